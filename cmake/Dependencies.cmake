@@ -1,0 +1,34 @@
+# Every third-party library of the stack, found once here as imported targets.
+set(CMAKE_AUTOMOC ON)
+set(CMAKE_AUTORCC ON)
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets OpenGL Network Xml Test)
+
+set(OpenGL_GL_PREFERENCE GLVND)
+find_package(OpenGL REQUIRED COMPONENTS OpenGL)
+find_package(GLEW REQUIRED)
+find_package(OpenMP REQUIRED COMPONENTS CXX)
+find_package(ZLIB REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(FTGL REQUIRED IMPORTED_TARGET ftgl)
+pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
+pkg_check_modules(COLLADA REQUIRED IMPORTED_TARGET collada-dom-141)
+find_package(assimp REQUIRED)
+find_package(Boost REQUIRED)
+
+find_path(FREEIMAGE_INCLUDE_DIR FreeImage.h REQUIRED)
+find_library(FREEIMAGE_LIBRARY freeimage REQUIRED)
+add_library(vst::freeimage UNKNOWN IMPORTED)
+set_target_properties(vst::freeimage PROPERTIES
+  IMPORTED_LOCATION "${FREEIMAGE_LIBRARY}"
+  INTERFACE_INCLUDE_DIRECTORIES "${FREEIMAGE_INCLUDE_DIR}")
+
+find_path(OPENCV_INCLUDE_DIR opencv2/videoio.hpp PATH_SUFFIXES opencv4 REQUIRED)
+add_library(vst::opencv INTERFACE IMPORTED)
+foreach(_cv opencv_videoio opencv_imgproc opencv_core)
+  find_library(${_cv}_LIB ${_cv} REQUIRED)
+  target_link_libraries(vst::opencv INTERFACE "${${_cv}_LIB}")
+endforeach()
+target_include_directories(vst::opencv INTERFACE "${OPENCV_INCLUDE_DIR}")
+
+find_package(GTest REQUIRED)
+find_package(benchmark QUIET)

@@ -1,0 +1,34 @@
+// Program entry: GL defaults before the application object, the C numeric
+// locale for text records, the version record before any settings store.
+#include "core/VersionInfo.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QSurfaceFormat>
+
+#include <clocale>
+
+int main(int argc, char** argv)
+{
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setDepthBufferSize(24);
+    format.setStencilBufferSize(8);
+    QSurfaceFormat::setDefaultFormat(format);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+
+    Sartorine::VersionInfo& version = Sartorine::VersionInfo::Instance();
+    Sartorine::FillStartupVersionInfo(version);
+    QCoreApplication::setOrganizationName(version.GetOrganizationName());
+    QCoreApplication::setApplicationName(QStringLiteral("Vestoria"));
+
+    QMainWindow window;
+    window.setWindowTitle(version.GetOrganizationName() + " - " + version.GetVersionText());
+    window.resize(1280, 800);
+    window.show();
+    return app.exec();
+}

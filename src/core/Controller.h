@@ -1,0 +1,24 @@
+// Controller: a scene object stepped once per simulation sub-step (skin,
+// cloth, animation, wind). GUI thread only.
+#pragma once
+
+#include "core/SceneObject.h"
+
+namespace Sartorine {
+
+class DeforSartorProperties;
+
+class Controller : public SceneObject {
+public:
+    Controller() = default;
+    Controller(const Controller& other) = default;
+    Controller& operator=(const Controller& other) = default;
+
+    void DetachFromParent() override;
+    virtual bool Step(float dt, DeforSartorProperties* properties);
+    virtual void SetRunning(bool run);
+
+    bool running = true;
+};
+
+} // namespace Sartorine

@@ -1,0 +1,165 @@
+// Element: base of every model and scene object. Gives a run-unique id
+// registered in the global id map, a cross-file identity, a kind code, a name,
+// a selection flag, four flags and a reference count. The reference count
+// records holders; owners (owning lists, the document store) delete.
+// GUI thread only: the id map and the counter are not locked.
+#pragma once
+
+#include "core/Matrix3.h"
+#include "core/Matrix4.h"
+#include "core/Vector3.h"
+
+#include <QString>
+
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace Sartorine {
+
+class Element;
+class Material;
+class MatShape;
+class Transformer;
+class SelectionSnapshot;
+
+// Identity of an element across files; text and `cleared` take no part in
+// matching.
+struct ElementIdentity {
+    QString text;
+    int first = 0;
+    int second = 0; // written "GID" in XML records
+    bool flag = false;
+    bool cleared = true;
+
+    void Clear();
+    void Set(const QString& text, int first, int second);
+    bool Matches(const ElementIdentity& other) const;
+};
+
+using ElementIdMapType = std::map<unsigned, Element*>;
+
+// The global id-to-element map; constructed on first use so that static
+// objects built before main (the document store) can register in it.
+ElementIdMapType& ElementIdMap();
+
+// Next id to hand out; 1 at program start, never reset.
+extern int NextElementId;
+
+// Element kind codes tested throughout the program.
+enum ElementKind : int {
+    KindElement = 0,
+    KindPatternEditor = 1,
+    KindSketchEditor = 2,
+    KindTransformer = 3,
+    KindJoint = 4,
+    KindSkinController = 7,
+    KindClothController = 8,
+    KindAnimationController = 10,
+    KindWindController = 11,
+    KindLight = 13,
+    KindCamera = 14,
+    KindPattern = 15,
+    KindShape2D = 17,
+    KindSeamLinePair = 20,
+    KindShape = 21,
+    KindMatShape = 22,
+    KindMatMesh = 23,
+    KindPrintTexture = 24,
+    KindTextureShape = 25,
+    KindStitchRecord = 28,
+    KindThickParametricLine = 29,
+    KindDummyShape2D = 31,
+    KindFabric = 34,
+    KindPin = 35,
+    KindTextureEdit3D = 36,
+    KindGrainLine = 37,
+    KindMaterial = 38,
+    KindFaceMaterial = 39,
+    KindPan = 40,
+    KindArrangement = 41,
+    KindSewingStyleProperty = 42,
+    KindMultiStitchProperty = 43,
+    KindPuckeringProperty = 45,
+    KindSeamAllowanceProperty = 46,
+    KindSeamAllowancePuckering = 47,
+    KindPiping = 48,
+};
+
+class Element {
+public:
+    Element();
+    Element(const Element& other);
+    Element& operator=(const Element& other);
+    virtual ~Element();
+
+    virtual Element* FindById(int id);
+    virtual Material* GetMaterial();
+    virtual bool IsSelected();
+    virtual void Select();
+    virtual void Deselect();
+    virtual void Translate(const Vector3& offset);
+    virtual void Scale(float factor, const Matrix3& frame, int axis);
+    virtual void RotateAboutCenter(const Vector3& axis, float angle, const Vector3& center);
+    virtual Vector3 GetPosition();
+    virtual Vector3 GetNormal();
+    virtual float GetBoundingRadius();
+    virtual Vector3 GetAxis(int index);
+    virtual Vector3 TransformDirection(const Vector3& v);
+    virtual Matrix4 GetMatrix();
+    // Pick hook: two pick points (a ray or a 2D point), a run flag and
+    // whether the pick is a ray.
+    virtual void SelectByPick(const Vector3& pointA, const Vector3& pointB, bool runFlag, bool isRay);
+    virtual void CollectSelected(std::vector<Element*>& out);
+    virtual void CollectSelectionSnapshots(std::vector<SelectionSnapshot>& out);
+    virtual void CollectSelected3D(std::vector<Element*>& out);
+    virtual void SyncFromController();
+    virtual Transformer* GetOwnerPattern();
+    virtual MatShape* GetMatShape();
+    virtual void DeselectAndClearFlagA();
+    virtual void SetFlagA();
+    virtual bool GetFlagA();
+    virtual void SetFlagAValue(bool value);
+    virtual void SetFlagB();
+    virtual void ClearFlagB();
+    virtual bool GetFlagB();
+    virtual void SetFlagBValue(bool value);
+    virtual bool GetFlagC();
+    virtual void SetFlagCValue(bool value);
+    virtual bool GetFlagD();
+    virtual void SetFlagDValue(bool value);
+    virtual void UpdateThumbnail();
+    virtual bool LoadPreset(const QString& path);
+    virtual void ApplyProperties();
+
+    void MinusRefer();
+    void ReportReferenceError(const QString& text);
+    // Reads the name field of a binary record: nothing up to version 50, a
+    // 128-byte field for 51..53, a length-prefixed string from 54. Returns
+    // false when the file ended inside the field (the name is then unchanged).
+    bool ReadName(FILE* file, unsigned version);
+
+    int GetId() const { return id; }
+    int GetKind() const { return kind; }
+
+    int id;
+    ElementIdentity identity;
+    int kind = 0;
+    QString name;
+    QString text1;
+    QString text2;
+    QString text3;
+    bool selected = false;
+    bool flagA = false;
+    bool flagB = false;
+    bool flagC = false;
+    bool flagD = false;
+    unsigned referenceCount = 0;
+
+protected:
+    // Destruction check and removal from the id map; first step of the
+    // destructor.
+    void Clear();
+};
+
+} // namespace Sartorine

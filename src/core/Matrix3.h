@@ -1,0 +1,25 @@
+// Matrix3: 3x3 float matrix, column-major: element (row r, column c) is m[3c + r].
+#pragma once
+
+namespace Sartorine {
+
+struct Matrix3 {
+    float m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+    constexpr Matrix3() = default;
+
+    float& operator()(int r, int c) { return m[3 * c + r]; }
+    float operator()(int r, int c) const { return m[3 * c + r]; }
+    float& operator[](int i) { return m[i]; }
+    float operator[](int i) const { return m[i]; }
+
+    static constexpr Matrix3 Identity() { return Matrix3(); }
+    bool operator==(const Matrix3& o) const
+    {
+        for (int i = 0; i < 9; ++i)
+            if (m[i] != o.m[i]) return false;
+        return true;
+    }
+};
+
+} // namespace Sartorine

@@ -1,0 +1,54 @@
+// Vector3: a point or direction in 3D (millimetres, +Y up), three floats.
+// Plain value type; free of allocation and safe on any thread.
+#pragma once
+
+#include <cmath>
+
+namespace Sartorine {
+
+struct Vector3 {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+
+    constexpr Vector3() = default;
+    constexpr Vector3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+
+    constexpr Vector3 operator+(const Vector3& o) const { return {x + o.x, y + o.y, z + o.z}; }
+    constexpr Vector3 operator-(const Vector3& o) const { return {x - o.x, y - o.y, z - o.z}; }
+    constexpr Vector3 operator-() const { return {-x, -y, -z}; }
+    constexpr Vector3 operator*(float s) const { return {x * s, y * s, z * s}; }
+    constexpr Vector3 operator/(float s) const { return {x / s, y / s, z / s}; }
+    Vector3& operator+=(const Vector3& o) { x += o.x; y += o.y; z += o.z; return *this; }
+    Vector3& operator-=(const Vector3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
+    Vector3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    Vector3& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
+    constexpr bool operator==(const Vector3& o) const { return x == o.x && y == o.y && z == o.z; }
+    constexpr bool operator!=(const Vector3& o) const { return !(*this == o); }
+    float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
+    float operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
+
+    constexpr float Dot(const Vector3& o) const { return x * o.x + y * o.y + z * o.z; }
+    constexpr Vector3 Cross(const Vector3& o) const {
+        return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x};
+    }
+    float Length() const { return std::sqrt(x * x + y * y + z * z); }
+    constexpr float LengthSquared() const { return x * x + y * y + z * z; }
+};
+
+inline constexpr Vector3 operator*(float s, const Vector3& v) { return v * s; }
+
+// Normalises in place and returns the former length; a vector shorter than
+// 1e-5 becomes (1, 0, 0).
+inline float NormalizeVec3(Vector3& v)
+{
+    const float len = v.Length();
+    if (len < 1e-5f) {
+        v = Vector3(1.0f, 0.0f, 0.0f);
+    } else {
+        v /= len;
+    }
+    return len;
+}
+
+} // namespace Sartorine

@@ -1,0 +1,42 @@
+#include "editor/Editor2D.h"
+
+#include "undo/UnReFunction.h"
+
+namespace Sartorine {
+
+Editor2D::Editor2D() = default;
+
+Editor2D::~Editor2D() { ClearUndoStack(); }
+
+void Editor2D::AddUndo(UnReFunction* record)
+{
+    if (!record) return;
+    const size_t keep = static_cast<size_t>(currentUndoIndex + 1);
+    while (undoStack.size() > keep) {
+        delete undoStack.back();
+        undoStack.pop_back();
+    }
+    undoStack.push_back(record);
+    currentUndoIndex = static_cast<int>(undoStack.size()) - 1;
+}
+
+void Editor2D::ResetEditState() {}
+
+void Editor2D::ClearUndoStack()
+{
+    for (UnReFunction* r : undoStack) delete r;
+    undoStack.clear();
+    currentUndoIndex = -1;
+}
+
+void Editor2D::DumpUndoStack(FILE* file) const
+{
+    std::fprintf(file, "stack size: %d, curStackPos: %d\n", static_cast<int>(undoStack.size()),
+                 currentUndoIndex);
+    for (size_t i = 0; i < undoStack.size(); ++i) {
+        std::fprintf(file, "[%d] ", static_cast<int>(i));
+        undoStack[i]->Dump(file);
+    }
+}
+
+} // namespace Sartorine

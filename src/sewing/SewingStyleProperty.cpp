@@ -1,0 +1,7 @@
+#include "sewing/SewingStyleProperty.h"
+
+namespace Sartorine {
+
+SewingStyleProperty::SewingStyleProperty() { kind = KindSewingStyleProperty; }
+
+} // namespace Sartorine

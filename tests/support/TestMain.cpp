@@ -1,0 +1,45 @@
+// Shared main of every test executable: a private temporary folder and
+// settings folder for the run, the GL defaults the program uses, the C
+// numeric locale, and the recording test seams.
+#include "support/TestSeams.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QSurfaceFormat>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+
+int main(int argc, char** argv)
+{
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--gtest_list_tests") == 0) listing = true;
+    ::testing::InitGoogleTest(&argc, argv);
+    if (listing) return RUN_ALL_TESTS();
+
+    // Everything a test writes (work folders, reports, settings) stays in
+    // one folder of its own that is removed afterwards.
+    QTemporaryDir runFolder(QDir::tempPath() + "/vst-test-XXXXXX");
+    qputenv("TMPDIR", runFolder.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (runFolder.path() + "/config").toLocal8Bit());
+    qputenv("HOME", (runFolder.path() + "/home").toLocal8Bit());
+    QDir().mkpath(runFolder.path() + "/home");
+
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setDepthBufferSize(24);
+    format.setStencilBufferSize(8);
+    QSurfaceFormat::setDefaultFormat(format);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    VstTest::InstallDefaultSeams();
+    return RUN_ALL_TESTS();
+}
