@@ -1,0 +1,20 @@
+// MainFrameBase: the core's interface to the main window, which implements it
+// and stores itself in the document store. GUI thread only.
+#pragma once
+
+namespace Sartorine {
+
+class View2DBase;
+class View3DBase;
+
+class MainFrameBase {
+public:
+    virtual ~MainFrameBase() = default;
+
+    // Null while the view does not exist.
+    virtual View3DBase* GetView3D() = 0;
+    virtual View2DBase* GetView2D() = 0;
+    virtual void RefreshFabricList() = 0;
+};
+
+} // namespace Sartorine

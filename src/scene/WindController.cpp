@@ -1,0 +1,7 @@
+#include "scene/WindController.h"
+
+namespace Sartorine {
+
+WindController::WindController() { kind = KindWindController; }
+
+} // namespace Sartorine
