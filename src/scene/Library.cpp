@@ -1,9 +1,8 @@
-#include <GL/glew.h>
-
 #include "scene/Library.h"
 
 #include "cloth/ClothController.h"
 #include "core/Failure.h"
+#include "core/LengthUnit.h"
 #include "core/STProgressManager.h"
 #include "core/SelectionSnapshot.h"
 #include "core/Utility.h"
@@ -29,12 +28,12 @@
 #include "view/View2DBase.h"
 #include "view/View3DBase.h"
 
-#include <GL/glu.h>
-
 #include <QDateTime>
 #include <QFileInfo>
 #include <QOpenGLContext>
 #include <QSettings>
+
+#include <GL/glu.h>
 
 #include <chrono>
 #include <cstdio>
@@ -245,23 +244,8 @@ QString Library::WriteBugReport(bool keep, const char* sourceFile, int line)
 
 // Display units ---------------------------------------------------------------
 
-namespace {
-
-float UnitFactor(int unit)
-{
-    switch (unit) {
-    case 0: return 1000.0f;
-    case 1: return 304.8f;
-    case 2: return 25.4f;
-    case 3: return 10.0f;
-    default: return 1.0f;
-    }
-}
-
-} // namespace
-
-float Library::ToDisplayUnit(float mm) const { return mm / UnitFactor(displayUnit); }
-float Library::FromDisplayUnit(float value) const { return value * UnitFactor(displayUnit); }
+float Library::ToDisplayUnit(float mm) const { return ConvertLengthUnit(mm, 4, displayUnit); }
+float Library::FromDisplayUnit(float value) const { return ConvertLengthUnit(value, displayUnit, 4); }
 
 QString Library::GetUnitName() const
 {

@@ -109,15 +109,19 @@ Transformer* Transformer::PickShape(const Vector2& position, float tolerance, bo
     return nullptr;
 }
 
-Transformer* Transformer::PickNearestShape(const Vector2& position, float tolerance,
-                                           float* distance, Camera* camera)
+namespace {
+
+// Asks every child in order; a strictly nearer hit replaces the best, so the
+// first of equal distances stays.
+template <typename Ask>
+Transformer* PickNearest(const SuperVector<Transformer*>& children, float* distance, Ask ask)
 {
     float best = FLT_MAX;
     Transformer* bestHit = nullptr;
     for (Transformer* child : children) {
         if (!child) continue;
         float d = FLT_MAX;
-        Transformer* hit = child->PickNearestShape(position, tolerance, &d, camera);
+        Transformer* hit = ask(child, &d);
         if (hit && d < best) {
             best = d;
             bestHit = hit;
@@ -127,22 +131,22 @@ Transformer* Transformer::PickNearestShape(const Vector2& position, float tolera
     return bestHit;
 }
 
+} // namespace
+
+Transformer* Transformer::PickNearestShape(const Vector2& position, float tolerance,
+                                           float* distance, Camera* camera)
+{
+    return PickNearest(children, distance, [&](Transformer* child, float* d) {
+        return child->PickNearestShape(position, tolerance, d, camera);
+    });
+}
+
 Transformer* Transformer::PickNearestPoint(const Vector2& position, float tolerance,
                                            float* distance, Camera* camera)
 {
-    float best = FLT_MAX;
-    Transformer* bestHit = nullptr;
-    for (Transformer* child : children) {
-        if (!child) continue;
-        float d = FLT_MAX;
-        Transformer* hit = child->PickNearestPoint(position, tolerance, &d, camera);
-        if (hit && d < best) {
-            best = d;
-            bestHit = hit;
-        }
-    }
-    if (distance) *distance = best;
-    return bestHit;
+    return PickNearest(children, distance, [&](Transformer* child, float* d) {
+        return child->PickNearestPoint(position, tolerance, d, camera);
+    });
 }
 
 void Transformer::SelectExclusive(bool selectAncestors, bool deselectSiblings, bool deselectSubtree)

@@ -363,29 +363,27 @@ void Transformer3D::AddController(Controller* controller)
     ++controller->referenceCount;
 }
 
-void Transformer3D::RemoveSceneObject(SceneObject* object)
+namespace {
+
+// Removes the first occurrence and drops the node's reference; nothing when
+// absent.
+template <typename List, typename T> void RemoveAttachment(List& list, T* item)
 {
-    for (auto it = sceneObjects.begin(); it != sceneObjects.end(); ++it) {
-        if (*it == object) {
-            sceneObjects.erase(it);
-            object->parent = nullptr;
-            object->MinusRefer();
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (*it == item) {
+            list.erase(it);
+            item->parent = nullptr;
+            item->MinusRefer();
             return;
         }
     }
 }
 
-void Transformer3D::RemoveController(Controller* controller)
-{
-    for (auto it = controllers.begin(); it != controllers.end(); ++it) {
-        if (*it == controller) {
-            controllers.erase(it);
-            controller->parent = nullptr;
-            controller->MinusRefer();
-            return;
-        }
-    }
-}
+} // namespace
+
+void Transformer3D::RemoveSceneObject(SceneObject* object) { RemoveAttachment(sceneObjects, object); }
+
+void Transformer3D::RemoveController(Controller* controller) { RemoveAttachment(controllers, controller); }
 
 void Transformer3D::ReleaseAttachments()
 {

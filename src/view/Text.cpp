@@ -39,28 +39,32 @@ void Text::Init(const QString&, unsigned faceSize)
 
 bool Text::HasError() const { return !font || font->Error() != 0; }
 
-void Text::DrawAt2D(const float position[2], const char* text)
+namespace {
+
+// The caller's enable state and matrix survive the draw; the colour is the
+// current one at the raster position.
+template <typename Place> void DrawAt(FTFont* font, const char* text, Place place)
 {
     if (!font) return;
     glPushAttrib(GL_ENABLE_BIT);
     glPushMatrix();
     glDisable(GL_TEXTURE_2D);
-    glRasterPos2fv(position);
+    place();
     font->Render(text, -1, FTPoint(), FTPoint(), FTGL::RENDER_ALL);
     glPopMatrix();
     glPopAttrib();
 }
 
+} // namespace
+
+void Text::DrawAt2D(const float position[2], const char* text)
+{
+    DrawAt(font, text, [&] { glRasterPos2fv(position); });
+}
+
 void Text::DrawAt3D(const float position[3], const char* text)
 {
-    if (!font) return;
-    glPushAttrib(GL_ENABLE_BIT);
-    glPushMatrix();
-    glDisable(GL_TEXTURE_2D);
-    glRasterPos3fv(position);
-    font->Render(text, -1, FTPoint(), FTPoint(), FTGL::RENDER_ALL);
-    glPopMatrix();
-    glPopAttrib();
+    DrawAt(font, text, [&] { glRasterPos3fv(position); });
 }
 
 Text* SharedTextFonts()

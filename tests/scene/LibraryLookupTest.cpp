@@ -528,3 +528,20 @@ TEST(PatternEditor, PendingUpdateLevelSpansBothDirections)
         EXPECT_EQ(editor.GetPendingUpdateLevel(c.index), c.expected) << c.lastSync << " " << c.index;
     }
 }
+
+TEST_F(Document, SewingStyleStoreAnswersByPositionAndDeselectsAll)
+{
+    auto* a = new SewingStyleProperty;
+    auto* b = new SewingStyleProperty;
+    gLibrary.sewingStyles->push_back(a);
+    gLibrary.sewingStyles->push_back(b);
+    ++a->referenceCount; // the store's hold on its default style
+    a->Select();
+    b->Select();
+    EXPECT_EQ(gLibrary.sewingStyles->GetAt(1), b);
+    EXPECT_EQ(gLibrary.sewingStyles->GetAt(2), nullptr);
+    EXPECT_EQ(gLibrary.sewingStyles->GetAt(-1), nullptr);
+    gLibrary.DeselectAllStyles();
+    EXPECT_FALSE(a->IsSelected());
+    EXPECT_FALSE(b->IsSelected());
+}
