@@ -7,6 +7,7 @@
 
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkReply>
 #include <QSettings>
 #include <QTcpServer>
@@ -134,15 +135,6 @@ QString FieldOf(const CrashReportFields& fields, const QString& key)
     return QString();
 }
 
-QString WriteFile(const QString& name, const QByteArray& bytes)
-{
-    const QString path = VstTest::MakeScratchFolder() + "/" + name;
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    return path;
-}
-
 class CrashReportPost : public ::testing::Test {
 protected:
     void SetUp() override
@@ -188,8 +180,8 @@ protected:
 
 TEST_F(CrashReportPost, DialogPostsFormBodyWithOnlyTheAttachedReportAndOpensTheAnswer)
 {
-    const QString report = WriteFile("BugReport.txt", "stack size: 2, curStackPos: 1\n[0] first\n");
-    const QString decoy = WriteFile("private.txt", "do not send");
+    const QString report = VstTest::WriteScratchFile("BugReport.txt", "stack size: 2, curStackPos: 1\n[0] first\n");
+    const QString decoy = VstTest::WriteScratchFile("private.txt", "do not send");
     server.answer = (server.Base() + "/report/42").toLatin1();
 
     DialogMessageBox box("Error code : E12004 - Image Loading Error! " + decoy, 8, nullptr, QString());
@@ -224,7 +216,7 @@ TEST_F(CrashReportPost, DialogPostsFormBodyWithOnlyTheAttachedReportAndOpensTheA
 
 TEST_F(CrashReportPost, FormBodyKeepsReservedCharactersOfTheTexts)
 {
-    const QString report = WriteFile("BugReport.txt", "a+b=c&d %25 \xc3\xa9\n");
+    const QString report = VstTest::WriteScratchFile("BugReport.txt", "a+b=c&d %25 \xc3\xa9\n");
     ASSERT_TRUE(SendCrashReport(nullptr, "Error code : E1 - x+y&z=1", report));
     ASSERT_TRUE(WaitForRequests(1));
     EXPECT_EQ(Field(server.requests[0], "Contents"), QString::fromUtf8("a+b=c&d %25 \xc3\xa9"));
@@ -298,8 +290,8 @@ TEST_F(CrashReportPost, NothingSentWithoutAnHttpsServiceAddress)
 
 TEST(CrashReportFields, ParsesCodeAndMessageAndAttachesOnlyTheGivenReport)
 {
-    const QString report = WriteFile("BugReport.txt", "first line\r\nsecond line\n");
-    const QString decoy = WriteFile("other.txt", "not this one");
+    const QString report = VstTest::WriteScratchFile("BugReport.txt", "first line\r\nsecond line\n");
+    const QString decoy = VstTest::WriteScratchFile("other.txt", "not this one");
     struct Case {
         QString message, reportPath;
         QString code, text, contents;

@@ -40,15 +40,6 @@ QByteArray PatternBytes(int n)
     return b;
 }
 
-QString WriteFile(const QString& name, const QByteArray& bytes)
-{
-    const QString path = VstTest::MakeScratchFolder() + "/" + name;
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    return path;
-}
-
 } // namespace
 
 TEST(Md5Digest, Rfc1321TestSuiteInLowerAndUpperCase)
@@ -114,7 +105,7 @@ TEST(Md5Digest, FileDigestEqualsInputDigest)
     for (int n : {1, 2047, 2048, 2049, 6000}) {
         SCOPED_TRACE(n);
         const QByteArray bytes = PatternBytes(n);
-        const QString path = WriteFile("data.bin", bytes);
+        const QString path = VstTest::WriteScratchFile("data.bin", bytes);
         EXPECT_EQ(DigestOfFile(QFile::encodeName(path)), DigestOf(bytes, Md5Digest::LowerHex));
 
         Md5Context ctx;
@@ -126,7 +117,7 @@ TEST(Md5Digest, FileDigestEqualsInputDigest)
 
 TEST(Md5Digest, NoDigestWithoutBytesToRead)
 {
-    const QString empty = WriteFile("empty.bin", QByteArray());
+    const QString empty = VstTest::WriteScratchFile("empty.bin", QByteArray());
     EXPECT_TRUE(DigestOfFile(QFile::encodeName(empty)).isEmpty());
     EXPECT_TRUE(DigestOfFile(QFile::encodeName(empty + ".missing")).isEmpty());
     EXPECT_TRUE(DigestOfFile(QByteArray()).isEmpty());
