@@ -187,12 +187,7 @@ void Line::SetFromPositions(Point* start_, Point* end_, const std::vector<Vector
                             const ElementIdentity& second,
                             const std::vector<std::vector<Vector2>>* sizePositions)
 {
-    Reset();
-    start = start_;
-    end = end_;
-    type = type_;
-    selected = false;
-    identity = identity_;
+    SetEndPoints(start_, end_, type_, identity_);
     identity.first = second.first;
     if (positions.empty()) {
         type = STRAIGHT;

@@ -181,6 +181,8 @@ private:
     bool UsesSamples() const { return type != STRAIGHT && samples.size() >= 2; }
     // Length and parameter table in one pass over the samples.
     float BuildParameterTableAndMeasure(const Matrix3& transform);
+    // What deleting the last control point leaves: a straight, unflagged line.
+    void BecomeStraight();
     void AddReadControlPoint(Point* p);
     bool ReadText(FILE* file, unsigned version, const PointList& points);
     bool ReadBinary(RecordReader& in, unsigned version, const PointList& points, int& pinCounter,

@@ -227,6 +227,16 @@ bool Line::GetMeshSegment(unsigned i, uint32_t& first, uint32_t& second) const
     return true;
 }
 
+void Line::BecomeStraight()
+{
+    type = STRAIGHT;
+    controlPoints.elements.clear();
+    controlPointPicked = false;
+    controlPointMarked = false;
+    selected = false;
+    curveEditActive = false;
+}
+
 void Line::DeleteSelectedControlPoint()
 {
     auto it = std::find_if(controlPoints.begin(), controlPoints.end(),
@@ -236,14 +246,7 @@ void Line::DeleteSelectedControlPoint()
     // undo step may give it back).
     controlPoints.erase(it);
     curveEditActive = false;
-    if (controlPoints.empty()) {
-        type = STRAIGHT;
-        controlPoints.elements.clear();
-        controlPointPicked = false;
-        controlPointMarked = false;
-        selected = false;
-        curveEditActive = false;
-    }
+    if (controlPoints.empty()) BecomeStraight();
 }
 
 void Line::DeleteControlPoints(const std::vector<unsigned>& numbers)
@@ -259,14 +262,7 @@ void Line::DeleteControlPoints(const std::vector<unsigned>& numbers)
         controlPoints[out++] = p;
     }
     controlPoints.elements.resize(out);
-    if (controlPoints.empty()) {
-        type = STRAIGHT;
-        controlPoints.elements.clear();
-        controlPointPicked = false;
-        controlPointMarked = false;
-        selected = false;
-        curveEditActive = false;
-    }
+    if (controlPoints.empty()) BecomeStraight();
 }
 
 float Line::GetParameterOfControlPoint(unsigned i) const

@@ -33,6 +33,14 @@ bool ScanCount(FILE* file, RecordReader& in, int& count)
            in.CanHold(static_cast<uint64_t>(count), 2);
 }
 
+// Moves what `from` owns to the end of `to`, which then owns it.
+template <typename T> void TakeOwned(SuperVector<T*>& to, SuperVector<T*>& from)
+{
+    for (T* e : from) to.push_back(e);
+    from.elements.clear();
+    if (!to.empty()) to.ownsElements = true;
+}
+
 } // namespace
 
 void Line::AddReadControlPoint(Point* p)
@@ -209,9 +217,7 @@ void Line::TakeRecordFrom(Line& read)
     start = read.start;
     end = read.end;
     controlPoints.elements.swap(read.controlPoints.elements);
-    for (Point* p : read.ownedControlPoints) ownedControlPoints.push_back(p);
-    read.ownedControlPoints.elements.clear();
-    if (!ownedControlPoints.empty()) ownedControlPoints.ownsElements = true;
+    TakeOwned(ownedControlPoints, read.ownedControlPoints);
     meshVertices.swap(read.meshVertices);
     meshVertexFlags.swap(read.meshVertexFlags);
     springIndices.swap(read.springIndices);
@@ -219,9 +225,7 @@ void Line::TakeRecordFrom(Line& read)
     strength = read.strength;
     ratio = read.ratio;
     pins.elements.swap(read.pins.elements);
-    for (Pin* p : read.ownedPins) ownedPins.push_back(p);
-    read.ownedPins.elements.clear();
-    if (!ownedPins.empty()) ownedPins.ownsElements = true;
+    TakeOwned(ownedPins, read.ownedPins);
     seamTaping = read.seamTaping;
 }
 

@@ -40,6 +40,14 @@ struct Outline {
     }
 };
 
+inline Matrix3 Translation(float x, float y)
+{
+    Matrix3 m;
+    m.m[6] = x;
+    m.m[7] = y;
+    return m;
+}
+
 // A curved line whose polyline and table are set directly.
 inline void SetSamples(Line& line, const std::vector<Vector2>& samples,
                        const std::vector<float>& parameters)

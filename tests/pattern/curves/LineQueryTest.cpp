@@ -6,18 +6,11 @@
 #include <gtest/gtest.h>
 
 using namespace Sartorine;
+using CurveTest::Translation;
 using CurveTest::Outline;
 using CurveTest::SetSamples;
 
 namespace {
-
-Matrix3 Translation(float x, float y)
-{
-    Matrix3 m;
-    m.m[6] = x;
-    m.m[7] = y;
-    return m;
-}
 
 // A curved line over the given polyline, parameters by length.
 struct Polyline {

@@ -10,19 +10,8 @@
 #include <gtest/gtest.h>
 
 using namespace Sartorine;
+using CurveTest::Translation;
 using CurveTest::CountedPoint;
-
-namespace {
-
-Matrix3 Translation(float x, float y)
-{
-    Matrix3 m;
-    m.m[6] = x;
-    m.m[7] = y;
-    return m;
-}
-
-} // namespace
 
 TEST(PointList, FindNearestTakesTheFirstOfEqualDistancesAndNullWhenEmpty)
 {
