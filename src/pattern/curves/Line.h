@@ -1,9 +1,6 @@
-// Line: one edge of a 2D pattern outline or internal line, from a start to an
-// end Point, straight or shaped by control points (quadratic Bezier, natural
-// cubic spline, piecewise cubic Bezier, circular arc through three points).
-// Keeps the sample polyline of its curve, its list-parameter range, its mesh
-// data, pins and cloth properties. Held by a LineList (owning or not); owns
-// the control points and pins it created, never its end points. GUI thread.
+// Line: one edge of a 2D pattern outline, straight or curved by control points
+// (five curve types), with its sample polyline, list range, mesh data and pins.
+// Held by a LineList; owns the control points and pins it made. GUI thread.
 #pragma once
 
 #include "core/Element.h"

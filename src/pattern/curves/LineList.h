@@ -1,8 +1,6 @@
-// LineList: the ordered lines of one outline or internal line; consecutive
-// lines share end points. Measures the outline, gives every line its stretch
-// of the list parameter (0 to 1 over the list), walks the mesh vertices along
-// it and makes the painter's polygon. Owns its lines when its flag says so;
-// never owns `points`. GUI thread only.
+// LineList: the ordered lines of one outline, sharing end points; measures and
+// parameterises the outline by length. Owns its lines when its flag says so,
+// never `points`. GUI thread only.
 #pragma once
 
 #include "core/Matrix3.h"

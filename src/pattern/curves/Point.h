@@ -1,7 +1,6 @@
-// Point: a 2D point of a pattern outline (corner, control point or sample),
-// in the shape's own coordinates (millimetres), with its graded positions.
-// Not an element: held by PointLists (which may own it) or by value as a
-// line's sample. GUI thread only.
+// Point: a 2D point of a pattern outline (corner, control point or sample) in
+// shape coordinates (mm), with its graded positions. Not an element; held by
+// PointLists (owning or not) or by value as a sample. GUI thread only.
 #pragma once
 
 #include "core/Vector2.h"

@@ -1,6 +1,6 @@
-// PointList: the points of one outline, or a view of points collected from
-// its lines. Owns its points when its flag says so (a shape's outline list);
-// the collecting operations make non-owning views. GUI thread only.
+// PointList: the points of one outline, or a view of points collected from its
+// lines. Owns its points when its flag says so (a shape's outline list); the
+// collecting operations make non-owning views. GUI thread only.
 #pragma once
 
 #include "core/Matrix3.h"
