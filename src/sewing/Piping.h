@@ -1,6 +1,5 @@
 // Piping: a cord sewn into seams (element kind 48), carried by a narrow strip
-// pattern it holds a reference on. Owned by the garment container's piping
-// list. GUI thread only.
+// pattern. Owned by the garment container's piping list. GUI thread only.
 #pragma once
 
 #include "core/Element.h"
