@@ -22,20 +22,18 @@ function(vst_add_test_folder folder)
   if(ARG_GUI)
     list(PREPEND _libs vestoria_gui)
   endif()
-  set(_env "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
-           "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
-           "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-           "VST_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data")
+  # Sanitizer options are compiled into the test main (TestSanitizer.cpp).
+  set(_env "VST_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data")
   if(_plain)
     add_executable(${_name}_tests ${_plain} $<TARGET_OBJECTS:vst_resources>)
     target_link_libraries(${_name}_tests PRIVATE ${_libs})
     gtest_discover_tests(${_name}_tests DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${_env}")
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen\\;${_env}")
   endif()
   if(_gl)
     add_executable(${_name}_gl_tests ${_gl} $<TARGET_OBJECTS:vst_resources>)
     target_link_libraries(${_name}_gl_tests PRIVATE ${_libs})
     gtest_discover_tests(${_name}_gl_tests DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS gl ENVIRONMENT "QT_QPA_PLATFORM=xcb;${_env}")
+      PROPERTIES LABELS gl ENVIRONMENT "QT_QPA_PLATFORM=xcb\\;${_env}")
   endif()
 endfunction()

@@ -1,4 +1,5 @@
 // Matrix3: 3x3 float matrix, column-major: element (row r, column c) is m[3c + r].
+// Plain value type; free of allocation and safe on any thread.
 #pragma once
 
 namespace Sartorine {
@@ -20,6 +21,12 @@ struct Matrix3 {
             if (m[i] != o.m[i]) return false;
         return true;
     }
+
+    // this x other.
+    Matrix3 Multiply(const Matrix3& other) const;
 };
+
+// Adjugate over determinant; the caller passes an invertible matrix.
+Matrix3 InvertMatrix3(const Matrix3& m);
 
 } // namespace Sartorine

@@ -1,8 +1,13 @@
 // Matrix4: 4x4 float matrix in OpenGL order (column-major): element (row r,
 // column c) is m[4c + r]; translation at 12, 13, 14; points are column vectors.
+// Plain value type; free of allocation and safe on any thread.
 #pragma once
 
+#include "core/Vector3.h"
+
 namespace Sartorine {
+
+struct Quaternion;
 
 struct Matrix4 {
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -22,6 +27,23 @@ struct Matrix4 {
             if (m[i] != o.m[i]) return false;
         return true;
     }
+
+    // this x other.
+    Matrix4 Multiply(const Matrix4& other) const;
+    // M (p, 1) divided by w, or undivided when abs(w) < 1e-5.
+    Vector3 TransformPoint(const Vector3& p) const;
+    // Rotation of the first three columns, each scaled to unit length.
+    Quaternion GetRotation() const;
+    // Blend of two rotation-scale-translation matrices: slerp of the rotations
+    // along the short arc, linear scales and translations.
+    Matrix4 Interpolate(const Matrix4& other, float t) const;
 };
+
+// Cofactors over determinant; the caller passes an invertible matrix.
+Matrix4 InvertMatrix4(const Matrix4& m);
+// Inverse of a rotation plus translation: the 3x3 block transposed.
+Matrix4 InvertRigidMatrix4(const Matrix4& m);
+// Camera-to-world frame at eye looking at target (the camera looks along -z).
+Matrix4 MakeLookAtMatrix(const Vector3& eye, const Vector3& target, const Vector3& up);
 
 } // namespace Sartorine

@@ -34,6 +34,22 @@ struct Vector3 {
     }
     float Length() const { return std::sqrt(x * x + y * y + z * z); }
     constexpr float LengthSquared() const { return x * x + y * y + z * z; }
+
+    // Normalises this and b in place, then returns the angle between them in
+    // radians, negative when (this x b).axis is 0 or more.
+    float GetSignedAngle(Vector3& b, const Vector3& axis);
+    // Degrees: 360 - angle(B->this, B->c) for a non-zero angle, 0 when the
+    // two directions coincide.
+    float GetAngleAtVertex(const Vector3& b, const Vector3& c) const;
+    // Weights (u of b, v of c) of p projected onto the triangle this-b-c;
+    // false for a degenerate triangle or a point outside it (no tolerance).
+    bool GetBarycentricInside(const Vector3& b, const Vector3& c, const Vector3& p,
+                              float& u, float& v) const;
+    // Ray origin + t * dir against triangle this-b-c; edges are widened by
+    // 0.01 in the weights so a ray along a shared edge hits both triangles.
+    // t is written once the ray is known not to be parallel to the plane.
+    bool IntersectRayTriangle(const Vector3& b, const Vector3& c, const Vector3& origin,
+                              const Vector3& dir, float& u, float& v, float& t) const;
 };
 
 inline constexpr Vector3 operator*(float s, const Vector3& v) { return v * s; }

@@ -1,9 +1,232 @@
 #include "core/Element.h"
-#include "core/SelectionSnapshot.h"
+#include "core/Utility.h"
 #include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+
 using namespace Sartorine;
 
-TEST(Element, Smoke) { Element e; EXPECT_EQ(e.kind, 0); }
+namespace {
+
+struct TempFile {
+    FILE* f = std::tmpfile();
+    ~TempFile()
+    {
+        if (f) std::fclose(f);
+    }
+};
+
+} // namespace
+
+TEST(Element, IdsComeFromOneCounterAndAreRegistered)
+{
+    const int expected = NextElementId;
+    Element a;
+    Element b;
+    EXPECT_EQ(a.id, expected);
+    EXPECT_EQ(b.id, expected + 1);
+    EXPECT_EQ(NextElementId, expected + 2);
+    EXPECT_EQ(ElementIdMap().at(static_cast<unsigned>(a.id)), &a);
+    EXPECT_EQ(ElementIdMap().at(static_cast<unsigned>(b.id)), &b);
+}
+
+TEST(Element, DestroyedIdIsGoneAndNeverReused)
+{
+    int oldId = 0;
+    {
+        Element e;
+        oldId = e.id;
+    }
+    EXPECT_EQ(ElementIdMap().count(static_cast<unsigned>(oldId)), 0u);
+    Element next;
+    EXPECT_GT(next.id, oldId);
+    EXPECT_EQ(ElementIdMap().count(static_cast<unsigned>(oldId)), 0u);
+}
+
+TEST(Element, CopyTakesNewIdAndClearedIdentityButCopiesData)
+{
+    Element source;
+    source.kind = KindFabric;
+    source.name = "Denim";
+    source.text1 = "a";
+    source.text2 = "b";
+    source.text3 = "c";
+    source.selected = true;
+    source.flagA = true;
+    source.flagD = true;
+    source.referenceCount = 3;
+    source.identity.Set("ident", 4, 5);
+
+    Element copy(source);
+    EXPECT_NE(copy.id, source.id);
+    EXPECT_TRUE(copy.identity.cleared);
+    EXPECT_EQ(copy.identity.first, 0);
+    EXPECT_EQ(copy.kind, KindFabric);
+    EXPECT_EQ(copy.name, "Denim");
+    EXPECT_EQ(copy.text1 + copy.text2 + copy.text3, "abc");
+    EXPECT_TRUE(copy.selected);
+    EXPECT_TRUE(copy.flagA);
+    EXPECT_FALSE(copy.flagB);
+    EXPECT_TRUE(copy.flagD);
+    EXPECT_EQ(copy.referenceCount, 0u);
+    EXPECT_EQ(ElementIdMap().at(static_cast<unsigned>(source.id)), &source);
+    EXPECT_EQ(ElementIdMap().at(static_cast<unsigned>(copy.id)), &copy);
+
+    Element assigned;
+    const int assignedId = assigned.id;
+    assigned.referenceCount = 7;
+    assigned = source;
+    EXPECT_EQ(assigned.id, assignedId);
+    EXPECT_EQ(assigned.referenceCount, 0u);
+    source.referenceCount = 0;
+}
+
+TEST(Element, SelfAssignmentChangesNothing)
+{
+    Element e;
+    e.name = "n";
+    e.referenceCount = 2;
+    Element& alias = e;
+    e = alias;
+    EXPECT_EQ(e.referenceCount, 2u);
+    EXPECT_EQ(e.name, "n");
+    e.referenceCount = 0;
+}
+
+TEST(Element, IdentityMatchesOnNumbersAndFlagOnly)
+{
+    ElementIdentity a, b;
+    a.Set("one", 1, 2);
+    b.Set("two", 1, 2);
+    EXPECT_TRUE(a.Matches(b));
+    EXPECT_FALSE(a.cleared);
+    b.flag = true;
+    EXPECT_FALSE(a.Matches(b));
+    b.flag = false;
+    b.second = 3;
+    EXPECT_FALSE(a.Matches(b));
+    a.Clear();
+    EXPECT_TRUE(a.cleared);
+    EXPECT_TRUE(a.text.isEmpty());
+}
+
+TEST(Element, MinusReferOnOneLeavesZeroSilently)
+{
+    VstTest::ScriptedMessages messages;
+    Element e;
+    e.referenceCount = 1;
+    e.MinusRefer();
+    EXPECT_EQ(e.referenceCount, 0u);
+    EXPECT_TRUE(messages.Shown().empty());
+}
+
+TEST(Element, ReferenceErrorsReportAndFailTheCheck)
+{
+    VstTest::ScriptedMessages messages;
+    VstTest::AssertRecorder recorder;
+    auto e = std::make_unique<Element>();
+    e->kind = KindPattern;
+    e->name = "Front";
+    e->MinusRefer();
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown()[0].text,
+              "Please capture this screen !!!! MinusRefer() called. Element Type: 15, "
+              "Element Name: Front, Current ReferCount: 0");
+    EXPECT_EQ(messages.Shown()[0].kind, 0);
+    EXPECT_TRUE(recorder.Failed("Element.h", 155));
+    EXPECT_EQ(e->referenceCount, std::numeric_limits<unsigned>::max());
+
+    e->referenceCount = 2;
+    const int id = e->id;
+    e.reset();
+    ASSERT_EQ(messages.Shown().size(), 2u);
+    EXPECT_TRUE(messages.Shown()[1].text.startsWith(
+        "Please capture this screen !!!! Clear() called. Element Type: 15"));
+    EXPECT_TRUE(messages.Shown()[1].text.endsWith("Current ReferCount: 2"));
+    EXPECT_TRUE(recorder.Failed("Element.cpp", 101));
+    EXPECT_EQ(ElementIdMap().count(static_cast<unsigned>(id)), 0u);
+}
+
+TEST(Element, ReadNameFollowsTheRecordVersion)
+{
+    struct Case {
+        const char* label;
+        unsigned version;
+        QByteArray bytes;
+        bool ok;
+        QString expected;
+    };
+    QByteArray shortField(128, '\0');
+    std::memcpy(shortField.data(), "Sleeve", 6);
+    const QByteArray fullField(128, 'x');
+    QByteArray stream;
+    {
+        const QByteArray text = QString("Collar").toLocal8Bit();
+        const int32_t n = text.size();
+        stream.append(reinterpret_cast<const char*>(&n), 4);
+        stream.append(text);
+    }
+    const Case cases[] = {
+        {"v50 reads nothing", 50, QByteArray(), true, "kept"},
+        {"v52 short text", 52, shortField, true, "Sleeve"},
+        {"v53 full field", 53, fullField, true, QString(128, 'x')},
+        {"v51 truncated field", 51, QByteArray("abc"), false, "kept"},
+        {"v54 stream string", 54, stream, true, "Collar"},
+        {"v60 count beyond file", 60, QByteArray("\x40\x00\x00\x00zz", 6), false, "kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempFile t;
+        ASSERT_TRUE(t.f);
+        if (!c.bytes.isEmpty()) std::fwrite(c.bytes.constData(), 1, c.bytes.size(), t.f);
+        std::rewind(t.f);
+        Element e;
+        e.name = "kept";
+        EXPECT_EQ(e.ReadName(t.f, c.version), c.ok);
+        EXPECT_EQ(e.name, c.expected);
+        if (c.version <= 50) {
+            EXPECT_EQ(std::ftell(t.f), 0);
+        }
+    }
+}
+
+TEST(Element, BaseOperationsHaveTheirNeutralAnswers)
+{
+    Element e;
+    EXPECT_EQ(e.GetBoundingRadius(), 500.0f);
+    EXPECT_EQ(e.GetNormal(), Vector3(0, 0, 1));
+    for (int i = -1; i < 4; ++i) EXPECT_EQ(e.GetAxis(i), Vector3(1, 0, 0));
+    EXPECT_EQ(e.GetPosition(), Vector3(0, 0, 0));
+    EXPECT_EQ(e.TransformDirection(Vector3(1, 2, 3)), Vector3(1, 2, 3));
+    EXPECT_EQ(e.GetMatrix(), Matrix4::Identity());
+    EXPECT_EQ(e.FindById(e.id), &e);
+    EXPECT_EQ(e.FindById(e.id + 1000), nullptr);
+    EXPECT_EQ(e.GetMaterial(), nullptr);
+    EXPECT_TRUE(e.LoadPreset("anything"));
+
+    std::vector<Element*> found;
+    e.CollectSelected(found);
+    EXPECT_TRUE(found.empty());
+    e.SelectByPick(Vector3(), Vector3(), false, true);
+    EXPECT_TRUE(e.IsSelected());
+    e.CollectSelected(found);
+    e.CollectSelected3D(found);
+    EXPECT_EQ(found.size(), 2u);
+
+    e.SetFlagA();
+    e.DeselectAndClearFlagA();
+    EXPECT_FALSE(e.IsSelected());
+    EXPECT_FALSE(e.GetFlagA());
+    e.SetFlagB();
+    EXPECT_TRUE(e.GetFlagB());
+    e.ClearFlagB();
+    EXPECT_FALSE(e.GetFlagB());
+    e.SetFlagCValue(true);
+    e.SetFlagDValue(true);
+    EXPECT_TRUE(e.GetFlagC() && e.GetFlagD());
+}

@@ -43,3 +43,21 @@ int main(int argc, char** argv)
     VstTest::InstallDefaultSeams();
     return RUN_ALL_TESTS();
 }
+
+// Sanitizer defaults, compiled in so they hold however a test is started.
+// Leaks inside the windowing, font and GL stacks live until exit and are
+// not ours.
+extern "C" {
+
+const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=0"; }
+
+const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+
+const char* __lsan_default_options() { return "print_suppressions=0"; }
+
+const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\nleak:libX11\nleak:libxcb\nleak:libGLX\nleak:libGLX_mesa\nleak:libgallium\nleak:swrast_dri\nleak:libLLVM\nleak:libglib-2.0\nleak:libdbus\nleak:QXcbIntegration\nleak:QFontconfigDatabase\nleak:libQt5Core\nleak:libQt5Gui\nleak:libQt5Widgets\nleak:libQt5XcbQpa\nleak:libQt5DBus\nleak:libqoffscreen\nleak:libqxcb\nleak:libubsan\n";
+}
+
+}
