@@ -748,8 +748,13 @@ bool ExtractZipEntries(const QString& zipPath, QStringList& entries, QString& ou
             break;
         }
         // A longer name would arrive cut and unterminated.
-        const QString entryName = QString::fromLocal8Bit(name);
-        if (info.size_filename >= sizeof(name) || !IsPlainEntryName(entryName)) {
+        if (info.size_filename >= sizeof(name)) {
+            result = false;
+            break;
+        }
+        const QString entryName =
+            QString::fromLocal8Bit(name, static_cast<int>(strnlen(name, sizeof(name))));
+        if (!IsPlainEntryName(entryName)) {
             result = false;
             break;
         }
