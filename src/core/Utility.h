@@ -74,7 +74,8 @@ bool CreateTemporaryFolder(const QString& path);
 // True when the file existed and was removed.
 bool RemoveFile(const QString& path);
 // Entries below the folder (no hidden entries), name order ignoring case, each
-// folder after its whole content. Symbolic links are listed, never entered.
+// folder after its whole content. A link is listed, never entered (a dangling
+// one, like other system entries, is not listed).
 QStringList ListFolderEntries(const QString& folder);
 // Deletes a folder with everything in it. Only a real folder (not a link, not
 // a file) that lies in the work folder, the autosave folder or below them is

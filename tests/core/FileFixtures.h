@@ -35,6 +35,15 @@ inline bool SetModified(const QString& path, long seconds)
     return utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
+// Compressible but not trivial text of the given size.
+inline QByteArray Payload(int size)
+{
+    QByteArray out;
+    for (int i = 0; out.size() < size; ++i) out += QByteArray::number(i * 7919 % 1000) + ' ';
+    out.truncate(size);
+    return out;
+}
+
 // A temporary stream holding the bytes, positioned at the start.
 inline FILE* StreamOf(const QByteArray& bytes)
 {

@@ -29,6 +29,13 @@ struct TextCase {
 };
 
 QString Ext(const QString& p) { return ReplaceFileExtension(p, "png"); }
+QString Insert(const QString& p) { return InsertBeforeExtension(p, "_2"); }
+QString DirWithSlash(const QString& p)
+{
+    QString out;
+    GetDirectoryWithSlash(p, out);
+    return out;
+}
 
 const TextCase kTextCases[] = {
     {"replace ext", Ext, "a/b.txt", "a/b.png"},
@@ -50,23 +57,15 @@ const TextCase kTextCases[] = {
     {"quotes - only the first", TextBetweenQuotes, "\"abc", "abc"},
     {"quotes - none", TextBetweenQuotes, "plain", "plain"},
     {"quotes - first to last", TextBetweenQuotes, "x\"a\"b\"y", "a\"b"},
-    {"insert - two suffixes", [](const QString& p) { return InsertBeforeExtension(p, "_2"); },
+    {"insert - two suffixes", Insert,
      "/x/y/name.tar.gz", "/x/y/name.tar_2.gz"},
-    {"insert - no suffix", [](const QString& p) { return InsertBeforeExtension(p, "_2"); },
+    {"insert - no suffix", Insert,
      "/x/y/name", "/x/y/name_2."},
     {"directory with slash - bare name",
-     [](const QString& p) {
-         QString out;
-         GetDirectoryWithSlash(p, out);
-         return out;
-     },
+     DirWithSlash,
      "name.txt", "./"},
     {"directory with slash",
-     [](const QString& p) {
-         QString out;
-         GetDirectoryWithSlash(p, out);
-         return out;
-     },
+     DirWithSlash,
      "/x/y/name.txt", "/x/y/"},
 };
 

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 using namespace Sartorine;
+using VstTest::Payload;
 using VstTest::ReadBytes;
 using VstTest::StreamOf;
 using VstTest::WriteBytes;
@@ -34,15 +35,6 @@ bool WriteGzip(const QString& path, const QByteArray& bytes)
     if (!gz) return false;
     const int wrote = gzwrite(gz, bytes.constData(), static_cast<unsigned>(bytes.size()));
     return gzclose(gz) == Z_OK && wrote == bytes.size();
-}
-
-// Compressible but not trivial, and larger than one inflate block.
-QByteArray Payload(int size)
-{
-    QByteArray out;
-    for (int i = 0; out.size() < size; ++i) out += QByteArray::number(i * 7919 % 1000) + ' ';
-    out.truncate(size);
-    return out;
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 using namespace Sartorine;
+using VstTest::Payload;
 using VstTest::ReadBytes;
 using VstTest::SetModified;
 using VstTest::WriteBytes;
@@ -79,14 +80,6 @@ std::vector<Listed> ListArchive(const QString& path)
         out.push_back(l);
     }
     unzClose(zip);
-    return out;
-}
-
-QByteArray Payload(int size)
-{
-    QByteArray out;
-    for (int i = 0; out.size() < size; ++i) out += QByteArray::number(i * 7919 % 1000) + ' ';
-    out.truncate(size);
     return out;
 }
 
