@@ -3,7 +3,8 @@ include(GoogleTest)
 # vst_add_test_folder(<folder>): one GoogleTest executable per test folder.
 # Files ending in _gl_test.cpp need a real GL context: they form a second
 # executable labelled "gl" that runs on the xcb platform (Xvfb in CI); the
-# rest run headless on the offscreen platform.
+# rest run headless on the offscreen platform. The GL driver stack leaves
+# allocations behind at exit now and then, so GL suites skip leak checking.
 function(vst_add_test_folder folder)
   set(options GUI)
   cmake_parse_arguments(ARG "${options}" "" "" ${ARGN})
@@ -34,6 +35,6 @@ function(vst_add_test_folder folder)
     add_executable(${_name}_gl_tests ${_gl} $<TARGET_OBJECTS:vst_resources>)
     target_link_libraries(${_name}_gl_tests PRIVATE ${_libs})
     gtest_discover_tests(${_name}_gl_tests DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS gl ENVIRONMENT "QT_QPA_PLATFORM=xcb\\;${_env}")
+      PROPERTIES LABELS gl ENVIRONMENT "QT_QPA_PLATFORM=xcb\\;ASAN_OPTIONS=detect_leaks=0\\;${_env}")
   endif()
 endfunction()

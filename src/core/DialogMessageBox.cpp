@@ -279,7 +279,10 @@ void DialogMessageBox::OnCheckDoNotShowAgain(int state)
 
 void DialogMessageBox::OnReport() { QDesktopServices::openUrl(QUrl(SupportPageUrl())); }
 
-void DialogMessageBox::OnClickedCrashReportButton() { PostCrashReport(messageLabel->text(), this); }
+void DialogMessageBox::OnClickedCrashReportButton()
+{
+    SendCrashReport(this, messageLabel->text(), attachedReportPath);
+}
 
 void DialogMessageBox::OnReplyFinished(QNetworkReply* reply) { OpenUrlFromReply(reply); }
 

@@ -54,6 +54,11 @@ public:
     // Clicks the button with this text; false when the dialog has none.
     bool ClickButton(const QString& text);
 
+    // The bug report a crash report attaches, set by the failure path that
+    // wrote it; without one the report carries no file.
+    void SetAttachedReportPath(const QString& path) { attachedReportPath = path; }
+    QString GetAttachedReportPath() const { return attachedReportPath; }
+
     static const char* OkIconPath;
     static const char* CancelIconPath;
 
@@ -80,6 +85,7 @@ private:
     QDialogButtonBox* buttonBox = nullptr;
     TitleBar* titleBar = nullptr;
     QString settingsKey;
+    QString attachedReportPath;
 };
 
 // True while the automated open test runs: every message box then accepts

@@ -41,15 +41,16 @@ void DefaultAssertFailure(const char* sourceFile, int line)
         QObject::tr("Error code : E11000 - Unexpected Error. Please click the Crash Report button "
                     "below. When reporting a bug, please search and attach the ") +
         path;
-    ShowFatalErrorAndQuit(message);
+    ShowFatalErrorAndQuit(message, path);
 }
 
 void SetFatalErrorSleepMs(int ms) { fatalErrorSleepMs = ms < 0 ? 0 : ms; }
 
-void ShowFatalErrorAndQuit(const QString& text)
+void ShowFatalErrorAndQuit(const QString& text, const QString& reportPath)
 {
     {
         DialogMessageBox box(text, 9, nullptr, QString());
+        box.SetAttachedReportPath(reportPath);
         box.exec();
     }
     QCoreApplication::quit();

@@ -22,8 +22,9 @@ AssertHandler GetAssertHandler();
 // The whole failure path: report, fatal message, quit request, sleep.
 void DefaultAssertFailure(const char* sourceFile, int line);
 
-// The fatal-error dialog, the quit request and the 3000 ms sleep.
-void ShowFatalErrorAndQuit(const QString& text);
+// The fatal-error dialog, the quit request and the 3000 ms sleep. reportPath
+// is the bug report the dialog's crash report may attach.
+void ShowFatalErrorAndQuit(const QString& text, const QString& reportPath = QString());
 // Sleep after the fatal message; tests set it to 0.
 void SetFatalErrorSleepMs(int ms);
 

@@ -4,6 +4,7 @@
 #include "core/Failure.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -105,6 +106,15 @@ QString MakeScratchFolder()
     const QString path = QDir::tempPath() + "/scratch_" + QString::number(++counter);
     QDir(path).removeRecursively();
     QDir().mkpath(path);
+    return path;
+}
+
+QString WriteScratchFile(const QString& name, const QByteArray& bytes)
+{
+    const QString path = MakeScratchFolder() + "/" + name;
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    EXPECT_EQ(f.write(bytes), bytes.size());
     return path;
 }
 

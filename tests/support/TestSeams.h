@@ -3,6 +3,7 @@
 // program or blocks on a modal dialog.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -78,5 +79,7 @@ void InstallDefaultSeams();
 
 // A fresh empty folder below the test run's private temporary folder.
 QString MakeScratchFolder();
+// A file of these bytes in a fresh scratch folder; returns its path.
+QString WriteScratchFile(const QString& name, const QByteArray& bytes);
 
 } // namespace VstTest

@@ -1,0 +1,206 @@
+// Line: one edge of a 2D pattern outline, straight or curved by control points
+// (five curve types), with its sample polyline, list range, mesh data and pins.
+// Held by a LineList; owns the control points and pins it made. GUI thread.
+#pragma once
+
+#include "core/Element.h"
+#include "core/Matrix3.h"
+#include "core/Vector2.h"
+#include "pattern/curves/Point.h"
+#include "pattern/curves/PointList.h"
+#include "sewing/Pin.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+class QXmlStreamWriter;
+
+namespace Sartorine {
+
+class ContactRecord;
+class Line;
+class ParametricLine;
+class RecordReader;
+class RecordWriter;
+class Segment;
+
+// A position kept on a line by its local parameter.
+struct AttachedParameter {
+    Line* line = nullptr; // null stands for the origin
+    float parameter = 0.0f;
+};
+
+class Line {
+public:
+    enum CurveType : int {
+        STRAIGHT = 0,
+        QUADRATIC_CURVE = 1,
+        CUBIC_CURVE = 2,
+        CUBIC_BEZIER = 3,
+        CIRCULAR_ARC = 4,
+    };
+
+    Line();
+    // Straight line.
+    Line(Point* start, Point* end, const ElementIdentity& identity);
+    // Curved line through new control points at `positions`; straight when
+    // there are none.
+    Line(Point* start, Point* end, const std::vector<Vector2>& positions, int type,
+         const ElementIdentity& identity, const ElementIdentity& second);
+    // Line from the points of a list between two indices; an end index of 0
+    // or below the start index wraps past the end of the list.
+    Line(const PointList& points, unsigned startIndex, unsigned endIndex, int type,
+         const ElementIdentity& identity, const ElementIdentity& second);
+    // Mirrored copy of `source` across the axis through axisA with the
+    // direction from axisB to axisA, taken in the world space of the shape
+    // whose world matrix and inverse are given.
+    Line(const Matrix3& toWorld, const Matrix3& fromWorld, const Line& source, Point* start,
+         Point* end, const Vector2& axisA, const Vector2& axisB);
+    Line(const Line&) = delete;
+    // Fills a line with a copy of another: the same end points, new copies of
+    // the control points and pins. Mesh data is not copied.
+    Line& operator=(const Line& other);
+    virtual ~Line();
+
+    // Construction.
+    void Reset();
+    void SetEndPoints(Point* start, Point* end, int type, const ElementIdentity& identity);
+    // `sizePositions` (optional) holds one list per position.
+    void SetFromPositions(Point* start, Point* end, const std::vector<Vector2>& positions,
+                          int type, const ElementIdentity& identity,
+                          const ElementIdentity& second,
+                          const std::vector<std::vector<Vector2>>* sizePositions = nullptr);
+    // The point stays owned by whoever handed it in.
+    void ConvertToQuadratic(Point* controlPoint);
+    void SetCurveEditActive();
+    bool HasSelection() const;
+    // 0 start, 1..n control points, n + 1 end, null beyond.
+    Point* GetPointByIndex(unsigned i) const
+    {
+        const unsigned n = static_cast<unsigned>(controlPoints.size());
+        if (i == 0) return start;
+        if (i <= n) return controlPoints[i - 1];
+        if (i == n + 1) return end;
+        return nullptr;
+    }
+    bool IsCurved() const { return type != STRAIGHT; }
+
+    // Curve evaluation. UpdateCurve rebuilds the samples; the line list then
+    // assigns the list range and rebuilds the parameter table, after which
+    // the queries by parameter are valid.
+    void UpdateCurve();
+    void BuildParameterTable(const Matrix3& transform);
+    float GetLength(const Matrix3& transform) const;
+    Vector2 GetPointAt(float t) const;
+    unsigned FindSampleSegment(float t) const;
+    float ToListParameter(float t) const;
+    float ToLocalParameter(float u) const;
+    bool CoversRange(float a, float b, bool second) const;
+
+    // Geometric queries (millimetres).
+    void FindNearestPoint(const Vector2& point, Vector2& nearest, float& t) const;
+    unsigned FindControlSpan(const Vector2& point) const;
+    unsigned CountRayCrossings(const Vector2& point) const;
+    bool IntersectsLine(const Line& other, const Matrix3& thisTransform,
+                        const Matrix3& otherTransform) const;
+
+    // Control-point editing and proximity tests; distances in the caller's
+    // transformed coordinates.
+    bool GetMeshSegment(unsigned i, uint32_t& first, uint32_t& second) const;
+    void DeleteSelectedControlPoint();
+    void DeleteControlPoints(const std::vector<unsigned>& numbers);
+    float GetParameterOfControlPoint(unsigned i) const;
+    bool IsStraight() const;
+    bool IsParameterNearEnd(const Matrix3& transform, float t) const;
+    bool IsParameterNearAnyPoint(const Matrix3& transform, float t) const;
+    void GetBounds(const Matrix3& transform, Vector2& min, Vector2& max) const;
+    bool HasSelectedControlPoint() const;
+    void CollectGuidePoints(std::vector<Vector2>& out) const;
+    Vector2 GetReferencePointAt(float t) const;
+    void EvaluateAttachedPoints(std::vector<Vector2>& out) const;
+    // Cubic spline through new control points at transform * position; they
+    // go to `list` when given, else the line owns them.
+    void SetCubicFromPositions(Point* start, Point* end, const std::vector<Vector2>& positions,
+                               const Matrix3& transform, PointList* list = nullptr);
+
+    // Records: text up to version 49, binary from 50. Read fails, leaving the
+    // line unchanged, on a damaged record (an end index outside `points`, a
+    // count the file cannot hold, an unknown keyword, a record cut short).
+    bool Read(FILE* file, unsigned version, const PointList& points, int ownerId);
+    bool Read(RecordReader& in, unsigned version, const PointList& points, int ownerId);
+    bool WriteBinary(FILE* file) const;
+    void WriteBinary(RecordWriter& out) const;
+    // `counter` numbers the control points, one each.
+    void WriteXml(QXmlStreamWriter& writer, unsigned& counter) const;
+
+    Point* start = nullptr;
+    Point* end = nullptr;
+    PointList controlPoints;      // curve order; never owning
+    PointList ownedControlPoints; // the control points this line created; owning
+    std::vector<float> sampleParameters;
+    std::vector<Point> samples;
+    float listStart = 0.0f;
+    float listEnd = 0.0f;
+    ElementIdentity identity;
+    int type = STRAIGHT;
+    bool selected = false;
+    bool curveEditActive = false;
+    bool controlPointPicked = false;
+    bool controlPointMarked = false;
+    PinList pins;      // never owning
+    PinList ownedPins; // the pins this line made itself; owning
+    uint32_t index = 0;
+    std::vector<uint32_t> meshVertices;
+    std::vector<bool> meshVertexFlags;
+    std::vector<uint32_t> springIndices;
+    bool marked = false;
+    std::vector<float> meshVertexParameters;
+    std::vector<float> divisionParameters;
+    std::vector<ContactRecord*> contacts;
+    std::vector<Segment*> segments;
+    std::vector<ParametricLine*> coveringSeamLines;
+    std::vector<AttachedParameter> attachedParameters;
+    bool elastic = false;
+    float ratio = 0.8f;
+    float strength = 1000000.0f;
+    float secondListStart = 0.0f;
+    float secondListEnd = 0.0f;
+    bool seamTaping = false;
+
+private:
+    // ownedControlPoints takes (and owns) every control point it does not
+    // hold yet.
+    void AdoptControlPoints();
+    // Start and end, for lines that are measured and queried as their chord.
+    bool HasEnds() const { return start && end; }
+    // Curved lines without a polyline of two samples act as their chord.
+    bool UsesSamples() const { return type != STRAIGHT && samples.size() >= 2; }
+    // Length and parameter table in one pass over the samples.
+    float BuildParameterTableAndMeasure(const Matrix3& transform);
+    // What deleting the last control point leaves: a straight, unflagged line.
+    void BecomeStraight();
+    void AddReadControlPoint(Point* p);
+    bool ReadText(FILE* file, unsigned version, const PointList& points);
+    bool ReadBinary(RecordReader& in, unsigned version, const PointList& points, int& pinCounter,
+                    int ownerId);
+    void TakeRecordFrom(Line& read);
+
+    friend class LineList;
+};
+
+// Sample count of one curve piece from its points at parameters 0, 1/3, 2/3
+// and 1: 2 to 30.
+unsigned ComputePieceSampleCount(const Vector2& p0, const Vector2& p1, const Vector2& p2,
+                                 const Vector2& p3);
+// Replaces `samples` by those of the natural cubic spline through the knots.
+void SampleCubicSpline(const std::vector<Vector2>& knots, std::vector<Point>& samples);
+// Chords, start and end tangents of the spline pieces (one entry per piece).
+void ComputeSplineTangents(const std::vector<Vector2>& knots, std::vector<Vector2>& chords,
+                           std::vector<Vector2>& startTangents, std::vector<Vector2>& endTangents);
+// Drops points closer than 0.55 along the path; needs at least 3 points.
+void ThinPolyline(const std::vector<Vector2>& points, std::vector<Vector2>& out);
+// One flag per point, true for the points that ThinPolyline drops.
+void MarkShortSteps(const std::vector<Vector2>& points, std::vector<bool>& flags);
+
+} // namespace Sartorine

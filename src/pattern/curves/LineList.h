@@ -1,0 +1,80 @@
+// LineList: the ordered lines of one outline, sharing end points; measures and
+// parameterises the outline by length. Owns its lines when its flag says so,
+// never `points`. GUI thread only.
+#pragma once
+
+#include "core/Matrix3.h"
+#include "core/SuperVector.h"
+#include "pattern/curves/Line.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+class QPointF;
+class QXmlStreamWriter;
+
+namespace Sartorine {
+
+class LineList : public SelectionVector<Line*> {
+public:
+    LineList() = default;
+    ~LineList() override = default;
+
+    // True when the first line starts at the Point where the last one ends;
+    // an empty list fails the internal check.
+    bool IsClosed() const;
+
+    float GetLength(const Matrix3& transform) const;
+    void UpdateParameters(const Matrix3& transform);
+    // The line holding list parameter x and the local parameter there.
+    Line* FindLineAt(float x, float& local) const;
+    // b - a, on a closed list wrapped into (-0.5, 0.5).
+    float ParameterDifference(float a, float b) const;
+    // Signed length along the outline from (A, a) to (B, b).
+    float DistanceAlong(const Line& lineA, float a, const Line& lineB, float b) const;
+    // Snaps t to an end of `line` or to a candidate parameter on it that lies
+    // within `tolerance` millimetres along the outline.
+    void FindNearestParameter(const Line& line, float& t, const std::vector<Line*>& candidateLines,
+                              const std::vector<float>& candidateParameters, float tolerance,
+                              bool endsFirst) const;
+
+    Line* FindNearestLine(const Vector2& point, Vector2& nearest, float& local) const;
+    Line* FindNearestControlPointLine(const Vector2& point);
+    Line* GetPreviousLine(unsigned i) const;
+    Line* GetNextLine(unsigned i) const;
+    Line* FindLineEndingAt(const Point* point) const;
+    Line* FindLineStartingAt(const Point* point) const;
+    bool AreAllSelected() const;
+    bool FindDegenerateLine(unsigned& lineNumber) const;
+    unsigned GetPolylinePointCount() const;
+    // `out` holds GetPolylinePointCount() entries.
+    void FillPolyline(QPointF* out) const;
+
+    bool FindMeshVertex(uint32_t vertex, unsigned& lineNumber, unsigned& position) const;
+    bool GetPreviousMeshVertex(uint32_t vertex, uint32_t& previous) const;
+    bool GetNextMeshVertex(uint32_t vertex, uint32_t& next) const;
+    bool IsNextMeshVertexUnflagged(unsigned lineNumber, unsigned position) const;
+    void ClearDerivedData();
+
+    void UpdateIndices();
+    void UpdateCurves();
+    // Becomes a non-owning view of the other list's selected lines.
+    void CopySelectedLines(const LineList& other);
+    // Replaces the content by copies of the other list's lines whose end
+    // points are the points of `points` at the same indices.
+    void CopyFrom(const LineList& other, PointList* points);
+
+    // Records: text up to version 49, binary from 50. Read replaces the
+    // content (deleting the old lines) only when every line was read.
+    bool Read(FILE* file, unsigned version, const PointList& points, int ownerId);
+    bool WriteBinary(FILE* file) const;
+    // One "Point" element per control point, line by line.
+    void WritePointsXml(QXmlStreamWriter& writer) const;
+
+    PointList* points = nullptr;
+    float totalLength = 0.0f;
+    float boundaryLength = 0.0f;
+};
+
+} // namespace Sartorine
