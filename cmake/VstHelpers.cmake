@@ -3,8 +3,7 @@ include(GoogleTest)
 # vst_add_test_folder(<folder>): one GoogleTest executable per test folder.
 # Files ending in _gl_test.cpp need a real GL context: they form a second
 # executable labelled "gl" that runs on the xcb platform (Xvfb in CI); the
-# rest run headless on the offscreen platform. The GL driver stack leaves
-# allocations behind at exit now and then, so GL suites skip leak checking.
+# rest run headless on the offscreen platform.
 function(vst_add_test_folder folder)
   set(options GUI)
   cmake_parse_arguments(ARG "${options}" "" "" ${ARGN})
@@ -23,18 +22,23 @@ function(vst_add_test_folder folder)
   if(ARG_GUI)
     list(PREPEND _libs vestoria_gui)
   endif()
-  # Sanitizer options are compiled into the test main (TestSanitizer.cpp).
-  set(_env "VST_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data")
+  # Each test property takes one value (a list would be split into further
+  # property names), so the platform is the one environment entry; sanitizer
+  # defaults are compiled into the test main.
   if(_plain)
     add_executable(${_name}_tests ${_plain} $<TARGET_OBJECTS:vst_resources>)
     target_link_libraries(${_name}_tests PRIVATE ${_libs})
+    target_compile_definitions(${_name}_tests PRIVATE
+      VST_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data")
     gtest_discover_tests(${_name}_tests DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen\\;${_env}")
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
   if(_gl)
     add_executable(${_name}_gl_tests ${_gl} $<TARGET_OBJECTS:vst_resources>)
     target_link_libraries(${_name}_gl_tests PRIVATE ${_libs})
+    target_compile_definitions(${_name}_gl_tests PRIVATE
+      VST_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data")
     gtest_discover_tests(${_name}_gl_tests DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS gl ENVIRONMENT "QT_QPA_PLATFORM=xcb\\;ASAN_OPTIONS=detect_leaks=0\\;${_env}")
+      PROPERTIES LABELS gl ENVIRONMENT "QT_QPA_PLATFORM=xcb")
   endif()
 endfunction()

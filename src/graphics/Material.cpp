@@ -1,6 +1,9 @@
 #include "graphics/Material.h"
 
+#include "core/Utility.h"
 #include "graphics/Texture.h"
+
+#include <QFileInfo>
 
 namespace Sartorine {
 
@@ -115,7 +118,19 @@ bool Material::IsEqual(const Material& o) const
         const Texture* b = o.textures[i];
         const QString pa = a ? a->GetFilePath() : QString();
         const QString pb = b ? b->GetFilePath() : QString();
-        if (pa.isEmpty() ? !pb.isEmpty() : pa != pb) return false;
+        if (pa.isEmpty()) {
+            if (!pb.isEmpty()) return false;
+        } else {
+            // Copies unpacked into the work folder match by file name.
+            const QString work = GetWorkFolder();
+            const QString absA = QFileInfo(pa).absoluteFilePath();
+            const QString absB = QFileInfo(pb).absoluteFilePath();
+            if (absA.startsWith(work) && absB.startsWith(work)) {
+                if (QFileInfo(absA).fileName() != QFileInfo(absB).fileName()) return false;
+            } else if (pa != pb) {
+                return false;
+            }
+        }
         if ((a ? a->type : -1) != (b ? b->type : -1)) return false;
     }
     return true;

@@ -1,10 +1,10 @@
 #include "graphics/Texture.h"
 
 #include "core/Failure.h"
+#include "core/Utility.h"
 #include "graphics/Image.h"
 #include "scene/Library.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QPixmap>
 
@@ -41,10 +41,7 @@ void Texture::Reset()
 bool Texture::LoadImage(const QString& path, const QString& folder)
 {
     QString found = path;
-    if (!QFileInfo::exists(found) && !folder.isEmpty()) {
-        const QString candidate = QDir(folder).filePath(QFileInfo(path).fileName());
-        if (QFileInfo::exists(candidate)) found = candidate;
-    }
+    if (!QFileInfo::exists(found)) FindReferencedFileIn(found, folder);
     const int at = gLibrary.images.Load(found, false);
     if (at < 0) return false;
     SetImage(gLibrary.images[static_cast<size_t>(at)]);

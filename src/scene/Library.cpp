@@ -133,8 +133,8 @@ void Library::InitializeMembers()
 
 void Library::Initialize()
 {
-    // The work folder is emptied and the numbered temporary folders restart
-    // at 1000 by the path helpers once they are in place.
+    DeleteFolderRecursively(GetWorkFolder());
+    SetUniqueTempFolderCounter(1000);
     quadric = gluNewQuadric();
     defaultMaterial = new Material;
     root.name = QStringLiteral("Root");

@@ -1,6 +1,7 @@
 #include "avatar/Animation.h"
 #include "avatar/Pan.h"
 #include "cloth/ClothController.h"
+#include "core/Utility.h"
 #include "core/ViewControlSettings.h"
 #include "editor/PatternEditor.h"
 #include "graphics/MatShape.h"
@@ -20,6 +21,9 @@
 #include "view/Text.h"
 #include "view/View2DBase.h"
 #include "view/View3DBase.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +122,18 @@ TEST(LibraryInitialize, BuildsTheDefaultSceneAndClearAllTakesItDown)
     EXPECT_FALSE(IsAlive(basicId));
     EXPECT_FALSE(IsAlive(faceId));
     EXPECT_FALSE(IsAlive(sketchId));
+}
+
+TEST(LibraryInitialize, EmptiesTheWorkFolderAndRestartsTheNumberedFolders)
+{
+    QFile stale(GetWorkFolder() + "stale.tmp");
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    MakeUniqueTempFolder();
+    gLibrary.Initialize();
+    EXPECT_FALSE(QFileInfo::exists(stale.fileName()));
+    EXPECT_EQ(MakeUniqueTempFolder(), GetWorkFolder() + "1000/");
+    gLibrary.ClearAll();
 }
 
 TEST_F(Document, ClearAllDeletesEachElementOnceThroughItsOwningList)

@@ -99,7 +99,7 @@ TEST_F(GLDocument, AddTextureFromFileSharesImagesAndRemembersTheFolder)
     EXPECT_EQ(gLibrary.images.size(), 1u);
 
     // Missing at its path, found in the search folder.
-    Texture* moved = gLibrary.AddTextureFromFile("/gone/away/cloth.png", folder);
+    Texture* moved = gLibrary.AddTextureFromFile("/gone/away/cloth.png", folder + "/");
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(moved->image, first->image);
 
@@ -109,7 +109,7 @@ TEST_F(GLDocument, AddTextureFromFileSharesImagesAndRemembersTheFolder)
     text.write("not a picture");
     text.close();
     for (const QString& bad : {QString("/gone/away/none.png"), folder + "/notes.png", QString()})
-        EXPECT_EQ(gLibrary.AddTextureFromFile(bad, folder), nullptr) << bad.toStdString();
+        EXPECT_EQ(gLibrary.AddTextureFromFile(bad, folder + "/"), nullptr) << bad.toStdString();
     EXPECT_EQ(gLibrary.textures.size(), before);
 }
 

@@ -1,0 +1,258 @@
+#include "core/Mesh.h"
+
+#include "core/Failure.h"
+#include "core/Geometry3D.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace Sartorine {
+
+namespace {
+
+static_assert(sizeof(Vector3) == 12, "mesh records store positions as three packed floats");
+
+// Bytes between the stream position and its end; 0 when the stream cannot
+// tell, so that nothing of unknown size is allocated.
+uint64_t BytesLeft(FILE* f)
+{
+    const long here = std::ftell(f);
+    if (here < 0 || std::fseek(f, 0, SEEK_END) != 0) return 0;
+    const long end = std::ftell(f);
+    std::fseek(f, here, SEEK_SET);
+    return end > here ? static_cast<uint64_t>(end - here) : 0;
+}
+
+bool IsIndexBelow(uint32_t raw, uint32_t vertexCount)
+{
+    return static_cast<int32_t>(raw) >= 0 && raw < vertexCount;
+}
+
+// Closest point of p on the segment from + h unit, 0 <= h <= length.
+struct EdgeHit {
+    float distance;
+    float parameter; // 0 at from, 1 at to
+};
+
+EdgeHit ClosestOnEdge(const Vector3& from, const Vector3& to, const Vector3& unit, float length,
+                      const Vector3& p)
+{
+    const Vector3 d = p - from;
+    const float h = d.Dot(unit);
+    if (h <= 0.0f) return {d.Length(), 0.0f};
+    if (h < length) return {(d - unit * h).Length(), h / length};
+    return {(p - to).Length(), 1.0f};
+}
+
+} // namespace
+
+Mesh::Mesh(uint32_t vertexCount_, const Vector3* positions_, uint32_t triangleCount_,
+           const uint32_t* indices_)
+    : vertexCount(vertexCount_),
+      positions(positions_, positions_ + vertexCount_),
+      triangleCount(triangleCount_),
+      indices(indices_, indices_ + 3 * static_cast<size_t>(triangleCount_))
+{
+    AllocateNormals();
+}
+
+Mesh::~Mesh()
+{
+    Release();
+}
+
+void Mesh::Release()
+{
+    std::vector<Vector3>().swap(positions);
+    std::vector<Vector3>().swap(vertexNormals);
+    std::vector<uint32_t>().swap(indices);
+    std::vector<Vector3>().swap(faceNormals);
+}
+
+void Mesh::AllocateNormals()
+{
+    std::vector<Vector3>(vertexCount).swap(vertexNormals);
+    std::vector<Vector3>(triangleCount).swap(faceNormals);
+    ComputeNormals();
+}
+
+void Mesh::ComputeNormals()
+{
+    if (positions.size() < vertexCount || vertexNormals.size() < vertexCount ||
+        indices.size() < 3 * static_cast<size_t>(triangleCount) ||
+        faceNormals.size() < triangleCount) {
+        ST_ASSERT(false);
+        return;
+    }
+    std::fill(vertexNormals.begin(), vertexNormals.begin() + vertexCount, Vector3());
+    for (uint32_t t = 0; t < triangleCount; ++t) {
+        const uint32_t a = indices[3 * t], b = indices[3 * t + 1], c = indices[3 * t + 2];
+        if (a == b || b == c || a == c) {
+            faceNormals[t] = Vector3(0.0f, 0.0f, 1.0f);
+            continue;
+        }
+        // Unnormalised, so larger triangles weigh more at their corners.
+        Vector3 n = ComputeTriangleCross(positions[a], positions[b], positions[c]);
+        vertexNormals[a] += n;
+        vertexNormals[b] += n;
+        vertexNormals[c] += n;
+        NormalizeVec3(n);
+        faceNormals[t] = n;
+    }
+    const int64_t count = vertexCount;
+    Vector3* normals = vertexNormals.data();
+    // Small meshes (the ground) are not worth waking the thread team for.
+#pragma omp parallel for schedule(static) if (count >= 4096)
+    for (int64_t i = 0; i < count; ++i)
+        NormalizeVec3(normals[i]);
+}
+
+float Mesh::ClosestPointOnTriangle(uint32_t i, const Vector3& p, float& wB, float& wC) const
+{
+    const Vector3& a = positions[indices[3 * i]];
+    const Vector3& b = positions[indices[3 * i + 1]];
+    const Vector3& c = positions[indices[3 * i + 2]];
+    Vector3 u1 = b - a;
+    const float l1 = NormalizeVec3(u1);
+    Vector3 u2 = c - a;
+    const float l2 = NormalizeVec3(u2);
+    const float k = u1.Dot(u2);
+    const float flat = 1.0f - k * k;
+    if (l1 < 1e-6f || l2 < 1e-6f || std::fabs(flat) < 1e-4f) return FLT_MAX;
+
+    const Vector3 d = p - a;
+    const float h1 = d.Dot(u1);
+    const float h2 = d.Dot(u2);
+    const float s = (h1 - h2 * k) / flat / l1;
+    const float t = (h2 - h1 * k) / flat / l2;
+    if (s > 0.0f && t > 0.0f && s + t < 1.0f) {
+        Vector3 n = (b - a).Cross(c - a);
+        NormalizeVec3(n);
+        wB = s;
+        wC = t;
+        return std::fabs(d.Dot(n));
+    }
+
+    // Outside: the plane weights only say which edge to try first; beyond an
+    // obtuse corner the nearest point can lie on another edge, so all three
+    // are measured and a later one wins only when strictly nearer.
+    Vector3 u3 = c - b;
+    const float l3 = NormalizeVec3(u3);
+    enum { AB, AC, BC };
+    const EdgeHit hits[3] = {ClosestOnEdge(a, b, u1, l1, p), ClosestOnEdge(a, c, u2, l2, p),
+                             ClosestOnEdge(b, c, u3, l3, p)};
+    const int first = s <= 0.0f ? AC : (t <= 0.0f ? AB : BC);
+    int best = first;
+    for (int e = AB; e <= BC; ++e)
+        if (e != first && hits[e].distance < hits[best].distance) best = e;
+    const float q = hits[best].parameter;
+    switch (best) {
+    case AB: wB = q; wC = 0.0f; break;
+    case AC: wB = 0.0f; wC = q; break;
+    default: wB = 1.0f - q; wC = q; break;
+    }
+    return hits[best].distance;
+}
+
+Vector3 Mesh::GetPointOnTriangle(uint32_t i, float w0, float w1, float w2) const
+{
+    return positions[indices[3 * i]] * w0 + positions[indices[3 * i + 1]] * w1 +
+           positions[indices[3 * i + 2]] * w2;
+}
+
+Vector3 Mesh::PointOnTriangle(uint32_t i, float w0, float w1, float w2, float d) const
+{
+    return GetPointOnTriangle(i, w0, w1, w2) + faceNormals[i] * d;
+}
+
+void Mesh::ProjectOntoTrianglePlane(Vector3& v, uint32_t i) const
+{
+    const Vector3& n = faceNormals[i];
+    v -= n * v.Dot(n);
+}
+
+void Mesh::ProjectOntoVertexPlane(Vector3& v, uint32_t i) const
+{
+    const Vector3& n = vertexNormals[i];
+    v -= n * v.Dot(n);
+}
+
+int Mesh::IntersectRay(const Vector3& origin, const Vector3& dir, float& u, float& v,
+                       float& t) const
+{
+    int best = -1;
+    float bestT = FLT_MAX, bestU = 0.0f, bestV = 0.0f;
+    for (uint32_t i = 0; i < triangleCount; ++i) {
+        float hu, hv, ht;
+        const Vector3& a = positions[indices[3 * i]];
+        if (a.IntersectRayTriangle(positions[indices[3 * i + 1]], positions[indices[3 * i + 2]],
+                                   origin, dir, hu, hv, ht) &&
+            ht < bestT) {
+            best = static_cast<int>(i);
+            bestT = ht;
+            bestU = hu;
+            bestV = hv;
+        }
+    }
+    if (best >= 0) {
+        u = bestU;
+        v = bestV;
+        t = bestT;
+    }
+    return best;
+}
+
+bool Mesh::Read(FILE* f, int version)
+{
+    uint32_t newVertexCount = 0, newTriangleCount = 0;
+    std::vector<Vector3> newPositions;
+    std::vector<uint32_t> newIndices;
+    if (version >= 50) {
+        if (std::fread(&newVertexCount, 4, 1, f) != 1) return false;
+        if (uint64_t(newVertexCount) * 12 > BytesLeft(f)) return false;
+        newPositions.resize(newVertexCount);
+        if (std::fread(newPositions.data(), 12, newVertexCount, f) != newVertexCount) return false;
+        if (std::fread(&newTriangleCount, 4, 1, f) != 1) return false;
+        if (uint64_t(newTriangleCount) * 12 > BytesLeft(f)) return false;
+        newIndices.resize(3 * size_t(newTriangleCount));
+        if (std::fread(newIndices.data(), 4, newIndices.size(), f) != newIndices.size())
+            return false;
+        for (uint32_t index : newIndices)
+            if (!IsIndexBelow(index, newVertexCount)) return false;
+    } else {
+        // Every number takes at least one byte, which bounds the counts.
+        int count = 0;
+        if (std::fscanf(f, "VertexCount: %d\n", &count) != 1 || count < 0) return false;
+        if (uint64_t(count) * 3 > BytesLeft(f)) return false;
+        newVertexCount = static_cast<uint32_t>(count);
+        newPositions.resize(newVertexCount);
+        for (Vector3& p : newPositions)
+            if (std::fscanf(f, "%f %f %f ", &p.x, &p.y, &p.z) != 3) return false;
+        std::fscanf(f, "\n");
+        if (std::fscanf(f, "TriangleCount: %d\n", &count) != 1 || count < 0) return false;
+        if (uint64_t(count) * 3 > BytesLeft(f)) return false;
+        newTriangleCount = static_cast<uint32_t>(count);
+        newIndices.resize(3 * size_t(newTriangleCount));
+        for (uint32_t& index : newIndices) {
+            int value = 0;
+            if (std::fscanf(f, "%d ", &value) != 1 || value < 0 ||
+                static_cast<uint32_t>(value) >= newVertexCount)
+                return false;
+            index = static_cast<uint32_t>(value);
+        }
+        std::fscanf(f, "\n");
+    }
+    Release();
+    vertexCount = newVertexCount;
+    positions = std::move(newPositions);
+    triangleCount = newTriangleCount;
+    indices = std::move(newIndices);
+    built = false;
+    staticFriction = 0.8f;
+    kineticFriction = 0.05f;
+    AllocateNormals();
+    return true;
+}
+
+} // namespace Sartorine

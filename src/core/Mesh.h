@@ -1,0 +1,103 @@
+// Mesh: the triangle mesh at the root of every collision body (avatar skin,
+// cloth, ground). Owns its positions (mm), triangle indices and normals, and
+// defines the interface the cloth solver asks any collider through; most of
+// it is empty here and filled in by the derived meshes. GUI thread; the
+// solver's workers read a mesh concurrently but never write it.
+#pragma once
+
+#include "core/Vector3.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace Sartorine {
+
+class DeforSartor;
+class VertexSolidTriangleCollision;
+
+class Mesh {
+public:
+    Mesh() = default;
+    // Copies both arrays, then allocates and computes the normals.
+    Mesh(uint32_t vertexCount, const Vector3* positions, uint32_t triangleCount,
+         const uint32_t* indices);
+    Mesh(const Mesh&) = delete;
+    Mesh& operator=(const Mesh&) = delete;
+    virtual ~Mesh();
+
+    virtual Vector3 GetVertexPosition(uint32_t i) const { return positions[i]; }
+    virtual void SetVertexPosition(uint32_t i, const Vector3& p) { positions[i] = p; }
+    virtual void ReleaseCollisionBuffers() {}
+    virtual void RebuildCollisionStructures(bool force) {}
+    virtual void ClearMovedFlag() {}
+    virtual void LatchMovedFlag() {}
+    virtual void SavePreviousPositions() {}
+    virtual void Advance(float dt) {}
+    // Distance from p to triangle i, with the weights of its second and third
+    // corner at the closest point. Slivers (a side from the first corner
+    // shorter than 1e-6, or 1 - cos^2 of the angle there below 1e-4) give the
+    // largest float and leave the weights alone.
+    virtual float ClosestPointOnTriangle(uint32_t i, const Vector3& p, float& wB, float& wC) const;
+    virtual void CollideCloth(DeforSartor* cloth, bool testClothVertices, bool testSolidVertices,
+                              bool initialTest)
+    {
+    }
+    virtual void GetVertexFrame(uint32_t i, Vector3& normal, Vector3& tangent,
+                                Vector3& bitangent) const
+    {
+    }
+    // Swept test of one cloth vertex path from start to end; contacts found
+    // go into the list, earliest first.
+    virtual void TestVertexAgainstSolid(uint32_t i, const Vector3& end, const Vector3& start,
+                                        bool inContact, float offset,
+                                        std::vector<VertexSolidTriangleCollision>& contacts)
+    {
+    }
+    virtual void ResetContactIds() {}
+    // w0 a + w1 b + w2 c + d n, n the face normal of triangle i.
+    virtual Vector3 PointOnTriangle(uint32_t i, float w0, float w1, float w2, float d) const;
+    virtual Vector3 GetCollisionPosition(uint32_t i) const { return positions[i]; }
+    virtual Vector3 GetVertexDisplacement(uint32_t i) const { return {}; }
+    virtual Vector3 InterpolateTriangleVelocity(uint32_t i, float w0, float w1, float w2) const
+    {
+        return {};
+    }
+    // Removes from v its component along the face normal of triangle i.
+    virtual void ProjectOntoTrianglePlane(Vector3& v, uint32_t i) const;
+    // Removes from v its component along the vertex normal of vertex i.
+    virtual void ProjectOntoVertexPlane(Vector3& v, uint32_t i) const;
+
+    // Replaces the mesh by the record of a garment file before version 200:
+    // binary from version 50, text before. False on a short or damaged record
+    // (a count larger than the bytes left, an index outside the vertices);
+    // the mesh is then unchanged.
+    bool Read(FILE* f, int version);
+    // Fresh normal arrays sized to the counts, then ComputeNormals.
+    void AllocateNormals();
+    // Unit face normals and unit area-weighted vertex normals.
+    void ComputeNormals();
+    // Frees every array; the counts stay.
+    void Release();
+    // w0 a + w1 b + w2 c of triangle i.
+    Vector3 GetPointOnTriangle(uint32_t i, float w0, float w1, float w2) const;
+    // Index of the nearest triangle hit by origin + t dir, or -1; on a hit
+    // (u, v) are the weights of its second and third corner. The earlier
+    // triangle wins a tie in t.
+    int IntersectRay(const Vector3& origin, const Vector3& dir, float& u, float& v,
+                     float& t) const;
+
+    uint32_t vertexCount = 0;
+    std::vector<Vector3> positions;
+    std::vector<Vector3> vertexNormals;
+    uint32_t triangleCount = 0;
+    std::vector<uint32_t> indices; // three per triangle, counter-clockwise from the front
+    std::vector<Vector3> faceNormals;
+    // Kept for the derived collision meshes: collision structures prepared,
+    // and the mesh's static and kinetic friction as a collider.
+    bool built = false;
+    float staticFriction = 0.8f;
+    float kineticFriction = 0.05f;
+};
+
+} // namespace Sartorine

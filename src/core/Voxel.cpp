@@ -1,0 +1,229 @@
+#include "core/Voxel.h"
+
+#include "cloth/solver/InteractiveMesh.h"
+#include "core/Failure.h"
+#include "pattern/pieces/MeshTriangleBox2D.h"
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+namespace Sartorine {
+
+namespace {
+
+// trunc toward zero, saturating instead of overflowing (NaN gives INT_MIN).
+int32_t Truncate(float q)
+{
+    if (q >= 2147483648.0f) return INT_MAX;
+    if (q > -2147483648.0f) return static_cast<int32_t>(q);
+    return INT_MIN;
+}
+
+int32_t WrapSubtract(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+} // namespace
+
+bool IsPrimeCandidate(uint32_t x)
+{
+    if (x % 2 == 0 || x % 3 == 0) return false;
+    const uint32_t limit = static_cast<uint32_t>(std::sqrt(static_cast<double>(x)));
+    uint32_t step = 2;
+    for (uint32_t d = 5; d <= limit; d += step, step = 6 - step)
+        if (x % d == 0) return false;
+    return true;
+}
+
+uint32_t NearestPrime(uint32_t n)
+{
+    // Signed: for 0 the lower candidate is -1, which never wins.
+    const int64_t target = n;
+    int64_t lower = (n % 2) ? target : target - 1;
+    while (lower > 1 && !IsPrimeCandidate(static_cast<uint32_t>(lower)))
+        lower -= 2;
+    int64_t upper = (n % 2) ? target : target + 1;
+    while (upper < 2147483647 && !IsPrimeCandidate(static_cast<uint32_t>(upper)))
+        upper += 2;
+    return static_cast<uint32_t>(target - lower < upper - target ? lower : upper);
+}
+
+Voxel::~Voxel()
+{
+    Release();
+}
+
+void Voxel::Allocate(uint32_t requestedCells, uint32_t capacity)
+{
+    Release();
+    if (capacity == 0) {
+        ST_ASSERT(false);
+        capacity = 1;
+    }
+    cellCount_ = NearestPrime(requestedCells);
+    capacity_ = capacity;
+    cells_ = new CellArray[cellCount_];
+    slab_ = new uint32_t[size_t(cellCount_) * capacity];
+    for (uint32_t i = 0; i < cellCount_; ++i)
+        cells_[i] = {slab_ + size_t(i) * capacity, 0, capacity};
+}
+
+bool Voxel::InSlab(const uint32_t* items) const
+{
+    const std::less<const uint32_t*> before;
+    return !before(items, slab_) && before(items, slab_ + size_t(cellCount_) * capacity_);
+}
+
+void Voxel::Release()
+{
+    for (uint32_t i = 0; i < cellCount_; ++i) {
+        if (!InSlab(cells_[i].items)) delete[] cells_[i].items;
+        cells_[i].items = nullptr;
+    }
+    delete[] cells_;
+    delete[] slab_;
+    cells_ = nullptr;
+    slab_ = nullptr;
+    cellCount_ = 0;
+    capacity_ = 0;
+}
+
+int32_t Voxel::CellCoordinate(float v, int axis) const
+{
+    return WrapSubtract(Truncate(v / cellSize), origin_[axis]);
+}
+
+void Voxel::Append(uint32_t cell, uint32_t item)
+{
+    CellArray& c = cells_[cell];
+    if (c.count == c.length) {
+        uint32_t* grown = new uint32_t[c.count + capacity_];
+        std::memcpy(grown, c.items, sizeof(uint32_t) * c.count);
+        if (!InSlab(c.items)) delete[] c.items;
+        c.items = grown;
+        c.length = c.count + capacity_;
+    }
+    c.items[c.count++] = item;
+}
+
+// box(i, lo, hi) writes item i's box and tells whether the item is included.
+template <int Dims, class Box> void Voxel::Fill(uint32_t count, Box box)
+{
+    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    float minimum[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!box(i, lo, hi)) continue;
+        for (int a = 0; a < Dims; ++a)
+            if (lo[a] < minimum[a]) minimum[a] = lo[a];
+    }
+    for (int a = 0; a < Dims; ++a)
+        origin_[a] = WrapSubtract(Truncate(minimum[a] / cellSize), 1);
+    for (uint32_t c = 0; c < cellCount_; ++c)
+        cells_[c].count = 0;
+
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!box(i, lo, hi)) continue;
+        int64_t c0[3] = {0, 0, 0}, c1[3] = {0, 0, 0};
+        bool valid = true;
+        for (int a = 0; a < Dims; ++a) {
+            // A box with a NaN side has no defined cell range.
+            if (std::isnan(lo[a]) || std::isnan(hi[a])) valid = false;
+            c0[a] = CellCoordinate(lo[a], a);
+            c1[a] = CellCoordinate(hi[a], a);
+        }
+        if (!valid) continue;
+        if constexpr (Dims == 2) {
+            for (int64_t cx = c0[0]; cx <= c1[0]; ++cx)
+                for (int64_t cy = c0[1]; cy <= c1[1]; ++cy)
+                    Append(HashCoordinates2D(int32_t(cx), int32_t(cy)), i);
+        } else {
+            for (int64_t cx = c0[0]; cx <= c1[0]; ++cx)
+                for (int64_t cy = c0[1]; cy <= c1[1]; ++cy)
+                    for (int64_t cz = c0[2]; cz <= c1[2]; ++cz)
+                        Append(HashCoordinates3D(int32_t(cx), int32_t(cy), int32_t(cz)), i);
+        }
+    }
+}
+
+namespace {
+
+template <class Record> bool BoxOf(const Record& r, float* lo, float* hi)
+{
+    lo[0] = r.boxMin.x;
+    lo[1] = r.boxMin.y;
+    lo[2] = r.boxMin.z;
+    hi[0] = r.boxMax.x;
+    hi[1] = r.boxMax.y;
+    hi[2] = r.boxMax.z;
+    return true;
+}
+
+} // namespace
+
+void Voxel::InsertPoints2D(uint32_t count, const Vector2* points)
+{
+    if (cellCount_ == 0 || count == 0) return;
+    Fill<2>(count, [points](uint32_t i, float* lo, float* hi) {
+        lo[0] = hi[0] = points[i].x;
+        lo[1] = hi[1] = points[i].y;
+        return true;
+    });
+}
+
+void Voxel::InsertTriangles2D(const std::vector<MeshTriangleBox2D>& boxes)
+{
+    if (cellCount_ == 0) return;
+    Fill<2>(static_cast<uint32_t>(boxes.size()), [&boxes](uint32_t i, float* lo, float* hi) {
+        lo[0] = boxes[i].boxMin.x;
+        lo[1] = boxes[i].boxMin.y;
+        hi[0] = boxes[i].boxMax.x;
+        hi[1] = boxes[i].boxMax.y;
+        return true;
+    });
+}
+
+void Voxel::InsertTriangles3D(const std::vector<MeshTriangleBox3D>& boxes)
+{
+    // Also here: an unallocated grid has no cell to hash into.
+    if (cellCount_ == 0) return;
+    Fill<3>(static_cast<uint32_t>(boxes.size()),
+            [&boxes](uint32_t i, float* lo, float* hi) { return BoxOf(boxes[i], lo, hi); });
+}
+
+void Voxel::InsertCollisionVertices(uint32_t count, const InteractiveVertex* vertices)
+{
+    if (cellCount_ == 0 || count == 0) return;
+    Fill<3>(count,
+            [vertices](uint32_t i, float* lo, float* hi) { return BoxOf(vertices[i], lo, hi); });
+}
+
+void Voxel::InsertCollisionEdges(uint32_t count, const InteractiveEdge* edges,
+                                 const uint8_t* include)
+{
+    if (cellCount_ == 0 || count == 0) return;
+    Fill<3>(count, [edges, include](uint32_t i, float* lo, float* hi) {
+        return (!include || include[i] != 0) && BoxOf(edges[i], lo, hi);
+    });
+}
+
+void Voxel::InsertCollisionTriangles(uint32_t count, const InteractiveTriangle* triangles)
+{
+    if (cellCount_ == 0 || count == 0) return;
+    Fill<3>(count,
+            [triangles](uint32_t i, float* lo, float* hi) { return BoxOf(triangles[i], lo, hi); });
+}
+
+void Voxel::InsertCollisionTrianglesMasked(uint32_t count, const InteractiveTriangle* triangles,
+                                           const int32_t* include)
+{
+    if (cellCount_ == 0 || count == 0) return;
+    Fill<3>(count, [triangles, include](uint32_t i, float* lo, float* hi) {
+        return (!include || include[i] > 0) && BoxOf(triangles[i], lo, hi);
+    });
+}
+
+} // namespace Sartorine

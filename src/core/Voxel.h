@@ -1,0 +1,163 @@
+// Voxel: the spatial hash grid. A fixed number of cells (hash buckets), each a
+// growable list of the indices of the items whose boxes overlap it; it never
+// stores geometry, so every query tests its candidates exactly. Owned by value
+// by the meshes and editors that fill it. Filled on one thread; a filled grid
+// may be read from many threads at once.
+#pragma once
+
+#include "core/Vector2.h"
+#include "core/Vector3.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Sartorine {
+
+struct MeshTriangleBox2D;
+class InteractiveEdge;
+class InteractiveTriangle;
+class InteractiveVertex;
+
+// One skin triangle with its box, filed by the avatar tool that finds the
+// skin triangle nearest to each of its points. It lives here because that
+// tool is a window of the program and the grid must not reach into them.
+struct MeshTriangleBox3D {
+    uint32_t triangle = 0;
+    Vector3 boxMin; // mm
+    Vector3 boxMax;
+};
+
+// Candidate test of the cell count rule: false for even numbers and
+// multiples of 3 (so 2 and 3 fail and 1 passes), else trial division.
+bool IsPrimeCandidate(uint32_t x);
+// The candidate nearest to n; a tie goes to the larger one.
+uint32_t NearestPrime(uint32_t n);
+
+class Voxel {
+public:
+    Voxel() = default;
+    Voxel(const Voxel&) = delete;
+    Voxel& operator=(const Voxel&) = delete;
+    virtual ~Voxel();
+
+    // NearestPrime(requestedCells) cells, each with an array of capacity
+    // entries and a count of 0. Arrays of an earlier Allocate are freed
+    // first. The cell size is the owner's to set before inserting.
+    void Allocate(uint32_t requestedCells, uint32_t capacity);
+    // Frees every array; afterwards the grid is empty (no cells, capacity 0).
+    void Release();
+
+    // Cell coordinate of a value on one axis (0 x, 1 y, 2 z) under the origin
+    // of the last insertion: trunc(v / cellSize) - origin, wrapping in 32 bits.
+    int32_t CellCoordinate(float v, int axis) const;
+    // Cell of integer cell coordinates. The coordinates wrap in unsigned
+    // 32-bit arithmetic, so negative ones are as valid as positive ones.
+    uint32_t HashCoordinates2D(int32_t cx, int32_t cy) const
+    {
+        return ((static_cast<uint32_t>(cx) + 177573u) * 33u + static_cast<uint32_t>(cy)) %
+               cellCount_;
+    }
+    uint32_t HashCoordinates3D(int32_t cx, int32_t cy, int32_t cz) const
+    {
+        return (3625334849u * static_cast<uint32_t>(cy) - 1918454973u * static_cast<uint32_t>(cx) -
+                887442657u * static_cast<uint32_t>(cz)) %
+               cellCount_;
+    }
+    // Cell of a point; insertions and queries both go through these.
+    uint32_t CellIndex2D(float x, float y) const
+    {
+        return HashCoordinates2D(CellCoordinate(x, 0), CellCoordinate(y, 1));
+    }
+    uint32_t CellIndex3D(float x, float y, float z) const
+    {
+        return HashCoordinates3D(CellCoordinate(x, 0), CellCoordinate(y, 1), CellCoordinate(z, 2));
+    }
+
+    // Each insertion sets the origin from its included items, empties every
+    // cell (keeping the arrays) and files every included item, by its index
+    // in the caller's array, in every cell its box overlaps, in index order.
+    void InsertPoints2D(uint32_t count, const Vector2* points);
+    void InsertTriangles2D(const std::vector<MeshTriangleBox2D>& boxes);
+    void InsertTriangles3D(const std::vector<MeshTriangleBox3D>& boxes);
+    void InsertCollisionVertices(uint32_t count, const InteractiveVertex* vertices);
+    // Without the byte array every edge; with it the edges whose byte is not 0.
+    void InsertCollisionEdges(uint32_t count, const InteractiveEdge* edges,
+                              const uint8_t* include = nullptr);
+    void InsertCollisionTriangles(uint32_t count, const InteractiveTriangle* triangles);
+    // Without the value array every triangle; with it those whose value is
+    // greater than 0.
+    void InsertCollisionTrianglesMasked(uint32_t count, const InteractiveTriangle* triangles,
+                                        const int32_t* include = nullptr);
+
+    // Calls visit(items, count) for every cell of the cell range of the box,
+    // x outermost; a cell reached twice through the hash is visited twice.
+    template <class Visit>
+    void ForEachCell2D(const Vector2& boxMin, const Vector2& boxMax, Visit&& visit) const;
+    template <class Visit>
+    void ForEachCell3D(const Vector3& boxMin, const Vector3& boxMax, Visit&& visit) const;
+
+    uint32_t CellCount() const { return cellCount_; }
+    uint32_t Capacity() const { return capacity_; }
+    uint32_t Count(uint32_t cell) const { return cells_[cell].count; }
+    const uint32_t* Items(uint32_t cell) const { return cells_[cell].items; }
+    // Entries the cell's array has room for.
+    uint32_t ArrayLength(uint32_t cell) const { return cells_[cell].length; }
+    int32_t Origin(int axis) const { return origin_[axis]; }
+
+    float cellSize = 0.0f; // in the items' length unit
+
+private:
+    template <int Dims, class Box> void Fill(uint32_t count, Box box);
+    void Append(uint32_t cell, uint32_t item);
+
+    // One record per cell, so filing an item touches one record and the
+    // array. The length is kept so that a refill reuses a grown array
+    // instead of growing it again.
+    struct CellArray {
+        uint32_t* items;
+        uint32_t count;
+        uint32_t length;
+    };
+    bool InSlab(const uint32_t* items) const;
+
+    CellArray* cells_ = nullptr;
+    // The first array of every cell, carved from one block; arrays that
+    // outgrow it are allocated on their own.
+    uint32_t* slab_ = nullptr;
+    uint32_t cellCount_ = 0;
+    uint32_t capacity_ = 0;
+    int32_t origin_[3] = {0, 0, 0};
+};
+
+template <class Visit>
+void Voxel::ForEachCell2D(const Vector2& boxMin, const Vector2& boxMax, Visit&& visit) const
+{
+    if (cellCount_ == 0) return;
+    const int64_t x0 = CellCoordinate(boxMin.x, 0), x1 = CellCoordinate(boxMax.x, 0);
+    const int64_t y0 = CellCoordinate(boxMin.y, 1), y1 = CellCoordinate(boxMax.y, 1);
+    for (int64_t cx = x0; cx <= x1; ++cx)
+        for (int64_t cy = y0; cy <= y1; ++cy) {
+            const uint32_t cell =
+                HashCoordinates2D(static_cast<int32_t>(cx), static_cast<int32_t>(cy));
+            visit(cells_[cell].items, cells_[cell].count);
+        }
+}
+
+template <class Visit>
+void Voxel::ForEachCell3D(const Vector3& boxMin, const Vector3& boxMax, Visit&& visit) const
+{
+    if (cellCount_ == 0) return;
+    const int64_t x0 = CellCoordinate(boxMin.x, 0), x1 = CellCoordinate(boxMax.x, 0);
+    const int64_t y0 = CellCoordinate(boxMin.y, 1), y1 = CellCoordinate(boxMax.y, 1);
+    const int64_t z0 = CellCoordinate(boxMin.z, 2), z1 = CellCoordinate(boxMax.z, 2);
+    for (int64_t cx = x0; cx <= x1; ++cx)
+        for (int64_t cy = y0; cy <= y1; ++cy)
+            for (int64_t cz = z0; cz <= z1; ++cz) {
+                const uint32_t cell = HashCoordinates3D(static_cast<int32_t>(cx),
+                                                        static_cast<int32_t>(cy),
+                                                        static_cast<int32_t>(cz));
+                visit(cells_[cell].items, cells_[cell].count);
+            }
+}
+
+} // namespace Sartorine

@@ -1,0 +1,345 @@
+#include "core/Voxel.h"
+
+#include "cloth/solver/InteractiveMesh.h"
+#include "pattern/pieces/MeshTriangleBox2D.h"
+#include "support/TestSeams.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <vector>
+
+using namespace Sartorine;
+
+namespace {
+
+bool IsTruePrime(uint32_t x)
+{
+    if (x < 2) return false;
+    for (uint32_t d = 2; d * d <= x; ++d)
+        if (x % d == 0) return false;
+    return true;
+}
+
+// Every cell that lists the item, once per listing.
+std::multiset<uint32_t> CellsListing(const Voxel& grid, uint32_t item)
+{
+    std::multiset<uint32_t> cells;
+    for (uint32_t c = 0; c < grid.CellCount(); ++c)
+        for (uint32_t k = 0; k < grid.Count(c); ++k)
+            if (grid.Items(c)[k] == item) cells.insert(c);
+    return cells;
+}
+
+uint32_t TotalEntries(const Voxel& grid)
+{
+    uint32_t total = 0;
+    for (uint32_t c = 0; c < grid.CellCount(); ++c)
+        total += grid.Count(c);
+    return total;
+}
+
+InteractiveVertex VertexBox(Vector3 lo, Vector3 hi)
+{
+    InteractiveVertex v;
+    v.boxMin = lo;
+    v.boxMax = hi;
+    return v;
+}
+
+bool Overlap(const Vector3& aLo, const Vector3& aHi, const Vector3& bLo, const Vector3& bHi)
+{
+    return aLo.x <= bHi.x && bLo.x <= aHi.x && aLo.y <= bHi.y && bLo.y <= aHi.y &&
+           aLo.z <= bHi.z && bLo.z <= aHi.z;
+}
+
+} // namespace
+
+TEST(NearestPrime, FollowsTheCandidateRule)
+{
+    struct Case { uint32_t n, cells; };
+    // 1 passes the candidate test and 2 and 3 fail it; ties go up.
+    const Case cases[] = {{0, 1}, {1, 1}, {2, 1}, {3, 5}, {4, 5}, {6, 7}, {9, 11},
+                          {20, 19}, {25, 23}, {26, 29}, {48, 47}, {49, 47}, {120, 127}};
+    for (const Case& c : cases)
+        EXPECT_EQ(NearestPrime(c.n), c.cells) << "n = " << c.n;
+    EXPECT_TRUE(IsPrimeCandidate(1));
+    EXPECT_FALSE(IsPrimeCandidate(2));
+    EXPECT_FALSE(IsPrimeCandidate(3));
+    EXPECT_FALSE(IsPrimeCandidate(49)); // the divisor limit is inclusive
+    EXPECT_FALSE(IsPrimeCandidate(121));
+}
+
+TEST(NearestPrime, MatchesPlainTrialDivisionAboveFive)
+{
+    for (uint32_t n = 5; n < 5000; ++n) {
+        uint32_t lo = n, hi = n;
+        while (!IsTruePrime(lo)) --lo;
+        while (!IsTruePrime(hi)) ++hi;
+        const uint32_t want = (n - lo < hi - n) ? lo : hi;
+        ASSERT_EQ(NearestPrime(n), want) << "n = " << n;
+    }
+    EXPECT_EQ(NearestPrime(200000), 199999u);
+}
+
+TEST(Voxel, AllocateAndReleaseStates)
+{
+    Voxel grid;
+    EXPECT_EQ(grid.CellCount(), 0u);
+    grid.Release(); // harmless on an empty grid
+    grid.Allocate(20, 10);
+    ASSERT_EQ(grid.CellCount(), 19u);
+    EXPECT_EQ(grid.Capacity(), 10u);
+    for (uint32_t c = 0; c < grid.CellCount(); ++c) {
+        EXPECT_EQ(grid.Count(c), 0u);
+        EXPECT_EQ(grid.ArrayLength(c), 10u);
+    }
+    // Allocating again without releasing must not leak the first arrays.
+    grid.Allocate(6, 40);
+    EXPECT_EQ(grid.CellCount(), 7u);
+    EXPECT_EQ(grid.ArrayLength(6), 40u);
+    grid.Release();
+    EXPECT_EQ(grid.CellCount(), 0u);
+    EXPECT_EQ(grid.Capacity(), 0u);
+}
+
+TEST(Voxel, ZeroCapacityIsAFailedCheckAndActsAsOne)
+{
+    VstTest::AssertRecorder recorder;
+    Voxel grid;
+    grid.Allocate(4, 0);
+    ASSERT_EQ(recorder.Failures().size(), 1u);
+    EXPECT_EQ(grid.Capacity(), 1u);
+    grid.cellSize = 1.0f;
+    const Vector2 points[3] = {{0.5f, 0.5f}, {0.6f, 0.5f}, {0.7f, 0.5f}};
+    grid.InsertPoints2D(3, points);
+    EXPECT_EQ(TotalEntries(grid), 3u);
+}
+
+TEST(Voxel, CellCoordinatesStartAtOneFromTheMinimum)
+{
+    Voxel grid;
+    grid.Allocate(20, 10);
+    grid.cellSize = 1.0f;
+    // Minimum x and y are both -0.5: origin trunc(-0.5) - 1 = -1.
+    const Vector2 points[3] = {{-0.5f, 3.2f}, {2.7f, -0.5f}, {0.9f, 0.9f}};
+    grid.InsertPoints2D(3, points);
+    EXPECT_EQ(grid.Origin(0), -1);
+    EXPECT_EQ(grid.Origin(1), -1);
+    EXPECT_EQ(grid.CellCoordinate(-0.5f, 0), 1);
+    EXPECT_EQ(grid.CellCoordinate(3.2f, 1), 4);
+    // Truncation toward zero: the cell around 0 spans (-1, 1).
+    EXPECT_EQ(grid.CellCoordinate(-0.9f, 0), grid.CellCoordinate(0.9f, 0));
+    for (uint32_t i = 0; i < 3; ++i) {
+        const std::multiset<uint32_t> cells = CellsListing(grid, i);
+        ASSERT_EQ(cells.size(), 1u) << i;
+        EXPECT_EQ(*cells.begin(), grid.CellIndex2D(points[i].x, points[i].y)) << i;
+    }
+
+    grid.cellSize = 2.0f;
+    const Vector2 far[2] = {{5.0f, 9.0f}, {7.5f, 11.0f}};
+    grid.InsertPoints2D(2, far);
+    EXPECT_EQ(grid.CellCoordinate(5.0f, 0), 1); // exactly at the minimum
+    EXPECT_EQ(grid.CellCoordinate(9.0f, 1), 1);
+}
+
+TEST(Voxel, HashesWrapInUnsigned32Bits)
+{
+    Voxel grid;
+    grid.Allocate(200000, 10);
+    const uint32_t n = grid.CellCount();
+    struct Case { int32_t cx, cy, cz; };
+    const Case cases[] = {{1, 1, 1},          {7, -3, 12},       {-5, 0, -9},
+                          {2147483647, 5, 3}, {-2147483647 - 1, -1, 2147483647},
+                          {100000, 200000, 300000}};
+    for (const Case& c : cases) {
+        // The 2D cell is djb2 over the two coordinates: 33 cx + cy + 5859909.
+        const uint32_t want2 =
+            (33u * uint32_t(c.cx) + uint32_t(c.cy) + 5859909u) % n;
+        EXPECT_EQ(grid.HashCoordinates2D(c.cx, c.cy), want2) << c.cx << " " << c.cy;
+        // The same 3D hash written with the positive forms of its factors.
+        const uint32_t want3 = (2376512323u * uint32_t(c.cx) - 669632447u * uint32_t(c.cy) -
+                                887442657u * uint32_t(c.cz)) %
+                               n;
+        EXPECT_EQ(grid.HashCoordinates3D(c.cx, c.cy, c.cz), want3) << c.cx << " " << c.cy;
+    }
+}
+
+TEST(Voxel, FullCellGrowsByTheCapacityAndKeepsItsArrayOnRefill)
+{
+    Voxel grid;
+    grid.Allocate(1, 10); // one cell: every item lands in it
+    ASSERT_EQ(grid.CellCount(), 1u);
+    grid.cellSize = 1.0f;
+    std::vector<Vector2> points(11, Vector2(3.0f, 3.0f));
+    grid.InsertPoints2D(10, points.data());
+    EXPECT_EQ(grid.ArrayLength(0), 10u);
+    grid.InsertPoints2D(11, points.data());
+    EXPECT_EQ(grid.ArrayLength(0), 20u);
+    ASSERT_EQ(grid.Count(0), 11u);
+    for (uint32_t k = 0; k < 11; ++k)
+        EXPECT_EQ(grid.Items(0)[k], k); // ascending item order
+
+    // A refill of the same size reuses the grown array.
+    const uint32_t* array = grid.Items(0);
+    grid.InsertPoints2D(11, points.data());
+    EXPECT_EQ(grid.Items(0), array);
+    EXPECT_EQ(grid.ArrayLength(0), 20u);
+    EXPECT_EQ(grid.Count(0), 11u);
+
+    points.resize(25, Vector2(3.0f, 3.0f));
+    grid.InsertPoints2D(25, points.data());
+    EXPECT_EQ(grid.ArrayLength(0), 30u);
+    EXPECT_EQ(grid.Count(0), 25u);
+    EXPECT_EQ(grid.Items(0)[24], 24u);
+}
+
+TEST(Voxel, BoxesAreListedOncePerCoveredCell)
+{
+    Voxel grid;
+    grid.Allocate(2000, 10);
+    grid.cellSize = 1.0f;
+    // x covers 3 cells, y 2, z 1.
+    const InteractiveVertex vertices[2] = {VertexBox({0.5f, 0.5f, 0.5f}, {2.5f, 1.5f, 0.7f}),
+                                           VertexBox({4.2f, 4.2f, 4.2f}, {4.3f, 4.3f, 4.3f})};
+    grid.InsertCollisionVertices(2, vertices);
+    EXPECT_EQ(CellsListing(grid, 0).size(), 6u);
+    EXPECT_EQ(CellsListing(grid, 1).size(), 1u);
+    EXPECT_EQ(*CellsListing(grid, 1).begin(), grid.CellIndex3D(4.25f, 4.25f, 4.25f));
+
+    std::vector<MeshTriangleBox2D> boxes(1);
+    boxes[0].boxMin = {0.5f, 0.5f};
+    boxes[0].boxMax = {2.5f, 1.5f};
+    grid.InsertTriangles2D(boxes);
+    EXPECT_EQ(TotalEntries(grid), 6u);
+
+    std::vector<MeshTriangleBox3D> skin(1);
+    skin[0].boxMin = {0.1f, 0.1f, 0.1f};
+    skin[0].boxMax = {1.1f, 1.1f, 1.1f};
+    grid.InsertTriangles3D(skin);
+    EXPECT_EQ(TotalEntries(grid), 8u);
+}
+
+TEST(Voxel, MasksDecideWhatIsFiledAndTheOrigin)
+{
+    Voxel grid;
+    grid.Allocate(100, 10);
+    grid.cellSize = 1.0f;
+    InteractiveEdge edges[3];
+    edges[0].boxMin = {2.5f, 2.5f, 2.5f};
+    edges[0].boxMax = {2.6f, 2.6f, 2.6f};
+    edges[1].boxMin = {-50.0f, -50.0f, -50.0f}; // would move the origin
+    edges[1].boxMax = {-49.0f, -49.0f, -49.0f};
+    edges[2].boxMin = {3.5f, 3.5f, 3.5f};
+    edges[2].boxMax = {3.6f, 3.6f, 3.6f};
+    const uint8_t include[3] = {1, 0, 7};
+    grid.InsertCollisionEdges(3, edges, include);
+    EXPECT_EQ(grid.Origin(0), 1);
+    EXPECT_TRUE(CellsListing(grid, 1).empty());
+    EXPECT_EQ(CellsListing(grid, 2).size(), 1u);
+    grid.InsertCollisionEdges(3, edges);
+    EXPECT_EQ(grid.Origin(0), -51);
+    EXPECT_EQ(TotalEntries(grid), 2u + 2u * 2u * 2u);
+
+    InteractiveTriangle triangles[4];
+    for (int i = 0; i < 4; ++i) {
+        triangles[i].boxMin = Vector3(float(i), 0.0f, 0.0f) + Vector3(0.1f, 0.1f, 0.1f);
+        triangles[i].boxMax = triangles[i].boxMin;
+    }
+    triangles[2].boxMin = {-9.0f, -9.0f, -9.0f};
+    const int32_t values[4] = {1, 0, -1, 3};
+    grid.InsertCollisionTrianglesMasked(4, triangles, values);
+    EXPECT_EQ(grid.Origin(0), -1); // trunc(0.1) - 1; the -9 of triangle 2 is not counted
+    EXPECT_EQ(CellsListing(grid, 0).size(), 1u);
+    EXPECT_TRUE(CellsListing(grid, 1).empty());
+    EXPECT_TRUE(CellsListing(grid, 2).empty());
+    EXPECT_EQ(CellsListing(grid, 3).size(), 1u);
+    grid.InsertCollisionTrianglesMasked(4, triangles);
+    // Triangle 2 now spans cells -9..2 in x and -9..0 in y and z.
+    EXPECT_EQ(TotalEntries(grid), 3u + 12u * 10u * 10u);
+    grid.InsertCollisionTriangles(2, triangles);
+    EXPECT_EQ(TotalEntries(grid), 2u);
+}
+
+TEST(Voxel, EmptyInputsAndUnallocatedGrids)
+{
+    Voxel unallocated;
+    unallocated.cellSize = 1.0f;
+    const Vector2 points[1] = {{1.0f, 1.0f}};
+    const InteractiveVertex vertices[1] = {VertexBox({0, 0, 0}, {1, 1, 1})};
+    std::vector<MeshTriangleBox3D> skin(1);
+    // None of these has a cell to file into; none may touch memory.
+    unallocated.InsertPoints2D(1, points);
+    unallocated.InsertCollisionVertices(1, vertices);
+    unallocated.InsertTriangles2D(std::vector<MeshTriangleBox2D>(1));
+    unallocated.InsertTriangles3D(skin);
+    EXPECT_EQ(unallocated.CellCount(), 0u);
+
+    Voxel grid;
+    grid.Allocate(10, 10);
+    grid.cellSize = 1.0f;
+    grid.InsertPoints2D(1, points);
+    // Count-based insertions with no items leave the grid as it was ...
+    grid.InsertPoints2D(0, points);
+    grid.InsertCollisionVertices(0, vertices);
+    EXPECT_EQ(TotalEntries(grid), 1u);
+    // ... a vector of no records empties it.
+    grid.InsertTriangles2D({});
+    EXPECT_EQ(TotalEntries(grid), 0u);
+}
+
+TEST(Voxel, QueriesFindExactlyTheOverlappingBoxesDespiteCollisions)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> where(-200.0f, 200.0f), size(0.0f, 12.0f);
+    std::vector<InteractiveVertex> items(800);
+    for (InteractiveVertex& v : items) {
+        v.boxMin = {where(random), where(random), where(random)};
+        v.boxMax = v.boxMin + Vector3(size(random), size(random), size(random));
+    }
+    // A full-size grid, and one so small that nearly every cell collides.
+    for (uint32_t requested : {uint32_t(2 * items.size()), uint32_t(3)}) {
+        Voxel grid;
+        grid.Allocate(requested, 40);
+        grid.cellSize = 8.0f;
+        grid.InsertCollisionVertices(uint32_t(items.size()), items.data());
+        for (int q = 0; q < 60; ++q) {
+            const Vector3 lo(where(random), where(random), where(random));
+            const Vector3 hi = lo + Vector3(size(random), size(random), size(random)) * 2.0f;
+            std::set<uint32_t> found, expected;
+            grid.ForEachCell3D(lo, hi, [&](const uint32_t* list, uint32_t count) {
+                for (uint32_t k = 0; k < count; ++k)
+                    if (Overlap(lo, hi, items[list[k]].boxMin, items[list[k]].boxMax))
+                        found.insert(list[k]);
+            });
+            for (uint32_t i = 0; i < items.size(); ++i)
+                if (Overlap(lo, hi, items[i].boxMin, items[i].boxMax)) expected.insert(i);
+            ASSERT_EQ(found, expected) << "cells " << grid.CellCount() << ", query " << q;
+        }
+    }
+}
+
+TEST(Voxel, TwoDimensionalQueriesMatchTheInsertion)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> where(-300.0f, 300.0f), size(0.0f, 9.0f);
+    std::vector<MeshTriangleBox2D> boxes(500);
+    for (MeshTriangleBox2D& b : boxes) {
+        b.boxMin = {where(random), where(random)};
+        b.boxMax = b.boxMin + Vector2(size(random), size(random));
+    }
+    Voxel grid;
+    grid.Allocate(uint32_t(2 * boxes.size()), 10);
+    grid.cellSize = 6.0f;
+    grid.InsertTriangles2D(boxes);
+    for (uint32_t i = 0; i < boxes.size(); ++i) {
+        bool seen = false;
+        grid.ForEachCell2D(boxes[i].boxMin, boxes[i].boxMin, [&](const uint32_t* list,
+                                                                 uint32_t count) {
+            seen = seen || std::find(list, list + count, i) != list + count;
+        });
+        ASSERT_TRUE(seen) << i;
+    }
+}
