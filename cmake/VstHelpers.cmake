@@ -3,8 +3,7 @@ include(GoogleTest)
 # vst_add_test_folder(<folder>): one GoogleTest executable per test folder.
 # Files ending in _gl_test.cpp need a real GL context: they form a second
 # executable labelled "gl" that runs on the xcb platform (Xvfb in CI); the
-# rest run headless on the offscreen platform. The GL driver stack leaves
-# allocations behind at exit now and then, so GL suites skip leak checking.
+# rest run headless on the offscreen platform.
 function(vst_add_test_folder folder)
   set(options GUI)
   cmake_parse_arguments(ARG "${options}" "" "" ${ARGN})
@@ -40,7 +39,6 @@ function(vst_add_test_folder folder)
     target_compile_definitions(${_name}_gl_tests PRIVATE
       VST_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data")
     gtest_discover_tests(${_name}_gl_tests DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS gl ENVIRONMENT "QT_QPA_PLATFORM=xcb"
-                ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=set:detect_leaks=0")
+      PROPERTIES LABELS gl ENVIRONMENT "QT_QPA_PLATFORM=xcb")
   endif()
 endfunction()

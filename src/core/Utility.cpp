@@ -1,27 +1,157 @@
 #include "core/Utility.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
+#include "core/Failure.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QObject>
+#include <QStandardPaths>
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace Sartorine {
 
-QString GetApplicationFolder()
+// ---------------------------------------------------------------- path text
+
+QString ReplaceFileExtension(const QString& path, const QString& ext)
 {
-    return QCoreApplication::applicationDirPath() + "/";
+    if (path.isEmpty()) return QString();
+    const int dot = path.lastIndexOf('.');
+    if (dot < 0) return ext;
+    return path.left(dot + 1) + ext;
 }
 
+QString GetFileExtension(const QString& path)
+{
+    if (path.isEmpty()) return QString();
+    const int dot = path.lastIndexOf('.');
+    return dot < 0 ? path : path.mid(dot + 1);
+}
+
+QString GetFileName(const QString& path)
+{
+    if (path.isEmpty()) return QString();
+    const int slash = path.lastIndexOf('/');
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+QString GetFolderWithSlash(const QString& path)
+{
+    if (path.isEmpty()) return QString();
+    const int slash = path.lastIndexOf('/');
+    return slash < 0 ? QString() : path.left(slash + 1);
+}
+
+QString GetDirectoryPath(const QString& path)
+{
+    if (path.isEmpty()) return QString();
+    const int slash = path.lastIndexOf('/');
+    return slash < 0 ? path : path.left(slash);
+}
+
+QString ToForwardSlashes(const QString& path)
+{
+    QString out = path;
+    return out.replace('\\', '/');
+}
+
+QString TextBetweenQuotes(const QString& text)
+{
+    const int first = text.indexOf('"');
+    if (first < 0) return text;
+    const int last = text.lastIndexOf('"');
+    if (last == first) return text.mid(first + 1);
+    return text.mid(first + 1, last - first - 1);
+}
+
+QString InsertBeforeExtension(const QString& path, const QString& text)
+{
+    const QFileInfo info(path);
+    return info.absolutePath() + "/" + info.completeBaseName() + text + "." + info.suffix();
+}
+
+// ------------------------------------------------------- file-system queries
+
+void GetFileNameOf(const QString& path, QString& out) { out = QFileInfo(path).fileName(); }
+
+void GetDirectoryWithSlash(const QString& path, QString& out)
+{
+    out = QFileInfo(path).path() + "/";
+}
+
+QString GetApplicationFolder() { return QCoreApplication::applicationDirPath() + "/"; }
+
+QString GetHomeFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::HomeLocation) + "/";
+}
+
+bool FolderExists(const QString& path) { return QFileInfo(path).isDir(); }
+
+bool CanOpenReadWrite(const QString& path)
+{
+    QFile file(path);
+    const bool opened = file.open(QIODevice::ReadWrite);
+    file.close();
+    return opened;
+}
+
+// ------------------------------------------------------------ work folders
+
 namespace {
+
+unsigned uniqueFolderCounter = 0;
 
 bool IsPrivateFolder(const QByteArray& path)
 {
     struct stat st;
     if (lstat(path.constData(), &st) != 0) return false;
     return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 0077) == 0;
+}
+
+QString WorkFolderPath() { return GetPrivateTempFolder() + "/tav3d"; }
+QString AutosaveFolderPath() { return GetPrivateTempFolder() + "/tav3d_autosave"; }
+
+QString EnsureFolder(const QString& path)
+{
+    if (!QFileInfo(path).isDir()) QDir().mkdir(path);
+    return path + "/";
+}
+
+// A canonical path equal to or below one of the work folders.
+bool IsInWorkTree(const QString& canonical)
+{
+    for (const QString& root : {WorkFolderPath(), AutosaveFolderPath()}) {
+        const QString real = QFileInfo(root).canonicalFilePath();
+        if (real.isEmpty()) continue;
+        if (canonical == real || canonical.startsWith(real + "/")) return true;
+    }
+    return false;
+}
+
+void AppendFolderEntries(const QString& folder, QStringList& out)
+{
+    const QFileInfoList infos = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& info : infos) {
+        const QString entry = folder + "/" + info.fileName();
+        // A link to a folder is an entry of its own; entering it could leave the tree.
+        if (info.isDir() && !info.isSymLink()) AppendFolderEntries(entry, out);
+        out << entry;
+    }
 }
 
 } // namespace
@@ -49,6 +179,205 @@ QString GetPrivateTempFolder()
     return QDir::tempPath();
 }
 
+QString GetWorkFolder() { return EnsureFolder(WorkFolderPath()); }
+
+QString GetAutosaveFolder() { return EnsureFolder(AutosaveFolderPath()); }
+
+QString MakeUniqueTempFolder()
+{
+    const unsigned n = uniqueFolderCounter++;
+    const QString path = GetWorkFolder() + QString::number(n) + "/";
+    CreateTemporaryFolder(path);
+    return path;
+}
+
+void SetUniqueTempFolderCounter(unsigned value) { uniqueFolderCounter = value; }
+
+void MakeTempFilePath(const QString& path, QString& out)
+{
+    out = GetWorkFolder() + QFileInfo(path).fileName() + ".tmp";
+}
+
+void MakeWorkFilePath(const QString& path, QString& out)
+{
+    out = GetWorkFolder() + QFileInfo(path).fileName();
+}
+
+QString MakeUniqueTempFilePath(const QString& path)
+{
+    return MakeUniqueTempFolder() + QFileInfo(path).fileName();
+}
+
+bool CreateTemporaryFolder(const QString& path)
+{
+    QDir dir;
+    if (QFileInfo(path).isDir() && !dir.rmdir(path)) {
+        ShowMessageBox("Failed to create the temporary folder; the same folder name already "
+                       "exists. If this problem occurs again, please delete the folder: " +
+                       path + " and try again.");
+        return true;
+    }
+    return dir.mkdir(path);
+}
+
+bool RemoveFile(const QString& path) { return QFile::exists(path) && QFile::remove(path); }
+
+QStringList ListFolderEntries(const QString& folder)
+{
+    QStringList out;
+    AppendFolderEntries(folder, out);
+    return out;
+}
+
+bool DeleteFolderRecursively(const QString& path)
+{
+    if (path.isEmpty()) return false;
+    // Only a real folder: a file path or a stale path must never take its
+    // parent folder with it, and a link is never followed.
+    const QString cleaned = QDir::cleanPath(path);
+    struct stat st;
+    if (lstat(QFile::encodeName(cleaned).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    // Links in the path's folders are resolved before the check, so the real
+    // place must lie in the work tree.
+    const QString folder = QFileInfo(cleaned).canonicalFilePath();
+    if (folder.isEmpty() || !IsInWorkTree(folder)) return false;
+
+    QStringList list = ListFolderEntries(folder);
+    list << folder;
+    int failures = 0;
+    for (const QString& entry : list) {
+        const QByteArray name = QFile::encodeName(entry);
+        if (lstat(name.constData(), &st) != 0) {
+            ++failures;
+            continue;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            if (rmdir(name.constData()) != 0) ++failures;
+        } else if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) {
+            if (unlink(name.constData()) != 0) ++failures;
+        }
+    }
+    return failures == 0;
+}
+
+// ------------------------------------------------------------- file lookup
+
+bool LocateFileUnderApplicationFolder(const QString& path)
+{
+    if (path.isEmpty()) return false;
+    if (QFileInfo(path).isFile()) return true;
+    // One try per component, each after dropping the leading component: only
+    // that one, so a folder name met again further on stays, and an empty
+    // component (every absolute path here starts with '/') drops one '/' only.
+    const QString app = GetApplicationFolder();
+    const int components = path.count('/') + 1;
+    QString remaining = path;
+    for (int i = 0; i < components; ++i) {
+        const int slash = remaining.indexOf('/');
+        if (slash >= 0) remaining.remove(0, slash + 1);
+        if (QFileInfo(app + remaining).isFile()) return true;
+    }
+    return false;
+}
+
+void FindReferencedFile(QString& path, const QStringList& searchFolders)
+{
+    const QString unquoted = TextBetweenQuotes(path);
+    const QFileInfo info(unquoted);
+    const QString name = info.fileName();
+    // Without a name every search folder would "exist" and replace the path.
+    if (name.isEmpty()) return;
+
+    auto take = [&path](const QString& candidate) {
+        if (!QFileInfo::exists(candidate)) return false;
+        path = candidate;
+        return true;
+    };
+    if (take(unquoted)) return;
+
+    const QString absFolder = info.absolutePath();
+    int sep = absFolder.lastIndexOf('/');
+    if (sep < 0) sep = absFolder.lastIndexOf('\\');
+    const QString lastFolder = sep >= 0 ? absFolder.mid(sep) : QString();
+    for (const QString& f : searchFolders) {
+        const QString folder = TextBetweenQuotes(f);
+        if (take(folder + name)) return;
+        if (sep >= 0 && take(folder + lastFolder + "/" + name)) return;
+    }
+
+    // The numbered folders that archives were unpacked into.
+    const QString work = GetWorkFolder();
+    const QStringList entries =
+        QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QString& e : entries) {
+        const QString sub = work + e + "/";
+        if (QFileInfo(sub).isDir() && take(sub + name)) return;
+    }
+}
+
+void ResolveFilePath(QString& path) { FindReferencedFile(path, QStringList()); }
+
+void FindReferencedFileIn(QString& path, const QString& folder)
+{
+    FindReferencedFile(path, QStringList(folder));
+}
+
+bool MakeAccessibleCopy(const QString& path, QString& out)
+{
+    if (!LocateFileUnderApplicationFolder(path)) return false;
+    out = path;
+    if (CanOpenReadWrite(path)) return false;
+    out = MakeUniqueTempFilePath(path);
+    QFile::copy(path, out);
+    return true;
+}
+
+bool ReportUnloadableFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        ShowMessageBox(QObject::tr("Failed to load - Invalid file path."));
+        return true;
+    }
+    if (info.size() == 0) {
+        ShowMessageBox(QObject::tr("Failed to load - corrupted File."));
+        return true;
+    }
+    return false;
+}
+
+// ------------------------------------------------ stream strings and lines
+
+namespace {
+
+inline bool IsLineEnd(int c) { return c == '\r' || c == '\n'; }
+inline bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
+// Bytes from the position to the end, or -1 when the stream cannot tell.
+long BytesLeft(FILE* f)
+{
+    const long here = std::ftell(f);
+    if (here < 0 || std::fseek(f, 0, SEEK_END) != 0) return -1;
+    const long end = std::ftell(f);
+    if (std::fseek(f, here, SEEK_SET) != 0 || end < here) return -1;
+    return end - here;
+}
+
+// The character readers hold the stream's lock once instead of per character.
+class StreamLock {
+public:
+    explicit StreamLock(FILE* f) : f_(f) { flockfile(f_); }
+    ~StreamLock() { funlockfile(f_); }
+    StreamLock(const StreamLock&) = delete;
+    StreamLock& operator=(const StreamLock&) = delete;
+
+private:
+    FILE* f_;
+};
+
+} // namespace
+
 bool WriteStringToFile(FILE* f, const QString& s)
 {
     const QByteArray bytes = s.toLocal8Bit();
@@ -69,18 +398,460 @@ bool ReadStringFromFile(FILE* f, QString& s)
         s.clear();
         return true;
     }
-    // A count larger than what is left is a damaged file, not an allocation.
-    const long here = std::ftell(f);
-    if (here >= 0 && std::fseek(f, 0, SEEK_END) == 0) {
-        const long end = std::ftell(f);
-        std::fseek(f, here, SEEK_SET);
-        if (end >= 0 && static_cast<long>(count) > end - here) return false;
+    const long left = BytesLeft(f);
+    if (left >= 0 && static_cast<long>(count) > left) return false;
+    QByteArray bytes;
+    if (left >= 0) {
+        bytes.resize(count);
+        if (std::fread(bytes.data(), 1, static_cast<size_t>(count), f) != static_cast<size_t>(count))
+            return false;
+    } else {
+        // A pipe cannot tell its size: grow with what actually arrives.
+        char block[65536];
+        int32_t missing = count;
+        while (missing > 0) {
+            const size_t want = std::min<size_t>(sizeof(block), static_cast<size_t>(missing));
+            if (std::fread(block, 1, want, f) != want) return false;
+            bytes.append(block, static_cast<int>(want));
+            missing -= static_cast<int32_t>(want);
+        }
     }
-    QByteArray bytes(count, Qt::Uninitialized);
-    if (std::fread(bytes.data(), 1, static_cast<size_t>(count), f) != static_cast<size_t>(count))
-        return false;
     s = QString::fromLocal8Bit(bytes);
     return true;
+}
+
+void ReadQuotedString(FILE* f, QString& s)
+{
+    s.clear();
+    QByteArray bytes;
+    bool inside = false;
+    {
+        StreamLock lock(f);
+        for (int i = 0; i < 2048; ++i) {
+            const int c = getc_unlocked(f);
+            if (c == EOF) break;
+            if (!inside) {
+                inside = c == '"';
+                continue;
+            }
+            if (c == '"') break;
+            bytes.append(static_cast<char>(c));
+        }
+    }
+    s = QString::fromLocal8Bit(bytes);
+}
+
+void SkipLine(FILE* f)
+{
+    StreamLock lock(f);
+    bool sawLineEnd = false;
+    int c;
+    while ((c = getc_unlocked(f)) != EOF) {
+        if (IsLineEnd(c)) {
+            sawLineEnd = true;
+        } else if (sawLineEnd) {
+            ungetc(c, f);
+            return;
+        }
+    }
+}
+
+void ReadTrimmedLine(FILE* f, char* buf, size_t size)
+{
+    if (!buf || size == 0) return;
+    StreamLock lock(f);
+    size_t stored = 0;
+    size_t end = 0; // one past the last stored non-blank
+    bool started = false;
+    int c;
+    while ((c = getc_unlocked(f)) != EOF) {
+        if (IsLineEnd(c)) {
+            while ((c = getc_unlocked(f)) != EOF && IsLineEnd(c)) {
+            }
+            if (c != EOF) ungetc(c, f);
+            break;
+        }
+        if (!started) {
+            if (IsBlank(c)) continue;
+            started = true;
+        }
+        if (stored + 1 < size) {
+            buf[stored++] = static_cast<char>(c);
+            if (!IsBlank(c)) end = stored;
+        } else if (!IsBlank(c)) {
+            end = stored; // blanks kept before the cut lie inside the line
+        }
+    }
+    buf[end] = '\0';
+}
+
+bool ReadToken(FILE* f, char* buf, size_t size)
+{
+    if (!buf || size == 0) return true;
+    StreamLock lock(f);
+    size_t stored = 0;
+    auto store = [&](int ch) {
+        if (stored + 1 < size) buf[stored++] = static_cast<char>(ch);
+    };
+    int c = getc_unlocked(f);
+    if (c == EOF) {
+        buf[0] = '\0';
+        return true;
+    }
+    store(c);
+    while ((c = getc_unlocked(f)) != EOF) {
+        if (IsBlank(c)) {
+            store(c);
+            buf[stored] = '\0';
+            return false;
+        }
+        if (IsLineEnd(c)) {
+            while ((c = getc_unlocked(f)) != EOF && IsLineEnd(c)) {
+            }
+            buf[stored] = '\0';
+            if (c == EOF) return true;
+            if (IsBlank(c)) return false;
+            ungetc(c, f);
+            return true;
+        }
+        store(c);
+    }
+    buf[stored] = '\0';
+    return true;
+}
+
+// -------------------------------------------------------------------- gzip
+
+bool InflateGzipToFile(gzFile_s* gz, FILE* out)
+{
+    char block[16384];
+    for (;;) {
+        const int got = gzread(gz, block, sizeof(block));
+        if (got < 0) return false;
+        if (got == 0) {
+            // zlib ends a truncated stream like a complete one and only
+            // leaves the error behind.
+            int error = Z_OK;
+            gzerror(gz, &error);
+            return error == Z_OK;
+        }
+        if (std::fwrite(block, 1, static_cast<size_t>(got), out) != static_cast<size_t>(got))
+            return false;
+    }
+}
+
+namespace {
+
+bool StartsWithGzipMagic(const unsigned char* head, size_t got)
+{
+    return got == 2 && head[0] == 0x1F && head[1] == 0x8B;
+}
+
+// Inflates path into tempPath; the temporary file is gone again on failure.
+FILE* InflateToTemp(const QString& path, const QString& tempPath)
+{
+    gzFile gz = gzopen(QFile::encodeName(path).constData(), "rb");
+    if (!gz) return nullptr;
+    const QByteArray temp = QFile::encodeName(tempPath);
+    FILE* out = std::fopen(temp.constData(), "wb+");
+    if (!out) {
+        gzclose(gz);
+        std::remove(temp.constData());
+        return nullptr;
+    }
+    const bool ok = InflateGzipToFile(gz, out) && std::fflush(out) == 0;
+    gzclose(gz);
+    if (!ok) {
+        std::fclose(out);
+        std::remove(temp.constData());
+        return nullptr;
+    }
+    std::rewind(out);
+    return out;
+}
+
+} // namespace
+
+FILE* OpenFileMaybeGzipped(const QString& path, const QString& tempPath, bool& wasGzip)
+{
+    FILE* f = std::fopen(QFile::encodeName(path).constData(), "rb");
+    if (!f) return nullptr;
+    unsigned char head[2] = {0, 0};
+    const size_t got = std::fread(head, 1, 2, f);
+    wasGzip = false;
+    if (!StartsWithGzipMagic(head, got)) {
+        std::rewind(f);
+        return f;
+    }
+    wasGzip = true;
+    std::fclose(f);
+    return InflateToTemp(path, tempPath);
+}
+
+bool UnpackContainerFile(const QString& path, const QString& tempPath, int& kind,
+                         QStringList& entries, QString& outFolder, bool uniqueFolder)
+{
+    FILE* f = std::fopen(QFile::encodeName(path).constData(), "rb");
+    if (!f) return false;
+    unsigned char head[2] = {0, 0};
+    const size_t got = std::fread(head, 1, 2, f);
+    std::fclose(f);
+    kind = ContainerPlain;
+    if (StartsWithGzipMagic(head, got)) {
+        kind = ContainerGzip;
+        FILE* out = InflateToTemp(path, tempPath);
+        if (!out) return false;
+        std::fclose(out);
+        return true;
+    }
+    if (got == 2 && head[0] == 'P' && head[1] == 'K') {
+        kind = ContainerZip;
+        return ExtractZipEntries(path, entries, outFolder, uniqueFolder);
+    }
+    if (got == 2 && head[0] == 's' && head[1] == 'a') {
+        kind = ContainerRefused;
+        return false;
+    }
+    return true;
+}
+
+// --------------------------------------------------------------------- zip
+
+namespace {
+
+// An entry name that names a file right in the target folder: no folders,
+// no "..", no absolute path and no drive letter can lead the write elsewhere.
+bool IsPlainEntryName(const QString& name)
+{
+    if (name.isEmpty() || name == "." || name == "..") return false;
+    if (name.contains('/') || name.contains('\\')) return false;
+    if (name.size() >= 2 && name[1] == ':' && name[0].unicode() < 128 && name[0].isLetter())
+        return false;
+    return true;
+}
+
+FILE* OpenForZipEntry(const QString& path, QString& entryName)
+{
+    const QFileInfo info(path);
+    entryName = info.fileName();
+    // Folders open as streams here but not as files elsewhere: leave them out.
+    if (!info.isFile()) return nullptr;
+    return std::fopen(QFile::encodeName(path).constData(), "rb");
+}
+
+// 0 when the whole file went into a new entry. When the entry cannot be
+// started the archive is closed and zip set to null.
+int WriteZipEntry(FILE* f, zipFile& zip, const QString& entryName,
+                  const std::vector<QDateTime>& dates, size_t index)
+{
+    zip_fileinfo info;
+    std::memset(&info, 0, sizeof(info));
+    ST_ASSERT(index < dates.size());
+    if (index < dates.size()) {
+        const QDate date = dates[index].date();
+        const QTime time = dates[index].time();
+        info.tmz_date.tm_sec = static_cast<uInt>(time.second());
+        info.tmz_date.tm_min = static_cast<uInt>(time.minute());
+        info.tmz_date.tm_hour = static_cast<uInt>(time.hour());
+        info.tmz_date.tm_mday = static_cast<uInt>(date.day());
+        info.tmz_date.tm_mon = static_cast<uInt>(date.month() - 1);
+        info.tmz_date.tm_year = static_cast<uInt>(date.year());
+    }
+    const QByteArray name = entryName.toLocal8Bit();
+    int result = zipOpenNewFileInZip3(zip, name.constData(), &info, nullptr, 0, nullptr, 0,
+                                      nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS,
+                                      8, Z_DEFAULT_STRATEGY, nullptr, 0);
+    if (result != ZIP_OK) {
+        zipClose(zip, nullptr);
+        zip = nullptr;
+        return result;
+    }
+    char block[4086];
+    size_t got = 0;
+    do {
+        got = std::fread(block, 1, sizeof(block), f);
+        if (got < sizeof(block) && !std::feof(f)) {
+            ST_ASSERT(false); // read error
+            return ZIP_ERRNO;
+        }
+        if (got > 0) {
+            result = zipWriteInFileInZip(zip, block, static_cast<unsigned>(got));
+            if (result < 0) {
+                ST_ASSERT(false);
+                return result;
+            }
+        }
+    } while (result == ZIP_OK && got > 0);
+    return result;
+}
+
+// One entry per file that opens; false when an entry failed.
+bool WriteFileEntry(zipFile& zip, const QString& path, const std::vector<QDateTime>& dates,
+                    size_t index, bool& opened)
+{
+    QString entryName;
+    FILE* f = OpenForZipEntry(path, entryName);
+    opened = f != nullptr;
+    if (!f) return true;
+    int result = WriteZipEntry(f, zip, entryName, dates, index);
+    if (zip && zipCloseFileInZip(zip) != ZIP_OK) result = ZIP_ERRNO;
+    std::fclose(f);
+    return result == ZIP_OK;
+}
+
+// The files in order, as long as no entry has failed.
+bool WriteFileEntries(zipFile& zip, const std::vector<QString>& paths,
+                      const std::vector<QDateTime>& dates)
+{
+    bool opened = false;
+    for (size_t i = 0; i < paths.size(); ++i)
+        if (!zip || !WriteFileEntry(zip, paths[i], dates, i, opened)) return false;
+    return true;
+}
+
+zipFile OpenNewArchive(const QString& zipPath)
+{
+    zlib_filefunc64_def functions;
+    fill_fopen64_filefunc(&functions);
+    return zipOpen2_64(QFile::encodeName(zipPath).constData(), APPEND_STATUS_CREATE, nullptr,
+                       &functions);
+}
+
+bool CloseArchive(zipFile zip) { return zip && zipClose(zip, nullptr) == ZIP_OK; }
+
+} // namespace
+
+bool ExtractZipEntries(const QString& zipPath, QStringList& entries, QString& outFolder,
+                       bool uniqueFolder)
+{
+    unzFile zip = unzOpen64(QFile::encodeName(zipPath).constData());
+    if (!zip) return false;
+    if (unzGoToFirstFile(zip) != UNZ_OK) {
+        unzClose(zip);
+        return false;
+    }
+    QString folder;
+    if (uniqueFolder)
+        folder = MakeUniqueTempFolder();
+    else
+        GetDirectoryWithSlash(zipPath, folder);
+    outFolder = folder;
+
+    bool result = true;
+    for (;;) {
+        char name[260];
+        std::memset(name, 0, sizeof(name));
+        unz_file_info64 info;
+        if (unzGetCurrentFileInfo64(zip, &info, name, sizeof(name), nullptr, 0, nullptr, 0) !=
+            UNZ_OK) {
+            result = false;
+            break;
+        }
+        // A longer name would arrive cut and unterminated.
+        if (info.size_filename >= sizeof(name)) {
+            result = false;
+            break;
+        }
+        const QString entryName =
+            QString::fromLocal8Bit(name, static_cast<int>(strnlen(name, sizeof(name))));
+        if (!IsPlainEntryName(entryName)) {
+            result = false;
+            break;
+        }
+        const QString outPath = folder + entryName;
+        if (!entries.contains(outPath)) {
+            if (unzOpenCurrentFile(zip) != UNZ_OK) {
+                result = false;
+                break;
+            }
+            const QByteArray outName = QFile::encodeName(outPath);
+            FILE* out = std::fopen(outName.constData(), "wb");
+            if (!out) {
+                result = false;
+                break;
+            }
+            bool intact = true;
+            char block[1024];
+            for (;;) {
+                const int got = unzReadCurrentFile(zip, block, sizeof(block));
+                if (got == 0) break;
+                if (got < 0 ||
+                    std::fwrite(block, 1, static_cast<size_t>(got), out) != static_cast<size_t>(got)) {
+                    intact = false;
+                    break;
+                }
+            }
+            if (std::fclose(out) != 0) intact = false;
+            // Reports a checksum that does not match the inflated bytes.
+            if (unzCloseCurrentFile(zip) != UNZ_OK) intact = false;
+            if (intact) {
+                entries << outPath;
+            } else {
+                std::remove(outName.constData());
+                result = false;
+            }
+        }
+        const int next = unzGoToNextFile(zip);
+        if (next == UNZ_END_OF_LIST_OF_FILE) break;
+        if (next != UNZ_OK) {
+            result = false;
+            break;
+        }
+    }
+    unzCloseCurrentFile(zip);
+    unzClose(zip);
+    return result;
+}
+
+bool IsZipWithTmpEntry(const QString& path)
+{
+    if (path.right(4).compare(".zip", Qt::CaseInsensitive) != 0) return false;
+    QStringList entries;
+    QString folder;
+    if (!ExtractZipEntries(path, entries, folder, true)) return false;
+    for (const QString& entry : entries)
+        if (QFileInfo(entry).suffix().compare("tmp", Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+bool CreateZipArchive(const QString& zipPath, const std::set<QString>& files)
+{
+    const std::vector<QString> paths(files.begin(), files.end());
+    std::vector<QDateTime> dates;
+    dates.reserve(paths.size());
+    for (const QString& p : paths) dates.push_back(QFileInfo(p).lastModified());
+
+    zipFile zip = OpenNewArchive(zipPath);
+    if (!zip) return false;
+    const bool written = WriteFileEntries(zip, paths, dates);
+    const bool closed = CloseArchive(zip);
+    return written && closed;
+}
+
+bool ZipAndRemoveExportFiles(const QString& mainPath, const QString& companionPath,
+                             const std::set<QString>& files)
+{
+    const std::vector<QString> paths(files.begin(), files.end());
+    std::vector<QDateTime> dates;
+    dates.reserve(paths.size() + 2);
+    for (const QString& p : paths) dates.push_back(QFileInfo(p).lastModified());
+    dates.push_back(QFileInfo(mainPath).lastModified());
+    dates.push_back(QFileInfo(companionPath).lastModified());
+
+    zipFile zip = OpenNewArchive(ReplaceFileExtension(mainPath, "zip"));
+    if (!zip) return false;
+    bool written = WriteFileEntries(zip, paths, dates);
+
+    const QString exportFiles[2] = {mainPath, companionPath};
+    for (size_t k = 0; k < 2 && zip; ++k) {
+        bool opened = false;
+        const bool ok = WriteFileEntry(zip, exportFiles[k], dates, paths.size() + k, opened);
+        // Removed only once its entry holds it whole.
+        if (opened && ok) QFile::remove(exportFiles[k]);
+        if (!ok) written = false;
+    }
+    const bool closed = CloseArchive(zip);
+    return written && closed;
 }
 
 } // namespace Sartorine

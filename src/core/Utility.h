@@ -1,25 +1,163 @@
-// Utility: free functions on paths, folders and C streams shared by every
-// loader and saver. Stateless; GUI thread.
+// Utility: free functions on paths, folders, C streams, gzip and zip archives
+// shared by every loader and saver. Stateless apart from the running number of
+// the numbered temporary folders. GUI thread only.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
+#include <cstddef>
 #include <cstdio>
+#include <set>
+
+struct gzFile_s; // zlib's gzFile
 
 namespace Sartorine {
 
+// ---- Path text (pure; '/' is the only separator) ----
+
+// Path up to and including its last '.' (folders included), then ext.
+QString ReplaceFileExtension(const QString& path, const QString& ext);
+// Text after the last '.'; the whole path when it has none.
+QString GetFileExtension(const QString& path);
+// Text after the last '/'; the whole path when it has none.
+QString GetFileName(const QString& path);
+// Path up to and including its last '/'; empty when it has none.
+QString GetFolderWithSlash(const QString& path);
+// Path up to its last '/', without it; the whole path when it has none.
+QString GetDirectoryPath(const QString& path);
+QString ToForwardSlashes(const QString& path);
+// Text between the first and the last '"'; after a lone '"' everything after
+// it; the text itself when it holds none.
+QString TextBetweenQuotes(const QString& text);
+// Absolute folder + "/" + complete base name + text + "." + suffix.
+QString InsertBeforeExtension(const QString& path, const QString& text);
+
+// ---- File-system information ----
+
+void GetFileNameOf(const QString& path, QString& out);
+// Folder of the path as QFileInfo gives it, then "/" ("./" for a bare name).
+void GetDirectoryWithSlash(const QString& path, QString& out);
 // Folder of the running executable, with a trailing "/".
 QString GetApplicationFolder();
+// The user's home folder, with a trailing "/".
+QString GetHomeFolder();
+bool FolderExists(const QString& path);
+// Opens read-write and closes again; like the platform's open, a missing file
+// in an existing folder is created empty.
+bool CanOpenReadWrite(const QString& path);
+
+// ---- Work folders and temporary paths ----
 
 // Private per-user folder (mode 0700) inside the system temporary folder,
 // without a trailing "/". Work folders and bug reports live below it, never
 // directly in a shared temporary folder.
 QString GetPrivateTempFolder();
+// "tav3d" below the private folder, created on first use, with a trailing "/".
+QString GetWorkFolder();
+// "tav3d_autosave" below the private folder, created on first use, with a
+// trailing "/".
+QString GetAutosaveFolder();
+// Work folder + running number + "/", created; the number grows by one per call.
+QString MakeUniqueTempFolder();
+// The document store restarts the numbers when it builds its default scene.
+void SetUniqueTempFolderCounter(unsigned value);
+// Work folder + file name + ".tmp".
+void MakeTempFilePath(const QString& path, QString& out);
+// Work folder + file name.
+void MakeWorkFilePath(const QString& path, QString& out);
+// A new numbered folder + file name.
+QString MakeUniqueTempFilePath(const QString& path);
+// Removes an empty folder at the path and creates it anew. A non-empty one is
+// reported and kept in use (true).
+bool CreateTemporaryFolder(const QString& path);
+// True when the file existed and was removed.
+bool RemoveFile(const QString& path);
+// Entries below the folder (no hidden entries), name order ignoring case, each
+// folder after its whole content. A link is listed, never entered (a dangling
+// one, like other system entries, is not listed).
+QStringList ListFolderEntries(const QString& folder);
+// Deletes a folder with everything in it. Only a real folder (not a link, not
+// a file) that lies in the work folder, the autosave folder or below them is
+// touched; anything else gives false and deletes nothing. Links inside are
+// removed themselves, never followed. True when nothing failed.
+bool DeleteFolderRecursively(const QString& path);
+
+// ---- Finding files a document refers to ----
+
+// Whether a file exists at the path or, dropping its leading components one
+// by one, below the application folder.
+bool LocateFileUnderApplicationFolder(const QString& path);
+// Replaces the path with the first existing candidate: the unquoted path, each
+// search folder + name, each search folder + last folder of the path + name,
+// then name in each sub-folder of the work folder. Unchanged when none exists.
+void FindReferencedFile(QString& path, const QStringList& searchFolders);
+void ResolveFilePath(QString& path);
+void FindReferencedFileIn(QString& path, const QString& folder);
+// A file that cannot be opened read-write is copied to a new numbered folder:
+// true with out naming the copy. Otherwise false; out = path when it exists.
+bool MakeAccessibleCopy(const QString& path, QString& out);
+// Tells the user and gives true for a missing or empty file.
+bool ReportUnloadableFile(const QString& path);
+
+// ---- Stream strings and text readers ----
 
 // Stream string: a 32-bit byte count followed by the local 8-bit bytes.
 bool WriteStringToFile(FILE* f, const QString& s);
 // Fails, leaving s unchanged, on a negative count or one larger than the bytes
 // left in the file.
 bool ReadStringFromFile(FILE* f, QString& s);
+// The text between the next two '"', reading at most 2048 characters.
+void ReadQuotedString(FILE* f, QString& s);
+// Moves to the first character of the next non-empty line.
+void SkipLine(FILE* f);
+// One line without its leading and trailing blanks, zero-terminated; the rest
+// of a line longer than the buffer is consumed and dropped.
+void ReadTrimmedLine(FILE* f, char* buf, size_t size);
+// One blank-ended token (the blank is kept as its last character). True when
+// the token ended its line or the file. A longer token is cut at the buffer.
+bool ReadToken(FILE* f, char* buf, size_t size);
+
+// ---- gzip ----
+
+// Inflates the whole gzip stream into out, in blocks.
+bool InflateGzipToFile(gzFile_s* gz, FILE* out);
+// The stream to read a document from: the file itself, or, when it starts with
+// the gzip magic, its inflated copy at tempPath rewound to the start (the
+// caller closes it and deletes tempPath). Null when it cannot be read; a failed
+// inflation leaves no temporary file.
+FILE* OpenFileMaybeGzipped(const QString& path, const QString& tempPath, bool& wasGzip);
+
+// Container kinds found by UnpackContainerFile from the first two bytes.
+enum ContainerKind : int {
+    ContainerPlain = 0,
+    ContainerGzip = 2,   // inflated into tempPath
+    ContainerZip = 3,    // extracted
+    ContainerRefused = 4 // starts with "sa"
+};
+bool UnpackContainerFile(const QString& path, const QString& tempPath, int& kind,
+                         QStringList& entries, QString& outFolder, bool uniqueFolder);
+
+// ---- zip ----
+
+// Extracts every entry not yet in entries into the archive's folder (or a new
+// numbered folder) and appends the written paths. Only plain file names are
+// extracted: an entry name with a folder, "..", an absolute path or a drive
+// letter stops the extraction with false. An entry that does not extract
+// intact is removed again and not listed.
+bool ExtractZipEntries(const QString& zipPath, QStringList& entries, QString& outFolder,
+                       bool uniqueFolder);
+// A ".zip" whose entries (extracted into a new numbered folder) include a
+// ".tmp" file: a packed document rather than a plain archive.
+bool IsZipWithTmpEntry(const QString& path);
+// A new archive of the files in set order, each under its bare name with its
+// modification time. Files that do not open are left out; false when the
+// archive or one of its entries could not be written.
+bool CreateZipArchive(const QString& zipPath, const std::set<QString>& files);
+// Zips the set's files, then the main and companion files, into the main
+// file's name with ".zip"; the main and companion files are deleted once their
+// entries are written.
+bool ZipAndRemoveExportFiles(const QString& mainPath, const QString& companionPath,
+                             const std::set<QString>& files);
 
 } // namespace Sartorine
