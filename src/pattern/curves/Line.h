@@ -150,8 +150,14 @@ public:
     void DrawRangeGL(float a, float b) const;
     // The mesh vertices, indices into `positions`, as a line strip; moved
     // one unit towards the viewer along `viewDirection` when asked.
+    // Moves the vertices one unit towards the viewer of the current camera
+    // when asked.
+    void DrawPolylineStrip(const Vector3* positions, bool towardsViewer) const;
     void DrawPolylineStrip(const Vector3* positions, bool towardsViewer,
                            const Vector3& viewDirection) const;
+    // Writes the length in the display unit at the middle of the mesh
+    // vertices, with the shared 3D label font.
+    void DrawLengthLabel(const Vector3* positions, const Matrix3& transform) const;
     // The length label's anchor (middle of the mesh vertices) and text in
     // the display unit; false for fewer than two mesh vertices.
     bool GetLengthLabel(const Vector3* positions, const Matrix3& transform, int displayUnit,

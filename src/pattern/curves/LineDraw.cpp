@@ -2,11 +2,14 @@
 // lines, and in 3D as the polyline of its mesh vertices.
 #include <GL/glew.h>
 
+#include "core/LengthUnit.h"
 #include "core/Vector3.h"
 #include "editor/PatternEditor.h"
 #include "pattern/curves/Line.h"
 #include "pattern/shapes/DisplayStatePointLine.h"
 #include "scene/Library.h"
+#include "view/Camera.h"
+#include "view/Text.h"
 
 #include <QString>
 
@@ -177,16 +180,33 @@ bool Line::GetLengthLabel(const Vector3* positions, const Matrix3& transform, in
         anchor = (positions[meshVertices[n / 2 - 1]] + positions[meshVertices[n / 2]]) * 0.5f;
     else
         anchor = positions[meshVertices[(n - 1) / 2]];
-    float factor = 1.0f;
-    switch (displayUnit) {
-    case 0: factor = 1000.0f; break;
-    case 1: factor = 304.8f; break;
-    case 2: factor = 25.4f; break;
-    case 3: factor = 10.0f; break;
-    default: break;
-    }
-    text = QStringLiteral("%1").arg(static_cast<double>(GetLength(transform) / factor), 0, 'f', 2);
+    const float value = ConvertLengthUnit(GetLength(transform), 4, displayUnit);
+    text = QStringLiteral("%1").arg(static_cast<double>(value), 0, 'f', 2);
     return true;
+}
+
+void Line::DrawPolylineStrip(const Vector3* positions, bool towardsViewer) const
+{
+    Vector3 towards(0.0f, 0.0f, 0.0f);
+    if (towardsViewer) {
+        if (Camera* camera = gLibrary.GetCamera()) {
+            const Matrix4& m = camera->worldMatrix;
+            towards = Vector3(m[8], m[9], m[10]);
+        }
+    }
+    DrawPolylineStrip(positions, towardsViewer, towards);
+}
+
+void Line::DrawLengthLabel(const Vector3* positions, const Matrix3& transform) const
+{
+    Vector3 anchor;
+    QString text;
+    if (!GetLengthLabel(positions, transform, gLibrary.displayUnit, anchor, text)) return;
+    // Labels placed in 3D use the shared 12-point font.
+    Text& font = SharedTextFonts()[1];
+    if (font.HasError()) return;
+    const float position[3] = {anchor.x, anchor.y, anchor.z};
+    font.DrawAt3D(position, text.toUtf8().constData());
 }
 
 } // namespace Sartorine

@@ -4,9 +4,13 @@
 #include "editor/PatternEditor.h"
 #include "pattern/shapes/DisplayStatePointLine.h"
 #include "scene/Library.h"
+#include "scene/Transformer3D.h"
+#include "view/Camera.h"
 #include "support/GLTestContext.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace Sartorine;
 
@@ -156,4 +160,38 @@ TEST(LineDrawGL, LengthLabelAtTheMiddleVertex)
     EXPECT_EQ(text, QStringLiteral("254.00"));
     line.meshVertices = {0};
     EXPECT_FALSE(line.GetLengthLabel(positions, Matrix3(), 4, anchor, text));
+}
+
+TEST(LineDrawGL, PolylineStripMovesTowardsTheCurrentCamera)
+{
+    VstTest::GLTestContext gl(32, 32);
+    ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
+    Point a(Vector2(0, 0)), b(Vector2(10, 0));
+    Line line(&a, &b, ElementIdentity());
+    line.meshVertices = {0, 1};
+    const Vector3 positions[2] = {{10, 10, 0}, {20, 10, 0}};
+    auto stripVertices = [&](bool towards) {
+        gl.BeginFrame(Qt::black);
+        GLfloat feedback[8] = {};
+        glFeedbackBuffer(8, GL_2D, feedback);
+        glRenderMode(GL_FEEDBACK);
+        line.DrawPolylineStrip(positions, towards);
+        EXPECT_EQ(glRenderMode(GL_RENDER), 5);
+        return std::vector<float>(feedback + 1, feedback + 5);
+    };
+    // Without a camera the direction is empty: the fallback moves along -x.
+    EXPECT_EQ(stripVertices(true), (std::vector<float>{9, 10, 19, 10}));
+
+    Transformer3D node;
+    Camera camera;
+    // Adding a node brings its world matrix up to date from the local one.
+    camera.localMatrix[8] = 0.0f;
+    camera.localMatrix[9] = 3.0f;
+    camera.localMatrix[10] = 0.0f;
+    gLibrary.root.AddChild(&node);
+    node.AddChild(&camera);
+    EXPECT_EQ(stripVertices(true), (std::vector<float>{10, 11, 20, 11}));
+    EXPECT_EQ(stripVertices(false), (std::vector<float>{10, 10, 20, 10}));
+    camera.DetachFromParent();
+    node.DetachFromParent();
 }
