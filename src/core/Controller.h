@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/SceneObject.h"
+#include "core/SuperVector.h"
 
 namespace Sartorine {
 
@@ -19,6 +20,13 @@ public:
     virtual void SetRunning(bool run);
 
     bool running = true;
+};
+
+// The controllers of the document store and of a 3D node; not owning unless
+// the holder sets the flag.
+class ControllerLibrary : public ElementVector<Controller*> {
+public:
+    ControllerLibrary() = default;
 };
 
 } // namespace Sartorine

@@ -119,7 +119,7 @@ bool Element::ReadName(FILE* file, unsigned version)
 }
 
 Element* Element::FindById(int wanted) { return wanted == id ? this : nullptr; }
-Material* Element::GetMaterial() { return nullptr; }
+Material* Element::GetMaterial(int) { return nullptr; }
 bool Element::IsSelected() { return selected; }
 void Element::Select() { selected = true; }
 void Element::Deselect() { selected = false; }
@@ -151,7 +151,7 @@ void Element::CollectSelected3D(std::vector<Element*>& out)
 
 void Element::SyncFromController() {}
 Transformer* Element::GetOwnerPattern() { return nullptr; }
-MatShape* Element::GetMatShape() { return nullptr; }
+MatMesh* Element::GetMatShape(int) { return nullptr; }
 
 void Element::DeselectAndClearFlagA()
 {

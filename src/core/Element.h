@@ -19,7 +19,7 @@ namespace Sartorine {
 
 class Element;
 class Material;
-class MatShape;
+class MatMesh;
 class Transformer;
 class SelectionSnapshot;
 
@@ -94,7 +94,9 @@ public:
     virtual ~Element();
 
     virtual Element* FindById(int id);
-    virtual Material* GetMaterial();
+    // The material of a face (fabric shapes and fabrics: 0 front, 1 back,
+    // 2 side); null in the base.
+    virtual Material* GetMaterial(int face = 0);
     virtual bool IsSelected();
     virtual void Select();
     virtual void Deselect();
@@ -115,7 +117,9 @@ public:
     virtual void CollectSelected3D(std::vector<Element*>& out);
     virtual void SyncFromController();
     virtual Transformer* GetOwnerPattern();
-    virtual MatShape* GetMatShape();
+    // The render mesh of an index (pattern faces, a render shape's meshes);
+    // null in the base.
+    virtual MatMesh* GetMatShape(int index = 0);
     virtual void DeselectAndClearFlagA();
     virtual void SetFlagA();
     virtual bool GetFlagA();
@@ -131,6 +135,10 @@ public:
     virtual void UpdateThumbnail();
     virtual bool LoadPreset(const QString& path);
     virtual void ApplyProperties();
+
+    // The first element of kind 15 up the parent links (the owner link where
+    // there is no parent); null when the chain ends. Start from a scene object.
+    static Transformer* FindOwnerPattern(Element* start);
 
     void MinusRefer();
     void ReportReferenceError(const QString& text);

@@ -1,13 +1,16 @@
 #include "core/SceneObject.h"
 
+#include "scene/Transformer3D.h"
+
 namespace Sartorine {
 
-void SceneObject::Draw(int, glShader*) {}
+void SceneObject::Draw(int, cwc::glShader*) {}
 void SceneObject::DrawWithMatrix(bool, void*, bool) {}
 void SceneObject::DrawForPicking(bool) {}
 
-// The scene-tree node types live in src/scene; the detach that they perform
-// is wired there (see Transformer3D).
-void SceneObject::DetachFromParent() {}
+void SceneObject::DetachFromParent()
+{
+    if (auto* node = dynamic_cast<Transformer3D*>(parent)) node->RemoveSceneObject(this);
+}
 
 } // namespace Sartorine

@@ -4,9 +4,11 @@
 
 #include "core/Element.h"
 
-namespace Sartorine {
-
+namespace cwc {
 class glShader;
+}
+
+namespace Sartorine {
 
 class SceneObject : public Element {
 public:
@@ -14,7 +16,7 @@ public:
     SceneObject(const SceneObject& other) = default;
     SceneObject& operator=(const SceneObject& other) = default;
 
-    virtual void Draw(int pass, glShader* shader);
+    virtual void Draw(int pass, cwc::glShader* shader);
     virtual void DrawWithMatrix(bool flag, void* data, bool flag2);
     virtual void DrawForPicking(bool flag);
     virtual void DetachFromParent();

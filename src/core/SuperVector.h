@@ -130,10 +130,30 @@ public:
     using ElementVector<T*>::ElementVector;
 };
 
+// Lists of scene-tree nodes; T derives from Transformer (scene/Transformer.h
+// must be included where SelectExactly is used).
 template <typename P> class TransformerVector;
 template <typename T> class TransformerVector<T*> : public SceneObjectVector<T*> {
 public:
     using SceneObjectVector<T*>::SceneObjectVector;
+
+    // Makes the listed nodes the exact selection among their siblings.
+    void SelectExactly()
+    {
+        if (this->elements.empty()) return;
+        T* first = this->elements.front();
+        if (first && first->parent) first->parent->DeselectRecursive();
+        for (T* node : this->elements)
+            if (node) node->SelectExclusive(false, false, true);
+    }
+};
+
+// A plain, never owning vector of nodes.
+class TransformerList {
+public:
+    virtual ~TransformerList() = default;
+
+    std::vector<Transformer*> elements;
 };
 
 template <typename P> class SelectionVector;
@@ -147,6 +167,13 @@ template <typename T> class ElementPointerLibrary : public ElementVector<T*> {
 public:
     explicit ElementPointerLibrary(bool owns) : ElementVector<T*>(owns) {}
     virtual void RefreshInUse() {}
+
+    // The element at the index; null for a negative index or one past the end.
+    T* GetAt(int index) const
+    {
+        if (index < 0 || static_cast<size_t>(index) >= this->elements.size()) return nullptr;
+        return this->elements[static_cast<size_t>(index)];
+    }
 
     ElementPointerLibrary* linkedLibrary = nullptr;
 };

@@ -4,7 +4,7 @@
 
 namespace Sartorine {
 
-Editor2D::Editor2D() = default;
+Editor2D::Editor2D() { name = QStringLiteral("2D Editor"); }
 
 Editor2D::~Editor2D() { ClearUndoStack(); }
 

@@ -1,10 +1,12 @@
-// Editor2D: base of the 2D editors (the pattern editor and sketch layers):
-// owns its undo stack and the transform centres of its selection.
+// Editor2D: base of the 2D editors (the pattern editor and sketch layers): a
+// garment container and a 2D scene node whose children are the editor's
+// shapes. Owns its undo stack and the transform centres of its selection.
 // GUI thread only.
 #pragma once
 
-#include "core/Element.h"
 #include "core/Vector2.h"
+#include "editor/ClothItems.h"
+#include "scene/Transformer2D.h"
 
 #include <cstdio>
 #include <vector>
@@ -13,7 +15,7 @@ namespace Sartorine {
 
 class UnReFunction;
 
-class Editor2D : public Element {
+class Editor2D : public ClothItems, public Transformer2D {
 public:
     Editor2D();
     ~Editor2D() override;

@@ -1,6 +1,7 @@
 // PatternEditor: the 2D pattern editor, one instance named
 // "2D Pattern Design", owner of the undo stack. Hangs under the document
-// store's root node. GUI thread only.
+// store's root node (Library::GetPatternEditor finds it there). GUI thread
+// only.
 #pragma once
 
 #include "editor/Editor2D.h"
@@ -11,10 +12,18 @@ class PatternEditor : public Editor2D {
 public:
     PatternEditor();
 
+    // The 2D-to-3D synchronisation command; true when the cloth was rebuilt.
+    virtual bool SyncTo3D(bool skipAnimationQuestion, bool showProgress);
+    // Highest update level of the records between the last synchronised
+    // index and the given one, either way round; 0 for an empty range.
+    int GetPendingUpdateLevel(int undoIndex) const;
+    // Every pattern of the editor loses its link to the cloth controller.
+    void ClearClothLinks();
+
     bool syncFlag = false;       // true while 2D-to-3D synchronisation is on
     int lastSyncUndoIndex = -1;  // undo index of the last synchronisation
     int savedUndoIndex = -1;     // undo index at the last save
-    int toolMode = 0;
+    int toolMode = 7;
 };
 
 } // namespace Sartorine

@@ -1,45 +1,265 @@
 // Library: the one document store of the program, a static object built
-// before main and destroyed at exit. Every subsystem reaches the document
-// through it. GUI thread only.
+// right after the element id map and destroyed at exit. Owns the document:
+// the scene tree root, the typed element lists (deleting what nobody
+// references), the presets, the file records and the interaction state; keeps
+// the current cloth and wind controllers. GUI thread only.
 #pragma once
 
+#include "avatar/AnimationController.h"
+#include "avatar/Avatar.h"
+#include "core/Controller.h"
+#include "core/GroundTriangle.h"
+#include "core/STFileInfo.h"
 #include "core/SuperVector.h"
+#include "graphics/Image.h"
+#include "pattern/pieces/Fabric.h"
+#include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PatternPhysicalProperty.h"
+#include "editor/SketchEditor.h"
+#include "scene/ClothControllerDisplayState.h"
+#include "scene/SimulationProperties.h"
+#include "scene/Transformer.h"
+#include "sewing/ButtonStyleBase.h"
+#include "sewing/MultiStitchProperty.h"
+#include "sewing/SeamAllowanceProperty.h"
+#include "sewing/SeamLinePair.h"
 #include "sewing/SewingStyleProperty.h"
+#include "sewing/StitchProperty.h"
 
 #include <QString>
 
+#include <cstdint>
+#include <map>
+#include <set>
 #include <vector>
+
+struct GLUquadric;
+
+namespace cwc {
+class glShader;
+class glShaderManager;
+} // namespace cwc
 
 namespace Sartorine {
 
+class Camera;
+class ClothController;
+class Editor2D;
 class Element;
+class FabricShape2D;
+class MainFrameBase;
+class MatShape;
+class Material;
+class MtlMaterial;
+class Pan;
+class Arrangement;
 class PatternEditor;
+class SelectionSnapshot;
+class Shape;
+class STProgressManager;
+class Texture;
+class Transformer3D;
+struct ViewControlSettings;
+class WindController;
+
+// Settings of the strain and pressure map display.
+struct MapDisplaySettings {
+    float strainMax = 1.2f;
+    float strainMin = 1.0f;
+    float pressureMax = 100.0f;
+    float pressureMin = 0.0f;
+    int mapKind = 2;
+    int pressureUnit = 0; // 0 kPa, 1 gf/cm2, other mmHg
+    bool flags[3] = {true, true, true};
+};
+
+// Holder of a scene prop's root node in the prop map.
+struct ScenePropHolder {
+    Transformer* node = nullptr;
+};
 
 class Library {
 public:
     Library();
     virtual ~Library();
 
+    // Default scene and shared drawing resources; the font and display-list
+    // steps run only while a GL context is current.
+    void Initialize();
+    void ClearAll();
+
     // Writes a bug report (check line and/or undo history) and returns its
     // path; keep makes it the run's kept report.
     QString WriteBugReport(bool keep, const char* sourceFile, int line);
 
+    // Display units: 0 m, 1 ft, 2 in, 3 cm, 4 mm (internal lengths are mm).
+    float ToDisplayUnit(float mm) const;
+    float FromDisplayUnit(float value) const;
+    QString GetUnitName() const;
+
+    void DeselectAll();
+    void DeselectAllStyles();
+
+    Fabric* GetFabric(int index);
+    void CollectPatternShapes(std::set<FabricShape2D*>& out);
+    void CollectFabricSet(std::set<Fabric*>& out);
+    Fabric* FindFabricOfMaterial(Material* material, const std::set<Fabric*>& fabrics);
+    void CollectFabricsOfMaterials(const std::vector<Material*>& materials, std::vector<Fabric*>& out);
+    void CollectShapesOfFabrics(std::vector<Fabric*> fabrics, std::vector<FabricShape2D*>& out);
+    void CollectShapesOfMaterials(std::vector<Material*> materials, std::vector<FabricShape2D*>& out);
+    // Appends the selected elements of a kind; 50 stands for any fabric shape.
+    void CollectElementsOfKind(int kind, std::vector<Element*>& out);
+    void CollectFabricsOfShapes(const std::vector<Element*>& shapes, std::vector<Fabric*>& out);
+    void CollectRelatedElements(Element* element, std::vector<FabricShape2D*>& out);
+    void CollectSelectedFabrics(std::vector<Element*>& out);
+    void CollectFabricsToSave(FabricLibrary& out);
+
+    bool StartSync(bool a, bool b, bool onlyWhenNeeded);
+    void SyncWithUndoMarker(bool a);
+
+    void CreateBasicFabric();
+    QString MakeUniqueFabricName() const;
+    void AddFabric(Fabric* fabric, bool withUndo);
+    void ReleaseDefaultFabric();
+    void ReleaseDefaultSewingStyle(Element* style);
+
+    void AddController(Controller* controller);
+    void RemoveClothController(ClothController* controller);
+    void AddPattern(Pattern* pattern);
+    Material* CreateMaterialWithTexture(const MtlMaterial& record, bool singleTexture);
+    Texture* AddTextureFromFile(const QString& path, const QString& searchFolder);
+    void NotifyTextureAdded(Texture* texture, int value);
+    void NotifyTextureRemoved(int textureType, Texture* texture);
+    void DeleteUnreferencedElements();
+
     PatternEditor* GetPatternEditor() const;
-    void SetPatternEditor(PatternEditor* editor);
+    Camera* GetCamera() const;
+    bool HasSelection() const;
+    QString GetPressureUnitText() const;
+    Pan* FindByName(const QString& text) const;
+    void RedrawViews();
+
+    void RegisterSceneProp(int key, const QString& path);
+    void ClearSceneProps();
+    int GetEntryAt(int n) const;
 
     void CopySewingStyles(std::vector<Element*>& out) const;
     void ReplaceSewingStyles(const std::vector<Element*>& styles);
     void RefreshSewingStyles(int kind);
 
+    Transformer root;
+    Material* defaultMaterial = nullptr;
+    SceneObjectVector<Camera*> cameras;
+    SceneObjectVector<MatShape*> matShapes;
+    ImageLibrary images;
+    ElementVector<Shape*> shapes;
+    ControllerLibrary controllers;
+    ElementVector<Material*> materials;
+    ElementVector<Pan*> pans;
+    ElementVector<Pan*> heldPans;
+    ElementVector<Arrangement*> arrangements;
+    ElementVector<Arrangement*> heldArrangements;
+    FabricLibrary fabricLibrary;
+    FabricLibrary fabricList;
+    FabricLibrary fabricsToSave;
+    ButtonHeadStyle* currentButtonHeadStyle = nullptr;
+    ButtonHeadStyleLibrary buttonHeadStyles;
+    ButtonHeadStyleLibrary buttonHeadStyleList;
+    ButtonHoleStyle* currentButtonHoleStyle = nullptr;
+    ButtonHoleStyleLibrary buttonHoleStyles;
+    ButtonHoleStyleLibrary buttonHoleStyleList;
     ElementPointerLibrary<SewingStyleProperty>* sewingStyles = nullptr;
     SewingStylePropertyLibrary sewingStyleList;
-
+    SimulationProperties simulationProperties;
+    std::vector<PatternPhysicalProperty> physicalPropertyPresets;
+    std::vector<SimulationProperties> simulationPresets;
+    std::vector<StitchProperty> stitchPresets;
+    std::vector<MultiStitchProperty> multiStitchPresets;
+    std::vector<SeamAllowanceProperty> seamAllowancePresets;
+    int64_t tickCounterPrevious = 0;
+    int64_t tickCounterNow = 0;
+    int64_t counterFrequency = 0;
+    double lastTickSeconds = 0.0;
+    GLUquadric* quadric = nullptr;
+    AnimationController clothAnimation;
+    MapDisplaySettings mapDisplay;
+    int arrangementType = 1;
+    float arrangementPointRadius = 18.0f;
+    float particleDistance = 20.0f;
+    STFileInfo avatarFile;
+    STFileInfo garmentFile;
+    STFileInfo avatarModelFile;
+    STFileInfo avatarSizeFile;
+    STFileInfo poseFile;
+    STFileInfo motionFile;
+    STFileInfo panFile;
+    STFileInfo arrangementFile;
+    STFileInfo hairFile;
+    STFileInfo leftShoeFile;
+    STFileInfo rightShoeFile;
+    STFileInfo measureFile;
+    STFileInfo fabricFile;
+    STFileInfo buttonStyleFile;
+    STFileInfo buttonHoleStyleFile;
+    std::map<int, STFileInfo> scenePropFiles;
+    float importScale[3] = {1.0f, 1.0f, 1.0f};     // avatar model, animation, scene prop
+    bool importFlag[2] = {false, false};           // avatar model, scene prop
+    int importAxes[3][3] = {{0, 1, 2}, {0, 1, 2}, {0, 1, 2}};
+    bool importAxisFlags[3][3] = {};
+    float animationImportFirst = 30.0f;
+    bool animationImportFlag = false;
+    float animationImportLast = 1.0f;
+    QString pointCacheShapeName;
+    bool projectSaveFlags[7] = {};
+    QString garmentInfoText;
+    int animationSerial = 0;
+    std::map<int, bool> keysDown;
+    unsigned mouseModifiers = 0;
+    int mouseButtons = 0;
+    GroundTriangle ground;
+    int workMode = 1;
+    int actionMode3D = 0;
+    bool threadsInSeamColour = true;
+    int sketchToolMode = 23;
+    SketchEditorList sketchEditors;
+    MainFrameBase* mainFrame = nullptr;
+    Transformer3D* sketchDesignNode = nullptr;
+    unsigned sphereList = 0;
+    ClothControllerDisplayState clothDisplayState;
+    unsigned pinGroupCounter = 0;
+    bool offscreenReady = false;
+    int displayUnit = 4;
+    int meshType = 0;
+    bool keepStitchProperty = false;
+    PatternList patterns;
+    SeamLinePairList seamLinePairs;
+    ElementVector<Texture*> textures;
+    ClothController* currentClothController = nullptr;
+    WindController* currentWindController = nullptr;
+    Avatar avatar;
+    std::map<int, ScenePropHolder*> sceneProps;
+    AnimationController avatarMotion;
+    Editor2D* currentSketchEditor = nullptr;
+    STProgressManager* progress = nullptr;
     bool DrawingEnabled = true;
+    ViewControlSettings* viewControl = nullptr;
     QString CurrentBugReportPath;
+    bool shadersReady = false;
+    cwc::glShaderManager* shaderManager = nullptr;
+    cwc::glShader* currentShader = nullptr;
+    unsigned offscreenTexture = 0;
+    std::vector<SewingStyleProperty*> extraEntries;
+    // The last texture file loaded through AddTextureFromFile.
+    STFileInfo lastTextureFile;
 
 private:
-    PatternEditor* patternEditor = nullptr;
+    void InitializeMembers();
 };
+
+// Every selected element's snapshots, walking the id map in id order.
+void CollectSelectedElements(std::vector<SelectionSnapshot>& out);
+// The first fabric of the list equal to the given one; null when none.
+Fabric* FindEqualFabric(Fabric* fabric, const std::vector<Fabric*>& fabrics);
 
 extern Library gLibrary;
 

@@ -31,7 +31,7 @@ protected:
     void SetUp() override { gLibrary.CurrentBugReportPath.clear(); }
     void TearDown() override
     {
-        gLibrary.SetPatternEditor(nullptr);
+        editor.DetachFromParent();
         gLibrary.CurrentBugReportPath.clear();
     }
 
@@ -41,7 +41,7 @@ protected:
         editor.AddUndo(new UnReFunction(&editor));
         editor.syncFlag = true;
         editor.AddUndo(new UnReFunctionAvatar(&editor));
-        gLibrary.SetPatternEditor(&editor);
+        gLibrary.root.AddChild(&editor);
     }
 
     PatternEditor editor;

@@ -1,0 +1,7 @@
+#include "avatar/Pan.h"
+
+namespace Sartorine {
+
+Pan::Pan() { kind = KindPan; }
+
+} // namespace Sartorine

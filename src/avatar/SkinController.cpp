@@ -1,0 +1,7 @@
+#include "avatar/SkinController.h"
+
+namespace Sartorine {
+
+SkinController::SkinController() { kind = KindSkinController; }
+
+} // namespace Sartorine

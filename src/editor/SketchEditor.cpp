@@ -1,0 +1,7 @@
+#include "editor/SketchEditor.h"
+
+namespace Sartorine {
+
+SketchEditor::SketchEditor() { kind = KindSketchEditor; }
+
+} // namespace Sartorine

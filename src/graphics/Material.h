@@ -1,0 +1,70 @@
+// Material: the GL surface description a render mesh is drawn with (element
+// kind 38): lighting colours, blending and an ordered texture list holding one
+// reference on each texture. Reference counted; the document store deletes
+// unreferenced materials. GUI thread only.
+#pragma once
+
+#include "core/Element.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace Sartorine {
+
+class Texture;
+
+struct Vec4 {
+    float r = 0.0f;
+    float g = 0.0f;
+    float b = 0.0f;
+    float a = 1.0f;
+};
+
+class Material : public Element {
+public:
+    Material();
+    // Copies the source's values and takes references to its textures.
+    Material(const Material& other);
+    // Copies the values and the texture list, taking references.
+    Material& operator=(const Material& other);
+    ~Material() override;
+
+    Material* GetMaterial(int face = 0) override;
+
+    void InitDefaults();
+    void CopyFrom(const Material& other);
+    void ReleaseTextures();
+    // Every parameter and, position by position, the textures' paths and
+    // types exactly equal.
+    bool IsEqual(const Material& other) const;
+    // The first texture of the type, or null.
+    Texture* FindTextureByType(int textureType) const;
+
+    Vector3 color;
+    Vec4 ambient;
+    Vec4 backAmbient;
+    float ambientFactor = 0.0f;
+    Vec4 diffuse;
+    Vec4 backDiffuse;
+    float diffuseFactor = 0.0f;
+    Vec4 specular;
+    Vec4 backSpecular;
+    Vec4 emission;
+    Vec4 backEmission;
+    float shininess = 0.0f;
+    float backShininess = 0.0f;
+    int blendSource = 0;
+    int blendDestination = 0;
+    Vec4 transparentColor;
+    int transparencyMode = 0;
+    std::vector<Texture*> textures;
+    QString normalMapImagePath;
+    int normalMapMode = 0;
+    int normalMapIntensity = 0;
+    bool desaturated = false;
+    int shadowIntensity = 0;
+    int shadowBrightness = 0;
+};
+
+} // namespace Sartorine

@@ -1,0 +1,7 @@
+#include "graphics/Shape.h"
+
+namespace Sartorine {
+
+Shape::Shape() { kind = KindShape; }
+
+} // namespace Sartorine

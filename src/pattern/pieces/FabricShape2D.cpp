@@ -1,0 +1,36 @@
+#include "pattern/pieces/FabricShape2D.h"
+
+#include "graphics/MatShape.h"
+#include "pattern/pieces/Fabric.h"
+
+namespace Sartorine {
+
+FabricShape2D::FabricShape2D() = default;
+
+FabricShape2D::~FabricShape2D() { SetFabric(nullptr); }
+
+Material* FabricShape2D::GetMaterial(int face)
+{
+    Fabric* f = GetFabric();
+    return f ? f->GetMaterial(face) : nullptr;
+}
+
+MatMesh* FabricShape2D::GetMatShape(int index)
+{
+    const auto& map = ElementIdMap();
+    auto it = map.find(static_cast<unsigned>(renderShapeId));
+    if (renderShapeId == 0 || it == map.end()) return nullptr;
+    auto* shape = dynamic_cast<MatShape*>(it->second);
+    return shape ? shape->GetMatShape(index) : nullptr;
+}
+
+Fabric* FabricShape2D::GetFabric() { return fabric; }
+
+void FabricShape2D::SetFabric(Fabric* newFabric)
+{
+    if (newFabric) ++newFabric->referenceCount;
+    if (fabric) fabric->MinusRefer();
+    fabric = newFabric;
+}
+
+} // namespace Sartorine

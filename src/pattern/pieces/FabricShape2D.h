@@ -1,0 +1,30 @@
+// FabricShape2D: a 2D shape cut from a fabric (patterns, inner shapes, prints,
+// button styles). Holds one reference on its fabric and finds its render
+// shape through the id map. GUI thread only.
+#pragma once
+
+#include "pattern/shapes/Shape2D.h"
+
+namespace Sartorine {
+
+class Fabric;
+
+class FabricShape2D : public Shape2D {
+public:
+    FabricShape2D();
+    ~FabricShape2D() override;
+
+    // The face material the fabric gives for the index.
+    Material* GetMaterial(int face = 0) override;
+    // The render mesh of the index of the render shape, null without one.
+    MatMesh* GetMatShape(int index = 0) override;
+    virtual Fabric* GetFabric();
+
+    // Takes a reference on the new fabric and drops the old one.
+    void SetFabric(Fabric* newFabric);
+
+    Fabric* fabric = nullptr;
+    int renderShapeId = 0;
+};
+
+} // namespace Sartorine

@@ -1,0 +1,40 @@
+// Pattern: a pattern piece of the garment (element kind 15), a fabric shape
+// with its inner shapes (also its children in the scene tree) and its link to
+// the cloth controller that simulates it. Reference counted by the lists that
+// hold it; PatternList: a list of patterns with the two maps that tie them to
+// the simulation. GUI thread only.
+#pragma once
+
+#include "pattern/pieces/FabricShape2D.h"
+
+#include <map>
+#include <utility>
+
+namespace Sartorine {
+
+class ClothController;
+
+class Pattern : public FabricShape2D {
+public:
+    Pattern();
+
+    void InitDefaults();
+    // Its render shape is driven by the simulation (then it has front, back
+    // and side meshes).
+    bool IsShapeSimulated();
+
+    Shape2DList innerShapes;
+    ClothController* clothController = nullptr;
+};
+
+class PatternList : public TransformerVector<Pattern*> {
+public:
+    explicit PatternList(bool owns = false) : TransformerVector<Pattern*>(owns) {}
+
+    // (pattern index, vertex) to particle and (pattern index, triangle) to
+    // solver triangle.
+    std::map<std::pair<int, int>, int> vertexMap;
+    std::map<std::pair<int, int>, int> triangleMap;
+};
+
+} // namespace Sartorine

@@ -1,0 +1,31 @@
+#include "scene/ClothControllerDisplayState.h"
+
+#include "cloth/ClothController.h"
+#include "scene/Library.h"
+
+namespace Sartorine {
+
+void ClothControllerDisplayState::CopyFrom(const ClothControllerDisplayState& o)
+{
+    if (this == &o) return;
+    flag0 = o.flag0;
+    fixedPointsShown = o.fixedPointsShown;
+    contactPointsShown = o.contactPointsShown;
+    for (int i = 0; i < 5; ++i) overlays[i] = o.overlays[i];
+    seamLinesShown = o.seamLinesShown;
+    seamSpringsShown = o.seamSpringsShown;
+    flag10 = o.flag10;
+    memosShown = o.memosShown;
+    patternNamesShown = o.patternNamesShown;
+    pickingDraw = o.pickingDraw;
+    value = o.value;
+    displayMode = o.displayMode;
+    intValue = o.intValue;
+
+    bool needsData = contactPointsShown;
+    for (bool overlay : overlays) needsData = needsData || overlay;
+    ClothController* cloth = gLibrary.currentClothController;
+    if (needsData && cloth && !cloth->HasSimulationData()) cloth->BuildSimulationData();
+}
+
+} // namespace Sartorine

@@ -1,0 +1,7 @@
+#include "sewing/SeamLinePair.h"
+
+namespace Sartorine {
+
+SeamLinePair::SeamLinePair() { kind = KindSeamLinePair; }
+
+} // namespace Sartorine

@@ -1,0 +1,16 @@
+// AvatarWindowAction: base of the tools of the 3D window; the 3D view holds
+// the current one. GUI thread only.
+#pragma once
+
+namespace Sartorine {
+
+class AvatarWindowAction {
+public:
+    virtual ~AvatarWindowAction() = default;
+
+    // The tool forgets the element under the mouse; tools that track one
+    // override it.
+    virtual void ClearHighlight() {}
+};
+
+} // namespace Sartorine

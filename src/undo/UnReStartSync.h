@@ -1,0 +1,25 @@
+// UnReStartSync: the undo record pushed when a 2D-to-3D synchronisation
+// switches the live synchronisation on. Keeps the cloth controller's patterns
+// as they were just before (not owned), their simulated positions (owned) and
+// the editor's last synchronised index. Owned by the undo stack. GUI thread.
+#pragma once
+
+#include "pattern/pieces/Pattern.h"
+#include "undo/UnReFunction.h"
+
+#include <vector>
+
+namespace Sartorine {
+
+class UnReStartSync : public UnReFunctionCloth {
+public:
+    UnReStartSync(Editor2D* editor, const PatternList& patterns, std::vector<int> vertexCounts,
+                  std::vector<std::vector<float>> positions, int lastSyncStackPos);
+
+    PatternList patterns;
+    std::vector<int> vertexCounts;
+    std::vector<std::vector<float>> positions;
+    int lastSyncStackPos = -1;
+};
+
+} // namespace Sartorine

@@ -1,0 +1,34 @@
+// Text: strings drawn into the GL views as bitmap glyphs at a raster
+// position; wraps one FTGL bitmap font that it owns. Five shared fonts serve
+// the views. GUI thread, GL context current for drawing.
+#pragma once
+
+#include <QString>
+
+class FTFont;
+
+namespace Sartorine {
+
+class Text {
+public:
+    Text() = default;
+    Text(const Text&) = delete;
+    Text& operator=(const Text&) = delete;
+    virtual ~Text();
+
+    // Loads the first usable font of the fixed search order and sets its
+    // size; the file argument is not used. A font that fails draws nothing.
+    void Init(const QString& fontFile, unsigned faceSize);
+    bool HasError() const;
+    void DrawAt2D(const float position[2], const char* text);
+    void DrawAt3D(const float position[3], const char* text);
+
+    FTFont* font = nullptr;
+};
+
+// The five shared fonts (sizes 10, 12, 15, 20, 30 once the document store is
+// initialised). They are destroyed before the font library they use.
+Text* SharedTextFonts();
+constexpr int SharedTextFontCount = 5;
+
+} // namespace Sartorine

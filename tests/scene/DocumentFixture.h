@@ -1,0 +1,108 @@
+// The document store initialised for one test and cleared after it, with a
+// pattern editor under the root, and recording stand-ins for the main window's
+// views and tool. Shared by the document store's test files.
+#pragma once
+
+#include "avatar/Animation.h"
+#include "editor/PatternEditor.h"
+#include "models/MainFrameBase.h"
+#include "pattern/pieces/Fabric.h"
+#include "pattern/pieces/Pattern.h"
+#include "scene/Library.h"
+#include "tools/AvatarWindowAction.h"
+#include "view/View2DBase.h"
+#include "view/View3DBase.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace VstTest {
+
+using namespace Sartorine;
+
+inline bool IsAlive(int id) { return ElementIdMap().count(static_cast<unsigned>(id)) != 0; }
+
+// The document store initialised for one test and cleared after it; the
+// pattern editor hangs under the root while the test runs.
+class Document : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gLibrary.Initialize();
+        gLibrary.root.AddChild(&editor);
+    }
+    void TearDown() override
+    {
+        editor.DetachFromParent();
+        editor.patterns.Clear(false);
+        innerShapes.clear();
+        gLibrary.ClearAll();
+    }
+
+    // A pattern of the garment (the store owns it) cut from the fabric.
+    Pattern* AddPattern(Fabric* fabric, bool inEditor = true)
+    {
+        auto* pattern = new Pattern;
+        pattern->SetFabric(fabric);
+        gLibrary.patterns.push_back(pattern);
+        if (inEditor) editor.patterns.push_back(pattern);
+        return pattern;
+    }
+
+    FabricShape2D* AddInnerShape(Pattern* pattern, Fabric* fabric)
+    {
+        innerShapes.push_back(std::make_unique<FabricShape2D>());
+        FabricShape2D* shape = innerShapes.back().get();
+        shape->SetFabric(fabric);
+        pattern->innerShapes.push_back(shape);
+        pattern->AddChild(shape);
+        return shape;
+    }
+
+    Fabric* NewFabric(const QString& name)
+    {
+        auto* fabric = new Fabric(name);
+        gLibrary.AddFabric(fabric, false);
+        return fabric;
+    }
+
+    PatternEditor editor;
+    std::vector<std::unique_ptr<FabricShape2D>> innerShapes;
+};
+
+class GarmentAnimation : public Animation {
+public:
+    bool IsGarmentAnimation() const override { return true; }
+};
+
+class RecordingAction : public AvatarWindowAction {
+public:
+    void ClearHighlight() override { ++cleared; }
+    int cleared = 0;
+};
+
+class RecordingView3D : public View3DBase {
+public:
+    void RequestRedraw(bool force) override { requests.push_back(force); }
+    std::vector<bool> requests;
+};
+
+class RecordingView2D : public View2DBase {
+public:
+    void RequestRedraw() override { ++requests; }
+    int requests = 0;
+};
+
+class TestFrame : public MainFrameBase {
+public:
+    View3DBase* GetView3D() override { return view3D; }
+    View2DBase* GetView2D() override { return view2D; }
+    void RefreshFabricList() override { ++fabricRefreshes; }
+    View3DBase* view3D = nullptr;
+    View2DBase* view2D = nullptr;
+    int fabricRefreshes = 0;
+};
+
+} // namespace VstTest
