@@ -52,8 +52,10 @@ public:
     float time = 0.0f; // seconds of steps so far
     Matrix4 frame;
 
-private:
+    // Frame from position and direction.
     void BuildFrame();
+
+private:
 
     std::mt19937 random;
 };
