@@ -9,8 +9,11 @@
 #include "editor/ClothItems.h"
 #include "scene/ClothControllerDisplayState.h"
 
+#include <vector>
+
 namespace Sartorine {
 
+class Mesh;
 class Transformer3D;
 
 class ClothController : public Controller, public ClothControllerDisplayState, public ClothItems {
@@ -30,6 +33,10 @@ public:
     int pickedTriangle = -1;
     // "Render Transformer": holds the render shapes of the patterns and seams.
     Transformer3D* renderNode = nullptr;
+    // Collision solids the cloth is tested against (not owned), and the
+    // cloth's own collision mesh.
+    std::vector<Mesh*> colliders;
+    Mesh* collisionMesh = nullptr;
 };
 
 } // namespace Sartorine

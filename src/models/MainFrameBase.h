@@ -15,6 +15,9 @@ public:
     virtual View3DBase* GetView3D() = 0;
     virtual View2DBase* GetView2D() = 0;
     virtual void RefreshFabricList() = 0;
+    // The 3D view's 15 ms timer; false and nothing without a 3D view.
+    virtual bool IsViewTimerActive();
+    virtual void SetViewTimerRunning(bool running);
 };
 
 } // namespace Sartorine

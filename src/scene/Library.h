@@ -143,6 +143,12 @@ public:
     void ClearSceneProps();
     int GetEntryAt(int n) const;
 
+    // Quality presets: copies the page-visible settings of a preset into the
+    // live properties; an index past the list changes nothing.
+    void ApplyQualityPreset(unsigned index);
+    // First preset whose name matches exactly, or -1.
+    int FindPresetIndexByName(const QString& name) const;
+
     void CopySewingStyles(std::vector<Element*>& out) const;
     void ReplaceSewingStyles(const std::vector<Element*>& styles);
     void RefreshSewingStyles(int kind);

@@ -13,6 +13,9 @@ public:
     // Schedules a repaint; unless forced, the widget skips it while the
     // simulation timer drives the redraws.
     virtual void RequestRedraw(bool force) = 0;
+    // The 15 ms timer that steps the simulation and redraws.
+    virtual bool IsTimerActive() const { return false; }
+    virtual void SetTimerRunning(bool running) { (void)running; }
 
     AvatarWindowAction* currentAction = nullptr;
 };

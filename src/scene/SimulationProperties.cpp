@@ -1,0 +1,178 @@
+#include "scene/SimulationProperties.h"
+
+#include "cloth/ClothController.h"
+#include "core/Mesh.h"
+#include "core/Utility.h"
+#include "scene/Library.h"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace Sartorine {
+
+namespace {
+
+float ClampTimeStep(float t) { return std::max(t, 0.001f); }
+uint32_t ClampSubSteps(uint32_t n) { return n == 0 ? 1u : std::min(n, 50u); }
+int ClampCgIterations(int n) { return n == 0 ? 1 : n; }
+int ClampSelfCollisionIterations(int n) { return n == 0 ? 1 : std::min(n, 5); }
+
+// Version 5 files separate their pieces with "|^^|", older ones by a newline.
+void ReadSeparator(FILE* f, int version)
+{
+    if (version > 4)
+        std::fscanf(f, "|^^|");
+    else
+        std::fscanf(f, "\n");
+}
+
+} // namespace
+
+void PublishGround(bool collision, float height)
+{
+    GroundTriangle& ground = gLibrary.ground;
+    ground.enabled = collision;
+    ground.height = height;
+    ground.SetVertexPosition(0, Vector3(0.0f, height, 0.0f));
+    ground.SetVertexPosition(1, Vector3(1.0f, height, 0.0f));
+    ground.SetVertexPosition(2, Vector3(0.0f, height, -1.0f));
+}
+
+SimulationProperties::SimulationProperties()
+{
+    name = QStringLiteral("Simulation Property");
+    SetThreadCount(4);
+}
+
+unsigned SimulationProperties::SetThreadCount(unsigned n)
+{
+    const unsigned processors = static_cast<unsigned>(std::max(omp_get_num_procs(), 1));
+    if (n > processors) n = processors;
+    if (n == 0) n = 1;
+    threadCount = static_cast<int>(n);
+    omp_set_num_threads(threadCount);
+    // Per-thread collision buffers are sized by the thread count.
+    if (ClothController* cloth = gLibrary.currentClothController) {
+        if (cloth->collisionMesh) cloth->collisionMesh->ReleaseCollisionBuffers();
+        for (Mesh* collider : cloth->colliders)
+            if (collider) collider->ReleaseCollisionBuffers();
+    }
+    return n;
+}
+
+void SimulationProperties::ApplyProperties()
+{
+    timeStep = ClampTimeStep(timeStep);
+    subStepCount = ClampSubSteps(subStepCount);
+    solver.cgIterationCount = ClampCgIterations(solver.cgIterationCount);
+    solver.selfCollisionIterationCount =
+        ClampSelfCollisionIterations(solver.selfCollisionIterationCount);
+    PublishGround(solver.groundCollision, solver.groundHeight);
+}
+
+void SimulationProperties::SetTimeStep(float value) { timeStep = ClampTimeStep(value); }
+void SimulationProperties::SetSubStepCount(uint32_t value) { subStepCount = ClampSubSteps(value); }
+void SimulationProperties::SetCgIterationCount(int value)
+{
+    solver.cgIterationCount = ClampCgIterations(value);
+}
+void SimulationProperties::SetSelfCollisionIterationCount(int value)
+{
+    solver.selfCollisionIterationCount = ClampSelfCollisionIterations(value);
+}
+void SimulationProperties::SetGravity(float y) { solver.gravity = Vector3(0.0f, y, 0.0f); }
+
+void SimulationProperties::SetGroundCollision(bool value)
+{
+    solver.groundCollision = value;
+    gLibrary.ground.enabled = value;
+}
+
+void SimulationProperties::SetGroundHeight(float value)
+{
+    solver.groundHeight = value;
+    PublishGround(gLibrary.ground.enabled, value);
+}
+
+void SimulationProperties::WriteSmpFile(const QString& path) const
+{
+    FILE* f = std::fopen(path.toLocal8Bit().constData(), "w");
+    if (!f) return;
+    std::fprintf(f, "Version: %d|^^|", SmpVersion);
+    std::fprintf(f, "%f %d|^^|", timeStep, static_cast<int>(subStepCount));
+    solver.WriteText(f);
+    std::fclose(f);
+}
+
+bool SimulationProperties::ReadSmpFile(const QString& path)
+{
+    FILE* f = std::fopen(path.toLocal8Bit().constData(), "r");
+    if (!f) return false;
+    int version = 0;
+    // Without a readable header the version is unknown, and a newer file may
+    // lay out its fields differently: both leave the settings alone.
+    if (std::fscanf(f, "Version: %d", &version) != 1 || version > SmpVersion) {
+        std::fclose(f);
+        return false;
+    }
+    ReadSeparator(f, version);
+    float t = timeStep;
+    int n = static_cast<int>(subStepCount);
+    std::fscanf(f, " %f %d", &t, &n);
+    timeStep = t;
+    subStepCount = static_cast<uint32_t>(n);
+    ReadSeparator(f, version);
+    solver.ReadText(f, version);
+    const QString fileName = GetFileName(path);
+    // A negative count keeps a short name whole.
+    presetName = fileName.left(fileName.size() - 4);
+    ApplyProperties();
+    std::fclose(f);
+    return true;
+}
+
+} // namespace Sartorine
+
+namespace Sartorine {
+
+void Library::ApplyQualityPreset(unsigned index)
+{
+    if (index >= simulationPresets.size()) return;
+    const SimulationProperties& p = simulationPresets[index];
+    SimulationProperties& l = simulationProperties;
+    const DeforSartorProperties& ps = p.solver;
+    DeforSartorProperties& ls = l.solver;
+    l.name = p.name;
+    l.presetName = p.presetName;
+    l.SetTimeStep(p.timeStep);
+    l.SetSubStepCount(p.subStepCount);
+    ls.airDamping = ps.airDamping;
+    ls.gravity = ps.gravity;
+    ls.cgFinishCondition = ps.cgFinishCondition;
+    l.SetCgIterationCount(ps.cgIterationCount);
+    l.SetSelfCollisionIterationCount(ps.selfCollisionIterationCount);
+    ls.cgResidual = ps.cgResidual;
+    ls.proximityVertexTriangle = ps.proximityVertexTriangle;
+    ls.proximityEdgeEdge = ps.proximityEdgeEdge;
+    ls.intersectionResolution = ps.intersectionResolution;
+    ls.selfCollisionTriangleVertex = ps.selfCollisionTriangleVertex;
+    ls.selfCollisionEdgeEdge = ps.selfCollisionEdgeEdge;
+    ls.avatarCollisionTriangleVertex = ps.avatarCollisionTriangleVertex;
+    ls.avatarCollisionVertexTriangle = ps.avatarCollisionVertexTriangle;
+    ls.layerBasedCollision = ps.layerBasedCollision;
+    l.SetGroundCollision(ps.groundCollision);
+    l.SetGroundHeight(ps.groundHeight);
+    ls.avoidanceStiffness = ps.avoidanceStiffness;
+    l.ApplyProperties();
+}
+
+int Library::FindPresetIndexByName(const QString& name) const
+{
+    for (size_t i = 0; i < simulationPresets.size(); ++i)
+        if (simulationPresets[i].presetName == name) return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace Sartorine
