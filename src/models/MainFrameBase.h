@@ -2,8 +2,13 @@
 // and stores itself in the document store. GUI thread only.
 #pragma once
 
+class QPixmap;
+class QSize;
+class QString;
+
 namespace Sartorine {
 
+class Element;
 class View2DBase;
 class View3DBase;
 
@@ -15,6 +20,18 @@ public:
     virtual View3DBase* GetView3D() = 0;
     virtual View2DBase* GetView2D() = 0;
     virtual void RefreshFabricList() = 0;
+
+    // The 3D view's current frame scaled to fit the size (aspect kept); a new
+    // pixmap the caller deletes, null without a view.
+    virtual QPixmap* GrabViewPixmap(const QSize& size);
+    // Writes the document as a packed garment with its thumbnail.
+    virtual bool SaveZpacFile(const QString& path, const QString& thumbnailPath);
+    virtual void ClearCurrentFabricIndex() {}
+    virtual void SyncFabricListSelection() {}
+    virtual void RebuildFabricList() {}
+    virtual void RefreshSewingStylePanel() {}
+    virtual void ShowPropertiesOf(Element*) {}
+    virtual void ShowElement(Element*) {}
 };
 
 } // namespace Sartorine
