@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <set>
 
+class QPixmap;
 struct gzFile_s; // zlib's gzFile
 
 namespace Sartorine {
@@ -159,5 +160,16 @@ bool CreateZipArchive(const QString& zipPath, const std::set<QString>& files);
 // entries are written.
 bool ZipAndRemoveExportFiles(const QString& mainPath, const QString& companionPath,
                              const std::set<QString>& files);
+
+// ---- Images and thumbnails ----
+
+// Any picture FreeImage reads, top row first, alpha kept. An unknown type
+// (E12007) or a failed load (E12004) is shown to the user and gives false,
+// leaving the pixmap as it was.
+bool LoadImageToPixmap(QPixmap& pixmap, const QString& path);
+// The 3D view's picture beside a saved project or packed garment, same name
+// with ".png"; false for other files or without a view.
+bool SaveThumbnailBesideFile(const QString& path, int width, int height);
+bool SaveViewThumbnailPng(const QString& pngPath, int width, int height);
 
 } // namespace Sartorine

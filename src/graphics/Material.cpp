@@ -2,6 +2,7 @@
 
 #include "core/Utility.h"
 #include "graphics/Texture.h"
+#include "scene/Library.h"
 
 #include <QFileInfo>
 
@@ -141,6 +142,59 @@ Texture* Material::FindTextureByType(int textureType) const
     for (Texture* t : textures)
         if (t && t->type == textureType) return t;
     return nullptr;
+}
+
+void Material::SetTexture(Texture* texture)
+{
+    if (!texture) return;
+    ++texture->referenceCount;
+    for (auto it = textures.begin(); it != textures.end(); ++it) {
+        Texture* old = *it;
+        if (old && old->type == texture->type) {
+            // Render meshes find the slot by the texture's place in the list.
+            gLibrary.NotifyTextureRemoved(old->type, old);
+            textures.erase(it);
+            old->MinusRefer();
+            break;
+        }
+    }
+    textures.push_back(texture);
+    texture->GetPhysicalSize(texture->sizeU, texture->sizeV);
+    gLibrary.NotifyTextureAdded(texture, 0);
+}
+
+void Material::SetTextureOfType(Texture* texture, int textureType)
+{
+    if (!texture) {
+        RemoveTexturesOfType(textureType);
+        return;
+    }
+    // Keeps the size the texture carries: an undo brings it back whole.
+    const float u = texture->sizeU, v = texture->sizeV;
+    texture->type = textureType;
+    SetTexture(texture);
+    texture->sizeU = u;
+    texture->sizeV = v;
+}
+
+void Material::RemoveTexturesOfType(int textureType)
+{
+    bool removed = false;
+    for (size_t i = 0; i < textures.size();) {
+        Texture* t = textures[i];
+        if (!t || (textureType != 0 && t->type != textureType)) {
+            ++i;
+            continue;
+        }
+        // Render meshes find the slot by the texture's place in the list.
+        gLibrary.NotifyTextureRemoved(t->type, t);
+        textures.erase(textures.begin() + static_cast<long>(i));
+        t->MinusRefer();
+        removed = true;
+    }
+    if (!removed) return;
+    gLibrary.textures.DeleteUnreferenced();
+    gLibrary.images.DeleteUnreferenced();
 }
 
 } // namespace Sartorine

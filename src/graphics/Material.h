@@ -40,6 +40,15 @@ public:
     bool IsEqual(const Material& other) const;
     // The first texture of the type, or null.
     Texture* FindTextureByType(int textureType) const;
+    // Takes a reference on the texture, which replaces (and releases) the
+    // texture of its type; stores the texture's physical size.
+    void SetTexture(Texture* texture);
+    // Null removes the textures of the type; otherwise SetTexture with the
+    // texture's type set to it.
+    void SetTextureOfType(Texture* texture, int textureType);
+    // Releases the textures of the type (0: all) and purges the document
+    // store's unreferenced textures and images.
+    void RemoveTexturesOfType(int textureType);
 
     Vector3 color;
     Vec4 ambient;

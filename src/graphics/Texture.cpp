@@ -61,4 +61,13 @@ void Texture::SetImage(Image* newImage)
 
 QString Texture::GetFilePath() const { return image ? image->filePath : QString(); }
 
+bool Texture::GetPhysicalSize(float& width, float& height) const
+{
+    if (!image || image->dotsPerMetre == 0) return false;
+    const float dotsPerMm = static_cast<float>(image->dotsPerMetre) / 1000.0f;
+    width = static_cast<float>(image->width) / dotsPerMm;
+    height = static_cast<float>(image->height) / dotsPerMm;
+    return true;
+}
+
 } // namespace Sartorine

@@ -27,6 +27,9 @@ public:
     bool LoadImage(const QString& path, const QString& folder);
     void SetImage(Image* newImage);
     QString GetFilePath() const;
+    // Width and height in millimetres from the image's pixels and resolution;
+    // false (size unchanged) without an image.
+    bool GetPhysicalSize(float& width, float& height) const;
 
     Image* image = nullptr;
     float sizeU = 1.0f;

@@ -2,8 +2,13 @@
 // and stores itself in the document store. GUI thread only.
 #pragma once
 
+class QPixmap;
+class QSize;
+class QString;
+
 namespace Sartorine {
 
+class Element;
 class View2DBase;
 class View3DBase;
 
@@ -18,6 +23,18 @@ public:
     // The 3D view's 15 ms timer; false and nothing without a 3D view.
     virtual bool IsViewTimerActive();
     virtual void SetViewTimerRunning(bool running);
+
+    // The 3D view's current frame scaled to fit the size (aspect kept); a new
+    // pixmap the caller deletes, null without a view.
+    virtual QPixmap* GrabViewPixmap(const QSize& size);
+    // Writes the document as a packed garment with its thumbnail.
+    virtual bool SaveZpacFile(const QString& path, const QString& thumbnailPath);
+    virtual void ClearCurrentFabricIndex() {}
+    virtual void SyncFabricListSelection() {}
+    virtual void RebuildFabricList() {}
+    virtual void RefreshSewingStylePanel() {}
+    virtual void ShowPropertiesOf(Element*) {}
+    virtual void ShowElement(Element*) {}
 };
 
 } // namespace Sartorine

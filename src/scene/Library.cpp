@@ -152,6 +152,7 @@ void Library::Initialize()
 
     FillColorScheme();
     CreateBasicFabric();
+    lastAutosaveTime = MonotonicMilliseconds();
 
     sewingStyles = new ElementPointerLibrary<SewingStyleProperty>(true);
     sewingStyleList.linkedLibrary = sewingStyles;
@@ -514,68 +515,6 @@ void Library::SyncWithUndoMarker(bool a)
     if (!editor || editor->syncFlag) return;
     if (StartSync(a, true, true)) editor->AddUndo(new UnReFunction(editor));
     editor->syncFlag = false;
-}
-
-// Fabrics ---------------------------------------------------------------------
-
-void Library::CreateBasicFabric()
-{
-    auto* fabric = new Fabric;
-    fabric->name = MakeUniqueFabricName();
-    fabric->UpdateFaceMaterialNames();
-    fabric->basicFlag = true;
-    ++fabric->referenceCount;
-    AddFabric(fabric, false);
-    if (mainFrame) mainFrame->RefreshFabricList();
-}
-
-QString Library::MakeUniqueFabricName() const
-{
-    if (fabricList.empty()) return QStringLiteral("BASIC_FABRIC");
-    int largest = 0;
-    for (Fabric* f : fabricList) {
-        if (!f || !f->GetFlagA()) continue;
-        const QString fabricName = f->GetFabricName();
-        if (fabricName.section('_', 0, 0) != QLatin1String("FABRIC")) continue;
-        bool ok = false;
-        const int n = fabricName.section('_', 1, 1).toInt(&ok, 10);
-        if (ok && n > largest) largest = n;
-    }
-    return QStringLiteral("FABRIC_%1").arg(largest + 1);
-}
-
-void Library::AddFabric(Fabric* fabric, bool withUndo)
-{
-    if (!fabric) {
-        stAssert(false, "Library.cpp", 2017);
-        return;
-    }
-    fabricLibrary.push_back(fabric);
-    fabricList.push_back(fabric);
-    if (withUndo) {
-        DeselectAll();
-        fabric->Select();
-    }
-}
-
-void Library::ReleaseDefaultFabric()
-{
-    if (fabricLibrary.empty() || !fabricLibrary[0]) return;
-    fabricLibrary[0]->MinusRefer();
-    fabricLibrary.DeleteUnreferenced();
-    materials.DeleteUnreferenced();
-    textures.DeleteUnreferenced();
-    images.DeleteUnreferenced();
-}
-
-void Library::ReleaseDefaultSewingStyle(Element* style)
-{
-    if (!style) return;
-    style->MinusRefer();
-    if (sewingStyles) sewingStyles->DeleteUnreferenced();
-    materials.DeleteUnreferenced();
-    textures.DeleteUnreferenced();
-    images.DeleteUnreferenced();
 }
 
 // Registries ------------------------------------------------------------------

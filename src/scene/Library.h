@@ -33,6 +33,7 @@
 #include <set>
 #include <vector>
 
+class QPixmap;
 struct GLUquadric;
 
 namespace cwc {
@@ -119,9 +120,31 @@ public:
 
     void CreateBasicFabric();
     QString MakeUniqueFabricName() const;
+    QString MakeUniqueCopyName(const QString& base) const;
     void AddFabric(Fabric* fabric, bool withUndo);
+    void AddFabrics(const std::vector<Fabric*>& fabrics);
+    void DeleteFabric(Fabric* fabric);
+    void DeleteFabrics(const std::vector<Fabric*>& fabrics);
     void ReleaseDefaultFabric();
     void ReleaseDefaultSewingStyle(Element* style);
+    // Gives each material a new texture of the file (type 0). All or none:
+    // when one texture cannot be made, no material is changed.
+    bool SetMaterialsTextureFromFile(const std::vector<Material*>& materials,
+                                     const std::vector<Material*>& unchangedMaterials,
+                                     const QString& path, bool withUndo,
+                                     std::vector<Texture*>& oldTextures,
+                                     std::vector<Texture*>& newTextures, int* face);
+    bool ApplyImageToFabrics(const QString& path, const std::vector<Fabric*>& fabrics, int* face);
+    // An image file dropped on a view goes to the fabrics of the selected
+    // elements of the target's kind.
+    bool DropImageFile(Element* target, const QString& path, int* face);
+    void RemoveFaceTextures(const std::vector<Fabric*>& fabrics, const std::vector<int>& faces);
+    // New pixmaps owned by the caller, or null; colour holds red, green and
+    // blue factors 0..1.
+    QPixmap* MakeFabricThumbnail(const QString& texturePath, const Vector3& colour, bool grey);
+    QPixmap* MakeTexturePreview(const QString& path, const Vector3& colour, bool grey);
+    // Writes the document to the autosave file at most every three minutes.
+    void Autosave();
 
     void AddController(Controller* controller);
     void RemoveClothController(ClothController* controller);
@@ -257,6 +280,8 @@ public:
     std::vector<SewingStyleProperty*> extraEntries;
     // The last texture file loaded through AddTextureFromFile.
     STFileInfo lastTextureFile;
+    // Monotonic milliseconds (MonotonicMilliseconds) of the last autosave.
+    double lastAutosaveTime = 0.0;
 
 private:
     void InitializeMembers();
@@ -266,6 +291,9 @@ private:
 void CollectSelectedElements(std::vector<SelectionSnapshot>& out);
 // The first fabric of the list equal to the given one; null when none.
 Fabric* FindEqualFabric(Fabric* fabric, const std::vector<Fabric*>& fabrics);
+
+// Milliseconds of a monotonic clock since an arbitrary start.
+double MonotonicMilliseconds();
 
 extern Library gLibrary;
 

@@ -35,6 +35,8 @@ protected:
     }
     void TearDown() override
     {
+        // Records hold references on document elements.
+        editor.ClearUndoStack();
         editor.DetachFromParent();
         editor.patterns.Clear(false);
         innerShapes.clear();

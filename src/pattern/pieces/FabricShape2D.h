@@ -3,11 +3,13 @@
 // shape through the id map. GUI thread only.
 #pragma once
 
+#include "core/Vector2.h"
 #include "pattern/shapes/Shape2D.h"
 
 namespace Sartorine {
 
 class Fabric;
+class Texture;
 
 class FabricShape2D : public Shape2D {
 public:
@@ -22,9 +24,14 @@ public:
 
     // Takes a reference on the new fabric and drops the old one.
     void SetFabric(Fabric* newFabric);
+    // Texture placement hooks of the face; the pattern fills them in.
+    virtual void ResetTextureTransform(int face, Texture* texture) { (void)face; (void)texture; }
+    virtual void BuildRenderMeshes(int face) { (void)face; }
 
     Fabric* fabric = nullptr;
     int renderShapeId = 0;
+    Vector2 textureOffset;
+    float grainAngle = 0.0f; // degrees
 };
 
 } // namespace Sartorine

@@ -1,0 +1,77 @@
+// SceneGraph: the scene record of the 3D view: owns the 3D root node "3D
+// Simulation" (and through it the view camera), the render resources the view
+// creates and the display settings its passes read. First base of the 3D
+// view, lives as long as it. GUI thread only, GL context current for drawing.
+#pragma once
+
+#include <QString>
+
+#include <set>
+#include <vector>
+
+namespace cwc {
+class glShader;
+class glShaderManager;
+} // namespace cwc
+
+namespace Sartorine {
+
+class Camera;
+class Texture;
+class Transformer3D;
+
+class SceneGraph {
+public:
+    SceneGraph();
+    virtual ~SceneGraph();
+    SceneGraph(const SceneGraph&) = delete;
+    SceneGraph& operator=(const SceneGraph&) = delete;
+
+    // Makes the view camera the first child of the root.
+    void CreateDefaultCamera();
+    // The fixed GL state every 3D frame starts from.
+    void SetDefaultGLState();
+    // A path that cannot be loaded leaves no background texture.
+    void SetBackgroundImage(const QString& path);
+
+    Camera* camera = nullptr;
+    int modeValue = 0;
+    cwc::glShaderManager* shaderManager = nullptr; // owned
+    cwc::glShader* currentProgram = nullptr;
+    cwc::glShader* defaultProgram = nullptr;
+    cwc::glShader* secondProgram = nullptr;
+    cwc::glShader* overlayProgram = nullptr;
+    void* overlayObject = nullptr; // owned by the 3D view's overlay code
+    int overlayViewportWidth = 0;
+    int overlayViewportHeight = 0;
+    bool overlayNeedsFirstUse = true;
+    bool shadowsOn = false;
+    int shadowValue = 0;
+    bool shadowFlag = false;
+    int shadowTextureUnit = 0;
+    void* shadowFramebuffer = nullptr;
+    void* offscreenBuffer = nullptr;
+    int shadowMapWidth = 1024;
+    int shadowMapHeight = 1024;
+    Texture* backgroundTexture = nullptr; // one reference held
+    float clearColor[4] = {0.4f, 0.4f, 0.4f, 1.0f};
+    float secondColor[4] = {0.4f, 0.4f, 0.4f, 1.0f};
+    bool backgroundShown = true;
+    bool secondDisplayFlag = true;
+    bool floorShown = true;
+    std::set<int> sceneItemsA;
+    std::vector<int> sceneItemsB;
+    std::set<int> sceneItemsC;
+    std::vector<int> sceneItemsD;
+    std::vector<int> sceneItemsE;
+    Transformer3D* root = nullptr;
+    bool flags[5] = {true, false, false, false, false}; // [1]: double-sided lighting
+    int lightsShown = 0;
+    float floorHeight = -0.1f;
+    float floorHalfWidth = 10000.0f;
+    float floorNearZ = 10000.0f;
+    float floorFarZ = -10000.0f;
+    int integers[2] = {1, 1};
+};
+
+} // namespace Sartorine

@@ -1,0 +1,45 @@
+// UnReAddFabric: undo record of fabrics added to the garment. Keeps the
+// garment fabric list as it was before and holds one reference on each added
+// fabric, so undoing hides them without deleting them. Owned by the undo
+// stack. GUI thread only.
+#pragma once
+
+#include "core/SelectionSnapshot.h"
+#include "pattern/pieces/Fabric.h"
+#include "undo/UnReFunction.h"
+
+#include <vector>
+
+namespace Sartorine {
+
+class UnReAddFabric : public UnReFunctionCloth {
+public:
+    UnReAddFabric(Editor2D* owner, const FabricLibrary& previousList, std::vector<Fabric*> added,
+                  std::vector<SelectionSnapshot> before, std::vector<SelectionSnapshot> after);
+    ~UnReAddFabric() override;
+
+    void Undo(Editor2D* editor) override;
+    void Redo(Editor2D* editor) override;
+    int GetUpdateLevel() override { return 0; }
+    int StampUpdateLevel() override { return 0; }
+    void Dump(FILE* file) override { UnReFunction::Dump(file); }
+
+    FabricLibrary previousList;
+    std::vector<Fabric*> addedFabrics;
+    std::vector<SelectionSnapshot> selectionBefore;
+    std::vector<SelectionSnapshot> selectionAfter;
+
+private:
+    void Apply(Editor2D* editor, const std::vector<SelectionSnapshot>& selection);
+};
+
+// Shared steps of the fabric records.
+void RestoreSelection(const std::vector<SelectionSnapshot>& selection);
+Element* FirstAliveElement(const std::vector<SelectionSnapshot>& selection);
+void RequestRedraw3D();
+void RequestRedrawBoth();
+// Deletes the fabric store's unreferenced fabrics that no garment list shows,
+// then the unreferenced materials, textures and images.
+void PurgeUnreferencedFabrics();
+
+} // namespace Sartorine

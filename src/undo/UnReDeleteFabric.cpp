@@ -1,0 +1,52 @@
+#include "undo/UnReDeleteFabric.h"
+
+#include "models/MainFrameBase.h"
+#include "pattern/pieces/Fabric.h"
+#include "scene/Library.h"
+#include "undo/UnReAddFabric.h"
+
+namespace Sartorine {
+
+UnReDeleteFabric::UnReDeleteFabric(Editor2D* owner, Fabric* f, bool flagA,
+                                   std::vector<SelectionSnapshot> before,
+                                   std::vector<SelectionSnapshot> after)
+    : UnReFunctionCloth(owner),
+      fabric(f),
+      previousFlagA(flagA),
+      selectionBefore(std::move(before)),
+      selectionAfter(std::move(after))
+{
+    if (owner && gLibrary.mainFrame) {
+        gLibrary.mainFrame->SyncFabricListSelection();
+        gLibrary.mainFrame->ShowPropertiesOf(nullptr);
+    }
+}
+
+void UnReDeleteFabric::Undo(Editor2D* editor)
+{
+    SwapSyncFlag(editor);
+    if (fabric) {
+        fabric->SetFlagA();
+        fabric->SetFlagAValue(previousFlagA);
+    }
+    RequestRedraw3D();
+    RestoreSelection(selectionBefore);
+    if (editor && gLibrary.mainFrame) {
+        gLibrary.mainFrame->ShowPropertiesOf(FirstAliveElement(selectionBefore));
+        gLibrary.mainFrame->SyncFabricListSelection();
+    }
+}
+
+void UnReDeleteFabric::Redo(Editor2D* editor)
+{
+    SwapSyncFlag(editor);
+    if (fabric) fabric->DeselectAndClearFlagA();
+    RequestRedraw3D();
+    RestoreSelection(selectionAfter);
+    if (editor && gLibrary.mainFrame) {
+        gLibrary.mainFrame->ShowPropertiesOf(FirstAliveElement(selectionAfter));
+        gLibrary.mainFrame->SyncFabricListSelection();
+    }
+}
+
+} // namespace Sartorine

@@ -1,0 +1,178 @@
+#include <GL/glew.h>
+
+#include "editor/PatternEditor.h"
+#include "graphics/Image.h"
+#include "graphics/Material.h"
+#include "graphics/Texture.h"
+#include "pattern/pieces/Fabric.h"
+#include "pattern/pieces/Pattern.h"
+#include "scene/Library.h"
+#include "scene/SceneGraph.h"
+#include "scene/Transformer3D.h"
+#include "support/GLTestContext.h"
+#include "support/TestSeams.h"
+#include "undo/UnReFunction.h"
+#include "view/Camera.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPixmap>
+
+#include <gtest/gtest.h>
+
+using namespace Sartorine;
+
+namespace {
+
+QString WriteImage(const QString& folder, const QString& name, int w, int h, QColor colour)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(colour);
+    const QString path = folder + "/" + name;
+    EXPECT_TRUE(image.save(path, "PNG"));
+    return path;
+}
+
+class TextureDocument : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
+        gl.MakeCurrent();
+        gLibrary.Initialize();
+        gLibrary.root.AddChild(&editor);
+        folder = VstTest::MakeScratchFolder();
+    }
+    void TearDown() override
+    {
+        editor.ClearUndoStack();
+        editor.DetachFromParent();
+        gLibrary.ClearAll();
+    }
+    Fabric* NewFabric(const QString& name)
+    {
+        auto* fabric = new Fabric(name);
+        gLibrary.AddFabric(fabric, false);
+        return fabric;
+    }
+
+    VstTest::GLTestContext gl{16, 16};
+    PatternEditor editor;
+    QString folder;
+};
+
+TEST_F(TextureDocument, FabricsShareOneImageAndTheRecordKeepsTexturesAlive)
+{
+    const QString path = WriteImage(folder, "plaid.png", 8, 4, Qt::blue);
+    Fabric* a = NewFabric("A");
+    Fabric* b = NewFabric("B");
+    int face = 0;
+    ASSERT_TRUE(gLibrary.ApplyImageToFabrics(path, {a, b}, &face));
+    Texture* ta = a->front->FindTextureByType(0);
+    Texture* tb = b->front->FindTextureByType(0);
+    ASSERT_TRUE(ta && tb);
+    EXPECT_NE(ta, tb);
+    EXPECT_EQ(ta->image, tb->image);
+    EXPECT_EQ(ta->image->referenceCount, 2u);
+    EXPECT_EQ(ta->referenceCount, 2u); // the material and the undo record
+    ASSERT_EQ(editor.undoStack.size(), 1u);
+
+    // Undo takes the textures off; the record still holds them.
+    editor.undoStack.back()->Undo(&editor);
+    EXPECT_EQ(a->front->FindTextureByType(0), nullptr);
+    EXPECT_EQ(ta->referenceCount, 1u);
+    editor.undoStack.back()->Redo(&editor);
+    EXPECT_EQ(a->front->FindTextureByType(0), ta);
+
+    // The same file again changes nothing on either fabric.
+    ASSERT_TRUE(gLibrary.ApplyImageToFabrics(path, {a, b}, &face));
+    EXPECT_EQ(a->front->FindTextureByType(0), ta);
+    EXPECT_EQ(editor.undoStack.size(), 2u);
+
+    editor.ClearUndoStack();
+    EXPECT_EQ(ta->referenceCount, 1u);
+}
+
+TEST_F(TextureDocument, ADamagedFileChangesNoMaterial)
+{
+    VstTest::ScriptedMessages messages;
+    const QString good = WriteImage(folder, "good.png", 4, 4, Qt::red);
+    QFile whole(good);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QString bad = VstTest::WriteScratchFile("bad.png", whole.readAll().left(40));
+    Fabric* a = NewFabric("A");
+    Fabric* b = NewFabric("B");
+    std::vector<Texture*> oldTextures, newTextures;
+    ASSERT_TRUE(gLibrary.SetMaterialsTextureFromFile({a->front}, {}, good, false, oldTextures, newTextures, nullptr));
+    Texture* before = a->front->FindTextureByType(0);
+    const size_t textureCount = gLibrary.textures.size();
+    EXPECT_FALSE(gLibrary.SetMaterialsTextureFromFile({a->front, b->front}, {}, bad, true, oldTextures,
+                                                      newTextures, nullptr));
+    EXPECT_EQ(a->front->FindTextureByType(0), before);
+    EXPECT_EQ(b->front->FindTextureByType(0), nullptr);
+    EXPECT_EQ(gLibrary.textures.size(), textureCount);
+    EXPECT_EQ(before->referenceCount, 1u);
+    EXPECT_TRUE(editor.undoStack.empty());
+}
+
+TEST_F(TextureDocument, RemovedFaceTexturesComeBackOnUndo)
+{
+    const QString path = WriteImage(folder, "dots.png", 4, 4, Qt::green);
+    Fabric* a = NewFabric("A");
+    std::vector<Texture*> oldTextures, newTextures;
+    ASSERT_TRUE(gLibrary.SetMaterialsTextureFromFile({a->front}, {}, path, false, oldTextures, newTextures, nullptr));
+    Texture* texture = a->front->FindTextureByType(0);
+    gLibrary.RemoveFaceTextures({a}, {0});
+    EXPECT_TRUE(a->front->textures.empty());
+    ASSERT_EQ(editor.undoStack.size(), 1u);
+    editor.undoStack.back()->Undo(&editor);
+    EXPECT_EQ(a->front->FindTextureByType(0), texture);
+    editor.undoStack.back()->Redo(&editor);
+    EXPECT_TRUE(a->front->textures.empty());
+}
+
+TEST_F(TextureDocument, TexturePreviewReducesOnlyLargeImagesAndReportsBadFiles)
+{
+    const Vector3 white(1.0f, 1.0f, 1.0f);
+    struct Case {
+        int w, h, stripW, stripH;
+    } cases[] = {{5, 200, 50, 200}, {40, 30, 40, 3}};
+    for (const Case& c : cases) {
+        const QString path = WriteImage(folder, QString("p%1.png").arg(c.w), c.w, c.h, Qt::white);
+        std::unique_ptr<QPixmap> strip(gLibrary.MakeTexturePreview(path, white, false));
+        ASSERT_TRUE(strip);
+        EXPECT_EQ(strip->width(), c.stripW);
+        EXPECT_EQ(strip->height(), c.stripH);
+    }
+    const QString text = VstTest::WriteScratchFile("words.png", "no picture here");
+    VstTest::ScriptedMessages messages;
+    EXPECT_EQ(gLibrary.MakeTexturePreview(text, white, false), nullptr);
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_TRUE(messages.Shown()[0].text.startsWith("Error code : E12005"));
+    EXPECT_EQ(messages.Shown()[0].kind, 8);
+}
+
+TEST_F(TextureDocument, SceneGraphHoldsOneReferenceOnItsBackground)
+{
+    const QString path = WriteImage(folder, "sky.png", 4, 4, Qt::cyan);
+    int cameraId = 0;
+    {
+        SceneGraph scene;
+        ASSERT_EQ(scene.root->name, "3D Simulation");
+        ASSERT_EQ(scene.root->children.size(), 1u);
+        EXPECT_EQ(scene.root->children[0], scene.camera);
+        cameraId = scene.camera->id;
+        scene.SetBackgroundImage(path);
+        Texture* first = scene.backgroundTexture;
+        ASSERT_NE(first, nullptr);
+        scene.SetBackgroundImage(path);
+        EXPECT_EQ(scene.backgroundTexture->referenceCount, 1u);
+        EXPECT_FALSE(gLibrary.textures.Contains(first));
+        scene.SetBackgroundImage(folder + "/missing.png");
+        EXPECT_EQ(scene.backgroundTexture, nullptr);
+        EXPECT_TRUE(gLibrary.textures.empty());
+    }
+    EXPECT_EQ(ElementIdMap().count(static_cast<unsigned>(cameraId)), 0u);
+}
+
+} // namespace
