@@ -1,22 +1,16 @@
 // Program entry: GL defaults before the application object, the C numeric
 // locale for text records, the version record before any settings store.
+#include "core/GLDefaults.h"
 #include "core/VersionInfo.h"
 
 #include <QApplication>
 #include <QMainWindow>
-#include <QSurfaceFormat>
 
 #include <clocale>
 
 int main(int argc, char** argv)
 {
-    QSurfaceFormat format;
-    format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setDepthBufferSize(24);
-    format.setStencilBufferSize(8);
-    QSurfaceFormat::setDefaultFormat(format);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    Sartorine::InstallGLDefaults();
 
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");

@@ -186,6 +186,31 @@ void Voxel::InsertTriangles2D(const std::vector<MeshTriangleBox2D>& boxes)
     });
 }
 
+void Voxel::InsertBoxes2D(uint32_t count, const std::vector<Vector2>& minimum,
+                          const std::vector<Vector2>& maximum)
+{
+    const size_t held = minimum.size() < maximum.size() ? minimum.size() : maximum.size();
+    if (count > held) count = static_cast<uint32_t>(held);
+    InsertStridedBoxes2D(count, minimum.data(), maximum.data(), sizeof(Vector2));
+}
+
+void Voxel::InsertStridedBoxes2D(uint32_t count, const Vector2* firstMin, const Vector2* firstMax,
+                                 size_t stride)
+{
+    if (cellCount_ == 0) return;
+    const char* lows = reinterpret_cast<const char*>(firstMin);
+    const char* highs = reinterpret_cast<const char*>(firstMax);
+    Fill<2>(count, [lows, highs, stride](uint32_t i, float* lo, float* hi) {
+        const Vector2& a = *reinterpret_cast<const Vector2*>(lows + i * stride);
+        const Vector2& b = *reinterpret_cast<const Vector2*>(highs + i * stride);
+        lo[0] = a.x;
+        lo[1] = a.y;
+        hi[0] = b.x;
+        hi[1] = b.y;
+        return true;
+    });
+}
+
 void Voxel::InsertTriangles3D(const std::vector<MeshTriangleBox3D>& boxes)
 {
     // Also here: an unallocated grid has no cell to hash into.

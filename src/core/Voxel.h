@@ -8,6 +8,7 @@
 #include "core/Vector2.h"
 #include "core/Vector3.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -88,6 +89,11 @@ public:
     // greater than 0.
     void InsertCollisionTrianglesMasked(uint32_t count, const InteractiveTriangle* triangles,
                                         const int32_t* include = nullptr);
+    // Item i has the box (minimum[i], maximum[i]); the count is cut to the
+    // shorter vector. A box whose maximum lies below its minimum on an axis
+    // is filed nowhere, though its minimum still sets the origin.
+    void InsertBoxes2D(uint32_t count, const std::vector<Vector2>& minimum,
+                       const std::vector<Vector2>& maximum);
 
     // Calls visit(items, count) for every cell of the cell range of the box,
     // x outermost; a cell reached twice through the hash is visited twice.
@@ -105,6 +111,12 @@ public:
     int32_t Origin(int axis) const { return origin_[axis]; }
 
     float cellSize = 0.0f; // in the items' length unit
+
+protected:
+    // 2D boxes kept inside the caller's records: item i's corners lie at
+    // i * stride bytes after the first ones.
+    void InsertStridedBoxes2D(uint32_t count, const Vector2* firstMin, const Vector2* firstMax,
+                              size_t stride);
 
 private:
     template <int Dims, class Box> void Fill(uint32_t count, Box box);

@@ -1,11 +1,11 @@
 // Shared main of every test executable: a private temporary folder and
 // settings folder for the run, the GL defaults the program uses, the C
 // numeric locale, and the recording test seams.
+#include "core/GLDefaults.h"
 #include "support/TestSeams.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QSurfaceFormat>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -30,13 +30,7 @@ int main(int argc, char** argv)
     qputenv("HOME", (runFolder.path() + "/home").toLocal8Bit());
     QDir().mkpath(runFolder.path() + "/home");
 
-    QSurfaceFormat format;
-    format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setDepthBufferSize(24);
-    format.setStencilBufferSize(8);
-    QSurfaceFormat::setDefaultFormat(format);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    Sartorine::InstallGLDefaults();
 
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");

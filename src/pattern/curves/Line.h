@@ -6,6 +6,7 @@
 #include "core/Element.h"
 #include "core/Matrix3.h"
 #include "core/Vector2.h"
+#include "core/Vector3.h"
 #include "pattern/curves/Point.h"
 #include "pattern/curves/PointList.h"
 #include "sewing/Pin.h"
@@ -14,12 +15,16 @@
 #include <cstdio>
 #include <vector>
 
+class QString;
 class QXmlStreamWriter;
 
 namespace Sartorine {
 
 class ContactRecord;
 class Line;
+class SeamLinePair;
+struct DisplayStatePointLine;
+struct GradedLineRecord;
 class ParametricLine;
 class RecordReader;
 class RecordWriter;
@@ -126,6 +131,40 @@ public:
     // go to `list` when given, else the line owns them.
     void SetCubicFromPositions(Point* start, Point* end, const std::vector<Vector2>& positions,
                                const Matrix3& transform, PointList* list = nullptr);
+
+    // Makes the line from one graded record, its end points taken from the
+    // shape's points (an end index past the list means point 0); marks the
+    // shape points that copy its control points with the curve type. False,
+    // leaving the line reset, when an index lies outside `shapePoints`.
+    bool InitFromLineRecord(const GradedLineRecord& record, unsigned startIndex,
+                            unsigned endIndex, PointList& shapePoints, bool closed, bool isLast,
+                            const ElementIdentity& shapeIdentity);
+
+    // Seam pairs where this line lies on lines of other outlines.
+    bool HasContact(const ContactRecord& contact) const;
+    // Pairs consecutive unused contacts shared with the same other line into
+    // seam pairs appended to `out`; the contacts used are marked.
+    void CreateSeamPairsFromContacts(std::vector<SeamLinePair*>& out);
+
+    // Drawing (GL context current). DrawGL draws the line in the pattern
+    // window; DrawRangeGL sends the vertex pairs of the part from local
+    // parameter a to b into the caller's glBegin(GL_LINES).
+    void DrawGL(const DisplayStatePointLine& style) const;
+    void DrawRangeGL(float a, float b) const;
+    // The mesh vertices, indices into `positions`, as a line strip; moved
+    // one unit towards the viewer along `viewDirection` when asked.
+    // Moves the vertices one unit towards the viewer of the current camera
+    // when asked.
+    void DrawPolylineStrip(const Vector3* positions, bool towardsViewer) const;
+    void DrawPolylineStrip(const Vector3* positions, bool towardsViewer,
+                           const Vector3& viewDirection) const;
+    // Writes the length in the display unit at the middle of the mesh
+    // vertices, with the shared 3D label font.
+    void DrawLengthLabel(const Vector3* positions, const Matrix3& transform) const;
+    // The length label's anchor (middle of the mesh vertices) and text in
+    // the display unit; false for fewer than two mesh vertices.
+    bool GetLengthLabel(const Vector3* positions, const Matrix3& transform, int displayUnit,
+                        Vector3& anchor, QString& text) const;
 
     // Records: text up to version 49, binary from 50. Read fails, leaving the
     // line unchanged, on a damaged record (an end index outside `points`, a

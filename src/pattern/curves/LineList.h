@@ -16,6 +16,10 @@ class QXmlStreamWriter;
 
 namespace Sartorine {
 
+class Shape2D;
+struct GradedLineRecord;
+struct ShapeGeometrySnapshot;
+
 class LineList : public SelectionVector<Line*> {
 public:
     LineList() = default;
@@ -64,6 +68,22 @@ public:
     // Replaces the content by copies of the other list's lines whose end
     // points are the points of `points` at the same indices.
     void CopyFrom(const LineList& other, PointList* points);
+
+    // One new line per graded record; the records name consecutive runs of
+    // `shapePoints`. False, appending nothing, when a record's points run
+    // past the list.
+    bool AppendFromLineRecords(const std::vector<GradedLineRecord>& records,
+                               PointList& shapePoints, bool closed,
+                               const ElementIdentity& shapeIdentity);
+    // Rebuilds the lines for size number `size`, reusing every line whose
+    // identity matches a record and adding the outline points to the shape
+    // as it goes; each reused line's former state goes to `snapshot`. Lines
+    // that match no record leave the list undeleted (the caller keeps them).
+    // False, changing nothing, for an empty record or a size past a point's
+    // graded positions.
+    bool RebuildFromLineRecords(const std::vector<GradedLineRecord>& records, Shape2D& shape,
+                                bool closed, bool& newLineMade, ShapeGeometrySnapshot& snapshot,
+                                unsigned size);
 
     // Records: text up to version 49, binary from 50. Read replaces the
     // content (deleting the old lines) only when every line was read.

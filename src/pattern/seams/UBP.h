@@ -1,9 +1,12 @@
-// UBP: a boundary point of the sewing graph, with its merge link; and
-// UBPOnSegment, a reference to one on an outline segment. Owned by the
-// sewing graph's point lists; GUI thread only.
+// UBP: a boundary point of the sewing graph, with its merge link and the
+// points that graph edges join it to; and UBPOnSegment, a reference to one on
+// an outline segment. Owned by the sewing graph's point lists; GUI thread only.
 #pragma once
 
+#include "core/SuperVector.h"
 #include "core/Vector2.h"
+
+#include <vector>
 
 namespace Sartorine {
 
@@ -17,8 +20,17 @@ public:
         return p;
     }
 
+    // True when a graph edge joins the representatives of a and b; a null
+    // argument fails the internal check.
+    static bool IsAdjacent(UBP* a, UBP* b);
+    // Unites the classes of this point and other unless an edge joins them;
+    // a point on a pattern outline stays the representative.
+    void MergeWith(UBP* other);
+
     Vector2 position;        // pattern coordinates
     UBP* parent = nullptr;   // the point this one was merged into
+    std::vector<UBP*> neighbours; // the ends of this point's graph edges
+    bool onPattern = false;  // lies on a pattern's outline
 };
 
 struct UBPOnSegment {
@@ -32,6 +44,13 @@ struct UBPOnSegment {
         if (point && point->parent && point->parent != point) return point->parent->FindRoot();
         return point;
     }
+};
+
+// The boundary points on one segment, in order along it; owning when its
+// holder says so (a segment's list is).
+class UBPOnSegmentList : public SuperVector<UBPOnSegment*> {
+public:
+    explicit UBPOnSegmentList(bool owns = false) : SuperVector<UBPOnSegment*>(owns) {}
 };
 
 } // namespace Sartorine

@@ -1,5 +1,6 @@
 #include "pattern/shapes/Shape2D.h"
 
+#include "pattern/curves/Segment.h"
 #include "pattern/pieces/Pattern.h"
 
 #include <algorithm>
@@ -12,6 +13,13 @@ Shape2D::Shape2D()
     kind = KindShape2D;
     name = QStringLiteral("Shape2D");
     lines.ownsElements = true;
+    lines.points = &points;
+}
+
+Shape2D::~Shape2D()
+{
+    // Lines go first: they refer to the points.
+    lines.Clear(true);
 }
 
 SymmetricElement* Shape2D::GetTwin()

@@ -1,7 +1,8 @@
 // Shape2D: the 2D outline element of the pattern window (element kind 17 for
 // inner shapes, internal lines and holes; patterns set 15). A 2D scene node
-// whose children are further shapes. Shape2DList: a list of shapes, not owning
-// unless its holder says so. GUI thread only.
+// whose children are further shapes; owns its outline points and lines, while
+// its segments are owned by the sewing code. Shape2DList: a list of shapes,
+// not owning unless its holder says so. GUI thread only.
 #pragma once
 
 #include "core/SuperVector.h"
@@ -14,9 +15,12 @@
 
 namespace Sartorine {
 
+class Segment;
+
 class Shape2D : public Transformer2D, public SymmetricElement {
 public:
     Shape2D();
+    ~Shape2D() override;
 
     // The shape at the same place in the twin pattern's inner shapes; null
     // when the lists differ in length or there is no twin.
@@ -27,6 +31,7 @@ public:
 
     PointList points{true};
     LineList lines;
+    SuperVector<Segment*> segments;
     MemoList memoList;
     float boxMinX = 0.0f;
     float boxMinY = 0.0f;

@@ -1,0 +1,41 @@
+#include "pattern/curves/VirtualSeamPoint.h"
+
+#include "core/Failure.h"
+#include "pattern/curves/Line.h"
+#include "pattern/curves/Segment.h"
+#include "pattern/seams/UBP.h"
+
+#include <cmath>
+
+namespace Sartorine {
+
+UBP* VirtualSeamPoint::GetBoundaryPoint() const
+{
+    if (!line) {
+        ST_ASSERT(false);
+        return nullptr;
+    }
+    const float q = line->ToListParameter(parameter);
+    for (const Segment* s : line->segments) {
+        if (!s || s->boundaryPoints.empty()) continue;
+        if (std::fabs(s->start - q) < 1e-7f) return s->boundaryPoints[0]->point;
+        if (std::fabs(s->end - q) < 1e-7f)
+            return s->boundaryPoints[s->boundaryPoints.size() - 1]->point;
+    }
+    // A place between segment ends is ordinary input (a pair drawn off a
+    // corner): there is nothing to sew there, so the caller skips the pair.
+    return nullptr;
+}
+
+void VirtualSeamPointPair::Merge()
+{
+    UBP* a = first.GetBoundaryPoint();
+    UBP* b = second.GetBoundaryPoint();
+    if (!a || !b) return;
+    if (UBP::IsAdjacent(a, b)) return;
+    a = a->FindRoot();
+    b = b->FindRoot();
+    a->MergeWith(b);
+}
+
+} // namespace Sartorine

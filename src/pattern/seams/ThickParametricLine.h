@@ -1,0 +1,27 @@
+// ThickParametricLine: a parametric line drawn with a width and a property
+// element (element kind 29); base of the seam line. Holds one reference on
+// its property element. GUI thread only.
+#pragma once
+
+#include "pattern/seams/ParametricLine.h"
+
+namespace Sartorine {
+
+class ThickParametricLine : public ParametricLine {
+public:
+    ThickParametricLine();
+    ThickParametricLine(const ThickParametricLine& other);
+    ThickParametricLine& operator=(const ThickParametricLine&) = delete;
+    ~ThickParametricLine() override;
+
+    // No stretch, kind 29, flags and style 0; keeps the property it is given
+    // (none until the document store hands out a default one).
+    void InitDefaults(Element* defaultProperty = nullptr);
+    void ReleaseProperty();
+
+    int style = 0; // 4 seam line
+    int flags = 0;
+    Element* property = nullptr;
+};
+
+} // namespace Sartorine

@@ -1,0 +1,216 @@
+#include "exchange/GradedLineRecord.h"
+#include "exchange/GradedPointRecord.h"
+#include "pattern/curves/ReplacedLineState.h"
+#include "pattern/shapes/Shape2D.h"
+#include "pattern/shapes/ShapeGeometrySnapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+using namespace Sartorine;
+
+namespace {
+
+// Records and their points, kept alive for the test; point j of the whole
+// list sits at (10 j, 0) in size 0 and at (10 j, 1) in size 1.
+struct Records {
+    std::deque<GradedPointRecord> points;
+    std::vector<GradedLineRecord> lines;
+
+    void Add(int type, int second, int count)
+    {
+        GradedLineRecord r;
+        r.type = type;
+        r.identity.second = second;
+        for (int i = 0; i < count; ++i) {
+            const float x = 10.0f * static_cast<float>(points.size());
+            points.push_back({{{x, 0}, {x, 1}}, {x, -1}});
+            r.points.push_back(&points.back());
+        }
+        lines.push_back(r);
+    }
+    std::vector<GradedPointRecord> PointValues() const { return {points.begin(), points.end()}; }
+};
+
+} // namespace
+
+TEST(GradedLineRecords, AppendNumbersTheEndsByOutline)
+{
+    struct Case {
+        bool closed;
+        unsigned ends[3];
+    };
+    for (const Case& c : {Case{true, {2, 5, 0}}, Case{false, {2, 5, 6}}}) {
+        SCOPED_TRACE(c.closed);
+        Records rec;
+        rec.Add(Line::STRAIGHT, 1, 2);
+        rec.Add(Line::CUBIC_CURVE, 2, 3);
+        rec.Add(Line::STRAIGHT, 3, 2);
+        Shape2D shape;
+        shape.identity.first = 77;
+        shape.points.AppendFromPointRecords(rec.PointValues());
+        ASSERT_TRUE(shape.lines.AppendFromLineRecords(rec.lines, shape.points, c.closed,
+                                                      shape.identity));
+        ASSERT_EQ(shape.lines.size(), 3u);
+        const unsigned starts[3] = {0, 2, 5};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(shape.lines[i]->start, shape.points[starts[i]]) << i;
+            EXPECT_EQ(shape.lines[i]->end, shape.points[c.ends[i]]) << i;
+            EXPECT_EQ(shape.lines[i]->identity.first, 77);
+            EXPECT_EQ(shape.lines[i]->identity.second, i + 1);
+        }
+        // The cubic's control points copy record points 3 and 4 (both kept
+        // on a closed outline and on an open one, where the record is not
+        // the last), and mark the outline copies with the curve type.
+        const Line& cubic = *shape.lines[1];
+        ASSERT_EQ(cubic.controlPoints.size(), 2u);
+        EXPECT_EQ(cubic.controlPoints[0]->position, Vector2(30, -1));
+        EXPECT_EQ(cubic.controlPoints[1]->sizePositions.size(), 2u);
+        EXPECT_EQ(cubic.ownedControlPoints.size(), 2u);
+        EXPECT_EQ(shape.points[3]->kind, Line::CUBIC_CURVE);
+        EXPECT_EQ(shape.points[4]->kind, Line::CUBIC_CURVE);
+        EXPECT_EQ(shape.points[5]->kind, 0);
+    }
+}
+
+TEST(GradedLineRecords, QuadraticWithOnePointHasNoEnds)
+{
+    Records rec;
+    rec.Add(Line::QUADRATIC_CURVE, 1, 1);
+    Shape2D shape;
+    shape.points.AppendFromPointRecords(rec.PointValues());
+    ASSERT_TRUE(shape.lines.AppendFromLineRecords(rec.lines, shape.points, true, shape.identity));
+    EXPECT_EQ(shape.lines[0]->type, Line::QUADRATIC_CURVE);
+    EXPECT_EQ(shape.lines[0]->start, nullptr);
+    EXPECT_EQ(shape.lines[0]->end, nullptr);
+}
+
+TEST(GradedLineRecords, AppendRefusesRecordsPastThePoints)
+{
+    Records rec;
+    rec.Add(Line::STRAIGHT, 1, 2);
+    rec.Add(Line::CUBIC_CURVE, 2, 4);
+    Shape2D shape;
+    shape.points.push_back(new Point(Vector2(0, 0)));
+    shape.points.push_back(new Point(Vector2(1, 0)));
+    shape.points.push_back(new Point(Vector2(2, 0)));
+    EXPECT_FALSE(shape.lines.AppendFromLineRecords(rec.lines, shape.points, true, shape.identity));
+    EXPECT_TRUE(shape.lines.empty());
+    for (const Point* p : shape.points) EXPECT_EQ(p->kind, 0);
+}
+
+namespace {
+
+// A shape whose lines came from the records; the caller's side of a
+// rebuild: the outline points are emptied and kept aside.
+struct Rebuilt {
+    Shape2D shape;
+    PointList oldPoints{true};
+
+    Rebuilt(const Records& rec, bool closed)
+    {
+        shape.points.AppendFromPointRecords(rec.PointValues());
+        shape.lines.AppendFromLineRecords(rec.lines, shape.points, closed, shape.identity);
+        oldPoints.elements = shape.points.elements;
+        shape.points.elements.clear();
+    }
+};
+
+} // namespace
+
+TEST(GradedLineRecords, RebuildReusesLinesAndKeepsTheirStateForUndo)
+{
+    Records rec;
+    rec.Add(Line::STRAIGHT, 1, 2);
+    rec.Add(Line::CUBIC_CURVE, 2, 3);
+    rec.Add(Line::STRAIGHT, 3, 2);
+    Rebuilt r(rec, false);
+    Line* cubic = r.shape.lines[1];
+    const std::vector<Point*> oldControls = cubic->controlPoints.elements;
+    Point* oldStart = cubic->start;
+    Point* oldEnd = cubic->end;
+
+    // Every record ends with its end point here.
+    Records again;
+    again.Add(Line::STRAIGHT, 1, 2);
+    again.Add(Line::CUBIC_CURVE, 2, 4);
+    again.Add(Line::STRAIGHT, 3, 2);
+    bool made = false;
+    ShapeGeometrySnapshot snapshot;
+    ASSERT_TRUE(r.shape.lines.RebuildFromLineRecords(again.lines, r.shape, false, made, snapshot, 1));
+    EXPECT_FALSE(made);
+    ASSERT_EQ(r.shape.lines.size(), 3u);
+    EXPECT_EQ(r.shape.lines[1], cubic);
+    ASSERT_EQ(r.shape.points.size(), 4u);
+    EXPECT_EQ(r.shape.points[0]->position, Vector2(0, 1));
+    EXPECT_EQ(cubic->start, r.shape.points[1]);
+    EXPECT_EQ(cubic->end, r.shape.points[2]);
+    ASSERT_EQ(cubic->controlPoints.size(), 2u);
+    EXPECT_EQ(cubic->controlPoints[0]->position, Vector2(30, 1));
+    EXPECT_FALSE(cubic->samples.empty());
+
+    ASSERT_EQ(snapshot.replacedLines.size(), 3u);
+    const ReplacedLineState& state = *snapshot.replacedLines[1];
+    EXPECT_EQ(state.lineNumber, 1);
+    EXPECT_EQ(state.previousStart, oldStart);
+    EXPECT_EQ(state.previousEnd, oldEnd);
+    EXPECT_EQ(state.previousControlPoints.elements, oldControls);
+    EXPECT_EQ(state.newControlPoints->elements, cubic->controlPoints.elements);
+    EXPECT_TRUE(state.newControlPoints->ownsElements);
+    EXPECT_FALSE(cubic->controlPoints.ownsElements);
+}
+
+TEST(GradedLineRecords, RebuildOfOneClosedBezierEndsAtItsStart)
+{
+    Records rec;
+    rec.Add(Line::CUBIC_BEZIER, 5, 4);
+    Rebuilt r(rec, true);
+    rec.points.back().basePosition = rec.points.front().basePosition;
+    bool made = false;
+    ShapeGeometrySnapshot snapshot;
+    ASSERT_TRUE(r.shape.lines.RebuildFromLineRecords(rec.lines, r.shape, true, made, snapshot, 0));
+    ASSERT_EQ(r.shape.points.size(), 1u);
+    EXPECT_EQ(r.shape.lines[0]->start, r.shape.points[0]);
+    EXPECT_EQ(r.shape.lines[0]->end, r.shape.points[0]);
+    EXPECT_EQ(r.shape.lines[0]->controlPoints.size(), 2u);
+}
+
+TEST(GradedLineRecords, RebuildMakesLinesForNewIdentitiesAndDropsTheRest)
+{
+    Records rec;
+    rec.Add(Line::STRAIGHT, 1, 2);
+    rec.Add(Line::STRAIGHT, 2, 2);
+    Rebuilt r(rec, true);
+    Line* dropped = r.shape.lines[1];
+    Records again;
+    again.Add(Line::STRAIGHT, 1, 2);
+    again.Add(Line::CUBIC_CURVE, 9, 3);
+    bool made = false;
+    ShapeGeometrySnapshot snapshot;
+    ASSERT_TRUE(r.shape.lines.RebuildFromLineRecords(again.lines, r.shape, true, made, snapshot, 0));
+    EXPECT_TRUE(made);
+    ASSERT_EQ(r.shape.lines.size(), 2u);
+    EXPECT_EQ(snapshot.replacedLines.size(), 1u);
+    const Line* added = r.shape.lines[1];
+    EXPECT_NE(added, dropped);
+    EXPECT_EQ(added->identity.second, 9);
+    EXPECT_EQ(added->end, r.shape.points[0]);
+    ASSERT_EQ(added->controlPoints.size(), 1u);
+    EXPECT_TRUE(added->controlPoints[0]->sizePositions.empty());
+    delete dropped; // the caller's snapshot would keep it
+}
+
+TEST(GradedLineRecords, RebuildRefusesASizeBeyondThePoints)
+{
+    Records rec;
+    rec.Add(Line::STRAIGHT, 1, 2);
+    Rebuilt r(rec, false);
+    Line* kept = r.shape.lines[0];
+    bool made = false;
+    ShapeGeometrySnapshot snapshot;
+    EXPECT_FALSE(r.shape.lines.RebuildFromLineRecords(rec.lines, r.shape, false, made, snapshot, 2));
+    EXPECT_EQ(r.shape.lines[0], kept);
+    EXPECT_TRUE(r.shape.points.empty());
+    EXPECT_TRUE(snapshot.replacedLines.empty());
+}

@@ -1,0 +1,166 @@
+#include "pattern/curves/ContactRecord.h"
+#include "pattern/seams/SeamLine.h"
+#include "pattern/shapes/Shape2D.h"
+#include "sewing/SeamLinePair.h"
+#include "support/TestSeams.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Sartorine;
+
+namespace {
+
+// A pattern whose first line runs along the x axis from 0 to 100 mm, closed
+// by a triangle (outline 100 + 100 + 141.42 mm); placed by its matrix.
+struct TrianglePattern : Shape2D {
+    explicit TrianglePattern(float dy = 0)
+    {
+        kind = KindPattern;
+        const Vector2 corners[3] = {{0, 0}, {100, 0}, {100, 100}};
+        for (const Vector2& c : corners) points.push_back(new Point(c));
+        for (int i = 0; i < 3; ++i)
+            lines.push_back(new Line(points[i], points[(i + 1) % 3], ElementIdentity()));
+        lines.UpdateIndices();
+        lines.UpdateParameters(Matrix3());
+        matrix.m[7] = dy;
+    }
+};
+
+struct Contacts {
+    std::vector<std::unique_ptr<ContactRecord>> records;
+    void Add(Shape2D& a, float pa, Shape2D& b, float pb, Line* lineB = nullptr)
+    {
+        auto r = std::make_unique<ContactRecord>();
+        *r = {&a, pa, a.lines[0], &b, pb, lineB ? lineB : b.lines[0], false};
+        r->lineA->contacts.push_back(r.get());
+        r->lineB->contacts.push_back(r.get());
+        records.push_back(std::move(r));
+    }
+};
+
+struct Pairs {
+    std::vector<SeamLinePair*> list;
+    ~Pairs()
+    {
+        for (SeamLinePair* p : list) delete p;
+    }
+};
+
+} // namespace
+
+TEST(SeamPairs, ConsecutiveContactsOfTheSameLinePair)
+{
+    TrianglePattern a, b, c;
+    Contacts k;
+    // Stored on b's side first: the pairing turns them round.
+    k.Add(b, 0.5f, a, 0.5f);
+    k.Add(a, 0.0f, b, 0.0f);
+    k.Add(a, 0.3f, c, 0.3f); // another line, in between
+    k.Add(a, 1.0f, b, 1.0f);
+    Pairs out;
+    a.lines[0]->CreateSeamPairsFromContacts(out.list);
+    ASSERT_EQ(out.list.size(), 2u);
+    const SeamLine& first = *out.list[0]->first;
+    EXPECT_EQ(first.outline, &a);
+    EXPECT_EQ(first.style, 4);
+    EXPECT_TRUE(first.wholeOutline);
+    EXPECT_TRUE(first.forward);
+    EXPECT_EQ(first.startParameter, 0.0f);
+    EXPECT_EQ(first.endParameter, 0.5f);
+    EXPECT_EQ(out.list[0]->second->outline, &b);
+    // The end at local 1 moves to the start of the next line.
+    const SeamLine& second = *out.list[1]->first;
+    EXPECT_EQ(second.startParameter, 0.5f);
+    EXPECT_EQ(second.endLine, a.lines[1]);
+    EXPECT_EQ(second.endParameter, 0.0f);
+    for (int i : {0, 1, 3}) EXPECT_TRUE(k.records[i]->used) << i;
+    EXPECT_FALSE(k.records[2]->used);
+    EXPECT_EQ(k.records[0]->lineA, a.lines[0]);
+
+    // The other line finds its contacts used.
+    Pairs again;
+    b.lines[0]->CreateSeamPairsFromContacts(again.list);
+    EXPECT_TRUE(again.list.empty());
+}
+
+TEST(SeamPairs, LengthAndPositionTolerances)
+{
+    struct Case {
+        const char* name;
+        float dy;     // placement of the second pattern
+        float longer; // mm the second piece is longer, half at each end
+        bool sewn;
+    };
+    const Case cases[] = {
+        {"equal", 0.0f, 0.0f, true},
+        {"0.9 mm longer", 0.0f, 0.9f, true},
+        {"1.2 mm longer", 0.0f, 1.2f, false},
+        {"0.4 mm apart", 0.4f, 0.0f, true},
+        {"0.6 mm apart", 0.6f, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrianglePattern a, b(c.dy);
+        Contacts k;
+        // Local parameters of a 100 mm line: 0.01 per mm.
+        const float half = c.longer * 0.005f;
+        k.Add(a, 0.2f, b, 0.2f - half);
+        k.Add(a, 0.6f, b, 0.6f + half);
+        Pairs out;
+        a.lines[0]->CreateSeamPairsFromContacts(out.list);
+        EXPECT_EQ(out.list.size(), c.sewn ? 1u : 0u);
+        EXPECT_EQ(k.records[0]->used, c.sewn);
+    }
+}
+
+// Two contacts at one place of this line: no seam, and no fatal check.
+TEST(SeamPairs, TwoContactsAtOnePlaceOfTheLine)
+{
+    TrianglePattern a, b;
+    Contacts k;
+    k.Add(a, 0.25f, b, 0.25f);
+    k.Add(a, 0.25f, b, 0.2501f);
+    VstTest::AssertRecorder recorder;
+    Pairs out;
+    a.lines[0]->CreateSeamPairsFromContacts(out.list);
+    EXPECT_TRUE(out.list.empty());
+    EXPECT_TRUE(recorder.Failures().empty());
+}
+
+TEST(SeamPairs, OutlinesOutsideAPatternAreNotSewn)
+{
+    TrianglePattern a, b;
+    b.kind = KindShape2D;
+    Contacts k;
+    k.Add(a, 0.0f, b, 0.0f);
+    k.Add(a, 0.5f, b, 0.5f);
+    Pairs out;
+    a.lines[0]->CreateSeamPairsFromContacts(out.list);
+    EXPECT_TRUE(out.list.empty());
+
+    // Inside a pattern through its owner it is.
+    TrianglePattern owner;
+    b.owner = &owner;
+    a.lines[0]->CreateSeamPairsFromContacts(out.list);
+    EXPECT_EQ(out.list.size(), 1u);
+}
+
+TEST(SeamPairs, HasContactFindsRecordsInEitherOrder)
+{
+    TrianglePattern a, b;
+    Contacts k;
+    k.Add(b, 0.7f, a, 0.2f);
+    Line* la = a.lines[0];
+    struct Case {
+        float pa, pb;
+        bool found;
+    };
+    for (const Case& c : {Case{0.2f, 0.1f, true}, Case{0.3f, 0.7f, true}, Case{0.3f, 0.6f, false}}) {
+        ContactRecord probe{&a, c.pa, la, &b, c.pb, b.lines[0], false};
+        EXPECT_EQ(la->HasContact(probe), c.found) << c.pa << " " << c.pb;
+    }
+    ContactRecord elsewhere{&a, 0.2f, la, &b, 0.7f, b.lines[1], false};
+    EXPECT_FALSE(la->HasContact(elsewhere));
+}
