@@ -13,6 +13,16 @@ namespace Sartorine {
 class Camera : public Transformer3D {
 public:
     Camera();
+
+    // Half a screen pixel in view units: the size unit of 2D handles and
+    // marks. 0 while the viewport has no width.
+    float GetHalfPixelSize() const
+    {
+        return viewport[2] > 0 ? halfWidth / float(viewport[2]) : 0.0f;
+    }
+
+    int viewport[4] = {0, 0, 0, 0}; // x, y, width, height in pixels
+    float halfWidth = 0.0f;          // half the view's width in scene units
 };
 
 // Rodrigues rotation by angle (radians) about a unit axis, written into the

@@ -35,6 +35,9 @@ class Segment;
 struct AttachedParameter {
     Line* line = nullptr; // null stands for the origin
     float parameter = 0.0f;
+
+    // The notch mark: a red tick of 2 x halfLength across the line.
+    void Draw(float halfLength) const;
 };
 
 class Line {

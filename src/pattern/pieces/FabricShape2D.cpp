@@ -26,6 +26,21 @@ MatMesh* FabricShape2D::GetMatShape(int index)
 
 Fabric* FabricShape2D::GetFabric() { return fabric; }
 
+uint32_t FabricShape2D::GetVertexCount() const
+{
+    return HasTriangles() ? Mesh3D::GetVertexCount() : uint32_t(meshPositions.size());
+}
+
+const int32_t* FabricShape2D::GetTriangleIndices() const
+{
+    return HasTriangles() ? Mesh3D::GetTriangleIndices() : meshTriangles.data();
+}
+
+uint32_t FabricShape2D::GetTriangleCount() const
+{
+    return HasTriangles() ? Mesh3D::GetTriangleCount() : GetTriangleCount2D();
+}
+
 void FabricShape2D::SetFabric(Fabric* newFabric)
 {
     if (newFabric) ++newFabric->referenceCount;

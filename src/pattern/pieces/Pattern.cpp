@@ -18,4 +18,12 @@ bool Pattern::IsShapeSimulated()
     return shape && shape->shape && shape->shape->cloth;
 }
 
+SymmetricElement* Pattern::GetTwin()
+{
+    if (twinId == 0) return nullptr;
+    const auto& map = ElementIdMap();
+    auto it = map.find(static_cast<unsigned>(twinId));
+    return it == map.end() ? nullptr : dynamic_cast<Pattern*>(it->second);
+}
+
 } // namespace Sartorine

@@ -5,6 +5,7 @@
 // the simulation. GUI thread only.
 #pragma once
 
+#include "pattern/curves/GrainLine.h"
 #include "pattern/pieces/FabricShape2D.h"
 
 #include <map>
@@ -22,9 +23,12 @@ public:
     // Its render shape is driven by the simulation (then it has front, back
     // and side meshes).
     bool IsShapeSimulated();
+    // The pattern named by the twin id, or null.
+    SymmetricElement* GetTwin() override;
 
     Shape2DList innerShapes;
     ClothController* clothController = nullptr;
+    GrainLine grainLine;
 };
 
 class PatternList : public TransformerVector<Pattern*> {

@@ -1,0 +1,43 @@
+#include "pattern/curves/ShapeAnchor.h"
+
+#include "core/Failure.h"
+#include "pattern/pieces/FabricShape2D.h"
+
+namespace Sartorine {
+
+namespace {
+
+Vector2 Apply(const Matrix3& m, const Vector2& p)
+{
+    return {m[0] * p.x + m[3] * p.y + m[6], m[1] * p.x + m[4] * p.y + m[7]};
+}
+
+} // namespace
+
+Vector2 ShapeAnchor::SetFromMesh(FabricShape2D* pattern_, int32_t triangle_, const float w[3])
+{
+    pattern = pattern_;
+    triangle = triangle_;
+    weights[0] = w[0];
+    weights[1] = w[1];
+    weights[2] = w[2];
+    // A picked triangle that the mesh does not have would be read past its
+    // arrays.
+    if (!pattern || !pattern->IsValidTriangle(triangle)) {
+        ST_ASSERT(false);
+        return position;
+    }
+    const int32_t* t = &pattern->meshTriangles[size_t(triangle) * 3];
+    const Vector2 world = pattern->meshPositions[t[0]] * w[0] + pattern->meshPositions[t[1]] * w[1] +
+                          pattern->meshPositions[t[2]] * w[2];
+    position = Apply(pattern->GetInverseWorldMatrix(), world);
+    return position;
+}
+
+void ShapeAnchor::RebindToMesh()
+{
+    if (!pattern) return;
+    pattern->LocatePoint(Apply(pattern->GetWorldMatrix(), position), triangle, weights);
+}
+
+} // namespace Sartorine

@@ -1,0 +1,219 @@
+#include <GL/glew.h>
+
+#include "CurveTestSupport.h"
+#include "editor/PatternEditor.h"
+#include "pattern/curves/GrainLine.h"
+#include "pattern/curves/SubLayer.h"
+#include "pattern/pieces/Pattern.h"
+#include "scene/Library.h"
+#include "support/GLTestContext.h"
+#include "view/Camera.h"
+
+#include <gtest/gtest.h>
+
+using namespace Sartorine;
+
+namespace {
+
+const QColor kBlack(Qt::black);
+const QColor kRed(255, 0, 0);
+const QColor kGreen(0, 255, 0);
+const QColor kYellow(255, 255, 0);
+const QColor kBlue(46, 170, 241);
+const QColor kGrey(25, 25, 25);
+const QColor kHandleGrey(199, 199, 199);
+
+// Colours within one step of rounding.
+bool Near(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1 &&
+           std::abs(a.blue() - b.blue()) <= 1;
+}
+
+#define EXPECT_PIXEL(gl, x, y, colour)                                                     \
+    EXPECT_TRUE(Near((gl).PixelAt(x, y), colour))                                          \
+        << "at (" << (x) << ", " << (y) << "): " << (gl).PixelAt(x, y).name().toStdString() \
+        << " expected " << QColor(colour).name().toStdString()
+
+// Colour, line width and lighting as a caller left them.
+void SetCallerState(bool lighting = true)
+{
+    glColor4f(0.5f, 0.25f, 0.75f, 1.0f);
+    glLineWidth(4.0f);
+    glPointSize(7.0f);
+    if (lighting) glEnable(GL_LIGHTING);
+}
+
+void ExpectCallerState(bool lighting = true)
+{
+    GLfloat colour[4], width = 0, size = 0;
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    glGetFloatv(GL_POINT_SIZE, &size);
+    EXPECT_FLOAT_EQ(colour[0], 0.5f);
+    EXPECT_FLOAT_EQ(colour[2], 0.75f);
+    EXPECT_FLOAT_EQ(width, 4.0f);
+    EXPECT_FLOAT_EQ(size, 7.0f);
+    EXPECT_EQ(bool(glIsEnabled(GL_LIGHTING)), lighting);
+    glDisable(GL_LIGHTING);
+}
+
+class EditorUnderRoot {
+public:
+    EditorUnderRoot() { gLibrary.root.AddChild(&editor); }
+    ~EditorUnderRoot() { editor.DetachFromParent(); }
+    PatternEditor editor;
+};
+
+} // namespace
+
+// The grain-line tool shows unselected patterns' arrows green and wide under
+// the thin red one; invisible arrows draw nothing even then.
+TEST(GrainLineDraw, ByToolSelectionAndVisibility)
+{
+    VstTest::GLTestContext gl(64, 64);
+    ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
+    EditorUnderRoot holder;
+    struct Case {
+        const char* name;
+        int tool;
+        bool selected, visible;
+        QColor shaft, beside;
+    };
+    const Case cases[] = {
+        {"other tool", 7, false, true, kRed, kBlack},
+        {"grain tool, unselected", 37, false, true, kRed, kGreen},
+        {"grain tool, selected", 37, true, true, kRed, kBlack},
+        {"invisible", 37, false, false, kBlack, kBlack},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        holder.editor.toolMode = c.tool;
+        GrainLine grain;
+        grain.visible = c.visible;
+        grain.length = 50;
+        grain.center = Vector2(32.5f, 32.5f);
+        grain.UpdateArrow(0);
+        gl.BeginFrame(Qt::black);
+        SetCallerState();
+        grain.Draw(c.selected);
+        ExpectCallerState();
+        EXPECT_PIXEL(gl, 32, 32, c.shaft);
+        EXPECT_PIXEL(gl, 31, 32, c.beside);
+        EXPECT_PIXEL(gl, 33, 32, c.beside);
+        // The head at the upper tip: (31.5, 50.5) is on the wing.
+        EXPECT_PIXEL(gl, 31, 50, c.visible ? kRed : kBlack);
+    }
+}
+
+namespace {
+
+// A pattern whose outline is the square of side 2 centred on the point.
+void SquareAround(Pattern& pattern, const Vector2& c)
+{
+    for (const Vector2& d : {Vector2(-1, -1), Vector2(1, -1), Vector2(1, 1), Vector2(-1, 1)})
+        pattern.points.push_back(new Point(c + d));
+}
+
+Camera HalfPixelCamera()
+{
+    Camera camera;
+    camera.viewport[2] = 64;
+    camera.halfWidth = 32; // u = 0.5: one screen pixel is two u
+    return camera;
+}
+
+} // namespace
+
+TEST(SubLayerDraw, ArrowAndHandleByState)
+{
+    VstTest::GLTestContext gl(64, 64);
+    ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
+    Pattern head, tail;
+    SquareAround(head, Vector2(48, 32.5f));
+    SquareAround(tail, Vector2(16, 32.5f));
+    const Camera camera = HalfPixelCamera();
+    struct Case {
+        const char* name;
+        bool selected, lineHovered, handleHovered, direction;
+        QColor line, ring, vertical;
+    };
+    const Case cases[] = {
+        {"normal plus", false, false, false, true, kGrey, kGrey, kGrey},
+        {"normal minus", false, false, false, false, kGrey, kGrey, kHandleGrey},
+        {"selected", true, false, false, true, kYellow, kYellow, kYellow},
+        {"arrow hovered", false, true, false, true, kBlue, kBlue, kBlue},
+        {"handle hovered", false, false, true, false, kGrey, kBlue, kHandleGrey},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SubLayer link;
+        link.first = &head;
+        link.second = &tail;
+        link.selected = c.selected;
+        link.lineHovered = c.lineHovered;
+        link.handleHovered = c.handleHovered;
+        link.direction = c.direction;
+        gl.BeginFrame(Qt::black);
+        SetCallerState();
+        link.Draw(camera);
+        ExpectCallerState();
+        EXPECT_PIXEL(gl, 20, 32, c.line);       // the shaft
+        EXPECT_PIXEL(gl, 44, 33, c.line);       // the filled head near c1
+        EXPECT_PIXEL(gl, 26, 36, c.ring);       // outer ring of the handle
+        EXPECT_PIXEL(gl, 36, 36, kHandleGrey);  // inner disc
+        EXPECT_PIXEL(gl, 32, 30, c.vertical);   // vertical bar of the plus
+        EXPECT_PIXEL(gl, 34, 32, c.handleHovered ? kBlue : c.ring); // horizontal bar
+    }
+}
+
+TEST(SubLayerDraw, SameCentreDrawsOnlyTheHandle)
+{
+    VstTest::GLTestContext gl(64, 64);
+    ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
+    Pattern a, b;
+    SquareAround(a, Vector2(32.5f, 32.5f));
+    SquareAround(b, Vector2(32.5f, 32.5f));
+    SubLayer link;
+    link.first = &a;
+    link.second = &b;
+    link.selected = true;
+    gl.BeginFrame(Qt::black);
+    link.Draw(HalfPixelCamera());
+    EXPECT_PIXEL(gl, 36, 36, kHandleGrey);
+    EXPECT_PIXEL(gl, 45, 32, kBlack);
+    EXPECT_PIXEL(gl, 20, 32, kBlack);
+}
+
+// The notch tick is perpendicular on a straight line and vertical at the ends
+// of a curve, where the neighbouring point is the end itself.
+TEST(AttachedParameterDraw, TickDirection)
+{
+    VstTest::GLTestContext gl(64, 64);
+    ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
+    Point a(Vector2(20.5f, 20.5f)), b(Vector2(40.5f, 40.5f));
+    Line straight(&a, &b, ElementIdentity());
+    gl.BeginFrame(Qt::black);
+    // The pattern drawing calls it with lighting off.
+    SetCallerState(false);
+    AttachedParameter{&straight, 0.5f}.Draw(8);
+    ExpectCallerState(false);
+    EXPECT_PIXEL(gl, 26, 34, kRed); // across the diagonal
+    EXPECT_PIXEL(gl, 34, 34, kBlack);
+
+    Point s(Vector2(10.5f, 20.5f)), e(Vector2(54.5f, 20.5f));
+    Line curve(&s, &e, {Vector2(32.5f, 50.0f)}, Line::QUADRATIC_CURVE, ElementIdentity(),
+               ElementIdentity());
+    curve.UpdateCurve();
+    curve.BuildParameterTable(Matrix3());
+    ASSERT_GE(curve.samples.size(), 3u);
+    for (float u : {0.0f, 1.0f}) {
+        SCOPED_TRACE(u);
+        gl.BeginFrame(Qt::black);
+        AttachedParameter{&curve, u}.Draw(8);
+        const int x = u == 0.0f ? 10 : 54;
+        EXPECT_PIXEL(gl, x, 26, kRed);
+        EXPECT_PIXEL(gl, x, 14, kRed);
+        EXPECT_PIXEL(gl, x + 4, 24, kBlack);
+    }
+}
