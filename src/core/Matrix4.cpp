@@ -149,4 +149,12 @@ Matrix4 MakeLookAtMatrix(const Vector3& eye, const Vector3& target, const Vector
     return out;
 }
 
+Vector3 Matrix4::TransformDirection(const Vector3& v) const
+{
+    const Matrix4& w = *this;
+    return Vector3(w(0, 0) * v.x + w(0, 1) * v.y + w(0, 2) * v.z,
+                   w(1, 0) * v.x + w(1, 1) * v.y + w(1, 2) * v.z,
+                   w(2, 0) * v.x + w(2, 1) * v.y + w(2, 2) * v.z);
+}
+
 } // namespace Sartorine

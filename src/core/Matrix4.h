@@ -32,6 +32,8 @@ struct Matrix4 {
     Matrix4 Multiply(const Matrix4& other) const;
     // M (p, 1) divided by w, or undivided when abs(w) < 1e-5.
     Vector3 TransformPoint(const Vector3& p) const;
+    // The upper-left 3x3 block applied to a direction (no translation).
+    Vector3 TransformDirection(const Vector3& v) const;
     // Rotation of the first three columns, each scaled to unit length.
     Quaternion GetRotation() const;
     // Blend of two rotation-scale-translation matrices: slerp of the rotations

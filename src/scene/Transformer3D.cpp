@@ -117,10 +117,7 @@ Vector3 Transformer3D::GetAxis(int index)
 
 Vector3 Transformer3D::TransformDirection(const Vector3& v)
 {
-    const Matrix4& w = worldMatrix;
-    Vector3 r(w(0, 0) * v.x + w(0, 1) * v.y + w(0, 2) * v.z,
-              w(1, 0) * v.x + w(1, 1) * v.y + w(1, 2) * v.z,
-              w(2, 0) * v.x + w(2, 1) * v.y + w(2, 2) * v.z);
+    Vector3 r = worldMatrix.TransformDirection(v);
     NormalizeVec3(r);
     return r;
 }

@@ -88,9 +88,7 @@ Vector3 WindController::GetPosition() { return Translation(frame); }
 
 Vector3 WindController::TransformDirection(const Vector3& v)
 {
-    Vector3 r(frame(0, 0) * v.x + frame(0, 1) * v.y + frame(0, 2) * v.z,
-              frame(1, 0) * v.x + frame(1, 1) * v.y + frame(1, 2) * v.z,
-              frame(2, 0) * v.x + frame(2, 1) * v.y + frame(2, 2) * v.z);
+    Vector3 r = frame.TransformDirection(v);
     NormalizeVec3(r);
     return r;
 }

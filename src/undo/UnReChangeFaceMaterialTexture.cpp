@@ -72,16 +72,23 @@ UnReChangeFaceMaterialTexture::~UnReChangeFaceMaterialTexture()
     }
 }
 
+// The face's render mesh shows the shape's face material again; without one,
+// a new default material when asked.
+void UnReChangeFaceMaterialTexture::BindFaceMaterial(FabricShape2D* shape, bool makeDefault)
+{
+    MatMesh* mesh = shape->GetMatShape(face);
+    if (!mesh) return;
+    Material* material = shape->GetMaterial(face);
+    if (!material && makeDefault) {
+        material = new Material;
+        gLibrary.materials.push_back(material);
+    }
+    if (material) mesh->SetMaterial(material);
+}
+
 void UnReChangeFaceMaterialTexture::RebindShape(FabricShape2D* shape, bool makeDefault)
 {
-    if (MatMesh* mesh = shape->GetMatShape(face)) {
-        Material* material = shape->GetMaterial(face);
-        if (!material && makeDefault) {
-            material = new Material;
-            gLibrary.materials.push_back(material);
-        }
-        if (material) mesh->SetMaterial(material);
-    }
+    BindFaceMaterial(shape, makeDefault);
     if (textureType == 0) {
         Fabric* fabric = shape->GetFabric();
         Material* faceMaterial = fabric ? fabric->GetMaterial(face) : nullptr;
@@ -105,14 +112,7 @@ void UnReChangeFaceMaterialTexture::Apply(Editor2D* editor, const std::vector<Te
                 const float restored = angles[i];
                 angles[i] = shape->grainAngle;
                 shape->grainAngle = NormalizeGrainAngle(restored);
-                if (MatMesh* mesh = shape->GetMatShape(face)) {
-                    Material* material = shape->GetMaterial(face);
-                    if (!material && makeDefault) {
-                        material = new Material;
-                        gLibrary.materials.push_back(material);
-                    }
-                    if (material) mesh->SetMaterial(material);
-                }
+                BindFaceMaterial(shape, makeDefault);
                 shape->BuildRenderMeshes(face);
             }
         };

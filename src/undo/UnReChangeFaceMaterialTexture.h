@@ -50,6 +50,7 @@ public:
 
 private:
     void Apply(Editor2D* editor, const std::vector<Texture*>& textures);
+    void BindFaceMaterial(FabricShape2D* shape, bool makeDefault);
     void RebindShape(FabricShape2D* shape, bool makeDefault);
     void RefreshWindow(bool constructing);
 };
