@@ -2,6 +2,8 @@
 // Plain value type; free of allocation and safe on any thread.
 #pragma once
 
+#include "core/Vector2.h"
+
 namespace Sartorine {
 
 struct Matrix3 {
@@ -28,5 +30,12 @@ struct Matrix3 {
 
 // Adjugate over determinant; the caller passes an invertible matrix.
 Matrix3 InvertMatrix3(const Matrix3& m);
+
+// The affine action on a point of the pattern plane:
+// x' = m0 x + m3 y + m6, y' = m1 x + m4 y + m7.
+inline Vector2 TransformPoint2D(const Matrix3& m, const Vector2& p)
+{
+    return Vector2(m.m[0] * p.x + m.m[3] * p.y + m.m[6], m.m[1] * p.x + m.m[4] * p.y + m.m[7]);
+}
 
 } // namespace Sartorine

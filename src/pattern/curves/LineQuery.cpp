@@ -4,7 +4,7 @@
 
 #include "core/Failure.h"
 #include "core/Geometry2D.h"
-#include "pattern/curves/Transform2D.h"
+#include "core/Matrix3.h"
 
 #include <algorithm>
 #include <limits>

@@ -3,7 +3,7 @@
 #include "pattern/curves/ContactRecord.h"
 #include "pattern/curves/Line.h"
 #include "pattern/curves/LineList.h"
-#include "pattern/curves/Transform2D.h"
+#include "core/Matrix3.h"
 #include "pattern/seams/SeamLine.h"
 #include "pattern/shapes/Shape2D.h"
 #include "sewing/SeamLinePair.h"

@@ -21,8 +21,7 @@ void Memo::Locate(const Vector2* vertices, uint32_t vertexCount, uint32_t triang
                   const int32_t* indices, const Matrix3& m)
 {
     triangle = -1;
-    const Vector2 q(m[0] * position.x + m[3] * position.y + m[6],
-                    m[1] * position.x + m[4] * position.y + m[7]);
+    const Vector2 q = TransformPoint2D(m, position);
     for (uint32_t i = 0; i < triangleCount; ++i) {
         const int32_t* t = indices + size_t(i) * 3;
         if (uint32_t(t[0]) >= vertexCount || uint32_t(t[1]) >= vertexCount ||

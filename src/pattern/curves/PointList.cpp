@@ -5,7 +5,7 @@
 #include "exchange/GradedPointRecord.h"
 #include "pattern/curves/Line.h"
 #include "pattern/curves/LineList.h"
-#include "pattern/curves/Transform2D.h"
+#include "core/Matrix3.h"
 
 #include <QXmlStreamWriter>
 

@@ -5,15 +5,6 @@
 
 namespace Sartorine {
 
-namespace {
-
-Vector2 Apply(const Matrix3& m, const Vector2& p)
-{
-    return {m[0] * p.x + m[3] * p.y + m[6], m[1] * p.x + m[4] * p.y + m[7]};
-}
-
-} // namespace
-
 Vector2 ShapeAnchor::SetFromMesh(FabricShape2D* pattern_, int32_t triangle_, const float w[3])
 {
     pattern = pattern_;
@@ -30,14 +21,14 @@ Vector2 ShapeAnchor::SetFromMesh(FabricShape2D* pattern_, int32_t triangle_, con
     const int32_t* t = &pattern->meshTriangles[size_t(triangle) * 3];
     const Vector2 world = pattern->meshPositions[t[0]] * w[0] + pattern->meshPositions[t[1]] * w[1] +
                           pattern->meshPositions[t[2]] * w[2];
-    position = Apply(pattern->GetInverseWorldMatrix(), world);
+    position = TransformPoint2D(pattern->GetInverseWorldMatrix(), world);
     return position;
 }
 
 void ShapeAnchor::RebindToMesh()
 {
     if (!pattern) return;
-    pattern->LocatePoint(Apply(pattern->GetWorldMatrix(), position), triangle, weights);
+    pattern->LocatePoint(TransformPoint2D(pattern->GetWorldMatrix(), position), triangle, weights);
 }
 
 } // namespace Sartorine

@@ -38,8 +38,9 @@ void Shape2D::UpdateBoundingBox(bool)
     const Matrix3 m = GetWorldMatrix();
     bool first = true;
     auto add = [&](const Vector2& p) {
-        const float x = m[0] * p.x + m[3] * p.y + m[6];
-        const float y = m[1] * p.x + m[4] * p.y + m[7];
+        const Vector2 w = TransformPoint2D(m, p);
+        const float x = w.x;
+        const float y = w.y;
         if (first) {
             boxMinX = boxMaxX = x;
             boxMinY = boxMaxY = y;
