@@ -1,5 +1,7 @@
 #include "scene/Library.h"
 
+#include "view/glShader.h"
+
 #include "cloth/ClothController.h"
 #include "core/Failure.h"
 #include "core/LengthUnit.h"
@@ -713,6 +715,11 @@ void Library::RefreshSewingStyles(int kind)
     sewingStyleList.elements.clear();
     for (SewingStyleProperty* s : *sewingStyles)
         if (s) sewingStyleList.push_back(s);
+}
+
+bool Library::ShadersInUse(const cwc::glShader* program) const
+{
+    return program && shadersReady && program->linked;
 }
 
 } // namespace Sartorine

@@ -274,6 +274,8 @@ public:
     ViewControlSettings* viewControl = nullptr;
     QString CurrentBugReportPath;
     bool shadersReady = false;
+    // True when the program can take uniforms: shaders on and it is linked.
+    bool ShadersInUse(const cwc::glShader* program) const;
     cwc::glShaderManager* shaderManager = nullptr;
     cwc::glShader* currentShader = nullptr;
     unsigned offscreenTexture = 0;

@@ -37,8 +37,6 @@ Matrix4 RotationPart(const Matrix4& m)
     return r;
 }
 
-bool ShadersInUse(cwc::glShader* program) { return program && gLibrary.shadersReady; }
-
 } // namespace
 
 Transformer3D::Transformer3D() = default;
@@ -153,7 +151,7 @@ void Transformer3D::Draw(int pass, cwc::glShader* program)
         return;
     }
     // A compiled list carries fixed-function drawing only.
-    if (ShadersInUse(program)) {
+    if (gLibrary.ShadersInUse(program)) {
         glUseProgram(0);
         cwc::CheckGLError(__FILE__, __LINE__);
     }
@@ -219,7 +217,7 @@ void Transformer3D::DrawContents(int pass, cwc::glShader* program, bool picking)
             glDisable(GL_TEXTURE_2D);
         }
         if (program) {
-            if (ShadersInUse(program) && glGetUniformLocation(program->program, "bUseLight") != -1)
+            if (gLibrary.ShadersInUse(program) && glGetUniformLocation(program->program, "bUseLight") != -1)
                 program->SetUniform1i("bUseLight", 0);
             cwc::EncodeTextureUnitsInFog(program, 0, nullptr);
         }
@@ -240,7 +238,7 @@ void Transformer3D::DrawContents(int pass, cwc::glShader* program, bool picking)
             DrawMarker(10.0f);
         }
         glPopAttrib();
-        if (ShadersInUse(program) && glGetUniformLocation(program->program, "bUseLight") != -1)
+        if (gLibrary.ShadersInUse(program) && glGetUniformLocation(program->program, "bUseLight") != -1)
             program->SetUniform1i("bUseLight", 1);
     }
     for (SceneObject* object : sceneObjects) {

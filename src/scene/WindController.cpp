@@ -16,11 +16,6 @@ namespace {
 
 Vector3 Translation(const Matrix4& m) { return Vector3(m[12], m[13], m[14]); }
 
-bool ShaderReady(cwc::glShader* program)
-{
-    return program && gLibrary.shadersReady && program->linked;
-}
-
 } // namespace
 
 WindController::WindController()
@@ -124,7 +119,7 @@ void WindController::Draw(int pass, cwc::glShader* program)
     }
     glActiveTexture(GL_TEXTURE0);
     if (program) {
-        if (ShaderReady(program)) program->SetUniform1i("bUseLight", 1);
+        if (gLibrary.ShadersInUse(program)) program->SetUniform1i("bUseLight", 1);
         cwc::EncodeTextureUnitsInFog(program, 0, nullptr);
     }
     const GLfloat ambient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
@@ -136,7 +131,7 @@ void WindController::Draw(int pass, cwc::glShader* program)
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, active ? activeDiffuse : idleDiffuse);
     DrawForPicking(false);
     glPopAttrib();
-    if (ShaderReady(program)) program->SetUniform1i("bUseLight", 1);
+    if (gLibrary.ShadersInUse(program)) program->SetUniform1i("bUseLight", 1);
 }
 
 void WindController::DrawForPicking(bool)
