@@ -31,6 +31,8 @@
 #include "view/View3DBase.h"
 
 #include <QDateTime>
+
+#include <algorithm>
 #include <QFileInfo>
 #include <QOpenGLContext>
 #include <QSettings>
@@ -632,6 +634,25 @@ void Library::NotifyTextureRemoved(int textureType, Texture* texture)
     }
 }
 
+// The browser list keeps every fabric it ever showed (a delete only clears
+// the listed flag), so a fabric still listed stays however few hold it, and
+// one that goes is taken out of the non-owning lists before it is freed.
+void Library::DeleteUnreferencedFabrics()
+{
+    std::vector<Fabric*> doomed;
+    for (Fabric* f : fabricLibrary)
+        if (f && f->referenceCount == 0 && !f->GetFlagA()) doomed.push_back(f);
+    if (doomed.empty()) return;
+    auto isDoomed = [&doomed](Fabric* f) {
+        return std::find(doomed.begin(), doomed.end(), f) != doomed.end();
+    };
+    for (FabricLibrary* list : {&fabricList, &fabricsToSave})
+        list->elements.erase(std::remove_if(list->begin(), list->end(), isDoomed), list->end());
+    fabricLibrary.elements.erase(
+        std::remove_if(fabricLibrary.begin(), fabricLibrary.end(), isDoomed), fabricLibrary.end());
+    for (Fabric* f : doomed) delete f;
+}
+
 void Library::DeleteUnreferencedElements()
 {
     // Controllers and patterns first: deleting them releases the render
@@ -639,7 +660,7 @@ void Library::DeleteUnreferencedElements()
     controllers.DeleteUnreferenced();
     patterns.DeleteUnreferenced();
     seamLinePairs.DeleteUnreferenced();
-    fabricLibrary.DeleteUnreferenced();
+    DeleteUnreferencedFabrics();
     buttonHeadStyles.DeleteUnreferenced();
     buttonHoleStyles.DeleteUnreferenced();
     matShapes.DeleteUnreferenced();

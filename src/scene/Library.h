@@ -154,6 +154,7 @@ public:
     void NotifyTextureAdded(Texture* texture, int value);
     void NotifyTextureRemoved(int textureType, Texture* texture);
     void DeleteUnreferencedElements();
+    void DeleteUnreferencedFabrics();
 
     PatternEditor* GetPatternEditor() const;
     Camera* GetCamera() const;

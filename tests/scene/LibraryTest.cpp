@@ -9,6 +9,7 @@
 #include "graphics/Shape.h"
 #include "graphics/Texture.h"
 #include "models/MainFrameBase.h"
+#include "pattern/pieces/Fabric.h"
 #include "scene/ColorScheme.h"
 #include "scene/Library.h"
 #include "scene/Transformer3D.h"
@@ -204,6 +205,29 @@ TEST_F(Document, DeleteUnreferencedCascadesFromRenderShapesToShapesAndMaterials)
     --render->referenceCount;
     gLibrary.DeleteUnreferencedElements();
     for (int id : ids) EXPECT_FALSE(IsAlive(id)) << id;
+}
+
+TEST_F(Document, DeleteUnreferencedKeepsListedFabricsAndNeverLeavesListsDangling)
+{
+    auto* listed = new Fabric("Listed");
+    auto* deleted = new Fabric("Deleted");
+    deleted->SetFlagAValue(false); // deleted from the browser: only unlisted
+    for (Fabric* f : {listed, deleted}) {
+        gLibrary.fabricLibrary.push_back(f);
+        gLibrary.fabricList.push_back(f);
+        gLibrary.fabricsToSave.push_back(f);
+    }
+    const int listedId = listed->id;
+    const int deletedId = deleted->id;
+    gLibrary.DeleteUnreferencedElements();
+
+    EXPECT_TRUE(IsAlive(listedId));
+    EXPECT_FALSE(IsAlive(deletedId));
+    for (const FabricLibrary* list :
+         {&gLibrary.fabricLibrary, &gLibrary.fabricList, &gLibrary.fabricsToSave}) {
+        EXPECT_TRUE(list->Contains(listed));
+        EXPECT_FALSE(list->Contains(deleted)); // compares the pointer only
+    }
 }
 
 TEST_F(Document, AddControllerRemembersTheCurrentClothAndWind)
