@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <vector>
+
 struct FIBITMAP;
 
 namespace Sartorine {
@@ -23,6 +25,19 @@ public:
     bool Load(const QString& path);
     void ReleaseTexture();
     void RecordBitmapProperties(FIBITMAP* bitmap);
+    // The file's pixels made into a normal map (strength -20..20 by the
+    // callers) or into the grey shading layer of a colour change, uploaded in
+    // place of the image's GL texture. False, the image unchanged, when the
+    // file cannot be read again.
+    bool SetNormalMap(int strength);
+    bool SetTextureColor(int intensity, int grayCoefficient);
+
+    // The pixels of the bitmap without row padding.
+    static std::vector<unsigned char> CopyBitmapRows(FIBITMAP* bitmap, int width, int height,
+                                                     int pitch, int bitsPerPixel);
+    // Packed B, G, R pixels with an opaque alpha byte added to each.
+    static std::vector<unsigned char> ExpandToBgra(const unsigned char* packed, int width,
+                                                   int height);
 
     QString filePath;
     QDateTime fileTime;
@@ -47,6 +62,11 @@ public:
     // without case, and modification time), loading it when needed; forceNew
     // always loads a private copy. -1 when nothing could be loaded.
     int Load(const QString& path, bool forceNew);
+    // Index of the first variant of the file (same path without case and
+    // same modification time): kind 1 a colour change with the intensity and
+    // grey coefficient, kind 2 a normal map with the strength as first value.
+    // -1 when there is none.
+    int Find(const QString& path, int kind, int first, int second = 0) const;
 };
 
 } // namespace Sartorine

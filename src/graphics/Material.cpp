@@ -1,10 +1,14 @@
 #include "graphics/Material.h"
 
 #include "core/Utility.h"
+#include "core/RecordStream.h"
+#include "graphics/Image.h"
 #include "graphics/Texture.h"
 #include "scene/Library.h"
 
 #include <QFileInfo>
+
+#include <memory>
 
 namespace Sartorine {
 
@@ -177,7 +181,7 @@ void Material::SetTextureOfType(Texture* texture, int textureType)
     texture->sizeV = v;
 }
 
-void Material::RemoveTexturesOfType(int textureType)
+bool Material::RemoveTexturesOfType(int textureType)
 {
     bool removed = false;
     for (size_t i = 0; i < textures.size();) {
@@ -192,9 +196,372 @@ void Material::RemoveTexturesOfType(int textureType)
         t->MinusRefer();
         removed = true;
     }
-    if (!removed) return;
+    if (removed) {
+        gLibrary.textures.DeleteUnreferenced();
+        gLibrary.images.DeleteUnreferenced();
+    }
+    const bool noNormalMap = HasNoNormalMap();
+    if (noNormalMap) normalMapMode = 0;
+    return noNormalMap;
+}
+
+void Material::RemoveAllTextures()
+{
+    ReleaseTextures();
     gLibrary.textures.DeleteUnreferenced();
     gLibrary.images.DeleteUnreferenced();
+}
+
+bool Material::HasNoNormalMap() const { return FindTextureByType(4) == nullptr; }
+
+void Material::AddOrReplaceTexture(Texture* texture)
+{
+    if (!texture) return;
+    bool placed = false;
+    for (Texture*& slot : textures) {
+        if (slot == texture) {
+            placed = true;
+            break;
+        }
+        if (slot && slot->type == texture->type) {
+            ++texture->referenceCount;
+            Texture* old = slot;
+            slot = texture;
+            old->MinusRefer();
+            gLibrary.textures.DeleteUnreferenced();
+            gLibrary.images.DeleteUnreferenced();
+            if (texture->type == 4) normalMapMode = 2;
+            placed = true;
+            break;
+        }
+    }
+    if (!placed) {
+        ++texture->referenceCount;
+        textures.push_back(texture);
+    }
+    if (texture->type == 0) RefreshDerivedTextures();
+}
+
+void Material::SetDesaturation(int intensity, int brightness)
+{
+    if (Texture* colour = FindTextureByType(0)) colour->SetTextureColor(intensity, brightness);
+    shadowIntensity = intensity;
+    shadowBrightness = brightness;
+    desaturated = true;
+}
+
+void Material::ClearDesaturation(int intensity, int brightness)
+{
+    if (Texture* colour = FindTextureByType(0)) colour->ReloadImage();
+    shadowIntensity = intensity;
+    shadowBrightness = brightness;
+    desaturated = false;
+}
+
+void Material::GenerateNormalMap(int intensity)
+{
+    Texture* colour = FindTextureByType(0);
+    if (!colour) {
+        normalMapMode = 1;
+        normalMapIntensity = intensity;
+        return;
+    }
+    if (Texture* normal = FindTextureByType(4)) {
+        const bool fromColour = normal->GetFilePath() == colour->GetFilePath();
+        const bool renewable = fromColour && !(textures.front() && textures.front()->type == 4) && normal->image &&
+                               normal->image->normalMap;
+        if (renewable) {
+            normal->SetNormalMap(intensity);
+            normalMapMode = 1;
+            normalMapIntensity = intensity;
+            return;
+        }
+        normalMapMode = 0;
+        RemoveTexturesOfType(4);
+    }
+    normalMapMode = 1;
+    normalMapIntensity = intensity;
+    auto* variant = new Texture(*colour, Texture::Variant);
+    Image* copied = variant->image;
+    if (!variant->SetNormalMap(intensity)) {
+        // Nothing to show: the mode stays so that a later colour texture
+        // tries again.
+        delete variant;
+        if (copied && copied->referenceCount == 0) gLibrary.images.Remove(copied);
+        return;
+    }
+    // The variant's first picture was only a step on the way.
+    if (copied && copied != variant->image && copied->referenceCount == 0)
+        gLibrary.images.Remove(copied);
+    gLibrary.textures.push_back(variant);
+    AddOrReplaceTexture(variant);
+}
+
+void Material::RefreshDerivedTextures()
+{
+    if (desaturated) SetDesaturation(shadowIntensity, shadowBrightness);
+    if (normalMapMode == 1)
+        GenerateNormalMap(normalMapIntensity);
+    else if (normalMapMode != 2 && !HasNoNormalMap())
+        RemoveTexturesOfType(4);
+}
+
+// ---- Records ----
+
+namespace {
+
+// Smallest texture records: the binary one with an empty path, and a text
+// one with an empty quoted path and one-digit numbers.
+constexpr uint64_t kBinaryTextureBytes = 4 + 56;
+constexpr uint64_t kTextTextureBytes = 29;
+
+// The values of one record, taken over only once all of it was read.
+struct MaterialRecord {
+    Vec4 ambient, backAmbient, diffuse, backDiffuse, specular, backSpecular, emission, backEmission;
+    float shininess = 0, backShininess = 0;
+    int blendSource = 0, blendDestination = 0;
+    Vec4 transparentColor;
+    int transparencyMode = 0;
+    bool hasBase = false;
+    float color[3] = {0, 0, 0};
+    float ambientFactor = 0, diffuseFactor = 0;
+    bool hasTail = false;
+    float desaturation = 0;
+    int normalMapIntensity = 0, shadowIntensity = 0, shadowBrightness = 0;
+    float normalMapMode = 0;
+};
+
+bool ReadVec4(RecordReader& in, Vec4& v)
+{
+    return in.ReadFloat(v.r) && in.ReadFloat(v.g) && in.ReadFloat(v.b) && in.ReadFloat(v.a);
+}
+
+void WriteVec4(RecordWriter& out, const Vec4& v)
+{
+    out.WriteFloat(v.r);
+    out.WriteFloat(v.g);
+    out.WriteFloat(v.b);
+    out.WriteFloat(v.a);
+}
+
+bool ReadBinaryColours(RecordReader& in, MaterialRecord& r)
+{
+    int32_t source = 0, destination = 0, mode = 0;
+    if (!(ReadVec4(in, r.ambient) && ReadVec4(in, r.backAmbient) && ReadVec4(in, r.diffuse) &&
+          ReadVec4(in, r.backDiffuse) && ReadVec4(in, r.specular) && ReadVec4(in, r.backSpecular) &&
+          ReadVec4(in, r.emission) && ReadVec4(in, r.backEmission) && in.ReadFloat(r.shininess) &&
+          in.ReadFloat(r.backShininess) && in.ReadI32(source) && in.ReadI32(destination) &&
+          ReadVec4(in, r.transparentColor) && in.ReadI32(mode)))
+        return false;
+    r.blendSource = source;
+    r.blendDestination = destination;
+    r.transparencyMode = mode;
+    return true;
+}
+
+bool ReadTextColours(FILE* file, MaterialRecord& r)
+{
+    Vec4* colours[8] = {&r.ambient,     &r.backAmbient,  &r.diffuse,  &r.backDiffuse,
+                        &r.specular,    &r.backSpecular, &r.emission, &r.backEmission};
+    float f[34];
+    float t[4];
+    int source = 0, destination = 0, mode = 0;
+    const int got = std::fscanf(
+        file,
+        " Material: %f %f %f %f %f %f %f %f %f %f %f %f %f %f %f %f %f %f %f %f %f %f %f %f %f %f %f "
+        "%f %f %f %f %f %f %f %d %d %f %f %f %f %d\n",
+        &f[0], &f[1], &f[2], &f[3], &f[4], &f[5], &f[6], &f[7], &f[8], &f[9], &f[10], &f[11], &f[12],
+        &f[13], &f[14], &f[15], &f[16], &f[17], &f[18], &f[19], &f[20], &f[21], &f[22], &f[23],
+        &f[24], &f[25], &f[26], &f[27], &f[28], &f[29], &f[30], &f[31], &f[32], &f[33], &source,
+        &destination, &t[0], &t[1], &t[2], &t[3], &mode);
+    if (got != 41) return false;
+    for (int i = 0; i < 8; ++i) *colours[i] = Vec4{f[i * 4], f[i * 4 + 1], f[i * 4 + 2], f[i * 4 + 3]};
+    r.shininess = f[32];
+    r.backShininess = f[33];
+    r.blendSource = source;
+    r.blendDestination = destination;
+    r.transparentColor = Vec4{t[0], t[1], t[2], t[3]};
+    r.transparencyMode = mode;
+    return true;
+}
+
+} // namespace
+
+bool Material::ReadRecord(FILE* file, const QString& folder, unsigned version, bool unversioned)
+{
+    if (!file) return false;
+    MaterialRecord r;
+    int32_t count = 0;
+    const bool text = !unversioned && version <= 49;
+    if (text) {
+        if (!ReadTextColours(file, r)) return false;
+        if (version <= 42) {
+            r.diffuse.a = r.transparentColor.a;
+            r.transparentColor.a = 1.0f;
+            r.blendSource = 770;
+            r.blendDestination = 771;
+        }
+        if (version <= 45 && r.ambient.r == 0.4f && r.ambient.g == 0.4f && r.ambient.b == 0.4f &&
+            r.diffuse.r == 0.65f && r.diffuse.g == 0.65f && r.diffuse.b == 0.65f)
+            r.diffuse.r = r.diffuse.g = r.diffuse.b = 0.85f;
+        int n = -1;
+        if (std::fscanf(file, " TextureCount: %d\n", &n) != 1) return false;
+        count = n;
+    } else {
+        RecordReader in(file);
+        if (!ReadBinaryColours(in, r)) return false;
+        r.hasBase = unversioned || version >= 74;
+        if (r.hasBase && !(in.ReadFloat(r.color[0]) && in.ReadFloat(r.color[1]) &&
+                           in.ReadFloat(r.color[2]) && in.ReadFloat(r.ambientFactor) &&
+                           in.ReadFloat(r.diffuseFactor) && in.Skip(4)))
+            return false;
+        if (!in.ReadI32(count)) return false;
+    }
+    // Drawing refuses any other mode as a broken invariant.
+    if (r.transparencyMode < 0 || r.transparencyMode > 3) return false;
+    if (count < 0 ||
+        !RecordReader(file).CanHold(static_cast<uint64_t>(count),
+                                    text ? kTextTextureBytes : kBinaryTextureBytes))
+        return false;
+
+    std::vector<std::unique_ptr<Texture>> kept;
+    for (int32_t i = 0; i < count; ++i) {
+        auto texture = std::make_unique<Texture>();
+        const bool ok = unversioned ? texture->ReadUnversioned(file, folder)
+                                    : texture->Read(file, folder, version);
+        if (!ok) return false;
+        if (texture->image && texture->image->textureName >= 0) kept.push_back(std::move(texture));
+    }
+
+    if (!text && (unversioned || version >= 203)) {
+        RecordReader in(file);
+        if (!(in.ReadFloat(r.desaturation) && in.ReadI32(r.normalMapIntensity) &&
+              in.ReadI32(r.shadowIntensity) && in.ReadI32(r.shadowBrightness) &&
+              in.ReadFloat(r.normalMapMode)))
+            return false;
+        r.hasTail = true;
+    }
+
+    ambient = r.ambient;
+    backAmbient = r.backAmbient;
+    diffuse = r.diffuse;
+    backDiffuse = r.backDiffuse;
+    specular = r.specular;
+    backSpecular = r.backSpecular;
+    emission = r.emission;
+    backEmission = r.backEmission;
+    shininess = r.shininess;
+    backShininess = r.backShininess;
+    blendSource = r.blendSource;
+    blendDestination = r.blendDestination;
+    transparentColor = r.transparentColor;
+    transparencyMode = r.transparencyMode;
+    if (r.hasBase) {
+        color = Vector3(r.color[0], r.color[1], r.color[2]);
+        ambientFactor = r.ambientFactor;
+        diffuseFactor = r.diffuseFactor;
+    }
+    ReleaseTextures();
+    textures.reserve(kept.size());
+    for (auto& texture : kept) {
+        Texture* t = texture.release();
+        gLibrary.textures.push_back(t);
+        ++t->referenceCount;
+        textures.push_back(t);
+    }
+    if (!r.hasTail) return true;
+
+    normalMapIntensity = r.normalMapIntensity;
+    shadowIntensity = r.shadowIntensity;
+    shadowBrightness = r.shadowBrightness;
+    if (r.desaturation == 1.0f) {
+        if (unversioned) {
+            if (Texture* colour = FindTextureByType(0))
+                colour->SetTextureColor(shadowIntensity, shadowBrightness);
+            desaturated = true;
+        } else {
+            SetDesaturation(shadowIntensity, shadowBrightness);
+        }
+    } else {
+        desaturated = false;
+    }
+    if (r.normalMapMode == 0.0f) {
+        normalMapMode = 0;
+    } else if (r.normalMapMode == 1.0f) {
+        normalMapMode = 1;
+        GenerateNormalMap(normalMapIntensity);
+    } else {
+        normalMapMode = 2;
+        if (Texture* normal = FindTextureByType(4)) normalMapImagePath = normal->GetFilePath();
+    }
+    return true;
+}
+
+bool Material::Read(FILE* file, const QString& folder, unsigned version)
+{
+    return ReadRecord(file, folder, version, false);
+}
+
+bool Material::ReadUnversioned(FILE* file, const QString& folder)
+{
+    return ReadRecord(file, folder, 0, true);
+}
+
+bool Material::WriteBinary(FILE* file) const
+{
+    if (!file) return false;
+    RecordWriter out(file);
+    WriteVec4(out, ambient);
+    WriteVec4(out, backAmbient);
+    WriteVec4(out, diffuse);
+    WriteVec4(out, backDiffuse);
+    WriteVec4(out, specular);
+    WriteVec4(out, backSpecular);
+    WriteVec4(out, emission);
+    WriteVec4(out, backEmission);
+    out.WriteFloat(shininess);
+    out.WriteFloat(backShininess);
+    out.WriteI32(blendSource);
+    out.WriteI32(blendDestination);
+    WriteVec4(out, transparentColor);
+    out.WriteI32(transparencyMode);
+    out.WriteFloat(color.x);
+    out.WriteFloat(color.y);
+    out.WriteFloat(color.z);
+    out.WriteFloat(ambientFactor);
+    out.WriteFloat(diffuseFactor);
+    out.WriteFloat(0.0f);
+    out.WriteI32(static_cast<int32_t>(textures.size()));
+    bool ok = out.Ok();
+    for (const Texture* t : textures) {
+        if (t) {
+            ok = t->Write(file) && ok;
+        } else {
+            ok = Texture().Write(file) && ok;
+        }
+    }
+    RecordWriter tail(file);
+    tail.WriteFloat(desaturated ? 1.0f : 0.0f);
+    tail.WriteI32(normalMapIntensity);
+    tail.WriteI32(shadowIntensity);
+    tail.WriteI32(shadowBrightness);
+    tail.WriteFloat(normalMapMode == 1 ? 1.0f : (normalMapMode == 2 ? 2.0f : 0.0f));
+    return ok && tail.Ok();
+}
+
+void Material::WriteMtl(FILE* file, bool fileNameOnly, std::set<QString>& paths) const
+{
+    if (!file) return;
+    std::fprintf(file, "newmtl %s\n", name.toLocal8Bit().constData());
+    std::fprintf(file, "Ka %f %f %f\n", ambient.r, ambient.g, ambient.b);
+    std::fprintf(file, "Kd %f %f %f\n", diffuse.r, diffuse.g, diffuse.b);
+    std::fprintf(file, "Ks %f %f %f\n", specular.r, specular.g, specular.b);
+    std::fprintf(file, "Ns %f\n", shininess);
+    std::fprintf(file, "illum 2\n");
+    // Readers of MTL files take the other modes as opaque.
+    if (transparencyMode == 0) std::fprintf(file, "d %f\n", diffuse.a);
+    for (const Texture* t : textures)
+        if (t) t->WriteMtl(file, fileNameOnly, paths);
 }
 
 } // namespace Sartorine

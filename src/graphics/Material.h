@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <cstdio>
+#include <set>
 #include <vector>
 
 namespace Sartorine {
@@ -47,8 +49,40 @@ public:
     // texture's type set to it.
     void SetTextureOfType(Texture* texture, int textureType);
     // Releases the textures of the type (0: all) and purges the document
-    // store's unreferenced textures and images.
-    void RemoveTexturesOfType(int textureType);
+    // store's unreferenced textures and images. The normal-map mode falls to
+    // 0 with the last normal map; true when none is left.
+    bool RemoveTexturesOfType(int textureType);
+    // Releases every texture, then purges as above.
+    void RemoveAllTextures();
+    bool HasNoNormalMap() const;
+    // Nothing for null or a listed texture; otherwise takes a reference and
+    // puts the texture in the place of the first one of its type (released),
+    // or at the end. A new colour texture brings the derived textures along.
+    void AddOrReplaceTexture(Texture* texture);
+
+    // The colour texture shows its grey-shaded variant (values -50..50);
+    // without one only the values are kept.
+    void SetDesaturation(int intensity, int brightness);
+    void ClearDesaturation(int intensity, int brightness);
+    // Makes or renews the normal map generated from the colour texture
+    // (strength -20..20); without colour texture it is made when one arrives.
+    void GenerateNormalMap(int intensity);
+    // Brings the desaturation and the generated normal map in step with a
+    // changed colour texture.
+    void RefreshDerivedTextures();
+
+    // Material record: text below file version 50, binary from 50; the
+    // writer always writes the newest layout. Pictures no longer at their
+    // recorded paths are looked for in the folder, and textures whose picture
+    // cannot be had are dropped. The readers give false, the material
+    // unchanged, on a short or damaged record.
+    bool WriteBinary(FILE* file) const;
+    bool Read(FILE* file, const QString& folder, unsigned version);
+    // The binary record with every block, as in fabric files.
+    bool ReadUnversioned(FILE* file, const QString& folder);
+    // MTL lines of the material and its textures; their whole paths go into
+    // paths.
+    void WriteMtl(FILE* file, bool fileNameOnly, std::set<QString>& paths) const;
 
     Vector3 color;
     Vec4 ambient;
@@ -74,6 +108,9 @@ public:
     bool desaturated = false;
     int shadowIntensity = 0;
     int shadowBrightness = 0;
+
+private:
+    bool ReadRecord(FILE* file, const QString& folder, unsigned version, bool unversioned);
 };
 
 } // namespace Sartorine

@@ -3,10 +3,13 @@
 #include "core/Failure.h"
 #include "core/Utility.h"
 #include "graphics/Image.h"
+#include "core/RecordStream.h"
 #include "scene/Library.h"
 
 #include <QFileInfo>
 #include <QPixmap>
+
+#include <cmath>
 
 namespace Sartorine {
 
@@ -16,6 +19,24 @@ Texture::Texture(const QString& path, const QString& folder)
 {
     Reset();
     LoadImage(path, folder);
+}
+
+Texture::Texture(const Texture& source) : Element()
+{
+    Reset();
+    if (source.image) SetImage(source.image);
+    CopyParameters(source);
+}
+
+Texture::Texture(const Texture& source, VariantOf) : Element()
+{
+    Reset();
+    CopyParameters(source);
+    const QString path = source.GetFilePath();
+    const int strength = source.image ? source.image->normalStrength : 0;
+    int at = gLibrary.images.Find(path, 2, strength);
+    if (at < 0) at = gLibrary.images.Load(path, true);
+    if (at >= 0) SetImage(gLibrary.images[static_cast<size_t>(at)]);
 }
 
 Texture::~Texture()
@@ -45,6 +66,8 @@ bool Texture::LoadImage(const QString& path, const QString& folder)
     const int at = gLibrary.images.Load(found, false);
     if (at < 0) return false;
     SetImage(gLibrary.images[static_cast<size_t>(at)]);
+    delete thumbnail;
+    thumbnail = MakeThumbnail();
     return true;
 }
 
@@ -68,6 +91,236 @@ bool Texture::GetPhysicalSize(float& width, float& height) const
     width = static_cast<float>(image->width) / dotsPerMm;
     height = static_cast<float>(image->height) / dotsPerMm;
     return true;
+}
+
+float Texture::ReduceAngle(float degrees)
+{
+    // Whole turns of the truncated angle, in double so that no float value
+    // (not even NaN or a huge one) overflows an integer.
+    const double turns = std::trunc(std::trunc(static_cast<double>(degrees)) / 360.0);
+    return static_cast<float>(static_cast<double>(degrees) - 360.0 * turns);
+}
+
+void Texture::CopyParameters(const Texture& source)
+{
+    if (&source == this) return;
+    type = source.type;
+    wrapS = source.wrapS;
+    wrapT = source.wrapT;
+    minFilter = source.minFilter;
+    magFilter = source.magFilter;
+    for (int i = 0; i < 4; ++i) borderColour[i] = source.borderColour[i];
+    spareU = source.spareU;
+    spareV = source.spareV;
+    angle = ReduceAngle(source.angle);
+    sizeU = source.sizeU;
+    sizeV = source.sizeV;
+    delete thumbnail;
+    thumbnail = source.thumbnail ? new QPixmap(*source.thumbnail) : nullptr;
+}
+
+QPixmap* Texture::MakeThumbnail() const
+{
+    if (!image) return nullptr;
+    QPixmap picture;
+    if (!LoadImageToPixmap(picture, image->filePath)) return nullptr;
+    return new QPixmap(picture.scaled(75, 37, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+}
+
+bool Texture::SetNormalMap(int strength)
+{
+    if (strength < -20 || strength > 20) {
+        std::fprintf(stderr, "Error. SetNormalMap in Texture. out of bouds of _intensity: [-20, 20]\n");
+        return false;
+    }
+    const QString path = GetFilePath();
+    const int found = gLibrary.images.Find(path, 2, strength);
+    if (found >= 0) {
+        SetImage(gLibrary.images[static_cast<size_t>(found)]);
+        type = 4;
+        return true;
+    }
+    const int at = gLibrary.images.Load(path, true);
+    if (at < 0) {
+        std::fprintf(stderr, "Texture::SetNormalMap: the picture cannot be loaded again\n");
+        return false;
+    }
+    Image* fresh = gLibrary.images[static_cast<size_t>(at)];
+    if (!fresh->SetNormalMap(strength)) {
+        // The private copy is nobody's: drop it rather than show it.
+        gLibrary.images.Remove(fresh);
+        if (!gLibrary.images.ownsElements) delete fresh;
+        return false;
+    }
+    SetImage(fresh);
+    type = 4;
+    return true;
+}
+
+void Texture::SetTextureColor(int intensity, int grayCoefficient)
+{
+    if (intensity < -50 || intensity > 50 || grayCoefficient < -50 || grayCoefficient > 50) {
+        std::fprintf(stderr, "Texture::SetTextureColor: intensity(=%d) or gray coefficient(=%d) is "
+                             "out of bounds [-50, 50]\n",
+                     intensity, grayCoefficient);
+        return;
+    }
+    const QString path = GetFilePath();
+    const int found = gLibrary.images.Find(path, 1, intensity, grayCoefficient);
+    if (found >= 0) {
+        SetImage(gLibrary.images[static_cast<size_t>(found)]);
+        return;
+    }
+    const int at = gLibrary.images.Load(path, true);
+    if (at < 0) {
+        std::fprintf(stderr, "Texture::SetTextureColor: the picture cannot be loaded again\n");
+        return;
+    }
+    Image* fresh = gLibrary.images[static_cast<size_t>(at)];
+    if (!fresh->SetTextureColor(intensity, grayCoefficient)) {
+        gLibrary.images.Remove(fresh);
+        if (!gLibrary.images.ownsElements) delete fresh;
+        return;
+    }
+    SetImage(fresh);
+}
+
+void Texture::ReloadImage()
+{
+    const int at = gLibrary.images.Load(GetFilePath(), false);
+    if (at < 0) {
+        std::fprintf(stderr, "Texture::ReloadImage: the picture cannot be loaded again\n");
+        return;
+    }
+    SetImage(gLibrary.images[static_cast<size_t>(at)]);
+}
+
+// ---- Records ----
+
+bool Texture::Write(FILE* file) const
+{
+    if (!file || !WriteStringToFile(file, GetFilePath())) return false;
+    RecordWriter out(file);
+    out.WriteI32(type);
+    out.WriteI32(wrapS);
+    out.WriteI32(wrapT);
+    out.WriteI32(minFilter);
+    out.WriteI32(magFilter);
+    for (float c : borderColour) out.WriteFloat(c);
+    out.WriteFloat(spareU);
+    out.WriteFloat(spareV);
+    out.WriteFloat(sizeU);
+    out.WriteFloat(sizeV);
+    out.WriteFloat(angle);
+    return out.Ok();
+}
+
+namespace {
+
+// The record's values, taken over only once the whole record was read.
+struct TextureFields {
+    int type = 0, wrapS = 0, wrapT = 0, minFilter = 0, magFilter = 0;
+    float border[4] = {0, 0, 0, 0};
+    float spareU = 0, spareV = 0, sizeU = 0, sizeV = 0, angle = 0;
+};
+
+void Store(const TextureFields& f, Texture& t)
+{
+    t.type = f.type;
+    t.wrapS = f.wrapS;
+    t.wrapT = f.wrapT;
+    t.minFilter = f.minFilter;
+    t.magFilter = f.magFilter;
+    for (int i = 0; i < 4; ++i) t.borderColour[i] = f.border[i];
+    t.spareU = f.spareU;
+    t.spareV = f.spareV;
+    t.sizeU = f.sizeU;
+    t.sizeV = f.sizeV;
+    t.angle = Texture::ReduceAngle(f.angle);
+}
+
+} // namespace
+
+bool Texture::ReadBinaryFields(FILE* file, QString& path)
+{
+    if (!file || !ReadStringFromFile(file, path)) return false;
+    RecordReader in(file);
+    TextureFields f;
+    int32_t ints[5];
+    for (int32_t& v : ints)
+        if (!in.ReadI32(v)) return false;
+    for (float& c : f.border)
+        if (!in.ReadFloat(c)) return false;
+    if (!in.ReadFloat(f.spareU) || !in.ReadFloat(f.spareV) || !in.ReadFloat(f.sizeU) ||
+        !in.ReadFloat(f.sizeV) || !in.ReadFloat(f.angle))
+        return false;
+    f.type = ints[0];
+    f.wrapS = ints[1];
+    f.wrapT = ints[2];
+    f.minFilter = ints[3];
+    f.magFilter = ints[4];
+    Store(f, *this);
+    return true;
+}
+
+bool Texture::ReadTextFields(FILE* file, QString& path)
+{
+    if (!file) return false;
+    ReadQuotedString(file, path);
+    TextureFields f;
+    const int got = std::fscanf(file, "%d %d %d %d %d %f %f %f %f %f %f %f %f %f\n", &f.type,
+                                &f.wrapS, &f.wrapT, &f.minFilter, &f.magFilter, &f.border[0],
+                                &f.border[1], &f.border[2], &f.border[3], &f.spareU, &f.spareV,
+                                &f.sizeU, &f.sizeV, &f.angle);
+    if (got != 14) return false;
+    Store(f, *this);
+    return true;
+}
+
+bool Texture::Read(FILE* file, const QString& folder, unsigned version)
+{
+    QString path;
+    if (!(version < 50 ? ReadTextFields(file, path) : ReadBinaryFields(file, path))) return false;
+    // The material that reads the texture drops it when no picture was had.
+    LoadImage(path, folder);
+    return true;
+}
+
+bool Texture::ReadUnversioned(FILE* file, const QString& folder)
+{
+    QString path;
+    if (!ReadBinaryFields(file, path)) return false;
+    LoadImage(path, folder);
+    return true;
+}
+
+void Texture::WriteMtl(FILE* file, bool fileNameOnly, std::set<QString>& paths) const
+{
+    const QString path = GetFilePath();
+    paths.insert(path);
+    const QByteArray whole = path.toLocal8Bit();
+    const QByteArray name = fileNameOnly ? path.mid(path.lastIndexOf('/') + 1).toLocal8Bit() : whole;
+    switch (type) {
+    case 0:
+        std::fprintf(file, "map_Ka %s\n", name.constData());
+        std::fprintf(file, "map_Kd %s\n", name.constData());
+        break;
+    case 2:
+        std::fprintf(file, "map_Ka %s\n", name.constData());
+        break;
+    // Diffuse, specular and opacity maps always name the whole path.
+    case 1:
+        std::fprintf(file, "map_Kd %s\n", whole.constData());
+        break;
+    case 3:
+        std::fprintf(file, "map_Ks %s\n", whole.constData());
+        break;
+    case 6:
+        std::fprintf(file, "map_d %s\n", whole.constData());
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace Sartorine

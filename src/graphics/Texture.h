@@ -8,6 +8,9 @@
 
 #include <QString>
 
+#include <cstdio>
+#include <set>
+
 class QPixmap;
 
 namespace Sartorine {
@@ -16,11 +19,20 @@ class Image;
 
 class Texture : public Element {
 public:
+    // Tag of the constructor that gives the copy a private image of its own.
+    enum VariantOf { Variant };
+
     Texture();
     // Loads the file through the image list; a file missing at the path is
     // looked for in the folder. The texture exists even when loading failed
     // (no image): callers test for that.
     Texture(const QString& path, const QString& folder);
+    // Same image (shared) and parameters.
+    Texture(const Texture& source);
+    // Same parameters and a picture of the source's file that other textures
+    // do not show, ready to be turned into a normal map.
+    Texture(const Texture& source, VariantOf);
+    Texture& operator=(const Texture&) = delete;
     ~Texture() override;
 
     void Reset();
@@ -30,6 +42,31 @@ public:
     // Width and height in millimetres from the image's pixels and resolution;
     // false (size unchanged) without an image.
     bool GetPhysicalSize(float& width, float& height) const;
+    // Everything but the image; the thumbnail becomes a copy of the source's.
+    void CopyParameters(const Texture& source);
+    // A 75 x 37 preview of the picture, owned by the caller; null without one.
+    QPixmap* MakeThumbnail() const;
+
+    // Variants of the picture shared through the image list. Out-of-range
+    // values, and a file that cannot be read again, leave the texture as it
+    // was (a line on the error stream); SetNormalMap then gives false.
+    bool SetNormalMap(int strength);      // -20..20; type becomes 4
+    void SetTextureColor(int intensity, int grayCoefficient); // each -50..50
+    // Back to the plain picture of the file; kept when it cannot be loaded.
+    void ReloadImage();
+
+    // Texture record: text form below version 50, binary from 50. The
+    // readers give false, the texture unchanged, on a short or damaged
+    // record; a picture that cannot be found leaves it without image (true).
+    bool Write(FILE* file) const;
+    bool Read(FILE* file, const QString& folder, unsigned version);
+    bool ReadUnversioned(FILE* file, const QString& folder);
+    // MTL map lines by type; the whole path always goes into paths.
+    void WriteMtl(FILE* file, bool fileNameOnly, std::set<QString>& paths) const;
+
+    // Degrees less whole turns of the integer part: 725.5 gives 5.5, -370
+    // gives -10.
+    static float ReduceAngle(float degrees);
 
     Image* image = nullptr;
     float sizeU = 1.0f;
@@ -44,6 +81,10 @@ public:
     float spareU = 0.0f;
     float spareV = 0.0f;
     float angle = 0.0f;
+
+private:
+    bool ReadBinaryFields(FILE* file, QString& path);
+    bool ReadTextFields(FILE* file, QString& path);
 };
 
 } // namespace Sartorine
