@@ -1,0 +1,299 @@
+#include <GL/glew.h>
+
+#include "graphics/Image.h"
+#include "graphics/Texture.h"
+#include "scene/Library.h"
+#include "sewing/FaceMaterial.h"
+#include "support/GLTestContext.h"
+#include "support/TestSeams.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+using namespace Sartorine;
+
+namespace {
+
+std::string Written(const std::function<bool(FILE*)>& write)
+{
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&buffer, &size);
+    EXPECT_TRUE(write(out));
+    std::fclose(out);
+    std::string bytes(buffer, size);
+    std::free(buffer);
+    return bytes;
+}
+
+template <class T> void Append(std::string& bytes, T value)
+{
+    bytes.append(reinterpret_cast<const char*>(&value), sizeof(T));
+}
+
+class Stream {
+public:
+    explicit Stream(const std::string& bytes) : size_(static_cast<long>(bytes.size()))
+    {
+        const QString path = VstTest::MakeScratchFolder() + "/face.bin";
+        FILE* out = std::fopen(path.toLocal8Bit().constData(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+        file_ = std::fopen(path.toLocal8Bit().constData(), "rb");
+    }
+    ~Stream() { std::fclose(file_); }
+    FILE* File() const { return file_; }
+    bool AtEnd() const { return std::ftell(file_) == size_; }
+
+private:
+    long size_;
+    FILE* file_;
+};
+
+class FaceMaterials : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
+        gl.MakeCurrent();
+        gLibrary.Initialize();
+        folder = VstTest::MakeScratchFolder();
+        QImage image(8, 4, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        picture = folder + "/weave.png";
+        ASSERT_TRUE(image.save(picture, "PNG"));
+    }
+    void TearDown() override { gLibrary.ClearAll(); }
+
+    Texture* NewTexture()
+    {
+        Texture* t = gLibrary.AddTextureFromFile(picture, QString());
+        EXPECT_NE(t, nullptr);
+        return t;
+    }
+
+    VstTest::GLTestContext gl{16, 16};
+    QString folder;
+    QString picture;
+};
+
+TEST_F(FaceMaterials, FaceRecordsCarryFlagAndTextureTransformByVersion)
+{
+    Material2D source;
+    Texture* colour = NewTexture();
+    ASSERT_TRUE(colour);
+    source.front->SetDiffuseTexture(colour);
+    colour->angle = 15.0f;
+    colour->sizeU = 11.0f;
+    colour->sizeV = 12.0f;
+    const std::string material = Written([&](FILE* f) { return source.front->WriteBinary(f); });
+
+    struct Case {
+        const char* label;
+        unsigned version;
+        bool transform;
+        bool flag;
+        float angle;
+        float expectedAngle;
+        bool expectedFlag;
+    };
+    const Case cases[] = {
+        {"neither before 217", 216, false, false, 0, 15.0f, false},
+        {"transform and flag", 220, true, true, 370.0f, 10.0f, true},
+        {"negative turns", 220, true, true, -370.0f, -10.0f, true},
+        {"last version with the transform", 226, true, false, 725.5f, 5.5f, false},
+        {"flag only from 227", 227, false, true, 0, 15.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string bytes;
+        if (c.transform) {
+            Append(bytes, c.angle);
+            Append(bytes, 50.0f);
+            Append(bytes, 60.0f);
+        }
+        if (c.version > 216) Append(bytes, static_cast<char>(c.flag ? 1 : 0));
+        bytes += material;
+        auto* face = new FaceMaterial;
+        Stream in(bytes);
+        ASSERT_TRUE(face->Read(in.File(), folder + "/", c.version));
+        EXPECT_TRUE(in.AtEnd());
+        EXPECT_EQ(face->LockAspectRatio, c.expectedFlag);
+        ASSERT_NE(face->GetDiffuseTexture(), nullptr);
+        EXPECT_EQ(face->GetDiffuseTexture()->angle, c.expectedAngle);
+        EXPECT_EQ(face->GetDiffuseTexture()->sizeU, c.transform ? 50.0f : 11.0f);
+        EXPECT_EQ(face->GetDiffuseTexture()->sizeV, c.transform ? 60.0f : 12.0f);
+    }
+
+    // Old fabric files: the transform for versions 3..5, the flag above 2.
+    const std::string unversioned = material;
+    for (unsigned version : {2u, 4u, 6u}) {
+        SCOPED_TRACE(version);
+        std::string bytes;
+        if (version >= 3 && version <= 5) {
+            Append(bytes, 400.0f);
+            Append(bytes, 5.0f);
+            Append(bytes, 6.0f);
+        }
+        if (version > 2) Append(bytes, char(1));
+        bytes += unversioned;
+        auto* face = new FaceMaterial;
+        Stream in(bytes);
+        ASSERT_TRUE(face->ReadOld(in.File(), folder + "/", version));
+        EXPECT_TRUE(in.AtEnd());
+        EXPECT_EQ(face->LockAspectRatio, version > 2);
+        EXPECT_EQ(face->GetDiffuseTexture()->angle, version == 4 ? 40.0f : 15.0f);
+    }
+}
+
+TEST_F(FaceMaterials, ReadingAllFacesReplacesThemOnlyWhenEveryRecordIsWhole)
+{
+    Material2D fabric;
+    FaceMaterial* oldFront = fabric.front;
+    // Faces to write; the document store owns them like every face.
+    auto* front = new FaceMaterial;
+    auto* back = new FaceMaterial;
+    front->shininess = 20.0f;
+    back->shininess = 30.0f;
+    back->LockAspectRatio = true;
+    std::string bytes;
+    for (FaceMaterial* face : {front, back}) {
+        Append(bytes, static_cast<char>(face->LockAspectRatio));
+        bytes += Written([&](FILE* f) { return face->WriteBinary(f); });
+    }
+
+    const size_t listed = gLibrary.materials.size();
+    {
+        Stream cut(bytes.substr(0, bytes.size() - 1));
+        EXPECT_FALSE(fabric.ReadFaceMaterials(cut.File(), folder + "/", 230, false, true, false));
+        EXPECT_EQ(fabric.front, oldFront);
+        EXPECT_EQ(fabric.back, nullptr);
+        EXPECT_EQ(oldFront->referenceCount, 1u);
+        EXPECT_EQ(gLibrary.materials.size(), listed);
+    }
+    Stream in(bytes);
+    ASSERT_TRUE(fabric.ReadFaceMaterials(in.File(), folder + "/", 230, false, true, false));
+    EXPECT_TRUE(in.AtEnd());
+    ASSERT_TRUE(fabric.front && fabric.back);
+    EXPECT_EQ(fabric.side, nullptr);
+    EXPECT_NE(fabric.front, oldFront);
+    EXPECT_EQ(oldFront->referenceCount, 0u);
+    EXPECT_EQ(fabric.front->shininess, 20.0f);
+    EXPECT_EQ(fabric.back->shininess, 30.0f);
+    EXPECT_TRUE(fabric.back->LockAspectRatio);
+    EXPECT_EQ(fabric.back->kind, KindFaceMaterial);
+    EXPECT_EQ(fabric.back->referenceCount, 1u);
+    EXPECT_TRUE(gLibrary.materials.Contains(fabric.back));
+
+    // The front alone, reset first: a record without texture leaves none.
+    fabric.front->SetDiffuseTexture(NewTexture());
+    fabric.front->specular.r = 0.5f;
+    Stream frontOnly(Written([&](FILE* f) { return back->WriteBinary(f); }));
+    ASSERT_TRUE(fabric.ReadFrontMaterial(frontOnly.File(), folder + "/", 230));
+    EXPECT_TRUE(frontOnly.AtEnd());
+    EXPECT_TRUE(fabric.front->textures.empty());
+    EXPECT_EQ(fabric.front->shininess, 30.0f);
+    EXPECT_EQ(fabric.front->kind, KindFaceMaterial);
+    Stream flag(std::string(1, '\1'));
+    fabric.front->LockAspectRatio = false;
+    ASSERT_TRUE(fabric.ReadFrontFaceFlag(flag.File()));
+    EXPECT_TRUE(fabric.front->LockAspectRatio);
+}
+
+TEST_F(FaceMaterials, CopiesFollowTheSourceFacesSharedOrDeep)
+{
+    Material2D source, target;
+    source.front->SetDiffuseTexture(NewTexture());
+    source.front->LockAspectRatio = true;
+    source.front->shininess = 3.0f;
+    target.back = new FaceMaterial;
+    ++target.back->referenceCount;
+    target.side = new FaceMaterial;
+    ++target.side->referenceCount;
+    FaceMaterial* oldBack = target.back;
+    Texture* sourceColour = source.front->GetDiffuseTexture();
+
+    target.CopyFaceMaterialsFrom(&source, false);
+    EXPECT_EQ(target.back, nullptr);
+    EXPECT_EQ(target.side, nullptr);
+    EXPECT_EQ(oldBack->referenceCount, 0u);
+    EXPECT_TRUE(target.front->LockAspectRatio);
+    EXPECT_EQ(target.front->shininess, 3.0f);
+    EXPECT_EQ(target.front->GetDiffuseTexture(), sourceColour);
+    EXPECT_EQ(sourceColour->referenceCount, 2u);
+    EXPECT_TRUE(target.IsEqual(source));
+
+    source.back = new FaceMaterial;
+    ++source.back->referenceCount;
+    source.back->diffuse.a = 0.25f;
+    const size_t listed = gLibrary.textures.size();
+    target.CopyFaceMaterialsFrom(&source, true);
+    ASSERT_NE(target.back, nullptr);
+    EXPECT_EQ(target.back->diffuse.a, 0.25f);
+    Texture* copy = target.front->GetDiffuseTexture();
+    EXPECT_NE(copy, sourceColour);
+    EXPECT_EQ(copy->image, sourceColour->image);
+    EXPECT_EQ(sourceColour->referenceCount, 1u);
+    EXPECT_EQ(copy->referenceCount, 1u);
+    EXPECT_EQ(gLibrary.textures.size(), listed + 1);
+    EXPECT_TRUE(target.IsEqual(source));
+
+    // Equality looks at front and back only.
+    target.side = new FaceMaterial;
+    ++target.side->referenceCount;
+    target.side->shininess = 99.0f;
+    EXPECT_TRUE(target.IsEqual(source));
+    target.back->diffuse.a = 1.0f;
+    EXPECT_FALSE(target.IsEqual(source));
+    target.back->MinusRefer();
+    target.back = nullptr;
+    EXPECT_FALSE(target.IsEqual(source));
+
+    std::set<Image*> images;
+    target.CollectTextureImages(images);
+    EXPECT_EQ(images, std::set<Image*>{sourceColour->image});
+}
+
+TEST_F(FaceMaterials, ClearingTheDiffuseTextureTakesTheBumpAlong)
+{
+    Material2D fabric;
+    FaceMaterial* face = fabric.front;
+    Texture* colour = NewTexture();
+    Texture* bump = NewTexture();
+    colour->sizeU = colour->sizeV = -1.0f;
+    face->SetDiffuseTexture(colour);
+    face->SetBumpTexture(bump);
+    EXPECT_EQ(face->GetDiffuseTexture(), colour);
+    EXPECT_EQ(face->GetBumpTexture(), bump);
+    EXPECT_EQ(bump->type, TextureTypeBump);
+    EXPECT_GT(colour->sizeU, 0.0f); // sized from the picture
+    face->SetBumpTexture(nullptr);
+    EXPECT_EQ(face->GetBumpTexture(), nullptr);
+    EXPECT_EQ(face->GetDiffuseTexture(), colour);
+    face->SetBumpTexture(NewTexture());
+    face->SetDiffuseTexture(nullptr);
+    EXPECT_TRUE(face->textures.empty());
+}
+
+TEST_F(FaceMaterials, MissingObjectsAreInternalErrors)
+{
+    VstTest::AssertRecorder checks;
+    Material2D fabric;
+    fabric.front->CopyFrom(nullptr, true);
+    fabric.CopyFaceMaterialsFrom(nullptr, false);
+    FaceMaterial* front = fabric.front;
+    fabric.front = nullptr;
+    Stream empty("");
+    EXPECT_FALSE(fabric.ReadFrontMaterial(empty.File(), folder, 100));
+    EXPECT_FALSE(fabric.ReadFrontFaceFlag(empty.File()));
+    fabric.front = front;
+    for (int line : {136, 390, 438, 448}) EXPECT_TRUE(checks.Failed("Material2D", line)) << line;
+}
+
+} // namespace
