@@ -1,17 +1,62 @@
-// Arrangement: an arrangement point on the avatar (element kind 41) where
-// pattern pieces are placed. Listed by the document store's arrangement
-// lists; embedded in every pattern. GUI thread only.
+// Arrangement: an arrangement point on the avatar (element kind 41), a named
+// place on one of the document's bounding volumes (Pan) where a pattern piece
+// is put before simulation: a position around the volume's outline and along
+// its height (fractions), an offset off the surface (mm), an orientation
+// (degrees) and two mirror flags. Listed by the document store's arrangement
+// lists, owned by the held list or an undo record; embedded in every pattern.
+// GUI thread only.
 #pragma once
 
 #include "core/Element.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <cstdio>
 
 namespace Sartorine {
 
 class Arrangement : public Element {
 public:
+    enum ArrangementType : int32_t {
+        ArrangementFlat = 0,
+        ArrangementCurved = 1,
+    };
+
     Arrangement();
 
+    // Kind 41, name "Arrangement Point", the document's default type, no
+    // volume, zero positions, shown, wrapping down.
     void InitDefaults();
+
+    // A disk of the radius on the named volume, with the element id as pick
+    // name; nothing when hidden or when no volume has that name.
+    void DrawPoint(float radius);
+
+    bool WriteBinary(FILE* file) const;
+    // Binary record from version 50 (wrap direction from 88), text record
+    // before. False when the record is incomplete or malformed; `shown` is
+    // not stored and keeps its value.
+    bool Read(FILE* file, int32_t version);
+    // Smallest size of one record of the version, for checking counts.
+    static uint32_t MinRecordBytes(int32_t version);
+
+    const QString& GetBoundingVolumeName() const { return boundingVolumeName; }
+
+    QString boundingVolumeName; // empty: not assigned
+    int32_t type = ArrangementCurved;
+    float positionX = 0.0f; // fraction of the perimeter, -0.5 .. 0.5
+    float positionY = 0.0f; // fraction of the height, -0.5 .. 0.5
+    float offset = 0.0f;
+    float orientation = 0.0f;
+    bool upDownReverse = false;
+    bool leftRightReverse = false;
+    bool shown = true;
+    int32_t wrapDirection = 1; // 1 down, 2 up
+
+private:
+    bool ReadBinary(FILE* file, int32_t version);
+    bool ReadText(FILE* file, int32_t version);
 };
 
 } // namespace Sartorine

@@ -1,15 +1,71 @@
-// Pan: an arrangement bounding volume of the avatar (element kind 40), a 3D
-// node with an elliptical outline. Listed by the document store's pan lists.
-// GUI thread only.
+// Pan: an arrangement bounding volume of the avatar (element kind 40), an
+// elliptical cylinder between two joints whose surface patterns are placed on.
+// A 3D node whose local matrix is the joint frame times the user's
+// adjustment; its outline of 50 edges lies in the local x-z plane, its axis
+// along local y (millimetres). Listed by the document store's pan lists,
+// owned by the held list or an undo record. GUI thread only.
 #pragma once
 
+#include "core/Vector2.h"
 #include "scene/Transformer3D.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <vector>
 
 namespace Sartorine {
 
 class Pan : public Transformer3D {
 public:
     Pan();
+
+    void InitDefaults();
+    // 50 points of the ellipse from (0, radiusY) counter-clockwise, the first
+    // repeated, and the running lengths along them.
+    void RebuildOutline();
+    // Places the cylinder between the two named joints of the map; a missing
+    // joint leaves it where it is, an empty name only resets the joint frame.
+    void BindToJoints(bool resetAdjustment, const std::map<QString, Transformer*>& nodes);
+    // Frame with its y axis from p0 to p1, x = y cross up, origin halfway.
+    static Matrix4 ComputeJointFrame(const Vector3& p0, const Vector3& p1, const Vector3& up);
+    // Frame on the surface at (s along the outline in mm, h along the axis):
+    // columns tangent, axis, outward normal, and the surface point. Negative
+    // s runs along the outline's own direction, positive s against it.
+    Matrix4 GetSurfaceFrame(Matrix4& out, const Vector2& at) const;
+    float GetPerimeter() const;
+
+    // The cylinder's sides with the element id as pick name; nothing when
+    // hidden.
+    using Transformer3D::Draw;
+    void Draw();
+
+    bool WriteBinary(FILE* file) const;
+    // Version 3 and later read the binary record, 1 and 2 the text form;
+    // then the pan binds to its joints when the two names differ. False when
+    // the record is incomplete or malformed.
+    bool Read(FILE* file, int32_t version, const std::map<QString, Transformer*>& nodes);
+
+    // Smallest size of one record, for checking counts against a file.
+    static constexpr uint32_t kMinBinaryRecordBytes = 3 * 4 + 32 * 4 + 4 + 4 * 4;
+    static constexpr uint32_t kMinTextRecordBytes = 6 + 32 + 5;
+
+    QString jointName0;
+    QString jointName1;
+    float height = 1000.0f;
+    std::vector<float> cumulativeLengths;
+    std::vector<Vector2> outline; // (x, z)
+    Matrix4 jointFrame;
+    Matrix4 adjustment;
+    float radiusX = 50.0f;
+    float radiusY = 50.0f;
+
+private:
+    bool ReadBinary(FILE* file);
+    bool ReadText(FILE* file, int32_t version);
+    void ApplyLocalMatrix(const Matrix4& m);
 };
 
 } // namespace Sartorine

@@ -177,6 +177,22 @@ public:
     void ReplaceSewingStyles(const std::vector<Element*>& styles);
     void RefreshSewingStyles(int kind);
 
+    // Bounding volumes and arrangement points (LibraryArrangementFiles.cpp).
+    // Rebinds the pans whose two joint names differ to the avatar's nodes.
+    void RegisterPanTransformers();
+    // The shown flag of every listed pan or point; the getters answer the
+    // first one's, false for an empty list.
+    void SetPansShown(bool shown);
+    bool ArePansShown() const;
+    void SetArrangementsShown(bool shown);
+    bool AreArrangementsShown() const;
+    // Takes the listed elements out of the current list without deleting
+    // them (unlisted ones are ignored), then shows every one left.
+    void RemovePans(const std::vector<Pan*>& list);
+    void RemoveArrangements(const std::vector<Arrangement*>& list);
+    void DrawPansForPicking();
+    void DrawArrangementsForPicking();
+
     Transformer root;
     Material* defaultMaterial = nullptr;
     SceneObjectVector<Camera*> cameras;

@@ -1,0 +1,266 @@
+#include "avatar/Pan.h"
+
+#include "core/RecordStream.h"
+#include "support/MemoryFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+using namespace Sartorine;
+
+namespace {
+
+using NodeMap = std::map<QString, Transformer*>;
+
+void ExpectNear(const Vector3& got, const Vector3& want, float tolerance, const std::string& what)
+{
+    EXPECT_NEAR(got.x, want.x, tolerance) << what;
+    EXPECT_NEAR(got.y, want.y, tolerance) << what;
+    EXPECT_NEAR(got.z, want.z, tolerance) << what;
+}
+
+Vector3 Column(const Matrix4& m, int c) { return Vector3(m(0, c), m(1, c), m(2, c)); }
+
+Matrix4 Translation(float x, float y, float z)
+{
+    Matrix4 m;
+    m[12] = x;
+    m[13] = y;
+    m[14] = z;
+    return m;
+}
+
+// Two joint nodes at world positions; their y axes point up.
+struct Joints {
+    Joints(const Vector3& a, const Vector3& b)
+    {
+        first.name = "Hip";
+        second.name = "Knee";
+        first.worldMatrix = Translation(a.x, a.y, a.z);
+        second.worldMatrix = Translation(b.x, b.y, b.z);
+        nodes = {{"Hip", &first}, {"Knee", &second}};
+    }
+    Transformer3D first;
+    Transformer3D second;
+    NodeMap nodes;
+};
+
+std::string WrittenBytes(const Pan& pan)
+{
+    FILE* f = std::tmpfile();
+    EXPECT_TRUE(pan.WriteBinary(f));
+    const long size = std::ftell(f);
+    std::rewind(f);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    EXPECT_EQ(std::fread(&bytes[0], 1, bytes.size(), f), bytes.size());
+    std::fclose(f);
+    return bytes;
+}
+
+std::string Numbers(const Matrix4& m)
+{
+    std::string s;
+    char buf[32];
+    for (float v : m.m) {
+        std::snprintf(buf, sizeof buf, "%f ", v);
+        s += buf;
+    }
+    return s;
+}
+
+} // namespace
+
+TEST(PanTest, NewPanIsAFiftyEdgeCircleOfRadiusFifty)
+{
+    Pan pan;
+    EXPECT_EQ(pan.kind, KindPan);
+    EXPECT_EQ(pan.name, QString("Pan"));
+    EXPECT_TRUE(pan.shown);
+    EXPECT_EQ(pan.height, 1000.0f);
+    ASSERT_EQ(pan.outline.size(), 51u);
+    ASSERT_EQ(pan.cumulativeLengths.size(), 51u);
+    EXPECT_NEAR(pan.outline.front().x, 0.0f, 1e-5f);
+    EXPECT_NEAR(pan.outline.front().y, 50.0f, 1e-5f);
+    EXPECT_EQ(pan.outline.back(), Vector2(0.0f, 50.0f));
+    EXPECT_LT(pan.outline[1].x, 0.0f) << "counter-clockwise in (x, z) from (0, r)";
+    EXPECT_NEAR(pan.GetPerimeter(), 100.0f * 50.0f * std::sin(3.14159265f / 50.0f), 0.01f);
+    EXPECT_NEAR(pan.GetPerimeter(), 313.95f, 0.01f);
+
+    pan.radiusX = 80.0f;
+    pan.RebuildOutline();
+    EXPECT_EQ(pan.outline.size(), 51u);
+    EXPECT_NEAR(pan.outline[25].x, 0.0f, 1e-3f);
+    EXPECT_NEAR(pan.outline[25].y, -50.0f, 1e-3f);
+    EXPECT_NEAR(pan.outline[12].x, -80.0f * std::cos(3.14159265f / 50.0f), 0.05f);
+}
+
+TEST(PanTest, SurfaceFrameFollowsTheArcParameterBothWays)
+{
+    Pan pan;
+    pan.SetLocalMatrix(Translation(10.0f, 20.0f, 30.0f));
+    const float l = pan.GetPerimeter();
+    // The point a quarter of the way round lies in the middle of edge 12-13,
+    // slightly inside the circle.
+    const float inner = 50.0f * std::cos(3.14159265f / 50.0f);
+    struct Case {
+        const char* name;
+        float s;
+        float h;
+        Vector3 point; // local
+        Vector3 normal;
+    } cases[] = {
+        {"start", 0.0f, 0.0f, {0, 0, 50}, {0, 0, 1}},
+        {"one turn back", -l, 100.0f, {0, 100, 50}, {0, 0, 1}},
+        {"one turn on", l, -100.0f, {0, -100, 50}, {0, 0, 1}},
+        {"quarter along the outline", -l / 4, 0.0f, {-inner, 0, 0}, {-1, 0, 0}},
+        {"quarter against it", l / 4, 0.0f, {inner, 0, 0}, {1, 0, 0}},
+        {"half", l / 2, 0.0f, {0, 0, -50}, {0, 0, -1}},
+    };
+    for (const Case& c : cases) {
+        Matrix4 frame;
+        const Matrix4 returned = pan.GetSurfaceFrame(frame, Vector2(c.s, c.h));
+        EXPECT_TRUE(returned == frame) << c.name;
+        ExpectNear(Column(frame, 3), c.point + Vector3(10, 20, 30), 0.02f, c.name);
+        ExpectNear(Column(frame, 2), c.normal, 1e-4f, c.name);
+        ExpectNear(Column(frame, 1), Vector3(0, 1, 0), 1e-6f, c.name);
+        ExpectNear(Column(frame, 0), Vector3(0, 1, 0).Cross(c.normal), 1e-4f, c.name);
+    }
+}
+
+TEST(PanTest, BindingPutsTheAxisFromTheFirstJointToTheSecond)
+{
+    Joints joints({0, 100, 0}, {100, 100, 0});
+    Pan pan;
+    pan.jointName0 = "Hip";
+    pan.jointName1 = "Knee";
+    pan.adjustment = Translation(0, 5, 0);
+    pan.BindToJoints(true, joints.nodes);
+    // y along the joints, x = y cross the first joint's up, z = x cross y.
+    ExpectNear(Column(pan.jointFrame, 1), {1, 0, 0}, 1e-6f, "axis");
+    ExpectNear(Column(pan.jointFrame, 0), {0, 0, 1}, 1e-6f, "x");
+    ExpectNear(Column(pan.jointFrame, 2), {0, 1, 0}, 1e-6f, "z");
+    ExpectNear(Column(pan.jointFrame, 3), {50, 100, 0}, 1e-6f, "centre");
+    EXPECT_TRUE(pan.adjustment == Matrix4::Identity()) << "reset";
+    EXPECT_FLOAT_EQ(pan.height, 100.0f);
+    EXPECT_TRUE(pan.localMatrix == pan.jointFrame);
+
+    // Kept adjustment: the local matrix is frame x adjustment.
+    pan.adjustment = Translation(0, 5, 0);
+    pan.height = 300.0f;
+    pan.BindToJoints(false, joints.nodes);
+    ExpectNear(Column(pan.localMatrix, 3), {55, 100, 0}, 1e-5f, "adjusted");
+    EXPECT_EQ(pan.height, 300.0f);
+
+    // A missing joint leaves everything; an empty name resets only the frame.
+    const Matrix4 local = pan.localMatrix;
+    pan.jointName1 = "Ankle";
+    pan.BindToJoints(true, joints.nodes);
+    EXPECT_TRUE(pan.localMatrix == local);
+    EXPECT_FALSE(pan.jointFrame == Matrix4::Identity());
+    pan.jointName1.clear();
+    pan.BindToJoints(true, joints.nodes);
+    EXPECT_TRUE(pan.jointFrame == Matrix4::Identity());
+    EXPECT_TRUE(pan.localMatrix == local);
+    EXPECT_EQ(pan.height, 300.0f);
+}
+
+TEST(PanTest, BinaryRecordRoundTripsAndRefusesEveryTruncation)
+{
+    Pan pan;
+    pan.name = "Thigh L";
+    pan.jointName0 = "Hip";
+    pan.jointName1 = "Knee";
+    pan.adjustment = Translation(1, 2, 3);
+    pan.SetLocalMatrix(Translation(4, 5, 6));
+    pan.height = 420.0f;
+    pan.radiusX = 70.0f;
+    pan.radiusY = 55.0f;
+    const std::string bytes = WrittenBytes(pan);
+    ASSERT_EQ(bytes.size(), 4u + 7 + 4 + 3 + 4 + 4 + 128 + 4 + 16);
+    const size_t tail = bytes.size() - 20;
+    int32_t reserved = -1;
+    float last = 0.0f;
+    std::memcpy(&reserved, bytes.data() + tail, 4);
+    std::memcpy(&last, bytes.data() + bytes.size() - 4, 4);
+    EXPECT_EQ(reserved, 0);
+    EXPECT_EQ(last, 1.0f);
+
+    // The joints are not in the map: the stored local matrix stays.
+    VstTest::MemoryFile file(bytes);
+    Pan read;
+    ASSERT_TRUE(read.Read(file.Open(), 3, NodeMap()));
+    EXPECT_EQ(read.name, pan.name);
+    EXPECT_EQ(read.jointName0, pan.jointName0);
+    EXPECT_EQ(read.jointName1, pan.jointName1);
+    EXPECT_TRUE(read.adjustment == pan.adjustment);
+    EXPECT_TRUE(read.localMatrix == pan.localMatrix);
+    EXPECT_EQ(read.height, 420.0f);
+    EXPECT_EQ(read.radiusX, 70.0f);
+    EXPECT_EQ(read.radiusY, 55.0f);
+    EXPECT_NEAR(read.outline[12].x, -70.0f * std::cos(3.14159265f / 50.0f), 0.05f);
+    EXPECT_EQ(file.Position(), static_cast<long>(bytes.size()));
+
+    for (size_t cut = 1; cut <= bytes.size(); cut += 9) {
+        VstTest::MemoryFile shortFile(bytes.substr(0, bytes.size() - cut));
+        Pan damaged;
+        EXPECT_FALSE(damaged.Read(shortFile.Open(), 3, NodeMap())) << "cut " << cut;
+    }
+}
+
+TEST(PanTest, TextRecordsOfVersionsOneAndTwoBindWithTheStoredAdjustment)
+{
+    Joints joints({0, 100, 0}, {100, 100, 0});
+    const Matrix4 adjustment = Translation(0, 5, 0);
+    const std::string body = "\"Thigh\"\n\"Hip\" \"Knee\"\n" + Numbers(adjustment) + "\n" +
+                             Numbers(Translation(7, 8, 9)) + "\n0 800.000000 60.000000 40.000000 1.000000";
+    struct Case {
+        const char* name;
+        int version;
+        std::string text;
+        bool ok;
+    } cases[] = {
+        {"version 1", 1, body + "\n3\n", true},
+        {"version 2", 2, body + "|^^|", true},
+        {"version 2, blank before the separator", 2, body + " |^^|", true},
+        {"version 1 without its integer", 1, body, false},
+        {"version 2 without its separator", 2, body + "\n", false},
+        {"a number missing", 2, body.substr(0, body.rfind(' ')) + "|^^|", false},
+        {"no names", 2, "0 0 0", false},
+    };
+    for (const Case& c : cases) {
+        VstTest::MemoryFile file(c.text);
+        Pan pan;
+        EXPECT_EQ(pan.Read(file.Open(), c.version, joints.nodes), c.ok) << c.name;
+        if (!c.ok) continue;
+        EXPECT_EQ(pan.name, QString("Thigh")) << c.name;
+        EXPECT_EQ(pan.jointName1, QString("Knee")) << c.name;
+        EXPECT_TRUE(pan.adjustment == adjustment) << c.name;
+        EXPECT_EQ(pan.height, 800.0f) << c.name << ": a kept adjustment keeps the height";
+        EXPECT_EQ(pan.radiusX, 60.0f) << c.name;
+        EXPECT_EQ(pan.radiusY, 40.0f) << c.name;
+        ExpectNear(Column(pan.localMatrix, 3), {55, 100, 0}, 1e-5f, c.name);
+        EXPECT_NEAR(pan.outline[25].y, -40.0f, 1e-3f) << c.name;
+    }
+}
+
+TEST(PanTest, EqualJointNamesDoNotBind)
+{
+    Joints joints({0, 100, 0}, {100, 100, 0});
+    Pan pan;
+    pan.jointName0 = "Hip";
+    pan.jointName1 = "Hip";
+    pan.SetLocalMatrix(Translation(1, 1, 1));
+    FILE* f = std::tmpfile();
+    ASSERT_TRUE(pan.WriteBinary(f));
+    std::rewind(f);
+    Pan read;
+    ASSERT_TRUE(read.Read(f, 3, joints.nodes));
+    std::fclose(f);
+    EXPECT_TRUE(read.localMatrix == Translation(1, 1, 1));
+    EXPECT_TRUE(read.jointFrame == Matrix4::Identity());
+}
