@@ -1,10 +1,28 @@
 #include "editor/Editor2D.h"
 
+#include "core/Failure.h"
 #include "undo/UnReFunction.h"
 
 namespace Sartorine {
 
-Editor2D::Editor2D() { name = QStringLiteral("2D Editor"); }
+Editor2D::Editor2D() { Initialize(); }
+
+void Editor2D::Initialize()
+{
+    name = QStringLiteral("2D Editor");
+    previewShapes.ownsElements = false;
+    currentPoint = Vector2();
+    curvePointKey = false;
+    rubberBand = false;
+    mouseDown = false;
+    nudging = false;
+    guideLines.clear();
+    mainFrame = nullptr;
+    pickedShape = nullptr;
+    hoveredShape = nullptr;
+    currentUndoIndex = -1;
+    if (!undoStack.empty()) stAssert(false, "Editor2D.cpp", 76);
+}
 
 Editor2D::~Editor2D() { ClearUndoStack(); }
 
@@ -20,7 +38,19 @@ void Editor2D::AddUndo(UnReFunction* record)
     currentUndoIndex = static_cast<int>(undoStack.size()) - 1;
 }
 
-void Editor2D::ResetEditState() {}
+void Editor2D::ResetEditState()
+{
+    pickedShape = nullptr;
+    hoveredShape = nullptr;
+    rubberBand = false;
+    mouseDown = false;
+    nudging = false;
+    drawnPoints.clear();
+    previewShapes.Clear(false);
+    guideLines.clear();
+    drawnPointKinds.clear();
+    curvePointKey = false;
+}
 
 void Editor2D::ClearUndoStack()
 {

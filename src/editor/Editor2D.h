@@ -6,13 +6,16 @@
 
 #include "core/Vector2.h"
 #include "editor/ClothItems.h"
+#include "pattern/shapes/Shape2D.h"
 #include "scene/Transformer2D.h"
+#include "view/Camera.h"
 
 #include <cstdio>
 #include <vector>
 
 namespace Sartorine {
 
+class MainFrameBase;
 class UnReFunction;
 
 class Editor2D : public ClothItems, public Transformer2D {
@@ -23,7 +26,12 @@ public:
     // Pushes a record above the current position (dropping any records
     // above it) and takes ownership of it.
     virtual void AddUndo(UnReFunction* record);
+    // Drops the gesture under way: picks, hover, rubber band, drawn points,
+    // guides and preview copies (which are not deleted).
     virtual void ResetEditState();
+    // The shared start of every editor: interaction state cleared, no main
+    // frame, nothing to undo. The undo stack must be empty.
+    void Initialize();
     void ClearUndoStack();
     // Writes the undo history: header line, then "[i] " and each record's dump.
     void DumpUndoStack(FILE* file) const;
@@ -32,6 +40,21 @@ public:
     int currentUndoIndex = -1;
     Vector2 rotationCenter;
     Vector2 scalingCenter;
+
+    Camera camera;    // the view camera, orthographic in the 2D windows
+    int toolMode = 0; // set by the owner
+    MainFrameBase* mainFrame = nullptr;
+    Shape2D* pickedShape = nullptr;  // under the mouse at the last press
+    Shape2D* hoveredShape = nullptr; // under the mouse now
+    Vector2 currentPoint;
+    bool rubberBand = false;
+    bool mouseDown = false;
+    bool nudging = false;
+    bool curvePointKey = false; // drawn points become curve points
+    std::vector<Vector2> drawnPoints;
+    std::vector<int> drawnPointKinds; // 0 corner, 2 curve point
+    std::vector<Vector2> guideLines;  // two end points per line
+    Shape2DList previewShapes;        // copies of the dragged shapes; not owned
 };
 
 } // namespace Sartorine

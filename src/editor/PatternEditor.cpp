@@ -10,6 +10,7 @@ PatternEditor::PatternEditor()
 {
     kind = KindPatternEditor;
     name = QStringLiteral("2D Pattern Design");
+    toolMode = 7;
 }
 
 // The rebuild of the cloth from the patterns belongs to the editor's

@@ -23,7 +23,6 @@ public:
     bool syncFlag = false;       // true while 2D-to-3D synchronisation is on
     int lastSyncUndoIndex = -1;  // undo index of the last synchronisation
     int savedUndoIndex = -1;     // undo index at the last save
-    int toolMode = 7;
 };
 
 } // namespace Sartorine

@@ -1,7 +1,144 @@
 #include "editor/SketchEditor.h"
 
+#include "scene/Library.h"
+#include "view/Camera.h"
+
+#include <unordered_set>
+
 namespace Sartorine {
 
-SketchEditor::SketchEditor() { kind = KindSketchEditor; }
+namespace {
+
+CommentItemOps& InstalledCommentOps()
+{
+    static CommentItemOps ops;
+    return ops;
+}
+
+void DestroyComments(std::vector<Comment*>& list)
+{
+    const CommentItemOps& ops = InstalledCommentOps();
+    for (Comment*& c : list) {
+        Comment* doomed = c;
+        c = nullptr;
+        if (doomed && ops.destroy) ops.destroy(doomed);
+    }
+}
+
+void SetCommentsShown(const CommentList& list, bool shown)
+{
+    const CommentItemOps& ops = InstalledCommentOps();
+    if (!ops.setShown) return;
+    for (Comment* c : list)
+        if (c) ops.setShown(c, shown);
+}
+
+// The sketch layer's camera keeps 3000 units of height whatever the window.
+constexpr float kSketchHalfHeight = 1500.0f;
+
+} // namespace
+
+void SetCommentItemOps(const CommentItemOps& ops) { InstalledCommentOps() = ops; }
+const CommentItemOps& GetCommentItemOps() { return InstalledCommentOps(); }
+
+template <> SuperVector<Comment*>::~SuperVector()
+{
+    if (ownsElements) DestroyComments(elements);
+}
+
+template <> void SuperVector<Comment*>::Clear(bool deleteElements)
+{
+    if (deleteElements || ownsElements) DestroyComments(elements);
+    elements.clear();
+}
+
+SketchEditor::SketchEditor(const QImage& image, Camera* camera3DIn, int mode)
+{
+    InitDefaults();
+    thumbnail = image.copy();
+    if (camera3DIn) {
+        cameraMatrix = camera3DIn->localMatrix;
+        camera3D = camera3DIn;
+        camera.projectionMode = ProjectionOrthoKeepHeight;
+        camera.SetViewport(0, 0, camera3DIn->viewport[2], camera3DIn->viewport[3]);
+        camera.ApplyProjection(true);
+    }
+    savedToolMode = toolMode;
+    ResetEditState();
+    toolMode = mode;
+}
+
+SketchEditor::~SketchEditor()
+{
+    // Undo records may name the shapes: they go first.
+    ClearUndoStack();
+    previewShapes.Clear(false);
+    // The shapes drawn on the layer are only its node's children; the ones
+    // read from a file are in allShapes as well, and go with that list.
+    std::unordered_set<const Transformer*> readFromFile;
+    for (const Shape2D* s : allShapes) readFromFile.insert(s);
+    for (Transformer*& child : children.elements) {
+        Transformer* doomed = child;
+        child = nullptr;
+        if (doomed && !readFromFile.count(doomed)) delete doomed;
+    }
+    children.elements.clear();
+    thumbnail = QImage();
+    pixelBuffer.clear();
+}
+
+void SketchEditor::InitDefaults()
+{
+    Editor2D::Initialize();
+    mainFrame = gLibrary.mainFrame;
+    name = QStringLiteral("Sketch_%1").arg(id);
+    kind = KindSketchEditor;
+    camera.projectionMode = ProjectionOrthoKeepHeight;
+    camera.halfHeight = kSketchHalfHeight;
+    camera.halfWidth = static_cast<float>(camera.viewport[2]) * kSketchHalfHeight /
+                       static_cast<float>(camera.viewport[3]);
+    toolMode = SketchToolFreePen;
+    camera3D = nullptr;
+    cameraMatrix = Matrix4::Identity();
+    thumbnail = QImage();
+    pixelBuffer.clear();
+    pasteOffset = Vector2();
+    currentComment = nullptr;
+    leaderDrawing = false;
+}
+
+void SketchEditor::ResetEditState()
+{
+    Editor2D::ResetEditState();
+    leaderDrawing = false;
+    previewShapes.Clear(false);
+}
+
+void SketchEditor::Show(bool)
+{
+    selected = true;
+    if (gLibrary.workMode == 2 && camera3D) camera3D->SetLocalMatrix(cameraMatrix);
+    SetCommentsShown(comments, true);
+}
+
+void SketchEditor::Hide()
+{
+    selected = false;
+    SetCommentsShown(comments, false);
+}
+
+void SketchEditor::SetThumbnail(const QImage& image)
+{
+    thumbnail = image.copy();
+    pixelBuffer.clear();
+}
+
+void SketchEditor::HideComments() { SetCommentsShown(comments, false); }
+
+void SketchEditor::DeselectAll()
+{
+    for (Shape2D* shape : shapes)
+        if (shape) shape->Deselect();
+}
 
 } // namespace Sartorine

@@ -1,16 +1,94 @@
-// SketchEditor: a sketch layer of the pattern window (element kind 2), a 2D
-// editor of its own. SketchEditorList: the document store's list of them.
-// GUI thread only.
+// SketchEditor: one sketch layer drawn over the 3D view (element kind 2,
+// named "Sketch_<id>"): a 2D editor of its own with its shapes, comment notes,
+// clipboard, thumbnail and the 3D camera placement it was drawn on. Owned by
+// the document store's SketchEditorList; its node hangs under the store's
+// "2D Sketch Design" node. SketchEditorList: that list. GUI thread only.
 #pragma once
 
+#include "core/Matrix4.h"
 #include "core/SuperVector.h"
+#include "core/Vector2.h"
 #include "editor/Editor2D.h"
+
+#include <QByteArray>
+#include <QImage>
 
 namespace Sartorine {
 
+class Camera;
+class Comment;
+
+// Comment notes are graphics items of the 3D window, made by the GUI. The
+// core keeps them in its lists and reaches the items only through these
+// operations, which the GUI installs; without them there is no note to show
+// or to free.
+struct CommentItemOps {
+    void (*setShown)(Comment* comment, bool shown) = nullptr;
+    void (*destroy)(Comment* comment) = nullptr;
+};
+void SetCommentItemOps(const CommentItemOps& ops);
+const CommentItemOps& GetCommentItemOps();
+
+// A list of notes frees its notes through CommentItemOps::destroy.
+template <> SuperVector<Comment*>::~SuperVector();
+template <> void SuperVector<Comment*>::Clear(bool deleteElements);
+
+class CommentList : public SuperVector<Comment*> {
+public:
+    explicit CommentList(bool owns = false) : SuperVector<Comment*>(owns) {}
+};
+
+// Sketch tool modes (the editor's tool mode while it is a sketch).
+enum SketchToolMode : int {
+    SketchToolPaste = 17,
+    SketchToolPolyPen = 22,
+    SketchToolFreePen = 23,
+    SketchToolComment = 24,
+    SketchToolEdit = 25,
+};
+
 class SketchEditor : public Editor2D {
 public:
-    SketchEditor();
+    // A new blank sketch showing a copy of the thumbnail. With a 3D camera
+    // the sketch keeps the camera's placement and its own camera takes the
+    // camera's viewport size.
+    SketchEditor(const QImage& thumbnail, Camera* camera3D, int toolMode);
+    ~SketchEditor() override;
+
+    // The shared start of the constructors.
+    void InitDefaults();
+    // The base reset, then no leader drawing and no preview copies.
+    void ResetEditState() override;
+
+    // The node's selection shows and hides the sketch.
+    void Select() override { Show(false); }
+    void Deselect() override { Hide(); }
+    // Selects the node; in sketch mode the 3D camera goes back to the
+    // placement the sketch was drawn on. The current notes become visible.
+    void Show(bool flag);
+    // Deselects the node and hides the current notes.
+    void Hide();
+
+    // Keeps a copy of the image and frees a pixel buffer read from a file.
+    void SetThumbnail(const QImage& image);
+    // Hides every current note (its item and its text widget).
+    void HideComments();
+    // Clears the selected flag of every current shape.
+    void DeselectAll();
+
+    Shape2DList allShapes{true}; // read from a file; every shape is released with the sketch
+    Shape2DList shapes;          // the current shapes in drawing order
+    CommentList allComments{true};
+    CommentList comments; // the current notes
+    Shape2DList clipboard{true};
+    Vector2 pasteOffset;
+    QImage thumbnail;
+    Comment* currentComment = nullptr;
+    bool leaderDrawing = false;
+    int savedToolMode = SketchToolFreePen; // to return to after a leader line
+    Matrix4 cameraMatrix;                  // the 3D camera's local matrix at creation
+    Camera* camera3D = nullptr;            // not owned
+    QByteArray pixelBuffer;                // thumbnail bytes read from a file
 };
 
 class SketchEditorList : public TransformerVector<SketchEditor*> {

@@ -9,6 +9,7 @@ class QString;
 namespace Sartorine {
 
 class Element;
+class SketchEditor;
 class View2DBase;
 class View3DBase;
 
@@ -35,6 +36,12 @@ public:
     virtual void RefreshSewingStylePanel() {}
     virtual void ShowPropertiesOf(Element*) {}
     virtual void ShowElement(Element*) {}
+    // The sketch panel takes the sketch layer (the one just left).
+    virtual void AddSketchToList(SketchEditor*) {}
+    // The sketch panel deselects all its entries.
+    virtual void UnselectAllSketches() {}
+    // Refreshes the button head style list (true) or the button hole one.
+    virtual void RefreshButtonStyleList(bool) {}
 };
 
 } // namespace Sartorine

@@ -210,6 +210,7 @@ void Library::ClearAll()
     if (quadric) gluDeleteQuadric(quadric);
     quadric = nullptr;
 
+    ClearSketchEditors();
     if (sketchDesignNode) {
         // The root must not keep the deleted node among its children.
         sketchDesignNode->DetachFromParent();

@@ -193,6 +193,30 @@ public:
     void DrawPansForPicking();
     void DrawArrangementsForPicking();
 
+    // Sketch layers (LibrarySketchLayers.cpp): the owning list, the current
+    // layer and the tool mode all layers share.
+    // Appends the layer, makes it current and hangs it under the sketch node.
+    void AddSketchEditor(SketchEditor* editor);
+    // Deletes a listed layer; the layer that followed it, else the new last
+    // one, becomes current. A layer not in the list is left alone.
+    void DeleteSketchEditor(SketchEditor* editor);
+    // Shows the layer and hides every other one; a layer not in the list
+    // (null too) leaves the current layer as it was.
+    void SetCurrentSketchEditor(SketchEditor* editor);
+    void ClearSketchEditors();
+    // Hides every layer; none is current afterwards.
+    void DeselectSketchEditors();
+    void PropagateSetting(int toolMode);
+    // Hides the comment notes of every layer.
+    void RefreshAll();
+
+    // Button styles (LibraryButtonStyles.cpp): undoable adding, and the
+    // shown lists the undo record takes and puts back.
+    void AddButtonHeadStyle(ButtonStyleBase* style);
+    void AddButtonHoleStyle(ButtonStyleBase* style);
+    void CopyButtonStyleList(bool head, ButtonStyleBaseLibrary& out) const;
+    void SetButtonStyleList(bool head, const ButtonStyleBaseLibrary& list);
+
     Transformer root;
     Material* defaultMaterial = nullptr;
     SceneObjectVector<Camera*> cameras;

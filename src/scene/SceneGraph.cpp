@@ -17,8 +17,7 @@ SceneGraph::SceneGraph()
     root = new Transformer3D(QStringLiteral("3D Simulation"));
     camera = nullptr;
     CreateDefaultCamera();
-    // The ground height of the simulation settings is 0 until they carry one.
-    floorHeight = 0.0f - 0.1f;
+    floorHeight = gLibrary.simulationProperties.solver.groundHeight - 0.1f;
 }
 
 SceneGraph::~SceneGraph()
@@ -38,22 +37,19 @@ void SceneGraph::CreateDefaultCamera()
 {
     QSettings settings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("preference"));
     settings.beginGroup(QStringLiteral("Etc"));
-    const float axisY = settings.value(QStringLiteral("camera_axisY_position"), 0.0f).toFloat();
-    const float axisX = settings.value(QStringLiteral("camera_axisX_angle"), 0.0f).toFloat();
+    const float heightOffset = settings.value(QStringLiteral("camera_axisY_position"), 0.0f).toFloat();
+    const float tilt = settings.value(QStringLiteral("camera_axisX_angle"), 0.0f).toFloat();
     settings.endGroup();
-    (void)axisY;
-    (void)axisX;
+
     auto* node = new Camera;
+    node->defaultViewOffset = Vector3(0.0f, heightOffset, 0.0f);
+    node->defaultViewAngles = Vector3(tilt, 0.0f, 0.0f);
+    node->ResetToDefaultView(3000.0f);
     root->AddChild(node);
-    node->owner = root;
-    node->UpdateAll();
-    node->UpdateWorldMatrix();
     camera = node;
-    Matrix4 eye;
-    eye[12] = 0.0f;
-    eye[13] = 920.0f;
-    eye[14] = 3000.0f;
-    camera->SetLocalMatrix(eye);
+    // The first view looks along -z, whatever tilt the preset views take.
+    camera->SetEyePosition(Vector3(0.0f, 920.0f, 3000.0f));
+    camera->SetOrientation(Vector3(0.0f, 1.0f, 0.0f), 0.0f);
     camera->UpdateWorldMatrix();
 }
 

@@ -27,7 +27,9 @@ public:
     SceneGraph(const SceneGraph&) = delete;
     SceneGraph& operator=(const SceneGraph&) = delete;
 
-    // Makes the view camera the first child of the root.
+    // Makes the view camera the first child of the root, looking along -z
+    // from (0, 920, 3000); its preset views take the height offset and tilt
+    // stored in the preferences.
     void CreateDefaultCamera();
     // The fixed GL state every 3D frame starts from.
     void SetDefaultGLState();

@@ -1,18 +1,84 @@
-// Camera: the viewing node of an OpenGL view (element kind 14). The 3D view's
-// camera hangs in the scene tree and is deleted with it; each 2D editor holds
-// one by value. GUI thread only.
+// Camera: the viewing node of an OpenGL view (element kind 14). Its local
+// matrix is the view matrix (world to camera, column-major, handed to GL as
+// it is); its rigid inverse places the eye. The 3D view's camera hangs in the
+// scene tree and is deleted with it; each 2D editor holds one by value.
+// Lengths in millimetres, the field of view in degrees. GUI thread only; the
+// GL calls are skipped while no GL context is current.
 #pragma once
 
 #include "core/Matrix3.h"
 #include "core/Matrix4.h"
+#include "core/Vector2.h"
 #include "core/Vector3.h"
 #include "scene/Transformer3D.h"
 
+#include <cstdint>
+
 namespace Sartorine {
+
+// 1 and 2 project alike; they differ in which half extent a viewport change
+// keeps.
+enum ProjectionMode : int {
+    ProjectionPerspective = 0,
+    ProjectionOrthoKeepWidth = 1,
+    ProjectionOrthoKeepHeight = 2,
+    ProjectionFrustum = 3,
+};
 
 class Camera : public Transformer3D {
 public:
     Camera();
+
+    void InitDefaults();
+
+    // Stores the viewport, recomputes the half extents by mode and sets the
+    // GL viewport. A zero-sized viewport (a minimised window) keeps the
+    // former extents.
+    void SetViewport(int x, int y, int width, int height);
+    // Multiplies the projection of the mode onto the current GL matrix; with
+    // reset, on an identity projection matrix.
+    void ApplyProjection(bool reset);
+
+    // Orthographic zoom of the 2D windows; half widths stay within 10..5000.
+    void ZoomOrthographic(int16_t step);
+    // Wheel zoom that keeps the world point under the window point (GL window
+    // coordinates, y from the bottom) in place.
+    void ZoomOrthographicAtPoint(int step, const Vector2& windowPoint);
+    // Moves the eye by a world offset; the orientation stays.
+    void TranslateEye(const Vector3& offset);
+
+    // Widget pixel (y from the top) to (-1..1, -1..1) over the viewport.
+    Vector2 WindowToNormalized(const Vector2& pixel) const;
+    // World point just beyond the near plane under a normalised position.
+    Vector3 WindowToNearPlane(float nx, float ny) const;
+    // World to camera space in place, projected onto the near plane when the
+    // point lies beyond it; true when it does.
+    bool WorldToView(Vector3& point) const;
+    // GL window coordinates (y from the bottom); says nothing about whether
+    // the point is in front of the camera.
+    Vector2 WorldToWindow(const Vector3& point) const;
+    Vector3 ViewToWorldDirection(const Vector3& direction) const;
+    // World length covered by a number of pixels at the point's depth
+    // (measured along world z).
+    float PixelsToWorldLength(const Vector3& point, unsigned pixels) const;
+    float DistanceToEye(const Vector3& point) const;
+
+    // Puts the eye at a world point; the orientation stays.
+    void SetEyePosition(const Vector3& eye);
+    // Keeps the eye and sets the orientation absolutely; angle 0 looks along
+    // world -z with +y up.
+    void SetOrientation(const Vector3& axis, float angle);
+    // Turns the camera about a world axis (unit) through a pivot; the target
+    // point stays.
+    void RotateAroundPoint(float angle, const Vector3& pivot, const Vector3& axis);
+    // The front view at a distance from the scene's centre, raised by the
+    // default view offset and tilted by the default view angle.
+    void ResetToDefaultView(float distance);
+
+    // Camera-to-world: the eye is its translation, its columns the right, up
+    // and back axes.
+    Matrix4 GetCameraToWorld() const { return InvertRigidMatrix4(localMatrix); }
+    Vector3 GetEyePosition() const;
 
     // Half a screen pixel in view units: the size unit of 2D handles and
     // marks. 0 while the viewport has no width.
@@ -21,8 +87,31 @@ public:
         return viewport[2] > 0 ? halfWidth / float(viewport[2]) : 0.0f;
     }
 
-    int viewport[4] = {0, 0, 0, 0}; // x, y, width, height in pixels
-    float halfWidth = 0.0f;          // half the view's width in scene units
+    int projectionMode = ProjectionPerspective;
+    int viewport[4] = {0, 0, 100, 100}; // x, y, width, height in pixels
+    float frustumLeft = 0.0f;           // near-plane bounds, mode 3 only
+    float frustumRight = 0.0f;
+    float frustumBottom = 0.0f;
+    float frustumTop = 0.0f;
+    float halfWidth = 0.0f; // half extents of the near-plane window or volume
+    float halfHeight = 0.0f;
+    float fieldOfView = 40.0f; // vertical, degrees (mode 0)
+    float nearDistance = 10.0f;
+    float farDistance = 100000.0f;
+    float eyeSeparation = 30.0f;
+    unsigned transitionDuration = 0; // seconds; 0 while no transition runs
+    float transitionStartTime = 0.0f;
+    Matrix4 transitionStart;  // camera-to-world
+    Matrix4 transitionTarget; // camera-to-world
+    Vector3 targetPoint;      // what the camera orbits about and dollies to
+    Vector3 defaultViewAngles; // degrees; x: tilt of the preset views
+    Vector3 defaultViewOffset; // y: height offset of the preset views
+    int64_t counterValue = 0;
+    int64_t counterFrequency = 0; // ticks per second of the transition clock
+    bool transitionRestart = false;
+
+private:
+    void UpdateHalfExtents(int width, int height);
 };
 
 // Rodrigues rotation by angle (radians) about a unit axis, written into the

@@ -1,0 +1,49 @@
+#include "undo/UnReAddButtonStyleBase.h"
+
+#include "models/MainFrameBase.h"
+#include "scene/Library.h"
+#include "undo/UnReAddFabric.h"
+
+namespace Sartorine {
+
+UnReAddButtonStyleBase::UnReAddButtonStyleBase(Editor2D* owner, int kindIn,
+                                               const ButtonStyleBaseLibrary& previous,
+                                               std::vector<ButtonStyleBase*> added,
+                                               std::vector<SelectionSnapshot> before,
+                                               std::vector<SelectionSnapshot> after)
+    : UnReFunctionCloth(owner),
+      kind(kindIn),
+      previousList(previous),
+      addedStyles(std::move(added)),
+      selectionBefore(std::move(before)),
+      selectionAfter(std::move(after))
+{
+    for (ButtonStyleBase* style : addedStyles)
+        if (style) ++style->referenceCount;
+    if (owner && gLibrary.mainFrame) gLibrary.mainFrame->RefreshButtonStyleList(kind == 1);
+}
+
+UnReAddButtonStyleBase::~UnReAddButtonStyleBase()
+{
+    previousList.ownsElements = false;
+    for (ButtonStyleBase* style : addedStyles)
+        if (style) style->MinusRefer();
+}
+
+void UnReAddButtonStyleBase::ExchangeLists(Editor2D* editor,
+                                           const std::vector<SelectionSnapshot>& selection)
+{
+    SwapSyncFlag(editor);
+    const bool head = kind == 1;
+    const ButtonStyleBaseLibrary kept = previousList;
+    gLibrary.CopyButtonStyleList(head, previousList);
+    gLibrary.SetButtonStyleList(head, kept);
+    RequestRedraw3D();
+    RestoreSelection(selection);
+    if (editor && gLibrary.mainFrame) gLibrary.mainFrame->RefreshButtonStyleList(head);
+}
+
+void UnReAddButtonStyleBase::Undo(Editor2D* editor) { ExchangeLists(editor, selectionBefore); }
+void UnReAddButtonStyleBase::Redo(Editor2D* editor) { ExchangeLists(editor, selectionAfter); }
+
+} // namespace Sartorine
