@@ -531,7 +531,9 @@ void Library::AddController(Controller* controller)
         currentClothController = cloth;
     else if (auto* wind = dynamic_cast<WindController*>(controller))
         currentWindController = wind;
-    controllers.push_back(controller);
+    // The list owns its controllers: one listed twice would be stepped twice
+    // per sub-step and deleted twice.
+    if (!controllers.Contains(controller)) controllers.push_back(controller);
 }
 
 void Library::RemoveClothController(ClothController* controller)
@@ -654,6 +656,26 @@ void Library::DeleteUnreferencedFabrics()
     for (Fabric* f : doomed) delete f;
 }
 
+namespace {
+
+// An unreferenced style the style list still shows stays: the list holds no
+// reference of its own, and a deleted entry would dangle there.
+template <class Style>
+void DeleteUnreferencedUnlisted(ButtonStyleBaseLibrary& owner, const ButtonStyleBaseLibrary& shown,
+                                Style*& current)
+{
+    std::vector<ButtonStyleBase*> doomed;
+    for (ButtonStyleBase* style : owner)
+        if (style && style->referenceCount == 0 && !shown.Contains(style)) doomed.push_back(style);
+    for (ButtonStyleBase* style : doomed) {
+        owner.elements.erase(std::remove(owner.begin(), owner.end(), style), owner.end());
+        if (current == style) current = nullptr;
+        delete style;
+    }
+}
+
+} // namespace
+
 void Library::DeleteUnreferencedElements()
 {
     // Controllers and patterns first: deleting them releases the render
@@ -662,8 +684,8 @@ void Library::DeleteUnreferencedElements()
     patterns.DeleteUnreferenced();
     seamLinePairs.DeleteUnreferenced();
     DeleteUnreferencedFabrics();
-    buttonHeadStyles.DeleteUnreferenced();
-    buttonHoleStyles.DeleteUnreferenced();
+    DeleteUnreferencedUnlisted(buttonHeadStyles, buttonHeadStyleList, currentButtonHeadStyle);
+    DeleteUnreferencedUnlisted(buttonHoleStyles, buttonHoleStyleList, currentButtonHoleStyle);
     matShapes.DeleteUnreferenced();
     shapes.DeleteUnreferenced();
     materials.DeleteUnreferenced();

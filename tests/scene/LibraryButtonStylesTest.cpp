@@ -145,6 +145,27 @@ TEST_P(ButtonStyles, WithoutAPatternEditorTheStyleIsAddedWithoutARecord)
     EXPECT_EQ(style->referenceCount, 0u);
 }
 
+// The clean-up of unreferenced elements keeps a style the style list still
+// shows (it would dangle there) and deletes it once nothing shows it.
+TEST_P(ButtonStyles, CleanUpKeepsShownStylesWithoutReferences)
+{
+    const Kind& k = GetParam();
+    editor.DetachFromParent(); // no undo record, so no reference
+    ButtonStyleBase* style = k.make();
+    const int id = static_cast<int>(style->id);
+    k.add(style);
+    ASSERT_EQ(style->referenceCount, 0u);
+    gLibrary.DeleteUnreferencedElements();
+    EXPECT_TRUE(IsAlive(id));
+    EXPECT_EQ(Entries(k.shown()), std::vector<ButtonStyleBase*>{style});
+
+    gLibrary.SetButtonStyleList(k.head, ButtonStyleBaseLibrary());
+    gLibrary.DeleteUnreferencedElements();
+    EXPECT_FALSE(IsAlive(id));
+    EXPECT_TRUE(k.all().empty());
+    EXPECT_EQ(k.current(), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(HeadAndHole, ButtonStyles, ::testing::ValuesIn(kKinds),
                          [](const ::testing::TestParamInfo<Kind>& info) {
                              return info.param.head ? "Head" : "Hole";

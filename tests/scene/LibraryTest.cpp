@@ -241,10 +241,11 @@ TEST_F(Document, AddControllerRemembersTheCurrentClothAndWind)
     gLibrary.AddController(cloth);
     EXPECT_EQ(gLibrary.currentWindController, wind);
     EXPECT_EQ(gLibrary.currentClothController, cloth);
-    ASSERT_EQ(gLibrary.controllers.size(), 4u);
+    // Added twice, listed (and later deleted) once.
+    ASSERT_EQ(gLibrary.controllers.size(), 3u);
     EXPECT_EQ(gLibrary.controllers[0], wind);
-    EXPECT_EQ(gLibrary.controllers[1], wind);
-    gLibrary.controllers.erase(gLibrary.controllers.begin()); // listed twice, deleted once
+    EXPECT_EQ(gLibrary.controllers[1], plain);
+    EXPECT_EQ(gLibrary.controllers[2], cloth);
 }
 
 TEST_F(Document, RemoveClothControllerTearsDownItsRenderShapesAndKeepsTheDisplayState)
