@@ -138,6 +138,29 @@ HeaderResult ReadPanHeader(const SideFileStream& in, uint32_t& version, uint32_t
 // Replaces the document's list by the loaded elements: as one undo record
 // that owns them, or (without undo, or without a pattern editor to hold the
 // record) owned by the held list, whose former elements are deleted.
+// Empties the held list. A held element that an undo record still keeps as
+// its former list goes over to that record (the newest one), which deletes it
+// with itself; undoing that step must find it alive. The others are deleted.
+template <typename T, typename Record>
+void ReleaseHeldList(ElementVector<T*>& held)
+{
+    PatternEditor* editor = gLibrary.GetPatternEditor();
+    for (T* item : held) {
+        if (!item) continue;
+        Record* keeper = nullptr;
+        if (editor)
+            for (auto it = editor->undoStack.rbegin(); it != editor->undoStack.rend() && !keeper; ++it) {
+                auto* record = dynamic_cast<Record*>(*it);
+                if (record && record->previousList.Contains(item)) keeper = record;
+            }
+        if (keeper)
+            keeper->ownedItems.push_back(item);
+        else
+            delete item;
+    }
+    held.elements.clear();
+}
+
 template <typename T, typename Record>
 void ReplaceDocumentList(ElementVector<T*>& current, ElementVector<T*>& held,
                          std::vector<std::unique_ptr<T>>& loaded, bool withUndo)
@@ -151,7 +174,7 @@ void ReplaceDocumentList(ElementVector<T*>& current, ElementVector<T*>& held,
     PatternEditor* editor = withUndo ? gLibrary.GetPatternEditor() : nullptr;
     Record* record = editor ? new Record(editor, current, items, selection, selection) : nullptr;
     current.elements.clear();
-    if (!record && !held.empty()) held.Clear(true);
+    if (!record && !held.empty()) ReleaseHeldList<T, Record>(held);
     current.elements = items;
     if (record) {
         editor->AddUndo(record);

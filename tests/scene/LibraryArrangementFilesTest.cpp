@@ -485,6 +485,30 @@ TEST_F(SideFiles, ADiscardedUndoneLoadDeletesOnlyWhatItLoaded)
     EXPECT_TRUE(VstTest::IsAlive(thigh->id));
 }
 
+// A load without undo deletes the held set; an earlier load with undo still
+// keeps that set as what its undo brings back, so the record takes it over.
+TEST_F(SideFiles, HeldPansAnUndoStepStillNeedsSurviveALoadWithoutUndo)
+{
+    Pan* thigh = AddPan("Thigh", 70.0f);
+    const QString path = folder + "/a.pan";
+    ASSERT_TRUE(SavePanFile(path));
+
+    ASSERT_TRUE(LoadPanFile(path, true)); // the record keeps {thigh} as before
+    ASSERT_TRUE(LoadPanFile(path, false)); // deletes the held {thigh}?
+    ASSERT_EQ(editor.undoStack.size(), 1u);
+    EXPECT_TRUE(VstTest::IsAlive(thigh->id));
+    EXPECT_FALSE(gLibrary.heldPans.Contains(thigh));
+
+    editor.undoStack[0]->Undo(&editor);
+    EXPECT_EQ(Pans(), std::vector<Pan*>{thigh});
+    EXPECT_EQ(thigh->name, QString("Thigh"));
+
+    const int id = thigh->id;
+    editor.ClearUndoStack();
+    EXPECT_FALSE(VstTest::IsAlive(id)) << "the record deletes what it took over";
+    EXPECT_TRUE(gLibrary.pans.empty());
+}
+
 TEST_F(SideFiles, ProgressStepsFromFivePercentByEachItem)
 {
     struct Case {
