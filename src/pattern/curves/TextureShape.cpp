@@ -5,6 +5,8 @@
 #include "graphics/Texture.h"
 #include "scene/Library.h"
 
+#include <QFileInfo>
+
 namespace Sartorine {
 
 const char* const TextureShape::CheckImagePath = "Model/Texture/체크/jrsy28_1.jpg";
@@ -14,9 +16,11 @@ TextureShape::TextureShape(const std::vector<Vector2>& positions, Transformer2D*
     InitFromPointsStraight(positions, owner_, true, false, true);
     kind = KindTextureShape;
     owner = owner_;
-    // Program data lives beside the executable, whatever the working folder.
-    texture = gLibrary.AddTextureFromFile(GetApplicationFolder() + QString::fromUtf8(CheckImagePath),
-                                          QString());
+    // The path is relative to the working folder; the program's own data
+    // beside the executable is the fallback, whatever the working folder.
+    const QString path = QString::fromUtf8(CheckImagePath);
+    const QString beside = GetApplicationFolder() + QFileInfo(path).path() + "/";
+    texture = gLibrary.AddTextureFromFile(path, beside);
     if (texture) ++texture->referenceCount;
 }
 

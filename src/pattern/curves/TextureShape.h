@@ -19,7 +19,8 @@ public:
     TextureShape(const std::vector<Vector2>& positions, Transformer2D* owner);
     ~TextureShape() override;
 
-    // The check image, relative to the program folder.
+    // The check image, relative to the working folder (or else the program
+    // folder).
     static const char* const CheckImagePath;
 
     Texture* texture = nullptr; // null when the image could not be loaded

@@ -230,6 +230,7 @@ void Shape2D::BuildOutlineLines(const std::vector<Vector2>& positions, const std
     }
     points.elements.resize(out);
     points.UpdateIndices();
+    lines.UpdateIndices();
 
     if (referenceShape) {
         const Vector2 t(referenceShape->matrix[6], referenceShape->matrix[7]);
@@ -274,6 +275,8 @@ void Shape2D::CopyFrom(Shape2D& source, bool mirrorX, const Vector2& offset,
 
     points.CopyFrom(source.points);
     lines.CopyFrom(source.lines, &points);
+    points.UpdateIndices();
+    lines.UpdateIndices();
 
     HoveredPosition = source.HoveredPosition;
     HoveredParameter = source.HoveredParameter;

@@ -145,6 +145,8 @@ void Shape2D::TakeOutline(PointList& newPoints, LineList& newLines)
     lines.elements = std::move(newLines.elements);
     newLines.elements.clear();
     lines.points = &points;
+    points.UpdateIndices();
+    lines.UpdateIndices();
 }
 
 bool Shape2D::Write(FILE* file)
