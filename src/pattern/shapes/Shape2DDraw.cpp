@@ -148,7 +148,7 @@ void Shape2D::DrawInColour(const Vector3& c, float width, int flags)
 
 void Shape2D::DrawSketchStroke(const Vector3& c, float thickness, int flags)
 {
-    glColor3f(c.x, c.y, c.z);
+    // Every line and point sets its own colour.
     const bool dotted = LineType == 1;
     if (dotted) {
         glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
