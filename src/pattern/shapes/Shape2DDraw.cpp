@@ -29,10 +29,11 @@ constexpr Vector3 kSelectedShapeColour(1.0f, 0.6f, 0.1f);
 constexpr Vector3 kTapedLineColour(1.0f, 0.35f, 0.0f);
 constexpr Vector3 kSelectedTapedLineColour(0.96f, 0.59f, 0.0f);
 
-int ToByte(float component)
-{
-    return std::clamp(static_cast<int>(component * 255.0f), 0, 255);
-}
+// Colours can come from files: anything outside 0..1 (or not a number) is
+// pinned to the nearest end before it is scaled.
+float Unit(float component) { return component > 0.0f ? std::min(component, 1.0f) : 0.0f; }
+
+int ToByte(float component) { return static_cast<int>(Unit(component) * 255.0f); }
 
 // Selected as the scene tree marks it or through its points and lines.
 bool ShownSelected(Shape2D& shape) { return shape.IsSelected() || shape.HasSelection(false); }
@@ -207,8 +208,9 @@ void Shape2D::DrawPainter(QPainter* painter, int highlight)
     painter->restore();
 }
 
-void Shape2D::DrawOutlinePainter(QPainter& painter, const Vector3& c)
+void Shape2D::DrawOutlinePainter(QPainter& painter, const Vector3& colour)
 {
+    const Vector3 c(Unit(colour.x), Unit(colour.y), Unit(colour.z));
     const unsigned k = lines.GetPolylinePointCount();
     if (k > 0) {
         std::vector<QPointF> polyline(k);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace Sartorine;
 
 TEST(ShapeDrawPainter, OutlineThroughTheWorldMatrixInTheHighlightColour)
@@ -39,4 +41,15 @@ TEST(ShapeDrawPainter, OutlineThroughTheWorldMatrixInTheHighlightColour)
         EXPECT_EQ(image.pixelColor(30, 20), c.expected);
         EXPECT_EQ(image.pixelColor(30, 40), QColor(Qt::black));
     }
+
+    // A colour from a file outside 0..1, or not a number, is pinned.
+    Shape2D odd({{0.5f, 0.5f}, {40.5f, 0.5f}}, nullptr, false, false, false);
+    odd.matrix[7] = 20;
+    odd.Color = Vector3(1e30f, std::nanf(""), -5.0f);
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    odd.DrawPainter(&painter, 0);
+    painter.end();
+    EXPECT_EQ(image.pixelColor(20, 20), QColor(255, 0, 0));
 }
