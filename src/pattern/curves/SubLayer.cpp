@@ -49,8 +49,8 @@ bool SubLayer::GetCentres(Vector2& c1, Vector2& c2) const
     if (!first || !second) return false;
     first->UpdateBoundingBox(true);
     second->UpdateBoundingBox(true);
-    c1 = first->GetBoundingBoxCenter();
-    c2 = second->GetBoundingBoxCenter();
+    c1 = first->GetBoxCentre();
+    c2 = second->GetBoxCentre();
     return true;
 }
 

@@ -5,6 +5,7 @@
 // the simulation. GUI thread only.
 #pragma once
 
+#include "pattern/curves/DummyShape2D.h"
 #include "pattern/curves/GrainLine.h"
 #include "pattern/pieces/FabricShape2D.h"
 
@@ -27,6 +28,10 @@ public:
     SymmetricElement* GetTwin() override;
 
     Shape2DList innerShapes;
+    // The current dummy shapes, and every dummy shape of the pattern (owning
+    // once filled).
+    DummyShape2DList dummyShapes;
+    DummyShape2DList ownedDummyShapes;
     ClothController* clothController = nullptr;
     GrainLine grainLine;
 };

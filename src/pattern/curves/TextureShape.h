@@ -1,0 +1,29 @@
+// TextureShape: a straight-edged shape that shows a check image, made by the
+// pattern editor's texture tool. Held by its pattern; holds one reference on
+// its texture, which the document store owns. GUI thread, GL context current
+// while it is built and destroyed.
+#pragma once
+
+#include "pattern/shapes/Shape2D.h"
+
+#include <vector>
+
+namespace Sartorine {
+
+class Texture;
+
+class TextureShape : public Shape2D {
+public:
+    // A closed outline through the positions (world positions kept under the
+    // owner); the check image loads through the document store.
+    TextureShape(const std::vector<Vector2>& positions, Transformer2D* owner);
+    ~TextureShape() override;
+
+    // The check image, relative to the working folder (or else the program
+    // folder).
+    static const char* const CheckImagePath;
+
+    Texture* texture = nullptr; // null when the image could not be loaded
+};
+
+} // namespace Sartorine

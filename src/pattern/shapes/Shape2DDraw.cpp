@@ -1,0 +1,229 @@
+// Drawing of a shape: GL in the 2D window by display-state code, and through
+// a QPainter for printing and image export.
+#include <GL/glew.h>
+
+#include "pattern/pieces/Pattern.h"
+#include "pattern/shapes/DisplayState2D.h"
+#include "pattern/shapes/Shape2D.h"
+#include "scene/ColorScheme.h"
+
+#include <QPainter>
+#include <QPen>
+#include <QPointF>
+#include <QTransform>
+
+#include <algorithm>
+#include <vector>
+
+namespace Sartorine {
+
+namespace {
+
+// Scheme colours of the outline drawing.
+const Vector3& Blue() { return SchemeColors[11]; }
+const Vector3& Yellow() { return SchemeColors[12]; }
+const Vector3& Green() { return SchemeColors[19]; }
+const Vector3& Cyan() { return SchemeColors[20]; }
+
+constexpr Vector3 kSelectedShapeColour(1.0f, 0.6f, 0.1f);
+constexpr Vector3 kTapedLineColour(1.0f, 0.35f, 0.0f);
+constexpr Vector3 kSelectedTapedLineColour(0.96f, 0.59f, 0.0f);
+
+// Colours can come from files: anything outside 0..1 (or not a number) is
+// pinned to the nearest end before it is scaled.
+float Unit(float component) { return component > 0.0f ? std::min(component, 1.0f) : 0.0f; }
+
+int ToByte(float component) { return static_cast<int>(Unit(component) * 255.0f); }
+
+// Selected as the scene tree marks it or through its points and lines.
+bool ShownSelected(Shape2D& shape) { return shape.IsSelected() || shape.HasSelection(false); }
+
+bool AnyInnerShapeSelected(Shape2D& shape)
+{
+    auto* pattern = dynamic_cast<Pattern*>(&shape);
+    if (!pattern) return false;
+    for (Shape2D* inner : pattern->innerShapes)
+        if (inner && ShownSelected(*inner)) return true;
+    return false;
+}
+
+} // namespace
+
+void Shape2D::Draw(int code, int flags, const Vector3& colour)
+{
+    if (!Visible) return;
+    glPushAttrib(GL_CURRENT_BIT | GL_POINT_BIT | GL_LINE_BIT | GL_POLYGON_BIT | GL_ENABLE_BIT);
+    glPushMatrix();
+    // The local matrix: a child shape draws inside its parent's matrix.
+    const Matrix3& m = matrix;
+    const GLfloat local[16] = {m[0], m[1], 0, 0, m[3], m[4], 0, 0, 0, 0, 1, 0, m[6], m[7], 0, 1};
+    glMultMatrixf(local);
+    if (HidePoints) flags &= ~DrawPointsFlag;
+
+    const Vector3 lighter(0.3f, 0.3f, 0.3f);
+    switch (code) {
+    case 0:
+        if (flags & CallerColourFlag) {
+            DrawOutline(colour, 1.0f, flags, false, false, true);
+        } else {
+            DrawOutline(Color, 1.0f, flags, false, false, false);
+        }
+        break;
+    case 1:
+        DrawOutline(Color + lighter, 1.0f, flags, false, false, false);
+        break;
+    case 2:
+        DrawOutline(Color + Vector3(0.2f, 0.2f, 0.2f), 1.0f, flags, false, true, true);
+        break;
+    case 3:
+        DrawOutline(Color + Vector3(0.0f, 0.0f, 0.3f), 1.0f, flags, false, true, true);
+        break;
+    case 5:
+    case 6:
+        DrawOutline(Color, 1.0f, flags, true, false, true);
+        break;
+    case 7:
+        DrawSketchStroke(Vector3(StrokeColor[0], StrokeColor[1], StrokeColor[2]), StrokeWidth,
+                         flags);
+        break;
+    case 8:
+        DrawInColour(colour, 1.0f, flags);
+        break;
+    default: {
+        const bool selectedShape = ShownSelected(*this);
+        DrawOutline(selectedShape ? kSelectedShapeColour : Color, selectedShape ? 2.0f : 1.0f,
+                    flags, false, false, false);
+        break;
+    }
+    }
+    glPopMatrix();
+    glPopAttrib();
+}
+
+void Shape2D::DrawOutline(const Vector3& c, float width, int flags, bool smallPoints,
+                          bool linesInColour, bool pointsInColour)
+{
+    const float g = kind == KindPattern ? 0.6f : 0.5f;
+    const Vector3 grey(g, g, g);
+    DisplayState2D state;
+
+    DisplayStatePointLine& lineStyle = state.LineStyle;
+    lineStyle.flags = flags;
+    lineStyle.colours[0] = Locked ? grey : c;
+    lineStyle.sizes[0] = width;
+    const Vector3 stateColours[3] = {Yellow(), Blue(), Yellow()};
+    for (int i = 1; i <= 3; ++i) {
+        lineStyle.colours[i] = Locked ? grey : linesInColour ? c : stateColours[i - 1];
+        lineStyle.sizes[i] = Locked || linesInColour ? width : 2.0f;
+    }
+    lineStyle.colours[DisplayStatePointLine::SeamTaping] = kTapedLineColour;
+    lineStyle.colours[DisplayStatePointLine::SeamTapingSelected] = kSelectedTapedLineColour;
+
+    DisplayStatePointLine& pointStyle = state.PointStyle;
+    pointStyle.flags = flags;
+    pointStyle.colours[0] = Locked ? grey : c;
+    for (int i = 1; i <= 3; ++i)
+        pointStyle.colours[i] = Locked ? grey : pointsInColour ? c : stateColours[i - 1];
+    const float pointSize = Locked ? 1.0f : smallPoints ? 3.0f : 6.0f;
+    for (float& s : pointStyle.sizes) s = pointSize;
+
+    // A pattern whose inner shape is selected stands out in its normal state.
+    if (kind == KindPattern && AnyInnerShapeSelected(*this)) {
+        lineStyle.colours[0] = Blue();
+        pointStyle.colours[0] = Blue();
+        lineStyle.sizes[0] = 2.0f;
+    }
+    DrawPointsAndLines(state);
+}
+
+void Shape2D::DrawInColour(const Vector3& c, float width, int flags)
+{
+    DisplayState2D state;
+    for (DisplayStatePointLine* style : {&state.PointStyle, &state.LineStyle}) {
+        style->flags = flags;
+        for (float& s : style->sizes) s = width;
+        for (Vector3& colour : style->colours) colour = c;
+    }
+    DrawPointsAndLines(state);
+}
+
+void Shape2D::DrawSketchStroke(const Vector3& c, float thickness, int flags)
+{
+    // Every line and point sets its own colour.
+    const bool dotted = LineType == 1;
+    if (dotted) {
+        glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
+        glEnable(GL_LINE_STIPPLE);
+        glLineStipple(4, 0xAAAA);
+    }
+    DisplayState2D state;
+    DisplayStatePointLine& lineStyle = state.LineStyle;
+    lineStyle.flags = flags;
+    lineStyle.colours[0] = c;
+    lineStyle.sizes[0] = thickness;
+    DisplayStatePointLine& pointStyle = state.PointStyle;
+    pointStyle.flags = flags;
+    pointStyle.colours[0] = c;
+    for (int i = 1; i <= 3; ++i) {
+        lineStyle.colours[i] = Green();
+        lineStyle.sizes[i] = thickness + 2.0f;
+        pointStyle.colours[i] = Cyan();
+    }
+    lineStyle.colours[DisplayStatePointLine::SeamTaping] = Vector3();
+    lineStyle.colours[DisplayStatePointLine::SeamTapingSelected] = Vector3();
+    for (float& s : pointStyle.sizes) s = 6.0f;
+
+    for (const Line* line : lines)
+        if (line) line->DrawGL(lineStyle);
+    if (dotted) glPopAttrib();
+    if ((pointStyle.flags & DrawPointsFlag) && !SelectWholeOnly)
+        for (const Point* p : points)
+            if (p) p->DrawGL(pointStyle);
+}
+
+void Shape2D::DrawPointsAndLines(const DisplayState2D& state)
+{
+    for (const Line* line : lines)
+        if (line) line->DrawGL(state.LineStyle);
+    if (state.PointStyle.flags & DrawPointsFlag)
+        for (const Point* p : points)
+            if (p) p->DrawGL(state.PointStyle);
+}
+
+void Shape2D::DrawPainter(QPainter* painter, int highlight)
+{
+    if (!Visible || !painter) return;
+    painter->save();
+    const Matrix3 w = GetWorldMatrix();
+    painter->setTransform(QTransform(w[0], w[1], w[3], w[4], w[6], w[7]), true);
+    Vector3 c = Color;
+    if (highlight == 2) {
+        c = c + Vector3(0.4f, 0.4f, 0.4f);
+    } else if (highlight == 3) {
+        c.z += 0.3f;
+    } else if (highlight != 0) {
+        c = c + Vector3(0.3f, 0.3f, 0.3f);
+    }
+    DrawOutlinePainter(*painter, c);
+    painter->restore();
+}
+
+void Shape2D::DrawOutlinePainter(QPainter& painter, const Vector3& colour)
+{
+    const Vector3 c(Unit(colour.x), Unit(colour.y), Unit(colour.z));
+    const unsigned k = lines.GetPolylinePointCount();
+    if (k > 0) {
+        std::vector<QPointF> polyline(k);
+        lines.FillPolyline(polyline.data());
+        painter.setPen(QPen(QColor(ToByte(c.x), ToByte(c.y), ToByte(c.z), 255)));
+        if (lines.IsClosed()) {
+            painter.drawPolygon(polyline.data(), int(k), Qt::OddEvenFill);
+        } else {
+            painter.drawPolyline(polyline.data(), int(k));
+        }
+    }
+    for (const Point* p : points)
+        if (p) p->DrawPainter(painter, c);
+}
+
+} // namespace Sartorine

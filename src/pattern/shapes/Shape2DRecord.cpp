@@ -1,0 +1,280 @@
+// The shape record of the garment file (binary from version 50, text before)
+// and the record of a shape list.
+#include "core/RecordStream.h"
+#include "pattern/pieces/Pattern.h"
+#include "pattern/shapes/Shape2D.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace Sartorine {
+
+namespace {
+
+// The record fields besides the outline and the memos, read into a copy so
+// that a damaged record leaves the shape as it was.
+struct ShapeFields {
+    bool isHole = false;
+    bool foldRendering = true;
+    float foldStrength = 1.0f;
+    float foldAngleSine = 0.0f;
+    std::vector<int32_t> bendingWings;
+    float strokeWidth = 1.0f;
+    float strokeColor[4] = {0, 0, 0, 0};
+    int32_t lineType = 0;
+    bool selectWholeOnly = false;
+    bool isCommentLeader = false;
+    uint32_t commentIndex = 0;
+};
+
+ShapeFields FieldsOf(const Shape2D& s)
+{
+    ShapeFields f;
+    f.isHole = s.IsHole;
+    f.foldRendering = s.FoldRendering;
+    f.foldStrength = s.FoldStrength;
+    f.foldAngleSine = s.FoldAngleSine;
+    f.bendingWings = s.BendingWingIndices;
+    f.strokeWidth = s.StrokeWidth;
+    for (int i = 0; i < 4; ++i) f.strokeColor[i] = s.StrokeColor[i];
+    f.lineType = s.LineType;
+    f.selectWholeOnly = s.SelectWholeOnly;
+    f.isCommentLeader = s.IsCommentLeader;
+    f.commentIndex = s.CommentIndex;
+    return f;
+}
+
+// A stored wing index plus the caller's offset; false when the sum leaves
+// the 32-bit range.
+bool ShiftedWing(int64_t stored, int offset, int32_t& out)
+{
+    const int64_t v = stored + offset;
+    if (v < INT32_MIN || v > INT32_MAX) return false;
+    out = static_cast<int32_t>(v);
+    return true;
+}
+
+bool ReadHeadBinary(FILE* file, ShapeFields& f, int offset)
+{
+    RecordReader in(file);
+    uint32_t count = 0;
+    if (!in.ReadBool(f.isHole) || !in.ReadBool(f.foldRendering) || !in.ReadFloat(f.foldStrength) ||
+        !in.ReadFloat(f.foldAngleSine) || !in.ReadU32(count) || !in.CanHold(count, 4))
+        return false;
+    f.bendingWings.clear();
+    f.bendingWings.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        int32_t stored = 0, shifted = 0;
+        if (!in.ReadI32(stored) || !ShiftedWing(stored, offset, shifted)) return false;
+        f.bendingWings.push_back(shifted);
+    }
+    return true;
+}
+
+bool ReadHeadText(FILE* file, unsigned version, ShapeFields& f, int offset)
+{
+    float r, g, b;
+    int value = 0;
+    if (std::fscanf(file, " Color: %f %f %f", &r, &g, &b) != 3) return false;
+    if (std::fscanf(file, " IsHole: %d", &value) != 1) return false;
+    f.isHole = value != 0;
+    if (version >= 43) {
+        if (std::fscanf(file, " Folded: %d", &value) != 1) return false;
+        f.foldRendering = value != 0;
+    }
+    if (version >= 34) {
+        int count = -1;
+        if (std::fscanf(file, " Bending %f %f", &f.foldStrength, &f.foldAngleSine) != 2 ||
+            std::fscanf(file, " BendingWingIndexCount: %d", &count) != 1 || count < 0)
+            return false;
+        // Each index takes at least two characters ("0 ").
+        if (!RecordReader(file).CanHold(uint64_t(count), 2)) return false;
+        f.bendingWings.clear();
+        f.bendingWings.reserve(size_t(count));
+        for (int i = 0; i < count; ++i) {
+            int stored = 0;
+            int32_t shifted = 0;
+            if (std::fscanf(file, " %d", &stored) != 1 || !ShiftedWing(stored, offset, shifted))
+                return false;
+            f.bendingWings.push_back(shifted);
+        }
+    }
+    if (version <= 37) f.foldStrength = 1.0f;
+    if (version <= 30 && std::fscanf(file, " ModifMode: %d", &value) != 1) return false;
+    return true;
+}
+
+// Fields 11 to 18 of the binary record.
+bool ReadTailBinary(FILE* file, unsigned version, ShapeFields& f)
+{
+    RecordReader in(file);
+    uint32_t count = 0;
+    // Shapes hold no outer-line stitches or thick lines yet: a record that
+    // carries some cannot be taken over whole and is refused.
+    if (version >= 76 && (!in.ReadU32(count) || count != 0)) return false;
+    if (version >= 228 && (!in.ReadU32(count) || count != 0)) return false;
+    if (version >= 83) {
+        if (!in.ReadFloat(f.strokeWidth)) return false;
+        for (float& c : f.strokeColor)
+            if (!in.ReadFloat(c)) return false;
+        if (!in.ReadI32(f.lineType) || !in.ReadBool(f.selectWholeOnly)) return false;
+    }
+    if (version >= 87) {
+        if (!in.ReadBool(f.isCommentLeader)) return false;
+        if (f.isCommentLeader && !in.ReadU32(f.commentIndex)) return false;
+    }
+    return true;
+}
+
+// Smallest binary shape record: the head without wings, the matrix and two
+// empty list counts.
+constexpr uint64_t kSmallestShapeRecord = 14 + 36 + 4 + 4;
+// Smallest text shape block: an index line and the shortest head.
+constexpr uint64_t kSmallestShapeText = 16;
+
+} // namespace
+
+void Shape2D::TakeOutline(PointList& newPoints, LineList& newLines)
+{
+    HoveredPoint = nullptr;
+    HoveredLine = nullptr;
+    lines.Clear(true);
+    points.Clear(true);
+    points.elements = std::move(newPoints.elements);
+    newPoints.elements.clear();
+    lines.elements = std::move(newLines.elements);
+    newLines.elements.clear();
+    lines.points = &points;
+    points.UpdateIndices();
+    lines.UpdateIndices();
+}
+
+bool Shape2D::Write(FILE* file)
+{
+    if (!file) return false;
+    points.UpdateIndices();
+    lines.UpdateIndices();
+    RecordWriter out(file);
+    out.WriteBool(IsHole);
+    out.WriteBool(FoldRendering);
+    out.WriteFloat(FoldStrength);
+    out.WriteFloat(FoldAngleSine);
+    out.WriteU32(static_cast<uint32_t>(BendingWingIndices.size()));
+    for (int32_t w : BendingWingIndices) out.WriteI32(w);
+    for (int i = 0; i < 9; ++i) out.WriteFloat(matrix[i]);
+    if (!out.Ok() || !points.WriteBinary(file) || !lines.WriteBinary(file) || !Memos.Write(file))
+        return false;
+    RecordWriter tail(file);
+    tail.WriteU32(0); // outer-line stitches
+    tail.WriteU32(0); // thick lines
+    tail.WriteFloat(StrokeWidth);
+    for (float c : StrokeColor) tail.WriteFloat(c);
+    tail.WriteI32(LineType);
+    tail.WriteBool(SelectWholeOnly);
+    tail.WriteBool(IsCommentLeader);
+    if (IsCommentLeader) tail.WriteU32(CommentIndex);
+    return tail.Ok();
+}
+
+bool Shape2D::Read(FILE* file, unsigned version, Pattern* pattern, const QString& folder,
+                   int bendingOffset)
+{
+    (void)folder;
+    if (!file) return false;
+    ShapeFields f = FieldsOf(*this);
+    const Matrix3 oldMatrix = matrix;
+    Matrix3 readMatrix;
+    if (version >= 50) {
+        if (!ReadHeadBinary(file, f, bendingOffset)) return false;
+        RecordReader in(file);
+        for (int i = 0; i < 9; ++i)
+            if (!in.ReadFloat(readMatrix[i])) return false;
+    } else {
+        if (!ReadHeadText(file, version, f, bendingOffset)) return false;
+        std::fscanf(file, " ");
+        const bool ok = ReadTransform(file, version);
+        readMatrix = matrix;
+        matrix = oldMatrix;
+        if (!ok) return false;
+    }
+
+    PointList newPoints(true);
+    LineList newLines;
+    newLines.ownsElements = true;
+    MemoList newMemos;
+    const int ownerId = pattern ? pattern->id : 0;
+    if (!newPoints.Read(file, version) || !newLines.Read(file, version, newPoints, ownerId) ||
+        !newMemos.Read(file, version, pattern, this))
+        return false;
+    if (version >= 50 && !ReadTailBinary(file, version, f)) return false;
+
+    UpdateLevel = 0;
+    IsHole = f.isHole;
+    FoldRendering = f.foldRendering;
+    FoldStrength = f.foldStrength;
+    FoldAngleSine = f.foldAngleSine;
+    BendingWingIndices = std::move(f.bendingWings);
+    matrix = readMatrix;
+    TakeOutline(newPoints, newLines);
+    for (auto& memo : newMemos.memos) Memos.memos.push_back(std::move(memo));
+    StrokeWidth = f.strokeWidth;
+    for (int i = 0; i < 4; ++i) StrokeColor[i] = f.strokeColor[i];
+    LineType = f.lineType;
+    SelectWholeOnly = f.selectWholeOnly;
+    IsCommentLeader = f.isCommentLeader;
+    CommentIndex = f.commentIndex;
+    ResetColor();
+    UpdateGeometry(true);
+    return true;
+}
+
+void Shape2DList::Draw(int code, int flags)
+{
+    for (Shape2D* shape : elements)
+        if (shape) shape->Draw(code, flags, Vector3());
+}
+
+bool Shape2DList::Write(FILE* file) const
+{
+    RecordWriter out(file);
+    out.WriteU32(static_cast<uint32_t>(elements.size()));
+    if (!out.Ok()) return false;
+    for (Shape2D* shape : elements)
+        if (!shape || !shape->Write(file)) return false;
+    return true;
+}
+
+bool Shape2DList::Read(FILE* file, unsigned version, Pattern* pattern, const QString& folder,
+                       int bendingOffset)
+{
+    if (!file) return false;
+    uint64_t count = 0;
+    if (version <= 49) {
+        int n = -1;
+        if (std::fscanf(file, " ShapeCount: %d", &n) != 1 || n < 0) return false;
+        count = uint64_t(n);
+        if (!RecordReader(file).CanHold(count, kSmallestShapeText)) return false;
+    } else {
+        RecordReader in(file);
+        uint32_t n = 0;
+        if (!in.ReadU32(n) || !in.CanHold(n, kSmallestShapeRecord)) return false;
+        count = n;
+    }
+    std::vector<std::unique_ptr<Shape2D>> read;
+    read.reserve(size_t(count));
+    for (uint64_t i = 0; i < count; ++i) {
+        int number = 0;
+        if (version <= 49 && std::fscanf(file, " Shape[%d]", &number) != 1) return false;
+        auto shape = std::make_unique<Shape2D>();
+        if (!shape->Read(file, version, pattern, folder, bendingOffset)) return false;
+        read.push_back(std::move(shape));
+    }
+    for (auto& shape : read) {
+        Shape2D* s = shape.release();
+        push_back(s);
+        if (pattern) pattern->AddChild(s);
+    }
+    return true;
+}
+
+} // namespace Sartorine

@@ -1,0 +1,129 @@
+#include <GL/glew.h>
+
+#include "pattern/curves/DummyShape2D.h"
+#include "pattern/shapes/Shape2D.h"
+#include "scene/ColorScheme.h"
+#include "support/GLTestContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+using namespace Sartorine;
+
+namespace {
+
+// A square whose sides run along pixel centres: x and y from 10.5 to 50.5,
+// centred, so the drawing goes through the shape's own matrix.
+std::unique_ptr<Shape2D> Square()
+{
+    FillColorScheme();
+    return std::make_unique<Shape2D>(
+        std::vector<Vector2>{{10.5f, 10.5f}, {50.5f, 10.5f}, {50.5f, 50.5f}, {10.5f, 50.5f}}, nullptr,
+        true, false, true);
+}
+
+bool Near(const QColor& got, const Vector3& want)
+{
+    auto close = [](int a, float b) { return std::abs(a - int(std::min(b, 1.0f) * 255.0f + 0.5f)) <= 1; };
+    return close(got.red(), want.x) && close(got.green(), want.y) && close(got.blue(), want.z);
+}
+
+const Vector3 kInner(0.55f, 0.2f, 0.2f);
+const Vector3 kCaller(0.0f, 0.8f, 0.4f);
+constexpr int kPointsFlag = Shape2D::DrawPointsFlag;
+
+} // namespace
+
+TEST(ShapeDrawGL, LineColourByCode)
+{
+    VstTest::GLTestContext gl(64, 64);
+    ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
+    struct Case {
+        const char* name;
+        int code;
+        int flags;
+        bool selectPoint;
+        Vector3 expected;
+    };
+    const Case cases[] = {
+        {"0: own colour", 0, 0, false, kInner},
+        {"0 with the caller flag", 0, Shape2D::CallerColourFlag, false, kCaller},
+        {"1: lighter", 1, 0, false, kInner + Vector3(0.3f, 0.3f, 0.3f)},
+        {"2: lighter", 2, 0, false, kInner + Vector3(0.2f, 0.2f, 0.2f)},
+        {"3: bluer", 3, 0, false, kInner + Vector3(0, 0, 0.3f)},
+        {"6: own colour", 6, 1, false, kInner},
+        {"7: stroke colour", 7, 0, false, Vector3(50 / 255.0f, 5 / 255.0f, 105 / 255.0f)},
+        {"8: caller colour", 8, 0, false, kCaller},
+        {"9 draws like 4", 9, 0, false, kInner},
+        {"4 of a selected shape", 4, 0, true, Vector3(1.0f, 0.6f, 0.1f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto shape = Square();
+        shape->points[2]->selected = c.selectPoint;
+        gl.BeginFrame(Qt::black);
+        glColor3f(0.25f, 0.25f, 0.25f);
+        glLineWidth(1.0f);
+        shape->Draw(c.code, c.flags, kCaller);
+        EXPECT_TRUE(Near(gl.PixelAt(30, 10), c.expected)) << gl.PixelAt(30, 10).name().toStdString();
+        EXPECT_TRUE(Near(gl.PixelAt(50, 30), c.expected));
+        EXPECT_EQ(gl.PixelAt(30, 30), QColor(Qt::black));
+        GLfloat current[4], width = 0, modelview[16];
+        glGetFloatv(GL_CURRENT_COLOR, current);
+        glGetFloatv(GL_LINE_WIDTH, &width);
+        glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+        EXPECT_FLOAT_EQ(current[0], 0.25f);
+        EXPECT_FLOAT_EQ(width, 1.0f);
+        EXPECT_FLOAT_EQ(modelview[12], 0.0f);
+    }
+}
+
+// Point markers come only with the points flag, and never for a shape that
+// hides its points, whatever the code.
+TEST(ShapeDrawGL, HiddenShapesAndHiddenPoints)
+{
+    VstTest::GLTestContext gl(64, 64);
+    ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
+    struct Case {
+        int code;
+        bool hidePoints;
+        bool visible;
+        bool markerExpected;
+        bool lineExpected;
+    };
+    const Case cases[] = {
+        {0, false, true, true, true}, {0, true, true, false, true}, {6, false, true, true, true},
+        {6, true, true, false, true}, {7, false, true, true, true}, {7, true, true, false, true},
+        {0, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << (c.hidePoints ? " hiding points" : "")
+                                        << (c.visible ? "" : " invisible"));
+        auto shape = Square();
+        shape->HidePoints = c.hidePoints;
+        shape->Visible = c.visible;
+        gl.BeginFrame(Qt::black);
+        shape->Draw(c.code, kPointsFlag, kCaller);
+        // Beside the corner at (10.5, 10.5), off every line: only a marker
+        // (3 pixels wide at least) reaches it.
+        EXPECT_EQ(gl.PixelAt(9, 11) != QColor(Qt::black), c.markerExpected);
+        EXPECT_EQ(gl.PixelAt(30, 10) != QColor(Qt::black), c.lineExpected);
+    }
+}
+
+TEST(ShapeDrawGL, DummyShapesDrawInTheirOwnColourWithoutPoints)
+{
+    VstTest::GLTestContext gl(64, 64);
+    ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
+    FillColorScheme();
+    DummyShape2DList list(true);
+    list.push_back(new DummyShape2D({{10.5f, 10.5f}, {50.5f, 10.5f}, {50.5f, 50.5f}}, {0, 0, 0},
+                                    nullptr, 1, true));
+    list[0]->HidePoints = false; // DrawAll asks for no points anyway
+    gl.BeginFrame(Qt::black);
+    list.DrawAll();
+    EXPECT_TRUE(Near(gl.PixelAt(30, 10), Vector3(127 / 255.0f, 117 / 255.0f, 188 / 255.0f)));
+    EXPECT_EQ(gl.PixelAt(9, 11), QColor(Qt::black));
+}

@@ -1,0 +1,117 @@
+// Shape records written by hand for a given file version: the binary record
+// with each version-gated block present or not, and the text record of old
+// files. Shared by the shape and dummy shape suites.
+#pragma once
+
+#include "core/Vector2.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace ShapeTest {
+
+struct Bytes {
+    std::string data;
+    Bytes& U8(uint8_t v)
+    {
+        data.push_back(char(v));
+        return *this;
+    }
+    Bytes& U32(uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i) data.push_back(char((v >> (8 * i)) & 0xff));
+        return *this;
+    }
+    Bytes& I32(int32_t v) { return U32(uint32_t(v)); }
+    Bytes& F32(float f)
+    {
+        uint32_t v;
+        std::memcpy(&v, &f, 4);
+        return U32(v);
+    }
+    Bytes& Text(const std::string& s)
+    {
+        data += s;
+        return *this;
+    }
+};
+
+// The fields of a shape record without lines; points are plain corners.
+struct ShapeRecord {
+    bool isHole = true;
+    bool folded = false;
+    float foldStrength = 0.5f;
+    float foldAngleSine = 0.25f;
+    std::vector<int32_t> wings{3, 4};
+    Sartorine::Vector2 translation{7, 8};
+    std::vector<Sartorine::Vector2> points{{0, 0}, {10, 0}};
+    std::string memoText = "memo";
+    float strokeWidth = 2.5f;
+    float strokeColor[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+    int32_t lineType = 1;
+    bool selectWholeOnly = true;
+    bool commentLeader = true;
+    uint32_t commentIndex = 9;
+
+    std::string Binary(unsigned v) const
+    {
+        Bytes b;
+        b.U8(isHole).U8(folded).F32(foldStrength).F32(foldAngleSine).U32(uint32_t(wings.size()));
+        for (int32_t w : wings) b.I32(w);
+        const float m[9] = {1, 0, 0, 0, 1, 0, translation.x, translation.y, 1};
+        for (float f : m) b.F32(f);
+        b.U32(uint32_t(points.size()));
+        for (const auto& p : points) {
+            b.F32(p.x).F32(p.y);
+            if (v >= 91) b.U32(0);
+        }
+        b.U32(0); // lines
+        if (v >= 53) {
+            b.U32(1).U32(uint32_t(memoText.size())).Text(memoText);
+            b.F32(1).F32(2).F32(0.25f).F32(0.5f).I32(-1);
+        }
+        if (v >= 76) b.U32(0);  // outer-line stitches
+        if (v >= 228) b.U32(0); // thick lines
+        if (v >= 83) {
+            b.F32(strokeWidth);
+            for (float c : strokeColor) b.F32(c);
+            b.I32(lineType).U8(selectWholeOnly);
+        }
+        if (v >= 87) {
+            b.U8(commentLeader);
+            if (commentLeader) b.U32(commentIndex);
+        }
+        return b.data;
+    }
+
+    // The outline part of the text records: transform, points, no lines.
+    std::string TextOutline() const
+    {
+        std::string s = "Transformer: 1 0 " + std::to_string(int(translation.x)) + " 0 1 " +
+                        std::to_string(int(translation.y)) + "\n";
+        s += "PointCount: " + std::to_string(points.size()) + "\n";
+        for (const auto& p : points)
+            s += std::to_string(int(p.x)) + " " + std::to_string(int(p.y)) + " ";
+        s += "\nLineCount: 0\n";
+        return s;
+    }
+
+    // The text shape record of version v (up to 49).
+    std::string Text(unsigned v) const
+    {
+        std::string s = "Color: 0.9 0.9 0.9\n";
+        s += std::string("IsHole: ") + (isHole ? "1" : "0") + "\n";
+        if (v >= 43) s += std::string("Folded: ") + (folded ? "1" : "0") + "\n";
+        if (v >= 34) {
+            s += "Bending 0.5 0.25\nBendingWingIndexCount: " + std::to_string(wings.size()) + "\n";
+            for (int32_t w : wings) s += std::to_string(w) + " ";
+            s += "\n";
+        }
+        if (v <= 30) s += "ModifMode: 2\n";
+        return s + TextOutline();
+    }
+};
+
+} // namespace ShapeTest
