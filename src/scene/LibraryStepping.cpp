@@ -6,6 +6,8 @@
 #include "scene/WindController.h"
 
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 
 namespace Sartorine {
@@ -55,7 +57,10 @@ void Library::PlanSubSteps(float& dt, uint32_t& count, float& stepEndTime)
                 dt = span;
                 count = 1;
             } else {
-                count = static_cast<uint32_t>(span / base);
+                // A ratio past the unsigned range (a far frame time of a
+                // damaged cache) saturates instead of overflowing.
+                const float ratio = span / base;
+                count = ratio >= 4294967296.0f ? UINT32_MAX : static_cast<uint32_t>(ratio);
                 dt = span / static_cast<float>(count);
             }
         } else {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <ostream>
 #include <vector>
 
 using namespace Sartorine;
@@ -68,6 +69,8 @@ struct StepCase {
     float after;
     bool loopAfter;
 };
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+
 
 class Steps : public ::testing::TestWithParam<StepCase> {};
 

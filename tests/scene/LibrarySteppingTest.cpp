@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <ostream>
 #include <vector>
 
 using namespace Sartorine;
@@ -160,6 +161,8 @@ struct PlanCase {
     uint32_t count;
     float stepEnd;
 };
+void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.name; }
+
 
 class PlanSubStepsTest : public Stepping, public ::testing::WithParamInterface<PlanCase> {};
 
