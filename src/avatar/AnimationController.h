@@ -1,16 +1,22 @@
 // AnimationController: the document's player and store of animations (element
 // kind 10): instances placing animations on its time line, the play range and
-// state. Owns the animations of its instances. Held by value by the document
-// store (garment animation and avatar motion). GUI thread only.
+// the play state. Owns the animations of its instances. Held by value by the
+// document store (garment animation and avatar motion). GUI thread only.
 #pragma once
 
 #include "core/Controller.h"
 
+#include <QElapsedTimer>
+
+#include <memory>
+#include <set>
 #include <vector>
 
 namespace Sartorine {
 
 class Animation;
+class DeformableBodyAnimation;
+class Transformer3D;
 
 struct AnimationControllerStatus {
     bool loop = false;
@@ -31,19 +37,86 @@ public:
     // The controller owns the animation, not the instance.
     virtual ~AnimationInstance() = default;
 
-    float startOffset = 0.0f;
+    float startOffset = 0.0f; // controller time of the animation's time 0
     Animation* animation = nullptr;
 };
 
 class AnimationController : public Controller, public AnimationControllerStatus {
 public:
+    // Which instances a pass applies: every one, the avatar motions, or the
+    // vertex animations (any other value).
+    enum Mode { AllAnimations = 0, ArticulatedOnly = 1, DeformableOnly = 2 };
+
     AnimationController();
     ~AnimationController() override;
+    AnimationController(const AnimationController&) = delete;
+    AnimationController& operator=(const AnimationController&) = delete;
 
+    // Times -1, not recording, switched on; the playback settings stay.
+    void Reset();
     void ClearAnimations();
+    // Appends an instance; the frame rate follows a new avatar animation, and
+    // widenRange recomputes the play range when the instance reaches out of it.
+    void AddAnimation(Animation* animation, float startOffset, bool widenRange);
+    void UpdatePlayRange();
+    void UpdatePlayRangeFromGarment();
+
+    // Advances by dt and applies every animation.
+    bool Step(float dt, DeforSartorProperties* properties) override;
+    // Advances by dt (snapped to the end, looping or stopping past it) and
+    // applies the instances of the mode; false when nothing plays or the
+    // time stayed.
+    bool Step(double dt, const int* mode);
+    // Moves to t and, inside the play range, applies the mode's instances.
+    void SetTime(int mode, float t, double dt);
+    void ApplyAt(int mode, float t, double dt);
+    // The time the next step is to reach: the next frame of an avatar vertex
+    // cache when there is one, else the step's end.
+    float GetNextTime(float dt) const;
+    // Tells the meshes of the vertex animations that they move in the coming
+    // step.
+    void AnnounceStep(float dt);
+    void RecordFrameAt(float t);
+    void ShiftRange(float x);
+    // Inserts the pause since pauseTime into the avatar motions.
+    void ResumeMotion();
+    void ResetToFirstKeys();
+    void CollectJointNodes(std::set<Transformer3D*>& nodes);
+    void DeselectAll();
+    void RemoveAvatarAnimations();
     void RemoveGarmentAnimations();
+    void RemoveSelectedAnimations();
+
+    bool HasEnabledAnimation() const;
+    bool HasGarmentAnimation() const;
+    bool HasAvatarAnimation() const;
+    bool HasEnabledAvatarAnimation() const;
+    bool HasArticulatedAnimation() const;
+    void CollectGarmentAnimations(std::vector<DeformableBodyAnimation*>& out) const;
+    // The frames of a garment animation inside the play range, by index.
+    bool GetFrameRangeInPlayRange(int& first, int& last,
+                                  const DeformableBodyAnimation* animation) const;
+    float GetGarmentAnimationStart() const;
+    float GetGarmentAnimationEnd() const;
+    // An instance's range in controller time.
+    float GetInstanceStart(size_t index) const;
+    float GetInstanceEnd(size_t index) const;
+
+    // Wall clock of real-time playback; null until first started.
+    void RestartPlayClock();
 
     std::vector<AnimationInstance> instances;
+    std::unique_ptr<QElapsedTimer> playClock;
+
+private:
+    // currentTime + dt snapped onto the end, or past it back to the start
+    // when looping.
+    float AdvancedTime(double dt) const;
+    bool Selected(int mode, const Animation* animation) const;
+    template <class Drop> void RemoveInstances(Drop drop);
 };
+
+// Of the multiples of step around t, the nearer one; the upper on a tie.
+float SnapToMultiple(float t, float step);
 
 } // namespace Sartorine

@@ -1,7 +1,207 @@
 #include "avatar/SkinController.h"
 
+#include "scene/Library.h"
+#include "scene/Transformer3D.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <unordered_map>
+
 namespace Sartorine {
 
+namespace {
+
+// m (p, 1) without the division by w.
+Vector3 TransformAffine(const Matrix4& m, const Vector3& p)
+{
+    return Vector3(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
+                   m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+                   m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]);
+}
+
+// An accessory vertex this close to the avatar skin (mm) follows the skin
+// triangle; farther ones follow the accessory's joint.
+constexpr float kSkinFollowDistance = 10.0f;
+
+} // namespace
+
 SkinController::SkinController() { kind = KindSkinController; }
+
+bool SkinController::Step(float dt, DeforSartorProperties*)
+{
+    if (!running || !ready || suspended != 0) return false;
+    ApplySkinning(false, dt);
+    return true;
+}
+
+void SkinController::ApplySkinning(bool force, float)
+{
+    if (!ready) return;
+    // An accessory follows a skin that may have moved without its own
+    // nodes changing, so it is re-skinned on every call.
+    if (!force && !NeedsReskin() && !accessoryMode) return;
+    Transformer3D* avatarRoot = gLibrary.avatar.root;
+    if (!accessoryMode || !avatarRoot) {
+        if (!SkinDataComplete()) return;
+        SkinToJoints();
+    } else if (!FollowAvatarSkin(avatarRoot)) {
+        return;
+    }
+    ComputeNormals();
+    UpdateBounds();
+    moved = true;
+}
+
+bool SkinController::SkinDataComplete() const
+{
+    if (jointNodes.size() < jointCount || inverseBindMatrices.size() < jointCount ||
+        jointWeights.size() < vertexCount || bindPositions.size() < vertexCount ||
+        positions.size() < vertexCount)
+        return false;
+    for (uint32_t i = 0; i < jointCount; ++i)
+        if (!jointNodes[i]) return false;
+    return true;
+}
+
+void SkinController::SkinToJoints()
+{
+    for (Transformer3D* root : skeletonRoots) {
+        if (!root) continue;
+        root->ComputeWorldFromRoot();
+        root->UpdateWorldMatrix();
+    }
+    skinningMatrices.resize(jointCount);
+    for (uint32_t i = 0; i < jointCount; ++i)
+        skinningMatrices[i] = jointNodes[i]->worldMatrix.Multiply(inverseBindMatrices[i]);
+
+    std::fill(positions.begin(), positions.begin() + vertexCount, Vector3());
+    const int64_t n = vertexCount;
+    const Matrix4* matrices = skinningMatrices.data();
+    const JointWeight* weights = jointWeights.data();
+    const Vector3* bind = bindPositions.data();
+    Vector3* out = positions.data();
+    const uint32_t joints = jointCount;
+#pragma omp parallel for schedule(static) if (n >= 1024)
+    for (int64_t v = 0; v < n; ++v) {
+        const JointWeight& jw = weights[v];
+        const Vector3 p = bind[v];
+        const int32_t count = std::min<int32_t>(
+            jw.count, static_cast<int32_t>(std::min(jw.jointIndices.size(), jw.weights.size())));
+        Vector3 sum = out[v];
+        for (int32_t k = 0; k < count; ++k) {
+            const uint32_t j = jw.jointIndices[k];
+            if (j >= joints) continue;
+            const Matrix4& m = matrices[j];
+            const float w = jw.weights[k];
+            sum.x += (m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12]) * w;
+            sum.y += (m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13]) * w;
+            sum.z += (m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]) * w;
+        }
+        out[v] = sum;
+    }
+}
+
+Transformer3D* SkinController::FindAccessoryNode(Transformer3D* avatarRoot) const
+{
+    const auto it = ElementIdMap().find(static_cast<unsigned>(accessoryNodeId));
+    if (it == ElementIdMap().end()) return nullptr;
+    auto* node = dynamic_cast<Transformer3D*>(it->second);
+    return node && avatarRoot->ContainsInSubtree(node) ? node : nullptr;
+}
+
+bool SkinController::FollowAvatarSkin(Transformer3D* avatarRoot)
+{
+    Transformer3D* node = FindAccessoryNode(avatarRoot);
+    if (!node) return false;
+    std::vector<SkinController*> skins;
+    avatarRoot->GetSkinControllers(skins);
+    std::unordered_map<int, SkinController*> byId;
+    for (SkinController* skin : skins) byId.emplace(skin->id, skin);
+    node->ComputeWorldFromRoot();
+    const Matrix4 world = node->worldMatrix;
+
+    const size_t n = std::min<size_t>(vertexCount, positions.size());
+    for (size_t j = 0; j < n; ++j) {
+        // The pass stops at the first vertex whose target is gone; the
+        // vertices before it keep their new positions.
+        if (j >= accessoryControllerIds.size() || j >= accessoryCoordinates.size()) return false;
+        const auto target = byId.find(accessoryControllerIds[j]);
+        if (target == byId.end()) return false;
+        const Vector3 abc = accessoryCoordinates[j];
+        if (abc.z <= kSkinFollowDistance) {
+            const SkinController* skin = target->second;
+            const uint32_t t = j < accessoryTriangles.size() ? accessoryTriangles[j] : UINT32_MAX;
+            if (t >= skin->triangleCount || skin->positions.size() < skin->vertexCount) return false;
+            const Vector3& p0 = skin->positions[skin->indices[3 * t]];
+            const Vector3 e1 = skin->positions[skin->indices[3 * t + 1]] - p0;
+            const Vector3 e2 = skin->positions[skin->indices[3 * t + 2]] - p0;
+            Vector3 normal = e1.Cross(e2);
+            NormalizeVec3(normal);
+            positions[j] = p0 + e1 * abc.x + e2 * abc.y + normal * abc.z;
+        } else {
+            // Also for a distance that is not a number.
+            if (j >= accessoryLocalPositions.size()) return false;
+            positions[j] = TransformAffine(world, accessoryLocalPositions[j]);
+        }
+    }
+    return true;
+}
+
+bool SkinController::NeedsReskin()
+{
+    Transformer3D* avatarRoot = gLibrary.avatar.root;
+    if (accessoryMode && avatarRoot)
+        if (Transformer3D* node = FindAccessoryNode(avatarRoot))
+            if (node->AnyLocalChangedInSubtree()) return true;
+    for (Transformer3D* root : skeletonRoots)
+        if (root && root->AnyLocalChangedInSubtree()) return true;
+    return dirty;
+}
+
+void SkinController::ClearNodeChangeFlags()
+{
+    Transformer3D* avatarRoot = gLibrary.avatar.root;
+    if (accessoryMode && avatarRoot)
+        if (Transformer3D* node = FindAccessoryNode(avatarRoot)) {
+            node->ClearLocalChangedUpward(0, 0, 0);
+            node->ClearLocalChangedInSubtree();
+        }
+    for (Transformer3D* root : skeletonRoots) {
+        if (!root) continue;
+        root->ClearLocalChangedUpward(0, 0, 0);
+        root->ClearLocalChangedInSubtree();
+    }
+}
+
+void SkinController::UpdateBounds()
+{
+    const size_t n = std::min<size_t>(vertexCount, positions.size());
+    if (n == 0) {
+        boundsMin = boundsMax = Vector3();
+        return;
+    }
+    Vector3 lo(FLT_MAX, FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    for (size_t i = 0; i < n; ++i) {
+        const Vector3& p = positions[i];
+        lo = Vector3(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = Vector3(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    }
+    boundsMin = lo;
+    boundsMax = hi;
+}
+
+void SkinController::SetSkinOffset(float offset)
+{
+    skinOffset = offset;
+    dirty = true;
+}
+
+void SkinController::SetAnimationFrame(double, int situation, float distance)
+{
+    animationSituation = situation;
+    animationDistance = distance;
+    if (positions.size() >= vertexCount && vertexNormals.size() >= vertexCount) ComputeNormals();
+    UpdateBounds();
+}
 
 } // namespace Sartorine

@@ -1,15 +1,85 @@
 // SkinController: the controller that skins an avatar mesh to its joint nodes
-// (element kind 7). Listed in the document store's controllers and held by
-// reference by the nodes it hangs on. GUI thread only.
+// (element kind 7) and, through its SkinMesh part, the solid the cloth drapes
+// against. Owns its skin data and the SkinMesh part; the nodes and the render
+// shape are not owned. Listed in the document store's controllers and held
+// by reference by the nodes it hangs on. GUI thread only; the skinning pass
+// is an OpenMP loop.
 #pragma once
 
+#include "cloth/solver/SkinMesh.h"
 #include "core/Controller.h"
+#include "core/Matrix4.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
 
 namespace Sartorine {
 
-class SkinController : public Controller {
+class Shape;
+class Transformer3D;
+
+class SkinController : public Controller, public SkinMesh {
 public:
+    // The joints that move one vertex, with their weights (used as stored,
+    // not normalised).
+    class JointWeight {
+    public:
+        virtual ~JointWeight() = default;
+
+        int32_t count = 0;
+        std::vector<uint32_t> jointIndices;
+        std::vector<float> weights;
+    };
+
     SkinController();
+
+    // Re-skins when a joint moved or the skin is dirty; false while switched
+    // off, not ready or suspended.
+    bool Step(float dt, DeforSartorProperties* properties) override;
+    // Linear blend of the bind positions by the joints (or, for an accessory,
+    // the avatar skin it follows); without force only when needed.
+    void ApplySkinning(bool force, float dt);
+    // A skeleton root (or the accessory node), an ancestor or a descendant
+    // changed since the flags were cleared; otherwise the dirty flag.
+    bool NeedsReskin();
+    void ClearNodeChangeFlags();
+    void UpdateBounds();
+    // Stores the offset and marks the skin dirty.
+    void SetSkinOffset(float offset) override;
+    // Vertex-cache playback wrote the positions: normals and bounds follow.
+    void SetAnimationFrame(double stepLength, int situation, float distance) override;
+
+    bool ready = false;
+    uint32_t jointCount = 0;
+    std::vector<Transformer3D*> skeletonRoots;
+    std::vector<Transformer3D*> jointNodes;
+    QStringList jointNames;
+    bool jointNamesAreSids = true;
+    std::vector<Matrix4> inverseBindMatrices;
+    std::vector<Matrix4> skinningMatrices; // scratch, kept between passes
+    std::vector<JointWeight> jointWeights;
+    std::vector<Vector3> bindPositions;
+    std::vector<Vector3> accessoryLocalPositions;
+    Shape* renderShape = nullptr;
+    bool dirty = true;
+    bool accessoryMode = false;
+    QStringList accessoryNodeNames;
+    std::vector<uint32_t> accessoryTriangles;
+    std::vector<Vector3> accessoryCoordinates; // two edge coordinates, distance (mm)
+    std::vector<int32_t> accessoryControllerIds;
+    int32_t accessoryNodeId = 0;
+    Vector3 boundsMin;
+    Vector3 boundsMax;
+
+private:
+    bool SkinDataComplete() const;
+    void SkinToJoints();
+    // False when the pass stopped before the last vertex.
+    bool FollowAvatarSkin(Transformer3D* avatarRoot);
+    Transformer3D* FindAccessoryNode(Transformer3D* avatarRoot) const;
 };
 
 } // namespace Sartorine

@@ -1,10 +1,12 @@
 // ClothController: the garment in the 3D scene (element kind 8): a controller
-// stepped per sub-step, the garment's display state and its item container.
-// Listed in the document store's controllers; the store remembers the
-// current one. Holds one reference on each of its patterns and pairs.
+// stepped per sub-step, the cloth solver whose mesh part holds the particles,
+// the garment's display state and its item container. Listed in the document
+// store's controllers; the store remembers the current one. Holds one
+// reference on each of its patterns and pairs; the colliders are not owned.
 // GUI thread only.
 #pragma once
 
+#include "cloth/solver/DeforSartor.h"
 #include "core/Controller.h"
 #include "editor/ClothItems.h"
 #include "scene/ClothControllerDisplayState.h"
@@ -13,19 +15,45 @@
 
 namespace Sartorine {
 
-class Mesh;
 class Transformer3D;
 
-class ClothController : public Controller, public ClothControllerDisplayState, public ClothItems {
+class ClothController : public Controller,
+                        public DeforSartor,
+                        public ClothControllerDisplayState,
+                        public ClothItems {
 public:
     ClothController();
 
     void InitDefaults();
-    // Both maps of the pattern list are filled.
+    // The cloth mesh has positions and both maps of the pattern list are
+    // filled.
     bool HasSimulationData() const;
     void BuildSimulationData();
     // Forgets the picked vertex and triangle.
     void ClearClothSelection();
+
+    // Sum of the 3D mesh vertex counts of the patterns: joined vertices count
+    // once per pattern.
+    uint32_t GetVertexCount() const override;
+
+    // True at once without simulation data (dt not stored); otherwise applies
+    // the record, stores dt, and is false while not simulating.
+    bool Step(float dt, DeforSartorProperties* properties) override;
+    // The run flag.
+    void SetRunning(bool run) override { SetSimulating(run); }
+    void SetSimulating(bool on);
+    // Collision structures of the cloth and of each collider before stepping.
+    void PrepareCollision();
+
+    // Garment playback between two cached frames: the patterns' 3D vertices
+    // are blended (frames in pattern order), then the particles follow them.
+    void ApplyAnimationFrame(bool framesInMeshOrder, uint32_t frameVertexCount,
+                             const Vector3* a, const Vector3* b, float t);
+    // Keeps the arbitration values of the frame shown and stops the solver.
+    void SetAnimationFrame(double stepLength, int situation, float distance) override;
+    void ResetMotion() override;
+    // Every particle whose pattern vertex moved takes its position and stops.
+    void SyncAllPatternVerticesToCloth();
 
     int selectedPattern = -1;
     int selectedVertex = -1;
@@ -33,10 +61,9 @@ public:
     int pickedTriangle = -1;
     // "Render Transformer": holds the render shapes of the patterns and seams.
     Transformer3D* renderNode = nullptr;
-    // Collision solids the cloth is tested against (not owned), and the
-    // cloth's own collision mesh.
-    std::vector<Mesh*> colliders;
-    Mesh* collisionMesh = nullptr;
+
+private:
+    void SyncPatternVerticesToCloth(uint32_t patternIndex, bool clearConstraint);
 };
 
 } // namespace Sartorine

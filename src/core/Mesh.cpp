@@ -70,6 +70,16 @@ void Mesh::Release()
     std::vector<Vector3>().swap(faceNormals);
 }
 
+void Mesh::Setup(uint32_t vertexCount_, const Vector3* positions_, uint32_t triangleCount_,
+                 const uint32_t* indices_)
+{
+    vertexCount = vertexCount_;
+    triangleCount = triangleCount_;
+    positions.assign(positions_, positions_ + vertexCount_);
+    indices.assign(indices_, indices_ + 3 * static_cast<size_t>(triangleCount_));
+    AllocateNormals();
+}
+
 void Mesh::AllocateNormals()
 {
     std::vector<Vector3>(vertexCount).swap(vertexNormals);

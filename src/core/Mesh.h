@@ -73,6 +73,9 @@ public:
     // (a count larger than the bytes left, an index outside the vertices);
     // the mesh is then unchanged.
     bool Read(FILE* f, int version);
+    // Replaces both arrays by copies of the given ones, then AllocateNormals.
+    void Setup(uint32_t vertexCount, const Vector3* positions, uint32_t triangleCount,
+               const uint32_t* indices);
     // Fresh normal arrays sized to the counts, then ComputeNormals.
     void AllocateNormals();
     // Unit face normals and unit area-weighted vertex normals.

@@ -155,6 +155,8 @@ void Library::Initialize()
     }
 
     FillColorScheme();
+    PublishGround(simulationProperties.solver.groundCollision,
+                  simulationProperties.solver.groundHeight);
     CreateBasicFabric();
     lastAutosaveTime = MonotonicMilliseconds();
 

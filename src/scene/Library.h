@@ -173,6 +173,20 @@ public:
     // First preset whose name matches exactly, or -1.
     int FindPresetIndexByName(const QString& name) const;
 
+    // Per-tick stepping of the controllers (LibraryStepping.cpp). The plan
+    // covers one tick of the simulation settings' time step; while the avatar
+    // motion records, it follows the motion's next time instead.
+    void PlanSubSteps(float& dt, uint32_t& count, float& stepEndTime);
+    // Colliders, avatar motion, garment animations, skins, wind and cloth, in
+    // that order per sub-step; animationEnded tells that the avatar motion
+    // playing did not advance.
+    void StepControllers(uint32_t count, float dt, bool& animationEnded);
+    // Every controller of the kind, in list order; the cloth (kind 8) gets a
+    // copy of the solver settings with the current wind.
+    void StepControllersOfKind(int kind, float dt);
+    bool AnySkinNeedsReskin();
+    void ReskinChangedSkins();
+
     void CopySewingStyles(std::vector<Element*>& out) const;
     void ReplaceSewingStyles(const std::vector<Element*>& styles);
     void RefreshSewingStyles(int kind);

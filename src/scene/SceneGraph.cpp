@@ -80,4 +80,13 @@ void SceneGraph::SetBackgroundImage(const QString& path)
     if (backgroundTexture) ++backgroundTexture->referenceCount;
 }
 
+// Avatar skin accessors --------------------------------------------------------
+
+float GetAvatarSkinOffset() { return gLibrary.avatar.GetSkinOffset(); }
+float GetAvatarStaticFriction() { return gLibrary.avatar.GetStaticFriction(); }
+float GetAvatarKineticFriction() { return gLibrary.avatar.GetKineticFriction(); }
+void SetAvatarSkinOffset(float value) { gLibrary.avatar.SetSkinOffset(value); }
+void SetAvatarStaticFriction(float value) { gLibrary.avatar.SetStaticFriction(value); }
+void SetAvatarKineticFriction(float value) { gLibrary.avatar.SetKineticFriction(value); }
+
 } // namespace Sartorine

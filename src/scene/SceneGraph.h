@@ -76,4 +76,13 @@ public:
     int integers[2] = {1, 1};
 };
 
+// Avatar skin properties of the avatar property page, forwarded to the
+// document's avatar.
+float GetAvatarSkinOffset();
+float GetAvatarStaticFriction();
+float GetAvatarKineticFriction();
+void SetAvatarSkinOffset(float value);
+void SetAvatarStaticFriction(float value);
+void SetAvatarKineticFriction(float value);
+
 } // namespace Sartorine

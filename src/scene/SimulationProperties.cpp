@@ -55,7 +55,7 @@ unsigned SimulationProperties::SetThreadCount(unsigned n)
     omp_set_num_threads(threadCount);
     // Per-thread collision buffers are sized by the thread count.
     if (ClothController* cloth = gLibrary.currentClothController) {
-        if (cloth->collisionMesh) cloth->collisionMesh->ReleaseCollisionBuffers();
+        static_cast<Mesh*>(cloth)->ReleaseCollisionBuffers();
         for (Mesh* collider : cloth->colliders)
             if (collider) collider->ReleaseCollisionBuffers();
     }

@@ -6,11 +6,11 @@ void DeforSartorProperties::WriteText(FILE* file) const
 {
     std::fprintf(file,
                  "%f %f %f %f %f %f %f %f %f %f %d %d %d %f %d %d %d %d %d %d %d %d %d %d %f %f\n",
-                 solverValue1, solverValue2, airDamping, solverValue4, solverValue5, solverValue6,
+                 timeStep, solverValue2, airDamping, solverValue4, solverValue5, solverValue6,
                  solverValue7, gravity.x, gravity.y, gravity.z, cgIterationCount,
                  selfCollisionIterationCount, cgFinishCondition, cgResidual,
                  int(proximityVertexTriangle), int(proximityEdgeEdge), int(intersectionResolution),
-                 int(solverFlag4), int(selfCollisionTriangleVertex), int(selfCollisionEdgeEdge),
+                 int(intersectionRecheck), int(selfCollisionTriangleVertex), int(selfCollisionEdgeEdge),
                  int(avatarCollisionTriangleVertex), int(avatarCollisionVertexTriangle),
                  int(layerBasedCollision), int(groundCollision), groundHeight, avoidanceStiffness);
 }
@@ -19,12 +19,12 @@ void DeforSartorProperties::ReadText(FILE* file, int version)
 {
     // Read into copies of the current values: fscanf stops at the first value
     // it cannot parse and leaves the rest as they were.
-    float v[10] = {solverValue1, solverValue2, airDamping, solverValue4, solverValue5,
+    float v[10] = {timeStep, solverValue2, airDamping, solverValue4, solverValue5,
                    solverValue6, solverValue7, gravity.x, gravity.y, gravity.z};
     int counts[3] = {cgIterationCount, selfCollisionIterationCount, cgFinishCondition};
     float residual = cgResidual;
     int flags[9] = {proximityVertexTriangle,       proximityEdgeEdge,
-                    intersectionResolution,        solverFlag4,
+                    intersectionResolution,        intersectionRecheck,
                     selfCollisionTriangleVertex,   selfCollisionEdgeEdge,
                     avatarCollisionTriangleVertex, avatarCollisionVertexTriangle,
                     layerBasedCollision};
@@ -55,7 +55,7 @@ void DeforSartorProperties::ReadText(FILE* file, int version)
         std::fscanf(file, " %d %f %f\n", &ground, &height, &avoidance);
     }
 
-    solverValue1 = v[0];
+    timeStep = v[0];
     solverValue2 = v[1];
     airDamping = v[2];
     solverValue4 = v[3];
@@ -70,7 +70,7 @@ void DeforSartorProperties::ReadText(FILE* file, int version)
     proximityVertexTriangle = flags[0] != 0;
     proximityEdgeEdge = flags[1] != 0;
     intersectionResolution = flags[2] != 0;
-    solverFlag4 = flags[3] != 0;
+    intersectionRecheck = flags[3] != 0;
     selfCollisionTriangleVertex = flags[4] != 0;
     selfCollisionEdgeEdge = flags[5] != 0;
     avatarCollisionTriangleVertex = flags[6] != 0;

@@ -19,7 +19,7 @@ public:
     // keep what the record held.
     void ReadText(FILE* file, int version);
 
-    float solverValue1 = 0.033333335f;
+    float timeStep = 0.033333335f; // seconds of one solver step
     float solverValue2 = 500000.0f;
     float airDamping = 1.0f;
     float solverValue4 = 0.0f;
@@ -34,7 +34,7 @@ public:
     bool proximityVertexTriangle = true;
     bool proximityEdgeEdge = true;
     bool intersectionResolution = true;
-    bool solverFlag4 = false;
+    bool intersectionRecheck = false; // detect intersections again after the passes
     bool selfCollisionTriangleVertex = true;
     bool selfCollisionEdgeEdge = true;
     bool avatarCollisionTriangleVertex = true;

@@ -1,0 +1,98 @@
+// The per-vertex loops that run on every simulation sub-step of a moving
+// avatar: the skinning pass (with its normals) and the blend of a vertex
+// cache into a mesh, on a sheet of about 50,000 vertices.
+#include "avatar/DeformableBodyAnimation.h"
+#include "avatar/SkinController.h"
+#include "scene/Transformer3D.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace Sartorine;
+
+namespace {
+
+constexpr int kQuadsX = 250, kQuadsY = 200;
+constexpr uint32_t kJoints = 60;
+
+void Sheet(std::vector<Vector3>& p, std::vector<uint32_t>& idx)
+{
+    for (int y = 0; y <= kQuadsY; ++y)
+        for (int x = 0; x <= kQuadsX; ++x)
+            p.emplace_back(x * 4.0f, 30.0f * std::sin(x * 0.05f), y * 4.0f);
+    const uint32_t row = kQuadsX + 1;
+    for (uint32_t y = 0; y < uint32_t(kQuadsY); ++y)
+        for (uint32_t x = 0; x < uint32_t(kQuadsX); ++x) {
+            const uint32_t v = y * row + x;
+            idx.insert(idx.end(), {v, v + row, v + 1, v + 1, v + row, v + row + 1});
+        }
+}
+
+void BM_SkinningPass(benchmark::State& state)
+{
+    std::vector<Vector3> p;
+    std::vector<uint32_t> idx;
+    Sheet(p, idx);
+    std::vector<std::unique_ptr<Transformer3D>> nodes;
+    auto skin = std::make_unique<SkinController>();
+    skin->Initialize(uint32_t(p.size()), p.data(), uint32_t(idx.size() / 3), idx.data());
+    skin->bindPositions = p;
+    skin->jointCount = kJoints;
+    for (uint32_t j = 0; j < kJoints; ++j) {
+        nodes.push_back(std::make_unique<Transformer3D>());
+        Matrix4 m;
+        m[12] = float(j);
+        nodes.back()->SetLocalMatrix(m);
+        skin->jointNodes.push_back(nodes.back().get());
+        skin->skeletonRoots.push_back(nodes.back().get());
+    }
+    skin->inverseBindMatrices.assign(kJoints, Matrix4());
+    skin->jointWeights.resize(p.size());
+    for (size_t v = 0; v < p.size(); ++v) {
+        SkinController::JointWeight& w = skin->jointWeights[v];
+        w.count = 4;
+        for (uint32_t k = 0; k < 4; ++k) {
+            w.jointIndices.push_back(uint32_t((v + 7 * k) % kJoints));
+            w.weights.push_back(0.25f);
+        }
+    }
+    skin->ready = true;
+    for (auto _ : state) {
+        skin->ApplySkinning(true, 0.0333f);
+        benchmark::DoNotOptimize(skin->positions.data());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(p.size()));
+}
+BENCHMARK(BM_SkinningPass)->Unit(benchmark::kMillisecond);
+
+void BM_VertexCacheBlend(benchmark::State& state)
+{
+    std::vector<Vector3> p;
+    std::vector<uint32_t> idx;
+    Sheet(p, idx);
+    auto skin = std::make_unique<SkinController>();
+    skin->Initialize(uint32_t(p.size()), p.data(), uint32_t(idx.size() / 3), idx.data());
+    std::vector<Vector3*> frames;
+    for (int k = 0; k < 2; ++k) {
+        auto* f = new Vector3[p.size()];
+        for (size_t v = 0; v < p.size(); ++v) f[v] = p[v] + Vector3(0, float(k), 0);
+        frames.push_back(f);
+    }
+    DeformableBodyAnimation cache("Cache", skin.get(), frames, 0.0f, 2, uint32_t(p.size()), 1.0f);
+    // The frame pair stays loaded: what is measured is the blend itself.
+    float f = 0.0f;
+    for (auto _ : state) {
+        f = f > 0.9f ? 0.0f : f + 0.1f;
+        cache.SetFrame(0, f);
+        benchmark::DoNotOptimize(skin->positions.data());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(p.size()));
+}
+BENCHMARK(BM_VertexCacheBlend)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,123 @@
+#include "avatar/TransformerAnimation.h"
+
+#include "core/Failure.h"
+#include "scene/Transformer3D.h"
+#include "view/Camera.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace Sartorine {
+
+namespace {
+
+float Blend(float u, float w, float f) { return f * w + (1.0f - f) * u; }
+
+} // namespace
+
+TransformerAnimation::TransformerAnimation(const std::vector<KeyPose>& keyList)
+    : keys(keyList), kind(4)
+{
+}
+
+void TransformerAnimation::Evaluate(float t)
+{
+    if (!targetNode || keys.size() < 2) return;
+
+    int situation = InsideKeys;
+    float distance = FLT_MAX;
+    if (t < keys.front().time) {
+        situation = BeforeFirstKey;
+        distance = std::fabs(t - keys.front().time);
+        t = keys.front().time;
+    } else if (t > keys.back().time) {
+        situation = AfterLastKey;
+        distance = t - keys.back().time;
+        t = keys.back().time;
+    }
+
+    size_t i = 0;
+    const size_t last = keys.size() - 1;
+    while (i < last && !(keys[i].time <= t && t <= keys[i + 1].time)) ++i;
+    if (i == last) return;
+
+    const Matrix4& u = keys[i].matrix;
+    const Matrix4& w = keys[i + 1].matrix;
+    const float f = (t - keys[i].time) / (keys[i + 1].time - keys[i].time);
+    Matrix4 m;
+    switch (kind) {
+    case 0: {
+        if (component != 4) {
+            stAssert(false, "ArticulatedBodyAnimation.cpp", 412);
+            return;
+        }
+        const float angle = Blend(u[12], w[12], f) * 3.1415927f / 180.0f;
+        AxisAngleToMatrix4(m, angle, baseVector);
+        break;
+    }
+    case 1:
+    case 2: {
+        Vector3 v = baseVector;
+        if (component >= 0 && component <= 2)
+            v[component] = Blend(u[12], w[12], f);
+        else if (component == 3)
+            v = Vector3(Blend(u[12], w[12], f), Blend(u[13], w[13], f), Blend(u[14], w[14], f));
+        if (kind == 1) {
+            m[12] = v.x;
+            m[13] = v.y;
+            m[14] = v.z;
+        } else {
+            m[0] = v.x;
+            m[5] = v.y;
+            m[10] = v.z;
+        }
+        break;
+    }
+    case 3:
+        if (component == 5) {
+            m = baseMatrix;
+            m[row + 4 * column] = Blend(u[12], w[12], f);
+            break;
+        }
+        m = u.Interpolate(w, f);
+        break;
+    case 4: m = u.Interpolate(w, f); break;
+    default: stAssert(false, "ArticulatedBodyAnimation.cpp", 415); return;
+    }
+
+    // A node that already holds a better-placed sample in this frame keeps
+    // it for all of its transforms.
+    if (situation < targetNode->poseSource) return;
+    targetNode->RequestPose(static_cast<unsigned>(transformIndex), m, kind == 4, situation,
+                            distance);
+}
+
+void TransformerAnimation::AppendIdentityKeys(unsigned n)
+{
+    keys.reserve(keys.size() + n);
+    for (unsigned k = 0; k < n; ++k) keys.emplace_back(0.0f, Matrix4::Identity());
+}
+
+void TransformerAnimation::InsertHold(float a, float b)
+{
+    if (keys.size() < 2) return;
+    const float shift = b - a;
+    if (keys.front().time == a) {
+        const Matrix4 first = keys.front().matrix;
+        keys.insert(keys.begin(), KeyPose(a, first));
+        keys.insert(keys.begin() + 1, KeyPose(b, first));
+        for (size_t k = 2; k < keys.size(); ++k) keys[k].time += shift;
+        return;
+    }
+    for (size_t i = 0; i + 1 < keys.size(); ++i) {
+        if (!(keys[i].time <= a && a < keys[i + 1].time)) continue;
+        const Matrix4 m = keys[i].matrix.Interpolate(
+            keys[i + 1].matrix, (a - keys[i].time) / (keys[i + 1].time - keys[i].time));
+        keys.insert(keys.begin() + static_cast<ptrdiff_t>(i) + 1, KeyPose(a, m));
+        keys.insert(keys.begin() + static_cast<ptrdiff_t>(i) + 2, KeyPose(b, m));
+        for (size_t k = i + 3; k < keys.size(); ++k) keys[k].time += shift;
+        return;
+    }
+}
+
+} // namespace Sartorine

@@ -1,0 +1,154 @@
+// The cloth controller's part of the stepping: what a step does without
+// simulation data or while not simulating, the collision preparation, the
+// vertex count of the garment and the playback of recorded frames.
+#include "cloth/ClothController.h"
+#include "core/GroundTriangle.h"
+#include "pattern/pieces/Pattern.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Sartorine;
+
+namespace {
+
+class RecordingCollider : public Mesh {
+public:
+    void RebuildCollisionStructures(bool force) override { rebuilds.push_back(force); }
+    std::vector<bool> rebuilds;
+};
+
+// A garment of two patterns (2 and 1 vertices) whose three vertices are the
+// particles 0, 1 and 2 of the cloth mesh.
+class Garment : public ::testing::Test {
+protected:
+    Garment()
+    {
+        for (uint32_t n : {2u, 1u}) {
+            auto* p = new Pattern;
+            p->Mesh3D::vertexCount = n;
+            p->vertices.reset(new Vector3[n]);
+            cloth.patterns.push_back(p);
+        }
+    }
+    ~Garment() override
+    {
+        for (Pattern* p : cloth.patterns) delete p;
+    }
+    void BuildParticles()
+    {
+        const Vector3 p[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        const uint32_t i[3] = {0, 1, 2};
+        cloth.Setup(3, p, 1, i);
+        cloth.constraintKinds = {0, DeforSartor::FixedConstraint, 4};
+        cloth.vertices.resize(3);
+        cloth.previousVelocities.assign(3, Vector3(1, 1, 1));
+        cloth.previousDisplacements.assign(3, Vector3(1, 1, 1));
+        cloth.velocities.assign(3, Vector3(1, 1, 1));
+        cloth.patterns.vertexMap = {{{0, 0}, 0}, {{0, 1}, 1}, {{1, 0}, 2}};
+        cloth.patterns.triangleMap = {{{0, 0}, 0}};
+    }
+    ClothController cloth;
+};
+
+TEST_F(Garment, VertexCountCountsPatternVertices)
+{
+    EXPECT_EQ(cloth.GetVertexCount(), 3u);
+    ClothController empty;
+    EXPECT_EQ(empty.GetVertexCount(), 0u);
+}
+
+TEST_F(Garment, StepWithoutSimulationDataDoesNothing)
+{
+    DeforSartorProperties record;
+    record.airDamping = 9.0f;
+    cloth.running = true;
+    EXPECT_TRUE(cloth.Step(0.5f, &record));
+    EXPECT_FLOAT_EQ(cloth.timeStep, 0.033333335f);
+    EXPECT_FLOAT_EQ(cloth.airDamping, 1.0f);
+    // Particles alone are not enough: the maps must be filled too.
+    const Vector3 particle;
+    cloth.Setup(1, &particle, 0, nullptr);
+    EXPECT_FALSE(cloth.HasSimulationData());
+}
+
+TEST_F(Garment, StepWhileNotSimulatingTakesTheRecordAndTheStep)
+{
+    BuildParticles();
+    GroundTriangle ground;
+    cloth.colliders.push_back(&ground);
+    DeforSartorProperties record;
+    record.airDamping = 9.0f;
+    record.groundHeight = 12.0f;
+    record.groundCollision = false;
+    EXPECT_FALSE(cloth.Step(0.5f, &record));
+    EXPECT_FLOAT_EQ(cloth.timeStep, 0.5f);
+    EXPECT_FLOAT_EQ(cloth.airDamping, 9.0f);
+    EXPECT_FLOAT_EQ(ground.height, 12.0f);
+    EXPECT_FALSE(ground.enabled);
+    EXPECT_EQ(ground.GetVertexPosition(1), Vector3(1, 12, 0));
+    // No record: only the step is stored.
+    EXPECT_FALSE(cloth.Step(0.25f, nullptr));
+    EXPECT_FLOAT_EQ(cloth.timeStep, 0.25f);
+    EXPECT_FLOAT_EQ(cloth.airDamping, 9.0f);
+}
+
+TEST_F(Garment, SimulatingIsTheRunFlag)
+{
+    EXPECT_FALSE(cloth.running);
+    Controller& asController = cloth;
+    asController.SetRunning(true);
+    EXPECT_TRUE(cloth.running);
+    cloth.SetSimulating(false);
+    EXPECT_FALSE(cloth.running);
+}
+
+TEST_F(Garment, FirstCollisionPreparationForcesTheColliders)
+{
+    RecordingCollider a, b;
+    cloth.colliders = {&a, nullptr, &b};
+    cloth.PrepareCollision();
+    cloth.PrepareCollision();
+    EXPECT_EQ(a.rebuilds, (std::vector<bool>{true, false}));
+    EXPECT_EQ(b.rebuilds, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(cloth.built);
+}
+
+TEST_F(Garment, AnimationFramesMoveThePatternsAndTheParticlesFollow)
+{
+    BuildParticles();
+    const Vector3 a[3] = {{0, 0, 0}, {2, 0, 0}, {4, 0, 0}};
+    const Vector3 b[3] = {{0, 10, 0}, {2, 10, 0}, {4, 10, 0}};
+    struct Case {
+        float t;
+        float y;
+    } cases[] = {{0.0f, 0.0f}, {1.0f, 10.0f}, {0.25f, 2.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        cloth.ApplyAnimationFrame(true, 3, a, b, c.t);
+        EXPECT_EQ(cloth.patterns[0]->vertices[1], Vector3(2, c.y, 0));
+        EXPECT_EQ(cloth.patterns[1]->vertices[0], Vector3(4, c.y, 0));
+        EXPECT_EQ(cloth.positions[2], Vector3(4, c.y, 0));
+        EXPECT_EQ(cloth.previousPositions[2], cloth.positions[2]);
+    }
+    // The solver stops: no velocity is left, the fixed vertex stays fixed.
+    EXPECT_EQ(cloth.velocities[0], Vector3());
+    EXPECT_EQ(cloth.previousVelocities[1], Vector3());
+    EXPECT_EQ(cloth.constraintKinds, (std::vector<int32_t>{0, DeforSartor::FixedConstraint, 0}));
+
+    // A frame shorter than the garment leaves the rest where it is.
+    cloth.ApplyAnimationFrame(true, 2, b, a, 0.0f);
+    EXPECT_EQ(cloth.patterns[1]->vertices[0], Vector3(4, 2.5f, 0));
+    EXPECT_EQ(cloth.patterns[0]->vertices[1], Vector3(2, 10, 0));
+}
+
+TEST_F(Garment, AnimationFrameKeepsTheArbitrationOfTheSample)
+{
+    cloth.SetAnimationFrame(0.0333, 2, 1.5f);
+    EXPECT_EQ(cloth.animationSituation, 2);
+    EXPECT_EQ(cloth.animationDistance, 1.5f);
+}
+
+} // namespace
