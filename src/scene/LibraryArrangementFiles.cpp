@@ -10,6 +10,7 @@
 #include "editor/PatternEditor.h"
 #include "files/FileContainer.h"
 #include "scene/Library.h"
+#include "scene/Transformer3D.h"
 #include "undo/UnReChangeArrangement.h"
 #include "undo/UnReChangePan.h"
 
@@ -37,19 +38,11 @@ void ShowProgress(const QString& text, int percent)
     if (STProgressManager* progress = gLibrary.progress) progress->SetProgressText(text, percent);
 }
 
-// The avatar's root node; null while no avatar node tree is loaded (or the
-// avatar carries none).
-template <typename A>
-auto AvatarRootNode(A& avatar, int) -> decltype(static_cast<Transformer*>(avatar.root))
-{
-    return avatar.root;
-}
-template <typename A> Transformer* AvatarRootNode(A&, long) { return nullptr; }
-
 std::map<QString, Transformer*> AvatarNodeMap()
 {
     std::map<QString, Transformer*> nodes;
-    if (Transformer* root = AvatarRootNode(gLibrary.avatar, 0)) Transformer::BuildNameMap(root, nodes);
+    // Without an avatar node tree the map stays empty.
+    if (Transformer* root = gLibrary.avatar.root) Transformer::BuildNameMap(root, nodes);
     return nodes;
 }
 

@@ -509,6 +509,37 @@ TEST_F(SideFiles, HeldPansAnUndoStepStillNeedsSurviveALoadWithoutUndo)
     EXPECT_TRUE(gLibrary.pans.empty());
 }
 
+// Pans whose two joint names differ are placed between the avatar's joints
+// of those names; a pan without an avatar node tree stays where it is.
+TEST_F(SideFiles, RegisteringPansPlacesThemBetweenTheAvatarJoints)
+{
+    Pan* pan = AddPan("Thigh", 70.0f);
+    const Matrix4 before = pan->localMatrix;
+    gLibrary.RegisterPanTransformers();
+    EXPECT_EQ(pan->localMatrix, before) << "no avatar: nothing to bind to";
+
+    Transformer3D root(QStringLiteral("Avatar"));
+    auto* hip = new Transformer3D(QStringLiteral("Hip"));
+    auto* knee = new Transformer3D(QStringLiteral("Knee"));
+    root.AddChild(hip);
+    root.AddChild(knee);
+    Matrix4 at;
+    at[13] = 1000.0f;
+    hip->SetLocalMatrix(at);
+    at[13] = 500.0f;
+    knee->SetLocalMatrix(at);
+    root.UpdateWorldMatrix();
+    gLibrary.avatar.root = &root;
+
+    gLibrary.RegisterPanTransformers();
+    EXPECT_NEAR(pan->localMatrix[12], 0.0f, 1e-4f);
+    EXPECT_NEAR(pan->localMatrix[13], 750.0f, 1e-3f) << "halfway between the joints";
+    EXPECT_NEAR(pan->localMatrix[14], 0.0f, 1e-4f);
+
+    gLibrary.avatar.root = nullptr;
+    root.DeleteChildrenRecursive();
+}
+
 TEST_F(SideFiles, ProgressStepsFromFivePercentByEachItem)
 {
     struct Case {
