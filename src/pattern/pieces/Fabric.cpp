@@ -125,16 +125,27 @@ bool ReadPhysicalBlock(FILE* file, bool pairs, bool legacy, PatternPhysicalPrope
     return !legacy || in.ReadFloat(p.legacyValue);
 }
 
-// A ZIP archive as minizip sees it, with its number of entries.
-bool ProbeZipArchive(const QString& path, uint64_t& entries)
+enum class ZipProbe { NotZip, Zip, Damaged };
+
+// Whether the file is a ZIP archive, and how many entries it holds. Raw
+// fabric files start with a small version word, never with a ZIP signature.
+ZipProbe ProbeZipArchive(const QString& path, uint64_t& entries)
 {
+    entries = 0;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return ZipProbe::NotZip;
+    const QByteArray signature = file.read(4);
+    file.close();
+    const bool local = signature == QByteArray("PK\x03\x04", 4);
+    const bool emptyArchive = signature == QByteArray("PK\x05\x06", 4);
+    if (!local && !emptyArchive) return ZipProbe::NotZip;
     unzFile zip = unzOpen64(QFile::encodeName(path).constData());
-    if (!zip) return false;
+    if (!zip) return emptyArchive ? ZipProbe::Zip : ZipProbe::Damaged;
     unz_global_info64 info;
     const bool ok = unzGetGlobalInfo64(zip, &info) == UNZ_OK;
     entries = ok ? info.number_entry : 0;
     unzClose(zip);
-    return ok;
+    return ok ? ZipProbe::Zip : ZipProbe::Damaged;
 }
 
 // A plain picture in the colour, for a packed fabric whose thumbnail frame
@@ -553,7 +564,9 @@ bool Fabric::LoadZfab(const QString& path)
         }
         QString recordPath;
         uint64_t entryCount = 0;
-        if (ProbeZipArchive(archive, entryCount)) {
+        const ZipProbe probe = ProbeZipArchive(archive, entryCount);
+        if (probe == ZipProbe::Damaged) return fail(true);
+        if (probe == ZipProbe::Zip) {
             if (entryCount == 0) return fail(false);
             QStringList entries;
             QString folder;
