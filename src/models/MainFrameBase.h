@@ -24,6 +24,14 @@ public:
     // The 3D view's 15 ms timer; false and nothing without a 3D view.
     virtual bool IsViewTimerActive();
     virtual void SetViewTimerRunning(bool running);
+    // Drops the views' transient mouse and editing state.
+    virtual void ResetViewInteraction() {}
+    // After a modal step: interaction state dropped, the 3D view's timer on.
+    virtual void ResetAndStartViewTimer()
+    {
+        ResetViewInteraction();
+        SetViewTimerRunning(true);
+    }
 
     // The 3D view's current frame scaled to fit the size (aspect kept); a new
     // pixmap the caller deletes, null without a view.

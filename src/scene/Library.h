@@ -231,6 +231,22 @@ public:
     void CopyButtonStyleList(bool head, ButtonStyleBaseLibrary& out) const;
     void SetButtonStyleList(bool head, const ButtonStyleBaseLibrary& list);
 
+    // Fabric section of the garment file and physical-property presets
+    // (LibraryFabricSection.cpp, LibraryPhysicalPresets.cpp).
+    // Writes the fabrics to save: their count, then each record.
+    bool WriteFabrics(FILE* file);
+    // Reads a fabric section into the fabric library: with keepExisting every
+    // fabric is added and firstIndex is the library size before them;
+    // otherwise a first fabric equal to the default fabric is dropped (the
+    // default stands for it). A damaged section adds nothing (false).
+    bool ReadFabrics(FILE* file, const QString& folder, unsigned version, std::vector<Fabric*>& out,
+                     int& firstIndex, bool keepExisting);
+    // Appends one preset per "*.PSP" file of "Model/Cloth/PSP/" below the
+    // program folder, in name order without regard to case.
+    void LoadPhysicalPropertyPresets();
+    // First physical-property preset whose name matches exactly, or -1.
+    int FindPhysicalPresetIndexByName(const QString& name) const;
+
     Transformer root;
     Material* defaultMaterial = nullptr;
     SceneObjectVector<Camera*> cameras;

@@ -1,12 +1,164 @@
 #include "pattern/pieces/Fabric.h"
 
 #include "cloth/ClothController.h"
+#include "core/Failure.h"
+#include "core/RecordStream.h"
+#include "core/Utility.h"
 #include "editor/PatternEditor.h"
+#include "files/FileContainer.h"
+#include "graphics/Image.h"
+#include "graphics/MatShape.h"
 #include "graphics/Texture.h"
+#include "models/MainFrameBase.h"
 #include "pattern/pieces/Pattern.h"
 #include "scene/Library.h"
+#include "view/View2DBase.h"
+#include "view/View3DBase.h"
+
+#include <minizip/unzip.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QColor>
+#include <QPixmap>
+
+#include <algorithm>
+#include <memory>
+#include <set>
 
 namespace Sartorine {
+
+namespace {
+
+constexpr uint32_t kFabFileVersion = 6;
+
+QString Tr(const char* text) { return QCoreApplication::translate("Fabric", text); }
+
+// Out of the material list (and deleted) once nothing references the face.
+void RemoveIfUnreferenced(FaceMaterial* face)
+{
+    if (!face || face->referenceCount != 0) return;
+    if (gLibrary.materials.Remove(face) && gLibrary.materials.ownsElements) return;
+    delete face;
+}
+
+// A face nobody else took: released, and gone when that was its last
+// reference.
+void DiscardFace(FaceMaterial*& face)
+{
+    if (!face) return;
+    FaceMaterial* doomed = face;
+    face = nullptr;
+    doomed->MinusRefer();
+    RemoveIfUnreferenced(doomed);
+}
+
+// Faces of a record being read, kept apart from the fabric until the whole
+// record is in; faces never handed over are discarded.
+class StagedFaces : public Material2D {
+public:
+    StagedFaces() { DiscardFace(front); }
+    ~StagedFaces() override
+    {
+        DiscardFace(front);
+        DiscardFace(back);
+        DiscardFace(side);
+    }
+
+    // The target releases its faces and takes these.
+    void HandTo(Material2D& target)
+    {
+        FaceMaterial** mine[3] = {&front, &back, &side};
+        FaceMaterial** theirs[3] = {&target.front, &target.back, &target.side};
+        for (int i = 0; i < 3; ++i) {
+            if (*theirs[i]) (*theirs[i])->MinusRefer();
+            *theirs[i] = *mine[i];
+            *mine[i] = nullptr;
+        }
+    }
+};
+
+// Flags of a record: the front keep-ratio byte of the oldest forms, or the
+// separate flags (one byte for both, or two bytes).
+struct RecordFlags {
+    bool frontFlag = false;
+    bool back = false;
+    bool side = false;
+};
+
+bool ReadFlags(RecordReader& in, int form, RecordFlags& flags)
+{
+    // form 0: none, 1: front keep-ratio byte, 2: one byte for both, 3: two.
+    switch (form) {
+    case 1: return in.ReadBool(flags.frontFlag);
+    case 2:
+        if (!in.ReadBool(flags.back)) return false;
+        flags.side = flags.back;
+        return true;
+    case 3: return in.ReadBool(flags.back) && in.ReadBool(flags.side);
+    default: return true;
+    }
+}
+
+// The physical block: single buckling values (used for weft and warp) or
+// pairs, and the legacy value after the buckling stiffness when asked.
+bool ReadPhysicalBlock(FILE* file, bool pairs, bool legacy, PatternPhysicalProperty& p)
+{
+    RecordReader in(file);
+    int32_t number = 0;
+    if (!ReadStringFromFile(file, p.presetName) || !in.ReadI32(number)) return false;
+    p.presetNumber = number;
+    if (!(in.ReadFloat(p.density) && in.ReadFloat(p.stretchWeft) && in.ReadFloat(p.stretchWarp) &&
+          in.ReadFloat(p.shear) && in.ReadFloat(p.bendingWeft) && in.ReadFloat(p.bendingWarp) &&
+          in.ReadFloat(p.internalDamping) && in.ReadFloat(p.bucklingRatioWeft)))
+        return false;
+    if (!pairs)
+        p.bucklingRatioWarp = p.bucklingRatioWeft;
+    else if (!in.ReadFloat(p.bucklingRatioWarp))
+        return false;
+    if (!in.ReadFloat(p.friction) || !in.ReadFloat(p.bucklingStiffnessWeft)) return false;
+    if (!pairs)
+        p.bucklingStiffnessWarp = p.bucklingStiffnessWeft;
+    else if (!in.ReadFloat(p.bucklingStiffnessWarp))
+        return false;
+    return !legacy || in.ReadFloat(p.legacyValue);
+}
+
+enum class ZipProbe { NotZip, Zip, Damaged };
+
+// Whether the file is a ZIP archive, and how many entries it holds. Raw
+// fabric files start with a small version word, never with a ZIP signature.
+ZipProbe ProbeZipArchive(const QString& path, uint64_t& entries)
+{
+    entries = 0;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return ZipProbe::NotZip;
+    const QByteArray signature = file.read(4);
+    file.close();
+    const bool local = signature == QByteArray("PK\x03\x04", 4);
+    const bool emptyArchive = signature == QByteArray("PK\x05\x06", 4);
+    if (!local && !emptyArchive) return ZipProbe::NotZip;
+    unzFile zip = unzOpen64(QFile::encodeName(path).constData());
+    if (!zip) return emptyArchive ? ZipProbe::Zip : ZipProbe::Damaged;
+    unz_global_info64 info;
+    const bool ok = unzGetGlobalInfo64(zip, &info) == UNZ_OK;
+    entries = ok ? info.number_entry : 0;
+    unzClose(zip);
+    return ok ? ZipProbe::Zip : ZipProbe::Damaged;
+}
+
+// A plain picture in the colour, for a packed fabric whose thumbnail frame
+// pictures are not installed.
+QPixmap* MakePlainThumbnail(const Vector3& colour)
+{
+    auto* pixmap = new QPixmap(30, 15);
+    auto channel = [](float v) { return std::max(0, std::min(255, static_cast<int>(v * 255.0f))); };
+    pixmap->fill(QColor(channel(colour.x), channel(colour.y), channel(colour.z)));
+    return pixmap;
+}
+
+} // namespace
 
 Fabric::Fabric() { InitDefaults(); }
 
@@ -17,19 +169,31 @@ Fabric::Fabric(const QString& fabricName)
     UpdateFaceMaterialNames();
 }
 
+Fabric::Fabric(FILE* file, const QString& textureFolder, unsigned version)
+{
+    InitDefaults();
+    FaceMaterial* madeHere = front;
+    readComplete = ReadGarmentRecord(file, textureFolder, version);
+    // The front made by construction was never seen by anyone else.
+    if (readComplete) RemoveIfUnreferenced(madeHere);
+}
+
 void Fabric::InitDefaults()
 {
     kind = KindFabric;
-    name = QStringLiteral("Fabric%1").arg(id);
-    text1.clear();
-    text2.clear();
-    text3.clear();
+    inUse = false;
     filePath.clear();
     basicFlag = false;
     live = true;
     usedBySelected = false;
-    inUse = false;
     privateFlag = false;
+    separateBack = false;
+    separateSide = false;
+    text1.clear();
+    text2.clear();
+    text3.clear();
+    name = QStringLiteral("Fabric%1").arg(id);
+    UpdateFaceMaterialNames();
 }
 
 Material* Fabric::GetMaterial(int face)
@@ -78,20 +242,383 @@ bool Fabric::IsEqual(const Fabric& other) const
         if (!SameMaterial(self->GetMaterial(face), them->GetMaterial(face))) return false;
     if (!PatternPhysicalProperty::IsEqual(other)) return false;
     if (!basicFlag && filePath != other.filePath) return false;
+    for (int face = 0; face < 3; ++face)
+        if (!(self->GetFaceTextureAngle(face) == them->GetFaceTextureAngle(face))) return false;
     for (int face = 0; face < 3; ++face) {
-        const Texture* a = self->GetMaterial(face)->FindTextureByType(0);
-        const Texture* b = them->GetMaterial(face)->FindTextureByType(0);
-        const float angleA = a ? a->angle : 0.0f, angleB = b ? b->angle : 0.0f;
-        if (!(angleA == angleB)) return false;
-    }
-    for (int face = 0; face < 3; ++face) {
-        const Texture* a = self->GetMaterial(face)->FindTextureByType(0);
-        const Texture* b = them->GetMaterial(face)->FindTextureByType(0);
-        const float wa = a ? a->sizeU : 1.0f, wb = b ? b->sizeU : 1.0f;
-        const float ha = a ? a->sizeV : 1.0f, hb = b ? b->sizeV : 1.0f;
-        if (!(wa == wb) || !(ha == hb)) return false;
+        const Vector2 a = self->GetFaceTextureSize(face);
+        const Vector2 b = them->GetFaceTextureSize(face);
+        if (!(a.x == b.x) || !(a.y == b.y)) return false;
     }
     return true;
+}
+
+// ---- Faces and textures ----
+
+Texture* Fabric::FaceTexture(int face)
+{
+    if (!front) {
+        ST_ASSERT(false);
+        return nullptr;
+    }
+    return GetMaterial(face)->FindTextureByType(TextureTypeDiffuse);
+}
+
+Vector2 Fabric::GetFaceTextureSize(int face)
+{
+    const Texture* t = FaceTexture(face);
+    return t ? Vector2(t->sizeU, t->sizeV) : Vector2(1.0f, 1.0f);
+}
+
+Texture* Fabric::SetFaceTextureSize(int face, const Vector2& size)
+{
+    Texture* t = FaceTexture(face);
+    if (!t) return nullptr;
+    t->sizeU = size.x;
+    t->sizeV = size.y;
+    return t;
+}
+
+float Fabric::GetFaceTextureWidth(int face) { return GetFaceTextureSize(face).x; }
+float Fabric::GetFaceTextureHeight(int face) { return GetFaceTextureSize(face).y; }
+
+void Fabric::SetFaceTextureWidth(int face, float width)
+{
+    if (Texture* t = FaceTexture(face)) t->sizeU = width;
+}
+
+void Fabric::SetFaceTextureHeight(int face, float height)
+{
+    if (Texture* t = FaceTexture(face)) t->sizeV = height;
+}
+
+float Fabric::GetFaceTextureAngle(int face)
+{
+    const Texture* t = FaceTexture(face);
+    return t ? t->angle : 0.0f;
+}
+
+void Fabric::SetFaceTextureAngle(int face, float degrees)
+{
+    if (Texture* t = FaceTexture(face)) t->angle = Texture::ReduceAngle(degrees);
+}
+
+void Fabric::CollectPatternsUsing(std::vector<Pattern*>& out)
+{
+    out.clear();
+    PatternEditor* editor = gLibrary.GetPatternEditor();
+    if (!editor) return;
+    for (Pattern* p : editor->patterns)
+        if (p && p->GetFabric() == this) out.push_back(p);
+}
+
+void Fabric::ApplyToPatterns()
+{
+    std::vector<Pattern*> patterns;
+    CollectPatternsUsing(patterns);
+    for (Pattern* p : patterns)
+        for (int face = 0; face < 3; ++face)
+            if (MatMesh* mesh = p->GetMatShape(face)) mesh->SetMaterial(p->GetMaterial(face));
+    if (MainFrameBase* frame = gLibrary.mainFrame) {
+        if (View2DBase* view = frame->GetView2D()) view->RequestRedraw();
+        if (View3DBase* view = frame->GetView3D()) view->RequestRedraw(false);
+    }
+}
+
+// ---- Records ----
+
+bool Fabric::Write(FILE* file)
+{
+    if (!file || !front) return false;
+    // A flag without its face would make readers expect a block that is not
+    // there.
+    const bool withBack = separateBack && back;
+    const bool withSide = separateSide && side;
+    bool ok = WriteStringToFile(file, name);
+    RecordWriter out(file);
+    out.WriteBool(withBack);
+    out.WriteBool(withSide);
+    ok = ok && out.Ok();
+    for (FaceMaterial* face : {front, withBack ? back : nullptr, withSide ? side : nullptr}) {
+        if (!face) continue;
+        RecordWriter flag(file);
+        flag.WriteBool(face->LockAspectRatio);
+        ok = flag.Ok() && face->WriteBinary(file) && ok;
+    }
+    return WritePhysicalProperty(file) && ok;
+}
+
+bool Fabric::WritePhysicalProperty(FILE* file) const
+{
+    if (!file || !WriteStringToFile(file, presetName)) return false;
+    RecordWriter out(file);
+    out.WriteI32(presetNumber);
+    for (float v : {density, stretchWeft, stretchWarp, shear, bendingWeft, bendingWarp,
+                    internalDamping, bucklingRatioWeft, bucklingRatioWarp, friction,
+                    bucklingStiffnessWeft, bucklingStiffnessWarp})
+        out.WriteFloat(v);
+    return out.Ok();
+}
+
+bool Fabric::ReadFabPhysicalProperty(FILE* file, unsigned version)
+{
+    PatternPhysicalProperty p = GetPhysicalProperty();
+    if (!file || !ReadPhysicalBlock(file, version >= 5, version <= 1, p)) return false;
+    static_cast<PatternPhysicalProperty&>(*this) = p;
+    return true;
+}
+
+bool Fabric::ReadGarmentPhysicalProperty(FILE* file, unsigned version)
+{
+    PatternPhysicalProperty p = GetPhysicalProperty();
+    if (!file || !ReadPhysicalBlock(file, version >= 225, version <= 206, p)) return false;
+    static_cast<PatternPhysicalProperty&>(*this) = p;
+    return true;
+}
+
+bool Fabric::ReadFabRecord(FILE* file, const QString& textureFolder, unsigned version, bool oldWriter)
+{
+    if (!file) return false;
+    RecordReader in(file);
+    QString recordName; // the fabric keeps its own name
+    RecordFlags flags;
+    const int flagForm = version <= 2 ? 1 : (version == 3 ? 2 : 3);
+    if (!ReadStringFromFile(file, recordName) || !ReadFlags(in, flagForm, flags)) return false;
+    StagedFaces faces;
+    if (!faces.ReadFaceMaterials(file, textureFolder, version, true, flags.back, flags.side))
+        return false;
+    if (version <= 2) faces.front->LockAspectRatio = flags.frontFlag;
+    PatternPhysicalProperty p = GetPhysicalProperty();
+    if (!ReadPhysicalBlock(file, version >= 5, version <= 1, p)) return false;
+    float w = 0.0f, h = 0.0f, a = 0.0f;
+    if (version <= 2 && !(in.ReadFloat(w) && in.ReadFloat(h) && in.ReadFloat(a))) return false;
+
+    separateBack = flags.back;
+    separateSide = flags.side;
+    faces.HandTo(*this);
+    static_cast<PatternPhysicalProperty&>(*this) = p;
+    if (version <= 2) {
+        // Old writers could leave a size of (almost) nothing: the picture's
+        // own size stands in for it.
+        if (w == 0.0f || h == 0.0f || (oldWriter && (w < 1e-8f || h < 1e-8f))) {
+            w = h = 1.0f;
+            if (const Texture* t = front->FindTextureByType(TextureTypeDiffuse)) t->GetPhysicalSize(w, h);
+            a = 0.0f;
+        }
+        SetFaceTextureSize(0, Vector2(w, h));
+        SetFaceTextureAngle(0, a);
+        ApplyToPatterns();
+    }
+    return true;
+}
+
+bool Fabric::ReadGarmentRecord(FILE* file, const QString& textureFolder, unsigned version)
+{
+    if (!file) return false;
+    RecordReader in(file);
+    QString recordName;
+    RecordFlags flags;
+    if (version >= 202) {
+        const int flagForm = version < 217 ? 1 : (version < 220 ? 2 : 3);
+        if (!ReadStringFromFile(file, recordName) || !ReadFlags(in, flagForm, flags)) return false;
+    }
+    StagedFaces faces;
+    if (!faces.ReadFaceMaterials(file, textureFolder, version, false, flags.back, flags.side))
+        return false;
+    if (version >= 202 && version < 217) faces.front->LockAspectRatio = flags.frontFlag;
+    PatternPhysicalProperty p = GetPhysicalProperty();
+    if (!ReadPhysicalBlock(file, version >= 225, version <= 206, p)) return false;
+    const bool withTransform = version >= 206 && version <= 216;
+    float w = 0.0f, h = 0.0f, a = 0.0f;
+    if (withTransform && !(in.ReadFloat(w) && in.ReadFloat(h) && in.ReadFloat(a))) return false;
+
+    InitDefaults();
+    if (version >= 202) name = recordName;
+    separateBack = flags.back;
+    separateSide = flags.side;
+    // The face names stay as the records give them.
+    faces.HandTo(*this);
+    static_cast<PatternPhysicalProperty&>(*this) = p;
+    if (withTransform) {
+        SetFaceTextureSize(0, Vector2(w, h));
+        SetFaceTextureAngle(0, a);
+        ApplyToPatterns();
+    }
+    return true;
+}
+
+// ---- Fabric files ----
+
+bool Fabric::SaveZfab(const QString& path)
+{
+    QString recordName = GetFileName(path);
+    recordName = recordName.contains('.') ? ReplaceFileExtension(recordName, "fab") : recordName + ".fab";
+    const QString recordPath = MakeUniqueTempFilePath(recordName);
+    const QString workFolder = GetFolderWithSlash(recordPath);
+    auto cleanUp = [&workFolder]() { DeleteFolderRecursively(workFolder); };
+
+    FILE* out = std::fopen(QFile::encodeName(recordPath).constData(), "wb");
+    if (!out) {
+        cleanUp();
+        return false;
+    }
+    RecordWriter version(out);
+    version.WriteU32(kFabFileVersion);
+    bool ok = version.Ok() && Write(out);
+    ok = std::fclose(out) == 0 && ok;
+    if (!ok) {
+        cleanUp();
+        return false;
+    }
+
+    std::set<QString> members{recordPath};
+    std::set<Image*> images;
+    CollectTextureImages(images);
+    for (const Image* image : images)
+        if (image && QFileInfo(image->filePath).isFile()) members.insert(image->filePath);
+    // The archive is built beside the record, so a failure leaves the target
+    // as it was.
+    const QString zipPath = workFolder + "payload.zip";
+    if (!CreateZipArchive(zipPath, members)) {
+        cleanUp();
+        return false;
+    }
+
+    bool saved = false;
+    {
+        FileContainer container(path, StorageWholeFile, FileKindFab, QStringLiteral("w"));
+        const Texture* colour = front ? front->FindTextureByType(TextureTypeDiffuse) : nullptr;
+        const Vector3 tint = front ? front->color : Vector3(1.0f, 1.0f, 1.0f);
+        QPixmap* thumbnail = gLibrary.MakeFabricThumbnail(
+            colour ? colour->GetFilePath() : QString(), tint,
+            colour && colour->image && colour->image->colourChanged);
+        if (!thumbnail) thumbnail = MakePlainThumbnail(tint);
+        container.thumbnail.reset(thumbnail);
+        saved = container.TakePayloadFromFile(zipPath) && container.Save();
+    }
+    cleanUp();
+    if (!saved) {
+        RemoveFile(path);
+        return false;
+    }
+    gLibrary.fabricFile.SetFilePath(path);
+    return true;
+}
+
+bool Fabric::LoadZfab(const QString& path)
+{
+    MainFrameBase* frame = gLibrary.mainFrame;
+    if (!frame) return false;
+    frame->ResetViewInteraction();
+    frame->SetViewTimerRunning(false);
+
+    std::unique_ptr<FileContainer> container;
+    FILE* stream = nullptr;
+    bool ownStream = false;
+    bool oldWriter = false;
+    QString textureFolder;
+    // Temporary folders of this load, removed again when it fails.
+    QStringList workFolders;
+    auto closeStream = [&]() {
+        if (ownStream && stream) std::fclose(stream);
+        stream = nullptr;
+        container.reset();
+    };
+    auto fail = [&](bool corrupted) {
+        closeStream();
+        for (const QString& folder : workFolders) DeleteFolderRecursively(folder);
+        if (corrupted) ShowMessageBox(Tr("Failed to load - corrupted File."));
+        frame->ResetViewInteraction();
+        frame->SetViewTimerRunning(true);
+        return false;
+    };
+
+    const QString extension = GetFileExtension(path).toLower();
+    if (extension == QLatin1String("fab")) {
+        container = std::make_unique<FileContainer>(path, StorageStream, FileKindFab, QStringLiteral("r"));
+        if (container->HasKindId()) {
+            if (!container->GetPayloadFile(&stream)) return fail(true);
+        } else {
+            container.reset();
+            stream = std::fopen(QFile::encodeName(path).constData(), "rb");
+            ownStream = true;
+        }
+        GetDirectoryWithSlash(path, textureFolder);
+    } else if (extension == QLatin1String("zfab")) {
+        QString readPath = path;
+        if (MakeAccessibleCopy(path, readPath)) workFolders << GetFolderWithSlash(readPath);
+        container = std::make_unique<FileContainer>(readPath, StorageWholeFile, FileKindZfab,
+                                                    QStringLiteral("r"));
+        QString archive = readPath;
+        bool ownFolder = false;
+        if (container->HasKindId()) {
+            QByteArray payload;
+            if (!container->headerValid || !container->ReadPayload(payload)) return fail(true);
+            archive = MakeUniqueTempFilePath(readPath);
+            workFolders << GetFolderWithSlash(archive);
+            QFile copy(archive);
+            if (!copy.open(QIODevice::ReadWrite | QIODevice::Truncate)) return fail(false);
+            const bool written = copy.write(payload) == payload.size();
+            copy.close();
+            if (!written) return fail(false);
+            ownFolder = true;
+        }
+        QString recordPath;
+        uint64_t entryCount = 0;
+        const ZipProbe probe = ProbeZipArchive(archive, entryCount);
+        if (probe == ZipProbe::Damaged) return fail(true);
+        if (probe == ZipProbe::Zip) {
+            if (entryCount == 0) return fail(false);
+            QStringList entries;
+            QString folder;
+            const bool extracted = ExtractZipEntries(archive, entries, folder, !ownFolder);
+            if (!ownFolder && !folder.isEmpty()) workFolders << folder;
+            // Refused names or damaged entries: the archive is not read at all.
+            if (!extracted) return fail(true);
+            if (entries.isEmpty()) return fail(false);
+            for (const QString& entry : entries) {
+                if (GetFileExtension(entry).compare(QLatin1String("fab"), Qt::CaseInsensitive) == 0) {
+                    recordPath = entry;
+                    break;
+                }
+            }
+            textureFolder = folder;
+        } else {
+            recordPath = archive;
+            GetDirectoryWithSlash(archive, textureFolder);
+        }
+        if (recordPath.isEmpty()) return fail(false);
+        ResolveFilePath(recordPath);
+        const int32_t* v = container->programVersion;
+        oldWriter = v[0] < 2 && v[1] < 3 && v[2] < 14;
+        stream = std::fopen(QFile::encodeName(recordPath).constData(), "rb");
+        ownStream = true;
+    }
+    if (!stream) return fail(false);
+
+    uint32_t version = 0;
+    if (!RecordReader(stream).ReadU32(version)) return fail(true);
+    if (version > kFabFileVersion) {
+        ShowMessageBox(Tr("Failed to load because this file was created in a higher version."));
+        closeStream();
+        for (const QString& folder : workFolders) DeleteFolderRecursively(folder);
+        frame->ResetAndStartViewTimer();
+        return false;
+    }
+    if (!ReadFabRecord(stream, textureFolder, version, oldWriter)) return fail(true);
+    filePath = path;
+    gLibrary.fabricFile.SetFilePath(path);
+    closeStream();
+    frame->ResetAndStartViewTimer();
+    return true;
+}
+
+void DeleteUnlistedFabric(Fabric* fabric)
+{
+    if (!fabric) return;
+    DiscardFace(fabric->front);
+    DiscardFace(fabric->back);
+    DiscardFace(fabric->side);
+    delete fabric;
 }
 
 void FabricLibrary::MarkFabricsInUse()

@@ -1,21 +1,33 @@
 // Fabric: a named fabric (element kind 34) with front, back and side face
 // materials and the physical parameters of the pieces cut from it. Reference
 // counted by those pieces; owned by the document store's fabric library.
+// Holds one reference on each face material it stores. Its record goes into
+// garment files and into the fabric files (.fab, .zfab).
 // FabricLibrary: a list of fabrics, not owning unless its holder says so.
 // GUI thread only.
 #pragma once
 
 #include "core/Element.h"
 #include "core/SuperVector.h"
+#include "core/Vector2.h"
 #include "pattern/pieces/PatternPhysicalProperty.h"
 #include "sewing/FaceMaterial.h"
 
+#include <cstdio>
+#include <vector>
+
 namespace Sartorine {
+
+class Pattern;
+class Texture;
 
 class Fabric : public Material2D, public PatternPhysicalProperty, public Element {
 public:
     Fabric();
     explicit Fabric(const QString& fabricName);
+    // Reads the fabric record of a garment file of the version (see
+    // ReadGarmentRecord); readComplete tells whether the record was whole.
+    Fabric(FILE* file, const QString& textureFolder, unsigned version);
 
     // The face's material: the one stored for the face, else the front.
     Material* GetMaterial(int face = 0) override;
@@ -28,10 +40,53 @@ public:
 
     void InitDefaults();
     QString GetFabricName() const { return name; }
+    QString GetFilePath() const { return filePath; }
     void UpdateFaceMaterialNames();
     // Faces, physical values, file path (unless basic), texture angles and
     // sizes compared exactly.
     bool IsEqual(const Fabric& other) const;
+
+    // A copy of every physical field.
+    PatternPhysicalProperty GetPhysicalProperty() const { return *this; }
+
+    // Texture settings of a face (0 front, 1 back, 2 side; a face without its
+    // own material answers for the front) on its colour texture, millimetres
+    // and degrees. Without a colour texture the size reads (1, 1) and the
+    // angle 0, and the setters change nothing.
+    Vector2 GetFaceTextureSize(int face);
+    Texture* SetFaceTextureSize(int face, const Vector2& size);
+    float GetFaceTextureWidth(int face);
+    void SetFaceTextureWidth(int face, float width);
+    float GetFaceTextureHeight(int face);
+    void SetFaceTextureHeight(int face, float height);
+    float GetFaceTextureAngle(int face);
+    // Stores the angle less its whole turns (725.5 gives 5.5).
+    void SetFaceTextureAngle(int face, float degrees);
+    bool IsBackSameAsFront() const { return !separateBack; }
+    bool IsSideSameAsFront() const { return !separateSide; }
+
+    // The pattern editor's patterns cut from this fabric, in list order.
+    void CollectPatternsUsing(std::vector<Pattern*>& out);
+    // Rebinds the render meshes of those patterns to the faces and asks the
+    // views to redraw.
+    void ApplyToPatterns();
+
+    // Records. Write gives the current form; the readers take the record of
+    // a fabric file (version 0..6) or of a garment file and change the
+    // fabric only when the whole record was read (false otherwise).
+    bool Write(FILE* file);
+    bool WritePhysicalProperty(FILE* file) const;
+    bool ReadFabRecord(FILE* file, const QString& textureFolder, unsigned version, bool oldWriter);
+    bool ReadGarmentRecord(FILE* file, const QString& textureFolder, unsigned version);
+    bool ReadFabPhysicalProperty(FILE* file, unsigned version);
+    bool ReadGarmentPhysicalProperty(FILE* file, unsigned version);
+
+    // Packed fabric file: the record (as a .fab) and the texture pictures
+    // zipped into a container of kind FAB with a thumbnail.
+    bool SaveZfab(const QString& path);
+    // Reads a .fab (raw or in a container) or a .zfab (container or plain
+    // zip) into this fabric, which keeps its name; needs the main window.
+    bool LoadZfab(const QString& path);
 
     bool basicFlag = false;
     QString filePath;
@@ -41,7 +96,16 @@ public:
     bool privateFlag = false;
     bool separateBack = false;
     bool separateSide = false;
+    // False after the reading constructor met a short or damaged record; the
+    // fabric then holds its defaults and belongs in no list.
+    bool readComplete = true;
+
+private:
+    Texture* FaceTexture(int face);
 };
+
+// Deletes a fabric that no list holds, with the face materials only it used.
+void DeleteUnlistedFabric(Fabric* fabric);
 
 class FabricLibrary : public ElementVector<Fabric*> {
 public:

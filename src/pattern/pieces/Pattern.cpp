@@ -7,7 +7,11 @@ namespace Sartorine {
 
 Pattern::Pattern() { InitDefaults(); }
 
-void Pattern::InitDefaults() { kind = KindPattern; }
+void Pattern::InitDefaults()
+{
+    kind = KindPattern;
+    static_cast<PatternDynamicsProperties&>(*this) = PatternDynamicsProperties();
+}
 
 bool Pattern::IsShapeSimulated()
 {

@@ -1,6 +1,6 @@
 // Pattern: a pattern piece of the garment (element kind 15), a fabric shape
-// with its inner shapes (also its children in the scene tree) and its link to
-// the cloth controller that simulates it. Reference counted by the lists that
+// with its inner shapes (also its children in the scene tree), its own
+// simulation settings and its link to the cloth controller that simulates it. Reference counted by the lists that
 // hold it; PatternList: a list of patterns with the two maps that tie them to
 // the simulation. GUI thread only.
 #pragma once
@@ -8,6 +8,7 @@
 #include "pattern/curves/DummyShape2D.h"
 #include "pattern/curves/GrainLine.h"
 #include "pattern/pieces/FabricShape2D.h"
+#include "pattern/pieces/PatternDynamicsProperties.h"
 
 #include <map>
 #include <utility>
@@ -16,11 +17,12 @@ namespace Sartorine {
 
 class ClothController;
 
-class Pattern : public FabricShape2D {
+class Pattern : public FabricShape2D, public PatternDynamicsProperties {
 public:
     Pattern();
 
     void InitDefaults();
+    PatternDynamicsProperties GetDynamicsProperties() const { return *this; }
     // Its render shape is driven by the simulation (then it has front, back
     // and side meshes).
     bool IsShapeSimulated();
