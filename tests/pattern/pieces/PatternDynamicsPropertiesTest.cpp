@@ -87,7 +87,7 @@ TEST_F(PatternDynamics, OldBinaryRecordsSplitBetweenPatternAndFabric)
         Fabric fabric;
         Pattern pattern;
         Stream in(OldBinaryRecord(c.version));
-        ASSERT_TRUE(pattern.Read(in.File(), c.version, &fabric));
+        ASSERT_TRUE(pattern.PatternDynamicsProperties::Read(in.File(), c.version, &fabric));
         EXPECT_TRUE(in.AtEnd());
         EXPECT_EQ(pattern.shrinkageWeft, 0.95f);
         EXPECT_EQ(pattern.shrinkageWarp, 0.97f);
@@ -140,7 +140,7 @@ TEST_F(PatternDynamics, TextRecordsNameOldPresetsAndScaleOldBending)
         fabric.presetName = "Kept";
         Pattern pattern;
         Stream in(c.line);
-        ASSERT_TRUE(pattern.Read(in.File(), c.version, &fabric));
+        ASSERT_TRUE(pattern.PatternDynamicsProperties::Read(in.File(), c.version, &fabric));
         EXPECT_EQ(fabric.presetName, c.presetName);
         EXPECT_EQ(fabric.bendingWeft, c.bendingWeft);
         EXPECT_EQ(fabric.bendingWarp, c.bendingWeft);
@@ -175,7 +175,7 @@ TEST_F(PatternDynamics, ShortRecordsChangeNeitherPatternNorFabric)
             pattern.shrinkageWeft = 0.5f;
             pattern.frozen = true;
             Stream in(c.bytes.substr(0, n));
-            EXPECT_FALSE(pattern.Read(in.File(), c.version, &fabric));
+            EXPECT_FALSE(pattern.PatternDynamicsProperties::Read(in.File(), c.version, &fabric));
             EXPECT_EQ(pattern.shrinkageWeft, 0.5f);
             EXPECT_TRUE(pattern.frozen);
             EXPECT_TRUE(fabric.PatternPhysicalProperty::IsEqual(PatternPhysicalProperty()));
