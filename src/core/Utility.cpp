@@ -92,7 +92,24 @@ void GetDirectoryWithSlash(const QString& path, QString& out)
     out = QFileInfo(path).path() + "/";
 }
 
-QString GetApplicationFolder() { return QCoreApplication::applicationDirPath() + "/"; }
+namespace {
+
+QString& ApplicationFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+QString GetApplicationFolder()
+{
+    const QString& stand = ApplicationFolderOverride();
+    if (!stand.isEmpty()) return stand;
+    return QCoreApplication::applicationDirPath() + "/";
+}
+
+void SetApplicationFolderOverride(const QString& folder) { ApplicationFolderOverride() = folder; }
 
 QString GetHomeFolder()
 {

@@ -41,6 +41,9 @@ void GetFileNameOf(const QString& path, QString& out);
 void GetDirectoryWithSlash(const QString& path, QString& out);
 // Folder of the running executable, with a trailing "/".
 QString GetApplicationFolder();
+// Test seam: another folder (with a trailing "/") stands in for the
+// executable's; an empty text restores it.
+void SetApplicationFolderOverride(const QString& folder);
 // The user's home folder, with a trailing "/".
 QString GetHomeFolder();
 bool FolderExists(const QString& path);
