@@ -67,7 +67,7 @@ TEST(PuckeringProperty, RecordVersionGates)
         for (int32_t v : {1, 4, 5, 6}) Append<int32_t>(b, v);
         Append<float>(b, 0.5f); // lock flag: only exactly 1.0 is true
         Append<uint8_t>(b, 0);
-        b += Written([](FILE* f) { return FaceMaterial().WriteBinary(f); });
+        b += Written([](FILE* f) { return Material().WriteBinary(f); });
         Stream in(b);
         PuckeringProperty read;
         read.fabricPreset = 9;
