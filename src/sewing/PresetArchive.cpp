@@ -103,7 +103,15 @@ bool SavePresetArchive(const QString& path, const PresetKind& kind,
     bool saved = false;
     {
         FileContainer container(path, StorageWholeFile, kind.containerKind, QStringLiteral("w"));
-        container.thumbnail = std::make_unique<QPixmap>(preview);
+        // The container stores a picture for these kinds: an empty preview
+        // becomes one transparent pixel.
+        if (preview.isNull()) {
+            auto blank = std::make_unique<QPixmap>(1, 1);
+            blank->fill(Qt::transparent);
+            container.thumbnail = std::move(blank);
+        } else {
+            container.thumbnail = std::make_unique<QPixmap>(preview);
+        }
         if (beforeArchive) beforeArchive();
         // A data entry that did not write whole must not be packed as if it had.
         if (!written || !closed || !CreateZipArchive(path, files)) {
