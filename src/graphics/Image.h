@@ -67,6 +67,17 @@ public:
     // grey coefficient, kind 2 a normal map with the strength as first value.
     // -1 when there is none.
     int Find(const QString& path, int kind, int first, int second = 0) const;
+
+    // Generated stitch pictures (GeneratedStitchImage.cpp). The path is the
+    // template's folder + "Generated/" (made when missing) + a name built from
+    // the values, so one picture per combination is made and found again.
+    static QString GenerateNewFileName(const QString& templatePath, float length, float space,
+                                       float thickness);
+    // The template scaled to the stitch length (mm) and thickness, after a
+    // transparent gap of the spacing, written as PNG. False, nothing written,
+    // for values out of range or a template that cannot be used.
+    static bool GenerateStitchImage(const QString& templatePath, const QString& targetPath,
+                                    float length, float space, float thickness);
 };
 
 } // namespace Sartorine

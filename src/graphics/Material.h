@@ -71,6 +71,15 @@ public:
     // changed colour texture.
     void RefreshDerivedTextures();
 
+    // The file of the last texture whose type is below 9; an empty list is an
+    // internal error and gives an empty text.
+    QString GetTextureFileName() const;
+    // Puts the stitch picture generated from the template (made once per set
+    // of values) into the colour texture; nothing without a colour texture,
+    // without the template file or when the picture cannot be loaded.
+    void ApplyGeneratedStitchImage(const QString& templatePath, float space, float length,
+                                   float thickness);
+
     // Material record: text below file version 50, binary from 50; the
     // writer always writes the newest layout. Pictures no longer at their
     // recorded paths are looked for in the folder, and textures whose picture

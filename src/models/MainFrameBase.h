@@ -42,6 +42,9 @@ public:
     virtual void SyncFabricListSelection() {}
     virtual void RebuildFabricList() {}
     virtual void RefreshSewingStylePanel() {}
+    // The style list panel and the list views, when the window has them.
+    virtual void RefreshStyleList() {}
+    virtual void RefreshListViews() {}
     virtual void ShowPropertiesOf(Element*) {}
     virtual void ShowElement(Element*) {}
     // The sketch panel takes the sketch layer (the one just left).

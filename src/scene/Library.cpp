@@ -147,6 +147,9 @@ void Library::Initialize()
     sketchDesignNode->shown = false;
     root.AddChild(sketchDesignNode);
 
+    LoadPhysicalPropertyPresets();
+    LoadSimulationPresets();
+
     if (HasCurrentGLContext()) {
         static const unsigned sizes[SharedTextFontCount] = {10, 12, 15, 20, 30};
         Text* fonts = SharedTextFonts();
@@ -162,10 +165,19 @@ void Library::Initialize()
 
     sewingStyles = new ElementPointerLibrary<SewingStyleProperty>(true);
     sewingStyleList.linkedLibrary = sewingStyles;
+
+    // Presets of the 3D scene's set-up; loaded here once until the 3D view
+    // sets its scene up itself.
+    LoadStitchPresets();
+    LoadMultiStitchPresets();
+    LoadSeamAllowancePresets();
 }
 
 void Library::ClearAll()
 {
+    // Initialize fills every preset list again.
+    physicalPropertyPresets.clear();
+    simulationPresets.clear();
     stitchPresets.clear();
     multiStitchPresets.clear();
     seamAllowancePresets.clear();

@@ -187,6 +187,33 @@ public:
     bool AnySkinNeedsReskin();
     void ReskinChangedSkins();
 
+    // Preset folders below the program folder (LibraryPresets.cpp). The
+    // stitch, multi-stitch and seam-allowance lists keep one entry per
+    // distinct preset; the Add operations take their argument and keep it
+    // unless an equal entry (for stitches: one of the same name) is listed.
+    void LoadSimulationPresets();
+    void LoadStitchPresets();
+    void LoadMultiStitchPresets();
+    void LoadSeamAllowancePresets();
+    void AddStitchPreset(StitchProperty preset);
+    void AddMultiStitchPreset(MultiStitchProperty preset);
+    void AddSeamAllowancePreset(SeamAllowanceProperty preset);
+    // First stitch preset whose name matches exactly, or -1.
+    int FindStitchPresetIndexByName(const QString& name) const;
+
+    // Sewing-style section of the garment file (LibrarySewingStyles.cpp):
+    // the styles in use (flags A and D) with their parts. The reader maps the
+    // stored styles through extraEntries, a style equal to the default style
+    // standing for itself; a section that does not read whole changes
+    // nothing and gives false.
+    bool WriteSewingStyles(FILE* file);
+    bool ReadSewingStyles(FILE* file, const QString& folder, unsigned version,
+                          std::vector<SewingStyleProperty*>& out, bool keepExisting);
+    // Appends each multi-stitch part and slot 0..4 whose stitch has the
+    // material as its front face.
+    void FindStitchUsesOfMaterial(Material* material, std::vector<MultiStitchProperty*>& styles,
+                                  std::vector<int>& slotIndices);
+
     void CopySewingStyles(std::vector<Element*>& out) const;
     void ReplaceSewingStyles(const std::vector<Element*>& styles);
     void RefreshSewingStyles(int kind);

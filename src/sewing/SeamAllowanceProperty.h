@@ -1,14 +1,72 @@
 // SeamAllowanceProperty: how a sewing style shows the seam allowance (element
-// kind 46). Held by value by the document store's presets. GUI thread only.
+// kind 46): which seam lines get it, its face, dimensions, whether it is
+// shown, and its own puckering (kind 47), which it owns. Held by a sewing
+// style or by value in the document store's presets. GUI thread only.
 #pragma once
 
 #include "core/Element.h"
 
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <cstdio>
+#include <set>
+
 namespace Sartorine {
+
+class PuckeringProperty;
 
 class SeamAllowanceProperty : public Element {
 public:
     SeamAllowanceProperty();
+    SeamAllowanceProperty(const SeamAllowanceProperty& other);
+    // Takes the other's puckering; the other is left without one.
+    SeamAllowanceProperty(SeamAllowanceProperty&& other) noexcept;
+    SeamAllowanceProperty& operator=(const SeamAllowanceProperty& other);
+    ~SeamAllowanceProperty() override;
+
+    void InitDefaults();
+    // Name empty, fields back to their defaults, the puckering deleted.
+    void Reset();
+    void CopyFrom(const SeamAllowanceProperty& other);
+    bool IsEqual(const SeamAllowanceProperty& other) const;
+    QString GetName() const { return name; }
+    // The page's preset list ("None" first): index 0 and 1 take the first preset.
+    void ApplyPresetByIndex(int index);
+    static QStringList GetPresetLabels();
+    void SetFaceIndex(int i);
+    // 36 x 9: empty for the preset named "None", else the icon of the type.
+    QPixmap GetTypeIcon() const;
+    void GetTypeIcon(QPixmap& out) const { out = GetTypeIcon(); }
+    // The puckering picture and its material's texture file, when it has one.
+    void CollectTextureFiles(std::set<QString>& files) const;
+
+    // Record of the garment and preset files, read with the enclosing file's
+    // version. False on a short or damaged record, the property unchanged.
+    bool Write(FILE* file) const;
+    bool Read(FILE* file, const QString& folder, unsigned version);
+
+    // The .SAP preset file.
+    void SavePresetFile(const QString& path);
+    bool LoadPreset(const QString& path) override;
+
+    int32_t presetIndex = 0;
+    int32_t face = 1; // 1 front, 2 back
+    int32_t faceIndex = 0;
+    QString auxiliaryText;
+    // Record order: auxiliaryValues[0], seamType, auxiliaryValues[1..3].
+    int32_t auxiliaryValues[4] = {0, 0, 0, 0};
+    int32_t seamType = 0; // 0 none, 1 both seam lines, 3 one side
+    PuckeringProperty* puckering = nullptr;
+    float allowanceWidth = 5.0f;
+    float allowanceThickness = 0.3f;
+    bool shown = false;
+
+private:
+    void SetFieldDefaults();
+    void MakePuckering();
 };
 
 } // namespace Sartorine

@@ -1,15 +1,62 @@
-// SewingStyleProperty: a sewing style (element kind 42), held by the document
-// store's sewing-style libraries. GUI thread only.
+// SewingStyleProperty: a sewing style (element kind 42): the stitches and the
+// seam allowance of a seam, both owned, with the icon of the style lists and
+// the preview of its preset file. Held by the document store's sewing-style
+// libraries; seam lines hold counted references. GUI thread only.
 #pragma once
 
 #include "core/Element.h"
 #include "core/SuperVector.h"
 
+#include <QString>
+
+#include <cstdio>
+
+class QPixmap;
+
 namespace Sartorine {
+
+class MultiStitchProperty;
+class SeamAllowanceProperty;
 
 class SewingStyleProperty : public Element {
 public:
     SewingStyleProperty();
+    SewingStyleProperty(const SewingStyleProperty&) = delete;
+    SewingStyleProperty& operator=(const SewingStyleProperty&) = delete;
+    ~SewingStyleProperty() override;
+
+    // Kind 42 and the base icon; no parts, no preview.
+    void InitIcon();
+    // Name ("Sewing Style" when empty), strings, flags and new default parts.
+    void Init(const QString& styleName);
+    // Name, parts and icon of the other style; the preview is not copied.
+    void CopyFrom(const SewingStyleProperty& other);
+    void ReleaseParts();
+    void Reset();
+    void SetMultiStitch(const MultiStitchProperty* source);
+    // The style editor's name field: the lists and views follow.
+    void SetName(const QString& styleName);
+    // Name, multi-stitch and seam allowance equal to the other's.
+    bool IsEqual(const SewingStyleProperty& other) const;
+
+    // The style record of sewing-style sections and preset files: the name,
+    // then the record of each part the style has. Reading takes the parts
+    // only when the whole record read.
+    bool Write(FILE* file) const;
+    bool Read(FILE* file, const QString& folder, unsigned version);
+
+    void RebuildIcon(bool refresh);
+    void UpdateThumbnail() override;
+    QPixmap* BuildPreviewPixmap();
+
+    // The .SEW preset file.
+    bool SavePresetFile(const QString& path);
+    bool LoadPreset(const QString& path) override;
+
+    MultiStitchProperty* multiStitch = nullptr;
+    SeamAllowanceProperty* seamAllowance = nullptr;
+    QPixmap* icon = nullptr;
+    QPixmap* preview = nullptr;
 };
 
 class SewingStylePropertyLibrary : public ElementPointerLibrary<SewingStyleProperty> {

@@ -1,14 +1,160 @@
-// StitchProperty: the look and size of one stitch kind, and the records of the
-// stitch presets the document store holds by value. GUI thread only.
+// StitchProperty: the look of one stitch (type, image, offset, length, space,
+// thicknesses, threads, lines, corner, face), a value built on Material2D
+// whose front face carries the generated stitch picture. Embedded by the
+// stitch shapes and the multi-stitch entries, held by value in the document
+// store's stitch presets; the faces are reference counted. GUI thread only.
 #pragma once
 
-#include "core/Element.h"
+#include "sewing/FaceMaterial.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <cstdio>
+#include <set>
 
 namespace Sartorine {
 
-class StitchProperty : public Element {
+class StitchProperty : public Material2D {
 public:
-    StitchProperty() = default;
+    StitchProperty();
+    // A deep copy: the faces and their textures are this object's own.
+    StitchProperty(const StitchProperty& other);
+    // Takes the other's faces; the other is left without faces.
+    StitchProperty(StitchProperty&& other) noexcept;
+    StitchProperty& operator=(const StitchProperty& other);
+    ~StitchProperty() override;
+
+    // Table defaults, the line distance of index 5 and the "None.png" picture
+    // of the preset folder as colour texture when it loads.
+    void InitDefaults();
+    void CopyFrom(const StitchProperty& other);
+    // The look compared field by field (the type text and the eight spare
+    // values are not compared; "Basic" and "Default" name the same look).
+    bool IsEqual(const StitchProperty& other) const;
+    StitchProperty GetCopy() const { return *this; }
+    // Whole-value replacement of the undo record; the picture follows.
+    void Assign(const StitchProperty& value);
+    // The front face; the stitch shapes answer their own.
+    virtual Material* GetMaterial();
+
+    // Preset list of the document store.
+    static QStringList GetPresetLabels();
+    int GetPresetIndex() const;
+    // -1 takes the first preset; others keep the line count and distance.
+    void SetSTPByIndex(int index);
+
+    // Page accessors; lengths in the display unit of the document store.
+    void SetCornerTypeIndex(int i);
+    int GetCornerTypeIndex() const { return curvedCorner ? 1 : 0; }
+    int GetOffsetIndex() const { return offsetIndex; }
+    void SetOffsetByIndex(int i);
+    // The shown offset leaves out 0.1 mm and, for zigzag kinds, half the
+    // stitch thickness, which the stored offset carries.
+    void SetOffsetInDisplayUnit(float v);
+    float GetOffsetInDisplayUnit() const;
+    float GetStoredOffsetInDisplayUnit() const;
+    void SetThreadTypeIndex(int i) { threadType = i + 1; }
+    int GetThreadTypeIndex() const { return threadType - 1; }
+    void SetCottonCountIndex(int i) { cottonCountIndex = i; }
+    int GetCottonCountIndex() const { return cottonCountIndex; }
+    void SetPlyIndex(int i) { plyIndex = i; }
+    int GetPlyIndex() const { return plyIndex; }
+    void SetTexIndex(int i) { texIndex = i; }
+    int GetTexIndex() const { return texIndex; }
+    void SetSpiIndex(int i) { spiIndex = i; }
+    int GetSpiIndex() const { return spiIndex; }
+    void SetPickIntervalIndex(int i) { pickIntervalIndex = i; }
+    int GetPickIntervalIndex() const { return pickIntervalIndex; }
+    int GetLineCountIndex() const { return lineCount - 1 > 0 ? lineCount - 1 : 0; }
+    int GetLineDistanceIndex() const { return lineDistanceIndex; }
+    // Index 1 is no distance, 2..11 the inch fractions; others change nothing.
+    void SetLineDistanceByIndex(int i);
+    void SetLineDistanceInDisplayUnit(float v);
+    float GetLineDistanceInDisplayUnit() const;
+    void SetLengthInDisplayUnit(float v);
+    float GetLengthInDisplayUnit() const;
+    void SetSpaceInDisplayUnit(float v);
+    float GetSpaceInDisplayUnit() const;
+    void SetStitchThicknessInDisplayUnit(float v);
+    float GetStitchThicknessInDisplayUnit() const;
+    void SetThreadThicknessInDisplayUnit(float v);
+    float GetThreadThicknessInDisplayUnit() const;
+    void SetFace(int i) { face = i; }
+    int GetFace() const { return face; }
+
+    static const QStringList& ThreadTypeLabels();
+    static const QStringList& DistanceLabels();
+    static const QStringList& CottonCountLabels();
+    static const QStringList& CottonCountPresetLabels();
+    static const QStringList& PlyLabels();
+    static const QStringList& TexLabels();
+    static const QStringList& TexPresetLabels();
+    static const QStringList& SpiLabels();
+    static const QStringList& PickIntervalLabels();
+    static const QStringList& LineCountLabels();
+    static const QStringList& CornerTypeLabels();
+    // Millimetres of the inch-table index 1..11; 0 outside.
+    static float InchTableValue(int index);
+
+    // Brings the front material's stitch picture in step with the settings.
+    void UpdateMaterialTexture();
+    void ApplyTextureToMaterial(const QString& path, float space, float length, float thickness);
+    // The picture of the zigzag kinds for the thread thickness: a thickness
+    // variant of texturePath, or texturePath itself when the variant is missing.
+    QString ChooseThreadImage() const;
+    // texturePath and its existing thickness variants.
+    void CollectTextureFiles(std::set<QString>& files) const;
+    // The front material's texture file (when it has textures), then the above.
+    void CollectAllTextureFiles(std::set<QString>& files) const;
+
+    // Record of the garment and preset files; read with the enclosing file's
+    // version. False on a short or damaged record.
+    bool Write(FILE* file) const;
+    bool Read(FILE* file, const QString& folder, unsigned version);
+    // The layout of preset data up to version 218 (no name, flag, distance
+    // or used fields).
+    bool ReadOlderLayout(FILE* file, const QString& folder, unsigned version);
+
+    // The .STP preset file. Loading adds a copy to the document store's
+    // stitch presets when it succeeds.
+    void SavePresetFile(const QString& path);
+    bool LoadPresetFile(const QString& path);
+
+    int32_t cornerType = 1;
+    int32_t offsetIndex = 0;
+    int32_t threadType = 1;
+    int32_t cottonCountIndex = 0;
+    int32_t plyIndex = 0;
+    int32_t texIndex = 0;
+    int32_t spiIndex = 0;
+    int32_t pickIntervalIndex = 0;
+    int32_t lineCount = 1;
+    int32_t lineDistanceIndex = 5;
+    int32_t spareValues[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    QString texturePath;
+    QString name = QStringLiteral("Default");
+    QString stitchType;
+    float offset = 5.0f;
+    float stitchThickness = 0.3f;
+    float pitch = 3.0f;
+    float length = 3.0f;
+    float space = 0.0f;
+    float threadThickness = 0.3f;
+    bool curvedCorner = false;
+    int32_t face = 1; // 0 both, 1 front, 2 back
+    bool auxiliaryFlag = false;
+    float lineDistance = 6.35f;
+    bool used = false;
+
+private:
+    void CopyFields(const StitchProperty& other);
+    void SetScalarDefaults();
+    bool IsZigzagKind() const;
+    // After a successful read: the texture path rebuilt from the front face's
+    // colour texture and the folders.
+    void RebuildTexturePath(const QString& folder);
 };
 
 } // namespace Sartorine

@@ -1,0 +1,740 @@
+#include "sewing/StitchProperty.h"
+
+#include "core/RecordStream.h"
+#include "core/Utility.h"
+#include "graphics/Image.h"
+#include "graphics/Texture.h"
+#include "scene/Library.h"
+#include "sewing/PresetArchive.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace Sartorine {
+
+namespace {
+
+const char* const kPresetFolder = "Model/Cloth/StitchPreset/";
+
+// Millimetres per display unit: 0 m, 1 ft, 2 in, 3 cm, other mm.
+float DisplayFactor()
+{
+    switch (gLibrary.displayUnit) {
+    case 0: return 1000.0f;
+    case 1: return 304.8f;
+    case 2: return 25.4f;
+    case 3: return 10.0f;
+    default: return 1.0f;
+    }
+}
+
+QString Tr(const char* text) { return QCoreApplication::translate("StitchProperty", text); }
+
+QStringList Translated(std::initializer_list<const char*> texts)
+{
+    QStringList list;
+    for (const char* t : texts) list << Tr(t);
+    return list;
+}
+
+// Text up to the first '.' of the file name, then '.' and the text after
+// the last '.': "None.thin.png" gives "None.png".
+QString BaseNameWithExtension(const QString& path)
+{
+    const QString fileName = GetFileName(path);
+    const int dot = fileName.indexOf('.');
+    const QString base = dot < 0 ? fileName : fileName.left(dot);
+    return base + "." + GetFileExtension(fileName);
+}
+
+// Everything a record holds besides the material, gathered before anything is
+// changed so that a short record leaves the property as it was.
+struct StitchRecord {
+    QString stitchType;
+    QString name;
+    float offset = 0, stitchThickness = 0, length = 0, threadThickness = 0, space = 0;
+    float lineDistance = 0;
+    bool curvedCorner = false, auxiliaryFlag = false, used = false;
+    int32_t face = 1;
+    int32_t block[18] = {};
+};
+
+bool ReadBlock(RecordReader& in, int32_t (&block)[18])
+{
+    for (int32_t& v : block)
+        if (!in.ReadI32(v)) return false;
+    return true;
+}
+
+// Pictures unpacked from preset files into the work folder match by file
+// name, as the materials' textures do; any other paths must be equal.
+bool SameTexturePath(const QString& a, const QString& b)
+{
+    if (a == b) return true;
+    const QString work = GetWorkFolder();
+    return a.startsWith(work) && b.startsWith(work) && GetFileName(a) == GetFileName(b);
+}
+
+} // namespace
+
+StitchProperty::StitchProperty() { InitDefaults(); }
+
+StitchProperty::StitchProperty(const StitchProperty& other) : Material2D()
+{
+    // Every field and face is replaced by the copy; no default picture needed.
+    SetScalarDefaults();
+    CopyFrom(other);
+}
+
+StitchProperty::StitchProperty(StitchProperty&& other) noexcept : Material2D()
+{
+    // The fresh face of the base is given up for the other's faces.
+    if (front) front->MinusRefer();
+    front = std::exchange(other.front, nullptr);
+    back = std::exchange(other.back, nullptr);
+    side = std::exchange(other.side, nullptr);
+    CopyFields(other);
+}
+
+StitchProperty& StitchProperty::operator=(const StitchProperty& other)
+{
+    CopyFrom(other);
+    return *this;
+}
+
+StitchProperty::~StitchProperty() = default;
+
+void StitchProperty::SetScalarDefaults()
+{
+    cornerType = 1;
+    offsetIndex = 0;
+    threadType = 1;
+    cottonCountIndex = 0;
+    plyIndex = 0;
+    texIndex = 0;
+    spiIndex = 0;
+    pickIntervalIndex = 0;
+    lineCount = 1;
+    lineDistanceIndex = 5;
+    std::fill(std::begin(spareValues), std::end(spareValues), 0);
+    name = QStringLiteral("Default");
+    stitchType.clear();
+    offset = 5.0f;
+    stitchThickness = 0.3f;
+    pitch = 3.0f;
+    length = 3.0f;
+    space = 0.0f;
+    threadThickness = 0.3f;
+    curvedCorner = false;
+    face = 1;
+    auxiliaryFlag = false;
+    lineDistance = 6.35f;
+    used = false;
+    texturePath = GetApplicationFolder() + kPresetFolder + "None.png";
+}
+
+void StitchProperty::InitDefaults()
+{
+    SetScalarDefaults();
+    SetLineDistanceByIndex(5);
+    if (!front) return;
+    auto* texture = new Texture;
+    texture->Reset();
+    if (texture->LoadImage(texturePath, QString()) && texture->image &&
+        texture->image->textureName >= 0) {
+        gLibrary.textures.push_back(texture);
+        front->AddOrReplaceTexture(texture);
+    } else {
+        delete texture;
+    }
+    used = false;
+}
+
+void StitchProperty::CopyFields(const StitchProperty& o)
+{
+    cornerType = o.cornerType;
+    offsetIndex = o.offsetIndex;
+    threadType = o.threadType;
+    cottonCountIndex = o.cottonCountIndex;
+    plyIndex = o.plyIndex;
+    texIndex = o.texIndex;
+    spiIndex = o.spiIndex;
+    pickIntervalIndex = o.pickIntervalIndex;
+    lineCount = o.lineCount;
+    lineDistanceIndex = o.lineDistanceIndex;
+    std::copy(std::begin(o.spareValues), std::end(o.spareValues), std::begin(spareValues));
+    texturePath = o.texturePath;
+    name = o.name;
+    stitchType = o.stitchType;
+    offset = o.offset;
+    stitchThickness = o.stitchThickness;
+    pitch = o.pitch;
+    length = o.length;
+    space = o.space;
+    threadThickness = o.threadThickness;
+    curvedCorner = o.curvedCorner;
+    face = o.face;
+    auxiliaryFlag = o.auxiliaryFlag;
+    lineDistance = o.lineDistance;
+    used = o.used;
+}
+
+void StitchProperty::CopyFrom(const StitchProperty& other)
+{
+    if (&other == this) return;
+    CopyFaceMaterialsFrom(&other, true);
+    CopyFields(other);
+}
+
+bool StitchProperty::IsEqual(const StitchProperty& o) const
+{
+    auto basicName = [](const QString& n) {
+        return n == QLatin1String("Basic") || n == QLatin1String("Default");
+    };
+    if (!Material2D::IsEqual(o)) return false;
+    if (curvedCorner != o.curvedCorner) return false;
+    if (!(offset == o.offset && stitchThickness == o.stitchThickness && pitch == o.pitch))
+        return false;
+    if (!(name == o.name || (basicName(name) && basicName(o.name)))) return false;
+    if (!(length == o.length && space == o.space && threadThickness == o.threadThickness))
+        return false;
+    if (face != o.face || auxiliaryFlag != o.auxiliaryFlag) return false;
+    if (!(lineDistance == o.lineDistance)) return false;
+    if (!SameTexturePath(texturePath, o.texturePath)) return false;
+    return cornerType == o.cornerType && offsetIndex == o.offsetIndex &&
+           threadType == o.threadType && cottonCountIndex == o.cottonCountIndex &&
+           plyIndex == o.plyIndex && texIndex == o.texIndex && spiIndex == o.spiIndex &&
+           pickIntervalIndex == o.pickIntervalIndex && lineCount == o.lineCount &&
+           lineDistanceIndex == o.lineDistanceIndex && used == o.used;
+}
+
+void StitchProperty::Assign(const StitchProperty& value)
+{
+    if (&value != this) CopyFrom(value);
+    UpdateMaterialTexture();
+}
+
+Material* StitchProperty::GetMaterial() { return front; }
+
+// Presets ---------------------------------------------------------------------
+
+QStringList StitchProperty::GetPresetLabels()
+{
+    QStringList labels;
+    for (const StitchProperty& p : gLibrary.stitchPresets)
+        labels << p.name + "(Type: " + p.stitchType + ")";
+    return labels;
+}
+
+int StitchProperty::GetPresetIndex() const
+{
+    const auto& presets = gLibrary.stitchPresets;
+    for (size_t i = 0; i < presets.size(); ++i)
+        if (presets[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+void StitchProperty::SetSTPByIndex(int index)
+{
+    const auto& presets = gLibrary.stitchPresets;
+    if (index == -1) {
+        if (presets.empty()) {
+            std::fprintf(stderr, "StitchProperty::SetSTPByIndex: Index error for STP\n");
+            return;
+        }
+        CopyFrom(presets.front());
+        UpdateMaterialTexture();
+        return;
+    }
+    if (index < 0 || static_cast<size_t>(index) >= presets.size()) return;
+    const int keptLines = lineCount;
+    const int keptDistance = lineDistanceIndex;
+    CopyFrom(presets[static_cast<size_t>(index)]);
+    UpdateMaterialTexture();
+    lineCount = keptLines < 1 ? 1 : keptLines;
+    lineDistanceIndex = keptDistance;
+    if (keptDistance != 0) SetLineDistanceByIndex(keptDistance);
+}
+
+// Page accessors ----------------------------------------------------------------
+
+float StitchProperty::InchTableValue(int index)
+{
+    static const float table[12] = {0.0f,   0.0f,   1.5875f, 3.175f,  4.7625f, 6.35f,
+                                    7.9375f, 9.525f, 12.7f,   15.875f, 19.05f,  25.4f};
+    return index >= 1 && index <= 11 ? table[index] : 0.0f;
+}
+
+bool StitchProperty::IsZigzagKind() const
+{
+    return stitchType == QLatin1String("Zigzag") || stitchType == QLatin1String("Overlock");
+}
+
+void StitchProperty::SetCornerTypeIndex(int i)
+{
+    curvedCorner = i != 0;
+    cornerType = i + 1;
+}
+
+void StitchProperty::SetOffsetByIndex(int i)
+{
+    // Indexes outside the table (possible from a record) change nothing.
+    if (i < 1 || i > 11) return;
+    SetOffsetInDisplayUnit(InchTableValue(i) / DisplayFactor());
+}
+
+void StitchProperty::SetOffsetInDisplayUnit(float v)
+{
+    offset = v * DisplayFactor() + 0.1f;
+    if (IsZigzagKind()) offset += stitchThickness / 2.0f;
+}
+
+float StitchProperty::GetOffsetInDisplayUnit() const
+{
+    float shown = offset - 0.1f;
+    if (IsZigzagKind()) shown -= stitchThickness / 2.0f;
+    return std::max(0.0f, shown) / DisplayFactor();
+}
+
+float StitchProperty::GetStoredOffsetInDisplayUnit() const { return offset / DisplayFactor(); }
+
+void StitchProperty::SetLineDistanceByIndex(int i)
+{
+    if (i == 1) {
+        lineDistance = 0.0f;
+        return;
+    }
+    if (i < 2 || i > 11) return;
+    SetLineDistanceInDisplayUnit(InchTableValue(i) / DisplayFactor());
+}
+
+void StitchProperty::SetLineDistanceInDisplayUnit(float v) { lineDistance = v * DisplayFactor(); }
+float StitchProperty::GetLineDistanceInDisplayUnit() const { return lineDistance / DisplayFactor(); }
+
+void StitchProperty::SetLengthInDisplayUnit(float v)
+{
+    length = v * DisplayFactor();
+    pitch = length + space;
+    UpdateMaterialTexture();
+}
+
+float StitchProperty::GetLengthInDisplayUnit() const { return length / DisplayFactor(); }
+
+void StitchProperty::SetSpaceInDisplayUnit(float v)
+{
+    space = v * DisplayFactor();
+    pitch = length + space;
+    UpdateMaterialTexture();
+}
+
+float StitchProperty::GetSpaceInDisplayUnit() const { return space / DisplayFactor(); }
+
+void StitchProperty::SetStitchThicknessInDisplayUnit(float v)
+{
+    if (IsZigzagKind()) {
+        const float shown = GetOffsetInDisplayUnit();
+        stitchThickness = v * DisplayFactor();
+        SetOffsetInDisplayUnit(shown);
+    } else {
+        stitchThickness = v * DisplayFactor();
+    }
+    UpdateMaterialTexture();
+}
+
+float StitchProperty::GetStitchThicknessInDisplayUnit() const
+{
+    return stitchThickness / DisplayFactor();
+}
+
+void StitchProperty::SetThreadThicknessInDisplayUnit(float v)
+{
+    if (!IsZigzagKind()) SetStitchThicknessInDisplayUnit(v);
+    threadThickness = v * DisplayFactor();
+    UpdateMaterialTexture();
+}
+
+float StitchProperty::GetThreadThicknessInDisplayUnit() const
+{
+    return threadThickness / DisplayFactor();
+}
+
+// Choice lists ------------------------------------------------------------------
+
+const QStringList& StitchProperty::ThreadTypeLabels()
+{
+    static const QStringList list = Translated(
+        {"Spun Polyester(100%)", "Poly Wrapped Poly Core", "Silk(100%)", "Cotton"});
+    return list;
+}
+
+const QStringList& StitchProperty::DistanceLabels()
+{
+    static const QStringList list =
+        Translated({"N/A", "0\"", "1/16\"", "1/8\"", "3/16\"", "1/4\"", "5/16\"", "3/8\"",
+                    "1/2\"", "5/8\"", "3/4\"", "1\""});
+    return list;
+}
+
+const QStringList& StitchProperty::CottonCountLabels()
+{
+    static const QStringList list = [] {
+        QStringList l{Tr("N/A")};
+        for (int n = 5; n <= 100; ++n) l << QString::number(n);
+        return l;
+    }();
+    return list;
+}
+
+const QStringList& StitchProperty::CottonCountPresetLabels()
+{
+    static const QStringList list = Translated(
+        {"N/A", "12\"s(Silk)", "20\"s(Zinuido)", "36\"s", "48\"s(Anaido)", "60\"s"});
+    return list;
+}
+
+const QStringList& StitchProperty::PlyLabels()
+{
+    static const QStringList list = [] {
+        QStringList l{Tr("N/A")};
+        for (int n = 1; n <= 10; ++n) l << QString::number(n);
+        return l;
+    }();
+    return list;
+}
+
+const QStringList& StitchProperty::TexLabels()
+{
+    static const QStringList list = [] {
+        QStringList l{Tr("N/A")};
+        for (int n = 10; n <= 199; ++n) l << "T-" + QString::number(n);
+        for (int n = 200; n <= 300; n += 10) l << "T-" + QString::number(n);
+        return l;
+    }();
+    return list;
+}
+
+const QStringList& StitchProperty::TexPresetLabels()
+{
+    static const QStringList list = Translated({"N/A", "T-27", "T-45", "T-82", "T-109", "T-136"});
+    return list;
+}
+
+const QStringList& StitchProperty::SpiLabels()
+{
+    static const QStringList list = [] {
+        QStringList l{Tr("N/A")};
+        for (int n = 1; n <= 20; ++n) l << "SPI-" + QString::number(n);
+        return l;
+    }();
+    return list;
+}
+
+const QStringList& StitchProperty::PickIntervalLabels()
+{
+    static const QStringList list =
+        Translated({"N/A", "1\"", "1/2\"", "1/4\"", "1/8\"", "1/16\"", "1/32\""});
+    return list;
+}
+
+const QStringList& StitchProperty::LineCountLabels()
+{
+    static const QStringList list = Translated({"1", "2", "3", "4", "5"});
+    return list;
+}
+
+const QStringList& StitchProperty::CornerTypeLabels()
+{
+    static const QStringList list = Translated({"Straight corner", "Curved corner"});
+    return list;
+}
+
+// Texture -------------------------------------------------------------------------
+
+QString StitchProperty::ChooseThreadImage() const
+{
+    const float t = threadThickness;
+    const char* suffix = nullptr;
+    if (t <= 0.2f)
+        suffix = ".verythin";
+    else if (t <= 0.4f)
+        suffix = ".thin";
+    else if (t <= 0.6f)
+        suffix = nullptr;
+    else if (t <= 1.0f)
+        suffix = ".thick";
+    else if (t <= 1.5f)
+        suffix = ".verythick";
+    if (!suffix) return texturePath;
+    const QString variant = InsertBeforeExtension(texturePath, QString::fromLatin1(suffix));
+    return QFileInfo(variant).isFile() ? variant : texturePath;
+}
+
+void StitchProperty::UpdateMaterialTexture()
+{
+    if (stitchType == QLatin1String("Basic(Straight Stitch)") || stitchType == QLatin1String("Basic") ||
+        stitchType == QLatin1String("Basic_Offset_0") || stitchType == QLatin1String("Pick Stitch")) {
+        ApplyTextureToMaterial(texturePath, space, length, stitchThickness);
+    } else if (IsZigzagKind() || stitchType == QLatin1String("ButtonHole")) {
+        ApplyTextureToMaterial(ChooseThreadImage(), 0.0f, length, stitchThickness);
+    }
+}
+
+void StitchProperty::ApplyTextureToMaterial(const QString& path, float spaceValue, float lengthValue,
+                                            float thickness)
+{
+    if (Material* material = GetMaterial())
+        material->ApplyGeneratedStitchImage(path, spaceValue, lengthValue, thickness);
+}
+
+void StitchProperty::CollectTextureFiles(std::set<QString>& files) const
+{
+    if (texturePath.isEmpty()) return;
+    files.insert(texturePath);
+    for (const char* suffix : {".verythin", ".thin", ".thick", ".verythick"}) {
+        const QString variant = InsertBeforeExtension(texturePath, QString::fromLatin1(suffix));
+        // Only variants that exist are packed.
+        if (variant != texturePath && QFileInfo(variant).isFile()) files.insert(variant);
+    }
+}
+
+void StitchProperty::CollectAllTextureFiles(std::set<QString>& files) const
+{
+    if (front && !front->textures.empty()) {
+        const QString path = front->GetTextureFileName();
+        if (!path.isEmpty()) files.insert(path);
+    }
+    CollectTextureFiles(files);
+}
+
+// Record ------------------------------------------------------------------------------
+
+bool StitchProperty::Write(FILE* file) const
+{
+    if (!file) return false;
+    RecordWriter out(file);
+    bool ok = WriteStringToFile(file, stitchType);
+    const Material* material = front;
+    ok = (material ? material->WriteBinary(file) : Material().WriteBinary(file)) && ok;
+    ok = WriteStringToFile(file, name) && ok;
+    out.WriteFloat(offset);
+    out.WriteFloat(stitchThickness);
+    out.WriteFloat(length);
+    out.WriteFloat(threadThickness);
+    out.WriteBool(curvedCorner);
+    out.WriteFloat(space);
+    out.WriteI32(face);
+    out.WriteBool(auxiliaryFlag);
+    const int32_t block[10] = {cornerType, offsetIndex, threadType, cottonCountIndex, plyIndex,
+                               texIndex,   spiIndex,    pickIntervalIndex, lineCount, lineDistanceIndex};
+    for (int32_t v : block) out.WriteI32(v);
+    for (int32_t v : spareValues) out.WriteI32(v);
+    out.WriteFloat(lineDistance);
+    out.WriteBool(used);
+    return ok && out.Ok();
+}
+
+namespace {
+
+// The material part of a record, read aside so that a failed read changes
+// nothing; the caller moves it into the front face.
+bool ReadMaterialAside(FILE* file, const QString& folder, unsigned version, Material& out)
+{
+    return out.Read(file, folder, version);
+}
+
+void TakeMaterial(FaceMaterial* face, const Material& read)
+{
+    if (!face) return;
+    face->ReleaseTextures();
+    face->CopyFrom(read);
+}
+
+void ApplyBlock(StitchProperty& s, const int32_t (&b)[18])
+{
+    s.cornerType = b[0];
+    s.offsetIndex = b[1];
+    s.threadType = b[2];
+    s.cottonCountIndex = b[3];
+    s.plyIndex = b[4];
+    s.texIndex = b[5];
+    s.spiIndex = b[6];
+    s.pickIntervalIndex = b[7];
+    s.lineCount = b[8];
+    s.lineDistanceIndex = b[9];
+    for (int i = 0; i < 8; ++i) s.spareValues[i] = b[10 + i];
+}
+
+} // namespace
+
+void StitchProperty::RebuildTexturePath(const QString& folder)
+{
+    Texture* colour = front ? front->FindTextureByType(TextureTypeDiffuse) : nullptr;
+    if (!colour) return;
+    const QString presets = GetApplicationFolder() + kPresetFolder;
+    const QString p = colour->GetFilePath();
+    if (p.isEmpty()) {
+        texturePath = presets + "Basic.png";
+        return;
+    }
+    texturePath = folder + BaseNameWithExtension(p);
+    if (QFileInfo(texturePath).isFile()) return;
+    texturePath = presets + name + ".png";
+    if (QFileInfo(texturePath).isFile()) return;
+    texturePath = presets + stitchType + ".png";
+}
+
+bool StitchProperty::Read(FILE* file, const QString& folder, unsigned version)
+{
+    if (!file) return false;
+    RecordReader in(file);
+    StitchRecord r;
+    if (version >= 212 && !ReadStringFromFile(file, r.stitchType)) return false;
+    Material material;
+    if (!ReadMaterialAside(file, folder, version, material)) return false;
+    if (!ReadStringFromFile(file, r.name)) return false;
+    if (!(in.ReadFloat(r.offset) && in.ReadFloat(r.stitchThickness) && in.ReadFloat(r.length)))
+        return false;
+    r.threadThickness = threadThickness;
+    if (version >= 215 && !in.ReadFloat(r.threadThickness)) return false;
+    if (!in.ReadBool(r.curvedCorner)) return false;
+    const bool withSettings = version >= 212;
+    if (withSettings) {
+        if (!in.ReadFloat(r.space)) return false;
+        r.face = 1;
+        if (version >= 216 && !in.ReadI32(r.face)) return false;
+        if (version >= 218 && !in.ReadBool(r.auxiliaryFlag)) return false;
+        if (!ReadBlock(in, r.block)) return false;
+    }
+    r.lineDistance = lineDistance;
+    r.used = true;
+    if (version >= 228 && !(in.ReadFloat(r.lineDistance) && in.ReadBool(r.used))) return false;
+
+    // Everything is in hand: the property changes from here on.
+    if (version >= 212) stitchType = r.stitchType;
+    else stitchType.clear();
+    TakeMaterial(front, material);
+    name = r.name;
+    Texture* colour = front ? front->FindTextureByType(TextureTypeDiffuse) : nullptr;
+    if (front && (!colour || !colour->image)) {
+        const int at = gLibrary.FindStitchPresetIndexByName(name);
+        if (at >= 0) {
+            StitchProperty& preset = gLibrary.stitchPresets[static_cast<size_t>(at)];
+            Texture* presetColour =
+                preset.front ? preset.front->FindTextureByType(TextureTypeDiffuse) : nullptr;
+            front->ReleaseTextures();
+            if (presetColour) front->AddOrReplaceTexture(presetColour);
+        }
+    }
+    offset = r.offset;
+    stitchThickness = r.stitchThickness;
+    length = r.length;
+    pitch = length;
+    threadThickness = r.threadThickness;
+    curvedCorner = r.curvedCorner;
+    if (withSettings) {
+        space = r.space;
+        face = r.face;
+        auxiliaryFlag = version >= 218 ? r.auxiliaryFlag : false;
+        ApplyBlock(*this, r.block);
+        pitch = length + space;
+    }
+    if (name == QLatin1String("Default")) name = QStringLiteral("Basic");
+    RebuildTexturePath(folder);
+    lineDistance = r.lineDistance;
+    used = r.used;
+    if (stitchType.isEmpty()) stitchType = name;
+    return true;
+}
+
+bool StitchProperty::ReadOlderLayout(FILE* file, const QString& folder, unsigned version)
+{
+    if (!file) return false;
+    RecordReader in(file);
+    StitchRecord r;
+    if (version >= 212 && !ReadStringFromFile(file, r.stitchType)) return false;
+    Material material;
+    if (!ReadMaterialAside(file, folder, version, material)) return false;
+    if (!(in.ReadFloat(r.offset) && in.ReadFloat(r.stitchThickness) && in.ReadFloat(r.length)))
+        return false;
+    r.threadThickness = threadThickness;
+    if (version >= 215 && !in.ReadFloat(r.threadThickness)) return false;
+    if (!in.ReadBool(r.curvedCorner)) return false;
+    const bool withSettings = version >= 212;
+    if (withSettings) {
+        if (!in.ReadFloat(r.space)) return false;
+        r.face = 1;
+        if (version >= 216 && !in.ReadI32(r.face)) return false;
+        if (!ReadBlock(in, r.block)) return false;
+    }
+
+    stitchType = r.stitchType;
+    TakeMaterial(front, material);
+    offset = r.offset;
+    stitchThickness = r.stitchThickness;
+    length = r.length;
+    pitch = length;
+    threadThickness = r.threadThickness;
+    curvedCorner = r.curvedCorner;
+    if (withSettings) {
+        space = r.space;
+        face = r.face;
+        ApplyBlock(*this, r.block);
+        pitch = length + space;
+    }
+    return true;
+}
+
+// Preset file ---------------------------------------------------------------------------
+
+void StitchProperty::SavePresetFile(const QString& path)
+{
+    std::set<QString> pictures;
+    CollectAllTextureFiles(pictures);
+    QPixmap preview;
+    QPixmap* made = nullptr;
+    if (front) {
+        Texture* colour = front->FindTextureByType(TextureTypeDiffuse);
+        made = gLibrary.MakeTexturePreview(colour ? colour->GetFilePath() : QString(), front->color,
+                                           front->desaturated);
+    } else {
+        made = gLibrary.MakeTexturePreview(QString(), Vector3(1.0f, 1.0f, 1.0f), false);
+    }
+    if (made) {
+        preview = *made;
+        delete made;
+    }
+    SavePresetArchive(
+        path, StitchPresetKind, [this](FILE* f) { return Write(f); }, pictures, preview);
+}
+
+bool StitchProperty::LoadPresetFile(const QString& path)
+{
+    // Read into a copy, so that a refused or damaged file leaves this one as it was.
+    StitchProperty loaded(*this);
+    const QString fileName = GetFileName(path);
+    auto before = [&loaded](const PresetEntry& e) {
+        loaded.texturePath = e.folder + BaseNameWithExtension(e.picture);
+    };
+    auto read = [&loaded, &fileName](const PresetEntry& e) {
+        loaded.used = true;
+        const bool ok = e.version <= 218 ? loaded.ReadOlderLayout(e.file, e.folder, e.version)
+                                         : loaded.Read(e.file, e.folder, e.version);
+        if (!ok) return false;
+        loaded.name = fileName.left(fileName.size() - 4);
+        if (loaded.stitchType.isEmpty()) loaded.stitchType = loaded.name;
+        return true;
+    };
+    bool recordRead = false;
+    const bool result = LoadPresetArchive(path, StitchPresetKind, read, before, &recordRead);
+    if (recordRead) CopyFrom(loaded);
+    if (!result) return false;
+    UpdateMaterialTexture();
+    gLibrary.AddStitchPreset(*this);
+    return true;
+}
+
+} // namespace Sartorine

@@ -1,0 +1,127 @@
+// The sewing-style section of the garment file: what is written, how the
+// default style stands for an equal stored style, refusal of a damaged
+// section, and the stitch uses of a material.
+#include "scene/DocumentFixture.h"
+#include "sewing/MultiStitchProperty.h"
+#include "sewing/SeamAllowanceProperty.h"
+#include "sewing/SewingStyleProperty.h"
+#include "sewing/SewingStyleStitchProperty.h"
+#include "support/TestSeams.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace Sartorine;
+
+namespace {
+
+class SewingStyleSection : public VstTest::Document {
+protected:
+    void SetUp() override
+    {
+        Document::SetUp();
+        defaultStyle = AddStyle("Sewing Style", true);
+        // The pattern editor holds the default style.
+        ++defaultStyle->referenceCount;
+        felled = AddStyle("Felled", true);
+        felled->seamAllowance->seamType = 1;
+        AddStyle("Unused", false);
+        path = VstTest::MakeScratchFolder() + "/styles.bin";
+    }
+    SewingStyleProperty* AddStyle(const char* styleName, bool inUse)
+    {
+        auto* style = new SewingStyleProperty;
+        style->name = styleName;
+        style->SetFlagDValue(inUse);
+        gLibrary.sewingStyles->push_back(style);
+        gLibrary.sewingStyleList.push_back(style);
+        return style;
+    }
+    void Write()
+    {
+        FILE* f = std::fopen(path.toLocal8Bit().constData(), "wb");
+        ASSERT_TRUE(gLibrary.WriteSewingStyles(f));
+        std::fclose(f);
+    }
+    bool Read(std::vector<SewingStyleProperty*>& out, bool keep, const QString& from = QString())
+    {
+        const QString source = from.isEmpty() ? path : from;
+        FILE* f = std::fopen(source.toLocal8Bit().constData(), "rb");
+        const bool ok = gLibrary.ReadSewingStyles(f, "/", 241, out, keep);
+        std::fclose(f);
+        return ok;
+    }
+
+    SewingStyleProperty* defaultStyle = nullptr;
+    SewingStyleProperty* felled = nullptr;
+    QString path;
+};
+
+} // namespace
+
+TEST_F(SewingStyleSection, DefaultStyleStandsForAnEqualStoredStyle)
+{
+    Write();
+    std::vector<SewingStyleProperty*> out;
+    ASSERT_TRUE(Read(out, false));
+    // Two styles were in use; the one equal to the default is the default itself.
+    ASSERT_EQ(gLibrary.extraEntries.size(), 2u);
+    EXPECT_EQ(gLibrary.extraEntries[0], defaultStyle);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(gLibrary.extraEntries[1], out[0]);
+    EXPECT_NE(out[0], felled);
+    EXPECT_EQ(out[0]->name, "Felled");
+    EXPECT_EQ(out[0]->seamAllowance->seamType, 1);
+    // Without keepExisting the list holds the default and what was read.
+    ASSERT_EQ(gLibrary.sewingStyleList.size(), 2u);
+    EXPECT_EQ(gLibrary.sewingStyleList[0], defaultStyle);
+    EXPECT_EQ(gLibrary.sewingStyleList[1], out[0]);
+    EXPECT_TRUE(gLibrary.sewingStyles->Contains(out[0]));
+}
+
+TEST_F(SewingStyleSection, KeepExistingAppendsToTheList)
+{
+    Write();
+    std::vector<SewingStyleProperty*> out;
+    ASSERT_TRUE(Read(out, true));
+    EXPECT_EQ(gLibrary.sewingStyleList.size(), 4u);
+    EXPECT_EQ(gLibrary.extraEntries[0], defaultStyle);
+}
+
+TEST_F(SewingStyleSection, DamagedSectionChangesNothing)
+{
+    Write();
+    QFile whole(path);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    whole.close();
+    gLibrary.extraEntries = {felled};
+    const size_t styles = gLibrary.sewingStyles->size();
+    for (int cut : {2, 10, bytes.size() / 2, bytes.size() - 1}) {
+        const QString damaged = VstTest::WriteScratchFile("cut.bin", bytes.left(cut));
+        std::vector<SewingStyleProperty*> out;
+        EXPECT_FALSE(Read(out, false, damaged)) << cut;
+        EXPECT_TRUE(out.empty());
+        EXPECT_EQ(gLibrary.sewingStyleList.size(), 3u) << cut;
+        EXPECT_EQ(gLibrary.sewingStyles->size(), styles) << cut;
+        ASSERT_EQ(gLibrary.extraEntries.size(), 1u) << cut;
+    }
+    QByteArray huge(4, '\0');
+    huge[3] = 0x7f; // a count far beyond the bytes left
+    std::vector<SewingStyleProperty*> out;
+    EXPECT_FALSE(Read(out, false, VstTest::WriteScratchFile("huge.bin", huge)));
+}
+
+TEST_F(SewingStyleSection, FindStitchUsesOfMaterialAppends)
+{
+    Material* material = felled->multiStitch->stitches[2]->GetMaterial();
+    std::vector<MultiStitchProperty*> styles{nullptr};
+    std::vector<int> slotIndices{-1};
+    gLibrary.FindStitchUsesOfMaterial(material, styles, slotIndices);
+    ASSERT_EQ(styles.size(), 2u);
+    EXPECT_EQ(styles[1], felled->multiStitch);
+    EXPECT_EQ(slotIndices, (std::vector<int>{-1, 2}));
+}
