@@ -67,6 +67,24 @@ TEST_F(PhysicalPresets, ListedByNameWithoutCaseAndAppendedAgainOnEveryCall)
     EXPECT_EQ(gLibrary.FindPhysicalPresetIndexByName("Inner"), -1);
 }
 
+// The default scene fills the physical and simulation presets once; a
+// document cleared and set up again lists them once, not twice.
+TEST_F(PhysicalPresets, TheDefaultSceneListsThePresetsOnce)
+{
+    const QString folder = appFolder + "Model/Cloth/PSP/";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(SavePhysicalPropertyPreset(PatternPhysicalProperty(), folder + "Cotton.PSP"));
+
+    gLibrary.ClearAll();
+    gLibrary.Initialize();
+    EXPECT_EQ(Names(), QStringList({"Cotton"}));
+    const size_t simulation = gLibrary.simulationPresets.size();
+    gLibrary.ClearAll();
+    gLibrary.Initialize();
+    EXPECT_EQ(Names(), QStringList({"Cotton"}));
+    EXPECT_EQ(gLibrary.simulationPresets.size(), simulation);
+}
+
 TEST_F(PhysicalPresets, AMissingFolderGivesNoPresets)
 {
     gLibrary.LoadPhysicalPropertyPresets();
