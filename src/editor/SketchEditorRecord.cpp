@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 
 namespace Sartorine {
 
@@ -117,10 +118,15 @@ bool SketchEditor::Write(FILE* file)
     if (!file) return false;
     // A leader names its note by its place among the current notes; one
     // whose note is not there names none.
+    std::unordered_map<const Comment*, uint32_t> noteIndex;
     for (Shape2D* shape : shapes) {
         if (!shape || !shape->IsCommentLeader) continue;
-        const int at = shape->Comment ? comments.IndexOf(shape->Comment) : -1;
-        shape->CommentIndex = at < 0 ? std::numeric_limits<uint32_t>::max() : uint32_t(at);
+        if (noteIndex.empty())
+            for (size_t i = comments.size(); i-- > 0;) noteIndex[comments[i]] = uint32_t(i);
+        const auto at = noteIndex.find(shape->Comment);
+        shape->CommentIndex = shape->Comment && at != noteIndex.end()
+                                  ? at->second
+                                  : std::numeric_limits<uint32_t>::max();
     }
     if (!shapes.Write(file)) return false;
 
