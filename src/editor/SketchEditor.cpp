@@ -1,5 +1,6 @@
 #include "editor/SketchEditor.h"
 
+#include "editor/Comment.h"
 #include "scene/Library.h"
 #include "view/Camera.h"
 
@@ -21,7 +22,11 @@ void DestroyComments(std::vector<Comment*>& list)
     for (Comment*& c : list) {
         Comment* doomed = c;
         c = nullptr;
-        if (doomed && ops.destroy) ops.destroy(doomed);
+        if (!doomed) continue;
+        if (ops.destroy)
+            ops.destroy(doomed);
+        else
+            delete doomed;
     }
 }
 
@@ -64,6 +69,13 @@ SketchEditor::SketchEditor(const QImage& image, Camera* camera3DIn, int mode)
         camera.ApplyProjection(true);
     }
     savedToolMode = toolMode;
+    ResetEditState();
+    toolMode = mode;
+}
+
+SketchEditor::SketchEditor(FILE* file, unsigned version, Camera* camera3DIn, int mode)
+{
+    readOk = Read(file, version, camera3DIn);
     ResetEditState();
     toolMode = mode;
 }
@@ -139,6 +151,27 @@ void SketchEditor::DeselectAll()
 {
     for (Shape2D* shape : shapes)
         if (shape) shape->Deselect();
+}
+
+Comment* SketchEditor::AddComment(const QString& text, float x, float y, float width,
+                                  float height, float z, bool loading)
+{
+    (void)loading;
+    if (z < 0.0f) z = GetTopCommentZ() + 0.1f;
+    auto* comment = new Comment(this, text, x, y, width, height, z);
+    allComments.push_back(comment);
+    comments.push_back(comment);
+    currentComment = comment;
+    if (const CommentItemOps& ops = InstalledCommentOps(); ops.create) ops.create(comment);
+    return comment;
+}
+
+float SketchEditor::GetTopCommentZ() const
+{
+    float top = 0.0f;
+    for (const Comment* c : comments)
+        if (c && c->z > top) top = c->z;
+    return top;
 }
 
 } // namespace Sartorine

@@ -18,12 +18,15 @@ namespace Sartorine {
 class Camera;
 class Comment;
 
-// Comment notes are graphics items of the 3D window, made by the GUI. The
-// core keeps them in its lists and reaches the items only through these
-// operations, which the GUI installs; without them there is no note to show
-// or to free.
+// A comment note's graphics item in the 3D window belongs to the GUI. The
+// core keeps the notes (editor/Comment.h) in its lists and reaches the items
+// only through these operations, which the GUI installs. Without them a note
+// has no item: showing it does nothing and the core deletes it itself.
 struct CommentItemOps {
+    // Makes the hidden item of a note the core has just made.
+    void (*create)(Comment* comment) = nullptr;
     void (*setShown)(Comment* comment, bool shown) = nullptr;
+    // Frees the note: its item and the note itself.
     void (*destroy)(Comment* comment) = nullptr;
 };
 void SetCommentItemOps(const CommentItemOps& ops);
@@ -53,7 +56,23 @@ public:
     // the sketch keeps the camera's placement and its own camera takes the
     // camera's viewport size.
     SketchEditor(const QImage& thumbnail, Camera* camera3D, int toolMode);
+    // A sketch read from its garment file record (see Read); readOk tells
+    // whether the record was whole. A sketch whose record was refused is
+    // blank and is only fit to be deleted.
+    SketchEditor(FILE* file, unsigned version, Camera* camera3D, int toolMode);
     ~SketchEditor() override;
+
+    // The sketch record of the garment file: the current shapes, the
+    // thumbnail's format, size, byte count and bytes, the 3D camera matrix,
+    // and from version 78 the current comments; from version 87 the
+    // leaders' records name their comment's index. Write looks each
+    // leader's comment up in the current comments first.
+    bool Write(FILE* file);
+    // Reads one record into a sketch under construction. Every count and
+    // length is checked against the bytes left and the thumbnail's byte
+    // count against its size and format; a damaged record gives false and
+    // leaves the sketch as it was.
+    bool Read(FILE* file, unsigned version, Camera* camera3D);
 
     // The shared start of the constructors.
     void InitDefaults();
@@ -76,6 +95,17 @@ public:
     // Clears the selected flag of every current shape.
     void DeselectAll();
 
+    // A new note with its box's top-left corner at (x, y) in sketch
+    // coordinates; a negative z puts it 0.1 above the top one. It becomes
+    // the current comment and the last current note. The steps of a call
+    // that is not loading (its undo step and the text dialog) are not built:
+    // such a call adds the note as loading does.
+    Comment* AddComment(const QString& text, float x, float y, float width, float height, float z,
+                        bool loading);
+    // The largest stacking value of the current notes; 0 when there are
+    // none or all lie below 0.
+    float GetTopCommentZ() const;
+
     Shape2DList allShapes{true}; // read from a file; every shape is released with the sketch
     Shape2DList shapes;          // the current shapes in drawing order
     CommentList allComments{true};
@@ -89,6 +119,7 @@ public:
     Matrix4 cameraMatrix;                  // the 3D camera's local matrix at creation
     Camera* camera3D = nullptr;            // not owned
     QByteArray pixelBuffer;                // thumbnail bytes read from a file
+    bool readOk = true;                    // the file constructor's record was whole
 };
 
 class SketchEditorList : public TransformerVector<SketchEditor*> {

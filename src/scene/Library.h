@@ -250,6 +250,15 @@ public:
     void PropagateSetting(int toolMode);
     // Hides the comment notes of every layer.
     void RefreshAll();
+    // The garment file's sketch section: the count, every layer's record and
+    // the index of the current layer (-1 for none).
+    bool WriteSketchEditors(FILE* file);
+    // Reads the section, replacing the layers or, with keepExisting,
+    // appending to them; the stored current index counts from the first
+    // appended layer. A damaged section (a count, record or index the file
+    // cannot hold, or an index outside the list, which also fails the
+    // internal check) gives false and changes nothing.
+    bool ReadSketchEditors(FILE* file, unsigned version, Camera* camera, bool keepExisting);
 
     // Button styles (LibraryButtonStyles.cpp): undoable adding, and the
     // shown lists the undo record takes and puts back.

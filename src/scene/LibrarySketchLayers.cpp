@@ -1,11 +1,14 @@
 // The document store's sketch layers: the owning list, the current layer and
-// the tool mode every layer shares.
+// the tool mode every layer shares, and their section of the garment file.
 #include "scene/Library.h"
 
+#include "core/Failure.h"
+#include "core/RecordStream.h"
 #include "editor/SketchEditor.h"
 #include "models/MainFrameBase.h"
 #include "scene/Transformer3D.h"
 
+#include <memory>
 #include <unordered_set>
 
 namespace Sartorine {
@@ -94,6 +97,70 @@ void Library::RefreshAll()
 {
     for (SketchEditor* layer : sketchEditors)
         if (layer) layer->HideComments();
+}
+
+namespace {
+
+// Smallest sketch record: an empty shape list, an empty thumbnail and the
+// camera matrix.
+constexpr uint64_t kSmallestSketchRecord = 4 + 16 + 64;
+
+} // namespace
+
+bool Library::WriteSketchEditors(FILE* file)
+{
+    if (!file) return false;
+    RecordWriter out(file);
+    out.WriteI32(sketchEditors.Count());
+    if (!out.Ok()) return false;
+    int current = -1;
+    for (size_t i = 0; i < sketchEditors.size(); ++i) {
+        SketchEditor* layer = sketchEditors[i];
+        if (!layer || !layer->Write(file)) return false;
+        if (current < 0 && layer == currentSketchEditor) current = int(i);
+    }
+    RecordWriter tail(file);
+    tail.WriteI32(current);
+    return tail.Ok();
+}
+
+bool Library::ReadSketchEditors(FILE* file, unsigned version, Camera* camera, bool keepExisting)
+{
+    if (!file) return false;
+    RecordReader in(file);
+    int32_t count = 0;
+    if (!in.ReadI32(count) || count < 0 || !in.CanHold(uint64_t(count), kSmallestSketchRecord))
+        return false;
+    // The layers are read whole before the list changes.
+    std::vector<std::unique_ptr<SketchEditor>> read;
+    read.reserve(size_t(count));
+    for (int32_t i = 0; i < count; ++i) {
+        auto layer = std::make_unique<SketchEditor>(file, version, camera, sketchToolMode);
+        if (!layer->readOk) return false;
+        read.push_back(std::move(layer));
+    }
+    int32_t stored = -1;
+    if (!RecordReader(file).ReadI32(stored)) return false;
+
+    const size_t kept = keepExisting ? sketchEditors.size() : 0;
+    int64_t current = -1;
+    if (stored != -1) {
+        current = int64_t(stored) + int64_t(kept);
+        if (current < 0 || current >= int64_t(kept + read.size())) {
+            stAssert(false, "Library.cpp", 2868);
+            return false;
+        }
+    }
+
+    if (!keepExisting) ClearSketchEditors();
+    for (auto& layer : read) AddSketchEditor(layer.release());
+    if (current >= 0)
+        currentSketchEditor = sketchEditors[size_t(current)];
+    else if (!keepExisting)
+        currentSketchEditor = nullptr;
+    SetCurrentSketchEditor(static_cast<SketchEditor*>(currentSketchEditor));
+    if (mainFrame) mainFrame->UnselectAllSketches();
+    return true;
 }
 
 } // namespace Sartorine

@@ -136,6 +136,7 @@ void Shape2D::InitDefaults(bool keepIdentity)
     LineType = 0;
     SelectWholeOnly = false;
     IsCommentLeader = false;
+    Comment = nullptr;
     CommentIndex = 0;
     Locked = false;
     LinkedSourceId = 0;
@@ -263,6 +264,7 @@ void Shape2D::CopyFrom(Shape2D& source, bool mirrorX, const Vector2& offset,
 
     SelectWholeOnly = source.SelectWholeOnly;
     IsCommentLeader = source.IsCommentLeader;
+    Comment = source.Comment;
     CommentIndex = source.CommentIndex;
     StrokeWidth = source.StrokeWidth;
     std::copy(source.StrokeColor, source.StrokeColor + 4, StrokeColor);

@@ -25,6 +25,7 @@ class QPainter;
 
 namespace Sartorine {
 
+class Comment;
 class Pattern;
 class Segment;
 struct DisplayState2D;
@@ -152,6 +153,7 @@ public:
     int LineType = 0; // 0 normal, 1 dotted
     bool SelectWholeOnly = false;
     bool IsCommentLeader = false;
+    Sartorine::Comment* Comment = nullptr; // the note a leader belongs to; not owned
     // The leader's comment in the sketch editor's list, kept as read.
     uint32_t CommentIndex = 0;
     int LinkedSourceId = 0;
