@@ -41,6 +41,20 @@ QStringList Translated(std::initializer_list<const char*> texts)
     return list;
 }
 
+struct NumberRun {
+    int first, last, step;
+};
+
+// "N/A", then the prefix with every number of the runs.
+QStringList NumberedLabels(const char* prefix, std::initializer_list<NumberRun> runs)
+{
+    QStringList list{Tr("N/A")};
+    for (const NumberRun& run : runs)
+        for (int n = run.first; n <= run.last; n += run.step)
+            list << QLatin1String(prefix) + QString::number(n);
+    return list;
+}
+
 // Text up to the first '.' of the file name, then '.' and the text after
 // the last '.': "None.thin.png" gives "None.png".
 QString BaseNameWithExtension(const QString& path)
@@ -381,11 +395,7 @@ const QStringList& StitchProperty::DistanceLabels()
 
 const QStringList& StitchProperty::CottonCountLabels()
 {
-    static const QStringList list = [] {
-        QStringList l{Tr("N/A")};
-        for (int n = 5; n <= 100; ++n) l << QString::number(n);
-        return l;
-    }();
+    static const QStringList list = NumberedLabels("", {{5, 100, 1}});
     return list;
 }
 
@@ -398,22 +408,13 @@ const QStringList& StitchProperty::CottonCountPresetLabels()
 
 const QStringList& StitchProperty::PlyLabels()
 {
-    static const QStringList list = [] {
-        QStringList l{Tr("N/A")};
-        for (int n = 1; n <= 10; ++n) l << QString::number(n);
-        return l;
-    }();
+    static const QStringList list = NumberedLabels("", {{1, 10, 1}});
     return list;
 }
 
 const QStringList& StitchProperty::TexLabels()
 {
-    static const QStringList list = [] {
-        QStringList l{Tr("N/A")};
-        for (int n = 10; n <= 199; ++n) l << "T-" + QString::number(n);
-        for (int n = 200; n <= 300; n += 10) l << "T-" + QString::number(n);
-        return l;
-    }();
+    static const QStringList list = NumberedLabels("T-", {{10, 199, 1}, {200, 300, 10}});
     return list;
 }
 
@@ -425,11 +426,7 @@ const QStringList& StitchProperty::TexPresetLabels()
 
 const QStringList& StitchProperty::SpiLabels()
 {
-    static const QStringList list = [] {
-        QStringList l{Tr("N/A")};
-        for (int n = 1; n <= 20; ++n) l << "SPI-" + QString::number(n);
-        return l;
-    }();
+    static const QStringList list = NumberedLabels("SPI-", {{1, 20, 1}});
     return list;
 }
 

@@ -180,31 +180,45 @@ TEST(SeamAllowanceProperty, RecordGatesAndFaceFromTheAllowance)
     }
 }
 
-class AllowancePresets : public ::testing::Test {
-protected:
-    void TearDown() override { gLibrary.seamAllowancePresets.clear(); }
-};
+// Seam-allowance and multi-stitch presets share the choice by index: index i
+// takes entry i - 1, 0 and any index past the list take the first entry
+// (stored as 0), and -1 changes nothing.
+namespace {
 
-TEST_F(AllowancePresets, IndexOneBelowTheListTakesThatEntry)
+template <class P> std::vector<P>& PresetsOf();
+template <> std::vector<SeamAllowanceProperty>& PresetsOf() { return gLibrary.seamAllowancePresets; }
+template <> std::vector<MultiStitchProperty>& PresetsOf() { return gLibrary.multiStitchPresets; }
+
+template <class P> class PresetChoice : public ::testing::Test {
+protected:
+    void TearDown() override { PresetsOf<P>().clear(); }
+};
+using PresetKinds = ::testing::Types<SeamAllowanceProperty, MultiStitchProperty>;
+TYPED_TEST_SUITE(PresetChoice, PresetKinds);
+
+} // namespace
+
+TYPED_TEST(PresetChoice, IndexOneBelowTheListTakesThatEntry)
 {
     for (const char* n : {"None", "B", "C"}) {
-        SeamAllowanceProperty p;
+        TypeParam p;
         p.name = n;
-        gLibrary.seamAllowancePresets.push_back(p);
+        PresetsOf<TypeParam>().push_back(p);
     }
+    EXPECT_EQ(TypeParam::GetPresetLabels(), (QStringList{"None", "B", "C"}));
     struct Case {
         int index;
         const char* name;
         int stored;
-    } cases[] = {{0, "None", 0}, {1, "None", 1}, {3, "C", 3}, {4, "None", 0}};
+    } cases[] = {{0, "None", 0}, {1, "None", 1}, {2, "B", 2}, {3, "C", 3}, {4, "None", 0}};
     for (const Case& c : cases) {
-        SeamAllowanceProperty a;
-        a.name = "Mine";
-        a.ApplyPresetByIndex(c.index);
-        EXPECT_EQ(a.name, c.name) << c.index;
-        EXPECT_EQ(a.presetIndex, c.stored) << c.index;
+        TypeParam chosen;
+        chosen.name = "Mine";
+        chosen.ApplyPresetByIndex(c.index);
+        EXPECT_EQ(chosen.name, c.name) << c.index;
+        EXPECT_EQ(chosen.presetIndex, c.stored) << c.index;
     }
-    SeamAllowanceProperty kept;
+    TypeParam kept;
     kept.name = "Mine";
     kept.ApplyPresetByIndex(-1);
     EXPECT_EQ(kept.name, "Mine");
@@ -300,36 +314,6 @@ TEST(MultiStitchProperty, RecordRoundTripAndEmptyAndDamagedRecords)
         EXPECT_FALSE(read.Read(in.File(), "/", 241)) << cut;
         EXPECT_EQ(read.stitches.size(), 5u) << cut;
     }
-}
-
-class MultiStitchPresets : public ::testing::Test {
-protected:
-    void TearDown() override { gLibrary.multiStitchPresets.clear(); }
-};
-
-TEST_F(MultiStitchPresets, ApplyPresetByIndex)
-{
-    for (const char* n : {"None", "B", "C"}) {
-        MultiStitchProperty p;
-        p.name = n;
-        gLibrary.multiStitchPresets.push_back(p);
-    }
-    EXPECT_EQ(MultiStitchProperty::GetPresetLabels(), (QStringList{"None", "B", "C"}));
-    struct Case {
-        int index;
-        const char* name;
-        int stored;
-    } cases[] = {{4, "None", 0}, {3, "C", 3}, {1, "None", 1}};
-    for (const Case& c : cases) {
-        MultiStitchProperty m;
-        m.ApplyPresetByIndex(c.index);
-        EXPECT_EQ(m.name, c.name) << c.index;
-        EXPECT_EQ(m.presetIndex, c.stored) << c.index;
-    }
-    MultiStitchProperty kept;
-    kept.name = "Mine";
-    kept.ApplyPresetByIndex(-1);
-    EXPECT_EQ(kept.name, "Mine");
 }
 
 TEST(MultiStitchProperty, CopyOfAnyLengthAndAssignmentOfUnequalLengths)

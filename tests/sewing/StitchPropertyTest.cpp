@@ -342,4 +342,9 @@ TEST(StitchProperty, ChoiceListsHaveTheirLengths)
     EXPECT_EQ(StitchProperty::SpiLabels().size(), 21);
     EXPECT_EQ(StitchProperty::PickIntervalLabels().size(), 7);
     EXPECT_EQ(StitchProperty::PlyLabels().size(), 11);
+    // The numbered lists: "N/A", then the numbers with their prefix.
+    EXPECT_EQ(StitchProperty::CottonCountLabels().mid(0, 2), (QStringList{"N/A", "5"}));
+    EXPECT_EQ(StitchProperty::TexLabels().mid(190, 2), (QStringList{"T-199", "T-200"}));
+    EXPECT_EQ(StitchProperty::SpiLabels().mid(0, 2), (QStringList{"N/A", "SPI-1"}));
+    EXPECT_EQ(StitchProperty::PlyLabels().last(), "10");
 }
