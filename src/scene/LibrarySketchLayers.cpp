@@ -16,9 +16,12 @@ namespace Sartorine {
 void Library::AddSketchEditor(SketchEditor* editor)
 {
     if (!editor) return;
-    sketchEditors.push_back(editor);
+    // The list owns its layers: one listed twice would be deleted twice, so a
+    // listed layer only becomes current again.
+    const bool listed = sketchEditors.Contains(editor);
+    if (!listed) sketchEditors.push_back(editor);
     SetCurrentSketchEditor(editor);
-    if (sketchDesignNode) sketchDesignNode->AddChild(editor);
+    if (!listed && sketchDesignNode) sketchDesignNode->AddChild(editor);
 }
 
 void Library::SetCurrentSketchEditor(SketchEditor* editor)

@@ -82,6 +82,52 @@ TEST_F(SewingStyleSection, DefaultStyleStandsForAnEqualStoredStyle)
     EXPECT_TRUE(gLibrary.sewingStyles->Contains(out[0]));
 }
 
+// Only styles with flags A and D both set are written; each comes back whole,
+// its stitches and allowance included, and the style panel is refreshed.
+TEST_F(SewingStyleSection, StylesInUseRoundTripWithTheirParts)
+{
+    struct StyleFrame : VstTest::TestFrame {
+        void RefreshStyleList() override { ++styleRefreshes; }
+        int styleRefreshes = 0;
+    } frame;
+    gLibrary.mainFrame = &frame;
+    SewingStyleProperty* hidden = AddStyle("Flag A clear", true);
+    hidden->SetFlagAValue(false);
+    SewingStyleStitchProperty* stitch = felled->multiStitch->stitches[1];
+    stitch->used = true;
+    stitch->length = 4.5f;
+    stitch->pitch = 4.5f; // length plus space, as a read gives it
+    stitch->lineCount = 2;
+    felled->seamAllowance->allowanceWidth = 12.0f;
+    Write();
+
+    std::vector<SewingStyleProperty*> out;
+    const bool read = Read(out, true);
+    gLibrary.mainFrame = nullptr;
+    ASSERT_TRUE(read);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0]->name, "Felled");
+    EXPECT_TRUE(out[0]->IsEqual(*felled));
+    const SewingStyleStitchProperty* back = out[0]->multiStitch->stitches[1];
+    EXPECT_TRUE(back->used);
+    EXPECT_EQ(back->length, 4.5f);
+    EXPECT_EQ(back->lineCount, 2);
+    EXPECT_EQ(out[0]->seamAllowance->allowanceWidth, 12.0f);
+    EXPECT_EQ(frame.styleRefreshes, 1);
+}
+
+// Without a style library nothing at all is written, not even a count.
+TEST_F(SewingStyleSection, NoStyleLibraryWritesNothing)
+{
+    ElementPointerLibrary<SewingStyleProperty>* styles = gLibrary.sewingStyles;
+    gLibrary.sewingStyles = nullptr;
+    Write();
+    gLibrary.sewingStyles = styles;
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.size(), 0);
+}
+
 TEST_F(SewingStyleSection, KeepExistingAppendsToTheList)
 {
     Write();

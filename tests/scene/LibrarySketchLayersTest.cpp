@@ -90,6 +90,23 @@ TEST_F(SketchLayers, AddedLayerHangsUnderTheSketchNodeAndIsTheOnlyShownOne)
     EXPECT_EQ(frame.left, std::vector<SketchEditor*>{layers[0]});
 }
 
+// The list owns its layers: adding a listed layer again only makes it current,
+// so clearing deletes it once.
+TEST_F(SketchLayers, AddingTheSameLayerTwiceListsAndHangsItOnce)
+{
+    std::vector<SketchEditor*> layers = NewLayers(2);
+    gLibrary.AddSketchEditor(layers[0]);
+    EXPECT_EQ(gLibrary.sketchEditors.elements, layers);
+    EXPECT_EQ(gLibrary.sketchDesignNode->children.size(), 2u);
+    EXPECT_EQ(gLibrary.currentSketchEditor, layers[0]);
+    EXPECT_TRUE(layers[0]->IsSelected());
+    EXPECT_FALSE(layers[1]->IsSelected());
+    const int id = static_cast<int>(layers[0]->id);
+    gLibrary.ClearSketchEditors();
+    EXPECT_FALSE(IsAlive(id));
+    EXPECT_TRUE(gLibrary.sketchDesignNode->children.empty());
+}
+
 // Deleting a layer of [a, b, c]: the one after it becomes current, or the
 // new last one; the deleted layer is gone from the list, the node and the
 // id map.
