@@ -157,9 +157,13 @@ TEST_F(PresetFolders, SeamAllowancesAreNamedByFileAndStopAtTheFirstFailure)
     QFile::remove(In("Model/Cloth/SeamAllowancePreset", "x3.SAP"));
     QFile::rename(In("Model/Cloth/SeamAllowancePreset", "x1.SAP"),
                   In("Model/Cloth/SeamAllowancePreset", "Narrow.SAP"));
+    // The mask takes a lower-case extension too.
+    ASSERT_TRUE(QFile::copy(In("Model/Cloth/SeamAllowancePreset", "Narrow.SAP"),
+                            In("Model/Cloth/SeamAllowancePreset", "wide.sap")));
     gLibrary.LoadSeamAllowancePresets();
-    ASSERT_EQ(gLibrary.seamAllowancePresets.size(), 2u);
+    ASSERT_EQ(gLibrary.seamAllowancePresets.size(), 3u);
     EXPECT_EQ(gLibrary.seamAllowancePresets[1].name, "Narrow");
+    EXPECT_EQ(gLibrary.seamAllowancePresets[2].name, "wide");
 }
 
 TEST_F(PresetFolders, LoadingTwiceRepeatsOnlyTheSimulationPresets)
