@@ -114,9 +114,18 @@ void Voxel::Append(uint32_t cell, uint32_t item)
 template <int Dims, class Box> void Voxel::Fill(uint32_t count, Box box)
 {
     float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    // A box with a NaN or infinite side has no cell range: filing it would
+    // walk some four billion cells per axis, and its minimum would move the
+    // origin so far that the other boxes' ranges wrap and vanish.
+    auto take = [&box, &lo, &hi](uint32_t i) {
+        if (!box(i, lo, hi)) return false;
+        for (int a = 0; a < Dims; ++a)
+            if (!std::isfinite(lo[a]) || !std::isfinite(hi[a])) return false;
+        return true;
+    };
     float minimum[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
     for (uint32_t i = 0; i < count; ++i) {
-        if (!box(i, lo, hi)) continue;
+        if (!take(i)) continue;
         for (int a = 0; a < Dims; ++a)
             if (lo[a] < minimum[a]) minimum[a] = lo[a];
     }
@@ -126,16 +135,12 @@ template <int Dims, class Box> void Voxel::Fill(uint32_t count, Box box)
         cells_[c].count = 0;
 
     for (uint32_t i = 0; i < count; ++i) {
-        if (!box(i, lo, hi)) continue;
+        if (!take(i)) continue;
         int64_t c0[3] = {0, 0, 0}, c1[3] = {0, 0, 0};
-        bool valid = true;
         for (int a = 0; a < Dims; ++a) {
-            // A box with a NaN side has no defined cell range.
-            if (std::isnan(lo[a]) || std::isnan(hi[a])) valid = false;
             c0[a] = CellCoordinate(lo[a], a);
             c1[a] = CellCoordinate(hi[a], a);
         }
-        if (!valid) continue;
         if constexpr (Dims == 2) {
             for (int64_t cx = c0[0]; cx <= c1[0]; ++cx)
                 for (int64_t cy = c0[1]; cy <= c1[1]; ++cy)

@@ -127,6 +127,11 @@ public:
     void DeleteFabrics(const std::vector<Fabric*>& fabrics);
     void ReleaseDefaultFabric();
     void ReleaseDefaultSewingStyle(Element* style);
+    // The head of the style list; new thick lines take it. Null when empty.
+    SewingStyleProperty* DefaultSewingStyle() const
+    {
+        return sewingStyleList.empty() ? nullptr : sewingStyleList[0];
+    }
     // Gives each material a new texture of the file (type 0). All or none:
     // when one texture cannot be made, no material is changed.
     bool SetMaterialsTextureFromFile(const std::vector<Material*>& materials,

@@ -70,7 +70,7 @@ bool Library::ReadSewingStyles(FILE* file, const QString& folder, unsigned versi
     for (SewingStyleProperty* style : sewingStyleList)
         if (style) style->Deselect();
 
-    SewingStyleProperty* defaultStyle = sewingStyleList.empty() ? nullptr : sewingStyleList[0];
+    SewingStyleProperty* defaultStyle = DefaultSewingStyle();
     for (auto& style : read) {
         if (defaultStyle && EqualsStyle(*style, *defaultStyle)) {
             extraEntries.push_back(defaultStyle);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <set>
 #include <vector>
@@ -261,6 +262,29 @@ TEST(Voxel, MasksDecideWhatIsFiledAndTheOrigin)
     EXPECT_EQ(TotalEntries(grid), 3u + 12u * 10u * 10u);
     grid.InsertCollisionTriangles(2, triangles);
     EXPECT_EQ(TotalEntries(grid), 2u);
+}
+
+TEST(Voxel, BoxesWithoutFiniteSidesAreNotFiled)
+{
+    // Such boxes come from a sheet that blew up; the others are filed as if
+    // they were not there.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Voxel grid;
+    grid.Allocate(100, 10);
+    grid.cellSize = 1.0f;
+    const Vector2 points[5] = {{1.5f, 1.5f}, {nan, 0.0f}, {-inf, -inf}, {2.0f, inf}, {3.5f, 3.5f}};
+    grid.InsertPoints2D(5, points);
+    EXPECT_EQ(grid.Origin(0), 0);
+    EXPECT_EQ(grid.Origin(1), 0);
+    EXPECT_EQ(TotalEntries(grid), 2u);
+    for (uint32_t item : {1u, 2u, 3u}) EXPECT_TRUE(CellsListing(grid, item).empty()) << item;
+
+    InteractiveVertex vertices[2] = {VertexBox({0, 0, 0}, {0.5f, 0.5f, 0.5f}),
+                                     VertexBox({-inf, 0, 0}, {inf, 1, 1})};
+    grid.InsertCollisionVertices(2, vertices);
+    EXPECT_EQ(grid.Origin(0), -1);
+    EXPECT_EQ(TotalEntries(grid), 1u);
 }
 
 TEST(Voxel, EmptyInputsAndUnallocatedGrids)

@@ -150,24 +150,46 @@ bool LineList::RebuildFromLineRecords(const std::vector<GradedLineRecord>& recor
         if (l) byIdentity[{l->identity.first, l->identity.second, l->identity.flag}].push_back(l);
     std::unordered_map<IdentityKey, size_t, IdentityKeyHash> taken;
 
+    // Matches and point numbers first: line i starts at outline point i, and
+    // a closed Bezier record adds one point where others add two, so a file
+    // can name a start that is never made. Such records change nothing.
     PointList& points = shape.points;
+    const size_t count = records.size();
+    std::vector<Line*> matches(count, nullptr);
+    std::vector<char> closedBeziers(count, 0);
+    size_t made = points.size();
+    for (size_t i = 0; i < count; ++i) {
+        const GradedLineRecord& r = records[i];
+        const GradedPointRecord& firstPoint = *r.points[0];
+        const GradedPointRecord& lastPoint = *r.points[r.points.size() - 1];
+        const bool last = i + 1 == count;
+        const IdentityKey key{r.identity.first, r.identity.second, r.identity.flag};
+        const auto found = byIdentity.find(key);
+        if (found != byIdentity.end()) {
+            size_t& next = taken[key];
+            if (next < found->second.size()) matches[i] = found->second[next++];
+        }
+        closedBeziers[i] = matches[i] && closed && i == 0 && r.type == Line::CUBIC_BEZIER &&
+                           lastPoint.basePosition.x == firstPoint.basePosition.x &&
+                           lastPoint.basePosition.y == firstPoint.basePosition.y;
+        if (closedBeziers[i])
+            made += 1;
+        else if (i == 0)
+            made += 2;
+        else if (!(last && closed))
+            made += 1;
+        if (i >= made) return false;
+    }
+
     std::vector<Line*> rebuilt;
     rebuilt.reserve(records.size());
-    const size_t count = records.size();
     for (size_t i = 0; i < count; ++i) {
         const GradedLineRecord& r = records[i];
         const size_t n = r.points.size();
         const bool last = i + 1 == count;
         const GradedPointRecord& firstPoint = *r.points[0];
         const GradedPointRecord& lastPoint = *r.points[n - 1];
-
-        const IdentityKey key{r.identity.first, r.identity.second, r.identity.flag};
-        Line* match = nullptr;
-        const auto found = byIdentity.find(key);
-        if (found != byIdentity.end()) {
-            size_t& next = taken[key];
-            if (next < found->second.size()) match = found->second[next++];
-        }
+        Line* match = matches[i];
 
         if (!match) {
             newLineMade = true;
@@ -190,10 +212,7 @@ bool LineList::RebuildFromLineRecords(const std::vector<GradedLineRecord>& recor
         Line* line = match;
         if (line->type != r.type) line->type = r.type;
         size_t g = 0;
-        const bool closedBezier = closed && i == 0 && r.type == Line::CUBIC_BEZIER &&
-                                  lastPoint.basePosition.x == firstPoint.basePosition.x &&
-                                  lastPoint.basePosition.y == firstPoint.basePosition.y;
-        if (closedBezier) {
+        if (closedBeziers[i]) {
             points.push_back(NewOutlinePoint(firstPoint, firstPoint.sizePositions[size], 0));
         } else {
             if (i == 0) {

@@ -79,8 +79,8 @@ public:
     // identity matches a record and adding the outline points to the shape
     // as it goes; each reused line's former state goes to `snapshot`. Lines
     // that match no record leave the list undeleted (the caller keeps them).
-    // False, changing nothing, for an empty record or a size past a point's
-    // graded positions.
+    // False, changing nothing, for an empty record, a size past a point's
+    // graded positions, or a line that would start at a point never made.
     bool RebuildFromLineRecords(const std::vector<GradedLineRecord>& records, Shape2D& shape,
                                 bool closed, bool& newLineMade, ShapeGeometrySnapshot& snapshot,
                                 unsigned size);

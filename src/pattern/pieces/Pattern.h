@@ -7,6 +7,7 @@
 
 #include "pattern/curves/DummyShape2D.h"
 #include "pattern/curves/GrainLine.h"
+#include "pattern/curves/VirtualSeamPoint.h"
 #include "pattern/pieces/FabricShape2D.h"
 #include "pattern/pieces/PatternDynamicsProperties.h"
 
@@ -36,6 +37,8 @@ public:
     DummyShape2DList ownedDummyShapes;
     ClothController* clothController = nullptr;
     GrainLine grainLine;
+    // Places of the outlines to sew into one point; the seam build drains it.
+    SuperVector<VirtualSeamPointPair*> virtualSeamPointPairs{true};
 };
 
 class PatternList : public TransformerVector<Pattern*> {

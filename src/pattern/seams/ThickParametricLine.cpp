@@ -1,5 +1,7 @@
 #include "pattern/seams/ThickParametricLine.h"
 
+#include "scene/Library.h"
+
 namespace Sartorine {
 
 ThickParametricLine::ThickParametricLine()
@@ -24,7 +26,7 @@ void ThickParametricLine::ReleaseProperty()
     property = nullptr;
 }
 
-void ThickParametricLine::InitDefaults(Element* defaultProperty)
+void ThickParametricLine::InitDefaults()
 {
     outline = nullptr;
     startLine = endLine = nullptr;
@@ -33,7 +35,7 @@ void ThickParametricLine::InitDefaults(Element* defaultProperty)
     flags = 0;
     style = 0;
     ReleaseProperty();
-    property = defaultProperty;
+    property = gLibrary.DefaultSewingStyle();
     if (property) ++property->referenceCount;
 }
 

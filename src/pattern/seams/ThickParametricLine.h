@@ -14,9 +14,9 @@ public:
     ThickParametricLine& operator=(const ThickParametricLine&) = delete;
     ~ThickParametricLine() override;
 
-    // No stretch, kind 29, flags and style 0; keeps the property it is given
-    // (none until the document store hands out a default one).
-    void InitDefaults(Element* defaultProperty = nullptr);
+    // No stretch, kind 29, flags and style 0, and a reference on the
+    // document store's default sewing style (none while its list is empty).
+    void InitDefaults();
     void ReleaseProperty();
 
     int style = 0; // 4 seam line

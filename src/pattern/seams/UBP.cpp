@@ -1,6 +1,7 @@
 #include "pattern/seams/UBP.h"
 
 #include "core/Failure.h"
+#include "pattern/shapes/Shape2D.h"
 
 namespace Sartorine {
 
@@ -28,13 +29,23 @@ void UBP::MergeWith(UBP* other)
         ST_ASSERT(false);
         return;
     }
+    // Read from the points as given, not their classes: a class may already
+    // hold points of other shapes.
+    const bool mine = IsOnPatternOrHole();
+    const bool theirs = other->IsOnPatternOrHole();
+    if (mine && theirs) return;
     UBP* a = FindRoot();
     UBP* b = other->FindRoot();
     if (a == b || IsAdjacent(a, b)) return;
-    if (b->onPattern && !a->onPattern)
+    if (theirs)
         a->parent = b;
     else
         b->parent = a;
+}
+
+bool UBP::IsOnPatternOrHole() const
+{
+    return owner && (owner->kind == KindPattern || owner->IsHole);
 }
 
 } // namespace Sartorine

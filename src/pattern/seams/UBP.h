@@ -10,6 +10,8 @@
 
 namespace Sartorine {
 
+class Shape2D;
+
 class UBP {
 public:
     // The representative of this point's merge class.
@@ -23,14 +25,18 @@ public:
     // True when a graph edge joins the representatives of a and b; a null
     // argument fails the internal check.
     static bool IsAdjacent(UBP* a, UBP* b);
-    // Unites the classes of this point and other unless an edge joins them;
-    // a point on a pattern outline stays the representative.
+    // Unites the classes of this point and other unless an edge joins them
+    // or both lie on patterns or holes; a point on a pattern or hole stays
+    // the representative.
     void MergeWith(UBP* other);
+    // Whether the owner is a pattern or a hole (read from the owner, so it
+    // follows the shape).
+    bool IsOnPatternOrHole() const;
 
     Vector2 position;        // pattern coordinates
     UBP* parent = nullptr;   // the point this one was merged into
     std::vector<UBP*> neighbours; // the ends of this point's graph edges
-    bool onPattern = false;  // lies on a pattern's outline
+    Shape2D* owner = nullptr;     // the shape on whose outline it lies
 };
 
 struct UBPOnSegment {

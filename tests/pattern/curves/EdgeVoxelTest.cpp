@@ -1,4 +1,5 @@
 #include "pattern/curves/EdgeVoxel.h"
+#include "pattern/seams/LineEdgeList.h"
 #include "pattern/shapes/LineEdge.h"
 #include "pattern/shapes/SegmentEdge.h"
 
@@ -45,6 +46,29 @@ TEST(EdgeVoxel, EdgesAreListedOncePerCoveredCell)
 
     grid.InsertLineEdges({});
     EXPECT_TRUE(Listings(grid).empty());
+}
+
+TEST(EdgeVoxel, CellSizeFromTheGrownEdgeBoxes)
+{
+    LineEdgeList edges;
+    EXPECT_EQ(edges.AverageExtent(0.5f), 0.0f);
+    edges.push_back(EdgeBox({0, 0}, {10, 0}));
+    edges.push_back(EdgeBox({20, 0}, {20, 4}));
+    const float grow = 0.5f + 1e-5f;
+    const float size = edges.AverageExtent(0.5f);
+    EXPECT_FLOAT_EQ(size, (10 + 4 + 8 * grow) / 2);
+    EXPECT_FLOAT_EQ(edges[0].boxMin.y, -grow);
+    EXPECT_FLOAT_EQ(edges[1].boxMax.x, 20 + grow);
+
+    // A point within the tolerance of the flat edge finds it in its cell.
+    EdgeVoxel grid;
+    grid.Allocate(2 * edges.size(), 10);
+    grid.cellSize = size;
+    grid.InsertLineEdges(edges);
+    const uint32_t cell = grid.CellIndex2D(5, 0.4f);
+    bool found = false;
+    for (uint32_t k = 0; k < grid.Count(cell); ++k) found |= grid.Items(cell)[k] == 0;
+    EXPECT_TRUE(found);
 }
 
 TEST(EdgeVoxel, SegmentEdgesUseTheirBoxes)

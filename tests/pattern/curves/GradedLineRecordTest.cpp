@@ -176,6 +176,27 @@ TEST(GradedLineRecords, RebuildOfOneClosedBezierEndsAtItsStart)
     EXPECT_EQ(r.shape.lines[0]->controlPoints.size(), 2u);
 }
 
+TEST(GradedLineRecords, RebuildRefusesAClosedBezierFollowedByLinesItLeavesNoStartFor)
+{
+    // The closed Bezier adds one point; the last line of the closed outline
+    // adds none, so it would start at point 1, which is never made.
+    Records rec;
+    rec.Add(Line::CUBIC_BEZIER, 5, 4);
+    rec.Add(Line::STRAIGHT, 6, 2);
+    Rebuilt r(rec, true);
+    rec.points[3].basePosition = rec.points[0].basePosition;
+    const std::vector<Line*> before = r.shape.lines.elements;
+    const Point* oldStart = before[1]->start;
+    bool made = false;
+    ShapeGeometrySnapshot snapshot;
+    EXPECT_FALSE(r.shape.lines.RebuildFromLineRecords(rec.lines, r.shape, true, made, snapshot, 0));
+    EXPECT_EQ(r.shape.lines.elements, before);
+    EXPECT_EQ(before[1]->start, oldStart);
+    EXPECT_TRUE(r.shape.points.empty());
+    EXPECT_TRUE(snapshot.replacedLines.empty());
+    EXPECT_FALSE(made);
+}
+
 TEST(GradedLineRecords, RebuildMakesLinesForNewIdentitiesAndDropsTheRest)
 {
     Records rec;

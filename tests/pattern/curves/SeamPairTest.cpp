@@ -1,6 +1,7 @@
 #include "pattern/curves/ContactRecord.h"
 #include "pattern/seams/SeamLine.h"
 #include "pattern/shapes/Shape2D.h"
+#include "scene/Library.h"
 #include "sewing/SeamLinePair.h"
 #include "support/TestSeams.h"
 
@@ -163,4 +164,35 @@ TEST(SeamPairs, HasContactFindsRecordsInEitherOrder)
     }
     ContactRecord elsewhere{&a, 0.2f, la, &b, 0.7f, b.lines[1], false};
     EXPECT_FALSE(la->HasContact(elsewhere));
+}
+
+TEST(SeamPairs, SeamLinesHoldTheDefaultSewingStyle)
+{
+    SewingStyleProperty style;
+    auto& heads = gLibrary.sewingStyleList.elements;
+    struct Restore {
+        std::vector<SewingStyleProperty*>& list;
+        std::vector<SewingStyleProperty*> saved = list;
+        ~Restore() { list = saved; }
+    } restore{heads};
+    heads.insert(heads.begin(), &style);
+    {
+        TrianglePattern a, b;
+        Contacts k;
+        k.Add(a, 0.0f, b, 0.0f);
+        k.Add(a, 0.5f, b, 0.5f);
+        Pairs out;
+        a.lines[0]->CreateSeamPairsFromContacts(out.list);
+        ASSERT_EQ(out.list.size(), 1u);
+        EXPECT_EQ(out.list[0]->first->property, &style);
+        EXPECT_EQ(out.list[0]->second->property, &style);
+        // One reference per seam line that is kept.
+        EXPECT_EQ(style.referenceCount, 2u);
+    }
+    EXPECT_EQ(style.referenceCount, 0u);
+
+    heads.clear();
+    SeamLine bare;
+    bare.SetUp(nullptr, nullptr, nullptr, 0, 1, true);
+    EXPECT_EQ(bare.property, nullptr);
 }

@@ -158,7 +158,7 @@ struct SewnSquare {
     {
         for (int i = 0; i < 4; ++i) {
             corners[i].position = shape.points[i]->position;
-            corners[i].onPattern = true;
+            corners[i].owner = &shape;
             corners[i].neighbours.push_back(&corners[(i + 1) % 4]);
             corners[(i + 1) % 4].neighbours.push_back(&corners[i]);
         }
@@ -224,4 +224,61 @@ TEST(VirtualSeamPointPair, MergesUnlessAnEdgeJoinsThePoints)
     off.Merge();
     EXPECT_EQ(sq.corners[3].FindRoot(), &sq.corners[3]);
     EXPECT_TRUE(recorder.Failures().empty());
+
+    // On a pattern both places lie on the pattern: left apart.
+    sq.shape.kind = KindPattern;
+    VirtualSeamPointPair onPattern{{0, 0.0f, sq.shape.lines[1]}, {0, 0.0f, sq.shape.lines[3]}};
+    onPattern.Merge();
+    EXPECT_EQ(sq.corners[1].FindRoot(), &sq.corners[1]);
+    EXPECT_EQ(sq.corners[3].FindRoot(), &sq.corners[3]);
+}
+
+TEST(UBP, MergeKeepsPatternAndHolePointsApartAndOnTop)
+{
+    Shape2D pattern, hole, inner;
+    pattern.kind = KindPattern;
+    hole.IsHole = true;
+    struct Case {
+        const char* name;
+        Shape2D* self;
+        Shape2D* other;
+        int root; // 0 this point, 1 the other, -1 not merged
+    };
+    const Case cases[] = {
+        {"inner into pattern", &inner, &pattern, 1},
+        {"pattern into inner", &pattern, &inner, 0},
+        {"hole into inner", &hole, &inner, 0},
+        {"inner into hole", &inner, &hole, 1},
+        {"two inner shapes", &inner, &inner, 0},
+        {"two patterns", &pattern, &pattern, -1},
+        {"pattern and hole", &pattern, &hole, -1},
+        {"no owners", nullptr, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UBP a, b;
+        a.owner = c.self;
+        b.owner = c.other;
+        a.MergeWith(&b);
+        if (c.root < 0) {
+            EXPECT_EQ(a.FindRoot(), &a);
+            EXPECT_EQ(b.FindRoot(), &b);
+        } else {
+            UBP* expected = c.root == 0 ? &a : &b;
+            EXPECT_EQ(a.FindRoot(), expected);
+            EXPECT_EQ(b.FindRoot(), expected);
+        }
+    }
+
+    // A pattern point is refused even when the other's class already holds
+    // an inner-shape point.
+    UBP p, q, x;
+    p.owner = &pattern;
+    q.owner = &pattern;
+    x.owner = &inner;
+    x.MergeWith(&q);
+    ASSERT_EQ(x.FindRoot(), &q);
+    p.MergeWith(&q);
+    EXPECT_EQ(p.FindRoot(), &p);
+    EXPECT_EQ(q.FindRoot(), &q);
 }
