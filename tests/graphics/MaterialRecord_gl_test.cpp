@@ -5,6 +5,7 @@
 #include "graphics/Texture.h"
 #include "scene/Library.h"
 #include "support/GLTestContext.h"
+#include "support/RecordFiles.h"
 #include "support/TestSeams.h"
 
 #include <QDir>
@@ -33,37 +34,8 @@ QString WriteImage(const QString& folder, const QString& name, QColor colour, in
     return path;
 }
 
-std::string Written(const std::function<bool(FILE*)>& write)
-{
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* out = open_memstream(&buffer, &size);
-    EXPECT_TRUE(write(out));
-    std::fclose(out);
-    std::string bytes(buffer, size);
-    std::free(buffer);
-    return bytes;
-}
-
-// The bytes as a real file, so that readers can weigh counts against its size.
-class Stream {
-public:
-    explicit Stream(const std::string& bytes) : size_(static_cast<long>(bytes.size()))
-    {
-        const QString path = VstTest::MakeScratchFolder() + "/record.bin";
-        FILE* out = std::fopen(path.toLocal8Bit().constData(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), out);
-        std::fclose(out);
-        file_ = std::fopen(path.toLocal8Bit().constData(), "rb");
-    }
-    ~Stream() { std::fclose(file_); }
-    FILE* File() const { return file_; }
-    bool AtEnd() const { return std::ftell(file_) == size_; }
-
-private:
-    long size_;
-    FILE* file_;
-};
+using VstTest::Stream;
+using VstTest::Written;
 
 void PutFloat(std::string& bytes, size_t at, float value) { std::memcpy(&bytes[at], &value, 4); }
 void PutInt(std::string& bytes, size_t at, int32_t value) { std::memcpy(&bytes[at], &value, 4); }

@@ -1,5 +1,6 @@
 #include <GL/glew.h>
 
+#include "core/Utility.h"
 #include "editor/PatternEditor.h"
 #include "graphics/Image.h"
 #include "graphics/Material.h"
@@ -14,6 +15,7 @@
 #include "undo/UnReFunction.h"
 #include "view/Camera.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
@@ -148,8 +150,58 @@ TEST_F(TextureDocument, TexturePreviewReducesOnlyLargeImagesAndReportsBadFiles)
     VstTest::ScriptedMessages messages;
     EXPECT_EQ(gLibrary.MakeTexturePreview(text, white, false), nullptr);
     ASSERT_EQ(messages.Shown().size(), 1u);
-    EXPECT_TRUE(messages.Shown()[0].text.startsWith("Error code : E12005"));
+    EXPECT_EQ(messages.Shown()[0].text,
+              "Error code : E12005 - Unsupported Image File Type (" + text + ")");
     EXPECT_EQ(messages.Shown()[0].kind, 8);
+
+    // A picture cut short keeps its signature but does not load.
+    QFile whole(WriteImage(folder, "whole.png", 20, 20, Qt::red));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QString cut = VstTest::WriteScratchFile("cut.png", whole.readAll().left(40));
+    EXPECT_EQ(gLibrary.MakeTexturePreview(cut, white, false), nullptr);
+    ASSERT_EQ(messages.Shown().size(), 2u);
+    EXPECT_EQ(messages.Shown()[1].text, "Error code : E12006 - Image Loading Error!");
+    EXPECT_EQ(messages.Shown()[1].kind, 8);
+}
+
+// The thumbnail is the base picture tinted by the colour (and by the texture
+// when there is one) wherever the cover picture is transparent, and the
+// cover's own colour where it is not.
+TEST_F(TextureDocument, FabricThumbnailTintsTheBaseWhereTheCoverIsClear)
+{
+    QDir().mkpath(folder + "/Model/Cloth");
+    QImage base(4, 2, QImage::Format_ARGB32);
+    base.fill(QColor(200, 100, 50));
+    ASSERT_TRUE(base.save(folder + "/Model/Cloth/fab_base.png", "PNG"));
+    QImage cover(4, 2, QImage::Format_ARGB32);
+    cover.fill(Qt::transparent);
+    cover.setPixel(0, 0, qRgba(10, 20, 30, 255));
+    const QString coverPath = folder + "/Model/Cloth/fab_cover.png";
+    ASSERT_TRUE(cover.save(coverPath, "PNG"));
+    const QString texture = WriteImage(folder, "weave.png", 2, 1, QColor(128, 255, 255));
+    SetApplicationFolderForTests(folder);
+
+    const Vector3 orange(1.0f, 0.5f, 0.0f); // factors 255, 127, 0
+    struct Case {
+        QString texturePath;
+        QRgb clear;
+    } cases[] = {
+        {QString(), qRgba(200, 100 * 127 / 255, 0, 255)},
+        {texture, qRgba(128 * 200 / 255, 100 * 127 / 255, 0, 255)},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<QPixmap> thumbnail(gLibrary.MakeFabricThumbnail(c.texturePath, orange, false));
+        ASSERT_TRUE(thumbnail) << c.texturePath.toStdString();
+        const QImage image = thumbnail->toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.size(), QSize(4, 2));
+        EXPECT_EQ(image.pixel(0, 0), qRgba(10, 20, 30, 255));
+        EXPECT_EQ(image.pixel(3, 1), c.clear) << c.texturePath.toStdString();
+    }
+    // A texture that is not there, or a missing cover, gives no thumbnail.
+    EXPECT_EQ(gLibrary.MakeFabricThumbnail(folder + "/gone.png", orange, false), nullptr);
+    QFile::remove(coverPath);
+    EXPECT_EQ(gLibrary.MakeFabricThumbnail(QString(), orange, false), nullptr);
+    SetApplicationFolderForTests(QString());
 }
 
 TEST_F(TextureDocument, SceneGraphHoldsOneReferenceOnItsBackground)

@@ -5,6 +5,7 @@
 #include "scene/Library.h"
 #include "sewing/FaceMaterial.h"
 #include "support/GLTestContext.h"
+#include "support/RecordFiles.h"
 #include "support/TestSeams.h"
 
 #include <QImage>
@@ -20,41 +21,13 @@ using namespace Sartorine;
 
 namespace {
 
-std::string Written(const std::function<bool(FILE*)>& write)
-{
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* out = open_memstream(&buffer, &size);
-    EXPECT_TRUE(write(out));
-    std::fclose(out);
-    std::string bytes(buffer, size);
-    std::free(buffer);
-    return bytes;
-}
+using VstTest::Stream;
+using VstTest::Written;
 
 template <class T> void Append(std::string& bytes, T value)
 {
     bytes.append(reinterpret_cast<const char*>(&value), sizeof(T));
 }
-
-class Stream {
-public:
-    explicit Stream(const std::string& bytes) : size_(static_cast<long>(bytes.size()))
-    {
-        const QString path = VstTest::MakeScratchFolder() + "/face.bin";
-        FILE* out = std::fopen(path.toLocal8Bit().constData(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), out);
-        std::fclose(out);
-        file_ = std::fopen(path.toLocal8Bit().constData(), "rb");
-    }
-    ~Stream() { std::fclose(file_); }
-    FILE* File() const { return file_; }
-    bool AtEnd() const { return std::ftell(file_) == size_; }
-
-private:
-    long size_;
-    FILE* file_;
-};
 
 class FaceMaterials : public ::testing::Test {
 protected:
