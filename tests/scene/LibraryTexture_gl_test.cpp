@@ -12,6 +12,7 @@
 #include "scene/Transformer3D.h"
 #include "support/GLTestContext.h"
 #include "support/TestSeams.h"
+#include "undo/UnReChangeFaceMaterialTexture.h"
 #include "undo/UnReFunction.h"
 #include "view/Camera.h"
 
@@ -93,6 +94,49 @@ TEST_F(TextureDocument, FabricsShareOneImageAndTheRecordKeepsTexturesAlive)
 
     editor.ClearUndoStack();
     EXPECT_EQ(ta->referenceCount, 1u);
+}
+
+// A dropped picture goes to the fabrics of the selected patterns, whichever
+// pattern it was dropped on; a face already showing that file is only
+// recorded as unchanged.
+TEST_F(TextureDocument, DroppedImageGoesToTheFabricsOfTheSelectedPatterns)
+{
+    const QString path = WriteImage(folder, "stripes.png", 4, 4, Qt::yellow);
+    Fabric* a = NewFabric("A");
+    Fabric* b = NewFabric("B");
+    auto* selected = new Pattern;
+    selected->SetFabric(a);
+    auto* other = new Pattern;
+    other->SetFabric(b);
+    for (Pattern* p : {selected, other}) {
+        gLibrary.patterns.push_back(p);
+        editor.patterns.push_back(p);
+    }
+    selected->Select();
+    // The back face; a fabric without a back material of its own takes it
+    // on the front.
+    int face = 1;
+    Material* aBack = a->back ? a->back : a->front;
+    Material* bBack = b->back ? b->back : b->front;
+    ASSERT_TRUE(gLibrary.DropImageFile(other, path, &face));
+    Texture* shown = aBack->FindTextureByType(0);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(bBack->FindTextureByType(0), nullptr);
+    EXPECT_EQ(b->front->FindTextureByType(0), nullptr);
+    ASSERT_EQ(editor.undoStack.size(), 1u);
+
+    const size_t textureCount = gLibrary.textures.size();
+    ASSERT_TRUE(gLibrary.DropImageFile(other, path, &face));
+    EXPECT_EQ(aBack->FindTextureByType(0), shown);
+    EXPECT_EQ(gLibrary.textures.size(), textureCount);
+    ASSERT_EQ(editor.undoStack.size(), 2u);
+    auto* record = dynamic_cast<UnReChangeFaceMaterialTexture*>(editor.undoStack.back());
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(record->materialsA.empty());
+    ASSERT_EQ(record->materialsB.size(), 1u);
+    EXPECT_EQ(record->materialsB[0], aBack);
+    editor.ClearUndoStack();
+    editor.patterns.Clear(false);
 }
 
 TEST_F(TextureDocument, ADamagedFileChangesNoMaterial)
