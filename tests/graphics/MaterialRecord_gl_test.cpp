@@ -4,7 +4,7 @@
 #include "graphics/Material.h"
 #include "graphics/Texture.h"
 #include "scene/Library.h"
-#include "support/GLTestContext.h"
+#include "support/GLDocument.h"
 #include "support/RecordFiles.h"
 #include "support/TestSeams.h"
 
@@ -44,17 +44,8 @@ void PutInt(std::string& bytes, size_t at, int32_t value) { std::memcpy(&bytes[a
 constexpr size_t kBaseColourAt = 164;
 constexpr size_t kCountAt = 188;
 
-class MaterialRecords : public ::testing::Test {
+class MaterialRecords : public VstTest::GLDocument {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
-        gl.MakeCurrent();
-        gLibrary.Initialize();
-        folder = VstTest::MakeScratchFolder();
-    }
-    void TearDown() override { gLibrary.ClearAll(); }
-
     // A texture of the picture, listed in the document store and in the
     // material, without any derived texture being made.
     Texture* AddTexture(Material& material, const QString& path, int type)
@@ -67,9 +58,6 @@ protected:
         material.textures.push_back(t);
         return t;
     }
-
-    VstTest::GLTestContext gl{16, 16};
-    QString folder;
 };
 
 TEST_F(MaterialRecords, NewestRecordReadsBackEqualWithItsTexturesInOrder)

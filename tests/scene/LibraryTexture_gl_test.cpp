@@ -10,7 +10,7 @@
 #include "scene/Library.h"
 #include "scene/SceneGraph.h"
 #include "scene/Transformer3D.h"
-#include "support/GLTestContext.h"
+#include "support/GLDocument.h"
 #include "support/TestSeams.h"
 #include "undo/UnReChangeFaceMaterialTexture.h"
 #include "undo/UnReFunction.h"
@@ -36,21 +36,18 @@ QString WriteImage(const QString& folder, const QString& name, int w, int h, QCo
     return path;
 }
 
-class TextureDocument : public ::testing::Test {
+class TextureDocument : public VstTest::GLDocument {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
-        gl.MakeCurrent();
-        gLibrary.Initialize();
+        GLDocument::SetUp();
         gLibrary.root.AddChild(&editor);
-        folder = VstTest::MakeScratchFolder();
     }
     void TearDown() override
     {
         editor.ClearUndoStack();
         editor.DetachFromParent();
-        gLibrary.ClearAll();
+        GLDocument::TearDown();
     }
     Fabric* NewFabric(const QString& name)
     {
@@ -59,9 +56,7 @@ protected:
         return fabric;
     }
 
-    VstTest::GLTestContext gl{16, 16};
     PatternEditor editor;
-    QString folder;
 };
 
 TEST_F(TextureDocument, FabricsShareOneImageAndTheRecordKeepsTexturesAlive)

@@ -4,7 +4,7 @@
 #include "graphics/Texture.h"
 #include "scene/Library.h"
 #include "sewing/FaceMaterial.h"
-#include "support/GLTestContext.h"
+#include "support/GLDocument.h"
 #include "support/RecordFiles.h"
 #include "support/TestSeams.h"
 
@@ -29,20 +29,17 @@ template <class T> void Append(std::string& bytes, T value)
     bytes.append(reinterpret_cast<const char*>(&value), sizeof(T));
 }
 
-class FaceMaterials : public ::testing::Test {
+class FaceMaterials : public VstTest::GLDocument {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
-        gl.MakeCurrent();
-        gLibrary.Initialize();
-        folder = VstTest::MakeScratchFolder();
+        GLDocument::SetUp();
+        if (HasFatalFailure()) return;
         QImage image(8, 4, QImage::Format_RGB32);
         image.fill(Qt::red);
         picture = folder + "/weave.png";
         ASSERT_TRUE(image.save(picture, "PNG"));
     }
-    void TearDown() override { gLibrary.ClearAll(); }
 
     Texture* NewTexture()
     {
@@ -51,8 +48,6 @@ protected:
         return t;
     }
 
-    VstTest::GLTestContext gl{16, 16};
-    QString folder;
     QString picture;
 };
 
