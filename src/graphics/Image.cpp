@@ -185,6 +185,16 @@ std::vector<unsigned char> Image::ExpandToBgra(const unsigned char* packed, int 
     return out;
 }
 
+void Image::AdoptVariantTexture(int name, FIBITMAP* bitmap)
+{
+    ReleaseTexture();
+    textureName = name;
+    RecordBitmapProperties(bitmap);
+    const QFileInfo info(filePath);
+    filePath = info.absoluteFilePath();
+    fileTime = info.lastModified();
+}
+
 bool Image::SetNormalMap(int strength)
 {
     FIBITMAP* loaded = LoadFileForVariant(filePath, "Image::SetNormalMap");
@@ -202,13 +212,8 @@ bool Image::SetNormalMap(int strength)
     const unsigned char* map = helper.GenerateNormalMap(packed.data(), strength, w, h);
     const int name = map ? UploadTexture(ExpandToBgra(map, w, h).data(), w, h, true) : -1;
     if (name >= 0) {
-        ReleaseTexture();
-        textureName = name;
         // Size and depth are those of the file itself.
-        RecordBitmapProperties(loaded);
-        const QFileInfo info(filePath);
-        filePath = info.absoluteFilePath();
-        fileTime = info.lastModified();
+        AdoptVariantTexture(name, loaded);
         colourChanged = false;
         intensity = grayCoefficient = 0;
         normalMap = true;
@@ -246,12 +251,7 @@ bool Image::SetTextureColor(int newIntensity, int newGrayCoefficient)
         if (helper.initialised) helper.ApplyIntensity(newIntensity, newGrayCoefficient);
         name = UploadTexture(shaded.data(), w, h, bpp == 32);
         if (name >= 0) {
-            ReleaseTexture();
-            textureName = name;
-            RecordBitmapProperties(used);
-            const QFileInfo info(filePath);
-            filePath = info.absoluteFilePath();
-            fileTime = info.lastModified();
+            AdoptVariantTexture(name, used);
             normalMap = false;
             normalStrength = 0;
             colourChanged = true;

@@ -31,6 +31,9 @@ public:
     // file cannot be read again.
     bool SetNormalMap(int strength);
     bool SetTextureColor(int intensity, int grayCoefficient);
+    // Puts a freshly uploaded variant texture in place of the image's own,
+    // with the bitmap's properties and the file's absolute path and time.
+    void AdoptVariantTexture(int name, FIBITMAP* bitmap);
 
     // The pixels of the bitmap without row padding.
     static std::vector<unsigned char> CopyBitmapRows(FIBITMAP* bitmap, int width, int height,

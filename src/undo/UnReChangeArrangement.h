@@ -5,35 +5,15 @@
 // stack. GUI thread only.
 #pragma once
 
-#include "core/SelectionSnapshot.h"
-#include "core/SuperVector.h"
-#include "undo/UnReFunction.h"
-
-#include <vector>
+#include "undo/UnReChangeElementList.h"
 
 namespace Sartorine {
 
-class Arrangement;
-
-class UnReChangeArrangement : public UnReFunctionAvatar {
+class UnReChangeArrangement : public UnReChangeElementList<Arrangement> {
 public:
-    UnReChangeArrangement(Editor2D* owner, const ElementVector<Arrangement*>& previousList, std::vector<Arrangement*> created,
-                  std::vector<SelectionSnapshot> before, std::vector<SelectionSnapshot> after);
-    ~UnReChangeArrangement() override;
-
-    void Undo(Editor2D* editor) override;
-    void Redo(Editor2D* editor) override;
-    int GetUpdateLevel() override { return 0; }
-    int StampUpdateLevel() override { return 0; }
-    void Dump(FILE* file) override { UnReFunction::Dump(file); }
-
-    ElementVector<Arrangement*> previousList;
-    std::vector<Arrangement*> ownedItems;
-    std::vector<SelectionSnapshot> selectionBefore;
-    std::vector<SelectionSnapshot> selectionAfter;
-
-private:
-    void Exchange(Editor2D* editor, const std::vector<SelectionSnapshot>& selection);
+    UnReChangeArrangement(Editor2D* owner, const ElementVector<Arrangement*>& previousList,
+                          std::vector<Arrangement*> created, std::vector<SelectionSnapshot> before,
+                          std::vector<SelectionSnapshot> after);
 };
 
 } // namespace Sartorine

@@ -1,5 +1,6 @@
 #include "files/FileContainer.h"
 
+#include "support/RecordFiles.h"
 #include "support/TestSeams.h"
 
 #include <QDateTime>
@@ -16,18 +17,8 @@ using namespace Sartorine;
 
 namespace {
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
+using VstTest::ReadAll;
+using VstTest::WriteAll;
 
 uint32_t U32At(const QByteArray& bytes, int offset)
 {

@@ -4,7 +4,8 @@
 #include "graphics/Material.h"
 #include "graphics/Texture.h"
 #include "scene/Library.h"
-#include "support/GLTestContext.h"
+#include "support/GLDocument.h"
+#include "support/RecordFiles.h"
 #include "support/TestSeams.h"
 
 #include <QDir>
@@ -33,37 +34,8 @@ QString WriteImage(const QString& folder, const QString& name, QColor colour, in
     return path;
 }
 
-std::string Written(const std::function<bool(FILE*)>& write)
-{
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* out = open_memstream(&buffer, &size);
-    EXPECT_TRUE(write(out));
-    std::fclose(out);
-    std::string bytes(buffer, size);
-    std::free(buffer);
-    return bytes;
-}
-
-// The bytes as a real file, so that readers can weigh counts against its size.
-class Stream {
-public:
-    explicit Stream(const std::string& bytes) : size_(static_cast<long>(bytes.size()))
-    {
-        const QString path = VstTest::MakeScratchFolder() + "/record.bin";
-        FILE* out = std::fopen(path.toLocal8Bit().constData(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), out);
-        std::fclose(out);
-        file_ = std::fopen(path.toLocal8Bit().constData(), "rb");
-    }
-    ~Stream() { std::fclose(file_); }
-    FILE* File() const { return file_; }
-    bool AtEnd() const { return std::ftell(file_) == size_; }
-
-private:
-    long size_;
-    FILE* file_;
-};
+using VstTest::Stream;
+using VstTest::Written;
 
 void PutFloat(std::string& bytes, size_t at, float value) { std::memcpy(&bytes[at], &value, 4); }
 void PutInt(std::string& bytes, size_t at, int32_t value) { std::memcpy(&bytes[at], &value, 4); }
@@ -72,17 +44,8 @@ void PutInt(std::string& bytes, size_t at, int32_t value) { std::memcpy(&bytes[a
 constexpr size_t kBaseColourAt = 164;
 constexpr size_t kCountAt = 188;
 
-class MaterialRecords : public ::testing::Test {
+class MaterialRecords : public VstTest::GLDocument {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
-        gl.MakeCurrent();
-        gLibrary.Initialize();
-        folder = VstTest::MakeScratchFolder();
-    }
-    void TearDown() override { gLibrary.ClearAll(); }
-
     // A texture of the picture, listed in the document store and in the
     // material, without any derived texture being made.
     Texture* AddTexture(Material& material, const QString& path, int type)
@@ -95,9 +58,6 @@ protected:
         material.textures.push_back(t);
         return t;
     }
-
-    VstTest::GLTestContext gl{16, 16};
-    QString folder;
 };
 
 TEST_F(MaterialRecords, NewestRecordReadsBackEqualWithItsTexturesInOrder)

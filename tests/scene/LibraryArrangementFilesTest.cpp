@@ -7,6 +7,7 @@
 #include "core/Utility.h"
 #include "files/FileContainer.h"
 #include "scene/DocumentFixture.h"
+#include "support/RecordFiles.h"
 #include "support/TestSeams.h"
 #include "undo/UnReChangeArrangement.h"
 #include "undo/UnReChangePan.h"
@@ -33,18 +34,8 @@ const QString kNewerArr =
 // Kind id, header version and size, then a header block of 76 + 19 bytes.
 constexpr int kPayloadOffset = 24 + 76 + 19;
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
+using VstTest::ReadAll;
+using VstTest::WriteAll;
 
 void WriteGzip(const QString& path, const QByteArray& bytes)
 {

@@ -1,5 +1,6 @@
 #include "DocumentFixture.h"
 
+#include "support/RecordFiles.h"
 #include "support/TestSeams.h"
 
 #include <cstdio>
@@ -10,36 +11,6 @@
 
 namespace VstTest {
 namespace {
-
-std::string Written(const std::function<bool(FILE*)>& write)
-{
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* out = open_memstream(&buffer, &size);
-    EXPECT_TRUE(write(out));
-    std::fclose(out);
-    std::string bytes(buffer, size);
-    std::free(buffer);
-    return bytes;
-}
-
-// The bytes in a real file, so that the reader can weigh counts against it.
-class Stream {
-public:
-    explicit Stream(const std::string& bytes)
-    {
-        const QString path = MakeScratchFolder() + "/section.bin";
-        FILE* out = std::fopen(path.toLocal8Bit().constData(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), out);
-        std::fclose(out);
-        file_ = std::fopen(path.toLocal8Bit().constData(), "rb");
-    }
-    ~Stream() { std::fclose(file_); }
-    FILE* File() const { return file_; }
-
-private:
-    FILE* file_;
-};
 
 class FabricSection : public Document {
 protected:

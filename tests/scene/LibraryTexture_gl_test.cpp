@@ -1,5 +1,6 @@
 #include <GL/glew.h>
 
+#include "core/Utility.h"
 #include "editor/PatternEditor.h"
 #include "graphics/Image.h"
 #include "graphics/Material.h"
@@ -9,11 +10,13 @@
 #include "scene/Library.h"
 #include "scene/SceneGraph.h"
 #include "scene/Transformer3D.h"
-#include "support/GLTestContext.h"
+#include "support/GLDocument.h"
 #include "support/TestSeams.h"
+#include "undo/UnReChangeFaceMaterialTexture.h"
 #include "undo/UnReFunction.h"
 #include "view/Camera.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
@@ -33,21 +36,18 @@ QString WriteImage(const QString& folder, const QString& name, int w, int h, QCo
     return path;
 }
 
-class TextureDocument : public ::testing::Test {
+class TextureDocument : public VstTest::GLDocument {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
-        gl.MakeCurrent();
-        gLibrary.Initialize();
+        GLDocument::SetUp();
         gLibrary.root.AddChild(&editor);
-        folder = VstTest::MakeScratchFolder();
     }
     void TearDown() override
     {
         editor.ClearUndoStack();
         editor.DetachFromParent();
-        gLibrary.ClearAll();
+        GLDocument::TearDown();
     }
     Fabric* NewFabric(const QString& name)
     {
@@ -56,9 +56,7 @@ protected:
         return fabric;
     }
 
-    VstTest::GLTestContext gl{16, 16};
     PatternEditor editor;
-    QString folder;
 };
 
 TEST_F(TextureDocument, FabricsShareOneImageAndTheRecordKeepsTexturesAlive)
@@ -91,6 +89,49 @@ TEST_F(TextureDocument, FabricsShareOneImageAndTheRecordKeepsTexturesAlive)
 
     editor.ClearUndoStack();
     EXPECT_EQ(ta->referenceCount, 1u);
+}
+
+// A dropped picture goes to the fabrics of the selected patterns, whichever
+// pattern it was dropped on; a face already showing that file is only
+// recorded as unchanged.
+TEST_F(TextureDocument, DroppedImageGoesToTheFabricsOfTheSelectedPatterns)
+{
+    const QString path = WriteImage(folder, "stripes.png", 4, 4, Qt::yellow);
+    Fabric* a = NewFabric("A");
+    Fabric* b = NewFabric("B");
+    auto* selected = new Pattern;
+    selected->SetFabric(a);
+    auto* other = new Pattern;
+    other->SetFabric(b);
+    for (Pattern* p : {selected, other}) {
+        gLibrary.patterns.push_back(p);
+        editor.patterns.push_back(p);
+    }
+    selected->Select();
+    // The back face; a fabric without a back material of its own takes it
+    // on the front.
+    int face = 1;
+    Material* aBack = a->back ? a->back : a->front;
+    Material* bBack = b->back ? b->back : b->front;
+    ASSERT_TRUE(gLibrary.DropImageFile(other, path, &face));
+    Texture* shown = aBack->FindTextureByType(0);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(bBack->FindTextureByType(0), nullptr);
+    EXPECT_EQ(b->front->FindTextureByType(0), nullptr);
+    ASSERT_EQ(editor.undoStack.size(), 1u);
+
+    const size_t textureCount = gLibrary.textures.size();
+    ASSERT_TRUE(gLibrary.DropImageFile(other, path, &face));
+    EXPECT_EQ(aBack->FindTextureByType(0), shown);
+    EXPECT_EQ(gLibrary.textures.size(), textureCount);
+    ASSERT_EQ(editor.undoStack.size(), 2u);
+    auto* record = dynamic_cast<UnReChangeFaceMaterialTexture*>(editor.undoStack.back());
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(record->materialsA.empty());
+    ASSERT_EQ(record->materialsB.size(), 1u);
+    EXPECT_EQ(record->materialsB[0], aBack);
+    editor.ClearUndoStack();
+    editor.patterns.Clear(false);
 }
 
 TEST_F(TextureDocument, ADamagedFileChangesNoMaterial)
@@ -148,8 +189,58 @@ TEST_F(TextureDocument, TexturePreviewReducesOnlyLargeImagesAndReportsBadFiles)
     VstTest::ScriptedMessages messages;
     EXPECT_EQ(gLibrary.MakeTexturePreview(text, white, false), nullptr);
     ASSERT_EQ(messages.Shown().size(), 1u);
-    EXPECT_TRUE(messages.Shown()[0].text.startsWith("Error code : E12005"));
+    EXPECT_EQ(messages.Shown()[0].text,
+              "Error code : E12005 - Unsupported Image File Type (" + text + ")");
     EXPECT_EQ(messages.Shown()[0].kind, 8);
+
+    // A picture cut short keeps its signature but does not load.
+    QFile whole(WriteImage(folder, "whole.png", 20, 20, Qt::red));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QString cut = VstTest::WriteScratchFile("cut.png", whole.readAll().left(40));
+    EXPECT_EQ(gLibrary.MakeTexturePreview(cut, white, false), nullptr);
+    ASSERT_EQ(messages.Shown().size(), 2u);
+    EXPECT_EQ(messages.Shown()[1].text, "Error code : E12006 - Image Loading Error!");
+    EXPECT_EQ(messages.Shown()[1].kind, 8);
+}
+
+// The thumbnail is the base picture tinted by the colour (and by the texture
+// when there is one) wherever the cover picture is transparent, and the
+// cover's own colour where it is not.
+TEST_F(TextureDocument, FabricThumbnailTintsTheBaseWhereTheCoverIsClear)
+{
+    QDir().mkpath(folder + "/Model/Cloth");
+    QImage base(4, 2, QImage::Format_ARGB32);
+    base.fill(QColor(200, 100, 50));
+    ASSERT_TRUE(base.save(folder + "/Model/Cloth/fab_base.png", "PNG"));
+    QImage cover(4, 2, QImage::Format_ARGB32);
+    cover.fill(Qt::transparent);
+    cover.setPixel(0, 0, qRgba(10, 20, 30, 255));
+    const QString coverPath = folder + "/Model/Cloth/fab_cover.png";
+    ASSERT_TRUE(cover.save(coverPath, "PNG"));
+    const QString texture = WriteImage(folder, "weave.png", 2, 1, QColor(128, 255, 255));
+    SetApplicationFolderForTests(folder);
+
+    const Vector3 orange(1.0f, 0.5f, 0.0f); // factors 255, 127, 0
+    struct Case {
+        QString texturePath;
+        QRgb clear;
+    } cases[] = {
+        {QString(), qRgba(200, 100 * 127 / 255, 0, 255)},
+        {texture, qRgba(128 * 200 / 255, 100 * 127 / 255, 0, 255)},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<QPixmap> thumbnail(gLibrary.MakeFabricThumbnail(c.texturePath, orange, false));
+        ASSERT_TRUE(thumbnail) << c.texturePath.toStdString();
+        const QImage image = thumbnail->toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.size(), QSize(4, 2));
+        EXPECT_EQ(image.pixel(0, 0), qRgba(10, 20, 30, 255));
+        EXPECT_EQ(image.pixel(3, 1), c.clear) << c.texturePath.toStdString();
+    }
+    // A texture that is not there, or a missing cover, gives no thumbnail.
+    EXPECT_EQ(gLibrary.MakeFabricThumbnail(folder + "/gone.png", orange, false), nullptr);
+    QFile::remove(coverPath);
+    EXPECT_EQ(gLibrary.MakeFabricThumbnail(QString(), orange, false), nullptr);
+    SetApplicationFolderForTests(QString());
 }
 
 TEST_F(TextureDocument, SceneGraphHoldsOneReferenceOnItsBackground)

@@ -6,7 +6,7 @@
 #include "graphics/Texture.h"
 #include "models/MtlMaterial.h"
 #include "scene/Library.h"
-#include "support/GLTestContext.h"
+#include "support/GLDocument.h"
 #include "support/TestSeams.h"
 #include "view/Text.h"
 
@@ -32,20 +32,7 @@ QString WriteImage(const QString& folder, const QString& name, int w, int h)
     return path;
 }
 
-class GLDocument : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
-        gl.MakeCurrent();
-        gLibrary.Initialize();
-        folder = VstTest::MakeScratchFolder();
-    }
-    void TearDown() override { gLibrary.ClearAll(); }
-
-    VstTest::GLTestContext gl{16, 16};
-    QString folder;
-};
+using VstTest::GLDocument;
 
 } // namespace
 

@@ -4,7 +4,8 @@
 #include "graphics/Texture.h"
 #include "scene/Library.h"
 #include "sewing/FaceMaterial.h"
-#include "support/GLTestContext.h"
+#include "support/GLDocument.h"
+#include "support/RecordFiles.h"
 #include "support/TestSeams.h"
 
 #include <QImage>
@@ -20,56 +21,25 @@ using namespace Sartorine;
 
 namespace {
 
-std::string Written(const std::function<bool(FILE*)>& write)
-{
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* out = open_memstream(&buffer, &size);
-    EXPECT_TRUE(write(out));
-    std::fclose(out);
-    std::string bytes(buffer, size);
-    std::free(buffer);
-    return bytes;
-}
+using VstTest::Stream;
+using VstTest::Written;
 
 template <class T> void Append(std::string& bytes, T value)
 {
     bytes.append(reinterpret_cast<const char*>(&value), sizeof(T));
 }
 
-class Stream {
-public:
-    explicit Stream(const std::string& bytes) : size_(static_cast<long>(bytes.size()))
-    {
-        const QString path = VstTest::MakeScratchFolder() + "/face.bin";
-        FILE* out = std::fopen(path.toLocal8Bit().constData(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), out);
-        std::fclose(out);
-        file_ = std::fopen(path.toLocal8Bit().constData(), "rb");
-    }
-    ~Stream() { std::fclose(file_); }
-    FILE* File() const { return file_; }
-    bool AtEnd() const { return std::ftell(file_) == size_; }
-
-private:
-    long size_;
-    FILE* file_;
-};
-
-class FaceMaterials : public ::testing::Test {
+class FaceMaterials : public VstTest::GLDocument {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
-        gl.MakeCurrent();
-        gLibrary.Initialize();
-        folder = VstTest::MakeScratchFolder();
+        GLDocument::SetUp();
+        if (HasFatalFailure()) return;
         QImage image(8, 4, QImage::Format_RGB32);
         image.fill(Qt::red);
         picture = folder + "/weave.png";
         ASSERT_TRUE(image.save(picture, "PNG"));
     }
-    void TearDown() override { gLibrary.ClearAll(); }
 
     Texture* NewTexture()
     {
@@ -78,8 +48,6 @@ protected:
         return t;
     }
 
-    VstTest::GLTestContext gl{16, 16};
-    QString folder;
     QString picture;
 };
 

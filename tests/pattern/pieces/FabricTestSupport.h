@@ -5,6 +5,7 @@
 #pragma once
 
 #include "scene/DocumentFixture.h"
+#include "support/RecordFiles.h"
 #include "support/TestSeams.h"
 
 #include <QString>
@@ -39,47 +40,6 @@ public:
         return *this;
     }
     std::string data;
-};
-
-inline std::string Written(const std::function<bool(FILE*)>& write)
-{
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* out = open_memstream(&buffer, &size);
-    const bool ok = write(out);
-    std::fclose(out);
-    EXPECT_TRUE(ok);
-    std::string bytes(buffer, size);
-    std::free(buffer);
-    return bytes;
-}
-
-inline QString WriteFile(const QString& path, const std::string& bytes)
-{
-    FILE* out = std::fopen(path.toLocal8Bit().constData(), "wb");
-    EXPECT_NE(out, nullptr) << path.toStdString();
-    if (!out) return path;
-    std::fwrite(bytes.data(), 1, bytes.size(), out);
-    std::fclose(out);
-    return path;
-}
-
-class Stream {
-public:
-    explicit Stream(const std::string& bytes) : size_(static_cast<long>(bytes.size()))
-    {
-        const QString path = WriteFile(MakeScratchFolder() + "/record.bin", bytes);
-        file_ = std::fopen(path.toLocal8Bit().constData(), "rb");
-    }
-    ~Stream() { std::fclose(file_); }
-    Stream(const Stream&) = delete;
-    Stream& operator=(const Stream&) = delete;
-    FILE* File() const { return file_; }
-    bool AtEnd() const { return std::ftell(file_) == size_; }
-
-private:
-    long size_;
-    FILE* file_;
 };
 
 class TimerView3D : public RecordingView3D {

@@ -1,0 +1,81 @@
+// Record bytes for the file-format suites: what a writer puts into a stream,
+// bytes read back through a real file (so that readers can weigh counts
+// against its size), and whole files read and written.
+#pragma once
+
+#include "support/TestSeams.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace VstTest {
+
+// The bytes a writer puts into a stream; the writer must report success.
+inline std::string Written(const std::function<bool(FILE*)>& write)
+{
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&buffer, &size);
+    const bool ok = write(out);
+    std::fclose(out);
+    EXPECT_TRUE(ok);
+    std::string bytes(buffer, size);
+    std::free(buffer);
+    return bytes;
+}
+
+inline QString WriteFile(const QString& path, const std::string& bytes)
+{
+    FILE* out = std::fopen(path.toLocal8Bit().constData(), "wb");
+    EXPECT_NE(out, nullptr) << path.toStdString();
+    if (!out) return path;
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+    return path;
+}
+
+// A read stream over the bytes, in a scratch folder of its own; AtEnd tells
+// whether the reader used them all.
+class Stream {
+public:
+    explicit Stream(const std::string& bytes) : size_(static_cast<long>(bytes.size()))
+    {
+        const QString path = WriteFile(MakeScratchFolder() + "/record.bin", bytes);
+        file_ = std::fopen(path.toLocal8Bit().constData(), "rb");
+    }
+    ~Stream()
+    {
+        if (file_) std::fclose(file_);
+    }
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+    FILE* File() const { return file_; }
+    bool AtEnd() const { return std::ftell(file_) == size_; }
+
+private:
+    long size_;
+    FILE* file_;
+};
+
+inline QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+} // namespace VstTest
