@@ -8,7 +8,6 @@
 #include <omp.h>
 
 #include <algorithm>
-#include <clocale>
 #include <cstdio>
 #include <locale.h>
 

@@ -10,9 +10,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <vector>
-
 #include <cstdint>
+#include <vector>
 
 namespace Sartorine {
 

@@ -10,9 +10,7 @@
 
 #include <omp.h>
 
-#include <clocale>
 #include <cstdio>
-#include <cstdlib>
 #include <locale.h>
 
 #include <gtest/gtest.h>

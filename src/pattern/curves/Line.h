@@ -144,7 +144,8 @@ public:
     void FindNearestMeshPoint(const Vector2& point, const std::vector<Vector2>& positions,
                               Vector2& nearest, float& t) const;
     void SetElastic(bool value, std::vector<DeforSartorSpring>* springs);
-    void SetRatio(const std::vector<Vector2>& positions, float value, std::vector<DeforSartorSpring>* springs);
+    void SetRatio(const std::vector<Vector2>& positions, float value,
+                  std::vector<DeforSartorSpring>* springs);
     void SetStrength(const std::vector<Vector2>& positions, float value,
                      std::vector<DeforSartorSpring>* springs);
     void SetSeamTaping(const std::vector<Vector2>& positions, bool value,

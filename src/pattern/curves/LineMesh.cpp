@@ -169,7 +169,8 @@ void Line::ApplySpringStrength(const std::vector<Vector2>& positions, float s,
     }
 }
 
-void Line::SetRatio(const std::vector<Vector2>& positions, float value, std::vector<DeforSartorSpring>* springs)
+void Line::SetRatio(const std::vector<Vector2>& positions, float value,
+                    std::vector<DeforSartorSpring>* springs)
 {
     ratio = value;
     if (!springs || meshVertices.empty()) return;
