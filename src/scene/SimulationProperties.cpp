@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <locale.h>
 
 namespace Sartorine {
 
@@ -18,6 +19,29 @@ float ClampTimeStep(float t) { return std::max(t, 0.001f); }
 uint32_t ClampSubSteps(uint32_t n) { return n == 0 ? 1u : std::min(n, 50u); }
 int ClampCgIterations(int n) { return n == 0 ? 1 : n; }
 int ClampSelfCollisionIterations(int n) { return n == 0 ? 1 : std::min(n, 5); }
+
+// The .smp line always uses '.' for decimals, whatever the user's locale:
+// files move between machines. Switches only the calling thread.
+class CNumericLocale {
+public:
+    CNumericLocale()
+        : c(newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr))),
+          previous(c ? uselocale(c) : static_cast<locale_t>(nullptr))
+    {
+    }
+    ~CNumericLocale()
+    {
+        if (!c) return;
+        uselocale(previous);
+        freelocale(c);
+    }
+    CNumericLocale(const CNumericLocale&) = delete;
+    CNumericLocale& operator=(const CNumericLocale&) = delete;
+
+private:
+    locale_t c;
+    locale_t previous;
+};
 
 // Version 5 files separate their pieces with "|^^|", older ones by a newline.
 void ReadSeparator(FILE* f, int version)
@@ -84,6 +108,19 @@ void SimulationProperties::SetSelfCollisionIterationCount(int value)
 }
 void SimulationProperties::SetGravity(float y) { solver.gravity = Vector3(0.0f, y, 0.0f); }
 
+QStringList SimulationProperties::GetCgFinishConditionNames()
+{
+    return {QStringLiteral("Iteration"), QStringLiteral("Residual")};
+}
+
+QStringList SimulationProperties::GetPresetNames(const std::vector<SimulationProperties>& presets)
+{
+    QStringList names;
+    names.reserve(static_cast<int>(presets.size()));
+    for (const SimulationProperties& p : presets) names.append(p.presetName);
+    return names;
+}
+
 void SimulationProperties::SetGroundCollision(bool value)
 {
     solver.groundCollision = value;
@@ -100,6 +137,7 @@ void SimulationProperties::WriteSmpFile(const QString& path) const
 {
     FILE* f = std::fopen(path.toLocal8Bit().constData(), "w");
     if (!f) return;
+    const CNumericLocale numbers;
     std::fprintf(f, "Version: %d|^^|", SmpVersion);
     std::fprintf(f, "%f %d|^^|", timeStep, static_cast<int>(subStepCount));
     solver.WriteText(f);
@@ -110,6 +148,7 @@ bool SimulationProperties::ReadSmpFile(const QString& path)
 {
     FILE* f = std::fopen(path.toLocal8Bit().constData(), "r");
     if (!f) return false;
+    const CNumericLocale numbers;
     int version = 0;
     // Without a readable header the version is unknown, and a newer file may
     // lay out its fields differently: both leave the settings alone.

@@ -8,8 +8,10 @@
 #include "core/SceneObject.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 namespace Sartorine {
 
@@ -42,6 +44,12 @@ public:
     void SetGravity(float y);
     void SetGroundCollision(bool value);
     void SetGroundHeight(float value);
+    // "CG Finish Condition": 0 iteration count, 1 residual.
+    void SetCgFinishCondition(int index) { solver.cgFinishCondition = index; }
+    bool GetCgFinishCondition() const { return solver.cgFinishCondition != 0; }
+    static QStringList GetCgFinishConditionNames();
+    // The preset names in list order, for the preset choice.
+    static QStringList GetPresetNames(const std::vector<SimulationProperties>& presets);
 
     QString presetName = QStringLiteral("Normal");
     float timeStep = 0.03333333f; // seconds

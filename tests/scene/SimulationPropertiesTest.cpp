@@ -6,8 +6,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <omp.h>
+
+#include <cstdio>
+#include <locale.h>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +31,31 @@ const char DefaultLine[] =
     "300.000000 0.000000 -9800.000000 0.000000 50 1 0 0.000100 1 1 1 0 1 1 1 0 1 1 0.000000 "
     "0.001000\n";
 
+// A numeric locale with a decimal comma: an installed German one, else one
+// built into a scratch folder with localedef. Null when neither works.
+locale_t CommaLocale()
+{
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"})
+        if (locale_t l = newlocale(LC_NUMERIC_MASK, name, static_cast<locale_t>(nullptr)))
+            return l;
+    const QString source = VstTest::WriteScratchFile(
+        "comma.src", "LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"\"\n"
+                     "grouping -1\nEND LC_NUMERIC\n");
+    const QString folder = QFileInfo(source).absolutePath();
+    QProcess localedef;
+    localedef.start("localedef",
+                    {"-i", source, "-f", "ANSI_X3.4-1968", "-c", folder + "/comma"});
+    localedef.waitForFinished(30000);
+    const QByteArray previous = qgetenv("LOCPATH");
+    qputenv("LOCPATH", folder.toLocal8Bit());
+    locale_t l = newlocale(LC_NUMERIC_MASK, "comma", static_cast<locale_t>(nullptr));
+    if (previous.isEmpty())
+        qunsetenv("LOCPATH");
+    else
+        qputenv("LOCPATH", previous);
+    return l;
+}
+
 } // namespace
 
 TEST(SimulationProperties, DefaultFileIsOneLine)
@@ -37,6 +66,39 @@ TEST(SimulationProperties, DefaultFileIsOneLine)
     const QString path = VstTest::MakeScratchFolder() + "/Normal.smp";
     p.WriteSmpFile(path);
     EXPECT_EQ(ReadAll(path), QByteArray(DefaultLine));
+}
+
+TEST(SimulationProperties, FileKeepsDecimalPointsUnderACommaLocale)
+{
+    const locale_t comma = CommaLocale();
+    if (!comma) GTEST_SKIP() << "no locale with a decimal comma can be made here";
+    const locale_t previous = uselocale(comma);
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+    EXPECT_STREQ(probe, "1,5");
+
+    SimulationProperties p;
+    const QString path = VstTest::MakeScratchFolder() + "/Normal.smp";
+    p.WriteSmpFile(path);
+    EXPECT_EQ(ReadAll(path), QByteArray(DefaultLine));
+    SimulationProperties q;
+    EXPECT_TRUE(q.ReadSmpFile(VstTest::WriteScratchFile(
+        "Comma.smp",
+        "Version: 5|^^|0.05 3|^^|0.5 0 2.5 0 0 0 0 0 -9.5 0 9 2 1 0.25 0 0 0 0 0 0 0 0 0 0 "
+        "7.5 0.125\n")));
+    // The thread's own locale is back after the file operations.
+    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+    EXPECT_STREQ(probe, "1,5");
+    uselocale(previous);
+    freelocale(comma);
+    EXPECT_FLOAT_EQ(q.timeStep, 0.05f);
+    EXPECT_EQ(q.subStepCount, 3u);
+    EXPECT_FLOAT_EQ(q.solver.airDamping, 2.5f);
+    EXPECT_FLOAT_EQ(q.solver.gravity.y, -9.5f);
+    EXPECT_FLOAT_EQ(q.solver.cgResidual, 0.25f);
+    EXPECT_FLOAT_EQ(q.solver.groundHeight, 7.5f);
+    EXPECT_FLOAT_EQ(q.solver.avoidanceStiffness, 0.125f);
+    PublishGround(true, 0.0f);
 }
 
 TEST(SimulationProperties, ReadBackAppliesEachClamp)
@@ -135,6 +197,39 @@ TEST(SimulationProperties, ShortNamesAndThreadCounts)
     EXPECT_EQ(p.threadCount, omp_get_num_procs());
 }
 
+TEST(SimulationProperties, PageSettersKeepTheirRules)
+{
+    SimulationProperties p;
+    struct Case {
+        float timeStep;
+        uint32_t subSteps;
+        int cg, self;
+        float expectedStep;
+        uint32_t expectedSubSteps;
+        int expectedCg, expectedSelf;
+    } cases[] = {{0.0f, 0, 0, 0, 0.001f, 1, 1, 1},
+                 {0.02f, 50, 3, 5, 0.02f, 50, 3, 5},
+                 {-1.0f, 51, 200, 6, 0.001f, 50, 200, 5}};
+    for (const Case& c : cases) {
+        p.SetTimeStep(c.timeStep);
+        p.SetSubStepCount(c.subSteps);
+        p.SetCgIterationCount(c.cg);
+        p.SetSelfCollisionIterationCount(c.self);
+        EXPECT_FLOAT_EQ(p.timeStep, c.expectedStep) << c.timeStep;
+        EXPECT_EQ(p.subStepCount, c.expectedSubSteps) << c.subSteps;
+        EXPECT_EQ(p.solver.cgIterationCount, c.expectedCg) << c.cg;
+        EXPECT_EQ(p.solver.selfCollisionIterationCount, c.expectedSelf) << c.self;
+    }
+    p.solver.gravity = Vector3(1, 2, 3);
+    p.SetGravity(-5000.0f);
+    EXPECT_EQ(p.solver.gravity, Vector3(0, -5000, 0));
+    EXPECT_FALSE(p.GetCgFinishCondition());
+    p.SetCgFinishCondition(1);
+    EXPECT_TRUE(p.GetCgFinishCondition());
+    EXPECT_EQ(SimulationProperties::GetCgFinishConditionNames(),
+              QStringList({"Iteration", "Residual"}));
+}
+
 TEST(SimulationProperties, GroundHeightMovesTheTriangle)
 {
     SimulationProperties p;
@@ -165,6 +260,8 @@ TEST(SimulationProperties, QualityPresetCopiesPageFieldsOnly)
     gLibrary.simulationPresets = {SimulationProperties(), fast};
     EXPECT_EQ(gLibrary.FindPresetIndexByName("Fast"), 1);
     EXPECT_EQ(gLibrary.FindPresetIndexByName("fast"), -1);
+    EXPECT_EQ(SimulationProperties::GetPresetNames(gLibrary.simulationPresets),
+              QStringList({"Normal", "Fast"}));
 
     SimulationProperties& live = gLibrary.simulationProperties;
     live.threadCount = 2;

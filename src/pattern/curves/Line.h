@@ -135,20 +135,22 @@ public:
 
     // Mesh data: the line's mesh vertices in 3D (positions indexed by mesh
     // vertex number) and the cloth properties it writes into the solver
-    // springs between them. A null spring array changes only the line.
+    // springs between them. A null spring array changes only the line; spring
+    // indices past its end (a damaged file) are skipped.
     void BuildMeshParameterTable(const std::vector<Vector3>& positions);
     unsigned FindMeshSegment(float t) const;
     Vector3 GetMeshPointAt(float t, const std::vector<Vector3>& positions, uint32_t& first,
                            uint32_t& second) const;
     void FindNearestMeshPoint(const Vector2& point, const std::vector<Vector2>& positions,
                               Vector2& nearest, float& t) const;
-    void SetElastic(bool value, DeforSartorSpring* springs);
-    void SetRatio(const std::vector<Vector2>& positions, float value, DeforSartorSpring* springs);
+    void SetElastic(bool value, std::vector<DeforSartorSpring>* springs);
+    void SetRatio(const std::vector<Vector2>& positions, float value,
+                  std::vector<DeforSartorSpring>* springs);
     void SetStrength(const std::vector<Vector2>& positions, float value,
-                     DeforSartorSpring* springs);
+                     std::vector<DeforSartorSpring>* springs);
     void SetSeamTaping(const std::vector<Vector2>& positions, bool value,
-                       DeforSartorSpring* springs);
-    void ResetElasticSprings(DeforSartorSpring* springs) const;
+                       std::vector<DeforSartorSpring>* springs);
+    void ResetElasticSprings(std::vector<DeforSartorSpring>* springs) const;
 
     // Makes the line from one graded record, its end points taken from the
     // shape's points (an end index past the list means point 0); marks the
@@ -247,9 +249,9 @@ private:
     void TakeRecordFrom(Line& read);
     float MeshPieceLength2D(const std::vector<Vector2>& positions, size_t i) const;
     void ApplySpringRatio(const std::vector<Vector2>& positions, float r,
-                          DeforSartorSpring* springs) const;
+                          std::vector<DeforSartorSpring>* springs) const;
     void ApplySpringStrength(const std::vector<Vector2>& positions, float s,
-                             DeforSartorSpring* springs) const;
+                             std::vector<DeforSartorSpring>* springs) const;
 
     friend class LineList;
 };

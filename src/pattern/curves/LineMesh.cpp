@@ -38,7 +38,10 @@ void Line::BuildMeshParameterTable(const std::vector<Vector3>& positions)
     float sofar = 0.0f;
     for (size_t i = 0; i + 1 < n; ++i) {
         sofar += (positions[meshVertices[i + 1]] - positions[meshVertices[i]]).Length();
-        meshVertexParameters.push_back(sofar / total);
+        // A line whose vertices all coincide has no length to divide by:
+        // spread its parameters evenly so they still rise from 0 to 1.
+        meshVertexParameters.push_back(total > 0.0f ? sofar / total
+                                                    : float(i + 1) / float(n - 1));
     }
     ST_ASSERT(meshVertexParameters.size() == meshVertices.size());
 }
@@ -119,32 +122,34 @@ float Line::MeshPieceLength2D(const std::vector<Vector2>& positions, size_t i) c
     return (positions[b] - positions[a]).Length();
 }
 
-void Line::ResetElasticSprings(DeforSartorSpring* springs) const
+void Line::ResetElasticSprings(std::vector<DeforSartorSpring>* springs) const
 {
     if (!elastic || !springs) return;
     for (uint32_t s : springIndices) {
-        springs[s].lineRatio = 1.0f;
-        springs[s].restLength = LargestFloat;
+        if (s >= springs->size()) continue;
+        (*springs)[s].lineRatio = 1.0f;
+        (*springs)[s].restLength = LargestFloat;
     }
 }
 
-void Line::SetElastic(bool value, DeforSartorSpring* springs)
+void Line::SetElastic(bool value, std::vector<DeforSartorSpring>* springs)
 {
     elastic = value;
     // Clearing the flag leaves the marks to the controller's next rebuild.
     if (!springs || !value) return;
-    for (uint32_t s : springIndices) springs[s].elastic = true;
+    for (uint32_t s : springIndices)
+        if (s < springs->size()) (*springs)[s].elastic = true;
 }
 
 // A spring keeps the shortest target length any of its lines asks of it.
 void Line::ApplySpringRatio(const std::vector<Vector2>& positions, float r,
-                            DeforSartorSpring* springs) const
+                            std::vector<DeforSartorSpring>* springs) const
 {
     const size_t pieces = std::min(springIndices.size(), meshVertices.size() - 1);
     for (size_t i = 0; i < pieces; ++i) {
         const float length = MeshPieceLength2D(positions, i);
-        if (length < 0.0f) continue;
-        DeforSartorSpring& e = springs[springIndices[i]];
+        if (length < 0.0f || springIndices[i] >= springs->size()) continue;
+        DeforSartorSpring& e = (*springs)[springIndices[i]];
         if (e.restLength * e.lineRatio >= length * r) {
             e.lineRatio = r;
             e.restLength = length;
@@ -153,18 +158,19 @@ void Line::ApplySpringRatio(const std::vector<Vector2>& positions, float r,
 }
 
 void Line::ApplySpringStrength(const std::vector<Vector2>& positions, float s,
-                               DeforSartorSpring* springs) const
+                               std::vector<DeforSartorSpring>* springs) const
 {
     const size_t pieces = std::min(springIndices.size(), meshVertices.size() - 1);
     for (size_t i = 0; i < pieces; ++i) {
         const float length = MeshPieceLength2D(positions, i);
-        if (length < 0.0f) continue;
-        DeforSartorSpring& e = springs[springIndices[i]];
+        if (length < 0.0f || springIndices[i] >= springs->size()) continue;
+        DeforSartorSpring& e = (*springs)[springIndices[i]];
         if (e.lineRatio * e.restLength >= length * ratio) e.lineStiffness = s;
     }
 }
 
-void Line::SetRatio(const std::vector<Vector2>& positions, float value, DeforSartorSpring* springs)
+void Line::SetRatio(const std::vector<Vector2>& positions, float value,
+                    std::vector<DeforSartorSpring>* springs)
 {
     ratio = value;
     if (!springs || meshVertices.empty()) return;
@@ -175,7 +181,7 @@ void Line::SetRatio(const std::vector<Vector2>& positions, float value, DeforSar
 }
 
 void Line::SetStrength(const std::vector<Vector2>& positions, float value,
-                       DeforSartorSpring* springs)
+                       std::vector<DeforSartorSpring>* springs)
 {
     strength = value;
     if (!springs || meshVertices.empty()) return;
@@ -186,11 +192,12 @@ void Line::SetStrength(const std::vector<Vector2>& positions, float value,
 }
 
 void Line::SetSeamTaping(const std::vector<Vector2>& positions, bool value,
-                         DeforSartorSpring* springs)
+                         std::vector<DeforSartorSpring>* springs)
 {
     seamTaping = value;
     if (!springs) return;
-    for (uint32_t s : springIndices) springs[s].lineSpring = value;
+    for (uint32_t s : springIndices)
+        if (s < springs->size()) (*springs)[s].lineSpring = value;
     SetRatio(positions, ratio, springs);
 }
 

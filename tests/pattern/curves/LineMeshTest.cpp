@@ -15,7 +15,7 @@ struct MeshedLine {
     Line line;
     std::vector<Vector3> positions3D{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {10, 10, 20}};
     std::vector<Vector2> positions2D{{0, 0}, {10, 0}, {10, 10}, {10, 30}};
-    DeforSartorSpring springs[3];
+    std::vector<DeforSartorSpring> springs = std::vector<DeforSartorSpring>(3);
     MeshedLine()
     {
         line.meshVertices = {0, 1, 2, 3};
@@ -73,6 +73,25 @@ TEST(LineMesh, MeshPointAtEndsNamesEndVertices)
     }
 }
 
+TEST(LineMesh, CollapsedLineStillHasARisingTable)
+{
+    // Every mesh vertex at one point: no length to divide by.
+    MeshedLine m;
+    const std::vector<Vector3> together(4, Vector3(5, 5, 5));
+    VstTest::AssertRecorder recorder;
+    m.line.BuildMeshParameterTable(together);
+    ASSERT_EQ(m.line.meshVertexParameters.size(), 4u);
+    EXPECT_FLOAT_EQ(m.line.meshVertexParameters[0], 0.0f);
+    EXPECT_FLOAT_EQ(m.line.meshVertexParameters[1], 1.0f / 3.0f);
+    EXPECT_FLOAT_EQ(m.line.meshVertexParameters[3], 1.0f);
+    EXPECT_EQ(m.line.FindMeshSegment(0.5f), 1u);
+    uint32_t a = 99, b = 99;
+    EXPECT_EQ(m.line.GetMeshPointAt(0.5f, together, a, b), Vector3(5, 5, 5));
+    EXPECT_EQ(a, 1u);
+    EXPECT_EQ(b, 2u);
+    EXPECT_TRUE(recorder.Failures().empty());
+}
+
 TEST(LineMesh, BadTablesFailTheCheck)
 {
     MeshedLine m;
@@ -114,10 +133,10 @@ TEST(LineMesh, NearestMeshPointTakesFirstOfEqualPieces)
 TEST(LineMesh, SeamTapingOverridesRatioAndStrength)
 {
     MeshedLine m;
-    m.line.SetElastic(true, m.springs);
-    m.line.SetSeamTaping(m.positions2D, true, m.springs);
-    m.line.SetRatio(m.positions2D, 0.5f, m.springs);
-    m.line.SetStrength(m.positions2D, 42.0f, m.springs);
+    m.line.SetElastic(true, &m.springs);
+    m.line.SetSeamTaping(m.positions2D, true, &m.springs);
+    m.line.SetRatio(m.positions2D, 0.5f, &m.springs);
+    m.line.SetStrength(m.positions2D, 42.0f, &m.springs);
     const float lengths[3] = {10, 10, 20};
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(m.springs[i].elastic);
@@ -130,10 +149,10 @@ TEST(LineMesh, SeamTapingOverridesRatioAndStrength)
     EXPECT_FLOAT_EQ(m.line.strength, 42.0f);
 
     // Taping off: after a reset the line's own values reach the springs.
-    m.line.SetSeamTaping(m.positions2D, false, m.springs);
-    m.line.ResetElasticSprings(m.springs);
-    m.line.SetRatio(m.positions2D, 0.5f, m.springs);
-    m.line.SetStrength(m.positions2D, 42.0f, m.springs);
+    m.line.SetSeamTaping(m.positions2D, false, &m.springs);
+    m.line.ResetElasticSprings(&m.springs);
+    m.line.SetRatio(m.positions2D, 0.5f, &m.springs);
+    m.line.SetStrength(m.positions2D, 42.0f, &m.springs);
     for (int i = 0; i < 3; ++i) {
         EXPECT_FALSE(m.springs[i].lineSpring);
         EXPECT_FLOAT_EQ(m.springs[i].lineRatio, 0.5f);
@@ -145,11 +164,11 @@ TEST(LineMesh, SeamTapingOverridesRatioAndStrength)
 TEST(LineMesh, NonElasticUntapedLineLeavesSprings)
 {
     MeshedLine m;
-    m.line.SetElastic(false, m.springs);
-    m.line.SetSeamTaping(m.positions2D, false, m.springs);
-    m.line.SetRatio(m.positions2D, 0.5f, m.springs);
-    m.line.SetStrength(m.positions2D, 42.0f, m.springs);
-    m.line.ResetElasticSprings(m.springs);
+    m.line.SetElastic(false, &m.springs);
+    m.line.SetSeamTaping(m.positions2D, false, &m.springs);
+    m.line.SetRatio(m.positions2D, 0.5f, &m.springs);
+    m.line.SetStrength(m.positions2D, 42.0f, &m.springs);
+    m.line.ResetElasticSprings(&m.springs);
     for (const DeforSartorSpring& s : m.springs) {
         EXPECT_FALSE(s.elastic);
         EXPECT_FLOAT_EQ(s.lineRatio, 1.0f);
@@ -157,8 +176,8 @@ TEST(LineMesh, NonElasticUntapedLineLeavesSprings)
         EXPECT_FLOAT_EQ(s.lineStiffness, 1000000.0f);
     }
     // A marked spring keeps its mark when the line turns non-elastic.
-    m.line.SetElastic(true, m.springs);
-    m.line.SetElastic(false, m.springs);
+    m.line.SetElastic(true, &m.springs);
+    m.line.SetElastic(false, &m.springs);
     EXPECT_TRUE(m.springs[0].elastic);
     EXPECT_FALSE(m.line.elastic);
 }
@@ -170,18 +189,18 @@ TEST(LineMesh, SharedSpringKeepsShorterTarget)
     b.meshVertices = {0, 1};
     b.springIndices = {0};
     b.elastic = true;
-    a.line.SetElastic(true, a.springs);
-    a.line.SetRatio(a.positions2D, 0.5f, a.springs); // target 5 on spring 0
-    b.SetRatio(a.positions2D, 0.8f, a.springs);      // target 8: refused
+    a.line.SetElastic(true, &a.springs);
+    a.line.SetRatio(a.positions2D, 0.5f, &a.springs); // target 5 on spring 0
+    b.SetRatio(a.positions2D, 0.8f, &a.springs);      // target 8: refused
     EXPECT_FLOAT_EQ(a.springs[0].lineRatio, 0.5f);
-    b.SetRatio(a.positions2D, 0.3f, a.springs); // target 3: taken
+    b.SetRatio(a.positions2D, 0.3f, &a.springs); // target 3: taken
     EXPECT_FLOAT_EQ(a.springs[0].lineRatio, 0.3f);
     EXPECT_FLOAT_EQ(a.springs[0].restLength, 10.0f);
     // The strength follows only the line whose target the spring holds.
-    a.line.SetStrength(a.positions2D, 7.0f, a.springs);
+    a.line.SetStrength(a.positions2D, 7.0f, &a.springs);
     EXPECT_FLOAT_EQ(a.springs[0].lineStiffness, 1000000.0f);
     EXPECT_FLOAT_EQ(a.springs[1].lineStiffness, 7.0f);
-    b.SetStrength(a.positions2D, 9.0f, a.springs);
+    b.SetStrength(a.positions2D, 9.0f, &a.springs);
     EXPECT_FLOAT_EQ(a.springs[0].lineStiffness, 9.0f);
 }
 
@@ -196,4 +215,22 @@ TEST(LineMesh, NullSpringsChangeOnlyTheLine)
     EXPECT_TRUE(m.line.seamTaping);
     EXPECT_FLOAT_EQ(m.line.ratio, 0.4f);
     EXPECT_FLOAT_EQ(m.line.strength, 5.0f);
+}
+
+TEST(LineMesh, SpringIndicesPastTheArrayAreSkipped)
+{
+    // As a damaged file can leave them: the middle piece names spring 7 of 3.
+    MeshedLine m;
+    m.line.springIndices = {0, 7, 2};
+    m.line.SetElastic(true, &m.springs);
+    m.line.SetSeamTaping(m.positions2D, true, &m.springs);
+    m.line.SetStrength(m.positions2D, 42.0f, &m.springs);
+    m.line.ResetElasticSprings(&m.springs);
+    ASSERT_EQ(m.springs.size(), 3u);
+    EXPECT_TRUE(m.springs[0].elastic);
+    EXPECT_FALSE(m.springs[1].elastic);
+    EXPECT_TRUE(m.springs[2].lineSpring);
+    EXPECT_FALSE(m.springs[1].lineSpring);
+    EXPECT_FLOAT_EQ(m.springs[1].restLength, 100.0f);
+    EXPECT_FLOAT_EQ(m.springs[0].restLength, 3.4028235e38f);
 }
