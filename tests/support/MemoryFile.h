@@ -1,13 +1,32 @@
 // MemoryFile: bytes assembled by a test and read back through a C stream, so
 // file readers can be fed exact and damaged records without touching disk.
-// One test at a time; not shared between threads.
+// One test at a time; not shared between threads. Written: the bytes a
+// writer produces.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace VstTest {
+
+// The bytes a writer produces; the writer must report success.
+inline std::string Written(const std::function<bool(FILE*)>& write)
+{
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&buffer, &size);
+    const bool ok = write(out);
+    std::fclose(out);
+    EXPECT_TRUE(ok);
+    std::string bytes(buffer, size);
+    std::free(buffer);
+    return bytes;
+}
 
 class MemoryFile {
 public:

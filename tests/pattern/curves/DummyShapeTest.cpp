@@ -35,15 +35,7 @@ protected:
 
 std::string WrittenList(const DummyShape2DList& list)
 {
-    FILE* f = std::tmpfile();
-    EXPECT_TRUE(list.WriteBinary(f));
-    std::string s(size_t(std::ftell(f)), '\0');
-    std::rewind(f);
-    if (!s.empty()) {
-        EXPECT_EQ(std::fread(&s[0], 1, s.size(), f), s.size());
-    }
-    std::fclose(f);
-    return s;
+    return VstTest::Written([&](FILE* f) { return list.WriteBinary(f); });
 }
 
 void ExpectDummyState(const DummyShape2D& s)

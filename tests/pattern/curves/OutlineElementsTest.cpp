@@ -169,13 +169,7 @@ TEST(SubLayerRecord, RoundTripWithBaseIndex)
     link.first = &p[1];
     link.second = &p[0];
     link.direction = false;
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* out = open_memstream(&buffer, &size);
-    ASSERT_TRUE(link.Write(out));
-    std::fclose(out);
-    const std::string bytes(buffer, size);
-    std::free(buffer);
+    const std::string bytes = VstTest::Written([&](FILE* f) { return link.Write(f); });
     ASSERT_EQ(bytes.size(), 9u);
 
     // Read as part of a garment added after three patterns.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "scene/DocumentFixture.h"
+#include "support/MemoryFile.h"
 #include "support/TestSeams.h"
 
 #include <QString>
@@ -40,19 +41,6 @@ public:
     }
     std::string data;
 };
-
-inline std::string Written(const std::function<bool(FILE*)>& write)
-{
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* out = open_memstream(&buffer, &size);
-    const bool ok = write(out);
-    std::fclose(out);
-    EXPECT_TRUE(ok);
-    std::string bytes(buffer, size);
-    std::free(buffer);
-    return bytes;
-}
 
 inline QString WriteFile(const QString& path, const std::string& bytes)
 {
