@@ -34,6 +34,8 @@ SymmetricElement* Pattern::GetTwin()
 void Pattern::DrawGrainLine()
 {
     UpdateBoundingBox(true);
+    // Without an outline the box is inverted and the arrow would be infinite.
+    if (Box.IsEmpty()) return;
     grainLine.length = Box.Max.y - Box.Min.y;
     grainLine.center = Box.Centre();
     grainLine.UpdateArrow(GetWorldRotation() + grainAngle);

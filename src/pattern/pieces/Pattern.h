@@ -31,7 +31,8 @@ public:
     SymmetricElement* GetTwin() override;
 
     // Steps of the 2D drawing. The grain line takes its length and centre
-    // from the bounding box and turns with the pattern plus its grain angle.
+    // from the bounding box and turns with the pattern plus its grain angle;
+    // a pattern without an outline has none to draw.
     void DrawGrainLine();
     // A red tick across the outline at every attached parameter of every
     // outline line, 20 half-pixels each side.

@@ -167,6 +167,12 @@ TEST(PatternGrainLineDraw, LengthAndTurnFromThePattern)
         EXPECT_PIXEL(gl, 20, 32, c.across);
         EXPECT_PIXEL(gl, 28, 32, c.acrossNear);
     }
+
+    Pattern empty;
+    gl.BeginFrame(Qt::black);
+    empty.DrawGrainLine();
+    EXPECT_EQ(empty.grainLine.length, 0.0f);
+    EXPECT_EQ(gl.PixelAt(32, 32), QColor(Qt::black));
 }
 
 // Ticks at the attached parameters of the outline lines, 20 u each side.
