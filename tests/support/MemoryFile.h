@@ -3,6 +3,9 @@
 // One test at a time; not shared between threads.
 #pragma once
 
+// Written, the bytes a writer produces, comes with the record helpers.
+#include "support/RecordFiles.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>

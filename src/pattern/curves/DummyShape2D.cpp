@@ -31,9 +31,10 @@ DummyShape2D::DummyShape2D(const std::vector<Vector2>& positions, const std::vec
     ApplyDummyState();
 }
 
-DummyShape2D::DummyShape2D(DummyShape2D& source, Transformer* owner_, const Vector2& offset)
+DummyShape2D::DummyShape2D(DummyShape2D& source, Transformer* owner_, const Vector2& offset,
+                           bool mirrorX)
 {
-    CopyFrom(source, false, offset, nullptr, false);
+    CopyFrom(source, mirrorX, offset, nullptr, false);
     owner = owner_;
     dummyType = source.dummyType;
     ApplyDummyState();

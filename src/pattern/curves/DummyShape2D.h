@@ -31,8 +31,11 @@ public:
     // never a hole, centred on its box.
     DummyShape2D(const std::vector<Vector2>& positions, const std::vector<int>& kinds,
                  Transformer* owner, int32_t dummyType, bool closed);
-    // A copy of the source moved by a world offset; keeps the source's type.
-    DummyShape2D(DummyShape2D& source, Transformer* owner, const Vector2& offset);
+    // A copy of the source, mirrored in x about its box centre when asked
+    // (the pattern's symmetric copy), then moved by a world offset; keeps the
+    // source's type, the reserved word starts at 0.
+    DummyShape2D(DummyShape2D& source, Transformer* owner, const Vector2& offset,
+                 bool mirrorX = false);
 
     // One dummy shape record: binary from version 50 (the shape record, the
     // type and, from 65, the reserved word), text before. False on a damaged

@@ -162,10 +162,9 @@ bool SubLayer::Read(FILE* file, const PatternList& patterns, int baseIndex)
     const int64_t ia = int64_t(a) + baseIndex;
     const int64_t ib = int64_t(b) + baseIndex;
     auto valid = [&](int64_t i) { return i >= 0 && uint64_t(i) < patterns.size() && patterns[size_t(i)]; };
-    if (!valid(ia) || !valid(ib)) {
-        ST_ASSERT(false);
-        return false;
-    }
+    // A damaged garment file is refused by its reader; it must not end the
+    // program with the open document.
+    if (!valid(ia) || !valid(ib)) return false;
     first = patterns[size_t(ia)];
     second = patterns[size_t(ib)];
     direction = dir;

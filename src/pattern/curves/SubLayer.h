@@ -30,8 +30,8 @@ public:
     // The record: both patterns by the index the pattern list writer gave
     // them, then the direction byte. A missing pattern fails the check.
     bool Write(FILE* file) const;
-    // Indices are relative to baseIndex; one that names no pattern fails the
-    // check and leaves the link as it was.
+    // Indices are relative to baseIndex; one that names no pattern gives
+    // false and leaves the link as it was.
     bool Read(FILE* file, const PatternList& patterns, int baseIndex);
 
     Shape2D* first = nullptr;

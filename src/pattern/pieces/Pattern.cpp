@@ -2,6 +2,7 @@
 
 #include "graphics/MatShape.h"
 #include "graphics/Shape.h"
+#include "view/Camera.h"
 
 namespace Sartorine {
 
@@ -28,6 +29,25 @@ SymmetricElement* Pattern::GetTwin()
     const auto& map = ElementIdMap();
     auto it = map.find(static_cast<unsigned>(twinId));
     return it == map.end() ? nullptr : dynamic_cast<Pattern*>(it->second);
+}
+
+void Pattern::DrawGrainLine()
+{
+    UpdateBoundingBox(true);
+    // Without an outline the box is inverted and the arrow would be infinite.
+    if (Box.IsEmpty()) return;
+    grainLine.length = Box.Max.y - Box.Min.y;
+    grainLine.center = Box.Centre();
+    grainLine.UpdateArrow(GetWorldRotation() + grainAngle);
+    grainLine.Draw(IsSelected());
+}
+
+void Pattern::DrawNotchMarks(const Camera& camera)
+{
+    const float halfLength = 20.0f * camera.GetHalfPixelSize();
+    for (Line* line : lines)
+        if (line)
+            for (const AttachedParameter& a : line->attachedParameters) a.Draw(halfLength);
 }
 
 } // namespace Sartorine

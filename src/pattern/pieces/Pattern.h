@@ -16,6 +16,7 @@
 
 namespace Sartorine {
 
+class Camera;
 class ClothController;
 
 class Pattern : public FabricShape2D, public PatternDynamicsProperties {
@@ -29,6 +30,14 @@ public:
     bool IsShapeSimulated();
     // The pattern named by the twin id, or null.
     SymmetricElement* GetTwin() override;
+
+    // Steps of the 2D drawing. The grain line takes its length and centre
+    // from the bounding box and turns with the pattern plus its grain angle;
+    // a pattern without an outline has none to draw.
+    void DrawGrainLine();
+    // A red tick across the outline at every attached parameter of every
+    // outline line, 20 half-pixels each side.
+    void DrawNotchMarks(const Camera& camera);
 
     Shape2DList innerShapes;
     // The current dummy shapes, and every dummy shape of the pattern (owning

@@ -35,15 +35,7 @@ protected:
 
 std::string WrittenList(const DummyShape2DList& list)
 {
-    FILE* f = std::tmpfile();
-    EXPECT_TRUE(list.WriteBinary(f));
-    std::string s(size_t(std::ftell(f)), '\0');
-    std::rewind(f);
-    if (!s.empty()) {
-        EXPECT_EQ(std::fread(&s[0], 1, s.size(), f), s.size());
-    }
-    std::fclose(f);
-    return s;
+    return VstTest::Written([&](FILE* f) { return list.WriteBinary(f); });
 }
 
 void ExpectDummyState(const DummyShape2D& s)
@@ -85,6 +77,16 @@ TEST_F(DummyShapes, EveryConstructorGivesTheDummyState)
     EXPECT_EQ(copy.owner, &pattern);
     const Matrix3 w = copy.GetWorldMatrix();
     EXPECT_EQ(TransformPoint2D(w, copy.points[2]->position), Vector2(14, 10));
+
+    // The symmetric copy of a pattern mirrors its dummy shapes about their
+    // box centre (x = 5) before moving them.
+    DummyShape2D mirrored(boundary, &pattern, Vector2(4, 0), true);
+    ExpectDummyState(mirrored);
+    EXPECT_EQ(mirrored.dummyType, 2);
+    EXPECT_EQ(mirrored.reserved, 0);
+    const Vector2 corner = TransformPoint2D(mirrored.GetWorldMatrix(), mirrored.points[2]->position);
+    EXPECT_NEAR(corner.x, 4, 1e-5f);
+    EXPECT_NEAR(corner.y, 10, 1e-5f);
 }
 
 // The reserved word follows the type from version 65 on; the writer always

@@ -79,13 +79,7 @@ TEST(MemoRecord, RoundTripAndVersionGate)
     memo->triangle = -1;
     list.memos.push_back(std::move(memo));
 
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* out = open_memstream(&buffer, &size);
-    ASSERT_TRUE(list.Write(out));
-    std::fclose(out);
-    std::string bytes(buffer, size);
-    std::free(buffer);
+    const std::string bytes = VstTest::Written([&](FILE* f) { return list.Write(f); });
 
     VstTest::MemoryFile file(bytes);
     MemoList read;

@@ -169,13 +169,7 @@ TEST(SubLayerRecord, RoundTripWithBaseIndex)
     link.first = &p[1];
     link.second = &p[0];
     link.direction = false;
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* out = open_memstream(&buffer, &size);
-    ASSERT_TRUE(link.Write(out));
-    std::fclose(out);
-    const std::string bytes(buffer, size);
-    std::free(buffer);
+    const std::string bytes = VstTest::Written([&](FILE* f) { return link.Write(f); });
     ASSERT_EQ(bytes.size(), 9u);
 
     // Read as part of a garment added after three patterns.
@@ -198,13 +192,12 @@ TEST(SubLayerRecord, DamagedRecordsChangeNothing)
         int32_t first, second;
         int base;
         bool cut;
-        bool check;
     };
     const Case cases[] = {
-        {"index past the list", 0, 2, 0, false, true},
-        {"base moves it past the list", 1, 0, 1, false, true},
-        {"negative index", -1, 0, 0, false, true},
-        {"record cut short", 0, 1, 0, true, false},
+        {"index past the list", 0, 2, 0, false},
+        {"base moves it past the list", 1, 0, 1, false},
+        {"negative index", -1, 0, 0, false},
+        {"record cut short", 0, 1, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,7 +207,8 @@ TEST(SubLayerRecord, DamagedRecordsChangeNothing)
         SubLayer link;
         VstTest::AssertRecorder recorder;
         EXPECT_FALSE(link.Read(file.Open(), patterns, c.base));
-        EXPECT_EQ(recorder.Failures().size(), c.check ? 1u : 0u);
+        // Refused, never the fatal check that would end the program.
+        EXPECT_TRUE(recorder.Failures().empty());
         EXPECT_EQ(link.first, nullptr);
         EXPECT_EQ(link.second, nullptr);
         EXPECT_TRUE(link.direction);

@@ -125,6 +125,78 @@ Camera HalfPixelCamera()
 
 } // namespace
 
+// The pattern gives its grain line the height of its world box and its
+// world rotation plus the grain angle.
+TEST(PatternGrainLineDraw, LengthAndTurnFromThePattern)
+{
+    VstTest::GLTestContext gl(64, 64);
+    ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
+    struct Case {
+        const char* name;
+        bool turned;
+        float grainAngle;
+        QColor up, across, acrossNear;
+    };
+    const Case cases[] = {
+        // 20 wide, 40 high: the shaft runs from y 16.5 to 48.5.
+        {"upright", false, 0, kRed, kBlack, kBlack},
+        {"grain angle", false, 90, kBlack, kRed, kRed},
+        // Turned a quarter: 40 wide, 20 high, so the shaft is 16 long.
+        {"pattern turned", true, 0, kBlack, kBlack, kRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pattern pattern;
+        pattern.InitFromPointsStraight({{-10, -20}, {10, -20}, {10, 20}, {-10, 20}}, nullptr, true,
+                                       false, false);
+        pattern.matrix[6] = 32.5f;
+        pattern.matrix[7] = 32.5f;
+        if (c.turned) {
+            pattern.matrix[0] = 0;
+            pattern.matrix[1] = 1;
+            pattern.matrix[3] = -1;
+            pattern.matrix[4] = 0;
+        }
+        pattern.grainAngle = c.grainAngle;
+        gl.BeginFrame(Qt::black);
+        SetCallerState();
+        pattern.DrawGrainLine();
+        ExpectCallerState();
+        EXPECT_FLOAT_EQ(pattern.grainLine.length, c.turned ? 20 : 40);
+        EXPECT_PIXEL(gl, 32, 20, c.up);
+        EXPECT_PIXEL(gl, 20, 32, c.across);
+        EXPECT_PIXEL(gl, 28, 32, c.acrossNear);
+    }
+
+    Pattern empty;
+    gl.BeginFrame(Qt::black);
+    empty.DrawGrainLine();
+    EXPECT_EQ(empty.grainLine.length, 0.0f);
+    EXPECT_EQ(gl.PixelAt(32, 32), QColor(Qt::black));
+}
+
+// Ticks at the attached parameters of the outline lines, 20 u each side.
+TEST(PatternNotchMarks, OnEveryAttachedParameter)
+{
+    VstTest::GLTestContext gl(64, 64);
+    ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
+    Pattern pattern;
+    pattern.InitFromPointsStraight({{10.5f, 32.5f}, {54.5f, 32.5f}, {32.5f, 60.5f}}, nullptr, true,
+                                   false, false);
+    ASSERT_EQ(pattern.lines.size(), 3u);
+    Line* base = pattern.lines[0];
+    base->attachedParameters.push_back({base, 0.5f});
+    base->attachedParameters.push_back({base, 0.25f});
+    base->attachedParameters.push_back({nullptr, 0.75f}); // the origin: no mark
+    gl.BeginFrame(Qt::black);
+    pattern.DrawNotchMarks(HalfPixelCamera());
+    EXPECT_PIXEL(gl, 32, 24, kRed);   // 10 pixels is 20 u
+    EXPECT_PIXEL(gl, 32, 41, kRed);
+    EXPECT_PIXEL(gl, 32, 44, kBlack);
+    EXPECT_PIXEL(gl, 21, 26, kRed);
+    EXPECT_PIXEL(gl, 43, 26, kBlack);
+}
+
 TEST(SubLayerDraw, ArrowAndHandleByState)
 {
     VstTest::GLTestContext gl(64, 64);

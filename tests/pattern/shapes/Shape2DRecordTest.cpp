@@ -17,6 +17,7 @@
 
 using namespace Sartorine;
 using ShapeTest::ShapeRecord;
+using VstTest::Written;
 
 namespace {
 
@@ -26,20 +27,6 @@ class ShapeRecords : public ::testing::Test {
 protected:
     void SetUp() override { FillColorScheme(); }
 };
-
-// The bytes a writer produces.
-template <class Writer> std::string Written(Writer write)
-{
-    FILE* f = std::tmpfile();
-    EXPECT_TRUE(write(f));
-    std::string s(size_t(std::ftell(f)), '\0');
-    std::rewind(f);
-    if (!s.empty()) {
-        EXPECT_EQ(std::fread(&s[0], 1, s.size(), f), s.size());
-    }
-    std::fclose(f);
-    return s;
-}
 
 // A shape of every record field: a curve, memos, wings and a comment link.
 std::unique_ptr<Shape2D> RichShape(Pattern* pattern)
