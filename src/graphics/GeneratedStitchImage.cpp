@@ -20,25 +20,12 @@ namespace Sartorine {
 
 namespace {
 
-// Dots per metre from the EXIF resolution tag with the image loader's unit
-// rules; else the header's value as it is.
+// Dots per metre from the EXIF resolution tag; else the header's value as it
+// is.
 unsigned DotsPerMetre(FIBITMAP* bitmap, const char* tagName, bool horizontal)
 {
-    FITAG* tag = nullptr;
-    if (FreeImage_GetMetadata(FIMD_EXIF_MAIN, bitmap, tagName, &tag) && tag &&
-        FreeImage_GetTagType(tag) == FIDT_RATIONAL && FreeImage_GetTagCount(tag) >= 1) {
-        const DWORD* rational = static_cast<const DWORD*>(FreeImage_GetTagValue(tag));
-        const unsigned numerator = rational[0];
-        const unsigned denominator = rational[1] ? rational[1] : 1;
-        unsigned unit = 0;
-        FITAG* unitTag = nullptr;
-        if (FreeImage_GetMetadata(FIMD_EXIF_MAIN, bitmap, "ResolutionUnit", &unitTag) && unitTag &&
-            FreeImage_GetTagCount(unitTag) >= 1)
-            unit = *static_cast<const WORD*>(FreeImage_GetTagValue(unitTag));
-        if (unit == 2) return static_cast<unsigned>((numerator - 0.005) * 100.0 / 2.54 / denominator);
-        if (unit == 3) return numerator * 100u / denominator;
-        return numerator / denominator;
-    }
+    unsigned dotsPerMetre = 0;
+    if (ReadExifDotsPerMetre(bitmap, tagName, dotsPerMetre)) return dotsPerMetre;
     return horizontal ? FreeImage_GetDotsPerMeterX(bitmap) : FreeImage_GetDotsPerMeterY(bitmap);
 }
 

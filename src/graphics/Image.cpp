@@ -17,6 +17,29 @@
 
 namespace Sartorine {
 
+bool ReadExifDotsPerMetre(FIBITMAP* bitmap, const char* tagName, unsigned& dotsPerMetre)
+{
+    FITAG* tag = nullptr;
+    if (!(FreeImage_GetMetadata(FIMD_EXIF_MAIN, bitmap, tagName, &tag) && tag &&
+          FreeImage_GetTagType(tag) == FIDT_RATIONAL && FreeImage_GetTagCount(tag) >= 1))
+        return false;
+    const DWORD* rational = static_cast<const DWORD*>(FreeImage_GetTagValue(tag));
+    const unsigned numerator = rational[0];
+    const unsigned denominator = rational[1] ? rational[1] : 1;
+    unsigned unit = 0;
+    FITAG* unitTag = nullptr;
+    if (FreeImage_GetMetadata(FIMD_EXIF_MAIN, bitmap, "ResolutionUnit", &unitTag) && unitTag &&
+        FreeImage_GetTagCount(unitTag) >= 1)
+        unit = *static_cast<const WORD*>(FreeImage_GetTagValue(unitTag));
+    if (unit == 2)
+        dotsPerMetre = static_cast<unsigned>((numerator - 0.005) * 100.0 / 2.54 / denominator);
+    else if (unit == 3)
+        dotsPerMetre = numerator * 100u / denominator;
+    else
+        dotsPerMetre = numerator / denominator;
+    return true;
+}
+
 Image::Image() = default;
 
 Image::~Image() { ReleaseTexture(); }
@@ -37,25 +60,7 @@ void Image::RecordBitmapProperties(FIBITMAP* bitmap)
     height = static_cast<int>(FreeImage_GetHeight(bitmap));
     bitsPerPixel = static_cast<int>(FreeImage_GetBPP(bitmap));
     pitch = static_cast<int>(FreeImage_GetPitch(bitmap));
-    FITAG* tag = nullptr;
-    if (FreeImage_GetMetadata(FIMD_EXIF_MAIN, bitmap, "XResolution", &tag) && tag &&
-        FreeImage_GetTagType(tag) == FIDT_RATIONAL && FreeImage_GetTagCount(tag) >= 1) {
-        const DWORD* rational = static_cast<const DWORD*>(FreeImage_GetTagValue(tag));
-        const unsigned numerator = rational[0];
-        const unsigned denominator = rational[1] ? rational[1] : 1;
-        unsigned unit = 0;
-        FITAG* unitTag = nullptr;
-        if (FreeImage_GetMetadata(FIMD_EXIF_MAIN, bitmap, "ResolutionUnit", &unitTag) && unitTag &&
-            FreeImage_GetTagCount(unitTag) >= 1)
-            unit = *static_cast<const WORD*>(FreeImage_GetTagValue(unitTag));
-        if (unit == 2)
-            dotsPerMetre = static_cast<unsigned>((numerator - 0.005) * 100.0 / 2.54 / denominator);
-        else if (unit == 3)
-            dotsPerMetre = numerator * 100u / denominator;
-        else
-            dotsPerMetre = numerator / denominator;
-        return;
-    }
+    if (ReadExifDotsPerMetre(bitmap, "XResolution", dotsPerMetre)) return;
     dotsPerMetre = FreeImage_GetDotsPerMeterX(bitmap);
     if (dotsPerMetre == 0) dotsPerMetre = 2834;
 }

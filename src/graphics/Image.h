@@ -83,4 +83,9 @@ public:
                                     float length, float space, float thickness);
 };
 
+// Dots per metre from the EXIF resolution tag ("XResolution" or
+// "YResolution") with its unit (2 inch, 3 centimetre, else as stored); false
+// when the bitmap has no such tag.
+bool ReadExifDotsPerMetre(FIBITMAP* bitmap, const char* tagName, unsigned& dotsPerMetre);
+
 } // namespace Sartorine

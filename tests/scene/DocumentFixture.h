@@ -107,4 +107,22 @@ public:
     int fabricRefreshes = 0;
 };
 
+// A document whose main window is the recording frame while the test runs.
+template <class Frame = TestFrame>
+class DocumentWithFrame : public Document {
+protected:
+    void SetUp() override
+    {
+        Document::SetUp();
+        gLibrary.mainFrame = &frame;
+    }
+    void TearDown() override
+    {
+        gLibrary.mainFrame = nullptr;
+        Document::TearDown();
+    }
+
+    Frame frame;
+};
+
 } // namespace VstTest

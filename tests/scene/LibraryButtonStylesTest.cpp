@@ -44,24 +44,13 @@ const Kind kKinds[] = {
      [](ButtonStyleBase* s) { gLibrary.AddButtonHoleStyle(s); }},
 };
 
-class ButtonStyles : public Document, public ::testing::WithParamInterface<Kind> {
+class ButtonStyles : public DocumentWithFrame<ButtonStyleFrame>,
+                     public ::testing::WithParamInterface<Kind> {
 protected:
-    void SetUp() override
-    {
-        Document::SetUp();
-        gLibrary.mainFrame = &frame;
-    }
-    void TearDown() override
-    {
-        gLibrary.mainFrame = nullptr;
-        Document::TearDown();
-    }
     static std::vector<ButtonStyleBase*> Entries(const ButtonStyleBaseLibrary& list)
     {
         return list.elements;
     }
-
-    ButtonStyleFrame frame;
 };
 
 TEST_P(ButtonStyles, AddingIsUndoneAndRedoneOnTheShownListOnly)

@@ -12,19 +12,8 @@
 namespace VstTest {
 namespace {
 
-class FabricSection : public Document {
+class FabricSection : public DocumentWithFrame<TestFrame> {
 protected:
-    void SetUp() override
-    {
-        Document::SetUp();
-        gLibrary.mainFrame = &frame;
-    }
-    void TearDown() override
-    {
-        gLibrary.mainFrame = nullptr;
-        Document::TearDown();
-    }
-
     // A section of the given fabrics' records.
     static std::string Section(const std::vector<Fabric*>& fabrics)
     {
@@ -34,8 +23,6 @@ protected:
         for (Fabric* f : fabrics) bytes += Written([f](FILE* file) { return f->Write(file); });
         return bytes;
     }
-
-    TestFrame frame;
 };
 
 TEST_F(FabricSection, FabricsInUseRoundTripAndAreAppendedWithKeepExisting)

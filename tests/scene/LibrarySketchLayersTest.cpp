@@ -41,19 +41,8 @@ struct FakeNotes {
 };
 FakeNotes* FakeNotes::current = nullptr;
 
-class SketchLayers : public Document {
+class SketchLayers : public DocumentWithFrame<SketchFrame> {
 protected:
-    void SetUp() override
-    {
-        Document::SetUp();
-        gLibrary.mainFrame = &frame;
-    }
-    void TearDown() override
-    {
-        gLibrary.mainFrame = nullptr;
-        Document::TearDown();
-    }
-
     SketchEditor* NewLayer()
     {
         auto* layer = new SketchEditor(QImage(), nullptr, gLibrary.sketchToolMode);
@@ -71,8 +60,6 @@ protected:
         return gLibrary.sketchDesignNode->children.Contains(layer) &&
                layer->parent == gLibrary.sketchDesignNode;
     }
-
-    SketchFrame frame;
 };
 
 TEST_F(SketchLayers, AddedLayerHangsUnderTheSketchNodeAndIsTheOnlyShownOne)
