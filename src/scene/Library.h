@@ -272,8 +272,8 @@ public:
     void CopyButtonStyleList(bool head, ButtonStyleBaseLibrary& out) const;
     void SetButtonStyleList(bool head, const ButtonStyleBaseLibrary& list);
 
-    // Fabric section of the garment file and physical-property presets
-    // (LibraryFabricSection.cpp, LibraryPhysicalPresets.cpp).
+    // Fabric section of the garment file (LibraryFabricSection.cpp) and
+    // physical-property presets (LibraryPresets.cpp).
     // Writes the fabrics to save: their count, then each record.
     bool WriteFabrics(FILE* file);
     // Reads a fabric section into the fabric library: with keepExisting every

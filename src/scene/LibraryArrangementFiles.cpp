@@ -128,9 +128,6 @@ HeaderResult ReadPanHeader(const SideFileStream& in, uint32_t& version, uint32_t
     return HeaderResult::Ok;
 }
 
-// Replaces the document's list by the loaded elements: as one undo record
-// that owns them, or (without undo, or without a pattern editor to hold the
-// record) owned by the held list, whose former elements are deleted.
 // Empties the held list. A held element that an undo record still keeps as
 // its former list goes over to that record (the newest one), which deletes it
 // with itself; undoing that step must find it alive. The others are deleted.
@@ -154,6 +151,9 @@ void ReleaseHeldList(ElementVector<T*>& held)
     held.elements.clear();
 }
 
+// Replaces the document's list by the loaded elements: as one undo record
+// that owns them, or (without undo, or without a pattern editor to hold the
+// record) owned by the held list, whose former elements are deleted.
 template <typename T, typename Record>
 void ReplaceDocumentList(ElementVector<T*>& current, ElementVector<T*>& held,
                          std::vector<std::unique_ptr<T>>& loaded, bool withUndo)

@@ -102,6 +102,25 @@ void Library::AddSeamAllowancePreset(SeamAllowanceProperty preset)
     seamAllowancePresets.push_back(std::move(preset));
 }
 
+void Library::LoadPhysicalPropertyPresets()
+{
+    const QStringList files =
+        ListPresetFiles(QStringLiteral("Model/Cloth/PSP/"), QStringLiteral("*.PSP"));
+    physicalPropertyPresets.reserve(physicalPropertyPresets.size() + size_t(files.size()));
+    for (const QString& path : files) {
+        PatternPhysicalProperty preset;
+        LoadPhysicalPropertyPreset(preset, path);
+        physicalPropertyPresets.push_back(preset);
+    }
+}
+
+int Library::FindPhysicalPresetIndexByName(const QString& name) const
+{
+    for (size_t i = 0; i < physicalPropertyPresets.size(); ++i)
+        if (physicalPropertyPresets[i].presetName == name) return static_cast<int>(i);
+    return -1;
+}
+
 int Library::FindStitchPresetIndexByName(const QString& presetName) const
 {
     for (size_t i = 0; i < stitchPresets.size(); ++i)

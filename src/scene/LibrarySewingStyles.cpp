@@ -18,11 +18,6 @@ namespace {
 // A style holds at least the counts and name of its multi-stitch record.
 constexpr uint64_t kMinStyleRecordBytes = 12;
 
-bool EqualsStyle(const SewingStyleProperty& read, const SewingStyleProperty& style)
-{
-    return read.IsEqual(style);
-}
-
 } // namespace
 
 bool Library::WriteSewingStyles(FILE* file)
@@ -72,7 +67,7 @@ bool Library::ReadSewingStyles(FILE* file, const QString& folder, unsigned versi
 
     SewingStyleProperty* defaultStyle = DefaultSewingStyle();
     for (auto& style : read) {
-        if (defaultStyle && EqualsStyle(*style, *defaultStyle)) {
+        if (defaultStyle && style->IsEqual(*defaultStyle)) {
             extraEntries.push_back(defaultStyle);
             continue; // the read copy goes with its holder
         }
