@@ -1,6 +1,7 @@
 // The sketch record of the garment file: shapes, thumbnail, 3D camera matrix
 // and comment notes.
 #include "core/RecordStream.h"
+#include "core/Utility.h"
 #include "editor/Comment.h"
 #include "editor/SketchEditor.h"
 #include "models/MainFrameBase.h"
@@ -99,14 +100,11 @@ bool ReadComments(RecordReader& in, std::vector<CommentRecord>& out)
         return false;
     out.resize(size_t(count));
     for (CommentRecord& c : out) {
-        int32_t length = 0;
-        QByteArray bytes;
         if (!in.ReadFloat(c.x) || !in.ReadFloat(c.y) || !in.ReadFloat(c.z) ||
-            !ReadDouble(in, c.width) || !ReadDouble(in, c.height) || !in.ReadI32(length) ||
-            !ReadRaw(in, length, bytes))
+            !ReadDouble(in, c.width) || !ReadDouble(in, c.height) ||
+            !ReadStringFromFile(in.File(), c.text))
             return false;
         if (!IsPixelSize(c.width) || !IsPixelSize(c.height)) return false;
-        c.text = QString::fromLocal8Bit(bytes.constData(), bytes.size());
     }
     return true;
 }
@@ -154,9 +152,7 @@ bool SketchEditor::Write(FILE* file)
         tail.WriteFloat(c->z);
         WriteDouble(tail, c->itemSize.width());
         WriteDouble(tail, c->itemSize.height());
-        const QByteArray text = c->GetText().toLocal8Bit();
-        tail.WriteI32(int32_t(text.size()));
-        if (!tail.Ok() || !WriteRaw(file, text.constData(), size_t(text.size()))) return false;
+        if (!tail.Ok() || !WriteStringToFile(file, c->GetText())) return false;
     }
     return tail.Ok();
 }
