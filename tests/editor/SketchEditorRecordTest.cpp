@@ -78,8 +78,8 @@ TEST_F(SketchRecords, RoundTripKeepsEveryField)
 {
     RichSketch rich(&camera3D);
     const std::string bytes = Written([&](FILE* f) { return rich.sketch->Write(f); });
-    TempFile file(bytes);
-    SketchEditor back(file.get(), kCurrent, &camera3D, 25);
+    Stream file(bytes);
+    SketchEditor back(file.File(), kCurrent, &camera3D, 25);
     ASSERT_TRUE(back.readOk);
     EXPECT_EQ(file.Position(), long(bytes.size()));
     EXPECT_EQ(back.toolMode, 25);
@@ -136,8 +136,8 @@ TEST_F(SketchRecords, ALeaderOfADroppedNoteComesBackUnlinked)
     RichSketch rich(&camera3D);
     rich.sketch->comments.elements = {rich.first};
     const std::string bytes = Written([&](FILE* f) { return rich.sketch->Write(f); });
-    TempFile file(bytes);
-    SketchEditor back(file.get(), kCurrent, &camera3D, 23);
+    Stream file(bytes);
+    SketchEditor back(file.File(), kCurrent, &camera3D, 23);
     ASSERT_TRUE(back.readOk);
     ASSERT_EQ(back.comments.size(), 1u);
     EXPECT_TRUE(back.shapes[1]->IsCommentLeader);
@@ -167,8 +167,8 @@ TEST_F(SketchRecords, ThumbnailsOfEveryRowWidthComeBackPixelForPixel)
         EXPECT_EQ(stored[0], int32_t(c.format)) << c.format;
         EXPECT_EQ(stored[3], c.rowBytes * c.height) << c.format;
 
-        TempFile file(bytes);
-        SketchEditor back(file.get(), kCurrent, nullptr, 23);
+        Stream file(bytes);
+        SketchEditor back(file.File(), kCurrent, nullptr, 23);
         ASSERT_TRUE(back.readOk) << c.format;
         EXPECT_EQ(back.thumbnail.format(), c.format);
         EXPECT_EQ(back.thumbnail, image) << c.format;
@@ -197,8 +197,8 @@ TEST_F(SketchRecords, CommentsAndLinksFollowTheFileVersion)
                          plain.Binary(c.version)};
         record.notes[1].text = "second";
         const std::string bytes = record.Record(c.version);
-        TempFile file(bytes + "NEXT");
-        SketchEditor back(file.get(), c.version, &camera3D, 23);
+        Stream file(bytes + "NEXT");
+        SketchEditor back(file.File(), c.version, &camera3D, 23);
         ASSERT_TRUE(back.readOk) << c.version;
         EXPECT_EQ(file.Position(), long(bytes.size())) << c.version;
         ASSERT_EQ(back.shapes.size(), 3u);
@@ -235,15 +235,15 @@ TEST_F(SketchRecords, ARecordCutAnywhereIsRefusedWhole)
     const QImage thumbnail = witness.sketch->thumbnail;
     const Matrix4 matrix = witness.sketch->cameraMatrix;
     for (size_t n = 0; n < bytes.size(); ++n) {
-        TempFile cut(bytes.substr(0, n));
-        SketchEditor fresh(cut.get(), kCurrent, &camera3D, 23);
+        Stream cut(bytes.substr(0, n));
+        SketchEditor fresh(cut.File(), kCurrent, &camera3D, 23);
         EXPECT_FALSE(fresh.readOk) << n;
         EXPECT_TRUE(fresh.shapes.empty()) << n;
         EXPECT_TRUE(fresh.comments.empty()) << n;
         EXPECT_TRUE(fresh.thumbnail.isNull()) << n;
 
-        TempFile again(bytes.substr(0, n));
-        EXPECT_FALSE(witness.sketch->Read(again.get(), kCurrent, &camera3D)) << n;
+        Stream again(bytes.substr(0, n));
+        EXPECT_FALSE(witness.sketch->Read(again.File(), kCurrent, &camera3D)) << n;
         ExpectUnchanged(witness, thumbnail, matrix);
         if (HasFailure()) break;
     }
@@ -278,8 +278,8 @@ TEST_F(SketchRecords, DamagedFieldsAreRefused)
         {"infinite height", [](SketchBytes& r) { r.notes[0].height = INFINITY; }},
     };
     {
-        TempFile good(SketchBytes().Record(kCurrent));
-        ASSERT_TRUE(SketchEditor(good.get(), kCurrent, nullptr, 23).readOk);
+        Stream good(SketchBytes().Record(kCurrent));
+        ASSERT_TRUE(SketchEditor(good.File(), kCurrent, nullptr, 23).readOk);
     }
     RichSketch witness(nullptr);
     const QImage thumbnail = witness.sketch->thumbnail;
@@ -289,10 +289,10 @@ TEST_F(SketchRecords, DamagedFieldsAreRefused)
         record.shapes = {ShapeRecord().Binary(kCurrent)};
         c.spoil(record);
         const std::string bytes = record.Record(kCurrent);
-        TempFile file(bytes);
-        EXPECT_FALSE(SketchEditor(file.get(), kCurrent, nullptr, 23).readOk) << c.what;
-        TempFile again(bytes);
-        EXPECT_FALSE(witness.sketch->Read(again.get(), kCurrent, nullptr)) << c.what;
+        Stream file(bytes);
+        EXPECT_FALSE(SketchEditor(file.File(), kCurrent, nullptr, 23).readOk) << c.what;
+        Stream again(bytes);
+        EXPECT_FALSE(witness.sketch->Read(again.File(), kCurrent, nullptr)) << c.what;
         ExpectUnchanged(witness, thumbnail, matrix);
     }
 }

@@ -6,6 +6,7 @@
 #include "editor/Comment.h"
 #include "editor/SketchEditor.h"
 #include "pattern/shapes/Shape2D.h"
+#include "support/RecordFiles.h"
 #include "view/Camera.h"
 
 #include <QImage>
@@ -21,37 +22,8 @@ namespace SketchTest {
 
 using namespace Sartorine;
 
-// The bytes a writer produces.
-template <class Writer> std::string Written(Writer write)
-{
-    FILE* f = std::tmpfile();
-    EXPECT_TRUE(write(f));
-    std::string s(size_t(std::ftell(f)), '\0');
-    std::rewind(f);
-    if (!s.empty()) {
-        EXPECT_EQ(std::fread(&s[0], 1, s.size(), f), s.size());
-    }
-    std::fclose(f);
-    return s;
-}
-
-// A temporary file holding the bytes, opened at its start.
-class TempFile {
-public:
-    explicit TempFile(const std::string& bytes) : file_(std::tmpfile())
-    {
-        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file_);
-        std::rewind(file_);
-    }
-    ~TempFile() { std::fclose(file_); }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    FILE* get() const { return file_; }
-    long Position() const { return std::ftell(file_); }
-
-private:
-    FILE* file_;
-};
+using VstTest::Stream;
+using VstTest::Written;
 
 // Matrices compared by their bits, so NaN payloads and signed zeros count.
 inline bool SameBits(const Matrix4& a, const Matrix4& b)

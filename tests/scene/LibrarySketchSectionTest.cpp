@@ -13,8 +13,6 @@ namespace VstTest {
 namespace {
 
 using SketchTest::RichSketch;
-using SketchTest::TempFile;
-using SketchTest::Written;
 
 constexpr unsigned kCurrent = 241;
 
@@ -24,19 +22,13 @@ public:
     int unselects = 0;
 };
 
-class SketchSection : public Document {
+class SketchSection : public DocumentWithFrame<SketchPanel> {
 protected:
     void SetUp() override
     {
-        Document::SetUp();
-        gLibrary.mainFrame = &frame;
+        DocumentWithFrame::SetUp();
         camera3D.viewport[2] = 800;
         camera3D.viewport[3] = 600;
-    }
-    void TearDown() override
-    {
-        gLibrary.mainFrame = nullptr;
-        Document::TearDown();
     }
 
     // Layers with a stroke each, the stroke's first point x telling them apart.
@@ -87,8 +79,8 @@ protected:
     }
     bool Read(const std::string& bytes, bool keepExisting)
     {
-        TempFile file(bytes);
-        return gLibrary.ReadSketchEditors(file.get(), kCurrent, &camera3D, keepExisting);
+        Stream file(bytes);
+        return gLibrary.ReadSketchEditors(file.File(), kCurrent, &camera3D, keepExisting);
     }
     void ExpectOnlyCurrentShown() const
     {
@@ -96,7 +88,6 @@ protected:
             EXPECT_EQ(layer->IsSelected(), layer == gLibrary.currentSketchEditor) << Tag(layer);
     }
 
-    SketchPanel frame;
     Camera camera3D;
 };
 

@@ -42,14 +42,17 @@ inline QString WriteFile(const QString& path, const std::string& bytes)
     return path;
 }
 
-// A read stream over the bytes, in a scratch folder of its own; AtEnd tells
-// whether the reader used them all.
+// A read stream over the bytes, on a temporary file opened at its start;
+// AtEnd tells whether the reader used them all.
 class Stream {
 public:
-    explicit Stream(const std::string& bytes) : size_(static_cast<long>(bytes.size()))
+    explicit Stream(const std::string& bytes)
+        : size_(static_cast<long>(bytes.size())), file_(std::tmpfile())
     {
-        const QString path = WriteFile(MakeScratchFolder() + "/record.bin", bytes);
-        file_ = std::fopen(path.toLocal8Bit().constData(), "rb");
+        EXPECT_NE(file_, nullptr);
+        if (!file_) return;
+        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file_);
+        std::rewind(file_);
     }
     ~Stream()
     {
@@ -59,6 +62,7 @@ public:
     Stream& operator=(const Stream&) = delete;
     FILE* File() const { return file_; }
     bool AtEnd() const { return std::ftell(file_) == size_; }
+    long Position() const { return std::ftell(file_); }
 
 private:
     long size_;
