@@ -1,11 +1,13 @@
 // Sketch records on real temporary files (whose size the readers know, so
 // counts are checked against the bytes left) and a sketch that fills every
-// field of its record. Shared by the sketch record and sketch section suites.
+// field of its record, and tagged layers of the document. Shared by the
+// sketch record and sketch section suites.
 #pragma once
 
 #include "editor/Comment.h"
 #include "editor/SketchEditor.h"
 #include "pattern/shapes/Shape2D.h"
+#include "scene/Library.h"
 #include "support/RecordFiles.h"
 #include "view/Camera.h"
 
@@ -83,5 +85,24 @@ struct RichSketch {
     Shape2D* stroke = nullptr;
     Shape2D* leader = nullptr;
 };
+
+// A layer of the document with one stroke whose first point's x is the tag,
+// which tells the layers apart after a round trip.
+inline SketchEditor* AddTaggedLayer(Camera* camera3D, float tag)
+{
+    auto* layer = new SketchEditor(QImage(), camera3D, gLibrary.sketchToolMode);
+    auto* stroke = new Shape2D(std::vector<Vector2>{{tag, 0}, {50, 50}}, nullptr, false, false, false);
+    layer->AddChild(stroke);
+    layer->shapes.push_back(stroke);
+    gLibrary.AddSketchEditor(layer);
+    return layer;
+}
+
+// The tag of a layer made by AddTaggedLayer; -1 for a layer without strokes.
+inline float LayerTag(const Editor2D* layer)
+{
+    auto* sketch = static_cast<const SketchEditor*>(layer);
+    return sketch->shapes.empty() ? -1.0f : sketch->shapes[0]->points[0]->position.x;
+}
 
 } // namespace SketchTest

@@ -9,6 +9,7 @@
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "scene/Library.h"
+#include "sewing/SewingStyleProperty.h"
 #include "tools/AvatarWindowAction.h"
 #include "view/View2DBase.h"
 #include "view/View3DBase.h"
@@ -61,6 +62,18 @@ protected:
         pattern->innerShapes.push_back(shape);
         pattern->AddChild(shape);
         return shape;
+    }
+
+    // A sewing style of the document, shown in the style list; inUse sets its
+    // flag D.
+    SewingStyleProperty* AddStyle(const char* styleName, bool inUse = true)
+    {
+        auto* style = new SewingStyleProperty;
+        style->name = styleName;
+        style->SetFlagDValue(inUse);
+        gLibrary.sewingStyles->push_back(style);
+        gLibrary.sewingStyleList.push_back(style);
+        return style;
     }
 
     Fabric* NewFabric(const QString& name)

@@ -3,7 +3,7 @@
 // stop exactly where its section ends for the next one to read.
 #include "DocumentFixture.h"
 
-#include "editor/SketchEditor.h"
+#include "editor/SketchRecordFiles.h"
 #include "files/FileContainer.h"
 #include "pattern/shapes/Shape2D.h"
 #include "sewing/SeamAllowanceProperty.h"
@@ -24,28 +24,7 @@ constexpr unsigned kCurrent = 241;
 
 class GarmentSections : public Document {
 protected:
-    SewingStyleProperty* AddStyle(const char* styleName)
-    {
-        auto* style = new SewingStyleProperty;
-        style->name = styleName;
-        style->SetFlagDValue(true); // in use
-        gLibrary.sewingStyles->push_back(style);
-        gLibrary.sewingStyleList.push_back(style);
-        return style;
-    }
-    SketchEditor* AddLayer(float tag)
-    {
-        auto* layer = new SketchEditor(QImage(), &camera, gLibrary.sketchToolMode);
-        auto* stroke = new Shape2D(std::vector<Vector2>{{tag, 0}, {50, 50}}, nullptr, false, false, false);
-        layer->AddChild(stroke);
-        layer->shapes.push_back(stroke);
-        gLibrary.AddSketchEditor(layer);
-        return layer;
-    }
-    static float Tag(const SketchEditor* layer)
-    {
-        return layer->shapes.empty() ? -1.0f : layer->shapes[0]->points[0]->position.x;
-    }
+    SketchEditor* AddLayer(float tag) { return SketchTest::AddTaggedLayer(&camera, tag); }
 
     Camera camera;
 };
@@ -102,7 +81,7 @@ TEST_F(GarmentSections, FabricsStylesAndSketchLayersReadBackInTurnFromTheContain
     EXPECT_EQ(gLibrary.extraEntries, (std::vector<SewingStyleProperty*>{standard, readStyles[0]}));
 
     ASSERT_EQ(gLibrary.sketchEditors.size(), 3u);
-    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(Tag(gLibrary.sketchEditors[i]), 10.0f + float(i));
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(SketchTest::LayerTag(gLibrary.sketchEditors[i]), 10.0f + float(i));
     EXPECT_EQ(gLibrary.currentSketchEditor, gLibrary.sketchEditors[1]);
 }
 

@@ -31,15 +31,6 @@ protected:
         AddStyle("Unused", false);
         path = VstTest::MakeScratchFolder() + "/styles.bin";
     }
-    SewingStyleProperty* AddStyle(const char* styleName, bool inUse)
-    {
-        auto* style = new SewingStyleProperty;
-        style->name = styleName;
-        style->SetFlagDValue(inUse);
-        gLibrary.sewingStyles->push_back(style);
-        gLibrary.sewingStyleList.push_back(style);
-        return style;
-    }
     void Write()
     {
         FILE* f = std::fopen(path.toLocal8Bit().constData(), "wb");

@@ -12,6 +12,8 @@
 namespace VstTest {
 namespace {
 
+using SketchTest::AddTaggedLayer;
+using SketchTest::LayerTag;
 using SketchTest::RichSketch;
 
 constexpr unsigned kCurrent = 241;
@@ -31,30 +33,17 @@ protected:
         camera3D.viewport[3] = 600;
     }
 
-    // Layers with a stroke each, the stroke's first point x telling them apart.
+    // Layers tagged tag, tag + 1, ...
     std::vector<SketchEditor*> NewLayers(int n, float tag)
     {
         std::vector<SketchEditor*> out;
-        for (int i = 0; i < n; ++i) {
-            auto* layer = new SketchEditor(QImage(), &camera3D, gLibrary.sketchToolMode);
-            auto* stroke = new Shape2D(std::vector<Vector2>{{tag + float(i), 0}, {50, 50}},
-                                       nullptr, false, false, false);
-            layer->AddChild(stroke);
-            layer->shapes.push_back(stroke);
-            gLibrary.AddSketchEditor(layer);
-            out.push_back(layer);
-        }
+        for (int i = 0; i < n; ++i) out.push_back(AddTaggedLayer(&camera3D, tag + float(i)));
         return out;
-    }
-    static float Tag(const Editor2D* layer)
-    {
-        auto* sketch = static_cast<const SketchEditor*>(layer);
-        return sketch->shapes.empty() ? -1.0f : sketch->shapes[0]->points[0]->position.x;
     }
     std::vector<float> Tags() const
     {
         std::vector<float> out;
-        for (SketchEditor* layer : gLibrary.sketchEditors) out.push_back(Tag(layer));
+        for (SketchEditor* layer : gLibrary.sketchEditors) out.push_back(LayerTag(layer));
         return out;
     }
     // A section of n layers tagged 100, 101, ... with the stored current index.
@@ -85,7 +74,7 @@ protected:
     void ExpectOnlyCurrentShown() const
     {
         for (SketchEditor* layer : gLibrary.sketchEditors)
-            EXPECT_EQ(layer->IsSelected(), layer == gLibrary.currentSketchEditor) << Tag(layer);
+            EXPECT_EQ(layer->IsSelected(), layer == gLibrary.currentSketchEditor) << LayerTag(layer);
     }
 
     Camera camera3D;
@@ -158,7 +147,7 @@ TEST_F(SketchSection, TheStoredIndexChoosesTheCurrentLayer)
         frame.unselects = 0;
         ASSERT_TRUE(Read(Section(c.read, c.stored), c.keepExisting));
         EXPECT_EQ(int(gLibrary.sketchEditors.size()), (c.keepExisting ? c.existing : 0) + c.read);
-        EXPECT_EQ(gLibrary.currentSketchEditor ? Tag(gLibrary.currentSketchEditor) : -1.0f,
+        EXPECT_EQ(gLibrary.currentSketchEditor ? LayerTag(gLibrary.currentSketchEditor) : -1.0f,
                   c.expected)
             << c.keepExisting << c.existing << c.read << c.stored;
         ExpectOnlyCurrentShown();

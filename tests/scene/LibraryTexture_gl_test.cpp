@@ -47,6 +47,7 @@ protected:
     {
         editor.ClearUndoStack();
         editor.DetachFromParent();
+        SetApplicationFolderForTests(QString());
         GLDocument::TearDown();
     }
     Fabric* NewFabric(const QString& name)
