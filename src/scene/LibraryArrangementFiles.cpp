@@ -190,32 +190,46 @@ int SideFileLoadPercent(uint32_t index, uint32_t count)
     return static_cast<int>(static_cast<float>(index) / static_cast<float>(count) * 95.0f + 5.0f);
 }
 
-// ---------------------------------------------------------------- .pan
+namespace {
 
-bool SavePanFile(const QString& path)
+// The side file of a list: the container header, the file version, the
+// count of listed elements and each one's binary record. A file that cannot
+// be written whole is removed; a written one becomes the document's file.
+template <typename T>
+bool SaveSideFile(const QString& path, int32_t kind, int32_t version,
+                  const ElementVector<T*>& list, STFileInfo& fileInfo)
 {
-    FileContainer container(path, StorageStream, FileKindPan, QStringLiteral("w"));
+    FileContainer container(path, StorageStream, kind, QStringLiteral("w"));
     if (!container.WriteHeaderToFile()) {
         RemoveFile(path);
         return false;
     }
     FILE* f = container.file;
     uint32_t count = 0;
-    for (const Pan* pan : gLibrary.pans)
-        if (pan) ++count;
+    for (const T* item : list)
+        if (item) ++count;
     RecordWriter out(f);
-    out.WriteI32(kPanFileVersion);
+    out.WriteI32(version);
     out.WriteU32(count);
     bool ok = out.Ok();
-    for (const Pan* pan : gLibrary.pans)
-        if (ok && pan) ok = pan->WriteBinary(f);
+    for (const T* item : list)
+        if (ok && item) ok = item->WriteBinary(f);
     ok = container.FinishPayload(f) && ok;
     if (!ok) {
         RemoveFile(path);
         return false;
     }
-    gLibrary.panFile.SetFilePath(path);
+    fileInfo.SetFilePath(path);
     return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- .pan
+
+bool SavePanFile(const QString& path)
+{
+    return SaveSideFile(path, FileKindPan, kPanFileVersion, gLibrary.pans, gLibrary.panFile);
 }
 
 bool LoadPanFile(const QString& path, bool withUndo)
@@ -267,28 +281,8 @@ bool LoadPanFile(const QString& path, bool withUndo)
 
 bool SaveArrangementFile(const QString& path)
 {
-    FileContainer container(path, StorageStream, FileKindArr, QStringLiteral("w"));
-    if (!container.WriteHeaderToFile()) {
-        RemoveFile(path);
-        return false;
-    }
-    FILE* f = container.file;
-    uint32_t count = 0;
-    for (const Arrangement* point : gLibrary.arrangements)
-        if (point) ++count;
-    RecordWriter out(f);
-    out.WriteI32(kArrangementFileVersion);
-    out.WriteU32(count);
-    bool ok = out.Ok();
-    for (const Arrangement* point : gLibrary.arrangements)
-        if (ok && point) ok = point->WriteBinary(f);
-    ok = container.FinishPayload(f) && ok;
-    if (!ok) {
-        RemoveFile(path);
-        return false;
-    }
-    gLibrary.arrangementFile.SetFilePath(path);
-    return true;
+    return SaveSideFile(path, FileKindArr, kArrangementFileVersion, gLibrary.arrangements,
+                        gLibrary.arrangementFile);
 }
 
 bool LoadArrangementFile(const QString& path, bool withUndo)
