@@ -78,11 +78,7 @@ MultiStitchProperty::MultiStitchProperty(MultiStitchProperty&& other) noexcept :
     InitDefaults();
     name = other.name;
     presetIndex = other.presetIndex;
-    stitches = std::move(other.stitches);
-    puckerings = std::move(other.puckerings);
-    other.stitches.clear();
-    other.puckerings.clear();
-    thumbnail = std::exchange(other.thumbnail, nullptr);
+    TakeEntries(other);
 }
 
 MultiStitchProperty& MultiStitchProperty::operator=(const MultiStitchProperty& other)
@@ -141,6 +137,15 @@ void MultiStitchProperty::DeleteEntries()
     for (PuckeringProperty*& p : puckerings) delete std::exchange(p, nullptr);
     stitches.clear();
     puckerings.clear();
+}
+
+void MultiStitchProperty::TakeEntries(MultiStitchProperty& from)
+{
+    stitches = std::move(from.stitches);
+    puckerings = std::move(from.puckerings);
+    from.stitches.clear();
+    from.puckerings.clear();
+    thumbnail = std::exchange(from.thumbnail, nullptr);
 }
 
 void MultiStitchProperty::Clear()
@@ -244,11 +249,7 @@ void MultiStitchProperty::RenderThumbnail(int width)
         // Lines beyond the picture's height draw nothing.
         const int64_t lines = std::min<int64_t>(m, 37);
 
-        const QString type = s->stitchType;
-        const bool dashed = type == QLatin1String("Basic(Straight Stitch)") ||
-                            type == QLatin1String("Basic") || type == QLatin1String("Basic_Offset_0") ||
-                            type == QLatin1String("Pick Stitch");
-        if (dashed) {
+        if (s->IsDashedKind()) {
             int64_t dash = static_cast<int64_t>(std::min(s->GetLengthInDisplayUnit(), 26.0f) / 26.0f * width);
             int64_t gap = static_cast<int64_t>(std::min(s->GetSpaceInDisplayUnit(), 26.0f) / 26.0f * width);
             int64_t n = 1;
@@ -376,11 +377,7 @@ bool MultiStitchProperty::LoadPreset(const QString& path)
         // The read entries replace this property's whole lists.
         Clear();
         name = loaded.name;
-        stitches = std::move(loaded.stitches);
-        puckerings = std::move(loaded.puckerings);
-        loaded.stitches.clear();
-        loaded.puckerings.clear();
-        thumbnail = std::exchange(loaded.thumbnail, nullptr);
+        TakeEntries(loaded);
     }
     return result;
 }

@@ -65,10 +65,11 @@ QString BaseNameWithExtension(const QString& path)
     return base + "." + GetFileExtension(fileName);
 }
 
-// Everything a record holds besides the material, gathered before anything is
-// changed so that a short record leaves the property as it was.
+// Everything a record holds, gathered before anything is changed so that a
+// short record leaves the property as it was.
 struct StitchRecord {
     QString stitchType;
+    Material material;
     QString name;
     float offset = 0, stitchThickness = 0, length = 0, threadThickness = 0, space = 0;
     float lineDistance = 0;
@@ -82,6 +83,29 @@ bool ReadBlock(RecordReader& in, int32_t (&block)[18])
     for (int32_t& v : block)
         if (!in.ReadI32(v)) return false;
     return true;
+}
+
+// Both layouts in file order; the newer one adds the name after the
+// material, the flag after the face and, from 228, the line distance and the
+// used flag. Fields a version lacks keep what the caller put in r.
+bool ReadStitchRecord(FILE* file, const QString& folder, unsigned version, bool newerLayout,
+                      StitchRecord& r)
+{
+    RecordReader in(file);
+    if (version >= 212 && !ReadStringFromFile(file, r.stitchType)) return false;
+    if (!r.material.Read(file, folder, version)) return false;
+    if (newerLayout && !ReadStringFromFile(file, r.name)) return false;
+    if (!(in.ReadFloat(r.offset) && in.ReadFloat(r.stitchThickness) && in.ReadFloat(r.length)))
+        return false;
+    if (version >= 215 && !in.ReadFloat(r.threadThickness)) return false;
+    if (!in.ReadBool(r.curvedCorner)) return false;
+    if (version >= 212) {
+        if (!in.ReadFloat(r.space)) return false;
+        if (version >= 216 && !in.ReadI32(r.face)) return false;
+        if (newerLayout && version >= 218 && !in.ReadBool(r.auxiliaryFlag)) return false;
+        if (!ReadBlock(in, r.block)) return false;
+    }
+    return !(newerLayout && version >= 228 && !(in.ReadFloat(r.lineDistance) && in.ReadBool(r.used)));
 }
 
 // Pictures unpacked from preset files into the work folder match by file
@@ -283,6 +307,13 @@ float StitchProperty::InchTableValue(int index)
     return index >= 1 && index <= 11 ? table[index] : 0.0f;
 }
 
+bool StitchProperty::IsDashedKind() const
+{
+    return stitchType == QLatin1String("Basic(Straight Stitch)") ||
+           stitchType == QLatin1String("Basic") || stitchType == QLatin1String("Basic_Offset_0") ||
+           stitchType == QLatin1String("Pick Stitch");
+}
+
 bool StitchProperty::IsZigzagKind() const
 {
     return stitchType == QLatin1String("Zigzag") || stitchType == QLatin1String("Overlock");
@@ -472,8 +503,7 @@ QString StitchProperty::ChooseThreadImage() const
 
 void StitchProperty::UpdateMaterialTexture()
 {
-    if (stitchType == QLatin1String("Basic(Straight Stitch)") || stitchType == QLatin1String("Basic") ||
-        stitchType == QLatin1String("Basic_Offset_0") || stitchType == QLatin1String("Pick Stitch")) {
+    if (IsDashedKind()) {
         ApplyTextureToMaterial(texturePath, space, length, stitchThickness);
     } else if (IsZigzagKind() || stitchType == QLatin1String("ButtonHole")) {
         ApplyTextureToMaterial(ChooseThreadImage(), 0.0f, length, stitchThickness);
@@ -536,13 +566,6 @@ bool StitchProperty::Write(FILE* file) const
 
 namespace {
 
-// The material part of a record, read aside so that a failed read changes
-// nothing; the caller moves it into the front face.
-bool ReadMaterialAside(FILE* file, const QString& folder, unsigned version, Material& out)
-{
-    return out.Read(file, folder, version);
-}
-
 void TakeMaterial(FaceMaterial* face, const Material& read)
 {
     if (!face) return;
@@ -563,6 +586,25 @@ void ApplyBlock(StitchProperty& s, const int32_t (&b)[18])
     s.lineCount = b[8];
     s.lineDistanceIndex = b[9];
     for (int i = 0; i < 8; ++i) s.spareValues[i] = b[10 + i];
+}
+
+// The fields both layouts carry, taken from a record read whole.
+void ApplyCommonFields(StitchProperty& s, const StitchRecord& r, unsigned version)
+{
+    s.stitchType = r.stitchType;
+    TakeMaterial(s.front, r.material);
+    s.offset = r.offset;
+    s.stitchThickness = r.stitchThickness;
+    s.length = r.length;
+    s.pitch = s.length;
+    s.threadThickness = r.threadThickness;
+    s.curvedCorner = r.curvedCorner;
+    if (version >= 212) {
+        s.space = r.space;
+        s.face = r.face;
+        ApplyBlock(s, r.block);
+        s.pitch = s.length + s.space;
+    }
 }
 
 } // namespace
@@ -587,33 +629,14 @@ void StitchProperty::RebuildTexturePath(const QString& folder)
 bool StitchProperty::Read(FILE* file, const QString& folder, unsigned version)
 {
     if (!file) return false;
-    RecordReader in(file);
     StitchRecord r;
-    if (version >= 212 && !ReadStringFromFile(file, r.stitchType)) return false;
-    Material material;
-    if (!ReadMaterialAside(file, folder, version, material)) return false;
-    if (!ReadStringFromFile(file, r.name)) return false;
-    if (!(in.ReadFloat(r.offset) && in.ReadFloat(r.stitchThickness) && in.ReadFloat(r.length)))
-        return false;
     r.threadThickness = threadThickness;
-    if (version >= 215 && !in.ReadFloat(r.threadThickness)) return false;
-    if (!in.ReadBool(r.curvedCorner)) return false;
-    const bool withSettings = version >= 212;
-    if (withSettings) {
-        if (!in.ReadFloat(r.space)) return false;
-        r.face = 1;
-        if (version >= 216 && !in.ReadI32(r.face)) return false;
-        if (version >= 218 && !in.ReadBool(r.auxiliaryFlag)) return false;
-        if (!ReadBlock(in, r.block)) return false;
-    }
     r.lineDistance = lineDistance;
     r.used = true;
-    if (version >= 228 && !(in.ReadFloat(r.lineDistance) && in.ReadBool(r.used))) return false;
+    if (!ReadStitchRecord(file, folder, version, true, r)) return false;
 
     // Everything is in hand: the property changes from here on.
-    if (version >= 212) stitchType = r.stitchType;
-    else stitchType.clear();
-    TakeMaterial(front, material);
+    ApplyCommonFields(*this, r, version);
     name = r.name;
     Texture* colour = front ? front->FindTextureByType(TextureTypeDiffuse) : nullptr;
     if (front && (!colour || !colour->image)) {
@@ -626,19 +649,7 @@ bool StitchProperty::Read(FILE* file, const QString& folder, unsigned version)
             if (presetColour) front->AddOrReplaceTexture(presetColour);
         }
     }
-    offset = r.offset;
-    stitchThickness = r.stitchThickness;
-    length = r.length;
-    pitch = length;
-    threadThickness = r.threadThickness;
-    curvedCorner = r.curvedCorner;
-    if (withSettings) {
-        space = r.space;
-        face = r.face;
-        auxiliaryFlag = version >= 218 ? r.auxiliaryFlag : false;
-        ApplyBlock(*this, r.block);
-        pitch = length + space;
-    }
+    if (version >= 212) auxiliaryFlag = r.auxiliaryFlag;
     if (name == QLatin1String("Default")) name = QStringLiteral("Basic");
     RebuildTexturePath(folder);
     lineDistance = r.lineDistance;
@@ -650,38 +661,10 @@ bool StitchProperty::Read(FILE* file, const QString& folder, unsigned version)
 bool StitchProperty::ReadOlderLayout(FILE* file, const QString& folder, unsigned version)
 {
     if (!file) return false;
-    RecordReader in(file);
     StitchRecord r;
-    if (version >= 212 && !ReadStringFromFile(file, r.stitchType)) return false;
-    Material material;
-    if (!ReadMaterialAside(file, folder, version, material)) return false;
-    if (!(in.ReadFloat(r.offset) && in.ReadFloat(r.stitchThickness) && in.ReadFloat(r.length)))
-        return false;
     r.threadThickness = threadThickness;
-    if (version >= 215 && !in.ReadFloat(r.threadThickness)) return false;
-    if (!in.ReadBool(r.curvedCorner)) return false;
-    const bool withSettings = version >= 212;
-    if (withSettings) {
-        if (!in.ReadFloat(r.space)) return false;
-        r.face = 1;
-        if (version >= 216 && !in.ReadI32(r.face)) return false;
-        if (!ReadBlock(in, r.block)) return false;
-    }
-
-    stitchType = r.stitchType;
-    TakeMaterial(front, material);
-    offset = r.offset;
-    stitchThickness = r.stitchThickness;
-    length = r.length;
-    pitch = length;
-    threadThickness = r.threadThickness;
-    curvedCorner = r.curvedCorner;
-    if (withSettings) {
-        space = r.space;
-        face = r.face;
-        ApplyBlock(*this, r.block);
-        pitch = length + space;
-    }
+    if (!ReadStitchRecord(file, folder, version, false, r)) return false;
+    ApplyCommonFields(*this, r, version);
     return true;
 }
 
