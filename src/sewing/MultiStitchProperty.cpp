@@ -53,6 +53,21 @@ PuckeringProperty* ClonePuckering(const PuckeringProperty* from)
     return p;
 }
 
+// Lists of the same length whose entries are equal or both missing.
+template <class T, class Equal>
+bool SameEntries(const std::vector<T*>& a, const std::vector<T*>& b, Equal equal)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (!a[i] || !b[i]) {
+            if (a[i] || b[i]) return false;
+        } else if (!equal(*a[i], *b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 MultiStitchProperty::MultiStitchProperty()
@@ -160,22 +175,14 @@ void MultiStitchProperty::Clear()
 bool MultiStitchProperty::IsEqual(const MultiStitchProperty& o) const
 {
     if (name != o.name || presetIndex != o.presetIndex) return false;
-    if (stitches.size() != o.stitches.size() || puckerings.size() != o.puckerings.size()) return false;
-    for (size_t i = 0; i < stitches.size(); ++i) {
-        if (!stitches[i] || !o.stitches[i]) {
-            if (stitches[i] || o.stitches[i]) return false;
-            continue;
-        }
-        if (!stitches[i]->StitchProperty::IsEqual(*o.stitches[i])) return false;
-    }
-    for (size_t i = 0; i < puckerings.size(); ++i) {
-        if (!puckerings[i] || !o.puckerings[i]) {
-            if (puckerings[i] || o.puckerings[i]) return false;
-            continue;
-        }
-        if (!puckerings[i]->IsEqual(*o.puckerings[i])) return false;
-    }
-    return true;
+    auto sameStitch = [](const SewingStyleStitchProperty& a, const SewingStyleStitchProperty& b) {
+        return a.StitchProperty::IsEqual(b);
+    };
+    auto samePuckering = [](const PuckeringProperty& a, const PuckeringProperty& b) {
+        return a.IsEqual(b);
+    };
+    return SameEntries(stitches, o.stitches, sameStitch) &&
+           SameEntries(puckerings, o.puckerings, samePuckering);
 }
 
 SewingStyleStitchProperty* MultiStitchProperty::GetStitchProperty(int index) const

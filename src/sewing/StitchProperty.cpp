@@ -108,23 +108,13 @@ bool ReadStitchRecord(FILE* file, const QString& folder, unsigned version, bool 
     return !(newerLayout && version >= 228 && !(in.ReadFloat(r.lineDistance) && in.ReadBool(r.used)));
 }
 
-// Pictures unpacked from preset files into the work folder match by file
-// name, as the materials' textures do; any other paths must be equal.
-bool SameTexturePath(const QString& a, const QString& b)
-{
-    if (a == b) return true;
-    const QString work = GetWorkFolder();
-    return a.startsWith(work) && b.startsWith(work) && GetFileName(a) == GetFileName(b);
-}
-
 } // namespace
 
 StitchProperty::StitchProperty() { InitDefaults(); }
 
 StitchProperty::StitchProperty(const StitchProperty& other) : Material2D()
 {
-    // Every field and face is replaced by the copy; no default picture needed.
-    SetScalarDefaults();
+    // Every field and face is replaced by the copy; no defaults needed.
     CopyFrom(other);
 }
 
@@ -242,7 +232,7 @@ bool StitchProperty::IsEqual(const StitchProperty& o) const
         return false;
     if (face != o.face || auxiliaryFlag != o.auxiliaryFlag) return false;
     if (!(lineDistance == o.lineDistance)) return false;
-    if (!SameTexturePath(texturePath, o.texturePath)) return false;
+    if (!SameTextureFile(texturePath, o.texturePath)) return false;
     return cornerType == o.cornerType && offsetIndex == o.offsetIndex &&
            threadType == o.threadType && cottonCountIndex == o.cottonCountIndex &&
            plyIndex == o.plyIndex && texIndex == o.texIndex && spiIndex == o.spiIndex &&
@@ -252,7 +242,7 @@ bool StitchProperty::IsEqual(const StitchProperty& o) const
 
 void StitchProperty::Assign(const StitchProperty& value)
 {
-    if (&value != this) CopyFrom(value);
+    CopyFrom(value);
     UpdateMaterialTexture();
 }
 
@@ -284,15 +274,13 @@ void StitchProperty::SetSTPByIndex(int index)
             std::fprintf(stderr, "StitchProperty::SetSTPByIndex: Index error for STP\n");
             return;
         }
-        CopyFrom(presets.front());
-        UpdateMaterialTexture();
+        Assign(presets.front());
         return;
     }
     if (index < 0 || static_cast<size_t>(index) >= presets.size()) return;
     const int keptLines = lineCount;
     const int keptDistance = lineDistanceIndex;
-    CopyFrom(presets[static_cast<size_t>(index)]);
-    UpdateMaterialTexture();
+    Assign(presets[static_cast<size_t>(index)]);
     lineCount = keptLines < 1 ? 1 : keptLines;
     lineDistanceIndex = keptDistance;
     if (keptDistance != 0) SetLineDistanceByIndex(keptDistance);
