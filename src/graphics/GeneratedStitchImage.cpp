@@ -1,6 +1,5 @@
 // Stitch pictures made from a template picture and the stitch values, and
 // their placement in a material's colour texture.
-#include "core/Failure.h"
 #include "graphics/Image.h"
 #include "graphics/Material.h"
 #include "graphics/Texture.h"
@@ -127,18 +126,6 @@ bool ImageLibrary::GenerateStitchImage(const QString& templatePath, const QStrin
     }
     FreeImage_Unload(result);
     return saved;
-}
-
-QString Material::GetTextureFileName() const
-{
-    if (textures.empty()) {
-        stAssert(false, "Material", 890);
-        return QString();
-    }
-    QString path;
-    for (const Texture* t : textures)
-        if (t && t->type < 9) path = t->GetFilePath();
-    return path;
 }
 
 void Material::ApplyGeneratedStitchImage(const QString& templatePath, float space, float length,

@@ -1,5 +1,6 @@
 #include "graphics/Material.h"
 
+#include "core/Failure.h"
 #include "core/Utility.h"
 #include "core/RecordStream.h"
 #include "graphics/Image.h"
@@ -121,21 +122,8 @@ bool Material::IsEqual(const Material& o) const
     for (size_t i = 0; i < textures.size(); ++i) {
         const Texture* a = textures[i];
         const Texture* b = o.textures[i];
-        const QString pa = a ? a->GetFilePath() : QString();
-        const QString pb = b ? b->GetFilePath() : QString();
-        if (pa.isEmpty()) {
-            if (!pb.isEmpty()) return false;
-        } else {
-            // Copies unpacked into the work folder match by file name.
-            const QString work = GetWorkFolder();
-            const QString absA = QFileInfo(pa).absoluteFilePath();
-            const QString absB = QFileInfo(pb).absoluteFilePath();
-            if (absA.startsWith(work) && absB.startsWith(work)) {
-                if (QFileInfo(absA).fileName() != QFileInfo(absB).fileName()) return false;
-            } else if (pa != pb) {
-                return false;
-            }
-        }
+        if (!SameTextureFile(a ? a->GetFilePath() : QString(), b ? b->GetFilePath() : QString()))
+            return false;
         if ((a ? a->type : -1) != (b ? b->type : -1)) return false;
     }
     return true;
@@ -304,6 +292,18 @@ void Material::RefreshDerivedTextures()
         GenerateNormalMap(normalMapIntensity);
     else if (normalMapMode != 2 && !HasNoNormalMap())
         RemoveTexturesOfType(4);
+}
+
+QString Material::GetTextureFileName() const
+{
+    if (textures.empty()) {
+        stAssert(false, "Material", 890);
+        return QString();
+    }
+    QString path;
+    for (const Texture* t : textures)
+        if (t && t->type < 9) path = t->GetFilePath();
+    return path;
 }
 
 // ---- Records ----

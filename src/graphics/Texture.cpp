@@ -59,6 +59,16 @@ void Texture::Reset()
     angle = 0.0f;
 }
 
+bool SameTextureFile(const QString& a, const QString& b)
+{
+    if (a == b) return true;
+    if (a.isEmpty() || b.isEmpty()) return false;
+    const QString work = GetWorkFolder();
+    const QString absA = QFileInfo(a).absoluteFilePath();
+    const QString absB = QFileInfo(b).absoluteFilePath();
+    return absA.startsWith(work) && absB.startsWith(work) && GetFileName(absA) == GetFileName(absB);
+}
+
 bool Texture::LoadImage(const QString& path, const QString& folder)
 {
     QString found = path;

@@ -87,4 +87,8 @@ private:
     bool ReadTextFields(FILE* file, QString& path);
 };
 
+// Two texture files name the same picture: equal paths, or copies unpacked
+// into the work folder (from preset and garment files) with the same file name.
+bool SameTextureFile(const QString& a, const QString& b);
+
 } // namespace Sartorine

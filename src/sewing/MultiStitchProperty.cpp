@@ -53,6 +53,21 @@ PuckeringProperty* ClonePuckering(const PuckeringProperty* from)
     return p;
 }
 
+// Lists of the same length whose entries are equal or both missing.
+template <class T, class Equal>
+bool SameEntries(const std::vector<T*>& a, const std::vector<T*>& b, Equal equal)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (!a[i] || !b[i]) {
+            if (a[i] || b[i]) return false;
+        } else if (!equal(*a[i], *b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 MultiStitchProperty::MultiStitchProperty()
@@ -78,11 +93,7 @@ MultiStitchProperty::MultiStitchProperty(MultiStitchProperty&& other) noexcept :
     InitDefaults();
     name = other.name;
     presetIndex = other.presetIndex;
-    stitches = std::move(other.stitches);
-    puckerings = std::move(other.puckerings);
-    other.stitches.clear();
-    other.puckerings.clear();
-    thumbnail = std::exchange(other.thumbnail, nullptr);
+    TakeEntries(other);
 }
 
 MultiStitchProperty& MultiStitchProperty::operator=(const MultiStitchProperty& other)
@@ -143,6 +154,15 @@ void MultiStitchProperty::DeleteEntries()
     puckerings.clear();
 }
 
+void MultiStitchProperty::TakeEntries(MultiStitchProperty& from)
+{
+    stitches = std::move(from.stitches);
+    puckerings = std::move(from.puckerings);
+    from.stitches.clear();
+    from.puckerings.clear();
+    thumbnail = std::exchange(from.thumbnail, nullptr);
+}
+
 void MultiStitchProperty::Clear()
 {
     presetIndex = 0;
@@ -155,22 +175,14 @@ void MultiStitchProperty::Clear()
 bool MultiStitchProperty::IsEqual(const MultiStitchProperty& o) const
 {
     if (name != o.name || presetIndex != o.presetIndex) return false;
-    if (stitches.size() != o.stitches.size() || puckerings.size() != o.puckerings.size()) return false;
-    for (size_t i = 0; i < stitches.size(); ++i) {
-        if (!stitches[i] || !o.stitches[i]) {
-            if (stitches[i] || o.stitches[i]) return false;
-            continue;
-        }
-        if (!stitches[i]->StitchProperty::IsEqual(*o.stitches[i])) return false;
-    }
-    for (size_t i = 0; i < puckerings.size(); ++i) {
-        if (!puckerings[i] || !o.puckerings[i]) {
-            if (puckerings[i] || o.puckerings[i]) return false;
-            continue;
-        }
-        if (!puckerings[i]->IsEqual(*o.puckerings[i])) return false;
-    }
-    return true;
+    auto sameStitch = [](const SewingStyleStitchProperty& a, const SewingStyleStitchProperty& b) {
+        return a.StitchProperty::IsEqual(b);
+    };
+    auto samePuckering = [](const PuckeringProperty& a, const PuckeringProperty& b) {
+        return a.IsEqual(b);
+    };
+    return SameEntries(stitches, o.stitches, sameStitch) &&
+           SameEntries(puckerings, o.puckerings, samePuckering);
 }
 
 SewingStyleStitchProperty* MultiStitchProperty::GetStitchProperty(int index) const
@@ -244,11 +256,7 @@ void MultiStitchProperty::RenderThumbnail(int width)
         // Lines beyond the picture's height draw nothing.
         const int64_t lines = std::min<int64_t>(m, 37);
 
-        const QString type = s->stitchType;
-        const bool dashed = type == QLatin1String("Basic(Straight Stitch)") ||
-                            type == QLatin1String("Basic") || type == QLatin1String("Basic_Offset_0") ||
-                            type == QLatin1String("Pick Stitch");
-        if (dashed) {
+        if (s->IsDashedKind()) {
             int64_t dash = static_cast<int64_t>(std::min(s->GetLengthInDisplayUnit(), 26.0f) / 26.0f * width);
             int64_t gap = static_cast<int64_t>(std::min(s->GetSpaceInDisplayUnit(), 26.0f) / 26.0f * width);
             int64_t n = 1;
@@ -376,11 +384,7 @@ bool MultiStitchProperty::LoadPreset(const QString& path)
         // The read entries replace this property's whole lists.
         Clear();
         name = loaded.name;
-        stitches = std::move(loaded.stitches);
-        puckerings = std::move(loaded.puckerings);
-        loaded.stitches.clear();
-        loaded.puckerings.clear();
-        thumbnail = std::exchange(loaded.thumbnail, nullptr);
+        TakeEntries(loaded);
     }
     return result;
 }

@@ -63,6 +63,8 @@ public:
 
 private:
     void DeleteEntries();
+    // Moves the other's entries and thumbnail into this empty property.
+    void TakeEntries(MultiStitchProperty& from);
 };
 
 } // namespace Sartorine

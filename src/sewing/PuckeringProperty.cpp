@@ -142,22 +142,7 @@ bool PuckeringProperty::IsEqual(const PuckeringProperty& o) const
     const Texture* b = o.material ? o.material->FindTextureByType(TextureTypeDiffuse) : nullptr;
     if (!a || !b) return !a && !b;
     if (a->image && a->image == b->image) return true;
-    const QString pa = a->GetFilePath();
-    const QString pb = b->GetFilePath();
-    if (pa.isEmpty()) {
-        if (!pb.isEmpty()) return false;
-    } else {
-        // Pictures unpacked into the work folder match by file name.
-        const QString work = GetWorkFolder();
-        const QString fa = QFileInfo(pa).absoluteFilePath();
-        const QString fb = QFileInfo(pb).absoluteFilePath();
-        if (fa.startsWith(work) && fb.startsWith(work)) {
-            if (GetFileName(fa) != GetFileName(fb)) return false;
-        } else if (fa != fb) {
-            return false;
-        }
-    }
-    return a->type == b->type;
+    return SameTextureFile(a->GetFilePath(), b->GetFilePath()) && a->type == b->type;
 }
 
 void PuckeringProperty::GenerateTexture()

@@ -31,16 +31,7 @@ SeamAllowanceProperty::SeamAllowanceProperty(const SeamAllowanceProperty& other)
 SeamAllowanceProperty::SeamAllowanceProperty(SeamAllowanceProperty&& other) noexcept : Element()
 {
     InitDefaults();
-    name = other.name;
-    presetIndex = other.presetIndex;
-    face = other.face;
-    faceIndex = other.faceIndex;
-    auxiliaryText = other.auxiliaryText;
-    std::copy(std::begin(other.auxiliaryValues), std::end(other.auxiliaryValues), auxiliaryValues);
-    seamType = other.seamType;
-    allowanceWidth = other.allowanceWidth;
-    allowanceThickness = other.allowanceThickness;
-    shown = other.shown;
+    CopyFields(other);
     puckering = std::exchange(other.puckering, nullptr);
 }
 
@@ -88,9 +79,8 @@ void SeamAllowanceProperty::Reset()
     puckering = nullptr;
 }
 
-void SeamAllowanceProperty::CopyFrom(const SeamAllowanceProperty& o)
+void SeamAllowanceProperty::CopyFields(const SeamAllowanceProperty& o)
 {
-    if (&o == this) return;
     name = o.name;
     presetIndex = o.presetIndex;
     face = o.face;
@@ -101,6 +91,12 @@ void SeamAllowanceProperty::CopyFrom(const SeamAllowanceProperty& o)
     allowanceWidth = o.allowanceWidth;
     allowanceThickness = o.allowanceThickness;
     shown = o.shown;
+}
+
+void SeamAllowanceProperty::CopyFrom(const SeamAllowanceProperty& o)
+{
+    if (&o == this) return;
+    CopyFields(o);
     if (o.puckering) {
         if (!puckering) {
             puckering = new PuckeringProperty(QString());

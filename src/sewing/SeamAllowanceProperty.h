@@ -65,6 +65,8 @@ public:
     bool shown = false;
 
 private:
+    // Everything but the puckering.
+    void CopyFields(const SeamAllowanceProperty& other);
     void SetFieldDefaults();
     void MakePuckering();
 };

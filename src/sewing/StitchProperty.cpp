@@ -65,10 +65,11 @@ QString BaseNameWithExtension(const QString& path)
     return base + "." + GetFileExtension(fileName);
 }
 
-// Everything a record holds besides the material, gathered before anything is
-// changed so that a short record leaves the property as it was.
+// Everything a record holds, gathered before anything is changed so that a
+// short record leaves the property as it was.
 struct StitchRecord {
     QString stitchType;
+    Material material;
     QString name;
     float offset = 0, stitchThickness = 0, length = 0, threadThickness = 0, space = 0;
     float lineDistance = 0;
@@ -84,13 +85,27 @@ bool ReadBlock(RecordReader& in, int32_t (&block)[18])
     return true;
 }
 
-// Pictures unpacked from preset files into the work folder match by file
-// name, as the materials' textures do; any other paths must be equal.
-bool SameTexturePath(const QString& a, const QString& b)
+// Both layouts in file order; the newer one adds the name after the
+// material, the flag after the face and, from 228, the line distance and the
+// used flag. Fields a version lacks keep what the caller put in r.
+bool ReadStitchRecord(FILE* file, const QString& folder, unsigned version, bool newerLayout,
+                      StitchRecord& r)
 {
-    if (a == b) return true;
-    const QString work = GetWorkFolder();
-    return a.startsWith(work) && b.startsWith(work) && GetFileName(a) == GetFileName(b);
+    RecordReader in(file);
+    if (version >= 212 && !ReadStringFromFile(file, r.stitchType)) return false;
+    if (!r.material.Read(file, folder, version)) return false;
+    if (newerLayout && !ReadStringFromFile(file, r.name)) return false;
+    if (!(in.ReadFloat(r.offset) && in.ReadFloat(r.stitchThickness) && in.ReadFloat(r.length)))
+        return false;
+    if (version >= 215 && !in.ReadFloat(r.threadThickness)) return false;
+    if (!in.ReadBool(r.curvedCorner)) return false;
+    if (version >= 212) {
+        if (!in.ReadFloat(r.space)) return false;
+        if (version >= 216 && !in.ReadI32(r.face)) return false;
+        if (newerLayout && version >= 218 && !in.ReadBool(r.auxiliaryFlag)) return false;
+        if (!ReadBlock(in, r.block)) return false;
+    }
+    return !(newerLayout && version >= 228 && !(in.ReadFloat(r.lineDistance) && in.ReadBool(r.used)));
 }
 
 } // namespace
@@ -99,8 +114,7 @@ StitchProperty::StitchProperty() { InitDefaults(); }
 
 StitchProperty::StitchProperty(const StitchProperty& other) : Material2D()
 {
-    // Every field and face is replaced by the copy; no default picture needed.
-    SetScalarDefaults();
+    // Every field and face is replaced by the copy; no defaults needed.
     CopyFrom(other);
 }
 
@@ -218,7 +232,7 @@ bool StitchProperty::IsEqual(const StitchProperty& o) const
         return false;
     if (face != o.face || auxiliaryFlag != o.auxiliaryFlag) return false;
     if (!(lineDistance == o.lineDistance)) return false;
-    if (!SameTexturePath(texturePath, o.texturePath)) return false;
+    if (!SameTextureFile(texturePath, o.texturePath)) return false;
     return cornerType == o.cornerType && offsetIndex == o.offsetIndex &&
            threadType == o.threadType && cottonCountIndex == o.cottonCountIndex &&
            plyIndex == o.plyIndex && texIndex == o.texIndex && spiIndex == o.spiIndex &&
@@ -228,7 +242,7 @@ bool StitchProperty::IsEqual(const StitchProperty& o) const
 
 void StitchProperty::Assign(const StitchProperty& value)
 {
-    if (&value != this) CopyFrom(value);
+    CopyFrom(value);
     UpdateMaterialTexture();
 }
 
@@ -260,15 +274,13 @@ void StitchProperty::SetSTPByIndex(int index)
             std::fprintf(stderr, "StitchProperty::SetSTPByIndex: Index error for STP\n");
             return;
         }
-        CopyFrom(presets.front());
-        UpdateMaterialTexture();
+        Assign(presets.front());
         return;
     }
     if (index < 0 || static_cast<size_t>(index) >= presets.size()) return;
     const int keptLines = lineCount;
     const int keptDistance = lineDistanceIndex;
-    CopyFrom(presets[static_cast<size_t>(index)]);
-    UpdateMaterialTexture();
+    Assign(presets[static_cast<size_t>(index)]);
     lineCount = keptLines < 1 ? 1 : keptLines;
     lineDistanceIndex = keptDistance;
     if (keptDistance != 0) SetLineDistanceByIndex(keptDistance);
@@ -281,6 +293,13 @@ float StitchProperty::InchTableValue(int index)
     static const float table[12] = {0.0f,   0.0f,   1.5875f, 3.175f,  4.7625f, 6.35f,
                                     7.9375f, 9.525f, 12.7f,   15.875f, 19.05f,  25.4f};
     return index >= 1 && index <= 11 ? table[index] : 0.0f;
+}
+
+bool StitchProperty::IsDashedKind() const
+{
+    return stitchType == QLatin1String("Basic(Straight Stitch)") ||
+           stitchType == QLatin1String("Basic") || stitchType == QLatin1String("Basic_Offset_0") ||
+           stitchType == QLatin1String("Pick Stitch");
 }
 
 bool StitchProperty::IsZigzagKind() const
@@ -472,8 +491,7 @@ QString StitchProperty::ChooseThreadImage() const
 
 void StitchProperty::UpdateMaterialTexture()
 {
-    if (stitchType == QLatin1String("Basic(Straight Stitch)") || stitchType == QLatin1String("Basic") ||
-        stitchType == QLatin1String("Basic_Offset_0") || stitchType == QLatin1String("Pick Stitch")) {
+    if (IsDashedKind()) {
         ApplyTextureToMaterial(texturePath, space, length, stitchThickness);
     } else if (IsZigzagKind() || stitchType == QLatin1String("ButtonHole")) {
         ApplyTextureToMaterial(ChooseThreadImage(), 0.0f, length, stitchThickness);
@@ -536,13 +554,6 @@ bool StitchProperty::Write(FILE* file) const
 
 namespace {
 
-// The material part of a record, read aside so that a failed read changes
-// nothing; the caller moves it into the front face.
-bool ReadMaterialAside(FILE* file, const QString& folder, unsigned version, Material& out)
-{
-    return out.Read(file, folder, version);
-}
-
 void TakeMaterial(FaceMaterial* face, const Material& read)
 {
     if (!face) return;
@@ -563,6 +574,25 @@ void ApplyBlock(StitchProperty& s, const int32_t (&b)[18])
     s.lineCount = b[8];
     s.lineDistanceIndex = b[9];
     for (int i = 0; i < 8; ++i) s.spareValues[i] = b[10 + i];
+}
+
+// The fields both layouts carry, taken from a record read whole.
+void ApplyCommonFields(StitchProperty& s, const StitchRecord& r, unsigned version)
+{
+    s.stitchType = r.stitchType;
+    TakeMaterial(s.front, r.material);
+    s.offset = r.offset;
+    s.stitchThickness = r.stitchThickness;
+    s.length = r.length;
+    s.pitch = s.length;
+    s.threadThickness = r.threadThickness;
+    s.curvedCorner = r.curvedCorner;
+    if (version >= 212) {
+        s.space = r.space;
+        s.face = r.face;
+        ApplyBlock(s, r.block);
+        s.pitch = s.length + s.space;
+    }
 }
 
 } // namespace
@@ -587,33 +617,14 @@ void StitchProperty::RebuildTexturePath(const QString& folder)
 bool StitchProperty::Read(FILE* file, const QString& folder, unsigned version)
 {
     if (!file) return false;
-    RecordReader in(file);
     StitchRecord r;
-    if (version >= 212 && !ReadStringFromFile(file, r.stitchType)) return false;
-    Material material;
-    if (!ReadMaterialAside(file, folder, version, material)) return false;
-    if (!ReadStringFromFile(file, r.name)) return false;
-    if (!(in.ReadFloat(r.offset) && in.ReadFloat(r.stitchThickness) && in.ReadFloat(r.length)))
-        return false;
     r.threadThickness = threadThickness;
-    if (version >= 215 && !in.ReadFloat(r.threadThickness)) return false;
-    if (!in.ReadBool(r.curvedCorner)) return false;
-    const bool withSettings = version >= 212;
-    if (withSettings) {
-        if (!in.ReadFloat(r.space)) return false;
-        r.face = 1;
-        if (version >= 216 && !in.ReadI32(r.face)) return false;
-        if (version >= 218 && !in.ReadBool(r.auxiliaryFlag)) return false;
-        if (!ReadBlock(in, r.block)) return false;
-    }
     r.lineDistance = lineDistance;
     r.used = true;
-    if (version >= 228 && !(in.ReadFloat(r.lineDistance) && in.ReadBool(r.used))) return false;
+    if (!ReadStitchRecord(file, folder, version, true, r)) return false;
 
     // Everything is in hand: the property changes from here on.
-    if (version >= 212) stitchType = r.stitchType;
-    else stitchType.clear();
-    TakeMaterial(front, material);
+    ApplyCommonFields(*this, r, version);
     name = r.name;
     Texture* colour = front ? front->FindTextureByType(TextureTypeDiffuse) : nullptr;
     if (front && (!colour || !colour->image)) {
@@ -626,19 +637,7 @@ bool StitchProperty::Read(FILE* file, const QString& folder, unsigned version)
             if (presetColour) front->AddOrReplaceTexture(presetColour);
         }
     }
-    offset = r.offset;
-    stitchThickness = r.stitchThickness;
-    length = r.length;
-    pitch = length;
-    threadThickness = r.threadThickness;
-    curvedCorner = r.curvedCorner;
-    if (withSettings) {
-        space = r.space;
-        face = r.face;
-        auxiliaryFlag = version >= 218 ? r.auxiliaryFlag : false;
-        ApplyBlock(*this, r.block);
-        pitch = length + space;
-    }
+    if (version >= 212) auxiliaryFlag = r.auxiliaryFlag;
     if (name == QLatin1String("Default")) name = QStringLiteral("Basic");
     RebuildTexturePath(folder);
     lineDistance = r.lineDistance;
@@ -650,38 +649,10 @@ bool StitchProperty::Read(FILE* file, const QString& folder, unsigned version)
 bool StitchProperty::ReadOlderLayout(FILE* file, const QString& folder, unsigned version)
 {
     if (!file) return false;
-    RecordReader in(file);
     StitchRecord r;
-    if (version >= 212 && !ReadStringFromFile(file, r.stitchType)) return false;
-    Material material;
-    if (!ReadMaterialAside(file, folder, version, material)) return false;
-    if (!(in.ReadFloat(r.offset) && in.ReadFloat(r.stitchThickness) && in.ReadFloat(r.length)))
-        return false;
     r.threadThickness = threadThickness;
-    if (version >= 215 && !in.ReadFloat(r.threadThickness)) return false;
-    if (!in.ReadBool(r.curvedCorner)) return false;
-    const bool withSettings = version >= 212;
-    if (withSettings) {
-        if (!in.ReadFloat(r.space)) return false;
-        r.face = 1;
-        if (version >= 216 && !in.ReadI32(r.face)) return false;
-        if (!ReadBlock(in, r.block)) return false;
-    }
-
-    stitchType = r.stitchType;
-    TakeMaterial(front, material);
-    offset = r.offset;
-    stitchThickness = r.stitchThickness;
-    length = r.length;
-    pitch = length;
-    threadThickness = r.threadThickness;
-    curvedCorner = r.curvedCorner;
-    if (withSettings) {
-        space = r.space;
-        face = r.face;
-        ApplyBlock(*this, r.block);
-        pitch = length + space;
-    }
+    if (!ReadStitchRecord(file, folder, version, false, r)) return false;
+    ApplyCommonFields(*this, r, version);
     return true;
 }
 

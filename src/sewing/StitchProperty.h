@@ -98,6 +98,8 @@ public:
     // Millimetres of the inch-table index 1..11; 0 outside.
     static float InchTableValue(int index);
 
+    // The straight kinds, drawn as dashes of the length and space.
+    bool IsDashedKind() const;
     // Brings the front material's stitch picture in step with the settings.
     void UpdateMaterialTexture();
     void ApplyTextureToMaterial(const QString& path, float space, float length, float thickness);

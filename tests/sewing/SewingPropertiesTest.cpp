@@ -327,6 +327,17 @@ TEST(MultiStitchProperty, CopyOfAnyLengthAndAssignmentOfUnequalLengths)
     MultiStitchProperty copy(three);
     EXPECT_EQ(copy.stitches.size(), 3u);
     EXPECT_TRUE(copy.IsEqual(three));
+    {
+        // An entry that differs, or is missing on one side only, tells them apart.
+        MultiStitchProperty changed(three);
+        changed.stitches[1]->offset += 1.0f;
+        EXPECT_FALSE(changed.IsEqual(three));
+        MultiStitchProperty missing(three);
+        delete missing.puckerings[2];
+        missing.puckerings[2] = nullptr;
+        EXPECT_FALSE(missing.IsEqual(three));
+        EXPECT_FALSE(three.IsEqual(missing));
+    }
 
     VstTest::AssertRecorder recorder;
     MultiStitchProperty five;

@@ -202,13 +202,14 @@ TEST(StitchProperty, RecordRoundTripKeepsEveryField)
 
 namespace {
 
-// A record in the layout of a version: only the fields that version has.
-std::string OldRecord(unsigned version, const std::string& name)
+// A record in the layout of a version: only the fields that version has. The
+// older preset layout has no name, flag, line distance or used fields.
+std::string OldRecord(unsigned version, const std::string& name, bool newerLayout = true)
 {
     std::string b;
     if (version >= 212) AppendText(b, "Pick Stitch");
     b += Written([](FILE* f) { return Material().WriteBinary(f); });
-    AppendText(b, name);
+    if (newerLayout) AppendText(b, name);
     Append<float>(b, 6.0f);  // offset
     Append<float>(b, 0.7f);  // stitch thickness
     Append<float>(b, 2.5f);  // length
@@ -217,10 +218,10 @@ std::string OldRecord(unsigned version, const std::string& name)
     if (version >= 212) {
         Append<float>(b, 0.5f); // space
         if (version >= 216) Append<int32_t>(b, 0);
-        if (version >= 218) Append<uint8_t>(b, 1);
+        if (newerLayout && version >= 218) Append<uint8_t>(b, 1);
         for (int i = 0; i < 18; ++i) Append<int32_t>(b, 40 + i);
     }
-    if (version >= 228) {
+    if (newerLayout && version >= 228) {
         Append<float>(b, 3.0f);
         Append<uint8_t>(b, 0);
     }
@@ -268,6 +269,54 @@ TEST(StitchProperty, RecordVersionGates)
         EXPECT_FLOAT_EQ(s.lineDistance, c.lineDistance) << c.version;
         EXPECT_EQ(s.used, c.used) << c.version;
         EXPECT_EQ(s.pitch, 2.5f + (c.version >= 212 ? 0.5f : 0.0f)) << c.version;
+    }
+}
+
+TEST(StitchProperty, OlderPresetLayoutReadsOnlyItsFields)
+{
+    struct Case {
+        unsigned version;
+        const char* type;
+        int face;
+        int cornerType;
+        float threadThickness;
+        float pitch;
+    } cases[] = {
+        {211, "", 2, 7, 0.4f, 2.5f},
+        {215, "Pick Stitch", 1, 40, 0.9f, 3.0f},
+        {218, "Pick Stitch", 0, 40, 0.9f, 3.0f},
+    };
+    for (const Case& c : cases) {
+        const std::string bytes = OldRecord(c.version, "Unused", false);
+        StitchProperty s;
+        s.name = "Kept";
+        s.face = 2;
+        s.auxiliaryFlag = true;
+        s.cornerType = 7;
+        s.threadThickness = 0.4f;
+        s.lineDistance = 3.0f;
+        {
+            Stream in(bytes);
+            ASSERT_TRUE(s.ReadOlderLayout(in.File(), "/nowhere/", c.version)) << c.version;
+            EXPECT_TRUE(in.AtEnd()) << c.version;
+        }
+        EXPECT_EQ(s.stitchType, c.type) << c.version;
+        EXPECT_EQ(s.offset, 6.0f) << c.version;
+        EXPECT_EQ(s.face, c.face) << c.version;
+        EXPECT_EQ(s.cornerType, c.cornerType) << c.version;
+        EXPECT_EQ(s.threadThickness, c.threadThickness) << c.version;
+        EXPECT_EQ(s.pitch, c.pitch) << c.version;
+        EXPECT_EQ(s.name, "Kept") << c.version;
+        EXPECT_TRUE(s.auxiliaryFlag) << c.version;
+        EXPECT_EQ(s.lineDistance, 3.0f) << c.version;
+
+        // A short record changes nothing.
+        const StitchProperty before = s;
+        for (size_t cut = 0; cut < bytes.size(); cut += 5) {
+            Stream in(bytes.substr(0, cut));
+            EXPECT_FALSE(s.ReadOlderLayout(in.File(), "/nowhere/", c.version)) << cut;
+            EXPECT_TRUE(s.IsEqual(before)) << cut;
+        }
     }
 }
 

@@ -43,6 +43,16 @@ protected:
         gLibrary.ClearAll();
     }
 
+    // The template as the look's colour texture and picture, of a basic kind.
+    void UseTemplate(StitchProperty& s, Texture*& colour)
+    {
+        colour = gLibrary.AddTextureFromFile(stitchTemplate, QString());
+        ASSERT_NE(colour, nullptr);
+        s.front->SetDiffuseTexture(colour);
+        s.stitchType = "Basic";
+        s.texturePath = stitchTemplate;
+    }
+
     VstTest::GLTestContext gl;
     QString folder;
     QString stitchTemplate;
@@ -79,11 +89,8 @@ TEST_F(StitchTextures, GeneratedPictureHasTheGapAndTheScaledStitch)
 TEST_F(StitchTextures, LookPutsTheGeneratedPictureIntoItsColourTexture)
 {
     StitchProperty s;
-    Texture* colour = gLibrary.AddTextureFromFile(stitchTemplate, QString());
-    ASSERT_NE(colour, nullptr);
-    s.front->SetDiffuseTexture(colour);
-    s.stitchType = "Basic";
-    s.texturePath = stitchTemplate;
+    Texture* colour = nullptr;
+    ASSERT_NO_FATAL_FAILURE(UseTemplate(s, colour));
     s.SetLengthInDisplayUnit(1.0f);
     ASSERT_NE(colour->image, nullptr);
     EXPECT_EQ(colour->GetFilePath(),
@@ -100,11 +107,8 @@ TEST_F(StitchTextures, StitchPresetCarriesItsPicture)
 {
     VstTest::ScriptedMessages messages;
     StitchProperty s;
-    Texture* colour = gLibrary.AddTextureFromFile(stitchTemplate, QString());
-    ASSERT_NE(colour, nullptr);
-    s.front->SetDiffuseTexture(colour);
-    s.stitchType = "Basic";
-    s.texturePath = stitchTemplate;
+    Texture* colour = nullptr;
+    ASSERT_NO_FATAL_FAILURE(UseTemplate(s, colour));
     const QString path = folder + "/Red.STP";
     s.SavePresetFile(path);
     ASSERT_TRUE(messages.Shown().empty());
