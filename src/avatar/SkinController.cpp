@@ -38,7 +38,7 @@ void SkinController::ApplySkinning(bool force, float)
     if (!ready) return;
     // An accessory follows a skin that may have moved without its own
     // nodes changing, so it is re-skinned on every call.
-    if (!force && !NeedsReskin() && !accessoryMode) return;
+    if (!force && !accessoryMode && !NeedsReskin()) return;
     Transformer3D* avatarRoot = gLibrary.avatar.root;
     if (!accessoryMode || !avatarRoot) {
         if (!SkinDataComplete()) return;
