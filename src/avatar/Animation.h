@@ -6,6 +6,8 @@
 
 #include "core/Element.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <set>
 
 namespace Sartorine {
@@ -43,5 +45,28 @@ public:
     float startTime = -1.0f;
     float endTime = -1.0f;
 };
+
+// The span k with timeAt(k) <= t <= timeAt(k + 1) among n ascending times
+// (the first of equal ones), or n - 1 when there is none. Bisected, as
+// playback looks one up on every step; unordered times (a damaged file) give
+// some span holding t when the bisection misses.
+template <class TimeAt> size_t FindTimeSpan(size_t n, float t, TimeAt timeAt)
+{
+    if (n < 2) return n == 0 ? 0 : n - 1;
+    size_t lo = 0, hi = n;
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (timeAt(mid) < t)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    const size_t last = n - 1;
+    size_t k = lo == 0 ? 0 : std::min(lo - 1, last - 1);
+    if (timeAt(k) <= t && t <= timeAt(k + 1)) return k;
+    k = 0;
+    while (k < last && !(timeAt(k) <= t && t <= timeAt(k + 1))) ++k;
+    return k;
+}
 
 } // namespace Sartorine

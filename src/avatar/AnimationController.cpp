@@ -27,6 +27,8 @@ const DeformableBodyAnimation* AsDeformable(const Animation* a)
     return dynamic_cast<const DeformableBodyAnimation*>(a);
 }
 
+bool IsGarment(const Animation* a) { return a && a->IsGarmentAnimation(); }
+
 } // namespace
 
 AnimationController::AnimationController()
@@ -70,26 +72,31 @@ void AnimationController::AddAnimation(Animation* animation, float startOffset, 
     }
 }
 
+template <class Take>
+bool AnimationController::WidenToInstances(float& start, float& end, Take take) const
+{
+    bool found = false;
+    for (size_t i = 0; i < instances.size(); ++i) {
+        if (!take(instances[i].animation)) continue;
+        found = true;
+        start = std::min(start, GetInstanceStart(i));
+        end = std::max(end, GetInstanceEnd(i));
+    }
+    return found;
+}
+
 void AnimationController::UpdatePlayRange()
 {
     startTime = FLT_MAX;
     endTime = -1.0f;
-    for (size_t i = 0; i < instances.size(); ++i) {
-        startTime = std::min(startTime, GetInstanceStart(i));
-        endTime = std::max(endTime, GetInstanceEnd(i));
-    }
+    WidenToInstances(startTime, endTime, [](const Animation*) { return true; });
 }
 
 void AnimationController::UpdatePlayRangeFromGarment()
 {
     startTime = FLT_MAX;
     endTime = -1.0f;
-    for (size_t i = 0; i < instances.size(); ++i) {
-        const Animation* a = instances[i].animation;
-        if (!a || !a->IsGarmentAnimation()) continue;
-        startTime = std::min(startTime, GetInstanceStart(i));
-        endTime = std::max(endTime, GetInstanceEnd(i));
-    }
+    WidenToInstances(startTime, endTime, IsGarment);
 }
 
 float AnimationController::AdvancedTime(double dt) const
@@ -265,7 +272,7 @@ bool AnimationController::HasEnabledAnimation() const
 bool AnimationController::HasGarmentAnimation() const
 {
     for (const AnimationInstance& instance : instances)
-        if (instance.animation && instance.animation->IsGarmentAnimation()) return true;
+        if (IsGarment(instance.animation)) return true;
     return false;
 }
 
@@ -322,28 +329,14 @@ bool AnimationController::GetFrameRangeInPlayRange(int& first, int& last,
 
 float AnimationController::GetGarmentAnimationStart() const
 {
-    bool found = false;
-    float best = FLT_MAX;
-    for (size_t i = 0; i < instances.size(); ++i) {
-        const Animation* a = instances[i].animation;
-        if (!a || !a->IsGarmentAnimation()) continue;
-        found = true;
-        best = std::min(best, GetInstanceStart(i));
-    }
-    return found ? best : 0.0f;
+    float start = FLT_MAX, end = 0.0f;
+    return WidenToInstances(start, end, IsGarment) ? start : 0.0f;
 }
 
 float AnimationController::GetGarmentAnimationEnd() const
 {
-    bool found = false;
-    float best = FLT_MIN;
-    for (size_t i = 0; i < instances.size(); ++i) {
-        const Animation* a = instances[i].animation;
-        if (!a || !a->IsGarmentAnimation()) continue;
-        found = true;
-        best = std::max(best, GetInstanceEnd(i));
-    }
-    return found ? best : 0.0f;
+    float start = 0.0f, end = FLT_MIN;
+    return WidenToInstances(start, end, IsGarment) ? end : 0.0f;
 }
 
 float AnimationController::GetInstanceStart(size_t index) const

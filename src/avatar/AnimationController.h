@@ -114,6 +114,9 @@ private:
     float AdvancedTime(double dt) const;
     bool Selected(int mode, const Animation* animation) const;
     template <class Drop> void RemoveInstances(Drop drop);
+    // Widens [start, end] by the instances whose animation take accepts;
+    // false when it accepts none.
+    template <class Take> bool WidenToInstances(float& start, float& end, Take take) const;
 };
 
 // Of the multiples of step around t, the nearer one; the upper on a tie.

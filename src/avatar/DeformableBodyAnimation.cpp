@@ -247,8 +247,7 @@ void DeformableBodyAnimation::ApplyFrame(float t, double stepLength, bool& appli
         return;
 
     const size_t last = frameTimes.size() - 1;
-    size_t i = 0;
-    while (i < last && !(frameTimes[i] <= t && t <= frameTimes[i + 1])) ++i;
+    const size_t i = FindTimeSpan(frameTimes.size(), t, [this](size_t k) { return frameTimes[k]; });
     if (i == last) return;
     SetFrame(static_cast<int>(i), (t - frameTimes[i]) / (frameTimes[i + 1] - frameTimes[i]));
     applied = true;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <unordered_map>
 
 namespace Sartorine {
 
@@ -39,7 +38,7 @@ void SkinController::ApplySkinning(bool force, float)
     if (!ready) return;
     // An accessory follows a skin that may have moved without its own
     // nodes changing, so it is re-skinned on every call.
-    if (!force && !NeedsReskin() && !accessoryMode) return;
+    if (!force && !accessoryMode && !NeedsReskin()) return;
     Transformer3D* avatarRoot = gLibrary.avatar.root;
     if (!accessoryMode || !avatarRoot) {
         if (!SkinDataComplete()) return;
@@ -74,7 +73,6 @@ void SkinController::SkinToJoints()
     for (uint32_t i = 0; i < jointCount; ++i)
         skinningMatrices[i] = jointNodes[i]->worldMatrix.Multiply(inverseBindMatrices[i]);
 
-    std::fill(positions.begin(), positions.begin() + vertexCount, Vector3());
     const int64_t n = vertexCount;
     const Matrix4* matrices = skinningMatrices.data();
     const JointWeight* weights = jointWeights.data();
@@ -87,15 +85,10 @@ void SkinController::SkinToJoints()
         const Vector3 p = bind[v];
         const int32_t count = std::min<int32_t>(
             jw.count, static_cast<int32_t>(std::min(jw.jointIndices.size(), jw.weights.size())));
-        Vector3 sum = out[v];
+        Vector3 sum;
         for (int32_t k = 0; k < count; ++k) {
             const uint32_t j = jw.jointIndices[k];
-            if (j >= joints) continue;
-            const Matrix4& m = matrices[j];
-            const float w = jw.weights[k];
-            sum.x += (m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12]) * w;
-            sum.y += (m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13]) * w;
-            sum.z += (m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]) * w;
+            if (j < joints) sum += TransformAffine(matrices[j], p) * jw.weights[k];
         }
         out[v] = sum;
     }
@@ -113,10 +106,13 @@ bool SkinController::FollowAvatarSkin(Transformer3D* avatarRoot)
 {
     Transformer3D* node = FindAccessoryNode(avatarRoot);
     if (!node) return false;
-    std::vector<SkinController*> skins;
-    avatarRoot->GetSkinControllers(skins);
-    std::unordered_map<int, SkinController*> byId;
-    for (SkinController* skin : skins) byId.emplace(skin->id, skin);
+    // Kept between passes and sorted by id: an accessory re-skins on every
+    // sub-step.
+    followedSkins.clear();
+    avatarRoot->GetSkinControllers(followedSkins);
+    const auto byId = [](const SkinController* s, int id) { return s->id < id; };
+    std::stable_sort(followedSkins.begin(), followedSkins.end(),
+                     [](const SkinController* a, const SkinController* b) { return a->id < b->id; });
     node->ComputeWorldFromRoot();
     const Matrix4 world = node->worldMatrix;
 
@@ -125,11 +121,13 @@ bool SkinController::FollowAvatarSkin(Transformer3D* avatarRoot)
         // The pass stops at the first vertex whose target is gone; the
         // vertices before it keep their new positions.
         if (j >= accessoryControllerIds.size() || j >= accessoryCoordinates.size()) return false;
-        const auto target = byId.find(accessoryControllerIds[j]);
-        if (target == byId.end()) return false;
+        const int targetId = accessoryControllerIds[j];
+        const auto target =
+            std::lower_bound(followedSkins.begin(), followedSkins.end(), targetId, byId);
+        if (target == followedSkins.end() || (*target)->id != targetId) return false;
         const Vector3 abc = accessoryCoordinates[j];
         if (abc.z <= kSkinFollowDistance) {
-            const SkinController* skin = target->second;
+            const SkinController* skin = *target;
             const uint32_t t = j < accessoryTriangles.size() ? accessoryTriangles[j] : UINT32_MAX;
             if (t >= skin->triangleCount || skin->positions.size() < skin->vertexCount) return false;
             const Vector3& p0 = skin->positions[skin->indices[3 * t]];

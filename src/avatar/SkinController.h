@@ -75,6 +75,7 @@ public:
     Vector3 boundsMax;
 
 private:
+    std::vector<SkinController*> followedSkins; // scratch of FollowAvatarSkin
     bool SkinDataComplete() const;
     void SkinToJoints();
     // False when the pass stopped before the last vertex.

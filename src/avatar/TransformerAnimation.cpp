@@ -1,5 +1,6 @@
 #include "avatar/TransformerAnimation.h"
 
+#include "avatar/Animation.h"
 #include "core/Failure.h"
 #include "scene/Transformer3D.h"
 #include "view/Camera.h"
@@ -36,10 +37,8 @@ void TransformerAnimation::Evaluate(float t)
         t = keys.back().time;
     }
 
-    size_t i = 0;
-    const size_t last = keys.size() - 1;
-    while (i < last && !(keys[i].time <= t && t <= keys[i + 1].time)) ++i;
-    if (i == last) return;
+    const size_t i = FindTimeSpan(keys.size(), t, [this](size_t k) { return keys[k].time; });
+    if (i == keys.size() - 1) return;
 
     const Matrix4& u = keys[i].matrix;
     const Matrix4& w = keys[i + 1].matrix;

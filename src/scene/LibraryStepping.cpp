@@ -8,7 +8,6 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
-#include <cmath>
 
 namespace Sartorine {
 
@@ -105,18 +104,9 @@ void Library::StepControllers(uint32_t count, float dt, bool& animationEnded)
                     if (collider) collider->SavePreviousPositions();
         }
 
-        // The garment animations at the motion's time, snapped onto the
-        // nearer end of the play range (the end first). SetTime stores it
-        // back, applies the vertex animations and resets their targets.
-        const float s = avatarMotion.startTime, e = avatarMotion.endTime;
-        float t = avatarMotion.currentTime;
-        if (s - kTimeEpsilon <= t && t <= e + kTimeEpsilon) {
-            if (std::fabs(t - e) <= kTimeEpsilon)
-                t = e;
-            else if (std::fabs(t - s) <= kTimeEpsilon)
-                t = s;
-            avatarMotion.SetTime(AnimationController::DeformableOnly, t, dt);
-        }
+        // The vertex animations at the motion's time: SetTime snaps it onto
+        // a near end of the play range, applies them and resets their targets.
+        avatarMotion.SetTime(AnimationController::DeformableOnly, avatarMotion.currentTime, dt);
 
         tickCounterNow = ReadTickCounter();
         tickCounterPrevious = tickCounterNow;

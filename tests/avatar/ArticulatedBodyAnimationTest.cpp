@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <vector>
 
 using namespace Sartorine;
@@ -127,6 +128,27 @@ TEST(TransformerAnimation, TheBestPlacedSampleWinsWhateverTheOrder)
             EXPECT_FLOAT_EQ(node.TakePoseMatrix()[12], c.winner);
         }
     }
+}
+
+// Ascending times give the span a walk from the start finds (the first of
+// equal times); unordered ones still give a span holding the time, or none.
+TEST(FindTimeSpan, FirstSpanHoldingTheTime)
+{
+    struct Case {
+        std::vector<float> times;
+        float t;
+        size_t span;
+    };
+    const Case cases[] = {
+        {{0, 1, 2, 3}, 0.0f, 0},   {{0, 1, 2, 3}, 1.0f, 0},   {{0, 1, 2, 3}, 2.5f, 2},
+        {{0, 1, 2, 3}, 3.0f, 2},   {{0, 1, 2, 3}, 3.5f, 3},   {{0, 1, 2, 3}, -1.0f, 3},
+        {{0, 1, 1, 2}, 1.0f, 0},   {{1, 1, 2}, 1.0f, 0},      {{0, 1, 1, 1, 2}, 1.5f, 3},
+        {{0, 5, 1, 2}, 1.5f, 2},   {{3, 2, 1, 0}, 1.5f, 3}, {{0, 2, 5, 1}, 1.5f, 0},   {{0, 1}, NAN, 1},
+        {{4}, 4.0f, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FindTimeSpan(c.times.size(), c.t, [&](size_t k) { return c.times[k]; }), c.span)
+            << "t " << c.t << " among " << c.times.size();
 }
 
 TEST(TransformerAnimation, InsertHold)

@@ -8,6 +8,7 @@
 #include "pattern/pieces/Pattern.h"
 #include "scene/Library.h"
 #include "support/TestSeams.h"
+#include "support/TwoPatternGarment.h"
 
 #include <QFileInfo>
 
@@ -250,28 +251,14 @@ TEST(DeformableBodyAnimation, TemporaryFileLivesAsLongAsTheAnimation)
 }
 
 // A garment of two patterns with 2 and 1 vertices.
-class GarmentRecording : public ::testing::Test {
+class GarmentRecording : public VstTest::TwoPatternGarment {
 protected:
-    GarmentRecording()
-    {
-        for (uint32_t n : {2u, 1u}) {
-            auto* p = new Pattern;
-            p->Mesh3D::vertexCount = n;
-            p->vertices.reset(new Vector3[n]);
-            cloth.patterns.push_back(p);
-        }
-    }
-    ~GarmentRecording() override
-    {
-        for (Pattern* p : cloth.patterns) delete p;
-    }
     void Place(float x)
     {
         for (Pattern* p : cloth.patterns)
             for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v)
                 p->vertices[v] = Vector3(x, float(v), 0.0f);
     }
-    ClothController cloth;
 };
 
 TEST_F(GarmentRecording, RecordsPatternFramesAndPlaysThemBack)

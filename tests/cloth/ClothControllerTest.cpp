@@ -4,6 +4,7 @@
 #include "cloth/ClothController.h"
 #include "core/GroundTriangle.h"
 #include "pattern/pieces/Pattern.h"
+#include "support/TwoPatternGarment.h"
 
 #include <gtest/gtest.h>
 
@@ -22,21 +23,8 @@ public:
 
 // A garment of two patterns (2 and 1 vertices) whose three vertices are the
 // particles 0, 1 and 2 of the cloth mesh.
-class Garment : public ::testing::Test {
+class Garment : public VstTest::TwoPatternGarment {
 protected:
-    Garment()
-    {
-        for (uint32_t n : {2u, 1u}) {
-            auto* p = new Pattern;
-            p->Mesh3D::vertexCount = n;
-            p->vertices.reset(new Vector3[n]);
-            cloth.patterns.push_back(p);
-        }
-    }
-    ~Garment() override
-    {
-        for (Pattern* p : cloth.patterns) delete p;
-    }
     void BuildParticles()
     {
         const Vector3 p[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
@@ -50,7 +38,6 @@ protected:
         cloth.patterns.vertexMap = {{{0, 0}, 0}, {{0, 1}, 1}, {{1, 0}, 2}};
         cloth.patterns.triangleMap = {{{0, 0}, 0}};
     }
-    ClothController cloth;
 };
 
 TEST_F(Garment, VertexCountCountsPatternVertices)
