@@ -3,6 +3,7 @@
 #include "core/RecordStream.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/shapes/Shape2D.h"
+#include "pattern/shapes/ShapeListRecord.h"
 
 #include <cstdint>
 #include <memory>
@@ -247,28 +248,10 @@ bool Shape2DList::Write(FILE* file) const
 bool Shape2DList::Read(FILE* file, unsigned version, Pattern* pattern, const QString& folder,
                        int bendingOffset)
 {
-    if (!file) return false;
-    uint64_t count = 0;
-    if (version <= 49) {
-        int n = -1;
-        if (std::fscanf(file, " ShapeCount: %d", &n) != 1 || n < 0) return false;
-        count = uint64_t(n);
-        if (!RecordReader(file).CanHold(count, kSmallestShapeText)) return false;
-    } else {
-        RecordReader in(file);
-        uint32_t n = 0;
-        if (!in.ReadU32(n) || !in.CanHold(n, kSmallestShapeRecord)) return false;
-        count = n;
-    }
     std::vector<std::unique_ptr<Shape2D>> read;
-    read.reserve(size_t(count));
-    for (uint64_t i = 0; i < count; ++i) {
-        int number = 0;
-        if (version <= 49 && std::fscanf(file, " Shape[%d]", &number) != 1) return false;
-        auto shape = std::make_unique<Shape2D>();
-        if (!shape->Read(file, version, pattern, folder, bendingOffset)) return false;
-        read.push_back(std::move(shape));
-    }
+    if (!ReadShapeRecords(file, version, " ShapeCount: %d", " Shape[%d]", kSmallestShapeText,
+                          kSmallestShapeRecord, pattern, folder, bendingOffset, read))
+        return false;
     for (auto& shape : read) {
         Shape2D* s = shape.release();
         push_back(s);
