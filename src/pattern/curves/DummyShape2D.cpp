@@ -90,11 +90,8 @@ bool DummyShape2D::ReadText(FILE* file, unsigned version, Pattern* pattern)
         folded = value != 0;
     }
     std::fscanf(file, " ");
-    const Matrix3 oldMatrix = matrix;
-    const bool matrixRead = ReadTransform(file, version);
-    const Matrix3 readMatrix = matrix;
-    matrix = oldMatrix;
-    if (!matrixRead) return false;
+    Matrix3 readMatrix;
+    if (!ReadRecordMatrix(file, version, readMatrix)) return false;
 
     PointList newPoints(true);
     LineList newLines;

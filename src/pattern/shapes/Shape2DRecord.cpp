@@ -150,6 +150,15 @@ void Shape2D::TakeOutline(PointList& newPoints, LineList& newLines)
     lines.UpdateIndices();
 }
 
+bool Shape2D::ReadRecordMatrix(FILE* file, unsigned version, Matrix3& read)
+{
+    const Matrix3 own = matrix;
+    const bool ok = ReadTransform(file, version);
+    read = matrix;
+    matrix = own;
+    return ok;
+}
+
 bool Shape2D::Write(FILE* file)
 {
     if (!file) return false;
@@ -183,7 +192,6 @@ bool Shape2D::Read(FILE* file, unsigned version, Pattern* pattern, const QString
     (void)folder;
     if (!file) return false;
     ShapeFields f = FieldsOf(*this);
-    const Matrix3 oldMatrix = matrix;
     Matrix3 readMatrix;
     if (version >= 50) {
         if (!ReadHeadBinary(file, f, bendingOffset)) return false;
@@ -193,10 +201,7 @@ bool Shape2D::Read(FILE* file, unsigned version, Pattern* pattern, const QString
     } else {
         if (!ReadHeadText(file, version, f, bendingOffset)) return false;
         std::fscanf(file, " ");
-        const bool ok = ReadTransform(file, version);
-        readMatrix = matrix;
-        matrix = oldMatrix;
-        if (!ok) return false;
+        if (!ReadRecordMatrix(file, version, readMatrix)) return false;
     }
 
     PointList newPoints(true);
