@@ -2,6 +2,7 @@
 
 #include "core/RecordStream.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/shapes/ShapeListRecord.h"
 #include "scene/ColorScheme.h"
 
 #include <memory>
@@ -89,11 +90,8 @@ bool DummyShape2D::ReadText(FILE* file, unsigned version, Pattern* pattern)
         folded = value != 0;
     }
     std::fscanf(file, " ");
-    const Matrix3 oldMatrix = matrix;
-    const bool matrixRead = ReadTransform(file, version);
-    const Matrix3 readMatrix = matrix;
-    matrix = oldMatrix;
-    if (!matrixRead) return false;
+    Matrix3 readMatrix;
+    if (!ReadRecordMatrix(file, version, readMatrix)) return false;
 
     PointList newPoints(true);
     LineList newLines;
@@ -141,28 +139,11 @@ bool DummyShape2DList::WriteBinary(FILE* file) const
 bool DummyShape2DList::Read(FILE* file, unsigned version, Pattern* pattern, const QString& folder,
                             int bendingOffset)
 {
-    if (!file) return false;
-    uint64_t count = 0;
-    if (version <= 49) {
-        int n = -1;
-        if (std::fscanf(file, " DummyShapeCount: %d", &n) != 1 || n < 0) return false;
-        count = uint64_t(n);
-        if (!RecordReader(file).CanHold(count, kSmallestDummyText)) return false;
-    } else {
-        RecordReader in(file);
-        uint32_t n = 0;
-        if (!in.ReadU32(n) || !in.CanHold(n, kSmallestDummyRecord)) return false;
-        count = n;
-    }
     std::vector<std::unique_ptr<DummyShape2D>> read;
-    read.reserve(size_t(count));
-    for (uint64_t i = 0; i < count; ++i) {
-        int number = 0;
-        if (version <= 49 && std::fscanf(file, " DummyShape[%d]", &number) != 1) return false;
-        auto shape = std::make_unique<DummyShape2D>();
-        if (!shape->Read(file, version, pattern, folder, bendingOffset)) return false;
-        read.push_back(std::move(shape));
-    }
+    if (!ReadShapeRecords(file, version, " DummyShapeCount: %d", " DummyShape[%d]",
+                          kSmallestDummyText, kSmallestDummyRecord, pattern, folder, bendingOffset,
+                          read))
+        return false;
     for (auto& shape : read) push_back(shape.release());
     return true;
 }

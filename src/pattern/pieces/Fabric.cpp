@@ -111,18 +111,20 @@ bool ReadPhysicalBlock(FILE* file, bool pairs, bool legacy, PatternPhysicalPrope
     p.presetNumber = number;
     if (!(in.ReadFloat(p.density) && in.ReadFloat(p.stretchWeft) && in.ReadFloat(p.stretchWarp) &&
           in.ReadFloat(p.shear) && in.ReadFloat(p.bendingWeft) && in.ReadFloat(p.bendingWarp) &&
-          in.ReadFloat(p.internalDamping) && in.ReadFloat(p.bucklingRatioWeft)))
-        return false;
-    if (!pairs)
-        p.bucklingRatioWarp = p.bucklingRatioWeft;
-    else if (!in.ReadFloat(p.bucklingRatioWarp))
-        return false;
-    if (!in.ReadFloat(p.friction) || !in.ReadFloat(p.bucklingStiffnessWeft)) return false;
-    if (!pairs)
-        p.bucklingStiffnessWarp = p.bucklingStiffnessWeft;
-    else if (!in.ReadFloat(p.bucklingStiffnessWarp))
+          in.ReadFloat(p.internalDamping) && p.ReadBucklingAndFriction(in, pairs)))
         return false;
     return !legacy || in.ReadFloat(p.legacyValue);
+}
+
+// The gates of the physical block in fabric files and in garment files.
+bool ReadFabPhysicalBlock(FILE* file, unsigned version, PatternPhysicalProperty& p)
+{
+    return ReadPhysicalBlock(file, version >= 5, version <= 1, p);
+}
+
+bool ReadGarmentPhysicalBlock(FILE* file, unsigned version, PatternPhysicalProperty& p)
+{
+    return ReadPhysicalBlock(file, version >= 225, version <= 206, p);
 }
 
 enum class ZipProbe { NotZip, Zip, Damaged };
@@ -362,7 +364,7 @@ bool Fabric::WritePhysicalProperty(FILE* file) const
 bool Fabric::ReadFabPhysicalProperty(FILE* file, unsigned version)
 {
     PatternPhysicalProperty p = GetPhysicalProperty();
-    if (!file || !ReadPhysicalBlock(file, version >= 5, version <= 1, p)) return false;
+    if (!file || !ReadFabPhysicalBlock(file, version, p)) return false;
     static_cast<PatternPhysicalProperty&>(*this) = p;
     return true;
 }
@@ -370,7 +372,7 @@ bool Fabric::ReadFabPhysicalProperty(FILE* file, unsigned version)
 bool Fabric::ReadGarmentPhysicalProperty(FILE* file, unsigned version)
 {
     PatternPhysicalProperty p = GetPhysicalProperty();
-    if (!file || !ReadPhysicalBlock(file, version >= 225, version <= 206, p)) return false;
+    if (!file || !ReadGarmentPhysicalBlock(file, version, p)) return false;
     static_cast<PatternPhysicalProperty&>(*this) = p;
     return true;
 }
@@ -388,7 +390,7 @@ bool Fabric::ReadFabRecord(FILE* file, const QString& textureFolder, unsigned ve
         return false;
     if (version <= 2) faces.front->LockAspectRatio = flags.frontFlag;
     PatternPhysicalProperty p = GetPhysicalProperty();
-    if (!ReadPhysicalBlock(file, version >= 5, version <= 1, p)) return false;
+    if (!ReadFabPhysicalBlock(file, version, p)) return false;
     float w = 0.0f, h = 0.0f, a = 0.0f;
     if (version <= 2 && !(in.ReadFloat(w) && in.ReadFloat(h) && in.ReadFloat(a))) return false;
 
@@ -426,7 +428,7 @@ bool Fabric::ReadGarmentRecord(FILE* file, const QString& textureFolder, unsigne
         return false;
     if (version >= 202 && version < 217) faces.front->LockAspectRatio = flags.frontFlag;
     PatternPhysicalProperty p = GetPhysicalProperty();
-    if (!ReadPhysicalBlock(file, version >= 225, version <= 206, p)) return false;
+    if (!ReadGarmentPhysicalBlock(file, version, p)) return false;
     const bool withTransform = version >= 206 && version <= 216;
     float w = 0.0f, h = 0.0f, a = 0.0f;
     if (withTransform && !(in.ReadFloat(w) && in.ReadFloat(h) && in.ReadFloat(a))) return false;

@@ -21,6 +21,21 @@ bool PatternPhysicalProperty::IsEqual(const PatternPhysicalProperty& o) const
            bucklingStiffnessWarp == o.bucklingStiffnessWarp;
 }
 
+bool PatternPhysicalProperty::ReadBucklingAndFriction(RecordReader& in, bool pairs)
+{
+    if (!in.ReadFloat(bucklingRatioWeft)) return false;
+    if (!pairs)
+        bucklingRatioWarp = bucklingRatioWeft;
+    else if (!in.ReadFloat(bucklingRatioWarp))
+        return false;
+    if (!in.ReadFloat(friction) || !in.ReadFloat(bucklingStiffnessWeft)) return false;
+    if (!pairs)
+        bucklingStiffnessWarp = bucklingStiffnessWeft;
+    else if (!in.ReadFloat(bucklingStiffnessWarp))
+        return false;
+    return true;
+}
+
 namespace {
 
 constexpr int32_t kPresetVersion = 6;
@@ -34,18 +49,7 @@ bool ReadBinaryPreset(FILE* f, int version, PatternPhysicalProperty& p)
           in.ReadFloat(p.shear) && in.ReadFloat(p.bendingWeft) && in.ReadFloat(p.internalDamping)))
         return false;
     // Version 5 keeps one buckling ratio and one buckling stiffness.
-    const bool pairs = version > 5;
-    if (!in.ReadFloat(p.bucklingRatioWeft)) return false;
-    if (!pairs)
-        p.bucklingRatioWarp = p.bucklingRatioWeft;
-    else if (!in.ReadFloat(p.bucklingRatioWarp))
-        return false;
-    if (!in.ReadFloat(p.friction) || !in.ReadFloat(p.bucklingStiffnessWeft)) return false;
-    if (!pairs)
-        p.bucklingStiffnessWarp = p.bucklingStiffnessWeft;
-    else if (!in.ReadFloat(p.bucklingStiffnessWarp))
-        return false;
-    if (!in.ReadFloat(p.bendingWarp)) return false;
+    if (!p.ReadBucklingAndFriction(in, version > 5) || !in.ReadFloat(p.bendingWarp)) return false;
     if (version == 4 && !in.ReadFloat(p.legacyValue)) return false;
     return true;
 }

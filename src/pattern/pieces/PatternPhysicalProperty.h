@@ -8,6 +8,8 @@
 
 namespace Sartorine {
 
+class RecordReader;
+
 class PhysicalProperty {
 public:
     virtual ~PhysicalProperty() = default;
@@ -22,6 +24,10 @@ public:
     // The twelve physical values compared exactly; NaN is never equal. The
     // preset number, the legacy value and the preset name take no part.
     bool IsEqual(const PatternPhysicalProperty& other) const;
+    // The buckling ratio, the friction and the buckling stiffness as binary
+    // records keep them: with pairs a weft and a warp value each, else one
+    // value that serves both. False on a short record.
+    bool ReadBucklingAndFriction(RecordReader& in, bool pairs);
 
     int presetNumber = 0;
     float density = 0.0003f;      // g/mm2

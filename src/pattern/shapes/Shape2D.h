@@ -165,6 +165,9 @@ protected:
     // The outline becomes the lists' points and lines, which are taken over
     // (both lists are left empty); the hover links to the old ones go.
     void TakeOutline(PointList& newPoints, LineList& newLines);
+    // The record's local matrix (see Transformer2D::ReadTransform); the
+    // shape keeps its own until the caller takes the one read.
+    bool ReadRecordMatrix(FILE* file, unsigned version, Matrix3& read);
 };
 
 class Shape2DList : public TransformerVector<Shape2D*> {

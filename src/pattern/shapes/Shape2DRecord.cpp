@@ -3,6 +3,7 @@
 #include "core/RecordStream.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/shapes/Shape2D.h"
+#include "pattern/shapes/ShapeListRecord.h"
 
 #include <cstdint>
 #include <memory>
@@ -149,6 +150,15 @@ void Shape2D::TakeOutline(PointList& newPoints, LineList& newLines)
     lines.UpdateIndices();
 }
 
+bool Shape2D::ReadRecordMatrix(FILE* file, unsigned version, Matrix3& read)
+{
+    const Matrix3 own = matrix;
+    const bool ok = ReadTransform(file, version);
+    read = matrix;
+    matrix = own;
+    return ok;
+}
+
 bool Shape2D::Write(FILE* file)
 {
     if (!file) return false;
@@ -182,7 +192,6 @@ bool Shape2D::Read(FILE* file, unsigned version, Pattern* pattern, const QString
     (void)folder;
     if (!file) return false;
     ShapeFields f = FieldsOf(*this);
-    const Matrix3 oldMatrix = matrix;
     Matrix3 readMatrix;
     if (version >= 50) {
         if (!ReadHeadBinary(file, f, bendingOffset)) return false;
@@ -192,10 +201,7 @@ bool Shape2D::Read(FILE* file, unsigned version, Pattern* pattern, const QString
     } else {
         if (!ReadHeadText(file, version, f, bendingOffset)) return false;
         std::fscanf(file, " ");
-        const bool ok = ReadTransform(file, version);
-        readMatrix = matrix;
-        matrix = oldMatrix;
-        if (!ok) return false;
+        if (!ReadRecordMatrix(file, version, readMatrix)) return false;
     }
 
     PointList newPoints(true);
@@ -247,28 +253,10 @@ bool Shape2DList::Write(FILE* file) const
 bool Shape2DList::Read(FILE* file, unsigned version, Pattern* pattern, const QString& folder,
                        int bendingOffset)
 {
-    if (!file) return false;
-    uint64_t count = 0;
-    if (version <= 49) {
-        int n = -1;
-        if (std::fscanf(file, " ShapeCount: %d", &n) != 1 || n < 0) return false;
-        count = uint64_t(n);
-        if (!RecordReader(file).CanHold(count, kSmallestShapeText)) return false;
-    } else {
-        RecordReader in(file);
-        uint32_t n = 0;
-        if (!in.ReadU32(n) || !in.CanHold(n, kSmallestShapeRecord)) return false;
-        count = n;
-    }
     std::vector<std::unique_ptr<Shape2D>> read;
-    read.reserve(size_t(count));
-    for (uint64_t i = 0; i < count; ++i) {
-        int number = 0;
-        if (version <= 49 && std::fscanf(file, " Shape[%d]", &number) != 1) return false;
-        auto shape = std::make_unique<Shape2D>();
-        if (!shape->Read(file, version, pattern, folder, bendingOffset)) return false;
-        read.push_back(std::move(shape));
-    }
+    if (!ReadShapeRecords(file, version, " ShapeCount: %d", " Shape[%d]", kSmallestShapeText,
+                          kSmallestShapeRecord, pattern, folder, bendingOffset, read))
+        return false;
     for (auto& shape : read) {
         Shape2D* s = shape.release();
         push_back(s);

@@ -21,6 +21,8 @@
 
 using namespace Sartorine;
 using ShapeTest::Bytes;
+using ShapeTest::CutsOf;
+using ShapeTest::DamagedRecord;
 using ShapeTest::ShapeRecord;
 
 namespace {
@@ -178,22 +180,13 @@ TEST_F(DummyShapes, DamagedListAppendsNothing)
     source.push_back(new DummyShape2D({{0, 0}, {3, 0}, {3, 3}}, {0, 0, 0}, nullptr, 2, true));
     source.push_back(new DummyShape2D({{0, 0}, {5, 1}}, {0, 0}, nullptr, 1, false));
     const std::string good = WrittenList(source);
-    struct Case {
-        std::string name;
-        unsigned version;
-        std::string bytes;
-    };
-    std::vector<Case> cases;
-    for (size_t n = 0; n < good.size(); ++n)
-        cases.push_back({"binary cut at " + std::to_string(n), kCurrent, good.substr(0, n)});
     const std::string text = "DummyShapeCount: 1\nDummyShape[0]\nDummyType: 1\nIsHole: 0\nFolded: 0\n" +
                              ShapeRecord().TextOutline();
-    for (size_t n = 0; n <= text.find_last_not_of(" \n"); ++n)
-        cases.push_back({"text cut at " + std::to_string(n), 49, text.substr(0, n)});
+    std::vector<DamagedRecord> cases = CutsOf(good, kCurrent, text, 49);
     cases.push_back({"count beyond the file", kCurrent, Bytes().U32(0x01000000).data});
     cases.push_back({"text count beyond the file", 49, "DummyShapeCount: 2\nDummyShape[0]\n"});
 
-    for (const Case& c : cases) {
+    for (const DamagedRecord& c : cases) {
         SCOPED_TRACE(c.name);
         DummyShape2DList list(true);
         auto* kept = new DummyShape2D();

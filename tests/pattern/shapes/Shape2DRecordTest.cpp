@@ -16,6 +16,8 @@
 #include <string>
 
 using namespace Sartorine;
+using ShapeTest::CutsOf;
+using ShapeTest::DamagedRecord;
 using ShapeTest::ShapeRecord;
 using VstTest::Written;
 
@@ -199,18 +201,7 @@ TEST_F(ShapeRecords, DamagedRecordsChangeNothing)
     Pattern pattern;
     auto rich = RichShape(&pattern);
     const std::string good = Written([&](FILE* f) { return rich->Write(f); });
-    struct Case {
-        std::string name;
-        unsigned version;
-        std::string bytes;
-    };
-    std::vector<Case> cases;
-    for (size_t n = 0; n < good.size(); ++n)
-        cases.push_back({"binary cut at " + std::to_string(n), kCurrent, good.substr(0, n)});
-    const std::string text = ShapeRecord().Text(49);
-    const size_t lastSign = text.find_last_not_of(" \n");
-    for (size_t n = 0; n <= lastSign; ++n)
-        cases.push_back({"text cut at " + std::to_string(n), 49, text.substr(0, n)});
+    std::vector<DamagedRecord> cases = CutsOf(good, kCurrent, ShapeRecord().Text(49), 49);
 
     ShapeRecord hugeWings;
     std::string wingBytes = hugeWings.Binary(kCurrent);
@@ -235,7 +226,7 @@ TEST_F(ShapeRecords, DamagedRecordsChangeNothing)
     text43.replace(text43.find("BendingWingIndexCount: 2"), 24, "BendingWingIndexCount: 99999");
     cases.push_back({"text wing count beyond the file", 43, text43});
 
-    for (const Case& c : cases) {
+    for (const DamagedRecord& c : cases) {
         SCOPED_TRACE(c.name);
         Witness w;
         VstTest::MemoryFile file(c.bytes);

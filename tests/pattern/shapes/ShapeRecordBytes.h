@@ -114,4 +114,24 @@ struct ShapeRecord {
     }
 };
 
+// A damaged record for the readers: its name, file version and bytes.
+struct DamagedRecord {
+    std::string name;
+    unsigned version;
+    std::string bytes;
+};
+
+// Every cut of the binary record, and every cut of the text record short of
+// its last sign (trailing blanks and line ends do not count).
+inline std::vector<DamagedRecord> CutsOf(const std::string& binary, unsigned binaryVersion,
+                                         const std::string& text, unsigned textVersion)
+{
+    std::vector<DamagedRecord> cases;
+    for (size_t n = 0; n < binary.size(); ++n)
+        cases.push_back({"binary cut at " + std::to_string(n), binaryVersion, binary.substr(0, n)});
+    for (size_t n = 0; n <= text.find_last_not_of(" \n"); ++n)
+        cases.push_back({"text cut at " + std::to_string(n), textVersion, text.substr(0, n)});
+    return cases;
+}
+
 } // namespace ShapeTest
