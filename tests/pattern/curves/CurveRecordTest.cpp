@@ -3,6 +3,7 @@
 #include "CurveTestSupport.h"
 
 #include "core/RecordStream.h"
+#include "support/RecordFiles.h"
 #include "support/TestSeams.h"
 
 #include <QXmlStreamWriter>
@@ -17,25 +18,7 @@ using CurveTest::CountedPoint;
 
 namespace {
 
-struct Bytes {
-    std::string data;
-    Bytes& U32(uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i) data.push_back(char((v >> (8 * i)) & 0xff));
-        return *this;
-    }
-    Bytes& F32(float f)
-    {
-        uint32_t v;
-        std::memcpy(&v, &f, 4);
-        return U32(v);
-    }
-    Bytes& Byte(uint8_t b)
-    {
-        data.push_back(char(b));
-        return *this;
-    }
-};
+using VstTest::Bytes;
 
 // A file in the run's scratch folder holding the given bytes, at its start.
 class ScratchFile {
@@ -110,21 +93,21 @@ struct LineFields {
         b.U32(uint32_t(vertices.size()));
         for (size_t i = 0; i < vertices.size(); ++i) {
             b.U32(vertices[i]);
-            if (version >= 72) b.Byte(flags[i]);
+            if (version >= 72) b.U8(flags[i]);
         }
         b.U32(uint32_t(springs.size()));
         for (uint32_t s : springs) b.U32(s);
-        b.Byte(elastic).F32(strength).F32(ratio);
+        b.U8(elastic).F32(strength).F32(ratio);
         if (version >= 70) {
             b.U32(uint32_t(pins));
             for (int i = 0; i < pins; ++i) {
-                b.F32(0.5f).F32(0).F32(0).U32(12).Byte(0).U32(0).U32(0).F32(0).F32(0).F32(0);
+                b.F32(0.5f).F32(0).F32(0).U32(12).U8(0).U32(0).U32(0).F32(0).F32(0).F32(0);
                 b.U32(0).U32(0);
                 if (version >= 209) b.U32(uint32_t(pinSerial));
             }
         }
         if (version >= 85) {
-            b.Byte(identityFlag);
+            b.U8(identityFlag);
             if (version <= 225) b.U32(0xdeadbeef);
             b.U32(identityFirst);
         }
@@ -132,7 +115,7 @@ struct LineFields {
             b.U32(uint32_t(attached.size()));
             for (float a : attached) b.F32(a);
         }
-        if (version >= 241) b.Byte(seamTaping);
+        if (version >= 241) b.U8(seamTaping);
         return b.data;
     }
 };

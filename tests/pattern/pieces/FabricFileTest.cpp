@@ -100,7 +100,7 @@ protected:
     std::string RawFab(uint32_t version = 6)
     {
         Bytes b;
-        b.U32(version).Raw(Written([&](FILE* f) { return source->Write(f); }));
+        b.U32(version).Text(Written([&](FILE* f) { return source->Write(f); }));
         return b.data;
     }
 

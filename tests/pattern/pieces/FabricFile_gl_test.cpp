@@ -57,10 +57,10 @@ protected:
     std::string Version2File(const Material& front, float w, float h, float a)
     {
         Bytes b;
-        b.U32(2).Str("Old").U8(1).Raw(Written([&](FILE* f) { return front.WriteBinary(f); }));
+        b.U32(2).Str("Old").U8(1).Text(Written([&](FILE* f) { return front.WriteBinary(f); }));
         b.Str("Preset").I32(0);
-        for (int i = 0; i < 10; ++i) b.F(1.0f);
-        b.F(w).F(h).F(a);
+        for (int i = 0; i < 10; ++i) b.F32(1.0f);
+        b.F32(w).F32(h).F32(a);
         return b.data;
     }
 
@@ -186,10 +186,10 @@ TEST_F(FabricTextures, GarmentRecordsOf206To216CarryTheFrontTextureTransform)
     Material front;
     front.SetTexture(NewTexture(Picture("garment.png", Qt::yellow)));
     Bytes b;
-    b.Str("Named").U8(0).Raw(Written([&](FILE* f) { return front.WriteBinary(f); }));
+    b.Str("Named").U8(0).Text(Written([&](FILE* f) { return front.WriteBinary(f); }));
     b.Str("Preset").I32(0);
-    for (int i = 0; i < 10; ++i) b.F(1.0f);
-    b.F(40.0f).F(60.0f).F(370.0f);
+    for (int i = 0; i < 10; ++i) b.F32(1.0f);
+    b.F32(40.0f).F32(60.0f).F32(370.0f);
     Stream in(b.data);
     Fabric fabric(in.File(), folder + "/", 210);
     ASSERT_TRUE(fabric.readComplete);

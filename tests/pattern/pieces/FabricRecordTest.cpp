@@ -42,11 +42,11 @@ std::string MaterialBytes(const Material& m)
 // legacy value when asked.
 Bytes& PutPhysics(Bytes& b, bool pairs, bool legacy)
 {
-    b.Str("Twill").I32(2).F(0.0004f).F(1.0f).F(2.0f).F(3.0f).F(4.0f).F(5.0f).F(0.5f).F(0.6f);
-    if (pairs) b.F(0.65f);
-    b.F(0.04f).F(0.7f);
-    if (pairs) b.F(0.75f);
-    if (legacy) b.F(8.0f);
+    b.Str("Twill").I32(2).F32(0.0004f).F32(1.0f).F32(2.0f).F32(3.0f).F32(4.0f).F32(5.0f).F32(0.5f).F32(0.6f);
+    if (pairs) b.F32(0.65f);
+    b.F32(0.04f).F32(0.7f);
+    if (pairs) b.F32(0.75f);
+    if (legacy) b.F32(8.0f);
     return b;
 }
 
@@ -81,8 +81,8 @@ TEST_F(FabricRecord, WrittenRecordHasTheStoredFacesThenThePhysicalBlock)
 
     Bytes expected;
     expected.Str("Linen").U8(1).U8(0);
-    expected.U8(0).Raw(MaterialBytes(*fabric.front));
-    expected.U8(1).Raw(MaterialBytes(*back));
+    expected.U8(0).Text(MaterialBytes(*fabric.front));
+    expected.U8(1).Text(MaterialBytes(*back));
     PutPhysics(expected, true, false);
     EXPECT_EQ(Written([&](FILE* f) { return fabric.Write(f); }), expected.data);
 
@@ -124,12 +124,12 @@ TEST_F(FabricRecord, FabricFileRecordsFollowTheirVersionGates)
         else
             b.U8(1).U8(0);
         for (int face = 0; face < 1 + int(back) + int(side); ++face) {
-            if (v >= 3 && v <= 5) b.F(10.0f).F(11.0f).F(12.0f);
+            if (v >= 3 && v <= 5) b.F32(10.0f).F32(11.0f).F32(12.0f);
             if (v >= 3) b.U8(face == 0 ? 1 : 0);
-            b.Raw(material);
+            b.Text(material);
         }
         PutPhysics(b, v >= 5, v <= 1);
-        if (v <= 2) b.F(5.0f).F(7.0f).F(30.0f);
+        if (v <= 2) b.F32(5.0f).F32(7.0f).F32(30.0f);
 
         Fabric fabric("Fresh");
         fabric.legacyValue = 3.0f;
@@ -174,12 +174,12 @@ TEST_F(FabricRecord, GarmentRecordsFollowTheirVersionGates)
                 b.U8(1).U8(0);
         }
         for (int face = 0; face < 1 + int(back) + int(side); ++face) {
-            if (g >= 217 && g <= 226) b.F(10.0f).F(11.0f).F(12.0f);
+            if (g >= 217 && g <= 226) b.F32(10.0f).F32(11.0f).F32(12.0f);
             if (g >= 217) b.U8(face == 0 ? 1 : 0);
-            b.Raw(g < 203 ? material202 : material);
+            b.Text(g < 203 ? material202 : material);
         }
         PutPhysics(b, g >= 225, g <= 206);
-        if (g >= 206 && g <= 216) b.F(5.0f).F(7.0f).F(30.0f);
+        if (g >= 206 && g <= 216) b.F32(5.0f).F32(7.0f).F32(30.0f);
 
         Stream in(b.data);
         Fabric fabric(in.File(), QString(), g);
@@ -205,8 +205,8 @@ TEST_F(FabricRecord, ARecordCutAnywhereChangesNothing)
     AddBack(source)->shininess = 30.0f;
     const std::string current = Written([&](FILE* f) { return source.Write(f); });
     Bytes old210;
-    old210.Str("Named").U8(1).Raw(MaterialBytes(*source.front));
-    PutPhysics(old210, false, false).F(5.0f).F(7.0f).F(30.0f);
+    old210.Str("Named").U8(1).Text(MaterialBytes(*source.front));
+    PutPhysics(old210, false, false).F32(5.0f).F32(7.0f).F32(30.0f);
 
     struct Case {
         const char* label;

@@ -17,31 +17,6 @@
 
 namespace VstTest {
 
-class Bytes {
-public:
-    template <class T> Bytes& Put(T value)
-    {
-        data.append(reinterpret_cast<const char*>(&value), sizeof(T));
-        return *this;
-    }
-    Bytes& U8(int v) { return Put(static_cast<unsigned char>(v)); }
-    Bytes& I32(int32_t v) { return Put(v); }
-    Bytes& U32(uint32_t v) { return Put(v); }
-    Bytes& F(float v) { return Put(v); }
-    Bytes& Str(const std::string& s)
-    {
-        Put(static_cast<int32_t>(s.size()));
-        data += s;
-        return *this;
-    }
-    Bytes& Raw(const std::string& s)
-    {
-        data += s;
-        return *this;
-    }
-    std::string data;
-};
-
 class TimerView3D : public RecordingView3D {
 public:
     bool IsTimerActive() const override { return running; }

@@ -60,13 +60,13 @@ TEST_F(PatternDynamics, CurrentRecordRoundTripsAndDropsThePressureBefore207)
 std::string OldBinaryRecord(unsigned v)
 {
     Bytes b;
-    b.Str("Twill").I32(2).F(0.0004f).F(1.0f).F(2.0f).F(3.0f).F(4.0f);
-    if (v >= 68) b.F(5.0f);
-    b.F(0.5f).F(0.95f).F(0.97f).F(0.66f).I32(3).U8(1).F(2.5f);
-    if (v >= 66) b.F(0.09f);
-    if (v >= 67) b.F(0.77f);
+    b.Str("Twill").I32(2).F32(0.0004f).F32(1.0f).F32(2.0f).F32(3.0f).F32(4.0f);
+    if (v >= 68) b.F32(5.0f);
+    b.F32(0.5f).F32(0.95f).F32(0.97f).F32(0.66f).I32(3).U8(1).F32(2.5f);
+    if (v >= 66) b.F32(0.09f);
+    if (v >= 67) b.F32(0.77f);
     if (v >= 71) b.U8(1);
-    if (v >= 73) b.F(7.0f);
+    if (v >= 73) b.F32(7.0f);
     return b.data;
 }
 

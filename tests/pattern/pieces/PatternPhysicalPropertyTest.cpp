@@ -125,12 +125,12 @@ TEST(PatternPhysicalProperty, OlderPresetsFillTheFieldsTheirVersionCarries)
     };
     auto binary = [](int32_t version, bool pairs, bool legacy) {
         Bytes b;
-        b.I32(version).Str("Inner").F(0.0005f).F(1.0f).F(2.0f).F(3.0f).F(4.0f).F(0.5f).F(0.6f);
-        if (pairs) b.F(0.65f);
-        b.F(0.04f).F(0.7f);
-        if (pairs) b.F(0.75f);
-        b.F(44.0f);
-        if (legacy) b.F(8.0f);
+        b.I32(version).Str("Inner").F32(0.0005f).F32(1.0f).F32(2.0f).F32(3.0f).F32(4.0f).F32(0.5f).F32(0.6f);
+        if (pairs) b.F32(0.65f);
+        b.F32(0.04f).F32(0.7f);
+        if (pairs) b.F32(0.75f);
+        b.F32(44.0f);
+        if (legacy) b.F32(8.0f);
         return b.data;
     };
     const Case cases[] = {

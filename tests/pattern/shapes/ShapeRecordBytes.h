@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/Vector2.h"
+#include "support/RecordFiles.h"
 
 #include <cstdint>
 #include <cstring>
@@ -12,31 +13,7 @@
 
 namespace ShapeTest {
 
-struct Bytes {
-    std::string data;
-    Bytes& U8(uint8_t v)
-    {
-        data.push_back(char(v));
-        return *this;
-    }
-    Bytes& U32(uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i) data.push_back(char((v >> (8 * i)) & 0xff));
-        return *this;
-    }
-    Bytes& I32(int32_t v) { return U32(uint32_t(v)); }
-    Bytes& F32(float f)
-    {
-        uint32_t v;
-        std::memcpy(&v, &f, 4);
-        return U32(v);
-    }
-    Bytes& Text(const std::string& s)
-    {
-        data += s;
-        return *this;
-    }
-};
+using VstTest::Bytes;
 
 // The fields of a shape record without lines; points are plain corners.
 struct ShapeRecord {
