@@ -1,6 +1,6 @@
 #include "avatar/Animation.h"
 
-#include "scene/Library.h"
+#include "document/Library.h"
 
 namespace Sartorine {
 

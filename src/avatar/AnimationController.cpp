@@ -5,7 +5,7 @@
 #include "avatar/DeformableBodyAnimation.h"
 #include "cloth/solver/InteractiveMesh.h"
 #include "core/Failure.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 
 #include <algorithm>
 #include <cfloat>

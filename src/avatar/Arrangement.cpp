@@ -5,7 +5,7 @@
 #include "avatar/Pan.h"
 #include "core/RecordStream.h"
 #include "core/Utility.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 
 #include <GL/glu.h>
 

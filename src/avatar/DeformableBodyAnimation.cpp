@@ -4,7 +4,7 @@
 #include "core/Failure.h"
 #include "core/STProgressManager.h"
 #include "core/Utility.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "avatar/SkinController.h"
 
-#include "scene/Library.h"
+#include "document/Library.h"
 #include "scene/Transformer3D.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "avatar/Animation.h"
 #include "core/Failure.h"
 #include "scene/Transformer3D.h"
-#include "view/Camera.h"
+#include "scene/Camera.h"
 
 #include <cfloat>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "core/DialogMessageBox.h"
 #include "core/Utility.h"
 #include "core/VersionInfo.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 
 #include <QCoreApplication>
 #include <QObject>

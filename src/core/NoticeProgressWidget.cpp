@@ -2,7 +2,7 @@
 
 #include "core/STProgressManager.h"
 #include "core/TitleBar.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -3,8 +3,8 @@
 #include "core/Failure.h"
 #include "core/NoticeProgressWidget.h"
 #include "core/STProgressBar.h"
-#include "models/MainFrameBase.h"
-#include "scene/Library.h"
+#include "core/frame/MainFrameBase.h"
+#include "document/Library.h"
 
 #include <QCoreApplication>
 #include <QWidget>

@@ -2,8 +2,8 @@
 
 #include "core/DialogMessageBox.h"
 #include "core/Failure.h"
-#include "models/MainFrameBase.h"
-#include "scene/Library.h"
+#include "core/frame/MainFrameBase.h"
+#include "document/Library.h"
 
 #include <FreeImage.h>
 

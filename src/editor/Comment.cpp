@@ -2,7 +2,7 @@
 
 #include "editor/SketchEditor.h"
 #include "pattern/shapes/Shape2D.h"
-#include "view/Camera.h"
+#include "scene/Camera.h"
 
 #include <cmath>
 

@@ -8,7 +8,7 @@
 #include "editor/ClothItems.h"
 #include "pattern/shapes/Shape2D.h"
 #include "scene/Transformer2D.h"
-#include "view/Camera.h"
+#include "scene/Camera.h"
 
 #include <cstdio>
 #include <vector>

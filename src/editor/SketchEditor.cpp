@@ -1,8 +1,8 @@
 #include "editor/SketchEditor.h"
 
 #include "editor/Comment.h"
-#include "scene/Library.h"
-#include "view/Camera.h"
+#include "document/Library.h"
+#include "scene/Camera.h"
 
 #include <unordered_set>
 

@@ -4,9 +4,9 @@
 #include "core/Utility.h"
 #include "editor/Comment.h"
 #include "editor/SketchEditor.h"
-#include "models/MainFrameBase.h"
-#include "view/Camera.h"
-#include "view/View3DBase.h"
+#include "core/frame/MainFrameBase.h"
+#include "scene/Camera.h"
+#include "core/frame/View3DBase.h"
 
 #include <QImage>
 #include <QPixelFormat>

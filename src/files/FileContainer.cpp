@@ -1,8 +1,8 @@
 #include "files/FileContainer.h"
 
 #include "core/Utility.h"
-#include "models/MainFrameBase.h"
-#include "scene/Library.h"
+#include "core/frame/MainFrameBase.h"
+#include "document/Library.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -3,7 +3,7 @@
 #include "graphics/Image.h"
 #include "graphics/Material.h"
 #include "graphics/Texture.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 
 #include <FreeImage.h>
 

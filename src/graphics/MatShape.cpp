@@ -4,7 +4,7 @@
 #include "graphics/Material.h"
 #include "graphics/Shape.h"
 #include "graphics/Texture.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 
 namespace Sartorine {
 

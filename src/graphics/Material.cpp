@@ -5,7 +5,7 @@
 #include "core/RecordStream.h"
 #include "graphics/Image.h"
 #include "graphics/Texture.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 
 #include <QFileInfo>
 

@@ -4,7 +4,7 @@
 #include "core/Utility.h"
 #include "graphics/Image.h"
 #include "core/RecordStream.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 
 #include <QFileInfo>
 #include <QPixmap>

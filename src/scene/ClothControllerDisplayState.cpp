@@ -1,7 +1,7 @@
 #include "scene/ClothControllerDisplayState.h"
 
 #include "cloth/ClothController.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 
 namespace Sartorine {
 

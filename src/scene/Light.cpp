@@ -2,8 +2,8 @@
 
 #include "scene/Light.h"
 
-#include "scene/Library.h"
-#include "view/Camera.h"
+#include "document/Library.h"
+#include "scene/Camera.h"
 #include "view/glShader.h"
 
 #include <GL/glu.h>

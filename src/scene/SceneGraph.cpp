@@ -4,9 +4,9 @@
 
 #include "core/VersionInfo.h"
 #include "graphics/Texture.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 #include "scene/Transformer3D.h"
-#include "view/Camera.h"
+#include "scene/Camera.h"
 
 #include <QSettings>
 

@@ -3,7 +3,7 @@
 #include "cloth/ClothController.h"
 #include "core/Mesh.h"
 #include "core/Utility.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 
 #include <omp.h>
 

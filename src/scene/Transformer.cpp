@@ -2,7 +2,7 @@
 
 #include "core/Controller.h"
 #include "core/Failure.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 #include "scene/Transformer3D.h"
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 #include "avatar/SkinController.h"
 #include "core/Failure.h"
 #include "graphics/MatShape.h"
-#include "scene/Library.h"
-#include "view/Camera.h"
+#include "document/Library.h"
+#include "scene/Camera.h"
 #include "view/glShader.h"
 
 #include <GL/glu.h>

@@ -1,7 +1,7 @@
 #include "scene/WindController.h"
 
-#include "scene/Library.h"
-#include "view/Camera.h"
+#include "document/Library.h"
+#include "scene/Camera.h"
 #include "view/glShader.h"
 
 #include <GL/glew.h>

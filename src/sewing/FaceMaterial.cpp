@@ -3,7 +3,7 @@
 #include "core/Failure.h"
 #include "core/RecordStream.h"
 #include "graphics/Texture.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 
 namespace Sartorine {
 

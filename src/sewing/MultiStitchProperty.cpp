@@ -4,7 +4,7 @@
 #include "core/RecordStream.h"
 #include "core/Utility.h"
 #include "graphics/Texture.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 #include "sewing/PresetArchive.h"
 #include "sewing/PuckeringProperty.h"
 #include "sewing/SewingStyleStitchProperty.h"

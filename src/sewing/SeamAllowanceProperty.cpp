@@ -2,7 +2,7 @@
 
 #include "core/RecordStream.h"
 #include "core/Utility.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 #include "sewing/FaceMaterial.h"
 #include "sewing/PresetArchive.h"
 #include "sewing/PuckeringProperty.h"

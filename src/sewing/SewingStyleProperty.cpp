@@ -1,8 +1,8 @@
 #include "sewing/SewingStyleProperty.h"
 
 #include "core/Utility.h"
-#include "models/MainFrameBase.h"
-#include "scene/Library.h"
+#include "core/frame/MainFrameBase.h"
+#include "document/Library.h"
 #include "sewing/MultiStitchProperty.h"
 #include "sewing/PresetArchive.h"
 #include "sewing/SeamAllowanceProperty.h"

@@ -4,7 +4,7 @@
 #include "core/Utility.h"
 #include "graphics/Image.h"
 #include "graphics/Texture.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 #include "sewing/PresetArchive.h"
 
 #include <QCoreApplication>

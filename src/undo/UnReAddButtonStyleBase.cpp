@@ -1,7 +1,7 @@
 #include "undo/UnReAddButtonStyleBase.h"
 
-#include "models/MainFrameBase.h"
-#include "scene/Library.h"
+#include "core/frame/MainFrameBase.h"
+#include "document/Library.h"
 #include "undo/UnReAddFabric.h"
 
 namespace Sartorine {

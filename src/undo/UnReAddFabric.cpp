@@ -1,10 +1,10 @@
 #include "undo/UnReAddFabric.h"
 
 #include "graphics/Texture.h"
-#include "models/MainFrameBase.h"
-#include "scene/Library.h"
-#include "view/View2DBase.h"
-#include "view/View3DBase.h"
+#include "core/frame/MainFrameBase.h"
+#include "document/Library.h"
+#include "core/frame/View2DBase.h"
+#include "core/frame/View3DBase.h"
 
 #include <algorithm>
 

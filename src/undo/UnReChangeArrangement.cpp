@@ -1,6 +1,6 @@
 #include "undo/UnReChangeArrangement.h"
 
-#include "scene/Library.h"
+#include "document/Library.h"
 
 #include <utility>
 

@@ -2,8 +2,8 @@
 
 #include "avatar/Arrangement.h"
 #include "avatar/Pan.h"
-#include "models/MainFrameBase.h"
-#include "scene/Library.h"
+#include "core/frame/MainFrameBase.h"
+#include "document/Library.h"
 #include "undo/UnReAddFabric.h"
 
 #include <algorithm>

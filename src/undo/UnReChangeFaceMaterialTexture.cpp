@@ -4,10 +4,10 @@
 #include "graphics/MatShape.h"
 #include "graphics/Material.h"
 #include "graphics/Texture.h"
-#include "models/MainFrameBase.h"
+#include "core/frame/MainFrameBase.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/FabricShape2D.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 
 #include <cmath>
 #include <utility>

@@ -1,7 +1,7 @@
 #include "undo/UnReChangePan.h"
 
 #include "avatar/Pan.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 
 #include <utility>
 

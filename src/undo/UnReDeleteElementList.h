@@ -6,8 +6,8 @@
 
 #include "core/Element.h"
 #include "core/SelectionSnapshot.h"
-#include "models/MainFrameBase.h"
-#include "scene/Library.h"
+#include "core/frame/MainFrameBase.h"
+#include "document/Library.h"
 #include "undo/UnReAddFabric.h"
 #include "undo/UnReFunction.h"
 

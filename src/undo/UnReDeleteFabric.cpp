@@ -1,8 +1,8 @@
 #include "undo/UnReDeleteFabric.h"
 
-#include "models/MainFrameBase.h"
+#include "core/frame/MainFrameBase.h"
 #include "pattern/pieces/Fabric.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 #include "undo/UnReAddFabric.h"
 
 namespace Sartorine {

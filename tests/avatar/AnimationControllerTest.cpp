@@ -6,7 +6,7 @@
 #include "avatar/DeformableBodyAnimation.h"
 #include "avatar/SkinController.h"
 #include "avatar/TransformerAnimation.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 #include "scene/Transformer3D.h"
 #include "support/TestSeams.h"
 

@@ -1,6 +1,6 @@
 #include "avatar/Arrangement.h"
 
-#include "scene/Library.h"
+#include "document/Library.h"
 #include "support/MemoryFile.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "cloth/ClothController.h"
 #include "core/Utility.h"
 #include "pattern/pieces/Pattern.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 #include "support/TestSeams.h"
 #include "support/TwoPatternGarment.h"
 

@@ -3,7 +3,7 @@
 // skin properties.
 #include "avatar/Avatar.h"
 #include "avatar/SkinController.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 #include "scene/SceneGraph.h"
 #include "scene/Transformer3D.h"
 

@@ -2,7 +2,7 @@
 #include "core/Failure.h"
 #include "core/Utility.h"
 #include "editor/PatternEditor.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 #include "support/TestSeams.h"
 #include "undo/UnReFunction.h"
 

@@ -1,10 +1,9 @@
 // Progress service: nesting, clamping, the stopped simulation restored.
 #include "core/STProgressBar.h"
 #include "core/STProgressManager.h"
-#include "models/MainFrameBase.h"
-#include "scene/Library.h"
+#include "support/RecordingFrame.h"
+#include "document/Library.h"
 #include "support/TestSeams.h"
-#include "view/View3DBase.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -30,11 +29,9 @@ public:
     int switches = 0;
 };
 
-class Frame : public MainFrameBase {
+class Frame : public VstTest::RecordingFrame {
 public:
-    View3DBase* GetView3D() override { return &view; }
-    View2DBase* GetView2D() override { return nullptr; }
-    void RefreshFabricList() override {}
+    Frame() { view3D = &view; }
     TimerView view;
 };
 

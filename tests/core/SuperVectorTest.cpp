@@ -1,6 +1,6 @@
 #include "core/Element.h"
 #include "core/SuperVector.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 #include "sewing/SewingStyleProperty.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "core/Utility.h"
 
-#include "models/MainFrameBase.h"
-#include "scene/Library.h"
+#include "support/RecordingFrame.h"
+#include "document/Library.h"
 #include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
@@ -93,11 +93,8 @@ TEST(LoadImageToPixmap, KeepsRowOrderAndAlpha)
     }
 }
 
-class GrabbingFrame : public MainFrameBase {
+class GrabbingFrame : public RecordingFrame {
 public:
-    View3DBase* GetView3D() override { return nullptr; }
-    View2DBase* GetView2D() override { return nullptr; }
-    void RefreshFabricList() override {}
     QPixmap* GrabViewPixmap(const QSize& size) override
     {
         QPixmap frame(1600, 900);

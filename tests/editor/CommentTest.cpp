@@ -4,7 +4,7 @@
 #include "editor/Comment.h"
 #include "editor/SketchEditor.h"
 #include "pattern/shapes/Shape2D.h"
-#include "view/Camera.h"
+#include "scene/Camera.h"
 
 #include <QImage>
 

@@ -1,9 +1,9 @@
 // The sketch record of the garment file: a round trip of every field, the
 // version gates of the comments and of the leaders' links, thumbnails of
 // several pixel formats, and damaged records that must be refused whole.
-#include "SketchRecordFiles.h"
+#include "support/SketchRecordFiles.h"
 
-#include "pattern/shapes/ShapeRecordBytes.h"
+#include "support/ShapeRecordBytes.h"
 
 #include <gtest/gtest.h>
 

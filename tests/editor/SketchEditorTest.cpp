@@ -1,7 +1,7 @@
 #include "editor/SketchEditor.h"
 #include "pattern/shapes/Shape2D.h"
-#include "scene/Library.h"
-#include "view/Camera.h"
+#include "document/Library.h"
+#include "scene/Camera.h"
 
 #include <QImage>
 

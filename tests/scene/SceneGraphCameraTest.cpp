@@ -1,8 +1,8 @@
 #include "core/VersionInfo.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 #include "scene/SceneGraph.h"
 #include "scene/Transformer3D.h"
-#include "view/Camera.h"
+#include "scene/Camera.h"
 
 #include <QSettings>
 

@@ -1,6 +1,6 @@
 // Simulation settings: the .smp line, its read-back with each clamp, and the
 // quality presets.
-#include "scene/Library.h"
+#include "document/Library.h"
 #include "scene/SimulationProperties.h"
 #include "support/TestSeams.h"
 

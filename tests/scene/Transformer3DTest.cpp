@@ -3,7 +3,7 @@
 #include "graphics/MatShape.h"
 #include "scene/Transformer3D.h"
 #include "support/TestSeams.h"
-#include "view/Camera.h"
+#include "scene/Camera.h"
 
 #include <gtest/gtest.h>
 

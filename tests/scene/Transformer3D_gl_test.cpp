@@ -1,6 +1,6 @@
 #include <GL/glew.h>
 
-#include "scene/Library.h"
+#include "document/Library.h"
 #include "scene/Transformer3D.h"
 #include "support/GLTestContext.h"
 

@@ -1,7 +1,7 @@
 #include "core/Controller.h"
 #include "core/SuperVector.h"
 #include "pattern/shapes/Shape2D.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 #include "scene/Transformer.h"
 #include "scene/Transformer3D.h"
 #include "support/TestSeams.h"

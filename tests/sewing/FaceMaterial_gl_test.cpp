@@ -2,7 +2,7 @@
 
 #include "graphics/Image.h"
 #include "graphics/Texture.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 #include "sewing/FaceMaterial.h"
 #include "support/GLDocument.h"
 #include "support/RecordFiles.h"

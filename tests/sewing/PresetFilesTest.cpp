@@ -5,7 +5,7 @@
 #include "core/Utility.h"
 #include "files/FileContainer.h"
 #include "graphics/Material.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 #include "sewing/MultiStitchProperty.h"
 #include "sewing/PresetArchive.h"
 #include "sewing/SeamAllowanceProperty.h"

@@ -1,6 +1,6 @@
 // Puckering, seam allowance, multi-stitch and sewing style: defaults, copies,
 // preset choice and the records with their version gates.
-#include "scene/Library.h"
+#include "document/Library.h"
 #include "sewing/FaceMaterial.h"
 #include "sewing/MultiStitchProperty.h"
 #include "sewing/PuckeringProperty.h"

@@ -3,7 +3,7 @@
 // record with its version gates.
 #include "core/Utility.h"
 #include "graphics/Material.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 #include "sewing/StitchProperty.h"
 #include "sewing/SewingTestHelpers.h"
 #include "support/TestSeams.h"

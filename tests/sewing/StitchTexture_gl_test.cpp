@@ -6,7 +6,7 @@
 #include "core/Utility.h"
 #include "graphics/Image.h"
 #include "graphics/Texture.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 #include "sewing/StitchProperty.h"
 #include "support/GLTestContext.h"
 #include "support/TestSeams.h"

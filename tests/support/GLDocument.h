@@ -3,7 +3,7 @@
 // own. For suites whose textures need GL.
 #pragma once
 
-#include "scene/Library.h"
+#include "document/Library.h"
 #include "support/GLTestContext.h"
 #include "support/TestSeams.h"
 

@@ -3,7 +3,7 @@
 #include "pattern/curves/GrainLine.h"
 
 #include "editor/PatternEditor.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 
 #include <cmath>
 

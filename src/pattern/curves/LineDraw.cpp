@@ -7,8 +7,8 @@
 #include "editor/PatternEditor.h"
 #include "pattern/curves/Line.h"
 #include "pattern/shapes/DisplayStatePointLine.h"
-#include "scene/Library.h"
-#include "view/Camera.h"
+#include "document/Library.h"
+#include "scene/Camera.h"
 #include "view/Text.h"
 
 #include <QString>

@@ -6,7 +6,7 @@
 #include "core/Failure.h"
 #include "core/RecordStream.h"
 #include "pattern/pieces/Pattern.h"
-#include "view/Camera.h"
+#include "scene/Camera.h"
 
 #include <algorithm>
 

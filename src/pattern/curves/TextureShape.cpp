@@ -3,7 +3,7 @@
 #include "core/Utility.h"
 #include "graphics/Image.h"
 #include "graphics/Texture.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 
 #include <QFileInfo>
 

@@ -9,11 +9,11 @@
 #include "graphics/Image.h"
 #include "graphics/MatShape.h"
 #include "graphics/Texture.h"
-#include "models/MainFrameBase.h"
+#include "core/frame/MainFrameBase.h"
 #include "pattern/pieces/Pattern.h"
-#include "scene/Library.h"
-#include "view/View2DBase.h"
-#include "view/View3DBase.h"
+#include "document/Library.h"
+#include "core/frame/View2DBase.h"
+#include "core/frame/View3DBase.h"
 
 #include <minizip/unzip.h>
 

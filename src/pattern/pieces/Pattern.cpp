@@ -2,7 +2,7 @@
 
 #include "graphics/MatShape.h"
 #include "graphics/Shape.h"
-#include "view/Camera.h"
+#include "scene/Camera.h"
 
 namespace Sartorine {
 

@@ -1,6 +1,6 @@
 #include "pattern/seams/ThickParametricLine.h"
 
-#include "scene/Library.h"
+#include "document/Library.h"
 
 namespace Sartorine {
 

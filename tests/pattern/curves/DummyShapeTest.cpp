@@ -1,13 +1,13 @@
 // Dummy shapes: the state every constructor gives, the list record with its
 // version gates, damaged records, and a texture shape whose image is missing.
-#include "pattern/shapes/ShapeRecordBytes.h"
+#include "support/ShapeRecordBytes.h"
 
 #include "graphics/Texture.h"
 #include "pattern/curves/DummyShape2D.h"
 #include "pattern/curves/TextureShape.h"
 #include "pattern/pieces/Pattern.h"
 #include "scene/ColorScheme.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 #include "support/MemoryFile.h"
 #include "support/TestSeams.h"
 

@@ -3,9 +3,9 @@
 #include "CurveTestSupport.h"
 #include "editor/PatternEditor.h"
 #include "pattern/shapes/DisplayStatePointLine.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 #include "scene/Transformer3D.h"
-#include "view/Camera.h"
+#include "scene/Camera.h"
 #include "support/GLTestContext.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "scene/SymmetricElement.h"
 #include "support/MemoryFile.h"
 #include "support/TestSeams.h"
-#include "view/Camera.h"
+#include "scene/Camera.h"
 
 #include <gtest/gtest.h>
 

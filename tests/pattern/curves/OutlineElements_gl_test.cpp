@@ -5,9 +5,9 @@
 #include "pattern/curves/GrainLine.h"
 #include "pattern/curves/SubLayer.h"
 #include "pattern/pieces/Pattern.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 #include "support/GLTestContext.h"
-#include "view/Camera.h"
+#include "scene/Camera.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "pattern/curves/ContactRecord.h"
 #include "pattern/seams/SeamLine.h"
 #include "pattern/shapes/Shape2D.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 #include "sewing/SeamLinePair.h"
 #include "support/TestSeams.h"
 

@@ -3,7 +3,7 @@
 #include "graphics/Image.h"
 #include "graphics/Texture.h"
 #include "pattern/curves/TextureShape.h"
-#include "scene/Library.h"
+#include "document/Library.h"
 #include "support/GLTestContext.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 // window stand-in that records the 3D view's timer.
 #pragma once
 
-#include "scene/DocumentFixture.h"
+#include "support/DocumentFixture.h"
 #include "support/RecordFiles.h"
 #include "support/TestSeams.h"
 

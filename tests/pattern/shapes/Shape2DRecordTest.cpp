@@ -1,7 +1,7 @@
 // The shape record and the shape list record: round trips, every version
 // gate of the binary and text forms, and damaged records that must change
 // nothing.
-#include "ShapeRecordBytes.h"
+#include "support/ShapeRecordBytes.h"
 
 #include "pattern/pieces/Pattern.h"
 #include "pattern/shapes/Shape2D.h"

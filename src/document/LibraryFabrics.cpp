@@ -1,0 +1,426 @@
+// The document store's fabrics, face textures, dropped images and fabric
+// thumbnails.
+#include "document/Library.h"
+
+#include "core/Failure.h"
+#include "core/DialogMessageBox.h"
+#include "core/SelectionSnapshot.h"
+#include "core/Utility.h"
+#include "editor/PatternEditor.h"
+#include "graphics/Material.h"
+#include "graphics/Texture.h"
+#include "graphics/TextureColorChangeHelper.h"
+#include "core/frame/MainFrameBase.h"
+#include "undo/UnReAddFabric.h"
+#include "undo/UnReChangeFaceMaterialTexture.h"
+#include "undo/UnReDeleteElementList.h"
+#include "undo/UnReDeleteFabric.h"
+#include "undo/UnReSetMaterialParameter.h"
+
+#include <FreeImage.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace Sartorine {
+
+namespace {
+
+std::vector<SelectionSnapshot> SelectionNow()
+{
+    std::vector<SelectionSnapshot> out;
+    CollectSelectedElements(out);
+    return out;
+}
+
+int ChannelFactor(float factor) { return static_cast<int>(factor * 255.0f); }
+
+// Greys a 32-bit image in place; left as it was when the helper refuses it.
+void MakeGrey(QImage& image)
+{
+    const size_t size = static_cast<size_t>(image.bytesPerLine()) * static_cast<size_t>(image.height());
+    std::vector<unsigned char> converted(size);
+    TextureColorChangeHelper helper;
+    helper.Initialize(image.constBits(), converted.data(), size, image.width(), image.height(),
+                      image.bytesPerLine(), 32);
+    if (!helper.initialised || !helper.ApplyIntensity(0, 0)) return;
+    std::memcpy(image.bits(), converted.data(), size);
+}
+
+QImage LoadArgb(const QString& path)
+{
+    QPixmap pixmap;
+    if (!QFileInfo::exists(path) || !LoadImageToPixmap(pixmap, path)) return QImage();
+    return pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+void ShowKind8(const QString& text)
+{
+    DialogMessageBox box(text, 8, nullptr, QString());
+    box.exec();
+}
+
+} // namespace
+
+void Library::CreateBasicFabric()
+{
+    auto* fabric = new Fabric;
+    fabric->name = MakeUniqueFabricName();
+    fabric->UpdateFaceMaterialNames();
+    fabric->basicFlag = true;
+    ++fabric->referenceCount;
+    AddFabric(fabric, false);
+    if (mainFrame) mainFrame->RefreshFabricList();
+}
+
+QString Library::MakeUniqueFabricName() const
+{
+    if (fabricList.empty()) return QStringLiteral("BASIC_FABRIC");
+    int largest = 0;
+    for (Fabric* f : fabricList) {
+        if (!f || !f->GetFlagA()) continue;
+        const QString fabricName = f->GetFabricName();
+        if (fabricName.section('_', 0, 0) != QLatin1String("FABRIC")) continue;
+        bool ok = false;
+        const int n = fabricName.section('_', 1, 1).toInt(&ok, 10);
+        if (ok && n > largest) largest = n;
+    }
+    return QStringLiteral("FABRIC_%1").arg(largest + 1);
+}
+
+QString Library::MakeUniqueCopyName(const QString& base) const
+{
+    int largest = 0;
+    for (Fabric* f : fabricList) {
+        if (!f || !f->GetFlagA() || base.isEmpty()) continue;
+        const QString fabricName = f->GetFabricName();
+        const int first = fabricName.indexOf(base);
+        if (first < 0) continue;
+        // The text after the first occurrence, up to a second one.
+        QString rest = fabricName.mid(first + base.size());
+        const int second = rest.indexOf(base);
+        if (second >= 0) rest = rest.left(second);
+        const QString number = rest.section('_', 1).section('(', 1).section(')', 0, 0);
+        bool ok = false;
+        const int n = number.toInt(&ok, 10);
+        if (ok && n > largest) largest = n;
+    }
+    return base + "_(" + QString::number(largest + 1) + ")";
+}
+
+void Library::AddFabric(Fabric* fabric, bool withUndo)
+{
+    if (!fabric) {
+        stAssert(false, "Library.cpp", 2017);
+        return;
+    }
+    if (!withUndo) {
+        fabricLibrary.push_back(fabric);
+        fabricList.push_back(fabric);
+        return;
+    }
+    std::vector<SelectionSnapshot> before = SelectionNow();
+    const FabricLibrary previous = fabricList;
+    fabricLibrary.push_back(fabric);
+    fabricList.push_back(fabric);
+    DeselectAll();
+    fabric->Select();
+    std::vector<SelectionSnapshot> after = SelectionNow();
+    if (PatternEditor* editor = GetPatternEditor())
+        editor->AddUndo(new UnReAddFabric(editor, previous, {fabric}, std::move(before), std::move(after)));
+}
+
+void Library::AddFabrics(const std::vector<Fabric*>& fabrics)
+{
+    std::vector<SelectionSnapshot> before = SelectionNow();
+    DeselectAll();
+    const FabricLibrary previous = fabricList;
+    for (Fabric* f : fabrics) {
+        if (!f) continue;
+        f->Select();
+        fabricLibrary.push_back(f);
+        fabricList.push_back(f);
+    }
+    std::vector<SelectionSnapshot> after = SelectionNow();
+    if (PatternEditor* editor = GetPatternEditor())
+        editor->AddUndo(new UnReAddFabric(editor, previous, fabrics, std::move(before), std::move(after)));
+}
+
+void Library::DeleteFabric(Fabric* fabric)
+{
+    if (!fabric) {
+        stAssert(false, "Library.cpp", 2071);
+        return;
+    }
+    if (fabricList.size() < 2) return;
+    std::vector<SelectionSnapshot> before = SelectionNow();
+    DeselectAll();
+    const bool listed = fabric->GetFlagA();
+    fabric->DeselectAndClearFlagA();
+    std::vector<SelectionSnapshot> after = SelectionNow();
+    if (PatternEditor* editor = GetPatternEditor())
+        editor->AddUndo(new UnReDeleteFabric(editor, fabric, listed, std::move(before), std::move(after)));
+}
+
+void Library::DeleteFabrics(const std::vector<Fabric*>& fabrics)
+{
+    if (fabrics.empty()) return;
+    std::vector<SelectionSnapshot> before = SelectionNow();
+    std::vector<bool> listed;
+    for (Fabric* f : fabrics) {
+        if (!f) continue;
+        if (f->IsSelected() && mainFrame) mainFrame->ClearCurrentFabricIndex();
+        listed.push_back(f->GetFlagA());
+        f->DeselectAndClearFlagA();
+    }
+    if (listed.size() != fabrics.size()) {
+        stAssert(false, "Library.cpp", 2125);
+        return;
+    }
+    std::vector<SelectionSnapshot> after = SelectionNow();
+    if (PatternEditor* editor = GetPatternEditor())
+        editor->AddUndo(new UnReDeleteElementList<Fabric>(editor, fabrics, std::move(listed),
+                                                          std::move(before), std::move(after)));
+}
+
+void Library::ReleaseDefaultFabric()
+{
+    if (fabricLibrary.empty() || !fabricLibrary[0]) return;
+    fabricLibrary[0]->MinusRefer();
+    fabricLibrary.DeleteUnreferenced();
+    materials.DeleteUnreferenced();
+    textures.DeleteUnreferenced();
+    images.DeleteUnreferenced();
+}
+
+void Library::ReleaseDefaultSewingStyle(Element* style)
+{
+    if (!style) return;
+    style->MinusRefer();
+    if (sewingStyles) sewingStyles->DeleteUnreferenced();
+    materials.DeleteUnreferenced();
+    textures.DeleteUnreferenced();
+    images.DeleteUnreferenced();
+}
+
+bool Library::SetMaterialsTextureFromFile(const std::vector<Material*>& changed,
+                                          const std::vector<Material*>& unchanged,
+                                          const QString& path, bool withUndo,
+                                          std::vector<Texture*>& oldTextures,
+                                          std::vector<Texture*>& newTextures, int* face)
+{
+    if (changed.empty() && unchanged.empty()) return false;
+    FILE* probe = std::fopen(path.toLocal8Bit().constData(), "rb");
+    if (!probe) return false;
+    std::fclose(probe);
+    oldTextures.clear();
+    newTextures.clear();
+    for (Material* m : changed) {
+        if (!m) {
+            stAssert(false, "Library.cpp", 1848);
+            return false;
+        }
+    }
+    // Every texture is made before any material changes, so a file that
+    // fails part-way leaves all of them as they were.
+    std::vector<Texture*> made;
+    for (size_t i = 0; i < changed.size(); ++i) {
+        Texture* texture = AddTextureFromFile(path, QString());
+        if (!texture) {
+            for (Texture* t : made) textures.Remove(t);
+            textures.DeleteUnreferenced();
+            images.DeleteUnreferenced();
+            return false;
+        }
+        texture->type = 0;
+        made.push_back(texture);
+    }
+    for (Material* m : changed) {
+        Texture* old = m->FindTextureByType(0);
+        if (old && withUndo) ++old->referenceCount;
+        oldTextures.push_back(old);
+    }
+    for (size_t i = 0; i < changed.size(); ++i) {
+        changed[i]->SetTexture(made[i]);
+        if (withUndo) ++made[i]->referenceCount;
+        newTextures.push_back(made[i]);
+    }
+    if (withUndo) {
+        PatternEditor* editor = GetPatternEditor();
+        auto* record = new UnReChangeFaceMaterialTexture(editor, changed, unchanged, oldTextures,
+                                                         newTextures, 0, face ? *face : 0);
+        if (editor)
+            editor->AddUndo(record);
+        else
+            delete record;
+    } else {
+        std::vector<Fabric*> fabrics;
+        CollectFabricsOfMaterials(changed, fabrics);
+        for (Fabric* f : fabrics) f->UpdateThumbnail();
+    }
+    return true;
+}
+
+bool Library::ApplyImageToFabrics(const QString& path, const std::vector<Fabric*>& fabrics, int* face)
+{
+    std::vector<Material*> toChange;
+    std::vector<Material*> unchanged;
+    const int wanted = face ? *face : 0;
+    for (Fabric* f : fabrics) {
+        if (!f) continue;
+        FaceMaterial* stored = wanted == 1 ? f->back : (wanted == 2 ? f->side : f->front);
+        Material* m = stored ? stored : f->front;
+        if (!m) {
+            stAssert(false, "Library.cpp", 1798);
+            return false;
+        }
+        const Texture* shown = m->FindTextureByType(0);
+        if (shown && shown->image && shown->GetFilePath() == path)
+            unchanged.push_back(m);
+        else
+            toChange.push_back(m);
+    }
+    if (!toChange.empty() || !unchanged.empty()) {
+        std::vector<Texture*> oldTextures, newTextures;
+        SetMaterialsTextureFromFile(toChange, unchanged, path, true, oldTextures, newTextures, face);
+    }
+    return true;
+}
+
+bool Library::DropImageFile(Element* target, const QString& path, int* face)
+{
+    if (FreeImage_GetFileType(path.toLocal8Bit().constData(), 0) == FIF_UNKNOWN) return false;
+    if (!GetPatternEditor()) {
+        stAssert(false, "Library.cpp", 1773);
+        return false;
+    }
+    if (!target) return false;
+    std::vector<Element*> selected;
+    CollectElementsOfKind(target->kind, selected);
+    std::vector<Fabric*> fabrics;
+    CollectFabricsOfShapes(selected, fabrics);
+    return ApplyImageToFabrics(path, fabrics, face);
+}
+
+void Library::RemoveFaceTextures(const std::vector<Fabric*>& fabrics, const std::vector<int>& faces)
+{
+    if (fabrics.size() != faces.size()) {
+        stAssert(false, "Library.cpp", 1712);
+        return;
+    }
+    std::vector<Material*> changed;
+    std::vector<std::unique_ptr<Material>> copies;
+    for (size_t i = 0; i < fabrics.size(); ++i) {
+        Material* m = fabrics[i] ? fabrics[i]->GetMaterial(faces[i]) : nullptr;
+        if (!m) continue;
+        changed.push_back(m);
+        copies.push_back(std::make_unique<Material>(*m));
+    }
+    for (Material* m : changed) m->RemoveTexturesOfType(0);
+    for (Fabric* f : fabrics)
+        if (f) f->UpdateThumbnail();
+    if (mainFrame) mainFrame->RefreshFabricList();
+    if (PatternEditor* editor = GetPatternEditor())
+        editor->AddUndo(new UnReSetMaterialParameter(editor, changed, std::move(copies), 0));
+}
+
+QPixmap* Library::MakeFabricThumbnail(const QString& texturePath, const Vector3& colour, bool grey)
+{
+    const QString folder = GetApplicationFolder();
+    const QImage base = LoadArgb(folder + "Model/Cloth/fab_base.png");
+    const QImage cover = LoadArgb(folder + "Model/Cloth/fab_cover.png");
+    if (base.isNull() || cover.isNull()) return nullptr;
+    QImage texture;
+    if (!texturePath.isEmpty()) {
+        texture = LoadArgb(texturePath);
+        if (texture.isNull()) return nullptr;
+        texture = texture.scaled(base.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                      .convertToFormat(QImage::Format_ARGB32);
+        if (grey) MakeGrey(texture);
+    }
+    QImage result(base.size(), QImage::Format_ARGB32);
+    const int factors[3] = {ChannelFactor(colour.x), ChannelFactor(colour.y), ChannelFactor(colour.z)};
+    for (int y = 0; y < base.height(); ++y) {
+        const QRgb* b = reinterpret_cast<const QRgb*>(base.constScanLine(y));
+        const QRgb* c = y < cover.height() ? reinterpret_cast<const QRgb*>(cover.constScanLine(y)) : nullptr;
+        const QRgb* t = texture.isNull() ? nullptr : reinterpret_cast<const QRgb*>(texture.constScanLine(y));
+        QRgb* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < base.width(); ++x) {
+            const QRgb coverPixel = (c && x < cover.width()) ? c[x] : 0;
+            if (qAlpha(coverPixel) != 0) {
+                out[x] = qRgba(qRed(coverPixel), qGreen(coverPixel), qBlue(coverPixel), 255);
+                continue;
+            }
+            const int baseChannels[3] = {qRed(b[x]), qGreen(b[x]), qBlue(b[x])};
+            const int texChannels[3] = {t ? qRed(t[x]) : 255, t ? qGreen(t[x]) : 255, t ? qBlue(t[x]) : 255};
+            int channel[3];
+            for (int k = 0; k < 3; ++k)
+                channel[k] = std::clamp(texChannels[k] * baseChannels[k] / 255 * factors[k] / 255, 0, 255);
+            out[x] = qRgba(channel[0], channel[1], channel[2], 255);
+        }
+    }
+    return new QPixmap(QPixmap::fromImage(result));
+}
+
+QPixmap* Library::MakeTexturePreview(const QString& path, const Vector3& colour, bool grey)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path)) return nullptr;
+    const QByteArray local = path.toLocal8Bit();
+    const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(local.constData(), 0);
+    if (format == FIF_UNKNOWN) {
+        ShowKind8(QCoreApplication::translate("Library",
+                                              "Error code : E12005 - Unsupported Image File Type (%s)")
+                      .replace(QLatin1String("%s"), path));
+        return nullptr;
+    }
+    FIBITMAP* loaded = FreeImage_Load(format, local.constData(), 0);
+    if (!loaded) {
+        ShowKind8(QCoreApplication::translate("Library", "Error code : E12006 - Image Loading Error!"));
+        return nullptr;
+    }
+    FIBITMAP* converted = FreeImage_ConvertTo32Bits(loaded);
+    FreeImage_Unload(loaded);
+    if (!converted) return nullptr;
+    int w = static_cast<int>(FreeImage_GetWidth(converted));
+    int h = static_cast<int>(FreeImage_GetHeight(converted));
+    QImage image = QImage(FreeImage_GetBits(converted), w, h,
+                          static_cast<int>(FreeImage_GetPitch(converted)), QImage::Format_ARGB32)
+                       .mirrored(false, true);
+    FreeImage_Unload(converted);
+    if (w > 10 && h > 10) {
+        w /= 10;
+        h /= 10;
+    }
+    image = image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                .convertToFormat(QImage::Format_ARGB32);
+    if (grey) MakeGrey(image);
+    const int red = ChannelFactor(colour.x), green = ChannelFactor(colour.y), blue = ChannelFactor(colour.z);
+    for (int y = 0; y < h; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = row[x];
+            if (qAlpha(p) == 0) {
+                row[x] = 0;
+                continue;
+            }
+            row[x] = qRgba(std::clamp(red * qRed(p) / 255, 0, 255), std::clamp(green * qGreen(p) / 255, 0, 255),
+                           std::clamp(blue * qBlue(p) / 255, 0, 255), qAlpha(p));
+        }
+    }
+    QImage strip(10 * w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+        const QRgb* source = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        QRgb* out = reinterpret_cast<QRgb*>(strip.scanLine(y));
+        for (int r = 0; r < 10; ++r) std::copy(source, source + w, out + static_cast<size_t>(r) * w);
+    }
+    return new QPixmap(QPixmap::fromImage(strip));
+}
+
+} // namespace Sartorine

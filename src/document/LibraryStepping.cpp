@@ -1,0 +1,177 @@
+#include "document/Library.h"
+
+#include "avatar/SkinController.h"
+#include "cloth/ClothController.h"
+#include "core/Mesh.h"
+#include "scene/WindController.h"
+
+#include <chrono>
+#include <climits>
+#include <cstdint>
+
+namespace Sartorine {
+
+namespace {
+
+constexpr float kTimeEpsilon = 1e-5f;
+constexpr float kSmallestSubStep = 3.33333e-4f;
+
+int64_t ReadTickCounter()
+{
+    return static_cast<int64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+SkinController* AsSkin(Controller* controller)
+{
+    if (!controller || controller->GetKind() != KindSkinController) return nullptr;
+    return dynamic_cast<SkinController*>(controller);
+}
+
+} // namespace
+
+void Library::PlanSubSteps(float& dt, uint32_t& count, float& stepEndTime)
+{
+    const float T = simulationProperties.timeStep;
+    const uint32_t steps = simulationProperties.subStepCount;
+    const float N = static_cast<float>(steps);
+    if (!avatarMotion.recording) {
+        dt = T / N;
+        count = steps;
+        stepEndTime = 0.0f;
+    } else {
+        float start;
+        if (avatarMotion.HasAvatarAnimation()) {
+            start = avatarMotion.currentTime;
+            stepEndTime = avatarMotion.GetNextTime(T);
+        } else {
+            start = clothAnimation.currentTime;
+            stepEndTime = start + T;
+        }
+        // In single precision (start + T) - start can fall just short of T,
+        // and the truncation below then plans one sub-step fewer.
+        const float span = stepEndTime - start;
+        if (span > kTimeEpsilon) {
+            const float base = T / N;
+            if (base > span) {
+                dt = span;
+                count = 1;
+            } else {
+                // A ratio past the unsigned range (a far frame time of a
+                // damaged cache) saturates instead of overflowing.
+                const float ratio = span / base;
+                count = ratio >= 4294967296.0f ? UINT32_MAX : static_cast<uint32_t>(ratio);
+                dt = span / static_cast<float>(count);
+            }
+        } else {
+            dt = T / N;
+            count = steps;
+        }
+    }
+    // The count stays: a tick of very short sub-steps simulates more than T.
+    if (dt < kSmallestSubStep) dt = kSmallestSubStep;
+}
+
+void Library::StepControllers(uint32_t count, float dt, bool& animationEnded)
+{
+    animationEnded = false;
+    ClothController* cloth = currentClothController;
+    if (cloth && cloth->HasSimulationData() && cloth->running) cloth->PrepareCollision();
+
+    for (uint32_t step = 0; step < count; ++step) {
+        const bool clothReady = cloth && cloth->HasSimulationData();
+        const bool clothRunning = clothReady && cloth->running;
+
+        // Motion flags describe exactly this sub-step: cleared now, raised by
+        // the garment animations and changed skins, latched at its end.
+        if (clothReady) {
+            for (Mesh* collider : cloth->colliders)
+                if (collider) collider->ClearMovedFlag();
+            avatarMotion.AnnounceStep(dt);
+        }
+
+        const int avatarMotionsOnly = AnimationController::ArticulatedOnly;
+        const bool advanced = avatarMotion.Step(static_cast<double>(dt), &avatarMotionsOnly);
+        if (avatarMotion.HasAvatarAnimation() && avatarMotion.running && !advanced)
+            animationEnded = true;
+
+        if (cloth) {
+            for (size_t i = 0; i < controllers.size(); ++i)
+                if (SkinController* skin = AsSkin(controllers[i]))
+                    if (skin->NeedsReskin()) skin->moved = true;
+            // Before the skins move: the solver sweeps from these positions.
+            if (clothRunning)
+                for (Mesh* collider : cloth->colliders)
+                    if (collider) collider->SavePreviousPositions();
+        }
+
+        // The vertex animations at the motion's time: SetTime snaps it onto
+        // a near end of the play range, applies them and resets their targets.
+        avatarMotion.SetTime(AnimationController::DeformableOnly, avatarMotion.currentTime, dt);
+
+        tickCounterNow = ReadTickCounter();
+        tickCounterPrevious = tickCounterNow;
+        StepControllersOfKind(KindSkinController, dt);
+        tickCounterNow = ReadTickCounter();
+        lastTickSeconds = static_cast<double>(tickCounterNow - tickCounterPrevious) /
+                          static_cast<double>(counterFrequency);
+        tickCounterPrevious = tickCounterNow;
+
+        if (clothRunning)
+            for (Mesh* collider : cloth->colliders)
+                if (collider) collider->Advance(dt);
+
+        StepControllersOfKind(KindWindController, dt);
+        StepControllersOfKind(KindClothController, dt);
+
+        if (clothReady)
+            for (Mesh* collider : cloth->colliders)
+                if (collider) collider->LatchMovedFlag();
+
+        for (size_t i = 0; i < controllers.size(); ++i)
+            if (SkinController* skin = AsSkin(controllers[i])) {
+                skin->dirty = false;
+                skin->ClearNodeChangeFlags();
+            }
+    }
+}
+
+void Library::StepControllersOfKind(int kind, float dt)
+{
+    // A step may change the list; its length is read again for every element.
+    for (size_t i = 0; i < controllers.size(); ++i) {
+        Controller* controller = controllers[i];
+        if (!controller || controller->GetKind() != kind) continue;
+        if (kind != KindClothController) {
+            controller->Step(dt, nullptr);
+            continue;
+        }
+        DeforSartorProperties record = simulationProperties.solver;
+        if (currentWindController)
+            record.wind = static_cast<const WindProperties&>(*currentWindController);
+        else
+            record.wind = WindProperties();
+        controller->Step(dt, &record);
+    }
+}
+
+bool Library::AnySkinNeedsReskin()
+{
+    for (size_t i = 0; i < controllers.size(); ++i)
+        if (SkinController* skin = AsSkin(controllers[i]))
+            if (skin->NeedsReskin()) return true;
+    return false;
+}
+
+void Library::ReskinChangedSkins()
+{
+    for (size_t i = 0; i < controllers.size(); ++i)
+        if (SkinController* skin = AsSkin(controllers[i]))
+            if (skin->NeedsReskin()) skin->Step(0.0f, nullptr);
+    for (size_t i = 0; i < controllers.size(); ++i)
+        if (SkinController* skin = AsSkin(controllers[i])) {
+            skin->dirty = false;
+            skin->ClearNodeChangeFlags();
+        }
+}
+
+} // namespace Sartorine

@@ -1,0 +1,295 @@
+#include "scene/Camera.h"
+
+#include "cloth/ClothController.h"
+#include "document/Library.h"
+
+#include <QOpenGLContext>
+
+#include <GL/glu.h>
+
+#include <chrono>
+#include <climits>
+#include <cmath>
+
+namespace Sartorine {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+// Cameras are also set up by models built before their view has a context.
+bool HasCurrentGLContext() { return QOpenGLContext::currentContext() != nullptr; }
+
+Vector3 Translation(const Matrix4& m) { return Vector3(m[12], m[13], m[14]); }
+
+void SetTranslation(Matrix4& m, const Vector3& t)
+{
+    m[12] = t.x;
+    m[13] = t.y;
+    m[14] = t.z;
+}
+
+Matrix4 TranslationMatrix(const Vector3& t)
+{
+    Matrix4 m;
+    SetTranslation(m, t);
+    return m;
+}
+
+// Centre of the preset views: the current cloth, else the origin.
+Vector3 PresetViewCenter()
+{
+    if (ClothController* cloth = gLibrary.currentClothController) return cloth->GetPosition();
+    return Vector3();
+}
+
+} // namespace
+
+Camera::Camera()
+{
+    using Clock = std::chrono::steady_clock;
+    counterFrequency = static_cast<int64_t>(Clock::period::den / Clock::period::num);
+    InitDefaults();
+}
+
+void Camera::InitDefaults()
+{
+    kind = KindCamera;
+    name = QStringLiteral("Camera");
+    SetLocalMatrix(Matrix4::Identity());
+    projectionMode = ProjectionPerspective;
+    SetLocalMatrix(Matrix4::Identity());
+    nearDistance = 10.0f;
+    farDistance = 100000.0f;
+    fieldOfView = 40.0f;
+    viewport[0] = 0;
+    viewport[1] = 0;
+    viewport[2] = 100;
+    viewport[3] = 100;
+    UpdateHalfExtents(100, 100);
+    eyeSeparation = 30.0f;
+    targetPoint = Vector3();
+    transitionDuration = 0;
+    transitionStartTime = 0.0f;
+    transitionRestart = false;
+    transitionStart = Matrix4::Identity();
+    transitionTarget = Matrix4::Identity();
+    defaultViewAngles = Vector3();
+    defaultViewOffset = Vector3();
+}
+
+void Camera::UpdateHalfExtents(int width, int height)
+{
+    if (width <= 0 || height <= 0) return;
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    switch (projectionMode) {
+    case ProjectionPerspective:
+        halfHeight = std::tan(fieldOfView * kPi / 180.0f * 0.5f) * nearDistance;
+        halfWidth = w * halfHeight / h;
+        break;
+    case ProjectionOrthoKeepWidth:
+        halfHeight = h * halfWidth / w;
+        break;
+    case ProjectionOrthoKeepHeight:
+        halfWidth = w * halfHeight / h;
+        break;
+    default:
+        break;
+    }
+}
+
+void Camera::SetViewport(int x, int y, int width, int height)
+{
+    viewport[0] = x;
+    viewport[1] = y;
+    viewport[2] = width;
+    viewport[3] = height;
+    UpdateHalfExtents(width, height);
+    if (HasCurrentGLContext()) glViewport(x, y, width, height);
+}
+
+void Camera::ApplyProjection(bool reset)
+{
+    if (!HasCurrentGLContext()) return;
+    if (reset) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+    }
+    switch (projectionMode) {
+    case ProjectionPerspective:
+        gluPerspective(fieldOfView, static_cast<float>(viewport[2]) / static_cast<float>(viewport[3]),
+                       nearDistance, farDistance);
+        break;
+    case ProjectionFrustum:
+        glFrustum(frustumLeft, frustumRight, frustumBottom, frustumTop, nearDistance, farDistance);
+        break;
+    default:
+        glOrtho(-halfWidth, halfWidth, -halfHeight, halfHeight, -1.0, farDistance);
+        break;
+    }
+}
+
+void Camera::ZoomOrthographic(int16_t step)
+{
+    const float ratio = halfHeight / halfWidth;
+    if (step < 0 || halfWidth > 500.0f) {
+        // Truncated towards zero, then kept in 16 bits as the step itself.
+        float scaled = std::trunc(halfWidth / 500.0f * static_cast<float>(step));
+        if (!(scaled > float(INT_MIN) && scaled < float(INT_MAX))) scaled = 0.0f;
+        step = static_cast<int16_t>(static_cast<int32_t>(scaled));
+    }
+    halfWidth += static_cast<float>(step);
+    if (step >= 0 && halfWidth > 5000.0f)
+        halfWidth = 5000.0f;
+    else if (step < 0 && halfWidth < 10.0f)
+        halfWidth = 10.0f;
+    halfHeight = ratio * halfWidth;
+}
+
+void Camera::ZoomOrthographicAtPoint(int step, const Vector2& p)
+{
+    const float w = static_cast<float>(viewport[2]);
+    const float h = static_cast<float>(viewport[3]);
+    const float nx = (p.x - (static_cast<float>(viewport[0]) + w / 2.0f)) / (w / 2.0f);
+    const float ny = (p.y - (static_cast<float>(viewport[1]) + h / 2.0f)) / (h / 2.0f);
+    const float w0 = halfWidth;
+    const float h0 = halfHeight;
+    ZoomOrthographic(static_cast<int16_t>(step));
+    TranslateEye(Vector3(nx * (w0 - halfWidth), ny * (h0 - halfHeight), 0.0f));
+}
+
+void Camera::TranslateEye(const Vector3& offset)
+{
+    Matrix4 c = GetCameraToWorld();
+    SetTranslation(c, Translation(c) + offset);
+    SetLocalMatrix(InvertRigidMatrix4(c));
+}
+
+Vector2 Camera::WindowToNormalized(const Vector2& pixel) const
+{
+    const float w = static_cast<float>(viewport[2]);
+    const float h = static_cast<float>(viewport[3]);
+    return Vector2((pixel.x - (static_cast<float>(viewport[0]) + w / 2.0f)) / (w / 2.0f),
+                   ((h - pixel.y) - (static_cast<float>(viewport[1]) + h / 2.0f)) / (h / 2.0f));
+}
+
+Vector3 Camera::WindowToNearPlane(float nx, float ny) const
+{
+    const Vector3 local(nx * halfWidth, ny * halfHeight, -nearDistance - 0.0001f);
+    return GetCameraToWorld().TransformPoint(local);
+}
+
+bool Camera::WorldToView(Vector3& point) const
+{
+    const Vector3 q = localMatrix.TransformPoint(point);
+    const bool beyond = q.z < -nearDistance;
+    if (projectionMode == ProjectionPerspective || projectionMode == ProjectionFrustum) {
+        if (beyond)
+            point = Vector3(-q.x / q.z * nearDistance, -q.y / q.z * nearDistance, -nearDistance);
+        else
+            point = q;
+        return beyond;
+    }
+    point = q;
+    if (beyond) point.z = -nearDistance;
+    return beyond;
+}
+
+Vector2 Camera::WorldToWindow(const Vector3& point) const
+{
+    Vector3 q = point;
+    WorldToView(q);
+    float nx;
+    float ny;
+    if (projectionMode == ProjectionFrustum) {
+        nx = (q.x - (frustumLeft + frustumRight) * 0.5f) / ((frustumRight - frustumLeft) * 0.5f);
+        ny = (q.y - (frustumBottom + frustumTop) * 0.5f) / ((frustumTop - frustumBottom) * 0.5f);
+    } else {
+        nx = q.x / halfWidth;
+        ny = q.y / halfHeight;
+    }
+    return Vector2((nx * 0.5f + 0.5f) * static_cast<float>(viewport[2]) + static_cast<float>(viewport[0]),
+                   (ny * 0.5f + 0.5f) * static_cast<float>(viewport[3]) + static_cast<float>(viewport[1]));
+}
+
+Vector3 Camera::ViewToWorldDirection(const Vector3& direction) const
+{
+    return GetCameraToWorld().TransformDirection(direction);
+}
+
+float Camera::PixelsToWorldLength(const Vector3& point, unsigned pixels) const
+{
+    const double depth = static_cast<double>(GetEyePosition().z) - static_cast<double>(point.z);
+    const double length = std::tan(static_cast<double>(fieldOfView) * 0.0174532925 * 0.5) *
+                          nearDistance * 2.0 * pixels / viewport[3] * depth / nearDistance;
+    return static_cast<float>(std::fabs(length));
+}
+
+float Camera::DistanceToEye(const Vector3& point) const { return (point - GetEyePosition()).Length(); }
+
+Vector3 Camera::GetEyePosition() const { return Translation(GetCameraToWorld()); }
+
+void Camera::SetEyePosition(const Vector3& eye)
+{
+    Matrix4 v = localMatrix;
+    SetTranslation(v, Vector3());
+    SetTranslation(v, -v.TransformDirection(eye));
+    SetLocalMatrix(v);
+}
+
+void Camera::SetOrientation(const Vector3& axis, float angle)
+{
+    const Vector3 eye = GetEyePosition();
+    Matrix4 c;
+    AxisAngleToMatrix4(c, angle, axis);
+    SetTranslation(c, eye);
+    SetLocalMatrix(InvertRigidMatrix4(c));
+}
+
+void Camera::RotateAroundPoint(float angle, const Vector3& pivot, const Vector3& axis)
+{
+    Matrix4 r;
+    AxisAngleToMatrix4(r, angle, axis);
+    const Matrix4 c = TranslationMatrix(pivot)
+                          .Multiply(r)
+                          .Multiply(TranslationMatrix(-pivot))
+                          .Multiply(GetCameraToWorld());
+    SetLocalMatrix(InvertRigidMatrix4(c));
+}
+
+void Camera::ResetToDefaultView(float distance)
+{
+    const Vector3 c = PresetViewCenter();
+    targetPoint = c;
+    const float h = defaultViewOffset.y;
+    SetEyePosition(Vector3(c.x, c.y + h, c.z + distance));
+    SetOrientation(Vector3(0.0f, 1.0f, 0.0f), 0.0f);
+    RotateAroundPoint(defaultViewAngles.x * kPi / 180.0f, Vector3(c.x, c.y + h, c.z),
+                      Vector3(1.0f, 0.0f, 0.0f));
+}
+
+namespace {
+
+template <typename M> void WriteRotation(M& m, float angle, const Vector3& k)
+{
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    const float t = 1.0f - c;
+    m(0, 0) = k.x * k.x * t + c;
+    m(0, 1) = k.x * k.y * t - k.z * s;
+    m(0, 2) = k.x * k.z * t + k.y * s;
+    m(1, 0) = k.x * k.y * t + k.z * s;
+    m(1, 1) = k.y * k.y * t + c;
+    m(1, 2) = k.y * k.z * t - k.x * s;
+    m(2, 0) = k.x * k.z * t - k.y * s;
+    m(2, 1) = k.y * k.z * t + k.x * s;
+    m(2, 2) = k.z * k.z * t + c;
+}
+
+} // namespace
+
+void AxisAngleToMatrix4(Matrix4& m, float angle, const Vector3& axis) { WriteRotation(m, angle, axis); }
+void AxisAngleToMatrix3(Matrix3& m, float angle, const Vector3& axis) { WriteRotation(m, angle, axis); }
+
+} // namespace Sartorine

@@ -1,0 +1,112 @@
+// The document store initialised for one test and cleared after it, with a
+// pattern editor under the root, and recording stand-ins for the main window's
+// views and tool. Shared by the document store's test files.
+#pragma once
+
+#include "avatar/Animation.h"
+#include "editor/PatternEditor.h"
+#include "pattern/pieces/Fabric.h"
+#include "pattern/pieces/Pattern.h"
+#include "document/Library.h"
+#include "sewing/SewingStyleProperty.h"
+#include "support/RecordingFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace VstTest {
+
+using namespace Sartorine;
+
+inline bool IsAlive(int id) { return ElementIdMap().count(static_cast<unsigned>(id)) != 0; }
+
+// The document store initialised for one test and cleared after it; the
+// pattern editor hangs under the root while the test runs.
+class Document : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gLibrary.Initialize();
+        gLibrary.root.AddChild(&editor);
+    }
+    void TearDown() override
+    {
+        // Records hold references on document elements.
+        editor.ClearUndoStack();
+        editor.DetachFromParent();
+        editor.patterns.Clear(false);
+        innerShapes.clear();
+        gLibrary.ClearAll();
+    }
+
+    // A pattern of the garment (the store owns it) cut from the fabric.
+    Pattern* AddPattern(Fabric* fabric, bool inEditor = true)
+    {
+        auto* pattern = new Pattern;
+        pattern->SetFabric(fabric);
+        gLibrary.patterns.push_back(pattern);
+        if (inEditor) editor.patterns.push_back(pattern);
+        return pattern;
+    }
+
+    FabricShape2D* AddInnerShape(Pattern* pattern, Fabric* fabric)
+    {
+        innerShapes.push_back(std::make_unique<FabricShape2D>());
+        FabricShape2D* shape = innerShapes.back().get();
+        shape->SetFabric(fabric);
+        pattern->innerShapes.push_back(shape);
+        pattern->AddChild(shape);
+        return shape;
+    }
+
+    // A sewing style of the document, shown in the style list; inUse sets its
+    // flag D.
+    SewingStyleProperty* AddStyle(const char* styleName, bool inUse = true)
+    {
+        auto* style = new SewingStyleProperty;
+        style->name = styleName;
+        style->SetFlagDValue(inUse);
+        gLibrary.sewingStyles->push_back(style);
+        gLibrary.sewingStyleList.push_back(style);
+        return style;
+    }
+
+    Fabric* NewFabric(const QString& name)
+    {
+        auto* fabric = new Fabric(name);
+        gLibrary.AddFabric(fabric, false);
+        return fabric;
+    }
+
+    PatternEditor editor;
+    std::vector<std::unique_ptr<FabricShape2D>> innerShapes;
+};
+
+class GarmentAnimation : public Animation {
+public:
+    bool IsGarmentAnimation() const override { return true; }
+};
+
+using TestFrame = RecordingFrame;
+
+// A document whose main window is the recording frame while the test runs.
+template <class Frame = TestFrame>
+class DocumentWithFrame : public Document {
+protected:
+    void SetUp() override
+    {
+        Document::SetUp();
+        gLibrary.mainFrame = &frame;
+    }
+    void TearDown() override
+    {
+        gLibrary.mainFrame = nullptr;
+        Document::TearDown();
+    }
+
+    Frame frame;
+};
+
+} // namespace VstTest

@@ -1,0 +1,59 @@
+// Test doubles of the window's interfaces: a main window that does nothing
+// but count what the core asks of it, views that count redraw requests and a
+// tool that counts cleared highlights.
+#pragma once
+
+#include "core/frame/AvatarWindowAction.h"
+#include "core/frame/MainFrameBase.h"
+#include "core/frame/View2DBase.h"
+#include "core/frame/View3DBase.h"
+
+#include <vector>
+
+namespace VstTest {
+
+class RecordingAction : public Sartorine::AvatarWindowAction {
+public:
+    void ClearHighlight() override { ++cleared; }
+    int cleared = 0;
+};
+
+class RecordingView3D : public Sartorine::View3DBase {
+public:
+    void RequestRedraw(bool force) override { requests.push_back(force); }
+    std::vector<bool> requests;
+};
+
+class RecordingView2D : public Sartorine::View2DBase {
+public:
+    void RequestRedraw() override { ++requests; }
+    int requests = 0;
+};
+
+class RecordingFrame : public Sartorine::MainFrameBase {
+public:
+    Sartorine::View3DBase* GetView3D() override { return view3D; }
+    Sartorine::View2DBase* GetView2D() override { return view2D; }
+    void RefreshFabricList() override { ++fabricRefreshes; }
+    void ResetViewInteraction() override { ++interactionResets; }
+    QPixmap* GrabViewPixmap(const QSize&) override { return nullptr; }
+    bool SaveZpacFile(const QString&, const QString&) override { return false; }
+    void ClearCurrentFabricIndex() override {}
+    void SyncFabricListSelection() override {}
+    void RebuildFabricList() override {}
+    void RefreshSewingStylePanel() override {}
+    void RefreshStyleList() override {}
+    void RefreshListViews() override {}
+    void ShowPropertiesOf(Sartorine::Element*) override {}
+    void ShowElement(Sartorine::Element*) override {}
+    void AddSketchToList(Sartorine::SketchEditor*) override {}
+    void UnselectAllSketches() override {}
+    void RefreshButtonStyleList(bool) override {}
+
+    Sartorine::View3DBase* view3D = nullptr;
+    Sartorine::View2DBase* view2D = nullptr;
+    int fabricRefreshes = 0;
+    int interactionResets = 0;
+};
+
+} // namespace VstTest
