@@ -8,4 +8,4 @@ export BUILD_DIR
 bash "$ROOT/scripts/build.sh" "$@"
 cd "$BUILD_DIR"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --output-on-failure -j "$(nproc)" --timeout 600
+  ctest --output-on-failure -j "${VST_JOBS:-$(nproc)}" --timeout 600
