@@ -38,6 +38,13 @@ void glShader::SetUniform1i(const char* name, int value)
     if (location != -1) glUniform1i(location, value);
 }
 
+void glShader::SetPositionOffset(float offset)
+{
+    if (!GlslAvailable) return;
+    const int location = GetUniformLocation("positionOffset");
+    if (location != -1) glUniform1f(location, offset);
+}
+
 bool CheckGLError(const char* file, int line)
 {
     bool any = false;

@@ -20,6 +20,9 @@ public:
     // -1, with a console line, when the program has no such uniform.
     int GetUniformLocation(const char* name);
     void SetUniform1i(const char* name, int value);
+    // The float "positionOffset", when GLSL is available and the program
+    // has it.
+    void SetPositionOffset(float offset);
 
     unsigned program = 0;
     bool linked = false;
