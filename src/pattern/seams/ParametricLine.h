@@ -110,8 +110,8 @@ public:
     bool WriteBinary(FILE* file) const;
     // Text form up to version 49, binary from 50; the patterns are the
     // container's children from patternIndexBase on. A damaged record (cut,
-    // depth 0 or above 2, an index outside its list) gives false and leaves
-    // the stretch as it was.
+    // depth 0 or above 2, an index outside its list, a local parameter
+    // outside 0..1) gives false and leaves the stretch as it was.
     bool Read(FILE* file, unsigned version, Transformer* container, unsigned patternIndexBase);
     // The binary record on a known shape; the stored path is skipped.
     bool ReadBinaryOnShape(FILE* file, unsigned version, Shape2D* shape);

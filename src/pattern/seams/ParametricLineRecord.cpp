@@ -68,11 +68,15 @@ Shape2D* ResolvePath(Transformer* container, unsigned base, const uint32_t* path
     return pattern->innerShapes[path[0]];
 }
 
-bool LinesExist(const Shape2D& shape, const StretchFields& f)
+bool IsLocalParameter(float t) { return t >= 0.0f && t <= 1.0f; }
+
+// Both lines on the shape's outline and both local parameters within them
+// (a NaN is neither).
+bool FieldsFit(const Shape2D& shape, const StretchFields& f)
 {
     const size_t n = shape.lines.size();
     return f.startIndex < n && f.endIndex < n && shape.lines[f.startIndex] &&
-           shape.lines[f.endIndex];
+           shape.lines[f.endIndex] && IsLocalParameter(f.startT) && IsLocalParameter(f.endT);
 }
 
 } // namespace
@@ -139,7 +143,7 @@ bool ParametricLine::Read(FILE* file, unsigned version, Transformer* container,
     Shape2D* shape = ResolvePath(container, patternIndexBase, path, depth);
     if (!shape) return false;
     const bool read = version >= 50 ? ReadFieldsBinary(in, f) : ReadFieldsText(file, version, f);
-    if (!read || !LinesExist(*shape, f)) return false;
+    if (!read || !FieldsFit(*shape, f)) return false;
     // The index fields of the shapes follow their list places again.
     if (version >= 50) container->RenumberChildren();
 
@@ -166,7 +170,7 @@ bool ParametricLine::ReadBinaryOnShape(FILE* file, unsigned, Shape2D* shape)
     for (uint32_t i = 0; i < depth; ++i)
         if (!in.Skip(4)) return false;
     StretchFields f;
-    if (!ReadFieldsBinary(in, f) || !LinesExist(*shape, f)) return false;
+    if (!ReadFieldsBinary(in, f) || !FieldsFit(*shape, f)) return false;
     shape->RenumberChildren();
     OwnerShape = shape;
     Color = f.color;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 using namespace Sartorine;
@@ -155,6 +156,8 @@ TEST(ParametricLineRecord, DamagedRecordsAreRefusedAndChangeNothing)
     binary("a pattern without inner shapes", Tail(Bytes().U32(2).U32(0).U32(0), 0, 0, 0, 0, 1));
     binary("start line past the outline", Tail(Bytes().U32(1).U32(0), 4, 0, 0, 0, 1));
     binary("end line past the outline", Tail(Bytes().U32(1).U32(0), 0, 4, 0, 0, 1));
+    binary("start parameter past its line", Tail(Bytes().U32(1).U32(0), 0, 1, 1.5f, 0, 1));
+    binary("end parameter not a number", Tail(Bytes().U32(1).U32(0), 0, 1, 0, std::nanf(""), 1));
     const std::string whole = Tail(Bytes().U32(2).U32(0).U32(1), 1, 2, 0.25f, 0.75f, 1).data;
     for (size_t n = 0; n < whole.size(); ++n) cases.push_back({"cut", 50, whole.substr(0, n)});
     const std::string text = "2 0 1 0.1 0.2 0.3 1 2 0.25 0.75 1 ";
@@ -167,6 +170,7 @@ TEST(ParametricLineRecord, DamagedRecordsAreRefusedAndChangeNothing)
         {"text negative line index", 49, "1 1 0.1 0.2 0.3 -1 2 0.25 0.75 1 "},
         {"text line index past the outline", 49, "1 1 0.1 0.2 0.3 1 9 0.25 0.75 1 "},
         {"text not a number", 49, "1 1 0.1 x 0.3 1 2 0.25 0.75 1 "},
+        {"text negative parameter", 49, "1 1 0.1 0.2 0.3 1 2 -0.25 0.75 1 "},
         {"text cut", 49, text.substr(0, text.size() - 3)},
         {"text empty", 20, ""},
     };
@@ -203,6 +207,7 @@ TEST(ParametricLineRecord, ReadOnAShapeSkipsThePath)
         Tail(Bytes().U32(0), 0, 0, 0, 0, 1).data,
         Tail(Bytes().U32(0xFFFFFFFFu), 0, 0, 0, 0, 1).data,
         Tail(Bytes().U32(1).U32(0), 4, 0, 0, 0, 1).data,
+        Tail(Bytes().U32(1).U32(0), 0, 0, 0, 2, 1).data,
         good.data.substr(0, good.data.size() - 1),
     };
     for (const std::string& bytes : bad) {
