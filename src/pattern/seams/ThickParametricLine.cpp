@@ -3,6 +3,7 @@
 #include "pattern/seams/ThickParametricLine.h"
 
 #include "core/Failure.h"
+#include "core/Utility.h"
 #include "document/Library.h"
 #include "pattern/curves/Line.h"
 #include "pattern/shapes/Shape2D.h"
@@ -209,9 +210,8 @@ ThickRegion* ThickParametricLine::AddSeamAllowanceRegion(SeamAllowanceProperty* 
     auto* region = new ThickRegion(this, allowance, kind, buildNow);
     CurrentRegions.push_back(region);
     region->TextureState = 0;
-    if (Texture* texture =
-            gLibrary.AddTextureFromFile(QString::fromLatin1(SeamAllowanceTexturePath), QString()))
-        region->SetTexture(texture);
+    const QString path = GetApplicationFolder() + QString::fromLatin1(SeamAllowanceTexturePath);
+    if (Texture* texture = gLibrary.AddTextureFromFile(path, QString())) region->SetTexture(texture);
     return region;
 }
 

@@ -2,12 +2,23 @@
 
 #include "SeamTestSupport.h"
 
+#include "core/Utility.h"
+#include "document/Library.h"
+#include "graphics/Texture.h"
 #include "pattern/seams/ThickParametricLine.h"
+#include "sewing/SeamAllowanceProperty.h"
+#include "sewing/SewingStyleProperty.h"
 #include "support/GLTestContext.h"
 #include "support/TestSeams.h"
 #include "view/glShader.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 
 using namespace Sartorine;
@@ -199,4 +210,55 @@ TEST(ParametricLineDrawGL, RegionsOfAKindSetRisingPositionOffsets)
     glUseProgram(0);
     glDeleteProgram(program);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// The seam-allowance bands load their normal map from the program folder;
+// without the picture they stay untextured.
+TEST(ThickLineGL, SeamAllowanceRegionsLoadTheirNormalMap)
+{
+    VstTest::GLTestContext gl(8, 8);
+    ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
+    const QString folder = VstTest::MakeScratchFolder();
+    struct Restore {
+        std::vector<SewingStyleProperty*> presets = gLibrary.sewingStyleList.elements;
+        bool shaders = gLibrary.shadersReady;
+        ~Restore()
+        {
+            gLibrary.sewingStyleList.elements = presets;
+            gLibrary.shadersReady = shaders;
+            SetApplicationFolderForTests(QString());
+        }
+    } restore;
+    gLibrary.sewingStyleList.elements.clear();
+    gLibrary.shadersReady = true;
+    SetApplicationFolderForTests(folder);
+
+    SewingStyleProperty style;
+    style.seamAllowance->shown = true;
+    Garment g;
+    Pattern& p = g.AddPattern();
+    for (bool picture : {false, true}) {
+        SCOPED_TRACE(picture);
+        if (picture) {
+            const QString path = folder + "/" + ThickParametricLine::SeamAllowanceTexturePath;
+            QDir().mkpath(QFileInfo(path).path());
+            QImage image(4, 4, QImage::Format_RGB32);
+            image.fill(QColor(128, 128, 255));
+            ASSERT_TRUE(image.save(path, "JPG"));
+        }
+        const size_t textures = gLibrary.textures.size();
+        {
+            ThickParametricLine line;
+            line.Set(&p, p.lines[0], p.lines[2], 0.5f, 0.5f, true);
+            line.SetSewingStyle(&style);
+            ASSERT_EQ(line.CurrentRegions.size(), 2u);
+            for (const ThickRegion* r : line.CurrentRegions) {
+                EXPECT_EQ(r->TextureState, 0);
+                EXPECT_EQ(r->OwnTexture != nullptr, picture);
+                if (r->OwnTexture) EXPECT_EQ(r->OwnTexture->referenceCount, 1u);
+            }
+            line.ReleaseSewingStyle();
+        }
+        EXPECT_EQ(gLibrary.textures.size(), textures) << "the last holder let go";
+    }
 }
