@@ -403,3 +403,24 @@ TEST(ParametricLine, SelectionPartsAndToggle)
     EXPECT_EQ(c.SelectedPart, 3u);
     EXPECT_FALSE(c.selected);
 }
+
+TEST(ParametricLine, SetResetsTheStretchRepositionKeepsItsLook)
+{
+    Garment g;
+    Pattern& p = g.AddPattern();
+    ParametricLine s = Stretch(p, {0, 0.5f}, {2, 0.5f}, true, false);
+    s.Color = Vector3(0.1f, 0.2f, 0.3f);
+    s.SelectedPart = 2;
+    s.CachedStart = 0.4f;
+    s.Reposition(&p, p.lines[1], p.lines[3], 1.0f, 0.5f, true);
+    EXPECT_EQ(s.StartLine, p.lines[2]) << "normalised";
+    EXPECT_EQ(s.Color, Vector3(0.1f, 0.2f, 0.3f));
+    EXPECT_EQ(s.SelectedPart, 2u);
+    EXPECT_FALSE(s.WholeLoop);
+    s.Set(&p, p.lines[1], p.lines[3], 0.5f, 0.5f, false);
+    EXPECT_EQ(s.Color, ParametricLine::DefaultColor);
+    EXPECT_EQ(s.SelectedPart, 0u);
+    EXPECT_TRUE(s.WholeLoop);
+    EXPECT_EQ(s.CachedStart, 0.0f);
+    EXPECT_FALSE(s.Forward);
+}
