@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -35,7 +36,9 @@ bool ReadExifDotsPerMetre(FIBITMAP* bitmap, const char* tagName, unsigned& dotsP
         FreeImage_GetTagCount(unitTag) >= 1)
         unit = *static_cast<const WORD*>(FreeImage_GetTagValue(unitTag));
     if (unit == 2)
-        dotsPerMetre = static_cast<unsigned>((numerator - 0.005) * 100.0 / 2.54 / denominator);
+        // A hostile tag must not overflow the conversion.
+        dotsPerMetre = static_cast<unsigned>(std::clamp(
+            (numerator - 0.005) * 100.0 / 2.54 / denominator, 0.0, 4294967295.0));
     else if (unit == 3)
         dotsPerMetre = numerator * 100u / denominator;
     else

@@ -32,7 +32,10 @@ unsigned char AdjustedLevel(int g, int low, float gamma)
                                                              static_cast<float>(255 - low) / 255.0f);
     // Levels below zero only come from a low level above 255; they stay 0.
     const float level = std::max(0.0f, t) / 255.0f;
-    return ClampByte(static_cast<int>(255.0f * std::pow(level, 1.0f / gamma)));
+    const float shaped = 255.0f * std::pow(level, 1.0f / gamma);
+    // Gammas outside the callers' range may give no number or an infinite one.
+    if (!(shaped > 0.0f)) return 0;
+    return shaped >= 255.0f ? 255 : static_cast<unsigned char>(shaped);
 }
 
 } // namespace
