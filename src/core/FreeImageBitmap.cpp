@@ -25,4 +25,31 @@ FreeImageBitmap LoadFreeImageFile(const QString& path, int fileType)
     return FreeImageBitmap(FreeImage_Load(static_cast<FREE_IMAGE_FORMAT>(fileType), local.constData(), 0));
 }
 
+QImage LoadPictureAsArgb32(const QString& path, PictureFailure& failure)
+{
+    const int format = FreeImageFileType(path, false);
+    if (format < 0) {
+        failure = PictureFailure::UnknownType;
+        return QImage();
+    }
+    const FreeImageBitmap loaded = LoadFreeImageFile(path, format);
+    if (!loaded) {
+        failure = PictureFailure::NotLoaded;
+        return QImage();
+    }
+    const FreeImageBitmap converted(FreeImage_ConvertTo32Bits(loaded.Get()));
+    if (!converted) {
+        failure = PictureFailure::NotConverted;
+        return QImage();
+    }
+    failure = PictureFailure::None;
+    // FreeImage stores rows bottom-up in B, G, R, A order, which is ARGB32 on
+    // little-endian machines; the mirror also detaches from FreeImage's bits.
+    const QImage wrapped(FreeImage_GetBits(converted.Get()),
+                         static_cast<int>(FreeImage_GetWidth(converted.Get())),
+                         static_cast<int>(FreeImage_GetHeight(converted.Get())),
+                         static_cast<int>(FreeImage_GetPitch(converted.Get())), QImage::Format_ARGB32);
+    return wrapped.mirrored(false, true);
+}
+
 } // namespace Sartorine

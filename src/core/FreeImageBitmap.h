@@ -2,6 +2,7 @@
 // owner goes or takes another, so no return path leaks a picture. Move-only.
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 struct FIBITMAP;
@@ -41,5 +42,10 @@ private:
 int FreeImageFileType(const QString& path, bool fromNameToo);
 // The picture read with that type and flags 0; null when it does not load.
 FreeImageBitmap LoadFreeImageFile(const QString& path, int fileType);
+
+// Any picture FreeImage reads (type from the contents) as a 32-bit image,
+// top row first, alpha kept. A null image on failure, with the reason.
+enum class PictureFailure { None, UnknownType, NotLoaded, NotConverted };
+QImage LoadPictureAsArgb32(const QString& path, PictureFailure& failure);
 
 } // namespace Sartorine

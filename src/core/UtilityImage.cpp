@@ -5,8 +5,6 @@
 #include "core/FreeImageBitmap.h"
 #include "core/frame/MainFrameBase.h"
 
-#include <FreeImage.h>
-
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
@@ -20,31 +18,23 @@ namespace Sartorine {
 
 bool LoadImageToPixmap(QPixmap& pixmap, const QString& path)
 {
-    const int format = FreeImageFileType(path, false);
-    if (format < 0) {
+    PictureFailure failure = PictureFailure::None;
+    const QImage image = LoadPictureAsArgb32(path, failure);
+    if (failure == PictureFailure::UnknownType) {
         ShowMessageBox(QCoreApplication::translate(
                            "Utility", "Error code : E12007 - Unsupported Image File Type (%s)")
                            .replace(QLatin1String("%s"), path));
         return false;
     }
-    const FreeImageBitmap loaded = LoadFreeImageFile(path, format);
-    if (!loaded) {
+    if (failure == PictureFailure::NotLoaded) {
         DialogMessageBox box(
             QCoreApplication::translate("Utility", "Error code : E12004 - Image Loading Error!"), 8,
             nullptr, QString());
         box.exec();
         return false;
     }
-    const FreeImageBitmap converted(FreeImage_ConvertTo32Bits(loaded.Get()));
-    if (!converted) return false; // out of memory: keep the old pixmap
-    const int width = static_cast<int>(FreeImage_GetWidth(converted.Get()));
-    const int height = static_cast<int>(FreeImage_GetHeight(converted.Get()));
-    const int pitch = static_cast<int>(FreeImage_GetPitch(converted.Get()));
-    // FreeImage stores rows bottom-up in B, G, R, A order, which is ARGB32 on
-    // little-endian machines; the mirror also detaches from FreeImage's bits.
-    const QImage wrapped(FreeImage_GetBits(converted.Get()), width, height, pitch,
-                         QImage::Format_ARGB32);
-    pixmap.convertFromImage(wrapped.mirrored(false, true));
+    if (failure != PictureFailure::None) return false; // out of memory: keep the old pixmap
+    pixmap.convertFromImage(image);
     return true;
 }
 
