@@ -150,7 +150,7 @@ TEST(TextureColorChange, StepsRefuseLayoutsTheyCannotReadAndLeaveTheirOutput)
 {
     // One byte per pixel: no colour step runs, and each says so.
     Picture gray(4, 4, 1);
-    gray.Fill(100, 0, 0);
+    gray.pixels.assign(gray.pixels.size(), 100);
     std::vector<unsigned char> out(gray.pixels.size(), 7);
     TextureColorChangeHelper h;
     h.Initialize(gray.pixels.data(), out.data(), out.size(), 4, 4, gray.pitch, 8);
