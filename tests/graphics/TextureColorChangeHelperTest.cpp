@@ -93,7 +93,9 @@ TEST(TextureColorChange, OneColourEqualisesToWhiteThenTakesTheShadowValues)
                     ASSERT_EQ(p[0], c.gray);
                     ASSERT_EQ(p[1], c.gray);
                     ASSERT_EQ(p[2], c.gray);
-                    if (bytes == 4) ASSERT_EQ(p[3], 77) << "alpha comes from the source";
+                    if (bytes == 4) {
+                        ASSERT_EQ(p[3], 77) << "alpha comes from the source";
+                    }
                 }
         }
     }
