@@ -137,7 +137,7 @@ void DeforSartor::AllocateSolverBuffers()
     dynamicEnds.assign(2 * size_t(DynamicSpringChunk), 0u);
     systemMatrix.ReserveDynamic(DynamicSpringChunk);
     vertexDynamicSprings.assign(n, std::vector<uint32_t>());
-    partialSums.assign((n + ReductionBlock - 1) / ReductionBlock + 1, PartialSum());
+    partialSums.assign(2 * ((n + ReductionBlock - 1) / ReductionBlock + 1), PartialSum());
 }
 
 void DeforSartor::ReleaseCollisionBuffers()

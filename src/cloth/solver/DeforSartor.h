@@ -47,6 +47,9 @@ public:
     static constexpr uint32_t DynamicSpringChunk = 5000;
     // Vertices per partial sum of the solve's dot products.
     static constexpr uint32_t ReductionBlock = 64;
+    // Below this many cloth vertices the passes run on the calling thread:
+    // forking costs more than it saves. Results are the same either way.
+    static constexpr uint32_t ParallelVertexCount = 2048;
 
     // A group's layer partner and side flag.
     using LayerOrder = std::map<int32_t, std::pair<int32_t, bool>>;
@@ -235,6 +238,7 @@ private:
     void ReduceEntry(uint32_t e, float h);
     void GatherVertex(uint32_t v, float scale);
     bool HasMotionState() const;
+    bool RunsInParallel() const { return uint32_t(clothVertexCount) >= ParallelVertexCount; }
     bool IsHeld(uint32_t v) const { return (constraintKinds[v] & HeldConstraintBit) != 0; }
     void FilterPlane(uint32_t v, Vector3& u) const
     {

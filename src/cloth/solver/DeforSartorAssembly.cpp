@@ -268,7 +268,7 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending)
     for (uint32_t v = 0; v < vertexCount; ++v) vertexDynamicSprings[v].clear();
     systemMatrix.BuildDynamicRows(dynamicSpringCount, dynamicEnds.data());
 
-#pragma omp parallel
+#pragma omp parallel if (RunsInParallel())
     {
 #pragma omp for schedule(static)
         for (int64_t t = 0; t < int64_t(T); ++t) ComputeTriangleElement(uint32_t(t));

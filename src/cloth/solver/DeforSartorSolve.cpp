@@ -12,7 +12,7 @@ namespace Sartorine {
 void DeforSartor::MultiplySystemMatrix(const Vector3* v)
 {
     const int64_t n = clothVertexCount;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunsInParallel())
     for (int64_t i = 0; i < n; ++i) {
         if (IsHeld(uint32_t(i))) continue;
         matrixProducts[i] = diagonalBlocks[i].Apply(v[i]) + systemMatrix.CouplingProduct(uint32_t(i), v);
@@ -33,16 +33,20 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
     const Vector3* b = rightHandSide.data();
     const Block6* P = preconditionerBlocks.data();
     const Block6* D = diagonalBlocks.data();
-    PartialSum* partial = partialSums.data();
-    lastIterationCount = 0;
+    // Two arrays: a thread may still read one sum while others fill the next.
+    PartialSum* rz = partialSums.data();
+    PartialSum* pq = partialSums.data() + partialSums.size() / 2;
+    int iterations = 0;
 
-    auto sumPartials = [partial](int64_t count) {
+    auto sum = [](const PartialSum* partial, int64_t count) {
         float s = 0.0f;
         for (int64_t k = 0; k < count; ++k) s += partial[k].value;
         return s;
     };
 
-#pragma omp parallel
+    // One region for the whole solve: every thread sums the same partials in
+    // the same order, so all take the same decisions without a single section.
+#pragma omp parallel if (RunsInParallel())
     {
 #pragma omp for schedule(static)
         for (int64_t i = 0; i < int64_t(n); ++i)
@@ -64,29 +68,24 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
                 p[i] = z[i];
                 s += r[i].Dot(z[i]);
             }
-            partial[k].value = s;
+            rz[k].value = s;
         }
-    }
-    const float delta0 = sumPartials(blocks);
-    float delta = delta0;
-    if (delta0 < delta0 * 1e-7f || std::isnan(delta0)) return;
-
-    int i = 0;
-    float beta = 0.0f, alpha = 0.0f, deltaOld = 0.0f;
-    for (;;) {
-        // A delta that is not a number fails this test too.
-        if (!(delta >= 1e-7f) || i > 1000) break;
-        if (mode == 0) {
-            if (i + 1 > iterationCount) break;
-        } else if (mode == 1) {
-            if (!(delta >= tolerance * delta0) && !(i < 10)) break;
-        } else {
-            break;
-        }
-        const bool updateDirection = i >= 1;
-#pragma omp parallel
-        {
-            if (updateDirection) {
+        const float delta0 = sum(rz, blocks);
+        float delta = delta0;
+        int i = 0;
+        float beta = 0.0f;
+        const bool iterate = !(delta0 < delta0 * 1e-7f || std::isnan(delta0));
+        while (iterate) {
+            // A delta that is not a number fails this test too.
+            if (!(delta >= 1e-7f) || i > 1000) break;
+            if (mode == 0) {
+                if (i + 1 > iterationCount) break;
+            } else if (mode == 1) {
+                if (!(delta >= tolerance * delta0) && !(i < 10)) break;
+            } else {
+                break;
+            }
+            if (i >= 1) {
 #pragma omp for schedule(static)
                 for (int64_t v = 0; v < int64_t(n); ++v) {
                     if (IsHeld(uint32_t(v))) continue;
@@ -105,13 +104,9 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
                     q[v] = w;
                     s += p[v].Dot(w);
                 }
-                partial[k].value = s;
+                pq[k].value = s;
             }
-#pragma omp single
-            {
-                alpha = delta / sumPartials(clothBlocks);
-                deltaOld = delta;
-            }
+            const float alpha = delta / sum(pq, clothBlocks);
 #pragma omp for schedule(static)
             for (int64_t k = 0; k < clothBlocks; ++k) {
                 float s = 0.0f;
@@ -123,18 +118,18 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
                     z[v] = P[v].Apply(r[v]);
                     s += r[v].Dot(z[v]);
                 }
-                partial[k].value = s;
+                rz[k].value = s;
             }
-#pragma omp single
-            {
-                delta = sumPartials(clothBlocks);
-                beta = delta / deltaOld;
-            }
+            const float deltaOld = delta;
+            delta = sum(rz, clothBlocks);
+            beta = delta / deltaOld;
+            ++i;
+            if (delta < delta0 * 1e-7f) break;
         }
-        ++i;
-        lastIterationCount = i;
-        if (delta < delta0 * 1e-7f) break;
+#pragma omp master
+        iterations = i;
     }
+    lastIterationCount = iterations;
 }
 
 } // namespace Sartorine

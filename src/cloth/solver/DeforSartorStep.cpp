@@ -49,7 +49,7 @@ void DeforSartor::InitializeSystem(bool gravityOn)
     const float c = airDamping;
     const Vector3 g = gravity;
     const WindProperties w = wind;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunsInParallel())
     for (int64_t i = 0; i < n; ++i) {
         const float m = masses[i];
         const Vector3 v = velocities[i];
@@ -114,7 +114,7 @@ void DeforSartor::Integrate()
 {
     const int64_t n = clothVertexCount;
     const float h = timeStep;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (RunsInParallel())
     for (int64_t i = 0; i < n; ++i) {
         positions[i] = previousPositions[i] + displacements[i];
         velocities[i] = (displacements[i] * 1.5f - previousDisplacements[i] * 0.5f) / h;
@@ -127,7 +127,7 @@ void DeforSartor::UpdateContactStates()
     const int64_t T = clothTriangleCount;
     const Vector3* x = displacements.data();
     for (uint32_t v = uint32_t(n); v < vertexCount; ++v) matrixProducts[v] = rightHandSide[v];
-#pragma omp parallel
+#pragma omp parallel if (RunsInParallel())
     {
 #pragma omp for schedule(static)
         for (int64_t i = 0; i < n; ++i)

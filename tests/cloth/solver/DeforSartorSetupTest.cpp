@@ -9,69 +9,7 @@
 
 using namespace Sartorine;
 
-namespace {
-
-// Two patterns: a square (0..3, triangles 0 and 1, one wing over the
-// diagonal) and a triangle (4..6); vertex 7 and triangle 3 are not cloth.
-// A seam joins 1 and 4, a layered seam 2 and 6, a tack joins triangles 0 and 1.
-struct TwoPatterns {
-    std::vector<Vector3> positions = {{0, 0, 0},  {10, 0, 0},  {10, 10, 0}, {0, 10, 0},
-                                      {20, 0, 0}, {30, 0, 0},  {20, 10, 0}, {30, 10, 0}};
-    std::vector<Vector3> rest;
-    std::vector<uint32_t> triangles = {0, 1, 2, 0, 2, 3, 4, 5, 6, 5, 7, 6};
-    std::vector<float> grain = std::vector<float>(8, 0.0f);
-    std::vector<int32_t> presence = {1, 1, 1};
-    uint32_t seam[2] = {1, 4};
-    float seamLength[1] = {10.0f};
-    uint32_t layered[2] = {2, 6};
-    float layeredLength[1] = {10.0f};
-
-    TwoPatterns()
-    {
-        for (const Vector3& p : positions) rest.emplace_back(p.x, p.y, 1.0f);
-    }
-
-    DeforSartor::SetupInput Input(bool withTacks = true)
-    {
-        DeforSartor::SetupInput in;
-        in.clothVertexCount = 7;
-        in.vertexCount = 8;
-        in.positions = positions.data();
-        in.restVertexCount = 8;
-        in.restPositions = rest.data();
-        in.clothTriangleCount = 3;
-        in.triangleCount = 4;
-        in.triangles = triangles.data();
-        in.restTriangles = triangles.data();
-        in.restGrainAngles = grain.data();
-        BendingWing wing;
-        wing.triangle0 = 0;
-        wing.triangle1 = 1;
-        wing.hinge0 = 2; // corners W = 2 and W + 1 = 0 of triangle 0
-        wing.hinge1 = 0;
-        wing.tip0 = 1;
-        wing.tip1 = 3;
-        in.bendingWings = {wing};
-        in.seamSpringCount = 1;
-        in.seamPairs = seam;
-        in.seamRestLengths = seamLength;
-        in.layeredSeamCount = 1;
-        in.layeredSeamPairs = layered;
-        in.layeredSeamRestLengths = layeredLength;
-        in.presenceWeights = presence.data();
-        if (withTacks) {
-            TackSpring tack;
-            tack.first = {0, {1.0f / 3, 1.0f / 3, 1.0f / 3}};
-            tack.second = {1, {1.0f / 3, 1.0f / 3, 1.0f / 3}};
-            TackSpring reversed = tack;
-            std::swap(reversed.first, reversed.second);
-            in.tackSprings = {tack, reversed};
-        }
-        return in;
-    }
-};
-
-} // namespace
+using VstTest::TwoPatterns;
 
 TEST(DeforSartorSetup, NewSolverIsEmptyAndReleasesTwice)
 {
