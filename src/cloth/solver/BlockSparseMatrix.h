@@ -84,7 +84,7 @@ public:
     void Clear();
 
     // sum over the row's couplings of K (v_row - v_column).
-    Vector3 CouplingProduct(uint32_t row, const Vector3* v) const
+    __attribute__((always_inline)) Vector3 CouplingProduct(uint32_t row, const Vector3* v) const
     {
         const Vector3 va = v[row];
         Vector3 w;

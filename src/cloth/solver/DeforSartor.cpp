@@ -59,6 +59,8 @@ void DeforSartor::ClearState()
     vertexForces.clear();
     dynamicEnds.clear();
     partialSums.clear();
+    matrixCouplings.clear();
+    edgeSlotCount = 0;
     lastIterationCount = 0;
 }
 

@@ -231,6 +231,10 @@ public:
 private:
     void ResizeVertexArrays(uint32_t n);
     void BuildAssemblySlots();
+    // The rows of the spring table; rebuilt when a line turns a wing's
+    // tip-to-tip entry into a spring or back.
+    void BuildMatrixStructure();
+    static bool CouplesInMatrix(const DeforSartorSpring& s);
     void ApplySpringForce(uint32_t entry, Block6& k, Block6& c);
     void ApplyTackSprings();
     void ComputeTriangleElement(uint32_t t);
@@ -265,6 +269,8 @@ private:
     std::vector<uint32_t> entryBlockStart, entryBlocks;
     std::vector<uint32_t> vertexForceStart, vertexForces;
     std::vector<uint32_t> dynamicEnds; // two per dynamic spring, by capacity
+    std::vector<bool> matrixCouplings; // per entry: it has rows in the matrix
+    uint32_t edgeSlotCount = 0; // the wings' tip-to-tip entries follow
     // Partial sums of the solve, one cache line each.
     struct alignas(64) PartialSum {
         float value = 0.0f;

@@ -261,6 +261,12 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending)
     const uint32_t W = bendingWingCount;
     const float h = timeStep;
 
+    for (uint32_t e = edgeSlotCount; e < edgeSlotCount + bendingWingCount; ++e) {
+        if (matrixCouplings[e] != CouplesInMatrix(springs[e])) {
+            BuildMatrixStructure();
+            break;
+        }
+    }
     // The tack slots start empty; the springs of the previous step go.
     for (uint32_t s = 0; s < permanentDynamicSpringCount; ++s) systemMatrix.dynamicValues[s] = Block6();
     ApplyTackSprings();

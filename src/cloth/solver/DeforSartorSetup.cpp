@@ -98,6 +98,7 @@ void DeforSartor::BuildElements(const SetupInput& in)
     uint32_t slotCount = 0;
     for (const InteractiveEdge& e : edgeRecords)
         if (e.vertex0 < n && e.vertex1 < n) ++slotCount;
+    edgeSlotCount = slotCount;
     springCount = slotCount + bendingWingCount + in.seamSpringCount + in.layeredSeamCount;
     springs.assign(springCount, DeforSartorSpring());
 
@@ -278,6 +279,27 @@ void DeforSartor::SetCollisionGroups(
         }
 }
 
+bool DeforSartor::CouplesInMatrix(const DeforSartorSpring& s)
+{
+    // A wing's tip-to-tip entry carries a block only as a line spring.
+    return s.kind != 2 || s.elastic || s.lineSpring;
+}
+
+void DeforSartor::BuildMatrixStructure()
+{
+    std::vector<uint32_t> ends(2 * size_t(springCount));
+    for (uint32_t e = 0; e < springCount; ++e) {
+        const bool coupled = CouplesInMatrix(springs[e]);
+        // An entry left out gets equal ends, which give it no row.
+        ends[2 * e] = springs[e].vertexA;
+        ends[2 * e + 1] = coupled ? springs[e].vertexB : springs[e].vertexA;
+    }
+    systemMatrix.Build(uint32_t(clothVertexCount), springCount, ends.data());
+    systemMatrix.ReserveDynamic(uint32_t(dynamicSprings.size()));
+    matrixCouplings.resize(springCount);
+    for (uint32_t e = 0; e < springCount; ++e) matrixCouplings[e] = CouplesInMatrix(springs[e]);
+}
+
 void DeforSartor::BuildAssemblySlots()
 {
     const uint32_t n = uint32_t(clothVertexCount);
@@ -285,13 +307,7 @@ void DeforSartor::BuildAssemblySlots()
     const uint32_t W = bendingWingCount;
     const uint32_t wingBlockBase = 3 * T, wingForceBase = 3 * T;
 
-    std::vector<uint32_t> ends(2 * size_t(springCount));
-    for (uint32_t e = 0; e < springCount; ++e) {
-        ends[2 * e] = springs[e].vertexA;
-        ends[2 * e + 1] = springs[e].vertexB;
-    }
-    systemMatrix.Build(n, springCount, ends.data());
-    systemMatrix.ReserveDynamic(uint32_t(dynamicSprings.size()));
+    BuildMatrixStructure();
     dampingBlocks.assign(springCount, Block6());
     springForces.assign(springCount, Vector3());
     elementSystemBlocks.assign(3 * size_t(T) + 5 * size_t(W), Block6());

@@ -70,12 +70,13 @@ TEST(DeforSartorAssembly, PairBlocksMatchTheFiniteDifferenceJacobian)
     s.SetInternalDamping(uint32_t(all.size()), all.data(), 0.0f);
     for (DeforSartorSpring& sp : s.springs) sp.damping = 0.0f;
 
-    AssembleAtRest(s, false);
     const BlockSparseMatrix& A = s.systemMatrix;
     const float eps = 0.01f;
-    for (uint32_t e = 0; e < s.springCount; ++e) {
+    auto checkEntry = [&](uint32_t e) {
+        AssembleAtRest(s, false);
         const uint32_t a = s.springs[e].vertexA, b = s.springs[e].vertexB;
-        const Block6 K = A.values[size_t(A.positionA[e])];
+        const int32_t position = A.positionA[e];
+        const Block6 K = position == BlockSparseMatrix::NoPosition ? Block6() : A.values[size_t(position)];
         float scale = 1e-3f;
         for (float v : {K.xx, K.xy, K.xz, K.yy, K.yz, K.zz}) scale = std::max(scale, std::fabs(v));
         for (int j = 0; j < 3; ++j) {
@@ -95,7 +96,20 @@ TEST(DeforSartorAssembly, PairBlocksMatchTheFiniteDifferenceJacobian)
                 EXPECT_NEAR(block[r], fd[r], 3e-3f * scale) << "entry " << e << " column " << j
                                                              << " row " << r;
         }
+        return position;
+    };
+    for (uint32_t e = 0; e < s.springCount; ++e) {
+        // The wing's tip-to-tip entry is no spring here and has no block.
+        const int32_t position = checkEntry(e);
+        EXPECT_EQ(position == BlockSparseMatrix::NoPosition, s.springs[e].kind == 2) << e;
     }
+    // Made a line spring, under a small extension, it couples its tips.
+    DeforSartorSpring& tips = s.springs[8];
+    ASSERT_EQ(tips.kind, 2);
+    tips.elastic = true;
+    const float L = (s.previousPositions[tips.vertexA] - s.previousPositions[tips.vertexB]).Length();
+    tips.restLength = (L - 0.5f) / tips.lineRatio;
+    EXPECT_NE(checkEntry(8), BlockSparseMatrix::NoPosition);
 }
 
 TEST(DeforSartorAssembly, StretchElementBucklesUnderCompression)
