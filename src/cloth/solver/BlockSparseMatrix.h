@@ -51,6 +51,16 @@ struct Block6 {
         zz += o.zz;
         return *this;
     }
+    // += s o
+    void AddScaled(const Block6& o, float s)
+    {
+        xx += s * o.xx;
+        xy += s * o.xy;
+        xz += s * o.xz;
+        yy += s * o.yy;
+        yz += s * o.yz;
+        zz += s * o.zz;
+    }
     Block6 Scaled(float s) const { return {xx * s, xy * s, xz * s, yy * s, yz * s, zz * s}; }
     Matrix3 ToMatrix3() const
     {

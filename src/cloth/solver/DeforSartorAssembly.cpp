@@ -144,14 +144,16 @@ void DeforSartor::ComputeTriangleElement(uint32_t t)
         F[1] -= v * (s * e);
         F[2] -= v * (s * d);
         const Vector3 n = v / L;
-        const Block6 G = DirectionMatrix(n, L0 > L, L0 / L);
         const float sigma = kC2 * h * h * A * k;
         const float delta = k * A * tri.internalDamping;
+        // sigma G + c1 h delta n n^T and delta n n^T, then one multiple per pair.
+        Block6 stiffness = DirectionMatrix(n, L0 > L, L0 / L).Scaled(sigma);
+        stiffness.AddOuter(kC1 * h * delta, n);
+        const Block6 damping = Outer(delta, n);
         const float pair[3] = {-a * e, -e * d, -a * d};
         for (int p = 0; p < 3; ++p) {
-            K[p] += G.Scaled(pair[p] * sigma);
-            K[p].AddOuter(kC1 * h * pair[p] * delta, n);
-            C[p].AddOuter(pair[p] * delta, n);
+            K[p].AddScaled(stiffness, pair[p]);
+            C[p].AddScaled(damping, pair[p]);
         }
     }
 }
@@ -208,18 +210,21 @@ void DeforSartor::ComputeBendingElement(uint32_t index)
     const float sigma = (kC1 * h * mu + kC2 * h * h) * kb;
     const float damp = mu * kb;
     const float* bw = wing.blockWeights;
+    const Block6 outerA = Outer(1.0f, nA), outerB = Outer(1.0f, nB);
     for (int j = 0; j < 3; ++j) {
-        K[j].AddOuter(sigma * bw[j], nA);
-        C[j].AddOuter(damp * bw[j], nA);
+        K[j].AddScaled(outerA, sigma * bw[j]);
+        C[j].AddScaled(outerA, damp * bw[j]);
     }
     for (int j = 0; j < 3; ++j) {
-        K[2 + j].AddOuter(sigma * bw[3 + j], nB);
-        C[2 + j].AddOuter(damp * bw[3 + j], nB);
+        K[2 + j].AddScaled(outerB, sigma * bw[3 + j]);
+        C[2 + j].AddScaled(outerB, damp * bw[3 + j]);
     }
 }
 
 void DeforSartor::ReduceEntry(uint32_t e, float h)
 {
+    // An entry without rows has no block, and no force reaches a vertex.
+    if (!matrixCouplings[e]) return;
     Block6 K, C;
     springForces[e] = Vector3();
     ApplySpringForce(e, K, C);

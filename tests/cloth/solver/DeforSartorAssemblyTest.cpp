@@ -275,3 +275,26 @@ TEST(DeforSartorAssembly, TackSlotsRestartEveryAssembly)
     const Block6& block = s.systemMatrix.dynamicValues[size_t(shared)];
     EXPECT_NEAR(block.xx + block.yy + block.zz, 4 * (q + 2 * 0.03f * q), 1e-4f * q);
 }
+
+TEST(DeforSartorAssembly, EdgeWithoutSlotAddsToNoOtherEntry)
+{
+    // Triangle 3 (5, 7, 6) made cloth although vertex 7 is not: its edges
+    // to 7 have no slot and map to the next entry, the wing's tips 1-3.
+    // Their blocks must not land there.
+    Block6 tips[2];
+    for (int clothTriangles = 3; clothTriangles <= 4; ++clothTriangles) {
+        TwoPatterns f;
+        for (Vector3& p : f.positions) p = Vector3(1.1f * p.x, 1.05f * p.y, 0.0f);
+        f.presence.push_back(1);
+        auto in = f.Input(false);
+        in.clothTriangleCount = uint32_t(clothTriangles);
+        DeforSartor s;
+        s.Setup(in);
+        ASSERT_EQ(s.springs[8].kind, 2);
+        if (clothTriangles == 4) ASSERT_EQ(s.triangles[3].edgeSprings[0], 8u);
+        s.springs[8].elastic = true;
+        AssembleAtRest(s, true);
+        tips[clothTriangles - 3] = s.systemMatrix.values[size_t(s.systemMatrix.positionA[8])];
+    }
+    EXPECT_EQ(std::memcmp(&tips[0], &tips[1], sizeof(Block6)), 0);
+}

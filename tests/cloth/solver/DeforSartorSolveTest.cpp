@@ -377,4 +377,25 @@ TEST(DeforSartorSolve, ExternalForcesAndTackJacobian)
     const Vector3 expected = s.gravity * s.masses[1] + s.faceNormals[0] * (2.0f * 50.0f);
     for (int j = 0; j < 3; ++j) EXPECT_NEAR(s.rightHandSide[1][j], expected[j], 1e-3f);
     EXPECT_NEAR(s.rightHandSide[2].y, s.gravity.y * s.masses[2], 1e-3f); // only in triangle 1
+
+    // Wind acts along the vertex normal: planar by its direction, spherical
+    // from its source, weakened with distance by the decay.
+    s.SetPressure(1, &t0, 0.0f);
+    struct Wind { bool planar; Vector3 direction; float decay; float expected; };
+    const Wind winds[] = {
+        {true, {0, 0, 1}, 0.0f, 100.0f},
+        {true, {0.6f, 0, 0.8f}, 0.0f, 80.0f},
+        {false, {0, 0, 1}, 10.0f, 50.0f}, // 100 mm from the source: 100 / (100 x 10 x 0.001 + 1)
+    };
+    for (const Wind& w : winds) {
+        s.wind.active = true;
+        s.wind.type = w.planar;
+        s.wind.position = Vector3(0, 0, -100);
+        s.wind.currentDirection = w.direction;
+        s.wind.currentStrength = 100.0f;
+        s.wind.decay = w.decay;
+        s.InitializeSystem(false);
+        EXPECT_NEAR(s.rightHandSide[0].z, w.expected, 1e-3f) << w.planar << " " << w.decay;
+        EXPECT_NEAR(s.rightHandSide[0].x, 0.0f, 1e-4f);
+    }
 }
