@@ -260,9 +260,7 @@ private:
     std::vector<Block6> elementSystemBlocks;
     std::vector<Block6> elementDampingBlocks;
     std::vector<Vector3> elementForces;
-    // Own spring blocks of the spring table, and their known damping forces.
-    std::vector<Block6> springSystemBlocks;
-    std::vector<Block6> springDampingBlocks;
+    // Per entry: the force on its vertexA (vertexB takes the opposite).
     std::vector<Vector3> springForces;
     // Per entry, the element blocks that add to it; per cloth vertex, the
     // element forces that act on it.
