@@ -128,7 +128,9 @@ public:
 
     // --- Forces and Jacobians ------------------------------------------------
     // Element forces into the right-hand side, every coupling block, the
-    // scaling of the right-hand side and the preconditioner.
+    // scaling of the right-hand side and the preconditioner. identityJacobians
+    // drops the coupling blocks (A = D); without includeBending the wings
+    // take no part. A step passes false and true.
     void AssembleSystem(bool identityJacobians, bool includeBending);
 
     // --- Property setters and vertex state -----------------------------------
