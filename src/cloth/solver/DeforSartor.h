@@ -39,6 +39,9 @@ public:
     virtual void ResetMotion();
     // Stops one vertex; releaseConstraint also frees it unless it is fixed.
     void ResetVertexState(uint32_t v, bool releaseConstraint);
+    // The continuous self-collision detection of one collision pass, as the
+    // two self-collision switches ask (DeforSartorCollision.cpp).
+    void DetectContinuousCollisions();
 
     std::vector<DeforSartorVertex> vertices;
     std::vector<int32_t> constraintKinds;
