@@ -102,7 +102,9 @@ TEST(IntersectionPath, ClosedCurveEnclosesTheTip)
         const uint32_t e = mesh->triangleRecords[item.first].intersections[item.second].edge;
         for (const EdgeEdgeProximity& p : mesh->edgeRecords[e].proximities)
             for (uint32_t side : mesh->triangleRecords[item.first].edges)
-                if (p.otherEdge == side) EXPECT_FALSE(p.active);
+                if (p.otherEdge == side) {
+                    EXPECT_FALSE(p.active);
+                }
     }
 }
 
