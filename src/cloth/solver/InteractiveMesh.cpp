@@ -522,8 +522,9 @@ IntersectionPath& InteractiveMesh::NewPath()
 
 void InteractiveMesh::ClearPaths()
 {
-    for (IntersectionPath& path : intersectionPaths)
-        spareIntersectionPaths_.push_back(std::move(path));
+    // Last path first, so that NewPath hands path i its own former storage.
+    for (size_t i = intersectionPaths.size(); i-- > 0;)
+        spareIntersectionPaths_.push_back(std::move(intersectionPaths[i]));
     intersectionPaths.clear();
 }
 

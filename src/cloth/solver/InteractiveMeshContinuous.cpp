@@ -62,7 +62,7 @@ void InteractiveMesh::FindVertexTriangleCrossings()
         SearchBuffer& buffer = searchBuffers_[thread];
         buffer.crossings.clear();
         uint32_t* stamps = threadContactIds[thread].data();
-#pragma omp for schedule(dynamic, 1)
+#pragma omp for schedule(static, 1)
         for (int64_t chunk = 0; chunk < chunks; ++chunk) {
             SearchChunk& block = searchChunks_[size_t(chunk)];
             block.thread = thread;
@@ -164,7 +164,7 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
 #pragma omp parallel num_threads(threads)
     {
         uint32_t* stamps = threadContactIds[omp_get_thread_num()].data();
-#pragma omp for schedule(dynamic, kQueriesPerChunk)
+#pragma omp for schedule(static, kQueriesPerChunk)
         for (int64_t aq = 0; aq < ne; ++aq) {
             const uint32_t a = static_cast<uint32_t>(aq);
             InteractiveEdge& ea = edgeRecords[a];
