@@ -3,7 +3,6 @@
 #include "core/DialogMessageBox.h"
 #include "core/Failure.h"
 #include "core/frame/MainFrameBase.h"
-#include "document/Library.h"
 
 #include <FreeImage.h>
 
@@ -61,8 +60,8 @@ bool SaveThumbnailBesideFile(const QString& path, int width, int height)
 
 bool SaveViewThumbnailPng(const QString& pngPath, int width, int height)
 {
-    if (pngPath.isEmpty() || !gLibrary.mainFrame) return false;
-    std::unique_ptr<QPixmap> pixmap(gLibrary.mainFrame->GrabViewPixmap(QSize(width, height)));
+    if (pngPath.isEmpty() || !MainFrame()) return false;
+    std::unique_ptr<QPixmap> pixmap(MainFrame()->GrabViewPixmap(QSize(width, height)));
     if (!pixmap) return false;
     FILE* file = std::fopen(pngPath.toLocal8Bit().constData(), "wb");
     if (!file) return false;

@@ -7,6 +7,7 @@
 #include "core/LengthUnit.h"
 #include "core/STProgressManager.h"
 #include "core/SelectionSnapshot.h"
+#include "core/StoreHooks.h"
 #include "core/Utility.h"
 #include "core/VersionInfo.h"
 #include "core/ViewControlSettings.h"
@@ -47,6 +48,26 @@ namespace Sartorine {
 Library gLibrary;
 
 MainFrameBase* MainFrame() { return gLibrary.mainFrame; }
+
+namespace {
+
+QString WriteDocumentBugReport(bool keep, const char* sourceFile, int line)
+{
+    return gLibrary.WriteBugReport(keep, sourceFile, line);
+}
+
+// Only the global document serves the foundation; a store built elsewhere
+// (a test's) does not take the hooks over.
+const bool storeHooksInstalled = [] {
+    StoreHooks hooks;
+    hooks.writeBugReport = &WriteDocumentBugReport;
+    hooks.drawingEnabled = &gLibrary.DrawingEnabled;
+    hooks.progress = &gLibrary.progress;
+    SetStoreHooks(hooks);
+    return true;
+}();
+
+} // namespace
 
 namespace {
 

@@ -82,6 +82,13 @@ Transformer* Transformer::GetOwnerPattern()
     return start ? FindOwnerPattern(start) : nullptr;
 }
 
+// The core declares this; its body lives with the nodes because only a node
+// knows how to be a parent.
+void SceneObject::DetachFromParent()
+{
+    if (parent) parent->DetachChild(this);
+}
+
 void Transformer::DetachFromParent()
 {
     if (!parent) return;

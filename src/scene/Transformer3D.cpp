@@ -380,6 +380,14 @@ void Transformer3D::RemoveSceneObject(SceneObject* object) { RemoveAttachment(sc
 
 void Transformer3D::RemoveController(Controller* controller) { RemoveAttachment(controllers, controller); }
 
+void Transformer3D::DetachChild(SceneObject* child)
+{
+    if (auto* controller = dynamic_cast<Controller*>(child))
+        RemoveController(controller);
+    else
+        RemoveSceneObject(child);
+}
+
 void Transformer3D::ReleaseAttachments()
 {
     for (SceneObject* object : sceneObjects)

@@ -61,6 +61,8 @@ public:
     void AddController(Controller* controller);
     void RemoveSceneObject(SceneObject* object);
     void RemoveController(Controller* controller);
+    // A controller leaves the controllers, any other object the scene objects.
+    void DetachChild(SceneObject* child) override;
     void ReleaseAttachments();
 
     void CompileDisplayList();
