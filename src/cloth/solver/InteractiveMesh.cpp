@@ -498,7 +498,33 @@ int InteractiveMesh::SearchThreadCount()
     if (!ready) InteractiveMesh::ReleaseCollisionBuffers();
     const int threads = std::max(1, std::min(omp_get_max_threads(), threadBufferCount));
     if (searchBuffers_.size() < static_cast<size_t>(threads)) searchBuffers_.resize(threads);
+    vertexBoxes_.resize(vertexRecords.size());
+    edgeBoxes_.resize(edgeRecords.size());
+    edgeEnds_.resize(2 * edgeRecords.size());
+    triangleBoxes_.resize(triangleRecords.size());
     return threads;
+}
+
+void InteractiveMesh::GatherVertexBoxes(int64_t begin, int64_t end)
+{
+    for (int64_t i = begin; i < end; ++i)
+        vertexBoxes_[i] = {vertexRecords[i].boxMin, vertexRecords[i].boxMax};
+}
+
+void InteractiveMesh::GatherEdgeBoxes(int64_t begin, int64_t end)
+{
+    for (int64_t i = begin; i < end; ++i) {
+        const InteractiveEdge& e = edgeRecords[i];
+        edgeBoxes_[i] = {e.boxMin, e.boxMax};
+        edgeEnds_[2 * i] = e.vertex0;
+        edgeEnds_[2 * i + 1] = e.vertex1;
+    }
+}
+
+void InteractiveMesh::GatherTriangleBoxes(int64_t begin, int64_t end)
+{
+    for (int64_t i = begin; i < end; ++i)
+        triangleBoxes_[i] = {triangleRecords[i].boxMin, triangleRecords[i].boxMax};
 }
 
 IntersectionPath& InteractiveMesh::NewPath()

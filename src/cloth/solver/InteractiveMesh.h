@@ -277,6 +277,16 @@ private:
     void FindVertexTriangleCrossings();
     void FindEdgeEdgeCrossings();
 
+    // Flat copies of the records' boxes and edge ends, gathered at the start
+    // of each search: the pair loops read them for every candidate.
+    struct Box {
+        Vector3 lo, hi;
+    };
+    void GatherVertexBoxes(int64_t begin, int64_t end);
+    void GatherEdgeBoxes(int64_t begin, int64_t end);
+    void GatherTriangleBoxes(int64_t begin, int64_t end);
+    std::vector<Box> vertexBoxes_, edgeBoxes_, triangleBoxes_;
+    std::vector<uint32_t> edgeEnds_; // vertex0, vertex1 of every edge
     std::vector<SearchBuffer> searchBuffers_;
     std::vector<SearchChunk> searchChunks_;
     std::vector<IntersectionPath> spareIntersectionPaths_;

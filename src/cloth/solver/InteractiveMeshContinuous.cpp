@@ -62,6 +62,10 @@ void InteractiveMesh::FindVertexTriangleCrossings()
         SearchBuffer& buffer = searchBuffers_[thread];
         buffer.crossings.clear();
         uint32_t* stamps = threadContactIds[thread].data();
+#pragma omp for schedule(static)
+        for (int64_t i = 0; i < nv; ++i) GatherVertexBoxes(i, i + 1);
+#pragma omp for schedule(static)
+        for (int64_t i = 0; i < nt; ++i) GatherTriangleBoxes(i, i + 1);
 #pragma omp for schedule(static, 1)
         for (int64_t chunk = 0; chunk < chunks; ++chunk) {
             SearchChunk& block = searchChunks_[size_t(chunk)];
@@ -71,7 +75,7 @@ void InteractiveMesh::FindVertexTriangleCrossings()
             for (int64_t tq = chunk * kQueriesPerChunk; tq < last; ++tq) {
                 const uint32_t t = static_cast<uint32_t>(tq);
                 const uint32_t* c = &indices[3 * size_t(t)];
-                const InteractiveTriangle& tr = triangleRecords[t];
+                const Box tb = triangleBoxes_[t];
                 MovingTriangle moving;
                 moving.tolerance = 1e-6;
                 moving.x0 = before[c[0]];
@@ -80,8 +84,8 @@ void InteractiveMesh::FindVertexTriangleCrossings()
                 moving.dx0 = now[c[0]] - before[c[0]];
                 moving.dx1 = now[c[1]] - before[c[1]];
                 moving.dx2 = now[c[2]] - before[c[2]];
-                sweptGrid.ForEachCell3D(tr.boxMin, tr.boxMax, [&](const uint32_t* items,
-                                                                  uint32_t count) {
+                sweptGrid.ForEachCell3D(tb.lo, tb.hi, [&](const uint32_t* items,
+                                                          uint32_t count) {
                     for (uint32_t k = 0; k < count; ++k) {
                         const uint32_t p = items[k];
                         if (p >= nv) continue;
@@ -89,8 +93,8 @@ void InteractiveMesh::FindVertexTriangleCrossings()
                         if (stamps[p] == t) continue;
                         stamps[p] = t;
                         if (p == c[0] || p == c[1] || p == c[2]) continue;
-                        const InteractiveVertex& vr = vertexRecords[p];
-                        if (!BoxesOverlap(vr.boxMin, vr.boxMax, tr.boxMin, tr.boxMax)) continue;
+                        const Box& pb = vertexBoxes_[p];
+                        if (!BoxesOverlap(pb.lo, pb.hi, tb.lo, tb.hi)) continue;
                         moving.p = before[p];
                         moving.dp = now[p] - before[p];
                         moving.SetCoplanarityCubic();
@@ -164,24 +168,27 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
 #pragma omp parallel num_threads(threads)
     {
         uint32_t* stamps = threadContactIds[omp_get_thread_num()].data();
+#pragma omp for schedule(static)
+        for (int64_t i = 0; i < ne; ++i) GatherEdgeBoxes(i, i + 1);
 #pragma omp for schedule(static, kQueriesPerChunk)
         for (int64_t aq = 0; aq < ne; ++aq) {
             const uint32_t a = static_cast<uint32_t>(aq);
             InteractiveEdge& ea = edgeRecords[a];
-            const uint32_t va = ea.vertex0, vb = ea.vertex1;
+            const uint32_t va = edgeEnds_[2 * aq], vb = edgeEnds_[2 * aq + 1];
             const bool clothA = va < clothVertices && vb < clothVertices;
-            sweptEdgeGrid.ForEachCell3D(ea.boxMin, ea.boxMax, [&](const uint32_t* items,
-                                                                  uint32_t count) {
+            const Box ab = edgeBoxes_[a];
+            sweptEdgeGrid.ForEachCell3D(ab.lo, ab.hi, [&](const uint32_t* items,
+                                                          uint32_t count) {
                 for (uint32_t k = 0; k < count; ++k) {
                     const uint32_t b = items[k];
                     if (b <= a || b >= ne) continue;
-                    const InteractiveEdge& eb = edgeRecords[b];
-                    const uint32_t vc = eb.vertex0, ve = eb.vertex1;
+                    const uint32_t vc = edgeEnds_[2 * size_t(b)], ve = edgeEnds_[2 * size_t(b) + 1];
                     if (!clothA && !(vc < clothVertices && ve < clothVertices)) continue;
                     if (stamps[b] == a) continue;
                     stamps[b] = a;
                     if (va == vc || va == ve || vb == vc || vb == ve) continue;
-                    if (!BoxesOverlap(ea.boxMin, ea.boxMax, eb.boxMin, eb.boxMax)) continue;
+                    const Box& bb = edgeBoxes_[b];
+                    if (!BoxesOverlap(ab.lo, ab.hi, bb.lo, bb.hi)) continue;
                     MovingEdge moving;
                     moving.tolerance = 1e-6;
                     moving.x0 = before[va];

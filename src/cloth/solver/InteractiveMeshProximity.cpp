@@ -147,9 +147,11 @@ void InteractiveMesh::TestVertexTriangle(uint32_t w, uint32_t g, SearchBuffer& o
 {
     const uint32_t* c = &indices[3 * size_t(g)];
     if (c[0] == w || c[1] == w || c[2] == w) return;
+    const Box& vb = vertexBoxes_[w];
+    const Box& tb = triangleBoxes_[g];
+    if (!BoxesOverlap(vb.lo, vb.hi, tb.lo, tb.hi)) return;
     const InteractiveVertex& vertex = vertexRecords[w];
     const InteractiveTriangle& triangle = triangleRecords[g];
-    if (!BoxesOverlap(vertex.boxMin, vertex.boxMax, triangle.boxMin, triangle.boxMax)) return;
     const float a = vertex.halfThickness + triangle.halfThickness + 0.04f;
     const float shift = 2.0f * a + 1.0f;
 
@@ -199,12 +201,13 @@ void InteractiveMesh::TestVertexTriangle(uint32_t w, uint32_t g, SearchBuffer& o
 void InteractiveMesh::TestEdgeEdge(const InteractiveMesh& other, uint32_t e, uint32_t f,
                                    SearchBuffer& out) const
 {
+    const uint32_t e0 = edgeEnds_[2 * size_t(e)], e1 = edgeEnds_[2 * size_t(e) + 1];
+    const uint32_t f0 = edgeEnds_[2 * size_t(f)], f1 = edgeEnds_[2 * size_t(f) + 1];
+    if (e0 == f0 || e0 == f1 || e1 == f0 || e1 == f1) return;
+    if (!BoxesOverlap(edgeBoxes_[e].lo, edgeBoxes_[e].hi, edgeBoxes_[f].lo, edgeBoxes_[f].hi))
+        return;
     const InteractiveEdge& ee = edgeRecords[e];
     const InteractiveEdge& fe = edgeRecords[f];
-    if (ee.vertex0 == fe.vertex0 || ee.vertex0 == fe.vertex1 || ee.vertex1 == fe.vertex0 ||
-        ee.vertex1 == fe.vertex1)
-        return;
-    if (!BoxesOverlap(ee.boxMin, ee.boxMax, fe.boxMin, fe.boxMax)) return;
     float params[2];
     Vector3 separation;
     float distance = 0.0f;
@@ -225,16 +228,17 @@ void InteractiveMesh::TestEdgeEdge(const InteractiveMesh& other, uint32_t e, uin
 
 void InteractiveMesh::TestCrossing(uint32_t e, uint32_t g, SearchBuffer& out) const
 {
-    const InteractiveEdge& edge = edgeRecords[e];
+    const uint32_t e0 = edgeEnds_[2 * size_t(e)], e1 = edgeEnds_[2 * size_t(e) + 1];
     const uint32_t* c = &indices[3 * size_t(g)];
     for (int j = 0; j < 3; ++j)
-        if (c[j] == edge.vertex0 || c[j] == edge.vertex1) return;
+        if (c[j] == e0 || c[j] == e1) return;
+    const InteractiveEdge& edge = edgeRecords[e];
     const InteractiveTriangle& triangle = triangleRecords[g];
     const float s = edge.halfThickness + triangle.halfThickness + 0.02f - 0.1f;
+    const Box& eb = edgeBoxes_[e];
+    const Box& tb = triangleBoxes_[g];
     for (int axis = 0; axis < 3; ++axis)
-        if (edge.boxMin[axis] > triangle.boxMax[axis] - s ||
-            triangle.boxMin[axis] + s > edge.boxMax[axis])
-            return;
+        if (eb.lo[axis] > tb.hi[axis] - s || tb.lo[axis] + s > eb.hi[axis]) return;
     TriangleEdgeIntersection record;
     if (CrossingRecord(*this, e, *this, g, true, record)) out.intersections.emplace_back(g, record);
 }
@@ -262,14 +266,21 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
         buffer.Clear();
         uint32_t* stamps = threadContactIds[thread].data();
 #pragma omp for schedule(static)
-        for (int64_t i = 0; i < nv; ++i) vertexRecords[i].proximities.clear();
+        for (int64_t i = 0; i < nv; ++i) {
+            vertexRecords[i].proximities.clear();
+            GatherVertexBoxes(i, i + 1);
+        }
 #pragma omp for schedule(static)
-        for (int64_t i = 0; i < ne; ++i) edgeRecords[i].proximities.clear();
+        for (int64_t i = 0; i < ne; ++i) {
+            edgeRecords[i].proximities.clear();
+            GatherEdgeBoxes(i, i + 1);
+        }
 #pragma omp for schedule(static)
         for (int64_t t = 0; t < nt; ++t) {
             const uint32_t* c = &indices[3 * t];
             InteractiveTriangle& record = triangleRecords[t];
             record.intersections.clear();
+            GatherTriangleBoxes(t, t + 1);
             record.ComputeProjectionCoefficients(positions[c[0]], positions[c[1]],
                                                  positions[c[2]], vertexNormals[c[0]],
                                                  vertexNormals[c[1]], vertexNormals[c[2]]);
@@ -287,8 +298,9 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
             for (int64_t hq = chunk * kQueriesPerChunk; hq < last; ++hq) {
                 const uint32_t h = static_cast<uint32_t>(hq);
                 const InteractiveTriangle& th = triangleRecords[h];
-                triangleGrid.ForEachCell3D(th.boxMin, th.boxMax, [&](const uint32_t* items,
-                                                                     uint32_t count) {
+                const Box hb = triangleBoxes_[h];
+                triangleGrid.ForEachCell3D(hb.lo, hb.hi, [&](const uint32_t* items,
+                                                             uint32_t count) {
                     for (uint32_t k = 0; k < count; ++k) {
                         const uint32_t g = items[k];
                         if (g <= h || g >= nt) continue;
@@ -296,8 +308,9 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
                         // Each pair once, even when it shares several cells.
                         if (stamps[g] == h) continue;
                         stamps[g] = h;
+                        const Box& gb = triangleBoxes_[g];
+                        if (!BoxesOverlap(hb.lo, hb.hi, gb.lo, gb.hi)) continue;
                         const InteractiveTriangle& tg = triangleRecords[g];
-                        if (!BoxesOverlap(th.boxMin, th.boxMax, tg.boxMin, tg.boxMax)) continue;
                         const uint32_t* ch = &indices[3 * size_t(h)];
                         const uint32_t* cg = &indices[3 * size_t(g)];
                         if (vertexTriangle) {

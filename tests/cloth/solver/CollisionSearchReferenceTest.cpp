@@ -150,7 +150,9 @@ void ExpectSameLists(const InteractiveMesh& a, const InteractiveMesh& b)
         const TriangleVertexCollision& ca = a.triangleRecords[t].earliestCollision;
         const TriangleVertexCollision& cb = b.triangleRecords[t].earliestCollision;
         EXPECT_EQ(ca.time, cb.time) << t;
-        if (ca.time <= 1.0f) EXPECT_EQ(ca.vertex, cb.vertex) << t;
+        if (ca.time <= 1.0f) {
+            EXPECT_EQ(ca.vertex, cb.vertex) << t;
+        }
     }
     ASSERT_EQ(a.intersectionPaths.size(), b.intersectionPaths.size());
     for (size_t l = 0; l < a.intersectionPaths.size(); ++l) {

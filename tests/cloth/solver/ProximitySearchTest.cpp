@@ -65,9 +65,10 @@ TEST(ProximitySearch, VertexNearATriangle)
         EXPECT_FALSE(p.insideRegion);
         // The standing triangle's edges from w end on the quad's plane at
         // most: no crossing record.
-        if (c.w.y >= 0.0f)
+        if (c.w.y >= 0.0f) {
             for (const InteractiveTriangle& t : mesh->triangleRecords)
                 EXPECT_TRUE(t.intersections.empty()) << c.name;
+        }
     }
 }
 
