@@ -142,7 +142,9 @@ void Run(benchmark::State& state)
     const Scene scene = Make(int(state.range(0)));
     std::unique_ptr<DeforSartor> cloth = Prepare(scene, int(state.range(1)));
     if (Work == CollisionPass) cloth->positions = scene.after;
-    size_t records = Work(*cloth); // the first call grows the lists
+    // The first calls grow the lists and the pool of reused paths.
+    size_t records = Work(*cloth);
+    records = Work(*cloth);
     // Counted outside the timed loop, which allocates for itself.
     const size_t allocationsBefore = gAllocations.load();
     constexpr int kCounted = 3;
