@@ -2,7 +2,9 @@
 // edge and per triangle, the previous step's positions and face normals, the
 // motion flags of the current step and the spatial grids of the searches.
 // Base of the cloth solver and the skin body, owner of its records and grids.
-// GUI thread; the parallel loops write only the records of their items.
+// GUI thread; the parallel loops write only the records of their items, and
+// the parallel searches keep each thread's findings apart and apply them in
+// the order of a one-thread run, so no result depends on the thread count.
 #pragma once
 
 #include "cloth/solver/EdgeEdgeCollision.h"
