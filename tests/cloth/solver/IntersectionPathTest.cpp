@@ -145,30 +145,43 @@ TEST(IntersectionPath, CollisionsInsideAnIntersectionAreHandled)
     EXPECT_TRUE(mesh->edgeRecords[side].earliestCollision.handled);
 }
 
-TEST(IntersectionPath, CurveThroughTheBoundary)
+TEST(IntersectionPath, CurvesThroughTheBoundary)
 {
-    // Sheet 2 stands across sheet 1 and reaches beyond it on both sides:
-    // the curve leaves through two boundary edges of sheet 1.
-    Sheets s;
-    s.AddGrid(5, 5, [](int i, int k) { return Vector3(2.0f * i, 0.0f, 2.0f * k); });
-    s.AddGrid(7, 4, [](int i, int k) {
-        const float y = -3.0f + 2.0f * k;
-        return Vector3(3.3f + 0.2f * y, y, -2.45f + 2.07f * i);
-    });
-    InteractiveMesh mesh;
-    s.SetUp(mesh);
-    mesh.FillIntersectionEdgeGrid();
-    mesh.FindIntersections(&mesh);
-    ASSERT_EQ(mesh.intersectionPaths.size(), 2u);
-    const IntersectionPath& a = mesh.intersectionPaths[0];
-    const IntersectionPath& b = mesh.intersectionPaths[1];
-    const bool aEnds = a.endKinds[0] == 1 && a.endKinds[1] == 1;
-    EXPECT_TRUE(aEnds || (a.endKinds[0] == 3 && a.endKinds[1] == 3));
-    EXPECT_EQ(b.endKinds[0], aEnds ? 3u : 1u);
-    EXPECT_EQ(b.endKinds[1], aEnds ? 3u : 1u);
-    EXPECT_EQ(a.items.size() + b.items.size(), RecordCount(mesh));
-    for (const InteractiveTriangle& t : mesh.triangleRecords)
-        for (const TriangleEdgeIntersection& r : t.intersections) EXPECT_EQ(r.weight, 5.0f);
+    // Sheet 2 stands across sheet 1. Reaching beyond it on both sides, the
+    // curve leaves through two boundary edges of sheet 1: (1, 1) on one
+    // path, (3, 3) on the other, weight 5. Ending inside it, the curve leaves
+    // once through each sheet's boundary: (1, 3) and (3, 1), weight 25.
+    const struct {
+        const char* name;
+        int columns; // of sheet 2, 2.07 mm apart from z = -2.45
+        bool bothThroughSheet1;
+    } cases[] = {{"beyond both sides", 7, true}, {"ending inside", 4, false}};
+    for (const auto& c : cases) {
+        Sheets s;
+        s.AddGrid(5, 5, [](int i, int k) { return Vector3(2.0f * i, 0.0f, 2.0f * k); });
+        s.AddGrid(c.columns, 4, [](int i, int k) {
+            const float y = -3.0f + 2.0f * k;
+            return Vector3(3.3f + 0.2f * y, y, -2.45f + 2.07f * i);
+        });
+        InteractiveMesh mesh;
+        s.SetUp(mesh);
+        mesh.FillIntersectionEdgeGrid();
+        mesh.FindIntersections(&mesh);
+        ASSERT_EQ(mesh.intersectionPaths.size(), 2u) << c.name;
+        const IntersectionPath& a = mesh.intersectionPaths[0];
+        const IntersectionPath& b = mesh.intersectionPaths[1];
+        EXPECT_EQ(a.items.size() + b.items.size(), RecordCount(mesh)) << c.name;
+        // The two paths mirror each other: 1 on one is 3 on the other.
+        for (int side = 0; side < 2; ++side) {
+            EXPECT_EQ(a.endKinds[side] + b.endKinds[side], 4u) << c.name;
+            EXPECT_TRUE(a.endKinds[side] == 1 || a.endKinds[side] == 3) << c.name;
+        }
+        EXPECT_EQ(a.endKinds[0] == a.endKinds[1], c.bothThroughSheet1) << c.name;
+        const float weight = c.bothThroughSheet1 ? 5.0f : 25.0f;
+        for (const InteractiveTriangle& t : mesh.triangleRecords)
+            for (const TriangleEdgeIntersection& r : t.intersections)
+                EXPECT_EQ(r.weight, weight) << c.name;
+    }
 }
 
 TEST(IntersectionPath, EndKindsOfSmallFixtures)
