@@ -506,7 +506,7 @@ void Library::RedrawViews()
 
 // 2D-3D sync ------------------------------------------------------------------
 
-bool Library::StartSync(bool a, bool b, bool onlyWhenNeeded)
+bool Library::StartSync(bool skipAnimationQuestion, bool showProgress, bool onlyWhenNeeded)
 {
     PatternEditor* editor = GetPatternEditor();
     if (!editor) return false;
@@ -521,7 +521,7 @@ bool Library::StartSync(bool a, bool b, bool onlyWhenNeeded)
 
     if (onlyWhenNeeded && pending < 3) return false;
 
-    const bool result = editor->SyncTo3D(a, b);
+    const bool result = editor->SyncTo3D(skipAnimationQuestion, showProgress);
     if (!editor->syncFlag && result)
         editor->AddUndo(new UnReStartSync(editor, snapshot, std::move(vertexCounts),
                                           std::move(positions), previousSyncIndex));
@@ -530,11 +530,11 @@ bool Library::StartSync(bool a, bool b, bool onlyWhenNeeded)
     return result;
 }
 
-void Library::SyncWithUndoMarker(bool a)
+void Library::SyncWithUndoMarker(bool skipAnimationQuestion)
 {
     PatternEditor* editor = GetPatternEditor();
     if (!editor || editor->syncFlag) return;
-    if (StartSync(a, true, true)) editor->AddUndo(new UnReFunction(editor));
+    if (StartSync(skipAnimationQuestion, true, true)) editor->AddUndo(new UnReFunction(editor));
     editor->syncFlag = false;
 }
 

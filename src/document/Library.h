@@ -115,8 +115,10 @@ public:
     void CollectSelectedFabrics(std::vector<Element*>& out);
     void CollectFabricsToSave(FabricLibrary& out);
 
-    bool StartSync(bool a, bool b, bool onlyWhenNeeded);
-    void SyncWithUndoMarker(bool a);
+    // The pattern editor's sync to 3D with its undo record; the first two
+    // flags go to PatternEditor::SyncTo3D.
+    bool StartSync(bool skipAnimationQuestion, bool showProgress, bool onlyWhenNeeded);
+    void SyncWithUndoMarker(bool skipAnimationQuestion);
 
     void CreateBasicFabric();
     QString MakeUniqueFabricName() const;

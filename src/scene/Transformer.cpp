@@ -178,9 +178,9 @@ void Transformer::DeselectRecursive()
 
 bool Transformer::IsWorldMatrixDirty() { return false; }
 
-void Transformer::ClearLocalChangedUpward(int a, int b, int c)
+void Transformer::ClearLocalChangedUpward(int reserved1, int reserved2, int reserved3)
 {
-    if (parent) parent->ClearLocalChangedUpward(a, b, c);
+    if (parent) parent->ClearLocalChangedUpward(reserved1, reserved2, reserved3);
 }
 
 void Transformer::UpdateWorldMatrix() {}

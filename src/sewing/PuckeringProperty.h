@@ -47,7 +47,7 @@ public:
     void SetWidth(int v);
     void SetHeight(int v);
     int GetHeight() const { return height; }
-    void SetLockAspectRatio(bool b) { lockAspectRatio = b; }
+    void SetLockAspectRatio(bool lock) { lockAspectRatio = lock; }
     bool GetLockAspectRatio() const { return lockAspectRatio; }
     void SetTexture(Texture* t);
     Texture* GetTexture() const;
