@@ -3,6 +3,18 @@
 #include "view/glShader.h"
 
 #include "cloth/ClothController.h"
+#include "core/GroundTriangle.h"
+#include "editor/SketchEditor.h"
+#include "pattern/pieces/Fabric.h"
+#include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PatternPhysicalProperty.h"
+#include "scene/SimulationProperties.h"
+#include "sewing/ButtonStyleBase.h"
+#include "sewing/MultiStitchProperty.h"
+#include "sewing/SeamAllowanceProperty.h"
+#include "sewing/SeamLinePair.h"
+#include "sewing/SewingStyleProperty.h"
+#include "sewing/StitchProperty.h"
 #include "core/Failure.h"
 #include "core/LengthUnit.h"
 #include "core/STProgressManager.h"
@@ -55,6 +67,19 @@ bool HasCurrentGLContext() { return QOpenGLContext::currentContext() != nullptr;
 } // namespace
 
 Library::Library()
+    : fabricLibrary(*new FabricLibrary),
+      fabricList(*new FabricLibrary),
+      fabricsToSave(*new FabricLibrary),
+      buttonHeadStyles(*new ButtonHeadStyleLibrary),
+      buttonHeadStyleList(*new ButtonHeadStyleLibrary),
+      buttonHoleStyles(*new ButtonHoleStyleLibrary),
+      buttonHoleStyleList(*new ButtonHoleStyleLibrary),
+      sewingStyleList(*new SewingStylePropertyLibrary),
+      simulationProperties(*new SimulationProperties),
+      ground(*new GroundTriangle),
+      sketchEditors(*new SketchEditorList),
+      patterns(*new PatternList),
+      seamLinePairs(*new SeamLinePairList)
 {
     // Members are built; the id map already exists (the root node's
     // construction registered in it) and outlives the store.
@@ -64,7 +89,29 @@ Library::Library()
     InitializeMembers();
 }
 
-Library::~Library() { ClearAll(); }
+Library::~Library()
+{
+    ClearAll();
+    // The heap-held members, in the reverse order of their construction.
+    delete &seamLinePairs;
+    delete &patterns;
+    delete &sketchEditors;
+    delete &ground;
+    delete &simulationProperties;
+    delete &sewingStyleList;
+    delete &buttonHoleStyleList;
+    delete &buttonHoleStyles;
+    delete &buttonHeadStyleList;
+    delete &buttonHeadStyles;
+    delete &fabricsToSave;
+    delete &fabricList;
+    delete &fabricLibrary;
+}
+
+SewingStyleProperty* Library::DefaultSewingStyle() const
+{
+    return sewingStyleList.empty() ? nullptr : sewingStyleList[0];
+}
 
 void Library::InitializeMembers()
 {

@@ -3,6 +3,7 @@
 #include "core/Controller.h"
 #include "core/Failure.h"
 #include "document/Library.h"
+#include "scene/Camera.h"
 #include "scene/Transformer3D.h"
 
 #include <algorithm>

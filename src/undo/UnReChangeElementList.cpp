@@ -4,7 +4,8 @@
 #include "avatar/Pan.h"
 #include "core/frame/MainFrameBase.h"
 #include "document/Library.h"
-#include "undo/UnReAddFabric.h"
+#include "editor/Editor2D.h"
+#include "undo/UndoSteps.h"
 
 #include <algorithm>
 #include <utility>

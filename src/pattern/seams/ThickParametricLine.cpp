@@ -1,6 +1,7 @@
 #include "pattern/seams/ThickParametricLine.h"
 
 #include "document/Library.h"
+#include "sewing/SewingStyleProperty.h"
 
 namespace Sartorine {
 
