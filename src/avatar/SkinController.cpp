@@ -1,5 +1,6 @@
 #include "avatar/SkinController.h"
 
+#include "cloth/solver/DeforSartorProperties.h"
 #include "document/Library.h"
 #include "scene/Transformer3D.h"
 

@@ -97,7 +97,22 @@ enum ElementKind : int {
     KindPiping = 48,
 };
 
-class Element {
+// The fields an element's copy takes over, in one list; the id, the
+// identity and the reference count stay each element's own.
+struct ElementValues {
+    int kind = 0;
+    QString name;
+    QString text1;
+    QString text2;
+    QString text3;
+    bool selected = false;
+    bool flagA = false;
+    bool flagB = false;
+    bool flagC = false;
+    bool flagD = false;
+};
+
+class Element : public ElementValues {
 public:
     Element();
     Element(const Element& other);
@@ -163,16 +178,6 @@ public:
 
     int id;
     ElementIdentity identity;
-    int kind = 0;
-    QString name;
-    QString text1;
-    QString text2;
-    QString text3;
-    bool selected = false;
-    bool flagA = false;
-    bool flagB = false;
-    bool flagC = false;
-    bool flagD = false;
     unsigned referenceCount = 0;
 
 protected:

@@ -12,6 +12,7 @@
 #include "graphics/Texture.h"
 #include "graphics/TextureColorChangeHelper.h"
 #include "core/frame/MainFrameBase.h"
+#include "sewing/SewingStyleProperty.h"
 #include "undo/UnReAddFabric.h"
 #include "undo/UnReChangeFaceMaterialTexture.h"
 #include "undo/UnReDeleteElementList.h"

@@ -1,6 +1,7 @@
 #include "scene/SimulationProperties.h"
 
 #include "cloth/ClothController.h"
+#include "core/GroundTriangle.h"
 #include "core/Mesh.h"
 #include "core/Utility.h"
 #include "document/Library.h"

@@ -1,6 +1,7 @@
 // Simulation settings: the .smp line, its read-back with each clamp, and the
 // quality presets.
 #include "document/Library.h"
+#include "core/GroundTriangle.h"
 #include "scene/SimulationProperties.h"
 #include "support/TestSeams.h"
 

@@ -3,6 +3,7 @@
 #include "pattern/shapes/Shape2D.h"
 #include "document/Library.h"
 #include "sewing/SeamLinePair.h"
+#include "sewing/SewingStyleProperty.h"
 #include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
