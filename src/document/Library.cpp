@@ -30,6 +30,7 @@
 #include "core/frame/View2DBase.h"
 #include "core/frame/View3DBase.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include <algorithm>
@@ -52,6 +53,11 @@ namespace {
 
 bool HasCurrentGLContext() { return QOpenGLContext::currentContext() != nullptr; }
 
+void LogFailedCheckAtExit(const char* sourceFile, int line)
+{
+    std::fprintf(stderr, "internal check failed at exit: %s:%d\n", sourceFile, line);
+}
+
 } // namespace
 
 Library::Library()
@@ -64,7 +70,19 @@ Library::Library()
     InitializeMembers();
 }
 
-Library::~Library() { ClearAll(); }
+// The global store's destructor runs after the application object is gone:
+// nothing on the way may open a window. The program clears the store before
+// that; what is left then is freed with failed checks only logged.
+Library::~Library()
+{
+    if (QCoreApplication::instance()) {
+        ClearAll();
+        return;
+    }
+    const AssertHandler previous = SetAssertHandler(&LogFailedCheckAtExit);
+    ClearAll();
+    SetAssertHandler(previous);
+}
 
 void Library::InitializeMembers()
 {

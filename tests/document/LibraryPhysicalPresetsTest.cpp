@@ -21,7 +21,6 @@ protected:
     }
     void TearDown() override
     {
-        SetApplicationFolderForTests(QString());
         gLibrary.physicalPropertyPresets.clear();
         Document::TearDown();
     }
@@ -34,6 +33,7 @@ protected:
     }
 
     QString appFolder;
+    VstTest::ProgramFolder keptProgramFolder;
 };
 
 TEST_F(PhysicalPresets, ListedByNameWithoutCaseAndAppendedAgainOnEveryCall)

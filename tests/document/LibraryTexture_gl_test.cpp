@@ -47,7 +47,6 @@ protected:
     {
         editor.ClearUndoStack();
         editor.DetachFromParent();
-        SetApplicationFolderForTests(QString());
         GLDocument::TearDown();
     }
     Fabric* NewFabric(const QString& name)
@@ -58,6 +57,7 @@ protected:
     }
 
     PatternEditor editor;
+    VstTest::ProgramFolder keptProgramFolder;
 };
 
 TEST_F(TextureDocument, FabricsShareOneImageAndTheRecordKeepsTexturesAlive)
@@ -241,7 +241,6 @@ TEST_F(TextureDocument, FabricThumbnailTintsTheBaseWhereTheCoverIsClear)
     EXPECT_EQ(gLibrary.MakeFabricThumbnail(folder + "/gone.png", orange, false), nullptr);
     QFile::remove(coverPath);
     EXPECT_EQ(gLibrary.MakeFabricThumbnail(QString(), orange, false), nullptr);
-    SetApplicationFolderForTests(QString());
 }
 
 TEST_F(TextureDocument, SceneGraphHoldsOneReferenceOnItsBackground)

@@ -2,6 +2,7 @@
 // settings folder for the run, the GL defaults the program uses, the C
 // numeric locale, and the recording test seams.
 #include "core/GLDefaults.h"
+#include "document/Library.h"
 #include "support/TestSeams.h"
 
 #include <QApplication>
@@ -34,17 +35,26 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    VstTest::InstallDefaultSeams();
-    return RUN_ALL_TESTS();
+    VstTest::InstallDefaultSeams(runFolder.path());
+    VstTest::InstallStateCheck();
+    const int result = RUN_ALL_TESTS();
+    // The store's elements may hold GUI objects: they go while the
+    // application object is still there.
+    Sartorine::gLibrary.ClearAll();
+    return result;
 }
 
 // Sanitizer defaults, compiled in so they hold however a test is started.
-// Leak checking is off: the sanitizer runtimes' own allocations show up as
-// unattributable indirect leaks at exit now and then, which would make every
-// suite flaky; the address and undefined-behaviour checks stay on.
+// Leaks are reported at exit; the suppression file names only libraries
+// outside the program that keep memory until the process ends.
 extern "C" {
 
-const char* __asan_default_options() { return "detect_leaks=0:abort_on_error=0"; }
+const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=0"; }
+
+const char* __lsan_default_options()
+{
+    return "suppressions=" VST_LSAN_SUPPRESSIONS ":print_suppressions=0";
+}
 
 const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 }
