@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <cstring>
+#include <string>
 
 namespace VstTest {
 
