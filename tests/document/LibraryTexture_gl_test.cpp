@@ -254,11 +254,12 @@ TEST_F(TextureDocument, SceneGraphHoldsOneReferenceOnItsBackground)
         EXPECT_EQ(scene.root->children[0], scene.camera);
         cameraId = scene.camera->id;
         scene.SetBackgroundImage(path);
-        Texture* first = scene.backgroundTexture;
-        ASSERT_NE(first, nullptr);
+        ASSERT_NE(scene.backgroundTexture, nullptr);
+        // By id: the next texture may take the first one's freed address.
+        const unsigned firstId = scene.backgroundTexture->id;
         scene.SetBackgroundImage(path);
         EXPECT_EQ(scene.backgroundTexture->referenceCount, 1u);
-        EXPECT_FALSE(gLibrary.textures.Contains(first));
+        for (Texture* t : gLibrary.textures) EXPECT_NE(t->id, firstId);
         scene.SetBackgroundImage(folder + "/missing.png");
         EXPECT_EQ(scene.backgroundTexture, nullptr);
         EXPECT_TRUE(gLibrary.textures.empty());

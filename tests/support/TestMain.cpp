@@ -15,6 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 
+// Present when a leak checker is linked in.
+extern "C" void __lsan_do_leak_check() __attribute__((weak));
+
 int main(int argc, char** argv)
 {
     bool listing = false;
@@ -41,6 +44,9 @@ int main(int argc, char** argv)
     // The store's elements may hold GUI objects: they go while the
     // application object is still there.
     Sartorine::gLibrary.ClearAll();
+    // Leaks are looked for now, while every library is still loaded: at exit
+    // the GL driver is gone and its allocations could not be told apart.
+    if (__lsan_do_leak_check) __lsan_do_leak_check();
     return result;
 }
 
