@@ -1,6 +1,41 @@
-include(GoogleTest)
+# Standard and Qt headers most sources include, precompiled once per target
+# (no GL header: GLEW must come before any of them, in the sources' own
+# order).
+set(VST_PCH_HEADERS
+  <algorithm> <cmath> <cstdint> <cstdio> <cstring> <functional> <map> <memory> <set>
+  <string> <utility> <vector>
+  <QCoreApplication> <QDateTime> <QDir> <QFile> <QFileInfo> <QImage> <QObject> <QPixmap>
+  <QSettings> <QString> <QStringList> <QWidget>)
 
-# vst_add_test_folder(<folder>): one GoogleTest executable per test folder.
+# vst_precompile_headers(<target> [<extra header>...]): the common headers
+# above (and any extra ones) precompiled for target.
+function(vst_precompile_headers target)
+  target_precompile_headers(${target} PRIVATE ${VST_PCH_HEADERS} ${ARGN})
+endfunction()
+
+# vst_test_executable(<target> <folder> <sources>...): a test executable of
+# the folder, on the shared precompiled header of the test targets.
+function(vst_test_executable target folder)
+  add_executable(${target} ${ARGN} $<TARGET_OBJECTS:vst_resources>)
+  target_compile_definitions(${target} PRIVATE
+    VST_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data")
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_precompile_headers(${target} REUSE_FROM vst_test_pch)
+endfunction()
+
+# vst_add_test_process(<target> <label> <platform>): the CTest entry of one
+# test executable, on the given Qt platform.
+function(vst_add_test_process target label platform)
+  add_test(NAME ${target} COMMAND ${target})
+  set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${platform}")
+  if(label)
+    set_tests_properties(${target} PROPERTIES LABELS ${label})
+  endif()
+endfunction()
+
+# vst_add_test_folder(<folder>): one GoogleTest executable per test folder,
+# run by CTest as one process (one entry per executable: process start-up is
+# paid once per folder, and GoogleTest's own output names a failing case).
 # Files ending in _gl_test.cpp need a real GL context: they form a second
 # executable labelled "gl" that runs on the xcb platform (Xvfb in CI); the
 # rest run headless on the offscreen platform.
@@ -22,23 +57,15 @@ function(vst_add_test_folder folder)
   if(ARG_GUI)
     list(PREPEND _libs vestoria_gui)
   endif()
-  # Each test property takes one value (a list would be split into further
-  # property names), so the platform is the one environment entry; sanitizer
-  # defaults are compiled into the test main.
+  # Sanitizer defaults are compiled into the test main.
   if(_plain)
-    add_executable(${_name}_tests ${_plain} $<TARGET_OBJECTS:vst_resources>)
+    vst_test_executable(${_name}_tests ${folder} ${_plain})
     target_link_libraries(${_name}_tests PRIVATE ${_libs})
-    target_compile_definitions(${_name}_tests PRIVATE
-      VST_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data")
-    gtest_discover_tests(${_name}_tests DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    vst_add_test_process(${_name}_tests "" offscreen)
   endif()
   if(_gl)
-    add_executable(${_name}_gl_tests ${_gl} $<TARGET_OBJECTS:vst_resources>)
+    vst_test_executable(${_name}_gl_tests ${folder} ${_gl})
     target_link_libraries(${_name}_gl_tests PRIVATE ${_libs})
-    target_compile_definitions(${_name}_gl_tests PRIVATE
-      VST_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data")
-    gtest_discover_tests(${_name}_gl_tests DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS gl ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+    vst_add_test_process(${_name}_gl_tests gl xcb)
   endif()
 endfunction()

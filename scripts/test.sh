@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# The one test command: deps, configure, build, then every suite under a
-# virtual X display (GL suites need it; the others run offscreen).
+# The one test command: deps, configure, build, then every test executable as
+# one process under a virtual X display (GL suites need it; the others run
+# offscreen). Extra arguments go to CMake. BUILD_DIR picks the build folder,
+# VST_JOBS the number of parallel jobs (the core count by default);
+# VST_SKIP_BUILD=1 only runs the tests of an existing build. GoogleTest's own
+# variables pass through (GTEST_SHUFFLE=1 runs every executable shuffled).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 export BUILD_DIR
-bash "$ROOT/scripts/build.sh" "$@"
+if [ "${VST_SKIP_BUILD:-0}" != 1 ]; then
+  bash "$ROOT/scripts/build.sh" "$@"
+fi
 cd "$BUILD_DIR"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --output-on-failure -j "${VST_JOBS:-$(nproc)}" --timeout 600

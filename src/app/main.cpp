@@ -2,6 +2,7 @@
 // locale for text records, the version record before any settings store.
 #include "core/GLDefaults.h"
 #include "core/VersionInfo.h"
+#include "document/Library.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -24,5 +25,9 @@ int main(int argc, char** argv)
     window.setWindowTitle(version.GetOrganizationName() + " - " + version.GetVersionText());
     window.resize(1280, 800);
     window.show();
-    return app.exec();
+    const int code = app.exec();
+    // The store's elements may hold GUI objects: they go before the
+    // application object.
+    Sartorine::gLibrary.ClearAll();
+    return code;
 }

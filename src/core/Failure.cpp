@@ -6,6 +6,7 @@
 #include "core/StoreHooks.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
 #include <QObject>
 #include <QSettings>
 #include <QThread>
@@ -17,7 +18,23 @@ namespace Sartorine {
 namespace {
 AssertHandler assertHandler = &DefaultAssertFailure;
 int fatalErrorSleepMs = 3000;
+QuitRequestHandler quitRequestHandler = &DefaultQuitRequest;
 } // namespace
+
+QuitRequestHandler SetQuitRequestHandler(QuitRequestHandler handler)
+{
+    QuitRequestHandler previous = quitRequestHandler;
+    quitRequestHandler = handler ? handler : &DefaultQuitRequest;
+    return previous;
+}
+
+void RequestQuit() { quitRequestHandler(); }
+
+void DefaultQuitRequest()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, "quit", Qt::QueuedConnection);
+}
 
 AssertHandler SetAssertHandler(AssertHandler handler)
 {
@@ -53,7 +70,7 @@ void ShowFatalErrorAndQuit(const QString& text, const QString& reportPath)
         box.SetAttachedReportPath(reportPath);
         box.exec();
     }
-    QCoreApplication::quit();
+    RequestQuit();
     if (fatalErrorSleepMs > 0) QThread::msleep(static_cast<unsigned long>(fatalErrorSleepMs));
 }
 

@@ -28,6 +28,16 @@ void ShowFatalErrorAndQuit(const QString& text, const QString& reportPath = QStr
 // Sleep after the fatal message; tests set it to 0.
 void SetFatalErrorSleepMs(int ms);
 
+// The quit request of the failure path. The default queues a quit on the
+// application object, so it ends the event loop whether the failure comes
+// before the loop starts or inside it; a direct quit before the loop would be
+// lost and leave later nested loops returning at once. Tests install a
+// handler that records the request.
+using QuitRequestHandler = void (*)();
+QuitRequestHandler SetQuitRequestHandler(QuitRequestHandler handler);
+void RequestQuit();
+void DefaultQuitRequest();
+
 // Plain information message; the views do not draw while it is open.
 void ShowMessageBox(const QString& text);
 // Message of a given kind; 0 for kinds 0 and 2, else the button's code.

@@ -43,6 +43,7 @@
 #include "core/frame/View2DBase.h"
 #include "core/frame/View3DBase.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include <algorithm>
@@ -85,6 +86,11 @@ namespace {
 
 bool HasCurrentGLContext() { return QOpenGLContext::currentContext() != nullptr; }
 
+void LogFailedCheckAtExit(const char* sourceFile, int line)
+{
+    std::fprintf(stderr, "internal check failed at exit: %s:%d\n", sourceFile, line);
+}
+
 } // namespace
 
 Library::Library()
@@ -110,9 +116,18 @@ Library::Library()
     InitializeMembers();
 }
 
+// The global store's destructor runs after the application object is gone:
+// nothing on the way may open a window. The program clears the store before
+// that; what is left then is freed with failed checks only logged.
 Library::~Library()
 {
-    ClearAll();
+    if (QCoreApplication::instance()) {
+        ClearAll();
+    } else {
+        const AssertHandler previous = SetAssertHandler(&LogFailedCheckAtExit);
+        ClearAll();
+        SetAssertHandler(previous);
+    }
     // The heap-held members, in the reverse order of their construction.
     delete &seamLinePairs;
     delete &patterns;

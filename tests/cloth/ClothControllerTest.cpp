@@ -131,11 +131,25 @@ TEST_F(Garment, AnimationFramesMoveThePatternsAndTheParticlesFollow)
     EXPECT_EQ(cloth.patterns[0]->vertices[1], Vector3(2, 10, 0));
 }
 
-TEST_F(Garment, AnimationFrameKeepsTheArbitrationOfTheSample)
+// Playback hands each frame's situation to the garment, which stops the
+// solver's motion so the next simulated step starts from rest; a fixed vertex
+// stays fixed, a vertex held by another constraint is let go.
+TEST_F(Garment, AnimationFrameStopsTheSolverMotion)
 {
+    BuildParticles();
+    cloth.positions[1] = Vector3(5, 6, 7);
     cloth.SetAnimationFrame(0.0333, 2, 1.5f);
     EXPECT_EQ(cloth.animationSituation, 2);
     EXPECT_EQ(cloth.animationDistance, 1.5f);
+    for (int v = 0; v < 3; ++v) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(cloth.velocities[v], Vector3());
+        EXPECT_EQ(cloth.previousVelocities[v], Vector3());
+        EXPECT_EQ(cloth.previousPositions[v], cloth.positions[v]);
+        EXPECT_EQ(cloth.previousDisplacements[v], Vector3());
+    }
+    EXPECT_EQ(cloth.previousPositions[1], Vector3(5, 6, 7));
+    EXPECT_EQ(cloth.constraintKinds, (std::vector<int32_t>{0, DeforSartor::FixedConstraint, 0}));
 }
 
 } // namespace

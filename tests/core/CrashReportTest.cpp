@@ -5,7 +5,6 @@
 #include "core/VersionInfo.h"
 #include "support/TestSeams.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkReply>
@@ -88,27 +87,6 @@ private:
     QTcpServer server;
 };
 
-// Records the addresses the program asks the desktop to open.
-class OpenedUrls : public QObject {
-    Q_OBJECT
-public:
-    OpenedUrls()
-    {
-        QDesktopServices::setUrlHandler("http", this, "Open");
-        QDesktopServices::setUrlHandler("https", this, "Open");
-        QDesktopServices::setUrlHandler("file", this, "Open");
-        QDesktopServices::setUrlHandler("ftp", this, "Open");
-    }
-    ~OpenedUrls() override
-    {
-        for (const char* scheme : {"http", "https", "file", "ftp"})
-            QDesktopServices::unsetUrlHandler(scheme);
-    }
-    std::vector<QUrl> urls;
-public Q_SLOTS:
-    void Open(const QUrl& url) { urls.push_back(url); }
-};
-
 // A receiver that hands the answer on as the dialog does and counts answers.
 class CountingReceiver : public QObject {
     Q_OBJECT
@@ -135,27 +113,23 @@ QString FieldOf(const CrashReportFields& fields, const QString& key)
     return QString();
 }
 
+// The service address is a setting of the identity the program starts with;
+// the program folder is a scratch folder, so no address file of another test
+// or of the build folder is read.
 class CrashReportPost : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        VersionInfo& v = VersionInfo::Instance();
-        saved = {v.productCode, v.major, v.minor, v.revision, v.build, v.fullName};
-        FillStartupVersionInfo(v);
+        FillStartupVersionInfo(VersionInfo::Instance());
+        keptSettings = std::make_unique<VstTest::KeptSettings>(
+            VersionInfo::Instance().GetOrganizationName(), "preference");
         SetCrashReportPlainLoopbackAllowed(true);
         SetServiceAddress(server.Base());
     }
     void TearDown() override
     {
         SetCrashReportPlainLoopbackAllowed(false);
-        SetServiceAddress(QString());
-        VersionInfo& v = VersionInfo::Instance();
-        v.productCode = saved.productCode;
-        v.major = saved.major;
-        v.minor = saved.minor;
-        v.revision = saved.revision;
-        v.build = saved.build;
-        v.fullName = saved.fullName;
+        keptSettings.reset();
     }
     static void SetServiceAddress(const QString& base)
     {
@@ -167,13 +141,11 @@ protected:
         return QTest::qWaitFor([&] { return server.requests.size() >= n; }, 5000);
     }
 
-    struct {
-        int productCode;
-        unsigned major, minor, revision, build;
-        QString fullName;
-    } saved{};
+    VstTest::KeptVersionInfo keptVersion;
+    VstTest::ProgramFolder program{VstTest::MakeScratchFolder()};
+    std::unique_ptr<VstTest::KeptSettings> keptSettings;
     LocalReportServer server;
-    OpenedUrls opened;
+    VstTest::OpenedUrls opened;
 };
 
 } // namespace
@@ -252,7 +224,7 @@ TEST_F(CrashReportPost, AnswerOpenedOnlyOnTheServiceHost)
         CountingReceiver receiver;
         ASSERT_TRUE(SendCrashReport(&receiver, "Error code : E11000 - x", QString()));
         ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.replies == 1; }, 5000));
-        EXPECT_EQ(opened.urls.size(), c.opened ? 1u : 0u);
+        EXPECT_EQ(opened.urls.size(), c.opened ? 1 : 0);
     }
 }
 

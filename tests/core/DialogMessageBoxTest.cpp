@@ -3,7 +3,6 @@
 #include "support/TestSeams.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QSettings>
 #include <QTimer>
 #include <QUrl>
@@ -12,23 +11,9 @@
 
 using namespace Sartorine;
 
-namespace {
-
-// Catches the support page so no browser starts.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    UrlCatcher() { QDesktopServices::setUrlHandler("https", this, "Open"); }
-    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler("https"); }
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void Open(const QUrl& url) { opened << url; }
-};
-
-} // namespace
-
 TEST(DialogMessageBox, KindsHaveTheirCaptionsButtonsAndCloseResults)
 {
+    VstTest::KeptVersionInfo keptVersion;
     VersionInfo& v = VersionInfo::Instance();
     FillStartupVersionInfo(v);
     struct Case {
@@ -80,13 +65,13 @@ TEST(DialogMessageBox, ActionButtonsKeepTheDialogOpen)
     EXPECT_FALSE(box.isVisible());
     EXPECT_EQ(box.result(), QDialog::Accepted);
 
-    UrlCatcher catcher;
+    VstTest::OpenedUrls catcher;
     DialogMessageBox warning("warn", 2, nullptr, QString());
     warning.show();
     ASSERT_TRUE(warning.ClickButton("REPORT"));
     EXPECT_TRUE(warning.isVisible());
-    ASSERT_EQ(catcher.opened.size(), 1);
-    EXPECT_TRUE(catcher.opened[0].toString().endsWith("/community/support/"));
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_TRUE(catcher.urls[0].toString().endsWith("/community/support/"));
     warning.ClickButton("OK");
 }
 
@@ -144,6 +129,7 @@ TEST(DialogMessageBox, TestModeAcceptsItselfAfterActivation)
 
 TEST(VersionInfo, StartsEmptyAndIsOneInstance)
 {
+    VstTest::KeptVersionInfo keptVersion;
     VersionInfo& a = VersionInfo::Instance();
     EXPECT_EQ(&a, &VersionInfo::Instance());
     EXPECT_EQ(a.GetVersionText(), "0.0.0.0");
@@ -154,4 +140,3 @@ TEST(VersionInfo, StartsEmptyAndIsOneInstance)
     EXPECT_EQ(a.productCode, 10);
 }
 
-#include "DialogMessageBoxTest.moc"

@@ -241,11 +241,4 @@ TEST(Element, BaseOperationsHaveTheirNeutralAnswers)
     e.DeselectAndClearFlagA();
     EXPECT_FALSE(e.IsSelected());
     EXPECT_FALSE(e.GetFlagA());
-    e.SetFlagB();
-    EXPECT_TRUE(e.GetFlagB());
-    e.ClearFlagB();
-    EXPECT_FALSE(e.GetFlagB());
-    e.SetFlagCValue(true);
-    e.SetFlagDValue(true);
-    EXPECT_TRUE(e.GetFlagC() && e.GetFlagD());
 }

@@ -70,7 +70,9 @@ TEST_F(FailureReport, FailedCheckWritesReportAndShowsFatalMessage)
     VstTest::ScriptedMessages messages;
     VstTest::AssertRecorder recorder;
     recorder.runDefaultPath = true;
+    const int quitsBefore = VstTest::QuitRequestCount();
     stAssert(false, "Source\\Pattern.cpp", 77);
+    EXPECT_EQ(VstTest::QuitRequestCount(), quitsBefore + 1);
 
     ASSERT_EQ(messages.Shown().size(), 1u);
     const VstTest::ShownMessage& shown = messages.Shown()[0];
@@ -168,6 +170,7 @@ TEST(MessageWrappers, KindResultsFollowTheClickedButton)
         {2, "REPORT|OK", 0}, {0, "OK", 0}, {3, "NO", 1}, {3, "YES", 0},
         {4, "CANCEL", 2},    {6, "OVERWRITE", 3}, {7, "SAVE AS", 4}, {9, "OK", 0},
     };
+    VstTest::OpenedUrls supportPage; // the warning's REPORT button opens it
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         VstTest::ScriptedMessages messages;
@@ -177,25 +180,37 @@ TEST(MessageWrappers, KindResultsFollowTheClickedButton)
     }
 }
 
-TEST(MessageWrappers, FatalMessageEndsTheRunningEventLoop)
+// The real quit request, made inside the running main loop and before it
+// starts: either way the loop ends, and a later nested loop still runs.
+TEST(MessageWrappers, FatalMessageEndsTheMainLoopWhenItComesBeforeOrInsideIt)
 {
-    VstTest::ScriptedMessages messages;
-    QEventLoop loop;
-    bool timedOut = false;
-    QTimer::singleShot(0, [] { ShowFatalErrorAndQuit("fatal"); });
-    QTimer::singleShot(5000, &loop, [&] {
-        timedOut = true;
-        loop.quit();
-    });
-    loop.exec();
-    EXPECT_FALSE(timedOut);
-    ASSERT_EQ(messages.Shown().size(), 1u);
-    EXPECT_EQ(messages.Shown()[0].kind, 9);
-    EXPECT_EQ(messages.Shown()[0].text, "fatal");
+    const QuitRequestHandler recording = SetQuitRequestHandler(nullptr);
+    for (bool beforeLoop : {false, true}) {
+        SCOPED_TRACE(beforeLoop ? "before the loop" : "inside the loop");
+        VstTest::ScriptedMessages messages;
+        if (beforeLoop)
+            ShowFatalErrorAndQuit("fatal");
+        else
+            QTimer::singleShot(0, [] { ShowFatalErrorAndQuit("fatal"); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+        guard.start(5000);
+        EXPECT_EQ(QCoreApplication::exec(), 0);
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        EXPECT_EQ(messages.Shown()[0].kind, 9);
+        EXPECT_EQ(messages.Shown()[0].text, "fatal");
+    }
+    SetQuitRequestHandler(recording);
+
+    QEventLoop nested;
+    QTimer::singleShot(0, &nested, [&] { nested.exit(3); });
+    EXPECT_EQ(nested.exec(), 3);
 }
 
 TEST(ReadServerUrl, TakesTheAddressFileOnlyWhenItReadsBackWhole)
 {
+    VstTest::ProgramFolder program(VstTest::MakeScratchFolder());
     const QString path = GetApplicationFolder() + "TAV_URL.txt";
     struct Case {
         const char* label;

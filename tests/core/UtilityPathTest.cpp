@@ -88,9 +88,16 @@ bool MakeLink(const QString& target, const QString& link)
     return symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
 }
 
+// The work folders are the process's own: each of these tests starts and
+// ends with them empty.
+class WorkFolders : public ::testing::Test {
+    VstTest::EmptyWorkFolders empty;
+};
+class DeleteFolder : public WorkFolders {};
+
 } // namespace
 
-TEST(WorkFolders, LieInThePrivateFolderAndAreCreated)
+TEST_F(WorkFolders, LieInThePrivateFolderAndAreCreated)
 {
     const QString priv = GetPrivateTempFolder();
     EXPECT_TRUE(priv.startsWith(QDir::tempPath() + "/"));
@@ -110,7 +117,7 @@ TEST(WorkFolders, LieInThePrivateFolderAndAreCreated)
     EXPECT_EQ(GetHomeFolder(), QStandardPaths::writableLocation(QStandardPaths::HomeLocation) + "/");
 }
 
-TEST(WorkFolders, NumberedFoldersCountUpAndReuseLeftovers)
+TEST_F(WorkFolders, NumberedFoldersCountUpAndReuseLeftovers)
 {
     VstTest::ScriptedMessages messages;
     SetUniqueTempFolderCounter(1000);
@@ -151,7 +158,7 @@ TEST(FolderListing, ListsContentBeforeItsFolderInNameOrderWithoutEnteringLinks)
     EXPECT_EQ(ListFolderEntries(root), expected);
 }
 
-TEST(DeleteFolder, RemovesAWorkFolderTreeButNotItsLinksTargets)
+TEST_F(DeleteFolder, RemovesAWorkFolderTreeButNotItsLinksTargets)
 {
     const QString outside = VstTest::MakeScratchFolder();
     ASSERT_TRUE(WriteBytes(outside + "/keep.txt", "keep"));
@@ -167,7 +174,7 @@ TEST(DeleteFolder, RemovesAWorkFolderTreeButNotItsLinksTargets)
     EXPECT_EQ(ReadBytes(outside + "/keep.txt"), "keep");
 }
 
-TEST(DeleteFolder, KeepsHiddenFilesAndTheirFolders)
+TEST_F(DeleteFolder, KeepsHiddenFilesAndTheirFolders)
 {
     const QString tree = WorkPath("hidden");
     ASSERT_TRUE(WriteBytes(tree + "/x.txt", "x"));
@@ -180,7 +187,7 @@ TEST(DeleteFolder, KeepsHiddenFilesAndTheirFolders)
     EXPECT_TRUE(QFileInfo::exists(tree + "/inner/.secret"));
 }
 
-TEST(DeleteFolder, RemovesTheWorkAndAutosaveFoldersThemselves)
+TEST_F(DeleteFolder, RemovesTheWorkAndAutosaveFoldersThemselves)
 {
     ASSERT_TRUE(WriteBytes(GetAutosaveFolder() + "autosave.zpac", "z"));
     ASSERT_TRUE(WriteBytes(GetWorkFolder() + "7/a.txt", "a"));
@@ -192,7 +199,7 @@ TEST(DeleteFolder, RemovesTheWorkAndAutosaveFoldersThemselves)
 
 // Everything that is not a real folder inside the work folders is refused and
 // left exactly as it was.
-TEST(DeleteFolder, RefusesPathsThatWouldReachOutsideTheWorkFolders)
+TEST_F(DeleteFolder, RefusesPathsThatWouldReachOutsideTheWorkFolders)
 {
     const QString outside = VstTest::MakeScratchFolder();
     ASSERT_TRUE(WriteBytes(outside + "/keep.txt", "keep"));

@@ -22,7 +22,6 @@ protected:
     }
     void TearDown() override
     {
-        SetApplicationFolderForTests(QString());
         gLibrary.physicalPropertyPresets.clear();
         Document::TearDown();
     }
@@ -35,6 +34,7 @@ protected:
     }
 
     QString appFolder;
+    VstTest::ProgramFolder keptProgramFolder;
 };
 
 TEST_F(PhysicalPresets, ListedByNameWithoutCaseAndAppendedAgainOnEveryCall)

@@ -31,7 +31,6 @@ protected:
     void TearDown() override
     {
         ClearLists();
-        SetApplicationFolderForTests(QString());
         gLibrary.DeleteUnreferencedElements();
     }
     static void ClearLists()
@@ -51,6 +50,7 @@ protected:
     }
 
     QString root;
+    VstTest::ProgramFolder keptProgramFolder;
     VstTest::ScriptedMessages messages;
 };
 
@@ -194,11 +194,12 @@ TEST_F(PresetFolders, LoadingTwiceRepeatsOnlyTheSimulationPresets)
 TEST(ShippedPresets, QualityPresetsAndTheBasicStitchLoad)
 {
     // The program's own data folder as the source tree holds it.
-    SetApplicationFolderForTests(
-        QDir::cleanPath(QStringLiteral(VST_TEST_DATA_DIR) + "/../../../resources") + "/");
-    gLibrary.LoadSimulationPresets();
-    gLibrary.LoadStitchPresets();
-    SetApplicationFolderForTests(QString());
+    {
+        VstTest::ProgramFolder shipped(
+            QDir::cleanPath(QStringLiteral(VST_TEST_DATA_DIR) + "/../../../resources") + "/");
+        gLibrary.LoadSimulationPresets();
+        gLibrary.LoadStitchPresets();
+    }
     std::vector<QString> names;
     for (const SimulationProperties& p : gLibrary.simulationPresets) names.push_back(p.presetName);
     EXPECT_EQ(names, (std::vector<QString>{"Best", "Complete", "Fast", "Normal"}));

@@ -47,7 +47,6 @@ protected:
     {
         editor.ClearUndoStack();
         editor.DetachFromParent();
-        SetApplicationFolderForTests(QString());
         GLDocument::TearDown();
     }
     Fabric* NewFabric(const QString& name)
@@ -58,6 +57,7 @@ protected:
     }
 
     PatternEditor editor;
+    VstTest::ProgramFolder keptProgramFolder;
 };
 
 TEST_F(TextureDocument, FabricsShareOneImageAndTheRecordKeepsTexturesAlive)
@@ -241,7 +241,6 @@ TEST_F(TextureDocument, FabricThumbnailTintsTheBaseWhereTheCoverIsClear)
     EXPECT_EQ(gLibrary.MakeFabricThumbnail(folder + "/gone.png", orange, false), nullptr);
     QFile::remove(coverPath);
     EXPECT_EQ(gLibrary.MakeFabricThumbnail(QString(), orange, false), nullptr);
-    SetApplicationFolderForTests(QString());
 }
 
 TEST_F(TextureDocument, SceneGraphHoldsOneReferenceOnItsBackground)
@@ -255,11 +254,12 @@ TEST_F(TextureDocument, SceneGraphHoldsOneReferenceOnItsBackground)
         EXPECT_EQ(scene.root->children[0], scene.camera);
         cameraId = scene.camera->id;
         scene.SetBackgroundImage(path);
-        Texture* first = scene.backgroundTexture;
-        ASSERT_NE(first, nullptr);
+        ASSERT_NE(scene.backgroundTexture, nullptr);
+        // By id: the next texture may take the first one's freed address.
+        const unsigned firstId = scene.backgroundTexture->id;
         scene.SetBackgroundImage(path);
         EXPECT_EQ(scene.backgroundTexture->referenceCount, 1u);
-        EXPECT_FALSE(gLibrary.textures.Contains(first));
+        for (Texture* t : gLibrary.textures) EXPECT_NE(t->id, firstId);
         scene.SetBackgroundImage(folder + "/missing.png");
         EXPECT_EQ(scene.backgroundTexture, nullptr);
         EXPECT_TRUE(gLibrary.textures.empty());

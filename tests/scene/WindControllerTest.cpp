@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <random>
+#include <set>
+#include <vector>
 
 using namespace Sartorine;
 
@@ -49,41 +51,77 @@ TEST(WindController, TranslateAndRotateKeepPositionAndDirection)
     ExpectNear(wind.TransformDirection(Vector3(0, 0, 2)), wind.direction);
 }
 
-TEST(WindController, StepOscillatesAndVariesWithSeed)
+// Without turbulence the strength follows the pulse cos(2 pi t / frequency)
+// + 0.5 of the time before each step; below a frequency of 0.1 there is none.
+TEST(WindController, StepPulsesTheStrengthWithoutTurbulence)
 {
     struct Case {
         float frequency;
-        float turbulence;
-    } cases[] = {{0.0f, 30.0f}, {0.05f, 30.0f}, {2.0f, 0.0f}, {2.0f, 60.0f}};
-    const float dt = 0.25f;
+        float expected[5];
+    } cases[] = {
+        // t = 0, 0.25, 0.5, 0.75, 1 of a 2 s period: 1.5, 0.5 + sqrt(1/2), 0.5,
+        // 0.5 - sqrt(1/2), -0.5 times the strength.
+        {2.0f, {1500.0f, 1207.1068f, 500.0f, -207.10678f, -500.0f}},
+        {0.05f, {1000.0f, 1000.0f, 1000.0f, 1000.0f, 1000.0f}},
+        {0.0f, {1000.0f, 1000.0f, 1000.0f, 1000.0f, 1000.0f}},
+    };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.frequency);
         WindController wind;
         wind.frequency = c.frequency;
-        wind.turbulence = c.turbulence;
-        wind.SeedRandom(7);
-        std::mt19937 expected(7);
-        for (int i = 0; i < 5; ++i) {
-            const float time = wind.time;
-            ASSERT_TRUE(wind.Step(dt, nullptr));
-            const float factor =
-                c.frequency < 0.1f ? 1.0f : std::cos(time / c.frequency * 2.0f * 3.1415927f) + 0.5f;
-            const int r = static_cast<int>(expected() % 100u);
-            const float random = static_cast<float>((r - 50) / 50.0 * c.turbulence / 25.0 + 1.0);
-            EXPECT_FLOAT_EQ(wind.currentStrength, random * factor * 1000.0f) << c.frequency;
-            if (c.turbulence == 0.0f) EXPECT_EQ(wind.currentStrength, factor * 1000.0f);
-            EXPECT_EQ(wind.currentDirection, wind.direction);
+        wind.turbulence = 0.0f;
+        wind.direction = Vector3(0, 0, 1);
+        for (float expected : c.expected) {
+            ASSERT_TRUE(wind.Step(0.25f, nullptr));
+            EXPECT_NEAR(wind.currentStrength, expected, 1e-3f);
+            EXPECT_EQ(wind.currentDirection, Vector3(0, 0, 1));
         }
-        EXPECT_FLOAT_EQ(wind.time, 5 * dt);
+        EXPECT_FLOAT_EQ(wind.time, 1.25f);
     }
-    // The same seed repeats the run.
-    WindController a, b;
-    a.SeedRandom(99);
-    b.SeedRandom(99);
-    for (int i = 0; i < 10; ++i) {
-        a.Step(0.1f, nullptr);
-        b.Step(0.1f, nullptr);
-        EXPECT_EQ(a.currentStrength, b.currentStrength);
+}
+
+// With turbulence 25 the factor is 1 + (n - 50) / 50 = n / 50 for the random
+// n in 0..99: the strength of 1000 becomes 20 n. At the default 30 it lies
+// between -0.2 and 2.176 times the strength.
+TEST(WindController, TurbulenceDrawsWholeStepsOfTheRandomRangeAndRepeatsWithTheSeed)
+{
+    WindController wind;
+    wind.frequency = 0.0f;
+    wind.turbulence = 25.0f;
+    wind.SeedRandom(7);
+    std::set<int> seen;
+    std::vector<float> run;
+    for (int i = 0; i < 400; ++i) {
+        wind.Step(0.1f, nullptr);
+        const float n = wind.currentStrength / 20.0f;
+        ASSERT_NEAR(n, std::round(n), 1e-3f) << wind.currentStrength;
+        ASSERT_GE(n, -1e-3f);
+        ASSERT_LE(n, 99.001f);
+        seen.insert(static_cast<int>(std::lround(n)));
+        run.push_back(wind.currentStrength);
     }
+    EXPECT_GT(seen.size(), 50u);
+
+    WindController again;
+    again.frequency = 0.0f;
+    again.turbulence = 25.0f;
+    again.SeedRandom(7);
+    for (float strength : run) {
+        again.Step(0.1f, nullptr);
+        ASSERT_EQ(again.currentStrength, strength);
+    }
+
+    WindController gusty;
+    gusty.frequency = 0.0f;
+    gusty.SeedRandom(3);
+    float low = 1e9f, high = -1e9f;
+    for (int i = 0; i < 2000; ++i) {
+        gusty.Step(0.1f, nullptr);
+        low = std::min(low, gusty.currentStrength);
+        high = std::max(high, gusty.currentStrength);
+    }
+    EXPECT_NEAR(low, -200.0f, 0.1f);
+    EXPECT_NEAR(high, 2176.0f, 0.1f);
 }
 
 TEST(WindController, StraightUpDirectionTakesXReference)

@@ -101,29 +101,34 @@ TEST(StitchProperty, OffsetRuleInInches)
     EXPECT_EQ(tiny.GetOffsetInDisplayUnit(), 0.0f);
 }
 
+// Values in inches, stored in millimetres (25.4 per inch).
 TEST(StitchProperty, ThicknessSettersKeepTheShownOffsetAndFollowTheType)
 {
+    DisplayUnit inches(2);
     StitchProperty zigzag;
     zigzag.stitchType = "Zigzag";
-    zigzag.SetOffsetInDisplayUnit(4.0f);
-    zigzag.SetStitchThicknessInDisplayUnit(2.0f);
-    EXPECT_NEAR(zigzag.GetOffsetInDisplayUnit(), 4.0f, 1e-5);
-    EXPECT_NEAR(zigzag.offset, 4.0f + 0.1f + 1.0f, 1e-5);
+    zigzag.SetOffsetInDisplayUnit(0.25f);
+    zigzag.SetStitchThicknessInDisplayUnit(0.08f);
+    EXPECT_NEAR(zigzag.stitchThickness, 2.032f, 1e-5);
+    // 6.35 shown + 0.1 + half of the new 2.032 thickness.
+    EXPECT_NEAR(zigzag.offset, 7.466f, 1e-5);
+    EXPECT_NEAR(zigzag.GetOffsetInDisplayUnit(), 0.25f, 1e-6);
 
+    // A plain stitch is as thick as its thread; a zigzag keeps its own width.
     StitchProperty basic;
     basic.stitchType = "Basic";
-    basic.SetThreadThicknessInDisplayUnit(0.5f);
-    EXPECT_EQ(basic.threadThickness, 0.5f);
-    EXPECT_EQ(basic.stitchThickness, 0.5f);
+    basic.SetThreadThicknessInDisplayUnit(0.02f);
+    EXPECT_NEAR(basic.threadThickness, 0.508f, 1e-6);
+    EXPECT_NEAR(basic.stitchThickness, 0.508f, 1e-6);
+    zigzag.SetThreadThicknessInDisplayUnit(0.02f);
+    EXPECT_NEAR(zigzag.threadThickness, 0.508f, 1e-6);
+    EXPECT_NEAR(zigzag.stitchThickness, 2.032f, 1e-5);
 
-    zigzag.SetThreadThicknessInDisplayUnit(0.5f);
-    EXPECT_EQ(zigzag.threadThickness, 0.5f);
-    EXPECT_EQ(zigzag.stitchThickness, 2.0f);
-
+    // The pitch is length plus space: 2.54 + 1.27 mm.
     StitchProperty lengths;
-    lengths.SetLengthInDisplayUnit(4.0f);
-    lengths.SetSpaceInDisplayUnit(1.5f);
-    EXPECT_EQ(lengths.pitch, 5.5f);
+    lengths.SetLengthInDisplayUnit(0.1f);
+    lengths.SetSpaceInDisplayUnit(0.05f);
+    EXPECT_NEAR(lengths.pitch, 3.81f, 1e-5);
 }
 
 TEST(StitchProperty, ThreadThicknessPicksTheVariantPicture)

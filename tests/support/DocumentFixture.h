@@ -28,6 +28,7 @@ class Document : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        keptSketchToolMode = gLibrary.sketchToolMode;
         gLibrary.Initialize();
         gLibrary.root.AddChild(&editor);
     }
@@ -39,6 +40,8 @@ protected:
         editor.patterns.Clear(false);
         innerShapes.clear();
         gLibrary.ClearAll();
+        // A setting of the store that outlives its documents.
+        gLibrary.sketchToolMode = keptSketchToolMode;
     }
 
     // A pattern of the garment (the store owns it) cut from the fabric.
@@ -82,6 +85,7 @@ protected:
 
     PatternEditor editor;
     std::vector<std::unique_ptr<FabricShape2D>> innerShapes;
+    int keptSketchToolMode = 23;
 };
 
 class GarmentAnimation : public Animation {

@@ -2,6 +2,7 @@
 // settings folder for the run, the GL defaults the program uses, the C
 // numeric locale, and the recording test seams.
 #include "core/GLDefaults.h"
+#include "document/Library.h"
 #include "support/TestSeams.h"
 
 #include <QApplication>
@@ -13,6 +14,9 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+
+// Present when a leak checker is linked in.
+extern "C" void __lsan_do_leak_check() __attribute__((weak));
 
 int main(int argc, char** argv)
 {
@@ -34,17 +38,29 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    VstTest::InstallDefaultSeams();
-    return RUN_ALL_TESTS();
+    VstTest::InstallDefaultSeams(runFolder.path());
+    VstTest::InstallStateCheck();
+    const int result = RUN_ALL_TESTS();
+    // The store's elements may hold GUI objects: they go while the
+    // application object is still there.
+    Sartorine::gLibrary.ClearAll();
+    // Leaks are looked for now, while every library is still loaded: at exit
+    // the GL driver is gone and its allocations could not be told apart.
+    if (__lsan_do_leak_check) __lsan_do_leak_check();
+    return result;
 }
 
 // Sanitizer defaults, compiled in so they hold however a test is started.
-// Leak checking is off: the sanitizer runtimes' own allocations show up as
-// unattributable indirect leaks at exit now and then, which would make every
-// suite flaky; the address and undefined-behaviour checks stay on.
+// Leaks are reported at exit; the suppression file names only libraries
+// outside the program that keep memory until the process ends.
 extern "C" {
 
-const char* __asan_default_options() { return "detect_leaks=0:abort_on_error=0"; }
+const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=0"; }
+
+const char* __lsan_default_options()
+{
+    return "suppressions=" VST_LSAN_SUPPRESSIONS ":print_suppressions=0";
+}
 
 const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 }

@@ -3,9 +3,15 @@
 // program or blocks on a modal dialog.
 #pragma once
 
+#include "core/VersionInfo.h"
+
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
+#include <QVariant>
 
 #include <deque>
 #include <string>
@@ -74,8 +80,90 @@ private:
     ScriptedMessages* previous_ = nullptr;
 };
 
-// Installed by the test main for the whole run.
-void InstallDefaultSeams();
+// While alive, every address the program asks the desktop to open (any
+// scheme a browser or file manager would take) is recorded here. Outside any
+// recorder such a request fails the running test: no test ever starts a
+// browser or reaches a host outside the machine.
+class OpenedUrls {
+public:
+    OpenedUrls();
+    ~OpenedUrls();
+    OpenedUrls(const OpenedUrls&) = delete;
+    OpenedUrls& operator=(const OpenedUrls&) = delete;
+
+    QList<QUrl> urls;
+
+    static OpenedUrls* Current();
+
+private:
+    OpenedUrls* previous_ = nullptr;
+};
+
+// Quit requests of the failure path since the run started; the recording
+// handler is installed for the whole run.
+int QuitRequestCount();
+
+// Points the program folder (GetApplicationFolder) at folder while alive and
+// gives back the one before; without a folder only saves and restores.
+class ProgramFolder {
+public:
+    ProgramFolder();
+    explicit ProgramFolder(const QString& folder);
+    ~ProgramFolder();
+    ProgramFolder(const ProgramFolder&) = delete;
+    ProgramFolder& operator=(const ProgramFolder&) = delete;
+
+private:
+    QString previous_;
+};
+
+// Saves the program's identity record (which also names every settings
+// store) and puts it back when it goes.
+class KeptVersionInfo {
+public:
+    KeptVersionInfo();
+    ~KeptVersionInfo();
+    KeptVersionInfo(const KeptVersionInfo&) = delete;
+    KeptVersionInfo& operator=(const KeptVersionInfo&) = delete;
+
+private:
+    Sartorine::VersionInfo saved_;
+};
+
+// Saves every key of one settings store of the organisation and puts the
+// store back as it was when it goes.
+class KeptSettings {
+public:
+    KeptSettings(const QString& organization, const QString& store);
+    ~KeptSettings();
+    KeptSettings(const KeptSettings&) = delete;
+    KeptSettings& operator=(const KeptSettings&) = delete;
+
+private:
+    QString organization_;
+    QString store_;
+    QList<QPair<QString, QVariant>> values_;
+};
+
+// Empties the process-wide work and autosave folders when made and again
+// when it goes, hidden files included, so no test sees another's leftovers.
+class EmptyWorkFolders {
+public:
+    EmptyWorkFolders();
+    ~EmptyWorkFolders();
+    EmptyWorkFolders(const EmptyWorkFolders&) = delete;
+    EmptyWorkFolders& operator=(const EmptyWorkFolders&) = delete;
+};
+
+// Installed by the test main for the whole run. The run folder is the
+// private temporary folder of the run; the program folder starts as a scratch
+// folder below it, so nothing a test writes there reaches the build folder.
+void InstallDefaultSeams(const QString& runFolder);
+
+// Fails the running test when it left behind a changed process-wide state
+// (identity record, program folder, installed handlers, locale, main window),
+// and puts that state back so later tests do not inherit it.
+void InstallStateCheck();
 
 // A fresh empty folder below the test run's private temporary folder.
 QString MakeScratchFolder();

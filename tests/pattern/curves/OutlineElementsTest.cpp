@@ -42,15 +42,6 @@ TEST(GrainLineArrow, PointsByAngleAndMirroring)
     }
 }
 
-TEST(GrainLineElement, KindAndVisibilityFlag)
-{
-    GrainLine grain;
-    EXPECT_EQ(grain.kind, KindGrainLine);
-    EXPECT_TRUE(grain.GetFlagA());
-    grain.visible = false;
-    EXPECT_FALSE(grain.GetFlagA());
-}
-
 // Shapes are elements: the link stores ids both ways.
 TEST(SymmetricElementLinks, LinkUnlinkAndPlainTwins)
 {

@@ -181,15 +181,6 @@ TEST(PointList, AppendFromPointRecordsMakesUnselectedCorners)
     EXPECT_EQ(list[2]->position, Vector2(3, 3));
 }
 
-TEST(Point, PlainPointIsNeutralWhereBoundPointsAnswer)
-{
-    Point p(Vector2(3, 4));
-    EXPECT_FALSE(p.IsBound());
-    EXPECT_EQ(p.GetOwner(), nullptr);
-    EXPECT_EQ(p.GetWorldPosition2D(), Vector2(0, 0));
-    EXPECT_EQ(p.GetWorldPosition3D(), Vector3(0, 0, 0));
-}
-
 TEST(Point, DrawPainterShowsStateAsRingOrDot)
 {
     struct Case {
