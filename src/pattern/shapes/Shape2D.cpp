@@ -294,7 +294,10 @@ void Shape2D::AppendSpan(unsigned start, unsigned end, int type, const ElementId
     if (type == Line::STRAIGHT) {
         Lines.push_back(new Line(Points[start], Points[end], identity));
     } else {
-        Lines.push_back(new Line(Points, start, end, type, identity, ElementIdentity()));
+        auto* line = new Line(Points, start, end, type, identity, ElementIdentity());
+        // The curve constructor takes the first number from its owner.
+        line->identity = identity;
+        Lines.push_back(line);
     }
 }
 
