@@ -7,7 +7,6 @@
 #include "document/Library.h"
 #include "pattern/pieces/Pattern.h"
 #include "scene/ColorScheme.h"
-#include "sewing/OuterLineStitchShape2D.h"
 
 #include <algorithm>
 #include <cmath>
