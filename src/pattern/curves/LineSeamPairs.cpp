@@ -55,7 +55,7 @@ bool IsValidSeamLine(const SeamLine& s)
 {
     if (!s.OwnerShape || !BelongsToPattern(s.OwnerShape) || !s.StartLine || !s.EndLine)
         return false;
-    const LineList& lines = s.OwnerShape->lines;
+    const LineList& lines = s.OwnerShape->Lines;
     if (lines.empty() || lines.IsClosed()) return true;
     return s.StartLine->ToListParameter(s.StartT) != s.EndLine->ToListParameter(s.EndT);
 }
@@ -92,8 +92,8 @@ void Line::CreateSeamPairsFromContacts(std::vector<SeamLinePair*>& out)
         const Line& other = *e->lineB;
         const float g = ToListParameter(e->parameterA);
         const float k = other.ToListParameter(e->parameterB);
-        const float lengthA = e->shapeA->lines.totalLength;
-        const float lengthB = e->shapeB->lines.totalLength;
+        const float lengthA = e->shapeA->Lines.totalLength;
+        const float lengthB = e->shapeB->Lines.totalLength;
         for (size_t j = i + 1; j < n; ++j) {
             ContactRecord* f = mine[j];
             if (f->used || f->lineB != e->lineB) continue;

@@ -78,13 +78,13 @@ void ParametricLine::SetEnd(Line* line, float t)
 
 bool ParametricLine::IsOutlineClosed() const
 {
-    return OwnerShape && !OwnerShape->lines.empty() && OwnerShape->lines.IsClosed();
+    return OwnerShape && !OwnerShape->Lines.empty() && OwnerShape->Lines.IsClosed();
 }
 
 void ParametricLine::NormalizeEnds()
 {
     if (!OwnerShape) return;
-    const LineList& lines = OwnerShape->lines;
+    const LineList& lines = OwnerShape->Lines;
     const int count = static_cast<int>(lines.size());
     if (count == 0) return;
     const bool closed = lines.IsClosed();
@@ -116,8 +116,8 @@ void ParametricLine::NormalizeEnds()
 
 void ParametricLine::MoveEnds(bool moveStart, bool moveEnd, float offset)
 {
-    if (!OwnerShape || OwnerShape->lines.empty()) return;
-    const LineList& lines = OwnerShape->lines;
+    if (!OwnerShape || OwnerShape->Lines.empty()) return;
+    const LineList& lines = OwnerShape->Lines;
     const bool closed = lines.IsClosed();
     auto move = [&](Line*& line, float& t) {
         if (!line) return;
@@ -142,7 +142,7 @@ namespace {
 bool TakeLinesByIndex(ParametricLine& to, const ParametricLine& source, int startCheck,
                       int endCheck)
 {
-    const LineList& lines = to.OwnerShape->lines;
+    const LineList& lines = to.OwnerShape->Lines;
     const size_t n = lines.size();
     const size_t a = source.StartLine ? source.StartLine->index : n;
     const size_t b = source.EndLine ? source.EndLine->index : n;
@@ -249,12 +249,12 @@ bool IsZeroOne(float s, float e) { return (s == 0.0f && e == 1.0f) || (s == 1.0f
 
 bool ParametricLine::IsValid(bool useCached) const
 {
-    if (!OwnerShape || !StartLine || !EndLine || OwnerShape->lines.empty()) return false;
+    if (!OwnerShape || !StartLine || !EndLine || OwnerShape->Lines.empty()) return false;
     if (!GetPattern()) return false;
     float s, e;
     GetEnds(useCached, s, e);
     if (s == e && !WholeLoop) return false;
-    if (OwnerShape->lines.IsClosed()) return !(IsZeroOne(s, e) && !WholeLoop);
+    if (OwnerShape->Lines.IsClosed()) return !(IsZeroOne(s, e) && !WholeLoop);
     return s != e;
 }
 
@@ -290,7 +290,7 @@ float ParametricLine::GetFraction(bool useCached) const
 float ParametricLine::GetLength(bool useCached) const
 {
     if (!OwnerShape) return 0.0f;
-    const LineList& lines = OwnerShape->lines;
+    const LineList& lines = OwnerShape->Lines;
     return GetFraction(useCached) * (useCached ? lines.boundaryLength : lines.totalLength);
 }
 
@@ -309,9 +309,9 @@ float ParametricLine::ToListParameter(float f, bool useCached) const
 
 Vector2 ParametricLine::GetPointAt(float f) const
 {
-    if (!OwnerShape || OwnerShape->lines.empty()) return Vector2();
+    if (!OwnerShape || OwnerShape->Lines.empty()) return Vector2();
     float t = 0.0f;
-    const Line* line = OwnerShape->lines.FindLineAt(ToListParameter(f, false), t);
+    const Line* line = OwnerShape->Lines.FindLineAt(ToListParameter(f, false), t);
     return line ? line->GetPointAt(t) : Vector2();
 }
 
@@ -324,8 +324,8 @@ Vector2 ParametricLine::GetEndPoint(int which) const
 Line* ParametricLine::FindLineAtDistance(float d, Line*& outLine, float& outT) const
 {
     outLine = nullptr;
-    if (!OwnerShape || OwnerShape->lines.empty() || !StartLine) return nullptr;
-    const LineList& lines = OwnerShape->lines;
+    if (!OwnerShape || OwnerShape->Lines.empty() || !StartLine) return nullptr;
+    const LineList& lines = OwnerShape->Lines;
     const float length = lines.GetLength(OwnerShape->GetWorldMatrix());
     const float s = StartLine->ToListParameter(StartT);
     const float step = length > 0.0f ? d / length : 0.0f;
@@ -363,9 +363,9 @@ bool ParametricLine::GetPoint3DAt(float listParameter, Vector3& outPosition, uin
         stAssert(false, "ParametricLine", 643);
         return false;
     }
-    if (OwnerShape->lines.empty()) return false;
+    if (OwnerShape->Lines.empty()) return false;
     float t = 0.0f;
-    const Line* line = OwnerShape->lines.FindLineAt(listParameter, t);
+    const Line* line = OwnerShape->Lines.FindLineAt(listParameter, t);
     uint32_t count = 0;
     const Vector3* positions = pattern->GetSimulatedPositions(false, count);
     if (!line || !positions) return false;

@@ -89,7 +89,7 @@ void ParametricLine::Draw2D(float startPointSize, float endPointSize, const Vect
     glLineWidth(lineWidth);
     glColor4f(lineColor.x, lineColor.y, lineColor.z, alpha);
     glBegin(GL_LINES);
-    const LineList& lines = OwnerShape->lines;
+    const LineList& lines = OwnerShape->Lines;
     if (IsWholeOutline(false)) {
         for (const Line* line : lines)
             if (line) line->DrawRangeGL(0.0f, 1.0f);
@@ -149,7 +149,7 @@ void ParametricLine::Draw3D() const
         const Vector3 q = p + shift;
         glVertex3f(q.x, q.y, q.z);
     };
-    WalkStretch(OwnerShape->lines, StartLine, StartT, EndLine, EndT, Forward,
+    WalkStretch(OwnerShape->Lines, StartLine, StartT, EndLine, EndT, Forward,
                 [&](const Line& line, float a, float u) {
                     const size_t n = line.meshVertices.size();
                     if (n == 0) return false;

@@ -74,9 +74,9 @@ bool IsLocalParameter(float t) { return t >= 0.0f && t <= 1.0f; }
 // (a NaN is neither).
 bool FieldsFit(const Shape2D& shape, const StretchFields& f)
 {
-    const size_t n = shape.lines.size();
-    return f.startIndex < n && f.endIndex < n && shape.lines[f.startIndex] &&
-           shape.lines[f.endIndex] && IsLocalParameter(f.startT) && IsLocalParameter(f.endT);
+    const size_t n = shape.Lines.size();
+    return f.startIndex < n && f.endIndex < n && shape.Lines[f.startIndex] &&
+           shape.Lines[f.endIndex] && IsLocalParameter(f.startT) && IsLocalParameter(f.endT);
 }
 
 } // namespace
@@ -150,8 +150,8 @@ bool ParametricLine::Read(FILE* file, unsigned version, Transformer* container,
     ResetStretch();
     OwnerShape = shape;
     Color = f.color;
-    StartLine = shape->lines[f.startIndex];
-    EndLine = shape->lines[f.endIndex];
+    StartLine = shape->Lines[f.startIndex];
+    EndLine = shape->Lines[f.endIndex];
     StartT = f.startT;
     EndT = f.endT;
     Forward = f.forward;
@@ -174,8 +174,8 @@ bool ParametricLine::ReadBinaryOnShape(FILE* file, unsigned, Shape2D* shape)
     shape->RenumberChildren();
     OwnerShape = shape;
     Color = f.color;
-    StartLine = shape->lines[f.startIndex];
-    EndLine = shape->lines[f.endIndex];
+    StartLine = shape->Lines[f.startIndex];
+    EndLine = shape->Lines[f.endIndex];
     StartT = f.startT;
     EndT = f.endT;
     Forward = f.forward;

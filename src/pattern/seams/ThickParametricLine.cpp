@@ -43,15 +43,15 @@ ThickParametricLine::ThickParametricLine(const ThickParametricLine& source, Shap
     InitDefaults();
     if (source.OwnerShape) source.OwnerShape->RenumberChildren();
     if (shape && source.StartLine && source.EndLine) {
-        const size_t n = shape->lines.size();
+        const size_t n = shape->Lines.size();
         const uint32_t a = source.StartLine->index;
         const uint32_t b = source.EndLine->index;
         // Both shapes must have the same outline.
         ST_ASSERT(a < n && b < n);
         if (a < n && b < n) {
             OwnerShape = shape;
-            StartLine = shape->lines[a];
-            EndLine = shape->lines[b];
+            StartLine = shape->Lines[a];
+            EndLine = shape->Lines[b];
             StartT = source.StartT;
             EndT = source.EndT;
             Forward = source.Forward;

@@ -49,6 +49,9 @@ public:
     void ReleaseSewingStyle();
     void SetSewingStyle(SewingStyleProperty* style);
     void SetSewingStyleFromFile(SewingStyleProperty* style, bool buildNow);
+    // Rebuilds the band regions from the stretch; band building comes with
+    // the thick regions' own geometry, so there is nothing to rebuild yet.
+    void RebuildRegions() {}
 
     // The regions of the sewing style, in this order: per enabled stitch its
     // line regions then its puckering, then the seam-allowance puckering and

@@ -82,7 +82,7 @@ TEST(ParametricLineDrawGL, Draw2DFollowsTheStretchAndMarksItsEnds)
         Pattern& p = g.AddPattern();
         Place(p);
         ParametricLine s;
-        s.Set(&p, p.lines[c.startLine], p.lines[c.endLine], c.startT, c.endT, c.forward);
+        s.Set(&p, p.Lines[c.startLine], p.Lines[c.endLine], c.startT, c.endT, c.forward);
         s.WholeLoop = c.wholeLoop;
         gl.BeginFrame();
         s.Draw2D(5, 5, kGreen, kBlue, 1, kRed, 1);
@@ -118,11 +118,11 @@ TEST(ParametricLineDrawGL, Draw3DFollowsTheMeshVerticesOfTheLines)
     for (int i = 0; i < 4; ++i) p.Mesh3D::vertices[i] = corners[i];
     p.Mesh3D::vertexCount = 4;
     for (uint32_t i = 0; i < 4; ++i) {
-        p.lines[i]->meshVertices = {i, (i + 1) % 4};
-        p.lines[i]->meshVertexParameters = {0.0f, 1.0f};
+        p.Lines[i]->meshVertices = {i, (i + 1) % 4};
+        p.Lines[i]->meshVertexParameters = {0.0f, 1.0f};
     }
     ParametricLine s;
-    s.Set(&p, p.lines[0], p.lines[1], 0.5f, 1.0f, true);
+    s.Set(&p, p.Lines[0], p.Lines[1], 0.5f, 1.0f, true);
     gl.BeginFrame();
     glColor3f(1, 0, 0);
     s.Draw3D();
@@ -140,8 +140,8 @@ TEST(ParametricLineDrawGL, Draw3DFollowsTheMeshVerticesOfTheLines)
     EXPECT_FLOAT_EQ(at.y, 32.5f);
 
     // A line with a single mesh vertex cannot be followed.
-    p.lines[1]->meshVertices = {1};
-    p.lines[1]->meshVertexParameters = {0.0f};
+    p.Lines[1]->meshVertices = {1};
+    p.Lines[1]->meshVertexParameters = {0.0f};
     VstTest::AssertRecorder checks;
     s.Draw3D();
     EXPECT_TRUE(checks.Failed("ParametricLine", 299));
@@ -183,7 +183,7 @@ TEST(ParametricLineDrawGL, RegionsOfAKindSetRisingPositionOffsets)
     Pattern& p = g.AddPattern();
     ThickParametricLine first, second;
     for (ThickParametricLine* line : {&first, &second}) {
-        line->Set(&p, p.lines[0], p.lines[2], 0.5f, 0.5f, true);
+        line->Set(&p, p.Lines[0], p.Lines[2], 0.5f, 0.5f, true);
         line->AddStitchRegion(nullptr, 0, false);
         line->AddPuckeringRegion(nullptr, false);
         line->AddStitchRegion(nullptr, 1, false);
@@ -249,7 +249,7 @@ TEST(ThickLineGL, SeamAllowanceRegionsLoadTheirNormalMap)
         const size_t textures = gLibrary.textures.size();
         {
             ThickParametricLine line;
-            line.Set(&p, p.lines[0], p.lines[2], 0.5f, 0.5f, true);
+            line.Set(&p, p.Lines[0], p.Lines[2], 0.5f, 0.5f, true);
             line.SetSewingStyle(&style);
             ASSERT_EQ(line.CurrentRegions.size(), 2u);
             for (const ThickRegion* r : line.CurrentRegions) {

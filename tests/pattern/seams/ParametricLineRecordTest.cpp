@@ -38,8 +38,8 @@ void ExpectStretch(const ParametricLine& s, Shape2D* shape, int startLine, int e
 {
     EXPECT_EQ(s.OwnerShape, shape);
     ASSERT_NE(shape, nullptr);
-    EXPECT_EQ(s.StartLine, shape->lines[startLine]);
-    EXPECT_EQ(s.EndLine, shape->lines[endLine]);
+    EXPECT_EQ(s.StartLine, shape->Lines[startLine]);
+    EXPECT_EQ(s.EndLine, shape->Lines[endLine]);
     EXPECT_EQ(s.StartT, a);
     EXPECT_EQ(s.EndT, e);
     EXPECT_EQ(s.Forward, forward);
@@ -50,7 +50,7 @@ void ExpectStretch(const ParametricLine& s, Shape2D* shape, int startLine, int e
 ParametricLine Marker(Fixture& f)
 {
     ParametricLine s;
-    s.Set(&f.first, f.first.lines[0], f.first.lines[2], 0.5f, 0.25f, false);
+    s.Set(&f.first, f.first.Lines[0], f.first.Lines[2], 0.5f, 0.25f, false);
     s.WholeLoop = false;
     s.SelectedPart = 2;
     return s;
@@ -81,7 +81,7 @@ TEST(ParametricLineRecord, BinaryRecordByteForByteAndBack)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ParametricLine s;
-        s.Set(c.shape, c.shape->lines[1], c.shape->lines[2], 0.25f, 0.75f, true);
+        s.Set(c.shape, c.shape->Lines[1], c.shape->Lines[2], 0.25f, 0.75f, true);
         s.Color = kColor;
         const std::string written =
             VstTest::Written([&](FILE* out) { return s.WriteBinary(out); });
@@ -226,7 +226,7 @@ TEST(ParametricLineRecord, WritingAStretchDeeperThanAnInnerShapeIsAProgrammingEr
     VstTest::MakeOutline(deeper, true);
     f.innerA.AddChild(&deeper);
     ParametricLine s;
-    s.Set(&deeper, deeper.lines[0], deeper.lines[1], 0.5f, 0.5f, true);
+    s.Set(&deeper, deeper.Lines[0], deeper.Lines[1], 0.5f, 0.5f, true);
     VstTest::AssertRecorder checks;
     char* buffer = nullptr;
     size_t size = 0;

@@ -21,7 +21,7 @@ struct Place {
 ParametricLine Stretch(Shape2D& shape, Place a, Place b, bool forward, bool wholeLoop = true)
 {
     ParametricLine s;
-    s.Set(&shape, shape.lines[a.line], shape.lines[b.line], a.t, b.t, forward);
+    s.Set(&shape, shape.Lines[a.line], shape.Lines[b.line], a.t, b.t, forward);
     s.WholeLoop = wholeLoop;
     return s;
 }
@@ -54,9 +54,9 @@ TEST(ParametricLine, NormalizeEndsMovesEndsOntoTheLineTheyRunInto)
         Garment g;
         Pattern& p = g.AddPattern(c.closed);
         const ParametricLine s = Stretch(p, c.start, c.end, c.forward);
-        EXPECT_EQ(s.StartLine, p.lines[c.wantStart.line]);
+        EXPECT_EQ(s.StartLine, p.Lines[c.wantStart.line]);
         EXPECT_EQ(s.StartT, c.wantStart.t);
-        EXPECT_EQ(s.EndLine, p.lines[c.wantEnd.line]);
+        EXPECT_EQ(s.EndLine, p.Lines[c.wantEnd.line]);
         EXPECT_EQ(s.EndT, c.wantEnd.t);
     }
 }
@@ -101,7 +101,7 @@ TEST(ParametricLine, CachedQueriesReadTheStoredParametersAndSampledLength)
     Garment g;
     Pattern& p = g.AddPattern();
     ParametricLine s = Stretch(p, {0, 0.5f}, {2, 0.5f}, true);
-    p.lines.boundaryLength = 390.0f;
+    p.Lines.boundaryLength = 390.0f;
     s.SetCachedStart(0.25f);
     s.SetCachedEnd(0.5f);
     EXPECT_FLOAT_EQ(s.GetLength(false), 200.0f);
@@ -242,7 +242,7 @@ TEST(ParametricLine, MoveEndsWrapsOnClosedAndHoldsOnOpenOutlines)
             else
                 EXPECT_NEAR(at, c.want, 1e-6f);
             const Line* other = moveStart ? s.EndLine : s.StartLine;
-            EXPECT_EQ(other, p.lines[1]);
+            EXPECT_EQ(other, p.Lines[1]);
         }
     }
 }
@@ -253,13 +253,13 @@ TEST(ParametricLine, SetEndOntoAnotherPointMakesCoincidingEndsWholeAgain)
     Pattern& p = g.AddPattern();
     ParametricLine s = Stretch(p, {0, 0.5f}, {0, 1}, true, false);
     // Line 1 starts where line 0 ends: the same point keeps the flag.
-    s.SetEnd(p.lines[1], 0.0f);
+    s.SetEnd(p.Lines[1], 0.0f);
     EXPECT_FALSE(s.WholeLoop);
-    EXPECT_EQ(s.EndLine, p.lines[0]) << "a forward end at 0 runs back onto line 0";
+    EXPECT_EQ(s.EndLine, p.Lines[0]) << "a forward end at 0 runs back onto line 0";
     EXPECT_EQ(s.EndT, 1.0f);
-    s.SetEnd(p.lines[2], 0.5f);
+    s.SetEnd(p.Lines[2], 0.5f);
     EXPECT_TRUE(s.WholeLoop);
-    EXPECT_EQ(s.EndLine, p.lines[2]);
+    EXPECT_EQ(s.EndLine, p.Lines[2]);
 }
 
 TEST(ParametricLine, HitTestEndsStartFirstThenEndThenStretch)
@@ -297,8 +297,8 @@ TEST(ParametricLine, FindLineAtDistanceWrapsAnyNumberOfTimes)
         SCOPED_TRACE(c.distance);
         Line* line = nullptr;
         float t = -1;
-        EXPECT_EQ(c.s->FindLineAtDistance(c.distance, line, t), p.lines[c.line]);
-        EXPECT_EQ(line, p.lines[c.line]);
+        EXPECT_EQ(c.s->FindLineAtDistance(c.distance, line, t), p.Lines[c.line]);
+        EXPECT_EQ(line, p.Lines[c.line]);
         EXPECT_NEAR(t, c.t, 1e-5f);
     }
 }
@@ -324,8 +324,8 @@ TEST(ParametricLine, CopiesFindTheCounterpartShapeAndLines)
     ParametricLine copy;
     copy.CopyRemappedByPattern(olds, source, news);
     EXPECT_EQ(copy.OwnerShape, &bInner);
-    EXPECT_EQ(copy.StartLine, bInner.lines[1]);
-    EXPECT_EQ(copy.EndLine, bInner.lines[3]);
+    EXPECT_EQ(copy.StartLine, bInner.Lines[1]);
+    EXPECT_EQ(copy.EndLine, bInner.Lines[3]);
     EXPECT_EQ(copy.StartT, 0.25f);
     EXPECT_EQ(copy.EndT, 0.75f);
     EXPECT_FALSE(copy.Forward);
@@ -336,8 +336,8 @@ TEST(ParametricLine, CopiesFindTheCounterpartShapeAndLines)
     ParametricLine byShape;
     byShape.CopyRemappedByShape({&a0, &a1}, onPattern, nullptr, {&b0, &b1});
     EXPECT_EQ(byShape.OwnerShape, &b1);
-    EXPECT_EQ(byShape.StartLine, b1.lines[2]);
-    EXPECT_EQ(byShape.EndLine, b1.lines[0]);
+    EXPECT_EQ(byShape.StartLine, b1.Lines[2]);
+    EXPECT_EQ(byShape.EndLine, b1.Lines[0]);
 }
 
 TEST(ParametricLine, CopyOntoAShorterOutlineIsAProgrammingError)
@@ -412,12 +412,12 @@ TEST(ParametricLine, SetResetsTheStretchRepositionKeepsItsLook)
     s.Color = Vector3(0.1f, 0.2f, 0.3f);
     s.SelectedPart = 2;
     s.CachedStart = 0.4f;
-    s.Reposition(&p, p.lines[1], p.lines[3], 1.0f, 0.5f, true);
-    EXPECT_EQ(s.StartLine, p.lines[2]) << "normalised";
+    s.Reposition(&p, p.Lines[1], p.Lines[3], 1.0f, 0.5f, true);
+    EXPECT_EQ(s.StartLine, p.Lines[2]) << "normalised";
     EXPECT_EQ(s.Color, Vector3(0.1f, 0.2f, 0.3f));
     EXPECT_EQ(s.SelectedPart, 2u);
     EXPECT_FALSE(s.WholeLoop);
-    s.Set(&p, p.lines[1], p.lines[3], 0.5f, 0.5f, false);
+    s.Set(&p, p.Lines[1], p.Lines[3], 0.5f, 0.5f, false);
     EXPECT_EQ(s.Color, ParametricLine::DefaultColor);
     EXPECT_EQ(s.SelectedPart, 0u);
     EXPECT_TRUE(s.WholeLoop);

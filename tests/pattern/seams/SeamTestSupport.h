@@ -73,7 +73,7 @@ struct Garment {
 // The list parameter of a place, as the stretch code computes it.
 inline float ListAt(const Shape2D& shape, int line, float t)
 {
-    return shape.lines[line]->ToListParameter(t);
+    return shape.Lines[line]->ToListParameter(t);
 }
 
 } // namespace VstTest

@@ -78,7 +78,7 @@ TEST_F(ThickLine, RegionOrderAndKindsByStyleAndShaderSwitch)
         SCOPED_TRACE(::testing::Message() << "style " << c.style << " shaders " << c.shaders);
         gLibrary.shadersReady = c.shaders;
         ThickParametricLine line;
-        line.Set(&p, p.lines[0], p.lines[2], 0.5f, 0.5f, true);
+        line.Set(&p, p.Lines[0], p.Lines[2], 0.5f, 0.5f, true);
         line.Style = c.style;
         line.SetSewingStyle(&style);
         EXPECT_EQ(Kinds(line.CurrentRegions), c.kinds);
@@ -112,7 +112,7 @@ TEST_F(ThickLine, RebuildingRetiresTheRegionsInOrderAndWithoutStitchesBuildsTheA
     Garment g;
     Pattern& p = g.AddPattern();
     ThickParametricLine line;
-    line.Set(&p, p.lines[0], p.lines[2], 0.5f, 0.5f, true);
+    line.Set(&p, p.Lines[0], p.Lines[2], 0.5f, 0.5f, true);
     line.SetSewingStyle(&style);
     const std::vector<ThickRegion*> first = line.CurrentRegions.elements;
     ASSERT_EQ(first.size(), 5u);
@@ -144,9 +144,9 @@ TEST_F(ThickLine, PuckeringBandCentredOnTheStitchLines)
         {3, 2, 4, 6, 48},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.lines);
+        SCOPED_TRACE(c.Lines);
         SewingStyleProperty style;
-        Prepare(style, c.lines);
+        Prepare(style, c.Lines);
         SewingStyleStitchProperty& stitch = *style.multiStitch->stitches[0];
         stitch.offset = c.offset;
         stitch.lineDistance = c.distance;
@@ -155,13 +155,13 @@ TEST_F(ThickLine, PuckeringBandCentredOnTheStitchLines)
         Garment g;
         Pattern& p = g.AddPattern();
         ThickParametricLine line;
-        line.Set(&p, p.lines[0], p.lines[1], 0.5f, 0.5f, true);
+        line.Set(&p, p.Lines[0], p.Lines[1], 0.5f, 0.5f, true);
         line.SetSewingStyle(&style);
         const PuckeringProperty& band = *style.multiStitch->puckerings[0];
         EXPECT_FLOAT_EQ(band.bandOffset, c.bandOffset);
         EXPECT_FLOAT_EQ(band.bandWidth, c.bandWidth);
         EXPECT_EQ(off.bandOffset, 99.0f) << "a disabled stitch keeps its band";
-        EXPECT_EQ(line.CountRegionsOfKind(0), std::max(c.lines, 1));
+        EXPECT_EQ(line.CountRegionsOfKind(0), std::max(c.Lines, 1));
         line.ReleaseSewingStyle();
     }
 }
@@ -219,12 +219,12 @@ TEST_F(ThickLine, ConstructorsFromALineAndOntoACopiedShape)
     Pattern& a = g.AddPattern();
     Pattern& b = g.AddPattern();
     ThickParametricLine temporary;
-    temporary.Set(&a, a.lines[3], a.lines[1], 1.0f, 0.25f, true);
+    temporary.Set(&a, a.Lines[3], a.Lines[1], 1.0f, 0.25f, true);
     temporary.SetSewingStyle(&style);
     {
         ThickParametricLine hem(temporary, ThickParametricLine::Hem);
         EXPECT_EQ(hem.name, QStringLiteral("Hem_%1").arg(hem.id));
-        EXPECT_EQ(hem.StartLine, a.lines[0]) << "normalised";
+        EXPECT_EQ(hem.StartLine, a.Lines[0]) << "normalised";
         EXPECT_EQ(hem.StartT, 0.0f);
         EXPECT_EQ(hem.SewingStyle, &style);
         EXPECT_EQ(style.referenceCount, 2u);
@@ -238,8 +238,8 @@ TEST_F(ThickLine, ConstructorsFromALineAndOntoACopiedShape)
         stitch.SetFlagA();
         ThickParametricLine copy(stitch, &b);
         EXPECT_EQ(copy.OwnerShape, &b);
-        EXPECT_EQ(copy.StartLine, b.lines[0]);
-        EXPECT_EQ(copy.EndLine, b.lines[1]);
+        EXPECT_EQ(copy.StartLine, b.Lines[0]);
+        EXPECT_EQ(copy.EndLine, b.Lines[1]);
         EXPECT_EQ(copy.EndT, 0.25f);
         EXPECT_EQ(copy.Style, ThickParametricLine::Stitch);
         EXPECT_EQ(copy.name, QStringLiteral("Stitch_%1").arg(copy.id));
@@ -255,7 +255,7 @@ TEST_F(ThickLine, ConstructorsFromALineAndOntoACopiedShape)
     b.kind = KindPattern;
     b.UpdateGeometry(false);
     ThickParametricLine far;
-    far.Set(&a, a.lines[3], a.lines[3], 0.5f, 0.75f, true);
+    far.Set(&a, a.Lines[3], a.Lines[3], 0.5f, 0.75f, true);
     VstTest::AssertRecorder checks;
     ThickParametricLine copy(far, &b);
     EXPECT_FALSE(checks.Failures().empty());
@@ -272,7 +272,7 @@ TEST_F(ThickLine, RegionEndsAreHitOnlyOnStitchLineBands)
 
     Garment g;
     Pattern& p = g.AddPattern();
-    line.Set(&p, p.lines[0], p.lines[1], 0.5f, 0.5f, true);
+    line.Set(&p, p.Lines[0], p.Lines[1], 0.5f, 0.5f, true);
     ThickRegion* band = line.AddStitchRegion(nullptr, 0, false);
     EXPECT_EQ(line.HitTestRegionEnds(Vector2(1, 0), 5), 1) << "no border: both ends at (0, 0)";
     std::vector<BandPoint*>& pts = band->Points;
@@ -292,7 +292,7 @@ TEST_F(ThickLine, RegionsOfOneKindTakeRisingDepthOffsets)
     ThickParametricLine line;
     Garment g;
     Pattern& p = g.AddPattern();
-    line.Set(&p, p.lines[0], p.lines[1], 0.5f, 0.5f, true);
+    line.Set(&p, p.Lines[0], p.Lines[1], 0.5f, 0.5f, true);
     line.AddStitchRegion(nullptr, 0, false);
     line.AddPuckeringRegion(nullptr, false);
     line.AddStitchRegion(nullptr, 1, false);

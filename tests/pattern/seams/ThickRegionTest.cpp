@@ -22,7 +22,7 @@ struct OnPattern {
     Garment g;
     Pattern& p = g.AddPattern();
     ThickParametricLine line;
-    OnPattern() { line.Set(&p, p.lines[0], p.lines[2], 0.5f, 0.5f, true); }
+    OnPattern() { line.Set(&p, p.Lines[0], p.Lines[2], 0.5f, 0.5f, true); }
 };
 
 } // namespace
@@ -176,7 +176,7 @@ TEST(ThickRegion, ClosedOnlyForAWholeClosedOutline)
         Garment g;
         Pattern& p = g.AddPattern(c.closed);
         ThickParametricLine line;
-        line.Set(&p, p.lines[1], p.lines[1], 0.5f, 0.5f, true);
+        line.Set(&p, p.Lines[1], p.Lines[1], 0.5f, 0.5f, true);
         line.WholeLoop = c.wholeLoop;
         PuckeringProperty puckering;
         ThickRegion r(&line, &puckering, false);
