@@ -33,14 +33,14 @@ int glShader::GetUniformLocation(const char* name)
 
 void glShader::SetUniform1i(const char* name, int value)
 {
-    if (!GlslAvailable) return;
+    if (!CanSetUniforms()) return;
     const int location = GetUniformLocation(name);
     if (location != -1) glUniform1i(location, value);
 }
 
 void glShader::SetPositionOffset(float offset)
 {
-    if (!GlslAvailable) return;
+    if (!CanSetUniforms()) return;
     const int location = GetUniformLocation("positionOffset");
     if (location != -1) glUniform1f(location, offset);
 }

@@ -75,7 +75,7 @@ void ThickParametricLine::DrawRegions3D(cwc::glShader* program, bool flag, int32
 {
     for (const ThickRegion* r : CurrentRegions) {
         if (!r || r->SourceKind != kind) continue;
-        if (cwc::GlslAvailable && program && program->linked) program->SetPositionOffset(offset);
+        if (program && program->linked) program->SetPositionOffset(offset);
         r->Draw3D(program, flag);
         offset += 0.05f;
     }
