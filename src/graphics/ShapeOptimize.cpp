@@ -1,9 +1,9 @@
 // The exact weld of a multi-indexed shape into one index per corner: every
 // distinct combination of element indices becomes one vertex, numbered by its
 // first use. Corners compare by a fixed-length key over all sources the meshes
-// use (a source a corner does not use holds a marker), found through an
-// open-addressing hash table: expected O(C) for C corners, keys kept per
-// vertex only.
+// use (a source a corner does not use holds a marker), found in a chain per
+// position element (or a hash table): expected O(C) for C corners, keys kept
+// per vertex only.
 #include "graphics/Shape.h"
 
 #include "core/Failure.h"
@@ -22,6 +22,9 @@ namespace Sartorine {
 namespace {
 
 constexpr uint32_t kUnused = 0xFFFFFFFFu;
+// Head of a position whose chain grew long: its keys live in the hash table.
+constexpr uint32_t kHashed = 0xFFFFFFFEu;
+constexpr int kLongChain = 16;
 
 // One attribute of a mesh: which key slot it fills from which index array.
 struct SlotInput {
@@ -31,30 +34,84 @@ struct SlotInput {
 
 class WeldTable {
 public:
-    explicit WeldTable(size_t width) : width_(width) { Rehash(1024); }
+    // Keys whose `primary` slot names one of `primaryCount` elements chain
+    // from that element (imported corners that share a position are few and
+    // near each other); all other keys go through a hash table.
+    WeldTable(size_t width, int primary, size_t primaryCount)
+        : width_(width), primary_(primary), heads_(primary >= 0 ? primaryCount : 0, kUnused)
+    {
+    }
 
     // The vertex of the key, added (numbered next) when new.
     uint32_t Find(const uint32_t* key)
     {
-        const uint64_t h = Hash(key);
-        size_t at = size_t(h) & mask_;
-        while (true) {
-            const uint32_t id = table_[at];
-            if (id == kUnused) break;
-            if (std::memcmp(&keys_[size_t(id) * width_], key, width_ * sizeof(uint32_t)) == 0) return id;
+        if (Chained(key)) {
+            uint32_t& head = heads_[key[primary_]];
+            int length = 0;
+            for (uint32_t id = head; id != kUnused; id = next_[id], ++length)
+                if (Same(id, key)) return id;
+            const uint32_t id = Add(key);
+            next_[id] = head;
+            head = id;
+            if (length + 1 >= kLongChain) {
+                // Many combinations at one position: no quadratic walk.
+                Reserve(size_t(length) + 1);
+                const uint32_t first = head;
+                head = kHashed;
+                for (uint32_t v = first; v != kUnused; v = next_[v]) Insert(v);
+            }
+            return id;
+        }
+        Reserve(1);
+        size_t at = size_t(Hash(key)) & mask_;
+        for (uint32_t id = table_[at]; id != kUnused; id = table_[at]) {
+            if (Same(id, key)) return id;
             at = (at + 1) & mask_;
         }
-        const auto id = static_cast<uint32_t>(count_++);
-        keys_.insert(keys_.end(), key, key + width_);
-        table_[at] = id;
-        if (count_ * 2 > table_.size()) Rehash(table_.size() * 2);
+        const uint32_t id = Add(key);
+        Insert(id);
         return id;
     }
 
-    size_t Count() const { return count_; }
+    size_t Count() const { return next_.size(); }
     const uint32_t* Key(size_t id) const { return &keys_[id * width_]; }
 
 private:
+    bool Chained(const uint32_t* key) const
+    {
+        return primary_ >= 0 && key[primary_] < heads_.size() && heads_[key[primary_]] != kHashed;
+    }
+
+    // Room for `extra` more hashed keys at half load at most.
+    void Reserve(size_t extra)
+    {
+        size_t size = table_.empty() ? 1024 : table_.size();
+        while ((hashed_ + extra) * 2 > size) size *= 2;
+        if (size != table_.size()) Rehash(size);
+    }
+
+    // Needs room made by Reserve.
+    void Insert(uint32_t id)
+    {
+        size_t at = size_t(Hash(Key(id))) & mask_;
+        while (table_[at] != kUnused) at = (at + 1) & mask_;
+        table_[at] = id;
+        ++hashed_;
+    }
+
+    bool Same(uint32_t id, const uint32_t* key) const
+    {
+        return std::memcmp(Key(id), key, width_ * sizeof(uint32_t)) == 0;
+    }
+
+    uint32_t Add(const uint32_t* key)
+    {
+        const auto id = static_cast<uint32_t>(next_.size());
+        keys_.insert(keys_.end(), key, key + width_);
+        next_.push_back(kUnused);
+        return id;
+    }
+
     uint64_t Hash(const uint32_t* key) const
     {
         uint64_t h = 0x9E3779B97F4A7C15ull;
@@ -70,7 +127,8 @@ private:
     {
         table_.assign(size, kUnused);
         mask_ = size - 1;
-        for (size_t id = 0; id < count_; ++id) {
+        for (size_t id = 0; id < next_.size(); ++id) {
+            if (Chained(Key(id))) continue;
             size_t at = size_t(Hash(Key(id))) & mask_;
             while (table_[at] != kUnused) at = (at + 1) & mask_;
             table_[at] = static_cast<uint32_t>(id);
@@ -78,10 +136,13 @@ private:
     }
 
     size_t width_;
-    size_t count_ = 0;
-    size_t mask_ = 0;
-    std::vector<uint32_t> table_;
+    int primary_;
+    std::vector<uint32_t> heads_;
+    std::vector<uint32_t> next_; // per vertex: the next one of its chain
     std::vector<uint32_t> keys_;
+    std::vector<uint32_t> table_;
+    size_t hashed_ = 0;
+    size_t mask_ = 0;
 };
 
 } // namespace
@@ -113,7 +174,10 @@ void Shape::OptimizeGeometry()
     }
     if (width == 0) width = 1;
 
-    WeldTable weld(width);
+    const bool byPosition = positionSource >= 0 && size_t(positionSource) < sourceCount &&
+                            slotOf[size_t(positionSource)] >= 0;
+    WeldTable weld(width, byPosition ? slotOf[size_t(positionSource)] : -1,
+                   byPosition ? sources[size_t(positionSource)]->count : 0);
     std::vector<uint32_t> key(width);
     std::vector<SlotInput> inputs;
     const QString text = QCoreApplication::translate("Shape", "Optimizing Geometry");

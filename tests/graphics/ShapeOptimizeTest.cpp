@@ -161,3 +161,39 @@ TEST(ShapeOptimize, SkinMapPointsBackAtTheDrivingVertices)
     const uint32_t faces[] = {0, 4, 6, 2, 1, 3, 7, 5, 0, 1, 5, 4};
     for (uint32_t v = 0; v < 12; ++v) EXPECT_EQ(shape.skinVertexMap[v], int32_t(faces[v])) << v;
 }
+
+TEST(ShapeOptimize, ManyCombinationsAtOnePositionWeldExactly)
+{
+    // A fan of 40 triangles around position 0, one normal per triangle, given
+    // twice: 3 vertices per triangle, and the second copy finds them all.
+    Shape shape;
+    std::vector<float> p, n;
+    for (int i = 0; i < 42; ++i) p.insert(p.end(), {float(i), 0, 0});
+    for (int t = 0; t < 40; ++t) n.insert(n.end(), {0, 0, float(t)});
+    shape.sources.push_back(MakeSource(3, p));
+    shape.sources.push_back(MakeSource(3, n));
+    shape.SetPositionSource(0);
+    shape.SetNormalSource(1);
+    std::vector<uint32_t> corners, normals;
+    for (uint32_t t = 0; t < 40; ++t) {
+        corners.insert(corners.end(), {0, t + 1, t + 2});
+        normals.insert(normals.end(), {t, t, t});
+    }
+    for (int copy = 0; copy < 2; ++copy) {
+        auto* m = new IndexedMesh(&shape, IndexedMesh::TRIANGLE);
+        m->cornerCount = 120;
+        m->SetPositionIndices(0, corners.data());
+        m->SetNormalIndices(1, normals.data());
+        shape.meshes.push_back(m);
+    }
+    shape.OptimizeGeometry();
+    EXPECT_EQ(shape.GetVertexCount(), 120u);
+    std::vector<uint32_t> sequence(120);
+    for (uint32_t k = 0; k < 120; ++k) sequence[k] = k;
+    EXPECT_EQ(PositionIndices(shape.meshes[0]), sequence);
+    EXPECT_EQ(PositionIndices(shape.meshes[1]), sequence);
+    for (uint32_t t = 0; t < 40; ++t) {
+        EXPECT_EQ(shape.GetPositions()[3 * (3 * t)], 0.0f);
+        EXPECT_EQ(shape.GetNormals()[3 * (3 * t) + 2], float(t));
+    }
+}
