@@ -1,14 +1,17 @@
 #include <GL/glew.h>
 
+#include "graphics/ClothShape.h"
 #include "graphics/IndexedMesh.h"
 #include "graphics/Shape.h"
 #include "graphics/Source.h"
+#include "pattern/pieces/Pattern.h"
 #include "support/GLTestContext.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -115,4 +118,49 @@ TEST(IndexedMeshGL, VertexArraysAndImmediateModeGiveTheSamePixels)
             ASSERT_EQ(silhouette.pixel(x, y) != QColor(Qt::black).rgb(),
                       slow.pixel(x, y) != QColor(Qt::black).rgb())
                 << x << "," << y;
+}
+
+TEST(IndexedMeshGL, ClothShapesPlaceTheirTexturesByThePattern)
+{
+    VstTest::GLTestContext gl(8, 8);
+    ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
+    gl.MakeCurrent();
+
+    Pattern pattern;
+    pattern.grainAngle = 370.0f; // turns as 10 degrees
+    pattern.textureOffset = Vector2(2, 3);
+    const float p[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const float uv[] = {0, 0, 1, 0, 0, 1};
+    const uint32_t tri[] = {0, 1, 2};
+    ClothShape shape(3, p, nullptr, uv, nullptr, nullptr, nullptr, {3}, {}, {tri}, &pattern);
+
+    for (bool textured : {false, true}) {
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        shape.meshes[0]->Draw(0, 0, textured, 1, {0});
+        GLint matrixMode = 0;
+        glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+        EXPECT_EQ(matrixMode, GL_MODELVIEW);
+        float m[16];
+        glGetFloatv(GL_TEXTURE_MATRIX, m);
+        // The offset moves to the origin, then the coordinates turn by -10 degrees.
+        auto apply = [&](float s, float t) {
+            return std::make_pair(m[0] * s + m[4] * t + m[12], m[1] * s + m[5] * t + m[13]);
+        };
+        const float a = float(10.0 * M_PI / 180.0);
+        const auto origin = apply(2, 3);
+        const auto unit = apply(3, 3);
+        if (textured) {
+            EXPECT_NEAR(origin.first, 0.0f, 1e-5f);
+            EXPECT_NEAR(origin.second, 0.0f, 1e-5f);
+            EXPECT_NEAR(unit.first, std::cos(a), 1e-5f);
+            EXPECT_NEAR(unit.second, -std::sin(a), 1e-5f);
+        } else {
+            EXPECT_EQ(origin, std::make_pair(2.0f, 3.0f));
+        }
+    }
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
 }
