@@ -1,7 +1,12 @@
 #include "core/Controller.h"
+#include "core/STProgressBar.h"
+#include "core/STProgressManager.h"
+#include "document/Library.h"
 #include "graphics/IndexedMesh.h"
 #include "graphics/Shape.h"
 #include "graphics/Source.h"
+
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -196,4 +201,24 @@ TEST(ShapeOptimize, ManyCombinationsAtOnePositionWeldExactly)
         EXPECT_EQ(shape.GetPositions()[3 * (3 * t)], 0.0f);
         EXPECT_EQ(shape.GetNormals()[3 * (3 * t) + 2], float(t));
     }
+}
+
+TEST(ShapeOptimize, ReportsProgressOncePerMesh)
+{
+    Shape shape;
+    shape.sources.push_back(MakeSource(3, {0, 0, 0, 1, 0, 0, 0, 1, 0}));
+    shape.SetPositionSource(0);
+    for (int m = 0; m < 4; ++m) AddMesh(shape, {0, 1, 2}, {3});
+    STProgressManager* saved = gLibrary.progress;
+    auto* progress = new STProgressManager;
+    gLibrary.progress = progress;
+    progress->Begin(false);
+    shape.OptimizeGeometry();
+    // The last mesh finished is number 3 of 4.
+    ASSERT_NE(progress->GetProgressBar(), nullptr);
+    EXPECT_EQ(progress->GetProgressBar()->label->text(), QString("Optimizing Geometry... 75%"));
+    progress->End();
+    gLibrary.progress = saved;
+    delete progress;
+    EXPECT_EQ(shape.GetVertexCount(), 3u);
 }
