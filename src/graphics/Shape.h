@@ -1,18 +1,119 @@
-// Shape: a 3D mesh shape behind one or more render shapes (element kind 21).
+// Shape: the 3D mesh element (kind 21): vertex sources and indexed meshes,
+// which source holds positions, normals and colours, and the per-vertex maps
+// to whatever drives the vertices (a skin or a pattern's simulated mesh).
 // Reference counted by its render shapes; the document store deletes it once
-// unreferenced. GUI thread only.
+// unreferenced. GUI thread only; the per-vertex loops are OpenMP parallel.
 #pragma once
 
 #include "core/Element.h"
+#include "core/SuperVector.h"
+#include "graphics/IndexedMesh.h"
+#include "graphics/Source.h"
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace Sartorine {
+
+class Controller;
+class ObjLoader;
+class Pattern;
+class PatternList;
+class PrintTexture;
+struct Matrix4;
+struct StlMesh;
+
+// A vertex tied to a triangle of a pattern's mesh: corners and weights.
+struct VertexBinding {
+    uint32_t word0 = 0;
+    int32_t corners[3] = {0, 0, 0};
+    float weights[3] = {0.0f, 0.0f, 0.0f};
+    uint32_t word1 = 0;
+};
+static_assert(sizeof(VertexBinding) == 32, "bindings are 32-byte records");
 
 class Shape : public Element {
 public:
     Shape();
+    // Built from reader records; the factories below refuse bad ones.
+    explicit Shape(const StlMesh& stl);
+    Shape(const ObjLoader& obj, bool compact);
+    ~Shape() override;
 
-    // A cloth shape: its vertices follow the simulation.
-    bool cloth = false;
+    // Null when the record has no positions or an index outside its lists.
+    static Shape* FromStl(const StlMesh& stl);
+    static Shape* FromObj(const ObjLoader& obj, bool compact);
+    static bool IsBuildable(const StlMesh& stl);
+    static bool IsBuildable(const ObjLoader& obj, bool compact);
+
+    void InitFromArrays(uint32_t vertexCount, const float* positions, const float* normals,
+                        const float* texCoords, const float* colors,
+                        const int32_t* clothVertexMap, const int32_t* vertexPairs,
+                        const std::vector<int>& cornerCounts,
+                        const std::vector<const uint32_t*>& indexArrays);
+    void InitFromBoundVertices(uint32_t vertexCount, const float* positions,
+                               const float* normals, const float* texCoords,
+                               const float* unused1, const float* unused2,
+                               const float* unused3, const std::vector<int>& cornerCounts,
+                               const std::vector<const uint32_t*>& indexArrays,
+                               const VertexBinding* bindings,
+                               const uint32_t* patternIndices);
+
+    virtual PrintTexture* GetPrintTexture() { return nullptr; }
+    virtual Pattern* GetPattern() { return nullptr; }
+    // Positions and normals from the bound triangles of the patterns' meshes.
+    // Side type 0 both sides, 1 front, 2 back; `offsets` moves each vertex
+    // along its normal.
+    virtual void FollowCloth(PatternList& patterns, int sideType, const float* offsets,
+                             bool flag);
+
+    void SetPositionSource(uint32_t index);
+    void SetNormalSource(uint32_t index);
+    void SetColorSource(uint32_t index);
+    float* GetPositions() const;
+    float* GetNormals() const;
+    uint32_t GetVertexCount() const;
+
+    // Area-weighted vertex normals.
+    void ComputeNormals(bool clear, bool normalise);
+    void ClearNormals();
+    void NormalizeNormals();
+    void Transform(const Matrix4& m);
+    void ScalePositions(float factor);
+    void TriangulateAll();
+    // Welds the corners into one index for every attribute.
+    void OptimizeGeometry();
+    bool IsSingleIndexed() const;
+    // Triangulates and hands out a copy of the positions and the triangle
+    // indices; false (at once) at the first line mesh.
+    bool PrepareSkinning(Controller* driver, uint32_t& vertexCount,
+                         std::unique_ptr<float[]>& positions, uint32_t& triangleCount,
+                         std::unique_ptr<uint32_t[]>& indices);
+    void CopySkinnedVertices(const float* positions, const float* normals);
+    void CopyClothPositions(Pattern* pattern);
+
+    SuperVector<Source*> sources{true};
+    std::vector<int32_t> skinVertexMap;
+    std::vector<int32_t> clothVertexMap;
+    std::vector<std::pair<int32_t, int32_t>> vertexPairs;
+    std::vector<VertexBinding> vertexBindings;
+    std::vector<uint32_t> vertexPatternIndices;
+    Controller* controller = nullptr;
+    int32_t positionSource = -1;
+    int32_t normalSource = -1;
+    int32_t colorSource = -1;
+    SuperVector<IndexedMesh*> meshes{true};
+
+protected:
+    void InitSources(uint32_t vertexCount, const float* positions, const float* texCoords,
+                     const std::vector<int>& cornerCounts,
+                     const std::vector<const uint32_t*>& indexArrays);
+
+private:
+    void BuildFromObj(const ObjLoader& obj);
+    void BuildFromObjCompact(const ObjLoader& obj);
 };
 
 } // namespace Sartorine

@@ -3,6 +3,7 @@
 // or display geometry). Owned by whoever loads it; GUI thread.
 #pragma once
 
+#include "core/Vector2.h"
 #include "core/Vector3.h"
 
 #include <QString>
@@ -22,8 +23,13 @@ struct ObjMesh {
 
     QString name;
     int role = DisplayRole;
-    std::vector<int> indices; // three vertex indices per triangle
+    // Position index per corner; the faces give the corners of each face in
+    // order (three per triangle for triangle-only groups).
+    std::vector<int> indices;
     std::vector<ObjFace> faces;
+    // Per corner, parallel to `indices` when the file gives them; empty when not.
+    std::vector<int> normalIndices;
+    std::vector<int> texCoordIndices;
 };
 
 class ObjLoader {
@@ -36,6 +42,8 @@ public:
     unsigned CountFaces(bool simulationOnly) const;
 
     std::vector<Vector3> vertices;
+    std::vector<Vector3> normals;
+    std::vector<Vector2> texCoords;
     std::vector<ObjMesh> groups;
 };
 

@@ -1,7 +1,7 @@
 #include "pattern/pieces/Pattern.h"
 
 #include "graphics/MatShape.h"
-#include "graphics/Shape.h"
+#include "graphics/ClothShape.h"
 #include "scene/Camera.h"
 
 namespace Sartorine {
@@ -20,7 +20,7 @@ bool Pattern::IsShapeSimulated()
     auto it = map.find(static_cast<unsigned>(renderShapeId));
     if (renderShapeId == 0 || it == map.end()) return false;
     auto* shape = dynamic_cast<MatShape*>(it->second);
-    return shape && shape->shape && shape->shape->cloth;
+    return shape && dynamic_cast<ClothShape*>(shape->shape) != nullptr;
 }
 
 const Vector3* Pattern::GetSimulatedPositions(bool, uint32_t& count)

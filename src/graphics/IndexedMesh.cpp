@@ -1,0 +1,529 @@
+#include "graphics/IndexedMesh.h"
+
+#include "core/Failure.h"
+#include "core/Matrix3.h"
+#include "core/Vector3.h"
+#include "graphics/ClothShape.h"
+#include "graphics/Shape.h"
+#include "graphics/Source.h"
+#include "models/ObjLoader.h"
+#include "models/StlMesh.h"
+#include "pattern/pieces/Pattern.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+namespace Sartorine {
+
+namespace {
+
+uint32_t* CopyIndices(uint32_t count, const uint32_t* from)
+{
+    auto* a = new uint32_t[count];
+    if (from) std::memcpy(a, from, sizeof(uint32_t) * count);
+    return a;
+}
+
+} // namespace
+
+IndexedMesh::IndexedMesh(Shape* owner_, int mode_) : mode(mode_), owner(owner_)
+{
+    ST_ASSERT(owner_ != nullptr);
+}
+
+IndexedMesh::IndexedMesh(Shape* owner_, uint32_t corners, const uint32_t* indices,
+                         bool withTexCoords)
+    : mode(TRIANGLE), cornerCount(corners), owner(owner_)
+{
+    ST_ASSERT(owner_ != nullptr);
+    if (cornerCount != 0) {
+        SetPositionIndices(0, indices);
+        ShareNormalIndices(1);
+        if (withTexCoords) ShareTexCoordSet(2);
+    }
+    singleIndex = true;
+}
+
+IndexedMesh::IndexedMesh(Shape* owner_, const StlFacetGroup& group)
+    : mode(POLYGON), cornerCount(static_cast<uint32_t>(group.corners.size())),
+      primitiveCounts(group.polygonSizes), owner(owner_)
+{
+    ST_ASSERT(owner_ != nullptr);
+    if (cornerCount != 0) {
+        SetPositionIndices(0, group.corners.data());
+        ShareNormalIndices(1);
+    }
+}
+
+IndexedMesh::IndexedMesh(Shape* owner_, const ObjMesh& group)
+    : mode(POLYGON), cornerCount(static_cast<uint32_t>(group.indices.size())), owner(owner_)
+{
+    ST_ASSERT(owner_ != nullptr);
+    primitiveCounts.reserve(group.faces.size());
+    for (const ObjFace& f : group.faces) primitiveCounts.push_back(static_cast<uint32_t>(f.cornerCount));
+    if (cornerCount != 0) {
+        SetPositionIndices(group.indices);
+        ShareNormalIndices(1);
+        if (!group.texCoordIndices.empty()) AddTexCoordSet(group.texCoordIndices);
+    }
+}
+
+IndexedMesh::~IndexedMesh()
+{
+    ReleaseNormals();
+    ReleaseColors();
+    texCoordIndices.Clear();
+    delete[] positionIndices;
+}
+
+float* IndexedMesh::SourceData(int source) const
+{
+    if (source < 0 || !owner || static_cast<size_t>(source) >= owner->sources.size()) return nullptr;
+    const Source* s = owner->sources[static_cast<size_t>(source)];
+    return s ? s->data : nullptr;
+}
+
+void IndexedMesh::ReleaseNormals()
+{
+    if (!normalsShared) delete[] normalIndices;
+    normalIndices = nullptr;
+}
+
+void IndexedMesh::ReleaseColors()
+{
+    if (!colorsShared) delete[] colorIndices;
+    colorIndices = nullptr;
+}
+
+void IndexedMesh::SetPositionIndices(int source, const uint32_t* indices)
+{
+    ST_ASSERT(cornerCount != 0);
+    if (cornerCount == 0) return;
+    uint32_t* fresh = CopyIndices(cornerCount, indices);
+    // Shared attributes follow the position array they share.
+    if (normalsShared) normalIndices = fresh;
+    if (colorsShared) colorIndices = fresh;
+    if (texCoordsShared)
+        for (size_t i = 0; i < texCoordIndices.size(); ++i) texCoordIndices[i] = fresh;
+    delete[] positionIndices;
+    positionIndices = fresh;
+    positionSource = source;
+    positionData = SourceData(source);
+}
+
+void IndexedMesh::SetPositionIndices(const std::vector<int>& indices)
+{
+    ST_ASSERT(cornerCount != 0 && indices.size() >= cornerCount);
+    if (cornerCount == 0 || indices.size() < cornerCount) return;
+    SetPositionIndices(0, nullptr);
+    for (uint32_t i = 0; i < cornerCount; ++i) positionIndices[i] = static_cast<uint32_t>(indices[i]);
+}
+
+void IndexedMesh::SetNormalIndices(int source, const uint32_t* indices)
+{
+    ST_ASSERT(cornerCount != 0);
+    if (cornerCount == 0) return;
+    ReleaseNormals();
+    normalIndices = CopyIndices(cornerCount, indices);
+    normalsShared = false;
+    normalSource = source;
+    normalData = SourceData(source);
+}
+
+void IndexedMesh::ShareNormalIndices(int source)
+{
+    ReleaseNormals();
+    normalIndices = positionIndices;
+    normalsShared = true;
+    normalSource = source;
+    normalData = SourceData(source);
+}
+
+void IndexedMesh::SetColorIndices(int source)
+{
+    ST_ASSERT(cornerCount != 0);
+    if (cornerCount == 0) return;
+    ReleaseColors();
+    colorIndices = new uint32_t[cornerCount];
+    colorsShared = false;
+    colorSource = source;
+    colorData = SourceData(source);
+}
+
+void IndexedMesh::ShareColorIndices(int source)
+{
+    ReleaseColors();
+    colorIndices = positionIndices;
+    colorsShared = true;
+    colorSource = source;
+    colorData = SourceData(source);
+}
+
+uint32_t* IndexedMesh::AddTexCoordSet(int source, int setNumber, const uint32_t* indices)
+{
+    ST_ASSERT(cornerCount != 0);
+    if (cornerCount == 0) return nullptr;
+    if (texCoordsShared) {
+        // Owned and borrowed arrays never mix in one list.
+        texCoordIndices.ownsArrays = false;
+        texCoordIndices.Clear();
+        texCoordSources.clear();
+        texCoordData.clear();
+        texCoordSets.clear();
+    }
+    texCoordsShared = false;
+    texCoordIndices.ownsArrays = true;
+    uint32_t* a = CopyIndices(cornerCount, indices);
+    texCoordIndices.push_back(a);
+    if (source >= 0 && static_cast<size_t>(source) < owner->sources.size() && owner->sources[size_t(source)])
+        owner->sources[size_t(source)]->ConvertToTwoComponents();
+    texCoordSources.push_back(source);
+    texCoordData.push_back(SourceData(source));
+    texCoordSets.push_back(setNumber);
+    return a;
+}
+
+uint32_t* IndexedMesh::AddTexCoordSet(const std::vector<int>& indices)
+{
+    ST_ASSERT(cornerCount != 0 && indices.size() >= cornerCount);
+    if (cornerCount == 0 || indices.size() < cornerCount) return nullptr;
+    uint32_t* a = AddTexCoordSet(2, 0, nullptr);
+    for (uint32_t i = 0; i < cornerCount; ++i) a[i] = static_cast<uint32_t>(indices[i]);
+    return a;
+}
+
+void IndexedMesh::ShareTexCoordSet(int source)
+{
+    if (!texCoordsShared && !texCoordIndices.empty()) {
+        // Owned and borrowed arrays never mix in one list.
+        texCoordIndices.Clear();
+        texCoordSources.clear();
+        texCoordData.clear();
+        texCoordSets.clear();
+    }
+    texCoordsShared = true;
+    texCoordIndices.ownsArrays = false;
+    texCoordIndices.push_back(positionIndices);
+    texCoordSources.push_back(source);
+    texCoordData.push_back(SourceData(source));
+    texCoordSets.push_back(0);
+}
+
+void IndexedMesh::UseSingleIndex()
+{
+    positionData = SourceData(positionSource);
+    if (normalIndices) {
+        ReleaseNormals();
+        normalIndices = positionIndices;
+        normalsShared = true;
+        normalData = SourceData(normalSource);
+    }
+    if (colorIndices) {
+        ReleaseColors();
+        colorIndices = positionIndices;
+        colorsShared = true;
+        colorData = SourceData(colorSource);
+    }
+    if (!texCoordSources.empty()) {
+        texCoordIndices.Clear();
+        texCoordsShared = true;
+        texCoordIndices.ownsArrays = false;
+        for (size_t i = 0; i < texCoordSources.size(); ++i) {
+            texCoordIndices.push_back(positionIndices);
+            texCoordData[i] = SourceData(texCoordSources[i]);
+        }
+    }
+    singleIndex = true;
+}
+
+template <typename F> void IndexedMesh::ForEachPrimitive(F&& f) const
+{
+    if (mode == TRIANGLE || mode == LINE) {
+        f(0u, cornerCount);
+        return;
+    }
+    // Strips and fans without counts are one primitive over all corners.
+    if (primitiveCounts.empty() && (mode == TRIANGLE_STRIP || mode == TRIANGLE_FAN || mode == LINE_STRIP)) {
+        f(0u, cornerCount);
+        return;
+    }
+    uint32_t start = 0;
+    for (uint32_t n : primitiveCounts) {
+        if (n > cornerCount - start) break; // counts beyond the corner list
+        f(start, n);
+        start += n;
+    }
+}
+
+bool IndexedMesh::Triangulate()
+{
+    if (mode == TRIANGLE) return true;
+    if (mode != POLYGON && mode != TRIANGLE_FAN && mode != TRIANGLE_STRIP) return false;
+
+    // The corner pattern shared by every attribute.
+    std::vector<uint32_t> pattern;
+    ForEachPrimitive([&](uint32_t s, uint32_t n) {
+        if (n < 3) return;
+        for (uint32_t k = 0; k + 2 < n; ++k) {
+            if (mode == TRIANGLE_STRIP) {
+                const uint32_t i = s + k;
+                if (k % 2 == 0) pattern.insert(pattern.end(), {i, i + 1, i + 2});
+                else pattern.insert(pattern.end(), {i, i + 2, i + 1});
+            } else if (mode == TRIANGLE_FAN) {
+                pattern.insert(pattern.end(), {s, s + k + 1, s + k + 2});
+            } else {
+                pattern.insert(pattern.end(), {s, s + k + 1, s + k + 2});
+            }
+        }
+    });
+    const uint32_t newCount = static_cast<uint32_t>(pattern.size());
+    auto remap = [&](const uint32_t* from) -> uint32_t* {
+        if (!from) return nullptr;
+        auto* a = new uint32_t[newCount];
+        for (uint32_t i = 0; i < newCount; ++i) a[i] = from[pattern[i]];
+        return a;
+    };
+
+    uint32_t* newPositions = remap(positionIndices);
+    if (!normalsShared && normalIndices) {
+        uint32_t* n = remap(normalIndices);
+        delete[] normalIndices;
+        normalIndices = n;
+    }
+    if (!colorsShared && colorIndices) {
+        uint32_t* c = remap(colorIndices);
+        delete[] colorIndices;
+        colorIndices = c;
+    }
+    if (!texCoordsShared) {
+        for (size_t i = 0; i < texCoordIndices.size(); ++i) {
+            uint32_t* t = remap(texCoordIndices[i]);
+            delete[] texCoordIndices[i];
+            texCoordIndices[i] = t;
+        }
+    }
+    delete[] positionIndices;
+    positionIndices = newPositions;
+    // Shared attributes share the new position array.
+    if (normalsShared) normalIndices = positionIndices;
+    if (colorsShared) colorIndices = positionIndices;
+    if (texCoordsShared)
+        for (size_t i = 0; i < texCoordIndices.size(); ++i) texCoordIndices[i] = positionIndices;
+    cornerCount = newCount;
+    mode = TRIANGLE;
+    primitiveCounts.clear();
+    return true;
+}
+
+QString IndexedMesh::GetModeName(int m)
+{
+    switch (m) {
+    case LINE: return QStringLiteral("LINE");
+    case LINE_STRIP: return QStringLiteral("LINE STRIP");
+    case TRIANGLE: return QStringLiteral("TRIANGLE");
+    case TRIANGLE_FAN: return QStringLiteral("TRIANGLE FAN");
+    case POLYGON: return QStringLiteral("POLYGON");
+    default: return QStringLiteral("TRIANGLE STRIP");
+    }
+}
+
+QString IndexedMesh::GetModeName() const { return GetModeName(mode); }
+
+int IndexedMesh::PickTriangle(const Vector3& origin, const Vector3& direction, Vector3& hit) const
+{
+    if (!positionIndices || !positionData) return -1;
+    const auto* p = reinterpret_cast<const Vector3*>(positionData);
+    float best = FLT_MAX;
+    int found = -1;
+    float bu = 0, bv = 0;
+    const uint32_t triangles = cornerCount / 3;
+    for (uint32_t t = 0; t < triangles; ++t) {
+        const uint32_t* c = positionIndices + 3 * t;
+        float u, v, d;
+        if (!p[c[0]].IntersectRayTriangle(p[c[1]], p[c[2]], origin, direction, u, v, d)) continue;
+        if (d < best) {
+            best = d;
+            found = static_cast<int>(t);
+            bu = u;
+            bv = v;
+        }
+    }
+    if (found >= 0) hit = Vector3(bu, bv, best);
+    return found;
+}
+
+void IndexedMesh::WriteObjFaces(FILE* file, uint32_t positionBase, uint32_t normalBase,
+                                uint32_t texCoordBase) const
+{
+    if (!file || !positionIndices) return;
+    const uint32_t* tex = texCoordIndices.empty() ? nullptr : texCoordIndices[0];
+    auto corner = [&](uint32_t k) {
+        const unsigned p = positionIndices[k] + positionBase + 1;
+        if (normalIndices) {
+            const unsigned n = normalIndices[k] + normalBase + 1;
+            if (tex) std::fprintf(file, " %u/%u/%u", p, tex[k] + texCoordBase + 1, n);
+            else std::fprintf(file, " %u//%u", p, n);
+        } else if (tex) {
+            std::fprintf(file, " %u/%u", p, tex[k] + texCoordBase + 1);
+        } else {
+            std::fprintf(file, " %u", p);
+        }
+    };
+    auto face = [&](std::initializer_list<uint32_t> corners) {
+        std::fputs("f", file);
+        for (uint32_t k : corners) corner(k);
+        std::fputs("\n", file);
+    };
+    switch (mode) {
+    case LINE:
+        for (uint32_t k = 0; k + 1 < cornerCount; k += 2) face({k, k + 1});
+        break;
+    case TRIANGLE:
+        for (uint32_t k = 0; k + 2 < cornerCount; k += 3) face({k, k + 1, k + 2});
+        break;
+    case LINE_STRIP:
+    case TRIANGLE_FAN:
+    case TRIANGLE_STRIP:
+        ForEachPrimitive([&](uint32_t s, uint32_t n) {
+            if (mode == LINE_STRIP) {
+                for (uint32_t i = 0; i + 1 < n; ++i) face({s + i, s + i + 1});
+            } else if (mode == TRIANGLE_FAN) {
+                for (uint32_t i = 0; i + 2 < n; ++i) face({s, s + i + 1, s + i + 2});
+            } else {
+                for (uint32_t i = 0; i + 2 < n; ++i) {
+                    if (i % 2 == 0) face({s + i, s + i + 1, s + i + 2});
+                    else face({s + i, s + i + 2, s + i + 1});
+                }
+            }
+        });
+        break;
+    case POLYGON:
+        ForEachPrimitive([&](uint32_t s, uint32_t n) {
+            std::fputs("f", file);
+            for (uint32_t k = s; k < s + n; ++k) corner(k);
+            std::fputs("\n", file);
+        });
+        break;
+    default:
+        break;
+    }
+}
+
+void IndexedMesh::ApplyTexturePlacement(uint32_t firstUnit, uint32_t unitCount)
+{
+    auto* cloth = dynamic_cast<ClothShape*>(owner);
+    if (!cloth) return;
+    float angle = 0.0f;
+    Vector2 offset;
+    if (Pattern* pattern = cloth->GetPattern()) {
+        angle = pattern->grainAngle - std::trunc(pattern->grainAngle / 360.0f) * 360.0f;
+        const Matrix3 world = pattern->GetWorldMatrix();
+        const Vector2 p = TransformPoint2D(world, pattern->textureOffset);
+        // Into the frame of the pattern's rigid world placement.
+        const float r = pattern->GetWorldRotation() * float(M_PI / 180.0);
+        const float dx = p.x - world.m[6];
+        const float dy = p.y - world.m[7];
+        offset = Vector2(std::cos(r) * dx + std::sin(r) * dy, -std::sin(r) * dx + std::cos(r) * dy);
+    }
+    glMatrixMode(GL_TEXTURE);
+    for (uint32_t i = firstUnit; i < firstUnit + unitCount; ++i) {
+        glActiveTexture(GL_TEXTURE0 + i);
+        glRotatef(-angle, 0.0f, 0.0f, 1.0f);
+        glTranslatef(-offset.x, -offset.y, 0.0f);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void IndexedMesh::DrawElements() const
+{
+    if (mode == TRIANGLE || mode == LINE) {
+        glDrawElements(GLenum(mode), GLsizei(cornerCount), GL_UNSIGNED_INT, positionIndices);
+        return;
+    }
+    ForEachPrimitive([&](uint32_t s, uint32_t n) {
+        glDrawElements(GLenum(mode), GLsizei(n), GL_UNSIGNED_INT, positionIndices + s);
+    });
+}
+
+void IndexedMesh::DrawImmediate(const std::vector<uint32_t>& slots) const
+{
+    const bool sets = !texCoordSources.empty();
+    auto emit = [&](uint32_t k) {
+        if (normalIndices && normalData) glNormal3fv(normalData + 3 * size_t(normalIndices[k]));
+        if (colorIndices && colorData) glColor4fv(colorData + 4 * size_t(colorIndices[k]));
+        if (sets) {
+            for (size_t u = 0; u < slots.size(); ++u) {
+                const uint32_t set = slots[u];
+                if (set >= texCoordData.size() || !texCoordData[set] || !texCoordIndices[set]) continue;
+                glMultiTexCoord2fv(GLenum(GL_TEXTURE0 + u),
+                                   texCoordData[set] + 2 * size_t(texCoordIndices[set][k]));
+            }
+        }
+        glVertex3fv(positionData + 3 * size_t(positionIndices[k]));
+    };
+    ForEachPrimitive([&](uint32_t s, uint32_t n) {
+        glBegin(GLenum(mode));
+        for (uint32_t k = s; k < s + n; ++k) emit(k);
+        glEnd();
+    });
+}
+
+void IndexedMesh::DrawMesh(bool textured, uint32_t placedUnits, const std::vector<uint32_t>& slots)
+{
+    if (!positionIndices || cornerCount == 0) return;
+    if (textured) ApplyTexturePlacement(0, placedUnits);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    if (singleIndex) {
+        if (!texCoordSources.empty()) {
+            for (size_t u = 0; u < slots.size(); ++u) {
+                const uint32_t set = slots[u];
+                if (set >= texCoordData.size() || !texCoordData[set]) continue;
+                glClientActiveTexture(GLenum(GL_TEXTURE0 + u));
+                glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+                glTexCoordPointer(2, GL_FLOAT, 0, texCoordData[set]);
+            }
+            glClientActiveTexture(GL_TEXTURE0);
+        }
+        DrawElements();
+    } else if (positionData) {
+        DrawImmediate(slots);
+    }
+    glPopClientAttrib();
+}
+
+void IndexedMesh::Draw(int, int, bool textured, uint32_t textureCount,
+                       const std::vector<uint32_t>& slots)
+{
+    DrawMesh(textured, textureCount, slots);
+}
+
+void IndexedMesh::DrawSingleTexture(int, int, bool textured, const std::vector<uint32_t>& slots)
+{
+    DrawMesh(textured, 1, slots);
+}
+
+void IndexedMesh::DrawPositions()
+{
+    if (singleIndex) {
+        ST_ASSERT(positionData != nullptr && positionIndices != nullptr);
+        if (!positionData || !positionIndices) return;
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, positionData);
+        DrawElements();
+        glDisableClientState(GL_VERTEX_ARRAY);
+        return;
+    }
+    if (!positionIndices || !positionData) return;
+    ForEachPrimitive([&](uint32_t s, uint32_t n) {
+        glBegin(GLenum(mode));
+        for (uint32_t k = s; k < s + n; ++k) glVertex3fv(positionData + 3 * size_t(positionIndices[k]));
+        glEnd();
+    });
+}
+
+} // namespace Sartorine

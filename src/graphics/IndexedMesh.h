@@ -1,0 +1,118 @@
+// IndexedMesh: one list of primitives of one kind whose corners address the
+// owner shape's sources through one index array per attribute. Multi-indexed
+// meshes are drawn corner by corner; single-indexed ones (every attribute
+// uses the position indices) with vertex arrays. Owned by its shape.
+#pragma once
+
+#include "core/ArrayVector.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace Sartorine {
+
+class Shape;
+struct ObjMesh;
+struct StlFacetGroup;
+struct Vector3;
+
+class IndexedMesh {
+public:
+    // OpenGL primitive codes.
+    enum Mode : int32_t {
+        LINE = 1,
+        LINE_STRIP = 3,
+        TRIANGLE = 4,
+        TRIANGLE_STRIP = 5,
+        TRIANGLE_FAN = 6,
+        POLYGON = 9,
+    };
+
+    IndexedMesh(Shape* owner, int mode);
+    // A single-indexed triangle list over sources 0 (positions), 1 (normals)
+    // and, when asked, 2 (texture coordinates).
+    IndexedMesh(Shape* owner, uint32_t cornerCount, const uint32_t* positionIndices,
+                bool withTexCoords);
+    // Polygons over sources 0 and 1; the caller has checked the indices.
+    IndexedMesh(Shape* owner, const StlFacetGroup& group);
+    // Polygons over sources 0, 1 and (when the group has them) 2.
+    IndexedMesh(Shape* owner, const ObjMesh& group);
+    IndexedMesh(const IndexedMesh&) = delete;
+    IndexedMesh& operator=(const IndexedMesh&) = delete;
+    virtual ~IndexedMesh();
+
+    // Index operations; a negative source caches a null data pointer.
+    void SetPositionIndices(int source, const uint32_t* indices);
+    void SetPositionIndices(const std::vector<int>& indices);
+    void SetNormalIndices(int source, const uint32_t* indices);
+    void ShareNormalIndices(int source);
+    void SetColorIndices(int source);
+    void ShareColorIndices(int source);
+    uint32_t* AddTexCoordSet(int source, int setNumber, const uint32_t* indices);
+    uint32_t* AddTexCoordSet(const std::vector<int>& indices);
+    void ShareTexCoordSet(int source);
+
+    void UseSingleIndex();
+    // Strips, fans and polygons to TRIANGLE, each primitive on its own;
+    // polygons of fewer than three corners are dropped. False for line
+    // meshes and unknown codes.
+    bool Triangulate();
+
+    // `slots`[i] is the texture-coordinate set that texture unit i uses.
+    void Draw(int drawMode, int highlight, bool textured, uint32_t textureCount,
+              const std::vector<uint32_t>& slots);
+    void DrawSingleTexture(int drawMode, int highlight, bool textured,
+                           const std::vector<uint32_t>& slots);
+    void DrawPositions();
+
+    // Nearest triangle hit by the ray, ties keeping the lower number; writes
+    // (u, v, ray parameter). -1 and nothing written on a miss.
+    int PickTriangle(const Vector3& origin, const Vector3& direction, Vector3& hit) const;
+    QString GetModeName() const;
+    static QString GetModeName(int mode);
+    // OBJ "f" lines, 1-based with the given bases. A mesh without normal
+    // indices writes "p" or "p/t" corners.
+    void WriteObjFaces(FILE* file, uint32_t positionBase, uint32_t normalBase,
+                       uint32_t texCoordBase) const;
+
+    bool HasTexCoordSets() const { return !texCoordSources.empty(); }
+
+    int32_t mode = TRIANGLE;
+    QString materialName;
+    bool normalsShared = false;
+    bool colorsShared = false;
+    bool texCoordsShared = false;
+    uint32_t cornerCount = 0;
+    uint32_t* positionIndices = nullptr;
+    float* positionData = nullptr;
+    int32_t positionSource = -1;
+    int32_t normalSource = -1;
+    int32_t colorSource = -1;
+    std::vector<int32_t> texCoordSources;
+    uint32_t* normalIndices = nullptr;
+    float* normalData = nullptr;
+    uint32_t* colorIndices = nullptr;
+    float* colorData = nullptr;
+    ArrayVector<uint32_t*> texCoordIndices{true};
+    std::vector<float*> texCoordData;
+    std::vector<int32_t> texCoordSets;
+    std::vector<uint32_t> primitiveCounts;
+    Shape* owner = nullptr;
+    bool singleIndex = false;
+
+private:
+    float* SourceData(int source) const;
+    void ReleaseNormals();
+    void ReleaseColors();
+    // Start corner and corner count of every primitive, in order.
+    template <typename F> void ForEachPrimitive(F&& f) const;
+    void ApplyTexturePlacement(uint32_t firstUnit, uint32_t unitCount);
+    void DrawImmediate(const std::vector<uint32_t>& slots) const;
+    void DrawElements() const;
+    void DrawMesh(bool textured, uint32_t placedUnits, const std::vector<uint32_t>& slots);
+};
+
+} // namespace Sartorine

@@ -1,0 +1,166 @@
+#include <GL/glew.h>
+
+#include "graphics/ClothShape.h"
+#include "graphics/IndexedMesh.h"
+#include "graphics/Shape.h"
+#include "graphics/Source.h"
+#include "pattern/pieces/Pattern.h"
+#include "support/GLTestContext.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace Sartorine;
+
+namespace {
+
+Source* MakeSource(int stride, const std::vector<float>& values)
+{
+    auto* s = new Source;
+    float* d = new float[values.size()];
+    std::copy(values.begin(), values.end(), d);
+    s->Set(stride, uint32_t(values.size() / size_t(stride)), d);
+    return s;
+}
+
+// A triangle list and a two-fan list over shared positions, with colours
+// indexed apart from the positions (so the shape starts multi-indexed).
+std::unique_ptr<Shape> ColouredShape()
+{
+    auto s = std::make_unique<Shape>();
+    s->sources.push_back(MakeSource(3, {4, 4, 0, 30, 4, 0, 4, 30, 0, 34, 34, 0, 60, 34, 0,
+                                        60, 60, 0, 34, 60, 0, 10, 40, 0, 20, 58, 0}));
+    s->sources.push_back(MakeSource(4, {1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1, 1, 1, 0, 1}));
+    s->SetPositionSource(0);
+    s->SetColorSource(1);
+
+    auto* tri = new IndexedMesh(s.get(), IndexedMesh::TRIANGLE);
+    tri->cornerCount = 3;
+    const uint32_t t[] = {0, 1, 2};
+    const uint32_t tc[] = {0, 1, 2};
+    tri->SetPositionIndices(0, t);
+    tri->SetColorIndices(1);
+    std::copy(tc, tc + 3, tri->colorIndices);
+    s->meshes.push_back(tri);
+
+    auto* fans = new IndexedMesh(s.get(), IndexedMesh::TRIANGLE_FAN);
+    fans->cornerCount = 7;
+    fans->primitiveCounts = {4, 3};
+    const uint32_t f[] = {3, 4, 5, 6, 7, 2, 8};
+    const uint32_t fc[] = {3, 2, 1, 0, 2, 2, 3};
+    fans->SetPositionIndices(0, f);
+    fans->SetColorIndices(1);
+    std::copy(fc, fc + 7, fans->colorIndices);
+    s->meshes.push_back(fans);
+    return s;
+}
+
+QImage Render(VstTest::GLTestContext& gl, Shape& shape)
+{
+    gl.BeginFrame(Qt::black);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glShadeModel(GL_SMOOTH);
+    // The render shape's part of a vertex-array draw: the shape's arrays.
+    if (shape.IsSingleIndexed()) {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, shape.GetPositions());
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_FLOAT, 0, shape.sources[size_t(shape.colorSource)]->data);
+    }
+    for (size_t m = 0; m < shape.meshes.size(); ++m) shape.meshes[m]->Draw(0, 0, false, 0, {});
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glFinish();
+    return gl.Grab();
+}
+
+} // namespace
+
+TEST(IndexedMeshGL, VertexArraysAndImmediateModeGiveTheSamePixels)
+{
+    VstTest::GLTestContext gl(64, 64);
+    ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
+    gl.MakeCurrent();
+
+    std::unique_ptr<Shape> immediate = ColouredShape();
+    ASSERT_FALSE(immediate->IsSingleIndexed());
+    const QImage slow = Render(gl, *immediate);
+
+    std::unique_ptr<Shape> arrays = ColouredShape();
+    arrays->OptimizeGeometry();
+    ASSERT_TRUE(arrays->IsSingleIndexed());
+    const QImage fast = Render(gl, *arrays);
+
+    EXPECT_EQ(slow, fast);
+    // The picture is not empty: the triangle is red at its first corner, and
+    // the two fans are drawn apart (no bridge between them).
+    EXPECT_GT(QColor(slow.pixel(6, 63 - 6)).red(), 200);
+    EXPECT_NE(slow.pixel(46, 63 - 46), QColor(Qt::black).rgb());
+    EXPECT_EQ(slow.pixel(32, 63 - 50), QColor(Qt::black).rgb());
+
+    // The position-only draw covers the same pixels.
+    gl.BeginFrame(Qt::black);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glColor4f(1, 1, 1, 1);
+    for (size_t m = 0; m < arrays->meshes.size(); ++m) arrays->meshes[m]->DrawPositions();
+    glFinish();
+    const QImage silhouette = gl.Grab();
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            ASSERT_EQ(silhouette.pixel(x, y) != QColor(Qt::black).rgb(),
+                      slow.pixel(x, y) != QColor(Qt::black).rgb())
+                << x << "," << y;
+}
+
+TEST(IndexedMeshGL, ClothShapesPlaceTheirTexturesByThePattern)
+{
+    VstTest::GLTestContext gl(8, 8);
+    ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
+    gl.MakeCurrent();
+
+    Pattern pattern;
+    pattern.grainAngle = 370.0f; // turns as 10 degrees
+    pattern.textureOffset = Vector2(2, 3);
+    const float p[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const float uv[] = {0, 0, 1, 0, 0, 1};
+    const uint32_t tri[] = {0, 1, 2};
+    ClothShape shape(3, p, nullptr, uv, nullptr, nullptr, nullptr, {3}, {}, {tri}, &pattern);
+
+    for (bool textured : {false, true}) {
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        shape.meshes[0]->Draw(0, 0, textured, 1, {0});
+        GLint matrixMode = 0;
+        glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+        EXPECT_EQ(matrixMode, GL_MODELVIEW);
+        float m[16];
+        glGetFloatv(GL_TEXTURE_MATRIX, m);
+        // The offset moves to the origin, then the coordinates turn by -10 degrees.
+        auto apply = [&](float s, float t) {
+            return std::make_pair(m[0] * s + m[4] * t + m[12], m[1] * s + m[5] * t + m[13]);
+        };
+        const float a = float(10.0 * M_PI / 180.0);
+        const auto origin = apply(2, 3);
+        const auto unit = apply(3, 3);
+        if (textured) {
+            EXPECT_NEAR(origin.first, 0.0f, 1e-5f);
+            EXPECT_NEAR(origin.second, 0.0f, 1e-5f);
+            EXPECT_NEAR(unit.first, std::cos(a), 1e-5f);
+            EXPECT_NEAR(unit.second, -std::sin(a), 1e-5f);
+        } else {
+            EXPECT_EQ(origin, std::make_pair(2.0f, 3.0f));
+        }
+    }
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+}
