@@ -468,9 +468,9 @@ void Shape2D::CopyFrom(Shape2D& source, bool mirrorX, const Vector2& offset,
         for (const ThickParametricLine* line : source.ThickLines) {
             if (!line) continue;
             auto* copy = new ThickParametricLine(*line);
-            copy->outline = this;
-            copy->startLine = SameLineIn(source, line->startLine, *this);
-            copy->endLine = SameLineIn(source, line->endLine, *this);
+            copy->OwnerShape = this;
+            copy->StartLine = SameLineIn(source, line->StartLine, *this);
+            copy->EndLine = SameLineIn(source, line->EndLine, *this);
             ThickLines.push_back(copy);
         }
         OwnedOuterLineStitches.elements = OuterLineStitches.elements;

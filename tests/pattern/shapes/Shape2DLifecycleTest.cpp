@@ -40,14 +40,14 @@ std::unique_ptr<Shape2D> DecoratedSquare()
 {
     auto shape = std::make_unique<Shape2D>(kSquare, nullptr, true, false, true);
     auto* stitch = new OuterLineStitchShape2D;
-    stitch->outline = shape.get();
-    stitch->startLine = stitch->endLine = shape->Lines[1];
-    stitch->endParameter = 1.0f;
+    stitch->OwnerShape = shape.get();
+    stitch->StartLine = stitch->EndLine = shape->Lines[1];
+    stitch->EndT = 1.0f;
     auto* thick = new ThickParametricLine;
-    thick->outline = shape.get();
-    thick->startLine = shape->Lines[2];
-    thick->endLine = shape->Lines[3];
-    thick->startParameter = 0.25f;
+    thick->OwnerShape = shape.get();
+    thick->StartLine = shape->Lines[2];
+    thick->EndLine = shape->Lines[3];
+    thick->StartT = 0.25f;
     thick->style = 1;
     shape->OuterLineStitches.push_back(stitch);
     shape->OwnedOuterLineStitches.push_back(stitch);
@@ -167,17 +167,17 @@ TEST_F(ShapeLifecycle, CopiesOwnTheirDecorationsAndOutlive)
             ASSERT_EQ(copy->OuterLineStitches.size(), 1u);
             ASSERT_EQ(copy->ThickLines.size(), 1u);
             const OuterLineStitchShape2D& stitch = *copy->OuterLineStitches[0];
-            EXPECT_EQ(stitch.outline, copy.get());
-            EXPECT_EQ(stitch.startLine, copy->Lines[1]);
-            EXPECT_EQ(stitch.endParameter, 1.0f);
+            EXPECT_EQ(stitch.OwnerShape, copy.get());
+            EXPECT_EQ(stitch.StartLine, copy->Lines[1]);
+            EXPECT_EQ(stitch.EndT, 1.0f);
             EXPECT_EQ(stitch.kind, KindStitchRecord);
             EXPECT_EQ(stitch.name, QStringLiteral("Stitch_%1").arg(stitch.id));
             const ThickParametricLine& thick = *copy->ThickLines[0];
             EXPECT_NE(&thick, source->ThickLines[0]);
-            EXPECT_EQ(thick.outline, copy.get());
-            EXPECT_EQ(thick.startLine, copy->Lines[2]);
-            EXPECT_EQ(thick.endLine, copy->Lines[3]);
-            EXPECT_EQ(thick.startParameter, 0.25f);
+            EXPECT_EQ(thick.OwnerShape, copy.get());
+            EXPECT_EQ(thick.StartLine, copy->Lines[2]);
+            EXPECT_EQ(thick.EndLine, copy->Lines[3]);
+            EXPECT_EQ(thick.StartT, 0.25f);
             EXPECT_EQ(thick.style, 1);
             EXPECT_EQ(copy->OwnedThickLines.elements, copy->ThickLines.elements);
         }
