@@ -15,7 +15,6 @@ public:
     Controller(const Controller& other) = default;
     Controller& operator=(const Controller& other) = default;
 
-    void DetachFromParent() override;
     virtual bool Step(float dt, DeforSartorProperties* properties);
     virtual void SetRunning(bool run);
 

@@ -3,7 +3,7 @@
 #include "core/DialogMessageBox.h"
 #include "core/Utility.h"
 #include "core/VersionInfo.h"
-#include "document/Library.h"
+#include "core/StoreHooks.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -36,7 +36,7 @@ void stAssert(bool condition, const char* sourceFile, int line)
 
 void DefaultAssertFailure(const char* sourceFile, int line)
 {
-    const QString path = gLibrary.WriteBugReport(false, sourceFile, line);
+    const QString path = WriteStoreBugReport(false, sourceFile, line);
     const QString message =
         QObject::tr("Error code : E11000 - Unexpected Error. Please click the Crash Report button "
                     "below. When reporting a bug, please search and attach the ") +
@@ -59,13 +59,13 @@ void ShowFatalErrorAndQuit(const QString& text, const QString& reportPath)
 
 void ShowMessageBox(const QString& text)
 {
-    const bool drawing = gLibrary.DrawingEnabled;
-    gLibrary.DrawingEnabled = false;
+    const bool drawing = IsDrawingEnabled();
+    SetDrawingEnabled(false);
     {
         DialogMessageBox box(text, 0, nullptr, QString());
         box.exec();
     }
-    gLibrary.DrawingEnabled = drawing;
+    SetDrawingEnabled(drawing);
 }
 
 int ShowMessageBoxOfKind(const QString& text, int kind)

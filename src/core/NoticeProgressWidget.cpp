@@ -2,7 +2,7 @@
 
 #include "core/STProgressManager.h"
 #include "core/TitleBar.h"
-#include "document/Library.h"
+#include "core/StoreHooks.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -53,7 +53,7 @@ void NoticeProgressWidget::closeEvent(QCloseEvent* event)
     hide();
     closed = true;
     event->accept();
-    if (STProgressManager* progress = gLibrary.progress) {
+    if (STProgressManager* progress = StoreProgress()) {
         progress->End();
         progress->SetDisplayMode(1);
     }

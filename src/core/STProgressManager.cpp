@@ -4,7 +4,7 @@
 #include "core/NoticeProgressWidget.h"
 #include "core/STProgressBar.h"
 #include "core/frame/MainFrameBase.h"
-#include "document/Library.h"
+#include "core/StoreHooks.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -17,13 +17,13 @@ namespace {
 
 bool IsViewTimerActive()
 {
-    MainFrameBase* frame = gLibrary.mainFrame;
+    MainFrameBase* frame = MainFrame();
     return frame && frame->IsViewTimerActive();
 }
 
 void SetViewTimerRunning(bool running)
 {
-    if (MainFrameBase* frame = gLibrary.mainFrame) frame->SetViewTimerRunning(running);
+    if (MainFrameBase* frame = MainFrame()) frame->SetViewTimerRunning(running);
 }
 
 } // namespace
@@ -61,11 +61,11 @@ void STProgressManager::Begin(const bool& stopSimulation)
         if (!progressBar && !notice) {
             savedStatuses.push_back(status);
             status.stopSimulation = stopSimulation;
-            status.drawingWasEnabled = gLibrary.DrawingEnabled;
+            status.drawingWasEnabled = IsDrawingEnabled();
             status.simulationWasRunning = IsViewTimerActive();
             if (stopSimulation) {
                 SetViewTimerRunning(false);
-                gLibrary.DrawingEnabled = false;
+                SetDrawingEnabled(false);
             }
             progressBar = new STProgressBar(parentWidget, anchor);
         }
@@ -118,7 +118,7 @@ void STProgressManager::End()
 {
     if (displayMode == 1 && progressBar) {
         SetViewTimerRunning(status.simulationWasRunning);
-        gLibrary.DrawingEnabled = status.drawingWasEnabled;
+        SetDrawingEnabled(status.drawingWasEnabled);
         if (!savedStatuses.empty()) {
             status = savedStatuses.back();
             savedStatuses.pop_back();

@@ -19,7 +19,12 @@ public:
     virtual void Draw(int pass, cwc::glShader* shader);
     virtual void DrawWithMatrix(bool flag, void* data, bool flag2);
     virtual void DrawForPicking(bool flag);
+    // Leaves the parent through the parent's DetachChild; defined beside the
+    // nodes (scene/Transformer.cpp), which know what the parent is.
     virtual void DetachFromParent();
+    // The parent's side of a detach: a node drops the child from whichever of
+    // its lists holds it. Nothing by default.
+    virtual void DetachChild(SceneObject* child);
 
     Transformer* parent = nullptr;
     Transformer* owner = nullptr;

@@ -2,7 +2,6 @@
 
 #include "core/Utility.h"
 #include "core/frame/MainFrameBase.h"
-#include "document/Library.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -186,8 +185,8 @@ FileContainer::FileContainer(const QString& path_, int32_t storageMode_, int32_t
         if (QFile::exists(path) && ReadHeader()) keepsExistingHeader = true;
         headerValid = false;
         kind = kind_;
-        if (HasThumbnail() && gLibrary.mainFrame)
-            thumbnail.reset(gLibrary.mainFrame->GrabViewPixmap(QSize(300, 400)));
+        if (HasThumbnail() && MainFrame())
+            thumbnail.reset(MainFrame()->GrabViewPixmap(QSize(300, 400)));
     }
 }
 

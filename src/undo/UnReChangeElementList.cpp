@@ -3,8 +3,8 @@
 #include "avatar/Arrangement.h"
 #include "avatar/Pan.h"
 #include "core/frame/MainFrameBase.h"
-#include "document/Library.h"
-#include "undo/UnReAddFabric.h"
+#include "editor/Editor2D.h"
+#include "undo/UndoSteps.h"
 
 #include <algorithm>
 #include <utility>
@@ -47,7 +47,7 @@ void UnReChangeElementList<T>::Exchange(Editor2D* editor,
     std::swap(live_.ownsElements, previousList.ownsElements);
     RequestRedraw3D();
     RestoreSelection(selection);
-    if (editor && gLibrary.mainFrame) gLibrary.mainFrame->ShowPropertiesOf(FirstAliveElement(selection));
+    if (editor && MainFrame()) MainFrame()->ShowPropertiesOf(FirstAliveElement(selection));
     AfterExchange();
 }
 

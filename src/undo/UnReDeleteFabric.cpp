@@ -2,7 +2,7 @@
 
 #include "core/frame/MainFrameBase.h"
 #include "pattern/pieces/Fabric.h"
-#include "document/Library.h"
+#include "editor/Editor2D.h"
 #include "undo/UnReAddFabric.h"
 
 namespace Sartorine {
@@ -16,9 +16,9 @@ UnReDeleteFabric::UnReDeleteFabric(Editor2D* owner, Fabric* f, bool flagA,
       selectionBefore(std::move(before)),
       selectionAfter(std::move(after))
 {
-    if (owner && gLibrary.mainFrame) {
-        gLibrary.mainFrame->SyncFabricListSelection();
-        gLibrary.mainFrame->ShowPropertiesOf(nullptr);
+    if (owner && MainFrame()) {
+        MainFrame()->SyncFabricListSelection();
+        MainFrame()->ShowPropertiesOf(nullptr);
     }
 }
 
@@ -31,9 +31,9 @@ void UnReDeleteFabric::Undo(Editor2D* editor)
     }
     RequestRedraw3D();
     RestoreSelection(selectionBefore);
-    if (editor && gLibrary.mainFrame) {
-        gLibrary.mainFrame->ShowPropertiesOf(FirstAliveElement(selectionBefore));
-        gLibrary.mainFrame->SyncFabricListSelection();
+    if (editor && MainFrame()) {
+        MainFrame()->ShowPropertiesOf(FirstAliveElement(selectionBefore));
+        MainFrame()->SyncFabricListSelection();
     }
 }
 
@@ -43,9 +43,9 @@ void UnReDeleteFabric::Redo(Editor2D* editor)
     if (fabric) fabric->DeselectAndClearFlagA();
     RequestRedraw3D();
     RestoreSelection(selectionAfter);
-    if (editor && gLibrary.mainFrame) {
-        gLibrary.mainFrame->ShowPropertiesOf(FirstAliveElement(selectionAfter));
-        gLibrary.mainFrame->SyncFabricListSelection();
+    if (editor && MainFrame()) {
+        MainFrame()->ShowPropertiesOf(FirstAliveElement(selectionAfter));
+        MainFrame()->SyncFabricListSelection();
     }
 }
 

@@ -1,7 +1,7 @@
 // Lines built and rebuilt from the graded line records of pattern readers.
 #include "core/Failure.h"
-#include "exchange/GradedLineRecord.h"
-#include "exchange/GradedPointRecord.h"
+#include "pattern/curves/GradedLineRecord.h"
+#include "pattern/curves/GradedPointRecord.h"
 #include "pattern/curves/Line.h"
 #include "pattern/curves/LineList.h"
 #include "pattern/curves/ReplacedLineState.h"

@@ -2,7 +2,7 @@
 
 #include "core/Geometry2D.h"
 #include "core/RecordStream.h"
-#include "exchange/GradedPointRecord.h"
+#include "pattern/curves/GradedPointRecord.h"
 #include "pattern/curves/Line.h"
 #include "pattern/curves/LineList.h"
 #include "core/Matrix3.h"

@@ -1,5 +1,5 @@
-#include "exchange/GradedLineRecord.h"
-#include "exchange/GradedPointRecord.h"
+#include "pattern/curves/GradedLineRecord.h"
+#include "pattern/curves/GradedPointRecord.h"
 #include "pattern/curves/ReplacedLineState.h"
 #include "pattern/shapes/Shape2D.h"
 #include "pattern/shapes/ShapeGeometrySnapshot.h"

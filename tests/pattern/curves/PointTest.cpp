@@ -1,6 +1,6 @@
 #include "CurveTestSupport.h"
 
-#include "exchange/GradedPointRecord.h"
+#include "pattern/curves/GradedPointRecord.h"
 #include "pattern/seams/UBP.h"
 #include "support/TestSeams.h"
 
