@@ -49,9 +49,6 @@ public:
     void ReleaseSewingStyle();
     void SetSewingStyle(SewingStyleProperty* style);
     void SetSewingStyleFromFile(SewingStyleProperty* style, bool buildNow);
-    // Rebuilds the band regions from the stretch; band building comes with
-    // the thick regions' own geometry, so there is nothing to rebuild yet.
-    void RebuildRegions() {}
 
     // The regions of the sewing style, in this order: per enabled stitch its
     // line regions then its puckering, then the seam-allowance puckering and
@@ -59,6 +56,10 @@ public:
     // shaders on. The regions built before are retired, not deleted.
     void BuildRegions(bool buildNow, bool withStitches);
     void RetireRegions();
+    // Rebuilds the current regions in place after the outline changed. The
+    // regions keep no outline-dependent border yet, so there is nothing to
+    // rebuild.
+    void RebuildRegions() {}
     // The puckering band of every enabled stitch centred on its lines.
     void UpdatePuckeringLayout();
     ThickRegion* AddStitchRegion(StitchProperty* stitch, int32_t repetition, bool buildNow);

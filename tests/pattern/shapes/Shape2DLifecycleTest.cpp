@@ -48,7 +48,7 @@ std::unique_ptr<Shape2D> DecoratedSquare()
     thick->StartLine = shape->Lines[2];
     thick->EndLine = shape->Lines[3];
     thick->StartT = 0.25f;
-    thick->style = 1;
+    thick->Style = 1;
     shape->OuterLineStitches.push_back(stitch);
     shape->OwnedOuterLineStitches.push_back(stitch);
     shape->OwnedOuterLineStitches.ownsElements = true;
@@ -178,7 +178,7 @@ TEST_F(ShapeLifecycle, CopiesOwnTheirDecorationsAndOutlive)
             EXPECT_EQ(thick.StartLine, copy->Lines[2]);
             EXPECT_EQ(thick.EndLine, copy->Lines[3]);
             EXPECT_EQ(thick.StartT, 0.25f);
-            EXPECT_EQ(thick.style, 1);
+            EXPECT_EQ(thick.Style, 1);
             EXPECT_EQ(copy->OwnedThickLines.elements, copy->ThickLines.elements);
         }
         const int copyThick = c.linked ? 0 : copy->ThickLines[0]->id;
