@@ -225,6 +225,11 @@ TEST_F(ShapeRecords, DamagedRecordsChangeNothing)
     std::string text43 = ShapeRecord().Text(43);
     text43.replace(text43.find("BendingWingIndexCount: 2"), 24, "BendingWingIndexCount: 99999");
     cases.push_back({"text wing count beyond the file", 43, text43});
+    // Found by the fuzzer: lines with pins read whole, then the memo part fails.
+    cases.push_back({"pins read before a damaged memo part", kCurrent,
+                     VstTest::ReadAll(QStringLiteral(VST_TEST_DATA_DIR
+                                                     "/shape-pins-then-damaged-tail-241.bin"))
+                         .toStdString()});
 
     for (const DamagedRecord& c : cases) {
         SCOPED_TRACE(c.name);
