@@ -94,6 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ResetLists();
         AddPoint("Kept", 5.0f);
     }
-    ClearFolder();
+    EndInput();
     return 0;
 }

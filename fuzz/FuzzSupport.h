@@ -97,6 +97,16 @@ inline void ClearFolder()
     }
 }
 
+// Ends one input: the store drops what nobody references and the private
+// folder is emptied, so neither grows over a long run (and the fuzzer's leak
+// check, which runs whenever an input leaves more blocks than it found, stays
+// rare).
+inline void EndInput()
+{
+    Sartorine::gLibrary.DeleteUnreferencedElements();
+    ClearFolder();
+}
+
 // The input as a file in the private folder; returns its path.
 inline QString WriteInput(const QString& name, const uint8_t* data, size_t size)
 {
@@ -171,6 +181,20 @@ inline std::string Versioned(unsigned version, const std::string& record)
     return bytes + record;
 }
 
+// Feeds a versioned record (see Versioned) to read, on a stream over its
+// bytes; when read refuses it, state (the reader's object as its writer puts
+// it, say) must be what it was before.
+inline void CheckVersionedRecord(const uint8_t* data, size_t size,
+                                 const std::function<bool(FILE*, unsigned)>& read,
+                                 const std::function<std::string()>& state, const char* what)
+{
+    Input input{data, size};
+    const unsigned version = input.TakeU16();
+    InputStream stream(input.data, input.size);
+    const std::string before = state();
+    if (!read(stream.get(), version) && state() != before) Fail(what);
+}
+
 // One seed into the target's seed folder; an empty seed means its writer
 // failed, which fails the build.
 inline void Seed(const std::string& name, const std::string& bytes)
@@ -210,9 +234,12 @@ struct DocumentSnapshot {
     }
 };
 
+// The store lists what it makes and deletes what nobody references now and
+// then; the snapshot does that first, so that only what a reader kept counts.
 inline DocumentSnapshot TakeSnapshot(const std::string& extra = std::string())
 {
     using Sartorine::gLibrary;
+    gLibrary.DeleteUnreferencedElements();
     DocumentSnapshot s;
     for (const auto& entry : Sartorine::ElementIdMap()) s.elements.push_back(entry.first);
     s.lists = {gLibrary.fabricLibrary.size(),
@@ -239,7 +266,16 @@ inline DocumentSnapshot TakeSnapshot(const std::string& extra = std::string())
 
 inline void RequireUnchanged(const DocumentSnapshot& before, const std::string& extra = std::string())
 {
-    if (!(TakeSnapshot(extra) == before)) Fail("a refused input changed the document");
+    const DocumentSnapshot after = TakeSnapshot(extra);
+    if (after == before) return;
+    if (after.elements != before.elements)
+        std::fprintf(stderr, "live elements: %zu before, %zu after\n", before.elements.size(),
+                     after.elements.size());
+    for (size_t i = 0; i < before.lists.size(); ++i)
+        if (after.lists[i] != before.lists[i])
+            std::fprintf(stderr, "store list %zu: %zu before, %zu after\n", i, before.lists[i],
+                         after.lists[i]);
+    Fail("a refused input changed the document");
 }
 
 } // namespace VstFuzz

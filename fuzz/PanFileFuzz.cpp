@@ -99,6 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ResetLists();
         AddPan("Kept", 50.0f);
     }
-    ClearFolder();
+    EndInput();
     return 0;
 }
