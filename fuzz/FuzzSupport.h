@@ -12,6 +12,7 @@
 #include "core/DialogMessageBox.h"
 #include "core/Element.h"
 #include "core/Failure.h"
+#include "core/Utility.h"
 #include "document/Library.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -97,14 +99,30 @@ inline void ClearFolder()
     }
 }
 
+// What the program's work folder holds (temporary copies, unpacked archives).
+inline QStringList WorkFolderEntries()
+{
+    return QDir(Sartorine::GetWorkFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+inline void ClearWorkFolder()
+{
+    QDir folder(Sartorine::GetWorkFolder());
+    for (const QString& name : WorkFolderEntries()) {
+        const QString path = folder.filePath(name);
+        if (!QFile::remove(path)) QDir(path).removeRecursively();
+    }
+}
+
 // Ends one input: the store drops what nobody references and the private
-// folder is emptied, so neither grows over a long run (and the fuzzer's leak
+// and work folders are emptied, so none grows over a long run (and the fuzzer's leak
 // check, which runs whenever an input leaves more blocks than it found, stays
 // rare).
 inline void EndInput()
 {
     Sartorine::gLibrary.DeleteUnreferencedElements();
     ClearFolder();
+    ClearWorkFolder();
 }
 
 // The input as a file in the private folder; returns its path.
@@ -268,9 +286,14 @@ inline void RequireUnchanged(const DocumentSnapshot& before, const std::string& 
 {
     const DocumentSnapshot after = TakeSnapshot(extra);
     if (after == before) return;
-    if (after.elements != before.elements)
+    if (after.elements != before.elements) {
         std::fprintf(stderr, "live elements: %zu before, %zu after\n", before.elements.size(),
                      after.elements.size());
+        for (unsigned id : after.elements)
+            if (!std::binary_search(before.elements.begin(), before.elements.end(), id))
+                std::fprintf(stderr, "  new element %u of kind %d\n", id,
+                             Sartorine::ElementIdMap()[id]->GetKind());
+    }
     for (size_t i = 0; i < before.lists.size(); ++i)
         if (after.lists[i] != before.lists[i])
             std::fprintf(stderr, "store list %zu: %zu before, %zu after\n", i, before.lists[i],
@@ -308,7 +331,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     static int appArgc = 1;
     static char appName[] = "fuzz";
     static char* appArgv[] = {appName, nullptr};
-    static QApplication app(appArgc, appArgv);
+    // Never destroyed: the store, a static object, may still show a message
+    // while it is torn down at exit.
+    new QApplication(appArgc, appArgv);
     std::setlocale(LC_NUMERIC, "C");
 
     Sartorine::SetFatalErrorSleepMs(0);
