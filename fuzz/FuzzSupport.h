@@ -343,6 +343,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         VstFuzz::Detail::LastMessage() = box.GetText();
     });
     Sartorine::gLibrary.Initialize();
+    // Archive bombs are refused at far smaller sizes than the program's, so
+    // one costs the fuzzer little time and disk.
+    Sartorine::SetInflateLimits({uint64_t(64) << 20, 4096});
 
     if (seedFolder) {
         VstFuzz::Detail::SeedFolder() = QString::fromLocal8Bit(seedFolder);
