@@ -43,11 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool old = data[0] & 1;
     FaceMaterial& face = *NewFace();
     CheckVersionedRecord(
-            data + 1, size - 1,
-            [&](FILE* f, unsigned version) {
-                return old ? face.ReadOld(f, Folder() + "/", version) : face.Read(f, Folder() + "/", version);
-            },
-            [&] { return State(face); }, "a refused face record changed the face");
+        data + 1, size - 1,
+        [&](FILE* f, unsigned version) {
+            return old ? face.ReadOld(f, Folder() + "/", version) : face.Read(f, Folder() + "/", version);
+        },
+        [&] { return State(face); }, "a refused face record changed the face");
     --face.referenceCount;
     EndInput();
     return 0;
