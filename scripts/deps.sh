@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the program need.
 # Only missing packages are installed; with everything present this takes
-# well under two seconds.
+# well under two seconds. With --fuzz (or VST_FUZZ=1) it adds clang with its
+# fuzzer and sanitizer runtimes and its OpenMP, for the fuzz build.
 set -euo pipefail
 
 PACKAGES=(
@@ -18,6 +19,10 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri mesa-utils
 )
+
+if [ "${1:-}" = "--fuzz" ] || [ "${VST_FUZZ:-0}" = "1" ]; then
+  PACKAGES+=(clang-14 libclang-rt-14-dev libomp-14-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

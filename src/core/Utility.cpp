@@ -537,14 +537,32 @@ bool ReadToken(FILE* f, char* buf, size_t size)
     return true;
 }
 
+// -------------------------------------------------------- inflation limits
+
+namespace {
+InflateLimits inflateLimits;
+} // namespace
+
+InflateLimits GetInflateLimits() { return inflateLimits; }
+
+InflateLimits SetInflateLimits(const InflateLimits& limits)
+{
+    const InflateLimits previous = inflateLimits;
+    inflateLimits = limits;
+    return previous;
+}
+
 // -------------------------------------------------------------------- gzip
 
 bool InflateGzipToFile(gzFile_s* gz, FILE* out)
 {
     char block[16384];
+    uint64_t total = 0;
     for (;;) {
         const int got = gzread(gz, block, sizeof(block));
         if (got < 0) return false;
+        total += static_cast<uint64_t>(got);
+        if (total > inflateLimits.totalBytes) return false;
         if (got == 0) {
             // zlib ends a truncated stream like a complete one and only
             // leaves the error behind.
@@ -743,7 +761,9 @@ bool ExtractZipEntries(const QString& zipPath, QStringList& entries, QString& ou
 {
     unzFile zip = unzOpen64(QFile::encodeName(zipPath).constData());
     if (!zip) return false;
-    if (unzGoToFirstFile(zip) != UNZ_OK) {
+    unz_global_info64 global;
+    if (unzGetGlobalInfo64(zip, &global) != UNZ_OK || global.number_entry > inflateLimits.entryCount ||
+        unzGoToFirstFile(zip) != UNZ_OK) {
         unzClose(zip);
         return false;
     }
@@ -754,8 +774,17 @@ bool ExtractZipEntries(const QString& zipPath, QStringList& entries, QString& ou
         GetDirectoryWithSlash(zipPath, folder);
     outFolder = folder;
 
+    // What this call wrote, taken back whole when the archive is too large.
+    QStringList written;
+    uint64_t inflated = 0;
+    uint64_t seen = 0;
+    bool tooLarge = false;
     bool result = true;
     for (;;) {
+        if (++seen > inflateLimits.entryCount) {
+            tooLarge = true;
+            break;
+        }
         char name[260];
         std::memset(name, 0, sizeof(name));
         unz_file_info64 info;
@@ -787,11 +816,18 @@ bool ExtractZipEntries(const QString& zipPath, QStringList& entries, QString& ou
                 result = false;
                 break;
             }
+            written << outPath;
             bool intact = true;
             char block[1024];
             for (;;) {
                 const int got = unzReadCurrentFile(zip, block, sizeof(block));
                 if (got == 0) break;
+                if (got > 0) inflated += static_cast<uint64_t>(got);
+                if (inflated > inflateLimits.totalBytes) {
+                    tooLarge = true;
+                    intact = false;
+                    break;
+                }
                 if (got < 0 ||
                     std::fwrite(block, 1, static_cast<size_t>(got), out) != static_cast<size_t>(got)) {
                     intact = false;
@@ -806,6 +842,7 @@ bool ExtractZipEntries(const QString& zipPath, QStringList& entries, QString& ou
             } else {
                 std::remove(outName.constData());
                 result = false;
+                if (tooLarge) break;
             }
         }
         const int next = unzGoToNextFile(zip);
@@ -817,6 +854,14 @@ bool ExtractZipEntries(const QString& zipPath, QStringList& entries, QString& ou
     }
     unzCloseCurrentFile(zip);
     unzClose(zip);
+    if (tooLarge) {
+        for (const QString& path : written) {
+            QFile::remove(path);
+            entries.removeAll(path);
+        }
+        if (uniqueFolder) QDir(folder).rmdir(folder);
+        return false;
+    }
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <set>
 
@@ -122,9 +123,24 @@ void ReadTrimmedLine(FILE* f, char* buf, size_t size);
 // the token ended its line or the file. A longer token is cut at the buffer.
 bool ReadToken(FILE* f, char* buf, size_t size);
 
+// ---- Inflation limits ----
+
+// What one archive may unpack to: the bytes of a gzip stream or of all the
+// zip entries together, and the zip entries. Far above any real garment,
+// they stop a small hostile file from filling the disk; an archive past them
+// is refused whole.
+struct InflateLimits {
+    uint64_t totalBytes = uint64_t(4) << 30;
+    uint64_t entryCount = 65535;
+};
+InflateLimits GetInflateLimits();
+// Returns the limits in force before (tests lower them and put them back).
+InflateLimits SetInflateLimits(const InflateLimits& limits);
+
 // ---- gzip ----
 
-// Inflates the whole gzip stream into out, in blocks.
+// Inflates the whole gzip stream into out, in blocks; false past the
+// inflation limit.
 bool InflateGzipToFile(gzFile_s* gz, FILE* out);
 // The stream to read a document from: the file itself, or, when it starts with
 // the gzip magic, its inflated copy at tempPath rewound to the start (the
@@ -148,7 +164,8 @@ bool UnpackContainerFile(const QString& path, const QString& tempPath, int& kind
 // numbered folder) and appends the written paths. Only plain file names are
 // extracted: an entry name with a folder, "..", an absolute path or a drive
 // letter stops the extraction with false. An entry that does not extract
-// intact is removed again and not listed.
+// intact is removed again and not listed. An archive past the inflation
+// limits gives false leaving nothing behind: no entry, no new folder.
 bool ExtractZipEntries(const QString& zipPath, QStringList& entries, QString& outFolder,
                        bool uniqueFolder);
 // A ".zip" whose entries (extracted into a new numbered folder) include a

@@ -16,6 +16,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -28,21 +30,27 @@ bool ReadExifDotsPerMetre(FIBITMAP* bitmap, const char* tagName, unsigned& dotsP
           FreeImage_GetTagType(tag) == FIDT_RATIONAL && FreeImage_GetTagCount(tag) >= 1))
         return false;
     const DWORD* rational = static_cast<const DWORD*>(FreeImage_GetTagValue(tag));
+    if (!rational || FreeImage_GetTagLength(tag) < 2 * sizeof(DWORD)) return false;
     const unsigned numerator = rational[0];
     const unsigned denominator = rational[1] ? rational[1] : 1;
     unsigned unit = 0;
     FITAG* unitTag = nullptr;
+    // The unit is a SHORT; a tag of another type may hold fewer bytes.
     if (FreeImage_GetMetadata(FIMD_EXIF_MAIN, bitmap, "ResolutionUnit", &unitTag) && unitTag &&
-        FreeImage_GetTagCount(unitTag) >= 1)
+        FreeImage_GetTagType(unitTag) == FIDT_SHORT && FreeImage_GetTagCount(unitTag) >= 1 &&
+        FreeImage_GetTagValue(unitTag))
         unit = *static_cast<const WORD*>(FreeImage_GetTagValue(unitTag));
+    double value;
     if (unit == 2)
-        // A hostile tag must not overflow the conversion.
-        dotsPerMetre = static_cast<unsigned>(std::clamp(
-            (numerator - 0.005) * 100.0 / 2.54 / denominator, 0.0, 4294967295.0));
+        value = (numerator - 0.005) * 100.0 / 2.54 / denominator;
     else if (unit == 3)
-        dotsPerMetre = numerator * 100u / denominator;
+        value = double(uint64_t(numerator) * 100u / denominator);
     else
-        dotsPerMetre = numerator / denominator;
+        value = double(numerator / denominator);
+    // No resolution at all (a zero numerator) is no answer; a huge one is
+    // held at the largest count.
+    if (!(value >= 1.0)) return false;
+    dotsPerMetre = value >= double(UINT_MAX) ? UINT_MAX : static_cast<unsigned>(value);
     return true;
 }
 

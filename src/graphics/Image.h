@@ -118,7 +118,7 @@ public:
 
 // Dots per metre from the EXIF resolution tag ("XResolution" or
 // "YResolution") with its unit (2 inch, 3 centimetre, else as stored); false
-// when the bitmap has no such tag.
+// when the bitmap has no such tag or it gives less than one dot per metre.
 bool ReadExifDotsPerMetre(FIBITMAP* bitmap, const char* tagName, unsigned& dotsPerMetre);
 
 // The pixel's first three bytes as a vector scaled to unit length and stored

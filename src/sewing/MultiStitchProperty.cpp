@@ -226,6 +226,16 @@ void MultiStitchProperty::CollectTextureFiles(std::set<QString>& files) const
     }
 }
 
+namespace {
+// A pixel count from a record's value, which may be anything: NaN counts as
+// 0, and no value goes past what a cast can hold.
+int64_t PixelCount(float v)
+{
+    if (!(v == v)) return 0;
+    return static_cast<int64_t>(std::clamp(v, -1.0e9f, 1.0e9f));
+}
+} // namespace
+
 void MultiStitchProperty::UpdateThumbnail() { RenderThumbnail(36); }
 
 void MultiStitchProperty::RenderThumbnail(int width)
@@ -238,12 +248,12 @@ void MultiStitchProperty::RenderThumbnail(int width)
     auto plot = [&image](int x, int y, QRgb colour) {
         if (x >= 0 && y >= 0 && x < image.width() && y < image.height()) image.setPixel(x, y, colour);
     };
-    auto rows = [](float v) { return static_cast<int>(std::min(v, 26.0f) / 26.0f * 36.0f); };
+    auto rows = [](float v) { return PixelCount(std::min(v, 26.0f) / 26.0f * 36.0f); };
     for (SewingStyleStitchProperty* s : stitches) {
         if (!s || !s->used || s->face == 2) continue;
         Material* material = s->GetMaterial();
         const Vector3 c = material ? material->color : Vector3(1.0f, 1.0f, 1.0f);
-        auto channel = [](float v) { return std::clamp(static_cast<int>(v * 255.0f), 0, 255); };
+        auto channel = [](float v) { return static_cast<int>(std::clamp<int64_t>(PixelCount(v * 255.0f), 0, 255)); };
         const QRgb colour = qRgba(channel(c.x), channel(c.y), channel(c.z), 255);
 
         int64_t o = rows(s->GetOffsetInDisplayUnit());
@@ -257,8 +267,8 @@ void MultiStitchProperty::RenderThumbnail(int width)
         const int64_t lines = std::min<int64_t>(m, 37);
 
         if (s->IsDashedKind()) {
-            int64_t dash = static_cast<int64_t>(std::min(s->GetLengthInDisplayUnit(), 26.0f) / 26.0f * width);
-            int64_t gap = static_cast<int64_t>(std::min(s->GetSpaceInDisplayUnit(), 26.0f) / 26.0f * width);
+            int64_t dash = PixelCount(std::min(s->GetLengthInDisplayUnit(), 26.0f) / 26.0f * width);
+            int64_t gap = PixelCount(std::min(s->GetSpaceInDisplayUnit(), 26.0f) / 26.0f * width);
             int64_t n = 1;
             if (dash >= 1 && gap >= 0) {
                 n = width / (dash + gap);
@@ -287,7 +297,7 @@ void MultiStitchProperty::RenderThumbnail(int width)
         if (picture.isNull() || picture.width() < 1 || picture.height() < 1) continue;
         const float stored = s->GetStoredOffsetInDisplayUnit();
         int64_t e = stored > 0.0f
-                        ? static_cast<int64_t>(s->GetStitchThicknessInDisplayUnit() * o / stored)
+                        ? PixelCount(s->GetStitchThicknessInDisplayUnit() * o / stored)
                         : 0;
         e = std::clamp<int64_t>(e, 0, 1000);
         const int tileHeight = static_cast<int>(std::max<int64_t>(e, 10));

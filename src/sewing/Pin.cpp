@@ -47,7 +47,9 @@ bool Pin::Read(RecordReader& in, unsigned version, int& counter)
     if (!ok) return false;
 
     if (version <= 208) {
-        serial = counter++;
+        // A file may have driven the counter to the top: it stays there.
+        serial = counter;
+        if (counter < INT32_MAX) ++counter;
     } else if (serial >= counter) {
         counter = serial < INT32_MAX ? serial + 1 : serial;
     }

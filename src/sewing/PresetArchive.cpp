@@ -6,6 +6,7 @@
 #include "files/FileContainer.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -162,13 +163,19 @@ bool LoadPresetArchive(const QString& path, const PresetKind& kind,
         }
     }
 
+    // The payload's copy sits alone in a folder of its own: both go.
+    auto dropPayloadCopy = [&payloadCopy]() {
+        if (payloadCopy.isEmpty()) return;
+        RemoveFile(payloadCopy);
+        QDir().rmdir(QFileInfo(payloadCopy).path());
+    };
     QString gzipCopy;
     MakeTempFilePath(archive, gzipCopy);
     bool wasGzip = false;
     FILE* opened = OpenFileMaybeGzipped(archive, gzipCopy, wasGzip);
     if (!opened) {
         // Nothing could be read: not a success, whatever the kind.
-        if (!payloadCopy.isEmpty()) RemoveFile(payloadCopy);
+        dropPayloadCopy();
         return false;
     }
     std::fclose(opened);
@@ -178,7 +185,7 @@ bool LoadPresetArchive(const QString& path, const PresetKind& kind,
     QString folder;
     const bool unpacked = ExtractZipEntries(unpackSource, entries, folder, true);
     if (wasGzip) RemoveFile(gzipCopy);
-    if (!payloadCopy.isEmpty()) RemoveFile(payloadCopy);
+    dropPayloadCopy();
     if (!unpacked) {
         ShowMessageBox(Tr(kind.unpackFailure));
         return false;

@@ -1,5 +1,6 @@
 #include "core/Utility.h"
 #include "FileFixtures.h"
+#include "support/LoweredInflateLimits.h"
 #include "support/TestSeams.h"
 
 #include <QFileInfo>
@@ -214,6 +215,41 @@ TEST(Gzip, PlainAndGzipFilesReadTheSame)
     wasGzip = true;
     EXPECT_EQ(OpenFileMaybeGzipped(folder + "/missing", folder + "/m.tmp", wasGzip), nullptr);
     EXPECT_TRUE(wasGzip);
+}
+
+TEST(Gzip, StreamsPastTheInflationLimitGiveNoStreamAndNoTemporaryFile)
+{
+    const QString folder = VstTest::MakeScratchFolder();
+    VstTest::LoweredInflateLimits limits(50000, 1);
+    struct Case {
+        const char* label;
+        QByteArray content;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"exactly at the limit", Payload(50000), false},
+        {"one byte past it", Payload(50001), true},
+        {"zeros that pack small", QByteArray(1 << 20, '\0'), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = folder + "/packed.gz";
+        const QString temp = folder + "/packed.tmp";
+        ASSERT_TRUE(WriteGzip(path, c.content));
+        bool wasGzip = false;
+        FILE* f = OpenFileMaybeGzipped(path, temp, wasGzip);
+        EXPECT_TRUE(wasGzip);
+        EXPECT_EQ(f == nullptr, c.refused);
+        if (f) std::fclose(f);
+        QFile::remove(temp);
+        int kind = ContainerPlain;
+        QStringList entries;
+        QString out;
+        EXPECT_EQ(UnpackContainerFile(path, temp, kind, entries, out, true), !c.refused);
+        EXPECT_EQ(kind, ContainerGzip);
+        EXPECT_EQ(QFileInfo::exists(temp), !c.refused);
+        QFile::remove(temp);
+    }
 }
 
 TEST(Gzip, DamagedFilesGiveNoStreamAndNoTemporaryFile)

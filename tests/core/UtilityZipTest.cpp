@@ -1,5 +1,6 @@
 #include "core/Utility.h"
 #include "FileFixtures.h"
+#include "support/LoweredInflateLimits.h"
 #include "support/TestSeams.h"
 
 #include <QDateTime>
@@ -214,6 +215,45 @@ TEST(Zip, DamagedArchivesFailCleanly)
         EXPECT_FALSE(ExtractZipEntries(archive, entries, folder, false)) << c.label;
         EXPECT_TRUE(entries.isEmpty()) << c.label;
         EXPECT_FALSE(QFileInfo::exists(scratch + "/data.txt")) << c.label;
+    }
+}
+
+// An archive past the limits is refused whole: entries extracted before the
+// limit was reached are taken back and the new folder goes too.
+TEST(Zip, ArchivesPastTheInflationLimitsLeaveNothingBehind)
+{
+    const QString scratch = VstTest::MakeScratchFolder();
+    const QByteArray kilobyte = Payload(1000);
+    struct Case {
+        const char* label;
+        std::vector<Entry> entries;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"exactly at both limits", {{"a.bin", kilobyte}, {"b.bin", kilobyte}, {"c.bin", kilobyte}}, false},
+        {"one byte past the size", {{"a.bin", kilobyte}, {"b.bin", kilobyte}, {"c.bin", kilobyte + "x"}}, true},
+        {"one highly compressed entry", {{"bomb.bin", QByteArray(100000, '\0')}}, true},
+        {"one entry too many", {{"a.bin", "1"}, {"b.bin", "2"}, {"c.bin", "3"}, {"d.bin", "4"}}, true},
+    };
+    VstTest::LoweredInflateLimits limits(3000, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString archive = scratch + "/archive.zip";
+        ASSERT_TRUE(WriteArchive(archive, c.entries));
+        for (bool unique : {true, false}) {
+            QStringList entries{"kept"};
+            QString folder;
+            EXPECT_EQ(ExtractZipEntries(archive, entries, folder, unique), !c.refused);
+            if (!c.refused) {
+                EXPECT_EQ(entries.size(), int(c.entries.size()) + 1);
+                for (int i = 1; i < entries.size(); ++i) QFile::remove(entries[i]);
+                continue;
+            }
+            EXPECT_EQ(entries, QStringList{"kept"});
+            for (const Entry& e : c.entries)
+                EXPECT_FALSE(QFileInfo::exists(scratch + "/" + e.name)) << e.name.constData();
+            if (unique) EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "sewing/SewingStyleProperty.h"
 #include "sewing/SewingStyleStitchProperty.h"
 #include "sewing/SewingTestHelpers.h"
+#include "support/LoweredInflateLimits.h"
 #include "support/TestSeams.h"
 
 #include <QDir>
@@ -230,6 +231,27 @@ TEST_F(PresetFiles, UnusableFilesShowTheUnpackFailure)
     // A file that is not there reads nothing and is no success.
     EXPECT_FALSE(MultiStitchProperty().LoadPreset(folder + "/missing.MSTP"));
     EXPECT_TRUE(gLibrary.stitchPresets.empty());
+}
+
+TEST_F(PresetFiles, ArchivesPastTheInflationLimitsAreRefusedWithTheKindsMessage)
+{
+    StitchProperty s;
+    s.stitchType = "Basic";
+    s.texturePath = MakePicture(folder, "Thread.png");
+    const QString path = folder + "/Basic.STP";
+    s.SavePresetFile(path);
+    ASSERT_TRUE(messages.Shown().empty());
+    const QStringList work = QDir(GetWorkFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    VstTest::LoweredInflateLimits limits(64, 100);
+    StitchProperty loaded;
+    loaded.name = "Mine";
+    EXPECT_FALSE(loaded.LoadPresetFile(path));
+    EXPECT_EQ(loaded.name, "Mine");
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown().back().text, "Failed to load stitch preset");
+    EXPECT_TRUE(gLibrary.stitchPresets.empty());
+    EXPECT_EQ(QDir(GetWorkFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), work);
 }
 
 TEST_F(PresetFiles, DamagedRecordLeavesThePropertyAsItWas)

@@ -10,6 +10,7 @@
 #include "sewing/SewingTestHelpers.h"
 #include "support/TestSeams.h"
 
+#include <QFile>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -313,6 +314,22 @@ TEST(MultiStitchProperty, RecordRoundTripAndEmptyAndDamagedRecords)
         MultiStitchProperty read;
         EXPECT_FALSE(read.Read(in.File(), "/", 241)) << cut;
         EXPECT_EQ(read.stitches.size(), 5u) << cut;
+    }
+}
+
+// Found by the fuzzer: records whose values lie far outside the picture (an
+// offset of -9e17 mm) read whole, and the thumbnail still draws, in range.
+TEST(MultiStitchProperty, RecordsWithValuesPastThePictureStillDrawAThumbnail)
+{
+    for (const char* name : {"multistitch-huge-offset-241.bin"}) {
+        SCOPED_TRACE(name);
+        QFile f(QStringLiteral(VST_TEST_DATA_DIR "/") + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        Stream in(f.readAll().toStdString());
+        MultiStitchProperty read;
+        ASSERT_TRUE(read.Read(in.File(), "/", 241));
+        ASSERT_NE(read.thumbnail, nullptr);
+        EXPECT_EQ(read.thumbnail->height(), 36);
     }
 }
 

@@ -72,7 +72,8 @@ unsigned ComputePieceSampleCount(const Vector2& p0, const Vector2& p1, const Vec
     if (k < 9.9999997e-05f) {
         const float n = length / 50.0f;
         if (n > 30.0f) return 30;
-        if (n < 2.0f) return 2;
+        // Also a NaN length (a damaged coordinate), which no cast may take.
+        if (!(n >= 2.0f)) return 2;
         return static_cast<unsigned>(n);
     }
     const float radius = 1.0f / k;

@@ -4,6 +4,7 @@
 #include "pattern/pieces/Pattern.h"
 #include "pattern/shapes/Shape2D.h"
 #include "pattern/shapes/ShapeListRecord.h"
+#include "sewing/Pin.h"
 
 #include <cstdint>
 #include <memory>
@@ -165,6 +166,16 @@ bool Shape2D::Read(FILE* file, unsigned version, Pattern* pattern, const QString
 {
     (void)folder;
     if (!file) return false;
+    // The lines may read whole before a later block fails; the serials they
+    // drew are given back then.
+    struct PinCounterRestore {
+        int saved = PinGroupCounter;
+        bool keep = false;
+        ~PinCounterRestore()
+        {
+            if (!keep) PinGroupCounter = saved;
+        }
+    } pinCounter;
     ShapeFields f = FieldsOf(*this);
     Matrix3 readMatrix;
     if (version >= 50) {
@@ -196,6 +207,7 @@ bool Shape2D::Read(FILE* file, unsigned version, Pattern* pattern, const QString
     for (auto& memo : newMemos.memos) Memos.memos.push_back(std::move(memo));
     ResetColor();
     UpdateGeometry(true);
+    pinCounter.keep = true;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/RecordStream.h"
+#include "sewing/Pin.h"
 
 #include <QString>
 
@@ -18,7 +19,8 @@ class Pattern;
 // Text form up to version 49 (countLine, e.g. " ShapeCount: %d", then
 // indexLine before every record), binary from 50 (a u32 count). The counts
 // are checked against the smallest record the file could hold. False on a
-// damaged record; `read` then holds no shape the caller should keep.
+// damaged record; `read` then holds no shape the caller should keep and the
+// pin counter is as it was.
 template <class ShapeType>
 bool ReadShapeRecords(FILE* file, unsigned version, const char* countLine, const char* indexLine,
                       uint64_t smallestText, uint64_t smallestRecord, Pattern* pattern,
@@ -40,11 +42,16 @@ bool ReadShapeRecords(FILE* file, unsigned version, const char* countLine, const
     }
     read.clear();
     read.reserve(size_t(count));
+    // The shapes read before a damaged one drew pin serials; they are not kept.
+    const int pinCounter = PinGroupCounter;
     for (uint64_t i = 0; i < count; ++i) {
         int number = 0;
-        if (version <= 49 && std::fscanf(file, indexLine, &number) != 1) return false;
         auto shape = std::make_unique<ShapeType>();
-        if (!shape->Read(file, version, pattern, folder, bendingOffset)) return false;
+        if ((version <= 49 && std::fscanf(file, indexLine, &number) != 1) ||
+            !shape->Read(file, version, pattern, folder, bendingOffset)) {
+            PinGroupCounter = pinCounter;
+            return false;
+        }
         read.push_back(std::move(shape));
     }
     return true;

@@ -310,6 +310,7 @@ TEST(LineRecord, DamagedBinaryRecordsFailAndChangeNothing)
 
 TEST(LineRecord, PinSerialsFromTheCounterOrTheFile)
 {
+    const int savedCounter = PinGroupCounter;
     Corners c;
     LineFields fields;
     fields.type = Line::STRAIGHT;
@@ -329,6 +330,20 @@ TEST(LineRecord, PinSerialsFromTheCounterOrTheFile)
     ASSERT_TRUE(b.Read(stored.get(), 209, c.points, 0));
     EXPECT_EQ(b.pins[1]->groupSerial, 500);
     EXPECT_EQ(PinGroupCounter, 501);
+
+    // Found by the fuzzer: a stored serial at the top holds the counter
+    // there, and older pins read after it take that serial, never one past.
+    fields.pinSerial = INT32_MAX;
+    ScratchFile top(fields.Encode(209));
+    Line d;
+    ASSERT_TRUE(d.Read(top.get(), 209, c.points, 0));
+    EXPECT_EQ(PinGroupCounter, INT32_MAX);
+    std::rewind(old.get());
+    Line e;
+    ASSERT_TRUE(e.Read(old.get(), 208, c.points, 0));
+    EXPECT_EQ(e.pins[1]->groupSerial, INT32_MAX);
+    EXPECT_EQ(PinGroupCounter, INT32_MAX);
+    PinGroupCounter = savedCounter;
 }
 
 TEST(LineRecord, TextRecords)

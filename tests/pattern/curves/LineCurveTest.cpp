@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace Sartorine;
 
@@ -58,6 +59,9 @@ TEST(CurveSampling, PieceSampleCount)
          OnCircle(100, 7.6394373f), OnCircle(100, 11.459156f), 9},
         {"half circle", OnCircle(100, 0), OnCircle(100, 60), OnCircle(100, 120),
          OnCircle(100, 180), 30},
+        // A damaged record's coordinate: the length is NaN, the count the least.
+        {"NaN control point", {0, 0}, {std::numeric_limits<float>::quiet_NaN(), 0}, {40, 0},
+         {60, 0}, 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ComputePieceSampleCount(c.p0, c.p1, c.p2, c.p3), c.expected) << c.name;

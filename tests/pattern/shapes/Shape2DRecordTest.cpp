@@ -225,6 +225,11 @@ TEST_F(ShapeRecords, DamagedRecordsChangeNothing)
     std::string text43 = ShapeRecord().Text(43);
     text43.replace(text43.find("BendingWingIndexCount: 2"), 24, "BendingWingIndexCount: 99999");
     cases.push_back({"text wing count beyond the file", 43, text43});
+    // Found by the fuzzer: lines with pins read whole, then the memo part fails.
+    cases.push_back({"pins read before a damaged memo part", kCurrent,
+                     VstTest::ReadAll(QStringLiteral(VST_TEST_DATA_DIR
+                                                     "/shape-pins-then-damaged-tail-241.bin"))
+                         .toStdString()});
 
     for (const DamagedRecord& c : cases) {
         SCOPED_TRACE(c.name);
@@ -292,5 +297,33 @@ TEST_F(ShapeRecords, DamagedListAppendsNothing)
         EXPECT_FALSE(list.Read(file.Open(), i + 1 == damaged.size() ? 45 : kCurrent, &pattern));
         EXPECT_EQ(list.size(), 1u);
         EXPECT_TRUE(pattern.children.empty());
+    }
+}
+
+// Inputs the fuzzer found, kept as they were: each must be refused and change
+// nothing, the pin counter included.
+TEST_F(ShapeRecords, FoundDamagedListsAppendNothing)
+{
+    struct Case {
+        const char* file;
+        unsigned version;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"list-pin-counter-241.bin", 241, "a shape with pins, then a damaged shape"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes = VstTest::ReadAll(QStringLiteral(VST_TEST_DATA_DIR "/") + c.file);
+        ASSERT_FALSE(bytes.isEmpty());
+        VstTest::MemoryFile file(bytes.toStdString());
+        Pattern pattern;
+        Shape2DList list(true);
+        list.push_back(new Shape2D());
+        const int pins = PinGroupCounter;
+        EXPECT_FALSE(list.Read(file.Open(), c.version, &pattern));
+        EXPECT_EQ(list.size(), 1u);
+        EXPECT_TRUE(pattern.children.empty());
+        EXPECT_EQ(PinGroupCounter, pins);
     }
 }

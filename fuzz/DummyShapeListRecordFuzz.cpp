@@ -1,0 +1,45 @@
+// Dummy-shape list records of a pattern, text (version 49 and before) and
+// binary; a refused list appends nothing and leaves the pin counter.
+#include "FuzzSupport.h"
+
+#include "pattern/curves/DummyShape2D.h"
+#include "pattern/pieces/Pattern.h"
+#include "sewing/Pin.h"
+
+using namespace Sartorine;
+using namespace VstFuzz;
+
+void VstFuzz::WriteSeeds()
+{
+    DummyShape2DList list(true);
+    for (float x : {0.0f, 100.0f}) {
+        auto* shape = new DummyShape2D;
+        const Vector2 corners[3] = {{x, 0}, {x + 50, 0}, {x, 50}};
+        for (const Vector2& c : corners) shape->points.push_back(new Point(c));
+        shape->points.UpdateIndices();
+        shape->lines.ownsElements = true;
+        for (int i = 0; i < 3; ++i)
+            shape->lines.push_back(new Line(shape->points[i], shape->points[(i + 1) % 3], ElementIdentity()));
+        list.push_back(shape);
+    }
+    Seed("binary-241", Versioned(241, Written([&](FILE* f) { return list.WriteBinary(f); })));
+    Seed("text-45-empty", Versioned(45, " DummyShapeCount: 0\n"));
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Pattern pattern;
+    Input input{data, size};
+    const unsigned version = input.TakeU16();
+    InputStream stream(input.data, input.size);
+    DummyShape2DList list(true);
+    const size_t children = pattern.children.size();
+    const int pins = PinGroupCounter;
+    if (!list.Read(stream.get(), version, &pattern)) {
+        Require(list.size() == 0, "a refused dummy-shape list changed the list");
+        Require(pattern.children.size() == children, "a refused dummy-shape list left shapes in the pattern");
+        Require(PinGroupCounter == pins, "a refused dummy-shape list moved the pin counter");
+    }
+    for (DummyShape2D* shape : list) shape->DetachFromParent();
+    return 0;
+}

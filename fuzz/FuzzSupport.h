@@ -1,0 +1,356 @@
+// The shared harness of the fuzz targets, included once by each
+// fuzz/<Name>Fuzz.cpp: the process set-up (a private temporary folder, the
+// offscreen application, the C numeric locale, message and check seams that
+// never block), the input's bytes as a file or a stream, a snapshot of the
+// document to compare after a refused input, and the seed writer.
+//
+// Each target defines LLVMFuzzerTestOneInput and VstFuzz::WriteSeeds; started
+// with --write-seeds FOLDER it writes its seeds (through the program's own
+// writers) and exits instead of fuzzing.
+#pragma once
+
+#include "core/DialogMessageBox.h"
+#include "core/Element.h"
+#include "core/Failure.h"
+#include "core/Utility.h"
+#include "document/Library.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace VstFuzz {
+
+// Written by each target: its seeds, one Seed call per file or record kind.
+void WriteSeeds();
+
+namespace Detail {
+inline QString& RunFolder()
+{
+    static QString folder;
+    return folder;
+}
+inline QString& SeedFolder()
+{
+    static QString folder;
+    return folder;
+}
+inline int& FailedChecks()
+{
+    static int count = 0;
+    return count;
+}
+inline QString& LastMessage()
+{
+    static QString text;
+    return text;
+}
+inline int& Messages()
+{
+    static int count = 0;
+    return count;
+}
+} // namespace Detail
+
+// Ends the run so the fuzzer reports the input that got here.
+[[noreturn]] inline void Fail(const char* what)
+{
+    std::fprintf(stderr, "fuzz check failed: %s\n", what);
+    std::abort();
+}
+
+inline void Require(bool condition, const char* what)
+{
+    if (!condition) Fail(what);
+}
+
+// The run's private folder: the readers' temporary files go below it too.
+inline const QString& Folder() { return Detail::RunFolder(); }
+
+// Messages the readers showed so far, and the last one's text.
+inline int MessagesShown() { return Detail::Messages(); }
+inline const QString& LastMessage() { return Detail::LastMessage(); }
+// Internal checks that failed so far (recorded, not fatal).
+inline int FailedChecks() { return Detail::FailedChecks(); }
+
+// Empties the private folder: the input files and whatever a reader left
+// behind (extracted entries, inflated copies), so long runs do not fill it.
+inline void ClearFolder()
+{
+    QDir folder(Folder());
+    for (const QString& name : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString path = folder.filePath(name);
+        if (!QFile::remove(path)) QDir(path).removeRecursively();
+    }
+}
+
+// What the program's work folder holds (temporary copies, unpacked archives).
+inline QStringList WorkFolderEntries()
+{
+    return QDir(Sartorine::GetWorkFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+inline void ClearWorkFolder()
+{
+    QDir folder(Sartorine::GetWorkFolder());
+    for (const QString& name : WorkFolderEntries()) {
+        const QString path = folder.filePath(name);
+        if (!QFile::remove(path)) QDir(path).removeRecursively();
+    }
+}
+
+// Ends one input: the store drops what nobody references and the private
+// and work folders are emptied, so none grows over a long run (and the fuzzer's leak
+// check, which runs whenever an input leaves more blocks than it found, stays
+// rare).
+inline void EndInput()
+{
+    Sartorine::gLibrary.DeleteUnreferencedElements();
+    ClearFolder();
+    ClearWorkFolder();
+}
+
+// The input as a file in the private folder; returns its path.
+inline QString WriteInput(const QString& name, const uint8_t* data, size_t size)
+{
+    const QString path = Folder() + "/" + name;
+    FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!out) Fail("cannot write the input file");
+    if (size && std::fwrite(data, 1, size, out) != size) Fail("cannot write the input file");
+    std::fclose(out);
+    return path;
+}
+
+// A read stream over the bytes on an in-memory regular file, so readers can
+// weigh counts against its size as they do with a file on disk.
+class InputStream {
+public:
+    InputStream(const uint8_t* data, size_t size)
+    {
+        const int fd = memfd_create("fuzz-input", MFD_CLOEXEC);
+        if (fd < 0) Fail("memfd_create");
+        if (size && write(fd, data, size) != static_cast<ssize_t>(size)) Fail("memfd write");
+        lseek(fd, 0, SEEK_SET);
+        file_ = fdopen(fd, "rb");
+        if (!file_) Fail("fdopen");
+    }
+    ~InputStream() { std::fclose(file_); }
+    InputStream(const InputStream&) = delete;
+    InputStream& operator=(const InputStream&) = delete;
+    FILE* get() const { return file_; }
+
+private:
+    FILE* file_ = nullptr;
+};
+
+// Takes leading fields off the input (the record version and the like);
+// missing bytes read as zero.
+struct Input {
+    const uint8_t* data;
+    size_t size;
+    uint8_t TakeU8()
+    {
+        if (!size) return 0;
+        --size;
+        return *data++;
+    }
+    uint16_t TakeU16()
+    {
+        const uint16_t low = TakeU8();
+        return static_cast<uint16_t>(low | (TakeU8() << 8));
+    }
+};
+
+// The bytes a writer puts into a stream (empty when the writer fails).
+inline std::string Written(const std::function<bool(FILE*)>& write)
+{
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&buffer, &size);
+    const bool ok = write(out);
+    std::fclose(out);
+    std::string bytes(buffer, size);
+    std::free(buffer);
+    return ok ? bytes : std::string();
+}
+
+// A versioned record as the targets take it: the version (16 bits,
+// little-endian), then the record.
+inline std::string Versioned(unsigned version, const std::string& record)
+{
+    std::string bytes;
+    bytes.push_back(char(version & 0xff));
+    bytes.push_back(char((version >> 8) & 0xff));
+    return bytes + record;
+}
+
+// Feeds a versioned record (see Versioned) to read, on a stream over its
+// bytes; when read refuses it, state (the reader's object as its writer puts
+// it, say) must be what it was before.
+inline void CheckVersionedRecord(const uint8_t* data, size_t size,
+                                 const std::function<bool(FILE*, unsigned)>& read,
+                                 const std::function<std::string()>& state, const char* what)
+{
+    Input input{data, size};
+    const unsigned version = input.TakeU16();
+    InputStream stream(input.data, input.size);
+    const std::string before = state();
+    if (!read(stream.get(), version) && state() != before) Fail(what);
+}
+
+// One seed into the target's seed folder; an empty seed means its writer
+// failed, which fails the build.
+inline void Seed(const std::string& name, const std::string& bytes)
+{
+    if (bytes.empty()) {
+        std::fprintf(stderr, "seed %s: the writer failed\n", name.c_str());
+        std::exit(1);
+    }
+    QDir().mkpath(Detail::SeedFolder());
+    FILE* out = std::fopen(QFile::encodeName(Detail::SeedFolder() + "/" + QString::fromStdString(name)).constData(), "wb");
+    if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) {
+        std::fprintf(stderr, "seed %s: cannot write\n", name.c_str());
+        std::exit(1);
+    }
+    std::fclose(out);
+}
+
+// A whole file's bytes (for seeds a writer puts on disk).
+inline std::string FileBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return std::string();
+    const QByteArray bytes = f.readAll();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+// What a refused input must leave as it was: every live element and the
+// lengths of the store's lists, plus a digest the target adds for what it
+// reads into.
+struct DocumentSnapshot {
+    std::vector<unsigned> elements;
+    std::vector<size_t> lists;
+    std::string extra;
+    bool operator==(const DocumentSnapshot& other) const
+    {
+        return elements == other.elements && lists == other.lists && extra == other.extra;
+    }
+};
+
+// The store lists what it makes and deletes what nobody references now and
+// then; the snapshot does that first, so that only what a reader kept counts.
+inline DocumentSnapshot TakeSnapshot(const std::string& extra = std::string())
+{
+    using Sartorine::gLibrary;
+    gLibrary.DeleteUnreferencedElements();
+    DocumentSnapshot s;
+    for (const auto& entry : Sartorine::ElementIdMap()) s.elements.push_back(entry.first);
+    s.lists = {gLibrary.fabricLibrary.size(),
+               gLibrary.fabricList.size(),
+               gLibrary.materials.size(),
+               gLibrary.textures.size(),
+               gLibrary.images.size(),
+               gLibrary.sewingStyles ? gLibrary.sewingStyles->size() : 0,
+               gLibrary.sewingStyleList.size(),
+               gLibrary.extraEntries.size(),
+               gLibrary.sketchEditors.size(),
+               gLibrary.patterns.size(),
+               gLibrary.pans.size(),
+               gLibrary.arrangements.size(),
+               gLibrary.stitchPresets.size(),
+               gLibrary.multiStitchPresets.size(),
+               gLibrary.seamAllowancePresets.size(),
+               gLibrary.physicalPropertyPresets.size(),
+               gLibrary.root.children.size(),
+               static_cast<size_t>(reinterpret_cast<uintptr_t>(gLibrary.currentSketchEditor))};
+    s.extra = extra;
+    return s;
+}
+
+inline void RequireUnchanged(const DocumentSnapshot& before, const std::string& extra = std::string())
+{
+    const DocumentSnapshot after = TakeSnapshot(extra);
+    if (after == before) return;
+    if (after.elements != before.elements) {
+        std::fprintf(stderr, "live elements: %zu before, %zu after\n", before.elements.size(),
+                     after.elements.size());
+        for (unsigned id : after.elements)
+            if (!std::binary_search(before.elements.begin(), before.elements.end(), id))
+                std::fprintf(stderr, "  new element %u of kind %d\n", id,
+                             Sartorine::ElementIdMap()[id]->GetKind());
+    }
+    for (size_t i = 0; i < before.lists.size(); ++i)
+        if (after.lists[i] != before.lists[i])
+            std::fprintf(stderr, "store list %zu: %zu before, %zu after\n", i, before.lists[i],
+                         after.lists[i]);
+    Fail("a refused input changed the document");
+}
+
+} // namespace VstFuzz
+
+// The fuzzer checks for leaks after every input; the offscreen platform's
+// screen objects, freed in a cycle at exit, would otherwise be reported too.
+extern "C" const char* __asan_default_options() { return "leak_check_at_exit=0"; }
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    const char* seedFolder = nullptr;
+    for (int i = 1; i + 1 < *argc; ++i)
+        if (std::strcmp((*argv)[i], "--write-seeds") == 0) seedFolder = (*argv)[i + 1];
+
+    // Everything the readers write stays in one private folder of the run.
+    std::string pattern = (QDir::tempPath() + "/vst-fuzz-XXXXXX").toStdString();
+    if (!mkdtemp(&pattern[0])) VstFuzz::Fail("mkdtemp");
+    static const QString top = QString::fromStdString(pattern);
+    std::atexit([] { QDir(top).removeRecursively(); });
+    VstFuzz::Detail::RunFolder() = top + "/work";
+    QDir().mkpath(VstFuzz::Detail::RunFolder());
+    qputenv("TMPDIR", QFile::encodeName(QString::fromStdString(pattern)));
+    qputenv("HOME", QFile::encodeName(QString::fromStdString(pattern) + "/home"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(QString::fromStdString(pattern) + "/config"));
+    QDir().mkpath(top + "/runtime");
+    QFile::setPermissions(top + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(top + "/runtime"));
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    static int appArgc = 1;
+    static char appName[] = "fuzz";
+    static char* appArgv[] = {appName, nullptr};
+    // Never destroyed: the store, a static object, may still show a message
+    // while it is torn down at exit.
+    new QApplication(appArgc, appArgv);
+    std::setlocale(LC_NUMERIC, "C");
+
+    Sartorine::SetFatalErrorSleepMs(0);
+    Sartorine::SetAssertHandler([](const char*, int) { ++VstFuzz::Detail::FailedChecks(); });
+    Sartorine::DialogMessageBox::SetPresenter([](Sartorine::DialogMessageBox& box) {
+        ++VstFuzz::Detail::Messages();
+        VstFuzz::Detail::LastMessage() = box.GetText();
+    });
+    Sartorine::gLibrary.Initialize();
+    // Archive bombs are refused at far smaller sizes than the program's, so
+    // one costs the fuzzer little time and disk.
+    Sartorine::SetInflateLimits({uint64_t(64) << 20, 4096});
+
+    if (seedFolder) {
+        VstFuzz::Detail::SeedFolder() = QString::fromLocal8Bit(seedFolder);
+        VstFuzz::WriteSeeds();
+        std::exit(0);
+    }
+    return 0;
+}

@@ -1,0 +1,54 @@
+// Shape-list records, text (version 49 and before) and binary, appended to a
+// list of a pattern; a refused list appends nothing.
+#include "FuzzSupport.h"
+
+#include "pattern/pieces/Pattern.h"
+#include "pattern/shapes/Shape2D.h"
+#include "sewing/Pin.h"
+
+using namespace Sartorine;
+using namespace VstFuzz;
+
+namespace {
+
+Shape2D* Triangle(float x)
+{
+    auto* shape = new Shape2D;
+    const Vector2 corners[3] = {{x, 0}, {x + 50, 0}, {x, 50}};
+    for (const Vector2& c : corners) shape->points.push_back(new Point(c));
+    shape->points.UpdateIndices();
+    shape->lines.ownsElements = true;
+    for (int i = 0; i < 3; ++i)
+        shape->lines.push_back(new Line(shape->points[i], shape->points[(i + 1) % 3], ElementIdentity()));
+    return shape;
+}
+
+} // namespace
+
+void VstFuzz::WriteSeeds()
+{
+    Shape2DList list(true);
+    list.push_back(Triangle(0));
+    list.push_back(Triangle(100));
+    Seed("binary-241", Versioned(241, Written([&](FILE* f) { return list.Write(f); })));
+    Seed("text-45-empty", Versioned(45, " ShapeCount: 0\n"));
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Pattern pattern;
+    Input input{data, size};
+    const unsigned version = input.TakeU16();
+    InputStream stream(input.data, input.size);
+    Shape2DList list(true);
+    list.push_back(Triangle(0));
+    const size_t children = pattern.children.size();
+    const int pins = PinGroupCounter;
+    if (!list.Read(stream.get(), version, &pattern)) {
+        Require(list.size() == 1, "a refused shape list changed the list");
+        Require(pattern.children.size() == children, "a refused shape list left shapes in the pattern");
+        Require(PinGroupCounter == pins, "a refused shape list moved the pin counter");
+    }
+    for (Shape2D* shape : list) shape->DetachFromParent();
+    return 0;
+}

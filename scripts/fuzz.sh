@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of the file readers (clang, AddressSanitizer,
+# UndefinedBehaviorSanitizer, in build-fuzz/) and runs them.
+#
+#   scripts/fuzz.sh TARGET SECONDS   one target for that long (e.g. LineRecordFuzz 600)
+#   scripts/fuzz.sh --all --bounded  every target for a fixed budget, two at a
+#                                    time: the CI step
+#   scripts/fuzz.sh --list           the target names
+#
+# A run fails on any crash, sanitizer report, leak, out-of-memory or slow
+# input; the input that did it is kept in build-fuzz/fuzz/artifacts/. Each
+# target starts from the seeds its build wrote (seeds/<Target>/) and from
+# what earlier runs found (corpus/<Target>/, kept between runs).
+# FUZZ_BUDGET (seconds per target, default 7) and FUZZ_JOBS (targets at once,
+# default 2) tune the bounded run; BUILD_DIR picks the build folder.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD_DIR="${BUILD_DIR:-$ROOT/build-fuzz}"
+FUZZ_DIR="$BUILD_DIR/fuzz"
+
+usage() {
+  sed -n '2,16p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+  exit 2
+}
+
+targets() {
+  for f in "$ROOT"/fuzz/*Fuzz.cpp; do basename "$f" .cpp; done
+}
+
+build() {
+  bash "$ROOT/scripts/deps.sh" --fuzz
+  export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
+  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DVST_FUZZ=ON -DVST_BUILD_TESTS=OFF \
+    -DVST_BUILD_BENCH=OFF -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+  cmake --build "$BUILD_DIR" -j "${VST_JOBS:-$(nproc)}" --target "$@"
+}
+
+# run TARGET SECONDS [RUNS]: one fuzzing session; its log goes to logs/.
+run() {
+  local name="$1" seconds="$2" runs="${3:--1}"
+  mkdir -p "$FUZZ_DIR/corpus/$name" "$FUZZ_DIR/artifacts" "$FUZZ_DIR/logs"
+  (cd "$FUZZ_DIR" && QT_QPA_PLATFORM=offscreen "./$name" \
+    -max_total_time="$seconds" -runs="$runs" -timeout=10 -rss_limit_mb=2048 \
+    -max_len="${FUZZ_MAX_LEN:-65536}" -print_final_stats=1 \
+    -artifact_prefix="$FUZZ_DIR/artifacts/$name-" \
+    "corpus/$name" "seeds/$name") >"$FUZZ_DIR/logs/$name.log" 2>&1
+}
+
+summary() {
+  local name="$1" log="$FUZZ_DIR/logs/$1.log"
+  local execs cov
+  execs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)"
+  cov="$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*' || true)"
+  printf '%-34s %10s runs  cov %6s\n' "$name" "${execs:-?}" "${cov:-?}"
+}
+
+case "${1:-}" in
+  --list)
+    targets
+    ;;
+  --all)
+    [ "${2:-}" = "--bounded" ] || usage
+    mapfile -t all < <(targets)
+    build fuzz_all
+    budget="${FUZZ_BUDGET:-7}"
+    jobs="${FUZZ_JOBS:-2}"
+    failed=()
+    pids=()
+    names=()
+    finish() { # waits for the oldest running target
+      local pid="${pids[0]}" name="${names[0]}"
+      pids=("${pids[@]:1}")
+      names=("${names[@]:1}")
+      if wait "$pid"; then
+        summary "$name"
+      else
+        summary "$name"
+        echo "fuzz: $name FAILED, see $FUZZ_DIR/logs/$name.log" >&2
+        grep -E 'ERROR|SUMMARY|fuzz check failed|runtime error' "$FUZZ_DIR/logs/$name.log" | head -5 >&2 || true
+        failed+=("$name")
+      fi
+    }
+    for name in "${all[@]}"; do
+      [ "${#pids[@]}" -lt "$jobs" ] || finish
+      run "$name" "$budget" &
+      pids+=("$!")
+      names+=("$name")
+    done
+    while [ "${#pids[@]}" -gt 0 ]; do finish; done
+    if [ "${#failed[@]}" -gt 0 ]; then
+      echo "fuzz: ${#failed[@]} of ${#all[@]} targets failed: ${failed[*]}" >&2
+      exit 1
+    fi
+    echo "fuzz: ${#all[@]} targets ran clean"
+    ;;
+  ""|-h|--help)
+    usage
+    ;;
+  *)
+    name="$1"
+    seconds="${2:-60}"
+    [ -f "$ROOT/fuzz/$name.cpp" ] || { echo "fuzz: no target $name" >&2; exit 2; }
+    build "$name" "${name}_seeds"
+    status=0
+    run "$name" "$seconds" || status=$?
+    summary "$name"
+    [ "$status" -eq 0 ] || tail -40 "$FUZZ_DIR/logs/$name.log" >&2
+    exit "$status"
+    ;;
+esac
