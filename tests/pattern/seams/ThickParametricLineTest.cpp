@@ -144,9 +144,9 @@ TEST_F(ThickLine, PuckeringBandCentredOnTheStitchLines)
         {3, 2, 4, 6, 48},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.Lines);
+        SCOPED_TRACE(c.lines);
         SewingStyleProperty style;
-        Prepare(style, c.Lines);
+        Prepare(style, c.lines);
         SewingStyleStitchProperty& stitch = *style.multiStitch->stitches[0];
         stitch.offset = c.offset;
         stitch.lineDistance = c.distance;
@@ -161,7 +161,7 @@ TEST_F(ThickLine, PuckeringBandCentredOnTheStitchLines)
         EXPECT_FLOAT_EQ(band.bandOffset, c.bandOffset);
         EXPECT_FLOAT_EQ(band.bandWidth, c.bandWidth);
         EXPECT_EQ(off.bandOffset, 99.0f) << "a disabled stitch keeps its band";
-        EXPECT_EQ(line.CountRegionsOfKind(0), std::max(c.Lines, 1));
+        EXPECT_EQ(line.CountRegionsOfKind(0), std::max(c.lines, 1));
         line.ReleaseSewingStyle();
     }
 }
