@@ -39,13 +39,13 @@ void Bind(SkinController& skin, const std::vector<Transformer3D*>& joints,
     skin.jointNodes = joints;
     skin.skeletonRoots = joints;
     skin.inverseBindMatrices.assign(joints.size(), Matrix4());
-    SkinController::JointWeight w;
-    w.count = static_cast<int32_t>(weights.size());
-    for (size_t k = 0; k < weights.size(); ++k) {
-        w.jointIndices.push_back(static_cast<uint32_t>(k));
-        w.weights.push_back(weights[k]);
-    }
-    skin.jointWeights.assign(3, w);
+    std::vector<uint32_t> indices(weights.size());
+    for (size_t k = 0; k < weights.size(); ++k) indices[k] = static_cast<uint32_t>(k);
+    skin.jointWeights.clear();
+    skin.jointInfluences.clear();
+    for (int v = 0; v < 3; ++v)
+        skin.AppendJointWeight(static_cast<int32_t>(weights.size()), indices.data(),
+                               weights.data());
     skin.ready = true;
 }
 

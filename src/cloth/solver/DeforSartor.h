@@ -168,6 +168,9 @@ public:
     virtual void ResetMotion();
     // Stops one vertex; releaseConstraint also frees it unless it is fixed.
     void ResetVertexState(uint32_t v, bool releaseConstraint);
+    // The continuous self-collision detection of one collision pass, as the
+    // two self-collision switches ask (DeforSartorCollision.cpp).
+    void DetectContinuousCollisions();
 
     // --- Step ------------------------------------------------------------------
     // Places constrained vertices and predicts the free ones' displacements.
