@@ -16,6 +16,7 @@
 #include "cloth/solver/TackSpring.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <type_traits>
 #include <utility>
@@ -133,6 +134,23 @@ public:
     // take no part. A step passes false and true.
     void AssembleSystem(bool identityJacobians, bool includeBending);
 
+    // Repulsion of the active close pairs, into b and the dynamic springs.
+    void AddProximityForces();
+    // Forces that pull the layers of every path not skipped apart: mode 1
+    // inside the assembly, mode 0 onto a finished (scaled) right-hand side.
+    // Then counts the steps each triangle has stayed intersected.
+    void AddIntersectionForces(int mode);
+    // Whether the layer order relates the two: side 1 when found for the
+    // first, 0 for the second; direction points to the outside.
+    bool FindVertexTriangleLayerSide(uint32_t vertex, uint32_t triangle, int& side,
+                                     Vector3& direction) const;
+    bool FindEdgeTriangleLayerSide(uint32_t edge, uint32_t triangle, int& side,
+                                   Vector3& direction) const;
+    bool FindEdgeEdgeLayerSide(uint32_t edge, uint32_t otherEdge, int& side,
+                               Vector3& direction) const;
+    bool FindVertexVertexLayerSide(uint32_t vertex, uint32_t otherVertex, int& side,
+                                   Vector3& direction) const;
+
     // --- Property setters and vertex state -----------------------------------
     void SetStretchWeft(uint32_t count, const uint32_t* triangleIndices, float value);
     void SetStretchWarp(uint32_t count, const uint32_t* triangleIndices, float value);
@@ -247,6 +265,14 @@ private:
     void ReduceEntry(uint32_t e, float h);
     void GatherVertex(uint32_t v, float scale);
     bool HasMotionState() const;
+    bool MatchLayerOrder(const uint32_t* gx, size_t nx, const uint32_t* gy, size_t ny,
+                         const Vector3& normalX, const Vector3& normalY,
+                         const std::function<bool(uint32_t)>* acceptX,
+                         const std::function<bool(uint32_t)>* acceptY, int& side,
+                         Vector3& direction) const;
+    Vector3 EdgeReferenceNormal(uint32_t edge) const;
+    // (A0 + A1)(w0 k0 + w1 k1) times the avoidance stiffness.
+    float PairStrength(uint32_t t0, uint32_t t1) const;
     bool RunsInParallel() const { return uint32_t(clothVertexCount) >= ParallelVertexCount; }
     bool IsHeld(uint32_t v) const { return (constraintKinds[v] & HeldConstraintBit) != 0; }
     void FilterPlane(uint32_t v, Vector3& u) const
