@@ -190,6 +190,22 @@ public:
     // two self-collision switches ask (DeforSartorCollision.cpp).
     void DetectContinuousCollisions();
 
+    // --- Contacts after the solve ------------------------------------------------
+    // Every collider tests the step's motion; each vertex then takes one
+    // contact and is put onto the collider with a velocity that follows it.
+    void CorrectSolidContacts();
+    // Empties the contact lists of the cloth vertices not held and of the
+    // cloth triangles.
+    void ClearSolidContacts();
+    // The choice and placement half of the correction.
+    void ApplySolidContacts();
+    // The self-collision response of one collision pass.
+    void RespondToCollisions();
+    // Takes the approach speed out of the active close pairs.
+    void FilterProximityVelocities();
+    // Skips the paths held between contacts that press from opposite sides.
+    void MarkSkippedIntersections();
+
     // --- Step ------------------------------------------------------------------
     // Places constrained vertices and predicts the free ones' displacements.
     void PrepareDisplacements();
@@ -265,6 +281,10 @@ private:
     void ReduceEntry(uint32_t e, float h);
     void GatherVertex(uint32_t v, float scale);
     bool HasMotionState() const;
+    // Kind 0 and no collider, unless fixed or not cloth.
+    void ReleaseVertex(uint32_t v);
+    Vector3 PositionAtTime(uint32_t v, float t) const;
+    Vector3 TriangleNormalAtTime(uint32_t triangle, float t) const;
     bool MatchLayerOrder(const uint32_t* gx, size_t nx, const uint32_t* gy, size_t ny,
                          const Vector3& normalX, const Vector3& normalY,
                          const std::function<bool(uint32_t)>* acceptX,
