@@ -207,6 +207,16 @@ public:
     void MarkSkippedIntersections();
 
     // --- Step ------------------------------------------------------------------
+    // One implicit step: mode 2 the normal step, mode 0 the same without
+    // gravity. Writes the five phase times.
+    void Step(int mode);
+    // Boxes, the triangle grid and the close pairs of the cloth with itself.
+    void DetectProximity();
+    // The contacts of a run's first step, from the colliders' initial test.
+    void InitializeContactState();
+    // Ray o + s d against the edge: s and the distance t along the edge.
+    bool PickEdge(uint32_t edgeIndex, const Vector3& o, const Vector3& d, float& rayParameter,
+                  float& edgeParameter) const;
     // Places constrained vertices and predicts the free ones' displacements.
     void PrepareDisplacements();
     // External and inertia forces into b, mass and drag into D.
@@ -236,6 +246,8 @@ public:
     std::vector<Vector3> previousDisplacements;
     std::vector<Vector3> previousVelocities;
     PerformanceTimer phaseTimer;
+    // Seconds of the last step: assembly, solve, collision, proximity,
+    // post-solve.
     double phaseTimes[5] = {0, 0, 0, 0, 0};
     std::vector<float> masses;
     std::vector<Vector3> constraintNormals;
@@ -281,6 +293,11 @@ private:
     void ReduceEntry(uint32_t e, float h);
     void GatherVertex(uint32_t v, float scale);
     bool HasMotionState() const;
+    // Intersections found again after the passes, pulled apart by a short
+    // solve; b and the constraint kinds are left as they were.
+    void RecheckIntersections();
+    std::vector<int32_t> recheckKinds_;
+    std::vector<Vector3> recheckRightHandSide_;
     // Kind 0 and no collider, unless fixed or not cloth.
     void ReleaseVertex(uint32_t v);
     Vector3 PositionAtTime(uint32_t v, float t) const;
