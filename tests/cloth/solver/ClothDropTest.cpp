@@ -3,7 +3,7 @@
 // that folds onto itself does not pass through itself.
 #include "ClothDropScene.h"
 
-#include "scene/SimulationProperties.h"
+#include "core/GroundTriangle.h"
 
 #include <gtest/gtest.h>
 
@@ -82,3 +82,59 @@ TEST_F(ThreadCount, OneAndEightThreadsGiveTheSameStep)
     }
 }
 
+
+namespace {
+
+// Edges that pass through a triangle they do not touch, by brute force.
+int CountPiercingEdges(const DeforSartor& c)
+{
+    int count = 0;
+    for (uint32_t e = 0; e < c.edgeCount; ++e) {
+        const uint32_t a = c.edgeRecords[e].vertex0, b = c.edgeRecords[e].vertex1;
+        for (uint32_t t = 0; t < c.triangleCount; ++t) {
+            const uint32_t* k = &c.indices[3 * t];
+            if (k[0] == a || k[1] == a || k[2] == a || k[0] == b || k[1] == b || k[2] == b)
+                continue;
+            Vector3 n = (c.positions[k[1]] - c.positions[k[0]]).Cross(c.positions[k[2]] - c.positions[k[0]]);
+            NormalizeVec3(n);
+            Vector3 r;
+            if (SegmentTriangleIntersection(c.positions[k[0]], c.positions[k[1]], c.positions[k[2]],
+                                            n, c.positions[a], c.positions[b], r))
+                ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+TEST(ClothDrop, SheetCollapsingOnTheGroundDoesNotPassThroughItself)
+{
+    // A 190 mm square sheet standing on its edge, 2 mm above the ground and
+    // slightly bowed so that it buckles: it collapses into folds that lie
+    // on each other (without the self-collision switches thousands of edges
+    // end inside triangles).
+    VstTest::Sheet sheet(19, 19, 10.0f);
+    for (Vector3& p : sheet.positions) {
+        const float bow = 3.0f * std::sin(p.y / 190.0f * 3.14159265f * 3.0f);
+        p = Vector3(p.x, p.y + 2.0f, bow);
+    }
+    GroundTriangle ground;
+    ground.height = 0.0f;
+    auto in = sheet.Input();
+    in.properties.Init();
+    in.colliders = {&ground};
+    DeforSartor c;
+    c.Setup(in);
+    ASSERT_TRUE(c.selfCollisionTriangleVertex && c.selfCollisionEdgeEdge);
+    c.RebuildCollisionStructures(true);
+    c.InitializeContactState();
+    const float start = c.positions[sheet.positions.size() - 1].y;
+    for (int k = 0; k < 60; ++k) {
+        c.Step(2);
+        if (k % 20 == 19) EXPECT_EQ(CountPiercingEdges(c), 0) << "step " << k;
+    }
+    // It did collapse: the top edge came down near the ground.
+    EXPECT_LT(c.positions[sheet.positions.size() - 1].y, 0.5f * start);
+    for (const Vector3& p : c.positions) EXPECT_GT(p.y, -0.5f);
+}
