@@ -120,9 +120,13 @@ void Mesh::ComputeNormals()
 
 float Mesh::ClosestPointOnTriangle(uint32_t i, const Vector3& p, float& wB, float& wC) const
 {
-    const Vector3& a = positions[indices[3 * i]];
-    const Vector3& b = positions[indices[3 * i + 1]];
-    const Vector3& c = positions[indices[3 * i + 2]];
+    return ClosestPointOnTriangle(positions[indices[3 * i]], positions[indices[3 * i + 1]],
+                                  positions[indices[3 * i + 2]], p, wB, wC);
+}
+
+float Mesh::ClosestPointOnTriangle(const Vector3& a, const Vector3& b, const Vector3& c,
+                                   const Vector3& p, float& wB, float& wC)
+{
     Vector3 u1 = b - a;
     const float l1 = NormalizeVec3(u1);
     Vector3 u2 = c - a;

@@ -39,6 +39,9 @@ public:
     // shorter than 1e-6, or 1 - cos^2 of the angle there below 1e-4) give the
     // largest float and leave the weights alone.
     virtual float ClosestPointOnTriangle(uint32_t i, const Vector3& p, float& wB, float& wC) const;
+    // The same on the triangle a, b, c.
+    static float ClosestPointOnTriangle(const Vector3& a, const Vector3& b, const Vector3& c,
+                                        const Vector3& p, float& wB, float& wC);
     virtual void CollideCloth(DeforSartor* cloth, bool testClothVertices, bool testSolidVertices,
                               bool initialTest)
     {
@@ -65,6 +68,13 @@ public:
     }
     // Removes from v its component along the face normal of triangle i.
     virtual void ProjectOntoTrianglePlane(Vector3& v, uint32_t i) const;
+    // The same for the point of triangle i at weights w; colliders that
+    // move give it its own meaning.
+    virtual void ProjectOntoTrianglePlane(Vector3& v, uint32_t i, float /*w0*/, float /*w1*/,
+                                          float /*w2*/) const
+    {
+        ProjectOntoTrianglePlane(v, i);
+    }
     // Removes from v its component along the vertex normal of vertex i.
     virtual void ProjectOntoVertexPlane(Vector3& v, uint32_t i) const;
 

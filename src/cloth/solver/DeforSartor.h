@@ -16,6 +16,7 @@
 #include "cloth/solver/TackSpring.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <type_traits>
 #include <utility>
@@ -133,6 +134,23 @@ public:
     // take no part. A step passes false and true.
     void AssembleSystem(bool identityJacobians, bool includeBending);
 
+    // Repulsion of the active close pairs, into b and the dynamic springs.
+    void AddProximityForces();
+    // Forces that pull the layers of every path not skipped apart: mode 1
+    // inside the assembly, mode 0 onto a finished (scaled) right-hand side.
+    // Then counts the steps each triangle has stayed intersected.
+    void AddIntersectionForces(int mode);
+    // Whether the layer order relates the two: side 1 when found for the
+    // first, 0 for the second; direction points to the outside.
+    bool FindVertexTriangleLayerSide(uint32_t vertex, uint32_t triangle, int& side,
+                                     Vector3& direction) const;
+    bool FindEdgeTriangleLayerSide(uint32_t edge, uint32_t triangle, int& side,
+                                   Vector3& direction) const;
+    bool FindEdgeEdgeLayerSide(uint32_t edge, uint32_t otherEdge, int& side,
+                               Vector3& direction) const;
+    bool FindVertexVertexLayerSide(uint32_t vertex, uint32_t otherVertex, int& side,
+                                   Vector3& direction) const;
+
     // --- Property setters and vertex state -----------------------------------
     void SetStretchWeft(uint32_t count, const uint32_t* triangleIndices, float value);
     void SetStretchWarp(uint32_t count, const uint32_t* triangleIndices, float value);
@@ -172,7 +190,33 @@ public:
     // two self-collision switches ask (DeforSartorCollision.cpp).
     void DetectContinuousCollisions();
 
+    // --- Contacts after the solve ------------------------------------------------
+    // Every collider tests the step's motion; each vertex then takes one
+    // contact and is put onto the collider with a velocity that follows it.
+    void CorrectSolidContacts();
+    // Empties the contact lists of the cloth vertices not held and of the
+    // cloth triangles.
+    void ClearSolidContacts();
+    // The choice and placement half of the correction.
+    void ApplySolidContacts();
+    // The self-collision response of one collision pass.
+    void RespondToCollisions();
+    // Takes the approach speed out of the active close pairs.
+    void FilterProximityVelocities();
+    // Skips the paths held between contacts that press from opposite sides.
+    void MarkSkippedIntersections();
+
     // --- Step ------------------------------------------------------------------
+    // One implicit step: mode 2 the normal step, mode 0 the same without
+    // gravity. Writes the five phase times.
+    void Step(int mode);
+    // Boxes, the triangle grid and the close pairs of the cloth with itself.
+    void DetectProximity();
+    // The contacts of a run's first step, from the colliders' initial test.
+    void InitializeContactState();
+    // Ray o + s d against the edge: s and the distance t along the edge.
+    bool PickEdge(uint32_t edgeIndex, const Vector3& o, const Vector3& d, float& rayParameter,
+                  float& edgeParameter) const;
     // Places constrained vertices and predicts the free ones' displacements.
     void PrepareDisplacements();
     // External and inertia forces into b, mass and drag into D.
@@ -202,6 +246,8 @@ public:
     std::vector<Vector3> previousDisplacements;
     std::vector<Vector3> previousVelocities;
     PerformanceTimer phaseTimer;
+    // Seconds of the last step: assembly, solve, collision, proximity,
+    // post-solve.
     double phaseTimes[5] = {0, 0, 0, 0, 0};
     std::vector<float> masses;
     std::vector<Vector3> constraintNormals;
@@ -247,6 +293,23 @@ private:
     void ReduceEntry(uint32_t e, float h);
     void GatherVertex(uint32_t v, float scale);
     bool HasMotionState() const;
+    // Intersections found again after the passes, pulled apart by a short
+    // solve; b and the constraint kinds are left as they were.
+    void RecheckIntersections();
+    std::vector<int32_t> recheckKinds_;
+    std::vector<Vector3> recheckRightHandSide_;
+    // Kind 0 and no collider, unless fixed or not cloth.
+    void ReleaseVertex(uint32_t v);
+    Vector3 PositionAtTime(uint32_t v, float t) const;
+    Vector3 TriangleNormalAtTime(uint32_t triangle, float t) const;
+    bool MatchLayerOrder(const uint32_t* gx, size_t nx, const uint32_t* gy, size_t ny,
+                         const Vector3& normalX, const Vector3& normalY,
+                         const std::function<bool(uint32_t)>* acceptX,
+                         const std::function<bool(uint32_t)>* acceptY, int& side,
+                         Vector3& direction) const;
+    Vector3 EdgeReferenceNormal(uint32_t edge) const;
+    // (A0 + A1)(w0 k0 + w1 k1) times the avoidance stiffness.
+    float PairStrength(uint32_t t0, uint32_t t1) const;
     bool RunsInParallel() const { return uint32_t(clothVertexCount) >= ParallelVertexCount; }
     bool IsHeld(uint32_t v) const { return (constraintKinds[v] & HeldConstraintBit) != 0; }
     void FilterPlane(uint32_t v, Vector3& u) const

@@ -61,7 +61,19 @@ void DeforSartor::ApplySpringForce(uint32_t e, Block6& K, Block6& C)
                     float(tb.presenceWeight) * tb.stretchWeft);
     }
     const float limit = line ? 1.0f : 20.0f;
-    const float ext = std::max(-limit, std::min(limit, L - c));
+    float ext = std::max(-limit, std::min(limit, L - c));
+    if (layerBasedCollision && s.kind == 5) {
+        // A layered seam whose ends lie in the wrong order is held open by a
+        // fixed part of the thickness.
+        int side = 0;
+        Vector3 direction;
+        if (FindVertexVertexLayerSide(a, b, side, direction) &&
+            (side == 1 ? direction.Dot(n) > 0.0f : direction.Dot(n) < 0.0f)) {
+            ext = 0.3f * (vertexRecords[a].halfThickness + vertexRecords[b].halfThickness);
+            L = 2.0f;
+            c = 1.0f;
+        }
+    }
     const Vector3 f = n * (k * ext);
     springForces[e] -= f; // the force on a; b takes the opposite
     const float h = timeStep;
@@ -277,6 +289,10 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending)
     ApplyTackSprings();
     dynamicSpringCount = permanentDynamicSpringCount;
     for (uint32_t v = 0; v < vertexCount; ++v) vertexDynamicSprings[v].clear();
+    // Contact forces go into b before the element forces are gathered onto
+    // it; their springs must be in place before the rows are built.
+    if (proximityVertexTriangle || proximityEdgeEdge) AddProximityForces();
+    if (intersectionResolution) AddIntersectionForces(1);
     systemMatrix.BuildDynamicRows(dynamicSpringCount, dynamicEnds.data());
 
 #pragma omp parallel if (RunsInParallel())

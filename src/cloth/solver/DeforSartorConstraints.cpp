@@ -157,8 +157,10 @@ void DeforSartor::RemoveCollider(Mesh* collider)
         for (uint32_t t = 0; t < triangleCount && t < triangles.size(); ++t) {
             const uint32_t* c = &indices[3 * t];
             if (vertices[c[0]].solid == collider || vertices[c[1]].solid == collider ||
-                vertices[c[2]].solid == collider)
+                vertices[c[2]].solid == collider) {
                 triangles[t].touchesCollider = false;
+                if (t < triangleRecords.size()) triangleRecords[t].solidContacts.clear();
+            }
         }
         for (uint32_t v = 0; v < vertexRecords.size() && v < vertices.size(); ++v) {
             std::vector<VertexSolidTriangleCollision>& contacts = vertexRecords[v].solidContacts;

@@ -277,6 +277,15 @@ void DeforSartor::SetCollisionGroups(
             triangleRecords[size_t(found->second)].groupId =
                 i < marked.size() && marked[i] ? int32_t(i) : -1;
         }
+    for (InteractiveVertex& v : vertexRecords) v.groupIds.clear();
+    for (InteractiveEdge& e : edgeRecords) e.groupIds.clear();
+    for (uint32_t t = 0; t < triangleRecords.size(); ++t) {
+        const InteractiveTriangle& record = triangleRecords[t];
+        if (record.groupId < 0) continue;
+        const uint32_t g = uint32_t(record.groupId);
+        for (int k = 0; k < 3; ++k) edgeRecords[record.edges[k]].groupIds.push_back(g);
+        for (int k = 0; k < 3; ++k) vertexRecords[indices[3 * t + k]].groupIds.push_back(g);
+    }
 }
 
 bool DeforSartor::CouplesInMatrix(const DeforSartorSpring& s)

@@ -9,6 +9,7 @@
 #include "cloth/solver/InteractiveMesh.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Sartorine {
@@ -34,6 +35,33 @@ public:
     Vector3 GetCollisionPosition(uint32_t i) const override { return surfacePositions[i]; }
     Vector3 GetVertexDisplacement(uint32_t i) const override;
 
+    // --- The cloth's questions -------------------------------------------
+    // Cloth vertices against the swept skin triangles and skin vertices
+    // against the moving cloth triangles, into the contact lists, earliest
+    // first; a later hit than a list's first is dropped.
+    void CollideCloth(DeforSartor* cloth, bool testClothVertices, bool testSkinVertices,
+                      bool initialTest) override;
+    // One vertex path against the grid; a later hit than the first is
+    // appended. queryStamp marks the triangles already tried.
+    void TestVertexAgainstSolid(uint32_t queryStamp, const Vector3& end, const Vector3& start,
+                                bool allowResting, float thickness,
+                                std::vector<VertexSolidTriangleCollision>& contacts) override;
+    // Cloth vertex from start to end against skin triangle s moving from the
+    // previous surface to the current one: result (u, v, time).
+    bool SweptVertexTest(uint32_t s, const Vector3& end, const Vector3& start, bool allowResting,
+                         float thickness, Vector3& result) const;
+    float ClosestPointOnTriangle(uint32_t i, const Vector3& p, float& wB,
+                                 float& wC) const override;
+    // On the surface, offset along the face normal.
+    Vector3 PointOnTriangle(uint32_t i, float w0, float w1, float w2, float d) const override;
+    Vector3 InterpolateTriangleVelocity(uint32_t i, float w0, float w1, float w2) const override;
+    // The velocity relative to the skin keeps only its normal part, so the
+    // cloth follows the skin along it.
+    using Mesh::ProjectOntoTrianglePlane;
+    void ProjectOntoTrianglePlane(Vector3& v, uint32_t i, float w0, float w1,
+                                  float w2) const override;
+    void ProjectOntoVertexPlane(Vector3& v, uint32_t i) const override;
+
     // Surface = position + normal x offset; velocities zero when stopped.
     void UpdateSkinSurface(bool stopped, float dt);
     // Files the triangles of positive flag by their swept surface boxes.
@@ -49,6 +77,27 @@ public:
 
 private:
     void Rebuild();
+
+    // Findings of one thread, merged in the order of a one-thread run.
+    struct alignas(64) HitBuffer {
+        std::vector<std::pair<uint32_t, VertexSolidTriangleCollision>> vertexHits;
+        std::vector<std::pair<uint32_t, TriangleSolidVertexCollision>> triangleHits;
+    };
+    struct HitChunk {
+        int thread = 0;
+        size_t vertexBegin = 0, vertexEnd = 0, triangleBegin = 0, triangleEnd = 0;
+    };
+    std::vector<HitBuffer> hitBuffers_;
+    std::vector<HitChunk> hitChunks_;
 };
+
+// Point moving from start to end against the triangle moving from (a0, b0,
+// c0) to (a1, b1, c1); pointNormal is the point's outward normal. Result
+// (u, v, time) on the moving triangle.
+bool SweptPointTriangleTest(const Vector3& pointEnd, const Vector3& pointStart,
+                            const Vector3& pointNormal, const Vector3& a1, const Vector3& b1,
+                            const Vector3& c1, const Vector3& a0, const Vector3& b0,
+                            const Vector3& c0, bool allowResting, float thickness,
+                            Vector3& result);
 
 } // namespace Sartorine

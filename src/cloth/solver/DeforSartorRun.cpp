@@ -1,0 +1,133 @@
+// DeforSartor::Step: the one place that fixes the order of the solver's
+// phases, with the phase timer around them; the proximity phase, the contact
+// set-up before a run and the edge pick of the cloth drawing.
+#include "cloth/solver/DeforSartor.h"
+
+#include "cloth/solver/CollisionGridInserts.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace Sartorine {
+
+void DeforSartor::Step(int mode)
+{
+    if (vertexCount == 0) return;
+    phaseTimer.Lap();
+    const bool proximity = proximityVertexTriangle || proximityEdgeEdge;
+    if (proximity || intersectionResolution) DetectProximity();
+    if (proximity) FilterProximityVelocities();
+    MarkSkippedIntersections();
+    phaseTimes[3] = phaseTimer.Lap();
+
+    PrepareDisplacements();
+    InitializeSystem(mode != 0);
+    AssembleSystem(false, true);
+    phaseTimes[0] = phaseTimer.Lap();
+
+    if (cgFinishCondition == 0)
+        SolveConjugateGradient(cgIterationCount, 0.0f, 0);
+    else
+        SolveConjugateGradient(0, cgResidual, 1);
+    Integrate();
+    UpdateContactStates();
+    std::copy(velocities.begin(), velocities.begin() + vertexCount, previousVelocities.begin());
+    std::copy(displacements.begin(), displacements.begin() + vertexCount,
+              previousDisplacements.begin());
+    phaseTimes[1] = phaseTimer.Lap();
+
+    CorrectSolidContacts();
+    phaseTimes[4] = phaseTimer.Lap();
+
+    if (selfCollisionTriangleVertex || selfCollisionEdgeEdge) {
+        for (uint32_t pass = 0; pass < uint32_t(collisionPassCount); ++pass) {
+            DetectContinuousCollisions();
+            MarkCollisionsInIntersections();
+            RespondToCollisions();
+        }
+    }
+    if (intersectionRecheck) RecheckIntersections();
+    phaseTimes[2] = phaseTimer.Lap();
+
+    std::copy(positions.begin(), positions.begin() + vertexCount, previousPositions.begin());
+    ComputeNormals();
+}
+
+void DeforSartor::RecheckIntersections()
+{
+    // Kept in members: the re-check runs every step when switched on.
+    recheckKinds_.assign(constraintKinds.begin(), constraintKinds.begin() + vertexCount);
+    recheckRightHandSide_.assign(rightHandSide.begin(), rightHandSide.begin() + vertexCount);
+    ComputeNormals();
+    FillIntersectionEdgeGrid();
+    FindIntersections(this);
+    AddIntersectionForces(0);
+    SaveDisplacement();
+    SolveConjugateGradient(5, 0.0f, 0);
+    ApplyDisplacement();
+    std::copy(recheckRightHandSide_.begin(), recheckRightHandSide_.end(), rightHandSide.begin());
+    std::copy(recheckKinds_.begin(), recheckKinds_.end(), constraintKinds.begin());
+}
+
+void DeforSartor::DetectProximity()
+{
+    UpdateVertexBoxes(0.02f);
+    UpdateEdgeBoxes(0.02f);
+    const float extent = UpdateTriangleBoxes(0.02f);
+    if (triangleGrid.CellCount() == 0) triangleGrid.Allocate(2 * triangleCount, 20);
+    triangleGrid.cellSize = 2.0f * extent;
+    InsertCollisionTriangles(triangleGrid,
+                             std::min<uint32_t>(triangleCount, uint32_t(triangleRecords.size())),
+                             triangleRecords.data());
+    FindCandidatePairs(this, proximityVertexTriangle, proximityEdgeEdge, intersectionResolution);
+}
+
+void DeforSartor::InitializeContactState()
+{
+    if (colliders.empty() || (!avatarCollisionTriangleVertex && !avatarCollisionVertexTriangle))
+        return;
+    UpdateSweptTriangleBoxes(uint32_t(clothTriangleCount), 0.3f);
+    UpdateSweptVertexBoxes(uint32_t(clothVertexCount), 0.3f);
+    ClearSolidContacts();
+    for (Mesh* collider : colliders)
+        collider->CollideCloth(this, avatarCollisionTriangleVertex, false, true);
+    for (uint32_t v = 0; v < uint32_t(clothVertexCount); ++v) {
+        if (IsHeld(v)) continue;
+        const auto& list = vertexRecords[v].solidContacts;
+        DeforSartorVertex& contact = vertices[v];
+        if (list.empty()) {
+            contact.solid = nullptr;
+            constraintKinds[v] = 0;
+            continue;
+        }
+        contact.solid = list.front().collider;
+        contact.onSolidTriangle = true;
+        contact.solidTriangle = list.front().triangle;
+        constraintKinds[v] = SlidingConstraint;
+        constraintNormals[v] = contact.solid->faceNormals[list.front().triangle];
+    }
+}
+
+bool DeforSartor::PickEdge(uint32_t edgeIndex, const Vector3& o, const Vector3& d,
+                           float& rayParameter, float& edgeParameter) const
+{
+    if (edgeIndex >= edgeRecords.size()) return false;
+    const Vector3& a = positions[edgeRecords[edgeIndex].vertex0];
+    Vector3 e = positions[edgeRecords[edgeIndex].vertex1] - a;
+    const float L = e.Length();
+    e = L < 1e-5f ? Vector3(1, 0, 0) : e / L;
+    // Closest approach of the lines o + s d and a + t e.
+    const Vector3 w = o - a;
+    const float A = d.Dot(d), B = d.Dot(e), C = e.Dot(e), D = d.Dot(w), E = e.Dot(w);
+    const float den = A * C - B * B;
+    if (std::fabs(den) <= 1e-6f * A * C) {
+        rayParameter = edgeParameter = FLT_MAX;
+    } else {
+        rayParameter = (B * E - C * D) / den;
+        edgeParameter = (A * E - B * D) / den;
+    }
+    return rayParameter >= -0.1f && edgeParameter >= -0.1f && edgeParameter <= L + 0.1f;
+}
+
+} // namespace Sartorine

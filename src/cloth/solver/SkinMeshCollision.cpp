@@ -1,0 +1,345 @@
+// SkinMesh: the swept tests of the cloth against the moving skin surface and
+// the skin's answers about points and velocities on it. The cloth test runs
+// in parallel over the cloth triangles; its findings enter the contact lists
+// in the order of a one-thread run, so no result depends on the thread count.
+#include "cloth/solver/SkinMesh.h"
+
+#include "cloth/solver/DeforSartor.h"
+#include "cloth/solver/MovingTriangle.h"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace Sartorine {
+
+namespace {
+
+constexpr int64_t kTrianglesPerChunk = 64;
+
+bool BoxesOverlap(const Vector3& aMin, const Vector3& aMax, const Vector3& bMin,
+                  const Vector3& bMax)
+{
+    return !(bMin.x > aMax.x || aMin.x > bMax.x || bMin.y > aMax.y || aMin.y > bMax.y ||
+             bMin.z > aMax.z || aMin.z > bMax.z);
+}
+
+// Unit edges of a triangle from its first corner.
+struct TriangleFrame {
+    Vector3 origin, e1, e2;
+    float L1 = 0.0f, L2 = 0.0f;
+
+    TriangleFrame(const Vector3& s0, const Vector3& s1, const Vector3& s2) : origin(s0)
+    {
+        e1 = s1 - s0;
+        L1 = NormalizeVec3(e1);
+        e2 = s2 - s0;
+        L2 = NormalizeVec3(e2);
+    }
+    // 0 rejected (sliver), 1 inside (with tolerance 0.01), 2 outside.
+    int Project(const Vector3& p, float& u, float& v) const
+    {
+        const float c = e1.Dot(e2);
+        const float D = 1.0f - c * c;
+        if (std::fabs(D) < 1e-4f || L1 < 1e-6f || L2 < 1e-6f) return 0;
+        const Vector3 d = p - origin;
+        const float a = d.Dot(e1), b = d.Dot(e2);
+        u = (a - b * c) / D / L1;
+        v = (b - a * c) / D / L2;
+        return u >= -0.01f && v >= -0.01f && u + v <= 1.01f ? 1 : 2;
+    }
+};
+
+// Previous corners and their motion to the current ones, the point likewise.
+bool FindCrossing(const Vector3& a0, const Vector3& b0, const Vector3& c0, const Vector3& a1,
+                  const Vector3& b1, const Vector3& c1, const Vector3& p0, const Vector3& p1,
+                  Vector3& result)
+{
+    MovingTriangle moving;
+    moving.tolerance = 1e-6;
+    moving.x0 = a0;
+    moving.x1 = b0;
+    moving.x2 = c0;
+    moving.dx0 = a1 - a0;
+    moving.dx1 = b1 - b0;
+    moving.dx2 = c1 - c0;
+    moving.p = p0;
+    moving.dp = p1 - p0;
+    moving.SetCoplanarityCubic();
+    return moving.FindContact(0.0, 1.0, 0.0, result);
+}
+
+template <class Record, class List> void InsertEarliestFirst(List& list, const Record& r)
+{
+    if (list.empty())
+        list.push_back(r);
+    else if (r.time < list.front().time)
+        list.insert(list.begin(), r);
+}
+
+} // namespace
+
+bool SkinMesh::SweptVertexTest(uint32_t s, const Vector3& P1, const Vector3& P0,
+                               bool allowResting, float h, Vector3& result) const
+{
+    const uint32_t* c = &indices[3 * size_t(s)];
+    const Vector3& s0 = surfacePositions[c[0]];
+    const Vector3& q0 = previousSurfacePositions[c[0]];
+    const float startHeight = (P0 - q0).Dot(previousFaceNormals[s]);
+    const float endHeight = (P1 - s0).Dot(faceNormals[s]);
+    // Most pairs end here, before any frame or cubic is built.
+    if (startHeight > h + 0.3f && endHeight > h + 0.3f) return false;
+    const TriangleFrame frame(s0, surfacePositions[c[1]], surfacePositions[c[2]]);
+    float u = 0.0f, v = 0.0f;
+    if (allowResting && endHeight >= -0.1f && endHeight < h + 0.3f) {
+        const int where = frame.Project(P1, u, v);
+        if (where == 0) return false;
+        if (where == 1) {
+            result = Vector3(u, v, 1e-6f);
+            return true;
+        }
+    }
+    if (FindCrossing(q0, previousSurfacePositions[c[1]], previousSurfacePositions[c[2]], s0,
+                     surfacePositions[c[1]], surfacePositions[c[2]], P0, P1, result))
+        return true;
+    if (endHeight >= -5.0f && endHeight <= h - 0.1f) {
+        const int where = frame.Project(P1, u, v);
+        if (where != 1) return false;
+        result = Vector3(u, v, startHeight < 0.0f ? 1.000001f : 1.0f);
+        return true;
+    }
+    return false;
+}
+
+bool SweptPointTriangleTest(const Vector3& Q1, const Vector3& Q0, const Vector3& nq,
+                            const Vector3& a1, const Vector3& b1, const Vector3& c1,
+                            const Vector3& a0, const Vector3& b0, const Vector3& c0,
+                            bool allowResting, float h, Vector3& result)
+{
+    const TriangleFrame frame(a1, b1, c1);
+    Vector3 m = frame.e1.Cross(frame.e2);
+    NormalizeVec3(m);
+    const float E = (Q1 - a1).Dot(m);
+    // Positive while the cloth lies outside the skin vertex.
+    const float F = (m * E).Dot(nq) < 0.0f ? std::fabs(E) : -std::fabs(E);
+    float u = 0.0f, v = 0.0f;
+    if (allowResting && F >= -0.1f && F < h + 0.3f) {
+        const int where = frame.Project(Q1, u, v);
+        if (where == 0) return false;
+        if (where == 1) {
+            result = Vector3(u, v, 1e-7f);
+            return true;
+        }
+    }
+    if (FindCrossing(a0, b0, c0, a1, b1, c1, Q0, Q1, result)) return true;
+    if (F >= -5.0f && F <= h - 0.1f) {
+        if (frame.Project(Q1, u, v) != 1) return false;
+        result = Vector3(u, v, 1.0f);
+        return true;
+    }
+    return false;
+}
+
+void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool testSkinVertices,
+                            bool initialTest)
+{
+    if (!cloth || cloth->vertexCount == 0 || cloth->triangleCount == 0 || vertexCount == 0 ||
+        triangleCount == 0 || sweptGrid.CellCount() == 0)
+        return;
+    ResetContactIds();
+    const bool sized = threadBufferCount >= 1 &&
+                       threadContactIds.size() >= size_t(threadBufferCount) &&
+                       threadContactIds[0].size() >= triangleCount;
+    if (!sized) InteractiveMesh::ReleaseCollisionBuffers();
+    const int threads = std::max(1, std::min(omp_get_max_threads(), threadBufferCount));
+    if (hitBuffers_.size() < size_t(threads)) hitBuffers_.resize(size_t(threads));
+    const int64_t T = cloth->clothTriangleCount;
+    const int64_t chunks = (T + kTrianglesPerChunk - 1) / kTrianglesPerChunk;
+    if (hitChunks_.size() < size_t(chunks)) hitChunks_.resize(size_t(chunks));
+    const bool parallel = T >= 512;
+
+#pragma omp parallel num_threads(threads) if (parallel)
+    {
+        const int thread = omp_get_thread_num();
+        HitBuffer& buffer = hitBuffers_[size_t(thread)];
+        buffer.vertexHits.clear();
+        buffer.triangleHits.clear();
+        uint32_t* stamps = threadContactIds[size_t(thread)].data();
+#pragma omp for schedule(static, 1)
+        for (int64_t chunk = 0; chunk < chunks; ++chunk) {
+            HitChunk& block = hitChunks_[size_t(chunk)];
+            block.thread = thread;
+            block.vertexBegin = buffer.vertexHits.size();
+            block.triangleBegin = buffer.triangleHits.size();
+            const int64_t last = std::min(T, (chunk + 1) * kTrianglesPerChunk);
+            for (int64_t tq = chunk * kTrianglesPerChunk; tq < last; ++tq) {
+                const uint32_t t = uint32_t(tq);
+                const InteractiveTriangle& clothTriangle = cloth->triangleRecords[t];
+                const Vector3 lo = clothTriangle.boxMin, hi = clothTriangle.boxMax;
+                if (sweptGrid.CellCoordinate(hi.x, 0) < 0 || sweptGrid.CellCoordinate(hi.y, 1) < 0 ||
+                    sweptGrid.CellCoordinate(hi.z, 2) < 0)
+                    continue;
+                const uint32_t* cc = &cloth->indices[3 * size_t(t)];
+                sweptGrid.ForEachCell3D(lo, hi, [&](const uint32_t* items, uint32_t count) {
+                    for (uint32_t k = 0; k < count; ++k) {
+                        const uint32_t s = items[k];
+                        if (s >= triangleCount || stamps[s] == t) continue;
+                        stamps[s] = t;
+                        const InteractiveTriangle& skin = triangleRecords[s];
+                        if (!BoxesOverlap(skin.boxMin, skin.boxMax, lo, hi)) continue;
+                        if (testClothVertices) {
+                            for (int j = 0; j < 3; ++j) {
+                                if (!clothTriangle.ownsVertex[j]) continue;
+                                const uint32_t v = cc[j];
+                                const int32_t kind = cloth->constraintKinds[v];
+                                if (kind & DeforSartor::HeldConstraintBit) continue;
+                                const InteractiveVertex& vr = cloth->vertexRecords[v];
+                                if (!BoxesOverlap(vr.boxMin, vr.boxMax, skin.boxMin, skin.boxMax))
+                                    continue;
+                                Vector3 r;
+                                if (!SweptVertexTest(s, cloth->positions[v],
+                                                     cloth->previousPositions[v],
+                                                     initialTest || kind != 0, vr.halfThickness, r))
+                                    continue;
+                                VertexSolidTriangleCollision hit;
+                                hit.triangle = s;
+                                hit.weights[0] = 1.0f - r.x - r.y;
+                                hit.weights[1] = r.x;
+                                hit.weights[2] = r.y;
+                                hit.time = r.z;
+                                hit.normal = faceNormals[s];
+                                hit.handled = false;
+                                hit.frontSide = true;
+                                hit.collider = this;
+                                buffer.vertexHits.emplace_back(v, hit);
+                            }
+                        }
+                        if (testSkinVertices) {
+                            const uint32_t* sc = &indices[3 * size_t(s)];
+                            const bool resting =
+                                initialTest || cloth->triangles[t].touchesCollider;
+                            for (int j = 0; j < 3; ++j) {
+                                if (!skin.ownsVertex[j]) continue;
+                                const uint32_t q = sc[j];
+                                const InteractiveVertex& qr = vertexRecords[q];
+                                if (!BoxesOverlap(qr.boxMin, qr.boxMax, lo, hi)) continue;
+                                Vector3 r;
+                                if (!SweptPointTriangleTest(
+                                        surfacePositions[q], previousSurfacePositions[q],
+                                        vertexNormals[q], cloth->positions[cc[0]],
+                                        cloth->positions[cc[1]], cloth->positions[cc[2]],
+                                        cloth->previousPositions[cc[0]],
+                                        cloth->previousPositions[cc[1]],
+                                        cloth->previousPositions[cc[2]], resting,
+                                        clothTriangle.halfThickness, r))
+                                    continue;
+                                TriangleSolidVertexCollision hit;
+                                hit.vertex = q;
+                                hit.weights[0] = 1.0f - r.x - r.y;
+                                hit.weights[1] = r.x;
+                                hit.weights[2] = r.y;
+                                hit.time = r.z;
+                                hit.normal = vertexNormals[q];
+                                hit.collider = this;
+                                buffer.triangleHits.emplace_back(t, hit);
+                            }
+                        }
+                    }
+                });
+            }
+            block.vertexEnd = buffer.vertexHits.size();
+            block.triangleEnd = buffer.triangleHits.size();
+        }
+    }
+    for (int64_t chunk = 0; chunk < chunks; ++chunk) {
+        const HitChunk& block = hitChunks_[size_t(chunk)];
+        const HitBuffer& buffer = hitBuffers_[size_t(block.thread)];
+        for (size_t i = block.vertexBegin; i < block.vertexEnd; ++i)
+            InsertEarliestFirst(cloth->vertexRecords[buffer.vertexHits[i].first].solidContacts,
+                                buffer.vertexHits[i].second);
+        for (size_t i = block.triangleBegin; i < block.triangleEnd; ++i)
+            InsertEarliestFirst(
+                cloth->triangleRecords[buffer.triangleHits[i].first].solidContacts,
+                buffer.triangleHits[i].second);
+    }
+}
+
+void SkinMesh::TestVertexAgainstSolid(uint32_t queryStamp, const Vector3& P1, const Vector3& P0,
+                                      bool allowResting, float h,
+                                      std::vector<VertexSolidTriangleCollision>& contacts)
+{
+    if (sweptGrid.CellCount() == 0) return;
+    Vector3 lo(std::min(P0.x, P1.x) - h, std::min(P0.y, P1.y) - h, std::min(P0.z, P1.z) - h);
+    Vector3 hi(std::max(P0.x, P1.x) + h, std::max(P0.y, P1.y) + h, std::max(P0.z, P1.z) + h);
+    if (sweptGrid.CellCoordinate(hi.x, 0) < 0 || sweptGrid.CellCoordinate(hi.y, 1) < 0 ||
+        sweptGrid.CellCoordinate(hi.z, 2) < 0)
+        return;
+    float best = contacts.empty() ? FLT_MAX : contacts.front().time;
+    const int stamp = int(queryStamp);
+    sweptGrid.ForEachCell3D(lo, hi, [&](const uint32_t* items, uint32_t count) {
+        for (uint32_t k = 0; k < count; ++k) {
+            const uint32_t s = items[k];
+            if (s >= triangleCount) continue;
+            InteractiveTriangle& skin = triangleRecords[s];
+            if (skin.contactId >= stamp) continue;
+            skin.contactId = stamp;
+            if (!BoxesOverlap(skin.boxMin, skin.boxMax, lo, hi)) continue;
+            Vector3 r;
+            if (!SweptVertexTest(s, P1, P0, allowResting, h, r)) continue;
+            VertexSolidTriangleCollision hit;
+            hit.triangle = s;
+            hit.weights[0] = 1.0f - r.x - r.y;
+            hit.weights[1] = r.x;
+            hit.weights[2] = r.y;
+            hit.time = r.z;
+            hit.normal = faceNormals[s];
+            hit.frontSide = true;
+            hit.collider = this;
+            if (hit.time < best) {
+                contacts.insert(contacts.begin(), hit);
+                best = hit.time;
+            } else {
+                contacts.push_back(hit);
+            }
+        }
+    });
+}
+
+float SkinMesh::ClosestPointOnTriangle(uint32_t i, const Vector3& p, float& wB, float& wC) const
+{
+    const uint32_t* c = &indices[3 * size_t(i)];
+    return Mesh::ClosestPointOnTriangle(surfacePositions[c[0]], surfacePositions[c[1]],
+                                        surfacePositions[c[2]], p, wB, wC);
+}
+
+Vector3 SkinMesh::PointOnTriangle(uint32_t i, float w0, float w1, float w2, float d) const
+{
+    const uint32_t* c = &indices[3 * size_t(i)];
+    return surfacePositions[c[0]] * w0 + surfacePositions[c[1]] * w1 +
+           surfacePositions[c[2]] * w2 + faceNormals[i] * d;
+}
+
+Vector3 SkinMesh::InterpolateTriangleVelocity(uint32_t i, float w0, float w1, float w2) const
+{
+    const uint32_t* c = &indices[3 * size_t(i)];
+    return velocities[c[0]] * w0 + velocities[c[1]] * w1 + velocities[c[2]] * w2;
+}
+
+void SkinMesh::ProjectOntoTrianglePlane(Vector3& v, uint32_t i, float w0, float w1,
+                                        float w2) const
+{
+    const Vector3 vs = InterpolateTriangleVelocity(i, w0, w1, w2);
+    const Vector3& n = faceNormals[i];
+    v = vs + n * (v - vs).Dot(n);
+}
+
+void SkinMesh::ProjectOntoVertexPlane(Vector3& v, uint32_t i) const
+{
+    const Vector3& vs = velocities[i];
+    const Vector3& n = vertexNormals[i];
+    v = vs + n * (v - vs).Dot(n);
+}
+
+} // namespace Sartorine

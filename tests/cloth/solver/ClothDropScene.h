@@ -1,0 +1,106 @@
+// A square cloth dropped flat onto a sphere, built through the solver's own
+// classes: the scene of the drape test and of the step benchmark. y is up;
+// the sphere (radius 300 mm, 64 segments by 32 rings) is a skin collider at
+// the origin and the cloth lies 500 mm above its top. No ground: at its
+// default height it would cut the sphere at its equator.
+#pragma once
+
+#include "cloth/solver/DeforSartor.h"
+#include "cloth/solver/SkinMesh.h"
+
+#include "SolverFixtures.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace VstTest {
+
+struct ClothDropScene {
+    static constexpr float kRadius = 300.0f;  // mm
+    static constexpr float kSide = 1000.0f;   // mm
+    static constexpr float kHeight = 800.0f;  // the cloth's plane, 500 above the top
+    static constexpr int kSegments = 64;
+    static constexpr int kRings = 32;
+
+    uint32_t n = 0; // vertices per side
+    Sheet sheet;
+    Sartorine::SkinMesh sphere;
+    Sartorine::DeforSartor cloth;
+
+    // n x n vertices; self-collision on sets the solver's defaults, off
+    // clears the three proximity and both self-collision switches.
+    ClothDropScene(uint32_t verticesPerSide, float timeStep, bool selfCollision)
+        : n(verticesPerSide), sheet(verticesPerSide - 1, verticesPerSide - 1,
+                                    kSide / float(verticesPerSide - 1))
+    {
+        BuildSphere();
+        // The grid's x-y plane becomes the horizontal x-z plane; its
+        // counter-clockwise triangles then face up.
+        for (Sartorine::Vector3& p : sheet.positions)
+            p = Sartorine::Vector3(p.x - 0.5f * kSide, kHeight, 0.5f * kSide - p.y);
+        Sartorine::DeforSartor::SetupInput in = sheet.Input();
+        in.properties.Init();
+        in.properties.timeStep = timeStep;
+        in.properties.groundCollision = false;
+        if (!selfCollision) {
+            in.properties.proximityVertexTriangle = false;
+            in.properties.proximityEdgeEdge = false;
+            in.properties.intersectionResolution = false;
+            in.properties.selfCollisionTriangleVertex = false;
+            in.properties.selfCollisionEdgeEdge = false;
+        }
+        in.colliders = {&sphere};
+        cloth.Setup(in);
+        PrepareCollision();
+    }
+
+    // As the cloth controller prepares a run: the structures of the cloth
+    // and of every collider, then the contact state.
+    void PrepareCollision()
+    {
+        cloth.RebuildCollisionStructures(true);
+        for (Sartorine::Mesh* collider : cloth.colliders) collider->RebuildCollisionStructures(true);
+        cloth.InitializeContactState();
+    }
+
+    uint32_t CentreVertex() const { return (n / 2) * n + n / 2; }
+    uint32_t Corner(int k) const
+    {
+        const uint32_t c[4] = {0, n - 1, n * (n - 1), n * n - 1};
+        return c[k];
+    }
+
+private:
+    void BuildSphere()
+    {
+        std::vector<Sartorine::Vector3> p;
+        std::vector<uint32_t> t;
+        p.emplace_back(0.0f, kRadius, 0.0f);
+        for (int r = 1; r < kRings; ++r) {
+            const double phi = M_PI * r / kRings;
+            for (int s = 0; s < kSegments; ++s) {
+                const double theta = 2.0 * M_PI * s / kSegments;
+                p.emplace_back(float(kRadius * std::sin(phi) * std::cos(theta)),
+                               float(kRadius * std::cos(phi)),
+                               float(kRadius * std::sin(phi) * std::sin(theta)));
+            }
+        }
+        p.emplace_back(0.0f, -kRadius, 0.0f);
+        const uint32_t bottom = uint32_t(p.size() - 1);
+        auto ring = [](int r, int s) { return uint32_t(1 + (r - 1) * kSegments + (s % kSegments)); };
+        // Wound so that (b - a) x (c - a) points out of the sphere.
+        for (int s = 0; s < kSegments; ++s) t.insert(t.end(), {0u, ring(1, s + 1), ring(1, s)});
+        for (int r = 1; r < kRings - 1; ++r)
+            for (int s = 0; s < kSegments; ++s) {
+                const uint32_t a = ring(r, s), b = ring(r, s + 1), c = ring(r + 1, s + 1),
+                               d = ring(r + 1, s);
+                t.insert(t.end(), {a, b, c, a, c, d});
+            }
+        for (int s = 0; s < kSegments; ++s)
+            t.insert(t.end(), {ring(kRings - 1, s), ring(kRings - 1, s + 1), bottom});
+        sphere.Initialize(uint32_t(p.size()), p.data(), uint32_t(t.size() / 3), t.data());
+    }
+};
+
+} // namespace VstTest

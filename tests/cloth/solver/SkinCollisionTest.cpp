@@ -1,0 +1,229 @@
+// The cloth against the moving skin: the swept tests, the order of the
+// contact lists and the skin's answers about points and velocities.
+#include "cloth/solver/DeforSartor.h"
+#include "cloth/solver/SkinMesh.h"
+
+#include "SolverFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace Sartorine;
+
+namespace {
+
+// One skin triangle in z = 0 facing +z; its surface lies 3 above.
+struct SkinTriangle : ::testing::Test {
+    SkinMesh skin;
+    void SetUp() override
+    {
+        const Vector3 p[3] = {{0, 0, 0}, {100, 0, 0}, {0, 100, 0}};
+        const uint32_t i[3] = {0, 1, 2};
+        skin.Initialize(3, p, 1, i);
+        skin.RebuildCollisionStructures(true);
+    }
+    // The skin moves by d within one sub-step of length dt.
+    void Move(const Vector3& d, float dt)
+    {
+        skin.moved = true;
+        skin.SavePreviousPositions();
+        for (Vector3& p : skin.positions) p += d;
+        skin.Advance(dt);
+    }
+};
+
+constexpr float kH = 1.5f; // the cloth's half thickness
+constexpr float kNone = -1.0f;
+
+} // namespace
+
+TEST_F(SkinTriangle, SweptVertexCasesAgainstAStaticSurface)
+{
+    // Heights above the surface (z = 3) at the start and at the end.
+    struct Case { const char* name; float start, end; bool resting; float time; };
+    const Case cases[] = {
+        {"resting close, allowed", 0.2f, 0.2f, true, 1e-6f},
+        {"resting close, not allowed", 0.2f, 0.2f, false, 1.0f},
+        {"resting near the limit, allowed", 1.45f, 1.45f, true, 1e-6f},
+        {"above h - 0.1, not allowed", 1.45f, 1.45f, false, kNone},
+        {"beyond h + 0.3", 1.9f, 1.9f, true, kNone},
+        {"far above all along", 10.0f, 2.0f, false, kNone},
+        {"stays below", -2.0f, -1.0f, false, 1.000001f},
+        {"stays below, resting allowed", -2.0f, -1.0f, true, 1.000001f},
+        {"ends close above", 1.0f, 1.0f, false, 1.0f},
+        {"crosses", 5.0f, -1.0f, false, 5.0f / 6.0f},
+        {"too deep below", -8.0f, -6.0f, true, kNone},
+    };
+    for (const Case& c : cases) {
+        Vector3 r;
+        const bool hit = skin.SweptVertexTest(0, {10, 10, 3 + c.end}, {10, 10, 3 + c.start},
+                                              c.resting, kH, r);
+        ASSERT_EQ(hit, c.time != kNone) << c.name;
+        if (!hit) continue;
+        EXPECT_NEAR(r.z, c.time, 1e-5f) << c.name;
+        EXPECT_NEAR(r.x, 0.1f, 1e-4f) << c.name;
+        EXPECT_NEAR(r.y, 0.1f, 1e-4f) << c.name;
+    }
+    // Outside the triangle nothing rests on it.
+    Vector3 r;
+    EXPECT_FALSE(skin.SweptVertexTest(0, {80, 80, 3.2f}, {80, 80, 3.2f}, true, kH, r));
+}
+
+TEST_F(SkinTriangle, SweptVertexCasesAgainstAMovingSurface)
+{
+    // The surface rises from 3 to 13 in the step.
+    Move({0, 0, 10}, 0.1f);
+    struct Case { const char* name; float start, end; float time; };
+    const Case cases[] = {
+        {"overtaken at rest", 8.0f, 8.0f, 0.5f},
+        {"met while falling", 13.0f, 3.0f, 0.5f},
+        {"left behind above", 20.0f, 20.0f, kNone},
+    };
+    for (const Case& c : cases) {
+        Vector3 r;
+        const bool hit = skin.SweptVertexTest(0, {10, 10, c.end}, {10, 10, c.start}, false, kH, r);
+        ASSERT_EQ(hit, c.time != kNone) << c.name;
+        if (hit) EXPECT_NEAR(r.z, c.time, 1e-4f) << c.name;
+    }
+    // The skin velocity is 100 mm/s up; tangential cloth motion is kept,
+    // the normal part relative to the skin too (not removed as on a fixed body).
+    Vector3 v(5, 0, 30);
+    skin.ProjectOntoTrianglePlane(v, 0, 0.2f, 0.3f, 0.5f);
+    EXPECT_NEAR(v.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(v.z, 30.0f, 1e-2f);
+    Vector3 w(5, 0, 30);
+    skin.ProjectOntoVertexPlane(w, 1);
+    EXPECT_NEAR(w.z, 30.0f, 1e-2f);
+    const Vector3 vs = skin.InterpolateTriangleVelocity(0, 0.2f, 0.3f, 0.5f);
+    EXPECT_NEAR(vs.z, 100.0f, 1e-2f);
+    const Vector3 p = skin.PointOnTriangle(0, 1, 0, 0, 1.5f);
+    EXPECT_NEAR(p.z, 14.5f, 1e-4f);
+    float u = 0, wv = 0;
+    EXPECT_NEAR(skin.ClosestPointOnTriangle(0, {10, 20, 20}, u, wv), 7.0f, 1e-4f);
+    EXPECT_NEAR(u, 0.1f, 1e-5f);
+    EXPECT_NEAR(wv, 0.2f, 1e-5f);
+}
+
+TEST(SkinSweptPoint, SkinVertexAgainstAClothTriangle)
+{
+    // A cloth triangle in z = 0 (normal +z), static or rising by 10; the
+    // skin vertex points up towards it.
+    const Vector3 a(0, 0, 0), b(100, 0, 0), c(0, 100, 0), up(0, 0, 10);
+    struct Case { const char* name; float start, end; bool rise, resting; float time; };
+    const Case cases[] = {
+        {"resting 1 below, allowed", -1.0f, -1.0f, false, true, 1e-7f},
+        {"close 1 below, not allowed", -1.0f, -1.0f, false, false, 1.0f},
+        {"too far below", -2.0f, -2.0f, false, false, kNone},
+        {"passes through", -5.0f, 5.0f, false, false, 0.5f},
+        {"cloth lifted off", -1.0f, -1.0f, true, false, kNone},
+        {"cloth overtaken", 5.0f, 5.0f, true, false, 0.5f},
+    };
+    for (const Case& k : cases) {
+        const Vector3 lift = k.rise ? up : Vector3();
+        Vector3 r;
+        const bool hit = SweptPointTriangleTest({10, 10, k.end}, {10, 10, k.start}, {0, 0, 1},
+                                                a + lift, b + lift, c + lift, a, b, c, k.resting,
+                                                kH, r);
+        ASSERT_EQ(hit, k.time != kNone) << k.name;
+        if (hit) EXPECT_NEAR(r.z, k.time, 1e-4f) << k.name;
+    }
+}
+
+namespace {
+
+// Two parallel skin triangles (surfaces at z = 3 and z = 8) in the given
+// order, and a small cloth sheet falling from z = 20 to z = 0 through both:
+// it meets the upper surface at 0.6 and the lower at 0.85.
+struct TwoSurfaces {
+    SkinMesh skin;
+    VstTest::Sheet sheet{1, 1, 10.0f};
+    DeforSartor cloth;
+
+    explicit TwoSurfaces(bool upperFirst)
+    {
+        const float z0 = upperFirst ? 5.0f : 0.0f, z1 = upperFirst ? 0.0f : 5.0f;
+        const Vector3 p[6] = {{0, 0, z0}, {100, 0, z0}, {0, 100, z0},
+                              {0, 0, z1}, {100, 0, z1}, {0, 100, z1}};
+        const uint32_t i[6] = {0, 1, 2, 3, 4, 5};
+        skin.Initialize(6, p, 2, i);
+        skin.RebuildCollisionStructures(true);
+        for (Vector3& q : sheet.positions) q += Vector3(20, 20, 0);
+        auto in = sheet.Input();
+        cloth.Setup(in);
+        for (uint32_t v = 0; v < cloth.vertexCount; ++v) {
+            cloth.previousPositions[v] = cloth.positions[v] + Vector3(0, 0, 20);
+            cloth.vertexRecords[v].halfThickness = 0.0f;
+        }
+        cloth.UpdateSweptTriangleBoxes(uint32_t(cloth.clothTriangleCount), 0.3f);
+        cloth.UpdateSweptVertexBoxes(uint32_t(cloth.clothVertexCount), 0.3f);
+    }
+};
+
+} // namespace
+
+TEST(SkinContacts, EarliestFirstAndTheDropOfLaterHits)
+{
+    for (bool upperFirst : {true, false}) {
+        TwoSurfaces f(upperFirst);
+        f.skin.CollideCloth(&f.cloth, true, false, false);
+        for (uint32_t v = 0; v < f.cloth.vertexCount; ++v) {
+            const auto& list = f.cloth.vertexRecords[v].solidContacts;
+            ASSERT_FALSE(list.empty()) << v;
+            EXPECT_NEAR(list.front().time, 0.6f, 1e-4f);
+            EXPECT_EQ(list.front().collider, &f.skin);
+            // The later hit stays only when it was found first.
+            EXPECT_EQ(list.size(), upperFirst ? 1u : 2u) << v;
+        }
+        // The per-vertex query appends later hits after the earliest.
+        std::vector<VertexSolidTriangleCollision> list;
+        f.skin.ResetContactIds();
+        f.skin.TestVertexAgainstSolid(0, {30, 30, 0}, {30, 30, 20}, false, 0.0f, list);
+        ASSERT_EQ(list.size(), 2u);
+        EXPECT_NEAR(list[0].time, 0.6f, 1e-4f);
+        EXPECT_NEAR(list[1].time, 0.85f, 1e-4f);
+    }
+}
+
+TEST(SkinContacts, HeldVerticesAndNoClothAreLeftAlone)
+{
+    TwoSurfaces f(true);
+    f.skin.CollideCloth(nullptr, true, true, false);
+    f.cloth.constraintKinds[0] = DeforSartor::StickingConstraint;
+    f.skin.CollideCloth(&f.cloth, true, false, false);
+    EXPECT_TRUE(f.cloth.vertexRecords[0].solidContacts.empty());
+    EXPECT_FALSE(f.cloth.vertexRecords[1].solidContacts.empty());
+}
+
+TEST(SkinContacts, SkinVerticesFindTheClothTriangles)
+{
+    // A skin vertex poking up through the falling sheet: the skin triangle's
+    // corner 0 at (25, 25) under cloth triangle 0.
+    SkinMesh skin;
+    const Vector3 p[3] = {{25, 25, 0}, {-100, 0, -50}, {0, -100, -50}};
+    const uint32_t i[3] = {0, 1, 2};
+    skin.Initialize(3, p, 1, i);
+    skin.vertexNormals[0] = Vector3(0, 0, 1);
+    skin.RebuildCollisionStructures(true);
+    VstTest::Sheet sheet{1, 1, 10.0f};
+    for (Vector3& q : sheet.positions) q += Vector3(20, 20, 0);
+    auto in = sheet.Input();
+    DeforSartor cloth;
+    cloth.Setup(in);
+    for (uint32_t v = 0; v < cloth.vertexCount; ++v)
+        cloth.previousPositions[v] = cloth.positions[v] + Vector3(0, 0, 20);
+    cloth.UpdateSweptTriangleBoxes(uint32_t(cloth.clothTriangleCount), 0.3f);
+    cloth.UpdateSweptVertexBoxes(uint32_t(cloth.clothVertexCount), 0.3f);
+    skin.CollideCloth(&cloth, false, true, false);
+    size_t hits = 0;
+    for (uint32_t t = 0; t < 2; ++t)
+        for (const TriangleSolidVertexCollision& c : cloth.triangleRecords[t].solidContacts) {
+            ++hits;
+            EXPECT_EQ(c.vertex, 0u);
+            EXPECT_NEAR(c.time, 17.0f / 20.0f, 1e-3f); // surface at z = 3
+            EXPECT_EQ(c.collider, &skin);
+        }
+    EXPECT_GE(hits, 1u);
+    for (uint32_t v = 0; v < cloth.vertexCount; ++v)
+        EXPECT_TRUE(cloth.vertexRecords[v].solidContacts.empty());
+}
