@@ -12,6 +12,7 @@
 #include "graphics/Material.h"
 #include "graphics/Shape.h"
 #include "graphics/Texture.h"
+#include "pattern/seams/SeamLine.h"
 #include "scene/Transformer3D.h"
 #include "view/glShader.h"
 
@@ -39,6 +40,18 @@ void SetUniform2f(cwc::glShader* program, const char* name, float a, float b)
     if (!ShadingOn(program)) return;
     const int location = program->GetUniformLocation(name);
     if (location != -1) glUniform2f(location, a, b);
+}
+
+// Every seam line of the garment's pairs that lies on the pattern, first then
+// second line of each pair in order. Patterns and inner shapes keep no thick
+// lines of their own yet, so the seam lines are all the thick lines walked.
+template <typename F> void ForEachThickLineOf(ClothController& cloth, Pattern* pattern, F&& f)
+{
+    for (SeamLinePair* pair : cloth.seamLinePairs) {
+        if (!pair) continue;
+        for (SeamLine* line : {pair->first.get(), pair->second.get()})
+            if (line && line->GetPattern() == pattern) f(*line);
+    }
 }
 
 } // namespace
@@ -400,9 +413,11 @@ int MatMesh::CountOverlayLayers()
     ClothController* cloth = GetClothController();
     Pattern* pattern = cloth ? cloth->FindPatternByMatMesh(this) : nullptr;
     if (!pattern || !pattern->shown || !pattern->active) return 2;
-    // Stitch bands are counted once thick regions are built; the lists are
-    // empty until then.
     int count = 1;
+    ForEachThickLineOf(*cloth, pattern, [&](const ThickParametricLine& line) {
+        count += line.CountRegionsOfKind(ThickRegion::StitchPuckering) +
+                 line.CountRegionsOfKind(ThickRegion::SeamAllowancePuckering);
+    });
     if (material && (material->normalMapMode == 1 || material->normalMapMode == 2)) ++count;
     return std::min(5, std::max(2, count));
 }
@@ -532,7 +547,8 @@ void PatternMatMesh::DrawShaderPass(int, unsigned, bool textured, cwc::glShader*
     }
     if (material) material->Apply(drawMode, highlighted, textured, program);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ZERO, GL_ONE, GL_ZERO);
-    if (cloth->displayMode == 0) {
+    const bool cull = cloth->displayMode == 0;
+    if (cull) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
     }
@@ -541,8 +557,19 @@ void PatternMatMesh::DrawShaderPass(int, unsigned, bool textured, cwc::glShader*
     if (mesh) mesh->DrawSingleTexture(drawMode, highlighted, textured, texCoordSlots);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE);
     program->SetUniform1f("currentAlpha", 0.6f / float(layers));
-    // The stitch bands lie in the thick regions of the seam and thick lines,
-    // which are empty until band regions are built; nothing more is drawn.
+    Pattern* pattern = cloth->FindPatternByMatMesh(this);
+    if (pattern && pattern->shown && pattern->active) {
+        if (shading) program->SetUniform1i("blendMode", 1);
+        float offset = 1.1f;
+        ForEachThickLineOf(*cloth, pattern, [&](const ThickParametricLine& line) {
+            line.DrawRegions3D(program, cull, ThickRegion::SeamAllowancePuckering, offset);
+            line.DrawRegions3D(program, cull, ThickRegion::SeamAllowanceBand, offset);
+        });
+        offset = 1.7f;
+        ForEachThickLineOf(*cloth, pattern, [&](const ThickParametricLine& line) {
+            line.DrawRegions3D(program, cull, ThickRegion::StitchPuckering, offset);
+        });
+    }
     if (shading) {
         program->SetPositionOffset(0.0f);
         program->SetUniform1i("blendMode", 0);

@@ -1,5 +1,8 @@
 #include "graphics/IndexedMesh.h"
 #include "graphics/Texture.h"
+#include "pattern/seams/SeamLine.h"
+#include "pattern/seams/ThickRegion.h"
+#include "sewing/SeamLinePair.h"
 #include "support/TestSeams.h"
 
 #include "RenderShapeFixture.h"
@@ -355,16 +358,45 @@ TEST_F(RenderShapes, RenderShapesOfPatternsAreCollectedWithTheirNames)
     EXPECT_EQ(names, std::vector<QString>{QStringLiteral("Sleeve")});
 }
 
-TEST_F(RenderShapes, OverlayLayersOfAPatternWithoutBands)
+TEST_F(RenderShapes, OverlayLayersCountTheBandsOfThePatternsSeams)
 {
     MatShape* s = NewMatShape(NewShape({0, 0, 0, 1, 0, 0, 0, 1, 0}, {{0, 1, 2}}), true);
     MatMesh* m = s->meshes[0];
     EXPECT_EQ(m->CountOverlayLayers(), 2);  // no garment
     Pattern* p = PatternOf(s);
-    m->material->normalMapMode = 1;
+    Pattern* other = new Pattern;
+    gLibrary.patterns.push_back(other);
     EXPECT_EQ(m->CountOverlayLayers(), 2);
+
+    // A pair whose first line lies on the pattern and second on another.
+    auto* pair = new SeamLinePair;
+    gLibrary.seamLinePairs.push_back(pair);
+    cloth->seamLinePairs.push_back(pair);
+    pair->first = std::make_unique<SeamLine>();
+    pair->second = std::make_unique<SeamLine>();
+    pair->first->OwnerShape = p;
+    pair->second->OwnerShape = other;
+    auto band = [](SeamLine& line, int32_t kind) {
+        line.CurrentRegions.push_back(new ThickRegion(&line, static_cast<SeamAllowanceProperty*>(nullptr), kind, false));
+    };
+    band(*pair->first, ThickRegion::SeamAllowancePuckering);
+    band(*pair->first, ThickRegion::SeamAllowanceBand);  // not counted
+    band(*pair->second, ThickRegion::SeamAllowancePuckering);  // other pattern
+    EXPECT_EQ(m->CountOverlayLayers(), 2);
+    band(*pair->first, ThickRegion::StitchPuckering);
+    EXPECT_EQ(m->CountOverlayLayers(), 3);
+    m->material->normalMapMode = 1;
+    EXPECT_EQ(m->CountOverlayLayers(), 4);
+    band(*pair->first, ThickRegion::StitchPuckering);
+    band(*pair->first, ThickRegion::StitchPuckering);
+    EXPECT_EQ(m->CountOverlayLayers(), 5);  // capped
+
+    p->active = false;
+    EXPECT_EQ(m->CountOverlayLayers(), 2);
+    p->active = true;
     p->shown = false;
     EXPECT_EQ(m->CountOverlayLayers(), 2);
+    cloth->seamLinePairs.Clear(false);
 }
 
 TEST_F(RenderShapes, ElementCountText)
