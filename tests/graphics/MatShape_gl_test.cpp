@@ -1,6 +1,10 @@
 #include <GL/glew.h>
 
 #include "pattern/pieces/Fabric.h"
+#include "pattern/seams/SeamLine.h"
+#include "pattern/seams/ThickRegion.h"
+#include "sewing/SeamLinePair.h"
+#include "view/glShader.h"
 #include "sewing/FaceMaterial.h"
 #include "support/GLTestContext.h"
 
@@ -154,4 +158,146 @@ TEST_F(RenderShapesGL, DoubleSidedPatternShowsTheBackMaterialOnBackFaces)
         EXPECT_EQ(m->material, fabric->front);
         p->SetFabric(nullptr);
     }
+}
+
+namespace {
+
+// A program with the uniforms the pattern draws set, all of them used so
+// the linker keeps them.
+const char* const kPassVertex = R"(#version 120
+uniform float positionOffset;
+void main() { gl_Position = ftransform() + vec4(0.0, 0.0, positionOffset * 1e-4, 0.0); })";
+const char* const kPassFragment = R"(#version 120
+uniform float currentAlpha;
+uniform int blendMode;
+uniform int bUseBumpMap;
+uniform int bUseNormal;
+uniform sampler2D normalMapTexture;
+uniform vec2 viewport;
+void main() {
+    float screen = texture2D(normalMapTexture, gl_FragCoord.xy / viewport).a * 1e-6;
+    gl_FragColor = vec4(currentAlpha, float(blendMode + bUseBumpMap + bUseNormal), screen, 1.0);
+})";
+
+class ShaderPassGL : public RenderShapesGL {
+protected:
+    void SetUp() override
+    {
+        RenderShapesGL::SetUp();
+        savedGlsl = cwc::GlslAvailable;
+        cwc::GlslAvailable = true;
+        auto compile = [](GLenum kind, const char* text) {
+            const GLuint sh = glCreateShader(kind);
+            glShaderSource(sh, 1, &text, nullptr);
+            glCompileShader(sh);
+            return sh;
+        };
+        program.program = glCreateProgram();
+        glAttachShader(program.program, compile(GL_VERTEX_SHADER, kPassVertex));
+        glAttachShader(program.program, compile(GL_FRAGMENT_SHADER, kPassFragment));
+        glLinkProgram(program.program);
+        GLint linked = 0;
+        glGetProgramiv(program.program, GL_LINK_STATUS, &linked);
+        ASSERT_TRUE(linked);
+        program.linked = true;
+        program.Use();
+    }
+    void TearDown() override
+    {
+        glUseProgram(0);
+        glDeleteProgram(program.program);
+        cwc::GlslAvailable = savedGlsl;
+        if (cloth) cloth->seamLinePairs.Clear(false);
+        RenderShapesGL::TearDown();
+    }
+    float Uniform(const char* name)
+    {
+        float v = -1.0f;
+        glGetUniformfv(program.program, glGetUniformLocation(program.program, name), &v);
+        return v;
+    }
+    int IntUniform(const char* name)
+    {
+        GLint v = -1;
+        glGetUniformiv(program.program, glGetUniformLocation(program.program, name), &v);
+        return v;
+    }
+
+    cwc::glShader program;
+    bool savedGlsl = false;
+};
+
+} // namespace
+
+TEST_F(ShaderPassGL, FaceAlphaSharesTheLayersAndUniformsEndReset)
+{
+    auto* shape = NewShape<ClothShape>({0, 0, 0, 64, 0, 0, 0, 64, 0}, {{0, 1, 2}});
+    MatShape* s = NewMatShape(shape, true);
+    Pattern* p = PatternOf(s);
+    auto* pair = new SeamLinePair;
+    gLibrary.seamLinePairs.push_back(pair);
+    cloth->seamLinePairs.push_back(pair);
+    pair->second = std::make_unique<SeamLine>();
+    pair->second->OwnerShape = p;
+
+    struct Case {
+        int bands;
+        float alpha;
+    };
+    const Case cases[] = {{0, 0.3f}, {2, 0.2f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bands);
+        for (int i = 0; i < c.bands; ++i)
+            pair->second->CurrentRegions.push_back(new ThickRegion(
+                pair->second.get(), static_cast<PuckeringProperty*>(nullptr), false));
+        gl.BeginFrame();
+        program.SetUniform1i("blendMode", 7);
+        s->Draw(PassShader, &program);
+        glFinish();
+        EXPECT_NEAR(Uniform("currentAlpha"), c.alpha, 1e-6f);
+        EXPECT_EQ(IntUniform("blendMode"), 0);
+        EXPECT_EQ(Uniform("positionOffset"), 0.0f);
+        // The face itself was drawn, translucently.
+        EXPECT_GT(gl.PixelAt(4, 4).red(), 0);
+    }
+    // Without a program the shader pass draws nothing.
+    gl.BeginFrame();
+    s->Draw(PassShader, nullptr);
+    glFinish();
+    EXPECT_EQ(gl.PixelAt(4, 4), QColor(Qt::black));
+}
+
+TEST_F(ShaderPassGL, PatternDrawUsesTheScreenTextureOnlyWhenComplete)
+{
+    MatShape* s = FrameTriangle(false, true);
+    PatternOf(s);
+    const int savedUnits = cwc::TextureUnitCount;
+    cwc::TextureUnitCount = 4;  // the screen texture takes the unit before the shadow map's
+    const bool savedReady = gLibrary.offscreenReady;
+    const unsigned savedTexture = gLibrary.offscreenTexture;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    for (bool ready : {false, true}) {
+        SCOPED_TRACE(ready);
+        gLibrary.offscreenReady = ready;
+        gLibrary.offscreenTexture = texture;
+        gl.BeginFrame();
+        program.SetUniform1i("bUseNormal", 5);
+        s->Draw(PassOpaque, &program);
+        glFinish();
+        // Set back after the draw either way.
+        EXPECT_EQ(IntUniform("bUseNormal"), 0);
+        float viewport[2] = {0, 0};
+        glGetUniformfv(program.program, glGetUniformLocation(program.program, "viewport"), viewport);
+        EXPECT_EQ(viewport[0], ready ? float(gl.Width()) : 0.0f);
+        EXPECT_EQ(IntUniform("normalMapTexture"), ready ? 2 : 0);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+    gLibrary.offscreenReady = savedReady;
+    gLibrary.offscreenTexture = savedTexture;
+    cwc::TextureUnitCount = savedUnits;
+    glDeleteTextures(1, &texture);
 }
