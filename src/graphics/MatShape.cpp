@@ -307,9 +307,8 @@ void MatMesh::DrawPickMarker(bool selectedFlag)
     if (gLibrary.sphereList) {
         glScalef(5.0f, 5.0f, 5.0f);
         glCallList(gLibrary.sphereList);
-    } else {
-        if (!gLibrary.quadric) gLibrary.quadric = gluNewQuadric();
-        if (gLibrary.quadric) gluSphere(gLibrary.quadric, 5.0, 10, 10);
+    } else if (gLibrary.quadric) {
+        gluSphere(gLibrary.quadric, 5.0, 10, 10);
     }
     glPopMatrix();
     glPopAttrib();

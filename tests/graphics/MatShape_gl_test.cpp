@@ -10,6 +10,8 @@
 
 #include "RenderShapeFixture.h"
 
+#include <GL/glu.h>
+
 #include <vector>
 
 using namespace Sartorine;
@@ -300,4 +302,44 @@ TEST_F(ShaderPassGL, PatternDrawUsesTheScreenTextureOnlyWhenComplete)
     gLibrary.offscreenTexture = savedTexture;
     cwc::TextureUnitCount = savedUnits;
     glDeleteTextures(1, &texture);
+}
+
+TEST_F(RenderShapesGL, PickMarkerMarksTheSelectedMeshsPick)
+{
+    GLUquadric* savedQuadric = gLibrary.quadric;
+    gLibrary.quadric = gluNewQuadric();
+    MatShape* s = FrameTriangle();
+    MatMesh* m = s->meshes[0];
+    m->Pick(Vector3(16, 16, 5), Vector3(16, 16, -5));
+    ASSERT_EQ(m->pickedTriangle, 0);
+    struct Case {
+        const char* label;
+        bool selected;
+        int tool;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"selected", true, 0, true},
+        {"not selected", false, 0, false},
+        {"texture editing", true, 6, false},
+        {"lasso pinning", true, 16, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        m->selected = c.selected;
+        gLibrary.actionMode3D = c.tool;
+        gl.BeginFrame();
+        // Deep enough to hold the whole sphere.
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0.0, gl.Width(), 0.0, gl.Height(), -10.0, 10.0);
+        glMatrixMode(GL_MODELVIEW);
+        s->DrawPickMarkers(true, nullptr, false);
+        glFinish();
+        const QColor at = gl.PixelAt(16, 16);
+        EXPECT_EQ(at.blue() > 150, c.marked);
+        EXPECT_EQ(gl.PixelAt(28, 28), QColor(Qt::black));  // a sphere of radius 5
+    }
+    gluDeleteQuadric(gLibrary.quadric);
+    gLibrary.quadric = savedQuadric;
 }
