@@ -1,5 +1,9 @@
 #include "cloth/ClothController.h"
 
+#include "core/Failure.h"
+#include "document/Library.h"
+#include "graphics/MatShape.h"
+
 #include <climits>
 
 namespace Sartorine {
@@ -26,6 +30,61 @@ void ClothController::ClearClothSelection()
 {
     selectedPattern = selectedVertex = -1;
     pickedPattern = pickedTriangle = -1;
+}
+
+int ClothController::FindPatternIndexOfMesh(MatMesh* mesh)
+{
+    if (!mesh) return -1;
+    for (size_t i = 0; i < patterns.size(); ++i) {
+        Pattern* pattern = patterns[i];
+        MatMesh* front = pattern ? pattern->GetMatShape(0) : nullptr;
+        if (!front) {
+            ST_ASSERT(false);
+            continue;
+        }
+        if (front == mesh || pattern->GetMatShape(1) == mesh || pattern->GetMatShape(2) == mesh)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+Pattern* ClothController::FindPatternByMatMesh(MatMesh* mesh)
+{
+    const int i = FindPatternIndexOfMesh(mesh);
+    return i < 0 ? nullptr : patterns[static_cast<size_t>(i)];
+}
+
+Pattern* ClothController::FindPatternOfMatShape(MatShape* shape)
+{
+    if (!shape) return nullptr;
+    for (Pattern* pattern : patterns)
+        if (pattern && pattern->renderShapeId != 0 && pattern->renderShapeId == shape->id)
+            return pattern;
+    return nullptr;
+}
+
+void ClothController::PickParticle(MatMesh* mesh, const Vector3& point, int triangle, float,
+                                   float, int vertex)
+{
+    if (triangle < 0 || vertex < 0) {
+        ClearClothSelection();
+        pickedParticle = -1;
+        return;
+    }
+    const int index = FindPatternIndexOfMesh(mesh);
+    if (index < 0) {
+        ST_ASSERT(false);
+        return;
+    }
+    pickedPattern = index;
+    pickedTriangle = triangle;
+    pickedPoint = point;
+    auto it = patterns.vertexMap.find({index, vertex});
+    pickedParticle = it == patterns.vertexMap.end() ? -1 : it->second;
+    const int tool = gLibrary.actionMode3D;
+    if (tool >= 13 && tool <= 16) return;
+    selectedPattern = index;
+    selectedVertex = vertex;
 }
 
 uint32_t ClothController::GetVertexCount() const

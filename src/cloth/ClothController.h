@@ -15,6 +15,8 @@
 
 namespace Sartorine {
 
+class MatMesh;
+class MatShape;
 class Transformer3D;
 
 class ClothController : public Controller,
@@ -31,6 +33,16 @@ public:
     void BuildSimulationData();
     // Forgets the picked vertex and triangle.
     void ClearClothSelection();
+
+    // Index in the pattern list of the pattern one of whose face render
+    // meshes is the mesh; -1 when none.
+    int FindPatternIndexOfMesh(MatMesh* mesh);
+    Pattern* FindPatternByMatMesh(MatMesh* mesh);
+    Pattern* FindPatternOfMatShape(MatShape* shape);
+    // A negative triangle or vertex clears the pick; otherwise records it and,
+    // outside the box and lasso tools, selects the picked particle.
+    void PickParticle(MatMesh* mesh, const Vector3& point, int triangle, float u, float v,
+                      int vertex);
 
     // Sum of the 3D mesh vertex counts of the patterns: joined vertices count
     // once per pattern.
@@ -59,6 +71,8 @@ public:
     int selectedVertex = -1;
     int pickedPattern = -1;
     int pickedTriangle = -1;
+    int pickedParticle = -1;
+    Vector3 pickedPoint;
     // "Render Transformer": holds the render shapes of the patterns and seams.
     Transformer3D* renderNode = nullptr;
 

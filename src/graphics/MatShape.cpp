@@ -1,12 +1,62 @@
+#include <GL/glew.h>
+
 #include "graphics/MatShape.h"
 
+#include "cloth/ClothController.h"
 #include "core/Failure.h"
+#include "core/Matrix4.h"
+#include "core/ViewControlSettings.h"
+#include "document/Library.h"
+#include "graphics/ClothShape.h"
+#include "graphics/IndexedMesh.h"
 #include "graphics/Material.h"
 #include "graphics/Shape.h"
 #include "graphics/Texture.h"
-#include "document/Library.h"
+#include "pattern/seams/SeamLine.h"
+#include "scene/Transformer3D.h"
+#include "view/glShader.h"
+
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace Sartorine {
+
+namespace {
+
+// GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT | GL_LIGHTING_BIT
+constexpr GLbitfield MeshAttributes = 0x46040;
+
+bool ModifierHeld() { return (HeldKeyState & (ViewKeyCtrl | ViewKeyShift)) != 0; }
+
+// Box and lasso selection and pinning: picks only record.
+bool AreaToolActive() { return gLibrary.actionMode3D >= 13 && gLibrary.actionMode3D <= 16; }
+
+bool ShadingOn(cwc::glShader* program) { return program && program->CanSetUniforms(); }
+
+void SetUniform2f(cwc::glShader* program, const char* name, float a, float b)
+{
+    if (!ShadingOn(program)) return;
+    const int location = program->GetUniformLocation(name);
+    if (location != -1) glUniform2f(location, a, b);
+}
+
+// Every seam line of the garment's pairs that lies on the pattern, first then
+// second line of each pair in order. Patterns and inner shapes keep no thick
+// lines of their own yet, so the seam lines are all the thick lines walked.
+template <typename F> void ForEachThickLineOf(ClothController& cloth, Pattern* pattern, F&& f)
+{
+    for (SeamLinePair* pair : cloth.seamLinePairs) {
+        if (!pair) continue;
+        for (SeamLine* line : {pair->first.get(), pair->second.get()})
+            if (line && line->GetPattern() == pattern) f(*line);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- MatMesh
 
 MatMesh::MatMesh(MatShape* o, IndexedMesh* m, Material* mat)
 {
@@ -27,17 +77,49 @@ void MatMesh::InitDefaults()
 {
     kind = KindMatMesh;
     name = QStringLiteral("Mesh");
+    texCoordSlots.clear();
+    pickedPoint = Vector3();
+    pickedTriangle = -1;
+    pickedU = pickedV = 0.0f;
+    pickedVertex = -1;
+    visible = true;
+    drawMode = 0;
+    highlighted = false;
 }
 
 void MatMesh::SetMaterial(Material* newMaterial)
 {
-    if (material) material->MinusRefer();
+    // Taken first, so a mesh given its own material again keeps it alive.
     if (!newMaterial) {
         newMaterial = new Material;
         gLibrary.materials.push_back(newMaterial);
     }
+    ++newMaterial->referenceCount;
+    if (material) material->MinusRefer();
     material = newMaterial;
-    ++material->referenceCount;
+}
+
+void MatMesh::RebuildTextureSlots()
+{
+    if (!material) {
+        stAssert(false, "MatShape.cpp", 115);
+        return;
+    }
+    texCoordSlots.assign(material->textures.size(), 0u);
+}
+
+void MatMesh::AddTexture(Texture* texture)
+{
+    if (!material || !texture) return;
+    if (material->FindTextureByType(texture->type)) {
+        material->AddOrReplaceTexture(texture);
+        return;
+    }
+    if (!mesh || !mesh->HasTexCoordSets()) return;
+    ++texture->referenceCount;
+    material->textures.push_back(texture);
+    texCoordSlots.push_back(0u);
+    gLibrary.NotifyTextureAdded(texture, 0);
 }
 
 void MatMesh::AddTextureSlot(Texture* texture, int slot)
@@ -52,11 +134,23 @@ void MatMesh::AddTextureSlot(Texture* texture, int slot)
     stAssert(false, "MatShape.cpp", 228);
 }
 
+void MatMesh::RemoveTexturesOfType(int textureType)
+{
+    if (!material) return;
+    if (texCoordSlots.size() != material->textures.size()) stAssert(false, "MatShape.cpp", 233);
+    // The material tells the store once per removed texture, and the store
+    // drops that slot on every mesh; telling it here too would drop two.
+    material->RemoveTexturesOfType(textureType);
+}
+
 void MatMesh::RemoveTextureSlot(int textureType, Texture* texture)
 {
     if (!material) return;
-    if (texCoordSlots.size() != material->textures.size()) stAssert(false, "MatShape.cpp", 257);
-    for (size_t i = 0; i < material->textures.size() && i < texCoordSlots.size(); ++i) {
+    if (texCoordSlots.size() != material->textures.size()) {
+        stAssert(false, "MatShape.cpp", 257);
+        return;
+    }
+    for (size_t i = 0; i < material->textures.size(); ++i) {
         Texture* t = material->textures[i];
         if (t == texture && t->type == textureType) {
             texCoordSlots.erase(texCoordSlots.begin() + static_cast<long>(i));
@@ -65,11 +159,499 @@ void MatMesh::RemoveTextureSlot(int textureType, Texture* texture)
     }
 }
 
+Shape* MatMesh::GetShape() const
+{
+    if (mesh && mesh->owner) return mesh->owner;
+    return owner ? owner->shape : nullptr;
+}
+
+ClothController* MatMesh::GetClothController() const
+{
+    Shape* s = GetShape();
+    if (!s || !s->controller || s->controller->kind != KindClothController) return nullptr;
+    return static_cast<ClothController*>(s->controller);
+}
+
+bool MatMesh::IsDeformed() const
+{
+    Shape* s = GetShape();
+    if (!s || !s->controller) return false;
+    return s->controller->kind == KindSkinController || s->controller->kind == KindClothController;
+}
+
+void MatMesh::Deselect()
+{
+    Element::Deselect();
+    ClearPick();
+}
+
+void MatMesh::Translate(const Vector3& offset)
+{
+    if (!owner || !owner->parent) return;
+    Shape* s = GetShape();
+    if (s && s->controller && s->controller->kind == KindSkinController) return;
+    owner->parent->Translate(offset);
+}
+
+void MatMesh::RotateAboutCenter(const Vector3& axis, float angle, const Vector3& center)
+{
+    if (!owner || !owner->parent) return;
+    Shape* s = GetShape();
+    if (s && s->controller && s->controller->kind == KindSkinController) return;
+    owner->parent->RotateAboutCenter(axis, angle, center);
+}
+
+namespace {
+
+// Positions of the mesh's shape seen in one frame: world space through the
+// owner's node unless the shape is deformed.
+struct FramedPositions {
+    const Vector3* p = nullptr;
+    uint32_t count = 0;
+    bool transformed = false;
+    Matrix4 world;
+    Vector3 operator[](uint32_t i) const { return transformed ? world.TransformPoint(p[i]) : p[i]; }
+};
+
+FramedPositions PositionsInFrame(const MatMesh& m)
+{
+    FramedPositions f;
+    Shape* s = m.GetShape();
+    if (!s) return f;
+    f.p = reinterpret_cast<const Vector3*>(s->GetPositions());
+    f.count = f.p ? s->GetVertexCount() : 0;
+    if (!m.IsDeformed() && m.owner && m.owner->parent) {
+        f.transformed = true;
+        f.world = m.owner->parent->GetMatrix();
+    }
+    return f;
+}
+
+Vector3 Centroid(const FramedPositions& f)
+{
+    Vector3 sum;
+    for (uint32_t i = 0; i < f.count; ++i) sum = sum + f[i];
+    return f.count ? sum * (1.0f / float(f.count)) : sum;
+}
+
+} // namespace
+
+Vector3 MatMesh::GetPosition() { return Centroid(PositionsInFrame(*this)); }
+
+float MatMesh::GetBoundingRadius()
+{
+    const FramedPositions f = PositionsInFrame(*this);
+    const Vector3 c = Centroid(f);
+    float best = 0.0f;
+    for (uint32_t i = 0; i < f.count; ++i) best = std::max(best, (f[i] - c).Length());
+    return best;
+}
+
+bool MatMesh::IsInvisibleByTransparency() const
+{
+    if (!material) return false;
+    const float opacity = material->diffuse.a;
+    return (material->transparencyMode == 0 && opacity == 0.0f) ||
+           (material->transparencyMode == 2 && opacity == 1.0f);
+}
+
+bool MatMesh::DrawsInPass(int pass, bool textured) const
+{
+    if (!visible) return false;
+    const bool transparentDraw =
+        material && (drawMode == 1 || (textured && material->IsTransparent()));
+    if (pass == PassTransparent && !transparentDraw) return false;
+    if (pass == PassOpaque && transparentDraw) return false;
+    return !IsInvisibleByTransparency();
+}
+
+bool MatMesh::BeginDraw(int pass, bool textured)
+{
+    if (!DrawsInPass(pass, textured)) return false;
+    glLoadName(static_cast<GLuint>(id));
+    glPushAttrib(MeshAttributes);
+    return true;
+}
+
+void MatMesh::DrawMesh(bool textured, cwc::glShader* program)
+{
+    if (material) material->Apply(drawMode, highlighted, textured, program);
+    if (mesh)
+        mesh->Draw(drawMode, highlighted, textured,
+                   material ? static_cast<uint32_t>(material->textures.size()) : 0u, texCoordSlots);
+}
+
+void MatMesh::Draw(int pass, unsigned, bool textured, cwc::glShader* program)
+{
+    if (!BeginDraw(pass, textured)) return;
+    DrawMesh(textured, program);
+    glPopAttrib();
+}
+
+void MatMesh::DrawPickMarker(bool selectedFlag)
+{
+    (void)selectedFlag;
+    if (!visible || !IsSelected() || !mesh) return;
+    const bool hasPositions = mesh->positionData != nullptr;
+    const bool hasIndices = mesh->positionIndices != nullptr;
+    if (!hasPositions) stAssert(false, "MatShape.cpp", 342);
+    if (!hasIndices) stAssert(false, "MatShape.cpp", 343);
+    if (!hasPositions || !hasIndices) return;
+    const int tool = gLibrary.actionMode3D;
+    if (pickedTriangle < 0 || tool == 6 || (tool >= 13 && tool <= 16)) return;
+    glPushAttrib(GL_CURRENT_BIT);
+    glColor3f(0.0f, 0.0f, 0.8f);
+    glPushMatrix();
+    const Vector3 p = GetPickedPoint();
+    glTranslatef(p.x, p.y, p.z);
+    if (gLibrary.sphereList) {
+        glScalef(5.0f, 5.0f, 5.0f);
+        glCallList(gLibrary.sphereList);
+    } else if (gLibrary.quadric) {
+        gluSphere(gLibrary.quadric, 5.0, 10, 10);
+    }
+    glPopMatrix();
+    glPopAttrib();
+}
+
+void MatMesh::DrawForPicking(bool)
+{
+    if (visible && mesh) mesh->DrawPositions();
+}
+
+void MatMesh::SetTextureCoordinates(uint32_t, const float*, const uint32_t*, int, int) {}
+
+void MatMesh::WriteTexCoords(uint32_t first, uint32_t count, const float* coordinates,
+                             const uint32_t* map, bool reversed, int failLine)
+{
+    if (!mesh || mesh->texCoordData.empty() || !mesh->texCoordData[0] || !mesh->positionIndices) {
+        stAssert(false, "MatShape.cpp", failLine);
+        return;
+    }
+    // Corners past the mesh would index past its lists.
+    if (!coordinates || !map || first + count > mesh->cornerCount) {
+        ST_ASSERT(false);
+        return;
+    }
+    float* data = mesh->texCoordData[0];
+    for (uint32_t k = 0; k < count; ++k) {
+        uint32_t corner = first + k;
+        if (reversed) {
+            if (k % 3 == 1 && k + 1 < count) ++corner;
+            else if (k % 3 == 2) --corner;
+        }
+        const uint32_t at = mesh->positionIndices[corner];
+        data[2 * size_t(at)] = coordinates[2 * size_t(map[k])];
+        data[2 * size_t(at) + 1] = coordinates[2 * size_t(map[k]) + 1];
+    }
+}
+
+Vector3 MatMesh::GetPickedPoint() const
+{
+    if (pickedTriangle < 0 || !mesh || !mesh->positionData || !mesh->positionIndices) return pickedPoint;
+    const auto* p = reinterpret_cast<const Vector3*>(mesh->positionData);
+    const uint32_t* c = mesh->positionIndices + 3 * size_t(pickedTriangle);
+    const float w = 1.0f - pickedU - pickedV;
+    return p[c[0]] * w + p[c[1]] * pickedU + p[c[2]] * pickedV;
+}
+
+void MatMesh::Pick(const Vector3& start, const Vector3& end)
+{
+    ClearPick();
+    if (!mesh || mesh->mode != IndexedMesh::TRIANGLE) return;
+    // Pattern meshes are picked on their own triangles too: with a back side
+    // the back copies follow the front ones, which the particle pick folds.
+    Vector3 hit;
+    const int t = mesh->PickTriangle(start, end - start, hit);
+    if (t < 0 || 3 * uint32_t(t) + 2 >= mesh->cornerCount) return;
+    pickedTriangle = t;
+    pickedU = hit.x;
+    pickedV = hit.y;
+    pickedPoint = GetPickedPoint();
+    const uint32_t* c = mesh->positionIndices + 3 * size_t(t);
+    pickedVertex = static_cast<int>(c[HeaviestCorner(1.0f - pickedU - pickedV, pickedU, pickedV)]);
+}
+
+int MatMesh::HeaviestCorner(float w, float u, float v)
+{
+    // A tie of the first two goes to the second, not past both to the third.
+    if (w > u && w > v) return 0;
+    if (u >= w && u > v) return 1;
+    return 2;
+}
+
+void MatMesh::PickClothParticle()
+{
+    Shape* s = GetShape();
+    if (!s || !s->controller) {
+        stAssert(false, "MatShape.cpp", 1454);
+        return;
+    }
+    ClothController* cloth = GetClothController();
+    if (!cloth) return;
+    int t = pickedTriangle;
+    auto* clothShape = dynamic_cast<ClothShape*>(s);
+    Pattern* pattern = cloth->FindPatternByMatMesh(this);
+    if (clothShape && clothShape->HasBackSide() && pattern && t >= 0) {
+        const int n = static_cast<int>(pattern->GetTriangleCount());
+        if (t >= 2 * n) return;
+        if (t >= n) t -= n;
+    }
+    cloth->PickParticle(this, pickedPoint, t, pickedU, pickedV, pickedVertex);
+}
+
+void MatMesh::SelectByPick(const Vector3& start, const Vector3& end, bool, bool)
+{
+    if (ModifierHeld() && selected) Deselect();
+    else Select();
+    Pick(start, end);
+}
+
+int MatMesh::CountOverlayLayers()
+{
+    ClothController* cloth = GetClothController();
+    Pattern* pattern = cloth ? cloth->FindPatternByMatMesh(this) : nullptr;
+    if (!pattern || !pattern->shown || !pattern->active) return 2;
+    int count = 1;
+    ForEachThickLineOf(*cloth, pattern, [&](const ThickParametricLine& line) {
+        count += line.CountRegionsOfKind(ThickRegion::StitchPuckering) +
+                 line.CountRegionsOfKind(ThickRegion::SeamAllowancePuckering);
+    });
+    if (material && (material->normalMapMode == 1 || material->normalMapMode == 2)) ++count;
+    return std::min(5, std::max(2, count));
+}
+
+QString MatMesh::GetMeshTypeText() const { return mesh ? mesh->GetModeName() : QString(); }
+
+QString MatMesh::GetElementCountText() const
+{
+    if (!mesh) return QString();
+    if (mesh->mode == IndexedMesh::TRIANGLE) return QString::number(mesh->cornerCount / 3);
+    if (mesh->mode == IndexedMesh::LINE) return QString::number(mesh->cornerCount / 2);
+    return QString::number(mesh->primitiveCounts.size());
+}
+
+// --------------------------------------------------------- PatternMatMesh
+
+Pattern* PatternMatMesh::GetPattern() const
+{
+    ClothController* cloth = GetClothController();
+    return cloth ? cloth->FindPatternByMatMesh(const_cast<PatternMatMesh*>(this)) : nullptr;
+}
+
+bool PatternMatMesh::IsSelected()
+{
+    if (!GetClothController()) return false;
+    Pattern* pattern = GetPattern();
+    if (!pattern) {
+        stAssert(false, "MatShape.cpp", 1469);
+        return false;
+    }
+    return pattern->IsSelected();
+}
+
+void PatternMatMesh::Select()
+{
+    Pattern* pattern = GetPattern();
+    if (pattern && !pattern->IsSelected()) pattern->Select();
+}
+
+void PatternMatMesh::Deselect()
+{
+    if (!GetClothController()) return;
+    Pattern* pattern = GetPattern();
+    if (pattern && pattern->IsSelected()) pattern->Deselect();
+    ClearPick();
+}
+
+void PatternMatMesh::CollectSelected(std::vector<Element*>& out)
+{
+    if (!GetClothController()) return;
+    Pattern* pattern = GetPattern();
+    if (!pattern) {
+        stAssert(false, "MatShape.cpp", 1510);
+        return;
+    }
+    pattern->CollectSelected(out);
+}
+
+void PatternMatMesh::SelectByPick(const Vector3& start, const Vector3& end, bool, bool)
+{
+    if (!GetClothController() || !GetPattern() || AreaToolActive()) return;
+    if (ModifierHeld() && IsSelected()) {
+        Deselect();
+        return;
+    }
+    Select();
+    Pick(start, end);
+    PickClothParticle();
+}
+
+void PatternMatMesh::Draw(int pass, unsigned, bool textured, cwc::glShader* program)
+{
+    if (!BeginDraw(pass, textured)) return;
+    const bool shading = ShadingOn(program);
+    if (shading) {
+        if (gLibrary.offscreenReady && gLibrary.offscreenTexture) {
+            const int unit = std::max(0, cwc::TextureUnitCount - 2);
+            program->SetUniform1i("bUseNormal", 1);
+            program->SetUniform1i("normalMapTexture", unit);
+            GLint viewport[4] = {0, 0, 0, 0};
+            glGetIntegerv(GL_VIEWPORT, viewport);
+            SetUniform2f(program, "viewport", float(viewport[2]), float(viewport[3]));
+            glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+            glEnable(GL_TEXTURE_2D);
+            glBindTexture(GL_TEXTURE_2D, gLibrary.offscreenTexture);
+            glGenerateMipmapEXT(GL_TEXTURE_2D);
+            glActiveTexture(GL_TEXTURE0);
+        } else {
+            program->SetUniform1i("bUseNormal", 0);
+        }
+    }
+    DrawMesh(textured, program);
+    if (shading) program->SetUniform1i("bUseNormal", 0);
+    glPopAttrib();
+}
+
+void PatternMatMesh::DrawForPicking(bool)
+{
+    ClothController* cloth = gLibrary.currentClothController;
+    if (!cloth) {
+        stAssert(false, "MatShape.cpp", 1330);
+        return;
+    }
+    // An unknown pattern loads the mesh's own id, which selects nothing.
+    Pattern* pattern = cloth->FindPatternByMatMesh(this);
+    glLoadName(static_cast<GLuint>(pattern ? pattern->id : id));
+    if (visible && mesh) mesh->DrawPositions();
+}
+
+void PatternMatMesh::SetTextureCoordinates(uint32_t count, const float* coordinates,
+                                           const uint32_t* map, int face, int)
+{
+    WriteTexCoords(0, count, coordinates, map, face != 0 && face != 2, 996);
+}
+
+void PatternMatMesh::DrawShaderPass(int, unsigned, bool textured, cwc::glShader* program)
+{
+    if (!visible || IsInvisibleByTransparency() || !program) return;
+    ClothController* cloth = GetClothController();
+    if (!cloth) return;
+    glLoadName(static_cast<GLuint>(id));
+    glPushAttrib(MeshAttributes);
+    const bool shading = ShadingOn(program);
+    if (shading) {
+        program->SetUniform1i("blendMode", 0);
+        program->SetUniform1i("bUseBumpMap", 0);
+    }
+    if (material) material->Apply(drawMode, highlighted, textured, program);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ZERO, GL_ONE, GL_ZERO);
+    const bool cull = cloth->displayMode == 0;
+    if (cull) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+    }
+    const int layers = CountOverlayLayers();
+    program->SetUniform1f("currentAlpha", 0.4f);
+    if (mesh) mesh->DrawSingleTexture(drawMode, highlighted, textured, texCoordSlots);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE);
+    program->SetUniform1f("currentAlpha", 0.6f / float(layers));
+    Pattern* pattern = cloth->FindPatternByMatMesh(this);
+    if (pattern && pattern->shown && pattern->active) {
+        if (shading) program->SetUniform1i("blendMode", 1);
+        float offset = 1.1f;
+        ForEachThickLineOf(*cloth, pattern, [&](const ThickParametricLine& line) {
+            line.DrawRegions3D(program, cull, ThickRegion::SeamAllowancePuckering, offset);
+            line.DrawRegions3D(program, cull, ThickRegion::SeamAllowanceBand, offset);
+        });
+        offset = 1.7f;
+        ForEachThickLineOf(*cloth, pattern, [&](const ThickParametricLine& line) {
+            line.DrawRegions3D(program, cull, ThickRegion::StitchPuckering, offset);
+        });
+    }
+    if (shading) {
+        program->SetPositionOffset(0.0f);
+        program->SetUniform1i("blendMode", 0);
+    }
+    glPopAttrib();
+}
+
+// ---------------------------------------------------- PrintOverlayMatMesh
+
+void PrintOverlayMatMesh::SelectByPick(const Vector3& start, const Vector3& end, bool, bool)
+{
+    if (ModifierHeld() && IsSelected()) Deselect();
+    else Select();
+    Pick(start, end);
+}
+
+void PrintOverlayMatMesh::DrawForPicking(bool)
+{
+    if (!visible || !mesh) return;
+    glLoadName(static_cast<GLuint>(id));
+    glPushAttrib(GL_ENABLE_BIT);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    mesh->DrawPositions();
+    glPopAttrib();
+}
+
+void PrintOverlayMatMesh::SetTextureCoordinates(uint32_t count, const float* coordinates,
+                                                const uint32_t* map, int, int mode)
+{
+    switch (mode) {
+    case 0:
+    case 1:
+    case 4:
+        WriteTexCoords(0, count, coordinates, map, false, 794);
+        break;
+    case 3:
+        WriteTexCoords(0, count, coordinates, map, false, 794);
+        WriteTexCoords(count, count, coordinates, map, true, 794);
+        break;
+    case 2:
+    case 5:
+        // Shown on the back only: the back layer's winding.
+        WriteTexCoords(0, count, coordinates, map, true, 794);
+        break;
+    default:
+        break;
+    }
+}
+
+// --------------------------------------------------------------- MatShape
+
 MatShape::MatShape(Shape* s) : shape(s)
 {
     kind = KindMatShape;
     name = QStringLiteral("Shape");
     if (shape) ++shape->referenceCount;
+}
+
+MatShape::MatShape(bool cloth, bool print, Shape* s, const std::vector<Material*>* materials)
+    : MatShape(s)
+{
+    if (!shape) {
+        ST_ASSERT(false);
+        return;
+    }
+    if (materials && materials->size() != shape->meshes.size()) {
+        ST_ASSERT(false);
+        return;
+    }
+    AppendMeshes(cloth, print, materials);
+}
+
+MatShape::MatShape(const StlMesh& stl) : MatShape(Shape::FromStl(stl))
+{
+    if (!shape) {
+        ST_ASSERT(false);
+        return;
+    }
+    // FromStl handed over a new shape; the reference taken above is the
+    // only one.
+    gLibrary.shapes.push_back(shape);
+    AppendMeshes(false, false, nullptr);
 }
 
 MatShape::~MatShape()
@@ -78,14 +660,289 @@ MatShape::~MatShape()
     if (shape) shape->MinusRefer();
 }
 
+void MatShape::AppendMeshes(bool cloth, bool print, const std::vector<Material*>* materials)
+{
+    for (size_t i = 0; i < shape->meshes.size(); ++i) {
+        IndexedMesh* m = shape->meshes[i];
+        Material* mat = materials ? (*materials)[i] : nullptr;
+        MatMesh* mesh = nullptr;
+        if (!cloth) mesh = new MatMesh(this, m, mat);
+        else if (print) mesh = new PrintOverlayMatMesh(this, m, mat);
+        else mesh = new PatternMatMesh(this, m, mat);
+        meshes.push_back(mesh);
+    }
+}
+
+Element* MatShape::FindById(int wanted)
+{
+    if (wanted == id) return this;
+    for (MatMesh* m : meshes)
+        if (m)
+            if (Element* e = m->FindById(wanted)) return e;
+    return nullptr;
+}
+
+void MatShape::CollectSelected(std::vector<Element*>& out)
+{
+    if (IsSelected()) out.push_back(this);
+    for (MatMesh* m : meshes)
+        if (m) m->CollectSelected(out);
+}
+
 MatMesh* MatShape::GetMatShape(int index)
+{
+    const unsigned i = index < 0 ? ~0u : static_cast<unsigned>(index);
+    return GetMatMesh(&i);
+}
+
+MatMesh* MatShape::GetMatMesh(const unsigned* index)
 {
     if (meshes.empty()) {
         ST_ASSERT(false);
         return nullptr;
     }
-    if (index < 0 || static_cast<size_t>(index) >= meshes.size()) return nullptr;
-    return meshes[static_cast<size_t>(index)];
+    if (meshes.size() == 1) return meshes[0];
+    if (IsClothRenderShape() && dynamic_cast<PrintOverlayMatMesh*>(meshes[0])) return meshes[0];
+    if (!index || *index >= meshes.size()) return nullptr;
+    return meshes[*index];
+}
+
+void MatShape::RebuildTextureSlots()
+{
+    for (MatMesh* m : meshes)
+        if (m) m->RebuildTextureSlots();
+}
+
+int MatShape::SetDrawMode(int mode)
+{
+    for (MatMesh* m : meshes)
+        if (m) m->drawMode = mode;
+    return static_cast<int>(meshes.size());
+}
+
+void MatShape::SetHighlighted(int value)
+{
+    for (MatMesh* m : meshes)
+        if (m) m->highlighted = value != 0;
+}
+
+bool MatShape::IsClothRenderShape() const
+{
+    if (meshes.empty() || !meshes[0] || !meshes[0]->mesh) return false;
+    Shape* s = meshes[0]->mesh->owner;
+    return s && s->controller && s->controller->kind == KindClothController;
+}
+
+bool MatShape::IsPrint()
+{
+    if (meshes.empty()) return false;
+    const unsigned zero = 0;
+    return dynamic_cast<PrintOverlayMatMesh*>(GetMatMesh(&zero)) != nullptr;
+}
+
+bool MatShape::PushNodeMatrix()
+{
+    if (!shape || !shape->controller) return false;
+    if (!parent) {
+        ST_ASSERT(false);
+        return false;
+    }
+    glPushMatrix();
+    const Matrix4 world = parent->GetMatrix();
+    glMultMatrixf(world.m);
+    return true;
+}
+
+namespace {
+
+ClothController* ControllerOfShape(Shape* s)
+{
+    if (!s || !s->controller || s->controller->kind != KindClothController) return nullptr;
+    return static_cast<ClothController*>(s->controller);
+}
+
+void SetCulling(int cull)
+{
+    if (cull == 0) {
+        glDisable(GL_CULL_FACE);
+        return;
+    }
+    glEnable(GL_CULL_FACE);
+    glCullFace(cull == 1 ? GL_BACK : GL_FRONT);
+}
+
+void BindShapeArrays(Shape& s, bool colours)
+{
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, s.GetPositions());
+    if (float* n = s.GetNormals()) {
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_FLOAT, 0, n);
+    }
+    if (colours && s.colorSource >= 0 && size_t(s.colorSource) < s.sources.size() &&
+        s.sources[size_t(s.colorSource)] && s.sources[size_t(s.colorSource)]->data) {
+        Source* c = s.sources[size_t(s.colorSource)];
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(c->stride == 4 ? 4 : 3, GL_FLOAT, 0, c->data);
+    }
+}
+
+} // namespace
+
+void MatShape::Draw(int pass, cwc::glShader* program)
+{
+    if (!shown || polygonMode == 0 || !shape) return;
+    if (pass == PassShader) {
+        if (program) DrawShaderPass(program);
+        return;
+    }
+    ClothController* cloth = ControllerOfShape(shape);
+    const bool print = IsPrint();
+    if (print && (pass == PassShadowDepth || (cloth && cloth->displayMode == 2))) return;
+    auto* clothShape = dynamic_cast<ClothShape*>(shape);
+    if (print && !clothShape) {
+        ST_ASSERT(false);
+        return;
+    }
+
+    const bool pushed = PushNodeMatrix();
+    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    if (print) {
+        if (program) program->SetPositionOffset(overlayRank + 1.0f);
+        else {
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-2.5f, -10.0f);
+        }
+        // Thick display shows the front; otherwise the 2D owner's visible
+        // side decides, and an owner without one shows both sides.
+        SetCulling(cloth && cloth->displayMode == 0 ? 1 : 0);
+        glPolygonMode(GL_FRONT_AND_BACK, polygonMode);
+    } else if (polygonMode == GL_FILL) {
+        SetCulling(clothShape && clothShape->HasBackSide() ? 1 : 0);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    } else {
+        SetCulling(1);
+        glPolygonMode(GL_FRONT, polygonMode);
+    }
+    BindShapeArrays(*shape, true);
+
+    Material* front = nullptr;
+    Material* back = nullptr;
+    if (cloth && cloth->displayMode == 1) {
+        Pattern* pattern = cloth->FindPatternOfMatShape(this);
+        if (pattern && pattern->GetFabric()) {
+            front = pattern->GetMaterial(0);
+            back = pattern->GetMaterial(1);
+            if (!back) back = front;
+        }
+    }
+    const bool doubleSided = front && back && front != back;
+
+    for (MatMesh* m : meshes) {
+        if (!m) continue;
+        glMatrixMode(GL_TEXTURE);
+        glPushMatrix();
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        if (doubleSided) {
+            glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
+            SetCulling(1);
+            m->Draw(pass, polygonMode, textured, program);
+            m->SetMaterial(back);
+            SetCulling(2);
+            m->Draw(pass, polygonMode, textured, program);
+            m->SetMaterial(front);
+            glPopAttrib();
+        } else {
+            m->Draw(pass, polygonMode, textured, program);
+        }
+        glMatrixMode(GL_TEXTURE);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+    }
+
+    if (print && program) program->SetPositionOffset(0.0f);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glPopClientAttrib();
+    glPopAttrib();
+    if (pushed) glPopMatrix();
+}
+
+void MatShape::DrawShaderPass(cwc::glShader* program)
+{
+    if (!dynamic_cast<ClothShape*>(shape)) return;
+    const bool pushed = PushNodeMatrix();
+    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glDisable(GL_CULL_FACE);
+    glPolygonMode(GL_FRONT_AND_BACK, polygonMode);
+    BindShapeArrays(*shape, false);
+    for (MatMesh* m : meshes)
+        if (auto* p = dynamic_cast<PatternMatMesh*>(m))
+            p->DrawShaderPass(PassShader, polygonMode, textured, program);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glPopClientAttrib();
+    glPopAttrib();
+    if (pushed) glPopMatrix();
+}
+
+void MatShape::DrawPickMarkers(bool a, void*, bool)
+{
+    if (!shown) return;
+    const bool pushed = PushNodeMatrix();
+    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT | GL_LINE_BIT | GL_POINT_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_POLYGON_OFFSET_LINE);
+    glEnable(GL_POLYGON_OFFSET_POINT);
+    glPolygonOffset(-2.5f, -10.0f);
+    glLineWidth(2.0f);
+    glPointSize(4.0f);
+    for (int unit = 0; unit < cwc::TextureUnitCount; ++unit) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        glDisable(GL_TEXTURE_2D);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    for (MatMesh* m : meshes)
+        if (m) m->DrawPickMarker(a);
+    glPopAttrib();
+    if (pushed) glPopMatrix();
+}
+
+void MatShape::DrawForPicking(bool flag)
+{
+    if (!shown) return;
+    if (!shape) {
+        ST_ASSERT(false);
+        return;
+    }
+    const bool pushed = !flag && PushNodeMatrix();
+    for (MatMesh* m : meshes) {
+        if (!m || !m->material) {
+            ST_ASSERT(false);
+            continue;
+        }
+        if (m->IsInvisibleByTransparency() || m->drawMode == 2) continue;
+        glLoadName(static_cast<GLuint>(m->id));
+        m->DrawForPicking(flag);
+    }
+    if (pushed) glPopMatrix();
+}
+
+void CollectMatShapesOfPatterns(PatternList& patterns, std::vector<MatShape*>& shapes,
+                                std::vector<QString>& names)
+{
+    const auto& map = ElementIdMap();
+    for (Pattern* pattern : patterns) {
+        if (!pattern) continue;
+        auto it = map.find(static_cast<unsigned>(pattern->renderShapeId));
+        if (pattern->renderShapeId == 0 || it == map.end()) continue;
+        if (auto* s = dynamic_cast<MatShape*>(it->second)) {
+            shapes.push_back(s);
+            names.push_back(pattern->name);
+        }
+    }
 }
 
 } // namespace Sartorine

@@ -2,21 +2,42 @@
 // 22), with one render mesh per indexed mesh. MatMesh: one render mesh and its
 // material, owned by its render shape; PatternMatMesh and PrintOverlayMatMesh
 // are the meshes of pattern faces and of prints. The render shape holds a
-// reference on its shape, each mesh one on its material. GUI thread only.
+// reference on its shape, each mesh one on its material. GUI thread only;
+// every draw needs the program's GL context and allocates nothing.
 #pragma once
 
 #include "core/SceneObject.h"
 #include "core/SuperVector.h"
+#include "core/Vector3.h"
 
+#include <QString>
+
+#include <cstdint>
 #include <vector>
+
+namespace cwc {
+class glShader;
+}
 
 namespace Sartorine {
 
+class ClothController;
 class IndexedMesh;
 class Material;
 class MatShape;
+class Pattern;
+class PatternList;
 class Shape;
 class Texture;
+struct StlMesh;
+
+// Render passes of the 3D view.
+enum RenderPass : int {
+    PassTransparent = 1,
+    PassOpaque = 2,
+    PassShadowDepth = 3,
+    PassShader = 4,
+};
 
 class MatMesh : public Element {
 public:
@@ -25,41 +46,158 @@ public:
     ~MatMesh() override;
 
     Material* GetMaterial(int face = 0) override;
+    void Deselect() override;
+    // Moves the node the owner hangs under; nothing for pattern and print
+    // meshes and for skinned shapes.
+    void Translate(const Vector3& offset) override;
+    void RotateAboutCenter(const Vector3& axis, float angle, const Vector3& center) override;
+    // Centroid of the owner's shape and the largest distance from it, both in
+    // world space unless the shape is deformed (then both as stored).
+    Vector3 GetPosition() override;
+    float GetBoundingRadius() override;
+    void SelectByPick(const Vector3& start, const Vector3& end, bool runFlag, bool isRay) override;
+
+    virtual void Draw(int pass, unsigned polygonMode, bool textured, cwc::glShader* program);
+    virtual void DrawPickMarker(bool selectedFlag);
+    virtual void DrawForPicking(bool flag);
+    // Writes (u, v) pairs into texture-coordinate set 0 at the position index
+    // of each corner; `map`[k] is corner k's pair.
+    virtual void SetTextureCoordinates(uint32_t count, const float* coordinates,
+                                       const uint32_t* map, int face, int mode);
 
     void InitDefaults();
     void SetMaterial(Material* newMaterial);
+    void RebuildTextureSlots();
+    // Adds the texture to the material; every mesh sharing it gets a slot.
+    void AddTexture(Texture* texture);
     void AddTextureSlot(Texture* texture, int slot);
+    void RemoveTexturesOfType(int textureType);
     void RemoveTextureSlot(int textureType, Texture* texture);
+
+    void Pick(const Vector3& start, const Vector3& end);
+    void ClearPick() { pickedTriangle = pickedVertex = -1; }
+    Vector3 GetPickedPoint() const;
+    // 0, 1 or 2: the corner of weights (w, u, v) with the largest weight,
+    // ties going to the later corner.
+    static int HeaviestCorner(float w, float u, float v);
+    bool IsDeformed() const;
+    void PickClothParticle();
+    int CountOverlayLayers();
+    QString GetMeshTypeText() const;
+    QString GetElementCountText() const;
+
+    // Whether the mesh takes part in the pass, by draw mode and transparency.
+    bool DrawsInPass(int pass, bool textured) const;
+    // Transparency mode 0 at opacity 0, or mode 2 at opacity 1: never drawn.
+    bool IsInvisibleByTransparency() const;
+    // The shape's controller when it is a cloth controller.
+    ClothController* GetClothController() const;
+    Shape* GetShape() const;
 
     MatShape* owner = nullptr;
     IndexedMesh* mesh = nullptr;
     std::vector<unsigned> texCoordSlots;
     Material* material = nullptr;
+    Vector3 pickedPoint;
+    int pickedTriangle = -1;
+    float pickedU = 0.0f;
+    float pickedV = 0.0f;
+    int pickedVertex = -1;
+    bool visible = true;
+    int drawMode = 0;
+    bool highlighted = false;
+
+protected:
+    // Steps shared by the draws: the skip rules, the pick name and the
+    // attribute push; false when the mesh is not drawn.
+    bool BeginDraw(int pass, bool textured);
+    void DrawMesh(bool textured, cwc::glShader* program);
+    // Writes corners [first, first + count) from pairs map[0..count), within
+    // each triangle second and third trading places when reversed.
+    void WriteTexCoords(uint32_t first, uint32_t count, const float* coordinates,
+                        const uint32_t* map, bool reversed, int failLine);
 };
 
 class PatternMatMesh : public MatMesh {
 public:
     using MatMesh::MatMesh;
+
+    bool IsSelected() override;
+    void Select() override;
+    void Deselect() override;
+    void Translate(const Vector3&) override {}
+    void RotateAboutCenter(const Vector3&, float, const Vector3&) override {}
+    void SelectByPick(const Vector3& start, const Vector3& end, bool runFlag, bool isRay) override;
+    void CollectSelected(std::vector<Element*>& out) override;
+    void CollectSelectionSnapshots(std::vector<SelectionSnapshot>&) override {}
+
+    void Draw(int pass, unsigned polygonMode, bool textured, cwc::glShader* program) override;
+    void DrawForPicking(bool flag) override;
+    void SetTextureCoordinates(uint32_t count, const float* coordinates, const uint32_t* map,
+                               int face, int mode) override;
+    void DrawShaderPass(int pass, unsigned polygonMode, bool textured, cwc::glShader* program);
+
+    Pattern* GetPattern() const;
 };
 
 class PrintOverlayMatMesh : public MatMesh {
 public:
     using MatMesh::MatMesh;
+
+    void Translate(const Vector3&) override {}
+    void RotateAboutCenter(const Vector3&, float, const Vector3&) override {}
+    void SelectByPick(const Vector3& start, const Vector3& end, bool runFlag, bool isRay) override;
+    void CollectSelectionSnapshots(std::vector<SelectionSnapshot>&) override {}
+    void DrawForPicking(bool flag) override;
+    void SetTextureCoordinates(uint32_t count, const float* coordinates, const uint32_t* map,
+                               int face, int mode) override;
 };
 
 class MatShape : public SceneObject {
 public:
     explicit MatShape(Shape* shape = nullptr);
+    // One mesh per indexed mesh: pattern meshes with the cloth flag, print
+    // meshes with both flags, plain ones otherwise; `materials`, when given,
+    // holds one material per indexed mesh.
+    MatShape(bool cloth, bool print, Shape* shape, const std::vector<Material*>* materials = nullptr);
+    // A new shape from the record, with plain meshes without material.
+    explicit MatShape(const StlMesh& stl);
     ~MatShape() override;
 
-    // The render mesh of the index; null past the end.
+    Element* FindById(int id) override;
+    void CollectSelected(std::vector<Element*>& out) override;
+    // The render mesh of the index; see GetMatMesh.
     MatMesh* GetMatShape(int index = 0) override;
+    void Draw(int pass, cwc::glShader* program) override;
+    void DrawForPicking(bool flag) override;
+    void DrawPickMarkers(bool a, void* b, bool c);
+
+    // One mesh answers every index; a print's first mesh answers for a cloth
+    // shape; otherwise the mesh at the index (null past the end).
+    MatMesh* GetMatMesh(const unsigned* index);
+    void RebuildTextureSlots();
+    int SetDrawMode(int mode);
+    void SetHighlighted(int highlighted);
+    bool IsClothRenderShape() const;
+    bool IsPrint();
 
     Shape* shape = nullptr;
     SuperVector<MatMesh*> meshes{true};
     unsigned polygonMode = 6914;
     bool textured = true;
     float overlayRank = 0.0f;
+
+private:
+    void AppendMeshes(bool cloth, bool print, const std::vector<Material*>* materials);
+    // Pushes the parent node's world matrix when the shape has a controller;
+    // true when it pushed.
+    bool PushNodeMatrix();
+    void DrawShaderPass(cwc::glShader* program);
 };
+
+// For each pattern whose render shape is found: the shape and the pattern's
+// name.
+void CollectMatShapesOfPatterns(PatternList& patterns, std::vector<MatShape*>& shapes,
+                                std::vector<QString>& names);
 
 } // namespace Sartorine

@@ -38,12 +38,14 @@ void glShader::SetUniform1i(const char* name, int value)
     if (location != -1) glUniform1i(location, value);
 }
 
-void glShader::SetPositionOffset(float offset)
+void glShader::SetUniform1f(const char* name, float value)
 {
     if (!CanSetUniforms()) return;
-    const int location = GetUniformLocation("positionOffset");
-    if (location != -1) glUniform1f(location, offset);
+    const int location = GetUniformLocation(name);
+    if (location != -1) glUniform1f(location, value);
 }
+
+void glShader::SetPositionOffset(float offset) { SetUniform1f("positionOffset", offset); }
 
 bool CheckGLError(const char* file, int line)
 {

@@ -24,6 +24,7 @@ public:
     int GetUniformLocation(const char* name);
     // Sets nothing unless shading is available and the program enabled.
     void SetUniform1i(const char* name, int value);
+    void SetUniform1f(const char* name, float value);
     // The float "positionOffset", when the program can take uniforms and
     // has it.
     void SetPositionOffset(float offset);

@@ -1,0 +1,147 @@
+// One frame of a textured render shape of 200,000 triangles: the vertex-array
+// path of single-indexed meshes against the corner-by-corner immediate path
+// (needs a display for a GL context; skipped without one).
+#include <GL/glew.h>
+
+#include "graphics/Image.h"
+#include "graphics/IndexedMesh.h"
+#include "graphics/MatShape.h"
+#include "graphics/Material.h"
+#include "graphics/Shape.h"
+#include "graphics/Texture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace Sartorine;
+
+namespace {
+
+constexpr int kQuadsX = 500, kQuadsY = 200; // 2 x 500 x 200 = 200,000 triangles
+constexpr int kTexSide = 256;
+
+struct GLContext {
+    QOffscreenSurface surface;
+    QOpenGLContext context;
+    std::unique_ptr<QOpenGLFramebufferObject> target;
+    bool valid = false;
+    GLContext()
+    {
+        QSurfaceFormat format;
+        format.setProfile(QSurfaceFormat::CompatibilityProfile);
+        context.setFormat(format);
+        surface.setFormat(format);
+        surface.create();
+        if (!context.create() || !context.makeCurrent(&surface)) return;
+        glewExperimental = GL_TRUE;
+        if (glewInit() != GLEW_OK) return;
+        target = std::make_unique<QOpenGLFramebufferObject>(
+            512, 512, QOpenGLFramebufferObject::CombinedDepthStencil);
+        valid = target->bind();
+    }
+};
+std::unique_ptr<GLContext> gContext;
+
+// A wavy textured sheet drawn through a render shape with one material.
+struct Scene {
+    Image image;
+    Texture texture;
+    Material material;
+    Shape* shape = new Shape;
+    std::unique_ptr<MatShape> render;
+
+    explicit Scene(bool vertexArrays)
+    {
+        std::vector<float> p, uv;
+        const uint32_t row = kQuadsX + 1;
+        for (int y = 0; y <= kQuadsY; ++y)
+            for (int x = 0; x <= kQuadsX; ++x) {
+                p.insert(p.end(), {x * 0.004f - 1.0f, y * 0.01f - 1.0f,
+                                   0.1f * std::sin(x * 0.05f) * std::cos(y * 0.07f)});
+                uv.insert(uv.end(), {x / float(kQuadsX), y / float(kQuadsY)});
+            }
+        std::vector<uint32_t> idx;
+        for (uint32_t y = 0; y < uint32_t(kQuadsY); ++y)
+            for (uint32_t x = 0; x < uint32_t(kQuadsX); ++x) {
+                const uint32_t v = y * row + x;
+                idx.insert(idx.end(), {v, v + 1, v + row, v + 1, v + row + 1, v + row});
+            }
+        shape->InitFromArrays(uint32_t(p.size() / 3), p.data(), nullptr, uv.data(), nullptr,
+                              nullptr, nullptr, {int(idx.size())}, {idx.data()});
+        if (!vertexArrays) shape->meshes[0]->singleIndex = false;
+
+        std::vector<unsigned char> pixels(size_t(kTexSide) * kTexSide * 3);
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(i * 7);
+        image.textureName = Image::UploadTexture(pixels.data(), kTexSide, kTexSide, false);
+        image.bitsPerPixel = 24;
+        texture.SetImage(&image);
+        texture.type = 1;
+        material.textures.push_back(&texture);
+        ++texture.referenceCount;
+        const std::vector<Material*> materials{&material};
+        render = std::make_unique<MatShape>(false, false, shape, &materials);
+        render->RebuildTextureSlots();
+    }
+    ~Scene()
+    {
+        render.reset();
+        material.ReleaseTextures();
+        GLuint name = GLuint(image.textureName);
+        glDeleteTextures(1, &name);
+        image.textureName = -1;
+        texture.image = nullptr;
+        image.referenceCount = 0;
+        delete shape;
+    }
+};
+
+void DrawFrames(benchmark::State& state, bool vertexArrays)
+{
+    if (!gContext || !gContext->valid) {
+        state.SkipWithError("no display for a GL context");
+        return;
+    }
+    Scene scene(vertexArrays);
+    glViewport(0, 0, 512, 512);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        scene.render->Draw(PassOpaque, nullptr);
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * kQuadsX * kQuadsY);
+}
+
+void VertexArrays(benchmark::State& state) { DrawFrames(state, true); }
+BENCHMARK(VertexArrays)->Unit(benchmark::kMillisecond);
+
+void Immediate(benchmark::State& state) { DrawFrames(state, false); }
+BENCHMARK(Immediate)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // GLEW here is the GLX build: a context needs an X display.
+    std::unique_ptr<QGuiApplication> app;
+    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+        gContext = std::make_unique<GLContext>();
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    gContext.reset();
+    return 0;
+}
