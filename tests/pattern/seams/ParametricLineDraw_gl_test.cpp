@@ -226,12 +226,11 @@ TEST(ThickLineGL, SeamAllowanceRegionsLoadTheirNormalMap)
         {
             gLibrary.sewingStyleList.elements = presets;
             gLibrary.shadersReady = shaders;
-            SetApplicationFolderForTests(QString());
         }
     } restore;
+    const VstTest::ProgramFolder programFolder(folder);
     gLibrary.sewingStyleList.elements.clear();
     gLibrary.shadersReady = true;
-    SetApplicationFolderForTests(folder);
 
     SewingStyleProperty style;
     style.seamAllowance->shown = true;
