@@ -69,9 +69,9 @@ void Comment::UpdateAnchorFlags()
     const float right = worldBottomRight.x;
     const float bottom = worldBottomRight.y;
     for (Shape2D* shape : sketch->shapes) {
-        if (!shape || !shape->IsCommentLeader || shape->Comment != this || shape->points.empty())
+        if (!shape || !shape->IsCommentLeader || shape->Comment != this || shape->Points.empty())
             continue;
-        const Point* last = shape->points[shape->points.size() - 1];
+        const Point* last = shape->Points[shape->Points.size() - 1];
         if (!last) continue;
         const Vector2 tip = TransformPoint2D(shape->matrix, last->position);
         const bool inside = left <= tip.x && tip.x <= right && bottom <= tip.y && tip.y <= top;

@@ -104,8 +104,8 @@ TEST_F(SketchRecords, RoundTripKeepsEveryField)
         EXPECT_EQ(s->parent, &back);
         EXPECT_EQ(s->owner, &back);
         EXPECT_TRUE(back.allShapes.Contains(s));
-        ASSERT_EQ(s->points.size(), 3u);
-        EXPECT_EQ(s->points[2]->position, rich.sketch->shapes[i]->points[2]->position);
+        ASSERT_EQ(s->Points.size(), 3u);
+        EXPECT_EQ(s->Points[2]->position, rich.sketch->shapes[i]->Points[2]->position);
     }
 
     // The notes: text, size, anchor and stacking value; the leader's link.

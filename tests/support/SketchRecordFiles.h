@@ -102,7 +102,7 @@ inline SketchEditor* AddTaggedLayer(Camera* camera3D, float tag)
 inline float LayerTag(const Editor2D* layer)
 {
     auto* sketch = static_cast<const SketchEditor*>(layer);
-    return sketch->shapes.empty() ? -1.0f : sketch->shapes[0]->points[0]->position.x;
+    return sketch->shapes.empty() ? -1.0f : sketch->shapes[0]->Points[0]->position.x;
 }
 
 } // namespace SketchTest

@@ -2,8 +2,6 @@
 
 #include "pattern/curves/GrainLine.h"
 
-#include "editor/PatternEditor.h"
-#include "document/Library.h"
 
 #include <cmath>
 
@@ -50,15 +48,14 @@ void GrainLine::DrawSegments() const
     glEnd();
 }
 
-void GrainLine::Draw(bool selectedPattern)
+void GrainLine::Draw(bool selectedPattern, int toolMode)
 {
     if (!visible) return;
     glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT | GL_ENABLE_BIT);
     glDisable(GL_LIGHTING);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    PatternEditor* editor = gLibrary.GetPatternEditor();
-    if (editor && editor->toolMode == kGrainLineTool && !selectedPattern) {
+    if (toolMode == kGrainLineTool && !selectedPattern) {
         glColor4f(0, 1, 0, 1);
         glLineWidth(3);
         DrawSegments();

@@ -19,9 +19,9 @@ public:
 
     // Recomputes the four points from length, centre, mirroring and the angle.
     void UpdateArrow(float angleDegrees);
-    // The grain-line tool shows the arrow of unselected patterns wide and
-    // green under the thin red one.
-    void Draw(bool selectedPattern);
+    // The grain-line tool (the editor's tool mode) shows the arrow of
+    // unselected patterns wide and green under the thin red one.
+    void Draw(bool selectedPattern, int toolMode);
 
     bool visible = true;
     float length = 0.0f;

@@ -4,7 +4,6 @@
 
 #include "core/LengthUnit.h"
 #include "core/Vector3.h"
-#include "editor/PatternEditor.h"
 #include "pattern/curves/Line.h"
 #include "pattern/shapes/DisplayStatePointLine.h"
 #include "document/Library.h"
@@ -45,8 +44,7 @@ void Line::DrawGL(const DisplayStatePointLine& style) const
     using S = DisplayStatePointLine;
     glPushAttrib(GL_CURRENT_BIT | GL_POINT_BIT | GL_LINE_BIT);
 
-    const PatternEditor* editor = gLibrary.GetPatternEditor();
-    const bool tapingTool = editor && editor->toolMode == kSeamTapingTool;
+    const bool tapingTool = style.toolMode == kSeamTapingTool;
     int colour = S::Normal;
     int width = 0; // normal, selected, marked, emphasised
     if (tapingTool && seamTaping && selected) {

@@ -153,7 +153,7 @@ bool LineList::RebuildFromLineRecords(const std::vector<GradedLineRecord>& recor
     // Matches and point numbers first: line i starts at outline point i, and
     // a closed Bezier record adds one point where others add two, so a file
     // can name a start that is never made. Such records change nothing.
-    PointList& points = shape.points;
+    PointList& points = shape.Points;
     const size_t count = records.size();
     std::vector<Line*> matches(count, nullptr);
     std::vector<char> closedBeziers(count, 0);
@@ -183,6 +183,11 @@ bool LineList::RebuildFromLineRecords(const std::vector<GradedLineRecord>& recor
 
     std::vector<Line*> rebuilt;
     rebuilt.reserve(records.size());
+    // What the rebuild adds belongs to the snapshot; the shape borrows it.
+    auto addPoint = [&](Point* p) {
+        points.push_back(p);
+        snapshot.addedPoints.push_back(p);
+    };
     for (size_t i = 0; i < count; ++i) {
         const GradedLineRecord& r = records[i];
         const size_t n = r.points.size();
@@ -195,10 +200,10 @@ bool LineList::RebuildFromLineRecords(const std::vector<GradedLineRecord>& recor
             newLineMade = true;
             const int64_t kind = r.type;
             if (i == 0) {
-                points.push_back(NewOutlinePoint(firstPoint, firstPoint.sizePositions[size], kind));
-                points.push_back(NewOutlinePoint(lastPoint, lastPoint.basePosition, kind));
+                addPoint(NewOutlinePoint(firstPoint, firstPoint.sizePositions[size], kind));
+                addPoint(NewOutlinePoint(lastPoint, lastPoint.basePosition, kind));
             } else if (!(last && closed)) {
-                points.push_back(NewOutlinePoint(lastPoint, lastPoint.sizePositions[size], kind));
+                addPoint(NewOutlinePoint(lastPoint, lastPoint.sizePositions[size], kind));
             }
             const size_t g = last && closed ? 0 : points.size() - 1;
             std::vector<Vector2> control;
@@ -206,6 +211,7 @@ bool LineList::RebuildFromLineRecords(const std::vector<GradedLineRecord>& recor
                 for (size_t j = 1; j + 1 < n; ++j) control.push_back(r.points[j]->sizePositions[size]);
             rebuilt.push_back(new Line(points[i], points[g], control, r.type, r.identity,
                                        shape.identity));
+            snapshot.addedLines.push_back(rebuilt.back());
             continue;
         }
 
@@ -213,13 +219,13 @@ bool LineList::RebuildFromLineRecords(const std::vector<GradedLineRecord>& recor
         if (line->type != r.type) line->type = r.type;
         size_t g = 0;
         if (closedBeziers[i]) {
-            points.push_back(NewOutlinePoint(firstPoint, firstPoint.sizePositions[size], 0));
+            addPoint(NewOutlinePoint(firstPoint, firstPoint.sizePositions[size], 0));
         } else {
             if (i == 0) {
-                points.push_back(NewOutlinePoint(firstPoint, firstPoint.sizePositions[size], 0));
-                points.push_back(NewOutlinePoint(lastPoint, lastPoint.sizePositions[size], 0));
+                addPoint(NewOutlinePoint(firstPoint, firstPoint.sizePositions[size], 0));
+                addPoint(NewOutlinePoint(lastPoint, lastPoint.sizePositions[size], 0));
             } else if (!(last && closed)) {
-                points.push_back(NewOutlinePoint(lastPoint, lastPoint.sizePositions[size], 0));
+                addPoint(NewOutlinePoint(lastPoint, lastPoint.sizePositions[size], 0));
             }
             g = last && closed ? 0 : points.size() - 1;
         }

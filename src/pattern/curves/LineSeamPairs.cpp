@@ -54,7 +54,7 @@ bool BelongsToPattern(const Shape2D* outline)
 bool IsValidSeamLine(const SeamLine& s)
 {
     if (!s.outline || !BelongsToPattern(s.outline) || !s.startLine || !s.endLine) return false;
-    const LineList& lines = s.outline->lines;
+    const LineList& lines = s.outline->Lines;
     if (lines.empty() || lines.IsClosed()) return true;
     return s.startLine->ToListParameter(s.startParameter) !=
            s.endLine->ToListParameter(s.endParameter);
@@ -92,8 +92,8 @@ void Line::CreateSeamPairsFromContacts(std::vector<SeamLinePair*>& out)
         const Line& other = *e->lineB;
         const float g = ToListParameter(e->parameterA);
         const float k = other.ToListParameter(e->parameterB);
-        const float lengthA = e->shapeA->lines.totalLength;
-        const float lengthB = e->shapeB->lines.totalLength;
+        const float lengthA = e->shapeA->Lines.totalLength;
+        const float lengthB = e->shapeB->Lines.totalLength;
         for (size_t j = i + 1; j < n; ++j) {
             ContactRecord* f = mine[j];
             if (f->used || f->lineB != e->lineB) continue;

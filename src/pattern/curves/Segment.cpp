@@ -28,7 +28,7 @@ Segment::Segment(float start_, float end_, bool forward_, Element* owner_, Shape
     }
     if (shape) {
         float local = 0.0f;
-        line = shape->lines.FindLineAt((start_ + end_) * 0.5f, local);
+        line = shape->Lines.FindLineAt((start_ + end_) * 0.5f, local);
     }
 }
 
@@ -57,7 +57,7 @@ float Segment::GetLength() const
         ST_ASSERT(false);
         return 0.0f;
     }
-    return std::fabs(end - start) * shape->lines.totalLength;
+    return std::fabs(end - start) * shape->Lines.totalLength;
 }
 
 Vector2 Segment::GetPointAt(unsigned i) const
@@ -73,7 +73,7 @@ Vector2 Segment::GetPointAt(unsigned i) const
     const Line* on = line;
     if (!(p >= on->listStart && p <= on->listEnd) && shape) {
         float local = 0.0f;
-        if (const Line* other = shape->lines.FindLineAt(p, local)) return other->GetPointAt(local);
+        if (const Line* other = shape->Lines.FindLineAt(p, local)) return other->GetPointAt(local);
     }
     return on->GetPointAt(on->ToLocalParameter(p));
 }

@@ -31,7 +31,7 @@ SymmetricElement* Pattern::GetTwin()
     return it == map.end() ? nullptr : dynamic_cast<Pattern*>(it->second);
 }
 
-void Pattern::DrawGrainLine()
+void Pattern::DrawGrainLine(int toolMode)
 {
     UpdateBoundingBox(true);
     // Without an outline the box is inverted and the arrow would be infinite.
@@ -39,13 +39,13 @@ void Pattern::DrawGrainLine()
     grainLine.length = Box.Max.y - Box.Min.y;
     grainLine.center = Box.Centre();
     grainLine.UpdateArrow(GetWorldRotation() + grainAngle);
-    grainLine.Draw(IsSelected());
+    grainLine.Draw(IsSelected(), toolMode);
 }
 
 void Pattern::DrawNotchMarks(const Camera& camera)
 {
     const float halfLength = 20.0f * camera.GetHalfPixelSize();
-    for (Line* line : lines)
+    for (Line* line : Lines)
         if (line)
             for (const AttachedParameter& a : line->attachedParameters) a.Draw(halfLength);
 }

@@ -33,8 +33,9 @@ public:
 
     // Steps of the 2D drawing. The grain line takes its length and centre
     // from the bounding box and turns with the pattern plus its grain angle;
-    // a pattern without an outline has none to draw.
-    void DrawGrainLine();
+    // a pattern without an outline has none to draw. `toolMode` is the
+    // editor's tool mode.
+    void DrawGrainLine(int toolMode);
     // A red tick across the outline at every attached parameter of every
     // outline line, 20 half-pixels each side.
     void DrawNotchMarks(const Camera& camera);

@@ -33,14 +33,14 @@ void NormalizeEnd(const LineList& lines, bool forward, Line*& line, float& t)
 void ParametricLine::NormalizeEnds()
 {
     if (!outline) return;
-    NormalizeEnd(outline->lines, forward, startLine, startParameter);
-    NormalizeEnd(outline->lines, forward, endLine, endParameter);
+    NormalizeEnd(outline->Lines, forward, startLine, startParameter);
+    NormalizeEnd(outline->Lines, forward, endLine, endParameter);
 }
 
 float ParametricLine::GetLength() const
 {
     if (!outline || !startLine || !endLine) return 0.0f;
-    const LineList& lines = outline->lines;
+    const LineList& lines = outline->Lines;
     const float a = startLine->ToListParameter(startParameter);
     const float b = endLine->ToListParameter(endParameter);
     float fraction = forward ? b - a : a - b;

@@ -18,6 +18,9 @@ public:
     // document store's default sewing style (none while its list is empty).
     void InitDefaults();
     void ReleaseProperty();
+    // Rebuilds the band regions from the stretch. The line builds no band
+    // regions yet, so there is nothing to rebuild.
+    void RebuildRegions() {}
 
     int style = 0; // 4 seam line
     int flags = 0;

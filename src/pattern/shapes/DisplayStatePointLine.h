@@ -15,6 +15,9 @@ struct DisplayStatePointLine {
     enum Flag { PointMarkers = 4, LineControlPoints = 8, RedrawSelectedControlPoints = 16 };
 
     int flags = 0;
+    // The pattern editor's tool mode while this style draws (some tools show
+    // line properties); 0 outside the editor.
+    int toolMode = 0;
     // Point sizes or line widths, in pixels.
     float sizes[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     // RGB, components 0..1. Points use the first four.

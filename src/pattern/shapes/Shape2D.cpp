@@ -1,13 +1,16 @@
-// Construction, outline building, copying, transforms, geometry update and
-// the selection queries of a shape.
+// Construction, ownership, outline building, copying and mirroring,
+// transforms, the twin link and the fold values of a shape.
 #include "pattern/shapes/Shape2D.h"
 
+#include "cloth/ClothController.h"
 #include "core/Failure.h"
-#include "pattern/curves/Segment.h"
+#include "document/Library.h"
 #include "pattern/pieces/Pattern.h"
 #include "scene/ColorScheme.h"
+#include "sewing/OuterLineStitchShape2D.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 namespace Sartorine {
@@ -18,6 +21,7 @@ namespace {
 constexpr int kPatternColour = 3;
 constexpr int kInnerShapeColour = 4;
 constexpr int kHoleColour = 5;
+constexpr float kPi = 3.14159265358979f;
 
 Matrix3 Translation(const Vector2& t)
 {
@@ -33,53 +37,91 @@ Matrix3 ParentInverseWorld(const Transformer* parent)
     return up ? up->GetInverseWorldMatrix() : Matrix3();
 }
 
-void MapPoint(const Matrix3& m, Point& p)
-{
-    p.position = TransformPoint2D(m, p.position);
-    for (Vector2& s : p.sizePositions) s = TransformPoint2D(m, s);
-}
+// One line the outline walk makes: from point `start` to point `end` of the
+// position list, with the points between them as control points when curved.
+struct LineSpan {
+    unsigned start, end;
+    int type;
+};
 
-void MergeBox(BoundingRectangle& into, const BoundingRectangle& other)
+// The outline walk over point kinds (or, for outline records, point codes).
+// Kinds: 0 corner, > 0 control point of a curve of that type. Codes: 0
+// corner, 1 to 4 a control point that starts a curve, which runs on over
+// codes 2 to 4; other codes make steps that change nothing.
+std::vector<LineSpan> PlanOutline(const std::vector<int>& kinds, bool closed, bool codes)
 {
-    into.Min.x = std::min(into.Min.x, other.Min.x);
-    into.Min.y = std::min(into.Min.y, other.Min.y);
-    into.Max.x = std::max(into.Max.x, other.Max.x);
-    into.Max.y = std::max(into.Max.y, other.Max.y);
-}
-
-// Steps of the box update for one shape: its outline, then (when asked)
-// its children's boxes first, merged in.
-void UpdateOwnBoxes(Shape2D& s, bool withChildren)
-{
-    s.Box.Reset();
-    const Matrix3 w = s.GetWorldMatrix();
-    for (const Point* p : s.points)
-        if (p) s.Box.Extend(TransformPoint2D(w, p->position));
-    for (const Line* line : s.lines) {
-        if (!line) continue;
-        if (line->type == Line::QUADRATIC_CURVE) {
-            // The control point bounds the curve, conservatively.
-            if (!line->controlPoints.empty() && line->controlPoints[0])
-                s.Box.Extend(TransformPoint2D(w, line->controlPoints[0]->position));
-        } else if (line->type != Line::STRAIGHT) {
-            for (const Point& sample : line->samples) s.Box.Extend(TransformPoint2D(w, sample.position));
+    std::vector<LineSpan> spans;
+    const size_t n = kinds.size();
+    // Fewer than two positions make no line: the walk would join a point to
+    // itself.
+    if (n < 2) return spans;
+    auto startsCurve = [&](int k) { return codes ? k >= 1 && k <= 4 : k > 0; };
+    auto continuesCurve = [&](int k) { return codes ? k >= 2 && k <= 4 : k > 0; };
+    size_t i = 0;
+    size_t c = 1;
+    for (size_t step = 0; step < n; ++step) {
+        if (kinds[i] == 0) {
+            if (kinds[c] == 0) spans.push_back({unsigned(i), unsigned(c), Line::STRAIGHT});
+            i = c;
+            c = (c + 1) % n;
+        } else if (startsCurve(kinds[i])) {
+            const size_t start = (i + n - 1) % n;
+            for (size_t a = 0; c != 0 && continuesCurve(kinds[c]) && a < n - i; ++a)
+                c = (c + 1) % n;
+            spans.push_back({unsigned(start), unsigned(c), kinds[i]});
+            // The curve ran past the last position (onto point 0 when closed).
+            if (c == 0 || c < i) break;
+            i = c;
+            c = (c + 1) % n;
         }
+        if (closed ? c == 1 : c == 0) break;
     }
-    s.Box.OutlineMin = s.Box.Min;
-    s.Box.OutlineMax = s.Box.Max;
-    if (withChildren)
-        for (Transformer* child : s.children)
-            if (auto* shape = dynamic_cast<Shape2D*>(child)) UpdateOwnBoxes(*shape, true);
-    for (Transformer* child : s.children)
-        if (auto* shape = dynamic_cast<Shape2D*>(child)) MergeBox(s.Box, shape->Box);
+    return spans;
+}
+
+Vector2 MirrorAcross(const Vector2& x, const Vector2& axisA, const Vector2& d)
+{
+    const float s = (x - axisA).Dot(d);
+    const Vector2 foot = axisA + d * s;
+    return foot * 2.0f - x;
+}
+
+// The owner's line at the index the line has in the source's outline.
+Line* SameLineIn(const Shape2D& source, const Line* line, Shape2D& owner)
+{
+    if (!line) return nullptr;
+    const int i = source.Lines.IndexOf(line);
+    return i >= 0 && size_t(i) < owner.Lines.size() ? owner.Lines[size_t(i)] : nullptr;
+}
+
+// The pattern is simulated by the document's current cloth controller.
+ClothController* CurrentControllerOf(const Transformer* pattern)
+{
+    ClothController* controller = gLibrary.currentClothController;
+    if (!controller) return nullptr;
+    for (const Pattern* p : controller->patterns)
+        if (p == pattern) return controller;
+    return nullptr;
+}
+
+// Writes a value into the named wings; indices come from garment files, so
+// any outside the controller's wings are skipped.
+void WriteWings(ClothController& controller, const std::vector<int32_t>& indices, bool strength,
+                float value)
+{
+    std::vector<BendingWing>& wings = controller.bendingWings;
+    for (int32_t i : indices) {
+        if (i < 0 || size_t(i) >= wings.size()) continue;
+        (strength ? wings[size_t(i)].lengthFactor : wings[size_t(i)].restAngle) = value;
+    }
 }
 
 } // namespace
 
 Shape2D::Shape2D()
 {
-    lines.ownsElements = true;
-    lines.points = &points;
+    Lines.points = &Points;
+    OwnedLines.points = &Points;
     InitDefaults(false);
 }
 
@@ -104,40 +146,51 @@ Shape2D::Shape2D(Shape2D& source, bool mirrorX, const Vector2& offset, Transform
     CopyFrom(source, mirrorX, offset, frameShape, linked);
 }
 
-Shape2D::~Shape2D()
+Shape2D::Shape2D(Shape2D& source, const Vector2& axisA, const Vector2& axisB,
+                 Transformer2D* frameShape)
+    : Shape2D()
 {
-    // Lines go first: they refer to the points.
-    lines.Clear(true);
+    InitMirrored(source, axisA, axisB, frameShape);
 }
+
+Shape2D::Shape2D(const std::vector<Vector2>& positions, const std::vector<int>& codes,
+                 Transformer2D* referenceShape, bool closed, bool isHole,
+                 const std::vector<ElementIdentity>& lineIdentities)
+    : Shape2D()
+{
+    InitFromOutlineRecords(positions, codes, referenceShape, closed, isHole, lineIdentities, false);
+}
+
+Shape2D::~Shape2D() { ReleaseOwnedElements(); }
 
 void Shape2D::InitDefaults(bool keepIdentity)
 {
+    const Shape2DRecordValues previous = *this;
     if (!keepIdentity) {
         ResetTransform();
         kind = KindShape2D;
         name = QStringLiteral("Shape2D");
-        FoldStrength = 1.0f;
-        FoldAngleSine = 0.0f;
+    }
+    static_cast<Shape2DRecordValues&>(*this) = Shape2DRecordValues();
+    if (keepIdentity) {
+        FoldStrength = previous.FoldStrength;
+        FoldAngleSine = previous.FoldAngleSine;
     }
     HoveredLine = nullptr;
     HoveredPoint = nullptr;
+    HoveredThickLine = nullptr;
+    HoveredThickLinePart = 0;
     Visible = true;
-    IsHole = false;
     HidePoints = false;
-    FoldRendering = true;
     HoverHighlight = false;
     UpdateLevel = 7;
+    BreakParameters.clear();
+    PendingInsertPositions.clear();
     ResetColor();
-    StrokeWidth = 1.0f;
-    StrokeColor[0] = 50.0f / 255.0f;
-    StrokeColor[1] = 5.0f / 255.0f;
-    StrokeColor[2] = 105.0f / 255.0f;
-    StrokeColor[3] = 1.0f;
-    LineType = 0;
-    SelectWholeOnly = false;
-    IsCommentLeader = false;
     Comment = nullptr;
-    CommentIndex = 0;
+    AnchorInComment = false;
+    MirrorSourceNumber = 0;
+    SplitEqualParts = false;
     Locked = false;
     LinkedSourceId = 0;
 }
@@ -153,6 +206,35 @@ void Shape2D::ResetColor()
     }
 }
 
+void Shape2D::ReleaseOwnedElements()
+{
+    HoveredPoint = nullptr;
+    HoveredLine = nullptr;
+    HoveredThickLine = nullptr;
+    Points.elements.clear();
+    Lines.elements.clear();
+    OuterLineStitches.elements.clear();
+    ThickLines.elements.clear();
+    Memos.memos.clear();
+    // Lines first: their control points and pins go with them, their end
+    // points stay with OwnedPoints.
+    OwnedLines.Clear(true);
+    OwnedPoints.Clear(true);
+    OwnedOuterLineStitches.Clear(true);
+    OwnedThickLines.Clear(true);
+}
+
+void Shape2D::OwnWorkingOutline()
+{
+    OwnedPoints.elements = Points.elements;
+    OwnedPoints.ownsElements = true;
+    OwnedLines.elements = Lines.elements;
+    OwnedLines.points = Lines.points;
+    OwnedLines.totalLength = Lines.totalLength;
+    OwnedLines.boundaryLength = Lines.boundaryLength;
+    OwnedLines.ownsElements = true;
+}
+
 void Shape2D::InitFromPointsStraight(const std::vector<Vector2>& positions,
                                      Transformer2D* referenceShape, bool closed, bool isHole,
                                      bool centre)
@@ -164,74 +246,83 @@ void Shape2D::InitFromPointsStraight(const std::vector<Vector2>& positions,
 void Shape2D::InitFromPoints(const std::vector<Vector2>& positions, const std::vector<int>& kinds,
                              Transformer2D* referenceShape, bool closed, bool isHole, bool centre)
 {
+    StartOutline(positions, kinds, {}, isHole);
+    BuildOutlineLines(positions, kinds, referenceShape, closed, centre);
+}
+
+void Shape2D::InitFromSizedPoints(const std::vector<Vector2>& positions,
+                                  const std::vector<int>& kinds, Transformer2D* referenceShape,
+                                  bool closed, bool isHole,
+                                  std::vector<std::vector<Vector2>> sizePositions)
+{
+    StartOutline(positions, kinds, std::move(sizePositions), isHole);
+    BuildOutlineLines(positions, kinds, referenceShape, closed, true);
+}
+
+void Shape2D::StartOutline(const std::vector<Vector2>& positions, const std::vector<int>& kinds,
+                           std::vector<std::vector<Vector2>> sizePositions, bool isHole)
+{
     ST_ASSERT(kinds.size() == positions.size());
-    std::vector<int> k(kinds);
-    k.resize(positions.size(), 0);
-    InitDefaults(false);
     // Builders start from an empty outline.
-    lines.Clear(true);
-    points.Clear(true);
-    points.reserve(positions.size());
-    for (size_t i = 0; i < positions.size(); ++i)
-        points.push_back(new Point(positions[i], false, k[i]));
+    ReleaseOwnedOutline();
+    InitDefaults(false);
+    Points.reserve(positions.size());
+    for (size_t i = 0; i < positions.size(); ++i) {
+        std::vector<Vector2> sizes;
+        if (i < sizePositions.size()) sizes = std::move(sizePositions[i]);
+        const int k = i < kinds.size() ? kinds[i] : 0;
+        Points.push_back(new Point(positions[i], false, k, std::move(sizes)));
+    }
     IsHole = isHole;
-    BuildOutlineLines(positions, k, referenceShape, closed, centre);
 }
 
 void Shape2D::BuildOutlineLines(const std::vector<Vector2>& positions, const std::vector<int>& kinds,
                                 Transformer2D* referenceShape, bool closed, bool centre)
 {
-    points.UpdateIndices();
-    lines.points = &points;
-    const size_t n = std::min(points.size(), kinds.size());
-    // Fewer than two positions make no line: the walk would join a point to
-    // itself.
-    if (n >= 2) {
-        size_t i = 0;
-        size_t c = 1;
-        for (size_t step = 0; step < n; ++step) {
-            bool ended = false;
-            if (kinds[i] == 0) {
-                if (kinds[c] == 0) lines.push_back(new Line(points[i], points[c], ElementIdentity()));
-                i = c;
-                c = (c + 1) % n;
-            } else if (kinds[i] > 0) {
-                // Point i is the first control point of a curve that starts at
-                // the corner before it.
-                const size_t start = (i + n - 1) % n;
-                for (size_t a = 0; c != 0 && kinds[c] > 0 && a < n - i; ++a) c = (c + 1) % n;
-                lines.push_back(new Line(points, unsigned(start), unsigned(c), kinds[i],
-                                         ElementIdentity(), ElementIdentity()));
-                if (c == 0 || c < i) {
-                    ended = true;
-                } else {
-                    i = c;
-                    c = (c + 1) % n;
-                }
-            }
-            if (ended || (closed ? c == 1 : c == 0)) break;
-        }
-    }
+    (void)positions;
+    std::vector<int> k(kinds);
+    k.resize(Points.size(), 0);
+    Points.UpdateIndices();
+    Lines.points = &Points;
+    for (const LineSpan& span : PlanOutline(k, closed, false))
+        AppendSpan(span.start, span.end, span.type, ElementIdentity());
+    FinishOutline(referenceShape, centre);
+}
 
-    // The curves made copies of their control points: only corner points stay
-    // (and point 0 always, as do points that some line ends at).
+void Shape2D::AppendSpan(unsigned start, unsigned end, int type, const ElementIdentity& identity)
+{
+    if (type == Line::STRAIGHT) {
+        Lines.push_back(new Line(Points[start], Points[end], identity));
+    } else {
+        auto* line = new Line(Points, start, end, type, identity, ElementIdentity());
+        // The curve constructor takes the first number from its owner.
+        line->identity = identity;
+        Lines.push_back(line);
+    }
+}
+
+void Shape2D::FinishOutline(Transformer2D* referenceShape, bool centre)
+{
+    // The curves made copies of their control points: only corner points
+    // stay (and point 0 always, as do points that some line ends at).
     std::unordered_set<const Point*> ends;
-    for (const Line* line : lines) {
+    ends.reserve(Lines.size() * 2);
+    for (const Line* line : Lines) {
         ends.insert(line->start);
         ends.insert(line->end);
     }
     size_t out = 0;
-    for (size_t j = 0; j < points.size(); ++j) {
-        Point* p = points[j];
+    for (size_t j = 0; j < Points.size(); ++j) {
+        Point* p = Points[j];
         if (j > 0 && p && p->kind != 0 && ends.count(p) == 0) {
             delete p;
             continue;
         }
-        points[out++] = p;
+        Points[out++] = p;
     }
-    points.elements.resize(out);
-    points.UpdateIndices();
-    lines.UpdateIndices();
+    Points.elements.resize(out);
+    Points.UpdateIndices();
+    Lines.UpdateIndices();
 
     if (referenceShape) {
         const Vector2 t(referenceShape->matrix[6], referenceShape->matrix[7]);
@@ -248,48 +339,95 @@ void Shape2D::BuildOutlineLines(const std::vector<Vector2>& positions, const std
             TransformPoints(Translation(-middle));
         }
     }
+    OwnWorkingOutline();
     UpdateGeometry(true);
     ResetColor();
+}
+
+bool Shape2D::InitFromOutlineRecords(const std::vector<Vector2>& positions,
+                                     const std::vector<int>& codes, Transformer2D* referenceShape,
+                                     bool closed, bool isHole,
+                                     const std::vector<ElementIdentity>& lineIdentities, bool reset)
+{
+    std::vector<int> c(codes);
+    c.resize(positions.size(), 0);
+    const std::vector<LineSpan> spans = PlanOutline(c, closed, true);
+    // Exchange files name one identity per line; records that do not hold
+    // together change nothing and the caller reports the file as damaged.
+    if (spans.size() != lineIdentities.size()) return false;
+
+    if (reset) {
+        ReleaseOwnedElements();
+        InitDefaults(true);
+    } else {
+        ReleaseOwnedOutline();
+        InitDefaults(false);
+    }
+    IsHole = isHole;
+    Points.reserve(positions.size());
+    for (size_t i = 0; i < positions.size(); ++i)
+        Points.push_back(new Point(positions[i], false, c[i] > 0 ? 1 : 0));
+    Points.UpdateIndices();
+    Lines.points = &Points;
+    for (size_t i = 0; i < spans.size(); ++i)
+        AppendSpan(spans[i].start, spans[i].end, spans[i].type, lineIdentities[i]);
+    FinishOutline(referenceShape, true);
+    return true;
+}
+
+void Shape2D::ReleaseOwnedOutline()
+{
+    HoveredPoint = nullptr;
+    HoveredLine = nullptr;
+    HoveredThickLine = nullptr;
+    Points.elements.clear();
+    Lines.elements.clear();
+    OuterLineStitches.elements.clear();
+    ThickLines.elements.clear();
+    OwnedLines.Clear(true);
+    OwnedPoints.Clear(true);
+    OwnedOuterLineStitches.Clear(true);
+    OwnedThickLines.Clear(true);
+    OwnedPoints.ownsElements = false;
+    OwnedLines.ownsElements = false;
+    OwnedOuterLineStitches.ownsElements = false;
+    OwnedThickLines.ownsElements = false;
 }
 
 void Shape2D::CopyFrom(Shape2D& source, bool mirrorX, const Vector2& offset,
                        Transformer2D* frameShape, bool linked)
 {
     if (&source == this) return;
+    ReleaseOwnedOutline();
     InitDefaults(false);
-    lines.Clear(true);
-    points.Clear(true);
     if (linked) LinkedSourceId = source.id;
     source.RenumberChildren();
 
-    SelectWholeOnly = source.SelectWholeOnly;
-    IsCommentLeader = source.IsCommentLeader;
+    static_cast<Shape2DRecordValues&>(*this) = source;
     Comment = source.Comment;
-    CommentIndex = source.CommentIndex;
-    StrokeWidth = source.StrokeWidth;
-    std::copy(source.StrokeColor, source.StrokeColor + 4, StrokeColor);
-    LineType = source.LineType;
     index = source.index;
     name = source.name;
     identity = source.identity;
     matrix = source.matrix;
     if (source.IsSelected()) selected = true;
 
-    points.CopyFrom(source.points);
-    lines.CopyFrom(source.lines, &points);
-    points.UpdateIndices();
-    lines.UpdateIndices();
+    Points.CopyFrom(source.Points);
+    Points.ownsElements = false;
+    Lines.CopyFrom(source.Lines, &Points);
+    Lines.ownsElements = false;
+    Points.UpdateIndices();
+    Lines.UpdateIndices();
 
     HoveredPosition = source.HoveredPosition;
     HoveredParameter = source.HoveredParameter;
-    if (source.HoveredLine && source.HoveredLine->index < lines.size())
-        HoveredLine = lines[source.HoveredLine->index];
+    if (source.HoveredLine && source.HoveredLine->index < Lines.size())
+        HoveredLine = Lines[source.HoveredLine->index];
     if (source.HoveredPoint) {
-        if (source.points.Contains(source.HoveredPoint)) {
-            if (source.HoveredPoint->index < points.size())
-                HoveredPoint = points[source.HoveredPoint->index];
+        if (source.Points.Contains(source.HoveredPoint)) {
+            if (source.HoveredPoint->index < Points.size())
+                HoveredPoint = Points[source.HoveredPoint->index];
         } else {
-            for (Line* line : lines) {
+            for (Line* line : Lines) {
                 if (!line->curveEditActive) continue;
                 for (Point* control : line->controlPoints)
                     if (control && control->selected) {
@@ -301,12 +439,8 @@ void Shape2D::CopyFrom(Shape2D& source, bool mirrorX, const Vector2& offset,
         }
     }
 
-    IsHole = source.IsHole;
     HidePoints = source.HidePoints;
-    FoldRendering = source.FoldRendering;
     Color = source.Color;
-    FoldStrength = source.FoldStrength;
-    FoldAngleSine = source.FoldAngleSine;
     Locked = source.Locked;
 
     if (frameShape) {
@@ -327,8 +461,87 @@ void Shape2D::CopyFrom(Shape2D& source, bool mirrorX, const Vector2& offset,
         Scale(Vector2(-1.0f, 1.0f), Box.Centre());
     }
     Translate(offset);
+    OwnWorkingOutline();
+
+    if (!linked) {
+        OuterLineStitches.AppendCopies(source.OuterLineStitches, *this);
+        ThickLines.reserve(source.ThickLines.size());
+        for (const ThickParametricLine* line : source.ThickLines) {
+            if (!line) continue;
+            auto* copy = new ThickParametricLine(*line);
+            copy->outline = this;
+            copy->startLine = SameLineIn(source, line->startLine, *this);
+            copy->endLine = SameLineIn(source, line->endLine, *this);
+            ThickLines.push_back(copy);
+        }
+        OwnedOuterLineStitches.elements = OuterLineStitches.elements;
+        OwnedOuterLineStitches.ownsElements = true;
+        OwnedThickLines.elements = ThickLines.elements;
+        OwnedThickLines.ownsElements = true;
+    }
     UpdateGeometry(true);
     ResetColor();
+}
+
+void Shape2D::InitMirrored(Shape2D& source, const Vector2& axisA, const Vector2& axisB,
+                           Transformer2D* frameShape)
+{
+    if (&source == this) return;
+    const Matrix3 w = source.GetWorldMatrix();
+    Vector2 d = axisB - axisA;
+    const float length = d.Length();
+    d = length > 1e-5f ? d * (1.0f / length) : Vector2(1.0f, 0.0f);
+    auto mirror = [&](const Vector2& local) {
+        return MirrorAcross(TransformPoint2D(w, local), axisA, d);
+    };
+
+    const bool closed = !source.Lines.empty() && source.Lines.IsClosed();
+    std::vector<Vector2> positions;
+    std::vector<int> kinds;
+    std::vector<std::vector<Vector2>> sizes;
+    auto take = [&](const Point* p, int kind) {
+        if (!p) return;
+        positions.push_back(mirror(p->position));
+        kinds.push_back(kind);
+        std::vector<Vector2> mirrored;
+        mirrored.reserve(p->sizePositions.size());
+        for (const Vector2& s : p->sizePositions) mirrored.push_back(mirror(s));
+        sizes.push_back(std::move(mirrored));
+    };
+    for (size_t i = 0; i < source.Lines.size(); ++i) {
+        const Line* line = source.Lines[i];
+        if (!line) continue;
+        take(line->start, 0);
+        // Control points carry their line's curve type; read points may
+        // have lost their kind.
+        for (const Point* control : line->controlPoints) take(control, line->type);
+        if (!closed && i + 1 == source.Lines.size()) take(line->end, 0);
+    }
+
+    InitFromSizedPoints(positions, kinds, frameShape, closed, source.IsHole, std::move(sizes));
+    IsHole = source.IsHole;
+    HidePoints = source.HidePoints;
+    FoldRendering = source.FoldRendering;
+    Color = source.Color;
+    FoldStrength = source.FoldStrength;
+    FoldAngleSine = source.FoldAngleSine;
+    Locked = source.Locked;
+    if (Lines.size() == source.Lines.size()) {
+        const bool inPattern = source.GetOwnerPattern() != nullptr;
+        for (size_t i = 0; i < Lines.size(); ++i) {
+            Line* line = Lines[i];
+            const Line* from = source.Lines[i];
+            if (!line || !from) continue;
+            if (inPattern) {
+                line->elastic = from->elastic;
+                line->ratio = from->ratio;
+                line->strength = from->strength;
+            }
+            line->identity = from->identity;
+        }
+    }
+    MirrorSourceNumber = source.identity.second;
+    UpdateGeometry(true);
 }
 
 void Shape2D::Scale(const Vector2& factors, const Vector2& centre)
@@ -347,70 +560,57 @@ void Shape2D::Translate(const Vector2& offset)
 
 void Shape2D::TransformPoints(const Matrix3& m)
 {
-    for (Point* p : points)
-        if (p) MapPoint(m, *p);
-    for (Line* line : lines) {
+    auto map = [&m](Point& p) {
+        p.position = TransformPoint2D(m, p.position);
+        for (Vector2& s : p.sizePositions) s = TransformPoint2D(m, s);
+    };
+    for (Point* p : Points)
+        if (p) map(*p);
+    for (Line* line : Lines) {
         if (!line || line->type == Line::STRAIGHT) continue;
         for (Point* control : line->controlPoints)
-            if (control) MapPoint(m, *control);
+            if (control) map(*control);
     }
 }
 
 void Shape2D::RenumberChildren()
 {
     Transformer::RenumberChildren();
-    points.UpdateIndices();
-    lines.UpdateIndices();
+    Points.UpdateIndices();
+    Lines.UpdateIndices();
 }
 
-void Shape2D::UpdateGeometry(bool withAttachments)
+Shape2D* Shape2D::GetLinkedSource() const
 {
-    (void)withAttachments;
-    lines.UpdateCurves();
-    lines.UpdateParameters(GetWorldMatrix());
-    UpdateBoundingBox(true);
+    if (LinkedSourceId == 0) return nullptr;
+    const ElementIdMapType& map = ElementIdMap();
+    const auto found = map.find(static_cast<unsigned>(LinkedSourceId));
+    return found == map.end() ? nullptr : dynamic_cast<Shape2D*>(found->second);
 }
 
-void Shape2D::UpdateBoundingBox(bool withChildren)
+int Shape2D::GetIndexInPattern() const
 {
-    UpdateOwnBoxes(*this, withChildren);
-    // An inner shape's change also shows in the boxes of the patterns above.
-    for (Transformer* up = parent; up && up->kind == KindPattern; up = up->parent) {
-        auto* shape = dynamic_cast<Shape2D*>(up);
-        if (!shape) break;
-        UpdateOwnBoxes(*shape, false);
-    }
-}
-
-Vector2 Shape2D::GetBoxCentre()
-{
-    UpdateBoundingBox(true);
-    return Box.Centre();
-}
-
-void Shape2D::UpdateAll()
-{
-    UpdateGeometry(true);
-    Transformer::UpdateAll();
+    const auto* pattern = dynamic_cast<const Pattern*>(parent);
+    return pattern ? pattern->innerShapes.IndexOf(this) : -1;
 }
 
 bool Shape2D::HasSelection(bool withTwin)
 {
     Shape2D* twin = withTwin ? dynamic_cast<Shape2D*>(GetTwin()) : nullptr;
-    for (size_t i = 0; i < points.size(); ++i) {
-        if (points[i] && points[i]->selected) return true;
-        if (twin && i < twin->points.size() && twin->points[i] && twin->points[i]->selected)
+    for (size_t i = 0; i < Points.size(); ++i) {
+        if (Points[i] && Points[i]->selected) return true;
+        if (twin && i < twin->Points.size() && twin->Points[i] && twin->Points[i]->selected)
             return true;
     }
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i] && lines[i]->selected) return true;
-        if (twin && i < twin->lines.size() && twin->lines[i] && twin->lines[i]->selected)
+    for (size_t i = 0; i < Lines.size(); ++i) {
+        if (Lines[i] && Lines[i]->selected) return true;
+        if (twin && i < twin->Lines.size() && twin->Lines[i] && twin->Lines[i]->selected)
             return true;
     }
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const Line* line = lines[i];
+    for (size_t i = 0; i < Lines.size(); ++i) {
+        const Line* line = Lines[i];
         if (!line) continue;
-        const Line* other = twin && i < twin->lines.size() ? twin->lines[i] : nullptr;
+        const Line* other = twin && i < twin->Lines.size() ? twin->Lines[i] : nullptr;
         for (size_t j = 0; j < line->controlPoints.size(); ++j) {
             if (line->controlPoints[j] && line->controlPoints[j]->selected) return true;
             if (other && j < other->controlPoints.size() && other->controlPoints[j] &&
@@ -424,13 +624,78 @@ bool Shape2D::HasSelection(bool withTwin)
 SymmetricElement* Shape2D::GetTwin()
 {
     if (kind != KindShape2D) return nullptr;
-    auto* pattern = dynamic_cast<Pattern*>(parent);
+    auto* pattern = dynamic_cast<Pattern*>(GetOwnerPattern());
     if (!pattern) return nullptr;
     auto* twin = dynamic_cast<Pattern*>(pattern->GetTwin());
     if (!twin || twin->innerShapes.size() != pattern->innerShapes.size()) return nullptr;
-    for (size_t i = 0; i < pattern->innerShapes.size(); ++i)
-        if (pattern->innerShapes[i] == this) return twin->innerShapes[i];
-    return nullptr;
+    const int i = pattern->innerShapes.IndexOf(this);
+    if (i < 0) return nullptr;
+    return twin->innerShapes[size_t(i)];
+}
+
+void Shape2D::SyncTransformFromTwin()
+{
+    auto* twin = dynamic_cast<Shape2D*>(GetTwin());
+    if (!twin) return;
+    if (kind == KindPattern) {
+        ST_ASSERT(twin->kind == KindPattern);
+        HoveredPosition = twin->HoveredPosition;
+        return;
+    }
+    const Vector2 outside = TransformPoint2D(twin->matrix, twin->HoveredPosition);
+    HoveredPosition = TransformPoint2D(InvertMatrix3(matrix), outside);
+}
+
+int Shape2D::GetFoldStrengthUi() const { return static_cast<int>(FoldStrength * 5.0f); }
+
+void Shape2D::SetFoldStrengthUi(int value)
+{
+    if (kind != KindShape2D) return;
+    SetFoldStrength(float(value / 5.0));
+}
+
+int Shape2D::GetFoldAngleUi() const
+{
+    // Rounded: truncating the float round trip would read back a degree off.
+    const double halfTurns = std::asin(double(FoldAngleSine)) / -double(kPi) * 360.0;
+    return 180 - static_cast<int>(std::lround(halfTurns));
+}
+
+void Shape2D::SetFoldAngleUi(int degrees)
+{
+    if (kind != KindShape2D) return;
+    SetFoldAngleSine(float(std::sin((degrees - 180) / 360.0 * double(kPi))));
+}
+
+void Shape2D::SetFoldStrength(float value)
+{
+    FoldStrength = value;
+    PushFoldValue(true);
+}
+
+void Shape2D::SetFoldAngleSine(float value)
+{
+    FoldAngleSine = value;
+    PushFoldValue(false);
+}
+
+void Shape2D::PushFoldValue(bool strength)
+{
+    Transformer* pattern = GetOwnerPattern();
+    ST_ASSERT(pattern);
+    if (!pattern) return;
+    ClothController* controller = CurrentControllerOf(pattern);
+    if (!controller || !controller->HasSimulationData()) return;
+    WriteWings(*controller, BendingWingIndices, strength, strength ? FoldStrength : FoldAngleSine);
+}
+
+void Shape2D::PushFoldStrength(ClothController* controller)
+{
+    if (!controller) return;
+    const bool hasPattern = GetOwnerPattern() != nullptr;
+    ST_ASSERT(hasPattern);
+    if (!hasPattern || !controller->HasSimulationData()) return;
+    WriteWings(*controller, BendingWingIndices, true, FoldStrength);
 }
 
 } // namespace Sartorine

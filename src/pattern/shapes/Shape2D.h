@@ -1,16 +1,21 @@
 // Shape2D: the 2D outline element of the pattern window (element kind 17 for
-// inner shapes, internal lines and holes; patterns set 15). A 2D scene node
-// whose children are further shapes; owns its outline points and lines and
-// its memos, while its segments are owned by the sewing code. Shape2DList: a
-// list of shapes, not owning unless its holder says so. GUI thread only.
+// inner shapes, internal lines, holes and sketch strokes; patterns set 15). A
+// 2D scene node whose children are further shapes. The working lists (Points,
+// Lines, OuterLineStitches, ThickLines) never delete; the owned lists delete
+// what the shape was built, copied or read with, while points and lines that
+// later edits add belong to the edit's undo snapshot. Segments and memos are
+// owned. Shape2DList: a list of shapes, not owning unless its holder says so.
+// GUI thread only.
 #pragma once
 
-#include "core/SuperVector.h"
 #include "core/Vector3.h"
 #include "pattern/curves/LineList.h"
 #include "pattern/curves/Memo.h"
 #include "pattern/curves/PointList.h"
+#include "pattern/seams/ThickParametricLineList.h"
 #include "pattern/shapes/BoundingRectangle.h"
+#include "pattern/shapes/OuterLineStitchShape2DList.h"
+#include "pattern/shapes/SegmentList.h"
 #include "scene/SymmetricElement.h"
 #include "scene/Transformer2D.h"
 
@@ -19,23 +24,48 @@
 #include <cfloat>
 #include <cstdint>
 #include <cstdio>
+#include <set>
+#include <type_traits>
 #include <vector>
 
 class QPainter;
 
 namespace Sartorine {
 
+class ClothController;
 class Comment;
 class Pattern;
-class Segment;
 struct DisplayState2D;
 
-class Shape2D : public Transformer2D, public SymmetricElement {
+// The plain fields of the shape record, kept in one block so that resetting
+// and copying are one assignment and a reader fills a local block first.
+struct Shape2DRecordValues {
+    bool IsHole = false;
+    // The fold of an internal line shows in the 3D render mesh.
+    bool FoldRendering = true;
+    float FoldStrength = 1.0f;
+    // sin((angle in degrees - 180) / 360 x pi); 0 is flat (180 degrees).
+    float FoldAngleSine = 0.0f;
+    float StrokeWidth = 1.0f; // mm
+    float StrokeColor[4] = {50.0f / 255.0f, 5.0f / 255.0f, 105.0f / 255.0f, 1.0f};
+    int LineType = 0; // 0 normal, 1 dotted
+    bool SelectWholeOnly = false;
+    bool IsCommentLeader = false;
+    // The leader's comment in the sketch editor's list, kept as read.
+    uint32_t CommentIndex = 0;
+};
+static_assert(std::is_trivially_copyable_v<Shape2DRecordValues>);
+
+class Shape2D : public Transformer2D, public SymmetricElement, public Shape2DRecordValues {
 public:
     // Bit of the draw flags: point markers are drawn.
     static constexpr int DrawPointsFlag = 4;
     // Bit of the draw flags: state 0 takes the caller's colour.
     static constexpr int CallerColourFlag = 0x20;
+    // Move modes of MovePoints: end points with the control points that
+    // follow them; control points of selected curves only; the selected
+    // end points, else the selected control point.
+    enum MoveMode { MoveEndPoints = 0, MoveCurveControls = 1, MoveSelectedOnly = 2 };
 
     Shape2D();
     // A closed or open outline of straight lines through the positions.
@@ -47,15 +77,30 @@ public:
     // A copy of the source (see CopyFrom).
     Shape2D(Shape2D& source, bool mirrorX, const Vector2& offset, Transformer2D* frameShape,
             bool linked);
+    // The mirror image of the source across the axis (see InitMirrored).
+    Shape2D(Shape2D& source, const Vector2& axisA, const Vector2& axisB,
+            Transformer2D* frameShape);
+    // An outline from outline records (see InitFromOutlineRecords); a record
+    // set that does not fit leaves the shape empty.
+    Shape2D(const std::vector<Vector2>& positions, const std::vector<int>& codes,
+            Transformer2D* referenceShape, bool closed, bool isHole,
+            const std::vector<ElementIdentity>& lineIdentities);
     Shape2D(const Shape2D&) = delete;
     Shape2D& operator=(const Shape2D&) = delete;
     ~Shape2D() override;
 
     // Without keepIdentity also the node part, kind 17, name and fold
     // values; always the flags, the colour by kind and the stroke style.
+    // Lists, box, segments, memos and wing indices stay.
     void InitDefaults(bool keepIdentity = false);
     // Colour by kind: pattern, hole or other shape.
     void ResetColor();
+    // Empties the working lists without deleting, then deletes the memos and
+    // everything the owned lists hold.
+    void ReleaseOwnedElements();
+    // The owned point and line lists become owning copies of the working
+    // ones (the end of every build, copy and read).
+    void OwnWorkingOutline();
 
     // Outline builders. With a reference shape the positions are world
     // positions that the shape keeps once attached under it; without one,
@@ -64,17 +109,37 @@ public:
                                 Transformer2D* referenceShape, bool closed, bool isHole,
                                 bool centre);
     // kinds: 0 corner point; a positive value marks a control point of a
-    // curve of that type (1 quadratic, 2 cubic, 3 cubic Bezier).
+    // curve of that type.
     void InitFromPoints(const std::vector<Vector2>& positions, const std::vector<int>& kinds,
                         Transformer2D* referenceShape, bool closed, bool isHole, bool centre);
+    // The same with one list of graded size positions per position; always
+    // centred.
+    void InitFromSizedPoints(const std::vector<Vector2>& positions, const std::vector<int>& kinds,
+                             Transformer2D* referenceShape, bool closed, bool isHole,
+                             std::vector<std::vector<Vector2>> sizePositions);
     void BuildOutlineLines(const std::vector<Vector2>& positions, const std::vector<int>& kinds,
                            Transformer2D* referenceShape, bool closed, bool centre);
+    // codes: 0 corner; 1 to 4 control points, a curve starting at any of
+    // them and running over the following 2, 3 and 4; the curve type is the
+    // first code. Each line made takes the next identity. False, leaving the
+    // shape as it was, when the identities do not match the lines the codes
+    // make (an exchange file that does not hold together). With reset an
+    // existing shape is rebuilt in place, keeping its identity.
+    bool InitFromOutlineRecords(const std::vector<Vector2>& positions,
+                                const std::vector<int>& codes, Transformer2D* referenceShape,
+                                bool closed, bool isHole,
+                                const std::vector<ElementIdentity>& lineIdentities, bool reset);
     // The source's outline, flags and colour; mirrored in x about its box
     // centre when asked, then moved by the world offset. With a frame shape
     // the copy keeps its world place once attached under the frame. A linked
-    // copy remembers its source.
+    // copy remembers its source and has no stitches or thick lines.
     void CopyFrom(Shape2D& source, bool mirrorX, const Vector2& offset, Transformer2D* frameShape,
                   bool linked);
+    // The mirror image of the source across the world axis through A and B
+    // (the x direction when they coincide); the outline runs the other way
+    // round. Memos, stitches and thick lines are not mirrored.
+    void InitMirrored(Shape2D& source, const Vector2& axisA, const Vector2& axisB,
+                      Transformer2D* frameShape);
 
     // Scales about a world point; the points stay, the local matrix changes.
     void Scale(const Vector2& factors, const Vector2& centre);
@@ -87,15 +152,32 @@ public:
     // Children, points and lines get their positions as indices.
     void RenumberChildren() override;
 
-    // Curves, list parameters and boxes. The attached decorations are not
-    // held by shapes yet, so the flag changes nothing.
+    // Curves, list parameters and boxes; with attachments also the outer-line
+    // stitches, thick lines and the seam lines on the same pattern, unless
+    // there is no pattern editor or it is synchronising 2D to 3D.
     void UpdateGeometry(bool withAttachments);
     // The boxes of this shape (children first when asked) and of the
     // patterns above it.
     void UpdateBoundingBox(bool withChildren);
     Vector2 GetBoxCentre();
     void UpdateAll() override;
+    // The world point with the same local coordinates here as the given
+    // world point has at the twin; without a twin the internal check fails
+    // and the point comes back unchanged.
+    Vector2 MapPointFromTwin(const Vector2& p);
+    // Moves the points of the move mode by a world offset; the caller
+    // updates the geometry.
+    void MovePoints(const Vector2& offset, int mode);
+    // Appends the outline lines that end at the point and then the world
+    // direction of every line in `lines` at the point.
+    void CollectLineDirectionsAt(const Point* point, std::vector<Line*>& lines,
+                                 std::vector<Vector2>& directions);
 
+    QString GetName() const { return name; }
+    // The shape this one is a linked copy of; null when not linked or gone.
+    Shape2D* GetLinkedSource() const;
+    // Position in the parent pattern's inner shapes; -1 when not listed.
+    int GetIndexInPattern() const;
     // Some point, line or control point is selected (or, with the twin, the
     // twin's item at the same index). The element's own selected flag, which
     // the scene tree sets, is apart from it.
@@ -103,15 +185,35 @@ public:
     // The shape at the same place in the twin pattern's inner shapes; null
     // when the lists differ in length or there is no twin.
     SymmetricElement* GetTwin() override;
+    // The hovered position follows the twin's hover.
+    void SyncTransformFromTwin();
+
+    // Fold values of internal lines. Setting one stores it and, when the
+    // owning pattern is simulated by the current cloth controller, writes it
+    // into the solver's bending wings the shape lists (indices past the
+    // controller's wings are skipped). The UI setters act on kind 17 only.
+    float GetFoldStrength() const { return FoldStrength; }
+    int GetFoldStrengthUi() const;
+    void SetFoldStrengthUi(int value);
+    void SetFoldStrength(float value);
+    float GetFoldAngleSine() const { return FoldAngleSine; }
+    // Degrees 0..360, rounded to the nearest degree.
+    int GetFoldAngleUi() const;
+    void SetFoldAngleUi(int degrees);
+    void SetFoldAngleSine(float value);
+    bool GetFoldRendering() const { return FoldRendering; }
+    // Writes the fold strength into the wings of a given controller (the
+    // garment loader, once the cloth is built); nothing without one.
+    void PushFoldStrength(ClothController* controller);
 
     // GL drawing in the 2D window, inside the parent's pushed matrix.
     // `code` is the display-state code, `flags` the draw flags, `colour` the
-    // caller's colour (RGB 0..1).
-    void Draw(int code, int flags, const Vector3& colour);
+    // caller's colour (RGB 0..1), `toolMode` the editor's tool mode.
+    void Draw(int code, int flags, const Vector3& colour, int toolMode = 0);
     void DrawOutline(const Vector3& c, float width, int flags, bool smallPoints, bool linesInColour,
-                     bool pointsInColour);
-    void DrawInColour(const Vector3& c, float width, int flags);
-    void DrawSketchStroke(const Vector3& c, float thickness, int flags);
+                     bool pointsInColour, int toolMode);
+    void DrawInColour(const Vector3& c, float width, int flags, int toolMode);
+    void DrawSketchStroke(const Vector3& c, float thickness, int flags, int toolMode);
     void DrawPointsAndLines(const DisplayState2D& state);
     // QPainter drawing through the world matrix; highlight 0 plain, 2 and 3
     // emphasised, others lighter.
@@ -129,36 +231,39 @@ public:
     bool Read(FILE* file, unsigned version, Pattern* pattern, const QString& folder = QString(),
               int bendingOffset = 0);
 
-    // The outline. The lists own their points and lines.
-    PointList points{true};
-    LineList lines;
+    // Working outline: corner points in outline order, and the lines.
+    PointList Points{false};
+    LineList Lines;
+    PointList OwnedPoints{false};
+    LineList OwnedLines;
+    OuterLineStitchShape2DList OwnedOuterLineStitches{false};
+    OuterLineStitchShape2DList OuterLineStitches{false};
+    ThickParametricLineList OwnedThickLines{false};
+    ThickParametricLineList ThickLines{false};
     BoundingRectangle Box;
     bool Visible = true;
     Point* HoveredPoint = nullptr;
     Line* HoveredLine = nullptr;
+    ThickParametricLine* HoveredThickLine = nullptr;
+    int HoveredThickLinePart = 0; // 1 start end, 2 end end, 3 body
     float HoveredParameter = 0.0f;
-    Vector2 HoveredPosition;
+    Vector2 HoveredPosition; // local
+    // Where new points go on the hovered line; empty: the hovered position.
+    std::vector<Vector2> PendingInsertPositions;
     float HoverDistance = FLT_MAX;
-    SuperVector<Segment*> segments;
+    SegmentList Segments{true};
+    std::set<float> BreakParameters;
     int UpdateLevel = 7;
     std::vector<int32_t> BendingWingIndices;
     bool HoverHighlight = false;
-    bool IsHole = false;
     bool HidePoints = false;
-    bool FoldRendering = true;
     Vector3 Color;
     MemoList Memos;
-    float StrokeWidth = 1.0f; // mm
-    float StrokeColor[4] = {50.0f / 255.0f, 5.0f / 255.0f, 105.0f / 255.0f, 1.0f};
-    int LineType = 0; // 0 normal, 1 dotted
-    bool SelectWholeOnly = false;
-    bool IsCommentLeader = false;
+    bool AnchorInComment = false;
     Sartorine::Comment* Comment = nullptr; // the note a leader belongs to; not owned
-    // The leader's comment in the sketch editor's list, kept as read.
-    uint32_t CommentIndex = 0;
+    int MirrorSourceNumber = 0;
+    bool SplitEqualParts = false;
     int LinkedSourceId = 0;
-    float FoldStrength = 1.0f;
-    float FoldAngleSine = 0.0f;
     bool Locked = false;
 
 protected:
@@ -168,13 +273,27 @@ protected:
     // The record's local matrix (see Transformer2D::ReadTransform); the
     // shape keeps its own until the caller takes the one read.
     bool ReadRecordMatrix(FILE* file, unsigned version, Matrix3& read);
+
+private:
+    // The wing values of the fold setters, for the current controller.
+    void PushFoldValue(bool strength);
+    // ReleaseOwnedElements without the memos: builders start from here.
+    void ReleaseOwnedOutline();
+    // Defaults and one new point per position, for the builders.
+    void StartOutline(const std::vector<Vector2>& positions, const std::vector<int>& kinds,
+                      std::vector<std::vector<Vector2>> sizePositions, bool isHole);
+    // One line of the outline walk between two points of Points.
+    void AppendSpan(unsigned start, unsigned end, int type, const ElementIdentity& identity);
+    // Steps of the builders after the walk: the control points leave Points,
+    // placement, ownership, geometry and colour.
+    void FinishOutline(Transformer2D* referenceShape, bool centre);
 };
 
 class Shape2DList : public TransformerVector<Shape2D*> {
 public:
     explicit Shape2DList(bool owns = false) : TransformerVector<Shape2D*>(owns) {}
 
-    void Draw(int code, int flags);
+    void Draw(int code, int flags, int toolMode = 0);
     // The count, then every shape's binary record.
     bool Write(FILE* file) const;
     // Text form up to version 49, binary from 50. The shapes become children

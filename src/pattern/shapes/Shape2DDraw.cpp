@@ -49,7 +49,7 @@ bool AnyInnerShapeSelected(Shape2D& shape)
 
 } // namespace
 
-void Shape2D::Draw(int code, int flags, const Vector3& colour)
+void Shape2D::Draw(int code, int flags, const Vector3& colour, int toolMode)
 {
     if (!Visible) return;
     glPushAttrib(GL_CURRENT_BIT | GL_POINT_BIT | GL_LINE_BIT | GL_POLYGON_BIT | GL_ENABLE_BIT);
@@ -64,35 +64,35 @@ void Shape2D::Draw(int code, int flags, const Vector3& colour)
     switch (code) {
     case 0:
         if (flags & CallerColourFlag) {
-            DrawOutline(colour, 1.0f, flags, false, false, true);
+            DrawOutline(colour, 1.0f, flags, false, false, true, toolMode);
         } else {
-            DrawOutline(Color, 1.0f, flags, false, false, false);
+            DrawOutline(Color, 1.0f, flags, false, false, false, toolMode);
         }
         break;
     case 1:
-        DrawOutline(Color + lighter, 1.0f, flags, false, false, false);
+        DrawOutline(Color + lighter, 1.0f, flags, false, false, false, toolMode);
         break;
     case 2:
-        DrawOutline(Color + Vector3(0.2f, 0.2f, 0.2f), 1.0f, flags, false, true, true);
+        DrawOutline(Color + Vector3(0.2f, 0.2f, 0.2f), 1.0f, flags, false, true, true, toolMode);
         break;
     case 3:
-        DrawOutline(Color + Vector3(0.0f, 0.0f, 0.3f), 1.0f, flags, false, true, true);
+        DrawOutline(Color + Vector3(0.0f, 0.0f, 0.3f), 1.0f, flags, false, true, true, toolMode);
         break;
     case 5:
     case 6:
-        DrawOutline(Color, 1.0f, flags, true, false, true);
+        DrawOutline(Color, 1.0f, flags, true, false, true, toolMode);
         break;
     case 7:
         DrawSketchStroke(Vector3(StrokeColor[0], StrokeColor[1], StrokeColor[2]), StrokeWidth,
-                         flags);
+                         flags, toolMode);
         break;
     case 8:
-        DrawInColour(colour, 1.0f, flags);
+        DrawInColour(colour, 1.0f, flags, toolMode);
         break;
     default: {
         const bool selectedShape = ShownSelected(*this);
         DrawOutline(selectedShape ? kSelectedShapeColour : Color, selectedShape ? 2.0f : 1.0f,
-                    flags, false, false, false);
+                    flags, false, false, false, toolMode);
         break;
     }
     }
@@ -101,7 +101,7 @@ void Shape2D::Draw(int code, int flags, const Vector3& colour)
 }
 
 void Shape2D::DrawOutline(const Vector3& c, float width, int flags, bool smallPoints,
-                          bool linesInColour, bool pointsInColour)
+                          bool linesInColour, bool pointsInColour, int toolMode)
 {
     const float g = kind == KindPattern ? 0.6f : 0.5f;
     const Vector3 grey(g, g, g);
@@ -109,6 +109,7 @@ void Shape2D::DrawOutline(const Vector3& c, float width, int flags, bool smallPo
 
     DisplayStatePointLine& lineStyle = state.LineStyle;
     lineStyle.flags = flags;
+    lineStyle.toolMode = toolMode;
     lineStyle.colours[0] = Locked ? grey : c;
     lineStyle.sizes[0] = width;
     const Vector3 stateColours[3] = {Yellow(), Blue(), Yellow()};
@@ -121,6 +122,7 @@ void Shape2D::DrawOutline(const Vector3& c, float width, int flags, bool smallPo
 
     DisplayStatePointLine& pointStyle = state.PointStyle;
     pointStyle.flags = flags;
+    pointStyle.toolMode = toolMode;
     pointStyle.colours[0] = Locked ? grey : c;
     for (int i = 1; i <= 3; ++i)
         pointStyle.colours[i] = Locked ? grey : pointsInColour ? c : stateColours[i - 1];
@@ -136,18 +138,19 @@ void Shape2D::DrawOutline(const Vector3& c, float width, int flags, bool smallPo
     DrawPointsAndLines(state);
 }
 
-void Shape2D::DrawInColour(const Vector3& c, float width, int flags)
+void Shape2D::DrawInColour(const Vector3& c, float width, int flags, int toolMode)
 {
     DisplayState2D state;
     for (DisplayStatePointLine* style : {&state.PointStyle, &state.LineStyle}) {
         style->flags = flags;
+        style->toolMode = toolMode;
         for (float& s : style->sizes) s = width;
         for (Vector3& colour : style->colours) colour = c;
     }
     DrawPointsAndLines(state);
 }
 
-void Shape2D::DrawSketchStroke(const Vector3& c, float thickness, int flags)
+void Shape2D::DrawSketchStroke(const Vector3& c, float thickness, int flags, int toolMode)
 {
     // Every line and point sets its own colour.
     const bool dotted = LineType == 1;
@@ -159,10 +162,12 @@ void Shape2D::DrawSketchStroke(const Vector3& c, float thickness, int flags)
     DisplayState2D state;
     DisplayStatePointLine& lineStyle = state.LineStyle;
     lineStyle.flags = flags;
+    lineStyle.toolMode = toolMode;
     lineStyle.colours[0] = c;
     lineStyle.sizes[0] = thickness;
     DisplayStatePointLine& pointStyle = state.PointStyle;
     pointStyle.flags = flags;
+    pointStyle.toolMode = toolMode;
     pointStyle.colours[0] = c;
     for (int i = 1; i <= 3; ++i) {
         lineStyle.colours[i] = Green();
@@ -173,20 +178,20 @@ void Shape2D::DrawSketchStroke(const Vector3& c, float thickness, int flags)
     lineStyle.colours[DisplayStatePointLine::SeamTapingSelected] = Vector3();
     for (float& s : pointStyle.sizes) s = 6.0f;
 
-    for (const Line* line : lines)
+    for (const Line* line : Lines)
         if (line) line->DrawGL(lineStyle);
     if (dotted) glPopAttrib();
     if ((pointStyle.flags & DrawPointsFlag) && !SelectWholeOnly)
-        for (const Point* p : points)
+        for (const Point* p : Points)
             if (p) p->DrawGL(pointStyle);
 }
 
 void Shape2D::DrawPointsAndLines(const DisplayState2D& state)
 {
-    for (const Line* line : lines)
+    for (const Line* line : Lines)
         if (line) line->DrawGL(state.LineStyle);
     if (state.PointStyle.flags & DrawPointsFlag)
-        for (const Point* p : points)
+        for (const Point* p : Points)
             if (p) p->DrawGL(state.PointStyle);
 }
 
@@ -211,18 +216,18 @@ void Shape2D::DrawPainter(QPainter* painter, int highlight)
 void Shape2D::DrawOutlinePainter(QPainter& painter, const Vector3& colour)
 {
     const Vector3 c(Unit(colour.x), Unit(colour.y), Unit(colour.z));
-    const unsigned k = lines.GetPolylinePointCount();
+    const unsigned k = Lines.GetPolylinePointCount();
     if (k > 0) {
         std::vector<QPointF> polyline(k);
-        lines.FillPolyline(polyline.data());
+        Lines.FillPolyline(polyline.data());
         painter.setPen(QPen(QColor(ToByte(c.x), ToByte(c.y), ToByte(c.z), 255)));
-        if (lines.IsClosed()) {
+        if (Lines.IsClosed()) {
             painter.drawPolygon(polyline.data(), int(k), Qt::OddEvenFill);
         } else {
             painter.drawPolyline(polyline.data(), int(k));
         }
     }
-    for (const Point* p : points)
+    for (const Point* p : Points)
         if (p) p->DrawPainter(painter, c);
 }
 

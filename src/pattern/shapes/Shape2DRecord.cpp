@@ -15,35 +15,11 @@ namespace {
 // The record fields besides the outline and the memos, read into a copy so
 // that a damaged record leaves the shape as it was.
 struct ShapeFields {
-    bool isHole = false;
-    bool foldRendering = true;
-    float foldStrength = 1.0f;
-    float foldAngleSine = 0.0f;
+    Shape2DRecordValues values;
     std::vector<int32_t> bendingWings;
-    float strokeWidth = 1.0f;
-    float strokeColor[4] = {0, 0, 0, 0};
-    int32_t lineType = 0;
-    bool selectWholeOnly = false;
-    bool isCommentLeader = false;
-    uint32_t commentIndex = 0;
 };
 
-ShapeFields FieldsOf(const Shape2D& s)
-{
-    ShapeFields f;
-    f.isHole = s.IsHole;
-    f.foldRendering = s.FoldRendering;
-    f.foldStrength = s.FoldStrength;
-    f.foldAngleSine = s.FoldAngleSine;
-    f.bendingWings = s.BendingWingIndices;
-    f.strokeWidth = s.StrokeWidth;
-    for (int i = 0; i < 4; ++i) f.strokeColor[i] = s.StrokeColor[i];
-    f.lineType = s.LineType;
-    f.selectWholeOnly = s.SelectWholeOnly;
-    f.isCommentLeader = s.IsCommentLeader;
-    f.commentIndex = s.CommentIndex;
-    return f;
-}
+ShapeFields FieldsOf(const Shape2D& s) { return {s, s.BendingWingIndices}; }
 
 // A stored wing index plus the caller's offset; false when the sum leaves
 // the 32-bit range.
@@ -59,8 +35,8 @@ bool ReadHeadBinary(FILE* file, ShapeFields& f, int offset)
 {
     RecordReader in(file);
     uint32_t count = 0;
-    if (!in.ReadBool(f.isHole) || !in.ReadBool(f.foldRendering) || !in.ReadFloat(f.foldStrength) ||
-        !in.ReadFloat(f.foldAngleSine) || !in.ReadU32(count) || !in.CanHold(count, 4))
+    if (!in.ReadBool(f.values.IsHole) || !in.ReadBool(f.values.FoldRendering) || !in.ReadFloat(f.values.FoldStrength) ||
+        !in.ReadFloat(f.values.FoldAngleSine) || !in.ReadU32(count) || !in.CanHold(count, 4))
         return false;
     f.bendingWings.clear();
     f.bendingWings.reserve(count);
@@ -78,14 +54,14 @@ bool ReadHeadText(FILE* file, unsigned version, ShapeFields& f, int offset)
     int value = 0;
     if (std::fscanf(file, " Color: %f %f %f", &r, &g, &b) != 3) return false;
     if (std::fscanf(file, " IsHole: %d", &value) != 1) return false;
-    f.isHole = value != 0;
+    f.values.IsHole = value != 0;
     if (version >= 43) {
         if (std::fscanf(file, " Folded: %d", &value) != 1) return false;
-        f.foldRendering = value != 0;
+        f.values.FoldRendering = value != 0;
     }
     if (version >= 34) {
         int count = -1;
-        if (std::fscanf(file, " Bending %f %f", &f.foldStrength, &f.foldAngleSine) != 2 ||
+        if (std::fscanf(file, " Bending %f %f", &f.values.FoldStrength, &f.values.FoldAngleSine) != 2 ||
             std::fscanf(file, " BendingWingIndexCount: %d", &count) != 1 || count < 0)
             return false;
         // Each index takes at least two characters ("0 ").
@@ -100,7 +76,7 @@ bool ReadHeadText(FILE* file, unsigned version, ShapeFields& f, int offset)
             f.bendingWings.push_back(shifted);
         }
     }
-    if (version <= 37) f.foldStrength = 1.0f;
+    if (version <= 37) f.values.FoldStrength = 1.0f;
     if (version <= 30 && std::fscanf(file, " ModifMode: %d", &value) != 1) return false;
     return true;
 }
@@ -115,14 +91,14 @@ bool ReadTailBinary(FILE* file, unsigned version, ShapeFields& f)
     if (version >= 76 && (!in.ReadU32(count) || count != 0)) return false;
     if (version >= 228 && (!in.ReadU32(count) || count != 0)) return false;
     if (version >= 83) {
-        if (!in.ReadFloat(f.strokeWidth)) return false;
-        for (float& c : f.strokeColor)
+        if (!in.ReadFloat(f.values.StrokeWidth)) return false;
+        for (float& c : f.values.StrokeColor)
             if (!in.ReadFloat(c)) return false;
-        if (!in.ReadI32(f.lineType) || !in.ReadBool(f.selectWholeOnly)) return false;
+        if (!in.ReadI32(f.values.LineType) || !in.ReadBool(f.values.SelectWholeOnly)) return false;
     }
     if (version >= 87) {
-        if (!in.ReadBool(f.isCommentLeader)) return false;
-        if (f.isCommentLeader && !in.ReadU32(f.commentIndex)) return false;
+        if (!in.ReadBool(f.values.IsCommentLeader)) return false;
+        if (f.values.IsCommentLeader && !in.ReadU32(f.values.CommentIndex)) return false;
     }
     return true;
 }
@@ -137,17 +113,15 @@ constexpr uint64_t kSmallestShapeText = 16;
 
 void Shape2D::TakeOutline(PointList& newPoints, LineList& newLines)
 {
-    HoveredPoint = nullptr;
-    HoveredLine = nullptr;
-    lines.Clear(true);
-    points.Clear(true);
-    points.elements = std::move(newPoints.elements);
+    ReleaseOwnedOutline();
+    Points.elements = std::move(newPoints.elements);
     newPoints.elements.clear();
-    lines.elements = std::move(newLines.elements);
+    Lines.elements = std::move(newLines.elements);
     newLines.elements.clear();
-    lines.points = &points;
-    points.UpdateIndices();
-    lines.UpdateIndices();
+    Lines.points = &Points;
+    Points.UpdateIndices();
+    Lines.UpdateIndices();
+    OwnWorkingOutline();
 }
 
 bool Shape2D::ReadRecordMatrix(FILE* file, unsigned version, Matrix3& read)
@@ -162,8 +136,8 @@ bool Shape2D::ReadRecordMatrix(FILE* file, unsigned version, Matrix3& read)
 bool Shape2D::Write(FILE* file)
 {
     if (!file) return false;
-    points.UpdateIndices();
-    lines.UpdateIndices();
+    Points.UpdateIndices();
+    Lines.UpdateIndices();
     RecordWriter out(file);
     out.WriteBool(IsHole);
     out.WriteBool(FoldRendering);
@@ -172,7 +146,7 @@ bool Shape2D::Write(FILE* file)
     out.WriteU32(static_cast<uint32_t>(BendingWingIndices.size()));
     for (int32_t w : BendingWingIndices) out.WriteI32(w);
     for (int i = 0; i < 9; ++i) out.WriteFloat(matrix[i]);
-    if (!out.Ok() || !points.WriteBinary(file) || !lines.WriteBinary(file) || !Memos.Write(file))
+    if (!out.Ok() || !Points.WriteBinary(file) || !Lines.WriteBinary(file) || !Memos.Write(file))
         return false;
     RecordWriter tail(file);
     tail.WriteU32(0); // outer-line stitches
@@ -215,29 +189,20 @@ bool Shape2D::Read(FILE* file, unsigned version, Pattern* pattern, const QString
     if (version >= 50 && !ReadTailBinary(file, version, f)) return false;
 
     UpdateLevel = 0;
-    IsHole = f.isHole;
-    FoldRendering = f.foldRendering;
-    FoldStrength = f.foldStrength;
-    FoldAngleSine = f.foldAngleSine;
+    static_cast<Shape2DRecordValues&>(*this) = f.values;
     BendingWingIndices = std::move(f.bendingWings);
     matrix = readMatrix;
     TakeOutline(newPoints, newLines);
     for (auto& memo : newMemos.memos) Memos.memos.push_back(std::move(memo));
-    StrokeWidth = f.strokeWidth;
-    for (int i = 0; i < 4; ++i) StrokeColor[i] = f.strokeColor[i];
-    LineType = f.lineType;
-    SelectWholeOnly = f.selectWholeOnly;
-    IsCommentLeader = f.isCommentLeader;
-    CommentIndex = f.commentIndex;
     ResetColor();
     UpdateGeometry(true);
     return true;
 }
 
-void Shape2DList::Draw(int code, int flags)
+void Shape2DList::Draw(int code, int flags, int toolMode)
 {
     for (Shape2D* shape : elements)
-        if (shape) shape->Draw(code, flags, Vector3());
+        if (shape) shape->Draw(code, flags, Vector3(), toolMode);
 }
 
 bool Shape2DList::Write(FILE* file) const

@@ -66,7 +66,7 @@ TEST_F(DummyShapes, EveryConstructorGivesTheDummyState)
     EXPECT_EQ(boundary.dummyType, 2);
     EXPECT_EQ(boundary.owner, &pattern);
     EXPECT_EQ(boundary.parent, nullptr);
-    EXPECT_EQ(boundary.lines.size(), 2u); // open, as asked
+    EXPECT_EQ(boundary.Lines.size(), 2u); // open, as asked
 
     // A copy of a type-2 shape stays type 2 (and out of the DXF export),
     // even when its source was turned into a hole meanwhile.
@@ -78,7 +78,7 @@ TEST_F(DummyShapes, EveryConstructorGivesTheDummyState)
     EXPECT_EQ(copy.reserved, 0);
     EXPECT_EQ(copy.owner, &pattern);
     const Matrix3 w = copy.GetWorldMatrix();
-    EXPECT_EQ(TransformPoint2D(w, copy.points[2]->position), Vector2(14, 10));
+    EXPECT_EQ(TransformPoint2D(w, copy.Points[2]->position), Vector2(14, 10));
 
     // The symmetric copy of a pattern mirrors its dummy shapes about their
     // box centre (x = 5) before moving them.
@@ -86,7 +86,7 @@ TEST_F(DummyShapes, EveryConstructorGivesTheDummyState)
     ExpectDummyState(mirrored);
     EXPECT_EQ(mirrored.dummyType, 2);
     EXPECT_EQ(mirrored.reserved, 0);
-    const Vector2 corner = TransformPoint2D(mirrored.GetWorldMatrix(), mirrored.points[2]->position);
+    const Vector2 corner = TransformPoint2D(mirrored.GetWorldMatrix(), mirrored.Points[2]->position);
     EXPECT_NEAR(corner.x, 4, 1e-5f);
     EXPECT_NEAR(corner.y, 10, 1e-5f);
 }
@@ -121,7 +121,7 @@ TEST_F(DummyShapes, ListRecordVersionGates)
         EXPECT_TRUE(list[0]->HidePoints);
         EXPECT_TRUE(list[0]->IsHole); // as stored
         EXPECT_EQ(list[0]->Color, kDummyColour);
-        EXPECT_EQ(list[0]->points.size(), 2u);
+        EXPECT_EQ(list[0]->Points.size(), 2u);
     }
 
     DummyShape2DList source(true);
@@ -135,7 +135,7 @@ TEST_F(DummyShapes, ListRecordVersionGates)
     ASSERT_TRUE(back.Read(file.Open(), kCurrent, nullptr));
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0]->reserved, 9);
-    EXPECT_EQ(back[0]->lines.size(), 3u);
+    EXPECT_EQ(back[0]->Lines.size(), 3u);
 }
 
 TEST_F(DummyShapes, TextRecordColourTypeAndFold)
@@ -169,8 +169,8 @@ TEST_F(DummyShapes, TextRecordColourTypeAndFold)
         EXPECT_EQ(s.FoldRendering, c.folded);
         EXPECT_TRUE(s.HidePoints);
         EXPECT_EQ(s.matrix[6], 7.0f);
-        ASSERT_EQ(s.points.size(), 2u);
-        EXPECT_EQ(s.points[1]->position, Vector2(10, 0));
+        ASSERT_EQ(s.Points.size(), 2u);
+        EXPECT_EQ(s.Points[1]->position, Vector2(10, 0));
     }
 }
 
@@ -211,8 +211,8 @@ TEST_F(DummyShapes, TextureShapeWithoutItsImage)
         TextureShape shape({{0, 0}, {30, 0}, {30, 20}, {0, 20}}, nullptr);
         EXPECT_EQ(shape.texture, nullptr);
         EXPECT_EQ(shape.kind, KindTextureShape);
-        EXPECT_EQ(shape.lines.size(), 4u);
-        EXPECT_TRUE(shape.lines.IsClosed());
+        EXPECT_EQ(shape.Lines.size(), 4u);
+        EXPECT_TRUE(shape.Lines.IsClosed());
         EXPECT_EQ(gLibrary.textures.size(), textures);
     }
     EXPECT_TRUE(gLibrary.textures.Contains(unheld)); // nothing was cleaned up

@@ -49,28 +49,29 @@ TEST(GradedLineRecords, AppendNumbersTheEndsByOutline)
         rec.Add(Line::STRAIGHT, 3, 2);
         Shape2D shape;
         shape.identity.first = 77;
-        shape.points.AppendFromPointRecords(rec.PointValues());
-        ASSERT_TRUE(shape.lines.AppendFromLineRecords(rec.lines, shape.points, c.closed,
+        shape.Points.AppendFromPointRecords(rec.PointValues());
+        ASSERT_TRUE(shape.Lines.AppendFromLineRecords(rec.lines, shape.Points, c.closed,
                                                       shape.identity));
-        ASSERT_EQ(shape.lines.size(), 3u);
+        shape.OwnWorkingOutline();
+        ASSERT_EQ(shape.Lines.size(), 3u);
         const unsigned starts[3] = {0, 2, 5};
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(shape.lines[i]->start, shape.points[starts[i]]) << i;
-            EXPECT_EQ(shape.lines[i]->end, shape.points[c.ends[i]]) << i;
-            EXPECT_EQ(shape.lines[i]->identity.first, 77);
-            EXPECT_EQ(shape.lines[i]->identity.second, i + 1);
+            EXPECT_EQ(shape.Lines[i]->start, shape.Points[starts[i]]) << i;
+            EXPECT_EQ(shape.Lines[i]->end, shape.Points[c.ends[i]]) << i;
+            EXPECT_EQ(shape.Lines[i]->identity.first, 77);
+            EXPECT_EQ(shape.Lines[i]->identity.second, i + 1);
         }
         // The cubic's control points copy record points 3 and 4 (both kept
         // on a closed outline and on an open one, where the record is not
         // the last), and mark the outline copies with the curve type.
-        const Line& cubic = *shape.lines[1];
+        const Line& cubic = *shape.Lines[1];
         ASSERT_EQ(cubic.controlPoints.size(), 2u);
         EXPECT_EQ(cubic.controlPoints[0]->position, Vector2(30, -1));
         EXPECT_EQ(cubic.controlPoints[1]->sizePositions.size(), 2u);
         EXPECT_EQ(cubic.ownedControlPoints.size(), 2u);
-        EXPECT_EQ(shape.points[3]->kind, Line::CUBIC_CURVE);
-        EXPECT_EQ(shape.points[4]->kind, Line::CUBIC_CURVE);
-        EXPECT_EQ(shape.points[5]->kind, 0);
+        EXPECT_EQ(shape.Points[3]->kind, Line::CUBIC_CURVE);
+        EXPECT_EQ(shape.Points[4]->kind, Line::CUBIC_CURVE);
+        EXPECT_EQ(shape.Points[5]->kind, 0);
     }
 }
 
@@ -79,11 +80,12 @@ TEST(GradedLineRecords, QuadraticWithOnePointHasNoEnds)
     Records rec;
     rec.Add(Line::QUADRATIC_CURVE, 1, 1);
     Shape2D shape;
-    shape.points.AppendFromPointRecords(rec.PointValues());
-    ASSERT_TRUE(shape.lines.AppendFromLineRecords(rec.lines, shape.points, true, shape.identity));
-    EXPECT_EQ(shape.lines[0]->type, Line::QUADRATIC_CURVE);
-    EXPECT_EQ(shape.lines[0]->start, nullptr);
-    EXPECT_EQ(shape.lines[0]->end, nullptr);
+    shape.Points.AppendFromPointRecords(rec.PointValues());
+    ASSERT_TRUE(shape.Lines.AppendFromLineRecords(rec.lines, shape.Points, true, shape.identity));
+    shape.OwnWorkingOutline();
+    EXPECT_EQ(shape.Lines[0]->type, Line::QUADRATIC_CURVE);
+    EXPECT_EQ(shape.Lines[0]->start, nullptr);
+    EXPECT_EQ(shape.Lines[0]->end, nullptr);
 }
 
 TEST(GradedLineRecords, AppendRefusesRecordsPastThePoints)
@@ -92,12 +94,13 @@ TEST(GradedLineRecords, AppendRefusesRecordsPastThePoints)
     rec.Add(Line::STRAIGHT, 1, 2);
     rec.Add(Line::CUBIC_CURVE, 2, 4);
     Shape2D shape;
-    shape.points.push_back(new Point(Vector2(0, 0)));
-    shape.points.push_back(new Point(Vector2(1, 0)));
-    shape.points.push_back(new Point(Vector2(2, 0)));
-    EXPECT_FALSE(shape.lines.AppendFromLineRecords(rec.lines, shape.points, true, shape.identity));
-    EXPECT_TRUE(shape.lines.empty());
-    for (const Point* p : shape.points) EXPECT_EQ(p->kind, 0);
+    shape.Points.push_back(new Point(Vector2(0, 0)));
+    shape.Points.push_back(new Point(Vector2(1, 0)));
+    shape.Points.push_back(new Point(Vector2(2, 0)));
+    shape.OwnWorkingOutline();
+    EXPECT_FALSE(shape.Lines.AppendFromLineRecords(rec.lines, shape.Points, true, shape.identity));
+    EXPECT_TRUE(shape.Lines.empty());
+    for (const Point* p : shape.Points) EXPECT_EQ(p->kind, 0);
 }
 
 namespace {
@@ -110,10 +113,12 @@ struct Rebuilt {
 
     Rebuilt(const Records& rec, bool closed)
     {
-        shape.points.AppendFromPointRecords(rec.PointValues());
-        shape.lines.AppendFromLineRecords(rec.lines, shape.points, closed, shape.identity);
-        oldPoints.elements = shape.points.elements;
-        shape.points.elements.clear();
+        shape.Points.AppendFromPointRecords(rec.PointValues());
+        shape.Lines.AppendFromLineRecords(rec.lines, shape.Points, closed, shape.identity);
+        shape.OwnWorkingOutline();
+        oldPoints.elements = shape.Points.elements;
+        shape.Points.elements.clear();
+        shape.OwnedPoints.elements.clear();
     }
 };
 
@@ -126,7 +131,7 @@ TEST(GradedLineRecords, RebuildReusesLinesAndKeepsTheirStateForUndo)
     rec.Add(Line::CUBIC_CURVE, 2, 3);
     rec.Add(Line::STRAIGHT, 3, 2);
     Rebuilt r(rec, false);
-    Line* cubic = r.shape.lines[1];
+    Line* cubic = r.shape.Lines[1];
     const std::vector<Point*> oldControls = cubic->controlPoints.elements;
     Point* oldStart = cubic->start;
     Point* oldEnd = cubic->end;
@@ -138,14 +143,14 @@ TEST(GradedLineRecords, RebuildReusesLinesAndKeepsTheirStateForUndo)
     again.Add(Line::STRAIGHT, 3, 2);
     bool made = false;
     ShapeGeometrySnapshot snapshot;
-    ASSERT_TRUE(r.shape.lines.RebuildFromLineRecords(again.lines, r.shape, false, made, snapshot, 1));
+    ASSERT_TRUE(r.shape.Lines.RebuildFromLineRecords(again.lines, r.shape, false, made, snapshot, 1));
     EXPECT_FALSE(made);
-    ASSERT_EQ(r.shape.lines.size(), 3u);
-    EXPECT_EQ(r.shape.lines[1], cubic);
-    ASSERT_EQ(r.shape.points.size(), 4u);
-    EXPECT_EQ(r.shape.points[0]->position, Vector2(0, 1));
-    EXPECT_EQ(cubic->start, r.shape.points[1]);
-    EXPECT_EQ(cubic->end, r.shape.points[2]);
+    ASSERT_EQ(r.shape.Lines.size(), 3u);
+    EXPECT_EQ(r.shape.Lines[1], cubic);
+    ASSERT_EQ(r.shape.Points.size(), 4u);
+    EXPECT_EQ(r.shape.Points[0]->position, Vector2(0, 1));
+    EXPECT_EQ(cubic->start, r.shape.Points[1]);
+    EXPECT_EQ(cubic->end, r.shape.Points[2]);
     ASSERT_EQ(cubic->controlPoints.size(), 2u);
     EXPECT_EQ(cubic->controlPoints[0]->position, Vector2(30, 1));
     EXPECT_FALSE(cubic->samples.empty());
@@ -169,11 +174,11 @@ TEST(GradedLineRecords, RebuildOfOneClosedBezierEndsAtItsStart)
     rec.points.back().basePosition = rec.points.front().basePosition;
     bool made = false;
     ShapeGeometrySnapshot snapshot;
-    ASSERT_TRUE(r.shape.lines.RebuildFromLineRecords(rec.lines, r.shape, true, made, snapshot, 0));
-    ASSERT_EQ(r.shape.points.size(), 1u);
-    EXPECT_EQ(r.shape.lines[0]->start, r.shape.points[0]);
-    EXPECT_EQ(r.shape.lines[0]->end, r.shape.points[0]);
-    EXPECT_EQ(r.shape.lines[0]->controlPoints.size(), 2u);
+    ASSERT_TRUE(r.shape.Lines.RebuildFromLineRecords(rec.lines, r.shape, true, made, snapshot, 0));
+    ASSERT_EQ(r.shape.Points.size(), 1u);
+    EXPECT_EQ(r.shape.Lines[0]->start, r.shape.Points[0]);
+    EXPECT_EQ(r.shape.Lines[0]->end, r.shape.Points[0]);
+    EXPECT_EQ(r.shape.Lines[0]->controlPoints.size(), 2u);
 }
 
 TEST(GradedLineRecords, RebuildRefusesAClosedBezierFollowedByLinesItLeavesNoStartFor)
@@ -185,14 +190,14 @@ TEST(GradedLineRecords, RebuildRefusesAClosedBezierFollowedByLinesItLeavesNoStar
     rec.Add(Line::STRAIGHT, 6, 2);
     Rebuilt r(rec, true);
     rec.points[3].basePosition = rec.points[0].basePosition;
-    const std::vector<Line*> before = r.shape.lines.elements;
+    const std::vector<Line*> before = r.shape.Lines.elements;
     const Point* oldStart = before[1]->start;
     bool made = false;
     ShapeGeometrySnapshot snapshot;
-    EXPECT_FALSE(r.shape.lines.RebuildFromLineRecords(rec.lines, r.shape, true, made, snapshot, 0));
-    EXPECT_EQ(r.shape.lines.elements, before);
+    EXPECT_FALSE(r.shape.Lines.RebuildFromLineRecords(rec.lines, r.shape, true, made, snapshot, 0));
+    EXPECT_EQ(r.shape.Lines.elements, before);
     EXPECT_EQ(before[1]->start, oldStart);
-    EXPECT_TRUE(r.shape.points.empty());
+    EXPECT_TRUE(r.shape.Points.empty());
     EXPECT_TRUE(snapshot.replacedLines.empty());
     EXPECT_FALSE(made);
 }
@@ -203,23 +208,22 @@ TEST(GradedLineRecords, RebuildMakesLinesForNewIdentitiesAndDropsTheRest)
     rec.Add(Line::STRAIGHT, 1, 2);
     rec.Add(Line::STRAIGHT, 2, 2);
     Rebuilt r(rec, true);
-    Line* dropped = r.shape.lines[1];
+    Line* dropped = r.shape.Lines[1];
     Records again;
     again.Add(Line::STRAIGHT, 1, 2);
     again.Add(Line::CUBIC_CURVE, 9, 3);
     bool made = false;
     ShapeGeometrySnapshot snapshot;
-    ASSERT_TRUE(r.shape.lines.RebuildFromLineRecords(again.lines, r.shape, true, made, snapshot, 0));
+    ASSERT_TRUE(r.shape.Lines.RebuildFromLineRecords(again.lines, r.shape, true, made, snapshot, 0));
     EXPECT_TRUE(made);
-    ASSERT_EQ(r.shape.lines.size(), 2u);
+    ASSERT_EQ(r.shape.Lines.size(), 2u);
     EXPECT_EQ(snapshot.replacedLines.size(), 1u);
-    const Line* added = r.shape.lines[1];
+    const Line* added = r.shape.Lines[1];
     EXPECT_NE(added, dropped);
     EXPECT_EQ(added->identity.second, 9);
-    EXPECT_EQ(added->end, r.shape.points[0]);
+    EXPECT_EQ(added->end, r.shape.Points[0]);
     ASSERT_EQ(added->controlPoints.size(), 1u);
     EXPECT_TRUE(added->controlPoints[0]->sizePositions.empty());
-    delete dropped; // the caller's snapshot would keep it
 }
 
 TEST(GradedLineRecords, RebuildRefusesASizeBeyondThePoints)
@@ -227,11 +231,11 @@ TEST(GradedLineRecords, RebuildRefusesASizeBeyondThePoints)
     Records rec;
     rec.Add(Line::STRAIGHT, 1, 2);
     Rebuilt r(rec, false);
-    Line* kept = r.shape.lines[0];
+    Line* kept = r.shape.Lines[0];
     bool made = false;
     ShapeGeometrySnapshot snapshot;
-    EXPECT_FALSE(r.shape.lines.RebuildFromLineRecords(rec.lines, r.shape, false, made, snapshot, 2));
-    EXPECT_EQ(r.shape.lines[0], kept);
-    EXPECT_TRUE(r.shape.points.empty());
+    EXPECT_FALSE(r.shape.Lines.RebuildFromLineRecords(rec.lines, r.shape, false, made, snapshot, 2));
+    EXPECT_EQ(r.shape.Lines[0], kept);
+    EXPECT_TRUE(r.shape.Points.empty());
     EXPECT_TRUE(snapshot.replacedLines.empty());
 }

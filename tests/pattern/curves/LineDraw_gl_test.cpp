@@ -1,7 +1,6 @@
 #include <GL/glew.h>
 
 #include "CurveTestSupport.h"
-#include "editor/PatternEditor.h"
 #include "pattern/shapes/DisplayStatePointLine.h"
 #include "document/Library.h"
 #include "scene/Transformer3D.h"
@@ -33,9 +32,7 @@ TEST(LineDrawGL, ColourAndWidthByStateAndTool)
 {
     VstTest::GLTestContext gl(32, 32);
     ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
-    PatternEditor editor;
-    gLibrary.root.AddChild(&editor);
-    const DisplayStatePointLine style = Style();
+    DisplayStatePointLine style = Style();
     struct Case {
         const char* name;
         int tool;
@@ -54,7 +51,7 @@ TEST(LineDrawGL, ColourAndWidthByStateAndTool)
     Point a(Vector2(2, 16.5f)), b(Vector2(30, 16.5f));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        editor.toolMode = c.tool;
+        style.toolMode = c.tool;
         Line line(&a, &b, ElementIdentity());
         line.seamTaping = c.taping;
         line.marked = c.marked;
@@ -69,7 +66,6 @@ TEST(LineDrawGL, ColourAndWidthByStateAndTool)
         glGetFloatv(GL_LINE_WIDTH, &width);
         EXPECT_EQ(width, 1.0f);
     }
-    editor.DetachFromParent();
 }
 
 TEST(LineDrawGL, QuadraticControlPointCentres)

@@ -102,7 +102,8 @@ namespace {
 void SquareAround(Pattern& pattern, const Vector2& c)
 {
     for (const Vector2& d : {Vector2(-1, -1), Vector2(1, -1), Vector2(1, 1), Vector2(-1, 1)})
-        pattern.points.push_back(new Point(c + d));
+        pattern.Points.push_back(new Point(c + d));
+    pattern.OwnWorkingOutline();
 }
 
 } // namespace

@@ -1,11 +1,9 @@
 #include <GL/glew.h>
 
 #include "CurveTestSupport.h"
-#include "editor/PatternEditor.h"
 #include "pattern/curves/GrainLine.h"
 #include "pattern/curves/SubLayer.h"
 #include "pattern/pieces/Pattern.h"
-#include "document/Library.h"
 #include "support/GLTestContext.h"
 #include "scene/Camera.h"
 
@@ -58,13 +56,6 @@ void ExpectCallerState(bool lighting = true)
     glDisable(GL_LIGHTING);
 }
 
-class EditorUnderRoot {
-public:
-    EditorUnderRoot() { gLibrary.root.AddChild(&editor); }
-    ~EditorUnderRoot() { editor.DetachFromParent(); }
-    PatternEditor editor;
-};
-
 } // namespace
 
 // The grain-line tool shows unselected patterns' arrows green and wide under
@@ -73,7 +64,6 @@ TEST(GrainLineDraw, ByToolSelectionAndVisibility)
 {
     VstTest::GLTestContext gl(64, 64);
     ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
-    EditorUnderRoot holder;
     struct Case {
         const char* name;
         int tool;
@@ -88,7 +78,6 @@ TEST(GrainLineDraw, ByToolSelectionAndVisibility)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        holder.editor.toolMode = c.tool;
         GrainLine grain;
         grain.visible = c.visible;
         grain.length = 50;
@@ -96,7 +85,7 @@ TEST(GrainLineDraw, ByToolSelectionAndVisibility)
         grain.UpdateArrow(0);
         gl.BeginFrame(Qt::black);
         SetCallerState();
-        grain.Draw(c.selected);
+        grain.Draw(c.selected, c.tool);
         ExpectCallerState();
         EXPECT_PIXEL(gl, 32, 32, c.shaft);
         EXPECT_PIXEL(gl, 31, 32, c.beside);
@@ -112,7 +101,8 @@ namespace {
 void SquareAround(Pattern& pattern, const Vector2& c)
 {
     for (const Vector2& d : {Vector2(-1, -1), Vector2(1, -1), Vector2(1, 1), Vector2(-1, 1)})
-        pattern.points.push_back(new Point(c + d));
+        pattern.Points.push_back(new Point(c + d));
+    pattern.OwnWorkingOutline();
 }
 
 Camera HalfPixelCamera()
@@ -160,7 +150,7 @@ TEST(PatternGrainLineDraw, LengthAndTurnFromThePattern)
         pattern.grainAngle = c.grainAngle;
         gl.BeginFrame(Qt::black);
         SetCallerState();
-        pattern.DrawGrainLine();
+        pattern.DrawGrainLine(0);
         ExpectCallerState();
         EXPECT_FLOAT_EQ(pattern.grainLine.length, c.turned ? 20 : 40);
         EXPECT_PIXEL(gl, 32, 20, c.up);
@@ -170,7 +160,7 @@ TEST(PatternGrainLineDraw, LengthAndTurnFromThePattern)
 
     Pattern empty;
     gl.BeginFrame(Qt::black);
-    empty.DrawGrainLine();
+    empty.DrawGrainLine(0);
     EXPECT_EQ(empty.grainLine.length, 0.0f);
     EXPECT_EQ(gl.PixelAt(32, 32), QColor(Qt::black));
 }
@@ -183,8 +173,8 @@ TEST(PatternNotchMarks, OnEveryAttachedParameter)
     Pattern pattern;
     pattern.InitFromPointsStraight({{10.5f, 32.5f}, {54.5f, 32.5f}, {32.5f, 60.5f}}, nullptr, true,
                                    false, false);
-    ASSERT_EQ(pattern.lines.size(), 3u);
-    Line* base = pattern.lines[0];
+    ASSERT_EQ(pattern.Lines.size(), 3u);
+    Line* base = pattern.Lines[0];
     base->attachedParameters.push_back({base, 0.5f});
     base->attachedParameters.push_back({base, 0.25f});
     base->attachedParameters.push_back({nullptr, 0.75f}); // the origin: no mark

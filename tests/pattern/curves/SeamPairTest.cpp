@@ -20,11 +20,12 @@ struct TrianglePattern : Shape2D {
     {
         kind = KindPattern;
         const Vector2 corners[3] = {{0, 0}, {100, 0}, {100, 100}};
-        for (const Vector2& c : corners) points.push_back(new Point(c));
+        for (const Vector2& c : corners) Points.push_back(new Point(c));
         for (int i = 0; i < 3; ++i)
-            lines.push_back(new Line(points[i], points[(i + 1) % 3], ElementIdentity()));
-        lines.UpdateIndices();
-        lines.UpdateParameters(Matrix3());
+            Lines.push_back(new Line(Points[i], Points[(i + 1) % 3], ElementIdentity()));
+        Lines.UpdateIndices();
+        Lines.UpdateParameters(Matrix3());
+        OwnWorkingOutline();
         matrix.m[7] = dy;
     }
 };
@@ -34,7 +35,7 @@ struct Contacts {
     void Add(Shape2D& a, float pa, Shape2D& b, float pb, Line* lineB = nullptr)
     {
         auto r = std::make_unique<ContactRecord>();
-        *r = {&a, pa, a.lines[0], &b, pb, lineB ? lineB : b.lines[0], false};
+        *r = {&a, pa, a.Lines[0], &b, pb, lineB ? lineB : b.Lines[0], false};
         r->lineA->contacts.push_back(r.get());
         r->lineB->contacts.push_back(r.get());
         records.push_back(std::move(r));
@@ -61,7 +62,7 @@ TEST(SeamPairs, ConsecutiveContactsOfTheSameLinePair)
     k.Add(a, 0.3f, c, 0.3f); // another line, in between
     k.Add(a, 1.0f, b, 1.0f);
     Pairs out;
-    a.lines[0]->CreateSeamPairsFromContacts(out.list);
+    a.Lines[0]->CreateSeamPairsFromContacts(out.list);
     ASSERT_EQ(out.list.size(), 2u);
     const SeamLine& first = *out.list[0]->first;
     EXPECT_EQ(first.outline, &a);
@@ -74,15 +75,15 @@ TEST(SeamPairs, ConsecutiveContactsOfTheSameLinePair)
     // The end at local 1 moves to the start of the next line.
     const SeamLine& second = *out.list[1]->first;
     EXPECT_EQ(second.startParameter, 0.5f);
-    EXPECT_EQ(second.endLine, a.lines[1]);
+    EXPECT_EQ(second.endLine, a.Lines[1]);
     EXPECT_EQ(second.endParameter, 0.0f);
     for (int i : {0, 1, 3}) EXPECT_TRUE(k.records[i]->used) << i;
     EXPECT_FALSE(k.records[2]->used);
-    EXPECT_EQ(k.records[0]->lineA, a.lines[0]);
+    EXPECT_EQ(k.records[0]->lineA, a.Lines[0]);
 
     // The other line finds its contacts used.
     Pairs again;
-    b.lines[0]->CreateSeamPairsFromContacts(again.list);
+    b.Lines[0]->CreateSeamPairsFromContacts(again.list);
     EXPECT_TRUE(again.list.empty());
 }
 
@@ -110,7 +111,7 @@ TEST(SeamPairs, LengthAndPositionTolerances)
         k.Add(a, 0.2f, b, 0.2f - half);
         k.Add(a, 0.6f, b, 0.6f + half);
         Pairs out;
-        a.lines[0]->CreateSeamPairsFromContacts(out.list);
+        a.Lines[0]->CreateSeamPairsFromContacts(out.list);
         EXPECT_EQ(out.list.size(), c.sewn ? 1u : 0u);
         EXPECT_EQ(k.records[0]->used, c.sewn);
     }
@@ -125,7 +126,7 @@ TEST(SeamPairs, TwoContactsAtOnePlaceOfTheLine)
     k.Add(a, 0.25f, b, 0.2501f);
     VstTest::AssertRecorder recorder;
     Pairs out;
-    a.lines[0]->CreateSeamPairsFromContacts(out.list);
+    a.Lines[0]->CreateSeamPairsFromContacts(out.list);
     EXPECT_TRUE(out.list.empty());
     EXPECT_TRUE(recorder.Failures().empty());
 }
@@ -138,13 +139,13 @@ TEST(SeamPairs, OutlinesOutsideAPatternAreNotSewn)
     k.Add(a, 0.0f, b, 0.0f);
     k.Add(a, 0.5f, b, 0.5f);
     Pairs out;
-    a.lines[0]->CreateSeamPairsFromContacts(out.list);
+    a.Lines[0]->CreateSeamPairsFromContacts(out.list);
     EXPECT_TRUE(out.list.empty());
 
     // Inside a pattern through its owner it is.
     TrianglePattern owner;
     b.owner = &owner;
-    a.lines[0]->CreateSeamPairsFromContacts(out.list);
+    a.Lines[0]->CreateSeamPairsFromContacts(out.list);
     EXPECT_EQ(out.list.size(), 1u);
 }
 
@@ -153,16 +154,16 @@ TEST(SeamPairs, HasContactFindsRecordsInEitherOrder)
     TrianglePattern a, b;
     Contacts k;
     k.Add(b, 0.7f, a, 0.2f);
-    Line* la = a.lines[0];
+    Line* la = a.Lines[0];
     struct Case {
         float pa, pb;
         bool found;
     };
     for (const Case& c : {Case{0.2f, 0.1f, true}, Case{0.3f, 0.7f, true}, Case{0.3f, 0.6f, false}}) {
-        ContactRecord probe{&a, c.pa, la, &b, c.pb, b.lines[0], false};
+        ContactRecord probe{&a, c.pa, la, &b, c.pb, b.Lines[0], false};
         EXPECT_EQ(la->HasContact(probe), c.found) << c.pa << " " << c.pb;
     }
-    ContactRecord elsewhere{&a, 0.2f, la, &b, 0.7f, b.lines[1], false};
+    ContactRecord elsewhere{&a, 0.2f, la, &b, 0.7f, b.Lines[1], false};
     EXPECT_FALSE(la->HasContact(elsewhere));
 }
 
@@ -182,7 +183,7 @@ TEST(SeamPairs, SeamLinesHoldTheDefaultSewingStyle)
         k.Add(a, 0.0f, b, 0.0f);
         k.Add(a, 0.5f, b, 0.5f);
         Pairs out;
-        a.lines[0]->CreateSeamPairsFromContacts(out.list);
+        a.Lines[0]->CreateSeamPairsFromContacts(out.list);
         ASSERT_EQ(out.list.size(), 1u);
         EXPECT_EQ(out.list[0]->first->property, &style);
         EXPECT_EQ(out.list[0]->second->property, &style);

@@ -18,12 +18,13 @@ struct SquareShape : Shape2D {
     SquareShape()
     {
         const Vector2 corners[4] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
-        for (const Vector2& c : corners) points.push_back(new Point(c));
-        points.UpdateIndices();
+        for (const Vector2& c : corners) Points.push_back(new Point(c));
+        Points.UpdateIndices();
         for (int i = 0; i < 4; ++i)
-            lines.push_back(new Line(points[i], points[(i + 1) % 4], ElementIdentity()));
-        lines.UpdateIndices();
-        lines.UpdateParameters(Matrix3());
+            Lines.push_back(new Line(Points[i], Points[(i + 1) % 4], ElementIdentity()));
+        Lines.UpdateIndices();
+        Lines.UpdateParameters(Matrix3());
+        OwnWorkingOutline();
     }
 };
 
@@ -37,11 +38,11 @@ void AddBoundaryPoint(Segment& s, UBP* p, float parameter)
 TEST(Segment, LengthPointCountAndPointsByListParameter)
 {
     SquareShape shape;
-    EXPECT_FLOAT_EQ(shape.lines.totalLength, 400);
+    EXPECT_FLOAT_EQ(shape.Lines.totalLength, 400);
     Segment s(0.25f, 0.5f, true, &shape, &shape, nullptr, false, false, 0.1f);
     EXPECT_FLOAT_EQ(s.GetLength(), 100);
     EXPECT_EQ(s.pointCount, 10u);
-    EXPECT_EQ(s.line, shape.lines[1]);
+    EXPECT_EQ(s.line, shape.Lines[1]);
     EXPECT_EQ(s.set, nullptr);
     // Point 0 at list parameter 0.25 + 0.25 / 11: on the second side.
     const Vector2 p0 = s.GetPointAt(0);
@@ -59,7 +60,7 @@ TEST(Segment, UnitRangeKeepsZeroToOneAndFindsItsLineAtThePassedMiddle)
     EXPECT_EQ(s.start, 0.0f);
     EXPECT_EQ(s.end, 1.0f);
     EXPECT_EQ(s.pointCount, 0u);
-    EXPECT_EQ(s.line, shape.lines[2]);
+    EXPECT_EQ(s.line, shape.Lines[2]);
     EXPECT_FALSE(s.forward);
     EXPECT_TRUE(s.excluded);
 }
@@ -70,7 +71,7 @@ TEST(Segment, PointsPastACornerLieOnTheNextLine)
 {
     SquareShape shape;
     Segment s(0.125f, 0.375f, true, &shape, &shape, nullptr, false, false, 0.1f);
-    ASSERT_EQ(s.line, shape.lines[0]);
+    ASSERT_EQ(s.line, shape.Lines[0]);
     ASSERT_EQ(s.pointCount, 10u);
     const Vector2 p9 = s.GetPointAt(9); // list 0.125 + 10 / 11 x 0.25, on the second side
     EXPECT_NEAR(p9.x, 100, 1e-3);
@@ -157,17 +158,17 @@ struct SewnSquare {
     SewnSquare()
     {
         for (int i = 0; i < 4; ++i) {
-            corners[i].position = shape.points[i]->position;
+            corners[i].position = shape.Points[i]->position;
             corners[i].owner = &shape;
             corners[i].neighbours.push_back(&corners[(i + 1) % 4]);
             corners[(i + 1) % 4].neighbours.push_back(&corners[i]);
         }
         for (int i = 0; i < 4; ++i) {
-            auto s = std::make_unique<Segment>(0.25f * i, 0.25f * (i + 1), shape.lines[i], true,
+            auto s = std::make_unique<Segment>(0.25f * i, 0.25f * (i + 1), shape.Lines[i], true,
                                                &shape, &shape);
             AddBoundaryPoint(*s, &corners[i], s->start);
             AddBoundaryPoint(*s, &corners[(i + 1) % 4], s->end);
-            shape.lines[i]->segments.push_back(s.get());
+            shape.Lines[i]->segments.push_back(s.get());
             segments.push_back(std::move(s));
         }
     }
@@ -178,7 +179,7 @@ struct SewnSquare {
 TEST(VirtualSeamPoint, BoundaryPointAtSegmentEndsOnly)
 {
     SewnSquare sq;
-    Line* side = sq.shape.lines[1];
+    Line* side = sq.shape.Lines[1];
     struct Case {
         float local;
         UBP* expected;
@@ -208,26 +209,26 @@ TEST(VirtualSeamPointPair, MergesUnlessAnEdgeJoinsThePoints)
 {
     SewnSquare sq;
     // Ends of one outline edge: left alone.
-    VirtualSeamPointPair adjacent{{0, 0.0f, sq.shape.lines[0]}, {0, 1.0f, sq.shape.lines[0]}};
+    VirtualSeamPointPair adjacent{{0, 0.0f, sq.shape.Lines[0]}, {0, 1.0f, sq.shape.Lines[0]}};
     adjacent.Merge();
     EXPECT_EQ(sq.corners[0].FindRoot(), &sq.corners[0]);
     EXPECT_EQ(sq.corners[1].FindRoot(), &sq.corners[1]);
 
     // Opposite corners: merged into one class.
-    VirtualSeamPointPair across{{0, 0.0f, sq.shape.lines[0]}, {0, 0.0f, sq.shape.lines[2]}};
+    VirtualSeamPointPair across{{0, 0.0f, sq.shape.Lines[0]}, {0, 0.0f, sq.shape.Lines[2]}};
     across.Merge();
     EXPECT_EQ(sq.corners[0].FindRoot(), sq.corners[2].FindRoot());
 
     // A place off every segment end merges nothing and does not fail.
     VstTest::AssertRecorder recorder;
-    VirtualSeamPointPair off{{0, 0.5f, sq.shape.lines[1]}, {0, 0.0f, sq.shape.lines[3]}};
+    VirtualSeamPointPair off{{0, 0.5f, sq.shape.Lines[1]}, {0, 0.0f, sq.shape.Lines[3]}};
     off.Merge();
     EXPECT_EQ(sq.corners[3].FindRoot(), &sq.corners[3]);
     EXPECT_TRUE(recorder.Failures().empty());
 
     // On a pattern both places lie on the pattern: left apart.
     sq.shape.kind = KindPattern;
-    VirtualSeamPointPair onPattern{{0, 0.0f, sq.shape.lines[1]}, {0, 0.0f, sq.shape.lines[3]}};
+    VirtualSeamPointPair onPattern{{0, 0.0f, sq.shape.Lines[1]}, {0, 0.0f, sq.shape.Lines[3]}};
     onPattern.Merge();
     EXPECT_EQ(sq.corners[1].FindRoot(), &sq.corners[1]);
     EXPECT_EQ(sq.corners[3].FindRoot(), &sq.corners[3]);

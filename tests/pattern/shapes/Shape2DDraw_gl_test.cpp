@@ -62,7 +62,7 @@ TEST(ShapeDrawGL, LineColourByCode)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto shape = Square();
-        shape->points[2]->selected = c.selectPoint;
+        shape->Points[2]->selected = c.selectPoint;
         gl.BeginFrame(Qt::black);
         glColor3f(0.25f, 0.25f, 0.25f);
         glLineWidth(1.0f);

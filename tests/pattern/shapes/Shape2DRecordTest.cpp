@@ -60,14 +60,14 @@ std::unique_ptr<Shape2D> RichShape(Pattern* pattern)
 // A shape that a failed read must leave exactly so.
 struct Witness {
     Shape2D shape{std::vector<Vector2>{{1, 1}, {2, 1}, {2, 2}}, nullptr, true, false, true};
-    Point* firstPoint = shape.points[0];
+    Point* firstPoint = shape.Points[0];
     Matrix3 matrix = shape.matrix;
 
     void ExpectUnchanged() const
     {
-        ASSERT_EQ(shape.points.size(), 3u);
-        EXPECT_EQ(shape.points[0], firstPoint);
-        EXPECT_EQ(shape.lines.size(), 3u);
+        ASSERT_EQ(shape.Points.size(), 3u);
+        EXPECT_EQ(shape.Points[0], firstPoint);
+        EXPECT_EQ(shape.Lines.size(), 3u);
         EXPECT_EQ(shape.matrix, matrix);
         EXPECT_FALSE(shape.IsHole);
         EXPECT_TRUE(shape.FoldRendering);
@@ -97,15 +97,15 @@ TEST_F(ShapeRecords, BinaryRoundTripKeepsEveryField)
     EXPECT_EQ(back.FoldAngleSine, -0.5f);
     EXPECT_EQ(back.BendingWingIndices, (std::vector<int32_t>{105, 106, 107}));
     EXPECT_EQ(back.matrix, source->matrix);
-    ASSERT_EQ(back.points.size(), source->points.size());
-    ASSERT_EQ(back.lines.size(), source->lines.size());
-    for (size_t i = 0; i < back.lines.size(); ++i) {
-        EXPECT_EQ(back.lines[i]->type, source->lines[i]->type);
-        EXPECT_EQ(back.lines[i]->start, back.points[source->lines[i]->start->index]);
+    ASSERT_EQ(back.Points.size(), source->Points.size());
+    ASSERT_EQ(back.Lines.size(), source->Lines.size());
+    for (size_t i = 0; i < back.Lines.size(); ++i) {
+        EXPECT_EQ(back.Lines[i]->type, source->Lines[i]->type);
+        EXPECT_EQ(back.Lines[i]->start, back.Points[source->Lines[i]->start->index]);
     }
-    EXPECT_EQ(back.lines[0]->controlPoints[0]->position, source->lines[0]->controlPoints[0]->position);
-    EXPECT_EQ(back.lines.points, &back.points);
-    EXPECT_FLOAT_EQ(back.lines.totalLength, source->lines.totalLength);
+    EXPECT_EQ(back.Lines[0]->controlPoints[0]->position, source->Lines[0]->controlPoints[0]->position);
+    EXPECT_EQ(back.Lines.points, &back.Points);
+    EXPECT_FLOAT_EQ(back.Lines.totalLength, source->Lines.totalLength);
     ASSERT_EQ(back.Memos.memos.size(), 1u);
     EXPECT_EQ(back.Memos.memos[0]->text, QString::fromUtf8("안감 lining"));
     EXPECT_EQ(back.Memos.memos[0]->triangle, 3);
@@ -143,7 +143,7 @@ TEST_F(ShapeRecords, BinaryVersionGates)
         EXPECT_FALSE(shape.FoldRendering);
         EXPECT_EQ(shape.BendingWingIndices, (std::vector<int32_t>{3, 4}));
         EXPECT_EQ(shape.matrix[6], 7.0f);
-        EXPECT_EQ(shape.points.size(), 2u);
+        EXPECT_EQ(shape.Points.size(), 2u);
         EXPECT_EQ(shape.Memos.memos.size(), v >= 53 ? 1u : 0u);
         EXPECT_EQ(shape.StrokeWidth, v >= 83 ? 2.5f : 1.0f);
         EXPECT_EQ(shape.StrokeColor[0], v >= 83 ? 0.1f : 50.0f / 255.0f);
@@ -190,8 +190,8 @@ TEST_F(ShapeRecords, TextVersionGates)
         }
         EXPECT_EQ(shape.matrix[6], 7.0f);
         EXPECT_EQ(shape.matrix[7], 8.0f);
-        ASSERT_EQ(shape.points.size(), 2u);
-        EXPECT_EQ(shape.points[1]->position, Vector2(10, 0));
+        ASSERT_EQ(shape.Points.size(), 2u);
+        EXPECT_EQ(shape.Points[1]->position, Vector2(10, 0));
         EXPECT_EQ(shape.Color, Vector3(0.2f, 0.2f, 0.55f)); // the stored colour is not used
     }
 }
@@ -251,7 +251,7 @@ TEST_F(ShapeRecords, ListRoundTripMakesChildrenOfThePattern)
     EXPECT_EQ(file.Position(), long(bytes.size()));
     ASSERT_EQ(back.size(), 2u);
     EXPECT_TRUE(back[0]->IsHole);
-    EXPECT_EQ(back[1]->lines.size(), 2u); // the open one
+    EXPECT_EQ(back[1]->Lines.size(), 2u); // the open one
     for (Shape2D* s : back) {
         EXPECT_EQ(s->parent, &pattern);
         EXPECT_EQ(s->owner, &pattern);
@@ -268,7 +268,7 @@ TEST_F(ShapeRecords, TextListWithAnyIndices)
     Shape2DList list(true);
     ASSERT_TRUE(list.Read(file.Open(), 45, nullptr));
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[1]->points.size(), 2u);
+    EXPECT_EQ(list[1]->Points.size(), 2u);
     EXPECT_EQ(list[1]->parent, nullptr);
 }
 

@@ -59,34 +59,34 @@ TEST_F(Shapes, OutlinesFromPointKinds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Shape2D shape(c.positions, c.kinds, nullptr, c.closed, false);
-        ASSERT_EQ(shape.points.size(), c.keptPoints);
-        ASSERT_EQ(shape.lines.size(), c.lines.size());
+        ASSERT_EQ(shape.Points.size(), c.keptPoints);
+        ASSERT_EQ(shape.Lines.size(), c.lines.size());
         for (size_t i = 0; i < c.keptPoints; ++i) {
-            EXPECT_EQ(shape.points[i]->index, i);
-            EXPECT_EQ(shape.points[i]->kind, 0);
+            EXPECT_EQ(shape.Points[i]->index, i);
+            EXPECT_EQ(shape.Points[i]->kind, 0);
         }
         for (size_t i = 0; i < c.lines.size(); ++i) {
             SCOPED_TRACE(i);
-            const Line* line = shape.lines[i];
+            const Line* line = shape.Lines[i];
             EXPECT_EQ(line->type, c.lines[i].type);
-            EXPECT_EQ(line->start, shape.points[c.lines[i].start]);
-            EXPECT_EQ(line->end, shape.points[c.lines[i].end]);
+            EXPECT_EQ(line->start, shape.Points[c.lines[i].start]);
+            EXPECT_EQ(line->end, shape.Points[c.lines[i].end]);
             EXPECT_EQ(line->controlPoints.size(), c.lines[i].controls);
             EXPECT_EQ(line->index, i);
         }
-        if (!shape.lines.empty()) {
-            EXPECT_EQ(shape.lines.IsClosed(), c.closed);
+        if (!shape.Lines.empty()) {
+            EXPECT_EQ(shape.Lines.IsClosed(), c.closed);
         }
         // Whatever the lines, every given position keeps its world place.
         size_t corner = 0;
         for (size_t i = 0; i < c.positions.size(); ++i)
-            if (c.kinds[i] == 0) ExpectNear(World(shape, shape.points[corner++]), c.positions[i]);
+            if (c.kinds[i] == 0) ExpectNear(World(shape, shape.Points[corner++]), c.positions[i]);
     }
     // The control points of the cubic are the lines' own, at their places.
     Shape2D cubic(kPentagon, {0, 2, 2, 0, 0}, nullptr, true, false);
     const Matrix3 w = cubic.GetWorldMatrix();
-    ExpectNear(TransformPoint2D(w, cubic.lines[0]->controlPoints[0]->position), Vector2(10, 0));
-    ExpectNear(TransformPoint2D(w, cubic.lines[0]->controlPoints[1]->position), Vector2(20, 0));
+    ExpectNear(TransformPoint2D(w, cubic.Lines[0]->controlPoints[0]->position), Vector2(10, 0));
+    ExpectNear(TransformPoint2D(w, cubic.Lines[0]->controlPoints[1]->position), Vector2(20, 0));
 }
 
 TEST_F(Shapes, CentredWithoutAReferenceShape)
@@ -94,17 +94,17 @@ TEST_F(Shapes, CentredWithoutAReferenceShape)
     Shape2D shape({{10, 10}, {30, 10}, {30, 20}}, nullptr, true, false, true);
     EXPECT_EQ(shape.matrix[6], 20);
     EXPECT_EQ(shape.matrix[7], 15);
-    EXPECT_EQ(shape.points[0]->position, Vector2(-10, -5));
-    EXPECT_EQ(shape.points[1]->position, Vector2(10, -5));
-    EXPECT_EQ(shape.points[2]->position, Vector2(10, 5));
+    EXPECT_EQ(shape.Points[0]->position, Vector2(-10, -5));
+    EXPECT_EQ(shape.Points[1]->position, Vector2(10, -5));
+    EXPECT_EQ(shape.Points[2]->position, Vector2(10, 5));
     EXPECT_EQ(shape.kind, KindShape2D);
     EXPECT_EQ(shape.Color, Vector3(0.55f, 0.2f, 0.2f));
     EXPECT_EQ(shape.UpdateLevel, 7);
-    EXPECT_FLOAT_EQ(shape.lines.totalLength, 20 + 10 + std::sqrt(500.0f));
+    EXPECT_FLOAT_EQ(shape.Lines.totalLength, 20 + 10 + std::sqrt(500.0f));
 
     Shape2D notCentred({{10, 10}, {30, 10}, {30, 20}}, nullptr, true, true, false);
     EXPECT_EQ(notCentred.matrix, Matrix3());
-    EXPECT_EQ(notCentred.points[0]->position, Vector2(10, 10));
+    EXPECT_EQ(notCentred.Points[0]->position, Vector2(10, 10));
     EXPECT_EQ(notCentred.Color, Vector3(0.2f, 0.2f, 0.55f)); // a hole
 }
 
@@ -122,7 +122,7 @@ TEST_F(Shapes, WorldPositionsKeptUnderTheReferenceShape)
     const std::vector<Vector2> at = {{0, 0}, {40, 0}, {40, 30}};
     auto* shape = new Shape2D(at, &frame, true, false, true);
     frame.AddChild(shape);
-    for (size_t i = 0; i < at.size(); ++i) ExpectNear(World(*shape, shape->points[i]), at[i]);
+    for (size_t i = 0; i < at.size(); ++i) ExpectNear(World(*shape, shape->Points[i]), at[i]);
     frame.DeleteChildrenRecursive();
 }
 
@@ -158,10 +158,10 @@ TEST_F(Shapes, CopiesAreDeepAndKeepTheWorldPlace)
         source->HidePoints = true;
         source->FoldStrength = 0.3f;
         source->Color = Vector3(1, 1, 1);
-        source->HoveredLine = source->lines[2];
+        source->HoveredLine = source->Lines[2];
         source->UpdateGeometry(true);
         std::vector<Vector2> before;
-        for (const Point* p : source->points) before.push_back(World(*source, p));
+        for (const Point* p : source->Points) before.push_back(World(*source, p));
 
         Shape2D frame;
         frame.matrix[6] = -20;
@@ -169,11 +169,11 @@ TEST_F(Shapes, CopiesAreDeepAndKeepTheWorldPlace)
         auto* copy = new Shape2D(*source, c.mirrorX, c.offset, c.withFrame ? &frame : nullptr, false);
         if (c.withFrame) frame.AddChild(copy);
         source.reset(); // the copy owns its own points and lines
-        ASSERT_EQ(copy->points.size(), 3u);
-        ASSERT_EQ(copy->lines.size(), 3u);
-        for (size_t i = 0; i < 3; ++i) ExpectNear(World(*copy, copy->points[i]), c.expected(before[i]));
-        EXPECT_EQ(copy->lines[0]->start, copy->points[0]);
-        EXPECT_EQ(copy->HoveredLine, copy->lines[2]);
+        ASSERT_EQ(copy->Points.size(), 3u);
+        ASSERT_EQ(copy->Lines.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) ExpectNear(World(*copy, copy->Points[i]), c.expected(before[i]));
+        EXPECT_EQ(copy->Lines[0]->start, copy->Points[0]);
+        EXPECT_EQ(copy->HoveredLine, copy->Lines[2]);
         EXPECT_TRUE(copy->IsHole);
         EXPECT_TRUE(copy->HidePoints);
         EXPECT_EQ(copy->FoldStrength, 0.3f);
@@ -213,7 +213,7 @@ TEST_F(Shapes, BoxesOfCurvesChildrenAndPatterns)
 
     // The inner shape's point leaves the pattern: the pattern's full box
     // grows, its outline box stays that of its own outline.
-    inner->points[1]->position = Vector2(150, 10);
+    inner->Points[1]->position = Vector2(150, 10);
     inner->UpdateBoundingBox(true);
     EXPECT_EQ(pattern.Box.Max, Vector2(150, 100));
     EXPECT_EQ(pattern.Box.OutlineMax, Vector2(100, 100));
@@ -225,7 +225,7 @@ TEST_F(Shapes, BoxesOfCurvesChildrenAndPatterns)
     auto* loose = new Shape2D({{0, 0}, {5, 0}, {5, 5}}, nullptr, true, false, false);
     holder.AddChild(loose);
     holder.UpdateBoundingBox(false);
-    loose->points[1]->position = Vector2(50, 0);
+    loose->Points[1]->position = Vector2(50, 0);
     loose->UpdateBoundingBox(true);
     EXPECT_EQ(holder.Box.Max, Vector2(5, 5));
     holder.DeleteChildrenRecursive();
@@ -244,10 +244,10 @@ TEST_F(Shapes, SelectionOfItemsAndOfTheTwin)
     right.AddChild(b);
     right.innerShapes.push_back(b);
     EXPECT_FALSE(a->HasSelection(true));
-    b->lines[0]->controlPoints[0]->selected = true; // the twin's control point
+    b->Lines[0]->controlPoints[0]->selected = true; // the twin's control point
     EXPECT_FALSE(a->HasSelection(false));
     EXPECT_TRUE(a->HasSelection(true));
-    a->points[1]->selected = true;
+    a->Points[1]->selected = true;
     EXPECT_TRUE(a->HasSelection(false));
     left.innerShapes.elements.clear();
     right.innerShapes.elements.clear();

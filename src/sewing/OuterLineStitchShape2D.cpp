@@ -1,0 +1,88 @@
+// Construction of outer-line stitches and the operations of their list.
+#include "sewing/OuterLineStitchShape2D.h"
+
+#include "pattern/shapes/OuterLineStitchShape2DList.h"
+#include "pattern/shapes/Shape2D.h"
+
+namespace Sartorine {
+
+namespace {
+
+// The owner's line at the index the source line has in its own outline.
+Line* LineAtSameIndex(const Shape2D* sourceShape, const Line* sourceLine, Shape2D& owner)
+{
+    if (!sourceShape || !sourceLine) return nullptr;
+    const int i = sourceShape->Lines.IndexOf(sourceLine);
+    if (i < 0 || static_cast<size_t>(i) >= owner.Lines.size()) return nullptr;
+    return owner.Lines[static_cast<size_t>(i)];
+}
+
+} // namespace
+
+OuterLineStitchShape2D::OuterLineStitchShape2D() { Init(); }
+
+OuterLineStitchShape2D::OuterLineStitchShape2D(Shape2D& owner, const OuterLineStitchShape2D& source)
+{
+    Init();
+    outline = &owner;
+    startLine = LineAtSameIndex(source.outline, source.startLine, owner);
+    endLine = LineAtSameIndex(source.outline, source.endLine, owner);
+    startParameter = source.startParameter;
+    endParameter = source.endParameter;
+    forward = source.forward;
+    wholeOutline = source.wholeOutline;
+}
+
+OuterLineStitchShape2D::~OuterLineStitchShape2D() = default;
+
+void OuterLineStitchShape2D::Init()
+{
+    kind = KindStitchRecord;
+    name = QStringLiteral("Stitch_%1").arg(id);
+}
+
+void OuterLineStitchShape2D::Rebuild() {}
+
+OuterLineStitchShape2DList::OuterLineStitchShape2DList(bool owns)
+    : SuperVector<OuterLineStitchShape2D*>(owns)
+{
+}
+
+OuterLineStitchShape2DList::~OuterLineStitchShape2DList()
+{
+    if (ownsElements) Clear(true);
+    elements.clear();
+}
+
+OuterLineStitchShape2DList::OuterLineStitchShape2DList(const OuterLineStitchShape2DList& other)
+    : SuperVector<OuterLineStitchShape2D*>(other)
+{
+}
+
+OuterLineStitchShape2DList&
+OuterLineStitchShape2DList::operator=(const OuterLineStitchShape2DList& other)
+{
+    SuperVector<OuterLineStitchShape2D*>::operator=(other);
+    return *this;
+}
+
+void OuterLineStitchShape2DList::Clear(bool deleteElements)
+{
+    SuperVector<OuterLineStitchShape2D*>::Clear(deleteElements);
+}
+
+void OuterLineStitchShape2DList::AppendCopies(const OuterLineStitchShape2DList& source,
+                                              Shape2D& owner)
+{
+    reserve(size() + source.size());
+    for (const OuterLineStitchShape2D* stitch : source)
+        if (stitch) push_back(new OuterLineStitchShape2D(owner, *stitch));
+}
+
+void OuterLineStitchShape2DList::RebuildAll()
+{
+    for (OuterLineStitchShape2D* stitch : elements)
+        if (stitch) stitch->Rebuild();
+}
+
+} // namespace Sartorine
