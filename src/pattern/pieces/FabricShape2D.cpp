@@ -28,17 +28,17 @@ Fabric* FabricShape2D::GetFabric() { return fabric; }
 
 uint32_t FabricShape2D::GetVertexCount() const
 {
-    return HasTriangles() ? Mesh3D::GetVertexCount() : uint32_t(meshPositions.size());
+    return HasTriangles() ? Mesh3D::GetVertexCount() : HeldVertexCount();
 }
 
 const int32_t* FabricShape2D::GetTriangleIndices() const
 {
-    return HasTriangles() ? Mesh3D::GetTriangleIndices() : meshTriangles.data();
+    return HasTriangles() ? Mesh3D::GetTriangleIndices() : reinterpret_cast<const int32_t*>(triangles.data());
 }
 
 uint32_t FabricShape2D::GetTriangleCount() const
 {
-    return HasTriangles() ? Mesh3D::GetTriangleCount() : GetTriangleCount2D();
+    return HasTriangles() ? Mesh3D::GetTriangleCount() : HeldTriangleCount();
 }
 
 void FabricShape2D::SetFabric(Fabric* newFabric)
