@@ -50,14 +50,11 @@ void BM_SkinningPass(benchmark::State& state)
         skin->skeletonRoots.push_back(nodes.back().get());
     }
     skin->inverseBindMatrices.assign(kJoints, Matrix4());
-    skin->jointWeights.resize(p.size());
     for (size_t v = 0; v < p.size(); ++v) {
-        SkinController::JointWeight& w = skin->jointWeights[v];
-        w.count = 4;
-        for (uint32_t k = 0; k < 4; ++k) {
-            w.jointIndices.push_back(uint32_t((v + 7 * k) % kJoints));
-            w.weights.push_back(0.25f);
-        }
+        uint32_t joints[4];
+        const float weights[4] = {0.25f, 0.25f, 0.25f, 0.25f};
+        for (uint32_t k = 0; k < 4; ++k) joints[k] = uint32_t((v + 7 * k) % kJoints);
+        skin->AppendJointWeight(4, joints, weights);
     }
     skin->ready = true;
     for (auto _ : state) {

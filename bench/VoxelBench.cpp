@@ -1,9 +1,9 @@
 // Refilling and querying the voxel grid with 100,000 items, as the cloth
 // solver does every step: vertex boxes of a draped sheet in 3D, and the
 // triangle boxes of a pattern mesh in 2D.
+#include "cloth/solver/CollisionGridInserts.h"
 #include "cloth/solver/InteractiveMesh.h"
 #include "core/Voxel.h"
-#include "pattern/pieces/MeshTriangleBox2D.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,7 +51,7 @@ void FillSheetGrid(Voxel& grid, const std::vector<InteractiveVertex>& items)
 {
     grid.Allocate(2 * kItems, 40);
     grid.cellSize = 2.0f * kSpacing;
-    grid.InsertCollisionVertices(kItems, items.data());
+    InsertCollisionVertices(grid, kItems, items.data());
 }
 
 void FillPatternGrid(Voxel& grid, const std::vector<MeshTriangleBox2D>& boxes)
@@ -67,7 +67,7 @@ void BM_VoxelRefillCollisionVertices(benchmark::State& state)
     Voxel grid;
     FillSheetGrid(grid, items);
     for (auto _ : state) {
-        grid.InsertCollisionVertices(kItems, items.data());
+        InsertCollisionVertices(grid, kItems, items.data());
         benchmark::DoNotOptimize(grid.Count(0));
     }
     state.SetItemsProcessed(state.iterations() * kItems);

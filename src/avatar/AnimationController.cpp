@@ -6,6 +6,8 @@
 #include "cloth/solver/InteractiveMesh.h"
 #include "core/Failure.h"
 #include "document/Library.h"
+#include "scene/SimulationProperties.h"
+#include "scene/Transformer3D.h"
 
 #include <algorithm>
 #include <cfloat>

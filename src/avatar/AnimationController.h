@@ -33,7 +33,7 @@ struct AnimationControllerStatus {
 
 class AnimationInstance {
 public:
-    AnimationInstance(float offset, Animation* a) : startOffset(offset), animation(a) {}
+    AnimationInstance(float offset, Animation* played) : startOffset(offset), animation(played) {}
     // The controller owns the animation, not the instance.
     virtual ~AnimationInstance() = default;
 

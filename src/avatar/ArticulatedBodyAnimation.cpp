@@ -106,9 +106,9 @@ void ArticulatedBodyAnimation::UpdateTimeRange()
     }
 }
 
-void ArticulatedBodyAnimation::InsertHold(float a, float b)
+void ArticulatedBodyAnimation::InsertHold(float holdStart, float holdEnd)
 {
-    for (TransformerAnimation* record : records) record->InsertHold(a, b);
+    for (TransformerAnimation* record : records) record->InsertHold(holdStart, holdEnd);
     UpdateTimeRange();
 }
 

@@ -41,7 +41,7 @@ public:
     // Start and end from the records' first and last keys (start the largest
     // float and end -1 without keys).
     void UpdateTimeRange();
-    void InsertHold(float a, float b);
+    void InsertHold(float holdStart, float holdEnd);
 
     std::vector<TransformerAnimation*> records; // owned
 };

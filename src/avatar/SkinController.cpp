@@ -1,5 +1,6 @@
 #include "avatar/SkinController.h"
 
+#include "cloth/solver/DeforSartorProperties.h"
 #include "document/Library.h"
 #include "scene/Transformer3D.h"
 
@@ -51,6 +52,16 @@ void SkinController::ApplySkinning(bool force, float)
     moved = true;
 }
 
+void SkinController::AppendJointWeight(int32_t count, const uint32_t* joints,
+                                       const float* weights)
+{
+    JointWeight jw;
+    jw.first = static_cast<uint32_t>(jointInfluences.size());
+    jw.count = count > 0 ? count : 0;
+    for (int32_t k = 0; k < jw.count; ++k) jointInfluences.push_back({joints[k], weights[k]});
+    jointWeights.push_back(jw);
+}
+
 bool SkinController::SkinDataComplete() const
 {
     if (jointNodes.size() < jointCount || inverseBindMatrices.size() < jointCount ||
@@ -76,6 +87,8 @@ void SkinController::SkinToJoints()
     const int64_t n = vertexCount;
     const Matrix4* matrices = skinningMatrices.data();
     const JointWeight* weights = jointWeights.data();
+    const JointInfluence* influences = jointInfluences.data();
+    const size_t influenceCount = jointInfluences.size();
     const Vector3* bind = bindPositions.data();
     Vector3* out = positions.data();
     const uint32_t joints = jointCount;
@@ -83,12 +96,14 @@ void SkinController::SkinToJoints()
     for (int64_t v = 0; v < n; ++v) {
         const JointWeight& jw = weights[v];
         const Vector3 p = bind[v];
-        const int32_t count = std::min<int32_t>(
-            jw.count, static_cast<int32_t>(std::min(jw.jointIndices.size(), jw.weights.size())));
+        // Influences beyond the pool are not there to blend.
+        const size_t first = std::min<size_t>(jw.first, influenceCount);
+        const size_t count =
+            jw.count > 0 ? std::min<size_t>(size_t(jw.count), influenceCount - first) : 0;
         Vector3 sum;
-        for (int32_t k = 0; k < count; ++k) {
-            const uint32_t j = jw.jointIndices[k];
-            if (j < joints) sum += TransformAffine(matrices[j], p) * jw.weights[k];
+        for (size_t k = first; k < first + count; ++k) {
+            const uint32_t j = influences[k].joint;
+            if (j < joints) sum += TransformAffine(matrices[j], p) * influences[k].weight;
         }
         out[v] = sum;
     }

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace Sartorine {
@@ -23,18 +24,21 @@ class Transformer3D;
 
 class SkinController : public Controller, public SkinMesh {
 public:
-    // The joints that move one vertex, with their weights (used as stored,
-    // not normalised).
-    class JointWeight {
-    public:
-        virtual ~JointWeight() = default;
-
+    // The joints that move one vertex: count influences from first on in
+    // jointInfluences, with their weights (used as stored, not normalised).
+    struct JointWeight {
+        uint32_t first = 0;
         int32_t count = 0;
-        std::vector<uint32_t> jointIndices;
-        std::vector<float> weights;
+    };
+    struct JointInfluence {
+        uint32_t joint = 0;
+        float weight = 0.0f;
     };
 
     SkinController();
+
+    // Appends the next vertex's JointWeight and its influences.
+    void AppendJointWeight(int32_t count, const uint32_t* joints, const float* weights);
 
     // Re-skins when a joint moved or the skin is dirty; false while switched
     // off, not ready or suspended.
@@ -60,7 +64,8 @@ public:
     bool jointNamesAreSids = true;
     std::vector<Matrix4> inverseBindMatrices;
     std::vector<Matrix4> skinningMatrices; // scratch, kept between passes
-    std::vector<JointWeight> jointWeights;
+    std::vector<JointWeight> jointWeights;       // one per vertex
+    std::vector<JointInfluence> jointInfluences; // of all vertices, vertex by vertex
     std::vector<Vector3> bindPositions;
     std::vector<Vector3> accessoryLocalPositions;
     Shape* renderShape = nullptr;
@@ -82,5 +87,7 @@ private:
     bool FollowAvatarSkin(Transformer3D* avatarRoot);
     Transformer3D* FindAccessoryNode(Transformer3D* avatarRoot) const;
 };
+static_assert(std::is_trivially_copyable_v<SkinController::JointWeight>);
+static_assert(std::is_trivially_copyable_v<SkinController::JointInfluence>);
 
 } // namespace Sartorine

@@ -97,23 +97,23 @@ void TransformerAnimation::AppendIdentityKeys(unsigned n)
     for (unsigned k = 0; k < n; ++k) keys.emplace_back(0.0f, Matrix4::Identity());
 }
 
-void TransformerAnimation::InsertHold(float a, float b)
+void TransformerAnimation::InsertHold(float holdStart, float holdEnd)
 {
     if (keys.size() < 2) return;
-    const float shift = b - a;
-    if (keys.front().time == a) {
+    const float shift = holdEnd - holdStart;
+    if (keys.front().time == holdStart) {
         const Matrix4 first = keys.front().matrix;
-        keys.insert(keys.begin(), KeyPose(a, first));
-        keys.insert(keys.begin() + 1, KeyPose(b, first));
+        keys.insert(keys.begin(), KeyPose(holdStart, first));
+        keys.insert(keys.begin() + 1, KeyPose(holdEnd, first));
         for (size_t k = 2; k < keys.size(); ++k) keys[k].time += shift;
         return;
     }
     for (size_t i = 0; i + 1 < keys.size(); ++i) {
-        if (!(keys[i].time <= a && a < keys[i + 1].time)) continue;
+        if (!(keys[i].time <= holdStart && holdStart < keys[i + 1].time)) continue;
         const Matrix4 m = keys[i].matrix.Interpolate(
-            keys[i + 1].matrix, (a - keys[i].time) / (keys[i + 1].time - keys[i].time));
-        keys.insert(keys.begin() + static_cast<ptrdiff_t>(i) + 1, KeyPose(a, m));
-        keys.insert(keys.begin() + static_cast<ptrdiff_t>(i) + 2, KeyPose(b, m));
+            keys[i + 1].matrix, (holdStart - keys[i].time) / (keys[i + 1].time - keys[i].time));
+        keys.insert(keys.begin() + static_cast<ptrdiff_t>(i) + 1, KeyPose(holdStart, m));
+        keys.insert(keys.begin() + static_cast<ptrdiff_t>(i) + 2, KeyPose(holdEnd, m));
         for (size_t k = i + 3; k < keys.size(); ++k) keys[k].time += shift;
         return;
     }

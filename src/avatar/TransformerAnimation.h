@@ -41,8 +41,9 @@ public:
     void Evaluate(float t);
     // n keys at time 0 holding the identity.
     void AppendIdentityKeys(unsigned n);
-    // Holds the pose of time a until b and delays the later keys by b - a.
-    void InsertHold(float a, float b);
+    // Holds the pose of time holdStart until holdEnd and delays the later keys
+    // by holdEnd - holdStart.
+    void InsertHold(float holdStart, float holdEnd);
 
     Transformer3D* targetNode = nullptr;
     std::vector<KeyPose> keys; // ascending times

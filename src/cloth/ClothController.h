@@ -6,7 +6,6 @@
 // GUI thread only.
 #pragma once
 
-#include "cloth/solver/BendingWing.h"
 #include "cloth/solver/DeforSartor.h"
 #include "core/Controller.h"
 #include "editor/ClothItems.h"
@@ -62,9 +61,6 @@ public:
     int pickedTriangle = -1;
     // "Render Transformer": holds the render shapes of the patterns and seams.
     Transformer3D* renderNode = nullptr;
-    // The solver's bending elements, addressed by the fold lines' wing
-    // indices; empty while no simulation data exist.
-    std::vector<BendingWing> bendingWings;
 
 private:
     void SyncPatternVerticesToCloth(uint32_t patternIndex, bool clearConstraint);

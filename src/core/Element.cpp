@@ -57,16 +57,7 @@ Element::Element(const Element& other) : id(NextElementId++)
 Element& Element::operator=(const Element& other)
 {
     if (this == &other) return *this;
-    kind = other.kind;
-    name = other.name;
-    text1 = other.text1;
-    text2 = other.text2;
-    text3 = other.text3;
-    selected = other.selected;
-    flagA = other.flagA;
-    flagB = other.flagB;
-    flagC = other.flagC;
-    flagD = other.flagD;
+    ElementValues::operator=(other);
     referenceCount = 0;
     return *this;
 }

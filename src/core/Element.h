@@ -26,15 +26,26 @@ class SelectionSnapshot;
 // Identity of an element across files; text and `cleared` take no part in
 // matching.
 struct ElementIdentity {
+    // A cleared identity (see Clear).
+    ElementIdentity() = default;
+    // The text and integers given, both flags 0.
+    ElementIdentity(const QString& text, int first, int second)
+        : text(text), first(first), second(second), flag(false), cleared(false)
+    {
+    }
+
+    // Empty text, integers 0, `flag` 0 and `cleared` 1: never assigned.
+    void Clear();
+    // Replaces text and integers; both flags 0.
+    void Set(const QString& text, int first, int second);
+    bool Matches(const ElementIdentity& other) const;
+    QString GetText() const { return text; }
+
     QString text;
     int first = 0;
     int second = 0; // written "GID" in XML records
     bool flag = false;
     bool cleared = true;
-
-    void Clear();
-    void Set(const QString& text, int first, int second);
-    bool Matches(const ElementIdentity& other) const;
 };
 
 using ElementIdMapType = std::map<unsigned, Element*>;
@@ -86,7 +97,22 @@ enum ElementKind : int {
     KindPiping = 48,
 };
 
-class Element {
+// The fields an element's copy takes over, in one list; the id, the
+// identity and the reference count stay each element's own.
+struct ElementValues {
+    int kind = 0;
+    QString name;
+    QString text1;
+    QString text2;
+    QString text3;
+    bool selected = false;
+    bool flagA = false;
+    bool flagB = false;
+    bool flagC = false;
+    bool flagD = false;
+};
+
+class Element : public ElementValues {
 public:
     Element();
     Element(const Element& other);
@@ -152,16 +178,6 @@ public:
 
     int id;
     ElementIdentity identity;
-    int kind = 0;
-    QString name;
-    QString text1;
-    QString text2;
-    QString text3;
-    bool selected = false;
-    bool flagA = false;
-    bool flagB = false;
-    bool flagC = false;
-    bool flagD = false;
     unsigned referenceCount = 0;
 
 protected:

@@ -15,6 +15,8 @@ public:
     GroundTriangle();
 
     // Every cloth vertex the solve does not hold is tested against the plane.
+    // Both collision operations are defined with the solver
+    // (cloth/solver/GroundTriangleCollision.cpp).
     void CollideCloth(DeforSartor* cloth, bool testClothVertices, bool testSolidVertices,
                       bool initialTest) override;
     void TestVertexAgainstSolid(uint32_t i, const Vector3& end, const Vector3& start,

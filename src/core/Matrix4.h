@@ -21,6 +21,20 @@ struct Matrix4 {
     const float* Data() const { return m; }
 
     static constexpr Matrix4 Identity() { return Matrix4(); }
+    // Pure translation by t.
+    static Matrix4 Translation(const Vector3& t)
+    {
+        Matrix4 out;
+        out.SetTranslation(t);
+        return out;
+    }
+    Vector3 GetTranslation() const { return Vector3(m[12], m[13], m[14]); }
+    void SetTranslation(const Vector3& t)
+    {
+        m[12] = t.x;
+        m[13] = t.y;
+        m[14] = t.z;
+    }
     bool operator==(const Matrix4& o) const
     {
         for (int i = 0; i < 16; ++i)

@@ -14,7 +14,7 @@
 namespace Sartorine {
 
 class DeforSartor;
-class VertexSolidTriangleCollision;
+struct VertexSolidTriangleCollision;
 
 class Mesh {
 public:
@@ -43,8 +43,8 @@ public:
                               bool initialTest)
     {
     }
-    virtual void GetVertexFrame(uint32_t i, Vector3& normal, Vector3& tangent,
-                                Vector3& bitangent) const
+    virtual void GetVertexFrame(uint32_t i, Vector3& tangent, Vector3& normal,
+                                Vector3& binormal) const
     {
     }
     // Swept test of one cloth vertex path from start to end; contacts found

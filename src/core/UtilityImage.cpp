@@ -2,9 +2,8 @@
 
 #include "core/DialogMessageBox.h"
 #include "core/Failure.h"
+#include "core/FreeImageBitmap.h"
 #include "core/frame/MainFrameBase.h"
-
-#include <FreeImage.h>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -19,34 +18,23 @@ namespace Sartorine {
 
 bool LoadImageToPixmap(QPixmap& pixmap, const QString& path)
 {
-    const QByteArray local = path.toLocal8Bit();
-    const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(local.constData(), 0);
-    if (format == FIF_UNKNOWN) {
+    PictureFailure failure = PictureFailure::None;
+    const QImage image = LoadPictureAsArgb32(path, failure);
+    if (failure == PictureFailure::UnknownType) {
         ShowMessageBox(QCoreApplication::translate(
                            "Utility", "Error code : E12007 - Unsupported Image File Type (%s)")
                            .replace(QLatin1String("%s"), path));
         return false;
     }
-    FIBITMAP* loaded = FreeImage_Load(format, local.constData(), 0);
-    if (!loaded) {
+    if (failure == PictureFailure::NotLoaded) {
         DialogMessageBox box(
             QCoreApplication::translate("Utility", "Error code : E12004 - Image Loading Error!"), 8,
             nullptr, QString());
         box.exec();
         return false;
     }
-    FIBITMAP* converted = FreeImage_ConvertTo32Bits(loaded);
-    FreeImage_Unload(loaded);
-    if (!converted) return false; // out of memory: keep the old pixmap
-    const int width = static_cast<int>(FreeImage_GetWidth(converted));
-    const int height = static_cast<int>(FreeImage_GetHeight(converted));
-    const int pitch = static_cast<int>(FreeImage_GetPitch(converted));
-    // FreeImage stores rows bottom-up in B, G, R, A order, which is ARGB32 on
-    // little-endian machines; the mirror also detaches from FreeImage's bits.
-    const QImage wrapped(FreeImage_GetBits(converted), width, height, pitch, QImage::Format_ARGB32);
-    const QImage image = wrapped.mirrored(false, true);
+    if (failure != PictureFailure::None) return false; // out of memory: keep the old pixmap
     pixmap.convertFromImage(image);
-    FreeImage_Unload(converted);
     return true;
 }
 

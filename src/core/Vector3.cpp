@@ -52,4 +52,30 @@ bool Vector3::IntersectRayTriangle(const Vector3& b, const Vector3& c, const Vec
     return !(u < -0.01f || v < -0.01f || u + v > 1.01f);
 }
 
+bool Vector3::BarycentricInTriangle(const Vector3& x0, const Vector3& x1, const Vector3& x2,
+                                    const Vector3& p, float& u, float& v)
+{
+    return x0.GetBarycentricInside(x1, x2, p, u, v);
+}
+
+bool Vector3::ClosestSegmentParameters(const Vector3& a, const Vector3& b, const Vector3& c,
+                                       const Vector3& e, float& s, float& r)
+{
+    Vector3 u1 = b - a, u2 = e - c;
+    const float l1 = NormalizeVec3(u1);
+    const float l2 = NormalizeVec3(u2);
+    const float k = u1.Dot(u2);
+    if (std::fabs(k) > 0.99999f || l1 < 0.1f || l2 < 0.1f) return false;
+    const float cc = (c - a).Dot(u1);
+    const float bb = (a - c).Dot(u2);
+    const float d = 1.0f / (1.0f - k * k);
+    const float along1 = (bb * k + cc) * d;
+    const float along2 = (cc * k + bb) * d;
+    // Written so that a NaN fails.
+    if (!(along1 >= 0.0f && along1 <= l1 && along2 >= 0.0f && along2 <= l2)) return false;
+    s = along1 / l1;
+    r = along2 / l2;
+    return true;
+}
+
 } // namespace Sartorine

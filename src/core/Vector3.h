@@ -50,6 +50,18 @@ struct Vector3 {
     // t is written once the ray is known not to be parallel to the plane.
     bool IntersectRayTriangle(const Vector3& b, const Vector3& c, const Vector3& origin,
                               const Vector3& dir, float& u, float& v, float& t) const;
+
+    // Weights (u of x1, v of x2) of p in the triangle x0-x1-x2; false for a
+    // side from x0 shorter than 1e-6, a sliver (|1 - cos^2| < 1e-4 at x0) or
+    // a point outside (no tolerance).
+    static bool BarycentricInTriangle(const Vector3& x0, const Vector3& x1, const Vector3& x2,
+                                      const Vector3& p, float& u, float& v);
+    // Parameters (s on a-b, r on c-e, each 0 to 1) of the closest points of
+    // the lines through both segments; false when they are nearly parallel
+    // (|cos| > 0.99999), a segment is shorter than 0.1, or a closest point
+    // falls outside its segment.
+    static bool ClosestSegmentParameters(const Vector3& a, const Vector3& b, const Vector3& c,
+                                         const Vector3& e, float& s, float& r);
 };
 
 inline constexpr Vector3 operator*(float s, const Vector3& v) { return v * s; }

@@ -1,8 +1,6 @@
 #include "core/Voxel.h"
 
-#include "cloth/solver/InteractiveMesh.h"
 #include "core/Failure.h"
-#include "pattern/pieces/MeshTriangleBox2D.h"
 
 #include <cfloat>
 #include <climits>
@@ -90,6 +88,7 @@ void Voxel::Release()
     slab_ = nullptr;
     cellCount_ = 0;
     capacity_ = 0;
+    kind_ = NoItems;
 }
 
 int32_t Voxel::CellCoordinate(float v, int axis) const
@@ -154,23 +153,9 @@ template <int Dims, class Box> void Voxel::Fill(uint32_t count, Box box)
     }
 }
 
-namespace {
-
-template <class Record> bool BoxOf(const Record& r, float* lo, float* hi)
-{
-    lo[0] = r.boxMin.x;
-    lo[1] = r.boxMin.y;
-    lo[2] = r.boxMin.z;
-    hi[0] = r.boxMax.x;
-    hi[1] = r.boxMax.y;
-    hi[2] = r.boxMax.z;
-    return true;
-}
-
-} // namespace
-
 void Voxel::InsertPoints2D(uint32_t count, const Vector2* points)
 {
+    kind_ = VertexItems;
     if (cellCount_ == 0 || count == 0) return;
     Fill<2>(count, [points](uint32_t i, float* lo, float* hi) {
         lo[0] = hi[0] = points[i].x;
@@ -181,6 +166,7 @@ void Voxel::InsertPoints2D(uint32_t count, const Vector2* points)
 
 void Voxel::InsertTriangles2D(const std::vector<MeshTriangleBox2D>& boxes)
 {
+    kind_ = TriangleItems;
     if (cellCount_ == 0) return;
     Fill<2>(static_cast<uint32_t>(boxes.size()), [&boxes](uint32_t i, float* lo, float* hi) {
         lo[0] = boxes[i].boxMin.x;
@@ -202,6 +188,7 @@ void Voxel::InsertBoxes2D(uint32_t count, const std::vector<Vector2>& minimum,
 void Voxel::InsertStridedBoxes2D(uint32_t count, const Vector2* firstMin, const Vector2* firstMax,
                                  size_t stride)
 {
+    kind_ = TriangleItems;
     if (cellCount_ == 0) return;
     const char* lows = reinterpret_cast<const char*>(firstMin);
     const char* highs = reinterpret_cast<const char*>(firstMax);
@@ -220,39 +207,38 @@ void Voxel::InsertTriangles3D(const std::vector<MeshTriangleBox3D>& boxes)
 {
     // Also here: an unallocated grid has no cell to hash into.
     if (cellCount_ == 0) return;
-    Fill<3>(static_cast<uint32_t>(boxes.size()),
-            [&boxes](uint32_t i, float* lo, float* hi) { return BoxOf(boxes[i], lo, hi); });
-}
-
-void Voxel::InsertCollisionVertices(uint32_t count, const InteractiveVertex* vertices)
-{
-    if (cellCount_ == 0 || count == 0) return;
-    Fill<3>(count,
-            [vertices](uint32_t i, float* lo, float* hi) { return BoxOf(vertices[i], lo, hi); });
-}
-
-void Voxel::InsertCollisionEdges(uint32_t count, const InteractiveEdge* edges,
-                                 const uint8_t* include)
-{
-    if (cellCount_ == 0 || count == 0) return;
-    Fill<3>(count, [edges, include](uint32_t i, float* lo, float* hi) {
-        return (!include || include[i] != 0) && BoxOf(edges[i], lo, hi);
+    Fill<3>(static_cast<uint32_t>(boxes.size()), [&boxes](uint32_t i, float* lo, float* hi) {
+        const MeshTriangleBox3D& b = boxes[i];
+        lo[0] = b.boxMin.x;
+        lo[1] = b.boxMin.y;
+        lo[2] = b.boxMin.z;
+        hi[0] = b.boxMax.x;
+        hi[1] = b.boxMax.y;
+        hi[2] = b.boxMax.z;
+        return true;
     });
 }
 
-void Voxel::InsertCollisionTriangles(uint32_t count, const InteractiveTriangle* triangles)
+void Voxel::InsertStridedBoxes3D(ItemKind itemKind, uint32_t count, const Vector3* firstMin,
+                                 const Vector3* firstMax, size_t stride,
+                                 const uint8_t* includeIfNonZero, const int32_t* includeIfPositive)
 {
+    kind_ = itemKind;
     if (cellCount_ == 0 || count == 0) return;
-    Fill<3>(count,
-            [triangles](uint32_t i, float* lo, float* hi) { return BoxOf(triangles[i], lo, hi); });
-}
-
-void Voxel::InsertCollisionTrianglesMasked(uint32_t count, const InteractiveTriangle* triangles,
-                                           const int32_t* include)
-{
-    if (cellCount_ == 0 || count == 0) return;
-    Fill<3>(count, [triangles, include](uint32_t i, float* lo, float* hi) {
-        return (!include || include[i] > 0) && BoxOf(triangles[i], lo, hi);
+    const char* lows = reinterpret_cast<const char*>(firstMin);
+    const char* highs = reinterpret_cast<const char*>(firstMax);
+    Fill<3>(count, [=](uint32_t i, float* lo, float* hi) {
+        if (includeIfNonZero && includeIfNonZero[i] == 0) return false;
+        if (includeIfPositive && includeIfPositive[i] <= 0) return false;
+        const Vector3& a = *reinterpret_cast<const Vector3*>(lows + i * stride);
+        const Vector3& b = *reinterpret_cast<const Vector3*>(highs + i * stride);
+        lo[0] = a.x;
+        lo[1] = a.y;
+        lo[2] = a.z;
+        hi[0] = b.x;
+        hi[1] = b.y;
+        hi[2] = b.z;
+        return true;
     });
 }
 

@@ -14,10 +14,15 @@
 
 namespace Sartorine {
 
-struct MeshTriangleBox2D;
-class InteractiveEdge;
-class InteractiveTriangle;
-class InteractiveVertex;
+// One triangle of a pattern's 2D mesh with its box, the item the 2D
+// triangle grid files (InsertTriangles2D).
+struct MeshTriangleBox2D {
+    int32_t triangle = 0;
+    uint32_t vertices[3] = {0, 0, 0};
+    Vector2 boxMin; // millimetres, pattern space
+    Vector2 boxMax;
+    int32_t visitStamp = 0; // scratch of the searches that walk the grid
+};
 
 // One skin triangle with its box, filed by the avatar tool that finds the
 // skin triangle nearest to each of its points. It lives here because that
@@ -36,6 +41,9 @@ uint32_t NearestPrime(uint32_t n);
 
 class Voxel {
 public:
+    // What the last insert filed; searches check it before they query.
+    enum ItemKind : int { NoItems = -1, VertexItems = 0, EdgeItems = 1, TriangleItems = 2 };
+
     Voxel() = default;
     Voxel(const Voxel&) = delete;
     Voxel& operator=(const Voxel&) = delete;
@@ -80,15 +88,14 @@ public:
     void InsertPoints2D(uint32_t count, const Vector2* points);
     void InsertTriangles2D(const std::vector<MeshTriangleBox2D>& boxes);
     void InsertTriangles3D(const std::vector<MeshTriangleBox3D>& boxes);
-    void InsertCollisionVertices(uint32_t count, const InteractiveVertex* vertices);
-    // Without the byte array every edge; with it the edges whose byte is not 0.
-    void InsertCollisionEdges(uint32_t count, const InteractiveEdge* edges,
-                              const uint8_t* include = nullptr);
-    void InsertCollisionTriangles(uint32_t count, const InteractiveTriangle* triangles);
-    // Without the value array every triangle; with it those whose value is
-    // greater than 0.
-    void InsertCollisionTrianglesMasked(uint32_t count, const InteractiveTriangle* triangles,
-                                        const int32_t* include = nullptr);
+    // 3D boxes kept inside the caller's records: item i's corners lie at
+    // i * stride bytes after the first ones. Without filters every item;
+    // with them only items whose byte is not 0 and whose value is above 0.
+    // Sets the kind even when there is nothing to file.
+    void InsertStridedBoxes3D(ItemKind itemKind, uint32_t count, const Vector3* firstMin,
+                              const Vector3* firstMax, size_t stride,
+                              const uint8_t* includeIfNonZero = nullptr,
+                              const int32_t* includeIfPositive = nullptr);
     // Item i has the box (minimum[i], maximum[i]); the count is cut to the
     // shorter vector. A box whose maximum lies below its minimum on an axis
     // is filed nowhere, though its minimum still sets the origin.
@@ -109,6 +116,10 @@ public:
     // Entries the cell's array has room for.
     uint32_t ArrayLength(uint32_t cell) const { return cells_[cell].length; }
     int32_t Origin(int axis) const { return origin_[axis]; }
+    ItemKind Kind() const { return kind_; }
+    // The grid has cells and its last insert filed items of this kind; a
+    // grid that was never allocated holds nothing to search.
+    bool Holds(ItemKind itemKind) const { return kind_ == itemKind && cellCount_ > 0; }
 
     float cellSize = 0.0f; // in the items' length unit
 
@@ -139,6 +150,7 @@ private:
     uint32_t cellCount_ = 0;
     uint32_t capacity_ = 0;
     int32_t origin_[3] = {0, 0, 0};
+    ItemKind kind_ = NoItems;
 };
 
 template <class Visit>

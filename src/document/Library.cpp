@@ -3,6 +3,18 @@
 #include "view/glShader.h"
 
 #include "cloth/ClothController.h"
+#include "core/GroundTriangle.h"
+#include "editor/SketchEditor.h"
+#include "pattern/pieces/Fabric.h"
+#include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PatternPhysicalProperty.h"
+#include "scene/SimulationProperties.h"
+#include "sewing/ButtonStyleBase.h"
+#include "sewing/MultiStitchProperty.h"
+#include "sewing/SeamAllowanceProperty.h"
+#include "sewing/SeamLinePair.h"
+#include "sewing/SewingStyleProperty.h"
+#include "sewing/StitchProperty.h"
 #include "core/Failure.h"
 #include "core/LengthUnit.h"
 #include "core/STProgressManager.h"
@@ -76,6 +88,19 @@ bool HasCurrentGLContext() { return QOpenGLContext::currentContext() != nullptr;
 } // namespace
 
 Library::Library()
+    : fabricLibrary(*new FabricLibrary),
+      fabricList(*new FabricLibrary),
+      fabricsToSave(*new FabricLibrary),
+      buttonHeadStyles(*new ButtonHeadStyleLibrary),
+      buttonHeadStyleList(*new ButtonHeadStyleLibrary),
+      buttonHoleStyles(*new ButtonHoleStyleLibrary),
+      buttonHoleStyleList(*new ButtonHoleStyleLibrary),
+      sewingStyleList(*new SewingStylePropertyLibrary),
+      simulationProperties(*new SimulationProperties),
+      ground(*new GroundTriangle),
+      sketchEditors(*new SketchEditorList),
+      patterns(*new PatternList),
+      seamLinePairs(*new SeamLinePairList)
 {
     // Members are built; the id map already exists (the root node's
     // construction registered in it) and outlives the store.
@@ -85,7 +110,29 @@ Library::Library()
     InitializeMembers();
 }
 
-Library::~Library() { ClearAll(); }
+Library::~Library()
+{
+    ClearAll();
+    // The heap-held members, in the reverse order of their construction.
+    delete &seamLinePairs;
+    delete &patterns;
+    delete &sketchEditors;
+    delete &ground;
+    delete &simulationProperties;
+    delete &sewingStyleList;
+    delete &buttonHoleStyleList;
+    delete &buttonHoleStyles;
+    delete &buttonHeadStyleList;
+    delete &buttonHeadStyles;
+    delete &fabricsToSave;
+    delete &fabricList;
+    delete &fabricLibrary;
+}
+
+SewingStyleProperty* Library::DefaultSewingStyle() const
+{
+    return sewingStyleList.empty() ? nullptr : sewingStyleList[0];
+}
 
 void Library::InitializeMembers()
 {
@@ -527,7 +574,7 @@ void Library::RedrawViews()
 
 // 2D-3D sync ------------------------------------------------------------------
 
-bool Library::StartSync(bool a, bool b, bool onlyWhenNeeded)
+bool Library::StartSync(bool skipAnimationQuestion, bool showProgress, bool onlyWhenNeeded)
 {
     PatternEditor* editor = GetPatternEditor();
     if (!editor) return false;
@@ -542,7 +589,7 @@ bool Library::StartSync(bool a, bool b, bool onlyWhenNeeded)
 
     if (onlyWhenNeeded && pending < 3) return false;
 
-    const bool result = editor->SyncTo3D(a, b);
+    const bool result = editor->SyncTo3D(skipAnimationQuestion, showProgress);
     if (!editor->syncFlag && result)
         editor->AddUndo(new UnReStartSync(editor, snapshot, std::move(vertexCounts),
                                           std::move(positions), previousSyncIndex));
@@ -551,11 +598,11 @@ bool Library::StartSync(bool a, bool b, bool onlyWhenNeeded)
     return result;
 }
 
-void Library::SyncWithUndoMarker(bool a)
+void Library::SyncWithUndoMarker(bool skipAnimationQuestion)
 {
     PatternEditor* editor = GetPatternEditor();
     if (!editor || editor->syncFlag) return;
-    if (StartSync(a, true, true)) editor->AddUndo(new UnReFunction(editor));
+    if (StartSync(skipAnimationQuestion, true, true)) editor->AddUndo(new UnReFunction(editor));
     editor->syncFlag = false;
 }
 

@@ -8,23 +8,11 @@
 #include "avatar/AnimationController.h"
 #include "avatar/Avatar.h"
 #include "core/Controller.h"
-#include "core/GroundTriangle.h"
 #include "core/STFileInfo.h"
 #include "core/SuperVector.h"
 #include "graphics/Image.h"
-#include "pattern/pieces/Fabric.h"
-#include "pattern/pieces/Pattern.h"
-#include "pattern/pieces/PatternPhysicalProperty.h"
-#include "editor/SketchEditor.h"
 #include "scene/ClothControllerDisplayState.h"
-#include "scene/SimulationProperties.h"
 #include "scene/Transformer.h"
-#include "sewing/ButtonStyleBase.h"
-#include "sewing/MultiStitchProperty.h"
-#include "sewing/SeamAllowanceProperty.h"
-#include "sewing/SeamLinePair.h"
-#include "sewing/SewingStyleProperty.h"
-#include "sewing/StitchProperty.h"
 
 #include <QString>
 
@@ -54,6 +42,27 @@ class Material;
 class MtlMaterial;
 class Pan;
 class Arrangement;
+class ButtonHeadStyle;
+class ButtonHeadStyleLibrary;
+class ButtonHoleStyle;
+class ButtonHoleStyleLibrary;
+class ButtonStyleBase;
+class ButtonStyleBaseLibrary;
+class Fabric;
+class FabricLibrary;
+class GroundTriangle;
+class MultiStitchProperty;
+class Pattern;
+class PatternList;
+class PatternPhysicalProperty;
+class SeamAllowanceProperty;
+class SeamLinePairList;
+class SewingStyleProperty;
+class SewingStylePropertyLibrary;
+class SimulationProperties;
+class SketchEditor;
+class SketchEditorList;
+class StitchProperty;
 class PatternEditor;
 class SelectionSnapshot;
 class Shape;
@@ -82,6 +91,8 @@ struct ScenePropHolder {
 class Library {
 public:
     Library();
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
     virtual ~Library();
 
     // Default scene and shared drawing resources; the font and display-list
@@ -115,8 +126,10 @@ public:
     void CollectSelectedFabrics(std::vector<Element*>& out);
     void CollectFabricsToSave(FabricLibrary& out);
 
-    bool StartSync(bool a, bool b, bool onlyWhenNeeded);
-    void SyncWithUndoMarker(bool a);
+    // The pattern editor's sync to 3D with its undo record; the first two
+    // flags go to PatternEditor::SyncTo3D.
+    bool StartSync(bool skipAnimationQuestion, bool showProgress, bool onlyWhenNeeded);
+    void SyncWithUndoMarker(bool skipAnimationQuestion);
 
     void CreateBasicFabric();
     QString MakeUniqueFabricName() const;
@@ -128,10 +141,7 @@ public:
     void ReleaseDefaultFabric();
     void ReleaseDefaultSewingStyle(Element* style);
     // The head of the style list; new thick lines take it. Null when empty.
-    SewingStyleProperty* DefaultSewingStyle() const
-    {
-        return sewingStyleList.empty() ? nullptr : sewingStyleList[0];
-    }
+    SewingStyleProperty* DefaultSewingStyle() const;
     // Gives each material a new texture of the file (type 0). All or none:
     // when one texture cannot be made, no material is changed.
     bool SetMaterialsTextureFromFile(const std::vector<Material*>& materials,
@@ -300,18 +310,21 @@ public:
     ElementVector<Pan*> heldPans;
     ElementVector<Arrangement*> arrangements;
     ElementVector<Arrangement*> heldArrangements;
-    FabricLibrary fabricLibrary;
-    FabricLibrary fabricList;
-    FabricLibrary fabricsToSave;
+    // The lists and settings below held by reference live on the heap, so
+    // this header need not include their classes; the constructor builds
+    // them in declaration order with the other members.
+    FabricLibrary& fabricLibrary;
+    FabricLibrary& fabricList;
+    FabricLibrary& fabricsToSave;
     ButtonHeadStyle* currentButtonHeadStyle = nullptr;
-    ButtonHeadStyleLibrary buttonHeadStyles;
-    ButtonHeadStyleLibrary buttonHeadStyleList;
+    ButtonHeadStyleLibrary& buttonHeadStyles;
+    ButtonHeadStyleLibrary& buttonHeadStyleList;
     ButtonHoleStyle* currentButtonHoleStyle = nullptr;
-    ButtonHoleStyleLibrary buttonHoleStyles;
-    ButtonHoleStyleLibrary buttonHoleStyleList;
+    ButtonHoleStyleLibrary& buttonHoleStyles;
+    ButtonHoleStyleLibrary& buttonHoleStyleList;
     ElementPointerLibrary<SewingStyleProperty>* sewingStyles = nullptr;
-    SewingStylePropertyLibrary sewingStyleList;
-    SimulationProperties simulationProperties;
+    SewingStylePropertyLibrary& sewingStyleList;
+    SimulationProperties& simulationProperties;
     std::vector<PatternPhysicalProperty> physicalPropertyPresets;
     std::vector<SimulationProperties> simulationPresets;
     std::vector<StitchProperty> stitchPresets;
@@ -357,12 +370,12 @@ public:
     std::map<int, bool> keysDown;
     unsigned mouseModifiers = 0;
     int mouseButtons = 0;
-    GroundTriangle ground;
+    GroundTriangle& ground;
     int workMode = 1;
     int actionMode3D = 0;
     bool threadsInSeamColour = true;
     int sketchToolMode = 23;
-    SketchEditorList sketchEditors;
+    SketchEditorList& sketchEditors;
     MainFrameBase* mainFrame = nullptr;
     Transformer3D* sketchDesignNode = nullptr;
     unsigned sphereList = 0;
@@ -372,8 +385,8 @@ public:
     int displayUnit = 4;
     int meshType = 0;
     bool keepStitchProperty = false;
-    PatternList patterns;
-    SeamLinePairList seamLinePairs;
+    PatternList& patterns;
+    SeamLinePairList& seamLinePairs;
     ElementVector<Texture*> textures;
     ClothController* currentClothController = nullptr;
     WindController* currentWindController = nullptr;

@@ -3,6 +3,7 @@
 
 #include "core/RecordStream.h"
 #include "core/frame/MainFrameBase.h"
+#include "pattern/pieces/Fabric.h"
 
 #include <memory>
 

@@ -4,6 +4,7 @@
 
 #include "core/Failure.h"
 #include "core/DialogMessageBox.h"
+#include "core/FreeImageBitmap.h"
 #include "core/SelectionSnapshot.h"
 #include "core/Utility.h"
 #include "editor/PatternEditor.h"
@@ -11,13 +12,12 @@
 #include "graphics/Texture.h"
 #include "graphics/TextureColorChangeHelper.h"
 #include "core/frame/MainFrameBase.h"
+#include "sewing/SewingStyleProperty.h"
 #include "undo/UnReAddFabric.h"
 #include "undo/UnReChangeFaceMaterialTexture.h"
 #include "undo/UnReDeleteElementList.h"
 #include "undo/UnReDeleteFabric.h"
 #include "undo/UnReSetMaterialParameter.h"
-
-#include <FreeImage.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -296,7 +296,7 @@ bool Library::ApplyImageToFabrics(const QString& path, const std::vector<Fabric*
 
 bool Library::DropImageFile(Element* target, const QString& path, int* face)
 {
-    if (FreeImage_GetFileType(path.toLocal8Bit().constData(), 0) == FIF_UNKNOWN) return false;
+    if (FreeImageFileType(path, false) < 0) return false;
     if (!GetPatternEditor()) {
         stAssert(false, "Library.cpp", 1773);
         return false;
@@ -372,28 +372,21 @@ QPixmap* Library::MakeFabricThumbnail(const QString& texturePath, const Vector3&
 QPixmap* Library::MakeTexturePreview(const QString& path, const Vector3& colour, bool grey)
 {
     if (path.isEmpty() || !QFileInfo::exists(path)) return nullptr;
-    const QByteArray local = path.toLocal8Bit();
-    const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(local.constData(), 0);
-    if (format == FIF_UNKNOWN) {
+    PictureFailure failure = PictureFailure::None;
+    QImage image = LoadPictureAsArgb32(path, failure);
+    if (failure == PictureFailure::UnknownType) {
         ShowKind8(QCoreApplication::translate("Library",
                                               "Error code : E12005 - Unsupported Image File Type (%s)")
                       .replace(QLatin1String("%s"), path));
         return nullptr;
     }
-    FIBITMAP* loaded = FreeImage_Load(format, local.constData(), 0);
-    if (!loaded) {
+    if (failure == PictureFailure::NotLoaded) {
         ShowKind8(QCoreApplication::translate("Library", "Error code : E12006 - Image Loading Error!"));
         return nullptr;
     }
-    FIBITMAP* converted = FreeImage_ConvertTo32Bits(loaded);
-    FreeImage_Unload(loaded);
-    if (!converted) return nullptr;
-    int w = static_cast<int>(FreeImage_GetWidth(converted));
-    int h = static_cast<int>(FreeImage_GetHeight(converted));
-    QImage image = QImage(FreeImage_GetBits(converted), w, h,
-                          static_cast<int>(FreeImage_GetPitch(converted)), QImage::Format_ARGB32)
-                       .mirrored(false, true);
-    FreeImage_Unload(converted);
+    if (failure != PictureFailure::None) return nullptr;
+    int w = image.width();
+    int h = image.height();
     if (w > 10 && h > 10) {
         w /= 10;
         h /= 10;

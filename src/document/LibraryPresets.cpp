@@ -3,6 +3,11 @@
 #include "document/Library.h"
 
 #include "core/Utility.h"
+#include "pattern/pieces/PatternPhysicalProperty.h"
+#include "scene/SimulationProperties.h"
+#include "sewing/MultiStitchProperty.h"
+#include "sewing/SeamAllowanceProperty.h"
+#include "sewing/StitchProperty.h"
 
 #include <QCoreApplication>
 #include <QDir>

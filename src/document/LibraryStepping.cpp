@@ -3,6 +3,7 @@
 #include "avatar/SkinController.h"
 #include "cloth/ClothController.h"
 #include "core/Mesh.h"
+#include "scene/SimulationProperties.h"
 #include "scene/WindController.h"
 
 #include <chrono>

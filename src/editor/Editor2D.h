@@ -33,6 +33,8 @@ public:
     // frame, nothing to undo. The undo stack must be empty.
     void Initialize();
     void ClearUndoStack();
+    // The transform mode of the box handle pressed last (0 for none).
+    int GetHandleMode() const { return BoundingRectangle::ModeOfHandle(transformBox.PressedHandle); }
     // Writes the undo history: header line, then "[i] " and each record's dump.
     void DumpUndoStack(FILE* file) const;
 
@@ -55,6 +57,8 @@ public:
     std::vector<int> drawnPointKinds; // 0 corner, 2 curve point
     std::vector<Vector2> guideLines;  // two end points per line
     Shape2DList previewShapes;        // copies of the dragged shapes; not owned
+    // Fitted to the selection and drawn in the transform tool.
+    BoundingRectangle transformBox;
 };
 
 } // namespace Sartorine

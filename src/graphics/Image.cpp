@@ -3,6 +3,7 @@
 #include "graphics/Image.h"
 
 #include "core/Failure.h"
+#include "core/FreeImageBitmap.h"
 #include "graphics/NormalMapHelper.h"
 #include "graphics/TextureColorChangeHelper.h"
 
@@ -10,8 +11,11 @@
 #include <GL/glu.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -32,7 +36,9 @@ bool ReadExifDotsPerMetre(FIBITMAP* bitmap, const char* tagName, unsigned& dotsP
         FreeImage_GetTagCount(unitTag) >= 1)
         unit = *static_cast<const WORD*>(FreeImage_GetTagValue(unitTag));
     if (unit == 2)
-        dotsPerMetre = static_cast<unsigned>((numerator - 0.005) * 100.0 / 2.54 / denominator);
+        // A hostile tag must not overflow the conversion.
+        dotsPerMetre = static_cast<unsigned>(std::clamp(
+            (numerator - 0.005) * 100.0 / 2.54 / denominator, 0.0, 4294967295.0));
     else if (unit == 3)
         dotsPerMetre = numerator * 100u / denominator;
     else
@@ -65,6 +71,65 @@ void Image::RecordBitmapProperties(FIBITMAP* bitmap)
     if (dotsPerMetre == 0) dotsPerMetre = 2834;
 }
 
+int Image::UploadTexture(const unsigned char* bits, int width, int height, bool withAlpha)
+{
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    if (name == 0) return -1;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    const GLenum layout = withAlpha ? GL_BGRA : GL_BGR;
+    const GLint components = withAlpha ? 4 : 3;
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    // Uploading as it is and letting GL make the levels spares resampling a
+    // picture that is not a power of two; GLU is left for pictures too large
+    // for GL, which it scales down.
+    if (glGenerateMipmap && width <= largest && height <= largest) {
+        glTexImage2D(GL_TEXTURE_2D, 0, components, width, height, 0, layout, GL_UNSIGNED_BYTE, bits);
+        glGenerateMipmap(GL_TEXTURE_2D);
+    } else {
+        gluBuild2DMipmaps(GL_TEXTURE_2D, components, width, height, layout, GL_UNSIGNED_BYTE, bits);
+    }
+    return static_cast<int>(name);
+}
+
+namespace {
+
+bool UsableDepth(unsigned depth) { return depth == 8 || depth == 16 || depth == 24 || depth == 32; }
+
+// 8- and 16-bit pictures are used at 24 bits; the others as they are (an
+// empty owner when the conversion fails).
+FreeImageBitmap At24Or32Bits(FreeImageBitmap bitmap)
+{
+    const unsigned depth = FreeImage_GetBPP(bitmap.Get());
+    if (depth == 8 || depth == 16) return FreeImageBitmap(FreeImage_ConvertTo24Bits(bitmap.Get()));
+    return bitmap;
+}
+
+// The image's own file read again for a variant: empty, with a line on the
+// error stream, when there is none to be had.
+FreeImageBitmap LoadFileForVariant(const QString& filePath, const char* who)
+{
+    if (filePath.isEmpty()) {
+        std::fprintf(stderr, "Image Load:: error. m_FilePath is NULL-string\n");
+        return FreeImageBitmap();
+    }
+    if (!QFileInfo::exists(filePath)) return FreeImageBitmap();
+    const int format = FreeImageFileType(filePath, true);
+    if (format < 0) {
+        std::fprintf(stderr, "%s: Unsupported Image File Type (%s)\n", who,
+                     filePath.toLocal8Bit().constData());
+        return FreeImageBitmap();
+    }
+    FreeImageBitmap loaded = LoadFreeImageFile(filePath, format);
+    if (!loaded) std::fprintf(stderr, "%s: Image Loading Error!!\n", who);
+    return loaded;
+}
+
+} // namespace
+
 bool Image::Load(const QString& path)
 {
     width = height = bitsPerPixel = pitch = 0;
@@ -83,86 +148,37 @@ bool Image::Load(const QString& path)
     if (!info.exists()) return false;
     filePath = info.absoluteFilePath();
     fileTime = info.lastModified();
-    const QByteArray local = path.toLocal8Bit();
-    const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(local.constData(), 0);
-    if (format == FIF_UNKNOWN) return false;
-    FIBITMAP* loaded = FreeImage_Load(format, local.constData(), 0);
+    const FreeImageBitmap loaded = LoadFreeImageFile(filePath, FreeImageFileType(filePath, false));
     if (!loaded) return false;
-    FIBITMAP* converted = nullptr;
-    FIBITMAP* used = loaded;
-    const unsigned depth = FreeImage_GetBPP(loaded);
-    if (depth == 8 || depth == 16) {
-        converted = FreeImage_ConvertTo24Bits(loaded);
-        used = converted;
-        if (!used) {
-            FreeImage_Unload(loaded);
-            return false;
-        }
-        RecordBitmapProperties(used);
-    } else if (depth == 24 || depth == 32) {
-        RecordBitmapProperties(used);
-    } else {
+    const unsigned depth = FreeImage_GetBPP(loaded.Get());
+    if (!UsableDepth(depth)) {
         ShowMessageBox(QCoreApplication::translate(
             "Image", "Failed to load the image file. Unsupported bit depth image file(48-bit "
                      "color or 64-bit color)."));
         std::fprintf(stderr, "Image::SetTextureColor: m_BPP(=%u) is not applicable !!\n", depth);
-        FreeImage_Unload(loaded);
         return false;
     }
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    bool result = false;
-    if (name != 0) {
-        textureName = static_cast<int>(name);
-        glBindTexture(GL_TEXTURE_2D, name);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        const GLenum layout = bitsPerPixel == 32 ? GL_BGRA : GL_BGR;
-        gluBuild2DMipmaps(GL_TEXTURE_2D, bitsPerPixel == 32 ? 4 : 3, width, height, layout,
-                          GL_UNSIGNED_BYTE, FreeImage_GetBits(used));
-        result = true;
+    FreeImageBitmap converted;
+    FIBITMAP* used = loaded.Get();
+    if (depth == 8 || depth == 16) {
+        converted.Reset(FreeImage_ConvertTo24Bits(loaded.Get()));
+        if (!converted) return false;
+        used = converted.Get();
     }
-    if (converted) FreeImage_Unload(converted);
-    FreeImage_Unload(loaded);
-    return result;
+    RecordBitmapProperties(used);
+    textureName = UploadTexture(FreeImage_GetBits(used), width, height, bitsPerPixel == 32);
+    return textureName >= 0;
 }
 
-namespace {
-
-// The image's own file read again for a variant: null, with a line on the
-// error stream, when there is none to be had.
-FIBITMAP* LoadFileForVariant(const QString& filePath, const char* who)
+bool Image::IsFileModified() const
 {
     if (filePath.isEmpty()) {
         std::fprintf(stderr, "Image Load:: error. m_FilePath is NULL-string\n");
-        return nullptr;
+        return false;
     }
-    const QByteArray local = filePath.toLocal8Bit();
-    if (!QFileInfo::exists(filePath)) return nullptr;
-    FREE_IMAGE_FORMAT format = FreeImage_GetFileType(local.constData(), 0);
-    if (format == FIF_UNKNOWN) format = FreeImage_GetFIFFromFilename(local.constData());
-    if (format == FIF_UNKNOWN) {
-        std::fprintf(stderr, "%s: Unsupported Image File Type (%s)\n", who, local.constData());
-        return nullptr;
-    }
-    FIBITMAP* loaded = FreeImage_Load(format, local.constData(), 0);
-    if (!loaded) std::fprintf(stderr, "%s: Image Loading Error!!\n", who);
-    return loaded;
+    const QFileInfo info(filePath);
+    return info.exists() && info.lastModified() != fileTime;
 }
-
-// A new mipmapped GL texture of the pixels; -1 when no name could be had.
-int UploadTexture(const unsigned char* bits, int width, int height, bool withAlpha)
-{
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    if (name == 0) return -1;
-    glBindTexture(GL_TEXTURE_2D, name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    gluBuild2DMipmaps(GL_TEXTURE_2D, withAlpha ? 4 : 3, width, height, withAlpha ? GL_BGRA : GL_BGR,
-                      GL_UNSIGNED_BYTE, bits);
-    return static_cast<int>(name);
-}
-
-} // namespace
 
 std::vector<unsigned char> Image::CopyBitmapRows(FIBITMAP* bitmap, int width, int height, int pitch,
                                                  int bitsPerPixel)
@@ -202,71 +218,56 @@ void Image::AdoptVariantTexture(int name, FIBITMAP* bitmap)
 
 bool Image::SetNormalMap(int strength)
 {
-    FIBITMAP* loaded = LoadFileForVariant(filePath, "Image::SetNormalMap");
+    const FreeImageBitmap loaded = LoadFileForVariant(filePath, "Image::SetNormalMap");
     if (!loaded) return false;
-    FIBITMAP* converted = FreeImage_ConvertTo24Bits(loaded);
-    if (!converted) {
-        FreeImage_Unload(loaded);
-        return false;
-    }
-    const int w = static_cast<int>(FreeImage_GetWidth(converted));
-    const int h = static_cast<int>(FreeImage_GetHeight(converted));
+    const FreeImageBitmap converted(FreeImage_ConvertTo24Bits(loaded.Get()));
+    if (!converted) return false;
+    const int w = static_cast<int>(FreeImage_GetWidth(converted.Get()));
+    const int h = static_cast<int>(FreeImage_GetHeight(converted.Get()));
     const std::vector<unsigned char> packed =
-        CopyBitmapRows(converted, w, h, static_cast<int>(FreeImage_GetPitch(converted)), 24);
+        CopyBitmapRows(converted.Get(), w, h, static_cast<int>(FreeImage_GetPitch(converted.Get())), 24);
     NormalMapHelper helper;
     const unsigned char* map = helper.GenerateNormalMap(packed.data(), strength, w, h);
     const int name = map ? UploadTexture(ExpandToBgra(map, w, h).data(), w, h, true) : -1;
-    if (name >= 0) {
-        // Size and depth are those of the file itself.
-        AdoptVariantTexture(name, loaded);
-        colourChanged = false;
-        intensity = grayCoefficient = 0;
-        normalMap = true;
-        normalStrength = strength;
-    }
-    FreeImage_Unload(converted);
-    FreeImage_Unload(loaded);
-    return name >= 0;
+    if (name < 0) return false;
+    // Size and depth are those of the file itself.
+    AdoptVariantTexture(name, loaded.Get());
+    colourChanged = false;
+    intensity = grayCoefficient = 0;
+    normalMap = true;
+    normalStrength = strength;
+    return true;
 }
 
 bool Image::SetTextureColor(int newIntensity, int newGrayCoefficient)
 {
-    FIBITMAP* loaded = LoadFileForVariant(filePath, "Image::SetTextureColor");
+    FreeImageBitmap loaded = LoadFileForVariant(filePath, "Image::SetTextureColor");
     if (!loaded) return false;
-    FIBITMAP* converted = nullptr;
-    FIBITMAP* used = loaded;
-    const unsigned depth = FreeImage_GetBPP(loaded);
-    if (depth == 8 || depth == 16) {
-        converted = FreeImage_ConvertTo24Bits(loaded);
-        used = converted;
-    } else if (depth != 24 && depth != 32) {
+    const unsigned depth = FreeImage_GetBPP(loaded.Get());
+    if (!UsableDepth(depth)) {
         std::fprintf(stderr, "Image::SetTextureColor: m_BPP(=%u) is not applicable !!\n", depth);
-        used = nullptr;
+        return false;
     }
-    int name = -1;
-    if (used) {
-        const int w = static_cast<int>(FreeImage_GetWidth(used));
-        const int h = static_cast<int>(FreeImage_GetHeight(used));
-        const int p = static_cast<int>(FreeImage_GetPitch(used));
-        const int bpp = static_cast<int>(FreeImage_GetBPP(used));
-        const size_t size = static_cast<size_t>(p) * static_cast<size_t>(h);
-        std::vector<unsigned char> shaded(size);
-        TextureColorChangeHelper helper;
-        helper.Initialize(FreeImage_GetBits(used), shaded.data(), size, w, h, p, bpp);
-        if (helper.initialised) helper.ApplyIntensity(newIntensity, newGrayCoefficient);
-        name = UploadTexture(shaded.data(), w, h, bpp == 32);
-        if (name >= 0) {
-            AdoptVariantTexture(name, used);
-            normalMap = false;
-            normalStrength = 0;
-            colourChanged = true;
-            intensity = newIntensity;
-            grayCoefficient = newGrayCoefficient;
-        }
-    }
-    if (converted) FreeImage_Unload(converted);
-    FreeImage_Unload(loaded);
-    return name >= 0;
+    const FreeImageBitmap used = At24Or32Bits(std::move(loaded));
+    if (!used) return false;
+    const int w = static_cast<int>(FreeImage_GetWidth(used.Get()));
+    const int h = static_cast<int>(FreeImage_GetHeight(used.Get()));
+    const int p = static_cast<int>(FreeImage_GetPitch(used.Get()));
+    const int bpp = static_cast<int>(FreeImage_GetBPP(used.Get()));
+    const size_t size = static_cast<size_t>(p) * static_cast<size_t>(h);
+    std::vector<unsigned char> shaded(size);
+    TextureColorChangeHelper helper;
+    helper.Initialize(FreeImage_GetBits(used.Get()), shaded.data(), size, w, h, p, bpp);
+    if (helper.initialised) helper.ApplyIntensity(newIntensity, newGrayCoefficient);
+    const int name = UploadTexture(shaded.data(), w, h, bpp == 32);
+    if (name < 0) return false;
+    AdoptVariantTexture(name, used.Get());
+    normalMap = false;
+    normalStrength = 0;
+    colourChanged = true;
+    intensity = newIntensity;
+    grayCoefficient = newGrayCoefficient;
+    return true;
 }
 
 int ImageLibrary::Load(const QString& path, bool forceNew)
@@ -297,10 +298,6 @@ int ImageLibrary::Load(const QString& path, bool forceNew)
     return static_cast<int>(elements.size()) - 1;
 }
 
-} // namespace Sartorine
-
-namespace Sartorine {
-
 int ImageLibrary::Find(const QString& path, int kind, int first, int second) const
 {
     if (path.isEmpty()) {
@@ -323,6 +320,71 @@ int ImageLibrary::Find(const QString& path, int kind, int first, int second) con
             return static_cast<int>(i);
     }
     return -1;
+}
+
+void ImageLibrary::ReloadChangedImages(std::vector<Image*>& reloaded)
+{
+    for (Image* image : elements) {
+        if (!image || !image->IsFileModified()) continue;
+        image->ReleaseTexture();
+        const QString path = image->filePath;
+        image->Load(path);
+        reloaded.push_back(image);
+    }
+}
+
+namespace {
+
+bool SameFileContents(const QString& a, const QString& b)
+{
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly)) return false;
+    if (fa.size() != fb.size()) return false;
+    constexpr qint64 kChunk = 1 << 16;
+    while (!fa.atEnd()) {
+        const QByteArray x = fa.read(kChunk);
+        if (x.isEmpty() || x != fb.read(kChunk)) return false;
+    }
+    return true;
+}
+
+// Where the file goes in the folder: its own name when that is free or
+// already holds the same bytes, else the first free "name_N.suffix".
+QString CopyTargetFor(const QDir& folder, const QFileInfo& source)
+{
+    const QString own = folder.absoluteFilePath(source.fileName());
+    const QString base = source.completeBaseName();
+    const QString suffix = source.suffix().isEmpty() ? QString() : "." + source.suffix();
+    QString candidate = own;
+    for (int n = 2;; ++n) {
+        const QFileInfo there(candidate);
+        if (!there.exists() && !there.isSymLink()) return candidate;
+        if (there.isFile() && SameFileContents(there.absoluteFilePath(), source.absoluteFilePath()))
+            return candidate;
+        candidate = folder.absoluteFilePath(base + "_" + QString::number(n) + suffix);
+    }
+}
+
+} // namespace
+
+bool CopyImageFilesToFolder(const QString& folder, const std::set<Image*>& images)
+{
+    if (!QDir().mkpath(folder)) return false;
+    const QDir target(folder);
+    bool allCopied = true;
+    for (Image* image : images) {
+        if (!image || !QFileInfo::exists(image->filePath)) continue;
+        const QFileInfo source(image->filePath);
+        const QString copy = CopyTargetFor(target, source);
+        if (!QFileInfo::exists(copy) && !QFile::copy(source.absoluteFilePath(), copy)) {
+            allCopied = false;
+            continue;
+        }
+        const QFileInfo copied(copy);
+        image->filePath = copied.absoluteFilePath();
+        image->fileTime = copied.lastModified();
+    }
+    return allCopied;
 }
 
 } // namespace Sartorine

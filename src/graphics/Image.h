@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <set>
 #include <vector>
 
 struct FIBITMAP;
@@ -24,6 +25,9 @@ public:
     // Reads the file and creates the image's GL texture.
     bool Load(const QString& path);
     void ReleaseTexture();
+    // The file at filePath exists and its modification time is no longer
+    // fileTime; false for a missing file.
+    bool IsFileModified() const;
     void RecordBitmapProperties(FIBITMAP* bitmap);
     // The file's pixels made into a normal map (strength -20..20 by the
     // callers) or into the grey shading layer of a colour change, uploaded in
@@ -34,6 +38,9 @@ public:
     // Puts a freshly uploaded variant texture in place of the image's own,
     // with the bitmap's properties and the file's absolute path and time.
     void AdoptVariantTexture(int name, FIBITMAP* bitmap);
+    // A new mipmapped GL_TEXTURE_2D of B, G, R(, A) pixels, bottom row first,
+    // rows padded to 4 bytes; -1 when GL gives no name.
+    static int UploadTexture(const unsigned char* bits, int width, int height, bool withAlpha);
 
     // The pixels of the bitmap without row padding.
     static std::vector<unsigned char> CopyBitmapRows(FIBITMAP* bitmap, int width, int height,
@@ -70,22 +77,58 @@ public:
     // grey coefficient, kind 2 a normal map with the strength as first value.
     // -1 when there is none.
     int Find(const QString& path, int kind, int first, int second = 0) const;
+    // Every image whose file changed on disk is loaded again in place (a
+    // variant becomes the plain picture) and listed, in library order.
+    void ReloadChangedImages(std::vector<Image*>& reloaded);
 
-    // Generated stitch pictures (GeneratedStitchImage.cpp). The path is the
-    // template's folder + "Generated/" (made when missing) + a name built from
-    // the values, so one picture per combination is made and found again.
+    // Generated stitch and puckering pictures (GeneratedImages.cpp). A
+    // builder gives the path of the picture for the template and values:
+    // the template's cache folder (GeneratedFolderFor) + a name made of the
+    // template's base name, the values and its suffix, so one picture per
+    // combination is made and found again, also in later runs. Empty for an
+    // empty template path.
     static QString GenerateNewFileName(const QString& templatePath, float length, float space,
                                        float thickness);
+    static QString GenerateNewStitchPuckeringFileName(const QString& templatePath, int w, int h,
+                                                      int i, int lines, float distance, int type);
+    static QString GenerateNewSeamPuckeringFileName(const QString& templatePath, int w, int h,
+                                                    int i);
+    // The per-user folder that holds the pictures generated from templates of
+    // the template's folder (one subfolder per canonical folder, below the
+    // private temporary folder), created when missing; it never lies beside
+    // the template, whose folder may be read-only or not ours.
+    static QString GeneratedFolderFor(const QString& templatePath);
+
+    // The generators write a PNG at the target path and give true; false and
+    // nothing written for values out of range, a template that cannot be
+    // used, or sizes that come out as 0.
     // The template scaled to the stitch length (mm) and thickness, after a
-    // transparent gap of the spacing, written as PNG. False, nothing written,
-    // for values out of range or a template that cannot be used.
+    // transparent gap of the spacing.
     static bool GenerateStitchImage(const QString& templatePath, const QString& targetPath,
                                     float length, float space, float thickness);
+    // Normal maps from 1400 x 400 templates: a lower band, a stripe repeated
+    // once per further stitch line and an upper band; the type makes parts
+    // flat (1 lower, 2 upper, 3 both bands, 4 the stripes).
+    static bool GenerateStitchPuckeringImage(const QString& templatePath, const QString& targetPath,
+                                             int w, int h, int i, unsigned lines, float distance,
+                                             unsigned type);
+    static bool GenerateSeamPuckeringImage(const QString& templatePath, const QString& targetPath,
+                                           int w, int h, int i);
 };
 
 // Dots per metre from the EXIF resolution tag ("XResolution" or
 // "YResolution") with its unit (2 inch, 3 centimetre, else as stored); false
 // when the bitmap has no such tag.
 bool ReadExifDotsPerMetre(FIBITMAP* bitmap, const char* tagName, unsigned& dotsPerMetre);
+
+// The pixel's first three bytes as a vector scaled to unit length and stored
+// as a normal map stores it; a zero vector is left.
+void NormalizePixelAsNormal(unsigned char* pixel);
+
+// Copies the files of the images into the folder (made when missing) and
+// points the images at the copies. A file of the same name already there is
+// reused only when it holds the same bytes; otherwise the copy gets a free
+// name. False when the folder cannot be made or a copy fails.
+bool CopyImageFilesToFolder(const QString& folder, const std::set<Image*>& images);
 
 } // namespace Sartorine

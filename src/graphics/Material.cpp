@@ -1,3 +1,5 @@
+#include <GL/glew.h>
+
 #include "graphics/Material.h"
 
 #include "core/Failure.h"
@@ -6,9 +8,12 @@
 #include "graphics/Image.h"
 #include "graphics/Texture.h"
 #include "document/Library.h"
+#include "pattern/pieces/Fabric.h"
+#include "view/glShader.h"
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <memory>
 
 namespace Sartorine {
@@ -304,6 +309,169 @@ QString Material::GetTextureFileName() const
     for (const Texture* t : textures)
         if (t && t->type < 9) path = t->GetFilePath();
     return path;
+}
+
+void Material::SetColor(const Vector3& c)
+{
+    color = c;
+    ambientFactor = std::clamp(ambientFactor, 0.0f, 1.0f);
+    diffuseFactor = std::clamp(diffuseFactor, 0.0f, 1.0f);
+    ambient.r = c.x * ambientFactor;
+    ambient.g = c.y * ambientFactor;
+    ambient.b = c.z * ambientFactor;
+    diffuse.r = c.x * diffuseFactor;
+    diffuse.g = c.y * diffuseFactor;
+    diffuse.b = c.z * diffuseFactor;
+    std::set<Fabric*> fabrics;
+    gLibrary.CollectFabricSet(fabrics);
+    if (Fabric* fabric = gLibrary.FindFabricOfMaterial(this, fabrics)) fabric->UpdateThumbnail();
+}
+
+void Material::SetAmbient(int face, const Vec4& colour)
+{
+    if (face == GL_FRONT_AND_BACK) {
+        backAmbient = colour;
+        ambient = colour;
+    } else if (face == GL_BACK) {
+        backAmbient = colour;
+    }
+}
+
+void Material::EnsureAmbientMap()
+{
+    if (FindTextureByType(2)) return;
+    const Texture* diffuseMap = FindTextureByType(1);
+    if (!diffuseMap) return;
+    auto* copy = new Texture(*diffuseMap);
+    copy->type = 2;
+    gLibrary.textures.push_back(copy);
+    ++copy->referenceCount;
+    textures.push_back(copy);
+}
+
+bool Material::IsTransparent() const
+{
+    for (const Texture* t : textures)
+        if (t && t->image && t->image->bitsPerPixel == 32) return true;
+    const Vec4& tc = transparentColor;
+    switch (transparencyMode) {
+    case 0:
+        return diffuse.a <= 0.99f;
+    case 1:
+        return tc.r >= 0.01f || tc.g >= 0.01f || tc.b >= 0.01f;
+    case 2:
+        return diffuse.a >= 0.01f;
+    case 3:
+        return tc.r <= 0.99f || tc.g <= 0.99f || tc.b <= 0.99f;
+    default:
+        stAssert(false, "Material", 1334);
+        return false;
+    }
+}
+
+namespace {
+
+// The GL material of one draw, always for both faces, in the order the
+// shaders and the picking expect.
+void SetGLMaterial(const Vec4& ambient, const Vec4& diffuse, const Vec4& specular,
+                   const Vec4& emission, float shininess)
+{
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, &ambient.r);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, &diffuse.r);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, &specular.r);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, &emission.r);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, shininess);
+}
+
+// Kind code a program is told for a texture type; -1 for none.
+int ShaderKindOf(int type)
+{
+    switch (type) {
+    case 0: return 0;
+    case 2: return 1;
+    case 1: return 2;
+    case 3: return 3;
+    case 6: return 4;
+    default: return -1;
+    }
+}
+
+// The untextured looks of the deactivated, frozen and highlighted meshes.
+void ApplyFixedLook(const Vec4& ambient, const Vec4& diffuse, const Vec4& specular, float shininess,
+                    float fogStart, cwc::glShader* program)
+{
+    SetGLMaterial(ambient, diffuse, specular, Vec4{0, 0, 0, 0}, shininess);
+    if (program) {
+        glFogf(GL_FOG_START, fogStart);
+        cwc::EncodeTextureUnitsInFog(program, 0, nullptr);
+        program->SetUniform1i("bUseNormal", 0);
+    }
+    glDisable(GL_TEXTURE_2D);
+}
+
+} // namespace
+
+void Material::Apply(int drawMode, bool highlighted, bool textured, cwc::glShader* program) const
+{
+    if (drawMode == 1) {
+        const Vec4 blue{0.0f, 0.0f, 0.4f, 0.4f};
+        ApplyFixedLook(blue, blue, Vec4{0, 0, 0, 0}, 10.0f, 0.0f, program);
+        return;
+    }
+    if (drawMode == 3) {
+        ApplyFixedLook(Vec4{0.58f, 0.59f, 0.91f, 1.0f}, Vec4{0.64f, 0.73f, 0.81f, 1.0f},
+                       Vec4{0, 0, 0, 0}, 0.0f, 1.0f, program);
+        return;
+    }
+    if (drawMode != 0 && drawMode != 2) return;
+    if (highlighted) {
+        const Vec4 orange{1.0f, 0.47f, 0.17f, 0.8f};
+        ApplyFixedLook(orange, orange, Vec4{1.0f, 1.0f, 1.0f, 0.8f}, 10.0f, 1.0f, program);
+        return;
+    }
+    if (IsTransparent()) {
+        glBlendFunc(static_cast<GLenum>(blendSource), static_cast<GLenum>(blendDestination));
+        if (program) glFogf(GL_FOG_START, transparencyMode != 0 ? 1.0f : 0.0f);
+    }
+    SetGLMaterial(ambient, diffuse, specular, emission, shininess);
+    if (!textured) {
+        if (program) cwc::EncodeTextureUnitsInFog(program, 0, nullptr);
+        glDisable(GL_TEXTURE_2D);
+        return;
+    }
+    if (program) {
+        constexpr int kKindUnits = 8;
+        constexpr int kLastBoundUnit = 8;
+        int kinds[kKindUnits];
+        const int count = static_cast<int>(textures.size());
+        for (int i = 0; i < count && i <= kLastBoundUnit; ++i) {
+            const Texture* t = textures[static_cast<size_t>(i)];
+            if (t) t->Bind(i, program);
+            if (i >= kKindUnits) continue;
+            kinds[i] = t ? ShaderKindOf(t->type) : -1;
+            if (t && t->type == 4 && program->kind == cwc::glShader::PartialPhysicalProperty &&
+                program->CanSetUniforms())
+                program->SetUniform1i("bUseBumpMap", 1);
+        }
+        cwc::EncodeTextureUnitsInFog(program, std::min(count, kKindUnits), kinds);
+        return;
+    }
+    if (textures.empty()) {
+        glDisable(GL_TEXTURE_2D);
+        return;
+    }
+    for (size_t i = 0; i < textures.size(); ++i) {
+        const Texture* t = textures[i];
+        bool shownLater = false;
+        for (size_t j = i + 1; t && t->image && j < textures.size() && !shownLater; ++j)
+            shownLater = textures[j] && textures[j]->image == t->image;
+        if (!t || shownLater || t->type == 4) {
+            glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + i));
+            glDisable(GL_TEXTURE_2D);
+        } else {
+            t->Bind(static_cast<int>(i), nullptr);
+        }
+    }
 }
 
 // ---- Records ----

@@ -12,6 +12,10 @@
 #include <set>
 #include <vector>
 
+namespace cwc {
+class glShader;
+}
+
 namespace Sartorine {
 
 class Texture;
@@ -79,6 +83,31 @@ public:
     // without the template file or when the picture cannot be loaded.
     void ApplyGeneratedStitchImage(const QString& templatePath, float space, float length,
                                    float thickness);
+    // The same for the puckering normal maps (values as the generators take
+    // them); the derived textures are left as they are.
+    void ApplyStitchPuckeringImage(const QString& templatePath, int w, int h, int i, int lines,
+                                   float distance, int type);
+    void ApplySeamPuckeringImage(const QString& templatePath, int w, int h, int i);
+
+    // The base colour, with the ambient and diffuse colours following it
+    // through their factors (clamped to 0..1 and stored so); alphas and the
+    // back colours stay. The fabric that shows the material gets a new
+    // thumbnail.
+    void SetColor(const Vector3& c);
+    // GL_FRONT_AND_BACK sets both ambient colours, GL_BACK the back one;
+    // other faces change nothing.
+    void SetAmbient(int face, const Vec4& colour);
+    // A diffuse map without ambient map serves as ambient map too: a copy of
+    // it with type 2 is listed in the document store and appended.
+    void EnsureAmbientMap();
+    // Any texture with an alpha channel, else by the transparency mode with
+    // inclusive thresholds; another mode is an internal error (false).
+    bool IsTransparent() const;
+    // Sets the GL material (for GL_FRONT_AND_BACK), blending, textures and,
+    // with a program, the shader hints for one mesh. Draw modes: 0 and 2 the
+    // material itself (or the highlight), 1 deactivated, 3 frozen; any other
+    // mode sets nothing.
+    void Apply(int drawMode, bool highlighted, bool textured, cwc::glShader* program) const;
 
     // Material record: text below file version 50, binary from 50; the
     // writer always writes the newest layout. Pictures no longer at their

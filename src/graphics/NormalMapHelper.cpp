@@ -63,7 +63,6 @@ void NormalMapHelper::ComputeSobel(const unsigned char* source, unsigned char* d
                 std::trunc(0.7152 * px[1] + 0.0722 * px[0] + 0.2126 * px[2]));
         }
     }
-    auto I = [&](int y, int x) { return static_cast<double>(luminance[static_cast<size_t>(y) * width + x]); };
     if (strength == 0.0) {
         for (int y = 1; y < height - 1; ++y) {
             for (int x = 1; x < width - 1; ++x) {
@@ -75,18 +74,29 @@ void NormalMapHelper::ComputeSobel(const unsigned char* source, unsigned char* d
         }
     } else {
         const double s = strength < 0.0 ? -1.0 : 1.0;
+        // The gradients are whole numbers within +-4 x 255: the slope of each
+        // is looked up rather than computed per pixel.
+        constexpr int kMaxGradient = 4 * 255;
+        std::vector<double> slope(2 * kMaxGradient + 1);
+        for (int g = -kMaxGradient; g <= kMaxGradient; ++g)
+            slope[static_cast<size_t>(g + kMaxGradient)] =
+                s * std::sin(std::atan(-static_cast<double>(g) / 255.0));
+        const unsigned char* L = luminance.data();
         for (int y = 1; y < height - 1; ++y) {
-            for (int x = 1; x < width - 1; ++x) {
-                const double gx = (I(y - 1, x + 1) + 2 * I(y, x + 1) + I(y + 1, x + 1)) -
-                                  (I(y - 1, x - 1) + 2 * I(y, x - 1) + I(y + 1, x - 1));
-                const double gy = (I(y - 1, x - 1) + 2 * I(y - 1, x) + I(y - 1, x + 1)) -
-                                  (I(y + 1, x - 1) + 2 * I(y + 1, x) + I(y + 1, x + 1));
-                const double nx = s * std::sin(std::atan(-gx / 255.0));
-                const double ny = s * std::sin(std::atan(-gy / 255.0));
+            const unsigned char* up = L + static_cast<size_t>(y - 1) * width;
+            const unsigned char* mid = L + static_cast<size_t>(y) * width;
+            const unsigned char* down = L + static_cast<size_t>(y + 1) * width;
+            unsigned char* d = destination + (static_cast<size_t>(y) * width + 1) * 3;
+            for (int x = 1; x < width - 1; ++x, d += 3) {
+                const int gx = (up[x + 1] + 2 * mid[x + 1] + down[x + 1]) -
+                               (up[x - 1] + 2 * mid[x - 1] + down[x - 1]);
+                const int gy = (up[x - 1] + 2 * up[x] + up[x + 1]) -
+                               (down[x - 1] + 2 * down[x] + down[x + 1]);
+                const double nx = slope[static_cast<size_t>(gx + kMaxGradient)];
+                const double ny = slope[static_cast<size_t>(gy + kMaxGradient)];
                 // Steep edges in both directions at once would give a root of
                 // a negative number: such a normal lies in the surface.
                 const double nz = std::sqrt(std::max(0.0, 1.0 - nx * nx - ny * ny));
-                unsigned char* d = destination + (static_cast<size_t>(y) * width + x) * 3;
                 d[2] = ClampByte((nx + 1.0) * 127.5);
                 d[1] = ClampByte(255.0 - std::trunc((ny + 1.0) * 127.5));
                 d[0] = ClampByte((nz / strength * s + 1.0) * 127.5);

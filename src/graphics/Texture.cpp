@@ -1,3 +1,5 @@
+#include <GL/glew.h>
+
 #include "graphics/Texture.h"
 
 #include "core/Failure.h"
@@ -21,14 +23,14 @@ Texture::Texture(const QString& path, const QString& folder)
     LoadImage(path, folder);
 }
 
-Texture::Texture(const Texture& source) : Element()
+Texture::Texture(const Texture& source) : Element(), TextureValues()
 {
     Reset();
     if (source.image) SetImage(source.image);
     CopyParameters(source);
 }
 
-Texture::Texture(const Texture& source, VariantOf) : Element()
+Texture::Texture(const Texture& source, VariantOf) : Element(), TextureValues()
 {
     Reset();
     CopyParameters(source);
@@ -48,15 +50,8 @@ Texture::~Texture()
 void Texture::Reset()
 {
     image = nullptr;
-    sizeU = sizeV = 1.0f;
     thumbnail = nullptr;
-    type = 0;
-    wrapS = wrapT = 10497;
-    minFilter = 9987;
-    magFilter = 9729;
-    for (float& c : borderColour) c = 0.0f;
-    spareU = spareV = 0.0f;
-    angle = 0.0f;
+    static_cast<TextureValues&>(*this) = TextureValues();
 }
 
 bool SameTextureFile(const QString& a, const QString& b)
@@ -114,17 +109,8 @@ float Texture::ReduceAngle(float degrees)
 void Texture::CopyParameters(const Texture& source)
 {
     if (&source == this) return;
-    type = source.type;
-    wrapS = source.wrapS;
-    wrapT = source.wrapT;
-    minFilter = source.minFilter;
-    magFilter = source.magFilter;
-    for (int i = 0; i < 4; ++i) borderColour[i] = source.borderColour[i];
-    spareU = source.spareU;
-    spareV = source.spareV;
+    static_cast<TextureValues&>(*this) = source;
     angle = ReduceAngle(source.angle);
-    sizeU = source.sizeU;
-    sizeV = source.sizeV;
     delete thumbnail;
     thumbnail = source.thumbnail ? new QPixmap(*source.thumbnail) : nullptr;
 }
@@ -135,6 +121,36 @@ QPixmap* Texture::MakeThumbnail() const
     QPixmap picture;
     if (!LoadImageToPixmap(picture, image->filePath)) return nullptr;
     return new QPixmap(picture.scaled(75, 37, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+}
+
+void Texture::ApplyParameters() const
+{
+    if (!image) {
+        glDisable(GL_TEXTURE_2D);
+        return;
+    }
+    if (image->textureName < 0) return;
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(image->textureName));
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, borderColour);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapS);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+}
+
+void Texture::Bind(int unit, const cwc::glShader* program) const
+{
+    const bool fixedFunctionType = type == 0 || type == 1 || type == 2 || type == 4 || type == 6;
+    if (!program && !fixedFunctionType) return;
+    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+    ApplyParameters();
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glScalef(1.0f / sizeU, 1.0f / sizeV, 1.0f);
+    glRotatef(-angle, 0.0f, 0.0f, 1.0f);
+    glMatrixMode(GL_MODELVIEW);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 }
 
 bool Texture::SetNormalMap(int strength)
@@ -227,26 +243,12 @@ bool Texture::Write(FILE* file) const
 
 namespace {
 
-// The record's values, taken over only once the whole record was read.
-struct TextureFields {
-    int type = 0, wrapS = 0, wrapT = 0, minFilter = 0, magFilter = 0;
-    float border[4] = {0, 0, 0, 0};
-    float spareU = 0, spareV = 0, sizeU = 0, sizeV = 0, angle = 0;
-};
-
-void Store(const TextureFields& f, Texture& t)
+// The record's values into a block of their own, taken over once all of
+// them were read.
+void Store(TextureValues values, Texture& t)
 {
-    t.type = f.type;
-    t.wrapS = f.wrapS;
-    t.wrapT = f.wrapT;
-    t.minFilter = f.minFilter;
-    t.magFilter = f.magFilter;
-    for (int i = 0; i < 4; ++i) t.borderColour[i] = f.border[i];
-    t.spareU = f.spareU;
-    t.spareV = f.spareV;
-    t.sizeU = f.sizeU;
-    t.sizeV = f.sizeV;
-    t.angle = Texture::ReduceAngle(f.angle);
+    values.angle = Texture::ReduceAngle(values.angle);
+    static_cast<TextureValues&>(t) = values;
 }
 
 } // namespace
@@ -255,11 +257,11 @@ bool Texture::ReadBinaryFields(FILE* file, QString& path)
 {
     if (!file || !ReadStringFromFile(file, path)) return false;
     RecordReader in(file);
-    TextureFields f;
+    TextureValues f;
     int32_t ints[5];
     for (int32_t& v : ints)
         if (!in.ReadI32(v)) return false;
-    for (float& c : f.border)
+    for (float& c : f.borderColour)
         if (!in.ReadFloat(c)) return false;
     if (!in.ReadFloat(f.spareU) || !in.ReadFloat(f.spareV) || !in.ReadFloat(f.sizeU) ||
         !in.ReadFloat(f.sizeV) || !in.ReadFloat(f.angle))
@@ -277,11 +279,11 @@ bool Texture::ReadTextFields(FILE* file, QString& path)
 {
     if (!file) return false;
     ReadQuotedString(file, path);
-    TextureFields f;
+    TextureValues f;
     const int got = std::fscanf(file, "%d %d %d %d %d %f %f %f %f %f %f %f %f %f\n", &f.type,
-                                &f.wrapS, &f.wrapT, &f.minFilter, &f.magFilter, &f.border[0],
-                                &f.border[1], &f.border[2], &f.border[3], &f.spareU, &f.spareV,
-                                &f.sizeU, &f.sizeV, &f.angle);
+                                &f.wrapS, &f.wrapT, &f.minFilter, &f.magFilter, &f.borderColour[0],
+                                &f.borderColour[1], &f.borderColour[2], &f.borderColour[3],
+                                &f.spareU, &f.spareV, &f.sizeU, &f.sizeV, &f.angle);
     if (got != 14) return false;
     Store(f, *this);
     return true;

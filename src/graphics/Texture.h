@@ -10,14 +10,37 @@
 
 #include <cstdio>
 #include <set>
+#include <type_traits>
 
 class QPixmap;
+
+namespace cwc {
+class glShader;
+}
 
 namespace Sartorine {
 
 class Image;
 
-class Texture : public Element {
+// The texture's plain record values with their defaults: resetting and
+// copying are one assignment, and a reader fills a block of its own and takes
+// it over only once the whole record was read.
+struct TextureValues {
+    float sizeU = 1.0f;
+    float sizeV = 1.0f;
+    int type = 0;
+    int wrapS = 10497;     // GL_REPEAT
+    int wrapT = 10497;
+    int minFilter = 9987;  // GL_LINEAR_MIPMAP_LINEAR
+    int magFilter = 9729;  // GL_LINEAR
+    float borderColour[4] = {0, 0, 0, 0};
+    float spareU = 0.0f;
+    float spareV = 0.0f;
+    float angle = 0.0f;
+};
+static_assert(std::is_trivially_copyable_v<TextureValues>);
+
+class Texture : public Element, public TextureValues {
 public:
     // Tag of the constructor that gives the copy a private image of its own.
     enum VariantOf { Variant };
@@ -47,6 +70,14 @@ public:
     // A 75 x 37 preview of the picture, owned by the caller; null without one.
     QPixmap* MakeThumbnail() const;
 
+    // Enables and binds the image's GL texture on the active unit with the
+    // sampling values; without image texturing is switched off there.
+    void ApplyParameters() const;
+    // Binds on GL_TEXTURE0 + unit with the texture matrix of the physical
+    // size and angle, modulating. Without a program, types other than 0, 1,
+    // 2, 4 and 6 (specular maps) touch no GL state.
+    void Bind(int unit, const cwc::glShader* program) const;
+
     // Variants of the picture shared through the image list. Out-of-range
     // values, and a file that cannot be read again, leave the texture as it
     // was (a line on the error stream); SetNormalMap then gives false.
@@ -69,18 +100,7 @@ public:
     static float ReduceAngle(float degrees);
 
     Image* image = nullptr;
-    float sizeU = 1.0f;
-    float sizeV = 1.0f;
     QPixmap* thumbnail = nullptr;
-    int type = 0;
-    int wrapS = 10497;
-    int wrapT = 10497;
-    int minFilter = 9987;
-    int magFilter = 9729;
-    float borderColour[4] = {0, 0, 0, 0};
-    float spareU = 0.0f;
-    float spareV = 0.0f;
-    float angle = 0.0f;
 
 private:
     bool ReadBinaryFields(FILE* file, QString& path);

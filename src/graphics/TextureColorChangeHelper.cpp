@@ -7,8 +7,58 @@
 
 namespace Sartorine {
 
-void TextureColorChangeHelper::Initialize(const unsigned char* src, unsigned char* dst, size_t size,
-                                          int w, int h, int p, int bitsPerPixel)
+namespace {
+
+unsigned char ClampByte(int v) { return static_cast<unsigned char>(std::clamp(v, 0, 255)); }
+
+// Cumulative counts of the 256 levels.
+void Cumulate(const unsigned char* gray, size_t count, size_t (&cumulative)[256])
+{
+    size_t histogram[256] = {};
+    for (size_t i = 0; i < count; ++i) ++histogram[gray[i]];
+    size_t running = 0;
+    for (int i = 0; i < 256; ++i) cumulative[i] = (running += histogram[i]);
+}
+
+unsigned char EqualisedLevel(const size_t (&cumulative)[256], int g)
+{
+    const float total = static_cast<float>(cumulative[255]);
+    return ClampByte(static_cast<int>(255.0f / total * static_cast<float>(cumulative[g])));
+}
+
+unsigned char AdjustedLevel(int g, int low, float gamma)
+{
+    const float t = std::trunc(static_cast<float>(low) + static_cast<float>(g - low) *
+                                                             static_cast<float>(255 - low) / 255.0f);
+    // Levels below zero only come from a low level above 255; they stay 0.
+    const float level = std::max(0.0f, t) / 255.0f;
+    const float shaped = 255.0f * std::pow(level, 1.0f / gamma);
+    // Gammas outside the callers' range may give no number or an infinite one.
+    if (!(shaped > 0.0f)) return 0;
+    return shaped >= 255.0f ? 255 : static_cast<unsigned char>(shaped);
+}
+
+} // namespace
+
+TextureColorChangeHelper::~TextureColorChangeHelper()
+{
+    if (!initialised) return;
+    source.clear();
+    source.shrink_to_fit();
+    destination = nullptr;
+    size = 0;
+    width = height = bitsPerPixel = pitch = 0;
+    initialised = false;
+}
+
+float TextureColorChangeHelper::GammaOf(int intensity)
+{
+    return static_cast<float>(
+        (100.0 - static_cast<double>(static_cast<float>(intensity + 50)) * 0.5) / 10.0);
+}
+
+void TextureColorChangeHelper::Initialize(const unsigned char* src, unsigned char* dst, size_t n,
+                                          int w, int h, int p, int bpp)
 {
     initialised = false;
     if (!dst) {
@@ -16,68 +66,193 @@ void TextureColorChangeHelper::Initialize(const unsigned char* src, unsigned cha
                              "not allocated.\n");
         return;
     }
-    if (!src || w <= 0 || h <= 0 || p <= 0 ||
-        size != static_cast<size_t>(p) * static_cast<size_t>(h)) {
+    // A row must hold its pixels, or the steps would read past the rows.
+    const bool rowsFit = bpp <= 0 || static_cast<long long>(w) * (bpp / 8) <= p;
+    if (!src || w <= 0 || h <= 0 || p <= 0 || !rowsFit ||
+        n != static_cast<size_t>(p) * static_cast<size_t>(h)) {
         std::fprintf(stderr,
                      "Failed to initialize TextureColorChanagerHelper. dst_data size is not valid.\n");
         return;
     }
-    source.assign(src, src + size);
+    source.assign(src, src + n);
     destination = dst;
+    size = n;
     width = w;
     height = h;
     pitch = p;
-    bytesPerPixel = bitsPerPixel / 8;
+    bitsPerPixel = bpp;
     initialised = true;
+}
+
+void TextureColorChangeHelper::DeSaturation(const unsigned char* from, unsigned char* to) const
+{
+    if (!ColourLayout()) {
+        std::fprintf(stderr, "Failed to run DeSaturation in TextureColorChanagerHelper. Number of "
+                             "channel is not applicable for this function.\n");
+        return;
+    }
+    const int bytes = bitsPerPixel / 8;
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* s = from + static_cast<size_t>(y) * pitch;
+        unsigned char* d = to + static_cast<size_t>(y) * pitch;
+        for (int x = 0; x < width; ++x, s += bytes, d += bytes) {
+            const int v = (std::max({s[0], s[1], s[2]}) + std::min({s[0], s[1], s[2]})) / 2;
+            d[0] = d[1] = d[2] = static_cast<unsigned char>(v);
+            if (bytes == 4) d[3] = s[3];
+        }
+    }
+}
+
+void TextureColorChangeHelper::ConvertRGBtoGray(const unsigned char* from, unsigned char* gray) const
+{
+    if (!ColourLayout()) {
+        std::fprintf(stderr, "Failed to run ConvertRGBtoGray in TextureColorChanagerHelper. Number "
+                             "of channel is not applicable for this function.\n");
+        return;
+    }
+    const int bytes = bitsPerPixel / 8;
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* s = from + static_cast<size_t>(y) * pitch;
+        unsigned char* g = gray + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x, s += bytes)
+            g[x] = static_cast<unsigned char>(static_cast<float>(s[0] + s[1] + s[2]) / 3.0f);
+    }
+}
+
+void TextureColorChangeHelper::EqualizeHistogram(unsigned char* gray) const
+{
+    const size_t count = PixelCount();
+    if (count == 0) return;
+    size_t cumulative[256];
+    Cumulate(gray, count, cumulative);
+    unsigned char table[256];
+    for (int g = 0; g < 256; ++g) table[g] = EqualisedLevel(cumulative, g);
+    for (size_t i = 0; i < count; ++i) gray[i] = table[gray[i]];
+}
+
+void TextureColorChangeHelper::AdjustGrayLevels(unsigned char* gray, int low, int, float gamma) const
+{
+    unsigned char table[256];
+    for (int g = 0; g < 256; ++g) table[g] = AdjustedLevel(g, low, gamma);
+    const size_t count = PixelCount();
+    for (size_t i = 0; i < count; ++i) gray[i] = table[gray[i]];
+}
+
+void TextureColorChangeHelper::ConvertGrayToBGR(const unsigned char* gray, unsigned char* to) const
+{
+    if (!ColourLayout()) {
+        std::fprintf(stderr, "Failed to run ConvertGrayToBGR in TextureColorChanagerHelper. Number "
+                             "of channel is not applicable for this function.\n");
+        return;
+    }
+    const int bytes = bitsPerPixel / 8;
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* g = gray + static_cast<size_t>(y) * width;
+        unsigned char* d = to + static_cast<size_t>(y) * pitch;
+        for (int x = 0; x < width; ++x, d += bytes) d[0] = d[1] = d[2] = g[x];
+    }
+}
+
+void TextureColorChangeHelper::GetAlphaData(const unsigned char* from, unsigned char* alpha,
+                                            size_t length) const
+{
+    if (bitsPerPixel != 32) {
+        std::fprintf(stderr, "Failed to get alpha data. This image has no alpha channel.\n");
+        return;
+    }
+    if (length < PixelCount()) {
+        std::fprintf(stderr, "Failed to get alpha data. Alpha data buffer is insufficient.\n");
+        return;
+    }
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* s = from + static_cast<size_t>(y) * pitch;
+        unsigned char* a = alpha + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x) a[x] = s[x * 4 + 3];
+    }
+}
+
+void TextureColorChangeHelper::SetAlphaData(unsigned char* to, const unsigned char* alpha,
+                                            size_t length) const
+{
+    if (bitsPerPixel != 32) {
+        std::fprintf(stderr, "Failed to set alpha data. This image has no alpha channel.\n");
+        return;
+    }
+    if (length < PixelCount()) {
+        std::fprintf(stderr, "Failed to set alpha data. Alpha data buffer is insufficient.\n");
+        return;
+    }
+    for (int y = 0; y < height; ++y) {
+        unsigned char* d = to + static_cast<size_t>(y) * pitch;
+        const unsigned char* a = alpha + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x) d[x * 4 + 3] = a[x];
+    }
+}
+
+void TextureColorChangeHelper::AdjustGray_ThirdFilter(unsigned char* buffer, int offset) const
+{
+    if (!ColourLayout()) {
+        std::fprintf(stderr, "Failed to run AdjustGray_ThirdFilter in TextureColorChanagerHelper. "
+                             "Wrong number of channels in _dst_img.\n");
+        return;
+    }
+    const int bytes = bitsPerPixel / 8;
+    for (int y = 0; y < height; ++y) {
+        unsigned char* d = buffer + static_cast<size_t>(y) * pitch;
+        for (int x = 0; x < width; ++x, d += bytes)
+            for (int c = 0; c < 3; ++c) d[c] = ClampByte(d[c] - offset);
+    }
+}
+
+void TextureColorChangeHelper::ApplyBySteps(int intensity, int coefficient)
+{
+    std::vector<unsigned char> gray(PixelCount());
+    DeSaturation(source.data(), destination);
+    ConvertRGBtoGray(destination, gray.data());
+    EqualizeHistogram(gray.data());
+    AdjustGrayLevels(gray.data(), LowLevelOf(intensity), 255, GammaOf(intensity));
+    ConvertGrayToBGR(gray.data(), destination);
+    if (bitsPerPixel == 32) {
+        // The grey buffer has served; it carries the alpha now.
+        GetAlphaData(source.data(), gray.data(), gray.size());
+        SetAlphaData(destination, gray.data(), gray.size());
+    }
+    AdjustGray_ThirdFilter(destination, -coefficient);
 }
 
 bool TextureColorChangeHelper::ApplyIntensity(int intensity, int coefficient)
 {
     if (!initialised) return false;
-    if (bytesPerPixel != 3 && bytesPerPixel != 4) {
-        std::fprintf(stderr, "Failed to run DeSaturation in TextureColorChanagerHelper. Number of "
-                             "channel is not applicable for this function.\n");
+    if (!ColourLayout()) {
+        ApplyBySteps(intensity, coefficient);
         return true;
     }
-    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    std::vector<unsigned char> gray(count);
-    // Desaturation leaves (max + min) / 2 in every channel; its grey is that
-    // same value.
+    // One pass per direction over the pixels: the desaturated value is its
+    // own grey, and equalising, levelling and the brightness shift fold into
+    // one table of the 256 levels.
+    const int bytes = bitsPerPixel / 8;
+    std::vector<unsigned char> gray(PixelCount());
     for (int y = 0; y < height; ++y) {
         const unsigned char* s = source.data() + static_cast<size_t>(y) * pitch;
-        for (int x = 0; x < width; ++x) {
-            const unsigned char* px = s + static_cast<size_t>(x) * bytesPerPixel;
-            const int hi = std::max({px[0], px[1], px[2]});
-            const int lo = std::min({px[0], px[1], px[2]});
-            gray[static_cast<size_t>(y) * width + x] = static_cast<unsigned char>((hi + lo) / 2);
-        }
+        unsigned char* g = gray.data() + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x, s += bytes)
+            g[x] = static_cast<unsigned char>(
+                (std::max({s[0], s[1], s[2]}) + std::min({s[0], s[1], s[2]})) / 2);
     }
-    size_t histogram[256] = {};
-    for (unsigned char g : gray) ++histogram[g];
     size_t cumulative[256];
-    size_t running = 0;
-    for (int i = 0; i < 256; ++i) cumulative[i] = (running += histogram[i]);
-    const float total = static_cast<float>(cumulative[255]);
+    Cumulate(gray.data(), gray.size(), cumulative);
+    const int low = LowLevelOf(intensity);
+    const float gamma = GammaOf(intensity);
     unsigned char table[256];
-    const int low = 100 - intensity;
-    const float gamma = static_cast<float>((100.0 - static_cast<double>(static_cast<float>(intensity + 50)) * 0.5) / 10.0);
-    for (int g = 0; g < 256; ++g) {
-        const int equalised =
-            std::clamp(static_cast<int>(255.0f / total * static_cast<float>(cumulative[g])), 0, 255);
-        const float t = std::trunc(static_cast<float>(low) +
-                                   static_cast<float>(equalised - low) * static_cast<float>(255 - low) / 255.0f);
-        const float level = std::max(0.0f, t) / 255.0f;
-        table[g] = static_cast<unsigned char>(
-            std::clamp(static_cast<int>(255.0f * std::pow(level, 1.0f / gamma)), 0, 255));
-    }
+    for (int g = 0; g < 256; ++g)
+        table[g] = ClampByte(AdjustedLevel(EqualisedLevel(cumulative, g), low, gamma) + coefficient);
     for (int y = 0; y < height; ++y) {
         const unsigned char* s = source.data() + static_cast<size_t>(y) * pitch;
+        const unsigned char* g = gray.data() + static_cast<size_t>(y) * width;
         unsigned char* d = destination + static_cast<size_t>(y) * pitch;
-        for (int x = 0; x < width; ++x) {
-            const size_t at = static_cast<size_t>(x) * bytesPerPixel;
-            const int value = std::clamp(table[gray[static_cast<size_t>(y) * width + x]] + coefficient, 0, 255);
-            d[at] = d[at + 1] = d[at + 2] = static_cast<unsigned char>(value);
-            if (bytesPerPixel == 4) d[at + 3] = s[at + 3];
+        for (int x = 0; x < width; ++x, s += bytes, d += bytes) {
+            d[0] = d[1] = d[2] = table[g[x]];
+            if (bytes == 4) d[3] = s[3];
         }
     }
     return true;

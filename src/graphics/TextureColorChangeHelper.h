@@ -1,6 +1,9 @@
 // TextureColorChangeHelper: turns a copy of a picture's pixels (3 or 4 bytes
-// per pixel, B, G, R[, A]) into a grey-levelled version in a destination
-// buffer the caller owns. One use per picture; any thread that owns both
+// per pixel, B, G, R[, A], rows at the pitch) into a grey shading layer in a
+// destination buffer the caller owns. The named steps work on the picture's
+// layout (or on a width x height grey or alpha buffer without padding); a
+// step that cannot run on the layout prints why and leaves its output, and
+// the following steps run on. One use per picture; any thread that owns both
 // buffers.
 #pragma once
 
@@ -11,20 +14,48 @@ namespace Sartorine {
 
 class TextureColorChangeHelper {
 public:
+    virtual ~TextureColorChangeHelper();
+
+    // Copies the source; refuses (not initialised) a missing destination or a
+    // size other than pitch x height.
     void Initialize(const unsigned char* source, unsigned char* destination, size_t size, int width,
                     int height, int pitch, int bitsPerPixel);
-    // Intensity 0..100 (0 fully grey); the coefficient shifts the brightness.
+    // The whole colour change (intensity and coefficient -50..50 by the
+    // callers) into the destination; false when not initialised.
     bool ApplyIntensity(int intensity, int coefficient);
 
+    // Blue, green and red become (max + min) / 2; alpha is copied.
+    void DeSaturation(const unsigned char* from, unsigned char* to) const;
+    // gray = (R + G + B) / 3.
+    void ConvertRGBtoGray(const unsigned char* from, unsigned char* gray) const;
+    void EqualizeHistogram(unsigned char* gray) const;
+    // Lifts the levels from low and shapes them by the gamma; high is unused.
+    void AdjustGrayLevels(unsigned char* gray, int low, int high, float gamma) const;
+    void ConvertGrayToBGR(const unsigned char* gray, unsigned char* to) const;
+    void GetAlphaData(const unsigned char* from, unsigned char* alpha, size_t length) const;
+    void SetAlphaData(unsigned char* to, const unsigned char* alpha, size_t length) const;
+    // Every colour byte less the offset, clamped to 0..255.
+    void AdjustGray_ThirdFilter(unsigned char* buffer, int offset) const;
+
+    // The low level and gamma that ApplyIntensity gives AdjustGrayLevels.
+    static int LowLevelOf(int intensity) { return 100 - intensity; }
+    static float GammaOf(int intensity);
+
+    std::vector<unsigned char> source;
+    unsigned char* destination = nullptr;
+    size_t size = 0;
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 0;
+    int pitch = 0;
     bool initialised = false;
 
 private:
-    std::vector<unsigned char> source;
-    unsigned char* destination = nullptr;
-    int width = 0;
-    int height = 0;
-    int pitch = 0;
-    int bytesPerPixel = 0;
+    bool ColourLayout() const { return bitsPerPixel == 24 || bitsPerPixel == 32; }
+    size_t PixelCount() const { return static_cast<size_t>(width) * static_cast<size_t>(height); }
+    // The named steps one after the other, for layouts the fused pass does
+    // not take.
+    void ApplyBySteps(int intensity, int coefficient);
 };
 
 } // namespace Sartorine

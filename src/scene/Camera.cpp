@@ -20,22 +20,6 @@ constexpr float kPi = 3.14159265358979f;
 // Cameras are also set up by models built before their view has a context.
 bool HasCurrentGLContext() { return QOpenGLContext::currentContext() != nullptr; }
 
-Vector3 Translation(const Matrix4& m) { return Vector3(m[12], m[13], m[14]); }
-
-void SetTranslation(Matrix4& m, const Vector3& t)
-{
-    m[12] = t.x;
-    m[13] = t.y;
-    m[14] = t.z;
-}
-
-Matrix4 TranslationMatrix(const Vector3& t)
-{
-    Matrix4 m;
-    SetTranslation(m, t);
-    return m;
-}
-
 // Centre of the preset views: the current cloth, else the origin.
 Vector3 PresetViewCenter()
 {
@@ -162,7 +146,7 @@ void Camera::ZoomOrthographicAtPoint(int step, const Vector2& p)
 void Camera::TranslateEye(const Vector3& offset)
 {
     Matrix4 c = GetCameraToWorld();
-    SetTranslation(c, Translation(c) + offset);
+    c.SetTranslation(c.GetTranslation() + offset);
     SetLocalMatrix(InvertRigidMatrix4(c));
 }
 
@@ -228,13 +212,13 @@ float Camera::PixelsToWorldLength(const Vector3& point, unsigned pixels) const
 
 float Camera::DistanceToEye(const Vector3& point) const { return (point - GetEyePosition()).Length(); }
 
-Vector3 Camera::GetEyePosition() const { return Translation(GetCameraToWorld()); }
+Vector3 Camera::GetEyePosition() const { return GetCameraToWorld().GetTranslation(); }
 
 void Camera::SetEyePosition(const Vector3& eye)
 {
     Matrix4 v = localMatrix;
-    SetTranslation(v, Vector3());
-    SetTranslation(v, -v.TransformDirection(eye));
+    v.SetTranslation(Vector3());
+    v.SetTranslation(-v.TransformDirection(eye));
     SetLocalMatrix(v);
 }
 
@@ -243,7 +227,7 @@ void Camera::SetOrientation(const Vector3& axis, float angle)
     const Vector3 eye = GetEyePosition();
     Matrix4 c;
     AxisAngleToMatrix4(c, angle, axis);
-    SetTranslation(c, eye);
+    c.SetTranslation(eye);
     SetLocalMatrix(InvertRigidMatrix4(c));
 }
 
@@ -251,9 +235,9 @@ void Camera::RotateAroundPoint(float angle, const Vector3& pivot, const Vector3&
 {
     Matrix4 r;
     AxisAngleToMatrix4(r, angle, axis);
-    const Matrix4 c = TranslationMatrix(pivot)
+    const Matrix4 c = Matrix4::Translation(pivot)
                           .Multiply(r)
-                          .Multiply(TranslationMatrix(-pivot))
+                          .Multiply(Matrix4::Translation(-pivot))
                           .Multiply(GetCameraToWorld());
     SetLocalMatrix(InvertRigidMatrix4(c));
 }

@@ -7,6 +7,7 @@
 #include "document/Library.h"
 #include "scene/Transformer3D.h"
 #include "scene/Camera.h"
+#include "scene/SimulationProperties.h"
 
 #include <QSettings>
 

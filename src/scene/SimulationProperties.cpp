@@ -1,6 +1,7 @@
 #include "scene/SimulationProperties.h"
 
 #include "cloth/ClothController.h"
+#include "core/GroundTriangle.h"
 #include "core/Mesh.h"
 #include "core/Utility.h"
 #include "document/Library.h"
@@ -91,8 +92,8 @@ void SimulationProperties::ApplyProperties()
     timeStep = ClampTimeStep(timeStep);
     subStepCount = ClampSubSteps(subStepCount);
     solver.cgIterationCount = ClampCgIterations(solver.cgIterationCount);
-    solver.selfCollisionIterationCount =
-        ClampSelfCollisionIterations(solver.selfCollisionIterationCount);
+    solver.collisionPassCount =
+        ClampSelfCollisionIterations(solver.collisionPassCount);
     PublishGround(solver.groundCollision, solver.groundHeight);
 }
 
@@ -104,7 +105,7 @@ void SimulationProperties::SetCgIterationCount(int value)
 }
 void SimulationProperties::SetSelfCollisionIterationCount(int value)
 {
-    solver.selfCollisionIterationCount = ClampSelfCollisionIterations(value);
+    solver.collisionPassCount = ClampSelfCollisionIterations(value);
 }
 void SimulationProperties::SetGravity(float y) { solver.gravity = Vector3(0.0f, y, 0.0f); }
 
@@ -191,7 +192,7 @@ void Library::ApplyQualityPreset(unsigned index)
     ls.gravity = ps.gravity;
     ls.cgFinishCondition = ps.cgFinishCondition;
     l.SetCgIterationCount(ps.cgIterationCount);
-    l.SetSelfCollisionIterationCount(ps.selfCollisionIterationCount);
+    l.SetSelfCollisionIterationCount(ps.collisionPassCount);
     ls.cgResidual = ps.cgResidual;
     ls.proximityVertexTriangle = ps.proximityVertexTriangle;
     ls.proximityEdgeEdge = ps.proximityEdgeEdge;

@@ -3,6 +3,7 @@
 #include "core/Controller.h"
 #include "core/Failure.h"
 #include "document/Library.h"
+#include "scene/Camera.h"
 #include "scene/Transformer3D.h"
 
 #include <algorithm>
@@ -185,9 +186,9 @@ void Transformer::DeselectRecursive()
 
 bool Transformer::IsWorldMatrixDirty() { return false; }
 
-void Transformer::ClearLocalChangedUpward(int a, int b, int c)
+void Transformer::ClearLocalChangedUpward(int reserved1, int reserved2, int reserved3)
 {
-    if (parent) parent->ClearLocalChangedUpward(a, b, c);
+    if (parent) parent->ClearLocalChangedUpward(reserved1, reserved2, reserved3);
 }
 
 void Transformer::UpdateWorldMatrix() {}

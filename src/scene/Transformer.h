@@ -41,7 +41,8 @@ public:
     virtual void DeselectOutsideSubtree();
     virtual void DeselectRecursive();
     virtual bool IsWorldMatrixDirty();
-    virtual void ClearLocalChangedUpward(int a, int b, int c);
+    // The three values mean nothing to a node; they pass up to the root unchanged.
+    virtual void ClearLocalChangedUpward(int reserved1, int reserved2, int reserved3);
     virtual void UpdateWorldMatrix();
     virtual void UpdateAll();
     virtual void CollectSubtreeWithSelection(std::vector<Transformer*>& nodes,

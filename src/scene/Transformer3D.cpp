@@ -159,17 +159,17 @@ void Transformer3D::Draw(int pass, cwc::glShader* program)
     if (program) program->Use();
 }
 
-void Transformer3D::DrawWithMatrix(bool a, void* b, bool c)
+void Transformer3D::DrawWithMatrix(bool flag, void* data, bool flag2)
 {
     if (!shown) return;
     for (Transformer* child : children)
-        if (child) child->DrawWithMatrix(a, b, c);
+        if (child) child->DrawWithMatrix(flag, data, flag2);
     glPushMatrix();
     glMultMatrixf(worldMatrix.Data());
     for (SceneObject* object : sceneObjects)
-        if (object) object->DrawWithMatrix(a, b, c);
+        if (object) object->DrawWithMatrix(flag, data, flag2);
     for (Controller* controller : controllers)
-        if (controller) controller->DrawWithMatrix(a, b, c);
+        if (controller) controller->DrawWithMatrix(flag, data, flag2);
     glPopMatrix();
 }
 
@@ -272,10 +272,10 @@ bool Transformer3D::IsWorldMatrixDirty()
     return parent ? parent->IsWorldMatrixDirty() : false;
 }
 
-void Transformer3D::ClearLocalChangedUpward(int a, int b, int c)
+void Transformer3D::ClearLocalChangedUpward(int reserved1, int reserved2, int reserved3)
 {
     localChanged = false;
-    if (parent) parent->ClearLocalChangedUpward(a, b, c);
+    if (parent) parent->ClearLocalChangedUpward(reserved1, reserved2, reserved3);
 }
 
 void Transformer3D::UpdateWorldMatrix() { UpdateWorldSubtree(GetParentWorldMatrix()); }

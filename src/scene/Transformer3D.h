@@ -40,11 +40,11 @@ public:
     Matrix4 GetMatrix() override;
     void CollectSelected(std::vector<Element*>& out) override;
     void Draw(int pass, cwc::glShader* program) override;
-    void DrawWithMatrix(bool a, void* b, bool c) override;
+    void DrawWithMatrix(bool flag, void* data, bool flag2) override;
     void DrawForPicking(bool flag) override;
     void DeselectRecursive() override;
     bool IsWorldMatrixDirty() override;
-    void ClearLocalChangedUpward(int a, int b, int c) override;
+    void ClearLocalChangedUpward(int reserved1, int reserved2, int reserved3) override;
     void UpdateWorldMatrix() override;
     virtual void SetLocalMatrix(const Matrix4& m);
     virtual void DrawContents(int pass, cwc::glShader* program, bool picking);

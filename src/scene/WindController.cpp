@@ -1,5 +1,6 @@
 #include "scene/WindController.h"
 
+#include "cloth/solver/DeforSartorProperties.h"
 #include "document/Library.h"
 #include "scene/Camera.h"
 #include "view/glShader.h"

@@ -24,13 +24,13 @@ OuterLineStitchShape2D::OuterLineStitchShape2D() { Init(); }
 OuterLineStitchShape2D::OuterLineStitchShape2D(Shape2D& owner, const OuterLineStitchShape2D& source)
 {
     Init();
-    outline = &owner;
-    startLine = LineAtSameIndex(source.outline, source.startLine, owner);
-    endLine = LineAtSameIndex(source.outline, source.endLine, owner);
-    startParameter = source.startParameter;
-    endParameter = source.endParameter;
-    forward = source.forward;
-    wholeOutline = source.wholeOutline;
+    OwnerShape = &owner;
+    StartLine = LineAtSameIndex(source.OwnerShape, source.StartLine, owner);
+    EndLine = LineAtSameIndex(source.OwnerShape, source.EndLine, owner);
+    StartT = source.StartT;
+    EndT = source.EndT;
+    Forward = source.Forward;
+    WholeLoop = source.WholeLoop;
 }
 
 OuterLineStitchShape2D::~OuterLineStitchShape2D() = default;

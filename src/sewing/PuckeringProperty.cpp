@@ -54,15 +54,7 @@ PuckeringProperty::~PuckeringProperty() { Reset(); }
 
 void PuckeringProperty::InitDefaults()
 {
-    texturePath.clear();
-    lineCount = 0;
-    lineDistance = 0.0f;
-    sourcePath.clear();
-    face = 1;
-    side = 0;
-    fabricPreset = 0;
-    intensity = width = height = 0;
-    lockAspectRatio = false;
+    Values() = PuckeringValues();
     material = nullptr;
     texture = nullptr;
     bandOffset = 0.0f;
@@ -78,13 +70,7 @@ void PuckeringProperty::ReleaseMaterial()
 
 void PuckeringProperty::Reset()
 {
-    texturePath.clear();
-    sourcePath.clear();
-    lineCount = 0;
-    lineDistance = 0.0f;
-    face = 1;
-    side = fabricPreset = intensity = width = height = 0;
-    lockAspectRatio = false;
+    Values() = PuckeringValues();
     bandOffset = bandWidth = 0.0f;
     ReleaseMaterial();
 }
@@ -106,17 +92,7 @@ void PuckeringProperty::SetSourceTexture(const QString& path)
 void PuckeringProperty::CopyFrom(const PuckeringProperty& o)
 {
     if (&o != this) {
-        texturePath = o.texturePath;
-        sourcePath = o.sourcePath;
-        lineCount = o.lineCount;
-        lineDistance = o.lineDistance;
-        face = o.face;
-        side = o.side;
-        fabricPreset = o.fabricPreset;
-        intensity = o.intensity;
-        width = o.width;
-        height = o.height;
-        lockAspectRatio = o.lockAspectRatio;
+        Values() = o;
         if (!material) {
             material = new FaceMaterial;
             ++material->referenceCount;
@@ -236,30 +212,19 @@ bool PuckeringProperty::Read(FILE* file, const QString& folder, unsigned version
 {
     if (!file) return false;
     RecordReader in(file);
-    QString picture, source;
-    int32_t lines = 0, preset = fabricPreset, sideValue = side, faceValue = 0;
-    int32_t intensityValue = 0, widthValue = 0, heightValue = 0;
-    float distance = 0.0f, lock = 0.0f;
-    if (!ReadStringFromFile(file, picture)) return false;
-    if (!(in.ReadI32(lines) && in.ReadFloat(distance))) return false;
-    if (!ReadStringFromFile(file, source)) return false;
-    if (version >= 234 && !in.ReadI32(preset)) return false;
-    if (version >= 236 && !in.ReadI32(sideValue)) return false;
-    if (!(in.ReadI32(faceValue) && in.ReadI32(intensityValue) && in.ReadI32(widthValue) &&
-          in.ReadI32(heightValue) && in.ReadFloat(lock)))
+    PuckeringValues read = Values();
+    float lock = 0.0f;
+    if (!ReadStringFromFile(file, read.texturePath)) return false;
+    if (!(in.ReadI32(read.lineCount) && in.ReadFloat(read.lineDistance))) return false;
+    if (!ReadStringFromFile(file, read.sourcePath)) return false;
+    if (version >= 234 && !in.ReadI32(read.fabricPreset)) return false;
+    if (version >= 236 && !in.ReadI32(read.side)) return false;
+    if (!(in.ReadI32(read.face) && in.ReadI32(read.intensity) && in.ReadI32(read.width) &&
+          in.ReadI32(read.height) && in.ReadFloat(lock)))
         return false;
     if (material && !material->Read(file, folder, version)) return false;
-    texturePath = picture;
-    lineCount = lines;
-    lineDistance = distance;
-    sourcePath = source;
-    fabricPreset = preset;
-    side = sideValue;
-    face = faceValue;
-    intensity = intensityValue;
-    width = widthValue;
-    height = heightValue;
-    lockAspectRatio = lock == 1.0f;
+    read.lockAspectRatio = lock == 1.0f;
+    Values() = read;
     texture = material ? material->FindTextureByType(TextureTypeDiffuse) : nullptr;
     return true;
 }

@@ -17,7 +17,23 @@ namespace Sartorine {
 class FaceMaterial;
 class Texture;
 
-class PuckeringProperty : public Element {
+// The plain settings of a puckering in one list: defaults, copies and the
+// record reader all go through it.
+struct PuckeringValues {
+    QString texturePath;
+    int32_t lineCount = 0;
+    float lineDistance = 0.0f;
+    QString sourcePath;
+    int32_t face = 1;
+    int32_t side = 0;
+    int32_t fabricPreset = 0;
+    int32_t intensity = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    bool lockAspectRatio = false;
+};
+
+class PuckeringProperty : public Element, public PuckeringValues {
 public:
     explicit PuckeringProperty(const QString& sourcePath = QString());
     PuckeringProperty(const PuckeringProperty& other);
@@ -47,7 +63,7 @@ public:
     void SetWidth(int v);
     void SetHeight(int v);
     int GetHeight() const { return height; }
-    void SetLockAspectRatio(bool b) { lockAspectRatio = b; }
+    void SetLockAspectRatio(bool lock) { lockAspectRatio = lock; }
     bool GetLockAspectRatio() const { return lockAspectRatio; }
     void SetTexture(Texture* t);
     Texture* GetTexture() const;
@@ -61,17 +77,6 @@ public:
     bool Write(FILE* file) const;
     bool Read(FILE* file, const QString& folder, unsigned version);
 
-    QString texturePath;
-    int32_t lineCount = 0;
-    float lineDistance = 0.0f;
-    QString sourcePath;
-    int32_t face = 1;
-    int32_t side = 0;
-    int32_t fabricPreset = 0;
-    int32_t intensity = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-    bool lockAspectRatio = false;
     FaceMaterial* material = nullptr;
     Texture* texture = nullptr;
     float bandOffset = 0.0f;
@@ -79,6 +84,7 @@ public:
     bool enabled = true;
 
 private:
+    PuckeringValues& Values() { return *this; }
     void ReleaseMaterial();
 };
 

@@ -43,24 +43,11 @@ SeamAllowanceProperty& SeamAllowanceProperty::operator=(const SeamAllowancePrope
 
 SeamAllowanceProperty::~SeamAllowanceProperty() { Reset(); }
 
-void SeamAllowanceProperty::SetFieldDefaults()
-{
-    presetIndex = 0;
-    face = 1;
-    faceIndex = 0;
-    auxiliaryText.clear();
-    std::fill(std::begin(auxiliaryValues), std::end(auxiliaryValues), 0);
-    seamType = 0;
-    allowanceWidth = 5.0f;
-    allowanceThickness = 0.3f;
-    shown = false;
-}
-
 void SeamAllowanceProperty::InitDefaults()
 {
     kind = KindSeamAllowanceProperty;
     name = QStringLiteral("None");
-    SetFieldDefaults();
+    Values() = SeamAllowanceValues();
     puckering = nullptr;
 }
 
@@ -74,7 +61,7 @@ void SeamAllowanceProperty::MakePuckering()
 void SeamAllowanceProperty::Reset()
 {
     name.clear();
-    SetFieldDefaults();
+    Values() = SeamAllowanceValues();
     delete puckering;
     puckering = nullptr;
 }
@@ -82,15 +69,7 @@ void SeamAllowanceProperty::Reset()
 void SeamAllowanceProperty::CopyFields(const SeamAllowanceProperty& o)
 {
     name = o.name;
-    presetIndex = o.presetIndex;
-    face = o.face;
-    faceIndex = o.faceIndex;
-    auxiliaryText = o.auxiliaryText;
-    std::copy(std::begin(o.auxiliaryValues), std::end(o.auxiliaryValues), auxiliaryValues);
-    seamType = o.seamType;
-    allowanceWidth = o.allowanceWidth;
-    allowanceThickness = o.allowanceThickness;
-    shown = o.shown;
+    Values() = o;
 }
 
 void SeamAllowanceProperty::CopyFrom(const SeamAllowanceProperty& o)
@@ -181,19 +160,20 @@ bool SeamAllowanceProperty::Read(FILE* file, const QString& folder, unsigned ver
 {
     if (!file) return false;
     RecordReader in(file);
-    QString readName, text;
-    int32_t faceValue = 0;
-    int32_t values[5] = {};
-    float widthValue = allowanceWidth, thicknessValue = allowanceThickness;
-    float shownValue = shown ? 1.0f : 0.0f;
-    if (!ReadStringFromFile(file, readName) || !in.ReadI32(faceValue) ||
-        !ReadStringFromFile(file, text))
+    QString readName;
+    SeamAllowanceValues read = Values();
+    float shownValue = read.shown ? 1.0f : 0.0f;
+    if (!ReadStringFromFile(file, readName) || !in.ReadI32(read.face) ||
+        !ReadStringFromFile(file, read.auxiliaryText))
         return false;
-    for (int32_t& v : values)
-        if (!in.ReadI32(v)) return false;
-    if (version >= 233 &&
-        !(in.ReadFloat(widthValue) && in.ReadFloat(thicknessValue) && in.ReadFloat(shownValue)))
+    int32_t* const values[5] = {&read.auxiliaryValues[0], &read.seamType, &read.auxiliaryValues[1],
+                                &read.auxiliaryValues[2], &read.auxiliaryValues[3]};
+    for (int32_t* v : values)
+        if (!in.ReadI32(*v)) return false;
+    if (version >= 233 && !(in.ReadFloat(read.allowanceWidth) &&
+                            in.ReadFloat(read.allowanceThickness) && in.ReadFloat(shownValue)))
         return false;
+    read.shown = shownValue == 1.0f;
     // The puckering is read aside and taken only when the whole record read.
     std::unique_ptr<PuckeringProperty> readPuckering;
     if (puckering) {
@@ -201,14 +181,7 @@ bool SeamAllowanceProperty::Read(FILE* file, const QString& folder, unsigned ver
         if (!readPuckering->Read(file, folder, version)) return false;
     }
     name = readName;
-    face = faceValue;
-    auxiliaryText = text;
-    auxiliaryValues[0] = values[0];
-    seamType = values[1];
-    for (int i = 1; i < 4; ++i) auxiliaryValues[i] = values[i + 1];
-    allowanceWidth = widthValue;
-    allowanceThickness = thicknessValue;
-    shown = shownValue == 1.0f;
+    Values() = read;
     if (readPuckering) {
         delete puckering;
         puckering = readPuckering.release();

@@ -18,7 +18,22 @@ namespace Sartorine {
 
 class PuckeringProperty;
 
-class SeamAllowanceProperty : public Element {
+// The plain settings of a seam allowance in one list: defaults, copies and
+// the record reader all go through it.
+struct SeamAllowanceValues {
+    int32_t presetIndex = 0;
+    int32_t face = 1; // 1 front, 2 back
+    int32_t faceIndex = 0;
+    QString auxiliaryText;
+    // Record order: auxiliaryValues[0], seamType, auxiliaryValues[1..3].
+    int32_t auxiliaryValues[4] = {0, 0, 0, 0};
+    int32_t seamType = 0; // 0 none, 1 both seam lines, 3 one side
+    float allowanceWidth = 5.0f;
+    float allowanceThickness = 0.3f;
+    bool shown = false;
+};
+
+class SeamAllowanceProperty : public Element, public SeamAllowanceValues {
 public:
     SeamAllowanceProperty();
     SeamAllowanceProperty(const SeamAllowanceProperty& other);
@@ -52,22 +67,12 @@ public:
     void SavePresetFile(const QString& path);
     bool LoadPreset(const QString& path) override;
 
-    int32_t presetIndex = 0;
-    int32_t face = 1; // 1 front, 2 back
-    int32_t faceIndex = 0;
-    QString auxiliaryText;
-    // Record order: auxiliaryValues[0], seamType, auxiliaryValues[1..3].
-    int32_t auxiliaryValues[4] = {0, 0, 0, 0};
-    int32_t seamType = 0; // 0 none, 1 both seam lines, 3 one side
     PuckeringProperty* puckering = nullptr;
-    float allowanceWidth = 5.0f;
-    float allowanceThickness = 0.3f;
-    bool shown = false;
 
 private:
+    SeamAllowanceValues& Values() { return *this; }
     // Everything but the puckering.
     void CopyFields(const SeamAllowanceProperty& other);
-    void SetFieldDefaults();
     void MakePuckering();
 };
 

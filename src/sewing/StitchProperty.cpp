@@ -65,47 +65,51 @@ QString BaseNameWithExtension(const QString& path)
     return base + "." + GetFileExtension(fileName);
 }
 
-// Everything a record holds, gathered before anything is changed so that a
-// short record leaves the property as it was.
-struct StitchRecord {
-    QString stitchType;
-    Material material;
-    QString name;
-    float offset = 0, stitchThickness = 0, length = 0, threadThickness = 0, space = 0;
-    float lineDistance = 0;
-    bool curvedCorner = false, auxiliaryFlag = false, used = false;
-    int32_t face = 1;
-    int32_t block[18] = {};
-};
-
-bool ReadBlock(RecordReader& in, int32_t (&block)[18])
+// Reads the ten index fields and the eight spare values in file order.
+bool ReadIndexBlock(RecordReader& in, StitchValues& v)
 {
-    for (int32_t& v : block)
-        if (!in.ReadI32(v)) return false;
+    int32_t* const fields[10] = {&v.cornerType,       &v.offsetIndex,       &v.threadType,
+                                 &v.cottonCountIndex, &v.plyIndex,          &v.texIndex,
+                                 &v.spiIndex,         &v.pickIntervalIndex, &v.lineCount,
+                                 &v.lineDistanceIndex};
+    for (int32_t* f : fields)
+        if (!in.ReadI32(*f)) return false;
+    for (int32_t& spare : v.spareValues)
+        if (!in.ReadI32(spare)) return false;
     return true;
 }
 
-// Both layouts in file order; the newer one adds the name after the
-// material, the flag after the face and, from 228, the line distance and the
-// used flag. Fields a version lacks keep what the caller put in r.
+// Both layouts in file order, into v and material, which the caller fills
+// with what the property holds; the caller takes them only when the whole
+// record read. The newer layout adds the name after the material, the flag
+// after the face and, from 228, the line distance and the used flag. Fields
+// a version lacks keep what v held, except those the older files imply:
+// no type text before 212, face 1 before 216, no flag before 218 and the
+// used flag set before 228.
 bool ReadStitchRecord(FILE* file, const QString& folder, unsigned version, bool newerLayout,
-                      StitchRecord& r)
+                      StitchValues& v, Material& material)
 {
     RecordReader in(file);
-    if (version >= 212 && !ReadStringFromFile(file, r.stitchType)) return false;
-    if (!r.material.Read(file, folder, version)) return false;
-    if (newerLayout && !ReadStringFromFile(file, r.name)) return false;
-    if (!(in.ReadFloat(r.offset) && in.ReadFloat(r.stitchThickness) && in.ReadFloat(r.length)))
+    v.stitchType.clear();
+    if (newerLayout) v.used = true;
+    if (version >= 212 && !ReadStringFromFile(file, v.stitchType)) return false;
+    if (!material.Read(file, folder, version)) return false;
+    if (newerLayout && !ReadStringFromFile(file, v.name)) return false;
+    if (!(in.ReadFloat(v.offset) && in.ReadFloat(v.stitchThickness) && in.ReadFloat(v.length)))
         return false;
-    if (version >= 215 && !in.ReadFloat(r.threadThickness)) return false;
-    if (!in.ReadBool(r.curvedCorner)) return false;
-    if (version >= 212) {
-        if (!in.ReadFloat(r.space)) return false;
-        if (version >= 216 && !in.ReadI32(r.face)) return false;
-        if (newerLayout && version >= 218 && !in.ReadBool(r.auxiliaryFlag)) return false;
-        if (!ReadBlock(in, r.block)) return false;
-    }
-    return !(newerLayout && version >= 228 && !(in.ReadFloat(r.lineDistance) && in.ReadBool(r.used)));
+    if (version >= 215 && !in.ReadFloat(v.threadThickness)) return false;
+    if (!in.ReadBool(v.curvedCorner)) return false;
+    v.pitch = v.length;
+    if (version < 212) return true;
+    v.face = 1;
+    if (newerLayout) v.auxiliaryFlag = false;
+    if (!in.ReadFloat(v.space)) return false;
+    if (version >= 216 && !in.ReadI32(v.face)) return false;
+    if (newerLayout && version >= 218 && !in.ReadBool(v.auxiliaryFlag)) return false;
+    if (!ReadIndexBlock(in, v)) return false;
+    v.pitch = v.length + v.space;
+    return !(newerLayout && version >= 228 &&
+             !(in.ReadFloat(v.lineDistance) && in.ReadBool(v.used)));
 }
 
 } // namespace
@@ -125,7 +129,7 @@ StitchProperty::StitchProperty(StitchProperty&& other) noexcept : Material2D()
     front = std::exchange(other.front, nullptr);
     back = std::exchange(other.back, nullptr);
     side = std::exchange(other.side, nullptr);
-    CopyFields(other);
+    Values() = other;
 }
 
 StitchProperty& StitchProperty::operator=(const StitchProperty& other)
@@ -138,30 +142,7 @@ StitchProperty::~StitchProperty() = default;
 
 void StitchProperty::SetScalarDefaults()
 {
-    cornerType = 1;
-    offsetIndex = 0;
-    threadType = 1;
-    cottonCountIndex = 0;
-    plyIndex = 0;
-    texIndex = 0;
-    spiIndex = 0;
-    pickIntervalIndex = 0;
-    lineCount = 1;
-    lineDistanceIndex = 5;
-    std::fill(std::begin(spareValues), std::end(spareValues), 0);
-    name = QStringLiteral("Default");
-    stitchType.clear();
-    offset = 5.0f;
-    stitchThickness = 0.3f;
-    pitch = 3.0f;
-    length = 3.0f;
-    space = 0.0f;
-    threadThickness = 0.3f;
-    curvedCorner = false;
-    face = 1;
-    auxiliaryFlag = false;
-    lineDistance = 6.35f;
-    used = false;
+    Values() = StitchValues();
     texturePath = GetApplicationFolder() + kPresetFolder + "None.png";
 }
 
@@ -182,40 +163,11 @@ void StitchProperty::InitDefaults()
     used = false;
 }
 
-void StitchProperty::CopyFields(const StitchProperty& o)
-{
-    cornerType = o.cornerType;
-    offsetIndex = o.offsetIndex;
-    threadType = o.threadType;
-    cottonCountIndex = o.cottonCountIndex;
-    plyIndex = o.plyIndex;
-    texIndex = o.texIndex;
-    spiIndex = o.spiIndex;
-    pickIntervalIndex = o.pickIntervalIndex;
-    lineCount = o.lineCount;
-    lineDistanceIndex = o.lineDistanceIndex;
-    std::copy(std::begin(o.spareValues), std::end(o.spareValues), std::begin(spareValues));
-    texturePath = o.texturePath;
-    name = o.name;
-    stitchType = o.stitchType;
-    offset = o.offset;
-    stitchThickness = o.stitchThickness;
-    pitch = o.pitch;
-    length = o.length;
-    space = o.space;
-    threadThickness = o.threadThickness;
-    curvedCorner = o.curvedCorner;
-    face = o.face;
-    auxiliaryFlag = o.auxiliaryFlag;
-    lineDistance = o.lineDistance;
-    used = o.used;
-}
-
 void StitchProperty::CopyFrom(const StitchProperty& other)
 {
     if (&other == this) return;
     CopyFaceMaterialsFrom(&other, true);
-    CopyFields(other);
+    Values() = other;
 }
 
 bool StitchProperty::IsEqual(const StitchProperty& o) const
@@ -561,40 +513,6 @@ void TakeMaterial(FaceMaterial* face, const Material& read)
     face->CopyFrom(read);
 }
 
-void ApplyBlock(StitchProperty& s, const int32_t (&b)[18])
-{
-    s.cornerType = b[0];
-    s.offsetIndex = b[1];
-    s.threadType = b[2];
-    s.cottonCountIndex = b[3];
-    s.plyIndex = b[4];
-    s.texIndex = b[5];
-    s.spiIndex = b[6];
-    s.pickIntervalIndex = b[7];
-    s.lineCount = b[8];
-    s.lineDistanceIndex = b[9];
-    for (int i = 0; i < 8; ++i) s.spareValues[i] = b[10 + i];
-}
-
-// The fields both layouts carry, taken from a record read whole.
-void ApplyCommonFields(StitchProperty& s, const StitchRecord& r, unsigned version)
-{
-    s.stitchType = r.stitchType;
-    TakeMaterial(s.front, r.material);
-    s.offset = r.offset;
-    s.stitchThickness = r.stitchThickness;
-    s.length = r.length;
-    s.pitch = s.length;
-    s.threadThickness = r.threadThickness;
-    s.curvedCorner = r.curvedCorner;
-    if (version >= 212) {
-        s.space = r.space;
-        s.face = r.face;
-        ApplyBlock(s, r.block);
-        s.pitch = s.length + s.space;
-    }
-}
-
 } // namespace
 
 void StitchProperty::RebuildTexturePath(const QString& folder)
@@ -617,15 +535,13 @@ void StitchProperty::RebuildTexturePath(const QString& folder)
 bool StitchProperty::Read(FILE* file, const QString& folder, unsigned version)
 {
     if (!file) return false;
-    StitchRecord r;
-    r.threadThickness = threadThickness;
-    r.lineDistance = lineDistance;
-    r.used = true;
-    if (!ReadStitchRecord(file, folder, version, true, r)) return false;
+    StitchValues read = Values();
+    Material material;
+    if (!ReadStitchRecord(file, folder, version, true, read, material)) return false;
 
     // Everything is in hand: the property changes from here on.
-    ApplyCommonFields(*this, r, version);
-    name = r.name;
+    Values() = read;
+    TakeMaterial(front, material);
     Texture* colour = front ? front->FindTextureByType(TextureTypeDiffuse) : nullptr;
     if (front && (!colour || !colour->image)) {
         const int at = gLibrary.FindStitchPresetIndexByName(name);
@@ -637,11 +553,8 @@ bool StitchProperty::Read(FILE* file, const QString& folder, unsigned version)
             if (presetColour) front->AddOrReplaceTexture(presetColour);
         }
     }
-    if (version >= 212) auxiliaryFlag = r.auxiliaryFlag;
     if (name == QLatin1String("Default")) name = QStringLiteral("Basic");
     RebuildTexturePath(folder);
-    lineDistance = r.lineDistance;
-    used = r.used;
     if (stitchType.isEmpty()) stitchType = name;
     return true;
 }
@@ -649,10 +562,11 @@ bool StitchProperty::Read(FILE* file, const QString& folder, unsigned version)
 bool StitchProperty::ReadOlderLayout(FILE* file, const QString& folder, unsigned version)
 {
     if (!file) return false;
-    StitchRecord r;
-    r.threadThickness = threadThickness;
-    if (!ReadStitchRecord(file, folder, version, false, r)) return false;
-    ApplyCommonFields(*this, r, version);
+    StitchValues read = Values();
+    Material material;
+    if (!ReadStitchRecord(file, folder, version, false, read, material)) return false;
+    Values() = read;
+    TakeMaterial(front, material);
     return true;
 }
 

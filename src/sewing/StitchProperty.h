@@ -16,7 +16,37 @@
 
 namespace Sartorine {
 
-class StitchProperty : public Material2D {
+// The plain settings of a stitch in one list: defaults, copies and the
+// record reader all go through it.
+struct StitchValues {
+    int32_t cornerType = 1;
+    int32_t offsetIndex = 0;
+    int32_t threadType = 1;
+    int32_t cottonCountIndex = 0;
+    int32_t plyIndex = 0;
+    int32_t texIndex = 0;
+    int32_t spiIndex = 0;
+    int32_t pickIntervalIndex = 0;
+    int32_t lineCount = 1;
+    int32_t lineDistanceIndex = 5;
+    int32_t spareValues[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    QString texturePath;
+    QString name = QStringLiteral("Default");
+    QString stitchType;
+    float offset = 5.0f;
+    float stitchThickness = 0.3f;
+    float pitch = 3.0f;
+    float length = 3.0f;
+    float space = 0.0f;
+    float threadThickness = 0.3f;
+    bool curvedCorner = false;
+    int32_t face = 1; // 0 both, 1 front, 2 back
+    bool auxiliaryFlag = false;
+    float lineDistance = 6.35f;
+    bool used = false;
+};
+
+class StitchProperty : public Material2D, public StitchValues {
 public:
     StitchProperty();
     // A deep copy: the faces and their textures are this object's own.
@@ -124,34 +154,8 @@ public:
     void SavePresetFile(const QString& path);
     bool LoadPresetFile(const QString& path);
 
-    int32_t cornerType = 1;
-    int32_t offsetIndex = 0;
-    int32_t threadType = 1;
-    int32_t cottonCountIndex = 0;
-    int32_t plyIndex = 0;
-    int32_t texIndex = 0;
-    int32_t spiIndex = 0;
-    int32_t pickIntervalIndex = 0;
-    int32_t lineCount = 1;
-    int32_t lineDistanceIndex = 5;
-    int32_t spareValues[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-    QString texturePath;
-    QString name = QStringLiteral("Default");
-    QString stitchType;
-    float offset = 5.0f;
-    float stitchThickness = 0.3f;
-    float pitch = 3.0f;
-    float length = 3.0f;
-    float space = 0.0f;
-    float threadThickness = 0.3f;
-    bool curvedCorner = false;
-    int32_t face = 1; // 0 both, 1 front, 2 back
-    bool auxiliaryFlag = false;
-    float lineDistance = 6.35f;
-    bool used = false;
-
 private:
-    void CopyFields(const StitchProperty& other);
+    StitchValues& Values() { return *this; }
     void SetScalarDefaults();
     bool IsZigzagKind() const;
     // After a successful read: the texture path rebuilt from the front face's

@@ -2,7 +2,8 @@
 
 #include "core/frame/MainFrameBase.h"
 #include "document/Library.h"
-#include "undo/UnReAddFabric.h"
+#include "editor/Editor2D.h"
+#include "undo/UndoSteps.h"
 
 namespace Sartorine {
 

@@ -3,36 +3,11 @@
 #include "graphics/Texture.h"
 #include "core/frame/MainFrameBase.h"
 #include "document/Library.h"
-#include "core/frame/View2DBase.h"
-#include "core/frame/View3DBase.h"
+#include "editor/Editor2D.h"
 
 #include <algorithm>
 
 namespace Sartorine {
-
-void RestoreSelection(const std::vector<SelectionSnapshot>& selection)
-{
-    gLibrary.DeselectAll();
-    for (const SelectionSnapshot& s : selection) s.Restore();
-}
-
-Element* FirstAliveElement(const std::vector<SelectionSnapshot>& selection)
-{
-    return selection.empty() ? nullptr : selection.front().GetElement();
-}
-
-void RequestRedraw3D()
-{
-    if (!gLibrary.mainFrame) return;
-    if (View3DBase* view = gLibrary.mainFrame->GetView3D()) view->RequestRedraw(false);
-}
-
-void RequestRedrawBoth()
-{
-    if (!gLibrary.mainFrame) return;
-    if (View2DBase* view = gLibrary.mainFrame->GetView2D()) view->RequestRedraw();
-    RequestRedraw3D();
-}
 
 void PurgeUnreferencedFabrics()
 {

@@ -7,6 +7,7 @@
 #include "core/SelectionSnapshot.h"
 #include "pattern/pieces/Fabric.h"
 #include "undo/UnReFunction.h"
+#include "undo/UndoSteps.h"
 
 #include <vector>
 
@@ -33,11 +34,6 @@ private:
     void Apply(Editor2D* editor, const std::vector<SelectionSnapshot>& selection);
 };
 
-// Shared steps of the fabric records.
-void RestoreSelection(const std::vector<SelectionSnapshot>& selection);
-Element* FirstAliveElement(const std::vector<SelectionSnapshot>& selection);
-void RequestRedraw3D();
-void RequestRedrawBoth();
 // Deletes the fabric store's unreferenced fabrics that no garment list shows,
 // then the unreferenced materials, textures and images.
 void PurgeUnreferencedFabrics();

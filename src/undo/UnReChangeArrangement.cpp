@@ -1,6 +1,7 @@
 #include "undo/UnReChangeArrangement.h"
 
 #include "document/Library.h"
+#include "editor/Editor2D.h"
 
 #include <utility>
 

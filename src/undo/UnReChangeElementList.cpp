@@ -3,7 +3,8 @@
 #include "avatar/Arrangement.h"
 #include "avatar/Pan.h"
 #include "core/frame/MainFrameBase.h"
-#include "undo/UnReAddFabric.h"
+#include "editor/Editor2D.h"
+#include "undo/UndoSteps.h"
 
 #include <algorithm>
 #include <utility>

@@ -8,6 +8,7 @@
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/FabricShape2D.h"
 #include "document/Library.h"
+#include "editor/Editor2D.h"
 
 #include <cmath>
 #include <utility>

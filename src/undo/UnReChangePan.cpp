@@ -2,6 +2,7 @@
 
 #include "avatar/Pan.h"
 #include "document/Library.h"
+#include "editor/Editor2D.h"
 
 #include <utility>
 

@@ -6,10 +6,8 @@
 
 #include "core/Element.h"
 #include "core/SelectionSnapshot.h"
-#include "core/frame/MainFrameBase.h"
-#include "document/Library.h"
-#include "undo/UnReAddFabric.h"
 #include "undo/UnReFunction.h"
+#include "undo/UndoSteps.h"
 
 #include <vector>
 
@@ -64,12 +62,8 @@ public:
 private:
     void RefreshPanel()
     {
-        if (!editorGiven || !gLibrary.mainFrame || elements.empty() || !elements.front()) return;
-        const int kind = elements.front()->kind;
-        if (kind == KindFabric)
-            gLibrary.mainFrame->SyncFabricListSelection();
-        else if (kind == KindSewingStyleProperty)
-            gLibrary.mainFrame->RefreshSewingStylePanel();
+        if (editorGiven && !elements.empty() && elements.front())
+            RefreshListPanel(elements.front()->kind);
     }
 
     bool editorGiven = false;

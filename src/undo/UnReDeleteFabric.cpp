@@ -2,6 +2,7 @@
 
 #include "core/frame/MainFrameBase.h"
 #include "pattern/pieces/Fabric.h"
+#include "editor/Editor2D.h"
 #include "undo/UnReAddFabric.h"
 
 namespace Sartorine {

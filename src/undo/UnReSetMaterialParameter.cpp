@@ -3,6 +3,7 @@
 #include "core/frame/MainFrameBase.h"
 #include "pattern/pieces/Fabric.h"
 #include "document/Library.h"
+#include "editor/Editor2D.h"
 
 namespace Sartorine {
 

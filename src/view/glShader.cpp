@@ -33,9 +33,16 @@ int glShader::GetUniformLocation(const char* name)
 
 void glShader::SetUniform1i(const char* name, int value)
 {
-    if (!GlslAvailable) return;
+    if (!CanSetUniforms()) return;
     const int location = GetUniformLocation(name);
     if (location != -1) glUniform1i(location, value);
+}
+
+void glShader::SetPositionOffset(float offset)
+{
+    if (!CanSetUniforms()) return;
+    const int location = GetUniformLocation("positionOffset");
+    if (location != -1) glUniform1f(location, offset);
 }
 
 bool CheckGLError(const char* file, int line)

@@ -12,6 +12,9 @@ extern int TextureUnitCount;
 
 class glShader {
 public:
+    // What the 3D view built the program for.
+    enum Kind { Main = 0, PartialPhysicalProperty = 1, Overlay = 2, Cartoon = 3 };
+
     glShader() = default;
     virtual ~glShader() = default;
 
@@ -19,11 +22,19 @@ public:
     void Disable();
     // -1, with a console line, when the program has no such uniform.
     int GetUniformLocation(const char* name);
+    // Sets nothing unless shading is available and the program enabled.
     void SetUniform1i(const char* name, int value);
+    // The float "positionOffset", when the program can take uniforms and
+    // has it.
+    void SetPositionOffset(float offset);
+    bool CanSetUniforms() const { return GlslAvailable && enabled; }
 
     unsigned program = 0;
     bool linked = false;
     int id = 0;
+    int kind = Main;
+    // Switched by the 3D view; a program that is off takes no uniforms.
+    bool enabled = true;
 };
 
 // Prints one line per pending GL error; true when there was one.

@@ -7,6 +7,7 @@
 #include "avatar/SkinController.h"
 #include "avatar/TransformerAnimation.h"
 #include "document/Library.h"
+#include "scene/SimulationProperties.h"
 #include "scene/Transformer3D.h"
 #include "support/TestSeams.h"
 

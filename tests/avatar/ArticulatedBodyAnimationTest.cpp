@@ -15,20 +15,13 @@ using namespace Sartorine;
 
 namespace {
 
-Matrix4 Translation(float x)
-{
-    Matrix4 m;
-    m[12] = x;
-    return m;
-}
-
 // A whole-matrix record over keys (time, x translation).
 TransformerAnimation* Track(Transformer3D* node, std::vector<std::pair<float, float>> keys)
 {
     auto* record = new TransformerAnimation;
     record->kind = 4;
     record->targetNode = node;
-    for (auto& k : keys) record->keys.emplace_back(k.first, Translation(k.second));
+    for (auto& k : keys) record->keys.emplace_back(k.first, Matrix4::Translation({k.second, 0, 0}));
     return record;
 }
 
@@ -67,7 +60,8 @@ TEST(TransformerAnimation, ScalarKindsBlendTheirComponent)
     track.component = 1;
     track.baseVector = Vector3(7, 0, 9);
     track.transformIndex = 2;
-    track.keys = {KeyPose(0.0f, Translation(4.0f)), KeyPose(1.0f, Translation(8.0f))};
+    track.keys = {KeyPose(0.0f, Matrix4::Translation({4.0f, 0, 0})),
+                  KeyPose(1.0f, Matrix4::Translation({8.0f, 0, 0}))};
     track.Evaluate(0.25f);
     ASSERT_EQ(node.poseLayers.size(), 3u); // not whole: a layer of the node
     EXPECT_FALSE(node.poseDirect);
@@ -81,7 +75,7 @@ TEST(TransformerAnimation, ScalarKindsBlendTheirComponent)
     track.component = 5;
     track.row = 2;
     track.column = 3;
-    track.baseMatrix = Translation(1.0f);
+    track.baseMatrix = Matrix4::Translation({1.0f, 0, 0});
     track.Evaluate(1.0f);
     EXPECT_FLOAT_EQ(node.poseLayers[2][14], 8.0f);
     EXPECT_FLOAT_EQ(node.poseLayers[2][12], 1.0f);
@@ -154,15 +148,17 @@ TEST(FindTimeSpan, FirstSpanHoldingTheTime)
 TEST(TransformerAnimation, InsertHold)
 {
     TransformerAnimation track;
-    track.keys = {KeyPose(0.0f, Translation(0)), KeyPose(2.0f, Translation(2)),
-                  KeyPose(4.0f, Translation(4))};
+    track.keys = {KeyPose(0.0f, Matrix4::Translation({0, 0, 0})),
+                  KeyPose(2.0f, Matrix4::Translation({2, 0, 0})),
+                  KeyPose(4.0f, Matrix4::Translation({4, 0, 0}))};
     track.InsertHold(1.0f, 3.0f);
     EXPECT_EQ(Times(track), (std::vector<float>{0, 1, 3, 4, 6}));
     EXPECT_FLOAT_EQ(track.keys[1].matrix[12], 1.0f);
     EXPECT_FLOAT_EQ(track.keys[2].matrix[12], 1.0f);
 
     TransformerAnimation exact;
-    exact.keys = {KeyPose(1.0f, Translation(5)), KeyPose(2.0f, Translation(6))};
+    exact.keys = {KeyPose(1.0f, Matrix4::Translation({5, 0, 0})),
+                  KeyPose(2.0f, Matrix4::Translation({6, 0, 0}))};
     exact.InsertHold(1.0f, 3.0f);
     EXPECT_EQ(Times(exact), (std::vector<float>{1, 3, 3, 4}));
     EXPECT_FLOAT_EQ(exact.keys[1].matrix[12], 5.0f);
@@ -219,9 +215,10 @@ TEST(ArticulatedBodyAnimation, NodesChangeOnlyInTheResetPass)
 TEST(ArticulatedBodyAnimation, PoseTransitionBlendsFromTheCurrentPose)
 {
     Transformer3D a, b;
-    a.SetLocalMatrix(Translation(1.0f));
-    ArticulatedBodyAnimation transition("Transition", {&a, &b},
-                                        {Translation(3.0f), Translation(-2.0f)}, 1.4999999f);
+    a.SetLocalMatrix(Matrix4::Translation({1.0f, 0, 0}));
+    ArticulatedBodyAnimation transition(
+        "Transition", {&a, &b},
+        {Matrix4::Translation({3.0f, 0, 0}), Matrix4::Translation({-2.0f, 0, 0})}, 1.4999999f);
     ASSERT_EQ(transition.records.size(), 2u);
     EXPECT_EQ(transition.startTime, 0.0f);
     EXPECT_EQ(transition.endTime, 1.4999999f);
@@ -232,7 +229,8 @@ TEST(ArticulatedBodyAnimation, PoseTransitionBlendsFromTheCurrentPose)
     EXPECT_NEAR(b.localMatrix[12], -1.0f, 1e-4f);
 
     VstTest::AssertRecorder checks;
-    ArticulatedBodyAnimation broken("Transition", {&a, &b}, {Translation(3.0f)}, 1.0f);
+    ArticulatedBodyAnimation broken("Transition", {&a, &b}, {Matrix4::Translation({3.0f, 0, 0})},
+                                    1.0f);
     EXPECT_TRUE(checks.Failed("ArticulatedBodyAnimation.cpp", 845));
     EXPECT_TRUE(broken.records.empty());
 }
@@ -246,7 +244,7 @@ TEST(ArticulatedBodyAnimation, ADisabledMotionNeitherSamplesNorResets)
     bool applied = false;
     motion.ApplyFrame(0.5f, 0.0, applied);
     EXPECT_FALSE(node.posePending);
-    node.RequestPose(0, Translation(4.0f), true, 3, FLT_MAX);
+    node.RequestPose(0, Matrix4::Translation({4.0f, 0, 0}), true, 3, FLT_MAX);
     motion.ResetTarget();
     EXPECT_FLOAT_EQ(node.localMatrix[12], 0.0f);
 }

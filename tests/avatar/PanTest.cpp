@@ -26,23 +26,14 @@ void ExpectNear(const Vector3& got, const Vector3& want, float tolerance, const 
 
 Vector3 Column(const Matrix4& m, int c) { return Vector3(m(0, c), m(1, c), m(2, c)); }
 
-Matrix4 Translation(float x, float y, float z)
-{
-    Matrix4 m;
-    m[12] = x;
-    m[13] = y;
-    m[14] = z;
-    return m;
-}
-
 // Two joint nodes at world positions; their y axes point up.
 struct Joints {
     Joints(const Vector3& a, const Vector3& b)
     {
         first.name = "Hip";
         second.name = "Knee";
-        first.worldMatrix = Translation(a.x, a.y, a.z);
-        second.worldMatrix = Translation(b.x, b.y, b.z);
+        first.worldMatrix = Matrix4::Translation({a.x, a.y, a.z});
+        second.worldMatrix = Matrix4::Translation({b.x, b.y, b.z});
         nodes = {{"Hip", &first}, {"Knee", &second}};
     }
     Transformer3D first;
@@ -102,7 +93,7 @@ TEST(PanTest, NewPanIsAFiftyEdgeCircleOfRadiusFifty)
 TEST(PanTest, SurfaceFrameFollowsTheArcParameterBothWays)
 {
     Pan pan;
-    pan.SetLocalMatrix(Translation(10.0f, 20.0f, 30.0f));
+    pan.SetLocalMatrix(Matrix4::Translation({10.0f, 20.0f, 30.0f}));
     const float l = pan.GetPerimeter();
     // The point a quarter of the way round lies in the middle of edge 12-13,
     // slightly inside the circle.
@@ -138,7 +129,7 @@ TEST(PanTest, BindingPutsTheAxisFromTheFirstJointToTheSecond)
     Pan pan;
     pan.jointName0 = "Hip";
     pan.jointName1 = "Knee";
-    pan.adjustment = Translation(0, 5, 0);
+    pan.adjustment = Matrix4::Translation({0, 5, 0});
     pan.BindToJoints(true, joints.nodes);
     // y along the joints, x = y cross the first joint's up, z = x cross y.
     ExpectNear(Column(pan.jointFrame, 1), {1, 0, 0}, 1e-6f, "axis");
@@ -150,7 +141,7 @@ TEST(PanTest, BindingPutsTheAxisFromTheFirstJointToTheSecond)
     EXPECT_TRUE(pan.localMatrix == pan.jointFrame);
 
     // Kept adjustment: the local matrix is frame x adjustment.
-    pan.adjustment = Translation(0, 5, 0);
+    pan.adjustment = Matrix4::Translation({0, 5, 0});
     pan.height = 300.0f;
     pan.BindToJoints(false, joints.nodes);
     ExpectNear(Column(pan.localMatrix, 3), {55, 100, 0}, 1e-5f, "adjusted");
@@ -175,8 +166,8 @@ TEST(PanTest, BinaryRecordRoundTripsAndRefusesEveryTruncation)
     pan.name = "Thigh L";
     pan.jointName0 = "Hip";
     pan.jointName1 = "Knee";
-    pan.adjustment = Translation(1, 2, 3);
-    pan.SetLocalMatrix(Translation(4, 5, 6));
+    pan.adjustment = Matrix4::Translation({1, 2, 3});
+    pan.SetLocalMatrix(Matrix4::Translation({4, 5, 6}));
     pan.height = 420.0f;
     pan.radiusX = 70.0f;
     pan.radiusY = 55.0f;
@@ -215,9 +206,10 @@ TEST(PanTest, BinaryRecordRoundTripsAndRefusesEveryTruncation)
 TEST(PanTest, TextRecordsOfVersionsOneAndTwoBindWithTheStoredAdjustment)
 {
     Joints joints({0, 100, 0}, {100, 100, 0});
-    const Matrix4 adjustment = Translation(0, 5, 0);
+    const Matrix4 adjustment = Matrix4::Translation({0, 5, 0});
     const std::string body = "\"Thigh\"\n\"Hip\" \"Knee\"\n" + Numbers(adjustment) + "\n" +
-                             Numbers(Translation(7, 8, 9)) + "\n0 800.000000 60.000000 40.000000 1.000000";
+                             Numbers(Matrix4::Translation({7, 8, 9})) +
+                             "\n0 800.000000 60.000000 40.000000 1.000000";
     struct Case {
         const char* name;
         int version;
@@ -254,13 +246,13 @@ TEST(PanTest, EqualJointNamesDoNotBind)
     Pan pan;
     pan.jointName0 = "Hip";
     pan.jointName1 = "Hip";
-    pan.SetLocalMatrix(Translation(1, 1, 1));
+    pan.SetLocalMatrix(Matrix4::Translation({1, 1, 1}));
     FILE* f = std::tmpfile();
     ASSERT_TRUE(pan.WriteBinary(f));
     std::rewind(f);
     Pan read;
     ASSERT_TRUE(read.Read(f, 3, joints.nodes));
     std::fclose(f);
-    EXPECT_TRUE(read.localMatrix == Translation(1, 1, 1));
+    EXPECT_TRUE(read.localMatrix == Matrix4::Translation({1, 1, 1}));
     EXPECT_TRUE(read.jointFrame == Matrix4::Identity());
 }

@@ -17,15 +17,6 @@ using namespace Sartorine;
 
 namespace {
 
-Matrix4 Translation(const Vector3& t)
-{
-    Matrix4 m;
-    m[12] = t.x;
-    m[13] = t.y;
-    m[14] = t.z;
-    return m;
-}
-
 // A one-triangle skin bound to the given joints (identity bind pose), every
 // vertex with the same influences.
 void Bind(SkinController& skin, const std::vector<Transformer3D*>& joints,
@@ -39,13 +30,13 @@ void Bind(SkinController& skin, const std::vector<Transformer3D*>& joints,
     skin.jointNodes = joints;
     skin.skeletonRoots = joints;
     skin.inverseBindMatrices.assign(joints.size(), Matrix4());
-    SkinController::JointWeight w;
-    w.count = static_cast<int32_t>(weights.size());
-    for (size_t k = 0; k < weights.size(); ++k) {
-        w.jointIndices.push_back(static_cast<uint32_t>(k));
-        w.weights.push_back(weights[k]);
-    }
-    skin.jointWeights.assign(3, w);
+    std::vector<uint32_t> indices(weights.size());
+    for (size_t k = 0; k < weights.size(); ++k) indices[k] = static_cast<uint32_t>(k);
+    skin.jointWeights.clear();
+    skin.jointInfluences.clear();
+    for (int v = 0; v < 3; ++v)
+        skin.AppendJointWeight(static_cast<int32_t>(weights.size()), indices.data(),
+                               weights.data());
     skin.ready = true;
 }
 
@@ -74,7 +65,7 @@ TEST(SkinController, LinearBlendOfTheJointsAsWeighted)
         std::vector<Transformer3D*> joints;
         for (const Vector3& offset : c.jointOffsets) {
             nodes.push_back(std::make_unique<Transformer3D>());
-            nodes.back()->SetLocalMatrix(Translation(offset));
+            nodes.back()->SetLocalMatrix(Matrix4::Translation(offset));
             joints.push_back(nodes.back().get());
         }
         SkinController skin;
@@ -101,7 +92,7 @@ TEST(SkinController, ReskinsOnceAfterItsNodeOrAnAncestorMoved)
     };
     EXPECT_TRUE(step()); // new skins are dirty
     EXPECT_FALSE(step());
-    parent.SetLocalMatrix(Translation({10, 0, 0}));
+    parent.SetLocalMatrix(Matrix4::Translation({10, 0, 0}));
     EXPECT_TRUE(skin.NeedsReskin());
     EXPECT_TRUE(step());
     ExpectNear(skin.positions[0], {11, 2, 3});
@@ -116,7 +107,7 @@ TEST(SkinController, ReskinsOnceAfterItsNodeOrAnAncestorMoved)
 TEST(SkinController, ASkinThatIsNotReadyOrSwitchedOffNeverDeforms)
 {
     Transformer3D joint;
-    joint.SetLocalMatrix(Translation({5, 0, 0}));
+    joint.SetLocalMatrix(Matrix4::Translation({5, 0, 0}));
     struct Case {
         bool ready, running;
         uint32_t suspended;
@@ -220,7 +211,7 @@ TEST_F(AvatarSkins, AccessoryFollowsTheSkinNearItAndItsJointFarFromIt)
     shoe->accessoryTriangles = {0, 0};
     shoe->accessoryCoordinates = {Vector3(0.5f, 0.0f, 10.0f), Vector3(0.5f, 0.0f, 10.5f)};
     shoe->accessoryLocalPositions = {Vector3(), Vector3(1, 1, 1)};
-    ankle.SetLocalMatrix(Translation({0, 0, 100}));
+    ankle.SetLocalMatrix(Matrix4::Translation({0, 0, 100}));
 
     shoe->ApplySkinning(false, 0.0f); // an accessory re-skins on every call
     const Vector3 p0(1, 2, 3), e1 = Vector3(4, 0, 0) - p0, e2 = Vector3(0, 4, 0) - p0;
@@ -247,7 +238,7 @@ TEST_F(AvatarSkins, AnAccessoryNeedsReskinWhenItsNodeMoved)
     ankle.ClearLocalChangedInSubtree();
     root.ClearLocalChangedInSubtree();
     EXPECT_FALSE(shoe->NeedsReskin());
-    ankle.SetLocalMatrix(Translation({1, 0, 0}));
+    ankle.SetLocalMatrix(Matrix4::Translation({1, 0, 0}));
     EXPECT_TRUE(shoe->NeedsReskin());
     shoe->ClearNodeChangeFlags();
     EXPECT_FALSE(shoe->NeedsReskin());

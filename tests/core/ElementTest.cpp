@@ -115,6 +115,25 @@ TEST(Element, IdentityMatchesOnNumbersAndFlagOnly)
     EXPECT_TRUE(a.text.isEmpty());
 }
 
+TEST(Element, IdentityConstructedAndSetHaveBothFlagsClear)
+{
+    const ElementIdentity made(QStringLiteral("a.pac"), 4, 7);
+    ElementIdentity set;
+    set.flag = true;
+    set.Set(QStringLiteral("a.pac"), 4, 7);
+    for (const ElementIdentity* i : std::initializer_list<const ElementIdentity*>{&made, &set}) {
+        EXPECT_EQ(i->GetText(), QStringLiteral("a.pac"));
+        EXPECT_EQ(i->first, 4);
+        EXPECT_EQ(i->second, 7);
+        EXPECT_FALSE(i->flag);
+        EXPECT_FALSE(i->cleared);
+    }
+    // A fresh element starts from the never-assigned mark.
+    Element e;
+    EXPECT_TRUE(e.identity.cleared);
+    EXPECT_FALSE(e.identity.flag);
+}
+
 TEST(Element, MinusReferOnOneLeavesZeroSilently)
 {
     VstTest::ScriptedMessages messages;

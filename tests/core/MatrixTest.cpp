@@ -27,9 +27,7 @@ Matrix4 MakeTRS(const Quaternion& q, const Vector3& scale, const Vector3& t)
     Matrix4 m;
     for (int c = 0; c < 3; ++c)
         for (int row = 0; row < 3; ++row) m(row, c) = r(row, c) * scale[c];
-    m(0, 3) = t.x;
-    m(1, 3) = t.y;
-    m(2, 3) = t.z;
+    m.SetTranslation(t);
     return m;
 }
 
@@ -61,10 +59,7 @@ void ExpectSameRotation(const Quaternion& got, const Quaternion& want)
 
 TEST(Matrix4, MultiplyOrderAndTransformPoint)
 {
-    Matrix4 translate;
-    translate(0, 3) = 1;
-    translate(1, 3) = 2;
-    translate(2, 3) = 3;
+    const Matrix4 translate = Matrix4::Translation({1, 2, 3});
     const Matrix4 rotate = MakeTRS(AxisAngle({0, 0, 1}, 90), {1, 1, 1}, {0, 0, 0});
     // translate x rotate applies the rotation first.
     ExpectNear(translate.Multiply(rotate).TransformPoint({1, 0, 0}), {1, 3, 3});

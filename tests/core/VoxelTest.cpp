@@ -1,8 +1,7 @@
 #include "core/Voxel.h"
 
-#include "cloth/solver/InteractiveMesh.h"
-#include "pattern/pieces/MeshTriangleBox2D.h"
 #include "support/TestSeams.h"
+#include "support/VoxelListing.h"
 
 #include <gtest/gtest.h>
 
@@ -24,30 +23,20 @@ bool IsTruePrime(uint32_t x)
     return true;
 }
 
-// Every cell that lists the item, once per listing.
-std::multiset<uint32_t> CellsListing(const Voxel& grid, uint32_t item)
+struct Box3 {
+    Vector3 boxMin;
+    Vector3 boxMax;
+};
+
+Box3 VertexBox(Vector3 lo, Vector3 hi)
 {
-    std::multiset<uint32_t> cells;
-    for (uint32_t c = 0; c < grid.CellCount(); ++c)
-        for (uint32_t k = 0; k < grid.Count(c); ++k)
-            if (grid.Items(c)[k] == item) cells.insert(c);
-    return cells;
+    return {lo, hi};
 }
 
-uint32_t TotalEntries(const Voxel& grid)
+void InsertBoxes(Voxel& grid, uint32_t count, const Box3* boxes)
 {
-    uint32_t total = 0;
-    for (uint32_t c = 0; c < grid.CellCount(); ++c)
-        total += grid.Count(c);
-    return total;
-}
-
-InteractiveVertex VertexBox(Vector3 lo, Vector3 hi)
-{
-    InteractiveVertex v;
-    v.boxMin = lo;
-    v.boxMax = hi;
-    return v;
+    grid.InsertStridedBoxes3D(Voxel::VertexItems, count, &boxes[0].boxMin, &boxes[0].boxMax,
+                              sizeof(Box3));
 }
 
 bool Overlap(const Vector3& aLo, const Vector3& aHi, const Vector3& bLo, const Vector3& bHi)
@@ -203,9 +192,9 @@ TEST(Voxel, BoxesAreListedOncePerCoveredCell)
     grid.Allocate(2000, 10);
     grid.cellSize = 1.0f;
     // x covers 3 cells, y 2, z 1.
-    const InteractiveVertex vertices[2] = {VertexBox({0.5f, 0.5f, 0.5f}, {2.5f, 1.5f, 0.7f}),
+    const Box3 vertices[2] = {VertexBox({0.5f, 0.5f, 0.5f}, {2.5f, 1.5f, 0.7f}),
                                            VertexBox({4.2f, 4.2f, 4.2f}, {4.3f, 4.3f, 4.3f})};
-    grid.InsertCollisionVertices(2, vertices);
+    InsertBoxes(grid, 2, vertices);
     EXPECT_EQ(CellsListing(grid, 0).size(), 6u);
     EXPECT_EQ(CellsListing(grid, 1).size(), 1u);
     EXPECT_EQ(*CellsListing(grid, 1).begin(), grid.CellIndex3D(4.25f, 4.25f, 4.25f));
@@ -221,47 +210,6 @@ TEST(Voxel, BoxesAreListedOncePerCoveredCell)
     skin[0].boxMax = {1.1f, 1.1f, 1.1f};
     grid.InsertTriangles3D(skin);
     EXPECT_EQ(TotalEntries(grid), 8u);
-}
-
-TEST(Voxel, MasksDecideWhatIsFiledAndTheOrigin)
-{
-    Voxel grid;
-    grid.Allocate(100, 10);
-    grid.cellSize = 1.0f;
-    InteractiveEdge edges[3];
-    edges[0].boxMin = {2.5f, 2.5f, 2.5f};
-    edges[0].boxMax = {2.6f, 2.6f, 2.6f};
-    edges[1].boxMin = {-50.0f, -50.0f, -50.0f}; // would move the origin
-    edges[1].boxMax = {-49.0f, -49.0f, -49.0f};
-    edges[2].boxMin = {3.5f, 3.5f, 3.5f};
-    edges[2].boxMax = {3.6f, 3.6f, 3.6f};
-    const uint8_t include[3] = {1, 0, 7};
-    grid.InsertCollisionEdges(3, edges, include);
-    EXPECT_EQ(grid.Origin(0), 1);
-    EXPECT_TRUE(CellsListing(grid, 1).empty());
-    EXPECT_EQ(CellsListing(grid, 2).size(), 1u);
-    grid.InsertCollisionEdges(3, edges);
-    EXPECT_EQ(grid.Origin(0), -51);
-    EXPECT_EQ(TotalEntries(grid), 2u + 2u * 2u * 2u);
-
-    InteractiveTriangle triangles[4];
-    for (int i = 0; i < 4; ++i) {
-        triangles[i].boxMin = Vector3(float(i), 0.0f, 0.0f) + Vector3(0.1f, 0.1f, 0.1f);
-        triangles[i].boxMax = triangles[i].boxMin;
-    }
-    triangles[2].boxMin = {-9.0f, -9.0f, -9.0f};
-    const int32_t values[4] = {1, 0, -1, 3};
-    grid.InsertCollisionTrianglesMasked(4, triangles, values);
-    EXPECT_EQ(grid.Origin(0), -1); // trunc(0.1) - 1; the -9 of triangle 2 is not counted
-    EXPECT_EQ(CellsListing(grid, 0).size(), 1u);
-    EXPECT_TRUE(CellsListing(grid, 1).empty());
-    EXPECT_TRUE(CellsListing(grid, 2).empty());
-    EXPECT_EQ(CellsListing(grid, 3).size(), 1u);
-    grid.InsertCollisionTrianglesMasked(4, triangles);
-    // Triangle 2 now spans cells -9..2 in x and -9..0 in y and z.
-    EXPECT_EQ(TotalEntries(grid), 3u + 12u * 10u * 10u);
-    grid.InsertCollisionTriangles(2, triangles);
-    EXPECT_EQ(TotalEntries(grid), 2u);
 }
 
 TEST(Voxel, BoxesWithoutFiniteSidesAreNotFiled)
@@ -280,9 +228,9 @@ TEST(Voxel, BoxesWithoutFiniteSidesAreNotFiled)
     EXPECT_EQ(TotalEntries(grid), 2u);
     for (uint32_t item : {1u, 2u, 3u}) EXPECT_TRUE(CellsListing(grid, item).empty()) << item;
 
-    InteractiveVertex vertices[2] = {VertexBox({0, 0, 0}, {0.5f, 0.5f, 0.5f}),
+    Box3 vertices[2] = {VertexBox({0, 0, 0}, {0.5f, 0.5f, 0.5f}),
                                      VertexBox({-inf, 0, 0}, {inf, 1, 1})};
-    grid.InsertCollisionVertices(2, vertices);
+    InsertBoxes(grid, 2, vertices);
     EXPECT_EQ(grid.Origin(0), -1);
     EXPECT_EQ(TotalEntries(grid), 1u);
 }
@@ -292,11 +240,11 @@ TEST(Voxel, EmptyInputsAndUnallocatedGrids)
     Voxel unallocated;
     unallocated.cellSize = 1.0f;
     const Vector2 points[1] = {{1.0f, 1.0f}};
-    const InteractiveVertex vertices[1] = {VertexBox({0, 0, 0}, {1, 1, 1})};
+    const Box3 vertices[1] = {VertexBox({0, 0, 0}, {1, 1, 1})};
     std::vector<MeshTriangleBox3D> skin(1);
     // None of these has a cell to file into; none may touch memory.
     unallocated.InsertPoints2D(1, points);
-    unallocated.InsertCollisionVertices(1, vertices);
+    InsertBoxes(unallocated, 1, vertices);
     unallocated.InsertTriangles2D(std::vector<MeshTriangleBox2D>(1));
     unallocated.InsertTriangles3D(skin);
     EXPECT_EQ(unallocated.CellCount(), 0u);
@@ -307,7 +255,7 @@ TEST(Voxel, EmptyInputsAndUnallocatedGrids)
     grid.InsertPoints2D(1, points);
     // Count-based insertions with no items leave the grid as it was ...
     grid.InsertPoints2D(0, points);
-    grid.InsertCollisionVertices(0, vertices);
+    InsertBoxes(grid, 0, vertices);
     EXPECT_EQ(TotalEntries(grid), 1u);
     // ... a vector of no records empties it.
     grid.InsertTriangles2D({});
@@ -318,8 +266,8 @@ TEST(Voxel, QueriesFindExactlyTheOverlappingBoxesDespiteCollisions)
 {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> where(-200.0f, 200.0f), size(0.0f, 12.0f);
-    std::vector<InteractiveVertex> items(800);
-    for (InteractiveVertex& v : items) {
+    std::vector<Box3> items(800);
+    for (Box3& v : items) {
         v.boxMin = {where(random), where(random), where(random)};
         v.boxMax = v.boxMin + Vector3(size(random), size(random), size(random));
     }
@@ -328,7 +276,7 @@ TEST(Voxel, QueriesFindExactlyTheOverlappingBoxesDespiteCollisions)
         Voxel grid;
         grid.Allocate(requested, 40);
         grid.cellSize = 8.0f;
-        grid.InsertCollisionVertices(uint32_t(items.size()), items.data());
+        InsertBoxes(grid, uint32_t(items.size()), items.data());
         for (int q = 0; q < 60; ++q) {
             const Vector3 lo(where(random), where(random), where(random));
             const Vector3 hi = lo + Vector3(size(random), size(random), size(random)) * 2.0f;
@@ -366,4 +314,34 @@ TEST(Voxel, TwoDimensionalQueriesMatchTheInsertion)
         });
         ASSERT_TRUE(seen) << i;
     }
+}
+
+TEST(Voxel, InsertsTellWhatTheGridHolds)
+{
+    const Vector2 points[1] = {{1.0f, 1.0f}};
+    const Box3 boxes[1] = {VertexBox({0, 0, 0}, {1, 1, 1})};
+    Voxel grid;
+    EXPECT_EQ(grid.Kind(), Voxel::NoItems);
+    // A grid without cells takes the kind but holds nothing to search.
+    grid.InsertStridedBoxes3D(Voxel::EdgeItems, 1, &boxes[0].boxMin, &boxes[0].boxMax,
+                              sizeof(Box3));
+    EXPECT_EQ(grid.Kind(), Voxel::EdgeItems);
+    EXPECT_FALSE(grid.Holds(Voxel::EdgeItems));
+    bool visited = false;
+    grid.ForEachCell3D(boxes[0].boxMin, boxes[0].boxMax,
+                       [&](const uint32_t*, uint32_t) { visited = true; });
+    EXPECT_FALSE(visited);
+
+    grid.Allocate(10, 4);
+    grid.cellSize = 1.0f;
+    grid.InsertStridedBoxes3D(Voxel::EdgeItems, 1, &boxes[0].boxMin, &boxes[0].boxMax,
+                              sizeof(Box3));
+    EXPECT_TRUE(grid.Holds(Voxel::EdgeItems));
+    EXPECT_FALSE(grid.Holds(Voxel::TriangleItems));
+    grid.InsertPoints2D(1, points);
+    EXPECT_TRUE(grid.Holds(Voxel::VertexItems));
+    grid.InsertTriangles2D({});
+    EXPECT_TRUE(grid.Holds(Voxel::TriangleItems));
+    grid.Release();
+    EXPECT_EQ(grid.Kind(), Voxel::NoItems);
 }

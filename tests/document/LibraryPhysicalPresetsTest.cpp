@@ -1,6 +1,7 @@
 #include "support/DocumentFixture.h"
 
 #include "core/Utility.h"
+#include "scene/SimulationProperties.h"
 #include "support/TestSeams.h"
 
 #include <QDir>

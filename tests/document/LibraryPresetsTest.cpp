@@ -2,6 +2,9 @@
 // "None" entries, de-duplication, the seam-allowance stop, and loading twice.
 #include "core/Utility.h"
 #include "document/Library.h"
+#include "scene/SimulationProperties.h"
+#include "sewing/MultiStitchProperty.h"
+#include "sewing/SeamAllowanceProperty.h"
 #include "sewing/SewingStyleStitchProperty.h"
 #include "support/TestSeams.h"
 

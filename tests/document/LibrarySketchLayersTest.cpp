@@ -43,6 +43,14 @@ FakeNotes* FakeNotes::current = nullptr;
 
 class SketchLayers : public DocumentWithFrame<SketchFrame> {
 protected:
+    // The shared tool mode is the store's, not the document's: put it back.
+    void TearDown() override
+    {
+        gLibrary.sketchToolMode = toolModeBefore;
+        DocumentWithFrame<SketchFrame>::TearDown();
+    }
+    const int toolModeBefore = gLibrary.sketchToolMode;
+
     SketchEditor* NewLayer()
     {
         auto* layer = new SketchEditor(QImage(), nullptr, gLibrary.sketchToolMode);

@@ -6,7 +6,9 @@
 #include "avatar/SkinController.h"
 #include "avatar/TransformerAnimation.h"
 #include "cloth/ClothController.h"
+#include "core/GroundTriangle.h"
 #include "document/Library.h"
+#include "scene/SimulationProperties.h"
 #include "scene/Transformer3D.h"
 #include "scene/WindController.h"
 

@@ -2,6 +2,7 @@
 #include "graphics/Image.h"
 #include "graphics/Material.h"
 #include "graphics/Texture.h"
+#include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -84,4 +85,71 @@ TEST(Material, CopiesShareTexturesWithAReferenceEach)
     }
     EXPECT_EQ(texture.referenceCount, 1u);
     source.ReleaseTextures();
+}
+
+TEST(Material, TransparencyByModeWithInclusiveThresholds)
+{
+    struct Case {
+        const char* label;
+        int mode;
+        float alpha;
+        Vec4 transparent;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"opaque", 0, 1.0f, {}, false},
+        {"just above the threshold", 0, 0.995f, {}, false},
+        {"at the threshold", 0, 0.99f, {}, true},
+        {"colour at the threshold", 1, 1.0f, {0.01f, 0, 0, 1}, true},
+        {"colour below it", 1, 1.0f, {0.0099f, 0.0099f, 0.0099f, 1}, false},
+        {"alpha at the low threshold", 2, 0.01f, {}, true},
+        {"alpha below it", 2, 0.0099f, {}, false},
+        {"one channel at the high threshold", 3, 1.0f, {1, 0.99f, 1, 1}, true},
+        {"every channel above it", 3, 0.0f, {1, 0.995f, 1, 1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Material m;
+        m.transparencyMode = c.mode;
+        m.diffuse.a = c.alpha;
+        m.transparentColor = c.transparent;
+        EXPECT_EQ(m.IsTransparent(), c.expected);
+    }
+}
+
+TEST(Material, APictureWithAlphaMakesTheMaterialTransparent)
+{
+    for (int depth : {24, 32}) {
+        Textured t("/designs/a.png", 1);
+        t.image.bitsPerPixel = depth;
+        EXPECT_EQ(t.material.IsTransparent(), depth == 32) << depth;
+    }
+}
+
+TEST(Material, AnUnknownTransparencyModeIsAnInternalError)
+{
+    VstTest::AssertRecorder checks;
+    Material m;
+    m.transparencyMode = 4;
+    EXPECT_FALSE(m.IsTransparent());
+    EXPECT_TRUE(checks.Failed("Material", 1334));
+}
+
+TEST(Material, AmbientFacesSetBothColoursOrTheBackOne)
+{
+    const Vec4 colour{0.1f, 0.2f, 0.3f, 0.4f};
+    struct Case {
+        int face;
+        bool front, back;
+    };
+    const Case cases[] = {{1032, true, true}, {1029, false, true}, {1028, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        Material m;
+        const Vec4 before = m.ambient;
+        m.SetAmbient(c.face, colour);
+        EXPECT_EQ(m.ambient.g, c.front ? colour.g : before.g);
+        EXPECT_EQ(m.backAmbient.g, c.back ? colour.g : before.g);
+        EXPECT_EQ(m.backAmbient.a, c.back ? colour.a : before.a);
+    }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace Sartorine;
@@ -91,4 +92,36 @@ TEST(NormalMapHelper, NormalsSteepBothWaysLieInTheSurface)
     EXPECT_EQ(centre.r, 3);
     EXPECT_EQ(centre.g, 242);
     EXPECT_EQ(centre.b, 127);
+}
+
+TEST(NormalMapHelper, InteriorBytesFollowTheSobelFormulaOnAnyPicture)
+{
+    const int w = 31, h = 17;
+    std::vector<unsigned char> source(static_cast<size_t>(w) * h * 3);
+    unsigned seed = 12345;
+    for (unsigned char& v : source) v = static_cast<unsigned char>((seed = seed * 1103515245u + 12345u) >> 24);
+    auto lum = [&](int y, int x) {
+        const unsigned char* p = &source[(static_cast<size_t>(y) * w + x) * 3];
+        return std::trunc(0.7152 * p[1] + 0.0722 * p[0] + 0.2126 * p[2]);
+    };
+    auto byte = [](double v) { return static_cast<int>(std::clamp(std::trunc(v), 0.0, 255.0)); };
+    for (int strength : {-20, -3, 1, 7, 20}) {
+        const std::vector<Bgr> map = MakeMap(source, strength, w, h);
+        const double s = strength < 0 ? -1.0 : 1.0;
+        for (int y = 1; y < h - 1; ++y)
+            for (int x = 1; x < w - 1; ++x) {
+                const double gx = (lum(y - 1, x + 1) + 2 * lum(y, x + 1) + lum(y + 1, x + 1)) -
+                                  (lum(y - 1, x - 1) + 2 * lum(y, x - 1) + lum(y + 1, x - 1));
+                const double gy = (lum(y - 1, x - 1) + 2 * lum(y - 1, x) + lum(y - 1, x + 1)) -
+                                  (lum(y + 1, x - 1) + 2 * lum(y + 1, x) + lum(y + 1, x + 1));
+                const double nx = s * std::sin(std::atan(-gx / 255.0));
+                const double ny = s * std::sin(std::atan(-gy / 255.0));
+                const double nz = std::sqrt(std::max(0.0, 1.0 - nx * nx - ny * ny));
+                const Bgr expected{byte((nz / strength * s + 1.0) * 127.5),
+                                   byte(255.0 - std::trunc((ny + 1.0) * 127.5)),
+                                   byte((nx + 1.0) * 127.5)};
+                ASSERT_TRUE(map[static_cast<size_t>(y) * w + x] == expected)
+                    << "strength " << strength << " at " << x << "," << y;
+            }
+    }
 }

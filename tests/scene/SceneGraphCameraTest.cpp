@@ -3,6 +3,7 @@
 #include "scene/SceneGraph.h"
 #include "scene/Transformer3D.h"
 #include "scene/Camera.h"
+#include "scene/SimulationProperties.h"
 
 #include <QSettings>
 

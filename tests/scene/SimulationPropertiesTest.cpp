@@ -1,6 +1,7 @@
 // Simulation settings: the .smp line, its read-back with each clamp, and the
 // quality presets.
 #include "document/Library.h"
+#include "core/GroundTriangle.h"
 #include "scene/SimulationProperties.h"
 #include "support/TestSeams.h"
 
@@ -128,7 +129,7 @@ TEST(SimulationProperties, ReadBackAppliesEachClamp)
         EXPECT_FLOAT_EQ(p.timeStep, c.timeStep) << c.name;
         EXPECT_EQ(p.subStepCount, c.subSteps) << c.name;
         EXPECT_EQ(p.solver.cgIterationCount, c.cgIterations) << c.name;
-        EXPECT_EQ(p.solver.selfCollisionIterationCount, c.selfIterations) << c.name;
+        EXPECT_EQ(p.solver.collisionPassCount, c.selfIterations) << c.name;
         EXPECT_EQ(p.presetName, QFileInfo(c.name).completeBaseName()) << c.name;
     }
 }
@@ -218,7 +219,7 @@ TEST(SimulationProperties, PageSettersKeepTheirRules)
         EXPECT_FLOAT_EQ(p.timeStep, c.expectedStep) << c.timeStep;
         EXPECT_EQ(p.subStepCount, c.expectedSubSteps) << c.subSteps;
         EXPECT_EQ(p.solver.cgIterationCount, c.expectedCg) << c.cg;
-        EXPECT_EQ(p.solver.selfCollisionIterationCount, c.expectedSelf) << c.self;
+        EXPECT_EQ(p.solver.collisionPassCount, c.expectedSelf) << c.self;
     }
     p.solver.gravity = Vector3(1, 2, 3);
     p.SetGravity(-5000.0f);
@@ -253,8 +254,8 @@ TEST(SimulationProperties, QualityPresetCopiesPageFieldsOnly)
     fast.subStepCount = 80;
     fast.threadCount = 1;
     fast.solver.airDamping = 3.0f;
-    fast.solver.solverValue2 = 7.0f;
-    fast.solver.selfCollisionIterationCount = 9;
+    fast.solver.lineValue2 = 7.0f;
+    fast.solver.collisionPassCount = 9;
     fast.solver.groundHeight = 5.0f;
     fast.solver.wind.strength = 1.0f;
     gLibrary.simulationPresets = {SimulationProperties(), fast};
@@ -272,8 +273,8 @@ TEST(SimulationProperties, QualityPresetCopiesPageFieldsOnly)
     EXPECT_FLOAT_EQ(live.timeStep, 0.001f);
     EXPECT_EQ(live.subStepCount, 50u);
     EXPECT_FLOAT_EQ(live.solver.airDamping, 3.0f);
-    EXPECT_EQ(live.solver.selfCollisionIterationCount, 5);
-    EXPECT_FLOAT_EQ(live.solver.solverValue2, 500000.0f);
+    EXPECT_EQ(live.solver.collisionPassCount, 5);
+    EXPECT_FLOAT_EQ(live.solver.lineValue2, 500000.0f);
     EXPECT_FLOAT_EQ(live.solver.wind.strength, 1000.0f);
     EXPECT_EQ(live.threadCount, 2);
     EXPECT_FLOAT_EQ(gLibrary.ground.height, 5.0f);

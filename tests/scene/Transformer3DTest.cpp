@@ -16,15 +16,6 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-Matrix4 Translation(float x, float y, float z)
-{
-    Matrix4 m;
-    m[12] = x;
-    m[13] = y;
-    m[14] = z;
-    return m;
-}
-
 Matrix4 RotationZ(float degrees)
 {
     Matrix4 m;
@@ -43,14 +34,14 @@ TEST(Transformer3D, SetLocalMatrixMarksOnlyARealChange)
 {
     Transformer3D node;
     EXPECT_TRUE(node.localChanged);
-    node.SetLocalMatrix(Translation(1, 2, 3));
+    node.SetLocalMatrix(Matrix4::Translation({1, 2, 3}));
     EXPECT_TRUE(node.localChanged);
-    node.SetLocalMatrix(Translation(1, 2, 3));
+    node.SetLocalMatrix(Matrix4::Translation({1, 2, 3}));
     EXPECT_FALSE(node.localChanged);
     // World matrices are not recomputed by SetLocalMatrix alone.
     EXPECT_EQ(node.worldMatrix, Matrix4::Identity());
 
-    Matrix4 nan = Translation(1, 2, 3);
+    Matrix4 nan = Matrix4::Translation({1, 2, 3});
     nan[0] = std::nanf("");
     node.SetLocalMatrix(nan);
     node.SetLocalMatrix(nan);
@@ -60,9 +51,9 @@ TEST(Transformer3D, SetLocalMatrixMarksOnlyARealChange)
 TEST(Transformer3D, AddChildPropagatesWorldMatricesDownTheSubtree)
 {
     Transformer3D root, child, grandchild;
-    root.SetLocalMatrix(Translation(10, 0, 0));
+    root.SetLocalMatrix(Matrix4::Translation({10, 0, 0}));
     child.SetLocalMatrix(RotationZ(90));
-    grandchild.SetLocalMatrix(Translation(1, 0, 0));
+    grandchild.SetLocalMatrix(Matrix4::Translation({1, 0, 0}));
     root.UpdateWorldMatrix();
     child.AddChild(&grandchild);
     root.AddChild(&child);
@@ -76,7 +67,7 @@ TEST(Transformer3D, AddChildPropagatesWorldMatricesDownTheSubtree)
     EXPECT_NEAR(grandchild.GetPosition().y, 1.0f, 1e-5f);
 
     root.ResetWorldToIdentity();
-    EXPECT_EQ(root.localMatrix, Translation(10, 0, 0));
+    EXPECT_EQ(root.localMatrix, Matrix4::Translation({10, 0, 0}));
     EXPECT_NEAR(grandchild.GetPosition().x, 0.0f, 1e-5f);
 }
 
@@ -85,7 +76,7 @@ TEST(Transformer3D, TranslateUnderARotatedParentMovesOnlyTheWorldTranslation)
     Transformer3D parent, node;
     parent.SetLocalMatrix(RotationZ(90));
     parent.UpdateWorldMatrix();
-    node.SetLocalMatrix(Translation(5, 0, 0));
+    node.SetLocalMatrix(Matrix4::Translation({5, 0, 0}));
     parent.AddChild(&node);
     const Matrix4 before = node.worldMatrix;
 
@@ -110,10 +101,10 @@ TEST(Transformer3D, ScaleAlongOneAxisOfTheFrame)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.axis);
         Transformer3D node;
-        node.SetLocalMatrix(Translation(4, 5, 6));
+        node.SetLocalMatrix(Matrix4::Translation({4, 5, 6}));
         node.UpdateWorldMatrix();
         node.Scale(2.0f, Matrix3::Identity(), c.axis);
-        Matrix4 expected = Translation(4, 5, 6);
+        Matrix4 expected = Matrix4::Translation({4, 5, 6});
         expected(0, 0) = c.diagonal.x;
         expected(1, 1) = c.diagonal.y;
         expected(2, 2) = c.diagonal.z;
@@ -124,7 +115,7 @@ TEST(Transformer3D, ScaleAlongOneAxisOfTheFrame)
 TEST(Transformer3D, RotateAboutCenterTurnsThePositionAroundTheCentre)
 {
     Transformer3D node;
-    node.SetLocalMatrix(Translation(2, 0, 0));
+    node.SetLocalMatrix(Matrix4::Translation({2, 0, 0}));
     node.UpdateWorldMatrix();
     node.RotateAboutCenter(Vector3(0, 0, 1), kPi / 2.0f, Vector3(1, 0, 0));
     const Vector3 p = node.GetPosition();
@@ -145,7 +136,7 @@ TEST(Transformer3D, DirtyStateFollowsTheParentChain)
     EXPECT_FALSE(child.IsWorldMatrixDirty());
     EXPECT_FALSE(root.AnyLocalChangedInSubtree());
 
-    root.SetLocalMatrix(Translation(1, 0, 0));
+    root.SetLocalMatrix(Matrix4::Translation({1, 0, 0}));
     EXPECT_TRUE(child.IsWorldMatrixDirty());
     EXPECT_TRUE(root.AnyLocalChangedInSubtree());
 
@@ -211,30 +202,30 @@ TEST(Transformer3D, DeselectRecursiveReachesAttachments)
 TEST(Transformer3D, PoseRequests)
 {
     Transformer3D node;
-    node.SetLocalMatrix(Translation(1, 0, 0));
+    node.SetLocalMatrix(Matrix4::Translation({1, 0, 0}));
 
     // Layered: padding with identities up to the layer.
-    node.RequestPose(3, Translation(0, 2, 0), false, 7, 1.0f);
+    node.RequestPose(3, Matrix4::Translation({0, 2, 0}), false, 7, 1.0f);
     ASSERT_EQ(node.poseLayers.size(), 4u);
     EXPECT_EQ(node.poseLayers[0], Matrix4::Identity());
-    EXPECT_EQ(node.poseLayers[3], Translation(0, 2, 0));
-    node.RequestPose(0, Translation(5, 0, 0), false, 8, 1.0f);
-    ExpectNear(node.TakePoseMatrix(), Translation(5, 2, 0));
+    EXPECT_EQ(node.poseLayers[3], Matrix4::Translation({0, 2, 0}));
+    node.RequestPose(0, Matrix4::Translation({5, 0, 0}), false, 8, 1.0f);
+    ExpectNear(node.TakePoseMatrix(), Matrix4::Translation({5, 2, 0}));
     EXPECT_FALSE(node.posePending);
     EXPECT_EQ(node.posePriority, FLT_MAX);
     EXPECT_EQ(node.poseSource, 0);
 
     // Direct: the matrix once, then the local matrix.
-    node.RequestPose(0, Translation(9, 9, 9), true, 1, 2.0f);
-    EXPECT_EQ(node.TakePoseMatrix(), Translation(9, 9, 9));
-    EXPECT_EQ(node.TakePoseMatrix(), Translation(1, 0, 0));
+    node.RequestPose(0, Matrix4::Translation({9, 9, 9}), true, 1, 2.0f);
+    EXPECT_EQ(node.TakePoseMatrix(), Matrix4::Translation({9, 9, 9}));
+    EXPECT_EQ(node.TakePoseMatrix(), Matrix4::Translation({1, 0, 0}));
 
     // The same source with a higher priority value is ignored; another source wins.
-    node.RequestPose(0, Translation(1, 1, 1), true, 4, 2.0f);
-    node.RequestPose(0, Translation(2, 2, 2), true, 4, 5.0f);
-    EXPECT_EQ(node.poseMatrix, Translation(1, 1, 1));
-    node.RequestPose(0, Translation(3, 3, 3), true, 6, 5.0f);
-    EXPECT_EQ(node.poseMatrix, Translation(3, 3, 3));
+    node.RequestPose(0, Matrix4::Translation({1, 1, 1}), true, 4, 2.0f);
+    node.RequestPose(0, Matrix4::Translation({2, 2, 2}), true, 4, 5.0f);
+    EXPECT_EQ(node.poseMatrix, Matrix4::Translation({1, 1, 1}));
+    node.RequestPose(0, Matrix4::Translation({3, 3, 3}), true, 6, 5.0f);
+    EXPECT_EQ(node.poseMatrix, Matrix4::Translation({3, 3, 3}));
 }
 
 TEST(Transformer3D, SkinControllersAreListedOnceInPreOrder)
@@ -259,7 +250,7 @@ TEST(Transformer3D, CloneHierarchySkipsAccessorySubtrees)
 {
     Transformer3D root("root"), body("body"), hair("hair"), strand("strand"), hand("hand");
     hair.accessory = true;
-    body.SetLocalMatrix(Translation(0, 1, 0));
+    body.SetLocalMatrix(Matrix4::Translation({0, 1, 0}));
     root.AddChild(&body);
     root.AddChild(&hair);
     hair.AddChild(&strand);
@@ -275,7 +266,7 @@ TEST(Transformer3D, CloneHierarchySkipsAccessorySubtrees)
     EXPECT_EQ(bodyClone->name, "body");
     EXPECT_EQ(bodyClone->sourceId, body.id);
     EXPECT_EQ(bodyClone->parent, clone);
-    EXPECT_EQ(bodyClone->worldMatrix, Translation(0, 1, 0));
+    EXPECT_EQ(bodyClone->worldMatrix, Matrix4::Translation({0, 1, 0}));
     ASSERT_EQ(bodyClone->children.size(), 1u);
     EXPECT_EQ(static_cast<Transformer3D*>(bodyClone->children[0])->sourceId, hand.id);
 
@@ -336,11 +327,11 @@ TEST(Transformer3D, CopyLocalMatricesFromAShorterTargetIsReportedNotOverrun)
     source.AddChild(&s1);
     source.AddChild(&s2);
     target.AddChild(&t1);
-    source.SetLocalMatrix(Translation(1, 0, 0));
-    s1.SetLocalMatrix(Translation(2, 0, 0));
+    source.SetLocalMatrix(Matrix4::Translation({1, 0, 0}));
+    s1.SetLocalMatrix(Matrix4::Translation({2, 0, 0}));
     VstTest::AssertRecorder recorder;
     target.CopyLocalMatricesFrom(&source);
     EXPECT_TRUE(recorder.Failed("Transformer3D.cpp", 608));
-    EXPECT_EQ(target.localMatrix, Translation(1, 0, 0));
-    EXPECT_EQ(t1.localMatrix, Translation(2, 0, 0));
+    EXPECT_EQ(target.localMatrix, Matrix4::Translation({1, 0, 0}));
+    EXPECT_EQ(t1.localMatrix, Matrix4::Translation({2, 0, 0}));
 }

@@ -38,21 +38,13 @@ public:
     std::vector<int> passes;
 };
 
-Matrix4 Translation(float x, float y)
-{
-    Matrix4 m;
-    m[12] = x;
-    m[13] = y;
-    return m;
-}
-
 // A node at (x, y) holding a square; the caller releases the attachment.
 struct Placed {
     Transformer3D node;
     Square square;
     Placed(float x, float y)
     {
-        node.SetLocalMatrix(Translation(x, y));
+        node.SetLocalMatrix(Matrix4::Translation({x, y, 0}));
         node.UpdateWorldMatrix();
         node.AddSceneObject(&square);
     }

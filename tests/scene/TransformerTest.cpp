@@ -2,6 +2,7 @@
 #include "core/SuperVector.h"
 #include "pattern/shapes/Shape2D.h"
 #include "document/Library.h"
+#include "scene/Camera.h"
 #include "scene/Transformer.h"
 #include "scene/Transformer3D.h"
 #include "support/TestSeams.h"

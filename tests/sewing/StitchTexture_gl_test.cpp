@@ -63,8 +63,10 @@ protected:
 TEST_F(StitchTextures, GeneratedPictureHasTheGapAndTheScaledStitch)
 {
     const QString name = ImageLibrary::GenerateNewFileName(stitchTemplate, 6.35f, 2.0f, 1.0f);
-    EXPECT_EQ(name, folder + "/Generated/Thread.  Length 6.35 Space 2 Thick 1.png");
-    EXPECT_TRUE(QFileInfo(folder + "/Generated").isDir());
+    EXPECT_EQ(name, ImageLibrary::GeneratedFolderFor(stitchTemplate) +
+                        "Thread.  Length 6.35 Space 2 Thick 1.png");
+    EXPECT_TRUE(QFileInfo(QFileInfo(name).path()).isDir());
+    EXPECT_FALSE(QFileInfo::exists(folder + "/Generated")) << "nothing is made beside the template";
     EXPECT_EQ(ImageLibrary::GenerateNewFileName(stitchTemplate, 6.35f, 2.0f, 1.0f), name);
 
     // Length 1 mm, space 0.5 mm, thickness 0.3 mm at ten times 100 dots/cm.

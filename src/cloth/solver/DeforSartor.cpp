@@ -1,12 +1,106 @@
+// DeforSartor: life cycle, buffers, masses and the dynamic spring list.
 #include "cloth/solver/DeforSartor.h"
 
 #include "core/GroundTriangle.h"
 
+#include <omp.h>
+
 namespace Sartorine {
+
+DeforSartor::DeforSartor()
+{
+    wind.Init();
+    Init();
+    ClearState();
+}
+
+DeforSartor::~DeforSartor() { ReleaseSimulationData(); }
+
+void DeforSartor::ClearState()
+{
+    solverThreadBufferCount = -1;
+    triangles.clear();
+    vertices.clear();
+    bendingWingCount = 0;
+    bendingWings.clear();
+    springCount = 0;
+    springs.clear();
+    constraintKinds.clear();
+    previousDisplacements.clear();
+    previousVelocities.clear();
+    masses.clear();
+    constraintNormals.clear();
+    vertexDynamicSprings.clear();
+    permanentDynamicSpringCount = 0;
+    tackSpringCount = 0;
+    tackSprings.clear();
+    solidTackSpringCount = 0;
+    solidTackSprings.clear();
+    rightHandSide.clear();
+    effectiveMasses.clear();
+    dynamicSpringCount = 0;
+    dynamicSprings.clear();
+    diagonalBlocks.clear();
+    preconditionerBlocks.clear();
+    preconditionedResiduals.clear();
+    searchDirections.clear();
+    matrixProducts.clear();
+    residuals.clear();
+    displacements.clear();
+    systemMatrix.Clear();
+    dampingBlocks.clear();
+    elementSystemBlocks.clear();
+    elementDampingBlocks.clear();
+    elementForces.clear();
+    springForces.clear();
+    entryBlockStart.clear();
+    entryBlocks.clear();
+    vertexForceStart.clear();
+    vertexForces.clear();
+    dynamicEnds.clear();
+    partialSums.clear();
+    matrixCouplings.clear();
+    edgeSlotCount = 0;
+    lastIterationCount = 0;
+}
+
+void DeforSartor::Reset()
+{
+    Init();
+    Mesh::Release();
+    vertexCount = triangleCount = 0;
+    built = false;
+    staticFriction = 0.8f;
+    kineticFriction = 0.05f;
+    ReleaseCollisionData(true);
+    vertexAnimated = 0;
+    movedLatched = moved = false;
+    animationSituation = 0;
+    animationDistance = FLT_MAX;
+    clothVertexCount = clothTriangleCount = 0;
+    threadBufferCount = -1;
+    edgeCount = 0;
+    ClearState();
+}
+
+void DeforSartor::ReleaseSimulationData()
+{
+    // Swapping with empty vectors frees the memory that ClearState keeps.
+    DeforSartor::ClearState();
+    std::vector<DeforSartorTriangle>().swap(triangles);
+    std::vector<DeforSartorVertex>().swap(vertices);
+    std::vector<BendingWing>().swap(bendingWings);
+    std::vector<DeforSartorSpring>().swap(springs);
+    std::vector<DeforSartorSpring>().swap(dynamicSprings);
+    std::vector<std::vector<uint32_t>>().swap(vertexDynamicSprings);
+    std::vector<TackSpring>().swap(tackSprings);
+    std::vector<SolidTackSpring>().swap(solidTackSprings);
+    layerOrder.clear();
+}
 
 void DeforSartor::ApplyProperties(const DeforSartorProperties& properties)
 {
-    static_cast<DeforSartorProperties&>(*this) = properties;
+    CopyFrom(properties);
     const float h = groundHeight;
     for (Mesh* collider : colliders) {
         auto* ground = dynamic_cast<GroundTriangle*>(collider);
@@ -19,31 +113,132 @@ void DeforSartor::ApplyProperties(const DeforSartorProperties& properties)
     }
 }
 
-bool DeforSartor::HasMotionState() const
+void DeforSartor::AllocateVertexBuffers()
 {
-    // Without set-up there is no per-vertex state to reset.
-    return !positions.empty() && previousPositions.size() >= vertexCount &&
-           positions.size() >= vertexCount;
+    previousVelocities.assign(vertexCount, Vector3());
+    previousDisplacements.assign(vertexCount, Vector3());
+    AllocateSolverBuffers();
 }
 
-void DeforSartor::ResetMotion()
+void DeforSartor::AllocateSolverBuffers()
 {
-    if (!HasMotionState()) return;
-    for (uint32_t v = 0; v < vertexCount; ++v) ResetVertexState(v, true);
+    const uint32_t n = vertexCount;
+    masses.assign(n, 0.0f);
+    ComputeVertexMasses();
+    effectiveMasses.assign(n, 0.0f);
+    rightHandSide.assign(n, Vector3());
+    diagonalBlocks.assign(n, Block6());
+    preconditionerBlocks.assign(n, Block6());
+    searchDirections.assign(n, Vector3());
+    matrixProducts.assign(n, Vector3());
+    preconditionedResiduals.assign(n, Vector3());
+    residuals.assign(n, Vector3());
+    displacements.assign(n, Vector3());
+    DeforSartor::ReleaseCollisionBuffers();
+    dynamicSprings.assign(DynamicSpringChunk, DeforSartorSpring());
+    dynamicEnds.assign(2 * size_t(DynamicSpringChunk), 0u);
+    systemMatrix.ReserveDynamic(DynamicSpringChunk);
+    vertexDynamicSprings.assign(n, std::vector<uint32_t>());
+    partialSums.assign(2 * ((n + ReductionBlock - 1) / ReductionBlock + 1), PartialSum());
 }
 
-void DeforSartor::ResetVertexState(uint32_t v, bool releaseConstraint)
+void DeforSartor::ReleaseCollisionBuffers()
 {
-    if (!HasMotionState() || v >= vertexCount) return;
-    previousPositions[v] = positions[v];
-    if (releaseConstraint && v < constraintKinds.size() &&
-        constraintKinds[v] != FixedConstraint) {
-        constraintKinds[v] = 0;
-        if (v < vertices.size()) vertices[v].solid = nullptr;
+    InteractiveMesh::ReleaseCollisionBuffers();
+    // The solver keeps no per-thread buffers: its sums run over fixed
+    // vertex blocks. The count follows the setting for the record.
+    solverThreadBufferCount = omp_get_max_threads();
+}
+
+void DeforSartor::RebuildCollisionStructures(bool)
+{
+    triangleGrid.Release();
+    triangleGrid.Allocate(2 * triangleCount, 20);
+    sweptGrid.Release();
+    sweptGrid.Allocate(2 * vertexCount, 40);
+    sweptEdgeGrid.Release();
+    sweptEdgeGrid.Allocate(2 * edgeCount, 40);
+}
+
+void DeforSartor::ComputeVertexMasses()
+{
+    if (masses.size() < vertexCount) return;
+    std::fill(masses.begin(), masses.begin() + vertexCount, 0.0f);
+    const uint32_t count = std::min<uint32_t>(triangleCount, uint32_t(triangles.size()));
+    for (uint32_t t = 0; t < count; ++t) {
+        const DeforSartorTriangle& tri = triangles[t];
+        const float m = tri.density * 0.33333334f * tri.restArea * float(tri.presenceWeight);
+        for (int k = 0; k < 3; ++k) masses[indices[3 * t + k]] += m;
     }
-    if (v < velocities.size()) velocities[v] = Vector3();
-    if (v < previousVelocities.size()) previousVelocities[v] = Vector3();
-    if (v < previousDisplacements.size()) previousDisplacements[v] = Vector3();
+    for (uint32_t v = 0; v < vertexCount; ++v)
+        if (masses[v] < 1e-5f) masses[v] = 1.0f;
+}
+
+void DeforSartor::SaveDisplacement()
+{
+    for (uint32_t v = 0; v < vertexCount && v < displacements.size(); ++v)
+        displacements[v] = positions[v] - previousPositions[v];
+}
+
+void DeforSartor::ApplyDisplacement()
+{
+    for (uint32_t v = 0; v < vertexCount && v < displacements.size(); ++v)
+        positions[v] = previousPositions[v] + displacements[v];
+}
+
+void DeforSartor::GrowDynamicSprings()
+{
+    if (dynamicSpringCount == 0 || dynamicSpringCount < dynamicSprings.size()) return;
+    const size_t capacity = size_t(dynamicSpringCount) + DynamicSpringChunk;
+    dynamicSprings.resize(capacity);
+    dynamicEnds.resize(2 * capacity);
+    systemMatrix.ReserveDynamic(uint32_t(capacity));
+}
+
+void DeforSartor::AddSpringBlock(Block6& block, const Vector3& n, float l, float m)
+{
+    block.AddOuter(l - m, n);
+    block.AddIdentity(m);
+}
+
+int32_t DeforSartor::AddDynamicSpring(uint32_t a, uint32_t b, float k, const Vector3& n,
+                                      float restLength, bool directional, float transverse)
+{
+    if (a < b) std::swap(a, b);
+    const float h = timeStep;
+    const float l = 0.4444444f * h * h * k;
+    const float m = l * transverse;
+    for (uint32_t index : vertexDynamicSprings[b]) {
+        if (dynamicSprings[index].vertexB != a) continue;
+        Block6& block = systemMatrix.dynamicValues[index];
+        if (directional)
+            block.AddOuter(l * l, n);
+        else
+            AddSpringBlock(block, n, l, m);
+        return int32_t(index);
+    }
+    GrowDynamicSprings();
+    const uint32_t index = dynamicSpringCount;
+    DeforSartorSpring& s = dynamicSprings[index];
+    s = DeforSartorSpring();
+    s.kind = 4;
+    s.vertexA = b;
+    s.vertexB = a;
+    s.stiffness = k;
+    s.restLength = restLength;
+    s.damping = 0.0001f;
+    dynamicEnds[2 * index] = b;
+    dynamicEnds[2 * index + 1] = a;
+    Block6& block = systemMatrix.dynamicValues[index];
+    block = Block6();
+    if (directional)
+        block.AddOuter(l * l, n);
+    else
+        AddSpringBlock(block, n, l, m);
+    vertexDynamicSprings[b].push_back(index);
+    vertexDynamicSprings[a].push_back(index);
+    ++dynamicSpringCount;
+    return int32_t(index);
 }
 
 } // namespace Sartorine

@@ -1,53 +1,284 @@
 // DeforSartor: the implicit cloth solver: its property record, its mesh part
-// (the particles, an InteractiveMesh) and the per-vertex solver state. Owned by
-// the cloth controller that derives from it; the colliders are not owned. GUI
-// thread, with OpenMP workers inside its passes.
+// (the particles, an InteractiveMesh), the element table built from the flat
+// patterns and the per-vertex state of the second-order backward-difference
+// step. Owned by the cloth controller that derives from it; the colliders are
+// not owned. GUI thread, with OpenMP workers inside its passes; every sum is
+// taken in a fixed order, so results do not depend on the thread count.
 #pragma once
 
+#include "cloth/solver/BendingWing.h"
+#include "cloth/solver/BlockSparseMatrix.h"
 #include "cloth/solver/DeforSartorProperties.h"
+#include "cloth/solver/DeforSartorSpring.h"
+#include "cloth/solver/DeforSartorTriangle.h"
 #include "cloth/solver/InteractiveMesh.h"
+#include "cloth/solver/PerformanceTimer.h"
+#include "cloth/solver/TackSpring.h"
 
 #include <cstdint>
+#include <map>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Sartorine {
 
 // The contact of one vertex with a collider, carried from step to step.
-class DeforSartorVertex {
-public:
-    virtual ~DeforSartorVertex() = default;
-
+struct DeforSartorVertex {
     Mesh* solid = nullptr; // collider touched in the previous step; not owned
     bool onSolidTriangle = false;
-    uint32_t solidTriangle = 0;
+    uint32_t solidTriangle = 0; // collider triangle, or collider vertex
+    uint32_t clothTriangle = 0;
+    Vector3 localOffset; // in the collider vertex's frame
+    Vector3 localNormal;
+    float earliestResponseTime = 0.0f;
 };
+
+static_assert(std::is_trivially_copyable_v<DeforSartorVertex>);
 
 class DeforSartor : public DeforSartorProperties, public InteractiveMesh {
 public:
     // Bit 4 marks a vertex the solve holds (sticking contact or fixed).
     static constexpr int32_t HeldConstraintBit = 4;
+    static constexpr int32_t SlidingConstraint = 1;
+    static constexpr int32_t StickingConstraint = 4;
     // Fixed: attached to a collider, or not cloth.
     static constexpr int32_t FixedConstraint = 12;
+    static constexpr uint32_t DynamicSpringChunk = 5000;
+    // Vertices per partial sum of the solve's dot products.
+    static constexpr uint32_t ReductionBlock = 64;
+    // Below this many cloth vertices the passes run on the calling thread:
+    // forking costs more than it saves. Results are the same either way.
+    static constexpr uint32_t ParallelVertexCount = 2048;
 
-    DeforSartor() = default;
-    ~DeforSartor() override = default;
+    // A group's layer partner and side flag.
+    using LayerOrder = std::map<int32_t, std::pair<int32_t, bool>>;
 
+    // What set-up takes: the merged cloth mesh, its flat rest shape, the
+    // elements the cloth controller made and the colliders.
+    struct SetupInput {
+        uint32_t clothVertexCount = 0;
+        uint32_t vertexCount = 0;
+        const Vector3* positions = nullptr;
+        uint32_t restVertexCount = 0;
+        const Vector3* restPositions = nullptr;
+        uint32_t clothTriangleCount = 0;
+        uint32_t triangleCount = 0;
+        const uint32_t* triangles = nullptr;     // 3 per triangle
+        const uint32_t* restTriangles = nullptr; // 3 per triangle
+        const float* restGrainAngles = nullptr;  // degrees, per rest vertex
+        std::vector<BendingWing> bendingWings;   // taken over
+        uint32_t seamSpringCount = 0;
+        const uint32_t* seamPairs = nullptr;
+        const float* seamRestLengths = nullptr;
+        uint32_t layeredSeamCount = 0;
+        const uint32_t* layeredSeamPairs = nullptr;
+        const float* layeredSeamRestLengths = nullptr;
+        const int32_t* presenceWeights = nullptr; // per cloth triangle
+        std::vector<TackSpring> tackSprings;      // taken over
+        std::vector<SolidTackSpring> solidTackSprings; // taken over
+        std::vector<Mesh*> colliders;
+        DeforSartorProperties properties;
+    };
+
+    DeforSartor();
+    ~DeforSartor() override;
+
+    // --- Life cycle -------------------------------------------------------
+    // Empty solver: no arrays, counts 0, thread buffers not yet sized.
+    void ClearState();
+    // Default properties, fresh mesh fields, then ClearState.
+    void Reset();
+    // Frees every array and the tack lists; clears the layer order.
+    void ReleaseSimulationData();
     // Copies every property, then puts each ground among the colliders at
     // the ground height with the ground-collision switch.
     void ApplyProperties(const DeforSartorProperties& properties);
+    void AllocateVertexBuffers();
+    void AllocateSolverBuffers();
+    // Lumped masses: a third of every triangle's mass per corner.
+    void ComputeVertexMasses();
+    void SaveDisplacement();
+    void ApplyDisplacement();
+    // Grows the dynamic list by one chunk when its count fills the capacity.
+    void GrowDynamicSprings();
+
+    // --- Set-up -------------------------------------------------------------
+    // The mesh alone, as a collision body (no element table).
+    using InteractiveMesh::Setup;
+    void Setup(SetupInput& input);
+    // The element table of the installed mesh from the flat rest shape.
+    void BuildElements(const SetupInput& input);
+    // The first edge spring of the triangle that joins a and b, else its first.
+    uint32_t FindTriangleEdgeSpring(uint32_t triangle, uint32_t a, uint32_t b) const;
+    void ComputeBendingBlend(BendingWing& wing, const Vector3* restPositions, uint32_t from,
+                             uint32_t to, float grainAngle) const;
+    void UpdateBendingBlends(const Vector3* restPositions, const uint32_t* restTriangles,
+                             const float* restGrainAngles);
+    // patternTriangleCounts[i] triangles per pattern; triangleMap maps
+    // (pattern, triangle) to a mesh triangle or a negative value.
+    void SetCollisionGroups(const LayerOrder& order,
+                            const std::vector<uint32_t>& patternTriangleCounts,
+                            const std::map<std::pair<int32_t, int32_t>, int32_t>& triangleMap);
+    // The dynamic spring of {a, b}, made when missing; adds a block to it.
+    int32_t AddDynamicSpring(uint32_t a, uint32_t b, float stiffness, const Vector3& direction,
+                             float restLength, bool directional, float transverse);
+    // block += (l - m) n n^T + m I
+    static void AddSpringBlock(Block6& block, const Vector3& n, float l, float m);
+
+    // --- Forces and Jacobians ------------------------------------------------
+    // Element forces into the right-hand side, every coupling block, the
+    // scaling of the right-hand side and the preconditioner. identityJacobians
+    // drops the coupling blocks (A = D); without includeBending the wings
+    // take no part. A step passes false and true.
+    void AssembleSystem(bool identityJacobians, bool includeBending);
+
+    // --- Property setters and vertex state -----------------------------------
+    void SetStretchWeft(uint32_t count, const uint32_t* triangleIndices, float value);
+    void SetStretchWarp(uint32_t count, const uint32_t* triangleIndices, float value);
+    void SetShear(uint32_t count, const uint32_t* triangleIndices, float value);
+    void SetBendingWeft(uint32_t count, const uint32_t* triangleIndices, float value);
+    void SetBendingWarp(uint32_t count, const uint32_t* triangleIndices, float value);
+    void SetInternalDamping(uint32_t count, const uint32_t* triangleIndices, float value);
+    void SetFriction(uint32_t count, const uint32_t* triangleIndices, float value);
+    void SetPressure(uint32_t count, const uint32_t* triangleIndices, float value);
+    void SetBucklingStiffnessWeft(uint32_t count, const uint32_t* triangleIndices, float value);
+    void SetBucklingStiffnessWarp(uint32_t count, const uint32_t* triangleIndices, float value);
+    // A ratio of 1 or more is stored as 0.999.
+    void SetBucklingRatioWeft(uint32_t count, const uint32_t* triangleIndices, float value);
+    void SetBucklingRatioWarp(uint32_t count, const uint32_t* triangleIndices, float value);
+    void SetShrinkageWeft(uint32_t count, const uint32_t* triangleIndices, float value);
+    void SetShrinkageWarp(uint32_t count, const uint32_t* triangleIndices, float value);
+    // Then the masses follow.
+    void SetDensity(uint32_t count, const uint32_t* triangleIndices, float value);
+    void UpdateEffectiveMasses();
+    // Signed measure of the wing's fold from the current positions, sin of
+    // half the angle between its normals.
+    float ComputeBendingAngle(const BendingWing& wing) const;
+    // The current fold of every wing both of whose triangles are listed.
+    void ResetBendingRestAngles(uint32_t count, const uint32_t* triangleIndices);
+    void AttachVertexToSolid(Mesh* collider, int32_t vertex, uint32_t colliderTriangle,
+                             const Vector3& weights);
+    // Stops one cloth vertex.
+    void ResetVertexMotion(uint32_t vertex);
+    // Every fixed cloth vertex becomes free.
+    void ReleaseSolidAttachments();
+    void RemoveCollider(Mesh* collider);
     // Stops every vertex; fixed vertices keep their constraint.
     virtual void ResetMotion();
     // Stops one vertex; releaseConstraint also frees it unless it is fixed.
     void ResetVertexState(uint32_t v, bool releaseConstraint);
+    // The continuous self-collision detection of one collision pass, as the
+    // two self-collision switches ask (DeforSartorCollision.cpp).
+    void DetectContinuousCollisions();
 
+    // --- Step ------------------------------------------------------------------
+    // Places constrained vertices and predicts the free ones' displacements.
+    void PrepareDisplacements();
+    // External and inertia forces into b, mass and drag into D.
+    void InitializeSystem(bool gravityOn);
+    // q := A v for every cloth vertex that is not held.
+    void MultiplySystemMatrix(const Vector3* v);
+    // Mode 0 a fixed iteration count, 1 a relative tolerance.
+    void SolveConjugateGradient(int iterationCount, float tolerance, int mode);
+    // Positions and velocities from the solved displacements.
+    void Integrate();
+    // Residual force b - A x, then the Coulomb stick, slide and release tests.
+    void UpdateContactStates();
+
+    // Sized to the thread-count setting.
+    void ReleaseCollisionBuffers() override;
+    void RebuildCollisionStructures(bool force) override;
+
+    // --- Members ----------------------------------------------------------------
+    std::vector<DeforSartorTriangle> triangles;
     std::vector<DeforSartorVertex> vertices;
+    uint32_t bendingWingCount = 0;
+    std::vector<BendingWing> bendingWings;
+    uint32_t springCount = 0;
+    std::vector<DeforSartorSpring> springs;
     std::vector<int32_t> constraintKinds;
     std::vector<Mesh*> colliders;
     std::vector<Vector3> previousDisplacements;
     std::vector<Vector3> previousVelocities;
+    PerformanceTimer phaseTimer;
+    double phaseTimes[5] = {0, 0, 0, 0, 0};
+    std::vector<float> masses;
+    std::vector<Vector3> constraintNormals;
+    std::vector<std::vector<uint32_t>> vertexDynamicSprings;
+    uint32_t permanentDynamicSpringCount = 0;
+    uint32_t tackSpringCount = 0;
+    std::vector<TackSpring> tackSprings;
+    uint32_t solidTackSpringCount = 0;
+    std::vector<SolidTackSpring> solidTackSprings;
+    LayerOrder layerOrder;
+    int32_t solverThreadBufferCount = -1;
+    std::vector<Vector3> rightHandSide;
+    std::vector<float> effectiveMasses;
+    uint32_t dynamicSpringCount = 0;
+    std::vector<DeforSartorSpring> dynamicSprings; // sized to the capacity
+    std::vector<Block6> diagonalBlocks;
+    std::vector<Block6> preconditionerBlocks;
+    std::vector<Vector3> preconditionedResiduals;
+    std::vector<Vector3> searchDirections;
+    std::vector<Vector3> matrixProducts;
+    std::vector<Vector3> residuals;
+    std::vector<Vector3> displacements;
+
+    // The coupling blocks K of the spring table (by rows) and of the dynamic
+    // springs; the damping blocks C of the spring table.
+    BlockSparseMatrix systemMatrix;
+    std::vector<Block6> dampingBlocks;
+
+    // Iterations run by the last solve.
+    int lastIterationCount = 0;
 
 private:
+    void ResizeVertexArrays(uint32_t n);
+    void BuildAssemblySlots();
+    // The rows of the spring table; rebuilt when a line turns a wing's
+    // tip-to-tip entry into a spring or back.
+    void BuildMatrixStructure();
+    static bool CouplesInMatrix(const DeforSartorSpring& s);
+    void ApplySpringForce(uint32_t entry, Block6& k, Block6& c);
+    void ApplyTackSprings();
+    void ComputeTriangleElement(uint32_t t);
+    void ComputeBendingElement(uint32_t w);
+    void ReduceEntry(uint32_t e, float h);
+    void GatherVertex(uint32_t v, float scale);
     bool HasMotionState() const;
+    bool RunsInParallel() const { return uint32_t(clothVertexCount) >= ParallelVertexCount; }
+    bool IsHeld(uint32_t v) const { return (constraintKinds[v] & HeldConstraintBit) != 0; }
+    void FilterPlane(uint32_t v, Vector3& u) const
+    {
+        if (constraintKinds[v] == SlidingConstraint) {
+            const Vector3& m = constraintNormals[v];
+            u -= m * u.Dot(m);
+        }
+    }
+    template <class Setter> void SetTriangleValues(uint32_t count, const uint32_t* indices,
+                                                   Setter set);
+
+    // Per-element outputs of the assembly, gathered in a fixed order: three
+    // edge blocks and three corner forces per triangle, then five slot blocks
+    // and four vertex forces per wing.
+    std::vector<Block6> elementSystemBlocks;
+    std::vector<Block6> elementDampingBlocks;
+    std::vector<Vector3> elementForces;
+    // Per entry: the force on its vertexA (vertexB takes the opposite).
+    std::vector<Vector3> springForces;
+    // Per entry, the element blocks that add to it; per cloth vertex, the
+    // element forces that act on it.
+    std::vector<uint32_t> entryBlockStart, entryBlocks;
+    std::vector<uint32_t> vertexForceStart, vertexForces;
+    std::vector<uint32_t> dynamicEnds; // two per dynamic spring, by capacity
+    std::vector<bool> matrixCouplings; // per entry: it has rows in the matrix
+    uint32_t edgeSlotCount = 0; // the wings' tip-to-tip entries follow
+    // Partial sums of the solve, one cache line each.
+    struct alignas(64) PartialSum {
+        float value = 0.0f;
+    };
+    std::vector<PartialSum> partialSums;
 };
 
 } // namespace Sartorine

@@ -2,13 +2,20 @@
 
 namespace Sartorine {
 
+void DeforSartorProperties::Init()
+{
+    const WindProperties kept = wind;
+    *this = DeforSartorProperties();
+    wind = kept;
+}
+
 void DeforSartorProperties::WriteText(FILE* file) const
 {
     std::fprintf(file,
                  "%f %f %f %f %f %f %f %f %f %f %d %d %d %f %d %d %d %d %d %d %d %d %d %d %f %f\n",
-                 timeStep, solverValue2, airDamping, solverValue4, solverValue5, solverValue6,
-                 solverValue7, gravity.x, gravity.y, gravity.z, cgIterationCount,
-                 selfCollisionIterationCount, cgFinishCondition, cgResidual,
+                 timeStep, lineValue2, airDamping, lineValue4, lineValue5, lineValue6,
+                 lineValue7, gravity.x, gravity.y, gravity.z, cgIterationCount,
+                 collisionPassCount, cgFinishCondition, cgResidual,
                  int(proximityVertexTriangle), int(proximityEdgeEdge), int(intersectionResolution),
                  int(intersectionRecheck), int(selfCollisionTriangleVertex), int(selfCollisionEdgeEdge),
                  int(avatarCollisionTriangleVertex), int(avatarCollisionVertexTriangle),
@@ -19,9 +26,9 @@ void DeforSartorProperties::ReadText(FILE* file, int version)
 {
     // Read into copies of the current values: fscanf stops at the first value
     // it cannot parse and leaves the rest as they were.
-    float v[10] = {timeStep, solverValue2, airDamping, solverValue4, solverValue5,
-                   solverValue6, solverValue7, gravity.x, gravity.y, gravity.z};
-    int counts[3] = {cgIterationCount, selfCollisionIterationCount, cgFinishCondition};
+    float v[10] = {timeStep, lineValue2, airDamping, lineValue4, lineValue5,
+                   lineValue6, lineValue7, gravity.x, gravity.y, gravity.z};
+    int counts[3] = {cgIterationCount, collisionPassCount, cgFinishCondition};
     float residual = cgResidual;
     int flags[9] = {proximityVertexTriangle,       proximityEdgeEdge,
                     intersectionResolution,        intersectionRecheck,
@@ -56,15 +63,15 @@ void DeforSartorProperties::ReadText(FILE* file, int version)
     }
 
     timeStep = v[0];
-    solverValue2 = v[1];
+    lineValue2 = v[1];
     airDamping = v[2];
-    solverValue4 = v[3];
-    solverValue5 = v[4];
-    solverValue6 = v[5];
-    solverValue7 = v[6];
+    lineValue4 = v[3];
+    lineValue5 = v[4];
+    lineValue6 = v[5];
+    lineValue7 = v[6];
     gravity = Vector3(v[7], v[8], v[9]);
     cgIterationCount = counts[0];
-    selfCollisionIterationCount = counts[1];
+    collisionPassCount = counts[1];
     cgFinishCondition = counts[2];
     cgResidual = residual;
     proximityVertexTriangle = flags[0] != 0;

@@ -13,6 +13,11 @@ class DeforSartorProperties {
 public:
     virtual ~DeforSartorProperties() = default;
 
+    // The defaults of every field but the wind.
+    void Init();
+    // Every field, the wind included.
+    void CopyFrom(const DeforSartorProperties& other) { *this = other; }
+
     // One text line of 26 values ended by a newline (wind left out).
     void WriteText(FILE* file) const;
     // The line of a file of the given version; values that cannot be parsed
@@ -20,15 +25,15 @@ public:
     void ReadText(FILE* file, int version);
 
     float timeStep = 0.033333335f; // seconds of one solver step
-    float solverValue2 = 500000.0f;
+    float lineValue2 = 500000.0f;
     float airDamping = 1.0f;
-    float solverValue4 = 0.0f;
-    float solverValue5 = 500.0f;
-    float solverValue6 = 0.0f;
-    float solverValue7 = 300.0f;
+    float lineValue4 = 0.0f;
+    float lineValue5 = 500.0f;
+    float lineValue6 = 0.0f;
+    float lineValue7 = 300.0f;
     Vector3 gravity{0.0f, -9800.0f, 0.0f}; // mm/s^2
     int cgIterationCount = 50;
-    int selfCollisionIterationCount = 1;
+    int collisionPassCount = 1;
     int cgFinishCondition = 0; // 0 iteration count, 1 residual
     float cgResidual = 0.0001f;
     bool proximityVertexTriangle = true;

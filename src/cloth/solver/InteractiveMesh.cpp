@@ -1,5 +1,7 @@
 #include "cloth/solver/InteractiveMesh.h"
 
+#include "cloth/solver/CollisionGridInserts.h"
+
 #include <omp.h>
 
 #include <algorithm>
@@ -43,6 +45,7 @@ void InteractiveMesh::Setup(uint32_t vertexCount_, const Vector3* positions_,
     clothVertexCount = clothTriangleCount = 0;
     threadBufferCount = -1;
     threadContactIds.clear();
+    ClearPaths();
     Mesh::Setup(vertexCount_, positions_, triangleCount_, indices_);
     BuildCollisionData();
 }
@@ -142,6 +145,8 @@ void InteractiveMesh::ReleaseCollisionData(bool all)
     std::vector<Vector3>().swap(previousFaceNormals);
     std::vector<std::vector<uint32_t>>().swap(threadContactIds);
     if (all) {
+        std::vector<IntersectionPath>().swap(intersectionPaths);
+        std::vector<IntersectionPath>().swap(spareIntersectionPaths_);
         triangleGrid.Release();
         intersectionEdgeGrid.Release();
         sweptGrid.Release();
@@ -247,6 +252,306 @@ uint32_t InteractiveMesh::OtherEndOfIncidentEdge(uint32_t vertex, uint32_t k) co
 {
     const InteractiveEdge& e = edgeRecords[vertexRecords[vertex].incidentEdges[k]];
     return e.vertex0 == vertex ? e.vertex1 : e.vertex0;
+}
+
+void InteractiveMesh::SetThickness(uint32_t count, const uint32_t* triangles, float thickness)
+{
+    const float h = thickness * 0.5f;
+    for (uint32_t k = 0; k < count; ++k) {
+        const uint32_t t = triangles[k];
+        InteractiveTriangle& record = triangleRecords[t];
+        record.halfThickness = h;
+        for (int j = 0; j < 3; ++j) {
+            edgeRecords[record.edges[j]].halfThickness = h;
+            vertexRecords[indices[3 * size_t(t) + j]].halfThickness = h;
+        }
+    }
+}
+
+void InteractiveMesh::SetTriangleLayer(uint32_t triangle, int layer)
+{
+    InteractiveTriangle& record = triangleRecords[triangle];
+    record.layer = layer;
+    for (int j = 0; j < 3; ++j) {
+        vertexRecords[indices[3 * size_t(triangle) + j]].layer = layer;
+        edgeRecords[record.edges[j]].layer = layer;
+    }
+}
+
+void InteractiveMesh::UpdateNormalsAroundVertex(uint32_t vertex)
+{
+    if (vertex >= vertexCount || vertex >= vertexRecords.size()) return;
+    // At most a few dozen corners: a small sorted list serves as the set.
+    uint32_t corners[64];
+    size_t cornerCount = 0;
+    std::vector<uint32_t> more;
+    for (uint32_t t : vertexRecords[vertex].incidentTriangles) {
+        const uint32_t* c = &indices[3 * size_t(t)];
+        const Vector3 x0 = GetVertexPosition(c[0]);
+        Vector3 n = (GetVertexPosition(c[1]) - x0).Cross(GetVertexPosition(c[2]) - x0);
+        NormalizeVec3(n);
+        faceNormals[t] = n;
+        for (int j = 0; j < 3; ++j) {
+            if (std::find(corners, corners + cornerCount, c[j]) != corners + cornerCount ||
+                std::find(more.begin(), more.end(), c[j]) != more.end())
+                continue;
+            if (cornerCount < 64)
+                corners[cornerCount++] = c[j];
+            else
+                more.push_back(c[j]);
+        }
+    }
+    more.insert(more.end(), corners, corners + cornerCount);
+    std::sort(more.begin(), more.end());
+    for (uint32_t v : more) {
+        const std::vector<uint32_t>& around = vertexRecords[v].incidentTriangles;
+        if (around.empty()) continue;
+        Vector3 sum;
+        for (uint32_t t : around) sum += faceNormals[t];
+        NormalizeVec3(sum);
+        vertexNormals[v] = sum;
+    }
+}
+
+void InteractiveMesh::GetVertexFrame(uint32_t i, Vector3& tangent, Vector3& normal,
+                                     Vector3& binormal) const
+{
+    normal = vertexNormals[i];
+    const Vector3 along = positions[OtherEndOfIncidentEdge(i, 0)] - positions[i];
+    tangent = along - normal * along.Dot(normal);
+    NormalizeVec3(tangent);
+    binormal = tangent.Cross(normal);
+}
+
+void InteractiveEdge::DisableProximityWith(uint32_t otherEdge)
+{
+    for (EdgeEdgeProximity& p : proximities)
+        if (p.otherEdge == otherEdge) {
+            p.active = false;
+            return;
+        }
+}
+
+void InteractiveTriangle::ComputeProjectionCoefficients(const Vector3& x0, const Vector3& x1,
+                                                        const Vector3& x2, const Vector3& n0,
+                                                        const Vector3& n1, const Vector3& n2)
+{
+    const Vector3 e1 = x1 - x0, e2 = x2 - x0, m1 = n1 - n0, m2 = n2 - n0;
+    const Vector3 e1m2 = e1.Cross(m2), e1e2 = e1.Cross(e2), m1m2 = m1.Cross(m2),
+                  m1e2 = m1.Cross(e2);
+    float* c = projectionCoefficients;
+    c[0] = -n0.Dot(m1m2);
+    c[1] = -n0.Dot(m1e2) - n0.Dot(e1m2);
+    c[2] = -n0.Dot(e1e2);
+    const Vector3* vectors[4] = {&e1m2, &e1e2, &m1m2, &m1e2};
+    for (int k = 0; k < 4; ++k) {
+        c[3 + 3 * k] = vectors[k]->x;
+        c[4 + 3 * k] = vectors[k]->y;
+        c[5 + 3 * k] = vectors[k]->z;
+    }
+}
+
+// Box updates: one parallel loop each, every iteration writing its own record.
+
+void InteractiveMesh::UpdateVertexBoxes(float margin)
+{
+    const int64_t n = std::min<int64_t>(vertexCount, static_cast<int64_t>(vertexRecords.size()));
+    const Vector3* p = positions.data();
+    InteractiveVertex* records = vertexRecords.data();
+#pragma omp parallel for schedule(static) if (n >= 4096)
+    for (int64_t i = 0; i < n; ++i) {
+        Vector3 lo = p[i], hi = p[i];
+        Expand(lo, hi, margin + records[i].halfThickness);
+        records[i].boxMin = lo;
+        records[i].boxMax = hi;
+    }
+}
+
+void InteractiveMesh::UpdateEdgeBoxes(float margin)
+{
+    const int64_t n = std::min<int64_t>(edgeCount, static_cast<int64_t>(edgeRecords.size()));
+    const Vector3* p = positions.data();
+    InteractiveEdge* records = edgeRecords.data();
+#pragma omp parallel for schedule(static) if (n >= 4096)
+    for (int64_t i = 0; i < n; ++i) {
+        Vector3 lo = p[records[i].vertex0], hi = lo;
+        GrowBox(lo, hi, p[records[i].vertex1]);
+        Expand(lo, hi, margin + records[i].halfThickness);
+        records[i].boxMin = lo;
+        records[i].boxMax = hi;
+    }
+}
+
+namespace {
+
+float MeanExtent(float sum, int64_t items)
+{
+    return items == 0 ? 10.0f : sum / (3.0f * static_cast<float>(items));
+}
+
+float Extent(const Vector3& lo, const Vector3& hi)
+{
+    return (hi.x - lo.x) + (hi.y - lo.y) + (hi.z - lo.z);
+}
+
+} // namespace
+
+float InteractiveMesh::UpdateTriangleBoxes(float margin)
+{
+    const int64_t n =
+        std::min<int64_t>(triangleCount, static_cast<int64_t>(triangleRecords.size()));
+    const Vector3* p = positions.data();
+    const uint32_t* c = indices.data();
+    InteractiveTriangle* records = triangleRecords.data();
+    float extent = 0.0f;
+#pragma omp parallel for schedule(static) reduction(+ : extent) if (n >= 4096)
+    for (int64_t t = 0; t < n; ++t) {
+        Vector3 lo = p[c[3 * t]], hi = lo;
+        GrowBox(lo, hi, p[c[3 * t + 1]]);
+        GrowBox(lo, hi, p[c[3 * t + 2]]);
+        Expand(lo, hi, margin + records[t].halfThickness);
+        records[t].boxMin = lo;
+        records[t].boxMax = hi;
+        extent += Extent(lo, hi);
+    }
+    return MeanExtent(extent, n);
+}
+
+float InteractiveMesh::UpdateSweptEdgeBoxes(float margin)
+{
+    const int64_t n = std::min<int64_t>(edgeCount, static_cast<int64_t>(edgeRecords.size()));
+    const Vector3* p = positions.data();
+    const Vector3* q = previousPositions.data();
+    InteractiveEdge* records = edgeRecords.data();
+    float extent = 0.0f;
+#pragma omp parallel for schedule(static) reduction(+ : extent) if (n >= 4096)
+    for (int64_t i = 0; i < n; ++i) {
+        const uint32_t a = records[i].vertex0, b = records[i].vertex1;
+        Vector3 lo = p[a], hi = lo;
+        GrowBox(lo, hi, p[b]);
+        GrowBox(lo, hi, q[a]);
+        GrowBox(lo, hi, q[b]);
+        Expand(lo, hi, margin);
+        records[i].boxMin = lo;
+        records[i].boxMax = hi;
+        extent += Extent(lo, hi);
+    }
+    return MeanExtent(extent, n);
+}
+
+void InteractiveMesh::UpdateSweptVertexBoxes(uint32_t count, float margin)
+{
+    const int64_t n = std::min<int64_t>(count, static_cast<int64_t>(vertexRecords.size()));
+    const Vector3* p = positions.data();
+    const Vector3* q = previousPositions.data();
+    InteractiveVertex* records = vertexRecords.data();
+#pragma omp parallel for schedule(static) if (n >= 4096)
+    for (int64_t i = 0; i < n; ++i) {
+        Vector3 lo = p[i], hi = p[i];
+        GrowBox(lo, hi, q[i]);
+        Expand(lo, hi, margin + records[i].halfThickness);
+        records[i].boxMin = lo;
+        records[i].boxMax = hi;
+    }
+}
+
+void InteractiveMesh::UpdateSweptTriangleBoxes(uint32_t count, float margin)
+{
+    const int64_t n = std::min<int64_t>(count, static_cast<int64_t>(triangleRecords.size()));
+    const Vector3* p = positions.data();
+    const Vector3* q = previousPositions.data();
+    const uint32_t* c = indices.data();
+    InteractiveTriangle* records = triangleRecords.data();
+#pragma omp parallel for schedule(static) if (n >= 4096)
+    for (int64_t t = 0; t < n; ++t) {
+        Vector3 lo = p[c[3 * t]], hi = lo;
+        for (int k = 0; k < 3; ++k) {
+            GrowBox(lo, hi, p[c[3 * t + k]]);
+            GrowBox(lo, hi, q[c[3 * t + k]]);
+        }
+        Expand(lo, hi, margin + records[t].halfThickness);
+        records[t].boxMin = lo;
+        records[t].boxMax = hi;
+    }
+}
+
+void InteractiveMesh::FillSweptEdgeGrid()
+{
+    const float extent = UpdateSweptEdgeBoxes(0.1f);
+    sweptEdgeGrid.cellSize = 2.0f * extent;
+    edgeIncluded_.resize(edgeCount);
+    for (uint32_t e = 0; e < edgeCount && e < edgeRecords.size(); ++e) {
+        const InteractiveEdge& edge = edgeRecords[e];
+        edgeIncluded_[e] = (positions[edge.vertex1] - positions[edge.vertex0]).Length() >= 1e-5f;
+    }
+    InsertCollisionEdges(sweptEdgeGrid, std::min<uint32_t>(edgeCount, uint32_t(edgeRecords.size())),
+                         edgeRecords.data(), edgeIncluded_.data());
+}
+
+int InteractiveMesh::SearchThreadCount()
+{
+    const size_t length = std::max<size_t>({vertexCount, edgeCount, triangleCount});
+    bool ready = threadBufferCount >= 1 &&
+                 threadContactIds.size() >= static_cast<size_t>(threadBufferCount);
+    for (size_t k = 0; ready && k < threadContactIds.size(); ++k)
+        ready = threadContactIds[k].size() >= length;
+    if (!ready) InteractiveMesh::ReleaseCollisionBuffers();
+    const int threads = std::max(1, std::min(omp_get_max_threads(), threadBufferCount));
+    if (searchBuffers_.size() < static_cast<size_t>(threads)) searchBuffers_.resize(threads);
+    vertexBoxes_.resize(vertexRecords.size());
+    edgeBoxes_.resize(edgeRecords.size());
+    edgeEnds_.resize(2 * edgeRecords.size());
+    triangleBoxes_.resize(triangleRecords.size());
+    return threads;
+}
+
+void InteractiveMesh::GatherVertexBoxes(int64_t begin, int64_t end)
+{
+    for (int64_t i = begin; i < end; ++i)
+        vertexBoxes_[i] = {vertexRecords[i].boxMin, vertexRecords[i].boxMax};
+}
+
+void InteractiveMesh::GatherEdgeBoxes(int64_t begin, int64_t end)
+{
+    for (int64_t i = begin; i < end; ++i) {
+        const InteractiveEdge& e = edgeRecords[i];
+        edgeBoxes_[i] = {e.boxMin, e.boxMax};
+        edgeEnds_[2 * i] = e.vertex0;
+        edgeEnds_[2 * i + 1] = e.vertex1;
+    }
+}
+
+void InteractiveMesh::GatherTriangleBoxes(int64_t begin, int64_t end)
+{
+    for (int64_t i = begin; i < end; ++i)
+        triangleBoxes_[i] = {triangleRecords[i].boxMin, triangleRecords[i].boxMax};
+}
+
+IntersectionPath& InteractiveMesh::NewPath()
+{
+    // Paths are reused with their item capacity, so a steady search does
+    // not allocate.
+    if (spareIntersectionPaths_.empty()) {
+        intersectionPaths.emplace_back();
+    } else {
+        intersectionPaths.push_back(std::move(spareIntersectionPaths_.back()));
+        spareIntersectionPaths_.pop_back();
+        IntersectionPath& path = intersectionPaths.back();
+        path.items.clear();
+        path.endKinds[0] = path.endKinds[1] = 0;
+        path.endVertexCount = 0;
+        path.endVertices[0] = path.endVertices[1] = 0;
+        path.skip = false;
+    }
+    return intersectionPaths.back();
+}
+
+void InteractiveMesh::ClearPaths()
+{
+    // Last path first, so that NewPath hands path i its own former storage.
+    for (size_t i = intersectionPaths.size(); i-- > 0;)
+        spareIntersectionPaths_.push_back(std::move(intersectionPaths[i]));
+    intersectionPaths.clear();
 }
 
 } // namespace Sartorine

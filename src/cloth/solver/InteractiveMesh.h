@@ -2,15 +2,24 @@
 // edge and per triangle, the previous step's positions and face normals, the
 // motion flags of the current step and the spatial grids of the searches.
 // Base of the cloth solver and the skin body, owner of its records and grids.
-// GUI thread; the parallel loops write only the records of their items.
+// GUI thread; the parallel loops write only the records of their items, and
+// the parallel searches keep each thread's findings apart and apply them in
+// the order of a one-thread run, so no result depends on the thread count.
 #pragma once
 
+#include "cloth/solver/EdgeEdgeCollision.h"
+#include "cloth/solver/EdgeEdgeProximity.h"
+#include "cloth/solver/IntersectionPath.h"
+#include "cloth/solver/TriangleEdgeIntersection.h"
+#include "cloth/solver/TriangleVertexCollision.h"
+#include "cloth/solver/VertexTriangleCollision.h"
+#include "cloth/solver/VertexTriangleProximity.h"
 #include "core/Mesh.h"
 #include "core/Voxel.h"
-#include "cloth/solver/VertexTriangleCollision.h"
 
 #include <cfloat>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 namespace Sartorine {
@@ -24,9 +33,13 @@ public:
     std::vector<uint32_t> incidentTriangles; // non-degenerate ones, in triangle order
     Vector3 boxMin;
     Vector3 boxMax;
+    VertexTriangleCollision earliestCollision; // self-collision of the step
     std::vector<VertexSolidTriangleCollision> solidContacts; // earliest first
+    std::vector<VertexTriangleProximity> proximities;        // of the last search
     int contactId = -1;
+    bool opposingSolidContacts = false;
     int layer = 0;
+    std::vector<uint32_t> groupIds; // of the triangles around the vertex
 };
 
 class InteractiveEdge {
@@ -40,7 +53,13 @@ public:
     int layer = 0;
     Vector3 boxMin;
     Vector3 boxMax;
+    std::vector<EdgeEdgeProximity> proximities; // found at this edge by the last search
+    EdgeEdgeCollision earliestCollision;        // held only by the edge that found it
     int contactId = -1;
+    std::vector<uint32_t> groupIds;
+
+    // Clears active of the first proximity with that other edge.
+    void DisableProximityWith(uint32_t otherEdge);
 };
 
 class InteractiveTriangle {
@@ -59,7 +78,30 @@ public:
     Vector3 boxMin;
     Vector3 boxMax;
     int contactId = -1;
+    std::vector<TriangleEdgeIntersection> intersections; // edges that pass through it
+    TriangleVertexCollision earliestCollision;
+    std::vector<TriangleSolidVertexCollision> solidContacts; // earliest first
+    // c3, k2, k1, then e1 x m2, e1 x e2, m1 x m2, m1 x e2 of the cubic whose
+    // roots place a point along the normal interpolated from the corners.
+    float projectionCoefficients[15] = {};
+
+    void ComputeProjectionCoefficients(const Vector3& x0, const Vector3& x1, const Vector3& x2,
+                                       const Vector3& n0, const Vector3& n1, const Vector3& n2);
 };
+
+// Closest points of the segments p0-p1 and q0-q1: params (on p, on q, 0 to
+// 1), the unit separation from q's point to p's and the distance. False for
+// nearly parallel (|cos| > 0.99999) or short (< 0.1) segments, or when a
+// closest point of the lines falls outside its segment.
+bool SegmentSegmentClosestPoints(const Vector3& p0, const Vector3& p1, const Vector3& q0,
+                                 const Vector3& q1, float params[2], Vector3& separation,
+                                 float& distance);
+// Crossing of the segment p-q with triangle x0-x1-x2 of face normal n:
+// result (u, v, t). False when both ends lie on one side, an end lies on the
+// plane, the triangle is a sliver or the crossing point is outside it.
+bool SegmentTriangleIntersection(const Vector3& x0, const Vector3& x1, const Vector3& x2,
+                                 const Vector3& n, const Vector3& p, const Vector3& q,
+                                 Vector3& result);
 
 class InteractiveMesh : public Mesh {
 public:
@@ -71,11 +113,27 @@ public:
                const uint32_t* indices);
     // Records, edges, adjacency and ownership from the current Mesh arrays.
     void BuildCollisionData();
+    // Replaces the mesh by the record of a garment file (Mesh::Read) and
+    // builds the collision data; versions 23 to 25 carry the thickness
+    // block after it. False on a damaged record or block; the mesh is then
+    // unchanged. Numbers are read in the C numeric locale.
+    bool ReadText(FILE* file, uint32_t version);
     // Frees the records and per-thread buffers (counts kept); with all also
-    // the grids.
+    // the paths and the grids.
     void ReleaseCollisionData(bool all);
     // Half thickness h of every triangle and of its edges and corners.
     void SetUniformHalfThickness(float h);
+    // Half of thickness into each listed triangle, its edges and corners.
+    void SetThickness(uint32_t count, const uint32_t* triangles, float thickness);
+    // The layer of the triangle, its corners and its edges.
+    void SetTriangleLayer(uint32_t triangle, int layer);
+    // Face normals of the triangles around the vertex, then the vertex
+    // normals of their corners; an index out of range changes nothing.
+    void UpdateNormalsAroundVertex(uint32_t vertex);
+    // Normal, tangent along the first incident edge, binormal = tangent x
+    // normal. The vertex needs an incident edge.
+    void GetVertexFrame(uint32_t i, Vector3& tangent, Vector3& normal,
+                        Vector3& binormal) const override;
 
     // Per-thread visit stamps sized to the current OpenMP thread count.
     void ReleaseCollisionBuffers() override;
@@ -96,10 +154,54 @@ public:
     // Position i = (b - a) t + a.
     virtual void SetVertexLerp(uint32_t i, const Vector3& a, const Vector3& b, float t);
 
-    // Boxes over the current and previous positions, grown by the margin only;
-    // the triangle one returns the mean box side (10 without triangles).
+    // Boxes of the records; "expanded by r" moves every side out by r. The
+    // ones that give a mean extent return (sum of x, y and z sides) / (3
+    // items), 10 without items; callers make the grid cells twice that.
+    // Static boxes, grown by the margin and the half thickness:
+    void UpdateVertexBoxes(float margin);
+    void UpdateEdgeBoxes(float margin);
+    float UpdateTriangleBoxes(float margin);
+    // Swept boxes over the current and previous positions: the edge one by
+    // the margin only, the counted ones by the margin and the half thickness.
+    float UpdateSweptEdgeBoxes(float margin);
+    void UpdateSweptVertexBoxes(uint32_t count, float margin);
+    void UpdateSweptTriangleBoxes(uint32_t count, float margin);
+    // Swept boxes grown by the margin only.
     void UpdateSweptVertexBoxesForGrid(float margin);
     float UpdateSweptTriangleBoxesForGrid(float margin);
+    // Swept edge boxes (margin 0.1) into sweptEdgeGrid, edges shorter than
+    // 1e-5 left out.
+    void FillSweptEdgeGrid();
+
+    // Refills every proximity and intersection list from triangleGrid
+    // (triangles filed by their static boxes), then traces the paths. other
+    // supplies the far edge's positions in the edge-edge test.
+    void FindCandidatePairs(InteractiveMesh* other, bool vertexTriangle, bool edgeEdge,
+                            bool triangleEdge);
+    // An edge direction that points into an adjacent triangle's side of the
+    // edge must make at least 30 degrees with that triangle's plane.
+    bool EdgeNormalConeTest(uint32_t edge, const Vector3& direction) const;
+    // The re-check: static boxes (margin 0.1) and the edges into
+    // intersectionEdgeGrid, which gets cells when it has none.
+    void FillIntersectionEdgeGrid();
+    // This mesh's edges through other's triangles, into other's lists; then
+    // the path post-processing on this mesh.
+    void FindIntersections(InteractiveMesh* other);
+    // The post-processing of the searches, in this order.
+    void BuildIntersectionPaths();
+    void SmoothPathDirections();
+    void MarkIntersectionRegions();
+    void DisableCrossingEdgeProximities();
+    void TraceIntersectionPath(uint32_t startTriangle, uint32_t startRecord,
+                               uint32_t nextTriangle, IntersectionPath& a, IntersectionPath& b,
+                               uint32_t side);
+    void AppendToPath(IntersectionPath& path, uint32_t triangle, uint32_t record);
+    // Flags the collisions of this pass between parts that already intersect.
+    void MarkCollisionsInIntersections();
+    // 2 vertex-triangle crossings (sweptGrid holding vertices), 1 edge-edge
+    // crossings (sweptEdgeGrid holding edges) at their earliest time in the
+    // step; other kinds do nothing.
+    void FindContinuousCollisions(int kind);
     // The end of edge k of the vertex that is not the vertex.
     uint32_t OtherEndOfIncidentEdge(uint32_t vertex, uint32_t k) const;
 
@@ -113,6 +215,7 @@ public:
     std::vector<InteractiveTriangle> triangleRecords;
     bool movedLatched = false; // what collision reads in this step
     bool moved = false;        // raised by whoever moves the mesh since the last clear
+    std::vector<IntersectionPath> intersectionPaths; // in pairs: 2i first, 2i + 1 second
     Voxel triangleGrid;
     Voxel intersectionEdgeGrid;
     Voxel sweptGrid;
@@ -127,9 +230,74 @@ public:
     int threadBufferCount = -1;
 
 private:
+    // Findings of one thread, merged in the order a one-thread run would
+    // make them; aligned so two threads never share a cache line.
+    struct alignas(64) SearchBuffer {
+        std::vector<std::pair<uint32_t, VertexTriangleProximity>> vertexProximities;
+        std::vector<std::pair<uint32_t, EdgeEdgeProximity>> edgeProximities;
+        std::vector<std::pair<uint32_t, TriangleEdgeIntersection>> intersections;
+        struct Crossing {
+            uint32_t triangle, vertex;
+            float u, v, time;
+            Vector3 normal;
+            bool frontSide;
+        };
+        std::vector<Crossing> crossings;
+        void Clear()
+        {
+            vertexProximities.clear();
+            edgeProximities.clear();
+            intersections.clear();
+            crossings.clear();
+        }
+    };
+    // One block of query items: the thread that ran it and where its
+    // findings start and end in that thread's buffer.
+    struct SearchChunk {
+        int thread = 0;
+        size_t begin[4] = {0, 0, 0, 0};
+        size_t end[4] = {0, 0, 0, 0};
+    };
     void BuildEdges();
     void BuildAdjacency();
     void AssignOwnership();
+    // Thread count of a parallel search: never above the stamp arrays.
+    int SearchThreadCount();
+    IntersectionPath& NewPath();
+    void ClearPaths();
+    // The crossing record of edge e (of edgeMesh) through triangle g (of
+    // triangleMesh); checkPlane also refuses an edge along g's plane.
+    static bool CrossingRecord(const InteractiveMesh& edgeMesh, uint32_t e,
+                               const InteractiveMesh& triangleMesh, uint32_t g, bool checkPlane,
+                               TriangleEdgeIntersection& record);
+    void TestVertexTriangle(uint32_t w, uint32_t g, SearchBuffer& out) const;
+    void TestEdgeEdge(const InteractiveMesh& other, uint32_t e, uint32_t f,
+                      SearchBuffer& out) const;
+    void TestCrossing(uint32_t e, uint32_t g, SearchBuffer& out) const;
+    void WalkRegion(uint32_t path);
+    void ClearRegionWork(bool inside, bool sides, bool marks);
+    void FindVertexTriangleCrossings();
+    void FindEdgeEdgeCrossings();
+
+    // Flat copies of the records' boxes and edge ends, gathered at the start
+    // of each search: the pair loops read them for every candidate.
+    struct Box {
+        Vector3 lo, hi;
+    };
+    void GatherVertexBoxes(int64_t begin, int64_t end);
+    void GatherEdgeBoxes(int64_t begin, int64_t end);
+    void GatherTriangleBoxes(int64_t begin, int64_t end);
+    std::vector<Box> vertexBoxes_, edgeBoxes_, triangleBoxes_;
+    std::vector<uint32_t> edgeEnds_; // vertex0, vertex1 of every edge
+    std::vector<SearchBuffer> searchBuffers_;
+    std::vector<SearchChunk> searchChunks_;
+    std::vector<IntersectionPath> spareIntersectionPaths_;
+    std::vector<uint8_t> edgeIncluded_; // edges long enough for the swept edge grid
+    // Region walk: touched entries are listed so that only they are cleared.
+    std::vector<int32_t> edgeMarks_;
+    std::vector<uint8_t> vertexSides_;
+    std::vector<uint8_t> vertexInside_;
+    std::vector<uint32_t> markedEdges_, sidedVertices_, insideVertices_;
 };
 
 } // namespace Sartorine

@@ -1,5 +1,7 @@
 #include "cloth/solver/SkinMesh.h"
 
+#include "cloth/solver/CollisionGridInserts.h"
+
 #include <algorithm>
 
 namespace Sartorine {
@@ -95,10 +97,10 @@ void SkinMesh::RebuildTriangleGrid()
     if (triangleFlags.size() >= count) {
         for (int32_t& flag : triangleFlags)
             if (flag > 0) flag = 1;
-        sweptGrid.InsertCollisionTrianglesMasked(count, triangleRecords.data(),
-                                                 triangleFlags.data());
+        InsertCollisionTrianglesMasked(sweptGrid, count, triangleRecords.data(),
+                                       triangleFlags.data());
     } else {
-        sweptGrid.InsertCollisionTriangles(count, triangleRecords.data());
+        InsertCollisionTriangles(sweptGrid, count, triangleRecords.data());
     }
 }
 

@@ -1,32 +1,36 @@
 // VertexTriangleCollision: one contact of a cloth vertex with a triangle, and
 // VertexSolidTriangleCollision, the same contact with a triangle of a solid
-// collider. Value records copied into the per-vertex lists of the solver;
-// written by the collision tests, read by the collision response.
+// collider. Plain values copied into the per-vertex records and lists of the
+// collision mesh; written by the collision tests, read by the response.
 #pragma once
 
 #include "core/Vector3.h"
 
 #include <cstdint>
+#include <type_traits>
 
 namespace Sartorine {
 
 class Mesh;
 
-class VertexTriangleCollision {
-public:
-    virtual ~VertexTriangleCollision() = default;
+// Collision time meaning "none": just above the end of the step, so that a
+// contact at exactly 1 still wins against it.
+inline constexpr float kNoCollisionTime = 1.00001f;
 
+struct VertexTriangleCollision {
     uint32_t triangle = 0;
-    float weights[3] = {0.0f, 0.0f, 0.0f}; // barycentric, corner order of the triangle
-    float time = 1.00001f; // fraction of the step; above 1 means no contact
+    float weights[3] = {0.0f, 0.0f, 0.0f}; // (1 - u - v, u, v), corner order of the triangle
+    float time = kNoCollisionTime; // fraction of the step; above 1 means no contact
+    // Self-collision: points from the triangle toward the side the vertex came from.
     Vector3 normal;
-    bool handled = false;
-    bool frontSide = false;
+    bool handled = false;   // left to the intersection handling
+    bool frontSide = false; // the normal is the triangle's winding normal
 };
+static_assert(std::is_trivially_copyable_v<VertexTriangleCollision>);
 
-class VertexSolidTriangleCollision : public VertexTriangleCollision {
-public:
+struct VertexSolidTriangleCollision : VertexTriangleCollision {
     Mesh* collider = nullptr; // not owned
 };
+static_assert(std::is_trivially_copyable_v<VertexSolidTriangleCollision>);
 
 } // namespace Sartorine

@@ -97,17 +97,8 @@ Line& Line::operator=(const Line& other)
     samples = other.samples;
     listStart = other.listStart;
     listEnd = other.listEnd;
-    type = other.type;
-    selected = other.selected;
-    curveEditActive = other.curveEditActive;
-    controlPointPicked = other.controlPointPicked;
-    controlPointMarked = other.controlPointMarked;
+    Values() = other;
     index = other.index;
-    marked = other.marked;
-    seamTaping = other.seamTaping;
-    elastic = other.elastic;
-    ratio = other.ratio;
-    strength = other.strength;
     identity = other.identity;
 
     controlPoints.elements.clear();
@@ -158,16 +149,7 @@ void Line::Reset()
     pins.elements.clear();
     divisionParameters.clear();
     contacts.clear();
-    selected = false;
-    curveEditActive = false;
-    controlPointPicked = false;
-    controlPointMarked = false;
-    marked = false;
-    type = STRAIGHT;
-    ratio = 0.8f;
-    strength = 1000000.0f;
-    elastic = false;
-    seamTaping = false;
+    Values() = LineValues();
     secondListStart = 0.0f;
     secondListEnd = 0.0f;
 }

@@ -40,7 +40,22 @@ struct AttachedParameter {
     void Draw(float halfLength) const;
 };
 
-class Line {
+// The plain state of a line in one list: reset, copy and the record reader
+// all go through it.
+struct LineValues {
+    int type = 0; // a Line::CurveType, STRAIGHT by default
+    bool selected = false;
+    bool curveEditActive = false;
+    bool controlPointPicked = false;
+    bool controlPointMarked = false;
+    bool marked = false;
+    bool elastic = false;
+    float ratio = 0.8f;
+    float strength = 1000000.0f;
+    bool seamTaping = false;
+};
+
+class Line : public LineValues {
 public:
     enum CurveType : int {
         STRAIGHT = 0,
@@ -205,32 +220,23 @@ public:
     float listStart = 0.0f;
     float listEnd = 0.0f;
     ElementIdentity identity;
-    int type = STRAIGHT;
-    bool selected = false;
-    bool curveEditActive = false;
-    bool controlPointPicked = false;
-    bool controlPointMarked = false;
     PinList pins;      // never owning
     PinList ownedPins; // the pins this line made itself; owning
     uint32_t index = 0;
     std::vector<uint32_t> meshVertices;
     std::vector<bool> meshVertexFlags;
     std::vector<uint32_t> springIndices;
-    bool marked = false;
     std::vector<float> meshVertexParameters;
     std::vector<float> divisionParameters;
     std::vector<ContactRecord*> contacts;
     std::vector<Segment*> segments;
     std::vector<ParametricLine*> coveringSeamLines;
     std::vector<AttachedParameter> attachedParameters;
-    bool elastic = false;
-    float ratio = 0.8f;
-    float strength = 1000000.0f;
     float secondListStart = 0.0f;
     float secondListEnd = 0.0f;
-    bool seamTaping = false;
 
 private:
+    LineValues& Values() { return *this; }
     // ownedControlPoints takes (and owns) every control point it does not
     // hold yet.
     void AdoptControlPoints();

@@ -212,7 +212,8 @@ bool Line::ReadBinary(RecordReader& in, unsigned version, const PointList& point
 void Line::TakeRecordFrom(Line& read)
 {
     Reset();
-    type = read.type;
+    // The scratch line's flags are its defaults, as Reset left them here.
+    Values() = read;
     identity = read.identity;
     start = read.start;
     end = read.end;
@@ -221,12 +222,8 @@ void Line::TakeRecordFrom(Line& read)
     meshVertices.swap(read.meshVertices);
     meshVertexFlags.swap(read.meshVertexFlags);
     springIndices.swap(read.springIndices);
-    elastic = read.elastic;
-    strength = read.strength;
-    ratio = read.ratio;
     pins.elements.swap(read.pins.elements);
     TakeOwned(ownedPins, read.ownedPins);
-    seamTaping = read.seamTaping;
 }
 
 bool Line::Read(FILE* file, unsigned version, const PointList& points, int ownerId)

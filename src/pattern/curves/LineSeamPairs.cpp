@@ -53,11 +53,11 @@ bool BelongsToPattern(const Shape2D* outline)
 
 bool IsValidSeamLine(const SeamLine& s)
 {
-    if (!s.outline || !BelongsToPattern(s.outline) || !s.startLine || !s.endLine) return false;
-    const LineList& lines = s.outline->Lines;
+    if (!s.OwnerShape || !BelongsToPattern(s.OwnerShape) || !s.StartLine || !s.EndLine)
+        return false;
+    const LineList& lines = s.OwnerShape->Lines;
     if (lines.empty() || lines.IsClosed()) return true;
-    return s.startLine->ToListParameter(s.startParameter) !=
-           s.endLine->ToListParameter(s.endParameter);
+    return s.StartLine->ToListParameter(s.StartT) != s.EndLine->ToListParameter(s.EndT);
 }
 
 Vector2 PointAtListMiddle(const Line& line, float g, float h, const Matrix3& world)

@@ -180,6 +180,17 @@ bool Pattern::IsShapeSimulated()
     return shape && shape->shape && shape->shape->cloth;
 }
 
+const Vector3* Pattern::GetSimulatedPositions(bool, uint32_t& count)
+{
+    count = 0;
+    const auto& map = ElementIdMap();
+    if (renderShapeId == 0 || map.find(static_cast<unsigned>(renderShapeId)) == map.end())
+        return nullptr;
+    if (!Mesh3D::vertices) return nullptr;
+    count = Mesh3D::vertexCount;
+    return Mesh3D::vertices.get();
+}
+
 SymmetricElement* Pattern::GetTwin()
 {
     if (twinId == 0) return nullptr;

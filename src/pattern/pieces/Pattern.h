@@ -69,6 +69,10 @@ public:
     bool IsShapeSimulated();
     // The pattern named by the twin id, or null.
     SymmetricElement* GetTwin() override;
+    // The 3D positions of the mesh vertices and their count; null without a
+    // render element. Render shapes keep no positions of their own yet, so
+    // these are the pattern's own 3D positions for either face.
+    const Vector3* GetSimulatedPositions(bool back, uint32_t& count);
 
     // Steps of the 2D drawing. The grain line takes its length and centre
     // from the bounding box and turns with the pattern plus its grain angle;

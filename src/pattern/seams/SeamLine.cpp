@@ -5,16 +5,16 @@ namespace Sartorine {
 void SeamLine::SetUp(Shape2D* outline_, Line* startLine_, Line* endLine_, float a, float b,
                      bool forward_)
 {
-    ReleaseProperty();
+    ReleaseSewingStyle();
     InitDefaults();
-    style = 4;
-    wholeOutline = true;
-    outline = outline_;
-    startLine = startLine_;
-    endLine = endLine_;
-    startParameter = a;
-    endParameter = b;
-    forward = forward_;
+    Style = SeamLineStyle;
+    WholeLoop = true;
+    OwnerShape = outline_;
+    StartLine = startLine_;
+    EndLine = endLine_;
+    StartT = a;
+    EndT = b;
+    Forward = forward_;
 }
 
 } // namespace Sartorine

@@ -11,7 +11,7 @@ public:
     SeamLine() = default;
     SeamLine(const SeamLine& other) = default;
 
-    // Releases any property, resets to the defaults and covers the stretch
+    // Releases the sewing style, resets to the defaults and covers the stretch
     // of `outline` from (startLine, a) to (endLine, b); whole-outline flag set.
     void SetUp(Shape2D* outline, Line* startLine, Line* endLine, float a, float b, bool forward);
 };

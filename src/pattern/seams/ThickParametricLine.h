@@ -1,30 +1,100 @@
-// ThickParametricLine: a parametric line drawn with a width and a property
-// element (element kind 29); base of the seam line. Holds one reference on
-// its property element. GUI thread only.
+// ThickParametricLine: a stretch drawn with a width and a sewing style
+// (element kind 29): a plain thick line, a hem, a topstitch or, as SeamLine,
+// one side of a seam. Builds and owns the band regions of its style; holds
+// one reference on the style. GUI thread only.
 #pragma once
 
+#include "core/SuperVector.h"
 #include "pattern/seams/ParametricLine.h"
+#include "pattern/seams/ThickRegion.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace cwc {
+class glShader;
+}
 
 namespace Sartorine {
 
+class PuckeringProperty;
+class SeamAllowanceProperty;
+class SewingStyleProperty;
+class StitchProperty;
+
 class ThickParametricLine : public ParametricLine {
 public:
+    enum Styles : uint32_t { Plain = 0, Hem = 1, OtherStyle = 2, Stitch = 3, SeamLineStyle = 4 };
+
+    // The normal-map picture of seam-allowance bands.
+    static const char* const SeamAllowanceTexturePath;
+
     ThickParametricLine();
+    // The stretch of the source (in practice the editor's temporary line)
+    // with its sewing style, named by the style; regions built.
+    ThickParametricLine(const ThickParametricLine& source, uint32_t style);
+    // The source on a copied shape with the same outline: the lines at the
+    // source's line indices; style and sewing style copied; regions built.
+    ThickParametricLine(const ThickParametricLine& source, Shape2D* shape);
+    // The stretch, flags, style and sewing style; no regions.
     ThickParametricLine(const ThickParametricLine& other);
     ThickParametricLine& operator=(const ThickParametricLine&) = delete;
     ~ThickParametricLine() override;
 
-    // No stretch, kind 29, flags and style 0, and a reference on the
-    // document store's default sewing style (none while its list is empty).
+    // Stretch links, selection, WholeLoop, colour and cached parameters
+    // reset (the local parameters and direction stay), kind 29, flags and
+    // style at their defaults, and a reference on the library's default
+    // sewing style. A style held before is not released.
     void InitDefaults();
-    void ReleaseProperty();
-    // Rebuilds the band regions from the stretch. The line builds no band
-    // regions yet, so there is nothing to rebuild.
-    void RebuildRegions() {}
+    void ReleaseSewingStyle();
+    void SetSewingStyle(SewingStyleProperty* style);
+    void SetSewingStyleFromFile(SewingStyleProperty* style, bool buildNow);
 
-    int style = 0; // 4 seam line
-    int flags = 0;
-    Element* property = nullptr;
+    // The regions of the sewing style, in this order: per enabled stitch its
+    // line regions then its puckering, then the seam-allowance puckering and
+    // the seam-allowance band. Puckering and seam-allowance regions need the
+    // shaders on. The regions built before are retired, not deleted.
+    void BuildRegions(bool buildNow, bool withStitches);
+    void RetireRegions();
+    // Rebuilds the current regions in place after the outline changed. The
+    // regions keep no outline-dependent border yet, so there is nothing to
+    // rebuild.
+    void RebuildRegions() {}
+    // The puckering band of every enabled stitch centred on its lines.
+    void UpdatePuckeringLayout();
+    ThickRegion* AddStitchRegion(StitchProperty* stitch, int32_t repetition, bool buildNow);
+    ThickRegion* AddPuckeringRegion(PuckeringProperty* puckering, bool buildNow);
+    ThickRegion* AddSeamAllowanceRegion(SeamAllowanceProperty* allowance, int32_t kind,
+                                        bool buildNow);
+
+    void CollectStitchRegions(std::vector<ThickRegion*>& out) const;
+    int CountRegionsOfKind(int32_t kind) const;
+    ThickRegion* FindSeamAllowanceRegion() const;
+    // 1 near the start of a stitch-line band, 2 near its end, else 3.
+    int HitTestRegionEnds(const Vector2& point, float radius) const;
+
+    // The colour and width of the line in the pattern window.
+    void GetLineLook(Vector3& color, float& width, float& alpha) const;
+    // 2D pattern window, selection names in use; only lines with flag A.
+    void Draw(bool drawRegions, bool drawLine);
+    // The regions of one kind in 3D, each with "positionOffset" 0.05 above
+    // the one before; the caller's offset runs on through every line.
+    void DrawRegions3D(cwc::glShader* program, bool flag, int32_t kind, float& offset) const;
+
+    ElementVector<ThickRegion*> CurrentRegions{true};
+    ElementVector<ThickRegion*> RetiredRegions{true};
+    SewingStyleProperty* SewingStyle = nullptr;
+    bool NoEdgeTexture = false;
+    bool ExtendStart = true;
+    bool ExtendEnd = true;
+    bool Flip = false;
+    bool Reversed = false;
+    uint32_t Style = Plain;
+
+private:
+    // Counts the new style before the old one is let go.
+    void TakeSewingStyle(SewingStyleProperty* style);
+    void NameByStyle();
 };
 
 } // namespace Sartorine

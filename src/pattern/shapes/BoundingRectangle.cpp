@@ -155,6 +155,15 @@ Vector2 BoundingRectangle::GetHandlePosition(int handle, const Camera& camera) c
     return HandleOf(FrameOf(*this, camera.GetHalfPixelSize()), handle);
 }
 
+int BoundingRectangle::ModeOfHandle(int handle)
+{
+    static constexpr int kModes[PivotHandle + 1] = {
+        ScaleMinXMinY, ScaleMinY, ScaleMaxXMinY, ScaleMaxX, ScaleMaxXMaxY,
+        ScaleMaxY,     ScaleMinXMaxY, ScaleMinX, Rotate,    MovePivot,
+    };
+    return handle >= 0 && handle <= PivotHandle ? kModes[handle] : NoTransform;
+}
+
 Vector2 BoundingRectangle::GetAnchorPoint(int mode, const Vector2& min, const Vector2& max)
 {
     switch (mode) {

@@ -67,6 +67,9 @@ public:
     // Position of a handle 0..8 on the drawn box, 40 box units outside the
     // fitted one.
     Vector2 GetHandlePosition(int handle, const Camera& camera) const;
+    // The transform mode a handle starts: 0 -> 2, 1 -> 8, 2 -> 3, 3 -> 7,
+    // 4 -> 5, 5 -> 9, 6 -> 4, 7 -> 6, 8 -> 1, 9 -> 11, anything else 0.
+    static int ModeOfHandle(int handle);
     // The point that stays fixed in a transform mode.
     static Vector2 GetAnchorPoint(int mode, const Vector2& min, const Vector2& max);
     // Scale factors (sx, sy) of a handle drag by a world offset from the

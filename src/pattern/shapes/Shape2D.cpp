@@ -7,7 +7,6 @@
 #include "document/Library.h"
 #include "pattern/pieces/Pattern.h"
 #include "scene/ColorScheme.h"
-#include "sewing/OuterLineStitchShape2D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,14 +83,6 @@ Vector2 MirrorAcross(const Vector2& x, const Vector2& axisA, const Vector2& d)
     const float s = (x - axisA).Dot(d);
     const Vector2 foot = axisA + d * s;
     return foot * 2.0f - x;
-}
-
-// The owner's line at the index the line has in the source's outline.
-Line* SameLineIn(const Shape2D& source, const Line* line, Shape2D& owner)
-{
-    if (!line) return nullptr;
-    const int i = source.Lines.IndexOf(line);
-    return i >= 0 && size_t(i) < owner.Lines.size() ? owner.Lines[size_t(i)] : nullptr;
 }
 
 // The pattern is simulated by the document's current cloth controller.
@@ -466,14 +457,8 @@ void Shape2D::CopyFrom(Shape2D& source, bool mirrorX, const Vector2& offset,
     if (!linked) {
         OuterLineStitches.AppendCopies(source.OuterLineStitches, *this);
         ThickLines.reserve(source.ThickLines.size());
-        for (const ThickParametricLine* line : source.ThickLines) {
-            if (!line) continue;
-            auto* copy = new ThickParametricLine(*line);
-            copy->outline = this;
-            copy->startLine = SameLineIn(source, line->startLine, *this);
-            copy->endLine = SameLineIn(source, line->endLine, *this);
-            ThickLines.push_back(copy);
-        }
+        for (const ThickParametricLine* line : source.ThickLines)
+            if (line) ThickLines.push_back(new ThickParametricLine(*line, this));
         OwnedOuterLineStitches.elements = OuterLineStitches.elements;
         OwnedOuterLineStitches.ownsElements = true;
         OwnedThickLines.elements = ThickLines.elements;

@@ -52,7 +52,7 @@ void UpdateOwnBoxes(Shape2D& s, bool withChildren)
 // The pattern of a seam line's shape: the shape itself for a pattern.
 Transformer* PatternOfSeamLine(const SeamLine* line)
 {
-    return line && line->outline ? line->outline->GetOwnerPattern() : nullptr;
+    return line && line->OwnerShape ? line->OwnerShape->GetOwnerPattern() : nullptr;
 }
 
 } // namespace

@@ -29,8 +29,6 @@ TEST(DeforSartorSpring, Defaults)
     EXPECT_EQ(s.kind, 0);
     EXPECT_EQ(s.vertexA, 0u);
     EXPECT_EQ(s.restLength, 0.0f);
-    for (float v : s.systemBlock)
-        EXPECT_EQ(v, 0.0f);
     EXPECT_FALSE(s.elastic);
     EXPECT_FALSE(s.lineSpring);
     EXPECT_EQ(s.lineStiffness, 1000000.0f);

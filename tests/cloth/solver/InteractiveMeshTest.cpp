@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -90,6 +91,94 @@ TEST(InteractiveMesh, EmptyMesh)
     mesh.Setup(0, nullptr, 0, nullptr);
     EXPECT_EQ(mesh.edgeCount, 0u);
     EXPECT_FLOAT_EQ(mesh.UpdateSweptTriangleBoxesForGrid(0.1f), 10.0f);
+}
+
+TEST(InteractiveMesh, PerElementWriters)
+{
+    std::unique_ptr<InteractiveMesh> made = MakeMesh();
+    InteractiveMesh& mesh = *made;
+    const uint32_t listed[1] = {1};
+    mesh.SetThickness(1, listed, 3.0f);
+    // Triangle 1 (2, 1, 3) with its edges 1, 3, 4; its shared corners and
+    // side take the new value too, triangle 0 keeps its own.
+    EXPECT_EQ(mesh.triangleRecords[1].halfThickness, 1.5f);
+    mesh.SetThickness(1, listed, 1.0f);
+    for (uint32_t v : {1u, 2u, 3u}) EXPECT_EQ(mesh.vertexRecords[v].halfThickness, 0.5f) << v;
+    for (uint32_t e : {1u, 3u, 4u}) EXPECT_EQ(mesh.edgeRecords[e].halfThickness, 0.5f) << e;
+    EXPECT_EQ(mesh.vertexRecords[0].halfThickness, 1.5f);
+    EXPECT_EQ(mesh.edgeRecords[0].halfThickness, 1.5f);
+    EXPECT_EQ(mesh.triangleRecords[0].halfThickness, 1.5f);
+
+    mesh.SetTriangleLayer(0, 3);
+    for (uint32_t v : {0u, 1u, 2u}) EXPECT_EQ(mesh.vertexRecords[v].layer, 3);
+    for (uint32_t e : {0u, 1u, 2u}) EXPECT_EQ(mesh.edgeRecords[e].layer, 3);
+    EXPECT_EQ(mesh.vertexRecords[3].layer, 0);
+    EXPECT_EQ(mesh.triangleRecords[0].layer, 3);
+}
+
+TEST(InteractiveMesh, NormalsAroundAMovedVertexAndItsFrame)
+{
+    std::unique_ptr<InteractiveMesh> made = MakeMesh();
+    InteractiveMesh& mesh = *made;
+    mesh.positions[3] = Vector3(1, 1, 1); // lifts triangle 1 out of the plane
+    mesh.UpdateNormalsAroundVertex(3);
+    const Vector3 lifted = mesh.faceNormals[1];
+    EXPECT_NEAR(lifted.Length(), 1.0f, 1e-6f);
+    EXPECT_GT(std::fabs(lifted.x) + std::fabs(lifted.y), 0.1f);
+    EXPECT_EQ(mesh.faceNormals[0], Vector3(0, 0, 1)); // not around vertex 3
+    // Corners 1 and 2 average both triangles, 3 has only triangle 1.
+    EXPECT_NEAR(mesh.vertexNormals[3].Dot(lifted), 1.0f, 1e-6f);
+    Vector3 mean = lifted + Vector3(0, 0, 1);
+    NormalizeVec3(mean);
+    EXPECT_NEAR(mesh.vertexNormals[1].Dot(mean), 1.0f, 1e-6f);
+    mesh.UpdateNormalsAroundVertex(99); // out of range: nothing
+
+    Vector3 tangent, normal, binormal;
+    mesh.GetVertexFrame(0, tangent, normal, binormal);
+    EXPECT_EQ(normal, mesh.vertexNormals[0]);
+    EXPECT_NEAR(tangent.Dot(Vector3(1, 0, 0)), 1.0f, 1e-6f); // toward vertex 1
+    EXPECT_NEAR(binormal.Dot(tangent.Cross(normal)), 1.0f, 1e-6f);
+}
+
+TEST(InteractiveMesh, BoxesAndTheirMeanExtent)
+{
+    std::unique_ptr<InteractiveMesh> made = MakeMesh();
+    InteractiveMesh& mesh = *made;
+    mesh.SetUniformHalfThickness(0.5f);
+    mesh.previousPositions[0] = Vector3(-1, 0, 0);
+    mesh.UpdateVertexBoxes(0.1f);
+    EXPECT_EQ(mesh.vertexRecords[0].boxMin, Vector3(-0.6f, -0.6f, -0.6f));
+    mesh.UpdateSweptVertexBoxes(1, 0.1f);
+    EXPECT_EQ(mesh.vertexRecords[0].boxMin, Vector3(-1.6f, -0.6f, -0.6f));
+    mesh.UpdateSweptVertexBoxesForGrid(0.1f);
+    EXPECT_EQ(mesh.vertexRecords[0].boxMin, Vector3(-1.1f, -0.1f, -0.1f));
+    mesh.UpdateEdgeBoxes(0.0f);
+    EXPECT_EQ(mesh.edgeRecords[1].boxMin, Vector3(-0.5f, -0.5f, -0.5f));
+    EXPECT_EQ(mesh.edgeRecords[1].boxMax, Vector3(1.5f, 1.5f, 0.5f));
+    // Sides of triangle 0: 2 + 2 + 1 with the half thickness; the triangles'
+    // mean over three, the degenerate one included.
+    const float mean = mesh.UpdateTriangleBoxes(0.0f);
+    EXPECT_FLOAT_EQ(mean, (5.0f + 5.0f + (2.0f + 2.0f + 1.0f)) / 9.0f);
+    // Swept edges, vertex 0 coming from (-1, 0, 0): sides summed per edge
+    // 0-1, 1-2, 0-2, 1-3, 2-3, 3-4, 4-4.
+    EXPECT_FLOAT_EQ(mesh.UpdateSweptEdgeBoxes(0.0f) * 3.0f * 7.0f,
+                    2.0f + 2.0f + 2.0f + 1.0f + 1.0f + 2.0f + 0.0f);
+    mesh.UpdateSweptTriangleBoxes(1, 0.0f);
+    EXPECT_EQ(mesh.triangleRecords[0].boxMin, Vector3(-1.5f, -0.5f, -0.5f));
+}
+
+TEST(InteractiveMesh, EdgeProximityIsDisabledOnceForTheFirstMatch)
+{
+    InteractiveEdge edge;
+    edge.proximities.resize(3);
+    edge.proximities[0].otherEdge = 4;
+    edge.proximities[1].otherEdge = 7;
+    edge.proximities[2].otherEdge = 7;
+    edge.DisableProximityWith(7);
+    EXPECT_TRUE(edge.proximities[0].active);
+    EXPECT_FALSE(edge.proximities[1].active);
+    EXPECT_TRUE(edge.proximities[2].active);
+    edge.DisableProximityWith(9);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "pattern/shapes/Shape2D.h"
 #include "document/Library.h"
 #include "sewing/SeamLinePair.h"
+#include "sewing/SewingStyleProperty.h"
 #include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
@@ -65,18 +66,18 @@ TEST(SeamPairs, ConsecutiveContactsOfTheSameLinePair)
     a.Lines[0]->CreateSeamPairsFromContacts(out.list);
     ASSERT_EQ(out.list.size(), 2u);
     const SeamLine& first = *out.list[0]->first;
-    EXPECT_EQ(first.outline, &a);
-    EXPECT_EQ(first.style, 4);
-    EXPECT_TRUE(first.wholeOutline);
-    EXPECT_TRUE(first.forward);
-    EXPECT_EQ(first.startParameter, 0.0f);
-    EXPECT_EQ(first.endParameter, 0.5f);
-    EXPECT_EQ(out.list[0]->second->outline, &b);
-    // The end at local 1 moves to the start of the next line.
+    EXPECT_EQ(first.OwnerShape, &a);
+    EXPECT_EQ(first.Style, 4u);
+    EXPECT_TRUE(first.WholeLoop);
+    EXPECT_TRUE(first.Forward);
+    EXPECT_EQ(first.StartT, 0.0f);
+    EXPECT_EQ(first.EndT, 0.5f);
+    EXPECT_EQ(out.list[0]->second->OwnerShape, &b);
+    // A forward end at local 1 stays on its line: it never rests at 0.
     const SeamLine& second = *out.list[1]->first;
-    EXPECT_EQ(second.startParameter, 0.5f);
-    EXPECT_EQ(second.endLine, a.Lines[1]);
-    EXPECT_EQ(second.endParameter, 0.0f);
+    EXPECT_EQ(second.StartT, 0.5f);
+    EXPECT_EQ(second.EndLine, a.Lines[0]);
+    EXPECT_EQ(second.EndT, 1.0f);
     for (int i : {0, 1, 3}) EXPECT_TRUE(k.records[i]->used) << i;
     EXPECT_FALSE(k.records[2]->used);
     EXPECT_EQ(k.records[0]->lineA, a.Lines[0]);
@@ -185,8 +186,8 @@ TEST(SeamPairs, SeamLinesHoldTheDefaultSewingStyle)
         Pairs out;
         a.Lines[0]->CreateSeamPairsFromContacts(out.list);
         ASSERT_EQ(out.list.size(), 1u);
-        EXPECT_EQ(out.list[0]->first->property, &style);
-        EXPECT_EQ(out.list[0]->second->property, &style);
+        EXPECT_EQ(out.list[0]->first->SewingStyle, &style);
+        EXPECT_EQ(out.list[0]->second->SewingStyle, &style);
         // One reference per seam line that is kept.
         EXPECT_EQ(style.referenceCount, 2u);
     }
@@ -195,5 +196,5 @@ TEST(SeamPairs, SeamLinesHoldTheDefaultSewingStyle)
     heads.clear();
     SeamLine bare;
     bare.SetUp(nullptr, nullptr, nullptr, 0, 1, true);
-    EXPECT_EQ(bare.property, nullptr);
+    EXPECT_EQ(bare.SewingStyle, nullptr);
 }

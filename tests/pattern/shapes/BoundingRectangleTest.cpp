@@ -106,6 +106,15 @@ TEST(TransformBox, FitsTheUnionOfTheShapeBoxes)
     EXPECT_EQ(box.HitTestHandle(Vector2(3, 3), camera), 9);
 }
 
+TEST(TransformBox, ModeOfEveryHandle)
+{
+    const int modes[10] = {2, 8, 3, 7, 5, 9, 4, 6, 1, 11};
+    for (int handle = 0; handle < 10; ++handle)
+        EXPECT_EQ(BoundingRectangle::ModeOfHandle(handle), modes[handle]) << handle;
+    EXPECT_EQ(BoundingRectangle::ModeOfHandle(-1), 0);
+    EXPECT_EQ(BoundingRectangle::ModeOfHandle(10), 0);
+}
+
 TEST(TransformBox, AnchorPerMode)
 {
     const Vector2 min(0, 0), max(100, 50), centre(50, 25);

@@ -107,6 +107,40 @@ TEST_F(ShapeGeometry, PointsFromTheTwin)
     EXPECT_EQ(recorder.Failures().size(), 1u);
 }
 
+// A hover on one twin shows at the same spot of the other: patterns share
+// the local position, inner shapes map it through both local matrices.
+TEST_F(ShapeGeometry, HoverFollowsTheTwin)
+{
+    Pattern left, right;
+    auto* a = new Shape2D({{0, 0}, {4, 0}, {4, 4}}, nullptr, true, false, false);
+    auto* b = new Shape2D({{0, 0}, {4, 0}, {4, 4}}, nullptr, true, false, false);
+    left.AddChild(a);
+    right.AddChild(b);
+    left.innerShapes.push_back(a);
+    right.innerShapes.push_back(b);
+    left.LinkTwin(&right);
+    a->matrix[6] = 10;
+    b->matrix[7] = 20;
+    b->HoveredPosition = Vector2(1, 2);
+    a->SyncTransformFromTwin();
+    // (1, 2) under b's matrix is (1, 22); under the inverse of a's, (-9, 22).
+    ExpectNear(a->HoveredPosition, Vector2(-9, 22));
+
+    right.HoveredPosition = Vector2(7, 8);
+    left.SyncTransformFromTwin();
+    ExpectNear(left.HoveredPosition, Vector2(7, 8));
+
+    // Without a twin nothing changes.
+    Shape2D alone;
+    alone.HoveredPosition = Vector2(3, 3);
+    alone.SyncTransformFromTwin();
+    ExpectNear(alone.HoveredPosition, Vector2(3, 3));
+    left.innerShapes.elements.clear();
+    right.innerShapes.elements.clear();
+    left.DeleteChildrenRecursive();
+    right.DeleteChildrenRecursive();
+}
+
 TEST_F(ShapeGeometry, LineDirectionsAtAPoint)
 {
     std::unique_ptr<Shape2D> shape = TurnedOutline();

@@ -1,0 +1,90 @@
+#include "cloth/solver/BlockSparseMatrix.h"
+
+#include <algorithm>
+
+namespace Sartorine {
+
+void BlockSparseMatrix::Build(uint32_t rows, uint32_t entryCount, const uint32_t* ends)
+{
+    rowCount = rows;
+    rowStart.assign(rows + 1, 0);
+    positionA.assign(entryCount, NoPosition);
+    positionB.assign(entryCount, NoPosition);
+    for (uint32_t e = 0; e < entryCount; ++e) {
+        const uint32_t a = ends[2 * e], b = ends[2 * e + 1];
+        if (a == b) continue;
+        if (a < rows) ++rowStart[a + 1];
+        if (b < rows) ++rowStart[b + 1];
+    }
+    for (uint32_t r = 0; r < rows; ++r) rowStart[r + 1] += rowStart[r];
+    const uint32_t size = rowStart[rows];
+    columns.assign(size, 0);
+    entries.assign(size, 0);
+    values.assign(size, Block6());
+    std::vector<uint32_t> fill(rowStart.begin(), rowStart.end() - 1);
+    for (uint32_t e = 0; e < entryCount; ++e) {
+        const uint32_t a = ends[2 * e], b = ends[2 * e + 1];
+        if (a == b) continue;
+        if (a < rows) {
+            positionA[e] = int32_t(fill[a]);
+            columns[fill[a]] = b;
+            entries[fill[a]++] = e;
+        }
+        if (b < rows) {
+            positionB[e] = int32_t(fill[b]);
+            columns[fill[b]] = a;
+            entries[fill[b]++] = e;
+        }
+    }
+    dynamicRowStart.assign(rows + 1, 0);
+    dynamicCount = 0;
+}
+
+void BlockSparseMatrix::ReserveDynamic(uint32_t capacity)
+{
+    if (dynamicValues.size() < capacity) dynamicValues.resize(capacity);
+    if (dynamicColumns.size() < 2 * size_t(capacity)) {
+        dynamicColumns.resize(2 * size_t(capacity));
+        dynamicEntries.resize(2 * size_t(capacity));
+    }
+}
+
+void BlockSparseMatrix::BuildDynamicRows(uint32_t count, const uint32_t* ends)
+{
+    // Counting sort in spring order: the same rows for any thread count.
+    dynamicCount = count;
+    std::fill(dynamicRowStart.begin(), dynamicRowStart.end(), 0u);
+    if (!count) return;
+    ReserveDynamic(count);
+    for (uint32_t s = 0; s < count; ++s) {
+        const uint32_t a = ends[2 * s], b = ends[2 * s + 1];
+        if (a == b) continue;
+        if (a < rowCount) ++dynamicRowStart[a + 1];
+        if (b < rowCount) ++dynamicRowStart[b + 1];
+    }
+    for (uint32_t r = 0; r < rowCount; ++r) dynamicRowStart[r + 1] += dynamicRowStart[r];
+    // The row starts shifted by one serve as fill cursors, then move back.
+    for (uint32_t s = 0; s < count; ++s) {
+        const uint32_t a = ends[2 * s], b = ends[2 * s + 1];
+        if (a == b) continue;
+        if (a < rowCount) {
+            const uint32_t k = dynamicRowStart[a]++;
+            dynamicColumns[k] = b;
+            dynamicEntries[k] = s;
+        }
+        if (b < rowCount) {
+            const uint32_t k = dynamicRowStart[b]++;
+            dynamicColumns[k] = a;
+            dynamicEntries[k] = s;
+        }
+    }
+    for (uint32_t r = rowCount; r > 0; --r) dynamicRowStart[r] = dynamicRowStart[r - 1];
+    dynamicRowStart[0] = 0;
+}
+
+void BlockSparseMatrix::Clear()
+{
+    *this = BlockSparseMatrix();
+}
+
+} // namespace Sartorine

@@ -1,0 +1,308 @@
+// DeforSartor assembly: element forces into the right-hand side and the
+// coupling blocks K (c2 h^2 df/dx + c1 h df/dv) of every vertex pair. Every
+// triangle and wing writes its own slots; one pass per spring entry and one
+// per vertex then sum them in a fixed order, so no thread owns a copy of the
+// whole table and the result is the same on any thread count.
+#include "cloth/solver/DeforSartor.h"
+
+#include <cmath>
+
+namespace Sartorine {
+
+namespace {
+
+constexpr float kC2 = 0.4444444f;
+constexpr float kC1 = 0.6666666f;
+constexpr float kPi = 3.14159265358979f;
+
+// G = n n^T when compressed, else (r n n^T + (1 - r) I) with r = rest / L.
+Block6 DirectionMatrix(const Vector3& n, bool compressed, float ratio)
+{
+    Block6 g;
+    if (compressed) {
+        g.AddOuter(1.0f, n);
+    } else {
+        g.AddOuter(ratio, n);
+        g.AddIdentity(1.0f - ratio);
+    }
+    return g;
+}
+
+Block6 Outer(float s, const Vector3& n)
+{
+    Block6 b;
+    b.AddOuter(s, n);
+    return b;
+}
+
+} // namespace
+
+void DeforSartor::ApplySpringForce(uint32_t e, Block6& K, Block6& C)
+{
+    const DeforSartorSpring& s = springs[e];
+    const bool line = s.elastic || s.lineSpring;
+    if (!line && s.kind != 3 && s.kind != 5) return;
+    const uint32_t a = s.vertexA, b = s.vertexB;
+    if (vertexRecords[a].incidentTriangles.empty() || vertexRecords[b].incidentTriangles.empty())
+        return;
+    Vector3 n = previousPositions[a] - previousPositions[b];
+    float L = n.Length();
+    if (L < 1e-6f) return;
+    n = L < 1e-5f ? Vector3(1, 0, 0) : n / L;
+    float c, k;
+    if (line) {
+        c = s.restLength * s.lineRatio;
+        k = s.lineStiffness;
+    } else {
+        const DeforSartorTriangle& ta = triangles[vertexRecords[a].incidentTriangles[0]];
+        const DeforSartorTriangle& tb = triangles[vertexRecords[b].incidentTriangles[0]];
+        c = s.restLength;
+        k = 2.5f * (float(ta.presenceWeight) * ta.stretchWeft +
+                    float(tb.presenceWeight) * tb.stretchWeft);
+    }
+    const float limit = line ? 1.0f : 20.0f;
+    const float ext = std::max(-limit, std::min(limit, L - c));
+    const Vector3 f = n * (k * ext);
+    springForces[e] -= f; // the force on a; b takes the opposite
+    const float h = timeStep;
+    K += DirectionMatrix(n, ext < 0.0f, c / L).Scaled(kC2 * h * h * k);
+    K.AddOuter(kC1 * h * k * s.damping, n);
+    C.AddOuter(k * s.damping, n);
+}
+
+void DeforSartor::ApplyTackSprings()
+{
+    const float h = timeStep;
+    for (const TackSpring& tack : tackSprings) {
+        const uint32_t* c0 = &indices[3 * tack.first.triangle];
+        const uint32_t* c1 = &indices[3 * tack.second.triangle];
+        Vector3 p0, p1;
+        for (int k = 0; k < 3; ++k) {
+            p0 += previousPositions[c0[k]] * tack.first.weights[k];
+            p1 += previousPositions[c1[k]] * tack.second.weights[k];
+        }
+        Vector3 n = p0 - p1;
+        const float L = n.Length();
+        n = L < 1e-5f ? Vector3(1, 0, 0) : n / L;
+        const float rest = triangleRecords[tack.first.triangle].halfThickness +
+                           triangleRecords[tack.second.triangle].halfThickness;
+        const float e = std::max(-20.0f, std::min(20.0f, L - rest));
+        const float mu = (triangles[tack.first.triangle].friction +
+                          triangles[tack.second.triangle].friction) / 2.0f;
+        for (int k = 0; k < 3; ++k)
+            for (int m = 0; m < 3; ++m) {
+                const int32_t slot = tack.springSlots[3 * k + m];
+                if (slot < 0) continue;
+                const float Q = tack.first.weights[k] * tack.second.weights[m] * 500000.0f;
+                rightHandSide[c0[k]] -= n * (e * Q);
+                rightHandSide[c1[m]] += n * (e * Q);
+                const float q = kC2 * h * h * Q;
+                AddSpringBlock(systemMatrix.dynamicValues[size_t(slot)], n, q, mu * q);
+            }
+    }
+}
+
+void DeforSartor::ComputeTriangleElement(uint32_t t)
+{
+    Block6* K = &elementSystemBlocks[3 * size_t(t)];
+    Block6* C = &elementDampingBlocks[3 * size_t(t)];
+    Vector3* F = &elementForces[3 * size_t(t)];
+    for (int k = 0; k < 3; ++k) K[k] = C[k] = Block6(), F[k] = Vector3();
+    const DeforSartorTriangle& tri = triangles[t];
+    const float A = tri.restArea;
+    if (A < 1e-6f) return;
+    const float w = float(tri.presenceWeight);
+    const uint32_t* c = &indices[3 * size_t(t)];
+    const Vector3 x0 = previousPositions[c[0]], x1 = previousPositions[c[1]],
+                  x2 = previousPositions[c[2]];
+    const float* fr = tri.materialFrame;
+    const float stiff[4] = {w * tri.stretchWeft, w * tri.stretchWarp, w * tri.shear, w * tri.shear};
+    const float r = std::sqrt(tri.shrinkageWeft * tri.shrinkageWeft +
+                              tri.shrinkageWarp * tri.shrinkageWarp);
+    const float rest[4] = {tri.shrinkageWeft, tri.shrinkageWarp, r, r};
+    const float weights[4][2] = {{fr[0], fr[1]},
+                                 {fr[2], fr[3]},
+                                 {fr[0] + fr[2], fr[1] + fr[3]},
+                                 {fr[0] - fr[2], fr[1] - fr[3]}};
+    const float meanRatio = (tri.bucklingRatioWeft + tri.bucklingRatioWarp) / 2.0f;
+    const float ratios[4] = {tri.bucklingRatioWeft, tri.bucklingRatioWarp, meanRatio, meanRatio};
+    const float h = timeStep;
+    for (int j = 0; j < 4; ++j) {
+        const float e = weights[j][0], d = weights[j][1], a = -e - d;
+        const Vector3 v = x0 * a + x1 * e + x2 * d;
+        const float L = v.Length();
+        if (L < 1e-6f) continue;
+        float k = stiff[j];
+        const float L0 = rest[j];
+        // Immediate buckling: under compression the element is as soft as bending.
+        if (L <= L0 * ratios[j]) {
+            const float q = L / L0;
+            k = std::sqrt(1.0f - q * q) * w * w * w * tri.bendingWeft / A;
+        }
+        const float s = k * A * (1.0f - L0 / L);
+        F[0] -= v * (s * a);
+        F[1] -= v * (s * e);
+        F[2] -= v * (s * d);
+        const Vector3 n = v / L;
+        const float sigma = kC2 * h * h * A * k;
+        const float delta = k * A * tri.internalDamping;
+        // sigma G + c1 h delta n n^T and delta n n^T, then one multiple per pair.
+        Block6 stiffness = DirectionMatrix(n, L0 > L, L0 / L).Scaled(sigma);
+        stiffness.AddOuter(kC1 * h * delta, n);
+        const Block6 damping = Outer(delta, n);
+        const float pair[3] = {-a * e, -e * d, -a * d};
+        for (int p = 0; p < 3; ++p) {
+            K[p].AddScaled(stiffness, pair[p]);
+            C[p].AddScaled(damping, pair[p]);
+        }
+    }
+}
+
+void DeforSartor::ComputeBendingElement(uint32_t index)
+{
+    const size_t blockBase = 3 * size_t(clothTriangleCount) + 5 * size_t(index);
+    const size_t forceBase = 3 * size_t(clothTriangleCount) + 4 * size_t(index);
+    Block6* K = &elementSystemBlocks[blockBase];
+    Block6* C = &elementDampingBlocks[blockBase];
+    Vector3* F = &elementForces[forceBase];
+    for (int k = 0; k < 5; ++k) K[k] = C[k] = Block6();
+    for (int k = 0; k < 4; ++k) F[k] = Vector3();
+
+    const BendingWing& wing = bendingWings[index];
+    const DeforSartorTriangle& T0 = triangles[size_t(wing.triangle0)];
+    const DeforSartorTriangle& T1 = triangles[size_t(wing.triangle1)];
+    const float w0 = float(T0.presenceWeight), w1 = float(T1.presenceWeight);
+    const float w03 = w0 * w0 * w0, w13 = w1 * w1 * w1;
+    const float Z = wing.weftBlend;
+    float kb = (Z * (w03 * T0.bendingWeft + w13 * T1.bendingWeft) +
+                (1.0f - Z) * (w13 * T1.bendingWarp + w03 * T0.bendingWarp)) *
+               wing.lengthFactor * 0.5f;
+    const float mu = (T0.internalDamping + T1.internalDamping) / 2.0f;
+
+    const Vector3 nA = faceNormals[size_t(wing.triangle0)];
+    Vector3 nB = faceNormals[size_t(wing.triangle1)];
+    if (wing.flipSecondNormal) nB = -nB;
+    const float cosine = 1.0f - nA.Dot(nB);
+    float s = cosine < 0.0f ? 0.0f : std::sqrt(cosine / 2.0f);
+    const Vector3 hinge = previousPositions[size_t(wing.hinge1)] - previousPositions[size_t(wing.hinge0)];
+    if (nA.Cross(nB).Dot(hinge) < 0.0f) s = -s;
+    float delta = s - wing.restAngle;
+
+    const float ratio = Z * (T0.bucklingRatioWeft + T1.bucklingRatioWeft) / 2.0f +
+                        (1.0f - Z) * (T0.bucklingRatioWarp + T1.bucklingRatioWarp) / 2.0f;
+    if (std::fabs(delta) > 1.0f - ratio)
+        kb *= Z * (T0.bucklingStiffnessWeft + T1.bucklingStiffnessWeft) / 2.0f +
+              (1.0f - Z) * (T0.bucklingStiffnessWarp + T1.bucklingStiffnessWarp) / 2.0f;
+    // Folded through: the measure wrapped past +-1 is taken the long way round.
+    if (wing.restAngle < -0.9f && s > 0.9f)
+        delta = s - wing.restAngle + 2.0f;
+    else if (wing.restAngle > 0.9f && s < -0.9f)
+        delta = s - wing.restAngle - 2.0f;
+
+    const float f = delta * kPi * kb;
+    const float* fw = wing.forceWeights;
+    F[0] = nA * (f * fw[0]);                   // tip0
+    F[1] = nB * (f * fw[1]);                   // tip1
+    F[2] = nA * (f * fw[2]) + nB * (f * fw[3]); // hinge0
+    F[3] = nA * (f * fw[4]) + nB * (f * fw[5]); // hinge1
+
+    const float h = timeStep;
+    const float sigma = (kC1 * h * mu + kC2 * h * h) * kb;
+    const float damp = mu * kb;
+    const float* bw = wing.blockWeights;
+    const Block6 outerA = Outer(1.0f, nA), outerB = Outer(1.0f, nB);
+    for (int j = 0; j < 3; ++j) {
+        K[j].AddScaled(outerA, sigma * bw[j]);
+        C[j].AddScaled(outerA, damp * bw[j]);
+    }
+    for (int j = 0; j < 3; ++j) {
+        K[2 + j].AddScaled(outerB, sigma * bw[3 + j]);
+        C[2 + j].AddScaled(outerB, damp * bw[3 + j]);
+    }
+}
+
+void DeforSartor::ReduceEntry(uint32_t e, float h)
+{
+    // An entry without rows has no block, and no force reaches a vertex.
+    if (!matrixCouplings[e]) return;
+    Block6 K, C;
+    springForces[e] = Vector3();
+    ApplySpringForce(e, K, C);
+    for (uint32_t k = entryBlockStart[e], end = entryBlockStart[e + 1]; k < end; ++k) {
+        K += elementSystemBlocks[entryBlocks[k]];
+        C += elementDampingBlocks[entryBlocks[k]];
+    }
+    dampingBlocks[e] = C;
+    systemMatrix.SetEntry(e, K);
+    // Known part of the damping force, from the previous step's displacement.
+    const DeforSartorSpring& s = springs[e];
+    const Vector3 u =
+        (previousDisplacements[s.vertexA] - previousDisplacements[s.vertexB]) * (-1.0f / (2.0f * h));
+    springForces[e] -= C.Apply(u);
+}
+
+void DeforSartor::GatherVertex(uint32_t v, float scale)
+{
+    Vector3 f = rightHandSide[v];
+    for (uint32_t k = vertexForceStart[v], end = vertexForceStart[v + 1]; k < end; ++k)
+        f += elementForces[vertexForces[k]];
+    const BlockSparseMatrix& A = systemMatrix;
+    for (uint32_t k = A.rowStart[v], end = A.rowStart[v + 1]; k < end; ++k) {
+        const uint32_t e = A.entries[k];
+        if (springs[e].vertexA == v)
+            f += springForces[e];
+        else
+            f -= springForces[e];
+    }
+    rightHandSide[v] = f * scale;
+    preconditionerBlocks[v] =
+        Block6::FromMatrix3(InvertMatrix3(A.WholeDiagonal(v, diagonalBlocks[v]).ToMatrix3()));
+}
+
+void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending)
+{
+    const uint32_t n = uint32_t(clothVertexCount);
+    const uint32_t T = uint32_t(clothTriangleCount);
+    const uint32_t W = bendingWingCount;
+    const float h = timeStep;
+
+    for (uint32_t e = edgeSlotCount; e < edgeSlotCount + bendingWingCount; ++e) {
+        if (matrixCouplings[e] != CouplesInMatrix(springs[e])) {
+            BuildMatrixStructure();
+            break;
+        }
+    }
+    // The tack slots start empty; the springs of the previous step go.
+    for (uint32_t s = 0; s < permanentDynamicSpringCount; ++s) systemMatrix.dynamicValues[s] = Block6();
+    ApplyTackSprings();
+    dynamicSpringCount = permanentDynamicSpringCount;
+    for (uint32_t v = 0; v < vertexCount; ++v) vertexDynamicSprings[v].clear();
+    systemMatrix.BuildDynamicRows(dynamicSpringCount, dynamicEnds.data());
+
+#pragma omp parallel if (RunsInParallel())
+    {
+#pragma omp for schedule(static)
+        for (int64_t t = 0; t < int64_t(T); ++t) ComputeTriangleElement(uint32_t(t));
+#pragma omp for schedule(static)
+        for (int64_t w = 0; w < int64_t(W); ++w) {
+            if (includeBending) {
+                ComputeBendingElement(uint32_t(w));
+            } else {
+                const size_t b = 3 * size_t(T) + 5 * size_t(w), f = 3 * size_t(T) + 4 * size_t(w);
+                std::fill(elementSystemBlocks.begin() + b, elementSystemBlocks.begin() + b + 5, Block6());
+                std::fill(elementDampingBlocks.begin() + b, elementDampingBlocks.begin() + b + 5, Block6());
+                std::fill(elementForces.begin() + f, elementForces.begin() + f + 4, Vector3());
+            }
+        }
+#pragma omp for schedule(static)
+        for (int64_t e = 0; e < int64_t(springCount); ++e) {
+            ReduceEntry(uint32_t(e), h);
+            if (identityJacobians) systemMatrix.SetEntry(uint32_t(e), Block6());
+        }
+        const float scale = kC2 * h * h;
+#pragma omp for schedule(static)
+        for (int64_t v = 0; v < int64_t(n); ++v) GatherVertex(uint32_t(v), scale);
+    }
+}
+
+} // namespace Sartorine

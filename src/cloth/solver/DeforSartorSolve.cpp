@@ -1,0 +1,135 @@
+// DeforSartor solve: the block-Jacobi preconditioned conjugate gradient,
+// filtered for sliding and held vertices. Each iteration is one parallel
+// region over contiguous vertex ranges; its dot products are summed per block
+// of ReductionBlock vertices and then in block order, so the solve gives the
+// same bits on any thread count.
+#include "cloth/solver/DeforSartor.h"
+
+#include <cmath>
+
+namespace Sartorine {
+
+void DeforSartor::MultiplySystemMatrix(const Vector3* v)
+{
+    const int64_t n = clothVertexCount;
+#pragma omp parallel for schedule(static) if (RunsInParallel())
+    for (int64_t i = 0; i < n; ++i) {
+        if (IsHeld(uint32_t(i))) continue;
+        matrixProducts[i] = diagonalBlocks[i].Apply(v[i]) + systemMatrix.CouplingProduct(uint32_t(i), v);
+    }
+}
+
+void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, int mode)
+{
+    const uint32_t n = uint32_t(clothVertexCount);
+    const uint32_t N = vertexCount;
+    const int64_t blocks = (N + ReductionBlock - 1) / ReductionBlock;
+    const int64_t clothBlocks = (n + ReductionBlock - 1) / ReductionBlock;
+    Vector3* x = displacements.data();
+    Vector3* r = residuals.data();
+    Vector3* z = preconditionedResiduals.data();
+    Vector3* p = searchDirections.data();
+    Vector3* q = matrixProducts.data();
+    const Vector3* b = rightHandSide.data();
+    const Block6* P = preconditionerBlocks.data();
+    const Block6* D = diagonalBlocks.data();
+    // Two arrays: a thread may still read one sum while others fill the next.
+    PartialSum* rz = partialSums.data();
+    PartialSum* pq = partialSums.data() + partialSums.size() / 2;
+    int iterations = 0;
+
+    auto sum = [](const PartialSum* partial, int64_t count) {
+        float s = 0.0f;
+        for (int64_t k = 0; k < count; ++k) s += partial[k].value;
+        return s;
+    };
+
+    // One region for the whole solve: every thread sums the same partials in
+    // the same order, so all take the same decisions without a single section.
+#pragma omp parallel if (RunsInParallel())
+    {
+#pragma omp for schedule(static)
+        for (int64_t i = 0; i < int64_t(n); ++i)
+            if (!IsHeld(uint32_t(i)))
+                q[i] = D[i].Apply(x[i]) + systemMatrix.CouplingProduct(uint32_t(i), x);
+#pragma omp for schedule(static)
+        for (int64_t k = 0; k < blocks; ++k) {
+            float s = 0.0f;
+            const uint32_t end = std::min<uint32_t>(N, uint32_t(k + 1) * ReductionBlock);
+            for (uint32_t i = uint32_t(k) * ReductionBlock; i < end; ++i) {
+                if (IsHeld(i)) {
+                    r[i] = p[i] = Vector3();
+                    continue;
+                }
+                r[i] = b[i] - q[i];
+                FilterPlane(i, r[i]);
+                z[i] = P[i].Apply(r[i]);
+                FilterPlane(i, z[i]);
+                p[i] = z[i];
+                s += r[i].Dot(z[i]);
+            }
+            rz[k].value = s;
+        }
+        const float delta0 = sum(rz, blocks);
+        float delta = delta0;
+        int i = 0;
+        float beta = 0.0f;
+        const bool iterate = !(delta0 < delta0 * 1e-7f || std::isnan(delta0));
+        while (iterate) {
+            // A delta that is not a number fails this test too.
+            if (!(delta >= 1e-7f) || i > 1000) break;
+            if (mode == 0) {
+                if (i + 1 > iterationCount) break;
+            } else if (mode == 1) {
+                if (!(delta >= tolerance * delta0) && !(i < 10)) break;
+            } else {
+                break;
+            }
+            if (i >= 1) {
+#pragma omp for schedule(static)
+                for (int64_t v = 0; v < int64_t(n); ++v) {
+                    if (IsHeld(uint32_t(v))) continue;
+                    p[v] = z[v] + p[v] * beta;
+                    FilterPlane(uint32_t(v), p[v]);
+                }
+            }
+#pragma omp for schedule(static)
+            for (int64_t k = 0; k < clothBlocks; ++k) {
+                float s = 0.0f;
+                const uint32_t end = std::min<uint32_t>(n, uint32_t(k + 1) * ReductionBlock);
+                for (uint32_t v = uint32_t(k) * ReductionBlock; v < end; ++v) {
+                    if (IsHeld(v)) continue;
+                    Vector3 w = D[v].Apply(p[v]) + systemMatrix.CouplingProduct(v, p);
+                    FilterPlane(v, w);
+                    q[v] = w;
+                    s += p[v].Dot(w);
+                }
+                pq[k].value = s;
+            }
+            const float alpha = delta / sum(pq, clothBlocks);
+#pragma omp for schedule(static)
+            for (int64_t k = 0; k < clothBlocks; ++k) {
+                float s = 0.0f;
+                const uint32_t end = std::min<uint32_t>(n, uint32_t(k + 1) * ReductionBlock);
+                for (uint32_t v = uint32_t(k) * ReductionBlock; v < end; ++v) {
+                    if (IsHeld(v)) continue;
+                    x[v] += p[v] * alpha;
+                    r[v] -= q[v] * alpha;
+                    z[v] = P[v].Apply(r[v]);
+                    s += r[v].Dot(z[v]);
+                }
+                rz[k].value = s;
+            }
+            const float deltaOld = delta;
+            delta = sum(rz, clothBlocks);
+            beta = delta / deltaOld;
+            ++i;
+            if (delta < delta0 * 1e-7f) break;
+        }
+#pragma omp master
+        iterations = i;
+    }
+    lastIterationCount = iterations;
+}
+
+} // namespace Sartorine

@@ -1,0 +1,172 @@
+// DeforSartor step passes around the solve: the prediction of displacements,
+// the external and inertia forces with the mass and drag blocks, the
+// integration and the contact-state update.
+#include "cloth/solver/DeforSartor.h"
+
+#include <cmath>
+
+namespace Sartorine {
+
+void DeforSartor::PrepareDisplacements()
+{
+    const uint32_t n = uint32_t(clothVertexCount);
+    const float h = timeStep;
+    for (uint32_t i = 0; i < n; ++i) {
+        const DeforSartorVertex& record = vertices[i];
+        if (constraintKinds[i] != 0 && record.solid) {
+            Mesh* C = record.solid;
+            if (record.onSolidTriangle) {
+                const std::vector<VertexSolidTriangleCollision>& contacts =
+                    vertexRecords[i].solidContacts;
+                if (!contacts.empty()) {
+                    const VertexSolidTriangleCollision& contact = contacts.front();
+                    constraintNormals[i] = C->faceNormals[contact.triangle];
+                    positions[i] = C->PointOnTriangle(record.solidTriangle, contact.weights[0],
+                                                      contact.weights[1], contact.weights[2],
+                                                      vertexRecords[i].halfThickness);
+                }
+            } else {
+                Vector3 a1, a2, a3;
+                C->GetVertexFrame(record.solidTriangle, a1, a2, a3);
+                const Vector3& l = record.localNormal;
+                const Vector3& o = record.localOffset;
+                constraintNormals[i] = a1 * l.x + a2 * l.y + a3 * l.z;
+                positions[i] = a1 * o.x + a2 * o.y + a3 * o.z +
+                               C->GetVertexPosition(record.solidTriangle);
+            }
+        }
+        if (constraintKinds[i] != 0)
+            displacements[i] = positions[i] - previousPositions[i];
+        else
+            displacements[i] = previousDisplacements[i] * 0.3333333f + velocities[i] * (0.6666666f * h);
+    }
+}
+
+void DeforSartor::InitializeSystem(bool gravityOn)
+{
+    const int64_t n = clothVertexCount;
+    const float h = timeStep;
+    const float c = airDamping;
+    const Vector3 g = gravity;
+    const WindProperties w = wind;
+#pragma omp parallel for schedule(static) if (RunsInParallel())
+    for (int64_t i = 0; i < n; ++i) {
+        const float m = masses[i];
+        const Vector3 v = velocities[i];
+        const Vector3 nrm = vertexNormals[i];
+        Vector3 b = gravityOn ? g * m : Vector3();
+        if (w.active) {
+            Vector3 d = positions[i] - w.position;
+            Vector3 F;
+            if (w.type) {
+                NormalizeVec3(d);
+                const float s =
+                    w.currentStrength / (std::fabs(d.Dot(w.currentDirection)) * w.decay * 0.001f + 1.0f);
+                F = w.currentDirection * s;
+            } else {
+                const float L = d.Length();
+                NormalizeVec3(d);
+                const float s = w.currentStrength / (L * w.decay * 0.001f + 1.0f);
+                F = d * s;
+            }
+            b += nrm * F.Dot(nrm);
+        }
+        b -= nrm * (v.Dot(nrm) * m * c);
+        Block6 D;
+        D.AddIdentity(m);
+        D.AddOuter(0.6666666f * h * m * c, nrm);
+        diagonalBlocks[i] = D;
+        b += previousDisplacements[i] * ((0.75f / (h * h)) * m);
+        b += (v * 4.0f - previousVelocities[i]) * ((0.5f / h) * m);
+        rightHandSide[i] = b;
+    }
+    for (int32_t j = 0; j < clothTriangleCount; ++j) {
+        const float p = triangles[j].pressure * triangles[j].restArea;
+        if (p == 0.0f) continue;
+        const Vector3 f = faceNormals[j] * p;
+        for (int k = 0; k < 3; ++k) rightHandSide[indices[3 * j + k]] += f;
+    }
+    for (const SolidTackSpring& tack : solidTackSprings) {
+        if (tack.collider < 0 || size_t(tack.collider) >= colliders.size()) continue;
+        const Mesh* C = colliders[size_t(tack.collider)];
+        const uint32_t* sc = &C->indices[3 * tack.solidPoint.triangle];
+        const uint32_t* cc = &indices[3 * tack.clothPoint.triangle];
+        Vector3 anchor, s;
+        for (int k = 0; k < 3; ++k) {
+            anchor += C->positions[sc[k]] * tack.solidPoint.weights[k];
+            s += previousPositions[cc[k]] * tack.clothPoint.weights[k];
+        }
+        Vector3 u = anchor - s;
+        const float L = u.Length();
+        u = L < 1e-5f ? Vector3(1, 0, 0) : u / L;
+        const float f = (L - triangleRecords[tack.clothPoint.triangle].halfThickness) * 5000000.0f;
+        for (int k = 0; k < 3; ++k) rightHandSide[cc[k]] += u * (f * tack.clothPoint.weights[k]);
+        for (int k = 0; k < 3; ++k) {
+            const float N = tack.clothPoint.weights[k] * 0.4444444f * h * h * 5000000.0f;
+            Block6& D = diagonalBlocks[cc[k]];
+            D.AddOuter(N * 0.8f, u);
+            D.AddIdentity(N * 0.2f);
+        }
+    }
+}
+
+void DeforSartor::Integrate()
+{
+    const int64_t n = clothVertexCount;
+    const float h = timeStep;
+#pragma omp parallel for schedule(static) if (RunsInParallel())
+    for (int64_t i = 0; i < n; ++i) {
+        positions[i] = previousPositions[i] + displacements[i];
+        velocities[i] = (displacements[i] * 1.5f - previousDisplacements[i] * 0.5f) / h;
+    }
+}
+
+void DeforSartor::UpdateContactStates()
+{
+    const int64_t n = clothVertexCount;
+    const int64_t T = clothTriangleCount;
+    const Vector3* x = displacements.data();
+    for (uint32_t v = uint32_t(n); v < vertexCount; ++v) matrixProducts[v] = rightHandSide[v];
+#pragma omp parallel if (RunsInParallel())
+    {
+#pragma omp for schedule(static)
+        for (int64_t i = 0; i < n; ++i)
+            matrixProducts[i] = rightHandSide[i] - diagonalBlocks[i].Apply(x[i]) -
+                                systemMatrix.CouplingProduct(uint32_t(i), x);
+#pragma omp for schedule(static)
+        for (int64_t i = 0; i < n; ++i) {
+            const int32_t kind = constraintKinds[i];
+            if (kind == FixedConstraint) continue;
+            DeforSartorVertex& record = vertices[i];
+            const Vector3& m = constraintNormals[i];
+            const Vector3& b = rightHandSide[i];
+            const Vector3& q = matrixProducts[i];
+            if (kind & HeldConstraintBit) {
+                if (!record.solid) continue;
+                const Vector3 t = b - m * b.Dot(m);
+                if (t.Length() > -q.Dot(m) * record.solid->staticFriction)
+                    constraintKinds[i] = SlidingConstraint;
+            } else if (kind == SlidingConstraint) {
+                const float f = q.Dot(m);
+                if (f > 0.0f) {
+                    record.solid = nullptr;
+                    constraintKinds[i] = 0;
+                } else if (record.solid && !vertexRecords[i].incidentTriangles.empty()) {
+                    const Vector3 t = b - m * b.Dot(m);
+                    const float mu = (triangles[vertexRecords[i].incidentTriangles[0]].friction +
+                                      record.solid->kineticFriction) * 0.5f;
+                    if (t.Length() < -f * mu) constraintKinds[i] = StickingConstraint;
+                }
+            }
+        }
+#pragma omp for schedule(static)
+        for (int64_t t = 0; t < T; ++t) {
+            if (!triangles[t].touchesCollider) continue;
+            const uint32_t* c = &indices[3 * t];
+            if (constraintKinds[c[0]] == 0 || constraintKinds[c[1]] == 0 || constraintKinds[c[2]] == 0)
+                triangles[t].touchesCollider = false;
+        }
+    }
+}
+
+} // namespace Sartorine

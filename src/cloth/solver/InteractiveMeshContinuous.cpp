@@ -1,0 +1,233 @@
+// InteractiveMesh: continuous self-collision detection, the earliest crossing
+// of every vertex with a triangle and of every edge with an edge during the
+// step. Parallel over the query items; the pairing of vertex-triangle
+// crossings is applied afterwards in the order a one-thread run would.
+#include "cloth/solver/InteractiveMesh.h"
+
+#include "cloth/solver/MovingTriangle.h"
+
+#include <omp.h>
+
+#include <algorithm>
+
+namespace Sartorine {
+
+namespace {
+
+constexpr int64_t kQueriesPerChunk = 64;
+
+bool BoxesOverlap(const Vector3& aMin, const Vector3& aMax, const Vector3& bMin,
+                  const Vector3& bMax)
+{
+    return !(bMin.x > aMax.x || aMin.x > bMax.x || bMin.y > aMax.y || aMin.y > bMax.y ||
+             bMin.z > aMax.z || aMin.z > bMax.z);
+}
+
+Vector3 UnitOr(Vector3 v)
+{
+    NormalizeVec3(v);
+    return v;
+}
+
+} // namespace
+
+void InteractiveMesh::FindContinuousCollisions(int kind)
+{
+    if (kind == 2)
+        FindVertexTriangleCrossings();
+    else if (kind == 1)
+        FindEdgeEdgeCrossings();
+}
+
+void InteractiveMesh::FindVertexTriangleCrossings()
+{
+    if (!sweptGrid.Holds(Voxel::VertexItems)) return;
+    for (InteractiveVertex& v : vertexRecords) v.earliestCollision.time = kNoCollisionTime;
+    for (InteractiveTriangle& t : triangleRecords) t.earliestCollision.time = kNoCollisionTime;
+    const int threads = SearchThreadCount();
+    ResetVertexContactIds();
+
+    const int64_t nv = std::min<int64_t>(vertexCount, int64_t(vertexRecords.size()));
+    const int64_t nt = std::min<int64_t>(triangleCount, int64_t(triangleRecords.size()));
+    const int64_t chunks = (nt + kQueriesPerChunk - 1) / kQueriesPerChunk;
+    if (searchChunks_.size() < size_t(chunks)) searchChunks_.resize(size_t(chunks));
+    const int64_t clothVertices = std::max(clothVertexCount, 0);
+    const int64_t clothTriangles = std::max(clothTriangleCount, 0);
+    const Vector3* now = positions.data();
+    const Vector3* before = previousPositions.data();
+
+#pragma omp parallel num_threads(threads)
+    {
+        const int thread = omp_get_thread_num();
+        SearchBuffer& buffer = searchBuffers_[thread];
+        buffer.crossings.clear();
+        uint32_t* stamps = threadContactIds[thread].data();
+#pragma omp for schedule(static)
+        for (int64_t i = 0; i < nv; ++i) GatherVertexBoxes(i, i + 1);
+#pragma omp for schedule(static)
+        for (int64_t i = 0; i < nt; ++i) GatherTriangleBoxes(i, i + 1);
+#pragma omp for schedule(static, 1)
+        for (int64_t chunk = 0; chunk < chunks; ++chunk) {
+            SearchChunk& block = searchChunks_[size_t(chunk)];
+            block.thread = thread;
+            block.begin[3] = buffer.crossings.size();
+            const int64_t last = std::min(nt, (chunk + 1) * kQueriesPerChunk);
+            for (int64_t tq = chunk * kQueriesPerChunk; tq < last; ++tq) {
+                const uint32_t t = static_cast<uint32_t>(tq);
+                const uint32_t* c = &indices[3 * size_t(t)];
+                const Box tb = triangleBoxes_[t];
+                MovingTriangle moving;
+                moving.tolerance = 1e-6;
+                moving.x0 = before[c[0]];
+                moving.x1 = before[c[1]];
+                moving.x2 = before[c[2]];
+                moving.dx0 = now[c[0]] - before[c[0]];
+                moving.dx1 = now[c[1]] - before[c[1]];
+                moving.dx2 = now[c[2]] - before[c[2]];
+                sweptGrid.ForEachCell3D(tb.lo, tb.hi, [&](const uint32_t* items,
+                                                          uint32_t count) {
+                    for (uint32_t k = 0; k < count; ++k) {
+                        const uint32_t p = items[k];
+                        if (p >= nv) continue;
+                        if (tq >= clothTriangles && int64_t(p) >= clothVertices) continue;
+                        if (stamps[p] == t) continue;
+                        stamps[p] = t;
+                        if (p == c[0] || p == c[1] || p == c[2]) continue;
+                        const Box& pb = vertexBoxes_[p];
+                        if (!BoxesOverlap(pb.lo, pb.hi, tb.lo, tb.hi)) continue;
+                        moving.p = before[p];
+                        moving.dp = now[p] - before[p];
+                        moving.SetCoplanarityCubic();
+                        Vector3 found;
+                        if (!moving.FindContact(0.0, double(kNoCollisionTime), 0.0, found))
+                            continue;
+                        const float u = found.x, v = found.y, time = found.z;
+                        const Vector3 y0 = moving.x0 + moving.dx0 * time;
+                        const Vector3 y1 = moving.x1 + moving.dx1 * time;
+                        const Vector3 y2 = moving.x2 + moving.dx2 * time;
+                        Vector3 n = UnitOr((y1 - y0).Cross(y2 - y0));
+                        bool front = true;
+                        const Vector3 relative =
+                            moving.dp - (moving.dx0 * (1.0f - u - v) + moving.dx1 * u +
+                                         moving.dx2 * v);
+                        if (relative.Dot(n) > 0.0f) {
+                            n = -n;
+                            front = false;
+                        }
+                        buffer.crossings.push_back({t, p, u, v, time, n, front});
+                    }
+                });
+            }
+            block.end[3] = buffer.crossings.size();
+        }
+    }
+
+    // The one-to-one pairing, in query order: an earlier crossing takes the
+    // pair from a later one, whose time goes back to none.
+    for (int64_t chunk = 0; chunk < chunks; ++chunk) {
+        const SearchChunk& block = searchChunks_[size_t(chunk)];
+        const SearchBuffer& buffer = searchBuffers_[block.thread];
+        for (size_t i = block.begin[3]; i < block.end[3]; ++i) {
+            const SearchBuffer::Crossing& hit = buffer.crossings[i];
+            TriangleVertexCollision& tc = triangleRecords[hit.triangle].earliestCollision;
+            VertexTriangleCollision& vc = vertexRecords[hit.vertex].earliestCollision;
+            if (!(hit.time < std::min(tc.time, vc.time))) continue;
+            if (tc.time < kNoCollisionTime)
+                vertexRecords[tc.vertex].earliestCollision.time = kNoCollisionTime;
+            if (vc.time < kNoCollisionTime)
+                triangleRecords[vc.triangle].earliestCollision.time = kNoCollisionTime;
+            const float weights[3] = {1.0f - hit.u - hit.v, hit.u, hit.v};
+            vc.triangle = hit.triangle;
+            std::copy(weights, weights + 3, vc.weights);
+            vc.time = hit.time;
+            vc.normal = hit.normal;
+            vc.handled = false;
+            vc.frontSide = hit.frontSide;
+            tc.vertex = hit.vertex;
+            std::copy(weights, weights + 3, tc.weights);
+            tc.time = hit.time;
+            tc.normal = -hit.normal;
+        }
+    }
+}
+
+void InteractiveMesh::FindEdgeEdgeCrossings()
+{
+    if (!sweptEdgeGrid.Holds(Voxel::EdgeItems)) return;
+    for (InteractiveEdge& e : edgeRecords) e.earliestCollision.time = kNoCollisionTime;
+    const int threads = SearchThreadCount();
+    ResetEdgeContactIds();
+
+    const int64_t ne = std::min<int64_t>(edgeCount, int64_t(edgeRecords.size()));
+    const uint32_t clothVertices = static_cast<uint32_t>(std::max(clothVertexCount, 0));
+    const Vector3* now = positions.data();
+    const Vector3* before = previousPositions.data();
+
+    // Only the query edge's own record is written, by the thread that runs
+    // the query, so the result does not depend on the thread count.
+#pragma omp parallel num_threads(threads)
+    {
+        uint32_t* stamps = threadContactIds[omp_get_thread_num()].data();
+#pragma omp for schedule(static)
+        for (int64_t i = 0; i < ne; ++i) GatherEdgeBoxes(i, i + 1);
+#pragma omp for schedule(static, kQueriesPerChunk)
+        for (int64_t aq = 0; aq < ne; ++aq) {
+            const uint32_t a = static_cast<uint32_t>(aq);
+            InteractiveEdge& ea = edgeRecords[a];
+            const uint32_t va = edgeEnds_[2 * aq], vb = edgeEnds_[2 * aq + 1];
+            const bool clothA = va < clothVertices && vb < clothVertices;
+            const Box ab = edgeBoxes_[a];
+            sweptEdgeGrid.ForEachCell3D(ab.lo, ab.hi, [&](const uint32_t* items,
+                                                          uint32_t count) {
+                for (uint32_t k = 0; k < count; ++k) {
+                    const uint32_t b = items[k];
+                    if (b <= a || b >= ne) continue;
+                    const uint32_t vc = edgeEnds_[2 * size_t(b)], ve = edgeEnds_[2 * size_t(b) + 1];
+                    if (!clothA && !(vc < clothVertices && ve < clothVertices)) continue;
+                    if (stamps[b] == a) continue;
+                    stamps[b] = a;
+                    if (va == vc || va == ve || vb == vc || vb == ve) continue;
+                    const Box& bb = edgeBoxes_[b];
+                    if (!BoxesOverlap(ab.lo, ab.hi, bb.lo, bb.hi)) continue;
+                    MovingEdge moving;
+                    moving.tolerance = 1e-6;
+                    moving.x0 = before[va];
+                    moving.x1 = before[vb];
+                    moving.x2 = before[vc];
+                    moving.p = before[ve];
+                    moving.dx0 = now[va] - before[va];
+                    moving.dx1 = now[vb] - before[vb];
+                    moving.dx2 = now[vc] - before[vc];
+                    moving.dp = now[ve] - before[ve];
+                    moving.SetEdgeCoplanarityCubic();
+                    float time = 0.0f;
+                    if (!moving.FindEarliestRoot(0.0, double(kNoCollisionTime), time)) continue;
+                    const Vector3 pa = moving.x0 + moving.dx0 * time;
+                    const Vector3 pb = moving.x1 + moving.dx1 * time;
+                    const Vector3 pc = moving.x2 + moving.dx2 * time;
+                    const Vector3 pe = moving.p + moving.dp * time;
+                    const float current =
+                        std::min({ea.earliestCollision.time,
+                                  vertexRecords[va].earliestCollision.time,
+                                  vertexRecords[vb].earliestCollision.time});
+                    if (!(time < current)) continue;
+                    float s = 0.0f, r = 0.0f;
+                    if (!Vector3::ClosestSegmentParameters(pa, pb, pc, pe, s, r)) continue;
+                    Vector3 n = UnitOr((pb - pa).Cross(pe - pc));
+                    const Vector3 relative = (moving.dx0 * (1.0f - s) + moving.dx1 * s) -
+                                             (moving.dx2 * (1.0f - r) + moving.dp * r);
+                    if (n.Dot(relative) > 0.0f) n = -n;
+                    EdgeEdgeCollision& hit = ea.earliestCollision;
+                    hit.otherEdge = b;
+                    hit.edgeParameter = s;
+                    hit.otherParameter = r;
+                    hit.time = time;
+                    hit.normal = n;
+                    hit.handled = false;
+                }
+            });
+        }
+    }
+}
+
+} // namespace Sartorine

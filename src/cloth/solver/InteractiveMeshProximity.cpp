@@ -1,0 +1,367 @@
+// InteractiveMesh: the proximity search (near vertex-triangle and edge-edge
+// pairs, edges through triangles) and the geometric tests it shares with the
+// intersection re-check.
+#include "cloth/solver/InteractiveMesh.h"
+
+#include "cloth/solver/MovingTriangle.h"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Sartorine {
+
+namespace {
+
+// Query triangles per block of the parallel pair loop: small enough to
+// balance dense regions, large enough that the block table stays small.
+constexpr int64_t kQueriesPerChunk = 64;
+
+bool BoxesOverlap(const Vector3& aMin, const Vector3& aMax, const Vector3& bMin,
+                  const Vector3& bMax)
+{
+    return !(bMin.x > aMax.x || aMin.x > bMax.x || bMin.y > aMax.y || aMin.y > bMax.y ||
+             bMin.z > aMax.z || aMin.z > bMax.z);
+}
+
+Vector3 UnitOr(Vector3 v)
+{
+    NormalizeVec3(v);
+    return v;
+}
+
+} // namespace
+
+bool SegmentSegmentClosestPoints(const Vector3& p0, const Vector3& p1, const Vector3& q0,
+                                 const Vector3& q1, float params[2], Vector3& separation,
+                                 float& distance)
+{
+    Vector3 d1 = p1 - p0, d2 = q1 - q0;
+    const float l1 = NormalizeVec3(d1);
+    const float l2 = NormalizeVec3(d2);
+    const float c = d1.Dot(d2);
+    if (std::fabs(c) > 0.99999f || l1 < 0.1f || l2 < 0.1f) return false;
+    const Vector3 w = q0 - p0;
+    const float a = w.Dot(d1);
+    const float b = -w.Dot(d2);
+    const float s = (b * c + a) / (1.0f - c * c);
+    const float r = (a * c + b) / (1.0f - c * c);
+    if (!(s >= 0.0f && s <= l1 && r >= 0.0f && r <= l2)) return false;
+    separation = (p0 + d1 * s) - (q0 + d2 * r);
+    distance = NormalizeVec3(separation);
+    params[0] = s / l1;
+    params[1] = r / l2;
+    return true;
+}
+
+bool SegmentTriangleIntersection(const Vector3& x0, const Vector3& x1, const Vector3& x2,
+                                 const Vector3& n, const Vector3& p, const Vector3& q,
+                                 Vector3& result)
+{
+    const float a = n.Dot(p - x0), b = n.Dot(q - x0);
+    if ((a > 0.0f && b > 0.0f) || (a < 0.0f && b < 0.0f) || std::fabs(b - a) < 1e-6f)
+        return false;
+    const float t = -a / (b - a);
+    if (std::fabs(t) < 1e-5f || std::fabs(t - 1.0f) < 1e-5f) return false;
+    Vector3 g1 = x1 - x0, g2 = x2 - x0;
+    const float l1 = g1.Length(), l2 = g2.Length();
+    if (l1 < 0.1f || l2 < 0.1f) return false;
+    g1 /= l1;
+    g2 /= l2;
+    const float k = g1.Dot(g2);
+    const float h = 1.0f - k * k;
+    if (std::fabs(h) < 1e-4f) return false;
+    const Vector3 y = p + (q - p) * t - x0;
+    const float r1 = g1.Dot(y), r2 = g2.Dot(y);
+    const float u = (r1 - r2 * k) / h / l1;
+    if (!(u >= 0.0f)) return false;
+    const float v = (r2 - r1 * k) / h / l2;
+    if (!(v >= 0.0f && u + v <= 1.0f)) return false;
+    result = Vector3(u, v, t);
+    return true;
+}
+
+bool InteractiveMesh::EdgeNormalConeTest(uint32_t edge, const Vector3& direction) const
+{
+    const InteractiveEdge& e = edgeRecords[edge];
+    const Vector3 origin = positions[e.vertex0];
+    const Vector3 d = UnitOr(positions[e.vertex1] - origin);
+    for (uint32_t k : e.adjacentTriangles) {
+        const uint32_t* c = &indices[3 * size_t(k)];
+        uint32_t apex = c[0];
+        for (int j = 0; j < 3; ++j)
+            if (c[j] != e.vertex0 && c[j] != e.vertex1) apex = c[j];
+        const Vector3 y = positions[apex] - origin;
+        const Vector3 across = UnitOr(y - d * y.Dot(d));
+        if (across.Dot(direction) > 0.0f && std::fabs(faceNormals[k].Dot(direction)) < 0.5f)
+            return false;
+    }
+    return true;
+}
+
+bool InteractiveMesh::CrossingRecord(const InteractiveMesh& edgeMesh, uint32_t e,
+                                     const InteractiveMesh& triangleMesh, uint32_t g,
+                                     bool checkPlane, TriangleEdgeIntersection& record)
+{
+    const InteractiveEdge& edge = edgeMesh.edgeRecords[e];
+    const uint32_t* c = &triangleMesh.indices[3 * size_t(g)];
+    const Vector3& ng = triangleMesh.faceNormals[g];
+    const Vector3 p = edgeMesh.positions[edge.vertex0], q = edgeMesh.positions[edge.vertex1];
+    Vector3 hit;
+    if (!SegmentTriangleIntersection(triangleMesh.positions[c[0]], triangleMesh.positions[c[1]],
+                                     triangleMesh.positions[c[2]], ng, p, q, hit))
+        return false;
+    const float t = hit.z;
+    const Vector3 x = p + (q - p) * t;
+    Vector3 d = q - p;
+    const float length = NormalizeVec3(d);
+    const float dn = d.Dot(ng);
+    if (checkPlane && std::fabs(dn) < 1e-6f) return false;
+    if (edge.adjacentTriangles.empty()) return false;
+    Vector3 sum;
+    for (uint32_t k : edge.adjacentTriangles) {
+        Vector3 cut = UnitOr(ng.Cross(edgeMesh.faceNormals[k]));
+        const uint32_t* kc = &edgeMesh.indices[3 * size_t(k)];
+        uint32_t apex = kc[0];
+        for (int j = 0; j < 3; ++j)
+            if (kc[j] != edge.vertex0 && kc[j] != edge.vertex1) apex = kc[j];
+        const Vector3 y = edgeMesh.positions[apex] - x;
+        const Vector3 across = y - d * y.Dot(d);
+        if (across.Dot(cut) < 0.0f) cut = -cut;
+        sum += cut - ng * (2.0f * cut.Dot(d) / dn);
+    }
+    const float n = sum.Length();
+    record.edge = e;
+    record.weights[0] = 1.0f - hit.x - hit.y;
+    record.weights[1] = hit.x;
+    record.weights[2] = hit.y;
+    record.edgeParameter = t;
+    record.direction = n < 1e-5f ? Vector3(1.0f, 0.0f, 0.0f) : sum / n;
+    record.weight = length * n / std::sqrt(n * n + 2.25f);
+    record.visited = false;
+    return true;
+}
+
+void InteractiveMesh::TestVertexTriangle(uint32_t w, uint32_t g, SearchBuffer& out) const
+{
+    const uint32_t* c = &indices[3 * size_t(g)];
+    if (c[0] == w || c[1] == w || c[2] == w) return;
+    const Box& vb = vertexBoxes_[w];
+    const Box& tb = triangleBoxes_[g];
+    if (!BoxesOverlap(vb.lo, vb.hi, tb.lo, tb.hi)) return;
+    const InteractiveVertex& vertex = vertexRecords[w];
+    const InteractiveTriangle& triangle = triangleRecords[g];
+    const float a = vertex.halfThickness + triangle.halfThickness + 0.04f;
+    const float shift = 2.0f * a + 1.0f;
+
+    const float* k = triangle.projectionCoefficients;
+    const Vector3 q = positions[w] - positions[c[0]];
+    const Vector3 e1m2(k[3], k[4], k[5]), e1e2(k[6], k[7], k[8]), m1m2(k[9], k[10], k[11]),
+        m1e2(k[12], k[13], k[14]);
+    const float c3 = k[0];
+    const float c2 = q.Dot(m1m2) + k[1];
+    const float c1 = q.Dot(e1m2 + m1e2) + k[2];
+    const float c0 = q.Dot(e1e2);
+    // The cubic in s = d + D, so that the search runs over positive values.
+    const double D = shift;
+    const double s3 = c3;
+    const double s2 = double(c2) - 3.0 * D * c3;
+    const double s1 = 3.0 * D * D * c3 - 2.0 * D * c2 + c1;
+    const double s0 = double(c0) - D * c1 + D * D * c2 - D * D * D * c3;
+
+    MovingTriangle moving;
+    moving.SetCoefficients(float(s3), float(s2), float(s1), float(s0));
+    moving.tolerance = 0.1;
+    moving.x0 = positions[c[0]];
+    moving.x1 = positions[c[1]];
+    moving.x2 = positions[c[2]];
+    moving.p = positions[w];
+    moving.dx0 = vertexNormals[c[0]];
+    moving.dx1 = vertexNormals[c[1]];
+    moving.dx2 = vertexNormals[c[2]];
+    Vector3 found;
+    if (!moving.FindContact(1.0, 4.0 * double(a) + 1.0, D, found)) return;
+    const float u = found.x, v = found.y, d = found.z;
+    Vector3 n = moving.dx0 * (1.0f - u - v) + moving.dx1 * u + moving.dx2 * v;
+    const float length = NormalizeVec3(n);
+    const float signedDistance = length * d;
+    if (std::fabs(signedDistance) > a) return;
+    if (signedDistance < 0.0f) n = -n;
+    VertexTriangleProximity record;
+    record.triangle = g;
+    record.weights[0] = 1.0f - u - v;
+    record.weights[1] = u;
+    record.weights[2] = v;
+    record.distance = std::fabs(signedDistance);
+    record.normal = n;
+    out.vertexProximities.emplace_back(w, record);
+}
+
+void InteractiveMesh::TestEdgeEdge(const InteractiveMesh& other, uint32_t e, uint32_t f,
+                                   SearchBuffer& out) const
+{
+    const uint32_t e0 = edgeEnds_[2 * size_t(e)], e1 = edgeEnds_[2 * size_t(e) + 1];
+    const uint32_t f0 = edgeEnds_[2 * size_t(f)], f1 = edgeEnds_[2 * size_t(f) + 1];
+    if (e0 == f0 || e0 == f1 || e1 == f0 || e1 == f1) return;
+    if (!BoxesOverlap(edgeBoxes_[e].lo, edgeBoxes_[e].hi, edgeBoxes_[f].lo, edgeBoxes_[f].hi))
+        return;
+    const InteractiveEdge& ee = edgeRecords[e];
+    const InteractiveEdge& fe = edgeRecords[f];
+    float params[2];
+    Vector3 separation;
+    float distance = 0.0f;
+    if (!SegmentSegmentClosestPoints(other.positions[fe.vertex0], other.positions[fe.vertex1],
+                                     positions[ee.vertex0], positions[ee.vertex1], params,
+                                     separation, distance))
+        return;
+    if (!EdgeNormalConeTest(f, -separation) || !EdgeNormalConeTest(e, separation)) return;
+    if (distance > fe.halfThickness + ee.halfThickness + 0.04f) return;
+    EdgeEdgeProximity record;
+    record.otherEdge = e;
+    record.edgeParameter = params[0];
+    record.otherParameter = params[1];
+    record.normal = separation;
+    record.distance = distance;
+    out.edgeProximities.emplace_back(f, record);
+}
+
+void InteractiveMesh::TestCrossing(uint32_t e, uint32_t g, SearchBuffer& out) const
+{
+    const uint32_t e0 = edgeEnds_[2 * size_t(e)], e1 = edgeEnds_[2 * size_t(e) + 1];
+    const uint32_t* c = &indices[3 * size_t(g)];
+    for (int j = 0; j < 3; ++j)
+        if (c[j] == e0 || c[j] == e1) return;
+    const InteractiveEdge& edge = edgeRecords[e];
+    const InteractiveTriangle& triangle = triangleRecords[g];
+    const float s = edge.halfThickness + triangle.halfThickness + 0.02f - 0.1f;
+    const Box& eb = edgeBoxes_[e];
+    const Box& tb = triangleBoxes_[g];
+    for (int axis = 0; axis < 3; ++axis)
+        if (eb.lo[axis] > tb.hi[axis] - s || tb.lo[axis] + s > eb.hi[axis]) return;
+    TriangleEdgeIntersection record;
+    if (CrossingRecord(*this, e, *this, g, true, record)) out.intersections.emplace_back(g, record);
+}
+
+void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTriangle,
+                                         bool edgeEdge, bool triangleEdge)
+{
+    if (!triangleGrid.Holds(Voxel::TriangleItems)) return;
+    if (!vertexTriangle && !edgeEdge && !triangleEdge) return;
+    if (!other) other = this;
+    const int threads = SearchThreadCount();
+    ResetContactIds();
+
+    const int64_t nv = std::min<int64_t>(vertexCount, int64_t(vertexRecords.size()));
+    const int64_t ne = std::min<int64_t>(edgeCount, int64_t(edgeRecords.size()));
+    const int64_t nt = std::min<int64_t>(triangleCount, int64_t(triangleRecords.size()));
+    const int64_t chunks = (nt + kQueriesPerChunk - 1) / kQueriesPerChunk;
+    if (searchChunks_.size() < size_t(chunks)) searchChunks_.resize(size_t(chunks));
+    const uint32_t clothTriangles = static_cast<uint32_t>(std::max(clothTriangleCount, 0));
+
+#pragma omp parallel num_threads(threads)
+    {
+        const int thread = omp_get_thread_num();
+        SearchBuffer& buffer = searchBuffers_[thread];
+        buffer.Clear();
+        uint32_t* stamps = threadContactIds[thread].data();
+#pragma omp for schedule(static)
+        for (int64_t i = 0; i < nv; ++i) {
+            vertexRecords[i].proximities.clear();
+            GatherVertexBoxes(i, i + 1);
+        }
+#pragma omp for schedule(static)
+        for (int64_t i = 0; i < ne; ++i) {
+            edgeRecords[i].proximities.clear();
+            GatherEdgeBoxes(i, i + 1);
+        }
+#pragma omp for schedule(static)
+        for (int64_t t = 0; t < nt; ++t) {
+            const uint32_t* c = &indices[3 * t];
+            InteractiveTriangle& record = triangleRecords[t];
+            record.intersections.clear();
+            GatherTriangleBoxes(t, t + 1);
+            record.ComputeProjectionCoefficients(positions[c[0]], positions[c[1]],
+                                                 positions[c[2]], vertexNormals[c[0]],
+                                                 vertexNormals[c[1]], vertexNormals[c[2]]);
+        }
+        // The implicit barrier of the loop above separates the set-up from
+        // the pair loop.
+#pragma omp for schedule(static, 1)
+        for (int64_t chunk = 0; chunk < chunks; ++chunk) {
+            SearchChunk& block = searchChunks_[size_t(chunk)];
+            block.thread = thread;
+            block.begin[0] = buffer.vertexProximities.size();
+            block.begin[1] = buffer.edgeProximities.size();
+            block.begin[2] = buffer.intersections.size();
+            const int64_t last = std::min(nt, (chunk + 1) * kQueriesPerChunk);
+            for (int64_t hq = chunk * kQueriesPerChunk; hq < last; ++hq) {
+                const uint32_t h = static_cast<uint32_t>(hq);
+                const InteractiveTriangle& th = triangleRecords[h];
+                const Box hb = triangleBoxes_[h];
+                triangleGrid.ForEachCell3D(hb.lo, hb.hi, [&](const uint32_t* items,
+                                                             uint32_t count) {
+                    for (uint32_t k = 0; k < count; ++k) {
+                        const uint32_t g = items[k];
+                        if (g <= h || g >= nt) continue;
+                        if (h >= clothTriangles && g >= clothTriangles) continue;
+                        // Each pair once, even when it shares several cells.
+                        if (stamps[g] == h) continue;
+                        stamps[g] = h;
+                        const Box& gb = triangleBoxes_[g];
+                        if (!BoxesOverlap(hb.lo, hb.hi, gb.lo, gb.hi)) continue;
+                        const InteractiveTriangle& tg = triangleRecords[g];
+                        const uint32_t* ch = &indices[3 * size_t(h)];
+                        const uint32_t* cg = &indices[3 * size_t(g)];
+                        if (vertexTriangle) {
+                            for (int j = 0; j < 3; ++j)
+                                if (th.ownsVertex[j]) TestVertexTriangle(ch[j], g, buffer);
+                            for (int j = 0; j < 3; ++j)
+                                if (tg.ownsVertex[j]) TestVertexTriangle(cg[j], h, buffer);
+                        }
+                        if (edgeEdge) {
+                            for (int j = 0; j < 3; ++j) {
+                                if (!th.ownsEdge[j]) continue;
+                                for (int i = 0; i < 3; ++i)
+                                    if (tg.ownsEdge[i])
+                                        TestEdgeEdge(*other, th.edges[j], tg.edges[i], buffer);
+                            }
+                        }
+                        if (triangleEdge) {
+                            for (int j = 0; j < 3; ++j)
+                                if (th.ownsEdge[j]) TestCrossing(th.edges[j], g, buffer);
+                            for (int j = 0; j < 3; ++j)
+                                if (tg.ownsEdge[j]) TestCrossing(tg.edges[j], h, buffer);
+                        }
+                    }
+                });
+            }
+            block.end[0] = buffer.vertexProximities.size();
+            block.end[1] = buffer.edgeProximities.size();
+            block.end[2] = buffer.intersections.size();
+        }
+    }
+
+    // Findings go to their lists in the order of a one-thread run: block by
+    // block, and within a block as found.
+    for (int64_t chunk = 0; chunk < chunks; ++chunk) {
+        const SearchChunk& block = searchChunks_[size_t(chunk)];
+        const SearchBuffer& buffer = searchBuffers_[block.thread];
+        for (size_t i = block.begin[0]; i < block.end[0]; ++i)
+            vertexRecords[buffer.vertexProximities[i].first].proximities.push_back(
+                buffer.vertexProximities[i].second);
+        for (size_t i = block.begin[1]; i < block.end[1]; ++i)
+            edgeRecords[buffer.edgeProximities[i].first].proximities.push_back(
+                buffer.edgeProximities[i].second);
+        for (size_t i = block.begin[2]; i < block.end[2]; ++i)
+            triangleRecords[buffer.intersections[i].first].intersections.push_back(
+                buffer.intersections[i].second);
+    }
+
+    BuildIntersectionPaths();
+    SmoothPathDirections();
+    MarkIntersectionRegions();
+    DisableCrossingEdgeProximities();
+}
+
+} // namespace Sartorine

@@ -1,0 +1,129 @@
+#include "cloth/solver/MovingTriangle.h"
+
+#include <cmath>
+
+namespace Sartorine {
+
+namespace {
+
+// The single-precision 1e-6 the search was tuned with, widened.
+const double kFlatSlope = static_cast<double>(1e-6f);
+
+} // namespace
+
+void MovingTriangle::SetCoefficients(double c3, double c2, double c1, double c0)
+{
+    a3 = c3;
+    a2 = c2;
+    a1 = c1;
+    a0 = c0;
+    const double signs[3] = {a3, a2, a1};
+    for (int i = 0; i < 3; ++i) {
+        negative[i] = std::signbit(signs[i]);
+        nonNegative[i] = !negative[i];
+    }
+}
+
+void MovingTriangle::SetCoplanarityCubic()
+{
+    SetTripleProductCubic(x1 - x0, x2 - x0, p - x0, dx1 - dx0, dx2 - dx0, dp - dx0);
+}
+
+void MovingTriangle::SetTripleProductCubic(const Vector3& e1, const Vector3& e2, const Vector3& d,
+                                           const Vector3& m1, const Vector3& m2,
+                                           const Vector3& md)
+{
+    const Vector3 mm = m1.Cross(m2);
+    const Vector3 mixed = e1.Cross(m2) + m1.Cross(e2);
+    const Vector3 ee = e1.Cross(e2);
+    SetCoefficients(double(mm.Dot(md)), double(mixed.Dot(md)) + double(mm.Dot(d)),
+                    double(ee.Dot(md)) + double(mixed.Dot(d)), double(ee.Dot(d)));
+}
+
+bool MovingTriangle::Search(double a, double b, double& root) const
+{
+    const double aa = a * a, bb = b * b;
+    const double upper = a3 * (nonNegative[0] ? bb * b : aa * a) +
+                         a2 * (nonNegative[1] ? bb : aa) + a1 * (nonNegative[2] ? b : a) + a0;
+    const double lower = a3 * (nonNegative[0] ? aa * a : bb * b) +
+                         a2 * (nonNegative[1] ? aa : bb) + a1 * (nonNegative[2] ? a : b) + a0;
+    if (upper < 0.0 || lower > 0.0) return false;
+
+    const double slopeMin =
+        3.0 * a3 * (nonNegative[0] ? aa : bb) + 2.0 * a2 * (nonNegative[1] ? a : b) + a1;
+    const double slopeMax =
+        3.0 * a3 * (nonNegative[0] ? bb : aa) + 2.0 * a2 * (nonNegative[1] ? b : a) + a1;
+    const double m = (a + b) * 0.5;
+    if (slopeMin > kFlatSlope || slopeMax < -kFlatSlope) {
+        // Monotone here: one interval Newton step narrows the root's range.
+        const double h = Evaluate(m);
+        double left, right;
+        if (h > 0.0) {
+            left = m - h / slopeMin;
+            right = m - h / slopeMax;
+        } else {
+            left = m - h / slopeMax;
+            right = m - h / slopeMin;
+        }
+        if (b < left || right < a) return false;
+        double lo = 0.0, hi = 0.0;
+        bool narrowed = true;
+        if (left <= a && right < b) {
+            if (right - a < tolerance) {
+                root = a;
+                return true;
+            }
+            lo = a;
+            hi = right;
+        } else if (left > a && right >= b) {
+            if (b - left < tolerance) {
+                root = left;
+                return true;
+            }
+            lo = left;
+            hi = b;
+        } else if (left > a && right < b && right > left) {
+            if (right - left < tolerance) {
+                root = left;
+                return true;
+            }
+            lo = left;
+            hi = right;
+        } else {
+            narrowed = false;
+        }
+        if (narrowed) {
+            const double mid = (lo + hi) * 0.5;
+            if (Search(lo, mid, root) || Search(mid, hi, root)) return true;
+        }
+    }
+    if (b - a < tolerance) {
+        root = a;
+        return true;
+    }
+    if (Search(a, m, root)) return true;
+    return Search(m, b, root);
+}
+
+bool MovingTriangle::FindEarliestRoot(double t0, double t1, float& t) const
+{
+    double root = 0.0;
+    if (!Search(t0, t1, root)) return false;
+    t = static_cast<float>(root);
+    return true;
+}
+
+bool MovingTriangle::FindContact(double t0, double t1, double shift, Vector3& result) const
+{
+    float root = 0.0f;
+    if (!FindEarliestRoot(t0, t1, root)) return false;
+    const float time = root - static_cast<float>(shift);
+    const Vector3 c0 = x0 + dx0 * time, c1 = x1 + dx1 * time, c2 = x2 + dx2 * time;
+    const Vector3 point = p + dp * time;
+    float u = 0.0f, v = 0.0f;
+    if (!Vector3::BarycentricInTriangle(c0, c1, c2, point, u, v)) return false;
+    result = Vector3(u, v, time);
+    return true;
+}
+
+} // namespace Sartorine

@@ -1,0 +1,54 @@
+// MovingTriangle: a triangle and a point moving linearly over one step, with
+// the cubic whose roots are the times of interest (coplanarity for the
+// collision tests, the normal-projection parameter for the proximity search)
+// and its root search. MovingEdge: two moving edges with the same cubic.
+// Plain values built on the stack of the searches; any thread.
+#pragma once
+
+#include "core/Vector3.h"
+
+#include <type_traits>
+
+namespace Sartorine {
+
+struct MovingTriangle {
+    // Sign flags of a3, a2, a1 in this order (-0.0 counts as negative).
+    bool negative[3] = {false, false, false};
+    bool nonNegative[3] = {true, true, true};
+    double a3 = 0.0, a2 = 0.0, a1 = 0.0, a0 = 0.0; // f(t) = a3 t^3 + a2 t^2 + a1 t + a0
+    double tolerance = 1e-6; // interval width at which the search stops
+    Vector3 x0, x1, x2, p;   // at parameter 0
+    Vector3 dx0, dx1, dx2, dp; // rates: at t, start + t rate
+
+    // Sets the four coefficients and the sign flags.
+    void SetCoefficients(double c3, double c2, double c1, double c0);
+    // The cubic of (e1(t) x e2(t)) . d(t) with e1 = x1 - x0, e2 = x2 - x0,
+    // d = p - x0: the products in single precision, their sums in double.
+    void SetCoplanarityCubic();
+    // The cubic of (e1 + t m1) x (e2 + t m2) . (d + t md), same precision.
+    void SetTripleProductCubic(const Vector3& e1, const Vector3& e2, const Vector3& d,
+                               const Vector3& m1, const Vector3& m2, const Vector3& md);
+    // Earliest root in [t0, t1] (0 <= t0 <= t1) the search can separate.
+    bool FindEarliestRoot(double t0, double t1, float& t) const;
+    // (u, v, time) of the point in the triangle at the earliest root minus
+    // shift; false without a root or when the point lies outside the
+    // triangle then (later roots are not tried).
+    bool FindContact(double t0, double t1, double shift, Vector3& result) const;
+
+private:
+    double Evaluate(double t) const { return ((a3 * t + a2) * t + a1) * t + a0; }
+    bool Search(double a, double b, double& root) const;
+};
+static_assert(std::is_trivially_copyable_v<MovingTriangle>);
+
+// x0, x1 the first edge's ends, x2 and p the second's.
+struct MovingEdge : MovingTriangle {
+    // The cubic of ((x1 - x0) x (p - x2)) . (x2 - x0) over the step.
+    void SetEdgeCoplanarityCubic()
+    {
+        SetTripleProductCubic(x1 - x0, p - x2, x2 - x0, dx1 - dx0, dp - dx2, dx2 - dx0);
+    }
+};
+static_assert(std::is_trivially_copyable_v<MovingEdge>);
+
+} // namespace Sartorine

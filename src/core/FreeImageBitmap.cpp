@@ -1,0 +1,55 @@
+#include "core/FreeImageBitmap.h"
+
+#include <FreeImage.h>
+
+namespace Sartorine {
+
+void FreeImageBitmap::Reset(FIBITMAP* bitmap)
+{
+    if (bitmap_ && bitmap_ != bitmap) FreeImage_Unload(bitmap_);
+    bitmap_ = bitmap;
+}
+
+int FreeImageFileType(const QString& path, bool fromNameToo)
+{
+    const QByteArray local = path.toLocal8Bit();
+    FREE_IMAGE_FORMAT format = FreeImage_GetFileType(local.constData(), 0);
+    if (format == FIF_UNKNOWN && fromNameToo) format = FreeImage_GetFIFFromFilename(local.constData());
+    return format == FIF_UNKNOWN ? -1 : static_cast<int>(format);
+}
+
+FreeImageBitmap LoadFreeImageFile(const QString& path, int fileType)
+{
+    if (fileType < 0) return FreeImageBitmap();
+    const QByteArray local = path.toLocal8Bit();
+    return FreeImageBitmap(FreeImage_Load(static_cast<FREE_IMAGE_FORMAT>(fileType), local.constData(), 0));
+}
+
+QImage LoadPictureAsArgb32(const QString& path, PictureFailure& failure)
+{
+    const int format = FreeImageFileType(path, false);
+    if (format < 0) {
+        failure = PictureFailure::UnknownType;
+        return QImage();
+    }
+    const FreeImageBitmap loaded = LoadFreeImageFile(path, format);
+    if (!loaded) {
+        failure = PictureFailure::NotLoaded;
+        return QImage();
+    }
+    const FreeImageBitmap converted(FreeImage_ConvertTo32Bits(loaded.Get()));
+    if (!converted) {
+        failure = PictureFailure::NotConverted;
+        return QImage();
+    }
+    failure = PictureFailure::None;
+    // FreeImage stores rows bottom-up in B, G, R, A order, which is ARGB32 on
+    // little-endian machines; the mirror also detaches from FreeImage's bits.
+    const QImage wrapped(FreeImage_GetBits(converted.Get()),
+                         static_cast<int>(FreeImage_GetWidth(converted.Get())),
+                         static_cast<int>(FreeImage_GetHeight(converted.Get())),
+                         static_cast<int>(FreeImage_GetPitch(converted.Get())), QImage::Format_ARGB32);
+    return wrapped.mirrored(false, true);
+}
+
+} // namespace Sartorine

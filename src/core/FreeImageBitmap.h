@@ -1,0 +1,51 @@
+// FreeImageBitmap: sole owner of one FreeImage bitmap, unloaded when the
+// owner goes or takes another, so no return path leaks a picture. Move-only.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+struct FIBITMAP;
+
+namespace Sartorine {
+
+class FreeImageBitmap {
+public:
+    FreeImageBitmap() = default;
+    explicit FreeImageBitmap(FIBITMAP* bitmap) : bitmap_(bitmap) {}
+    FreeImageBitmap(FreeImageBitmap&& other) noexcept : bitmap_(other.Release()) {}
+    FreeImageBitmap& operator=(FreeImageBitmap&& other) noexcept
+    {
+        if (this != &other) Reset(other.Release());
+        return *this;
+    }
+    FreeImageBitmap(const FreeImageBitmap&) = delete;
+    FreeImageBitmap& operator=(const FreeImageBitmap&) = delete;
+    ~FreeImageBitmap() { Reset(); }
+
+    FIBITMAP* Get() const { return bitmap_; }
+    explicit operator bool() const { return bitmap_ != nullptr; }
+    void Reset(FIBITMAP* bitmap = nullptr);
+    FIBITMAP* Release()
+    {
+        FIBITMAP* b = bitmap_;
+        bitmap_ = nullptr;
+        return b;
+    }
+
+private:
+    FIBITMAP* bitmap_ = nullptr;
+};
+
+// FreeImage's file type of the picture (its FREE_IMAGE_FORMAT): from the
+// contents, then, when asked, from the file name; -1 when neither is known.
+int FreeImageFileType(const QString& path, bool fromNameToo);
+// The picture read with that type and flags 0; null when it does not load.
+FreeImageBitmap LoadFreeImageFile(const QString& path, int fileType);
+
+// Any picture FreeImage reads (type from the contents) as a 32-bit image,
+// top row first, alpha kept. A null image on failure, with the reason.
+enum class PictureFailure { None, UnknownType, NotLoaded, NotConverted };
+QImage LoadPictureAsArgb32(const QString& path, PictureFailure& failure);
+
+} // namespace Sartorine

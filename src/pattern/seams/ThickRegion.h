@@ -1,0 +1,122 @@
+// ThickRegion: the flat band along a thick line for one decoration of its
+// sewing style: one line of a stitch (kind 0), a stitch's puckering strip
+// (1), the seam-allowance band (2) or the seam allowance's puckering strip
+// (3). An element and a 2D mesh; owned by its line's region lists, never
+// stored in files. Its source items belong to the line's sewing style and
+// are not owned. GUI thread only.
+#pragma once
+
+#include "core/Element.h"
+#include "core/Vector2.h"
+#include "core/Vector3.h"
+#include "meshing/Mesh2D.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace cwc {
+class glShader;
+}
+
+namespace Sartorine {
+
+class PuckeringProperty;
+class SeamAllowanceProperty;
+class StitchProperty;
+class Texture;
+class ThickParametricLine;
+
+// One border point of a band, in world coordinates of the pattern window.
+struct BandPoint {
+    Vector2 Position;
+    uint8_t Junction = 0; // set where the border meets or crosses itself
+    uint32_t Index = 0;   // its place in the list that holds it
+};
+
+// One border edge between two points of the same list.
+struct BandEdge {
+    // An index of 0xFFFFFFFF fails the internal check.
+    BandEdge(uint32_t start, uint32_t end);
+    BandEdge(uint32_t start, uint32_t end, const Vector2& normal);
+
+    uint32_t StartIndex;
+    uint32_t EndIndex;
+    Vector2 Normal; // unit
+    uint8_t Keep = 1;
+};
+
+class ThickRegion : public Element, public Mesh2D {
+public:
+    enum SourceKinds : int32_t {
+        StitchLine = 0,
+        StitchPuckering = 1,
+        SeamAllowanceBand = 2,
+        SeamAllowancePuckering = 3,
+    };
+
+    // Seam-allowance band or its puckering strip (kind 2 or 3).
+    ThickRegion(ThickParametricLine* owner, SeamAllowanceProperty* allowance, int32_t kind,
+                bool buildNow);
+    ThickRegion(ThickParametricLine* owner, PuckeringProperty* puckering, bool buildNow);
+    // One line of a stitch; the line must lie on a shape.
+    ThickRegion(ThickParametricLine* owner, StitchProperty* stitch, int32_t repetition,
+                bool buildNow);
+    ThickRegion(const ThickRegion&) = delete;
+    ThickRegion& operator=(const ThickRegion&) = delete;
+    ~ThickRegion() override;
+
+    void InitDefaults();
+    // Mesh, per-vertex arrays, border and pieces emptied; the own texture
+    // released (the library deletes it when nobody else holds it).
+    void Clear();
+    // Takes one reference on the texture, dropping the one held before.
+    void SetTexture(Texture* texture);
+
+    // The first point of the list closer than 1e-5 to the position, or a new
+    // one appended.
+    static BandPoint* FindOrAddPoint(const Vector2& position, std::vector<BandPoint*>& points);
+    // The owner stretch covers its whole closed outline.
+    bool IsClosed() const;
+
+    // The start point of the first border edge and the end point of the
+    // last one (world coordinates); (0, 0) without a border.
+    Vector2 GetStartPoint() const;
+    Vector2 GetEndPoint() const;
+
+    // Drawing of the band mesh in the pattern window and in 3D. The band
+    // mesh and pieces are not built yet, so both draw nothing.
+    void Draw2D() const {}
+    void Draw3D(cwc::glShader*, bool) const {}
+
+    // Per source kind, from the source item (millimetres); 0 without one.
+    float GetOffset() const;
+    float GetWidth() const;
+    float GetTextureRepeatLength() const;
+    float GetTextureRowScale() const;
+    float GetOuterTextureRow() const;
+    float GetInnerTextureRow() const;
+
+    int32_t SourceKind = StitchLine;
+    int32_t TextureState = 2; // 2 no texture of its own, 0 the seam-allowance kinds
+    ThickParametricLine* OwnerLine = nullptr;
+    std::vector<BandEdge*> Edges;  // owned, in order along the band
+    std::vector<BandPoint*> Points; // owned
+    std::vector<Vector3> Positions3D;
+    std::vector<Vector3> Normals3D;
+    std::vector<uint32_t> VertexPieces;
+    std::vector<Vector2> OutlinePolygon;
+    std::vector<Vector2> DrawTexCoords;
+    SeamAllowanceProperty* AllowanceItem = nullptr;
+    PuckeringProperty* PuckeringItem = nullptr;
+    StitchProperty* StitchItem = nullptr;
+    uint32_t LinkedElementId = 0;
+    int32_t RepetitionIndex = 0;
+    Texture* OwnTexture = nullptr;
+
+private:
+    void ClearBorder();
+    // The puckering of the seam allowance, or null.
+    PuckeringProperty* AllowancePuckering() const;
+};
+
+} // namespace Sartorine

@@ -1,0 +1,211 @@
+// The grid searches against a reference that tests every pair of triangles
+// (a grid of one cell), and the same searches on one and on eight threads.
+#include "cloth/solver/DeforSartor.h"
+
+#include "CollisionScenes.h"
+
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <algorithm>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+using namespace Sartorine;
+
+namespace {
+
+class CollisionSearchReference : public ::testing::Test {
+protected:
+    void SetUp() override { threads_ = omp_get_max_threads(); }
+    void TearDown() override { omp_set_num_threads(threads_); }
+
+    static std::unique_ptr<DeforSartor> Crumpled(int threads, bool bruteForce)
+    {
+        omp_set_num_threads(threads);
+        auto cloth = std::make_unique<DeforSartor>();
+        CollisionScenes::CrumpledSheet(24, 5).SetUp(*cloth);
+        cloth->ReleaseCollisionBuffers();
+        CollisionScenes::RunProximitySearch(*cloth, bruteForce);
+        // The step moves the folded half down through the first half.
+        std::mt19937 random(9);
+        std::uniform_real_distribution<float> shake(-0.6f, 0.6f);
+        for (uint32_t v = 0; v < cloth->vertexCount; ++v) {
+            const Vector3 p = cloth->positions[v];
+            cloth->previousPositions[v] = p;
+            const float down = p.y > 0.5f ? -1.8f : 0.3f;
+            cloth->positions[v] = p + Vector3(shake(random), down + shake(random), shake(random));
+        }
+        CollisionScenes::AllocateSweptGrids(*cloth, bruteForce);
+        cloth->DetectContinuousCollisions();
+        cloth->MarkCollisionsInIntersections();
+        return cloth;
+    }
+
+private:
+    int threads_ = 1;
+};
+
+// The geometric fields of the records, keyed by their owner.
+using VertexProximityKey = std::tuple<uint32_t, uint32_t, float, float, float, float, float, float,
+                                      float>;
+using EdgeProximityKey = std::tuple<uint32_t, uint32_t, float, float, float, float, float, float>;
+using CrossingKey = std::tuple<uint32_t, uint32_t, float, float, float, float>;
+using VertexCollisionKey = std::tuple<uint32_t, uint32_t, float, float, float, float, float, float,
+                                      float, bool>;
+using EdgeCollisionKey = std::tuple<uint32_t, uint32_t, float, float, float, float, float, float>;
+
+template <class Key> std::vector<Key> Sorted(std::vector<Key> keys)
+{
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+std::vector<VertexProximityKey> VertexProximities(const InteractiveMesh& m)
+{
+    std::vector<VertexProximityKey> keys;
+    for (uint32_t v = 0; v < m.vertexCount; ++v)
+        for (const VertexTriangleProximity& p : m.vertexRecords[v].proximities)
+            keys.emplace_back(v, p.triangle, p.weights[0], p.weights[1], p.weights[2],
+                              p.distance, p.normal.x, p.normal.y, p.normal.z);
+    return keys;
+}
+
+std::vector<EdgeProximityKey> EdgeProximities(const InteractiveMesh& m)
+{
+    std::vector<EdgeProximityKey> keys;
+    for (uint32_t e = 0; e < m.edgeCount; ++e)
+        for (const EdgeEdgeProximity& p : m.edgeRecords[e].proximities)
+            keys.emplace_back(e, p.otherEdge, p.edgeParameter, p.otherParameter, p.distance,
+                              p.normal.x, p.normal.y, p.normal.z);
+    return keys;
+}
+
+std::vector<CrossingKey> Crossings(const InteractiveMesh& m)
+{
+    std::vector<CrossingKey> keys;
+    for (uint32_t t = 0; t < m.triangleCount; ++t)
+        for (const TriangleEdgeIntersection& r : m.triangleRecords[t].intersections)
+            keys.emplace_back(t, r.edge, r.weights[0], r.weights[1], r.weights[2],
+                              r.edgeParameter);
+    return keys;
+}
+
+std::vector<VertexCollisionKey> VertexCollisions(const InteractiveMesh& m)
+{
+    std::vector<VertexCollisionKey> keys;
+    for (uint32_t v = 0; v < m.vertexCount; ++v) {
+        const VertexTriangleCollision& c = m.vertexRecords[v].earliestCollision;
+        if (c.time > 1.0f) continue;
+        keys.emplace_back(v, c.triangle, c.time, c.weights[0], c.weights[1], c.weights[2],
+                          c.normal.x, c.normal.y, c.normal.z, c.frontSide);
+    }
+    return keys;
+}
+
+std::vector<EdgeCollisionKey> EdgeCollisions(const InteractiveMesh& m)
+{
+    std::vector<EdgeCollisionKey> keys;
+    for (uint32_t e = 0; e < m.edgeCount; ++e) {
+        const EdgeEdgeCollision& c = m.edgeRecords[e].earliestCollision;
+        if (c.time > 1.0f) continue;
+        keys.emplace_back(e, c.otherEdge, c.time, c.edgeParameter, c.otherParameter, c.normal.x,
+                          c.normal.y, c.normal.z);
+    }
+    return keys;
+}
+
+// Every field the searches and the post-processing write, in list order.
+void ExpectSameLists(const InteractiveMesh& a, const InteractiveMesh& b)
+{
+    EXPECT_EQ(VertexProximities(a), VertexProximities(b));
+    EXPECT_EQ(EdgeProximities(a), EdgeProximities(b));
+    EXPECT_EQ(Crossings(a), Crossings(b));
+    EXPECT_EQ(VertexCollisions(a), VertexCollisions(b));
+    EXPECT_EQ(EdgeCollisions(a), EdgeCollisions(b));
+    for (uint32_t v = 0; v < a.vertexCount; ++v) {
+        const auto& pa = a.vertexRecords[v].proximities;
+        const auto& pb = b.vertexRecords[v].proximities;
+        for (size_t i = 0; i < pa.size() && i < pb.size(); ++i)
+            ASSERT_EQ(pa[i].insideRegion, pb[i].insideRegion) << v;
+        EXPECT_EQ(a.vertexRecords[v].earliestCollision.handled,
+                  b.vertexRecords[v].earliestCollision.handled);
+    }
+    for (uint32_t e = 0; e < a.edgeCount; ++e) {
+        const auto& pa = a.edgeRecords[e].proximities;
+        const auto& pb = b.edgeRecords[e].proximities;
+        for (size_t i = 0; i < pa.size() && i < pb.size(); ++i) {
+            ASSERT_EQ(pa[i].active, pb[i].active) << e;
+            ASSERT_EQ(pa[i].insideRegion, pb[i].insideRegion) << e;
+        }
+    }
+    for (uint32_t t = 0; t < a.triangleCount; ++t) {
+        const auto& ra = a.triangleRecords[t].intersections;
+        const auto& rb = b.triangleRecords[t].intersections;
+        for (size_t i = 0; i < ra.size() && i < rb.size(); ++i) {
+            ASSERT_EQ(ra[i].weight, rb[i].weight) << t;
+            ASSERT_EQ(ra[i].direction, rb[i].direction) << t;
+        }
+        const TriangleVertexCollision& ca = a.triangleRecords[t].earliestCollision;
+        const TriangleVertexCollision& cb = b.triangleRecords[t].earliestCollision;
+        EXPECT_EQ(ca.time, cb.time) << t;
+        if (ca.time <= 1.0f) {
+            EXPECT_EQ(ca.vertex, cb.vertex) << t;
+        }
+    }
+    ASSERT_EQ(a.intersectionPaths.size(), b.intersectionPaths.size());
+    for (size_t l = 0; l < a.intersectionPaths.size(); ++l) {
+        const IntersectionPath& x = a.intersectionPaths[l];
+        const IntersectionPath& y = b.intersectionPaths[l];
+        EXPECT_EQ(x.items, y.items) << l;
+        EXPECT_EQ(x.endKinds[0], y.endKinds[0]) << l;
+        EXPECT_EQ(x.endKinds[1], y.endKinds[1]) << l;
+    }
+}
+
+} // namespace
+
+TEST_F(CollisionSearchReference, GridFindsWhatEveryPairGives)
+{
+    const std::unique_ptr<DeforSartor> grid = Crumpled(4, false);
+    const std::unique_ptr<DeforSartor> every = Crumpled(4, true);
+    // The scene must exercise every record kind.
+    ASSERT_GT(VertexProximities(*grid).size(), 100u);
+    ASSERT_GT(EdgeProximities(*grid).size(), 100u);
+    ASSERT_GT(Crossings(*grid).size(), 10u);
+    ASSERT_GT(VertexCollisions(*grid).size(), 10u);
+    ASSERT_GT(EdgeCollisions(*grid).size(), 10u);
+    ASSERT_FALSE(grid->intersectionPaths.empty());
+
+    EXPECT_EQ(Sorted(VertexProximities(*grid)), Sorted(VertexProximities(*every)));
+    EXPECT_EQ(Sorted(EdgeProximities(*grid)), Sorted(EdgeProximities(*every)));
+    EXPECT_EQ(Sorted(Crossings(*grid)), Sorted(Crossings(*every)));
+    EXPECT_EQ(Sorted(VertexCollisions(*grid)), Sorted(VertexCollisions(*every)));
+    EXPECT_EQ(Sorted(EdgeCollisions(*grid)), Sorted(EdgeCollisions(*every)));
+}
+
+TEST_F(CollisionSearchReference, ResultsDoNotDependOnTheThreadCount)
+{
+    const std::unique_ptr<DeforSartor> one = Crumpled(1, false);
+    const std::unique_ptr<DeforSartor> eight = Crumpled(8, false);
+    ExpectSameLists(*one, *eight);
+}
+
+TEST_F(CollisionSearchReference, SearchesOnGridsThatWereNeverAllocatedFindNothing)
+{
+    DeforSartor cloth;
+    CollisionScenes::CrumpledSheet(6, 3).SetUp(cloth);
+    // The inserts set the grids' kinds although there are no cells.
+    InsertCollisionTriangles(cloth.triangleGrid, cloth.triangleCount, cloth.triangleRecords.data());
+    cloth.FindCandidatePairs(&cloth, true, true, true);
+    cloth.DetectContinuousCollisions();
+    InsertCollisionEdges(cloth.intersectionEdgeGrid, cloth.edgeCount, cloth.edgeRecords.data());
+    cloth.FindIntersections(&cloth);
+    EXPECT_TRUE(cloth.intersectionPaths.empty());
+    for (const InteractiveVertex& v : cloth.vertexRecords) {
+        EXPECT_TRUE(v.proximities.empty());
+        EXPECT_GT(v.earliestCollision.time, 1.0f);
+    }
+    for (const InteractiveEdge& e : cloth.edgeRecords) EXPECT_GT(e.earliestCollision.time, 1.0f);
+}

@@ -1,0 +1,300 @@
+#include "cloth/solver/DeforSartor.h"
+
+#include "SolverFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <omp.h>
+
+using namespace Sartorine;
+using VstTest::TwoPatterns;
+
+namespace {
+
+constexpr float kC2 = 0.4444444f;
+
+// The forces of the current state, scaled by c2 h^2: at rest (no velocity,
+// no previous displacement) and without gravity, b holds only the elements.
+void AssembleAtRest(DeforSartor& s, bool includeBending)
+{
+    std::fill(s.velocities.begin(), s.velocities.end(), Vector3());
+    std::fill(s.previousVelocities.begin(), s.previousVelocities.end(), Vector3());
+    std::fill(s.previousDisplacements.begin(), s.previousDisplacements.end(), Vector3());
+    s.InitializeSystem(false);
+    s.AssembleSystem(false, includeBending);
+}
+
+std::vector<uint32_t> AllTriangles(const DeforSartor& s)
+{
+    std::vector<uint32_t> all(s.triangleCount);
+    for (uint32_t t = 0; t < s.triangleCount; ++t) all[t] = t;
+    return all;
+}
+
+// A lone right triangle of legs 10 with shear off, weft edge compressed to
+// weftLength: returns the force on corner 1 along x.
+float WeftForceOnCorner1(float weftLength)
+{
+    const std::vector<Vector3> positions = {{0, 0, 0}, {weftLength, 0, 0}, {0, 10, 0}};
+    const std::vector<Vector3> rest = {{0, 0, 1}, {10, 0, 1}, {0, 10, 1}};
+    const uint32_t tri[3] = {0, 1, 2};
+    const float grain[3] = {0, 0, 0};
+    DeforSartor::SetupInput in;
+    in.clothVertexCount = in.vertexCount = in.restVertexCount = 3;
+    in.positions = positions.data();
+    in.restPositions = rest.data();
+    in.clothTriangleCount = in.triangleCount = 1;
+    in.triangles = in.restTriangles = tri;
+    in.restGrainAngles = grain;
+    DeforSartor s;
+    s.Setup(in);
+    const uint32_t t0 = 0;
+    s.SetShear(1, &t0, 0.0f);
+    AssembleAtRest(s, true);
+    const float h = s.timeStep;
+    return s.rightHandSide[1].x / (kC2 * h * h);
+}
+
+} // namespace
+
+TEST(DeforSartorAssembly, PairBlocksMatchTheFiniteDifferenceJacobian)
+{
+    TwoPatterns f;
+    for (uint32_t v = 0; v < 7; ++v) f.positions[v] = Vector3(1.1f * f.positions[v].x, 1.05f * f.positions[v].y, 0.0f);
+    auto in = f.Input(false);
+    DeforSartor s;
+    s.Setup(in);
+    const std::vector<uint32_t> all = AllTriangles(s);
+    s.SetInternalDamping(uint32_t(all.size()), all.data(), 0.0f);
+    for (DeforSartorSpring& sp : s.springs) sp.damping = 0.0f;
+
+    const BlockSparseMatrix& A = s.systemMatrix;
+    const float eps = 0.01f;
+    auto checkEntry = [&](uint32_t e) {
+        AssembleAtRest(s, false);
+        const uint32_t a = s.springs[e].vertexA, b = s.springs[e].vertexB;
+        const int32_t position = A.positionA[e];
+        const Block6 K = position == BlockSparseMatrix::NoPosition ? Block6() : A.values[size_t(position)];
+        float scale = 1e-3f;
+        for (float v : {K.xx, K.xy, K.xz, K.yy, K.yz, K.zz}) scale = std::max(scale, std::fabs(v));
+        for (int j = 0; j < 3; ++j) {
+            Vector3 column[2];
+            for (int side = 0; side < 2; ++side) {
+                const Vector3 kept = s.previousPositions[b];
+                s.previousPositions[b][j] += side ? eps : -eps;
+                AssembleAtRest(s, false);
+                column[side] = s.rightHandSide[a];
+                s.previousPositions[b] = kept;
+            }
+            const Vector3 fd = (column[1] - column[0]) / (2 * eps);
+            Vector3 unit;
+            unit[j] = 1.0f;
+            const Vector3 block = K.Apply(unit);
+            for (int r = 0; r < 3; ++r)
+                EXPECT_NEAR(block[r], fd[r], 3e-3f * scale) << "entry " << e << " column " << j
+                                                             << " row " << r;
+        }
+        return position;
+    };
+    for (uint32_t e = 0; e < s.springCount; ++e) {
+        // The wing's tip-to-tip entry is no spring here and has no block.
+        const int32_t position = checkEntry(e);
+        EXPECT_EQ(position == BlockSparseMatrix::NoPosition, s.springs[e].kind == 2) << e;
+    }
+    // Made a line spring, under a small extension, it couples its tips.
+    DeforSartorSpring& tips = s.springs[8];
+    ASSERT_EQ(tips.kind, 2);
+    tips.elastic = true;
+    const float L = (s.previousPositions[tips.vertexA] - s.previousPositions[tips.vertexB]).Length();
+    tips.restLength = (L - 0.5f) / tips.lineRatio;
+    EXPECT_NE(checkEntry(8), BlockSparseMatrix::NoPosition);
+}
+
+TEST(DeforSartorAssembly, StretchElementBucklesUnderCompression)
+{
+    // Rest weft length 10, frame weight 0.1, area 50, buckling ratio 0.8.
+    struct Case { float length; float stiffness; };
+    const Case cases[] = {
+        {8.5f, 100000.0f},                                          // above the ratio: stretch stiffness
+        {7.9f, std::sqrt(1.0f - 0.79f * 0.79f) * 2000.0f / 50.0f},  // buckled: bending weft / area
+        {11.0f, 100000.0f},                                         // stretched
+    };
+    for (const Case& c : cases) {
+        const float L = c.length / 10.0f;
+        const float expected = c.stiffness * 50.0f * (1.0f - 1.0f / L) * 0.1f * L;
+        EXPECT_NEAR(WeftForceOnCorner1(c.length), -expected, 1e-3f * std::fabs(expected) + 1e-3f)
+            << c.length;
+    }
+}
+
+TEST(DeforSartorAssembly, SeamSpringForcesAndClamps)
+{
+    // Two lone triangles at rest; a seam between vertex 0 and vertex 3.
+    const std::vector<Vector3> positions = {{0, 0, 0},  {10, 0, 0},  {0, 10, 0},
+                                            {30, 0, 0}, {40, 0, 0}, {30, 10, 0}};
+    std::vector<Vector3> rest;
+    for (const Vector3& p : positions) rest.emplace_back(p.x, p.y, 1.0f);
+    const uint32_t tris[6] = {0, 1, 2, 3, 4, 5};
+    const std::vector<float> grain(6, 0.0f);
+    struct Case { const char* name; float rest; bool elastic; float expectedExtension; float k; };
+    const Case cases[] = {
+        {"30 mm apart, rest 0: clamped to 20", 0.0f, false, 20.0f, 500000.0f},
+        {"extension 5", 25.0f, false, 5.0f, 500000.0f},
+        {"compressed past -20", 60.0f, false, -20.0f, 500000.0f},
+        // Elastic line: rest 40 x 0.8 = 32, extension -2 clamped to -1.
+        {"elastic line clamps to 1", 40.0f, true, -1.0f, 1000000.0f},
+    };
+    for (const Case& c : cases) {
+        const uint32_t pair[2] = {0, 3};
+        const float length[1] = {c.rest};
+        DeforSartor::SetupInput in;
+        in.clothVertexCount = in.vertexCount = in.restVertexCount = 6;
+        in.positions = positions.data();
+        in.restPositions = rest.data();
+        in.clothTriangleCount = in.triangleCount = 2;
+        in.triangles = in.restTriangles = tris;
+        in.restGrainAngles = grain.data();
+        in.seamSpringCount = 1;
+        in.seamPairs = pair;
+        in.seamRestLengths = length;
+        DeforSartor s;
+        s.Setup(in);
+        DeforSartorSpring& seam = s.springs[s.springCount - 1];
+        ASSERT_EQ(seam.kind, 3);
+        seam.elastic = c.elastic;
+        AssembleAtRest(s, true);
+        const float h = s.timeStep;
+        // b_a -= k e n with n pointing from b to a, that is -x.
+        const float fx = s.rightHandSide[0].x / (kC2 * h * h);
+        EXPECT_NEAR(fx, c.k * c.expectedExtension, 1e-3f * c.k) << c.name;
+        EXPECT_NEAR(s.rightHandSide[3].x, -s.rightHandSide[0].x, 1e-3f) << c.name;
+    }
+}
+
+TEST(DeforSartorAssembly, BendingMeasureAndFoldThrough)
+{
+    VstTest::Sheet sheet(1, 1, 10.0f);
+    auto in = sheet.Input();
+    DeforSartor s;
+    s.Setup(in);
+    ASSERT_EQ(s.bendingWingCount, 1u);
+    const BendingWing& wing = s.bendingWings[0];
+    const uint32_t folded = uint32_t(wing.tip1);
+    const Vector3 axis = (sheet.positions[wing.hinge1] - sheet.positions[wing.hinge0]) / std::sqrt(200.0f);
+    const Vector3 origin = sheet.positions[wing.hinge0];
+    // Vertex tip1 turned by phi about the hinge: the measure is sin(phi / 2).
+    auto fold = [&](float phi) {
+        const Vector3 p = sheet.positions[folded] - origin;
+        const Vector3 turned = p * std::cos(phi) + axis.Cross(p) * std::sin(phi) +
+                               axis * (axis.Dot(p) * (1 - std::cos(phi)));
+        s.positions[folded] = origin + turned;
+        s.previousPositions = s.positions;
+        s.ComputeNormals();
+    };
+    fold(0.0f);
+    EXPECT_NEAR(s.ComputeBendingAngle(wing), 0.0f, 1e-6f);
+    const float phi = 2.0f * std::asin(0.95f);
+    fold(phi);
+    float measure = s.ComputeBendingAngle(wing);
+    if (measure < 0) {
+        fold(-phi);
+        measure = s.ComputeBendingAngle(wing);
+    }
+    EXPECT_NEAR(measure, 0.95f, 1e-4f);
+
+    // Both deltas pass the buckling threshold, so the force on tip0 scales
+    // with delta alone: 0.95 at rest angle 0, 0.95 + 0.95 + 2 = 3.9 folded through.
+    auto tipForce = [&](float restAngle) {
+        s.bendingWings[0].restAngle = restAngle;
+        AssembleAtRest(s, true);
+        return s.rightHandSide[wing.tip0].Length();
+    };
+    const float straight = tipForce(0.0f);
+    const float through = tipForce(-0.95f);
+    ASSERT_GT(straight, 0.0f);
+    EXPECT_NEAR(through / straight, 3.9f / measure, 1e-3f);
+}
+
+TEST(DeforSartorAssembly, SameResultOnAnyThreadCount)
+{
+    const int saved = omp_get_max_threads();
+    VstTest::Sheet sheet(50, 50, 10.0f); // above the parallel threshold
+    uint32_t seed = 12345;
+    auto jitter = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1 << 24) - 0.5f;
+    };
+    for (Vector3& p : sheet.positions) p += Vector3(jitter(), jitter(), 3.0f * jitter());
+    struct Result { std::vector<Vector3> b, x; std::vector<Block6> P; };
+    Result results[2];
+    const int threads[2] = {1, 8};
+    for (int k = 0; k < 2; ++k) {
+        omp_set_num_threads(threads[k]);
+        auto in = sheet.Input();
+        DeforSartor s;
+        s.Setup(in);
+        for (uint32_t v = 0; v < 51; ++v) s.constraintKinds[v] = DeforSartor::StickingConstraint;
+        s.PrepareDisplacements();
+        s.InitializeSystem(true);
+        s.AssembleSystem(false, true);
+        results[k].b = s.rightHandSide;
+        results[k].P = s.preconditionerBlocks;
+        s.SolveConjugateGradient(50, 0.0f, 0);
+        results[k].x = s.displacements;
+    }
+    omp_set_num_threads(saved);
+    const size_t n = results[0].b.size();
+    EXPECT_EQ(std::memcmp(results[0].b.data(), results[1].b.data(), n * sizeof(Vector3)), 0);
+    EXPECT_EQ(std::memcmp(results[0].P.data(), results[1].P.data(), n * sizeof(Block6)), 0);
+    EXPECT_EQ(std::memcmp(results[0].x.data(), results[1].x.data(), n * sizeof(Vector3)), 0);
+}
+
+TEST(DeforSartorAssembly, TackSlotsRestartEveryAssembly)
+{
+    TwoPatterns f;
+    f.positions[3] = Vector3(0, 10, 5); // the tack points move apart
+    auto in = f.Input();
+    DeforSartor s;
+    s.Setup(in);
+    AssembleAtRest(s, true);
+    const std::vector<Block6> first(s.systemMatrix.dynamicValues.begin(),
+                                    s.systemMatrix.dynamicValues.begin() + s.dynamicSpringCount);
+    AssembleAtRest(s, true);
+    EXPECT_EQ(s.dynamicSpringCount, s.permanentDynamicSpringCount);
+    for (uint32_t i = 0; i < s.dynamicSpringCount; ++i) {
+        EXPECT_EQ(s.systemMatrix.dynamicValues[i].xx, first[i].xx) << i;
+        EXPECT_GT(first[i].xx, 0.0f) << i;
+    }
+    for (const auto& list : s.vertexDynamicSprings) EXPECT_TRUE(list.empty());
+    // Pair 0-2 is met twice per tack, four times in all: q per visit.
+    const float h = s.timeStep;
+    const float q = kC2 * h * h * 500000.0f / 9.0f;
+    const int32_t shared = s.tackSprings[0].springSlots[1];
+    const Block6& block = s.systemMatrix.dynamicValues[size_t(shared)];
+    EXPECT_NEAR(block.xx + block.yy + block.zz, 4 * (q + 2 * 0.03f * q), 1e-4f * q);
+}
+
+TEST(DeforSartorAssembly, EdgeWithoutSlotAddsToNoOtherEntry)
+{
+    // Triangle 3 (5, 7, 6) made cloth although vertex 7 is not: its edges
+    // to 7 have no slot and map to the next entry, the wing's tips 1-3.
+    // Their blocks must not land there.
+    Block6 tips[2];
+    for (int clothTriangles = 3; clothTriangles <= 4; ++clothTriangles) {
+        TwoPatterns f;
+        for (Vector3& p : f.positions) p = Vector3(1.1f * p.x, 1.05f * p.y, 0.0f);
+        f.presence.push_back(1);
+        auto in = f.Input(false);
+        in.clothTriangleCount = uint32_t(clothTriangles);
+        DeforSartor s;
+        s.Setup(in);
+        ASSERT_EQ(s.springs[8].kind, 2);
+        if (clothTriangles == 4) ASSERT_EQ(s.triangles[3].edgeSprings[0], 8u);
+        s.springs[8].elastic = true;
+        AssembleAtRest(s, true);
+        tips[clothTriangles - 3] = s.systemMatrix.values[size_t(s.systemMatrix.positionA[8])];
+    }
+    EXPECT_EQ(std::memcmp(&tips[0], &tips[1], sizeof(Block6)), 0);
+}

@@ -1,0 +1,401 @@
+#include "cloth/solver/DeforSartor.h"
+
+#include "SolverFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Sartorine;
+using VstTest::Sheet;
+using VstTest::TwoPatterns;
+
+namespace {
+
+// Solves A_UU x_U = b_U - A_UK x_K in double by Gaussian elimination, with
+// A written out densely from the solver's blocks; known[i] marks fixed
+// unknowns (vertex i / 3, component i % 3).
+std::vector<double> DenseSolve(const DeforSartor& s, const std::vector<bool>& known)
+{
+    const uint32_t n = uint32_t(s.clothVertexCount);
+    const size_t size = 3 * size_t(s.vertexCount);
+    std::vector<double> A(size * size, 0.0), b(size, 0.0), x(size, 0.0);
+    auto add = [&](uint32_t r, uint32_t c, const Block6& k, double sign) {
+        const float m[3][3] = {{k.xx, k.xy, k.xz}, {k.xy, k.yy, k.yz}, {k.xz, k.yz, k.zz}};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) A[(3 * r + i) * size + 3 * c + j] += sign * m[i][j];
+    };
+    for (uint32_t v = 0; v < n; ++v) {
+        add(v, v, s.diagonalBlocks[v], 1.0);
+        const BlockSparseMatrix& M = s.systemMatrix;
+        for (uint32_t k = M.rowStart[v]; k < M.rowStart[v + 1]; ++k) {
+            add(v, v, M.values[k], 1.0);
+            add(v, M.columns[k], M.values[k], -1.0);
+        }
+        for (int i = 0; i < 3; ++i) b[3 * v + i] = s.rightHandSide[v][i];
+    }
+    for (size_t i = 0; i < size; ++i) x[i] = s.displacements[i / 3][int(i % 3)];
+    std::vector<size_t> unknown;
+    for (size_t i = 0; i < 3 * size_t(n); ++i)
+        if (!known[i]) unknown.push_back(i);
+    const size_t u = unknown.size();
+    std::vector<double> M(u * (u + 1));
+    for (size_t r = 0; r < u; ++r) {
+        double rhs = b[unknown[r]];
+        for (size_t c = 0; c < size; ++c)
+            if (c >= 3 * size_t(n) || known[c]) rhs -= A[unknown[r] * size + c] * x[c];
+        for (size_t c = 0; c < u; ++c) M[r * (u + 1) + c] = A[unknown[r] * size + unknown[c]];
+        M[r * (u + 1) + u] = rhs;
+    }
+    for (size_t c = 0; c < u; ++c) {
+        size_t pivot = c;
+        for (size_t r = c + 1; r < u; ++r)
+            if (std::fabs(M[r * (u + 1) + c]) > std::fabs(M[pivot * (u + 1) + c])) pivot = r;
+        for (size_t k = 0; k <= u; ++k) std::swap(M[c * (u + 1) + k], M[pivot * (u + 1) + k]);
+        for (size_t r = 0; r < u; ++r) {
+            if (r == c) continue;
+            const double f = M[r * (u + 1) + c] / M[c * (u + 1) + c];
+            for (size_t k = c; k <= u; ++k) M[r * (u + 1) + k] -= f * M[c * (u + 1) + k];
+        }
+    }
+    for (size_t r = 0; r < u; ++r) x[unknown[r]] = M[r * (u + 1) + u] / M[r * (u + 1) + r];
+    return x;
+}
+
+// A sheet pulled out of shape and assembled for one step.
+struct AssembledSheet {
+    Sheet sheet{6, 6, 10.0f};
+    DeforSartor s;
+
+    AssembledSheet()
+    {
+        for (size_t v = 0; v < sheet.positions.size(); ++v) {
+            Vector3& p = sheet.positions[v];
+            p = Vector3(1.08f * p.x, 0.97f * p.y, 0.02f * p.x * p.y / 10.0f);
+        }
+        auto in = sheet.Input();
+        s.Setup(in);
+        s.PrepareDisplacements();
+        s.InitializeSystem(true);
+        s.AssembleSystem(false, true);
+    }
+};
+
+// A collider triangle in the x-z plane whose vertex frames are turned.
+const Vector3 kColliderCorners[3] = {{0, 0, 0}, {10, 0, 0}, {0, 0, -10}};
+const uint32_t kColliderOrder[3] = {0, 1, 2};
+
+struct TurnedMesh : Mesh {
+    TurnedMesh() : Mesh(3, kColliderCorners, 1, kColliderOrder) {}
+    void GetVertexFrame(uint32_t, Vector3& n, Vector3& t, Vector3& b) const override
+    {
+        n = Vector3(0, 0, -1);
+        t = Vector3(0, 1, 0);
+        b = Vector3(1, 0, 0);
+    }
+};
+
+} // namespace
+
+TEST(DeforSartorSolve, MatchesADenseSolveWithHeldAndSlidingVertices)
+{
+    TwoPatterns f;
+    for (uint32_t v = 0; v < 7; ++v)
+        f.positions[v] = Vector3(1.1f * f.positions[v].x, 1.05f * f.positions[v].y, 0.3f * float(v));
+    auto in = f.Input(false);
+    DeforSartor s;
+    s.Setup(in);
+    s.PrepareDisplacements();
+    s.InitializeSystem(true);
+    s.AssembleSystem(false, true);
+    s.constraintKinds[0] = DeforSartor::StickingConstraint;
+    s.displacements[0] = Vector3(0.1f, 0.2f, 0.3f);
+    s.constraintKinds[1] = DeforSartor::SlidingConstraint;
+    s.constraintNormals[1] = Vector3(0, 0, 1);
+    s.displacements[1] = Vector3(0, 0, 0.5f);
+
+    std::vector<bool> known(3 * 8, false);
+    known[0] = known[1] = known[2] = true; // held
+    known[5] = true;                       // z of the sliding vertex
+    const std::vector<double> expected = DenseSolve(s, known);
+
+    s.SolveConjugateGradient(0, 1e-12f, 1);
+    double scale = 0.0;
+    for (double v : expected) scale = std::max(scale, std::fabs(v));
+    ASSERT_GT(scale, 0.0);
+    for (uint32_t v = 0; v < 7; ++v)
+        for (int j = 0; j < 3; ++j)
+            EXPECT_NEAR(s.displacements[v][j], expected[3 * v + j], 1e-4 * scale) << v << " " << j;
+    EXPECT_EQ(s.displacements[0], Vector3(0.1f, 0.2f, 0.3f));
+    EXPECT_EQ(s.displacements[1].z, 0.5f);
+}
+
+TEST(DeforSartorSolve, StopRules)
+{
+    struct Case { const char* name; int count; float tolerance; int mode; int iterations; };
+    const Case cases[] = {
+        {"fixed count", 5, 0.0f, 0, 5},
+        {"count 0 runs none", 0, 0.0f, 0, 0},
+        {"negative count runs none", -3, 0.0f, 0, 0},
+        {"residual mode runs at least ten", 0, 1.0f, 1, 10},
+        {"other modes only initialise", 50, 0.0f, 7, 0},
+    };
+    for (const Case& c : cases) {
+        AssembledSheet a;
+        const std::vector<Vector3> start = a.s.displacements;
+        a.s.SolveConjugateGradient(c.count, c.tolerance, c.mode);
+        EXPECT_EQ(a.s.lastIterationCount, c.iterations) << c.name;
+        if (c.iterations == 0) {
+            EXPECT_EQ(a.s.displacements, start) << c.name;
+            // The initial residual and direction are in place.
+            const Vector3 r = a.s.residuals[10];
+            EXPECT_GT(r.Length(), 0.0f) << c.name;
+            EXPECT_EQ(a.s.searchDirections[10], a.s.preconditionedResiduals[10]) << c.name;
+        }
+    }
+    // A tight tolerance stops after ten iterations, before the cap.
+    AssembledSheet tight;
+    tight.s.SolveConjugateGradient(0, 1e-6f, 1);
+    EXPECT_GT(tight.s.lastIterationCount, 10);
+    EXPECT_LT(tight.s.lastIterationCount, 1001);
+
+    // Every vertex held: nothing to do.
+    AssembledSheet held;
+    std::fill(held.s.constraintKinds.begin(), held.s.constraintKinds.end(),
+              DeforSartor::StickingConstraint);
+    const std::vector<Vector3> start = held.s.displacements;
+    held.s.SolveConjugateGradient(50, 0.0f, 0);
+    EXPECT_EQ(held.s.lastIterationCount, 0);
+    EXPECT_EQ(held.s.displacements, start);
+}
+
+TEST(DeforSartorSolve, IterationCapIs1001)
+{
+    // A long stiff strip driven at one end converges far slower than 1001
+    // iterations can reach.
+    Sheet strip(1022, 1, 10.0f); // 1023 columns: wider than 1001 steps of the product
+    auto in = strip.Input();
+    DeforSartor s;
+    s.Setup(in);
+    std::vector<uint32_t> all(s.triangleCount);
+    for (uint32_t t = 0; t < s.triangleCount; ++t) all[t] = t;
+    s.SetStretchWeft(uint32_t(all.size()), all.data(), 1e12f);
+    s.PrepareDisplacements();
+    s.InitializeSystem(false);
+    s.AssembleSystem(false, true);
+    std::fill(s.rightHandSide.begin(), s.rightHandSide.end(), Vector3());
+    s.rightHandSide[0] = Vector3(1e6f, 0, 0);
+    s.SolveConjugateGradient(5000, 0.0f, 0);
+    EXPECT_EQ(s.lastIterationCount, 1001);
+}
+
+TEST(DeforSartorSolve, FreeFallInOneStep)
+{
+    Sheet sheet(8, 8, 10.0f); // in the x-y plane: its normal is across the fall
+    auto in = sheet.Input();
+    in.properties.cgFinishCondition = 1;
+    in.properties.cgResidual = 1e-10f;
+    DeforSartor s;
+    s.Setup(in);
+    const float h = s.timeStep;
+    // In the plane of the sheet, so the normal air drag takes no part.
+    const Vector3 v(15, -100, 0), vp(14, -90, 0), d0 = Vector3(14.5f, -95, 0) * h;
+    for (uint32_t i = 0; i < s.vertexCount; ++i) {
+        s.velocities[i] = v;
+        s.previousVelocities[i] = vp;
+        s.previousDisplacements[i] = d0;
+    }
+    const std::vector<Vector3> start = s.positions;
+    VstTest::RunImplicitStep(s);
+    // M x = 4/9 h^2 (M g + 3/4 M x_prev / h^2 + M (4 v - v_prev) / (2 h)).
+    const Vector3 x = (s.gravity + d0 * (0.75f / (h * h)) + (v * 4.0f - vp) * (0.5f / h)) *
+                      (0.4444444f * h * h);
+    const Vector3 velocity = (x * 1.5f - d0 * 0.5f) / h;
+    for (uint32_t i = 0; i < s.vertexCount; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            EXPECT_NEAR(s.positions[i][j], start[i][j] + x[j], 2e-4f * x.Length()) << i;
+            EXPECT_NEAR(s.velocities[i][j], velocity[j], 1e-3f * velocity.Length()) << i;
+        }
+        EXPECT_EQ(s.previousDisplacements[i], s.displacements[i]);
+    }
+}
+
+TEST(DeforSartorSolve, HangingSheetSettles)
+{
+    Sheet sheet(12, 12, 20.0f);
+    auto in = sheet.Input();
+    DeforSartor s;
+    s.Setup(in);
+    const uint32_t top = 12 * 13;
+    for (uint32_t i = top; i < s.vertexCount; ++i) s.constraintKinds[i] = DeforSartor::StickingConstraint;
+    const std::vector<Vector3> start = s.positions;
+    std::vector<float> kinetic;
+    for (int step = 0; step < 90; ++step) {
+        VstTest::RunImplicitStep(s);
+        double e = 0.0;
+        for (uint32_t i = 0; i < s.vertexCount; ++i)
+            e += 0.5 * double(s.masses[i]) * double(s.velocities[i].LengthSquared());
+        kinetic.push_back(float(e));
+    }
+    for (uint32_t i = 0; i < s.vertexCount; ++i) {
+        ASSERT_TRUE(std::isfinite(s.positions[i].x) && std::isfinite(s.positions[i].y) &&
+                    std::isfinite(s.positions[i].z))
+            << i;
+        if (i >= top) EXPECT_EQ(s.positions[i], start[i]);
+        else EXPECT_LT(s.positions[i].y, start[i].y); // everything below the held row sags
+    }
+    // The sheet hangs: no edge stretched by more than a few percent, and the
+    // motion dies down rather than growing.
+    for (const DeforSartorSpring& e : s.springs) {
+        if (e.kind != 0) continue;
+        const float length = (s.positions[e.vertexA] - s.positions[e.vertexB]).Length();
+        EXPECT_LT(length, 1.05f * e.restLength);
+    }
+    const float peak = *std::max_element(kinetic.begin(), kinetic.end());
+    EXPECT_LT(kinetic.back(), 0.5f * peak);
+}
+
+TEST(DeforSartorSolve, IntegrationFromDisplacements)
+{
+    Sheet sheet(1, 1, 10.0f);
+    auto in = sheet.Input();
+    DeforSartor s;
+    s.Setup(in);
+    const float h = s.timeStep;
+    s.previousDisplacements[0] = Vector3(1, 2, 3);
+    s.displacements[0] = Vector3();
+    s.constraintKinds[1] = DeforSartor::StickingConstraint; // held vertices move too
+    s.displacements[1] = Vector3(0.5f, 0, 0);
+    s.Integrate();
+    EXPECT_EQ(s.velocities[0], Vector3(1, 2, 3) * -0.5f / h);
+    EXPECT_EQ(s.positions[1], s.previousPositions[1] + Vector3(0.5f, 0, 0));
+}
+
+TEST(DeforSartorSolve, ContactStatesFollowCoulomb)
+{
+    struct Case {
+        const char* name;
+        int32_t kind;
+        bool withCollider;
+        Vector3 force; // b = q with x = 0; the normal is +y
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"sticking below the static limit", 4, true, {0.79f, -1, 0}, 4},
+        {"sticking beyond the static limit slides", 4, true, {0.81f, -1, 0}, 1},
+        {"no normal force: any load slides", 4, true, {0.01f, 0, 0}, 1},
+        {"sticking without a collider stays", 4, false, {5, -1, 0}, 4},
+        {"sliding below the kinetic limit sticks", 1, true, {0.039f, -1, 0}, 4},
+        {"sliding above it keeps sliding", 1, true, {0.041f, -1, 0}, 1},
+        {"sliding pulled off is released", 1, true, {0, 0.5f, 0}, 0},
+        {"fixed never changes", 12, true, {5, 5, 0}, 12},
+        {"free stays free", 0, true, {5, -1, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        Sheet sheet(1, 1, 10.0f);
+        auto in = sheet.Input();
+        DeforSartor s;
+        s.Setup(in);
+        Mesh collider; // static friction 0.8, kinetic 0.05
+        s.constraintKinds[0] = c.kind;
+        s.constraintNormals[0] = Vector3(0, 1, 0);
+        s.vertices[0].solid = c.withCollider ? &collider : nullptr;
+        s.rightHandSide[0] = c.force;
+        s.triangles[0].touchesCollider = true;
+        s.UpdateContactStates();
+        EXPECT_EQ(s.constraintKinds[0], c.expected) << c.name;
+        EXPECT_EQ(s.matrixProducts[0], c.force) << c.name;
+        if (c.expected == 0 && c.kind == 1) EXPECT_EQ(s.vertices[0].solid, nullptr) << c.name;
+        // The triangle keeps its collider flag only while no corner is free.
+        EXPECT_FALSE(s.triangles[0].touchesCollider) << c.name;
+    }
+}
+
+TEST(DeforSartorSolve, PredictionAndAttachedVertices)
+{
+    TurnedMesh collider;
+    Sheet sheet(2, 2, 10.0f);
+    auto in = sheet.Input();
+    DeforSartor s;
+    s.Setup(in);
+    const float h = s.timeStep;
+    // Free: x = d / 3 + 2 h v / 3, which is h v at constant velocity.
+    s.velocities[4] = Vector3(30, 0, 0);
+    s.previousDisplacements[4] = Vector3(30, 0, 0) * h;
+    // On a collider triangle: at the weights, lifted by the half thickness.
+    s.AttachVertexToSolid(&collider, 0, 0, Vector3(0.2f, 0.3f, 0.5f));
+    EXPECT_EQ(s.constraintKinds[0], DeforSartor::FixedConstraint);
+    // On a collider vertex: offset and normal turn with its frame.
+    s.constraintKinds[1] = DeforSartor::StickingConstraint;
+    s.vertices[1].solid = &collider;
+    s.vertices[1].onSolidTriangle = false;
+    s.vertices[1].solidTriangle = 1;
+    s.vertices[1].localOffset = Vector3(2, 0, 0);
+    s.vertices[1].localNormal = Vector3(1, 0, 0);
+    s.PrepareDisplacements();
+
+    EXPECT_NEAR(s.displacements[4].x, 30 * h, 1e-5f);
+    const Vector3 n = collider.faceNormals[0];
+    const Vector3 expected0 = Vector3(3, 0, -5) + n * 1.5f;
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(s.positions[0][j], expected0[j], 1e-5f);
+    EXPECT_EQ(s.constraintNormals[0], n);
+    EXPECT_EQ(s.positions[1], Vector3(10, 0, -2));
+    EXPECT_EQ(s.constraintNormals[1], Vector3(0, 0, -1));
+    EXPECT_EQ(s.displacements[1], s.positions[1] - s.previousPositions[1]);
+}
+
+TEST(DeforSartorSolve, ExternalForcesAndTackJacobian)
+{
+    Sheet sheet(1, 1, 10.0f);
+    auto in = sheet.Input();
+    in.properties.gravity = Vector3(0, -9800, 0);
+    Mesh anchor(3, std::vector<Vector3>{{0, 0, 1.5f}, {10, 0, 1.5f}, {0, 10, 1.5f}}.data(), 1,
+                std::vector<uint32_t>{0, 1, 2}.data());
+    in.colliders = {&anchor};
+    SolidTackSpring tack;
+    tack.solidPoint = {0, {1, 0, 0}};
+    tack.clothPoint = {0, {1, 0, 0}};
+    tack.collider = 0;
+    in.solidTackSprings = {tack};
+    DeforSartor s;
+    s.Setup(in);
+    const float h = s.timeStep;
+
+    // Mode 0 at rest: nothing but the tack, which sits at the half thickness.
+    s.InitializeSystem(false);
+    for (uint32_t v = 0; v < 4; ++v) EXPECT_EQ(s.rightHandSide[v], Vector3()) << v;
+    const float N = 0.4444444f * h * h * 5000000.0f;
+    const float m = s.masses[0];
+    EXPECT_NEAR(s.diagonalBlocks[0].zz, m + 0.6666666f * h * m * s.airDamping + N, 1e-3f * N);
+    EXPECT_NEAR(s.diagonalBlocks[0].xx, m + 0.2f * N, 1e-3f * N);
+    EXPECT_EQ(s.diagonalBlocks[1].xx, s.masses[1]);
+
+    // Pressure: pressure x rest area along the face normal, at every corner.
+    const uint32_t t0 = 0;
+    s.SetPressure(1, &t0, 2.0f);
+    s.InitializeSystem(true);
+    const Vector3 expected = s.gravity * s.masses[1] + s.faceNormals[0] * (2.0f * 50.0f);
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(s.rightHandSide[1][j], expected[j], 1e-3f);
+    EXPECT_NEAR(s.rightHandSide[2].y, s.gravity.y * s.masses[2], 1e-3f); // only in triangle 1
+
+    // Wind acts along the vertex normal: planar by its direction, spherical
+    // from its source, weakened with distance by the decay.
+    s.SetPressure(1, &t0, 0.0f);
+    struct Wind { bool planar; Vector3 direction; float decay; float expected; };
+    const Wind winds[] = {
+        {true, {0, 0, 1}, 0.0f, 100.0f},
+        {true, {0.6f, 0, 0.8f}, 0.0f, 80.0f},
+        {false, {0, 0, 1}, 10.0f, 50.0f}, // 100 mm from the source: 100 / (100 x 10 x 0.001 + 1)
+    };
+    for (const Wind& w : winds) {
+        s.wind.active = true;
+        s.wind.type = w.planar;
+        s.wind.position = Vector3(0, 0, -100);
+        s.wind.currentDirection = w.direction;
+        s.wind.currentStrength = 100.0f;
+        s.wind.decay = w.decay;
+        s.InitializeSystem(false);
+        EXPECT_NEAR(s.rightHandSide[0].z, w.expected, 1e-3f) << w.planar << " " << w.decay;
+        EXPECT_NEAR(s.rightHandSide[0].x, 0.0f, 1e-4f);
+    }
+}
