@@ -2,7 +2,8 @@
 
 namespace Sartorine {
 
-ButtonStyleBase::ButtonStyleBase() = default;
+// Every style owns a fabric of its own.
+ButtonStyleBase::ButtonStyleBase() : FabricShape2D(0, 0, 1) {}
 
 void ButtonStyleBase::DeselectAndClearFlagA()
 {

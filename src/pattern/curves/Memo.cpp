@@ -11,8 +11,8 @@ Memo::Memo(Pattern* pattern_, Transformer2D* shape, const QString& text_, const 
 {
     if (!pattern || !shape) return;
     const Mesh2D& mesh = *pattern;
-    Locate(mesh.meshPositions.data(), uint32_t(mesh.meshPositions.size()), mesh.GetTriangleCount2D(),
-           mesh.meshTriangles.data(), shape->GetWorldMatrix());
+    Locate(mesh.positions.data(), mesh.HeldVertexCount(), mesh.HeldTriangleCount(),
+           reinterpret_cast<const int32_t*>(mesh.triangles.data()), shape->GetWorldMatrix());
 }
 
 Memo::Memo(Pattern* pattern_, Transformer2D*) : pattern(pattern_) {}

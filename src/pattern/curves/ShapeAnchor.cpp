@@ -18,9 +18,9 @@ Vector2 ShapeAnchor::SetFromMesh(FabricShape2D* pattern_, int32_t triangle_, con
         ST_ASSERT(false);
         return position;
     }
-    const int32_t* t = &pattern->meshTriangles[size_t(triangle) * 3];
-    const Vector2 world = pattern->meshPositions[t[0]] * w[0] + pattern->meshPositions[t[1]] * w[1] +
-                          pattern->meshPositions[t[2]] * w[2];
+    const uint32_t* t = &pattern->triangles[size_t(triangle) * 3];
+    const Vector2 world = pattern->positions[t[0]] * w[0] + pattern->positions[t[1]] * w[1] +
+                          pattern->positions[t[2]] * w[2];
     position = TransformPoint2D(pattern->GetInverseWorldMatrix(), world);
     return position;
 }
@@ -28,7 +28,7 @@ Vector2 ShapeAnchor::SetFromMesh(FabricShape2D* pattern_, int32_t triangle_, con
 void ShapeAnchor::RebindToMesh()
 {
     if (!pattern) return;
-    pattern->LocatePoint(TransformPoint2D(pattern->GetWorldMatrix(), position), triangle, weights);
+    pattern->LocateTriangle(TransformPoint2D(pattern->GetWorldMatrix(), position), triangle, weights);
 }
 
 } // namespace Sartorine

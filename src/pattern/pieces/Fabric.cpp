@@ -304,6 +304,72 @@ void Fabric::SetFaceTextureAngle(int face, float degrees)
     if (Texture* t = FaceTexture(face)) t->angle = Texture::ReduceAngle(degrees);
 }
 
+void Fabric::SetFabricName(const QString& fabricName)
+{
+    name = fabricName;
+    UpdateFaceMaterialNames();
+}
+
+void Fabric::SetPhysicalProperty(PatternPhysicalProperty property)
+{
+    presetName = property.presetName;
+    SetDensity(property.density);
+    SetStretchWeft(property.stretchWeft);
+    SetStretchWarp(property.stretchWarp);
+    SetShear(property.shear);
+    SetBendingWeft(property.bendingWeft);
+    SetBendingWarp(property.bendingWarp);
+    SetBucklingRatioWeft(property.bucklingRatioWeft);
+    SetBucklingRatioWarp(property.bucklingRatioWarp);
+    SetInternalDamping(property.internalDamping);
+    SetFriction(property.friction);
+    SetBucklingStiffnessWeft(property.bucklingStiffnessWeft);
+    SetBucklingStiffnessWarp(property.bucklingStiffnessWarp);
+}
+
+int Fabric::GetPhysicalPresetIndex() const { return gLibrary.FindPhysicalPresetIndexByName(presetName); }
+
+void Fabric::SetPhysicalPreset(int index)
+{
+    const std::vector<PatternPhysicalProperty>& presets = gLibrary.physicalPropertyPresets;
+    if (presets.empty()) return;
+    const size_t at = index >= 0 && size_t(index) < presets.size() ? size_t(index) : 0;
+    SetPhysicalProperty(presets[at]);
+}
+
+QStringList Fabric::GetPhysicalPresetNames() const
+{
+    QStringList names;
+    for (const PatternPhysicalProperty& preset : gLibrary.physicalPropertyPresets) names << preset.presetName;
+    return names;
+}
+
+bool Fabric::GetFaceFlag(int face)
+{
+    auto* material = static_cast<FaceMaterial*>(GetMaterial(face));
+    return material && material->LockAspectRatio;
+}
+
+void Fabric::SetFaceFlag(int face, bool keepRatio)
+{
+    if (auto* material = static_cast<FaceMaterial*>(GetMaterial(face))) material->LockAspectRatio = keepRatio;
+}
+
+void Fabric::CopyFrom(const Fabric& source, bool assign)
+{
+    separateBack = source.separateBack;
+    separateSide = source.separateSide;
+    CopyFaceMaterialsFrom(&source, assign);
+    SetPhysicalProperty(source.GetPhysicalProperty());
+}
+
+void Fabric::ResetToDefault()
+{
+    Fabric fresh{QString()};
+    CopyFrom(fresh, false);
+    ApplyToPatterns();
+}
+
 void Fabric::CollectPatternsUsing(std::vector<Pattern*>& out)
 {
     out.clear();

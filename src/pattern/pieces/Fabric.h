@@ -13,6 +13,8 @@
 #include "pattern/pieces/PatternPhysicalProperty.h"
 #include "sewing/FaceMaterial.h"
 
+#include <QStringList>
+
 #include <cstdio>
 #include <vector>
 
@@ -40,6 +42,8 @@ public:
 
     void InitDefaults();
     QString GetFabricName() const { return name; }
+    // Renames the fabric and its face materials.
+    void SetFabricName(const QString& fabricName);
     QString GetFilePath() const { return filePath; }
     void UpdateFaceMaterialNames();
     // Faces, physical values, file path (unless basic), texture angles and
@@ -48,6 +52,55 @@ public:
 
     // A copy of every physical field.
     PatternPhysicalProperty GetPhysicalProperty() const { return *this; }
+    // The preset name and the twelve physical values through their setters;
+    // the preset number and the legacy value stay.
+    void SetPhysicalProperty(PatternPhysicalProperty property);
+
+    // The physical values. The setters store the value; a running solver
+    // takes it when the simulation is built.
+    float GetDensity() const { return density; }
+    void SetDensity(float value) { density = value; }
+    float GetStretchWeft() const { return stretchWeft; }
+    void SetStretchWeft(float value) { stretchWeft = value; }
+    float GetStretchWarp() const { return stretchWarp; }
+    void SetStretchWarp(float value) { stretchWarp = value; }
+    float GetShear() const { return shear; }
+    void SetShear(float value) { shear = value; }
+    float GetBendingWeft() const { return bendingWeft; }
+    void SetBendingWeft(float value) { bendingWeft = value; }
+    float GetBendingWarp() const { return bendingWarp; }
+    void SetBendingWarp(float value) { bendingWarp = value; }
+    float GetBucklingRatioWeft() const { return bucklingRatioWeft; }
+    void SetBucklingRatioWeft(float value) { bucklingRatioWeft = value; }
+    float GetBucklingRatioWarp() const { return bucklingRatioWarp; }
+    void SetBucklingRatioWarp(float value) { bucklingRatioWarp = value; }
+    float GetInternalDamping() const { return internalDamping; }
+    void SetInternalDamping(float value) { internalDamping = value; }
+    float GetFriction() const { return friction; }
+    void SetFriction(float value) { friction = value; }
+    float GetBucklingStiffnessWeft() const { return bucklingStiffnessWeft; }
+    void SetBucklingStiffnessWeft(float value) { bucklingStiffnessWeft = value; }
+    float GetBucklingStiffnessWarp() const { return bucklingStiffnessWarp; }
+    void SetBucklingStiffnessWarp(float value) { bucklingStiffnessWarp = value; }
+
+    // The document's physical-property presets: the one named like the
+    // fabric's preset (-1 for none); applying one by index, the first for an
+    // index out of range, nothing when there are none; their names in order.
+    int GetPhysicalPresetIndex() const;
+    void SetPhysicalPreset(int index);
+    QStringList GetPhysicalPresetNames() const;
+
+    // The keep-ratio flag of the face's material.
+    bool GetFaceFlag(int face);
+    void SetFaceFlag(int face, bool keepRatio);
+
+    // The source's separate flags, face materials (Material2D's copy with
+    // the flag as given) and physical values; the name and the file path
+    // stay.
+    void CopyFrom(const Fabric& source, bool assign);
+    // The faces and physical values of a new fabric, then the render meshes
+    // of the patterns are rebound.
+    void ResetToDefault();
 
     // Texture settings of a face (0 front, 1 back, 2 side; a face without its
     // own material answers for the front) on its colour texture, millimetres

@@ -1,13 +1,78 @@
 #include "pattern/pieces/FabricShape2D.h"
 
+#include "core/Failure.h"
+#include "document/Library.h"
 #include "graphics/MatShape.h"
 #include "pattern/pieces/Fabric.h"
 
 namespace Sartorine {
 
-FabricShape2D::FabricShape2D() = default;
+namespace {
 
-FabricShape2D::~FabricShape2D() { SetFabric(nullptr); }
+Fabric* FirstLibraryFabric()
+{
+    return gLibrary.fabricLibrary.empty() ? nullptr : gLibrary.fabricLibrary[0];
+}
+
+} // namespace
+
+FabricShape2D::FabricShape2D()
+{
+    if (Fabric* first = FirstLibraryFabric()) SetFabric(first);
+}
+
+FabricShape2D::FabricShape2D(int first, int privatePrint, int privateButton)
+{
+    Init(first, privatePrint, privateButton);
+}
+
+FabricShape2D::~FabricShape2D() { ReleaseFabric(); }
+
+void FabricShape2D::Init(int first, int privatePrint, int privateButton)
+{
+    textureOffset = Vector2();
+    grainAngle = 0.0f;
+    scaleU = scaleV = 1.0f;
+    firstFlag = uint8_t(first);
+    privatePrintFlag = uint8_t(privatePrint);
+    privateButtonFlag = uint8_t(privateButton);
+    if (privatePrintFlag) {
+        auto* own = new Fabric(QStringLiteral("PT_FABRIC"));
+        own->privateFlag = true;
+        SetFabric(own);
+    } else if (privateButtonFlag) {
+        SetFabric(new Fabric(QStringLiteral("BTN_FABRIC")));
+    } else if (Fabric* shared = FirstLibraryFabric()) {
+        SetFabric(shared);
+    }
+}
+
+void FabricShape2D::ReleaseFabric()
+{
+    // A shape made while the fabric list was empty never had one.
+    if (fabric) {
+        if (HasPrivateFabric())
+            delete fabric;
+        else
+            fabric->MinusRefer();
+    }
+    fabric = nullptr;
+    renderShapeId = 0;
+}
+
+int FabricShape2D::GetFabricIndex()
+{
+    if (!fabric) {
+        ST_ASSERT(false);
+        return -1;
+    }
+    return gLibrary.fabricLibrary.IndexOf(fabric);
+}
+
+void FabricShape2D::SetFaceTextureSize(int face, const Vector2& size)
+{
+    if (fabric) fabric->SetFaceTextureSize(face, size);
+}
 
 Material* FabricShape2D::GetMaterial(int face)
 {
@@ -28,22 +93,32 @@ Fabric* FabricShape2D::GetFabric() { return fabric; }
 
 uint32_t FabricShape2D::GetVertexCount() const
 {
-    return HasTriangles() ? Mesh3D::GetVertexCount() : uint32_t(meshPositions.size());
+    return HasTriangles() ? Mesh3D::GetVertexCount() : HeldVertexCount();
 }
 
 const int32_t* FabricShape2D::GetTriangleIndices() const
 {
-    return HasTriangles() ? Mesh3D::GetTriangleIndices() : meshTriangles.data();
+    return HasTriangles() ? Mesh3D::GetTriangleIndices() : reinterpret_cast<const int32_t*>(triangles.data());
 }
 
 uint32_t FabricShape2D::GetTriangleCount() const
 {
-    return HasTriangles() ? Mesh3D::GetTriangleCount() : GetTriangleCount2D();
+    return HasTriangles() ? Mesh3D::GetTriangleCount() : HeldTriangleCount();
 }
 
 void FabricShape2D::SetFabric(Fabric* newFabric)
 {
-    if (newFabric) ++newFabric->referenceCount;
+    if (!newFabric) {
+        ST_ASSERT(false);
+        return;
+    }
+    if (HasPrivateFabric()) {
+        fabric = newFabric;
+        return;
+    }
+    // Taken before the old one is dropped, so setting the same fabric again
+    // never lets its count touch 0.
+    ++newFabric->referenceCount;
     if (fabric) fabric->MinusRefer();
     fabric = newFabric;
 }

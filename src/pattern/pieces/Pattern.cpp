@@ -1,17 +1,175 @@
 #include "pattern/pieces/Pattern.h"
 
+#include "core/Failure.h"
+#include "document/Library.h"
 #include "graphics/MatShape.h"
 #include "graphics/ClothShape.h"
+#include "graphics/Shape.h"
+#include "pattern/curves/Line.h"
+#include "pattern/pieces/Fabric.h"
 #include "scene/Camera.h"
+
+#include <algorithm>
 
 namespace Sartorine {
 
 Pattern::Pattern() { InitDefaults(); }
 
+Pattern::Pattern(const std::vector<Vector2>& points)
+{
+    InitFromPointsStraight(points, nullptr, true, false, true);
+    InitDefaults();
+}
+
+Pattern::Pattern(const std::vector<Vector2>& points, const std::vector<int>& pointKinds,
+                 Shape2D* frameShape)
+{
+    InitFromPoints(points, pointKinds, frameShape, true, false, true);
+    InitDefaults();
+}
+
+Pattern::Pattern(Shape2D& shape, const Vector2& shift, bool linked)
+{
+    Shape2D::CopyFrom(shape, false, shift, nullptr, linked);
+    InitDefaults();
+}
+
+Pattern::Pattern(const Vector2& centre, float width, float height, int noOutline)
+{
+    if (!noOutline) {
+        const float hw = width / 2.0f, hh = height / 2.0f;
+        InitFromPoints({{centre.x - hw, centre.y - hh},
+                        {centre.x - hw, centre.y + hh},
+                        {centre.x + hw, centre.y + hh},
+                        {centre.x + hw, centre.y - hh}},
+                       {0, 0, 0, 0}, nullptr, true, false, false);
+    }
+    InitDefaults();
+}
+
+Pattern::Pattern(Pattern& source, bool mirror, const Vector2& shift, bool copyMeshes,
+                 bool offsetAlongNormals, bool linked, int firstFlag)
+    : FabricShape2D(firstFlag, 0, 0)
+{
+    Shape2D::CopyFrom(source, mirror, shift, nullptr, linked);
+    InitDefaults();
+    name = source.name;
+    if (linked) LinkedSourceId = source.id;
+    static_cast<PatternDynamicsProperties&>(*this) = source.GetDynamicsProperties();
+    renderingThickness = source.renderingThickness;
+    particleDistance = source.particleDistance;
+    CopyMeshesFrom(source, mirror, shift, copyMeshes, offsetAlongNormals, simulationThickness);
+
+    if (Fabric* from = source.fabric) {
+        if (!from->GetMaterial(0)) ST_ASSERT(false);
+        const bool faces[3] = {true, !from->IsBackSameAsFront(), !from->IsSideSameAsFront()};
+        for (int face = 0; face < 3; ++face)
+            if (faces[face]) SetFaceTextureSize(face, from->GetFaceTextureSize(face));
+    }
+    textureOffset = source.textureOffset;
+    // Whole turns go by truncating division: 725 gives 5, -725 gives -5.
+    grainAngle = source.grainAngle - 360.0f * float(int(source.grainAngle / 360.0f));
+
+    for (DummyShape2D* dummy : source.dummyShapes)
+        if (dummy) dummyShapes.push_back(new DummyShape2D(*dummy, this, Vector2()));
+    ownedDummyShapes.elements = dummyShapes.elements;
+    ownedDummyShapes.ownsElements = true;
+
+    for (auto* child : source.children) {
+        auto* shape = dynamic_cast<Shape2D*>(child);
+        if (!shape || shape->kind != KindShape2D) continue;
+        auto* copy = new Shape2D;
+        copy->CopyFrom(*shape, false, Vector2(), nullptr, linked);
+        innerShapes.push_back(copy);
+        AddChild(copy);
+        copy->owner = this;
+        copy->UpdateAll();
+    }
+    ownedInnerShapes.elements = innerShapes.elements;
+    ownedInnerShapes.ownsElements = true;
+
+    pins.Clear(false);
+    uint32_t lowest = 0xffffffffu, highest = 0;
+    for (Pin* pin : source.pins) {
+        if (!pin) continue;
+        pins.push_back(new Pin(pin->lineParameter, pin->position, pin->vertex, pin->groupSerial, id));
+        lowest = std::min(lowest, uint32_t(pin->groupSerial));
+        highest = std::max(highest, uint32_t(pin->groupSerial));
+    }
+    // Fresh pin sets above the counter, in 32-bit unsigned arithmetic.
+    const uint32_t base = uint32_t(PinGroupCounter) - lowest;
+    for (Pin* pin : pins) pin->groupSerial = int32_t(base + uint32_t(pin->groupSerial) + 1u);
+    for (Line* line : Lines) {
+        if (!line) continue;
+        for (Pin* pin : line->pins) {
+            if (!pin) continue;
+            pin->groupSerial = int32_t(base + uint32_t(pin->groupSerial) + 1u);
+            pin->patternId = id;
+        }
+    }
+    PinGroupCounter = int32_t(base + highest + 2u);
+    ownedPins.elements = pins.elements;
+    ownedPins.ownsElements = true;
+
+    static_cast<Element&>(grainLine) = source.grainLine;
+    grainLine.visible = source.grainLine.visible;
+    grainLine.length = source.grainLine.length;
+    grainLine.tipA = source.grainLine.tipA;
+    grainLine.tipB = source.grainLine.tipB;
+    grainLine.wingA = source.grainLine.wingA;
+    grainLine.wingB = source.grainLine.wingB;
+    grainLine.center = source.grainLine.center;
+    grainLine.mirrored = source.grainLine.mirrored;
+}
+
+Pattern::~Pattern()
+{
+    // The inner shapes are children too: they leave the tree before they go.
+    for (Shape2D* shape : ownedInnerShapes)
+        if (shape && shape->parent == this) RemoveChild(shape);
+    ownedInnerShapes.Clear(false);
+    ownedDummyShapes.Clear(false);
+    ownedPins.Clear(false);
+}
+
+void Pattern::CopyMeshesFrom(Pattern& source, bool mirror, const Vector2& shift, bool copyMeshes,
+                             bool offsetAlongNormals, float normalOffset)
+{
+    (void)offsetAlongNormals;
+    (void)normalOffset;
+    if (source.fabric) SetFabric(source.fabric);
+    if (copyMeshes) Mesh2D::CopyFrom(source, shift, mirror);
+}
+
 void Pattern::InitDefaults()
 {
     kind = KindPattern;
-    static_cast<PatternDynamicsProperties&>(*this) = PatternDynamicsProperties();
+    name = QStringLiteral("Pattern2D_%1").arg(id);
+    renderingThickness = 1.0f;
+    particleDistance = gLibrary.particleDistance;
+    clothController = nullptr;
+    Mesh2D::vertexCount = 0;
+    legacyParticleTable.clear();
+    draped = 0;
+    firstMeshing = 1;
+    shownIn3D = 1;
+    placement = Matrix4();
+    pickedFace = -1;
+    ResetColor();
+    firstJoinTable.assign(Mesh3D::GetVertexCount(), {});
+    vertexTriangles.clear();
+    renderRefreshed = 0;
+    vertexFlagsA.clear();
+    vertexFlagsB.clear();
+    pinnedMarks.clear();
+    selectedParticles.clear();
+    strengthened = 0;
+    hoverFlag = 0;
+    hoveredVertex = -1;
+    annotation.clear();
+    category.clear();
+    quantity = 1;
+    buttons.clear();
 }
 
 bool Pattern::IsShapeSimulated()

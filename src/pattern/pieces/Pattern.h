@@ -1,29 +1,68 @@
 // Pattern: a pattern piece of the garment (element kind 15), a fabric shape
 // with its inner shapes (also its children in the scene tree), its own
-// simulation settings and its link to the cloth controller that simulates it. Reference counted by the lists that
-// hold it; PatternList: a list of patterns with the two maps that tie them to
-// the simulation. GUI thread only.
+// simulation settings and its link to the cloth controller that simulates it.
+// Owns its inner shapes, dummy shapes and free pins once the owned lists are
+// filled (copies and readers), and its per-vertex tables. Reference counted
+// by the lists that hold it; PatternList: a list of patterns with the two
+// maps that tie them to the simulation. GUI thread only.
 #pragma once
 
+#include "core/Matrix4.h"
 #include "pattern/curves/DummyShape2D.h"
 #include "pattern/curves/GrainLine.h"
 #include "pattern/curves/VirtualSeamPoint.h"
 #include "pattern/pieces/FabricShape2D.h"
 #include "pattern/pieces/PatternDynamicsProperties.h"
+#include "sewing/Pin.h"
 
+#include <QString>
+
+#include <cstdint>
 #include <map>
+#include <set>
 #include <utility>
+#include <vector>
 
 namespace Sartorine {
 
+class ButtonHead;
 class Camera;
 class ClothController;
 
 class Pattern : public FabricShape2D, public PatternDynamicsProperties {
 public:
+    // No outline.
     Pattern();
+    // A closed outline of straight lines through the points, its origin at
+    // the centre of its box.
+    explicit Pattern(const std::vector<Vector2>& points);
+    // The same with point kinds (0 corner, else a curve's control point);
+    // with a frame shape the points are given in its frame, whose placement
+    // the outline takes over.
+    Pattern(const std::vector<Vector2>& points, const std::vector<int>& pointKinds,
+            Shape2D* frameShape = nullptr);
+    // The outline of any shape, moved by shift; a linked pattern follows it.
+    Pattern(Shape2D& shape, const Vector2& shift, bool linked);
+    // A rectangle centred on centre, its origin left at (0, 0); with
+    // noOutline set no outline at all (the caller builds it).
+    Pattern(const Vector2& centre, float width, float height, int noOutline);
+    // The copy: the outline (mirrored and shifted), the source's name,
+    // simulation settings, fabric, texture placement, dummy and inner shapes,
+    // free pins renumbered into fresh pin sets and the grain line; with
+    // copyMeshes also the 2D mesh. Placement, arrangement, notches, buttons
+    // and the per-vertex tables start anew.
+    Pattern(Pattern& source, bool mirror, const Vector2& shift, bool copyMeshes,
+            bool offsetAlongNormals, bool linked, int firstFlag);
+    ~Pattern() override;
+    Pattern(const Pattern&) = delete;
+    Pattern& operator=(const Pattern&) = delete;
 
+    // The defaults every constructor ends with.
     void InitDefaults();
+    // The source's fabric, and with copyMeshes its 2D mesh (mirrored and
+    // shifted).
+    void CopyMeshesFrom(Pattern& source, bool mirror, const Vector2& shift, bool copyMeshes,
+                        bool offsetAlongNormals, float normalOffset);
     PatternDynamicsProperties GetDynamicsProperties() const { return *this; }
     // Its render shape is driven by the simulation (then it has front, back
     // and side meshes).
@@ -44,13 +83,49 @@ public:
     // outline line, 20 half-pixels each side.
     void DrawNotchMarks(const Camera& camera);
 
+    // Every inner shape of the pattern (owning once filled), and the current
+    // ones, also children of the pattern.
+    Shape2DList ownedInnerShapes;
     Shape2DList innerShapes;
     // The current dummy shapes, and every dummy shape of the pattern (owning
     // once filled).
     DummyShape2DList dummyShapes;
     DummyShape2DList ownedDummyShapes;
+    // The current free pins and every free pin (owning once filled); pins on
+    // outline lines belong to their lines.
+    PinList pins;
+    PinList ownedPins;
+    std::set<uint32_t> selectedParticles; // 3D vertex indices
+    float renderingThickness = 1.0f;      // mm
+    float particleDistance = 20.0f;       // mm, target edge length of the simulation mesh
+    std::vector<std::vector<uint32_t>> edgeTriangles;
+    std::vector<std::vector<uint32_t>> triangleNeighbours;
     ClothController* clothController = nullptr;
+    std::vector<int32_t> legacyParticleTable; // per 2D vertex, from old records only
+    uint8_t draped = 0;
+    Matrix4 placement;
+    std::vector<Vector2> notchPoints; // start and end of each notch
+    int32_t pickedFace = -1;
+    float pickedPoint[2] = {0.0f, 0.0f};
+    uint8_t shownIn3D = 1;
+    // Per 3D vertex: the (pattern index, vertex) pairs joined to it.
+    std::vector<std::set<std::pair<int, uint32_t>>> firstJoinTable;
+    std::vector<std::set<std::pair<int, uint32_t>>> secondJoinTable;
+    std::vector<std::set<uint32_t>> mergeTable;
+    std::vector<std::vector<uint32_t>> vertexTriangles;
+    uint8_t renderRefreshed = 0;
+    std::vector<uint8_t> vertexFlagsA; // per 2D vertex
+    std::vector<uint8_t> vertexFlagsB;
+    std::vector<uint8_t> pinnedMarks;
+    uint8_t strengthened = 0;
+    int32_t hoveredVertex = -1;
+    uint8_t hoverFlag = 0;
     GrainLine grainLine;
+    QString annotation;
+    QString category;
+    int32_t quantity = 1;
+    std::vector<ButtonHead*> buttons; // not owned
+    uint8_t firstMeshing = 1;
     // Places of the outlines to sew into one point; the seam build drains it.
     SuperVector<VirtualSeamPointPair*> virtualSeamPointPairs{true};
 };

@@ -73,8 +73,9 @@ void ThickRegion::InitDefaults()
     OwnTexture = nullptr;
     LinkedElementId = 0;
     RepetitionIndex = 0;
-    meshPositions.clear();
-    meshTriangles.clear();
+    Mesh2D::Clear();
+    Mesh2D::vertexCount = 0;
+    Mesh2D::triangleCount = 0;
 }
 
 void ThickRegion::ClearBorder()
@@ -88,8 +89,9 @@ void ThickRegion::ClearBorder()
 
 void ThickRegion::Clear()
 {
-    meshPositions.clear();
-    meshTriangles.clear();
+    Mesh2D::Clear();
+    Mesh2D::vertexCount = 0;
+    Mesh2D::triangleCount = 0;
     Positions3D.clear();
     Normals3D.clear();
     DrawTexCoords.clear();

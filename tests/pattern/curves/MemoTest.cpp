@@ -14,8 +14,10 @@ namespace {
 // (1, 0)-(0, 1); a third, degenerate one covers the whole plane around it.
 void MakeSquareMesh(Mesh2D& mesh)
 {
-    mesh.meshPositions = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {5, 5}, {5, 5.0000001f}, {2, 0}};
-    mesh.meshTriangles = {0, 1, 2, 1, 3, 2};
+    mesh.positions = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {5, 5}, {5, 5.0000001f}, {2, 0}};
+    mesh.vertexCount = 7;
+    mesh.triangles = {0, 1, 2, 1, 3, 2};
+    mesh.triangleCount = 2;
 }
 
 } // namespace
@@ -46,7 +48,7 @@ TEST(MemoLocate, GoodAndDegenerateTriangles)
         memo.position = c.position;
         memo.secondWeight = memo.thirdWeight = 9;
         memo.triangle = 7;
-        memo.Locate(pattern.meshPositions.data(), uint32_t(pattern.meshPositions.size()),
+        memo.Locate(pattern.positions.data(), pattern.Mesh2D::vertexCount,
                     uint32_t(c.triangles.size() / 3), c.triangles.data(), Matrix3());
         EXPECT_EQ(memo.triangle, c.triangle);
         EXPECT_NEAR(memo.secondWeight, c.second, 1e-5f);
@@ -126,7 +128,7 @@ TEST(ShapeAnchor, SetFromMeshAndRebind)
     Pattern pattern;
     MakeSquareMesh(pattern);
     pattern.matrix[6] = 10; // local = world - (10, 0)
-    for (Vector2& p : pattern.meshPositions) p.x += 10;
+    for (Vector2& p : pattern.positions) p.x += 10;
 
     ShapeAnchor anchor;
     const float first[3] = {1, 0, 0};
@@ -137,7 +139,7 @@ TEST(ShapeAnchor, SetFromMeshAndRebind)
     EXPECT_NEAR(p.y, 0.25f, 1e-6f);
 
     // The mesh is rebuilt with the triangles in the other order.
-    pattern.meshTriangles = {1, 3, 2, 0, 1, 2};
+    pattern.triangles = {1, 3, 2, 0, 1, 2};
     anchor.RebindToMesh();
     EXPECT_EQ(anchor.triangle, 1);
     EXPECT_NEAR(anchor.weights[1], 0.25f, 1e-5f);

@@ -135,11 +135,13 @@ TEST(Mesh3DCopy, CopiesArrays)
 TEST(FabricShapeMeshQueries, FallBackToTheFlatMesh)
 {
     FabricShape2D shape;
-    shape.meshPositions = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    shape.meshTriangles = {0, 1, 2, 1, 3, 2};
+    shape.positions = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    shape.Mesh2D::vertexCount = 4;
+    shape.triangles = {0, 1, 2, 1, 3, 2};
+    shape.Mesh2D::triangleCount = 2;
     EXPECT_EQ(shape.GetVertexCount(), 4u);
     EXPECT_EQ(shape.GetTriangleCount(), 2u);
-    EXPECT_EQ(shape.GetTriangleIndices(), shape.meshTriangles.data());
+    EXPECT_EQ(static_cast<const void*>(shape.GetTriangleIndices()), static_cast<const void*>(shape.triangles.data()));
     ObjLoader loader = TenVertices();
     loader.groups.push_back(Group(0, {7, 3, 9}, 1));
     Vector3 a, b, c;

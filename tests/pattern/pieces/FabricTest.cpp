@@ -1,0 +1,145 @@
+#include "document/Library.h"
+#include "pattern/pieces/Fabric.h"
+#include "support/DocumentFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace Sartorine;
+
+// The document store with the physical-property presets put back after
+// each test.
+class FabricSettings : public VstTest::Document {
+protected:
+    void SetUp() override
+    {
+        Document::SetUp();
+        savedPresets = gLibrary.physicalPropertyPresets;
+    }
+    void TearDown() override
+    {
+        gLibrary.physicalPropertyPresets = savedPresets;
+        Document::TearDown();
+    }
+    static PatternPhysicalProperty Preset(const char* name, float density)
+    {
+        PatternPhysicalProperty p;
+        p.presetName = name;
+        p.density = density;
+        p.stretchWeft = density * 10;
+        p.bucklingStiffnessWarp = density * 100;
+        return p;
+    }
+    static void GiveSeparateBack(Fabric& fabric)
+    {
+        fabric.separateBack = true;
+        fabric.back = new FaceMaterial;
+        ++fabric.back->referenceCount;
+    }
+    std::vector<PatternPhysicalProperty> savedPresets;
+};
+
+TEST_F(FabricSettings, NamesReachTheFaceMaterials)
+{
+    Fabric unnamed;
+    EXPECT_EQ(unnamed.GetFabricName(), QStringLiteral("Fabric%1").arg(unnamed.id));
+
+    Fabric fabric("Denim");
+    EXPECT_EQ(fabric.front->name, "Denim_FRONT");
+    GiveSeparateBack(fabric);
+    fabric.SetFabricName("Twill");
+    EXPECT_EQ(fabric.GetFabricName(), "Twill");
+    EXPECT_EQ(fabric.front->name, "Twill_FRONT");
+    EXPECT_EQ(fabric.back->name, "Twill_BACK");
+}
+
+TEST_F(FabricSettings, KeepRatioFlagFollowsTheFaceRule)
+{
+    Fabric fabric("Plain");
+    fabric.SetFaceFlag(1, true); // no back: the front takes it
+    EXPECT_TRUE(fabric.front->LockAspectRatio);
+    EXPECT_TRUE(fabric.GetFaceFlag(2));
+    GiveSeparateBack(fabric);
+    EXPECT_FALSE(fabric.GetFaceFlag(1));
+    fabric.SetFaceFlag(0, false);
+    fabric.SetFaceFlag(1, true);
+    EXPECT_FALSE(fabric.GetFaceFlag(0));
+    EXPECT_TRUE(fabric.GetFaceFlag(1));
+}
+
+TEST_F(FabricSettings, PhysicalPropertyCopiesTheTwelveValuesAndThePresetName)
+{
+    Fabric fabric("Plain");
+    fabric.presetNumber = 7;
+    fabric.legacyValue = 2.5f;
+    PatternPhysicalProperty p = Preset("Heavy", 0.002f);
+    p.presetNumber = 3;
+    p.legacyValue = 9.0f;
+    p.shear = 123.0f;
+    p.friction = 0.4f;
+    fabric.SetPhysicalProperty(p);
+    EXPECT_TRUE(fabric.GetPhysicalProperty().IsEqual(p));
+    EXPECT_EQ(fabric.presetName, "Heavy");
+    EXPECT_EQ(fabric.GetShear(), 123.0f);
+    EXPECT_EQ(fabric.GetFriction(), 0.4f);
+    EXPECT_EQ(fabric.presetNumber, 7);
+    EXPECT_EQ(fabric.legacyValue, 2.5f);
+}
+
+TEST_F(FabricSettings, PresetsAppliedByIndexAndRefusedWhenThereAreNone)
+{
+    Fabric fabric("Plain");
+    const PatternPhysicalProperty before = fabric.GetPhysicalProperty();
+    gLibrary.physicalPropertyPresets.clear();
+    fabric.SetPhysicalPreset(0);
+    EXPECT_TRUE(fabric.GetPhysicalProperty().IsEqual(before));
+    EXPECT_EQ(fabric.presetName, before.presetName);
+    EXPECT_EQ(fabric.GetPhysicalPresetIndex(), -1);
+    EXPECT_TRUE(fabric.GetPhysicalPresetNames().isEmpty());
+
+    gLibrary.physicalPropertyPresets = {Preset("Light", 0.0001f), Preset("Heavy", 0.002f)};
+    EXPECT_EQ(fabric.GetPhysicalPresetNames(), (QStringList{"Light", "Heavy"}));
+    const struct {
+        int index;
+        const char* applied;
+    } cases[] = {{1, "Heavy"}, {0, "Light"}, {5, "Light"}, {-1, "Light"}};
+    for (const auto& c : cases) {
+        fabric.SetPhysicalProperty(Preset("Other", 5.0f));
+        fabric.SetPhysicalPreset(c.index);
+        EXPECT_EQ(fabric.presetName, c.applied) << c.index;
+        EXPECT_EQ(fabric.GetDensity(), QString(c.applied) == "Heavy" ? 0.002f : 0.0001f);
+        EXPECT_EQ(fabric.GetPhysicalPresetIndex(), QString(c.applied) == "Heavy" ? 1 : 0);
+    }
+}
+
+TEST_F(FabricSettings, CopyAndResetKeepTheNameAndPath)
+{
+    Fabric source("Source");
+    GiveSeparateBack(source);
+    source.SetPhysicalProperty(Preset("Heavy", 0.002f));
+    source.front->color = Vector3(1, 0, 0);
+
+    Fabric target("Target");
+    target.filePath = "/fabrics/target.zfab";
+    target.CopyFrom(source, false);
+    EXPECT_EQ(target.GetFabricName(), "Target");
+    EXPECT_EQ(target.filePath, "/fabrics/target.zfab");
+    EXPECT_TRUE(target.separateBack);
+    ASSERT_NE(target.back, nullptr);
+    EXPECT_NE(target.back, source.back);
+    EXPECT_EQ(target.front->color, Vector3(1, 0, 0));
+    EXPECT_TRUE(target.GetPhysicalProperty().IsEqual(source.GetPhysicalProperty()));
+
+    target.ResetToDefault();
+    EXPECT_EQ(target.GetFabricName(), "Target");
+    EXPECT_EQ(target.filePath, "/fabrics/target.zfab");
+    EXPECT_FALSE(target.separateBack);
+    EXPECT_EQ(target.back, nullptr);
+    EXPECT_TRUE(target.GetPhysicalProperty().IsEqual(PatternPhysicalProperty()));
+    EXPECT_EQ(target.front->color, Fabric().front->color);
+}
+
+} // namespace
