@@ -13,5 +13,8 @@ if [ "${VST_SKIP_BUILD:-0}" != 1 ]; then
   bash "$ROOT/scripts/build.sh" "$@"
 fi
 cd "$BUILD_DIR"
+# Suites run side by side, each with its own OpenMP team: threads that spin
+# while they wait would starve the other suites of the cores.
+export OMP_WAIT_POLICY="${OMP_WAIT_POLICY:-PASSIVE}"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --output-on-failure -j "${VST_JOBS:-$(nproc)}" --timeout 600

@@ -158,7 +158,7 @@ TEST_F(RenderShapesGL, DoubleSidedPatternShowsTheBackMaterialOnBackFaces)
         EXPECT_EQ(c.red(), reversed ? 0 : 255);
         EXPECT_EQ(c.green(), reversed ? 255 : 0);
         EXPECT_EQ(m->material, fabric->front);
-        p->SetFabric(nullptr);
+        p->ReleaseFabric();
     }
 }
 

@@ -94,7 +94,8 @@ protected:
         gLibrary.patterns.push_back(p);
         Garment()->patterns.push_back(p);
         p->renderShapeId = render->id;
-        p->meshTriangles.assign(size_t(3 * triangles), 0);
+        p->Mesh2D::triangles.assign(size_t(3 * triangles), 0);
+        p->Mesh2D::triangleCount = uint32_t(triangles);
         render->shape->controller = cloth;
         return p;
     }
