@@ -14,6 +14,10 @@
 #include "core/Failure.h"
 #include "core/Utility.h"
 #include "document/Library.h"
+#include "editor/SketchEditor.h"
+#include "pattern/pieces/Fabric.h"
+#include "pattern/pieces/Pattern.h"
+#include "sewing/SewingStyleProperty.h"
 
 #include <QApplication>
 #include <QByteArray>
