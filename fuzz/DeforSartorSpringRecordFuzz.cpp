@@ -20,8 +20,6 @@ std::string State(const DeforSartorSpring& s)
     put(s.stiffness);
     put(s.damping);
     put(s.restLength);
-    put(s.systemBlock);
-    put(s.dampingBlock);
     put(s.elastic);
     put(s.lineSpring);
     put(s.lineStiffness);

@@ -15,11 +15,11 @@ void VstFuzz::WriteSeeds()
     for (float x : {0.0f, 100.0f}) {
         auto* shape = new DummyShape2D;
         const Vector2 corners[3] = {{x, 0}, {x + 50, 0}, {x, 50}};
-        for (const Vector2& c : corners) shape->points.push_back(new Point(c));
-        shape->points.UpdateIndices();
-        shape->lines.ownsElements = true;
+        for (const Vector2& c : corners) shape->Points.push_back(new Point(c));
+        shape->Points.UpdateIndices();
         for (int i = 0; i < 3; ++i)
-            shape->lines.push_back(new Line(shape->points[i], shape->points[(i + 1) % 3], ElementIdentity()));
+            shape->Lines.push_back(new Line(shape->Points[i], shape->Points[(i + 1) % 3], ElementIdentity()));
+        shape->OwnWorkingOutline();
         list.push_back(shape);
     }
     Seed("binary-241", Versioned(241, Written([&](FILE* f) { return list.WriteBinary(f); })));

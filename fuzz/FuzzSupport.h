@@ -17,7 +17,11 @@
 #include "editor/SketchEditor.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PatternPhysicalProperty.h"
+#include "sewing/MultiStitchProperty.h"
+#include "sewing/SeamAllowanceProperty.h"
 #include "sewing/SewingStyleProperty.h"
+#include "sewing/StitchProperty.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -347,6 +351,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         VstFuzz::Detail::LastMessage() = box.GetText();
     });
     Sartorine::gLibrary.Initialize();
+    // Cleared while Qt still runs: by the time the store's own destructor
+    // runs at exit, Qt's statics may be gone, and a garment a target keeps
+    // for the whole run still holds references that the clear-up reports.
+    std::atexit([] { Sartorine::gLibrary.ClearAll(); });
     // Archive bombs are refused at far smaller sizes than the program's, so
     // one costs the fuzzer little time and disk.
     Sartorine::SetInflateLimits({uint64_t(64) << 20, 4096});

@@ -3,8 +3,8 @@
 // from a second set of records. A refused set changes nothing.
 #include "FuzzSupport.h"
 
-#include "exchange/GradedLineRecord.h"
-#include "exchange/GradedPointRecord.h"
+#include "pattern/curves/GradedLineRecord.h"
+#include "pattern/curves/GradedPointRecord.h"
 #include "pattern/curves/ReplacedLineState.h"
 #include "pattern/shapes/Shape2D.h"
 #include "pattern/shapes/ShapeGeometrySnapshot.h"
@@ -48,9 +48,9 @@ struct Records {
 
 std::string State(const Shape2D& shape)
 {
-    std::string s = Written([&](FILE* f) { return shape.points.WriteBinary(f); });
-    s += Written([&](FILE* f) { return shape.lines.WriteBinary(f); });
-    for (const Line* line : shape.lines) s += std::to_string(reinterpret_cast<uintptr_t>(line)) + ",";
+    std::string s = Written([&](FILE* f) { return shape.Points.WriteBinary(f); });
+    s += Written([&](FILE* f) { return shape.Lines.WriteBinary(f); });
+    for (const Line* line : shape.Lines) s += std::to_string(reinterpret_cast<uintptr_t>(line)) + ",";
     return s;
 }
 
@@ -90,28 +90,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     second.Decode(in);
 
     Shape2D shape;
-    shape.points.AppendFromPointRecords(first.PointValues());
+    shape.Points.AppendFromPointRecords(first.PointValues());
+    shape.OwnWorkingOutline(); // the shape owns what its working lists hold
     std::string before = State(shape);
-    if (!shape.lines.AppendFromLineRecords(first.lines, shape.points, closed, shape.identity)) {
+    if (!shape.Lines.AppendFromLineRecords(first.lines, shape.Points, closed, shape.identity)) {
         Require(State(shape) == before, "refused line records changed the shape");
         return 0;
     }
-    // The caller's side of a rebuild: the outline points go aside.
+    shape.OwnWorkingOutline();
+    // The caller's side of a rebuild: the outline points go aside, and the
+    // caller holds the lines until it knows which the rebuild kept.
     PointList oldPoints(true);
-    oldPoints.elements = shape.points.elements;
-    shape.points.elements.clear();
-    const std::vector<Line*> lines = shape.lines.elements;
+    oldPoints.elements = shape.Points.elements;
+    shape.Points.elements.clear();
+    shape.OwnedPoints.elements.clear();
+    const std::vector<Line*> lines = shape.Lines.elements;
+    shape.OwnedLines.elements.clear();
     before = State(shape);
     bool made = false;
     ShapeGeometrySnapshot snapshot;
-    if (!shape.lines.RebuildFromLineRecords(second.lines, shape, rebuildClosed, made, snapshot, graded)) {
+    if (!shape.Lines.RebuildFromLineRecords(second.lines, shape, rebuildClosed, made, snapshot, graded)) {
         Require(State(shape) == before && snapshot.replacedLines.empty() && !made,
                 "a refused rebuild changed the shape");
+        shape.OwnedLines.elements = lines;
         return 0;
     }
-    // Lines no record matched stay with the caller.
-    std::set<Line*> kept(shape.lines.begin(), shape.lines.end());
-    for (Line* line : lines)
-        if (!kept.count(line)) delete line;
+    // Lines no record matched stay with the caller; the kept ones go back to
+    // the shape, and what the rebuild added belongs to the snapshot.
+    std::set<Line*> kept(shape.Lines.begin(), shape.Lines.end());
+    for (Line* line : lines) {
+        if (kept.count(line))
+            shape.OwnedLines.push_back(line);
+        else
+            delete line;
+    }
     return 0;
 }

@@ -2,38 +2,18 @@
 // them: the first two bytes pick the file version, the rest is the record,
 // read as faces then vertices. A record that reads must write back the bytes
 // that read once more to the same mesh, and survive the mesh's queries.
-#include "core/Failure.h"
+#include "FuzzSupport.h"
+
 #include "meshing/Mesh2D.h"
 
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include <vector>
-
 using namespace Sartorine;
+using namespace VstFuzz;
 
 namespace {
 
-// A damaged record must be refused, never reach an internal check.
-void AbortOnFailedCheck(const char* sourceFile, int line)
+std::string MeshBytes(const Mesh2D& mesh)
 {
-    std::fprintf(stderr, "failed internal check: %s, line %d\n", sourceFile, line);
-    std::abort();
-}
-
-std::string Written(const Mesh2D& mesh)
-{
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* out = open_memstream(&buffer, &size);
-    if (!out) return std::string();
-    mesh.WriteBinary(out);
-    std::fclose(out);
-    std::string bytes(buffer, size);
-    std::free(buffer);
-    return bytes;
+    return VstFuzz::Written([&](FILE* f) { return mesh.WriteBinary(f); });
 }
 
 bool Read(Mesh2D& mesh, const uint8_t* data, size_t size, int version)
@@ -49,24 +29,34 @@ bool Read(Mesh2D& mesh, const uint8_t* data, size_t size, int version)
 
 } // namespace
 
+void VstFuzz::WriteSeeds()
+{
+    // Two triangles sharing an edge, as the program writes them today.
+    Mesh2D mesh;
+    mesh.positions = {Vector2(0, 0), Vector2(10, 0), Vector2(0, 10), Vector2(10, 10)};
+    mesh.vertexCount = 4;
+    mesh.triangles = {0, 1, 2, 2, 1, 3};
+    mesh.triangleCount = 2;
+    const std::string record = MeshBytes(mesh);
+    Seed("two-triangles-241", std::string("\xF1\x00", 2) + record);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool installed = [] {
-        SetAssertHandler(AbortOnFailedCheck);
-        return true;
-    }();
-    (void)installed;
     if (size < 2) return 0;
+    const int checksBefore = FailedChecks();
     const int version = (int(data[0]) | (int(data[1]) << 8)) % 400;
     Mesh2D mesh;
-    if (!Read(mesh, data + 2, size - 2, version)) return 0;
+    if (!Read(mesh, data + 2, size - 2, version)) {
+        Require(FailedChecks() == checksBefore, "a flat-mesh record reached an internal check");
+        return 0;
+    }
 
-    const std::string once = Written(mesh);
+    const std::string once = MeshBytes(mesh);
     Mesh2D again;
     if (!Read(again, reinterpret_cast<const uint8_t*>(once.data()), once.size(), 400) ||
-        Written(again) != once) {
-        std::fprintf(stderr, "a record read back differently\n");
-        std::abort();
+        MeshBytes(again) != once) {
+        Fail("a record read back differently");
     }
 
     int32_t triangle = 0;
@@ -75,5 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     mesh.bindings.resize(mesh.vertexCount);
     mesh.WeldCoincidentVertices();
     mesh.BuildQuadSides();
+    // A damaged record must be refused, never reach an internal check.
+    Require(FailedChecks() == checksBefore, "a flat-mesh record reached an internal check");
     return 0;
 }

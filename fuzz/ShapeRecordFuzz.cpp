@@ -21,12 +21,12 @@ std::string State(Shape2D& shape)
 void MakeSquare(Shape2D& shape, Pattern* pattern)
 {
     const Vector2 corners[4] = {{0, 0}, {100, 0}, {100, 80}, {0, 80}};
-    for (const Vector2& c : corners) shape.points.push_back(new Point(c));
-    shape.points.UpdateIndices();
-    shape.lines.ownsElements = true;
+    for (const Vector2& c : corners) shape.Points.push_back(new Point(c));
+    shape.Points.UpdateIndices();
     for (int i = 0; i < 4; ++i)
-        shape.lines.push_back(new Line(shape.points[i], shape.points[(i + 1) % 4], ElementIdentity()));
-    shape.lines[1]->SetFromPositions(shape.points[1], shape.points[2], {{120, 40}},
+        shape.Lines.push_back(new Line(shape.Points[i], shape.Points[(i + 1) % 4], ElementIdentity()));
+    shape.OwnWorkingOutline();
+    shape.Lines[1]->SetFromPositions(shape.Points[1], shape.Points[2], {{120, 40}},
                                      Line::QUADRATIC_CURVE, ElementIdentity(), ElementIdentity());
     shape.BendingWingIndices = {1, 2};
     auto memo = std::make_unique<Memo>(pattern, &shape);
