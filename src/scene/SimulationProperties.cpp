@@ -1,6 +1,7 @@
 #include "scene/SimulationProperties.h"
 
 #include "cloth/ClothController.h"
+#include "core/CNumericLocale.h"
 #include "core/GroundTriangle.h"
 #include "core/Mesh.h"
 #include "core/Utility.h"
@@ -21,28 +22,6 @@ uint32_t ClampSubSteps(uint32_t n) { return n == 0 ? 1u : std::min(n, 50u); }
 int ClampCgIterations(int n) { return n == 0 ? 1 : n; }
 int ClampSelfCollisionIterations(int n) { return n == 0 ? 1 : std::min(n, 5); }
 
-// The .smp line always uses '.' for decimals, whatever the user's locale:
-// files move between machines. Switches only the calling thread.
-class CNumericLocale {
-public:
-    CNumericLocale()
-        : c(newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr))),
-          previous(c ? uselocale(c) : static_cast<locale_t>(nullptr))
-    {
-    }
-    ~CNumericLocale()
-    {
-        if (!c) return;
-        uselocale(previous);
-        freelocale(c);
-    }
-    CNumericLocale(const CNumericLocale&) = delete;
-    CNumericLocale& operator=(const CNumericLocale&) = delete;
-
-private:
-    locale_t c;
-    locale_t previous;
-};
 
 // Version 5 files separate their pieces with "|^^|", older ones by a newline.
 void ReadSeparator(FILE* f, int version)

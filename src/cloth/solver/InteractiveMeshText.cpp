@@ -2,6 +2,7 @@
 // (read only; nothing writes it).
 #include "cloth/solver/InteractiveMesh.h"
 
+#include "core/CNumericLocale.h"
 #include "cloth/solver/HashTable.h"
 
 #include <clocale>
@@ -12,27 +13,6 @@ namespace Sartorine {
 
 namespace {
 
-// Old files always use '.' for decimals. Switches only the calling thread.
-class CNumericLocale {
-public:
-    CNumericLocale()
-        : c(newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr))),
-          previous(c ? uselocale(c) : static_cast<locale_t>(nullptr))
-    {
-    }
-    ~CNumericLocale()
-    {
-        if (!c) return;
-        uselocale(previous);
-        freelocale(c);
-    }
-    CNumericLocale(const CNumericLocale&) = delete;
-    CNumericLocale& operator=(const CNumericLocale&) = delete;
-
-private:
-    locale_t c;
-    locale_t previous;
-};
 
 uint64_t BytesLeft(FILE* f)
 {
