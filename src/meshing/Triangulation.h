@@ -1,0 +1,45 @@
+// triangulateio: the mesher's input and output record, with the field names
+// and memory conventions the pattern code was written against. Every array is
+// allocated with malloc (by the caller for input, by triangulate() for
+// output) and released with FreeTriangulation. Counts are ints as the
+// callers index with them.
+#pragma once
+
+namespace Sartorine {
+
+struct triangulateio {
+    double* pointlist = nullptr;            // 2 per point
+    double* pointattributelist = nullptr;   // numberofpointattributes per point
+    int* pointmarkerlist = nullptr;         // 1 per point
+    int numberofpoints = 0;
+    int numberofpointattributes = 0;
+
+    int* trianglelist = nullptr;            // numberofcorners per triangle
+    double* triangleattributelist = nullptr;
+    double* trianglearealist = nullptr;
+    int* neighborlist = nullptr;            // 3 per triangle
+    int numberoftriangles = 0;
+    int numberofcorners = 0;
+    int numberoftriangleattributes = 0;
+
+    int* segmentlist = nullptr;             // 2 per segment
+    int* segmentmarkerlist = nullptr;       // 1 per segment
+    int numberofsegments = 0;
+
+    double* holelist = nullptr;             // 2 per hole
+    int numberofholes = 0;
+
+    double* regionlist = nullptr;           // 4 per region
+    int numberofregions = 0;
+
+    int* edgelist = nullptr;                // 2 per edge
+    int* edgemarkerlist = nullptr;
+    double* normlist = nullptr;             // 2 per edge
+    int numberofedges = 0;
+};
+
+// Frees every array that is set and zeroes every count; all pointers are
+// null afterwards, so a second call is harmless.
+void FreeTriangulation(triangulateio& record);
+
+} // namespace Sartorine
