@@ -2,6 +2,11 @@
 set(CMAKE_AUTOMOC ON)
 set(CMAKE_AUTORCC ON)
 find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets OpenGL Network Xml Test)
+# Qt's test target defines the absolute build folder (for QFINDTESTDATA, which
+# no test uses); left in, no test source of a fresh clone would hit the cache.
+get_target_property(_qt_test_defs Qt5::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER _qt_test_defs EXCLUDE REGEX "^QT_TESTCASE_BUILDDIR=")
+set_target_properties(Qt5::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${_qt_test_defs}")
 
 set(OpenGL_GL_PREFERENCE GLVND)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL)

@@ -17,8 +17,12 @@ endfunction()
 # the folder, on the shared precompiled header of the test targets.
 function(vst_test_executable target folder)
   add_executable(${target} ${ARGN} $<TARGET_OBJECTS:vst_resources>)
+  # Paths relative to the executables' folder: the compile command is then the
+  # same in every clone, and a fresh clone hits the build cache.
+  file(RELATIVE_PATH _data "${CMAKE_CURRENT_BINARY_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data")
+  file(RELATIVE_PATH _resources "${CMAKE_CURRENT_BINARY_DIR}" "${PROJECT_SOURCE_DIR}/resources")
   target_compile_definitions(${target} PRIVATE
-    VST_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data")
+    VST_TEST_DATA_REL="${_data}" VST_RESOURCES_REL="${_resources}")
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
   target_precompile_headers(${target} REUSE_FROM vst_test_pch)
 endfunction()

@@ -3,6 +3,7 @@
 #include "core/Utility.h"
 #include "scene/SimulationProperties.h"
 #include "support/TestSeams.h"
+#include "support/TestData.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,8 +96,7 @@ TEST_F(PhysicalPresets, AMissingFolderGivesNoPresets)
 
 TEST_F(PhysicalPresets, TheShippedPresetsLoadWithTheirOwnValues)
 {
-    // The test data folder need not exist: the path is cleaned as text.
-    SetApplicationFolderForTests(QDir::cleanPath(QStringLiteral(VST_TEST_DATA_DIR) + "/../../../resources"));
+    SetApplicationFolderForTests(VstTest::ResourcesDir());
     const QStringList files =
         QDir(GetApplicationFolder() + "Model/Cloth/PSP/").entryList({"*.PSP"}, QDir::Files);
     ASSERT_FALSE(files.isEmpty());

@@ -7,6 +7,7 @@
 #include "sewing/SeamAllowanceProperty.h"
 #include "sewing/SewingStyleStitchProperty.h"
 #include "support/TestSeams.h"
+#include "support/TestData.h"
 
 #include <QDir>
 #include <QFile>
@@ -196,7 +197,7 @@ TEST(ShippedPresets, QualityPresetsAndTheBasicStitchLoad)
     // The program's own data folder as the source tree holds it.
     {
         VstTest::ProgramFolder shipped(
-            QDir::cleanPath(QStringLiteral(VST_TEST_DATA_DIR) + "/../../../resources") + "/");
+            VstTest::ResourcesDir() + "/");
         gLibrary.LoadSimulationPresets();
         gLibrary.LoadStitchPresets();
     }

@@ -9,6 +9,7 @@
 #include "sewing/SewingStyleStitchProperty.h"
 #include "sewing/SewingTestHelpers.h"
 #include "support/TestSeams.h"
+#include "support/TestData.h"
 
 #include <QFile>
 #include <QImage>
@@ -323,7 +324,7 @@ TEST(MultiStitchProperty, RecordsWithValuesPastThePictureStillDrawAThumbnail)
 {
     for (const char* name : {"multistitch-huge-offset-241.bin"}) {
         SCOPED_TRACE(name);
-        QFile f(QStringLiteral(VST_TEST_DATA_DIR "/") + name);
+        QFile f(VstTest::DataFile(QString::fromLatin1(name)));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         Stream in(f.readAll().toStdString());
         MultiStitchProperty read;

@@ -5,6 +5,7 @@
 #include "pattern/curves/TextureShape.h"
 #include "document/Library.h"
 #include "support/GLTestContext.h"
+#include "support/TestData.h"
 
 #include <QDir>
 
@@ -21,7 +22,7 @@ TEST(TextureShapeGL, HoldsTheShippedCheckImage)
     ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
     gl.MakeCurrent();
     const QString before = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(QDir::cleanPath(VST_TEST_DATA_DIR "/../../../../resources")));
+    ASSERT_TRUE(QDir::setCurrent(VstTest::ResourcesDir()));
     const size_t textures = gLibrary.textures.size();
     const size_t images = gLibrary.images.size();
     {

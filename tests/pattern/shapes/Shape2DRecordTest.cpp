@@ -8,6 +8,7 @@
 #include "scene/ColorScheme.h"
 #include "support/MemoryFile.h"
 #include "support/TestSeams.h"
+#include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -227,8 +228,7 @@ TEST_F(ShapeRecords, DamagedRecordsChangeNothing)
     cases.push_back({"text wing count beyond the file", 43, text43});
     // Found by the fuzzer: lines with pins read whole, then the memo part fails.
     cases.push_back({"pins read before a damaged memo part", kCurrent,
-                     VstTest::ReadAll(QStringLiteral(VST_TEST_DATA_DIR
-                                                     "/shape-pins-then-damaged-tail-241.bin"))
+                     VstTest::ReadAll(VstTest::DataFile(QStringLiteral("shape-pins-then-damaged-tail-241.bin")))
                          .toStdString()});
 
     for (const DamagedRecord& c : cases) {
@@ -314,7 +314,7 @@ TEST_F(ShapeRecords, FoundDamagedListsAppendNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QByteArray bytes = VstTest::ReadAll(QStringLiteral(VST_TEST_DATA_DIR "/") + c.file);
+        const QByteArray bytes = VstTest::ReadAll(VstTest::DataFile(c.file));
         ASSERT_FALSE(bytes.isEmpty());
         VstTest::MemoryFile file(bytes.toStdString());
         Pattern pattern;
