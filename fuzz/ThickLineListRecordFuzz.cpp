@@ -88,8 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (ThickParametricLine* line : list)
             if (line && line->IsValid()) line->GetLength();
     }
-    gLibrary.extraEntries.clear();
     RequireUnchanged(before);
+    gLibrary.extraEntries.clear();
     Require(FailedChecks() == checksBefore, "a thick-line block reached an internal check");
     EndInput();
     return 0;

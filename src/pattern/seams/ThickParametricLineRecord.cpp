@@ -11,7 +11,6 @@
 #include "meshing/Mesh2D.h"
 #include "pattern/shapes/Shape2D.h"
 #include "sewing/FaceMaterial.h"
-#include "sewing/SewingStyleProperty.h"
 #include "sewing/StitchProperty.h"
 
 #include <algorithm>
@@ -148,9 +147,8 @@ bool ThickParametricLine::ReadOuterLineStitchRecord(FILE* file, unsigned version
     Flip = f.flip;
     ExtendStart = f.extendStart;
     ExtendEnd = f.extendEnd;
-    const SewingStylePropertyLibrary& presets = gLibrary.sewingStyleList;
-    if (!presets.empty() && presets[0]) {
-        TakeSewingStyle(presets[0]);
+    if (SewingStyleProperty* preset = gLibrary.DefaultSewingStyle()) {
+        TakeSewingStyle(preset);
         BuildRegions(false, true);
     }
     return true;
