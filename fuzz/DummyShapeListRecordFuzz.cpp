@@ -4,6 +4,7 @@
 
 #include "pattern/curves/DummyShape2D.h"
 #include "pattern/pieces/Pattern.h"
+#include "sewing/OuterLineStitchShape2D.h"
 #include "sewing/Pin.h"
 
 using namespace Sartorine;
@@ -23,6 +24,25 @@ void VstFuzz::WriteSeeds()
         list.push_back(shape);
     }
     Seed("binary-241", Versioned(241, Written([&](FILE* f) { return list.WriteBinary(f); })));
+    // The second shape under a pattern, with a stitch and a thick line.
+    Pattern pattern;
+    DummyShape2D* decorated = list[1];
+    pattern.innerShapes.push_back(decorated);
+    pattern.AddChild(decorated);
+    auto* stitch = new OuterLineStitchShape2D;
+    stitch->Set(decorated, decorated->Lines[0], decorated->Lines[1], 0.5f, 0.5f, true);
+    decorated->OuterLineStitches.push_back(stitch);
+    decorated->OwnedOuterLineStitches.push_back(stitch);
+    decorated->OwnedOuterLineStitches.ownsElements = true;
+    auto* thick = new ThickParametricLine;
+    thick->Set(decorated, decorated->Lines[2], decorated->Lines[0], 0.25f, 0.75f, true);
+    decorated->ThickLines.push_back(thick);
+    decorated->OwnedThickLines.push_back(thick);
+    decorated->OwnedThickLines.ownsElements = true;
+    Seed("binary-241-stitch-and-thick-line",
+         Versioned(241, Written([&](FILE* f) { return list.WriteBinary(f); })));
+    decorated->DetachFromParent();
+    pattern.innerShapes.Clear(false);
     Seed("text-45-empty", Versioned(45, " DummyShapeCount: 0\n"));
 }
 

@@ -4,6 +4,7 @@
 
 #include "pattern/pieces/Pattern.h"
 #include "pattern/shapes/Shape2D.h"
+#include "sewing/OuterLineStitchShape2D.h"
 #include "sewing/Pin.h"
 
 using namespace Sartorine;
@@ -31,6 +32,29 @@ void VstFuzz::WriteSeeds()
     list.push_back(Triangle(0));
     list.push_back(Triangle(100));
     Seed("binary-241", Versioned(241, Written([&](FILE* f) { return list.Write(f); })));
+    // A shape of a pattern with an outer-line stitch and a thick line.
+    Pattern pattern;
+    Shape2D* decorated = Triangle(200);
+    pattern.innerShapes.push_back(decorated);
+    pattern.AddChild(decorated);
+    auto* stitch = new OuterLineStitchShape2D;
+    stitch->Set(decorated, decorated->Lines[0], decorated->Lines[1], 0.5f, 0.5f, true);
+    decorated->OuterLineStitches.push_back(stitch);
+    decorated->OwnedOuterLineStitches.push_back(stitch);
+    decorated->OwnedOuterLineStitches.ownsElements = true;
+    auto* thick = new ThickParametricLine;
+    thick->Set(decorated, decorated->Lines[2], decorated->Lines[0], 0.25f, 0.75f, true);
+    decorated->ThickLines.push_back(thick);
+    decorated->OwnedThickLines.push_back(thick);
+    decorated->OwnedThickLines.ownsElements = true;
+    Shape2DList decoratedList;
+    decoratedList.push_back(list[0]);
+    decoratedList.push_back(decorated);
+    Seed("binary-241-stitch-and-thick-line",
+         Versioned(241, Written([&](FILE* f) { return decoratedList.Write(f); })));
+    decorated->DetachFromParent();
+    pattern.innerShapes.Clear(false);
+    delete decorated;
     Seed("text-45-empty", Versioned(45, " ShapeCount: 0\n"));
 }
 

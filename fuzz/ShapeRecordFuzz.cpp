@@ -2,9 +2,12 @@
 // of a pattern; a refused record leaves the shape as it was.
 #include "FuzzSupport.h"
 
+#include "document/Library.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/shapes/Shape2D.h"
+#include "sewing/OuterLineStitchShape2D.h"
 #include "sewing/Pin.h"
+#include "sewing/SewingStyleProperty.h"
 
 using namespace Sartorine;
 using namespace VstFuzz;
@@ -35,6 +38,22 @@ void MakeSquare(Shape2D& shape, Pattern* pattern)
     shape.Memos.memos.push_back(std::move(memo));
 }
 
+// An outer-line stitch and a thick line on the shape, owned by it.
+void Decorate(Shape2D& shape)
+{
+    auto* stitch = new OuterLineStitchShape2D;
+    stitch->Set(&shape, shape.Lines[0], shape.Lines[2], 0.25f, 0.5f, true);
+    shape.OuterLineStitches.push_back(stitch);
+    shape.OwnedOuterLineStitches.push_back(stitch);
+    shape.OwnedOuterLineStitches.ownsElements = true;
+    auto* thick = new ThickParametricLine;
+    thick->Set(&shape, shape.Lines[3], shape.Lines[1], 0.0f, 0.75f, false);
+    thick->Flip = true;
+    shape.ThickLines.push_back(thick);
+    shape.OwnedThickLines.push_back(thick);
+    shape.OwnedThickLines.ownsElements = true;
+}
+
 } // namespace
 
 void VstFuzz::WriteSeeds()
@@ -43,6 +62,16 @@ void VstFuzz::WriteSeeds()
     Shape2D square;
     MakeSquare(square, &pattern);
     Seed("binary-241", Versioned(241, Written([&](FILE* f) { return square.Write(f); })));
+    // Stitches and thick lines are written for shapes of a pattern.
+    Shape2D decorated;
+    MakeSquare(decorated, &pattern);
+    pattern.innerShapes.push_back(&decorated);
+    pattern.AddChild(&decorated);
+    Decorate(decorated);
+    Seed("binary-241-stitch-and-thick-line",
+         Versioned(241, Written([&](FILE* f) { return decorated.Write(f); })));
+    decorated.DetachFromParent();
+    pattern.innerShapes.Clear(false);
     Shape2D empty;
     Seed("binary-241-empty", Versioned(241, Written([&](FILE* f) { return empty.Write(f); })));
 }
@@ -53,10 +82,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Input input{data, size};
     const unsigned version = input.TakeU16();
     InputStream stream(input.data, input.size);
-    Shape2D shape;
-    MakeSquare(shape, &pattern);
-    const std::string before = State(shape);
-    if (!shape.Read(stream.get(), version, &pattern, QString(), 1))
-        Require(State(shape) == before, "a refused shape record changed the shape");
+    // The stored styles the thick-line block may name.
+    static SewingStyleProperty* stored = new SewingStyleProperty;
+    gLibrary.extraEntries = {stored};
+    {
+        Shape2D shape;
+        MakeSquare(shape, &pattern);
+        const std::string before = State(shape);
+        if (!shape.Read(stream.get(), version, &pattern, QString(), 1))
+            Require(State(shape) == before, "a refused shape record changed the shape");
+    }
+    gLibrary.extraEntries.clear();
     return 0;
 }

@@ -340,6 +340,71 @@ void FindReferencedFileIn(QString& path, const QString& folder)
     FindReferencedFile(path, QStringList(folder));
 }
 
+namespace {
+
+QString CleanFolder(const QString& folder)
+{
+    QString f = QDir::cleanPath(folder);
+    if (!f.endsWith('/')) f += '/';
+    return f;
+}
+
+bool HasDriveLetter(const QString& name)
+{
+    return name.size() >= 2 && name[1] == ':' && name[0].unicode() < 128 && name[0].isLetter();
+}
+
+// The real path of an existing file inside one of the roots, else empty.
+QString ConfinedExisting(const QString& candidate, const QStringList& roots)
+{
+    const QFileInfo info(candidate);
+    if (!info.isFile()) return QString();
+    const QString real = info.canonicalFilePath();
+    for (const QString& root : roots) {
+        const QString realRoot = QFileInfo(root).canonicalFilePath();
+        if (!realRoot.isEmpty() && IsPathInsideFolder(real, realRoot)) return real;
+    }
+    return QString();
+}
+
+} // namespace
+
+bool IsPathInsideFolder(const QString& path, const QString& folder)
+{
+    if (path.isEmpty() || folder.isEmpty()) return false;
+    return QDir::cleanPath(path).startsWith(CleanFolder(folder));
+}
+
+QString ResolveConfinedFile(const QString& storedName, const QString& folder)
+{
+    QString name = TextBetweenQuotes(storedName);
+    name.replace('\\', '/');
+    if (name.isEmpty()) return QString();
+    for (const QString& part : name.split('/'))
+        if (part == QLatin1String("..")) return QString();
+    const QString model = GetApplicationFolder() + "Model/";
+    QStringList roots;
+    if (!folder.isEmpty()) roots << folder;
+    roots << model;
+    const bool absolute = name.startsWith('/') || HasDriveLetter(name);
+    if (absolute) {
+        if (IsPathInsideFolder(name, model)) {
+            const QString inModel = ConfinedExisting(name, QStringList(model));
+            if (!inModel.isEmpty()) return inModel;
+        }
+        const int slash = name.lastIndexOf('/');
+        name = name.mid(slash + 1);
+        if (HasDriveLetter(name)) name = name.mid(2);
+        if (name.isEmpty()) return QString();
+    }
+    if (!folder.isEmpty()) {
+        const QString inFolder = ConfinedExisting(CleanFolder(folder) + name, roots);
+        if (!inFolder.isEmpty()) return inFolder;
+    }
+    if (absolute) return QString();
+    return ConfinedExisting(GetApplicationFolder() + name, QStringList(model));
+}
+
 bool MakeAccessibleCopy(const QString& path, QString& out)
 {
     if (!LocateFileUnderApplicationFolder(path)) return false;

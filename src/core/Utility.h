@@ -99,6 +99,17 @@ bool LocateFileUnderApplicationFolder(const QString& path);
 void FindReferencedFile(QString& path, const QStringList& searchFolders);
 void ResolveFilePath(QString& path);
 void FindReferencedFileIn(QString& path, const QString& folder);
+// A file name taken from a document, joined to its texture folder so that
+// nothing outside that folder or the application's Model/ tree is opened:
+// a name with a ".." component gives an empty path; an absolute name (or
+// one with a drive letter) stands for its bare file name in the folder,
+// unless it names a file inside the Model/ tree. A relative name is looked
+// for in the folder, then in the application folder (for "Model/..."
+// names). Empty when no such file exists or its real path (links followed)
+// leaves both trees.
+QString ResolveConfinedFile(const QString& storedName, const QString& folder);
+// Whether the path, cleaned of "." and "..", lies inside the folder.
+bool IsPathInsideFolder(const QString& path, const QString& folder);
 // A file that cannot be opened read-write is copied to a new numbered folder:
 // true with out naming the copy. Otherwise false; out = path when it exists.
 bool MakeAccessibleCopy(const QString& path, QString& out);

@@ -222,6 +222,9 @@ public:
     // standing for itself; a section that does not read whole changes
     // nothing and gives false.
     bool WriteSewingStyles(FILE* file);
+    // The styles that section writes, in store order: flags A and D set.
+    // Thick-line records name their style by its place in this list.
+    void CollectStoredSewingStyles(std::vector<SewingStyleProperty*>& out) const;
     bool ReadSewingStyles(FILE* file, const QString& folder, unsigned version,
                           std::vector<SewingStyleProperty*>& out, bool keepExisting);
     // Appends each multi-stitch part and slot 0..4 whose stitch has the

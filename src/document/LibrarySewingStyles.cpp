@@ -25,13 +25,19 @@ bool Library::WriteSewingStyles(FILE* file)
     if (!sewingStyles || !file) return true;
     sewingStyles->RefreshInUse();
     std::vector<SewingStyleProperty*> used;
-    for (SewingStyleProperty* style : *sewingStyles)
-        if (style && style->GetFlagA() && style->GetFlagD()) used.push_back(style);
+    CollectStoredSewingStyles(used);
     RecordWriter out(file);
     out.WriteI32(static_cast<int32_t>(used.size()));
     bool ok = out.Ok();
     for (const SewingStyleProperty* style : used) ok = style->Write(file) && ok;
     return ok;
+}
+
+void Library::CollectStoredSewingStyles(std::vector<SewingStyleProperty*>& out) const
+{
+    if (!sewingStyles) return;
+    for (SewingStyleProperty* style : *sewingStyles)
+        if (style && style->GetFlagA() && style->GetFlagD()) out.push_back(style);
 }
 
 bool Library::ReadSewingStyles(FILE* file, const QString& folder, unsigned version,

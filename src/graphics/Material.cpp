@@ -555,7 +555,8 @@ bool ReadTextColours(FILE* file, MaterialRecord& r)
 
 } // namespace
 
-bool Material::ReadRecord(FILE* file, const QString& folder, unsigned version, bool unversioned)
+bool Material::ReadRecord(FILE* file, const QString& folder, unsigned version, bool unversioned,
+                          bool confinedTextures)
 {
     if (!file) return false;
     MaterialRecord r;
@@ -596,7 +597,7 @@ bool Material::ReadRecord(FILE* file, const QString& folder, unsigned version, b
     for (int32_t i = 0; i < count; ++i) {
         auto texture = std::make_unique<Texture>();
         const bool ok = unversioned ? texture->ReadUnversioned(file, folder)
-                                    : texture->Read(file, folder, version);
+                                    : texture->Read(file, folder, version, confinedTextures);
         if (!ok) return false;
         if (texture->image && texture->image->textureName >= 0) kept.push_back(std::move(texture));
     }
@@ -665,14 +666,14 @@ bool Material::ReadRecord(FILE* file, const QString& folder, unsigned version, b
     return true;
 }
 
-bool Material::Read(FILE* file, const QString& folder, unsigned version)
+bool Material::Read(FILE* file, const QString& folder, unsigned version, bool confinedTextures)
 {
-    return ReadRecord(file, folder, version, false);
+    return ReadRecord(file, folder, version, false, confinedTextures);
 }
 
 bool Material::ReadUnversioned(FILE* file, const QString& folder)
 {
-    return ReadRecord(file, folder, 0, true);
+    return ReadRecord(file, folder, 0, true, false);
 }
 
 bool Material::WriteBinary(FILE* file) const

@@ -114,8 +114,10 @@ public:
     // recorded paths are looked for in the folder, and textures whose picture
     // cannot be had are dropped. The readers give false, the material
     // unchanged, on a short or damaged record.
+    // With confinedTextures the pictures' stored names reach no file outside
+    // the folder or the application's Model/ tree.
     bool WriteBinary(FILE* file) const;
-    bool Read(FILE* file, const QString& folder, unsigned version);
+    bool Read(FILE* file, const QString& folder, unsigned version, bool confinedTextures = false);
     // The binary record with every block, as in fabric files.
     bool ReadUnversioned(FILE* file, const QString& folder);
     // MTL lines of the material and its textures; their whole paths go into
@@ -148,7 +150,8 @@ public:
     int shadowBrightness = 0;
 
 private:
-    bool ReadRecord(FILE* file, const QString& folder, unsigned version, bool unversioned);
+    bool ReadRecord(FILE* file, const QString& folder, unsigned version, bool unversioned,
+                    bool confinedTextures);
 };
 
 } // namespace Sartorine

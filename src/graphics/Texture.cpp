@@ -289,12 +289,17 @@ bool Texture::ReadTextFields(FILE* file, QString& path)
     return true;
 }
 
-bool Texture::Read(FILE* file, const QString& folder, unsigned version)
+bool Texture::Read(FILE* file, const QString& folder, unsigned version, bool confined)
 {
     QString path;
     if (!(version < 50 ? ReadTextFields(file, path) : ReadBinaryFields(file, path))) return false;
     // The material that reads the texture drops it when no picture was had.
-    LoadImage(path, folder);
+    if (!confined) {
+        LoadImage(path, folder);
+        return true;
+    }
+    const QString found = ResolveConfinedFile(path, folder);
+    if (!found.isEmpty()) LoadImage(found, QString());
     return true;
 }
 

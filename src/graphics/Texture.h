@@ -89,8 +89,10 @@ public:
     // Texture record: text form below version 50, binary from 50. The
     // readers give false, the texture unchanged, on a short or damaged
     // record; a picture that cannot be found leaves it without image (true).
+    // With confined set the stored name only reaches a file inside the
+    // folder or the application's Model/ tree (ResolveConfinedFile).
     bool Write(FILE* file) const;
-    bool Read(FILE* file, const QString& folder, unsigned version);
+    bool Read(FILE* file, const QString& folder, unsigned version, bool confined = false);
     bool ReadUnversioned(FILE* file, const QString& folder);
     // MTL map lines by type; the whole path always goes into paths.
     void WriteMtl(FILE* file, bool fileNameOnly, std::set<QString>& paths) const;

@@ -172,11 +172,16 @@ bool Material2D::ReadFrontMaterial(FILE* file, const QString& folder, unsigned v
         stAssert(false, "Material2D", 438);
         return false;
     }
+    // Read aside, so that a damaged record leaves the face as it was; the
+    // stored picture names stay inside the folder or the Model/ tree.
+    Material read;
+    if (!read.Read(file, folder, version, true)) return false;
     front->ReleaseTextures();
     front->InitDefaults();
     // The defaults are those of a plain material; the face stays a face.
     front->kind = KindFaceMaterial;
-    return front->Material::Read(file, folder, version);
+    front->CopyFrom(read);
+    return true;
 }
 
 bool Material2D::ReadFrontFaceFlag(FILE* file)

@@ -66,7 +66,9 @@ public:
     void CollectTextureImages(std::set<Image*>& images) const;
 
     // Readers of the faces. A missing front face is an internal error. The
-    // front face is reset to the defaults before its record is read.
+    // front face is reset to the defaults and takes the record only when it
+    // read whole; the record's picture names reach no file outside the
+    // folder or the application's Model/ tree.
     bool ReadFrontMaterial(FILE* file, const QString& folder, unsigned version);
     bool ReadFrontFaceFlag(FILE* file);
     // New faces (front always, back and side when asked) read in the old

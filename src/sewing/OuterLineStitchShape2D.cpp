@@ -1,8 +1,13 @@
 // Construction of outer-line stitches and the operations of their list.
 #include "sewing/OuterLineStitchShape2D.h"
 
+#include "core/RecordStream.h"
+#include "meshing/Mesh2D.h"
 #include "pattern/shapes/OuterLineStitchShape2DList.h"
 #include "pattern/shapes/Shape2D.h"
+#include "sewing/StitchProperty.h"
+
+#include <algorithm>
 
 namespace Sartorine {
 
@@ -83,6 +88,32 @@ void OuterLineStitchShape2DList::RebuildAll()
 {
     for (OuterLineStitchShape2D* stitch : elements)
         if (stitch) stitch->Rebuild();
+}
+
+bool OuterLineStitchShape2DList::WriteBinary(FILE* file) const
+{
+    if (!file) return false;
+    const auto count = static_cast<uint32_t>(std::count_if(
+        elements.begin(), elements.end(), [](const OuterLineStitchShape2D* s) { return s; }));
+    RecordWriter head(file);
+    head.WriteU32(count);
+    if (!head.Ok()) return false;
+    if (count == 0) return true;
+    // The stitches keep no look or mesh of their own yet: the default look
+    // and an empty mesh stand in their records.
+    const StitchProperty look;
+    const Mesh2D mesh;
+    for (const OuterLineStitchShape2D* stitch : elements) {
+        if (!stitch) continue;
+        if (!look.Write(file) || !stitch->WriteBinary(file) || !mesh.WriteBinary(file)) return false;
+        RecordWriter flags(file);
+        // Flip, extend start, extend end: one byte each, as the reader takes them.
+        flags.WriteBool(false);
+        flags.WriteBool(false);
+        flags.WriteBool(false);
+        if (!flags.Ok()) return false;
+    }
+    return true;
 }
 
 } // namespace Sartorine

@@ -87,13 +87,13 @@ bool ReadIndexBlock(RecordReader& in, StitchValues& v)
 // no type text before 212, face 1 before 216, no flag before 218 and the
 // used flag set before 228.
 bool ReadStitchRecord(FILE* file, const QString& folder, unsigned version, bool newerLayout,
-                      StitchValues& v, Material& material)
+                      bool confined, StitchValues& v, Material& material)
 {
     RecordReader in(file);
     v.stitchType.clear();
     if (newerLayout) v.used = true;
     if (version >= 212 && !ReadStringFromFile(file, v.stitchType)) return false;
-    if (!material.Read(file, folder, version)) return false;
+    if (!material.Read(file, folder, version, confined)) return false;
     if (newerLayout && !ReadStringFromFile(file, v.name)) return false;
     if (!(in.ReadFloat(v.offset) && in.ReadFloat(v.stitchThickness) && in.ReadFloat(v.length)))
         return false;
@@ -515,6 +515,17 @@ void TakeMaterial(FaceMaterial* face, const Material& read)
 
 } // namespace
 
+void StitchProperty::RebuildTexturePath(const QString& folder, bool confined)
+{
+    RebuildTexturePath(folder);
+    if (!confined) return;
+    // The name and type come from the file: a path built from them must not
+    // lead out of the folder or the Model/ tree.
+    const QString model = GetApplicationFolder() + "Model/";
+    if (!IsPathInsideFolder(texturePath, folder) && !IsPathInsideFolder(texturePath, model))
+        texturePath = GetApplicationFolder() + kPresetFolder + "Basic.png";
+}
+
 void StitchProperty::RebuildTexturePath(const QString& folder)
 {
     Texture* colour = front ? front->FindTextureByType(TextureTypeDiffuse) : nullptr;
@@ -534,10 +545,21 @@ void StitchProperty::RebuildTexturePath(const QString& folder)
 
 bool StitchProperty::Read(FILE* file, const QString& folder, unsigned version)
 {
+    return ReadNewerLayout(file, folder, version, false);
+}
+
+bool StitchProperty::ReadRecord(FILE* file, const QString& folder, unsigned version)
+{
+    return ReadNewerLayout(file, folder, version, true);
+}
+
+bool StitchProperty::ReadNewerLayout(FILE* file, const QString& folder, unsigned version,
+                                     bool confined)
+{
     if (!file) return false;
     StitchValues read = Values();
     Material material;
-    if (!ReadStitchRecord(file, folder, version, true, read, material)) return false;
+    if (!ReadStitchRecord(file, folder, version, true, confined, read, material)) return false;
 
     // Everything is in hand: the property changes from here on.
     Values() = read;
@@ -554,7 +576,7 @@ bool StitchProperty::Read(FILE* file, const QString& folder, unsigned version)
         }
     }
     if (name == QLatin1String("Default")) name = QStringLiteral("Basic");
-    RebuildTexturePath(folder);
+    RebuildTexturePath(folder, confined);
     if (stitchType.isEmpty()) stitchType = name;
     return true;
 }
@@ -564,7 +586,7 @@ bool StitchProperty::ReadOlderLayout(FILE* file, const QString& folder, unsigned
     if (!file) return false;
     StitchValues read = Values();
     Material material;
-    if (!ReadStitchRecord(file, folder, version, false, read, material)) return false;
+    if (!ReadStitchRecord(file, folder, version, false, false, read, material)) return false;
     Values() = read;
     TakeMaterial(front, material);
     return true;

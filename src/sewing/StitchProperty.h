@@ -145,6 +145,10 @@ public:
     // version. False on a short or damaged record.
     bool Write(FILE* file) const;
     bool Read(FILE* file, const QString& folder, unsigned version);
+    // The same record as a garment file holds it: the picture names it
+    // stores, and the texture path rebuilt from its name, reach no file
+    // outside the folder or the application's Model/ tree.
+    bool ReadRecord(FILE* file, const QString& folder, unsigned version);
     // The layout of preset data up to version 218 (no name, flag, distance
     // or used fields).
     bool ReadOlderLayout(FILE* file, const QString& folder, unsigned version);
@@ -161,6 +165,10 @@ private:
     // After a successful read: the texture path rebuilt from the front face's
     // colour texture and the folders.
     void RebuildTexturePath(const QString& folder);
+    // With confined, a path leading out of the folder and the Model/ tree
+    // becomes the preset folder's "Basic.png".
+    void RebuildTexturePath(const QString& folder, bool confined);
+    bool ReadNewerLayout(FILE* file, const QString& folder, unsigned version, bool confined);
 };
 
 } // namespace Sartorine

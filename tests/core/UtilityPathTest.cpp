@@ -303,6 +303,53 @@ TEST(FileLookup, StripsLeadingComponentsBelowTheApplicationFolder)
         EXPECT_EQ(LocateFileUnderApplicationFolder(c.path), c.found) << c.path.toStdString();
 }
 
+// Names from documents reach files of their folder and of the application's
+// Model/ tree only; the folder itself is checked without following ".." or
+// links.
+TEST(FileLookup, ConfinedNamesStayInTheFolderOrTheModelTree)
+{
+    const QString root = VstTest::MakeScratchFolder();
+    const QString app = root + "/app/";
+    const QString folder = root + "/doc/";
+    const QString saved = GetApplicationFolder();
+    SetApplicationFolderForTests(app);
+    struct Restore {
+        QString app;
+        ~Restore() { SetApplicationFolderForTests(app); }
+    } restore{saved};
+    ASSERT_TRUE(WriteBytes(app + "Model/Cloth/a.png", "a"));
+    ASSERT_TRUE(WriteBytes(app + "outside.png", "o"));
+    ASSERT_TRUE(WriteBytes(folder + "sub/b.png", "b"));
+    ASSERT_TRUE(WriteBytes(folder + "c.png", "c"));
+    const QString model = QFileInfo(app + "Model/Cloth/a.png").canonicalFilePath();
+    const QString inSub = QFileInfo(folder + "sub/b.png").canonicalFilePath();
+    const QString plain = QFileInfo(folder + "c.png").canonicalFilePath();
+    struct Case {
+        QString name;
+        QString folder;
+        QString expected;
+    };
+    const Case cases[] = {
+        {app + "Model/Cloth/a.png", folder, model},
+        {"Model/Cloth/a.png", folder, model},
+        {"Model/Cloth/a.png", QString(), model},
+        {app + "outside.png", folder, QString()},
+        {"outside.png", folder, QString()},
+        {"sub/b.png", folder, inSub},
+        {"sub\\b.png", folder, inSub},
+        {"\"/old/place/c.png\"", folder, plain},
+        {"Model/../outside.png", folder, QString()},
+        {app + "Model/../outside.png", folder, QString()},
+        {"", folder, QString()},
+        {"/", folder, QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ResolveConfinedFile(c.name, c.folder), c.expected) << c.name.toStdString();
+    EXPECT_TRUE(IsPathInsideFolder(folder + "x/../y.png", folder));
+    EXPECT_FALSE(IsPathInsideFolder(folder + "../y.png", folder));
+    EXPECT_FALSE(IsPathInsideFolder(root + "/docs/y.png", root + "/doc"));
+}
+
 TEST(FileLookup, CopiesAFileThatCannotBeOpenedForWriting)
 {
     const QString folder = VstTest::MakeScratchFolder();

@@ -3,11 +3,16 @@
 #include "graphics/Image.h"
 #include "graphics/Texture.h"
 #include "document/Library.h"
+#include "core/Utility.h"
 #include "sewing/FaceMaterial.h"
+#include "sewing/StitchProperty.h"
 #include "support/GLDocument.h"
 #include "support/RecordFiles.h"
 #include "support/TestSeams.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -262,6 +267,120 @@ TEST_F(FaceMaterials, MissingObjectsAreInternalErrors)
     EXPECT_FALSE(fabric.ReadFrontFaceFlag(empty.File()));
     fabric.front = front;
     for (int line : {136, 390, 438, 448}) EXPECT_TRUE(checks.Failed("Material2D", line)) << line;
+}
+
+// The record with its first picture's stored name replaced (the name is a
+// stream string: a 4-byte count, then the bytes).
+std::string WithPictureName(std::string record, const QString& stored, const QString& name)
+{
+    const std::string from = stored.toStdString();
+    const size_t at = record.find(from);
+    EXPECT_NE(at, std::string::npos);
+    if (at == std::string::npos || at < 4) return record;
+    const std::string to = name.toStdString();
+    std::string count(4, '\0');
+    for (int i = 0; i < 4; ++i) count[i] = char((to.size() >> (8 * i)) & 0xff);
+    record.replace(at - 4, 4 + from.size(), count + to);
+    return record;
+}
+
+QString PictureOf(const FaceMaterial* face)
+{
+    const Texture* t = face ? face->GetDiffuseTexture() : nullptr;
+    return t ? QFileInfo(t->GetFilePath()).canonicalFilePath() : QString();
+}
+
+// A garment file's material and stitch records reach only pictures in the
+// texture folder or the Model/ tree: a stored absolute path stands for its
+// bare name in the folder, ".." and links leading out are refused.
+TEST_F(FaceMaterials, StoredPictureNamesStayInsideTheTextureFolder)
+{
+    QImage image(8, 4, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(QDir(folder).mkpath("outside") && QDir(folder).mkpath("textures"));
+    const QString outside = folder + "/outside/stolen.png";
+    const QString inside = folder + "/textures/in.side.png";
+    ASSERT_TRUE(image.save(outside, "PNG") && image.save(inside, "PNG"));
+    ASSERT_TRUE(QFile::link(outside, folder + "/textures/linked.png"));
+    const QString textures = folder + "/textures/";
+
+    Material2D source;
+    Texture* colour = gLibrary.AddTextureFromFile(outside, QString());
+    ASSERT_TRUE(colour);
+    source.front->SetDiffuseTexture(colour);
+    const QString stored = colour->GetFilePath();
+    const std::string record = Written([&](FILE* f) { return source.front->WriteBinary(f); });
+    StitchProperty look;
+    look.front->CopyFrom(source.front, false);
+    const std::string stitch = Written([&](FILE* f) { return look.Write(f); });
+
+    const QString found = QFileInfo(inside).canonicalFilePath();
+    struct Case {
+        const char* label;
+        QString name;
+        QString picture;
+    };
+    const Case cases[] = {
+        {"absolute path outside", stored, QString()},
+        {"relative path out", "../outside/stolen.png", QString()},
+        {"dot-dot inside the folder", "sub/../in.side.png", QString()},
+        {"link out of the folder", "linked.png", QString()},
+        {"bare name", "in.side.png", found},
+        {"absolute path elsewhere, name in the folder", "/gone/away/in.side.png", found},
+        {"drive path, name in the folder", "C:\\old\\in.side.png", found},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Material2D material;
+        Stream in(WithPictureName(record, stored, c.name));
+        ASSERT_TRUE(material.ReadFrontMaterial(in.File(), textures, 241));
+        EXPECT_EQ(PictureOf(material.front), c.picture);
+
+        StitchProperty read;
+        Stream s(WithPictureName(stitch, stored, c.name));
+        ASSERT_TRUE(read.ReadRecord(s.File(), textures, 241));
+        if (c.picture.isEmpty()) {
+            EXPECT_NE(PictureOf(read.front), QFileInfo(outside).canonicalFilePath());
+        } else {
+            EXPECT_EQ(PictureOf(read.front), c.picture);
+        }
+        EXPECT_TRUE(IsPathInsideFolder(read.texturePath, textures) ||
+                    IsPathInsideFolder(read.texturePath, GetApplicationFolder() + "Model/"))
+            << read.texturePath.toStdString();
+    }
+    // The plain material reader still takes the stored path as it is.
+    Material plain;
+    Stream in(record);
+    ASSERT_TRUE(plain.Read(in.File(), textures, 241));
+    ASSERT_FALSE(plain.textures.empty());
+    EXPECT_EQ(QFileInfo(plain.textures[0]->GetFilePath()).canonicalFilePath(),
+              QFileInfo(outside).canonicalFilePath());
+}
+
+// A stitch's name and type from the file never lead its texture path out
+// of the Model/ tree.
+TEST_F(FaceMaterials, StitchTexturePathFromItsNameStaysInTheModelTree)
+{
+    QImage image(8, 4, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QString inside = folder + "/in.side.png";
+    ASSERT_TRUE(image.save(inside, "PNG"));
+    StitchProperty look;
+    Texture* colour = gLibrary.AddTextureFromFile(inside, QString());
+    ASSERT_TRUE(colour);
+    look.front->SetDiffuseTexture(colour);
+    look.name = "../../../../../../tmp/x";
+    look.stitchType = "../../../../../../tmp/x";
+    const std::string stitch = Written([&](FILE* f) { return look.Write(f); });
+    StitchProperty read;
+    Stream s(stitch);
+    ASSERT_TRUE(read.ReadRecord(s.File(), folder + "/", 241));
+    EXPECT_EQ(read.texturePath, GetApplicationFolder() + "Model/Cloth/StitchPreset/Basic.png");
+    // The preset reader keeps the path the names give.
+    StitchProperty preset;
+    Stream p(stitch);
+    ASSERT_TRUE(preset.Read(p.File(), folder + "/", 241));
+    EXPECT_TRUE(preset.texturePath.endsWith("tmp/x.png")) << preset.texturePath.toStdString();
 }
 
 } // namespace

@@ -124,6 +124,10 @@ public:
 
     // Geometric queries (millimetres).
     void FindNearestPoint(const Vector2& point, Vector2& nearest, float& t) const;
+    // The local parameter of the line's point nearest control point i; a
+    // line without that control point or without samples fails the internal
+    // check and gives 0.
+    float GetControlPointParameter(unsigned i) const;
     unsigned FindControlSpan(const Vector2& point) const;
     unsigned CountRayCrossings(const Vector2& point) const;
     bool IntersectsLine(const Line& other, const Matrix3& thisTransform,

@@ -96,6 +96,18 @@ void Line::FindNearestPoint(const Vector2& point, Vector2& nearest, float& t) co
     }
 }
 
+float Line::GetControlPointParameter(unsigned i) const
+{
+    if (i >= controlPoints.size() || !controlPoints[i] || samples.empty()) {
+        ST_ASSERT(false);
+        return 0.0f;
+    }
+    Vector2 nearest;
+    float t = 0.0f;
+    FindNearestPoint(controlPoints[i]->position, nearest, t);
+    return t;
+}
+
 unsigned Line::FindControlSpan(const Vector2& point) const
 {
     if (controlPoints.empty() || sampleParameters.empty()) {

@@ -16,6 +16,7 @@
 namespace Sartorine {
 
 class Line;
+class LineList;
 class Pattern;
 class Shape2D;
 class Transformer;
@@ -115,6 +116,9 @@ public:
     bool Read(FILE* file, unsigned version, Transformer* container, unsigned patternIndexBase);
     // The binary record on a known shape; the stored path is skipped.
     bool ReadBinaryOnShape(FILE* file, unsigned version, Shape2D* shape);
+    // The same against an outline the shape is about to take (a shape
+    // record still being read); the shape is not touched.
+    bool ReadBinaryOnLines(FILE* file, unsigned version, Shape2D* shape, const LineList& lines);
 
     Shape2D* OwnerShape = nullptr;
     Line* StartLine = nullptr;

@@ -72,11 +72,11 @@ bool IsLocalParameter(float t) { return t >= 0.0f && t <= 1.0f; }
 
 // Both lines on the shape's outline and both local parameters within them
 // (a NaN is neither).
-bool FieldsFit(const Shape2D& shape, const StretchFields& f)
+bool FieldsFit(const LineList& lines, const StretchFields& f)
 {
-    const size_t n = shape.Lines.size();
-    return f.startIndex < n && f.endIndex < n && shape.Lines[f.startIndex] &&
-           shape.Lines[f.endIndex] && IsLocalParameter(f.startT) && IsLocalParameter(f.endT);
+    const size_t n = lines.size();
+    return f.startIndex < n && f.endIndex < n && lines[f.startIndex] && lines[f.endIndex] &&
+           IsLocalParameter(f.startT) && IsLocalParameter(f.endT);
 }
 
 } // namespace
@@ -143,7 +143,7 @@ bool ParametricLine::Read(FILE* file, unsigned version, Transformer* container,
     Shape2D* shape = ResolvePath(container, patternIndexBase, path, depth);
     if (!shape) return false;
     const bool read = version >= 50 ? ReadFieldsBinary(in, f) : ReadFieldsText(file, version, f);
-    if (!read || !FieldsFit(*shape, f)) return false;
+    if (!read || !FieldsFit(shape->Lines, f)) return false;
     // The index fields of the shapes follow their list places again.
     if (version >= 50) container->RenumberChildren();
 
@@ -158,24 +158,30 @@ bool ParametricLine::Read(FILE* file, unsigned version, Transformer* container,
     return true;
 }
 
-bool ParametricLine::ReadBinaryOnShape(FILE* file, unsigned, Shape2D* shape)
+bool ParametricLine::ReadBinaryOnShape(FILE* file, unsigned version, Shape2D* shape)
 {
     if (!shape) {
         ST_ASSERT(false);
         return false;
     }
+    if (!ReadBinaryOnLines(file, version, shape, shape->Lines)) return false;
+    shape->RenumberChildren();
+    return true;
+}
+
+bool ParametricLine::ReadBinaryOnLines(FILE* file, unsigned, Shape2D* shape, const LineList& lines)
+{
     RecordReader in(file);
     uint32_t depth = 0;
     if (!in.ReadU32(depth) || depth == 0 || !in.CanHold(depth, 4)) return false;
     for (uint32_t i = 0; i < depth; ++i)
         if (!in.Skip(4)) return false;
     StretchFields f;
-    if (!ReadFieldsBinary(in, f) || !FieldsFit(*shape, f)) return false;
-    shape->RenumberChildren();
+    if (!ReadFieldsBinary(in, f) || !FieldsFit(lines, f)) return false;
     OwnerShape = shape;
     Color = f.color;
-    StartLine = shape->Lines[f.startIndex];
-    EndLine = shape->Lines[f.endIndex];
+    StartLine = lines[f.startIndex];
+    EndLine = lines[f.endIndex];
     StartT = f.startT;
     EndT = f.endT;
     Forward = f.forward;

@@ -8,7 +8,10 @@
 #include "pattern/seams/ParametricLine.h"
 #include "pattern/seams/ThickRegion.h"
 
+#include <QString>
+
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 namespace cwc {
@@ -17,6 +20,7 @@ class glShader;
 
 namespace Sartorine {
 
+class LineList;
 class PuckeringProperty;
 class SeamAllowanceProperty;
 class SewingStyleProperty;
@@ -80,6 +84,25 @@ public:
     // The regions of one kind in 3D, each with "positionOffset" 0.05 above
     // the one before; the caller's offset runs on through every line.
     void DrawRegions3D(cwc::glShader* program, bool flag, int32_t kind, float& offset) const;
+
+    // The thick-line record: the stretch when asked, flip, extend start,
+    // extend end, the style and the sewing style's place among the styles
+    // the file stores (0 when not among them).
+    bool WriteBinary(FILE* file, bool withParametricPart) const;
+    // Nothing is read before version 228; the style from 230. The stretch is
+    // read against the outline when one is given (a shape record still being
+    // read), else against the shape's. The stored style index names one of
+    // the file's styles; an index past them refuses the record. A refused
+    // record leaves the line as it was. The regions of the style read are
+    // made but not built.
+    bool ReadBinary(FILE* file, unsigned version, Shape2D* shape, bool withParametricPart,
+                    const LineList* outline = nullptr);
+    // One record of the old outer-line stitch block (both layouts, split at
+    // version 82): only the stretch and the three flags are kept. The line
+    // then takes the first sewing-style preset, its regions made, not built.
+    bool ReadOuterLineStitchRecord(FILE* file, unsigned version, Shape2D* shape,
+                                   const QString& textureFolder,
+                                   const LineList* outline = nullptr);
 
     ElementVector<ThickRegion*> CurrentRegions{true};
     ElementVector<ThickRegion*> RetiredRegions{true};

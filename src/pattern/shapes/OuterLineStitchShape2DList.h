@@ -6,6 +6,8 @@
 
 #include "core/SuperVector.h"
 
+#include <cstdio>
+
 namespace Sartorine {
 
 class OuterLineStitchShape2D;
@@ -23,6 +25,10 @@ public:
     void AppendCopies(const OuterLineStitchShape2DList& source, Shape2D& owner);
     // Every stitch regenerates its mesh along its stretch.
     void RebuildAll();
+    // The block of the shape record: a count, then per stitch its look, its
+    // stretch, its mesh and three zero bytes (flip, extend start, extend
+    // end).
+    bool WriteBinary(FILE* file) const;
 };
 
 } // namespace Sartorine

@@ -168,6 +168,19 @@ public:
     // Moves the points of the move mode by a world offset; the caller
     // updates the geometry.
     void MovePoints(const Vector2& offset, int mode);
+    // The displacement of every point a move of the mode takes (local
+    // offset), moving nothing: one per listed point (modes 0 and 2), then one
+    // per control point in the order PointList::CollectControlPoints lists
+    // them for the mode. A curve with one moving end bends: its control
+    // points take a share falling off towards the fixed end. A linked copy
+    // takes the mirrored offset for what its source does not move.
+    void ComputeMoveOffsets(const PointList& points, std::vector<Vector2>& offsets,
+                            const Vector2& offset, int mode);
+    // One entry per control point of the line: the offset weighted 1 at the
+    // pivot (a selected end, else the line's point nearest pivotPoint) down
+    // to 0 at both ends of the line.
+    void AppendControlPointOffsets(const Line& line, const Vector2& pivotPoint,
+                                   std::vector<Vector2>& offsets, const Vector2& offset) const;
     // Appends the outline lines that end at the point and then the world
     // direction of every line in `lines` at the point.
     void CollectLineDirectionsAt(const Point* point, std::vector<Line*>& lines,
@@ -226,8 +239,9 @@ public:
     // the pattern's element id, the memos to the pattern and this shape, and
     // every bending-wing index is shifted by the offset. A damaged record
     // (a count or index the file cannot hold, a cut, an unknown block) gives
-    // false and leaves the shape as it was. The folder is for the stitch and
-    // thick-line blocks, which are refused when not empty.
+    // false and leaves the shape as it was. The old outer-line stitches come
+    // back as thick lines ahead of the stored ones; the folder is where the
+    // stitch block's pictures lie.
     bool Read(FILE* file, unsigned version, Pattern* pattern, const QString& folder = QString(),
               int bendingOffset = 0);
 

@@ -108,11 +108,38 @@ Vector2 Shape2D::MapPointFromTwin(const Vector2& p)
     return TransformPoint2D(GetWorldMatrix(), TransformPoint2D(twin->GetInverseWorldMatrix(), p));
 }
 
+namespace {
+
+// The linear part of m applied to v.
+Vector2 ApplyLinear(const Matrix3& m, const Vector2& v)
+{
+    return Vector2(v.x * m[0] + v.y * m[3], v.x * m[1] + v.y * m[4]);
+}
+
+// The line at the same place in the other outline, or null.
+const Line* LineAtIndex(const Shape2D* shape, uint32_t index)
+{
+    if (!shape || index >= shape->Lines.size()) return nullptr;
+    return shape->Lines[index];
+}
+
+bool IsSelectedLine(const Line* line) { return line && line->selected; }
+
+bool HasSelectedEnd(const Line* line)
+{
+    return line && ((line->start && line->start->selected) || (line->end && line->end->selected));
+}
+
+bool IsBentCurve(const Line& line)
+{
+    return line.type >= Line::CUBIC_CURVE && line.type <= Line::CIRCULAR_ARC;
+}
+
+} // namespace
+
 void Shape2D::MovePoints(const Vector2& offset, int mode)
 {
-    const Matrix3 inverse = GetInverseWorldMatrix();
-    const Vector2 local(offset.x * inverse[0] + offset.y * inverse[3],
-                        offset.x * inverse[1] + offset.y * inverse[4]);
+    const Vector2 local = ApplyLinear(GetInverseWorldMatrix(), offset);
     PointList ends(false);
     PointList controls(false);
     switch (mode) {
@@ -130,11 +157,107 @@ void Shape2D::MovePoints(const Vector2& offset, int mode)
     default:
         return;
     }
+    std::vector<Vector2> offsets;
+    offsets.reserve(ends.size() + controls.size());
+    ComputeMoveOffsets(ends, offsets, local, mode);
     // One offset per end point, then one per control point, in list order;
-    // a plain move gives every point the same local offset.
-    for (Point* p : ends) p->position = p->position + local;
-    for (Point* p : controls)
-        if (p) p->position = p->position + local;
+    // entries past the control points moved are not used.
+    size_t k = 0;
+    for (Point* p : ends) {
+        if (k >= offsets.size()) return;
+        if (p) p->position = p->position + offsets[k];
+        ++k;
+    }
+    for (Point* p : controls) {
+        if (k >= offsets.size()) return;
+        if (p) p->position = p->position + offsets[k];
+        ++k;
+    }
+}
+
+void Shape2D::ComputeMoveOffsets(const PointList& points, std::vector<Vector2>& offsets,
+                                 const Vector2& offset, int mode)
+{
+    if (mode < MoveEndPoints || mode > MoveSelectedOnly) return;
+    RenumberChildren();
+    Shape2D* linked = GetLinkedSource();
+    if (linked) linked->RenumberChildren();
+    const Vector2 d = offset;
+    // The mouse offset reflected across the world's vertical axis, back here.
+    const Vector2 w = ApplyLinear(GetWorldMatrix(), d);
+    const Vector2 m = ApplyLinear(GetInverseWorldMatrix(), Vector2(-w.x, w.y));
+
+    if (mode != MoveCurveControls) {
+        // Points the linked shape moves too move by the direct offset.
+        std::vector<char> movesThere(Points.size(), 0);
+        if (linked) {
+            PointList there(false);
+            there.CollectSelectedPoints(linked->Lines);
+            for (const Point* p : there)
+                if (p && p->index < movesThere.size()) movesThere[p->index] = 1;
+        }
+        for (const Point* p : points) {
+            const bool direct = !linked || (p && p->index < movesThere.size() && movesThere[p->index]);
+            offsets.push_back(direct ? d : m);
+        }
+    }
+
+    // Control points line by line in outline order, as
+    // PointList::CollectControlPoints lists them for the mode.
+    for (const Line* line : Lines) {
+        if (!line) continue;
+        const Line* twin = linked ? LineAtIndex(linked, line->index) : nullptr;
+        const PointList& cps = line->controlPoints;
+        if (mode == MoveSelectedOnly) {
+            for (size_t i = 0; i < cps.size(); ++i) {
+                if (!cps[i] || !cps[i]->selected) continue;
+                const Point* there = twin && i < twin->controlPoints.size() ? twin->controlPoints[i] : nullptr;
+                offsets.push_back(!linked || (there && there->selected) ? d : m);
+            }
+            continue;
+        }
+        const Vector2 o = linked && !IsSelectedLine(twin) ? m : d;
+        if (line->type == Line::QUADRATIC_CURVE) {
+            if (line->selected && !cps.empty()) offsets.push_back(o);
+            continue;
+        }
+        if (mode == MoveEndPoints && IsBentCurve(*line)) {
+            if (line->selected) {
+                offsets.insert(offsets.end(), cps.size(), o);
+            } else if (HasSelectedEnd(line)) {
+                const Vector2 bent = linked && !HasSelectedEnd(twin) ? m : d;
+                AppendControlPointOffsets(*line, HoveredPosition, offsets, bent);
+            }
+        } else if (mode == MoveCurveControls && line->type == Line::CUBIC_CURVE && line->selected) {
+            AppendControlPointOffsets(*line, HoveredPosition, offsets, o);
+        }
+    }
+}
+
+void Shape2D::AppendControlPointOffsets(const Line& line, const Vector2& pivotPoint,
+                                        std::vector<Vector2>& offsets, const Vector2& offset) const
+{
+    // The weight is 1 at the pivot and falls linearly to 0 at both ends.
+    float a = 0.0f;
+    if (line.start && line.start->selected) {
+        a = 1e-5f;
+    } else if (line.end && line.end->selected) {
+        a = 0.99999f;
+    } else {
+        Vector2 nearest;
+        line.FindNearestPoint(pivotPoint, nearest, a);
+    }
+    for (unsigned i = 0; i < line.controlPoints.size(); ++i) {
+        const float b = line.GetControlPointParameter(i);
+        float weight;
+        if (b < a) {
+            weight = b / (a == 0.0f ? 1e-5f : a);
+        } else {
+            const float top = a == 1.0f ? 1.0f - 1e-5f : a;
+            weight = 1.0f - (b - top) / (1.0f - top);
+        }
+        offsets.push_back(Vector2(weight * offset.x, weight * offset.y));
+    }
 }
 
 void Shape2D::CollectLineDirectionsAt(const Point* point, std::vector<Line*>& lines,

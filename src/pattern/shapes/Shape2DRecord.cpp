@@ -82,15 +82,18 @@ bool ReadHeadText(FILE* file, unsigned version, ShapeFields& f, int offset)
     return true;
 }
 
-// Fields 11 to 18 of the binary record.
-bool ReadTailBinary(FILE* file, unsigned version, ShapeFields& f)
+// Fields 11 to 18 of the binary record. The old outer-line stitches come
+// back as thick lines, ahead of the stored thick lines; their stretches are
+// read against the outline the shape is about to take.
+bool ReadTailBinary(FILE* file, unsigned version, ShapeFields& f, Shape2D& shape,
+                    const LineList& outline, const QString& folder,
+                    ThickParametricLineList& thickLines)
 {
     RecordReader in(file);
-    uint32_t count = 0;
-    // Shapes hold no outer-line stitches or thick lines yet: a record that
-    // carries some cannot be taken over whole and is refused.
-    if (version >= 76 && (!in.ReadU32(count) || count != 0)) return false;
-    if (version >= 228 && (!in.ReadU32(count) || count != 0)) return false;
+    if (version >= 76 &&
+        !thickLines.ReadOuterLineStitches(file, version, &shape, folder, &outline))
+        return false;
+    if (version >= 228 && !thickLines.ReadBinary(file, version, &shape, &outline)) return false;
     if (version >= 83) {
         if (!in.ReadFloat(f.values.StrokeWidth)) return false;
         for (float& c : f.values.StrokeColor)
@@ -149,9 +152,8 @@ bool Shape2D::Write(FILE* file)
     for (int i = 0; i < 9; ++i) out.WriteFloat(matrix[i]);
     if (!out.Ok() || !Points.WriteBinary(file) || !Lines.WriteBinary(file) || !Memos.Write(file))
         return false;
+    if (!OuterLineStitches.WriteBinary(file) || !ThickLines.WriteBinary(file)) return false;
     RecordWriter tail(file);
-    tail.WriteU32(0); // outer-line stitches
-    tail.WriteU32(0); // thick lines
     tail.WriteFloat(StrokeWidth);
     for (float c : StrokeColor) tail.WriteFloat(c);
     tail.WriteI32(LineType);
@@ -164,7 +166,6 @@ bool Shape2D::Write(FILE* file)
 bool Shape2D::Read(FILE* file, unsigned version, Pattern* pattern, const QString& folder,
                    int bendingOffset)
 {
-    (void)folder;
     if (!file) return false;
     // The lines may read whole before a later block fails; the serials they
     // drew are given back then.
@@ -197,13 +198,20 @@ bool Shape2D::Read(FILE* file, unsigned version, Pattern* pattern, const QString
     if (!newPoints.Read(file, version) || !newLines.Read(file, version, newPoints, ownerId) ||
         !newMemos.Read(file, version, pattern, this))
         return false;
-    if (version >= 50 && !ReadTailBinary(file, version, f)) return false;
+    ThickParametricLineList newThickLines(true);
+    if (version >= 50 &&
+        !ReadTailBinary(file, version, f, *this, newLines, folder, newThickLines))
+        return false;
 
     UpdateLevel = 0;
     static_cast<Shape2DRecordValues&>(*this) = f.values;
     BendingWingIndices = std::move(f.bendingWings);
     matrix = readMatrix;
     TakeOutline(newPoints, newLines);
+    ThickLines.elements = std::move(newThickLines.elements);
+    newThickLines.elements.clear();
+    OwnedThickLines.elements = ThickLines.elements;
+    OwnedThickLines.ownsElements = true;
     for (auto& memo : newMemos.memos) Memos.memos.push_back(std::move(memo));
     ResetColor();
     UpdateGeometry(true);

@@ -6,6 +6,7 @@
 #include "document/Library.h"
 #include "graphics/Texture.h"
 #include "pattern/seams/ThickParametricLine.h"
+#include "pattern/seams/ThickParametricLineList.h"
 #include "sewing/SeamAllowanceProperty.h"
 #include "sewing/SewingStyleProperty.h"
 #include "support/GLTestContext.h"
@@ -260,4 +261,40 @@ TEST(ThickLineGL, SeamAllowanceRegionsLoadTheirNormalMap)
         }
         EXPECT_EQ(gLibrary.textures.size(), textures) << "the last holder let go";
     }
+}
+
+// A selected thick line shows over the unselected ones even when it comes
+// first in the list; DrawStyle draws the lines of one style only.
+TEST(ThickLineGL, ListDrawsSelectedLinesLastAndStylesApart)
+{
+    VstTest::GLTestContext gl(64, 64);
+    ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
+    Garment g;
+    Pattern& p = g.AddPattern();
+    Place(p);
+    ThickParametricLine selected, plain;
+    for (ThickParametricLine* line : {&selected, &plain}) {
+        line->Set(&p, p.Lines[0], p.Lines[0], 0.0f, 1.0f, true);
+        line->SetFlagAValue(true);
+    }
+    selected.Style = ThickParametricLine::Plain; // green when selected
+    selected.SelectedPart = 3;
+    plain.Style = ThickParametricLine::Hem; // red when not
+    ThickParametricLineList list;
+    list.push_back(&selected);
+    list.push_back(&plain);
+
+    gl.BeginFrame();
+    list.Draw(false, true);
+    // The selected plain line's colour, drawn over the hem.
+    EXPECT_TRUE(Is(gl.PixelAt(32, 7), Vector3(0, 1, 0.471f)));
+
+    gl.BeginFrame();
+    list.DrawStyle(ThickParametricLine::Hem);
+    EXPECT_TRUE(Is(gl.PixelAt(32, 7), Vector3(195, 40, 40) / 255.0f));
+
+    gl.BeginFrame();
+    list.DrawStyle(ThickParametricLine::Stitch);
+    EXPECT_TRUE(IsBlack(gl.PixelAt(32, 7)));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

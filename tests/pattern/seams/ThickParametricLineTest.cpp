@@ -2,6 +2,7 @@
 
 #include "document/Library.h"
 #include "pattern/seams/ThickParametricLine.h"
+#include "pattern/seams/ThickParametricLineList.h"
 #include "sewing/MultiStitchProperty.h"
 #include "sewing/PuckeringProperty.h"
 #include "sewing/SeamAllowanceProperty.h"
@@ -339,5 +340,35 @@ TEST_F(ThickLine, LineColourAndWidthByStyleSelectionAndActiveStyle)
         EXPECT_EQ(width, c.width);
         EXPECT_EQ(alpha, c.alpha);
         line.ReleaseSewingStyle();
+    }
+}
+
+// A new line's start snaps onto a nearby end of the list's lines and its end
+// onto a nearby end of its own line; a tolerance below every distance moves
+// nothing, and the lines themselves never change.
+TEST_F(ThickLine, SnapEndsMovesOnlyLocalParametersWithinTheTolerance)
+{
+    Garment g;
+    Pattern& p = g.AddPattern();
+    ThickParametricLine before, added;
+    before.Set(&p, p.Lines[0], p.Lines[1], 0.25f, 0.5f, true);
+    added.Set(&p, p.Lines[1], p.Lines[2], 0.52f, 0.99f, true);
+    ThickParametricLineList list;
+    list.push_back(&before);
+    list.push_back(&added);
+    struct Case {
+        float tolerance, start, end;
+    };
+    // 100 mm lines: 0.52 is 2 mm from 0.5, 0.99 1 mm from the line's end.
+    const Case cases[] = {{0.5f, 0.52f, 0.99f}, {1.5f, 0.52f, 1.0f}, {3.0f, 0.5f, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tolerance);
+        added.StartT = 0.52f;
+        added.EndT = 0.99f;
+        list.SnapEnds(added, c.tolerance);
+        EXPECT_EQ(added.StartLine, p.Lines[1]);
+        EXPECT_EQ(added.EndLine, p.Lines[2]);
+        EXPECT_NEAR(added.StartT, c.start, 1e-6f);
+        EXPECT_NEAR(added.EndT, c.end, 1e-6f);
     }
 }

@@ -38,29 +38,57 @@ std::unique_ptr<Shape2D> TurnedOutline()
     return shape;
 }
 
+// An open line a-b, a cubic b-d through c1 and c2 and a line d-e, all on
+// the x axis 10 mm apart (the controls at a third and two thirds of the
+// cubic), turned a quarter so that world y is local x.
+std::unique_ptr<Shape2D> StraightCubicOutline()
+{
+    auto shape = std::make_unique<Shape2D>();
+    shape->InitFromPoints({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}, {50, 0}}, {0, 0, 2, 2, 0, 0},
+                          nullptr, false, false, false);
+    shape->matrix[0] = 0;
+    shape->matrix[1] = 1;
+    shape->matrix[3] = -1;
+    shape->matrix[4] = 0;
+    shape->UpdateGeometry(false);
+    return shape;
+}
+
 } // namespace
 
+// Every moved point takes the offset; the controls of a curve with one
+// moving end bend with it by their place on the curve, and a selected curve
+// bent in mode 1 follows the place where it was grabbed.
 TEST_F(ShapeGeometry, MovePointsByMode)
 {
     enum Item { A, B, C1, C2, D, E, LineAB, Cubic };
+    struct Moved {
+        Item item;
+        float share;
+    };
     struct Case {
         const char* name;
         int mode;
         std::vector<Item> selected;
-        std::vector<Item> moved;
+        float grabbedAt; // local x of the hovered position
+        std::vector<Moved> moved;
     };
+    const float third = 1.0f / 3.0f;
     const Case cases[] = {
-        {"end point drags its curve's controls", 0, {D}, {D, C1, C2}},
-        {"a selected line moves both ends", 0, {LineAB}, {A, B}},
-        {"selected curve: its controls only", 1, {Cubic}, {C1, C2}},
-        {"curve controls need the curve selected", 1, {D}, {}},
-        {"selected only: end points before controls", 2, {D, C1}, {D}},
-        {"selected only: the control point", 2, {C1}, {C1}},
-        {"unknown mode", 3, {D}, {}},
+        {"end point bends its curve", 0, {D}, 0, {{D, 1}, {C1, third}, {C2, 2 * third}}},
+        {"start point bends its curve", 0, {B}, 0, {{B, 1}, {C1, 2 * third}, {C2, third}}},
+        {"a selected line moves both ends", 0, {LineAB}, 0, {{A, 1}, {B, 1}}},
+        {"a selected curve moves whole", 0, {Cubic}, 0, {{B, 1}, {D, 1}, {C1, 1}, {C2, 1}}},
+        {"bent in the middle", 1, {Cubic}, 25, {{C1, 2 * third}, {C2, 2 * third}}},
+        {"bent at the first control", 1, {Cubic}, 20, {{C1, 1}, {C2, 0.5f}}},
+        {"curve controls need the curve selected", 1, {D}, 0, {}},
+        {"selected only: end points before controls", 2, {D, C1}, 0, {{D, 1}}},
+        {"selected only: the control point", 2, {C1}, 0, {{C1, 1}}},
+        {"unknown mode", 3, {D}, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<Shape2D> shape = TurnedOutline();
+        std::unique_ptr<Shape2D> shape = StraightCubicOutline();
         ASSERT_EQ(shape->Lines.size(), 3u);
         Line& cubic = *shape->Lines[1];
         Point* items[6] = {shape->Points[0], shape->Points[1], cubic.controlPoints[0],
@@ -74,16 +102,64 @@ TEST_F(ShapeGeometry, MovePointsByMode)
                 items[i]->selected = true;
             }
         }
+        shape->HoveredPosition = Vector2(c.grabbedAt, 0);
         Vector2 before[6];
         for (int i = 0; i < 6; ++i) before[i] = items[i]->position;
-        // World (0, 5) is local (5, 0) under the quarter turn.
-        shape->MovePoints(Vector2(0, 5), c.mode);
+        // World (0, 6) is local (6, 0) under the quarter turn.
+        shape->MovePoints(Vector2(0, 6), c.mode);
         for (int i = 0; i < 6; ++i) {
             SCOPED_TRACE(i);
-            bool moves = false;
-            for (Item m : c.moved) moves = moves || m == i;
-            ExpectNear(items[i]->position, before[i] + (moves ? Vector2(5, 0) : Vector2(0, 0)));
+            float share = 0;
+            for (const Moved& m : c.moved)
+                if (m.item == i) share = m.share;
+            ExpectNear(items[i]->position, before[i] + Vector2(6 * share, 0));
         }
+    }
+}
+
+// A linked copy moves by the direct offset what its source moves too, and
+// by the offset mirrored across the world's vertical axis what only it
+// moves; a curve bends by the mirrored offset when the source's curve has no
+// moving end.
+TEST_F(ShapeGeometry, MoveOffsetsOfALinkedCopy)
+{
+    std::unique_ptr<Shape2D> source = StraightCubicOutline();
+    std::unique_ptr<Shape2D> copy = StraightCubicOutline();
+    copy->LinkedSourceId = source->id;
+    const Vector2 d(6, 0);    // local: world (0, 6)
+    const Vector2 m(6, 0);    // world (0, 6) reflected is itself
+    const Vector2 d2(0, 4);   // local: world (-4, 0)
+    const Vector2 m2(0, -4);  // world (4, 0)
+    struct Case {
+        const char* name;
+        bool sourceB, sourceD;
+        Vector2 offset, mirrored;
+        std::vector<Vector2> expected; // B, D, then C1, C2
+    };
+    const float third = 1.0f / 3.0f;
+    const Case cases[] = {
+        {"both move there too", true, true, d2, m2, {d2, d2, d2, d2}},
+        {"only B moves there", true, false, d2, m2, {d2, m2, d2, d2}},
+        {"nothing moves there", false, false, d2, m2, {m2, m2, m2, m2}},
+        {"a mirror-symmetric offset", false, false, d, m, {d, d, d, d}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (Point* p : copy->Points) p->selected = false;
+        for (Point* p : source->Points) p->selected = false;
+        copy->Points[1]->selected = copy->Points[2]->selected = true;
+        source->Points[1]->selected = c.sourceB;
+        source->Points[2]->selected = c.sourceD;
+        PointList points(false);
+        points.CollectSelectedPoints(copy->Lines);
+        std::vector<Vector2> offsets;
+        copy->ComputeMoveOffsets(points, offsets, c.offset, 0);
+        ASSERT_EQ(offsets.size(), 4u);
+        ExpectNear(offsets[0], c.expected[0]);
+        ExpectNear(offsets[1], c.expected[1]);
+        // Both ends move: the controls follow the start fully at the pivot.
+        ExpectNear(offsets[2], c.expected[2] * (1.0f - (third - 1e-5f) / (1.0f - 1e-5f)));
+        ExpectNear(offsets[3], c.expected[3] * (1.0f - (2 * third - 1e-5f) / (1.0f - 1e-5f)));
     }
 }
 

@@ -212,10 +212,9 @@ TEST_F(ShapeRecords, DamagedRecordsChangeNothing)
     ShapeRecord overflow;
     overflow.wings = {INT32_MAX};
     cases.push_back({"wing index past the range with its offset", kCurrent, overflow.Binary(kCurrent)});
-    // Outer-line stitches and thick lines are not held by shapes: a record
-    // that carries some is refused rather than read in part.
-    // The tail after the block counts: the stroke (25 bytes) and the comment
-    // link (5 bytes).
+    // A stitch or thick-line count without its record: the tail after the
+    // block counts (the stroke, 25 bytes, and the comment link, 5 bytes)
+    // cannot hold one.
     const size_t tail = 25 + 5;
     std::string stitches = ShapeRecord().Binary(100);
     stitches[stitches.size() - tail - 4] = 1;
