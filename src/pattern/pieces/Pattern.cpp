@@ -4,6 +4,7 @@
 #include "document/Library.h"
 #include "graphics/MatShape.h"
 #include "graphics/ClothShape.h"
+#include "graphics/PrintTexture.h"
 #include "graphics/Shape.h"
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/Fabric.h"
@@ -145,6 +146,7 @@ void Pattern::InitDefaults()
 {
     kind = KindPattern;
     name = QStringLiteral("Pattern2D_%1").arg(id);
+    if (!printTextures) printTextures = std::make_unique<PrintTextureList>(true);
     renderingThickness = 1.0f;
     particleDistance = gLibrary.particleDistance;
     clothController = nullptr;
