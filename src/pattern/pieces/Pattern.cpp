@@ -128,6 +128,9 @@ Pattern::~Pattern()
     // The inner shapes are children too: they leave the tree before they go.
     for (Shape2D* shape : ownedInnerShapes)
         if (shape && shape->parent == this) RemoveChild(shape);
+    if (printTextures)
+        for (PrintTexture* print : *printTextures)
+            if (print && print->parent == this) RemoveChild(print);
     ownedInnerShapes.Clear(false);
     ownedDummyShapes.Clear(false);
     ownedPins.Clear(false);
