@@ -3,6 +3,7 @@
 #include "core/Failure.h"
 #include "document/Library.h"
 #include "graphics/MatShape.h"
+#include "graphics/PrintTexture.h"
 
 #include <climits>
 
@@ -60,6 +61,17 @@ Pattern* ClothController::FindPatternOfMatShape(MatShape* shape)
     for (Pattern* pattern : patterns)
         if (pattern && pattern->renderShapeId != 0 && pattern->renderShapeId == shape->id)
             return pattern;
+    return nullptr;
+}
+
+PrintTexture* ClothController::FindPrintOfOverlayMesh(MatMesh* mesh)
+{
+    if (!mesh) return nullptr;
+    for (Pattern* pattern : patterns) {
+        if (!pattern || !pattern->printTextures) continue;
+        for (PrintTexture* print : *pattern->printTextures)
+            if (print && print->GetMatShape(0) == mesh) return print;
+    }
     return nullptr;
 }
 

@@ -17,6 +17,7 @@ namespace Sartorine {
 
 class MatMesh;
 class MatShape;
+class PrintTexture;
 class Transformer3D;
 
 class ClothController : public Controller,
@@ -39,6 +40,9 @@ public:
     int FindPatternIndexOfMesh(MatMesh* mesh);
     Pattern* FindPatternByMatMesh(MatMesh* mesh);
     Pattern* FindPatternOfMatShape(MatShape* shape);
+    // The print of any pattern whose overlay render mesh (for face 0) is the
+    // mesh, or null.
+    PrintTexture* FindPrintOfOverlayMesh(MatMesh* mesh);
     // A negative triangle or vertex clears the pick; otherwise records it and,
     // outside the box and lasso tools, selects the picked particle.
     void PickParticle(MatMesh* mesh, const Vector3& point, int triangle, float u, float v,

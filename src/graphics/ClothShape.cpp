@@ -1,6 +1,8 @@
 #include "graphics/ClothShape.h"
 
 #include "core/Failure.h"
+#include "graphics/PrintTexture.h"
+#include "pattern/pieces/CurvedPattern.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/seams/ThickRegion.h"
 
@@ -24,7 +26,14 @@ ClothShape::~ClothShape() = default;
 
 Pattern* ClothShape::GetPattern() { return dynamic_cast<Pattern*>(owner2D); }
 
+PrintTexture* ClothShape::GetPrintTexture() { return dynamic_cast<PrintTexture*>(owner2D); }
+
 ThickRegion* ClothShape::GetThickRegion() { return dynamic_cast<ThickRegion*>(owner2D); }
+
+bool ClothShape::HasBackSide() const
+{
+    return hasBackSide && !dynamic_cast<const CurvedPattern*>(owner2D);
+}
 
 void ClothShape::SetPerVertexValues(const float* values)
 {

@@ -20,8 +20,11 @@ public:
     ~ClothShape() override;
 
     Pattern* GetPattern() override;
+    PrintTexture* GetPrintTexture() override;
     ThickRegion* GetThickRegion();
-    bool HasBackSide() const { return hasBackSide; }
+    // The flag, except that a curved pattern (and so a button head) never
+    // has a back copy.
+    bool HasBackSide() const;
 
     // Copies one value per vertex (the array is made on the first call).
     void SetPerVertexValues(const float* values);

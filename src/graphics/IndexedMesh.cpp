@@ -4,6 +4,7 @@
 #include "core/Matrix3.h"
 #include "core/Vector3.h"
 #include "graphics/ClothShape.h"
+#include "graphics/PrintTexture.h"
 #include "graphics/Shape.h"
 #include "graphics/Source.h"
 #include "models/ObjLoader.h"
@@ -27,6 +28,9 @@ uint32_t* CopyIndices(uint32_t count, const uint32_t* from)
     if (from) std::memcpy(a, from, sizeof(uint32_t) * count);
     return a;
 }
+
+// Whole turns dropped, the sign kept: 370 gives 10, -370 gives -10.
+float WithoutWholeTurns(float degrees) { return degrees - std::trunc(degrees / 360.0f) * 360.0f; }
 
 } // namespace
 
@@ -419,8 +423,15 @@ void IndexedMesh::ApplyTexturePlacement(uint32_t firstUnit, uint32_t unitCount)
     if (!cloth) return;
     float angle = 0.0f;
     Vector2 offset;
-    if (Pattern* pattern = cloth->GetPattern()) {
-        angle = pattern->grainAngle - std::trunc(pattern->grainAngle / 360.0f) * 360.0f;
+    Pattern* pattern = cloth->GetPattern();
+    if (!pattern) {
+        if (PrintTexture* print = cloth->GetPrintTexture()) {
+            // A print's offset is already in its own frame.
+            angle = WithoutWholeTurns(print->grainAngle);
+            offset = print->textureOffset;
+        }
+    } else {
+        angle = WithoutWholeTurns(pattern->grainAngle);
         const Matrix3 world = pattern->GetWorldMatrix();
         const Vector2 p = TransformPoint2D(world, pattern->textureOffset);
         // Into the frame of the pattern's rigid world placement.
@@ -450,6 +461,26 @@ void IndexedMesh::DrawElements() const
     });
 }
 
+bool IndexedMesh::DrawPatternQuads(bool textured) const
+{
+    if (textured || (mode != TRIANGLE && mode != LINE) || !owner) return false;
+    Pattern* pattern = owner->GetPattern();
+    if (!pattern) return false;
+    const Mesh2D& flat = *pattern;
+    if (flat.quadCount == 0) return false;
+    // Lists that do not hold what their counts say, or name vertices past the
+    // shape's arrays, fall back to the mesh's own triangles.
+    if (flat.quads.size() < 4 * size_t(flat.quadCount) ||
+        flat.quadTriangles.size() < 3 * size_t(flat.quadTriangleCount) ||
+        flat.vertexCount > owner->GetVertexCount())
+        return false;
+    glDrawElements(GL_QUADS, GLsizei(4 * flat.quadCount), GL_UNSIGNED_INT, flat.quads.data());
+    if (flat.quadTriangleCount != 0)
+        glDrawElements(GL_TRIANGLES, GLsizei(3 * flat.quadTriangleCount), GL_UNSIGNED_INT,
+                       flat.quadTriangles.data());
+    return true;
+}
+
 void IndexedMesh::DrawImmediate(const std::vector<uint32_t>& slots) const
 {
     const bool sets = !texCoordSources.empty();
@@ -473,7 +504,8 @@ void IndexedMesh::DrawImmediate(const std::vector<uint32_t>& slots) const
     });
 }
 
-void IndexedMesh::DrawMesh(bool textured, uint32_t placedUnits, const std::vector<uint32_t>& slots)
+void IndexedMesh::DrawMesh(bool textured, uint32_t placedUnits, const std::vector<uint32_t>& slots,
+                           bool patternPaths)
 {
     if (!positionIndices || cornerCount == 0) return;
     if (textured) ApplyTexturePlacement(0, placedUnits);
@@ -489,7 +521,7 @@ void IndexedMesh::DrawMesh(bool textured, uint32_t placedUnits, const std::vecto
             }
             glClientActiveTexture(GL_TEXTURE0);
         }
-        DrawElements();
+        if (!patternPaths || !DrawPatternQuads(textured)) DrawElements();
     } else if (positionData) {
         DrawImmediate(slots);
     }
@@ -499,12 +531,12 @@ void IndexedMesh::DrawMesh(bool textured, uint32_t placedUnits, const std::vecto
 void IndexedMesh::Draw(int, int, bool textured, uint32_t textureCount,
                        const std::vector<uint32_t>& slots)
 {
-    DrawMesh(textured, textureCount, slots);
+    DrawMesh(textured, textureCount, slots, true);
 }
 
 void IndexedMesh::DrawSingleTexture(int, int, bool textured, const std::vector<uint32_t>& slots)
 {
-    DrawMesh(textured, 1, slots);
+    DrawMesh(textured, 1, slots, false);
 }
 
 void IndexedMesh::DrawPositions()

@@ -10,8 +10,10 @@
 #include "graphics/ClothShape.h"
 #include "graphics/IndexedMesh.h"
 #include "graphics/Material.h"
+#include "graphics/PrintTexture.h"
 #include "graphics/Shape.h"
 #include "graphics/Texture.h"
+#include "models/ObjLoader.h"
 #include "pattern/seams/SeamLine.h"
 #include "scene/Transformer3D.h"
 #include "view/glShader.h"
@@ -42,15 +44,23 @@ void SetUniform2f(cwc::glShader* program, const char* name, float a, float b)
     if (location != -1) glUniform2f(location, a, b);
 }
 
-// Every seam line of the garment's pairs that lies on the pattern, first then
-// second line of each pair in order. Patterns and inner shapes keep no thick
-// lines of their own yet, so the seam lines are all the thick lines walked.
+// The thick lines whose bands lie on the pattern, in drawing order: the
+// first then second seam line of each of the garment's pairs that lies on
+// the pattern, then the pattern's own thick lines, then those of each of its
+// inner shapes.
 template <typename F> void ForEachThickLineOf(ClothController& cloth, Pattern* pattern, F&& f)
 {
     for (SeamLinePair* pair : cloth.seamLinePairs) {
         if (!pair) continue;
         for (SeamLine* line : {pair->first.get(), pair->second.get()})
             if (line && line->GetPattern() == pattern) f(*line);
+    }
+    for (ThickParametricLine* line : pattern->ThickLines)
+        if (line) f(*line);
+    for (Shape2D* inner : pattern->innerShapes) {
+        if (!inner) continue;
+        for (ThickParametricLine* line : inner->ThickLines)
+            if (line) f(*line);
     }
 }
 
@@ -578,6 +588,37 @@ void PatternMatMesh::DrawShaderPass(int, unsigned, bool textured, cwc::glShader*
 
 // ---------------------------------------------------- PrintOverlayMatMesh
 
+PrintTexture* PrintOverlayMatMesh::GetPrint() const
+{
+    ClothController* cloth = GetClothController();
+    return cloth ? cloth->FindPrintOfOverlayMesh(const_cast<PrintOverlayMatMesh*>(this)) : nullptr;
+}
+
+bool PrintOverlayMatMesh::IsSelected()
+{
+    PrintTexture* print = GetPrint();
+    return print && print->IsSelected();
+}
+
+void PrintOverlayMatMesh::Select()
+{
+    PrintTexture* print = GetPrint();
+    if (print && !print->IsSelected()) print->Select();
+}
+
+void PrintOverlayMatMesh::Deselect()
+{
+    if (!GetClothController()) return;
+    PrintTexture* print = GetPrint();
+    if (print && print->IsSelected()) print->Deselect();
+    ClearPick();
+}
+
+void PrintOverlayMatMesh::CollectSelected(std::vector<Element*>& out)
+{
+    if (PrintTexture* print = GetPrint()) print->CollectSelected(out);
+}
+
 void PrintOverlayMatMesh::SelectByPick(const Vector3& start, const Vector3& end, bool, bool)
 {
     if (ModifierHeld() && IsSelected()) Deselect();
@@ -652,6 +693,48 @@ MatShape::MatShape(const StlMesh& stl) : MatShape(Shape::FromStl(stl))
     // only one.
     gLibrary.shapes.push_back(shape);
     AppendMeshes(false, false, nullptr);
+}
+
+namespace {
+
+// The reader's group behind each indexed mesh the shape builds from it: all
+// groups, or only the ordinary ones when compact.
+std::vector<const ObjMesh*> GroupsOfMeshes(const ObjLoader& obj, bool compact)
+{
+    std::vector<const ObjMesh*> groups;
+    for (const ObjMesh& g : obj.groups)
+        if (!compact || g.role == ObjMesh::DisplayRole) groups.push_back(&g);
+    return groups;
+}
+
+} // namespace
+
+MatShape::MatShape(const ObjLoader& obj, int option) : MatShape(Shape::FromObj(obj, option != 0))
+{
+    if (!shape) {
+        ST_ASSERT(false);
+        return;
+    }
+    // FromObj handed over a new shape; the reference taken above is the
+    // only one.
+    gLibrary.shapes.push_back(shape);
+    std::vector<Material*> made;
+    made.reserve(obj.mtlLoader.materials.size());
+    for (const MtlMaterial& record : obj.mtlLoader.materials)
+        made.push_back(gLibrary.CreateMaterialWithTexture(record, false));
+    const std::vector<const ObjMesh*> groups = GroupsOfMeshes(obj, option != 0);
+    if (groups.size() != shape->meshes.size()) {
+        ST_ASSERT(false);
+        return;
+    }
+    std::vector<Material*> materials(groups.size(), nullptr);
+    for (size_t i = 0; i < groups.size(); ++i) {
+        // An index past the list names no material either.
+        const int m = groups[i]->materialIndex;
+        if (m >= 0 && size_t(m) < made.size()) materials[i] = made[size_t(m)];
+    }
+    AppendMeshes(false, false, &materials);
+    RebuildTextureSlots();
 }
 
 MatShape::~MatShape()
@@ -771,6 +854,18 @@ void SetCulling(int cull)
     glCullFace(cull == 1 ? GL_BACK : GL_FRONT);
 }
 
+// Culling for an overlay by the side its 2D owner shows: 0 none, 1 back
+// faces (front side shown), 2 front faces. Owners without a side of their
+// own show both.
+int OwnerCulling(ClothShape& s)
+{
+    if (PrintTexture* print = s.GetPrintTexture()) {
+        if (print->side == PrintTexture::BothSides) return 0;
+        return print->side == PrintTexture::FrontSide ? 1 : 2;
+    }
+    return 0;
+}
+
 void BindShapeArrays(Shape& s, bool colours)
 {
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -816,7 +911,7 @@ void MatShape::Draw(int pass, cwc::glShader* program)
         }
         // Thick display shows the front; otherwise the 2D owner's visible
         // side decides, and an owner without one shows both sides.
-        SetCulling(cloth && cloth->displayMode == 0 ? 1 : 0);
+        SetCulling(cloth && cloth->displayMode == 0 ? 1 : OwnerCulling(*clothShape));
         glPolygonMode(GL_FRONT_AND_BACK, polygonMode);
     } else if (polygonMode == GL_FILL) {
         SetCulling(clothShape && clothShape->HasBackSide() ? 1 : 0);

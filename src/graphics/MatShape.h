@@ -25,8 +25,10 @@ class ClothController;
 class IndexedMesh;
 class Material;
 class MatShape;
+class ObjLoader;
 class Pattern;
 class PatternList;
+class PrintTexture;
 class Shape;
 class Texture;
 struct StlMesh;
@@ -144,6 +146,11 @@ class PrintOverlayMatMesh : public MatMesh {
 public:
     using MatMesh::MatMesh;
 
+    bool IsSelected() override;
+    void Select() override;
+    void Deselect() override;
+    void CollectSelected(std::vector<Element*>& out) override;
+
     void Translate(const Vector3&) override {}
     void RotateAboutCenter(const Vector3&, float, const Vector3&) override {}
     void SelectByPick(const Vector3& start, const Vector3& end, bool runFlag, bool isRay) override;
@@ -151,6 +158,8 @@ public:
     void DrawForPicking(bool flag) override;
     void SetTextureCoordinates(uint32_t count, const float* coordinates, const uint32_t* map,
                                int face, int mode) override;
+
+    PrintTexture* GetPrint() const;
 };
 
 class MatShape : public SceneObject {
@@ -162,6 +171,10 @@ public:
     MatShape(bool cloth, bool print, Shape* shape, const std::vector<Material*>* materials = nullptr);
     // A new shape from the record, with plain meshes without material.
     explicit MatShape(const StlMesh& stl);
+    // A new shape from the reader's groups (compact when the option is not
+    // 0) with plain meshes, each with the material of the reader's material
+    // list that its group names (none for a negative index).
+    MatShape(const ObjLoader& obj, int option);
     ~MatShape() override;
 
     Element* FindById(int id) override;

@@ -2,10 +2,13 @@
 
 #include "graphics/ClothShape.h"
 #include "graphics/IndexedMesh.h"
+#include "graphics/PrintTexture.h"
 #include "graphics/Shape.h"
 #include "graphics/Source.h"
 #include "pattern/pieces/Pattern.h"
 #include "support/GLTestContext.h"
+
+#include "RenderShapeFixture.h"
 
 #include <QImage>
 
@@ -120,47 +123,117 @@ TEST(IndexedMeshGL, VertexArraysAndImmediateModeGiveTheSamePixels)
                 << x << "," << y;
 }
 
-TEST(IndexedMeshGL, ClothShapesPlaceTheirTexturesByThePattern)
+namespace {
+
+// The store set up and cleared around the test: a print makes its own fabric.
+class TexturePlacementGL : public VstTest::RenderShapes {};
+
+} // namespace
+
+TEST_F(TexturePlacementGL, ClothShapesPlaceTheirTexturesByTheirOwner)
 {
     VstTest::GLTestContext gl(8, 8);
     ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
     gl.MakeCurrent();
 
+    // A pattern without a parent and a print both place the texture by their
+    // own offset; the angle turns as 10 degrees either way.
     Pattern pattern;
-    pattern.grainAngle = 370.0f; // turns as 10 degrees
+    pattern.grainAngle = 370.0f;
     pattern.textureOffset = Vector2(2, 3);
+    PrintTexture print;
+    print.grainAngle = 730.0f;
+    print.textureOffset = Vector2(2, 3);
     const float p[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
     const float uv[] = {0, 0, 1, 0, 0, 1};
     const uint32_t tri[] = {0, 1, 2};
-    ClothShape shape(3, p, nullptr, uv, nullptr, nullptr, nullptr, {3}, {}, {tri}, &pattern);
-
-    for (bool textured : {false, true}) {
-        glMatrixMode(GL_TEXTURE);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        shape.meshes[0]->Draw(0, 0, textured, 1, {0});
-        GLint matrixMode = 0;
-        glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
-        EXPECT_EQ(matrixMode, GL_MODELVIEW);
-        float m[16];
-        glGetFloatv(GL_TEXTURE_MATRIX, m);
-        // The offset moves to the origin, then the coordinates turn by -10 degrees.
-        auto apply = [&](float s, float t) {
-            return std::make_pair(m[0] * s + m[4] * t + m[12], m[1] * s + m[5] * t + m[13]);
-        };
-        const float a = float(10.0 * M_PI / 180.0);
-        const auto origin = apply(2, 3);
-        const auto unit = apply(3, 3);
-        if (textured) {
-            EXPECT_NEAR(origin.first, 0.0f, 1e-5f);
-            EXPECT_NEAR(origin.second, 0.0f, 1e-5f);
-            EXPECT_NEAR(unit.first, std::cos(a), 1e-5f);
-            EXPECT_NEAR(unit.second, -std::sin(a), 1e-5f);
-        } else {
-            EXPECT_EQ(origin, std::make_pair(2.0f, 3.0f));
+    for (Mesh2D* owner : {static_cast<Mesh2D*>(&pattern), static_cast<Mesh2D*>(&print)}) {
+        ClothShape shape(3, p, nullptr, uv, nullptr, nullptr, nullptr, {3}, {}, {tri}, owner);
+        SCOPED_TRACE(shape.GetPattern() ? "pattern" : "print");
+        for (bool textured : {false, true}) {
+            glMatrixMode(GL_TEXTURE);
+            glLoadIdentity();
+            glMatrixMode(GL_MODELVIEW);
+            shape.meshes[0]->Draw(0, 0, textured, 1, {0});
+            GLint matrixMode = 0;
+            glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+            EXPECT_EQ(matrixMode, GL_MODELVIEW);
+            float m[16];
+            glGetFloatv(GL_TEXTURE_MATRIX, m);
+            // The offset moves to the origin, then the coordinates turn by -10 degrees.
+            auto apply = [&](float s, float t) {
+                return std::make_pair(m[0] * s + m[4] * t + m[12], m[1] * s + m[5] * t + m[13]);
+            };
+            const float a = float(10.0 * M_PI / 180.0);
+            const auto origin = apply(2, 3);
+            const auto unit = apply(3, 3);
+            if (textured) {
+                EXPECT_NEAR(origin.first, 0.0f, 1e-5f);
+                EXPECT_NEAR(origin.second, 0.0f, 1e-5f);
+                EXPECT_NEAR(unit.first, std::cos(a), 1e-5f);
+                EXPECT_NEAR(unit.second, -std::sin(a), 1e-5f);
+            } else {
+                EXPECT_EQ(origin, std::make_pair(2.0f, 3.0f));
+            }
         }
     }
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
+}
+
+TEST(IndexedMeshGL, UntexturedPatternMeshesDrawTheQuadsOfTheirFlatMesh)
+{
+    VstTest::GLTestContext gl(64, 64);
+    ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
+    gl.MakeCurrent();
+
+    // A square and a triangle beside it; the render mesh itself holds only
+    // the lower-right half of the square.
+    const float p[] = {2, 2, 0, 30, 2, 0, 30, 30, 0, 2, 30, 0, 34, 2, 0, 62, 2, 0, 34, 30, 0};
+    const float uv[14] = {};
+    const uint32_t own[] = {0, 1, 2};
+    Pattern pattern;
+    pattern.Mesh2D::vertexCount = 7;
+    pattern.quadCount = 1;
+    pattern.quads = {0, 1, 2, 3};
+    pattern.quadTriangleCount = 1;
+    pattern.quadTriangles = {4, 5, 6};
+    ClothShape shape(7, p, nullptr, uv, nullptr, nullptr, nullptr, {3}, {}, {own}, &pattern);
+    IndexedMesh& mesh = *shape.meshes[0];
+    ASSERT_TRUE(mesh.singleIndex);
+
+    enum Draw { Full, SingleTexture };
+    struct Case {
+        const char* label;
+        Draw draw;
+        bool textured;
+        bool quadsListed; // the quad list holds its four corners
+        bool flatMeshDrawn;
+    };
+    const Case cases[] = {
+        {"untextured", Full, false, true, true},
+        {"textured", Full, true, true, false},
+        {"single texture", SingleTexture, false, true, false},
+        {"quad list shorter than its count", Full, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        pattern.quads.resize(c.quadsListed ? 4 : 3);
+        gl.BeginFrame(Qt::black);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glColor4f(1, 1, 1, 1);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, shape.GetPositions());
+        if (c.draw == Full) mesh.Draw(0, 0, c.textured, 0, {});
+        else mesh.DrawSingleTexture(0, 0, c.textured, {});
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glFinish();
+        const QColor white(Qt::white), black(Qt::black);
+        EXPECT_EQ(gl.PixelAt(25, 6), white);                         // in the mesh's own triangle
+        EXPECT_EQ(gl.PixelAt(6, 25), c.flatMeshDrawn ? white : black); // the rest of the quad
+        EXPECT_EQ(gl.PixelAt(40, 6), c.flatMeshDrawn ? white : black); // the remaining triangle
+    }
 }

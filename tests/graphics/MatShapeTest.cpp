@@ -1,5 +1,7 @@
 #include "graphics/IndexedMesh.h"
+#include "graphics/PrintTexture.h"
 #include "graphics/Texture.h"
+#include "models/ObjLoader.h"
 #include "pattern/seams/SeamLine.h"
 #include "pattern/seams/ThickRegion.h"
 #include "sewing/SeamLinePair.h"
@@ -411,4 +413,135 @@ TEST_F(RenderShapes, ElementCountText)
     m->mesh->primitiveCounts = {10, 10, 10};
     EXPECT_EQ(m->GetElementCountText(), QStringLiteral("3"));
     m->mesh->mode = IndexedMesh::TRIANGLE;
+}
+
+TEST_F(RenderShapes, OverlayLayersCountTheThickLinesOfThePatternAndItsInnerShapes)
+{
+    MatShape* s = NewMatShape(NewShape({0, 0, 0, 1, 0, 0, 0, 1, 0}, {{0, 1, 2}}), true);
+    MatMesh* m = s->meshes[0];
+    Pattern* p = PatternOf(s);
+    ThickParametricLine own;
+    ThickParametricLine onInner;
+    Shape2D inner;
+    p->ThickLines.push_back(&own);
+    p->innerShapes.push_back(&inner);
+    inner.ThickLines.push_back(&onInner);
+    auto band = [](ThickParametricLine& line, int32_t kind) {
+        line.CurrentRegions.push_back(
+            new ThickRegion(&line, static_cast<SeamAllowanceProperty*>(nullptr), kind, false));
+    };
+    band(own, ThickRegion::SeamAllowancePuckering);
+    EXPECT_EQ(m->CountOverlayLayers(), 2);  // 1 + 1 is still the least
+    band(onInner, ThickRegion::SeamAllowancePuckering);
+    band(onInner, ThickRegion::SeamAllowanceBand);  // not counted
+    EXPECT_EQ(m->CountOverlayLayers(), 3);
+    band(own, ThickRegion::StitchPuckering);
+    EXPECT_EQ(m->CountOverlayLayers(), 4);
+    p->ThickLines.Clear(false);
+    p->innerShapes.Clear(false);
+    inner.ThickLines.Clear(false);
+}
+
+TEST_F(RenderShapes, PrintMeshForwardsSelectionToItsPrint)
+{
+    Pattern* host = PatternOf(OneTriangle());
+    auto* shape = NewShape<ClothShape>({0, 0, 0, 10, 0, 0, 0, 10, 0}, {{0, 1, 2}});
+    MatShape* render = NewMatShape(shape, true, true);
+    MatMesh* m = render->meshes[0];
+    auto* print = new PrintTexture(host, 10, 10, Vector2());
+    host->printTextures->push_back(print);
+    shape->owner2D = print;
+    print->renderShapeId = render->id;
+
+    // Not driven by the garment: nothing to forward to.
+    m->Select();
+    EXPECT_FALSE(print->IsSelected());
+    EXPECT_FALSE(m->IsSelected());
+
+    shape->controller = cloth;
+    EXPECT_EQ(cloth->FindPrintOfOverlayMesh(m), print);
+    EXPECT_EQ(cloth->FindPrintOfOverlayMesh(host->GetMatShape(0)), nullptr);
+    m->Select();
+    EXPECT_TRUE(print->IsSelected());
+    EXPECT_TRUE(m->IsSelected());
+    EXPECT_FALSE(m->selected);  // the mesh's own flag is not the selection
+    std::vector<Element*> picked;
+    m->CollectSelected(picked);
+    EXPECT_EQ(picked, std::vector<Element*>{print});
+
+    // Ctrl on the selected print deselects it and picks anew.
+    HeldKeyState = ViewKeyCtrl;
+    PickAt(*m, 0.2f, 0.2f);
+    m->SelectByPick(Vector3(2, 2, 5), Vector3(2, 2, -5), false, true);
+    EXPECT_FALSE(print->IsSelected());
+    EXPECT_EQ(m->pickedTriangle, 0);
+    m->Deselect();
+    EXPECT_EQ(m->pickedTriangle, -1);
+
+    // A print whose render shape is another finds nothing.
+    print->renderShapeId = 0;
+    EXPECT_EQ(cloth->FindPrintOfOverlayMesh(m), nullptr);
+    EXPECT_FALSE(m->IsSelected());
+}
+
+TEST_F(RenderShapes, ObjRenderShapeGivesEachMeshItsGroupsMaterial)
+{
+    ObjLoader obj;
+    obj.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    obj.mtlLoader.materials.resize(2);
+    obj.mtlLoader.materials[0].material.diffuse = Vec4{1, 0, 0, 1};
+    obj.mtlLoader.materials[1].material.diffuse = Vec4{0, 0, 1, 1};
+    // Material index and role of each group; -1 and an index past the list
+    // name no material.
+    const std::pair<int, int> groups[] = {{1, ObjMesh::DisplayRole},
+                                          {0, ObjMesh::SimulationRole},
+                                          {-1, ObjMesh::DisplayRole},
+                                          {0, ObjMesh::DisplayRole},
+                                          {7, ObjMesh::DisplayRole}};
+    for (const auto& g : groups) {
+        ObjMesh mesh;
+        mesh.materialIndex = g.first;
+        mesh.role = g.second;
+        mesh.indices = {0, 1, 2, 1, 3, 2};
+        mesh.faces.resize(2);
+        obj.groups.push_back(mesh);
+    }
+    struct Case {
+        int option;
+        std::vector<int> record; // the material record of each mesh; -1 none
+    };
+    const Case cases[] = {{0, {1, 0, -1, 0, -1}}, {1, {1, -1, 0, -1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        const size_t materialsBefore = gLibrary.materials.size();
+        auto* render = new MatShape(obj, c.option);
+        gLibrary.matShapes.push_back(render);
+        ASSERT_NE(render->shape, nullptr);
+        EXPECT_EQ(render->shape->referenceCount, 1);
+        EXPECT_TRUE(gLibrary.shapes.Contains(render->shape));
+        ASSERT_EQ(render->meshes.size(), c.record.size());
+        // Every record became a listed material, used or not.
+        EXPECT_GE(gLibrary.materials.size(), materialsBefore + 2);
+        for (size_t i = 0; i < c.record.size(); ++i) {
+            SCOPED_TRACE(i);
+            MatMesh* m = render->meshes[i];
+            EXPECT_EQ(m->mesh, render->shape->meshes[i]);
+            EXPECT_EQ(dynamic_cast<PatternMatMesh*>(m), nullptr);
+            const Vec4 d = m->material->diffuse;
+            const bool red = d.r == 1 && d.b == 0, blue = d.r == 0 && d.b == 1;
+            EXPECT_EQ(red, c.record[i] == 0);
+            EXPECT_EQ(blue, c.record[i] == 1);
+            EXPECT_EQ(m->texCoordSlots.size(), m->material->textures.size());
+        }
+        // Meshes of one record share its material.
+        if (c.option == 0) EXPECT_EQ(render->meshes[1]->material, render->meshes[3]->material);
+    }
+
+    // A record without positions builds nothing.
+    VstTest::AssertRecorder recorder;
+    ObjLoader empty;
+    MatShape refused(empty, 0);
+    EXPECT_EQ(refused.shape, nullptr);
+    EXPECT_TRUE(refused.meshes.empty());
+    EXPECT_EQ(recorder.Failures().size(), 1u);
 }

@@ -1,5 +1,6 @@
 #include <GL/glew.h>
 
+#include "graphics/PrintTexture.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/seams/SeamLine.h"
 #include "pattern/seams/ThickRegion.h"
@@ -159,6 +160,46 @@ TEST_F(RenderShapesGL, DoubleSidedPatternShowsTheBackMaterialOnBackFaces)
         EXPECT_EQ(c.green(), reversed ? 255 : 0);
         EXPECT_EQ(m->material, fabric->front);
         p->ReleaseFabric();
+    }
+}
+
+TEST_F(RenderShapesGL, PrintsCullBySideUnlessTheGarmentIsThick)
+{
+    Pattern* host = PatternOf(FrameTriangle(false, true));
+    auto* print = new PrintTexture(host, 10, 10, Vector2());
+    host->printTextures->push_back(print);
+    struct Case {
+        int side;
+        int displayMode;
+        bool reversed;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {PrintTexture::BothSides, 1, true, true},
+        {PrintTexture::FrontSide, 1, false, true},
+        {PrintTexture::FrontSide, 1, true, false},
+        {PrintTexture::BackSide, 1, false, false},
+        {PrintTexture::BackSide, 1, true, true},
+        // Thick display shows the front of every print.
+        {PrintTexture::BackSide, 0, false, true},
+        {PrintTexture::BothSides, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "side " << c.side << " display " << c.displayMode
+                                        << (c.reversed ? " facing away" : " facing the viewer"));
+        const std::vector<uint32_t> corners = c.reversed ? std::vector<uint32_t>{0, 2, 1}
+                                                         : std::vector<uint32_t>{0, 1, 2};
+        auto* shape = NewShape<ClothShape>({0, 0, 0, 64, 0, 0, 0, 64, 0}, {corners});
+        shape->owner2D = print;
+        shape->controller = cloth;
+        MatShape* s = NewMatShape(shape, true, true);
+        print->side = c.side;
+        cloth->displayMode = c.displayMode;
+        Emit(*s->meshes[0]->material, 0, 0, 1);
+        BeginLitFrame(gl);
+        s->Draw(PassOpaque, nullptr);
+        glFinish();
+        EXPECT_EQ(gl.PixelAt(4, 4).blue(), c.drawn ? 255 : 0);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "graphics/Source.h"
 #include "models/ObjLoader.h"
 #include "models/StlMesh.h"
+#include "pattern/pieces/CurvedPattern.h"
 #include "pattern/pieces/Pattern.h"
 #include "support/TestSeams.h"
 
@@ -387,4 +388,29 @@ TEST(ClothShape, OffsetsAlongDirections)
     ExpectNear(At(s.GetPositions(), 0), {0, 0, 1});
     ExpectNear(At(s.GetPositions(), 1), {1, 0, 2});
     ExpectNear(At(s.GetPositions(), 2), {3, 1, 0});
+}
+
+TEST(ClothShape, CurvedPatternsNeverHaveABackSide)
+{
+    const std::vector<Vector3> p = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const std::vector<uint32_t> tri = {0, 1, 2};
+    Pattern flat;
+    CurvedPattern curved;
+    EXPECT_EQ(curved.firstMeshing, 0);
+    struct Case {
+        const char* label;
+        Mesh2D* owner;
+        bool backSide;
+    };
+    const Case cases[] = {{"flat pattern", &flat, true}, {"curved pattern", &curved, false},
+                          {"no owner", nullptr, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ClothShape s(3, &p[0].x, nullptr, nullptr, nullptr, nullptr, nullptr, {3}, {}, {tri.data()},
+                     c.owner);
+        EXPECT_FALSE(s.HasBackSide());
+        s.hasBackSide = true;
+        EXPECT_EQ(s.HasBackSide(), c.backSide);
+        EXPECT_EQ(s.GetPrintTexture(), nullptr);
+    }
 }

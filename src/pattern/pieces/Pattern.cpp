@@ -4,6 +4,7 @@
 #include "document/Library.h"
 #include "graphics/MatShape.h"
 #include "graphics/ClothShape.h"
+#include "graphics/PrintTexture.h"
 #include "graphics/Shape.h"
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/Fabric.h"
@@ -127,6 +128,9 @@ Pattern::~Pattern()
     // The inner shapes are children too: they leave the tree before they go.
     for (Shape2D* shape : ownedInnerShapes)
         if (shape && shape->parent == this) RemoveChild(shape);
+    if (printTextures)
+        for (PrintTexture* print : *printTextures)
+            if (print && print->parent == this) RemoveChild(print);
     ownedInnerShapes.Clear(false);
     ownedDummyShapes.Clear(false);
     ownedPins.Clear(false);
@@ -145,6 +149,7 @@ void Pattern::InitDefaults()
 {
     kind = KindPattern;
     name = QStringLiteral("Pattern2D_%1").arg(id);
+    if (!printTextures) printTextures = std::make_unique<PrintTextureList>(true);
     renderingThickness = 1.0f;
     particleDistance = gLibrary.particleDistance;
     clothController = nullptr;

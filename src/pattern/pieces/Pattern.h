@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -28,6 +29,7 @@ namespace Sartorine {
 class ButtonHead;
 class Camera;
 class ClothController;
+class PrintTextureList;
 
 class Pattern : public FabricShape2D, public PatternDynamicsProperties {
 public:
@@ -125,6 +127,8 @@ public:
     QString category;
     int32_t quantity = 1;
     std::vector<ButtonHead*> buttons; // not owned
+    // The prints placed on the piece, in creation order (owning).
+    std::unique_ptr<PrintTextureList> printTextures;
     uint8_t firstMeshing = 1;
     // Places of the outlines to sew into one point; the seam build drains it.
     SuperVector<VirtualSeamPointPair*> virtualSeamPointPairs{true};
