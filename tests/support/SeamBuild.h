@@ -14,10 +14,11 @@
 
 namespace VstTest {
 
-// Boundary points at the segment ends of the shape (and a pattern's inner
-// shapes), shared by neighbouring segments, in the owning pattern's pool;
-// every segment gets PointCount = length x density.
-inline void AddSegmentEnds(Sartorine::Shape2D& shape, float density)
+// Every segment of the shape (and of a pattern's inner shapes) gets
+// PointCount = length x density and, with entries, boundary points at its
+// ends, shared by neighbouring segments, in the owning pattern's pool (as
+// the mesher makes them; the segment-mode build runs before it).
+inline void AddSegmentEnds(Sartorine::Shape2D& shape, float density, bool entries)
 {
     using namespace Sartorine;
     auto* owner = dynamic_cast<Pattern*>(shape.GetOwnerPattern());
@@ -32,6 +33,8 @@ inline void AddSegmentEnds(Sartorine::Shape2D& shape, float density)
     };
     for (size_t i = 0; i < shape.Segments.size(); ++i) {
         Segment* s = shape.Segments[i];
+        s->PointCount = static_cast<uint32_t>(s->GetLength() * density);
+        if (!entries) continue;
         UBP* a = previous ? previous : pointAt(s->StartListParameter);
         if (!first) first = a;
         const bool last = i + 1 == shape.Segments.size();
@@ -42,24 +45,23 @@ inline void AddSegmentEnds(Sartorine::Shape2D& shape, float density)
             e->ListParameter = at;
             s->Entries.push_back(e);
         }
-        s->PointCount = static_cast<uint32_t>(s->GetLength() * density);
         previous = b;
     }
     if (auto* pattern = dynamic_cast<Pattern*>(&shape))
         for (Shape2D* inner : pattern->innerShapes)
-            if (inner) AddSegmentEnds(*inner, density);
+            if (inner) AddSegmentEnds(*inner, density, entries);
 }
 
 // Break parameters, segments with their one-element sets, the binding to
-// lines, end points and point counts on every pattern.
+// lines, point counts and (with entries) end points on every pattern.
 inline void PrepareSegments(const std::vector<Sartorine::Pattern*>& patterns,
-                            Sartorine::SegmentSetList& sets, float density)
+                            Sartorine::SegmentSetList& sets, float density, bool entries)
 {
     for (Sartorine::Pattern* p : patterns) {
         p->CollectBreakParameters();
         p->BuildSegments(sets);
         p->AssignSegmentsToLines(false);
-        AddSegmentEnds(*p, density);
+        AddSegmentEnds(*p, density, entries);
     }
 }
 
