@@ -18,6 +18,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace Sartorine {
 
 namespace {
@@ -105,9 +107,14 @@ void SeamLine::CollectMeshPolyline(const Vector3* positions, uint32_t count,
     const unsigned first = FindSampleSegment(StartT, *StartLine);
     const unsigned last = FindSampleSegment(EndT, *EndLine);
     if (StartLine == EndLine && first == last) return;
+    // Lines share their end vertices: a vertex just taken is not taken again.
+    uint64_t previous = UINT64_MAX;
     const auto add = [&](const Line& line, size_t k) {
-        if (k < line.meshVertices.size() && line.meshVertices[k] < count)
-            out.push_back(positions[line.meshVertices[k]]);
+        if (k >= line.meshVertices.size()) return;
+        const uint32_t v = line.meshVertices[k];
+        if (v >= count || v == previous) return;
+        out.push_back(positions[v]);
+        previous = v;
     };
     // Vertices strictly after the start's interval, line by line in seam
     // direction, up to the end's interval.
