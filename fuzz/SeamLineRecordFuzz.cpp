@@ -1,7 +1,8 @@
 // Feeds bytes to the seam-line record reader as the seam-pair reader calls
-// it: the first byte picks the file version (text indices for 32..49, the
-// thick-line part from 228), the rest is the record, read against two
-// patterns with eight mesh vertices each, the second with an inner shape.
+// it: the first two bytes are the file version (text indices for 32..49,
+// the thick-line part from 228), the rest is the record on a file stream,
+// read against two patterns with eight mesh vertices each, the second with
+// an inner shape.
 #include "FuzzSupport.h"
 
 #include "pattern/pieces/Pattern.h"
@@ -44,9 +45,6 @@ struct Garment {
     }
 };
 
-// First bytes from 128 pick the binary versions 50 + byte.
-std::string VersionByte(unsigned version) { return std::string(1, char(version - 50)); }
-
 } // namespace
 
 void VstFuzz::WriteSeeds()
@@ -70,26 +68,21 @@ void VstFuzz::WriteSeeds()
         // Before 230 the record holds no style, before 228 no thick-line part.
         if (c.version < 230) bytes.erase(bytes.size() - 8, 4);
         if (c.version < 228) bytes.resize(bytes.size() - 7);
-        Seed(c.name, VersionByte(c.version) + bytes);
+        Seed(c.name, Versioned(c.version, bytes));
     }
-    Seed("text-40", std::string(1, char(40)) +
-                        "1 0 0.1 0.2 0.3 1 2 0.25 0.75 1 \nMeshPointCount: 2\n4 5 \n");
+    Seed("text-40", Versioned(40, "1 0 0.1 0.2 0.3 1 2 0.25 0.75 1 \nMeshPointCount: 2\n4 5 \n"));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Garment* garment = new Garment;
-    if (size < 1) return 0;
     const int checksBefore = FailedChecks();
-    const unsigned version = data[0] < 128 ? data[0] % 50 : 50 + data[0];
-    std::vector<uint8_t> record(data + 1, data + size);
-    record.push_back(0); // fmemopen needs a buffer even for an empty record
-    FILE* file = fmemopen(record.data(), size - 1 == 0 ? 1 : size - 1, "rb");
-    if (!file) return 0;
+    Input input{data, size};
+    const unsigned version = input.TakeU16();
+    InputStream stream(input.data, input.size);
     {
         SeamLine seam;
-        const bool read = seam.Read(file, version, &garment->editor, 0);
-        if (read) {
+        if (seam.Read(stream.get(), version, &garment->editor, 0)) {
             for (uint32_t v : seam.MeshVertexIndices)
                 Require(v < 8, "an index past the pattern's mesh was taken");
             seam.GetLength();
@@ -97,7 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Require(seam.MeshVertexIndices.empty(), "a refused record kept indices");
         }
     }
-    std::fclose(file);
     // A damaged record must be refused, never reach an internal check.
     Require(FailedChecks() == checksBefore, "a seam-line record reached an internal check");
     return 0;

@@ -9,6 +9,7 @@
 #include "pattern/shapes/Shape2D.h"
 #include "sewing/SewingStyleProperty.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Sartorine {
@@ -63,7 +64,7 @@ bool ReadIndicesText(FILE* file, RecordReader& in, std::vector<uint32_t>& out)
     if (std::fscanf(file, " MeshPointCount: %d", &count) != 1 || count < 0 ||
         !in.CanHold(static_cast<uint64_t>(count), kSmallestTextIndex))
         return false;
-    out.reserve(static_cast<size_t>(count));
+    out.reserve(std::min<size_t>(static_cast<size_t>(count), 4096));
     for (int i = 0; i < count; ++i) {
         int v = 0;
         if (std::fscanf(file, " %d", &v) != 1 || v < 0) return false;
@@ -76,9 +77,13 @@ bool ReadIndicesBinary(RecordReader& in, std::vector<uint32_t>& out)
 {
     uint32_t count = 0;
     if (!in.ReadU32(count) || !in.CanHold(count, 4)) return false;
-    out.resize(count);
-    for (uint32_t& v : out)
+    // A stream of unknown size cannot vouch for the count: grow as read.
+    out.reserve(std::min<uint32_t>(count, 4096));
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t v = 0;
         if (!in.ReadU32(v)) return false;
+        out.push_back(v);
+    }
     return true;
 }
 

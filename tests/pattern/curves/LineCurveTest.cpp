@@ -355,6 +355,8 @@ TEST(CurveParameters, ListAndLocalParameters)
     line.listEnd = 0.0f;
     line.ToListParameter(0.5f);
     EXPECT_EQ(recorder.Failures().size(), 3u);
+    EXPECT_TRUE(recorder.Failed("Line", 1433));
+    EXPECT_TRUE(recorder.Failed("Line", 310));
 
     // A line of no length: its start.
     Line empty(&a, &a, ElementIdentity());

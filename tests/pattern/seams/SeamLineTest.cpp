@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -135,6 +136,15 @@ TEST(SeamLineRecord, DamagedRecordsAreRefused)
         EXPECT_FALSE(read.Read(in.File(), c.version, &f.g.editor, 0));
         EXPECT_TRUE(read.MeshVertexIndices.empty());
     }
+    // On a stream of unknown size (a pipe) a huge count fails at the end of
+    // the bytes instead of reserving room for it.
+    std::string huge = stretch + Bytes().U32(0xFFFFFFF0u).U32(1).data;
+    FILE* pipe = fmemopen(&huge[0], huge.size(), "rb");
+    ASSERT_NE(pipe, nullptr);
+    SeamLine fromPipe;
+    EXPECT_FALSE(fromPipe.Read(pipe, 230, &f.g.editor, 0));
+    std::fclose(pipe);
+
     // A pattern without a mesh takes no indices at all.
     f.p.Mesh2D::vertexCount = 0;
     Stream in(stretch + Bytes().U32(1).U32(0).U8(0).U8(0).U8(0).U32(4).U32(0).data);
