@@ -25,6 +25,8 @@ public:
     std::unique_ptr<SeamLine> first;
     std::unique_ptr<SeamLine> second;
     int flag = 0;
+    // Left out of the seam build (its seam was refused).
+    bool disabled = false;
 };
 
 class SeamLinePairList : public ElementVector<SeamLinePair*> {

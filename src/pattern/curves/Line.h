@@ -119,8 +119,11 @@ public:
     Vector2 GetPointAt(float t) const;
     unsigned FindSampleSegment(float t) const;
     float ToListParameter(float t) const;
-    float ToLocalParameter(float u) const;
-    bool CoversRange(float a, float b, bool second) const;
+    // The local parameter of a list parameter within the line's range.
+    float FromListParameter(float u) const;
+    // lo..hi lies within the list range, or with `second` the range kept
+    // for segments.
+    bool ContainsRange(float lo, float hi, bool second) const;
 
     // Geometric queries (millimetres).
     void FindNearestPoint(const Vector2& point, Vector2& nearest, float& t) const;

@@ -401,17 +401,17 @@ float Line::ToListParameter(float t) const
     return (1.0f - t) * listStart + t * listEnd;
 }
 
-float Line::ToLocalParameter(float u) const
+float Line::FromListParameter(float u) const
 {
-    ST_ASSERT(listStart <= u && u <= listEnd);
+    if (!(listStart <= u && u <= listEnd)) stAssert(false, "Line", 1433);
     const float span = listEnd - listStart;
     if (span == 0.0f) return 0.0f; // a line of no length: its start
     return (u - listStart) / span;
 }
 
-bool Line::CoversRange(float a, float b, bool second) const
+bool Line::ContainsRange(float a, float b, bool second) const
 {
-    ST_ASSERT(a < b);
+    if (!(a < b)) stAssert(false, "Line", 310);
     if (second) return a >= secondListStart && b <= secondListEnd;
     return a >= listStart && b <= listEnd;
 }

@@ -62,7 +62,7 @@ bool IsValidSeamLine(const SeamLine& s)
 
 Vector2 PointAtListMiddle(const Line& line, float g, float h, const Matrix3& world)
 {
-    return TransformPoint2D(world, line.GetPointAt(line.ToLocalParameter((g + h) * 0.5f)));
+    return TransformPoint2D(world, line.GetPointAt(line.FromListParameter((g + h) * 0.5f)));
 }
 
 } // namespace

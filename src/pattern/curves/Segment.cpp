@@ -1,3 +1,4 @@
+// Segment: construction, length, mesh points and positions between entries.
 #include "pattern/curves/Segment.h"
 
 #include "core/Failure.h"
@@ -10,114 +11,103 @@
 
 namespace Sartorine {
 
-Segment::Segment(float start_, float end_, bool forward_, Element* owner_, Shape2D* shape_,
-                 SegmentSet* /*set*/, bool unitRange, bool excluded_, float density)
+Segment::Segment(float start, float end, bool orientation, Pattern* ownerPattern, Shape2D* shape,
+                 bool pointMode, bool segmentFlag, float density)
+    : Orientation(orientation), OwnerPattern(ownerPattern), OutlineShape(shape),
+      SegmentFlag(segmentFlag)
 {
-    if (!(start_ < end_)) {
-        ST_ASSERT(false);
+    if (!(start < end)) {
+        stAssert(false, "Segment", 43);
         return;
     }
-    forward = forward_;
-    owner = owner_;
-    shape = shape_;
-    excluded = excluded_;
-    if (!unitRange) {
-        start = start_;
-        end = end_;
-        pointCount = static_cast<uint32_t>(GetLength() * density);
+    if (!pointMode) {
+        StartListParameter = start;
+        EndListParameter = end;
+        PointCount = static_cast<uint32_t>(GetLength() * density);
     }
-    if (shape) {
+    if (shape && !shape->Lines.empty()) {
         float local = 0.0f;
-        line = shape->Lines.FindLineAt((start_ + end_) * 0.5f, local);
+        MidLine = shape->Lines.FindLineAt((start + end) * 0.5f, local);
     }
-}
-
-Segment::Segment(float start_, float end_, Line* line_, bool forward_, Element* owner_,
-                 Shape2D* shape_)
-    : start(start_), end(end_), forward(forward_), line(line_), owner(owner_), shape(shape_)
-{
-    ST_ASSERT(start < end);
-}
-
-Segment::Segment(const Segment& other)
-    : start(other.start), end(other.end), forward(other.forward), line(other.line),
-      owner(other.owner), shape(other.shape)
-{
-    ST_ASSERT(end > start);
 }
 
 Segment::~Segment()
 {
-    boundaryPoints.Clear(true);
+    Entries.Clear(true);
 }
 
 float Segment::GetLength() const
 {
-    if (!shape) {
-        ST_ASSERT(false);
+    if (!OutlineShape) {
+        stAssert(false, "Segment", 173);
         return 0.0f;
     }
-    return std::fabs(end - start) * shape->Lines.totalLength;
+    return std::fabs(EndListParameter - StartListParameter) * OutlineShape->Lines.totalLength;
 }
 
 Vector2 Segment::GetPointAt(unsigned i) const
 {
-    if (pointCount == 0 || !line) {
+    if (PointCount == 0 || !MidLine) {
         ST_ASSERT(false);
         return Vector2();
     }
-    const float f = static_cast<float>(i + 1) / static_cast<float>(pointCount + 1);
-    const float p = start <= end ? start + f * (end - start) : end + f * (start - end);
+    const float f = static_cast<float>(i + 1) / static_cast<float>(PointCount + 1);
+    const float p = StartListParameter + f * (EndListParameter - StartListParameter);
     // A segment may run past a corner: take the line that holds p, which is
-    // the segment's own line whenever the segment lies on one line.
-    const Line* on = line;
-    if (!(p >= on->listStart && p <= on->listEnd) && shape) {
+    // the middle line whenever the segment lies on one line.
+    const Line* on = MidLine;
+    if (!(p >= on->listStart && p <= on->listEnd) && OutlineShape) {
         float local = 0.0f;
-        if (const Line* other = shape->Lines.FindLineAt(p, local)) return other->GetPointAt(local);
+        if (const Line* other = OutlineShape->Lines.FindLineAt(p, local))
+            return other->GetPointAt(local);
     }
-    return on->GetPointAt(on->ToLocalParameter(p));
+    return on->GetPointAt(on->FromListParameter(p));
 }
 
-int32_t Segment::GetPointIndex(unsigned i) const
+int32_t Segment::GetPointIndex(unsigned k) const
 {
-    if (pointIndices.empty() || i >= pointIndices.size() || !(end > start)) {
-        ST_ASSERT(false);
+    if (k >= MeshPointIndices.size()) {
+        stAssert(false, "Segment", 159);
         return 0;
     }
-    return pointIndices[i];
+    if (!(EndListParameter > StartListParameter)) {
+        stAssert(false, "Segment", 161);
+        return 0;
+    }
+    return MeshPointIndices[k];
 }
 
-float Segment::GetFirstPointParameter() const
+float Segment::GetFirstPoint() const
 {
-    if (boundaryPoints.size() < 2) {
-        ST_ASSERT(false);
+    if (Entries.size() < 2) {
+        stAssert(false, "Segment", 184);
         return 0.0f;
     }
-    return boundaryPoints[0]->parameter;
+    return Entries[0]->ListParameter;
 }
 
-float Segment::GetLastPointParameter() const
+float Segment::GetLastPoint() const
 {
-    if (boundaryPoints.size() < 2) {
-        ST_ASSERT(false);
+    if (Entries.size() < 2) {
+        stAssert(false, "Segment", 201);
         return 0.0f;
     }
-    return boundaryPoints[boundaryPoints.size() - 1]->parameter;
+    return Entries[Entries.size() - 1]->ListParameter;
 }
 
-float Segment::GetMinPointSpacing(bool useBoundaryPoints) const
+float Segment::GetMinPointSpacing(bool useEntries) const
 {
-    if (!useBoundaryPoints) return GetLength() / static_cast<float>(pointCount + 1);
-    if (boundaryPoints.size() < 2) {
+    if (!useEntries) return GetLength() / static_cast<float>(PointCount + 1);
+    if (Entries.size() < 2) {
         ST_ASSERT(false);
         return FLT_MAX;
     }
     float best = FLT_MAX;
-    for (size_t i = 0; i + 1 < boundaryPoints.size(); ++i) {
-        const UBP* a = boundaryPoints[i]->GetRoot();
-        const UBP* b = boundaryPoints[i + 1]->GetRoot();
+    for (size_t i = 0; i + 1 < Entries.size(); ++i) {
+        const UBP* a = Entries[i]->GetRoot();
+        const UBP* b = Entries[i + 1]->GetRoot();
         if (!a || !b) continue;
-        const float d = (b->position - a->position).Length();
+        const float d = (b->Position - a->Position).Length();
         if (d < best) best = d;
     }
     return best;
@@ -125,18 +115,15 @@ float Segment::GetMinPointSpacing(bool useBoundaryPoints) const
 
 Vector2 Segment::GetPositionAt(float p) const
 {
-    if (boundaryPoints.size() < 2) {
-        ST_ASSERT(false);
-        return Vector2();
-    }
     // The last pair that holds p wins.
     const UBPOnSegment* a = nullptr;
     const UBPOnSegment* b = nullptr;
-    for (size_t i = 0; i + 1 < boundaryPoints.size(); ++i) {
-        const UBPOnSegment* x = boundaryPoints[i];
-        const UBPOnSegment* y = boundaryPoints[i + 1];
-        if ((x->parameter <= p && p <= y->parameter) || (y->parameter <= p && p <= x->parameter)) {
-            a = x->parameter <= y->parameter ? x : y;
+    for (size_t i = 0; i + 1 < Entries.size(); ++i) {
+        const UBPOnSegment* x = Entries[i];
+        const UBPOnSegment* y = Entries[i + 1];
+        if ((x->ListParameter <= p && p <= y->ListParameter) ||
+            (y->ListParameter <= p && p <= x->ListParameter)) {
+            a = x->ListParameter <= y->ListParameter ? x : y;
             b = a == x ? y : x;
         }
     }
@@ -146,9 +133,9 @@ Vector2 Segment::GetPositionAt(float p) const
         ST_ASSERT(false);
         return Vector2();
     }
-    const float span = b->parameter - a->parameter;
-    const float u = span != 0.0f ? (p - a->parameter) / span : 0.0f;
-    return pa->position * (1.0f - u) + pb->position * u;
+    const float span = b->ListParameter - a->ListParameter;
+    const float u = span != 0.0f ? (p - a->ListParameter) / span : 0.0f;
+    return pa->Position * (1.0f - u) + pb->Position * u;
 }
 
 } // namespace Sartorine

@@ -17,10 +17,10 @@ UBP* VirtualSeamPoint::GetBoundaryPoint() const
     }
     const float q = line->ToListParameter(parameter);
     for (const Segment* s : line->segments) {
-        if (!s || s->boundaryPoints.empty()) continue;
-        if (std::fabs(s->start - q) < 1e-7f) return s->boundaryPoints[0]->point;
-        if (std::fabs(s->end - q) < 1e-7f)
-            return s->boundaryPoints[s->boundaryPoints.size() - 1]->point;
+        if (!s || s->Entries.empty()) continue;
+        if (std::fabs(s->StartListParameter - q) < 1e-7f) return s->Entries[0]->Point;
+        if (std::fabs(s->EndListParameter - q) < 1e-7f)
+            return s->Entries[s->Entries.size() - 1]->Point;
     }
     // A place between segment ends is ordinary input (a pair drawn off a
     // corner): there is nothing to sew there, so the caller skips the pair.
@@ -32,10 +32,7 @@ void VirtualSeamPointPair::Merge()
     UBP* a = first.GetBoundaryPoint();
     UBP* b = second.GetBoundaryPoint();
     if (!a || !b) return;
-    if (UBP::IsAdjacent(a, b)) return;
-    a = a->FindRoot();
-    b = b->FindRoot();
-    a->MergeWith(b);
+    a->FindRoot()->MergeWith(b->FindRoot());
 }
 
 } // namespace Sartorine

@@ -20,8 +20,8 @@ struct VirtualSeamPoint {
 };
 
 struct VirtualSeamPointPair {
-    // Merges the two places' boundary points unless a graph edge joins them
-    // or either place has none.
+    // Merges the classes of the two places' boundary points (see
+    // UBP::MergeWith); nothing when either place has none.
     void Merge();
 
     VirtualSeamPoint first;

@@ -13,6 +13,7 @@
 #include "pattern/curves/VirtualSeamPoint.h"
 #include "pattern/pieces/FabricShape2D.h"
 #include "pattern/pieces/PatternDynamicsProperties.h"
+#include "pattern/seams/UBP.h"
 #include "sewing/Pin.h"
 
 #include <QString>
@@ -132,6 +133,9 @@ public:
     uint8_t firstMeshing = 1;
     // Places of the outlines to sew into one point; the seam build drains it.
     SuperVector<VirtualSeamPointPair*> virtualSeamPointPairs{true};
+    // The pool of the boundary points of the pattern's and its inner shapes'
+    // outlines.
+    UBPList boundaryPoints;
 };
 
 class PatternList : public TransformerVector<Pattern*> {

@@ -78,6 +78,12 @@ public:
     // The list parameter at a fraction 0..1 of the stretch.
     float ToListParameter(float fraction, bool useCached = false) const;
     bool ContainsParameter(float listParameter, bool inclusive, bool useCached = false) const;
+    // Overlap tests of the seam checks, ends excluded; false across shapes.
+    bool Overlaps(const ParametricLine* other, bool useCached) const;
+    // Both ends and their mean lie on the seam line, ends included.
+    bool LiesWithin(const ParametricLine* seamLine) const;
+    // Lists this stretch on every outline line whose start or end lies on it.
+    void AttachToLines();
     // Shape coordinates.
     Vector2 GetPointAt(float fraction) const;
     // 0 the start, 1 the end; shape coordinates, (0, 0) without its line.

@@ -1,62 +1,102 @@
-// UBP: a boundary point of the sewing graph, with its merge link and the
-// points that graph edges join it to; and UBPOnSegment, a reference to one on
-// an outline segment. Owned by the sewing graph's point lists; GUI thread only.
+// UBP: a boundary point of a pattern outline with its union-find link to the
+// points it was sewn to; UBPList: a pattern's pool of them (owning);
+// UBPOnSegment and UBPOnSegmentList: the points on one outline segment, in
+// order along it. Classes only grow: points are never unlinked. GUI thread
+// only.
 #pragma once
 
 #include "core/SuperVector.h"
 #include "core/Vector2.h"
 
-#include <vector>
+#include <cstdint>
+#include <set>
 
 namespace Sartorine {
 
+class Segment;
 class Shape2D;
+class UBPOnSegmentList;
 
 class UBP {
 public:
-    // The representative of this point's merge class.
+    UBP(const Vector2& position, Shape2D* owner);
+    UBP(const UBP&) = delete;
+    UBP& operator=(const UBP&) = delete;
+
+    void Reset();
+    // The representative of the class. Without path compression: callers
+    // observe which point represents a class.
     UBP* FindRoot()
     {
         UBP* p = this;
-        while (p->parent && p->parent != p) p = p->parent;
+        while (p->Parent && p->Parent != p) p = p->Parent;
         return p;
     }
-
-    // True when a graph edge joins the representatives of a and b; a null
-    // argument fails the internal check.
-    static bool IsAdjacent(UBP* a, UBP* b);
-    // Unites the classes of this point and other unless an edge joins them
-    // or both lie on patterns or holes; a point on a pattern or hole stays
-    // the representative.
-    void MergeWith(UBP* other);
-    // Whether the owner is a pattern or a hole (read from the owner, so it
-    // follows the shape).
+    // Read from the owner shape, not from the flag.
     bool IsOnPatternOrHole() const;
+    // The two classes hold points that were placed next to each other on a
+    // segment.
+    bool IsAdjacent(UBP* other);
+    // This point (a representative) joins the class of other.
+    void Union(UBP* other);
+    // Merges the two classes, keeping a pattern or hole point's
+    // representative; false (nothing changed) for adjacent points or when
+    // both lie on patterns or holes.
+    bool MergeWith(UBP* other);
+    // The points of the segment's entries this point lies between.
+    void SetNeighboursOnSegment(Segment* segment);
 
-    Vector2 position;        // pattern coordinates
-    UBP* parent = nullptr;   // the point this one was merged into
-    std::vector<UBP*> neighbours; // the ends of this point's graph edges
-    Shape2D* owner = nullptr;     // the shape on whose outline it lies
+    bool SegmentFlag = false;
+    bool OnPatternOrHole = false;
+    int32_t Index = 0;
+    Shape2D* Owner = nullptr;
+    Vector2 Position;
+    UBP* Parent = nullptr;
+    bool Sewn = false;
+    bool Merged = false;
+    float SeamParameter = -1.0f;
+    bool InUse = false;
+    UBP* PreviousNeighbour = nullptr;
+    UBP* NextNeighbour = nullptr;
+    std::set<UBP*> Members;
+};
+
+class UBPList : public SuperVector<UBP*> {
+public:
+    UBPList() : SuperVector<UBP*>(true) {}
+    UBPList(const UBPList&) = delete;
+    UBPList& operator=(const UBPList&) = delete;
+
+    UBP* AddPoint(const Vector2& position, Shape2D* owner);
+    // The representative of the nearest entry of the segment within the
+    // radius, else the nearest representative of the pool within it; raw
+    // receives the point found itself (null when none).
+    UBP* FindNearestPoint(const UBPOnSegmentList& entries, const Vector2& position, float radius,
+                          UBP*& raw);
 };
 
 struct UBPOnSegment {
-    UBP* point = nullptr;
-    float parameter = 0.0f; // list parameter on the segment's outline
+    UBP* GetRoot() const { return Point ? Point->FindRoot() : nullptr; }
 
-    // The point's representative: its parent's root, or the point itself
-    // when it has no parent of its own.
-    UBP* GetRoot() const
-    {
-        if (point && point->parent && point->parent != point) return point->parent->FindRoot();
-        return point;
-    }
+    UBP* Point = nullptr;
+    bool Sewn = false;
+    int32_t Index = 0;
+    float SeamPosition = -1.0f;
+    float ListParameter = 0.0f;
 };
 
-// The boundary points on one segment, in order along it; owning when its
-// holder says so (a segment's list is).
+// Entries in order along the segment, the first and last at its ends; the
+// segment's own list owns its entries, never their points.
 class UBPOnSegmentList : public SuperVector<UBPOnSegment*> {
 public:
     explicit UBPOnSegmentList(bool owns = false) : SuperVector<UBPOnSegment*>(owns) {}
+
+    void RenumberEntries();
+    // The i in [first, last) whose stretch from entry i to i + 1 passes
+    // nearest to the point's representative.
+    unsigned FindNearestGap(UBP* point, unsigned first, unsigned last) const;
+    // A sewn entry for the point after the nearest gap; its position.
+    unsigned InsertPoint(UBP* point, unsigned first, unsigned last);
 };
 
 } // namespace Sartorine

@@ -35,6 +35,7 @@ namespace Sartorine {
 class ClothController;
 class Comment;
 class Pattern;
+class SegmentSetList;
 struct DisplayState2D;
 
 // The plain fields of the shape record, kept in one block so that resetting
@@ -218,6 +219,34 @@ public:
     // Writes the fold strength into the wings of a given controller (the
     // garment loader, once the cloth is built); nothing without one.
     void PushFoldStrength(ClothController* controller);
+
+    // Outline segments and triangulation input; a pattern runs each on its
+    // inner shapes too. The break parameters: every line's start, the last
+    // end, 1 and the lines' extra break positions.
+    void CollectBreakParameters();
+    // One segment per break interval, each in a new one-element set
+    // appended to `sets`.
+    void BuildSegments(SegmentSetList& sets);
+    void ClearSegments();
+    // Binds every segment to the line holding it (the line's segment range
+    // with `segmentRange`, else its list range).
+    void AssignSegmentsToLines(bool segmentRange);
+    // Where a triangulation point came from.
+    struct TriangulationPointOrigin {
+        int32_t ShapeNumber = 0;
+        int32_t LineIndex = 0;
+        int32_t SampleIndex = -1; // -1 at a line's start or the outline's end
+        int32_t NextPoint = 0;    // the point the segment from this one leads to
+        uint8_t Corner = 0;
+    };
+    // Adds the points and segments the outline gives the triangulator
+    // (with holesOnly a pattern counts only its holes of its inner shapes).
+    void CountTriangulationInput(int& points, int& segments, bool holesOnly);
+    // Writes them in world coordinates at the running numbers, advancing
+    // them; the arrays are sized from CountTriangulationInput.
+    void AppendTriangulationInput(int& pointNumber, int& segmentNumber, double* points,
+                                  int* segments, std::vector<TriangulationPointOrigin>& origins,
+                                  int& shapeNumber, bool holesOnly);
 
     // GL drawing in the 2D window, inside the parent's pushed matrix.
     // `code` is the display-state code, `flags` the draw flags, `colour` the

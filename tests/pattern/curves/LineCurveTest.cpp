@@ -335,8 +335,8 @@ TEST(CurveParameters, ListAndLocalParameters)
     EXPECT_EQ(line.ToListParameter(0), 0.1f);
     EXPECT_EQ(line.ToListParameter(1), 0.7f);
     EXPECT_NEAR(line.ToListParameter(0.5f), 0.4f, 1e-7);
-    EXPECT_NEAR(line.ToLocalParameter(0.4f), 0.5f, 1e-6);
-    EXPECT_EQ(line.ToLocalParameter(0.1f), 0.0f);
+    EXPECT_NEAR(line.FromListParameter(0.4f), 0.5f, 1e-6);
+    EXPECT_EQ(line.FromListParameter(0.1f), 0.0f);
 
     struct Range {
         float a, b;
@@ -347,17 +347,19 @@ TEST(CurveParameters, ListAndLocalParameters)
     for (const Range& r : {Range{0.1f, 0.7f, false, true}, Range{0.2f, 0.3f, false, true},
                            Range{0.0f, 0.3f, false, false}, Range{0.5f, 0.8f, false, false},
                            Range{0.5f, 0.6f, true, true}, Range{0.2f, 0.3f, true, false}})
-        EXPECT_EQ(line.CoversRange(r.a, r.b, r.second), r.covered) << r.a << " " << r.b;
+        EXPECT_EQ(line.ContainsRange(r.a, r.b, r.second), r.covered) << r.a << " " << r.b;
 
     VstTest::AssertRecorder recorder;
-    line.ToLocalParameter(0.8f);
-    line.CoversRange(0.3f, 0.3f, false);
+    line.FromListParameter(0.8f);
+    line.ContainsRange(0.3f, 0.3f, false);
     line.listEnd = 0.0f;
     line.ToListParameter(0.5f);
     EXPECT_EQ(recorder.Failures().size(), 3u);
+    EXPECT_TRUE(recorder.Failed("Line", 1433));
+    EXPECT_TRUE(recorder.Failed("Line", 310));
 
     // A line of no length: its start.
     Line empty(&a, &a, ElementIdentity());
     empty.listStart = empty.listEnd = 0.5f;
-    EXPECT_EQ(empty.ToLocalParameter(0.5f), 0.0f);
+    EXPECT_EQ(empty.FromListParameter(0.5f), 0.0f);
 }

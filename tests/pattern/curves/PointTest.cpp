@@ -1,7 +1,6 @@
 #include "CurveTestSupport.h"
 
 #include "pattern/curves/GradedPointRecord.h"
-#include "pattern/seams/UBP.h"
 #include "support/TestSeams.h"
 
 #include <QImage>
@@ -212,18 +211,4 @@ TEST(Point, DrawPainterShowsStateAsRingOrDot)
         EXPECT_EQ(image.pixelColor(8, 10), c.rim);
         EXPECT_EQ(image.pixelColor(10, 13), QColor(Qt::black)); // outside the dot
     }
-}
-
-TEST(UBPOnSegment, GetRootFollowsTheParentsMergeLinks)
-{
-    UBP a, b, c;
-    b.parent = &a;
-    c.parent = &b;
-    a.parent = &a; // a representative may point at itself
-    UBPOnSegment onC{&c, 0.5f};
-    EXPECT_EQ(onC.GetRoot(), &a);
-    UBPOnSegment onA{&a, 0.0f};
-    EXPECT_EQ(onA.GetRoot(), &a);
-    UBP lone;
-    EXPECT_EQ(UBPOnSegment{&lone}.GetRoot(), &lone);
 }

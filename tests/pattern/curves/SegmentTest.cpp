@@ -28,9 +28,12 @@ struct SquareShape : Shape2D {
     }
 };
 
-void AddBoundaryPoint(Segment& s, UBP* p, float parameter)
+void AddEntry(Segment& s, UBP* p, float parameter)
 {
-    s.boundaryPoints.push_back(new UBPOnSegment{p, parameter});
+    auto* e = new UBPOnSegment;
+    e->Point = p;
+    e->ListParameter = parameter;
+    s.Entries.push_back(e);
 }
 
 } // namespace
@@ -39,11 +42,12 @@ TEST(Segment, LengthPointCountAndPointsByListParameter)
 {
     SquareShape shape;
     EXPECT_FLOAT_EQ(shape.Lines.totalLength, 400);
-    Segment s(0.25f, 0.5f, true, &shape, &shape, nullptr, false, false, 0.1f);
+    Segment s(0.25f, 0.5f, true, nullptr, &shape, false, true, 0.1f);
     EXPECT_FLOAT_EQ(s.GetLength(), 100);
-    EXPECT_EQ(s.pointCount, 10u);
-    EXPECT_EQ(s.line, shape.Lines[1]);
-    EXPECT_EQ(s.set, nullptr);
+    EXPECT_EQ(s.PointCount, 10u);
+    EXPECT_EQ(s.MidLine, shape.Lines[1]);
+    EXPECT_EQ(s.ContainingSet, nullptr);
+    EXPECT_TRUE(s.SegmentFlag);
     // Point 0 at list parameter 0.25 + 0.25 / 11: on the second side.
     const Vector2 p0 = s.GetPointAt(0);
     EXPECT_NEAR(p0.x, 100, 1e-4);
@@ -53,16 +57,15 @@ TEST(Segment, LengthPointCountAndPointsByListParameter)
     EXPECT_FLOAT_EQ(s.GetMinPointSpacing(false), 100.0f / 11.0f);
 }
 
-TEST(Segment, UnitRangeKeepsZeroToOneAndFindsItsLineAtThePassedMiddle)
+TEST(Segment, PointModeKeepsZeroToOneAndFindsItsLineAtThePassedMiddle)
 {
     SquareShape shape;
-    Segment s(0.5f, 0.7f, false, &shape, &shape, nullptr, true, true, 0.1f);
-    EXPECT_EQ(s.start, 0.0f);
-    EXPECT_EQ(s.end, 1.0f);
-    EXPECT_EQ(s.pointCount, 0u);
-    EXPECT_EQ(s.line, shape.Lines[2]);
-    EXPECT_FALSE(s.forward);
-    EXPECT_TRUE(s.excluded);
+    Segment s(0.5f, 0.7f, false, nullptr, &shape, true, false, 0.1f);
+    EXPECT_EQ(s.StartListParameter, 0.0f);
+    EXPECT_EQ(s.EndListParameter, 1.0f);
+    EXPECT_EQ(s.PointCount, 0u);
+    EXPECT_EQ(s.MidLine, shape.Lines[2]);
+    EXPECT_FALSE(s.Orientation);
 }
 
 // A segment over a corner: its middle line does not hold every mesh point,
@@ -70,9 +73,9 @@ TEST(Segment, UnitRangeKeepsZeroToOneAndFindsItsLineAtThePassedMiddle)
 TEST(Segment, PointsPastACornerLieOnTheNextLine)
 {
     SquareShape shape;
-    Segment s(0.125f, 0.375f, true, &shape, &shape, nullptr, false, false, 0.1f);
-    ASSERT_EQ(s.line, shape.Lines[0]);
-    ASSERT_EQ(s.pointCount, 10u);
+    Segment s(0.125f, 0.375f, true, nullptr, &shape, false, false, 0.1f);
+    ASSERT_EQ(s.MidLine, shape.Lines[0]);
+    ASSERT_EQ(s.PointCount, 10u);
     const Vector2 p9 = s.GetPointAt(9); // list 0.125 + 10 / 11 x 0.25, on the second side
     EXPECT_NEAR(p9.x, 100, 1e-3);
     EXPECT_NEAR(p9.y, 400 * (0.125f + 2.5f / 11) - 100, 1e-2);
@@ -82,51 +85,32 @@ TEST(Segment, PreconditionsFailTheInternalCheck)
 {
     SquareShape shape;
     VstTest::AssertRecorder recorder;
-    Segment reversed(0.5f, 0.25f, true, &shape, &shape, nullptr, false, false, 0.1f);
-    EXPECT_EQ(recorder.Failures().size(), 1u);
-    EXPECT_EQ(reversed.start, 0.0f);
-    EXPECT_EQ(reversed.end, 1.0f);
+    Segment reversed(0.5f, 0.25f, true, nullptr, &shape, false, false, 0.1f);
+    EXPECT_TRUE(recorder.Failed("Segment", 43));
+    EXPECT_EQ(reversed.StartListParameter, 0.0f);
+    EXPECT_EQ(reversed.EndListParameter, 1.0f);
 
-    Segment noShape(0.0f, 0.5f, nullptr, true, nullptr, nullptr);
-    EXPECT_EQ(noShape.GetLength(), 0.0f);
+    Segment noShape(0.0f, 0.5f, true, nullptr, nullptr, false, false, 0.0f);
+    EXPECT_TRUE(recorder.Failed("Segment", 173));
     EXPECT_EQ(noShape.GetPointIndex(0), 0);
-    EXPECT_EQ(noShape.GetFirstPointParameter(), 0.0f);
-    EXPECT_EQ(recorder.Failures().size(), 4u);
+    EXPECT_TRUE(recorder.Failed("Segment", 159));
+    EXPECT_EQ(noShape.GetFirstPoint(), 0.0f);
+    EXPECT_EQ(noShape.GetLastPoint(), 0.0f);
+    EXPECT_TRUE(recorder.Failed("Segment", 184));
+    EXPECT_TRUE(recorder.Failed("Segment", 201));
 }
 
-TEST(Segment, CopyTakesRangeLineAndShapeOnly)
+// Positions and spacing come from the representatives of the entries; a
+// parameter shared by two pairs takes the later pair.
+TEST(Segment, PositionsBetweenEntries)
 {
     SquareShape shape;
-    Segment s(0.25f, 0.5f, true, &shape, &shape, nullptr, false, true, 0.1f);
-    s.pointIndices = {1, 2};
-    UBP p;
-    AddBoundaryPoint(s, &p, 0.25f);
-    Segment copy(s);
-    EXPECT_EQ(copy.start, 0.25f);
-    EXPECT_EQ(copy.end, 0.5f);
-    EXPECT_EQ(copy.line, s.line);
-    EXPECT_EQ(copy.shape, &shape);
-    EXPECT_EQ(copy.pointCount, 0u);
-    EXPECT_FALSE(copy.excluded);
-    EXPECT_TRUE(copy.pointIndices.empty());
-    EXPECT_TRUE(copy.boundaryPoints.empty());
-}
-
-// Positions and spacing come from the representatives of the boundary
-// points; a parameter shared by two pairs takes the later pair.
-TEST(Segment, PositionsBetweenBoundaryPoints)
-{
-    SquareShape shape;
-    Segment s(0.0f, 1.0f, nullptr, true, &shape, &shape);
-    UBP a, b, c, root;
-    a.position = {0, 0};
-    b.position = {10, 0};
-    c.position = {10, 30};
-    root.position = {10, 4};
-    b.parent = &root;
-    AddBoundaryPoint(s, &a, 0.0f);
-    AddBoundaryPoint(s, &b, 0.5f);
-    AddBoundaryPoint(s, &c, 1.0f);
+    Segment s(0.0f, 1.0f, true, nullptr, &shape, true, false, 0.0f);
+    UBP a({0, 0}, &shape), b({10, 0}, &shape), c({10, 30}, &shape), root({10, 4}, &shape);
+    b.Parent = &root;
+    AddEntry(s, &a, 0.0f);
+    AddEntry(s, &b, 0.5f);
+    AddEntry(s, &c, 1.0f);
 
     struct Case {
         float p;
@@ -139,8 +123,8 @@ TEST(Segment, PositionsBetweenBoundaryPoints)
         EXPECT_NEAR(q.y, k.expected.y, 1e-4);
     }
     EXPECT_FLOAT_EQ(s.GetMinPointSpacing(true), std::sqrt(116.0f));
-    EXPECT_EQ(s.GetFirstPointParameter(), 0.0f);
-    EXPECT_EQ(s.GetLastPointParameter(), 1.0f);
+    EXPECT_EQ(s.GetFirstPoint(), 0.0f);
+    EXPECT_EQ(s.GetLastPoint(), 1.0f);
 
     VstTest::AssertRecorder recorder;
     s.GetPositionAt(1.5f);
@@ -149,29 +133,31 @@ TEST(Segment, PositionsBetweenBoundaryPoints)
 
 namespace {
 
-// The square with a segment per side, each with its two corner points.
+// The square with a segment per side, each with its two corner points,
+// placed next to each other.
 struct SewnSquare {
     SquareShape shape;
-    UBP corners[4];
+    std::vector<std::unique_ptr<UBP>> corners;
     std::vector<std::unique_ptr<Segment>> segments;
 
     SewnSquare()
     {
+        for (int i = 0; i < 4; ++i)
+            corners.push_back(std::make_unique<UBP>(shape.Points[i]->position, &shape));
         for (int i = 0; i < 4; ++i) {
-            corners[i].position = shape.Points[i]->position;
-            corners[i].owner = &shape;
-            corners[i].neighbours.push_back(&corners[(i + 1) % 4]);
-            corners[(i + 1) % 4].neighbours.push_back(&corners[i]);
-        }
-        for (int i = 0; i < 4; ++i) {
-            auto s = std::make_unique<Segment>(0.25f * i, 0.25f * (i + 1), shape.Lines[i], true,
-                                               &shape, &shape);
-            AddBoundaryPoint(*s, &corners[i], s->start);
-            AddBoundaryPoint(*s, &corners[(i + 1) % 4], s->end);
+            auto s = std::make_unique<Segment>(0.25f * i, 0.25f * (i + 1), true, nullptr, &shape,
+                                               false, false, 0.0f);
+            AddEntry(*s, corners[i].get(), s->StartListParameter);
+            AddEntry(*s, corners[(i + 1) % 4].get(), s->EndListParameter);
             shape.Lines[i]->segments.push_back(s.get());
             segments.push_back(std::move(s));
         }
+        for (int i = 0; i < 4; ++i) {
+            corners[i]->NextNeighbour = corners[(i + 1) % 4].get();
+            corners[(i + 1) % 4]->PreviousNeighbour = corners[i].get();
+        }
     }
+    UBP* Corner(int i) { return corners[i].get(); }
 };
 
 } // namespace
@@ -185,8 +171,8 @@ TEST(VirtualSeamPoint, BoundaryPointAtSegmentEndsOnly)
         UBP* expected;
     };
     const Case cases[] = {
-        {0.0f, &sq.corners[1]},
-        {1.0f, &sq.corners[2]},
+        {0.0f, sq.Corner(1)},
+        {1.0f, sq.Corner(2)},
         {0.5f, nullptr},
         // 1e-6 of list parameter away from the end: ordinary input that
         // finds no point, without a failed check.
@@ -205,81 +191,24 @@ TEST(VirtualSeamPoint, BoundaryPointAtSegmentEndsOnly)
     EXPECT_EQ(recorder.Failures().size(), 1u);
 }
 
-TEST(VirtualSeamPointPair, MergesUnlessAnEdgeJoinsThePoints)
+TEST(VirtualSeamPointPair, MergesUnlessThePointsAreNeighbours)
 {
     SewnSquare sq;
     // Ends of one outline edge: left alone.
     VirtualSeamPointPair adjacent{{0, 0.0f, sq.shape.Lines[0]}, {0, 1.0f, sq.shape.Lines[0]}};
     adjacent.Merge();
-    EXPECT_EQ(sq.corners[0].FindRoot(), &sq.corners[0]);
-    EXPECT_EQ(sq.corners[1].FindRoot(), &sq.corners[1]);
+    EXPECT_EQ(sq.Corner(0)->FindRoot(), sq.Corner(0));
+    EXPECT_EQ(sq.Corner(1)->FindRoot(), sq.Corner(1));
 
-    // Opposite corners: merged into one class.
+    // Opposite corners: merged into one class under the second.
     VirtualSeamPointPair across{{0, 0.0f, sq.shape.Lines[0]}, {0, 0.0f, sq.shape.Lines[2]}};
     across.Merge();
-    EXPECT_EQ(sq.corners[0].FindRoot(), sq.corners[2].FindRoot());
+    EXPECT_EQ(sq.Corner(0)->FindRoot(), sq.Corner(2));
 
     // A place off every segment end merges nothing and does not fail.
     VstTest::AssertRecorder recorder;
     VirtualSeamPointPair off{{0, 0.5f, sq.shape.Lines[1]}, {0, 0.0f, sq.shape.Lines[3]}};
     off.Merge();
-    EXPECT_EQ(sq.corners[3].FindRoot(), &sq.corners[3]);
+    EXPECT_EQ(sq.Corner(3)->FindRoot(), sq.Corner(3));
     EXPECT_TRUE(recorder.Failures().empty());
-
-    // On a pattern both places lie on the pattern: left apart.
-    sq.shape.kind = KindPattern;
-    VirtualSeamPointPair onPattern{{0, 0.0f, sq.shape.Lines[1]}, {0, 0.0f, sq.shape.Lines[3]}};
-    onPattern.Merge();
-    EXPECT_EQ(sq.corners[1].FindRoot(), &sq.corners[1]);
-    EXPECT_EQ(sq.corners[3].FindRoot(), &sq.corners[3]);
-}
-
-TEST(UBP, MergeKeepsPatternAndHolePointsApartAndOnTop)
-{
-    Shape2D pattern, hole, inner;
-    pattern.kind = KindPattern;
-    hole.IsHole = true;
-    struct Case {
-        const char* name;
-        Shape2D* self;
-        Shape2D* other;
-        int root; // 0 this point, 1 the other, -1 not merged
-    };
-    const Case cases[] = {
-        {"inner into pattern", &inner, &pattern, 1},
-        {"pattern into inner", &pattern, &inner, 0},
-        {"hole into inner", &hole, &inner, 0},
-        {"inner into hole", &inner, &hole, 1},
-        {"two inner shapes", &inner, &inner, 0},
-        {"two patterns", &pattern, &pattern, -1},
-        {"pattern and hole", &pattern, &hole, -1},
-        {"no owners", nullptr, nullptr, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        UBP a, b;
-        a.owner = c.self;
-        b.owner = c.other;
-        a.MergeWith(&b);
-        if (c.root < 0) {
-            EXPECT_EQ(a.FindRoot(), &a);
-            EXPECT_EQ(b.FindRoot(), &b);
-        } else {
-            UBP* expected = c.root == 0 ? &a : &b;
-            EXPECT_EQ(a.FindRoot(), expected);
-            EXPECT_EQ(b.FindRoot(), expected);
-        }
-    }
-
-    // A pattern point is refused even when the other's class already holds
-    // an inner-shape point.
-    UBP p, q, x;
-    p.owner = &pattern;
-    q.owner = &pattern;
-    x.owner = &inner;
-    x.MergeWith(&q);
-    ASSERT_EQ(x.FindRoot(), &q);
-    p.MergeWith(&q);
-    EXPECT_EQ(p.FindRoot(), &p);
-    EXPECT_EQ(q.FindRoot(), &q);
 }

@@ -1,0 +1,96 @@
+// Feeds bytes to the seam-line record reader as the seam-pair reader calls
+// it: the first two bytes are the file version (text indices for 32..49,
+// the thick-line part from 228), the rest is the record on a file stream,
+// read against two patterns with eight mesh vertices each, the second with
+// an inner shape.
+#include "FuzzSupport.h"
+
+#include "pattern/pieces/Pattern.h"
+#include "pattern/seams/SeamLine.h"
+#include "scene/Transformer.h"
+
+using namespace Sartorine;
+using namespace VstFuzz;
+
+namespace {
+
+void MakeSquare(Shape2D& shape, float x)
+{
+    const int kind = shape.kind;
+    shape.InitFromPointsStraight({{x, 0}, {x + 100, 0}, {x + 100, 100}, {x, 100}}, nullptr, true,
+                                 false, false);
+    shape.kind = kind;
+    shape.UpdateGeometry(false);
+}
+
+struct Garment {
+    Transformer editor;
+    Pattern first, second;
+    Shape2D inner;
+
+    Garment()
+    {
+        editor.kind = KindPatternEditor;
+        MakeSquare(first, 0);
+        MakeSquare(second, 200);
+        MakeSquare(inner, 220);
+        for (Pattern* p : {&first, &second}) {
+            p->Mesh2D::vertexCount = 8;
+            p->Mesh2D::positions.resize(8);
+            editor.AddChild(p);
+        }
+        second.innerShapes.push_back(&inner);
+        second.AddChild(&inner);
+        editor.RenumberChildren();
+    }
+};
+
+} // namespace
+
+void VstFuzz::WriteSeeds()
+{
+    Garment garment;
+    const struct {
+        const char* name;
+        Shape2D* shape;
+        int start, end;
+        bool forward;
+        unsigned version;
+    } seams[] = {{"pattern-forward-230", &garment.first, 0, 2, true, 230},
+                 {"inner-backward-228", &garment.inner, 3, 1, false, 228},
+                 {"pattern-forward-227", &garment.first, 1, 1, true, 227}};
+    for (const auto& c : seams) {
+        SeamLine seam;
+        seam.SetWithColor(c.shape, Vector3(1, 0, 0), c.shape->Lines[c.start], c.shape->Lines[c.end],
+                          0.25f, 0.75f, c.forward);
+        seam.MeshVertexIndices = {0, 3, 7};
+        std::string bytes = Written([&](FILE* f) { return seam.Write(f); });
+        // Before 230 the record holds no style, before 228 no thick-line part.
+        if (c.version < 230) bytes.erase(bytes.size() - 8, 4);
+        if (c.version < 228) bytes.resize(bytes.size() - 7);
+        Seed(c.name, Versioned(c.version, bytes));
+    }
+    Seed("text-40", Versioned(40, "1 0 0.1 0.2 0.3 1 2 0.25 0.75 1 \nMeshPointCount: 2\n4 5 \n"));
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static Garment* garment = new Garment;
+    const int checksBefore = FailedChecks();
+    Input input{data, size};
+    const unsigned version = input.TakeU16();
+    InputStream stream(input.data, input.size);
+    {
+        SeamLine seam;
+        if (seam.Read(stream.get(), version, &garment->editor, 0)) {
+            for (uint32_t v : seam.MeshVertexIndices)
+                Require(v < 8, "an index past the pattern's mesh was taken");
+            seam.GetLength();
+        } else {
+            Require(seam.MeshVertexIndices.empty(), "a refused record kept indices");
+        }
+    }
+    // A damaged record must be refused, never reach an internal check.
+    Require(FailedChecks() == checksBefore, "a seam-line record reached an internal check");
+    return 0;
+}

@@ -1,0 +1,237 @@
+// SegmentSet and SegmentSetList: unified point counts, the split of every
+// segment of a set at one fraction, and the merge of two sets.
+#include "pattern/seams/SegmentSet.h"
+
+#include "core/Failure.h"
+#include "pattern/curves/Segment.h"
+#include "pattern/pieces/Pattern.h"
+#include "pattern/shapes/Shape2D.h"
+
+#include <algorithm>
+#include <map>
+
+namespace Sartorine {
+
+namespace {
+
+bool IsPatternOrHole(const Shape2D* s) { return s && (s->kind == KindPattern || s->IsHole); }
+
+Pattern* OwningPattern(Shape2D* shape)
+{
+    return shape ? dynamic_cast<Pattern*>(shape->GetOwnerPattern()) : nullptr;
+}
+
+UBPOnSegment* CopyEntry(const UBPOnSegment& e) { return new UBPOnSegment(e); }
+
+// The point-mode part of the split on one segment: the cut entry and the
+// share of the entries between the old and the new segment. False after a
+// failed check (nothing more is done to the segment).
+bool SplitEntries(Segment& s, Segment& n, float t, float seamPosition, bool insertPoint,
+                  bool entryOrientation, const std::vector<float>& positions, UBP* shared,
+                  std::map<Pattern*, UBP*>& pointOf)
+{
+    n.MidLine = s.MidLine;
+    if (positions.size() < 2) {
+        stAssert(false, "SegmentSet", 163);
+        return false;
+    }
+    const bool descending = !(positions[1] > positions[0]);
+    UBPOnSegmentList& entries = s.Entries;
+    size_t g = 0;
+    if (insertPoint) {
+        for (size_t j = 0; j + 1 < positions.size(); ++j) {
+            const float a = positions[j], b = positions[j + 1];
+            if (descending ? !(a > b) : !(b > a)) {
+                stAssert(false, "SegmentSet", descending ? 165 : 163);
+                return false;
+            }
+            if ((a < seamPosition && seamPosition < b) || (b < seamPosition && seamPosition < a))
+                g = j + 1;
+        }
+        if (entryOrientation != s.Orientation) g = entries.size() - g;
+        UBP* r = nullptr;
+        if (shared) {
+            UBP*& mapped = pointOf[s.OwnerPattern];
+            if (!mapped && s.OwnerPattern)
+                mapped = s.OwnerPattern->boundaryPoints.AddPoint(s.GetPositionAt(t), s.OutlineShape);
+            r = mapped;
+        } else if (s.OwnerPattern) {
+            r = s.OwnerPattern->boundaryPoints.AddPoint(s.GetPositionAt(t), s.OutlineShape);
+        }
+        if (!r) {
+            ST_ASSERT(false);
+            return false;
+        }
+        r->Sewn = true;
+        r->SegmentFlag = s.SegmentFlag;
+        if (g == 0) {
+            stAssert(false, "SegmentSet", 238);
+            return false;
+        }
+        if (g + 1 >= entries.size() + 1) {
+            stAssert(false, "SegmentSet", 241);
+            return false;
+        }
+        auto* entry = new UBPOnSegment;
+        entry->Point = r;
+        entry->Sewn = true;
+        entry->ListParameter = t;
+        entries.insert(g, entry);
+        UBP* before = entries[g - 1]->GetRoot();
+        UBP* after = entries[g + 1]->GetRoot();
+        r->OnPatternOrHole = before && after && before->OnPatternOrHole && after->OnPatternOrHole;
+        entry->SeamPosition = seamPosition;
+    } else {
+        const auto at = std::find(positions.begin(), positions.end(), seamPosition);
+        if (at == positions.end()) {
+            stAssert(false, "SegmentSet", 267);
+            return false;
+        }
+        g = static_cast<size_t>(at - positions.begin());
+        if (entryOrientation != s.Orientation) g = entries.size() - g - 1;
+        if (g == 0 || g >= entries.size()) {
+            stAssert(false, "SegmentSet", 275);
+            return false;
+        }
+        if (g + 1 == entries.size()) {
+            stAssert(false, "SegmentSet", 278);
+            return false;
+        }
+    }
+    entries.RenumberEntries();
+    const bool newTakesTail = (descending && entryOrientation != s.Orientation) ||
+                              (!descending && entryOrientation == s.Orientation);
+    UBPOnSegmentList kept(false);
+    const size_t last = entries.size() - 1;
+    for (size_t i = 0; i <= last; ++i) {
+        const bool inTail = i >= g, inHead = i <= g;
+        if (newTakesTail ? inTail : inHead) n.Entries.push_back(CopyEntry(*entries[i]));
+        if (newTakesTail ? inHead : inTail) kept.push_back(CopyEntry(*entries[i]));
+    }
+    entries.Clear(true);
+    for (UBPOnSegment* e : kept) entries.push_back(e);
+    return true;
+}
+
+} // namespace
+
+SegmentSet& SegmentSet::operator=(const SegmentSet& other)
+{
+    if (this != &other) Segments = other.Segments;
+    return *this;
+}
+
+void SegmentSet::UnifyPointCounts()
+{
+    if (Segments.empty()) {
+        stAssert(false, "SegmentSet", 46);
+        return;
+    }
+    uint32_t most = 0;
+    float shortest = 0.0f;
+    bool first = true;
+    for (const Segment* s : Segments) {
+        most = std::max(most, s->PointCount);
+        const float length = s->GetLength();
+        if (first || length < shortest) shortest = length;
+        first = false;
+    }
+    uint32_t n = most;
+    if (shortest / static_cast<float>(most + 1) < 1.0f)
+        n = shortest > 0.0f ? static_cast<uint32_t>(shortest) : 0u;
+    for (Segment* s : Segments) s->PointCount = n;
+}
+
+bool SegmentSet::HasPatternSegmentOf(const Pattern* ownerPattern) const
+{
+    for (const Segment* s : Segments)
+        if (s->OwnerPattern == ownerPattern && IsPatternOrHole(s->OutlineShape)) return true;
+    return false;
+}
+
+SegmentSet* SegmentSet::Split(float a, float b, bool c, bool pointMode, bool insertPoint, bool f,
+                              const std::vector<float>& positions, UBP* shared)
+{
+    if (pointMode && insertPoint && shared && shared->IsOnPatternOrHole())
+        for (const Segment* s : Segments)
+            if (IsPatternOrHole(s->OutlineShape)) return nullptr;
+
+    auto* result = new SegmentSet;
+    std::map<Pattern*, UBP*> pointOf;
+    if (shared) pointOf[OwningPattern(shared->Owner)] = shared;
+
+    const Segment* previous = nullptr;
+    for (Segment* s : Segments) {
+        const float l = pointMode ? s->GetFirstPoint() : s->StartListParameter;
+        const float h = pointMode ? s->GetLastPoint() : s->EndListParameter;
+        const bool along = c == s->Orientation;
+        const float t = along ? l + (h - l) * a : l + (h - l) * (1.0f - a);
+        const float length = s->GetLength();
+        const float density = length > 0.0f ? static_cast<float>(s->PointCount) / length : 0.0f;
+        auto* n = new Segment(along ? t : l, along ? h : t, s->Orientation, s->OwnerPattern,
+                              s->OutlineShape, pointMode, s->SegmentFlag, density);
+        if (pointMode &&
+            !SplitEntries(*s, *n, t, b, insertPoint, f, positions, shared, pointOf)) {
+            delete n;
+            continue;
+        }
+        result->Segments.insert(n);
+
+        SegmentList* list = s->OutlineShape ? &s->OutlineShape->Segments : nullptr;
+        const int at = list ? list->IndexOf(s) : -1;
+        if (at < 0) {
+            stAssert(false, "SegmentSet", 341);
+            result->Segments.erase(n);
+            delete n;
+            continue;
+        }
+        list->insert(static_cast<size_t>(along ? at + 1 : at), n);
+        if (!pointMode) {
+            if (along)
+                s->EndListParameter = t;
+            else
+                s->StartListParameter = t;
+            s->PointCount = static_cast<uint32_t>(s->GetLength() * density);
+        }
+        if (previous && s->Entries.size() != previous->Entries.size())
+            stAssert(false, "SegmentSet", 363);
+        previous = s;
+    }
+    return result;
+}
+
+void SegmentSetList::MergeSets(SegmentSet* target, SegmentSet* source, bool sameOrientation)
+{
+    if (!target || !source || target == source) {
+        stAssert(false, "SegmentSet", 391);
+        return;
+    }
+    SegmentSet* canonical = target;
+    if (!target->Segments.empty() && (*target->Segments.begin())->ContainingSet)
+        canonical = (*target->Segments.begin())->ContainingSet;
+    for (Segment* x : source->Segments) {
+        x->ContainingSet = canonical;
+        target->Segments.insert(x);
+        if (!sameOrientation) x->Orientation = !x->Orientation;
+    }
+    *source = *target;
+    const Segment* previous = nullptr;
+    for (const Segment* x : target->Segments) {
+        if (previous && previous->Entries.size() != x->Entries.size()) {
+            stAssert(false, "SegmentSet", 421);
+            break;
+        }
+        previous = x;
+    }
+}
+
+bool SegmentSetList::SharesSetWith(const SegmentSetList& other) const
+{
+    std::vector<const SegmentSet*> mine(begin(), end());
+    std::sort(mine.begin(), mine.end());
+    for (const SegmentSet* s : other)
+        if (std::binary_search(mine.begin(), mine.end(), s)) return true;
+    return false;
+}
+
+} // namespace Sartorine
