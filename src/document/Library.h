@@ -234,6 +234,9 @@ public:
     void RefreshSewingStyles(int kind);
 
     // Bounding volumes and arrangement points (LibraryArrangementFiles.cpp).
+    // Empties the bounding volume and arrangement point lists, deleting what
+    // the document owns of them.
+    void DeletePansAndArrangements();
     // Rebinds the pans whose two joint names differ to the avatar's nodes.
     void RegisterPanTransformers();
     // The shown flag of every listed pan or point; the getters answer the
