@@ -4,7 +4,6 @@
 #include "avatar/Avatar.h"
 
 #include "avatar/SkinController.h"
-#include "cloth/ClothController.h"
 #include "document/Library.h"
 #include "graphics/MatShape.h"
 #include "scene/Transformer3D.h"
@@ -66,8 +65,7 @@ void Avatar::InitDefaults()
 void Avatar::Clear()
 {
     if (!root) return;
-    if (ClothController* cloth = gLibrary.currentClothController)
-        for (SkinController* skin : SkinsUnder(root)) cloth->RemoveCollider(skin);
+    for (SkinController* skin : SkinsUnder(root)) gLibrary.RemoveClothCollider(skin);
     DeleteTree(root);
     DeleteTree(restPose);
     gLibrary.DeleteUnreferencedElements();

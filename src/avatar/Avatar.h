@@ -45,7 +45,8 @@ public:
     // 2, never picked); switching off resets only draw mode 2.
     void SetXRay(bool on);
     bool IsXRay() const;
-
+    // Centre of the union of the skin controllers' boxes; the origin without
+    // one.
     Vector3 GetBoundingBoxCenter() const;
 
     // Skin offset (mm) and friction of the avatar skin: the getters answer

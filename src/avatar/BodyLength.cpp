@@ -1,10 +1,8 @@
 // BodyLength: its binary record, and the default length and fatness entries.
 #include "avatar/BodyLength.h"
 
-#include "avatar/SkinController.h"
 #include "core/RecordStream.h"
 #include "core/Utility.h"
-#include "document/Library.h"
 
 namespace Sartorine {
 
@@ -37,12 +35,6 @@ bool BodyLength::Read(FILE* file, uint32_t jointCount)
         return false;
     *this = read;
     return true;
-}
-
-bool BodyLength::Read(FILE* file)
-{
-    const SkinController* main = gLibrary.avatar.mainSkinController;
-    return Read(file, main ? main->jointCount : 0);
 }
 
 std::vector<BodyLength> DefaultBodyLengths()

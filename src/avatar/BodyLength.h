@@ -20,12 +20,10 @@ public:
     }
 
     bool Write(FILE* file) const;
-    // Keeps only joint indices below jointCount, in their order. False on a
-    // short or damaged record; the entry is then unchanged.
+    // Keeps only joint indices below jointCount (the avatar's main skin
+    // controller's), in their order. False on a short or damaged record;
+    // the entry is then unchanged.
     bool Read(FILE* file, uint32_t jointCount);
-    // The same against the joint count of the avatar's main skin controller
-    // (none kept without one).
-    bool Read(FILE* file);
 
     QString name;
     std::vector<uint32_t> jointIndices;
