@@ -1,9 +1,16 @@
 // The per-vertex loops that run on every simulation sub-step of a moving
 // avatar: the skinning pass (with its normals) and the blend of a vertex
-// cache into a mesh, on a sheet of about 50,000 vertices.
+// cache into a mesh, on a sheet of about 50,000 vertices; the whole skin
+// update of the test body (50,002 vertices, 100,000 triangles: skinning,
+// normals, the copy into the render shape, bounds) and a 5,046-vertex box
+// accessory following it through its ACC map.
 #include "avatar/DeformableBodyAnimation.h"
 #include "avatar/SkinController.h"
+#include "scene/Joint.h"
 #include "scene/Transformer3D.h"
+#include "support/SkinnedBody.h"
+
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -89,6 +96,64 @@ void BM_VertexCacheBlend(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(p.size()));
 }
 BENCHMARK(BM_VertexCacheBlend)->Unit(benchmark::kMicrosecond);
+
+// The benchmark body in the avatar with its accessory bound; the left leg
+// swings between two poses so that every pass has a joint that moved.
+struct BenchAvatar {
+    BenchAvatar() : body(250, 200)
+    {
+        body.LoadIntoAvatar();
+        shoe = body.AddBoxAccessory(28);
+        const QString map = folder.filePath("Shoe.acc");
+        VstTest::SkinnedBody::WriteAccessoryMap(shoe, map);
+        bound = body.BindAccessory(shoe, map);
+    }
+    void SwingLeg(int pass)
+    {
+        body.joints[VstTest::SkinnedBody::LeftLeg]->SetLocalMatrix(
+            Matrix4::Translation({90, -50, pass % 2 ? 20.0f : 0.0f}));
+    }
+    QTemporaryDir folder;
+    VstTest::SkinnedBody body;
+    VstTest::SkinnedBody::Accessory shoe;
+    bool bound = false;
+};
+
+void BM_BodyApplySkinning(benchmark::State& state)
+{
+    BenchAvatar avatar;
+    SkinController* skin = avatar.body.skin;
+    int pass = 0;
+    for (auto _ : state) {
+        avatar.SwingLeg(++pass);
+        skin->ApplySkinning(false, 0.0333f);
+        skin->ClearNodeChangeFlags();
+        benchmark::DoNotOptimize(skin->boundsMax);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(skin->vertexCount));
+    state.counters["vertices"] = double(skin->vertexCount);
+    state.counters["triangles"] = double(skin->triangleCount);
+}
+BENCHMARK(BM_BodyApplySkinning)->Unit(benchmark::kMillisecond);
+
+void BM_AccessoryFollowsSkin(benchmark::State& state)
+{
+    BenchAvatar avatar;
+    SkinController* shoe = avatar.shoe.skin;
+    if (!avatar.bound) {
+        state.SkipWithError("the accessory map was refused");
+        return;
+    }
+    int pass = 0;
+    for (auto _ : state) {
+        avatar.SwingLeg(++pass);
+        shoe->ApplySkinning(false, 0.0333f);
+        benchmark::DoNotOptimize(shoe->boundsMax);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(shoe->vertexCount));
+    state.counters["vertices"] = double(shoe->vertexCount);
+}
+BENCHMARK(BM_AccessoryFollowsSkin)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,9 +1,17 @@
+// Avatar: defaults and clearing, display mode and X-ray, the skin box centre,
+// skin offset and friction, and the avatar's part of loading a model (first
+// joint, rest pose, main skin).
 #include "avatar/Avatar.h"
 
 #include "avatar/SkinController.h"
+#include "document/Library.h"
+#include "graphics/MatShape.h"
 #include "scene/Transformer3D.h"
 
-#include <vector>
+#include <GL/gl.h>
+
+#include <cfloat>
+#include <map>
 
 namespace Sartorine {
 
@@ -16,7 +24,110 @@ std::vector<SkinController*> SkinsUnder(Transformer3D* root)
     return skins;
 }
 
+std::map<int, MatShape*> RenderShapesUnder(Transformer3D* root)
+{
+    std::map<int, MatShape*> shapes;
+    if (root) root->CollectMatShapes(shapes, false);
+    return shapes;
+}
+
+void DeleteTree(Transformer3D*& node)
+{
+    if (!node) return;
+    node->DeleteChildrenRecursive();
+    node->DetachFromParent();
+    delete node;
+    node = nullptr;
+}
+
 } // namespace
+
+Avatar::Avatar() { InitDefaults(); }
+
+void Avatar::InitDefaults()
+{
+    root = nullptr;
+    lastSkeletonRoot = nullptr;
+    restPose = nullptr;
+    displayMode = 1;
+    mainSkinController = nullptr;
+    bodyLengths.clear();
+    skeletonRootIds.clear();
+    modelRootIds.clear();
+    bodyLengths = DefaultBodyLengths();
+    bodyFatnesses = DefaultBodyFatnesses();
+    morphProgress = 0.0f;
+    morphSteps = 1.0f;
+    morphing = false;
+    measures.Clear(false);
+}
+
+void Avatar::Clear()
+{
+    if (!root) return;
+    for (SkinController* skin : SkinsUnder(root)) gLibrary.RemoveClothCollider(skin);
+    DeleteTree(root);
+    DeleteTree(restPose);
+    gLibrary.DeleteUnreferencedElements();
+    mainSkinController = nullptr;
+    bodyMatrix.clear();
+    bodySegments.clear();
+    bodyLengths.clear();
+    bodyFatnesses.clear();
+    loadedMeasures.Clear(true);
+    measures.Clear(false);
+    gLibrary.DeletePansAndArrangements();
+    InitDefaults();
+    const QString none = QStringLiteral("NULL");
+    for (STFileInfo* record :
+         {&gLibrary.avatarModelFile, &gLibrary.avatarSizeFile, &gLibrary.poseFile,
+          &gLibrary.panFile, &gLibrary.arrangementFile, &gLibrary.hairFile,
+          &gLibrary.leftShoeFile, &gLibrary.rightShoeFile, &gLibrary.measureFile})
+        record->SetFilePath(none);
+}
+
+void Avatar::SetDisplayMode(int mode)
+{
+    displayMode = mode;
+    for (const auto& entry : RenderShapesUnder(root)) {
+        MatShape* shape = entry.second;
+        shape->polygonMode = mode == 1 || mode == 2 ? GL_FILL : GL_LINE;
+        shape->textured = mode == 1;
+    }
+}
+
+void Avatar::SetXRay(bool on)
+{
+    if (!root) return;
+    root->showMarker = on;
+    for (SkinController* skin : SkinsUnder(root))
+        for (Transformer3D* joint : skin->jointNodes)
+            if (joint) joint->showMarker = on;
+    for (const auto& entry : RenderShapesUnder(root))
+        for (MatMesh* mesh : entry.second->meshes) {
+            if (!mesh || !mesh->material) continue;
+            if (on)
+                mesh->drawMode = 2;
+            else if (mesh->drawMode == 2)
+                mesh->drawMode = 0;
+        }
+}
+
+bool Avatar::IsXRay() const { return root && root->showMarker; }
+
+Vector3 Avatar::GetBoundingBoxCenter() const
+{
+    const std::vector<SkinController*> skins = SkinsUnder(root);
+    if (skins.empty()) return Vector3();
+    Vector3 lo(FLT_MAX, FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    for (const SkinController* skin : skins) {
+        lo = Vector3(std::min(lo.x, skin->boundsMin.x), std::min(lo.y, skin->boundsMin.y),
+                     std::min(lo.z, skin->boundsMin.z));
+        hi = Vector3(std::max(hi.x, skin->boundsMax.x), std::max(hi.y, skin->boundsMax.y),
+                     std::max(hi.z, skin->boundsMax.z));
+    }
+    return (lo + hi) * 0.5f;
+}
 
 float Avatar::GetSkinOffset() const
 {
@@ -52,6 +163,62 @@ void Avatar::SetKineticFriction(float value)
 {
     if (value < 0.0f) return;
     for (SkinController* skin : SkinsUnder(root)) skin->kineticFriction = value;
+}
+
+void Avatar::FindFirstJoint(Transformer3D* subtree, bool& found)
+{
+    if (!subtree || found) return;
+    if (subtree->kind == KindJoint) {
+        lastSkeletonRoot = subtree;
+        found = true;
+        return;
+    }
+    for (Transformer* child : subtree->children) {
+        if (found) return;
+        FindFirstJoint(dynamic_cast<Transformer3D*>(child), found);
+    }
+}
+
+void Avatar::UpdateRestPose(Transformer3D* model, bool accessory)
+{
+    if (accessory) {
+        if (!restPose || !model) return;
+        Transformer3D* copy = nullptr;
+        model->CloneHierarchy(copy);
+        restPose->AddChild(copy);
+        copy->UpdateWorldMatrix();
+        return;
+    }
+    DeleteTree(restPose);
+    if (!root) return;
+    root->CloneHierarchy(restPose);
+    restPose->UpdateWorldMatrix();
+}
+
+SkinController* Avatar::ChooseMainSkinController(const std::vector<SkinController*>& skins)
+{
+    SkinController* best = nullptr;
+    for (SkinController* skin : skins)
+        if (skin && skin->jointCount > 0 && (!best || skin->jointCount > best->jointCount))
+            best = skin;
+    if (best) return best;
+    for (SkinController* skin : skins)
+        if (skin && (!best || skin->vertexCount > best->vertexCount)) best = skin;
+    return best;
+}
+
+void Avatar::SelectMainSkinController(Transformer3D* model)
+{
+    if (SkinController* chosen = ChooseMainSkinController(SkinsUnder(model)))
+        mainSkinController = chosen;
+}
+
+MatShape* Avatar::FindMainSkinShape() const
+{
+    if (!mainSkinController) return nullptr;
+    for (const auto& entry : RenderShapesUnder(root))
+        if (entry.second->shape == mainSkinController->renderShape) return entry.second;
+    return nullptr;
 }
 
 } // namespace Sartorine

@@ -1,17 +1,53 @@
 // Avatar: the avatar model of the document: the root node of its imported
-// node tree (skeleton joints, skinned meshes and their skin controllers),
-// body, measures and sizing. Held by value by the document store; the tree
-// under root is deleted by the avatar's clear. GUI thread only.
+// node tree (skeleton joints, skinned meshes and their skin controllers), a
+// copy of that tree in its rest pose, the sizing model (current body, body
+// matrix, segments, length and fatness entries), the user's measures, the
+// size morph state and the display settings. Held by value by the document
+// store; the trees under root and restPose are deleted by Clear, not by the
+// destructor. GUI thread only.
 #pragma once
+
+#include "avatar/Body.h"
+#include "avatar/BodyLength.h"
+#include "avatar/BodySegment.h"
+#include "avatar/Measure.h"
+#include "core/SuperVector.h"
+#include "core/Vector3.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace Sartorine {
 
+class MatShape;
+class SkinController;
 class Transformer3D;
 
 class Avatar {
 public:
-    Avatar() = default;
+    Avatar();
     virtual ~Avatar() = default;
+    Avatar(const Avatar&) = delete;
+    Avatar& operator=(const Avatar&) = delete;
+
+    // Back to the empty defaults (no avatar, display mode 1, the default
+    // entries, no measures) without deleting anything; the current body, the
+    // body matrix, the segments and the size values stay.
+    void InitDefaults();
+    // Deletes the avatar's nodes, sizing data, measures and the document's
+    // bounding volumes and arrangement points, forgets the avatar files and
+    // resets; the current body stays. Nothing happens without a root.
+    void Clear();
+    // 1 textured fill, 2 fill without textures, anything else wireframe; on
+    // every render shape of the tree, hidden nodes included.
+    void SetDisplayMode(int mode);
+    // Joint markers over the scene and the meshes drawn as X-ray (draw mode
+    // 2, never picked); switching off resets only draw mode 2.
+    void SetXRay(bool on);
+    bool IsXRay() const;
+    // Centre of the union of the skin controllers' boxes; the origin without
+    // one.
+    Vector3 GetBoundingBoxCenter() const;
 
     // Skin offset (mm) and friction of the avatar skin: the getters answer
     // for the first skin controller under root (0 without one); the setters
@@ -23,7 +59,39 @@ public:
     float GetKineticFriction() const;
     void SetKineticFriction(float value);
 
-    Transformer3D* root = nullptr; // null while no avatar is loaded
+    // The subtree's first Joint (depth first, nothing searched below a
+    // joint) into lastSkeletonRoot, setting found; unchanged when none.
+    void FindFirstJoint(Transformer3D* subtree, bool& found);
+    // An accessory's copy joins restPose; a body model replaces restPose by
+    // a copy of the whole tree under root.
+    void UpdateRestPose(Transformer3D* model, bool accessory);
+    // The main skin controller among a newly loaded model's skin controllers:
+    // the most joints, else the most vertices, the first winning a tie. Kept
+    // as it was when the model has none.
+    void SelectMainSkinController(Transformer3D* model);
+    static SkinController* ChooseMainSkinController(const std::vector<SkinController*>& skins);
+    // The render shape that draws the main skin controller's shape, or null.
+    MatShape* FindMainSkinShape() const;
+
+    int32_t displayMode = 1;
+    std::vector<std::vector<Body>> bodyMatrix;
+    std::vector<BodySegment> bodySegments;
+    std::vector<BodyLength> bodyLengths;
+    std::vector<BodyFatness> bodyFatnesses;
+    Body currentBody;
+    SkinController* mainSkinController = nullptr; // not owned
+    std::vector<float> currentSizeValues;
+    std::vector<float> targetSizeValues;
+    float morphProgress = 0.0f;
+    bool morphing = false;
+    float morphSteps = 1.0f;
+    std::vector<int32_t> skeletonRootIds;
+    std::vector<int32_t> modelRootIds; // the body model first, then accessories
+    Transformer3D* restPose = nullptr; // owned
+    ElementVector<Measure*> measures{false};
+    ElementVector<Measure*> loadedMeasures{true};
+    Transformer3D* root = nullptr; // owned; null while no avatar is loaded
+    Transformer3D* lastSkeletonRoot = nullptr; // not owned
 };
 
 } // namespace Sartorine

@@ -1,11 +1,16 @@
 #include "avatar/SkinController.h"
 
 #include "cloth/solver/DeforSartorProperties.h"
+#include "core/Failure.h"
 #include "document/Library.h"
+#include "graphics/MatShape.h"
+#include "graphics/Shape.h"
 #include "scene/Transformer3D.h"
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <memory>
 
 namespace Sartorine {
 
@@ -23,9 +28,109 @@ Vector3 TransformAffine(const Matrix4& m, const Vector3& p)
 // triangle; farther ones follow the accessory's joint.
 constexpr float kSkinFollowDistance = 10.0f;
 
+static_assert(sizeof(Vector3) == 3 * sizeof(float), "positions are handed on as float triples");
+
+// The skin controllers of the subtree, duplicates and all, into a list whose
+// capacity is kept from pass to pass.
+void AppendSkins(Transformer3D* node, std::vector<SkinController*>& out)
+{
+    for (Controller* controller : node->controllers)
+        if (auto* skin = dynamic_cast<SkinController*>(controller)) out.push_back(skin);
+    for (Transformer* child : node->children)
+        if (auto* sub = dynamic_cast<Transformer3D*>(child)) AppendSkins(sub, out);
+}
+
 } // namespace
 
 SkinController::SkinController() { kind = KindSkinController; }
+
+void SkinController::BuildFromSkinData(MatShape* object)
+{
+    auto* node = object ? dynamic_cast<Transformer3D*>(object->parent) : nullptr;
+    ST_ASSERT(node);
+    if (!node || !object->shape) return;
+    name = object->name;
+    node->ComputeWorldFromRoot();
+    const Matrix4 world = node->worldMatrix;
+
+    bindPositions.clear();
+    uint32_t count = 0, triangles = 0;
+    std::unique_ptr<float[]> points;
+    std::unique_ptr<uint32_t[]> corners;
+    Shape* shape = object->shape;
+    if (!shape->PrepareSkinning(this, count, points, triangles, corners)) return;
+    bindPositions.resize(count);
+    for (uint32_t i = 0; i < count; ++i)
+        bindPositions[i] = TransformAffine(
+            world, Vector3(points[3 * i], points[3 * i + 1], points[3 * i + 2]));
+    dirty = true;
+    Initialize(count, bindPositions.data(), triangles, corners.get());
+
+    if (std::find(skeletonRoots.begin(), skeletonRoots.end(), node) == skeletonRoots.end())
+        skeletonRoots.push_back(node);
+    jointCount = 1;
+    inverseBindMatrices.assign(1, InvertMatrix4(world));
+    jointNodes.assign(1, node);
+    jointWeights.clear();
+    jointInfluences.clear();
+    const uint32_t joint = 0;
+    const float weight = 1.0f;
+    for (uint32_t i = 0; i < count; ++i) AppendJointWeight(1, &joint, &weight);
+    ready = true;
+    // The shape follows too, so the prop is drawn where it collides.
+    renderShape = shape;
+
+    if (float* p = shape->GetPositions())
+        std::copy(&bindPositions[0].x, &bindPositions[0].x + size_t(count) * 3, p);
+    shape->ComputeNormals(true, true);
+    UpdateBounds();
+}
+
+bool SkinController::InitFromShape(Shape* shape)
+{
+    if (!shape) return false;
+    renderShape = shape;
+    uint32_t count = 0, triangles = 0;
+    std::unique_ptr<float[]> points;
+    std::unique_ptr<uint32_t[]> corners;
+    if (!shape->PrepareSkinning(this, count, points, triangles, corners)) return false;
+    ready = true;
+    Initialize(count, reinterpret_cast<const Vector3*>(points.get()), triangles, corners.get());
+    bindPositions = positions;
+    dirty = true;
+    UpdateBounds();
+    return true;
+}
+
+void SkinController::CopyToRenderShape()
+{
+    if (!renderShape || positions.size() < vertexCount) return;
+    const float* normals =
+        vertexNormals.size() >= vertexCount && vertexCount ? &vertexNormals[0].x : nullptr;
+    renderShape->CopySkinnedVertices(vertexCount ? &positions[0].x : nullptr, normals);
+}
+
+float SkinController::ComputeTriangleCoordinates(uint32_t t, const Vector3& p, float out[2]) const
+{
+    if (t >= triangleCount || indices.size() < size_t(t) * 3 + 3) return FLT_MAX;
+    const Vector3& p0 = positions[indices[3 * t]];
+    const Vector3 d1 = positions[indices[3 * t + 1]] - p0;
+    const Vector3 d2 = positions[indices[3 * t + 2]] - p0;
+    Vector3 e1 = d1, e2 = d2;
+    const float l1 = e1.Length(), l2 = e2.Length();
+    e1 = l1 >= 1e-5f ? e1 * (1.0f / l1) : Vector3(1, 0, 0);
+    e2 = l2 >= 1e-5f ? e2 * (1.0f / l2) : Vector3(1, 0, 0);
+    const float c = e1.Dot(e2);
+    const float d = 1.0f - c * c;
+    if (std::fabs(d) < 1e-4f || l1 < 1e-6f || l2 < 1e-6f) return FLT_MAX;
+    const Vector3 q = p - p0;
+    const float e = e1.Dot(q), f = e2.Dot(q);
+    out[0] = (e - f * c) / d / l1;
+    out[1] = (f - e * c) / d / l2;
+    Vector3 n = d1.Cross(d2);
+    NormalizeVec3(n);
+    return q.Dot(n);
+}
 
 bool SkinController::Step(float dt, DeforSartorProperties*)
 {
@@ -48,6 +153,7 @@ void SkinController::ApplySkinning(bool force, float)
         return;
     }
     ComputeNormals();
+    CopyToRenderShape();
     UpdateBounds();
     moved = true;
 }
@@ -121,40 +227,62 @@ bool SkinController::FollowAvatarSkin(Transformer3D* avatarRoot)
 {
     Transformer3D* node = FindAccessoryNode(avatarRoot);
     if (!node) return false;
-    // Kept between passes and sorted by id: an accessory re-skins on every
-    // sub-step.
+    // Sorted by id for the look-ups; an accessory re-skins on every
+    // sub-step, so the lists keep their capacity.
     followedSkins.clear();
-    avatarRoot->GetSkinControllers(followedSkins);
+    AppendSkins(avatarRoot, followedSkins);
+    std::sort(followedSkins.begin(), followedSkins.end(),
+              [](const SkinController* a, const SkinController* b) { return a->id < b->id; });
     const auto byId = [](const SkinController* s, int id) { return s->id < id; };
-    std::stable_sort(followedSkins.begin(), followedSkins.end(),
-                     [](const SkinController* a, const SkinController* b) { return a->id < b->id; });
-    node->ComputeWorldFromRoot();
-    const Matrix4 world = node->worldMatrix;
 
+    // Every vertex's target is checked before any vertex moves: with one
+    // missing the accessory stays whole where it was.
     const size_t n = std::min<size_t>(vertexCount, positions.size());
+    if (accessoryControllerIds.size() < n || accessoryCoordinates.size() < n) return false;
+    vertexTargets.resize(n);
     for (size_t j = 0; j < n; ++j) {
-        // The pass stops at the first vertex whose target is gone; the
-        // vertices before it keep their new positions.
-        if (j >= accessoryControllerIds.size() || j >= accessoryCoordinates.size()) return false;
         const int targetId = accessoryControllerIds[j];
         const auto target =
             std::lower_bound(followedSkins.begin(), followedSkins.end(), targetId, byId);
         if (target == followedSkins.end() || (*target)->id != targetId) return false;
-        const Vector3 abc = accessoryCoordinates[j];
+        const SkinController* skin = *target;
+        // A distance that is not a number follows the joint too.
+        if (accessoryCoordinates[j].z <= kSkinFollowDistance) {
+            if (j >= accessoryTriangles.size()) return false;
+            const uint32_t t = accessoryTriangles[j];
+            if (t >= skin->triangleCount || skin->indices.size() < size_t(t) * 3 + 3 ||
+                skin->positions.size() < skin->vertexCount)
+                return false;
+            for (int k = 0; k < 3; ++k)
+                if (skin->indices[3 * t + k] >= skin->vertexCount) return false;
+        } else if (j >= accessoryLocalPositions.size()) {
+            return false;
+        }
+        vertexTargets[j] = skin;
+    }
+
+    node->ComputeWorldFromRoot();
+    const Matrix4 world = node->worldMatrix;
+    const SkinController* const* targets = vertexTargets.data();
+    const Vector3* abcs = accessoryCoordinates.data();
+    const uint32_t* triangles = accessoryTriangles.data();
+    const Vector3* local = accessoryLocalPositions.data();
+    Vector3* out = positions.data();
+    const int64_t count = static_cast<int64_t>(n);
+#pragma omp parallel for schedule(static) if (count >= 1024)
+    for (int64_t j = 0; j < count; ++j) {
+        const Vector3 abc = abcs[j];
         if (abc.z <= kSkinFollowDistance) {
-            const SkinController* skin = *target;
-            const uint32_t t = j < accessoryTriangles.size() ? accessoryTriangles[j] : UINT32_MAX;
-            if (t >= skin->triangleCount || skin->positions.size() < skin->vertexCount) return false;
-            const Vector3& p0 = skin->positions[skin->indices[3 * t]];
-            const Vector3 e1 = skin->positions[skin->indices[3 * t + 1]] - p0;
-            const Vector3 e2 = skin->positions[skin->indices[3 * t + 2]] - p0;
+            const SkinController* skin = targets[j];
+            const uint32_t* c = &skin->indices[3 * size_t(triangles[j])];
+            const Vector3& p0 = skin->positions[c[0]];
+            const Vector3 e1 = skin->positions[c[1]] - p0;
+            const Vector3 e2 = skin->positions[c[2]] - p0;
             Vector3 normal = e1.Cross(e2);
             NormalizeVec3(normal);
-            positions[j] = p0 + e1 * abc.x + e2 * abc.y + normal * abc.z;
+            out[j] = p0 + e1 * abc.x + e2 * abc.y + normal * abc.z;
         } else {
-            // Also for a distance that is not a number.
-            if (j >= accessoryLocalPositions.size()) return false;
-            positions[j] = TransformAffine(world, accessoryLocalPositions[j]);
+            out[j] = TransformAffine(world, local[j]);
         }
     }
     return true;
@@ -214,6 +342,7 @@ void SkinController::SetAnimationFrame(double, int situation, float distance)
     animationSituation = situation;
     animationDistance = distance;
     if (positions.size() >= vertexCount && vertexNormals.size() >= vertexCount) ComputeNormals();
+    CopyToRenderShape();
     UpdateBounds();
 }
 

@@ -19,6 +19,7 @@
 
 namespace Sartorine {
 
+class MatShape;
 class Shape;
 class Transformer3D;
 
@@ -37,6 +38,14 @@ public:
 
     SkinController();
 
+    // Rigid binding: the object's mesh, in world space, follows the node that
+    // carries the object as one joint of weight 1. Nothing is bound when the
+    // object has no node or its shape cannot be triangulated.
+    void BuildFromSkinData(MatShape* object);
+    // The shape's mesh becomes the skin mesh and its positions the bind
+    // positions; the importer then fills joints, matrices and weights. False
+    // when the shape cannot be triangulated.
+    bool InitFromShape(Shape* shape);
     // Appends the next vertex's JointWeight and its influences.
     void AppendJointWeight(int32_t count, const uint32_t* joints, const float* weights);
 
@@ -53,8 +62,27 @@ public:
     void UpdateBounds();
     // Stores the offset and marks the skin dirty.
     void SetSkinOffset(float offset) override;
-    // Vertex-cache playback wrote the positions: normals and bounds follow.
+    // Vertex-cache playback wrote the positions: normals, the render shape
+    // and bounds follow.
     void SetAnimationFrame(double stepLength, int situation, float distance) override;
+
+    // The ACC map of an accessory (a ".dae" path, in any case, names the
+    // "acc" file beside it): per vertex the avatar node that carries the
+    // target skin, a triangle of it and the vertex's coordinates in its
+    // frame. Records naming no avatar skin are skipped. False for a missing
+    // or damaged file, a triangle outside its skin or no record taken; the
+    // lists are then as they were.
+    bool ReadAccessoryMap(const QString& path);
+    // The point's coordinates along the triangle's two edges from its first
+    // corner into out, and its signed distance from the triangle's plane;
+    // 3.4028235e38 (out unchanged) for a degenerate triangle.
+    float ComputeTriangleCoordinates(uint32_t triangle, const Vector3& point, float out[2]) const;
+    // Black outline edges of the skinned mesh: boundary edges and edges
+    // between faces turned opposite ways in eye space (view column-major).
+    // Nothing at all without outline; the GL state is restored after it.
+    void DrawSilhouette(bool outline, const Matrix4& view);
+    // The scene's second draw hook: data is the camera's view matrix.
+    void DrawWithMatrix(bool outline, void* viewMatrix, bool flag2) override;
 
     bool ready = false;
     uint32_t jointCount = 0;
@@ -80,8 +108,12 @@ public:
     Vector3 boundsMax;
 
 private:
-    std::vector<SkinController*> followedSkins; // scratch of FollowAvatarSkin
+    // Scratch of FollowAvatarSkin, kept so that its pass allocates nothing.
+    std::vector<SkinController*> followedSkins;
+    std::vector<const SkinController*> vertexTargets;
     bool SkinDataComplete() const;
+    // Positions and normals into the render shape.
+    void CopyToRenderShape();
     void SkinToJoints();
     // False when the pass stopped before the last vertex.
     bool FollowAvatarSkin(Transformer3D* avatarRoot);

@@ -69,6 +69,14 @@ bool RecordReader::CanHold(uint64_t count, uint64_t bytesEach) const
     return count <= left / bytesEach;
 }
 
+bool RecordReader::ReadCount(uint32_t& count, uint64_t bytesEach)
+{
+    int32_t n = 0;
+    if (!ReadI32(n) || n < 0 || !CanHold(uint64_t(n), bytesEach)) return false;
+    count = static_cast<uint32_t>(n);
+    return true;
+}
+
 void RecordWriter::WriteBytes(const unsigned char* bytes, size_t n)
 {
     if (!ok_) return;

@@ -26,6 +26,9 @@ public:
     // True when `count` items of at least `bytesEach` bytes each can still be
     // in the file. Always true for a stream whose size is unknown.
     bool CanHold(uint64_t count, uint64_t bytesEach) const;
+    // An int32 count of items of at least bytesEach bytes: false when it is
+    // negative or more than the bytes left can hold.
+    bool ReadCount(uint32_t& count, uint64_t bytesEach);
 
 private:
     bool ReadBytes(unsigned char* out, size_t n);

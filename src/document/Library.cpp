@@ -635,6 +635,11 @@ void Library::AddController(Controller* controller)
     if (!controllers.Contains(controller)) controllers.push_back(controller);
 }
 
+void Library::RemoveClothCollider(Mesh* collider)
+{
+    if (currentClothController) currentClothController->RemoveCollider(collider);
+}
+
 void Library::RemoveClothController(ClothController* controller)
 {
     if (!controller) return;

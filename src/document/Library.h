@@ -33,6 +33,7 @@ namespace Sartorine {
 
 class Camera;
 class ClothController;
+class Mesh;
 class Editor2D;
 class Element;
 class FabricShape2D;
@@ -163,6 +164,8 @@ public:
 
     void AddController(Controller* controller);
     void RemoveClothController(ClothController* controller);
+    // Takes the mesh out of the current cloth controller's colliders.
+    void RemoveClothCollider(Mesh* collider);
     void AddPattern(Pattern* pattern);
     Material* CreateMaterialWithTexture(const MtlMaterial& record, bool singleTexture);
     Texture* AddTextureFromFile(const QString& path, const QString& searchFolder);
@@ -237,6 +240,9 @@ public:
     void RefreshSewingStyles(int kind);
 
     // Bounding volumes and arrangement points (LibraryArrangementFiles.cpp).
+    // Empties the bounding volume and arrangement point lists, deleting what
+    // the document owns of them.
+    void DeletePansAndArrangements();
     // Rebinds the pans whose two joint names differ to the avatar's nodes.
     void RegisterPanTransformers();
     // The shown flag of every listed pan or point; the getters answer the

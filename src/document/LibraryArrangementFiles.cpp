@@ -388,6 +388,16 @@ template <typename T> void EraseListed(std::vector<T*>& from, const std::vector<
 
 } // namespace
 
+void Library::DeletePansAndArrangements()
+{
+    // The held lists own what was loaded without an undo step; what an undo
+    // step still keeps goes over to it, so undoing it finds it alive.
+    pans.elements.clear();
+    arrangements.elements.clear();
+    ReleaseHeldList<Pan, UnReChangePan>(heldPans);
+    ReleaseHeldList<Arrangement, UnReChangeArrangement>(heldArrangements);
+}
+
 void Library::RemovePans(const std::vector<Pan*>& list)
 {
     EraseListed(pans.elements, list);
