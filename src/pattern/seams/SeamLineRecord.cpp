@@ -4,10 +4,8 @@
 #include "pattern/seams/SeamLine.h"
 
 #include "core/RecordStream.h"
-#include "document/Library.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/shapes/Shape2D.h"
-#include "sewing/SewingStyleProperty.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,45 +13,6 @@
 namespace Sartorine {
 
 namespace {
-
-// The thick-line part of the record without its stretch: flip, extend
-// start, extend end, style, and the sewing style's place among the styles
-// the file stores (flags A and D, store order), 0 when not there.
-// TODO(merge): the thick-line record's own writer and reader take over here.
-void WriteThickPart(RecordWriter& out, const ThickParametricLine& line)
-{
-    out.WriteBool(line.Flip);
-    out.WriteBool(line.ExtendStart);
-    out.WriteBool(line.ExtendEnd);
-    out.WriteU32(line.Style);
-    uint32_t index = 0;
-    if (gLibrary.sewingStyles) {
-        uint32_t at = 0;
-        for (SewingStyleProperty* s : *gLibrary.sewingStyles) {
-            if (!s || !s->GetFlagA() || !s->GetFlagD()) continue;
-            if (s == line.SewingStyle) {
-                index = at;
-                break;
-            }
-            ++at;
-        }
-    }
-    out.WriteU32(index);
-}
-
-bool ReadThickPart(RecordReader& in, unsigned version, ThickParametricLine& line)
-{
-    bool flip = false, extendStart = true, extendEnd = true;
-    uint32_t style = line.Style, index = 0;
-    if (!in.ReadBool(flip) || !in.ReadBool(extendStart) || !in.ReadBool(extendEnd)) return false;
-    if (version >= 230 && !in.ReadU32(style)) return false;
-    if (!in.ReadU32(index)) return false;
-    line.Flip = flip;
-    line.ExtendStart = extendStart;
-    line.ExtendEnd = extendEnd;
-    line.Style = style;
-    return true;
-}
 
 // Bytes the text form spends at least on one index ("%d ").
 constexpr uint64_t kSmallestTextIndex = 2;
@@ -95,8 +54,7 @@ bool SeamLine::Write(FILE* file) const
     RecordWriter out(file);
     out.WriteU32(static_cast<uint32_t>(MeshVertexIndices.size()));
     for (uint32_t v : MeshVertexIndices) out.WriteU32(v);
-    WriteThickPart(out, *this);
-    return out.Ok();
+    return out.Ok() && ThickParametricLine::WriteBinary(file, false);
 }
 
 bool SeamLine::Read(FILE* file, unsigned version, Transformer* container,
@@ -118,7 +76,8 @@ bool SeamLine::Read(FILE* file, unsigned version, Transformer* container,
     const uint32_t vertexCount = pattern ? pattern->GetVertexCount() : 0;
     for (uint32_t v : indices)
         if (v >= vertexCount) return false;
-    if (version > 227 && !ReadThickPart(in, version, *this)) return false;
+    if (version > 227 && !ThickParametricLine::ReadBinary(file, version, OwnerShape, false))
+        return false;
     MeshVertexIndices.insert(MeshVertexIndices.end(), indices.begin(), indices.end());
     return true;
 }
