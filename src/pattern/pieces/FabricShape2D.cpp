@@ -80,12 +80,17 @@ Material* FabricShape2D::GetMaterial(int face)
     return f ? f->GetMaterial(face) : nullptr;
 }
 
-MatMesh* FabricShape2D::GetMatShape(int index)
+MatShape* FabricShape2D::GetRenderShape()
 {
     const auto& map = ElementIdMap();
     auto it = map.find(static_cast<unsigned>(renderShapeId));
     if (renderShapeId == 0 || it == map.end()) return nullptr;
-    auto* shape = dynamic_cast<MatShape*>(it->second);
+    return dynamic_cast<MatShape*>(it->second);
+}
+
+MatMesh* FabricShape2D::GetMatShape(int index)
+{
+    MatShape* shape = GetRenderShape();
     return shape ? shape->GetMatShape(index) : nullptr;
 }
 
