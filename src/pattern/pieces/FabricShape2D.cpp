@@ -94,6 +94,15 @@ MatMesh* FabricShape2D::GetMatShape(int index)
     return shape ? shape->GetMatShape(index) : nullptr;
 }
 
+MatMesh* FabricShape2D::GetRenderMesh(int index)
+{
+    MatShape* shape = GetRenderShape();
+    if (!shape || shape->meshes.empty()) return nullptr;
+    if (shape->meshes.size() == 1 && index != 0) return nullptr;
+    if (index < 0 || size_t(index) >= shape->meshes.size()) return nullptr;
+    return shape->meshes[size_t(index)];
+}
+
 Fabric* FabricShape2D::GetFabric() { return fabric; }
 
 uint32_t FabricShape2D::GetVertexCount() const

@@ -108,7 +108,8 @@ public:
     void ResizeTexture(const Vector2& delta, const Vector2& pivot);
     void ScaleTextureOrigin(const Vector2& delta, const Vector2& pivot);
     void GetTextureFrameInverse(Matrix3* out);
-    // Less its whole turns by truncating division: 725 gives 5, -725 gives -5.
+    // Less its whole turns by truncating division: 725 gives 5, -725 gives -5
+    // (a non-finite angle stays as it is).
     static float ReduceGrainAngle(float degrees);
     // Files of version 57 and older kept the origin from the world box's
     // minimum corner.

@@ -5,15 +5,11 @@
 
 #include "core/DialogMessageBox.h"
 #include "core/Failure.h"
-#include "graphics/MatShape.h"
-#include "graphics/Texture.h"
 #include "models/ObjLoader.h"
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "scene/Camera.h"
-#include "sewing/FaceMaterial.h"
-#include "sewing/Pin.h"
 
 #include <QCoreApplication>
 
@@ -56,15 +52,6 @@ Matrix3 Rotation2D(float radians)
 }
 
 } // namespace
-
-MatMesh* FabricShape2D::GetRenderMesh(int index)
-{
-    MatShape* shape = GetRenderShape();
-    if (!shape || shape->meshes.empty()) return nullptr;
-    if (shape->meshes.size() == 1 && index != 0) return nullptr;
-    if (index < 0 || size_t(index) >= shape->meshes.size()) return nullptr;
-    return shape->meshes[size_t(index)];
-}
 
 void FabricShape2D::GetPointOnFace3D(Vector3* out, unsigned triangle, const float* weights)
 {
@@ -328,7 +315,9 @@ void FabricShape2D::MirrorMeshes(const Vector2& origin, const Vector2& offset)
 
 float FabricShape2D::ReduceGrainAngle(float degrees)
 {
-    return degrees - 360.0f * float(int(degrees / 360.0f));
+    // The remainder of the truncating division, exact and free of an
+    // integer cast that a huge angle from a file would overflow.
+    return std::isfinite(degrees) ? std::fmod(degrees, 360.0f) : degrees;
 }
 
 bool FabricShape2D::FaceHasColourTexture(int face)

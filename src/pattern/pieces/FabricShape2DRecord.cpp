@@ -5,12 +5,10 @@
 #include "pattern/pieces/FabricShape2D.h"
 
 #include "core/RecordStream.h"
-#include "document/Library.h"
-#include "graphics/Material.h"
 #include "pattern/pieces/Fabric.h"
-#include "sewing/FaceMaterial.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Sartorine {
 
@@ -84,7 +82,7 @@ bool FabricShape2D::WriteBinary(FILE* file)
     // would not read back.
     if (HasPrivateFabric() && !fabric) return false;
     RecordWriter out(file);
-    if (!HasPrivateFabric()) out.WriteI32(fabric ? gLibrary.fabricLibrary.IndexOf(fabric) : -1);
+    if (!HasPrivateFabric()) out.WriteI32(fabric ? GetFabricIndex() : -1);
     out.WriteFloat(textureOffset.x);
     out.WriteFloat(textureOffset.y);
     out.WriteFloat(grainAngle);
@@ -119,6 +117,8 @@ bool FabricShape2D::ReadBinary(FILE* file, int version, const QString& textureFo
     } else {
         if (withFabricIndex && !in.ReadI32(read.fabricIndex)) return false;
         if (!in.ReadFloat(origin.x) || !in.ReadFloat(origin.y) || !in.ReadFloat(angle)) return false;
+        // A texture placed at no finite place or angle is a damaged block.
+        if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(angle)) return false;
         if (version >= kFirstReducedAngleVersion) angle = ReduceGrainAngle(angle);
         if (version < kFirstWithoutTextureSizeVersion) {
             if (!in.ReadFloat(read.frontTextureSize.x) || !in.ReadFloat(read.frontTextureSize.y))

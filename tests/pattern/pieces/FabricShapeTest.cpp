@@ -172,6 +172,16 @@ TEST_F(FabricShape, RecordBlockRoundTripsAndReadsEveryGate)
         EXPECT_EQ(q.positions, p.positions);
     }
 
+    // A huge stored angle still comes within a turn; one that is not a
+    // number is a damaged block.
+    for (float stored : {4.4016e26f, std::nanf("")}) {
+        Pattern q;
+        FILE* f = Stream(F32(4) + F32(5) + F32(stored) + mesh);
+        EXPECT_EQ(q.ReadBinary(f, 241, QString(), false), std::isfinite(stored)) << stored;
+        std::fclose(f);
+        EXPECT_LT(std::fabs(q.grainAngle), 360.0f);
+    }
+
     // The old forms start with the shape's own material: 164 bytes of
     // colours, from version 74 a 24-byte base colour block, the texture count.
     Material material;
