@@ -172,6 +172,15 @@ Fabric::Fabric(const QString& fabricName)
     UpdateFaceMaterialNames();
 }
 
+Fabric::Fabric(const Fabric& other) : Material2D(), PatternPhysicalProperty(), Element()
+{
+    InitDefaults();
+    separateBack = other.separateBack;
+    separateSide = other.separateSide;
+    CopyFaceMaterialsFrom(&other, false);
+    SetPhysicalProperty(other.GetPhysicalProperty());
+}
+
 Fabric::Fabric(FILE* file, const QString& textureFolder, unsigned version)
 {
     InitDefaults();

@@ -28,6 +28,11 @@ class Fabric : public Material2D, public PatternPhysicalProperty, public Element
 public:
     Fabric();
     explicit Fabric(const QString& fabricName);
+    // A fabric like the other: its separate flags, copies of its faces
+    // (sharing their textures) and its physical values, under a name of its
+    // own ("Fabric%1") and without a file path.
+    Fabric(const Fabric& other);
+    Fabric& operator=(const Fabric&) = delete;
     // Reads the fabric record of a garment file of the version (see
     // ReadGarmentRecord); readComplete tells whether the record was whole.
     Fabric(FILE* file, const QString& textureFolder, unsigned version);

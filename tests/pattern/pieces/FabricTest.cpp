@@ -144,6 +144,31 @@ TEST_F(FabricSettings, CopyAndResetKeepTheNameAndPath)
     EXPECT_EQ(target.front->color, Fabric().front->color);
 }
 
+TEST_F(FabricSettings, CopiesHoldFacesOfTheirOwnUnderTheirOwnName)
+{
+    auto* source = new Fabric("Linen");
+    source->filePath = "/fabrics/linen.zfab";
+    source->SetSeparateFace(true, 1);
+    source->front->color = Vector3(0.1f, 0.2f, 0.3f);
+    source->SetShear(123.0f);
+    auto* copy = new Fabric(*source);
+    EXPECT_EQ(copy->GetFabricName(), QStringLiteral("Fabric%1").arg(copy->id));
+    EXPECT_TRUE(copy->filePath.isEmpty());
+    EXPECT_TRUE(copy->separateBack);
+    ASSERT_NE(copy->front, source->front);
+    ASSERT_NE(copy->back, nullptr);
+    EXPECT_NE(copy->back, source->back);
+    EXPECT_EQ(copy->front->color, source->front->color);
+    EXPECT_EQ(copy->GetShear(), 123.0f);
+    // Each holds one reference on each of its faces: deleting the source
+    // leaves the copy's faces alive.
+    EXPECT_EQ(copy->front->referenceCount, 1);
+    const int copyFront = copy->front->id;
+    delete source;
+    EXPECT_TRUE(VstTest::IsAlive(copyFront));
+    delete copy;
+}
+
 TEST_F(FabricSettings, SeparateFacesComeAndGoWithTheirOwnCopyOfTheFront)
 {
     Fabric fabric("Satin");
