@@ -148,6 +148,7 @@ void ClothController::ApplyAnimationFrame(bool framesInMeshOrder, uint32_t frame
         // A frame shorter than the garment leaves the rest in place.
         for (uint32_t k = 0; k < count && n < frameVertexCount; ++k, ++n)
             pattern->vertices[k] = a[n] + (b[n] - a[n]) * t;
+        pattern->MarkChanged();
     }
     SyncAllPatternVerticesToCloth();
     ResetMotion();

@@ -1,6 +1,10 @@
 #include "editor/Editor2D.h"
 
 #include "core/Failure.h"
+#include "document/Library.h"
+#include "editor/PatternEditor.h"
+#include "meshing/Mesh2D.h"
+#include "pattern/pieces/Pattern.h"
 #include "undo/UnReFunction.h"
 
 namespace Sartorine {
@@ -67,6 +71,23 @@ void Editor2D::DumpUndoStack(FILE* file) const
         std::fprintf(file, "[%d] ", static_cast<int>(i));
         undoStack[i]->Dump(file);
     }
+}
+
+void Editor2D::AppendSelectedPatterns(std::vector<Pattern*>& out)
+{
+    for (Pattern* p : patterns)
+        if (p && p->IsSelected()) out.push_back(p);
+}
+
+// Mesh2D's "Mesh Type" setter lives beside the selection it walks, so the
+// mesh stays below the editor.
+void Mesh2D::SetMeshTypeOfSelection(int index)
+{
+    PatternEditor* editor = gLibrary.GetPatternEditor();
+    if (!editor) return;
+    std::vector<Pattern*> selected;
+    editor->AppendSelectedPatterns(selected);
+    for (Pattern* p : selected) p->quadMode = index != 0;
 }
 
 } // namespace Sartorine

@@ -37,6 +37,8 @@ public:
     int GetHandleMode() const { return BoundingRectangle::ModeOfHandle(transformBox.PressedHandle); }
     // Writes the undo history: header line, then "[i] " and each record's dump.
     void DumpUndoStack(FILE* file) const;
+    // Appends the editor's patterns that answer as selected, in garment order.
+    void AppendSelectedPatterns(std::vector<Pattern*>& out);
 
     std::vector<UnReFunction*> undoStack;
     int currentUndoIndex = -1;

@@ -89,6 +89,9 @@ public:
     int GetMeshType() const { return quadCount != 0 ? 1 : 0; }
     // Marks the mesh for the next mesh build; the present faces stay.
     void SetMeshType(int index) { quadMode = index != 0; }
+    // The same for every pattern selected in the pattern editor, whichever
+    // mesh it is called on (the page binds it on the one shown).
+    void SetMeshTypeOfSelection(int index);
 
     uint32_t triangleCount = 0;
     std::vector<Vector2> positions;     // vertexCount entries, mm

@@ -16,6 +16,7 @@ void Mesh3D::Clear()
     triangleIndices.reset();
     vertexCount = 0;
     triangleCount = 0;
+    MarkChanged();
 }
 
 void Mesh3D::CopyFrom(const Mesh3D& other)

@@ -36,10 +36,15 @@ public:
     void BuildFromObj(const ObjLoader& loader, bool simulationOnly, Vector3& pointA,
                       Vector3& pointB, Vector3& pointC);
 
+    // Whoever writes the positions or indices in place says so here, so that
+    // what was built over them (the picking index) is built again.
+    void MarkChanged() { ++revision; }
+
     std::unique_ptr<Vector3[]> vertices;
     uint32_t vertexCount = 0;
     std::unique_ptr<int32_t[]> triangleIndices;
     uint32_t triangleCount = 0;
+    uint32_t revision = 0;
 
 private:
     void Clear();

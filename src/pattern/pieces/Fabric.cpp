@@ -9,6 +9,7 @@
 #include "graphics/Image.h"
 #include "graphics/MatShape.h"
 #include "graphics/Texture.h"
+#include "graphics/TextureColorChangeHelper.h"
 #include "core/frame/MainFrameBase.h"
 #include "pattern/pieces/Pattern.h"
 #include "document/Library.h"
@@ -171,6 +172,15 @@ Fabric::Fabric(const QString& fabricName)
     UpdateFaceMaterialNames();
 }
 
+Fabric::Fabric(const Fabric& other) : Material2D(), PatternPhysicalProperty(), Element()
+{
+    InitDefaults();
+    separateBack = other.separateBack;
+    separateSide = other.separateSide;
+    CopyFaceMaterialsFrom(&other, false);
+    SetPhysicalProperty(other.GetPhysicalProperty());
+}
+
 Fabric::Fabric(FILE* file, const QString& textureFolder, unsigned version)
 {
     InitDefaults();
@@ -194,6 +204,7 @@ void Fabric::InitDefaults()
     text1.clear();
     text2.clear();
     text3.clear();
+    UpdateThumbnail();
     name = QStringLiteral("Fabric%1").arg(id);
     UpdateFaceMaterialNames();
 }
@@ -215,6 +226,49 @@ bool Fabric::GetFlagA() { return live; }
 void Fabric::SetFlagAValue(bool value) { live = value; }
 bool Fabric::GetFlagC() { return usedBySelected; }
 void Fabric::SetFlagDValue(bool value) { inUse = value; }
+
+void Fabric::UpdateThumbnail()
+{
+    constexpr int kWidth = 30, kHeight = 15;
+    thumbnail = QImage();
+    const Material* material = front;
+    if (!material) return;
+    const Texture* texture = material->FindTextureByType(TextureTypeDiffuse);
+    QImage texels;
+    std::vector<unsigned char> recoloured;
+    const unsigned char* source = nullptr;
+    int pitch = 0;
+    if (texture && texture->thumbnail && !texture->thumbnail->isNull()) {
+        texels = texture->thumbnail->toImage()
+                     .scaled(kWidth, kHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                     .convertToFormat(QImage::Format_ARGB32);
+        pitch = texels.bytesPerLine();
+        source = texels.constBits();
+        if (texture->image && texture->image->colourChanged) {
+            recoloured.assign(size_t(pitch) * kHeight, 0);
+            TextureColorChangeHelper helper;
+            helper.Initialize(source, recoloured.data(), recoloured.size(), kWidth, kHeight, pitch, 32);
+            if (helper.initialised && helper.ApplyIntensity(0, 0)) source = recoloured.data();
+        }
+    }
+    const int colour[3] = {int(material->color.x * 255.0f), int(material->color.y * 255.0f),
+                           int(material->color.z * 255.0f)};
+    auto clamp = [](int v) { return std::max(0, std::min(255, v)); };
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            int channel[3] = {colour[0], colour[1], colour[2]};
+            if (source) {
+                // Bytes of a 32-bit pixel: blue, green, red, alpha.
+                const unsigned char* p = source + size_t(y) * size_t(pitch) + size_t(x) * 4;
+                channel[0] = colour[0] * p[2] / 255;
+                channel[1] = colour[1] * p[1] / 255;
+                channel[2] = colour[2] * p[0] / 255;
+            }
+            image.setPixel(x, y, qRgba(clamp(channel[0]), clamp(channel[1]), clamp(channel[2]), 255));
+        }
+    thumbnail = image;
+}
 
 void Fabric::UpdateFaceMaterialNames()
 {
@@ -353,6 +407,75 @@ bool Fabric::GetFaceFlag(int face)
 void Fabric::SetFaceFlag(int face, bool keepRatio)
 {
     if (auto* material = static_cast<FaceMaterial*>(GetMaterial(face))) material->LockAspectRatio = keepRatio;
+}
+
+FaceMaterial* Fabric::SetSeparateFace(bool separate, int face)
+{
+    if ((face != 1 && face != 2) || !front) {
+        ST_ASSERT(false);
+        return nullptr;
+    }
+    FaceMaterial*& stored = face == 1 ? back : side;
+    (face == 1 ? separateBack : separateSide) = separate;
+    FaceMaterial* made = nullptr;
+    if (separate) {
+        made = new FaceMaterial;
+        made->CopyFrom(front, false);
+        // Taken before the old one goes, in case they are one.
+        ++made->referenceCount;
+    }
+    if (stored) stored->MinusRefer();
+    stored = made;
+    UpdateFaceMaterialNames();
+    return made;
+}
+
+void Fabric::ToggleSeparateFace(int face)
+{
+    if (face != 1 && face != 2) {
+        ST_ASSERT(false);
+        return;
+    }
+    bool& flag = face == 1 ? separateBack : separateSide;
+    flag = !flag;
+}
+
+void Fabric::CollectFaceMaterials(std::vector<FaceMaterial*>& fronts, std::vector<FaceMaterial*>& backs,
+                                  std::vector<FaceMaterial*>& sides) const
+{
+    fronts.push_back(front);
+    backs.push_back(back);
+    sides.push_back(side);
+}
+
+void Fabric::SetOpacity(int percent)
+{
+    if (!front) {
+        ST_ASSERT(false);
+        return;
+    }
+    const float value = float(percent) * 0.01f;
+    front->diffuse.a = value;
+    if (separateBack) GetMaterial(1)->diffuse.a = value;
+    if (separateSide) GetMaterial(2)->diffuse.a = value;
+}
+
+float Fabric::GetOpacity() const
+{
+    if (!front) {
+        ST_ASSERT(false);
+        return 0.0f;
+    }
+    return front->diffuse.a;
+}
+
+int Fabric::GetOpacityPercent() const { return int(GetOpacity() * 100.0f); }
+
+void Fabric::PushLegacyPressure()
+{
+    std::vector<Pattern*> patterns;
+    CollectPatternsUsing(patterns);
+    for (Pattern* p : patterns) p->SetPressure(legacyValue);
 }
 
 void Fabric::CopyFrom(const Fabric& source, bool assign)

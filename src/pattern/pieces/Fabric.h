@@ -13,6 +13,7 @@
 #include "pattern/pieces/PatternPhysicalProperty.h"
 #include "sewing/FaceMaterial.h"
 
+#include <QImage>
 #include <QStringList>
 
 #include <cstdio>
@@ -27,6 +28,11 @@ class Fabric : public Material2D, public PatternPhysicalProperty, public Element
 public:
     Fabric();
     explicit Fabric(const QString& fabricName);
+    // A fabric like the other: its separate flags, copies of its faces
+    // (sharing their textures) and its physical values, under a name of its
+    // own ("Fabric%1") and without a file path.
+    Fabric(const Fabric& other);
+    Fabric& operator=(const Fabric&) = delete;
     // Reads the fabric record of a garment file of the version (see
     // ReadGarmentRecord); readComplete tells whether the record was whole.
     Fabric(FILE* file, const QString& textureFolder, unsigned version);
@@ -39,6 +45,9 @@ public:
     void SetFlagAValue(bool value) override;
     bool GetFlagC() override;
     void SetFlagDValue(bool value) override;
+    // A 30 x 15 picture of the front: its colour, times its colour texture
+    // (recoloured when the picture is marked for it).
+    void UpdateThumbnail() override;
 
     void InitDefaults();
     QString GetFabricName() const { return name; }
@@ -117,9 +126,27 @@ public:
     void SetFaceTextureAngle(int face, float degrees);
     bool IsBackSameAsFront() const { return !separateBack; }
     bool IsSideSameAsFront() const { return !separateSide; }
+    // Gives the back (1) or side (2) a material of its own, a copy of the
+    // front, or drops it; returns the new material or null. Another face is
+    // an internal error.
+    FaceMaterial* SetSeparateFace(bool separate, int face);
+    // Turns the flag alone; the undo record that calls it swaps the materials.
+    void ToggleSeparateFace(int face);
+    // Appends the material stored for each face, null where there is none.
+    void CollectFaceMaterials(std::vector<FaceMaterial*>& fronts, std::vector<FaceMaterial*>& backs,
+                              std::vector<FaceMaterial*>& sides) const;
+
+    // Opacity of the faces, percent in and 0..1 out: the front, and the
+    // separate back and side with it.
+    void SetOpacity(int percent);
+    float GetOpacity() const;
+    int GetOpacityPercent() const;
 
     // The pattern editor's patterns cut from this fabric, in list order.
     void CollectPatternsUsing(std::vector<Pattern*>& out);
+    // Old files kept the pressure per fabric: it goes to every pattern cut
+    // from it.
+    void PushLegacyPressure();
     // Rebinds the render meshes of those patterns to the faces and asks the
     // views to redraw.
     void ApplyToPatterns();
@@ -152,6 +179,8 @@ public:
     // False after the reading constructor met a short or damaged record; the
     // fabric then holds its defaults and belongs in no list.
     bool readComplete = true;
+    // The fabric browser's preview; the browser makes its pixmap from it.
+    QImage thumbnail;
 
 private:
     Texture* FaceTexture(int face);

@@ -80,13 +80,27 @@ Material* FabricShape2D::GetMaterial(int face)
     return f ? f->GetMaterial(face) : nullptr;
 }
 
-MatMesh* FabricShape2D::GetMatShape(int index)
+MatShape* FabricShape2D::GetRenderShape()
 {
     const auto& map = ElementIdMap();
     auto it = map.find(static_cast<unsigned>(renderShapeId));
     if (renderShapeId == 0 || it == map.end()) return nullptr;
-    auto* shape = dynamic_cast<MatShape*>(it->second);
+    return dynamic_cast<MatShape*>(it->second);
+}
+
+MatMesh* FabricShape2D::GetMatShape(int index)
+{
+    MatShape* shape = GetRenderShape();
     return shape ? shape->GetMatShape(index) : nullptr;
+}
+
+MatMesh* FabricShape2D::GetRenderMesh(int index)
+{
+    MatShape* shape = GetRenderShape();
+    if (!shape || shape->meshes.empty()) return nullptr;
+    if (shape->meshes.size() == 1 && index != 0) return nullptr;
+    if (index < 0 || size_t(index) >= shape->meshes.size()) return nullptr;
+    return shape->meshes[size_t(index)];
 }
 
 Fabric* FabricShape2D::GetFabric() { return fabric; }

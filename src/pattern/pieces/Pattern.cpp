@@ -11,6 +11,7 @@
 #include "scene/Camera.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace Sartorine {
 
@@ -32,6 +33,17 @@ Pattern::Pattern(const std::vector<Vector2>& points, const std::vector<int>& poi
 Pattern::Pattern(Shape2D& shape, const Vector2& shift, bool linked)
 {
     Shape2D::CopyFrom(shape, false, shift, nullptr, linked);
+    InitDefaults();
+}
+
+Pattern::Pattern(const std::vector<Vector2>& points, const std::vector<int>& pointKinds,
+                 const std::vector<ElementIdentity>& lineIdentities,
+                 const std::vector<ElementIdentity>& mirrorLineIdentities)
+{
+    // Outline lines keep no mirror identity yet; the importer's mirrored
+    // instances are matched through their own identities.
+    (void)mirrorLineIdentities;
+    InitFromOutlineRecords(points, pointKinds, nullptr, true, false, lineIdentities, false);
     InitDefaults();
 }
 
@@ -68,8 +80,7 @@ Pattern::Pattern(Pattern& source, bool mirror, const Vector2& shift, bool copyMe
             if (faces[face]) SetFaceTextureSize(face, from->GetFaceTextureSize(face));
     }
     textureOffset = source.textureOffset;
-    // Whole turns go by truncating division: 725 gives 5, -725 gives -5.
-    grainAngle = source.grainAngle - 360.0f * float(int(source.grainAngle / 360.0f));
+    grainAngle = ReduceGrainAngle(source.grainAngle);
 
     for (DummyShape2D* dummy : source.dummyShapes)
         if (dummy) dummyShapes.push_back(new DummyShape2D(*dummy, this, Vector2()));
@@ -139,10 +150,40 @@ Pattern::~Pattern()
 void Pattern::CopyMeshesFrom(Pattern& source, bool mirror, const Vector2& shift, bool copyMeshes,
                              bool offsetAlongNormals, float normalOffset)
 {
-    (void)offsetAlongNormals;
-    (void)normalOffset;
     if (source.fabric) SetFabric(source.fabric);
     if (copyMeshes) Mesh2D::CopyFrom(source, shift, mirror);
+    UpdateTextureCoordinates();
+    if (!copyMeshes) return;
+    const uint32_t count = HeldVertexCount();
+    if (count == 0 || !source.Mesh3D::vertices) return;
+
+    const Vector3* from = source.Mesh3D::vertices.get();
+    const uint32_t held = source.Mesh3D::vertexCount;
+    std::unique_ptr<Vector3[]> copied(new Vector3[count]());
+    const Vector3 planeShift(shift.x, shift.y, 0.0f);
+    if (offsetAlongNormals) {
+        std::vector<Vector3> normals;
+        source.ComputeVertexNormals(normals);
+        for (uint32_t i = 0; i < count && i < held; ++i) copied[i] = from[i] + normals[i] * normalOffset;
+    } else if (!mirror) {
+        for (uint32_t i = 0; i < count && i < held; ++i) copied[i] = from[i] + planeShift;
+    } else {
+        double sum[3] = {0.0, 0.0, 0.0};
+        for (uint32_t i = 0; i < held; ++i) {
+            sum[0] += from[i].x;
+            sum[1] += from[i].y;
+            sum[2] += from[i].z;
+        }
+        const Vector3 c = held ? Vector3(float(sum[0] / held), float(sum[1] / held), float(sum[2] / held))
+                               : Vector3();
+        for (uint32_t i = 0; i < count && i < held; ++i) {
+            const Vector3& p = from[i];
+            copied[i] = c + planeShift + Vector3(-(p.x - c.x), p.y - c.y, p.z - c.z);
+        }
+    }
+    Mesh3D::vertices = std::move(copied);
+    Mesh3D::vertexCount = count;
+    InvalidateRayIndex();
 }
 
 void Pattern::InitDefaults()

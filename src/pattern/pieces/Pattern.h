@@ -46,6 +46,12 @@ public:
             Shape2D* frameShape = nullptr);
     // The outline of any shape, moved by shift; a linked pattern follows it.
     Pattern(Shape2D& shape, const Vector2& shift, bool linked);
+    // An imported outline: the points with their curve codes, each line
+    // taking the next identity (an outline whose identities do not fit stays
+    // empty). No texture coordinates yet.
+    Pattern(const std::vector<Vector2>& points, const std::vector<int>& pointKinds,
+            const std::vector<ElementIdentity>& lineIdentities,
+            const std::vector<ElementIdentity>& mirrorLineIdentities);
     // A rectangle centred on centre, its origin left at (0, 0); with
     // noOutline set no outline at all (the caller builds it).
     Pattern(const Vector2& centre, float width, float height, int noOutline);
@@ -67,6 +73,8 @@ public:
     void CopyMeshesFrom(Pattern& source, bool mirror, const Vector2& shift, bool copyMeshes,
                         bool offsetAlongNormals, float normalOffset);
     PatternDynamicsProperties GetDynamicsProperties() const { return *this; }
+    // Stores the pressure; the simulation takes it when it is built.
+    void SetPressure(float value) { pressure = value; }
     // Its render shape is driven by the simulation (then it has front, back
     // and side meshes).
     bool IsShapeSimulated();

@@ -1,6 +1,8 @@
 #include "document/Library.h"
 #include "pattern/pieces/Fabric.h"
+#include "pattern/pieces/Pattern.h"
 #include "support/DocumentFixture.h"
+#include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +142,111 @@ TEST_F(FabricSettings, CopyAndResetKeepTheNameAndPath)
     EXPECT_EQ(target.back, nullptr);
     EXPECT_TRUE(target.GetPhysicalProperty().IsEqual(PatternPhysicalProperty()));
     EXPECT_EQ(target.front->color, Fabric().front->color);
+}
+
+TEST_F(FabricSettings, CopiesHoldFacesOfTheirOwnUnderTheirOwnName)
+{
+    auto* source = new Fabric("Linen");
+    source->filePath = "/fabrics/linen.zfab";
+    source->SetSeparateFace(true, 1);
+    source->front->color = Vector3(0.1f, 0.2f, 0.3f);
+    source->SetShear(123.0f);
+    auto* copy = new Fabric(*source);
+    EXPECT_EQ(copy->GetFabricName(), QStringLiteral("Fabric%1").arg(copy->id));
+    EXPECT_TRUE(copy->filePath.isEmpty());
+    EXPECT_TRUE(copy->separateBack);
+    ASSERT_NE(copy->front, source->front);
+    ASSERT_NE(copy->back, nullptr);
+    EXPECT_NE(copy->back, source->back);
+    EXPECT_EQ(copy->front->color, source->front->color);
+    EXPECT_EQ(copy->GetShear(), 123.0f);
+    // Each holds one reference on each of its faces: deleting the source
+    // leaves the copy's faces alive.
+    EXPECT_EQ(copy->front->referenceCount, 1);
+    const int copyFront = copy->front->id;
+    delete source;
+    EXPECT_TRUE(VstTest::IsAlive(copyFront));
+    delete copy;
+}
+
+TEST_F(FabricSettings, SeparateFacesComeAndGoWithTheirOwnCopyOfTheFront)
+{
+    Fabric fabric("Satin");
+    fabric.front->color = Vector3(0.2f, 0.4f, 0.6f);
+    fabric.front->LockAspectRatio = true;
+    FaceMaterial* back = fabric.SetSeparateFace(true, 1);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(fabric.back, back);
+    EXPECT_NE(back, fabric.front);
+    EXPECT_EQ(back->referenceCount, 1);
+    EXPECT_EQ(back->color, fabric.front->color);
+    EXPECT_TRUE(back->LockAspectRatio);
+    EXPECT_EQ(back->name, "Satin_BACK");
+    EXPECT_FALSE(fabric.IsBackSameAsFront());
+    EXPECT_TRUE(fabric.IsSideSameAsFront());
+
+    std::vector<FaceMaterial*> fronts, backs, sides;
+    fabric.CollectFaceMaterials(fronts, backs, sides);
+    EXPECT_EQ(fronts, std::vector<FaceMaterial*>{fabric.front});
+    EXPECT_EQ(backs, std::vector<FaceMaterial*>{back});
+    EXPECT_EQ(sides, std::vector<FaceMaterial*>{nullptr});
+
+    // Separating again replaces the material and releases the old one.
+    ++back->referenceCount; // held as an undo record would hold it
+    FaceMaterial* again = fabric.SetSeparateFace(true, 1);
+    EXPECT_NE(again, back);
+    EXPECT_EQ(back->referenceCount, 1);
+    EXPECT_EQ(fabric.SetSeparateFace(false, 1), nullptr);
+    EXPECT_EQ(fabric.back, nullptr);
+    EXPECT_TRUE(fabric.IsBackSameAsFront());
+    back->MinusRefer();
+
+    fabric.ToggleSeparateFace(2);
+    EXPECT_FALSE(fabric.IsSideSameAsFront());
+    fabric.ToggleSeparateFace(2);
+
+    VstTest::AssertRecorder checks;
+    EXPECT_EQ(fabric.SetSeparateFace(true, 0), nullptr);
+    fabric.ToggleSeparateFace(3);
+    EXPECT_EQ(checks.Failures().size(), 2u);
+}
+
+TEST_F(FabricSettings, OpacityReachesTheSeparateFaces)
+{
+    Fabric fabric("Voile");
+    fabric.SetSeparateFace(true, 1);
+    fabric.SetOpacity(50);
+    EXPECT_EQ(fabric.front->diffuse.a, 0.5f);
+    EXPECT_EQ(fabric.back->diffuse.a, 0.5f);
+    EXPECT_EQ(fabric.GetOpacityPercent(), 50);
+    EXPECT_TRUE(fabric.front->IsTransparent());
+    fabric.SetOpacity(100);
+    EXPECT_EQ(fabric.GetOpacity(), 1.0f);
+    EXPECT_EQ(fabric.GetOpacityPercent(), 100);
+}
+
+TEST_F(FabricSettings, ThumbnailIsTheFrontColour)
+{
+    Fabric fabric("Rust");
+    ASSERT_EQ(fabric.thumbnail.size(), QSize(30, 15));
+    fabric.front->color = Vector3(1.0f, 0.5f, 0.0f);
+    fabric.UpdateThumbnail();
+    ASSERT_EQ(fabric.thumbnail.size(), QSize(30, 15));
+    // 0.5 x 255 truncates to 127.
+    EXPECT_EQ(fabric.thumbnail.pixel(0, 0), qRgba(255, 127, 0, 255));
+    EXPECT_EQ(fabric.thumbnail.pixel(29, 14), qRgba(255, 127, 0, 255));
+}
+
+TEST_F(FabricSettings, LegacyPressureGoesToThePatternsCutFromTheFabric)
+{
+    Fabric* fabric = NewFabric("Old");
+    Fabric* other = NewFabric("Other");
+    Pattern* cut = AddPattern(fabric);
+    Pattern* elsewhere = AddPattern(other);
+    fabric->legacyValue = 2.5f;
+    fabric->PushLegacyPressure();
+    EXPECT_EQ(cut->pressure, 2.5f);
+    EXPECT_EQ(elsewhere->pressure, 0.0f);
 }
 
 } // namespace
