@@ -1,0 +1,130 @@
+// The simulation mesher on a 600 x 800 mm piece with one hole and two inner
+// lines, sampled at the particle distance (20 mm and 5 mm), two ways on the
+// same points, segments, hole point and area bound:
+//   Layer - triangulate() with its index mapping and output arrays;
+//   Raw   - CGAL's constrained Delaunay mesher called directly, no output.
+#include "meshing/Triangulation.h"
+
+#include <CGAL/Constrained_Delaunay_triangulation_2.h>
+#include <CGAL/Delaunay_mesh_area_criteria_2.h>
+#include <CGAL/Delaunay_mesh_face_base_2.h>
+#include <CGAL/Delaunay_mesh_vertex_base_2.h>
+#include <CGAL/Delaunay_mesher_no_edge_refinement_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+using namespace Sartorine;
+
+namespace {
+
+struct PieceInput {
+    std::vector<double> xy;
+    std::vector<int> segments;
+    double hole[2] = {300.0, 550.0};
+    char switches[512] = {};
+    double maxArea = 0.0;
+};
+
+// Points every `step` mm along a polyline; closed loops end on their start.
+void Sample(PieceInput& in, const std::vector<std::pair<double, double>>& corners, bool closed, double step)
+{
+    const int first = int(in.xy.size() / 2);
+    const size_t legs = closed ? corners.size() : corners.size() - 1;
+    for (size_t k = 0; k < legs; ++k) {
+        const auto a = corners[k], b = corners[(k + 1) % corners.size()];
+        const double length = std::hypot(b.first - a.first, b.second - a.second);
+        const int parts = std::max(1, int(std::lround(length / step)));
+        for (int s = 0; s < parts; ++s)
+            in.xy.insert(in.xy.end(), {a.first + (b.first - a.first) * s / parts,
+                                       a.second + (b.second - a.second) * s / parts});
+    }
+    if (!closed) in.xy.insert(in.xy.end(), {corners.back().first, corners.back().second});
+    const int last = int(in.xy.size() / 2) - 1;
+    for (int i = first; i < last; ++i) in.segments.insert(in.segments.end(), {i, i + 1});
+    if (closed) in.segments.insert(in.segments.end(), {last, first});
+}
+
+PieceInput MakePiece(float distance)
+{
+    PieceInput in;
+    Sample(in, {{0, 0}, {600, 0}, {600, 800}, {0, 800}}, true, distance);
+    Sample(in, {{220, 480}, {380, 480}, {380, 620}, {220, 620}}, true, distance); // the hole
+    Sample(in, {{80, 120}, {520, 140}}, false, distance);
+    Sample(in, {{100, 250}, {100, 700}}, false, distance);
+    // As the pattern formats it: single precision, "%f", C numeric locale.
+    const float area = std::sin(60.0f * 3.14159265f / 180.0f) * 0.5f * distance * distance;
+    std::snprintf(in.switches, sizeof in.switches, "pa%fzenYY", double(area));
+    in.maxArea = std::atof(in.switches + 2);
+    return in;
+}
+
+void BM_MeshLayer(benchmark::State& state)
+{
+    const PieceInput piece = MakePiece(float(state.range(0)));
+    triangulateio in;
+    in.pointlist = const_cast<double*>(piece.xy.data());
+    in.numberofpoints = int(piece.xy.size() / 2);
+    in.segmentlist = const_cast<int*>(piece.segments.data());
+    in.numberofsegments = int(piece.segments.size() / 2);
+    in.holelist = const_cast<double*>(piece.hole);
+    in.numberofholes = 1;
+    int triangles = 0;
+    for (auto _ : state) {
+        triangulateio out;
+        triangulate(piece.switches, &in, &out, nullptr);
+        triangles = out.numberoftriangles;
+        benchmark::DoNotOptimize(out.trianglelist);
+        FreeTriangulation(out);
+    }
+    state.counters["triangles"] = triangles;
+}
+
+using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using Tds = CGAL::Triangulation_data_structure_2<CGAL::Delaunay_mesh_vertex_base_2<Kernel>,
+                                                 CGAL::Delaunay_mesh_face_base_2<Kernel>>;
+using Cdt = CGAL::Constrained_Delaunay_triangulation_2<Kernel, Tds, CGAL::Exact_predicates_tag>;
+// The area bound without an angle bound, as the layer sets it (CGAL's area
+// criteria left alone keep a 0.125 aspect bound and never finish here).
+struct Criteria : CGAL::Delaunay_mesh_area_criteria_2<Cdt> {
+    explicit Criteria(double maxArea)
+        : CGAL::Delaunay_mesh_criteria_2<Cdt>(0.0), CGAL::Delaunay_mesh_area_criteria_2<Cdt>(0.0, maxArea)
+    {
+    }
+};
+
+void BM_MeshRaw(benchmark::State& state)
+{
+    const PieceInput piece = MakePiece(float(state.range(0)));
+    std::vector<Cdt::Point> points;
+    for (size_t i = 0; i < piece.xy.size(); i += 2) points.emplace_back(piece.xy[i], piece.xy[i + 1]);
+    std::vector<std::pair<std::size_t, std::size_t>> constraints;
+    for (size_t i = 0; i < piece.segments.size(); i += 2)
+        constraints.emplace_back(size_t(piece.segments[i]), size_t(piece.segments[i + 1]));
+    const Cdt::Point seeds[1] = {Cdt::Point(piece.hole[0], piece.hole[1])};
+    size_t faces = 0;
+    for (auto _ : state) {
+        Cdt cdt;
+        cdt.insert_constraints(points.begin(), points.end(), constraints.begin(), constraints.end());
+        CGAL::Delaunay_mesher_no_edge_refinement_2<Cdt, Criteria> mesher(cdt, Criteria(piece.maxArea));
+        mesher.set_seeds(seeds, seeds + 1, false);
+        mesher.refine_mesh();
+        faces = cdt.number_of_faces();
+        benchmark::DoNotOptimize(faces);
+    }
+    state.counters["faces"] = double(faces);
+}
+
+} // namespace
+
+BENCHMARK(BM_MeshLayer)->Arg(20)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshRaw)->Arg(20)->Arg(5)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
