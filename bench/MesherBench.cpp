@@ -2,7 +2,8 @@
 // lines, sampled at the particle distance (20 mm and 5 mm), two ways on the
 // same points, segments, hole point and area bound:
 //   Layer - triangulate() with its index mapping and output arrays;
-//   Raw   - CGAL's constrained Delaunay mesher called directly, no output.
+//   Raw   - CGAL's mesher levels called directly with the same criteria and
+//           segment test, no index mapping and no output arrays.
 #include "meshing/Triangulation.h"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
@@ -99,6 +100,20 @@ struct Criteria : CGAL::Delaunay_mesh_area_criteria_2<Cdt> {
     {
     }
 };
+// The layer's segment test: no segment is split, so none refuses a point.
+struct SegmentsAlwaysConform {
+    bool operator()(const Cdt&, const Cdt::Face_handle&, int) const { return true; }
+    bool operator()(const Cdt&, const Cdt::Vertex_handle&, const Cdt::Vertex_handle&) const { return true; }
+    bool operator()(const Cdt&, const Cdt::Vertex_handle&, const Cdt::Vertex_handle&, const Cdt::Point&) const
+    {
+        return true;
+    }
+    bool operator()(const Cdt&, const Cdt::Face_handle&, int, const Cdt::Point&) const { return true; }
+};
+using SegmentLevel = CGAL::Mesh_2::Refine_edges<Cdt, SegmentsAlwaysConform,
+                                                CGAL::Mesh_2::Do_not_refine_edges<Cdt, SegmentsAlwaysConform>>;
+using FaceLevel = CGAL::Mesh_2::Refine_faces<Cdt, Criteria, SegmentLevel>;
+using Mesher = CGAL::Delaunay_mesher_no_edge_refinement_2<Cdt, Criteria>;
 
 void BM_MeshRaw(benchmark::State& state)
 {
@@ -113,9 +128,15 @@ void BM_MeshRaw(benchmark::State& state)
     for (auto _ : state) {
         Cdt cdt;
         cdt.insert_constraints(points.begin(), points.end(), constraints.begin(), constraints.end());
-        CGAL::Delaunay_mesher_no_edge_refinement_2<Cdt, Criteria> mesher(cdt, Criteria(piece.maxArea));
-        mesher.set_seeds(seeds, seeds + 1, false);
-        mesher.refine_mesh();
+        Mesher::mark_facets(cdt, seeds, seeds + 1, false);
+        Criteria criteria(piece.maxArea);
+        CGAL::Null_mesher_level none;
+        CGAL::Null_mesh_visitor visitor;
+        SegmentLevel segments(cdt, none);
+        FaceLevel level(cdt, criteria, segments);
+        segments.scan_triangulation();
+        level.scan_triangulation();
+        level.refine(visitor);
         faces = cdt.number_of_faces();
         benchmark::DoNotOptimize(faces);
     }

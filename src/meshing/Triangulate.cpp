@@ -54,6 +54,23 @@ struct Criteria : CGAL::Delaunay_mesh_area_criteria_2<Cdt> {
     }
 };
 using Mesher = CGAL::Delaunay_mesher_no_edge_refinement_2<Cdt, Criteria>;
+// The levels that mesher is made of, but with every segment taken as
+// conforming: no segment is ever split here, so a circumcentre close to one
+// is no reason to refuse it. CGAL's own test (Gabriel) would drop it and
+// leave outline triangles above the area bound. Points still go in only
+// strictly inside a face of the domain.
+struct SegmentsAlwaysConform {
+    bool operator()(const Cdt&, const Cdt::Face_handle&, int) const { return true; }
+    bool operator()(const Cdt&, const Cdt::Vertex_handle&, const Cdt::Vertex_handle&) const { return true; }
+    bool operator()(const Cdt&, const Cdt::Vertex_handle&, const Cdt::Vertex_handle&, const Cdt::Point&) const
+    {
+        return true;
+    }
+    bool operator()(const Cdt&, const Cdt::Face_handle&, int, const Cdt::Point&) const { return true; }
+};
+using SegmentLevel = CGAL::Mesh_2::Refine_edges<Cdt, SegmentsAlwaysConform,
+                                                CGAL::Mesh_2::Do_not_refine_edges<Cdt, SegmentsAlwaysConform>>;
+using FaceLevel = CGAL::Mesh_2::Refine_faces<Cdt, Criteria, SegmentLevel>;
 using Point = Cdt::Point;
 using VertexHandle = Cdt::Vertex_handle;
 
@@ -195,15 +212,16 @@ void triangulate(const char* switches, triangulateio* in, triangulateio* out, tr
         if (a != b) cdt.insert_constraint(a, b);
     }
 
+    MarkDomain(cdt, *in);
     if (s.maxArea > 0.0 && cdt.dimension() == 2) {
-        std::vector<Point> seeds;
-        seeds.reserve(size_t(in->numberofholes));
-        for (int h = 0; h < in->numberofholes; ++h) seeds.emplace_back(in->holelist[2 * h], in->holelist[2 * h + 1]);
-        Mesher mesher(cdt, Criteria(s.maxArea));
-        mesher.set_seeds(seeds.begin(), seeds.end(), false);
-        mesher.refine_mesh();
-    } else {
-        MarkDomain(cdt, *in);
+        Criteria criteria(s.maxArea);
+        CGAL::Null_mesher_level none;
+        CGAL::Null_mesh_visitor visitor;
+        SegmentLevel segments(cdt, none);
+        FaceLevel faces(cdt, criteria, segments);
+        segments.scan_triangulation();
+        faces.scan_triangulation();
+        faces.refine(visitor);
     }
     WriteOutput(cdt, *in, *out);
 }

@@ -50,7 +50,8 @@ void FreeTriangulation(triangulateio& record);
 // coordinates are unusable. Output point i < in->numberofpoints is input
 // point i; equal input points keep their slots and triangles use the first.
 // Triangles are counter-clockwise with zero-based corners; edge, neighbour
-// and segment outputs stay empty. vorout is not used.
+// and segment outputs stay empty, and out never shares in's hole list.
+// vorout is not used.
 void triangulate(const char* switches, triangulateio* in, triangulateio* out, triangulateio* vorout);
 
 } // namespace Sartorine

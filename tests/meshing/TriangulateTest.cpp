@@ -288,22 +288,9 @@ TEST(Triangulate, RefinesToTheAreaWithPointsStrictlyInside)
         // Strictly inside: off every outline line.
         EXPECT_TRUE(p.x != 0 && p.x != 100 && p.y != 0 && p.y != 100) << i;
     }
-    std::set<std::pair<int, int>> segments;
-    for (const auto& s : g.segments) {
-        EXPECT_TRUE(r.HasEdge(s.first, s.second));
-        segments.insert({std::min(s.first, s.second), std::max(s.first, s.second)});
-    }
-    // A triangle on an outline may stay larger when its circumcentre would
-    // crowd the segment; every other one meets the bound.
-    for (int t = 0; t < r.out.numberoftriangles; ++t) {
-        bool onSegment = false;
-        for (int k = 0; k < 3; ++k) {
-            const int a = r.Corners(t)[k], b = r.Corners(t)[(k + 1) % 3];
-            onSegment = onSegment || segments.count({std::min(a, b), std::max(a, b)}) != 0;
-        }
-        if (!onSegment) EXPECT_LE(r.SignedArea(t), maxArea * (1 + 1e-9)) << t;
-        EXPECT_LE(r.SignedArea(t), 1.5 * maxArea) << t;
-    }
+    for (const auto& s : g.segments) EXPECT_TRUE(r.HasEdge(s.first, s.second));
+    // Outline triangles too: a circumcentre near a segment still goes in.
+    for (int t = 0; t < r.out.numberoftriangles; ++t) EXPECT_LE(r.SignedArea(t), maxArea * (1 + 1e-9)) << t;
 }
 
 TEST(Triangulate, SameInputSameOutput)
