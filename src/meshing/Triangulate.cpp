@@ -57,8 +57,7 @@ using Mesher = CGAL::Delaunay_mesher_no_edge_refinement_2<Cdt, Criteria>;
 // The levels that mesher is made of, but with every segment taken as
 // conforming: no segment is ever split here, so a circumcentre close to one
 // is no reason to refuse it. CGAL's own test (Gabriel) would drop it and
-// leave outline triangles above the area bound. Points still go in only
-// strictly inside a face of the domain.
+// leave outline triangles above the area bound.
 struct SegmentsAlwaysConform {
     bool operator()(const Cdt&, const Cdt::Face_handle&, int) const { return true; }
     bool operator()(const Cdt&, const Cdt::Vertex_handle&, const Cdt::Vertex_handle&) const { return true; }
@@ -68,8 +67,22 @@ struct SegmentsAlwaysConform {
     }
     bool operator()(const Cdt&, const Cdt::Face_handle&, int, const Cdt::Point&) const { return true; }
 };
-using SegmentLevel = CGAL::Mesh_2::Refine_edges<Cdt, SegmentsAlwaysConform,
-                                                CGAL::Mesh_2::Do_not_refine_edges<Cdt, SegmentsAlwaysConform>>;
+// A refinement point goes in strictly inside a face of the domain or on an
+// edge that is no segment; on a segment or a vertex, or outside, the bad
+// face is given up.
+class PointOffSegments : public CGAL::Mesh_2::Do_not_refine_edges<Cdt, SegmentsAlwaysConform> {
+public:
+    using Base = CGAL::Mesh_2::Do_not_refine_edges<Cdt, SegmentsAlwaysConform>;
+    using Zone = CGAL::Triangulation_mesher_level_traits_2<Cdt>::Zone;
+    explicit PointOffSegments(Cdt& cdt) : Base(cdt) {}
+    CGAL::Mesher_level_conflict_status test_point_conflict_from_superior_impl(const Cdt::Point&, Zone& z)
+    {
+        const bool free = z.fh->is_in_domain() &&
+                          (z.locate_type == Cdt::FACE || (z.locate_type == Cdt::EDGE && !z.fh->is_constrained(z.i)));
+        return free ? CGAL::NO_CONFLICT : CGAL::CONFLICT_AND_ELEMENT_SHOULD_BE_DROPPED;
+    }
+};
+using SegmentLevel = CGAL::Mesh_2::Refine_edges<Cdt, SegmentsAlwaysConform, PointOffSegments>;
 using FaceLevel = CGAL::Mesh_2::Refine_faces<Cdt, Criteria, SegmentLevel>;
 using Point = Cdt::Point;
 using VertexHandle = Cdt::Vertex_handle;
