@@ -37,3 +37,12 @@ target_include_directories(vst::opencv INTERFACE "${OPENCV_INCLUDE_DIR}")
 
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)
+
+# CGAL is header-only; its exact predicates fall back on GMP and MPFR. Only
+# the targets that include CGAL compile with -frounding-math (see src/).
+# Its headers sit in the compiler's own search path.
+find_path(CGAL_INCLUDE_DIR CGAL/Constrained_Delaunay_triangulation_2.h REQUIRED)
+find_library(GMP_LIBRARY gmp REQUIRED)
+find_library(MPFR_LIBRARY mpfr REQUIRED)
+add_library(vst::cgal INTERFACE IMPORTED)
+target_link_libraries(vst::cgal INTERFACE "${MPFR_LIBRARY}" "${GMP_LIBRARY}" Boost::boost)

@@ -42,4 +42,16 @@ struct triangulateio {
 // null afterwards, so a second call is harmless.
 void FreeTriangulation(triangulateio& record);
 
+// Meshes the planar graph of in (points, segments, hole points) into out,
+// whose arrays it allocates. Switches: "pa<area>zenYY" (refined to the
+// maximum triangle area, printed with "%f"), "pzYY" and "pzYP" (no point
+// added except where segments cross). Any other string fails the internal
+// check and leaves out untouched, as does an input whose counts, indices or
+// coordinates are unusable. Output point i < in->numberofpoints is input
+// point i; equal input points keep their slots and triangles use the first.
+// Triangles are counter-clockwise with zero-based corners; edge, neighbour
+// and segment outputs stay empty, and out never shares in's hole list.
+// vorout is not used.
+void triangulate(const char* switches, triangulateio* in, triangulateio* out, triangulateio* vorout);
+
 } // namespace Sartorine

@@ -7,6 +7,7 @@
 // maps that tie them to the simulation. GUI thread only.
 #pragma once
 
+#include "cloth/solver/HashTable.h"
 #include "core/Matrix4.h"
 #include "pattern/curves/DummyShape2D.h"
 #include "pattern/curves/GrainLine.h"
@@ -93,6 +94,42 @@ public:
     // A red tick across the outline at every attached parameter of every
     // outline line, 20 half-pixels each side.
     void DrawNotchMarks(const Camera& camera);
+
+    // Mesh topology (PatternTopology.cpp). Joined vertices: the merge table
+    // is a union-find whose roots are the smallest index of their group and
+    // hold the whole group; a member's one-element set names a smaller vertex
+    // of its group, which the lookup follows and shortens.
+    uint32_t GetVertexRepresentative(unsigned v);
+    void JoinVertices(unsigned a, unsigned b);
+    // Two of the 3D corners share a representative.
+    bool IsTriangleCollapsed(unsigned t);
+    // Half the length of (e1, 1) x (e2, 1) for the 2D corner offsets; not
+    // the area: a flat triangle with far corners is not degenerate.
+    bool IsTriangleDegenerate2D(unsigned t) const;
+    // The first 2D side shorter than 0.1 mm, as its two 3D corners.
+    bool FindShortEdge(unsigned t, unsigned* first, unsigned* second) const;
+    void BuildVertexTriangleLists();
+    std::pair<int, uint32_t> GetParticleRepresentative(const std::pair<int, uint32_t>& vertex) const;
+    std::pair<int, uint32_t> GetJoinedVertexRepresentative(const std::pair<int, uint32_t>& vertex) const;
+    void GetSharedEdge(int triangleA, int triangleB, int& first, int& second);
+    // Numbers the undirected sides of the 3D triangles and lists the
+    // triangles of each; one pass over the triangles.
+    void BuildEdgeTable(HashTable& table, std::vector<std::vector<uint32_t>>& lists, bool useRepresentatives);
+    // From the pattern's own edge lists.
+    void BuildTriangleNeighbours();
+    int FindNeighbourAcrossEdge(unsigned triangle, int a, int b) const;
+    void GetOppositeVertexOffset(Vector2* out, unsigned triangle, unsigned a, unsigned b) const;
+    // Corner queries on the 2D triangles, and on the 3D ones through the
+    // representatives.
+    uint32_t GetThirdVertex(unsigned t, unsigned a, unsigned b) const;
+    uint32_t GetNextVertex(unsigned t, unsigned v) const;
+    uint32_t GetThirdVertex3D(unsigned t, unsigned a, unsigned b);
+    uint32_t GetNextVertex3D(unsigned t, unsigned v);
+    uint32_t FindCommonTriangle(unsigned v, unsigned w) const;
+    // Mirrors the piece about the vertical line through its box centre, its
+    // 2D mesh with it, and turns every triangle over; 3D positions stay.
+    void FlipNormal();
+    HashTable edgeTable;
 
     // Every inner shape of the pattern (owning once filled), and the current
     // ones, also children of the pattern.

@@ -1,0 +1,165 @@
+// The simulation mesher on a 600 x 800 mm piece with one hole and two inner
+// lines, sampled at the particle distance (20 mm and 5 mm), two ways on the
+// same points, segments, hole point and area bound:
+//   Layer - triangulate() with its index mapping and output arrays;
+//   Raw   - CGAL's mesher levels called directly with the same criteria and
+//           segment test, no index mapping and no output arrays.
+#include "meshing/Triangulation.h"
+
+#include <CGAL/Constrained_Delaunay_triangulation_2.h>
+#include <CGAL/Delaunay_mesh_area_criteria_2.h>
+#include <CGAL/Delaunay_mesh_face_base_2.h>
+#include <CGAL/Delaunay_mesh_vertex_base_2.h>
+#include <CGAL/Delaunay_mesher_no_edge_refinement_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+using namespace Sartorine;
+
+namespace {
+
+struct PieceInput {
+    std::vector<double> xy;
+    std::vector<int> segments;
+    double hole[2] = {300.0, 550.0};
+    char switches[512] = {};
+    double maxArea = 0.0;
+};
+
+// Points every `step` mm along a polyline; closed loops end on their start.
+void Sample(PieceInput& in, const std::vector<std::pair<double, double>>& corners, bool closed, double step)
+{
+    const int first = int(in.xy.size() / 2);
+    const size_t legs = closed ? corners.size() : corners.size() - 1;
+    for (size_t k = 0; k < legs; ++k) {
+        const auto a = corners[k], b = corners[(k + 1) % corners.size()];
+        const double length = std::hypot(b.first - a.first, b.second - a.second);
+        const int parts = std::max(1, int(std::lround(length / step)));
+        for (int s = 0; s < parts; ++s)
+            in.xy.insert(in.xy.end(), {a.first + (b.first - a.first) * s / parts,
+                                       a.second + (b.second - a.second) * s / parts});
+    }
+    if (!closed) in.xy.insert(in.xy.end(), {corners.back().first, corners.back().second});
+    const int last = int(in.xy.size() / 2) - 1;
+    for (int i = first; i < last; ++i) in.segments.insert(in.segments.end(), {i, i + 1});
+    if (closed) in.segments.insert(in.segments.end(), {last, first});
+}
+
+PieceInput MakePiece(float distance)
+{
+    PieceInput in;
+    Sample(in, {{0, 0}, {600, 0}, {600, 800}, {0, 800}}, true, distance);
+    Sample(in, {{220, 480}, {380, 480}, {380, 620}, {220, 620}}, true, distance); // the hole
+    Sample(in, {{80, 120}, {520, 140}}, false, distance);
+    Sample(in, {{100, 250}, {100, 700}}, false, distance);
+    // As the pattern formats it: single precision, "%f", C numeric locale.
+    const float area = std::sin(60.0f * 3.14159265f / 180.0f) * 0.5f * distance * distance;
+    std::snprintf(in.switches, sizeof in.switches, "pa%fzenYY", double(area));
+    in.maxArea = std::atof(in.switches + 2);
+    return in;
+}
+
+void BM_MeshLayer(benchmark::State& state)
+{
+    const PieceInput piece = MakePiece(float(state.range(0)));
+    triangulateio in;
+    in.pointlist = const_cast<double*>(piece.xy.data());
+    in.numberofpoints = int(piece.xy.size() / 2);
+    in.segmentlist = const_cast<int*>(piece.segments.data());
+    in.numberofsegments = int(piece.segments.size() / 2);
+    in.holelist = const_cast<double*>(piece.hole);
+    in.numberofholes = 1;
+    int triangles = 0;
+    for (auto _ : state) {
+        triangulateio out;
+        triangulate(piece.switches, &in, &out, nullptr);
+        triangles = out.numberoftriangles;
+        benchmark::DoNotOptimize(out.trianglelist);
+        FreeTriangulation(out);
+    }
+    state.counters["triangles"] = triangles;
+}
+
+using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using Tds = CGAL::Triangulation_data_structure_2<CGAL::Delaunay_mesh_vertex_base_2<Kernel>,
+                                                 CGAL::Delaunay_mesh_face_base_2<Kernel>>;
+using Cdt = CGAL::Constrained_Delaunay_triangulation_2<Kernel, Tds, CGAL::Exact_predicates_tag>;
+// The area bound without an angle bound, as the layer sets it (CGAL's area
+// criteria left alone keep a 0.125 aspect bound and never finish here).
+struct Criteria : CGAL::Delaunay_mesh_area_criteria_2<Cdt> {
+    explicit Criteria(double maxArea)
+        : CGAL::Delaunay_mesh_criteria_2<Cdt>(0.0), CGAL::Delaunay_mesh_area_criteria_2<Cdt>(0.0, maxArea)
+    {
+    }
+};
+// The layer's segment test: no segment is split, so none refuses a point.
+struct SegmentsAlwaysConform {
+    bool operator()(const Cdt&, const Cdt::Face_handle&, int) const { return true; }
+    bool operator()(const Cdt&, const Cdt::Vertex_handle&, const Cdt::Vertex_handle&) const { return true; }
+    bool operator()(const Cdt&, const Cdt::Vertex_handle&, const Cdt::Vertex_handle&, const Cdt::Point&) const
+    {
+        return true;
+    }
+    bool operator()(const Cdt&, const Cdt::Face_handle&, int, const Cdt::Point&) const { return true; }
+};
+// A refinement point goes in strictly inside a face of the domain or on an
+// edge that is no segment; on a segment or a vertex, or outside, the bad
+// face is given up.
+class PointOffSegments : public CGAL::Mesh_2::Do_not_refine_edges<Cdt, SegmentsAlwaysConform> {
+public:
+    using Base = CGAL::Mesh_2::Do_not_refine_edges<Cdt, SegmentsAlwaysConform>;
+    using Zone = CGAL::Triangulation_mesher_level_traits_2<Cdt>::Zone;
+    explicit PointOffSegments(Cdt& cdt) : Base(cdt) {}
+    CGAL::Mesher_level_conflict_status test_point_conflict_from_superior_impl(const Cdt::Point&, Zone& z)
+    {
+        const bool free = z.fh->is_in_domain() &&
+                          (z.locate_type == Cdt::FACE || (z.locate_type == Cdt::EDGE && !z.fh->is_constrained(z.i)));
+        return free ? CGAL::NO_CONFLICT : CGAL::CONFLICT_AND_ELEMENT_SHOULD_BE_DROPPED;
+    }
+};
+using SegmentLevel = CGAL::Mesh_2::Refine_edges<Cdt, SegmentsAlwaysConform, PointOffSegments>;
+using FaceLevel = CGAL::Mesh_2::Refine_faces<Cdt, Criteria, SegmentLevel>;
+using Mesher = CGAL::Delaunay_mesher_no_edge_refinement_2<Cdt, Criteria>;
+
+void BM_MeshRaw(benchmark::State& state)
+{
+    const PieceInput piece = MakePiece(float(state.range(0)));
+    std::vector<Cdt::Point> points;
+    for (size_t i = 0; i < piece.xy.size(); i += 2) points.emplace_back(piece.xy[i], piece.xy[i + 1]);
+    std::vector<std::pair<std::size_t, std::size_t>> constraints;
+    for (size_t i = 0; i < piece.segments.size(); i += 2)
+        constraints.emplace_back(size_t(piece.segments[i]), size_t(piece.segments[i + 1]));
+    const Cdt::Point seeds[1] = {Cdt::Point(piece.hole[0], piece.hole[1])};
+    size_t faces = 0;
+    for (auto _ : state) {
+        Cdt cdt;
+        cdt.insert_constraints(points.begin(), points.end(), constraints.begin(), constraints.end());
+        Mesher::mark_facets(cdt, seeds, seeds + 1, false);
+        Criteria criteria(piece.maxArea);
+        CGAL::Null_mesher_level none;
+        CGAL::Null_mesh_visitor visitor;
+        SegmentLevel segments(cdt, none);
+        FaceLevel level(cdt, criteria, segments);
+        segments.scan_triangulation();
+        level.scan_triangulation();
+        level.refine(visitor);
+        faces = cdt.number_of_faces();
+        benchmark::DoNotOptimize(faces);
+    }
+    state.counters["faces"] = double(faces);
+}
+
+} // namespace
+
+BENCHMARK(BM_MeshLayer)->Arg(20)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshRaw)->Arg(20)->Arg(5)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
