@@ -2,12 +2,15 @@
 // it: the first two bytes are the file version (text indices for 32..49,
 // the thick-line part from 228), the rest is the record on a file stream,
 // read against two patterns with eight mesh vertices each, the second with
-// an inner shape.
+// an inner shape, in a file that stored two sewing styles.
 #include "FuzzSupport.h"
+
+#include "document/Library.h"
 
 #include "pattern/pieces/Pattern.h"
 #include "pattern/seams/SeamLine.h"
 #include "scene/Transformer.h"
+#include "sewing/SewingStyleProperty.h"
 
 using namespace Sartorine;
 using namespace VstFuzz;
@@ -27,9 +30,11 @@ struct Garment {
     Transformer editor;
     Pattern first, second;
     Shape2D inner;
+    SewingStyleProperty stored[2];
 
     Garment()
     {
+        gLibrary.extraEntries = {&stored[0], &stored[1]};
         editor.kind = KindPatternEditor;
         MakeSquare(first, 0);
         MakeSquare(second, 200);
@@ -69,6 +74,14 @@ void VstFuzz::WriteSeeds()
         if (c.version < 230) bytes.erase(bytes.size() - 8, 4);
         if (c.version < 228) bytes.resize(bytes.size() - 7);
         Seed(c.name, Versioned(c.version, bytes));
+        if (c.version < 228) continue;
+        // The stored style index ends the record: the second style, then
+        // one past the two.
+        for (const auto& [suffix, index] : {std::pair{"-style-1", 1u}, {"-style-past", 2u}}) {
+            for (int k = 0; k < 4; ++k)
+                bytes[bytes.size() - 4 + size_t(k)] = char((index >> (8 * k)) & 0xFF);
+            Seed(std::string(c.name) + suffix, Versioned(c.version, bytes));
+        }
     }
     Seed("text-40", Versioned(40, "1 0 0.1 0.2 0.3 1 2 0.25 0.75 1 \nMeshPointCount: 2\n4 5 \n"));
 }
@@ -88,6 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             seam.GetLength();
         } else {
             Require(seam.MeshVertexIndices.empty(), "a refused record kept indices");
+            Require(seam.SewingStyle != &garment->stored[0] &&
+                        seam.SewingStyle != &garment->stored[1],
+                    "a refused record took a stored style");
         }
     }
     // A damaged record must be refused, never reach an internal check.

@@ -1,8 +1,11 @@
 // ThickParametricLineList: drawing in the pattern window and the snapping of
-// a new line's ends. The records are in ThickParametricLineRecord.cpp.
+// a new line's ends, and the render shapes of the bands for export. The
+// records are in ThickParametricLineRecord.cpp.
 #include "pattern/seams/ThickParametricLineList.h"
 
+#include "graphics/MatShape.h"
 #include "pattern/curves/LineList.h"
+#include "pattern/pieces/Pattern.h"
 #include "pattern/shapes/Shape2D.h"
 
 #include <vector>
@@ -45,6 +48,28 @@ void ThickParametricLineList::SnapEnds(ThickParametricLine& line, float toleranc
         parameters.push_back(other->StartT);
     }
     outline.FindNearestParameter(*line.EndLine, line.EndT, lines, parameters, tolerance, true);
+}
+
+void ThickParametricLineList::CollectThickRegionSceneObjects(std::vector<MatShape*>& sceneObjects,
+                                                             std::vector<QString>& names) const
+{
+    const ElementIdMapType& map = ElementIdMap();
+    for (const ThickParametricLine* line : elements) {
+        if (!line) continue;
+        for (const ThickRegion* region : line->CurrentRegions) {
+            if (!region) continue;
+            MatShape* shape = nullptr;
+            if (region->SourceKind == ThickRegion::StitchLine) {
+                const auto it = map.find(region->LinkedElementId);
+                if (region->LinkedElementId != 0 && it != map.end()) shape = dynamic_cast<MatShape*>(it->second);
+            } else if (Pattern* pattern = line->GetPattern()) {
+                shape = pattern->GetRenderShape();
+            }
+            if (!shape) continue;
+            sceneObjects.push_back(shape);
+            names.push_back(line->name);
+        }
+    }
 }
 
 } // namespace Sartorine

@@ -10,10 +10,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 namespace Sartorine {
 
 class LineList;
+class MatShape;
 class Shape2D;
 
 class ThickParametricLineList : public SuperVector<ThickParametricLine*> {
@@ -42,6 +44,13 @@ public:
     // that lies within the tolerance in millimetres along the outline; only
     // the local parameters change.
     void SnapEnds(ThickParametricLine& line, float tolerance);
+
+    // For the OBJ export: per current region of every line, the render shape
+    // that carries its band (a stitch line's own, else the owning pattern's)
+    // and the line's name, one entry per region; a region without a render
+    // shape adds to neither.
+    void CollectThickRegionSceneObjects(std::vector<MatShape*>& sceneObjects,
+                                        std::vector<QString>& names) const;
 
 private:
     bool ReadRecords(FILE* file, unsigned version, Shape2D* shape, const QString& textureFolder,

@@ -1,7 +1,9 @@
 #include "SeamTestSupport.h"
 
 #include "pattern/curves/Segment.h"
+#include "document/Library.h"
 #include "pattern/seams/SeamLine.h"
+#include "sewing/SewingStyleProperty.h"
 #include "sewing/PuckeringProperty.h"
 #include "support/RecordFiles.h"
 #include "support/TestSeams.h"
@@ -150,6 +152,50 @@ TEST(SeamLineRecord, DamagedRecordsAreRefused)
     Stream in(stretch + Bytes().U32(1).U32(0).U8(0).U8(0).U8(0).U32(4).U32(0).data);
     SeamLine read;
     EXPECT_FALSE(read.Read(in.File(), 230, &f.g.editor, 0));
+    EXPECT_TRUE(recorder.Failures().empty());
+}
+
+// The thick-line part names its sewing style by its place among the styles
+// the file stored: a place past them refuses the record at both layouts of
+// the part, and a refused record takes nothing of the file.
+TEST(SeamLineRecord, StyleIndexCountsOverTheStoredStyles)
+{
+    Fixture f;
+    SewingStyleProperty first, second;
+    // The file's styles, put back however the test ends.
+    struct StoredStyles {
+        std::vector<SewingStyleProperty*> saved = gLibrary.extraEntries;
+        ~StoredStyles() { gLibrary.extraEntries = saved; }
+    } restore;
+    gLibrary.extraEntries = {&first, &second};
+    const std::string head = f.Stretch() + Bytes().U32(2).U32(4).U32(5).U8(1).U8(0).U8(1).data;
+    struct Case {
+        unsigned version;
+        uint32_t index;
+        SewingStyleProperty* style; // null: refused
+    };
+    const Case cases[] = {{228, 0, &first}, {228, 1, &second}, {228, 2, nullptr},
+                          {230, 1, &second}, {230, 2, nullptr}, {230, 0xFFFFFFFFu, nullptr}};
+    VstTest::AssertRecorder recorder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.version << " index " << c.index);
+        Bytes thick;
+        if (c.version >= 230) thick.U32(3);
+        thick.U32(c.index);
+        const std::string bytes = head + thick.data;
+        Stream in(bytes);
+        SeamLine read;
+        ASSERT_EQ(read.Read(in.File(), c.version, &f.g.editor, 0), c.style != nullptr);
+        if (c.style) {
+            EXPECT_EQ(read.SewingStyle, c.style);
+            EXPECT_EQ(read.MeshVertexIndices, (std::vector<uint32_t>{4, 5}));
+            EXPECT_EQ(std::ftell(in.File()), static_cast<long>(bytes.size()));
+        } else {
+            EXPECT_NE(read.SewingStyle, &first);
+            EXPECT_NE(read.SewingStyle, &second);
+            EXPECT_TRUE(read.MeshVertexIndices.empty());
+        }
+    }
     EXPECT_TRUE(recorder.Failures().empty());
 }
 

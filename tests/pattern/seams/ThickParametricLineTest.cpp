@@ -1,6 +1,7 @@
 #include "SeamTestSupport.h"
 
 #include "document/Library.h"
+#include "graphics/MatShape.h"
 #include "pattern/seams/ThickParametricLine.h"
 #include "pattern/seams/ThickParametricLineList.h"
 #include "sewing/MultiStitchProperty.h"
@@ -371,4 +372,55 @@ TEST_F(ThickLine, SnapEndsMovesOnlyLocalParametersWithinTheTolerance)
         EXPECT_NEAR(added.StartT, c.start, 1e-6f);
         EXPECT_NEAR(added.EndT, c.end, 1e-6f);
     }
+}
+
+// One entry per region: a stitch-line band by its own linked render shape
+// (when that names a render shape), the other bands by the render shape of
+// the pattern that owns the line, also through an inner shape; on a pattern
+// without a render shape those bands add nothing.
+TEST_F(ThickLine, RegionSceneObjectsForExportOnePerRegion)
+{
+    gLibrary.shadersReady = true;
+    SewingStyleProperty style;
+    Prepare(style, 3);
+    Garment g;
+    Pattern& p = g.AddPattern();
+    Shape2D& inner = g.AddInner(p);
+    Pattern& bare = g.AddPattern();
+    MatShape render, stitchShape;
+    Element notAShape;
+    p.renderShapeId = render.id;
+
+    ThickParametricLine onPattern, onInner, onBare;
+    const struct {
+        ThickParametricLine* line;
+        Shape2D* shape;
+        const char* name;
+    } lines[] = {{&onPattern, &p, "Topstitch"}, {&onInner, &inner, "Inner"}, {&onBare, &bare, "Bare"}};
+    ThickParametricLineList list;
+    for (const auto& l : lines) {
+        l.line->Set(l.shape, l.shape->Lines[0], l.shape->Lines[2], 0.5f, 0.5f, true);
+        l.line->SetSewingStyle(&style);
+        l.line->name = l.name;
+        ASSERT_EQ(Kinds(l.line->CurrentRegions), (std::vector<int>{0, 0, 0, 1, 3, 2}));
+        list.push_back(l.line);
+    }
+    // Stitch bands: a render shape, an element of another kind, no link.
+    onPattern.CurrentRegions[0]->LinkedElementId = static_cast<uint32_t>(stitchShape.id);
+    onPattern.CurrentRegions[1]->LinkedElementId = static_cast<uint32_t>(notAShape.id);
+    onInner.CurrentRegions[2]->LinkedElementId = static_cast<uint32_t>(stitchShape.id);
+    onBare.CurrentRegions[0]->LinkedElementId = static_cast<uint32_t>(stitchShape.id);
+
+    std::vector<MatShape*> objects{&render};
+    std::vector<QString> names{"kept"};
+    list.CollectThickRegionSceneObjects(objects, names);
+    const std::vector<MatShape*> expectedObjects{&render,      &stitchShape, &render, &render,
+                                                 &render,      &stitchShape, &render, &render,
+                                                 &render,      &stitchShape};
+    const std::vector<QString> expectedNames{"kept",  "Topstitch", "Topstitch", "Topstitch",
+                                             "Topstitch", "Inner", "Inner", "Inner", "Inner",
+                                             "Bare"};
+    EXPECT_EQ(objects, expectedObjects);
+    EXPECT_EQ(names, expectedNames);
+    for (const auto& l : lines) l.line->ReleaseSewingStyle();
 }
