@@ -4,6 +4,7 @@
 // crossings is applied afterwards in the order a one-thread run would.
 #include "cloth/solver/InteractiveMesh.h"
 
+#include "cloth/solver/CollisionSearch.h"
 #include "cloth/solver/MovingTriangle.h"
 
 #include <omp.h>
@@ -12,24 +13,9 @@
 
 namespace Sartorine {
 
-namespace {
-
-constexpr int64_t kQueriesPerChunk = 64;
-
-bool BoxesOverlap(const Vector3& aMin, const Vector3& aMax, const Vector3& bMin,
-                  const Vector3& bMax)
-{
-    return !(bMin.x > aMax.x || aMin.x > bMax.x || bMin.y > aMax.y || aMin.y > bMax.y ||
-             bMin.z > aMax.z || aMin.z > bMax.z);
-}
-
-Vector3 UnitOr(Vector3 v)
-{
-    NormalizeVec3(v);
-    return v;
-}
-
-} // namespace
+using CollisionSearch::BoxesOverlap;
+using CollisionSearch::kQueriesPerChunk;
+using CollisionSearch::UnitOr;
 
 void InteractiveMesh::FindContinuousCollisions(int kind)
 {
