@@ -88,7 +88,6 @@ void Voxel::Release()
     slab_ = nullptr;
     spill_ = nullptr;
     spillLength_ = 0;
-    std::vector<Entry>().swap(entries_);
     packed_ = false;
     cellCount_ = 0;
     capacity_ = 0;
@@ -109,7 +108,8 @@ void Voxel::Append(uint32_t cell, uint32_t item)
 }
 
 // box(i, lo, hi) writes item i's box and tells whether the item is included.
-template <int Dims, class Box, class File> void Voxel::Walk(uint32_t count, Box box, File file)
+template <int Dims, class Box, class File>
+void Voxel::Walk(uint32_t count, Box box, File file, bool setOrigin)
 {
     float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
     // A box with a NaN or infinite side has no cell range: filing it would
@@ -121,14 +121,16 @@ template <int Dims, class Box, class File> void Voxel::Walk(uint32_t count, Box 
             if (!std::isfinite(lo[a]) || !std::isfinite(hi[a])) return false;
         return true;
     };
-    float minimum[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
-    for (uint32_t i = 0; i < count; ++i) {
-        if (!take(i)) continue;
+    if (setOrigin) {
+        float minimum[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
+        for (uint32_t i = 0; i < count; ++i) {
+            if (!take(i)) continue;
+            for (int a = 0; a < Dims; ++a)
+                if (lo[a] < minimum[a]) minimum[a] = lo[a];
+        }
         for (int a = 0; a < Dims; ++a)
-            if (lo[a] < minimum[a]) minimum[a] = lo[a];
+            origin_[a] = WrapSubtract(Truncate(minimum[a] / cellSize), 1);
     }
-    for (int a = 0; a < Dims; ++a)
-        origin_[a] = WrapSubtract(Truncate(minimum[a] / cellSize), 1);
 
     for (uint32_t i = 0; i < count; ++i) {
         if (!take(i)) continue;
@@ -163,19 +165,19 @@ template <int Dims, class Box> void Voxel::Fill(uint32_t count, Box box)
     Walk<Dims>(count, box, [this](uint32_t cell, uint32_t item) { Append(cell, item); });
 }
 
-// A counting sort of the walk's pairs by cell: stable, so each cell lists
-// its items in the order Fill appends them.
+// Two walks: the first counts each cell's entries, the second writes them
+// in the order Fill appends them.
 template <class Box> void Voxel::Pack(uint32_t count, Box box)
 {
     FreeGrownArrays();
     packed_ = true;
-    entries_.clear();
-    Walk<3>(count, box, [this](uint32_t cell, uint32_t item) { entries_.push_back({cell, item}); });
     for (uint32_t c = 0; c < cellCount_; ++c)
         cells_[c].count = 0;
-    for (const Entry& e : entries_)
-        ++cells_[e.cell].count;
-    const size_t total = entries_.size();
+    size_t total = 0;
+    Walk<3>(count, box, [this, &total](uint32_t cell, uint32_t) {
+        ++cells_[cell].count;
+        ++total;
+    });
     uint32_t* base = slab_;
     if (total > size_t(cellCount_) * capacity_) {
         if (total > spillLength_) {
@@ -194,10 +196,13 @@ template <class Box> void Voxel::Pack(uint32_t count, Box box)
         offset += cell.count;
         cell.count = 0;
     }
-    for (const Entry& e : entries_) {
-        CellArray& cell = cells_[e.cell];
-        cell.items[cell.count++] = e.item;
-    }
+    Walk<3>(
+        count, box,
+        [this](uint32_t cell, uint32_t item) {
+            CellArray& c = cells_[cell];
+            c.items[c.count++] = item;
+        },
+        false);
 }
 
 void Voxel::InsertPoints2D(uint32_t count, const Vector2* points)

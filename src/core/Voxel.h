@@ -104,8 +104,8 @@ public:
     // Files the same entries, in the same order per cell, as
     // InsertStridedBoxes3D, but packs the cells one after another into one
     // array kept across fills (the allocated arrays while they hold them
-    // all), so a grid refilled every step stops allocating once its arrays
-    // are big enough. Until the next other insert a cell's array length is
+    // all), so a refill allocates only when the grid holds more entries than
+    // its allocated arrays and every earlier fill. Until the next other insert a cell's array length is
     // its count.
     void PackStridedBoxes3D(ItemKind itemKind, uint32_t count, const Vector3* firstMin,
                             const Vector3* firstMax, size_t stride,
@@ -152,9 +152,10 @@ private:
         if (q > -2147483648.0f) return static_cast<int32_t>(q);
         return INT32_MIN;
     }
-    // Sets the origin and calls file(cell, item) for every cell of every
-    // included item, items in index order.
-    template <int Dims, class Box, class File> void Walk(uint32_t count, Box box, File file);
+    // Sets the origin (unless told not to) and calls file(cell, item) for
+    // every cell of every included item, items in index order.
+    template <int Dims, class Box, class File>
+    void Walk(uint32_t count, Box box, File file, bool setOrigin = true);
     template <int Dims, class Box> void Fill(uint32_t count, Box box);
     template <class Box> void Pack(uint32_t count, Box box);
     void Append(uint32_t cell, uint32_t item);
@@ -180,16 +181,10 @@ private:
     ItemKind kind_ = NoItems;
 
     // The packed layout: the cells point into the slab, or into the spill
-    // when their entries outgrow it; the (cell, item) pairs of the walk are
-    // kept for the next fill.
-    struct Entry {
-        uint32_t cell;
-        uint32_t item;
-    };
+    // when their entries outgrow it.
     bool packed_ = false;
     uint32_t* spill_ = nullptr;
     size_t spillLength_ = 0;
-    std::vector<Entry> entries_;
 };
 
 template <class Visit>

@@ -74,7 +74,7 @@ void InteractiveMesh::FindVertexTriangleCrossings()
                                                           uint32_t count) {
                     for (uint32_t k = 0; k < count; ++k) {
                         const uint32_t p = items[k];
-                        if (p >= nv) continue;
+                        if (p >= nv) break; // ascending: no later item is searched
                         if (tq >= clothTriangles && int64_t(p) >= clothVertices) continue;
                         if (stamps[p] == t) continue;
                         stamps[p] = t;
@@ -165,9 +165,12 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
             const Box ab = edgeBoxes_[a];
             sweptEdgeGrid.ForEachCell3D(ab.lo, ab.hi, [&](const uint32_t* items,
                                                           uint32_t count) {
-                for (uint32_t k = 0; k < count; ++k) {
-                    const uint32_t b = items[k];
-                    if (b <= a || b >= ne) continue;
+                // A cell lists its items in ascending order: start past a,
+                // stop at the first unsearched one.
+                for (const uint32_t* it = std::upper_bound(items, items + count, a);
+                     it != items + count; ++it) {
+                    const uint32_t b = *it;
+                    if (b >= ne) break;
                     const uint32_t vc = edgeEnds_[2 * size_t(b)], ve = edgeEnds_[2 * size_t(b) + 1];
                     if (!clothA && !(vc < clothVertices && ve < clothVertices)) continue;
                     if (stamps[b] == a) continue;

@@ -278,9 +278,12 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
                 const Box hb = triangleBoxes_[h];
                 triangleGrid.ForEachCell3D(hb.lo, hb.hi, [&](const uint32_t* items,
                                                              uint32_t count) {
-                    for (uint32_t k = 0; k < count; ++k) {
-                        const uint32_t g = items[k];
-                        if (g <= h || g >= nt) continue;
+                    // A cell lists its items in ascending order: start past
+                    // h, stop at the first unsearched one.
+                    for (const uint32_t* it = std::upper_bound(items, items + count, h);
+                         it != items + count; ++it) {
+                        const uint32_t g = *it;
+                        if (g >= nt) break;
                         if (h >= clothTriangles && g >= clothTriangles) continue;
                         // Each pair once, even when it shares several cells.
                         if (stamps[g] == h) continue;
