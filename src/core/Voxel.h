@@ -104,9 +104,10 @@ public:
     // Files the same entries, in the same order per cell, as
     // InsertStridedBoxes3D, but packs the cells one after another into one
     // array kept across fills (the allocated arrays while they hold them
-    // all), so a refill allocates only when the grid holds more entries than
-    // its allocated arrays and every earlier fill. Until the next other insert a cell's array length is
-    // its count.
+    // all), so a refill allocates only when it holds more entries than the
+    // allocated arrays and every earlier fill. A fill of nothing empties
+    // every cell. Until the next other insert a cell's array length is its
+    // count.
     void PackStridedBoxes3D(ItemKind itemKind, uint32_t count, const Vector3* firstMin,
                             const Vector3* firstMax, size_t stride,
                             const uint8_t* includeIfNonZero = nullptr,
