@@ -3,39 +3,22 @@
 // (a skin collider) and drapes. Phase "fall" steps through the first 1.25 s
 // of the drop (the scene is rebuilt, untimed, when that is used up); phase
 // "rest" steps the cloth already lying on the sphere. Counters, per step:
-// ms_per_step, ms_collision (proximity, collision and post-solve phases),
-// ms_assembly, ms_cg (timed by the benchmark on the step's system),
-// ms_per_cg_iteration, cg_iterations, ms_integration (the rest of the solve
-// phase),
-// ms_setup, allocations_per_step.
+// ms_per_step, cpu_ms_per_step (of all threads), ms_collision (proximity,
+// collision and post-solve phases), ms_assembly, ms_cg (timed by the
+// benchmark on the step's system), ms_per_cg_iteration, cg_iterations,
+// ms_integration (the rest of the solve phase), ms_setup,
+// allocations_per_step. Four threads fit a machine with cores kept free.
 #include "../tests/cloth/solver/ClothDropScene.h"
+#include "AllocationCounter.h"
 
 #include "scene/SimulationProperties.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
+#include <ctime>
 #include <memory>
-#include <new>
-
-namespace {
-
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-
-} // namespace
-
-void* operator new(size_t size)
-{
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -44,6 +27,14 @@ using VstTest::ClothDropScene;
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// CPU time of every thread of the process, in ms.
+double ProcessCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
 
 constexpr float kFallSeconds = 1.25f;
 
@@ -77,7 +68,7 @@ void BM_ClothStep(benchmark::State& state)
     };
     build();
 
-    double stepMs = 0.0, phase[5] = {0, 0, 0, 0, 0};
+    double stepMs = 0.0, cpuMs = 0.0, phase[5] = {0, 0, 0, 0, 0};
     long steps = 0, allocations = 0;
     for (auto _ : state) {
         if (!rest && stepInFall >= fallSteps) {
@@ -85,13 +76,11 @@ void BM_ClothStep(benchmark::State& state)
             build();
             state.ResumeTiming();
         }
-        const long before = gAllocations.load();
-        gCounting = true;
+        const double c0 = ProcessCpuMs();
         const auto t0 = Clock::now();
-        scene->cloth.Step(2);
+        allocations += VstBench::CountAllocations([&] { scene->cloth.Step(2); });
         stepMs += Ms(Clock::now() - t0);
-        gCounting = false;
-        allocations += gAllocations.load() - before;
+        cpuMs += ProcessCpuMs() - c0;
         for (int i = 0; i < 5; ++i) phase[i] += scene->cloth.phaseTimes[i] * 1000.0;
         ++steps;
         ++stepInFall;
@@ -115,6 +104,7 @@ void BM_ClothStep(benchmark::State& state)
 
     const double n = double(std::max<long>(steps, 1));
     state.counters["ms_per_step"] = stepMs / n;
+    state.counters["cpu_ms_per_step"] = cpuMs / n;
     state.counters["ms_collision"] = (phase[2] + phase[3] + phase[4]) / n;
     state.counters["ms_assembly"] = phase[0] / n;
     state.counters["ms_cg"] = cgMs;
@@ -129,7 +119,7 @@ void Cases(benchmark::internal::Benchmark* b)
 {
     b->ArgNames({"vertices", "threads", "self", "phase", "steps_per_s"});
     for (int64_t vertices : {2500, 10000, 22500})
-        for (int64_t threads : {1, 8})
+        for (int64_t threads : {1, 4, 8})
             for (int64_t self : {0, 1})
                 for (int64_t phase : {0, 1}) {
                     b->Args({vertices, threads, self, phase, 120});

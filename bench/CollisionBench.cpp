@@ -9,26 +9,12 @@
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
-#include <atomic>
+#include "AllocationCounter.h"
+
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <random>
 #include <vector>
-
-namespace {
-std::atomic<size_t> gAllocations{0};
-}
-
-void* operator new(size_t size)
-{
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 using namespace Sartorine;
 
@@ -146,10 +132,10 @@ void Run(benchmark::State& state)
     size_t records = Work(*cloth);
     records = Work(*cloth);
     // Counted outside the timed loop, which allocates for itself.
-    const size_t allocationsBefore = gAllocations.load();
     constexpr int kCounted = 3;
-    for (int k = 0; k < kCounted; ++k) records = Work(*cloth);
-    const size_t allocations = gAllocations.load() - allocationsBefore;
+    const long allocations = VstBench::CountAllocations([&] {
+        for (int k = 0; k < kCounted; ++k) records = Work(*cloth);
+    });
     for (auto _ : state) {
         records = Work(*cloth);
         benchmark::DoNotOptimize(records);

@@ -127,11 +127,12 @@ void ClothController::SetSimulating(bool on)
 
 void ClothController::PrepareCollision()
 {
-    // The solver's contact state is initialised with the solver itself.
     const bool first = !built;
     if (first) RebuildCollisionStructures(true);
     for (Mesh* collider : colliders)
         if (collider) collider->RebuildCollisionStructures(first);
+    // Once per run, on the refreshed structures of the cloth and colliders.
+    if (first) InitializeContactState();
     built = true;
 }
 

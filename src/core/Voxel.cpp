@@ -12,14 +12,6 @@ namespace Sartorine {
 
 namespace {
 
-// trunc toward zero, saturating instead of overflowing (NaN gives INT_MIN).
-int32_t Truncate(float q)
-{
-    if (q >= 2147483648.0f) return INT_MAX;
-    if (q > -2147483648.0f) return static_cast<int32_t>(q);
-    return INT_MIN;
-}
-
 int32_t WrapSubtract(int32_t a, int32_t b)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
@@ -76,24 +68,30 @@ bool Voxel::InSlab(const uint32_t* items) const
     return !before(items, slab_) && before(items, slab_ + size_t(cellCount_) * capacity_);
 }
 
-void Voxel::Release()
+// Packed cells own no array of their own.
+void Voxel::FreeGrownArrays()
 {
+    if (packed_) return;
     for (uint32_t i = 0; i < cellCount_; ++i) {
         if (!InSlab(cells_[i].items)) delete[] cells_[i].items;
         cells_[i].items = nullptr;
     }
+}
+
+void Voxel::Release()
+{
+    FreeGrownArrays();
     delete[] cells_;
     delete[] slab_;
+    delete[] spill_;
     cells_ = nullptr;
     slab_ = nullptr;
+    spill_ = nullptr;
+    spillLength_ = 0;
+    packed_ = false;
     cellCount_ = 0;
     capacity_ = 0;
     kind_ = NoItems;
-}
-
-int32_t Voxel::CellCoordinate(float v, int axis) const
-{
-    return WrapSubtract(Truncate(v / cellSize), origin_[axis]);
 }
 
 void Voxel::Append(uint32_t cell, uint32_t item)
@@ -110,7 +108,8 @@ void Voxel::Append(uint32_t cell, uint32_t item)
 }
 
 // box(i, lo, hi) writes item i's box and tells whether the item is included.
-template <int Dims, class Box> void Voxel::Fill(uint32_t count, Box box)
+template <int Dims, class Box, class File>
+void Voxel::Walk(uint32_t count, Box box, File file, bool setOrigin)
 {
     float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
     // A box with a NaN or infinite side has no cell range: filing it would
@@ -122,16 +121,16 @@ template <int Dims, class Box> void Voxel::Fill(uint32_t count, Box box)
             if (!std::isfinite(lo[a]) || !std::isfinite(hi[a])) return false;
         return true;
     };
-    float minimum[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
-    for (uint32_t i = 0; i < count; ++i) {
-        if (!take(i)) continue;
+    if (setOrigin) {
+        float minimum[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
+        for (uint32_t i = 0; i < count; ++i) {
+            if (!take(i)) continue;
+            for (int a = 0; a < Dims; ++a)
+                if (lo[a] < minimum[a]) minimum[a] = lo[a];
+        }
         for (int a = 0; a < Dims; ++a)
-            if (lo[a] < minimum[a]) minimum[a] = lo[a];
+            origin_[a] = WrapSubtract(Truncate(minimum[a] / cellSize), 1);
     }
-    for (int a = 0; a < Dims; ++a)
-        origin_[a] = WrapSubtract(Truncate(minimum[a] / cellSize), 1);
-    for (uint32_t c = 0; c < cellCount_; ++c)
-        cells_[c].count = 0;
 
     for (uint32_t i = 0; i < count; ++i) {
         if (!take(i)) continue;
@@ -143,14 +142,67 @@ template <int Dims, class Box> void Voxel::Fill(uint32_t count, Box box)
         if constexpr (Dims == 2) {
             for (int64_t cx = c0[0]; cx <= c1[0]; ++cx)
                 for (int64_t cy = c0[1]; cy <= c1[1]; ++cy)
-                    Append(HashCoordinates2D(int32_t(cx), int32_t(cy)), i);
+                    file(HashCoordinates2D(int32_t(cx), int32_t(cy)), i);
         } else {
             for (int64_t cx = c0[0]; cx <= c1[0]; ++cx)
                 for (int64_t cy = c0[1]; cy <= c1[1]; ++cy)
                     for (int64_t cz = c0[2]; cz <= c1[2]; ++cz)
-                        Append(HashCoordinates3D(int32_t(cx), int32_t(cy), int32_t(cz)), i);
+                        file(HashCoordinates3D(int32_t(cx), int32_t(cy), int32_t(cz)), i);
         }
     }
+}
+
+template <int Dims, class Box> void Voxel::Fill(uint32_t count, Box box)
+{
+    if (packed_) {
+        // Back to one slab array per cell.
+        for (uint32_t i = 0; i < cellCount_; ++i)
+            cells_[i] = {slab_ + size_t(i) * capacity_, 0, capacity_};
+        packed_ = false;
+    }
+    for (uint32_t c = 0; c < cellCount_; ++c)
+        cells_[c].count = 0;
+    Walk<Dims>(count, box, [this](uint32_t cell, uint32_t item) { Append(cell, item); });
+}
+
+// Two walks: the first counts each cell's entries, the second writes them
+// in the order Fill appends them.
+template <class Box> void Voxel::Pack(uint32_t count, Box box)
+{
+    FreeGrownArrays();
+    packed_ = true;
+    for (uint32_t c = 0; c < cellCount_; ++c)
+        cells_[c].count = 0;
+    size_t total = 0;
+    Walk<3>(count, box, [this, &total](uint32_t cell, uint32_t) {
+        ++cells_[cell].count;
+        ++total;
+    });
+    uint32_t* base = slab_;
+    if (total > size_t(cellCount_) * capacity_) {
+        if (total > spillLength_) {
+            // Room to spare, so a slowly growing total does not allocate every fill.
+            delete[] spill_;
+            spillLength_ = total + total / 2;
+            spill_ = new uint32_t[spillLength_];
+        }
+        base = spill_;
+    }
+    size_t offset = 0;
+    for (uint32_t c = 0; c < cellCount_; ++c) {
+        CellArray& cell = cells_[c];
+        cell.items = base + offset;
+        cell.length = cell.count;
+        offset += cell.count;
+        cell.count = 0;
+    }
+    Walk<3>(
+        count, box,
+        [this](uint32_t cell, uint32_t item) {
+            CellArray& c = cells_[cell];
+            c.items[c.count++] = item;
+        },
+        false);
 }
 
 void Voxel::InsertPoints2D(uint32_t count, const Vector2* points)
@@ -219,15 +271,15 @@ void Voxel::InsertTriangles3D(const std::vector<MeshTriangleBox3D>& boxes)
     });
 }
 
-void Voxel::InsertStridedBoxes3D(ItemKind itemKind, uint32_t count, const Vector3* firstMin,
-                                 const Vector3* firstMax, size_t stride,
-                                 const uint8_t* includeIfNonZero, const int32_t* includeIfPositive)
+namespace {
+
+// The box reader of the strided 3D inserts.
+auto StridedBoxes3D(const Vector3* firstMin, const Vector3* firstMax, size_t stride,
+                    const uint8_t* includeIfNonZero, const int32_t* includeIfPositive)
 {
-    kind_ = itemKind;
-    if (cellCount_ == 0 || count == 0) return;
     const char* lows = reinterpret_cast<const char*>(firstMin);
     const char* highs = reinterpret_cast<const char*>(firstMax);
-    Fill<3>(count, [=](uint32_t i, float* lo, float* hi) {
+    return [=](uint32_t i, float* lo, float* hi) {
         if (includeIfNonZero && includeIfNonZero[i] == 0) return false;
         if (includeIfPositive && includeIfPositive[i] <= 0) return false;
         const Vector3& a = *reinterpret_cast<const Vector3*>(lows + i * stride);
@@ -239,7 +291,27 @@ void Voxel::InsertStridedBoxes3D(ItemKind itemKind, uint32_t count, const Vector
         hi[1] = b.y;
         hi[2] = b.z;
         return true;
-    });
+    };
+}
+
+} // namespace
+
+void Voxel::InsertStridedBoxes3D(ItemKind itemKind, uint32_t count, const Vector3* firstMin,
+                                 const Vector3* firstMax, size_t stride,
+                                 const uint8_t* includeIfNonZero, const int32_t* includeIfPositive)
+{
+    kind_ = itemKind;
+    if (cellCount_ == 0 || count == 0) return;
+    Fill<3>(count, StridedBoxes3D(firstMin, firstMax, stride, includeIfNonZero, includeIfPositive));
+}
+
+void Voxel::PackStridedBoxes3D(ItemKind itemKind, uint32_t count, const Vector3* firstMin,
+                               const Vector3* firstMax, size_t stride,
+                               const uint8_t* includeIfNonZero, const int32_t* includeIfPositive)
+{
+    kind_ = itemKind;
+    if (cellCount_ == 0) return;
+    Pack(count, StridedBoxes3D(firstMin, firstMax, stride, includeIfNonZero, includeIfPositive));
 }
 
 } // namespace Sartorine

@@ -1,5 +1,5 @@
 // Voxel: the spatial hash grid. A fixed number of cells (hash buckets), each a
-// growable list of the indices of the items whose boxes overlap it; it never
+// list of the indices of the items whose boxes overlap it; it never
 // stores geometry, so every query tests its candidates exactly. Owned by value
 // by the meshes and editors that fill it. Filled on one thread; a filled grid
 // may be read from many threads at once.
@@ -58,7 +58,12 @@ public:
 
     // Cell coordinate of a value on one axis (0 x, 1 y, 2 z) under the origin
     // of the last insertion: trunc(v / cellSize) - origin, wrapping in 32 bits.
-    int32_t CellCoordinate(float v, int axis) const;
+    // Inline: every query and insert computes six.
+    int32_t CellCoordinate(float v, int axis) const
+    {
+        return static_cast<int32_t>(static_cast<uint32_t>(Truncate(v / cellSize)) -
+                                    static_cast<uint32_t>(origin_[axis]));
+    }
     // Cell of integer cell coordinates. The coordinates wrap in unsigned
     // 32-bit arithmetic, so negative ones are as valid as positive ones.
     uint32_t HashCoordinates2D(int32_t cx, int32_t cy) const
@@ -96,6 +101,17 @@ public:
                               const Vector3* firstMax, size_t stride,
                               const uint8_t* includeIfNonZero = nullptr,
                               const int32_t* includeIfPositive = nullptr);
+    // Files the same entries, in the same order per cell, as
+    // InsertStridedBoxes3D, but packs the cells one after another into one
+    // array kept across fills (the allocated arrays while they hold them
+    // all), so a refill allocates only when it holds more entries than the
+    // allocated arrays and every earlier fill. A fill of nothing empties
+    // every cell. Until the next other insert a cell's array length is its
+    // count.
+    void PackStridedBoxes3D(ItemKind itemKind, uint32_t count, const Vector3* firstMin,
+                            const Vector3* firstMax, size_t stride,
+                            const uint8_t* includeIfNonZero = nullptr,
+                            const int32_t* includeIfPositive = nullptr);
     // Item i has the box (minimum[i], maximum[i]); the count is cut to the
     // shorter vector. A box whose maximum lies below its minimum on an axis
     // is filed nowhere, though its minimum still sets the origin.
@@ -130,8 +146,21 @@ protected:
                               size_t stride);
 
 private:
+    // trunc toward zero, saturating instead of overflowing (NaN gives INT_MIN).
+    static int32_t Truncate(float q)
+    {
+        if (q >= 2147483648.0f) return INT32_MAX;
+        if (q > -2147483648.0f) return static_cast<int32_t>(q);
+        return INT32_MIN;
+    }
+    // Sets the origin (unless told not to) and calls file(cell, item) for
+    // every cell of every included item, items in index order.
+    template <int Dims, class Box, class File>
+    void Walk(uint32_t count, Box box, File file, bool setOrigin = true);
     template <int Dims, class Box> void Fill(uint32_t count, Box box);
+    template <class Box> void Pack(uint32_t count, Box box);
     void Append(uint32_t cell, uint32_t item);
+    void FreeGrownArrays();
 
     // One record per cell, so filing an item touches one record and the
     // array. The length is kept so that a refill reuses a grown array
@@ -151,6 +180,12 @@ private:
     uint32_t capacity_ = 0;
     int32_t origin_[3] = {0, 0, 0};
     ItemKind kind_ = NoItems;
+
+    // The packed layout: the cells point into the slab, or into the spill
+    // when their entries outgrow it.
+    bool packed_ = false;
+    uint32_t* spill_ = nullptr;
+    size_t spillLength_ = 0;
 };
 
 template <class Visit>

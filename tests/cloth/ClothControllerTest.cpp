@@ -2,6 +2,7 @@
 // simulation data or while not simulating, the collision preparation, the
 // vertex count of the garment and the playback of recorded frames.
 #include "cloth/ClothController.h"
+#include "cloth/solver/SkinMesh.h"
 #include "core/GroundTriangle.h"
 #include "pattern/pieces/Pattern.h"
 #include "support/TwoPatternGarment.h"
@@ -101,6 +102,38 @@ TEST_F(Garment, FirstCollisionPreparationForcesTheColliders)
     EXPECT_EQ(a.rebuilds, (std::vector<bool>{true, false}));
     EXPECT_EQ(b.rebuilds, (std::vector<bool>{true, false}));
     EXPECT_TRUE(cloth.built);
+}
+
+// The first preparation of a run sets the contact state from the colliders:
+// a free vertex resting on the skin slides on it, a sliding vertex that
+// touches nothing is released, a held one keeps its kind. Later
+// preparations leave the state to the steps.
+TEST_F(Garment, FirstCollisionPreparationSetsTheContactState)
+{
+    BuildParticles();
+    cloth.constraintKinds = {0, DeforSartor::SlidingConstraint, DeforSartor::StickingConstraint};
+    cloth.constraintNormals.assign(3, Vector3());
+    // A skin triangle facing the cloth (z = 0), its surface (3 mm out along
+    // the normal) 0.5 mm below it; vertex 1 is moved away from it.
+    cloth.positions[1] = cloth.previousPositions[1] = Vector3(1, 0, 50);
+    const Vector3 p[3] = {{-10, -10, -3.5f}, {10, -10, -3.5f}, {0, 10, -3.5f}};
+    const uint32_t i[3] = {0, 1, 2};
+    SkinMesh skin;
+    skin.Initialize(3, p, 1, i);
+    cloth.colliders = {&skin};
+
+    cloth.PrepareCollision();
+    EXPECT_EQ(cloth.constraintKinds,
+              (std::vector<int32_t>{DeforSartor::SlidingConstraint, 0,
+                                    DeforSartor::StickingConstraint}));
+    EXPECT_EQ(cloth.vertices[0].solid, &skin);
+    EXPECT_TRUE(cloth.vertices[0].onSolidTriangle);
+    EXPECT_EQ(cloth.constraintNormals[0], Vector3(0, 0, 1));
+    EXPECT_EQ(cloth.vertices[1].solid, nullptr);
+
+    cloth.constraintKinds[1] = DeforSartor::SlidingConstraint;
+    cloth.PrepareCollision();
+    EXPECT_EQ(cloth.constraintKinds[1], DeforSartor::SlidingConstraint);
 }
 
 TEST_F(Garment, AnimationFramesMoveThePatternsAndTheParticlesFollow)

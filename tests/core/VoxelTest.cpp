@@ -345,3 +345,101 @@ TEST(Voxel, InsertsTellWhatTheGridHolds)
     grid.Release();
     EXPECT_EQ(grid.Kind(), Voxel::NoItems);
 }
+
+namespace {
+
+// Every cell's list of the grid, in order.
+std::vector<std::vector<uint32_t>> CellLists(const Voxel& grid)
+{
+    std::vector<std::vector<uint32_t>> lists(grid.CellCount());
+    for (uint32_t c = 0; c < grid.CellCount(); ++c)
+        lists[c].assign(grid.Items(c), grid.Items(c) + grid.Count(c));
+    return lists;
+}
+
+} // namespace
+
+TEST(Voxel, PackedFillListsTheAppendedEntriesInTheirOrder)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> where(-100.0f, 100.0f), size(0.0f, 30.0f);
+    std::vector<Box3> items(300);
+    std::vector<uint8_t> bytes(items.size());
+    std::vector<int32_t> values(items.size());
+    // Full-size and colliding grids; capacity 1 makes the packed cells
+    // outgrow the allocated arrays.
+    const uint32_t grids[][2] = {{600, 40}, {3, 40}, {50, 1}};
+    for (const auto& g : grids) {
+        Voxel appended, packed, mixed;
+        for (Voxel* grid : {&appended, &packed, &mixed}) {
+            grid->Allocate(g[0], g[1]);
+            grid->cellSize = 8.0f;
+        }
+        for (int fill = 0; fill < 6; ++fill) {
+            for (size_t i = 0; i < items.size(); ++i) {
+                items[i].boxMin = {where(random), where(random), where(random)};
+                items[i].boxMax = items[i].boxMin + Vector3(size(random), size(random), size(random));
+                bytes[i] = uint8_t(random() % 4);
+                values[i] = int32_t(random() % 5) - 1;
+            }
+            items[5].boxMax.y = std::numeric_limits<float>::quiet_NaN();
+            std::swap(items[7].boxMin, items[7].boxMax); // filed nowhere
+            const uint32_t count = uint32_t(items.size()) - uint32_t(fill * 40);
+            const uint8_t* include = fill % 2 ? bytes.data() : nullptr;
+            const int32_t* positive = fill % 3 ? values.data() : nullptr;
+            appended.InsertStridedBoxes3D(Voxel::EdgeItems, count, &items[0].boxMin,
+                                          &items[0].boxMax, sizeof(Box3), include, positive);
+            packed.PackStridedBoxes3D(Voxel::EdgeItems, count, &items[0].boxMin, &items[0].boxMax,
+                                      sizeof(Box3), include, positive);
+            // Switching layouts between fills changes nothing either.
+            if (fill % 2)
+                mixed.PackStridedBoxes3D(Voxel::EdgeItems, count, &items[0].boxMin,
+                                         &items[0].boxMax, sizeof(Box3), include, positive);
+            else
+                mixed.InsertStridedBoxes3D(Voxel::EdgeItems, count, &items[0].boxMin,
+                                           &items[0].boxMax, sizeof(Box3), include, positive);
+            const auto want = CellLists(appended);
+            ASSERT_GT(TotalEntries(appended), 0u);
+            EXPECT_EQ(CellLists(packed), want) << g[0] << " cells, fill " << fill;
+            EXPECT_EQ(CellLists(mixed), want) << g[0] << " cells, fill " << fill;
+            EXPECT_TRUE(packed.Holds(Voxel::EdgeItems));
+            for (int a = 0; a < 3; ++a) EXPECT_EQ(packed.Origin(a), appended.Origin(a));
+        }
+    }
+}
+
+TEST(Voxel, PackedRefillKeepsItsArraysAndAnEmptyFillEmptiesIt)
+{
+    std::vector<Box3> items;
+    for (int i = 0; i < 200; ++i)
+        items.push_back(VertexBox(Vector3(float(i % 7), float(i % 5), 0.5f),
+                                  Vector3(float(i % 7) + 1.5f, float(i % 5), 0.5f)));
+    for (uint32_t capacity : {40u, 2u}) {
+        Voxel grid;
+        grid.Allocate(20, capacity);
+        grid.cellSize = 1.0f;
+        grid.PackStridedBoxes3D(Voxel::VertexItems, uint32_t(items.size()), &items[0].boxMin,
+                                &items[0].boxMax, sizeof(Box3));
+        std::vector<const uint32_t*> arrays;
+        for (uint32_t c = 0; c < grid.CellCount(); ++c) arrays.push_back(grid.Items(c));
+        const auto lists = CellLists(grid);
+        // Fewer entries fit where more did: nothing moves.
+        grid.PackStridedBoxes3D(Voxel::VertexItems, 150, &items[0].boxMin, &items[0].boxMax,
+                                sizeof(Box3));
+        grid.PackStridedBoxes3D(Voxel::VertexItems, uint32_t(items.size()), &items[0].boxMin,
+                                &items[0].boxMax, sizeof(Box3));
+        for (uint32_t c = 0; c < grid.CellCount(); ++c) {
+            EXPECT_EQ(grid.Items(c), arrays[c]) << capacity << " " << c;
+            EXPECT_EQ(grid.ArrayLength(c), grid.Count(c));
+        }
+        EXPECT_EQ(CellLists(grid), lists);
+
+        grid.PackStridedBoxes3D(Voxel::TriangleItems, 0, nullptr, nullptr, sizeof(Box3));
+        EXPECT_TRUE(grid.Holds(Voxel::TriangleItems));
+        EXPECT_EQ(TotalEntries(grid), 0u);
+    }
+    Voxel unallocated;
+    unallocated.PackStridedBoxes3D(Voxel::VertexItems, 1, &items[0].boxMin, &items[0].boxMax,
+                                   sizeof(Box3));
+    EXPECT_FALSE(unallocated.Holds(Voxel::VertexItems));
+}

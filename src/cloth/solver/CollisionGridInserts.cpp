@@ -7,16 +7,18 @@ namespace Sartorine {
 
 namespace {
 
+// Packed: the grids are refilled every step, and packing keeps them from
+// allocating once warm.
 template <class Record>
 void InsertRecords(Voxel& grid, Voxel::ItemKind kind, uint32_t count, const Record* records,
                    const uint8_t* bytes, const int32_t* values)
 {
     if (count == 0 || !records) {
-        grid.InsertStridedBoxes3D(kind, 0, nullptr, nullptr, sizeof(Record));
+        grid.PackStridedBoxes3D(kind, 0, nullptr, nullptr, sizeof(Record));
         return;
     }
-    grid.InsertStridedBoxes3D(kind, count, &records[0].boxMin, &records[0].boxMax,
-                              sizeof(Record), bytes, values);
+    grid.PackStridedBoxes3D(kind, count, &records[0].boxMin, &records[0].boxMax, sizeof(Record),
+                            bytes, values);
 }
 
 } // namespace

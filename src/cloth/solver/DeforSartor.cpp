@@ -5,6 +5,8 @@
 
 #include <omp.h>
 
+#include <algorithm>
+
 namespace Sartorine {
 
 DeforSartor::DeforSartor()
@@ -30,7 +32,8 @@ void DeforSartor::ClearState()
     previousVelocities.clear();
     masses.clear();
     constraintNormals.clear();
-    vertexDynamicSprings.clear();
+    dynamicSpringHeads.clear();
+    dynamicSpringNext.clear();
     permanentDynamicSpringCount = 0;
     tackSpringCount = 0;
     tackSprings.clear();
@@ -92,7 +95,8 @@ void DeforSartor::ReleaseSimulationData()
     std::vector<BendingWing>().swap(bendingWings);
     std::vector<DeforSartorSpring>().swap(springs);
     std::vector<DeforSartorSpring>().swap(dynamicSprings);
-    std::vector<std::vector<uint32_t>>().swap(vertexDynamicSprings);
+    std::vector<int32_t>().swap(dynamicSpringHeads);
+    std::vector<int32_t>().swap(dynamicSpringNext);
     std::vector<TackSpring>().swap(tackSprings);
     std::vector<SolidTackSpring>().swap(solidTackSprings);
     layerOrder.clear();
@@ -138,7 +142,8 @@ void DeforSartor::AllocateSolverBuffers()
     dynamicSprings.assign(DynamicSpringChunk, DeforSartorSpring());
     dynamicEnds.assign(2 * size_t(DynamicSpringChunk), 0u);
     systemMatrix.ReserveDynamic(DynamicSpringChunk);
-    vertexDynamicSprings.assign(n, std::vector<uint32_t>());
+    dynamicSpringHeads.assign(n, -1);
+    dynamicSpringNext.assign(DynamicSpringChunk, -1);
     partialSums.assign(2 * ((n + ReductionBlock - 1) / ReductionBlock + 1), PartialSum());
 }
 
@@ -192,6 +197,7 @@ void DeforSartor::GrowDynamicSprings()
     const size_t capacity = size_t(dynamicSpringCount) + DynamicSpringChunk;
     dynamicSprings.resize(capacity);
     dynamicEnds.resize(2 * capacity);
+    dynamicSpringNext.resize(capacity, -1);
     systemMatrix.ReserveDynamic(uint32_t(capacity));
 }
 
@@ -208,7 +214,8 @@ int32_t DeforSartor::AddDynamicSpring(uint32_t a, uint32_t b, float k, const Vec
     const float h = timeStep;
     const float l = 0.4444444f * h * h * k;
     const float m = l * transverse;
-    for (uint32_t index : vertexDynamicSprings[b]) {
+    // A pair has one spring at most, so the chain's order does not matter.
+    for (int32_t index = dynamicSpringHeads[b]; index >= 0; index = dynamicSpringNext[index]) {
         if (dynamicSprings[index].vertexB != a) continue;
         Block6& block = systemMatrix.dynamicValues[index];
         if (directional)
@@ -235,10 +242,15 @@ int32_t DeforSartor::AddDynamicSpring(uint32_t a, uint32_t b, float k, const Vec
         block.AddOuter(l * l, n);
     else
         AddSpringBlock(block, n, l, m);
-    vertexDynamicSprings[b].push_back(index);
-    vertexDynamicSprings[a].push_back(index);
+    dynamicSpringNext[index] = dynamicSpringHeads[b];
+    dynamicSpringHeads[b] = int32_t(index);
     ++dynamicSpringCount;
     return int32_t(index);
+}
+
+void DeforSartor::ClearDynamicSpringLookup()
+{
+    std::fill(dynamicSpringHeads.begin(), dynamicSpringHeads.end(), -1);
 }
 
 } // namespace Sartorine

@@ -121,6 +121,8 @@ public:
     void SetCollisionGroups(const LayerOrder& order,
                             const std::vector<uint32_t>& patternTriangleCounts,
                             const std::map<std::pair<int32_t, int32_t>, int32_t>& triangleMap);
+    // Forgets the dynamic springs for AddDynamicSpring's lookup.
+    void ClearDynamicSpringLookup();
     // The dynamic spring of {a, b}, made when missing; adds a block to it.
     int32_t AddDynamicSpring(uint32_t a, uint32_t b, float stiffness, const Vector3& direction,
                              float restLength, bool directional, float transverse);
@@ -251,7 +253,10 @@ public:
     double phaseTimes[5] = {0, 0, 0, 0, 0};
     std::vector<float> masses;
     std::vector<Vector3> constraintNormals;
-    std::vector<std::vector<uint32_t>> vertexDynamicSprings;
+    // Lookup of the dynamic springs made since the last clear: per vertex the
+    // newest one whose smaller end it is, then a chain through the others.
+    std::vector<int32_t> dynamicSpringHeads;
+    std::vector<int32_t> dynamicSpringNext; // by capacity
     uint32_t permanentDynamicSpringCount = 0;
     uint32_t tackSpringCount = 0;
     std::vector<TackSpring> tackSprings;

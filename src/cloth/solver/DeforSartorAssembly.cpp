@@ -288,7 +288,7 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending)
     for (uint32_t s = 0; s < permanentDynamicSpringCount; ++s) systemMatrix.dynamicValues[s] = Block6();
     ApplyTackSprings();
     dynamicSpringCount = permanentDynamicSpringCount;
-    for (uint32_t v = 0; v < vertexCount; ++v) vertexDynamicSprings[v].clear();
+    ClearDynamicSpringLookup();
     // Contact forces go into b before the element forces are gathered onto
     // it; their springs must be in place before the rows are built.
     if (proximityVertexTriangle || proximityEdgeEdge) AddProximityForces();

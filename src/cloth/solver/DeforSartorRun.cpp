@@ -91,7 +91,7 @@ void DeforSartor::InitializeContactState()
     UpdateSweptVertexBoxes(uint32_t(clothVertexCount), 0.3f);
     ClearSolidContacts();
     for (Mesh* collider : colliders)
-        collider->CollideCloth(this, avatarCollisionTriangleVertex, false, true);
+        if (collider) collider->CollideCloth(this, avatarCollisionTriangleVertex, false, true);
     for (uint32_t v = 0; v < uint32_t(clothVertexCount); ++v) {
         if (IsHeld(v)) continue;
         const auto& list = vertexRecords[v].solidContacts;

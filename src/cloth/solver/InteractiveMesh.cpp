@@ -144,6 +144,9 @@ void InteractiveMesh::ReleaseCollisionData(bool all)
     std::vector<InteractiveVertex>().swap(vertexRecords);
     std::vector<Vector3>().swap(previousFaceNormals);
     std::vector<std::vector<uint32_t>>().swap(threadContactIds);
+    vertexProximityLists_.Release();
+    edgeProximityLists_.Release();
+    intersectionLists_.Release();
     if (all) {
         std::vector<IntersectionPath>().swap(intersectionPaths);
         std::vector<IntersectionPath>().swap(spareIntersectionPaths_);
@@ -152,6 +155,30 @@ void InteractiveMesh::ReleaseCollisionData(bool all)
         sweptGrid.Release();
         sweptEdgeGrid.Release();
     }
+}
+
+void InteractiveMesh::SetVertexProximities(uint32_t vertex,
+                                           const std::vector<VertexTriangleProximity>& list)
+{
+    if (vertex >= vertexRecords.size()) return;
+    vertexProximityLists_.Assign(vertexRecords.size(), vertex, list,
+                                 [this](size_t i) -> auto& { return vertexRecords[i].proximities; });
+}
+
+void InteractiveMesh::SetEdgeProximities(uint32_t edge, const std::vector<EdgeEdgeProximity>& list)
+{
+    if (edge >= edgeRecords.size()) return;
+    edgeProximityLists_.Assign(edgeRecords.size(), edge, list,
+                               [this](size_t i) -> auto& { return edgeRecords[i].proximities; });
+}
+
+void InteractiveMesh::SetTriangleIntersections(uint32_t triangle,
+                                               const std::vector<TriangleEdgeIntersection>& list)
+{
+    if (triangle >= triangleRecords.size()) return;
+    intersectionLists_.Assign(
+        triangleRecords.size(), triangle, list,
+        [this](size_t i) -> auto& { return triangleRecords[i].intersections; });
 }
 
 void InteractiveMesh::SetUniformHalfThickness(float h)
@@ -498,6 +525,13 @@ int InteractiveMesh::SearchThreadCount()
     if (!ready) InteractiveMesh::ReleaseCollisionBuffers();
     const int threads = std::max(1, std::min(omp_get_max_threads(), threadBufferCount));
     if (searchBuffers_.size() < static_cast<size_t>(threads)) searchBuffers_.resize(threads);
+    // Room for about one finding per item from the start, so the searches of
+    // a run that comes into contact seldom have to grow these.
+    const size_t share = length / size_t(threads) + 64;
+    for (SearchBuffer& buffer : searchBuffers_) buffer.Reserve(share);
+    vertexProximityLists_.Reserve(vertexRecords.size());
+    edgeProximityLists_.Reserve(edgeRecords.size());
+    intersectionLists_.Reserve(triangleRecords.size());
     vertexBoxes_.resize(vertexRecords.size());
     edgeBoxes_.resize(edgeRecords.size());
     edgeEnds_.resize(2 * edgeRecords.size());

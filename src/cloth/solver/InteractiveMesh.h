@@ -10,6 +10,7 @@
 #include "cloth/solver/EdgeEdgeCollision.h"
 #include "cloth/solver/EdgeEdgeProximity.h"
 #include "cloth/solver/IntersectionPath.h"
+#include "cloth/solver/ItemLists.h"
 #include "cloth/solver/TriangleEdgeIntersection.h"
 #include "cloth/solver/TriangleVertexCollision.h"
 #include "cloth/solver/VertexTriangleCollision.h"
@@ -35,7 +36,7 @@ public:
     Vector3 boxMax;
     VertexTriangleCollision earliestCollision; // self-collision of the step
     std::vector<VertexSolidTriangleCollision> solidContacts; // earliest first
-    std::vector<VertexTriangleProximity> proximities;        // of the last search
+    ItemList<VertexTriangleProximity> proximities;           // of the last search
     int contactId = -1;
     bool opposingSolidContacts = false;
     int layer = 0;
@@ -53,7 +54,7 @@ public:
     int layer = 0;
     Vector3 boxMin;
     Vector3 boxMax;
-    std::vector<EdgeEdgeProximity> proximities; // found at this edge by the last search
+    ItemList<EdgeEdgeProximity> proximities;    // found at this edge by the last search
     EdgeEdgeCollision earliestCollision;        // held only by the edge that found it
     int contactId = -1;
     std::vector<uint32_t> groupIds;
@@ -78,7 +79,7 @@ public:
     Vector3 boxMin;
     Vector3 boxMax;
     int contactId = -1;
-    std::vector<TriangleEdgeIntersection> intersections; // edges that pass through it
+    ItemList<TriangleEdgeIntersection> intersections; // edges that pass through it
     TriangleVertexCollision earliestCollision;
     std::vector<TriangleSolidVertexCollision> solidContacts; // earliest first
     // c3, k2, k1, then e1 x m2, e1 x e2, m1 x m2, m1 x e2 of the cubic whose
@@ -204,6 +205,13 @@ public:
     void FindContinuousCollisions(int kind);
     // The end of edge k of the vertex that is not the vertex.
     uint32_t OtherEndOfIncidentEdge(uint32_t vertex, uint32_t k) const;
+    // One record's list replaced, the others kept: for set-ups that place
+    // proximities and crossings by hand. An index past the records does
+    // nothing.
+    void SetVertexProximities(uint32_t vertex, const std::vector<VertexTriangleProximity>& list);
+    void SetEdgeProximities(uint32_t edge, const std::vector<EdgeEdgeProximity>& list);
+    void SetTriangleIntersections(uint32_t triangle,
+                                  const std::vector<TriangleEdgeIntersection>& list);
 
     int vertexAnimated = 0; // 1 while a vertex animation drives the mesh
     std::vector<Vector3> previousPositions; // end of the previous step
@@ -243,6 +251,13 @@ private:
             bool frontSide;
         };
         std::vector<Crossing> crossings;
+        void Reserve(size_t n)
+        {
+            vertexProximities.reserve(n);
+            edgeProximities.reserve(n);
+            intersections.reserve(n);
+            crossings.reserve(n);
+        }
         void Clear()
         {
             vertexProximities.clear();
@@ -290,6 +305,11 @@ private:
     std::vector<Box> vertexBoxes_, edgeBoxes_, triangleBoxes_;
     std::vector<uint32_t> edgeEnds_; // vertex0, vertex1 of every edge
     std::vector<SearchBuffer> searchBuffers_;
+    // The records' proximity and crossing lists, one array per kind.
+    ItemLists<VertexTriangleProximity> vertexProximityLists_;
+    ItemLists<EdgeEdgeProximity> edgeProximityLists_;
+    ItemLists<TriangleEdgeIntersection> intersectionLists_;
+    std::vector<std::pair<uint32_t, TriangleEdgeIntersection>> recheckCrossings_;
     std::vector<SearchChunk> searchChunks_;
     std::vector<IntersectionPath> spareIntersectionPaths_;
     std::vector<uint8_t> edgeIncluded_; // edges long enough for the swept edge grid

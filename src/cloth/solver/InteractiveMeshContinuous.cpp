@@ -4,6 +4,7 @@
 // crossings is applied afterwards in the order a one-thread run would.
 #include "cloth/solver/InteractiveMesh.h"
 
+#include "cloth/solver/CollisionSearch.h"
 #include "cloth/solver/MovingTriangle.h"
 
 #include <omp.h>
@@ -12,24 +13,9 @@
 
 namespace Sartorine {
 
-namespace {
-
-constexpr int64_t kQueriesPerChunk = 64;
-
-bool BoxesOverlap(const Vector3& aMin, const Vector3& aMax, const Vector3& bMin,
-                  const Vector3& bMax)
-{
-    return !(bMin.x > aMax.x || aMin.x > bMax.x || bMin.y > aMax.y || aMin.y > bMax.y ||
-             bMin.z > aMax.z || aMin.z > bMax.z);
-}
-
-Vector3 UnitOr(Vector3 v)
-{
-    NormalizeVec3(v);
-    return v;
-}
-
-} // namespace
+using CollisionSearch::BoxesOverlap;
+using CollisionSearch::kQueriesPerChunk;
+using CollisionSearch::UnitOr;
 
 void InteractiveMesh::FindContinuousCollisions(int kind)
 {
@@ -88,7 +74,7 @@ void InteractiveMesh::FindVertexTriangleCrossings()
                                                           uint32_t count) {
                     for (uint32_t k = 0; k < count; ++k) {
                         const uint32_t p = items[k];
-                        if (p >= nv) continue;
+                        if (p >= nv) break; // ascending: no later item is searched
                         if (tq >= clothTriangles && int64_t(p) >= clothVertices) continue;
                         if (stamps[p] == t) continue;
                         stamps[p] = t;
@@ -179,9 +165,12 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
             const Box ab = edgeBoxes_[a];
             sweptEdgeGrid.ForEachCell3D(ab.lo, ab.hi, [&](const uint32_t* items,
                                                           uint32_t count) {
-                for (uint32_t k = 0; k < count; ++k) {
-                    const uint32_t b = items[k];
-                    if (b <= a || b >= ne) continue;
+                // A cell lists its items in ascending order: start past a,
+                // stop at the first unsearched one.
+                for (const uint32_t* it = std::upper_bound(items, items + count, a);
+                     it != items + count; ++it) {
+                    const uint32_t b = *it;
+                    if (b >= ne) break;
                     const uint32_t vc = edgeEnds_[2 * size_t(b)], ve = edgeEnds_[2 * size_t(b) + 1];
                     if (!clothA && !(vc < clothVertices && ve < clothVertices)) continue;
                     if (stamps[b] == a) continue;

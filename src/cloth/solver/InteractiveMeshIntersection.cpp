@@ -4,19 +4,15 @@
 #include "cloth/solver/InteractiveMesh.h"
 
 #include "cloth/solver/CollisionGridInserts.h"
+#include "cloth/solver/CollisionSearch.h"
 
 #include <algorithm>
 
 namespace Sartorine {
 
-namespace {
+using CollisionSearch::BoxesOverlap;
 
-bool BoxesOverlap(const Vector3& aMin, const Vector3& aMax, const Vector3& bMin,
-                  const Vector3& bMax)
-{
-    return !(bMin.x > aMax.x || aMin.x > bMax.x || bMin.y > aMax.y || aMin.y > bMax.y ||
-             bMin.z > aMax.z || aMin.z > bMax.z);
-}
+namespace {
 
 bool Found(float time)
 {
@@ -45,7 +41,7 @@ void InteractiveMesh::FindIntersections(InteractiveMesh* other)
     if (!intersectionEdgeGrid.Holds(Voxel::EdgeItems)) return;
     if (!other) other = this;
     ResetEdgeContactIds();
-    for (InteractiveTriangle& t : other->triangleRecords) t.intersections.clear();
+    recheckCrossings_.clear();
     const uint32_t nt = std::min<uint32_t>(other->triangleCount,
                                            uint32_t(other->triangleRecords.size()));
     const uint32_t ne = std::min<uint32_t>(edgeCount, uint32_t(edgeRecords.size()));
@@ -67,10 +63,17 @@ void InteractiveMesh::FindIntersections(InteractiveMesh* other)
                 if (!BoxesOverlap(edge.boxMin, edge.boxMax, tf.boxMin, tf.boxMax)) continue;
                 TriangleEdgeIntersection record;
                 if (CrossingRecord(*this, e, *other, f, false, record))
-                    tf.intersections.push_back(record);
+                    recheckCrossings_.emplace_back(f, record);
             }
         });
     }
+    // Every list of the other mesh is refilled, in the order found.
+    other->intersectionLists_.Build(
+        other->triangleRecords.size(),
+        [this](auto&& visit) {
+            for (const auto& found : recheckCrossings_) visit(found.first, found.second);
+        },
+        [other](size_t i) -> auto& { return other->triangleRecords[i].intersections; });
     BuildIntersectionPaths();
     SmoothPathDirections();
     MarkIntersectionRegions();

@@ -3,6 +3,7 @@
 // intersection re-check.
 #include "cloth/solver/InteractiveMesh.h"
 
+#include "cloth/solver/CollisionSearch.h"
 #include "cloth/solver/MovingTriangle.h"
 
 #include <omp.h>
@@ -12,26 +13,9 @@
 
 namespace Sartorine {
 
-namespace {
-
-// Query triangles per block of the parallel pair loop: small enough to
-// balance dense regions, large enough that the block table stays small.
-constexpr int64_t kQueriesPerChunk = 64;
-
-bool BoxesOverlap(const Vector3& aMin, const Vector3& aMax, const Vector3& bMin,
-                  const Vector3& bMax)
-{
-    return !(bMin.x > aMax.x || aMin.x > bMax.x || bMin.y > aMax.y || aMin.y > bMax.y ||
-             bMin.z > aMax.z || aMin.z > bMax.z);
-}
-
-Vector3 UnitOr(Vector3 v)
-{
-    NormalizeVec3(v);
-    return v;
-}
-
-} // namespace
+using CollisionSearch::BoxesOverlap;
+using CollisionSearch::kQueriesPerChunk;
+using CollisionSearch::UnitOr;
 
 bool SegmentSegmentClosestPoints(const Vector3& p0, const Vector3& p1, const Vector3& q0,
                                  const Vector3& q1, float params[2], Vector3& separation,
@@ -266,20 +250,13 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
         buffer.Clear();
         uint32_t* stamps = threadContactIds[thread].data();
 #pragma omp for schedule(static)
-        for (int64_t i = 0; i < nv; ++i) {
-            vertexRecords[i].proximities.clear();
-            GatherVertexBoxes(i, i + 1);
-        }
+        for (int64_t i = 0; i < nv; ++i) GatherVertexBoxes(i, i + 1);
 #pragma omp for schedule(static)
-        for (int64_t i = 0; i < ne; ++i) {
-            edgeRecords[i].proximities.clear();
-            GatherEdgeBoxes(i, i + 1);
-        }
+        for (int64_t i = 0; i < ne; ++i) GatherEdgeBoxes(i, i + 1);
 #pragma omp for schedule(static)
         for (int64_t t = 0; t < nt; ++t) {
             const uint32_t* c = &indices[3 * t];
             InteractiveTriangle& record = triangleRecords[t];
-            record.intersections.clear();
             GatherTriangleBoxes(t, t + 1);
             record.ComputeProjectionCoefficients(positions[c[0]], positions[c[1]],
                                                  positions[c[2]], vertexNormals[c[0]],
@@ -301,9 +278,12 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
                 const Box hb = triangleBoxes_[h];
                 triangleGrid.ForEachCell3D(hb.lo, hb.hi, [&](const uint32_t* items,
                                                              uint32_t count) {
-                    for (uint32_t k = 0; k < count; ++k) {
-                        const uint32_t g = items[k];
-                        if (g <= h || g >= nt) continue;
+                    // A cell lists its items in ascending order: start past
+                    // h, stop at the first unsearched one.
+                    for (const uint32_t* it = std::upper_bound(items, items + count, h);
+                         it != items + count; ++it) {
+                        const uint32_t g = *it;
+                        if (g >= nt) break;
                         if (h >= clothTriangles && g >= clothTriangles) continue;
                         // Each pair once, even when it shares several cells.
                         if (stamps[g] == h) continue;
@@ -343,20 +323,27 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
     }
 
     // Findings go to their lists in the order of a one-thread run: block by
-    // block, and within a block as found.
-    for (int64_t chunk = 0; chunk < chunks; ++chunk) {
-        const SearchChunk& block = searchChunks_[size_t(chunk)];
-        const SearchBuffer& buffer = searchBuffers_[block.thread];
-        for (size_t i = block.begin[0]; i < block.end[0]; ++i)
-            vertexRecords[buffer.vertexProximities[i].first].proximities.push_back(
-                buffer.vertexProximities[i].second);
-        for (size_t i = block.begin[1]; i < block.end[1]; ++i)
-            edgeRecords[buffer.edgeProximities[i].first].proximities.push_back(
-                buffer.edgeProximities[i].second);
-        for (size_t i = block.begin[2]; i < block.end[2]; ++i)
-            triangleRecords[buffer.intersections[i].first].intersections.push_back(
-                buffer.intersections[i].second);
-    }
+    // block, and within a block as found. Every record's list is refilled.
+    auto inBlockOrder = [this, chunks](auto found, int kind, auto&& visit) {
+        for (int64_t chunk = 0; chunk < chunks; ++chunk) {
+            const SearchChunk& block = searchChunks_[size_t(chunk)];
+            const auto& list = searchBuffers_[block.thread].*found;
+            for (size_t i = block.begin[kind]; i < block.end[kind]; ++i)
+                visit(list[i].first, list[i].second);
+        }
+    };
+    vertexProximityLists_.Build(
+        vertexRecords.size(),
+        [&](auto&& visit) { inBlockOrder(&SearchBuffer::vertexProximities, 0, visit); },
+        [this](size_t i) -> auto& { return vertexRecords[i].proximities; });
+    edgeProximityLists_.Build(
+        edgeRecords.size(),
+        [&](auto&& visit) { inBlockOrder(&SearchBuffer::edgeProximities, 1, visit); },
+        [this](size_t i) -> auto& { return edgeRecords[i].proximities; });
+    intersectionLists_.Build(
+        triangleRecords.size(),
+        [&](auto&& visit) { inBlockOrder(&SearchBuffer::intersections, 2, visit); },
+        [this](size_t i) -> auto& { return triangleRecords[i].intersections; });
 
     BuildIntersectionPaths();
     SmoothPathDirections();

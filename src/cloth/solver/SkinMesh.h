@@ -50,6 +50,8 @@ public:
     // previous surface to the current one: result (u, v, time).
     bool SweptVertexTest(uint32_t s, const Vector3& end, const Vector3& start, bool allowResting,
                          float thickness, Vector3& result) const;
+    // The contact record of a swept test's result r on skin triangle s.
+    VertexSolidTriangleCollision SweptVertexHit(uint32_t s, const Vector3& r);
     float ClosestPointOnTriangle(uint32_t i, const Vector3& p, float& wB,
                                  float& wC) const override;
     // On the surface, offset along the face normal.

@@ -4,6 +4,7 @@
 // in the order of a one-thread run, so no result depends on the thread count.
 #include "cloth/solver/SkinMesh.h"
 
+#include "cloth/solver/CollisionSearch.h"
 #include "cloth/solver/DeforSartor.h"
 #include "cloth/solver/MovingTriangle.h"
 
@@ -15,16 +16,11 @@
 
 namespace Sartorine {
 
+using CollisionSearch::BoxesOverlap;
+
 namespace {
 
 constexpr int64_t kTrianglesPerChunk = 64;
-
-bool BoxesOverlap(const Vector3& aMin, const Vector3& aMax, const Vector3& bMin,
-                  const Vector3& bMax)
-{
-    return !(bMin.x > aMax.x || aMin.x > bMax.x || bMin.y > aMax.y || aMin.y > bMax.y ||
-             bMin.z > aMax.z || aMin.z > bMax.z);
-}
 
 // Unit edges of a triangle from its first corner.
 struct TriangleFrame {
@@ -111,6 +107,21 @@ bool SkinMesh::SweptVertexTest(uint32_t s, const Vector3& P1, const Vector3& P0,
         return true;
     }
     return false;
+}
+
+VertexSolidTriangleCollision SkinMesh::SweptVertexHit(uint32_t s, const Vector3& r)
+{
+    VertexSolidTriangleCollision hit;
+    hit.triangle = s;
+    hit.weights[0] = 1.0f - r.x - r.y;
+    hit.weights[1] = r.x;
+    hit.weights[2] = r.y;
+    hit.time = r.z;
+    hit.normal = faceNormals[s];
+    hit.handled = false;
+    hit.frontSide = true;
+    hit.collider = this;
+    return hit;
 }
 
 bool SweptPointTriangleTest(const Vector3& Q1, const Vector3& Q0, const Vector3& nq,
@@ -203,17 +214,7 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                                                      cloth->previousPositions[v],
                                                      initialTest || kind != 0, vr.halfThickness, r))
                                     continue;
-                                VertexSolidTriangleCollision hit;
-                                hit.triangle = s;
-                                hit.weights[0] = 1.0f - r.x - r.y;
-                                hit.weights[1] = r.x;
-                                hit.weights[2] = r.y;
-                                hit.time = r.z;
-                                hit.normal = faceNormals[s];
-                                hit.handled = false;
-                                hit.frontSide = true;
-                                hit.collider = this;
-                                buffer.vertexHits.emplace_back(v, hit);
+                                buffer.vertexHits.emplace_back(v, SweptVertexHit(s, r));
                             }
                         }
                         if (testSkinVertices) {
@@ -288,15 +289,7 @@ void SkinMesh::TestVertexAgainstSolid(uint32_t queryStamp, const Vector3& P1, co
             if (!BoxesOverlap(skin.boxMin, skin.boxMax, lo, hi)) continue;
             Vector3 r;
             if (!SweptVertexTest(s, P1, P0, allowResting, h, r)) continue;
-            VertexSolidTriangleCollision hit;
-            hit.triangle = s;
-            hit.weights[0] = 1.0f - r.x - r.y;
-            hit.weights[1] = r.x;
-            hit.weights[2] = r.y;
-            hit.time = r.z;
-            hit.normal = faceNormals[s];
-            hit.frontSide = true;
-            hit.collider = this;
+            const VertexSolidTriangleCollision hit = SweptVertexHit(s, r);
             if (hit.time < best) {
                 contacts.insert(contacts.begin(), hit);
                 best = hit.time;

@@ -267,7 +267,7 @@ TEST(DeforSartorAssembly, TackSlotsRestartEveryAssembly)
         EXPECT_EQ(s.systemMatrix.dynamicValues[i].xx, first[i].xx) << i;
         EXPECT_GT(first[i].xx, 0.0f) << i;
     }
-    for (const auto& list : s.vertexDynamicSprings) EXPECT_TRUE(list.empty());
+    for (int32_t head : s.dynamicSpringHeads) EXPECT_EQ(head, -1);
     // Pair 0-2 is met twice per tack, four times in all: q per visit.
     const float h = s.timeStep;
     const float q = kC2 * h * h * 500000.0f / 9.0f;

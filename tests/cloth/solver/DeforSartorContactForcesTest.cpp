@@ -99,7 +99,7 @@ TEST_F(LayeredPatterns, ProximityForcesBalanceAndAddSprings)
     p.weights[0] = p.weights[1] = p.weights[2] = 1.0f / 3;
     p.distance = 1.0f;
     p.normal = Vector3(0, 0, 1);
-    s.vertexRecords[5].proximities = {p};
+    s.SetVertexProximities(5, {p});
     struct Case { bool layered; bool flag; float along; };
     const float S = 2.0f * s.triangles[0].restArea * 2.0f * s.triangles[0].stretchWeft *
                     s.avoidanceStiffness;
@@ -109,7 +109,7 @@ TEST_F(LayeredPatterns, ProximityForcesBalanceAndAddSprings)
         s.SetCollisionGroups({{0, {1, c.flag}}}, counts, map);
         s.rightHandSide.assign(s.vertexCount, Vector3());
         s.dynamicSpringCount = s.permanentDynamicSpringCount;
-        for (auto& list : s.vertexDynamicSprings) list.clear();
+        s.ClearDynamicSpringLookup();
         s.AddProximityForces();
         EXPECT_NEAR(s.rightHandSide[5].z, c.along, 1e-3f * S) << c.layered;
         EXPECT_NEAR(Sum().Length(), 0.0f, 1e-3f * S);
@@ -133,7 +133,7 @@ TEST_F(LayeredPatterns, IntersectionForcesCountTheIntersectedSteps)
     r.edgeParameter = 0.5f;
     r.direction = Vector3(0, 0, 1);
     r.weight = 1.0f;
-    s.triangleRecords[0].intersections = {r};
+    s.SetTriangleIntersections(0, {r});
     IntersectionPath path;
     path.items = {{0u, 0u}};
     s.intersectionPaths = {path};
@@ -154,7 +154,7 @@ TEST_F(LayeredPatterns, IntersectionForcesCountTheIntersectedSteps)
     s.rightHandSide.assign(s.vertexCount, Vector3());
     s.AddIntersectionForces(1);
     EXPECT_EQ(s.rightHandSide[4].Length(), 0.0f);
-    s.triangleRecords[0].intersections.clear();
+    s.SetTriangleIntersections(0, {});
     s.AddIntersectionForces(1);
     EXPECT_EQ(s.triangleRecords[0].intersectionSteps, 1u);
 }

@@ -65,7 +65,7 @@ TEST_F(Patterns, FilterSharesTheApproachSpeed)
         p.weights[0] = p.weights[1] = p.weights[2] = 1.0f / 3;
         p.normal = Vector3(0, 0, 1);
         p.active = c.active;
-        s.vertexRecords[5].proximities = {p};
+        s.SetVertexProximities(5, {p});
         const Vector3 before = Momentum();
         s.FilterProximityVelocities();
         ExpectNear(s.velocities[5], c.want, 1e-5f, c.name);
@@ -83,7 +83,7 @@ TEST_F(Patterns, EdgeFilterConservesMomentum)
     p.edgeParameter = 0.25f;
     p.otherParameter = 0.5f;
     p.normal = Vector3(0, 0, 1);
-    s.edgeRecords[e].proximities = {p};
+    s.SetEdgeProximities(e, {p});
     s.velocities[4] = Vector3(0, 0, -2);
     s.velocities[5] = Vector3(0, 0, -2);
     const Vector3 before = Momentum();
@@ -311,7 +311,7 @@ TEST_F(Patterns, OpposingContactsMarkTheirPaths)
     r.edge = s.triangleRecords[2].edges[0];
     TriangleEdgeIntersection q;
     q.edge = s.triangleRecords[2].edges[1];
-    s.triangleRecords[0].intersections = {r, q};
+    s.SetTriangleIntersections(0, {r, q});
     IntersectionPath a, b;
     a.items = {{0u, 0u}};
     b.items = {{0u, 1u}};

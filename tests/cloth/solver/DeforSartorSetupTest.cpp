@@ -288,7 +288,7 @@ TEST(DeforSartorSetup, DynamicSpringsGrowByChunks)
 
     // Adding to an existing pair: directional blocks gain l^2 n n^T.
     s.dynamicSpringCount = 0;
-    for (auto& list : s.vertexDynamicSprings) list.clear();
+    s.ClearDynamicSpringLookup();
     s.timeStep = 1.0f;
     const int32_t first = s.AddDynamicSpring(3, 1, 1.0f, Vector3(0, 1, 0), 2.0f, true, 0.0f);
     const int32_t again = s.AddDynamicSpring(1, 3, 2.0f, Vector3(0, 1, 0), 9.0f, true, 0.0f);

@@ -170,10 +170,12 @@ TEST(InteractiveMesh, BoxesAndTheirMeanExtent)
 TEST(InteractiveMesh, EdgeProximityIsDisabledOnceForTheFirstMatch)
 {
     InteractiveEdge edge;
-    edge.proximities.resize(3);
-    edge.proximities[0].otherEdge = 4;
-    edge.proximities[1].otherEdge = 7;
-    edge.proximities[2].otherEdge = 7;
+    std::vector<EdgeEdgeProximity> found(3);
+    found[0].otherEdge = 4;
+    found[1].otherEdge = 7;
+    found[2].otherEdge = 7;
+    ItemLists<EdgeEdgeProximity> lists;
+    lists.Assign(1, 0, found, [&edge](size_t) -> auto& { return edge.proximities; });
     edge.DisableProximityWith(7);
     EXPECT_TRUE(edge.proximities[0].active);
     EXPECT_FALSE(edge.proximities[1].active);

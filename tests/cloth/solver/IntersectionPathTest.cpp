@@ -60,7 +60,7 @@ std::unique_ptr<InteractiveMesh> OneCrossing(std::vector<uint32_t> more)
     record.edge = mesh->triangleRecords[1].edges[0]; // 3-4
     record.weight = 0.7f;
     record.direction = Vector3(0, 0, 1);
-    mesh->triangleRecords[0].intersections.push_back(record);
+    mesh->SetTriangleIntersections(0, {record});
     return mesh;
 }
 
@@ -234,12 +234,13 @@ TEST(IntersectionPath, RegionWalksThatMeetMarkNothing)
     s.AddGrid(5, 5, [](int i, int k) { return Vector3(2.0f * i, 0.0f, 2.0f * k); });
     InteractiveMesh mesh;
     s.SetUp(mesh);
-    mesh.vertexRecords[12].proximities.resize(1);
-    mesh.vertexRecords[12].proximities[0].triangle = 10;
+    VertexTriangleProximity near;
+    near.triangle = 10;
+    mesh.SetVertexProximities(12, {near});
     for (uint32_t k = 0; k < 3; ++k) {
         TriangleEdgeIntersection r;
         r.edge = mesh.triangleRecords[10 + k].edges[0];
-        mesh.triangleRecords[10 + k].intersections.push_back(r);
+        mesh.SetTriangleIntersections(10 + k, {r});
     }
     mesh.intersectionPaths.resize(2);
     mesh.intersectionPaths[0].endKinds[0] = mesh.intersectionPaths[0].endKinds[1] = 4;

@@ -145,9 +145,9 @@ TEST(ProximitySearch, SwitchesDecideWhatIsSearched)
     std::unique_ptr<InteractiveMesh> mesh = QuadAndVertex({1.2f, 1.0f, 0.9f});
     VertexTriangleProximity stale;
     stale.triangle = 7;
-    mesh->vertexRecords[0].proximities.push_back(stale);
-    mesh->triangleRecords[0].intersections.resize(1);
-    mesh->edgeRecords[0].proximities.resize(1);
+    mesh->SetVertexProximities(0, {stale});
+    mesh->SetTriangleIntersections(0, {TriangleEdgeIntersection()});
+    mesh->SetEdgeProximities(0, {EdgeEdgeProximity()});
 
     mesh->triangleGrid.Allocate(16, 20);
     mesh->UpdateVertexBoxes(0.02f);
