@@ -87,6 +87,9 @@ void DeforSartor::InitializeContactState()
 {
     if (colliders.empty() || (!avatarCollisionTriangleVertex && !avatarCollisionVertexTriangle))
         return;
+    // A collision mesh whose solver is not set up yet has no contact state.
+    const size_t n = size_t(std::max(clothVertexCount, 0));
+    if (constraintKinds.size() < n || vertices.size() < n || vertexRecords.size() < n) return;
     UpdateSweptTriangleBoxes(uint32_t(clothTriangleCount), 0.3f);
     UpdateSweptVertexBoxes(uint32_t(clothVertexCount), 0.3f);
     ClearSolidContacts();
