@@ -57,7 +57,10 @@ public:
         return -1;
     }
     void SetCurrentFabricItem(int index) override { currentFabricItems.push_back(index); }
-    void UpdateFabricName(const Sartorine::Fabric* fabric) override { renamedFabrics.push_back(fabric); }
+    void UpdateFabricName(const Sartorine::Fabric* fabric) override
+    {
+        renamedFabrics.push_back(fabric);
+    }
     void UpdateFabricThumbnail(const Sartorine::Fabric* fabric) override
     {
         repicturedFabrics.push_back(fabric);

@@ -252,7 +252,8 @@ Material* Fabric::GetMaterial(int face)
 void Fabric::Select()
 {
     Element::Select();
-    if (MainFrameBase* frame = gLibrary.mainFrame) frame->SetCurrentFabricItem(frame->FindFabricItem(this));
+    if (MainFrameBase* frame = gLibrary.mainFrame)
+        frame->SetCurrentFabricItem(frame->FindFabricItem(this));
 }
 
 void Fabric::DeselectAndClearFlagA()

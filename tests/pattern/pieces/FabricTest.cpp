@@ -308,7 +308,8 @@ protected:
     {
         renders.push_back(std::make_unique<Render>());
         Render& r = *renders.back();
-        for (int i = 0; i < meshCount; ++i) r.shape.meshes.push_back(new MatMesh(&r.shape, nullptr, &r.placeholder));
+        for (int i = 0; i < meshCount; ++i)
+            r.shape.meshes.push_back(new MatMesh(&r.shape, nullptr, &r.placeholder));
         shape->renderShapeId = r.shape.id;
         return &r.shape;
     }
