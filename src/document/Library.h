@@ -134,6 +134,9 @@ public:
 
     void CreateBasicFabric();
     QString MakeUniqueFabricName() const;
+    // The text itself while no live fabric is named so, else the text with
+    // a copy number; an empty text gets a new fabric name.
+    QString MakeUniqueFabricNameFrom(const QString& text) const;
     QString MakeUniqueCopyName(const QString& base) const;
     void AddFabric(Fabric* fabric, bool withUndo);
     void AddFabrics(const std::vector<Fabric*>& fabrics);

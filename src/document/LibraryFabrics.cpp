@@ -95,6 +95,14 @@ QString Library::MakeUniqueFabricName() const
     return QStringLiteral("FABRIC_%1").arg(largest + 1);
 }
 
+QString Library::MakeUniqueFabricNameFrom(const QString& text) const
+{
+    if (text.isEmpty()) return MakeUniqueFabricName();
+    for (Fabric* f : fabricList)
+        if (f && f->GetFlagA() && f->GetFabricName() == text) return MakeUniqueCopyName(text);
+    return text;
+}
+
 QString Library::MakeUniqueCopyName(const QString& base) const
 {
     int largest = 0;

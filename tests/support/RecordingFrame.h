@@ -49,11 +49,31 @@ public:
     void AddSketchToList(Sartorine::SketchEditor*) override {}
     void UnselectAllSketches() override {}
     void RefreshButtonStyleList(bool) override {}
+    // The browser's items are the listed fabrics, in order.
+    int FindFabricItem(const Sartorine::Fabric* fabric) override
+    {
+        for (size_t i = 0; i < fabricItems.size(); ++i)
+            if (fabricItems[i] == fabric) return int(i);
+        return -1;
+    }
+    void SetCurrentFabricItem(int index) override { currentFabricItems.push_back(index); }
+    void UpdateFabricName(const Sartorine::Fabric* fabric) override
+    {
+        renamedFabrics.push_back(fabric);
+    }
+    void UpdateFabricThumbnail(const Sartorine::Fabric* fabric) override
+    {
+        repicturedFabrics.push_back(fabric);
+    }
 
     Sartorine::View3DBase* view3D = nullptr;
     Sartorine::View2DBase* view2D = nullptr;
     int fabricRefreshes = 0;
     int interactionResets = 0;
+    std::vector<const Sartorine::Fabric*> fabricItems;
+    std::vector<int> currentFabricItems;
+    std::vector<const Sartorine::Fabric*> renamedFabrics;
+    std::vector<const Sartorine::Fabric*> repicturedFabrics;
 };
 
 } // namespace VstTest

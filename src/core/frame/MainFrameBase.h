@@ -1,7 +1,8 @@
 // MainFrameBase: the core's interface to the main window, which implements it
 // and stores itself in the document store. Includes nothing, so every folder
-// may call the window; every window operation is pure, so a window that
-// forgets one does not build. GUI thread only.
+// may call the window. Most window operations are pure, so a window that
+// forgets one does not build; the fabric browser's item updates do nothing
+// by default. GUI thread only.
 #pragma once
 
 class QPixmap;
@@ -11,6 +12,7 @@ class QString;
 namespace Sartorine {
 
 class Element;
+class Fabric;
 class SketchEditor;
 class View2DBase;
 class View3DBase;
@@ -55,6 +57,14 @@ public:
     virtual void UnselectAllSketches() = 0;
     // Refreshes the button head style list (true) or the button hole one.
     virtual void RefreshButtonStyleList(bool heads) = 0;
+
+    // The fabric browser: the index of the fabric's item (-1 without one),
+    // making the item at an index current, and the item's label and picture
+    // taken again from the fabric's name and thumbnail.
+    virtual int FindFabricItem(const Fabric* /*fabric*/) { return -1; }
+    virtual void SetCurrentFabricItem(int /*index*/) {}
+    virtual void UpdateFabricName(const Fabric* /*fabric*/) {}
+    virtual void UpdateFabricThumbnail(const Fabric* /*fabric*/) {}
 };
 
 } // namespace Sartorine

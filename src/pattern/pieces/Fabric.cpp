@@ -8,8 +8,10 @@
 #include "files/FileContainer.h"
 #include "graphics/Image.h"
 #include "graphics/MatShape.h"
+#include "graphics/PrintTexture.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureColorChangeHelper.h"
+#include "models/MtlLoader.h"
 #include "core/frame/MainFrameBase.h"
 #include "pattern/pieces/Pattern.h"
 #include "document/Library.h"
@@ -172,6 +174,38 @@ Fabric::Fabric(const QString& fabricName)
     UpdateFaceMaterialNames();
 }
 
+Fabric::Fabric(const QString& text, bool fromLibrary, bool derived, bool isPrivate)
+{
+    InitDefaults();
+    if (!fromLibrary)
+        name = QFileInfo(text).baseName();
+    else if (derived)
+        name = gLibrary.MakeUniqueFabricNameFrom(text);
+    else
+        name = gLibrary.MakeUniqueFabricName();
+    UpdateFaceMaterialNames();
+    if (isPrivate) {
+        privateFlag = true;
+        front->LockAspectRatio = true;
+    }
+}
+
+Fabric::Fabric(const MtlLoader& loader)
+{
+    InitDefaults();
+    if (loader.materials.empty()) return;
+    Material* made = gLibrary.CreateMaterialWithTexture(loader.materials.front(), true);
+    if (!made) return;
+    if (made != front) front->CopyFrom(*made);
+    name = made->name;
+    UpdateFaceMaterialNames();
+    UpdateThumbnail();
+    // The made material served only as the front's model.
+    gLibrary.materials.DeleteUnreferenced();
+    gLibrary.textures.DeleteUnreferenced();
+    gLibrary.images.DeleteUnreferenced();
+}
+
 Fabric::Fabric(const Fabric& other) : Material2D(), PatternPhysicalProperty(), Element()
 {
     InitDefaults();
@@ -213,6 +247,13 @@ Material* Fabric::GetMaterial(int face)
 {
     FaceMaterial* stored = face == 1 ? back : (face == 2 ? side : front);
     return stored ? stored : front;
+}
+
+void Fabric::Select()
+{
+    Element::Select();
+    if (MainFrameBase* frame = gLibrary.mainFrame)
+        frame->SetCurrentFabricItem(frame->FindFabricItem(this));
 }
 
 void Fabric::DeselectAndClearFlagA()
@@ -268,6 +309,7 @@ void Fabric::UpdateThumbnail()
             image.setPixel(x, y, qRgba(clamp(channel[0]), clamp(channel[1]), clamp(channel[2]), 255));
         }
     thumbnail = image;
+    if (MainFrameBase* frame = gLibrary.mainFrame) frame->UpdateFabricThumbnail(this);
 }
 
 void Fabric::UpdateFaceMaterialNames()
@@ -362,6 +404,7 @@ void Fabric::SetFabricName(const QString& fabricName)
 {
     name = fabricName;
     UpdateFaceMaterialNames();
+    if (MainFrameBase* frame = gLibrary.mainFrame) frame->UpdateFabricName(this);
 }
 
 void Fabric::SetPhysicalProperty(PatternPhysicalProperty property)
@@ -502,13 +545,31 @@ void Fabric::CollectPatternsUsing(std::vector<Pattern*>& out)
         if (p && p->GetFabric() == this) out.push_back(p);
 }
 
+void Fabric::CollectShapesUsing(std::vector<Pattern*>& patterns, std::vector<PrintTexture*>& prints)
+{
+    patterns.clear();
+    prints.clear();
+    PatternEditor* editor = gLibrary.GetPatternEditor();
+    if (!editor) return;
+    for (Pattern* p : editor->patterns) {
+        if (!p) continue;
+        if (p->GetFabric() == this) patterns.push_back(p);
+        if (!p->printTextures) continue;
+        for (PrintTexture* print : *p->printTextures)
+            if (print && print->GetFabric() == this) prints.push_back(print);
+    }
+}
+
 void Fabric::ApplyToPatterns()
 {
     std::vector<Pattern*> patterns;
-    CollectPatternsUsing(patterns);
+    std::vector<PrintTexture*> prints;
+    CollectShapesUsing(patterns, prints);
     for (Pattern* p : patterns)
         for (int face = 0; face < 3; ++face)
             if (MatMesh* mesh = p->GetMatShape(face)) mesh->SetMaterial(p->GetMaterial(face));
+    for (PrintTexture* print : prints)
+        if (MatMesh* mesh = print->GetMatShape(0)) mesh->SetMaterial(print->GetMaterial(0));
     if (MainFrameBase* frame = gLibrary.mainFrame) {
         if (View2DBase* view = frame->GetView2D()) view->RequestRedraw();
         if (View3DBase* view = frame->GetView3D()) view->RequestRedraw(false);

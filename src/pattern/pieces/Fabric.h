@@ -21,13 +21,22 @@
 
 namespace Sartorine {
 
+class MtlLoader;
 class Pattern;
+class PrintTexture;
 class Texture;
 
 class Fabric : public Material2D, public PatternPhysicalProperty, public Element {
 public:
     Fabric();
     explicit Fabric(const QString& fabricName);
+    // Named after a text: without fromLibrary the base name of the text as a
+    // path (Silk for a/Silk.old.zfab); from the library a new name, derived
+    // from the text or not. A private fabric keeps the front's aspect ratio.
+    Fabric(const QString& text, bool fromLibrary, bool derived, bool isPrivate);
+    // The front and the name of the first material of an imported model's
+    // material files, with its texture; defaults without one.
+    explicit Fabric(const MtlLoader& loader);
     // A fabric like the other: its separate flags, copies of its faces
     // (sharing their textures) and its physical values, under a name of its
     // own ("Fabric%1") and without a file path.
@@ -39,6 +48,8 @@ public:
 
     // The face's material: the one stored for the face, else the front.
     Material* GetMaterial(int face = 0) override;
+    // Selected, and current in the fabric browser.
+    void Select() override;
     void DeselectAndClearFlagA() override;
     void SetFlagA() override;
     bool GetFlagA() override;
@@ -147,8 +158,11 @@ public:
     // Old files kept the pressure per fabric: it goes to every pattern cut
     // from it.
     void PushLegacyPressure();
-    // Rebinds the render meshes of those patterns to the faces and asks the
-    // views to redraw.
+    // Those patterns, and apart from them the prints on any of the editor's
+    // patterns that are cut from this fabric.
+    void CollectShapesUsing(std::vector<Pattern*>& patterns, std::vector<PrintTexture*>& prints);
+    // Rebinds the render meshes of those patterns to the faces, and of those
+    // prints to the front, and asks the views to redraw.
     void ApplyToPatterns();
 
     // Records. Write gives the current form; the readers take the record of

@@ -37,9 +37,7 @@ void FabricShape2D::Init(int first, int privatePrint, int privateButton)
     privatePrintFlag = uint8_t(privatePrint);
     privateButtonFlag = uint8_t(privateButton);
     if (privatePrintFlag) {
-        auto* own = new Fabric(QStringLiteral("PT_FABRIC"));
-        own->privateFlag = true;
-        SetFabric(own);
+        SetFabric(new Fabric(QStringLiteral("PT_FABRIC"), false, false, true));
     } else if (privateButtonFlag) {
         SetFabric(new Fabric(QStringLiteral("BTN_FABRIC")));
     } else if (Fabric* shared = FirstLibraryFabric()) {

@@ -6,6 +6,7 @@
 #include "files/FileContainer.h"
 #include "graphics/Image.h"
 #include "graphics/Texture.h"
+#include "models/MtlLoader.h"
 #include "support/GLTestContext.h"
 
 #include <minizip/zip.h>
@@ -197,6 +198,39 @@ TEST_F(FabricTextures, GarmentRecordsOf206To216CarryTheFrontTextureTransform)
     EXPECT_EQ(fabric.GetFaceTextureWidth(0), 40.0f);
     EXPECT_EQ(fabric.GetFaceTextureHeight(0), 60.0f);
     EXPECT_EQ(fabric.GetFaceTextureAngle(0), 10.0f);
+}
+
+TEST_F(FabricTextures, ImportedModelMaterialBecomesTheFrontWithItsTexture)
+{
+    MtlLoader loader;
+    MtlMaterial record;
+    record.name = "Velvet";
+    record.material.color = Vector3(0.25f, 0.5f, 0.75f);
+    record.material.diffuse.a = 0.5f;
+    record.textureFiles[1] = Picture("kd.png", QColor(255, 255, 255));
+    loader.materials.push_back(record);
+    loader.materials.push_back(MtlMaterial());
+    const size_t materialsBefore = gLibrary.materials.size();
+
+    Fabric fabric(loader);
+    // Named after the material made from the record (a material copy keeps
+    // a name of its own, so not the record's).
+    EXPECT_TRUE(fabric.GetFabricName().startsWith("Material"));
+    EXPECT_EQ(fabric.front->name, fabric.GetFabricName() + "_FRONT");
+    EXPECT_EQ(fabric.front->color, record.material.color);
+    EXPECT_EQ(fabric.GetOpacityPercent(), 50);
+    // The front holds the picture; the material it was made from is gone.
+    Texture* texture = fabric.front->FindTextureByType(0);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->referenceCount, 1u);
+    EXPECT_TRUE(gLibrary.textures.Contains(texture));
+    EXPECT_EQ(gLibrary.materials.size(), materialsBefore + 1);
+    EXPECT_TRUE(gLibrary.materials.Contains(fabric.front));
+
+    // Without materials the fabric keeps its defaults.
+    Fabric plain{MtlLoader()};
+    EXPECT_EQ(plain.GetFabricName(), QStringLiteral("Fabric%1").arg(plain.id));
+    EXPECT_EQ(plain.front->FindTextureByType(0), nullptr);
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "document/Library.h"
+#include "graphics/MatShape.h"
+#include "graphics/PrintTexture.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "support/DocumentFixture.h"
@@ -6,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -247,6 +250,139 @@ TEST_F(FabricSettings, LegacyPressureGoesToThePatternsCutFromTheFabric)
     fabric->PushLegacyPressure();
     EXPECT_EQ(cut->pressure, 2.5f);
     EXPECT_EQ(elsewhere->pressure, 0.0f);
+}
+
+TEST_F(FabricSettings, TextNamesAFabricByPathOrByTheLibrary)
+{
+    NewFabric("Denim");
+    NewFabric("FABRIC_4");
+    NewFabric("Linen")->DeselectAndClearFlagA();
+
+    struct Case {
+        const char* text;
+        bool fromLibrary, derived, isPrivate;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"/tmp/rolls/Silk.old.zfab", false, false, false, "Silk"},
+        {"Denim", false, false, false, "Denim"},
+        {"Denim", true, true, false, "Denim_(1)"},
+        {"Linen", true, true, false, "Linen"}, // only live fabrics count
+        {"Wool", true, true, false, "Wool"},
+        {"", true, true, false, "FABRIC_5"},
+        {"Denim", true, false, false, "FABRIC_5"},
+        {"PT_FABRIC", false, false, true, "PT_FABRIC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Fabric fabric(c.text, c.fromLibrary, c.derived, c.isPrivate);
+        EXPECT_EQ(fabric.GetFabricName(), c.name);
+        EXPECT_EQ(fabric.front->name, QString(c.name) + "_FRONT");
+        EXPECT_EQ(fabric.privateFlag, c.isPrivate);
+        EXPECT_EQ(fabric.GetFaceFlag(0), c.isPrivate);
+    }
+
+    // A print's own fabric is made so.
+    PrintTexture print;
+    EXPECT_EQ(print.GetFabric()->GetFabricName(), "PT_FABRIC");
+    EXPECT_TRUE(print.GetFabric()->privateFlag);
+    EXPECT_TRUE(print.GetFabric()->GetFaceFlag(0));
+}
+
+class FabricInTheWindow : public VstTest::DocumentWithFrame<> {
+protected:
+    void SetUp() override
+    {
+        DocumentWithFrame::SetUp();
+        frame.view2D = &view2D;
+        frame.view3D = &view3D;
+    }
+    void TearDown() override
+    {
+        // The meshes hold references on the fabrics' faces.
+        renders.clear();
+        DocumentWithFrame::TearDown();
+    }
+    // A render shape of the given number of meshes, drawn for the shape.
+    MatShape* RenderFor(FabricShape2D* shape, int meshCount)
+    {
+        renders.push_back(std::make_unique<Render>());
+        Render& r = *renders.back();
+        for (int i = 0; i < meshCount; ++i)
+            r.shape.meshes.push_back(new MatMesh(&r.shape, nullptr, &r.placeholder));
+        shape->renderShapeId = r.shape.id;
+        return &r.shape;
+    }
+    // The shape owns its meshes and goes first.
+    struct Render {
+        Material placeholder;
+        MatShape shape;
+    };
+    VstTest::RecordingView2D view2D;
+    VstTest::RecordingView3D view3D;
+    std::vector<std::unique_ptr<Render>> renders;
+};
+
+TEST_F(FabricInTheWindow, BrowserItemFollowsSelectionNameAndThumbnail)
+{
+    Fabric* fabric = NewFabric("Silk");
+    frame.fabricItems = {gLibrary.fabricList[0], fabric};
+    fabric->Select();
+    EXPECT_TRUE(fabric->IsSelected());
+    Fabric loose("Loose");
+    loose.Select();
+    EXPECT_EQ(frame.currentFabricItems, (std::vector<int>{1, -1}));
+
+    fabric->SetFabricName("Twill");
+    EXPECT_EQ(frame.renamedFabrics, std::vector<const Fabric*>{fabric});
+
+    frame.repicturedFabrics.clear();
+    fabric->front->SetColor(Vector3(1.0f, 0.0f, 0.0f));
+    ASSERT_FALSE(frame.repicturedFabrics.empty());
+    EXPECT_EQ(frame.repicturedFabrics.back(), fabric);
+    EXPECT_EQ(fabric->thumbnail.pixel(0, 0), qRgba(255, 0, 0, 255));
+}
+
+TEST_F(FabricInTheWindow, PatternsAndPrintsCutFromTheFabricTakeItsFaces)
+{
+    Fabric* fabric = NewFabric("Cotton");
+    fabric->SetSeparateFace(true, 1);
+    Fabric* other = NewFabric("Other");
+    Pattern* cut = AddPattern(fabric);
+    Pattern* host = AddPattern(other);
+    Pattern* outside = AddPattern(fabric, false);
+    auto* print = new PrintTexture(host, 10, 10, Vector2());
+    host->printTextures->push_back(print);
+    auto* unlisted = new PrintTexture(outside, 10, 10, Vector2());
+    outside->printTextures->push_back(unlisted);
+    Fabric* printFabric = print->GetFabric();
+
+    std::vector<Pattern*> patterns;
+    std::vector<PrintTexture*> prints{unlisted};
+    fabric->CollectShapesUsing(patterns, prints);
+    EXPECT_EQ(patterns, std::vector<Pattern*>{cut});
+    EXPECT_TRUE(prints.empty());
+    printFabric->CollectShapesUsing(patterns, prints);
+    EXPECT_TRUE(patterns.empty());
+    EXPECT_EQ(prints, std::vector<PrintTexture*>{print});
+
+    MatShape* cutRender = RenderFor(cut, 3);
+    MatShape* hostRender = RenderFor(host, 1);
+    MatShape* printRender = RenderFor(print, 2);
+    fabric->ApplyToPatterns();
+    EXPECT_EQ(cutRender->meshes[0]->material, fabric->front);
+    EXPECT_EQ(cutRender->meshes[1]->material, fabric->back);
+    EXPECT_EQ(cutRender->meshes[2]->material, fabric->front); // no side of its own
+    EXPECT_NE(hostRender->meshes[0]->material, other->front);
+    EXPECT_NE(printRender->meshes[0]->material, printFabric->front);
+    EXPECT_EQ(view2D.requests, 1);
+    EXPECT_EQ(view3D.requests, std::vector<bool>{false});
+
+    // A print takes its front on the first mesh only.
+    printFabric->ApplyToPatterns();
+    EXPECT_EQ(printRender->meshes[0]->material, printFabric->front);
+    EXPECT_NE(printRender->meshes[1]->material, printFabric->front);
+    EXPECT_NE(hostRender->meshes[0]->material, other->front);
 }
 
 } // namespace
