@@ -3,43 +3,17 @@
 // is the record, read against two patterns of which the second has an inner
 // shape, then again on a known shape.
 #include "FuzzSupport.h"
+#include "FuzzGarment.h"
 
 #include "pattern/pieces/Pattern.h"
 #include "pattern/seams/ParametricLine.h"
-#include "scene/Transformer.h"
 
 using namespace Sartorine;
 using namespace VstFuzz;
 
 namespace {
 
-void MakeSquare(Shape2D& shape, float x)
-{
-    const int kind = shape.kind;
-    shape.InitFromPointsStraight({{x, 0}, {x + 100, 0}, {x + 100, 100}, {x, 100}}, nullptr, true,
-                                 false, false);
-    shape.kind = kind;
-    shape.UpdateGeometry(false);
-}
-
-struct Garment {
-    Transformer editor;
-    Pattern first, second;
-    Shape2D inner;
-
-    Garment()
-    {
-        editor.kind = KindPatternEditor;
-        MakeSquare(first, 0);
-        MakeSquare(second, 200);
-        MakeSquare(inner, 220);
-        editor.AddChild(&first);
-        editor.AddChild(&second);
-        second.innerShapes.push_back(&inner);
-        second.AddChild(&inner);
-        editor.RenumberChildren();
-    }
-};
+using Garment = TwoPatterns;
 
 } // namespace
 

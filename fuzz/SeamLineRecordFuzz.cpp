@@ -4,12 +4,12 @@
 // read against two patterns with eight mesh vertices each, the second with
 // an inner shape, in a file that stored two sewing styles.
 #include "FuzzSupport.h"
+#include "FuzzGarment.h"
 
 #include "document/Library.h"
 
 #include "pattern/pieces/Pattern.h"
 #include "pattern/seams/SeamLine.h"
-#include "scene/Transformer.h"
 #include "sewing/SewingStyleProperty.h"
 
 using namespace Sartorine;
@@ -17,37 +17,10 @@ using namespace VstFuzz;
 
 namespace {
 
-void MakeSquare(Shape2D& shape, float x)
-{
-    const int kind = shape.kind;
-    shape.InitFromPointsStraight({{x, 0}, {x + 100, 0}, {x + 100, 100}, {x, 100}}, nullptr, true,
-                                 false, false);
-    shape.kind = kind;
-    shape.UpdateGeometry(false);
-}
-
-struct Garment {
-    Transformer editor;
-    Pattern first, second;
-    Shape2D inner;
+struct Garment : TwoPatterns {
     SewingStyleProperty stored[2];
 
-    Garment()
-    {
-        gLibrary.extraEntries = {&stored[0], &stored[1]};
-        editor.kind = KindPatternEditor;
-        MakeSquare(first, 0);
-        MakeSquare(second, 200);
-        MakeSquare(inner, 220);
-        for (Pattern* p : {&first, &second}) {
-            p->Mesh2D::vertexCount = 8;
-            p->Mesh2D::positions.resize(8);
-            editor.AddChild(p);
-        }
-        second.innerShapes.push_back(&inner);
-        second.AddChild(&inner);
-        editor.RenumberChildren();
-    }
+    Garment() : TwoPatterns(8) { gLibrary.extraEntries = {&stored[0], &stored[1]}; }
 };
 
 } // namespace

@@ -241,6 +241,7 @@ TEST_F(LoadedAvatar, ClearRemovesTheAvatarAndEverythingItLoaded)
 {
     ClothController* cloth = new ClothController;
     gLibrary.AddController(cloth);
+    ++cloth->referenceCount; // kept alive through the purge of Clear
     cloth->colliders.push_back(body.skin);
     auto* pan = new Pan;
     gLibrary.heldPans.ownsElements = true;
@@ -259,6 +260,7 @@ TEST_F(LoadedAvatar, ClearRemovesTheAvatarAndEverythingItLoaded)
 
     avatar.Clear();
     EXPECT_TRUE(cloth->colliders.empty());
+    cloth->MinusRefer();
     for (int id : ids) EXPECT_FALSE(IsAlive(id)) << id;
     EXPECT_FALSE(IsAlive(panId));
     EXPECT_TRUE(gLibrary.pans.empty());
