@@ -82,18 +82,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)ready;
-    const QString path = WriteInput("input.arr", data, size);
-    const std::vector<Arrangement*> before = gLibrary.arrangements.elements;
-    const std::vector<Arrangement*> held = gLibrary.heldArrangements.elements;
-    const DocumentSnapshot document = TakeSnapshot();
-    if (!LoadArrangementFile(path, false)) {
-        Require(gLibrary.arrangements.elements == before && gLibrary.heldArrangements.elements == held,
-                "a refused arrangement file changed the list");
-        RequireUnchanged(document);
-    } else {
-        ResetLists();
-        AddPoint("Kept", 5.0f);
-    }
-    EndInput();
+    FeedListFile(
+        QStringLiteral("input.arr"), data, size, gLibrary.arrangements, gLibrary.heldArrangements,
+        [](const QString& path) { return LoadArrangementFile(path, false); },
+        [] {
+            ResetLists();
+            AddPoint("Kept", 5.0f);
+        },
+        "a refused arrangement file changed the list");
     return 0;
 }

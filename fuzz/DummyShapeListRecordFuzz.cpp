@@ -1,6 +1,7 @@
 // Dummy-shape list records of a pattern, text (version 49 and before) and
 // binary; a refused list appends nothing and leaves the pin counter.
 #include "FuzzSupport.h"
+#include "FuzzGarment.h"
 
 #include "pattern/curves/DummyShape2D.h"
 #include "pattern/pieces/Pattern.h"
@@ -29,16 +30,8 @@ void VstFuzz::WriteSeeds()
     DummyShape2D* decorated = list[1];
     pattern.innerShapes.push_back(decorated);
     pattern.AddChild(decorated);
-    auto* stitch = new OuterLineStitchShape2D;
-    stitch->Set(decorated, decorated->Lines[0], decorated->Lines[1], 0.5f, 0.5f, true);
-    decorated->OuterLineStitches.push_back(stitch);
-    decorated->OwnedOuterLineStitches.push_back(stitch);
-    decorated->OwnedOuterLineStitches.ownsElements = true;
-    auto* thick = new ThickParametricLine;
-    thick->Set(decorated, decorated->Lines[2], decorated->Lines[0], 0.25f, 0.75f, true);
-    decorated->ThickLines.push_back(thick);
-    decorated->OwnedThickLines.push_back(thick);
-    decorated->OwnedThickLines.ownsElements = true;
+    AddOwnedStitch(*decorated, decorated->Lines[0], decorated->Lines[1], 0.5f, 0.5f, true);
+    AddOwnedThickLine(*decorated, decorated->Lines[2], decorated->Lines[0], 0.25f, 0.75f, true);
     Seed("binary-241-stitch-and-thick-line",
          Versioned(241, Written([&](FILE* f) { return list.WriteBinary(f); })));
     decorated->DetachFromParent();

@@ -309,6 +309,26 @@ inline void RequireUnchanged(const DocumentSnapshot& before, const std::string& 
     Fail("a refused input changed the document");
 }
 
+// One input to a side-file loader that replaces a list of the store (with
+// the list of what the store still holds): a refused file leaves both lists
+// and the document as they were; an accepted one is undone by reset.
+template <typename List, typename Load, typename Reset>
+void FeedListFile(const QString& name, const uint8_t* data, size_t size, const List& list,
+                  const List& held, Load load, Reset reset, const char* refused)
+{
+    const QString path = WriteInput(name, data, size);
+    const auto before = list.elements;
+    const auto heldBefore = held.elements;
+    const DocumentSnapshot document = TakeSnapshot();
+    if (!load(path)) {
+        Require(list.elements == before && held.elements == heldBefore, refused);
+        RequireUnchanged(document);
+    } else {
+        reset();
+    }
+    EndInput();
+}
+
 } // namespace VstFuzz
 
 // The fuzzer checks for leaks after every input; the offscreen platform's

@@ -87,18 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)ready;
-    const QString path = WriteInput("input.pan", data, size);
-    const std::vector<Pan*> before = gLibrary.pans.elements;
-    const std::vector<Pan*> held = gLibrary.heldPans.elements;
-    const DocumentSnapshot document = TakeSnapshot();
-    if (!LoadPanFile(path, false)) {
-        Require(gLibrary.pans.elements == before && gLibrary.heldPans.elements == held,
-                "a refused pan file changed the list");
-        RequireUnchanged(document);
-    } else {
-        ResetLists();
-        AddPan("Kept", 50.0f);
-    }
-    EndInput();
+    FeedListFile(
+        QStringLiteral("input.pan"), data, size, gLibrary.pans, gLibrary.heldPans,
+        [](const QString& path) { return LoadPanFile(path, false); },
+        [] {
+            ResetLists();
+            AddPan("Kept", 50.0f);
+        },
+        "a refused pan file changed the list");
     return 0;
 }

@@ -1,6 +1,7 @@
 // Shape-list records, text (version 49 and before) and binary, appended to a
 // list of a pattern; a refused list appends nothing.
 #include "FuzzSupport.h"
+#include "FuzzGarment.h"
 
 #include "pattern/pieces/Pattern.h"
 #include "pattern/shapes/Shape2D.h"
@@ -37,16 +38,8 @@ void VstFuzz::WriteSeeds()
     Shape2D* decorated = Triangle(200);
     pattern.innerShapes.push_back(decorated);
     pattern.AddChild(decorated);
-    auto* stitch = new OuterLineStitchShape2D;
-    stitch->Set(decorated, decorated->Lines[0], decorated->Lines[1], 0.5f, 0.5f, true);
-    decorated->OuterLineStitches.push_back(stitch);
-    decorated->OwnedOuterLineStitches.push_back(stitch);
-    decorated->OwnedOuterLineStitches.ownsElements = true;
-    auto* thick = new ThickParametricLine;
-    thick->Set(decorated, decorated->Lines[2], decorated->Lines[0], 0.25f, 0.75f, true);
-    decorated->ThickLines.push_back(thick);
-    decorated->OwnedThickLines.push_back(thick);
-    decorated->OwnedThickLines.ownsElements = true;
+    AddOwnedStitch(*decorated, decorated->Lines[0], decorated->Lines[1], 0.5f, 0.5f, true);
+    AddOwnedThickLine(*decorated, decorated->Lines[2], decorated->Lines[0], 0.25f, 0.75f, true);
     Shape2DList decoratedList;
     decoratedList.push_back(list[0]);
     decoratedList.push_back(decorated);

@@ -1,6 +1,7 @@
 // Shape records, text (version 49 and before) and binary, read into a shape
 // of a pattern; a refused record leaves the shape as it was.
 #include "FuzzSupport.h"
+#include "FuzzGarment.h"
 
 #include "document/Library.h"
 #include "pattern/pieces/Pattern.h"
@@ -41,17 +42,8 @@ void MakeSquare(Shape2D& shape, Pattern* pattern)
 // An outer-line stitch and a thick line on the shape, owned by it.
 void Decorate(Shape2D& shape)
 {
-    auto* stitch = new OuterLineStitchShape2D;
-    stitch->Set(&shape, shape.Lines[0], shape.Lines[2], 0.25f, 0.5f, true);
-    shape.OuterLineStitches.push_back(stitch);
-    shape.OwnedOuterLineStitches.push_back(stitch);
-    shape.OwnedOuterLineStitches.ownsElements = true;
-    auto* thick = new ThickParametricLine;
-    thick->Set(&shape, shape.Lines[3], shape.Lines[1], 0.0f, 0.75f, false);
-    thick->Flip = true;
-    shape.ThickLines.push_back(thick);
-    shape.OwnedThickLines.push_back(thick);
-    shape.OwnedThickLines.ownsElements = true;
+    AddOwnedStitch(shape, shape.Lines[0], shape.Lines[2], 0.25f, 0.5f, true);
+    AddOwnedThickLine(shape, shape.Lines[3], shape.Lines[1], 0.0f, 0.75f, false)->Flip = true;
 }
 
 } // namespace
