@@ -309,6 +309,29 @@ inline void RequireUnchanged(const DocumentSnapshot& before, const std::string& 
     Fail("a refused input changed the document");
 }
 
+// A property's record as its writer gives it: what a refusal must leave.
+template <typename Property>
+std::string RecordState(const Property& property)
+{
+    return Written([&](FILE* f) { return property.Write(f); });
+}
+
+// One input to a property record reader that takes the texture folder
+// (Read(file, folder, version)): a refused record leaves the property as it was.
+template <typename Property>
+int FeedPropertyRecord(const uint8_t* data, size_t size)
+{
+    {
+        Property property;
+        CheckVersionedRecord(
+            data, size,
+            [&](FILE* f, unsigned version) { return property.Read(f, Folder() + "/", version); },
+            [&] { return RecordState(property); }, "a refused record changed the property");
+    }
+    EndInput();
+    return 0;
+}
+
 // One input to a side-file loader that replaces a list of the store (with
 // the list of what the store still holds): a refused file leaves both lists
 // and the document as they were; an accepted one is undone by reset.

@@ -6,30 +6,15 @@
 using namespace Sartorine;
 using namespace VstFuzz;
 
-namespace {
-std::string State(const PuckeringProperty& property)
-{
-    return Written([&](FILE* f) { return property.Write(f); });
-}
-} // namespace
-
 void VstFuzz::WriteSeeds()
 {
     PuckeringProperty property;
     property.fabricPreset = 3;
     property.side = 2;
-    Seed("record-241", Versioned(241, State(property)));
+    Seed("record-241", Versioned(241, RecordState(property)));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    {
-        PuckeringProperty property;
-        CheckVersionedRecord(
-            data, size,
-            [&](FILE* f, unsigned version) { return property.Read(f, Folder() + "/", version); },
-            [&] { return State(property); }, "a refused record changed the property");
-    }
-    EndInput();
-    return 0;
+    return FeedPropertyRecord<PuckeringProperty>(data, size);
 }

@@ -8,13 +8,6 @@
 using namespace Sartorine;
 using namespace VstFuzz;
 
-namespace {
-std::string State(const SewingStyleProperty& property)
-{
-    return Written([&](FILE* f) { return property.Write(f); });
-}
-} // namespace
-
 void VstFuzz::WriteSeeds()
 {
     SewingStyleProperty property;
@@ -30,10 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString path = WriteInput("Input.SEW", data, size);
     SewingStyleProperty property;
-    const std::string before = State(property);
+    const std::string before = RecordState(property);
     const DocumentSnapshot document = TakeSnapshot();
     if (!property.LoadPreset(path)) {
-        Require(State(property) == before, "a refused preset changed the property");
+        Require(RecordState(property) == before, "a refused preset changed the property");
         RequireUnchanged(document);
     }
     gLibrary.stitchPresets.clear();
