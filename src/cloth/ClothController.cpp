@@ -25,7 +25,18 @@ bool ClothController::HasSimulationData() const
 
 // The solver set-up from the patterns, seams and pins is the simulation
 // build of the cloth subsystem.
-void ClothController::BuildSimulationData() {}
+void ClothController::BuildSimulationData() { BindSeamPairFolds(); }
+
+void ClothController::BindSeamPairFolds()
+{
+    for (SeamLinePair* pair : seamLinePairs) {
+        if (!pair) continue;
+        pair->AllocateRibbon();
+        if (!pair->activate) continue;
+        pair->SetFoldAngle(pair->foldValue);
+        pair->PushFoldStrength(this);
+    }
+}
 
 void ClothController::ClearClothSelection()
 {

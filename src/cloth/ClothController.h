@@ -32,6 +32,9 @@ public:
     // filled.
     bool HasSimulationData() const;
     void BuildSimulationData();
+    // Seam pairs, once their seam-fold elements are assigned: every pair
+    // sizes its ribbon, every active pair pushes its fold angle and strength.
+    void BindSeamPairFolds();
     // Forgets the picked vertex and triangle.
     void ClearClothSelection();
 

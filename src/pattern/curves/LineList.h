@@ -42,6 +42,14 @@ public:
     void FindNearestParameter(const Line& line, float& t, const std::vector<Line*>& candidateLines,
                               const std::vector<float>& candidateParameters, float tolerance,
                               bool endsFirst) const;
+    // The seam tools' snap of a seam end: the same rule with the candidates
+    // first in the argument order.
+    void SnapParameter(const std::vector<Line*>& candidateLines,
+                       const std::vector<float>& candidateParameters, const Line& line, float& t,
+                       float tolerance, bool endsFirst) const
+    {
+        FindNearestParameter(line, t, candidateLines, candidateParameters, tolerance, endsFirst);
+    }
 
     Line* FindNearestLine(const Vector2& point, Vector2& nearest, float& local) const;
     Line* FindNearestControlPointLine(const Vector2& point);

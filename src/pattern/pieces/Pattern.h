@@ -126,6 +126,9 @@ public:
     uint32_t GetThirdVertex3D(unsigned t, unsigned a, unsigned b);
     uint32_t GetNextVertex3D(unsigned t, unsigned v);
     uint32_t FindCommonTriangle(unsigned v, unsigned w) const;
+    // Seam fold direction (PatternFaceNormal.cpp): the unit normal of the
+    // 3D triangle t; (0, 0, 1) for a triangle the mesh does not hold.
+    Vector3 GetFaceNormal(unsigned t) const;
     // Mirrors the piece about the vertical line through its box centre, its
     // 2D mesh with it, and turns every triangle over; 3D positions stay.
     void FlipNormal();
