@@ -118,7 +118,9 @@ float Pattern::PickBoundarySegment3D(const Vector3& origin, const Vector3& direc
             best = distance;
             vertexA = int(a);
             vertexB = int(b);
-            ratio = t / length;
+            // A repeated vertex makes a segment of no length: its one point
+            // is at ratio 0, not 0 / 0.
+            ratio = length > 0.0f ? t / length : 0.0f;
         }
     };
     auto walk = [&](const LineList& lines) {
@@ -151,10 +153,9 @@ int Pattern::FindNearest2DMeshVertex(const Vector2& point) const
     int nearest = -1;
     float best = FLT_MAX;
     for (size_t i = 0; i < positions.size(); ++i) {
-        const Vector2 d = positions[i] - point;
-        const float squared = d.x * d.x + d.y * d.y;
-        if (squared < best) {
-            best = squared;
+        const float distance = (positions[i] - point).Length();
+        if (distance < best) {
+            best = distance;
             nearest = int(i);
         }
     }

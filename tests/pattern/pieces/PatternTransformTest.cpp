@@ -311,6 +311,14 @@ TEST_F(BoundaryPick, NearestSegmentOfOutlineAndHoles)
         EXPECT_EQ(b, c.b);
         EXPECT_NEAR(ratio, c.ratio, 1e-4f);
     }
+
+    // Vertex lists repeat shared corners: a segment of no length is a point
+    // at ratio 0.
+    pattern->Lines[0]->meshVertices = {0, 0, 1};
+    EXPECT_NEAR(Pick(Vector3(0, 3, 100), Vector3(0, 0, -1)), 3.0f, 1e-4f);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 0);
+    EXPECT_EQ(ratio, 0.0f);
 }
 
 TEST_F(BoundaryPick, ParallelRaysAndPatternsOutsideTheControllerPickNothing)
