@@ -109,6 +109,30 @@ TEST_F(PatternTransforms, MeshesAndPrintsFollowMovesAndTurns)
         }
 }
 
+TEST_F(PatternTransforms, MeshesOfALinkedCopyFollowItsMirroredMove)
+{
+    Pattern source(kSquare);
+    Shape2D shapeSource(kSquare, nullptr, true, false, true);
+    struct Case {
+        const char* name;
+        Shape2D* source;
+        Vector2 move;
+    } cases[] = {
+        {"pattern source not selected: nothing moves", &source, Vector2(0, 0)},
+        {"shape source not selected: the mirrored move", &shapeSource, Vector2(-6, 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pattern->LinkedSourceId = c.source->id;
+        std::vector<std::vector<Vector2>> want = Meshes();
+        for (auto& mesh : want)
+            for (Vector2& p : mesh) p += c.move;
+        pattern->TranslateLinked(Vector2(6, 2));
+        const std::vector<std::vector<Vector2>> got = Meshes();
+        for (size_t i = 0; i < want.size(); ++i) ExpectPoints(got[i], want[i]);
+    }
+}
+
 TEST_F(PatternTransforms, MeshesFollowAnyMatrixChange)
 {
     // Whoever changes the matrix hands the one before to MoveMeshesWithMatrix.
