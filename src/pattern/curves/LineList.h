@@ -58,6 +58,8 @@ public:
     Line* FindLineEndingAt(const Point* point) const;
     Line* FindLineStartingAt(const Point* point) const;
     bool AreAllSelected() const;
+    // Every line, its curve-edit flag and its control points unselected.
+    void ClearSelection();
     bool FindDegenerateLine(unsigned& lineNumber) const;
     unsigned GetPolylinePointCount() const;
     // `out` holds GetPolylinePointCount() entries.
@@ -66,6 +68,10 @@ public:
     bool FindMeshVertex(uint32_t vertex, unsigned& lineNumber, unsigned& position) const;
     bool GetPreviousMeshVertex(uint32_t vertex, uint32_t& previous) const;
     bool GetNextMeshVertex(uint32_t vertex, uint32_t& next) const;
+    // The same from a known place (line, position) of a vertex list, without
+    // the search.
+    bool GetPreviousMeshVertexAt(unsigned lineNumber, unsigned position, uint32_t& previous) const;
+    bool GetNextMeshVertexAt(unsigned lineNumber, unsigned position, uint32_t& next) const;
     bool IsNextMeshVertexUnflagged(unsigned lineNumber, unsigned position) const;
     void ClearDerivedData();
 

@@ -134,6 +134,35 @@ public:
     void FlipNormal();
     HashTable edgeTable;
 
+    // ---- Pattern transforms and mesh picking (PatternTransform.cpp) ----
+    // The 2D mesh vertices of the pattern and of its prints are kept in
+    // window coordinates: each transform moves them by the matrix change.
+    void TranslateLinked(const Vector2& offset) override;
+    void MoveSelectedPoints(const Vector2& offset, int moveMode, bool withAttachments) override;
+    void RotateLinked(float degrees, const Vector2& centre) override;
+    // Without keepPrints the prints keep their place in the window.
+    void ScaleAndUpdate(const Vector2& factors, const Vector2& centre, bool withAttachments,
+                        bool keepPrints = false) override;
+    // Applies (matrix x inverse(before)) to every 2D mesh vertex of the
+    // pattern and of its prints; linear, allocates nothing.
+    void MoveMeshesWithMatrix(const Matrix3& before);
+    // Each print's matrix becomes inverse(matrix) x reference x its own.
+    void KeepPrintTexturesInPlace(const Matrix3& reference);
+    // Listed by the document's current cloth controller.
+    bool IsInClothController();
+    // The outline or hole segment of the 3D mesh nearest to the ray: its
+    // two vertices and the ratio along it, and the distance (FLT_MAX when no
+    // segment qualifies; -1, outputs untouched, outside the controller).
+    float PickBoundarySegment3D(const Vector3& origin, const Vector3& direction, int& vertexA,
+                                int& vertexB, float& ratio);
+    // The corner of the triangle hit first with the largest weight; -1 for
+    // no hit.
+    int PickVertex3D(const Vector3& origin, const Vector3& direction);
+    // The nearest 2D mesh vertex (the lowest index among equals); -1 for
+    // an empty mesh.
+    int FindNearest2DMeshVertex(const Vector2& point) const;
+    // ---- end of pattern transforms and mesh picking ----
+
     // Every inner shape of the pattern (owning once filled), and the current
     // ones, also children of the pattern.
     Shape2DList ownedInnerShapes;

@@ -148,6 +148,9 @@ public:
     // Moves the shape by an offset in world coordinates.
     void Translate(const Vector2& offset);
     using Element::Translate;
+    // Turns the shape by degrees (counter-clockwise) about a world point;
+    // like Translate, only the local matrix changes.
+    void Rotate(float degrees, const Vector2& centre);
     // Maps every outline point and control point (and their size positions).
     void TransformPoints(const Matrix3& m);
     // Children, points and lines get their positions as indices.
@@ -186,6 +189,33 @@ public:
     // direction of every line in `lines` at the point.
     void CollectLineDirectionsAt(const Point* point, std::vector<Line*>& lines,
                                  std::vector<Vector2>& directions);
+
+    // ---- Boundary runs, linked transforms and selection operations ----
+    // The mesh vertex lies on one of the outline lines.
+    bool IsOutlineVertex(int vertex) const;
+    // Adds to `run` the vertex and the outline vertices reachable from it in
+    // both directions through vertices where the outline bends by at most
+    // 20 whole degrees (measured on the pattern's 3D positions with use3D).
+    void CollectSmoothBoundaryRun(int vertex, std::set<int>& run, bool use3D);
+    // Moves and turns that keep a linked copy in step with its source: a
+    // copy whose source is not selected mirrors the motion (a copy of a
+    // pattern that is not selected drops its selection and stays).
+    virtual void TranslateLinked(const Vector2& offset);
+    virtual void MoveSelectedPoints(const Vector2& offset, int moveMode, bool withAttachments);
+    virtual void RotateLinked(float degrees, const Vector2& centre);
+    // keepPrints is the pattern's: its prints follow its matrix instead of
+    // keeping their place in the window.
+    virtual void ScaleAndUpdate(const Vector2& factors, const Vector2& centre, bool withAttachments,
+                                bool keepPrints = false);
+    // Outline points, lines with their control points, the box handle,
+    // stitches and thick lines, then every child shape.
+    void Deselect() override;
+    // A pattern also runs them on each of its child shapes.
+    void SelectAllOuterLineStitches();
+    void SelectAllStitchLines();
+    void SelectAllHems();
+    int CountSelectedLines() const;
+    // ---- end of boundary runs, linked transforms and selection ----
 
     QString GetName() const { return name; }
     // The shape this one is a linked copy of; null when not linked or gone.
@@ -318,6 +348,9 @@ protected:
     bool ReadRecordMatrix(FILE* file, unsigned version, Matrix3& read);
 
 private:
+    // Selects the thick lines of the style, here and (for a pattern) on
+    // every child shape.
+    void SelectThickLinesOfStyle(uint32_t style);
     // The wing values of the fold setters, for the current controller.
     void PushFoldValue(bool strength);
     // ReleaseOwnedElements without the memos: builders start from here.
