@@ -7,6 +7,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <limits>
+
 namespace Sartorine {
 
 namespace {
@@ -16,6 +19,14 @@ QString ValueOfText(const QString& text)
 {
     const QStringList parts = text.split(QLatin1Char(':'), Qt::SkipEmptyParts);
     return parts.isEmpty() ? QString() : parts.last().trimmed();
+}
+
+// File numbers are finite doubles; beyond the float range they are clamped
+// rather than converted out of range.
+float ToFloat(double v)
+{
+    constexpr double kMax = std::numeric_limits<float>::max();
+    return float(std::min(kMax, std::max(-kMax, v)));
 }
 
 bool Contains(const QString& text, const char* key)
@@ -110,8 +121,8 @@ void DxfPatternBuilder::AddBlockEntity(DxfPiece& piece, const DxfEntityHeader& h
         AddPoint(piece, data.point.point[0], data.point.point[1], data.point.layer, data.point.angle);
         break;
     case DxfEntityCircle:
-        piece.drillHoles.push_back({float(data.circle.centre[0]), float(data.circle.centre[1]),
-                                    float(data.circle.radius)});
+        piece.drillHoles.push_back({ToFloat(data.circle.centre[0]), ToFloat(data.circle.centre[1]),
+                                    ToFloat(data.circle.radius)});
         break;
     case DxfEntityText: {
         const QString text = QString::fromUtf8(data.text.text).trimmed();
@@ -151,8 +162,8 @@ void DxfPatternBuilder::ReadAamaText(DxfPiece& piece, const DxfEntityHeader& hea
     case DxfEntityInsert: {
         const auto found = blockByHandle.constFind(data.insert.blockHandle);
         if (found == blockByHandle.constEnd()) break;
-        PlaceInsertedPiece(QString::fromUtf8(loader->blocks[*found].name), float(data.insert.point[0]),
-                           float(data.insert.point[1]));
+        PlaceInsertedPiece(QString::fromUtf8(loader->blocks[*found].name), ToFloat(data.insert.point[0]),
+                           ToFloat(data.insert.point[1]));
         break;
     }
     case DxfEntityPolyline:
@@ -171,7 +182,7 @@ void DxfPatternBuilder::AddPolyline(DxfPiece& piece, const DxfVertex* vertices, 
     DxfPolyline line;
     line.points.reserve(count);
     for (int i = 0; i < count; ++i)
-        line.points.emplace_back(float(vertices[i].x * scale), float(vertices[i].y * scale));
+        line.points.emplace_back(ToFloat(vertices[i].x * scale), ToFloat(vertices[i].y * scale));
     line.kinds.assign(count, 0);
     line.closed = flags != 0 ? 1 : 0;
     line.layer = layer;
@@ -187,7 +198,7 @@ void DxfPatternBuilder::AddPolyline(DxfPiece& piece, const DxfVertex* vertices, 
 
 void DxfPatternBuilder::AddPoint(DxfPiece& piece, double x, double y, int layer, double angle)
 {
-    const Vector2 p(float(x * scale), float(y * scale));
+    const Vector2 p(ToFloat(x * scale), ToFloat(y * scale));
     if (layer == 3) {
         switch (currentPolylineLayer) {
         case 1: piece.boundaryCurvePoints.push_back(p); break;
@@ -197,15 +208,15 @@ void DxfPatternBuilder::AddPoint(DxfPiece& piece, double x, double y, int layer,
         default: break; // before any polyline, or after an other line
         }
     } else if (layer == 4) {
-        piece.notches.push_back({p.x, p.y, float(angle)});
+        piece.notches.push_back({p.x, p.y, ToFloat(angle)});
     }
 }
 
 void DxfPatternBuilder::AddLine(DxfPiece& piece, int layer, double x1, double y1, double x2,
                                 double y2)
 {
-    const Vector2 a(float(x1 * scale), float(y1 * scale));
-    const Vector2 b(float(x2 * scale), float(y2 * scale));
+    const Vector2 a(ToFloat(x1 * scale), ToFloat(y1 * scale));
+    const Vector2 b(ToFloat(x2 * scale), ToFloat(y2 * scale));
     if (layer == 7) {
         Vector2 up(0.0f, 1.0f);
         Vector2 direction = b - a;

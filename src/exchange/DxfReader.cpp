@@ -230,6 +230,7 @@ void DxfReader::Advance() { ++position; }
 void DxfReader::ReadLine(char* buffer, int capacity)
 {
     if (AtEnd()) return;
+    ++line;
     int length = 0;
     for (;;) {
         if (NextByte() < 0) break;
@@ -265,6 +266,7 @@ void DxfReader::ReadPair()
 void DxfReader::Rewind()
 {
     position = mark;
+    line = markLine;
     if (mark < windowStart || mark >= windowStart + windowCount) FillWindow(mark);
 }
 
@@ -275,9 +277,20 @@ bool DxfReader::IsGroupZero(const char* name) const
 
 bool DxfReader::SeekGroupZero(const char* name)
 {
-    mark = position;
+    SetMark();
+    FailedSeek* failed = nullptr;
+    for (FailedSeek& f : failedSeeks)
+        if (std::strcmp(f.name, name) == 0) failed = &f;
+    if (!failed) {
+        failedSeeks.push_back({name, {INT64_MAX, INT64_MAX}});
+        failed = &failedSeeks.back();
+    }
+    int64_t& failedFrom = failed->fromLine[line & 1];
+    if (line >= failedFrom) return false;
+    const int64_t startLine = line;
     for (;;) {
         if (AtEnd()) {
+            failedFrom = startLine;
             Rewind();
             return false;
         }

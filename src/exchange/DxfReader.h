@@ -45,7 +45,11 @@ public:
     // Reads the group-code line and the value line into the last pair.
     void ReadPair();
     void Rewind();
-    void SetMark() { mark = position; }
+    void SetMark()
+    {
+        mark = position;
+        markLine = line;
+    }
     bool SeekGroupZero(const char* name);
     uint32_t NextSection();
     uint32_t GetSection() const { return section; }
@@ -90,6 +94,18 @@ private:
     int32_t windowStart = 0;
     int32_t windowCount = 0;
     std::unique_ptr<char[]> window;
+
+    // Lines read from the start; a pair starts on an even or an odd line.
+    int64_t line = 0;
+    int64_t markLine = 0;
+    // Per sought name and line parity, the first line from which a seek ran
+    // to the end of the file: a later seek from there on fails too, so
+    // repeated sections cannot make the reading quadratic.
+    struct FailedSeek {
+        const char* name;
+        int64_t fromLine[2];
+    };
+    std::vector<FailedSeek> failedSeeks;
 
     int code = 0;
     char codeText[kCodeCapacity] = {};

@@ -487,3 +487,20 @@ TEST(DxfReader, StoresGrowInStepsAndReadNoMoreThanTheyHold)
     EXPECT_EQ(store.ReadAt(0, out, target.small, sizeof target.small), sizeof target.small);
     for (uint8_t g : target.guard) EXPECT_EQ(g, 0xAB);
 }
+
+TEST(DxfReader, RepeatedSectionsWhoseSeeksFailStillReadTheRest)
+{
+    // Each BLOCKS section seeks a BLOCK to the end of the file and comes back.
+    DxfText t;
+    for (int i = 0; i < 300; ++i) t.Section("BLOCKS");
+    t.Section("TABLES").Pair(0, "TABLE").Pair(2, "LTYPE");
+    t.Pair(0, "LTYPE").Pair(2, "CONTINUOUS").Pair(0, "ENDTAB").EndSection();
+    for (int i = 0; i < 300; ++i) t.Section("TABLES");
+    t.Section("ENTITIES").Line("8", 0, 0, 1, 1).EndSection();
+    t.Section("BLOCKS").End();
+    LoadedDxf d(t.str());
+    ASSERT_TRUE(d.loaded);
+    EXPECT_EQ(d.loader->lineTypeCount, 1u);
+    EXPECT_EQ(d.loader->blockCount, 0u);
+    EXPECT_EQ(Records(*d.loader).size(), 1u);
+}
