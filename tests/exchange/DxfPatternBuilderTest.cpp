@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace Sartorine;
 using VstTest::BuiltDxf;
 using VstTest::DxfText;
@@ -241,4 +244,25 @@ TEST(DxfPatternBuilder, BlocksWithoutRecordsMakeNoPieceAndReleaseEmptiesTheBuild
     EXPECT_EQ(built.builder.GetLoader(), nullptr);
     EXPECT_TRUE(built.builder.GetPieces().empty());
     built.builder.Release(); // twice is harmless
+}
+
+TEST(DxfPatternBuilder, OutOfRangeAndNonNumericCoordinatesStayFinite)
+{
+    DxfText t;
+    t.Section("ENTITIES");
+    t.Pair(0, "POLYLINE").Pair(8, "0").Pair(70, 0)
+        .Pair(0, "VERTEX").Pair(10, "1e300").Pair(20, "-1e300")
+        .Pair(0, "VERTEX").Pair(10, "nan").Pair(20, "inf")
+        .Pair(0, "VERTEX").Pair(10, "abc").Pair(20, "12")
+        .Pair(0, "SEQEND");
+    t.EndSection();
+    BuiltDxf built(t.str(), 10.0f);
+    ASSERT_EQ(built.Pieces().size(), 1u);
+    ASSERT_EQ(built.Pieces()[0].looseLines.size(), 1u);
+    for (const Vector2& p : built.Pieces()[0].looseLines[0].points) {
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+    }
+    const std::vector<Vector2>& points = built.Pieces()[0].looseLines[0].points;
+    EXPECT_EQ(points.front(), Vector2(std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()));
+    EXPECT_EQ(points.back(), Vector2(0, 120));
 }
