@@ -32,6 +32,7 @@ class ButtonHead;
 class Camera;
 class ClothController;
 class PrintTextureList;
+class SeamLinePairList;
 
 class Pattern : public FabricShape2D, public PatternDynamicsProperties {
 public:
@@ -130,6 +131,24 @@ public:
     // 2D mesh with it, and turns every triangle over; 3D positions stay.
     void FlipNormal();
     HashTable edgeTable;
+
+    // --- Boundary points and line updates (PatternBoundary.cpp): the
+    // pattern's own outline first, then every inner shape in list order ---
+    // Deletes the pool's points and empties every segment's entries.
+    void ClearBoundaryPoints();
+    // The pool rebuilt: the pattern's points, then each inner shape's.
+    void BuildBoundaryPoints();
+    using Shape2D::BuildBoundaryPoints;
+    void RebuildLineSegmentLists();
+    // Marks (SegmentFlag) the representatives of inner-shape segments that
+    // lie outside the cloth (outside the outline or inside a hole), except
+    // those merged with a point of the outline or of a hole.
+    void MarkOutsideBoundaryPoints();
+    // Every line's 3D parameters from the pattern's 3D positions.
+    virtual void UpdateLines3D();
+    // The seam pairs the lines' contacts make, appended to the list.
+    void CollectLineSeamPairs(SeamLinePairList& pairs);
+    // --- end of boundary points ---
 
     // Every inner shape of the pattern (owning once filled), and the current
     // ones, also children of the pattern.

@@ -24,6 +24,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <type_traits>
 #include <vector>
@@ -32,11 +33,13 @@ class QPainter;
 
 namespace Sartorine {
 
+class Camera;
 class ClothController;
 class Comment;
 class Pattern;
 class SegmentSetList;
 struct DisplayState2D;
+struct triangulateio;
 
 // The plain fields of the shape record, kept in one block so that resetting
 // and copying are one assignment and a reader fills a local block first.
@@ -247,6 +250,77 @@ public:
     void AppendTriangulationInput(int& pointNumber, int& segmentNumber, double* points,
                                   int* segments, std::vector<TriangulationPointOrigin>& origins,
                                   int& shapeNumber, bool holesOnly);
+
+    // --- Outline-wide geometry, containment, boundary points and mesh
+    // segments (Shape2DGeometry.cpp, Shape2DContainment.cpp,
+    // Shape2DSegments.cpp) ---
+    // Positions of the source's points and control points (same topology),
+    // then curves, parameters and boxes.
+    void CopyPointPositionsFrom(Shape2D& source);
+    // Selects what is selected in the source (same topology); with
+    // deselectFirst this shape and its children are deselected first.
+    void CopySelectionFrom(Shape2D* source, bool deselectFirst);
+    // Every point that stores a position for the size takes it; then the
+    // geometry is updated.
+    void SetCurrentSize(int size);
+    // The lines' list parameters; recursive reaches a pattern's inner shapes.
+    void UpdateLineParameters(bool recursive);
+    // Empties every outline line's mesh vertices, flags and springs.
+    virtual void ClearLineMeshData();
+    // Each line takes the mesh vertices of the segments lying on it, in
+    // outline order (a vertex shared with the previous segment once).
+    void AssignSegmentVerticesToLines(bool useSamples);
+    // Distinct mesh vertices along the outline.
+    int CountOutlineVertices() const;
+    bool AreSegmentsOrdered() const;
+    // A point inside the outline: the centroid of the last non-degenerate
+    // triangle of the outline's own triangulation; p stays as given when
+    // there is none. FindInteriorPoint triangulates the outline samples,
+    // FindInteriorPointOnMesh the parent pattern's numbered boundary points
+    // along this shape's segments (a hole of a pattern being meshed).
+    void FindInteriorPoint(Vector2& p);
+    void FindInteriorPointOnMesh(Vector2& p);
+    // Triangulates in ("pzYP") into out, answers the centroid and releases
+    // both records.
+    static void TriangulateForInteriorPoint(Shape2D& shape, Vector2& p, triangulateio& in,
+                                            triangulateio& out);
+
+    // Ray-crossing parity over the closed outline (local coordinates); an
+    // open outline contains nothing.
+    bool ContainsPoint(const Vector2& p) const;
+    // Some outline line of this shape crosses one of the other's.
+    bool IntersectsShape(const Shape2D& other) const;
+    // The other shape lies wholly outside: its first point is not inside
+    // and the outlines do not cross.
+    bool IsShapeOutside(const Shape2D& other) const;
+    // World points: one (or the midpoint of two consecutive) inside, or one
+    // within 0.1 of a line's chord.
+    bool TouchesPolyline(const std::vector<Vector2>& points) const;
+    // Parity over the boundary-point polylines of the segments, mapped by
+    // the inverse world matrix; p in the same mapped coordinates.
+    bool IsInsideSegments(const Vector2& p) const;
+    // The other shape's segment does not run through this shape's interior.
+    bool IsPathOutside(const Segment& segment) const;
+    // Within the box widened for the transform handles (world point).
+    bool IsNearBoundingBox(const Vector2& p, const Camera& camera) const;
+
+    // Boundary points of every segment appended to the list, the entries to
+    // the segments, linked into a chain (a ring when closed).
+    void BuildBoundaryPoints(UBPList& list);
+    void ClearSegmentPoints();
+    // Every outline line lists the segments lying on it.
+    void RebuildLineSegmentLists();
+    // Adds the mesher segments of the segments not skipped.
+    void CountMeshSegments(unsigned& count) const;
+    // Writes them (representative indices) and their markers at count,
+    // advancing it; the marker is negative for a hole and rises by one per
+    // call. fillIndexLists gives each segment its mesh vertex indices.
+    void AppendMeshSegments(unsigned& count, int* segments, int* markers, int& marker,
+                            bool fillIndexLists);
+    // The entries by their representative, and each entry's segment.
+    void IndexSegmentBoundaryPoints(std::map<UBP*, std::vector<UBPOnSegment*>>& entriesByPoint,
+                                    std::map<UBPOnSegment*, Segment*>& segmentByEntry);
+    // --- end of outline-wide geometry ---
 
     // GL drawing in the 2D window, inside the parent's pushed matrix.
     // `code` is the display-state code, `flags` the draw flags, `colour` the
