@@ -200,7 +200,29 @@ public:
     // The pool of the boundary points of the pattern's and its inner shapes'
     // outlines.
     UBPList boundaryPoints;
+
+    // --- Validity checks (PatternValidity.cpp)
+    // The six checks in their fixed order (points too close, lines too
+    // close, holes overlapping, a hole outside, a graphic outside, crossing
+    // lines); false at the first that fails, with its message when asked.
+    bool CheckValidity(bool showMessage);
+    // Lines or points of the outline and its holes closer than 0.1 mm.
+    bool HasTooCloseLines();
+    // The outline and its holes triangulated as they are: a crossing shows
+    // as a point the mesher had to add.
+    bool CheckBoundaryIntersections(bool showMessage);
+    // The line parameters of the outline and every inner shape increase.
+    bool HasOrderedLineParameters() const;
+    // A line of the outline, else of the first inner shape that has one,
+    // whose ends lie closer than 0.1 mm; with report its point numbers are
+    // shown (ShowDuplicatedPointsMessage with the pattern's index).
+    bool HasTooClosePoints(bool report);
+    // --- end of validity checks
 };
+
+// "Two successive points are duplicated..." with the pattern's index and
+// the two point numbers.
+void ShowDuplicatedPointsMessage(int patternIndex, int first, int second);
 
 class PatternList : public TransformerVector<Pattern*> {
 public:

@@ -1,6 +1,5 @@
 #include "pattern/curves/GradedLineRecord.h"
 #include "pattern/curves/GradedPointRecord.h"
-#include "pattern/curves/ReplacedLineState.h"
 #include "pattern/shapes/Shape2D.h"
 #include "pattern/shapes/ShapeGeometrySnapshot.h"
 
@@ -155,8 +154,8 @@ TEST(GradedLineRecords, RebuildReusesLinesAndKeepsTheirStateForUndo)
     EXPECT_EQ(cubic->controlPoints[0]->position, Vector2(30, 1));
     EXPECT_FALSE(cubic->samples.empty());
 
-    ASSERT_EQ(snapshot.replacedLines.size(), 3u);
-    const ReplacedLineState& state = *snapshot.replacedLines[1];
+    ASSERT_EQ(snapshot.controlPointBackups.size(), 3u);
+    const LineControlPointBackup& state = snapshot.controlPointBackups[1];
     EXPECT_EQ(state.lineNumber, 1);
     EXPECT_EQ(state.previousStart, oldStart);
     EXPECT_EQ(state.previousEnd, oldEnd);
@@ -198,7 +197,7 @@ TEST(GradedLineRecords, RebuildRefusesAClosedBezierFollowedByLinesItLeavesNoStar
     EXPECT_EQ(r.shape.Lines.elements, before);
     EXPECT_EQ(before[1]->start, oldStart);
     EXPECT_TRUE(r.shape.Points.empty());
-    EXPECT_TRUE(snapshot.replacedLines.empty());
+    EXPECT_TRUE(snapshot.controlPointBackups.empty());
     EXPECT_FALSE(made);
 }
 
@@ -217,7 +216,7 @@ TEST(GradedLineRecords, RebuildMakesLinesForNewIdentitiesAndDropsTheRest)
     ASSERT_TRUE(r.shape.Lines.RebuildFromLineRecords(again.lines, r.shape, true, made, snapshot, 0));
     EXPECT_TRUE(made);
     ASSERT_EQ(r.shape.Lines.size(), 2u);
-    EXPECT_EQ(snapshot.replacedLines.size(), 1u);
+    EXPECT_EQ(snapshot.controlPointBackups.size(), 1u);
     const Line* added = r.shape.Lines[1];
     EXPECT_NE(added, dropped);
     EXPECT_EQ(added->identity.second, 9);
@@ -237,5 +236,5 @@ TEST(GradedLineRecords, RebuildRefusesASizeBeyondThePoints)
     EXPECT_FALSE(r.shape.Lines.RebuildFromLineRecords(rec.lines, r.shape, false, made, snapshot, 2));
     EXPECT_EQ(r.shape.Lines[0], kept);
     EXPECT_TRUE(r.shape.Points.empty());
-    EXPECT_TRUE(snapshot.replacedLines.empty());
+    EXPECT_TRUE(snapshot.controlPointBackups.empty());
 }
