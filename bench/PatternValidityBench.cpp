@@ -54,6 +54,8 @@ std::unique_ptr<Pattern> LargePattern(int lines)
 void CheckValidityOfLargePattern(benchmark::State& state)
 {
     auto pattern = LargePattern(int(state.range(0)));
+    // The whole check runs only on a pattern that passes it.
+    if (!pattern->CheckValidity(false)) state.SkipWithError("the pattern does not pass");
     for (auto _ : state) benchmark::DoNotOptimize(pattern->CheckValidity(false));
     state.SetComplexityN(state.range(0));
 }

@@ -10,6 +10,7 @@
 
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace Sartorine;
@@ -200,4 +201,19 @@ TEST_F(PatternValidity, DuplicatedPointsNameThePatternAndThePoints)
     round.pattern.OwnedLines.ownsElements = true;
     EXPECT_FALSE(round.pattern.HasTooClosePoints(true));
     EXPECT_EQ(messages.Shown().size(), 1u);
+}
+
+TEST_F(PatternValidity, LineParametersRunForwardsOnEveryOutline)
+{
+    Piece piece;
+    Shape2D* hole = piece.AddHole(Square(40, 40, 20));
+    piece.pattern.UpdateAll();
+    EXPECT_TRUE(piece.pattern.HasOrderedLineParameters());
+    // A line whose range runs backwards, then one that starts before the
+    // line ahead of it.
+    std::swap(hole->Lines[1]->listStart, hole->Lines[1]->listEnd);
+    EXPECT_FALSE(piece.pattern.HasOrderedLineParameters());
+    std::swap(hole->Lines[1]->listStart, hole->Lines[1]->listEnd);
+    piece.pattern.Lines[2]->listStart = piece.pattern.Lines[1]->listStart;
+    EXPECT_FALSE(piece.pattern.HasOrderedLineParameters());
 }

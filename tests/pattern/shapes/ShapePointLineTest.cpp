@@ -6,6 +6,7 @@
 #include "pattern/shapes/ShapePointLine.h"
 #include "scene/ColorScheme.h"
 #include "support/TestSeams.h"
+#include "ShapeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 using namespace Sartorine;
+using ShapeTest::ExpectNear;
 
 namespace {
 
@@ -22,23 +24,11 @@ protected:
     void SetUp() override { FillColorScheme(); }
 };
 
-void ExpectNear(const Vector2& a, const Vector2& b)
-{
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-}
-
-// An open outline: a line, a cubic through two control points, a line;
-// turned a quarter and moved, so that local and world offsets differ.
+// The shared turned outline, also moved, so that local and world offsets
+// differ.
 std::unique_ptr<Shape2D> TurnedShape()
 {
-    auto shape = std::make_unique<Shape2D>();
-    shape->InitFromPoints({{0, 0}, {10, 0}, {12, 5}, {18, 5}, {20, 0}, {30, 0}}, {0, 0, 2, 2, 0, 0},
-                          nullptr, false, false, false);
-    shape->matrix[0] = 0;
-    shape->matrix[1] = 1;
-    shape->matrix[3] = -1;
-    shape->matrix[4] = 0;
+    auto shape = ShapeTest::TurnedOutline();
     shape->matrix[6] = 40;
     shape->matrix[7] = -7;
     shape->UpdateGeometry(false);
