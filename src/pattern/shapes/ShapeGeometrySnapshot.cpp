@@ -100,6 +100,39 @@ void ShapeGeometrySnapshot::Capture(Shape2D& shape_)
     newLines->ownsElements = true;
 }
 
+void ShapeGeometrySnapshot::Restore()
+{
+    if (!shape) return;
+    for (LineControlPointBackup& backup : controlPointBackups) {
+        if (backup.lineNumber < 0 || size_t(backup.lineNumber) >= shape->Lines.size()) continue;
+        Line* line = shape->Lines[size_t(backup.lineNumber)];
+        if (!line) continue;
+        line->start = backup.previousStart;
+        line->end = backup.previousEnd;
+        line->controlPoints.elements = backup.previousControlPoints.elements;
+        line->controlPoints.ownsElements = backup.previousControlPoints.ownsElements;
+        backup.previousControlPoints.ownsElements = false;
+        line->samples.clear();
+        line->sampleParameters.clear();
+    }
+    shape->HoveredPoint = nullptr;
+    shape->HoveredLine = nullptr;
+    CopyWithOwningFlag(shape->Points, points);
+    CopyLineListWithOwningFlag(shape->Lines, lines);
+    CopyWithOwningFlag(shape->OuterLineStitches, outerLineStitches);
+    CopyWithOwningFlag(shape->ThickLines, thickLines);
+    // The shape borrows its lists again; the copies never owned for it.
+    points.ownsElements = false;
+    lines.ownsElements = false;
+    outerLineStitches.ownsElements = false;
+    thickLines.ownsElements = false;
+    for (ShapeGeometrySnapshot& child : childSnapshots) child.Restore();
+    shape->Points.UpdateIndices();
+    shape->Lines.UpdateIndices();
+    shape->Lines.UpdateCurves();
+    shape->UpdateGeometry(true);
+}
+
 PointList& ShapeGeometrySnapshot::NewPoints()
 {
     if (!newPoints) newPoints = std::make_unique<PointList>(true);

@@ -74,6 +74,15 @@ public:
     // Fills the snapshot from the shape's working lists and makes the two
     // new lists (empty, owning).
     void Capture(Shape2D& shape);
+    // Puts the before-state back, once: every backed-up line (found at its
+    // position in the shape's current outline) takes its former ends and
+    // control points, which it owns again as it did; then the shape's
+    // working lists become the copies, the child snapshots restore theirs
+    // and the geometry is updated. The new lists keep what they hold: the
+    // holder knows whether that is what the operation made (graded
+    // rebuilds, whose result the shape only borrowed) or the before-state
+    // (exchange updates), and settles ownership accordingly.
+    void Restore();
     // The new lists, made on first use by operations that add to a snapshot
     // nobody captured.
     PointList& NewPoints();
