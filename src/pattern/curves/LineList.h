@@ -18,7 +18,7 @@ namespace Sartorine {
 
 class Shape2D;
 struct GradedLineRecord;
-struct ShapeGeometrySnapshot;
+class ShapeGeometrySnapshot;
 
 class LineList : public SelectionVector<Line*> {
 public:

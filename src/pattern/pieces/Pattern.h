@@ -32,6 +32,7 @@ class ButtonHead;
 class Camera;
 class ClothController;
 class PrintTextureList;
+class SeamLinePairList;
 
 class Pattern : public FabricShape2D, public PatternDynamicsProperties {
 public:
@@ -163,6 +164,24 @@ public:
     int FindNearest2DMeshVertex(const Vector2& point) const;
     // ---- end of pattern transforms and mesh picking ----
 
+    // --- Boundary points and line updates (PatternBoundary.cpp): the
+    // pattern's own outline first, then every inner shape in list order ---
+    // Deletes the pool's points and empties every segment's entries.
+    void ClearBoundaryPoints();
+    // The pool rebuilt: the pattern's points, then each inner shape's.
+    void BuildBoundaryPoints();
+    using Shape2D::BuildBoundaryPoints;
+    void RebuildLineSegmentLists();
+    // Marks (SegmentFlag) the representatives of inner-shape segments that
+    // lie outside the cloth (outside the outline or inside a hole), except
+    // those merged with a point of the outline or of a hole.
+    void MarkOutsideBoundaryPoints();
+    // Every line's 3D parameters from the pattern's 3D positions.
+    virtual void UpdateLines3D();
+    // The seam pairs the lines' contacts make, appended to the list.
+    void CollectLineSeamPairs(SeamLinePairList& pairs);
+    // --- end of boundary points ---
+
     // Every inner shape of the pattern (owning once filled), and the current
     // ones, also children of the pattern.
     Shape2DList ownedInnerShapes;
@@ -213,7 +232,29 @@ public:
     // The pool of the boundary points of the pattern's and its inner shapes'
     // outlines.
     UBPList boundaryPoints;
+
+    // --- Validity checks (PatternValidity.cpp)
+    // The six checks in their fixed order (points too close, lines too
+    // close, holes overlapping, a hole outside, a graphic outside, crossing
+    // lines); false at the first that fails, with its message when asked.
+    bool CheckValidity(bool showMessage);
+    // Lines or points of the outline and its holes closer than 0.1 mm.
+    bool HasTooCloseLines();
+    // The outline and its holes triangulated as they are: a crossing shows
+    // as a point the mesher had to add.
+    bool CheckBoundaryIntersections(bool showMessage);
+    // The line parameters of the outline and every inner shape increase.
+    bool HasOrderedLineParameters() const;
+    // A line of the outline, else of the first inner shape that has one,
+    // whose ends lie closer than 0.1 mm; with report its point numbers are
+    // shown (ShowDuplicatedPointsMessage with the pattern's index).
+    bool HasTooClosePoints(bool report);
+    // --- end of validity checks
 };
+
+// "Two successive points are duplicated..." with the pattern's index and
+// the two point numbers.
+void ShowDuplicatedPointsMessage(int patternIndex, int first, int second);
 
 class PatternList : public TransformerVector<Pattern*> {
 public:

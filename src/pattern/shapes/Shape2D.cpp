@@ -572,6 +572,11 @@ void Shape2D::RenumberChildren()
     Transformer::RenumberChildren();
     Points.UpdateIndices();
     Lines.UpdateIndices();
+    // A pattern's dummy shapes are numbered by their place in its list.
+    if (kind != KindPattern) return;
+    if (auto* pattern = dynamic_cast<Pattern*>(this))
+        for (size_t i = 0; i < pattern->dummyShapes.size(); ++i)
+            if (DummyShape2D* d = pattern->dummyShapes[i]) d->index = static_cast<int>(i);
 }
 
 Shape2D* Shape2D::GetLinkedSource() const

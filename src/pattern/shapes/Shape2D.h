@@ -24,19 +24,26 @@
 #include <cfloat>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <type_traits>
 #include <vector>
 
 class QPainter;
+class QXmlStreamWriter;
 
 namespace Sartorine {
 
+class Camera;
 class ClothController;
 class Comment;
 class Pattern;
 class SegmentSetList;
+class ShapeGeometrySnapshot;
+struct InterchangeOutline;
+struct InterchangeShapeRecord;
 struct DisplayState2D;
+struct triangulateio;
 
 // The plain fields of the shape record, kept in one block so that resetting
 // and copying are one assignment and a reader fills a local block first.
@@ -278,6 +285,77 @@ public:
                                   int* segments, std::vector<TriangulationPointOrigin>& origins,
                                   int& shapeNumber, bool holesOnly);
 
+    // --- Outline-wide geometry, containment, boundary points and mesh
+    // segments (Shape2DGeometry.cpp, Shape2DContainment.cpp,
+    // Shape2DSegments.cpp) ---
+    // Positions of the source's points and control points (same topology),
+    // then curves, parameters and boxes.
+    void CopyPointPositionsFrom(Shape2D& source);
+    // Selects what is selected in the source (same topology); with
+    // deselectFirst this shape and its children are deselected first.
+    void CopySelectionFrom(Shape2D* source, bool deselectFirst);
+    // Every point that stores a position for the size takes it; then the
+    // geometry is updated.
+    void SetCurrentSize(int size);
+    // The lines' list parameters; recursive reaches a pattern's inner shapes.
+    void UpdateLineParameters(bool recursive);
+    // Empties every outline line's mesh vertices, flags and springs.
+    virtual void ClearLineMeshData();
+    // Each line takes the mesh vertices of the segments lying on it, in
+    // outline order (a vertex shared with the previous segment once).
+    void AssignSegmentVerticesToLines(bool useSamples);
+    // Distinct mesh vertices along the outline.
+    int CountOutlineVertices() const;
+    bool AreSegmentsOrdered() const;
+    // A point inside the outline: the centroid of the last non-degenerate
+    // triangle of the outline's own triangulation; p stays as given when
+    // there is none. FindInteriorPoint triangulates the outline samples,
+    // FindInteriorPointOnMesh the parent pattern's numbered boundary points
+    // along this shape's segments (a hole of a pattern being meshed).
+    void FindInteriorPoint(Vector2& p);
+    void FindInteriorPointOnMesh(Vector2& p);
+    // Triangulates in ("pzYP") into out, answers the centroid and releases
+    // both records.
+    static void TriangulateForInteriorPoint(Shape2D& shape, Vector2& p, triangulateio& in,
+                                            triangulateio& out);
+
+    // Ray-crossing parity over the closed outline (local coordinates); an
+    // open outline contains nothing.
+    bool ContainsPoint(const Vector2& p) const;
+    // Some outline line of this shape crosses one of the other's.
+    bool IntersectsShape(const Shape2D& other) const;
+    // The other shape lies wholly outside: its first point is not inside
+    // and the outlines do not cross.
+    bool IsShapeOutside(const Shape2D& other) const;
+    // World points: one (or the midpoint of two consecutive) inside, or one
+    // within 0.1 of a line's chord.
+    bool TouchesPolyline(const std::vector<Vector2>& points) const;
+    // Parity over the boundary-point polylines of the segments, mapped by
+    // the inverse world matrix; p in the same mapped coordinates.
+    bool IsInsideSegments(const Vector2& p) const;
+    // The other shape's segment does not run through this shape's interior.
+    bool IsPathOutside(const Segment& segment) const;
+    // Within the box widened for the transform handles (world point).
+    bool IsNearBoundingBox(const Vector2& p, const Camera& camera) const;
+
+    // Boundary points of every segment appended to the list, the entries to
+    // the segments, linked into a chain (a ring when closed).
+    void BuildBoundaryPoints(UBPList& list);
+    void ClearSegmentPoints();
+    // Every outline line lists the segments lying on it.
+    void RebuildLineSegmentLists();
+    // Adds the mesher segments of the segments not skipped.
+    void CountMeshSegments(unsigned& count) const;
+    // Writes them (representative indices) and their markers at count,
+    // advancing it; the marker is negative for a hole and rises by one per
+    // call. fillIndexLists gives each segment its mesh vertex indices.
+    void AppendMeshSegments(unsigned& count, int* segments, int* markers, int& marker,
+                            bool fillIndexLists);
+    // The entries by their representative, and each entry's segment.
+    void IndexSegmentBoundaryPoints(std::map<UBP*, std::vector<UBPOnSegment*>>& entriesByPoint,
+                                    std::map<UBPOnSegment*, Segment*>& segmentByEntry);
+    // --- end of outline-wide geometry ---
+
     // GL drawing in the 2D window, inside the parent's pushed matrix.
     // `code` is the display-state code, `flags` the draw flags, `colour` the
     // caller's colour (RGB 0..1), `toolMode` the editor's tool mode.
@@ -303,6 +381,52 @@ public:
     // stitch block's pictures lie.
     bool Read(FILE* file, unsigned version, Pattern* pattern, const QString& folder = QString(),
               int bendingOffset = 0);
+
+    // --- Outline proximity tests (Shape2DProximity.cpp), all with the
+    // closeness tolerance kOutlineCloseness, strict: exactly 0.1 mm passes.
+    // Two start points, or two straight lines, of the outline too close
+    // (local frame).
+    bool HasClosePointsOrLines() const;
+    // A straight line of this outline and one of the other's too close
+    // (world frame).
+    bool HasLinesCloseTo(const Shape2D& other) const;
+    // The control polygon of two consecutive lines turns back on itself
+    // (the last and first line are not a pair).
+    bool HasCloseConsecutiveLines() const;
+    // Every line's list parameters run forwards: start below end and above
+    // the previous line's start.
+    bool HasIncreasingLineParameters() const;
+    // --- end of outline proximity tests
+
+    // --- Delete command and exchange form (Shape2DList.cpp)
+    // Every point and line selected (an outline without points is not);
+    // with children also every child shape that is not locked.
+    virtual bool IsEntirelySelected(bool withChildren);
+    // Stamps the selected points and the ends of selected lines (own or the
+    // twin's at the same place) with the point count as their index; true
+    // when at most 1 point of an open or 2 of a closed outline would remain.
+    // An outline without lines fails the internal check.
+    bool MarkSelectedForDeletion();
+    // The outline's exchange element; as an inner shape wrapped in
+    // "InternalShape" with its identity, hole flag and matrix.
+    void WriteXml(QXmlStreamWriter& writer, bool asInnerShape);
+    // A fresh outline from an exchange record: the hole flag when asked,
+    // the record's identity, the given matrix and outline. False, leaving
+    // the shape as it was, when the outline does not hold together.
+    bool InitFromInterchangeRecord(const InterchangeShapeRecord& record, const Matrix3& matrix,
+                                   const InterchangeOutline& outline, bool setHole, bool isHole,
+                                   uint8_t lineOption);
+    // The same for a shape whose exchange file was read again; nothing
+    // happens unless the record's identity (both integers, first flag) is
+    // the shape's. The before-state goes to the snapshot, which then owns
+    // the replaced points and lines; stitches and thick lines stay. Sets
+    // `changed` when the hole flag or the outline differ.
+    bool UpdateFromInterchangeRecord(const InterchangeShapeRecord& record, const Matrix3& matrix,
+                                     const InterchangeOutline& outline, bool setHole, bool isHole,
+                                     uint8_t lineOption, bool& changed,
+                                     std::vector<ShapeGeometrySnapshot>& snapshotList,
+                                     ShapeGeometrySnapshot& snapshot, unsigned sizeIndex);
+    // --- end of delete command and exchange form
 
     // Working outline: corner points in outline order, and the lines.
     PointList Points{false};
@@ -376,6 +500,31 @@ public:
     // of the pattern when one is given. A damaged record appends nothing.
     bool Read(FILE* file, unsigned version, Pattern* pattern, const QString& folder = QString(),
               int bendingOffset = 0);
+
+    // --- Shape list operations (Shape2DList.cpp)
+    // Takes out of the list and their parent the unlocked shapes a delete
+    // consumes whole (entirely selected, or too few points left).
+    void RemoveDeletedShapes();
+    // The first shape with the identity's two integers and first flag.
+    Shape2D* FindByIdentity(ElementIdentity identity) const;
+    // The centre of the shapes' stored boxes; (0, 0) for no shapes.
+    Vector2 GetBoundingBoxCentre() const;
+    // A corner, side or the centre of the world box of every outline point,
+    // by transform-box handle; (0, 0) for an unknown handle.
+    Vector2 GetAnchorPoint(int handle) const;
+    // Every shape's exchange element as an inner shape.
+    void WriteXml(QXmlStreamWriter& writer) const;
+    // One new shape per record, appended and made a child of the pattern.
+    void AddShapesFromRecords(const std::vector<InterchangeShapeRecord>& records,
+                              Pattern* pattern);
+    // Updates the shapes the records name (their before-states into the
+    // pattern snapshot's children), adds those no shape matches, and
+    // removes the shapes no record names unless their identity's second
+    // flag keeps them. `changed` is set when anything changed.
+    void MergeFromRecords(const std::vector<InterchangeShapeRecord>& records, Pattern* pattern,
+                          bool& changed, std::vector<ShapeGeometrySnapshot>& snapshotList,
+                          ShapeGeometrySnapshot& patternSnapshot, unsigned sizeIndex);
+    // --- end of shape list operations
 };
 
 } // namespace Sartorine

@@ -1,10 +1,13 @@
 // The geometry update chain of a shape, its bounding boxes, point moves, the
-// twin mapping and the line directions at a point.
+// twin mapping, the line directions at a point, and the operations on the
+// outline as a whole: positions and selection from a twin of the same
+// topology, graded sizes, list parameters and the lines' mesh data.
 #include "pattern/shapes/Shape2D.h"
 
 #include "core/Failure.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "pattern/pieces/Pattern.h"
 #include "pattern/seams/SeamLine.h"
 #include "sewing/SeamLinePair.h"
 
@@ -282,6 +285,87 @@ void Shape2D::CollectLineDirectionsAt(const Point* point, std::vector<Line*>& li
         } else if (line->end == point) {
             directions.push_back(world(point->position) - world(line->samples[n - 2].position));
         }
+    }
+}
+
+void Shape2D::CopyPointPositionsFrom(Shape2D& source)
+{
+    for (size_t i = 0; i < source.Points.size() && i < Points.size(); ++i)
+        if (Points[i] && source.Points[i]) Points[i]->position = source.Points[i]->position;
+    for (size_t i = 0; i < source.Lines.size() && i < Lines.size(); ++i) {
+        const Line* from = source.Lines[i];
+        Line* to = Lines[i];
+        if (!from || !to || from->type == Line::STRAIGHT) continue;
+        for (size_t j = 0; j < from->controlPoints.size() && j < to->controlPoints.size(); ++j)
+            if (from->controlPoints[j] && to->controlPoints[j])
+                to->controlPoints[j]->position = from->controlPoints[j]->position;
+    }
+    for (Line* line : Lines)
+        if (line) line->UpdateCurve();
+    Lines.UpdateParameters(GetWorldMatrix());
+    UpdateBoundingBox(true);
+}
+
+void Shape2D::CopySelectionFrom(Shape2D* source, bool deselectFirst)
+{
+    if (!source) {
+        stAssert(false, "Shape2D", 1694);
+        return;
+    }
+    if (source->Points.size() != Points.size()) {
+        stAssert(false, "Shape2D", 1695);
+        return;
+    }
+    if (source->Lines.size() != Lines.size()) {
+        stAssert(false, "Shape2D", 1696);
+        return;
+    }
+    if (deselectFirst) DeselectRecursive();
+    for (size_t i = 0; i < Points.size(); ++i)
+        if (Points[i] && source->Points[i] && source->Points[i]->selected) Points[i]->selected = true;
+    for (size_t i = 0; i < Lines.size(); ++i) {
+        const Line* from = source->Lines[i];
+        Line* to = Lines[i];
+        if (!from || !to) continue;
+        if (from->selected) to->selected = true;
+        if (from->controlPoints.size() != to->controlPoints.size()) {
+            stAssert(false, "Shape2D", 1714);
+            continue;
+        }
+        for (size_t j = 0; j < from->controlPoints.size(); ++j)
+            if (from->controlPoints[j] && to->controlPoints[j] && from->controlPoints[j]->selected)
+                to->controlPoints[j]->selected = true;
+    }
+}
+
+void Shape2D::SetCurrentSize(int size)
+{
+    if (size >= 0) {
+        const unsigned k = static_cast<unsigned>(size);
+        Points.SelectSize(k);
+        for (Line* line : Lines)
+            if (line) line->controlPoints.SelectSize(k);
+    }
+    UpdateGeometry(true);
+}
+
+void Shape2D::UpdateLineParameters(bool recursive)
+{
+    Lines.UpdateParameters(GetWorldMatrix());
+    if (!recursive || kind != KindPattern) return;
+    auto* pattern = dynamic_cast<Pattern*>(this);
+    if (!pattern) return;
+    for (Shape2D* inner : pattern->innerShapes)
+        if (inner) inner->UpdateLineParameters(true);
+}
+
+void Shape2D::ClearLineMeshData()
+{
+    for (Line* line : Lines) {
+        if (!line) continue;
+        line->meshVertices.clear();
+        line->meshVertexFlags.clear();
+        line->springIndices.clear();
     }
 }
 

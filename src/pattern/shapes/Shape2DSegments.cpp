@@ -1,14 +1,20 @@
 // Shape2D: the outline cut into segments at break parameters for sewing,
-// each in its own segment set and bound to its line; and the outline (with a
-// pattern's inner shapes or holes) as triangulation points and segments.
+// each in its own segment set and bound to its line; the outline (with a
+// pattern's inner shapes or holes) as triangulation points and segments; the
+// boundary points of the segments, the mesher segments between them, the
+// mesh vertices they hand to the lines, and a point inside an outline.
 #include "pattern/shapes/Shape2D.h"
 
 #include "core/Failure.h"
 #include "core/Matrix3.h"
+#include "meshing/Triangulation.h"
 #include "pattern/curves/Segment.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/seams/SegmentSet.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <iterator>
 
 namespace Sartorine {
@@ -160,6 +166,324 @@ void Shape2D::AppendTriangulationInput(int& pointNumber, int& segmentNumber, dou
         s.AppendTriangulationInput(pointNumber, segmentNumber, points, segments, origins,
                                    shapeNumber, holesOnly);
     });
+}
+
+} // namespace Sartorine
+
+// Boundary points of the segments and the mesher segments between them.
+
+namespace Sartorine {
+
+namespace {
+
+// The outline point at a list parameter, in world coordinates: on the
+// segment's own line when it holds the parameter, else on the line that does.
+Vector2 WorldPointAt(const Shape2D& shape, const Matrix3& world, const Segment& segment, float u)
+{
+    const Line* line = segment.MidLine;
+    float local = 0.0f;
+    if (line && u >= line->listStart && u <= line->listEnd) {
+        local = line->FromListParameter(u);
+    } else {
+        line = shape.Lines.FindLineAt(u, local);
+        if (!line) {
+            ST_ASSERT(false);
+            return Vector2();
+        }
+    }
+    return TransformPoint2D(world, line->GetPointAt(local));
+}
+
+void AppendEntry(Segment& segment, UBP* point)
+{
+    auto* entry = new UBPOnSegment;
+    entry->Point = point;
+    segment.Entries.push_back(entry);
+}
+
+bool IsRepresentative(const UBP& p) { return !p.Parent || p.Parent == &p; }
+
+// The points a mesh of the pattern is fed: representatives in use, unless
+// marked outside while lying on no pattern or hole outline.
+bool IsFedPoint(const UBP& p)
+{
+    return IsRepresentative(p) && p.InUse && (p.OnPatternOrHole || !p.SegmentFlag);
+}
+
+template <typename T> T* AllocateArray(size_t count)
+{
+    return static_cast<T*>(std::malloc((count == 0 ? 1 : count) * sizeof(T)));
+}
+
+} // namespace
+
+void Shape2D::BuildBoundaryPoints(UBPList& list)
+{
+    if (Segments.empty()) return;
+    const size_t firstNew = list.size();
+    const Matrix3 w = GetWorldMatrix();
+    const size_t count = Segments.size();
+    UBP* firstPoint = nullptr;
+    UBP* previousEnd = nullptr;
+    for (size_t i = 0; i < count; ++i) {
+        Segment& s = *Segments[i];
+        if (i == 0) {
+            firstPoint = list.AddPoint(WorldPointAt(*this, w, s, s.StartListParameter), this);
+            AppendEntry(s, firstPoint);
+        } else {
+            AppendEntry(s, previousEnd);
+        }
+        for (unsigned h = 0; h < s.PointCount; ++h)
+            AppendEntry(s, list.AddPoint(TransformPoint2D(w, s.GetPointAt(h)), this));
+        if (i + 1 < count) {
+            previousEnd = list.AddPoint(WorldPointAt(*this, w, s, s.EndListParameter), this);
+            AppendEntry(s, previousEnd);
+        }
+    }
+    Segment& last = *Segments[count - 1];
+    const bool closed = !Lines.empty() && Lines.IsClosed();
+    if (closed)
+        AppendEntry(last, firstPoint);
+    else
+        AppendEntry(last, list.AddPoint(WorldPointAt(*this, w, last, last.EndListParameter), this));
+
+    for (size_t k = firstNew; k + 1 < list.size(); ++k) {
+        list[k]->NextNeighbour = list[k + 1];
+        list[k + 1]->PreviousNeighbour = list[k];
+    }
+    UBP* head = list[firstNew];
+    UBP* tail = list[list.size() - 1];
+    if (closed) {
+        head->PreviousNeighbour = tail;
+        tail->NextNeighbour = head;
+    } else {
+        ST_ASSERT(!head->PreviousNeighbour && !tail->NextNeighbour);
+    }
+}
+
+void Shape2D::ClearSegmentPoints()
+{
+    for (Segment* s : Segments)
+        if (s) s->Entries.Clear(true);
+}
+
+void Shape2D::RebuildLineSegmentLists()
+{
+    for (Line* line : Lines)
+        if (line) line->segments.clear();
+    for (Segment* s : Segments)
+        if (s && s->MidLine) s->MidLine->segments.push_back(s);
+}
+
+void Shape2D::CountMeshSegments(unsigned& count) const
+{
+    for (const Segment* s : Segments) {
+        if (!s || s->SegmentFlag || s->Entries.empty()) continue;
+        const UBPOnSegmentList& e = s->Entries;
+        count += static_cast<unsigned>(e.size() - 1);
+        for (size_t k = 0; k + 1 < e.size(); ++k)
+            if (e[k]->GetRoot() == e[k + 1]->GetRoot()) stAssert(false, "Shape2D", 8362);
+    }
+}
+
+void Shape2D::AppendMeshSegments(unsigned& count, int* segments, int* markers, int& marker,
+                                 bool fillIndexLists)
+{
+    const int value = IsHole ? -marker : marker;
+    for (const Segment* s : Segments) {
+        if (!s || s->SegmentFlag) continue;
+        const UBPOnSegmentList& e = s->Entries;
+        for (size_t k = 0; k + 1 < e.size(); ++k) {
+            const UBP* a = e[k]->GetRoot();
+            const UBP* b = e[k + 1]->GetRoot();
+            if (!a || !b) {
+                ST_ASSERT(false);
+                continue;
+            }
+            segments[2 * count] = a->Index;
+            segments[2 * count + 1] = b->Index;
+            markers[count] = value;
+            ++count;
+        }
+    }
+    if (fillIndexLists) {
+        for (Segment* s : Segments) {
+            if (!s) continue;
+            s->MeshPointIndices.clear();
+            if (s->SegmentFlag) continue;
+            s->MeshPointIndices.reserve(s->Entries.size());
+            for (const UBPOnSegment* e : s->Entries) {
+                const UBP* root = e->GetRoot();
+                s->MeshPointIndices.push_back(root ? root->Index : 0);
+            }
+        }
+    }
+    ++marker;
+}
+
+void Shape2D::IndexSegmentBoundaryPoints(
+    std::map<UBP*, std::vector<UBPOnSegment*>>& entriesByPoint,
+    std::map<UBPOnSegment*, Segment*>& segmentByEntry)
+{
+    for (Segment* s : Segments) {
+        if (!s) continue;
+        for (UBPOnSegment* e : s->Entries) {
+            entriesByPoint[e->GetRoot()].push_back(e);
+            segmentByEntry[e] = s;
+        }
+    }
+}
+
+void Shape2D::AssignSegmentVerticesToLines(bool useSamples)
+{
+    const size_t count = Segments.size();
+    size_t b = 0;
+    for (Line* line : Lines) {
+        if (!line) continue;
+        line->meshVertices.clear();
+        line->meshVertexFlags.clear();
+        for (size_t j = b; j < count; ++j) {
+            const Segment& s = *Segments[j];
+            float lo = useSamples ? s.GetFirstPoint() : s.StartListParameter;
+            float hi = useSamples ? s.GetLastPoint() : s.EndListParameter;
+            if (hi < lo) std::swap(lo, hi);
+            if (!line->ContainsRange(lo, hi, useSamples)) {
+                if (j == b) {
+                    // A line without boundary segments: the lists are broken.
+                    stAssert(false, "Shape2D", 1818);
+                    return;
+                }
+                b = j;
+                break;
+            }
+            if (s.SegmentFlag) continue;
+            for (unsigned k = 0; k < s.MeshPointIndices.size(); ++k) {
+                const uint32_t v = static_cast<uint32_t>(s.GetPointIndex(k));
+                if (k == 0 && j != b) {
+                    // Shared with the previous segment, which listed it
+                    // unless it was skipped.
+                    if (!Segments[j - 1]->SegmentFlag) continue;
+                    line->meshVertices.push_back(v);
+                    line->meshVertexFlags.push_back(false);
+                    continue;
+                }
+                line->meshVertices.push_back(v);
+                line->meshVertexFlags.push_back(true);
+            }
+        }
+    }
+}
+
+int Shape2D::CountOutlineVertices() const
+{
+    int total = 0;
+    const Line* first = nullptr;
+    const Line* previous = nullptr;
+    for (const Line* line : Lines) {
+        if (!line || line->meshVertices.empty()) continue;
+        total += static_cast<int>(line->meshVertices.size());
+        if (previous && line->meshVertices.front() == previous->meshVertices.back()) --total;
+        if (!first) first = line;
+        previous = line;
+    }
+    if (previous && previous->meshVertices.back() == first->meshVertices.front()) --total;
+    return total;
+}
+
+bool Shape2D::AreSegmentsOrdered() const
+{
+    for (size_t i = 0; i < Segments.size(); ++i) {
+        const Segment* s = Segments[i];
+        if (!(s->StartListParameter < s->EndListParameter)) return false;
+        if (i > 0 && !(s->StartListParameter > Segments[i - 1]->StartListParameter)) return false;
+    }
+    return true;
+}
+
+void Shape2D::TriangulateForInteriorPoint(Shape2D& shape, Vector2& p, triangulateio& in,
+                                          triangulateio& out)
+{
+    (void)shape;
+    in.numberofholes = 0;
+    in.numberofregions = 0;
+    triangulate("pzYP", &in, &out, nullptr);
+    if (out.numberoftriangles < 1) stAssert(false, "Shape2D", 1889);
+    const int n = out.numberofpoints;
+    for (int t = 0; t < out.numberoftriangles; ++t) {
+        const int* c = out.trianglelist + 3 * t;
+        if (c[0] < 0 || c[1] < 0 || c[2] < 0 || c[0] >= n || c[1] >= n || c[2] >= n) continue;
+        const auto corner = [&](int i) {
+            return Vector2(float(out.pointlist[2 * i]), float(out.pointlist[2 * i + 1]));
+        };
+        const Vector2 a = corner(c[0]);
+        const Vector2 b = corner(c[1]);
+        const Vector2 d = corner(c[2]);
+        const float cross = (d.y - a.y) * (b.x - a.x) - (b.y - a.y) * (d.x - a.x);
+        if (std::fabs(cross) > 0.0f)
+            p = Vector2((a.x + b.x + d.x) * 0.33333334f, (a.y + b.y + d.y) * 0.33333334f);
+    }
+    // Lists the output may share with the input are released once.
+    if (out.holelist == in.holelist) out.holelist = nullptr;
+    if (out.regionlist == in.regionlist) out.regionlist = nullptr;
+    FreeTriangulation(in);
+    FreeTriangulation(out);
+}
+
+void Shape2D::FindInteriorPoint(Vector2& p)
+{
+    int points = 0;
+    int segments = 0;
+    CountTriangulationInput(points, segments, false);
+    triangulateio in;
+    triangulateio out;
+    in.pointlist = AllocateArray<double>(2 * size_t(points));
+    in.segmentlist = AllocateArray<int>(2 * size_t(segments));
+    std::vector<TriangulationPointOrigin> origins;
+    origins.reserve(size_t(points));
+    int pointNumber = 0;
+    int segmentNumber = 0;
+    int shapeNumber = 0;
+    AppendTriangulationInput(pointNumber, segmentNumber, in.pointlist, in.segmentlist, origins,
+                             shapeNumber, false);
+    if (pointNumber != points || segmentNumber != segments) stAssert(false, "Shape2D", 2003);
+    in.numberofpoints = pointNumber;
+    in.numberofsegments = segmentNumber;
+    TriangulateForInteriorPoint(*this, p, in, out);
+}
+
+void Shape2D::FindInteriorPointOnMesh(Vector2& p)
+{
+    auto* pattern = dynamic_cast<Pattern*>(GetOwnerPattern());
+    if (!pattern) {
+        ST_ASSERT(false);
+        return;
+    }
+    const UBPList& pool = pattern->boundaryPoints;
+    int points = 0;
+    for (const UBP* u : pool)
+        if (u && IsFedPoint(*u)) ++points;
+    unsigned segments = 0;
+    CountMeshSegments(segments);
+
+    triangulateio in;
+    triangulateio out;
+    in.pointlist = AllocateArray<double>(2 * size_t(points));
+    in.segmentlist = AllocateArray<int>(2 * size_t(segments));
+    in.segmentmarkerlist = AllocateArray<int>(size_t(segments));
+    int filledPoints = 0;
+    for (const UBP* u : pool) {
+        if (!u || !IsFedPoint(*u) || filledPoints >= points) continue;
+        in.pointlist[2 * filledPoints] = u->Position.x;
+        in.pointlist[2 * filledPoints + 1] = u->Position.y;
+        ++filledPoints;
+    }
+    unsigned filledSegments = 0;
+    int marker = 1;
+    AppendMeshSegments(filledSegments, in.segmentlist, in.segmentmarkerlist, marker, false);
+    if (filledPoints != points || filledSegments != segments) stAssert(false, "Shape2D", 1969);
+    in.numberofpoints = filledPoints;
+    in.numberofsegments = static_cast<int>(filledSegments);
+    TriangulateForInteriorPoint(*this, p, in, out);
 }
 
 } // namespace Sartorine
