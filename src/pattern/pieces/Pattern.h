@@ -7,6 +7,7 @@
 // maps that tie them to the simulation. GUI thread only.
 #pragma once
 
+#include "avatar/Arrangement.h"
 #include "cloth/solver/HashTable.h"
 #include "core/Matrix4.h"
 #include "pattern/curves/DummyShape2D.h"
@@ -31,6 +32,7 @@ namespace Sartorine {
 class ButtonHead;
 class Camera;
 class ClothController;
+class Fabric;
 class PrintTextureList;
 
 class Pattern : public FabricShape2D, public PatternDynamicsProperties {
@@ -181,7 +183,37 @@ public:
     // The pool of the boundary points of the pattern's and its inner shapes'
     // outlines.
     UBPList boundaryPoints;
+
+    // ---- Pattern record (PatternRecord.cpp) ----
+    // The piece's record of the garment file, always in the newest layout
+    // (garment version 241). False when a write failed.
+    virtual bool Write(FILE* file);
+    // One record of a garment file of the version (text up to 49, binary
+    // from 50) into a freshly constructed pattern; files before 202 fill the
+    // fabric of its own the caller gave it. The texture folder is the
+    // directory of the garment path; fabricBaseIndex is the number of
+    // fabrics the library held before the file's own, and a stored fabric
+    // index is taken relative to it. False on a short or damaged record
+    // (a count the bytes left cannot hold, an index past the vertices, a
+    // nested record that refuses): the pattern is then half read and the
+    // caller discards it; the library's fabrics and the pin counter are as
+    // they were. listFlag and firstIndex are the pattern list's and unused.
+    virtual bool Read(FILE* file, unsigned version, const char* garmentPath, int firstIndex,
+                      int listFlag, std::vector<Fabric*>& fabrics, int fabricBaseIndex,
+                      int keepAllFabrics);
+    // The arrangement point the piece is placed at before simulation.
+    Arrangement arrangement;
+
+    // ---- Point checks (PatternDeletion.cpp) ----
+    // An outline line of this pattern, else of its first inner shape that
+    // has one, whose two ends lie less than 0.1 mm apart (a lone closed
+    // curve never counts). With report the user is told which.
+    bool HasTooClosePoints(bool report);
 };
+
+// The information message of HasTooClosePoints: the pattern's list index and
+// the numbers of the two points.
+void ShowDuplicatedPointsMessage(int patternIndex, int first, int second);
 
 class PatternList : public TransformerVector<Pattern*> {
 public:
