@@ -3,6 +3,7 @@
 #include "document/FabricPresetCommands.h"
 #include "pattern/pieces/PatternPhysicalProperty.h"
 #include "support/TestData.h"
+#include "support/TestSeams.h"
 
 #include <QFile>
 

@@ -248,6 +248,44 @@ TEST_F(PatternRecord, RoundTripAtTheCurrentVersion)
     EXPECT_EQ(bytes.substr(positionsAt - 8, 8), std::string(8, '\0'));
 }
 
+TEST_F(PatternRecord, PrintsTravelWithTheirPattern)
+{
+    Pattern p;
+    Fill(p);
+    auto* print = new PrintTexture(&p, 20, 10, Vector2(5, 5));
+    print->SetSide(PrintTexture::BackSide);
+    print->positions = {{0, 0}, {1, 0}, {0, 1}};
+    print->Mesh2D::vertexCount = 3;
+    print->triangles = {0, 1, 2};
+    print->Mesh2D::triangleCount = 1;
+    print->bindings.resize(3);
+    print->bindings[1].hostVertex = 3;
+    p.printTextures->push_back(print);
+    p.AddChild(print);
+    const std::string bytes = Written(p);
+    bool atEnd = false;
+    auto q = ReadRecord(bytes, 241, 0, &atEnd);
+    ASSERT_TRUE(q);
+    EXPECT_TRUE(atEnd);
+    ASSERT_EQ(q->printTextures->size(), 1u);
+    PrintTexture* read = (*q->printTextures)[0];
+    EXPECT_EQ(read->parent, q.get());
+    EXPECT_EQ(read->GetSide(), PrintTexture::BackSide);
+    EXPECT_EQ(read->Points.size(), 4u);
+    EXPECT_EQ(read->triangles, print->triangles);
+    ASSERT_EQ(read->bindings.size(), 3u);
+    EXPECT_EQ(read->bindings[1].hostVertex, 3);
+    EXPECT_TRUE(read->fabric && read->fabric != print->fabric);
+    EXPECT_EQ(Written(*q), bytes);
+
+    // A print corner past the print mesh refuses the whole record.
+    print->triangles = {0, 1, 3};
+    VstTest::ScriptedMessages messages;
+    EXPECT_FALSE(ReadRecord(Written(p), 241));
+    EXPECT_EQ(messages.Shown().size(), 1u);
+    print->triangles = {0, 1, 2};
+}
+
 TEST_F(PatternRecord, FailedWritesAreReported)
 {
     Pattern p;
@@ -434,12 +472,16 @@ TEST_F(PatternRecord, OldTextRecordsReadWithCrLfLineEnds)
     std::string material = "Material:";
     for (int i = 0; i < 34; ++i) material += " 0.5";
     material += " 770 771 0 0 0 1 0\r\nTextureCount: 0\r\n";
-    ShapeTest::ShapeRecord outline;
-    outline.points.clear();
+    // A 10 mm square moved by (7, 8), with its four lines.
+    std::string outline = "Color: 0.9 0.9 0.9\r\nIsHole: 0\r\nFolded: 0\r\nBending 0.5 0.25\r\n"
+                          "BendingWingIndexCount: 0\r\n\r\nTransformer: 1 0 7 0 1 8\r\n"
+                          "PointCount: 4\r\n0 0 10 0 10 10 0 10 \r\nLineCount: 4\r\n";
+    for (int i = 0; i < 4; ++i)
+        outline += "STRAIGHT " + std::to_string(i) + " " + std::to_string((i + 1) % 4) + " 0 0 0 1000000 0.8\r\n";
     std::string text = "DynamicsProperties: \"Wool\" 3 0.0004 1 2 3 15 0.01 0.9 0.8 0.7 1 0 4.5\r\n"
                        "Draped: 1\r\nMeshResolution: 12.5\r\nVisualThickness: 0.5\r\n" +
-                       material + outline.Text(49) + " ShapeCount: 0\r\nDummyShapeCount: 0\r\n"
-                       "PrintTextureCount: 0\r\nNotchPointCount: 2\r\n1.5 2.5 3.5 4.5 \r\n"
+                       material + outline + " ShapeCount: 0\r\nDummyShapeCount: 0\r\n"
+                       "PrintTextureCount: 0\r\nNotchPointCount: 2\r\n12 8 17 12 \r\n"
                        "InitTextureSize: 500 400\r\nBoundaryPointCount: 1\r\n0 1 0.5 \r\n"
                        "VertexCount: 3\r\n"
                        "7 0 0 0 0 0 0 1 2 3 8 0 0 0 0 10 0 4 5 6 9 0 0 0 0 0 10 7 8 9 \r\n"
@@ -464,6 +506,13 @@ TEST_F(PatternRecord, OldTextRecordsReadWithCrLfLineEnds)
     EXPECT_EQ(p->arrangement.boundingVolumeName, "Torso");
     EXPECT_EQ(p->placement.m[5], 1.0f);
     EXPECT_EQ(p->placement.m[1], 0.0f);
+    // Text notches are world positions, every one kept: (5, 0) and (10, 4)
+    // in the square's own frame.
+    ASSERT_EQ(p->Lines.size(), 4u);
+    ASSERT_EQ(p->Lines.elements[0]->attachedParameters.size(), 1u);
+    ASSERT_EQ(p->Lines.elements[1]->attachedParameters.size(), 1u);
+    EXPECT_NEAR(p->Lines.elements[0]->attachedParameters[0].parameter, 0.5f, 1e-5f);
+    EXPECT_NEAR(p->Lines.elements[1]->attachedParameters[0].parameter, 0.4f, 1e-5f);
     DropWithOwnFabric(p);
 }
 

@@ -180,6 +180,7 @@ TEST(Shape2DPointRemoval, OnlyInnerCornersOfOpenInternalLinesCanBeRemoved)
     // A pattern's open outline may lose its ends to the hover rule.
     Pattern pattern;
     pattern.InitFromPoints({{0, 0}, {10, 0}, {20, 0}}, {0, 0, 0}, nullptr, false, false, false);
+    pattern.kind = KindPattern;
     pattern.HoveredPoint = pattern.Points[0];
     EXPECT_TRUE(pattern.CanRemoveHoveredPoint());
     pattern.HoveredPoint = nullptr;
