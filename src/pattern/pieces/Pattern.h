@@ -7,6 +7,7 @@
 // maps that tie them to the simulation. GUI thread only.
 #pragma once
 
+#include "avatar/Arrangement.h"
 #include "cloth/solver/HashTable.h"
 #include "core/Matrix4.h"
 #include "pattern/curves/DummyShape2D.h"
@@ -31,6 +32,7 @@ namespace Sartorine {
 class ButtonHead;
 class Camera;
 class ClothController;
+class Fabric;
 class PrintTextureList;
 class SeamLinePairList;
 
@@ -250,6 +252,26 @@ public:
     // shown (ShowDuplicatedPointsMessage with the pattern's index).
     bool HasTooClosePoints(bool report);
     // --- end of validity checks
+
+    // ---- Pattern record (PatternRecord.cpp) ----
+    // The piece's record of the garment file, always in the newest layout
+    // (garment version 241). False when a write failed.
+    virtual bool Write(FILE* file);
+    // One record of a garment file of the version (text up to 49, binary
+    // from 50) into a freshly constructed pattern; files before 202 fill the
+    // fabric of its own the caller gave it. The texture folder is the
+    // directory of the garment path; fabricBaseIndex is the number of
+    // fabrics the library held before the file's own, and a stored fabric
+    // index is taken relative to it. False on a short or damaged record
+    // (a count the bytes left cannot hold, an index past the vertices, a
+    // nested record that refuses): the pattern is then half read and the
+    // caller discards it; the library's fabrics and the pin counter are as
+    // they were. listFlag and firstIndex are the pattern list's and unused.
+    virtual bool Read(FILE* file, unsigned version, const char* garmentPath, int firstIndex,
+                      int listFlag, std::vector<Fabric*>& fabrics, int fabricBaseIndex,
+                      int keepAllFabrics);
+    // The arrangement point the piece is placed at before simulation.
+    Arrangement arrangement;
 };
 
 // "Two successive points are duplicated..." with the pattern's index and

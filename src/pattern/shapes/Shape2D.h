@@ -428,6 +428,20 @@ public:
                                      ShapeGeometrySnapshot& snapshot, unsigned sizeIndex);
     // --- end of delete command and exchange form
 
+    // ---- Point removal (Shape2DPointRemoval.cpp) ----
+    // The hovered point is an outline corner that may go: not an end of an
+    // open internal line.
+    bool CanRemoveHoveredPoint();
+    // Removes an outline corner and puts one cubic curve through the old
+    // shape in place of its two lines (appended to newLines; the two old
+    // lines go to removedLines, the point leaves the list; neither is
+    // deleted). Notches on the old lines move to the new one. False, with
+    // nothing changed, at an end of an open outline or without both lines.
+    bool RemovePointJoiningLines(Point* point, LineList& newLines, std::vector<Line*>& removedLines);
+    // Hangs each local position on the nearest line of the list (the first
+    // of equally near ones) as an attached parameter.
+    void AttachPointsToNearestLines(const std::vector<Vector2>& positions, LineList& lines);
+
     // Working outline: corner points in outline order, and the lines.
     PointList Points{false};
     LineList Lines;
