@@ -52,7 +52,8 @@ PatternList::PatternList(const PatternList& other)
     : TransformerVector<Pattern*>(other), vertexMap(other.vertexMap), triangleMap(other.triangleMap),
       sizeNames(other.sizeNames), currentSize(other.currentSize)
 {
-    ownsElements = other.ownsElements;
+    // A copy never owns: the destructor of an owning list deletes its
+    // patterns, and the original still holds them.
 }
 
 PatternList& PatternList::operator=(const PatternList& other)

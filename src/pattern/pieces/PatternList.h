@@ -27,6 +27,7 @@ class Transformer;
 class PatternList : public TransformerVector<Pattern*> {
 public:
     explicit PatternList(bool owns = false) : TransformerVector<Pattern*>(owns) {}
+    // The pointers, both tables and the size data; the copy does not own.
     PatternList(const PatternList& other);
     PatternList& operator=(const PatternList& other);
 

@@ -7,6 +7,7 @@
 #include "cloth/ClothController.h"
 #include "core/Failure.h"
 #include "document/Library.h"
+#include "editor/PatternEditor.h"
 #include "graphics/MatShape.h"
 #include "pattern/pieces/Fabric.h"
 
@@ -161,6 +162,7 @@ void Pattern::SetGrainDirection(float value)
     UpdateSolverGrainDirections();
     if (IsInClothController() && clothController && clothController->HasSimulationData())
         clothController->RefreshRestMesh();
+    if (PatternEditor* editor = gLibrary.GetPatternEditor()) editor->grainLineToolAngle = value;
 }
 
 void Pattern::UpdateSolverGrainDirections()

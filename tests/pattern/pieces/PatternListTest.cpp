@@ -110,7 +110,9 @@ TEST(PatternListTables, CopyAndAssign)
     source.sizeNames = {"S", "M"};
     source.currentSize = 1;
     PatternList copy(source);
-    EXPECT_TRUE(copy.ownsElements);
+    // Owning copies would delete the patterns twice.
+    EXPECT_FALSE(copy.ownsElements);
+    EXPECT_EQ(copy.GetParticleIndex(PatternList::MakeKey(0, 0)), 3);
     EXPECT_EQ(copy.sizeNames.size(), 2u);
     EXPECT_EQ(copy.currentSize, 1);
     PatternList assigned;
@@ -120,9 +122,8 @@ TEST(PatternListTables, CopyAndAssign)
     EXPECT_EQ(assigned.GetParticleIndex(PatternList::MakeKey(0, 0)), 3);
     EXPECT_EQ(assigned.sizeNames, std::vector<QString>{"L"});
     EXPECT_FALSE(assigned.ownsElements);
-    // Owning lists delete on Clear: the stack pattern leaves them first.
+    // An owning list deletes its patterns: the stack pattern leaves it first.
     source.elements.clear();
-    copy.elements.clear();
 }
 
 using PatternListInDocument = VstTest::Document;

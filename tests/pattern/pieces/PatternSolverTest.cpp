@@ -280,6 +280,7 @@ TEST_F(BuiltGarment, GrainDirectionIsStoredWithTheWorldRotationAndReachesTheSolv
         ASSERT_NEAR(a->GetWorldRotation(), k.rotation, 1e-3f);
         a->SetGrainDirection(k.value);
         EXPECT_NEAR(a->GetGrainDirection(), k.stored, 1e-3f);
+        EXPECT_EQ(editor.grainLineToolAngle, k.value);
         const float angle = a->GetWorldRotation() + a->grainAngle;
         const int index = controller->IndexOfPattern(a);
         for (uint32_t t = 0; t < a->Mesh2D::triangleCount; ++t) {
