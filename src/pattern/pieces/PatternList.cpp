@@ -63,6 +63,13 @@ PatternList& PatternList::operator=(const PatternList& other)
     return *this;
 }
 
+void PatternList::Clear(bool)
+{
+    // A list that does not own its patterns is a view: never a deleter.
+    TransformerVector<Pattern*>::Clear(false);
+    sizeNames.clear();
+}
+
 void PatternList::Assign(const PatternList& other)
 {
     if (this == &other) return;

@@ -31,6 +31,11 @@ public:
     PatternList(const PatternList& other);
     PatternList& operator=(const PatternList& other);
 
+    // Deletes the patterns only when the list owns them, whatever the
+    // argument says, then empties the list and the size names; the tables
+    // and the current size stay.
+    void Clear(bool deleteElements) override;
+
     // Replaces the pattern pointers and both tables; the size data and the
     // owning flag stay.
     void Assign(const PatternList& other);

@@ -101,7 +101,7 @@ TEST(PatternListTables, SolverTriangleListsFollowTheTable)
     EXPECT_EQ(list.GetTriangleIndex(PatternList::MakeKey(0, 0)), -1);
 }
 
-TEST(PatternListTables, CopyAndAssign)
+TEST(PatternListTables, CopyAssignAndClear)
 {
     Pattern p;
     PatternList source(true);
@@ -124,6 +124,19 @@ TEST(PatternListTables, CopyAndAssign)
     EXPECT_FALSE(assigned.ownsElements);
     // An owning list deletes its patterns: the stack pattern leaves it first.
     source.elements.clear();
+
+    // A view never deletes, even when asked; the tables and size stay.
+    PatternList view;
+    view.push_back(&p);
+    view.triangleMap[{0, 0}] = 1;
+    view.sizeNames = {"S"};
+    view.currentSize = 1;
+    view.Clear(true);
+    EXPECT_TRUE(view.empty());
+    EXPECT_TRUE(view.sizeNames.empty());
+    EXPECT_EQ(view.triangleMap.size(), 1u);
+    EXPECT_EQ(view.currentSize, 1);
+    EXPECT_TRUE(VstTest::IsAlive(p.id));
 }
 
 using PatternListInDocument = VstTest::Document;
