@@ -3,8 +3,9 @@
 // simulation settings and its link to the cloth controller that simulates it.
 // Owns its inner shapes, dummy shapes and free pins once the owned lists are
 // filled (copies and readers), and its per-vertex tables. Reference counted
-// by the lists that hold it; PatternList: a list of patterns with the two
-// maps that tie them to the simulation. GUI thread only.
+// by the lists that hold it (PatternList, declared in its own header and
+// included below for the files that reach it through this one). GUI thread
+// only.
 #pragma once
 
 #include "avatar/Arrangement.h"
@@ -77,8 +78,65 @@ public:
     void CopyMeshesFrom(Pattern& source, bool mirror, const Vector2& shift, bool copyMeshes,
                         bool offsetAlongNormals, float normalOffset);
     PatternDynamicsProperties GetDynamicsProperties() const { return *this; }
-    // Stores the pressure; the simulation takes it when it is built.
-    void SetPressure(float value) { pressure = value; }
+
+    // ---- Properties in the cloth solver (PatternSolver.cpp) ----
+    // Listed by the library's current cloth controller; listed with a link
+    // to another controller (or none) fails an internal check.
+    bool IsInClothController();
+    // Each push sends the value to the pattern's solver triangles through
+    // the linked controller (the argument only names the caller's), and
+    // only while that controller's simulation is built and the pattern is
+    // active or frozen.
+    void ApplyDensity(float value, ClothController* controller = nullptr);
+    void ApplyStretchWeft(float value, ClothController* controller = nullptr);
+    void ApplyStretchWarp(float value, ClothController* controller = nullptr);
+    void ApplyShear(float value, ClothController* controller = nullptr);
+    void ApplyBendingWeft(float value, ClothController* controller = nullptr);
+    void ApplyBendingWarp(float value, ClothController* controller = nullptr);
+    void ApplyBucklingRatioWeft(float value, ClothController* controller = nullptr);
+    void ApplyBucklingRatioWarp(float value, ClothController* controller = nullptr);
+    void ApplyInternalDamping(float value, ClothController* controller = nullptr);
+    void ApplyFriction(float value, ClothController* controller = nullptr);
+    void ApplyBucklingStiffnessWeft(float value, ClothController* controller = nullptr);
+    void ApplyBucklingStiffnessWarp(float value, ClothController* controller = nullptr);
+    // The per-piece values: stored whatever happens, then pushed the same way.
+    float GetShrinkageWeft() const { return shrinkageWeft; }
+    void SetShrinkageWeft(float value, ClothController* controller = nullptr);
+    float GetShrinkageWarp() const { return shrinkageWarp; }
+    void SetShrinkageWarp(float value, ClothController* controller = nullptr);
+    float GetSimulationThickness() const { return simulationThickness; }
+    void SetSimulationThickness(float value, ClothController* controller = nullptr);
+    float GetPressure() const { return pressure; }
+    void SetPressure(float value, ClothController* controller = nullptr);
+    int GetLayer() const { return layer; }
+    void SetLayer(int value, ClothController* controller = nullptr);
+    float GetRenderingThickness() const { return renderingThickness; }
+    // Stored; the render shapes take it when they are built.
+    void SetRenderingThickness(float value) { renderingThickness = value; }
+    // The fabric's twelve values in their order; bending is 70000 both ways
+    // on a strengthened piece.
+    void ApplyFabricPropertiesToSolver(ClothController* controller);
+    // The fabric's values, then shrinkage, thickness, layer, the states and
+    // the pressure.
+    void ApplyAllPropertiesToSolver(ClothController* controller);
+    // The grain angle is stored as the world rotation plus the value, less
+    // whole turns (garment files keep it so); the getter gives it back.
+    float GetGrainDirection() const { return grainAngle; }
+    void SetGrainDirection(float value);
+    // The material frames of the solver triangles of an active piece from its
+    // 2D corners turned by world rotation plus grain angle.
+    void UpdateSolverGrainDirections();
+    // Active, frozen (clears active) and deactivated; the render shape draws
+    // them in modes 0, 3 and 1.
+    void SetActive(bool on);
+    void SetFrozen(bool on);
+    // Bending forced to 70000 in the solver, and the render shape
+    // highlighted; off gives the fabric's bending back.
+    void SetStrengthened(bool on);
+    // The current folds of an active piece become the rest folds of the
+    // bending elements inside it.
+    virtual void ResetBendingRestAngles();
+    int32_t listIndex = -1; // position in its list, written by UpdateIndices
     // Its render shape is driven by the simulation (then it has front, back
     // and side meshes).
     bool IsShapeSimulated();
@@ -151,8 +209,6 @@ public:
     void MoveMeshesWithMatrix(const Matrix3& before);
     // Each print's matrix becomes inverse(matrix) x reference x its own.
     void KeepPrintTexturesInPlace(const Matrix3& reference);
-    // Listed by the document's current cloth controller.
-    bool IsInClothController();
     // The outline or hole segment of the 3D mesh nearest to the ray: its
     // two vertices and the ratio along it, and the distance (FLT_MAX when no
     // segment qualifies; -1, outputs untouched, outside the controller).
@@ -278,14 +334,6 @@ public:
 // the two point numbers.
 void ShowDuplicatedPointsMessage(int patternIndex, int first, int second);
 
-class PatternList : public TransformerVector<Pattern*> {
-public:
-    explicit PatternList(bool owns = false) : TransformerVector<Pattern*>(owns) {}
-
-    // (pattern index, vertex) to particle and (pattern index, triangle) to
-    // solver triangle.
-    std::map<std::pair<int, int>, int> vertexMap;
-    std::map<std::pair<int, int>, int> triangleMap;
-};
-
 } // namespace Sartorine
+
+#include "pattern/pieces/PatternList.h"
