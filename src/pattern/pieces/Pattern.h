@@ -334,6 +334,10 @@ public:
 // the two point numbers.
 void ShowDuplicatedPointsMessage(int patternIndex, int first, int second);
 
+// Every pair of the list with a seam line on the pattern (or on one of its
+// inner shapes) stops sewing: its active flag is cleared.
+void DeactivateSeamsOfPattern(const Pattern* pattern, SeamLinePairList& pairs);
+
 } // namespace Sartorine
 
 #include "pattern/pieces/PatternList.h"

@@ -10,6 +10,7 @@
 #include "editor/PatternEditor.h"
 #include "graphics/MatShape.h"
 #include "pattern/pieces/Fabric.h"
+#include "sewing/SeamLinePair.h"
 
 #include <algorithm>
 
@@ -222,6 +223,13 @@ void Pattern::ResetBendingRestAngles()
     if (!c) return;
     const PatternList::SolverTriangles* lists = c->GetPatternSolverTriangles(c->IndexOfPattern(this));
     if (lists) c->DeforSartor::ResetBendingRestAngles(uint32_t(lists->listed.size()), lists->listed.data());
+}
+
+void DeactivateSeamsOfPattern(const Pattern* pattern, SeamLinePairList& pairs)
+{
+    if (!pattern) return;
+    for (SeamLinePair* pair : pairs)
+        if (pair && pair->LiesOnPattern(pattern)) pair->SetActivate(false);
 }
 
 } // namespace Sartorine
