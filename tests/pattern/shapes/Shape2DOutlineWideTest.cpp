@@ -3,7 +3,12 @@
 // data and the numbering of a pattern's dummy shapes.
 #include "pattern/seams/SeamTestSupport.h"
 
+#include "graphics/Material.h"
+#include "graphics/Texture.h"
 #include "pattern/curves/DummyShape2D.h"
+#include "pattern/pieces/Fabric.h"
+#include "pattern/shapes/SegmentedOutline.h"
+#include "support/DocumentFixture.h"
 #include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
@@ -160,4 +165,41 @@ TEST(Shape2DOutlineWide, DummyShapesNumberedByTheirPlace)
     EXPECT_EQ(first.index, 0);
     EXPECT_EQ(second.index, 1);
     pattern.dummyShapes.Clear(false);
+}
+
+class PrintPoints : public Document {};
+
+TEST_F(PrintPoints, APrintStretchesItsPictureWithItsPoints)
+{
+    FabricShape2D print(0, 1, 0); // with its own fabric
+    print.kind = KindPrintTexture;
+    MakeStraightOutline(print, Square(0, 0, 10), true);
+    Fabric* fabric = print.GetFabric();
+    ASSERT_TRUE(fabric && fabric->GetMaterial(0));
+    auto* picture = new Texture;
+    picture->type = TextureTypeDiffuse;
+    gLibrary.textures.push_back(picture);
+    fabric->GetMaterial(0)->SetTexture(picture);
+    picture->sizeU = 40.0f;
+    picture->sizeV = 20.0f;
+
+    print.TransformPoints(Moved(5, 5));
+    EXPECT_EQ(print.scaleU, 1.0f);
+    EXPECT_EQ(print.scaleV, 1.0f);
+    EXPECT_EQ(fabric->GetFaceTextureSize(0), Vector2(40, 20));
+
+    Matrix3 stretch;
+    stretch[0] = 2.0f;
+    stretch[4] = 3.0f;
+    print.TransformPoints(stretch);
+    EXPECT_EQ(print.Points[1]->position, Vector2(30, 15));
+    EXPECT_EQ(print.scaleU, 2.0f);
+    EXPECT_EQ(print.scaleV, 3.0f);
+    EXPECT_EQ(fabric->GetFaceTextureSize(0), Vector2(80, 60));
+
+    // Other shapes keep their fabric's picture as it is.
+    Pattern pattern;
+    MakeStraightOutline(pattern, Square(0, 0, 10), true);
+    pattern.TransformPoints(stretch);
+    EXPECT_EQ(pattern.scaleU, 1.0f);
 }
