@@ -1,0 +1,40 @@
+// Pattern: its arrangement point and the layout of its 3D vertices from the
+// 2D mesh. Only the layout without a bounding volume is built here: every
+// pattern gets it, so a fresh mesh has real 3D positions.
+#include "pattern/pieces/Pattern.h"
+
+#include "avatar/Arrangement.h"
+#include "cloth/ClothController.h"
+#include "document/Library.h"
+
+namespace Sartorine {
+
+void Pattern::ArrangementDeleter::operator()(Arrangement* a) const { delete a; }
+
+Arrangement& Pattern::EmbeddedArrangement()
+{
+    if (!arrangement) {
+        arrangement.reset(new Arrangement);
+        arrangement->InitDefaults();
+    }
+    return *arrangement;
+}
+
+void Pattern::ApplyArrangement(bool)
+{
+    const uint32_t n = std::min({Mesh2D::vertexCount, HeldVertexCount(), Mesh3D::vertexCount});
+    if (n > 0 && Mesh3D::vertices) {
+        UpdateBoundingBox(true);
+        const Vector2 centre = Box.Centre();
+        for (uint32_t v = 0; v < n; ++v) {
+            const Vector2 d = positions[v] - centre;
+            Mesh3D::vertices[v] = placement.TransformPoint(Vector3(d.x, d.y, 0.0f));
+        }
+        Mesh3D::MarkChanged();
+    }
+    // The controller that lists the pattern takes the moved positions over.
+    ClothController* current = gLibrary.currentClothController;
+    if (current && current->patterns.IndexOf(this) >= 0) current->SyncAllPatternVerticesToCloth();
+}
+
+} // namespace Sartorine
