@@ -69,8 +69,7 @@ PieceInput MakePiece(float distance)
     Sample(in, {{80, 120}, {520, 140}}, false, distance);
     Sample(in, {{100, 250}, {100, 700}}, false, distance);
     // As the pattern formats it: single precision, "%f", C numeric locale.
-    const float area = std::sin(60.0f * 3.14159265f / 180.0f) * 0.5f * distance * distance;
-    std::snprintf(in.switches, sizeof in.switches, "pa%fzenYY", double(area));
+    Pattern::FormatMeshSwitches(distance, in.switches);
     in.maxArea = std::atof(in.switches + 2);
     return in;
 }

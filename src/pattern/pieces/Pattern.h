@@ -211,6 +211,9 @@ public:
     // particle distance; the boundary points keep their indices as vertices.
     // keepDrapedShape carries the present 3D shape over to the new vertices.
     virtual void BuildMesh(bool keepDrapedShape, bool resetArrangement);
+    // "pa<area>zenYY" with the area of the equilateral triangle of the side
+    // in single precision, written as "%f" in the C numeric locale.
+    static void FormatMeshSwitches(float particleDistance, char (&switches)[512]);
     virtual void Rebuild(const Matrix3& worldMatrix);
     // Every pin takes the vertex nearest to its place on the new mesh.
     virtual void RebindPinsToMesh(const Matrix3& worldMatrix);

@@ -54,21 +54,6 @@ T* AllocateArray(size_t count)
     return static_cast<T*>(std::malloc(std::max<size_t>(count, 1) * sizeof(T)));
 }
 
-// The largest area of the equilateral triangle of side d, in single
-// precision, written as "%f" writes it in the C numeric locale (to_chars
-// reads no locale).
-void FormatMeshSwitches(float distance, char (&buffer)[512])
-{
-    const float area = std::sin(60.0f * 3.14159265358979f / 180.0f) * 0.5f * distance * distance;
-    std::memset(buffer, 0, sizeof buffer);
-    char* at = buffer;
-    *at++ = 'p';
-    *at++ = 'a';
-    const std::to_chars_result r = std::to_chars(at, buffer + sizeof buffer - 8, double(area),
-                                                 std::chars_format::fixed, 6);
-    std::memcpy(r.ptr, "zenYY", 5);
-}
-
 // The barycentric weights of p in the old triangle; false for a triangle
 // that gives none.
 bool WeightsIn(const std::vector<Vector2>& old2D, const MeshTriangleBox2D& t, const Vector2& p, float w[3])
@@ -98,6 +83,22 @@ Vector3 Blend(const std::vector<Vector3>& oldPositions, const MeshTriangleBox2D&
 }
 
 } // namespace
+
+// to_chars reads no locale, so a user's decimal comma never reaches the
+// mesher.
+void Pattern::FormatMeshSwitches(float distance, char (&buffer)[512])
+{
+    // sin(60 degrees), correctly rounded to single precision.
+    constexpr float sin60 = 0.8660254037844386f;
+    const float area = sin60 * 0.5f * distance * distance;
+    std::memset(buffer, 0, sizeof buffer);
+    char* at = buffer;
+    *at++ = 'p';
+    *at++ = 'a';
+    const std::to_chars_result r = std::to_chars(at, buffer + sizeof buffer - 8, double(area),
+                                                 std::chars_format::fixed, 6);
+    std::memcpy(r.ptr, "zenYY", 5);
+}
 
 void Pattern::ComputeSegmentPointCounts()
 {

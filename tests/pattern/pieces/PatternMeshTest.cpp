@@ -1,4 +1,7 @@
 #include "core/Voxel.h"
+#include "graphics/Image.h"
+#include "graphics/Material.h"
+#include "graphics/Texture.h"
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/Pattern.h"
 #include "support/DocumentFixture.h"
@@ -8,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -75,9 +79,27 @@ protected:
 
     Fabric* fabric = nullptr;
     SegmentSetList sets;
+    // Outlives the textures, which the store releases after each test.
+    Image image;
 };
 
 const std::vector<Vector2> kRectangle{{0, 0}, {200, 0}, {200, 100}, {0, 100}};
+
+TEST(PatternMeshSwitches, AreaOfTheEquilateralTriangleInTheCNumericFormat)
+{
+    struct Case {
+        float distance;
+        const char* switches;
+    };
+    for (const Case& c : {Case{20.0f, "pa173.205078zenYY"}, Case{10.0f, "pa43.301270zenYY"},
+                          Case{5.0f, "pa10.825317zenYY"}}) {
+        char text[512];
+        std::memset(text, 'x', sizeof text);
+        Pattern::FormatMeshSwitches(c.distance, text);
+        EXPECT_STREQ(text, c.switches);
+        EXPECT_EQ(text[511], 0);
+    }
+}
 
 TEST_F(PatternMesh, WithoutAClosedOutlineOrBoundaryPointsTheMeshStays)
 {
@@ -124,7 +146,7 @@ TEST_F(PatternMesh, HoleIsLeftOutAndBoundaryPointsAreTheFirstVertices)
     EXPECT_GT(p->Mesh2D::vertexCount, uint32_t(fed)); // the area bound added inner points
 
     double area = 0.0;
-    const float maxArea = std::sin(60.0f * 3.14159265f / 180.0f) * 0.5f * 10.0f * 10.0f;
+    const float maxArea = 43.30127f; // the equilateral triangle of side 10
     for (uint32_t t = 0; t < p->Mesh2D::triangleCount; ++t) {
         const Vector2 a = p->positions[p->triangles[3 * t]], b = p->positions[p->triangles[3 * t + 1]],
                       c = p->positions[p->triangles[3 * t + 2]];
@@ -170,11 +192,55 @@ TEST_F(PatternMesh, HoleIsLeftOutAndBoundaryPointsAreTheFirstVertices)
     EXPECT_EQ(p->pinnedMarks.size(), n);
     EXPECT_EQ(p->vertexTriangles.size(), n);
     EXPECT_EQ(p->firstMeshing, 0);
-    const float depth = p->Mesh3D::vertices[0].z;
+    // No avatar: its centre is the origin, so the piece stands at its own
+    // 2D place, 200 mm in front.
     for (size_t v = 0; v < n; ++v) {
-        EXPECT_FLOAT_EQ(p->Mesh3D::vertices[v].z, depth);
+        EXPECT_FLOAT_EQ(p->Mesh3D::vertices[v].z, 200.0f);
+        EXPECT_NEAR(p->Mesh3D::vertices[v].x, p->positions[v].x, 1e-3f);
         EXPECT_NEAR(p->Mesh3D::vertices[v].y, p->positions[v].y, 1e-3f);
     }
+}
+
+TEST_F(PatternMesh, InputTheMesherRefusesKeepsTheMeshThereIs)
+{
+    Pattern* p = NewPiece(kRectangle, 20.0f);
+    Prepare(p);
+    p->BuildMesh(false, false);
+    const std::vector<Vector2> before = p->positions;
+    const std::vector<uint32_t> triangles = p->triangles;
+    ASSERT_FALSE(triangles.empty());
+    p->boundaryPoints[1]->Position.x = std::nanf("");
+    VstTest::AssertRecorder checks;
+    p->BuildMesh(false, false);
+    EXPECT_FALSE(checks.Failures().empty());
+    EXPECT_EQ(p->triangles, triangles);
+    ASSERT_EQ(p->positions.size(), before.size());
+    EXPECT_EQ(p->Mesh3D::vertexCount, before.size());
+}
+
+TEST_F(PatternMesh, TextureSizedFromTheImageAndCentredOnTheOrigin)
+{
+    Pattern* p = NewPiece(kRectangle, 20.0f);
+    p->grainAngle = 30.0f;
+    p->textureOffset = Vector2(5, 5);
+    auto* texture = new Texture;
+    gLibrary.textures.push_back(texture);
+    fabric->GetMaterial(0)->SetTexture(texture);
+    // Without an image the size has no value: nothing changes.
+    p->ResetTextureTransform(0, texture);
+    EXPECT_FLOAT_EQ(p->grainAngle, 30.0f);
+    image.width = 1000;
+    image.height = 500;
+    image.dotsPerMetre = 10000;
+    texture->SetImage(&image);
+    p->ResetTextureTransform(0, texture);
+    const Vector2 size = fabric->GetFaceTextureSize(0);
+    EXPECT_FLOAT_EQ(size.x, 100.0f);
+    EXPECT_FLOAT_EQ(size.y, 50.0f);
+    EXPECT_FLOAT_EQ(p->grainAngle, 0.0f);
+    // The origin lies half the texture below and left of the local origin.
+    EXPECT_NEAR(p->textureOffset.x, -50.0f, 1e-3f);
+    EXPECT_NEAR(p->textureOffset.y, -25.0f, 1e-3f);
 }
 
 TEST_F(PatternMesh, SewnBoundaryPointsBecomeOneVertex)
