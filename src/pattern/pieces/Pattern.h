@@ -7,6 +7,7 @@
 // maps that tie them to the simulation. GUI thread only.
 #pragma once
 
+#include "avatar/Arrangement.h"
 #include "cloth/solver/HashTable.h"
 #include "core/Matrix4.h"
 #include "pattern/curves/DummyShape2D.h"
@@ -28,7 +29,6 @@
 
 namespace Sartorine {
 
-class Arrangement;
 class ButtonHead;
 class Camera;
 class ClothController;
@@ -243,7 +243,7 @@ public:
     // from the segments on it.
     virtual void ResetLinesWithHoles(bool useSamples);
     // The 2D mesh in the texture frame of the pattern (mm).
-    void ComputeFaceTextureCoordinates(int face);
+    void ComputeFaceTextureCoordinates(int face) override;
     // Empties the particle selection, deselects every pin, forgets the
     // picked face.
     void ClearParticleSelection();
@@ -261,12 +261,9 @@ public:
     float ResetPlacementInFrontOfAvatar();
     void SetDecorationsVisibleIn3D(bool visible);
     void DrawPainterIfVisible(QPainter* painter, int mode);
-    // The arrangement point the pattern carries; made at first use.
-    Arrangement& EmbeddedArrangement();
-    struct ArrangementDeleter {
-        void operator()(Arrangement* a) const;
-    };
-    std::unique_ptr<Arrangement, ArrangementDeleter> arrangement;
+    // The arrangement point the piece is placed at before simulation (the
+    // pattern record's block declares the same member).
+    Arrangement arrangement;
 };
 
 class PatternList : public TransformerVector<Pattern*> {

@@ -1,24 +1,14 @@
-// Pattern: its arrangement point and the layout of its 3D vertices from the
-// 2D mesh. Only the layout without a bounding volume is built here: every
-// pattern gets it, so a fresh mesh has real 3D positions.
+// Pattern: the layout of its 3D vertices from the 2D mesh. Only the layout
+// without a bounding volume is built here: every pattern gets it, so a fresh
+// mesh has real 3D positions.
 #include "pattern/pieces/Pattern.h"
 
-#include "avatar/Arrangement.h"
+#include <algorithm>
+
 #include "cloth/ClothController.h"
 #include "document/Library.h"
 
 namespace Sartorine {
-
-void Pattern::ArrangementDeleter::operator()(Arrangement* a) const { delete a; }
-
-Arrangement& Pattern::EmbeddedArrangement()
-{
-    if (!arrangement) {
-        arrangement.reset(new Arrangement);
-        arrangement->InitDefaults();
-    }
-    return *arrangement;
-}
 
 void Pattern::ApplyArrangement(bool)
 {

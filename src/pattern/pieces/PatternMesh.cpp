@@ -3,7 +3,6 @@
 // mesh, and the rebuild that every remesh ends with.
 #include "pattern/pieces/Pattern.h"
 
-#include "avatar/Arrangement.h"
 #include "cloth/ClothController.h"
 #include "core/Failure.h"
 #include "core/Voxel.h"
@@ -271,10 +270,9 @@ void Pattern::BuildMesh(bool keepDrapedShape, bool resetArrangement)
     FreeTriangulation(out);
 
     if (firstMeshing || resetArrangement) {
-        Arrangement& a = EmbeddedArrangement();
-        if (a.boundingVolumeName.isEmpty() || resetArrangement) {
+        if (arrangement.boundingVolumeName.isEmpty() || resetArrangement) {
             ResetPlacementInFrontOfAvatar();
-            a.InitDefaults();
+            arrangement.InitDefaults();
         }
         firstMeshing = 0;
     }
