@@ -2,7 +2,13 @@
 // segments with their sets, then seam pair by seam pair the split and merge
 // of segment sets along both sides, and the unified point counts, on a
 // generated garment (5 seam pairs per pattern; 40 patterns and 200 pairs is
-// the reference size; the sweep shows how it grows).
+// the reference size; the sweep shows how it grows). Then the per-frame
+// refill of the seam ribbons (200 seams of 200 vertices) and the automatic
+// fold direction of a 2,000-vertex seam between two patterns of about
+// 50,000 triangles.
+#include "AllocationCounter.h"
+
+#include "../tests/support/DrapedSeam.h"
 #include "../tests/support/SeamBuild.h"
 
 #include "pattern/curves/Line.h"
@@ -10,10 +16,12 @@
 #include "pattern/seams/SeamLine.h"
 #include "pattern/seams/SegmentSet.h"
 #include "scene/Transformer.h"
+#include "sewing/SeamLinePair.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <vector>
@@ -114,6 +122,85 @@ void BM_SeamBuild(benchmark::State& state)
 }
 BENCHMARK(BM_SeamBuild)->Arg(40)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SeamBuild)->RangeMultiplier(2)->Range(10, 160)->Unit(benchmark::kMicrosecond);
+
+constexpr uint32_t kRibbonSeams = 200;
+constexpr uint32_t kRibbonVertices = 200;
+
+// Two patterns whose render shapes hold every seam's vertices on a wavy
+// surface; each seam runs over its own 200 of them on both patterns.
+struct RibbonGarment {
+    Pattern patterns[2];
+    std::vector<std::unique_ptr<VstTest::RenderShape>> renders;
+    std::vector<std::unique_ptr<SeamLinePair>> pairs;
+
+    RibbonGarment()
+    {
+        const uint32_t n = kRibbonSeams * kRibbonVertices;
+        for (Pattern& p : patterns) {
+            p.kind = KindPattern;
+            std::vector<float> pos, nor;
+            for (uint32_t v = 0; v < n; ++v) {
+                const float x = float(v % kRibbonVertices) * 5.0f, y = float(v / kRibbonVertices) * 20.0f;
+                pos.insert(pos.end(), {x, y, 10.0f * std::sin(x * 0.01f)});
+                nor.insert(nor.end(), {-0.1f * std::cos(x * 0.01f), 0.0f, 1.0f});
+            }
+            renders.push_back(std::make_unique<VstTest::RenderShape>(pos, nor));
+            p.renderShapeId = renders.back()->render->id;
+            p.renderRefreshed = 1;
+        }
+        for (uint32_t k = 0; k < kRibbonSeams; ++k) {
+            auto pair = std::make_unique<SeamLinePair>();
+            for (int side = 0; side < 2; ++side) {
+                SeamLine& line = side == 0 ? pair->firstLine : pair->secondLine;
+                line.OwnerShape = &patterns[side];
+                for (uint32_t i = 0; i < kRibbonVertices; ++i)
+                    line.MeshVertexIndices.push_back(k * kRibbonVertices + i);
+            }
+            pair->AllocateRibbon();
+            pairs.push_back(std::move(pair));
+        }
+    }
+};
+
+void BM_SeamRibbonUpdate(benchmark::State& state)
+{
+    RibbonGarment garment;
+    const auto update = [&] {
+        for (auto& pair : garment.pairs) pair->UpdateRibbon();
+    };
+    for (auto _ : state) {
+        update();
+        benchmark::DoNotOptimize(garment.pairs.front()->ribbonPositions[0]);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(kRibbonSeams));
+    state.counters["allocations"] = double(VstBench::CountAllocations(update));
+}
+BENCHMARK(BM_SeamRibbonUpdate)->Unit(benchmark::kMicrosecond);
+
+// 2,000 seam vertices and 13 rows of quads on each side: 51,974 triangles
+// per pattern, the second side folded up along the seam.
+void BM_SeamAutoFoldDirection(benchmark::State& state)
+{
+    constexpr uint32_t kColumns = 2000, kRows = 13;
+    Pattern a, b;
+    a.kind = b.kind = KindPattern;
+    VstTest::MakeFlap(a, kColumns, kRows, 1.0f, false, [](uint32_t) { return 0.0f; });
+    VstTest::MakeFlap(b, kColumns, kRows, -1.0f, true, [](uint32_t i) { return 0.3f + 0.0001f * float(i); });
+    SeamLinePair pair;
+    pair.firstLine.OwnerShape = &a;
+    pair.secondLine.OwnerShape = &b;
+    for (uint32_t i = 0; i < kColumns; ++i) {
+        pair.firstLine.MeshVertexIndices.push_back(i);
+        pair.secondLine.MeshVertexIndices.push_back(i);
+    }
+    for (auto _ : state) {
+        pair.AutoSetFoldDirection();
+        benchmark::DoNotOptimize(pair.foldValue);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(kColumns - 1));
+    state.counters["triangles"] = double(a.Mesh3D::triangleCount);
+}
+BENCHMARK(BM_SeamAutoFoldDirection)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -5,7 +5,6 @@
 
 #include "pattern/curves/GradedLineRecord.h"
 #include "pattern/curves/GradedPointRecord.h"
-#include "pattern/curves/ReplacedLineState.h"
 #include "pattern/shapes/Shape2D.h"
 #include "pattern/shapes/ShapeGeometrySnapshot.h"
 
@@ -110,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bool made = false;
     ShapeGeometrySnapshot snapshot;
     if (!shape.Lines.RebuildFromLineRecords(second.lines, shape, rebuildClosed, made, snapshot, graded)) {
-        Require(State(shape) == before && snapshot.replacedLines.empty() && !made,
+        Require(State(shape) == before && snapshot.controlPointBackups.empty() && !made,
                 "a refused rebuild changed the shape");
         shape.OwnedLines.elements = lines;
         return 0;

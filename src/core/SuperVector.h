@@ -84,6 +84,16 @@ public:
         return false;
     }
 
+    // Erases the slot at index (deleting its element when the list owns
+    // its elements); later elements move forward.
+    void RemoveAt(size_t index)
+    {
+        if (index >= elements.size()) return;
+        T* e = elements[index];
+        elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(index));
+        if (ownsElements) delete e;
+    }
+
     bool Contains(const T* e) const
     {
         for (const T* x : elements)

@@ -31,6 +31,8 @@ public:
     bool syncFlag = false;       // true while 2D-to-3D synchronisation is on
     int lastSyncUndoIndex = -1;  // undo index of the last synchronisation
     int savedUndoIndex = -1;     // undo index at the last save
+    // The grain-line tool's angle: the last grain direction set on a pattern.
+    float grainLineToolAngle = 0.0f;
 };
 
 } // namespace Sartorine

@@ -13,10 +13,9 @@ void PatternEditor::CollectSeamStitchesOfPattern(std::vector<ThickRegion*>& out,
     out.clear();
     if (!pattern) return;
     for (SeamLinePair* pair : seamLinePairs) {
-        if (!pair || !pair->first || !pair->second) continue;
-        if (pair->first->GetPattern() != pattern && pair->second->GetPattern() != pattern) continue;
-        pair->first->CollectStitchRegions(out);
-        pair->second->CollectStitchRegions(out);
+        if (!pair || !pair->LiesOnPattern(pattern)) continue;
+        pair->firstLine.CollectStitchRegions(out);
+        pair->secondLine.CollectStitchRegions(out);
     }
 }
 

@@ -52,7 +52,7 @@ template <typename F> void ForEachThickLineOf(ClothController& cloth, Pattern* p
 {
     for (SeamLinePair* pair : cloth.seamLinePairs) {
         if (!pair) continue;
-        for (SeamLine* line : {pair->first.get(), pair->second.get()})
+        for (SeamLine* line : {&pair->firstLine, &pair->secondLine})
             if (line && line->GetPattern() == pattern) f(*line);
     }
     for (ThickParametricLine* line : pattern->ThickLines)

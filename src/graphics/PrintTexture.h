@@ -12,8 +12,13 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <cstdio>
+#include <vector>
 
 namespace Sartorine {
+
+class Fabric;
+class Pattern;
 
 class PrintTexture : public FabricShape2D {
 public:
@@ -34,6 +39,15 @@ public:
     // "Both", "Front", "Back", translated, in the order of the side values.
     static QStringList SideLabels();
 
+    // The binary print record of the garment file (newest layout), and its
+    // reader for versions from 50; fabricBaseIndex places the fabric index
+    // of files 202 to 210 in the library. False on a short or damaged
+    // record, a corner past the print mesh or an index that names no
+    // library fabric.
+    bool Write(FILE* file);
+    bool Read(FILE* file, unsigned version, Pattern* owner, const QString& folder,
+              int fabricBaseIndex);
+
     Vector2 initialSize; // mm, (0, 0) unless made by the user
     int32_t side = FrontSide;
 };
@@ -41,6 +55,14 @@ public:
 class PrintTextureList : public TransformerVector<PrintTexture*> {
 public:
     explicit PrintTextureList(bool owns = true) : TransformerVector<PrintTexture*>(owns) {}
+
+    // The count, then every print's record.
+    bool Write(FILE* file) const;
+    // The list record of a garment file of the version, appended in file
+    // order; a damaged record appends nothing. The text form (up to 49) is
+    // read as far as its count: prints stored in it are refused.
+    bool Read(FILE* file, unsigned version, Pattern* owner, const QString& folder,
+              std::vector<Fabric*>& fabrics, int fabricBaseIndex, int keepAllFabrics);
 };
 
 } // namespace Sartorine

@@ -9,6 +9,8 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <cstdio>
+#include <vector>
 
 namespace Sartorine {
 
@@ -33,34 +35,42 @@ bool MeshTypePreferenceIsQuad()
     return quad;
 }
 
+// Little-endian 32-bit words appended to out in blocks, so that a stream of
+// unknown size never makes the reader reserve more than it has read.
+template <class T> bool AppendWords(RecordReader& in, uint64_t words, std::vector<T>& out)
+{
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "words are copied as they are stored");
+    static_assert(sizeof(T) % 4 == 0, "whole words per item");
+    constexpr uint64_t kBlockWords = 1u << 14;
+    const uint64_t perItem = sizeof(T) / 4;
+    out.clear();
+    for (uint64_t done = 0; done < words;) {
+        const uint64_t n = std::min(kBlockWords, words - done);
+        const size_t at = out.size();
+        out.resize(at + size_t(n / perItem));
+        if (std::fread(out.data() + at, 4, size_t(n), in.File()) != size_t(n)) return false;
+        done += n;
+    }
+    return true;
+}
+
 // count x perItem indices, each below limit; nothing is allocated before the
 // file is known to hold them.
 bool ReadIndices(RecordReader& in, uint32_t count, uint32_t perItem, uint32_t limit,
                  std::vector<uint32_t>& out)
 {
     const uint64_t total = uint64_t(count) * perItem;
-    if (!in.CanHold(total, 4)) return false;
-    out.clear();
-    out.reserve(size_t(std::min<uint64_t>(total, 1u << 16)));
-    for (uint64_t i = 0; i < total; ++i) {
-        uint32_t v = 0;
-        if (!in.ReadU32(v) || v >= limit) return false;
-        out.push_back(v);
-    }
+    if (!in.CanHold(total, 4) || !AppendWords(in, total, out)) return false;
+    for (uint32_t v : out)
+        if (v >= limit) return false;
     return true;
 }
 
 bool ReadPairs(RecordReader& in, uint32_t count, std::vector<Vector2>& out)
 {
-    if (!in.CanHold(count, 8)) return false;
-    out.clear();
-    out.reserve(size_t(std::min<uint32_t>(count, 1u << 16)));
-    for (uint32_t i = 0; i < count; ++i) {
-        Vector2 p;
-        if (!in.ReadFloat(p.x) || !in.ReadFloat(p.y)) return false;
-        out.push_back(p);
-    }
-    return true;
+    static_assert(sizeof(Vector2) == 8, "two packed floats");
+    // Blocks of an even number of words keep the pairs whole.
+    return in.CanHold(count, 8) && AppendWords(in, uint64_t(count) * 2, out);
 }
 
 } // namespace

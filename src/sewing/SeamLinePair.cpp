@@ -1,20 +1,258 @@
+// SeamLinePair: construction, validity, the fold parameters and their way
+// into the solver, selection and the relations to patterns.
 #include "sewing/SeamLinePair.h"
 
-#include "pattern/seams/SeamLine.h"
+#include "cloth/ClothController.h"
+#include "core/Failure.h"
+#include "core/SceneObject.h"
+#include "document/Library.h"
+#include "pattern/pieces/Pattern.h"
+#include "pattern/shapes/Shape2D.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace Sartorine {
 
-SeamLinePair::SeamLinePair()
+namespace {
+
+bool OnPatternOutline(const SeamLine& line)
 {
-    kind = KindSeamLinePair;
+    return line.OwnerShape && line.OwnerShape->kind == KindPattern;
 }
 
-SeamLinePair::SeamLinePair(const SeamLine& a, const SeamLine& b, int flag_)
-    : first(new SeamLine(a)), second(new SeamLine(b)), flag(flag_)
+bool OnHole(const SeamLine& line)
 {
-    kind = KindSeamLinePair;
+    return line.OwnerShape && line.OwnerShape->kind == KindShape2D && line.OwnerShape->IsHole;
 }
 
-SeamLinePair::~SeamLinePair() = default;
+// Shape lists for the re-targeting that goes through a scene node.
+std::vector<Shape2D*> AsShapes(const std::vector<Pattern*>& patterns)
+{
+    return std::vector<Shape2D*>(patterns.begin(), patterns.end());
+}
+
+} // namespace
+
+SeamLinePair::SeamLinePair() { Init(); }
+
+SeamLinePair::SeamLinePair(const SeamLine& first, const SeamLine& second)
+{
+    Init();
+    firstLine = first;
+    secondLine = second;
+}
+
+SeamLinePair::SeamLinePair(const std::vector<Pattern*>& newPatterns, const SeamLinePair& source,
+                           const std::vector<Pattern*>& sourcePatterns)
+{
+    Init();
+    firstLine.CopyRemappedByPattern(sourcePatterns, source.firstLine, newPatterns);
+    secondLine.CopyRemappedByPattern(sourcePatterns, source.secondLine, newPatterns);
+    foldValue = source.foldValue;
+    foldStrength = source.foldStrength;
+    activate = source.activate;
+    show = source.show;
+    interactive = source.interactive;
+}
+
+SeamLinePair::SeamLinePair(const std::vector<Pattern*>& newPatterns, const SeamLinePair& source,
+                           Transformer* node, const std::vector<Pattern*>& sourcePatterns)
+{
+    Init();
+    const std::vector<Shape2D*> from = AsShapes(sourcePatterns), to = AsShapes(newPatterns);
+    firstLine.CopyRemappedByShape(from, &source.firstLine, node, to);
+    secondLine.CopyRemappedByShape(from, &source.secondLine, node, to);
+    foldValue = source.foldValue;
+    foldStrength = source.foldStrength;
+    interactive = source.interactive;
+}
+
+SeamLinePair::~SeamLinePair() { ReleaseData(); }
+
+void SeamLinePair::Init()
+{
+    kind = KindSeamLinePair;
+    name = QStringLiteral("SeamLinePair_%1").arg(id);
+    ribbonPositions.reset();
+    ribbonTexCoords.reset();
+    ribbonIndices.reset();
+    ribbonVertexCount = 0;
+    firstFoldElement = -1;
+    sewn = false;
+    show = true;
+    listIndex = 0;
+    keptFlag = 0;
+    springIndices.clear();
+    rejected = seamShown = highlighted = false;
+    interactive = activate = true;
+    foldStrength = 1.0f;
+    foldValue = 0.0f;
+    linkIdentity.Clear();
+    foldElementCount = 0;
+    styleSide = 0;
+    firstLine.Reset();
+    secondLine.Reset();
+    firstLine.IsFirstLine = true;
+    secondLine.IsFirstLine = false;
+}
+
+void SeamLinePair::ReleaseData()
+{
+    ribbonPositions.reset();
+    ribbonTexCoords.reset();
+    ribbonIndices.reset();
+    ribbonVertexCount = 0;
+    springIndices.clear();
+    sewn = false;
+    for (SeamLine* line : {&firstLine, &secondLine}) {
+        line->ReleaseSewingStyle();
+        line->CurrentRegions.Clear(true);
+        line->RetiredRegions.Clear(true);
+    }
+}
+
+bool SeamLinePair::IsValid(bool useCached, bool checkRatio)
+{
+    if (rejected) return false;
+    if (!firstLine.IsValid(useCached) || !secondLine.IsValid(useCached)) return false;
+    if (firstLine.Overlaps(&secondLine, useCached)) return false;
+    return HasAcceptableLengthRatio(checkRatio);
+}
+
+bool SeamLinePair::HasAcceptableLengthRatio(bool check) const
+{
+    if (!check) return true;
+    const float a = firstLine.GetLength(false);
+    const float b = secondLine.GetLength(false);
+    const float ratio = a > b ? a / b : b / a;
+    // Written so that a ratio that is not a number fails too.
+    return ratio <= 30.0f;
+}
+
+bool SeamLinePair::ConnectsPatterns() const
+{
+    return (OnPatternOutline(firstLine) && OnPatternOutline(secondLine)) ||
+           (OnHole(firstLine) && OnHole(secondLine));
+}
+
+ClothController* SeamLinePair::BoundController(ClothController* controller) const
+{
+    if (!controller || !sewn || !controller->HasSimulationData() || !ConnectsPatterns() ||
+        firstFoldElement < 0)
+        return nullptr;
+    return controller;
+}
+
+void SeamLinePair::SetFoldAngle(float value)
+{
+    foldValue = value;
+    if (!activate) return;
+    ClothController* controller = BoundController(gLibrary.currentClothController);
+    if (!controller) return;
+    std::vector<BendingWing>& wings = controller->bendingWings;
+    for (int32_t k = 0; k < foldElementCount; ++k) {
+        const size_t w = size_t(firstFoldElement) + size_t(k);
+        if (w >= wings.size()) {
+            ST_ASSERT(false);
+            return;
+        }
+        wings[w].restAngle = value;
+    }
+}
+
+void SeamLinePair::PushFoldStrength(ClothController* target)
+{
+    ClothController* controller = BoundController(target);
+    if (!controller) return;
+    std::vector<BendingWing>& wings = controller->bendingWings;
+    for (int32_t k = 0; k < foldElementCount; ++k) {
+        const size_t w = size_t(firstFoldElement) + size_t(k);
+        if (w >= wings.size()) {
+            stAssert(false, "SeamLinePair", 339);
+            return;
+        }
+        wings[w].lengthFactor = foldStrength;
+    }
+}
+
+void SeamLinePair::SetFoldAngleDegrees(int degrees)
+{
+    SetFoldAngle(std::sin((float(degrees) - 180.0f) / 360.0f * FoldPi));
+}
+
+int SeamLinePair::GetFoldAngleDegrees() const
+{
+    return 180 - int(std::asin(foldValue) / -FoldPi * 360.0f);
+}
+
+void SeamLinePair::SetFoldStrengthLevel(int level)
+{
+    foldStrength = float(level) / 5.0f;
+    PushFoldStrength(gLibrary.currentClothController);
+}
+
+int SeamLinePair::GetFoldStrengthLevel() const { return int(foldStrength * 5.0f); }
+
+bool SeamLinePair::IsSelected() { return firstLine.SelectedPart != 0 || secondLine.SelectedPart != 0; }
+
+void SeamLinePair::Select()
+{
+    selected = true;
+    firstLine.SelectedPart = secondLine.SelectedPart = 3;
+}
+
+void SeamLinePair::Deselect()
+{
+    selected = false;
+    firstLine.SelectedPart = secondLine.SelectedPart = 0;
+}
+
+Pattern* SeamLinePair::OwningPattern(const SeamLine& line) { return line.GetPattern(); }
+
+bool SeamLinePair::LiesOnPattern(const Pattern* pattern) const
+{
+    return OwningPattern(firstLine) == pattern || OwningPattern(secondLine) == pattern;
+}
+
+bool SeamLinePair::SharesPatternWith(Element* element) const
+{
+    Pattern* a = OwningPattern(firstLine);
+    Pattern* b = OwningPattern(secondLine);
+    if (!a || !b || !element) return false;
+    Element* owner = element;
+    if (element->kind != KindPattern) {
+        auto* node = dynamic_cast<SceneObject*>(element);
+        Element* from = !node ? nullptr
+                        : node->parent ? static_cast<Element*>(node->parent)
+                                       : static_cast<Element*>(node->owner);
+        owner = from ? Element::FindOwnerPattern(from) : nullptr;
+    }
+    auto* c = dynamic_cast<Pattern*>(owner);
+    return c && (c == a || c == b);
+}
+
+bool SeamLinePair::LiesWithinPatterns(const std::vector<Pattern*>& patterns) const
+{
+    const auto listed = [&](const Pattern* p) {
+        return p && std::find(patterns.begin(), patterns.end(), p) != patterns.end();
+    };
+    return listed(OwningPattern(firstLine)) && listed(OwningPattern(secondLine));
+}
+
+bool SeamLinePairList::AreAllValid(bool checkRatio)
+{
+    if (empty()) return false;
+    for (SeamLinePair* pair : elements)
+        if (!pair || !pair->IsValid(false, checkRatio)) return false;
+    return true;
+}
+
+void SeamLinePairList::CollectPairsWithinPatterns(const std::vector<Pattern*>& patterns,
+                                                  std::vector<SeamLinePair*>& out) const
+{
+    for (SeamLinePair* pair : elements)
+        if (pair && pair->LiesWithinPatterns(patterns)) out.push_back(pair);
+}
 
 } // namespace Sartorine

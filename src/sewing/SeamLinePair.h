@@ -1,42 +1,195 @@
-// SeamLinePair: two seam lines sewn together (element kind 20); owns copies of
-// both. Reference counted by the garment containers; owned by the document
-// store's list. SeamLinePairList: a list of pairs with the current pair and
-// seam line the sewing tools work on. GUI thread only.
+// SeamLinePair: a seam, two seam lines sewn together (element kind 20),
+// with its fold angle and strength, its binding to the cloth solver's
+// seam-fold elements and the 3D ribbon drawn along it. Reference counted by
+// the garment lists. SeamLinePairList: a non-owning list of pairs with the
+// editing geometry of the sewing tools and the result of the last pick.
+// GUI thread only.
 #pragma once
 
 #include "core/Element.h"
 #include "core/SuperVector.h"
+#include "core/Vector2.h"
+#include "core/Vector3.h"
+#include "pattern/seams/SeamLine.h"
 
+#include <QImage>
+#include <QPoint>
+#include <QPointF>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace Sartorine {
 
-class SeamLine;
+class Camera;
+class ClothController;
+class Line;
+class LineList;
+class Pattern;
+class Shape2D;
+class Texture;
+class Transformer;
 
 class SeamLinePair : public Element {
 public:
+    // Fold angle d in degrees is stored as sin((d - 180) / 360 x pi), in
+    // single precision with this pi.
+    static constexpr float FoldPi = 3.1415927f;
+
     SeamLinePair();
-    // Holds copies of both sides.
-    SeamLinePair(const SeamLine& first, const SeamLine& second, int flag);
+    // Copies of both seam lines, each holding its own reference on its
+    // sewing style.
+    SeamLinePair(const SeamLine& first, const SeamLine& second);
+    // The source on a copied set of patterns: each seam line on the pattern
+    // at its source pattern's index; fold, show, activate and interactive
+    // copied.
+    SeamLinePair(const std::vector<Pattern*>& newPatterns, const SeamLinePair& source,
+                 const std::vector<Pattern*>& sourcePatterns);
+    // The same through a scene node; show and activate keep their defaults.
+    SeamLinePair(const std::vector<Pattern*>& newPatterns, const SeamLinePair& source,
+                 Transformer* node, const std::vector<Pattern*>& sourcePatterns);
     SeamLinePair(const SeamLinePair&) = delete;
     SeamLinePair& operator=(const SeamLinePair&) = delete;
     ~SeamLinePair() override;
 
-    std::unique_ptr<SeamLine> first;
-    std::unique_ptr<SeamLine> second;
-    int flag = 0;
-    // Left out of the seam build (its seam was refused).
-    bool disabled = false;
+    // Every field at its default, both seam lines reset.
+    void Init();
+    // Ribbon, spring indices and the seam lines' styles and regions freed;
+    // no longer sewn.
+    void ReleaseData();
+
+    // Not rejected, both lines valid, not overlapping, acceptable ratio.
+    bool IsValid(bool useCached, bool checkRatio);
+    // The longer side at most 30 times the shorter; a ratio that is not a
+    // number (two empty sides) fails.
+    bool HasAcceptableLengthRatio(bool check) const;
+    // Both sides on pattern outlines, or both on holes of patterns.
+    bool ConnectsPatterns() const;
+
+    // Fold value, and while bound to a built solver its seam-fold elements.
+    void SetFoldAngle(float value);
+    void PushFoldStrength(ClothController* controller);
+    void SetFoldAngleDegrees(int degrees);
+    int GetFoldAngleDegrees() const;
+    void SetFoldStrengthLevel(int level);
+    int GetFoldStrengthLevel() const;
+    // The undo record's getter.
+    float GetFoldValue() { return foldValue; }
+    bool GetShow() const { return show; }
+    void SetShow(bool value) { show = value; }
+    bool GetActivate() const { return activate; }
+    void SetActivate(bool value) { activate = value; }
+
+    bool IsSelected() override;
+    void Select() override;
+    void Deselect() override;
+
+    // The pattern a seam line lies on: its shape when that is a pattern,
+    // else the pattern above the shape.
+    static Pattern* OwningPattern(const SeamLine& line);
+    bool LiesOnPattern(const Pattern* pattern) const;
+    bool SharesPatternWith(Element* element) const;
+    bool LiesWithinPatterns(const std::vector<Pattern*>& patterns) const;
+
+    // Ribbon and drawing (SeamLinePairDraw.cpp). The ribbon arrays hold two
+    // points per seam vertex and are sized once per simulation build.
+    void AllocateRibbon();
+    // Refills the ribbon in place; nothing when neither pattern's render
+    // mesh was updated or the two sides differ in vertex count.
+    void UpdateRibbon();
+    void DrawRibbon(Texture* texture);
+    // The pattern window: connectors, then the seam lines not on locked
+    // shapes. lineState 1 when selected; camera sizes the line marks.
+    void Draw(int mode, int lineState, bool forceConnectors, const Camera& camera);
+    void DrawConnectors2D(int mode, bool force);
+    void DrawConnectors3D(int mode);
+    // Fold +1 or -1 by the vote of the draped seam edges.
+    void AutoSetFoldDirection();
+    // The connector colour of the drawing mode.
+    Vector3 ConnectorColor(int mode) const;
+
+    SeamLine firstLine;
+    SeamLine secondLine;
+    std::unique_ptr<float[]> ribbonPositions;
+    std::unique_ptr<float[]> ribbonTexCoords;
+    std::unique_ptr<uint32_t[]> ribbonIndices;
+    // Seam vertices the ribbon arrays were sized for.
+    uint32_t ribbonVertexCount = 0;
+    int32_t firstFoldElement = -1;
+    bool sewn = false;
+    bool show = true;
+    int32_t listIndex = 0;
+    uint8_t keptFlag = 0;
+    std::vector<int32_t> springIndices;
+    // The seam builder could not merge the two sides' boundary points.
+    bool rejected = false;
+    bool seamShown = false;
+    bool highlighted = false;
+    bool interactive = true;
+    bool activate = true;
+    float foldStrength = 1.0f;
+    float foldValue = 0.0f;
+    ElementIdentity linkIdentity;
+    int32_t foldElementCount = 0;
+    int32_t styleSide = 0;
+
+private:
+    // The bending wings this pair may write, or null.
+    ClothController* BoundController(ClothController* controller) const;
+};
+
+// One entry of the pick menu: the pair's name and the seam line's colour.
+struct SeamPickMenuEntry {
+    QString text;
+    Vector3 color;
 };
 
 class SeamLinePairList : public ElementVector<SeamLinePair*> {
 public:
+    // Shows the pick menu at a screen position and returns the chosen entry,
+    // or -1 when dismissed.
+    using PickMenuChooser =
+        std::function<int(const QPoint& at, const std::vector<SeamPickMenuEntry>& entries)>;
+
     explicit SeamLinePairList(bool owns = false) : ElementVector<SeamLinePair*>(owns) {}
 
-    SeamLinePair* currentPair = nullptr;
-    SeamLine* currentSeamLine = nullptr;
-    int value = 0;
-    int pickedPart = 0;
+    bool AreAllValid(bool checkRatio);
+    void CollectPairsWithinPatterns(const std::vector<Pattern*>& patterns,
+                                    std::vector<SeamLinePair*>& out) const;
+
+    // Editing geometry (SeamLinePairEdit.cpp).
+    bool CoversLine(const Shape2D* shape, const Line* line, bool excludeLast) const;
+    bool OverlapsLine(const ParametricLine* line) const;
+    bool FindSecondLineDirection(const Shape2D* shape, bool& direction, bool excludeLast) const;
+    bool HasMarkedLine() const;
+    // Divides `line` among the pending pairs of this list in proportion to
+    // their second seam lines' lengths; nothing when those sum to 0.
+    void DivideLineInProportion(const SeamLinePairList& existing, ParametricLine* line,
+                                bool excludeLast, float tolerance);
+    void SnapSeamLineEnd(SeamLine* seamLine, LineList* lines, Line* endLine, float& t,
+                         float tolerance, bool isStart);
+    void SnapSeamLineEnds(SeamLine* seamLine, float tolerance);
+    void SnapAllSeamLineEnds(float tolerance);
+    // Points are in world coordinates.
+    void UpdateHoverHighlight(const Shape2D* shape, const Vector2& point, float radius);
+    bool PickSeamLine(const Shape2D* shape, const Vector2& point, float radius,
+                      const QPointF& screenPosition);
+    void ClearMenuChoiceExcept(const SeamLine* keep);
+    bool CollectSeamLinesInRect(const Vector2& corner1, const Vector2& corner2,
+                                std::vector<SeamLine*>& out) const;
+
+    // The 8 x 8 icon of a pick menu entry (alpha 178).
+    static QImage MakePickIcon(const Vector3& color);
+    // Tests script the menu here; null restores the modal pop-up menu.
+    static void SetPickMenuChooser(PickMenuChooser chooser);
+
+    SeamLinePair* pickedPair = nullptr;
+    SeamLine* pickedLine = nullptr;
+    int32_t pickedEnd = 0; // 1 start, 2 end, 3 body
+    uint8_t binaryLoaded = 0;
 };
 
 } // namespace Sartorine

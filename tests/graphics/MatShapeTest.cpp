@@ -374,23 +374,21 @@ TEST_F(RenderShapes, OverlayLayersCountTheBandsOfThePatternsSeams)
     auto* pair = new SeamLinePair;
     gLibrary.seamLinePairs.push_back(pair);
     cloth->seamLinePairs.push_back(pair);
-    pair->first = std::make_unique<SeamLine>();
-    pair->second = std::make_unique<SeamLine>();
-    pair->first->OwnerShape = p;
-    pair->second->OwnerShape = other;
+    pair->firstLine.OwnerShape = p;
+    pair->secondLine.OwnerShape = other;
     auto band = [](SeamLine& line, int32_t kind) {
         line.CurrentRegions.push_back(new ThickRegion(&line, static_cast<SeamAllowanceProperty*>(nullptr), kind, false));
     };
-    band(*pair->first, ThickRegion::SeamAllowancePuckering);
-    band(*pair->first, ThickRegion::SeamAllowanceBand);  // not counted
-    band(*pair->second, ThickRegion::SeamAllowancePuckering);  // other pattern
+    band(pair->firstLine, ThickRegion::SeamAllowancePuckering);
+    band(pair->firstLine, ThickRegion::SeamAllowanceBand);  // not counted
+    band(pair->secondLine, ThickRegion::SeamAllowancePuckering);  // other pattern
     EXPECT_EQ(m->CountOverlayLayers(), 2);
-    band(*pair->first, ThickRegion::StitchPuckering);
+    band(pair->firstLine, ThickRegion::StitchPuckering);
     EXPECT_EQ(m->CountOverlayLayers(), 3);
     m->material->normalMapMode = 1;
     EXPECT_EQ(m->CountOverlayLayers(), 4);
-    band(*pair->first, ThickRegion::StitchPuckering);
-    band(*pair->first, ThickRegion::StitchPuckering);
+    band(pair->firstLine, ThickRegion::StitchPuckering);
+    band(pair->firstLine, ThickRegion::StitchPuckering);
     EXPECT_EQ(m->CountOverlayLayers(), 5);  // capped
 
     p->active = false;

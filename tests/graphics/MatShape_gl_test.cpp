@@ -280,8 +280,7 @@ TEST_F(ShaderPassGL, FaceAlphaSharesTheLayersAndUniformsEndReset)
     auto* pair = new SeamLinePair;
     gLibrary.seamLinePairs.push_back(pair);
     cloth->seamLinePairs.push_back(pair);
-    pair->second = std::make_unique<SeamLine>();
-    pair->second->OwnerShape = p;
+    pair->secondLine.OwnerShape = p;
 
     struct Case {
         int bands;
@@ -291,8 +290,8 @@ TEST_F(ShaderPassGL, FaceAlphaSharesTheLayersAndUniformsEndReset)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bands);
         for (int i = 0; i < c.bands; ++i)
-            pair->second->CurrentRegions.push_back(new ThickRegion(
-                pair->second.get(), static_cast<PuckeringProperty*>(nullptr), false));
+            pair->secondLine.CurrentRegions.push_back(new ThickRegion(
+                &pair->secondLine, static_cast<PuckeringProperty*>(nullptr), false));
         gl.BeginFrame();
         program.SetUniform1i("blendMode", 7);
         s->Draw(PassShader, &program);

@@ -4,7 +4,6 @@
 #include "pattern/curves/GradedPointRecord.h"
 #include "pattern/curves/Line.h"
 #include "pattern/curves/LineList.h"
-#include "pattern/curves/ReplacedLineState.h"
 #include "pattern/shapes/Shape2D.h"
 #include "pattern/shapes/ShapeGeometrySnapshot.h"
 
@@ -186,7 +185,7 @@ bool LineList::RebuildFromLineRecords(const std::vector<GradedLineRecord>& recor
     // What the rebuild adds belongs to the snapshot; the shape borrows it.
     auto addPoint = [&](Point* p) {
         points.push_back(p);
-        snapshot.addedPoints.push_back(p);
+        snapshot.NewPoints().push_back(p);
     };
     for (size_t i = 0; i < count; ++i) {
         const GradedLineRecord& r = records[i];
@@ -211,7 +210,7 @@ bool LineList::RebuildFromLineRecords(const std::vector<GradedLineRecord>& recor
                 for (size_t j = 1; j + 1 < n; ++j) control.push_back(r.points[j]->sizePositions[size]);
             rebuilt.push_back(new Line(points[i], points[g], control, r.type, r.identity,
                                        shape.identity));
-            snapshot.addedLines.push_back(rebuilt.back());
+            snapshot.NewLines().push_back(rebuilt.back());
             continue;
         }
 
@@ -230,12 +229,12 @@ bool LineList::RebuildFromLineRecords(const std::vector<GradedLineRecord>& recor
             g = last && closed ? 0 : points.size() - 1;
         }
 
-        auto state = std::make_unique<ReplacedLineState>();
-        state->lineNumber = static_cast<int32_t>(i);
-        state->previousStart = line->start;
-        state->previousEnd = line->end;
-        state->previousControlPoints = line->controlPoints;
-        state->previousControlPoints.ownsElements = line->controlPoints.ownsElements;
+        LineControlPointBackup state;
+        state.lineNumber = static_cast<int32_t>(i);
+        state.previousStart = line->start;
+        state.previousEnd = line->end;
+        state.previousControlPoints = line->controlPoints;
+        state.previousControlPoints.ownsElements = line->controlPoints.ownsElements;
         line->start = points[i];
         line->end = points[g];
         line->controlPoints.ownsElements = false;
@@ -248,7 +247,7 @@ bool LineList::RebuildFromLineRecords(const std::vector<GradedLineRecord>& recor
                 const GradedPointRecord& p = *r.points[j];
                 Point* cp = NewOutlinePoint(p, p.sizePositions[size], 0);
                 line->controlPoints.push_back(cp);
-                state->newControlPoints->push_back(cp);
+                state.newControlPoints->push_back(cp);
             }
             if (!line->controlPoints.empty()) {
                 line->controlPoints.UpdateIndices();
@@ -256,7 +255,7 @@ bool LineList::RebuildFromLineRecords(const std::vector<GradedLineRecord>& recor
                 line->UpdateCurve();
             }
         }
-        snapshot.replacedLines.push_back(std::move(state));
+        snapshot.controlPointBackups.push_back(std::move(state));
         rebuilt.push_back(line);
     }
 

@@ -210,6 +210,17 @@ Line* LineList::FindLineStartingAt(const Point* point) const
     return nullptr;
 }
 
+void LineList::ClearSelection()
+{
+    for (Line* line : elements) {
+        if (!line) continue;
+        line->selected = false;
+        line->curveEditActive = false;
+        for (Point* control : line->controlPoints)
+            if (control) control->selected = false;
+    }
+}
+
 bool LineList::AreAllSelected() const
 {
     if (elements.empty()) return false;
@@ -288,6 +299,12 @@ bool LineList::GetPreviousMeshVertex(uint32_t vertex, uint32_t& previous) const
 {
     unsigned i = 0, p = 0;
     if (!FindMeshVertex(vertex, i, p)) return false;
+    return GetPreviousMeshVertexAt(i, p, previous);
+}
+
+bool LineList::GetPreviousMeshVertexAt(unsigned i, unsigned p, uint32_t& previous) const
+{
+    if (i >= elements.size() || p >= elements[i]->meshVertices.size()) return false;
     if (p > 0) {
         previous = elements[i]->meshVertices[p - 1];
         return true;
@@ -307,6 +324,12 @@ bool LineList::GetNextMeshVertex(uint32_t vertex, uint32_t& next) const
 {
     unsigned i = 0, p = 0;
     if (!FindMeshVertex(vertex, i, p)) return false;
+    return GetNextMeshVertexAt(i, p, next);
+}
+
+bool LineList::GetNextMeshVertexAt(unsigned i, unsigned p, uint32_t& next) const
+{
+    if (i >= elements.size() || p >= elements[i]->meshVertices.size()) return false;
     const std::vector<uint32_t>& here = elements[i]->meshVertices;
     if (p + 1 < here.size()) {
         next = here[p + 1];

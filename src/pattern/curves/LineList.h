@@ -18,7 +18,7 @@ namespace Sartorine {
 
 class Shape2D;
 struct GradedLineRecord;
-struct ShapeGeometrySnapshot;
+class ShapeGeometrySnapshot;
 
 class LineList : public SelectionVector<Line*> {
 public:
@@ -42,6 +42,14 @@ public:
     void FindNearestParameter(const Line& line, float& t, const std::vector<Line*>& candidateLines,
                               const std::vector<float>& candidateParameters, float tolerance,
                               bool endsFirst) const;
+    // The seam tools' snap of a seam end: the same rule with the candidates
+    // first in the argument order.
+    void SnapParameter(const std::vector<Line*>& candidateLines,
+                       const std::vector<float>& candidateParameters, const Line& line, float& t,
+                       float tolerance, bool endsFirst) const
+    {
+        FindNearestParameter(line, t, candidateLines, candidateParameters, tolerance, endsFirst);
+    }
 
     Line* FindNearestLine(const Vector2& point, Vector2& nearest, float& local) const;
     Line* FindNearestControlPointLine(const Vector2& point);
@@ -50,6 +58,8 @@ public:
     Line* FindLineEndingAt(const Point* point) const;
     Line* FindLineStartingAt(const Point* point) const;
     bool AreAllSelected() const;
+    // Every line, its curve-edit flag and its control points unselected.
+    void ClearSelection();
     bool FindDegenerateLine(unsigned& lineNumber) const;
     unsigned GetPolylinePointCount() const;
     // `out` holds GetPolylinePointCount() entries.
@@ -58,6 +68,10 @@ public:
     bool FindMeshVertex(uint32_t vertex, unsigned& lineNumber, unsigned& position) const;
     bool GetPreviousMeshVertex(uint32_t vertex, uint32_t& previous) const;
     bool GetNextMeshVertex(uint32_t vertex, uint32_t& next) const;
+    // The same from a known place (line, position) of a vertex list, without
+    // the search.
+    bool GetPreviousMeshVertexAt(unsigned lineNumber, unsigned position, uint32_t& previous) const;
+    bool GetNextMeshVertexAt(unsigned lineNumber, unsigned position, uint32_t& next) const;
     bool IsNextMeshVertexUnflagged(unsigned lineNumber, unsigned position) const;
     void ClearDerivedData();
 

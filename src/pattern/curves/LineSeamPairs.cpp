@@ -117,7 +117,7 @@ void Line::CreateSeamPairsFromContacts(std::vector<SeamLinePair*>& out)
             b.NormalizeEnds();
             if (!IsValidSeamLine(a) || !IsValidSeamLine(b)) continue;
 
-            out.push_back(new SeamLinePair(a, b, 0));
+            out.push_back(new SeamLinePair(a, b));
             noted.push_back(e);
             noted.push_back(f);
             break;

@@ -113,6 +113,9 @@ public:
     void ResizeTexture(const Vector2& delta, const Vector2& pivot);
     void ScaleTextureOrigin(const Vector2& delta, const Vector2& pivot);
     void GetTextureFrameInverse(Matrix3* out);
+    // The fabric texture's placement on the shape: the grain rotation, and
+    // the texture origin in the frame of the shape's world rotation.
+    Matrix3 GetTexturePlacementMatrix();
     // Less its whole turns by truncating division: 725 gives 5, -725 gives -5
     // (a non-finite angle stays as it is).
     static float ReduceGrainAngle(float degrees);

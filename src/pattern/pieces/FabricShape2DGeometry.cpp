@@ -395,6 +395,17 @@ void FabricShape2D::GetTextureFrameInverse(Matrix3* out)
     *out = InvertMatrix3(frame);
 }
 
+Matrix3 FabricShape2D::GetTexturePlacementMatrix()
+{
+    Matrix3 placement = Rotation2D(ReduceGrainAngle(grainAngle) * kDegrees);
+    Matrix3 frameInverse;
+    GetTextureFrameInverse(&frameInverse);
+    const Vector2 origin = TransformPoint2D(frameInverse, TransformPoint2D(GetWorldMatrix(), textureOffset));
+    placement.m[6] = origin.x;
+    placement.m[7] = origin.y;
+    return placement;
+}
+
 void FabricShape2D::ConvertLegacyTextureOrigin()
 {
     if (!FaceHasColourTexture(0)) return;

@@ -3,8 +3,9 @@
 // simulation settings and its link to the cloth controller that simulates it.
 // Owns its inner shapes, dummy shapes and free pins once the owned lists are
 // filled (copies and readers), and its per-vertex tables. Reference counted
-// by the lists that hold it; PatternList: a list of patterns with the two
-// maps that tie them to the simulation. GUI thread only.
+// by the lists that hold it (PatternList, declared in its own header and
+// included below for the files that reach it through this one). GUI thread
+// only.
 #pragma once
 
 #include "avatar/Arrangement.h"
@@ -32,6 +33,7 @@ namespace Sartorine {
 class ButtonHead;
 class Camera;
 class ClothController;
+class Fabric;
 class PrintTextureList;
 class SeamLinePairList;
 class Texture;
@@ -78,8 +80,65 @@ public:
     void CopyMeshesFrom(Pattern& source, bool mirror, const Vector2& shift, bool copyMeshes,
                         bool offsetAlongNormals, float normalOffset);
     PatternDynamicsProperties GetDynamicsProperties() const { return *this; }
-    // Stores the pressure; the simulation takes it when it is built.
-    void SetPressure(float value) { pressure = value; }
+
+    // ---- Properties in the cloth solver (PatternSolver.cpp) ----
+    // Listed by the library's current cloth controller; listed with a link
+    // to another controller (or none) fails an internal check.
+    bool IsInClothController();
+    // Each push sends the value to the pattern's solver triangles through
+    // the linked controller (the argument only names the caller's), and
+    // only while that controller's simulation is built and the pattern is
+    // active or frozen.
+    void ApplyDensity(float value, ClothController* controller = nullptr);
+    void ApplyStretchWeft(float value, ClothController* controller = nullptr);
+    void ApplyStretchWarp(float value, ClothController* controller = nullptr);
+    void ApplyShear(float value, ClothController* controller = nullptr);
+    void ApplyBendingWeft(float value, ClothController* controller = nullptr);
+    void ApplyBendingWarp(float value, ClothController* controller = nullptr);
+    void ApplyBucklingRatioWeft(float value, ClothController* controller = nullptr);
+    void ApplyBucklingRatioWarp(float value, ClothController* controller = nullptr);
+    void ApplyInternalDamping(float value, ClothController* controller = nullptr);
+    void ApplyFriction(float value, ClothController* controller = nullptr);
+    void ApplyBucklingStiffnessWeft(float value, ClothController* controller = nullptr);
+    void ApplyBucklingStiffnessWarp(float value, ClothController* controller = nullptr);
+    // The per-piece values: stored whatever happens, then pushed the same way.
+    float GetShrinkageWeft() const { return shrinkageWeft; }
+    void SetShrinkageWeft(float value, ClothController* controller = nullptr);
+    float GetShrinkageWarp() const { return shrinkageWarp; }
+    void SetShrinkageWarp(float value, ClothController* controller = nullptr);
+    float GetSimulationThickness() const { return simulationThickness; }
+    void SetSimulationThickness(float value, ClothController* controller = nullptr);
+    float GetPressure() const { return pressure; }
+    void SetPressure(float value, ClothController* controller = nullptr);
+    int GetLayer() const { return layer; }
+    void SetLayer(int value, ClothController* controller = nullptr);
+    float GetRenderingThickness() const { return renderingThickness; }
+    // Stored; the render shapes take it when they are built.
+    void SetRenderingThickness(float value) { renderingThickness = value; }
+    // The fabric's twelve values in their order; bending is 70000 both ways
+    // on a strengthened piece.
+    void ApplyFabricPropertiesToSolver(ClothController* controller);
+    // The fabric's values, then shrinkage, thickness, layer, the states and
+    // the pressure.
+    void ApplyAllPropertiesToSolver(ClothController* controller);
+    // The grain angle is stored as the world rotation plus the value, less
+    // whole turns (garment files keep it so); the getter gives it back.
+    float GetGrainDirection() const { return grainAngle; }
+    void SetGrainDirection(float value);
+    // The material frames of the solver triangles of an active piece from its
+    // 2D corners turned by world rotation plus grain angle.
+    void UpdateSolverGrainDirections();
+    // Active, frozen (clears active) and deactivated; the render shape draws
+    // them in modes 0, 3 and 1.
+    void SetActive(bool on);
+    void SetFrozen(bool on);
+    // Bending forced to 70000 in the solver, and the render shape
+    // highlighted; off gives the fabric's bending back.
+    void SetStrengthened(bool on);
+    // The current folds of an active piece become the rest folds of the
+    // bending elements inside it.
+    virtual void ResetBendingRestAngles();
+    int32_t listIndex = -1; // position in its list, written by UpdateIndices
     // Its render shape is driven by the simulation (then it has front, back
     // and side meshes).
     bool IsShapeSimulated();
@@ -130,10 +189,40 @@ public:
     uint32_t GetThirdVertex3D(unsigned t, unsigned a, unsigned b);
     uint32_t GetNextVertex3D(unsigned t, unsigned v);
     uint32_t FindCommonTriangle(unsigned v, unsigned w) const;
+    // Seam fold direction (PatternFaceNormal.cpp): the unit normal of the
+    // 3D triangle t; (0, 0, 1) for a triangle the mesh does not hold.
+    Vector3 GetFaceNormal(unsigned t) const;
     // Mirrors the piece about the vertical line through its box centre, its
     // 2D mesh with it, and turns every triangle over; 3D positions stay.
     void FlipNormal();
     HashTable edgeTable;
+
+    // ---- Pattern transforms and mesh picking (PatternTransform.cpp) ----
+    // The 2D mesh vertices of the pattern and of its prints are kept in
+    // window coordinates: each transform moves them by the matrix change.
+    void TranslateLinked(const Vector2& offset) override;
+    void MoveSelectedPoints(const Vector2& offset, int moveMode, bool withAttachments) override;
+    void RotateLinked(float degrees, const Vector2& centre) override;
+    // Without keepPrints the prints keep their place in the window.
+    void ScaleAndUpdate(const Vector2& factors, const Vector2& centre, bool withAttachments,
+                        bool keepPrints = false) override;
+    // Applies (matrix x inverse(before)) to every 2D mesh vertex of the
+    // pattern and of its prints; linear, allocates nothing.
+    void MoveMeshesWithMatrix(const Matrix3& before);
+    // Each print's matrix becomes inverse(matrix) x reference x its own.
+    void KeepPrintTexturesInPlace(const Matrix3& reference);
+    // The outline or hole segment of the 3D mesh nearest to the ray: its
+    // two vertices and the ratio along it, and the distance (FLT_MAX when no
+    // segment qualifies; -1, outputs untouched, outside the controller).
+    float PickBoundarySegment3D(const Vector3& origin, const Vector3& direction, int& vertexA,
+                                int& vertexB, float& ratio);
+    // The corner of the triangle hit first with the largest weight; -1 for
+    // no hit.
+    int PickVertex3D(const Vector3& origin, const Vector3& direction);
+    // The nearest 2D mesh vertex (the lowest index among equals); -1 for
+    // an empty mesh.
+    int FindNearest2DMeshVertex(const Vector2& point) const;
+    // ---- end of pattern transforms and mesh picking ----
 
     // --- Boundary points and line updates (PatternBoundary.cpp): the
     // pattern's own outline first, then every inner shape in list order ---
@@ -261,19 +350,54 @@ public:
     float ResetPlacementInFrontOfAvatar();
     void SetDecorationsVisibleIn3D(bool visible);
     void DrawPainterIfVisible(QPainter* painter, int mode);
-    // The arrangement point the piece is placed at before simulation (the
-    // pattern record's block declares the same member).
+
+    // --- Validity checks (PatternValidity.cpp)
+    // The six checks in their fixed order (points too close, lines too
+    // close, holes overlapping, a hole outside, a graphic outside, crossing
+    // lines); false at the first that fails, with its message when asked.
+    bool CheckValidity(bool showMessage);
+    // Lines or points of the outline and its holes closer than 0.1 mm.
+    bool HasTooCloseLines();
+    // The outline and its holes triangulated as they are: a crossing shows
+    // as a point the mesher had to add.
+    bool CheckBoundaryIntersections(bool showMessage);
+    // The line parameters of the outline and every inner shape increase.
+    bool HasOrderedLineParameters() const;
+    // A line of the outline, else of the first inner shape that has one,
+    // whose ends lie closer than 0.1 mm; with report its point numbers are
+    // shown (ShowDuplicatedPointsMessage with the pattern's index).
+    bool HasTooClosePoints(bool report);
+    // --- end of validity checks
+
+    // ---- Pattern record (PatternRecord.cpp) ----
+    // The piece's record of the garment file, always in the newest layout
+    // (garment version 241). False when a write failed.
+    virtual bool Write(FILE* file);
+    // One record of a garment file of the version (text up to 49, binary
+    // from 50) into a freshly constructed pattern; files before 202 fill the
+    // fabric of its own the caller gave it. The texture folder is the
+    // directory of the garment path; fabricBaseIndex is the number of
+    // fabrics the library held before the file's own, and a stored fabric
+    // index is taken relative to it. False on a short or damaged record
+    // (a count the bytes left cannot hold, an index past the vertices, a
+    // nested record that refuses): the pattern is then half read and the
+    // caller discards it; the library's fabrics and the pin counter are as
+    // they were. listFlag and firstIndex are the pattern list's and unused.
+    virtual bool Read(FILE* file, unsigned version, const char* garmentPath, int firstIndex,
+                      int listFlag, std::vector<Fabric*>& fabrics, int fabricBaseIndex,
+                      int keepAllFabrics);
+    // The arrangement point the piece is placed at before simulation.
     Arrangement arrangement;
 };
 
-class PatternList : public TransformerVector<Pattern*> {
-public:
-    explicit PatternList(bool owns = false) : TransformerVector<Pattern*>(owns) {}
+// "Two successive points are duplicated..." with the pattern's index and
+// the two point numbers.
+void ShowDuplicatedPointsMessage(int patternIndex, int first, int second);
 
-    // (pattern index, vertex) to particle and (pattern index, triangle) to
-    // solver triangle.
-    std::map<std::pair<int, int>, int> vertexMap;
-    std::map<std::pair<int, int>, int> triangleMap;
-};
+// Every pair of the list with a seam line on the pattern (or on one of its
+// inner shapes) stops sewing: its active flag is cleared.
+void DeactivateSeamsOfPattern(const Pattern* pattern, SeamLinePairList& pairs);
 
 } // namespace Sartorine
+
+#include "pattern/pieces/PatternList.h"

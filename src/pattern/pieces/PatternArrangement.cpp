@@ -22,9 +22,10 @@ void Pattern::ApplyArrangement(bool)
         }
         Mesh3D::MarkChanged();
     }
-    // The controller that lists the pattern takes the moved positions over.
+    if (!IsInClothController()) return;
     ClothController* current = gLibrary.currentClothController;
-    if (current && current->patterns.IndexOf(this) >= 0) current->SyncAllPatternVerticesToCloth();
+    const int index = current->patterns.IndexOf(this);
+    if (index >= 0) current->PushPatternPositions(uint32_t(index), true, true);
 }
 
 } // namespace Sartorine

@@ -1,5 +1,6 @@
 #include "pattern/pieces/PatternDynamicsProperties.h"
 
+#include "core/CNumericLocale.h"
 #include "core/RecordStream.h"
 #include "core/Utility.h"
 #include "pattern/pieces/Fabric.h"
@@ -57,6 +58,8 @@ bool ReadOldBinary(FILE* file, unsigned version, PatternDynamicsProperties& d,
 bool ReadText(FILE* file, unsigned version, PatternDynamicsProperties& d,
               PatternPhysicalProperty& p)
 {
+    // Old text records move between machines: '.' decimals whatever the locale.
+    CNumericLocale numbers;
     int consumed = -1;
     if (std::fscanf(file, " DynamicsProperties:%n", &consumed) < 0 || consumed < 0) return false;
     if (version >= 44) ReadQuotedString(file, p.presetName);

@@ -1,5 +1,6 @@
 #include "pattern/pieces/PatternPhysicalProperty.h"
 
+#include "core/CNumericLocale.h"
 #include "core/RecordStream.h"
 #include "core/Utility.h"
 #include "files/FileContainer.h"
@@ -57,6 +58,8 @@ bool ReadBinaryPreset(FILE* f, int version, PatternPhysicalProperty& p)
 // The quoted name and the value line of the text presets (versions 1..3).
 bool ReadTextPreset(FILE* f, int version, PatternPhysicalProperty& p)
 {
+    // Text presets move between machines: '.' decimals whatever the locale.
+    CNumericLocale numbers;
     ReadQuotedString(f, p.presetName);
     float ratio = 0.0f, stiffness = 0.0f;
     if (version < 2) {

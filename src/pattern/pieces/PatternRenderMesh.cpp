@@ -4,7 +4,6 @@
 // visibility of its decorations.
 #include "pattern/pieces/Pattern.h"
 
-#include "cloth/ClothController.h"
 #include "core/Failure.h"
 #include "document/Library.h"
 #include "graphics/IndexedMesh.h"
@@ -46,8 +45,7 @@ void Pattern::BuildSideIndexList(std::vector<uint32_t>& out) const
 
 void Pattern::UpdateRenderTextureCoordinates()
 {
-    ClothController* current = gLibrary.currentClothController;
-    if (!current || current->patterns.IndexOf(this) < 0) return;
+    if (!IsInClothController()) return;
     MatShape* shape = GetRenderShape();
     if (!shape) {
         ST_ASSERT(false);

@@ -30,6 +30,7 @@ SeamLine& SeamLine::operator=(const SeamLine& source)
     MeshVertexIndices = source.MeshVertexIndices;
     Marked = source.Marked;
     EndsMerged = source.EndsMerged;
+    IsFirstLine = source.IsFirstLine;
     if (SewingStyle) ++SewingStyle->referenceCount;
     return *this;
 }

@@ -94,6 +94,8 @@ public:
     std::vector<uint32_t> MeshVertexIndices;
     bool Marked = false;
     bool EndsMerged = false;
+    // The first side of its seam pair.
+    bool IsFirstLine = false;
 
 private:
     // The walk start in the run's mode.

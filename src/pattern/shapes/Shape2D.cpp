@@ -6,6 +6,7 @@
 #include "core/Failure.h"
 #include "document/Library.h"
 #include "pattern/pieces/Pattern.h"
+#include "scene/Camera.h"
 #include "scene/ColorScheme.h"
 
 #include <algorithm>
@@ -541,6 +542,14 @@ void Shape2D::Scale(const Vector2& factors, const Vector2& centre)
 void Shape2D::Translate(const Vector2& offset)
 {
     matrix = ParentInverseWorld(parent).Multiply(Translation(offset)).Multiply(GetWorldMatrix());
+}
+
+void Shape2D::Rotate(float degrees, const Vector2& centre)
+{
+    Matrix3 r;
+    AxisAngleToMatrix3(r, degrees * kPi / 180.0f, Vector3(0.0f, 0.0f, 1.0f));
+    const Matrix3 about = Translation(centre).Multiply(r).Multiply(Translation(-centre));
+    matrix = ParentInverseWorld(parent).Multiply(about).Multiply(GetWorldMatrix());
 }
 
 void Shape2D::TransformPoints(const Matrix3& m)

@@ -30,6 +30,7 @@
 #include <vector>
 
 class QPainter;
+class QXmlStreamWriter;
 
 namespace Sartorine {
 
@@ -38,6 +39,9 @@ class ClothController;
 class Comment;
 class Pattern;
 class SegmentSetList;
+class ShapeGeometrySnapshot;
+struct InterchangeOutline;
+struct InterchangeShapeRecord;
 struct DisplayState2D;
 struct triangulateio;
 
@@ -151,6 +155,9 @@ public:
     // Moves the shape by an offset in world coordinates.
     void Translate(const Vector2& offset);
     using Element::Translate;
+    // Turns the shape by degrees (counter-clockwise) about a world point;
+    // like Translate, only the local matrix changes.
+    void Rotate(float degrees, const Vector2& centre);
     // Maps every outline point and control point (and their size positions).
     void TransformPoints(const Matrix3& m);
     // Children, points and lines get their positions as indices.
@@ -189,6 +196,33 @@ public:
     // direction of every line in `lines` at the point.
     void CollectLineDirectionsAt(const Point* point, std::vector<Line*>& lines,
                                  std::vector<Vector2>& directions);
+
+    // ---- Boundary runs, linked transforms and selection operations ----
+    // The mesh vertex lies on one of the outline lines.
+    bool IsOutlineVertex(int vertex) const;
+    // Adds to `run` the vertex and the outline vertices reachable from it in
+    // both directions through vertices where the outline bends by at most
+    // 20 whole degrees (measured on the pattern's 3D positions with use3D).
+    void CollectSmoothBoundaryRun(int vertex, std::set<int>& run, bool use3D);
+    // Moves and turns that keep a linked copy in step with its source: a
+    // copy whose source is not selected mirrors the motion (a copy of a
+    // pattern that is not selected drops its selection and stays).
+    virtual void TranslateLinked(const Vector2& offset);
+    virtual void MoveSelectedPoints(const Vector2& offset, int moveMode, bool withAttachments);
+    virtual void RotateLinked(float degrees, const Vector2& centre);
+    // keepPrints is the pattern's: its prints follow its matrix instead of
+    // keeping their place in the window.
+    virtual void ScaleAndUpdate(const Vector2& factors, const Vector2& centre, bool withAttachments,
+                                bool keepPrints = false);
+    // Outline points, lines with their control points, the box handle,
+    // stitches and thick lines, then every child shape.
+    void Deselect() override;
+    // A pattern also runs them on each of its child shapes.
+    void SelectAllOuterLineStitches();
+    void SelectAllStitchLines();
+    void SelectAllHems();
+    int CountSelectedLines() const;
+    // ---- end of boundary runs, linked transforms and selection ----
 
     QString GetName() const { return name; }
     // The shape this one is a linked copy of; null when not linked or gone.
@@ -348,6 +382,66 @@ public:
     bool Read(FILE* file, unsigned version, Pattern* pattern, const QString& folder = QString(),
               int bendingOffset = 0);
 
+    // --- Outline proximity tests (Shape2DProximity.cpp), all with the
+    // closeness tolerance kOutlineCloseness, strict: exactly 0.1 mm passes.
+    // Two start points, or two straight lines, of the outline too close
+    // (local frame).
+    bool HasClosePointsOrLines() const;
+    // A straight line of this outline and one of the other's too close
+    // (world frame).
+    bool HasLinesCloseTo(const Shape2D& other) const;
+    // The control polygon of two consecutive lines turns back on itself
+    // (the last and first line are not a pair).
+    bool HasCloseConsecutiveLines() const;
+    // Every line's list parameters run forwards: start below end and above
+    // the previous line's start.
+    bool HasIncreasingLineParameters() const;
+    // --- end of outline proximity tests
+
+    // --- Delete command and exchange form (Shape2DList.cpp)
+    // Every point and line selected (an outline without points is not);
+    // with children also every child shape that is not locked.
+    virtual bool IsEntirelySelected(bool withChildren);
+    // Stamps the selected points and the ends of selected lines (own or the
+    // twin's at the same place) with the point count as their index; true
+    // when at most 1 point of an open or 2 of a closed outline would remain.
+    // An outline without lines fails the internal check.
+    bool MarkSelectedForDeletion();
+    // The outline's exchange element; as an inner shape wrapped in
+    // "InternalShape" with its identity, hole flag and matrix.
+    void WriteXml(QXmlStreamWriter& writer, bool asInnerShape);
+    // A fresh outline from an exchange record: the hole flag when asked,
+    // the record's identity, the given matrix and outline. False, leaving
+    // the shape as it was, when the outline does not hold together.
+    bool InitFromInterchangeRecord(const InterchangeShapeRecord& record, const Matrix3& matrix,
+                                   const InterchangeOutline& outline, bool setHole, bool isHole,
+                                   uint8_t lineOption);
+    // The same for a shape whose exchange file was read again; nothing
+    // happens unless the record's identity (both integers, first flag) is
+    // the shape's. The before-state goes to the snapshot, which then owns
+    // the replaced points and lines; stitches and thick lines stay. Sets
+    // `changed` when the hole flag or the outline differ.
+    bool UpdateFromInterchangeRecord(const InterchangeShapeRecord& record, const Matrix3& matrix,
+                                     const InterchangeOutline& outline, bool setHole, bool isHole,
+                                     uint8_t lineOption, bool& changed,
+                                     std::vector<ShapeGeometrySnapshot>& snapshotList,
+                                     ShapeGeometrySnapshot& snapshot, unsigned sizeIndex);
+    // --- end of delete command and exchange form
+
+    // ---- Point removal (Shape2DPointRemoval.cpp) ----
+    // The hovered point is an outline corner that may go: not an end of an
+    // open internal line.
+    bool CanRemoveHoveredPoint();
+    // Removes an outline corner and puts one cubic curve through the old
+    // shape in place of its two lines (appended to newLines; the two old
+    // lines go to removedLines, the point leaves the list; neither is
+    // deleted). Notches on the old lines move to the new one. False, with
+    // nothing changed, at an end of an open outline or without both lines.
+    bool RemovePointJoiningLines(Point* point, LineList& newLines, std::vector<Line*>& removedLines);
+    // Hangs each local position on the nearest line of the list (the first
+    // of equally near ones) as an attached parameter.
+    void AttachPointsToNearestLines(const std::vector<Vector2>& positions, LineList& lines);
+
     // Working outline: corner points in outline order, and the lines.
     PointList Points{false};
     LineList Lines;
@@ -392,6 +486,9 @@ protected:
     bool ReadRecordMatrix(FILE* file, unsigned version, Matrix3& read);
 
 private:
+    // Selects the thick lines of the style, here and (for a pattern) on
+    // every child shape.
+    void SelectThickLinesOfStyle(uint32_t style);
     // The wing values of the fold setters, for the current controller.
     void PushFoldValue(bool strength);
     // ReleaseOwnedElements without the memos: builders start from here.
@@ -417,6 +514,31 @@ public:
     // of the pattern when one is given. A damaged record appends nothing.
     bool Read(FILE* file, unsigned version, Pattern* pattern, const QString& folder = QString(),
               int bendingOffset = 0);
+
+    // --- Shape list operations (Shape2DList.cpp)
+    // Takes out of the list and their parent the unlocked shapes a delete
+    // consumes whole (entirely selected, or too few points left).
+    void RemoveDeletedShapes();
+    // The first shape with the identity's two integers and first flag.
+    Shape2D* FindByIdentity(ElementIdentity identity) const;
+    // The centre of the shapes' stored boxes; (0, 0) for no shapes.
+    Vector2 GetBoundingBoxCentre() const;
+    // A corner, side or the centre of the world box of every outline point,
+    // by transform-box handle; (0, 0) for an unknown handle.
+    Vector2 GetAnchorPoint(int handle) const;
+    // Every shape's exchange element as an inner shape.
+    void WriteXml(QXmlStreamWriter& writer) const;
+    // One new shape per record, appended and made a child of the pattern.
+    void AddShapesFromRecords(const std::vector<InterchangeShapeRecord>& records,
+                              Pattern* pattern);
+    // Updates the shapes the records name (their before-states into the
+    // pattern snapshot's children), adds those no shape matches, and
+    // removes the shapes no record names unless their identity's second
+    // flag keeps them. `changed` is set when anything changed.
+    void MergeFromRecords(const std::vector<InterchangeShapeRecord>& records, Pattern* pattern,
+                          bool& changed, std::vector<ShapeGeometrySnapshot>& snapshotList,
+                          ShapeGeometrySnapshot& patternSnapshot, unsigned sizeIndex);
+    // --- end of shape list operations
 };
 
 } // namespace Sartorine

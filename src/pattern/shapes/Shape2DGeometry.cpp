@@ -75,7 +75,7 @@ void Shape2D::UpdateGeometry(bool withAttachments)
     if (!pattern) return;
     for (SeamLinePair* pair : editor->seamLinePairs) {
         if (!pair) continue;
-        for (SeamLine* side : {pair->first.get(), pair->second.get()})
+        for (SeamLine* side : {&pair->firstLine, &pair->secondLine})
             if (side && PatternOfSeamLine(side) == pattern) side->RebuildRegions();
     }
 }

@@ -1,6 +1,5 @@
 #include "pattern/curves/GradedLineRecord.h"
 #include "pattern/curves/GradedPointRecord.h"
-#include "pattern/curves/ReplacedLineState.h"
 #include "pattern/shapes/Shape2D.h"
 #include "pattern/shapes/ShapeGeometrySnapshot.h"
 
@@ -155,8 +154,8 @@ TEST(GradedLineRecords, RebuildReusesLinesAndKeepsTheirStateForUndo)
     EXPECT_EQ(cubic->controlPoints[0]->position, Vector2(30, 1));
     EXPECT_FALSE(cubic->samples.empty());
 
-    ASSERT_EQ(snapshot.replacedLines.size(), 3u);
-    const ReplacedLineState& state = *snapshot.replacedLines[1];
+    ASSERT_EQ(snapshot.controlPointBackups.size(), 3u);
+    const LineControlPointBackup& state = snapshot.controlPointBackups[1];
     EXPECT_EQ(state.lineNumber, 1);
     EXPECT_EQ(state.previousStart, oldStart);
     EXPECT_EQ(state.previousEnd, oldEnd);
@@ -198,7 +197,7 @@ TEST(GradedLineRecords, RebuildRefusesAClosedBezierFollowedByLinesItLeavesNoStar
     EXPECT_EQ(r.shape.Lines.elements, before);
     EXPECT_EQ(before[1]->start, oldStart);
     EXPECT_TRUE(r.shape.Points.empty());
-    EXPECT_TRUE(snapshot.replacedLines.empty());
+    EXPECT_TRUE(snapshot.controlPointBackups.empty());
     EXPECT_FALSE(made);
 }
 
@@ -217,7 +216,7 @@ TEST(GradedLineRecords, RebuildMakesLinesForNewIdentitiesAndDropsTheRest)
     ASSERT_TRUE(r.shape.Lines.RebuildFromLineRecords(again.lines, r.shape, true, made, snapshot, 0));
     EXPECT_TRUE(made);
     ASSERT_EQ(r.shape.Lines.size(), 2u);
-    EXPECT_EQ(snapshot.replacedLines.size(), 1u);
+    EXPECT_EQ(snapshot.controlPointBackups.size(), 1u);
     const Line* added = r.shape.Lines[1];
     EXPECT_NE(added, dropped);
     EXPECT_EQ(added->identity.second, 9);
@@ -237,5 +236,56 @@ TEST(GradedLineRecords, RebuildRefusesASizeBeyondThePoints)
     EXPECT_FALSE(r.shape.Lines.RebuildFromLineRecords(rec.lines, r.shape, false, made, snapshot, 2));
     EXPECT_EQ(r.shape.Lines[0], kept);
     EXPECT_TRUE(r.shape.Points.empty());
-    EXPECT_TRUE(snapshot.replacedLines.empty());
+    EXPECT_TRUE(snapshot.controlPointBackups.empty());
+}
+
+// The snapshot captured before a graded rebuild puts the outline back: the
+// same points, and every reused line with its former ends and controls.
+TEST(GradedLineRecords, SnapshotRestoresTheOutlineBeforeTheRebuild)
+{
+    Records rec;
+    rec.Add(Line::STRAIGHT, 1, 2);
+    rec.Add(Line::CUBIC_CURVE, 2, 3);
+    rec.Add(Line::STRAIGHT, 3, 2);
+    Shape2D shape;
+    shape.Points.AppendFromPointRecords(rec.PointValues());
+    ASSERT_TRUE(shape.Lines.AppendFromLineRecords(rec.lines, shape.Points, false, shape.identity));
+    shape.OwnWorkingOutline();
+    shape.UpdateGeometry(false);
+    const std::vector<Point*> points = shape.Points.elements;
+    const Vector2 firstPosition = points[0]->position;
+    const std::vector<Line*> lines = shape.Lines.elements;
+    struct Ends {
+        Point* start;
+        Point* end;
+        std::vector<Point*> controls;
+    };
+    std::vector<Ends> ends;
+    for (const Line* l : lines) ends.push_back({l->start, l->end, l->controlPoints.elements});
+
+    ShapeGeometrySnapshot snapshot;
+    snapshot.Capture(shape);
+    shape.Points.elements.clear(); // the rebuild starts from an empty outline
+    Records again;
+    again.Add(Line::STRAIGHT, 1, 2);
+    again.Add(Line::CUBIC_CURVE, 2, 4);
+    again.Add(Line::STRAIGHT, 3, 2);
+    bool made = false;
+    ASSERT_TRUE(shape.Lines.RebuildFromLineRecords(again.lines, shape, false, made, snapshot, 1));
+    ASSERT_NE(shape.Lines[1]->start, ends[1].start);
+    ASSERT_EQ(shape.Lines[1]->controlPoints.size(), 2u);
+
+    snapshot.Restore();
+    EXPECT_EQ(shape.Points.elements, points);
+    EXPECT_EQ(shape.Lines.elements, lines);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i]->start, ends[i].start) << i;
+        EXPECT_EQ(lines[i]->end, ends[i].end) << i;
+        EXPECT_EQ(lines[i]->controlPoints.elements, ends[i].controls) << i;
+    }
+    EXPECT_EQ(shape.Points[0]->position, firstPosition);
+    EXPECT_FALSE(shape.Lines[1]->samples.empty());
+    // What the rebuild made stays with the snapshot.
+    ASSERT_NE(snapshot.newPoints, nullptr);
+    EXPECT_FALSE(snapshot.newPoints->empty());
 }

@@ -65,16 +65,16 @@ TEST(SeamPairs, ConsecutiveContactsOfTheSameLinePair)
     Pairs out;
     a.Lines[0]->CreateSeamPairsFromContacts(out.list);
     ASSERT_EQ(out.list.size(), 2u);
-    const SeamLine& first = *out.list[0]->first;
+    const SeamLine& first = out.list[0]->firstLine;
     EXPECT_EQ(first.OwnerShape, &a);
     EXPECT_EQ(first.Style, 4u);
     EXPECT_TRUE(first.WholeLoop);
     EXPECT_TRUE(first.Forward);
     EXPECT_EQ(first.StartT, 0.0f);
     EXPECT_EQ(first.EndT, 0.5f);
-    EXPECT_EQ(out.list[0]->second->OwnerShape, &b);
+    EXPECT_EQ(out.list[0]->secondLine.OwnerShape, &b);
     // A forward end at local 1 stays on its line: it never rests at 0.
-    const SeamLine& second = *out.list[1]->first;
+    const SeamLine& second = out.list[1]->firstLine;
     EXPECT_EQ(second.StartT, 0.5f);
     EXPECT_EQ(second.EndLine, a.Lines[0]);
     EXPECT_EQ(second.EndT, 1.0f);
@@ -186,8 +186,8 @@ TEST(SeamPairs, SeamLinesHoldTheDefaultSewingStyle)
         Pairs out;
         a.Lines[0]->CreateSeamPairsFromContacts(out.list);
         ASSERT_EQ(out.list.size(), 1u);
-        EXPECT_EQ(out.list[0]->first->SewingStyle, &style);
-        EXPECT_EQ(out.list[0]->second->SewingStyle, &style);
+        EXPECT_EQ(out.list[0]->firstLine.SewingStyle, &style);
+        EXPECT_EQ(out.list[0]->secondLine.SewingStyle, &style);
         // One reference per seam line that is kept.
         EXPECT_EQ(style.referenceCount, 2u);
     }

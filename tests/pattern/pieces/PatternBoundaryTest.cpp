@@ -181,7 +181,7 @@ TEST(PatternBoundary, SeamPairsOfTheOutlineThenTheInnerShapes)
     SeamLinePairList pairs(true);
     a.CollectLineSeamPairs(pairs);
     ASSERT_EQ(pairs.size(), 2u);
-    EXPECT_EQ(pairs[0]->first->OwnerShape, &a);
-    EXPECT_EQ(pairs[1]->first->OwnerShape, &inner);
-    EXPECT_EQ(pairs[1]->second->OwnerShape, &b);
+    EXPECT_EQ(pairs[0]->firstLine.OwnerShape, &a);
+    EXPECT_EQ(pairs[1]->firstLine.OwnerShape, &inner);
+    EXPECT_EQ(pairs[1]->secondLine.OwnerShape, &b);
 }

@@ -1,0 +1,96 @@
+// DXF/AAMA import: load a generated file and build its pieces. Each piece
+// has a 1,000-point boundary with curve points, a sew line, notches, a grain
+// line, 10 internal lines and a name; the ENTITIES section places every piece.
+// Time per piece should stay flat as the piece count grows.
+#include "exchange/DxfText.h"
+
+#include "exchange/DxfLoader.h"
+#include "exchange/DxfPatternBuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+using namespace Sartorine;
+using VstTest::DxfText;
+
+namespace {
+
+std::string GeneratedAama(int pieces)
+{
+    constexpr int kBoundaryPoints = 1000;
+    constexpr int kInternalLines = 10;
+    constexpr int kInternalPoints = 20;
+    DxfText t;
+    t.Section("HEADER").Pair(9, "$INSUNITS").Pair(70, 4).EndSection();
+    t.Section("BLOCKS");
+    std::vector<std::pair<double, double>> points;
+    for (int p = 0; p < pieces; ++p) {
+        const std::string name = "P" + std::to_string(p);
+        t.Block(name);
+        points.clear();
+        for (int i = 0; i < kBoundaryPoints; ++i) {
+            const double a = 2.0 * M_PI * i / kBoundaryPoints;
+            // An oval with a flat side: long curve runs and a few corners.
+            points.emplace_back(300.0 * std::cos(a), std::max(-150.0, 200.0 * std::sin(a)));
+        }
+        t.Polyline("1", points, true, 2);
+        for (int i = 0; i < kBoundaryPoints; i += 10) t.Point("3", points[i].first, points[i].second);
+        for (int i = 0; i < kBoundaryPoints; i += 100) t.Point("4", points[i].first, points[i].second, 90);
+        for (auto& q : points) q = {q.first * 0.95, q.second * 0.95};
+        t.Polyline("14", points, true);
+        for (int l = 0; l < kInternalLines; ++l) {
+            std::vector<std::pair<double, double>> line;
+            for (int i = 0; i < kInternalPoints; ++i) line.emplace_back(-200.0 + 20.0 * i, -100.0 + 20.0 * l + std::sin(i * 0.3));
+            t.Polyline("8", line, false, 1);
+        }
+        t.Line("7", 0, -100, 0, 100).Circle("13", 10, 10, 4);
+        t.Text("PIECE NAME: Piece " + std::to_string(p)).Text("QUANTITY: 2").EndBlock();
+    }
+    t.EndSection().Section("ENTITIES").Text("Author: someone").Text("VERSION:2");
+    for (int p = 0; p < pieces; ++p) t.Insert("P" + std::to_string(p), 700.0 * p, 0.0);
+    t.EndSection().End();
+    return t.str();
+}
+
+void BM_DxfLoadAndBuild(benchmark::State& state)
+{
+    const int pieces = int(state.range(0));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("generated.dxf");
+    const std::string text = GeneratedAama(pieces);
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write the generated file");
+            return;
+        }
+        f.write(text.data(), qint64(text.size()));
+    }
+    const QByteArray local = QFile::encodeName(path);
+    size_t built = 0;
+    for (auto _ : state) {
+        DxfPatternBuilder builder(1.0f, false, 5.0f);
+        if (!LoadDxfFile(builder.GetLoader(), local.constData())) {
+            state.SkipWithError("load failed");
+            return;
+        }
+        builder.BuildPieces();
+        built = builder.GetPieces().size();
+        benchmark::DoNotOptimize(built);
+        builder.Release();
+    }
+    state.counters["pieces"] = double(built);
+    state.counters["MB"] = double(text.size()) / 1e6;
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+} // namespace
+
+BENCHMARK(BM_DxfLoadAndBuild)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

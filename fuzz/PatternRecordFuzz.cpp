@@ -1,0 +1,81 @@
+// The pattern record of garment files, every form back to the oldest text,
+// through the garment reader's own step for it: a refused record leaves the
+// document (its elements, lists, library fabrics and pin counter) as it was
+// and tells the user; a record that reads holds together.
+#include "FuzzSupport.h"
+
+#include "files/GarmentPatternReader.h"
+#include "graphics/PrintTexture.h"
+#include "pattern/pieces/Fabric.h"
+#include "pattern/pieces/Pattern.h"
+#include "sewing/Pin.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Sartorine;
+using namespace VstFuzz;
+
+namespace {
+
+void Fill(Pattern& p)
+{
+    p.name = "Front";
+    p.positions = {Vector2(0, 0), Vector2(10, 0), Vector2(0, 10), Vector2(10, 10)};
+    p.Mesh2D::vertexCount = 4;
+    p.triangles = {0, 1, 2, 2, 1, 3};
+    p.Mesh2D::triangleCount = 2;
+    p.Mesh3D::vertices.reset(new Vector3[4]());
+    p.Mesh3D::vertexCount = 4;
+    p.pins.push_back(new Pin(0.5f, Vector2(1, 2), 1, 3, p.id));
+    p.ownedPins.elements = p.pins.elements;
+    p.ownedPins.ownsElements = true;
+    p.annotation = "note";
+}
+
+std::string FabricState()
+{
+    std::string s;
+    for (Fabric* f : gLibrary.fabricLibrary) s += std::to_string(f ? f->referenceCount : 0) + ",";
+    return s + std::to_string(PinGroupCounter);
+}
+
+} // namespace
+
+void VstFuzz::WriteSeeds()
+{
+    Pattern pattern;
+    Fill(pattern);
+    auto* print = new PrintTexture(&pattern, 20, 10, Vector2(5, 5));
+    pattern.printTextures->push_back(print);
+    pattern.AddChild(print);
+    Seed("binary-241", Versioned(241, Written([&](FILE* f) { return pattern.Write(f); })));
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Input input{data, size};
+    const unsigned version = input.TakeU16() % 242;
+    {
+        InputStream stream(input.data, input.size);
+        const DocumentSnapshot before = TakeSnapshot(FabricState());
+        const int shown = MessagesShown();
+        std::vector<Fabric*> fabrics;
+        std::unique_ptr<Pattern> read(ReadGarmentPattern(stream.get(), version, Folder() + "/g.sgm",
+                                                         fabrics, 0, 1));
+        if (!read) {
+            Require(MessagesShown() == shown + 1, "a refused pattern record told the user nothing");
+            RequireUnchanged(before, FabricState());
+        } else {
+            // Every stored corner names a vertex.
+            for (uint32_t c : read->triangles)
+                Require(c < read->Mesh2D::vertexCount, "a corner past the vertices");
+            Fabric* own = version <= 201 ? read->fabric : nullptr;
+            read.reset();
+            if (own) DeleteUnlistedFabric(own);
+        }
+    }
+    EndInput();
+    return 0;
+}

@@ -1,0 +1,69 @@
+// UnReSetParameter<C,T>: undo record of one parameter changed on a list of
+// objects through a getter and a setter. Keeps the values for the next undo
+// or redo and those of the opposite direction; each undo and redo writes
+// one set through the setter and swaps them. Targets are not owned and must
+// outlive the record. Owned by the undo stack. GUI thread only.
+#pragma once
+
+#include "core/Failure.h"
+#include "pattern/pieces/Pattern.h"
+#include "undo/UnReFunction.h"
+
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace Sartorine {
+
+template <class C, class T> class UnReSetParameter : public UnReFunctionCloth {
+public:
+    using Getter = T (C::*)();
+    using Setter = void (C::*)(T);
+
+    // The caller has changed the targets already; `before` holds their
+    // values before the change, one per target.
+    UnReSetParameter(Editor2D* owner, std::vector<C*> targets_, std::vector<T> before,
+                     Getter getter_, Setter setter_, int updateLevel_ = 0)
+        : UnReFunctionCloth(owner), targets(std::move(targets_)), nextValues(std::move(before)),
+          getter(getter_), setter(setter_), updateLevel(updateLevel_)
+    {
+        refreshProperties = true;
+        otherValues.reserve(targets.size());
+        for (C* target : targets) otherValues.push_back(target ? (target->*getter)() : T());
+    }
+
+    void Undo(Editor2D* editor) override
+    {
+        SwapSyncFlag(editor);
+        for (size_t i = 0; i < targets.size() && i < nextValues.size(); ++i)
+            if (targets[i]) (targets[i]->*setter)(nextValues[i]);
+        std::swap(nextValues, otherValues);
+    }
+    void Redo(Editor2D* editor) override { RedoLikeUndo(editor); }
+    int GetUpdateLevel() override { return updateLevel; }
+
+    int StampUpdateLevel() override
+    {
+        if (targets.empty() || !targets.front()) {
+            stAssert(false, "UndoFunctions", 2382);
+            return updateLevel;
+        }
+        if (updateLevel == 0) return 0;
+        if constexpr (std::is_base_of_v<Shape2D, C>) {
+            for (C* target : targets)
+                if (auto* pattern = dynamic_cast<Pattern*>(target))
+                    if (pattern->UpdateLevel < updateLevel) pattern->UpdateLevel = updateLevel;
+        }
+        return updateLevel;
+    }
+    void Dump(FILE* file) override { UnReFunction::Dump(file); }
+
+    std::vector<C*> targets;
+    std::vector<T> nextValues;
+    std::vector<T> otherValues;
+    Getter getter;
+    Setter setter;
+    int updateLevel = 0;
+};
+
+} // namespace Sartorine
