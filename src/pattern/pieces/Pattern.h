@@ -36,6 +36,8 @@ class ClothController;
 class Fabric;
 class PrintTextureList;
 class SeamLinePairList;
+class Texture;
+class Voxel;
 
 class Pattern : public FabricShape2D, public PatternDynamicsProperties {
 public:
@@ -290,6 +292,64 @@ public:
     // The pool of the boundary points of the pattern's and its inner shapes'
     // outlines.
     UBPList boundaryPoints;
+
+    // ---- Simulation mesh, its rebuild and the render meshes (PatternMesh.cpp,
+    // PatternRenderMesh.cpp, PatternTexture.cpp, PatternPins.cpp,
+    // PatternArrangement.cpp) ----
+    // Meshes the closed outline with its holes and inner lines at the
+    // particle distance; the boundary points keep their indices as vertices.
+    // keepDrapedShape carries the present 3D shape over to the new vertices.
+    virtual void BuildMesh(bool keepDrapedShape, bool resetArrangement);
+    // "pa<area>zenYY" with the area of the equilateral triangle of the side
+    // in single precision, written as "%f" in the C numeric locale.
+    static void FormatMeshSwitches(float particleDistance, char (&switches)[512]);
+    virtual void Rebuild(const Matrix3& worldMatrix);
+    // Every pin takes the vertex nearest to its place on the new mesh.
+    virtual void RebindPinsToMesh(const Matrix3& worldMatrix);
+    virtual void RebuildSeamsAndDecorations();
+    void ResetVertexFlags(bool resetFirst);
+    void MarkPinnedVertices();
+    void ComputeSegmentPointCounts();
+    // The used, fed boundary points and the segments of the pattern and its
+    // inner shapes; the arrays are sized from the counts.
+    void FillMesherInput(int& pointCount, int& segmentCount, double* points, int* segments,
+                         int* markers, int& marker);
+    // Each new vertex takes its 3D place from the old triangle under it
+    // (the grid files the old triangles' widened boxes).
+    void TransferDrapedShape(const std::vector<Vector3>& oldPositions,
+                             const std::vector<Vector2>& oldVertices2D,
+                             std::vector<MeshTriangleBox2D>& oldTriangles, const Voxel& grid);
+    // The weights of the point in the old triangle, not clamped; false when
+    // the triangle gives none.
+    static bool ExtrapolateFromTriangle(Vector3& out, const std::vector<Vector3>& oldPositions,
+                                        const std::vector<Vector2>& oldVertices2D,
+                                        const MeshTriangleBox2D& oldTriangle, const Vector2& point);
+    // The two ends of a 3D triangle side that the cloth controller made one
+    // particle are joined here too; then the pattern's own edge table over
+    // the representatives.
+    void JoinCoincidentEdgeVertices();
+    // Per segment of every shape: rebuilds its line's list of mesh vertices
+    // from the segments on it.
+    virtual void ResetLinesWithHoles(bool useSamples);
+    // The 2D mesh in the texture frame of the pattern (mm).
+    void ComputeFaceTextureCoordinates(int face) override;
+    // Empties the particle selection, deselects every pin, forgets the
+    // picked face.
+    void ClearParticleSelection();
+    // Places the 3D vertices from the 2D mesh through the placement matrix;
+    // only the layout without a bounding volume is built.
+    virtual void ApplyArrangement(bool placementOnly);
+    // The front and back render meshes take the 2D texture coordinates
+    // through the triangles, the side mesh through SideIndexList.
+    virtual void UpdateRenderTextureCoordinates();
+    // Six entries per boundary mesh edge (outline lines, then hole lines):
+    // a, a, b, a, b, b.
+    void BuildSideIndexList(std::vector<uint32_t>& out) const;
+    void ResetTextureTransform(int face, Texture* texture) override;
+    // Upright 200 mm in front of the avatar; returns the depth used.
+    float ResetPlacementInFrontOfAvatar();
+    void SetDecorationsVisibleIn3D(bool visible);
+    void DrawPainterIfVisible(QPainter* painter, int mode);
 
     // --- Validity checks (PatternValidity.cpp)
     // The six checks in their fixed order (points too close, lines too
