@@ -310,6 +310,10 @@ public:
     void ResetVertexFlags(bool resetFirst);
     void MarkPinnedVertices();
     void ComputeSegmentPointCounts();
+    // The particle distance the mesh is built with: the stored one, but not
+    // below the 1 mm the property page allows (a file may hold anything, and
+    // a tiny distance would refine without end).
+    float GetMeshingDistance() const;
     // The used, fed boundary points and the segments of the pattern and its
     // inner shapes; the arrays are sized from the counts.
     void FillMesherInput(int& pointCount, int& segmentCount, double* points, int* segments,

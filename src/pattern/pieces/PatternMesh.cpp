@@ -99,13 +99,20 @@ void Pattern::FormatMeshSwitches(float distance, char (&buffer)[512])
     std::memcpy(r.ptr, "zenYY", 5);
 }
 
+float Pattern::GetMeshingDistance() const
+{
+    constexpr float kSmallest = 1.0f; // mm
+    return particleDistance >= kSmallest && std::isfinite(particleDistance) ? particleDistance : kSmallest;
+}
+
 void Pattern::ComputeSegmentPointCounts()
 {
-    auto countSegments = [this](Shape2D& shape) {
+    const float distance = GetMeshingDistance();
+    auto countSegments = [distance](Shape2D& shape) {
         unsigned sum = 0;
         for (Segment* s : shape.Segments) {
             if (!s) continue;
-            const float ratio = particleDistance > 0.0f ? s->GetLength() / particleDistance : 0.0f;
+            const float ratio = s->GetLength() / distance;
             uint32_t n = ratio > 0.0f && ratio < 4.0e9f ? uint32_t(ratio) : 0u;
             if (n == 0 && s->MidLine && s->MidLine->type != Line::STRAIGHT) n = 1;
             s->PointCount = n;
@@ -233,7 +240,7 @@ void Pattern::BuildMesh(bool keepDrapedShape, bool resetArrangement)
     }
 
     char switches[512];
-    FormatMeshSwitches(particleDistance, switches);
+    FormatMeshSwitches(GetMeshingDistance(), switches);
     triangulate(switches, &in, &out, nullptr);
 
     // A mesher that gave nothing (it refused the input) keeps the mesh

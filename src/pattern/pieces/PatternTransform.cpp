@@ -6,8 +6,10 @@
 #include "cloth/ClothController.h"
 #include "core/Failure.h"
 #include "document/Library.h"
+#include "graphics/Material.h"
 #include "graphics/PrintTexture.h"
 #include "pattern/curves/Line.h"
+#include "pattern/pieces/Fabric.h"
 
 #include <cfloat>
 #include <cmath>
@@ -51,6 +53,11 @@ void Pattern::ScaleAndUpdate(const Vector2& factors, const Vector2& centre, bool
 {
     const Matrix3 before = matrix;
     Shape2D::ScaleAndUpdate(factors, centre, withAttachments, keepPrints);
+    // A colour texture is laid on the cloth, so it stretches with it.
+    if (Fabric* f = GetFabric(); f && f->front && f->front->FindTextureByType(0)) {
+        ComputeFaceTextureCoordinates(0);
+        UpdateRenderTextureCoordinates();
+    }
     if (!keepPrints) KeepPrintTexturesInPlace(before);
 }
 

@@ -124,6 +124,25 @@ TEST_F(PatternMesh, WithoutAClosedOutlineOrBoundaryPointsTheMeshStays)
     }
 }
 
+// A stored distance the property page could not give (a damaged file) meshes
+// at the page's smallest, 1 mm, instead of refining without end.
+TEST_F(PatternMesh, DistanceBelowOneMillimetreMeshesAtOne)
+{
+    const std::vector<Vector2> square{{0, 0}, {12, 0}, {12, 12}, {0, 12}};
+    Pattern* reference = NewPiece(square, 1.0f);
+    Prepare(reference);
+    reference->BuildMesh(false, false);
+    ASSERT_GT(reference->Mesh2D::triangleCount, 100u);
+    for (float distance : {1e-6f, 0.0f, -5.0f, std::nanf("")}) {
+        SCOPED_TRACE(distance);
+        Pattern* p = NewPiece(square, distance);
+        Prepare(p);
+        p->BuildMesh(false, false);
+        EXPECT_EQ(p->Mesh2D::vertexCount, reference->Mesh2D::vertexCount);
+        EXPECT_EQ(p->Mesh2D::triangleCount, reference->Mesh2D::triangleCount);
+    }
+}
+
 TEST_F(PatternMesh, HoleIsLeftOutAndBoundaryPointsAreTheFirstVertices)
 {
     Pattern* p = NewPiece(kRectangle, 10.0f);
@@ -241,6 +260,38 @@ TEST_F(PatternMesh, TextureSizedFromTheImageAndCentredOnTheOrigin)
     // The origin lies half the texture below and left of the local origin.
     EXPECT_NEAR(p->textureOffset.x, -50.0f, 1e-3f);
     EXPECT_NEAR(p->textureOffset.y, -25.0f, 1e-3f);
+}
+
+TEST_F(PatternMesh, ScalingAPieceWithAColourTextureStretchesItsCoordinates)
+{
+    for (bool textured : {false, true}) {
+        SCOPED_TRACE(textured);
+        Pattern* p = NewPiece(kRectangle, 20.0f);
+        Prepare(p);
+        p->BuildMesh(false, false);
+        ASSERT_GT(p->Mesh2D::vertexCount, 4u);
+        if (textured) {
+            auto* texture = new Texture;
+            gLibrary.textures.push_back(texture);
+            fabric->GetMaterial(0)->SetTexture(texture);
+        }
+        p->ComputeFaceTextureCoordinates(0);
+        const std::vector<Vector2> before = p->textureCoordinates;
+        p->ScaleAndUpdate(Vector2(2.0f, 1.0f), Vector2(0.0f, 0.0f), true, true);
+        const std::vector<Vector2> after = p->textureCoordinates;
+        p->ComputeFaceTextureCoordinates(0);
+        // With the texture the coordinates are those of the scaled mesh;
+        // without one they are left as they were.
+        const std::vector<Vector2>& expected = textured ? p->textureCoordinates : before;
+        ASSERT_EQ(after.size(), expected.size());
+        bool moved = false;
+        for (size_t v = 0; v < after.size(); ++v) {
+            EXPECT_NEAR(after[v].x, expected[v].x, 1e-3f);
+            EXPECT_NEAR(after[v].y, expected[v].y, 1e-3f);
+            moved = moved || std::fabs(after[v].x - before[v].x) > 1.0f;
+        }
+        EXPECT_EQ(moved, textured);
+    }
 }
 
 TEST_F(PatternMesh, SewnBoundaryPointsBecomeOneVertex)
