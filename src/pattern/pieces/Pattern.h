@@ -35,6 +35,8 @@ class ClothController;
 class Fabric;
 class PrintTextureList;
 class SeamLinePairList;
+class ShapeGeometrySnapshot;
+class UndoPatternAndShape;
 
 class Pattern : public FabricShape2D, public PatternDynamicsProperties {
 public:
@@ -253,6 +255,21 @@ public:
     bool HasTooClosePoints(bool report);
     // --- end of validity checks
 
+    // ---- Deletion (PatternDeletion.cpp): the pattern-level steps of the
+    // delete command; a symmetric twin loses the same inner and dummy shapes.
+    // Before anything is removed: the pattern's undo record (appended when
+    // something of it goes or it has notches), and the snapshots of the
+    // shapes the delete takes only part of.
+    void CollectDeletionUndo(std::vector<UndoPatternAndShape>& undoList,
+                             std::vector<ShapeGeometrySnapshot>& snapshots);
+    // Takes out the consumed inner shapes here and at the same places in the
+    // twin (not deleted).
+    void RemoveDeletedInnerShapes();
+    // Takes out of dummyShapes (not deleted) those whose lines are all
+    // selected or that would keep too few points; the rest keep their order.
+    void RemoveDeletedDummyShapes();
+    // ---- end of deletion
+
     // ---- Pattern record (PatternRecord.cpp) ----
     // The piece's record of the garment file, always in the newest layout
     // (garment version 241). False when a write failed.
@@ -286,6 +303,16 @@ public:
     // solver triangle.
     std::map<std::pair<int, int>, int> vertexMap;
     std::map<std::pair<int, int>, int> triangleMap;
+
+    // ---- Deletion and picking (PatternDeletion.cpp)
+    // Detaches and erases the consumed unlocked patterns and the twin of
+    // every consumed pattern unless that twin is locked, even when the
+    // consumed one is locked and stays. Order kept; nothing deleted.
+    void RemoveDeletedPatterns();
+    // The first pattern, in list order, whose area or a child takes the
+    // world position; null when none does.
+    Pattern* PickPattern(const Vector2& position, float tolerance, Camera* camera);
+    // ---- end of deletion and picking
 };
 
 } // namespace Sartorine
