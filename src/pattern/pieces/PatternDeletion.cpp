@@ -78,9 +78,9 @@ void Pattern::RemoveDeletedInnerShapes()
             Shape2D* theirs = twin->innerShapes[i];
             if (!mine || !theirs) continue;
             if (mine->IsConsumedByDelete())
-                theirs->Select();
+                theirs->SelectAllPointsAndLines();
             else if (theirs->IsConsumedByDelete())
-                mine->Select();
+                mine->SelectAllPointsAndLines();
         }
     }
     innerShapes.RemoveDeletedShapes();

@@ -482,8 +482,8 @@ public:
     // the outline and leaves enough of it (the marks of
     // MarkSelectedForDeletion stay).
     void PushSnapshotForPartialDelete(std::vector<ShapeGeometrySnapshot>& snapshots);
-    // Every point and line of the shape and of its child shapes selected.
-    void Select() override;
+    // Every point and line of this shape selected (children untouched).
+    void SelectAllPointsAndLines();
     // The delete command takes the shape away whole: entirely selected, or
     // so selected that too few points would remain (stamps the marks).
     bool IsConsumedByDelete();

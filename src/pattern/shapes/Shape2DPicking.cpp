@@ -127,15 +127,12 @@ Transformer* Shape2D::PickShape(const Vector2& position, float tolerance, bool w
     return isPattern && ToolDrawsInsidePattern() ? this : nullptr;
 }
 
-void Shape2D::Select()
+void Shape2D::SelectAllPointsAndLines()
 {
-    Element::Select();
     for (Point* p : Points)
         if (p) p->selected = true;
     for (Line* line : Lines)
         if (line) line->selected = true;
-    for (Transformer* child : children)
-        if (auto* shape = dynamic_cast<Shape2D*>(child)) shape->Select();
 }
 
 void Shape2D::PushSnapshotForPartialDelete(std::vector<ShapeGeometrySnapshot>& snapshots)
