@@ -4,7 +4,14 @@
 //   Layer - triangulate() with its index mapping and output arrays;
 //   Raw   - CGAL's mesher levels called directly with the same criteria and
 //           segment test, no index mapping and no output arrays.
+// Then the pattern's own mesh build on the same piece (boundary points from
+// its segments, the mesher, the 3D layout and the rebuild), and a remesh at
+// 5 mm that carries the draped shape over.
+#include "document/Library.h"
 #include "meshing/Triangulation.h"
+#include "pattern/pieces/Fabric.h"
+#include "pattern/pieces/Pattern.h"
+#include "support/PatternMeshing.h"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Delaunay_mesh_area_criteria_2.h>
@@ -19,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -61,8 +69,7 @@ PieceInput MakePiece(float distance)
     Sample(in, {{80, 120}, {520, 140}}, false, distance);
     Sample(in, {{100, 250}, {100, 700}}, false, distance);
     // As the pattern formats it: single precision, "%f", C numeric locale.
-    const float area = std::sin(60.0f * 3.14159265f / 180.0f) * 0.5f * distance * distance;
-    std::snprintf(in.switches, sizeof in.switches, "pa%fzenYY", double(area));
+    Pattern::FormatMeshSwitches(distance, in.switches);
     in.maxArea = std::atof(in.switches + 2);
     return in;
 }
@@ -157,9 +164,85 @@ void BM_MeshRaw(benchmark::State& state)
     state.counters["faces"] = double(faces);
 }
 
+
+// The piece as a pattern: outline, hole and two inner lines, made ready
+// for meshing as the sync leaves it.
+struct PieceOfCloth {
+    PieceOfCloth()
+    {
+        gLibrary.Initialize();
+        fabric = new Fabric("MesherBenchFabric");
+        gLibrary.AddFabric(fabric, false);
+        pattern = std::make_unique<Pattern>(std::vector<Vector2>{{0, 0}, {600, 0}, {600, 800}, {0, 800}});
+        pattern->SetFabric(fabric);
+        AddInner({{220, 480}, {380, 480}, {380, 620}, {220, 620}}, true);
+        AddInner({{80, 120}, {520, 140}}, false);
+        AddInner({{100, 250}, {100, 700}}, false);
+    }
+    ~PieceOfCloth()
+    {
+        pattern->innerShapes.Clear(false);
+        pattern.reset();
+        inner.clear();
+        gLibrary.ClearAll();
+    }
+    void AddInner(const std::vector<Vector2>& points, bool hole)
+    {
+        inner.push_back(std::make_unique<FabricShape2D>());
+        FabricShape2D* s = inner.back().get();
+        s->SetFabric(fabric);
+        pattern->innerShapes.push_back(s);
+        pattern->AddChild(s);
+        s->InitFromPointsStraight(points, pattern.get(), hole, hole, false);
+    }
+    void Prepare(float distance)
+    {
+        pattern->particleDistance = distance;
+        VstTest::PrepareForMeshing(*pattern, sets);
+    }
+
+    Fabric* fabric = nullptr;
+    std::unique_ptr<Pattern> pattern;
+    std::vector<std::unique_ptr<FabricShape2D>> inner;
+    SegmentSetList sets;
+};
+
+void BM_BuildMesh(benchmark::State& state)
+{
+    PieceOfCloth piece;
+    piece.Prepare(float(state.range(0)));
+    for (auto _ : state) {
+        piece.pattern->BuildMesh(false, false);
+        benchmark::DoNotOptimize(piece.pattern->triangles.data());
+    }
+    state.counters["triangles"] = double(piece.pattern->Mesh2D::triangleCount);
+}
+
+// A 5 mm mesh draped into a wave, remeshed at 5 mm keeping its shape.
+void BM_RemeshKeepingDrape(benchmark::State& state)
+{
+    PieceOfCloth piece;
+    piece.Prepare(5.0f);
+    Pattern& p = *piece.pattern;
+    p.BuildMesh(false, false);
+    std::vector<Vector3> draped(p.Mesh3D::vertexCount);
+    for (uint32_t v = 0; v < p.Mesh3D::vertexCount; ++v)
+        draped[v] = Vector3(p.positions[v].x, p.positions[v].y, 40.0f * std::sin(p.positions[v].x / 60.0f));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::copy(draped.begin(), draped.end(), p.Mesh3D::vertices.get());
+        state.ResumeTiming();
+        p.BuildMesh(true, false);
+        benchmark::DoNotOptimize(p.Mesh3D::vertices.get());
+    }
+    state.counters["triangles"] = double(p.Mesh2D::triangleCount);
+}
+
 } // namespace
 
 BENCHMARK(BM_MeshLayer)->Arg(20)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeshRaw)->Arg(20)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildMesh)->Arg(20)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemeshKeepingDrape)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

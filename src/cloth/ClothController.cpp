@@ -23,9 +23,12 @@ bool ClothController::HasSimulationData() const
     return !positions.empty() && !patterns.vertexMap.empty() && !patterns.triangleMap.empty();
 }
 
-// The solver set-up from the patterns, seams and pins is the simulation
-// build of the cloth subsystem.
-void ClothController::BuildSimulationData() { BindSeamPairFolds(); }
+// With the colliders the solver already holds.
+void ClothController::BuildSimulationData()
+{
+    const std::vector<Mesh*> current = colliders;
+    BuildSimulationData(current);
+}
 
 void ClothController::BindSeamPairFolds()
 {

@@ -83,6 +83,32 @@ public:
     // "Render Transformer": holds the render shapes of the patterns and seams.
     Transformer3D* renderNode = nullptr;
 
+    // ---- Simulation build and the pattern pushes ----
+    // Numbers the particles and solver triangles of the active patterns,
+    // then of the frozen ones (fixed geometry after the simulated
+    // particles), installs the merged mesh with its flat rest shape in the
+    // solver and pushes every active or frozen pattern's properties. Links
+    // every listed pattern to this controller. Nothing is built without an
+    // active or frozen pattern. Seams, tacks and bending wings are not made
+    // here yet.
+    void BuildSimulationData(const std::vector<Mesh*>& colliderList);
+    // Position in the pattern list, -1 for null or absent.
+    int IndexOfPattern(const Pattern* pattern) const;
+    // What the pushes of the pattern at the index walk; made from the
+    // triangle table at most once per build. Null without simulation data.
+    const PatternList::SolverTriangles* GetPatternSolverTriangles(int patternIndex);
+    // Rest vertices: one per vertex table entry, in key order.
+    uint32_t CountRestVertices() const;
+    // (x, y, 1) of the 2D vertices, three rest corners per solver triangle
+    // and, when asked, per rest vertex the pattern's world rotation plus its
+    // grain angle.
+    void BuildRestMesh(Vector3* restPositions, uint32_t* restTriangles, float* grainAngles);
+    // After a grain change: the bending blends from a fresh rest mesh.
+    void RefreshRestMesh();
+    // Moved pattern vertices go to their particles, which stop; with
+    // refreshCollision and not running the normals around them follow.
+    void PushPatternPositions(uint32_t patternIndex, bool resetConstraint, bool refreshCollision);
+
 private:
     void SyncPatternVerticesToCloth(uint32_t patternIndex, bool clearConstraint);
 };

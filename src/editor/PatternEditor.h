@@ -6,7 +6,12 @@
 
 #include "editor/Editor2D.h"
 
+#include <vector>
+
 namespace Sartorine {
+
+class Pattern;
+class ThickRegion;
 
 class PatternEditor : public Editor2D {
 public:
@@ -19,10 +24,15 @@ public:
     int GetPendingUpdateLevel(int undoIndex) const;
     // Every pattern of the editor loses its link to the cloth controller.
     void ClearClothLinks();
+    // Empties out, then appends the stitch regions of both seam lines of
+    // every seam pair one of whose seam lines lies on the pattern.
+    void CollectSeamStitchesOfPattern(std::vector<ThickRegion*>& out, const Pattern* pattern);
 
     bool syncFlag = false;       // true while 2D-to-3D synchronisation is on
     int lastSyncUndoIndex = -1;  // undo index of the last synchronisation
     int savedUndoIndex = -1;     // undo index at the last save
+    // The grain-line tool's angle: the last grain direction set on a pattern.
+    float grainLineToolAngle = 0.0f;
 };
 
 } // namespace Sartorine

@@ -40,6 +40,9 @@ public:
     // Run after the vertices have been set; stitch shapes recompute their
     // texture coordinates here.
     virtual void UpdateTextureCoordinates() {}
+    // The texture coordinates of the face from the owner's texture frame;
+    // a plain mesh has none to compute.
+    virtual void ComputeFaceTextureCoordinates(int face) { (void)face; }
     // The triangle holding the point: the hint first when it names a
     // triangle, then every triangle from 0; holding means all three weights
     // above -0.01. Writes -1 into triangleIndex when none holds it (weights

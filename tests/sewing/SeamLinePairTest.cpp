@@ -351,3 +351,26 @@ TEST_F(SeamPairs, BindingPushesTheFoldsOfActivePairs)
     EXPECT_EQ(inactive.ribbonVertexCount, 2u);
     cloth.seamLinePairs.Clear(false);
 }
+
+TEST_F(SeamPairs, DeactivatingAPatternsSeamsStopsOnlyThePairsOnIt)
+{
+    Pattern& a = garment.AddPattern();
+    Pattern& b = garment.AddPattern();
+    Pattern& c = garment.AddPattern();
+    Shape2D& hole = garment.AddInner(a);
+    SeamLinePair& ab = AddPair(Stretch(a, 0, 0.0f, 0, 1.0f), Stretch(b, 0, 0.0f, 0, 1.0f));
+    SeamLinePair& bc = AddPair(Stretch(b, 1, 0.0f, 1, 1.0f), Stretch(c, 1, 0.0f, 1, 1.0f));
+    SeamLinePair& holeToC = AddPair(Stretch(c, 2, 0.0f, 2, 1.0f), Stretch(hole, 0, 0.0f, 0, 1.0f));
+    SeamLinePairList list;
+    for (SeamLinePair* p : {&ab, &bc, &holeToC}) list.push_back(p);
+    list.push_back(nullptr);
+
+    DeactivateSeamsOfPattern(&a, list);
+    EXPECT_FALSE(ab.GetActivate());
+    EXPECT_TRUE(bc.GetActivate());
+    // A seam on a hole of the pattern is the pattern's too.
+    EXPECT_FALSE(holeToC.GetActivate());
+
+    DeactivateSeamsOfPattern(nullptr, list);
+    EXPECT_TRUE(bc.GetActivate());
+}

@@ -13,6 +13,19 @@ public:
     // meshes.
     CurvedPattern();
     ~CurvedPattern() override;
+
+    // The model's mesh is never remeshed, laid out or textured from the
+    // fabric, and carries no line lists, pins or decorations to rebind.
+    void BuildMesh(bool, bool) override {}
+    void ResetLinesWithHoles(bool) override {}
+    void ApplyArrangement(bool) override {}
+    void RebindPinsToMesh(const Matrix3&) override {}
+    void RebuildSeamsAndDecorations() override {}
+    void UpdateLines3D() override {}
+    void MapDecorationsToMesh() override {}
+    void MapSeamStitchesToMesh(const std::vector<ThickRegion*>&) override {}
+    void UpdateRenderTextureCoordinates() override {}
+    void ComputeFaceTextureCoordinates(int) override {}
 };
 
 } // namespace Sartorine

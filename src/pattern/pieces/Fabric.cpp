@@ -514,6 +514,39 @@ float Fabric::GetOpacity() const
 
 int Fabric::GetOpacityPercent() const { return int(GetOpacity() * 100.0f); }
 
+// The pushes of the physical setters go through the patterns, which skip
+// themselves when they are not simulated.
+void Fabric::PushToPatterns(float value, void (Pattern::*push)(float, ClothController*))
+{
+    ClothController* current = gLibrary.currentClothController;
+    if (!current || !current->HasSimulationData()) return;
+    std::vector<Pattern*> patterns;
+    CollectPatternsUsing(patterns);
+    for (Pattern* p : patterns) (p->*push)(value, nullptr);
+}
+
+#define VST_FABRIC_SETTER(Name, field)                                                     \
+    void Fabric::Set##Name(float value)                                                    \
+    {                                                                                      \
+        field = value;                                                                     \
+        PushToPatterns(value, &Pattern::Apply##Name);                                      \
+    }
+
+VST_FABRIC_SETTER(Density, density)
+VST_FABRIC_SETTER(StretchWeft, stretchWeft)
+VST_FABRIC_SETTER(StretchWarp, stretchWarp)
+VST_FABRIC_SETTER(Shear, shear)
+VST_FABRIC_SETTER(BendingWeft, bendingWeft)
+VST_FABRIC_SETTER(BendingWarp, bendingWarp)
+VST_FABRIC_SETTER(BucklingRatioWeft, bucklingRatioWeft)
+VST_FABRIC_SETTER(BucklingRatioWarp, bucklingRatioWarp)
+VST_FABRIC_SETTER(InternalDamping, internalDamping)
+VST_FABRIC_SETTER(Friction, friction)
+VST_FABRIC_SETTER(BucklingStiffnessWeft, bucklingStiffnessWeft)
+VST_FABRIC_SETTER(BucklingStiffnessWarp, bucklingStiffnessWarp)
+
+#undef VST_FABRIC_SETTER
+
 void Fabric::PushLegacyPressure()
 {
     std::vector<Pattern*> patterns;

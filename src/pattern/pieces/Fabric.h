@@ -21,6 +21,7 @@
 
 namespace Sartorine {
 
+class ClothController;
 class MtlLoader;
 class Pattern;
 class PrintTexture;
@@ -76,32 +77,33 @@ public:
     // the preset number and the legacy value stay.
     void SetPhysicalProperty(PatternPhysicalProperty property);
 
-    // The physical values. The setters store the value; a running solver
-    // takes it when the simulation is built.
+    // The physical values. The setters store the value and, while the
+    // current cloth controller's simulation is built, push it to the solver
+    // triangles of every pattern of the editor cut from this fabric.
     float GetDensity() const { return density; }
-    void SetDensity(float value) { density = value; }
+    void SetDensity(float value);
     float GetStretchWeft() const { return stretchWeft; }
-    void SetStretchWeft(float value) { stretchWeft = value; }
+    void SetStretchWeft(float value);
     float GetStretchWarp() const { return stretchWarp; }
-    void SetStretchWarp(float value) { stretchWarp = value; }
+    void SetStretchWarp(float value);
     float GetShear() const { return shear; }
-    void SetShear(float value) { shear = value; }
+    void SetShear(float value);
     float GetBendingWeft() const { return bendingWeft; }
-    void SetBendingWeft(float value) { bendingWeft = value; }
+    void SetBendingWeft(float value);
     float GetBendingWarp() const { return bendingWarp; }
-    void SetBendingWarp(float value) { bendingWarp = value; }
+    void SetBendingWarp(float value);
     float GetBucklingRatioWeft() const { return bucklingRatioWeft; }
-    void SetBucklingRatioWeft(float value) { bucklingRatioWeft = value; }
+    void SetBucklingRatioWeft(float value);
     float GetBucklingRatioWarp() const { return bucklingRatioWarp; }
-    void SetBucklingRatioWarp(float value) { bucklingRatioWarp = value; }
+    void SetBucklingRatioWarp(float value);
     float GetInternalDamping() const { return internalDamping; }
-    void SetInternalDamping(float value) { internalDamping = value; }
+    void SetInternalDamping(float value);
     float GetFriction() const { return friction; }
-    void SetFriction(float value) { friction = value; }
+    void SetFriction(float value);
     float GetBucklingStiffnessWeft() const { return bucklingStiffnessWeft; }
-    void SetBucklingStiffnessWeft(float value) { bucklingStiffnessWeft = value; }
+    void SetBucklingStiffnessWeft(float value);
     float GetBucklingStiffnessWarp() const { return bucklingStiffnessWarp; }
-    void SetBucklingStiffnessWarp(float value) { bucklingStiffnessWarp = value; }
+    void SetBucklingStiffnessWarp(float value);
 
     // The document's physical-property presets: the one named like the
     // fabric's preset (-1 for none); applying one by index, the first for an
@@ -198,6 +200,7 @@ public:
 
 private:
     Texture* FaceTexture(int face);
+    void PushToPatterns(float value, void (Pattern::*push)(float, ClothController*));
 };
 
 // Deletes a fabric that no list holds, with the face materials only it used.

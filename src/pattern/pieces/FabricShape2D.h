@@ -24,6 +24,7 @@ class MatMesh;
 class MatShape;
 class ObjLoader;
 class Texture;
+class ThickRegion;
 
 // What the shape's record block hands back to its reader besides the shape.
 struct FabricShapeRecordInfo {
@@ -71,6 +72,10 @@ public:
     // Texture placement hooks of the face; the pattern fills them in.
     virtual void ResetTextureTransform(int face, Texture* texture) { (void)face; (void)texture; }
     virtual void BuildRenderMeshes(int face) { (void)face; }
+    // The decorations and the seam stitches follow the 2D mesh after a
+    // remesh; a plain fabric shape carries none.
+    virtual void MapDecorationsToMesh() {}
+    virtual void MapSeamStitchesToMesh(const std::vector<ThickRegion*>& seamStitches) { (void)seamStitches; }
     // Reflects both meshes across the vertical line x = origin.x, moved by
     // offset; the triangles turn their winding.
     virtual void MirrorMeshes(const Vector2& origin, const Vector2& offset);

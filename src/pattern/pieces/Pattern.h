@@ -3,8 +3,9 @@
 // simulation settings and its link to the cloth controller that simulates it.
 // Owns its inner shapes, dummy shapes and free pins once the owned lists are
 // filled (copies and readers), and its per-vertex tables. Reference counted
-// by the lists that hold it; PatternList: a list of patterns with the two
-// maps that tie them to the simulation. GUI thread only.
+// by the lists that hold it (PatternList, declared in its own header and
+// included below for the files that reach it through this one). GUI thread
+// only.
 #pragma once
 
 #include "avatar/Arrangement.h"
@@ -36,7 +37,9 @@ class Fabric;
 class PrintTextureList;
 class SeamLinePairList;
 class ShapeGeometrySnapshot;
+class Texture;
 class UndoPatternAndShape;
+class Voxel;
 
 class Pattern : public FabricShape2D, public PatternDynamicsProperties {
 public:
@@ -79,8 +82,65 @@ public:
     void CopyMeshesFrom(Pattern& source, bool mirror, const Vector2& shift, bool copyMeshes,
                         bool offsetAlongNormals, float normalOffset);
     PatternDynamicsProperties GetDynamicsProperties() const { return *this; }
-    // Stores the pressure; the simulation takes it when it is built.
-    void SetPressure(float value) { pressure = value; }
+
+    // ---- Properties in the cloth solver (PatternSolver.cpp) ----
+    // Listed by the library's current cloth controller; listed with a link
+    // to another controller (or none) fails an internal check.
+    bool IsInClothController();
+    // Each push sends the value to the pattern's solver triangles through
+    // the linked controller (the argument only names the caller's), and
+    // only while that controller's simulation is built and the pattern is
+    // active or frozen.
+    void ApplyDensity(float value, ClothController* controller = nullptr);
+    void ApplyStretchWeft(float value, ClothController* controller = nullptr);
+    void ApplyStretchWarp(float value, ClothController* controller = nullptr);
+    void ApplyShear(float value, ClothController* controller = nullptr);
+    void ApplyBendingWeft(float value, ClothController* controller = nullptr);
+    void ApplyBendingWarp(float value, ClothController* controller = nullptr);
+    void ApplyBucklingRatioWeft(float value, ClothController* controller = nullptr);
+    void ApplyBucklingRatioWarp(float value, ClothController* controller = nullptr);
+    void ApplyInternalDamping(float value, ClothController* controller = nullptr);
+    void ApplyFriction(float value, ClothController* controller = nullptr);
+    void ApplyBucklingStiffnessWeft(float value, ClothController* controller = nullptr);
+    void ApplyBucklingStiffnessWarp(float value, ClothController* controller = nullptr);
+    // The per-piece values: stored whatever happens, then pushed the same way.
+    float GetShrinkageWeft() const { return shrinkageWeft; }
+    void SetShrinkageWeft(float value, ClothController* controller = nullptr);
+    float GetShrinkageWarp() const { return shrinkageWarp; }
+    void SetShrinkageWarp(float value, ClothController* controller = nullptr);
+    float GetSimulationThickness() const { return simulationThickness; }
+    void SetSimulationThickness(float value, ClothController* controller = nullptr);
+    float GetPressure() const { return pressure; }
+    void SetPressure(float value, ClothController* controller = nullptr);
+    int GetLayer() const { return layer; }
+    void SetLayer(int value, ClothController* controller = nullptr);
+    float GetRenderingThickness() const { return renderingThickness; }
+    // Stored; the render shapes take it when they are built.
+    void SetRenderingThickness(float value) { renderingThickness = value; }
+    // The fabric's twelve values in their order; bending is 70000 both ways
+    // on a strengthened piece.
+    void ApplyFabricPropertiesToSolver(ClothController* controller);
+    // The fabric's values, then shrinkage, thickness, layer, the states and
+    // the pressure.
+    void ApplyAllPropertiesToSolver(ClothController* controller);
+    // The grain angle is stored as the world rotation plus the value, less
+    // whole turns (garment files keep it so); the getter gives it back.
+    float GetGrainDirection() const { return grainAngle; }
+    void SetGrainDirection(float value);
+    // The material frames of the solver triangles of an active piece from its
+    // 2D corners turned by world rotation plus grain angle.
+    void UpdateSolverGrainDirections();
+    // Active, frozen (clears active) and deactivated; the render shape draws
+    // them in modes 0, 3 and 1.
+    void SetActive(bool on);
+    void SetFrozen(bool on);
+    // Bending forced to 70000 in the solver, and the render shape
+    // highlighted; off gives the fabric's bending back.
+    void SetStrengthened(bool on);
+    // The current folds of an active piece become the rest folds of the
+    // bending elements inside it.
+    virtual void ResetBendingRestAngles();
+    int32_t listIndex = -1; // position in its list, written by UpdateIndices
     // Its render shape is driven by the simulation (then it has front, back
     // and side meshes).
     bool IsShapeSimulated();
@@ -153,8 +213,6 @@ public:
     void MoveMeshesWithMatrix(const Matrix3& before);
     // Each print's matrix becomes inverse(matrix) x reference x its own.
     void KeepPrintTexturesInPlace(const Matrix3& reference);
-    // Listed by the document's current cloth controller.
-    bool IsInClothController();
     // The outline or hole segment of the 3D mesh nearest to the ray: its
     // two vertices and the ratio along it, and the distance (FLT_MAX when no
     // segment qualifies; -1, outputs untouched, outside the controller).
@@ -237,6 +295,64 @@ public:
     // outlines.
     UBPList boundaryPoints;
 
+    // ---- Simulation mesh, its rebuild and the render meshes (PatternMesh.cpp,
+    // PatternRenderMesh.cpp, PatternTexture.cpp, PatternPins.cpp,
+    // PatternArrangement.cpp) ----
+    // Meshes the closed outline with its holes and inner lines at the
+    // particle distance; the boundary points keep their indices as vertices.
+    // keepDrapedShape carries the present 3D shape over to the new vertices.
+    virtual void BuildMesh(bool keepDrapedShape, bool resetArrangement);
+    // "pa<area>zenYY" with the area of the equilateral triangle of the side
+    // in single precision, written as "%f" in the C numeric locale.
+    static void FormatMeshSwitches(float particleDistance, char (&switches)[512]);
+    virtual void Rebuild(const Matrix3& worldMatrix);
+    // Every pin takes the vertex nearest to its place on the new mesh.
+    virtual void RebindPinsToMesh(const Matrix3& worldMatrix);
+    virtual void RebuildSeamsAndDecorations();
+    void ResetVertexFlags(bool resetFirst);
+    void MarkPinnedVertices();
+    void ComputeSegmentPointCounts();
+    // The used, fed boundary points and the segments of the pattern and its
+    // inner shapes; the arrays are sized from the counts.
+    void FillMesherInput(int& pointCount, int& segmentCount, double* points, int* segments,
+                         int* markers, int& marker);
+    // Each new vertex takes its 3D place from the old triangle under it
+    // (the grid files the old triangles' widened boxes).
+    void TransferDrapedShape(const std::vector<Vector3>& oldPositions,
+                             const std::vector<Vector2>& oldVertices2D,
+                             std::vector<MeshTriangleBox2D>& oldTriangles, const Voxel& grid);
+    // The weights of the point in the old triangle, not clamped; false when
+    // the triangle gives none.
+    static bool ExtrapolateFromTriangle(Vector3& out, const std::vector<Vector3>& oldPositions,
+                                        const std::vector<Vector2>& oldVertices2D,
+                                        const MeshTriangleBox2D& oldTriangle, const Vector2& point);
+    // The two ends of a 3D triangle side that the cloth controller made one
+    // particle are joined here too; then the pattern's own edge table over
+    // the representatives.
+    void JoinCoincidentEdgeVertices();
+    // Per segment of every shape: rebuilds its line's list of mesh vertices
+    // from the segments on it.
+    virtual void ResetLinesWithHoles(bool useSamples);
+    // The 2D mesh in the texture frame of the pattern (mm).
+    void ComputeFaceTextureCoordinates(int face) override;
+    // Empties the particle selection, deselects every pin, forgets the
+    // picked face.
+    void ClearParticleSelection();
+    // Places the 3D vertices from the 2D mesh through the placement matrix;
+    // only the layout without a bounding volume is built.
+    virtual void ApplyArrangement(bool placementOnly);
+    // The front and back render meshes take the 2D texture coordinates
+    // through the triangles, the side mesh through SideIndexList.
+    virtual void UpdateRenderTextureCoordinates();
+    // Six entries per boundary mesh edge (outline lines, then hole lines):
+    // a, a, b, a, b, b.
+    void BuildSideIndexList(std::vector<uint32_t>& out) const;
+    void ResetTextureTransform(int face, Texture* texture) override;
+    // Upright 200 mm in front of the avatar; returns the depth used.
+    float ResetPlacementInFrontOfAvatar();
+    void SetDecorationsVisibleIn3D(bool visible);
+    void DrawPainterIfVisible(QPainter* painter, int mode);
+
     // --- Validity checks (PatternValidity.cpp)
     // The six checks in their fixed order (points too close, lines too
     // close, holes overlapping, a hole outside, a graphic outside, crossing
@@ -295,24 +411,10 @@ public:
 // the two point numbers.
 void ShowDuplicatedPointsMessage(int patternIndex, int first, int second);
 
-class PatternList : public TransformerVector<Pattern*> {
-public:
-    explicit PatternList(bool owns = false) : TransformerVector<Pattern*>(owns) {}
-
-    // (pattern index, vertex) to particle and (pattern index, triangle) to
-    // solver triangle.
-    std::map<std::pair<int, int>, int> vertexMap;
-    std::map<std::pair<int, int>, int> triangleMap;
-
-    // ---- Deletion and picking (PatternDeletion.cpp)
-    // Detaches and erases the consumed unlocked patterns and the twin of
-    // every consumed pattern unless that twin is locked, even when the
-    // consumed one is locked and stays. Order kept; nothing deleted.
-    void RemoveDeletedPatterns();
-    // The first pattern, in list order, whose area or a child takes the
-    // world position; null when none does.
-    Pattern* PickPattern(const Vector2& position, float tolerance, Camera* camera);
-    // ---- end of deletion and picking
-};
+// Every pair of the list with a seam line on the pattern (or on one of its
+// inner shapes) stops sewing: its active flag is cleared.
+void DeactivateSeamsOfPattern(const Pattern* pattern, SeamLinePairList& pairs);
 
 } // namespace Sartorine
+
+#include "pattern/pieces/PatternList.h"

@@ -27,6 +27,18 @@ void ClearOutsideMarks(const Shape2D& shape)
         if (s) SetOutsideMark(*s, false);
 }
 
+// The pattern's outline lines, then those of every inner shape.
+template <class Visit> void ForEachOutlineLine(Pattern& pattern, Visit visit)
+{
+    for (Line* line : pattern.Lines)
+        if (line) visit(*line);
+    for (Shape2D* s : pattern.innerShapes) {
+        if (!s) continue;
+        for (Line* line : s->Lines)
+            if (line) visit(*line);
+    }
+}
+
 } // namespace
 
 void Pattern::ClearBoundaryPoints()
@@ -74,28 +86,15 @@ void Pattern::MarkOutsideBoundaryPoints()
 
 void Pattern::UpdateLines3D()
 {
-    const std::vector<Vector3> positions(Mesh3D::vertices.get(),
-                                         Mesh3D::vertices.get() +
-                                             (Mesh3D::vertices ? Mesh3D::vertexCount : 0));
-    for (Line* line : Lines)
-        if (line) line->BuildMeshParameterTable(positions);
-    for (Shape2D* s : innerShapes) {
-        if (!s) continue;
-        for (Line* line : s->Lines)
-            if (line) line->BuildMeshParameterTable(positions);
-    }
+    const Vector3* first = Mesh3D::vertices.get();
+    const std::vector<Vector3> positions(first, first + (first ? Mesh3D::vertexCount : 0));
+    ForEachOutlineLine(*this, [&](Line& line) { line.BuildMeshParameterTable(positions); });
 }
 
 void Pattern::CollectLineSeamPairs(SeamLinePairList& pairs)
 {
     std::vector<SeamLinePair*> made;
-    for (Line* line : Lines)
-        if (line) line->CreateSeamPairsFromContacts(made);
-    for (Shape2D* s : innerShapes) {
-        if (!s) continue;
-        for (Line* line : s->Lines)
-            if (line) line->CreateSeamPairsFromContacts(made);
-    }
+    ForEachOutlineLine(*this, [&](Line& line) { line.CreateSeamPairsFromContacts(made); });
     for (SeamLinePair* pair : made) pairs.push_back(pair);
 }
 

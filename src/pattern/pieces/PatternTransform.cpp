@@ -77,19 +77,6 @@ void Pattern::KeepPrintTexturesInPlace(const Matrix3& reference)
 
 // ---- Picking ----
 
-bool Pattern::IsInClothController()
-{
-    ClothController* controller = gLibrary.currentClothController;
-    if (!controller) return false;
-    for (const Pattern* p : controller->patterns) {
-        if (p != this) continue;
-        // The controller sets the link of every pattern it lists.
-        ST_ASSERT(clothController == controller);
-        return true;
-    }
-    return false;
-}
-
 float Pattern::PickBoundarySegment3D(const Vector3& origin, const Vector3& direction, int& vertexA,
                                      int& vertexB, float& ratio)
 {

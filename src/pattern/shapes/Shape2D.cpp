@@ -5,6 +5,7 @@
 #include "cloth/ClothController.h"
 #include "core/Failure.h"
 #include "document/Library.h"
+#include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "scene/Camera.h"
 #include "scene/ColorScheme.h"
@@ -565,6 +566,19 @@ void Shape2D::TransformPoints(const Matrix3& m)
         for (Point* control : line->controlPoints)
             if (control) map(*control);
     }
+    // A print stretches its picture with it.
+    if (kind != KindPrintTexture) return;
+    auto* print = dynamic_cast<FabricShape2D*>(this);
+    if (!print) return;
+    print->scaleU *= m[0];
+    print->scaleV *= m[4];
+    Fabric* fabric = print->GetFabric();
+    if (!fabric || !fabric->GetMaterial(0)) {
+        stAssert(false, "Fabric", 1804);
+        return;
+    }
+    const Vector2 size = fabric->GetFaceTextureSize(0);
+    fabric->SetFaceTextureSize(0, Vector2(size.x * m[0], size.y * m[4]));
 }
 
 void Shape2D::RenumberChildren()

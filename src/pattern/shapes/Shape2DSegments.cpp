@@ -168,12 +168,6 @@ void Shape2D::AppendTriangulationInput(int& pointNumber, int& segmentNumber, dou
     });
 }
 
-} // namespace Sartorine
-
-// Boundary points of the segments and the mesher segments between them.
-
-namespace Sartorine {
-
 namespace {
 
 // The outline point at a list parameter, in world coordinates: on the

@@ -1,0 +1,115 @@
+// PatternList: an ordered list of pattern pieces (the garment's, or a
+// selection carried by a command), with the two tables that tie each piece's
+// mesh vertices and triangles to the solver's particles and triangles. The
+// tables are keyed by (pattern index, vertex or triangle), ordered pattern
+// first, both signed. The per-pattern solver triangle lists are built from the
+// triangle table once per simulation build, so that the property pushes walk
+// plain arrays. Does not own its patterns unless told. GUI thread only.
+#pragma once
+
+#include "core/Element.h"
+#include "core/SuperVector.h"
+#include "core/Vector2.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace Sartorine {
+
+class Camera;
+class Pattern;
+class Transformer;
+
+class PatternList : public TransformerVector<Pattern*> {
+public:
+    explicit PatternList(bool owns = false) : TransformerVector<Pattern*>(owns) {}
+    // The pointers, both tables and the size data; the copy does not own.
+    PatternList(const PatternList& other);
+    PatternList& operator=(const PatternList& other);
+
+    // Deletes the patterns only when the list owns them, whatever the
+    // argument says, then empties the list and the size names; the tables
+    // and the current size stay.
+    void Clear(bool deleteElements) override;
+
+    // Replaces the pattern pointers and both tables; the size data and the
+    // owning flag stay.
+    void Assign(const PatternList& other);
+
+    // The 64-bit key of the tables: pattern index in the low 32 bits, vertex
+    // or triangle in the high 32 bits.
+    static int64_t MakeKey(int patternIndex, int index)
+    {
+        return int64_t(uint64_t(uint32_t(index)) << 32 | uint64_t(uint32_t(patternIndex)));
+    }
+    // The particle or solver triangle of the key; -1 when absent.
+    int32_t GetParticleIndex(int64_t key) const;
+    int32_t GetTriangleIndex(int64_t key) const;
+    // Enters the key unless its triangle collapses under the pattern's
+    // joined vertices or the key is already there (which keeps its value);
+    // true when a new entry was made.
+    bool AddTriangleIndex(int64_t key, int32_t solverTriangle);
+    // Empties both tables and the solver triangle lists.
+    void ClearTables();
+
+    // What the pushes walk: per mesh triangle its solver triangle (-1 for a
+    // triangle without one) and the solver triangles alone, in triangle
+    // order. Entries at or past solverTriangleCount are dropped.
+    struct SolverTriangles {
+        std::vector<int32_t> byTriangle;
+        std::vector<uint32_t> listed;
+    };
+    // From the triangle table in one ordered walk.
+    void BuildSolverTriangleLists(uint32_t solverTriangleCount);
+    bool HasSolverTriangleLists() const { return solverListsBuilt_; }
+    // Null for an index without a list or before the lists are built.
+    const SolverTriangles* GetSolverTriangles(int patternIndex) const;
+
+    // Appends the pattern, takes a reference on it and, when it is not null,
+    // makes it a child and owned item of the pattern editor's node.
+    void AddPattern(Pattern* pattern, Transformer* editorNode);
+    bool Contains(const Pattern* pattern) const;
+    // Writes each pattern's position into its list index.
+    void UpdateIndices();
+    // The first pattern with the same two numbers and first flag; the text
+    // is not compared.
+    Pattern* FindByGid(ElementIdentity identity) const;
+    // Widened by the stored box of every pattern; an empty list leaves
+    // (FLT_MAX, FLT_MAX) and (-FLT_MAX, -FLT_MAX).
+    void GetBoundingBox2D(Vector2& min, Vector2& max) const;
+    // Some outline line of some pattern carries a file identity.
+    bool HasLineIdentities() const;
+    // The picture files of the colour and bump textures of every face of
+    // the patterns' fabrics and their prints' fabrics, for packing. Only
+    // pictures that were actually loaded are listed: a path named by a file
+    // whose picture did not load is never handed to the packer.
+    void CollectMaterials(std::set<QString>& paths) const;
+
+    // (pattern index, vertex) to particle; (pattern index, triangle) to
+    // solver triangle.
+    std::map<std::pair<int, int>, int> vertexMap;
+    std::map<std::pair<int, int>, int> triangleMap;
+    std::vector<QString> sizeNames;
+    int32_t currentSize = 0;
+
+    // ---- Deletion and picking (PatternDeletion.cpp)
+    // Detaches and erases the consumed unlocked patterns and the twin of
+    // every consumed pattern unless that twin is locked, even when the
+    // consumed one is locked and stays. Order kept; nothing deleted.
+    void RemoveDeletedPatterns();
+    // The first pattern, in list order, whose area or a child takes the
+    // world position; null when none does.
+    Pattern* PickPattern(const Vector2& position, float tolerance, Camera* camera);
+    // ---- end of deletion and picking
+
+private:
+    std::vector<SolverTriangles> solverTriangles_;
+    bool solverListsBuilt_ = false;
+};
+
+} // namespace Sartorine

@@ -1,0 +1,468 @@
+// Pattern: the simulation mesh. The mesher input from the boundary points and
+// segments, the mesh build, the carry-over of a draped 3D shape onto a new
+// mesh, and the rebuild that every remesh ends with.
+#include "pattern/pieces/Pattern.h"
+
+#include "cloth/ClothController.h"
+#include "core/Failure.h"
+#include "core/Voxel.h"
+#include "document/Library.h"
+#include "editor/PatternEditor.h"
+#include "meshing/Triangulation.h"
+#include "pattern/curves/Line.h"
+#include "pattern/curves/Segment.h"
+#include "pattern/seams/ThickParametricLine.h"
+#include "pattern/seams/ThickRegion.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace Sartorine {
+
+namespace {
+
+// The pattern first, then its inner shapes in list order.
+template <class Visit>
+void ForEachShape(Pattern& pattern, Visit&& visit)
+{
+    visit(static_cast<Shape2D&>(pattern));
+    for (Shape2D* inner : pattern.innerShapes)
+        if (inner) visit(*inner);
+}
+
+template <class Visit>
+void ForEachPin(Pattern& pattern, Visit&& visit)
+{
+    for (Pin* pin : pattern.pins)
+        if (pin) visit(*pin, static_cast<Line*>(nullptr));
+    for (Line* line : pattern.Lines)
+        if (line)
+            for (Pin* pin : line->pins)
+                if (pin) visit(*pin, line);
+}
+
+template <class T>
+T* AllocateArray(size_t count)
+{
+    return static_cast<T*>(std::malloc(std::max<size_t>(count, 1) * sizeof(T)));
+}
+
+// The barycentric weights of p in the old triangle; false for a triangle
+// that gives none.
+bool WeightsIn(const std::vector<Vector2>& old2D, const MeshTriangleBox2D& t, const Vector2& p, float w[3])
+{
+    const uint32_t n = uint32_t(old2D.size());
+    if (t.vertices[0] >= n || t.vertices[1] >= n || t.vertices[2] >= n) return false;
+    return old2D[t.vertices[0]].GetBarycentric(old2D[t.vertices[1]], old2D[t.vertices[2]], p, w[0], w[1], w[2]);
+}
+
+bool BoxContains(const MeshTriangleBox2D& t, const Vector2& p)
+{
+    return p.x >= t.boxMin.x && p.x <= t.boxMax.x && p.y >= t.boxMin.y && p.y <= t.boxMax.y;
+}
+
+bool BoxOverlaps(const MeshTriangleBox2D& t, const Vector2& lo, const Vector2& hi)
+{
+    return t.boxMin.x <= hi.x && t.boxMax.x >= lo.x && t.boxMin.y <= hi.y && t.boxMax.y >= lo.y;
+}
+
+Vector3 Blend(const std::vector<Vector3>& oldPositions, const MeshTriangleBox2D& t, const float w[3])
+{
+    const uint32_t n = uint32_t(oldPositions.size());
+    Vector3 out(0.0f, 0.0f, 0.0f);
+    for (int k = 0; k < 3; ++k)
+        if (t.vertices[k] < n) out = out + oldPositions[t.vertices[k]] * w[k];
+    return out;
+}
+
+} // namespace
+
+// to_chars reads no locale, so a user's decimal comma never reaches the
+// mesher.
+void Pattern::FormatMeshSwitches(float distance, char (&buffer)[512])
+{
+    // sin(60 degrees), correctly rounded to single precision.
+    constexpr float sin60 = 0.8660254037844386f;
+    const float area = sin60 * 0.5f * distance * distance;
+    std::memset(buffer, 0, sizeof buffer);
+    char* at = buffer;
+    *at++ = 'p';
+    *at++ = 'a';
+    const std::to_chars_result r = std::to_chars(at, buffer + sizeof buffer - 8, double(area),
+                                                 std::chars_format::fixed, 6);
+    std::memcpy(r.ptr, "zenYY", 5);
+}
+
+void Pattern::ComputeSegmentPointCounts()
+{
+    auto countSegments = [this](Shape2D& shape) {
+        unsigned sum = 0;
+        for (Segment* s : shape.Segments) {
+            if (!s) continue;
+            const float ratio = particleDistance > 0.0f ? s->GetLength() / particleDistance : 0.0f;
+            uint32_t n = ratio > 0.0f && ratio < 4.0e9f ? uint32_t(ratio) : 0u;
+            if (n == 0 && s->MidLine && s->MidLine->type != Line::STRAIGHT) n = 1;
+            s->PointCount = n;
+            sum += n;
+        }
+        return sum;
+    };
+    const unsigned own = countSegments(*this);
+    if (Segments.size() == 1 && own < 2 && Segments[0]) Segments[0]->PointCount = 2;
+    for (Shape2D* inner : innerShapes) {
+        if (!inner) continue;
+        countSegments(*inner);
+        if (inner->Lines.size() == 1 && inner->Segments.size() == 1 && inner->Segments[0]) {
+            Segment* only = inner->Segments[0];
+            if (only->MidLine && only->MidLine->type != Line::STRAIGHT && only->PointCount < 2) only->PointCount = 2;
+        }
+    }
+}
+
+void Pattern::FillMesherInput(int& pointCount, int& segmentCount, double* points, int* segments, int* markers,
+                              int& marker)
+{
+    pointCount = 0;
+    for (UBP* p : boundaryPoints) {
+        if (!p || p->FindRoot() != p || !p->InUse || (p->SegmentFlag && !p->OnPatternOrHole)) continue;
+        points[2 * pointCount] = double(p->Position.x);
+        points[2 * pointCount + 1] = double(p->Position.y);
+        ++pointCount;
+    }
+    unsigned count = 0;
+    ForEachShape(*this, [&](Shape2D& shape) { shape.AppendMeshSegments(count, segments, markers, marker, true); });
+    segmentCount = int(count);
+}
+
+void Pattern::BuildMesh(bool keepDrapedShape, bool resetArrangement)
+{
+    if (Lines.empty() || !Lines.IsClosed() || boundaryPoints.size() < 3) return;
+    const Matrix3 world = GetWorldMatrix();
+    const uint32_t oldCount = std::min(Mesh2D::vertexCount, HeldVertexCount());
+    const bool keep = keepDrapedShape && oldCount > 0 && Mesh3D::vertices && Mesh3D::vertexCount >= oldCount;
+
+    ForEachPin(*this, [&](Pin& pin, Line*) {
+        pin.pending = keep;
+        if (keep && pin.vertex >= 0 && uint32_t(pin.vertex) < oldCount)
+            pin.pendingPosition = Mesh3D::vertices[size_t(pin.vertex)];
+    });
+
+    // The old mesh, filed by triangle boxes, for the draped transfer.
+    std::vector<Vector3> oldPositions;
+    std::vector<Vector2> oldVertices2D;
+    std::vector<MeshTriangleBox2D> oldTriangles;
+    Voxel grid;
+    if (keep) {
+        oldPositions.assign(Mesh3D::vertices.get(), Mesh3D::vertices.get() + oldCount);
+        oldVertices2D.assign(positions.begin(), positions.begin() + oldCount);
+        const uint32_t oldTriangleCount = HeldTriangleCount();
+        oldTriangles.resize(oldTriangleCount);
+        for (uint32_t t = 0; t < oldTriangleCount; ++t) {
+            MeshTriangleBox2D& r = oldTriangles[t];
+            r.triangle = int32_t(t);
+            for (int k = 0; k < 3; ++k) r.vertices[k] = triangles[3 * size_t(t) + k];
+            r.visitStamp = -1;
+        }
+        float cellSize = 0.0f;
+        const uint32_t savedCount = Mesh2D::triangleCount;
+        Mesh2D::triangleCount = oldTriangleCount;
+        ComputeTriangleBoxes(oldVertices2D, oldTriangles, cellSize);
+        Mesh2D::triangleCount = savedCount;
+        if (oldTriangleCount > 0) {
+            grid.Allocate(2 * oldTriangleCount, 10);
+            grid.cellSize = cellSize > 0.0f ? cellSize : 1.0f;
+            grid.InsertTriangles2D(oldTriangles);
+        }
+    }
+
+    // The points that segments use, numbered in pool order.
+    for (UBP* p : boundaryPoints)
+        if (p) p->InUse = false;
+    ForEachShape(*this, [](Shape2D& shape) {
+        for (Segment* s : shape.Segments) {
+            if (!s || s->SegmentFlag) continue;
+            for (UBPOnSegment* e : s->Entries)
+                if (e && e->Point) e->Point->FindRoot()->InUse = true;
+        }
+    });
+    int fed = 0;
+    for (UBP* p : boundaryPoints)
+        if (p && p->FindRoot() == p && p->InUse && !(p->SegmentFlag && !p->OnPatternOrHole)) p->Index = fed++;
+
+    unsigned segmentTotal = 0;
+    ForEachShape(*this, [&](Shape2D& shape) { shape.CountMeshSegments(segmentTotal); });
+    triangulateio in, out;
+    in.pointlist = AllocateArray<double>(2 * size_t(fed));
+    in.segmentlist = AllocateArray<int>(2 * size_t(segmentTotal));
+    in.segmentmarkerlist = AllocateArray<int>(segmentTotal);
+    if (!in.pointlist || !in.segmentlist || !in.segmentmarkerlist) {
+        ST_ASSERT(false);
+        FreeTriangulation(in);
+        return;
+    }
+    int pointCount = 0, segmentCount = 0, marker = 1;
+    FillMesherInput(pointCount, segmentCount, in.pointlist, in.segmentlist, in.segmentmarkerlist, marker);
+    if (pointCount != fed || segmentCount != int(segmentTotal)) {
+        ST_ASSERT(false);
+        FreeTriangulation(in);
+        return;
+    }
+    in.numberofpoints = pointCount;
+    in.numberofsegments = segmentCount;
+
+    std::vector<Vector2> holes;
+    for (Shape2D* inner : innerShapes) {
+        if (!inner || !inner->IsHole) continue;
+        Vector2 p;
+        inner->FindInteriorPointOnMesh(p);
+        holes.push_back(p);
+    }
+    if (!holes.empty()) {
+        in.holelist = AllocateArray<double>(2 * holes.size());
+        for (size_t h = 0; h < holes.size(); ++h) {
+            in.holelist[2 * h] = double(holes[h].x);
+            in.holelist[2 * h + 1] = double(holes[h].y);
+        }
+        in.numberofholes = int(holes.size());
+    }
+
+    char switches[512];
+    FormatMeshSwitches(particleDistance, switches);
+    triangulate(switches, &in, &out, nullptr);
+
+    // A mesher that gave nothing (it refused the input) keeps the mesh
+    // there is: an empty mesh would lose the pattern's cloth.
+    if (out.numberofpoints < pointCount || out.numberoftriangles <= 0 || !out.pointlist || !out.trianglelist) {
+        ST_ASSERT(false);
+        FreeTriangulation(in);
+        FreeTriangulation(out);
+        return;
+    }
+
+    quads.clear();
+    quadSides.clear();
+    quadTriangles.clear();
+    quadCount = 0;
+    quadTriangleCount = 0;
+    const uint32_t n = uint32_t(out.numberofpoints);
+    Mesh2D::vertexCount = n;
+    Mesh2D::triangleCount = uint32_t(out.numberoftriangles);
+    positions.resize(n);
+    for (uint32_t v = 0; v < n; ++v)
+        positions[v] = Vector2(float(out.pointlist[2 * size_t(v)]), float(out.pointlist[2 * size_t(v) + 1]));
+    triangles.assign(out.trianglelist, out.trianglelist + 3 * size_t(out.numberoftriangles));
+    textureCoordinates.clear();
+    bindings.clear();
+    legacyParticleTable.clear();
+    mergeTable.assign(n, {});
+    firstJoinTable.clear();
+    secondJoinTable.clear();
+    edgeTriangles.clear();
+    triangleNeighbours.clear();
+
+    FreeTriangulation(in);
+    FreeTriangulation(out);
+
+    if (firstMeshing || resetArrangement) {
+        if (arrangement.boundingVolumeName.isEmpty() || resetArrangement) {
+            ResetPlacementInFrontOfAvatar();
+            arrangement.InitDefaults();
+        }
+        firstMeshing = 0;
+    }
+
+    Mesh3D::vertices.reset(new Vector3[n]);
+    Mesh3D::vertexCount = n;
+    Mesh3D::MarkChanged();
+    if (keep)
+        TransferDrapedShape(oldPositions, oldVertices2D, oldTriangles, grid);
+    else
+        ApplyArrangement(false);
+    Rebuild(world);
+}
+
+bool Pattern::ExtrapolateFromTriangle(Vector3& out, const std::vector<Vector3>& oldPositions,
+                                      const std::vector<Vector2>& oldVertices2D, const MeshTriangleBox2D& oldTriangle,
+                                      const Vector2& point)
+{
+    float w[3];
+    if (!WeightsIn(oldVertices2D, oldTriangle, point, w)) return false;
+    out = Blend(oldPositions, oldTriangle, w);
+    return true;
+}
+
+void Pattern::TransferDrapedShape(const std::vector<Vector3>& oldPositions, const std::vector<Vector2>& oldVertices2D,
+                                  std::vector<MeshTriangleBox2D>& oldTriangles, const Voxel& grid)
+{
+    static constexpr float ringHalfSizes[4] = {150.0f, 300.0f, 600.0f, 1200.0f};
+    const uint32_t n = std::min<uint32_t>(Mesh3D::vertexCount, uint32_t(positions.size()));
+    for (MeshTriangleBox2D& t : oldTriangles) t.visitStamp = -1;
+    const bool searchable = grid.Holds(Voxel::TriangleItems);
+    bool haveCentre = false;
+    Vector2 centre;
+    for (uint32_t i = 0; i < n; ++i) {
+        const Vector2 v = positions[i];
+        Vector3& out = Mesh3D::vertices[i];
+        const int32_t stamp = int32_t(i);
+        bool done = false;
+        int32_t remembered = -1;
+        if (searchable) {
+            const uint32_t cell = grid.CellIndex2D(v.x, v.y);
+            const uint32_t* items = grid.Items(cell);
+            for (uint32_t k = 0, c = grid.Count(cell); k < c && !done; ++k) {
+                MeshTriangleBox2D& t = oldTriangles[items[k]];
+                if (t.visitStamp == stamp || !BoxContains(t, v)) continue;
+                t.visitStamp = stamp;
+                float w[3];
+                if (!WeightsIn(oldVertices2D, t, v, w)) continue;
+                if (w[0] > -0.01f && w[1] > -0.01f && w[2] > -0.01f) {
+                    out = Blend(oldPositions, t, w);
+                    done = true;
+                } else {
+                    remembered = int32_t(items[k]);
+                }
+            }
+        }
+        if (done) continue;
+        if (remembered >= 0 &&
+            ExtrapolateFromTriangle(out, oldPositions, oldVertices2D, oldTriangles[size_t(remembered)], v))
+            continue;
+        if (searchable) {
+            int32_t best = -1;
+            float bestDistance = std::numeric_limits<float>::max();
+            for (float half : ringHalfSizes) {
+                const Vector2 lo(v.x - half, v.y - half), hi(v.x + half, v.y + half);
+                grid.ForEachCell2D(lo, hi, [&](const uint32_t* items, uint32_t count) {
+                    for (uint32_t k = 0; k < count; ++k) {
+                        MeshTriangleBox2D& t = oldTriangles[items[k]];
+                        if (t.visitStamp == stamp) continue;
+                        t.visitStamp = stamp;
+                        if (!BoxOverlaps(t, lo, hi)) continue;
+                        float w[3];
+                        if (!WeightsIn(oldVertices2D, t, v, w)) continue;
+                        const Vector2 c = (oldVertices2D[t.vertices[0]] + oldVertices2D[t.vertices[1]] +
+                                           oldVertices2D[t.vertices[2]]) /
+                                          3.0f;
+                        const float d = (c - v).Length();
+                        if (d < bestDistance) {
+                            bestDistance = d;
+                            best = int32_t(items[k]);
+                        }
+                    }
+                });
+                if (best >= 0) break;
+            }
+            if (best >= 0 && ExtrapolateFromTriangle(out, oldPositions, oldVertices2D, oldTriangles[size_t(best)], v))
+                continue;
+        }
+        for (const MeshTriangleBox2D& t : oldTriangles)
+            if (ExtrapolateFromTriangle(out, oldPositions, oldVertices2D, t, v)) {
+                done = true;
+                break;
+            }
+        if (done) continue;
+        // No old triangle gives weights (an old mesh of degenerate
+        // triangles only): the vertex goes where a fresh layout puts it.
+        if (!haveCentre) {
+            UpdateBoundingBox(true);
+            centre = GetBoxCentre();
+            haveCentre = true;
+        }
+        out = placement.TransformPoint(Vector3(v.x - centre.x, v.y - centre.y, 0.0f));
+    }
+    Mesh3D::MarkChanged();
+}
+
+void Pattern::Rebuild(const Matrix3& worldMatrix)
+{
+    ResetLinesWithHoles(true);
+    RebindPinsToMesh(worldMatrix);
+    UpdateLines3D();
+    RebuildSeamsAndDecorations();
+    ComputeFaceTextureCoordinates(0);
+    ResetVertexFlags(true);
+    BuildVertexTriangleLists();
+    ClearParticleSelection();
+}
+
+void Pattern::RebindPinsToMesh(const Matrix3& worldMatrix)
+{
+    const uint32_t n = std::min(Mesh2D::vertexCount, uint32_t(positions.size()));
+    auto nearest = [&](const Vector2& p) {
+        int32_t best = 0;
+        float bestDistance = std::numeric_limits<float>::max();
+        for (uint32_t v = 0; v < n; ++v) {
+            const float dx = positions[v].x - p.x, dy = positions[v].y - p.y;
+            const float d = dx * dx + dy * dy;
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = int32_t(v);
+            }
+        }
+        return best;
+    };
+    if (n == 0) return;
+    ForEachPin(*this, [&](Pin& pin, Line* line) {
+        const Vector2 local = line ? line->GetPointAt(pin.lineParameter) : pin.position;
+        pin.vertex = nearest(TransformPoint2D(worldMatrix, local));
+    });
+}
+
+void Pattern::RebuildSeamsAndDecorations()
+{
+    ForEachShape(*this, [](Shape2D& shape) {
+        for (ThickParametricLine* line : shape.ThickLines)
+            if (line) line->RebuildRegions();
+    });
+    std::vector<ThickRegion*> seamStitches;
+    if (PatternEditor* editor = gLibrary.GetPatternEditor()) editor->CollectSeamStitchesOfPattern(seamStitches, this);
+    MapDecorationsToMesh();
+    if (!seamStitches.empty()) MapSeamStitchesToMesh(seamStitches);
+}
+
+void Pattern::ResetVertexFlags(bool resetFirst)
+{
+    const size_t n = GetVertexCount();
+    if (resetFirst) vertexFlagsA.assign(n, 0);
+    vertexFlagsB.assign(n, 0);
+    MarkPinnedVertices();
+}
+
+void Pattern::MarkPinnedVertices()
+{
+    const size_t n = GetVertexCount();
+    pinnedMarks.assign(n, 0);
+    ForEachPin(*this, [&](Pin& pin, Line*) {
+        if (pin.vertex >= 0 && size_t(pin.vertex) < n) pinnedMarks[size_t(pin.vertex)] = 1;
+    });
+}
+
+void Pattern::JoinCoincidentEdgeVertices()
+{
+    const uint32_t vertexCount = GetVertexCount();
+    if (mergeTable.size() < vertexCount) mergeTable.resize(vertexCount);
+    const int index = clothController ? clothController->patterns.IndexOf(this) : -1;
+    const int32_t* corners = GetTriangleIndices();
+    for (uint32_t t = 0, n = GetTriangleCount(); t < n && corners; ++t) {
+        const int32_t* c = corners + 3 * size_t(t);
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t a = uint32_t(c[k]), b = uint32_t(c[(k + 1) % 3]);
+            if (a >= vertexCount || b >= vertexCount) continue;
+            if (GetParticleRepresentative({index, a}) == GetParticleRepresentative({index, b})) JoinVertices(a, b);
+        }
+    }
+    BuildEdgeTable(edgeTable, edgeTriangles, true);
+}
+
+void Pattern::ResetLinesWithHoles(bool useSamples)
+{
+    ForEachShape(*this, [&](Shape2D& shape) { shape.AssignSegmentVerticesToLines(useSamples); });
+}
+
+} // namespace Sartorine
