@@ -36,7 +36,9 @@ class ClothController;
 class Fabric;
 class PrintTextureList;
 class SeamLinePairList;
+class ShapeGeometrySnapshot;
 class Texture;
+class UndoPatternAndShape;
 class Voxel;
 
 class Pattern : public FabricShape2D, public PatternDynamicsProperties {
@@ -372,6 +374,21 @@ public:
     // shown (ShowDuplicatedPointsMessage with the pattern's index).
     bool HasTooClosePoints(bool report);
     // --- end of validity checks
+
+    // ---- Deletion (PatternDeletion.cpp): the pattern-level steps of the
+    // delete command; a symmetric twin loses the same inner and dummy shapes.
+    // Before anything is removed: the pattern's undo record (appended when
+    // something of it goes or it has notches), and the snapshots of the
+    // shapes the delete takes only part of.
+    void CollectDeletionUndo(std::vector<UndoPatternAndShape>& undoList,
+                             std::vector<ShapeGeometrySnapshot>& snapshots);
+    // Takes out the consumed inner shapes here and at the same places in the
+    // twin (not deleted).
+    void RemoveDeletedInnerShapes();
+    // Takes out of dummyShapes (not deleted) those whose lines are all
+    // selected or that would keep too few points; the rest keep their order.
+    void RemoveDeletedDummyShapes();
+    // ---- end of deletion
 
     // ---- Pattern record (PatternRecord.cpp) ----
     // The piece's record of the garment file, always in the newest layout

@@ -21,6 +21,7 @@
 
 namespace Sartorine {
 
+class Camera;
 class Pattern;
 class Transformer;
 
@@ -95,6 +96,16 @@ public:
     std::map<std::pair<int, int>, int> triangleMap;
     std::vector<QString> sizeNames;
     int32_t currentSize = 0;
+
+    // ---- Deletion and picking (PatternDeletion.cpp)
+    // Detaches and erases the consumed unlocked patterns and the twin of
+    // every consumed pattern unless that twin is locked, even when the
+    // consumed one is locked and stays. Order kept; nothing deleted.
+    void RemoveDeletedPatterns();
+    // The first pattern, in list order, whose area or a child takes the
+    // world position; null when none does.
+    Pattern* PickPattern(const Vector2& position, float tolerance, Camera* camera);
+    // ---- end of deletion and picking
 
 private:
     std::vector<SolverTriangles> solverTriangles_;

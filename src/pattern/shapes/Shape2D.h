@@ -40,6 +40,15 @@ class Comment;
 class Pattern;
 class SegmentSetList;
 class ShapeGeometrySnapshot;
+
+// One line of a re-read pattern file's polyline (local positions before the
+// caller's matrix).
+struct OutlineLineRecord {
+    Vector2 start;
+    Vector2 end;
+    std::vector<Vector2> controls;
+};
+using OutlineLineRecords = std::vector<OutlineLineRecord>;
 struct InterchangeOutline;
 struct InterchangeShapeRecord;
 struct DisplayState2D;
@@ -441,6 +450,44 @@ public:
     // Hangs each local position on the nearest line of the list (the first
     // of equally near ones) as an attached parameter.
     void AttachPointsToNearestLines(const std::vector<Vector2>& positions, LineList& lines);
+
+    // --- Outline rebuild from line records (Shape2DPointRemoval.cpp)
+    // The outline becomes polyline `row` of the records, every position
+    // taken through the matrix: the existing lines are reused in order (the
+    // surplus leaves the list, missing ones are made), each takes its new
+    // ends and control points (a cubic curve, straight without any). The
+    // before-state goes to a snapshot appended to `snapshots`, which owns
+    // the new points and lines; restoring it gives the old outline back.
+    // `counter` grows by 0 + 1 + ... + (n - 1); identities stay.
+    void RebuildOutlineFromLineRecords(const std::vector<OutlineLineRecords>& polylines,
+                                       size_t row, int& counter,
+                                       std::vector<ShapeGeometrySnapshot>& snapshots,
+                                       const Matrix3& matrix);
+    // --- end of outline rebuild
+
+    // --- Picking and partial deletes (Shape2DPicking.cpp)
+    // The shape or a descendant at the world position: children first (the
+    // topmost), then the outline (flags 1 points, 2 with control points,
+    // 4 lines), then the area inside it (flag 0x10). Locked shapes are not
+    // answered; a locked pattern passes on its children's hits and answers
+    // by area only in the tools that draw inside it. Sets the hover fields.
+    Transformer* PickShape(const Vector2& position, float tolerance, bool wholeShape, int flags,
+                           Camera* camera) override;
+    // Points, control points and lines of this shape alone.
+    bool PickOutline(const Vector2& position, float tolerance, int flags, Camera* camera);
+    bool PickPoint(const Matrix3& world, const Vector2& position, const Vector2& local,
+                   float tolerance, bool withControlPoints);
+    bool PickLine(const Vector2& position, float tolerance, Camera* camera);
+    // Appends a snapshot of the working lists when the delete takes part of
+    // the outline and leaves enough of it (the marks of
+    // MarkSelectedForDeletion stay).
+    void PushSnapshotForPartialDelete(std::vector<ShapeGeometrySnapshot>& snapshots);
+    // Every point and line of this shape selected (children untouched).
+    void SelectAllPointsAndLines();
+    // The delete command takes the shape away whole: entirely selected, or
+    // so selected that too few points would remain (stamps the marks).
+    bool IsConsumedByDelete();
+    // --- end of picking and partial deletes
 
     // Working outline: corner points in outline order, and the lines.
     PointList Points{false};

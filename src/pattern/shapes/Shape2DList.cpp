@@ -258,12 +258,10 @@ void Shape2DList::MergeFromRecords(const std::vector<InterchangeShapeRecord>& re
     }
 }
 
-// A shape the delete command takes away whole: entirely selected, or so
-// selected that too few points would remain.
-static bool IsConsumedByDelete(Shape2D& shape)
+bool Shape2D::IsConsumedByDelete()
 {
-    if (shape.IsEntirelySelected(false)) return true;
-    return shape.HasSelection(false) && !shape.Lines.empty() && shape.MarkSelectedForDeletion();
+    if (IsEntirelySelected(false)) return true;
+    return HasSelection(false) && !Lines.empty() && MarkSelectedForDeletion();
 }
 
 void Shape2DList::RemoveDeletedShapes()
@@ -274,7 +272,7 @@ void Shape2DList::RemoveDeletedShapes()
         removed = false;
         for (size_t i = 0; i < elements.size(); ++i) {
             Shape2D* shape = elements[i];
-            if (!shape || shape->Locked || !IsConsumedByDelete(*shape)) continue;
+            if (!shape || shape->Locked || !shape->IsConsumedByDelete()) continue;
             shape->DetachFromParent();
             elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(i));
             removed = true;

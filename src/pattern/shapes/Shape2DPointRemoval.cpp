@@ -3,7 +3,9 @@
 #include "pattern/shapes/Shape2D.h"
 
 #include "core/Failure.h"
+#include "core/Matrix3.h"
 #include "pattern/curves/Line.h"
+#include "pattern/shapes/ShapeGeometrySnapshot.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -107,6 +109,81 @@ void Shape2D::AttachPointsToNearestLines(const std::vector<Vector2>& positions, 
         }
         if (best) best->attachedParameters.push_back({best, bestParameter});
     }
+}
+
+void Shape2D::RebuildOutlineFromLineRecords(const std::vector<OutlineLineRecords>& polylines,
+                                            size_t row, int& counter,
+                                            std::vector<ShapeGeometrySnapshot>& snapshots,
+                                            const Matrix3& matrix)
+{
+    if (row >= polylines.size() || polylines[row].empty()) {
+        ST_ASSERT(false);
+        return;
+    }
+    const OutlineLineRecords& records = polylines[row];
+    const size_t n = records.size();
+    const bool open = (records.front().start - records.back().end).Length() >= 1e-5f;
+
+    Points.UpdateIndices();
+    Lines.UpdateIndices();
+    ShapeGeometrySnapshot snapshot;
+    snapshot.Capture(*this);
+    HoveredPoint = nullptr;
+    HoveredLine = nullptr;
+
+    // The snapshot keeps the old points; the new ones are its to own.
+    Points.elements.clear();
+    auto addPoint = [&](const Vector2& position) {
+        auto* p = new Point(TransformPoint2D(matrix, position), false, 0);
+        Points.push_back(p);
+        snapshot.NewPoints().push_back(p);
+    };
+    for (const OutlineLineRecord& r : records) addPoint(r.start);
+    if (open) addPoint(records.back().end);
+    Points.UpdateIndices();
+    const size_t pointCount = Points.size();
+
+    auto setLine = [&](size_t i, bool withBackup) {
+        Line* line = Lines[i];
+        Point* start = Points[i];
+        Point* end = Points[(i + 1) % pointCount];
+        if (!withBackup) {
+            line->SetCubicFromPositions(start, end, records[i].controls, matrix);
+            return;
+        }
+        LineControlPointBackup backup;
+        backup.lineNumber = static_cast<int32_t>(i);
+        backup.previousStart = line->start;
+        backup.previousEnd = line->end;
+        backup.previousType = line->type;
+        CopyWithOwningFlag(backup.previousControlPoints, line->controlPoints);
+        line->SetCubicFromPositions(start, end, records[i].controls, matrix,
+                                    backup.newControlPoints.get());
+        snapshot.controlPointBackups.push_back(std::move(backup));
+    };
+
+    const size_t m = Lines.size();
+    if (n < m) {
+        // The surplus stays in the snapshot's copy of the list.
+        Lines.elements.resize(n);
+        Lines.UpdateIndices();
+        for (size_t i = 0; i < n; ++i) setLine(i, true);
+    } else {
+        for (size_t i = m; i < n; ++i) {
+            auto* line = new Line();
+            Lines.push_back(line);
+            snapshot.NewLines().push_back(line);
+        }
+        Lines.UpdateIndices();
+        for (size_t i = 0; i < n; ++i) setLine(i, i < m);
+    }
+    Lines.points = &Points;
+
+    // Identities stay as they were; only the running count advances.
+    for (size_t i = 0; i < n; ++i) counter += static_cast<int>(i);
+
+    snapshots.push_back(std::move(snapshot));
+    UpdateGeometry(true);
 }
 
 } // namespace Sartorine

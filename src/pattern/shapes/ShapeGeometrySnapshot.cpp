@@ -31,6 +31,7 @@ LineControlPointBackup& LineControlPointBackup::operator=(LineControlPointBackup
     if (this == &other) return *this;
     newControlPoints = std::move(other.newControlPoints);
     lineNumber = other.lineNumber;
+    previousType = other.previousType;
     previousStart = other.previousStart;
     previousEnd = other.previousEnd;
     MoveWithFlag(previousControlPoints, other.previousControlPoints);
@@ -108,6 +109,7 @@ void ShapeGeometrySnapshot::Restore()
         Line* line = shape->Lines[size_t(backup.lineNumber)];
         if (!line) continue;
         line->start = backup.previousStart;
+        if (backup.previousType >= 0) line->type = backup.previousType;
         line->end = backup.previousEnd;
         line->controlPoints.elements = backup.previousControlPoints.elements;
         line->controlPoints.ownsElements = backup.previousControlPoints.ownsElements;

@@ -45,6 +45,9 @@ inline void CopyLineListWithOwningFlag(LineList& to, const LineList& from)
 struct LineControlPointBackup {
     std::unique_ptr<PointList> newControlPoints{new PointList(true)};
     int32_t lineNumber = 0; // the line's position in its outline
+    // The line's former curve type, put back on restore; -1: the rebuild
+    // left the type alone.
+    int32_t previousType = -1;
     Point* previousStart = nullptr;
     Point* previousEnd = nullptr;
     PointList previousControlPoints;

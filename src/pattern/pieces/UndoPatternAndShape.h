@@ -1,0 +1,39 @@
+// UndoPatternAndShape: what an editing command keeps of one pattern's own
+// lists before it edits them in place: the inner shapes, prints and dummy
+// shapes as they were (pointer copies with their owning flags), the same
+// three lists for the items the command takes away (filled by the delete
+// command), and the notches of every outline line. Never deletes what it
+// lists. Kept by value in the undo records. GUI thread only.
+#pragma once
+
+#include "graphics/PrintTexture.h"
+#include "pattern/curves/DummyShape2D.h"
+#include "pattern/curves/Line.h"
+#include "pattern/shapes/Shape2D.h"
+
+#include <vector>
+
+namespace Sartorine {
+
+class Pattern;
+
+class UndoPatternAndShape {
+public:
+    explicit UndoPatternAndShape(Pattern* pattern);
+    UndoPatternAndShape(const UndoPatternAndShape& other);
+    UndoPatternAndShape& operator=(const UndoPatternAndShape& other);
+    // Empties the copies without deleting their items.
+    ~UndoPatternAndShape();
+
+    Pattern* pattern = nullptr;
+    Shape2DList innerShapesBefore;
+    Shape2DList innerShapesAfter;
+    PrintTextureList printsBefore{false};
+    PrintTextureList printsAfter{false};
+    DummyShape2DList dummyShapesBefore;
+    DummyShape2DList dummyShapesAfter;
+    // Per outline line, in line order, its attached points.
+    std::vector<std::vector<AttachedParameter>> notches;
+};
+
+} // namespace Sartorine
