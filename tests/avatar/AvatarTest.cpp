@@ -171,7 +171,14 @@ TEST_F(LoadedAvatar, LoadingSetsTheIdsTheRestPoseAndTheMainSkin)
     // A body model replaces the copy by one of the whole tree, where the
     // accessory's nodes are left out.
     avatar.UpdateRestPose(body.model, false);
-    EXPECT_NE(avatar.restPose, before);
+    // A fresh copy of the tree as it stands now (the old copy's memory may
+    // be reused, so the pointers prove nothing): the moved neck is moved.
+    copies.clear();
+    avatar.restPose->CollectNodes(copies);
+    for (Transformer3D* node : copies)
+        if (node->name == "neck") {
+            EXPECT_NE(node->worldMatrix.GetTranslation(), Vector3(0, 1450, 0));
+        }
     std::vector<QString> expected = NamesOf(avatar.root);
     expected.resize(expected.size() - 2); // "Shoe", "shoeShape_skin"
     EXPECT_EQ(NamesOf(avatar.restPose), expected);
