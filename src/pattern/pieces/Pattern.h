@@ -348,6 +348,12 @@ public:
     // The front and back render meshes take the 2D texture coordinates
     // through the triangles, the side mesh through SideIndexList.
     virtual void UpdateRenderTextureCoordinates();
+    // Line lengths of the outline, then of each inner shape, then (GL only)
+    // of each print.
+    void DrawLineLengthsGL() override;
+    void DrawLineLengthsPainter(QPainter* painter) override;
+    // The element name in black, centred on the world bounding box.
+    void DrawNameGL();
     // Six entries per boundary mesh edge (outline lines, then hole lines):
     // a, a, b, a, b, b.
     void BuildSideIndexList(std::vector<uint32_t>& out) const;

@@ -1,19 +1,23 @@
 // Pattern: the texture coordinates of its three render meshes (front, back
 // and the side band along the boundary), the sizing and centring of a fresh
 // fabric texture, the first placement in front of the avatar and the 3D
-// visibility of its decorations.
+// visibility of its decorations; its line lengths and name in the 2D views.
+#include <GL/glew.h>
+
 #include "pattern/pieces/Pattern.h"
 
 #include "core/Failure.h"
 #include "document/Library.h"
 #include "graphics/IndexedMesh.h"
 #include "graphics/MatShape.h"
+#include "graphics/PrintTexture.h"
 #include "graphics/Material.h"
 #include "graphics/Texture.h"
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/seams/ThickParametricLine.h"
 #include "sewing/OuterLineStitchShape2D.h"
+#include "view/Text.h"
 
 #include <cmath>
 
@@ -134,6 +138,35 @@ void Pattern::SetDecorationsVisibleIn3D(bool visible)
 void Pattern::DrawPainterIfVisible(QPainter* painter, int mode)
 {
     if (Visible) DrawPainter(painter, mode);
+}
+
+void Pattern::DrawLineLengthsGL()
+{
+    Shape2D::DrawLineLengthsGL();
+    for (Shape2D* inner : innerShapes)
+        if (inner) inner->DrawLineLengthsGL();
+    if (printTextures)
+        for (PrintTexture* print : *printTextures)
+            if (print) print->DrawLineLengthsGL();
+}
+
+void Pattern::DrawLineLengthsPainter(QPainter* painter)
+{
+    Shape2D::DrawLineLengthsPainter(painter);
+    for (Shape2D* inner : innerShapes)
+        if (inner) inner->DrawLineLengthsPainter(painter);
+}
+
+void Pattern::DrawNameGL()
+{
+    Text& font = SharedTextFonts()[1];
+    if (font.HasError()) return;
+    glPushAttrib(GL_CURRENT_BIT);
+    glColor3f(0.0f, 0.0f, 0.0f);
+    const float position[2] = {(Box.Max.x + Box.Min.x) / 2.0f - 7.5f * float(name.size()),
+                               (Box.Max.y + Box.Min.y) / 2.0f};
+    font.DrawAt2D(position, name.toUtf8().constData());
+    glPopAttrib();
 }
 
 } // namespace Sartorine

@@ -378,6 +378,12 @@ public:
     // emphasised, others lighter.
     virtual void DrawPainter(QPainter* painter, int highlight);
     void DrawOutlinePainter(QPainter& painter, const Vector3& c);
+    // The length of every outline line at its middle, in the display unit
+    // with two decimals: black on a pattern, blue on a hole, red otherwise.
+    virtual void DrawLineLengthsGL();
+    virtual void DrawLineLengthsPainter(QPainter* painter);
+    // "%1" of a length in millimetres in the display unit, two decimals.
+    static QString FormatLineLength(float millimetres);
 
     // Binary record (current form). Renumbers points and lines first.
     bool Write(FILE* file);

@@ -5,8 +5,13 @@
 #include "pattern/pieces/Pattern.h"
 #include "pattern/shapes/DisplayState2D.h"
 #include "pattern/shapes/Shape2D.h"
+#include "core/LengthUnit.h"
+#include "document/Library.h"
+#include "pattern/curves/Line.h"
 #include "scene/ColorScheme.h"
+#include "view/Text.h"
 
+#include <QFont>
 #include <QPainter>
 #include <QPen>
 #include <QPointF>
@@ -229,6 +234,54 @@ void Shape2D::DrawOutlinePainter(QPainter& painter, const Vector3& colour)
     }
     for (const Point* p : Points)
         if (p) p->DrawPainter(painter, c);
+}
+
+QString Shape2D::FormatLineLength(float millimetres)
+{
+    const float value = ConvertLengthUnit(millimetres, 4, gLibrary.displayUnit);
+    return QStringLiteral("%1").arg(static_cast<double>(value), 0, 'f', 2);
+}
+
+void Shape2D::DrawLineLengthsGL()
+{
+    glPushAttrib(GL_CURRENT_BIT);
+    if (kind == KindPattern)
+        glColor3f(0.0f, 0.0f, 0.0f);
+    else if (IsHole)
+        glColor3f(0.0f, 0.0f, 0.8f);
+    else
+        glColor3f(0.8f, 0.0f, 0.0f);
+    const Matrix3 w = GetWorldMatrix();
+    Text& font = SharedTextFonts()[1];
+    if (!font.HasError()) {
+        for (const Line* line : Lines) {
+            if (!line) continue;
+            const Vector2 p = TransformPoint2D(w, line->GetPointAt(0.5f));
+            const float position[2] = {p.x, p.y};
+            font.DrawAt2D(position, FormatLineLength(line->GetLength(w)).toUtf8().constData());
+        }
+    }
+    glPopAttrib();
+}
+
+void Shape2D::DrawLineLengthsPainter(QPainter* painter)
+{
+    if (!painter) return;
+    painter->save();
+    const QColor colour = kind == KindPattern ? QColor(0, 0, 0, 255)
+                          : IsHole            ? QColor(0, 0, 204, 255)
+                                              : QColor(204, 0, 0, 255);
+    painter->setPen(colour);
+    QFont font;
+    font.setPixelSize(20);
+    painter->setFont(font);
+    const Matrix3 w = GetWorldMatrix();
+    for (const Line* line : Lines) {
+        if (!line) continue;
+        const Vector2 p = TransformPoint2D(w, line->GetPointAt(0.5f));
+        painter->drawText(QPointF(p.x, p.y), FormatLineLength(line->GetLength(w)));
+    }
+    painter->restore();
 }
 
 } // namespace Sartorine

@@ -1,5 +1,7 @@
 // Painter drawing of a shape: its outline through the world matrix in the
 // colour of the highlight code, and nothing for a hidden shape.
+#include "pattern/curves/Line.h"
+#include "pattern/pieces/Pattern.h"
 #include "pattern/shapes/Shape2D.h"
 #include "scene/ColorScheme.h"
 
@@ -52,4 +54,48 @@ TEST(ShapeDrawPainter, OutlineThroughTheWorldMatrixInTheHighlightColour)
     odd.DrawPainter(&painter, 0);
     painter.end();
     EXPECT_EQ(image.pixelColor(20, 20), QColor(255, 0, 0));
+}
+
+// Line lengths are written at each line's middle, in the colour of the
+// shape's role; a pattern writes its holes' lengths too.
+TEST(ShapeDrawPainter, LineLengthsAtTheMiddlesInTheColourOfTheShape)
+{
+    EXPECT_EQ(Shape2D::FormatLineLength(123.456f), QStringLiteral("123.46"));
+
+    Pattern pattern({{20, 30}, {220, 30}, {220, 230}, {20, 230}});
+    Shape2D hole({{80, 90}, {160, 90}, {160, 170}, {80, 170}}, &pattern, true, true, false);
+    pattern.innerShapes.push_back(&hole);
+    QImage image(300, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    pattern.DrawLineLengthsPainter(&painter);
+    painter.end();
+    pattern.innerShapes.Clear(false);
+
+    // Pixels of the colour in the text box right of and above each middle.
+    auto countNearMiddles = [&](Shape2D& shape, const QColor& colour) {
+        int n = 0;
+        const Matrix3 w = shape.GetWorldMatrix();
+        for (const Line* line : shape.Lines) {
+            const Vector2 p = TransformPoint2D(w, line->GetPointAt(0.5f));
+            for (int y = int(p.y) - 22; y <= int(p.y) + 2; ++y)
+                for (int x = int(p.x) - 2; x < int(p.x) + 70; ++x)
+                    if (x >= 0 && y >= 0 && x < image.width() && y < image.height() &&
+                        image.pixelColor(x, y) == colour)
+                        ++n;
+        }
+        return n;
+    };
+    auto countAll = [&](const QColor& colour) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour;
+        return n;
+    };
+    const QColor black(0, 0, 0), blue(0, 0, 204);
+    EXPECT_GT(countNearMiddles(pattern, black), 0);
+    EXPECT_GT(countNearMiddles(hole, blue), 0);
+    // Every text pixel sits at a middle of its own shape.
+    EXPECT_EQ(countNearMiddles(pattern, black), countAll(black));
+    EXPECT_EQ(countNearMiddles(hole, blue), countAll(blue));
 }
