@@ -8,6 +8,7 @@
 // its segments, the mesher, the 3D layout and the rebuild), and a remesh at
 // 5 mm that carries the draped shape over.
 #include "document/Library.h"
+#include "meshing/CgalMeshLevels.h"
 #include "meshing/Triangulation.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
@@ -99,42 +100,10 @@ using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using Tds = CGAL::Triangulation_data_structure_2<CGAL::Delaunay_mesh_vertex_base_2<Kernel>,
                                                  CGAL::Delaunay_mesh_face_base_2<Kernel>>;
 using Cdt = CGAL::Constrained_Delaunay_triangulation_2<Kernel, Tds, CGAL::Exact_predicates_tag>;
-// The area bound without an angle bound, as the layer sets it (CGAL's area
-// criteria left alone keep a 0.125 aspect bound and never finish here).
-struct Criteria : CGAL::Delaunay_mesh_area_criteria_2<Cdt> {
-    explicit Criteria(double maxArea)
-        : CGAL::Delaunay_mesh_criteria_2<Cdt>(0.0), CGAL::Delaunay_mesh_area_criteria_2<Cdt>(0.0, maxArea)
-    {
-    }
-};
-// The layer's segment test: no segment is split, so none refuses a point.
-struct SegmentsAlwaysConform {
-    bool operator()(const Cdt&, const Cdt::Face_handle&, int) const { return true; }
-    bool operator()(const Cdt&, const Cdt::Vertex_handle&, const Cdt::Vertex_handle&) const { return true; }
-    bool operator()(const Cdt&, const Cdt::Vertex_handle&, const Cdt::Vertex_handle&, const Cdt::Point&) const
-    {
-        return true;
-    }
-    bool operator()(const Cdt&, const Cdt::Face_handle&, int, const Cdt::Point&) const { return true; }
-};
-// A refinement point goes in strictly inside a face of the domain or on an
-// edge that is no segment; on a segment or a vertex, or outside, the bad
-// face is given up.
-class PointOffSegments : public CGAL::Mesh_2::Do_not_refine_edges<Cdt, SegmentsAlwaysConform> {
-public:
-    using Base = CGAL::Mesh_2::Do_not_refine_edges<Cdt, SegmentsAlwaysConform>;
-    using Zone = CGAL::Triangulation_mesher_level_traits_2<Cdt>::Zone;
-    explicit PointOffSegments(Cdt& cdt) : Base(cdt) {}
-    CGAL::Mesher_level_conflict_status test_point_conflict_from_superior_impl(const Cdt::Point&, Zone& z)
-    {
-        const bool free = z.fh->is_in_domain() &&
-                          (z.locate_type == Cdt::FACE || (z.locate_type == Cdt::EDGE && !z.fh->is_constrained(z.i)));
-        return free ? CGAL::NO_CONFLICT : CGAL::CONFLICT_AND_ELEMENT_SHOULD_BE_DROPPED;
-    }
-};
-using SegmentLevel = CGAL::Mesh_2::Refine_edges<Cdt, SegmentsAlwaysConform, PointOffSegments>;
-using FaceLevel = CGAL::Mesh_2::Refine_faces<Cdt, Criteria, SegmentLevel>;
-using Mesher = CGAL::Delaunay_mesher_no_edge_refinement_2<Cdt, Criteria>;
+using Criteria = CgalMesh::AreaCriteria<Cdt>;
+using SegmentLevel = CgalMesh::SegmentLevel<Cdt>;
+using FaceLevel = CgalMesh::FaceLevel<Cdt>;
+using Mesher = CgalMesh::Mesher<Cdt>;
 
 void BM_MeshRaw(benchmark::State& state)
 {

@@ -10,6 +10,7 @@
 #include "meshing/Triangulation.h"
 
 #include "core/Failure.h"
+#include "meshing/CgalMeshLevels.h"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Delaunay_mesh_area_criteria_2.h>
@@ -43,47 +44,10 @@ using FaceBase = CGAL::Delaunay_mesh_face_base_2<Kernel>;
 using DataStructure = CGAL::Triangulation_data_structure_2<VertexBase, FaceBase>;
 // Crossing segments are accepted: a vertex goes in at the crossing.
 using Cdt = CGAL::Constrained_Delaunay_triangulation_2<Kernel, DataStructure, CGAL::Exact_predicates_tag>;
-// The area bound alone. CGAL's area criteria never hand their aspect bound
-// to their virtual base, which keeps its default of 0.125 (about 20.7
-// degrees): without edge refinement that refines for ever along the
-// outline. The most derived class sets the base itself.
-struct Criteria : CGAL::Delaunay_mesh_area_criteria_2<Cdt> {
-    explicit Criteria(double maxArea)
-        : CGAL::Delaunay_mesh_criteria_2<Cdt>(0.0), CGAL::Delaunay_mesh_area_criteria_2<Cdt>(0.0, maxArea)
-    {
-    }
-};
-using Mesher = CGAL::Delaunay_mesher_no_edge_refinement_2<Cdt, Criteria>;
-// The levels that mesher is made of, but with every segment taken as
-// conforming: no segment is ever split here, so a circumcentre close to one
-// is no reason to refuse it. CGAL's own test (Gabriel) would drop it and
-// leave outline triangles above the area bound.
-struct SegmentsAlwaysConform {
-    bool operator()(const Cdt&, const Cdt::Face_handle&, int) const { return true; }
-    bool operator()(const Cdt&, const Cdt::Vertex_handle&, const Cdt::Vertex_handle&) const { return true; }
-    bool operator()(const Cdt&, const Cdt::Vertex_handle&, const Cdt::Vertex_handle&, const Cdt::Point&) const
-    {
-        return true;
-    }
-    bool operator()(const Cdt&, const Cdt::Face_handle&, int, const Cdt::Point&) const { return true; }
-};
-// A refinement point goes in strictly inside a face of the domain or on an
-// edge that is no segment; on a segment or a vertex, or outside, the bad
-// face is given up.
-class PointOffSegments : public CGAL::Mesh_2::Do_not_refine_edges<Cdt, SegmentsAlwaysConform> {
-public:
-    using Base = CGAL::Mesh_2::Do_not_refine_edges<Cdt, SegmentsAlwaysConform>;
-    using Zone = CGAL::Triangulation_mesher_level_traits_2<Cdt>::Zone;
-    explicit PointOffSegments(Cdt& cdt) : Base(cdt) {}
-    CGAL::Mesher_level_conflict_status test_point_conflict_from_superior_impl(const Cdt::Point&, Zone& z)
-    {
-        const bool free = z.fh->is_in_domain() &&
-                          (z.locate_type == Cdt::FACE || (z.locate_type == Cdt::EDGE && !z.fh->is_constrained(z.i)));
-        return free ? CGAL::NO_CONFLICT : CGAL::CONFLICT_AND_ELEMENT_SHOULD_BE_DROPPED;
-    }
-};
-using SegmentLevel = CGAL::Mesh_2::Refine_edges<Cdt, SegmentsAlwaysConform, PointOffSegments>;
-using FaceLevel = CGAL::Mesh_2::Refine_faces<Cdt, Criteria, SegmentLevel>;
+using Criteria = CgalMesh::AreaCriteria<Cdt>;
+using SegmentLevel = CgalMesh::SegmentLevel<Cdt>;
+using FaceLevel = CgalMesh::FaceLevel<Cdt>;
+using Mesher = CgalMesh::Mesher<Cdt>;
 using Point = Cdt::Point;
 using VertexHandle = Cdt::Vertex_handle;
 
