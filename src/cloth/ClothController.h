@@ -9,6 +9,7 @@
 #include "cloth/solver/DeforSartor.h"
 #include "core/Controller.h"
 #include "editor/ClothItems.h"
+#include "pattern/seams/MergedGraph.h"
 #include "scene/ClothControllerDisplayState.h"
 
 #include <vector>
@@ -82,6 +83,9 @@ public:
     Vector3 pickedPoint;
     // "Render Transformer": holds the render shapes of the patterns and seams.
     Transformer3D* renderNode = nullptr;
+    // The boundary the 3D tools walk: cleared and built again from the
+    // patterns and seam pairs after every construction.
+    MergedGraph sewnBoundaryGraph;
 
     // ---- Simulation build and the pattern pushes ----
     // Numbers the particles and solver triangles of the active patterns,
