@@ -143,8 +143,10 @@ void MergedGraph::Build(PatternList& patterns, const SeamLinePairList& pairs)
 {
     Clear();
     patterns.UpdateIndices();
-    NumberOutlineVertices(patterns, NumberSewnVertices(patterns, pairs));
-    BuildEdges(patterns);
+    // The node of every pattern outline vertex, in outline order.
+    std::vector<uint32_t> outlineNodes;
+    NumberOutlineVertices(patterns, NumberSewnVertices(patterns, pairs), outlineNodes);
+    BuildEdges(patterns, outlineNodes);
     for (MergedGraphEdge& edge : Edges) edge.ComputeLength(patterns);
 }
 
@@ -195,30 +197,70 @@ uint32_t MergedGraph::NumberSewnVertices(const PatternList& patterns,
     return next;
 }
 
-void MergedGraph::NumberOutlineVertices(const PatternList& patterns, uint32_t next)
+void MergedGraph::NumberOutlineVertices(const PatternList& patterns, uint32_t next,
+                                        std::vector<uint32_t>& outlineNodes)
 {
-    const auto number = [&](int32_t p, const LineList& lines) {
+    const auto number = [&](int32_t p, const LineList& lines, bool keep) {
         for (const Line* line : lines) {
             if (!line) continue;
-            for (uint32_t v : line->meshVertices)
-                if (NodeOfKey.try_emplace(VertexKey{p, int32_t(v)}, next).second) ++next;
+            for (uint32_t v : line->meshVertices) {
+                const auto [it, added] = NodeOfKey.try_emplace(VertexKey{p, int32_t(v)}, next);
+                if (keep) outlineNodes.push_back(it->second);
+                if (added) ++next;
+            }
         }
     };
     for (size_t p = 0; p < patterns.size(); ++p) {
         const Pattern* pattern = patterns[p];
         if (!pattern) continue;
-        number(int32_t(p), pattern->Lines);
+        number(int32_t(p), pattern->Lines, true);
         for (const Shape2D* inner : pattern->innerShapes)
-            if (inner && inner->IsHole) number(int32_t(p), inner->Lines);
+            if (inner && inner->IsHole) number(int32_t(p), inner->Lines, false);
     }
     Nodes.resize(next);
     for (const auto& entry : NodeOfKey) Nodes[entry.second].Keys.push_back(entry.first);
+    // Most nodes sit on one outline between two others.
+    for (MergedGraphNode& node : Nodes) node.Neighbours.reserve(2);
+}
+
+void MergedGraph::BuildEdges(const PatternList& patterns, const std::vector<uint32_t>& outlineNodes)
+{
+    Edges.reserve(outlineNodes.size());
+    // outlineNodes follows the same walk; holes' outlines give nodes only.
+    size_t at = 0;
+    for (size_t p = 0; p < patterns.size(); ++p) {
+        const Pattern* pattern = patterns[p];
+        if (!pattern) continue;
+        for (Line* line : pattern->Lines) {
+            if (!line) continue;
+            const std::vector<uint32_t>& vertices = line->meshVertices;
+            const std::vector<bool>& follows = line->meshVertexFlags;
+            for (size_t k = 0; k + 1 < vertices.size(); ++k) {
+                const uint32_t a = outlineNodes[at + k], b = outlineNodes[at + k + 1];
+                // A clear flag: the two vertices are not neighbours on the
+                // boundary (a gap in the line's vertices), so no edge.
+                if (a == b || (k + 1 < follows.size() && !follows[k + 1])) continue;
+                const VertexKey keyA{int32_t(p), int32_t(vertices[k])};
+                const VertexKey keyB{int32_t(p), int32_t(vertices[k + 1])};
+                AddStep(a, b, keyA, keyB, line);
+            }
+            at += vertices.size();
+        }
+    }
 }
 
 void MergedGraph::AddStep(uint32_t a, uint32_t b, const VertexKey& keyA, const VertexKey& keyB,
                           Line* line)
 {
-    if (MergedGraphEdge* edge = FindEdge(a, b)) {
+    // Nodes have a few neighbours: their list tells whether the edge exists
+    // before the map is asked for it.
+    const std::vector<MergedGraphNode*>& around = Nodes[a].Neighbours;
+    if (std::find(around.begin(), around.end(), &Nodes[b]) != around.end()) {
+        MergedGraphEdge* edge = FindEdge(a, b);
+        if (!edge) {
+            ST_ASSERT(false);
+            return;
+        }
         if (edge->Node1 == a) edge->AddPiece({keyA, keyB, line});
         else edge->AddPiece({keyB, keyA, line});
         return;
@@ -228,37 +270,6 @@ void MergedGraph::AddStep(uint32_t a, uint32_t b, const VertexKey& keyA, const V
     Edges.back().Pieces.push_back({keyA, keyB, line});
     Nodes[a].Neighbours.push_back(&Nodes[b]);
     Nodes[b].Neighbours.push_back(&Nodes[a]);
-}
-
-void MergedGraph::BuildEdges(const PatternList& patterns)
-{
-    // Holes' outlines give nodes only.
-    for (size_t p = 0; p < patterns.size(); ++p) {
-        const Pattern* pattern = patterns[p];
-        if (!pattern) continue;
-        for (Line* line : pattern->Lines) {
-            if (!line || line->meshVertices.size() < 2) continue;
-            const std::vector<uint32_t>& vertices = line->meshVertices;
-            const std::vector<bool>& follows = line->meshVertexFlags;
-            VertexKey keyA{int32_t(p), int32_t(vertices[0])};
-            auto nodeA = NodeOfKey.find(keyA);
-            for (size_t k = 0; k + 1 < vertices.size(); ++k) {
-                const VertexKey keyB{int32_t(p), int32_t(vertices[k + 1])};
-                const auto nodeB = NodeOfKey.find(keyB);
-                if (nodeA == NodeOfKey.end() || nodeB == NodeOfKey.end()) {
-                    // Every outline vertex was numbered above.
-                    ST_ASSERT(false);
-                } else if (k + 1 < follows.size() && !follows[k + 1]) {
-                    // A clear flag: the two vertices are not neighbours on
-                    // the boundary (a gap in the line's vertices), so no edge.
-                } else if (nodeA->second != nodeB->second) {
-                    AddStep(nodeA->second, nodeB->second, keyA, keyB, line);
-                }
-                keyA = keyB;
-                nodeA = nodeB;
-            }
-        }
-    }
 }
 
 } // namespace Sartorine

@@ -118,9 +118,11 @@ public:
 private:
     // Numbers the sewn classes; the count of numbers given.
     uint32_t NumberSewnVertices(const PatternList& patterns, const SeamLinePairList& pairs);
-    // Numbers every other outline vertex from `next` on, then makes the nodes.
-    void NumberOutlineVertices(const PatternList& patterns, uint32_t next);
-    void BuildEdges(const PatternList& patterns);
+    // Numbers every other outline vertex from `next` on, then makes the
+    // nodes; outlineNodes gets the node of each pattern outline vertex.
+    void NumberOutlineVertices(const PatternList& patterns, uint32_t next,
+                               std::vector<uint32_t>& outlineNodes);
+    void BuildEdges(const PatternList& patterns, const std::vector<uint32_t>& outlineNodes);
     // One outline step from node a to node b: a piece of their edge, or a
     // new edge.
     void AddStep(uint32_t a, uint32_t b, const VertexKey& keyA, const VertexKey& keyB, Line* line);

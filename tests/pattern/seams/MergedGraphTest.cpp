@@ -8,12 +8,20 @@
 
 #include <algorithm>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <utility>
 #include <vector>
 
 using namespace Sartorine;
 using VstTest::Garment;
+
+namespace Sartorine {
+void PrintTo(const VertexKey& key, std::ostream* out)
+{
+    *out << "(" << key.PatternIndex << ", " << key.VertexIndex << ")";
+}
+} // namespace Sartorine
 
 namespace {
 
