@@ -1,11 +1,14 @@
-// DXF/AAMA import: load a generated file and build its pieces. Each piece
-// has a 1,000-point boundary with curve points, a sew line, notches, a grain
-// line, 10 internal lines and a name; the ENTITIES section places every piece.
+// DXF/AAMA import: load a generated file and build its pieces, and the same
+// followed by the import of the pieces into a garment. Each piece has a
+// 1,000-point boundary with curve points, a sew line, notches, a grain line,
+// 10 internal lines and a name; the ENTITIES section places every piece.
 // Time per piece should stay flat as the piece count grows.
 #include "exchange/DxfText.h"
 
 #include "exchange/DxfLoader.h"
 #include "exchange/DxfPatternBuilder.h"
+#include "editor/PatternEditor.h"
+#include "pattern/pieces/Pattern.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,40 +60,58 @@ std::string GeneratedAama(int pieces)
     return t.str();
 }
 
-void BM_DxfLoadAndBuild(benchmark::State& state)
+bool WriteFile(const QString& path, const std::string& text)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    return f.write(text.data(), qint64(text.size())) == qint64(text.size());
+}
+
+// withImport: the pieces also become patterns of a fresh garment.
+void RunDxfRead(benchmark::State& state, bool withImport)
 {
     const int pieces = int(state.range(0));
     QTemporaryDir dir;
     const QString path = dir.filePath("generated.dxf");
     const std::string text = GeneratedAama(pieces);
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly)) {
-            state.SkipWithError("cannot write the generated file");
-            return;
-        }
-        f.write(text.data(), qint64(text.size()));
+    if (!WriteFile(path, text)) {
+        state.SkipWithError("cannot write the generated file");
+        return;
     }
     const QByteArray local = QFile::encodeName(path);
     size_t built = 0;
     for (auto _ : state) {
+        PatternEditor editor;
         DxfPatternBuilder builder(1.0f, false, 5.0f);
         if (!LoadDxfFile(builder.GetLoader(), local.constData())) {
             state.SkipWithError("load failed");
             return;
         }
         builder.BuildPieces();
-        built = builder.GetPieces().size();
+        if (withImport) editor.patterns.ImportDxfPieces(&editor, path, builder, 0);
+        built = withImport ? editor.patterns.size() : builder.GetPieces().size();
         benchmark::DoNotOptimize(built);
         builder.Release();
+        state.PauseTiming();
+        for (Pattern* p : editor.patterns) {
+            editor.RemoveChild(p);
+            p->MinusRefer();
+            delete p;
+        }
+        editor.patterns.Clear(false);
+        state.ResumeTiming();
     }
-    state.counters["pieces"] = double(built);
+    state.counters[withImport ? "patterns" : "pieces"] = double(built);
     state.counters["MB"] = double(text.size()) / 1e6;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
+void BM_DxfLoadAndBuild(benchmark::State& state) { RunDxfRead(state, false); }
+void BM_DxfLoadBuildAndImport(benchmark::State& state) { RunDxfRead(state, true); }
+
 } // namespace
 
 BENCHMARK(BM_DxfLoadAndBuild)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfLoadBuildAndImport)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -5,7 +5,11 @@
 #pragma once
 
 #include "editor/Editor2D.h"
+#include "pattern/curves/DummyShape2D.h"
 
+#include <QString>
+
+#include <cstdio>
 #include <vector>
 
 namespace Sartorine {
@@ -28,11 +32,22 @@ public:
     // every seam pair one of whose seam lines lies on the pattern.
     void CollectSeamStitchesOfPattern(std::vector<ThickRegion*>& out, const Pattern* pattern);
 
+    // The one door through which a garment or a pattern exchange file enters
+    // the editor (type 0 garment body, 1 DXF/AAMA, 2 AMX, 3 PACX); the DXF
+    // options go to the piece builder as scale, keep-larger flag and value.
+    // Of the sources only the DXF file is read so far (files/).
+    void ReadGarmentBody(FILE* stream, unsigned version, bool merge, const QString& path,
+                         float importScale, float importValue, bool importFlag, int type,
+                         bool ignoredFlag, bool askSize, const QString& basePath);
+
     bool syncFlag = false;       // true while 2D-to-3D synchronisation is on
     int lastSyncUndoIndex = -1;  // undo index of the last synchronisation
     int savedUndoIndex = -1;     // undo index at the last save
     // The grain-line tool's angle: the last grain direction set on a pattern.
     float grainLineToolAngle = 0.0f;
+    // Base lines that belong to no pattern (lines of imported pieces that
+    // made no pattern), in the order they came; the editor owns them.
+    DummyShape2DList dummyShapes{true};
 };
 
 } // namespace Sartorine

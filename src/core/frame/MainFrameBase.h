@@ -65,6 +65,8 @@ public:
     virtual void SetCurrentFabricItem(int /*index*/) {}
     virtual void UpdateFabricName(const Fabric* /*fabric*/) {}
     virtual void UpdateFabricThumbnail(const Fabric* /*fabric*/) {}
+    // The scene tree rebuilt, with the element (or none) current.
+    virtual void RefreshSceneTree(Element* /*current*/) {}
 };
 
 } // namespace Sartorine

@@ -33,7 +33,10 @@ namespace Sartorine {
 class ButtonHead;
 class Camera;
 class ClothController;
+class DxfPatternBuilder;
+class DxfPiece;
 class Fabric;
+class PatternEditor;
 class PrintTextureList;
 class SeamLinePairList;
 class ShapeGeometrySnapshot;
@@ -362,6 +365,12 @@ public:
     float ResetPlacementInFrontOfAvatar();
     void SetDecorationsVisibleIn3D(bool visible);
     void DrawPainterIfVisible(QPainter* painter, int mode);
+
+    // --- DXF import (exchange/PatternListDxfImport.cpp): the piece's inner
+    // lines become inner shapes (own export, when valid) or dummy shapes,
+    // and its notches points on the outline lines.
+    void ImportPieceLines(PatternEditor* editor, const DxfPatternBuilder& builder, const DxfPiece& piece,
+                          bool ownExport, const QString& path, int& counter);
 
     // --- Validity checks (PatternValidity.cpp)
     // The six checks in their fixed order (points too close, lines too

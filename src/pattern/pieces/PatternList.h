@@ -22,7 +22,10 @@
 namespace Sartorine {
 
 class Camera;
+class DxfPatternBuilder;
+class DxfPiece;
 class Pattern;
+class PatternEditor;
 class Transformer;
 
 class PatternList : public TransformerVector<Pattern*> {
@@ -106,6 +109,29 @@ public:
     // world position; null when none does.
     Pattern* PickPattern(const Vector2& position, float tolerance, Camera* camera);
     // ---- end of deletion and picking
+
+    // ---- Import of DXF/AAMA pieces (exchange/PatternListDxfImport.cpp)
+    // Every piece of the builder becomes a pattern of this list, or base
+    // lines of the editor when it makes no valid pattern; the new patterns
+    // (from firstIndex on) are then placed. Identities tie the patterns and
+    // lines to the file for a later refresh.
+    void ImportDxfPieces(PatternEditor* editor, const QString& path, const DxfPatternBuilder& builder,
+                         int firstIndex);
+    // The garment pattern of an accepted piece: a copy of the candidate with
+    // the piece's texts and grain, its identities, appended under the editor.
+    Pattern* CreatePatternFromPiece(PatternEditor* editor, Pattern& candidate, const DxfPiece& piece,
+                                    const QString& path, int pieceIndex, int& counter);
+    // ---- end of the DXF import
+
+    // ---- Layout (PatternListLayout.cpp)
+    // Centres every pattern from first on at the origin, then lines them up
+    // side by side, starting a new row at every index that is a multiple of
+    // columns (counted over the whole list).
+    void ArrangeInRows(int first, int columns);
+    // Pairs of patterns whose outlines cross number at least 0.7 times the
+    // patterns (never for fewer than two).
+    bool HasManyCrossingOutlines() const;
+    // ---- end of layout
 
 private:
     std::vector<SolverTriangles> solverTriangles_;

@@ -1,0 +1,73 @@
+// DXF/AAMA files imported into an empty garment: read, built into pieces and
+// turned into patterns and base lines. Any input must come through without
+// a crash, an overrun or a failed check, and leave every new pattern under
+// the editor with a file identity on each of its lines.
+#include "FuzzSupport.h"
+
+#include "exchange/DxfText.h"
+
+#include "editor/PatternEditor.h"
+#include "exchange/DxfLoader.h"
+#include "exchange/DxfPatternBuilder.h"
+#include "pattern/pieces/Pattern.h"
+
+using namespace Sartorine;
+using namespace VstFuzz;
+using VstTest::DxfText;
+using VstTest::Rectangle;
+
+void VstFuzz::WriteSeeds()
+{
+    DxfText own;
+    own.Section("BLOCKS").Block("FRONT").Polyline("1", Rectangle(0, 0, 200, 100), true);
+    own.Polyline("1", {{50, 30}, {70, 30}, {70, 50}, {50, 50}, {50, 30}}, false);
+    own.Polyline("8", {{100, 20}, {120, 30}, {140, 20}}, false, 1);
+    own.Polyline("8", {{10, 80}, {60, 80}, {20, 80}}, false, 1);
+    own.Point("4", 60, 0).Line("7", 50, 10, 50, 70).Text("PIECE NAME: Front").EndBlock();
+    own.Block("BACK").Polyline("1", {{0, 0}, {100, 50}, {100, 0}, {0, 50}}, true).EndBlock();
+    own.EndSection().Section("ENTITIES").Text("Author: Sartorine").Text("VERSION:2");
+    own.Insert("FRONT", 10, 20).Insert("BACK", 400, 0).EndSection().End();
+    Seed("own-export.dxf", own.str());
+
+    DxfText other("\r\n");
+    other.Section("BLOCKS");
+    for (int i = 0; i < 4; ++i)
+        other.Block("P" + std::to_string(i)).Polyline("1", Rectangle(300.0 * i, 0, 100, 50), true)
+            .Polyline("8", {{20, 10}, {50, 20}, {80, 10}}, false).Point("4", 50, 0).EndBlock();
+    other.Block("S").Polyline("14", {{0, 0}, {50, 0}}, false).EndBlock().EndSection().End();
+    Seed("rows-crlf.dxf", other.str());
+
+    DxfText lines;
+    lines.Section("ENTITIES").Polyline("8", {{0, 0}, {40, 10}, {80, 0}}, false).EndSection().End();
+    Seed("base-lines.dxf", lines.str());
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString path = WriteInput("input.dxf", data, size);
+    {
+        PatternEditor editor;
+        {
+            DxfPatternBuilder builder(1.0f, size % 2 == 1, 5.0f);
+            if (LoadDxfFile(builder.GetLoader(), QFile::encodeName(path).constData())) {
+                builder.BuildPieces();
+                editor.patterns.ImportDxfPieces(&editor, path, builder, 0);
+            }
+            builder.Release();
+        }
+        for (Pattern* p : editor.patterns) {
+            Require(p && p->parent == &editor, "a new pattern outside the editor");
+            for (const Line* line : p->Lines)
+                Require(line && line->identity.GetText() == path, "an outline line without its file");
+        }
+        for (Pattern* p : editor.patterns) {
+            editor.RemoveChild(p);
+            p->MinusRefer();
+            delete p;
+        }
+        editor.patterns.Clear(false);
+    }
+    Require(FailedChecks() == 0, "an internal check failed");
+    EndInput();
+    return 0;
+}

@@ -1,0 +1,398 @@
+// DXF/AAMA pieces imported into the garment: accepted and rejected pieces,
+// identities, the program's own export, placement, the row layout, the
+// crossing-outline test and the editor's DXF branch.
+#include "DxfTestFiles.h"
+#include "DxfText.h"
+
+#include "core/VersionInfo.h"
+#include "editor/PatternEditor.h"
+#include "pattern/curves/DummyShape2D.h"
+#include "pattern/pieces/Pattern.h"
+#include "support/DocumentFixture.h"
+#include "support/TestSeams.h"
+
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Sartorine;
+using VstTest::BuiltDxf;
+using VstTest::DxfText;
+using VstTest::Rectangle;
+
+namespace {
+
+const char* const kNotAamaNotice =
+    "This software fully supports for DXF-AAMA format only, however, the loaded file is not "
+    "formatted in DXF-AAMA. Therefore, all lines will be loaded as base lines.";
+
+// A closed polyline that repeats its first point, so the builder keeps it closed.
+std::vector<std::pair<double, double>> Loop(double x, double y, double w, double h)
+{
+    auto points = Rectangle(x, y, w, h);
+    points.push_back(points.front());
+    return points;
+}
+
+struct Id {
+    int first;
+    int second;
+};
+
+void ExpectLineIds(const Shape2D& shape, const QString& path, const std::vector<Id>& ids)
+{
+    ASSERT_EQ(shape.Lines.size(), ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(shape.Lines[i]->identity.GetText(), path) << i;
+        EXPECT_EQ(shape.Lines[i]->identity.first, ids[i].first) << i;
+        EXPECT_EQ(shape.Lines[i]->identity.second, ids[i].second) << i;
+    }
+}
+
+Vector2 WorldBoxCentre(Shape2D& p)
+{
+    p.UpdateBoundingBox(true);
+    return p.Box.Centre();
+}
+
+class DxfImport : public VstTest::Document {
+protected:
+    void TearDown() override
+    {
+        DropPatterns();
+        editor.dummyShapes.Clear(true);
+        VstTest::Document::TearDown();
+    }
+
+    void DropPatterns()
+    {
+        for (Pattern* p : editor.patterns) {
+            if (!p) continue;
+            editor.RemoveChild(p);
+            p->MinusRefer();
+            delete p;
+        }
+        editor.patterns.Clear(false);
+    }
+
+    // Reads the text as the editor's import does and imports its pieces.
+    void Import(const std::string& text)
+    {
+        built = std::make_unique<BuiltDxf>(text);
+        ASSERT_TRUE(built->loaded);
+        path = QFile::decodeName(built->file.Path());
+        editor.patterns.ImportDxfPieces(&editor, path, built->builder,
+                                        static_cast<int>(editor.patterns.size()));
+    }
+
+    // A square pattern of the editor's garment, centred at (x, y).
+    Pattern* AddSquare(float x, float y, float size)
+    {
+        auto* p = new Pattern(std::vector<Vector2>{
+            {x - size / 2, y - size / 2}, {x + size / 2, y - size / 2}, {x + size / 2, y + size / 2},
+            {x - size / 2, y + size / 2}});
+        editor.patterns.AddPattern(p, &editor);
+        return p;
+    }
+
+    VstTest::ScriptedMessages messages;
+    std::unique_ptr<BuiltDxf> built;
+    QString path;
+};
+
+} // namespace
+
+TEST_F(DxfImport, AcceptedPiecesBecomePatternsAndRejectedOnesBaseLinesOfTheEditor)
+{
+    DxfText t;
+    t.Section("BLOCKS");
+    // A valid piece of another producer: two lines and a notch on its lower side.
+    t.Block("A").Polyline("1", Rectangle(0, 0, 100, 50), true);
+    t.Polyline("8", {{20, 10}, {50, 20}, {80, 10}}, false);
+    t.Polyline("8", Loop(30, 20, 10, 10), false);
+    t.Point("4", 60, 0).Text("PIECE NAME: Front").EndBlock();
+    // A crossing outline makes no valid pattern.
+    t.Block("B").Polyline("1", {{0, 0}, {100, 50}, {100, 0}, {0, 50}}, true);
+    t.Polyline("8", {{10, 20}, {30, 25}, {50, 20}}, false).EndBlock();
+    // Two boundary points: one open base line; one point: nothing.
+    t.Block("C").Polyline("14", {{0, 0}, {50, 0}}, false).EndBlock();
+    t.Block("D").Polyline("14", {{5, 5}}, false).EndBlock();
+    t.EndSection().End();
+    Import(t.str());
+
+    EXPECT_TRUE(messages.Shown().empty());
+    ASSERT_EQ(editor.patterns.size(), 1u);
+    Pattern& front = *editor.patterns[0];
+    EXPECT_EQ(front.name, "Front");
+    EXPECT_EQ(front.parent, &editor);
+    EXPECT_EQ(front.identity.GetText(), path);
+    EXPECT_EQ(front.identity.first, 0);
+    EXPECT_EQ(front.identity.second, 1); // the counter as it stood, not advanced
+    ExpectLineIds(front, path, {{0, 1}, {0, 2}, {0, 3}, {0, 4}});
+
+    // Another producer: every line a base line, numbered within its shape,
+    // then the boundary as read, closed, without identities.
+    ASSERT_EQ(front.dummyShapes.size(), 3u);
+    EXPECT_TRUE(front.innerShapes.empty());
+    ExpectLineIds(*front.dummyShapes[0], path, {{0, 5}, {1, 6}});
+    ExpectLineIds(*front.dummyShapes[1], path, {{0, 7}, {1, 8}, {2, 9}, {3, 10}});
+    EXPECT_TRUE(front.dummyShapes[1]->Lines.IsClosed());
+    DummyShape2D& read = *front.dummyShapes[2];
+    EXPECT_EQ(read.dummyType, DummyShape2D::PIECE_BOUNDARY);
+    EXPECT_TRUE(read.Lines.IsClosed());
+    ASSERT_EQ(read.Lines.size(), 4u);
+    for (const Line* line : read.Lines) EXPECT_TRUE(line->identity.GetText().isEmpty());
+    EXPECT_EQ(front.ownedDummyShapes.size(), 3u);
+    EXPECT_TRUE(front.ownedDummyShapes.ownsElements);
+
+    // The notch at (60, 0) of the file hangs on the lower side, at its place
+    // in the pattern's frame (centred on the outline's box).
+    int attached = 0;
+    for (const Line* line : front.Lines) {
+        for (const AttachedParameter& a : line->attachedParameters) {
+            ++attached;
+            const Vector2 local =
+                line->start->position + (line->end->position - line->start->position) * a.parameter;
+            EXPECT_NEAR(local.x, 10.0f, 1e-3f);
+            EXPECT_NEAR(local.y, -25.0f, 1e-3f);
+        }
+    }
+    EXPECT_EQ(attached, 1);
+
+    // B: its boundary as an open line and its inner line; C: one line.
+    ASSERT_EQ(editor.dummyShapes.size(), 3u);
+    for (const DummyShape2D* d : editor.dummyShapes) {
+        EXPECT_EQ(d->dummyType, DummyShape2D::ORDINARY);
+        EXPECT_EQ(d->parent, nullptr);
+    }
+    EXPECT_FALSE(editor.dummyShapes[0]->Lines.IsClosed());
+    ExpectLineIds(*editor.dummyShapes[0], path, {{1, 11}, {1, 12}, {1, 13}});
+    ExpectLineIds(*editor.dummyShapes[1], path, {{0, 14}, {0, 15}});
+    ExpectLineIds(*editor.dummyShapes[2], path, {{2, 16}});
+}
+
+// The notice promises base lines: the lines of pieces without a boundary
+// come in as base lines of the editor, numbered by their place in the piece.
+TEST_F(DxfImport, FileWithoutBoundariesLoadsEveryLineAsBaseLine)
+{
+    DxfText t;
+    t.Section("BLOCKS");
+    t.Block("X").Polyline("8", {{0, 0}}, false).Polyline("8", {{0, 0}, {40, 10}, {80, 0}}, false).EndBlock();
+    t.Block("Y").Polyline("8", Loop(0, 0, 30, 30), false).EndBlock();
+    t.EndSection().End();
+    Import(t.str());
+
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown()[0].text, kNotAamaNotice);
+    EXPECT_TRUE(editor.patterns.empty());
+    ASSERT_EQ(editor.dummyShapes.size(), 2u);
+    ExpectLineIds(*editor.dummyShapes[0], path, {{1, 1}, {1, 2}});
+    EXPECT_FALSE(editor.dummyShapes[0]->Lines.IsClosed());
+    ExpectLineIds(*editor.dummyShapes[1], path, {{0, 3}, {0, 4}, {0, 5}, {0, 6}});
+    EXPECT_TRUE(editor.dummyShapes[1]->Lines.IsClosed());
+}
+
+TEST_F(DxfImport, EmptyDrawingShowsTheNoticeAndImportsNothing)
+{
+    DxfText t;
+    t.Section("ENTITIES").EndSection().End();
+    Import(t.str());
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_TRUE(editor.patterns.empty());
+    EXPECT_TRUE(editor.dummyShapes.empty());
+}
+
+// The own export: lines marked as inner shapes (or on the inner-shape
+// layers) that keep the pattern valid become inner shapes, the rest base
+// lines; lines are numbered by their record from 1.
+TEST_F(DxfImport, OwnExportTriesInnerShapesOnACopy)
+{
+    DxfText t;
+    t.Section("BLOCKS").Block("P").Polyline("1", Rectangle(0, 0, 200, 100), true);
+    t.Polyline("1", Loop(50, 30, 20, 20), false);                     // 1: layer 1, valid
+    t.Polyline("8", {{100, 20}, {120, 30}, {140, 20}}, false, 1);     // 2: marked, valid
+    t.Polyline("8", {{100, 60}, {120, 70}, {140, 60}}, false, 0);     // 3: unmarked
+    t.Polyline("8", {{10, 80}, {60, 80}, {20, 80}}, false, 1);        // 4: marked, turns back
+    t.EndBlock().EndSection();
+    t.Section("ENTITIES").Text("Author: Sartorine").Text("VERSION:1").EndSection().End();
+    Import(t.str());
+
+    ASSERT_EQ(editor.patterns.size(), 1u);
+    Pattern& p = *editor.patterns[0];
+    ASSERT_EQ(p.innerShapes.size(), 2u);
+    ExpectLineIds(*p.innerShapes[0], path, {{1, 5}, {1, 6}, {1, 7}, {1, 8}});
+    EXPECT_TRUE(p.innerShapes[0]->Lines.IsClosed());
+    ExpectLineIds(*p.innerShapes[1], path, {{2, 9}, {2, 10}});
+    for (Shape2D* inner : p.innerShapes) EXPECT_EQ(inner->parent, &p);
+    EXPECT_EQ(p.ownedInnerShapes.size(), 2u);
+    EXPECT_TRUE(p.ownedInnerShapes.ownsElements);
+    EXPECT_TRUE(p.CheckValidity(false));
+
+    // No boundary copy for the own export.
+    ASSERT_EQ(p.dummyShapes.size(), 2u);
+    ExpectLineIds(*p.dummyShapes[0], path, {{3, 11}, {3, 12}});
+    ExpectLineIds(*p.dummyShapes[1], path, {{4, 13}, {4, 14}});
+    EXPECT_TRUE(editor.dummyShapes.empty());
+
+    // The inner shapes keep their place in the file.
+    const Vector2 centre = WorldBoxCentre(*p.innerShapes[0]);
+    EXPECT_NEAR(centre.x, 60.0f, 1e-3f);
+    EXPECT_NEAR(centre.y, 40.0f, 1e-3f);
+}
+
+TEST_F(DxfImport, PlacementFollowsProducerVersionAndPositions)
+{
+    struct Case {
+        const char* name;
+        const char* author;
+        const char* version;
+        std::vector<std::pair<double, double>> inserts; // one per piece, none for no INSERT
+        enum { Stored, Positions, Rows } expected;
+    };
+    const std::vector<std::pair<double, double>> spread = {{500, 600}, {-300, 40}, {0, 900}, {80, -70}};
+    const std::vector<std::pair<double, double>> atOrigin = {{500, 600}, {0, 0}, {0, 0}, {0, 0}};
+    const Case cases[] = {
+        {"own export version 1", "Author: Sartorine", "VERSION:1", spread, Case::Stored},
+        {"own export version 2", "Author: Sartorine", "VERSION:2", spread, Case::Positions},
+        {"other producer", "Author: someone", "VERSION:1", spread, Case::Positions},
+        {"three at the origin", "Author: someone", "VERSION:1", atOrigin, Case::Rows},
+        {"no positions", "Author: someone", "VERSION:1", {}, Case::Rows},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DxfText t;
+        t.Section("BLOCKS");
+        for (int i = 0; i < 4; ++i)
+            t.Block("P" + std::to_string(i)).Polyline("1", Rectangle(300.0 * i, 0, 100 + 10 * i, 50), true).EndBlock();
+        t.EndSection().Section("ENTITIES").Text(c.author).Text(c.version);
+        for (size_t i = 0; i < c.inserts.size(); ++i)
+            t.Insert("P" + std::to_string(i), c.inserts[i].first, c.inserts[i].second);
+        t.EndSection().End();
+        AddSquare(-1000, -1000, 40); // already in the garment: never moved
+        Import(t.str());
+
+        ASSERT_EQ(editor.patterns.size(), 5u);
+        const Vector2 kept = WorldBoxCentre(*editor.patterns[0]);
+        EXPECT_NEAR(kept.x, -1000.0f, 1e-3f);
+        EXPECT_NEAR(kept.y, -1000.0f, 1e-3f);
+        for (int i = 0; i < 4; ++i) {
+            Pattern& p = *editor.patterns[size_t(i) + 1];
+            const Vector2 centre = WorldBoxCentre(p);
+            if (c.expected == Case::Stored) {
+                EXPECT_NEAR(centre.x, 300.0f * i + (100 + 10 * i) / 2.0f, 1e-3f) << i;
+                EXPECT_NEAR(centre.y, 25.0f, 1e-3f) << i;
+            } else if (c.expected == Case::Positions) {
+                EXPECT_NEAR(centre.x, float(c.inserts[size_t(i)].first), 1e-3f) << i;
+                EXPECT_NEAR(centre.y, float(c.inserts[size_t(i)].second), 1e-3f) << i;
+            } else if (i == 0) {
+                // The first new pattern is centred on the origin.
+                EXPECT_NEAR(centre.x, 0.0f, 1e-3f);
+                EXPECT_NEAR(centre.y, 0.0f, 1e-3f);
+            } else {
+                Pattern& before = *editor.patterns[size_t(i)];
+                before.UpdateBoundingBox(true);
+                EXPECT_NEAR(p.Box.Min.x, before.Box.Max.x, 1e-3f) << i;
+            }
+            EXPECT_FALSE(p.selected);
+        }
+        DropPatterns();
+    }
+}
+
+// Rows break at multiples of the column count over the whole list: with
+// three patterns already there, the fourth new one (index 5) starts a row.
+TEST_F(DxfImport, RowLayoutCountsColumnsOverTheWholeList)
+{
+    for (int i = 0; i < 3; ++i) AddSquare(500.0f * i, 300, 30);
+    Pattern* added[4] = {AddSquare(40, 40, 20), AddSquare(-90, 10, 60), AddSquare(5, -300, 40),
+                         AddSquare(700, 700, 10)};
+    editor.patterns.ArrangeInRows(3, 5);
+
+    for (int i = 0; i < 3; ++i) {
+        const Vector2 c = WorldBoxCentre(*editor.patterns[size_t(i)]);
+        EXPECT_NEAR(c.x, 500.0f * i, 1e-3f);
+        EXPECT_NEAR(c.y, 300.0f, 1e-3f);
+    }
+    const Vector2 c3 = WorldBoxCentre(*added[0]);
+    EXPECT_NEAR(c3.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(c3.y, 0.0f, 1e-3f);
+    // 4 against the right side of 3, still on the first row's height.
+    const Vector2 c4 = WorldBoxCentre(*added[1]);
+    EXPECT_NEAR(added[1]->Box.Min.x, added[0]->Box.Max.x, 1e-3f);
+    EXPECT_NEAR(c4.y, 0.0f, 1e-3f);
+    // 5 a new row: x offset 0, y offset its own height plus 4's top.
+    const Vector2 c5 = WorldBoxCentre(*added[2]);
+    EXPECT_NEAR(c5.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(c5.y, 40.0f + added[1]->Box.Max.y, 1e-3f);
+    // 6 against the right side of 5, on 5's row.
+    const Vector2 c6 = WorldBoxCentre(*added[3]);
+    EXPECT_NEAR(added[3]->Box.Min.x, added[2]->Box.Max.x, 1e-3f);
+    EXPECT_NEAR(c6.y, c5.y, 1e-3f);
+    for (Pattern* p : editor.patterns) EXPECT_FALSE(p->selected);
+}
+
+TEST_F(DxfImport, ManyCrossingOutlinesCountsPairsWhoseLinesCross)
+{
+    struct Square {
+        float x, y, size;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Square> squares;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"none", {}, false},
+        {"one", {{0, 0, 100}}, false},
+        {"two crossing: one pair of 1.4 needed", {{0, 0, 100}, {50, 50, 100}}, false},
+        {"three crossing each other", {{0, 0, 100}, {30, 30, 100}, {60, 60, 100}}, true},
+        {"two of three crossing", {{0, 0, 100}, {30, 30, 100}, {500, 0, 100}}, false},
+        // Boxes that overlap are not enough: nested outlines do not cross.
+        {"nested", {{0, 0, 100}, {0, 0, 50}, {0, 0, 20}}, false},
+        {"four, three pairs", {{0, 0, 100}, {30, 30, 100}, {60, 60, 100}, {900, 0, 10}}, true},
+        {"four, two pairs", {{0, 0, 100}, {60, 60, 100}, {900, 0, 10}, {2000, 0, 10}}, false},
+    };
+    for (const Case& c : cases) {
+        for (const Square& s : c.squares) AddSquare(s.x, s.y, s.size);
+        EXPECT_EQ(editor.patterns.HasManyCrossingOutlines(), c.expected) << c.name;
+        DropPatterns();
+    }
+}
+
+TEST_F(DxfImport, EditorReadsADxfFileIntoTheGarment)
+{
+    DxfText t;
+    t.Section("BLOCKS").Block("A").Polyline("1", Rectangle(0, 0, 100, 50), true).EndBlock();
+    t.EndSection().End();
+    VstTest::DxfTestFile file(t.str());
+    const QString dxfPath = QFile::decodeName(file.Path());
+    editor.syncFlag = false;
+    editor.ReadGarmentBody(nullptr, 241, false, dxfPath, 1.0f, 0.0f, false, 1, false, false, dxfPath);
+    ASSERT_EQ(editor.patterns.size(), 1u);
+    EXPECT_EQ(editor.patterns[0]->identity.GetText(), dxfPath);
+    EXPECT_FALSE(editor.syncFlag);
+    EXPECT_TRUE(messages.Shown().empty());
+}
+
+TEST_F(DxfImport, EditorReportsAFileItCannotReadWithTheSupportAddress)
+{
+    const QString prefix =
+        "Failed to Load DXF File. Please send us the file to quickly solve this problem at ";
+    QSettings settings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("preference"));
+    for (const QString& address : {QString(), QStringLiteral("help@example.org")}) {
+        if (address.isEmpty())
+            settings.remove(QStringLiteral("SupportAddress"));
+        else
+            settings.setValue(QStringLiteral("SupportAddress"), address);
+        settings.sync();
+        const size_t before = messages.Shown().size();
+        editor.ReadGarmentBody(nullptr, 241, false, QStringLiteral("/nonexistent/none.dxf"), 1.0f,
+                               0.0f, false, 1, false, false, QString());
+        ASSERT_EQ(messages.Shown().size(), before + 1);
+        EXPECT_EQ(messages.Shown().back().text, prefix + address);
+        EXPECT_TRUE(editor.patterns.empty());
+    }
+    settings.remove(QStringLiteral("SupportAddress"));
+}
