@@ -40,7 +40,6 @@ void PatternEditor::ReadGarmentBody(FILE* stream, unsigned version, bool merge, 
 {
     (void)stream;
     (void)version;
-    (void)merge;
     (void)ignoredFlag;
     (void)askSize;
     (void)basePath;
@@ -50,6 +49,15 @@ void PatternEditor::ReadGarmentBody(FILE* stream, unsigned version, bool merge, 
     if (type != kDxfSource) {
         syncFlag = keptSync;
         return;
+    }
+
+    if (merge) {
+        if (toolMode != 7) {
+            ResetEditState();
+            toolMode = 7;
+        }
+    } else {
+        gLibrary.garmentFile.SetFilePath(path);
     }
 
     const int patternBase = static_cast<int>(patterns.size());

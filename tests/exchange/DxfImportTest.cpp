@@ -372,8 +372,19 @@ TEST_F(DxfImport, EditorReadsADxfFileIntoTheGarment)
     editor.ReadGarmentBody(nullptr, 241, false, dxfPath, 1.0f, 0.0f, false, 1, false, false, dxfPath);
     ASSERT_EQ(editor.patterns.size(), 1u);
     EXPECT_EQ(editor.patterns[0]->identity.GetText(), dxfPath);
+    EXPECT_EQ(gLibrary.garmentFile.path, dxfPath);
     EXPECT_FALSE(editor.syncFlag);
     EXPECT_TRUE(messages.Shown().empty());
+
+    // Merged into the garment: the new piece comes after the old one, and
+    // the pattern-edit tool is back.
+    gLibrary.garmentFile.SetFilePath(QStringLiteral("kept.zpac"));
+    editor.toolMode = 3;
+    editor.ReadGarmentBody(nullptr, 241, true, dxfPath, 1.0f, 0.0f, false, 1, false, false, dxfPath);
+    ASSERT_EQ(editor.patterns.size(), 2u);
+    EXPECT_EQ(editor.patterns[1]->identity.first, 0);
+    EXPECT_EQ(editor.toolMode, 7);
+    EXPECT_EQ(gLibrary.garmentFile.path, QStringLiteral("kept.zpac"));
 }
 
 TEST_F(DxfImport, EditorReportsAFileItCannotReadWithTheSupportAddress)
