@@ -59,10 +59,14 @@ StitchShape2D::StitchShape2D(StitchProperty* owner, Shape2D* shape, const Stitch
     if (source.OwnerShape) source.OwnerShape->RenumberChildren();
     Line* start = LineAtIndexOf(source.OwnerShape, source.StartLine, shape);
     Line* end = LineAtIndexOf(source.OwnerShape, source.EndLine, shape);
-    // A shape without the source's lines would leave the stretch pointing
-    // at nothing valid: it stays empty instead.
-    if (shape && start && end) Set(shape, start, end, source.StartT, source.EndT, source.Forward);
-    else OwnerShape = shape;
+    // The same stretch on the copied lines, its ends as the source has them.
+    OwnerShape = shape;
+    StartLine = start;
+    EndLine = end;
+    StartT = source.StartT;
+    EndT = source.EndT;
+    Forward = source.Forward;
+    WholeLoop = source.WholeLoop;
     ownerProperty = owner;
 }
 
