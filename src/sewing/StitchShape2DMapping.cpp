@@ -130,6 +130,18 @@ void StitchShape2D::MapToPatternMesh(const Vector2* patternPositions, uint32_t p
                 candidates.push_back(r);
             }
         });
+        // A triangle whose grown box misses the cell's box shares no point
+        // with it (the 1 mm margin covers the containment tolerance).
+        size_t near = 0;
+        for (uint32_t r : candidates) {
+            const MeshTriangleRecord& t = records[r];
+            if (t.boxMax.x < lo.x || t.boxMin.x > hi.x || t.boxMax.y < lo.y || t.boxMin.y > hi.y) {
+                records[r].visitMark = 0;
+                continue;
+            }
+            candidates[near++] = r;
+        }
+        candidates.resize(near);
 
         for (uint32_t r : candidates) {
             const MeshTriangleRecord& record = records[r];
