@@ -1,6 +1,7 @@
 #include "StitchShapeFixture.h"
 
 #include "pattern/curves/Line.h"
+#include "sewing/SeamLinePair.h"
 #include "support/TestSeams.h"
 
 #include <cmath>
@@ -239,6 +240,41 @@ TEST_F(StitchMapping, RenderMeshLookupNeedsARenderShape)
     VstTest::AssertRecorder recorder;
     stitch.UpdateRenderTextureCoordinates(false);
     EXPECT_TRUE(recorder.Failures().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StitchMapping, PatternRebuildMapsTheSeamStitchSidesLyingOnIt)
+{
+    FillGridMesh(*pattern, 2, 10.0f);
+    Pattern* other = new Pattern({{100, 0}, {140, 0}, {140, 40}, {100, 40}});
+    other->SetFabric(fabric);
+    gLibrary.patterns.push_back(other);
+    editor.patterns.push_back(other);
+    SeamLine first, second;
+    first.Set(pattern, pattern->Lines[0], pattern->Lines[1], 0.0f, 0.0f, true);
+    second.Set(other, other->Lines[0], other->Lines[1], 0.0f, 0.0f, true);
+    SeamLinePair seam(first, second);
+    auto* stitch = new SeamLineStitchShape2DPair;
+    stitch->SetRange(&seam, 0.0f, 1.0f);
+    stitch->shapes[0].cells = {Box({1, 1}, {3, 3})};
+    stitch->shapes[1].cells = {Box({1, 1}, {3, 3})};
+    seam.stitchPairs.push_back(stitch);
+    seam.ownedStitchPairs.push_back(stitch);
+    editor.seamLinePairs.push_back(&seam);
+
+    std::vector<StitchShape2D*> found;
+    editor.CollectSeamStitchShapes(pattern, found);
+    EXPECT_EQ(found, std::vector<StitchShape2D*>{&stitch->shapes[0]});
+    editor.CollectSeamStitchShapes(other, found);
+    EXPECT_EQ(found, std::vector<StitchShape2D*>{&stitch->shapes[1]});
+
+    pattern->RebuildSeamsAndDecorations();
+    EXPECT_EQ(stitch->shapes[0].triangleCount, 2u);
+    EXPECT_EQ(stitch->shapes[1].triangleCount, 0u) << "the other pattern was not rebuilt";
+    editor.seamLinePairs.Clear(false);
 }
 
 } // namespace
