@@ -32,9 +32,9 @@ std::vector<InteractiveVertex> SheetVertexBoxes()
     return v;
 }
 
-std::vector<MeshTriangleBox2D> PatternTriangleBoxes()
+std::vector<MeshTriangleRecord> PatternTriangleBoxes()
 {
-    std::vector<MeshTriangleBox2D> boxes(kItems);
+    std::vector<MeshTriangleRecord> boxes(kItems);
     for (uint32_t i = 0; i < kItems; ++i) {
         const uint32_t quad = i / 2;
         const float x = float(quad % 224) * kSpacing, y = float(quad / 224) * kSpacing;
@@ -54,7 +54,7 @@ void FillSheetGrid(Voxel& grid, const std::vector<InteractiveVertex>& items)
     InsertCollisionVertices(grid, kItems, items.data());
 }
 
-void FillPatternGrid(Voxel& grid, const std::vector<MeshTriangleBox2D>& boxes)
+void FillPatternGrid(Voxel& grid, const std::vector<MeshTriangleRecord>& boxes)
 {
     grid.Allocate(2 * kItems, 10);
     grid.cellSize = kSpacing + 2.0f;
@@ -100,7 +100,7 @@ BENCHMARK(BM_VoxelQueryCollisionVertices)->Unit(benchmark::kMillisecond);
 
 void BM_VoxelRefillTriangles2D(benchmark::State& state)
 {
-    const std::vector<MeshTriangleBox2D> boxes = PatternTriangleBoxes();
+    const std::vector<MeshTriangleRecord> boxes = PatternTriangleBoxes();
     Voxel grid;
     FillPatternGrid(grid, boxes);
     for (auto _ : state) {
@@ -113,7 +113,7 @@ BENCHMARK(BM_VoxelRefillTriangles2D)->Unit(benchmark::kMillisecond);
 
 void BM_VoxelQueryPoints2D(benchmark::State& state)
 {
-    const std::vector<MeshTriangleBox2D> boxes = PatternTriangleBoxes();
+    const std::vector<MeshTriangleRecord> boxes = PatternTriangleBoxes();
     Voxel grid;
     FillPatternGrid(grid, boxes);
     for (auto _ : state) {
@@ -123,7 +123,7 @@ void BM_VoxelQueryPoints2D(benchmark::State& state)
             const Vector2 p = (boxes[i].boxMin + boxes[i].boxMax) * 0.5f;
             grid.ForEachCell2D(p, p, [&](const uint32_t* list, uint32_t count) {
                 for (uint32_t k = 0; k < count; ++k) {
-                    const MeshTriangleBox2D& b = boxes[list[k]];
+                    const MeshTriangleRecord& b = boxes[list[k]];
                     hits += b.boxMin.x <= p.x && p.x <= b.boxMax.x && b.boxMin.y <= p.y &&
                             p.y <= b.boxMax.y;
                 }

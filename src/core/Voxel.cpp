@@ -216,7 +216,7 @@ void Voxel::InsertPoints2D(uint32_t count, const Vector2* points)
     });
 }
 
-void Voxel::InsertTriangles2D(const std::vector<MeshTriangleBox2D>& boxes)
+void Voxel::InsertTriangles2D(const std::vector<MeshTriangleRecord>& boxes)
 {
     kind_ = TriangleItems;
     if (cellCount_ == 0) return;

@@ -15,14 +15,17 @@
 namespace Sartorine {
 
 // One triangle of a pattern's 2D mesh with its box, the item the 2D
-// triangle grid files (InsertTriangles2D).
-struct MeshTriangleBox2D {
+// triangle grid files (InsertTriangles2D): the triangle number, its corners,
+// its box grown by 1 mm, and the visit mark of the searches (the stitch
+// mapper leaves it at 0 between queries).
+struct MeshTriangleRecord {
     int32_t triangle = 0;
     uint32_t vertices[3] = {0, 0, 0};
     Vector2 boxMin; // millimetres, pattern space
     Vector2 boxMax;
-    int32_t visitStamp = 0; // scratch of the searches that walk the grid
+    int32_t visitMark = 0; // scratch of the searches that walk the grid
 };
+static_assert(sizeof(MeshTriangleRecord) == 36, "one 36-byte record per triangle");
 
 // One skin triangle with its box, filed by the avatar tool that finds the
 // skin triangle nearest to each of its points. It lives here because that
@@ -91,7 +94,7 @@ public:
     // cell (keeping the arrays) and files every included item, by its index
     // in the caller's array, in every cell its box overlaps, in index order.
     void InsertPoints2D(uint32_t count, const Vector2* points);
-    void InsertTriangles2D(const std::vector<MeshTriangleBox2D>& boxes);
+    void InsertTriangles2D(const std::vector<MeshTriangleRecord>& boxes);
     void InsertTriangles3D(const std::vector<MeshTriangleBox3D>& boxes);
     // 3D boxes kept inside the caller's records: item i's corners lie at
     // i * stride bytes after the first ones. Without filters every item;

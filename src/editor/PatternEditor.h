@@ -15,7 +15,7 @@
 namespace Sartorine {
 
 class Pattern;
-class ThickRegion;
+class StitchShape2D;
 
 class PatternEditor : public Editor2D {
 public:
@@ -28,9 +28,10 @@ public:
     int GetPendingUpdateLevel(int undoIndex) const;
     // Every pattern of the editor loses its link to the cloth controller.
     void ClearClothLinks();
-    // Empties out, then appends the stitch regions of both seam lines of
-    // every seam pair one of whose seam lines lies on the pattern.
-    void CollectSeamStitchesOfPattern(std::vector<ThickRegion*>& out, const Pattern* pattern);
+    // Empties out, then appends side 0 of every seam-line stitch pair whose
+    // seam line 0 lies on the pattern and side 1 of every pair whose seam
+    // line 1 does.
+    void CollectSeamStitchShapes(const Pattern* pattern, std::vector<StitchShape2D*>& out);
 
     // The one door through which a garment or a pattern exchange file enters
     // the editor (type 0 garment body, 1 DXF/AAMA, 2 AMX, 3 PACX); the DXF

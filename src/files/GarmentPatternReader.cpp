@@ -4,6 +4,7 @@
 #include "document/Library.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
+#include "sewing/SeamLinePair.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -43,6 +44,13 @@ Pattern* ReadGarmentPattern(FILE* file, unsigned version, const QString& garment
     if (own) DeleteUnlistedFabric(own);
     RefuseCorruptedGarment();
     return nullptr;
+}
+
+bool ReadGarmentSeamPairs(FILE* file, unsigned version, SeamLinePairList& list,
+                          Transformer* container, unsigned patternIndexBase, const QString& folder)
+{
+    if (list.Read(file, version, container, patternIndexBase, folder)) return true;
+    return RefuseCorruptedGarment();
 }
 
 } // namespace Sartorine

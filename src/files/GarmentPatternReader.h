@@ -11,6 +11,8 @@ namespace Sartorine {
 
 class Fabric;
 class Pattern;
+class SeamLinePairList;
+class Transformer;
 
 // A new pattern read from the record at the file position (files before 202
 // give it a fresh fabric of its own, named by the library and not listed).
@@ -19,6 +21,12 @@ class Pattern;
 // changes.
 Pattern* ReadGarmentPattern(FILE* file, unsigned version, const QString& garmentPath,
                             std::vector<Fabric*>& fabrics, int fabricBaseIndex, int keepAllFabrics);
+
+// The garment's seam pair list from the record at the file position, into
+// the list (and the document store's seam pairs). A damaged record is
+// refused as above and the list is left as it was.
+bool ReadGarmentSeamPairs(FILE* file, unsigned version, SeamLinePairList& list,
+                          Transformer* container, unsigned patternIndexBase, const QString& folder);
 
 // Tells the user the garment file is damaged ("Failed to load - corrupted
 // File."); false, for the reader to hand back.

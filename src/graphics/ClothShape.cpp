@@ -5,6 +5,7 @@
 #include "pattern/pieces/CurvedPattern.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/seams/ThickRegion.h"
+#include "sewing/StitchShape2D.h"
 
 #include <algorithm>
 
@@ -29,6 +30,8 @@ Pattern* ClothShape::GetPattern() { return dynamic_cast<Pattern*>(owner2D); }
 PrintTexture* ClothShape::GetPrintTexture() { return dynamic_cast<PrintTexture*>(owner2D); }
 
 ThickRegion* ClothShape::GetThickRegion() { return dynamic_cast<ThickRegion*>(owner2D); }
+
+StitchShape2D* ClothShape::GetStitchShape() { return dynamic_cast<StitchShape2D*>(owner2D); }
 
 bool ClothShape::HasBackSide() const
 {

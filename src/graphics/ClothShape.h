@@ -8,6 +8,7 @@
 namespace Sartorine {
 
 class Mesh2D;
+class StitchShape2D;
 class ThickRegion;
 
 class ClothShape : public Shape {
@@ -22,6 +23,8 @@ public:
     Pattern* GetPattern() override;
     PrintTexture* GetPrintTexture() override;
     ThickRegion* GetThickRegion();
+    // The stitch shape whose mesh this is, null for any other owner.
+    StitchShape2D* GetStitchShape();
     // The flag, except that a curved pattern (and so a button head) never
     // has a back copy.
     bool HasBackSide() const;

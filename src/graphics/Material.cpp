@@ -172,6 +172,10 @@ void Material::SetTextureOfType(Texture* texture, int textureType)
     SetTexture(texture);
     texture->sizeU = u;
     texture->sizeV = v;
+    // The patterns that show this material take the new texture now.
+    std::set<Fabric*> fabrics;
+    gLibrary.CollectFabricSet(fabrics);
+    if (Fabric* fabric = gLibrary.FindFabricOfMaterial(this, fabrics)) fabric->ApplyToPatterns();
 }
 
 bool Material::RemoveTexturesOfType(int textureType)

@@ -4,7 +4,7 @@
 #include "core/RecordStream.h"
 #include "core/VersionInfo.h"
 #include "core/Voxel.h"
-#include "pattern/pieces/MeshTriangleBox2D.h"
+#include "core/Voxel.h"
 
 #include <QSettings>
 
@@ -296,10 +296,10 @@ void Mesh2D::WeldCoincidentVertices(std::vector<int32_t>* values)
 }
 
 float Mesh2D::ComputeTriangleBoxes(const std::vector<Vector2>& vertexPositions,
-                                   std::vector<MeshTriangleBox2D>& boxes, float& meanExtent) const
+                                   std::vector<MeshTriangleRecord>& boxes, float& meanExtent) const
 {
     double sum = 0.0;
-    for (MeshTriangleBox2D& box : boxes) {
+    for (MeshTriangleRecord& box : boxes) {
         const uint32_t* v = box.vertices;
         if (v[0] >= vertexPositions.size() || v[1] >= vertexPositions.size() ||
             v[2] >= vertexPositions.size()) {

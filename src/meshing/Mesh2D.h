@@ -16,7 +16,7 @@
 
 namespace Sartorine {
 
-struct MeshTriangleBox2D;
+struct MeshTriangleRecord;
 
 // One vertex of a mesh generated on top of a host mesh. Mesh2D only keeps
 // the list in step with its vertices; the mappers fill it.
@@ -75,7 +75,7 @@ public:
     // positions; meanExtent receives the mean of (width + height) / 2 over
     // 2 x triangleCount. Returns 2 x triangleCount.
     float ComputeTriangleBoxes(const std::vector<Vector2>& vertexPositions,
-                               std::vector<MeshTriangleBox2D>& boxes, float& meanExtent) const;
+                               std::vector<MeshTriangleRecord>& boxes, float& meanExtent) const;
 
     // Rebuilds quadSides, quadTriangles and quadTriangleCount from quads.
     void BuildQuadSides();

@@ -11,31 +11,20 @@
 
 namespace Sartorine {
 
-namespace {
-
-// The owner's line at the index the source line has in its own outline.
-Line* LineAtSameIndex(const Shape2D* sourceShape, const Line* sourceLine, Shape2D& owner)
-{
-    if (!sourceShape || !sourceLine) return nullptr;
-    const int i = sourceShape->Lines.IndexOf(sourceLine);
-    if (i < 0 || static_cast<size_t>(i) >= owner.Lines.size()) return nullptr;
-    return owner.Lines[static_cast<size_t>(i)];
-}
-
-} // namespace
-
 OuterLineStitchShape2D::OuterLineStitchShape2D() { Init(); }
 
 OuterLineStitchShape2D::OuterLineStitchShape2D(Shape2D& owner, const OuterLineStitchShape2D& source)
+    : StitchShape2D(nullptr, &owner, source)
 {
     Init();
-    OwnerShape = &owner;
-    StartLine = LineAtSameIndex(source.OwnerShape, source.StartLine, owner);
-    EndLine = LineAtSameIndex(source.OwnerShape, source.EndLine, owner);
-    StartT = source.StartT;
-    EndT = source.EndT;
-    Forward = source.Forward;
-    WholeLoop = source.WholeLoop;
+    StitchValues look = source;
+    const StitchValues defaults;
+    look.face = defaults.face;
+    look.auxiliaryFlag = defaults.auxiliaryFlag;
+    look.lineDistance = defaults.lineDistance;
+    look.used = defaults.used;
+    static_cast<StitchValues&>(*this) = look;
+    CopyFaceMaterialsFrom(&source, true);
 }
 
 OuterLineStitchShape2D::~OuterLineStitchShape2D() = default;
@@ -43,10 +32,25 @@ OuterLineStitchShape2D::~OuterLineStitchShape2D() = default;
 void OuterLineStitchShape2D::Init()
 {
     kind = KindStitchRecord;
-    name = QStringLiteral("Stitch_%1").arg(id);
+    Element::name = QStringLiteral("Stitch_%1").arg(id);
+    ownerProperty = this;
 }
 
-void OuterLineStitchShape2D::Rebuild() {}
+Material* OuterLineStitchShape2D::GetMaterial(int) { return front; }
+
+Material* OuterLineStitchShape2D::GetMaterial() { return front; }
+
+StitchProperty* OuterLineStitchShape2D::GetStitchProperty() { return this; }
+
+void OuterLineStitchShape2D::UpdateTextureCoordinates()
+{
+    if (front && front->FindTextureByType(TextureTypeDiffuse)) StitchShape2D::UpdateTextureCoordinates();
+}
+
+void OuterLineStitchShape2D::UpdateRenderTextureCoordinates(bool face)
+{
+    StitchShape2D::UpdateRenderTextureCoordinates(face);
+}
 
 OuterLineStitchShape2DList::OuterLineStitchShape2DList(bool owns)
     : SuperVector<OuterLineStitchShape2D*>(owns)
@@ -87,7 +91,7 @@ void OuterLineStitchShape2DList::AppendCopies(const OuterLineStitchShape2DList& 
 void OuterLineStitchShape2DList::RebuildAll()
 {
     for (OuterLineStitchShape2D* stitch : elements)
-        if (stitch) stitch->Rebuild();
+        if (stitch) stitch->Regenerate();
 }
 
 bool OuterLineStitchShape2DList::WriteBinary(FILE* file) const
@@ -99,13 +103,11 @@ bool OuterLineStitchShape2DList::WriteBinary(FILE* file) const
     head.WriteU32(count);
     if (!head.Ok()) return false;
     if (count == 0) return true;
-    // The stitches keep no look or mesh of their own yet: the default look
-    // and an empty mesh stand in their records.
-    const StitchProperty look;
-    const Mesh2D mesh;
     for (const OuterLineStitchShape2D* stitch : elements) {
         if (!stitch) continue;
-        if (!look.Write(file) || !stitch->WriteBinary(file) || !mesh.WriteBinary(file)) return false;
+        if (!stitch->StitchProperty::Write(file) || !stitch->ParametricLine::WriteBinary(file) ||
+            !stitch->Mesh2D::WriteBinary(file))
+            return false;
         RecordWriter flags(file);
         // Flip, extend start, extend end: one byte each, as the reader takes them.
         flags.WriteBool(false);

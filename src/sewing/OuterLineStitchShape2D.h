@@ -1,25 +1,32 @@
 // OuterLineStitchShape2D: an outer-line (top) stitch along a stretch of a
-// shape's outline (element kind 28, named "Stitch_<id>"). Held by its shape's
-// stitch lists; the shape's owning list deletes it. GUI thread only.
+// shape's outline (element kind 28, named "Stitch_<id>") that carries its
+// own look. Held by its shape's stitch lists; the shape's owning list
+// deletes it. GUI thread only.
 #pragma once
 
-#include "pattern/seams/ParametricLine.h"
+#include "sewing/StitchProperty.h"
+#include "sewing/StitchShape2D.h"
 
 namespace Sartorine {
 
-class OuterLineStitchShape2D : public ParametricLine {
+class OuterLineStitchShape2D : public StitchShape2D, public StitchProperty {
 public:
     OuterLineStitchShape2D();
-    // A copy of the source's stretch on the owner shape: the end lines are
-    // the owner's lines with the source lines' indices.
+    // A copy of the source's stretch on the owner shape (the end lines are
+    // the owner's lines with the source lines' indices) with the source's
+    // look; the face setting, line distance and flags keep their defaults.
     OuterLineStitchShape2D(Shape2D& owner, const OuterLineStitchShape2D& source);
     OuterLineStitchShape2D(const OuterLineStitchShape2D&) = delete;
     OuterLineStitchShape2D& operator=(const OuterLineStitchShape2D&) = delete;
     ~OuterLineStitchShape2D() override;
 
-    // Regenerates the stitch along the stretch of the outline. The stitch
-    // keeps no generated path yet, so there is nothing to regenerate.
-    virtual void Rebuild();
+    // The front face of the look, for the element queries and the look's.
+    Material* GetMaterial(int face) override;
+    Material* GetMaterial() override;
+    StitchProperty* GetStitchProperty() override;
+    // Runs only when the look's front face has a colour texture.
+    void UpdateTextureCoordinates() override;
+    void UpdateRenderTextureCoordinates(bool face) override;
 
 private:
     void Init();

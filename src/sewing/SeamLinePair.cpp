@@ -103,6 +103,8 @@ void SeamLinePair::ReleaseData()
     ribbonTexCoords.reset();
     ribbonIndices.reset();
     ribbonVertexCount = 0;
+    stitchPairs.Clear(false);
+    ownedStitchPairs.Clear(true);
     springIndices.clear();
     sewn = false;
     for (SeamLine* line : {&firstLine, &secondLine}) {
@@ -206,6 +208,7 @@ void SeamLinePair::Deselect()
 {
     selected = false;
     firstLine.SelectedPart = secondLine.SelectedPart = 0;
+    stitchPairs.DeselectAll();
 }
 
 Pattern* SeamLinePair::OwningPattern(const SeamLine& line) { return line.GetPattern(); }

@@ -11,6 +11,7 @@
 #include "core/Vector2.h"
 #include "core/Vector3.h"
 #include "pattern/seams/SeamLine.h"
+#include "sewing/SeamLineStitchShape2DPair.h"
 
 #include <QImage>
 #include <QPoint>
@@ -20,12 +21,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace Sartorine {
 
 class Camera;
 class ClothController;
+class Image;
 class Line;
 class LineList;
 class Pattern;
@@ -111,6 +114,27 @@ public:
     // The connector colour of the drawing mode.
     Vector3 ConnectorColor(int mode) const;
 
+    // Stitch shape pairs along the seam (SeamLinePairStitches.cpp). Each
+    // pair is reset and fitted again to its range on this seam.
+    void RebuildStitchShapes();
+    void CollectSelectedStitchPairs(std::vector<Element*>& out) const;
+    // Nothing without a selected entry; else this pair goes to touched and
+    // the whole list before the change to before, and the selected entries
+    // leave stitchPairs (ownedStitchPairs keeps them for the undo record).
+    void RemoveSelectedStitchPairs(std::vector<SeamLinePair*>& touched,
+                                   std::vector<SeamLineStitchShape2DPairList>& before);
+
+    // The seam pair record (SeamLinePairRecord.cpp): always the newest
+    // binary layout; read as text up to version 49, binary from 50. The
+    // shapes the seam lines name are the container's patterns from
+    // patternIndexBase on; folder is the garment's texture folder. False on
+    // a short or damaged record, the pair then to be discarded.
+    bool Write(FILE* file) const;
+    bool Read(FILE* file, unsigned version, Transformer* container, unsigned patternIndexBase,
+              const QString& folder);
+    // Reads one stitch shape pair record into temporaries and drops it.
+    static bool SkipStitchPairRecord(FILE* file, unsigned version, const QString& folder);
+
     SeamLine firstLine;
     SeamLine secondLine;
     std::unique_ptr<float[]> ribbonPositions;
@@ -135,6 +159,10 @@ public:
     ElementIdentity linkIdentity;
     int32_t foldElementCount = 0;
     int32_t styleSide = 0;
+    // The stitch shape pairs along the seam; the owning list holds the same
+    // pointers after a read or copy, and those removed for undo.
+    SeamLineStitchShape2DPairList stitchPairs{false};
+    SeamLineStitchShape2DPairList ownedStitchPairs{true};
 
 private:
     // The bending wings this pair may write, or null.
@@ -189,6 +217,18 @@ public:
     SeamLinePair* pickedPair = nullptr;
     SeamLine* pickedLine = nullptr;
     int32_t pickedEnd = 0; // 1 start, 2 end, 3 body
+    // The texture images of every stitch shape pair's faces.
+    void CollectStitchMaterials(std::set<Image*>& images) const;
+    // Hands every stitch shape pair to the exporter.
+    void ExportStitchMeshes(const std::function<void(StitchProperty&)>& exporter) const;
+
+    // The list record: text up to version 49, binary from 50. Each pair read
+    // is appended here and to the document store's seam pairs with one
+    // reference; a short or damaged list appends nothing and gives false.
+    bool Write(FILE* file) const;
+    bool Read(FILE* file, unsigned version, Transformer* container, unsigned patternIndexBase,
+              const QString& folder);
+
     uint8_t binaryLoaded = 0;
 };
 

@@ -65,6 +65,18 @@ QString BaseNameWithExtension(const QString& path)
     return base + "." + GetFileExtension(fileName);
 }
 
+// The file-name component of a name read from a file, so that joining it to
+// a folder stays in that folder: both separators count, and "." or ".."
+// give nothing.
+QString FileNameComponent(const QString& text)
+{
+    QString name = text;
+    name.replace('\\', '/');
+    name = name.mid(name.lastIndexOf('/') + 1);
+    if (name == QLatin1String(".") || name == QLatin1String("..")) return QString();
+    return name;
+}
+
 // Reads the ten index fields and the eight spare values in file order.
 bool ReadIndexBlock(RecordReader& in, StitchValues& v)
 {
@@ -538,9 +550,9 @@ void StitchProperty::RebuildTexturePath(const QString& folder)
     }
     texturePath = folder + BaseNameWithExtension(p);
     if (QFileInfo(texturePath).isFile()) return;
-    texturePath = presets + name + ".png";
+    texturePath = presets + FileNameComponent(name) + ".png";
     if (QFileInfo(texturePath).isFile()) return;
-    texturePath = presets + stitchType + ".png";
+    texturePath = presets + FileNameComponent(stitchType) + ".png";
 }
 
 bool StitchProperty::Read(FILE* file, const QString& folder, unsigned version)

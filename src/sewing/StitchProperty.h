@@ -69,6 +69,11 @@ public:
     // The front face; the stitch shapes answer their own.
     virtual Material* GetMaterial();
 
+    // Pushes the GL attributes and sets up lighting, the front material and
+    // its textures for drawing the stitch mesh; the caller draws and pops.
+    // Nothing without enable or a front face.
+    void BeginMaterialDrawing(bool enable);
+
     // Preset list of the document store.
     static QStringList GetPresetLabels();
     int GetPresetIndex() const;

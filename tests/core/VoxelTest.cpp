@@ -199,7 +199,7 @@ TEST(Voxel, BoxesAreListedOncePerCoveredCell)
     EXPECT_EQ(CellsListing(grid, 1).size(), 1u);
     EXPECT_EQ(*CellsListing(grid, 1).begin(), grid.CellIndex3D(4.25f, 4.25f, 4.25f));
 
-    std::vector<MeshTriangleBox2D> boxes(1);
+    std::vector<MeshTriangleRecord> boxes(1);
     boxes[0].boxMin = {0.5f, 0.5f};
     boxes[0].boxMax = {2.5f, 1.5f};
     grid.InsertTriangles2D(boxes);
@@ -245,7 +245,7 @@ TEST(Voxel, EmptyInputsAndUnallocatedGrids)
     // None of these has a cell to file into; none may touch memory.
     unallocated.InsertPoints2D(1, points);
     InsertBoxes(unallocated, 1, vertices);
-    unallocated.InsertTriangles2D(std::vector<MeshTriangleBox2D>(1));
+    unallocated.InsertTriangles2D(std::vector<MeshTriangleRecord>(1));
     unallocated.InsertTriangles3D(skin);
     EXPECT_EQ(unallocated.CellCount(), 0u);
 
@@ -297,8 +297,8 @@ TEST(Voxel, TwoDimensionalQueriesMatchTheInsertion)
 {
     std::mt19937 random(11);
     std::uniform_real_distribution<float> where(-300.0f, 300.0f), size(0.0f, 9.0f);
-    std::vector<MeshTriangleBox2D> boxes(500);
-    for (MeshTriangleBox2D& b : boxes) {
+    std::vector<MeshTriangleRecord> boxes(500);
+    for (MeshTriangleRecord& b : boxes) {
         b.boxMin = {where(random), where(random)};
         b.boxMax = b.boxMin + Vector2(size(random), size(random));
     }

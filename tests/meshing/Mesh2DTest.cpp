@@ -1,6 +1,6 @@
 #include "core/VersionInfo.h"
 #include "meshing/Mesh2D.h"
-#include "pattern/pieces/MeshTriangleBox2D.h"
+#include "core/Voxel.h"
 #include "support/RecordFiles.h"
 
 #include <QSettings>
@@ -395,7 +395,7 @@ TEST(Mesh2D, QuadSidesOfQuadsAndTriangleFaces)
 TEST(Mesh2D, TriangleBoxesAreGrownByOneAndGiveTheMeanExtent)
 {
     Mesh2D m = SquareMesh(false);
-    std::vector<MeshTriangleBox2D> boxes(2);
+    std::vector<MeshTriangleRecord> boxes(2);
     for (int t = 0; t < 2; ++t)
         for (int k = 0; k < 3; ++k) boxes[t].vertices[k] = m.triangles[size_t(t) * 3 + k];
     boxes[1].vertices[0] = 1; // (2,0), (2,2), (0,2)

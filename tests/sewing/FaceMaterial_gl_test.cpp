@@ -375,12 +375,23 @@ TEST_F(FaceMaterials, StitchTexturePathFromItsNameStaysInTheModelTree)
     StitchProperty read;
     Stream s(stitch);
     ASSERT_TRUE(read.ReadRecord(s.File(), folder + "/", 241));
-    EXPECT_EQ(read.texturePath, GetApplicationFolder() + "Model/Cloth/StitchPreset/Basic.png");
-    // The preset reader keeps the path the names give.
+    // Only the names' file-name part reaches the preset folder.
+    const QString presets = GetApplicationFolder() + "Model/Cloth/StitchPreset/";
+    EXPECT_EQ(read.texturePath, presets + "x.png");
     StitchProperty preset;
     Stream p(stitch);
     ASSERT_TRUE(preset.Read(p.File(), folder + "/", 241));
-    EXPECT_TRUE(preset.texturePath.endsWith("tmp/x.png")) << preset.texturePath.toStdString();
+    EXPECT_EQ(preset.texturePath, presets + "x.png");
+    for (const char* name : {"..", "a\\..\\..\\y", "/"}) {
+        look.name = look.stitchType = name;
+        const std::string bytes = Written([&](FILE* f) { return look.Write(f); });
+        Stream in(bytes);
+        StitchProperty other;
+        ASSERT_TRUE(other.Read(in.File(), folder + "/", 241)) << name;
+        EXPECT_TRUE(other.texturePath.startsWith(presets)) << name;
+        EXPECT_FALSE(other.texturePath.mid(presets.size()).contains('/')) << name;
+        EXPECT_FALSE(other.texturePath.mid(presets.size()).contains("..")) << name;
+    }
 }
 
 } // namespace

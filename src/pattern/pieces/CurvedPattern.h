@@ -23,7 +23,7 @@ public:
     void RebuildSeamsAndDecorations() override {}
     void UpdateLines3D() override {}
     void MapDecorationsToMesh() override {}
-    void MapSeamStitchesToMesh(const std::vector<ThickRegion*>&) override {}
+    void MapSeamStitchesToMesh(const std::vector<StitchShape2D*>&) override {}
     void UpdateRenderTextureCoordinates() override {}
     void ComputeFaceTextureCoordinates(int) override {}
 };

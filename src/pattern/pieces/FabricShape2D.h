@@ -24,6 +24,7 @@ class MatMesh;
 class MatShape;
 class ObjLoader;
 class Texture;
+class StitchShape2D;
 class ThickRegion;
 
 // What the shape's record block hands back to its reader besides the shape.
@@ -75,7 +76,7 @@ public:
     // The decorations and the seam stitches follow the 2D mesh after a
     // remesh; a plain fabric shape carries none.
     virtual void MapDecorationsToMesh() {}
-    virtual void MapSeamStitchesToMesh(const std::vector<ThickRegion*>& seamStitches) { (void)seamStitches; }
+    virtual void MapSeamStitchesToMesh(const std::vector<StitchShape2D*>& seamStitches) { (void)seamStitches; }
     // Reflects both meshes across the vertical line x = origin.x, moved by
     // offset; the triangles turn their winding.
     virtual void MirrorMeshes(const Vector2& origin, const Vector2& offset);

@@ -312,6 +312,15 @@ public:
     // Every pin takes the vertex nearest to its place on the new mesh.
     virtual void RebindPinsToMesh(const Matrix3& worldMatrix);
     virtual void RebuildSeamsAndDecorations();
+    // The outer-line stitches of the pattern and of its inner shapes clipped
+    // onto the 2D mesh and bound to its triangles.
+    void MapDecorationsToMesh() override;
+    // The listed seam-line stitch sides clipped onto the 2D mesh.
+    void MapSeamStitchesToMesh(const std::vector<StitchShape2D*>& seamStitches) override;
+    // One record per 2D triangle (box grown by 1 mm, mark 0) and the grid
+    // that files them, shared by every stitch shape of one mapping; false
+    // without triangles.
+    bool BuildTriangleRecords(std::vector<MeshTriangleRecord>& records, Voxel& grid) const;
     void ResetVertexFlags(bool resetFirst);
     void MarkPinnedVertices();
     void ComputeSegmentPointCounts();
@@ -327,12 +336,12 @@ public:
     // (the grid files the old triangles' widened boxes).
     void TransferDrapedShape(const std::vector<Vector3>& oldPositions,
                              const std::vector<Vector2>& oldVertices2D,
-                             std::vector<MeshTriangleBox2D>& oldTriangles, const Voxel& grid);
+                             std::vector<MeshTriangleRecord>& oldTriangles, const Voxel& grid);
     // The weights of the point in the old triangle, not clamped; false when
     // the triangle gives none.
     static bool ExtrapolateFromTriangle(Vector3& out, const std::vector<Vector3>& oldPositions,
                                         const std::vector<Vector2>& oldVertices2D,
-                                        const MeshTriangleBox2D& oldTriangle, const Vector2& point);
+                                        const MeshTriangleRecord& oldTriangle, const Vector2& point);
     // The two ends of a 3D triangle side that the cloth controller made one
     // particle are joined here too; then the pattern's own edge table over
     // the representatives.

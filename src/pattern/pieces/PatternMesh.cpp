@@ -55,24 +55,24 @@ T* AllocateArray(size_t count)
 
 // The barycentric weights of p in the old triangle; false for a triangle
 // that gives none.
-bool WeightsIn(const std::vector<Vector2>& old2D, const MeshTriangleBox2D& t, const Vector2& p, float w[3])
+bool WeightsIn(const std::vector<Vector2>& old2D, const MeshTriangleRecord& t, const Vector2& p, float w[3])
 {
     const uint32_t n = uint32_t(old2D.size());
     if (t.vertices[0] >= n || t.vertices[1] >= n || t.vertices[2] >= n) return false;
     return old2D[t.vertices[0]].GetBarycentric(old2D[t.vertices[1]], old2D[t.vertices[2]], p, w[0], w[1], w[2]);
 }
 
-bool BoxContains(const MeshTriangleBox2D& t, const Vector2& p)
+bool BoxContains(const MeshTriangleRecord& t, const Vector2& p)
 {
     return p.x >= t.boxMin.x && p.x <= t.boxMax.x && p.y >= t.boxMin.y && p.y <= t.boxMax.y;
 }
 
-bool BoxOverlaps(const MeshTriangleBox2D& t, const Vector2& lo, const Vector2& hi)
+bool BoxOverlaps(const MeshTriangleRecord& t, const Vector2& lo, const Vector2& hi)
 {
     return t.boxMin.x <= hi.x && t.boxMax.x >= lo.x && t.boxMin.y <= hi.y && t.boxMax.y >= lo.y;
 }
 
-Vector3 Blend(const std::vector<Vector3>& oldPositions, const MeshTriangleBox2D& t, const float w[3])
+Vector3 Blend(const std::vector<Vector3>& oldPositions, const MeshTriangleRecord& t, const float w[3])
 {
     const uint32_t n = uint32_t(oldPositions.size());
     Vector3 out(0.0f, 0.0f, 0.0f);
@@ -163,7 +163,7 @@ void Pattern::BuildMesh(bool keepDrapedShape, bool resetArrangement)
     // The old mesh, filed by triangle boxes, for the draped transfer.
     std::vector<Vector3> oldPositions;
     std::vector<Vector2> oldVertices2D;
-    std::vector<MeshTriangleBox2D> oldTriangles;
+    std::vector<MeshTriangleRecord> oldTriangles;
     Voxel grid;
     if (keep) {
         oldPositions.assign(Mesh3D::vertices.get(), Mesh3D::vertices.get() + oldCount);
@@ -171,10 +171,10 @@ void Pattern::BuildMesh(bool keepDrapedShape, bool resetArrangement)
         const uint32_t oldTriangleCount = HeldTriangleCount();
         oldTriangles.resize(oldTriangleCount);
         for (uint32_t t = 0; t < oldTriangleCount; ++t) {
-            MeshTriangleBox2D& r = oldTriangles[t];
+            MeshTriangleRecord& r = oldTriangles[t];
             r.triangle = int32_t(t);
             for (int k = 0; k < 3; ++k) r.vertices[k] = triangles[3 * size_t(t) + k];
-            r.visitStamp = -1;
+            r.visitMark = -1;
         }
         float cellSize = 0.0f;
         const uint32_t savedCount = Mesh2D::triangleCount;
@@ -295,7 +295,7 @@ void Pattern::BuildMesh(bool keepDrapedShape, bool resetArrangement)
 }
 
 bool Pattern::ExtrapolateFromTriangle(Vector3& out, const std::vector<Vector3>& oldPositions,
-                                      const std::vector<Vector2>& oldVertices2D, const MeshTriangleBox2D& oldTriangle,
+                                      const std::vector<Vector2>& oldVertices2D, const MeshTriangleRecord& oldTriangle,
                                       const Vector2& point)
 {
     float w[3];
@@ -305,11 +305,11 @@ bool Pattern::ExtrapolateFromTriangle(Vector3& out, const std::vector<Vector3>& 
 }
 
 void Pattern::TransferDrapedShape(const std::vector<Vector3>& oldPositions, const std::vector<Vector2>& oldVertices2D,
-                                  std::vector<MeshTriangleBox2D>& oldTriangles, const Voxel& grid)
+                                  std::vector<MeshTriangleRecord>& oldTriangles, const Voxel& grid)
 {
     static constexpr float ringHalfSizes[4] = {150.0f, 300.0f, 600.0f, 1200.0f};
     const uint32_t n = std::min<uint32_t>(Mesh3D::vertexCount, uint32_t(positions.size()));
-    for (MeshTriangleBox2D& t : oldTriangles) t.visitStamp = -1;
+    for (MeshTriangleRecord& t : oldTriangles) t.visitMark = -1;
     const bool searchable = grid.Holds(Voxel::TriangleItems);
     bool haveCentre = false;
     Vector2 centre;
@@ -323,9 +323,9 @@ void Pattern::TransferDrapedShape(const std::vector<Vector3>& oldPositions, cons
             const uint32_t cell = grid.CellIndex2D(v.x, v.y);
             const uint32_t* items = grid.Items(cell);
             for (uint32_t k = 0, c = grid.Count(cell); k < c && !done; ++k) {
-                MeshTriangleBox2D& t = oldTriangles[items[k]];
-                if (t.visitStamp == stamp || !BoxContains(t, v)) continue;
-                t.visitStamp = stamp;
+                MeshTriangleRecord& t = oldTriangles[items[k]];
+                if (t.visitMark == stamp || !BoxContains(t, v)) continue;
+                t.visitMark = stamp;
                 float w[3];
                 if (!WeightsIn(oldVertices2D, t, v, w)) continue;
                 if (w[0] > -0.01f && w[1] > -0.01f && w[2] > -0.01f) {
@@ -347,9 +347,9 @@ void Pattern::TransferDrapedShape(const std::vector<Vector3>& oldPositions, cons
                 const Vector2 lo(v.x - half, v.y - half), hi(v.x + half, v.y + half);
                 grid.ForEachCell2D(lo, hi, [&](const uint32_t* items, uint32_t count) {
                     for (uint32_t k = 0; k < count; ++k) {
-                        MeshTriangleBox2D& t = oldTriangles[items[k]];
-                        if (t.visitStamp == stamp) continue;
-                        t.visitStamp = stamp;
+                        MeshTriangleRecord& t = oldTriangles[items[k]];
+                        if (t.visitMark == stamp) continue;
+                        t.visitMark = stamp;
                         if (!BoxOverlaps(t, lo, hi)) continue;
                         float w[3];
                         if (!WeightsIn(oldVertices2D, t, v, w)) continue;
@@ -368,7 +368,7 @@ void Pattern::TransferDrapedShape(const std::vector<Vector3>& oldPositions, cons
             if (best >= 0 && ExtrapolateFromTriangle(out, oldPositions, oldVertices2D, oldTriangles[size_t(best)], v))
                 continue;
         }
-        for (const MeshTriangleBox2D& t : oldTriangles)
+        for (const MeshTriangleRecord& t : oldTriangles)
             if (ExtrapolateFromTriangle(out, oldPositions, oldVertices2D, t, v)) {
                 done = true;
                 break;
@@ -427,8 +427,8 @@ void Pattern::RebuildSeamsAndDecorations()
         for (ThickParametricLine* line : shape.ThickLines)
             if (line) line->RebuildRegions();
     });
-    std::vector<ThickRegion*> seamStitches;
-    if (PatternEditor* editor = gLibrary.GetPatternEditor()) editor->CollectSeamStitchesOfPattern(seamStitches, this);
+    std::vector<StitchShape2D*> seamStitches;
+    if (PatternEditor* editor = gLibrary.GetPatternEditor()) editor->CollectSeamStitchShapes(this, seamStitches);
     MapDecorationsToMesh();
     if (!seamStitches.empty()) MapSeamStitchesToMesh(seamStitches);
 }

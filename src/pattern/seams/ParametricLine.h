@@ -125,6 +125,9 @@ public:
     // The same against an outline the shape is about to take (a shape
     // record still being read); the shape is not touched.
     bool ReadBinaryOnLines(FILE* file, unsigned version, Shape2D* shape, const LineList& lines);
+    // Reads past one binary record without a shape to take it; false when it
+    // is cut or its path is not one a writer makes.
+    static bool SkipBinary(FILE* file);
 
     Shape2D* OwnerShape = nullptr;
     Line* StartLine = nullptr;

@@ -188,4 +188,15 @@ bool ParametricLine::ReadBinaryOnLines(FILE* file, unsigned, Shape2D* shape, con
     return true;
 }
 
+bool ParametricLine::SkipBinary(FILE* file)
+{
+    RecordReader in(file);
+    uint32_t depth = 0;
+    if (!in.ReadU32(depth) || depth == 0 || depth > kMaxDepth) return false;
+    for (uint32_t i = 0; i < depth; ++i)
+        if (!in.Skip(4)) return false;
+    StretchFields f;
+    return ReadFieldsBinary(in, f);
+}
+
 } // namespace Sartorine

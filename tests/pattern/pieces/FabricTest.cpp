@@ -1,6 +1,7 @@
 #include "document/Library.h"
 #include "graphics/MatShape.h"
 #include "graphics/PrintTexture.h"
+#include "graphics/Texture.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "support/DocumentFixture.h"
@@ -383,6 +384,29 @@ TEST_F(FabricInTheWindow, PatternsAndPrintsCutFromTheFabricTakeItsFaces)
     EXPECT_EQ(printRender->meshes[0]->material, printFabric->front);
     EXPECT_NE(printRender->meshes[1]->material, printFabric->front);
     EXPECT_NE(hostRender->meshes[0]->material, other->front);
+}
+
+TEST_F(FabricInTheWindow, FaceTextureChangeRefreshesThePatternsOfItsFabric)
+{
+    Fabric* fabric = NewFabric("Denim");
+    Pattern* cut = AddPattern(fabric);
+    MatShape* render = RenderFor(cut, 1);
+    auto* texture = new Texture;
+    texture->Reset();
+    gLibrary.textures.push_back(texture);
+
+    fabric->front->SetTextureOfType(texture, 0);
+    EXPECT_EQ(fabric->front->FindTextureByType(0), texture);
+    EXPECT_EQ(render->meshes[0]->material, fabric->front);
+    EXPECT_EQ(view2D.requests, 1);
+
+    // A material of no fabric, and a removal, refresh nothing.
+    Material loose;
+    loose.SetTextureOfType(texture, 0);
+    fabric->front->SetTextureOfType(nullptr, 0);
+    EXPECT_EQ(fabric->front->FindTextureByType(0), nullptr);
+    EXPECT_EQ(view2D.requests, 1);
+    loose.ReleaseTextures();
 }
 
 } // namespace

@@ -340,7 +340,7 @@ TEST_F(PatternMesh, DrapedTransferTakesTheTriangleUnderTheVertex)
     p->Mesh2D::vertexCount = 4;
     p->triangles = {0, 1, 2, 1, 3, 2};
     p->Mesh2D::triangleCount = 2;
-    std::vector<MeshTriangleBox2D> records(2);
+    std::vector<MeshTriangleRecord> records(2);
     for (int t = 0; t < 2; ++t) {
         records[t].triangle = t;
         for (int k = 0; k < 3; ++k) records[t].vertices[k] = p->triangles[3 * t + k];

@@ -171,7 +171,7 @@ TEST_F(ShapeLifecycle, CopiesOwnTheirDecorationsAndOutlive)
             EXPECT_EQ(stitch.StartLine, copy->Lines[1]);
             EXPECT_EQ(stitch.EndT, 1.0f);
             EXPECT_EQ(stitch.kind, KindStitchRecord);
-            EXPECT_EQ(stitch.name, QStringLiteral("Stitch_%1").arg(stitch.id));
+            EXPECT_EQ(stitch.Element::name, QStringLiteral("Stitch_%1").arg(stitch.id));
             const ThickParametricLine& thick = *copy->ThickLines[0];
             EXPECT_NE(&thick, source->ThickLines[0]);
             EXPECT_EQ(thick.OwnerShape, copy.get());

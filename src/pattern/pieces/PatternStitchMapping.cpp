@@ -1,0 +1,61 @@
+// Pattern: the stitch shapes on the pattern clipped onto its 2D mesh after a
+// remesh, all of them through one set of triangle records and one grid.
+#include "pattern/pieces/Pattern.h"
+
+#include "core/Voxel.h"
+#include "sewing/OuterLineStitchShape2D.h"
+
+namespace Sartorine {
+
+bool Pattern::BuildTriangleRecords(std::vector<MeshTriangleRecord>& records, Voxel& grid) const
+{
+    const uint32_t count = HeldTriangleCount();
+    records.assign(count, MeshTriangleRecord());
+    if (count == 0) return false;
+    for (uint32_t t = 0; t < count; ++t) {
+        MeshTriangleRecord& r = records[t];
+        r.triangle = int32_t(t);
+        for (int k = 0; k < 3; ++k) r.vertices[k] = triangles[3 * size_t(t) + k];
+    }
+    float cellSize = 0.0f;
+    ComputeTriangleBoxes(positions, records, cellSize);
+    grid.Allocate(2 * count, 10);
+    grid.cellSize = cellSize > 0.0f ? cellSize : 1.0f;
+    grid.InsertTriangles2D(records);
+    return true;
+}
+
+namespace {
+
+template <class Stitches>
+void MapEach(Pattern& pattern, const Stitches& stitches, std::vector<MeshTriangleRecord>& records,
+             const Voxel& grid)
+{
+    const uint32_t n = pattern.HeldVertexCount();
+    for (StitchShape2D* stitch : stitches)
+        if (stitch)
+            stitch->MapToPatternMesh(pattern.positions.data(), n, uint32_t(records.size()),
+                                     pattern.triangles.data(), records, grid);
+}
+
+} // namespace
+
+void Pattern::MapDecorationsToMesh()
+{
+    std::vector<MeshTriangleRecord> records;
+    Voxel grid;
+    if (!BuildTriangleRecords(records, grid)) return;
+    MapEach(*this, OuterLineStitches, records, grid);
+    for (Shape2D* inner : innerShapes)
+        if (inner) MapEach(*this, inner->OuterLineStitches, records, grid);
+}
+
+void Pattern::MapSeamStitchesToMesh(const std::vector<StitchShape2D*>& seamStitches)
+{
+    std::vector<MeshTriangleRecord> records;
+    Voxel grid;
+    if (!BuildTriangleRecords(records, grid)) return;
+    MapEach(*this, seamStitches, records, grid);
+}
+
+} // namespace Sartorine

@@ -1,0 +1,102 @@
+// StitchShape2D: one line of stitching on a flat pattern piece: a stretch of
+// a shape's outline with its generated path, its cells and the flat mesh that
+// carries the cells to the drawing, the render shape and the cloth. Owns its
+// path points, edges and cells; draws the look of a StitchProperty it does
+// not own. GUI thread only.
+#pragma once
+
+#include "core/Vector2.h"
+#include "meshing/Mesh2D.h"
+#include "pattern/seams/ParametricLine.h"
+
+#include <cstdint>
+#include <list>
+#include <vector>
+
+namespace Sartorine {
+
+class StitchProperty;
+class Voxel;
+struct MeshTriangleRecord;
+
+// One point of the stitch path, in the shape's local frame.
+struct StitchPathPoint {
+    float x = 0.0f;
+    float y = 0.0f;
+    bool crossing = false; // the offset path crosses or touches itself here
+    uint32_t index = 0;    // place in its point list, fixed when appended
+};
+
+// One edge of the stitch path: two indices into the point list.
+struct StitchPathEdge {
+    // An index of -1 (all bits set) is an internal error; it becomes 0 so
+    // that no walk along the path reads past the list.
+    StitchPathEdge(uint32_t startIndex, uint32_t endIndex);
+
+    uint32_t start = 0;
+    uint32_t end = 0;
+    Vector2 normal{0.0f, 0.0f}; // unit, toward the side the stitch lies on
+    bool keep = true;           // false marks the edge for removal
+};
+
+// One textured cell laid along the path: corners in the shape's local
+// frame, one texture coordinate per corner.
+struct StitchCell {
+    std::vector<Vector2> corners;
+    std::vector<Vector2> texCoords;
+};
+
+class StitchShape2D : public ParametricLine, public Mesh2D {
+public:
+    StitchShape2D();
+    // The source's stretch on the shape: the lines at the source lines'
+    // indices (the shape copies its lines before its stitches).
+    StitchShape2D(StitchProperty* owner, Shape2D* shape, const StitchShape2D& source);
+    StitchShape2D(const StitchShape2D&) = delete;
+    StitchShape2D& operator=(const StitchShape2D&) = delete;
+    ~StitchShape2D() override;
+
+    // The render mesh of the render shape named by renderElementId; the
+    // index is ignored.
+    MatMesh* GetMatShape(int index = 0) override;
+    virtual StitchProperty* GetStitchProperty();
+    // Path and cells of the stretch; a plain stitch shape makes none.
+    virtual void Regenerate() {}
+    virtual void ApplyTexture() {}
+    virtual void LayOutStitchTexture() {}
+    // Pushes the mesh's texture coordinates to the render mesh, in the face
+    // setting of the look and the cloth controller's display mode.
+    virtual void UpdateRenderTextureCoordinates(bool face);
+    // Texture coordinates of the mesh vertices from the cells' fan triangles.
+    void UpdateTextureCoordinates() override;
+
+    // Deletes the path and empties the cells; vertexCells and the mesh stay.
+    void ClearPath();
+
+    // The stretch in its pick-state colours and, for a picked shape unless
+    // outlineOnly, the path with its ends.
+    void DrawOutline(bool outlineOnly, bool display) const;
+    // One textured quad per cell; the caller binds the texture.
+    void DrawCells(bool textured) const;
+
+    // Rebuilds the mesh by clipping the cells against the pattern's 2D
+    // triangles and binds every vertex to its triangle. The records and the
+    // grid are the pattern's, shared by all its stitch shapes; their visit
+    // marks are back at 0 on return. Without outline shape, owning pattern
+    // or pattern triangles nothing changes.
+    void MapToPatternMesh(const Vector2* patternPositions, uint32_t patternVertexCount,
+                          uint32_t patternTriangleCount, const uint32_t* patternTriangles,
+                          std::vector<MeshTriangleRecord>& records, const Voxel& grid);
+
+    // Appends a point (its index set) and returns that index.
+    uint32_t AppendPathPoint(float x, float y);
+
+    StitchProperty* ownerProperty = nullptr;
+    std::list<StitchPathEdge*> pathEdges;
+    std::vector<StitchPathPoint*> pathPoints;
+    std::vector<StitchCell> cells;
+    std::vector<int32_t> vertexCells;
+    uint32_t renderElementId = 0;
+};
+
+} // namespace Sartorine
