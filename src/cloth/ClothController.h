@@ -12,6 +12,9 @@
 #include "pattern/seams/MergedGraph.h"
 #include "scene/ClothControllerDisplayState.h"
 
+#include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace Sartorine {
@@ -19,6 +22,7 @@ namespace Sartorine {
 class MatMesh;
 class MatShape;
 class PrintTexture;
+class Texture;
 class Transformer3D;
 
 class ClothController : public Controller,
@@ -26,9 +30,56 @@ class ClothController : public Controller,
                         public ClothControllerDisplayState,
                         public ClothItems {
 public:
+    // (pattern index, 3D vertex): ordered by pattern, then vertex.
+    using VertexPair = std::pair<int, uint32_t>;
+
+    // An empty garment; its items are filled by the caller (a reader).
     ClothController();
+    // The new garment from the source's items (the pattern editor's), which
+    // it shares; the properties and the byte are not read.
+    ClothController(ClothItems& source, const std::vector<Mesh*>& colliderList,
+                    const DeforSartorProperties* properties, uint8_t unused,
+                    const ClothControllerDisplayState& display);
+    // Drops its references; the library deletes what nobody else holds.
+    ~ClothController() override;
+    ClothController(const ClothController&) = delete;
+    ClothController& operator=(const ClothController&) = delete;
 
     void InitDefaults();
+    void InitNew(ClothItems& source, const std::vector<Mesh*>& colliderList,
+                 const ClothControllerDisplayState& display);
+    void ReleaseGarmentItems();
+    // Drops the solver set-up, both maps and the join sets; in the map
+    // display modes the data are built again at once.
+    void ResetSimulationData();
+    // Applies every pattern's inactive and frozen state again.
+    void RefreshPatternStates(bool structureChanged);
+
+    // Seam switches: they change the pairs' sewn flags (never the activation)
+    // and drop the simulation data so that the next build uses them.
+    void ReenableSeams();
+    void DisableAllSeams();
+    void DisableSeamsAcrossSelection();
+    void DisableSeamsOfSelectedPatterns();
+    // Both vertex lists hold the same, non-zero number of vertices: a pair
+    // that does not is left out of the sewing (no joins, springs or wings).
+    static bool IsPairSewable(const SeamLinePair* pair);
+
+    // ---- Joined vertices (ClothControllerJoins.cpp) ----
+    // The smaller representative survives and lists the whole union; every
+    // other member's set holds it alone.
+    void JoinVertices(const VertexPair& a, const VertexPair& b);
+    // Fresh join sets from the flat and short 2D triangles and the sewn
+    // seams; withEdgeTables also the patterns' own collapses and edge tables.
+    void RebuildVertexJoins(bool withEdgeTables);
+    // The first member of x's group, in set order, on an inactive pattern or
+    // pinned.
+    bool FindGroupAnchor(const VertexPair& x, VertexPair& anchor) const;
+    // Every group's members meet at its anchor, or else at their mean.
+    void SnapJoinedVertices();
+    // The join set of the pair, or null outside the tables.
+    std::set<VertexPair>* JoinSetOf(const VertexPair& pair) const;
+    VertexPair JoinedRepresentative(const VertexPair& pair) const;
     // The cloth mesh has positions and both maps of the pattern list are
     // filled.
     bool HasSimulationData() const;
@@ -86,6 +137,11 @@ public:
     // The boundary the 3D tools walk: cleared and built again from the
     // patterns and seam pairs after every construction.
     MergedGraph sewnBoundaryGraph;
+    // "Model/Cloth/c0.png": kept even when the picture is missing.
+    std::unique_ptr<Texture> seamTexture;
+    // The controller took one reference on each pattern and pair (the new
+    // garment and the readers do; a bare controller filled by hand did not).
+    bool holdsItemReferences = false;
 
     // ---- Simulation build and the pattern pushes ----
     // Numbers the particles and solver triangles of the active patterns,
@@ -93,8 +149,7 @@ public:
     // particles), installs the merged mesh with its flat rest shape in the
     // solver and pushes every active or frozen pattern's properties. Links
     // every listed pattern to this controller. Nothing is built without an
-    // active or frozen pattern. Seams, tacks and bending wings are not made
-    // here yet.
+    // active or frozen pattern.
     void BuildSimulationData(const std::vector<Mesh*>& colliderList);
     // Position in the pattern list, -1 for null or absent.
     int IndexOfPattern(const Pattern* pattern) const;
@@ -115,6 +170,12 @@ public:
 
 private:
     void SyncPatternVerticesToCloth(uint32_t patternIndex, bool clearConstraint);
+    // The first triangle at the pattern's edge (a, b) in its edge table, or -1.
+    static int FirstTriangleAtEdge(Pattern& p, uint32_t a, uint32_t b);
+    // The ends' particles, two per spring; false after the internal check of
+    // the line when an end has none.
+    bool SpringParticles(const std::vector<std::pair<VertexPair, VertexPair>>& ends,
+                         std::vector<uint32_t>& out, int failureLine) const;
 };
 
 } // namespace Sartorine
