@@ -275,11 +275,7 @@ public:
     std::vector<std::set<uint32_t>> mergeTable;
     std::vector<std::vector<uint32_t>> vertexTriangles;
     uint8_t renderRefreshed = 0;
-    // Per 3D vertex, one byte each (ResetVertexFlags sizes them): A the
-    // vertices held by the current cloth-editing action, B those of a piece
-    // that was not active when the simulation was built, and the vertices
-    // under a pin. The cloth controller treats any of them as fixed.
-    std::vector<uint8_t> vertexFlagsA;
+    std::vector<uint8_t> vertexFlagsA; // per 2D vertex
     std::vector<uint8_t> vertexFlagsB;
     std::vector<uint8_t> pinnedMarks;
     uint8_t strengthened = 0;
