@@ -20,6 +20,7 @@
 namespace Sartorine {
 
 class MatMesh;
+class Pin;
 class MatShape;
 class PrintTexture;
 class Texture;
@@ -167,6 +168,57 @@ public:
     // Moved pattern vertices go to their particles, which stop; with
     // refreshCollision and not running the normals around them follow.
     void PushPatternPositions(uint32_t patternIndex, bool resetConstraint, bool refreshCollision);
+
+    // Pins, colliders and tacks; elastic lines; bending wings
+    // (ClothControllerPins.cpp, ClothControllerLines.cpp,
+    // ClothControllerWings.cpp). Vertex keys are PatternList::MakeKey values.
+    // Keeps a stored index that still names a collider with the stored
+    // counts and the triangle; otherwise the matching collider whose held
+    // point lies nearest the target (the first of equals); else unchanged.
+    static void ResolveAttachmentCollider(const std::vector<Mesh*>& colliderList,
+                                          int32_t& colliderIndex, int32_t triangleCount,
+                                          int32_t vertexCount, int32_t triangle,
+                                          const float weights[3], const Vector3& target);
+    // Pin-flags the vertex and holds its particle on the pin's collider,
+    // when the pin's collider reference is still good.
+    void AttachPinToCollider(int64_t vertexKey, const Pin& pin);
+    // Pin-flags the vertex and fixes its particle where it is.
+    void PinVertex(int64_t vertexKey);
+    // Frees every fixed particle, then fixes those IsVertexFixed names and
+    // holds the attached pins on their colliders.
+    void ApplyPinConstraints();
+    // Inactive, held (when asked) or pinned (when asked), itself or any
+    // member of its sewn group; false without simulation data.
+    bool IsVertexFixed(int64_t vertexKey, bool includeHeld, bool includePinned);
+    // Selected pins of every pattern, own list first, then each line's.
+    void CollectSelectedPins(std::vector<Pin*>& out);
+    // Every tack on the avatar finds its collider again from its cloth end.
+    void ResolveTackColliders();
+    // Pin flags from the pins (pending positions applied once), colliders
+    // of attached pins resolved, then the solver holds when built.
+    void UpdatePinConstraints();
+    // Rest lengths of the springs along the lines of active patterns (the
+    // 2D length, times the ratio when elastic), listed in each line; then
+    // ApplyLinePropertiesToSolver.
+    void ApplyElasticLineRestLengths();
+    // The wings across each internal line of an active pattern take the
+    // shape's fold strength and angle and are listed in the shape.
+    void AssignInternalLineBendingWings();
+    // The elastic marks and line values sent to the solver again.
+    void ApplyLinePropertiesToSolver();
+    // The sub-layer records become the solver's collision groups.
+    void ApplySubLayers();
+    // Wings inside the active patterns (at every edge table entry with
+    // several triangles, first to each further one) and across the sewn
+    // seams; count receives their number. A seam pair whose two vertex lists
+    // differ in length gets none.
+    std::vector<BendingWing> BuildBendingWings(int32_t& count);
+    // The wing between two triangles given by their keys, with each side's
+    // two edge vertices; left as it is when a triangle has no solver one.
+    void FillBendingWing(BendingWing& wing, int64_t firstTriangle, int64_t secondTriangle,
+                         int64_t firstEdgeA, int64_t firstEdgeB, int64_t secondEdgeA,
+                         int64_t secondEdgeB);
+    // ---- end of pins, colliders and tacks; elastic lines; bending wings
 
 private:
     void SyncPatternVerticesToCloth(uint32_t patternIndex, bool clearConstraint);
