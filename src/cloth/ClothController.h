@@ -7,6 +7,7 @@
 #pragma once
 
 #include "cloth/solver/DeforSartor.h"
+#include "cloth/solver/TackSpring.h"
 #include "core/Controller.h"
 #include "editor/ClothItems.h"
 #include "pattern/seams/MergedGraph.h"
@@ -20,6 +21,7 @@
 namespace Sartorine {
 
 class MatMesh;
+struct ParametricPoint;
 class Pin;
 class MatShape;
 class PrintTexture;
@@ -220,8 +222,20 @@ public:
                          int64_t secondEdgeB);
     // ---- end of pins, colliders and tacks; elastic lines; bending wings
 
+    // The keep-shape curved patterns' wings rest at the angles first seen.
+    void ApplyCurvedPatternRestAngles();
+
 private:
     void SyncPatternVerticesToCloth(uint32_t patternIndex, bool clearConstraint);
+    // The basting and button tacks, then the tacks on the avatar, counted
+    // first and filled in the same order.
+    void BuildTackSprings(std::vector<TackSpring>& tacks,
+                          std::vector<SolidTackSpring>& solidTacks) const;
+    bool IsTackPointSimulated(const ParametricPoint& point) const;
+    // The point's solver triangle and weights; false after the internal
+    // check of the line when the triangle has none.
+    bool TackPointOnSolver(const ParametricPoint& point, ::Sartorine::PointOnTriangle& out,
+                           int failureLine) const;
     // The first triangle at the pattern's edge (a, b) in its edge table, or -1.
     static int FirstTriangleAtEdge(Pattern& p, uint32_t a, uint32_t b);
     // The ends' particles, two per spring; false after the internal check of

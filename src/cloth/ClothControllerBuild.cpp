@@ -9,6 +9,9 @@
 #include "pattern/pieces/CurvedPattern.h"
 #include "pattern/pieces/Pattern.h"
 #include "scene/SimulationProperties.h"
+#include "sewing/ButtonHead.h"
+#include "sewing/Tack.h"
+#include "sewing/TackOnAvatar.h"
 
 #include <algorithm>
 #include <memory>
@@ -197,6 +200,7 @@ void ClothController::BuildSimulationData(const std::vector<Mesh*>& colliderList
     const std::vector<int32_t> presence(clothTriangles, 1);
 
     DeforSartor::SetupInput in;
+    BuildTackSprings(in.tackSprings, in.solidTackSprings);
     in.clothVertexCount = clothVertices;
     in.vertexCount = total;
     in.positions = positionsIn.data();
@@ -230,6 +234,7 @@ void ClothController::BuildSimulationData(const std::vector<Mesh*>& colliderList
         for (int32_t& s : pair->springIndices) s += base;
     }
     seamDrawing = true;
+    ApplyCurvedPatternRestAngles();
     for (SeamLinePair* pair : seamLinePairs) {
         if (!pair || !pair->activate) continue;
         pair->SetFoldAngle(pair->foldValue);
@@ -247,6 +252,114 @@ void ClothController::BuildSimulationData(const std::vector<Mesh*>& colliderList
         p->edgeTable.buckets.clear();
         std::vector<std::vector<uint32_t>>().swap(p->edgeTriangles);
         std::vector<std::set<uint32_t>>().swap(p->mergeTable);
+    }
+}
+
+bool ClothController::IsTackPointSimulated(const ParametricPoint& point) const
+{
+    return point.pattern && IsSimulated(point.pattern) && point.triangle >= 0 &&
+           patterns.Contains(point.pattern);
+}
+
+bool ClothController::TackPointOnSolver(const ParametricPoint& point, ::Sartorine::PointOnTriangle& out,
+                                        int failureLine) const
+{
+    const int32_t s =
+        patterns.GetTriangleIndex(PatternList::MakeKey(IndexOfPattern(point.pattern), point.triangle));
+    if (s < 0) {
+        stAssert(false, "ClothController", failureLine);
+        return false;
+    }
+    out.triangle = uint32_t(s);
+    for (int k = 0; k < 3; ++k) out.weights[k] = point.weights[k];
+    return true;
+}
+
+void ClothController::BuildTackSprings(std::vector<TackSpring>& tacks,
+                                       std::vector<SolidTackSpring>& solidTacks) const
+{
+    // A tack counts when both its ends lie on simulated triangles; the
+    // lists are read only as far as both sides reach.
+    auto forEachClothTack = [&](auto visit) {
+        for (Basting* basting : bastings) {
+            const Tack* tack = dynamic_cast<const Tack*>(basting);
+            if (!tack) continue;
+            const size_t n = std::min(tack->firstEnds.size(), tack->secondEnds.size());
+            for (size_t l = 0; l < n; ++l) visit(tack->firstEnds[l], tack->secondEnds[l], 1810, 1816, 1818);
+        }
+        for (Pattern* p : patterns) {
+            const ButtonHead* button = dynamic_cast<const ButtonHead*>(p);
+            if (!button) continue;
+            for (const Tack* tack : button->tacks)
+                if (tack && !tack->firstEnds.empty() && !tack->secondEnds.empty())
+                    visit(tack->firstEnds[0], tack->secondEnds[0], 1847, 1850, 1852);
+        }
+    };
+    size_t count = 0;
+    forEachClothTack([&](const ParametricPoint& a, const ParametricPoint& b, int, int, int) {
+        if (IsTackPointSimulated(a) && IsTackPointSimulated(b)) ++count;
+    });
+    tacks.clear();
+    tacks.reserve(count);
+    forEachClothTack([&](const ParametricPoint& a, const ParametricPoint& b, int noPattern, int firstLine,
+                         int secondLine) {
+        if (!a.pattern || !b.pattern) {
+            stAssert(false, "ClothController", noPattern);
+            return;
+        }
+        if (!IsTackPointSimulated(a) || !IsTackPointSimulated(b)) return;
+        TackSpring spring;
+        if (TackPointOnSolver(a, spring.first, firstLine) && TackPointOnSolver(b, spring.second, secondLine))
+            tacks.push_back(spring);
+    });
+
+    auto forEachSolidTack = [&](auto visit) {
+        for (Basting* basting : bastings) {
+            const TackOnAvatar* tack = dynamic_cast<const TackOnAvatar*>(basting);
+            if (!tack) continue;
+            const size_t n = std::min(tack->avatarEnds.size(), tack->clothEnds.size());
+            for (size_t l = 0; l < n; ++l)
+                if (tack->avatarEnds[l].IsValidFor(colliders) && IsTackPointSimulated(tack->clothEnds[l]))
+                    visit(tack->avatarEnds[l], tack->clothEnds[l]);
+        }
+    };
+    count = 0;
+    forEachSolidTack([&](const SolidParametricPoint&, const ParametricPoint&) { ++count; });
+    solidTacks.clear();
+    solidTacks.reserve(count);
+    forEachSolidTack([&](const SolidParametricPoint& avatar, const ParametricPoint& cloth) {
+        SolidTackSpring spring;
+        spring.solidPoint.triangle = uint32_t(avatar.triangle);
+        for (int k = 0; k < 3; ++k) spring.solidPoint.weights[k] = avatar.weights[k];
+        spring.collider = avatar.collider;
+        if (TackPointOnSolver(cloth, spring.clothPoint, 1897)) solidTacks.push_back(spring);
+    });
+}
+
+void ClothController::ApplyCurvedPatternRestAngles()
+{
+    for (Pattern* p : patterns) {
+        CurvedPattern* curved = dynamic_cast<CurvedPattern*>(p);
+        // Piping strips update their solver data here once the pipings are
+        // built on the controller; nothing else reads the pattern editor.
+        if (!curved) continue;
+        if (!curved->active || !curved->keepShape) continue;
+        if (curved->cachedRestAngles.empty()) {
+            if (curved->bendingWingIndices.empty()) {
+                stAssert(false, "ClothController", 1302);
+                continue;
+            }
+            for (int32_t w : curved->bendingWingIndices)
+                curved->cachedRestAngles.push_back(
+                    w >= 0 && uint32_t(w) < bendingWings.size() ? ComputeBendingAngle(bendingWings[size_t(w)])
+                                                                 : 0.0f);
+        }
+        const size_t n = std::min(curved->cachedRestAngles.size(), curved->bendingWingIndices.size());
+        for (size_t k = 0; k < n; ++k) {
+            const int32_t w = curved->bendingWingIndices[k];
+            if (w >= 0 && uint32_t(w) < bendingWings.size())
+                bendingWings[size_t(w)].restAngle = curved->cachedRestAngles[k];
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "editor/ClothItems.h"
 
+#include "sewing/Basting.h"
 #include "sewing/Piping.h"
 
 namespace Sartorine {
@@ -8,6 +9,8 @@ void ClothItems::Clear()
 {
     for (Piping* p : pipings) delete p;
     pipings.clear();
+    for (Basting* b : bastings) delete b;
+    bastings.clear();
     for (Pattern* p : patterns)
         if (p) p->MinusRefer();
     patterns.Clear(false);

@@ -24,8 +24,8 @@ public:
     // Deletes nothing: whoever wants the items gone calls Clear first.
     virtual ~ClothItems() = default;
 
-    // Deletes the pipings, releases every pattern and pair, empties those
-    // lists; the sub-layers stay.
+    // Deletes the pipings and bastings, releases every pattern and pair,
+    // empties those lists; the sub-layers stay.
     void Clear();
     // Shares the other's patterns and pairs (one more reference on each) and
     // the pattern list's two maps; from another container also its pipings,

@@ -4,6 +4,10 @@
 // (0, 1, 3), (0, 3, 2) in its own place.
 #include "ClothControllerFixture.h"
 
+#include "core/Mesh.h"
+#include "sewing/Tack.h"
+#include "sewing/TackOnAvatar.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -185,6 +189,67 @@ TEST_F(GarmentBuild, UnequalSeamListsAreLeftOutOfTheSewing)
         --pair->referenceCount;
         --empty->referenceCount;
     }
+}
+
+ParametricPoint On(Pattern* p, int triangle, float w0, float w1, float w2)
+{
+    ParametricPoint q;
+    q.pattern = p;
+    q.triangle = triangle;
+    q.weights[0] = w0;
+    q.weights[1] = w1;
+    q.weights[2] = w2;
+    return q;
+}
+
+// Tacks between patterns and to a collider: made only where both ends are
+// simulated and the collider is still the mesh the point was made on.
+TEST_F(GarmentBuild, TacksJoinSimulatedTrianglesAndValidColliderPoints)
+{
+    Pattern* off = Grid(1, 1, 10, {30, 0});
+    off->active = false;
+    auto* tack = new Tack(On(a, 1, 0.2f, 0.3f, 0.5f), On(b, 0, 1, 0, 0));
+    // A second line on a deactivated pattern, and a first list longer than
+    // the second: neither counts, nothing is read past the shorter list.
+    tack->firstEnds.push_back(On(a, 0, 1, 0, 0));
+    tack->secondEnds.push_back(On(off, 0, 1, 0, 0));
+    tack->firstEnds.push_back(On(a, 0, 1, 0, 0));
+    editor.bastings.push_back(tack);
+
+    const Vector3 p[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const uint32_t i[3] = {0, 1, 2};
+    Mesh body, other;
+    body.Setup(3, p, 1, i);
+    other.Setup(3, p, 1, i);
+    auto* onAvatar = new TackOnAvatar;
+    SolidParametricPoint good;
+    good.triangle = 0;
+    good.weights[1] = 0.25f;
+    good.collider = 1;
+    good.colliderTriangleCount = 1;
+    good.colliderVertexCount = 3;
+    SolidParametricPoint stale = good;
+    stale.colliderVertexCount = 4;
+    onAvatar->avatarEnds = {good, stale};
+    onAvatar->clothEnds = {On(b, 1, 0, 1, 0), On(b, 0, 1, 0, 0)};
+    editor.bastings.push_back(onAvatar);
+
+    Build({&other, &body});
+    ASSERT_EQ(cloth->tackSprings.size(), 1u);
+    const TackSpring& t = cloth->tackSprings[0];
+    EXPECT_EQ(t.first.triangle, uint32_t(SolverTriangle(0, 1)));
+    EXPECT_FLOAT_EQ(t.first.weights[2], 0.5f);
+    EXPECT_EQ(t.second.triangle, uint32_t(SolverTriangle(1, 0)));
+    ASSERT_EQ(cloth->solidTackSprings.size(), 1u);
+    const SolidTackSpring& s = cloth->solidTackSprings[0];
+    EXPECT_EQ(s.collider, 1);
+    EXPECT_EQ(s.solidPoint.triangle, 0u);
+    EXPECT_FLOAT_EQ(s.solidPoint.weights[1], 0.25f);
+    EXPECT_EQ(s.clothPoint.triangle, uint32_t(SolverTriangle(1, 1)));
+    EXPECT_FLOAT_EQ(s.clothPoint.weights[1], 1.0f);
+    cloth.reset();
+    for (Basting* basting : editor.bastings) delete basting;
+    editor.bastings.clear();
 }
 
 TEST_F(GarmentBuild, ResetDropsTheDataAndTheJoins)
