@@ -174,6 +174,9 @@ public:
     // Pins, colliders and tacks; elastic lines; bending wings
     // (ClothControllerPins.cpp, ClothControllerLines.cpp,
     // ClothControllerWings.cpp). Vertex keys are PatternList::MakeKey values.
+    // Drops the collider (its last occurrence): pins on it let go, pins on
+    // later colliders move down one; then the simulation data are reset.
+    void RemoveCollider(Mesh* collider);
     // Keeps a stored index that still names a collider with the stored
     // counts and the triangle; otherwise the matching collider whose held
     // point lies nearest the target (the first of equals); else unchanged.
