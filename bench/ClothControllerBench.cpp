@@ -37,6 +37,7 @@ public:
             const Vector3 p = pattern->vertices[i];
             pattern->vertices[i] = Vector3(p.x - 0.5f * kSide, kHeight, 0.5f * kSide - p.y);
         }
+        pattern->ResetVertexFlags(true);
         gLibrary.patterns.push_back(pattern);
         ++pattern->referenceCount;
         editor.patterns.push_back(pattern);

@@ -123,6 +123,8 @@ void ClothController::InitNew(ClothItems& source, const std::vector<Mesh*>& coll
     for (Pattern* p : patterns)
         if (p) p->clothController = this;
     seamDrawing = true;
+    UpdatePinConstraints();
+    ResolveTackColliders();
     ResetSimulationData();
     bool overlay = contactPointsShown;
     for (bool on : overlays) overlay = overlay || on;

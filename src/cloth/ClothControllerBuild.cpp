@@ -200,6 +200,8 @@ void ClothController::BuildSimulationData(const std::vector<Mesh*>& colliderList
     const std::vector<int32_t> presence(clothTriangles, 1);
 
     DeforSartor::SetupInput in;
+    int32_t wingCount = 0;
+    in.bendingWings = BuildBendingWings(wingCount);
     BuildTackSprings(in.tackSprings, in.solidTackSprings);
     in.clothVertexCount = clothVertices;
     in.vertexCount = total;
@@ -235,6 +237,8 @@ void ClothController::BuildSimulationData(const std::vector<Mesh*>& colliderList
     }
     seamDrawing = true;
     ApplyCurvedPatternRestAngles();
+    ApplyElasticLineRestLengths();
+    AssignInternalLineBendingWings();
     for (SeamLinePair* pair : seamLinePairs) {
         if (!pair || !pair->activate) continue;
         pair->SetFoldAngle(pair->foldValue);
@@ -246,6 +250,8 @@ void ClothController::BuildSimulationData(const std::vector<Mesh*>& colliderList
         p->ResetVertexFlags(false);
         if (!p->active) std::fill(p->vertexFlagsB.begin(), p->vertexFlagsB.end(), uint8_t(1));
     }
+    UpdatePinConstraints();
+    ApplySubLayers();
     // The edge tables and collapses are rebuilt by the next build.
     for (Pattern* p : patterns) {
         if (!p) continue;

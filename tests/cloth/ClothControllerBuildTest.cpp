@@ -49,8 +49,10 @@ TEST_F(GarmentBuild, SewnSeamSharesParticlesButKeepsBothRestVertices)
     EXPECT_EQ(cloth->vertexCount, 6u);
     EXPECT_EQ(cloth->indices, (std::vector<uint32_t>{0, 1, 3, 0, 3, 2, 1, 4, 5, 1, 5, 3}));
     EXPECT_EQ(cloth->positions[4], Vector3(20, 0, 0));
-    // No spring from a sewn seam.
+    // No spring from a sewn seam; a wing at each pattern's inner side and
+    // one across the seam.
     EXPECT_TRUE(seam->springIndices.empty());
+    EXPECT_EQ(cloth->bendingWingCount, 3u);
     // Eight rest vertices, each pattern its own flat corners.
     std::vector<Vector3> rest(8);
     std::vector<uint32_t> restTriangles(12);
@@ -116,6 +118,9 @@ TEST_F(GarmentBuild, InactivePatternGivesOnlyItsSeamNeighboursAndHoldsThem)
     EXPECT_EQ(seam->springIndices.size(), 2u);
     EXPECT_EQ(b->vertexFlagsB, std::vector<uint8_t>(4, 1));
     EXPECT_EQ(a->vertexFlagsB, std::vector<uint8_t>(4, 0));
+    // The inactive pattern's particles are held where they are.
+    for (int v : {0, 2, 3}) EXPECT_EQ(cloth->constraintKinds[size_t(Particle(1, v))], DeforSartor::FixedConstraint);
+    EXPECT_EQ(cloth->constraintKinds[1], 0);
 }
 
 TEST_F(GarmentBuild, SewnToAnInactivePatternTheParticleTakesItsPlace)

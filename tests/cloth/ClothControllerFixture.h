@@ -39,6 +39,8 @@ protected:
         Pattern* p = AddPattern(fabric);
         ++p->referenceCount;
         MakePatternGrid(*p, nx, ny, cell, origin);
+        // As the meshing leaves them: held, inactive and pin flags.
+        p->ResetVertexFlags(true);
         return p;
     }
 
