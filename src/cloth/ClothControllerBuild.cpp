@@ -247,7 +247,9 @@ void ClothController::BuildSimulationData(const std::vector<Mesh*>& colliderList
     ReleaseSolidAttachments();
     for (Pattern* p : patterns) {
         if (!p) continue;
-        p->ResetVertexFlags(false);
+        // Held flags that do not fit the mesh (a mesh set without them) are
+        // made afresh with the inactive ones.
+        p->ResetVertexFlags(p->vertexFlagsA.size() != p->GetVertexCount());
         if (!p->active) std::fill(p->vertexFlagsB.begin(), p->vertexFlagsB.end(), uint8_t(1));
     }
     UpdatePinConstraints();
