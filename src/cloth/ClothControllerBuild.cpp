@@ -14,6 +14,7 @@
 #include "sewing/TackOnAvatar.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 namespace Sartorine {
@@ -129,6 +130,8 @@ void ClothController::BuildSimulationData(const std::vector<Mesh*>& colliderList
         patterns.ClearTables();
         return;
     }
+    // The maps are complete: the look-ups below read the flat arrays.
+    patterns.BuildSolverTriangleLists(t);
 
     // Open seams become springs between the two sides' particles.
     std::vector<std::pair<VertexPair, VertexPair>> seamEnds, layeredEnds;
@@ -415,40 +418,53 @@ void ClothController::BuildRestMesh(Vector3* restPositions, uint32_t* restTriang
                                     float* grainAngles)
 {
     // Rest vertices are not shared: each pattern keeps its own flat shape.
-    std::map<std::pair<int, int>, uint32_t> rest;
+    // Per pattern, per 2D vertex its rest index (-1 for none).
+    std::vector<std::vector<int32_t>> rest(patterns.size());
+    std::vector<uint8_t> curved(patterns.size(), 0);
+    std::vector<float> grain(patterns.size(), 0.0f);
+    for (size_t j = 0; j < patterns.size(); ++j) {
+        Pattern* p = patterns[j];
+        if (!p) continue;
+        rest[j].assign(p->Mesh2D::positions.size(), -1);
+        curved[j] = dynamic_cast<CurvedPattern*>(p) ? 1 : 0;
+        if (!curved[j]) grain[j] = p->GetWorldRotation() + p->grainAngle;
+    }
     uint32_t next = 0;
     for (const auto& entry : patterns.vertexMap) {
-        Pattern* p = patterns[size_t(entry.first.first)];
-        if (!p || dynamic_cast<CurvedPattern*>(p)) continue;
+        const size_t j = size_t(entry.first.first);
+        Pattern* p = patterns[j];
+        if (!p || curved[j]) continue;
         const uint32_t v = uint32_t(entry.first.second);
         const Vector2 q = v < p->Mesh2D::positions.size() ? p->Mesh2D::positions[v] : Vector2();
-        rest[entry.first] = next;
+        if (v < rest[j].size()) rest[j][v] = int32_t(next);
         restPositions[next] = Vector3(q.x, q.y, 1.0f);
-        if (grainAngles) grainAngles[next] = p->GetWorldRotation() + p->grainAngle;
+        if (grainAngles) grainAngles[next] = grain[j];
         ++next;
     }
     for (size_t j = 0; j < patterns.size(); ++j) {
         Pattern* p = patterns[j];
-        if (!IsSimulated(p) || !dynamic_cast<CurvedPattern*>(p)) continue;
+        if (!IsSimulated(p) || !curved[j]) continue;
         for (uint32_t k = 0; k < p->Mesh2D::vertexCount; ++k) {
             const Vector2 q = k < p->Mesh2D::positions.size() ? p->Mesh2D::positions[k] : Vector2();
-            rest[{int(j), int(k)}] = next;
+            if (k < rest[j].size()) rest[j][k] = int32_t(next);
             restPositions[next] = Vector3(q.x, q.y, 1.0f);
             if (grainAngles) grainAngles[next] = 0.0f;
             ++next;
         }
     }
     for (const auto& [key, s] : patterns.triangleMap) {
-        Pattern* p = patterns[size_t(key.first)];
+        const std::vector<int32_t>& own = rest[size_t(key.first)];
+        const std::vector<uint32_t>& corners = patterns[size_t(key.first)]->Mesh2D::triangles;
         for (int k = 0; k < 3; ++k) {
-            const uint32_t corner = p->Mesh2D::triangles[3 * size_t(key.second) + size_t(k)];
-            auto it = rest.find({key.first, int(corner)});
-            if (it == rest.end()) {
+            const size_t at = 3 * size_t(key.second) + size_t(k);
+            const uint32_t corner = at < corners.size() ? corners[at] : UINT32_MAX;
+            const int32_t r = corner < own.size() ? own[corner] : -1;
+            if (r < 0) {
                 stAssert(false, "ClothController", 1283);
                 restTriangles[3 * size_t(s) + size_t(k)] = 0;
                 continue;
             }
-            restTriangles[3 * size_t(s) + size_t(k)] = it->second;
+            restTriangles[3 * size_t(s) + size_t(k)] = uint32_t(r);
         }
     }
 }
