@@ -28,15 +28,6 @@ protected:
         pattern = Grid(2, 1);
         other = Grid(1, 1, 10.0f, Vector2(40, 0));
     }
-    void BuildWithWings()
-    {
-        cloth->BuildSimulationData({});
-        ASSERT_TRUE(cloth->HasSimulationData());
-        for (Pattern* p : cloth->patterns) p->BuildEdgeTable(p->edgeTable, p->edgeTriangles, true);
-        int32_t n = 0;
-        cloth->bendingWings = cloth->BuildBendingWings(n);
-        cloth->bendingWingCount = uint32_t(n);
-    }
     std::vector<float> RestLengths(const Line& line) const
     {
         std::vector<float> out;
@@ -126,7 +117,10 @@ TEST_F(Lines, WingsAcrossInternalLinesTakeTheFoldValues)
         AddLine(shape->Lines, c.vertices);
         pattern->active = c.active;
         other->active = true;
-        BuildWithWings();
+        // The build assigns them, and so does every later call.
+        cloth->BuildSimulationData({});
+        ASSERT_TRUE(cloth->HasSimulationData());
+        EXPECT_EQ(shape->BendingWingIndices, c.expected);
         cloth->AssignInternalLineBendingWings();
         EXPECT_EQ(shape->BendingWingIndices, c.expected);
         for (int32_t w : c.expected) {
