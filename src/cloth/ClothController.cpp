@@ -4,18 +4,232 @@
 #include "document/Library.h"
 #include "graphics/MatShape.h"
 #include "graphics/PrintTexture.h"
+#include "graphics/Texture.h"
+#include "core/Utility.h"
+#include "pattern/curves/Segment.h"
 
 #include <climits>
 
 namespace Sartorine {
 
-ClothController::ClothController() { InitDefaults(); }
+namespace {
+
+// The seam picture is read once per controller; a missing file leaves the
+// texture without an image.
+std::unique_ptr<Texture> LoadSeamTexture()
+{
+    auto texture = std::make_unique<Texture>();
+    texture->LoadImage(GetApplicationFolder() + QStringLiteral("Model/Cloth/c0.png"), QString());
+    return texture;
+}
+
+// The two vertex lists of the pair from its segments, the end vertex that
+// consecutive segments share kept once. False, with both lists empty, when
+// the two sides do not match segment by segment.
+bool RebuildSeamVertexLists(SeamLinePair& pair)
+{
+    SeamLine& a = pair.firstLine;
+    SeamLine& b = pair.secondLine;
+    std::vector<uint32_t>& first = a.MeshVertexIndices;
+    std::vector<uint32_t>& second = b.MeshVertexIndices;
+    first.clear();
+    second.clear();
+    if (a.CoveredSegments.size() != b.CoveredSegments.size()) return false;
+    for (size_t k = 0; k < a.CoveredSegments.size(); ++k) {
+        const Segment* sa = a.CoveredSegments[k];
+        const Segment* sb = b.CoveredSegments[k];
+        if (!sa || !sb || sa->MeshPointIndices.size() != sb->MeshPointIndices.size() ||
+            sa->ContainingSet != sb->ContainingSet) {
+            first.clear();
+            second.clear();
+            return false;
+        }
+        const unsigned n = unsigned(sa->MeshPointIndices.size());
+        for (unsigned l = 0; l < n; ++l) {
+            const uint32_t ia = uint32_t(a.GetSegmentPointIndex(unsigned(k), l));
+            const uint32_t ib = uint32_t(b.GetSegmentPointIndex(unsigned(k), l));
+            if (!first.empty() && first.back() == ia) {
+                // Only a segment's first vertex can repeat the previous end.
+                if (l == 0) continue;
+                first.clear();
+                second.clear();
+                return false;
+            }
+            first.push_back(ia);
+            second.push_back(ib);
+        }
+    }
+    return true;
+}
+
+// Both seam lines on patterns; null otherwise.
+bool PairPatterns(const SeamLinePair& pair, Pattern*& a, Pattern*& b)
+{
+    a = SeamLinePair::OwningPattern(pair.firstLine);
+    b = SeamLinePair::OwningPattern(pair.secondLine);
+    return a && b;
+}
+
+} // namespace
+
+ClothController::ClothController() : seamTexture(LoadSeamTexture()) { InitDefaults(); }
+
+ClothController::ClothController(ClothItems& source, const std::vector<Mesh*>& colliderList,
+                                 const DeforSartorProperties*, uint8_t,
+                                 const ClothControllerDisplayState& display)
+    : seamTexture(LoadSeamTexture())
+{
+    InitDefaults();
+    InitNew(source, colliderList, display);
+}
+
+ClothController::~ClothController()
+{
+    ReleaseGarmentItems();
+    seamTexture.reset();
+}
 
 void ClothController::InitDefaults()
 {
     kind = KindClothController;
     name = QStringLiteral("Cloth Controller");
+    patterns.ClearTables();
+    patterns.currentSize = 0;
+    patterns.Clear(false);
+    patterns.ownsElements = false;
+    seamLinePairs.Clear(false);
+    seamLinePairs.pickedPair = nullptr;
+    seamLinePairs.pickedLine = nullptr;
+    seamLinePairs.pickedEnd = 0;
+    seamDrawing = false;
+    ClearClothSelection();
     running = false;
+}
+
+void ClothController::InitNew(ClothItems& source, const std::vector<Mesh*>& colliderList,
+                              const ClothControllerDisplayState& display)
+{
+    ClothControllerDisplayState::CopyFrom(display);
+    ReleaseAll(holdsItemReferences);
+    AssignShared(source);
+    holdsItemReferences = true;
+    for (SeamLinePair* pair : seamLinePairs) {
+        if (!pair) continue;
+        // Sides that do not match are left unsewn rather than ending the
+        // program: a garment file can hold them.
+        RebuildSeamVertexLists(*pair);
+        pair->AllocateRibbon();
+    }
+    for (Pattern* p : patterns)
+        if (p) p->clothController = this;
+    seamDrawing = true;
+    UpdatePinConstraints();
+    ResolveTackColliders();
+    ResetSimulationData();
+    bool overlay = contactPointsShown;
+    for (bool on : overlays) overlay = overlay || on;
+    if ((displayMode >= 5 && displayMode <= 7) || overlay) BuildSimulationData(colliderList);
+    colliders = colliderList;
+    RebuildVertexJoins(false);
+    sewnBoundaryGraph.Clear();
+    sewnBoundaryGraph.Build(patterns, seamLinePairs);
+}
+
+void ClothController::ReleaseGarmentItems()
+{
+    if (holdsItemReferences) {
+        for (Pattern* p : patterns)
+            if (p) p->MinusRefer();
+        gLibrary.patterns.DeleteUnreferenced();
+        for (SeamLinePair* pair : seamLinePairs)
+            if (pair) pair->MinusRefer();
+        gLibrary.seamLinePairs.DeleteUnreferenced();
+        gLibrary.textures.DeleteUnreferenced();
+        holdsItemReferences = false;
+    }
+    patterns.Clear(false);
+    seamLinePairs.Clear(false);
+    patterns.ClearTables();
+    patterns.currentSize = 0;
+    subLayers.clear();
+}
+
+void ClothController::ResetSimulationData()
+{
+    const std::vector<Mesh*> kept = colliders;
+    Mesh::Release();
+    ReleaseCollisionData(true);
+    vertexCount = triangleCount = 0;
+    edgeCount = 0;
+    clothVertexCount = clothTriangleCount = 0;
+    built = false;
+    ReleaseSimulationData();
+    colliders = kept;
+    patterns.ClearTables();
+    for (Pattern* p : patterns)
+        if (p) p->firstJoinTable.clear();
+    // The map displays read the particles at once.
+    if (displayMode >= 5 && displayMode <= 7) BuildSimulationData(kept);
+}
+
+void ClothController::RefreshPatternStates(bool structureChanged)
+{
+    for (Pattern* p : patterns) {
+        if (!p) continue;
+        if (!p->active) p->SetActive(false);
+        // Keeps frozen, clears active, shows mode 3 and, inside a
+        // controller, applies the inactive state.
+        if (p->frozen) p->SetFrozen(true);
+    }
+    if (structureChanged) built = false;
+}
+
+bool ClothController::IsPairSewable(const SeamLinePair* pair)
+{
+    return pair && !pair->firstLine.MeshVertexIndices.empty() &&
+           pair->firstLine.MeshVertexIndices.size() == pair->secondLine.MeshVertexIndices.size();
+}
+
+void ClothController::ReenableSeams()
+{
+    for (SeamLinePair* pair : seamLinePairs)
+        if (pair && pair->activate) pair->sewn = true;
+    ResetSimulationData();
+}
+
+void ClothController::DisableAllSeams()
+{
+    for (SeamLinePair* pair : seamLinePairs)
+        if (pair) pair->sewn = false;
+    ResetSimulationData();
+}
+
+void ClothController::DisableSeamsAcrossSelection()
+{
+    bool changed = false;
+    for (SeamLinePair* pair : seamLinePairs) {
+        Pattern *a, *b;
+        if (!pair || !PairPatterns(*pair, a, b)) continue;
+        if (a->IsSelected() != b->IsSelected() && pair->sewn) {
+            pair->sewn = false;
+            changed = true;
+        }
+    }
+    if (changed) ResetSimulationData();
+}
+
+void ClothController::DisableSeamsOfSelectedPatterns()
+{
+    bool matched = false;
+    for (SeamLinePair* pair : seamLinePairs) {
+        Pattern *a, *b;
+        if (!pair || !PairPatterns(*pair, a, b)) continue;
+        if (a->IsSelected() || b->IsSelected()) {
+            pair->sewn = false;
+            matched = true;
+        }
+    }
+    if (matched) ResetSimulationData();
 }
 
 bool ClothController::HasSimulationData() const

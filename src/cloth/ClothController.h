@@ -7,18 +7,25 @@
 #pragma once
 
 #include "cloth/solver/DeforSartor.h"
+#include "cloth/solver/TackSpring.h"
 #include "core/Controller.h"
 #include "editor/ClothItems.h"
 #include "pattern/seams/MergedGraph.h"
 #include "scene/ClothControllerDisplayState.h"
 
+#include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace Sartorine {
 
 class MatMesh;
+struct ParametricPoint;
+class Pin;
 class MatShape;
 class PrintTexture;
+class Texture;
 class Transformer3D;
 
 class ClothController : public Controller,
@@ -26,9 +33,56 @@ class ClothController : public Controller,
                         public ClothControllerDisplayState,
                         public ClothItems {
 public:
+    // (pattern index, 3D vertex): ordered by pattern, then vertex.
+    using VertexPair = std::pair<int, uint32_t>;
+
+    // An empty garment; its items are filled by the caller (a reader).
     ClothController();
+    // The new garment from the source's items (the pattern editor's), which
+    // it shares; the properties and the byte are not read.
+    ClothController(ClothItems& source, const std::vector<Mesh*>& colliderList,
+                    const DeforSartorProperties* properties, uint8_t unused,
+                    const ClothControllerDisplayState& display);
+    // Drops its references; the library deletes what nobody else holds.
+    ~ClothController() override;
+    ClothController(const ClothController&) = delete;
+    ClothController& operator=(const ClothController&) = delete;
 
     void InitDefaults();
+    void InitNew(ClothItems& source, const std::vector<Mesh*>& colliderList,
+                 const ClothControllerDisplayState& display);
+    void ReleaseGarmentItems();
+    // Drops the solver set-up, both maps and the join sets; in the map
+    // display modes the data are built again at once.
+    void ResetSimulationData();
+    // Applies every pattern's inactive and frozen state again.
+    void RefreshPatternStates(bool structureChanged);
+
+    // Seam switches: they change the pairs' sewn flags (never the activation)
+    // and drop the simulation data so that the next build uses them.
+    void ReenableSeams();
+    void DisableAllSeams();
+    void DisableSeamsAcrossSelection();
+    void DisableSeamsOfSelectedPatterns();
+    // Both vertex lists hold the same, non-zero number of vertices: a pair
+    // that does not is left out of the sewing (no joins, springs or wings).
+    static bool IsPairSewable(const SeamLinePair* pair);
+
+    // ---- Joined vertices (ClothControllerJoins.cpp) ----
+    // The smaller representative survives and lists the whole union; every
+    // other member's set holds it alone.
+    void JoinVertices(const VertexPair& a, const VertexPair& b);
+    // Fresh join sets from the flat and short 2D triangles and the sewn
+    // seams; withEdgeTables also the patterns' own collapses and edge tables.
+    void RebuildVertexJoins(bool withEdgeTables);
+    // The first member of x's group, in set order, on an inactive pattern or
+    // pinned.
+    bool FindGroupAnchor(const VertexPair& x, VertexPair& anchor) const;
+    // Every group's members meet at its anchor, or else at their mean.
+    void SnapJoinedVertices();
+    // The join set of the pair, or null outside the tables.
+    std::set<VertexPair>* JoinSetOf(const VertexPair& pair) const;
+    VertexPair JoinedRepresentative(const VertexPair& pair) const;
     // The cloth mesh has positions and both maps of the pattern list are
     // filled.
     bool HasSimulationData() const;
@@ -86,6 +140,11 @@ public:
     // The boundary the 3D tools walk: cleared and built again from the
     // patterns and seam pairs after every construction.
     MergedGraph sewnBoundaryGraph;
+    // "Model/Cloth/c0.png": kept even when the picture is missing.
+    std::unique_ptr<Texture> seamTexture;
+    // The controller took one reference on each pattern and pair (the new
+    // garment and the readers do; a bare controller filled by hand did not).
+    bool holdsItemReferences = false;
 
     // ---- Simulation build and the pattern pushes ----
     // Numbers the particles and solver triangles of the active patterns,
@@ -93,8 +152,7 @@ public:
     // particles), installs the merged mesh with its flat rest shape in the
     // solver and pushes every active or frozen pattern's properties. Links
     // every listed pattern to this controller. Nothing is built without an
-    // active or frozen pattern. Seams, tacks and bending wings are not made
-    // here yet.
+    // active or frozen pattern.
     void BuildSimulationData(const std::vector<Mesh*>& colliderList);
     // Position in the pattern list, -1 for null or absent.
     int IndexOfPattern(const Pattern* pattern) const;
@@ -113,8 +171,80 @@ public:
     // refreshCollision and not running the normals around them follow.
     void PushPatternPositions(uint32_t patternIndex, bool resetConstraint, bool refreshCollision);
 
+    // Pins, colliders and tacks; elastic lines; bending wings
+    // (ClothControllerPins.cpp, ClothControllerLines.cpp,
+    // ClothControllerWings.cpp). Vertex keys are PatternList::MakeKey values.
+    // Drops the collider (its last occurrence): pins on it let go, pins on
+    // later colliders move down one; then the simulation data are reset.
+    void RemoveCollider(Mesh* collider);
+    // Keeps a stored index that still names a collider with the stored
+    // counts and the triangle; otherwise the matching collider whose held
+    // point lies nearest the target (the first of equals); else unchanged.
+    static void ResolveAttachmentCollider(const std::vector<Mesh*>& colliderList,
+                                          int32_t& colliderIndex, int32_t triangleCount,
+                                          int32_t vertexCount, int32_t triangle,
+                                          const float weights[3], const Vector3& target);
+    // Pin-flags the vertex and holds its particle on the pin's collider,
+    // when the pin's collider reference is still good.
+    void AttachPinToCollider(int64_t vertexKey, const Pin& pin);
+    // Pin-flags the vertex and fixes its particle where it is.
+    void PinVertex(int64_t vertexKey);
+    // Frees every fixed particle, then fixes those IsVertexFixed names and
+    // holds the attached pins on their colliders.
+    void ApplyPinConstraints();
+    // Inactive, held (when asked) or pinned (when asked), itself or any
+    // member of its sewn group; false without simulation data.
+    bool IsVertexFixed(int64_t vertexKey, bool includeHeld, bool includePinned);
+    // Selected pins of every pattern, own list first, then each line's.
+    void CollectSelectedPins(std::vector<Pin*>& out);
+    // Every tack on the avatar finds its collider again from its cloth end.
+    void ResolveTackColliders();
+    // Pin flags from the pins (pending positions applied once), colliders
+    // of attached pins resolved, then the solver holds when built.
+    void UpdatePinConstraints();
+    // Rest lengths of the springs along the lines of active patterns (the
+    // 2D length, times the ratio when elastic), listed in each line; then
+    // ApplyLinePropertiesToSolver.
+    void ApplyElasticLineRestLengths();
+    // The wings across each internal line of an active pattern take the
+    // shape's fold strength and angle and are listed in the shape.
+    void AssignInternalLineBendingWings();
+    // The elastic marks and line values sent to the solver again.
+    void ApplyLinePropertiesToSolver();
+    // The sub-layer records become the solver's collision groups.
+    void ApplySubLayers();
+    // Wings inside the active patterns (at every edge table entry with
+    // several triangles, first to each further one) and across the sewn
+    // seams; count receives their number. A seam pair whose two vertex lists
+    // differ in length gets none.
+    std::vector<BendingWing> BuildBendingWings(int32_t& count);
+    // The wing between two triangles given by their keys, with each side's
+    // two edge vertices; left as it is when a triangle has no solver one.
+    void FillBendingWing(BendingWing& wing, int64_t firstTriangle, int64_t secondTriangle,
+                         int64_t firstEdgeA, int64_t firstEdgeB, int64_t secondEdgeA,
+                         int64_t secondEdgeB);
+    // ---- end of pins, colliders and tacks; elastic lines; bending wings
+
+    // The keep-shape curved patterns' wings rest at the angles first seen.
+    void ApplyCurvedPatternRestAngles();
+
 private:
     void SyncPatternVerticesToCloth(uint32_t patternIndex, bool clearConstraint);
+    // The basting and button tacks, then the tacks on the avatar, counted
+    // first and filled in the same order.
+    void BuildTackSprings(std::vector<TackSpring>& tacks,
+                          std::vector<SolidTackSpring>& solidTacks) const;
+    bool IsTackPointSimulated(const ParametricPoint& point) const;
+    // The point's solver triangle and weights; false after the internal
+    // check of the line when the triangle has none.
+    bool TackPointOnSolver(const ParametricPoint& point, ::Sartorine::PointOnTriangle& out,
+                           int failureLine) const;
+    // The first triangle at the pattern's edge (a, b) in its edge table, or -1.
+    static int FirstTriangleAtEdge(Pattern& p, uint32_t a, uint32_t b);
+    // The ends' particles, two per spring; false after the internal check of
+    // the line when an end has none.
+    bool SpringParticles(const std::vector<std::pair<VertexPair, VertexPair>>& ends,
+                         std::vector<uint32_t>& out, int failureLine) const;
 };
 
 } // namespace Sartorine

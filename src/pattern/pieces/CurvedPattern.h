@@ -5,6 +5,9 @@
 
 #include "pattern/pieces/Pattern.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace Sartorine {
 
 class CurvedPattern : public Pattern {
@@ -26,6 +29,13 @@ public:
     void MapSeamStitchesToMesh(const std::vector<StitchShape2D*>&) override {}
     void UpdateRenderTextureCoordinates() override {}
     void ComputeFaceTextureCoordinates(int) override {}
+
+    // The piece keeps the folds the solver first saw as its rest shape: the
+    // wing build lists the wings made inside it, and their first measured
+    // angles are cached here until the next mesh change.
+    bool keepShape = false;
+    std::vector<int32_t> bendingWingIndices;
+    std::vector<float> cachedRestAngles;
 };
 
 } // namespace Sartorine

@@ -80,7 +80,14 @@ void PatternList::Assign(const PatternList& other)
     solverListsBuilt_ = false;
 }
 
-int32_t PatternList::GetParticleIndex(int64_t key) const { return FindIn(vertexMap, key); }
+int32_t PatternList::GetParticleIndex(int64_t key) const
+{
+    if (!solverListsBuilt_) return FindIn(vertexMap, key);
+    const std::pair<int, int> k = SplitKey(key);
+    const std::vector<int32_t>* particles = GetParticleArray(k.first);
+    if (!particles || k.second < 0 || size_t(k.second) >= particles->size()) return -1;
+    return (*particles)[size_t(k.second)];
+}
 
 int32_t PatternList::GetTriangleIndex(int64_t key) const
 {
@@ -109,6 +116,7 @@ void PatternList::ClearTables()
     vertexMap.clear();
     triangleMap.clear();
     solverTriangles_.clear();
+    particleArrays_.clear();
     solverListsBuilt_ = false;
 }
 
@@ -129,7 +137,23 @@ void PatternList::BuildSolverTriangleLists(uint32_t solverTriangleCount)
         lists.byTriangle[size_t(key.second)] = s;
         lists.listed.push_back(uint32_t(s));
     }
+    particleArrays_.assign(size(), {});
+    for (size_t i = 0; i < size(); ++i)
+        if (const Pattern* pattern = elements[i])
+            particleArrays_[i].assign(pattern->Mesh3D::vertexCount, -1);
+    for (const auto& [key, particle] : vertexMap) {
+        if (key.first < 0 || size_t(key.first) >= particleArrays_.size() || key.second < 0) continue;
+        std::vector<int32_t>& particles = particleArrays_[size_t(key.first)];
+        if (size_t(key.second) < particles.size()) particles[size_t(key.second)] = particle;
+    }
     solverListsBuilt_ = true;
+}
+
+const std::vector<int32_t>* PatternList::GetParticleArray(int patternIndex) const
+{
+    if (!solverListsBuilt_ || patternIndex < 0 || size_t(patternIndex) >= particleArrays_.size())
+        return nullptr;
+    return &particleArrays_[size_t(patternIndex)];
 }
 
 const PatternList::SolverTriangles* PatternList::GetSolverTriangles(int patternIndex) const

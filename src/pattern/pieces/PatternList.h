@@ -67,11 +67,13 @@ public:
         std::vector<int32_t> byTriangle;
         std::vector<uint32_t> listed;
     };
-    // From the triangle table in one ordered walk.
+    // From the triangle table in one ordered walk; with them, per pattern
+    // one particle per 3D vertex (-1 for none) from the vertex table.
     void BuildSolverTriangleLists(uint32_t solverTriangleCount);
     bool HasSolverTriangleLists() const { return solverListsBuilt_; }
     // Null for an index without a list or before the lists are built.
     const SolverTriangles* GetSolverTriangles(int patternIndex) const;
+    const std::vector<int32_t>* GetParticleArray(int patternIndex) const;
 
     // Appends the pattern, takes a reference on it and, when it is not null,
     // makes it a child and owned item of the pattern editor's node.
@@ -135,6 +137,7 @@ public:
 
 private:
     std::vector<SolverTriangles> solverTriangles_;
+    std::vector<std::vector<int32_t>> particleArrays_;
     bool solverListsBuilt_ = false;
 };
 

@@ -1,0 +1,22 @@
+// Tack: a basting that holds points of one pattern to points of the same or
+// another pattern. The cloth controller turns the tacks into solver
+// constraints. GUI thread only.
+#pragma once
+
+#include "sewing/Basting.h"
+
+#include <vector>
+
+namespace Sartorine {
+
+class Tack : public Basting {
+public:
+    Tack() = default;
+    Tack(const ParametricPoint& first, const ParametricPoint& second);
+
+    // Equal length; entry i of each forms one tack line.
+    std::vector<ParametricPoint> firstEnds;
+    std::vector<ParametricPoint> secondEnds;
+};
+
+} // namespace Sartorine

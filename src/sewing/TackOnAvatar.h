@@ -1,0 +1,18 @@
+// TackOnAvatar: a basting that holds points of a pattern to points on the
+// avatar's collision meshes. GUI thread only.
+#pragma once
+
+#include "sewing/Basting.h"
+
+namespace Sartorine {
+
+class TackOnAvatar : public Basting {
+public:
+    TackOnAvatar() = default;
+
+    // Paired by index, equal length.
+    std::vector<SolidParametricPoint> avatarEnds;
+    std::vector<ParametricPoint> clothEnds;
+};
+
+} // namespace Sartorine

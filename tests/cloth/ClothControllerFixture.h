@@ -1,0 +1,104 @@
+// Small hand-meshed garments for the cloth controller suites: grid patterns
+// of the document, seam pairs between their vertices, and a controller made
+// the way the 3D view makes a new garment.
+#pragma once
+
+#include "cloth/ClothController.h"
+#include "pattern/curves/Segment.h"
+#include "support/DocumentFixture.h"
+#include "support/PatternGrid.h"
+#include "support/TestSeams.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace VstTest {
+
+class ClothGarment : public Document {
+protected:
+    void SetUp() override
+    {
+        Document::SetUp();
+        fabric = NewFabric("ClothGarmentFabric");
+    }
+    void TearDown() override
+    {
+        cloth.reset();
+        // The editor's references, as its lists would hold them.
+        for (Pattern* p : editor.patterns) --p->referenceCount;
+        for (SeamLinePair* p : editor.seamLinePairs) --p->referenceCount;
+        editor.seamLinePairs.Clear(false);
+        Document::TearDown();
+    }
+
+    // nx x ny cells of `cell` mm at origin, in the editor's list.
+    Pattern* Grid(uint32_t nx, uint32_t ny, float cell, Vector2 origin)
+    {
+        Pattern* p = AddPattern(fabric);
+        ++p->referenceCount;
+        MakePatternGrid(*p, nx, ny, cell, origin);
+        // As the meshing leaves them: held, inactive and pin flags.
+        p->ResetVertexFlags(true);
+        return p;
+    }
+
+    // One covered segment per side through the vertices, in seam direction.
+    Segment* Covering(Pattern* p, const std::vector<uint32_t>& vertices)
+    {
+        segments.push_back(std::make_unique<Segment>(0.0f, 1.0f, true, p, p, true, false, 1.0f));
+        Segment* s = segments.back().get();
+        s->MeshPointIndices.assign(vertices.begin(), vertices.end());
+        return s;
+    }
+
+    // A pair on the two patterns' outlines whose sides cover the vertices;
+    // the new controller makes its vertex lists from them.
+    SeamLinePair* Sew(Pattern* a, std::vector<uint32_t> first, Pattern* b,
+                      std::vector<uint32_t> second, bool sewn)
+    {
+        auto* pair = new SeamLinePair;
+        pair->firstLine.OwnerShape = a;
+        pair->secondLine.OwnerShape = b;
+        pair->firstLine.Forward = pair->secondLine.Forward = true;
+        pair->firstLine.CoveredSegments = {Covering(a, first)};
+        pair->secondLine.CoveredSegments = {Covering(b, second)};
+        pair->firstLine.MeshVertexIndices = std::move(first);
+        pair->secondLine.MeshVertexIndices = std::move(second);
+        pair->sewn = sewn;
+        gLibrary.seamLinePairs.push_back(pair);
+        editor.seamLinePairs.push_back(pair);
+        ++pair->referenceCount;
+        return pair;
+    }
+
+    // The new garment from the editor's items, without building.
+    ClothController& NewController(const std::vector<Mesh*>& colliders = {})
+    {
+        cloth = std::make_unique<ClothController>(editor, colliders, nullptr, 0,
+                                                  gLibrary.clothDisplayState);
+        return *cloth;
+    }
+    ClothController& Build(const std::vector<Mesh*>& colliders = {})
+    {
+        if (!cloth) NewController(colliders);
+        cloth->BuildSimulationData(colliders);
+        return *cloth;
+    }
+
+    int Particle(int pattern, int vertex) const
+    {
+        return cloth->patterns.GetParticleIndex(PatternList::MakeKey(pattern, vertex));
+    }
+    int SolverTriangle(int pattern, int triangle) const
+    {
+        return cloth->patterns.GetTriangleIndex(PatternList::MakeKey(pattern, triangle));
+    }
+
+    Fabric* fabric = nullptr;
+    std::vector<std::unique_ptr<Segment>> segments;
+    std::unique_ptr<ClothController> cloth;
+};
+
+} // namespace VstTest
