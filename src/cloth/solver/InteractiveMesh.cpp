@@ -5,7 +5,6 @@
 #include <omp.h>
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace Sartorine {
 
@@ -70,18 +69,32 @@ void InteractiveMesh::BuildEdges()
 {
     // Edges are numbered in order of first appearance: triangles in index
     // order, sides 0-1, 1-2, 2-0 within each.
-    std::unordered_map<uint64_t, uint32_t> numbers;
-    numbers.reserve(3 * static_cast<size_t>(triangleCount));
+    // An open-addressing table (linear probing, at most half full) numbers
+    // the pairs without a node allocation per edge.
+    const size_t sides = 3 * static_cast<size_t>(triangleCount);
+    size_t capacity = 16;
+    while (capacity < 2 * sides) capacity *= 2;
+    int shift = 64;
+    for (size_t c = capacity; c > 1; c >>= 1) --shift;
+    constexpr uint64_t kEmpty = UINT64_MAX; // no pair of 32-bit ids has this key
+    std::vector<uint64_t> keys(capacity, kEmpty);
+    std::vector<uint32_t> numbers(capacity);
     std::vector<std::pair<uint32_t, uint32_t>> ends;
-    ends.reserve(3 * static_cast<size_t>(triangleCount));
+    ends.reserve(sides);
     for (uint32_t t = 0; t < triangleCount; ++t) {
         const uint32_t c[3] = {indices[3 * t], indices[3 * t + 1], indices[3 * t + 2]};
         InteractiveTriangle& record = triangleRecords[t];
         for (int k = 0; k < 3; ++k) {
             const uint32_t a = c[k], b = c[(k + 1) % 3];
-            auto inserted = numbers.emplace(PairKey(a, b), static_cast<uint32_t>(ends.size()));
-            if (inserted.second) ends.emplace_back(std::min(a, b), std::max(a, b));
-            record.edges[k] = inserted.first->second;
+            const uint64_t key = PairKey(a, b);
+            size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
+            while (keys[slot] != kEmpty && keys[slot] != key) slot = (slot + 1) & (capacity - 1);
+            if (keys[slot] == kEmpty) {
+                keys[slot] = key;
+                numbers[slot] = static_cast<uint32_t>(ends.size());
+                ends.emplace_back(std::min(a, b), std::max(a, b));
+            }
+            record.edges[k] = numbers[slot];
         }
         record.degenerate = c[0] == c[1] || c[1] == c[2] || c[0] == c[2];
     }
