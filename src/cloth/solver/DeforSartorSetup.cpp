@@ -268,15 +268,17 @@ void DeforSartor::SetCollisionGroups(
         mark(entry.first);
         mark(entry.second.first);
     }
-    for (uint32_t i = 0; i < patternTriangleCounts.size(); ++i)
-        for (uint32_t j = 0; j < patternTriangleCounts[i]; ++j) {
-            const auto found = triangleMap.find({int32_t(i), int32_t(j)});
-            if (found == triangleMap.end() || found->second < 0 ||
-                uint32_t(found->second) >= triangleRecords.size())
-                continue;
-            triangleRecords[size_t(found->second)].groupId =
-                i < marked.size() && marked[i] ? int32_t(i) : -1;
-        }
+    // The map walks its keys in (pattern, triangle) order: one pass over it
+    // instead of a look-up per triangle.
+    for (const auto& [key, solverTriangle] : triangleMap) {
+        const int32_t i = key.first, j = key.second;
+        if (i < 0 || size_t(i) >= patternTriangleCounts.size() || j < 0 ||
+            uint32_t(j) >= patternTriangleCounts[size_t(i)])
+            continue;
+        if (solverTriangle < 0 || uint32_t(solverTriangle) >= triangleRecords.size()) continue;
+        triangleRecords[size_t(solverTriangle)].groupId =
+            size_t(i) < marked.size() && marked[size_t(i)] ? i : -1;
+    }
     for (InteractiveVertex& v : vertexRecords) v.groupIds.clear();
     for (InteractiveEdge& e : edgeRecords) e.groupIds.clear();
     for (uint32_t t = 0; t < triangleRecords.size(); ++t) {
