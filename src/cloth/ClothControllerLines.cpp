@@ -51,9 +51,16 @@ void ClothController::ApplyElasticLineRestLengths()
 {
     if (!HasSimulationData()) return;
     const uint32_t count = uint32_t(std::min<size_t>(springCount, springs.size()));
+    // Built at the first joined line step: a garment without one needs no table.
     HashTable springTable;
-    springTable.Reset(std::max(count, 1u));
-    for (uint32_t s = 0; s < count; ++s) springTable.Insert(springs[s].vertexA, springs[s].vertexB, int32_t(s));
+    auto findSpring = [&](uint32_t c, uint32_t d, ElementInfo& found) {
+        if (springTable.buckets.empty()) {
+            springTable.Reset(std::max(count, 1u));
+            for (uint32_t s = 0; s < count; ++s)
+                springTable.Insert(springs[s].vertexA, springs[s].vertexB, int32_t(s));
+        }
+        return springTable.Find(c, d, found);
+    };
 
     for (size_t pi = 0; pi < patterns.size(); ++pi) {
         Pattern* p = patterns[pi];
@@ -64,7 +71,7 @@ void ClothController::ApplyElasticLineRestLengths()
             if (!p->active) return;
             VisitLineSteps(patterns, int(pi), line, [&](size_t k, uint32_t c, uint32_t d) {
                 ElementInfo found;
-                if (!springTable.Find(c, d, found)) return;
+                if (!findSpring(c, d, found)) return;
                 if (found.value < 0 || uint32_t(found.value) >= count) {
                     stAssert(false, "ClothController", outline ? 2594 : 2646);
                     return;
@@ -104,18 +111,24 @@ void ClothController::AssignInternalLineBendingWings()
 {
     const uint32_t wingCount = uint32_t(std::min<size_t>(bendingWingCount, bendingWings.size()));
     if (!HasSimulationData() || wingCount == 0) return;
-    HashTable wingTable;
-    wingTable.Reset(wingCount);
-    for (uint32_t w = 0; w < wingCount; ++w)
-        wingTable.Insert(uint32_t(bendingWings[w].triangle0), uint32_t(bendingWings[w].triangle1), int32_t(w));
-    const uint32_t edges = uint32_t(std::min<size_t>(edgeCount, edgeRecords.size()));
-    HashTable edgeTable;
-    edgeTable.Reset(std::max(edges, 1u));
-    for (uint32_t e = 0; e < edges; ++e) edgeTable.Insert(edgeRecords[e].vertex0, edgeRecords[e].vertex1, int32_t(e));
-    // Owner pattern of every solver triangle.
-    std::vector<int32_t> owner(triangleRecords.size(), -1);
-    for (const auto& [key, s] : patterns.triangleMap)
-        if (s >= 0 && size_t(s) < owner.size()) owner[size_t(s)] = key.first;
+    // The tables and the owners are built at the first joined step of an
+    // internal line: most garments have none.
+    HashTable wingTable, edgeTable;
+    std::vector<int32_t> owner; // pattern of every solver triangle
+    auto prepare = [&]() {
+        if (!edgeTable.buckets.empty()) return;
+        wingTable.Reset(wingCount);
+        for (uint32_t w = 0; w < wingCount; ++w)
+            wingTable.Insert(uint32_t(bendingWings[w].triangle0), uint32_t(bendingWings[w].triangle1),
+                             int32_t(w));
+        const uint32_t edges = uint32_t(std::min<size_t>(edgeCount, edgeRecords.size()));
+        edgeTable.Reset(std::max(edges, 1u));
+        for (uint32_t e = 0; e < edges; ++e)
+            edgeTable.Insert(edgeRecords[e].vertex0, edgeRecords[e].vertex1, int32_t(e));
+        owner.assign(triangleRecords.size(), -1);
+        for (const auto& [key, s] : patterns.triangleMap)
+            if (s >= 0 && size_t(s) < owner.size()) owner[size_t(s)] = key.first;
+    };
 
     std::vector<uint32_t> collected;
     for (size_t fi = 0; fi < patterns.size(); ++fi) {
@@ -128,6 +141,7 @@ void ClothController::AssignInternalLineBendingWings()
             for (Line* line : shape->Lines) {
                 if (!line) continue;
                 VisitLineSteps(patterns, int(fi), *line, [&](size_t, uint32_t a, uint32_t b) {
+                    prepare();
                     ElementInfo found;
                     if (!edgeTable.Find(a, b, found)) return;
                     const InteractiveEdge& edge = edgeRecords[size_t(found.value)];
