@@ -4,6 +4,7 @@
 #include "cloth/solver/DeforSartor.h"
 
 #include <cmath>
+#include <vector>
 
 namespace Sartorine {
 
@@ -28,6 +29,20 @@ void Rotate2D(float x, float y, float alpha, float& rx, float& ry)
 bool Joins(const DeforSartorSpring& s, uint32_t a, uint32_t b)
 {
     return (s.vertexA == a && s.vertexB == b) || (s.vertexA == b && s.vertexB == a);
+}
+
+// Offsets and items of a table of rows: visitAll(visit) calls visit(row,
+// item) for every item, in the order the rows keep; it runs twice.
+template <class VisitAll>
+void FillOffsetTable(uint32_t rows, VisitAll&& visitAll, std::vector<uint32_t>& start,
+                     std::vector<uint32_t>& items)
+{
+    start.assign(size_t(rows) + 1, 0);
+    visitAll([&](uint32_t row, uint32_t) { ++start[row + 1]; });
+    for (uint32_t r = 0; r < rows; ++r) start[r + 1] += start[r];
+    items.assign(start[rows], 0);
+    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+    visitAll([&](uint32_t row, uint32_t item) { items[fill[row]++] = item; });
 }
 
 } // namespace
@@ -326,57 +341,47 @@ void DeforSartor::BuildAssemblySlots()
     elementForces.assign(3 * size_t(T) + 4 * size_t(W), Vector3());
 
     // Element blocks per entry, triangles then wings; a block whose pair the
-    // entry does not join (an edge without a slot) is left out.
-    std::vector<std::pair<uint32_t, uint32_t>> contributions; // (entry, block)
-    contributions.reserve(elementSystemBlocks.size());
-    auto contribute = [&](uint32_t entry, uint32_t block, uint32_t a, uint32_t b) {
-        if (entry < springCount && Joins(springs[entry], a, b))
-            contributions.emplace_back(entry, block);
+    // entry does not join (an edge without a slot) is left out. Both tables
+    // are filled in two passes over the elements (count, then place), with
+    // no list of pairs in between.
+    auto visitBlocks = [&](auto&& visit) {
+        auto contribute = [&](uint32_t entry, uint32_t block, uint32_t a, uint32_t b) {
+            if (entry < springCount && Joins(springs[entry], a, b)) visit(entry, block);
+        };
+        for (uint32_t t = 0; t < T; ++t) {
+            const uint32_t* c = &indices[3 * t];
+            const uint32_t* s = triangles[t].edgeSprings;
+            contribute(s[0], 3 * t, c[0], c[1]);
+            contribute(s[1], 3 * t + 1, c[1], c[2]);
+            contribute(s[2], 3 * t + 2, c[2], c[0]);
+        }
+        for (uint32_t w = 0; w < W; ++w) {
+            const BendingWing& g = bendingWings[w];
+            const uint32_t pairs[5][2] = {{uint32_t(g.tip0), uint32_t(g.hinge0)},
+                                          {uint32_t(g.tip0), uint32_t(g.hinge1)},
+                                          {uint32_t(g.hinge0), uint32_t(g.hinge1)},
+                                          {uint32_t(g.tip1), uint32_t(g.hinge0)},
+                                          {uint32_t(g.tip1), uint32_t(g.hinge1)}};
+            for (uint32_t j = 0; j < 5; ++j)
+                contribute(uint32_t(g.springSlots[j]), wingBlockBase + 5 * w + j, pairs[j][0],
+                           pairs[j][1]);
+        }
     };
-    for (uint32_t t = 0; t < T; ++t) {
-        const uint32_t* c = &indices[3 * t];
-        const uint32_t* s = triangles[t].edgeSprings;
-        contribute(s[0], 3 * t, c[0], c[1]);
-        contribute(s[1], 3 * t + 1, c[1], c[2]);
-        contribute(s[2], 3 * t + 2, c[2], c[0]);
-    }
-    for (uint32_t w = 0; w < W; ++w) {
-        const BendingWing& g = bendingWings[w];
-        const uint32_t pairs[5][2] = {{uint32_t(g.tip0), uint32_t(g.hinge0)},
-                                      {uint32_t(g.tip0), uint32_t(g.hinge1)},
-                                      {uint32_t(g.hinge0), uint32_t(g.hinge1)},
-                                      {uint32_t(g.tip1), uint32_t(g.hinge0)},
-                                      {uint32_t(g.tip1), uint32_t(g.hinge1)}};
-        for (uint32_t j = 0; j < 5; ++j)
-            contribute(uint32_t(g.springSlots[j]), wingBlockBase + 5 * w + j, pairs[j][0], pairs[j][1]);
-    }
-    entryBlockStart.assign(springCount + 1, 0);
-    for (const auto& c : contributions) ++entryBlockStart[c.first + 1];
-    for (uint32_t e = 0; e < springCount; ++e) entryBlockStart[e + 1] += entryBlockStart[e];
-    entryBlocks.assign(contributions.size(), 0);
-    {
-        std::vector<uint32_t> fill(entryBlockStart.begin(), entryBlockStart.end() - 1);
-        for (const auto& c : contributions) entryBlocks[fill[c.first]++] = c.second;
-    }
+    FillOffsetTable(springCount, visitBlocks, entryBlockStart, entryBlocks);
 
     // Element forces per cloth vertex, triangles then wings.
-    std::vector<std::pair<uint32_t, uint32_t>> forces; // (vertex, force slot)
-    forces.reserve(elementForces.size());
-    for (uint32_t t = 0; t < T; ++t)
-        for (uint32_t k = 0; k < 3; ++k)
-            if (indices[3 * t + k] < n) forces.emplace_back(indices[3 * t + k], 3 * t + k);
-    for (uint32_t w = 0; w < W; ++w) {
-        const BendingWing& g = bendingWings[w];
-        const int32_t roles[4] = {g.tip0, g.tip1, g.hinge0, g.hinge1};
-        for (uint32_t j = 0; j < 4; ++j)
-            if (uint32_t(roles[j]) < n) forces.emplace_back(uint32_t(roles[j]), wingForceBase + 4 * w + j);
-    }
-    vertexForceStart.assign(n + 1, 0);
-    for (const auto& f : forces) ++vertexForceStart[f.first + 1];
-    for (uint32_t v = 0; v < n; ++v) vertexForceStart[v + 1] += vertexForceStart[v];
-    vertexForces.assign(forces.size(), 0);
-    std::vector<uint32_t> fill(vertexForceStart.begin(), vertexForceStart.end() - 1);
-    for (const auto& f : forces) vertexForces[fill[f.first]++] = f.second;
+    auto visitForces = [&](auto&& visit) {
+        for (uint32_t t = 0; t < T; ++t)
+            for (uint32_t k = 0; k < 3; ++k)
+                if (indices[3 * t + k] < n) visit(indices[3 * t + k], 3 * t + k);
+        for (uint32_t w = 0; w < W; ++w) {
+            const BendingWing& g = bendingWings[w];
+            const int32_t roles[4] = {g.tip0, g.tip1, g.hinge0, g.hinge1};
+            for (uint32_t j = 0; j < 4; ++j)
+                if (uint32_t(roles[j]) < n) visit(uint32_t(roles[j]), wingForceBase + 4 * w + j);
+        }
+    };
+    FillOffsetTable(n, visitForces, vertexForceStart, vertexForces);
 }
 
 } // namespace Sartorine
