@@ -114,7 +114,7 @@ TEST(Mesh2D, WritesTheRecordByteForByte)
     EXPECT_EQ(written, expected.data);
 
     // Read back, the mesh has texture coordinates of all zeros.
-    MeshTypePreference preference(QString());
+    MeshTypePreference preference{QString()};
     Mesh2D back;
     bool atEnd = false;
     ASSERT_TRUE(ReadRecord(back, written, 300, &atEnd));
