@@ -123,13 +123,14 @@ void ClothController::InitNew(ClothItems& source, const std::vector<Mesh*>& coll
     for (Pattern* p : patterns)
         if (p) p->clothController = this;
     seamDrawing = true;
+    // Pins and avatar tacks look their colliders up in this list.
+    colliders = colliderList;
     UpdatePinConstraints();
     ResolveTackColliders();
-    ResetSimulationData();
+    ResetSimulationData(); // builds already in the map display modes
     bool overlay = contactPointsShown;
     for (bool on : overlays) overlay = overlay || on;
-    if ((displayMode >= 5 && displayMode <= 7) || overlay) BuildSimulationData(colliderList);
-    colliders = colliderList;
+    if (overlay && !HasSimulationData()) BuildSimulationData(colliderList);
     RebuildVertexJoins(false);
     sewnBoundaryGraph.Clear();
     sewnBoundaryGraph.Build(patterns, seamLinePairs);
@@ -137,21 +138,15 @@ void ClothController::InitNew(ClothItems& source, const std::vector<Mesh*>& coll
 
 void ClothController::ReleaseGarmentItems()
 {
-    if (holdsItemReferences) {
-        for (Pattern* p : patterns)
-            if (p) p->MinusRefer();
-        gLibrary.patterns.DeleteUnreferenced();
-        for (SeamLinePair* pair : seamLinePairs)
-            if (pair) pair->MinusRefer();
-        gLibrary.seamLinePairs.DeleteUnreferenced();
-        gLibrary.textures.DeleteUnreferenced();
-        holdsItemReferences = false;
-    }
-    patterns.Clear(false);
-    seamLinePairs.Clear(false);
-    patterns.ClearTables();
+    const bool held = holdsItemReferences;
+    ReleaseAll(held);
+    holdsItemReferences = false;
     patterns.currentSize = 0;
-    subLayers.clear();
+    if (!held) return;
+    // Whatever only this controller still held goes with it.
+    gLibrary.patterns.DeleteUnreferenced();
+    gLibrary.seamLinePairs.DeleteUnreferenced();
+    gLibrary.textures.DeleteUnreferenced();
 }
 
 void ClothController::ResetSimulationData()

@@ -18,9 +18,9 @@ std::set<ClothController::VertexPair>* ClothController::JoinSetOf(const VertexPa
 
 ClothController::VertexPair ClothController::JoinedRepresentative(const VertexPair& pair) const
 {
-    const std::set<VertexPair>* set = JoinSetOf(pair);
-    if (set && set->size() == 1 && *set->begin() < pair) return *set->begin();
-    return pair;
+    if (pair.first < 0 || size_t(pair.first) >= patterns.size() || !patterns[size_t(pair.first)])
+        return pair;
+    return patterns[size_t(pair.first)]->GetParticleRepresentative(pair);
 }
 
 void ClothController::JoinVertices(const VertexPair& a, const VertexPair& b)

@@ -4,7 +4,6 @@
 #include "core/RecordStream.h"
 #include "core/VersionInfo.h"
 #include "core/Voxel.h"
-#include "core/Voxel.h"
 
 #include <QSettings>
 

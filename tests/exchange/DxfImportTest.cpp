@@ -391,6 +391,8 @@ TEST_F(DxfImport, EditorReportsAFileItCannotReadWithTheSupportAddress)
 {
     const QString prefix =
         "Failed to Load DXF File. Please send us the file to quickly solve this problem at ";
+    const VstTest::KeptSettings kept(VersionInfo::Instance().GetOrganizationName(),
+                                     QStringLiteral("preference"));
     QSettings settings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("preference"));
     for (const QString& address : {QString(), QStringLiteral("help@example.org")}) {
         if (address.isEmpty())
@@ -405,5 +407,4 @@ TEST_F(DxfImport, EditorReportsAFileItCannotReadWithTheSupportAddress)
         EXPECT_EQ(messages.Shown().back().text, prefix + address);
         EXPECT_TRUE(editor.patterns.empty());
     }
-    settings.remove(QStringLiteral("SupportAddress"));
 }

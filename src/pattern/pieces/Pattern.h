@@ -317,6 +317,8 @@ public:
     void MapDecorationsToMesh() override;
     // The listed seam-line stitch sides clipped onto the 2D mesh.
     void MapSeamStitchesToMesh(const std::vector<StitchShape2D*>& seamStitches) override;
+    // Both of the above through one set of triangle records and one grid.
+    void MapAllStitchesToMesh(const std::vector<StitchShape2D*>& seamStitches);
     // One record per 2D triangle (box grown by 1 mm, mark 0) and the grid
     // that files them, shared by every stitch shape of one mapping; false
     // without triangles.

@@ -429,8 +429,7 @@ void Pattern::RebuildSeamsAndDecorations()
     });
     std::vector<StitchShape2D*> seamStitches;
     if (PatternEditor* editor = gLibrary.GetPatternEditor()) editor->CollectSeamStitchShapes(this, seamStitches);
-    MapDecorationsToMesh();
-    if (!seamStitches.empty()) MapSeamStitchesToMesh(seamStitches);
+    MapAllStitchesToMesh(seamStitches);
 }
 
 void Pattern::ResetVertexFlags(bool resetFirst)

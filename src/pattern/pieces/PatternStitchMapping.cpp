@@ -40,7 +40,7 @@ void MapEach(Pattern& pattern, const Stitches& stitches, std::vector<MeshTriangl
 
 } // namespace
 
-void Pattern::MapDecorationsToMesh()
+void Pattern::MapAllStitchesToMesh(const std::vector<StitchShape2D*>& seamStitches)
 {
     std::vector<MeshTriangleRecord> records;
     Voxel grid;
@@ -48,10 +48,14 @@ void Pattern::MapDecorationsToMesh()
     MapEach(*this, OuterLineStitches, records, grid);
     for (Shape2D* inner : innerShapes)
         if (inner) MapEach(*this, inner->OuterLineStitches, records, grid);
+    MapEach(*this, seamStitches, records, grid);
 }
+
+void Pattern::MapDecorationsToMesh() { MapAllStitchesToMesh({}); }
 
 void Pattern::MapSeamStitchesToMesh(const std::vector<StitchShape2D*>& seamStitches)
 {
+    if (seamStitches.empty()) return;
     std::vector<MeshTriangleRecord> records;
     Voxel grid;
     if (!BuildTriangleRecords(records, grid)) return;
