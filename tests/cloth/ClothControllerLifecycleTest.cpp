@@ -7,6 +7,7 @@
 #include "graphics/Texture.h"
 #include "pattern/curves/Segment.h"
 #include "pattern/seams/SegmentSet.h"
+#include "sewing/TackOnAvatar.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,34 @@ TEST_F(Lifecycle, NewGarmentSharesTheItemsAndKeepsATextureWithoutPicture)
     EXPECT_FALSE(c.HasSimulationData());
     EXPECT_EQ(a->firstJoinTable.size(), 4u);
     EXPECT_EQ(c.GetVertexCount(), 4u);
+}
+
+TEST_F(Lifecycle, NewGarmentFindsTackCollidersInTheListItIsGiven)
+{
+    Pattern* a = Grid(1, 1, 10, {0, 0});
+    a->Mesh3D::vertices[0] = Vector3(0, 0, 4); // corner 0 of triangle 0
+    auto collider = [](float z) {
+        const Vector3 p[3] = {{0, 0, z}, {10, 0, z}, {0, 10, z}};
+        const uint32_t i[3] = {0, 1, 2};
+        return std::make_unique<Mesh>(3, p, 1, i);
+    };
+    const std::unique_ptr<Mesh> low = collider(0), high = collider(5);
+    auto tack = std::make_unique<TackOnAvatar>();
+    SolidParametricPoint avatar;
+    avatar.collider = 5; // a stale index, past the list
+    avatar.colliderTriangleCount = 1;
+    avatar.colliderVertexCount = 3;
+    avatar.triangle = 0;
+    ParametricPoint onCloth;
+    onCloth.pattern = a;
+    onCloth.triangle = 0;
+    tack->avatarEnds = {avatar};
+    tack->clothEnds = {onCloth};
+    editor.bastings = {tack.get()};
+    NewController({low.get(), high.get()});
+    EXPECT_EQ(tack->avatarEnds[0].collider, 1);
+    cloth.reset();
+    editor.bastings.clear();
 }
 
 TEST_F(Lifecycle, MapDisplayBuildsAtOnceAndAfterEveryReset)
