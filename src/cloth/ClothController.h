@@ -23,6 +23,7 @@ namespace Sartorine {
 class MatMesh;
 struct ParametricPoint;
 class Pin;
+class Shape2D;
 class MatShape;
 class PrintTexture;
 class Texture;
@@ -227,6 +228,45 @@ public:
 
     // The keep-shape curved patterns' wings rest at the angles first seen.
     void ApplyCurvedPatternRestAngles();
+
+    // ---- Render shapes (ClothControllerRender.cpp)
+    // The render shape of one pattern, curved pattern or button under the
+    // current display mode, registered and hung under the render node.
+    MatShape* BuildPatternRenderShape(Pattern* pattern);
+    // Whether the interior of the shape lies right of its outline line, in
+    // the line's direction and in world orientation.
+    static bool IsInteriorRightOfLine(Shape2D* shape, int lineIndex);
+    // The render node exists and holds at least one shape.
+    bool HasRenderShapes() const;
+    // The render shapes of the listed patterns, and the decorations on them,
+    // follow the patterns' 3D vertices.
+    void UpdateRenderMeshes(const PatternList& list);
+    // Thick-mode offsets of every render shape, then the render update and
+    // the thickness rest lengths of the pair elements.
+    void UpdateThicknessOffsets();
+    // ---- end of render shapes
+
+    // ---- Map values (ClothControllerMaps.cpp)
+    // Stress, strain or fit values per cloth vertex in display modes 5 to 7;
+    // the fit regions in mode 7.
+    void UpdateMapDisplay(const std::vector<Mesh*>& colliderList);
+    float GetTriangleMapValue(uint32_t triangle) const;
+    // Moves the row's cursor to the next or previous region and gives a
+    // camera looking at it; false without regions.
+    bool FocusMapRegion(int row, bool next, Vector3& eye, Vector3& target);
+    // ---- end of map values
+
+    // ---- Sync, seam join sets, lookups and representatives
+    // (ClothControllerSync.cpp, ClothControllerRepresentatives.cpp)
+    // ---- end of sync, seam join sets, lookups and representatives
+
+    // ---- Stepping, pre-stages and simulation state (ClothControllerStep.cpp)
+    // Solver steps in the given mode, whatever the simulating flag, then the
+    // copy-back and the render and map refresh.
+    void StepN(int mode, uint32_t count, float dt, const DeforSartorProperties* properties);
+    // Active and frozen patterns take their particles' positions.
+    void CopySimulatedPositionsToPatterns(PatternList& list);
+    // ---- end of stepping, pre-stages and simulation state
 
 private:
     void SyncPatternVerticesToCloth(uint32_t patternIndex, bool clearConstraint);
