@@ -863,6 +863,10 @@ int OwnerCulling(ClothShape& s)
         if (print->side == PrintTexture::BothSides) return 0;
         return print->side == PrintTexture::FrontSide ? 1 : 2;
     }
+    if (const ThickRegion* region = s.GetThickRegion()) {
+        const int side = region->GetVisibleSide();
+        return side == 0 ? 0 : side == 1 ? 1 : 2;
+    }
     return 0;
 }
 

@@ -285,4 +285,24 @@ float ThickRegion::GetInnerTextureRow() const
     }
 }
 
+int ThickRegion::GetVisibleSide() const
+{
+    // A puckering strip is drawn on its property's face; its side setting
+    // says where the ripples lie, not which fabric side shows them.
+    switch (SourceKind) {
+    case StitchLine:
+        return StitchItem ? StitchItem->face : 1;
+    case StitchPuckering:
+        return PuckeringItem ? PuckeringItem->face : 1;
+    case SeamAllowanceBand:
+    case SeamAllowancePuckering: {
+        const PuckeringProperty* p = AllowancePuckering();
+        return p ? p->face : 1;
+    }
+    default:
+        stAssert(false, "ThickRegion", 3553);
+        return 1;
+    }
+}
+
 } // namespace Sartorine
