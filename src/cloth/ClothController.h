@@ -275,10 +275,12 @@ public:
     FitRegionRow fitRows[2];
     int visitedFitRow = -1;
     // Scratch of the fit rows, kept between calls so that a tick at the same
-    // mesh size allocates nothing: per triangle its value, hot flag,
-    // union-find parent, the label its root carries and its root's region.
-    std::vector<float> mapTriangleValues_;
-    std::vector<uint8_t> mapHot_;
+    // mesh size allocates nothing: per triangle its value, rest area, flags,
+    // union-find parent, the label its root carries and its root's region;
+    // the triangles around each vertex in one flat list.
+    std::vector<float> mapTriangleValues_, mapTriangleAreas_;
+    std::vector<uint32_t> mapAroundStarts_, mapAroundTriangles_;
+    std::vector<uint8_t> mapFlags_;
     std::vector<uint32_t> mapParents_, mapLabels_, mapRegionOfRoot_;
     // ---- end of map values
 

@@ -71,32 +71,45 @@ struct FitRowInput {
     const float* triangleValues;
     uint32_t triangleCount;
     const uint32_t* indices;
-    const std::vector<InteractiveVertex>& vertexRecords;
-    const std::vector<DeforSartorTriangle>& triangles;
+    // The collision mesh's triangles around each vertex, flat: vertex v's
+    // are aroundTriangles[aroundStarts[v]] up to aroundTriangles[aroundStarts[v + 1]].
+    const uint32_t* aroundStarts;
+    const uint32_t* aroundTriangles;
+    uint32_t vertexCount;
+    const float* areas; // rest areas, copied out of the large triangle elements
     float totalArea;
-    uint8_t* hot;
+    uint8_t* flags; // Listed, then Hot per row
     uint32_t* parents;
     uint32_t* labels;
     uint32_t* regionOfRoot; // the group sizes while merging
 };
 
+constexpr uint8_t Listed = 1; // in the triangle lists of its corners
+constexpr uint8_t Hot = 2;
+
 void BuildFitRow(const FitRowInput& in, float threshold, ClothController::FitRegionRow& row)
 {
     const uint32_t n = in.triangleCount;
+    uint8_t* flags = in.flags;
     uint32_t* sizes = in.regionOfRoot;
     for (uint32_t t = 0; t < n; ++t) {
-        in.hot[t] = in.triangleValues[t] > threshold ? 1 : 0;
+        flags[t] = uint8_t((flags[t] & Listed) | (in.triangleValues[t] > threshold ? Hot : 0));
         in.parents[t] = in.labels[t] = t;
         sizes[t] = 1;
     }
     for (uint32_t k = 0; k < n; ++k) {
-        if (!in.hot[k]) continue;
+        if (!(flags[k] & Hot)) continue;
+        // A listed triangle is around every corner of an earlier listed
+        // neighbour, which has taken it over already: only later ones can
+        // change anything. An unlisted one is seen by nobody and looks at all.
+        const uint32_t first = (flags[k] & Listed) ? k + 1 : 0;
         uint32_t rootK = RootOf(in.parents, k);
         for (int c = 0; c < 3; ++c) {
             const uint32_t corner = in.indices[3 * size_t(k) + size_t(c)];
-            if (corner >= in.vertexRecords.size()) continue;
-            for (uint32_t other : in.vertexRecords[corner].incidentTriangles) {
-                if (other == k || other >= n || !in.hot[other]) continue;
+            if (corner >= in.vertexCount) continue;
+            for (uint32_t a = in.aroundStarts[corner]; a < in.aroundStarts[corner + 1]; ++a) {
+                const uint32_t other = in.aroundTriangles[a];
+                if (other < first || other == k || other >= n || !(flags[other] & Hot)) continue;
                 uint32_t rootOther = RootOf(in.parents, other);
                 if (rootOther == rootK) continue;
                 const uint32_t label = in.labels[rootK];
@@ -111,7 +124,7 @@ void BuildFitRow(const FitRowInput& in, float threshold, ClothController::FitReg
     // order meets each group once, at its label.
     uint32_t regionCount = 0;
     for (uint32_t t = 0; t < n; ++t) {
-        if (!in.hot[t]) continue;
+        if (!(flags[t] & Hot)) continue;
         const uint32_t root = RootOf(in.parents, t);
         in.parents[t] = root;
         if (in.labels[root] == t) in.regionOfRoot[root] = regionCount++;
@@ -125,17 +138,17 @@ void BuildFitRow(const FitRowInput& in, float threshold, ClothController::FitReg
     row.starts.reserve(size_t(n) + 1);
     row.starts.assign(size_t(regionCount) + 1, 0u);
     for (uint32_t t = 0; t < n; ++t)
-        if (in.hot[t]) ++row.starts[in.regionOfRoot[in.parents[t]] + 1];
+        if (flags[t] & Hot) ++row.starts[in.regionOfRoot[in.parents[t]] + 1];
     for (uint32_t r = 1; r <= regionCount; ++r) row.starts[r] += row.starts[r - 1];
     row.triangles.resize(row.starts[regionCount]);
     // Filled in triangle order, so each region is ascending; starts[r]
     // runs to the region's end and is moved back afterwards.
     for (uint32_t t = 0; t < n; ++t)
-        if (in.hot[t]) row.triangles[row.starts[in.regionOfRoot[in.parents[t]]]++] = t;
+        if (flags[t] & Hot) row.triangles[row.starts[in.regionOfRoot[in.parents[t]]]++] = t;
     for (uint32_t r = regionCount - 1; r > 0; --r) row.starts[r] = row.starts[r - 1];
     row.starts[0] = 0;
     float area = 0.0f;
-    for (uint32_t t : row.triangles) area += in.triangles[t].restArea;
+    for (uint32_t t : row.triangles) area += in.areas[t];
     // A garment of degenerate triangles only has no area to share.
     row.areaFraction = in.totalArea > 0.0f ? area / in.totalArea : 0.0f;
 }
@@ -202,22 +215,39 @@ void ClothController::UpdateFitRegions()
     const uint32_t n = std::min(uint32_t(triangles.size()), triangleCount);
     if (n == 0 || mapValues.empty()) return;
     mapTriangleValues_.resize(n);
+    mapTriangleAreas_.resize(n);
     float totalArea = 0.0f;
     for (uint32_t t = 0; t < n; ++t) {
         mapTriangleValues_[t] = GetTriangleMapValue(t);
-        totalArea += triangles[t].restArea;
+        mapTriangleAreas_[t] = triangles[t].restArea;
+        totalArea += mapTriangleAreas_[t];
     }
-    mapHot_.resize(n);
+    // The vertex records are large: read each list once, not once per
+    // triangle and row. The flat list keeps its capacity between calls.
+    const uint32_t vertices = uint32_t(std::min(size_t(vertexCount), vertexRecords.size()));
+    mapAroundStarts_.resize(size_t(vertices) + 1);
+    mapAroundTriangles_.clear();
+    for (uint32_t v = 0; v < vertices; ++v) {
+        mapAroundStarts_[v] = uint32_t(mapAroundTriangles_.size());
+        const std::vector<uint32_t>& around = vertexRecords[v].incidentTriangles;
+        mapAroundTriangles_.insert(mapAroundTriangles_.end(), around.begin(), around.end());
+    }
+    mapAroundStarts_[vertices] = uint32_t(mapAroundTriangles_.size());
+    mapFlags_.assign(n, 0);
+    for (uint32_t t : mapAroundTriangles_)
+        if (t < n) mapFlags_[t] = Listed;
     mapParents_.resize(n);
     mapLabels_.resize(n);
     mapRegionOfRoot_.resize(n);
     const FitRowInput in{mapTriangleValues_.data(),
                          n,
                          indices.data(),
-                         vertexRecords,
-                         triangles,
+                         mapAroundStarts_.data(),
+                         mapAroundTriangles_.data(),
+                         vertices,
+                         mapTriangleAreas_.data(),
                          totalArea,
-                         mapHot_.data(),
+                         mapFlags_.data(),
                          mapParents_.data(),
                          mapLabels_.data(),
                          mapRegionOfRoot_.data()};

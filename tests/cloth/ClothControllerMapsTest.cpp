@@ -208,6 +208,11 @@ TEST_F(MapGarment, FitRowsThresholdsCornerContactAndAreaFractions)
 TEST_F(MapGarment, FitRowsMatchTriangleByTriangleAbsorption)
 {
     Garment(12, 8);
+    // Triangles with a repeated corner are in no vertex's triangle list, yet
+    // still look around their own corners.
+    for (uint32_t t : {7u, 40u, 41u, 95u, 150u}) cloth->indices[3 * t + 2] = cloth->indices[3 * t];
+    cloth->BuildCollisionData();
+    ASSERT_TRUE(cloth->triangleRecords[40].degenerate);
     bool labelOrderSeen = false;
     for (unsigned seed = 1; seed <= 8; ++seed) {
         SCOPED_TRACE(seed);
