@@ -1,7 +1,7 @@
-// The fit map refresh of one square pattern, an N x N grid over 1 m whose
+// The stress and fit map refresh of one square pattern, an N x N grid over 1 m whose
 // 3D copy is pulled along x by a stretch growing from 1 to 2.5 across it:
-// the stress values of every triangle and the two fit rows, one region
-// covering most of the garment. Argument: N; the refresh should stay linear
+// the stress values of every triangle and, in the fit map, the two fit
+// rows, one region covering most of the garment. Argument: N; the refresh should stay linear
 // in N x N and allocate nothing once the mesh size is known.
 #include "../tests/support/PatternGrid.h"
 
@@ -22,7 +22,8 @@ using namespace Sartorine;
 
 constexpr float kSide = 1000.0f;
 
-void BM_UpdateFitMap(benchmark::State& state)
+// Kind 0 the stress map alone, 2 the fit map with its rows.
+void RunMapRefresh(benchmark::State& state, int kind)
 {
     const uint32_t n = uint32_t(state.range(0));
     gLibrary.Initialize();
@@ -40,8 +41,8 @@ void BM_UpdateFitMap(benchmark::State& state)
     {
         ClothController cloth;
         cloth.patterns.push_back(pattern);
-        cloth.displayMode = 7;
-        gLibrary.mapDisplay.mapKind = 2;
+        cloth.displayMode = 5 + kind;
+        gLibrary.mapDisplay.mapKind = kind;
         const std::vector<Mesh*> colliders;
         cloth.BuildSimulationData(colliders);
         for (DeforSartorTriangle& t : cloth.triangles) t.stretchWeft = 100000.0f;
@@ -59,6 +60,14 @@ void BM_UpdateFitMap(benchmark::State& state)
     }
     gLibrary.ClearAll();
 }
+void BM_UpdateStressMap(benchmark::State& state) { RunMapRefresh(state, 0); }
+void BM_UpdateFitMap(benchmark::State& state) { RunMapRefresh(state, 2); }
+BENCHMARK(BM_UpdateStressMap)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 BENCHMARK(BM_UpdateFitMap)
     ->Arg(100)
     ->Arg(200)

@@ -247,8 +247,9 @@ public:
     // ---- end of render shapes
 
     // ---- Map values (ClothControllerMaps.cpp)
-    // Stress, strain or fit values per cloth vertex in display modes 5 to 7;
-    // the fit regions in mode 7.
+    // Stress, strain or fit values per cloth vertex in display modes 5 to 7
+    // (the simulation data built first when missing); the fit rows in the
+    // fit map, empty rows otherwise. Other modes change nothing.
     void UpdateMapDisplay(const std::vector<Mesh*>& colliderList);
     float GetTriangleMapValue(uint32_t triangle) const;
     // Moves the row's cursor to the next or previous region and gives a
@@ -266,7 +267,7 @@ public:
     struct FitRegionRow {
         std::vector<uint32_t> triangles;
         std::vector<uint32_t> starts;
-        int cursor = -1;          // region shown, -1 for none
+        int cursor = -1;           // region shown, -1 for none
         float areaFraction = 0.0f; // rest area of the regions over the garment's
         uint32_t RegionCount() const { return starts.empty() ? 0 : uint32_t(starts.size() - 1); }
     };
