@@ -200,6 +200,11 @@ TEST_F(MapGarment, FitRowsThresholdsCornerContactAndAreaFractions)
         EXPECT_FLOAT_EQ(cloth->fitRows[0].areaFraction, c.fraction0);
         EXPECT_FLOAT_EQ(cloth->fitRows[1].areaFraction, c.fraction1);
     }
+    // Triangles without rest area still form regions, covering nothing.
+    for (DeforSartorTriangle& t : cloth->triangles) t.restArea = 0.0f;
+    cloth->UpdateFitRegions();
+    EXPECT_EQ(RowOf(0), (Rows{{0, 1, 6, 7}}));
+    EXPECT_EQ(cloth->fitRows[0].areaFraction, 0.0f);
 }
 
 // The rows come out as the absorption order gives them: a group that a later
