@@ -95,6 +95,9 @@ public:
     float GetTextureRowScale() const;
     float GetOuterTextureRow() const;
     float GetInnerTextureRow() const;
+    // The fabric side that shows the band, from its source item: 0 both, 1
+    // front, 2 back; 1 without the item (or the allowance's puckering).
+    int GetVisibleSide() const;
 
     int32_t SourceKind = StitchLine;
     int32_t TextureState = 2; // 2 no texture of its own, 0 the seam-allowance kinds
