@@ -10,6 +10,7 @@
 #include "models/ObjLoader.h"
 #include "models/StlMesh.h"
 #include "pattern/pieces/Pattern.h"
+#include "sewing/ButtonHead.h"
 
 #include <GL/glew.h>
 
@@ -461,11 +462,16 @@ void IndexedMesh::DrawElements() const
     });
 }
 
-bool IndexedMesh::DrawPatternQuads(bool textured) const
+bool IndexedMesh::DrawPatternPaths(bool textured, bool quads) const
 {
-    if (textured || (mode != TRIANGLE && mode != LINE) || !owner) return false;
+    if ((mode != TRIANGLE && mode != LINE) || !owner) return false;
     Pattern* pattern = owner->GetPattern();
     if (!pattern) return false;
+    if (auto* button = dynamic_cast<ButtonHead*>(pattern)) {
+        button->DrawPlacedMesh(mode, cornerCount, positionIndices);
+        return true;
+    }
+    if (!quads || textured) return false;
     const Mesh2D& flat = *pattern;
     if (flat.quadCount == 0) return false;
     // Lists that do not hold what their counts say, or name vertices past the
@@ -521,7 +527,7 @@ void IndexedMesh::DrawMesh(bool textured, uint32_t placedUnits, const std::vecto
             }
             glClientActiveTexture(GL_TEXTURE0);
         }
-        if (!patternPaths || !DrawPatternQuads(textured)) DrawElements();
+        if (!patternPaths || !DrawPatternPaths(textured, true)) DrawElements();
     } else if (positionData) {
         DrawImmediate(slots);
     }
@@ -546,7 +552,7 @@ void IndexedMesh::DrawPositions()
         if (!positionData || !positionIndices) return;
         glEnableClientState(GL_VERTEX_ARRAY);
         glVertexPointer(3, GL_FLOAT, 0, positionData);
-        DrawElements();
+        if (!DrawPatternPaths(false, false)) DrawElements();
         glDisableClientState(GL_VERTEX_ARRAY);
         return;
     }

@@ -112,10 +112,11 @@ private:
     void ApplyTexturePlacement(uint32_t firstUnit, uint32_t unitCount);
     void DrawImmediate(const std::vector<uint32_t>& slots) const;
     void DrawElements() const;
-    // Untextured triangle and line meshes of a pattern whose 2D mesh has
-    // quads draw its quad list and remaining triangles instead; false when
-    // this path does not apply.
-    bool DrawPatternQuads(bool textured) const;
+    // Triangle and line meshes of a pattern: a button head draws them
+    // itself; with `quads`, untextured ones of a pattern whose 2D mesh has
+    // quads draw its quad list and remaining triangles instead. False when
+    // neither applies.
+    bool DrawPatternPaths(bool textured, bool quads) const;
     // `patternPaths`: the pattern-mesh paths of the full draw apply.
     void DrawMesh(bool textured, uint32_t placedUnits, const std::vector<uint32_t>& slots,
                   bool patternPaths);

@@ -15,7 +15,10 @@
 #include "graphics/Texture.h"
 #include "models/ObjLoader.h"
 #include "pattern/seams/SeamLine.h"
+#include "pattern/seams/ThickRegion.h"
 #include "scene/Transformer3D.h"
+#include "sewing/StitchProperty.h"
+#include "sewing/StitchShape2D.h"
 #include "view/glShader.h"
 
 #include <GL/glu.h>
@@ -854,19 +857,22 @@ void SetCulling(int cull)
     glCullFace(cull == 1 ? GL_BACK : GL_FRONT);
 }
 
-// Culling for an overlay by the side its 2D owner shows: 0 none, 1 back
-// faces (front side shown), 2 front faces. Owners without a side of their
-// own show both.
+// Culling for the visible side of an overlay: 0 both sides (none), 1 the
+// front (back faces culled), any other the back (front faces culled).
+int CullingOfSide(int side) { return side == 0 ? 0 : side == 1 ? 1 : 2; }
+
+// Culling by the side the overlay's 2D owner shows; owners without a side
+// of their own show both.
 int OwnerCulling(ClothShape& s)
 {
-    if (PrintTexture* print = s.GetPrintTexture()) {
-        if (print->side == PrintTexture::BothSides) return 0;
-        return print->side == PrintTexture::FrontSide ? 1 : 2;
+    if (PrintTexture* print = s.GetPrintTexture()) return CullingOfSide(print->side);
+    if (StitchShape2D* stitch = s.GetStitchShape()) {
+        // A stitch shape without a look shows the front, as its texture
+        // coordinates assume.
+        const StitchProperty* look = stitch->GetStitchProperty();
+        return CullingOfSide(look ? look->face : 1);
     }
-    if (const ThickRegion* region = s.GetThickRegion()) {
-        const int side = region->GetVisibleSide();
-        return side == 0 ? 0 : side == 1 ? 1 : 2;
-    }
+    if (ThickRegion* region = s.GetThickRegion()) return CullingOfSide(region->GetVisibleSide());
     return 0;
 }
 

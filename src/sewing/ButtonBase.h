@@ -1,5 +1,6 @@
-// ButtonBase: what button heads and button holes share: the tacks that
-// fasten them to the cloth. GUI thread only.
+// ButtonBase: what button heads and button holes share: the style they were
+// made from, one attachment record per picked point and the tacks that fasten
+// them to the cloth. GUI thread only.
 #pragma once
 
 #include "sewing/Tack.h"
@@ -8,6 +9,26 @@
 
 namespace Sartorine {
 
+class ButtonStyleBase;
+
+// One picked point of a button.
+struct ButtonAttachment {
+    ButtonAttachment() = default;
+    // Every point at the picked one; side 1 sits against the face normal.
+    ButtonAttachment(const ParametricPoint& picked, int32_t side);
+
+    const ParametricPoint& GetParametricPoint() const { return mainPoint; }
+    // Point 0, 1 or 2; any other index fails the internal check and gives
+    // point 0.
+    const ParametricPoint& GetPoint(unsigned index) const;
+
+    ParametricPoint points[3]; // pattern ends of the bind tacks
+    ParametricPoint mainPoint; // where the button sits
+    float rotationAngle = 0.0f; // degrees about the button's own up axis
+    int32_t side = 0;
+    bool linked = true;
+};
+
 class ButtonBase {
 public:
     ButtonBase() = default;
@@ -15,10 +36,14 @@ public:
     ButtonBase& operator=(const ButtonBase&) = delete;
     virtual ~ButtonBase();
 
+    // Takes one reference on the style and drops the one held before.
+    void SetStyle(ButtonStyleBase* newStyle);
     // Deletes every tack and empties the list.
     void ClearTacks();
 
-    std::vector<Tack*> tacks; // owned
+    ButtonStyleBase* style = nullptr; // one reference held
+    std::vector<Tack*> tacks;         // owned
+    std::vector<ButtonAttachment> attachments;
 };
 
 } // namespace Sartorine

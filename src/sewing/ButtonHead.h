@@ -5,12 +5,25 @@
 #include "pattern/pieces/CurvedPattern.h"
 #include "sewing/ButtonBase.h"
 
+#include <cstdint>
+
 namespace Sartorine {
 
 class ButtonHead : public CurvedPattern, public ButtonBase {
 public:
     ButtonHead() = default;
     ~ButtonHead() override = default;
+
+    // The frame of the first attachment's face on its pattern's 3D mesh: the
+    // unit face normal (reversed for side 1), the axis (0, 1, 0) x normal
+    // and the angle in degrees that turns (0, 1, 0) onto the normal. False,
+    // and nothing written, without an attachment on a face of a pattern.
+    bool ComputeSurfaceFrame(Vector3& normal, Vector3& tiltAxis, float& tiltDegrees) const;
+    // Draws an indexed list of the button's model (triangles or lines over
+    // the arrays the caller has set) in the style's frame, moved onto the
+    // attachment point, lifted by the style's height offset along the
+    // normal and turned onto the surface.
+    virtual void DrawPlacedMesh(int mode, uint32_t indexCount, const uint32_t* indices);
 };
 
 } // namespace Sartorine

@@ -18,6 +18,9 @@ public:
     bool GetFlagA() override;
 
     bool styleFlagA = true;
+    // Distance along the surface normal from a button's attachment point to
+    // the style's origin, millimetres.
+    float heightOffset = 0.0f;
 };
 
 class ButtonHeadStyle : public ButtonStyleBase {

@@ -6,6 +6,8 @@
 #include "graphics/Shape.h"
 #include "graphics/Source.h"
 #include "pattern/pieces/Pattern.h"
+#include "sewing/ButtonHead.h"
+#include "sewing/ButtonStyleBase.h"
 #include "support/GLTestContext.h"
 
 #include "RenderShapeFixture.h"
@@ -235,5 +237,122 @@ TEST(IndexedMeshGL, UntexturedPatternMeshesDrawTheQuadsOfTheirFlatMesh)
         EXPECT_EQ(gl.PixelAt(25, 6), white);                         // in the mesh's own triangle
         EXPECT_EQ(gl.PixelAt(6, 25), c.flatMeshDrawn ? white : black); // the rest of the quad
         EXPECT_EQ(gl.PixelAt(40, 6), c.flatMeshDrawn ? white : black); // the remaining triangle
+    }
+}
+
+namespace {
+
+// A button head whose attachment sits on one face of a host pattern's 3D
+// mesh, and the render shape of its model: one triangle that lies across
+// the style's up axis, so that it shows both in its own frame and placed.
+class ButtonDrawGL : public VstTest::RenderShapes {
+protected:
+    void SetUp() override
+    {
+        RenderShapes::SetUp();
+        host = std::make_unique<Pattern>();
+        style = std::make_unique<ButtonHeadStyle>();
+        head = std::make_unique<ButtonHead>();
+        style->heightOffset = 5.0f;
+        head->SetStyle(style.get());
+        host->Mesh3D::vertices.reset(new Vector3[3]);
+        host->Mesh3D::vertexCount = 3;
+        host->Mesh3D::triangleIndices.reset(new int32_t[3]{0, 1, 2});
+        host->Mesh3D::triangleCount = 1;
+        ParametricPoint at;
+        at.pattern = host.get();
+        at.triangle = 0;
+        at.weights[0] = 0.5f;
+        at.weights[1] = at.weights[2] = 0.25f;
+        head->attachments.emplace_back(at, 0);
+    }
+    // Their fabrics go before the store clears its lists.
+    void TearDown() override
+    {
+        head.reset();
+        style.reset();
+        host.reset();
+        RenderShapes::TearDown();
+    }
+    // The host face; the attachment point is 0.5 a + 0.25 b + 0.25 c.
+    void SetHostFace(const Vector3& a, const Vector3& b, const Vector3& c)
+    {
+        host->Mesh3D::vertices[0] = a;
+        host->Mesh3D::vertices[1] = b;
+        host->Mesh3D::vertices[2] = c;
+    }
+
+    std::unique_ptr<Pattern> host;
+    std::unique_ptr<ButtonHeadStyle> style;
+    std::unique_ptr<ButtonHead> head;
+    const float model[9] = {2, 2, -2, 20, 2, -2, 2, 20, -20};
+    const float uv[6] = {};
+    const uint32_t tri[3] = {0, 1, 2};
+};
+
+} // namespace
+
+TEST_F(ButtonDrawGL, ButtonHeadsDrawTheirModelPlacedOnTheHostFace)
+{
+    VstTest::GLTestContext gl(64, 64);
+    ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
+    gl.MakeCurrent();
+    ClothShape shape(3, model, nullptr, uv, nullptr, nullptr, nullptr, {3}, {}, {tri}, head.get());
+    IndexedMesh& mesh = *shape.meshes[0];
+    ASSERT_TRUE(mesh.singleIndex);
+
+    enum Draw { Full, FullTextured, Positions, SingleTexture };
+    struct Case {
+        const char* label;
+        Draw draw;
+        Vector3 a, b, c; // host face
+        int side;
+        int litX, litY;   // inside the drawn triangle
+        int darkX, darkY; // inside where it would be if drawn otherwise
+    };
+    // Facing +z the model turns 90 degrees about x: (x, y, z) goes to
+    // (x, -z, y) and is lifted to (30, 30, 5). Its own frame shows it at
+    // (2, 2), (20, 2), (2, 20).
+    const Vector3 a(20, 20, 0), b(60, 20, 0), c(20, 60, 0);
+    const Case cases[] = {
+        {"placed", Full, a, b, c, 0, 36, 36, 6, 6},
+        {"placed when textured", FullTextured, a, b, c, 0, 36, 36, 6, 6},
+        {"positions placed", Positions, a, b, c, 0, 36, 36, 6, 6},
+        {"single texture in the model's frame", SingleTexture, a, b, c, 0, 6, 6, 36, 36},
+        // Against the normal the model hangs down to (32, 28), (50, 28), (32, 10).
+        {"against the normal", Full, a, b, c, 1, 36, 24, 36, 36},
+        // Facing up nothing turns: (32, 37), (50, 37), (32, 55).
+        {"facing up", Full, Vector3(20, 30, 20), Vector3(20, 30, 60), Vector3(60, 30, 20), 0,
+         36, 41, 36, 19},
+        // Facing down the model turns over: (32, 23), (50, 23), (32, 5).
+        {"facing down", Full, Vector3(20, 30, 20), Vector3(60, 30, 20), Vector3(20, 30, 60), 0,
+         36, 19, 36, 31},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.label);
+        SetHostFace(k.a, k.b, k.c);
+        head->attachments[0].side = k.side;
+        gl.BeginFrame(Qt::black);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, 64, 0, 64, -100, 100);
+        glMatrixMode(GL_MODELVIEW);
+        glDisable(GL_CULL_FACE);
+        glColor4f(1, 1, 1, 1);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, shape.GetPositions());
+        switch (k.draw) {
+        case Full: mesh.Draw(0, 0, false, 0, {}); break;
+        case FullTextured: mesh.Draw(0, 0, true, 0, {}); break;
+        case Positions: mesh.DrawPositions(); break;
+        case SingleTexture: mesh.DrawSingleTexture(0, 0, false, {}); break;
+        }
+        glDisableClientState(GL_VERTEX_ARRAY);
+        GLint depth = 0;
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+        EXPECT_EQ(depth, 1) << "the placement is popped";
+        glFinish();
+        EXPECT_EQ(gl.PixelAt(k.litX, k.litY), QColor(Qt::white));
+        EXPECT_EQ(gl.PixelAt(k.darkX, k.darkY), QColor(Qt::black));
     }
 }

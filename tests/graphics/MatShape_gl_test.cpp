@@ -4,7 +4,10 @@
 #include "pattern/pieces/Fabric.h"
 #include "pattern/seams/SeamLine.h"
 #include "pattern/seams/ThickRegion.h"
+#include "sewing/PuckeringProperty.h"
 #include "sewing/SeamLinePair.h"
+#include "sewing/StitchProperty.h"
+#include "sewing/StitchShape2D.h"
 #include "view/glShader.h"
 #include "sewing/FaceMaterial.h"
 #include "support/GLTestContext.h"
@@ -163,37 +166,61 @@ TEST_F(RenderShapesGL, DoubleSidedPatternShowsTheBackMaterialOnBackFaces)
     }
 }
 
-TEST_F(RenderShapesGL, PrintsCullBySideUnlessTheGarmentIsThick)
+TEST_F(RenderShapesGL, OverlaysCullByTheSideTheirOwnerShowsUnlessTheGarmentIsThick)
 {
     Pattern* host = PatternOf(FrameTriangle(false, true));
     auto* print = new PrintTexture(host, 10, 10, Vector2());
     host->printTextures->push_back(print);
+    StitchProperty look;
+    StitchShape2D stitch;
+    stitch.ownerProperty = &look;
+    StitchShape2D lookless;
+    PuckeringProperty puckering;
+    ThickRegion band(nullptr, &puckering, false);
+    enum Owner { Print, Stitch, Lookless, Band };
+    Mesh2D* const owners[] = {print, &stitch, &lookless, &band};
     struct Case {
+        Owner owner;
         int side;
         int displayMode;
         bool reversed;
         bool drawn;
     };
     const Case cases[] = {
-        {PrintTexture::BothSides, 1, true, true},
-        {PrintTexture::FrontSide, 1, false, true},
-        {PrintTexture::FrontSide, 1, true, false},
-        {PrintTexture::BackSide, 1, false, false},
-        {PrintTexture::BackSide, 1, true, true},
-        // Thick display shows the front of every print.
-        {PrintTexture::BackSide, 0, false, true},
-        {PrintTexture::BothSides, 0, true, false},
+        {Print, PrintTexture::BothSides, 1, true, true},
+        {Print, PrintTexture::FrontSide, 1, false, true},
+        {Print, PrintTexture::FrontSide, 1, true, false},
+        {Print, PrintTexture::BackSide, 1, false, false},
+        {Print, PrintTexture::BackSide, 1, true, true},
+        {Stitch, 0, 1, true, true},
+        {Stitch, 1, 1, false, true},
+        {Stitch, 1, 1, true, false},
+        {Stitch, 2, 1, false, false},
+        {Stitch, 2, 1, true, true},
+        // Without a look a stitch shows its front.
+        {Lookless, 0, 1, false, true},
+        {Lookless, 0, 1, true, false},
+        {Band, 0, 1, true, true},
+        {Band, 1, 1, true, false},
+        {Band, 2, 1, false, false},
+        {Band, 2, 1, true, true},
+        // Thick display shows the front of every overlay.
+        {Print, PrintTexture::BackSide, 0, false, true},
+        {Print, PrintTexture::BothSides, 0, true, false},
+        {Stitch, 2, 0, false, true},
+        {Band, 0, 0, true, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "side " << c.side << " display " << c.displayMode
+        SCOPED_TRACE(testing::Message() << "owner " << c.owner << " side " << c.side << " display "
+                                        << c.displayMode
                                         << (c.reversed ? " facing away" : " facing the viewer"));
         const std::vector<uint32_t> corners = c.reversed ? std::vector<uint32_t>{0, 2, 1}
                                                          : std::vector<uint32_t>{0, 1, 2};
         auto* shape = NewShape<ClothShape>({0, 0, 0, 64, 0, 0, 0, 64, 0}, {corners});
-        shape->owner2D = print;
+        shape->owner2D = owners[c.owner];
         shape->controller = cloth;
         MatShape* s = NewMatShape(shape, true, true);
-        print->side = c.side;
+        print->side = look.face = puckering.face = c.side;
         cloth->displayMode = c.displayMode;
         Emit(*s->meshes[0]->material, 0, 0, 1);
         BeginLitFrame(gl);

@@ -1,14 +1,20 @@
 #include "core/Controller.h"
 #include "core/Matrix4.h"
+#include "document/Library.h"
 #include "graphics/ClothShape.h"
 #include "graphics/IndexedMesh.h"
 #include "graphics/MatShape.h"
+#include "graphics/PrintTexture.h"
 #include "graphics/Shape.h"
 #include "graphics/Source.h"
 #include "models/ObjLoader.h"
 #include "models/StlMesh.h"
 #include "pattern/pieces/CurvedPattern.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/seams/ThickRegion.h"
+#include "sewing/ButtonHead.h"
+#include "sewing/PuckeringProperty.h"
+#include "sewing/StitchShape2D.h"
 #include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
@@ -402,7 +408,10 @@ TEST(ClothShape, CurvedPatternsNeverHaveABackSide)
         Mesh2D* owner;
         bool backSide;
     };
-    const Case cases[] = {{"flat pattern", &flat, true}, {"curved pattern", &curved, false},
+    ButtonHead button;
+    const Case cases[] = {{"flat pattern", &flat, true},
+                          {"curved pattern", &curved, false},
+                          {"button head", &button, false},
                           {"no owner", nullptr, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -412,5 +421,42 @@ TEST(ClothShape, CurvedPatternsNeverHaveABackSide)
         s.hasBackSide = true;
         EXPECT_EQ(s.HasBackSide(), c.backSide);
         EXPECT_EQ(s.GetPrintTexture(), nullptr);
+    }
+}
+
+namespace {
+
+// The store set up and cleared around the test: a print makes its own fabric.
+class ClothShapeOwners : public ::testing::Test {
+protected:
+    void SetUp() override { gLibrary.Initialize(); }
+    void TearDown() override { gLibrary.ClearAll(); }
+};
+
+} // namespace
+
+TEST_F(ClothShapeOwners, EachOwnerKindAnswersOnlyItsOwnAccessor)
+{
+    const std::vector<Vector3> p = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const std::vector<uint32_t> tri = {0, 1, 2};
+    {
+        Pattern pattern;
+        PrintTexture print;
+        StitchShape2D stitch;
+        PuckeringProperty puckering;
+        ThickRegion band(nullptr, &puckering, false);
+        enum Kind { OfPattern, OfPrint, OfStitch, OfBand, OfNone };
+        const std::pair<Mesh2D*, Kind> owners[] = {
+            {&pattern, OfPattern}, {&print, OfPrint}, {&stitch, OfStitch}, {&band, OfBand},
+            {nullptr, OfNone}};
+        for (const auto& [owner, kind] : owners) {
+            SCOPED_TRACE(kind);
+            ClothShape s(3, &p[0].x, nullptr, nullptr, nullptr, nullptr, nullptr, {3}, {},
+                         {tri.data()}, owner);
+            EXPECT_EQ(s.GetPattern(), kind == OfPattern ? &pattern : nullptr);
+            EXPECT_EQ(s.GetPrintTexture(), kind == OfPrint ? &print : nullptr);
+            EXPECT_EQ(s.GetStitchShape(), kind == OfStitch ? &stitch : nullptr);
+            EXPECT_EQ(s.GetThickRegion(), kind == OfBand ? &band : nullptr);
+        }
     }
 }

@@ -167,6 +167,22 @@ float PuckeringRepeat(const PuckeringProperty& p, float scale)
 
 } // namespace
 
+int ThickRegion::GetVisibleSide() const
+{
+    switch (SourceKind) {
+    case StitchLine: return StitchItem ? StitchItem->face : 1;
+    case StitchPuckering: return PuckeringItem ? PuckeringItem->face : 1;
+    case SeamAllowanceBand:
+    case SeamAllowancePuckering: {
+        const PuckeringProperty* p = AllowancePuckering();
+        return p ? p->face : 1;
+    }
+    default:
+        stAssert(false, "ThickRegion", 3553);
+        return 1;
+    }
+}
+
 float ThickRegion::GetOffset() const
 {
     float offset = 0.0f;
@@ -282,26 +298,6 @@ float ThickRegion::GetInnerTextureRow() const
     default:
         stAssert(false, "ThickRegion", 3877);
         return 0.0f;
-    }
-}
-
-int ThickRegion::GetVisibleSide() const
-{
-    // A puckering strip is drawn on its property's face; its side setting
-    // says where the ripples lie, not which fabric side shows them.
-    switch (SourceKind) {
-    case StitchLine:
-        return StitchItem ? StitchItem->face : 1;
-    case StitchPuckering:
-        return PuckeringItem ? PuckeringItem->face : 1;
-    case SeamAllowanceBand:
-    case SeamAllowancePuckering: {
-        const PuckeringProperty* p = AllowancePuckering();
-        return p ? p->face : 1;
-    }
-    default:
-        stAssert(false, "ThickRegion", 3553);
-        return 1;
     }
 }
 

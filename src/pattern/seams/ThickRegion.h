@@ -95,8 +95,8 @@ public:
     float GetTextureRowScale() const;
     float GetOuterTextureRow() const;
     float GetInnerTextureRow() const;
-    // The fabric side that shows the band: 0 both, 1 front, 2 back; the
-    // front when the source item is missing.
+    // The fabric side that shows the band, from its source item: 0 both, 1
+    // front, 2 back; 1 without the item (or the allowance's puckering).
     int GetVisibleSide() const;
 
     int32_t SourceKind = StitchLine;

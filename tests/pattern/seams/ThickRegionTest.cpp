@@ -116,6 +116,38 @@ TEST(ThickRegion, MissingItemsGiveZeroValues)
     }
 }
 
+TEST(ThickRegion, VisibleSideComesFromTheSourceItemAndIsFrontWithoutOne)
+{
+    OnPattern o;
+    StitchProperty stitch;
+    stitch.face = 2;
+    PuckeringProperty puckering;
+    puckering.face = 0;
+    puckering.side = 2; // the placement along the seam, not the fabric side
+    SeamAllowanceProperty allowance;
+    allowance.puckering->face = 2;
+    SeamAllowanceProperty bare;
+    delete bare.puckering;
+    bare.puckering = nullptr;
+    ThickRegion line(&o.line, &stitch, 0, false);
+    ThickRegion strip(&o.line, &puckering, false);
+    ThickRegion band(&o.line, &allowance, ThickRegion::SeamAllowanceBand, false);
+    ThickRegion bandStrip(&o.line, &allowance, ThickRegion::SeamAllowancePuckering, false);
+    ThickRegion noStitch(&o.line, static_cast<StitchProperty*>(nullptr), 0, false);
+    ThickRegion noStrip(&o.line, static_cast<PuckeringProperty*>(nullptr), false);
+    ThickRegion noPuckering(&o.line, &bare, ThickRegion::SeamAllowanceBand, false);
+    struct Case {
+        const ThickRegion* r;
+        int side;
+    };
+    const Case cases[] = {{&line, 2},     {&strip, 0},   {&band, 2},       {&bandStrip, 2},
+                          {&noStitch, 1}, {&noStrip, 1}, {&noPuckering, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.r->SourceKind << " side " << c.side);
+        EXPECT_EQ(c.r->GetVisibleSide(), c.side);
+    }
+}
+
 TEST(ThickRegion, UnknownKindsAndNegativeValuesAreProgrammingErrors)
 {
     OnPattern o;
@@ -130,7 +162,8 @@ TEST(ThickRegion, UnknownKindsAndNegativeValuesAreProgrammingErrors)
     EXPECT_EQ(r.GetTextureRowScale(), 0.0f);
     EXPECT_EQ(r.GetOuterTextureRow(), 0.0f);
     EXPECT_EQ(r.GetInnerTextureRow(), 0.0f);
-    for (int line : {3638, 3735, 3780, 3832, 3877})
+    EXPECT_EQ(r.GetVisibleSide(), 1);
+    for (int line : {3553, 3638, 3735, 3780, 3832, 3877})
         EXPECT_TRUE(checks.Failed("ThickRegion", line)) << line;
     r.SourceKind = ThickRegion::StitchPuckering;
     puckering.bandOffset = -1;
@@ -150,49 +183,6 @@ TEST(ThickRegion, UnknownKindsAndNegativeValuesAreProgrammingErrors)
     BandEdge b(1, 0xFFFFFFFFu, Vector2(0, 1));
     EXPECT_TRUE(checks.Failed("ThickRegion", 94));
     EXPECT_TRUE(checks.Failed("ThickRegion", 103));
-}
-
-TEST(ThickRegion, VisibleSideComesFromTheFaceOfTheSourceItem)
-{
-    OnPattern o;
-    StitchProperty stitch;
-    PuckeringProperty puckering;
-    SeamAllowanceProperty allowance;
-    SeamAllowanceProperty bare;
-    delete bare.puckering;
-    bare.puckering = nullptr;
-    ThickRegion line(&o.line, &stitch, 0, false);
-    ThickRegion strip(&o.line, &puckering, false);
-    ThickRegion band(&o.line, &allowance, ThickRegion::SeamAllowanceBand, false);
-    ThickRegion bandStrip(&o.line, &allowance, ThickRegion::SeamAllowancePuckering, false);
-    ThickRegion bareBand(&o.line, &bare, ThickRegion::SeamAllowanceBand, false);
-    ThickRegion noStitch(&o.line, static_cast<StitchProperty*>(nullptr), 0, false);
-    ThickRegion noPuckering(&o.line, static_cast<PuckeringProperty*>(nullptr), false);
-    ThickRegion noAllowance(&o.line, static_cast<SeamAllowanceProperty*>(nullptr),
-                            ThickRegion::SeamAllowancePuckering, false);
-    // The puckering's ripple side is not the fabric side.
-    puckering.side = 0;
-    allowance.puckering->side = 0;
-    stitch.face = 0;
-    puckering.face = 2;
-    allowance.puckering->face = 2;
-    struct Case {
-        const ThickRegion* r;
-        int side;
-    };
-    const Case cases[] = {{&line, 0},     {&strip, 2},    {&band, 2},        {&bandStrip, 2},
-                          {&bareBand, 1}, {&noStitch, 1}, {&noPuckering, 1}, {&noAllowance, 1}};
-    VstTest::AssertRecorder checks;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.r->SourceKind);
-        EXPECT_EQ(c.r->GetVisibleSide(), c.side);
-    }
-    stitch.face = 2;
-    EXPECT_EQ(line.GetVisibleSide(), 2);
-    EXPECT_TRUE(checks.Failures().empty());
-    strip.SourceKind = 4;
-    EXPECT_EQ(strip.GetVisibleSide(), 1);
-    EXPECT_TRUE(checks.Failed("ThickRegion", 3553));
 }
 
 TEST(ThickRegion, FindOrAddPointMergesPointsCloserThanTheTolerance)

@@ -1,0 +1,133 @@
+#include "document/Library.h"
+#include "pattern/pieces/Pattern.h"
+#include "sewing/ButtonHead.h"
+#include "sewing/ButtonStyleBase.h"
+#include "support/TestSeams.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Sartorine;
+
+namespace {
+
+class ButtonHeads : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gLibrary.Initialize();
+        host = std::make_unique<Pattern>();
+    }
+    // The host's fabric goes before the store clears its lists.
+    void TearDown() override
+    {
+        host.reset();
+        gLibrary.ClearAll();
+    }
+
+    // A host whose only 3D face is (a, b, c), and a point on it.
+    void SetHostFace(const Vector3& a, const Vector3& b, const Vector3& c)
+    {
+        host->Mesh3D::vertices.reset(new Vector3[3]{a, b, c});
+        host->Mesh3D::vertexCount = 3;
+        host->Mesh3D::triangleIndices.reset(new int32_t[3]{0, 1, 2});
+        host->Mesh3D::triangleCount = 1;
+        at.pattern = host.get();
+        at.triangle = 0;
+    }
+
+    std::unique_ptr<Pattern> host;
+    ParametricPoint at;
+};
+
+} // namespace
+
+TEST_F(ButtonHeads, AttachmentsStartAtThePickedPoint)
+{
+    SetHostFace(Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0));
+    at.weights[0] = 0.2f;
+    const ButtonAttachment a(at, 1);
+    EXPECT_EQ(a.side, 1);
+    EXPECT_TRUE(a.linked);
+    EXPECT_EQ(a.rotationAngle, 0.0f);
+    EXPECT_EQ(a.GetParametricPoint().weights[0], 0.2f);
+    for (unsigned k = 0; k < 3; ++k) {
+        EXPECT_EQ(a.GetPoint(k).pattern, host.get());
+        EXPECT_EQ(a.GetPoint(k).weights[0], 0.2f);
+    }
+    VstTest::AssertRecorder checks;
+    EXPECT_EQ(&a.GetPoint(3), &a.points[0]);
+    EXPECT_EQ(checks.Failures().size(), 1u);
+}
+
+TEST_F(ButtonHeads, SurfaceFrameTurnsTheUpAxisOntoTheFaceNormal)
+{
+    struct Case {
+        const char* label;
+        Vector3 a, b, c;
+        int side;
+        Vector3 normal, axis;
+        float tilt;
+    };
+    const Case cases[] = {
+        {"facing +z", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, {0, 0, 1}, {1, 0, 0}, 90},
+        {"against +z", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, {0, 0, -1}, {-1, 0, 0}, 90},
+        {"facing up, any size", {0, 0, 0}, {0, 0, 5}, {5, 0, 0}, 0, {0, 1, 0}, {0, 0, 0}, 0},
+        {"facing down", {0, 0, 0}, {5, 0, 0}, {0, 0, 5}, 0, {0, -1, 0}, {0, 0, 0}, 180},
+        {"facing +x", {0, 0, 0}, {0, 1, 0}, {0, 0, 1}, 0, {1, 0, 0}, {0, 0, -1}, 90},
+        // A face without area has the fallback normal.
+        {"degenerate", {0, 0, 0}, {1, 0, 0}, {2, 0, 0}, 0, {1, 0, 0}, {0, 0, -1}, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        SetHostFace(c.a, c.b, c.c);
+        ButtonHead head;
+        head.attachments.emplace_back(at, c.side);
+        Vector3 n, axis;
+        float tilt = -1;
+        ASSERT_TRUE(head.ComputeSurfaceFrame(n, axis, tilt));
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR((&n.x)[k], (&c.normal.x)[k], 1e-6f) << k;
+            EXPECT_NEAR((&axis.x)[k], (&c.axis.x)[k], 1e-6f) << k;
+        }
+        EXPECT_NEAR(tilt, c.tilt, 1e-3f);
+    }
+}
+
+TEST_F(ButtonHeads, NoSurfaceFrameWithoutAPlacedAttachment)
+{
+    SetHostFace(Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0));
+    ParametricPoint loose;
+    ParametricPoint offFace = at;
+    offFace.triangle = 1;
+    ParametricPoint unset = at;
+    unset.triangle = -1;
+    const ParametricPoint* placements[] = {nullptr, &loose, &offFace, &unset};
+    for (const ParametricPoint* p : placements) {
+        ButtonHead head;
+        if (p) head.attachments.emplace_back(*p, 0);
+        Vector3 n(7, 7, 7), axis(7, 7, 7);
+        float tilt = 7;
+        EXPECT_FALSE(head.ComputeSurfaceFrame(n, axis, tilt));
+        EXPECT_EQ(n.x, 7.0f);
+        EXPECT_EQ(axis.x, 7.0f);
+        EXPECT_EQ(tilt, 7.0f);
+    }
+}
+
+TEST_F(ButtonHeads, AButtonHoldsOneReferenceOnItsStyle)
+{
+    ButtonHeadStyle first;
+    ButtonHeadStyle second;
+    {
+        ButtonHead head;
+        head.SetStyle(&first);
+        head.SetStyle(&first);
+        EXPECT_EQ(first.referenceCount, 1u);
+        head.SetStyle(&second);
+        EXPECT_EQ(first.referenceCount, 0u);
+        EXPECT_EQ(second.referenceCount, 1u);
+    }
+    EXPECT_EQ(second.referenceCount, 0u);
+}
