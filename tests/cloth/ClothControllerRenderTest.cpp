@@ -7,6 +7,7 @@
 #include "graphics/ClothShape.h"
 #include "graphics/IndexedMesh.h"
 #include "graphics/MatShape.h"
+#include "graphics/PrintTexture.h"
 #include "graphics/Source.h"
 #include "pattern/curves/Line.h"
 #include "scene/Transformer3D.h"
@@ -480,6 +481,45 @@ TEST_F(RenderShapes, OneThickShapeOutOfLayoutSwitchesTheSlabOff)
     cloth->UpdateRenderMeshes(cloth->patterns);
     EXPECT_EQ(Positions(*sa)[0].z, 0.5f);
     EXPECT_EQ(Positions(*sb)[0].z, 0.5f);
+}
+
+TEST_F(RenderShapes, PrintsDrawnAsOverlaysFollowTheSurface)
+{
+    // Two prints of three vertices bound to the pattern's first triangle
+    // (0, 1, 6): one drawn as an overlay, one with a plain mesh.
+    Pattern* p = Square();
+    ASSERT_NE(Build(p, 2), nullptr);
+    p->printTextures = std::make_unique<PrintTextureList>(true);
+    ClothShape* shapes[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        auto* print = new PrintTexture;
+        p->printTextures->push_back(print);
+        const float start[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+        const uint32_t tri[3] = {0, 1, 2};
+        auto* s = new ClothShape(3, start, nullptr, nullptr, nullptr, nullptr, nullptr, {3}, {}, {tri}, print);
+        s->vertexBindings.resize(3);
+        s->vertexPatternIndices.assign(3, 0);
+        for (int v = 0; v < 3; ++v) {
+            s->vertexBindings[size_t(v)].corners[0] = 0;
+            s->vertexBindings[size_t(v)].corners[1] = 1;
+            s->vertexBindings[size_t(v)].corners[2] = 6;
+            s->vertexBindings[size_t(v)].weights[v] = 1.0f;
+        }
+        gLibrary.shapes.push_back(s);
+        auto* render = new MatShape(true, k == 0, s);
+        gLibrary.matShapes.push_back(render);
+        print->renderShapeId = render->id;
+        shapes[k] = s;
+    }
+    for (uint32_t v = 0; v < 25; ++v) p->Mesh3D::vertices[v].z = 4.0f;
+    cloth->UpdateRenderMeshes(cloth->patterns);
+    const Vector3 corners[3] = {p->Mesh3D::vertices[0], p->Mesh3D::vertices[1], p->Mesh3D::vertices[6]};
+    for (int v = 0; v < 3; ++v) {
+        EXPECT_EQ(Positions(*shapes[0])[v].x, corners[v].x);
+        EXPECT_EQ(Positions(*shapes[0])[v].y, corners[v].y);
+        EXPECT_EQ(Positions(*shapes[0])[v].z, 4.0f);
+        EXPECT_EQ(Positions(*shapes[1])[v].z, 0.0f);
+    }
 }
 
 TEST_F(RenderShapes, LayeredSeamSpringsRestAtTheMeanThickness)
