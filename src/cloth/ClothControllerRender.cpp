@@ -366,7 +366,10 @@ void ClothController::UpdateRenderMeshes(const PatternList& list)
         ST_ASSERT(shape != nullptr);
         if (!shape) continue;
         shape->CopyClothPositions(pattern);
-        shape->ComputeNormalsGathered(true);
+        // A shape that becomes a slab below needs the front layer's normals
+        // alone; the slab computes all of them again.
+        const bool slabbed = slab && IsFlat(*pattern) && shape->HasBackSide();
+        shape->ComputeNormalsGathered(true, slabbed ? LayoutOf(*pattern).layer : UINT32_MAX);
     }
 
     for (Pattern* pattern : list) {

@@ -122,7 +122,7 @@ void ClothShape::RebuildNormalAdjacency()
     adjacencyUsable_ = true;
 }
 
-void ClothShape::ComputeNormalsGathered(bool normalise)
+void ClothShape::ComputeNormalsGathered(bool normalise, uint32_t vertexEnd)
 {
     if (positionSource < 0 || normalSource < 0) return;
     // The groups must still be the ones the adjacency was built from.
@@ -156,15 +156,15 @@ void ClothShape::ComputeNormalsGathered(bool normalise)
     }
     const uint32_t* start = normalTriangleStart.data();
     const uint32_t* around = normalTriangles.data();
-    const int count = static_cast<int>(normalTriangleStart.size() - 1);
+    const int count = static_cast<int>(std::min<size_t>(normalTriangleStart.size() - 1, vertexEnd));
 #pragma omp parallel for schedule(static)
     for (int v = 0; v < count; ++v) {
         // From a zero, as the serial sum starts from cleared normals.
         Vector3 sum(0.0f, 0.0f, 0.0f);
         for (uint32_t k = start[v]; k < start[v + 1]; ++k) sum += faces[around[k]];
+        if (normalise) NormalizeVec3(sum);
         normals[v] = sum;
     }
-    if (normalise) NormalizeNormals();
 }
 
 } // namespace Sartorine

@@ -6,6 +6,7 @@
 #include "core/Vector3.h"
 #include "graphics/Shape.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Sartorine {
@@ -47,9 +48,11 @@ public:
     void RebuildNormalAdjacency();
     // ComputeNormals(true, normalise), with every vertex summing the face
     // normals of its triangles in the serial order, in parallel: the same
-    // bits as the serial scatter. Shapes whose groups are not plain triangle
-    // lists take the serial path.
-    void ComputeNormalsGathered(bool normalise);
+    // bits as the serial scatter. Only the vertices below vertexEnd are
+    // written (the slab needs the front layer's alone before it moves the
+    // rest). Shapes whose groups are not plain triangle lists take the
+    // serial path over all vertices.
+    void ComputeNormalsGathered(bool normalise, uint32_t vertexEnd = UINT32_MAX);
 
     bool hasBackSide = false;
     Mesh2D* owner2D = nullptr;

@@ -603,6 +603,12 @@ TEST(ClothShapeNormals, GatheredNormalsEqualTheSerialSumBitForBit)
         std::fill(shape->GetNormals(), shape->GetNormals() + floats, 9.0f);
         shape->ComputeNormalsGathered(normalise);
         EXPECT_EQ(std::memcmp(serial.data(), shape->GetNormals(), floats * sizeof(float)), 0);
+        // A prefix of the vertices, the rest untouched.
+        std::fill(shape->GetNormals(), shape->GetNormals() + floats, 9.0f);
+        shape->ComputeNormalsGathered(normalise, 100);
+        EXPECT_EQ(std::memcmp(serial.data(), shape->GetNormals(), 300 * sizeof(float)), 0);
+        EXPECT_EQ(shape->GetNormals()[300], 9.0f);
+        EXPECT_EQ(shape->GetNormals()[floats - 1], 9.0f);
     }
 
     // Index groups changed in place after construction: gathered again once
