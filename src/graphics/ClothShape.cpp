@@ -79,6 +79,7 @@ void ClothShape::RebuildNormalAdjacency()
 {
     adjacencyUsable_ = false;
     adjacencyCorners_.clear();
+    adjacencyLowest_.clear();
     normalTriangleStart.clear();
     normalTriangles.clear();
     faceNormals.clear();
@@ -92,12 +93,17 @@ void ClothShape::RebuildNormalAdjacency()
         // Groups without indices add nothing to the normals either way.
         if (!mesh->positionIndices || !mesh->normalIndices) {
             adjacencyCorners_.push_back(0);
+            adjacencyLowest_.push_back(UINT32_MAX);
             continue;
         }
         if (mesh->mode != IndexedMesh::TRIANGLE || mesh->cornerCount % 3 != 0) return;
-        for (uint32_t c = 0; c < mesh->cornerCount; ++c)
+        uint32_t lowest = UINT32_MAX;
+        for (uint32_t c = 0; c < mesh->cornerCount; ++c) {
             if (mesh->positionIndices[c] >= positionCount || mesh->normalIndices[c] >= normalCount) return;
+            lowest = std::min(lowest, mesh->normalIndices[c]);
+        }
         adjacencyCorners_.push_back(mesh->cornerCount);
+        adjacencyLowest_.push_back(lowest);
         triangles += mesh->cornerCount / 3;
     }
     // Counting pass, then the fill in group and triangle order.
@@ -146,13 +152,14 @@ void ClothShape::ComputeNormalsGathered(bool normalise, uint32_t vertexEnd)
         const uint32_t* pi = meshes[m]->positionIndices;
         const int triangles = static_cast<int>(adjacencyCorners_[m] / 3);
         Vector3* out = faces + base;
+        base += uint32_t(triangles);
+        if (adjacencyLowest_[m] >= vertexEnd) continue;
 #pragma omp parallel for schedule(static)
         for (int t = 0; t < triangles; ++t) {
             const uint32_t c = 3 * uint32_t(t);
             const Vector3& a = p[pi[c]];
             out[t] = (p[pi[c + 1]] - a).Cross(p[pi[c + 2]] - a);
         }
-        base += uint32_t(triangles);
     }
     const uint32_t* start = normalTriangleStart.data();
     const uint32_t* around = normalTriangles.data();

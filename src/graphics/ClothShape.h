@@ -73,6 +73,9 @@ private:
     // Corner count of each group the adjacency was built from; empty when
     // the groups are not all plain triangle lists.
     std::vector<uint32_t> adjacencyCorners_;
+    // The smallest normal index of each group: a group wholly past the
+    // vertices asked for needs no face normals.
+    std::vector<uint32_t> adjacencyLowest_;
     bool adjacencyUsable_ = false;
 };
 
