@@ -11,6 +11,8 @@
 #include "graphics/Source.h"
 #include "pattern/curves/Line.h"
 #include "scene/Transformer3D.h"
+#include "sewing/SeamLinePair.h"
+#include "sewing/SeamLineStitchShape2DPair.h"
 #include "SmallGarment.h"
 #include "support/TestSeams.h"
 
@@ -127,6 +129,29 @@ protected:
     }
     static const Vector3* Positions(const Shape& s) { return reinterpret_cast<const Vector3*>(s.GetPositions()); }
     static const Vector3* Normals(const Shape& s) { return reinterpret_cast<const Vector3*>(s.GetNormals()); }
+
+    // A decoration's render shape of three vertices bound to the corners
+    // kBound of the pattern at the index, registered as the store does.
+    template <class Id>
+    ClothShape* Decoration(Mesh2D* owner, uint32_t patternIndex, bool overlay, Id& id)
+    {
+        const float start[9] = {};
+        const uint32_t tri[3] = {0, 1, 2};
+        auto* s = new ClothShape(3, start, nullptr, nullptr, nullptr, nullptr, nullptr, {3}, {}, {tri}, owner);
+        s->vertexBindings.resize(3);
+        s->vertexPatternIndices.assign(3, patternIndex);
+        for (int v = 0; v < 3; ++v) {
+            VertexBinding& b = s->vertexBindings[size_t(v)];
+            for (int k = 0; k < 3; ++k) b.corners[k] = int32_t(kBound[k]);
+            b.weights[v] = 1.0f;
+        }
+        gLibrary.shapes.push_back(s);
+        auto* render = new MatShape(true, overlay, s);
+        gLibrary.matShapes.push_back(render);
+        id = Id(render->id);
+        return s;
+    }
+    static constexpr uint32_t kBound[3] = {0, 1, 6};
 
     Transformer3D* node = nullptr;
     std::vector<std::unique_ptr<Shape2D>> shapes2D;
@@ -485,8 +510,8 @@ TEST_F(RenderShapes, OneThickShapeOutOfLayoutSwitchesTheSlabOff)
 
 TEST_F(RenderShapes, PrintsDrawnAsOverlaysFollowTheSurface)
 {
-    // Two prints of three vertices bound to the pattern's first triangle
-    // (0, 1, 6): one drawn as an overlay, one with a plain mesh.
+    // Two prints bound to the pattern's first triangle: one drawn as an
+    // overlay, one with a plain mesh.
     Pattern* p = Square();
     ASSERT_NE(Build(p, 2), nullptr);
     p->printTextures = std::make_unique<PrintTextureList>(true);
@@ -494,32 +519,40 @@ TEST_F(RenderShapes, PrintsDrawnAsOverlaysFollowTheSurface)
     for (int k = 0; k < 2; ++k) {
         auto* print = new PrintTexture;
         p->printTextures->push_back(print);
-        const float start[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
-        const uint32_t tri[3] = {0, 1, 2};
-        auto* s = new ClothShape(3, start, nullptr, nullptr, nullptr, nullptr, nullptr, {3}, {}, {tri}, print);
-        s->vertexBindings.resize(3);
-        s->vertexPatternIndices.assign(3, 0);
-        for (int v = 0; v < 3; ++v) {
-            s->vertexBindings[size_t(v)].corners[0] = 0;
-            s->vertexBindings[size_t(v)].corners[1] = 1;
-            s->vertexBindings[size_t(v)].corners[2] = 6;
-            s->vertexBindings[size_t(v)].weights[v] = 1.0f;
-        }
-        gLibrary.shapes.push_back(s);
-        auto* render = new MatShape(true, k == 0, s);
-        gLibrary.matShapes.push_back(render);
-        print->renderShapeId = render->id;
-        shapes[k] = s;
+        shapes[k] = Decoration(print, 0, k == 0, print->renderShapeId);
     }
     for (uint32_t v = 0; v < 25; ++v) p->Mesh3D::vertices[v].z = 4.0f;
     cloth->UpdateRenderMeshes(cloth->patterns);
-    const Vector3 corners[3] = {p->Mesh3D::vertices[0], p->Mesh3D::vertices[1], p->Mesh3D::vertices[6]};
     for (int v = 0; v < 3; ++v) {
-        EXPECT_EQ(Positions(*shapes[0])[v].x, corners[v].x);
-        EXPECT_EQ(Positions(*shapes[0])[v].y, corners[v].y);
+        const Vector3& corner = p->Mesh3D::vertices[kBound[v]];
+        EXPECT_EQ(Positions(*shapes[0])[v].x, corner.x);
+        EXPECT_EQ(Positions(*shapes[0])[v].y, corner.y);
         EXPECT_EQ(Positions(*shapes[0])[v].z, 4.0f);
         EXPECT_EQ(Positions(*shapes[1])[v].z, 0.0f);
     }
+}
+
+TEST_F(RenderShapes, SeamStitchSidesFollowOnlyTheirUpdatedPattern)
+{
+    Pattern* a = Square();
+    Pattern* b = Square();
+    ASSERT_NE(Build(a, 2), nullptr);
+    ASSERT_NE(Build(b, 2), nullptr);
+    SeamLinePair* pair = Sew(a, {0, 1}, b, {0, 1});
+    auto stitch = std::make_unique<SeamLineStitchShape2DPair>();
+    pair->stitchPairs.push_back(stitch.get());
+    ClothShape* sides[2] = {Decoration(&stitch->shapes[0], 0, true, stitch->shapes[0].renderElementId),
+                            Decoration(&stitch->shapes[1], 1, true, stitch->shapes[1].renderElementId)};
+    for (Pattern* p : {a, b})
+        for (uint32_t v = 0; v < 25; ++v) p->Mesh3D::vertices[v].z = 2.0f;
+    PatternList onlyA;
+    onlyA.push_back(a);
+    cloth->UpdateRenderMeshes(onlyA);
+    EXPECT_EQ(Positions(*sides[0])[0].z, 2.0f);
+    EXPECT_EQ(Positions(*sides[1])[0].z, 0.0f);
+    EXPECT_TRUE(a->renderRefreshed);
+    EXPECT_FALSE(b->renderRefreshed);
+    pair->stitchPairs.Clear(false);
 }
 
 TEST_F(RenderShapes, LayeredSeamSpringsRestAtTheMeanThickness)
