@@ -231,15 +231,21 @@ public:
 
     // ---- Render shapes (ClothControllerRender.cpp)
     // The render shape of one pattern, curved pattern or button under the
-    // current display mode, registered and hung under the render node.
+    // current display mode, registered and hung under the render node: one
+    // layer, or in display mode 0 for a flat pattern a slab (front layer,
+    // back layer, side wall). Null, after the internal check, without a
+    // render node or fabric or when a line or triangle names a vertex past
+    // the pattern's mesh.
     MatShape* BuildPatternRenderShape(Pattern* pattern);
     // Whether the interior of the shape lies right of its outline line, in
-    // the line's direction and in world orientation.
+    // the line's direction and in world orientation; false after the
+    // internal check when no probe tells the sides apart.
     static bool IsInteriorRightOfLine(Shape2D* shape, int lineIndex);
     // The render node exists and holds at least one shape.
     bool HasRenderShapes() const;
     // The render shapes of the listed patterns, and the decorations on them,
-    // follow the patterns' 3D vertices.
+    // follow the patterns' 3D vertices; thick shapes become slabs unless one
+    // of them is out of its pattern's layout. Allocates nothing once run.
     void UpdateRenderMeshes(const PatternList& list);
     // Thick-mode offsets of every render shape, then the render update and
     // the thickness rest lengths of the pair elements.
