@@ -94,35 +94,10 @@ MatShape* FindMatShape(uint32_t id)
     return it != map.end() ? dynamic_cast<MatShape*>(it->second) : nullptr;
 }
 
-// The shape of a decoration's render shape, when that is drawn as an overlay.
-Shape* OverlayShape(uint32_t id)
-{
-    MatShape* render = FindMatShape(id);
-    if (!render || !render->shape || render->meshes.empty()) return nullptr;
-    return dynamic_cast<PrintOverlayMatMesh*>(render->meshes[0]) ? render->shape : nullptr;
-}
-
 void FollowSurface(uint32_t renderId, int side, PatternList& patterns, int displayMode)
 {
-    Shape* shape = OverlayShape(renderId);
-    if (!shape) return;
-    auto* cloth = dynamic_cast<ClothShape*>(shape);
-    const float* offsets = cloth ? cloth->perVertexValues.get() : nullptr;
-    shape->FollowCloth(patterns, side, offsets, displayMode != 0);
-}
-
-int RegionSide(const ThickRegion& region) { return region.StitchItem ? region.StitchItem->GetFace() : 0; }
-
-void RegionsFollowSurface(const ThickParametricLine& line, PatternList& patterns, int displayMode)
-{
-    for (const ThickRegion* region : line.CurrentRegions)
-        if (region) FollowSurface(region->LinkedElementId, RegionSide(*region), patterns, displayMode);
-}
-
-void ThickLinesFollowSurface(const ThickParametricLineList& lines, PatternList& patterns, int displayMode)
-{
-    for (const ThickParametricLine* line : lines)
-        if (line) RegionsFollowSurface(*line, patterns, displayMode);
+    if (MatShape* render = FindMatShape(renderId))
+        render->FollowClothAsOverlay(patterns, side, displayMode != 0);
 }
 
 // +t/2 for the first n values and -t/2 for the next n, on a decoration's
@@ -444,14 +419,14 @@ void ClothController::UpdateRenderMeshes(const PatternList& list)
     }
     for (SeamLinePair* pair : seamLinePairs) {
         if (!pair) continue;
-        RegionsFollowSurface(pair->firstLine, patterns, mode);
-        RegionsFollowSurface(pair->secondLine, patterns, mode);
+        pair->firstLine.UpdateRegions3D(patterns, mode != 0);
+        pair->secondLine.UpdateRegions3D(patterns, mode != 0);
     }
     for (Pattern* pattern : list) {
         if (!pattern) continue;
-        ThickLinesFollowSurface(pattern->ThickLines, patterns, mode);
+        pattern->ThickLines.UpdateRegions3D(patterns, mode != 0);
         for (Shape2D* inner : pattern->innerShapes)
-            if (inner) ThickLinesFollowSurface(inner->ThickLines, patterns, mode);
+            if (inner) inner->ThickLines.UpdateRegions3D(patterns, mode != 0);
     }
 }
 

@@ -812,6 +812,13 @@ void MatShape::SetHighlighted(int value)
         if (m) m->highlighted = value != 0;
 }
 
+void MatShape::FollowClothAsOverlay(PatternList& patterns, int side, bool flag)
+{
+    if (!shape || meshes.empty() || !dynamic_cast<PrintOverlayMatMesh*>(meshes[0])) return;
+    auto* cloth = dynamic_cast<ClothShape*>(shape);
+    shape->FollowCloth(patterns, side, cloth ? cloth->perVertexValues.get() : nullptr, flag);
+}
+
 bool MatShape::IsClothRenderShape() const
 {
     if (meshes.empty() || !meshes[0] || !meshes[0]->mesh) return false;

@@ -192,6 +192,9 @@ public:
     int SetDrawMode(int mode);
     void SetHighlighted(int highlighted);
     bool IsClothRenderShape() const;
+    // An overlay (its first mesh a print overlay mesh) follows the cloth from
+    // its bindings, with its shape's per-vertex offsets; others stay.
+    void FollowClothAsOverlay(PatternList& patterns, int side, bool flag);
     bool IsPrint();
 
     Shape* shape = nullptr;

@@ -10,6 +10,10 @@
 #include "graphics/PrintTexture.h"
 #include "graphics/Source.h"
 #include "pattern/curves/Line.h"
+#include "pattern/seams/ThickParametricLine.h"
+#include "pattern/seams/ThickRegion.h"
+#include "sewing/PuckeringProperty.h"
+#include "sewing/StitchProperty.h"
 #include "scene/Transformer3D.h"
 #include "sewing/SeamLinePair.h"
 #include "sewing/SeamLineStitchShape2DPair.h"
@@ -530,6 +534,31 @@ TEST_F(RenderShapes, PrintsDrawnAsOverlaysFollowTheSurface)
         EXPECT_EQ(Positions(*shapes[0])[v].z, 4.0f);
         EXPECT_EQ(Positions(*shapes[1])[v].z, 0.0f);
     }
+}
+
+TEST_F(RenderShapes, StitchRegionsOfThickLinesFollowTheSurface)
+{
+    // A stitch region and a puckering band on one thick line, both drawn as
+    // overlays: the stitch rides on the cloth, the band keeps its own
+    // geometry.
+    Pattern* p = Square();
+    ASSERT_NE(Build(p, 2), nullptr);
+    ThickParametricLine line;
+    line.Set(p, p->Lines[0], p->Lines[2], 0.5f, 0.5f, true);
+    StitchProperty stitch;
+    PuckeringProperty puckering;
+    auto* stitchRegion = new ThickRegion(&line, &stitch, 0, false);
+    auto* band = new ThickRegion(&line, &puckering, false);
+    line.CurrentRegions.push_back(stitchRegion);
+    line.CurrentRegions.push_back(band);
+    p->ThickLines.push_back(&line);
+    ClothShape* follows = Decoration(stitchRegion, 0, true, stitchRegion->LinkedElementId);
+    ClothShape* stays = Decoration(band, 0, true, band->LinkedElementId);
+    for (uint32_t v = 0; v < 25; ++v) p->Mesh3D::vertices[v].z = 3.0f;
+    cloth->UpdateRenderMeshes(cloth->patterns);
+    EXPECT_EQ(Positions(*follows)[0].z, 3.0f);
+    EXPECT_EQ(Positions(*stays)[0].z, 0.0f);
+    p->ThickLines.Clear(false);
 }
 
 TEST_F(RenderShapes, SeamStitchSidesFollowOnlyTheirUpdatedPattern)

@@ -21,6 +21,7 @@ class glShader;
 namespace Sartorine {
 
 class LineList;
+class PatternList;
 class PuckeringProperty;
 class SeamAllowanceProperty;
 class SewingStyleProperty;
@@ -84,6 +85,9 @@ public:
     // The regions of one kind in 3D, each with "positionOffset" 0.05 above
     // the one before; the caller's offset runs on through every line.
     void DrawRegions3D(cwc::glShader* program, bool flag, int32_t kind, float& offset) const;
+    // After the cloth moved: each stitch region's overlay follows it on the
+    // region's visible side.
+    void UpdateRegions3D(PatternList& patterns, bool flag) const;
 
     // The thick-line record: the stretch when asked, flip, extend start,
     // extend end, the style and the sewing style's place among the styles

@@ -1,9 +1,12 @@
 // ThickParametricLine: the line and its regions in the pattern window, and
-// the regions in 3D with their depth offsets.
+// the regions in 3D with their depth offsets and their following of the
+// cloth.
 #include <GL/glew.h>
 
 #include "pattern/seams/ThickParametricLine.h"
+#include "pattern/seams/ThickParametricLineList.h"
 
+#include "graphics/MatShape.h"
 #include "sewing/SewingStyleProperty.h"
 #include "view/glShader.h"
 
@@ -79,6 +82,25 @@ void ThickParametricLine::DrawRegions3D(cwc::glShader* program, bool flag, int32
         r->Draw3D(program, flag);
         offset += 0.05f;
     }
+}
+
+void ThickParametricLine::UpdateRegions3D(PatternList& patterns, bool flag) const
+{
+    for (const ThickRegion* r : CurrentRegions) {
+        // The band kinds move their own geometry, which is built with the
+        // band meshes; only the stitch overlays ride on the cloth here.
+        if (!r || r->SourceKind != ThickRegion::StitchLine || r->LinkedElementId == 0) continue;
+        const auto& map = ElementIdMap();
+        const auto it = map.find(r->LinkedElementId);
+        if (auto* render = it != map.end() ? dynamic_cast<MatShape*>(it->second) : nullptr)
+            render->FollowClothAsOverlay(patterns, r->GetVisibleSide(), flag);
+    }
+}
+
+void ThickParametricLineList::UpdateRegions3D(PatternList& patterns, bool flag) const
+{
+    for (const ThickParametricLine* line : elements)
+        if (line) line->UpdateRegions3D(patterns, flag);
 }
 
 } // namespace Sartorine

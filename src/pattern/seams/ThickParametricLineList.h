@@ -16,6 +16,7 @@ namespace Sartorine {
 
 class LineList;
 class MatShape;
+class PatternList;
 class Shape2D;
 
 class ThickParametricLineList : public SuperVector<ThickParametricLine*> {
@@ -39,6 +40,8 @@ public:
     void Draw(bool drawRegions, bool drawLine);
     // Every line of that style, with its regions.
     void DrawStyle(uint32_t style);
+    // ThickParametricLine::UpdateRegions3D on every line.
+    void UpdateRegions3D(PatternList& patterns, bool flag) const;
     // A new line's start moves onto the nearest end of the lines of the list
     // (or of its own start line) and its end onto the nearest start, when
     // that lies within the tolerance in millimetres along the outline; only
