@@ -285,6 +285,17 @@ uint32_t Shape::GetVertexCount() const
     return positionSource >= 0 ? sources[size_t(positionSource)]->count : 0;
 }
 
+uint32_t Shape::GetTexCoordSourceVertexCount(uint32_t n) const
+{
+    for (size_t k = 0; k < sources.size(); ++k) {
+        const auto i = static_cast<int32_t>(k);
+        if (i == positionSource || i == normalSource || i == colorSource || !sources[k]) continue;
+        if (n == 0) return sources[k]->count;
+        --n;
+    }
+    return 0;
+}
+
 void Shape::ClearNormals()
 {
     if (normalSource < 0) return;
@@ -435,8 +446,10 @@ void Shape::CopyClothPositions(Pattern* pattern)
     const Vector3* from = pattern->Mesh3D::vertices.get();
     const int count = static_cast<int>(std::min<size_t>(GetVertexCount(), clothVertexMap.size()));
     const int32_t* map = clothVertexMap.data();
+    const uint32_t limit = pattern->Mesh3D::vertexCount;
 #pragma omp parallel for schedule(static)
     for (int i = 0; i < count; ++i) {
+        if (uint32_t(map[i]) >= limit) continue;
         const Vector3& v = from[map[i]];
         p[3 * i] = v.x;
         p[3 * i + 1] = v.y;
@@ -456,16 +469,12 @@ void Shape::FollowCloth(PatternList& patterns, int sideType, const float* offset
         if (count % 2 != 0) return;
     }
 
-    // Per pattern: its render shape's normals and its simulated positions.
-    struct Surface {
-        const Vector3* normals = nullptr;
-        const Vector3* positions = nullptr;
-        bool looked = false;
-    };
-    std::vector<Surface> surfaces(patterns.size());
-    auto surfaceOf = [&](uint32_t index) -> const Surface* {
-        if (index >= surfaces.size()) return nullptr;
-        Surface& s = surfaces[index];
+    // Per pattern: its render shape's normals and its simulated positions,
+    // looked up once per call.
+    followedSurfaces_.assign(patterns.size(), FollowedSurface());
+    auto surfaceOf = [&](uint32_t index) -> const FollowedSurface* {
+        if (index >= followedSurfaces_.size()) return nullptr;
+        FollowedSurface& s = followedSurfaces_[index];
         if (!s.looked) {
             s.looked = true;
             Pattern* pattern = patterns[index];
@@ -481,14 +490,23 @@ void Shape::FollowCloth(PatternList& patterns, int sideType, const float* offset
             ST_ASSERT(normals != nullptr);
             if (!normals) return nullptr;
             s.normals = reinterpret_cast<const Vector3*>(normals);
+            s.normalCount = render->shape->GetVertexCount();
             s.positions = pattern->Mesh3D::vertices.get();
+            s.positionCount = pattern->Mesh3D::vertexCount;
         }
         return s.normals && s.positions ? &s : nullptr;
     };
     auto bound = [&](uint32_t i, Vector3& position, Vector3& normal) -> bool {
-        const Surface* s = surfaceOf(vertexPatternIndices[i]);
+        const FollowedSurface* s = surfaceOf(vertexPatternIndices[i]);
         if (!s) return false;
         const VertexBinding& b = vertexBindings[i];
+        // A binding made on an older mesh of the pattern.
+        const uint32_t limit = std::min(s->normalCount, s->positionCount);
+        for (int32_t c : b.corners)
+            if (c < 0 || uint32_t(c) >= limit) {
+                ST_ASSERT(false);
+                return false;
+            }
         normal = s->normals[b.corners[0]] * b.weights[0] + s->normals[b.corners[1]] * b.weights[1] +
                  s->normals[b.corners[2]] * b.weights[2];
         NormalizeVec3(normal);

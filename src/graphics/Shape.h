@@ -24,6 +24,7 @@ class PatternList;
 class PrintTexture;
 struct Matrix4;
 struct StlMesh;
+struct Vector3;
 
 // A vertex tied to a triangle of a pattern's mesh: corners and weights.
 struct VertexBinding {
@@ -75,6 +76,9 @@ public:
     float* GetPositions() const;
     float* GetNormals() const;
     uint32_t GetVertexCount() const;
+    // Vertex count of the n-th source (from 0) that holds neither the
+    // positions, the normals nor the colours; 0 when there is none.
+    uint32_t GetTexCoordSourceVertexCount(uint32_t n) const;
 
     // Area-weighted vertex normals.
     void ComputeNormals(bool clear, bool normalise);
@@ -92,6 +96,8 @@ public:
                          std::unique_ptr<float[]>& positions, uint32_t& triangleCount,
                          std::unique_ptr<uint32_t[]>& indices);
     void CopySkinnedVertices(const float* positions, const float* normals);
+    // A vertex whose pattern vertex lies past the pattern's mesh (a
+    // remeshed pattern before its rebuild) keeps its position.
     void CopyClothPositions(Pattern* pattern);
 
     SuperVector<Source*> sources{true};
@@ -112,6 +118,17 @@ protected:
                      const std::vector<const uint32_t*>& indexArrays);
 
 private:
+    // What FollowCloth looked up per pattern of its list, kept between calls
+    // so that following allocates nothing once sized.
+    struct FollowedSurface {
+        const Vector3* normals = nullptr;
+        const Vector3* positions = nullptr;
+        uint32_t normalCount = 0;
+        uint32_t positionCount = 0;
+        bool looked = false;
+    };
+    std::vector<FollowedSurface> followedSurfaces_;
+
     void BuildFromObj(const ObjLoader& obj);
     void BuildFromObjCompact(const ObjLoader& obj);
 };

@@ -1,0 +1,653 @@
+// The pattern render shapes: their layout in one layer and as a slab, the
+// refresh after a step (positions, normals, the slab of the thick mode), the
+// thickness offsets and rest lengths, and the parallel normals that the
+// refresh uses.
+#include "cloth/ClothController.h"
+#include "core/Matrix3.h"
+#include "graphics/ClothShape.h"
+#include "graphics/IndexedMesh.h"
+#include "graphics/MatShape.h"
+#include "graphics/PrintTexture.h"
+#include "graphics/Source.h"
+#include "pattern/curves/Line.h"
+#include "scene/Transformer3D.h"
+#include "SmallGarment.h"
+#include "support/TestSeams.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Sartorine;
+
+namespace {
+
+// A 4 x 4 grid of 10 mm cells: vertex 5j + i at (10i, 10j, 0).
+constexpr uint32_t kSide = 5;
+constexpr float kCell = 10.0f;
+
+std::vector<uint32_t> Row(std::initializer_list<uint32_t> v) { return v; }
+
+// The square's outline lines, counter-clockwise in world: bottom, right,
+// top, left, each with the grid vertices along it.
+const std::vector<std::vector<uint32_t>> kSquareLines = {
+    {0, 1, 2, 3, 4}, {4, 9, 14, 19, 24}, {24, 23, 22, 21, 20}, {20, 15, 10, 5, 0}};
+// The cell ring around the centre vertex 12, counter-clockwise.
+const std::vector<std::vector<uint32_t>> kHoleLines = {{6, 7, 8}, {8, 13, 18}, {18, 17, 16}, {16, 11, 6}};
+
+class RenderShapes : public VstTest::SmallGarment {
+protected:
+    void SetUp() override
+    {
+        SmallGarment::SetUp();
+        node = new Transformer3D;
+        cloth->renderNode = node;
+    }
+    void TearDown() override
+    {
+        cloth->renderNode = nullptr;
+        delete node;
+        gLibrary.matShapes.DeleteUnreferenced();
+        gLibrary.shapes.DeleteUnreferenced();
+        shapes2D.clear();
+        SmallGarment::TearDown();
+    }
+
+    // The 40 mm square meshed as the grid, whose outline is built in local
+    // coordinates that the linear part m (column-major a, b, c, d) takes to
+    // the grid's world square.
+    Pattern* Square(const float m[4] = nullptr)
+    {
+        const float id[4] = {1, 0, 0, 1};
+        if (!m) m = id;
+        const float det = m[0] * m[3] - m[2] * m[1];
+        std::vector<Vector2> local;
+        for (Vector2 w : {Vector2(0, 0), Vector2(40, 0), Vector2(40, 40), Vector2(0, 40)})
+            local.emplace_back((m[3] * w.x - m[2] * w.y) / det, (-m[1] * w.x + m[0] * w.y) / det);
+        auto* p = new Pattern(local);
+        p->SetFabric(fabric);
+        gLibrary.patterns.push_back(p);
+        VstTest::MakePatternGrid(*p, kSide - 1, kSide - 1, kCell, Vector2());
+        p->ResetVertexFlags(true);
+        cloth->patterns.push_back(p);
+        // The centre the outline was built around goes where m takes it.
+        const Vector2 c(p->matrix[6], p->matrix[7]);
+        p->matrix[0] = m[0];
+        p->matrix[1] = m[1];
+        p->matrix[3] = m[2];
+        p->matrix[4] = m[3];
+        p->matrix[6] = m[0] * c.x + m[2] * c.y;
+        p->matrix[7] = m[1] * c.x + m[3] * c.y;
+        SetLines(*p, kSquareLines);
+        return p;
+    }
+    static void SetLines(Shape2D& shape, const std::vector<std::vector<uint32_t>>& lists)
+    {
+        for (size_t i = 0; i < lists.size() && i < shape.Lines.size(); ++i) shape.Lines[i]->meshVertices = lists[i];
+    }
+    // A closed inner shape through world points of the identity square.
+    Shape2D* Inner(Pattern* p, std::vector<Vector2> world, bool hole,
+                   const std::vector<std::vector<uint32_t>>& lists)
+    {
+        const Vector2 c(p->matrix[6], p->matrix[7]);
+        for (Vector2& q : world) q = Vector2(q.x - c.x, q.y - c.y);
+        shapes2D.push_back(std::make_unique<Shape2D>(world, nullptr, true, hole, false));
+        Shape2D* s = shapes2D.back().get();
+        p->innerShapes.push_back(s);
+        p->AddChild(s);
+        SetLines(*s, lists);
+        return s;
+    }
+    Shape2D* Hole(Pattern* p)
+    {
+        return Inner(p, {Vector2(10, 10), Vector2(30, 10), Vector2(30, 30), Vector2(10, 30)}, true, kHoleLines);
+    }
+
+    ClothShape* Build(Pattern* p, int mode)
+    {
+        cloth->displayMode = mode;
+        cloth->patterns.UpdateIndices();
+        MatShape* render = cloth->BuildPatternRenderShape(p);
+        return render ? dynamic_cast<ClothShape*>(render->shape) : nullptr;
+    }
+    // Offsets and the slab, as the display-mode change sets them up.
+    void Thicken()
+    {
+        for (Pattern* p : cloth->patterns) dynamic_cast<ClothShape*>(p->GetRenderShape()->shape)->hasBackSide = true;
+        cloth->UpdateThicknessOffsets();
+    }
+    static std::vector<uint32_t> Indices(const ClothShape& s, size_t group)
+    {
+        const IndexedMesh* m = s.meshes[group];
+        return std::vector<uint32_t>(m->positionIndices, m->positionIndices + m->cornerCount);
+    }
+    static const Vector3* Positions(const Shape& s) { return reinterpret_cast<const Vector3*>(s.GetPositions()); }
+    static const Vector3* Normals(const Shape& s) { return reinterpret_cast<const Vector3*>(s.GetNormals()); }
+
+    Transformer3D* node = nullptr;
+    std::vector<std::unique_ptr<Shape2D>> shapes2D;
+};
+
+TEST_F(RenderShapes, LayoutsOfOneLayerAndOfTheSlab)
+{
+    const float mirror[4] = {-1, 0, 0, 1};
+    struct Case {
+        const char* name;
+        int mode;
+        const float* matrix;
+        bool hole;
+        bool internalLine;
+        uint32_t layer;   // A
+        uint32_t side;    // B
+        size_t sideCorners;
+    };
+    const Case cases[] = {
+        {"one layer", 2, nullptr, false, false, 25, 0, 0},
+        {"slab", 0, nullptr, false, false, 25, 20, 6 * 16},
+        {"slab with a hole", 0, nullptr, true, false, 25, 32, 6 * 24},
+        {"one layer with an internal line", 2, nullptr, false, true, 25 + 3, 0, 0},
+        {"slab with an internal line", 0, nullptr, false, true, 25 + 3, 20, 6 * 16},
+        {"slab of a mirrored pattern", 0, mirror, false, false, 25, 20, 6 * 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cloth->patterns.Clear(false);
+        Pattern* other = Square();
+        Pattern* p = Square(c.matrix);
+        if (c.hole) Hole(p);
+        // An open internal line 2-7-12: its three vertices are duplicated.
+        if (c.internalLine) Inner(p, {Vector2(20, 0), Vector2(20, 20)}, false, {{2, 7, 12}, {}});
+        (void)other;
+        ClothShape* s = Build(p, c.mode);
+        ASSERT_NE(s, nullptr);
+        const uint32_t A = c.layer, B = c.side, T = p->GetTriangleCount();
+        const bool thick = c.mode == 0;
+        ASSERT_EQ(s->GetVertexCount(), thick ? 2 * A + 2 * B : A);
+        ASSERT_EQ(s->meshes.size(), thick ? 3u : 1u);
+        MatShape* render = p->GetRenderShape();
+        ASSERT_NE(render, nullptr);
+        EXPECT_EQ(render->meshes.size(), s->meshes.size());
+        EXPECT_EQ(render->meshes[0]->material, fabric->GetMaterial(0));
+        EXPECT_EQ(s->owner2D, static_cast<Mesh2D*>(p));
+        EXPECT_EQ(s->controller, cloth.get());
+        EXPECT_EQ(s->sideCornerCounts, std::vector<int>{int(3 * T)});
+        EXPECT_EQ(render->parent, node);
+
+        const std::vector<uint32_t> triangles(p->Mesh2D::triangles.begin(), p->Mesh2D::triangles.end());
+        EXPECT_EQ(Indices(*s, 0), triangles);
+        // Every render vertex names its source mesh vertex, and the pattern
+        // as its owner.
+        std::vector<uint32_t> sources(s->GetVertexCount());
+        for (uint32_t r = 0; r < s->GetVertexCount(); ++r) {
+            sources[r] = uint32_t(s->clothVertexMap[r]);
+            EXPECT_EQ(s->vertexPairs[r], std::make_pair(1, int32_t(sources[r])));
+            const Vector3 expected = p->Mesh3D::vertices[sources[r]];
+            EXPECT_EQ(Positions(*s)[r].x, expected.x);
+            EXPECT_EQ(Positions(*s)[r].y, expected.y);
+        }
+        for (uint32_t i = 0; i < 25; ++i) EXPECT_EQ(sources[i], i);
+        if (c.internalLine) {
+            EXPECT_EQ(std::vector<uint32_t>(sources.begin() + 25, sources.begin() + 28), Row({2, 7, 12}));
+        }
+        if (!thick) continue;
+
+        EXPECT_EQ(render->meshes[1]->material, fabric->GetMaterial(1));
+        EXPECT_EQ(render->meshes[2]->material, fabric->GetMaterial(2));
+        for (uint32_t k = 0; k < A; ++k) EXPECT_EQ(sources[A + k], sources[k]);
+        const std::vector<uint32_t> back = Indices(*s, 1);
+        ASSERT_EQ(back.size(), triangles.size());
+        for (size_t t = 0; t < triangles.size(); t += 3)
+            EXPECT_EQ(Row({back[t], back[t + 1], back[t + 2]}),
+                      Row({A + triangles[t], A + triangles[t + 2], A + triangles[t + 1]}));
+        // Both side rows run along the outline, then the hole.
+        std::vector<uint32_t> walk;
+        for (const auto& l : kSquareLines) walk.insert(walk.end(), l.begin(), l.end());
+        if (c.hole)
+            for (const auto& l : kHoleLines) walk.insert(walk.end(), l.begin(), l.end());
+        EXPECT_EQ(std::vector<uint32_t>(sources.begin() + 2 * A, sources.begin() + 2 * A + B), walk);
+        EXPECT_EQ(std::vector<uint32_t>(sources.begin() + 2 * A + B, sources.end()), walk);
+        const std::vector<uint32_t> side = Indices(*s, 2);
+        ASSERT_EQ(side.size(), c.sideCorners);
+        for (uint32_t i : side) EXPECT_TRUE(i >= 2 * A && i < 2 * A + 2 * B) << i;
+    }
+}
+
+TEST_F(RenderShapes, OutlineOfThreeLinesWithShortAndEmptyLists)
+{
+    // Lists of 4, 3 and 5 entries give 12 side entries and 3 + 2 + 4 quads;
+    // an empty and a one-entry list add nothing to either.
+    struct Case {
+        const char* name;
+        std::vector<std::vector<uint32_t>> lists;
+        uint32_t side;
+        size_t quads;
+    };
+    const Case cases[] = {
+        {"4, 3 and 5 entries", {{0, 1, 2, 3}, {3, 8, 13}, {13, 12, 11, 6, 0}}, 12, 9},
+        {"an empty and a single list", {{0, 1, 2, 3}, {}, {3}}, 4, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cloth->patterns.Clear(false);
+        auto* p = new Pattern(std::vector<Vector2>{Vector2(0, 0), Vector2(30, 0), Vector2(10, 30)});
+        p->SetFabric(fabric);
+        gLibrary.patterns.push_back(p);
+        VstTest::MakePatternGrid(*p, kSide - 1, kSide - 1, kCell, Vector2());
+        cloth->patterns.push_back(p);
+        SetLines(*p, c.lists);
+        ClothShape* s = Build(p, 0);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->GetVertexCount(), 2 * 25 + 2 * c.side);
+        EXPECT_EQ(s->meshes[2]->cornerCount, 6 * c.quads);
+        // Each quad joins consecutive entries of one row to the other row.
+        const std::vector<uint32_t> side = Indices(*s, 2);
+        for (size_t q = 0; q < side.size(); q += 6) {
+            uint32_t lo = UINT32_MAX, hi = 0;
+            for (size_t k = q; k < q + 6; ++k) {
+                const uint32_t upper = side[k] >= 50 + c.side ? side[k] - c.side : side[k];
+                lo = std::min(lo, upper);
+                hi = std::max(hi, upper);
+            }
+            EXPECT_EQ(hi, lo + 1);
+            EXPECT_NE(s->clothVertexMap[lo], s->clothVertexMap[hi]);
+        }
+    }
+}
+
+TEST_F(RenderShapes, FoldDuplicatesFollowTheWalkOfTheLines)
+{
+    // An empty line between two lines: the first line's last entry is kept
+    // because its successor is empty, so four duplicates, where the outline
+    // count of the shape sees three.
+    Pattern* p = Square();
+    Shape2D* inner = Inner(p, {Vector2(10, 10), Vector2(30, 10), Vector2(30, 30)}, false, {{6, 7}, {}, {7, 8}});
+    EXPECT_EQ(inner->CountOutlineVertices(), 3);
+    for (int mode : {2, 0}) {
+        SCOPED_TRACE(mode);
+        ClothShape* s = Build(p, mode);
+        ASSERT_NE(s, nullptr);
+        const uint32_t A = 25 + 4;
+        EXPECT_EQ(s->GetVertexCount(), mode == 0 ? 2 * A + 2 * 20 : A);
+        std::vector<int32_t> duplicates(s->clothVertexMap.begin() + 25, s->clothVertexMap.begin() + A);
+        EXPECT_EQ(duplicates, (std::vector<int32_t>{6, 7, 7, 8}));
+    }
+}
+
+TEST_F(RenderShapes, DrawModeNameAndRefusals)
+{
+    struct Case {
+        bool active, frozen;
+        int drawMode;
+    };
+    for (const Case& c : {Case{true, true, 3}, Case{false, true, 3}, Case{true, false, 0}, Case{false, false, 1}}) {
+        Pattern* p = Square();
+        p->active = c.active;
+        p->frozen = c.frozen;
+        p->name = QStringLiteral("Front");
+        ASSERT_NE(Build(p, 2), nullptr);
+        MatShape* render = p->GetRenderShape();
+        EXPECT_EQ(render->meshes[0]->drawMode, c.drawMode);
+        EXPECT_EQ(render->name, QStringLiteral("Front"));
+    }
+
+    // A line vertex past the mesh, and a pattern without a render node:
+    // nothing is built and the pattern keeps its render shape.
+    Pattern* p = Square();
+    const int before = p->renderShapeId;
+    p->Lines[1]->meshVertices.push_back(25);
+    {
+        VstTest::AssertRecorder checks;
+        EXPECT_EQ(Build(p, 0), nullptr);
+        EXPECT_FALSE(checks.Failures().empty());
+    }
+    p->Lines[1]->meshVertices.pop_back();
+    cloth->renderNode = nullptr;
+    {
+        VstTest::AssertRecorder checks;
+        EXPECT_EQ(Build(p, 0), nullptr);
+        EXPECT_FALSE(checks.Failures().empty());
+    }
+    cloth->renderNode = node;
+    EXPECT_EQ(p->renderShapeId, before);
+}
+
+TEST_F(RenderShapes, InteriorSideOfOutlineLines)
+{
+    // The outline runs counter-clockwise in world, so its interior is left
+    // of every line; the hole's interior (outside the cloth) is left of its
+    // lines too. A mirror or a quarter turn of the local outline leaves the
+    // world picture as it is.
+    const float mirror[4] = {-1, 0, 0, 1};
+    const float quarter[4] = {0, 1, -1, 0};
+    const float mirroredQuarter[4] = {0, 1, 1, 0};
+    for (const float* m : {static_cast<const float*>(nullptr), mirror, quarter, mirroredQuarter}) {
+        Pattern* p = Square(m);
+        for (int k = 0; k < 4; ++k) EXPECT_FALSE(ClothController::IsInteriorRightOfLine(p, k)) << k;
+    }
+    Pattern* p = Square();
+    Shape2D* hole = Hole(p);
+    for (int k = 0; k < 4; ++k) EXPECT_FALSE(ClothController::IsInteriorRightOfLine(hole, k)) << k;
+
+    VstTest::AssertRecorder checks;
+    EXPECT_FALSE(ClothController::IsInteriorRightOfLine(p, 4));
+    EXPECT_FALSE(ClothController::IsInteriorRightOfLine(nullptr, 0));
+    EXPECT_EQ(checks.Failures().size(), 2u);
+}
+
+TEST_F(RenderShapes, OneLayerFollowsThePatternWithUnitNormals)
+{
+    Pattern* p = Square();
+    ClothShape* s = Build(p, 2);
+    ASSERT_NE(s, nullptr);
+    for (uint32_t v = 0; v < 25; ++v) p->Mesh3D::vertices[v].z = 0.01f * float(v * v % 7);
+    cloth->UpdateRenderMeshes(cloth->patterns);
+    for (uint32_t v = 0; v < 25; ++v) {
+        EXPECT_EQ(Positions(*s)[v].z, p->Mesh3D::vertices[v].z);
+        EXPECT_NEAR(Normals(*s)[v].Length(), 1.0f, 1e-6f);
+        EXPECT_GT(Normals(*s)[v].z, 0.9f);
+    }
+
+    // The animation frame hands its arbitration to the mesh and refreshes.
+    p->Mesh3D::vertices[12].z = 5.0f;
+    cloth->SetAnimationFrame(0.0, 3, 3.4028235e38f);
+    EXPECT_EQ(cloth->animationSituation, 3);
+    EXPECT_EQ(Positions(*s)[12].z, 5.0f);
+
+    // Without a render node nothing is touched.
+    p->Mesh3D::vertices[12].z = 7.0f;
+    cloth->renderNode = nullptr;
+    cloth->UpdateRenderMeshes(cloth->patterns);
+    cloth->SetAnimationFrame(0.0, 1, 2.0f);
+    cloth->renderNode = node;
+    EXPECT_EQ(Positions(*s)[12].z, 5.0f);
+}
+
+TEST_F(RenderShapes, SlabOfAFlatPattern)
+{
+    // Thickness 2: the front 1 above the plane, the back 1 below, the side
+    // wall facing away from the cloth on the outline and into the hole.
+    for (bool withHole : {false, true}) {
+        SCOPED_TRACE(withHole ? "with a hole" : "outline only");
+        cloth->patterns.Clear(false);
+        Pattern* p = Square();
+        p->renderingThickness = 2.0f;
+        if (withHole) Hole(p);
+        ClothShape* s = Build(p, 0);
+        ASSERT_NE(s, nullptr);
+        Thicken();
+        const uint32_t A = 25, B = withHole ? 32 : 20;
+        ASSERT_EQ(s->GetVertexCount(), 2 * A + 2 * B);
+        const Vector3* x = Positions(*s);
+        const Vector3* n = Normals(*s);
+        for (uint32_t v = 0; v < A; ++v) {
+            EXPECT_EQ(x[v].z, 1.0f);
+            EXPECT_EQ(x[A + v].z, -1.0f);
+            EXPECT_EQ(x[v].x, p->Mesh3D::vertices[v].x);
+            EXPECT_NEAR(n[v].z, 1.0f, 1e-6f);
+            EXPECT_NEAR(n[A + v].z, -1.0f, 1e-6f);
+        }
+        for (uint32_t i = 0; i < B; ++i) {
+            const uint32_t upper = 2 * A + i, lower = upper + B;
+            EXPECT_EQ(x[upper].z, 1.0f);
+            EXPECT_EQ(x[lower].z, -1.0f);
+            const bool onHole = i >= 20;
+            const float outward = (x[upper].x - 20.0f) * n[upper].x + (x[upper].y - 20.0f) * n[upper].y;
+            if (onHole) {
+                EXPECT_LT(outward, 0.0f) << i;
+            } else {
+                EXPECT_GT(outward, 0.0f) << i;
+            }
+            EXPECT_NEAR(n[upper].z, 0.0f, 1e-6f);
+            EXPECT_NEAR(n[upper].x, n[lower].x, 1e-6f);
+            EXPECT_NEAR(n[upper].y, n[lower].y, 1e-6f);
+        }
+        EXPECT_EQ(s->perVertexValues[0], 1.0f);
+        EXPECT_EQ(s->perVertexValues[A], -1.0f);
+        EXPECT_EQ(s->perVertexValues[2 * A], 1.0f);
+        EXPECT_EQ(s->perVertexValues[2 * A + B], -1.0f);
+
+        // Updates do not pile the offsets up.
+        cloth->UpdateRenderMeshes(cloth->patterns);
+        EXPECT_EQ(x[0].z, 1.0f);
+        EXPECT_EQ(x[A].z, -1.0f);
+    }
+}
+
+TEST_F(RenderShapes, MirroredAndTurnedPatternsKeepTheWallOutside)
+{
+    const float mirror[4] = {-1, 0, 0, 1};
+    const float quarter[4] = {0, 1, -1, 0};
+    for (const float* m : {mirror, quarter}) {
+        cloth->patterns.Clear(false);
+        Pattern* p = Square(m);
+        ClothShape* s = Build(p, 0);
+        ASSERT_NE(s, nullptr);
+        Thicken();
+        const Vector3* x = Positions(*s);
+        const Vector3* n = Normals(*s);
+        for (uint32_t upper = 50; upper < 70; ++upper)
+            EXPECT_GT((x[upper].x - 20.0f) * n[upper].x + (x[upper].y - 20.0f) * n[upper].y, 0.0f) << upper;
+    }
+}
+
+TEST_F(RenderShapes, FoldDuplicateAndSourceShareOneDirection)
+{
+    // The internal line 2-7-12 lies on the front's triangles; its duplicates
+    // have none of their own, so their normals come out as (1, 0, 0) and the
+    // shared direction is the normalised sum with the plane's (0, 0, 1).
+    Pattern* p = Square();
+    Inner(p, {Vector2(20, 0), Vector2(20, 20)}, false, {{2, 7, 12}, {}});
+    ClothShape* s = Build(p, 0);
+    ASSERT_NE(s, nullptr);
+    Thicken();
+    const uint32_t A = 28;
+    const Vector3* x = Positions(*s);
+    const float h = 0.5f / std::sqrt(2.0f);
+    for (uint32_t k = 25; k < A; ++k) {
+        const uint32_t v = uint32_t(s->clothVertexMap[k]);
+        for (uint32_t r : {v, k}) {
+            EXPECT_NEAR(x[r].x - p->Mesh3D::vertices[v].x, h, 1e-6f) << r;
+            EXPECT_NEAR(x[r].z, h, 1e-6f) << r;
+            EXPECT_NEAR(x[A + r].z, -h, 1e-6f) << r;
+        }
+    }
+    // Off the line the plane's own direction.
+    EXPECT_EQ(x[0].x, 0.0f);
+    EXPECT_EQ(x[0].z, 0.5f);
+}
+
+TEST_F(RenderShapes, OneThickShapeOutOfLayoutSwitchesTheSlabOff)
+{
+    Pattern* a = Square();
+    Pattern* b = Square();
+    ClothShape* sa = Build(a, 0);
+    ClothShape* sb = Build(b, 0);
+    ASSERT_NE(sa, nullptr);
+    ASSERT_NE(sb, nullptr);
+    Thicken();
+    ASSERT_EQ(Positions(*sa)[0].z, 0.5f);
+    // The second pattern's outline gains an entry before its rebuild.
+    b->Lines[0]->meshVertices.push_back(9);
+    cloth->UpdateRenderMeshes(cloth->patterns);
+    for (ClothShape* s : {sa, sb}) {
+        EXPECT_EQ(Positions(*s)[0].z, 0.0f);
+        EXPECT_EQ(Positions(*s)[25].z, 0.0f);
+    }
+    b->Lines[0]->meshVertices.pop_back();
+    cloth->UpdateRenderMeshes(cloth->patterns);
+    EXPECT_EQ(Positions(*sa)[0].z, 0.5f);
+    EXPECT_EQ(Positions(*sb)[0].z, 0.5f);
+}
+
+TEST_F(RenderShapes, PrintsDrawnAsOverlaysFollowTheSurface)
+{
+    // Two prints of three vertices bound to the pattern's first triangle
+    // (0, 1, 6): one drawn as an overlay, one with a plain mesh.
+    Pattern* p = Square();
+    ASSERT_NE(Build(p, 2), nullptr);
+    p->printTextures = std::make_unique<PrintTextureList>(true);
+    ClothShape* shapes[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        auto* print = new PrintTexture;
+        p->printTextures->push_back(print);
+        const float start[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+        const uint32_t tri[3] = {0, 1, 2};
+        auto* s = new ClothShape(3, start, nullptr, nullptr, nullptr, nullptr, nullptr, {3}, {}, {tri}, print);
+        s->vertexBindings.resize(3);
+        s->vertexPatternIndices.assign(3, 0);
+        for (int v = 0; v < 3; ++v) {
+            s->vertexBindings[size_t(v)].corners[0] = 0;
+            s->vertexBindings[size_t(v)].corners[1] = 1;
+            s->vertexBindings[size_t(v)].corners[2] = 6;
+            s->vertexBindings[size_t(v)].weights[v] = 1.0f;
+        }
+        gLibrary.shapes.push_back(s);
+        auto* render = new MatShape(true, k == 0, s);
+        gLibrary.matShapes.push_back(render);
+        print->renderShapeId = render->id;
+        shapes[k] = s;
+    }
+    for (uint32_t v = 0; v < 25; ++v) p->Mesh3D::vertices[v].z = 4.0f;
+    cloth->UpdateRenderMeshes(cloth->patterns);
+    const Vector3 corners[3] = {p->Mesh3D::vertices[0], p->Mesh3D::vertices[1], p->Mesh3D::vertices[6]};
+    for (int v = 0; v < 3; ++v) {
+        EXPECT_EQ(Positions(*shapes[0])[v].x, corners[v].x);
+        EXPECT_EQ(Positions(*shapes[0])[v].y, corners[v].y);
+        EXPECT_EQ(Positions(*shapes[0])[v].z, 4.0f);
+        EXPECT_EQ(Positions(*shapes[1])[v].z, 0.0f);
+    }
+}
+
+TEST_F(RenderShapes, LayeredSeamSpringsRestAtTheMeanThickness)
+{
+    Pattern* a = Grid(1, 1);
+    Pattern* b = Grid(1, 1, 10.0f, Vector2(20, 0));
+    a->renderingThickness = 1.0f;
+    b->renderingThickness = 3.0f;
+    Number();
+    // One more particle that belongs to no pattern.
+    cloth->vertexCount = 9;
+    cloth->positions.assign(9, Vector3());
+    ASSERT_TRUE(cloth->HasSimulationData());
+    const int pa = Particle(0, 1), pb = Particle(1, 0);
+    cloth->springs.resize(4);
+    cloth->springs[0] = {};
+    cloth->springs[0].kind = 5;
+    cloth->springs[0].vertexA = uint32_t(pa);
+    cloth->springs[0].vertexB = uint32_t(pb);
+    cloth->springs[1] = cloth->springs[0];
+    cloth->springs[1].vertexB = 8;
+    cloth->springs[2] = cloth->springs[0];
+    cloth->springs[2].kind = 3;
+    cloth->springs[2].restLength = 7.0f;
+    cloth->springs[3] = cloth->springs[0];
+    cloth->springs[3].vertexB = 100;
+    for (DeforSartorSpring& s : cloth->springs)
+        if (s.kind == 5) s.restLength = 1.0f;
+    cloth->UpdateThicknessOffsets();
+    EXPECT_EQ(cloth->springs[0].restLength, 2.0f);
+    EXPECT_EQ(cloth->springs[1].restLength, 0.5f);
+    EXPECT_EQ(cloth->springs[2].restLength, 7.0f);
+    EXPECT_EQ(cloth->springs[3].restLength, 0.5f);
+
+    // Nothing at all without a render node.
+    cloth->springs[0].restLength = 1.0f;
+    cloth->renderNode = nullptr;
+    cloth->UpdateThicknessOffsets();
+    cloth->renderNode = node;
+    EXPECT_EQ(cloth->springs[0].restLength, 1.0f);
+}
+
+// A shape whose triangles meet at shared and repeated corners, over three
+// groups, with positions that make rounding order matter.
+ClothShape* MakeUnevenShape(uint32_t side, std::vector<float>& positions)
+{
+    const uint32_t n = side * side;
+    positions.resize(3 * size_t(n));
+    for (uint32_t v = 0; v < n; ++v) {
+        const float i = float(v % side), j = float(v / side);
+        positions[3 * v] = i * 1.37f + 0.1f * std::sin(j * 3.1f + i);
+        positions[3 * v + 1] = j * 0.91f + 0.07f * std::cos(i * 1.7f);
+        positions[3 * v + 2] = 0.3f * std::sin(i * 0.7f) * std::cos(j * 1.3f);
+    }
+    std::vector<uint32_t> groups[3];
+    for (uint32_t j = 0; j + 1 < side; ++j)
+        for (uint32_t i = 0; i + 1 < side; ++i) {
+            const uint32_t a = j * side + i, b = a + 1, c = a + side, d = c + 1;
+            groups[(i + j) % 3].insert(groups[(i + j) % 3].end(), {a, b, d, a, d, c});
+        }
+    groups[1].insert(groups[1].end(), {0, 0, 1, 5, 5, 5});
+    std::vector<int> counts;
+    std::vector<const uint32_t*> arrays;
+    for (const auto& g : groups) {
+        counts.push_back(int(g.size()));
+        arrays.push_back(g.data());
+    }
+    return new ClothShape(n, positions.data(), nullptr, nullptr, nullptr, nullptr, nullptr, counts, {}, arrays,
+                          nullptr);
+}
+
+TEST(ClothShapeNormals, GatheredNormalsEqualTheSerialSumBitForBit)
+{
+    std::vector<float> positions;
+    std::unique_ptr<ClothShape> shape(MakeUnevenShape(40, positions));
+    const size_t floats = 3 * size_t(shape->GetVertexCount());
+    for (bool normalise : {false, true}) {
+        SCOPED_TRACE(normalise);
+        shape->ComputeNormals(true, normalise);
+        const std::vector<float> serial(shape->GetNormals(), shape->GetNormals() + floats);
+        std::fill(shape->GetNormals(), shape->GetNormals() + floats, 9.0f);
+        shape->ComputeNormalsGathered(normalise);
+        EXPECT_EQ(std::memcmp(serial.data(), shape->GetNormals(), floats * sizeof(float)), 0);
+        // A prefix of the vertices, the rest untouched.
+        std::fill(shape->GetNormals(), shape->GetNormals() + floats, 9.0f);
+        shape->ComputeNormalsGathered(normalise, 100);
+        EXPECT_EQ(std::memcmp(serial.data(), shape->GetNormals(), 300 * sizeof(float)), 0);
+        EXPECT_EQ(shape->GetNormals()[300], 9.0f);
+        EXPECT_EQ(shape->GetNormals()[floats - 1], 9.0f);
+    }
+
+    // Index groups changed in place after construction: gathered again once
+    // the adjacency is rebuilt.
+    uint32_t* first = shape->meshes[0]->positionIndices;
+    std::swap(first[1], first[2]);
+    shape->RebuildNormalAdjacency();
+    shape->ComputeNormals(true, true);
+    const std::vector<float> serial(shape->GetNormals(), shape->GetNormals() + floats);
+    shape->ComputeNormalsGathered(true);
+    EXPECT_EQ(std::memcmp(serial.data(), shape->GetNormals(), floats * sizeof(float)), 0);
+}
+
+TEST(ClothShapeNormals, TextureCoordinateSourceCounts)
+{
+    std::vector<float> positions(9, 0.0f), uv(6, 0.5f);
+    const uint32_t tri[3] = {0, 1, 2};
+    ClothShape withUv(3, positions.data(), nullptr, uv.data(), nullptr, nullptr, nullptr, {3}, {}, {tri}, nullptr);
+    ClothShape without(3, positions.data(), nullptr, nullptr, nullptr, nullptr, nullptr, {3}, {}, {tri}, nullptr);
+    EXPECT_EQ(withUv.GetTexCoordSourceVertexCount(0), 3u);
+    EXPECT_EQ(withUv.GetTexCoordSourceVertexCount(1), 0u);
+    EXPECT_EQ(without.GetTexCoordSourceVertexCount(0), 0u);
+    Shape empty;
+    EXPECT_EQ(empty.GetTexCoordSourceVertexCount(0), 0u);
+}
+
+TEST(ClothShapeNormals, OffsetsFromArraysOfAnotherLength)
+{
+    std::vector<float> positions(12, 0.0f);
+    const uint32_t tri[3] = {0, 1, 2};
+    ClothShape shape(4, positions.data(), nullptr, nullptr, nullptr, nullptr, nullptr, {3}, {}, {tri}, nullptr);
+    const float two[2] = {1.0f, 2.0f};
+    shape.SetPerVertexValues(two, 2);
+    EXPECT_EQ(std::vector<float>(shape.perVertexValues.get(), shape.perVertexValues.get() + 4),
+              (std::vector<float>{1.0f, 2.0f, 0.0f, 0.0f}));
+    const float six[6] = {6, 5, 4, 3, 2, 1};
+    shape.SetPerVertexValues(six, 6);
+    EXPECT_EQ(std::vector<float>(shape.perVertexValues.get(), shape.perVertexValues.get() + 4),
+              (std::vector<float>{6, 5, 4, 3}));
+}
+
+} // namespace
