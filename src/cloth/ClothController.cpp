@@ -161,8 +161,10 @@ void ClothController::ResetSimulationData()
     patterns.ClearTables();
     for (Pattern* p : patterns)
         if (p) p->firstJoinTable.clear();
+    // The fit regions named triangles of the mesh just dropped.
+    ClearFitRegions();
     // The map displays read the particles at once.
-    if (displayMode >= 5 && displayMode <= 7) BuildSimulationData(kept);
+    if (displayMode >= 5 && displayMode <= 7) UpdateMapDisplay(kept);
 }
 
 void ClothController::ApplyPatternStates(bool structureChanged)

@@ -255,6 +255,34 @@ public:
     // Moves the row's cursor to the next or previous region and gives a
     // camera looking at it; false without regions.
     bool FocusMapRegion(int row, bool next, Vector3& eye, Vector3& target);
+    // The fit rows from the current map values: connected areas (corners
+    // shared) of the triangles above 20 and above 100.
+    void UpdateFitRegions();
+    // Both rows empty, their cursors, the visited row and the fractions reset.
+    void ClearFitRegions();
+
+    // The connected areas of one fit row, flat: region r holds
+    // triangles[starts[r]] up to triangles[starts[r + 1]], ascending; starts
+    // has one entry more than there are regions, or none.
+    struct FitRegionRow {
+        std::vector<uint32_t> triangles;
+        std::vector<uint32_t> starts;
+        int cursor = -1;          // region shown, -1 for none
+        float areaFraction = 0.0f; // rest area of the regions over the garment's
+        uint32_t RegionCount() const { return starts.empty() ? 0 : uint32_t(starts.size() - 1); }
+    };
+    static constexpr float FitThresholds[2] = {20.0f, 100.0f}; // kPa
+    std::vector<float> mapValues; // one per cloth vertex
+    FitRegionRow fitRows[2];
+    int visitedFitRow = -1;
+    // Scratch of the fit rows, kept between calls so that a tick at the same
+    // mesh size allocates nothing: per triangle its value, rest area, flags,
+    // union-find parent, the label its root carries and its root's region;
+    // the triangles around each vertex in one flat list.
+    std::vector<float> mapTriangleValues_, mapTriangleAreas_;
+    std::vector<uint32_t> mapAroundStarts_, mapAroundTriangles_;
+    std::vector<uint8_t> mapFlags_;
+    std::vector<uint32_t> mapParents_, mapLabels_, mapRegionOfRoot_;
     // ---- end of map values
 
     // ---- Sync, seam join sets, lookups and representatives
