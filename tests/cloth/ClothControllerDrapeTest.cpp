@@ -28,7 +28,7 @@ constexpr float kWidth = 250.0f;   // mm along x, each pattern
 constexpr float kDepth = 400.0f;   // mm along z
 constexpr float kGap = 10.0f;      // between the facing sides
 constexpr float kHeight = 350.0f;  // the garment's plane, 50 above the top
-constexpr float kDistance = 25.0f; // the mesher's particle distance
+constexpr float kDistance = 30.0f; // the mesher's particle distance
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
