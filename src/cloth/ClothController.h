@@ -322,7 +322,8 @@ public:
                            const std::vector<uint8_t>& drapedFlags,
                            const std::vector<Matrix4>& placements,
                            const std::vector<Arrangement>& arrangements);
-    // The positions alone; the particles are not told.
+    // The positions alone. They are not pushed into the cloth: while
+    // simulating, the particles only stop where they are.
     void RestorePatternPositions(const PatternList& list, const std::vector<int>& counts,
                                  const std::vector<std::vector<float>>& positionLists);
 
