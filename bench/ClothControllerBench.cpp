@@ -1,18 +1,34 @@
-// The simulation data build of one square pattern whose 2D and 3D meshes are
-// the N x N grid of the sphere-drape scene (a 1 m square, 500 mm above a
-// 300 mm sphere; the 3D grid lies in the horizontal plane): particles and
-// triangles numbered, joins and edge tables, rest mesh, solver set-up and
-// the property pushes. Argument: N; the build should stay linear in N x N.
+// One square pattern whose 2D and 3D meshes are the N x N grid of the
+// sphere-drape scene (a 1 m square, 500 mm above a 300 mm sphere; the 3D grid
+// lies in the horizontal plane).
+// BuildSimulationData: particles and triangles numbered, joins and edge
+// tables, rest mesh, solver set-up and the property pushes. Argument: N; the
+// build should stay linear in N x N.
+// ControllerStep: the garment falling onto the sphere (a skin collider), one
+// tick of the library's step per iteration with the pattern's render shape
+// under the render node. Each tick runs as its two halves: the solver step
+// (ms_solver) and StepN with no solver step, which is exactly the rest of a
+// tick: the settings, the collision preparation, the draped flags, the
+// copy-back, the render update and the map display (ms_controller).
+// allocations_solver and allocations_controller count each half's, per tick,
+// after a first tick that sizes the buffers.
+// Arguments: vertices, threads, display mode.
+#include "../tests/cloth/solver/ClothDropScene.h"
 #include "../tests/support/PatternGrid.h"
+#include "AllocationCounter.h"
 
 #include "cloth/ClothController.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
+#include "scene/SimulationProperties.h"
+#include "scene/Transformer3D.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -24,7 +40,9 @@ constexpr float kHeight = 800.0f;
 
 class SquareGarment {
 public:
-    explicit SquareGarment(uint32_t n)
+    // With colliders the garment is the store's (listed and current), so
+    // that the store deletes it with its render node.
+    explicit SquareGarment(uint32_t n, const std::vector<Mesh*>& colliders = {})
     {
         gLibrary.Initialize();
         gLibrary.root.AddChild(&editor);
@@ -41,14 +59,21 @@ public:
         gLibrary.patterns.push_back(pattern);
         ++pattern->referenceCount;
         editor.patterns.push_back(pattern);
-        controller = new ClothController(editor, std::vector<Mesh*>(), nullptr, 0,
-                                         gLibrary.clothDisplayState);
-        gLibrary.currentClothController = controller;
+        controller = new ClothController(editor, colliders, nullptr, 0, gLibrary.clothDisplayState);
+        listed = !colliders.empty();
+        if (listed)
+            gLibrary.AddController(controller);
+        else
+            gLibrary.currentClothController = controller;
     }
     ~SquareGarment()
     {
-        gLibrary.currentClothController = nullptr;
-        delete controller;
+        if (listed) {
+            gLibrary.RemoveClothController(controller);
+        } else {
+            gLibrary.currentClothController = nullptr;
+            delete controller;
+        }
         --pattern->referenceCount;
         editor.DetachFromParent();
         editor.patterns.Clear(false);
@@ -59,6 +84,7 @@ public:
     Fabric* fabric = nullptr;
     Pattern* pattern = nullptr;
     ClothController* controller = nullptr;
+    bool listed = false;
 };
 
 void BM_BuildSimulationData(benchmark::State& state)
@@ -75,6 +101,67 @@ void BM_BuildSimulationData(benchmark::State& state)
     state.SetComplexityN(int64_t(n) * int64_t(n));
 }
 BENCHMARK(BM_BuildSimulationData)->Arg(50)->Arg(100)->Arg(150)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+void BM_ControllerStep(benchmark::State& state)
+{
+    const uint32_t n = uint32_t(std::lround(std::sqrt(double(state.range(0)))));
+    SimulationProperties settings;
+    settings.SetThreadCount(unsigned(state.range(1)));
+    const int keptMode = gLibrary.clothDisplayState.displayMode;
+    gLibrary.clothDisplayState.displayMode = int(state.range(2));
+    SkinMesh sphere;
+    VstTest::BuildDropSphere(sphere);
+    {
+        SquareGarment garment(n, {&sphere});
+        ClothController& c = *garment.controller;
+        c.renderNode = new Transformer3D;
+        c.renderNode->name = QStringLiteral("Render Transformer");
+        c.BuildSimulationData(c.colliders);
+        c.BuildPatternRenderShape(garment.pattern);
+        c.PrepareCollision();
+        DeforSartorProperties properties = gLibrary.simulationProperties.solver;
+        const float dt = 1.0f / 30.0f;
+        properties.timeStep = dt;
+        const auto tick = [&] {
+            c.DeforSartor::Step(2);
+            c.StepN(2, 0, dt, &properties);
+        };
+        c.DeforSartor::ApplyProperties(properties);
+        tick(); // sizes every buffer
+        double solverMs = 0.0, controllerMs = 0.0;
+        long ticks = 0, solverAllocations = 0, controllerAllocations = 0;
+        for (auto _ : state) {
+            solverAllocations += VstBench::CountAllocations([&] {
+                const auto t0 = Clock::now();
+                c.DeforSartor::Step(2);
+                solverMs += Ms(Clock::now() - t0);
+            });
+            controllerAllocations += VstBench::CountAllocations([&] {
+                const auto t0 = Clock::now();
+                c.StepN(2, 0, dt, &properties);
+                controllerMs += Ms(Clock::now() - t0);
+            });
+            ++ticks;
+        }
+        const double k = double(std::max<long>(ticks, 1));
+        state.counters["ms_solver"] = solverMs / k;
+        state.counters["ms_controller"] = controllerMs / k;
+        state.counters["allocations_solver"] = double(solverAllocations) / k;
+        state.counters["allocations_controller"] = double(controllerAllocations) / k;
+        state.counters["render_shapes"] = c.HasRenderShapes() ? 1 : 0;
+    }
+    gLibrary.clothDisplayState.displayMode = keptMode;
+}
+BENCHMARK(BM_ControllerStep)
+    ->ArgNames({"vertices", "threads", "mode"})
+    ->ArgsProduct({{2500, 10000, 22500}, {1, 8}, {0, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20);
 
 } // namespace
 

@@ -167,7 +167,7 @@ void ClothController::ResetSimulationData()
     if (displayMode >= 5 && displayMode <= 7) UpdateMapDisplay(kept);
 }
 
-void ClothController::RefreshPatternStates(bool structureChanged)
+void ClothController::ApplyPatternStates(bool structureChanged)
 {
     for (Pattern* p : patterns) {
         if (!p) continue;

@@ -56,8 +56,9 @@ public:
     // Drops the solver set-up, both maps and the join sets; in the map
     // display modes the data are built again at once.
     void ResetSimulationData();
-    // Applies every pattern's inactive and frozen state again.
-    void RefreshPatternStates(bool structureChanged);
+    // Applies every pattern's inactive and frozen state again; with
+    // structureChanged the next step prepares the collision state afresh.
+    void ApplyPatternStates(bool structureChanged);
 
     // Seam switches: they change the pairs' sewn flags (never the activation)
     // and drop the simulation data so that the next build uses them.
@@ -299,8 +300,57 @@ public:
     // Solver steps in the given mode, whatever the simulating flag, then the
     // copy-back and the render and map refresh.
     void StepN(int mode, uint32_t count, float dt, const DeforSartorProperties* properties);
-    // Active and frozen patterns take their particles' positions.
+    // Active and frozen patterns take their particles' positions; the
+    // list's flat particle arrays are made first when missing.
     void CopySimulatedPositionsToPatterns(PatternList& list);
+    // The undo record of the garment's shape as it is now.
+    void PushClothShapeUndo();
+    // Pre-stage predicates. A fold angle value other than 0 (NaN included)
+    // is a fold; an index past the patterns has none.
+    bool HasFoldedInnerShape(uint32_t patternIndex) const;
+    bool HasUndrapedFoldedPattern() const;
+    bool HasSeamsToReenable() const;
+    // An activated seam waits to be sewn, or an active fresh pattern is
+    // folded. A pair whose sides differ in length is never sewn and waits
+    // for nothing.
+    bool NeedsPreStages() const;
+    // Saves every activation, freezes the patterns that are draped or flat
+    // and opens the seams of the fresh folded ones.
+    void BeginFolding();
+    // Gives back what BeginFolding saved, then drops the simulation data;
+    // nothing when the saved lists do not fit the garment.
+    void RestoreSavedActivation();
+    // Undo snapshots, pattern by pattern in the garment's order (the
+    // snapshot list is the garment's): nothing when a pattern left the
+    // garment; the restore stops at the first pattern whose vertex count
+    // changed. Positions are three floats per vertex.
+    void RestoreClothShape(const PatternList& list, const std::vector<int>& counts,
+                           const std::vector<std::vector<float>>& positionLists,
+                           const std::vector<uint8_t>& drapedFlags,
+                           const std::vector<Matrix4>& placements,
+                           const std::vector<Arrangement>& arrangements);
+    // The positions alone. They are not pushed into the cloth: while
+    // simulating, the particles only stop where they are.
+    void RestorePatternPositions(const PatternList& list, const std::vector<int>& counts,
+                                 const std::vector<std::vector<float>>& positionLists);
+
+    // Per pattern its active and frozen flag and per seam pair its
+    // activation, while a folding pre-stage runs; empty otherwise.
+    std::vector<uint8_t> savedPatternActive;
+    std::vector<uint8_t> savedPatternFrozen;
+    std::vector<uint8_t> savedSeamActivation;
+
+private:
+    // After the solver steps: draped flags, copy-back, render and maps.
+    void FinishSteps();
+    // False when a snapshot pattern left the garment; restored counts the
+    // patterns written before a changed vertex count stopped the walk.
+    bool RestoreSnapshotPositions(const PatternList& list, const std::vector<int>& counts,
+                                  const std::vector<std::vector<float>>& positionLists,
+                                  size_t& restored);
+    void FinishRestore();
+
+public:
     // ---- end of stepping, pre-stages and simulation state
 
 private:

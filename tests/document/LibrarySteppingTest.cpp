@@ -72,7 +72,14 @@ public:
         log.push_back("cloth");
         received = properties ? *properties : DeforSartorProperties();
         hadRecord = properties != nullptr;
-        return ClothController::Step(dt, properties);
+        // The data below only answer the library's predicates; there is no
+        // solver set-up to step, so the cloth takes the settings as a
+        // stopped one and answers as it runs.
+        const bool run = running;
+        running = false;
+        ClothController::Step(dt, properties);
+        running = run;
+        return run;
     }
     // One particle and one entry in each map: the simulation data exist.
     void MakeReady()

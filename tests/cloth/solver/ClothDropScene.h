@@ -16,6 +16,39 @@
 
 namespace VstTest {
 
+// The scene's sphere (radius kRadius at the origin, kSegments by kRings), its
+// triangles facing out; the cloth controller's scenes drape onto it too.
+inline void BuildDropSphere(Sartorine::SkinMesh& sphere, float radius = 300.0f, int segments = 64,
+                            int rings = 32)
+{
+    std::vector<Sartorine::Vector3> p;
+    std::vector<uint32_t> t;
+    p.emplace_back(0.0f, radius, 0.0f);
+    for (int r = 1; r < rings; ++r) {
+        const double phi = M_PI * r / rings;
+        for (int s = 0; s < segments; ++s) {
+            const double theta = 2.0 * M_PI * s / segments;
+            p.emplace_back(float(radius * std::sin(phi) * std::cos(theta)),
+                           float(radius * std::cos(phi)),
+                           float(radius * std::sin(phi) * std::sin(theta)));
+        }
+    }
+    p.emplace_back(0.0f, -radius, 0.0f);
+    const uint32_t bottom = uint32_t(p.size() - 1);
+    auto ring = [segments](int r, int s) { return uint32_t(1 + (r - 1) * segments + (s % segments)); };
+    // Wound so that (b - a) x (c - a) points out of the sphere.
+    for (int s = 0; s < segments; ++s) t.insert(t.end(), {0u, ring(1, s + 1), ring(1, s)});
+    for (int r = 1; r < rings - 1; ++r)
+        for (int s = 0; s < segments; ++s) {
+            const uint32_t a = ring(r, s), b = ring(r, s + 1), c = ring(r + 1, s + 1),
+                           d = ring(r + 1, s);
+            t.insert(t.end(), {a, b, c, a, c, d});
+        }
+    for (int s = 0; s < segments; ++s)
+        t.insert(t.end(), {ring(rings - 1, s), ring(rings - 1, s + 1), bottom});
+    sphere.Initialize(uint32_t(p.size()), p.data(), uint32_t(t.size() / 3), t.data());
+}
+
 struct ClothDropScene {
     static constexpr float kRadius = 300.0f;  // mm
     static constexpr float kSide = 1000.0f;   // mm
@@ -34,7 +67,7 @@ struct ClothDropScene {
         : n(verticesPerSide), sheet(verticesPerSide - 1, verticesPerSide - 1,
                                     kSide / float(verticesPerSide - 1))
     {
-        BuildSphere();
+        BuildDropSphere(sphere, kRadius, kSegments, kRings);
         // The grid's x-y plane becomes the horizontal x-z plane; its
         // counter-clockwise triangles then face up.
         for (Sartorine::Vector3& p : sheet.positions)
@@ -69,37 +102,6 @@ struct ClothDropScene {
     {
         const uint32_t c[4] = {0, n - 1, n * (n - 1), n * n - 1};
         return c[k];
-    }
-
-private:
-    void BuildSphere()
-    {
-        std::vector<Sartorine::Vector3> p;
-        std::vector<uint32_t> t;
-        p.emplace_back(0.0f, kRadius, 0.0f);
-        for (int r = 1; r < kRings; ++r) {
-            const double phi = M_PI * r / kRings;
-            for (int s = 0; s < kSegments; ++s) {
-                const double theta = 2.0 * M_PI * s / kSegments;
-                p.emplace_back(float(kRadius * std::sin(phi) * std::cos(theta)),
-                               float(kRadius * std::cos(phi)),
-                               float(kRadius * std::sin(phi) * std::sin(theta)));
-            }
-        }
-        p.emplace_back(0.0f, -kRadius, 0.0f);
-        const uint32_t bottom = uint32_t(p.size() - 1);
-        auto ring = [](int r, int s) { return uint32_t(1 + (r - 1) * kSegments + (s % kSegments)); };
-        // Wound so that (b - a) x (c - a) points out of the sphere.
-        for (int s = 0; s < kSegments; ++s) t.insert(t.end(), {0u, ring(1, s + 1), ring(1, s)});
-        for (int r = 1; r < kRings - 1; ++r)
-            for (int s = 0; s < kSegments; ++s) {
-                const uint32_t a = ring(r, s), b = ring(r, s + 1), c = ring(r + 1, s + 1),
-                               d = ring(r + 1, s);
-                t.insert(t.end(), {a, b, c, a, c, d});
-            }
-        for (int s = 0; s < kSegments; ++s)
-            t.insert(t.end(), {ring(kRings - 1, s), ring(kRings - 1, s + 1), bottom});
-        sphere.Initialize(uint32_t(p.size()), p.data(), uint32_t(t.size() / 3), t.data());
     }
 };
 

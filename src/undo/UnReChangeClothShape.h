@@ -1,0 +1,48 @@
+// UnReChangeClothShape: the undo record pushed when a simulation starts. Keeps
+// the garment's patterns and seam pairs as they were (not owned) and, per
+// pattern, its 3D positions, vertex count, draped flag, placement matrix and
+// arrangement point, per pair its sewn flag. Undo and redo are one swap of the
+// kept values with the live ones, and stop the simulation. Owned by the undo
+// stack. GUI thread only.
+#pragma once
+
+#include "core/Matrix4.h"
+#include "pattern/pieces/Pattern.h"
+#include "sewing/SeamLinePair.h"
+#include "undo/UnReFunction.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Sartorine {
+
+class UnReChangeClothShape : public UnReFunctionCloth {
+public:
+    UnReChangeClothShape(Editor2D* editor, const PatternList& patterns,
+                         const SeamLinePairList& seamPairs);
+
+    // Nothing beyond the sync flag when a pattern's vertex count changed
+    // since the capture (its mesh was rebuilt).
+    void Undo(Editor2D* editor) override;
+    void Redo(Editor2D* editor) override { RedoLikeUndo(editor); }
+    int GetUpdateLevel() override { return 0; }
+    int StampUpdateLevel() override { return 0; }
+    void Dump(FILE* file) override { UnReFunction::Dump(file); }
+
+    // The per-pattern values, parallel to a pattern list.
+    struct Shape {
+        std::vector<std::vector<float>> positions; // three floats per vertex
+        std::vector<int> vertexCounts;
+        std::vector<uint8_t> drapedFlags;
+        std::vector<Matrix4> placements;
+        std::vector<Arrangement> arrangements;
+    };
+    static Shape Capture(const PatternList& patterns);
+
+    PatternList patterns;
+    SeamLinePairList seamPairs;
+    Shape shape;
+    std::vector<uint8_t> sewnFlags; // per pair
+};
+
+} // namespace Sartorine

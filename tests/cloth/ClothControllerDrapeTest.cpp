@@ -1,0 +1,172 @@
+// The headless drape of a sewn garment through the program's own classes:
+// two rectangles meshed by the pattern mesher lie flat side by side, 50 mm
+// above the sphere of the solver's drape scene, with a 10 mm gap between
+// their facing sides, which an activated seam that is not yet sewn joins.
+// The garment is driven as the 3D view drives it: simulating on, the
+// pre-stages, then ordinary ticks through the library's step.
+#include "ClothControllerFixture.h"
+#include "PreStageDriver.h"
+#include "solver/ClothDropScene.h"
+
+#include "pattern/seams/SegmentSet.h"
+#include "scene/Transformer3D.h"
+#include "support/PatternMeshing.h"
+#include "undo/UnReFunction.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using namespace Sartorine;
+using VstTest::ClothDropScene;
+
+namespace {
+
+constexpr float kWidth = 250.0f;   // mm along x, each pattern
+constexpr float kDepth = 400.0f;   // mm along z
+constexpr float kGap = 10.0f;      // between the facing sides
+constexpr float kHeight = 350.0f;  // the garment's plane, 50 above the top
+constexpr float kDistance = 30.0f; // the mesher's particle distance
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+class Drape : public VstTest::ClothGarment {
+protected:
+    void TearDown() override
+    {
+        // The store deletes the garment with its render node.
+        if (garment) gLibrary.RemoveClothController(garment);
+        ClothGarment::TearDown();
+    }
+
+    // A kWidth x kDepth rectangle meshed by the mesher, laid flat at kHeight
+    // with its 2D x along x from x0 and its 2D y along -z, facing up.
+    Pattern* Rectangle(float x0)
+    {
+        auto* p = new Pattern(std::vector<Vector2>{{0, 0}, {kWidth, 0}, {kWidth, kDepth}, {0, kDepth}});
+        p->SetFabric(fabric);
+        p->particleDistance = kDistance;
+        gLibrary.patterns.push_back(p);
+        editor.patterns.push_back(p);
+        ++p->referenceCount;
+        VstTest::PrepareForMeshing(*p, sets);
+        p->BuildMesh(false, false);
+        p->ResetVertexFlags(true);
+        Vector2 low(1e30f, 1e30f);
+        for (const Vector2& q : p->positions) low = Vector2(std::min(low.x, q.x), std::min(low.y, q.y));
+        for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v) {
+            const Vector2 q = p->positions[v] - low;
+            p->vertices[v] = Vector3(x0 + q.x, kHeight, 0.5f * kDepth - q.y);
+        }
+        return p;
+    }
+
+    // The vertices on the pattern's side at 2D x = side, along 2D y.
+    static std::vector<uint32_t> Side(const Pattern* p, float side)
+    {
+        float low = 1e30f;
+        for (const Vector2& q : p->positions) low = std::min(low, q.x);
+        std::vector<uint32_t> out;
+        for (uint32_t v = 0; v < p->Mesh2D::vertexCount; ++v)
+            if (std::fabs(p->positions[v].x - low - side) < 1e-3f) out.push_back(v);
+        std::sort(out.begin(), out.end(),
+                  [p](uint32_t i, uint32_t j) { return p->positions[i].y < p->positions[j].y; });
+        return out;
+    }
+
+    static std::vector<Vector3> Positions(const Pattern* p)
+    {
+        return std::vector<Vector3>(p->vertices.get(), p->vertices.get() + p->Mesh3D::vertexCount);
+    }
+
+    int ParticleOf(int pattern, uint32_t vertex) const
+    {
+        return garment->patterns.GetParticleIndex(PatternList::MakeKey(pattern, int(vertex)));
+    }
+
+    SegmentSetList sets;
+    SkinMesh sphere;
+    ClothController* garment = nullptr;
+};
+
+TEST_F(Drape, SewnGarmentDrapesOverTheSphereAndOneUndoTakesItBack)
+{
+    Pattern* left = Rectangle(-0.5f * kGap - kWidth);
+    Pattern* right = Rectangle(0.5f * kGap);
+    const std::vector<uint32_t> leftSide = Side(left, kWidth), rightSide = Side(right, 0.0f);
+    ASSERT_GE(leftSide.size(), 10u);
+    ASSERT_EQ(leftSide.size(), rightSide.size());
+    SeamLinePair* seam = Sew(left, leftSide, right, rightSide, false);
+    ASSERT_TRUE(seam->activate);
+    VstTest::BuildDropSphere(sphere);
+
+    // The new garment, owned by the store as the view leaves it.
+    NewController({&sphere});
+    garment = cloth.release();
+    gLibrary.AddController(garment);
+    ASSERT_EQ(gLibrary.currentClothController, garment);
+    garment->renderNode = new Transformer3D;
+    garment->renderNode->name = QStringLiteral("Render Transformer");
+    for (Pattern* p : garment->patterns) garment->BuildPatternRenderShape(p);
+    ASSERT_TRUE(garment->HasRenderShapes());
+
+    const std::vector<Vector3> start[2] = {Positions(left), Positions(right)};
+    garment->SetSimulating(true);
+    ASSERT_EQ(editor.undoStack.size(), 1u);
+
+    VstTest::PreStageDriver view(*garment);
+    view.RunPreStages();
+    ASSERT_FALSE(view.running);
+    EXPECT_EQ(view.progress.size(), 40u); // draping only: nothing is folded
+    EXPECT_TRUE(seam->sewn);
+
+    // The first ordinary tick builds the sewn cloth: one particle per seam
+    // vertex pair, and both sides where it is.
+    view.Tick();
+    ASSERT_TRUE(garment->HasSimulationData());
+    for (size_t k = 0; k < leftSide.size(); ++k) {
+        const int i = ParticleOf(0, leftSide[k]);
+        ASSERT_GE(i, 0);
+        EXPECT_EQ(ParticleOf(1, rightSide[k]), i) << k;
+        EXPECT_EQ(left->vertices[leftSide[k]], right->vertices[rightSide[k]]) << k;
+    }
+
+    // Ordinary ticks until two seconds have passed; the mean speed of the
+    // last ten says whether it came to rest.
+    const float landing = std::sqrt(2.0f * 9800.0f * (kHeight - ClothDropScene::kRadius));
+    const int ticks = 60, tail = 10;
+    double tailSpeed = 0.0;
+    for (int k = 0; k < ticks; ++k) {
+        view.Tick();
+        if (k < ticks - tail) continue;
+        double sum = 0.0;
+        const uint32_t n = uint32_t(garment->clothVertexCount);
+        for (uint32_t v = 0; v < n; ++v) sum += garment->velocities[v].Length();
+        tailSpeed += sum / n / tail;
+    }
+    EXPECT_LT(tailSpeed, 0.01 * landing);
+    for (const Pattern* p : {left, right})
+        for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v) {
+            ASSERT_TRUE(Finite(p->vertices[v])) << v;
+            // The sphere's polygons lie inside it; offset and thickness keep
+            // the cloth out.
+            EXPECT_GE(p->vertices[v].Length(), ClothDropScene::kRadius) << v;
+        }
+    // The seam lies along the top of the sphere, its middle on the top.
+    for (uint32_t v : leftSide) EXPECT_LT(std::fabs(left->vertices[v].x), 10.0f) << v;
+    const Vector3 middle = left->vertices[leftSide[leftSide.size() / 2]];
+    EXPECT_GT(middle.y, ClothDropScene::kRadius);
+    EXPECT_LT(middle.y, ClothDropScene::kRadius + 20.0f);
+    EXPECT_LT(left->vertices[0].y, kHeight - 100.0f); // the rest hangs down
+
+    // One undo: every pattern where it was before the run, simulation off.
+    editor.undoStack[size_t(editor.currentUndoIndex)]->Undo(&editor);
+    EXPECT_EQ(Positions(left), start[0]);
+    EXPECT_EQ(Positions(right), start[1]);
+    EXPECT_FALSE(garment->running);
+    EXPECT_FALSE(seam->sewn);
+}
+
+} // namespace
