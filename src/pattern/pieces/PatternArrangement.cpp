@@ -138,6 +138,18 @@ Matrix4 Pattern::GetArrangementFrame()
                                                   arrangement.positionY * surface.height));
 }
 
+namespace {
+
+// One arrangement value stored, then the re-apply step.
+template <class Field, class Value>
+void StoreAndReapply(Pattern& p, Field Arrangement::*field, Value value)
+{
+    p.arrangement.*field = value;
+    p.ReapplyArrangement();
+}
+
+} // namespace
+
 void Pattern::AssignArrangement(const Arrangement& point) { SetArrangement(point, Matrix4::Identity()); }
 
 void Pattern::SetArrangement(const Arrangement& point, const Matrix4& placementMatrix)
@@ -179,45 +191,17 @@ void Pattern::SelectArrangementPoint(int index)
     AssignArrangement(Arrangement());
 }
 
-void Pattern::SetArrangementShapeStyle(int style)
-{
-    arrangement.type = style;
-    ReapplyArrangement();
-}
-
-void Pattern::SetArrangementOffset(float value)
-{
-    arrangement.offset = value;
-    ReapplyArrangement();
-}
-
-void Pattern::SetArrangementOrientation(float degrees)
-{
-    arrangement.orientation = degrees;
-    ReapplyArrangement();
-}
+void Pattern::SetArrangementShapeStyle(int style) { StoreAndReapply(*this, &Arrangement::type, style); }
+void Pattern::SetArrangementOffset(float value) { StoreAndReapply(*this, &Arrangement::offset, value); }
+void Pattern::SetArrangementOrientation(float degrees) { StoreAndReapply(*this, &Arrangement::orientation, degrees); }
 
 int Pattern::GetOrientationSliderValue() const { return int(arrangement.orientation) + 180; }
 
 void Pattern::SetOrientationSliderValue(int value) { SetArrangementOrientation(float(value - 180)); }
 
-void Pattern::SetReverseUpDown(bool flag)
-{
-    arrangement.upDownReverse = flag;
-    ReapplyArrangement();
-}
-
-void Pattern::SetReverseLeftRight(bool flag)
-{
-    arrangement.leftRightReverse = flag;
-    ReapplyArrangement();
-}
-
-void Pattern::SetWrapDirection(int value)
-{
-    arrangement.wrapDirection = value;
-    ReapplyArrangement();
-}
+void Pattern::SetReverseUpDown(bool flag) { StoreAndReapply(*this, &Arrangement::upDownReverse, flag); }
+void Pattern::SetReverseLeftRight(bool flag) { StoreAndReapply(*this, &Arrangement::leftRightReverse, flag); }
+void Pattern::SetWrapDirection(int value) { StoreAndReapply(*this, &Arrangement::wrapDirection, value); }
 
 QStringList Pattern::GetArrangementPointNames()
 {
