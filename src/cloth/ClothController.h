@@ -273,8 +273,9 @@ public:
     void RebuildSeamJoinSets();
     // The smaller representative survives and lists the whole union.
     void JoinSeamVertices(const VertexPair& a, const VertexPair& b);
-    // The first member of the vertex's sewn group, in set order, that is
-    // pinned; false for a vertex without a group.
+    // The first member of the vertex's sewn group, in set order, that
+    // passes IsParticleFixed (which looks at the whole group, so any pin in
+    // the group gives its first member); false for a vertex without a group.
     bool FindPinnedJoinedVertex(const VertexPair& vertex, VertexPair& pinned) const;
     // The vertex, or a member of its sewn group, is pinned.
     bool IsParticleFixed(const VertexPair& vertex) const;

@@ -2,7 +2,10 @@
 // seam join sets, the pinned member of a sewn group, the picked point and
 // the playback of cached frames in mesh and representative order.
 #include "cloth/ClothController.h"
+#include "graphics/MatShape.h"
+#include "graphics/PrintTexture.h"
 #include "pattern/pieces/Pattern.h"
+#include "scene/Transformer3D.h"
 #include "support/TestSeams.h"
 #include "SmallGarment.h"
 
@@ -288,6 +291,38 @@ TEST_F(Sync, PickedPoint)
     cloth->pickedTriangle = 0;
     EXPECT_FALSE(cloth->GetPickedPoint(out));
     EXPECT_TRUE(recorder.Failed("ClothController", 5535));
+}
+
+TEST_F(Sync, PrintsBehindARenderShape)
+{
+    Pattern* first = AddPattern(fabric);
+    Pattern* second = AddPattern(fabric);
+    AddPattern(fabric, false); // not in the editor: never searched
+    MatShape garment, elsewhere, printShape, otherPrint;
+    auto print = [&](Pattern* p, MatShape& shape) {
+        auto* item = new PrintTexture;
+        item->renderShapeId = shape.id;
+        p->printTextures->push_back(item);
+        return item;
+    };
+    print(first, printShape);
+    PrintTexture* early = print(second, printShape);
+    print(second, otherPrint);
+    PrintTexture* last = print(second, printShape);
+    Transformer3D node;
+    node.AddSceneObject(&garment);
+    cloth->renderNode = &node;
+
+    EXPECT_EQ(cloth->FindPatternOfPrintShape(&garment, &printShape), second); // the last match
+    EXPECT_EQ(cloth->FindPatternItemByShape(&garment, &printShape), last);
+    EXPECT_NE(early, last);
+    EXPECT_EQ(cloth->FindPatternItemByShape(&garment, &otherPrint), second->printTextures->at(1));
+    EXPECT_EQ(cloth->FindPatternOfPrintShape(&elsewhere, &printShape), nullptr);
+    EXPECT_EQ(cloth->FindPatternOfPrintShape(&garment, &elsewhere), nullptr);
+    EXPECT_EQ(cloth->FindPatternItemByShape(&garment, nullptr), nullptr);
+
+    cloth->renderNode = nullptr;
+    node.ReleaseAttachments();
 }
 
 // Two 2 x 2 grids sewn along a's right side (1, 3) to b's left side (0, 2):
