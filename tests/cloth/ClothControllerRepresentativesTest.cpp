@@ -1,15 +1,21 @@
 // The two numberings that weld sewn seam points (playback of vertex caches,
 // export of meshes) and the export normals averaged across sewn groups.
 #include "cloth/ClothController.h"
+#include "core/STProgressBar.h"
+#include "core/STProgressManager.h"
+#include "document/Library.h"
 #include "pattern/pieces/CurvedPattern.h"
 #include "pattern/pieces/Pattern.h"
 #include "support/TestSeams.h"
 #include "SmallGarment.h"
 
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <vector>
 
 using namespace Sartorine;
@@ -106,6 +112,25 @@ TEST_F(Representatives, ExportOrderDecidesTheNumbers)
     EXPECT_EQ(exported.at({2, 1}), 10u);
     EXPECT_EQ(flags.at({2, 1}), 0);
     EXPECT_EQ(exported.count({1, 3}), 0u);
+}
+
+TEST_F(Representatives, TheCountShowsProgressThePlaybackBuildDoesNot)
+{
+    ThreePatterns();
+    STProgressManager* saved = gLibrary.progress;
+    auto progress = std::make_unique<STProgressManager>();
+    gLibrary.progress = progress.get();
+    progress->Begin(false);
+    ASSERT_NE(progress->GetProgressBar(), nullptr);
+    const QString before = progress->GetProgressBar()->label->text();
+    Map map;
+    cloth->BuildRepresentativeVertexMap(map, false);
+    EXPECT_EQ(progress->GetProgressBar()->label->text(), before);
+    EXPECT_EQ(cloth->GetRepresentativeVertexCount(), 16);
+    // The last report: pattern 2 of 3 numbered in the second pass.
+    EXPECT_EQ(progress->GetProgressBar()->label->text(), QString("Representative Vertex List... 93%"));
+    progress->End();
+    gLibrary.progress = saved;
 }
 
 TEST_F(Representatives, AGarmentWithoutVerticesCountsOne)
