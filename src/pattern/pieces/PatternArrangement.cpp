@@ -126,7 +126,7 @@ void Pattern::ApplyArrangement(bool placementOnly)
     if (!IsInClothController()) return;
     ClothController* current = gLibrary.currentClothController;
     const int index = current->IndexOfPattern(this);
-    if (index >= 0) current->PushPatternPositions(uint32_t(index), true, true);
+    if (index >= 0) current->SyncPatternVerticesToCloth(uint32_t(index), true, true);
 }
 
 Matrix4 Pattern::GetArrangementFrame()
