@@ -6,13 +6,21 @@
 
 #include "core/Element.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
+#include <map>
 #include <set>
 
 namespace Sartorine {
 
+class Transformer;
 class Transformer3D;
+
+// Node name -> scene node, as the file readers bind joint records.
+using NodeNameMap = std::map<QString, Transformer*>;
 
 class Animation : public Element {
 public:
@@ -40,6 +48,28 @@ public:
     virtual bool IsGarmentAnimation() const { return false; }
     virtual bool IsAvatarAnimation() const { return false; }
     virtual void ShiftTime(float seconds) { (void)seconds; }
+    // The animation's block of the animation file, cut to [from, to].
+    virtual void Save(FILE* file, float from, float to)
+    {
+        (void)file;
+        (void)from;
+        (void)to;
+    }
+    // The motion block of a motion file, cut to [from, to].
+    virtual void SaveMotion(FILE* file, float from, float to)
+    {
+        (void)file;
+        (void)from;
+        (void)to;
+    }
+    // Reads the block written by Save in a file of the given version.
+    virtual bool Load(FILE* file, unsigned version, NodeNameMap& nodes)
+    {
+        (void)file;
+        (void)version;
+        (void)nodes;
+        return true;
+    }
 
     bool enabled = true;
     float startTime = -1.0f;

@@ -4,10 +4,13 @@
 // document store (garment animation and avatar motion). GUI thread only.
 #pragma once
 
+#include "avatar/Animation.h"
 #include "core/Controller.h"
 
 #include <QElapsedTimer>
+#include <QString>
 
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <vector>
@@ -105,6 +108,19 @@ public:
     // Wall clock of real-time playback; null until first started.
     void RestartPlayClock();
 
+    // ---- The animation file (.anm) ----
+    // Reads the file at the path (a container, or an older plain or gzip
+    // payload) into this controller; true when it was read.
+    bool LoadAnimationFile(const QString& path, NodeNameMap& nodes);
+    // The payload: every instance when whole, else those overlapping the
+    // play range, each cut to the play range. False when a write failed.
+    bool WriteAnimation(FILE* file, bool whole);
+    // Appends the file's instances. A damaged or newer payload, or a garment
+    // block the current garment cannot play, leaves the controller as it
+    // was (with its message); an avatar motion whose joints are all missing,
+    // and a vertex animation without its mesh, are left out.
+    bool ReadAnimation(FILE* file, NodeNameMap& nodes);
+
     std::vector<AnimationInstance> instances;
     std::unique_ptr<QElapsedTimer> playClock;
 
@@ -121,5 +137,9 @@ private:
 
 // Of the multiples of step around t, the nearer one; the upper on a tie.
 float SnapToMultiple(float t, float step);
+
+// Writes the controller's animation file; a file that cannot be written whole
+// is deleted. True when written.
+bool OpenAnimationFileForWriting(AnimationController& controller, const QString& path, bool whole);
 
 } // namespace Sartorine

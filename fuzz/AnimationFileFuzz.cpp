@@ -1,0 +1,129 @@
+// The animation file (.anm): a stream-mode container or an older plain
+// payload (possibly gzip), read into a controller that already holds a
+// garment recording, with a garment of two patterns (3 vertices) as the
+// current one. A refused file leaves the controller as it was; an accepted
+// one's instances are removed again.
+#include "FuzzSupport.h"
+
+#include "avatar/AnimationController.h"
+#include "avatar/DeformableBodyAnimation.h"
+#include "cloth/ClothController.h"
+#include "support/RecordingFrame.h"
+
+#include <QPixmap>
+
+#include <zlib.h>
+
+using namespace Sartorine;
+using namespace VstFuzz;
+
+namespace {
+
+struct Garment {
+    Garment()
+    {
+        for (uint32_t n : {2u, 1u}) {
+            auto* p = new Pattern;
+            p->Mesh3D::vertexCount = n;
+            p->vertices.reset(new Vector3[n]);
+            cloth.patterns.push_back(p);
+        }
+        gLibrary.currentClothController = &cloth;
+    }
+    void Place(float x)
+    {
+        for (Pattern* p : cloth.patterns)
+            for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v) p->vertices[v] = Vector3(x, float(v), 0);
+    }
+    DeformableBodyAnimation* Recording(std::initializer_list<float> times)
+    {
+        auto* recording = new DeformableBodyAnimation("Cloth", &cloth);
+        for (float t : times) {
+            Place(10.0f * t);
+            recording->RecordFrame(t);
+        }
+        return recording;
+    }
+    ClothController cloth;
+};
+
+Garment& TheGarment()
+{
+    // Kept for the whole run, like the store it stands in.
+    static Garment* garment = new Garment;
+    return *garment;
+}
+
+std::string PayloadOf(AnimationController& controller, bool whole)
+{
+    return Written([&](FILE* f) { return controller.WriteAnimation(f, whole); });
+}
+
+// The container's thumbnail comes from the view.
+class ThumbnailFrame : public VstTest::RecordingFrame {
+public:
+    QPixmap* GrabViewPixmap(const QSize& size) override
+    {
+        auto* picture = new QPixmap(size);
+        picture->fill(Qt::gray);
+        return picture;
+    }
+};
+
+std::string Gzipped(const std::string& bytes)
+{
+    const QString path = Folder() + "/seed.gz";
+    gzFile gz = gzopen(QFile::encodeName(path).constData(), "wb");
+    gzwrite(gz, bytes.data(), static_cast<unsigned>(bytes.size()));
+    gzclose(gz);
+    return FileBytes(path);
+}
+
+} // namespace
+
+void VstFuzz::WriteSeeds()
+{
+    Garment& garment = TheGarment();
+    AnimationController controller;
+    controller.AddAnimation(garment.Recording({0.0f, 0.5f, 1.0f, 1.5f}), 0.0f, true);
+    controller.AddAnimation(garment.Recording({0.0f, 1.0f}), 2.0f, true);
+    const std::string whole = PayloadOf(controller, true);
+    Seed("plain-whole", whole);
+    controller.startTime = 0.25f;
+    controller.endTime = 1.25f;
+    Seed("plain-play-range", PayloadOf(controller, false));
+    Seed("gzip-whole", Gzipped(whole));
+    ThumbnailFrame frame;
+    gLibrary.mainFrame = &frame;
+    const QString path = Folder() + "/seed.anm";
+    if (OpenAnimationFileForWriting(controller, path, true)) Seed("container", FileBytes(path));
+    gLibrary.mainFrame = nullptr;
+    gLibrary.animationFile.SetFilePath("NULL");
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Garment& garment = TheGarment();
+    static AnimationController* controller = [&] {
+        auto* c = new AnimationController;
+        c->AddAnimation(garment.Recording({0.0f, 1.0f}), 0.5f, true);
+        return c;
+    }();
+    const QString path = WriteInput(QStringLiteral("input.anm"), data, size);
+    const std::string before = PayloadOf(*controller, true);
+    const size_t kept = controller->instances.size();
+    NodeNameMap nodes;
+    if (!controller->LoadAnimationFile(path, nodes)) {
+        Require(controller->instances.size() == kept, "a refused file changed the instances");
+        Require(PayloadOf(*controller, true) == before, "a refused file changed the controller");
+    } else {
+        while (controller->instances.size() > kept) {
+            delete controller->instances.back().animation;
+            controller->instances.pop_back();
+        }
+        controller->UpdatePlayRange();
+    }
+    gLibrary.animationFile.SetFilePath("NULL");
+    EndInput();
+    return 0;
+}
