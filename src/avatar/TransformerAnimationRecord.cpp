@@ -9,6 +9,7 @@
 #include "scene/Transformer3D.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Sartorine {
 
@@ -17,9 +18,8 @@ const char* const TransformerAnimation::kNoTargetName = "TAV_asdfoij02342";
 namespace {
 
 constexpr float kWindowMargin = 1e-5f;
-// Bytes of the smallest joint record (an empty name, no key) and of a key,
-// binary; a text key has at least 17 one-character values and 16 blanks.
-constexpr uint64_t kRecordBytes = 4 + 7 * 4 + 3 * 4 + 16 * 4 + 4;
+// Bytes of a binary key; a text key has at least 17 one-character values and
+// 16 blanks.
 constexpr uint64_t kKeyBytes = 4 + 16 * 4;
 constexpr uint64_t kTextKeyBytes = 33;
 // Layers a record may drive in its node's transform list: far above any
@@ -41,9 +41,41 @@ bool ReadMatrix(RecordReader& r, Matrix4& m, bool rowOrder)
     return true;
 }
 
-bool ReadKey(RecordReader& r, KeyPose& key, bool rowOrder)
+// A key is moved as one block of 17 little-endian floats: a motion holds
+// tens of thousands of them.
+using KeyBlock = unsigned char[4 * 17];
+
+void PutFloat(unsigned char* at, float v)
 {
-    return r.ReadFloat(key.time) && ReadMatrix(r, key.matrix, rowOrder);
+    uint32_t u;
+    std::memcpy(&u, &v, 4);
+    for (int b = 0; b < 4; ++b) at[b] = static_cast<unsigned char>(u >> (8 * b));
+}
+
+float GetFloat(const unsigned char* at)
+{
+    const uint32_t u = uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 |
+                       uint32_t(at[3]) << 24;
+    float v;
+    std::memcpy(&v, &u, 4);
+    return v;
+}
+
+bool ReadKey(FILE* f, KeyPose& key, bool rowOrder)
+{
+    KeyBlock block;
+    if (std::fread(block, 1, sizeof(block), f) != sizeof(block)) return false;
+    key.time = GetFloat(block);
+    for (int k = 0; k < 16; ++k) key.matrix[rowOrder ? RowOrder(k) : k] = GetFloat(block + 4 + 4 * k);
+    return true;
+}
+
+bool WriteKey(FILE* f, float time, const Matrix4& m, bool rowOrder)
+{
+    KeyBlock block;
+    PutFloat(block, time);
+    for (int k = 0; k < 16; ++k) PutFloat(block + 4 + 4 * k, m[rowOrder ? RowOrder(k) : k]);
+    return std::fwrite(block, 1, sizeof(block), f) == sizeof(block);
 }
 
 bool ScanMatrix(FILE* f, Matrix4& m)
@@ -176,11 +208,11 @@ bool WriteRecord(FILE* file, const TransformerAnimation& a, float from, float to
     fields.From(a);
     fields.Write(w, rowOrder);
     w.WriteI32(WindowKeyCount(a.keys, from, to));
+    bool ok = w.Ok();
     ForEachWindowKey(a.keys, from, to, [&](float t, const Matrix4& m) {
-        w.WriteFloat(t);
-        WriteMatrix(w, m, rowOrder);
+        ok = ok && WriteKey(file, t, m, rowOrder);
     });
-    return w.Ok();
+    return ok;
 }
 
 // Adopts the fields and keys read, the target looked up by name.
@@ -195,20 +227,13 @@ void Adopt(TransformerAnimation& a, const RecordFields& fields, std::vector<KeyP
 
 } // namespace
 
-bool KeyPose::SaveMotion(FILE* file) const
-{
-    RecordWriter w(file);
-    w.WriteFloat(time);
-    WriteMatrix(w, matrix, true);
-    return w.Ok();
-}
+bool KeyPose::SaveMotion(FILE* file) const { return WriteKey(file, time, matrix, true); }
 
 bool KeyPose::LoadMotion(FILE* file, unsigned version)
 {
     KeyPose read;
     if (version > 3) {
-        RecordReader r(file);
-        if (!ReadKey(r, read, true)) return false;
+        if (!ReadKey(file, read, true)) return false;
     } else if (std::fscanf(file, "%f", &read.time) != 1 || !ScanMatrix(file, read.matrix) ||
                !ScanSeparator(file, version)) {
         return false;
@@ -238,7 +263,7 @@ bool TransformerAnimation::Load(FILE* file, const NodeNameMap& nodes, bool& foun
         return false;
     std::vector<KeyPose> read(count);
     for (KeyPose& key : read)
-        if (!ReadKey(r, key, false)) return false;
+        if (!ReadKey(file, key, false)) return false;
     Adopt(*this, fields, read, nodes, name);
     found = targetNode != nullptr;
     return true;
@@ -265,7 +290,7 @@ bool TransformerAnimation::LoadMotion(FILE* file, unsigned version, const NodeNa
     }
     std::vector<KeyPose> read(count);
     for (KeyPose& key : read)
-        if (!(version > 3 ? ReadKey(r, key, true) : key.LoadMotion(file, version))) return false;
+        if (!(version > 3 ? ReadKey(file, key, true) : key.LoadMotion(file, version))) return false;
     Adopt(*this, fields, read, nodes, name);
     return true;
 }
