@@ -19,9 +19,6 @@ namespace Sartorine {
 class Transformer;
 class Transformer3D;
 
-// Node name -> scene node, as the file readers bind joint records.
-using NodeNameMap = std::map<QString, Transformer*>;
-
 class Animation : public Element {
 public:
     // Raises the document's animation counter, which numbers temporary files.
@@ -48,22 +45,24 @@ public:
     virtual bool IsGarmentAnimation() const { return false; }
     virtual bool IsAvatarAnimation() const { return false; }
     virtual void ShiftTime(float seconds) { (void)seconds; }
-    // The animation's block of the animation file, cut to [from, to].
+    // The animation's block of the animation file, cut to [from, to] of its
+    // own time.
     virtual void Save(FILE* file, float from, float to)
     {
         (void)file;
         (void)from;
         (void)to;
     }
-    // The motion block of a motion file, cut to [from, to].
+    // The animation's block of the motion file, cut the same way.
     virtual void SaveMotion(FILE* file, float from, float to)
     {
         (void)file;
         (void)from;
         (void)to;
     }
-    // Reads the block written by Save in a file of the given version.
-    virtual bool Load(FILE* file, unsigned version, NodeNameMap& nodes)
+    // Reads the animation-file block of that file version; nodes maps names
+    // to the avatar's nodes.
+    virtual bool Load(FILE* file, unsigned version, const std::map<QString, Transformer*>& nodes)
     {
         (void)file;
         (void)version;

@@ -19,6 +19,7 @@ namespace Sartorine {
 
 class Animation;
 class DeformableBodyAnimation;
+class Transformer;
 class Transformer3D;
 
 struct AnimationControllerStatus {
@@ -123,6 +124,19 @@ public:
 
     std::vector<AnimationInstance> instances;
     std::unique_ptr<QElapsedTimer> playClock;
+
+    // ---- The motion record of motion files ----
+    // Range, loop and flag, then the avatar motions (all with whole, else
+    // those overlapping the play range), each cut to what is written.
+    void WriteMotion(FILE* file, bool whole);
+    // Reads the record (binary from version 4, text before) into one motion,
+    // resamples it onto the avatar with rootOffset and option, and only then
+    // replaces the avatar's animations by it, starting at 0. False, nothing
+    // changed, for a record without motion; a short or damaged record also
+    // says "Failed to load - corrupted File.".
+    bool ReadMotion(FILE* file, const QString& name, uint32_t version,
+                    const std::map<QString, Transformer*>& nodes, const Vector3& rootOffset,
+                    int32_t option);
 
 private:
     // currentTime + dt snapped onto the end, or past it back to the start
