@@ -7,6 +7,7 @@
 
 #include "avatar/AnimationController.h"
 #include "avatar/DeformableBodyAnimation.h"
+#include "avatar/TransformerAnimation.h"
 #include "cloth/ClothController.h"
 #include "support/RecordingFrame.h"
 

@@ -112,7 +112,7 @@ public:
     // ---- The animation file (.anm) ----
     // Reads the file at the path (a container, or an older plain or gzip
     // payload) into this controller; true when it was read.
-    bool LoadAnimationFile(const QString& path, NodeNameMap& nodes);
+    bool LoadAnimationFile(const QString& path, const std::map<QString, Transformer*>& nodes);
     // The payload: every instance when whole, else those overlapping the
     // play range, each cut to the play range. False when a write failed.
     bool WriteAnimation(FILE* file, bool whole);
@@ -120,7 +120,7 @@ public:
     // block the current garment cannot play, leaves the controller as it
     // was (with its message); an avatar motion whose joints are all missing,
     // and a vertex animation without its mesh, are left out.
-    bool ReadAnimation(FILE* file, NodeNameMap& nodes);
+    bool ReadAnimation(FILE* file, const std::map<QString, Transformer*>& nodes);
 
     std::vector<AnimationInstance> instances;
     std::unique_ptr<QElapsedTimer> playClock;

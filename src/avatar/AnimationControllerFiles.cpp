@@ -131,7 +131,7 @@ bool AnimationController::WriteAnimation(FILE* file, bool whole)
     return w.Ok() && !std::ferror(file);
 }
 
-bool AnimationController::ReadAnimation(FILE* file, NodeNameMap& nodes)
+bool AnimationController::ReadAnimation(FILE* file, const std::map<QString, Transformer*>& nodes)
 {
     RecordReader r(file);
     int32_t version = 0;
@@ -186,7 +186,7 @@ bool AnimationController::ReadAnimation(FILE* file, NodeNameMap& nodes)
             auto animation = std::make_unique<ArticulatedBodyAnimation>(QString());
             if (animation->Load(file, v, nodes)) {
                 AddAnimation(animation.release(), start, v == 1);
-            } else if (std::feof(file) || std::ferror(file)) {
+            } else if (animation->damagedBlock) {
                 // A motion without any joint of this avatar is left out; one
                 // cut short ends the read.
                 ShowMessageBox(CorruptedText());
@@ -212,7 +212,7 @@ bool AnimationController::ReadAnimation(FILE* file, NodeNameMap& nodes)
     return true;
 }
 
-bool AnimationController::LoadAnimationFile(const QString& path, NodeNameMap& nodes)
+bool AnimationController::LoadAnimationFile(const QString& path, const std::map<QString, Transformer*>& nodes)
 {
     ReportProgress("Loading Animation", 5);
     bool loaded = false;

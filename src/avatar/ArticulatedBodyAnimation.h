@@ -44,6 +44,9 @@ public:
     // the map are dropped. True when one was kept. A short or damaged block
     // gives false and leaves the animation as it was.
     bool Load(FILE* file, unsigned version, const NodeNameMap& nodes) override;
+    // Set by Load when it gave false for a short or damaged block, not for a
+    // block without any node of the map: the file reader skips only the latter.
+    bool damagedBlock = false;
     // Appends the records of one motion block (binary from version 4, text
     // before), kept whether their node was found or not. False, the
     // animation unchanged, when the block is short or does not scan.

@@ -76,6 +76,7 @@ void ArticulatedBodyAnimation::SaveMotion(FILE* file, float from, float to)
 
 bool ArticulatedBodyAnimation::Load(FILE* file, unsigned version, const NodeNameMap& nodes)
 {
+    damagedBlock = true;
     QString readName = name;
     if (version > 5 && !ReadStringFromFile(file, readName)) return false;
     RecordReader r(file);
@@ -89,6 +90,7 @@ bool ArticulatedBodyAnimation::Load(FILE* file, unsigned version, const NodeName
         if (found) kept.list.push_back(record.release());
         Report("Loading Motion", Percent(i, count, 90, 0));
     }
+    damagedBlock = false;
     name = readName;
     records.insert(records.end(), kept.list.begin(), kept.list.end());
     kept.list.clear();

@@ -1,5 +1,6 @@
 #include "avatar/DeformableBodyAnimation.h"
 
+#include "avatar/SkinController.h"
 #include "cloth/ClothController.h"
 #include "core/Failure.h"
 #include "core/RecordStream.h"
@@ -405,6 +406,9 @@ QString DeformableBodyAnimation::GetTargetName() const
         const ClothController* cloth = GetGarment();
         return cloth && cloth->renderNode ? cloth->renderNode->name : QString();
     }
+    if (sourceKind == MeshFrames)
+        if (const auto* skin = dynamic_cast<const SkinController*>(target))
+            return gLibrary.avatar.GetSkinControllerShapeName(skin);
     return QString();
 }
 
@@ -514,7 +518,7 @@ bool DeformableBodyAnimation::CopyFrameFromFile(FILE* file)
     return true;
 }
 
-bool DeformableBodyAnimation::Load(FILE* file, unsigned version, NodeNameMap&)
+bool DeformableBodyAnimation::Load(FILE* file, unsigned version, const std::map<QString, Transformer*>&)
 {
     RecordReader r(file);
     if (version > 5 && !ReadStringFromFile(file, name)) return RefuseCorrupted();
@@ -585,7 +589,9 @@ bool DeformableBodyAnimation::Load(FILE* file, unsigned version, NodeNameMap&)
     endTime = frameTimes.back();
     target = nullptr;
     if (sourceKind == MeshFrames) {
-        (void)targetName;
+        // The avatar shape of that name and size, if the avatar has one.
+        target = gLibrary.avatar.FindSkinControllerByVertexCountAndName(vertexCount, targetName);
+        MarkTarget();
     } else if (sourceKind == GarmentFrames && gLibrary.currentClothController) {
         ClothController* cloth = gLibrary.currentClothController;
         int64_t expected = 0;

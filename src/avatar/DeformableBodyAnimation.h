@@ -67,7 +67,7 @@ public:
     // False on a damaged block ("Failed to load - corrupted File.") and when
     // the garment's vertex count differs from the block's (its own message);
     // a block whose target is not found loads without one.
-    bool Load(FILE* file, unsigned version, NodeNameMap& nodes) override;
+    bool Load(FILE* file, unsigned version, const std::map<QString, Transformer*>& nodes) override;
     // The render node of the garment, or the avatar shape of a cache.
     QString GetTargetName() const;
 

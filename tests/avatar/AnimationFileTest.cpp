@@ -2,14 +2,21 @@
 // written and read back whole and cut to the play range, the older payloads
 // at each version gate, and the refusals that leave the controller as it was.
 #include "avatar/AnimationController.h"
+#include "avatar/ArticulatedBodyAnimation.h"
+#include "avatar/SkinController.h"
 #include "avatar/DeformableBodyAnimation.h"
+#include "avatar/TransformerAnimation.h"
 #include "cloth/ClothController.h"
 #include "core/Utility.h"
 #include "document/Library.h"
 #include "files/FileContainer.h"
+#include "graphics/MatShape.h"
 #include "pattern/pieces/Pattern.h"
+#include "scene/Joint.h"
+#include "scene/Transformer3D.h"
 #include "support/RecordFiles.h"
 #include "support/RecordingFrame.h"
+#include "support/SkinnedBody.h"
 #include "support/TestSeams.h"
 #include "support/TwoPatternGarment.h"
 
@@ -82,6 +89,19 @@ protected:
         a->ApplyFrame(t, 0.0, applied);
         EXPECT_TRUE(applied);
         return cloth.patterns[0]->vertices[0].x;
+    }
+    // A motion of one node moving up by 50 from t0 to t1.
+    static ArticulatedBodyAnimation* Motion(Transformer3D* node, float t0, float t1)
+    {
+        auto* motion = new ArticulatedBodyAnimation("Walk");
+        auto* record = new TransformerAnimation;
+        record->kind = 4;
+        record->targetNode = node;
+        record->keys = {KeyPose(t0, Matrix4::Translation({0, 900, 0})),
+                        KeyPose(t1, Matrix4::Translation({0, 950, 0}))};
+        motion->records.push_back(record);
+        motion->UpdateTimeRange();
+        return motion;
     }
     static DeformableBodyAnimation* Deformable(const AnimationController& c, size_t i)
     {
@@ -319,8 +339,12 @@ TEST_F(AnimationFile, RefusedPayloadsLeaveTheControllerAsItWas)
 
 TEST_F(AnimationFile, EveryShortenedFileIsRefusedAndChangesNothing)
 {
+    Transformer3D hip;
+    hip.name = "hip";
+    nodes["hip"] = &hip;
     AnimationController saved;
     saved.AddAnimation(Recording({0, 0.5f, 1}), 0.0f, true);
+    saved.AddAnimation(Motion(&hip, 0.0f, 1.0f), 1.0f, true);
     saved.AddAnimation(Recording({0, 1}), 2.0f, true);
     const std::string whole = Saved(saved, true);
     AnimationController controller;
@@ -425,6 +449,103 @@ TEST_F(AnimationFile, AFileThatCannotBeWrittenIsNotLeftBehind)
     EXPECT_FALSE(OpenAnimationFileForWriting(saved, path, true));
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_EQ(gLibrary.animationFile.path, "NULL");
+}
+
+// The test body in the avatar beside the garment.
+class AvatarAnimationFile : public AnimationFile {
+protected:
+    AvatarAnimationFile()
+    {
+        body.LoadIntoAvatar();
+        Transformer::BuildNameMap(gLibrary.avatar.root, nodes);
+    }
+    // A cache of the body's skin: frame k moves every vertex up by 10 k.
+    DeformableBodyAnimation* SkinCache(int frameCount)
+    {
+        const uint32_t n = body.skin->vertexCount;
+        std::vector<Vector3*> frames;
+        for (int k = 0; k < frameCount; ++k) {
+            frames.push_back(new Vector3[n]);
+            for (uint32_t v = 0; v < n; ++v)
+                frames.back()[v] = body.restPositions[v] + Vector3(0, 10.0f * k, 0);
+        }
+        return new DeformableBodyAnimation("Cache", body.skin, frames, 0.0f, uint32_t(frameCount),
+                                           n, 1.0f);
+    }
+
+    VstTest::SkinnedBody body;
+};
+
+TEST_F(AvatarAnimationFile, MotionsAndSkinCachesComeBackOnTheAvatar)
+{
+    Transformer3D pelvisOfAnother;
+    pelvisOfAnother.name = "not in this avatar";
+    Transformer3D* pelvis = body.joints[VstTest::SkinnedBody::Pelvis];
+    AnimationController saved;
+    saved.AddAnimation(Motion(pelvis, 0.0f, 1.0f), 0.0f, true);
+    saved.AddAnimation(Motion(&pelvisOfAnother, 0.0f, 1.0f), 0.0f, true);
+    saved.AddAnimation(SkinCache(3), 0.5f, true);
+    saved.AddAnimation(Recording({0, 1}), 0.0f, true);
+    ASSERT_EQ(Deformable(saved, 2)->GetTargetName(), body.renderShape->name);
+    for (bool whole : {true, false}) {
+        SCOPED_TRACE(whole);
+        saved.startTime = 0.25f;
+        saved.endTime = 0.75f;
+        VstTest::Stream in(Saved(saved, whole));
+        AnimationController loaded;
+        ASSERT_TRUE(loaded.ReadAnimation(in.File(), nodes));
+        EXPECT_TRUE(in.AtEnd());
+        EXPECT_TRUE(messages.Shown().empty());
+        // The motion of another avatar's node is left out.
+        ASSERT_EQ(loaded.instances.size(), 3u);
+        auto* motion = dynamic_cast<ArticulatedBodyAnimation*>(loaded.instances[0].animation);
+        ASSERT_NE(motion, nullptr);
+        EXPECT_EQ(motion->name, "Walk");
+        ASSERT_EQ(motion->records.size(), 1u);
+        EXPECT_EQ(motion->records[0]->targetNode, pelvis);
+        std::vector<float> times;
+        for (const KeyPose& key : motion->records[0]->keys) times.push_back(key.time);
+        const std::vector<float> keyTimes =
+            whole ? std::vector<float>{0.0f, 1.0f} : std::vector<float>{0.25f, 0.75f};
+        EXPECT_EQ(times, keyTimes);
+
+        DeformableBodyAnimation* cache = Deformable(loaded, 1);
+        ASSERT_NE(cache, nullptr);
+        EXPECT_EQ(cache->target, static_cast<InteractiveMesh*>(body.skin));
+        EXPECT_EQ(cache->sourceKind, DeformableBodyAnimation::MeshFrames);
+        const std::vector<float> frameTimes =
+            whole ? std::vector<float>{0, 1, 2} : std::vector<float>{0, 0.25f};
+        EXPECT_EQ(cache->frameTimes, frameTimes);
+        bool applied = false;
+        cache->ResetTarget();
+        cache->ApplyFrame(0.25f, 0.0, applied);
+        EXPECT_TRUE(applied);
+        EXPECT_FLOAT_EQ(body.skin->positions[0].y, body.restPositions[0].y + 2.5f);
+        EXPECT_EQ(Deformable(loaded, 2)->target, &cloth);
+    }
+}
+
+TEST_F(AvatarAnimationFile, ASkinCacheOfAnotherSizeIsLeftOut)
+{
+    AnimationController saved;
+    saved.AddAnimation(SkinCache(2), 0.0f, true);
+    saved.AddAnimation(Recording({0, 1}), 0.0f, true);
+    std::string bytes = Saved(saved, true);
+    // The same block for a shape one vertex smaller: no skin of the avatar
+    // fits it.
+    const uint32_t n = body.skin->vertexCount;
+    AnimationController smaller;
+    std::vector<Vector3*> frames = {new Vector3[n - 1], new Vector3[n - 1]};
+    auto* cache = new DeformableBodyAnimation("Cache", body.skin, frames, 0.0f, 2, n - 1, 1.0f);
+    smaller.AddAnimation(cache, 0.0f, true);
+    smaller.AddAnimation(Recording({0, 1}), 0.0f, true);
+    for (const std::string& payload : {bytes, Saved(smaller, true)}) {
+        VstTest::Stream in(payload);
+        AnimationController loaded;
+        ASSERT_TRUE(loaded.ReadAnimation(in.File(), nodes));
+        EXPECT_TRUE(messages.Shown().empty());
+        EXPECT_EQ(loaded.instances.size(), payload == bytes ? 2u : 1u);
+    }
 }
 
 } // namespace
