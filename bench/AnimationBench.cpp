@@ -4,12 +4,15 @@
 // update of the test body (50,002 vertices, 100,000 triangles: skinning,
 // normals, the copy into the render shape, bounds) and a 5,046-vertex box
 // accessory following it through its ACC map.
+#include "avatar/AnimationController.h"
 #include "avatar/ArticulatedBodyAnimation.h"
 #include "avatar/Avatar.h"
 #include "avatar/DeformableBodyAnimation.h"
 #include "avatar/SkinController.h"
 #include "avatar/TransformerAnimation.h"
+#include "cloth/ClothController.h"
 #include "document/Library.h"
+#include "pattern/pieces/Pattern.h"
 #include "scene/Camera.h"
 #include "scene/Joint.h"
 #include "scene/Transformer3D.h"
@@ -259,6 +262,92 @@ void BM_MotionResampleOnAvatar(benchmark::State& state)
                             BenchMotion::kKeys);
 }
 BENCHMARK(BM_MotionResampleOnAvatar)->Unit(benchmark::kMillisecond);
+
+// ---- The garment animation in the animation file ----
+// A recorded garment of 20,000 vertices (four patterns) over 300 frames at
+// 30 per second, written whole into an animation payload and read back onto
+// the same garment: each frame goes through one frame-sized buffer, never
+// the whole recording.
+constexpr uint32_t kGarmentPatterns = 4, kGarmentPatternVertices = 5000;
+constexpr int kGarmentFrames = 300;
+
+struct RecordedGarment {
+    RecordedGarment()
+    {
+        for (uint32_t p = 0; p < kGarmentPatterns; ++p) {
+            auto* pattern = new Pattern;
+            pattern->Mesh3D::vertexCount = kGarmentPatternVertices;
+            pattern->vertices.reset(new Vector3[kGarmentPatternVertices]);
+            cloth.patterns.push_back(pattern);
+        }
+        gLibrary.currentClothController = &cloth;
+        auto* recording = new DeformableBodyAnimation("Cloth", &cloth);
+        for (int k = 0; k < kGarmentFrames; ++k) {
+            for (uint32_t p = 0; p < kGarmentPatterns; ++p)
+                for (uint32_t v = 0; v < kGarmentPatternVertices; ++v)
+                    cloth.patterns[p]->vertices[v] = Vector3(float(v), 0.5f * float(k), float(p));
+            recording->RecordFrame(float(k) / 30.0f);
+        }
+        controller.AddAnimation(recording, 0.0f, true);
+        path = QFile::encodeName(folder.filePath("garment.anm"));
+    }
+    ~RecordedGarment()
+    {
+        controller.ClearAnimations();
+        gLibrary.currentClothController = nullptr;
+        for (Pattern* pattern : cloth.patterns) delete pattern;
+    }
+    bool Write()
+    {
+        FILE* f = std::fopen(path.constData(), "wb");
+        if (!f) return false;
+        const bool ok = controller.WriteAnimation(f, true);
+        return std::fclose(f) == 0 && ok;
+    }
+    static int64_t Bytes()
+    {
+        return int64_t(kGarmentFrames) * kGarmentPatterns * kGarmentPatternVertices * 12;
+    }
+
+    QTemporaryDir folder;
+    QByteArray path;
+    ClothController cloth;
+    AnimationController controller;
+};
+
+void BM_GarmentAnimationWrite(benchmark::State& state)
+{
+    RecordedGarment garment;
+    for (auto _ : state)
+        if (!garment.Write()) {
+            state.SkipWithError("the animation could not be written");
+            return;
+        }
+    state.SetBytesProcessed(state.iterations() * RecordedGarment::Bytes());
+}
+BENCHMARK(BM_GarmentAnimationWrite)->Unit(benchmark::kMillisecond);
+
+void BM_GarmentAnimationRead(benchmark::State& state)
+{
+    RecordedGarment garment;
+    if (!garment.Write()) {
+        state.SkipWithError("the animation could not be written");
+        return;
+    }
+    const std::map<QString, Transformer*> nodes;
+    for (auto _ : state) {
+        FILE* f = std::fopen(garment.path.constData(), "rb");
+        AnimationController loaded;
+        const bool ok = f && loaded.ReadAnimation(f, nodes);
+        if (f) std::fclose(f);
+        if (!ok || loaded.instances.size() != 1) {
+            state.SkipWithError("the animation was refused");
+            return;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * RecordedGarment::Bytes());
+}
+BENCHMARK(BM_GarmentAnimationRead)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
