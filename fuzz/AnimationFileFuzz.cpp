@@ -11,7 +11,6 @@
 #include "cloth/ClothController.h"
 #include "support/RecordingFrame.h"
 
-#include <QPixmap>
 
 #include <zlib.h>
 
@@ -60,17 +59,6 @@ std::string PayloadOf(AnimationController& controller, bool whole)
     return Written([&](FILE* f) { return controller.WriteAnimation(f, whole); });
 }
 
-// The container's thumbnail comes from the view.
-class ThumbnailFrame : public VstTest::RecordingFrame {
-public:
-    QPixmap* GrabViewPixmap(const QSize& size) override
-    {
-        auto* picture = new QPixmap(size);
-        picture->fill(Qt::gray);
-        return picture;
-    }
-};
-
 std::string Gzipped(const std::string& bytes)
 {
     const QString path = Folder() + "/seed.gz";
@@ -94,7 +82,7 @@ void VstFuzz::WriteSeeds()
     controller.endTime = 1.25f;
     Seed("plain-play-range", PayloadOf(controller, false));
     Seed("gzip-whole", Gzipped(whole));
-    ThumbnailFrame frame;
+    VstTest::ThumbnailFrame frame;
     gLibrary.mainFrame = &frame;
     const QString path = Folder() + "/seed.anm";
     if (OpenAnimationFileForWriting(controller, path, true)) Seed("container", FileBytes(path));

@@ -22,7 +22,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPixmap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -41,16 +40,6 @@ const char* const kCorrupted = "Failed to load - corrupted File.";
 const char* const kVertexCount =
     "Failed to load an animation file due to the different number of vertices count in the "
     "garment.";
-
-class ThumbnailFrame : public VstTest::RecordingFrame {
-public:
-    QPixmap* GrabViewPixmap(const QSize& size) override
-    {
-        auto* picture = new QPixmap(size);
-        picture->fill(Qt::gray);
-        return picture;
-    }
-};
 
 // The garment of two patterns (2 and 1 vertices) as the current garment;
 // frame k of a recording puts every vertex at x = 10 t, y = its index.
@@ -115,7 +104,7 @@ protected:
 
     ClothController* previousCloth = nullptr;
     MainFrameBase* previousFrame = nullptr;
-    ThumbnailFrame frame;
+    VstTest::ThumbnailFrame frame;
     QTemporaryDir folder;
     VstTest::ScriptedMessages messages;
     NodeNameMap nodes;
