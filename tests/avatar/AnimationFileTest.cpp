@@ -155,6 +155,9 @@ TEST_F(AnimationFile, WholeSaveReadsBackEveryInstanceAndThePlayState)
     EXPECT_FLOAT_EQ(PlayedX(Deformable(loaded, 0), 0.75f), 7.5f);
     EXPECT_FLOAT_EQ(cloth.patterns[1]->vertices[0].y, 0.0f);
     EXPECT_FLOAT_EQ(cloth.patterns[0]->vertices[1].y, 1.0f);
+    // Once its animations are removed the file is no longer the current one.
+    loaded.RemoveGarmentAnimations();
+    EXPECT_EQ(gLibrary.animationFile.path, "NULL");
 }
 
 TEST_F(AnimationFile, PlayRangeSaveKeepsTheOverlappingInstancesCutToTheRange)
