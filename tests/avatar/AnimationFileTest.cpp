@@ -7,6 +7,8 @@
 #include "avatar/DeformableBodyAnimation.h"
 #include "avatar/TransformerAnimation.h"
 #include "cloth/ClothController.h"
+#include "core/STProgressBar.h"
+#include "core/STProgressManager.h"
 #include "core/Utility.h"
 #include "document/Library.h"
 #include "files/FileContainer.h"
@@ -21,6 +23,7 @@
 #include "support/TwoPatternGarment.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -158,6 +161,27 @@ TEST_F(AnimationFile, WholeSaveReadsBackEveryInstanceAndThePlayState)
     // Once its animations are removed the file is no longer the current one.
     loaded.RemoveGarmentAnimations();
     EXPECT_EQ(gLibrary.animationFile.path, "NULL");
+}
+
+TEST_F(AnimationFile, SavingAndLoadingEndOnTheirLastProgressTexts)
+{
+    AnimationController saved;
+    saved.AddAnimation(Recording({0, 1}), 0.0f, true);
+    STProgressManager* previous = gLibrary.progress;
+    STProgressManager progress;
+    gLibrary.progress = &progress;
+    progress.Begin(false);
+    const std::string bytes = Saved(saved, true);
+    ASSERT_NE(progress.GetProgressBar(), nullptr);
+    const QString afterSave = progress.GetProgressBar()->label->text();
+    VstTest::Stream in(bytes);
+    AnimationController loaded;
+    EXPECT_TRUE(loaded.ReadAnimation(in.File(), nodes));
+    const QString afterLoad = progress.GetProgressBar()->label->text();
+    progress.End();
+    gLibrary.progress = previous;
+    EXPECT_EQ(afterSave, "Complete... 100%");
+    EXPECT_EQ(afterLoad, "Loading Animation... 95%");
 }
 
 TEST_F(AnimationFile, PlayRangeSaveKeepsTheOverlappingInstancesCutToTheRange)
