@@ -30,6 +30,12 @@ struct Garment {
         }
         gLibrary.currentClothController = &cloth;
     }
+    ~Garment()
+    {
+        controller.ClearAnimations();
+        gLibrary.currentClothController = nullptr;
+        for (Pattern* p : cloth.patterns) delete p;
+    }
     void Place(float x)
     {
         for (Pattern* p : cloth.patterns)
@@ -45,13 +51,25 @@ struct Garment {
         return recording;
     }
     ClothController cloth;
+    // What the inputs are read into: one recording of its own to keep.
+    AnimationController controller;
 };
 
+Garment* gGarment = nullptr;
+
+// Kept for the whole run, like the store it stands in, and gone before the
+// store clears up at exit (which would find its patterns still referencing
+// the store's fabric).
 Garment& TheGarment()
 {
-    // Kept for the whole run, like the store it stands in.
-    static Garment* garment = new Garment;
-    return *garment;
+    if (!gGarment) {
+        gGarment = new Garment;
+        std::atexit([] {
+            delete gGarment;
+            gGarment = nullptr;
+        });
+    }
+    return *gGarment;
 }
 
 std::string PayloadOf(AnimationController& controller, bool whole)
@@ -93,24 +111,21 @@ void VstFuzz::WriteSeeds()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Garment& garment = TheGarment();
-    static AnimationController* controller = [&] {
-        auto* c = new AnimationController;
-        c->AddAnimation(garment.Recording({0.0f, 1.0f}), 0.5f, true);
-        return c;
-    }();
+    AnimationController& controller = garment.controller;
+    if (controller.instances.empty()) controller.AddAnimation(garment.Recording({0.0f, 1.0f}), 0.5f, true);
     const QString path = WriteInput(QStringLiteral("input.anm"), data, size);
-    const std::string before = PayloadOf(*controller, true);
-    const size_t kept = controller->instances.size();
-    NodeNameMap nodes;
-    if (!controller->LoadAnimationFile(path, nodes)) {
-        Require(controller->instances.size() == kept, "a refused file changed the instances");
-        Require(PayloadOf(*controller, true) == before, "a refused file changed the controller");
+    const std::string before = PayloadOf(controller, true);
+    const size_t kept = controller.instances.size();
+    const std::map<QString, Transformer*> nodes;
+    if (!controller.LoadAnimationFile(path, nodes)) {
+        Require(controller.instances.size() == kept, "a refused file changed the instances");
+        Require(PayloadOf(controller, true) == before, "a refused file changed the controller");
     } else {
-        while (controller->instances.size() > kept) {
-            delete controller->instances.back().animation;
-            controller->instances.pop_back();
+        while (controller.instances.size() > kept) {
+            delete controller.instances.back().animation;
+            controller.instances.pop_back();
         }
-        controller->UpdatePlayRange();
+        controller.UpdatePlayRange();
     }
     gLibrary.animationFile.SetFilePath("NULL");
     EndInput();
