@@ -5,6 +5,7 @@
 
 #include "avatar/ArticulatedBodyAnimation.h"
 #include "avatar/DeformableBodyAnimation.h"
+#include "cloth/ClothController.h"
 #include "core/Failure.h"
 #include "core/RecordStream.h"
 #include "core/STProgressManager.h"
@@ -163,6 +164,8 @@ bool AnimationController::ReadAnimation(FILE* file, const std::map<QString, Tran
 
     const AnimationControllerStatus before = *this;
     const size_t firstAdded = instances.size();
+    ClothController* garment = gLibrary.currentClothController;
+    const int garmentMark = garment ? garment->vertexAnimated : 0;
     static_cast<AnimationControllerStatus&>(*this) = read;
     bool failed = false;
     for (uint32_t i = 0; i < count && !failed; ++i) {
@@ -206,6 +209,7 @@ bool AnimationController::ReadAnimation(FILE* file, const std::map<QString, Tran
             instances.pop_back();
         }
         static_cast<AnimationControllerStatus&>(*this) = before;
+        if (garment) garment->vertexAnimated = garmentMark;
         return false;
     }
     ReportProgress("Loading Animation", 95);

@@ -343,8 +343,10 @@ TEST_F(AnimationFile, RefusedPayloadsLeaveTheControllerAsItWas)
         const std::string before = Saved(controller, true);
         Animation* kept = controller.instances[0].animation;
         const size_t shown = messages.Shown().size();
+        cloth.vertexAnimated = 0;
         VstTest::Stream in(c.bytes);
         EXPECT_FALSE(controller.ReadAnimation(in.File(), nodes));
+        EXPECT_EQ(cloth.vertexAnimated, 0);
         ASSERT_EQ(messages.Shown().size(), shown + 1);
         EXPECT_EQ(messages.Shown().back().text, c.message);
         ASSERT_EQ(controller.instances.size(), 1u);
