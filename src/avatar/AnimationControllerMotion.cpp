@@ -3,6 +3,7 @@
 #include "avatar/AnimationController.h"
 
 #include "avatar/ArticulatedBodyAnimation.h"
+#include "avatar/TransformerAnimation.h"
 #include "core/Failure.h"
 #include "core/RecordStream.h"
 #include "core/STProgressManager.h"
@@ -26,15 +27,6 @@ void Report(const char* text, int percent)
 {
     if (STProgressManager* progress = gLibrary.progress)
         progress->SetProgressText(QString::fromLatin1(text), percent);
-}
-
-// The literal text of the motion record's text forms, then the separator
-// ("\n" in version 1, "|^^|" after).
-bool ScanSeparator(FILE* f, unsigned version)
-{
-    if (version <= 1) return true; // the next scan skips the line break
-    int end = -1;
-    return std::fscanf(f, " |^^|%n", &end) >= 0 && end >= 0;
 }
 
 } // namespace
@@ -84,9 +76,9 @@ bool AnimationController::ReadMotion(FILE* file, const QString& name, uint32_t v
         float start = 0.0f, end = 0.0f;
         int loopValue = 0, flagValue = 0, n = -1;
         intact = std::fscanf(file, "%f %f %d %d", &start, &end, &loopValue, &flagValue) == 4 &&
-                 ScanSeparator(file, version) &&
+                 ScanMotionSeparator(file, version) &&
                  std::fscanf(file, " AnimationInstanceCount: %d", &n) == 1 &&
-                 ScanSeparator(file, version) && n >= 0 &&
+                 ScanMotionSeparator(file, version) && n >= 0 &&
                  r.CanHold(uint32_t(n), kTextInstanceBytes);
         flag = flagValue;
         if (intact) count = uint32_t(n);
@@ -101,7 +93,7 @@ bool AnimationController::ReadMotion(FILE* file, const QString& name, uint32_t v
             intact = r.ReadFloat(instanceStart);
         else
             intact = std::fscanf(file, " AnimationInstanceStartTime: %f", &instanceStart) == 1 &&
-                     ScanSeparator(file, version);
+                     ScanMotionSeparator(file, version);
         intact = intact && collected->LoadMotion(file, version, nodes);
     }
     std::unique_ptr<ArticulatedBodyAnimation> motion;

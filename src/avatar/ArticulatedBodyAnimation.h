@@ -56,7 +56,8 @@ public:
     // sample on its end. With retarget 1 the offset comes off every
     // translation and every node but the model root keeps the translation
     // of the same-named node of the avatar's rest pose. False, nothing
-    // built, when the source has no keys or is too long to sample.
+    // built, when the source has no keys, drives none of the avatar's nodes
+    // or is too long to sample (over an hour).
     bool ResampleOnAvatar(ArticulatedBodyAnimation& source, const Vector3& offset, int retarget);
 
     // Start and end from the records' first and last keys (start the largest

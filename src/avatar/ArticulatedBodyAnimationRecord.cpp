@@ -26,8 +26,9 @@ namespace {
 constexpr uint64_t kRecordBytes = 4 + 7 * 4 + 3 * 4 + 16 * 4 + 4;
 // Quotes, six integers, twenty values and the key count, one character each.
 constexpr uint64_t kTextRecordBytes = 2 + 6 + 20 + 14;
-// Keys a resampled motion may hold in all (about 1.1 GB): a damaged range
-// must not sample for ever.
+// A damaged range must not sample for ever: at most an hour of samples, and
+// at most 2^24 keys in all (about 1.1 GB).
+constexpr double kMaxSamples = 30.0 * 60.0 * 60.0;
 constexpr double kMaxResampledKeys = double(1 << 24);
 
 void Report(const char* text, int percent)
@@ -112,10 +113,7 @@ bool ArticulatedBodyAnimation::LoadMotion(FILE* file, unsigned version, const No
         if (std::fscanf(file, " Animation: %d %f %f", &n, &start, &end) != 3 || n < 0 ||
             !r.CanHold(uint32_t(n), kTextRecordBytes))
             return false;
-        if (version > 1) {
-            int matched = -1;
-            if (std::fscanf(file, " |^^|%n", &matched) < 0 || matched < 0) return false;
-        }
+        if (!ScanMotionSeparator(file, version)) return false;
         count = uint32_t(n);
     }
     OwnedRecords read;
@@ -144,8 +142,12 @@ bool ArticulatedBodyAnimation::ResampleOnAvatar(ArticulatedBodyAnimation& source
                                    [](const TransformerAnimation* r) { return !r->keys.empty(); });
     if (!keyed || !(start <= end) || !std::isfinite(start) || !std::isfinite(end) || nodes.empty())
         return false;
+    // A motion that drives none of the avatar's nodes would build no key.
+    if (std::none_of(nodes.begin(), nodes.end(),
+                     [&](Transformer3D* node) { return targets.count(node) != 0; }))
+        return false;
     const double samples = std::floor((end - start) * 30.0) + 2.0;
-    if (samples * double(targets.size()) > kMaxResampledKeys) return false;
+    if (samples > kMaxSamples || samples * double(targets.size()) > kMaxResampledKeys) return false;
 
     // The reference translation of each node, found once by name: the last
     // rest-pose node of that name wins.
@@ -214,7 +216,8 @@ bool ArticulatedBodyAnimation::ResampleOnAvatar(ArticulatedBodyAnimation& source
             }
             slot.record->keys.emplace_back(t, m);
         }
-        const int percent = end > 0.0 ? int(float(g) / float(end) * 20.0f + 80.0f) : 100;
+        const double share = end > 0.0 ? std::min(std::max(g / end, 0.0), 1.0) : 1.0;
+        const int percent = int(float(share) * 20.0f + 80.0f);
         if (percent != reported) Report("Loding Transformer Animation", reported = percent);
         if (g == end) break;
     }

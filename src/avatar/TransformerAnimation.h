@@ -22,6 +22,11 @@ class Transformer3D;
 // Node names to the avatar's nodes, as the file readers look targets up.
 using NodeNameMap = std::map<QString, Transformer*>;
 
+// Scans the separator of the motion file's text forms: "|^^|" from version 2
+// (blanks before it skipped); version 1's line break is left to the next
+// scan. False when it is missing.
+bool ScanMotionSeparator(FILE* file, unsigned version);
+
 // One key: for the kinds that drive numbers the values sit in elements 12,
 // 13 and 14 of the matrix.
 class KeyPose {

@@ -85,15 +85,6 @@ bool ScanMatrix(FILE* f, Matrix4& m)
     return true;
 }
 
-// The separator of the text forms: a line break in version 1, "|^^|" after.
-bool ScanSeparator(FILE* f, unsigned version)
-{
-    if (version <= 1) return true; // the next scan skips the line break
-    int end = -1;
-    if (std::fscanf(f, " |^^|%n", &end) < 0 || end < 0) return false;
-    return true;
-}
-
 // Calls emit(time, matrix) for the keys written for the window [a, b]: the
 // keys inside it and an interpolated key at each end that lies strictly
 // between two keys, in ascending time.
@@ -227,6 +218,13 @@ void Adopt(TransformerAnimation& a, const RecordFields& fields, std::vector<KeyP
 
 } // namespace
 
+bool ScanMotionSeparator(FILE* file, unsigned version)
+{
+    if (version <= 1) return true;
+    int end = -1;
+    return std::fscanf(file, " |^^|%n", &end) >= 0 && end >= 0;
+}
+
 bool KeyPose::SaveMotion(FILE* file) const { return WriteKey(file, time, matrix, true); }
 
 bool KeyPose::LoadMotion(FILE* file, unsigned version)
@@ -235,7 +233,7 @@ bool KeyPose::LoadMotion(FILE* file, unsigned version)
     if (version > 3) {
         if (!ReadKey(file, read, true)) return false;
     } else if (std::fscanf(file, "%f", &read.time) != 1 || !ScanMatrix(file, read.matrix) ||
-               !ScanSeparator(file, version)) {
+               !ScanMotionSeparator(file, version)) {
         return false;
     }
     time = read.time;
@@ -282,8 +280,8 @@ bool TransformerAnimation::LoadMotion(FILE* file, unsigned version, const NodeNa
     } else {
         ReadQuotedString(file, name);
         int32_t n = -1;
-        if (!fields.Scan(file) || !ScanSeparator(file, version) ||
-            std::fscanf(file, " KeyPoseCount: %d", &n) != 1 || !ScanSeparator(file, version) ||
+        if (!fields.Scan(file) || !ScanMotionSeparator(file, version) ||
+            std::fscanf(file, " KeyPoseCount: %d", &n) != 1 || !ScanMotionSeparator(file, version) ||
             n < 0 || !r.CanHold(uint32_t(n), kTextKeyBytes))
             return false;
         count = uint32_t(n);

@@ -13,6 +13,7 @@
 #include "scene/Camera.h"
 #include "scene/Joint.h"
 #include "scene/Transformer3D.h"
+#include "support/MotionRecords.h"
 #include "support/RecordFiles.h"
 #include "support/SkinnedBody.h"
 
@@ -27,23 +28,6 @@ using namespace Sartorine;
 using namespace VstTest;
 
 namespace {
-
-// A whole-matrix record over keys (time, x translation).
-TransformerAnimation* Track(Transformer3D* node, std::vector<std::pair<float, float>> keys)
-{
-    auto* record = new TransformerAnimation;
-    record->kind = 4;
-    record->targetNode = node;
-    for (auto& k : keys) record->keys.emplace_back(k.first, Matrix4::Translation({k.second, 0, 0}));
-    return record;
-}
-
-std::vector<float> Times(const TransformerAnimation& r)
-{
-    std::vector<float> out;
-    for (const KeyPose& k : r.keys) out.push_back(k.time);
-    return out;
-}
 
 std::vector<float> FloatsAt(const std::string& bytes, size_t offset, size_t n)
 {
@@ -176,16 +160,6 @@ TEST(MotionRecord, RoundTripsKeepEveryFieldAndTheReadersTreatUnknownNodesApart)
     EXPECT_FALSE(none.Load(in.File(), 6, NodeNameMap()));
 }
 
-// One record "hip", kind 4, keys (0, x 1) and (1, x 2) in the older forms.
-std::string TextBlock(unsigned version)
-{
-    const std::string s = version == 1 ? "\n" : "|^^|";
-    const std::string identity = "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1";
-    return "Animation: 1 0.000000 1.000000" + s + "\"hip\"4 4 3 1 0 0 0.0 0 0 0 " + identity + s +
-           "KeyPoseCount: 2" + s + "0.0 1 0 0 1 0 1 0 0 0 0 1 0 0 0 0 1" + s +
-           "1.0 1 0 0 2 0 1 0 0 0 0 1 0 0 0 0 1" + s;
-}
-
 TEST(MotionRecord, OlderFormsReadAtEachVersionGate)
 {
     Transformer3D hip("hip");
@@ -193,7 +167,7 @@ TEST(MotionRecord, OlderFormsReadAtEachVersionGate)
     for (unsigned version : {1u, 2u, 3u}) {
         SCOPED_TRACE(version);
         ArticulatedBodyAnimation a("");
-        Stream in(TextBlock(version));
+        Stream in(TextMotionBlock(version));
         ASSERT_TRUE(a.LoadMotion(in.File(), version, map));
         ASSERT_EQ(a.records.size(), 1u);
         EXPECT_EQ(a.records[0]->targetNode, &hip);
@@ -204,7 +178,7 @@ TEST(MotionRecord, OlderFormsReadAtEachVersionGate)
     }
     // A version 1 block read as version 2 misses its separators and fails.
     ArticulatedBodyAnimation wrong("");
-    Stream v2(TextBlock(1));
+    Stream v2(TextMotionBlock(1));
     EXPECT_FALSE(wrong.LoadMotion(v2.File(), 2, map));
     EXPECT_TRUE(wrong.records.empty());
 
@@ -338,8 +312,18 @@ TEST_F(ResampleTest, SamplesThirtyTimesASecondWithTheLastOnTheEnd)
     EXPECT_FALSE(pelvis->posePending);
     EXPECT_EQ(built.endTime, 0.1f);
 
+    // A source without keys, or one longer than an hour, builds nothing.
     ArticulatedBodyAnimation empty("none"), nothing("n");
     EXPECT_FALSE(nothing.ResampleOnAvatar(empty, Vector3(), 0));
+    ArticulatedBodyAnimation endless("long");
+    endless.records.push_back(Track(pelvis, {{0, 0}, {3601, 1}}));
+    endless.UpdateTimeRange();
+    EXPECT_FALSE(nothing.ResampleOnAvatar(endless, Vector3(), 0));
+    Transformer3D stranger("stranger");
+    ArticulatedBodyAnimation elsewhere("elsewhere");
+    elsewhere.records.push_back(Track(&stranger, {{0, 0}, {1, 1}}));
+    elsewhere.UpdateTimeRange();
+    EXPECT_FALSE(nothing.ResampleOnAvatar(elsewhere, Vector3(), 0));
     EXPECT_TRUE(nothing.records.empty());
 }
 
@@ -441,8 +425,7 @@ TEST_F(MotionRecordControllerTest, OlderTextRecordsRead)
     for (unsigned version : {1u, 2u, 3u}) {
         SCOPED_TRACE(version);
         const std::string s = version == 1 ? "\n" : "|^^|";
-        std::string block = TextBlock(version);
-        block.replace(block.find("hip"), 3, "pelvis");
+        const std::string block = TextMotionBlock(version, "pelvis");
         const std::string text = "0.000000 1.000000 0 1" + s + "AnimationInstanceCount: 1" + s +
                                  "AnimationInstanceStartTime: 0.000000" + s + block;
         AnimationController c;
