@@ -215,7 +215,9 @@ TEST_F(AnimationFile, PlayRangeSaveKeepsTheOverlappingInstancesCutToTheRange)
         ASSERT_EQ(a->frameTimes.size(), c.times.size());
         for (size_t k = 0; k < c.times.size(); ++k) {
             EXPECT_FLOAT_EQ(a->frameTimes[k], c.times[k]) << k;
-            if (c.times.size() >= 2) EXPECT_FLOAT_EQ(PlayedX(a, a->frameTimes[k]), c.x[k]) << k;
+            if (c.times.size() >= 2) {
+                EXPECT_FLOAT_EQ(PlayedX(a, a->frameTimes[k]), c.x[k]) << k;
+            }
         }
     }
 }
