@@ -11,7 +11,6 @@
 #include "cloth/ClothController.h"
 #include "support/RecordingFrame.h"
 
-
 #include <zlib.h>
 
 using namespace Sartorine;
@@ -39,7 +38,8 @@ struct Garment {
     void Place(float x)
     {
         for (Pattern* p : cloth.patterns)
-            for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v) p->vertices[v] = Vector3(x, float(v), 0);
+            for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v)
+                p->vertices[v] = Vector3(x, float(v), 0);
     }
     DeformableBodyAnimation* Recording(std::initializer_list<float> times)
     {
@@ -112,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Garment& garment = TheGarment();
     AnimationController& controller = garment.controller;
-    if (controller.instances.empty()) controller.AddAnimation(garment.Recording({0.0f, 1.0f}), 0.5f, true);
+    if (controller.instances.empty())
+        controller.AddAnimation(garment.Recording({0.0f, 1.0f}), 0.5f, true);
     const QString path = WriteInput(QStringLiteral("input.anm"), data, size);
     const std::string before = PayloadOf(controller, true);
     const size_t kept = controller.instances.size();

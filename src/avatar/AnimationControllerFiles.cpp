@@ -95,7 +95,8 @@ bool OpenAnimationFileForWriting(AnimationController& controller, const QString&
 bool AnimationController::WriteAnimation(FILE* file, bool whole)
 {
     auto overlaps = [this](size_t i) {
-        return startTime <= GetInstanceEnd(i) + kEpsilon && endTime >= GetInstanceStart(i) - kEpsilon;
+        return startTime <= GetInstanceEnd(i) + kEpsilon &&
+               endTime >= GetInstanceStart(i) - kEpsilon;
     };
     std::vector<size_t> written;
     for (size_t i = 0; i < instances.size(); ++i)
@@ -197,9 +198,7 @@ bool AnimationController::ReadAnimation(FILE* file, const std::map<QString, Tran
                 break;
             }
         }
-        ReportProgress("Loading Animation", static_cast<int>(static_cast<float>(i) /
-                                                                static_cast<float>(count) * 85.0f +
-                                                            5.0f));
+        ReportProgress("Loading Animation", Percent(i, count, 85.0f));
     }
     if (failed) {
         // Everything this read added goes, the last first, and the play
@@ -216,12 +215,13 @@ bool AnimationController::ReadAnimation(FILE* file, const std::map<QString, Tran
     return true;
 }
 
-bool AnimationController::LoadAnimationFile(const QString& path, const std::map<QString, Transformer*>& nodes)
+bool AnimationController::LoadAnimationFile(const QString& path,
+                                            const std::map<QString, Transformer*>& nodes)
 {
     ReportProgress("Loading Animation", 5);
     bool loaded = false;
-    auto container = std::make_unique<FileContainer>(path, StorageStream, FileKindAnm,
-                                                     QStringLiteral("r"));
+    auto container =
+        std::make_unique<FileContainer>(path, StorageStream, FileKindAnm, QStringLiteral("r"));
     if (container->HasKindId()) {
         FILE* payload = nullptr;
         if (container->GetKind() == FileKindAnm && container->headerValid &&

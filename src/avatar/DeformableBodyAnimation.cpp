@@ -518,7 +518,8 @@ bool DeformableBodyAnimation::CopyFrameFromFile(FILE* file)
     return true;
 }
 
-bool DeformableBodyAnimation::Load(FILE* file, unsigned version, const std::map<QString, Transformer*>&)
+bool DeformableBodyAnimation::Load(FILE* file, unsigned version,
+                                   const std::map<QString, Transformer*>&)
 {
     RecordReader r(file);
     if (version > 5 && !ReadStringFromFile(file, name)) return RefuseCorrupted();

@@ -252,7 +252,7 @@ std::string Block(int version, const std::string& name, const std::vector<float>
 // The payload head of a version, then instance records of the given blocks
 // (each started at its offset).
 std::string HandPayload(int version, const std::vector<std::pair<float, std::string>>& blocks,
-                    float start = 1.0f, float end = 2.0f, uint32_t fps = 25)
+                        float start = 1.0f, float end = 2.0f, uint32_t fps = 25)
 {
     Bytes b;
     b.I32(version);
@@ -274,7 +274,7 @@ TEST_F(AnimationFile, OlderPayloadsReadAtEachVersionGate)
         SCOPED_TRACE(version);
         const std::string bytes =
             HandPayload(version, {{3.0f, Block(version, "Morph", {0, 1, 2}, true)},
-                              {0.0f, Block(version, "Second", {0.5f, 1})}});
+                                  {0.0f, Block(version, "Second", {0.5f, 1})}});
         VstTest::Stream in(bytes);
         AnimationController loaded;
         ASSERT_TRUE(loaded.ReadAnimation(in.File(), nodes));
@@ -313,27 +313,35 @@ TEST_F(AnimationFile, RefusedPayloadsLeaveTheControllerAsItWas)
     } cases[] = {
         {"empty", "", kCorrupted},
         {"no version", "\x0b\x00", kCorrupted},
-        {"higher version", HandPayload(12, {}), "Failed to load because this file was created in a "
-                                             "higher version."},
+        {"higher version", HandPayload(12, {}),
+         "Failed to load because this file was created in a "
+         "higher version."},
         {"version zero", HandPayload(0, {}), kCorrupted},
-        {"inflated instance count", Bytes().I32(11).F32(0).F32(1).F32(0).U8(0).U32(30).I32(1 << 30).data,
-         kCorrupted},
+        {"inflated instance count",
+         Bytes().I32(11).F32(0).F32(1).F32(0).U8(0).U32(30).I32(1 << 30).data, kCorrupted},
         {"other vertex count", HandPayload(11, {{0.0f, Block(11, "Cloth", {0, 1}, true, 4)}}),
          kVertexCount},
-        {"representative count differs", HandPayload(9, {{0.0f, Block(9, "Cloth", {0, 1}, false, 2)}}),
-         kVertexCount},
+        {"representative count differs",
+         HandPayload(9, {{0.0f, Block(9, "Cloth", {0, 1}, false, 2)}}), kVertexCount},
         // A good instance first: the refusal of the second takes it away again.
         {"refusal after a loaded block",
-         HandPayload(11, {{0.0f, Block(11, "A", {0, 1}, true)}, {0.0f, Block(11, "B", {0, 1}, true, 5)}}),
+         HandPayload(
+             11, {{0.0f, Block(11, "A", {0, 1}, true)}, {0.0f, Block(11, "B", {0, 1}, true, 5)}}),
          kVertexCount},
         {"inflated frame count",
-         HandPayload(11, {{0.0f, Bytes().Str("A").U8(0).I32(1).Str("").I32(1 << 30).data}}), kCorrupted},
+         HandPayload(11, {{0.0f, Bytes().Str("A").U8(0).I32(1).Str("").I32(1 << 30).data}}),
+         kCorrupted},
         {"inflated vertex count",
-         HandPayload(11, {{0.0f, Bytes().Str("A").U8(0).I32(1).Str("").I32(2).F32(0).F32(1).I32(1 << 28).data}}),
+         HandPayload(
+             11, {{0.0f,
+                   Bytes().Str("A").U8(0).I32(1).Str("").I32(2).F32(0).F32(1).I32(1 << 28).data}}),
          kCorrupted},
         {"uneven old frames",
-         HandPayload(4, {{0.0f, Bytes().I32(1).Str("").I32(2).F32(0).I32(1).F32(0).F32(0).F32(0).F32(1).I32(2).data +
-                                std::string(24, '\0')}}),
+         HandPayload(
+             4,
+             {{0.0f,
+               Bytes().I32(1).Str("").I32(2).F32(0).I32(1).F32(0).F32(0).F32(0).F32(1).I32(2).data +
+                   std::string(24, '\0')}}),
          kCorrupted},
     };
     for (const Case& c : cases) {
@@ -426,7 +434,8 @@ TEST_F(AnimationFile, OlderPlainAndGzipFilesReadAndLeaveNoCopyBehind)
     const QString packed = Path("packed.anm");
     Gzipped(payload, packed);
     const QString broken = VstTest::WriteFile(Path("broken.anm"), "\x1f\x8b\x08 not deflated");
-    const QStringList workBefore = QDir(GetWorkFolder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    const QStringList workBefore =
+        QDir(GetWorkFolder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
     struct Case {
         QString path;
         bool loads;
@@ -451,7 +460,8 @@ TEST_F(AnimationFile, OlderPlainAndGzipFilesReadAndLeaveNoCopyBehind)
                 EXPECT_EQ(messages.Shown().back().text, c.message);
             }
         }
-        EXPECT_EQ(QDir(GetWorkFolder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), workBefore);
+        EXPECT_EQ(QDir(GetWorkFolder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                  workBefore);
     }
 }
 
