@@ -434,6 +434,14 @@ TEST_F(AnimationFile, OlderPlainAndGzipFilesReadAndLeaveNoCopyBehind)
     const QString packed = Path("packed.anm");
     Gzipped(payload, packed);
     const QString broken = VstTest::WriteFile(Path("broken.anm"), "\x1f\x8b\x08 not deflated");
+    const QString motion = Path("motion.mtn");
+    {
+        FileContainer other(motion, StorageStream, FileKindMtn, "w");
+        FILE* f = nullptr;
+        ASSERT_TRUE(other.GetPayloadFile(&f));
+        std::fwrite(payload.data(), 1, payload.size(), f);
+        ASSERT_TRUE(other.FinishPayload(f));
+    }
     const QStringList workBefore =
         QDir(GetWorkFolder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
     struct Case {
@@ -443,6 +451,7 @@ TEST_F(AnimationFile, OlderPlainAndGzipFilesReadAndLeaveNoCopyBehind)
     } cases[] = {{plain, true, ""},
                  {packed, true, ""},
                  {broken, false, kCorrupted},
+                 {motion, false, motion}, // a container of another kind
                  {Path("missing.anm"), false, Path("missing.anm")}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
