@@ -11,8 +11,6 @@
 #include "cloth/ClothController.h"
 #include "support/RecordingFrame.h"
 
-#include <zlib.h>
-
 using namespace Sartorine;
 using namespace VstFuzz;
 
@@ -75,15 +73,6 @@ Garment& TheGarment()
 std::string PayloadOf(AnimationController& controller, bool whole)
 {
     return Written([&](FILE* f) { return controller.WriteAnimation(f, whole); });
-}
-
-std::string Gzipped(const std::string& bytes)
-{
-    const QString path = Folder() + "/seed.gz";
-    gzFile gz = gzopen(QFile::encodeName(path).constData(), "wb");
-    gzwrite(gz, bytes.data(), static_cast<unsigned>(bytes.size()));
-    gzclose(gz);
-    return FileBytes(path);
 }
 
 } // namespace
