@@ -5,7 +5,6 @@
 
 #include "avatar/ArticulatedBodyAnimation.h"
 #include "avatar/DeformableBodyAnimation.h"
-#include "cloth/ClothController.h"
 #include "core/Failure.h"
 #include "core/RecordStream.h"
 #include "core/STProgressManager.h"
@@ -18,6 +17,7 @@
 #include <QObject>
 
 #include <memory>
+#include <vector>
 
 namespace Sartorine {
 
@@ -165,8 +165,7 @@ bool AnimationController::ReadAnimation(FILE* file, const std::map<QString, Tran
 
     const AnimationControllerStatus before = *this;
     const size_t firstAdded = instances.size();
-    ClothController* garment = gLibrary.currentClothController;
-    const int garmentMark = garment ? garment->vertexAnimated : 0;
+    std::vector<DeformableBodyAnimation*> added;
     static_cast<AnimationControllerStatus&>(*this) = read;
     bool failed = false;
     for (uint32_t i = 0; i < count && !failed; ++i) {
@@ -185,7 +184,10 @@ bool AnimationController::ReadAnimation(FILE* file, const std::map<QString, Tran
                 failed = true;
                 break;
             }
-            if (animation->target) AddAnimation(animation.release(), start, v == 1);
+            if (animation->target) {
+                added.push_back(animation.get());
+                AddAnimation(animation.release(), start, v == 1);
+            }
         } else {
             auto animation = std::make_unique<ArticulatedBodyAnimation>(QString());
             if (animation->Load(file, v, nodes)) {
@@ -208,9 +210,10 @@ bool AnimationController::ReadAnimation(FILE* file, const std::map<QString, Tran
             instances.pop_back();
         }
         static_cast<AnimationControllerStatus&>(*this) = before;
-        if (garment) garment->vertexAnimated = garmentMark;
         return false;
     }
+    // The garment and the skins are marked only by a read that stands.
+    for (DeformableBodyAnimation* animation : added) animation->MarkTarget();
     ReportProgress("Loading Animation", 95);
     return true;
 }

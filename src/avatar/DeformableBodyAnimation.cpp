@@ -592,7 +592,6 @@ bool DeformableBodyAnimation::Load(FILE* file, unsigned version,
     if (sourceKind == MeshFrames) {
         // The avatar shape of that name and size, if the avatar has one.
         target = gLibrary.avatar.FindSkinControllerByVertexCountAndName(vertexCount, targetName);
-        MarkTarget();
     } else if (sourceKind == GarmentFrames && gLibrary.currentClothController) {
         ClothController* cloth = gLibrary.currentClothController;
         int64_t expected = 0;
@@ -608,7 +607,6 @@ bool DeformableBodyAnimation::Load(FILE* file, unsigned version,
             return false;
         }
         target = cloth;
-        MarkTarget();
     }
     if (target) {
         PrepareFrameBuffers();

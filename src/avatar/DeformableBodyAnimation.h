@@ -102,8 +102,11 @@ public:
     // position per representative vertex).
     bool framesInMeshOrder = true;
 
-private:
+    // The target knows a vertex animation drives it; the file reader marks
+    // only once the whole file is read.
     void MarkTarget();
+
+private:
     bool ReadFrame(int k, std::vector<Vector3>& into);
     // Frames of the window [from, to]: those inside and one per end that
     // falls strictly between two.

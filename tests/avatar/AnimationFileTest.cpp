@@ -564,6 +564,24 @@ TEST_F(AvatarAnimationFile, MotionsAndSkinCachesComeBackOnTheAvatar)
     }
 }
 
+TEST_F(AvatarAnimationFile, ARefusedFileLeavesTheSkinUnmarked)
+{
+    // A skin cache that reads whole, then a garment recording cut short.
+    AnimationController saved;
+    saved.AddAnimation(SkinCache(2), 0.0f, true);
+    saved.AddAnimation(Recording({0, 1}), 0.0f, true);
+    std::string bytes = Saved(saved, true);
+    bytes.resize(bytes.size() - 4);
+    body.skin->vertexAnimated = 0;
+    cloth.vertexAnimated = 0;
+    VstTest::Stream in(bytes);
+    AnimationController loaded;
+    EXPECT_FALSE(loaded.ReadAnimation(in.File(), nodes));
+    EXPECT_TRUE(loaded.instances.empty());
+    EXPECT_EQ(body.skin->vertexAnimated, 0);
+    EXPECT_EQ(cloth.vertexAnimated, 0);
+}
+
 TEST_F(AvatarAnimationFile, ASkinCacheOfAnotherSizeIsLeftOut)
 {
     AnimationController saved;
