@@ -298,8 +298,8 @@ PrintTexture* ClothController::FindPrintOfOverlayMesh(MatMesh* mesh)
     return nullptr;
 }
 
-void ClothController::PickParticle(MatMesh* mesh, const Vector3& point, int triangle, float,
-                                   float, int vertex)
+void ClothController::PickParticle(MatMesh* mesh, const Vector3& point, int triangle, float u,
+                                   float v, int vertex)
 {
     if (triangle < 0 || vertex < 0) {
         ClearClothSelection();
@@ -314,6 +314,8 @@ void ClothController::PickParticle(MatMesh* mesh, const Vector3& point, int tria
     pickedPattern = index;
     pickedTriangle = triangle;
     pickedPoint = point;
+    pickWeightU = u;
+    pickWeightV = v;
     auto it = patterns.vertexMap.find({index, vertex});
     pickedParticle = it == patterns.vertexMap.end() ? -1 : it->second;
     const int tool = gLibrary.actionMode3D;

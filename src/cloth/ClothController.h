@@ -13,6 +13,8 @@
 #include "pattern/seams/MergedGraph.h"
 #include "scene/ClothControllerDisplayState.h"
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -128,8 +130,6 @@ public:
     // Keeps the arbitration values of the frame shown and stops the solver.
     void SetAnimationFrame(double stepLength, int situation, float distance) override;
     void ResetMotion() override;
-    // Every particle whose pattern vertex moved takes its position and stops.
-    void SyncAllPatternVerticesToCloth();
 
     int selectedPattern = -1;
     int selectedVertex = -1;
@@ -169,9 +169,6 @@ public:
     void BuildRestMesh(Vector3* restPositions, uint32_t* restTriangles, float* grainAngles);
     // After a grain change: the bending blends from a fresh rest mesh.
     void RefreshRestMesh();
-    // Moved pattern vertices go to their particles, which stop; with
-    // refreshCollision and not running the normals around them follow.
-    void PushPatternPositions(uint32_t patternIndex, bool resetConstraint, bool refreshCollision);
 
     // Pins, colliders and tacks; elastic lines; bending wings
     // (ClothControllerPins.cpp, ClothControllerLines.cpp,
@@ -318,6 +315,57 @@ public:
 
     // ---- Sync, seam join sets, lookups and representatives
     // (ClothControllerSync.cpp, ClothControllerRepresentatives.cpp)
+    // (pattern index, vertex) to a representative index.
+    using RepresentativeMap = std::map<VertexPair, uint32_t>;
+    // Every particle whose pattern vertex moved (a NaN counts as moved)
+    // takes its position and stops; with refreshCollisionNormals and not
+    // simulating, the collision normals around the pattern's particles
+    // follow. Nothing without simulation data.
+    void SyncPatternVerticesToCloth(uint32_t patternIndex, bool clearConstraint,
+                                    bool refreshCollisionNormals);
+    // Every pattern, constraints cleared, then the cloth normals.
+    void SyncAllPatternVerticesToCloth();
+    // Each pattern vertex takes the cloth position at the particle index the
+    // garment file gave it; a vertex whose index names no particle stays.
+    void CopyParticlePositionsToPatterns();
+    // Fresh seam join sets from every pair that connects patterns, sewn or
+    // not.
+    void RebuildSeamJoinSets();
+    // The smaller representative survives and lists the whole union.
+    void JoinSeamVertices(const VertexPair& a, const VertexPair& b);
+    // The first member of the vertex's sewn group, in set order, that
+    // passes IsParticleFixed (which looks at the whole group, so any pin in
+    // the group gives its first member); false for a vertex without a group.
+    bool FindPinnedJoinedVertex(const VertexPair& vertex, VertexPair& pinned) const;
+    // The vertex, or a member of its sewn group, is pinned.
+    bool IsParticleFixed(const VertexPair& vertex) const;
+    // The point of the picked triangle at the pick weights; (0, 0, 0) and
+    // false with nothing picked.
+    bool GetPickedPoint(Vector3& out) const;
+    // With garmentShape one of the render node's shapes: the editor's
+    // pattern holding a print drawn by printShape (the last one); else null.
+    Pattern* FindPatternOfPrintShape(MatShape* garmentShape, MatShape* printShape);
+    PrintTexture* FindPatternItemByShape(MatShape* garmentShape, MatShape* printShape);
+    // Playback numbering of the whole garment: patterns in list order, the
+    // sewn seams welded, the representative of the first side's group kept
+    // for a first side that orders before the second.
+    void BuildRepresentativeVertexMap(RepresentativeMap& out, bool showProgress);
+    // Of a fresh playback numbering, with progress; 1 without vertices.
+    int32_t GetRepresentativeVertexCount();
+    // Export numbering of the patterns in export order; with weldSeams every
+    // seam between two exported patterns welds, under the group's smallest
+    // key. flags: 1 for a representative.
+    void BuildExportVertexMap(const std::vector<Pattern*>& exported, RepresentativeMap& indices,
+                              std::map<VertexPair, uint8_t>& flags, bool weldSeams);
+    // Per pattern of the garment (by list index) its export normals: face
+    // normals summed over the exported patterns, averaged across the sewn
+    // groups, unit length ((1, 0, 0) for none). normals must be empty.
+    void ComputeExportNormals(const std::vector<Pattern*>& exported,
+                              std::vector<std::vector<Vector3>>& normals);
+    // Barycentric weights of the picked point for the picked triangle's
+    // second and third corners.
+    float pickWeightU = 0.0f;
+    float pickWeightV = 0.0f;
     // ---- end of sync, seam join sets, lookups and representatives
 
     // ---- Stepping, pre-stages and simulation state (ClothControllerStep.cpp)
@@ -380,7 +428,25 @@ public:
     // ---- end of stepping, pre-stages and simulation state
 
 private:
-    void SyncPatternVerticesToCloth(uint32_t patternIndex, bool clearConstraint);
+    // The pattern's particle per 3D vertex; built from the vertex map when
+    // missing. Null without simulation data.
+    const std::vector<int32_t>* ParticlesOfPattern(uint32_t patternIndex);
+    // Every position along the pair's two lines that both patterns' meshes
+    // hold, as (pattern index, vertex) of the first and of the second side;
+    // nothing for a side on no pattern of the garment.
+    void ForEachSeamPoint(const SeamLinePair& pair,
+                          const std::function<void(const VertexPair&, const VertexPair&)>& visit) const;
+    // Per pattern in list order, the playback index of each 3D vertex.
+    void NumberRepresentatives(std::vector<std::vector<uint32_t>>& indices, bool showProgress);
+    static void FillRepresentativeMap(const std::vector<std::vector<uint32_t>>& indices,
+                                      RepresentativeMap& out);
+    // The playback numbering, built by the first frame that needs it and
+    // kept: the map and, for the per-frame walk, the same indices per
+    // pattern.
+    RepresentativeMap representativeVertexMap;
+    std::vector<std::vector<uint32_t>> playbackRepresentatives;
+    // Per vertex of the pattern being synced: it differs from its particle.
+    std::vector<uint8_t> syncMoved;
     // The basting and button tacks, then the tacks on the avatar, counted
     // first and filled in the same order.
     void BuildTackSprings(std::vector<TackSpring>& tacks,

@@ -1,7 +1,7 @@
 // ClothController: the build of the simulation data from the patterns (the
 // particle and triangle tables, the merged mesh and its flat rest shape, the
 // solver set-up and the first property pushes), the per-pattern solver
-// triangle lists the pushes walk, and the hand-over of moved vertices.
+// triangle lists the pushes walk.
 #include "cloth/ClothController.h"
 
 #include "core/Failure.h"
@@ -479,18 +479,6 @@ void ClothController::RefreshRestMesh()
     if (patterns.triangleMap.size() > triangleCount) return;
     BuildRestMesh(restPositions.data(), restTriangles.data(), grainAngles.data());
     UpdateBendingBlends(restPositions.data(), restTriangles.data(), grainAngles.data());
-}
-
-void ClothController::PushPatternPositions(uint32_t patternIndex, bool resetConstraint,
-                                           bool refreshCollision)
-{
-    if (!HasSimulationData()) return;
-    SyncPatternVerticesToCloth(patternIndex, resetConstraint);
-    if (!refreshCollision || running) return;
-    const int p = int(patternIndex);
-    for (auto it = patterns.vertexMap.lower_bound({p, INT_MIN});
-         it != patterns.vertexMap.end() && it->first.first == p; ++it)
-        if (it->second >= 0) UpdateNormalsAroundVertex(uint32_t(it->second));
 }
 
 } // namespace Sartorine

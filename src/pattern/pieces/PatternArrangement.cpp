@@ -25,7 +25,7 @@ void Pattern::ApplyArrangement(bool)
     if (!IsInClothController()) return;
     ClothController* current = gLibrary.currentClothController;
     const int index = current->patterns.IndexOf(this);
-    if (index >= 0) current->PushPatternPositions(uint32_t(index), true, true);
+    if (index >= 0) current->SyncPatternVerticesToCloth(uint32_t(index), true, true);
 }
 
 } // namespace Sartorine

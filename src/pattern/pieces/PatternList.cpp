@@ -117,6 +117,7 @@ void PatternList::ClearTables()
     triangleMap.clear();
     solverTriangles_.clear();
     particleArrays_.clear();
+    sharedParticleVertices_.clear();
     solverListsBuilt_ = false;
 }
 
@@ -146,7 +147,37 @@ void PatternList::BuildSolverTriangleLists(uint32_t solverTriangleCount)
         std::vector<int32_t>& particles = particleArrays_[size_t(key.first)];
         if (size_t(key.second) < particles.size()) particles[size_t(key.second)] = particle;
     }
+    // Per particle, the pattern that last met it and that pattern's first
+    // vertex with it (-1 once listed).
+    int32_t particleEnd = 0;
+    for (const auto& entry : vertexMap) particleEnd = std::max(particleEnd, entry.second + 1);
+    std::vector<int32_t> seenIn(size_t(particleEnd), -1), firstVertex(size_t(particleEnd), -1);
+    sharedParticleVertices_.assign(size(), {});
+    for (size_t i = 0; i < particleArrays_.size(); ++i) {
+        std::vector<uint32_t>& shared = sharedParticleVertices_[i];
+        const std::vector<int32_t>& particles = particleArrays_[i];
+        for (size_t k = 0; k < particles.size(); ++k) {
+            const int32_t s = particles[k];
+            if (s < 0) continue;
+            if (seenIn[size_t(s)] != int32_t(i)) {
+                seenIn[size_t(s)] = int32_t(i);
+                firstVertex[size_t(s)] = int32_t(k);
+                continue;
+            }
+            if (firstVertex[size_t(s)] >= 0) shared.push_back(uint32_t(firstVertex[size_t(s)]));
+            firstVertex[size_t(s)] = -1;
+            shared.push_back(uint32_t(k));
+        }
+        std::sort(shared.begin(), shared.end());
+    }
     solverListsBuilt_ = true;
+}
+
+const std::vector<uint32_t>* PatternList::GetSharedParticleVertices(int patternIndex) const
+{
+    if (!solverListsBuilt_ || patternIndex < 0 || size_t(patternIndex) >= sharedParticleVertices_.size())
+        return nullptr;
+    return &sharedParticleVertices_[size_t(patternIndex)];
 }
 
 const std::vector<int32_t>* PatternList::GetParticleArray(int patternIndex) const

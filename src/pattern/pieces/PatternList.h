@@ -74,6 +74,10 @@ public:
     // Null for an index without a list or before the lists are built.
     const SolverTriangles* GetSolverTriangles(int patternIndex) const;
     const std::vector<int32_t>* GetParticleArray(int patternIndex) const;
+    // The pattern's vertices, ascending, whose particle another vertex of
+    // the same pattern shares (vertices joined within the pattern); built
+    // with the particle arrays, null when those are.
+    const std::vector<uint32_t>* GetSharedParticleVertices(int patternIndex) const;
 
     // Appends the pattern, takes a reference on it and, when it is not null,
     // makes it a child and owned item of the pattern editor's node.
@@ -138,6 +142,7 @@ public:
 private:
     std::vector<SolverTriangles> solverTriangles_;
     std::vector<std::vector<int32_t>> particleArrays_;
+    std::vector<std::vector<uint32_t>> sharedParticleVertices_;
     bool solverListsBuilt_ = false;
 };
 

@@ -101,6 +101,30 @@ TEST(PatternListTables, SolverTriangleListsFollowTheTable)
     EXPECT_EQ(list.GetTriangleIndex(PatternList::MakeKey(0, 0)), -1);
 }
 
+// Vertices that share a particle within their pattern are listed; a
+// particle shared only across patterns lists nobody.
+TEST(PatternListTables, SharedParticleVerticesPerPattern)
+{
+    Pattern first, second;
+    for (Pattern* p : {&first, &second}) {
+        p->Mesh3D::vertexCount = 6;
+        p->Mesh3D::vertices.reset(new Vector3[6]);
+    }
+    PatternList list;
+    list.push_back(&first);
+    list.push_back(&second);
+    list.vertexMap = {{{0, 0}, 0}, {{0, 1}, 1}, {{0, 2}, 2}, {{0, 3}, 0}, {{0, 4}, 3}, {{0, 5}, 0},
+                      {{1, 0}, 1}, {{1, 1}, 4}, {{1, 2}, 5}, {{1, 3}, 4}};
+    EXPECT_EQ(list.GetSharedParticleVertices(0), nullptr);
+    list.BuildSolverTriangleLists(0);
+    ASSERT_NE(list.GetSharedParticleVertices(0), nullptr);
+    EXPECT_EQ(*list.GetSharedParticleVertices(0), (std::vector<uint32_t>{0, 3, 5}));
+    EXPECT_EQ(*list.GetSharedParticleVertices(1), (std::vector<uint32_t>{1, 3}));
+    EXPECT_EQ(list.GetSharedParticleVertices(2), nullptr);
+    list.ClearTables();
+    EXPECT_EQ(list.GetSharedParticleVertices(0), nullptr);
+}
+
 TEST(PatternListTables, CopyAssignAndClear)
 {
     Pattern p;
