@@ -23,6 +23,23 @@ constexpr int32_t kReverseFlagsVersion = 40;
 
 Arrangement::Arrangement() { InitDefaults(); }
 
+Arrangement::Arrangement(const Arrangement& other)
+    : Element(),
+      boundingVolumeName(other.boundingVolumeName),
+      type(other.type),
+      positionX(other.positionX),
+      positionY(other.positionY),
+      offset(other.offset),
+      orientation(other.orientation),
+      upDownReverse(other.upDownReverse),
+      leftRightReverse(other.leftRightReverse),
+      shown(other.shown),
+      wrapDirection(other.wrapDirection)
+{
+    kind = KindArrangement;
+    name = other.name;
+}
+
 void Arrangement::InitDefaults()
 {
     kind = KindArrangement;

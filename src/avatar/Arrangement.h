@@ -24,6 +24,10 @@ public:
     };
 
     Arrangement();
+    // A new element (own id) with the point's name, volume name, values and
+    // flags; selection and the element's texts are not taken over.
+    Arrangement(const Arrangement& other);
+    Arrangement& operator=(const Arrangement& other) = default;
 
     // Kind 41, name "Arrangement Point", the document's default type, no
     // volume, zero positions, shown, wrapping down.

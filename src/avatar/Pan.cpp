@@ -2,8 +2,11 @@
 
 #include "avatar/Pan.h"
 
+#include "core/Failure.h"
 #include "core/RecordStream.h"
 #include "core/Utility.h"
+#include "document/Library.h"
+#include "scene/Camera.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,7 +60,130 @@ bool ScanQuoted(FILE* file, QString& s)
     return !std::feof(file) && !std::ferror(file);
 }
 
+// The outline of the radii into 51 points and their 51 running lengths.
+void BuildOutline(float radiusX, float radiusY, Vector2* outline, float* lengths)
+{
+    for (int k = 0; k < kOutlineEdges; ++k) {
+        const float angle = kQuarterTurn + static_cast<float>(k) * kOutlineStep;
+        outline[k] = Vector2(std::cos(angle) * radiusX, std::sin(angle) * radiusY);
+    }
+    outline[kOutlineEdges] = Vector2(0.0f, radiusY);
+    float length = 0.0f;
+    lengths[0] = length;
+    for (int k = 0; k < kOutlineEdges; ++k) {
+        const Vector2 d = outline[k + 1] - outline[k];
+        length += std::sqrt(d.x * d.x + d.y * d.y);
+        lengths[k + 1] = length;
+    }
+}
+
+// The wrapped arc position: |s| reduced modulo the perimeter, counted from
+// the other end for s > 0, clamped onto the outline.
+float WrapArc(float s, float perimeter)
+{
+    const float a = std::fabs(s);
+    float b = a - std::trunc(a / perimeter) * perimeter;
+    if (s > 0.0f) b = perimeter - b;
+    return std::clamp(b, 0.0f, perimeter);
+}
+
+// The outline point at the wrapped position b, found by bisecting the
+// running lengths; false when no edge holds b (a NaN, an empty outline).
+bool OutlinePointAt(const Vector2* outline, const float* lengths, size_t count, float b, Vector2& q)
+{
+    if (count < 2) return false;
+    // First edge whose end reaches b; the lengths never decrease.
+    const float* it = std::lower_bound(lengths + 1, lengths + count, b);
+    if (it == lengths + count) return false;
+    const size_t i = static_cast<size_t>(it - lengths) - 1;
+    if (!(lengths[i] <= b && b <= lengths[i + 1])) return false;
+    const float span = lengths[i + 1] - lengths[i];
+    const float t = span > 0.0f ? (b - lengths[i]) / span : 0.0f;
+    q = outline[i] * (1.0f - t) + outline[i + 1] * t;
+    return true;
+}
+
+Matrix4 SurfaceFrame(const Vector2* outline, const float* lengths, size_t count, const Matrix4& local,
+                     const Vector2& at, Matrix4& out)
+{
+    const float perimeter = count > 0 ? lengths[count - 1] : 0.0f;
+    const float b = perimeter > 0.0f ? WrapArc(at.x, perimeter) : 0.0f;
+    Vector3 p(0.0f, 0.0f, 0.0f);
+    Vector2 q;
+    if (OutlinePointAt(outline, lengths, count, b, q)) p = local.TransformPoint(Vector3(q.x, at.y, q.y));
+
+    const Vector3 y = Normalized(Column(local, 1));
+    Vector3 r = p - Column(local, 3);
+    r -= y * r.Dot(y);
+    NormalizeVec3(r);
+    const Vector3 x = Normalized(y.Cross(r));
+
+    out = Matrix4::Identity();
+    SetColumn(out, 0, x);
+    SetColumn(out, 1, y);
+    SetColumn(out, 2, r);
+    SetColumn(out, 3, p);
+    return out;
+}
+
+// (x, h, z) of the pulled point in the volume's own frame; false when no
+// edge holds the wrapped position.
+bool LocalSurfacePoint(const Vector2* outline, const float* lengths, size_t count, const Vector2& at,
+                       float s0, Vector3& out)
+{
+    const float perimeter = lengths[count - 1];
+    Vector2 q;
+    if (!OutlinePointAt(outline, lengths, count, WrapArc(at.x, perimeter), q)) return false;
+    const float r = q.Length();
+    const float k = -10.0f * std::fabs(at.x - s0) / perimeter;
+    if (r <= 1e-5f)
+        q.x += k;
+    else
+        q += q * (k / r);
+    out = Vector3(q.x, at.y, q.y);
+    return true;
+}
+
+bool IsFiniteMatrix(const Matrix4& m)
+{
+    for (float v : m.m)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
 } // namespace
+
+void Pan::Surface::RebuildOutline()
+{
+    BuildOutline(radiusX, radiusY, outline.data(), cumulativeLengths.data());
+}
+
+bool Pan::Surface::IsUsable() const
+{
+    const float perimeter = GetPerimeter();
+    return IsFiniteMatrix(localMatrix) && std::isfinite(height) && std::isfinite(radiusX) &&
+           std::isfinite(radiusY) && std::isfinite(perimeter) && perimeter > 1e-5f;
+}
+
+Matrix4 Pan::Surface::GetSurfaceFrame(Matrix4& out, const Vector2& at) const
+{
+    return SurfaceFrame(outline.data(), cumulativeLengths.data(), kOutlinePoints, localMatrix, at, out);
+}
+
+bool Pan::Surface::GetLocalSurfacePoint(Vector3& out, const Vector2& at, float s0) const
+{
+    return LocalSurfacePoint(outline.data(), cumulativeLengths.data(), kOutlinePoints, at, s0, out);
+}
+
+Vector3 Pan::Surface::GetSurfacePoint(Vector3& out, const Vector2& at, float s0) const
+{
+    Vector3 local;
+    if (!GetLocalSurfacePoint(local, at, s0)) {
+        stAssert(false, "Pan.cpp", 367);
+        return out = Vector3(0.0f, 0.0f, 0.0f);
+    }
+    return out = localMatrix.TransformPoint(local);
+}
 
 Pan::Pan() { InitDefaults(); }
 
@@ -76,22 +202,9 @@ void Pan::InitDefaults()
 
 void Pan::RebuildOutline()
 {
-    outline.clear();
-    cumulativeLengths.clear();
-    outline.reserve(kOutlineEdges + 1);
-    cumulativeLengths.reserve(kOutlineEdges + 1);
-    for (int k = 0; k < kOutlineEdges; ++k) {
-        const float angle = kQuarterTurn + static_cast<float>(k) * kOutlineStep;
-        outline.emplace_back(std::cos(angle) * radiusX, std::sin(angle) * radiusY);
-    }
-    outline.emplace_back(0.0f, radiusY);
-    float length = 0.0f;
-    cumulativeLengths.push_back(length);
-    for (int k = 0; k < kOutlineEdges; ++k) {
-        const Vector2 d = outline[k + 1] - outline[k];
-        length += std::sqrt(d.x * d.x + d.y * d.y);
-        cumulativeLengths.push_back(length);
-    }
+    outline.resize(kOutlinePoints);
+    cumulativeLengths.resize(kOutlinePoints);
+    BuildOutline(radiusX, radiusY, outline.data(), cumulativeLengths.data());
 }
 
 float Pan::GetPerimeter() const
@@ -144,42 +257,92 @@ void Pan::BindToJoints(bool resetAdjustment, const std::map<QString, Transformer
 
 Matrix4 Pan::GetSurfaceFrame(Matrix4& out, const Vector2& at) const
 {
+    const size_t count = std::min(outline.size(), cumulativeLengths.size());
+    return SurfaceFrame(outline.data(), cumulativeLengths.data(), count, localMatrix, at, out);
+}
+
+Vector3 Pan::GetSurfacePoint(Vector3& out, const Vector2& at, float s0) const
+{
+    if (cumulativeLengths.size() != size_t(kOutlinePoints) || outline.size() != size_t(kOutlinePoints)) {
+        stAssert(false, "Pan.cpp", 330);
+        return out = Vector3(0.0f, 0.0f, 0.0f);
+    }
+    Vector3 local;
+    if (!LocalSurfacePoint(outline.data(), cumulativeLengths.data(), kOutlinePoints, at, s0, local)) {
+        stAssert(false, "Pan.cpp", 367);
+        return out = Vector3(0.0f, 0.0f, 0.0f);
+    }
+    return out = localMatrix.TransformPoint(local);
+}
+
+float Pan::ArcLengthToFraction(float length) const
+{
     const float perimeter = GetPerimeter();
-    const float s = at.x;
-    float b = 0.0f;
-    if (perimeter > 0.0f) {
-        const float a = std::fabs(s);
-        b = a - std::trunc(a / perimeter) * perimeter;
-        if (s > 0.0f) b = perimeter - b;
-        b = std::clamp(b, 0.0f, perimeter);
-    }
+    if (!(perimeter > 0.0f)) return 0.0f;
+    const float rest = length - std::trunc(length / perimeter) * perimeter;
+    return rest > perimeter ? 1.0f : rest / perimeter;
+}
 
-    Vector3 p(0.0f, 0.0f, 0.0f);
-    if (cumulativeLengths.size() == outline.size() && outline.size() >= 2) {
-        // First edge whose end reaches b; the lengths never decrease.
-        const auto begin = cumulativeLengths.begin() + 1;
-        const auto it = std::lower_bound(begin, cumulativeLengths.end(), b);
-        if (it != cumulativeLengths.end()) {
-            const size_t i = static_cast<size_t>(it - cumulativeLengths.begin()) - 1;
-            const float span = cumulativeLengths[i + 1] - cumulativeLengths[i];
-            const float t = span > 0.0f ? (b - cumulativeLengths[i]) / span : 0.0f;
-            const Vector2 q = outline[i] * (1.0f - t) + outline[i + 1] * t;
-            p = localMatrix.TransformPoint(Vector3(q.x, at.y, q.y));
-        }
-    }
+void Pan::GetWidenedSurface(Surface& out, float offset) const
+{
+    out.localMatrix = localMatrix;
+    out.height = height;
+    // Rebuilding after each radius, as the volume's own setters would, gives
+    // this same outline.
+    out.radiusX = radiusX + offset;
+    out.radiusY = radiusY + offset;
+    out.RebuildOutline();
+}
 
-    const Vector3 y = Normalized(Column(localMatrix, 1));
-    Vector3 r = p - Column(localMatrix, 3);
-    r -= y * r.Dot(y);
-    NormalizeVec3(r);
-    const Vector3 x = Normalized(y.Cross(r));
+void Pan::Translate(const Vector3& delta, bool)
+{
+    Matrix4 local = localMatrix;
+    local.SetTranslation(local.GetTranslation() + delta);
+    ApplyLocalMatrix(local);
+    adjustment = InvertRigidMatrix4(jointFrame).Multiply(localMatrix);
+}
 
-    out = Matrix4::Identity();
-    SetColumn(out, 0, x);
-    SetColumn(out, 1, y);
-    SetColumn(out, 2, r);
-    SetColumn(out, 3, p);
-    return out;
+void Pan::RotateAboutCenter(const Vector3& axis, float angle, const Vector3&, bool)
+{
+    Matrix4 rotation;
+    AxisAngleToMatrix4(rotation, angle, axis);
+    Matrix4 turned = localMatrix;
+    const Vector3 translation = turned.GetTranslation();
+    turned.SetTranslation(Vector3(0.0f, 0.0f, 0.0f));
+    turned = rotation.Multiply(turned);
+    turned.SetTranslation(translation);
+    ApplyLocalMatrix(turned);
+    adjustment = InvertRigidMatrix4(jointFrame).Multiply(localMatrix);
+}
+
+Vector3 Pan::GetPosition() { return localMatrix.GetTranslation(); }
+
+float Pan::GetBoundingRadius() { return std::max({radiusX, radiusY, height * 0.5f}); }
+
+void Pan::CollectSelected3D(std::vector<Element*>& out)
+{
+    out.clear();
+    for (Pan* pan : gLibrary.pans)
+        if (pan && pan->IsSelected()) out.push_back(pan);
+}
+
+void Pan::SelectByPick(const Vector3&, const Vector3&, bool, bool) { Select(); }
+
+float Pan::GetHeightInDisplayUnit() const { return gLibrary.ToDisplayUnit(height); }
+void Pan::SetHeightInDisplayUnit(float value) { height = gLibrary.FromDisplayUnit(value); }
+float Pan::GetRadiusXInDisplayUnit() const { return gLibrary.ToDisplayUnit(radiusX); }
+float Pan::GetRadiusYInDisplayUnit() const { return gLibrary.ToDisplayUnit(radiusY); }
+
+void Pan::SetRadiusXInDisplayUnit(float value)
+{
+    radiusX = gLibrary.FromDisplayUnit(value);
+    RebuildOutline();
+}
+
+void Pan::SetRadiusYInDisplayUnit(float value)
+{
+    radiusY = gLibrary.FromDisplayUnit(value);
+    RebuildOutline();
 }
 
 void Pan::Draw()

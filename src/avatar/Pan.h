@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -20,6 +21,30 @@ namespace Sartorine {
 
 class Pan : public Transformer3D {
 public:
+    static constexpr int kOutlinePoints = 51;
+
+    // The geometry placement works on, as a plain value: no element id, no
+    // registry entry, no allocation, so a widened copy costs nothing per
+    // slider step. Its tables always hold 51 entries.
+    struct Surface {
+        Matrix4 localMatrix;
+        float height = 1000.0f;
+        float radiusX = 50.0f;
+        float radiusY = 50.0f;
+        std::array<Vector2, kOutlinePoints> outline{};
+        std::array<float, kOutlinePoints> cumulativeLengths{};
+
+        void RebuildOutline();
+        float GetPerimeter() const { return cumulativeLengths.back(); }
+        // Every value finite and a perimeter above 1e-5 mm: positions on
+        // anything else cannot be told apart.
+        bool IsUsable() const;
+        Matrix4 GetSurfaceFrame(Matrix4& out, const Vector2& at) const;
+        Vector3 GetSurfacePoint(Vector3& out, const Vector2& at, float s0) const;
+        // The surface point before the local matrix: (x, h, z).
+        bool GetLocalSurfacePoint(Vector3& out, const Vector2& at, float s0) const;
+    };
+
     Pan();
 
     void InitDefaults();
@@ -35,7 +60,39 @@ public:
     // columns tangent, axis, outward normal, and the surface point. Negative
     // s runs along the outline's own direction, positive s against it.
     Matrix4 GetSurfaceFrame(Matrix4& out, const Vector2& at) const;
+    // The surface point at (s, h) pulled towards the axis by 10 mm per
+    // perimeter of distance from s0 along the outline. A length table not
+    // of 51 entries, or an s no edge holds, fails the internal check and
+    // gives (0, 0, 0).
+    Vector3 GetSurfacePoint(Vector3& out, const Vector2& at, float s0) const;
+    // The length as a signed fraction of the perimeter, reduced to less than
+    // one turn; 0 on a volume without perimeter.
+    float ArcLengthToFraction(float length) const;
     float GetPerimeter() const;
+    // The geometry with the offset added to both radii and the outline
+    // rebuilt from them.
+    void GetWidenedSurface(Surface& out, float offset) const;
+
+    // Moves keep the local matrix equal to jointFrame x adjustment: the
+    // adjustment follows the move.
+    void Translate(const Vector3& delta, bool particlesOnly = false) override;
+    // Turns about the volume's own origin; the centre is not used.
+    void RotateAboutCenter(const Vector3& axis, float angle, const Vector3& centre,
+                           bool particlesOnly = false) override;
+    Vector3 GetPosition() override;
+    float GetBoundingRadius() override;
+    // The selected volumes of the document, in its order.
+    void CollectSelected3D(std::vector<Element*>& out) override;
+    void SelectByPick(const Vector3& pointA, const Vector3& pointB, bool runFlag, bool isRay) override;
+
+    // The "Arrangement BV" values in the display unit; the radii rebuild
+    // the outline, the height does not.
+    float GetHeightInDisplayUnit() const;
+    void SetHeightInDisplayUnit(float value);
+    float GetRadiusXInDisplayUnit() const;
+    void SetRadiusXInDisplayUnit(float value);
+    float GetRadiusYInDisplayUnit() const;
+    void SetRadiusYInDisplayUnit(float value);
 
     // The cylinder's sides with the element id as pick name; nothing when
     // hidden.

@@ -20,6 +20,15 @@ Matrix4 RotationAbout(const Vector3& axis, float angle)
     return r;
 }
 
+// An undraped pattern carries its placement along: the move is taken into the
+// frame of its arrangement point, M := P^-1 x move x P x M.
+void CarryPlacement(Pattern& p, const Matrix4& move)
+{
+    if (p.draped) return;
+    const Matrix4 frame = p.GetArrangementFrame();
+    p.placement = InvertRigidMatrix4(frame).Multiply(move).Multiply(frame).Multiply(p.placement);
+}
+
 } // namespace
 
 Pattern* ClothController::ListedPattern(int index) const
@@ -29,7 +38,7 @@ Pattern* ClothController::ListedPattern(int index) const
 
 void ClothController::PushMovedPatterns(bool resetConstraint)
 {
-    for (uint32_t i = 0; i < patterns.size(); ++i) PushPatternPositions(i, resetConstraint, true);
+    for (uint32_t i = 0; i < patterns.size(); ++i) SyncPatternVerticesToCloth(i, resetConstraint, true);
     UpdateRenderMeshes(patterns);
 }
 
@@ -57,11 +66,11 @@ void ClothController::Translate(const Vector3& offset, bool particlesOnly)
     for (uint32_t i = 0; i < patterns.size(); ++i) {
         Pattern* p = patterns[i];
         if (!p || !p->IsSelected()) continue;
-        if (!p->draped) p->placement = Matrix4::Translation(offset).Multiply(p->placement);
+        CarryPlacement(*p, Matrix4::Translation(offset));
         for (uint32_t v = 0, n = p->Mesh3D::vertices ? p->Mesh3D::vertexCount : 0; v < n; ++v)
             p->Mesh3D::vertices[v] += offset;
         p->MarkChanged();
-        PushPatternPositions(i, true, true);
+        SyncPatternVerticesToCloth(i, true, true);
     }
     UpdateRenderMeshes(patterns);
 }
@@ -88,10 +97,10 @@ void ClothController::RotateSelection(const Vector3& axis, float angle, const Ve
     for (uint32_t i = 0; i < patterns.size(); ++i) {
         Pattern* p = patterns[i];
         if (!p || !p->IsSelected()) continue;
-        if (!p->draped) p->placement = about.Multiply(p->placement);
+        CarryPlacement(*p, about);
         for (uint32_t v = 0, n = p->Mesh3D::vertices ? p->Mesh3D::vertexCount : 0; v < n; ++v)
             p->TransformParticle(v, r, centre);
-        PushPatternPositions(i, true, true);
+        SyncPatternVerticesToCloth(i, true, true);
     }
     UpdateRenderMeshes(patterns);
 }

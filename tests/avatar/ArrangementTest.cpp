@@ -115,3 +115,38 @@ TEST(ArrangementTest, WriteBinaryWritesTheCurrentRecord)
     std::fclose(f);
     EXPECT_EQ(bytes, BinaryRecord(true));
 }
+
+TEST(ArrangementTest, CopyIsANewElementWithThePointsValues)
+{
+    Arrangement point;
+    point.name = "Front";
+    point.boundingVolumeName = "Torso";
+    point.type = Arrangement::ArrangementFlat;
+    point.positionX = 0.25f;
+    point.positionY = -0.125f;
+    point.offset = 5.0f;
+    point.orientation = 30.0f;
+    point.upDownReverse = true;
+    point.leftRightReverse = true;
+    point.shown = false;
+    point.wrapDirection = 2;
+    point.text1 = "note";
+    point.Select();
+
+    Arrangement copy(point);
+    EXPECT_NE(copy.id, point.id);
+    EXPECT_EQ(ElementIdMap().at(unsigned(copy.id)), &copy);
+    EXPECT_EQ(copy.kind, KindArrangement);
+    EXPECT_EQ(copy.name, QString("Front"));
+    EXPECT_EQ(copy.boundingVolumeName, QString("Torso"));
+    EXPECT_EQ(copy.type, Arrangement::ArrangementFlat);
+    EXPECT_EQ(copy.positionX, 0.25f);
+    EXPECT_EQ(copy.positionY, -0.125f);
+    EXPECT_EQ(copy.offset, 5.0f);
+    EXPECT_EQ(copy.orientation, 30.0f);
+    EXPECT_TRUE(copy.upDownReverse && copy.leftRightReverse);
+    EXPECT_FALSE(copy.shown);
+    EXPECT_EQ(copy.wrapDirection, 2);
+    EXPECT_FALSE(copy.IsSelected()) << "the selection is the point's own";
+    EXPECT_TRUE(copy.text1.isEmpty());
+}

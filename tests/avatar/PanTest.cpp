@@ -1,7 +1,9 @@
 #include "avatar/Pan.h"
 
 #include "core/RecordStream.h"
+#include "document/Library.h"
 #include "support/MemoryFile.h"
+#include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace Sartorine;
 
@@ -255,4 +258,169 @@ TEST(PanTest, EqualJointNamesDoNotBind)
     std::fclose(f);
     EXPECT_TRUE(read.localMatrix == Matrix4::Translation({1, 1, 1}));
     EXPECT_TRUE(read.jointFrame == Matrix4::Identity());
+}
+
+TEST(PanTest, SurfacePointWrapsAndPullsTowardsTheAxis)
+{
+    Pan pan;
+    pan.SetLocalMatrix(Matrix4::Translation({10.0f, 20.0f, 30.0f}));
+    const float l = pan.GetPerimeter();
+    const float inner = 50.0f * std::cos(3.14159265f / 50.0f);
+    struct Case {
+        const char* name;
+        float s;
+        float h;
+        float s0;
+        Vector3 point; // local
+    } cases[] = {
+        {"start, no pull", 0.0f, 5.0f, 0.0f, {0, 5, 50}},
+        {"one turn back, no pull", -l, 5.0f, -l, {0, 5, 50}},
+        {"one turn on, no pull", l, 5.0f, l, {0, 5, 50}},
+        {"quarter along the outline", -l / 4, 0.0f, -l / 4, {-inner, 0, 0}},
+        {"quarter against it", l / 4, 0.0f, l / 4, {inner, 0, 0}},
+        // 10 mm per perimeter of distance from s0, towards the axis.
+        {"a quarter from s0", l / 4, 0.0f, 0.0f, {inner - 2.5f, 0, 0}},
+        {"a quarter the other way", l / 4, 0.0f, l / 2, {inner - 2.5f, 0, 0}},
+        {"a whole turn from s0", l, -7.0f, 0.0f, {0, -7, 40}},
+        {"one and a half turns", -1.5f * l, 0.0f, 0.0f, {0, 0, -35}},
+    };
+    for (const Case& c : cases) {
+        Vector3 out;
+        const Vector3 returned = pan.GetSurfacePoint(out, Vector2(c.s, c.h), c.s0);
+        EXPECT_EQ(returned.x, out.x) << c.name;
+        ExpectNear(out, c.point + Vector3(10, 20, 30), 0.02f, c.name);
+    }
+
+    // On the axis the pull goes along x.
+    Pan flat;
+    flat.radiusX = 0.0f;
+    flat.RebuildOutline();
+    // Halfway along edge 12-13 of the flattened outline lies on the axis.
+    const float s = -(flat.cumulativeLengths[12] + flat.cumulativeLengths[13]) / 2;
+    const float pull = 10.0f * -s / flat.GetPerimeter();
+    EXPECT_NEAR(pull, 2.5f, 1e-3f);
+    Vector3 out;
+    flat.GetSurfacePoint(out, Vector2(s, 0.0f), 0.0f);
+    ExpectNear(out, {-pull, 0, 0}, 1e-4f, "outline through the axis");
+}
+
+TEST(PanTest, SurfacePointChecksItsTablesAndTheWrappedLength)
+{
+    Pan shortTable;
+    shortTable.cumulativeLengths.pop_back();
+    Pan noPerimeter;
+    noPerimeter.radiusX = 0.0f;
+    noPerimeter.radiusY = 0.0f;
+    noPerimeter.RebuildOutline();
+    Pan plain;
+    struct Case {
+        const char* name;
+        const Pan& pan;
+        float s;
+        int line;
+    } cases[] = {
+        {"50 running lengths", shortTable, 0.0f, 330},
+        {"no perimeter", noPerimeter, 0.0f, 367},
+        {"a length that is not a number", plain, std::nanf(""), 367},
+    };
+    for (const Case& c : cases) {
+        VstTest::AssertRecorder checks;
+        Vector3 out(1, 1, 1);
+        c.pan.GetSurfacePoint(out, Vector2(c.s, 0.0f), 0.0f);
+        EXPECT_TRUE(checks.Failed("Pan.cpp", c.line)) << c.name;
+        EXPECT_EQ(checks.Failures().size(), 1u) << c.name;
+        ExpectNear(out, {0, 0, 0}, 0.0f, c.name);
+    }
+}
+
+TEST(PanTest, ArcLengthToFractionKeepsTheSign)
+{
+    Pan pan;
+    const float l = pan.GetPerimeter();
+    const struct {
+        float length;
+        float fraction;
+    } cases[] = {{0.0f, 0.0f}, {1.5f * l, 0.5f}, {-0.25f * l, -0.25f}, {-2.75f * l, -0.75f}, {0.3f * l, 0.3f}};
+    for (const auto& c : cases) EXPECT_NEAR(pan.ArcLengthToFraction(c.length), c.fraction, 1e-5f) << c.length / l;
+    Pan none;
+    none.radiusX = none.radiusY = 0.0f;
+    none.RebuildOutline();
+    EXPECT_EQ(none.ArcLengthToFraction(10.0f), 0.0f) << "no perimeter, no fraction";
+}
+
+TEST(PanTest, MovesKeepTheLocalMatrixTheJointFrameTimesTheAdjustment)
+{
+    Joints joints({0, 100, 0}, {100, 100, 0});
+    Pan pan;
+    pan.jointName0 = "Hip";
+    pan.jointName1 = "Knee";
+    pan.BindToJoints(true, joints.nodes);
+    pan.Translate(Vector3(1, 2, 3));
+    ExpectNear(pan.GetPosition(), {51, 102, 3}, 1e-5f, "moved");
+    ExpectNear(Column(pan.worldMatrix, 3), {51, 102, 3}, 1e-5f, "world follows");
+    const Matrix4 product = pan.jointFrame.Multiply(pan.adjustment);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(product.m[i], pan.localMatrix.m[i], 1e-5f) << i;
+    // The joint frame's y runs along world x; in joint terms the move is
+    // (2, 1, 3) along x = world z, y = world x, z = world y.
+    ExpectNear(Column(pan.adjustment, 3), {3, 1, 2}, 1e-5f, "adjustment");
+
+    // A quarter turn about world y turns the axes about the volume's own
+    // origin, whatever centre is given.
+    pan.RotateAboutCenter(Vector3(0, 1, 0), 3.14159265f / 2, Vector3(500, 500, 500));
+    ExpectNear(pan.GetPosition(), {51, 102, 3}, 1e-4f, "turned in place");
+    ExpectNear(Column(pan.localMatrix, 1), {0, 0, -1}, 1e-5f, "axis turned");
+    const Matrix4 turned = pan.jointFrame.Multiply(pan.adjustment);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(turned.m[i], pan.localMatrix.m[i], 1e-4f) << i;
+
+    // Binding again keeps the adjustment the moves made.
+    pan.BindToJoints(false, joints.nodes);
+    ExpectNear(pan.GetPosition(), {51, 102, 3}, 1e-4f, "rebound");
+}
+
+TEST(PanTest, BoundingRadiusSelectionAndDisplayUnitAccessors)
+{
+    Pan pan;
+    const struct {
+        float rx, ry, height, radius;
+    } sizes[] = {{50, 50, 1000, 500}, {700, 20, 1000, 700}, {10, 90, 100, 90}};
+    for (const auto& c : sizes) {
+        pan.radiusX = c.rx;
+        pan.radiusY = c.ry;
+        pan.height = c.height;
+        EXPECT_EQ(pan.GetBoundingRadius(), c.radius);
+    }
+
+    const int unit = gLibrary.displayUnit;
+    gLibrary.displayUnit = 3; // cm
+    Pan shown;
+    EXPECT_FLOAT_EQ(shown.GetHeightInDisplayUnit(), 100.0f);
+    EXPECT_FLOAT_EQ(shown.GetRadiusXInDisplayUnit(), 5.0f);
+    const std::vector<Vector2> outline = shown.outline;
+    shown.SetHeightInDisplayUnit(40.0f);
+    EXPECT_FLOAT_EQ(shown.height, 400.0f);
+    EXPECT_EQ(shown.outline, outline) << "the height leaves the outline";
+    shown.SetRadiusXInDisplayUnit(8.0f);
+    EXPECT_FLOAT_EQ(shown.radiusX, 80.0f);
+    EXPECT_NEAR(shown.outline[12].x, -80.0f * std::cos(3.14159265f / 50.0f), 0.05f);
+    shown.SetRadiusYInDisplayUnit(2.0f);
+    EXPECT_FLOAT_EQ(shown.GetRadiusYInDisplayUnit(), 2.0f);
+    EXPECT_NEAR(shown.outline[0].y, 20.0f, 1e-4f);
+    gLibrary.displayUnit = 1; // ft
+    EXPECT_FLOAT_EQ(shown.GetHeightInDisplayUnit(), 400.0f / 304.8f);
+    gLibrary.displayUnit = unit;
+
+    // A pick selects; the document's selected volumes are collected in
+    // its order, the list emptied first.
+    Pan a, b, c;
+    gLibrary.pans.push_back(&a);
+    gLibrary.pans.push_back(&b);
+    gLibrary.pans.push_back(&c);
+    c.SelectByPick(Vector3(), Vector3(0, 0, 1), false, true);
+    a.Select();
+    std::vector<Element*> selected{&b};
+    b.CollectSelected3D(selected);
+    for (int k = 0; k < 3; ++k) gLibrary.pans.erase(gLibrary.pans.end() - 1);
+    ASSERT_EQ(selected.size(), 2u);
+    EXPECT_EQ(selected[0], &a);
+    EXPECT_EQ(selected[1], &c);
 }

@@ -20,6 +20,7 @@
 #include "sewing/Pin.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <map>
@@ -346,9 +347,6 @@ public:
     virtual void ResetLinesWithHoles(bool useSamples);
     // The 2D mesh in the texture frame of the pattern (mm).
     void ComputeFaceTextureCoordinates(int face) override;
-    // Places the 3D vertices from the 2D mesh through the placement matrix;
-    // only the layout without a bounding volume is built.
-    virtual void ApplyArrangement(bool placementOnly);
     // The front and back render meshes take the 2D texture coordinates
     // through the triangles, the side mesh through SideIndexList.
     virtual void UpdateRenderTextureCoordinates();
@@ -494,6 +492,52 @@ public:
     void DrawVertexCell2D(const Vector2* positions, unsigned v);
     bool CanDrawVertexCells(const std::set<uint32_t>& vertices);
     // ---- end of vertex cells
+
+    // ---- Arrangement on the avatar's bounding volumes (PatternArrangement.cpp) ----
+    // The 3D vertices from the 2D mesh: laid flat on, or wrapped round, the
+    // named volume widened by the offset, through the placement matrix;
+    // without a usable volume (none of that name, no perimeter, a value not
+    // finite), or with placementOnly, the placement matrix alone places the
+    // mesh centred on its box. The current controller then takes the moved
+    // positions.
+    virtual void ApplyArrangement(bool placementOnly);
+    // The frame at the arrangement point on the widened volume; the identity
+    // without a usable volume.
+    Matrix4 GetArrangementFrame();
+    // SetArrangement with the identity placement.
+    void AssignArrangement(const Arrangement& point);
+    // The placement and, of the point, its name, volume name, positions,
+    // offset and wrap direction (not the shape style, orientation, reversals
+    // or shown flag); then the re-apply step.
+    void SetArrangement(const Arrangement& point, const Matrix4& placementMatrix);
+    // In the current controller: the draped flag cleared, the arrangement
+    // applied, the render meshes refreshed when there are any. Every setter
+    // below ends with it.
+    void ReapplyArrangement();
+    // "Point Name": the first of the document's arrangement points with the
+    // arrangement's name, letter case ignored; -1 for none.
+    int GetArrangementPointIndex() const;
+    // A copy of the document's point of the index; any other index ("not
+    // assigned") a default arrangement.
+    void SelectArrangementPoint(int index);
+    int GetArrangementShapeStyle() const { return arrangement.type; }
+    void SetArrangementShapeStyle(int style);
+    void SetArrangementOffset(float value);
+    void SetArrangementOrientation(float degrees);
+    // The 0 to 360 "Orientation" slider: orientation + 180.
+    int GetOrientationSliderValue() const;
+    void SetOrientationSliderValue(int value);
+    bool GetReverseUpDown() const { return arrangement.upDownReverse; }
+    void SetReverseUpDown(bool flag);
+    bool GetReverseLeftRight() const { return arrangement.leftRightReverse; }
+    void SetReverseLeftRight(bool flag);
+    int GetWrapDirection() const { return arrangement.wrapDirection; }
+    void SetWrapDirection(int value);
+    // The document's arrangement point names in order, then "not assigned".
+    static QStringList GetArrangementPointNames();
+    // "Flat", "Curved".
+    static QStringList GetShapeStyleNames();
+    // ---- end of arrangement
 
     // ---- Pattern record (PatternRecord.cpp) ----
     // The piece's record of the garment file, always in the newest layout

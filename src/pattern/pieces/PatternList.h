@@ -21,9 +21,11 @@
 
 namespace Sartorine {
 
+class Arrangement;
 class Camera;
 class DxfPatternBuilder;
 class DxfPiece;
+class Pan;
 class Pattern;
 class PatternEditor;
 class Transformer;
@@ -138,6 +140,32 @@ public:
     // patterns (never for fewer than two).
     bool HasManyCrossingOutlines() const;
     // ---- end of layout
+
+    // ---- Arrangement of the listed patterns as a group (PatternArrangement.cpp)
+    // Means over the list (0 for an empty list).
+    float GetMeanPositionX() const;
+    float GetMeanPositionY() const;
+    float GetMeanOffset() const;
+    // Each pattern's value moves by the same amount, so that the mean
+    // becomes the new value; each then takes its own arrangement again,
+    // which resets its placement to the identity.
+    void SetPositionX(float x);
+    void SetPositionY(float y);
+    void SetOffset(float offset);
+    // The "Position X", "Position Y" and "Offset" sliders (0 to 100) of the
+    // means; the mappings truncate.
+    static int PositionToSlider(float position) { return 50 + int(100.0f * position); }
+    static float SliderToPosition(int slider) { return float(slider - 50) / 100.0f; }
+    static int OffsetToSlider(float offset) { return int((offset + 100.0f) / 2.0f); }
+    static float SliderToOffset(int slider) { return float(slider - 50) * 2.0f; }
+    // The volume every pattern's volume name resolves to; null for an empty
+    // list, for no such volume, or for patterns on different volumes.
+    Pan* GetCommonBoundingVolume() const;
+    // The group laid on the clicked point's volume round the point: by
+    // their arrangement values when they share a usable volume, else by
+    // their 3D box centres. Nothing without a usable volume of the point.
+    void ApplyArrangementPoint(const Arrangement& point);
+    // ---- end of group arrangement
 
 private:
     std::vector<SolverTriangles> solverTriangles_;
