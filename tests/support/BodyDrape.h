@@ -11,6 +11,7 @@
 // perimeter. Header only, on the library and SkinnedBody.
 #pragma once
 
+#include "support/CoveredSeamPair.h"
 #include "support/PatternMeshing.h"
 #include "support/SkinnedBody.h"
 
@@ -239,21 +240,7 @@ private:
                                  Sartorine::Pattern* b, std::vector<uint32_t> second)
     {
         using namespace Sartorine;
-        auto covering = [&](Pattern* p, const std::vector<uint32_t>& vertices) {
-            segments.push_back(std::make_unique<Segment>(0.0f, 1.0f, true, p, p, true, false, 1.0f));
-            Segment* s = segments.back().get();
-            s->MeshPointIndices.assign(vertices.begin(), vertices.end());
-            return s;
-        };
-        auto* pair = new SeamLinePair;
-        pair->firstLine.OwnerShape = a;
-        pair->secondLine.OwnerShape = b;
-        pair->firstLine.Forward = pair->secondLine.Forward = true;
-        pair->firstLine.CoveredSegments = {covering(a, first)};
-        pair->secondLine.CoveredSegments = {covering(b, second)};
-        pair->firstLine.MeshVertexIndices = std::move(first);
-        pair->secondLine.MeshVertexIndices = std::move(second);
-        pair->sewn = false;
+        SeamLinePair* pair = MakeCoveredSeamPair(a, std::move(first), b, std::move(second), false, segments);
         gLibrary.seamLinePairs.push_back(pair);
         editor.seamLinePairs.push_back(pair);
         ++pair->referenceCount;
