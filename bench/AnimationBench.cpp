@@ -4,17 +4,27 @@
 // update of the test body (50,002 vertices, 100,000 triangles: skinning,
 // normals, the copy into the render shape, bounds) and a 5,046-vertex box
 // accessory following it through its ACC map.
+#include "avatar/AnimationController.h"
+#include "avatar/ArticulatedBodyAnimation.h"
+#include "avatar/Avatar.h"
 #include "avatar/DeformableBodyAnimation.h"
 #include "avatar/SkinController.h"
+#include "avatar/TransformerAnimation.h"
+#include "cloth/ClothController.h"
+#include "document/Library.h"
+#include "pattern/pieces/Pattern.h"
+#include "scene/Camera.h"
 #include "scene/Joint.h"
 #include "scene/Transformer3D.h"
 #include "support/SkinnedBody.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -154,6 +164,190 @@ void BM_AccessoryFollowsSkin(benchmark::State& state)
     state.counters["vertices"] = double(shoe->vertexCount);
 }
 BENCHMARK(BM_AccessoryFollowsSkin)->Unit(benchmark::kMicrosecond);
+
+// A 30-second motion of 60 joints at 30 keys a second, on a 60-joint chain
+// loaded as the avatar (with its rest pose): the motion block written and
+// read through a file, and the motion resampled onto the avatar.
+struct BenchMotion {
+    static constexpr int kMotionJoints = 60;
+    static constexpr int kKeys = 30 * 30 + 1;
+
+    BenchMotion()
+    {
+        Avatar& avatar = gLibrary.avatar;
+        avatar.root = new Transformer3D(QStringLiteral("Avatar"));
+        Transformer3D* parent = avatar.root;
+        for (int j = 0; j < kMotionJoints; ++j) {
+            auto* joint = new Transformer3D(QStringLiteral("joint%1").arg(j));
+            joint->SetLocalMatrix(Matrix4::Translation({0, 20, 0}));
+            parent->AddChild(joint);
+            joints.push_back(joint);
+            parent = joint;
+        }
+        avatar.modelRootIds = {int32_t(joints.front()->id)};
+        avatar.UpdateRestPose(nullptr, false);
+        for (Transformer3D* joint : joints) {
+            auto* record = new TransformerAnimation;
+            record->kind = 4;
+            record->targetNode = joint;
+            for (int k = 0; k < kKeys; ++k) {
+                Matrix4 m;
+                AxisAngleToMatrix4(m, 0.01f * float(k % 50), Vector3(0, 0, 1));
+                m[13] = 20.0f;
+                record->keys.emplace_back(float(k) / 30.0f, m);
+            }
+            motion.records.push_back(record);
+        }
+        motion.UpdateTimeRange();
+        Transformer::BuildNameMap(avatar.root, nodes);
+        path = folder.filePath(QStringLiteral("motion.bin"));
+    }
+    ~BenchMotion()
+    {
+        // The animation goes before its nodes.
+        for (TransformerAnimation* record : motion.records) delete record;
+        motion.records.clear();
+        gLibrary.avatar.Clear();
+    }
+    FILE* Open(const char* mode) const { return std::fopen(QFile::encodeName(path).constData(), mode); }
+
+    std::vector<Transformer3D*> joints;
+    ArticulatedBodyAnimation motion{QStringLiteral("walk")};
+    NodeNameMap nodes;
+    QTemporaryDir folder;
+    QString path;
+};
+
+void BM_MotionBlockWrite(benchmark::State& state)
+{
+    BenchMotion bench;
+    for (auto _ : state) {
+        FILE* f = bench.Open("wb");
+        bench.motion.SaveMotion(f, bench.motion.startTime, bench.motion.endTime);
+        std::fclose(f);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(BenchMotion::kMotionJoints) *
+                            BenchMotion::kKeys);
+}
+BENCHMARK(BM_MotionBlockWrite)->Unit(benchmark::kMillisecond);
+
+void BM_MotionBlockRead(benchmark::State& state)
+{
+    BenchMotion bench;
+    FILE* out = bench.Open("wb");
+    bench.motion.SaveMotion(out, bench.motion.startTime, bench.motion.endTime);
+    std::fclose(out);
+    for (auto _ : state) {
+        ArticulatedBodyAnimation read(QStringLiteral("read"));
+        FILE* f = bench.Open("rb");
+        const bool ok = read.LoadMotion(f, 4, bench.nodes);
+        std::fclose(f);
+        if (!ok) state.SkipWithError("the motion block was refused");
+        benchmark::DoNotOptimize(read.records.data());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(BenchMotion::kMotionJoints) *
+                            BenchMotion::kKeys);
+}
+BENCHMARK(BM_MotionBlockRead)->Unit(benchmark::kMillisecond);
+
+void BM_MotionResampleOnAvatar(benchmark::State& state)
+{
+    BenchMotion bench;
+    for (auto _ : state) {
+        ArticulatedBodyAnimation built(QStringLiteral("built"));
+        if (!built.ResampleOnAvatar(bench.motion, Vector3(), 1)) state.SkipWithError("refused");
+        benchmark::DoNotOptimize(built.records.data());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(BenchMotion::kMotionJoints) *
+                            BenchMotion::kKeys);
+}
+BENCHMARK(BM_MotionResampleOnAvatar)->Unit(benchmark::kMillisecond);
+
+// ---- The garment animation in the animation file ----
+// A recorded garment of 20,000 vertices (four patterns) over 300 frames at
+// 30 per second, written whole into an animation payload and read back onto
+// the same garment: each frame goes through one frame-sized buffer, never
+// the whole recording.
+constexpr uint32_t kGarmentPatterns = 4, kGarmentPatternVertices = 5000;
+constexpr int kGarmentFrames = 300;
+
+struct RecordedGarment {
+    RecordedGarment()
+    {
+        for (uint32_t p = 0; p < kGarmentPatterns; ++p) {
+            auto* pattern = new Pattern;
+            pattern->Mesh3D::vertexCount = kGarmentPatternVertices;
+            pattern->vertices.reset(new Vector3[kGarmentPatternVertices]);
+            cloth.patterns.push_back(pattern);
+        }
+        gLibrary.currentClothController = &cloth;
+        auto* recording = new DeformableBodyAnimation("Cloth", &cloth);
+        for (int k = 0; k < kGarmentFrames; ++k) {
+            for (uint32_t p = 0; p < kGarmentPatterns; ++p)
+                for (uint32_t v = 0; v < kGarmentPatternVertices; ++v)
+                    cloth.patterns[p]->vertices[v] = Vector3(float(v), 0.5f * float(k), float(p));
+            recording->RecordFrame(float(k) / 30.0f);
+        }
+        controller.AddAnimation(recording, 0.0f, true);
+        path = QFile::encodeName(folder.filePath("garment.anm"));
+    }
+    ~RecordedGarment()
+    {
+        controller.ClearAnimations();
+        gLibrary.currentClothController = nullptr;
+        for (Pattern* pattern : cloth.patterns) delete pattern;
+    }
+    bool Write()
+    {
+        FILE* f = std::fopen(path.constData(), "wb");
+        if (!f) return false;
+        const bool ok = controller.WriteAnimation(f, true);
+        return std::fclose(f) == 0 && ok;
+    }
+    static int64_t Bytes()
+    {
+        return int64_t(kGarmentFrames) * kGarmentPatterns * kGarmentPatternVertices * 12;
+    }
+
+    QTemporaryDir folder;
+    QByteArray path;
+    ClothController cloth;
+    AnimationController controller;
+};
+
+void BM_GarmentAnimationWrite(benchmark::State& state)
+{
+    RecordedGarment garment;
+    for (auto _ : state)
+        if (!garment.Write()) {
+            state.SkipWithError("the animation could not be written");
+            return;
+        }
+    state.SetBytesProcessed(state.iterations() * RecordedGarment::Bytes());
+}
+BENCHMARK(BM_GarmentAnimationWrite)->Unit(benchmark::kMillisecond);
+
+void BM_GarmentAnimationRead(benchmark::State& state)
+{
+    RecordedGarment garment;
+    if (!garment.Write()) {
+        state.SkipWithError("the animation could not be written");
+        return;
+    }
+    const std::map<QString, Transformer*> nodes;
+    for (auto _ : state) {
+        FILE* f = std::fopen(garment.path.constData(), "rb");
+        AnimationController loaded;
+        const bool ok = f && loaded.ReadAnimation(f, nodes);
+        if (f) std::fclose(f);
+        if (!ok || loaded.instances.size() != 1) {
+            state.SkipWithError("the animation was refused");
+            return;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * RecordedGarment::Bytes());
+}
+BENCHMARK(BM_GarmentAnimationRead)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,8 +6,6 @@
 #include "avatar/Arrangement.h"
 #include "document/LibraryArrangementFiles.h"
 
-#include <zlib.h>
-
 using namespace Sartorine;
 using namespace VstFuzz;
 
@@ -45,15 +43,6 @@ std::string U32(uint32_t v)
     std::string b;
     for (int i = 0; i < 4; ++i) b.push_back(char((v >> (8 * i)) & 0xff));
     return b;
-}
-
-std::string Gzipped(const std::string& bytes)
-{
-    const QString path = Folder() + "/seed.gz";
-    gzFile gz = gzopen(QFile::encodeName(path).constData(), "wb");
-    gzwrite(gz, bytes.data(), static_cast<unsigned>(bytes.size()));
-    gzclose(gz);
-    return FileBytes(path);
 }
 
 } // namespace

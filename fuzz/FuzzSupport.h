@@ -30,6 +30,7 @@
 #include <QString>
 
 #include <sys/mman.h>
+#include <zlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -245,6 +246,16 @@ inline std::string FileBytes(const QString& path)
     if (!f.open(QIODevice::ReadOnly)) return std::string();
     const QByteArray bytes = f.readAll();
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+// The bytes gzip makes of a seed (older plain files may come packed).
+inline std::string Gzipped(const std::string& bytes)
+{
+    const QString path = Folder() + "/seed.gz";
+    gzFile gz = gzopen(QFile::encodeName(path).constData(), "wb");
+    gzwrite(gz, bytes.data(), static_cast<unsigned>(bytes.size()));
+    gzclose(gz);
+    return FileBytes(path);
 }
 
 // What a refused input must leave as it was: every live element and the

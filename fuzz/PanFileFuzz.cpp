@@ -6,8 +6,6 @@
 #include "avatar/Pan.h"
 #include "document/LibraryArrangementFiles.h"
 
-#include <zlib.h>
-
 using namespace Sartorine;
 using namespace VstFuzz;
 
@@ -48,15 +46,6 @@ std::string TextPan(const std::string& name, int version)
 {
     return "\"" + name + "\"\"\"\"\"\n" + TextMatrix() + "\n" + TextMatrix() + "\n" +
            "0 600.000000 41.000000 30.000000 1.000000" + (version == 1 ? "\n0\n" : "|^^|");
-}
-
-std::string Gzipped(const std::string& bytes)
-{
-    const QString path = Folder() + "/seed.gz";
-    gzFile gz = gzopen(QFile::encodeName(path).constData(), "wb");
-    gzwrite(gz, bytes.data(), static_cast<unsigned>(bytes.size()));
-    gzclose(gz);
-    return FileBytes(path);
 }
 
 } // namespace

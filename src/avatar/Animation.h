@@ -6,12 +6,17 @@
 
 #include "core/Element.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
+#include <map>
 #include <set>
 
 namespace Sartorine {
 
+class Transformer;
 class Transformer3D;
 
 class Animation : public Element {
@@ -40,6 +45,30 @@ public:
     virtual bool IsGarmentAnimation() const { return false; }
     virtual bool IsAvatarAnimation() const { return false; }
     virtual void ShiftTime(float seconds) { (void)seconds; }
+    // The animation's block of the animation file, cut to [from, to] of its
+    // own time.
+    virtual void Save(FILE* file, float from, float to)
+    {
+        (void)file;
+        (void)from;
+        (void)to;
+    }
+    // The animation's block of the motion file, cut the same way.
+    virtual void SaveMotion(FILE* file, float from, float to)
+    {
+        (void)file;
+        (void)from;
+        (void)to;
+    }
+    // Reads the animation-file block of that file version; nodes maps names
+    // to the avatar's nodes.
+    virtual bool Load(FILE* file, unsigned version, const std::map<QString, Transformer*>& nodes)
+    {
+        (void)file;
+        (void)version;
+        (void)nodes;
+        return true;
+    }
 
     bool enabled = true;
     float startTime = -1.0f;

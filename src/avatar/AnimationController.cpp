@@ -251,11 +251,13 @@ void AnimationController::RemoveAvatarAnimations()
     RemoveInstances([](Animation* a) {
         return AsArticulated(a) || (AsDeformable(a) && !a->IsGarmentAnimation());
     });
+    gLibrary.animationFile.SetFilePath(QStringLiteral("NULL"));
 }
 
 void AnimationController::RemoveGarmentAnimations()
 {
     RemoveInstances([](Animation* a) { return a->IsGarmentAnimation(); });
+    gLibrary.animationFile.SetFilePath(QStringLiteral("NULL"));
 }
 
 void AnimationController::RemoveSelectedAnimations()

@@ -4,10 +4,13 @@
 // document store (garment animation and avatar motion). GUI thread only.
 #pragma once
 
+#include "avatar/Animation.h"
 #include "core/Controller.h"
 
 #include <QElapsedTimer>
+#include <QString>
 
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <vector>
@@ -16,6 +19,7 @@ namespace Sartorine {
 
 class Animation;
 class DeformableBodyAnimation;
+class Transformer;
 class Transformer3D;
 
 struct AnimationControllerStatus {
@@ -105,8 +109,34 @@ public:
     // Wall clock of real-time playback; null until first started.
     void RestartPlayClock();
 
+    // ---- The animation file (.anm) ----
+    // Reads the file at the path (a container, or an older plain or gzip
+    // payload) into this controller; true when it was read.
+    bool LoadAnimationFile(const QString& path, const std::map<QString, Transformer*>& nodes);
+    // The payload: every instance when whole, else those overlapping the
+    // play range, each cut to the play range. False when a write failed.
+    bool WriteAnimation(FILE* file, bool whole);
+    // Appends the file's instances. A damaged or newer payload, or a garment
+    // block the current garment cannot play, leaves the controller as it
+    // was (with its message); an avatar motion whose joints are all missing,
+    // and a vertex animation without its mesh, are left out.
+    bool ReadAnimation(FILE* file, const std::map<QString, Transformer*>& nodes);
+
     std::vector<AnimationInstance> instances;
     std::unique_ptr<QElapsedTimer> playClock;
+
+    // ---- The motion record of motion files ----
+    // Range, loop and flag, then the avatar motions (all with whole, else
+    // those overlapping the play range), each cut to what is written.
+    void WriteMotion(FILE* file, bool whole);
+    // Reads the record (binary from version 4, text before) into one motion,
+    // resamples it onto the avatar with rootOffset and option, and only then
+    // replaces the avatar's animations by it, starting at 0. False, nothing
+    // changed, for a record without motion; a short or damaged record also
+    // says "Failed to load - corrupted File.".
+    bool ReadMotion(FILE* file, const QString& name, uint32_t version,
+                    const std::map<QString, Transformer*>& nodes, const Vector3& rootOffset,
+                    int32_t option);
 
 private:
     // currentTime + dt snapped onto the end, or past it back to the start
@@ -121,5 +151,9 @@ private:
 
 // Of the multiples of step around t, the nearer one; the upper on a tie.
 float SnapToMultiple(float t, float step);
+
+// Writes the controller's animation file; a file that cannot be written whole
+// is deleted. True when written.
+bool OpenAnimationFileForWriting(AnimationController& controller, const QString& path, bool whole);
 
 } // namespace Sartorine

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "avatar/Animation.h"
+#include "avatar/TransformerAnimation.h"
 #include "core/Matrix4.h"
 
 #include <QString>
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace Sartorine {
-
-class TransformerAnimation;
 
 class ArticulatedBodyAnimation : public Animation {
 public:
@@ -37,6 +36,29 @@ public:
     bool HasData(float t) const override;
     bool IsAvatarAnimation() const override { return true; }
     void ShiftTime(float seconds) override;
+    // Name and joint records, each cut to [from, to].
+    void Save(FILE* file, float from, float to) override;
+    // Record count, range and the motion-file joint records.
+    void SaveMotion(FILE* file, float from, float to) override;
+    // The name from version 6, then the records; records whose node is not in
+    // the map are dropped. True when one was kept. A short or damaged block
+    // gives false and leaves the animation as it was.
+    bool Load(FILE* file, unsigned version, const NodeNameMap& nodes) override;
+    // Set by Load when it gave false for a short or damaged block, not for a
+    // block without any node of the map: the file reader skips only the latter.
+    bool damagedBlock = false;
+    // Appends the records of one motion block (binary from version 4, text
+    // before), kept whether their node was found or not. False, the
+    // animation unchanged, when the block is short or does not scan.
+    bool LoadMotion(FILE* file, unsigned version, const NodeNameMap& nodes);
+    // Fills this empty animation with one whole-matrix record per avatar
+    // node, sampling the source 30 times a second from its start, the last
+    // sample on its end. With retarget 1 the offset comes off every
+    // translation and every node but the model root keeps the translation
+    // of the same-named node of the avatar's rest pose. False, nothing
+    // built, when the source has no keys, drives none of the avatar's nodes
+    // or is too long to sample (over an hour).
+    bool ResampleOnAvatar(ArticulatedBodyAnimation& source, const Vector3& offset, int retarget);
 
     // Start and end from the records' first and last keys (start the largest
     // float and end -1 without keys).

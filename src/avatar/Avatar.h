@@ -11,8 +11,12 @@
 #include "avatar/BodyLength.h"
 #include "avatar/BodySegment.h"
 #include "avatar/Measure.h"
+#include "core/Matrix3.h"
+#include "core/Matrix4.h"
 #include "core/SuperVector.h"
 #include "core/Vector3.h"
+
+#include <QString>
 
 #include <cstdint>
 #include <vector>
@@ -21,6 +25,7 @@ namespace Sartorine {
 
 class MatShape;
 class SkinController;
+class SkinMesh;
 class Transformer3D;
 
 class Avatar {
@@ -72,6 +77,24 @@ public:
     static SkinController* ChooseMainSkinController(const std::vector<SkinController*>& skins);
     // The render shape that draws the main skin controller's shape, or null.
     MatShape* FindMainSkinShape() const;
+
+    // Skin look-ups over the render shapes of the tree (hidden ones too) in
+    // rising element id order, passing over shapes no skin controller drives:
+    // the first skin controller with that vertex count, and with that shape
+    // name too; the name of the first shape the skin controller drives
+    // (empty when none does).
+    SkinController* FindSkinControllerByVertexCount(int32_t vertexCount) const;
+    SkinController* FindSkinControllerByVertexCountAndName(int32_t vertexCount,
+                                                           const QString& shapeName) const;
+    QString GetSkinControllerShapeName(const SkinMesh* skin) const;
+    // After a pose jump: every skin is flagged as moving (reset) or re-skinned
+    // at once (force), and a skin taking part in collision takes its new
+    // surface as its previous one too, so the jump is not seen as motion.
+    void ResetSkinCollisionState();
+    void ForceSkinning();
+    // The rotation turning the frame of a into that of b (their upper-left
+    // blocks): B x inverse(A).
+    static Matrix3 GetRotationBetween(const Matrix4& a, const Matrix4& b);
 
     int32_t displayMode = 1;
     std::vector<std::vector<Body>> bodyMatrix;

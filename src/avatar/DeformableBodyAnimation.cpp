@@ -1,14 +1,19 @@
 #include "avatar/DeformableBodyAnimation.h"
 
+#include "avatar/SkinController.h"
 #include "cloth/ClothController.h"
 #include "core/Failure.h"
+#include "core/RecordStream.h"
 #include "core/STProgressManager.h"
 #include "core/Utility.h"
 #include "document/Library.h"
+#include "scene/Transformer3D.h"
 
 #include <QFile>
+#include <QObject>
 
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -21,6 +26,52 @@ namespace Sartorine {
 namespace {
 
 constexpr off_t kBytesPerVertex = 12;
+
+constexpr float kWindowMargin = 1e-5f;
+
+bool InWindow(float t, float from, float to)
+{
+    return from - kWindowMargin <= t && t <= to + kWindowMargin;
+}
+
+// x lies inside (t0, t1), clear of both ends by the margin.
+bool StrictlyBetween(float x, float t0, float t1)
+{
+    return t0 + kWindowMargin < x && x < t1 - kWindowMargin;
+}
+
+// A progress text whose percentage is shown only when it changes, so a loop
+// over thousands of frames does not process events thousands of times.
+class ProgressSteps {
+public:
+    explicit ProgressSteps(const QString& text) : text_(text) {}
+    void Report(int percent)
+    {
+        if (percent == last_) return;
+        last_ = percent;
+        if (gLibrary.progress) gLibrary.progress->SetProgressText(text_, percent);
+    }
+
+private:
+    QString text_;
+    int last_ = -1;
+};
+
+void ReportProgress(const char* text, int percent)
+{
+    if (gLibrary.progress) gLibrary.progress->SetProgressText(QString::fromLatin1(text), percent);
+}
+
+int Percent(size_t k, size_t count, float span, float base)
+{
+    return static_cast<int>(static_cast<float>(k) / static_cast<float>(count) * span + base);
+}
+
+bool RefuseCorrupted()
+{
+    ShowMessageBox(QObject::tr("Failed to load - corrupted File."));
+    return false;
+}
 
 off_t StreamLength(FILE* f)
 {
@@ -345,6 +396,225 @@ int DeformableBodyAnimation::EstimateFrameRate() const
             bestCount = entry.second;
         }
     return best;
+}
+
+// ---- The deformable block of the animation file ----
+
+QString DeformableBodyAnimation::GetTargetName() const
+{
+    if (sourceKind == GarmentFrames) {
+        const ClothController* cloth = GetGarment();
+        return cloth && cloth->renderNode ? cloth->renderNode->name : QString();
+    }
+    if (sourceKind == MeshFrames)
+        if (const auto* skin = dynamic_cast<const SkinController*>(target))
+            return gLibrary.avatar.GetSkinControllerShapeName(skin);
+    return QString();
+}
+
+int32_t DeformableBodyAnimation::CountWindowFrames(float from, float to) const
+{
+    int32_t count = 0;
+    const size_t n = frameTimes.size();
+    for (size_t k = 0; k < n; ++k) {
+        if (InWindow(frameTimes[k], from, to)) ++count;
+        if (k + 1 == n) break;
+        if (StrictlyBetween(from, frameTimes[k], frameTimes[k + 1])) ++count;
+        if (StrictlyBetween(to, frameTimes[k], frameTimes[k + 1])) ++count;
+    }
+    return count;
+}
+
+void DeformableBodyAnimation::Save(FILE* file, float from, float to)
+{
+    RecordWriter w(file);
+    WriteStringToFile(file, name);
+    w.WriteBool(morph);
+    w.WriteI32(sourceKind);
+    WriteStringToFile(file, GetTargetName());
+    ReportProgress("Saving Deformable Animation", 5);
+    w.WriteI32(CountWindowFrames(from, to));
+    WriteFrames(file, from, to, 0);
+    w.WriteI32(vertexCount);
+    WriteFrames(file, from, to, 2);
+    w.WriteBool(framesInMeshOrder);
+    ReportProgress("Complete", 100);
+}
+
+void DeformableBodyAnimation::WriteFrames(FILE* file, float from, float to, int mode)
+{
+    const bool times = mode == 0;
+    ProgressSteps progress(times ? QStringLiteral("Saving Time Data")
+                                 : QStringLiteral("Saving Vertex Position"));
+    const float base = times ? 5.0f : 45.0f;
+    const size_t n = vertexCount > 0 ? static_cast<size_t>(vertexCount) : 0;
+    RecordWriter w(file);
+
+    // Two frames of the stream by index, and the blend: each frame is read
+    // once however many window ends lie around it.
+    std::vector<Vector3> held[2];
+    int heldIndex[2] = {-1, -1};
+    std::vector<Vector3> blend(times ? 0 : n);
+    auto frame = [&](int k) -> const std::vector<Vector3>& {
+        for (int s = 0; s < 2; ++s)
+            if (heldIndex[s] == k) return held[s];
+        const int s = heldIndex[0] <= heldIndex[1] ? 0 : 1;
+        // A frame missing from the stream is written as zeros: the block
+        // keeps the size its counts announce.
+        if (!ReadFrame(k, held[s])) held[s].assign(n, Vector3());
+        heldIndex[s] = k;
+        return held[s];
+    };
+    auto writePositions = [&](const std::vector<Vector3>& positions) {
+        if (n) std::fwrite(positions.data(), kBytesPerVertex, n, file);
+    };
+    auto writeEnd = [&](float x, int k) {
+        if (times) {
+            w.WriteFloat(x);
+            return;
+        }
+        const float t0 = frameTimes[size_t(k)], t1 = frameTimes[size_t(k) + 1];
+        const float f = (x - t0) / (t1 - t0);
+        const std::vector<Vector3>& p = frame(k);
+        const std::vector<Vector3>& q = frame(k + 1);
+        for (size_t v = 0; v < n; ++v)
+            blend[v] = Vector3((q[v].x - p[v].x) * f + p[v].x, (q[v].y - p[v].y) * f + p[v].y,
+                               (q[v].z - p[v].z) * f + p[v].z);
+        writePositions(blend);
+    };
+
+    const size_t count = frameTimes.size();
+    for (size_t k = 0; k < count; ++k) {
+        const int i = static_cast<int>(k);
+        if (InWindow(frameTimes[k], from, to)) {
+            if (times)
+                w.WriteFloat(frameTimes[k]);
+            else
+                writePositions(frame(i));
+        }
+        if (k + 1 < count) {
+            if (StrictlyBetween(from, frameTimes[k], frameTimes[k + 1])) writeEnd(from, i);
+            if (StrictlyBetween(to, frameTimes[k], frameTimes[k + 1])) writeEnd(to, i);
+        }
+        progress.Report(std::min(100, Percent(k, count, 40.0f, base)));
+    }
+}
+
+bool DeformableBodyAnimation::CopyFrameFromFile(FILE* file)
+{
+    size_t left = static_cast<size_t>(vertexCount) * static_cast<size_t>(kBytesPerVertex);
+    if (!tempStream) {
+        // Nowhere to keep the frame: step over it so the block stays in step.
+        return left == 0 || fseeko(file, static_cast<off_t>(left), SEEK_CUR) == 0;
+    }
+    if (fseeko(tempStream, 0, SEEK_END) != 0) return false;
+    char block[65536];
+    while (left > 0) {
+        const size_t want = std::min(left, sizeof(block));
+        if (std::fread(block, 1, want, file) != want) return false;
+        if (std::fwrite(block, 1, want, tempStream) != want) return false;
+        left -= want;
+    }
+    return true;
+}
+
+bool DeformableBodyAnimation::Load(FILE* file, unsigned version,
+                                   const std::map<QString, Transformer*>&)
+{
+    RecordReader r(file);
+    if (version > 5 && !ReadStringFromFile(file, name)) return RefuseCorrupted();
+    if (version > 10) {
+        if (!r.ReadBool(morph)) return RefuseCorrupted();
+    } else {
+        morph = name == QLatin1String("Morph");
+    }
+    QString targetName;
+    sourceKind = GarmentFrames; // version 1 holds garment recordings only
+    if (version > 1) {
+        int32_t kind = 0;
+        if (!r.ReadI32(kind)) return RefuseCorrupted();
+        sourceKind = kind;
+        if (version >= 4 && !ReadStringFromFile(file, targetName)) return RefuseCorrupted();
+    }
+    uint32_t frames = 0;
+    if (!r.ReadCount(frames, version < 5 ? 8 : 4)) return RefuseCorrupted();
+
+    // The block's frames replace whatever the stream held.
+    frameTimes.clear();
+    buffersValid = false;
+    if (tempStream) {
+        std::fflush(tempStream);
+        if (ftruncate(fileno(tempStream), 0) != 0) return RefuseCorrupted();
+        std::rewind(tempStream);
+    }
+    frameTimes.reserve(frames);
+    if (version < 5) {
+        ProgressSteps progress(QStringLiteral("Loading Deformable Animation"));
+        for (uint32_t k = 0; k < frames; ++k) {
+            float t = 0.0f;
+            uint32_t n = 0;
+            if (!r.ReadFloat(t) || !r.ReadCount(n, kBytesPerVertex)) return RefuseCorrupted();
+            // Every frame of the stream has the first one's size.
+            if (k == 0)
+                vertexCount = static_cast<int>(n);
+            else if (static_cast<int>(n) != vertexCount)
+                return RefuseCorrupted();
+            if (!CopyFrameFromFile(file)) return RefuseCorrupted();
+            frameTimes.push_back(t);
+            progress.Report(Percent(k, frames, 90.0f, 0.0f));
+        }
+    } else {
+        ProgressSteps timeProgress(QStringLiteral("Loading Time Data"));
+        for (uint32_t k = 0; k < frames; ++k) {
+            float t = 0.0f;
+            if (!r.ReadFloat(t)) return RefuseCorrupted();
+            frameTimes.push_back(t);
+            timeProgress.Report(Percent(k, frames, 40.0f, 0.0f));
+        }
+        int32_t n = 0;
+        if (!r.ReadI32(n) || n < 0 || !r.CanHold(uint64_t(frames) * uint64_t(n), kBytesPerVertex))
+            return RefuseCorrupted();
+        vertexCount = n;
+        ProgressSteps positionProgress(QStringLiteral("Loading Vertex Position"));
+        for (uint32_t k = 0; k < frames; ++k) {
+            if (!CopyFrameFromFile(file)) return RefuseCorrupted();
+            positionProgress.Report(Percent(k, frames, 50.0f, 40.0f));
+        }
+    }
+    framesInMeshOrder = false;
+    if (version > 9 && !r.ReadBool(framesInMeshOrder)) return RefuseCorrupted();
+    if (tempStream) std::fflush(tempStream);
+
+    if (frameTimes.empty()) return true;
+    startTime = frameTimes.front();
+    endTime = frameTimes.back();
+    target = nullptr;
+    if (sourceKind == MeshFrames) {
+        // The avatar shape of that name and size, if the avatar has one.
+        target = gLibrary.avatar.FindSkinControllerByVertexCountAndName(vertexCount, targetName);
+        MarkTarget();
+    } else if (sourceKind == GarmentFrames && gLibrary.currentClothController) {
+        ClothController* cloth = gLibrary.currentClothController;
+        int64_t expected = 0;
+        if (framesInMeshOrder) {
+            expected = cloth->GetVertexCount();
+        } else {
+            expected = cloth->GetRepresentativeVertexCount();
+            ReportProgress("Loading Deformable Animation", 92);
+        }
+        if (expected != vertexCount) {
+            ShowMessageBox(QObject::tr("Failed to load an animation file due to the different "
+                                       "number of vertices count in the garment."));
+            return false;
+        }
+        target = cloth;
+        MarkTarget();
+    }
+    if (target) {
+        PrepareFrameBuffers();
+        ReportProgress("Complete", 100);
+    }
+    return true;
 }
 
 } // namespace Sartorine

@@ -57,6 +57,20 @@ public:
     bool IsAvatarAnimation() const override { return !IsGarmentAnimation(); }
     void ShiftTime(float seconds) override;
 
+    // ---- The deformable block of the animation file ----
+    // Name, morph flag, source kind, target name, then the frames inside
+    // [from, to] with a blended frame at each end that falls between two.
+    void Save(FILE* file, float from, float to) override;
+    // Mode 0 the times of the window's frames, any other mode their
+    // positions, streamed frame by frame from the temporary file.
+    void WriteFrames(FILE* file, float from, float to, int mode);
+    // False on a damaged block ("Failed to load - corrupted File.") and when
+    // the garment's vertex count differs from the block's (its own message);
+    // a block whose target is not found loads without one.
+    bool Load(FILE* file, unsigned version, const std::map<QString, Transformer*>& nodes) override;
+    // The render node of the garment, or the avatar shape of a cache.
+    QString GetTargetName() const;
+
     // "tmp_" + number + ".anm" in the work folder, opened "wb+"; an earlier
     // stream is closed and its file deleted.
     void OpenTempStream(unsigned number);
@@ -91,6 +105,12 @@ public:
 private:
     void MarkTarget();
     bool ReadFrame(int k, std::vector<Vector3>& into);
+    // Frames of the window [from, to]: those inside and one per end that
+    // falls strictly between two.
+    int32_t CountWindowFrames(float from, float to) const;
+    // Copies a frame of vertexCount positions from the file to the end of
+    // the temporary stream (skipped past when there is no stream).
+    bool CopyFrameFromFile(FILE* file);
     bool AppendFrame(const Vector3* positions);
     void CloseTempStream();
 };

@@ -7,12 +7,25 @@
 
 #include "core/Matrix4.h"
 
+#include <QString>
+
 #include <cstdint>
+#include <cstdio>
+#include <map>
 #include <vector>
 
 namespace Sartorine {
 
+class Transformer;
 class Transformer3D;
+
+// Node names to the avatar's nodes, as the file readers look targets up.
+using NodeNameMap = std::map<QString, Transformer*>;
+
+// Scans the separator of the motion file's text forms: "|^^|" from version 2
+// (blanks before it skipped); version 1's line break is left to the next
+// scan. False when it is missing.
+bool ScanMotionSeparator(FILE* file, unsigned version);
 
 // One key: for the kinds that drive numbers the values sit in elements 12,
 // 13 and 14 of the matrix.
@@ -21,6 +34,12 @@ public:
     KeyPose() = default;
     KeyPose(float t, const Matrix4& m) : time(t), matrix(m) {}
     virtual ~KeyPose() = default;
+
+    // Time and matrix row by row, as the motion file keeps them.
+    bool SaveMotion(FILE* file) const;
+    // One key in binary (version 4 on) or text form; false, unchanged, when
+    // the file ends or a value does not scan.
+    bool LoadMotion(FILE* file, unsigned version);
 
     float time = 0.0f; // seconds
     Matrix4 matrix;
@@ -44,6 +63,22 @@ public:
     // Holds the pose of time holdStart until holdEnd and delays the later keys
     // by holdEnd - holdStart.
     void InsertHold(float holdStart, float holdEnd);
+
+    // The animation-file record: keys inside [from, to] within 1e-5 plus an
+    // interpolated key at each end that falls strictly between two keys.
+    bool Save(FILE* file, float from, float to) const;
+    // The same keys in the motion-file record (matrices row by row).
+    bool SaveMotion(FILE* file, float from, float to) const;
+    // Replaces the record by the one read; found tells whether the name is
+    // one of the nodes. False, the record unchanged, on a short or damaged
+    // record (a count past the bytes left, a kind the evaluation cannot
+    // drive).
+    bool Load(FILE* file, const NodeNameMap& nodes, bool& found);
+    // Binary from motion file version 4, text before.
+    bool LoadMotion(FILE* file, unsigned version, const NodeNameMap& nodes);
+
+    // Placeholder name of a record without target node.
+    static const char* const kNoTargetName;
 
     Transformer3D* targetNode = nullptr;
     std::vector<KeyPose> keys; // ascending times

@@ -211,7 +211,7 @@ void Library::InitializeMembers()
     const QString none = QStringLiteral("NULL");
     for (STFileInfo* record :
          {&avatarFile, &garmentFile, &avatarModelFile, &avatarSizeFile, &poseFile, &motionFile,
-          &panFile, &arrangementFile, &hairFile, &leftShoeFile, &rightShoeFile, &measureFile,
+          &animationFile, &panFile, &arrangementFile, &hairFile, &leftShoeFile, &rightShoeFile, &measureFile,
           &fabricFile, &buttonStyleFile, &buttonHoleStyleFile})
         record->SetFilePath(none);
     pointCacheShapeName = none;

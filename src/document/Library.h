@@ -358,6 +358,7 @@ public:
     STFileInfo avatarSizeFile;
     STFileInfo poseFile;
     STFileInfo motionFile;
+    STFileInfo animationFile; // the animation file last loaded or saved
     STFileInfo panFile;
     STFileInfo arrangementFile;
     STFileInfo hairFile;

@@ -3,6 +3,7 @@
 #include "avatar/ArticulatedBodyAnimation.h"
 #include "avatar/TransformerAnimation.h"
 #include "scene/Transformer3D.h"
+#include "support/MotionRecords.h"
 #include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
@@ -12,25 +13,10 @@
 #include <vector>
 
 using namespace Sartorine;
+using VstTest::Times;
+using VstTest::Track;
 
 namespace {
-
-// A whole-matrix record over keys (time, x translation).
-TransformerAnimation* Track(Transformer3D* node, std::vector<std::pair<float, float>> keys)
-{
-    auto* record = new TransformerAnimation;
-    record->kind = 4;
-    record->targetNode = node;
-    for (auto& k : keys) record->keys.emplace_back(k.first, Matrix4::Translation({k.second, 0, 0}));
-    return record;
-}
-
-std::vector<float> Times(const TransformerAnimation& r)
-{
-    std::vector<float> out;
-    for (const KeyPose& k : r.keys) out.push_back(k.time);
-    return out;
-}
 
 TEST(TransformerAnimation, EvaluatesInsideAndClampsOutsideWithTheSituation)
 {

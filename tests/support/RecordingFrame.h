@@ -8,6 +8,8 @@
 #include "core/frame/View2DBase.h"
 #include "core/frame/View3DBase.h"
 
+#include <QPixmap>
+
 #include <vector>
 
 namespace VstTest {
@@ -74,6 +76,18 @@ public:
     std::vector<int> currentFabricItems;
     std::vector<const Sartorine::Fabric*> renamedFabrics;
     std::vector<const Sartorine::Fabric*> repicturedFabrics;
+};
+
+// A main window whose view gives a plain grey picture, for the containers
+// that carry a thumbnail.
+class ThumbnailFrame : public RecordingFrame {
+public:
+    QPixmap* GrabViewPixmap(const QSize& size) override
+    {
+        auto* picture = new QPixmap(size);
+        picture->fill(Qt::gray);
+        return picture;
+    }
 };
 
 } // namespace VstTest

@@ -44,7 +44,8 @@ bool IsMeasurableVolume(const Pan* volume)
 }
 
 // The centre of the box of the 3D positions; the origin outside the current
-// controller and without 3D vertices.
+// controller and without 3D vertices. Stands in for
+// Pattern::GetBoundsCentre3D until the 3D queries are merged, then goes.
 Vector3 BoundsCentre3D(Pattern& p)
 {
     const uint32_t n = p.Mesh3D::vertices ? p.Mesh3D::vertexCount : 0;

@@ -5,6 +5,7 @@
 #include "avatar/Arrangement.h"
 #include "avatar/Pan.h"
 #include "cloth/ClothController.h"
+#include "cloth/SmallGarment.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/seams/SegmentSet.h"
 #include "scene/Camera.h"
@@ -716,6 +717,44 @@ TEST_F(PatternArrangement, GroupTargetThatCannotMeasureChangesNothing)
     point.positionX = 0.1f;
     list.ApplyArrangementPoint(point);
     for (const Pattern* p : list) EXPECT_NEAR(p->arrangement.positionX, 0.1f, 1e-6f);
+}
+
+} // namespace
+
+namespace {
+
+// A pattern of a built simulation: a re-applied arrangement reaches the
+// particles.
+class PatternArrangementCloth : public VstTest::SmallGarment {
+protected:
+    void TearDown() override
+    {
+        gLibrary.currentClothController = nullptr;
+        while (gLibrary.pans.size() > keptPans) gLibrary.pans.erase(gLibrary.pans.end() - 1);
+        VstTest::SmallGarment::TearDown();
+    }
+    Pan torso;
+    size_t keptPans = gLibrary.pans.size();
+};
+
+TEST_F(PatternArrangementCloth, ParticlesTakeTheNewPlace)
+{
+    torso.name = "Torso";
+    gLibrary.pans.push_back(&torso);
+    Pattern* p = Grid(3, 3);
+    cloth->BuildSimulationData({});
+    ASSERT_TRUE(cloth->HasSimulationData());
+    gLibrary.currentClothController = cloth.get();
+    ASSERT_TRUE(p->IsInClothController());
+    p->arrangement.boundingVolumeName = "Torso";
+    p->SetArrangementOffset(40.0f);
+    for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v) {
+        const int particle = Particle(0, int(v));
+        ASSERT_GE(particle, 0);
+        EXPECT_EQ(cloth->positions[size_t(particle)], p->Mesh3D::vertices[v]) << v;
+        const Vector3 r = p->Mesh3D::vertices[v];
+        EXPECT_NEAR(std::sqrt(r.x * r.x + r.z * r.z), 89.5f, 0.5f) << "wrapped round the widened volume";
+    }
 }
 
 } // namespace
