@@ -13,10 +13,22 @@
 // allocations_solver and allocations_controller count each half's, per tick,
 // after a first tick that sizes the buffers.
 // Arguments: vertices, threads, display mode.
+// BodyDrapeSetup: the drape of two patterns on the skinned test body (the
+// suites' scene): the one-off BuildMesh, ApplyArrangement and
+// BuildSimulationData times. Argument: particle distance (mm).
+// BodyDrapeTick: one tick of that drape in its draping pre-stage (phase 0)
+// or at rest after sewing (phase 1), split into the skin pass, the collision
+// preparation, the solver step and the controller's own work (draped flags,
+// copy-back, render and map refresh), with the allocations of each after a
+// first tick that sizes the buffers. Arguments: particle distance, threads,
+// phase.
 #include "../tests/cloth/solver/ClothDropScene.h"
 #include "../tests/support/PatternGrid.h"
+#include "../tests/support/BodyDrape.h"
+#include "../tests/support/PreStageDriver.h"
 #include "AllocationCounter.h"
 
+#include "avatar/SkinController.h"
 #include "cloth/ClothController.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
@@ -28,6 +40,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
 #include <cmath>
 #include <vector>
 
@@ -159,6 +172,90 @@ void BM_ControllerStep(benchmark::State& state)
 BENCHMARK(BM_ControllerStep)
     ->ArgNames({"vertices", "threads", "mode"})
     ->ArgsProduct({{2500, 10000, 22500}, {1, 8}, {0, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20);
+
+void BM_BodyDrapeSetup(benchmark::State& state)
+{
+    const float distance = float(state.range(0));
+    double mesh = 0.0, arrangement = 0.0, build = 0.0, vertices = 0.0;
+    long runs = 0;
+    for (auto _ : state) {
+        VstTest::BodyDrape scene(distance);
+        mesh += scene.buildMeshMs;
+        arrangement += scene.applyArrangementMs;
+        build += scene.buildSimulationMs;
+        vertices = double(scene.garment->clothVertexCount);
+        ++runs;
+    }
+    const double k = double(std::max<long>(runs, 1));
+    state.counters["ms_BuildMesh"] = mesh / k;
+    state.counters["ms_ApplyArrangement"] = arrangement / k;
+    state.counters["ms_BuildSimulationData"] = build / k;
+    state.counters["vertices"] = vertices;
+}
+BENCHMARK(BM_BodyDrapeSetup)->ArgName("distance")->Arg(20)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_BodyDrapeTick(benchmark::State& state)
+{
+    SimulationProperties threads;
+    threads.SetThreadCount(unsigned(state.range(1)));
+    const bool atRest = state.range(2) != 0;
+    VstTest::BodyDrape scene(float(state.range(0)));
+    ClothController& c = *scene.garment;
+    SkinController& skin = *scene.Body().skin;
+    VstTest::PreStageDriver view(c);
+    DeforSartorProperties properties = gLibrary.simulationProperties.solver;
+    float dt = gLibrary.simulationProperties.timeStep;
+    if (atRest) {
+        view.RunPreStages();
+        for (int k = 0; k < 150; ++k) view.Tick();
+    } else {
+        // The draping pre-stage's step: 10 ms, strong air damping, the
+        // seams open.
+        properties.airDamping = 10.0f;
+        dt = 0.01f;
+    }
+    properties.timeStep = dt;
+    double ms[4] = {};
+    long allocations[4] = {};
+    long ticks = 0;
+    // The rest of a tick after the solver: StepN without steps prepares the
+    // collision once more, which is taken out again.
+    const auto tick = [&](bool measure) {
+        const auto timed = [&](int part, auto&& work) {
+            const auto t0 = Clock::now();
+            const long n = VstBench::CountAllocations(work);
+            if (!measure) return Ms(Clock::now() - t0);
+            ms[part] += Ms(Clock::now() - t0);
+            allocations[part] += n;
+            return 0.0;
+        };
+        timed(0, [&] { skin.Step(dt, &properties); });
+        const auto p0 = Clock::now();
+        timed(1, [&] { c.PrepareCollision(); });
+        const double preparation = Ms(Clock::now() - p0);
+        timed(2, [&] { c.DeforSartor::Step(2); });
+        timed(3, [&] { c.StepN(2, 0, dt, &properties); });
+        if (measure) ms[3] -= preparation;
+    };
+    tick(false); // sizes every buffer
+    for (auto _ : state) {
+        tick(true);
+        ++ticks;
+    }
+    const double k = double(std::max<long>(ticks, 1));
+    const char* names[4] = {"skin", "collision", "solver", "controller"};
+    for (int i = 0; i < 4; ++i) {
+        state.counters[std::string("ms_") + names[i]] = std::max(0.0, ms[i] / k);
+        state.counters[std::string("allocations_") + names[i]] = double(allocations[i]) / k;
+    }
+    state.counters["vertices"] = double(c.clothVertexCount);
+}
+BENCHMARK(BM_BodyDrapeTick)
+    ->ArgNames({"distance", "threads", "phase"})
+    ->ArgsProduct({{20, 10}, {1, 8}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(20);

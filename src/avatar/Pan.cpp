@@ -294,7 +294,7 @@ void Pan::GetWidenedSurface(Surface& out, float offset) const
     out.RebuildOutline();
 }
 
-void Pan::Translate(const Vector3& delta)
+void Pan::Translate(const Vector3& delta, bool)
 {
     Matrix4 local = localMatrix;
     local.SetTranslation(local.GetTranslation() + delta);
@@ -302,7 +302,7 @@ void Pan::Translate(const Vector3& delta)
     adjustment = InvertRigidMatrix4(jointFrame).Multiply(localMatrix);
 }
 
-void Pan::RotateAboutCenter(const Vector3& axis, float angle, const Vector3&)
+void Pan::RotateAboutCenter(const Vector3& axis, float angle, const Vector3&, bool)
 {
     Matrix4 rotation;
     AxisAngleToMatrix4(rotation, angle, axis);

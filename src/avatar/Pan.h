@@ -75,9 +75,10 @@ public:
 
     // Moves keep the local matrix equal to jointFrame x adjustment: the
     // adjustment follows the move.
-    void Translate(const Vector3& delta) override;
+    void Translate(const Vector3& delta, bool particlesOnly = false) override;
     // Turns about the volume's own origin; the centre is not used.
-    void RotateAboutCenter(const Vector3& axis, float angle, const Vector3& centre) override;
+    void RotateAboutCenter(const Vector3& axis, float angle, const Vector3& centre,
+                           bool particlesOnly = false) override;
     Vector3 GetPosition() override;
     float GetBoundingRadius() override;
     // The selected volumes of the document, in its order.

@@ -227,6 +227,30 @@ public:
     // The keep-shape curved patterns' wings rest at the angles first seen.
     void ApplyCurvedPatternRestAngles();
 
+    // ---- Moving the cloth from the 3D tools (ClothControllerForwarding.cpp)
+    // The selected patterns, or with particlesOnly the selected particles
+    // (else the picked one when it is not pinned), moved by the offset.
+    void Translate(const Vector3& offset, bool particlesOnly = false) override;
+    // The element's turn is the controller's RotateSelection.
+    void RotateAboutCenter(const Vector3& axis, float angle, const Vector3& centre,
+                           bool particlesOnly = false) override;
+    void RotateSelection(const Vector3& axis, float angle, const Vector3& centre, bool particlesOnly);
+    // Particles of active patterns move unless welded to a pinned or
+    // inactive one (a pinned one moves); welded members follow and leave
+    // the set.
+    void TranslateParticles(const Vector3& offset, std::set<VertexPair>& particles);
+    // Every particle turns about the centre; welded members follow.
+    void RotateParticles(const Matrix4& rotation, const Vector3& centre,
+                         const std::set<VertexPair>& particles);
+    // Emptied, then every selected particle of every pattern.
+    void CollectSelectedVertices(std::set<VertexPair>& out);
+    // Clears every held flag; a particle nothing else fixes becomes free.
+    void ReleaseHeldParticles();
+    // A drag ended on a simulated pattern.
+    void SyncFromController() override { ReleaseHeldParticles(); }
+    Pattern* ListedPattern(int index) const;
+    // ---- end of moving the cloth
+
     // ---- Render shapes (ClothControllerRender.cpp)
     // The render shape of one pattern, curved pattern or button under the
     // current display mode, registered and hung under the render node: one
@@ -389,6 +413,8 @@ public:
     std::vector<uint8_t> savedSeamActivation;
 
 private:
+    // Every pattern's moved vertices to the solver, then the render meshes.
+    void PushMovedPatterns(bool resetConstraint);
     // After the solver steps: draped flags, copy-back, render and maps.
     void FinishSteps();
     // False when a snapshot pattern left the garment; restored counts the

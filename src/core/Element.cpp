@@ -114,9 +114,9 @@ Material* Element::GetMaterial(int) { return nullptr; }
 bool Element::IsSelected() { return selected; }
 void Element::Select() { selected = true; }
 void Element::Deselect() { selected = false; }
-void Element::Translate(const Vector3&) {}
+void Element::Translate(const Vector3&, bool) {}
 void Element::Scale(float, const Matrix3&, int) {}
-void Element::RotateAboutCenter(const Vector3&, float, const Vector3&) {}
+void Element::RotateAboutCenter(const Vector3&, float, const Vector3&, bool) {}
 Vector3 Element::GetPosition() { return Vector3(0.0f, 0.0f, 0.0f); }
 Vector3 Element::GetNormal() { return Vector3(0.0f, 0.0f, 1.0f); }
 float Element::GetBoundingRadius() { return 500.0f; }

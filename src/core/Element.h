@@ -126,9 +126,12 @@ public:
     virtual bool IsSelected();
     virtual void Select();
     virtual void Deselect();
-    virtual void Translate(const Vector3& offset);
+    // particlesOnly: a cloth moves its selected particles, not its patterns;
+    // everything else ignores it.
+    virtual void Translate(const Vector3& offset, bool particlesOnly = false);
     virtual void Scale(float factor, const Matrix3& frame, int axis);
-    virtual void RotateAboutCenter(const Vector3& axis, float angle, const Vector3& center);
+    virtual void RotateAboutCenter(const Vector3& axis, float angle, const Vector3& center,
+                                   bool particlesOnly = false);
     virtual Vector3 GetPosition();
     virtual Vector3 GetNormal();
     virtual float GetBoundingRadius();

@@ -198,20 +198,21 @@ void MatMesh::Deselect()
     ClearPick();
 }
 
-void MatMesh::Translate(const Vector3& offset)
+void MatMesh::Translate(const Vector3& offset, bool particlesOnly)
 {
     if (!owner || !owner->parent) return;
     Shape* s = GetShape();
     if (s && s->controller && s->controller->kind == KindSkinController) return;
-    owner->parent->Translate(offset);
+    owner->parent->Translate(offset, particlesOnly);
 }
 
-void MatMesh::RotateAboutCenter(const Vector3& axis, float angle, const Vector3& center)
+void MatMesh::RotateAboutCenter(const Vector3& axis, float angle, const Vector3& center,
+                                bool particlesOnly)
 {
     if (!owner || !owner->parent) return;
     Shape* s = GetShape();
     if (s && s->controller && s->controller->kind == KindSkinController) return;
-    owner->parent->RotateAboutCenter(axis, angle, center);
+    owner->parent->RotateAboutCenter(axis, angle, center, particlesOnly);
 }
 
 namespace {

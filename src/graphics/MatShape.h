@@ -51,8 +51,9 @@ public:
     void Deselect() override;
     // Moves the node the owner hangs under; nothing for pattern and print
     // meshes and for skinned shapes.
-    void Translate(const Vector3& offset) override;
-    void RotateAboutCenter(const Vector3& axis, float angle, const Vector3& center) override;
+    void Translate(const Vector3& offset, bool particlesOnly = false) override;
+    void RotateAboutCenter(const Vector3& axis, float angle, const Vector3& center,
+                           bool particlesOnly = false) override;
     // Centroid of the owner's shape and the largest distance from it, both in
     // world space unless the shape is deformed (then both as stored).
     Vector3 GetPosition() override;
@@ -127,8 +128,8 @@ public:
     bool IsSelected() override;
     void Select() override;
     void Deselect() override;
-    void Translate(const Vector3&) override {}
-    void RotateAboutCenter(const Vector3&, float, const Vector3&) override {}
+    void Translate(const Vector3&, bool = false) override {}
+    void RotateAboutCenter(const Vector3&, float, const Vector3&, bool = false) override {}
     void SelectByPick(const Vector3& start, const Vector3& end, bool runFlag, bool isRay) override;
     void CollectSelected(std::vector<Element*>& out) override;
     void CollectSelectionSnapshots(std::vector<SelectionSnapshot>&) override {}
@@ -151,8 +152,8 @@ public:
     void Deselect() override;
     void CollectSelected(std::vector<Element*>& out) override;
 
-    void Translate(const Vector3&) override {}
-    void RotateAboutCenter(const Vector3&, float, const Vector3&) override {}
+    void Translate(const Vector3&, bool = false) override {}
+    void RotateAboutCenter(const Vector3&, float, const Vector3&, bool = false) override {}
     void SelectByPick(const Vector3& start, const Vector3& end, bool runFlag, bool isRay) override;
     void CollectSelectionSnapshots(std::vector<SelectionSnapshot>&) override {}
     void DrawForPicking(bool flag) override;

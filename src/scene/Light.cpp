@@ -123,7 +123,7 @@ void Light::Apply(int index) const
     if (attachedOnCamera) glPopMatrix();
 }
 
-void Light::RotateAboutCenter(const Vector3& axis, float angle, const Vector3&)
+void Light::RotateAboutCenter(const Vector3& axis, float angle, const Vector3&, bool)
 {
     // Turns about the light's own position.
     Matrix4 rotation;

@@ -30,7 +30,8 @@ public:
     // Configures GL light `index`.
     void Apply(int index) const;
 
-    void RotateAboutCenter(const Vector3& axis, float angle, const Vector3& center) override;
+    void RotateAboutCenter(const Vector3& axis, float angle, const Vector3& center,
+                           bool particlesOnly = false) override;
     void Draw(int pass, cwc::glShader* program) override;
     void DrawForPicking(bool flag) override;
 

@@ -65,7 +65,7 @@ Transformer3D::Transformer3D(const Transformer3D& other)
 
 Transformer3D::~Transformer3D() { ReleaseAttachments(); }
 
-void Transformer3D::Translate(const Vector3& offset)
+void Transformer3D::Translate(const Vector3& offset, bool)
 {
     Matrix4 world = worldMatrix;
     world[12] += offset.x;
@@ -88,7 +88,7 @@ void Transformer3D::Scale(float factor, const Matrix3& frame, int axis)
     SetWorldMatrix(w.Multiply(m).Multiply(s).Multiply(InvertMatrix4(m)));
 }
 
-void Transformer3D::RotateAboutCenter(const Vector3& axis, float angle, const Vector3& center)
+void Transformer3D::RotateAboutCenter(const Vector3& axis, float angle, const Vector3& center, bool)
 {
     Matrix4 r;
     AxisAngleToMatrix4(r, angle, axis);

@@ -31,9 +31,10 @@ public:
     Transformer3D(const Transformer3D& other);
     ~Transformer3D() override;
 
-    void Translate(const Vector3& offset) override;
+    void Translate(const Vector3& offset, bool particlesOnly = false) override;
     void Scale(float factor, const Matrix3& frame, int axis) override;
-    void RotateAboutCenter(const Vector3& axis, float angle, const Vector3& center) override;
+    void RotateAboutCenter(const Vector3& axis, float angle, const Vector3& center,
+                           bool particlesOnly = false) override;
     Vector3 GetPosition() override;
     Vector3 GetAxis(int index) override;
     Vector3 TransformDirection(const Vector3& v) override;

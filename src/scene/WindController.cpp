@@ -58,7 +58,7 @@ void WindController::SyncFromFrame()
     NormalizeVec3(direction);
 }
 
-void WindController::Translate(const Vector3& offset)
+void WindController::Translate(const Vector3& offset, bool)
 {
     frame[12] += offset.x;
     frame[13] += offset.y;
@@ -66,7 +66,7 @@ void WindController::Translate(const Vector3& offset)
     SyncFromFrame();
 }
 
-void WindController::RotateAboutCenter(const Vector3& axis, float angle, const Vector3&)
+void WindController::RotateAboutCenter(const Vector3& axis, float angle, const Vector3&, bool)
 {
     Matrix4 rotation;
     AxisAngleToMatrix4(rotation, angle, axis);

@@ -19,9 +19,10 @@ public:
     WindController();
     ~WindController() override;
 
-    void Translate(const Vector3& offset) override;
+    void Translate(const Vector3& offset, bool particlesOnly = false) override;
     // Turns the wind about its own position; the centre is not used.
-    void RotateAboutCenter(const Vector3& axis, float angle, const Vector3& center) override;
+    void RotateAboutCenter(const Vector3& axis, float angle, const Vector3& center,
+                           bool particlesOnly = false) override;
     Vector3 GetPosition() override;
     Vector3 TransformDirection(const Vector3& v) override;
     Matrix4 GetMatrix() override;

@@ -5,7 +5,7 @@
 // The garment is driven as the 3D view drives it: simulating on, the
 // pre-stages, then ordinary ticks through the library's step.
 #include "ClothControllerFixture.h"
-#include "PreStageDriver.h"
+#include "support/PreStageDriver.h"
 #include "solver/ClothDropScene.h"
 
 #include "pattern/seams/SegmentSet.h"

@@ -5,6 +5,7 @@
 
 #include "cloth/ClothController.h"
 #include "pattern/curves/Segment.h"
+#include "support/CoveredSeamPair.h"
 #include "support/DocumentFixture.h"
 #include "support/PatternGrid.h"
 #include "support/TestSeams.h"
@@ -47,10 +48,7 @@ protected:
     // One covered segment per side through the vertices, in seam direction.
     Segment* Covering(Pattern* p, const std::vector<uint32_t>& vertices)
     {
-        segments.push_back(std::make_unique<Segment>(0.0f, 1.0f, true, p, p, true, false, 1.0f));
-        Segment* s = segments.back().get();
-        s->MeshPointIndices.assign(vertices.begin(), vertices.end());
-        return s;
+        return MakeCoveringSegment(p, vertices, segments);
     }
 
     // A pair on the two patterns' outlines whose sides cover the vertices;
@@ -58,15 +56,7 @@ protected:
     SeamLinePair* Sew(Pattern* a, std::vector<uint32_t> first, Pattern* b,
                       std::vector<uint32_t> second, bool sewn)
     {
-        auto* pair = new SeamLinePair;
-        pair->firstLine.OwnerShape = a;
-        pair->secondLine.OwnerShape = b;
-        pair->firstLine.Forward = pair->secondLine.Forward = true;
-        pair->firstLine.CoveredSegments = {Covering(a, first)};
-        pair->secondLine.CoveredSegments = {Covering(b, second)};
-        pair->firstLine.MeshVertexIndices = std::move(first);
-        pair->secondLine.MeshVertexIndices = std::move(second);
-        pair->sewn = sewn;
+        SeamLinePair* pair = MakeCoveredSeamPair(a, std::move(first), b, std::move(second), sewn, segments);
         gLibrary.seamLinePairs.push_back(pair);
         editor.seamLinePairs.push_back(pair);
         ++pair->referenceCount;

@@ -4,7 +4,7 @@
 // folding save and restore, and the restores from snapshots. Small hand-made
 // grids: A (x 0..10) and B (x 10..20) share the side x = 10.
 #include "ClothControllerFixture.h"
-#include "PreStageDriver.h"
+#include "support/PreStageDriver.h"
 
 #include "undo/UnReChangeClothShape.h"
 

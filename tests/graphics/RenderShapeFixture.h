@@ -93,6 +93,8 @@ protected:
         auto* p = new Pattern;
         gLibrary.patterns.push_back(p);
         Garment()->patterns.push_back(p);
+        // As the controller's build links its patterns.
+        p->clothController = cloth;
         p->renderShapeId = render->id;
         p->Mesh2D::triangles.assign(size_t(3 * triangles), 0);
         p->Mesh2D::triangleCount = uint32_t(triangles);

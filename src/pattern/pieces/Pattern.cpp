@@ -218,26 +218,6 @@ void Pattern::InitDefaults()
     buttons.clear();
 }
 
-bool Pattern::IsShapeSimulated()
-{
-    const auto& map = ElementIdMap();
-    auto it = map.find(static_cast<unsigned>(renderShapeId));
-    if (renderShapeId == 0 || it == map.end()) return false;
-    auto* shape = dynamic_cast<MatShape*>(it->second);
-    return shape && dynamic_cast<ClothShape*>(shape->shape) != nullptr;
-}
-
-const Vector3* Pattern::GetSimulatedPositions(bool, uint32_t& count)
-{
-    count = 0;
-    const auto& map = ElementIdMap();
-    if (renderShapeId == 0 || map.find(static_cast<unsigned>(renderShapeId)) == map.end())
-        return nullptr;
-    if (!Mesh3D::vertices) return nullptr;
-    count = Mesh3D::vertexCount;
-    return Mesh3D::vertices.get();
-}
-
 SymmetricElement* Pattern::GetTwin()
 {
     if (twinId == 0) return nullptr;

@@ -145,15 +145,8 @@ public:
     // bending elements inside it.
     virtual void ResetBendingRestAngles();
     int32_t listIndex = -1; // position in its list, written by UpdateIndices
-    // Its render shape is driven by the simulation (then it has front, back
-    // and side meshes).
-    bool IsShapeSimulated();
     // The pattern named by the twin id, or null.
     SymmetricElement* GetTwin() override;
-    // The 3D positions of the mesh vertices and their count; null without a
-    // render element. Render shapes keep no positions of their own yet, so
-    // these are the pattern's own 3D positions for either face.
-    const Vector3* GetSimulatedPositions(bool back, uint32_t& count);
 
     // Steps of the 2D drawing. The grain line takes its length and centre
     // from the bounding box and turns with the pattern plus its grain angle;
@@ -354,9 +347,6 @@ public:
     virtual void ResetLinesWithHoles(bool useSamples);
     // The 2D mesh in the texture frame of the pattern (mm).
     void ComputeFaceTextureCoordinates(int face) override;
-    // Empties the particle selection, deselects every pin, forgets the
-    // picked face.
-    void ClearParticleSelection();
     // The front and back render meshes take the 2D texture coordinates
     // through the triangles, the side mesh through SideIndexList.
     virtual void UpdateRenderTextureCoordinates();
@@ -413,6 +403,95 @@ public:
     // selected or that would keep too few points; the rest keep their order.
     void RemoveDeletedDummyShapes();
     // ---- end of deletion
+
+    // ---- Pins and selected particles (PatternPins.cpp). Vertex indices are
+    // the 2D mesh's; pinnedMarks is the one pinned flag per vertex, which the
+    // pins set and clear and the cloth controller reads. ----
+    // A pin on the vertex: on the first outline line whose vertex list holds
+    // it (line set, that line's former pins copied out), else a free pin at
+    // its pattern-local place (line null, the free pins copied out). Selected
+    // and returned; null for a vertex past the mesh.
+    virtual Pin* AddPinAtVertex(int vertex, Line*& line, PinList& patternPinsBefore,
+                                PinList& linePinsBefore, int pinNumber);
+    // Takes out one pin of the vertex, the line pins searched first; the pin
+    // stays alive in the copied list.
+    virtual void RemovePinsAtVertex(int vertex, Line*& line, PinList& patternPinsBefore,
+                                    PinList& linePinsBefore);
+    // The first pin on the vertex, line pins first; null past the mesh.
+    Pin* FindPinAtVertex(int vertex);
+    // Take a pin out by position (not deleted) and clear its vertex's flag.
+    void RemovePinAt(int index);
+    void RemoveLinePinAt(int lineIndex, int pinIndex);
+    void SetPinnedFlag(int vertex, bool on);
+    bool IsVertexPinned(uint32_t vertex) const;
+    // Selected: the shape part (its flag, a point or a line), or a particle.
+    bool IsSelected() override;
+    bool HasShapeSelection();
+    void Select() override;
+    void Deselect() override;
+    // The set operations: pinned vertices are never marked or toggled as a
+    // set, but unmarking removes them.
+    void MarkParticles(const std::set<uint32_t>& vertices);
+    void UnmarkParticles(const std::set<uint32_t>& vertices);
+    void ToggleParticle(uint32_t vertex);
+    void ToggleParticles(const std::set<uint32_t>& vertices);
+    // Empties the particle selection, deselects every pin, forgets the
+    // picked face.
+    void ClearParticleSelection();
+    // In the particle selection and pinning tools (3D action modes 13 to
+    // 16) whether the vertex is selected; otherwise whether the shape has a
+    // selection, whatever the vertex.
+    bool IsParticleSelected(uint32_t vertex);
+    // (index in its own controller, vertex) for every selected particle.
+    void CollectSelectedParticles(std::set<std::pair<int, uint32_t>>& out);
+    // ---- end of pins and selected particles
+
+    // ---- 3D queries and cloth forwarding (Pattern3DQueries.cpp). The moves
+    // go to the cloth controller, only while the pattern is in the current
+    // one. ----
+    void Translate(const Vector3& offset, bool particlesOnly = false) override;
+    void RotateAboutCenter(const Vector3& axis, float angle, const Vector3& centre,
+                           bool particlesOnly = false) override;
+    // Centroid of the 3D vertices; none is an internal error.
+    Vector3 GetPosition() override;
+    // The sum of the face normals, normalised ((1, 0, 0) when they cancel).
+    Vector3 GetNormal() override;
+    // Largest distance of a 3D vertex from the centroid; 0 without vertices.
+    float GetBoundingRadius() override;
+    // In the current controller: this pattern and every selected one, in
+    // the controller's order.
+    void CollectSelected3D(std::vector<Element*>& out) override;
+    void SyncFromController() override;
+    // Centre of the 3D box; (0, 0, 0) outside the current controller.
+    Vector3 GetBoundsCentre3D();
+    // p := centre + M (p - centre).
+    void TransformParticle(uint32_t vertex, const Matrix4& matrix, const Vector3& centre);
+    // In the current controller, every selected particle in ascending order.
+    void TransformSelectedParticles(const Matrix4& matrix, const Vector3& centre);
+    // Turned about the plane point, then mirrored in the plane.
+    void RollUpSelectedParticles(const Matrix4& matrix, const Vector3& normal, const Vector3& planePoint);
+    // Its render shape is a flat pattern's cloth shape with front, back and
+    // side layers.
+    bool IsShapeSimulated();
+    // The positions the render shape draws and how many of them belong to
+    // the mesh vertices: the pattern's own unless the shape is layered, then
+    // the shape's, from the back layer with skipInnerShapes. Null without a
+    // cloth render shape, and null rather than past the shape's array.
+    const Vector3* GetSimulatedPositions(bool skipInnerShapes, uint32_t& count);
+    // The 2D triangle holds the directed edge a -> b (the first of a and b
+    // among its corners decides).
+    bool TriangleHasEdge(uint32_t triangle, uint32_t a, uint32_t b) const;
+    // ---- end of 3D queries and cloth forwarding
+
+    // ---- Vertex cells (PatternVertexCells.cpp): GL vertices of quads, the
+    // caller opens and closes the primitive. The set forms draw nothing
+    // outside the current controller. ----
+    void DrawVertexCells3D(const Vector3* positions, const std::set<uint32_t>& vertices);
+    void DrawVertexCell3D(const Vector3* positions, unsigned v);
+    void DrawVertexCells2D(const Vector2* positions, const std::set<uint32_t>& vertices);
+    void DrawVertexCell2D(const Vector2* positions, unsigned v);
+    bool CanDrawVertexCells(const std::set<uint32_t>& vertices);
+    // ---- end of vertex cells
 
     // ---- Arrangement on the avatar's bounding volumes (PatternArrangement.cpp) ----
     // The 3D vertices from the 2D mesh: laid flat on, or wrapped round, the

@@ -1,9 +1,177 @@
-// Pattern: the particle selection and the selection of its pins.
+// Pattern: its pins (free pins and the pins of its outline lines), the pinned
+// flags that follow them, the selected-particle set and the pattern's own
+// selection. Pins taken out are never deleted here: the caller keeps them in
+// its undo record, and the owned lists delete them with the pattern.
 #include "pattern/pieces/Pattern.h"
 
+#include "cloth/ClothController.h"
+#include "core/Failure.h"
+#include "document/Library.h"
 #include "pattern/curves/Line.h"
 
 namespace Sartorine {
+
+namespace {
+
+// The 3D action modes of the particle selection and pinning tools.
+bool IsParticleToolMode(int mode) { return mode >= 13 && mode <= 16; }
+
+void CopyPinList(const PinList& from, PinList& to)
+{
+    to.elements = from.elements;
+    to.ownsElements = from.ownsElements;
+}
+
+void Own(PinList& owned, Pin* pin)
+{
+    owned.push_back(pin);
+    owned.ownsElements = true;
+}
+
+} // namespace
+
+void Pattern::SetPinnedFlag(int vertex, bool on)
+{
+    const size_t n = GetVertexCount();
+    if (vertex < 0 || size_t(vertex) >= n) return;
+    if (pinnedMarks.size() < n) pinnedMarks.resize(n, 0);
+    pinnedMarks[size_t(vertex)] = on ? 1 : 0;
+}
+
+bool Pattern::IsVertexPinned(uint32_t vertex) const
+{
+    return vertex < pinnedMarks.size() && pinnedMarks[vertex] != 0;
+}
+
+Pin* Pattern::AddPinAtVertex(int vertex, Line*& line, PinList& patternPinsBefore,
+                             PinList& linePinsBefore, int pinNumber)
+{
+    line = nullptr;
+    if (vertex < 0 || uint32_t(vertex) >= GetVertexCount() || size_t(vertex) >= positions.size())
+        return nullptr;
+    const Vector2 local = TransformPoint2D(GetInverseWorldMatrix(), positions[size_t(vertex)]);
+    Pin* pin = nullptr;
+    for (Line* candidate : Lines) {
+        if (!candidate) continue;
+        const std::vector<uint32_t>& v = candidate->meshVertices;
+        if (std::find(v.begin(), v.end(), uint32_t(vertex)) == v.end()) continue;
+        line = candidate;
+        CopyPinList(candidate->pins, linePinsBefore);
+        Vector2 nearest;
+        float t = 0.0f;
+        candidate->FindNearestPoint(local, nearest, t);
+        pin = new Pin(t, vertex, pinNumber, id);
+        candidate->pins.push_back(pin);
+        Own(candidate->ownedPins, pin);
+        break;
+    }
+    if (!pin) {
+        CopyPinList(pins, patternPinsBefore);
+        pin = new Pin(0.0f, local, vertex, pinNumber, id);
+        pins.push_back(pin);
+        Own(ownedPins, pin);
+    }
+    SetPinnedFlag(vertex, true);
+    pin->Select();
+    return pin;
+}
+
+void Pattern::RemovePinsAtVertex(int vertex, Line*& line, PinList& patternPinsBefore,
+                                 PinList& linePinsBefore)
+{
+    line = nullptr;
+    if (vertex < 0 || uint32_t(vertex) >= GetVertexCount()) return;
+    for (Line* candidate : Lines) {
+        if (!candidate) continue;
+        for (size_t i = 0; i < candidate->pins.size(); ++i) {
+            const Pin* pin = candidate->pins[i];
+            if (!pin || pin->vertex != vertex) continue;
+            line = candidate;
+            CopyPinList(candidate->pins, linePinsBefore);
+            candidate->pins.elements.erase(candidate->pins.elements.begin() + std::ptrdiff_t(i));
+            SetPinnedFlag(vertex, false);
+            return;
+        }
+    }
+    CopyPinList(pins, patternPinsBefore);
+    for (size_t i = 0; i < pins.size(); ++i) {
+        if (!pins[i] || pins[i]->vertex != vertex) continue;
+        pins.elements.erase(pins.elements.begin() + std::ptrdiff_t(i));
+        SetPinnedFlag(vertex, false);
+        return;
+    }
+}
+
+Pin* Pattern::FindPinAtVertex(int vertex)
+{
+    if (vertex < 0 || uint32_t(vertex) >= GetVertexCount()) return nullptr;
+    for (Line* line : Lines)
+        if (line)
+            for (Pin* pin : line->pins)
+                if (pin && pin->vertex == vertex) return pin;
+    for (Pin* pin : pins)
+        if (pin && pin->vertex == vertex) return pin;
+    return nullptr;
+}
+
+void Pattern::RemovePinAt(int index)
+{
+    if (index < 0 || size_t(index) >= pins.size()) return;
+    Pin* pin = pins[size_t(index)];
+    pins.elements.erase(pins.elements.begin() + index);
+    if (pin) SetPinnedFlag(pin->vertex, false);
+}
+
+void Pattern::RemoveLinePinAt(int lineIndex, int pinIndex)
+{
+    if (lineIndex < 0 || size_t(lineIndex) >= Lines.size() || !Lines[size_t(lineIndex)]) return;
+    PinList& list = Lines[size_t(lineIndex)]->pins;
+    if (pinIndex < 0 || size_t(pinIndex) >= list.size()) return;
+    Pin* pin = list[size_t(pinIndex)];
+    list.elements.erase(list.elements.begin() + pinIndex);
+    if (pin) SetPinnedFlag(pin->vertex, false);
+}
+
+// The shape part counts as selected by its own flag (how the scene tree and
+// the pattern editor select a pattern here) or by a selected point or line.
+bool Pattern::HasShapeSelection() { return FabricShape2D::IsSelected() || HasSelection(false); }
+
+bool Pattern::IsSelected() { return HasShapeSelection() || !selectedParticles.empty(); }
+
+void Pattern::Select()
+{
+    FabricShape2D::Select();
+    IsInClothController();
+}
+
+void Pattern::Deselect()
+{
+    FabricShape2D::Deselect();
+    if (!selectedParticles.empty()) selectedParticles.clear();
+    IsInClothController();
+}
+
+void Pattern::MarkParticles(const std::set<uint32_t>& vertices)
+{
+    for (uint32_t v : vertices)
+        if (!IsVertexPinned(v)) selectedParticles.insert(v);
+}
+
+void Pattern::UnmarkParticles(const std::set<uint32_t>& vertices)
+{
+    for (uint32_t v : vertices) selectedParticles.erase(v);
+}
+
+void Pattern::ToggleParticle(uint32_t vertex)
+{
+    if (!selectedParticles.erase(vertex)) selectedParticles.insert(vertex);
+}
+
+void Pattern::ToggleParticles(const std::set<uint32_t>& vertices)
+{
+    for (uint32_t v : vertices)
+        if (!IsVertexPinned(v)) ToggleParticle(v);
+}
 
 void Pattern::ClearParticleSelection()
 {
@@ -15,6 +183,22 @@ void Pattern::ClearParticleSelection()
             for (Pin* pin : line->pins)
                 if (pin) pin->Deselect();
     pickedFace = -1;
+}
+
+bool Pattern::IsParticleSelected(uint32_t vertex)
+{
+    if (IsParticleToolMode(gLibrary.actionMode3D)) return selectedParticles.count(vertex) != 0;
+    return HasShapeSelection();
+}
+
+void Pattern::CollectSelectedParticles(std::set<std::pair<int, uint32_t>>& out)
+{
+    const int index = clothController ? clothController->IndexOfPattern(this) : -1;
+    if (index < 0) {
+        ST_ASSERT(false);
+        return;
+    }
+    for (uint32_t v : selectedParticles) out.insert({index, v});
 }
 
 } // namespace Sartorine

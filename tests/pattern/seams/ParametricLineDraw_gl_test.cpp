@@ -10,6 +10,7 @@
 #include "sewing/SeamAllowanceProperty.h"
 #include "sewing/SewingStyleProperty.h"
 #include "support/GLTestContext.h"
+#include "support/OneLayerRenderShape.h"
 #include "support/TestSeams.h"
 #include "view/glShader.h"
 
@@ -110,8 +111,7 @@ TEST(ParametricLineDrawGL, Draw3DFollowsTheMeshVerticesOfTheLines)
     ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
     Garment g;
     Pattern& p = g.AddPattern();
-    Element render;
-    p.renderShapeId = render.id;
+    VstTest::OneLayerRenderShape render(p);
     // One simulated vertex per corner, the square on pixel centres, and each
     // line running over its two corners.
     const Vector3 corners[4] = {{8.5f, 7.5f, 0}, {58.5f, 7.5f, 0}, {58.5f, 57.5f, 0}, {8.5f, 57.5f, 0}};

@@ -6,6 +6,7 @@
 #include "pattern/seams/SeamLine.h"
 #include "scene/Camera.h"
 #include "support/GLTestContext.h"
+#include "support/OneLayerRenderShape.h"
 #include "support/TestSeams.h"
 
 #include <QColor>
@@ -145,8 +146,7 @@ TEST(SeamLineDrawGL, DrawOnPattern3DAndItsMeshPolyline)
     ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
     Garment g;
     Pattern& p = g.AddPattern();
-    Element render;
-    p.renderShapeId = render.id;
+    VstTest::OneLayerRenderShape render(p);
     // Corners and side middles on pixel centres; each line runs over its
     // corner, its middle and the next corner.
     const Vector3 v[8] = {{8.5f, 7.5f, 0},   {33.5f, 7.5f, 0},  {58.5f, 7.5f, 0}, {58.5f, 32.5f, 0},

@@ -1,0 +1,188 @@
+// ClothController: the moves of the 3D tools that a simulated pattern hands
+// on (whole selected patterns, or with particlesOnly the selected particles),
+// and the release of held particles when a drag ends. Every move writes the
+// patterns' 3D vertices, hands the moved ones to the solver and refreshes the
+// render meshes; no undo is recorded here.
+#include "cloth/ClothController.h"
+
+#include "core/Failure.h"
+#include "pattern/pieces/Pattern.h"
+#include "scene/Camera.h"
+
+namespace Sartorine {
+
+namespace {
+
+Matrix4 RotationAbout(const Vector3& axis, float angle)
+{
+    Matrix4 r;
+    AxisAngleToMatrix4(r, angle, axis);
+    return r;
+}
+
+// An undraped pattern carries its placement along: the move is taken into the
+// frame of its arrangement point, M := P^-1 x move x P x M.
+void CarryPlacement(Pattern& p, const Matrix4& move)
+{
+    if (p.draped) return;
+    const Matrix4 frame = p.GetArrangementFrame();
+    p.placement = InvertRigidMatrix4(frame).Multiply(move).Multiply(frame).Multiply(p.placement);
+}
+
+} // namespace
+
+Pattern* ClothController::ListedPattern(int index) const
+{
+    return index >= 0 && size_t(index) < patterns.size() ? patterns[size_t(index)] : nullptr;
+}
+
+void ClothController::PushMovedPatterns(bool resetConstraint)
+{
+    for (uint32_t i = 0; i < patterns.size(); ++i) SyncPatternVerticesToCloth(i, resetConstraint, true);
+    UpdateRenderMeshes(patterns);
+}
+
+void ClothController::CollectSelectedVertices(std::set<VertexPair>& out)
+{
+    out.clear();
+    for (Pattern* p : patterns)
+        if (p) p->CollectSelectedParticles(out);
+}
+
+void ClothController::Translate(const Vector3& offset, bool particlesOnly)
+{
+    patterns.UpdateIndices();
+    if (particlesOnly) {
+        std::set<VertexPair> particles;
+        CollectSelectedVertices(particles);
+        const Pattern* picked = ListedPattern(pickedPattern);
+        if (particles.empty() && picked && pickedParticle >= 0 &&
+            !picked->IsVertexPinned(uint32_t(pickedParticle)))
+            particles.insert({pickedPattern, uint32_t(pickedParticle)});
+        TranslateParticles(offset, particles);
+        return;
+    }
+    DisableSeamsAcrossSelection();
+    for (uint32_t i = 0; i < patterns.size(); ++i) {
+        Pattern* p = patterns[i];
+        if (!p || !p->IsSelected()) continue;
+        CarryPlacement(*p, Matrix4::Translation(offset));
+        for (uint32_t v = 0, n = p->Mesh3D::vertices ? p->Mesh3D::vertexCount : 0; v < n; ++v)
+            p->Mesh3D::vertices[v] += offset;
+        p->MarkChanged();
+        SyncPatternVerticesToCloth(i, true, true);
+    }
+    UpdateRenderMeshes(patterns);
+}
+
+void ClothController::RotateAboutCenter(const Vector3& axis, float angle, const Vector3& centre,
+                                        bool particlesOnly)
+{
+    RotateSelection(axis, angle, centre, particlesOnly);
+}
+
+void ClothController::RotateSelection(const Vector3& axis, float angle, const Vector3& centre,
+                                      bool particlesOnly)
+{
+    const Matrix4 r = RotationAbout(axis, angle);
+    if (particlesOnly) {
+        std::set<VertexPair> particles;
+        CollectSelectedVertices(particles);
+        RotateParticles(r, centre, particles);
+        return;
+    }
+    DisableSeamsAcrossSelection();
+    const Matrix4 about =
+        Matrix4::Translation(centre).Multiply(r).Multiply(Matrix4::Translation(Vector3() - centre));
+    for (uint32_t i = 0; i < patterns.size(); ++i) {
+        Pattern* p = patterns[i];
+        if (!p || !p->IsSelected()) continue;
+        CarryPlacement(*p, about);
+        for (uint32_t v = 0, n = p->Mesh3D::vertices ? p->Mesh3D::vertexCount : 0; v < n; ++v)
+            p->TransformParticle(v, r, centre);
+        SyncPatternVerticesToCloth(i, true, true);
+    }
+    UpdateRenderMeshes(patterns);
+}
+
+void ClothController::TranslateParticles(const Vector3& offset, std::set<VertexPair>& particles)
+{
+    for (auto it = particles.begin(); it != particles.end(); ++it) {
+        const VertexPair particle = *it;
+        Pattern* p = ListedPattern(particle.first);
+        if (!p || !p->active || !p->Mesh3D::vertices || particle.second >= p->Mesh3D::vertexCount) continue;
+        // A particle welded to a pinned one, or to one of an inactive
+        // pattern, stays unless it is pinned itself.
+        if (!p->IsVertexPinned(particle.second) &&
+            IsVertexFixed(PatternList::MakeKey(particle.first, int(particle.second)), false, true))
+            continue;
+        Vector3& moved = p->Mesh3D::vertices[particle.second];
+        moved += offset;
+        p->MarkChanged();
+        const VertexPair rep = p->GetParticleRepresentative(particle);
+        Pattern* owner = ListedPattern(rep.first);
+        if (!owner || rep.second >= owner->firstJoinTable.size()) continue;
+        for (const VertexPair& member : owner->firstJoinTable[rep.second]) {
+            if (member == particle) continue;
+            Pattern* q = ListedPattern(member.first);
+            if (q && q->Mesh3D::vertices && member.second < q->Mesh3D::vertexCount) {
+                q->Mesh3D::vertices[member.second] = moved;
+                q->MarkChanged();
+            }
+            // Erasing another entry keeps the walk's iterator valid.
+            particles.erase(member);
+        }
+    }
+    PushMovedPatterns(false);
+}
+
+void ClothController::RotateParticles(const Matrix4& rotation, const Vector3& centre,
+                                      const std::set<VertexPair>& particles)
+{
+    for (const VertexPair& particle : particles)
+        if (Pattern* p = ListedPattern(particle.first)) p->TransformParticle(particle.second, rotation, centre);
+    for (const VertexPair& particle : particles) {
+        Pattern* p = ListedPattern(particle.first);
+        if (!p || !p->Mesh3D::vertices || particle.second >= p->Mesh3D::vertexCount ||
+            particle.second >= p->firstJoinTable.size() || p->firstJoinTable[particle.second].empty())
+            continue;
+        const Vector3 at = p->Mesh3D::vertices[particle.second];
+        const VertexPair rep = p->GetParticleRepresentative(particle);
+        Pattern* owner = ListedPattern(rep.first);
+        if (!owner || rep.second >= owner->firstJoinTable.size()) continue;
+        for (const VertexPair& member : owner->firstJoinTable[rep.second]) {
+            Pattern* q = ListedPattern(member.first);
+            if (q && q->Mesh3D::vertices && member.second < q->Mesh3D::vertexCount) {
+                q->Mesh3D::vertices[member.second] = at;
+                q->MarkChanged();
+            }
+        }
+    }
+    PushMovedPatterns(false);
+}
+
+void ClothController::ReleaseHeldParticles()
+{
+    const bool built = HasSimulationData();
+    for (size_t pi = 0; pi < patterns.size(); ++pi) {
+        Pattern* p = patterns[pi];
+        if (!p) continue;
+        const uint32_t n = p->GetVertexCount();
+        if (p->vertexFlagsA.size() < n) {
+            ST_ASSERT(false);
+            continue;
+        }
+        for (uint32_t v = 0; v < n; ++v) {
+            if (!p->vertexFlagsA[v]) continue;
+            p->vertexFlagsA[v] = 0;
+            const int64_t key = PatternList::MakeKey(int(pi), int(v));
+            if (!built || IsVertexFixed(key, true, true)) continue;
+            const int32_t i = patterns.GetParticleIndex(key);
+            if (i < 0 || i >= clothVertexCount || size_t(i) >= constraintKinds.size()) continue;
+            constraintKinds[size_t(i)] = 0;
+            if (size_t(i) < vertices.size()) vertices[size_t(i)].solid = nullptr;
+        }
+    }
+}
+
+} // namespace Sartorine

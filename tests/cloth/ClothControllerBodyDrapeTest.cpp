@@ -1,0 +1,214 @@
+// The first garment on a body: two rectangles placed round the torso volume
+// of the skinned test body by their Curved points, hung from short line pins
+// and sewn down both sides by the pre-stages, come to rest round the torso.
+// Judged by physical checks only, each computed here by brute force: sewn,
+// at rest, on the skin and not in it, round the torso, pins held, finite.
+#include "support/BodyDrape.h"
+#include "support/PreStageDriver.h"
+#include "support/TestSeams.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+using namespace Sartorine;
+
+namespace {
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Nearest point of a triangle (Ericson's regions).
+Vector3 ClosestOnTriangle(const Vector3& p, const Vector3& a, const Vector3& b, const Vector3& c)
+{
+    const Vector3 ab = b - a, ac = c - a, ap = p - a;
+    const float d1 = ab.Dot(ap), d2 = ac.Dot(ap);
+    if (d1 <= 0 && d2 <= 0) return a;
+    const Vector3 bp = p - b;
+    const float d3 = ab.Dot(bp), d4 = ac.Dot(bp);
+    if (d3 >= 0 && d4 <= d3) return b;
+    const float vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
+    const Vector3 cp = p - c;
+    const float d5 = ab.Dot(cp), d6 = ac.Dot(cp);
+    if (d6 >= 0 && d5 <= d6) return c;
+    const float vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
+    const float va = d3 * d6 - d5 * d4;
+    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    const float denom = 1.0f / (va + vb + vc);
+    return a + ab * (vb * denom) + ac * (vc * denom);
+}
+
+// The ray p + t d (t > 0) crosses the triangle.
+bool RayCrosses(const Vector3& p, const Vector3& d, const Vector3& a, const Vector3& b, const Vector3& c)
+{
+    const Vector3 e1 = b - a, e2 = c - a, h = d.Cross(e2);
+    const float det = e1.Dot(h);
+    if (std::fabs(det) < 1e-12f) return false;
+    const Vector3 s = p - a;
+    const float u = s.Dot(h) / det;
+    if (u < 0 || u > 1) return false;
+    const Vector3 q = s.Cross(e1);
+    const float v = d.Dot(q) / det;
+    if (v < 0 || u + v > 1) return false;
+    return e2.Dot(q) / det > 0;
+}
+
+struct SkinDistance {
+    float distance;
+    bool inside;
+};
+
+// Nearest distance to the skinned triangles, and the side by ray parity
+// (a slanted ray, so that it meets no edge of the tube head on).
+SkinDistance ToSkin(const Vector3& p, const std::vector<Vector3>& skin, const std::vector<uint32_t>& triangles)
+{
+    const Vector3 ray = Vector3(1.0f, 0.013f, 0.007f);
+    float best = FLT_MAX;
+    int crossings = 0;
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const Vector3& a = skin[triangles[t]];
+        const Vector3& b = skin[triangles[t + 1]];
+        const Vector3& c = skin[triangles[t + 2]];
+        best = std::min(best, (ClosestOnTriangle(p, a, b, c) - p).Length());
+        crossings += RayCrosses(p, ray, a, b, c);
+    }
+    return {best, crossings % 2 == 1};
+}
+
+std::vector<Vector3> SkinPositions(const SkinMesh& skin)
+{
+    return std::vector<Vector3>(skin.positions.begin(), skin.positions.begin() + skin.vertexCount);
+}
+
+TEST(BodyDrape, TwoPatternsSewnRoundTheTorsoComeToRestOnTheBody)
+{
+    VstTest::BodyDrape scene;
+    ClothController& garment = *scene.garment;
+    SkinMesh& skin = *scene.Body().skin;
+    const std::vector<Vector3> skinAtRest = SkinPositions(skin);
+    const std::vector<uint32_t> skinTriangles(skin.indices.begin(),
+                                              skin.indices.begin() + 3 * size_t(skin.triangleCount));
+    const float skinOffset = skin.skinOffset;
+    Pattern* const* patterns = scene.patterns;
+
+    // The set-up follows from the body.
+    const float skinRound = 2.0f * float(M_PI) * scene.skinRadiusX;
+    const float widened = scene.torso->GetPerimeter() > 0.0f
+                              ? 2.0f * float(M_PI) * (scene.skinRadiusX + VstTest::BodyDrape::kOffset)
+                              : 0.0f;
+    const float gaps = widened - 2.0f * VstTest::BodyDrape::kPatternWidth;
+    EXPECT_GE(2.0f * VstTest::BodyDrape::kPatternWidth, 1.1f * skinRound);
+    EXPECT_GE(gaps, 0.1f * widened);
+    EXPECT_LE(gaps, 0.2f * widened);
+    EXPECT_LE(VstTest::BodyDrape::kPatternHeight, scene.TorsoHeight());
+    uint32_t vertexCount = 0;
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const Pattern* p = patterns[k];
+        vertexCount += p->Mesh3D::vertexCount;
+        ASSERT_FALSE(scene.pinned[k].empty());
+        ASSERT_GE(scene.sides[k][0].size(), 10u);
+        EXPECT_EQ(p->arrangement.name, k == 0 ? QStringLiteral("Front") : QStringLiteral("Back"));
+        // Placed round the volume, every vertex clear of the skin.
+        for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v) {
+            const SkinDistance d = ToSkin(p->vertices[v], skinAtRest, skinTriangles);
+            ASSERT_FALSE(d.inside) << v;
+            ASSERT_GT(d.distance, skinOffset) << v;
+        }
+    }
+    EXPECT_GT(vertexCount, 1000u);
+    EXPECT_LT(vertexCount, 3000u);
+    for (const SeamLinePair* seam : scene.seams) {
+        ASSERT_EQ(seam->firstLine.MeshVertexIndices.size(), seam->secondLine.MeshVertexIndices.size());
+        EXPECT_TRUE(seam->activate);
+        EXPECT_FALSE(seam->sewn);
+    }
+
+    VstTest::PreStageDriver view(garment);
+    view.RunPreStages();
+    ASSERT_FALSE(view.running);
+    EXPECT_EQ(view.progress.size(), 40u); // draping only: nothing is folded
+
+    // Ordinary ticks until at rest or 6 s have passed.
+    const float dt = gLibrary.simulationProperties.timeStep;
+    const int limit = int(std::ceil(6.0f / dt));
+    std::vector<double> speeds;
+    bool resting = false;
+    for (int k = 0; k < limit && !resting; ++k) {
+        view.Tick();
+        ASSERT_TRUE(garment.HasSimulationData());
+        double sum = 0.0;
+        const uint32_t n = uint32_t(garment.clothVertexCount);
+        for (uint32_t v = 0; v < n; ++v) sum += garment.velocities[v].Length();
+        speeds.push_back(sum / std::max(n, 1u));
+        if (speeds.size() >= 10) {
+            double tail = 0.0;
+            for (size_t i = speeds.size() - 10; i < speeds.size(); ++i) tail += speeds[i] / 10.0;
+            resting = tail < 0.01 * *std::max_element(speeds.begin(), speeds.end());
+        }
+    }
+    EXPECT_TRUE(resting) << speeds.size() << " ticks";
+
+    // 1. Sewn: one particle per seam vertex pair, at one place, from the top.
+    for (const SeamLinePair* seam : scene.seams) {
+        const std::vector<uint32_t>& a = seam->firstLine.MeshVertexIndices;
+        const std::vector<uint32_t>& b = seam->secondLine.MeshVertexIndices;
+        EXPECT_TRUE(seam->sewn);
+        for (size_t k = 0; k < a.size(); ++k) {
+            const int i = garment.patterns.GetParticleIndex(PatternList::MakeKey(0, int(a[k])));
+            ASSERT_GE(i, 0);
+            EXPECT_EQ(garment.patterns.GetParticleIndex(PatternList::MakeKey(1, int(b[k]))), i) << k;
+            EXPECT_EQ(patterns[0]->vertices[a[k]], patterns[1]->vertices[b[k]]) << k;
+        }
+    }
+    // 3. On the body, not in it; 6. finite.
+    const std::vector<Vector3> skinNow = SkinPositions(skin);
+    for (int k = 0; k < 2; ++k) {
+        const Pattern* p = patterns[k];
+        for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v) {
+            ASSERT_TRUE(Finite(p->vertices[v])) << v;
+            const SkinDistance d = ToSkin(p->vertices[v], skinNow, skinTriangles);
+            EXPECT_FALSE(d.inside) << k << " " << v;
+            EXPECT_GE(d.distance, 0.25f * skinOffset) << k << " " << v;
+        }
+    }
+    for (int32_t i = 0; i < garment.clothVertexCount; ++i) ASSERT_TRUE(Finite(garment.velocities[size_t(i)])) << i;
+
+    // 4. Round the torso: the centroid inside the volume before the offset,
+    // no angular gap over 30 degrees at mid-torso, the lower edge well down.
+    Vector3 centroid;
+    std::vector<float> angles;
+    const float middle = scene.TorsoCentreHeight();
+    for (int k = 0; k < 2; ++k)
+        for (uint32_t v = 0; v < patterns[k]->Mesh3D::vertexCount; ++v) {
+            const Vector3& q = patterns[k]->vertices[v];
+            centroid += q / float(vertexCount);
+            if (std::fabs(q.y - middle) <= scene.distance) angles.push_back(std::atan2(q.z, q.x));
+        }
+    EXPECT_LE(std::fabs(centroid.y - middle), 0.5f * scene.TorsoHeight());
+    EXPECT_LE(centroid.x * centroid.x / (scene.skinRadiusX * scene.skinRadiusX) +
+                  centroid.z * centroid.z / (scene.skinRadiusZ * scene.skinRadiusZ),
+              1.0f);
+    ASSERT_GE(angles.size(), 12u);
+    std::sort(angles.begin(), angles.end());
+    float gap = angles.front() + 2.0f * float(M_PI) - angles.back();
+    for (size_t i = 1; i < angles.size(); ++i) gap = std::max(gap, angles[i] - angles[i - 1]);
+    EXPECT_LE(gap, float(M_PI) / 6.0f);
+    for (int k = 0; k < 2; ++k) {
+        auto mean = [&](const std::vector<uint32_t>& edge) {
+            double sum = 0.0;
+            for (uint32_t v : edge) sum += patterns[k]->vertices[v].y;
+            return sum / double(std::max<size_t>(edge.size(), 1));
+        };
+        EXPECT_LE(mean(scene.lowerEdge[k]), mean(scene.upperEdge[k]) - 0.5 * VstTest::BodyDrape::kPatternHeight)
+            << k;
+        // 5. Pins hold: exactly where the arrangement put them.
+        for (uint32_t v : scene.pinned[k]) EXPECT_EQ(patterns[k]->vertices[v], scene.placed[k][v]) << k << " " << v;
+    }
+}
+
+} // namespace
