@@ -64,6 +64,10 @@ Mesh::~Mesh()
 
 void Mesh::Release()
 {
+    adjacencyCurrent_ = false;
+    std::vector<Vector3>().swap(faceCrosses_);
+    std::vector<uint32_t>().swap(vertexTriangleStart_);
+    std::vector<uint32_t>().swap(vertexTriangles_);
     std::vector<Vector3>().swap(positions);
     std::vector<Vector3>().swap(vertexNormals);
     std::vector<uint32_t>().swap(indices);
@@ -82,9 +86,42 @@ void Mesh::Setup(uint32_t vertexCount_, const Vector3* positions_, uint32_t tria
 
 void Mesh::AllocateNormals()
 {
+    // Every path that replaces the triangle list ends here.
+    adjacencyCurrent_ = false;
     std::vector<Vector3>(vertexCount).swap(vertexNormals);
     std::vector<Vector3>(triangleCount).swap(faceNormals);
     ComputeNormals();
+}
+
+void Mesh::RebuildTriangleAdjacency()
+{
+    // Counting sort by corner vertex: filling in triangle order keeps each
+    // vertex's list increasing.
+    vertexTriangleStart_.assign(size_t(vertexCount) + 1, 0);
+    for (uint32_t t = 0; t < triangleCount; ++t) {
+        const uint32_t a = indices[3 * t], b = indices[3 * t + 1], c = indices[3 * t + 2];
+        if (a == b || b == c || a == c) continue;
+        if (a >= vertexCount || b >= vertexCount || c >= vertexCount) continue;
+        ++vertexTriangleStart_[a + 1];
+        ++vertexTriangleStart_[b + 1];
+        ++vertexTriangleStart_[c + 1];
+    }
+    for (uint32_t v = 0; v < vertexCount; ++v)
+        vertexTriangleStart_[v + 1] += vertexTriangleStart_[v];
+    vertexTriangles_.resize(vertexTriangleStart_[vertexCount]);
+    std::vector<uint32_t> fill(vertexTriangleStart_.begin(), vertexTriangleStart_.end() - 1);
+    for (uint32_t t = 0; t < triangleCount; ++t) {
+        const uint32_t a = indices[3 * t], b = indices[3 * t + 1], c = indices[3 * t + 2];
+        if (a == b || b == c || a == c) continue;
+        if (a >= vertexCount || b >= vertexCount || c >= vertexCount) continue;
+        vertexTriangles_[fill[a]++] = t;
+        vertexTriangles_[fill[b]++] = t;
+        vertexTriangles_[fill[c]++] = t;
+    }
+    faceCrosses_.resize(triangleCount);
+    adjacencyVertexCount_ = vertexCount;
+    adjacencyTriangleCount_ = triangleCount;
+    adjacencyCurrent_ = true;
 }
 
 void Mesh::ComputeNormals()
@@ -95,27 +132,43 @@ void Mesh::ComputeNormals()
         ST_ASSERT(false);
         return;
     }
-    std::fill(vertexNormals.begin(), vertexNormals.begin() + vertexCount, Vector3());
-    for (uint32_t t = 0; t < triangleCount; ++t) {
-        const uint32_t a = indices[3 * t], b = indices[3 * t + 1], c = indices[3 * t + 2];
-        if (a == b || b == c || a == c) {
-            faceNormals[t] = Vector3(0.0f, 0.0f, 1.0f);
+    if (!adjacencyCurrent_ || adjacencyVertexCount_ != vertexCount ||
+        adjacencyTriangleCount_ != triangleCount)
+        RebuildTriangleAdjacency();
+
+    const uint32_t vertices = vertexCount;
+    const Vector3* p = positions.data();
+    const uint32_t* corners = indices.data();
+    Vector3* crosses = faceCrosses_.data();
+    Vector3* faces = faceNormals.data();
+    const int64_t triangles = triangleCount;
+    // Small meshes (the ground) are not worth waking the thread team for.
+#pragma omp parallel for schedule(static) if (triangles >= 4096)
+    for (int64_t t = 0; t < triangles; ++t) {
+        const uint32_t a = corners[3 * t], b = corners[3 * t + 1], c = corners[3 * t + 2];
+        if (a == b || b == c || a == c || a >= vertices || b >= vertices || c >= vertices) {
+            faces[t] = Vector3(0.0f, 0.0f, 1.0f);
             continue;
         }
         // Unnormalised, so larger triangles weigh more at their corners.
-        Vector3 n = ComputeTriangleCross(positions[a], positions[b], positions[c]);
-        vertexNormals[a] += n;
-        vertexNormals[b] += n;
-        vertexNormals[c] += n;
+        Vector3 n = ComputeTriangleCross(p[a], p[b], p[c]);
+        crosses[t] = n;
         NormalizeVec3(n);
-        faceNormals[t] = n;
+        faces[t] = n;
     }
-    const int64_t count = vertexCount;
+
+    const uint32_t* start = vertexTriangleStart_.data();
+    const uint32_t* around = vertexTriangles_.data();
     Vector3* normals = vertexNormals.data();
-    // Small meshes (the ground) are not worth waking the thread team for.
+    const int64_t count = vertexCount;
 #pragma omp parallel for schedule(static) if (count >= 4096)
-    for (int64_t i = 0; i < count; ++i)
-        NormalizeVec3(normals[i]);
+    for (int64_t v = 0; v < count; ++v) {
+        // From zero, as the serial scatter starts from cleared normals.
+        Vector3 sum;
+        for (uint32_t k = start[v]; k < start[v + 1]; ++k) sum += crosses[around[k]];
+        NormalizeVec3(sum);
+        normals[v] = sum;
+    }
 }
 
 float Mesh::ClosestPointOnTriangle(uint32_t i, const Vector3& p, float& wB, float& wC) const

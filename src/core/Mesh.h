@@ -88,8 +88,12 @@ public:
                const uint32_t* indices);
     // Fresh normal arrays sized to the counts, then ComputeNormals.
     void AllocateNormals();
-    // Unit face normals and unit area-weighted vertex normals.
+    // Unit face normals and unit area-weighted vertex normals. Each vertex
+    // sums its triangles in triangle order, as a serial scatter would.
     void ComputeNormals();
+    // Code that rewrites indices or triangleCount in place must call this;
+    // Setup, Read, AllocateNormals and Release call it themselves.
+    void InvalidateTriangleAdjacency() { adjacencyCurrent_ = false; }
     // Frees every array; the counts stay.
     void Release();
     // w0 a + w1 b + w2 c of triangle i.
@@ -111,6 +115,21 @@ public:
     bool built = false;
     float staticFriction = 0.8f;
     float kineticFriction = 0.05f;
+
+private:
+    void RebuildTriangleAdjacency();
+
+    // Unnormalised face normals of the last ComputeNormals.
+    std::vector<Vector3> faceCrosses_;
+    // Non-degenerate triangles around each vertex, in increasing order:
+    // those of vertex v are vertexTriangles_[vertexTriangleStart_[v] ..
+    // vertexTriangleStart_[v + 1]).
+    std::vector<uint32_t> vertexTriangleStart_;
+    std::vector<uint32_t> vertexTriangles_;
+    bool adjacencyCurrent_ = false;
+    // The counts the adjacency was built for.
+    uint32_t adjacencyVertexCount_ = 0;
+    uint32_t adjacencyTriangleCount_ = 0;
 };
 
 } // namespace Sartorine

@@ -1,11 +1,15 @@
 #include "core/Mesh.h"
 
+#include "core/Geometry3D.h"
+
 #include "support/MemoryFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -115,6 +119,101 @@ TEST(MeshComputeNormals, LargeMeshMatchesPerVertexSums)
         const Vector3 want = sums[i] / sums[i].Length();
         ASSERT_NEAR(mesh.vertexNormals[i].Dot(want), 1.0f, 1e-5f) << i;
     }
+}
+
+namespace {
+
+// The serial scatter the gathered normals must reproduce bit for bit.
+void SerialNormals(const Mesh& mesh, std::vector<Vector3>& vertexNormals,
+                   std::vector<Vector3>& faceNormals)
+{
+    vertexNormals.assign(mesh.vertexCount, Vector3());
+    faceNormals.assign(mesh.triangleCount, Vector3());
+    for (uint32_t t = 0; t < mesh.triangleCount; ++t) {
+        const uint32_t a = mesh.indices[3 * t], b = mesh.indices[3 * t + 1],
+                       c = mesh.indices[3 * t + 2];
+        if (a == b || b == c || a == c) {
+            faceNormals[t] = Vector3(0.0f, 0.0f, 1.0f);
+            continue;
+        }
+        Vector3 n = ComputeTriangleCross(mesh.positions[a], mesh.positions[b], mesh.positions[c]);
+        vertexNormals[a] += n;
+        vertexNormals[b] += n;
+        vertexNormals[c] += n;
+        NormalizeVec3(n);
+        faceNormals[t] = n;
+    }
+    for (Vector3& n : vertexNormals) NormalizeVec3(n);
+}
+
+void ExpectBitEqualToSerial(const Mesh& mesh, const char* stage)
+{
+    std::vector<Vector3> vertexNormals, faceNormals;
+    SerialNormals(mesh, vertexNormals, faceNormals);
+    ASSERT_GE(mesh.vertexNormals.size(), vertexNormals.size());
+    ASSERT_GE(mesh.faceNormals.size(), faceNormals.size());
+    size_t badVertices = 0, badFaces = 0;
+    for (size_t i = 0; i < vertexNormals.size(); ++i)
+        badVertices += std::memcmp(&vertexNormals[i], &mesh.vertexNormals[i], sizeof(Vector3)) != 0;
+    for (size_t i = 0; i < faceNormals.size(); ++i)
+        badFaces += std::memcmp(&faceNormals[i], &mesh.faceNormals[i], sizeof(Vector3)) != 0;
+    EXPECT_EQ(badVertices, 0u) << stage;
+    EXPECT_EQ(badFaces, 0u) << stage;
+}
+
+// Random corners over scattered points: uneven valences, repeated-index
+// triangles, vertices used by none, triangles of a vertex far apart in order.
+std::vector<uint32_t> RandomTriangles(std::mt19937& rng, uint32_t vertexCount,
+                                      uint32_t triangleCount)
+{
+    std::uniform_int_distribution<uint32_t> hub(0, 63), any(0, vertexCount / 2);
+    std::vector<uint32_t> idx;
+    for (uint32_t t = 0; t < triangleCount; ++t) {
+        const uint32_t a = (t % 5 == 0) ? hub(rng) : any(rng);
+        const uint32_t b = any(rng);
+        const uint32_t c = (t % 97 == 0) ? b : any(rng);
+        idx.insert(idx.end(), {a, b, c});
+    }
+    return idx;
+}
+
+} // namespace
+
+TEST(MeshComputeNormals, GatherEqualsTheSerialScatterBitForBit)
+{
+    std::mt19937 rng(20261217u);
+    std::uniform_real_distribution<float> coord(-500.0f, 500.0f);
+    const uint32_t vertexCount = 9000, triangleCount = 15000; // both above the parallel limit
+    std::vector<Vector3> p(vertexCount);
+    for (Vector3& v : p) v = Vector3(coord(rng), coord(rng), 0.01f * coord(rng));
+    std::vector<uint32_t> idx = RandomTriangles(rng, vertexCount, triangleCount);
+    Mesh mesh(vertexCount, p.data(), triangleCount, idx.data());
+    ExpectBitEqualToSerial(mesh, "built");
+
+    // Moved positions reuse the kept adjacency.
+    for (uint32_t i = 0; i < vertexCount; i += 3)
+        mesh.SetVertexPosition(i, mesh.positions[i] + Vector3(0.5f, -0.25f, 3.0f));
+    mesh.ComputeNormals();
+    ExpectBitEqualToSerial(mesh, "moved");
+
+    // A new triangle list of the same size through Setup.
+    std::vector<uint32_t> other = RandomTriangles(rng, vertexCount, triangleCount);
+    std::vector<Vector3> q(mesh.positions.begin(), mesh.positions.end());
+    mesh.Setup(vertexCount, q.data(), triangleCount, other.data());
+    ExpectBitEqualToSerial(mesh, "set up again");
+
+    // Rewritten in place, then announced.
+    std::reverse(mesh.indices.begin(), mesh.indices.end());
+    mesh.InvalidateTriangleAdjacency();
+    mesh.ComputeNormals();
+    ExpectBitEqualToSerial(mesh, "rewritten in place");
+
+    // Fewer triangles and vertices: the counts alone show the change.
+    mesh.triangleCount = 100;
+    for (uint32_t& i : mesh.indices) i %= 50;
+    mesh.vertexCount = 50;
+    mesh.ComputeNormals();
+    ExpectBitEqualToSerial(mesh, "shrunk");
 }
 
 TEST(MeshClosestPointOnTriangle, RegionsOfARightTriangle)

@@ -186,7 +186,10 @@ bool DeforSartor::HasMotionState() const
 void DeforSartor::ResetMotion()
 {
     if (!HasMotionState()) return;
-    for (uint32_t v = 0; v < vertexCount; ++v) ResetVertexState(v, true);
+    const int64_t count = vertexCount;
+    // Each vertex touches only its own entries.
+#pragma omp parallel for schedule(static) if (count >= 4096)
+    for (int64_t v = 0; v < count; ++v) ResetVertexState(uint32_t(v), true);
 }
 
 void DeforSartor::ResetVertexState(uint32_t v, bool releaseConstraint)
