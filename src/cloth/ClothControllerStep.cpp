@@ -11,7 +11,6 @@
 #include "undo/UnReChangeClothShape.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace Sartorine {
 
@@ -211,8 +210,11 @@ bool ClothController::RestoreSnapshotPositions(const PatternList& list,
         // A mesh rebuilt since the snapshot takes none of it.
         if (counts[j] < 0 || uint32_t(counts[j]) != count || positionLists[j].size() < 3 * size_t(count))
             break;
-        if (count && p->Mesh3D::vertices)
-            std::memcpy(p->Mesh3D::vertices.get(), positionLists[j].data(), sizeof(Vector3) * count);
+        if (count && p->Mesh3D::vertices) {
+            const float* xyz = positionLists[j].data();
+            Vector3* out = p->Mesh3D::vertices.get();
+            for (uint32_t k = 0; k < count; ++k) out[k] = Vector3(xyz[3 * k], xyz[3 * k + 1], xyz[3 * k + 2]);
+        }
         p->MarkChanged();
         if (resetParticles)
             for (uint32_t k = 0; k < count; ++k) {
