@@ -121,6 +121,12 @@ void DeforSartor::AllocateVertexBuffers()
 {
     previousVelocities.assign(vertexCount, Vector3());
     previousDisplacements.assign(vertexCount, Vector3());
+    // Contact lists are cleared, not freed, each step; room for a few
+    // contacts each keeps the steps of a drape from allocating.
+    for (int32_t v = 0; v < clothVertexCount; ++v)
+        vertexRecords[size_t(v)].solidContacts.reserve(SolidContactsReserved);
+    for (int32_t t = 0; t < clothTriangleCount; ++t)
+        triangleRecords[size_t(t)].solidContacts.reserve(SolidContactsReserved);
     AllocateSolverBuffers();
 }
 

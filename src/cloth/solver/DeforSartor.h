@@ -46,6 +46,8 @@ public:
     // Fixed: attached to a collider, or not cloth.
     static constexpr int32_t FixedConstraint = 12;
     static constexpr uint32_t DynamicSpringChunk = 5000;
+    // Solid contacts each cloth vertex and triangle has room for from setup.
+    static constexpr size_t SolidContactsReserved = 2;
     // Vertices per partial sum of the solve's dot products.
     static constexpr uint32_t ReductionBlock = 64;
     // Below this many cloth vertices the passes run on the calling thread:

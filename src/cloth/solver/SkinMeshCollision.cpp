@@ -166,6 +166,13 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
     if (!sized) InteractiveMesh::ReleaseCollisionBuffers();
     const int threads = std::max(1, std::min(omp_get_max_threads(), threadBufferCount));
     if (hitBuffers_.size() < size_t(threads)) hitBuffers_.resize(size_t(threads));
+    // Room for a hit per cloth vertex spread over the threads, so a drape
+    // does not grow the buffers step after step as it settles.
+    const size_t room = size_t(cloth->clothVertexCount) / size_t(threads) + kTrianglesPerChunk;
+    for (int i = 0; i < threads; ++i) {
+        hitBuffers_[size_t(i)].vertexHits.reserve(room);
+        hitBuffers_[size_t(i)].triangleHits.reserve(room);
+    }
     const int64_t T = cloth->clothTriangleCount;
     const int64_t chunks = (T + kTrianglesPerChunk - 1) / kTrianglesPerChunk;
     if (hitChunks_.size() < size_t(chunks)) hitChunks_.resize(size_t(chunks));
