@@ -17,9 +17,6 @@ namespace Sartorine {
 
 namespace {
 
-int KeyPattern(int64_t key) { return int32_t(uint32_t(uint64_t(key))); }
-int KeyIndex(int64_t key) { return int32_t(uint32_t(uint64_t(key) >> 32)); }
-
 // The pattern's own pins first, then each outline line's, in order.
 template <class Visit>
 void VisitPins(Pattern& pattern, Visit&& visit)
@@ -100,8 +97,8 @@ void ClothController::AttachPinToCollider(int64_t vertexKey, const Pin& pin)
     if (!ColliderMatches(colliders, pin.bodyIndex, pin.bodyTriangleCount, pin.bodyVertexCount,
                          pin.triangle))
         return;
-    const int p = KeyPattern(vertexKey);
-    const uint32_t v = uint32_t(KeyIndex(vertexKey));
+    const int p = PatternList::KeyPattern(vertexKey);
+    const uint32_t v = uint32_t(PatternList::KeyIndex(vertexKey));
     if (p < 0 || size_t(p) >= patterns.size() || !patterns[size_t(p)]) return;
     SetFlag(patterns[size_t(p)]->pinnedMarks, v);
     AttachVertexToSolid(colliders[size_t(pin.bodyIndex)], patterns.GetParticleIndex(vertexKey),
@@ -110,9 +107,9 @@ void ClothController::AttachPinToCollider(int64_t vertexKey, const Pin& pin)
 
 void ClothController::PinVertex(int64_t vertexKey)
 {
-    const int p = KeyPattern(vertexKey);
+    const int p = PatternList::KeyPattern(vertexKey);
     if (p >= 0 && size_t(p) < patterns.size() && patterns[size_t(p)])
-        SetFlag(patterns[size_t(p)]->pinnedMarks, uint32_t(KeyIndex(vertexKey)));
+        SetFlag(patterns[size_t(p)]->pinnedMarks, uint32_t(PatternList::KeyIndex(vertexKey)));
     const int32_t i = patterns.GetParticleIndex(vertexKey);
     if (i < 0 || constraintKinds.empty() || i >= clothVertexCount || size_t(i) >= constraintKinds.size())
         return;
@@ -172,8 +169,8 @@ bool ClothController::IsVertexFixed(int64_t vertexKey, bool includeHeld, bool in
         return HasFlag(q->vertexFlagsB, v) || (includeHeld && HasFlag(q->vertexFlagsA, v)) ||
                (includePinned && HasFlag(q->pinnedMarks, v));
     };
-    const int p = KeyPattern(vertexKey);
-    const uint32_t v = uint32_t(KeyIndex(vertexKey));
+    const int p = PatternList::KeyPattern(vertexKey);
+    const uint32_t v = uint32_t(PatternList::KeyIndex(vertexKey));
     bool fault = false;
     if (fixedAt(p, v, 754, fault)) return true;
     if (fault) return false;

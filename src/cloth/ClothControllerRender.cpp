@@ -86,13 +86,7 @@ RenderLayout LayoutOf(Pattern& pattern)
     return layout;
 }
 
-MatShape* FindMatShape(uint32_t id)
-{
-    if (id == 0) return nullptr;
-    const auto& map = ElementIdMap();
-    const auto it = map.find(id);
-    return it != map.end() ? dynamic_cast<MatShape*>(it->second) : nullptr;
-}
+MatShape* FindMatShape(uint32_t id) { return dynamic_cast<MatShape*>(FindElementById(id)); }
 
 void FollowSurface(uint32_t renderId, int side, PatternList& patterns, int displayMode)
 {

@@ -14,9 +14,6 @@ namespace Sartorine {
 
 namespace {
 
-int KeyPattern(int64_t key) { return int32_t(uint32_t(uint64_t(key))); }
-uint32_t KeyIndex(int64_t key) { return uint32_t(uint64_t(key) >> 32); }
-
 // The triangles at the edge (a, b) of the pattern's edge table, or null.
 const std::vector<uint32_t>* EdgeTriangles(Pattern& p, uint32_t a, uint32_t b)
 {
@@ -124,9 +121,9 @@ void ClothController::FillBendingWing(BendingWing& wing, int64_t firstTriangle, 
                                       int64_t firstEdgeA, int64_t firstEdgeB, int64_t secondEdgeA,
                                       int64_t secondEdgeB)
 {
-    const int p1 = KeyPattern(firstTriangle), p2 = KeyPattern(secondTriangle);
-    const bool sameFirst = KeyPattern(firstEdgeA) == p1 && KeyPattern(firstEdgeB) == p1;
-    const bool sameSecond = KeyPattern(secondEdgeA) == p2 && KeyPattern(secondEdgeB) == p2;
+    const int p1 = PatternList::KeyPattern(firstTriangle), p2 = PatternList::KeyPattern(secondTriangle);
+    const bool sameFirst = PatternList::KeyPattern(firstEdgeA) == p1 && PatternList::KeyPattern(firstEdgeB) == p1;
+    const bool sameSecond = PatternList::KeyPattern(secondEdgeA) == p2 && PatternList::KeyPattern(secondEdgeB) == p2;
     stAssert(sameFirst, "ClothController", 12312);
     stAssert(sameSecond, "ClothController", 12313);
     if (!sameFirst || !sameSecond) return;
@@ -138,12 +135,12 @@ void ClothController::FillBendingWing(BendingWing& wing, int64_t firstTriangle, 
     wing.triangle0 = t1;
     wing.triangle1 = t2;
 
-    const uint32_t tri1 = KeyIndex(firstTriangle), tri2 = KeyIndex(secondTriangle);
+    const uint32_t tri1 = PatternList::KeyIndex(firstTriangle), tri2 = PatternList::KeyIndex(secondTriangle);
     auto particle = [this](int p, uint32_t v) { return patterns.GetParticleIndex(PatternList::MakeKey(p, int(v))); };
-    const uint32_t o1 = first->GetThirdVertex3D(tri1, first->GetVertexRepresentative(KeyIndex(firstEdgeA)),
-                                                first->GetVertexRepresentative(KeyIndex(firstEdgeB)));
-    const uint32_t o2 = second->GetThirdVertex3D(tri2, second->GetVertexRepresentative(KeyIndex(secondEdgeA)),
-                                                 second->GetVertexRepresentative(KeyIndex(secondEdgeB)));
+    const uint32_t o1 = first->GetThirdVertex3D(tri1, first->GetVertexRepresentative(PatternList::KeyIndex(firstEdgeA)),
+                                                first->GetVertexRepresentative(PatternList::KeyIndex(firstEdgeB)));
+    const uint32_t o2 = second->GetThirdVertex3D(tri2, second->GetVertexRepresentative(PatternList::KeyIndex(secondEdgeA)),
+                                                 second->GetVertexRepresentative(PatternList::KeyIndex(secondEdgeB)));
     const int32_t tip0 = particle(p1, o1), tip1 = particle(p2, o2);
     if (tip0 < 0 || tip1 < 0) {
         stAssert(false, "ClothController", 12336);

@@ -18,6 +18,14 @@ ElementIdMapType& ElementIdMap()
     return map;
 }
 
+Element* FindElementById(unsigned id)
+{
+    if (id == 0) return nullptr;
+    const ElementIdMapType& map = ElementIdMap();
+    const auto it = map.find(id);
+    return it != map.end() ? it->second : nullptr;
+}
+
 void ElementIdentity::Clear()
 {
     text.clear();

@@ -53,6 +53,8 @@ using ElementIdMapType = std::map<unsigned, Element*>;
 // The global id-to-element map; constructed on first use so that static
 // objects built before main (the document store) can register in it.
 ElementIdMapType& ElementIdMap();
+// The live element of the id; null for 0 or an id nobody holds.
+Element* FindElementById(unsigned id);
 
 // Next id to hand out; 1 at program start, never reset.
 extern int NextElementId;

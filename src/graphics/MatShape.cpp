@@ -1046,12 +1046,9 @@ void MatShape::DrawForPicking(bool flag)
 void CollectMatShapesOfPatterns(PatternList& patterns, std::vector<MatShape*>& shapes,
                                 std::vector<QString>& names)
 {
-    const auto& map = ElementIdMap();
     for (Pattern* pattern : patterns) {
         if (!pattern) continue;
-        auto it = map.find(static_cast<unsigned>(pattern->renderShapeId));
-        if (pattern->renderShapeId == 0 || it == map.end()) continue;
-        if (auto* s = dynamic_cast<MatShape*>(it->second)) {
+        if (MatShape* s = pattern->GetRenderShape()) {
             shapes.push_back(s);
             names.push_back(pattern->name);
         }

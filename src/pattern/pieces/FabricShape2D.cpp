@@ -82,10 +82,7 @@ Material* FabricShape2D::GetMaterial(int face)
 
 MatShape* FabricShape2D::GetRenderShape()
 {
-    const auto& map = ElementIdMap();
-    auto it = map.find(static_cast<unsigned>(renderShapeId));
-    if (renderShapeId == 0 || it == map.end()) return nullptr;
-    return dynamic_cast<MatShape*>(it->second);
+    return dynamic_cast<MatShape*>(FindElementById(static_cast<unsigned>(renderShapeId)));
 }
 
 MatMesh* FabricShape2D::GetMatShape(int index)

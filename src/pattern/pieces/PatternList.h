@@ -52,6 +52,8 @@ public:
     {
         return int64_t(uint64_t(uint32_t(index)) << 32 | uint64_t(uint32_t(patternIndex)));
     }
+    static int KeyPattern(int64_t key) { return int32_t(uint32_t(uint64_t(key))); }
+    static int KeyIndex(int64_t key) { return int32_t(uint32_t(uint64_t(key) >> 32)); }
     // The particle or solver triangle of the key; -1 when absent.
     int32_t GetParticleIndex(int64_t key) const;
     int32_t GetTriangleIndex(int64_t key) const;

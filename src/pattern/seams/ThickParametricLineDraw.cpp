@@ -89,10 +89,8 @@ void ThickParametricLine::UpdateRegions3D(PatternList& patterns, bool flag) cons
     for (const ThickRegion* r : CurrentRegions) {
         // The band kinds move their own geometry, which is built with the
         // band meshes; only the stitch overlays ride on the cloth here.
-        if (!r || r->SourceKind != ThickRegion::StitchLine || r->LinkedElementId == 0) continue;
-        const auto& map = ElementIdMap();
-        const auto it = map.find(r->LinkedElementId);
-        if (auto* render = it != map.end() ? dynamic_cast<MatShape*>(it->second) : nullptr)
+        if (!r || r->SourceKind != ThickRegion::StitchLine) continue;
+        if (auto* render = dynamic_cast<MatShape*>(FindElementById(r->LinkedElementId)))
             render->FollowClothAsOverlay(patterns, r->GetVisibleSide(), flag);
     }
 }
