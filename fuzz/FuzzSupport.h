@@ -12,6 +12,7 @@
 #include "core/DialogMessageBox.h"
 #include "core/Element.h"
 #include "core/Failure.h"
+#include "core/FreeImageBitmap.h"
 #include "core/Utility.h"
 #include "document/Library.h"
 #include "editor/SketchEditor.h"
@@ -412,6 +413,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     // Archive bombs are refused at far smaller sizes than the program's, so
     // one costs the fuzzer little time and disk.
     Sartorine::SetInflateLimits({uint64_t(64) << 20, 4096});
+    // Pictures likewise: a header claiming a large picture is refused before
+    // its pixels cost the fuzzer memory.
+    Sartorine::SetPictureLimit(uint64_t(1) << 20);
 
     if (seedFolder) {
         VstFuzz::Detail::SeedFolder() = QString::fromLocal8Bit(seedFolder);

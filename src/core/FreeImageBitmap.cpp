@@ -18,11 +18,38 @@ int FreeImageFileType(const QString& path, bool fromNameToo)
     return format == FIF_UNKNOWN ? -1 : static_cast<int>(format);
 }
 
+namespace {
+
+uint64_t gPictureLimit = uint64_t(16384) * 16384;
+
+bool WithinPictureLimit(FIBITMAP* bitmap)
+{
+    return uint64_t(FreeImage_GetWidth(bitmap)) * FreeImage_GetHeight(bitmap) <= gPictureLimit;
+}
+
+} // namespace
+
+uint64_t SetPictureLimit(uint64_t pixels)
+{
+    const uint64_t before = gPictureLimit;
+    gPictureLimit = pixels;
+    return before;
+}
+
 FreeImageBitmap LoadFreeImageFile(const QString& path, int fileType)
 {
     if (fileType < 0) return FreeImageBitmap();
+    const auto format = static_cast<FREE_IMAGE_FORMAT>(fileType);
     const QByteArray local = path.toLocal8Bit();
-    return FreeImageBitmap(FreeImage_Load(static_cast<FREE_IMAGE_FORMAT>(fileType), local.constData(), 0));
+    // The decoders allocate the whole bitmap the header claims before they
+    // read a pixel: the claim is weighed first wherever it can be read alone.
+    if (FreeImage_FIFSupportsNoPixels(format)) {
+        const FreeImageBitmap header(FreeImage_Load(format, local.constData(), FIF_LOAD_NOPIXELS));
+        if (!header || !WithinPictureLimit(header.Get())) return FreeImageBitmap();
+    }
+    FreeImageBitmap loaded(FreeImage_Load(format, local.constData(), 0));
+    if (loaded && !WithinPictureLimit(loaded.Get())) loaded.Reset();
+    return loaded;
 }
 
 QImage LoadPictureAsArgb32(const QString& path, PictureFailure& failure)

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QString>
 
+#include <cstdint>
+
 struct FIBITMAP;
 
 namespace Sartorine {
@@ -40,8 +42,15 @@ private:
 // FreeImage's file type of the picture (its FREE_IMAGE_FORMAT): from the
 // contents, then, when asked, from the file name; -1 when neither is known.
 int FreeImageFileType(const QString& path, bool fromNameToo);
-// The picture read with that type and flags 0; null when it does not load.
+// The picture read with that type and flags 0; null when it does not load
+// or when its header claims more pixels than the picture limit (checked
+// before any pixel is read where the format's reader can read the header
+// alone, so a small file cannot make the reader allocate gigabytes).
 FreeImageBitmap LoadFreeImageFile(const QString& path, int fileType);
+
+// The most pixels a picture may have (16384 x 16384 unless set); returns the
+// limit in force before (tests and the fuzz targets lower it).
+uint64_t SetPictureLimit(uint64_t pixels);
 
 // Any picture FreeImage reads (type from the contents) as a 32-bit image,
 // top row first, alpha kept. A null image on failure, with the reason.

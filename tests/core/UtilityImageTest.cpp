@@ -1,6 +1,7 @@
 #include "core/Utility.h"
 
 #include "support/RecordingFrame.h"
+#include "support/TestData.h"
 #include "document/Library.h"
 #include "support/TestSeams.h"
 
@@ -31,6 +32,9 @@ TEST(LoadImageToPixmap, UnreadableFilesGiveTheirMessageCodesAndKeepThePixmap)
     QFile full(SaveImage(valid, "whole.png", "PNG"));
     ASSERT_TRUE(full.open(QIODevice::ReadOnly));
     const QByteArray truncated = full.readAll().left(40);
+    // 150 bytes whose header claims a picture of 150994951 x 5 pixels.
+    QFile huge(DataFile("bmp-claims-huge-width.bmp"));
+    ASSERT_TRUE(huge.open(QIODevice::ReadOnly));
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -39,6 +43,7 @@ TEST(LoadImageToPixmap, UnreadableFilesGiveTheirMessageCodesAndKeepThePixmap)
     } cases[] = {
         {"notes.png", "plain text, not a picture", "E12007", -1},
         {"cut.png", truncated, "E12004", 8},
+        {"huge.bmp", huge.readAll(), "E12004", 8},
     };
     for (const Case& c : cases) {
         ScriptedMessages messages;

@@ -1,5 +1,6 @@
 #include <GL/glew.h>
 
+#include "core/FreeImageBitmap.h"
 #include "graphics/Image.h"
 #include "graphics/Material.h"
 #include "graphics/Texture.h"
@@ -90,6 +91,30 @@ TEST_F(ImageLibraryGL, UploadsCarryEveryMipmapLevelOfOddSizes)
     EXPECT_EQ(LevelWidth(image->textureName, 0), 5) << "uploaded as it is, not resampled";
     EXPECT_EQ(LevelWidth(image->textureName, 1), 2);
     EXPECT_EQ(LevelWidth(image->textureName, 2), 1);
+}
+
+TEST_F(ImageLibraryGL, PicturesBeyondTheLimitAreRefusedAndListNothing)
+{
+    // 15 pixels: at the limit, one under it and far under it; a file of its
+    // own each, so that none is found listed already.
+    const struct {
+        uint64_t limit;
+        bool loads;
+    } cases[] = {{15, true}, {14, false}, {1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        const QString path = WriteImage(folder + "/fifteen-" + QString::number(c.limit) + ".png", Qt::blue, 5, 3);
+        const uint64_t kept = SetPictureLimit(c.limit);
+        const size_t listed = gLibrary.images.size();
+        const int at = gLibrary.images.Load(path, true);
+        Texture texture;
+        const bool textured = texture.LoadImage(path, QString());
+        SetPictureLimit(kept);
+        EXPECT_EQ(at >= 0, c.loads);
+        EXPECT_EQ(textured, c.loads);
+        EXPECT_EQ(gLibrary.images.size(), listed + (c.loads ? 1u : 0u));
+        if (!c.loads) EXPECT_EQ(texture.image, nullptr);
+    }
 }
 
 TEST_F(ImageLibraryGL, PuckeringPicturesGoIntoTheColourTextureOnce)
