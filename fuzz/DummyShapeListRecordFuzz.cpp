@@ -37,6 +37,11 @@ void VstFuzz::WriteSeeds()
     decorated->DetachFromParent();
     pattern.innerShapes.Clear(false);
     Seed("text-45-empty", Versioned(45, " DummyShapeCount: 0\n"));
+    // Before 49 a dummy shape has its colour, from 49 its type.
+    Seed("text-45-one", Versioned(45, " DummyShapeCount: 1\n DummyShape[0]\nColor: 0.5 0.5 0.5\n"
+                                      "IsHole: 1\nFolded: 0\n" + TextSquareBody(45)));
+    Seed("text-49-one", Versioned(49, " DummyShapeCount: 1\n DummyShape[0]\nDummyType: 2\n"
+                                      "IsHole: 0\nFolded: 1\n" + TextSquareBody(49)));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

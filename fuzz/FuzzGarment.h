@@ -10,6 +10,7 @@
 #include "sewing/OuterLineStitchShape2D.h"
 
 #include <cstdint>
+#include <string>
 
 namespace VstFuzz {
 
@@ -69,6 +70,30 @@ inline Sartorine::ThickParametricLine* AddOwnedThickLine(Sartorine::Shape2D& sha
     shape.OwnedThickLines.push_back(thick);
     shape.OwnedThickLines.ownsElements = true;
     return thick;
+}
+
+// A shape's transform and outline as old files hold them in text (version
+// 49 and before): a 100 x 80 square moved by (7, 8), one side a quadratic
+// curve and one a cubic curve over a mesh vertex.
+inline std::string TextSquareBody(unsigned version)
+{
+    std::string s = "Transformer: 1 0 7 0 1 8\nPointCount: 4\n0 0 100 0 100 80 0 80 \nLineCount: 4\n";
+    const std::string tail = version >= 35 ? " 0 0 1000000 0.8\n" : "\n";
+    s += "STRAIGHT 0 1 0" + tail;
+    s += "CURVE 1 2 120 40 0" + tail;
+    s += "CUBIC_CURVE 2 2 3 70 90 30 90 1 5" + tail;
+    s += "LINE 3 0 0" + tail;
+    return s;
+}
+
+// The whole text shape record: its head (with a bending wing) and the body.
+inline std::string TextSquareShape(unsigned version)
+{
+    std::string s = "Color: 0.9 0.9 0.9\nIsHole: 0\n";
+    if (version >= 43) s += "Folded: 1\n";
+    if (version >= 34) s += "Bending 0.5 0.25\nBendingWingIndexCount: 1\n2 \n";
+    if (version <= 30) s += "ModifMode: 2\n";
+    return s + TextSquareBody(version);
 }
 
 } // namespace VstFuzz

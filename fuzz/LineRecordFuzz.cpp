@@ -43,6 +43,17 @@ void VstFuzz::WriteSeeds()
                               ElementIdentity());
         Seed("binary-241-type" + std::to_string(type), Versioned(241, Record(line)));
     }
+    // A line with mesh vertices, springs and a pin.
+    Line pinned;
+    pinned.SetFromPositions(c.points[1], c.points[3], {}, Line::STRAIGHT, ElementIdentity(), ElementIdentity());
+    pinned.meshVertices = {0, 3};
+    pinned.meshVertexFlags = {true, false};
+    pinned.springIndices = {4};
+    auto* pin = new Pin(0.5f, Vector2(5, 1), 2, 7, 3);
+    pinned.pins.push_back(pin);
+    pinned.ownedPins.push_back(pin);
+    pinned.ownedPins.ownsElements = true;
+    Seed("binary-241-pinned", Versioned(241, Record(pinned)));
     Seed("text-49-line", Versioned(49, "LINE 0 1\n1 4\n2 6 7 1 500 0.5\n"));
     Seed("text-34-curve", Versioned(34, "CURVE 3 0 10.5 20.0 2 7 8 "));
     Seed("text-49-cubic", Versioned(49, "CUBIC_CURVE 2 0 3 1 1 2 2 1 9 0 0 1000000 0.8 "));

@@ -3,6 +3,7 @@
 // document (its elements, lists, library fabrics and pin counter) as it was
 // and tells the user; a record that reads holds together.
 #include "FuzzSupport.h"
+#include "FuzzGarment.h"
 
 #include "files/GarmentPatternReader.h"
 #include "graphics/PrintTexture.h"
@@ -41,6 +42,26 @@ std::string FabricState()
     return s + std::to_string(PinGroupCounter);
 }
 
+// A whole text record of an old file (version 47 or later): a square piece
+// with its own fabric's values and front material, a mesh of one triangle.
+std::string TextRecord(unsigned version)
+{
+    std::string material = "Material:";
+    for (int i = 0; i < 34; ++i) material += " 0.5";
+    material += " 770 771 0 0 0 1 0\nTextureCount: 0\n";
+    std::string text = "DynamicsProperties: \"Wool\" 3 0.0004 1 2 3 15 0.01 0.9 0.8 0.7 1 0 4.5\n"
+                       "Draped: 1\nMeshResolution: 12.5\nVisualThickness: 0.5\n" +
+                       material + TextSquareShape(version) +
+                       " ShapeCount: 0\nDummyShapeCount: 0\nPrintTextureCount: 0\n";
+    if (version >= 48) text += "NotchPointCount: 2\n12 8 17 12 \n";
+    text += "InitTextureSize: 500 400\nBoundaryPointCount: 1\n0 1 0.5 \nVertexCount: 3\n"
+            "7 0 0 0 0 0 0 1 2 3 8 0 0 0 0 10 0 4 5 6 9 0 0 0 0 0 10 7 8 9 \n"
+            "StartTriangleIndex: 0\nTriangleCount: 1\n0 1 2 \n"
+            "\"Arrangement\" \"Torso\" 1 0.25 0.5 10 90 1 0\n";
+    for (int i = 0; i < 16; ++i) text += i % 5 == 0 ? "1 " : "0 ";
+    return text + "\n";
+}
+
 } // namespace
 
 void VstFuzz::WriteSeeds()
@@ -51,6 +72,7 @@ void VstFuzz::WriteSeeds()
     pattern.printTextures->push_back(print);
     pattern.AddChild(print);
     Seed("binary-241", Versioned(241, Written([&](FILE* f) { return pattern.Write(f); })));
+    for (unsigned version : {49u, 47u}) Seed("text-" + std::to_string(version), Versioned(version, TextRecord(version)));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -49,6 +49,8 @@ void VstFuzz::WriteSeeds()
     pattern.innerShapes.Clear(false);
     delete decorated;
     Seed("text-45-empty", Versioned(45, " ShapeCount: 0\n"));
+    Seed("text-45-two", Versioned(45, " ShapeCount: 2\n Shape[0]\n" + TextSquareShape(45) +
+                                          " Shape[1]\n" + TextSquareShape(45)));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

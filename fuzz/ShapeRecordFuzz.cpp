@@ -66,6 +66,8 @@ void VstFuzz::WriteSeeds()
     pattern.innerShapes.Clear(false);
     Shape2D empty;
     Seed("binary-241-empty", Versioned(241, Written([&](FILE* f) { return empty.Write(f); })));
+    for (unsigned version : {49u, 40u, 33u, 30u})
+        Seed("text-" + std::to_string(version), Versioned(version, TextSquareShape(version)));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

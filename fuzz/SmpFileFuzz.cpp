@@ -25,6 +25,13 @@ void VstFuzz::WriteSeeds()
     properties.SetCgIterationCount(40);
     properties.SetGravity(-4000.0f);
     Seed("current", State(properties));
+    // Older files: line ends between the parts; version 1 lacks a collision
+    // flag, 2 the ground, 3 the avoidance stiffness.
+    const std::string values = "0.020000 1.000000 0.100000 1.0 1.0 1.0 1.0 0 -4000 0 40 2 1 0.001 ";
+    Seed("version-1", "Version: 1\n0.020000 4\n" + values + "1 1 1 0 1 1 1 0\n");
+    Seed("version-2", "Version: 2\n0.020000 4\n" + values + "1 1 1 0 1 1 1 1 0\n");
+    Seed("version-3", "Version: 3\n0.020000 4\n" + values + "1 1 1 0 1 1 1 1 0 1 -10.5\n");
+    Seed("version-4", "Version: 4\n0.020000 4\n" + values + "1 1 1 0 1 1 1 1 0 1 -10.5 0.75\n");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
