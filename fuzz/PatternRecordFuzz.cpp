@@ -10,6 +10,7 @@
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "sewing/Pin.h"
+#include "support/PatternRecordBytes.h"
 
 #include <memory>
 #include <string>
@@ -73,6 +74,10 @@ void VstFuzz::WriteSeeds()
     pattern.AddChild(print);
     Seed("binary-241", Versioned(241, Written([&](FILE* f) { return pattern.Write(f); })));
     for (unsigned version : {49u, 47u}) Seed("text-" + std::to_string(version), Versioned(version, TextRecord(version)));
+    // The old binary layouts, one on each side of their gates.
+    const VstTest::PatternRecordBytes old;
+    for (unsigned version : {50u, 53u, 58u, 63u, 66u, 70u, 73u, 88u, 201u, 204u, 209u, 213u, 221u, 227u, 238u})
+        Seed("binary-" + std::to_string(version), Versioned(version, old.Binary(version)));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -3,6 +3,7 @@
 // against its size), and whole files read and written.
 #pragma once
 
+#include "support/RecordBytes.h"
 #include "support/TestSeams.h"
 
 #include <QByteArray>
@@ -19,40 +20,6 @@
 #include <string>
 
 namespace VstTest {
-
-// A record written by hand: little-endian integers and floats, stream
-// strings (a 4-byte count, then the bytes) and raw text.
-struct Bytes {
-    std::string data;
-    Bytes& U8(uint8_t v)
-    {
-        data.push_back(char(v));
-        return *this;
-    }
-    Bytes& U32(uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i) data.push_back(char((v >> (8 * i)) & 0xff));
-        return *this;
-    }
-    Bytes& I32(int32_t v) { return U32(uint32_t(v)); }
-    Bytes& F32(float f)
-    {
-        uint32_t v;
-        std::memcpy(&v, &f, 4);
-        return U32(v);
-    }
-    Bytes& Str(const std::string& s)
-    {
-        I32(int32_t(s.size()));
-        data += s;
-        return *this;
-    }
-    Bytes& Text(const std::string& s)
-    {
-        data += s;
-        return *this;
-    }
-};
 
 // The bytes a writer puts into a stream; the writer must report success.
 inline std::string Written(const std::function<bool(FILE*)>& write)

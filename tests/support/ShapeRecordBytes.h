@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/Vector2.h"
-#include "support/RecordFiles.h"
+#include "support/RecordBytes.h"
 
 #include <cstdint>
 #include <cstring>
