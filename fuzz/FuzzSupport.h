@@ -9,6 +9,7 @@
 // writers) and exits instead of fuzzing.
 #pragma once
 
+#include "avatar/ArticulatedBodyAnimation.h"
 #include "core/DialogMessageBox.h"
 #include "core/Element.h"
 #include "core/Failure.h"
@@ -416,6 +417,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     // Pictures likewise: a header claiming a large picture is refused before
     // its pixels cost the fuzzer memory.
     Sartorine::SetPictureLimit(uint64_t(1) << 20);
+    // And motions whose resampling would cost the sanitized fuzzer seconds.
+    Sartorine::ArticulatedBodyAnimation::SetSamplingLimit(uint64_t(1) << 20);
 
     if (seedFolder) {
         VstFuzz::Detail::SeedFolder() = QString::fromLocal8Bit(seedFolder);

@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 namespace Sartorine {
@@ -57,8 +58,13 @@ public:
     // translation and every node but the model root keeps the translation
     // of the same-named node of the avatar's rest pose. False, nothing
     // built, when the source has no keys, drives none of the avatar's nodes
-    // or is too long to sample (over an hour).
+    // or is too long to sample (over an hour, or more sampling work than the
+    // sampling limit).
     bool ResampleOnAvatar(ArticulatedBodyAnimation& source, const Vector3& offset, int retarget);
+    // The most sampling steps a resample may take (2^25 unless set: a record
+    // evaluated or a transform-list entry multiplied, once per sample);
+    // returns the limit in force before (tests and the fuzz targets lower it).
+    static uint64_t SetSamplingLimit(uint64_t steps);
 
     // Start and end from the records' first and last keys (start the largest
     // float and end -1 without keys).

@@ -26,10 +26,14 @@ namespace {
 constexpr uint64_t kRecordBytes = 4 + 7 * 4 + 3 * 4 + 16 * 4 + 4;
 // Quotes, six integers, twenty values and the key count, one character each.
 constexpr uint64_t kTextRecordBytes = 2 + 6 + 20 + 14;
-// A damaged range must not sample for ever: at most an hour of samples, and
-// at most 2^24 keys in all (about 1.1 GB).
+// A damaged range must not sample for ever: at most an hour of samples, at
+// most 2^22 keys in all (about 290 MB), and at most the sampling limit's
+// steps of work (each sample evaluates every source record and multiplies
+// out every target's transform list, which a record can lengthen to 1024
+// entries).
 constexpr double kMaxSamples = 30.0 * 60.0 * 60.0;
-constexpr double kMaxResampledKeys = double(1 << 24);
+constexpr double kMaxResampledKeys = double(1 << 22);
+uint64_t gSamplingLimit = uint64_t(1) << 25;
 
 void Report(const char* text, int percent)
 {
@@ -129,6 +133,13 @@ bool ArticulatedBodyAnimation::LoadMotion(FILE* file, unsigned version, const No
     return true;
 }
 
+uint64_t ArticulatedBodyAnimation::SetSamplingLimit(uint64_t steps)
+{
+    const uint64_t before = gSamplingLimit;
+    gSamplingLimit = steps;
+    return before;
+}
+
 bool ArticulatedBodyAnimation::ResampleOnAvatar(ArticulatedBodyAnimation& source,
                                                 const Vector3& offset, int retarget)
 {
@@ -148,6 +159,18 @@ bool ArticulatedBodyAnimation::ResampleOnAvatar(ArticulatedBodyAnimation& source
         return false;
     const double samples = std::floor((end - start) * 30.0) + 2.0;
     if (samples > kMaxSamples || samples * double(targets.size()) > kMaxResampledKeys) return false;
+    {
+        std::unordered_map<const Transformer3D*, size_t> lengths;
+        for (const Transformer3D* target : targets) lengths[target] = target->poseLayers.size();
+        for (const TransformerAnimation* r : source.records)
+            if (r->targetNode && r->kind != 4 && r->transformIndex >= 0) {
+                size_t& length = lengths[r->targetNode];
+                length = std::max(length, size_t(r->transformIndex) + 1);
+            }
+        double perSample = double(source.records.size());
+        for (const auto& entry : lengths) perSample += double(entry.second) + 1.0;
+        if (samples * perSample > double(gSamplingLimit)) return false;
+    }
 
     // The reference translation of each node, found once by name: the last
     // rest-pose node of that name wins.

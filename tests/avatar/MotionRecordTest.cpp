@@ -16,8 +16,11 @@
 #include "support/MotionRecords.h"
 #include "support/RecordFiles.h"
 #include "support/SkinnedBody.h"
+#include "support/TestData.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 #include <cfloat>
 #include <cmath>
@@ -319,6 +322,18 @@ TEST_F(ResampleTest, SamplesThirtyTimesASecondWithTheLastOnTheEnd)
     endless.records.push_back(Track(pelvis, {{0, 0}, {3601, 1}}));
     endless.UpdateTimeRange();
     EXPECT_FALSE(nothing.ResampleOnAvatar(endless, Vector3(), 0));
+    // Nor one whose sampling would take too long: a 25-minute record driving
+    // entry 1000 of the node's transform list (the same record on entry 0
+    // samples).
+    for (int32_t index : {1000, 0}) {
+        ArticulatedBodyAnimation deep("deep"), built("b");
+        TransformerAnimation* r = Track(pelvis, {{0, 0}, {1500, 1}});
+        r->kind = 3;
+        r->transformIndex = index;
+        deep.records.push_back(r);
+        deep.UpdateTimeRange();
+        EXPECT_EQ(built.ResampleOnAvatar(deep, Vector3(), 0), index == 0) << index;
+    }
     Transformer3D stranger("stranger");
     ArticulatedBodyAnimation elsewhere("elsewhere");
     elsewhere.records.push_back(Track(&stranger, {{0, 0}, {1, 1}}));
@@ -468,6 +483,31 @@ TEST_F(MotionRecordControllerTest, AFailedMotionFileLeavesTheCurrentMotionInPlac
         EXPECT_EQ(c.currentTime, 1.5f);
         ASSERT_EQ(messages.Shown().size(), 1u);
         EXPECT_EQ(messages.Shown()[0].text, QString("Failed to load - corrupted File."));
+    }
+    // Found by the fuzzer: a small file whose sampling takes millions of
+    // steps (a long range over a deep transform list) is refused past the
+    // sampling limit, silently, since the loader reports a motion it could
+    // not take.
+    struct LoweredLimit {
+        uint64_t before = ArticulatedBodyAnimation::SetSamplingLimit(uint64_t(1) << 20);
+        ~LoweredLimit() { ArticulatedBodyAnimation::SetSamplingLimit(before); }
+    } lowered;
+    for (const char* name : {"motion-long-deep-transform-list.bin"}) {
+        SCOPED_TRACE(name);
+        QFile f(VstTest::DataFile(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const std::string bytes = f.readAll().toStdString();
+        ASSERT_GT(bytes.size(), 2u);
+        const unsigned version = uint8_t(bytes[0]) | unsigned(uint8_t(bytes[1])) << 8;
+        AnimationController c;
+        AddMotion(c, 0.0f, 0.0f, 3.0f);
+        Animation* before = c.instances[0].animation;
+        ScriptedMessages messages;
+        Stream in(bytes.substr(2));
+        EXPECT_FALSE(c.ReadMotion(in.File(), "long", version, Nodes(), Vector3(1, 2, 3), int(version & 1)));
+        ASSERT_EQ(c.instances.size(), 1u);
+        EXPECT_EQ(c.instances[0].animation, before);
+        EXPECT_TRUE(messages.Shown().empty());
     }
     // A record without any motion reads as nothing, silently.
     AnimationController c;
