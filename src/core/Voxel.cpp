@@ -89,6 +89,8 @@ void Voxel::Release()
     spill_ = nullptr;
     spillLength_ = 0;
     packed_ = false;
+    packedEntries_ = nullptr;
+    packedCount_ = 0;
     cellCount_ = 0;
     capacity_ = 0;
     kind_ = NoItems;
@@ -188,6 +190,8 @@ template <class Box> void Voxel::Pack(uint32_t count, Box box)
         }
         base = spill_;
     }
+    packedEntries_ = base;
+    packedCount_ = total;
     size_t offset = 0;
     for (uint32_t c = 0; c < cellCount_; ++c) {
         CellArray& cell = cells_[c];

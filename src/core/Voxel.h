@@ -135,6 +135,11 @@ public:
     // Entries the cell's array has room for.
     uint32_t ArrayLength(uint32_t cell) const { return cells_[cell].length; }
     int32_t Origin(int axis) const { return origin_[axis]; }
+    // After a packed fill: every cell's entries, cell after cell, so that a
+    // cell's items start at Items(cell) - PackedEntries() in it; null
+    // otherwise. Lets a caller keep per-entry data beside the grid.
+    const uint32_t* PackedEntries() const { return packed_ ? packedEntries_ : nullptr; }
+    size_t PackedEntryCount() const { return packed_ ? packedCount_ : 0; }
     ItemKind Kind() const { return kind_; }
     // The grid has cells and its last insert filed items of this kind; a
     // grid that was never allocated holds nothing to search.
@@ -189,6 +194,8 @@ private:
     bool packed_ = false;
     uint32_t* spill_ = nullptr;
     size_t spillLength_ = 0;
+    const uint32_t* packedEntries_ = nullptr;
+    size_t packedCount_ = 0;
 };
 
 template <class Visit>

@@ -285,6 +285,13 @@ private:
     static bool CrossingRecord(const InteractiveMesh& edgeMesh, uint32_t e,
                                const InteractiveMesh& triangleMesh, uint32_t g, bool checkPlane,
                                TriangleEdgeIntersection& record);
+    // The pair tests of the proximity search. Each Test runs only on what
+    // the matching May* test lets through: those cheap rejections (shared
+    // corners, boxes apart) sit inline in the pair loop.
+    struct Box;
+    bool MayTouchVertexTriangle(uint32_t w, const uint32_t* corners, const Box& box) const;
+    bool MayTouchEdgeEdge(uint32_t e, uint32_t f) const;
+    bool MayCross(uint32_t e, uint32_t g, const uint32_t* corners, const Box& box) const;
     void TestVertexTriangle(uint32_t w, uint32_t g, SearchBuffer& out) const;
     void TestEdgeEdge(const InteractiveMesh& other, uint32_t e, uint32_t f,
                       SearchBuffer& out) const;
@@ -304,6 +311,25 @@ private:
     void GatherTriangleBoxes(int64_t begin, int64_t end);
     std::vector<Box> vertexBoxes_, edgeBoxes_, triangleBoxes_;
     std::vector<uint32_t> edgeEnds_; // vertex0, vertex1 of every edge
+    std::vector<float> vertexHalfThickness_, edgeHalfThickness_;
+    // What the triangle pair loop reads of a candidate: its edges, half
+    // thickness and ownership (bits 0-2 corners, 3-5 edges).
+    struct TriangleInfo {
+        uint32_t edges[3];
+        float halfThickness;
+        uint32_t owns;
+    };
+    std::vector<TriangleInfo> triangleInfo_;
+    // The item boxes of a packed grid entry by entry, in the grid's order,
+    // so that a cell's candidates are tested from one run of memory.
+    struct EdgeEntry {
+        Box box;
+        uint32_t ends[2];
+    };
+    void GatherEntryBoxes(const Voxel& grid, const std::vector<Box>& boxes,
+                          std::vector<Box>& entries);
+    std::vector<Box> triangleEntryBoxes_, vertexEntryBoxes_;
+    std::vector<EdgeEntry> edgeEntries_;
     std::vector<SearchBuffer> searchBuffers_;
     // The records' proximity and crossing lists, one array per kind.
     ItemLists<VertexTriangleProximity> vertexProximityLists_;
