@@ -71,14 +71,13 @@ public:
     // 32-bit arithmetic, so negative ones are as valid as positive ones.
     uint32_t HashCoordinates2D(int32_t cx, int32_t cy) const
     {
-        return ((static_cast<uint32_t>(cx) + 177573u) * 33u + static_cast<uint32_t>(cy)) %
-               cellCount_;
+        return Remainder((static_cast<uint32_t>(cx) + 177573u) * 33u + static_cast<uint32_t>(cy));
     }
     uint32_t HashCoordinates3D(int32_t cx, int32_t cy, int32_t cz) const
     {
-        return (3625334849u * static_cast<uint32_t>(cy) - 1918454973u * static_cast<uint32_t>(cx) -
-                887442657u * static_cast<uint32_t>(cz)) %
-               cellCount_;
+        return Remainder(3625334849u * static_cast<uint32_t>(cy) -
+                         1918454973u * static_cast<uint32_t>(cx) -
+                         887442657u * static_cast<uint32_t>(cz));
     }
     // Cell of a point; insertions and queries both go through these.
     uint32_t CellIndex2D(float x, float y) const
@@ -154,6 +153,14 @@ protected:
                               size_t stride);
 
 private:
+    // a % cellCount_ by one multiplication against the kept reciprocal
+    // (Lemire's remainder, exact for every 32-bit a and cell count): every
+    // insert and query hashes each cell it touches.
+    uint32_t Remainder(uint32_t a) const
+    {
+        const uint64_t low = remainderFactor_ * a;
+        return static_cast<uint32_t>((static_cast<unsigned __int128>(low) * cellCount_) >> 64);
+    }
     // trunc toward zero, saturating instead of overflowing (NaN gives INT_MIN).
     static int32_t Truncate(float q)
     {
@@ -185,6 +192,7 @@ private:
     // outgrow it are allocated on their own.
     uint32_t* slab_ = nullptr;
     uint32_t cellCount_ = 0;
+    uint64_t remainderFactor_ = 0; // 2^64 / cellCount_, rounded up (0 for one cell)
     uint32_t capacity_ = 0;
     int32_t origin_[3] = {0, 0, 0};
     ItemKind kind_ = NoItems;
@@ -196,6 +204,11 @@ private:
     size_t spillLength_ = 0;
     const uint32_t* packedEntries_ = nullptr;
     size_t packedCount_ = 0;
+    // (cell, item) of every filing of a packed fill, in filing order.
+    struct Filing {
+        uint32_t cell, item;
+    };
+    std::vector<Filing> filings_;
 };
 
 template <class Visit>

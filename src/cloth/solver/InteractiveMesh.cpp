@@ -557,10 +557,8 @@ int InteractiveMesh::SearchThreadCount()
 
 void InteractiveMesh::GatherVertexBoxes(int64_t begin, int64_t end)
 {
-    for (int64_t i = begin; i < end; ++i) {
+    for (int64_t i = begin; i < end; ++i)
         vertexBoxes_[i] = {vertexRecords[i].boxMin, vertexRecords[i].boxMax};
-        vertexHalfThickness_[i] = vertexRecords[i].halfThickness;
-    }
 }
 
 void InteractiveMesh::GatherEdgeBoxes(int64_t begin, int64_t end)
@@ -570,35 +568,37 @@ void InteractiveMesh::GatherEdgeBoxes(int64_t begin, int64_t end)
         edgeBoxes_[i] = {e.boxMin, e.boxMax};
         edgeEnds_[2 * i] = e.vertex0;
         edgeEnds_[2 * i + 1] = e.vertex1;
-        edgeHalfThickness_[i] = e.halfThickness;
     }
 }
 
 void InteractiveMesh::GatherTriangleBoxes(int64_t begin, int64_t end)
 {
-    for (int64_t i = begin; i < end; ++i) {
-        const InteractiveTriangle& t = triangleRecords[i];
-        triangleBoxes_[i] = {t.boxMin, t.boxMax};
-        TriangleInfo& info = triangleInfo_[i];
-        info.owns = 0;
-        for (int k = 0; k < 3; ++k) {
-            info.edges[k] = t.edges[k];
-            info.owns |= (t.ownsVertex[k] ? 1u : 0u) << k;
-            info.owns |= (t.ownsEdge[k] ? 1u : 0u) << (3 + k);
-        }
-        info.halfThickness = t.halfThickness;
+    for (int64_t i = begin; i < end; ++i)
+        triangleBoxes_[i] = {triangleRecords[i].boxMin, triangleRecords[i].boxMax};
+}
+
+void InteractiveMesh::GatherTriangleInfo(int64_t t)
+{
+    const InteractiveTriangle& record = triangleRecords[t];
+    TriangleInfo& info = triangleInfo_[t];
+    info.owns = 0;
+    for (int k = 0; k < 3; ++k) {
+        info.edges[k] = record.edges[k];
+        info.owns |= (record.ownsVertex[k] ? 1u : 0u) << k;
+        info.owns |= (record.ownsEdge[k] ? 1u : 0u) << (3 + k);
     }
+    info.halfThickness = record.halfThickness;
 }
 
 void InteractiveMesh::GatherEntryBoxes(const Voxel& grid, const std::vector<Box>& boxes,
-                                       std::vector<Box>& entries)
+                                       CollisionSearch::BoxPlanes& planes)
 {
     const uint32_t* items = grid.PackedEntries();
-    const int64_t n = int64_t(std::min(entries.size(), grid.PackedEntryCount()));
+    const int64_t n = int64_t(grid.PackedEntryCount());
     // Orphaned: shares out the entries among the threads of the caller's region.
 #pragma omp for schedule(static)
     for (int64_t k = 0; k < n; ++k)
-        if (items[k] < boxes.size()) entries[k] = boxes[items[k]];
+        if (items[k] < boxes.size()) planes.Set(size_t(k), boxes[items[k]].lo, boxes[items[k]].hi);
 }
 
 IntersectionPath& InteractiveMesh::NewPath()

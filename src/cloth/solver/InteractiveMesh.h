@@ -7,6 +7,7 @@
 // the order of a one-thread run, so no result depends on the thread count.
 #pragma once
 
+#include "cloth/solver/CollisionSearch.h"
 #include "cloth/solver/EdgeEdgeCollision.h"
 #include "cloth/solver/EdgeEdgeProximity.h"
 #include "cloth/solver/IntersectionPath.h"
@@ -320,16 +321,11 @@ private:
         uint32_t owns;
     };
     std::vector<TriangleInfo> triangleInfo_;
-    // The item boxes of a packed grid entry by entry, in the grid's order,
-    // so that a cell's candidates are tested from one run of memory.
-    struct EdgeEntry {
-        Box box;
-        uint32_t ends[2];
-    };
+    void GatherTriangleInfo(int64_t t);
+    // The item boxes of the packed triangle grid, entry by entry.
     void GatherEntryBoxes(const Voxel& grid, const std::vector<Box>& boxes,
-                          std::vector<Box>& entries);
-    std::vector<Box> triangleEntryBoxes_, vertexEntryBoxes_;
-    std::vector<EdgeEntry> edgeEntries_;
+                          CollisionSearch::BoxPlanes& planes);
+    CollisionSearch::BoxPlanes triangleEntryBoxes_;
     std::vector<SearchBuffer> searchBuffers_;
     // The records' proximity and crossing lists, one array per kind.
     ItemLists<VertexTriangleProximity> vertexProximityLists_;

@@ -251,8 +251,7 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
     const uint32_t clothTriangles = static_cast<uint32_t>(std::max(clothTriangleCount, 0));
 
     const uint32_t* entries = triangleGrid.PackedEntries();
-    triangleEntryBoxes_.resize(triangleGrid.PackedEntryCount());
-    const Box* entryBoxes = triangleEntryBoxes_.data();
+    triangleEntryBoxes_.Resize(triangleGrid.PackedEntryCount());
 
 #pragma omp parallel num_threads(threads)
     {
@@ -261,14 +260,21 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
         buffer.Clear();
         uint32_t* stamps = threadContactIds[thread].data();
 #pragma omp for schedule(static)
-        for (int64_t i = 0; i < nv; ++i) GatherVertexBoxes(i, i + 1);
+        for (int64_t i = 0; i < nv; ++i) {
+            GatherVertexBoxes(i, i + 1);
+            vertexHalfThickness_[i] = vertexRecords[i].halfThickness;
+        }
 #pragma omp for schedule(static)
-        for (int64_t i = 0; i < ne; ++i) GatherEdgeBoxes(i, i + 1);
+        for (int64_t i = 0; i < ne; ++i) {
+            GatherEdgeBoxes(i, i + 1);
+            edgeHalfThickness_[i] = edgeRecords[i].halfThickness;
+        }
 #pragma omp for schedule(static)
         for (int64_t t = 0; t < nt; ++t) {
             const uint32_t* c = &indices[3 * t];
             InteractiveTriangle& record = triangleRecords[t];
             GatherTriangleBoxes(t, t + 1);
+            GatherTriangleInfo(t);
             record.ComputeProjectionCoefficients(positions[c[0]], positions[c[1]],
                                                  positions[c[2]], vertexNormals[c[0]],
                                                  vertexNormals[c[1]], vertexNormals[c[2]]);
@@ -318,24 +324,35 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
                                 TestCrossing(ig.edges[j], h, buffer);
                     }
                 };
+                // Each pair once, even when it shares several cells; false
+                // at the first unsearched triangle.
+                const auto candidate = [&](uint32_t g) {
+                    if (g >= nt) return false;
+                    if (h >= clothTriangles && g >= clothTriangles) return true;
+                    if (stamps[g] == h) return true;
+                    stamps[g] = h;
+                    pair(g, triangleBoxes_[g]);
+                    return true;
+                };
                 triangleGrid.ForEachCell3D(hb.lo, hb.hi, [&](const uint32_t* items,
                                                              uint32_t count) {
                     // A cell lists its items in ascending order: start past
-                    // h, stop at the first unsearched one. The box test
-                    // comes first: a pair that fails it fails in every cell,
-                    // so only pairs that pass need the visit stamp.
-                    const Box* boxes = entries ? entryBoxes + (items - entries) : nullptr;
-                    for (const uint32_t* it = std::upper_bound(items, items + count, h);
-                         it != items + count; ++it) {
-                        const uint32_t g = *it;
-                        if (g >= nt) break;
-                        const Box& gb = boxes ? boxes[it - items] : triangleBoxes_[g];
+                    // h. The box test comes first: a pair that fails it
+                    // fails in every cell, so only pairs that pass need the
+                    // visit stamp.
+                    const uint32_t* first = std::upper_bound(items, items + count, h);
+                    if (entries) {
+                        const size_t base = size_t(items - entries);
+                        triangleEntryBoxes_.ForEachOverlap(
+                            base + size_t(first - items), base + count, hb.lo, hb.hi,
+                            [&](size_t k) { return candidate(entries[k]); });
+                        return;
+                    }
+                    for (const uint32_t* it = first; it != items + count; ++it) {
+                        if (*it >= nt) break;
+                        const Box& gb = triangleBoxes_[*it];
                         if (!BoxesOverlap(hb.lo, hb.hi, gb.lo, gb.hi)) continue;
-                        if (h >= clothTriangles && g >= clothTriangles) continue;
-                        // Each pair once, even when it shares several cells.
-                        if (stamps[g] == h) continue;
-                        stamps[g] = h;
-                        pair(g, gb);
+                        if (!candidate(*it)) break;
                     }
                 });
             }
