@@ -55,6 +55,7 @@ void Voxel::Allocate(uint32_t requestedCells, uint32_t capacity)
         capacity = 1;
     }
     cellCount_ = NearestPrime(requestedCells);
+    remainderFactor_ = UINT64_MAX / cellCount_ + 1;
     capacity_ = capacity;
     cells_ = new CellArray[cellCount_];
     slab_ = new uint32_t[size_t(cellCount_) * capacity];
@@ -88,8 +89,12 @@ void Voxel::Release()
     slab_ = nullptr;
     spill_ = nullptr;
     spillLength_ = 0;
+    std::vector<Filing>().swap(filings_);
     packed_ = false;
+    packedEntries_ = nullptr;
+    packedCount_ = 0;
     cellCount_ = 0;
+    remainderFactor_ = 0;
     capacity_ = 0;
     kind_ = NoItems;
 }
@@ -165,19 +170,20 @@ template <int Dims, class Box> void Voxel::Fill(uint32_t count, Box box)
     Walk<Dims>(count, box, [this](uint32_t cell, uint32_t item) { Append(cell, item); });
 }
 
-// Two walks: the first counts each cell's entries, the second writes them
-// in the order Fill appends them.
+// One walk lists the filings; their counts per cell give each cell its run
+// of the array, and the filings are then placed in the order Fill appends
+// them.
 template <class Box> void Voxel::Pack(uint32_t count, Box box)
 {
     FreeGrownArrays();
     packed_ = true;
+    filings_.clear();
+    Walk<3>(count, box, [this](uint32_t cell, uint32_t item) { filings_.push_back({cell, item}); });
     for (uint32_t c = 0; c < cellCount_; ++c)
         cells_[c].count = 0;
-    size_t total = 0;
-    Walk<3>(count, box, [this, &total](uint32_t cell, uint32_t) {
-        ++cells_[cell].count;
-        ++total;
-    });
+    for (const Filing& f : filings_)
+        ++cells_[f.cell].count;
+    const size_t total = filings_.size();
     uint32_t* base = slab_;
     if (total > size_t(cellCount_) * capacity_) {
         if (total > spillLength_) {
@@ -188,6 +194,8 @@ template <class Box> void Voxel::Pack(uint32_t count, Box box)
         }
         base = spill_;
     }
+    packedEntries_ = base;
+    packedCount_ = total;
     size_t offset = 0;
     for (uint32_t c = 0; c < cellCount_; ++c) {
         CellArray& cell = cells_[c];
@@ -196,13 +204,10 @@ template <class Box> void Voxel::Pack(uint32_t count, Box box)
         offset += cell.count;
         cell.count = 0;
     }
-    Walk<3>(
-        count, box,
-        [this](uint32_t cell, uint32_t item) {
-            CellArray& c = cells_[cell];
-            c.items[c.count++] = item;
-        },
-        false);
+    for (const Filing& f : filings_) {
+        CellArray& c = cells_[f.cell];
+        c.items[c.count++] = f.item;
+    }
 }
 
 void Voxel::InsertPoints2D(uint32_t count, const Vector2* points)

@@ -71,14 +71,13 @@ public:
     // 32-bit arithmetic, so negative ones are as valid as positive ones.
     uint32_t HashCoordinates2D(int32_t cx, int32_t cy) const
     {
-        return ((static_cast<uint32_t>(cx) + 177573u) * 33u + static_cast<uint32_t>(cy)) %
-               cellCount_;
+        return Remainder((static_cast<uint32_t>(cx) + 177573u) * 33u + static_cast<uint32_t>(cy));
     }
     uint32_t HashCoordinates3D(int32_t cx, int32_t cy, int32_t cz) const
     {
-        return (3625334849u * static_cast<uint32_t>(cy) - 1918454973u * static_cast<uint32_t>(cx) -
-                887442657u * static_cast<uint32_t>(cz)) %
-               cellCount_;
+        return Remainder(3625334849u * static_cast<uint32_t>(cy) -
+                         1918454973u * static_cast<uint32_t>(cx) -
+                         887442657u * static_cast<uint32_t>(cz));
     }
     // Cell of a point; insertions and queries both go through these.
     uint32_t CellIndex2D(float x, float y) const
@@ -135,6 +134,11 @@ public:
     // Entries the cell's array has room for.
     uint32_t ArrayLength(uint32_t cell) const { return cells_[cell].length; }
     int32_t Origin(int axis) const { return origin_[axis]; }
+    // After a packed fill: every cell's entries, cell after cell, so that a
+    // cell's items start at Items(cell) - PackedEntries() in it; null
+    // otherwise. Lets a caller keep per-entry data beside the grid.
+    const uint32_t* PackedEntries() const { return packed_ ? packedEntries_ : nullptr; }
+    size_t PackedEntryCount() const { return packed_ ? packedCount_ : 0; }
     ItemKind Kind() const { return kind_; }
     // The grid has cells and its last insert filed items of this kind; a
     // grid that was never allocated holds nothing to search.
@@ -149,6 +153,14 @@ protected:
                               size_t stride);
 
 private:
+    // a % cellCount_ by one multiplication against the kept reciprocal
+    // (Lemire's remainder, exact for every 32-bit a and cell count): every
+    // insert and query hashes each cell it touches.
+    uint32_t Remainder(uint32_t a) const
+    {
+        const uint64_t low = remainderFactor_ * a;
+        return static_cast<uint32_t>((static_cast<unsigned __int128>(low) * cellCount_) >> 64);
+    }
     // trunc toward zero, saturating instead of overflowing (NaN gives INT_MIN).
     static int32_t Truncate(float q)
     {
@@ -180,6 +192,7 @@ private:
     // outgrow it are allocated on their own.
     uint32_t* slab_ = nullptr;
     uint32_t cellCount_ = 0;
+    uint64_t remainderFactor_ = 0; // 2^64 / cellCount_, rounded up (0 for one cell)
     uint32_t capacity_ = 0;
     int32_t origin_[3] = {0, 0, 0};
     ItemKind kind_ = NoItems;
@@ -189,6 +202,13 @@ private:
     bool packed_ = false;
     uint32_t* spill_ = nullptr;
     size_t spillLength_ = 0;
+    const uint32_t* packedEntries_ = nullptr;
+    size_t packedCount_ = 0;
+    // (cell, item) of every filing of a packed fill, in filing order.
+    struct Filing {
+        uint32_t cell, item;
+    };
+    std::vector<Filing> filings_;
 };
 
 template <class Visit>

@@ -137,23 +137,30 @@ TEST(Voxel, CellCoordinatesStartAtOneFromTheMinimum)
 
 TEST(Voxel, HashesWrapInUnsigned32Bits)
 {
-    Voxel grid;
-    grid.Allocate(200000, 10);
-    const uint32_t n = grid.CellCount();
     struct Case { int32_t cx, cy, cz; };
-    const Case cases[] = {{1, 1, 1},          {7, -3, 12},       {-5, 0, -9},
-                          {2147483647, 5, 3}, {-2147483647 - 1, -1, 2147483647},
-                          {100000, 200000, 300000}};
-    for (const Case& c : cases) {
-        // The 2D cell is djb2 over the two coordinates: 33 cx + cy + 5859909.
-        const uint32_t want2 =
-            (33u * uint32_t(c.cx) + uint32_t(c.cy) + 5859909u) % n;
-        EXPECT_EQ(grid.HashCoordinates2D(c.cx, c.cy), want2) << c.cx << " " << c.cy;
-        // The same 3D hash written with the positive forms of its factors.
-        const uint32_t want3 = (2376512323u * uint32_t(c.cx) - 669632447u * uint32_t(c.cy) -
-                                887442657u * uint32_t(c.cz)) %
-                               n;
-        EXPECT_EQ(grid.HashCoordinates3D(c.cx, c.cy, c.cz), want3) << c.cx << " " << c.cy;
+    std::vector<Case> cases = {{1, 1, 1},          {7, -3, 12},       {-5, 0, -9},
+                               {2147483647, 5, 3}, {-2147483647 - 1, -1, 2147483647},
+                               {100000, 200000, 300000}};
+    std::mt19937 random(5);
+    for (int k = 0; k < 2000; ++k)
+        cases.push_back({int32_t(random()), int32_t(random()), int32_t(random())});
+    // One cell, small counts and large ones: the remainder must be exact for
+    // every mixed value.
+    for (uint32_t requested : {1u, 2u, 97u, 200000u, 1000003u}) {
+        Voxel grid;
+        grid.Allocate(requested, 1);
+        const uint32_t n = grid.CellCount();
+        for (const Case& c : cases) {
+            // The 2D cell is djb2 over the two coordinates: 33 cx + cy + 5859909.
+            const uint32_t want2 = (33u * uint32_t(c.cx) + uint32_t(c.cy) + 5859909u) % n;
+            EXPECT_EQ(grid.HashCoordinates2D(c.cx, c.cy), want2) << n << ": " << c.cx << " " << c.cy;
+            // The same 3D hash written with the positive forms of its factors.
+            const uint32_t want3 = (2376512323u * uint32_t(c.cx) - 669632447u * uint32_t(c.cy) -
+                                    887442657u * uint32_t(c.cz)) %
+                                   n;
+            EXPECT_EQ(grid.HashCoordinates3D(c.cx, c.cy, c.cz), want3)
+                << n << ": " << c.cx << " " << c.cy;
+        }
     }
 }
 
@@ -404,6 +411,15 @@ TEST(Voxel, PackedFillListsTheAppendedEntriesInTheirOrder)
             EXPECT_EQ(CellLists(mixed), want) << g[0] << " cells, fill " << fill;
             EXPECT_TRUE(packed.Holds(Voxel::EdgeItems));
             for (int a = 0; a < 3; ++a) EXPECT_EQ(packed.Origin(a), appended.Origin(a));
+            // The packed cells lie one after another in one array.
+            EXPECT_EQ(appended.PackedEntries(), nullptr);
+            ASSERT_NE(packed.PackedEntries(), nullptr);
+            EXPECT_EQ(packed.PackedEntryCount(), TotalEntries(appended));
+            size_t next = 0;
+            for (uint32_t c = 0; c < packed.CellCount(); ++c) {
+                EXPECT_EQ(size_t(packed.Items(c) - packed.PackedEntries()), next) << c;
+                next += packed.Count(c);
+            }
         }
     }
 }

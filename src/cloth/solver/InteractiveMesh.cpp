@@ -549,6 +549,9 @@ int InteractiveMesh::SearchThreadCount()
     edgeBoxes_.resize(edgeRecords.size());
     edgeEnds_.resize(2 * edgeRecords.size());
     triangleBoxes_.resize(triangleRecords.size());
+    vertexHalfThickness_.resize(vertexRecords.size());
+    edgeHalfThickness_.resize(edgeRecords.size());
+    triangleInfo_.resize(triangleRecords.size());
     return threads;
 }
 
@@ -572,6 +575,30 @@ void InteractiveMesh::GatherTriangleBoxes(int64_t begin, int64_t end)
 {
     for (int64_t i = begin; i < end; ++i)
         triangleBoxes_[i] = {triangleRecords[i].boxMin, triangleRecords[i].boxMax};
+}
+
+void InteractiveMesh::GatherTriangleInfo(int64_t t)
+{
+    const InteractiveTriangle& record = triangleRecords[t];
+    TriangleInfo& info = triangleInfo_[t];
+    info.owns = 0;
+    for (int k = 0; k < 3; ++k) {
+        info.edges[k] = record.edges[k];
+        info.owns |= (record.ownsVertex[k] ? 1u : 0u) << k;
+        info.owns |= (record.ownsEdge[k] ? 1u : 0u) << (3 + k);
+    }
+    info.halfThickness = record.halfThickness;
+}
+
+void InteractiveMesh::GatherEntryBoxes(const Voxel& grid, const std::vector<Box>& boxes,
+                                       CollisionSearch::BoxPlanes& planes)
+{
+    const uint32_t* items = grid.PackedEntries();
+    const int64_t n = int64_t(grid.PackedEntryCount());
+    // Orphaned: shares out the entries among the threads of the caller's region.
+#pragma omp for schedule(static)
+    for (int64_t k = 0; k < n; ++k)
+        if (items[k] < boxes.size()) planes.Set(size_t(k), boxes[items[k]].lo, boxes[items[k]].hi);
 }
 
 IntersectionPath& InteractiveMesh::NewPath()

@@ -7,6 +7,7 @@
 // the order of a one-thread run, so no result depends on the thread count.
 #pragma once
 
+#include "cloth/solver/CollisionSearch.h"
 #include "cloth/solver/EdgeEdgeCollision.h"
 #include "cloth/solver/EdgeEdgeProximity.h"
 #include "cloth/solver/IntersectionPath.h"
@@ -285,6 +286,13 @@ private:
     static bool CrossingRecord(const InteractiveMesh& edgeMesh, uint32_t e,
                                const InteractiveMesh& triangleMesh, uint32_t g, bool checkPlane,
                                TriangleEdgeIntersection& record);
+    // The pair tests of the proximity search. Each Test runs only on what
+    // the matching May* test lets through: those cheap rejections (shared
+    // corners, boxes apart) sit inline in the pair loop.
+    struct Box;
+    bool MayTouchVertexTriangle(uint32_t w, const uint32_t* corners, const Box& box) const;
+    bool MayTouchEdgeEdge(uint32_t e, uint32_t f) const;
+    bool MayCross(uint32_t e, uint32_t g, const uint32_t* corners, const Box& box) const;
     void TestVertexTriangle(uint32_t w, uint32_t g, SearchBuffer& out) const;
     void TestEdgeEdge(const InteractiveMesh& other, uint32_t e, uint32_t f,
                       SearchBuffer& out) const;
@@ -304,6 +312,20 @@ private:
     void GatherTriangleBoxes(int64_t begin, int64_t end);
     std::vector<Box> vertexBoxes_, edgeBoxes_, triangleBoxes_;
     std::vector<uint32_t> edgeEnds_; // vertex0, vertex1 of every edge
+    std::vector<float> vertexHalfThickness_, edgeHalfThickness_;
+    // What the triangle pair loop reads of a candidate: its edges, half
+    // thickness and ownership (bits 0-2 corners, 3-5 edges).
+    struct TriangleInfo {
+        uint32_t edges[3];
+        float halfThickness;
+        uint32_t owns;
+    };
+    std::vector<TriangleInfo> triangleInfo_;
+    void GatherTriangleInfo(int64_t t);
+    // The item boxes of the packed triangle grid, entry by entry.
+    void GatherEntryBoxes(const Voxel& grid, const std::vector<Box>& boxes,
+                          CollisionSearch::BoxPlanes& planes);
+    CollisionSearch::BoxPlanes triangleEntryBoxes_;
     std::vector<SearchBuffer> searchBuffers_;
     // The records' proximity and crossing lists, one array per kind.
     ItemLists<VertexTriangleProximity> vertexProximityLists_;

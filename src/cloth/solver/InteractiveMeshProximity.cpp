@@ -127,16 +127,40 @@ bool InteractiveMesh::CrossingRecord(const InteractiveMesh& edgeMesh, uint32_t e
     return true;
 }
 
+inline bool InteractiveMesh::MayTouchVertexTriangle(uint32_t w, const uint32_t* c,
+                                                    const Box& tb) const
+{
+    if (c[0] == w || c[1] == w || c[2] == w) return false;
+    const Box& vb = vertexBoxes_[w];
+    return BoxesOverlap(vb.lo, vb.hi, tb.lo, tb.hi);
+}
+
+inline bool InteractiveMesh::MayTouchEdgeEdge(uint32_t e, uint32_t f) const
+{
+    const uint32_t e0 = edgeEnds_[2 * size_t(e)], e1 = edgeEnds_[2 * size_t(e) + 1];
+    const uint32_t f0 = edgeEnds_[2 * size_t(f)], f1 = edgeEnds_[2 * size_t(f) + 1];
+    if (e0 == f0 || e0 == f1 || e1 == f0 || e1 == f1) return false;
+    return BoxesOverlap(edgeBoxes_[e].lo, edgeBoxes_[e].hi, edgeBoxes_[f].lo, edgeBoxes_[f].hi);
+}
+
+inline bool InteractiveMesh::MayCross(uint32_t e, uint32_t g, const uint32_t* c,
+                                      const Box& tb) const
+{
+    const uint32_t e0 = edgeEnds_[2 * size_t(e)], e1 = edgeEnds_[2 * size_t(e) + 1];
+    for (int j = 0; j < 3; ++j)
+        if (c[j] == e0 || c[j] == e1) return false;
+    const float s = edgeHalfThickness_[e] + triangleInfo_[g].halfThickness + 0.02f - 0.1f;
+    const Box& eb = edgeBoxes_[e];
+    for (int axis = 0; axis < 3; ++axis)
+        if (eb.lo[axis] > tb.hi[axis] - s || tb.lo[axis] + s > eb.hi[axis]) return false;
+    return true;
+}
+
 void InteractiveMesh::TestVertexTriangle(uint32_t w, uint32_t g, SearchBuffer& out) const
 {
     const uint32_t* c = &indices[3 * size_t(g)];
-    if (c[0] == w || c[1] == w || c[2] == w) return;
-    const Box& vb = vertexBoxes_[w];
-    const Box& tb = triangleBoxes_[g];
-    if (!BoxesOverlap(vb.lo, vb.hi, tb.lo, tb.hi)) return;
-    const InteractiveVertex& vertex = vertexRecords[w];
     const InteractiveTriangle& triangle = triangleRecords[g];
-    const float a = vertex.halfThickness + triangle.halfThickness + 0.04f;
+    const float a = vertexHalfThickness_[w] + triangleInfo_[g].halfThickness + 0.04f;
     const float shift = 2.0f * a + 1.0f;
 
     const float* k = triangle.projectionCoefficients;
@@ -187,20 +211,14 @@ void InteractiveMesh::TestEdgeEdge(const InteractiveMesh& other, uint32_t e, uin
 {
     const uint32_t e0 = edgeEnds_[2 * size_t(e)], e1 = edgeEnds_[2 * size_t(e) + 1];
     const uint32_t f0 = edgeEnds_[2 * size_t(f)], f1 = edgeEnds_[2 * size_t(f) + 1];
-    if (e0 == f0 || e0 == f1 || e1 == f0 || e1 == f1) return;
-    if (!BoxesOverlap(edgeBoxes_[e].lo, edgeBoxes_[e].hi, edgeBoxes_[f].lo, edgeBoxes_[f].hi))
-        return;
-    const InteractiveEdge& ee = edgeRecords[e];
-    const InteractiveEdge& fe = edgeRecords[f];
     float params[2];
     Vector3 separation;
     float distance = 0.0f;
-    if (!SegmentSegmentClosestPoints(other.positions[fe.vertex0], other.positions[fe.vertex1],
-                                     positions[ee.vertex0], positions[ee.vertex1], params,
-                                     separation, distance))
+    if (!SegmentSegmentClosestPoints(other.positions[f0], other.positions[f1], positions[e0],
+                                     positions[e1], params, separation, distance))
         return;
     if (!EdgeNormalConeTest(f, -separation) || !EdgeNormalConeTest(e, separation)) return;
-    if (distance > fe.halfThickness + ee.halfThickness + 0.04f) return;
+    if (distance > edgeHalfThickness_[f] + edgeHalfThickness_[e] + 0.04f) return;
     EdgeEdgeProximity record;
     record.otherEdge = e;
     record.edgeParameter = params[0];
@@ -212,17 +230,6 @@ void InteractiveMesh::TestEdgeEdge(const InteractiveMesh& other, uint32_t e, uin
 
 void InteractiveMesh::TestCrossing(uint32_t e, uint32_t g, SearchBuffer& out) const
 {
-    const uint32_t e0 = edgeEnds_[2 * size_t(e)], e1 = edgeEnds_[2 * size_t(e) + 1];
-    const uint32_t* c = &indices[3 * size_t(g)];
-    for (int j = 0; j < 3; ++j)
-        if (c[j] == e0 || c[j] == e1) return;
-    const InteractiveEdge& edge = edgeRecords[e];
-    const InteractiveTriangle& triangle = triangleRecords[g];
-    const float s = edge.halfThickness + triangle.halfThickness + 0.02f - 0.1f;
-    const Box& eb = edgeBoxes_[e];
-    const Box& tb = triangleBoxes_[g];
-    for (int axis = 0; axis < 3; ++axis)
-        if (eb.lo[axis] > tb.hi[axis] - s || tb.lo[axis] + s > eb.hi[axis]) return;
     TriangleEdgeIntersection record;
     if (CrossingRecord(*this, e, *this, g, true, record)) out.intersections.emplace_back(g, record);
 }
@@ -243,6 +250,9 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
     if (searchChunks_.size() < size_t(chunks)) searchChunks_.resize(size_t(chunks));
     const uint32_t clothTriangles = static_cast<uint32_t>(std::max(clothTriangleCount, 0));
 
+    const uint32_t* entries = triangleGrid.PackedEntries();
+    triangleEntryBoxes_.Resize(triangleGrid.PackedEntryCount());
+
 #pragma omp parallel num_threads(threads)
     {
         const int thread = omp_get_thread_num();
@@ -250,19 +260,27 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
         buffer.Clear();
         uint32_t* stamps = threadContactIds[thread].data();
 #pragma omp for schedule(static)
-        for (int64_t i = 0; i < nv; ++i) GatherVertexBoxes(i, i + 1);
+        for (int64_t i = 0; i < nv; ++i) {
+            GatherVertexBoxes(i, i + 1);
+            vertexHalfThickness_[i] = vertexRecords[i].halfThickness;
+        }
 #pragma omp for schedule(static)
-        for (int64_t i = 0; i < ne; ++i) GatherEdgeBoxes(i, i + 1);
+        for (int64_t i = 0; i < ne; ++i) {
+            GatherEdgeBoxes(i, i + 1);
+            edgeHalfThickness_[i] = edgeRecords[i].halfThickness;
+        }
 #pragma omp for schedule(static)
         for (int64_t t = 0; t < nt; ++t) {
             const uint32_t* c = &indices[3 * t];
             InteractiveTriangle& record = triangleRecords[t];
             GatherTriangleBoxes(t, t + 1);
+            GatherTriangleInfo(t);
             record.ComputeProjectionCoefficients(positions[c[0]], positions[c[1]],
                                                  positions[c[2]], vertexNormals[c[0]],
                                                  vertexNormals[c[1]], vertexNormals[c[2]]);
         }
-        // The implicit barrier of the loop above separates the set-up from
+        GatherEntryBoxes(triangleGrid, triangleBoxes_, triangleEntryBoxes_);
+        // The implicit barriers of the loops above separate the set-up from
         // the pair loop.
 #pragma omp for schedule(static, 1)
         for (int64_t chunk = 0; chunk < chunks; ++chunk) {
@@ -274,45 +292,67 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
             const int64_t last = std::min(nt, (chunk + 1) * kQueriesPerChunk);
             for (int64_t hq = chunk * kQueriesPerChunk; hq < last; ++hq) {
                 const uint32_t h = static_cast<uint32_t>(hq);
-                const InteractiveTriangle& th = triangleRecords[h];
+                const TriangleInfo& ih = triangleInfo_[h];
+                const uint32_t* ch = &indices[3 * size_t(h)];
                 const Box hb = triangleBoxes_[h];
+                const auto pair = [&](uint32_t g, const Box& gb) {
+                    const TriangleInfo& ig = triangleInfo_[g];
+                    const uint32_t* cg = &indices[3 * size_t(g)];
+                    if (vertexTriangle) {
+                        for (int j = 0; j < 3; ++j)
+                            if ((ih.owns & (1u << j)) && MayTouchVertexTriangle(ch[j], cg, gb))
+                                TestVertexTriangle(ch[j], g, buffer);
+                        for (int j = 0; j < 3; ++j)
+                            if ((ig.owns & (1u << j)) && MayTouchVertexTriangle(cg[j], ch, hb))
+                                TestVertexTriangle(cg[j], h, buffer);
+                    }
+                    if (edgeEdge) {
+                        for (int j = 0; j < 3; ++j) {
+                            if (!(ih.owns & (8u << j))) continue;
+                            for (int i = 0; i < 3; ++i)
+                                if ((ig.owns & (8u << i)) &&
+                                    MayTouchEdgeEdge(ih.edges[j], ig.edges[i]))
+                                    TestEdgeEdge(*other, ih.edges[j], ig.edges[i], buffer);
+                        }
+                    }
+                    if (triangleEdge) {
+                        for (int j = 0; j < 3; ++j)
+                            if ((ih.owns & (8u << j)) && MayCross(ih.edges[j], g, cg, gb))
+                                TestCrossing(ih.edges[j], g, buffer);
+                        for (int j = 0; j < 3; ++j)
+                            if ((ig.owns & (8u << j)) && MayCross(ig.edges[j], h, ch, hb))
+                                TestCrossing(ig.edges[j], h, buffer);
+                    }
+                };
+                // Each pair once, even when it shares several cells; false
+                // at the first unsearched triangle.
+                const auto candidate = [&](uint32_t g) {
+                    if (g >= nt) return false;
+                    if (h >= clothTriangles && g >= clothTriangles) return true;
+                    if (stamps[g] == h) return true;
+                    stamps[g] = h;
+                    pair(g, triangleBoxes_[g]);
+                    return true;
+                };
                 triangleGrid.ForEachCell3D(hb.lo, hb.hi, [&](const uint32_t* items,
                                                              uint32_t count) {
                     // A cell lists its items in ascending order: start past
-                    // h, stop at the first unsearched one.
-                    for (const uint32_t* it = std::upper_bound(items, items + count, h);
-                         it != items + count; ++it) {
-                        const uint32_t g = *it;
-                        if (g >= nt) break;
-                        if (h >= clothTriangles && g >= clothTriangles) continue;
-                        // Each pair once, even when it shares several cells.
-                        if (stamps[g] == h) continue;
-                        stamps[g] = h;
-                        const Box& gb = triangleBoxes_[g];
+                    // h. The box test comes first: a pair that fails it
+                    // fails in every cell, so only pairs that pass need the
+                    // visit stamp.
+                    const uint32_t* first = std::upper_bound(items, items + count, h);
+                    if (entries) {
+                        const size_t base = size_t(items - entries);
+                        triangleEntryBoxes_.ForEachOverlap(
+                            base + size_t(first - items), base + count, hb.lo, hb.hi,
+                            [&](size_t k) { return candidate(entries[k]); });
+                        return;
+                    }
+                    for (const uint32_t* it = first; it != items + count; ++it) {
+                        if (*it >= nt) break;
+                        const Box& gb = triangleBoxes_[*it];
                         if (!BoxesOverlap(hb.lo, hb.hi, gb.lo, gb.hi)) continue;
-                        const InteractiveTriangle& tg = triangleRecords[g];
-                        const uint32_t* ch = &indices[3 * size_t(h)];
-                        const uint32_t* cg = &indices[3 * size_t(g)];
-                        if (vertexTriangle) {
-                            for (int j = 0; j < 3; ++j)
-                                if (th.ownsVertex[j]) TestVertexTriangle(ch[j], g, buffer);
-                            for (int j = 0; j < 3; ++j)
-                                if (tg.ownsVertex[j]) TestVertexTriangle(cg[j], h, buffer);
-                        }
-                        if (edgeEdge) {
-                            for (int j = 0; j < 3; ++j) {
-                                if (!th.ownsEdge[j]) continue;
-                                for (int i = 0; i < 3; ++i)
-                                    if (tg.ownsEdge[i])
-                                        TestEdgeEdge(*other, th.edges[j], tg.edges[i], buffer);
-                            }
-                        }
-                        if (triangleEdge) {
-                            for (int j = 0; j < 3; ++j)
-                                if (th.ownsEdge[j]) TestCrossing(th.edges[j], g, buffer);
-                            for (int j = 0; j < 3; ++j)
-                                if (tg.ownsEdge[j]) TestCrossing(tg.edges[j], h, buffer);
-                        }
+                        if (!candidate(*it)) break;
                     }
                 });
             }

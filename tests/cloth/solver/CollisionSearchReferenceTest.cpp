@@ -192,6 +192,36 @@ TEST_F(CollisionSearchReference, ResultsDoNotDependOnTheThreadCount)
     ExpectSameLists(*one, *eight);
 }
 
+TEST_F(CollisionSearchReference, PackedTriangleGridListsInTheOrderOfAnAppendedOne)
+{
+    // The packed grid is searched from the boxes kept beside its entries, an
+    // appended one item by item from the records' boxes: the same lists in
+    // the same order, on one thread and on several.
+    for (int threads : {1, 4}) {
+        omp_set_num_threads(threads);
+        DeforSartor packed, appended;
+        for (DeforSartor* cloth : {&packed, &appended}) {
+            CollisionScenes::CrumpledSheet(24, 5).SetUp(*cloth);
+            cloth->ReleaseCollisionBuffers();
+        }
+        CollisionScenes::RunProximitySearch(packed, false);
+        appended.triangleGrid.Allocate(2 * appended.triangleCount, 20);
+        appended.UpdateVertexBoxes(0.02f);
+        appended.UpdateEdgeBoxes(0.02f);
+        appended.triangleGrid.cellSize = 2.0f * appended.UpdateTriangleBoxes(0.02f);
+        appended.triangleGrid.InsertStridedBoxes3D(
+            Voxel::TriangleItems, appended.triangleCount, &appended.triangleRecords[0].boxMin,
+            &appended.triangleRecords[0].boxMax, sizeof(InteractiveTriangle));
+        appended.FindCandidatePairs(&appended, true, true, true);
+        ASSERT_NE(packed.triangleGrid.PackedEntries(), nullptr);
+        ASSERT_EQ(appended.triangleGrid.PackedEntries(), nullptr);
+        ASSERT_GT(VertexProximities(packed).size(), 100u);
+        ASSERT_GT(EdgeProximities(packed).size(), 100u);
+        ASSERT_GT(Crossings(packed).size(), 10u);
+        ExpectSameLists(packed, appended);
+    }
+}
+
 TEST_F(CollisionSearchReference, SearchesOnGridsThatWereNeverAllocatedFindNothing)
 {
     DeforSartor cloth;
