@@ -581,12 +581,15 @@ void InteractiveMesh::GatherTriangleInfo(int64_t t)
 {
     const InteractiveTriangle& record = triangleRecords[t];
     TriangleInfo& info = triangleInfo_[t];
-    info.owns = 0;
+    // Branches rather than shifted flags: gcc 12 with the sanitizers
+    // dropped the shifted corner flags of this loop.
+    uint32_t owns = 0;
     for (int k = 0; k < 3; ++k) {
         info.edges[k] = record.edges[k];
-        info.owns |= (record.ownsVertex[k] ? 1u : 0u) << k;
-        info.owns |= (record.ownsEdge[k] ? 1u : 0u) << (3 + k);
+        if (record.ownsVertex[k]) owns |= 1u << k;
+        if (record.ownsEdge[k]) owns |= 8u << k;
     }
+    info.owns = owns;
     info.halfThickness = record.halfThickness;
 }
 
