@@ -4,6 +4,7 @@
 #include "document/Library.h"
 #include "support/MemoryFile.h"
 #include "support/TestSeams.h"
+#include "support/VectorNear.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,7 @@ namespace {
 
 using NodeMap = std::map<QString, Transformer*>;
 
-void ExpectNear(const Vector3& got, const Vector3& want, float tolerance, const std::string& what)
-{
-    EXPECT_NEAR(got.x, want.x, tolerance) << what;
-    EXPECT_NEAR(got.y, want.y, tolerance) << what;
-    EXPECT_NEAR(got.z, want.z, tolerance) << what;
-}
+using VstTest::ExpectNear;
 
 Vector3 Column(const Matrix4& m, int c) { return Vector3(m(0, c), m(1, c), m(2, c)); }
 

@@ -3,6 +3,7 @@
 // follow or hold, the solver taking the moved positions, and the release of
 // held particles when a drag ends.
 #include "ClothControllerFixture.h"
+#include "support/VectorNear.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,7 @@ using namespace Sartorine;
 
 namespace {
 
-void ExpectNear(const Vector3& a, const Vector3& b)
-{
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
+using VstTest::ExpectNear;
 
 // A (2 x 1 cells, 6 vertices) and B (1 x 1, 4 vertices) sewn along A's right
 // side (2, 5) and B's left side (0, 2): the welded pairs (A2, B0), (A5, B2).

@@ -12,6 +12,7 @@
 #include "support/DocumentFixture.h"
 #include "support/PatternGrid.h"
 #include "support/TestSeams.h"
+#include "support/VectorNear.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +24,7 @@ using namespace Sartorine;
 
 namespace {
 
-void ExpectNear(const Vector3& a, const Vector3& b, float tolerance = 1e-4f)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
+using VstTest::ExpectNear;
 
 Matrix4 QuarterTurnAboutZ()
 {

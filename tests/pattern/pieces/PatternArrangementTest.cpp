@@ -13,6 +13,7 @@
 #include "support/PatternGrid.h"
 #include "support/PatternMeshing.h"
 #include "support/TestSeams.h"
+#include "support/VectorNear.h"
 
 #include <gtest/gtest.h>
 
@@ -31,12 +32,7 @@ constexpr float kPi = 3.14159265358979f;
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 
-void ExpectNear(const Vector3& got, const Vector3& want, float tolerance, const std::string& what)
-{
-    EXPECT_NEAR(got.x, want.x, tolerance) << what;
-    EXPECT_NEAR(got.y, want.y, tolerance) << what;
-    EXPECT_NEAR(got.z, want.z, tolerance) << what;
-}
+using VstTest::ExpectNear;
 
 std::vector<Vector3> Positions3D(const Pattern& p)
 {
