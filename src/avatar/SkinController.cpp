@@ -217,9 +217,7 @@ void SkinController::SkinToJoints()
 
 Transformer3D* SkinController::FindAccessoryNode(Transformer3D* avatarRoot) const
 {
-    const auto it = ElementIdMap().find(static_cast<unsigned>(accessoryNodeId));
-    if (it == ElementIdMap().end()) return nullptr;
-    auto* node = dynamic_cast<Transformer3D*>(it->second);
+    auto* node = dynamic_cast<Transformer3D*>(FindElementById(static_cast<unsigned>(accessoryNodeId)));
     return node && avatarRoot->ContainsInSubtree(node) ? node : nullptr;
 }
 

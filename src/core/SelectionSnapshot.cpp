@@ -26,10 +26,7 @@ SelectionSnapshot::~SelectionSnapshot() = default;
 
 Element* SelectionSnapshot::GetElement() const
 {
-    const auto& map = ElementIdMap();
-    auto it = map.find(static_cast<unsigned>(elementId));
-    if (it == map.end() || it->second != element) return nullptr;
-    return element;
+    return FindElementById(static_cast<unsigned>(elementId)) == element ? element : nullptr;
 }
 
 void SelectionSnapshot::Restore() const

@@ -114,7 +114,7 @@ void Voxel::Append(uint32_t cell, uint32_t item)
 
 // box(i, lo, hi) writes item i's box and tells whether the item is included.
 template <int Dims, class Box, class File>
-void Voxel::Walk(uint32_t count, Box box, File file, bool setOrigin)
+void Voxel::Walk(uint32_t count, Box box, File file)
 {
     float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
     // A box with a NaN or infinite side has no cell range: filing it would
@@ -126,16 +126,14 @@ void Voxel::Walk(uint32_t count, Box box, File file, bool setOrigin)
             if (!std::isfinite(lo[a]) || !std::isfinite(hi[a])) return false;
         return true;
     };
-    if (setOrigin) {
-        float minimum[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
-        for (uint32_t i = 0; i < count; ++i) {
-            if (!take(i)) continue;
-            for (int a = 0; a < Dims; ++a)
-                if (lo[a] < minimum[a]) minimum[a] = lo[a];
-        }
+    float minimum[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!take(i)) continue;
         for (int a = 0; a < Dims; ++a)
-            origin_[a] = WrapSubtract(Truncate(minimum[a] / cellSize), 1);
+            if (lo[a] < minimum[a]) minimum[a] = lo[a];
     }
+    for (int a = 0; a < Dims; ++a)
+        origin_[a] = WrapSubtract(Truncate(minimum[a] / cellSize), 1);
 
     for (uint32_t i = 0; i < count; ++i) {
         if (!take(i)) continue;

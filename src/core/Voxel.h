@@ -171,7 +171,7 @@ private:
     // Sets the origin (unless told not to) and calls file(cell, item) for
     // every cell of every included item, items in index order.
     template <int Dims, class Box, class File>
-    void Walk(uint32_t count, Box box, File file, bool setOrigin = true);
+    void Walk(uint32_t count, Box box, File file);
     template <int Dims, class Box> void Fill(uint32_t count, Box box);
     template <class Box> void Pack(uint32_t count, Box box);
     void Append(uint32_t cell, uint32_t item);

@@ -479,11 +479,9 @@ void Shape::FollowCloth(PatternList& patterns, int sideType, const float* offset
             s.looked = true;
             Pattern* pattern = patterns[index];
             MatShape* render = nullptr;
-            if (pattern) {
-                const auto& map = ElementIdMap();
-                auto it = map.find(static_cast<unsigned>(pattern->renderShapeId));
-                if (it != map.end()) render = dynamic_cast<MatShape*>(it->second);
-            }
+            if (pattern)
+                render = dynamic_cast<MatShape*>(
+                    FindElementById(static_cast<unsigned>(pattern->renderShapeId)));
             ST_ASSERT(render != nullptr);
             if (!render) return nullptr;
             const float* normals = render->shape ? render->shape->GetNormals() : nullptr;

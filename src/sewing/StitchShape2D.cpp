@@ -99,11 +99,7 @@ void StitchShape2D::ClearPath()
 
 MatMesh* StitchShape2D::GetMatShape(int)
 {
-    if (renderElementId == 0) return nullptr;
-    const auto& map = ElementIdMap();
-    const auto it = map.find(renderElementId);
-    if (it == map.end()) return nullptr;
-    auto* shape = dynamic_cast<MatShape*>(it->second);
+    auto* shape = dynamic_cast<MatShape*>(FindElementById(renderElementId));
     if (!shape || shape->meshes.empty()) return nullptr;
     return shape->meshes[0];
 }

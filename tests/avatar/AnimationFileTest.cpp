@@ -21,6 +21,7 @@
 #include "support/SkinnedBody.h"
 #include "support/TestSeams.h"
 #include "support/TwoPatternGarment.h"
+#include "support/InstalledProgress.h"
 
 #include <QDir>
 #include <QLabel>
@@ -167,10 +168,8 @@ TEST_F(AnimationFile, SavingAndLoadingEndOnTheirLastProgressTexts)
 {
     AnimationController saved;
     saved.AddAnimation(Recording({0, 1}), 0.0f, true);
-    STProgressManager* previous = gLibrary.progress;
-    STProgressManager progress;
-    gLibrary.progress = &progress;
-    progress.Begin(false);
+    VstTest::InstalledProgress installed;
+    STProgressManager& progress = installed.manager;
     const std::string bytes = Saved(saved, true);
     ASSERT_NE(progress.GetProgressBar(), nullptr);
     const QString afterSave = progress.GetProgressBar()->label->text();
@@ -178,8 +177,6 @@ TEST_F(AnimationFile, SavingAndLoadingEndOnTheirLastProgressTexts)
     AnimationController loaded;
     EXPECT_TRUE(loaded.ReadAnimation(in.File(), nodes));
     const QString afterLoad = progress.GetProgressBar()->label->text();
-    progress.End();
-    gLibrary.progress = previous;
     EXPECT_EQ(afterSave, "Complete... 100%");
     EXPECT_EQ(afterLoad, "Loading Animation... 95%");
 }

@@ -8,6 +8,7 @@
 #include "pattern/pieces/Pattern.h"
 #include "support/TestSeams.h"
 #include "SmallGarment.h"
+#include "support/InstalledProgress.h"
 
 #include <QLabel>
 
@@ -117,10 +118,8 @@ TEST_F(Representatives, ExportOrderDecidesTheNumbers)
 TEST_F(Representatives, TheCountShowsProgressThePlaybackBuildDoesNot)
 {
     ThreePatterns();
-    STProgressManager* saved = gLibrary.progress;
-    auto progress = std::make_unique<STProgressManager>();
-    gLibrary.progress = progress.get();
-    progress->Begin(false);
+    VstTest::InstalledProgress installed;
+    STProgressManager* progress = &installed.manager;
     ASSERT_NE(progress->GetProgressBar(), nullptr);
     const QString before = progress->GetProgressBar()->label->text();
     Map map;
@@ -129,8 +128,6 @@ TEST_F(Representatives, TheCountShowsProgressThePlaybackBuildDoesNot)
     EXPECT_EQ(cloth->GetRepresentativeVertexCount(), 16);
     // The last report: pattern 2 of 3 numbered in the second pass.
     EXPECT_EQ(progress->GetProgressBar()->label->text(), QString("Representative Vertex List... 93%"));
-    progress->End();
-    gLibrary.progress = saved;
 }
 
 TEST_F(Representatives, AGarmentWithoutVerticesCountsOne)

@@ -32,7 +32,7 @@ TEST(LoadImageToPixmap, UnreadableFilesGiveTheirMessageCodesAndKeepThePixmap)
     QFile full(SaveImage(valid, "whole.png", "PNG"));
     ASSERT_TRUE(full.open(QIODevice::ReadOnly));
     const QByteArray truncated = full.readAll().left(40);
-    // 150 bytes whose header claims a picture of 150994951 x 5 pixels.
+    // 249 bytes whose header claims a picture of 150994951 x 5 pixels.
     QFile huge(DataFile("bmp-claims-huge-width.bmp"));
     ASSERT_TRUE(huge.open(QIODevice::ReadOnly));
     struct Case {

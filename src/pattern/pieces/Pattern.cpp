@@ -220,10 +220,7 @@ void Pattern::InitDefaults()
 
 SymmetricElement* Pattern::GetTwin()
 {
-    if (twinId == 0) return nullptr;
-    const auto& map = ElementIdMap();
-    auto it = map.find(static_cast<unsigned>(twinId));
-    return it == map.end() ? nullptr : dynamic_cast<Pattern*>(it->second);
+    return dynamic_cast<Pattern*>(FindElementById(static_cast<unsigned>(twinId)));
 }
 
 void Pattern::DrawGrainLine(int toolMode)

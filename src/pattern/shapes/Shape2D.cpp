@@ -595,10 +595,7 @@ void Shape2D::RenumberChildren()
 
 Shape2D* Shape2D::GetLinkedSource() const
 {
-    if (LinkedSourceId == 0) return nullptr;
-    const ElementIdMapType& map = ElementIdMap();
-    const auto found = map.find(static_cast<unsigned>(LinkedSourceId));
-    return found == map.end() ? nullptr : dynamic_cast<Shape2D*>(found->second);
+    return dynamic_cast<Shape2D*>(FindElementById(static_cast<unsigned>(LinkedSourceId)));
 }
 
 int Shape2D::GetIndexInPattern() const
