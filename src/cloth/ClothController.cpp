@@ -161,8 +161,9 @@ void ClothController::ResetSimulationData()
     patterns.ClearTables();
     for (Pattern* p : patterns)
         if (p) p->firstJoinTable.clear();
-    // The fit regions named triangles of the mesh just dropped.
+    // The fit regions and the playback numbering named the mesh just dropped.
     ClearFitRegions();
+    playbackRepresentatives.clear();
     // The map displays read the particles at once.
     if (displayMode >= 5 && displayMode <= 7) UpdateMapDisplay(kept);
 }

@@ -436,14 +436,13 @@ private:
     // nothing for a side on no pattern of the garment.
     void ForEachSeamPoint(const SeamLinePair& pair,
                           const std::function<void(const VertexPair&, const VertexPair&)>& visit) const;
-    // Per pattern in list order, the playback index of each 3D vertex.
-    void NumberRepresentatives(std::vector<std::vector<uint32_t>>& indices, bool showProgress);
+    // Per pattern in list order, the playback index of each 3D vertex;
+    // returns how many representatives there are.
+    uint32_t NumberRepresentatives(std::vector<std::vector<uint32_t>>& indices, bool showProgress);
     static void FillRepresentativeMap(const std::vector<std::vector<uint32_t>>& indices,
                                       RepresentativeMap& out);
-    // The playback numbering, built by the first frame that needs it and
-    // kept: the map and, for the per-frame walk, the same indices per
-    // pattern.
-    RepresentativeMap representativeVertexMap;
+    // The playback numbering per pattern, built by the first frame that
+    // needs it and kept until the simulation data are dropped.
     std::vector<std::vector<uint32_t>> playbackRepresentatives;
     // Per vertex of the pattern being synced: it differs from its particle.
     std::vector<uint8_t> syncMoved;

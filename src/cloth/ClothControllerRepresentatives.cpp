@@ -63,8 +63,8 @@ uint32_t MeshVertexCount(const Pattern* p) { return p ? p->Mesh3D::vertexCount :
 
 } // namespace
 
-void ClothController::NumberRepresentatives(std::vector<std::vector<uint32_t>>& indices,
-                                            bool showProgress)
+uint32_t ClothController::NumberRepresentatives(std::vector<std::vector<uint32_t>>& indices,
+                                                bool showProgress)
 {
     patterns.UpdateIndices();
     const size_t patternCount = patterns.size();
@@ -109,6 +109,7 @@ void ClothController::NumberRepresentatives(std::vector<std::vector<uint32_t>>& 
             indices[i][g - base[i]] = number[groups.Representative(g)];
         ReportProgress(showProgress, Percent(i, patternCount, 20, 80));
     }
+    return count;
 }
 
 void ClothController::FillRepresentativeMap(const std::vector<std::vector<uint32_t>>& indices,
@@ -130,11 +131,8 @@ void ClothController::BuildRepresentativeVertexMap(RepresentativeMap& out, bool 
 int32_t ClothController::GetRepresentativeVertexCount()
 {
     std::vector<std::vector<uint32_t>> indices;
-    NumberRepresentatives(indices, true);
-    uint32_t largest = 0;
-    for (const std::vector<uint32_t>& list : indices)
-        for (uint32_t r : list) largest = std::max(largest, r);
-    return int32_t(largest) + 1;
+    // The largest number plus one, so a garment without vertices counts one.
+    return int32_t(std::max<uint32_t>(NumberRepresentatives(indices, true), 1));
 }
 
 void ClothController::BuildExportVertexMap(const std::vector<Pattern*>& exported,

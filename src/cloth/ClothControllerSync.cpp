@@ -190,13 +190,11 @@ bool ClothController::IsParticleFixed(const VertexPair& vertex) const
 bool ClothController::FindPinnedJoinedVertex(const VertexPair& vertex, VertexPair& pinned) const
 {
     const std::set<VertexPair>* group = JoinSetOf(JoinedRepresentative(vertex));
-    if (!group) return false;
-    for (const VertexPair& member : *group)
-        if (IsParticleFixed(member)) {
-            pinned = member;
-            return true;
-        }
-    return false;
+    if (!group || group->empty()) return false;
+    // The pin test looks at the whole group, so one member answers for all.
+    if (!IsParticleFixed(*group->begin())) return false;
+    pinned = *group->begin();
+    return true;
 }
 
 bool ClothController::GetPickedPoint(Vector3& out) const
@@ -259,10 +257,7 @@ void ClothController::ApplyAnimationFrame(bool framesInMeshOrder, uint32_t frame
             pattern->MarkChanged();
         }
     } else {
-        if (representativeVertexMap.empty()) {
-            NumberRepresentatives(playbackRepresentatives, false);
-            FillRepresentativeMap(playbackRepresentatives, representativeVertexMap);
-        }
+        if (playbackRepresentatives.empty()) NumberRepresentatives(playbackRepresentatives, false);
         const size_t count = std::min(playbackRepresentatives.size(), patterns.size());
         for (size_t p = 0; p < count; ++p) {
             Pattern* pattern = patterns[p];

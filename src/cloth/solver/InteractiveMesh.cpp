@@ -341,16 +341,18 @@ void InteractiveMesh::UpdateNormalsAroundVertex(uint32_t vertex)
                 more.push_back(c[j]);
         }
     }
-    more.insert(more.end(), corners, corners + cornerCount);
-    std::sort(more.begin(), more.end());
-    for (uint32_t v : more) {
+    // Each corner's normal reads only face normals, all set above, so the
+    // order does not matter and the common case allocates nothing.
+    const auto refresh = [this](uint32_t v) {
         const std::vector<uint32_t>& around = vertexRecords[v].incidentTriangles;
-        if (around.empty()) continue;
+        if (around.empty()) return;
         Vector3 sum;
         for (uint32_t t : around) sum += faceNormals[t];
         NormalizeVec3(sum);
         vertexNormals[v] = sum;
-    }
+    };
+    for (size_t i = 0; i < cornerCount; ++i) refresh(corners[i]);
+    for (uint32_t v : more) refresh(v);
 }
 
 void InteractiveMesh::GetVertexFrame(uint32_t i, Vector3& tangent, Vector3& normal,

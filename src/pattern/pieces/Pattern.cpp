@@ -2,8 +2,6 @@
 
 #include "core/Failure.h"
 #include "document/Library.h"
-#include "graphics/MatShape.h"
-#include "graphics/ClothShape.h"
 #include "graphics/PrintTexture.h"
 #include "graphics/Shape.h"
 #include "pattern/curves/Line.h"

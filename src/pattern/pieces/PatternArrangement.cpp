@@ -43,22 +43,6 @@ bool IsMeasurableVolume(const Pan* volume)
            volume->height != 0.0f;
 }
 
-// The centre of the box of the 3D positions; the origin outside the current
-// controller and without 3D vertices. Stands in for
-// Pattern::GetBoundsCentre3D until the 3D queries are merged, then goes.
-Vector3 BoundsCentre3D(Pattern& p)
-{
-    const uint32_t n = p.Mesh3D::vertices ? p.Mesh3D::vertexCount : 0;
-    if (n == 0 || !p.IsInClothController()) return Vector3(0.0f, 0.0f, 0.0f);
-    Vector3 lo(FLT_MAX, FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX, -FLT_MAX);
-    for (uint32_t v = 0; v < n; ++v) {
-        const Vector3& q = p.Mesh3D::vertices[v];
-        lo = Vector3(std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z));
-        hi = Vector3(std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z));
-    }
-    return (lo + hi) * 0.5f;
-}
-
 } // namespace
 
 void Pattern::ApplyArrangement(bool placementOnly)
@@ -305,7 +289,7 @@ void PatternList::ApplyArrangementPoint(const Arrangement& point)
         std::vector<Vector3> centres(size());
         float meanX = 0.0f, meanY = 0.0f, m = FLT_MAX;
         for (size_t j = 0; j < size(); ++j) {
-            centres[j] = BoundsCentre3D(*(*this)[j]);
+            centres[j] = (*this)[j]->GetBoundsCentre3D();
             meanX += centres[j].x;
             meanY += centres[j].y;
             m = std::min(m, centres[j].z);
