@@ -74,8 +74,9 @@ public:
 
     // ---- Joined vertices (ClothControllerJoins.cpp) ----
     // The smaller representative survives and lists the whole union; every
-    // other member's set holds it alone.
-    void JoinVertices(const VertexPair& a, const VertexPair& b);
+    // other member's set holds it alone. seamSets: in the seam join sets
+    // instead of the particle ones.
+    void JoinVertices(const VertexPair& a, const VertexPair& b, bool seamSets = false);
     // Fresh join sets from the flat and short 2D triangles and the sewn
     // seams; withEdgeTables also the patterns' own collapses and edge tables.
     void RebuildVertexJoins(bool withEdgeTables);
@@ -85,8 +86,8 @@ public:
     // Every group's members meet at its anchor, or else at their mean.
     void SnapJoinedVertices();
     // The join set of the pair, or null outside the tables.
-    std::set<VertexPair>* JoinSetOf(const VertexPair& pair) const;
-    VertexPair JoinedRepresentative(const VertexPair& pair) const;
+    std::set<VertexPair>* JoinSetOf(const VertexPair& pair, bool seamSets = false) const;
+    VertexPair JoinedRepresentative(const VertexPair& pair, bool seamSets = false) const;
     // The cloth mesh has positions and both maps of the pattern list are
     // filled.
     bool HasSimulationData() const;

@@ -8,38 +8,42 @@
 
 namespace Sartorine {
 
-std::set<ClothController::VertexPair>* ClothController::JoinSetOf(const VertexPair& pair) const
+std::set<ClothController::VertexPair>* ClothController::JoinSetOf(const VertexPair& pair,
+                                                                 bool seamSets) const
 {
     if (pair.first < 0 || size_t(pair.first) >= patterns.size()) return nullptr;
     Pattern* p = patterns[size_t(pair.first)];
-    if (!p || pair.second >= p->firstJoinTable.size()) return nullptr;
-    return &p->firstJoinTable[pair.second];
+    if (!p) return nullptr;
+    std::vector<std::set<VertexPair>>& table = seamSets ? p->secondJoinTable : p->firstJoinTable;
+    return pair.second < table.size() ? &table[pair.second] : nullptr;
 }
 
-ClothController::VertexPair ClothController::JoinedRepresentative(const VertexPair& pair) const
+ClothController::VertexPair ClothController::JoinedRepresentative(const VertexPair& pair,
+                                                                  bool seamSets) const
 {
     if (pair.first < 0 || size_t(pair.first) >= patterns.size() || !patterns[size_t(pair.first)])
         return pair;
-    return patterns[size_t(pair.first)]->GetParticleRepresentative(pair);
+    const Pattern* p = patterns[size_t(pair.first)];
+    return seamSets ? p->GetJoinedVertexRepresentative(pair) : p->GetParticleRepresentative(pair);
 }
 
-void ClothController::JoinVertices(const VertexPair& a, const VertexPair& b)
+void ClothController::JoinVertices(const VertexPair& a, const VertexPair& b, bool seamSets)
 {
-    if (!JoinSetOf(a) || !JoinSetOf(b)) return;
-    const VertexPair ra = JoinedRepresentative(a), rb = JoinedRepresentative(b);
+    if (!JoinSetOf(a, seamSets) || !JoinSetOf(b, seamSets)) return;
+    const VertexPair ra = JoinedRepresentative(a, seamSets), rb = JoinedRepresentative(b, seamSets);
     if (ra == rb) return;
     const VertexPair s = std::min(ra, rb), g = std::max(ra, rb);
-    std::set<VertexPair>& kept = *JoinSetOf(s);
+    std::set<VertexPair>& kept = *JoinSetOf(s, seamSets);
     std::set<VertexPair> moved;
-    moved.swap(*JoinSetOf(g));
+    moved.swap(*JoinSetOf(g, seamSets));
     // Only the members that change group are rewritten; the smaller group's
     // members already name s.
     for (const VertexPair& t : moved)
-        if (t != s) *JoinSetOf(t) = {s};
+        if (t != s) *JoinSetOf(t, seamSets) = {s};
     kept.merge(moved);
     kept.insert(g);
     kept.insert(s);
-    *JoinSetOf(g) = {s};
+    *JoinSetOf(g, seamSets) = {s};
 }
 
 void ClothController::RebuildVertexJoins(bool withEdgeTables)

@@ -140,26 +140,7 @@ void ClothController::RebuildSeamJoinSets()
 
 void ClothController::JoinSeamVertices(const VertexPair& a, const VertexPair& b)
 {
-    auto setOf = [this](const VertexPair& x) -> std::set<VertexPair>* {
-        Pattern* p = x.first >= 0 && size_t(x.first) < patterns.size() ? patterns[size_t(x.first)]
-                                                                        : nullptr;
-        if (!p || x.second >= p->secondJoinTable.size()) return nullptr;
-        return &p->secondJoinTable[x.second];
-    };
-    // A vertex outside the sets (a seam past its mesh) joins nothing.
-    if (!setOf(a) || !setOf(b)) return;
-    const VertexPair ra = patterns[size_t(a.first)]->GetJoinedVertexRepresentative(a);
-    const VertexPair rb = patterns[size_t(b.first)]->GetJoinedVertexRepresentative(b);
-    if (ra == rb) return;
-    const VertexPair w = std::min(ra, rb), l = std::max(ra, rb);
-    std::set<VertexPair>& kept = *setOf(w);
-    const std::set<VertexPair> moved = *setOf(l);
-    kept.insert(moved.begin(), moved.end());
-    kept.insert(l);
-    kept.insert(w);
-    for (const VertexPair& member : kept)
-        if (member != w)
-            if (std::set<VertexPair>* s = setOf(member)) *s = {w};
+    JoinVertices(a, b, true);
 }
 
 bool ClothController::IsParticleFixed(const VertexPair& vertex) const
