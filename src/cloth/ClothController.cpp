@@ -319,8 +319,7 @@ void ClothController::PickParticle(MatMesh* mesh, const Vector3& point, int tria
     pickWeightV = v;
     auto it = patterns.vertexMap.find({index, vertex});
     pickedParticle = it == patterns.vertexMap.end() ? -1 : it->second;
-    const int tool = gLibrary.actionMode3D;
-    if (tool >= 13 && tool <= 16) return;
+    if (Library::IsParticleAreaTool(gLibrary.actionMode3D)) return;
     selectedPattern = index;
     selectedVertex = vertex;
 }

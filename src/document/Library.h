@@ -386,6 +386,9 @@ public:
     GroundTriangle& ground;
     int workMode = 1;
     int actionMode3D = 0;
+    // The 3D action modes of the box and lasso particle selection and
+    // pinning tools.
+    static bool IsParticleAreaTool(int mode) { return mode >= 13 && mode <= 16; }
     bool threadsInSeamColour = true;
     int sketchToolMode = 23;
     SketchEditorList& sketchEditors;

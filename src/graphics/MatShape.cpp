@@ -36,7 +36,7 @@ constexpr GLbitfield MeshAttributes = 0x46040;
 bool ModifierHeld() { return (HeldKeyState & (ViewKeyCtrl | ViewKeyShift)) != 0; }
 
 // Box and lasso selection and pinning: picks only record.
-bool AreaToolActive() { return gLibrary.actionMode3D >= 13 && gLibrary.actionMode3D <= 16; }
+bool AreaToolActive() { return Library::IsParticleAreaTool(gLibrary.actionMode3D); }
 
 bool ShadingOn(cwc::glShader* program) { return program && program->CanSetUniforms(); }
 
@@ -312,7 +312,7 @@ void MatMesh::DrawPickMarker(bool selectedFlag)
     if (!hasIndices) stAssert(false, "MatShape.cpp", 343);
     if (!hasPositions || !hasIndices) return;
     const int tool = gLibrary.actionMode3D;
-    if (pickedTriangle < 0 || tool == 6 || (tool >= 13 && tool <= 16)) return;
+    if (pickedTriangle < 0 || tool == 6 || Library::IsParticleAreaTool(tool)) return;
     glPushAttrib(GL_CURRENT_BIT);
     glColor3f(0.0f, 0.0f, 0.8f);
     glPushMatrix();

@@ -13,9 +13,6 @@ namespace Sartorine {
 
 namespace {
 
-// The 3D action modes of the particle selection and pinning tools.
-bool IsParticleToolMode(int mode) { return mode >= 13 && mode <= 16; }
-
 void CopyPinList(const PinList& from, PinList& to)
 {
     to.elements = from.elements;
@@ -187,7 +184,7 @@ void Pattern::ClearParticleSelection()
 
 bool Pattern::IsParticleSelected(uint32_t vertex)
 {
-    if (IsParticleToolMode(gLibrary.actionMode3D)) return selectedParticles.count(vertex) != 0;
+    if (Library::IsParticleAreaTool(gLibrary.actionMode3D)) return selectedParticles.count(vertex) != 0;
     return HasShapeSelection();
 }
 

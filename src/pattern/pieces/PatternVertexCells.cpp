@@ -38,6 +38,12 @@ void EmitCell(const std::vector<std::vector<uint32_t>>& lists, const int32_t* co
             continue;
         }
         const uint32_t a = uint32_t(c[j == 0 ? 1 : 0]), b = uint32_t(c[j == 2 ? 1 : 2]);
+        // The lists have one entry per position: a corner past them (or -1)
+        // names no position.
+        if (a >= lists.size() || b >= lists.size()) {
+            ST_ASSERT(false);
+            continue;
+        }
         const Point& pv = positions[v];
         const Point& pa = positions[a];
         const Point& pb = positions[b];
