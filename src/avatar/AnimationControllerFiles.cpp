@@ -11,9 +11,8 @@
 #include "core/Utility.h"
 #include "document/Library.h"
 #include "files/FileContainer.h"
+#include "files/SideFileStream.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QObject>
 
 #include <memory>
@@ -40,34 +39,6 @@ int Percent(size_t i, size_t count, float span)
 }
 
 QString CorruptedText() { return QObject::tr("Failed to load - corrupted File."); }
-
-// The stream of an older plain file: the file itself, or its inflated copy in
-// a folder of its own in the work folder, removed with the folder whatever
-// the outcome.
-class PlainPayload {
-public:
-    explicit PlainPayload(const QString& path)
-    {
-        tempPath_ = MakeUniqueTempFilePath(path);
-        bool wasGzip = false;
-        stream = OpenFileMaybeGzipped(path, tempPath_, wasGzip);
-        damaged = !stream && wasGzip;
-    }
-    ~PlainPayload()
-    {
-        if (stream) std::fclose(stream);
-        RemoveFile(tempPath_);
-        QDir().rmdir(QFileInfo(tempPath_).absolutePath());
-    }
-    PlainPayload(const PlainPayload&) = delete;
-    PlainPayload& operator=(const PlainPayload&) = delete;
-
-    FILE* stream = nullptr;
-    bool damaged = false; // a gzip file that did not inflate
-
-private:
-    QString tempPath_;
-};
 
 } // namespace
 
@@ -223,23 +194,14 @@ bool AnimationController::LoadAnimationFile(const QString& path,
 {
     ReportProgress("Loading Animation", 5);
     bool loaded = false;
-    auto container =
-        std::make_unique<FileContainer>(path, StorageStream, FileKindAnm, QStringLiteral("r"));
-    if (container->HasKindId()) {
-        FILE* payload = nullptr;
-        if (container->GetKind() == FileKindAnm && container->headerValid &&
-            container->GetPayloadFile(&payload))
-            loaded = ReadAnimation(payload, nodes);
-        else
-            ShowMessageBox(path);
-    } else {
-        container.reset();
-        PlainPayload plain(path);
-        if (plain.stream)
-            loaded = ReadAnimation(plain.stream, nodes);
-        else
-            ShowMessageBox(plain.damaged ? CorruptedText() : path);
-    }
+    SideFileStream in(path, FileKindAnm);
+    if (in.status == SideFileStream::Opened)
+        loaded = ReadAnimation(in.stream, nodes);
+    else
+        // A damaged container is named by its path, a gzip file that does
+        // not inflate is corrupted.
+        ShowMessageBox(in.status == SideFileStream::Damaged && !in.inContainer ? CorruptedText()
+                                                                             : path);
     if (loaded) gLibrary.animationFile.SetFilePath(path);
     return loaded;
 }

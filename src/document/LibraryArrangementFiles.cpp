@@ -9,6 +9,7 @@
 #include "core/Utility.h"
 #include "editor/PatternEditor.h"
 #include "files/FileContainer.h"
+#include "files/SideFileStream.h"
 #include "document/Library.h"
 #include "scene/Transformer3D.h"
 #include "undo/UnReChangeArrangement.h"
@@ -45,57 +46,6 @@ std::map<QString, Transformer*> AvatarNodeMap()
     if (Transformer* root = gLibrary.avatar.root) Transformer::BuildNameMap(root, nodes);
     return nodes;
 }
-
-// The payload of a side file: the container's stream, or the older plain
-// file itself (inflated into the work folder when it is gzip).
-class SideFileStream {
-public:
-    enum Status { Opened, Unopenable, Damaged };
-
-    SideFileStream(const QString& path, int32_t kind)
-    {
-        container = std::make_unique<FileContainer>(path, StorageStream, kind, QStringLiteral("r"));
-        if (container->HasKindId()) {
-            // A container of another kind is no older file of this one.
-            FILE* payload = nullptr;
-            if (container->GetKind() != kind || !container->headerValid ||
-                !container->GetPayloadFile(&payload)) {
-                status = Damaged;
-                return;
-            }
-            stream = payload;
-            inContainer = true;
-            status = Opened;
-            return;
-        }
-        container.reset();
-        MakeTempFilePath(path, tempPath);
-        bool wasGzip = false;
-        plainFile = OpenFileMaybeGzipped(path, tempPath, wasGzip);
-        if (!wasGzip) tempPath.clear();
-        stream = plainFile;
-        status = plainFile ? Opened : (wasGzip ? Damaged : Unopenable);
-    }
-
-    ~SideFileStream()
-    {
-        if (plainFile) std::fclose(plainFile);
-        container.reset();
-        if (!tempPath.isEmpty()) RemoveFile(tempPath);
-    }
-
-    SideFileStream(const SideFileStream&) = delete;
-    SideFileStream& operator=(const SideFileStream&) = delete;
-
-    Status status = Unopenable;
-    FILE* stream = nullptr;
-    bool inContainer = false;
-
-private:
-    std::unique_ptr<FileContainer> container;
-    FILE* plainFile = nullptr;
-    QString tempPath;
-};
 
 enum class HeaderResult { Ok, Corrupted, Newer };
 
