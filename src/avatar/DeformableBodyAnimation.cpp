@@ -1,5 +1,6 @@
 #include "avatar/DeformableBodyAnimation.h"
 
+#include "avatar/AnimationWindow.h"
 #include "avatar/SkinController.h"
 #include "cloth/ClothController.h"
 #include "core/Failure.h"
@@ -26,19 +27,6 @@ namespace Sartorine {
 namespace {
 
 constexpr off_t kBytesPerVertex = 12;
-
-constexpr float kWindowMargin = 1e-5f;
-
-bool InWindow(float t, float from, float to)
-{
-    return from - kWindowMargin <= t && t <= to + kWindowMargin;
-}
-
-// x lies inside (t0, t1), clear of both ends by the margin.
-bool StrictlyBetween(float x, float t0, float t1)
-{
-    return t0 + kWindowMargin < x && x < t1 - kWindowMargin;
-}
 
 // A progress text whose percentage is shown only when it changes, so a loop
 // over thousands of frames does not process events thousands of times.
@@ -415,13 +403,9 @@ QString DeformableBodyAnimation::GetTargetName() const
 int32_t DeformableBodyAnimation::CountWindowFrames(float from, float to) const
 {
     int32_t count = 0;
-    const size_t n = frameTimes.size();
-    for (size_t k = 0; k < n; ++k) {
-        if (InWindow(frameTimes[k], from, to)) ++count;
-        if (k + 1 == n) break;
-        if (StrictlyBetween(from, frameTimes[k], frameTimes[k + 1])) ++count;
-        if (StrictlyBetween(to, frameTimes[k], frameTimes[k + 1])) ++count;
-    }
+    ForEachWindowEntry(
+        frameTimes.size(), [this](size_t k) { return frameTimes[k]; }, from, to,
+        [&count](size_t) { ++count; }, [&count](size_t, float) { ++count; });
     return count;
 }
 
@@ -484,20 +468,16 @@ void DeformableBodyAnimation::WriteFrames(FILE* file, float from, float to, int 
     };
 
     const size_t count = frameTimes.size();
-    for (size_t k = 0; k < count; ++k) {
-        const int i = static_cast<int>(k);
-        if (InWindow(frameTimes[k], from, to)) {
+    ForEachWindowEntry(
+        count, [this](size_t k) { return frameTimes[k]; }, from, to,
+        [&](size_t k) {
             if (times)
                 w.WriteFloat(frameTimes[k]);
             else
-                writePositions(frame(i));
-        }
-        if (k + 1 < count) {
-            if (StrictlyBetween(from, frameTimes[k], frameTimes[k + 1])) writeEnd(from, i);
-            if (StrictlyBetween(to, frameTimes[k], frameTimes[k + 1])) writeEnd(to, i);
-        }
-        progress.Report(std::min(100, Percent(k, count, 40.0f, base)));
-    }
+                writePositions(frame(static_cast<int>(k)));
+        },
+        [&](size_t k, float x) { writeEnd(x, static_cast<int>(k)); },
+        [&](size_t k) { progress.Report(std::min(100, Percent(k, count, 40.0f, base))); });
 }
 
 bool DeformableBodyAnimation::CopyFrameFromFile(FILE* file)

@@ -4,6 +4,7 @@
 // window of both writers.
 #include "avatar/TransformerAnimation.h"
 
+#include "avatar/AnimationWindow.h"
 #include "core/RecordStream.h"
 #include "core/Utility.h"
 #include "scene/Transformer3D.h"
@@ -17,7 +18,6 @@ const char* const TransformerAnimation::kNoTargetName = "TAV_asdfoij02342";
 
 namespace {
 
-constexpr float kWindowMargin = 1e-5f;
 // Bytes of a binary key; a text key has at least 17 one-character values and
 // 16 blanks.
 constexpr uint64_t kKeyBytes = 4 + 16 * 4;
@@ -90,20 +90,13 @@ bool ScanMatrix(FILE* f, Matrix4& m)
 // between two keys, in ascending time.
 template <class Emit> void ForEachWindowKey(const std::vector<KeyPose>& keys, float a, float b, Emit emit)
 {
-    const auto strictlyInside = [&](size_t i, float t) {
-        return keys[i].time + kWindowMargin < t && t < keys[i + 1].time - kWindowMargin;
-    };
-    const auto interpolated = [&](size_t i, float t) {
-        const float f = (t - keys[i].time) / (keys[i + 1].time - keys[i].time);
-        return keys[i].matrix.Interpolate(keys[i + 1].matrix, f);
-    };
-    for (size_t i = 0; i < keys.size(); ++i) {
-        const float t = keys[i].time;
-        if (a - kWindowMargin <= t && t <= b + kWindowMargin) emit(t, keys[i].matrix);
-        if (i + 1 == keys.size()) continue;
-        if (strictlyInside(i, a)) emit(a, interpolated(i, a));
-        if (strictlyInside(i, b)) emit(b, interpolated(i, b));
-    }
+    ForEachWindowEntry(
+        keys.size(), [&](size_t i) { return keys[i].time; }, a, b,
+        [&](size_t i) { emit(keys[i].time, keys[i].matrix); },
+        [&](size_t i, float t) {
+            const float f = (t - keys[i].time) / (keys[i + 1].time - keys[i].time);
+            emit(t, keys[i].matrix.Interpolate(keys[i + 1].matrix, f));
+        });
 }
 
 int32_t WindowKeyCount(const std::vector<KeyPose>& keys, float a, float b)
