@@ -43,8 +43,9 @@ void VstFuzz::WriteSeeds()
 
     // The 2000 form: LWPOLYLINE with layers, closed flags, a bulge and an
     // elevation, notches drawn as lines, handles and subclass markers.
+    const std::string back = std::string("R\xFC") + "cken"; // in the code page
     DxfText lw;
-    lw.Form2000().Header("AC1015", "ANSI_1252").Section("BLOCKS").Block("R\xFCcken");
+    lw.Form2000().Header("AC1015", "ANSI_1252").Section("BLOCKS").Block(back);
     const double elevation = 1.5;
     lw.LwPolyline("1", {{0, 0}, {100, 0}, {110, 40}, {100, 80}, {0, 80}}, true, {0, 0.3},
                   &elevation);
@@ -53,22 +54,27 @@ void VstFuzz::WriteSeeds()
         .Line("4", 94, 0, 94, 6)
         .Line("4", 30, 30, 35, 35)
         .Line("7", 50, 10, 50, 70);
-    lw.Text("PIECE NAME: R\xFCcken").EndBlock().EndSection();
-    lw.Section("ENTITIES").Insert("R\xFCcken", 10, 20).EndSection().End();
+    lw.Text("PIECE NAME: " + back).EndBlock().EndSection();
+    lw.Section("ENTITIES").Insert(back, 10, 20).EndSection().End();
     Seed("lwpolyline-2000.dxf", lw.str());
 
     // ASTM: the validation copies of the cut, internal and seam lines.
     DxfText astm;
     astm.Header("AC1009").Section("BLOCKS").Block("BACK");
-    const std::vector<std::pair<double, double>> cut = {
+    const std::vector<std::pair<double, double>> outline = {
         {0, 0}, {100, 0}, {120, 30}, {100, 60}, {0, 60}};
-    astm.Polyline("1", cut, true).Polyline("84", cut, true).Point("3", 120, 30);
+    astm.Polyline("1", outline, true).Polyline("84", outline, true).Point("3", 120, 30);
     astm.Polyline("14", VstTest::Rectangle(10, 10, 80, 40), true)
         .Polyline("87", VstTest::Rectangle(10, 10, 80, 40), true);
     astm.Polyline("8", {{20, 20}, {50, 30}}, false)
         .Polyline("85", {{20, 20}, {50, 30}}, false)
         .EndBlock();
-    astm.Block("YOKE").Polyline("84", cut, true).Point("3", 120, 30).EndBlock().EndSection().End();
+    astm.Block("YOKE")
+        .Polyline("84", outline, true)
+        .Point("3", 120, 30)
+        .EndBlock()
+        .EndSection()
+        .End();
     Seed("astm.dxf", astm.str());
 
     // Names in a declared code page, and in UTF-8 from 2007 on.
