@@ -159,10 +159,15 @@ private:
         bool operator==(const Entry& o) const { return cell == o.cell && segment == o.segment; }
     };
 
-    // Coordinates are finite floats: their cell numbers fit 64 bits.
+    // Far out, floats are coarser than a cell anyway: the cell numbers are
+    // clamped into 64 bits there.
     std::pair<int64_t, int64_t> Key(double x, double y) const
     {
-        return {int64_t(std::floor(x / cell)), int64_t(std::floor(y / cell))};
+        constexpr double kLimit = 4.0e18;
+        const auto number = [&](double v) {
+            return int64_t(std::max(-kLimit, std::min(kLimit, std::floor(v / cell))));
+        };
+        return {number(x), number(y)};
     }
 
     float tol;

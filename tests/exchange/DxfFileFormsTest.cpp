@@ -5,6 +5,9 @@
 #include "DxfText.h"
 
 #include "exchange/DxfPatternBuilder.h"
+#include "pattern/curves/DummyShape2D.h"
+#include "support/DocumentFixture.h"
+#include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +86,69 @@ std::vector<int> Layers(const std::vector<DxfPolyline>& lines)
     return out;
 }
 
+// What an import made of a file: each pattern's name, outline points in the
+// garment and notches hung on its lines, and the base lines it carries.
+struct Imported {
+    std::vector<QString> names;
+    std::vector<std::vector<Vector2>> outlines;
+    std::vector<int> notches;
+    std::vector<size_t> baseLines;
+};
+
+class DxfFormsImport : public VstTest::Document {
+protected:
+    Imported Import(const std::string& text)
+    {
+        Imported out;
+        BuiltDxf built(text);
+        EXPECT_TRUE(built.loaded);
+        editor.patterns.ImportDxfPieces(&editor, QFile::decodeName(built.file.Path()),
+                                        built.builder, 0);
+        for (Pattern* p : editor.patterns) {
+            out.names.push_back(p->name);
+            out.outlines.emplace_back();
+            int notches = 0;
+            for (const Line* line : p->Lines) {
+                out.outlines.back().push_back(
+                    TransformPoint2D(p->GetWorldMatrix(), line->start->position));
+                notches += int(line->attachedParameters.size());
+            }
+            out.notches.push_back(notches);
+            out.baseLines.push_back(p->dummyShapes.size());
+        }
+        for (Pattern* p : editor.patterns) {
+            editor.RemoveChild(p);
+            p->MinusRefer();
+            delete p;
+        }
+        editor.patterns.Clear(false);
+        editor.dummyShapes.Clear(true);
+        return out;
+    }
+
+    VstTest::ScriptedMessages messages;
+};
+
 } // namespace
+
+TEST_F(DxfFormsImport, Dxf2000FileGivesTheSamePatternAsItsR12Twin)
+{
+    const Imported r12 = Import(AamaFile(false, Notches::AsPoints));
+    const Imported r2000 = Import(AamaFile(true, Notches::AsPoints));
+    const Imported lines = Import(AamaFile(true, Notches::AsLines));
+    EXPECT_TRUE(messages.Shown().empty());
+    ASSERT_EQ(r12.names, std::vector<QString>{QString("Front")});
+    for (const Imported* other : {&r2000, &lines}) {
+        EXPECT_EQ(other->names, r12.names);
+        EXPECT_EQ(other->notches, std::vector<int>{3});
+        EXPECT_EQ(other->baseLines, r12.baseLines);
+        ASSERT_EQ(other->outlines[0].size(), r12.outlines[0].size());
+        for (size_t i = 0; i < r12.outlines[0].size(); ++i) {
+            EXPECT_NEAR(other->outlines[0][i].x, r12.outlines[0][i].x, 1e-3f) << i;
+            EXPECT_NEAR(other->outlines[0][i].y, r12.outlines[0][i].y, 1e-3f) << i;
+        }
+    }
+}
 
 TEST(DxfFileForms, Dxf2000FileImportsLikeItsR12Twin)
 {
@@ -157,6 +222,7 @@ TEST(DxfFileForms, NotchLinesOnLongSidesAmongShortSegments)
         {500, 200.2, false}, // beyond
         {0, 250, true},      // the closing side
         {502.5, 400 + 20 * std::sin(99.5 * 0.1) + 30, false},
+        {1e300, -1e300, false}, // far out: its cell is still found safely
     };
     DxfText t;
     t.Section("BLOCKS").Block("P").Polyline("1", cut, true);
@@ -170,7 +236,7 @@ TEST(DxfFileForms, NotchLinesOnLongSidesAmongShortSegments)
         if (c.notch) expected.emplace_back(float(c.x), float(c.y));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(NotchPlaces(p), expected);
-    EXPECT_EQ(p.pieceLines.size(), 2u);
+    EXPECT_EQ(p.pieceLines.size(), 3u);
 }
 
 // Layers 84 to 87 are the validation copies of 1, 8, 11 and 14: each line
