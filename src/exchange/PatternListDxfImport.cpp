@@ -78,13 +78,21 @@ bool HasLines(const DxfPiece& piece)
     return false;
 }
 
+// The fixed first line keeps the message plain text, whatever the names
+// hold; a file of thousands of stray pieces gets a message that fits a screen.
 QString RefusedPiecesText(const QStringList& lines, size_t pieces)
 {
-    // The fixed first line keeps the message plain text, whatever the names hold.
-    return QCoreApplication::translate("PatternList", "%1 of %2 pieces did not become patterns:")
-               .arg(lines.size())
-               .arg(pieces) +
-           QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+    constexpr int kShown = 20;
+    QString text =
+        QCoreApplication::translate("PatternList", "%1 of %2 pieces did not become patterns:")
+            .arg(lines.size())
+            .arg(pieces) +
+        QLatin1Char('\n') + lines.mid(0, kShown).join(QLatin1Char('\n'));
+    if (lines.size() > kShown)
+        text +=
+            QLatin1Char('\n') +
+            QCoreApplication::translate("PatternList", "and %1 more").arg(lines.size() - kShown);
+    return text;
 }
 
 } // namespace

@@ -222,6 +222,20 @@ TEST_F(DxfImport, PiecesThatFailTheOutlineCheckAreNamedInOneMessage)
     // The refused outline still comes in, as a base line of the editor.
     ASSERT_EQ(editor.dummyShapes.size(), 1u);
     EXPECT_EQ(editor.dummyShapes[0]->Lines.size(), 6u);
+
+    // Many stray pieces: the first twenty are named, the rest counted.
+    DxfText many;
+    many.Section("BLOCKS").Block("A").Polyline("1", Rectangle(0, 0, 100, 50), true).EndBlock();
+    many.EndSection().Section("ENTITIES");
+    for (int i = 0; i < 25; ++i) many.Polyline("0", {{0, 0}, {10.0 * i, 5}}, false);
+    many.EndSection().End();
+    Import(many.str());
+    ASSERT_EQ(messages.Shown().size(), 2u);
+    const QStringList lines = messages.Shown()[1].text.split('\n');
+    ASSERT_EQ(lines.size(), 22);
+    EXPECT_EQ(lines[0], "25 of 26 pieces did not become patterns:");
+    EXPECT_EQ(lines[20], "Pattern 19: no closed outline");
+    EXPECT_EQ(lines[21], "and 5 more");
 }
 
 TEST_F(DxfImport, EmptyDrawingShowsTheNoticeAndImportsNothing)
