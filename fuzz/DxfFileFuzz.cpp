@@ -7,6 +7,7 @@
 
 #include "exchange/DxfLoader.h"
 #include "exchange/DxfPatternBuilder.h"
+#include "exchange/DxfTextDecoder.h"
 
 using namespace Sartorine;
 using namespace VstFuzz;
@@ -91,6 +92,18 @@ void VstFuzz::WriteSeeds()
     cut.Section("BLOCKS").Block("P").Pair(0, "POLYLINE").Pair(8, "1").Pair(0, "VERTEX").Pair(10, 1.0);
     Seed("cut-cr.dxf", cut.str());
 }
+
+namespace {
+
+// Qt and ICU keep every codec and table they make for the rest of the run:
+// made before the first input, they are not taken for one input's leak.
+const bool kCodePagesMade = [] {
+    for (const std::string& page : DxfTextDecoder::KnownCodePages())
+        DxfTextDecoder::CodecOfCodePage(page);
+    return true;
+}();
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -9,6 +9,7 @@
 #include "editor/PatternEditor.h"
 #include "exchange/DxfLoader.h"
 #include "exchange/DxfPatternBuilder.h"
+#include "exchange/DxfTextDecoder.h"
 #include "pattern/pieces/Pattern.h"
 
 using namespace Sartorine;
@@ -60,6 +61,18 @@ void VstFuzz::WriteSeeds()
     lines.Section("ENTITIES").Polyline("8", {{0, 0}, {40, 10}, {80, 0}}, false).EndSection().End();
     Seed("base-lines.dxf", lines.str());
 }
+
+namespace {
+
+// Qt and ICU keep every codec and table they make for the rest of the run:
+// made before the first input, they are not taken for one input's leak.
+const bool kCodePagesMade = [] {
+    for (const std::string& page : DxfTextDecoder::KnownCodePages())
+        DxfTextDecoder::CodecOfCodePage(page);
+    return true;
+}();
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -4,9 +4,12 @@
 #include <QByteArray>
 #include <QTextCodec>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 namespace Sartorine {
 
@@ -37,25 +40,50 @@ bool IsUtf8(const char* text)
     return state.invalidChars == 0 && state.remainingChars == 0;
 }
 
+// The 8-bit and double-byte pages DXF files name: a number from a file must
+// not open any other codec (ICU takes "windows-1201" for UTF-16).
+const int kAnsiPages[] = {874,  932,  936,  949,  950,  1250, 1251,
+                          1252, 1253, 1254, 1255, 1256, 1257, 1258};
+const int kDosPages[] = {437, 775, 850, 852, 855, 857, 858, 860,
+                         861, 862, 863, 864, 865, 866, 869, 932};
+const int kIsoPages[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14, 15, 16};
+
+template <size_t N>
+int PageNumber(const QByteArray& name, const char* prefix, const int (&pages)[N])
+{
+    if (!name.startsWith(prefix)) return 0;
+    bool ok = false;
+    const int n = name.mid(int(std::strlen(prefix))).toInt(&ok);
+    return ok && std::find(std::begin(pages), std::end(pages), n) != std::end(pages) ? n : 0;
+}
+
 } // namespace
+
+std::vector<std::string> DxfTextDecoder::KnownCodePages()
+{
+    std::vector<std::string> names;
+    for (int n : kAnsiPages) names.push_back("ANSI_" + std::to_string(n));
+    for (int n : kDosPages) names.push_back("DOS" + std::to_string(n));
+    for (int n : kIsoPages) names.push_back("ISO8859-" + std::to_string(n));
+    return names;
+}
 
 QTextCodec* DxfTextDecoder::CodecOfCodePage(const std::string& codePage)
 {
-    QByteArray name = QByteArray::fromStdString(codePage).trimmed().toUpper();
-    if (name.isEmpty()) return nullptr;
-    if (name.startsWith("ANSI_")) {
-        const QByteArray number = name.mid(5);
-        // Qt names a few of the Windows code pages otherwise.
-        if (number == "949") return FirstCodec({"windows-949", "EUC-KR"});
-        if (number == "950") return FirstCodec({"Big5"});
-        return FirstCodec({"windows-" + number, "cp" + number});
+    const QByteArray name = QByteArray::fromStdString(codePage).trimmed().toUpper();
+    // Qt names a few of the Windows code pages otherwise.
+    if (const int n = PageNumber(name, "ANSI_", kAnsiPages)) {
+        if (n == 932) return FirstCodec({"Shift_JIS"});
+        if (n == 949) return FirstCodec({"windows-949", "EUC-KR"});
+        if (n == 950) return FirstCodec({"Big5"});
+        return FirstCodec({"windows-" + QByteArray::number(n), "cp" + QByteArray::number(n)});
     }
-    if (name.startsWith("DOS")) {
-        QByteArray number = name.mid(3);
-        if (number.startsWith('_')) number = number.mid(1);
-        return FirstCodec({"IBM" + number, "cp" + number});
-    }
-    return QTextCodec::codecForName(name);
+    if (const int n = PageNumber(name, "DOS", kDosPages))
+        return n == 932 ? FirstCodec({"Shift_JIS"})
+                        : FirstCodec({"IBM" + QByteArray::number(n), "cp" + QByteArray::number(n)});
+    if (const int n = PageNumber(name, "ISO8859-", kIsoPages))
+        return FirstCodec({"ISO-8859-" + QByteArray::number(n)});
+    return nullptr;
 }
 
 DxfTextDecoder::DxfTextDecoder(const std::string& acadVersion, const std::string& codePage)

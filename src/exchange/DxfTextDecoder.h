@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 class QTextCodec;
 
@@ -18,9 +19,12 @@ public:
     DxfTextDecoder(const std::string& acadVersion, const std::string& codePage);
 
     QString Decode(const char* text) const;
-    // The codec of a code page name ("ANSI_1252", "DOS850", "ISO8859-1"),
-    // none when Qt knows no codec for it.
+    // The codec of an 8-bit or double-byte code page name ("ANSI_1252",
+    // "DOS850", "ISO8859-1"), none for any other name or one Qt does not know.
     static QTextCodec* CodecOfCodePage(const std::string& codePage);
+    // Every name CodecOfCodePage takes. Qt keeps each codec it makes for the
+    // rest of the run.
+    static std::vector<std::string> KnownCodePages();
 
 private:
     enum class Mode { Utf8, Codec, Latin1, Utf8OrLatin1 };

@@ -5,9 +5,12 @@
 #include "DxfText.h"
 
 #include "exchange/DxfPatternBuilder.h"
+#include "exchange/DxfTextDecoder.h"
 #include "pattern/curves/DummyShape2D.h"
 #include "support/DocumentFixture.h"
 #include "support/TestSeams.h"
+
+#include <QTextCodec>
 
 #include <gtest/gtest.h>
 
@@ -296,6 +299,8 @@ TEST(DxfFileForms, NamesDecodeByTheFilesCodePage)
         {"no code page, UTF-8", "AC1009", "", "\xC3\x84rmel", "\u00C4rmel"},
         {"no code page, 8-bit", "AC1009", "", "\xC4rmel", "\u00C4rmel"},
         {"unknown code page", "AC1009", "ANSI_9999", "\xC4rmel", "\u00C4rmel"},
+        // ICU would take this for UTF-16 and pair the bytes up.
+        {"a 16-bit page is no DXF page", "AC1009", "ANSI_1201", "\xC4rmel", "\u00C4rmel"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -315,4 +320,25 @@ TEST(DxfFileForms, NamesDecodeByTheFilesCodePage)
         // The INSERT finds its piece by the decoded name.
         EXPECT_FLOAT_EQ(built.Pieces()[0].position.x, 70.0f);
     }
+}
+
+// Every page the decoder takes has a codec here that maps an 8-bit letter
+// to one character, none a replacement.
+TEST(DxfFileForms, EveryKnownCodePageHasAnEightBitCodec)
+{
+    const std::vector<std::string> pages = DxfTextDecoder::KnownCodePages();
+    EXPECT_GE(pages.size(), 40u);
+    for (const std::string& page : pages) {
+        SCOPED_TRACE(page);
+        QTextCodec* codec = DxfTextDecoder::CodecOfCodePage(page);
+        ASSERT_NE(codec, nullptr);
+        EXPECT_EQ(codec->toUnicode("Name").toStdString(), "Name");
+        const bool doubleByte = page == "ANSI_932" || page == "ANSI_936" || page == "ANSI_949" ||
+                                page == "ANSI_950" || page == "DOS932";
+        if (!doubleByte) EXPECT_EQ(codec->toUnicode("\xC4").size(), 1);
+    }
+    EXPECT_EQ(DxfTextDecoder::CodecOfCodePage("ansi_1252"),
+              DxfTextDecoder::CodecOfCodePage("ANSI_1252"));
+    for (const char* other : {"ANSI_1200", "UTF-16", "DOS720", "ANSI_", "DOS_850x", ""})
+        EXPECT_EQ(DxfTextDecoder::CodecOfCodePage(other), nullptr) << other;
 }
