@@ -7,6 +7,7 @@
 #include "core/Utility.h"
 #include "pattern/curves/Segment.h"
 #include "pattern/pieces/PrintTexture.h"
+#include "scene/DrawContext.h"
 
 namespace Sartorine {
 
@@ -319,7 +320,7 @@ void ClothController::PickParticle(MatMesh* mesh, const Vector3& point, int tria
     pickWeightV = v;
     auto it = patterns.vertexMap.find({index, vertex});
     pickedParticle = it == patterns.vertexMap.end() ? -1 : it->second;
-    if (Library::IsParticleAreaTool(gLibrary.actionMode3D)) return;
+    if (Drawing().IsParticleAreaTool()) return;
     selectedPattern = index;
     selectedVertex = vertex;
 }

@@ -77,6 +77,9 @@ const bool storeHooksInstalled = [] {
     hooks.drawingEnabled = &gLibrary.DrawingEnabled;
     hooks.progress = &gLibrary.progress;
     SetStoreHooks(hooks);
+    gLibrary.drawing.findCamera = [] { return gLibrary.GetCamera(); };
+    gLibrary.drawing.redrawViews = [] { gLibrary.RedrawViews(); };
+    SetDrawContext(&gLibrary.drawing);
     return true;
 }();
 
@@ -349,18 +352,9 @@ QString Library::WriteBugReport(bool keep, const char* sourceFile, int line)
 
 // Display units ---------------------------------------------------------------
 
-float Library::ToDisplayUnit(float mm) const { return ConvertLengthUnit(mm, 4, displayUnit); }
-float Library::FromDisplayUnit(float value) const { return ConvertLengthUnit(value, displayUnit, 4); }
-
-QString Library::GetUnitName() const
-{
-    switch (displayUnit) {
-    case 4: return QStringLiteral("mm");
-    case 3: return QStringLiteral("cm");
-    case 2: return QStringLiteral("in");
-    default: return QString();
-    }
-}
+float Library::ToDisplayUnit(float mm) const { return drawing.ToDisplayUnit(mm); }
+float Library::FromDisplayUnit(float value) const { return drawing.FromDisplayUnit(value); }
+QString Library::GetUnitName() const { return drawing.GetUnitName(); }
 
 // Selection -------------------------------------------------------------------
 
@@ -564,14 +558,7 @@ Camera* Library::GetCamera() const
     return nullptr;
 }
 
-QString Library::GetPressureUnitText() const
-{
-    switch (mapDisplay.pressureUnit) {
-    case 0: return QStringLiteral("kPa");
-    case 1: return QStringLiteral("gf/cm2");
-    default: return QStringLiteral("mmHg");
-    }
-}
+QString Library::GetPressureUnitText() const { return drawing.GetPressureUnitText(); }
 
 Pan* Library::FindByName(const QString& text) const
 {
@@ -863,11 +850,6 @@ void Library::RefreshSewingStyles(int kind)
     sewingStyleList.elements.clear();
     for (SewingStyleProperty* s : *sewingStyles)
         if (s) sewingStyleList.push_back(s);
-}
-
-bool Library::ShadersInUse(const cwc::glShader* program) const
-{
-    return program && shadersReady && program->linked;
 }
 
 } // namespace Sartorine

@@ -5,6 +5,7 @@
 #include "graphics/Image.h"
 #include "graphics/Texture.h"
 #include "document/Library.h"
+#include "scene/DrawContext.h"
 #include "sewing/PresetArchive.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,7 @@ const char* const kPresetFolder = "Model/Cloth/StitchPreset/";
 // Millimetres per display unit: 0 m, 1 ft, 2 in, 3 cm, other mm.
 float DisplayFactor()
 {
-    switch (gLibrary.displayUnit) {
+    switch (Drawing().displayUnit) {
     case 0: return 1000.0f;
     case 1: return 304.8f;
     case 2: return 25.4f;

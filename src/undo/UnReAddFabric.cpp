@@ -46,9 +46,9 @@ UnReAddFabric::UnReAddFabric(Editor2D* owner, const FabricLibrary& previous,
         ++f->referenceCount;
         f->UpdateThumbnail();
     }
-    if (owner && gLibrary.mainFrame) {
-        gLibrary.mainFrame->ShowPropertiesOf(FirstAliveElement(selectionAfter));
-        gLibrary.mainFrame->SyncFabricListSelection();
+    if (owner && MainFrame()) {
+        MainFrame()->ShowPropertiesOf(FirstAliveElement(selectionAfter));
+        MainFrame()->SyncFabricListSelection();
     }
 }
 
@@ -67,9 +67,9 @@ void UnReAddFabric::Apply(Editor2D* editor, const std::vector<SelectionSnapshot>
     std::swap(gLibrary.fabricList.elements, previousList.elements);
     RequestRedraw3D();
     RestoreSelection(selection);
-    if (editor && gLibrary.mainFrame) {
-        gLibrary.mainFrame->ShowPropertiesOf(FirstAliveElement(selection));
-        gLibrary.mainFrame->SyncFabricListSelection();
+    if (editor && MainFrame()) {
+        MainFrame()->ShowPropertiesOf(FirstAliveElement(selection));
+        MainFrame()->SyncFabricListSelection();
     }
 }
 

@@ -252,7 +252,7 @@ Material* Fabric::GetMaterial(int face)
 void Fabric::Select()
 {
     Element::Select();
-    if (MainFrameBase* frame = gLibrary.mainFrame)
+    if (MainFrameBase* frame = MainFrame())
         frame->SetCurrentFabricItem(frame->FindFabricItem(this));
 }
 
@@ -309,7 +309,7 @@ void Fabric::UpdateThumbnail()
             image.setPixel(x, y, qRgba(clamp(channel[0]), clamp(channel[1]), clamp(channel[2]), 255));
         }
     thumbnail = image;
-    if (MainFrameBase* frame = gLibrary.mainFrame) frame->UpdateFabricThumbnail(this);
+    if (MainFrameBase* frame = MainFrame()) frame->UpdateFabricThumbnail(this);
 }
 
 void Fabric::UpdateFaceMaterialNames()
@@ -404,7 +404,7 @@ void Fabric::SetFabricName(const QString& fabricName)
 {
     name = fabricName;
     UpdateFaceMaterialNames();
-    if (MainFrameBase* frame = gLibrary.mainFrame) frame->UpdateFabricName(this);
+    if (MainFrameBase* frame = MainFrame()) frame->UpdateFabricName(this);
 }
 
 void Fabric::SetPhysicalProperty(PatternPhysicalProperty property)
@@ -603,7 +603,7 @@ void Fabric::ApplyToPatterns()
             if (MatMesh* mesh = p->GetMatShape(face)) mesh->SetMaterial(p->GetMaterial(face));
     for (PrintTexture* print : prints)
         if (MatMesh* mesh = print->GetMatShape(0)) mesh->SetMaterial(print->GetMaterial(0));
-    if (MainFrameBase* frame = gLibrary.mainFrame) {
+    if (MainFrameBase* frame = MainFrame()) {
         if (View2DBase* view = frame->GetView2D()) view->RequestRedraw();
         if (View3DBase* view = frame->GetView3D()) view->RequestRedraw(false);
     }
@@ -791,7 +791,7 @@ bool Fabric::SaveZfab(const QString& path)
 
 bool Fabric::LoadZfab(const QString& path)
 {
-    MainFrameBase* frame = gLibrary.mainFrame;
+    MainFrameBase* frame = MainFrame();
     if (!frame) return false;
     frame->ResetViewInteraction();
     frame->SetViewTimerRunning(false);

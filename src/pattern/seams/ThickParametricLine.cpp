@@ -7,6 +7,7 @@
 #include "document/Library.h"
 #include "pattern/curves/Line.h"
 #include "pattern/shapes/Shape2D.h"
+#include "scene/DrawContext.h"
 #include "sewing/MultiStitchProperty.h"
 #include "sewing/PuckeringProperty.h"
 #include "sewing/SeamAllowanceProperty.h"
@@ -142,7 +143,7 @@ void ThickParametricLine::BuildRegions(bool buildNow, bool withStitches)
     if (!SewingStyle) return;
     RetireRegions();
     UpdatePuckeringLayout();
-    const bool shaders = gLibrary.shadersReady;
+    const bool shaders = Drawing().shadersReady;
     if (MultiStitchProperty* multi = SewingStyle->multiStitch;
         multi && (Style == Plain || Style == Stitch || Style == SeamLineStyle)) {
         if (multi->stitches.size() != multi->puckerings.size()) {
