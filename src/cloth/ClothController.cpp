@@ -3,6 +3,7 @@
 #include "core/Failure.h"
 #include "document/Library.h"
 #include "graphics/MatShape.h"
+#include "graphics/ResourceLibrary.h"
 #include "graphics/Texture.h"
 #include "core/Utility.h"
 #include "pattern/curves/Segment.h"
@@ -145,7 +146,7 @@ void ClothController::ReleaseGarmentItems()
     // Whatever only this controller still held goes with it.
     gLibrary.patterns.DeleteUnreferenced();
     gLibrary.seamLinePairs.DeleteUnreferenced();
-    gLibrary.textures.DeleteUnreferenced();
+    Resources().textures.DeleteUnreferenced();
 }
 
 void ClothController::ResetSimulationData()

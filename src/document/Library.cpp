@@ -80,6 +80,8 @@ const bool storeHooksInstalled = [] {
     gLibrary.drawing.findCamera = [] { return gLibrary.GetCamera(); };
     gLibrary.drawing.redrawViews = [] { gLibrary.RedrawViews(); };
     SetDrawContext(&gLibrary.drawing);
+    SetResourceLibrary(&gLibrary.resources);
+    SetEditingLookup([]() -> EditingState* { return gLibrary.GetPatternEditor(); });
     return true;
 }();
 
@@ -670,62 +672,6 @@ void Library::AddPattern(Pattern* pattern)
         }
     }
     patterns.push_back(pattern);
-}
-
-Material* Library::CreateMaterialWithTexture(const MtlMaterial& record, bool singleTexture)
-{
-    static const int multiTypes[4] = {2, 1, 3, 6};
-    auto* material = new Material;
-    *material = record.material;
-    bool taken = false;
-    for (int i = 0; i < 4; ++i) {
-        const QString& path = record.textureFiles[i];
-        if (path.isEmpty()) continue;
-        if (singleTexture && taken) break;
-        Texture* texture = AddTextureFromFile(path, record.folder);
-        if (!texture) continue;
-        texture->type = singleTexture ? 0 : multiTypes[i];
-        ++texture->referenceCount;
-        material->textures.push_back(texture);
-        taken = true;
-    }
-    materials.push_back(material);
-    return material;
-}
-
-Texture* Library::AddTextureFromFile(const QString& path, const QString& searchFolder)
-{
-    auto* texture = new Texture(path, searchFolder);
-    if (!texture->image || texture->image->textureName < 0) {
-        delete texture;
-        return nullptr;
-    }
-    textures.push_back(texture);
-    QSettings settings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Path"));
-    settings.setValue(QStringLiteral("LastLoadedTextureImageFilePath"),
-                      QFileInfo(path).path() + "/");
-    lastTextureFile.SetFilePath(path);
-    return texture;
-}
-
-void Library::NotifyTextureAdded(Texture* texture, int value)
-{
-    if (!texture) return;
-    for (MatShape* shape : matShapes) {
-        if (!shape) continue;
-        for (MatMesh* mesh : shape->meshes)
-            if (mesh) mesh->AddTextureSlot(texture, value);
-    }
-}
-
-void Library::NotifyTextureRemoved(int textureType, Texture* texture)
-{
-    if (!texture) return;
-    for (MatShape* shape : matShapes) {
-        if (!shape) continue;
-        for (MatMesh* mesh : shape->meshes)
-            if (mesh) mesh->RemoveTextureSlot(textureType, texture);
-    }
 }
 
 // The browser list keeps every fabric it ever showed (a delete only clears

@@ -12,6 +12,7 @@
 #include "core/STFileInfo.h"
 #include "core/SuperVector.h"
 #include "graphics/Image.h"
+#include "graphics/ResourceLibrary.h"
 #include "scene/DrawContext.h"
 #include "scene/Transformer.h"
 
@@ -151,7 +152,10 @@ public:
     // New pixmaps owned by the caller, or null; colour holds red, green and
     // blue factors 0..1.
     QPixmap* MakeFabricThumbnail(const QString& texturePath, const Vector3& colour, bool grey);
-    QPixmap* MakeTexturePreview(const QString& path, const Vector3& colour, bool grey);
+    QPixmap* MakeTexturePreview(const QString& path, const Vector3& colour, bool grey)
+    {
+        return resources.MakeTexturePreview(path, colour, grey);
+    }
     // Writes the document to the autosave file at most every three minutes.
     void Autosave();
 
@@ -160,10 +164,23 @@ public:
     // Takes the mesh out of the current cloth controller's colliders.
     void RemoveClothCollider(Mesh* collider);
     void AddPattern(Pattern* pattern);
-    Material* CreateMaterialWithTexture(const MtlMaterial& record, bool singleTexture);
-    Texture* AddTextureFromFile(const QString& path, const QString& searchFolder);
-    void NotifyTextureAdded(Texture* texture, int value);
-    void NotifyTextureRemoved(int textureType, Texture* texture);
+    // The resource operations, by the store's own names.
+    Material* CreateMaterialWithTexture(const MtlMaterial& record, bool singleTexture)
+    {
+        return resources.CreateMaterialWithTexture(record, singleTexture);
+    }
+    Texture* AddTextureFromFile(const QString& path, const QString& searchFolder)
+    {
+        return resources.AddTextureFromFile(path, searchFolder);
+    }
+    void NotifyTextureAdded(Texture* texture, int value)
+    {
+        resources.NotifyTextureAdded(texture, value);
+    }
+    void NotifyTextureRemoved(int textureType, Texture* texture)
+    {
+        resources.NotifyTextureRemoved(textureType, texture);
+    }
     void DeleteUnreferencedElements();
     void DeleteUnreferencedFabrics();
 
@@ -316,14 +333,19 @@ public:
     int& workMode = drawing.workMode;
     MapDisplaySettings& mapDisplay = drawing.mapDisplay;
     static bool IsParticleAreaTool(int mode) { return DrawContext::IsParticleAreaTool(mode); }
+    // The images, textures, materials and shapes (Resources()), under the
+    // store's own names.
+    ResourceLibrary resources;
+    SceneObjectVector<MatShape*>& matShapes = resources.matShapes;
+    ImageLibrary& images = resources.images;
+    ElementVector<Shape*>& shapes = resources.shapes;
+    ElementVector<Material*>& materials = resources.materials;
+    ElementVector<Texture*>& textures = resources.textures;
+    STFileInfo& lastTextureFile = resources.lastTextureFile;
     bool ShadersInUse(const cwc::glShader* program) const { return drawing.ShadersInUse(program); }
     Material* defaultMaterial = nullptr;
     SceneObjectVector<Camera*> cameras;
-    SceneObjectVector<MatShape*> matShapes;
-    ImageLibrary images;
-    ElementVector<Shape*> shapes;
     ControllerLibrary controllers;
-    ElementVector<Material*> materials;
     ElementVector<Pan*> pans;
     ElementVector<Pan*> heldPans;
     ElementVector<Arrangement*> arrangements;
@@ -399,7 +421,6 @@ public:
     bool keepStitchProperty = false;
     PatternList& patterns;
     SeamLinePairList& seamLinePairs;
-    ElementVector<Texture*> textures;
     ClothController* currentClothController = nullptr;
     WindController* currentWindController = nullptr;
     Avatar avatar;
@@ -411,8 +432,6 @@ public:
     ViewControlSettings* viewControl = nullptr;
     QString CurrentBugReportPath;
     std::vector<SewingStyleProperty*> extraEntries;
-    // The last texture file loaded through AddTextureFromFile.
-    STFileInfo lastTextureFile;
     // Monotonic milliseconds (MonotonicMilliseconds) of the last autosave.
     double lastAutosaveTime = 0.0;
 

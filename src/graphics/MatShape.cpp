@@ -10,6 +10,7 @@
 #include "graphics/ClothShape.h"
 #include "graphics/IndexedMesh.h"
 #include "graphics/Material.h"
+#include "graphics/ResourceLibrary.h"
 #include "graphics/Shape.h"
 #include "graphics/Texture.h"
 #include "graphics/glShader.h"
@@ -106,7 +107,7 @@ void MatMesh::SetMaterial(Material* newMaterial)
     // Taken first, so a mesh given its own material again keeps it alive.
     if (!newMaterial) {
         newMaterial = new Material;
-        gLibrary.materials.push_back(newMaterial);
+        Resources().materials.push_back(newMaterial);
     }
     ++newMaterial->referenceCount;
     if (material) material->MinusRefer();
@@ -133,7 +134,7 @@ void MatMesh::AddTexture(Texture* texture)
     ++texture->referenceCount;
     material->textures.push_back(texture);
     texCoordSlots.push_back(0u);
-    gLibrary.NotifyTextureAdded(texture, 0);
+    Resources().NotifyTextureAdded(texture, 0);
 }
 
 void MatMesh::AddTextureSlot(Texture* texture, int slot)
@@ -696,7 +697,7 @@ MatShape::MatShape(const StlMesh& stl) : MatShape(Shape::FromStl(stl))
     }
     // FromStl handed over a new shape; the reference taken above is the
     // only one.
-    gLibrary.shapes.push_back(shape);
+    Resources().shapes.push_back(shape);
     AppendMeshes(false, false, nullptr);
 }
 
@@ -722,11 +723,11 @@ MatShape::MatShape(const ObjLoader& obj, int option) : MatShape(Shape::FromObj(o
     }
     // FromObj handed over a new shape; the reference taken above is the
     // only one.
-    gLibrary.shapes.push_back(shape);
+    Resources().shapes.push_back(shape);
     std::vector<Material*> made;
     made.reserve(obj.mtlLoader.materials.size());
     for (const MtlMaterial& record : obj.mtlLoader.materials)
-        made.push_back(gLibrary.CreateMaterialWithTexture(record, false));
+        made.push_back(Resources().CreateMaterialWithTexture(record, false));
     const std::vector<const ObjMesh*> groups = GroupsOfMeshes(obj, option != 0);
     if (groups.size() != shape->meshes.size()) {
         ST_ASSERT(false);

@@ -3,6 +3,7 @@
 #include "core/RecordStream.h"
 #include "core/Utility.h"
 #include "graphics/Image.h"
+#include "graphics/ResourceLibrary.h"
 #include "graphics/Texture.h"
 #include "document/Library.h"
 #include "scene/DrawContext.h"
@@ -168,7 +169,7 @@ void StitchProperty::InitDefaults()
     texture->Reset();
     if (texture->LoadImage(texturePath, QString()) && texture->image &&
         texture->image->textureName >= 0) {
-        gLibrary.textures.push_back(texture);
+        Resources().textures.push_back(texture);
         front->AddOrReplaceTexture(texture);
     } else {
         delete texture;
@@ -615,10 +616,10 @@ void StitchProperty::SavePresetFile(const QString& path)
     QPixmap* made = nullptr;
     if (front) {
         Texture* colour = front->FindTextureByType(TextureTypeDiffuse);
-        made = gLibrary.MakeTexturePreview(colour ? colour->GetFilePath() : QString(), front->color,
-                                           front->desaturated);
+        made = Resources().MakeTexturePreview(colour ? colour->GetFilePath() : QString(),
+                                              front->color, front->desaturated);
     } else {
-        made = gLibrary.MakeTexturePreview(QString(), Vector3(1.0f, 1.0f, 1.0f), false);
+        made = Resources().MakeTexturePreview(QString(), Vector3(1.0f, 1.0f, 1.0f), false);
     }
     if (made) {
         preview = *made;

@@ -5,6 +5,7 @@
 #include "core/Failure.h"
 #include "core/Utility.h"
 #include "document/Library.h"
+#include "graphics/ResourceLibrary.h"
 #include "pattern/curves/Line.h"
 #include "pattern/shapes/Shape2D.h"
 #include "scene/DrawContext.h"
@@ -212,7 +213,8 @@ ThickRegion* ThickParametricLine::AddSeamAllowanceRegion(SeamAllowanceProperty* 
     CurrentRegions.push_back(region);
     region->TextureState = 0;
     const QString path = GetApplicationFolder() + QString::fromLatin1(SeamAllowanceTexturePath);
-    if (Texture* texture = gLibrary.AddTextureFromFile(path, QString())) region->SetTexture(texture);
+    if (Texture* texture = Resources().AddTextureFromFile(path, QString()))
+        region->SetTexture(texture);
     return region;
 }
 
