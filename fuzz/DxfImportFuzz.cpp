@@ -62,17 +62,8 @@ void VstFuzz::WriteSeeds()
     Seed("base-lines.dxf", lines.str());
 }
 
-namespace {
-
-// Qt and ICU keep every codec and table they make for the rest of the run:
-// made before the first input, they are not taken for one input's leak.
-const bool kCodePagesMade = [] {
-    for (const std::string& page : DxfTextDecoder::KnownCodePages())
-        DxfTextDecoder::CodecOfCodePage(page);
-    return true;
-}();
-
-} // namespace
+// Made before the first input, the codecs are not taken for one input's leak.
+[[maybe_unused]] static const bool kCodecsMade = (DxfTextDecoder::MakeKnownCodecs(), true);
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -68,6 +68,11 @@ std::vector<std::string> DxfTextDecoder::KnownCodePages()
     return names;
 }
 
+void DxfTextDecoder::MakeKnownCodecs()
+{
+    for (const std::string& page : KnownCodePages()) CodecOfCodePage(page);
+}
+
 QTextCodec* DxfTextDecoder::CodecOfCodePage(const std::string& codePage)
 {
     const QByteArray name = QByteArray::fromStdString(codePage).trimmed().toUpper();

@@ -22,9 +22,11 @@ public:
     // The codec of an 8-bit or double-byte code page name ("ANSI_1252",
     // "DOS850", "ISO8859-1"), none for any other name or one Qt does not know.
     static QTextCodec* CodecOfCodePage(const std::string& codePage);
-    // Every name CodecOfCodePage takes. Qt keeps each codec it makes for the
-    // rest of the run.
+    // Every name CodecOfCodePage takes.
     static std::vector<std::string> KnownCodePages();
+    // Makes the codec of every known page now: Qt and ICU keep each codec
+    // and table they make for the rest of the run.
+    static void MakeKnownCodecs();
 
 private:
     enum class Mode { Utf8, Codec, Latin1, Utf8OrLatin1 };
