@@ -24,12 +24,18 @@ protected:
     void SetUp() override
     {
         ui.setupUi(&window);
-        QCursor::setPos(0, 0);
         toolButton = AddButton(ui.actionMove_Pattern, 0);
         showButton = AddButton(ui.action_ShowContactPoint, 1);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitFor([this] {
+            MoveOff();
+            return !toolButton->underMouse() && !showButton->underMouse();
+        }));
     }
+
+    // The pointer to an empty place of the window, away from the buttons.
+    void MoveOff() { QTest::mouseMove(&window, QPoint(10, window.height() - 10)); }
 
     QToolButton* AddButton(QAction* action, int column)
     {
@@ -52,10 +58,16 @@ protected:
             if (other != expected) EXPECT_EQ(CountColour(shot, PictureColour(other)), 0);
     }
 
-    static bool Hover(QToolButton* button)
+    // The pointer may already stand where it is sent (a window of an earlier
+    // test was there): it leaves and comes back until the button sees it.
+    bool Hover(QToolButton* button)
     {
-        QTest::mouseMove(button, button->rect().center());
-        return QTest::qWaitFor([button] { return button->underMouse(); }, 5000);
+        return QTest::qWaitFor([this, button] {
+            if (button->underMouse()) return true;
+            MoveOff();
+            QTest::mouseMove(button, button->rect().center());
+            return button->underMouse();
+        });
     }
 
     QMainWindow window;
