@@ -2,6 +2,8 @@
 // texts that are also the translation keys, letter for letter.
 #include "core/form/FormTables.h"
 
+#include <iterator>
+
 namespace Sartorine {
 
 #define VST_FORM_ACTION(name) &Ui::VestoriaClass::name, #name
@@ -461,6 +463,8 @@ const FormAction gFormActions[] = {
     {VST_FORM_ACTION(actionWhat_s_New_in_ZD4), "What's New in ZD4", nullptr, nullptr, nullptr, FormCheck::No, -1, 0},
 };
 // clang-format on
+
+static_assert(std::size(gFormActions) == kFormActionCount);
 
 #undef VST_FORM_ACTION
 

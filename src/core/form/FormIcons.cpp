@@ -2,6 +2,8 @@
 // and menu that shows them, and the icons given file by file.
 #include "core/form/FormTables.h"
 
+#include <iterator>
+
 namespace Sartorine {
 
 // clang-format off
@@ -154,5 +156,8 @@ const FormIconFile gFormIconFiles[] = {
     {"ToolBar/toolbar_2d_sync_02refresh_over.png", QIcon::Selected, QIcon::On},
 };
 // clang-format on
+
+static_assert(std::size(gFormIcons) == kFormIconCount);
+static_assert(std::size(gFormIconFiles) == kFormIconFileCount);
 
 } // namespace Sartorine

@@ -2,6 +2,8 @@
 // menu bar's own in its order) and each menu's entries in the order shown.
 #include "core/form/FormTables.h"
 
+#include <iterator>
+
 namespace Sartorine {
 
 #define VST_FORM_MENU(name) &Ui::VestoriaClass::name, #name
@@ -479,6 +481,9 @@ const FormEntry gFormEntries[] = {
     {FormEntry::Action, 177}, // actionKorean_Manual
 };
 // clang-format on
+
+static_assert(std::size(gFormMenus) == kFormMenuCount);
+static_assert(std::size(gFormEntries) == kFormEntryCount);
 
 #undef VST_FORM_MENU
 

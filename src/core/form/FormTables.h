@@ -90,10 +90,11 @@ struct FormMenu {
     std::uint8_t flags;
 };
 
-extern const FormAction gFormActions[kFormActionCount];
-extern const FormIcon gFormIcons[kFormIconCount];
-extern const FormIconFile gFormIconFiles[kFormIconFileCount];
-extern const FormMenu gFormMenus[kFormMenuCount];
-extern const FormEntry gFormEntries[kFormEntryCount];
+// Unsized here: each table's source checks its length against the count.
+extern const FormAction gFormActions[];
+extern const FormIcon gFormIcons[];
+extern const FormIconFile gFormIconFiles[];
+extern const FormMenu gFormMenus[];
+extern const FormEntry gFormEntries[];
 
 } // namespace Sartorine

@@ -151,7 +151,8 @@ void VestoriaClass::setupUi(QMainWindow* window)
     ApplyWindowSettings(window);
 
     IconCache icons;
-    for (const FormAction& row : gFormActions) {
+    for (int i = 0; i < kFormActionCount; ++i) {
+        const FormAction& row = gFormActions[i];
         QAction* action = new QAction(window);
         this->*row.member = action;
         action->setObjectName(QLatin1String(row.objectName));
@@ -224,14 +225,16 @@ void VestoriaClass::retranslateUi(QMainWindow* window)
 {
     window->setWindowTitle(QString());
     window->setAccessibleName(QString());
-    for (const FormAction& row : gFormActions) {
+    for (int i = 0; i < kFormActionCount; ++i) {
+        const FormAction& row = gFormActions[i];
         QAction* action = this->*row.member;
         action->setText(Tr(row.text));
         if (row.shortcut) action->setShortcut(QKeySequence(Tr(row.shortcut)));
         if (row.toolTip) action->setToolTip(Tr(row.toolTip));
         if (row.iconText) action->setIconText(Tr(row.iconText));
     }
-    for (const FormMenu& row : gFormMenus) (this->*row.member)->setTitle(Tr(row.title));
+    for (int i = 0; i < kFormMenuCount; ++i)
+        (this->*gFormMenus[i].member)->setTitle(Tr(gFormMenus[i].title));
 }
 
 } // namespace Ui
