@@ -49,6 +49,11 @@ public:
     // The world start of the piece before `index` when that piece ends at the
     // Point record where piece `index` starts.
     static bool PreviousEdgeStart(const LineEdgeList& edges, size_t index, Vector2& point);
+    // Everything a seam build starts from: line parameters, junctions and
+    // seam-end breaks, every pattern's segments each in its own set of the
+    // editor's list, and the implicit pairs of linked lines into `extras`
+    // (the caller deletes them); the lines' junction lists are emptied again.
+    void PrepareSeamBuild(SeamLinePairList& pairs, SeamLinePairList& extras);
     // Every pattern's segment point counts, then every set equalised.
     void PrepareSegmentPointCounts();
     // Makes the segments under the two sides of every pair of `work` (the

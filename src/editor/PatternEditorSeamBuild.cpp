@@ -394,9 +394,8 @@ bool PatternEditor::MatchSeamSegments(SeamLinePairList& work, SeamLinePairList& 
     return true;
 }
 
-bool PatternEditor::CheckSewingOverlap(SeamLinePairList& pairs)
+void PatternEditor::PrepareSeamBuild(SeamLinePairList& pairs, SeamLinePairList& extras)
 {
-    pairs.SnapAllSeamLineEnds(kSnapDistance);
     for (Pattern* p : patterns)
         if (p) p->UpdateLineParameters(true);
     BuildVirtualSeamPoints(pairs);
@@ -405,11 +404,17 @@ bool PatternEditor::CheckSewingOverlap(SeamLinePairList& pairs)
     segmentSets.Clear(false);
     for (Pattern* p : patterns)
         if (p) p->BuildSegments(segmentSets);
-    SeamLinePairList extras(true);
     for (Pattern* p : patterns)
         if (p) p->CollectLineSeamPairs(extras);
     for (Pattern* p : patterns)
         if (p) p->ClearLineLinks();
+}
+
+bool PatternEditor::CheckSewingOverlap(SeamLinePairList& pairs)
+{
+    pairs.SnapAllSeamLineEnds(kSnapDistance);
+    SeamLinePairList extras(true);
+    PrepareSeamBuild(pairs, extras);
 
     SeamLinePairList work(false);
     work.reserve(pairs.size() + extras.size());
