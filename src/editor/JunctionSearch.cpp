@@ -16,9 +16,9 @@ namespace Sartorine {
 
 namespace {
 
-constexpr float kTouchRadius = 0.5f;  // an end this near a piece touches it
-constexpr float kBreakRadius = 0.5f;  // an existing break this near serves
-constexpr float kVertexRadius = 0.70710677f;  // sqrt(2) / 2
+constexpr float kTouchRadius = 0.5f;         // an end this near a piece touches it
+constexpr float kBreakRadius = 0.5f;         // an existing break this near serves
+constexpr float kVertexRadius = 0.70710677f; // sqrt(2) / 2
 constexpr float kCrossingBreakRadius = 0.70711677f;
 constexpr float kRatioLimit = 2.0f;
 constexpr float kTinyDistance = 0.00001f;
@@ -142,7 +142,8 @@ void JunctionSearch::CollectCandidates(const LineEdge& u, bool atStart, bool pai
         if (pairPhase) {
             float nearest = 0.0f;
             const bool reach = c.FindNearestBreakPoint(t, kBreakRadius, nearest);
-            if (!LineEdge::IsNearerThanNeighbours(u, atStart, reach ? WorldAt(c, nearest) : foot, p))
+            if (!LineEdge::IsNearerThanNeighbours(u, atStart, reach ? WorldAt(c, nearest) : foot,
+                                                  p))
                 continue;
         } else {
             if (!LineEdge::IsNearerThanNeighbours(u, atStart, foot, p)) continue;
@@ -164,7 +165,8 @@ int JunctionSearch::NearestOpen(const std::vector<Candidate>& candidates) const
 {
     int best = -1;
     for (size_t i = 0; i < candidates.size(); ++i)
-        if (candidates[i].open && (best < 0 || candidates[i].distance < candidates[size_t(best)].distance))
+        if (candidates[i].open &&
+            (best < 0 || candidates[i].distance < candidates[size_t(best)].distance))
             best = static_cast<int>(i);
     return best;
 }
@@ -245,8 +247,8 @@ void JunctionSearch::AddPairsAtEnds(Pattern& pattern)
                 } else {
                     float nearest = 0.0f;
                     if (ea.FindNearestBreakPoint(ca.t, kBreakRadius, nearest))
-                        AddPair(pattern, new VirtualSeamPointPair{end, {ea.shape, nearest, ea.line}},
-                                true);
+                        AddPair(pattern,
+                                new VirtualSeamPointPair{end, {ea.shape, nearest, ea.line}}, true);
                     else
                         stAssert(false, "PatternEditor", 13640);
                 }
@@ -328,7 +330,8 @@ void JunctionSearch::TestCurveVertex(Pattern& pattern, const LineEdge& v, bool a
     o.line->divisionParameters.push_back(to);
     v.line->divisionParameters.push_back(tv);
     const VirtualSeamPoint onV{v.shape, tv, v.line}, onO{o.shape, to, o.line};
-    AddPair(pattern, vIsFirst ? new VirtualSeamPointPair{onV, onO} : new VirtualSeamPointPair{onO, onV},
+    AddPair(pattern,
+            vIsFirst ? new VirtualSeamPointPair{onV, onO} : new VirtualSeamPointPair{onO, onV},
             false);
 }
 

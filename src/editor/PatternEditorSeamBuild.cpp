@@ -20,9 +20,9 @@ namespace Sartorine {
 
 namespace {
 
-constexpr float kSnapDistance = 0.55f;   // seam ends this near a line end move onto it
-constexpr float kToleranceShare = 0.3f;  // of the smallest point spacing
-constexpr float kToleranceFloor = 0.1f;  // mm
+constexpr float kSnapDistance = 0.55f;  // seam ends this near a line end move onto it
+constexpr float kToleranceShare = 0.3f; // of the smallest point spacing
+constexpr float kToleranceFloor = 0.1f; // mm
 constexpr float kLengthRatio = 30.0f;
 
 QString Tr(const char* text) { return QCoreApplication::translate("PatternEditor", text); }
@@ -33,7 +33,8 @@ enum class Step { Merge, SplitFirst, SplitSecond };
 UBP* SeamStartPoint(const Segment& segment, bool forward)
 {
     if (segment.Entries.empty()) return nullptr;
-    const UBPOnSegment* e = forward ? segment.Entries[0] : segment.Entries[segment.Entries.size() - 1];
+    const UBPOnSegment* e =
+        forward ? segment.Entries[0] : segment.Entries[segment.Entries.size() - 1];
     return e->GetRoot();
 }
 
@@ -183,7 +184,9 @@ bool PatternEditor::MatchSeamSegments(SeamLinePairList& work, SeamLinePairList& 
         if (overlap) {
             if (reportOverlap && isPrimary) {
                 ShowMessageBox(Tr("Overlapping Sewing Line.") +
-                               QString(" %1 %2 ").arg(Tr("Seam Name:"), 0, QChar(' ')).arg(pair->name, 0, QChar(' ')));
+                               QString(" %1 %2 ")
+                                   .arg(Tr("Seam Name:"), 0, QChar(' '))
+                                   .arg(pair->name, 0, QChar(' ')));
                 closeGaps();
                 return false;
             }
@@ -208,8 +211,8 @@ bool PatternEditor::MatchSeamSegments(SeamLinePairList& work, SeamLinePairList& 
                 for (size_t i = 0; i + 1 < sets2.size() && !innerOnBoundary; ++i)
                     for (const Segment* s : sets2[i]->Segments) {
                         if (s->Entries.empty()) continue;
-                        const UBPOnSegment* e = second.Forward ? s->Entries[s->Entries.size() - 1]
-                                                               : s->Entries[0];
+                        const UBPOnSegment* e =
+                            second.Forward ? s->Entries[s->Entries.size() - 1] : s->Entries[0];
                         const UBP* root = e->GetRoot();
                         if (root && root->IsOnPatternOrHole()) {
                             innerOnBoundary = true;
@@ -285,9 +288,9 @@ bool PatternEditor::MatchSeamSegments(SeamLinePairList& work, SeamLinePairList& 
             const float b1 = p1[size_t(i1)], b2 = p2[size_t(i2)];
             const float d = std::fabs(b2 - b1);
             const bool near = length1 * d < tol || length2 * d < tol;
-            const bool sameCount = !s1->Segments.empty() && !s2->Segments.empty() &&
-                                   (*s1->Segments.begin())->Entries.size() ==
-                                       (*s2->Segments.begin())->Entries.size();
+            const bool sameCount =
+                !s1->Segments.empty() && !s2->Segments.empty() &&
+                (*s1->Segments.begin())->Entries.size() == (*s2->Segments.begin())->Entries.size();
             const bool fixed1 = flag(f1, i1), fixed2 = flag(f2, i2);
             const bool own1 = flag(g1, i1), own2 = flag(g2, i2);
             Step step = Step::Merge;
@@ -316,10 +319,10 @@ bool PatternEditor::MatchSeamSegments(SeamLinePairList& work, SeamLinePairList& 
 
             if (step == Step::SplitFirst) {
                 PositionSlots(*seg1, join, slots);
-                SegmentSet* piece = s1->Split((b2 - b1) / (pos - b1), b2,
-                                              first.Forward == seg1->Orientation, useMeshPoints,
-                                              own2 || join, seg1->Orientation, slots,
-                                              join ? SeamStartPoint(*seg2, second.Forward) : nullptr);
+                SegmentSet* piece =
+                    s1->Split((b2 - b1) / (pos - b1), b2, first.Forward == seg1->Orientation,
+                              useMeshPoints, own2 || join, seg1->Orientation, slots,
+                              join ? SeamStartPoint(*seg2, second.Forward) : nullptr);
                 if (!piece) {
                     pair->rejected = true;
                     break;
@@ -331,10 +334,10 @@ bool PatternEditor::MatchSeamSegments(SeamLinePairList& work, SeamLinePairList& 
                 seg2 = second.PreviousSegment(seg2);
             } else if (step == Step::SplitSecond) {
                 PositionSlots(*seg2, join, slots);
-                SegmentSet* piece = s2->Split((b1 - b2) / (pos - b2), b1,
-                                              second.Forward == seg2->Orientation, useMeshPoints,
-                                              own1 || join, seg2->Orientation, slots,
-                                              join ? SeamStartPoint(*seg1, first.Forward) : nullptr);
+                SegmentSet* piece =
+                    s2->Split((b1 - b2) / (pos - b2), b1, second.Forward == seg2->Orientation,
+                              useMeshPoints, own1 || join, seg2->Orientation, slots,
+                              join ? SeamStartPoint(*seg1, first.Forward) : nullptr);
                 if (!piece) {
                     pair->rejected = true;
                     break;

@@ -102,7 +102,7 @@ TEST(SeamBuild, SplitsAndMergesAlongBothSides)
         const char* name;
         float breakAt; // on the second side's line, local
         bool forward;
-        size_t segments; // under each side afterwards
+        size_t segments;         // under each side afterwards
         size_t firstSegmentsOfP; // p's outline segments afterwards
     };
     const Case cases[] = {

@@ -95,7 +95,9 @@ TEST(SeamJunctions, SmallPatterns)
     };
     const Case cases[] = {
         {"an end on the middle of an outline line: one break, one pair",
-         [](EditorGarment& g, Pattern& p) { g.AddInner(p, {{50, 50}, {50, 0}}); },
+         [](EditorGarment& g, Pattern& p) {
+             g.AddInner(p, {{50, 50}, {50, 0}});
+         },
          [](Pattern& p, const Junctions& j) {
              Line* bottom = p.Lines[0];
              ASSERT_EQ(bottom->divisionParameters.size(), 1u);
@@ -108,7 +110,9 @@ TEST(SeamJunctions, SmallPatterns)
              EXPECT_EQ(j.linePairs, (std::vector<size_t>{1, 0, 0, 0, 1}));
          }},
         {"an end 0.28 from a corner: no break, a pair to each corner end",
-         [](EditorGarment& g, Pattern& p) { g.AddInner(p, {{50, 50}, {0.2f, 0.2f}}); },
+         [](EditorGarment& g, Pattern& p) {
+             g.AddInner(p, {{50, 50}, {0.2f, 0.2f}});
+         },
          [](Pattern&, const Junctions& j) {
              for (const auto& b : j.breaks) EXPECT_TRUE(b.empty());
              // The corner's two ends find the inner end first; the inner
@@ -120,7 +124,9 @@ TEST(SeamJunctions, SmallPatterns)
              EXPECT_EQ(j.linePairs, (std::vector<size_t>{1, 0, 0, 1, 2}));
          }},
         {"an end 0.4 from a line, 0.9 from its corner: a break on that line only",
-         [](EditorGarment& g, Pattern& p) { g.AddInner(p, {{50, 50}, {0.8f, 0.4f}}); },
+         [](EditorGarment& g, Pattern& p) {
+             g.AddInner(p, {{50, 50}, {0.8f, 0.4f}});
+         },
          [](Pattern& p, const Junctions& j) {
              ASSERT_EQ(p.Lines[0]->divisionParameters.size(), 1u);
              EXPECT_TRUE(Near(p.Lines[0]->divisionParameters[0], 0.008f));
@@ -268,18 +274,19 @@ TEST(SeamJunctions, PairPhaseFindsTheBreaksOfTheBreakPhase)
                        Vector2(jitter(1.0f), jitter(1.0f));
             case 2: // near an earlier end
                 if (!ends.empty())
-                    return ends[static_cast<size_t>(unit(random) * float(ends.size())) % ends.size()] +
+                    return ends[static_cast<size_t>(unit(random) * float(ends.size())) %
+                                ends.size()] +
                            Vector2(jitter(near), jitter(near));
                 [[fallthrough]];
-            default:
-                return Vector2(5 + 90 * unit(random), 5 + 90 * unit(random));
+            default: return Vector2(5 + 90 * unit(random), 5 + 90 * unit(random));
             }
         };
         const int lines = 1 + static_cast<int>(unit(random) * 4.0f);
         for (int k = 0; k < lines; ++k) {
             std::vector<Vector2> points{place(), place()};
             if (unit(random) < 0.4f) points.insert(points.begin() + 1, place());
-            if ((points[0] - points[1]).Length() < 1.5f || (points.back() - points[points.size() - 2]).Length() < 1.5f)
+            if ((points[0] - points[1]).Length() < 1.5f ||
+                (points.back() - points[points.size() - 2]).Length() < 1.5f)
                 continue;
             g.AddInner(p, points);
             ends.push_back(points.front());

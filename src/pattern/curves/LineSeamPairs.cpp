@@ -101,7 +101,8 @@ void Line::CreateSeamPairsFromContacts(std::vector<SeamLinePair*>& out)
             a.SetUp(e->first.shape, this, this, e->first.parameter, f->first.parameter, g < h);
             a.NormalizeEnds();
             SeamLine b;
-            b.SetUp(e->second.shape, e->second.line, e->second.line, e->second.parameter, f->second.parameter, k < m);
+            b.SetUp(e->second.shape, e->second.line, e->second.line, e->second.parameter,
+                    f->second.parameter, k < m);
             b.NormalizeEnds();
             if (!IsValidSeamLine(a) || !IsValidSeamLine(b)) continue;
 

@@ -36,10 +36,7 @@ void VirtualSeamPointPair::Merge()
     a->FindRoot()->MergeWith(b->FindRoot());
 }
 
-void VirtualSeamPointPair::Swap()
-{
-    std::swap(first, second);
-}
+void VirtualSeamPointPair::Swap() { std::swap(first, second); }
 
 bool CompareByFirstParameter(const VirtualSeamPointPair* a, const VirtualSeamPointPair* b)
 {

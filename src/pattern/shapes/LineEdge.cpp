@@ -56,7 +56,8 @@ bool LineEdge::IsNearerThanNeighbours(const LineEdge& u, bool uAtStart, const Ve
 
 float LineEdge::DistanceAlong(float t, float u) const
 {
-    return std::fabs(lines->ParameterDifference(line->ToListParameter(t), line->ToListParameter(u))) *
+    return std::fabs(
+               lines->ParameterDifference(line->ToListParameter(t), line->ToListParameter(u))) *
            lines->totalLength;
 }
 
