@@ -317,34 +317,34 @@ bool PatternEditor::MatchSeamSegments(SeamLinePairList& work, SeamLinePairList& 
             }
             const bool sameDir = sameLineDirection == (seg1->Orientation == seg2->Orientation);
 
+            // Cuts one side's segment (from `from` to pos) at the other side's
+            // boundary `at`; the piece beyond joins the other side's set.
+            const auto split = [&](const SeamLine& cutLine, Segment* cutSegment, SegmentSet* cutSet,
+                                   float from, float at, bool allow, const SeamLine& otherLine,
+                                   Segment* otherSegment, SegmentSet* otherSet) {
+                PositionSlots(*cutSegment, join, slots);
+                SegmentSet* piece = cutSet->Split(
+                    (at - from) / (pos - from), at, cutLine.Forward == cutSegment->Orientation,
+                    useMeshPoints, allow || join, cutSegment->Orientation, slots,
+                    join ? SeamStartPoint(*otherSegment, otherLine.Forward) : nullptr);
+                if (!piece) return false;
+                SegmentSetList::MergeSets(otherSet, piece, sameDir);
+                delete piece;
+                pos = at;
+                return true;
+            };
             if (step == Step::SplitFirst) {
-                PositionSlots(*seg1, join, slots);
-                SegmentSet* piece =
-                    s1->Split((b2 - b1) / (pos - b1), b2, first.Forward == seg1->Orientation,
-                              useMeshPoints, own2 || join, seg1->Orientation, slots,
-                              join ? SeamStartPoint(*seg2, second.Forward) : nullptr);
-                if (!piece) {
+                if (!split(first, seg1, s1, b1, b2, own2, second, seg2, s2)) {
                     pair->rejected = true;
                     break;
                 }
-                SegmentSetList::MergeSets(s2, piece, sameDir);
-                delete piece;
-                pos = b2;
                 --i2;
                 seg2 = second.PreviousSegment(seg2);
             } else if (step == Step::SplitSecond) {
-                PositionSlots(*seg2, join, slots);
-                SegmentSet* piece =
-                    s2->Split((b1 - b2) / (pos - b2), b1, second.Forward == seg2->Orientation,
-                              useMeshPoints, own1 || join, seg2->Orientation, slots,
-                              join ? SeamStartPoint(*seg1, first.Forward) : nullptr);
-                if (!piece) {
+                if (!split(second, seg2, s2, b2, b1, own1, first, seg1, s1)) {
                     pair->rejected = true;
                     break;
                 }
-                SegmentSetList::MergeSets(s1, piece, sameDir);
-                delete piece;
-                pos = b1;
                 --i1;
                 seg1 = first.PreviousSegment(seg1);
             } else {
