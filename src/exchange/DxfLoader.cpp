@@ -484,7 +484,8 @@ bool LoadDxfFile(DxfLoader* loader, const char* path)
         default: break; // HEADER and others are passed over
         }
     }
-    return reader->Close();
+    const bool closed = reader->Close();
+    return closed && !reader->damaged;
 }
 
 } // namespace Sartorine

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -261,6 +262,11 @@ void DxfReader::ReadPair()
     ReadLine(codeText, kCodeCapacity);
     code = ParseInt(codeText);
     ReadLine(value, kValueCapacity);
+    // The real-valued groups: coordinates, distances, scales and angles. The
+    // pieces keep them in single precision, so one past its range is damage too.
+    const bool real = (code >= 10 && code <= 59) || (code >= 110 && code <= 149) ||
+                      (code >= 210 && code <= 239) || (code >= 1010 && code <= 1059);
+    if (real && !(std::fabs(std::strtod(value, nullptr)) <= double(FLT_MAX))) damaged = true;
 }
 
 void DxfReader::Rewind()

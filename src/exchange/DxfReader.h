@@ -70,6 +70,9 @@ public:
     uint32_t section = DxfSectionNone;
     uint32_t tableType = DxfTableNone;
     bool inBlock = false;
+    // Set by a NaN, an infinity or a value past single precision in a
+    // real-valued group: the file is refused.
+    bool damaged = false;
 
 private:
     DxfReader() = default;

@@ -149,7 +149,10 @@ TEST_F(Stepping, CopyBackWritesWhatTheMapWalkWritesAndSparesDeactivated)
 TEST_F(Stepping, SwitchingOnRecordsOneSnapshotAndOffWithoutSavedStatesKeepsTheData)
 {
     ClothController& c = Current();
-    c.SetSimulating(true);
+    // The controller's run switch, as the store's play and stop reach it,
+    // is the same switch: one snapshot for both calls.
+    Controller& asController = c;
+    asController.SetRunning(true);
     c.SetSimulating(true);
     EXPECT_TRUE(c.running);
     ASSERT_EQ(editor.undoStack.size(), 1u);
@@ -279,7 +282,9 @@ TEST_P(PreStages, RunFoldingThenDrapingTicksThenSew)
     float heightAfterFolding = 0.0f;
     while (driver.running) {
         if (driver.n == driver.folding) heightAfterFolding = meanHeight();
-        if (driver.n <= driver.folding) EXPECT_FALSE(a->frozen || b->frozen);
+        if (driver.n <= driver.folding) {
+            EXPECT_FALSE(a->frozen || b->frozen);
+        }
         driver.Tick();
     }
     const auto& p = driver.progress;
@@ -291,7 +296,9 @@ TEST_P(PreStages, RunFoldingThenDrapingTicksThenSew)
     EXPECT_EQ(p[3].percent, folded ? 6u : 7u);
     EXPECT_EQ(p.back().percent, folded ? 98u : 97u);
     EXPECT_EQ(p.back().text, QStringLiteral("Draping"));
-    if (folded) EXPECT_NEAR(heightAfterFolding, 5.0f, 0.05f); // no gravity while folding
+    if (folded) {
+        EXPECT_NEAR(heightAfterFolding, 5.0f, 0.05f); // no gravity while folding
+    }
     EXPECT_LT(meanHeight(), 4.0f);                             // draping falls
     EXPECT_TRUE(cloth->seamLinePairs[0]->sewn);
 }
