@@ -241,22 +241,17 @@ TEST(MotionRecord, ShortOrDamagedBlocksChangeNothing)
     refused("Animation: -1 0 1|^^|", true, 2);
 
     // A NaN or an infinity in a time or a matrix, binary or text.
-    const auto replaced = [](std::string bytes, const std::string& from, const std::string& to) {
-        const size_t at = bytes.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        if (at != std::string::npos) bytes.replace(at, from.size(), to);
-        return bytes;
-    };
+    using VstTest::Replaced;
     const std::string nan = Bytes().F32(std::numeric_limits<float>::quiet_NaN()).data;
     const std::string infinity = Bytes().F32(std::numeric_limits<float>::infinity()).data;
-    refused(replaced(motion, Bytes().F32(20.0f).data, infinity), true, 4); // a key's matrix
-    refused(replaced(file, Bytes().F32(20.0f).data, nan), false, 6);
-    refused(replaced(motion, Bytes().F32(2.0f).data, nan), true, 4); // the end time first
+    refused(Replaced(motion, Bytes().F32(20.0f).data, infinity), true, 4); // a key's matrix
+    refused(Replaced(file, Bytes().F32(20.0f).data, nan), false, 6);
+    refused(Replaced(motion, Bytes().F32(2.0f).data, nan), true, 4); // the end time first
     const std::string text = TextMotionBlock(3);
-    refused(replaced(text, "Animation: 1 0.000000 1.000000", "Animation: 1 nan 1.000000"), true, 3);
-    refused(replaced(text, "0.0 1 0 0 1", "inf 1 0 0 1"), true, 3);
-    refused(replaced(text, "1.0 1 0 0 2", "1.0 1 0 0 -inf"), true, 3);
-    refused(replaced(text, "0.0 0 0 0", "0.0 nan 0 0"), true, 3);
+    refused(Replaced(text, "Animation: 1 0.000000 1.000000", "Animation: 1 nan 1.000000"), true, 3);
+    refused(Replaced(text, "0.0 1 0 0 1", "inf 1 0 0 1"), true, 3);
+    refused(Replaced(text, "1.0 1 0 0 2", "1.0 1 0 0 -inf"), true, 3);
+    refused(Replaced(text, "0.0 0 0 0", "0.0 nan 0 0"), true, 3);
 }
 
 TEST(MotionRecord, RecordsTheEvaluationCannotDriveGetNoNode)

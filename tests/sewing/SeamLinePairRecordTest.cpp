@@ -276,12 +276,7 @@ TEST_F(SeamRecords, DamagedListsAreRefusedAndChangeNothing)
     damaged.push_back({"SeamLinePairCount -1\n", 40});
     damaged.push_back({"SeamLinePairCount 1\nSeamLinePair[0]\n1 ", 40});
     // A NaN or an infinity in a parameter, a look value or a text field.
-    auto replaced = [](std::string bytes, const std::string& from, const std::string& to) {
-        const size_t at = bytes.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        if (at != std::string::npos) bytes.replace(at, from.size(), to);
-        return bytes;
-    };
+    using VstTest::Replaced;
     auto f32 = [](float v) {
         std::string bytes;
         Append<float>(bytes, v);
@@ -289,18 +284,18 @@ TEST_F(SeamRecords, DamagedListsAreRefusedAndChangeNothing)
     };
     // The fold value, then a stitch pair's end parameter.
     damaged.push_back(
-        {replaced(good, f32(-0.25f), f32(std::numeric_limits<float>::quiet_NaN())), 90});
+        {Replaced(good, f32(-0.25f), f32(std::numeric_limits<float>::quiet_NaN())), 90});
     damaged.push_back(
-        {replaced(good, f32(0.75f), f32(std::numeric_limits<float>::infinity())), 90});
+        {Replaced(good, f32(0.75f), f32(std::numeric_limits<float>::infinity())), 90});
     const std::string text = "SeamLinePairCount 1\nSeamLinePair[0]\n"
                              "1 1 0 0.1 0.2 0.3 0 2 0.25 0.75 1 \nMeshPointCount: 0\n\n"
                              "1 1 0.1 0.2 0.3 0 2 0.25 0.75 1 \nMeshPointCount: 0\n\n\n"
                              "5 2 7 0 0.5 0.25 1 2 3 4 0.5 0.5 1 2 3 4 0.5 0.5 \n"
                              "DistanceCount: 2\n0.1 0.2 \n\n";
-    damaged.push_back({replaced(text, "0.25 0.75", "nan 0.75"), 40});
-    damaged.push_back({replaced(text, "0.1 0.2 0.3", "0.1 inf 0.3"), 40});
-    damaged.push_back({replaced(text, "7 0 0.5 0.25", "7 0 -inf 0.25"), 40});
-    damaged.push_back({replaced(text, "0.1 0.2 \n\n", "0.1 nan \n\n"), 40});
+    damaged.push_back({Replaced(text, "0.25 0.75", "nan 0.75"), 40});
+    damaged.push_back({Replaced(text, "0.1 0.2 0.3", "0.1 inf 0.3"), 40});
+    damaged.push_back({Replaced(text, "7 0 0.5 0.25", "7 0 -inf 0.25"), 40});
+    damaged.push_back({Replaced(text, "0.1 0.2 \n\n", "0.1 nan \n\n"), 40});
 
     SeamLinePairList list;
     SeamLinePair& existing = AddPair(First(), Second());

@@ -224,8 +224,9 @@ TEST(ClothDrop, SheetFoldedFastOntoItselfStaysOnItsSide)
         // its side of z = 0.
         for (uint32_t v = upper; v < c.vertexCount; ++v) {
             const Vector3& p = c.positions[v];
-            if (p.x > 0 && p.x < float(kColumns) * s && p.y > 0 && p.y < float(fold) * s)
+            if (p.x > 0 && p.x < float(kColumns) * s && p.y > 0 && p.y < float(fold) * s) {
                 ASSERT_GT(p.z, 0.0f) << "step " << k << " vertex " << v;
+            }
         }
         ASSERT_EQ(CountPiercingEdges(c), 0) << "step " << k;
         for (uint32_t v = upper + width; v < c.vertexCount; ++v)

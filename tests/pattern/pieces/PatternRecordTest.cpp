@@ -420,12 +420,9 @@ TEST_F(PatternRecord, NonFiniteNumbersAreRefusedAndChangeNothing)
         Fill(p);
         const std::string good = Written(p);
         auto patched = [&](const char* name, float value, float with) {
-            std::string bytes = good;
-            const std::string field = Bytes().F32(value).data;
-            const size_t at = bytes.find(field);
-            ASSERT_NE(at, std::string::npos) << name;
-            bytes.replace(at, 4, Bytes().F32(with).data);
-            cases.push_back({name, 241, bytes});
+            cases.push_back(
+                {name, 241,
+                 VstTest::Replaced(good, Bytes().F32(value).data, Bytes().F32(with).data)});
         };
         patched("particle distance not a number", 12.5f, nan);
         patched("rendering thickness infinite", 0.75f, infinity);
@@ -434,11 +431,7 @@ TEST_F(PatternRecord, NonFiniteNumbersAreRefusedAndChangeNothing)
     }
     const std::string text = OldTextRecord();
     auto replaced = [&](const char* name, const std::string& from, const std::string& to) {
-        std::string changed = text;
-        const size_t at = changed.find(from);
-        ASSERT_NE(at, std::string::npos) << name;
-        changed.replace(at, from.size(), to);
-        cases.push_back({name, 49, changed});
+        cases.push_back({name, 49, VstTest::Replaced(text, from, to)});
     };
     replaced("text density infinite", "0.0004", "inf");
     replaced("text mesh resolution not a number", "MeshResolution: 12.5", "MeshResolution: nan");

@@ -263,11 +263,7 @@ TEST_F(ShapeRecords, NonFiniteNumbersChangeNothing)
     binary("stroke colour infinite", [](ShapeRecord& r, float, float i) { r.strokeColor[2] = i; });
     const std::string text = ShapeRecord().Text(49);
     auto replaced = [&](const char* name, const std::string& from, const std::string& to) {
-        std::string changed = text;
-        const size_t at = changed.find(from);
-        ASSERT_NE(at, std::string::npos) << name;
-        changed.replace(at, from.size(), to);
-        cases.push_back({name, 49, changed});
+        cases.push_back({name, 49, VstTest::Replaced(text, from, to)});
     };
     replaced("text colour not a number", "Color: 0.9", "Color: nan");
     replaced("text bending infinite", "Bending 0.5", "Bending inf");
