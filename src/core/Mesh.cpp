@@ -282,7 +282,8 @@ bool Mesh::Read(FILE* f, int version)
         if (uint64_t(newVertexCount) * 12 > BytesLeft(f)) return false;
         newPositions.resize(newVertexCount);
         if (std::fread(newPositions.data(), 12, newVertexCount, f) != newVertexCount ||
-            !AllFinite(&newPositions.data()->x, size_t(newVertexCount) * 3))
+            !AllFinite(reinterpret_cast<const float*>(newPositions.data()),
+                       size_t(newVertexCount) * 3))
             return false;
         if (std::fread(&newTriangleCount, 4, 1, f) != 1) return false;
         if (uint64_t(newTriangleCount) * 12 > BytesLeft(f)) return false;

@@ -4,6 +4,7 @@
 // folding save and restore, and the restores from snapshots. Small hand-made
 // grids: A (x 0..10) and B (x 10..20) share the side x = 10.
 #include "ClothControllerFixture.h"
+#include "support/DrapeTicks.h"
 #include "support/PreStageDriver.h"
 
 #include "undo/UnReChangeClothShape.h"
@@ -280,7 +281,14 @@ TEST_P(PreStages, RunFoldingThenDrapingTicksThenSew)
         return sum / 8.0f;
     };
     float heightAfterFolding = 0.0f;
-    while (driver.running) {
+    for (int tick = 0; driver.running; ++tick) {
+        ASSERT_LT(tick, 100);
+        if (cloth->HasSimulationData()) {
+            // The grid is 10 mm: a fall of a metre bounds every speed.
+            ASSERT_TRUE(VstTest::SoundTick(tick, cloth->positions.data(), cloth->velocities.data(),
+                                           size_t(cloth->clothVertexCount),
+                                           std::sqrt(2.0f * 9800.0f * 1000.0f)));
+        }
         if (driver.n == driver.folding) heightAfterFolding = meanHeight();
         if (driver.n <= driver.folding) {
             EXPECT_FALSE(a->frozen || b->frozen);

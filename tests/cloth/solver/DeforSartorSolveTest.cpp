@@ -1,6 +1,7 @@
 #include "cloth/solver/DeforSartor.h"
 
 #include "SolverFixtures.h"
+#include "support/DrapeTicks.h"
 
 #include <gtest/gtest.h>
 
@@ -264,8 +265,12 @@ TEST(DeforSartorSolve, HangingSheetSettles)
     for (uint32_t i = top; i < s.vertexCount; ++i) s.constraintKinds[i] = DeforSartor::StickingConstraint;
     const std::vector<Vector3> start = s.positions;
     std::vector<float> kinetic;
+    // A free fall over the sheet's height bounds every particle's speed.
+    const float speedBound = std::sqrt(2.0f * 9800.0f * 12.0f * 20.0f);
     for (int step = 0; step < 90; ++step) {
         s.Step(2);
+        ASSERT_TRUE(VstTest::SoundTick(step, s.positions.data(), s.velocities.data(), s.vertexCount,
+                                       speedBound));
         double e = 0.0;
         for (uint32_t i = 0; i < s.vertexCount; ++i)
             e += 0.5 * double(s.masses[i]) * double(s.velocities[i].LengthSquared());
