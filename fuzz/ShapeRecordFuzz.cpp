@@ -89,5 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             RequireFiniteShape(shape, "an accepted shape record holds a non-finite number");
     }
     gLibrary.extraEntries.clear();
+    EndInput();
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "core/Failure.h"
 #include "core/STProgressManager.h"
+#include "core/StoreHooks.h"
 #include "core/VersionInfo.h"
 #include "core/frame/MainFrameBase.h"
 #include "document/Library.h"
@@ -21,7 +22,7 @@ constexpr int kDxfSource = 1;
 
 void SetLoadProgress(int percent)
 {
-    if (STProgressManager* progress = gLibrary.progress) progress->SetProgress(percent);
+    if (STProgressManager* progress = StoreProgress()) progress->SetProgress(percent);
 }
 
 // Where users send files the readers could not take; empty until set.
@@ -51,19 +52,20 @@ void PatternEditor::ReadGarmentBody(FILE* stream, unsigned version, bool merge, 
         return;
     }
 
-    if (merge) {
+    const int patternBase = static_cast<int>(patterns.size());
+    DxfPatternBuilder builder(importScale, importFlag, importValue);
+    SetLoadProgress(30);
+    // A file that cannot be read leaves the garment's file and tool as they were.
+    const bool loaded = LoadDxfFile(builder.GetLoader(), path.toLocal8Bit().constData());
+    if (loaded && merge) {
         if (toolMode != 7) {
             ResetEditState();
             toolMode = 7;
         }
-    } else {
+    } else if (loaded) {
         gLibrary.garmentFile.SetFilePath(path);
     }
-
-    const int patternBase = static_cast<int>(patterns.size());
-    DxfPatternBuilder builder(importScale, importFlag, importValue);
-    SetLoadProgress(30);
-    if (!LoadDxfFile(builder.GetLoader(), path.toLocal8Bit().constData())) {
+    if (!loaded) {
         builder.Release();
         ShowMessageBox(QCoreApplication::translate("PatternEditor",
                                                    "Failed to Load DXF File. Please send us the "
