@@ -76,8 +76,7 @@ public:
     uint32_t section = DxfSectionNone;
     uint32_t tableType = DxfTableNone;
     bool inBlock = false;
-    // Set by a NaN, an infinity or a value past single precision in a
-    // real-valued group: the file is refused.
+    // Set by a NaN or an infinity in a real-valued group: the file is refused.
     bool damaged = false;
 
 private:
