@@ -111,6 +111,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Require(controller.instances.size() == kept, "a refused file changed the instances");
         Require(PayloadOf(controller, true) == before, "a refused file changed the controller");
     } else {
+        RequireFinite({controller.startTime, controller.endTime, controller.currentTime},
+                      "an accepted animation file holds a non-finite time");
+        for (const AnimationInstance& instance : controller.instances) {
+            RequireFinite({instance.startOffset},
+                          "an accepted animation file holds a non-finite start");
+            if (auto* a = dynamic_cast<ArticulatedBodyAnimation*>(instance.animation))
+                RequireFiniteMotion(*a, "an accepted animation file holds a non-finite motion");
+            auto* d = dynamic_cast<DeformableBodyAnimation*>(instance.animation);
+            if (!d) continue;
+            RequireFinite(d->frameTimes.data(), d->frameTimes.size(),
+                          "an accepted animation file holds a non-finite frame time");
+            // Every frame's positions, as the temporary stream keeps them.
+            if (!d->tempStream) continue;
+            std::fflush(d->tempStream);
+            std::rewind(d->tempStream);
+            float block[3 * 1024];
+            for (size_t got; (got = std::fread(block, sizeof(float), 3 * 1024, d->tempStream)) > 0;)
+                RequireFinite(block, got, "an accepted animation file holds a non-finite position");
+        }
         while (controller.instances.size() > kept) {
             delete controller.instances.back().animation;
             controller.instances.pop_back();

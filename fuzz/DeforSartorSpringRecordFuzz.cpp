@@ -61,9 +61,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0) return 0;
     const uint32_t vertexCount = data[0];
     DeforSartorSpring spring;
+    bool accepted = false;
     CheckVersionedRecord(
         data + 1, size - 1,
-        [&](FILE* f, unsigned version) { return spring.Read(f, int(version), vertexCount); },
+        [&](FILE* f, unsigned version) {
+            return accepted = spring.Read(f, int(version), vertexCount);
+        },
         [&] { return State(spring); }, "a refused spring record changed the spring");
+    if (accepted)
+        RequireFinite({spring.stiffness, spring.damping, spring.restLength, spring.lineStiffness,
+                       spring.lineRatio},
+                      "an accepted spring record holds a non-finite number");
     return 0;
 }

@@ -108,6 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (const DxfPiece& piece : builder.GetPieces()) {
                 Require(piece.outline.kinds.size() == piece.outline.points.size(),
                         "an outline without one kind per point");
+                RequireFinite(piece.outline.points,
+                              "an accepted file gave a non-finite outline point");
                 for (const auto* lines : {&piece.pieceLines, &piece.looseLines})
                     for (const DxfPolyline& line : *lines)
                         Require(line.kinds.size() == line.points.size(), "a line without one kind per point");

@@ -80,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         for (Pattern* p : editor.patterns) {
             Require(p && p->parent == &editor, "a new pattern outside the editor");
+            RequireFiniteShape(*p, "an imported pattern holds a non-finite number");
             for (const Line* line : p->Lines)
                 Require(line && line->identity.GetText() == path, "an outline line without its file");
         }

@@ -14,6 +14,9 @@
 #include "core/Element.h"
 #include "core/Failure.h"
 #include "core/FreeImageBitmap.h"
+#include "core/RecordStream.h"
+#include "core/Vector2.h"
+#include "core/Vector3.h"
 #include "core/Utility.h"
 #include "document/Library.h"
 #include "editor/SketchEditor.h"
@@ -42,6 +45,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -88,6 +92,65 @@ inline int& Messages()
 inline void Require(bool condition, const char* what)
 {
     if (!condition) Fail(what);
+}
+
+// What an accepted input put into the document is finite: the readers refuse
+// a NaN or an infinity, so none reaches the solver or the drawing.
+inline void RequireFinite(const float* values, size_t count, const char* what)
+{
+    Require(Sartorine::AllFinite(values, count), what);
+}
+inline void RequireFinite(std::initializer_list<float> values, const char* what)
+{
+    Require(Sartorine::AllFinite(values), what);
+}
+inline void RequireFinite(const Sartorine::Vector2* points, size_t count, const char* what)
+{
+    for (size_t i = 0; i < count; ++i) RequireFinite({points[i].x, points[i].y}, what);
+}
+inline void RequireFinite(const Sartorine::Vector3* points, size_t count, const char* what)
+{
+    for (size_t i = 0; i < count; ++i) RequireFinite({points[i].x, points[i].y, points[i].z}, what);
+}
+template <class Point> void RequireFinite(const std::vector<Point>& points, const char* what)
+{
+    RequireFinite(points.data(), points.size(), what);
+}
+inline void RequireFiniteShape(const Sartorine::Shape2D& shape, const char* what)
+{
+    RequireFinite(shape.matrix.m, 9, what);
+    RequireFinite({shape.FoldStrength, shape.FoldAngleSine, shape.StrokeWidth}, what);
+    RequireFinite(shape.StrokeColor, 4, what);
+    for (const Sartorine::Point* p : shape.Points)
+        if (p) RequireFinite(&p->position, 1, what);
+    for (const Sartorine::Line* line : shape.Lines)
+        if (line)
+            for (const Sartorine::Point* c : line->controlPoints)
+                if (c) RequireFinite(&c->position, 1, what);
+}
+inline void RequireFiniteMotion(const Sartorine::ArticulatedBodyAnimation& a, const char* what)
+{
+    RequireFinite({a.startTime, a.endTime}, what);
+    for (const Sartorine::TransformerAnimation* r : a.records) {
+        if (!r) continue;
+        RequireFinite(&r->baseVector, 1, what);
+        RequireFinite(r->baseMatrix.m, 16, what);
+        for (const Sartorine::KeyPose& key : r->keys) {
+            RequireFinite({key.time}, what);
+            RequireFinite(key.matrix.m, 16, what);
+        }
+    }
+}
+inline void RequireFinitePattern(const Sartorine::Pattern& p, const char* what)
+{
+    RequireFinite(p.Mesh2D::positions, what);
+    RequireFinite(p.Mesh2D::textureCoordinates, what);
+    if (p.Mesh3D::vertices) RequireFinite(p.Mesh3D::vertices.get(), p.Mesh3D::vertexCount, what);
+    RequireFinite(p.placement.m, 16, what);
+    RequireFinite({p.particleDistance, p.renderingThickness}, what);
+    RequireFiniteShape(p, what);
+    for (const Sartorine::Shape2D* inner : p.innerShapes)
+        if (inner) RequireFiniteShape(*inner, what);
 }
 
 // The run's private folder: the readers' temporary files go below it too.

@@ -32,6 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     InputStream stream(data + 1, size - 1);
     Sartorine::InteractiveMesh mesh;
     if (mesh.ReadText(stream.get(), version)) {
+        const char* what = "an accepted collision mesh holds a non-finite number";
+        VstFuzz::RequireFinite(mesh.positions, what);
+        for (const auto& v : mesh.vertexRecords) VstFuzz::RequireFinite({v.halfThickness}, what);
+        for (const auto& e : mesh.edgeRecords) VstFuzz::RequireFinite({e.halfThickness}, what);
+        for (const auto& t : mesh.triangleRecords) VstFuzz::RequireFinite({t.halfThickness}, what);
         // A mesh that was accepted must be consistent enough to search.
         mesh.UpdateTriangleBoxes(0.02f);
         mesh.UpdateEdgeBoxes(0.02f);

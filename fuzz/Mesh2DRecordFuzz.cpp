@@ -52,6 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
 
+    RequireFinite(mesh.positions, "an accepted flat-mesh record holds a non-finite position");
+    RequireFinite(mesh.textureCoordinates,
+                  "an accepted flat-mesh record holds a non-finite texture coordinate");
     const std::string once = MeshBytes(mesh);
     Mesh2D again;
     if (!Read(again, reinterpret_cast<const uint8_t*>(once.data()), once.size(), 400) ||

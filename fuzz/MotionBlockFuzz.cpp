@@ -82,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         },
         [&] { return State(a); }, "a refused block changed the animation");
     if (accepted) {
+        RequireFiniteMotion(a, "an accepted motion block holds a non-finite number");
         const int checks = FailedChecks();
         bool applied = false;
         for (float t : {a.startTime - 1.0f, a.startTime, 0.5f * (a.startTime + a.endTime), a.endTime + 1.0f}) {

@@ -111,6 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         [&] { return State(c); }, "a refused motion record changed the controller");
     if (accepted) {
         Require(c.instances.size() == 1 && c.startTime == 0.0f, "an accepted motion does not start at 0");
+        RequireFinite({c.startTime, c.endTime, c.currentTime, c.instances[0].startOffset},
+                      "an accepted motion record holds a non-finite time");
+        if (const auto* motion =
+                dynamic_cast<const ArticulatedBodyAnimation*>(c.instances[0].animation))
+            RequireFiniteMotion(*motion, "an accepted motion record holds a non-finite number");
         const int checks = FailedChecks();
         for (float t : {0.0f, 0.5f * c.endTime, c.endTime}) c.SetTime(AnimationController::AllAnimations, t, 0.0333);
         Require(FailedChecks() == checks, "a loaded motion failed a check when played");

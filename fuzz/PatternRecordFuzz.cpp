@@ -98,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             // Every stored corner names a vertex.
             for (uint32_t c : read->triangles)
                 Require(c < read->Mesh2D::vertexCount, "a corner past the vertices");
+            RequireFinitePattern(*read, "an accepted pattern record holds a non-finite number");
             Fabric* own = version <= 201 ? read->fabric : nullptr;
             read.reset();
             if (own) DeleteUnlistedFabric(own);

@@ -71,6 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (seam.Read(stream.get(), version, &garment->editor, 0)) {
             for (uint32_t v : seam.MeshVertexIndices)
                 Require(v < 8, "an index past the pattern's mesh was taken");
+            RequireFinite({seam.StartT, seam.EndT, seam.Color.x, seam.Color.y, seam.Color.z},
+                          "an accepted seam-line record holds a non-finite number");
             seam.GetLength();
         } else {
             Require(seam.MeshVertexIndices.empty(), "a refused record kept indices");

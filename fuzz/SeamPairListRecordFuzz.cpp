@@ -66,6 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (list.Read(stream.get(), version, &garment->editor, 0, "/nowhere/")) {
             for (SeamLinePair* p : list) {
                 Require(p->firstLine.OwnerShape && p->secondLine.OwnerShape, "a seam line without shape");
+                for (const SeamLine* line : {&p->firstLine, &p->secondLine})
+                    RequireFinite(
+                        {line->StartT, line->EndT, line->Color.x, line->Color.y, line->Color.z},
+                        "an accepted seam pair holds a non-finite number");
+                RequireFinite({p->foldStrength, p->foldValue},
+                              "an accepted seam pair holds a non-finite fold");
                 for (SeamLineStitchShape2DPair* s : p->stitchPairs)
                     Require(s->seamPair == p, "a stitch pair bound elsewhere");
                 p->referenceCount = 0;

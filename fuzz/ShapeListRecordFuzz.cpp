@@ -71,6 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Require(pattern.children.size() == children,
                     "a refused shape list left shapes in the pattern");
             Require(PinGroupCounter == pins, "a refused shape list moved the pin counter");
+        } else {
+            for (const Shape2D* shape : list)
+                RequireFiniteShape(*shape, "an accepted shape list holds a non-finite number");
         }
         for (Shape2D* shape : list) shape->DetachFromParent();
     }

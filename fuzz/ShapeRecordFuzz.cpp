@@ -85,6 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::string before = State(shape);
         if (!shape.Read(stream.get(), version, &pattern, QString(), 1))
             Require(State(shape) == before, "a refused shape record changed the shape");
+        else
+            RequireFiniteShape(shape, "an accepted shape record holds a non-finite number");
     }
     gLibrary.extraEntries.clear();
     EndInput();

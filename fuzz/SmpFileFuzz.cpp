@@ -39,8 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString path = WriteInput("input.smp", data, size);
     SimulationProperties properties;
     const std::string before = State(properties);
-    if (!properties.ReadSmpFile(path))
+    if (!properties.ReadSmpFile(path)) {
         Require(State(properties) == before, "a refused simulation file changed the properties");
+    } else {
+        const DeforSartorProperties& s = properties.solver;
+        RequireFinite({properties.timeStep, s.timeStep, s.lineValue2, s.airDamping, s.lineValue4,
+                       s.lineValue5, s.lineValue6, s.lineValue7, s.gravity.x, s.gravity.y,
+                       s.gravity.z, s.cgResidual, s.groundHeight, s.avoidanceStiffness},
+                      "an accepted simulation file holds a non-finite number");
+    }
     EndInput();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "core/STProgressManager.h"
 #include "core/StoreHooks.h"
 
+#include <cmath>
 #include <QCoreApplication>
 
 #include <memory>
@@ -76,7 +77,7 @@ bool AnimationController::ReadMotion(FILE* file, const QString& name, uint32_t v
         float start = 0.0f, end = 0.0f;
         int loopValue = 0, flagValue = 0, n = -1;
         intact = std::fscanf(file, "%f %f %d %d", &start, &end, &loopValue, &flagValue) == 4 &&
-                 ScanMotionSeparator(file, version) &&
+                 AllFinite({start, end}) && ScanMotionSeparator(file, version) &&
                  std::fscanf(file, " AnimationInstanceCount: %d", &n) == 1 &&
                  ScanMotionSeparator(file, version) && n >= 0 &&
                  r.CanHold(uint32_t(n), kTextInstanceBytes);
@@ -93,7 +94,7 @@ bool AnimationController::ReadMotion(FILE* file, const QString& name, uint32_t v
             intact = r.ReadFloat(instanceStart);
         else
             intact = std::fscanf(file, " AnimationInstanceStartTime: %f", &instanceStart) == 1 &&
-                     ScanMotionSeparator(file, version);
+                     std::isfinite(instanceStart) && ScanMotionSeparator(file, version);
         intact = intact && collected->LoadMotion(file, version, nodes);
     }
     std::unique_ptr<ArticulatedBodyAnimation> motion;

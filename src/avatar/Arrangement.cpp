@@ -123,6 +123,7 @@ bool Arrangement::ReadText(FILE* file, int32_t version)
     int t = 0;
     if (std::fscanf(file, "%d %f %f %f %f", &t, &positionX, &positionY, &offset, &orientation) != 5)
         return false;
+    if (!AllFinite({positionX, positionY, offset, orientation})) return false;
     type = t;
     if (version >= kReverseFlagsVersion) {
         int upDown = 0, leftRight = 0;

@@ -116,7 +116,7 @@ bool ArticulatedBodyAnimation::LoadMotion(FILE* file, unsigned version, const No
     } else {
         int32_t n = -1;
         if (std::fscanf(file, " Animation: %d %f %f", &n, &start, &end) != 3 || n < 0 ||
-            !r.CanHold(uint32_t(n), kTextRecordBytes))
+            !AllFinite({start, end}) || !r.CanHold(uint32_t(n), kTextRecordBytes))
             return false;
         if (!ScanMotionSeparator(file, version)) return false;
         count = uint32_t(n);

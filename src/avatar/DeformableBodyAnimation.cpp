@@ -492,10 +492,14 @@ bool DeformableBodyAnimation::CopyFrameFromFile(FILE* file)
         return left == 0 || fseeko(file, static_cast<off_t>(left), SEEK_CUR) == 0;
     }
     if (fseeko(tempStream, 0, SEEK_END) != 0) return false;
-    char block[65536];
+    // Whole floats per block (a vertex is three), each checked finite.
+    alignas(float) char block[65536];
+    static_assert(sizeof(block) % sizeof(float) == 0 && kBytesPerVertex % sizeof(float) == 0,
+                  "blocks hold whole floats");
     while (left > 0) {
         const size_t want = std::min(left, sizeof(block));
         if (std::fread(block, 1, want, file) != want) return false;
+        if (!AllFinite(reinterpret_cast<const float*>(block), want / sizeof(float))) return false;
         if (std::fwrite(block, 1, want, tempStream) != want) return false;
         left -= want;
     }

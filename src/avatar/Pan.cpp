@@ -50,7 +50,7 @@ void WriteMatrix(RecordWriter& out, const Matrix4& m)
 bool ScanMatrix(FILE* file, Matrix4& m)
 {
     for (float& v : m.m)
-        if (std::fscanf(file, "%f ", &v) != 1) return false;
+        if (std::fscanf(file, "%f ", &v) != 1 || !std::isfinite(v)) return false;
     return true;
 }
 
@@ -413,7 +413,8 @@ bool Pan::ReadText(FILE* file, int32_t version)
         !ScanMatrix(file, adjustment) || !ScanMatrix(file, local))
         return false;
     if (std::fscanf(file, "%d %f %f %f %f", &reservedInt, &height, &radiusX, &radiusY,
-                    &reservedFloat) != 5)
+                    &reservedFloat) != 5 ||
+        !AllFinite({height, radiusX, radiusY}))
         return false;
     if (version == 1) {
         int dropped = 0;

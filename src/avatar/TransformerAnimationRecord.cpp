@@ -9,6 +9,7 @@
 #include "core/Utility.h"
 #include "scene/Transformer3D.h"
 
+#include <cmath>
 #include <algorithm>
 #include <cstring>
 
@@ -65,8 +66,11 @@ bool ReadKey(FILE* f, KeyPose& key, bool rowOrder)
 {
     KeyBlock block;
     if (std::fread(block, 1, sizeof(block), f) != sizeof(block)) return false;
-    key.time = GetFloat(block);
-    for (int k = 0; k < 16; ++k) key.matrix[rowOrder ? RowOrder(k) : k] = GetFloat(block + 4 + 4 * k);
+    float values[17];
+    for (int k = 0; k < 17; ++k) values[k] = GetFloat(block + 4 * k);
+    if (!AllFinite(values, 17)) return false;
+    key.time = values[0];
+    for (int k = 0; k < 16; ++k) key.matrix[rowOrder ? RowOrder(k) : k] = values[k + 1];
     return true;
 }
 
@@ -81,7 +85,8 @@ bool WriteKey(FILE* f, float time, const Matrix4& m, bool rowOrder)
 bool ScanMatrix(FILE* f, Matrix4& m)
 {
     for (int k = 0; k < 16; ++k)
-        if (std::fscanf(f, "%f", &m[RowOrder(k)]) != 1) return false;
+        if (std::fscanf(f, "%f", &m[RowOrder(k)]) != 1 || !std::isfinite(m[RowOrder(k)]))
+            return false;
     return true;
 }
 
@@ -145,7 +150,7 @@ struct RecordFields {
             return false;
         return std::fscanf(f, "%f %f %f %f", &reserved, &baseVector.x, &baseVector.y,
                            &baseVector.z) == 4 &&
-               ScanMatrix(f, baseMatrix);
+               AllFinite({baseVector.x, baseVector.y, baseVector.z}) && ScanMatrix(f, baseMatrix);
     }
     void From(const TransformerAnimation& a)
     {
@@ -225,8 +230,8 @@ bool KeyPose::LoadMotion(FILE* file, unsigned version)
     KeyPose read;
     if (version > 3) {
         if (!ReadKey(file, read, true)) return false;
-    } else if (std::fscanf(file, "%f", &read.time) != 1 || !ScanMatrix(file, read.matrix) ||
-               !ScanMotionSeparator(file, version)) {
+    } else if (std::fscanf(file, "%f", &read.time) != 1 || !std::isfinite(read.time) ||
+               !ScanMatrix(file, read.matrix) || !ScanMotionSeparator(file, version)) {
         return false;
     }
     time = read.time;

@@ -3,6 +3,7 @@
 #include "core/Failure.h"
 #include "core/Geometry3D.h"
 #include "core/ParallelLoops.h"
+#include "core/RecordStream.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -280,7 +281,10 @@ bool Mesh::Read(FILE* f, int version)
         if (std::fread(&newVertexCount, 4, 1, f) != 1) return false;
         if (uint64_t(newVertexCount) * 12 > BytesLeft(f)) return false;
         newPositions.resize(newVertexCount);
-        if (std::fread(newPositions.data(), 12, newVertexCount, f) != newVertexCount) return false;
+        if (std::fread(newPositions.data(), 12, newVertexCount, f) != newVertexCount ||
+            !AllFinite(reinterpret_cast<const float*>(newPositions.data()),
+                       size_t(newVertexCount) * 3))
+            return false;
         if (std::fread(&newTriangleCount, 4, 1, f) != 1) return false;
         if (uint64_t(newTriangleCount) * 12 > BytesLeft(f)) return false;
         newIndices.resize(3 * size_t(newTriangleCount));
@@ -296,7 +300,8 @@ bool Mesh::Read(FILE* f, int version)
         newVertexCount = static_cast<uint32_t>(count);
         newPositions.resize(newVertexCount);
         for (Vector3& p : newPositions)
-            if (std::fscanf(f, "%f %f %f ", &p.x, &p.y, &p.z) != 3) return false;
+            if (std::fscanf(f, "%f %f %f ", &p.x, &p.y, &p.z) != 3 || !AllFinite({p.x, p.y, p.z}))
+                return false;
         std::fscanf(f, "\n");
         if (std::fscanf(f, "TriangleCount: %d\n", &count) != 1 || count < 0) return false;
         if (uint64_t(count) * 3 > BytesLeft(f)) return false;

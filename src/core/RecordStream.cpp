@@ -1,9 +1,29 @@
 #include "core/RecordStream.h"
 
+#include <cmath>
 #include <cstring>
 #include <sys/stat.h>
 
 namespace Sartorine {
+
+bool AllFinite(const float* values, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (!std::isfinite(values[i])) return false;
+    return true;
+}
+
+bool AllFinite(std::initializer_list<float> values)
+{
+    return AllFinite(values.begin(), values.size());
+}
+
+bool AllFinite(const double* values, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (!std::isfinite(values[i])) return false;
+    return true;
+}
 
 RecordReader::RecordReader(FILE* file) : file_(file)
 {
@@ -33,11 +53,22 @@ bool RecordReader::ReadI32(int32_t& value)
     return true;
 }
 
-bool RecordReader::ReadFloat(float& value)
+bool RecordReader::ReadFloatBits(float& value)
 {
     uint32_t u = 0;
     if (!ReadU32(u)) return false;
     std::memcpy(&value, &u, 4);
+    return true;
+}
+
+bool RecordReader::ReadFloat(float& value)
+{
+    uint32_t u = 0;
+    if (!ReadU32(u)) return false;
+    float read;
+    std::memcpy(&read, &u, 4);
+    if (!std::isfinite(read)) return false;
+    value = read;
     return true;
 }
 

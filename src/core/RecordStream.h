@@ -4,10 +4,19 @@
 // Both are short-lived values on the stack of one read or write; GUI thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 
 namespace Sartorine {
+
+// Every value a finite number: what the readers of positions, matrices, times
+// and properties require of what they read, binary or text, so that nothing
+// NaN or infinite reaches the document or the solver.
+bool AllFinite(const float* values, size_t count);
+bool AllFinite(std::initializer_list<float> values);
+bool AllFinite(const double* values, size_t count);
 
 class RecordReader {
 public:
@@ -18,7 +27,12 @@ public:
     // Each returns false, leaving the value unchanged, when the file ends.
     bool ReadU32(uint32_t& value);
     bool ReadI32(int32_t& value);
+    // Also false, the value unchanged, for a NaN or an infinity: no field
+    // of the records may hold one.
     bool ReadFloat(float& value);
+    // Any bits, NaN and infinities included: for a field carried through
+    // as stored (the sketch's camera matrix).
+    bool ReadFloatBits(float& value);
     // One byte; any non-zero byte reads as true.
     bool ReadBool(bool& value);
     bool Skip(uint32_t bytes);

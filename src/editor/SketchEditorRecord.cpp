@@ -167,8 +167,9 @@ bool SketchEditor::Read(FILE* file, unsigned version, Camera* camera3DIn)
     ThumbnailRecord picture;
     if (!ReadThumbnail(in, picture)) return false;
     Matrix4 readMatrix;
+    // Kept bit for bit: the camera the sketch was drawn over.
     for (float& v : readMatrix.m)
-        if (!in.ReadFloat(v)) return false;
+        if (!in.ReadFloatBits(v)) return false;
     std::vector<CommentRecord> notes;
     if (version >= 78 && !ReadComments(in, notes)) return false;
 

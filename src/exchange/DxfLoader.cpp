@@ -488,7 +488,8 @@ bool LoadDxfFile(DxfLoader* loader, const char* path)
         default: break; // others are passed over
         }
     }
-    return reader->Close();
+    const bool closed = reader->Close();
+    return closed && !reader->damaged;
 }
 
 } // namespace Sartorine

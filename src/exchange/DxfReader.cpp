@@ -268,6 +268,10 @@ void DxfReader::ReadPair()
     ReadLine(codeText, kCodeCapacity);
     code = ParseInt(codeText);
     ReadLine(value, kValueCapacity);
+    // The real-valued groups: coordinates, distances, scales and angles.
+    const bool real = (code >= 10 && code <= 59) || (code >= 110 && code <= 149) ||
+                      (code >= 210 && code <= 239) || (code >= 1010 && code <= 1059);
+    if (real && !std::isfinite(std::strtod(value, nullptr))) damaged = true;
 }
 
 void DxfReader::Rewind()

@@ -76,6 +76,8 @@ public:
     uint32_t section = DxfSectionNone;
     uint32_t tableType = DxfTableNone;
     bool inBlock = false;
+    // Set by a NaN or an infinity in a real-valued group: the file is refused.
+    bool damaged = false;
 
 private:
     DxfReader() = default;

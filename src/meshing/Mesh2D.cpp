@@ -69,7 +69,8 @@ bool ReadPairs(RecordReader& in, uint32_t count, std::vector<Vector2>& out)
 {
     static_assert(sizeof(Vector2) == 8, "two packed floats");
     // Blocks of an even number of words keep the pairs whole.
-    return in.CanHold(count, 8) && AppendWords(in, uint64_t(count) * 2, out);
+    return in.CanHold(count, 8) && AppendWords(in, uint64_t(count) * 2, out) &&
+           AllFinite(reinterpret_cast<const float*>(out.data()), out.size() * 2);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <locale.h>
 
@@ -135,10 +136,15 @@ bool SimulationProperties::ReadSmpFile(const QString& path)
     float t = timeStep;
     int n = static_cast<int>(subStepCount);
     std::fscanf(f, " %f %d", &t, &n);
+    ReadSeparator(f, version);
+    DeforSartorProperties read = solver;
+    if (!std::isfinite(t) || !read.ReadText(f, version)) {
+        std::fclose(f);
+        return false;
+    }
     timeStep = t;
     subStepCount = static_cast<uint32_t>(n);
-    ReadSeparator(f, version);
-    solver.ReadText(f, version);
+    solver = read;
     const QString fileName = GetFileName(path);
     // A negative count keeps a short name whole.
     presetName = fileName.left(fileName.size() - 4);

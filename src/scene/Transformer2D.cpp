@@ -1,6 +1,7 @@
 #include "scene/Transformer2D.h"
 
 #include "core/Geometry2D.h"
+#include "core/RecordStream.h"
 
 namespace Sartorine {
 
@@ -59,13 +60,14 @@ bool Transformer2D::ReadTransform(FILE* file, unsigned version)
 {
     if (version >= 50) {
         float m[9];
-        if (std::fread(m, sizeof(float), 9, file) != 9) return false;
+        if (std::fread(m, sizeof(float), 9, file) != 9 || !AllFinite(m, 9)) return false;
         for (int i = 0; i < 9; ++i) matrix[i] = m[i];
         return true;
     }
     matrix = Matrix3::Identity();
     float a = 1, c = 0, tx = 0, b = 0, d = 1, ty = 0;
-    if (std::fscanf(file, "Transformer: %f %f %f %f %f %f\n", &a, &c, &tx, &b, &d, &ty) != 6)
+    if (std::fscanf(file, "Transformer: %f %f %f %f %f %f\n", &a, &c, &tx, &b, &d, &ty) != 6 ||
+        !AllFinite({a, c, tx, b, d, ty}))
         return false;
     matrix[0] = a;
     matrix[3] = c;

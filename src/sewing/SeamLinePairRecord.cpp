@@ -23,7 +23,11 @@ constexpr uint64_t kShortestTextEntry = 10;
 constexpr uint64_t kBinaryEntry = 24;
 
 bool ScanInt(FILE* file, int& value) { return std::fscanf(file, " %d", &value) == 1; }
-bool ScanFloat(FILE* file, float& value) { return std::fscanf(file, " %f", &value) == 1; }
+// A NaN or an infinity reads as damage, as in the binary form.
+bool ScanFloat(FILE* file, float& value)
+{
+    return std::fscanf(file, " %f", &value) == 1 && std::isfinite(value);
+}
 
 // n legacy spring entries in text: four integers and a float, and a
 // second float from version 24. Read and dropped. Each value's blank is

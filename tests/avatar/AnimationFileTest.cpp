@@ -32,6 +32,7 @@
 
 #include <zlib.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -303,6 +304,12 @@ TEST_F(AnimationFile, OlderPayloadsReadAtEachVersionGate)
 
 TEST_F(AnimationFile, RefusedPayloadsLeaveTheControllerAsItWas)
 {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    // A block whose second frame puts its first vertex at x = +infinity.
+    std::string infinitePosition = Block(11, "Cloth", {0, 1}, true);
+    infinitePosition.replace(infinitePosition.find(Bytes().F32(10.0f).data), 4,
+                             Bytes().F32(infinity).data);
     struct Case {
         const char* name;
         std::string bytes;
@@ -340,6 +347,17 @@ TEST_F(AnimationFile, RefusedPayloadsLeaveTheControllerAsItWas)
                Bytes().I32(1).Str("").I32(2).F32(0).I32(1).F32(0).F32(0).F32(0).F32(1).I32(2).data +
                    std::string(24, '\0')}}),
          kCorrupted},
+        // A NaN or an infinity where a time or a position is required.
+        {"play range not a number", HandPayload(11, {}, nan), kCorrupted},
+        {"current time infinite",
+         Bytes().I32(11).F32(0).F32(1).F32(infinity).U8(0).U32(30).I32(0).data, kCorrupted},
+        {"instance start infinite",
+         HandPayload(11, {{-infinity, Block(11, "Cloth", {0, 1}, true)}}), kCorrupted},
+        {"frame time not a number", HandPayload(11, {{0.0f, Block(11, "Cloth", {0, nan}, true)}}),
+         kCorrupted},
+        {"old frame time not a number", HandPayload(4, {{0.0f, Block(4, "Cloth", {nan})}}),
+         kCorrupted},
+        {"position infinite", HandPayload(11, {{0.0f, infinitePosition}}), kCorrupted},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -25,6 +25,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 using namespace Sartorine;
@@ -238,6 +239,19 @@ TEST(MotionRecord, ShortOrDamagedBlocksChangeNothing)
     refused("Animation: x", true, 2);
     refused("Animation: 3 0 1|^^|", true, 2);
     refused("Animation: -1 0 1|^^|", true, 2);
+
+    // A NaN or an infinity in a time or a matrix, binary or text.
+    using VstTest::Replaced;
+    const std::string nan = Bytes().F32(std::numeric_limits<float>::quiet_NaN()).data;
+    const std::string infinity = Bytes().F32(std::numeric_limits<float>::infinity()).data;
+    refused(Replaced(motion, Bytes().F32(20.0f).data, infinity), true, 4); // a key's matrix
+    refused(Replaced(file, Bytes().F32(20.0f).data, nan), false, 6);
+    refused(Replaced(motion, Bytes().F32(2.0f).data, nan), true, 4); // the end time first
+    const std::string text = TextMotionBlock(3);
+    refused(Replaced(text, "Animation: 1 0.000000 1.000000", "Animation: 1 nan 1.000000"), true, 3);
+    refused(Replaced(text, "0.0 1 0 0 1", "inf 1 0 0 1"), true, 3);
+    refused(Replaced(text, "1.0 1 0 0 2", "1.0 1 0 0 -inf"), true, 3);
+    refused(Replaced(text, "0.0 0 0 0", "0.0 nan 0 0"), true, 3);
 }
 
 TEST(MotionRecord, RecordsTheEvaluationCannotDriveGetNoNode)

@@ -1,9 +1,12 @@
 // The first garment on a body: two rectangles placed round the torso volume
 // of the skinned test body by their Curved points, hung from short line pins
 // and sewn down both sides by the pre-stages, come to rest round the torso.
-// Judged by physical checks only, each computed here by brute force: sewn,
-// at rest, on the skin and not in it, round the torso, pins held, finite.
+// Judged by physical checks only, each computed here by brute force: the
+// seams closed and sewn, the garment fell and reached the skin, its seams
+// down the torso's sides, at rest, on the skin and not in it, round the
+// torso, pins held, finite and never too fast on any tick.
 #include "support/BodyDrape.h"
+#include "support/DrapeTicks.h"
 #include "support/PreStageDriver.h"
 #include "support/TestSeams.h"
 
@@ -18,7 +21,7 @@ using namespace Sartorine;
 
 namespace {
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+using VstTest::IsFinite;
 
 // Nearest point of a triangle (Ericson's regions).
 Vector3 ClosestOnTriangle(const Vector3& p, const Vector3& a, const Vector3& b, const Vector3& c)
@@ -56,6 +59,20 @@ bool RayCrosses(const Vector3& p, const Vector3& d, const Vector3& a, const Vect
     if (v < 0 || u + v > 1) return false;
     return e2.Dot(q) / det > 0;
 }
+
+// The drape's measures: a seam counts as closed when its two sides are this
+// close (mm); resting is a mean speed below kRestSpeed (mm/s) over ten ticks;
+// at least kCloseShare of each pattern ends within kNearSkin collision
+// distances of the skin; the lowest point falls at least kFall (mm).
+constexpr float kSeamClosed = 1.0f;
+constexpr double kRestSpeed = 5.0;
+constexpr float kCloseShare = 0.3f;
+constexpr float kNearSkin = 4.0f;
+constexpr float kFall = 15.0f;
+// The seams lie within this angle (radians) of the torso's sides and this
+// far (mm) from the skin.
+constexpr float kSeamTurn = float(M_PI) / 6.0f;
+constexpr float kSeamNearSkin = 30.0f;
 
 struct SkinDistance {
     float distance;
@@ -128,12 +145,38 @@ TEST(BodyDrape, TwoPatternsSewnRoundTheTorsoComeToRestOnTheBody)
         EXPECT_FALSE(seam->sewn);
     }
 
+    float placedLowest = FLT_MAX;
+    for (int k = 0; k < 2; ++k)
+        for (const Vector3& q : scene.placed[k]) placedLowest = std::min(placedLowest, q.y);
+
+    // No particle moves faster than a free fall over the garment's height.
+    const float speedBound = std::sqrt(2.0f * 9800.0f * VstTest::BodyDrape::kPatternHeight);
+    auto sound = [&](int tick) {
+        return VstTest::SoundTick(tick, garment.positions.data(), garment.velocities.data(),
+                                  size_t(garment.clothVertexCount), speedBound);
+    };
     VstTest::PreStageDriver view(garment);
-    view.RunPreStages();
-    ASSERT_FALSE(view.running);
+    view.Tick();
+    for (int k = 0; view.running; ++k) {
+        ASSERT_LT(k, 100);
+        ASSERT_TRUE(sound(k));
+        view.Tick();
+    }
     EXPECT_EQ(view.progress.size(), 40u); // draping only: nothing is folded
 
-    // Ordinary ticks until at rest or 6 s have passed.
+    // The seam springs of the draping closed every seam before it was sewn.
+    for (const SeamLinePair* seam : scene.seams) {
+        const std::vector<uint32_t>& a = seam->firstLine.MeshVertexIndices;
+        const std::vector<uint32_t>& b = seam->secondLine.MeshVertexIndices;
+        float widest = 0.0f;
+        for (size_t k = 0; k < a.size(); ++k)
+            widest = std::max(widest,
+                              (patterns[0]->vertices[a[k]] - patterns[1]->vertices[b[k]]).Length());
+        EXPECT_LE(widest, kSeamClosed);
+    }
+
+    // Ordinary ticks until at rest or 6 s have passed; at rest is a mean
+    // speed below kRestSpeed over the last ten ticks.
     const float dt = gLibrary.simulationProperties.timeStep;
     const int limit = int(std::ceil(6.0f / dt));
     std::vector<double> speeds;
@@ -141,14 +184,13 @@ TEST(BodyDrape, TwoPatternsSewnRoundTheTorsoComeToRestOnTheBody)
     for (int k = 0; k < limit && !resting; ++k) {
         view.Tick();
         ASSERT_TRUE(garment.HasSimulationData());
-        double sum = 0.0;
-        const uint32_t n = uint32_t(garment.clothVertexCount);
-        for (uint32_t v = 0; v < n; ++v) sum += garment.velocities[v].Length();
-        speeds.push_back(sum / std::max(n, 1u));
+        ASSERT_TRUE(sound(k));
+        speeds.push_back(
+            VstTest::MeanSpeed(garment.velocities.data(), size_t(garment.clothVertexCount)));
         if (speeds.size() >= 10) {
             double tail = 0.0;
             for (size_t i = speeds.size() - 10; i < speeds.size(); ++i) tail += speeds[i] / 10.0;
-            resting = tail < 0.01 * *std::max_element(speeds.begin(), speeds.end());
+            resting = tail < kRestSpeed;
         }
     }
     EXPECT_TRUE(resting) << speeds.size() << " ticks";
@@ -170,13 +212,46 @@ TEST(BodyDrape, TwoPatternsSewnRoundTheTorsoComeToRestOnTheBody)
     for (int k = 0; k < 2; ++k) {
         const Pattern* p = patterns[k];
         for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v) {
-            ASSERT_TRUE(Finite(p->vertices[v])) << v;
+            ASSERT_TRUE(IsFinite(p->vertices[v])) << v;
             const SkinDistance d = ToSkin(p->vertices[v], skinNow, skinTriangles);
             EXPECT_FALSE(d.inside) << k << " " << v;
             EXPECT_GE(d.distance, 0.25f * skinOffset) << k << " " << v;
         }
     }
-    for (int32_t i = 0; i < garment.clothVertexCount; ++i) ASSERT_TRUE(Finite(garment.velocities[size_t(i)])) << i;
+
+    // 2. It fell from where it was placed and reached the skin: a share of
+    // each pattern lies within a few collision distances of it.
+    float lowest = FLT_MAX;
+    for (int k = 0; k < 2; ++k) {
+        const Pattern* p = patterns[k];
+        const float near = kNearSkin * (skinOffset + 0.5f * p->GetSimulationThickness());
+        uint32_t close = 0;
+        for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v) {
+            lowest = std::min(lowest, p->vertices[v].y);
+            close += ToSkin(p->vertices[v], skinNow, skinTriangles).distance <= near;
+        }
+        EXPECT_GE(float(close), kCloseShare * float(p->Mesh3D::vertexCount)) << k;
+    }
+    EXPECT_GE(placedLowest - lowest, kFall);
+    // The seams run down the torso's sides, a quarter turn from the front
+    // pattern's middle, within the torso's heights and close to the skin.
+    Vector3 frontMiddle;
+    for (uint32_t v = 0; v < patterns[0]->Mesh3D::vertexCount; ++v)
+        frontMiddle += patterns[0]->vertices[v];
+    const float frontAngle = std::atan2(frontMiddle.z, frontMiddle.x);
+    for (const SeamLinePair* seam : scene.seams) {
+        float worstTurn = 0.0f, farthest = 0.0f;
+        for (uint32_t v : seam->firstLine.MeshVertexIndices) {
+            const Vector3& q = patterns[0]->vertices[v];
+            float turn =
+                std::fabs(std::remainder(std::atan2(q.z, q.x) - frontAngle, 2.0f * float(M_PI)));
+            worstTurn = std::max(worstTurn, std::fabs(turn - 0.5f * float(M_PI)));
+            farthest = std::max(farthest, ToSkin(q, skinNow, skinTriangles).distance);
+            EXPECT_LE(std::fabs(q.y - scene.TorsoCentreHeight()), 0.5f * scene.TorsoHeight()) << v;
+        }
+        EXPECT_LE(worstTurn, kSeamTurn);
+        EXPECT_LE(farthest, kSeamNearSkin);
+    }
 
     // 4. Round the torso: the centroid inside the volume before the offset,
     // no angular gap over 30 degrees at mid-torso, the lower edge well down.

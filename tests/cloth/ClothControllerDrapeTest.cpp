@@ -5,6 +5,7 @@
 // The garment is driven as the 3D view drives it: simulating on, the
 // pre-stages, then ordinary ticks through the library's step.
 #include "ClothControllerFixture.h"
+#include "support/DrapeTicks.h"
 #include "support/PreStageDriver.h"
 #include "solver/ClothDropScene.h"
 
@@ -29,8 +30,6 @@ constexpr float kDepth = 400.0f;   // mm along z
 constexpr float kGap = 10.0f;      // between the facing sides
 constexpr float kHeight = 350.0f;  // the garment's plane, 50 above the top
 constexpr float kDistance = 30.0f; // the mesher's particle distance
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 class Drape : public VstTest::ClothGarment {
 protected:
@@ -116,9 +115,20 @@ TEST_F(Drape, SewnGarmentDrapesOverTheSphereAndOneUndoTakesItBack)
     garment->SetSimulating(true);
     ASSERT_EQ(editor.undoStack.size(), 1u);
 
+    // Free fall from the garment's plane to the sphere's equator bounds
+    // every particle's speed.
+    const float speedBound = std::sqrt(2.0f * 9800.0f * kHeight);
+    auto sound = [&](int tick) {
+        return VstTest::SoundTick(tick, garment->positions.data(), garment->velocities.data(),
+                                  size_t(garment->clothVertexCount), speedBound);
+    };
     VstTest::PreStageDriver view(*garment);
-    view.RunPreStages();
-    ASSERT_FALSE(view.running);
+    view.Tick();
+    for (int k = 0; view.running; ++k) {
+        ASSERT_LT(k, 100);
+        ASSERT_TRUE(sound(k));
+        view.Tick();
+    }
     EXPECT_EQ(view.progress.size(), 40u); // draping only: nothing is folded
     EXPECT_TRUE(seam->sewn);
 
@@ -140,16 +150,16 @@ TEST_F(Drape, SewnGarmentDrapesOverTheSphereAndOneUndoTakesItBack)
     double tailSpeed = 0.0;
     for (int k = 0; k < ticks; ++k) {
         view.Tick();
-        if (k < ticks - tail) continue;
-        double sum = 0.0;
-        const uint32_t n = uint32_t(garment->clothVertexCount);
-        for (uint32_t v = 0; v < n; ++v) sum += garment->velocities[v].Length();
-        tailSpeed += sum / n / tail;
+        ASSERT_TRUE(sound(k));
+        if (k >= ticks - tail)
+            tailSpeed +=
+                VstTest::MeanSpeed(garment->velocities.data(), size_t(garment->clothVertexCount)) /
+                tail;
     }
     EXPECT_LT(tailSpeed, 0.01 * landing);
     for (const Pattern* p : {left, right})
         for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v) {
-            ASSERT_TRUE(Finite(p->vertices[v])) << v;
+            ASSERT_TRUE(VstTest::IsFinite(p->vertices[v])) << v;
             // The sphere's polygons lie inside it; offset and thickness keep
             // the cloth out.
             EXPECT_GE(p->vertices[v].Length(), ClothDropScene::kRadius) << v;

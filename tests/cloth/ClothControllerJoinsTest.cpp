@@ -59,12 +59,16 @@ TEST_F(Joins, UnionKeepsTheSmallestPairAsTheHolderOfTheGroup)
         EXPECT_EQ(SetOf(c.representative), c.group);
         for (const Pair& member : c.group) {
             EXPECT_EQ(cloth->JoinedRepresentative(member), c.representative);
-            if (member != c.representative) EXPECT_EQ(SetOf(member), Set{c.representative});
+            if (member != c.representative) {
+                EXPECT_EQ(SetOf(member), Set{c.representative});
+            }
         }
         // Everyone else stays alone.
         for (int p = 0; p < 2; ++p)
             for (uint32_t v = 0; v < (p ? 4u : 3u); ++v)
-                if (!c.group.count({p, v})) EXPECT_TRUE(SetOf({p, v}).empty());
+                if (!c.group.count({p, v})) {
+                    EXPECT_TRUE(SetOf({p, v}).empty());
+                }
     }
 }
 

@@ -4,6 +4,7 @@
 // folding save and restore, and the restores from snapshots. Small hand-made
 // grids: A (x 0..10) and B (x 10..20) share the side x = 10.
 #include "ClothControllerFixture.h"
+#include "support/DrapeTicks.h"
 #include "support/PreStageDriver.h"
 
 #include "undo/UnReChangeClothShape.h"
@@ -149,7 +150,10 @@ TEST_F(Stepping, CopyBackWritesWhatTheMapWalkWritesAndSparesDeactivated)
 TEST_F(Stepping, SwitchingOnRecordsOneSnapshotAndOffWithoutSavedStatesKeepsTheData)
 {
     ClothController& c = Current();
-    c.SetSimulating(true);
+    // The controller's run switch, as the store's play and stop reach it,
+    // is the same switch: one snapshot for both calls.
+    Controller& asController = c;
+    asController.SetRunning(true);
     c.SetSimulating(true);
     EXPECT_TRUE(c.running);
     ASSERT_EQ(editor.undoStack.size(), 1u);
@@ -277,9 +281,18 @@ TEST_P(PreStages, RunFoldingThenDrapingTicksThenSew)
         return sum / 8.0f;
     };
     float heightAfterFolding = 0.0f;
-    while (driver.running) {
+    for (int tick = 0; driver.running; ++tick) {
+        ASSERT_LT(tick, 100);
+        if (cloth->HasSimulationData()) {
+            // The grid is 10 mm: a fall of a metre bounds every speed.
+            ASSERT_TRUE(VstTest::SoundTick(tick, cloth->positions.data(), cloth->velocities.data(),
+                                           size_t(cloth->clothVertexCount),
+                                           std::sqrt(2.0f * 9800.0f * 1000.0f)));
+        }
         if (driver.n == driver.folding) heightAfterFolding = meanHeight();
-        if (driver.n <= driver.folding) EXPECT_FALSE(a->frozen || b->frozen);
+        if (driver.n <= driver.folding) {
+            EXPECT_FALSE(a->frozen || b->frozen);
+        }
         driver.Tick();
     }
     const auto& p = driver.progress;
@@ -291,7 +304,9 @@ TEST_P(PreStages, RunFoldingThenDrapingTicksThenSew)
     EXPECT_EQ(p[3].percent, folded ? 6u : 7u);
     EXPECT_EQ(p.back().percent, folded ? 98u : 97u);
     EXPECT_EQ(p.back().text, QStringLiteral("Draping"));
-    if (folded) EXPECT_NEAR(heightAfterFolding, 5.0f, 0.05f); // no gravity while folding
+    if (folded) {
+        EXPECT_NEAR(heightAfterFolding, 5.0f, 0.05f); // no gravity while folding
+    }
     EXPECT_LT(meanHeight(), 4.0f);                             // draping falls
     EXPECT_TRUE(cloth->seamLinePairs[0]->sewn);
 }

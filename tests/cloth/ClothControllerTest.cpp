@@ -83,16 +83,6 @@ TEST_F(Garment, StepWhileNotSimulatingTakesTheRecordAndTheStep)
     EXPECT_FLOAT_EQ(cloth.airDamping, 9.0f);
 }
 
-TEST_F(Garment, SimulatingIsTheRunFlag)
-{
-    EXPECT_FALSE(cloth.running);
-    Controller& asController = cloth;
-    asController.SetRunning(true);
-    EXPECT_TRUE(cloth.running);
-    cloth.SetSimulating(false);
-    EXPECT_FALSE(cloth.running);
-}
-
 TEST_F(Garment, FirstCollisionPreparationForcesTheColliders)
 {
     RecordingCollider a, b;

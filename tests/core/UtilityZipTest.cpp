@@ -252,7 +252,9 @@ TEST(Zip, ArchivesPastTheInflationLimitsLeaveNothingBehind)
             EXPECT_EQ(entries, QStringList{"kept"});
             for (const Entry& e : c.entries)
                 EXPECT_FALSE(QFileInfo::exists(scratch + "/" + e.name)) << e.name.constData();
-            if (unique) EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
+            if (unique) {
+                EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
+            }
         }
     }
 }

@@ -246,14 +246,21 @@ TEST(DxfPatternBuilder, BlocksWithoutRecordsMakeNoPieceAndReleaseEmptiesTheBuild
     built.builder.Release(); // twice is harmless
 }
 
+// Non-finite values refuse the file (see the reader's tests); values that
+// overflow only once scaled are held at the largest float.
 TEST(DxfPatternBuilder, OutOfRangeAndNonNumericCoordinatesStayFinite)
 {
     DxfText t;
     t.Section("ENTITIES");
-    t.Pair(0, "POLYLINE").Pair(8, "0").Pair(70, 0)
-        .Pair(0, "VERTEX").Pair(10, "1e300").Pair(20, "-1e300")
-        .Pair(0, "VERTEX").Pair(10, "nan").Pair(20, "inf")
-        .Pair(0, "VERTEX").Pair(10, "abc").Pair(20, "12")
+    t.Pair(0, "POLYLINE")
+        .Pair(8, "0")
+        .Pair(70, 0)
+        .Pair(0, "VERTEX")
+        .Pair(10, "3e38")
+        .Pair(20, "-3e38")
+        .Pair(0, "VERTEX")
+        .Pair(10, "abc")
+        .Pair(20, "12")
         .Pair(0, "SEQEND");
     t.EndSection();
     BuiltDxf built(t.str(), 10.0f);

@@ -539,6 +539,89 @@ TEST(DxfReader, AFileCutOffInsideAnEntityKeepsWhatItHas)
     EXPECT_EQ(Records(*inBlock.loader, "P").size(), 2u);
 }
 
+// A NaN or an infinity (or a number too large for a double) in a real-valued
+// group (a coordinate, a radius, an angle, a scale), in the tables, a block or
+// the entities, refuses the file; the same file with finite values loads.
+TEST(DxfReader, NonFiniteNumbersRefuseTheFile)
+{
+    struct Case {
+        const char* name;
+        std::string (*build)(const std::string& bad);
+    };
+    const Case cases[] = {
+        {"line start x",
+         [](const std::string& bad) {
+             DxfText t;
+             t.Section("ENTITIES")
+                 .Pair(0, "LINE")
+                 .Pair(8, "1")
+                 .Pair(10, bad)
+                 .Pair(20, "0")
+                 .Pair(11, "1")
+                 .Pair(21, "1");
+             return t.EndSection().End().str();
+         }},
+        {"polyline vertex y",
+         [](const std::string& bad) {
+             DxfText t;
+             t.Section("ENTITIES").Pair(0, "POLYLINE").Pair(8, "1").Pair(70, 1);
+             t.Pair(0, "VERTEX").Pair(10, 1.0).Pair(20, bad).Pair(0, "SEQEND");
+             return t.EndSection().End().str();
+         }},
+        {"light polyline x",
+         [](const std::string& bad) {
+             DxfText t;
+             t.Section("ENTITIES").Pair(0, "LWPOLYLINE").Pair(5, "A").Pair(10, bad).Pair(20, 2.0);
+             return t.EndSection().End().str();
+         }},
+        {"circle radius",
+         [](const std::string& bad) {
+             DxfText t;
+             t.Section("ENTITIES")
+                 .Pair(0, "CIRCLE")
+                 .Pair(8, "1")
+                 .Pair(10, 1.0)
+                 .Pair(20, 1.0)
+                 .Pair(40, bad);
+             return t.EndSection().End().str();
+         }},
+        {"insert scale in a block",
+         [](const std::string& bad) {
+             DxfText t;
+             t.Section("BLOCKS").Block("A").Line("1", 0, 0, 1, 1).EndBlock().EndSection();
+             t.Section("ENTITIES")
+                 .Pair(0, "INSERT")
+                 .Pair(2, "A")
+                 .Pair(10, 0.0)
+                 .Pair(20, 0.0)
+                 .Pair(41, bad);
+             return t.EndSection().End().str();
+         }},
+        {"line type pattern length",
+         [](const std::string& bad) {
+             DxfText t;
+             t.Pair(0, "SECTION").Pair(2, "TABLES").Pair(0, "TABLE").Pair(2, "LTYPE");
+             t.Pair(0, "LTYPE")
+                 .Pair(2, "DASHED")
+                 .Pair(70, 0)
+                 .Pair(40, bad)
+                 .Pair(0, "ENDTAB")
+                 .EndSection();
+             return t.End().str();
+         }},
+    };
+    for (const Case& c : cases) {
+        {
+            LoadedDxf finite(c.build("2.5"));
+            EXPECT_TRUE(finite.loaded) << c.name;
+        }
+        for (const char* bad : {"nan", "inf", "-INF", "1e999"}) {
+            LoadedDxf d(c.build(bad));
+            EXPECT_FALSE(d.loaded) << c.name << " " << bad;
+        }
+    }
+}
+
 TEST(DxfReader, AFileTooLargeForItsPositionsIsRefused)
 {
     QTemporaryDir dir;

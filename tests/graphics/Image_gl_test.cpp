@@ -113,7 +113,9 @@ TEST_F(ImageLibraryGL, PicturesBeyondTheLimitAreRefusedAndListNothing)
         EXPECT_EQ(at >= 0, c.loads);
         EXPECT_EQ(textured, c.loads);
         EXPECT_EQ(gLibrary.images.size(), listed + (c.loads ? 1u : 0u));
-        if (!c.loads) EXPECT_EQ(texture.image, nullptr);
+        if (!c.loads) {
+            EXPECT_EQ(texture.image, nullptr);
+        }
     }
 }
 

@@ -532,7 +532,9 @@ TEST_F(RenderShapes, ObjRenderShapeGivesEachMeshItsGroupsMaterial)
             EXPECT_EQ(m->texCoordSlots.size(), m->material->textures.size());
         }
         // Meshes of one record share its material.
-        if (c.option == 0) EXPECT_EQ(render->meshes[1]->material, render->meshes[3]->material);
+        if (c.option == 0) {
+            EXPECT_EQ(render->meshes[1]->material, render->meshes[3]->material);
+        }
     }
 
     // A record without positions builds nothing.

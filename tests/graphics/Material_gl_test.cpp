@@ -415,9 +415,24 @@ TEST_F(MaterialDrawing, SetColorClampsTheFactorsAndRefreshesItsFabric)
     EXPECT_EQ(m.color.z, 0.8f);
     EXPECT_EQ(fabric.refreshed, 1);
 
+    // Within range, each channel is its own colour channel times the factor.
+    m.ambientFactor = 0.5f;
+    m.diffuseFactor = 0.25f;
+    m.SetColor(Vector3(0.2f, 0.4f, 0.8f));
+    const float ambient[3] = {m.ambient.r, m.ambient.g, m.ambient.b};
+    const float diffuse[3] = {m.diffuse.r, m.diffuse.g, m.diffuse.b};
+    const float colour[3] = {0.2f, 0.4f, 0.8f};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_FLOAT_EQ(ambient[k], 0.5f * colour[k]) << k;
+        EXPECT_FLOAT_EQ(diffuse[k], 0.25f * colour[k]) << k;
+    }
+    EXPECT_EQ(m.ambient.a, 0.3f);
+    EXPECT_EQ(m.diffuse.a, 0.6f);
+    EXPECT_EQ(fabric.refreshed, 2);
+
     Material loose;
     loose.SetColor(Vector3(1, 0, 0));
-    EXPECT_EQ(fabric.refreshed, 1) << "only the fabric that shows the material";
+    EXPECT_EQ(fabric.refreshed, 2) << "only the fabric that shows the material";
     gLibrary.fabricList.Remove(&fabric);
 }
 

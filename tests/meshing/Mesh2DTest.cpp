@@ -101,6 +101,23 @@ TEST(Mesh2D, FreshMeshTakesQuadModeFromThePreference)
     }
 }
 
+// Every count matches the array it describes and every corner names a
+// vertex the arrays hold: what the drawing and the solver index by.
+void ExpectWholeRecordState(const Mesh2D& m)
+{
+    EXPECT_EQ(m.positions.size(), size_t(m.vertexCount));
+    EXPECT_TRUE(m.textureCoordinates.empty() ||
+                m.textureCoordinates.size() == size_t(m.vertexCount))
+        << m.textureCoordinates.size();
+    EXPECT_EQ(m.triangles.size(), 3 * size_t(m.triangleCount));
+    for (uint32_t corner : m.triangles) EXPECT_LT(corner, m.vertexCount);
+    EXPECT_EQ(m.quads.size(), 4 * size_t(m.quadCount));
+    for (uint32_t corner : m.quads) EXPECT_LT(corner, m.vertexCount);
+    EXPECT_EQ(m.quadMode, m.quadCount != 0);
+    EXPECT_EQ(m.quadSides.size(), 8 * size_t(m.quadCount));
+    EXPECT_EQ(m.quadTriangles.size(), 3 * size_t(m.quadTriangleCount));
+}
+
 TEST(Mesh2D, WritesTheRecordByteForByte)
 {
     Mesh2D m = SquareMesh(true);
@@ -165,6 +182,7 @@ TEST(Mesh2D, ReadsEveryVersionOfTheRecord)
         bool atEnd = false;
         ASSERT_TRUE(ReadRecord(m, b.data, c.version, &atEnd));
         EXPECT_TRUE(atEnd);
+        if (c.quadList) ExpectWholeRecordState(m); // before, quadMode is the caller's
         EXPECT_EQ(m.vertexCount, 3u);
         EXPECT_EQ(m.triangleCount, 1u);
         EXPECT_EQ(m.triangles, (std::vector<uint32_t>{0, 1, 2}));
@@ -181,8 +199,9 @@ TEST(Mesh2D, ReadsEveryVersionOfTheRecord)
     }
 }
 
-// A record cut anywhere, or holding a count or index the file cannot back,
-// reads false and leaves the mesh as it was.
+// A record cut anywhere, or holding a count, index or number the file cannot
+// back, reads false and leaves the mesh as it was; whatever either half
+// accepts leaves a whole record state.
 TEST(Mesh2D, DamagedRecordsChangeNothing)
 {
     const Mesh2D source = SquareMesh(true);
@@ -201,6 +220,13 @@ TEST(Mesh2D, DamagedRecordsChangeNothing)
     damaged.push_back({"huge vertex count", patched(0, 0xffffffffu)});
     damaged.push_back({"huge triangle count", patched(4, 0x40000000u)});
     damaged.push_back({"huge quad count", patched(32, 0xffffffffu)});
+    // The texture coordinates start at 52, the positions at 84.
+    const uint32_t nan = 0x7fc00000u, infinity = 0x7f800000u, negativeInfinity = 0xff800000u;
+    damaged.push_back({"texture coordinate not a number", patched(52, nan)});
+    damaged.push_back({"texture coordinate infinite", patched(64, infinity)});
+    damaged.push_back({"position not a number", patched(84, nan)});
+    damaged.push_back(
+        {"last position minus infinity", patched(whole.size() - 4, negativeInfinity)});
 
     for (const auto& d : damaged) {
         SCOPED_TRACE(d.first);
@@ -209,12 +235,14 @@ TEST(Mesh2D, DamagedRecordsChangeNothing)
         const Mesh2D before = m;
         Stream in(d.second);
         const bool faces = m.ReadFaces(in.File(), 300);
+        ExpectWholeRecordState(m);
         if (faces) {
             // The faces may be whole while the vertices are cut: the
             // vertex arrays are then left as they were.
             const Mesh2D afterFaces = m;
             EXPECT_FALSE(m.ReadVertices(in.File(), 300));
             ExpectSameMesh(m, afterFaces);
+            ExpectWholeRecordState(m);
         } else {
             ExpectSameMesh(m, before);
         }

@@ -216,7 +216,9 @@ TEST(Triangulate, KeepsPointsSegmentsAndDomainOfEachGraph)
             // Nothing to cross, so nothing added; every segment is one edge.
             EXPECT_EQ(r.out.numberofpoints, int(c.graph.points.size()));
             for (const auto& s : c.graph.segments)
-                if (std::string(c.name) != "line" || s.first < 4) EXPECT_TRUE(r.HasEdge(s.first, s.second));
+                if (std::string(c.name) != "line" || s.first < 4) {
+                    EXPECT_TRUE(r.HasEdge(s.first, s.second));
+                }
             // Edge and neighbour outputs are not produced.
             EXPECT_TRUE(r.out.edgelist == nullptr && r.out.neighborlist == nullptr);
         }
@@ -245,7 +247,9 @@ TEST(Triangulate, AddsOneVertexWhereSegmentsCross)
         EXPECT_NEAR(r.Point(x).x, 5.0, 1e-12);
         EXPECT_NEAR(r.Point(x).y, 5.0, 1e-12);
         for (int end : {4, 5, 6, 7}) EXPECT_TRUE(r.HasEdge(x, end)) << end;
-        if (std::string(switches) == "pzYY") EXPECT_EQ(r.out.numberofpoints, 9);
+        if (std::string(switches) == "pzYY") {
+            EXPECT_EQ(r.out.numberofpoints, 9);
+        }
     }
 }
 

@@ -168,13 +168,26 @@ TEST(SimulationProperties, WriteReadRoundTripKeepsEveryField)
 TEST(SimulationProperties, UnreadableOrNewerHeaderLeavesSettings)
 {
     const QByteArray body = "0.5 7|^^|0 0 0 0 0 0 0 0 0 0 9 2 1 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
-    const QByteArray texts[] = {"Garbage " + body, "Version: 6|^^|" + body, ""};
+    // A NaN or an infinity in the tick length or any solver value.
+    const QByteArray texts[] = {
+        "Garbage " + body,
+        "Version: 6|^^|" + body,
+        "",
+        "Version: 5|^^|nan 7|^^|0 0 0 0 0 0 0 0 0 0 9 2 1 0 0 0 0 0 0 0 0 0 0 0 0 0\n",
+        "Version: 5|^^|0.5 7|^^|0 0 inf 0 0 0 0 0 0 0 9 2 1 0 0 0 0 0 0 0 0 0 0 0 0 0\n",
+        "Version: 5|^^|0.5 7|^^|0 0 0 0 0 0 0 0 -inf 0 9 2 1 0 0 0 0 0 0 0 0 0 0 0 0 0\n",
+        "Version: 5|^^|0.5 7|^^|0 0 0 0 0 0 0 0 0 0 9 2 1 nan 0 0 0 0 0 0 0 0 0 0 0 0\n",
+        "Version: 5|^^|0.5 7|^^|0 0 0 0 0 0 0 0 0 0 9 2 1 0 0 0 0 0 0 0 0 0 0 0 nan 0\n"};
     for (const QByteArray& text : texts) {
+        SCOPED_TRACE(text.toStdString());
         SimulationProperties p;
         EXPECT_FALSE(p.ReadSmpFile(VstTest::WriteScratchFile("Odd.smp", text)));
         EXPECT_FLOAT_EQ(p.timeStep, 0.03333333f);
         EXPECT_EQ(p.subStepCount, 1u);
         EXPECT_EQ(p.presetName, "Normal");
+        const SimulationProperties fresh;
+        EXPECT_FLOAT_EQ(p.solver.airDamping, fresh.solver.airDamping);
+        EXPECT_EQ(p.solver.cgIterationCount, fresh.solver.cgIterationCount);
     }
     SimulationProperties p;
     EXPECT_FALSE(p.ReadSmpFile(VstTest::MakeScratchFolder() + "/missing.smp"));

@@ -7,6 +7,7 @@
 #include "files/GarmentPatternReader.h"
 #include "support/TestSeams.h"
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -274,6 +275,27 @@ TEST_F(SeamRecords, DamagedListsAreRefusedAndChangeNothing)
     damaged.push_back({springs, 222});
     damaged.push_back({"SeamLinePairCount -1\n", 40});
     damaged.push_back({"SeamLinePairCount 1\nSeamLinePair[0]\n1 ", 40});
+    // A NaN or an infinity in a parameter, a look value or a text field.
+    using VstTest::Replaced;
+    auto f32 = [](float v) {
+        std::string bytes;
+        Append<float>(bytes, v);
+        return bytes;
+    };
+    // The fold value, then a stitch pair's end parameter.
+    damaged.push_back(
+        {Replaced(good, f32(-0.25f), f32(std::numeric_limits<float>::quiet_NaN())), 90});
+    damaged.push_back(
+        {Replaced(good, f32(0.75f), f32(std::numeric_limits<float>::infinity())), 90});
+    const std::string text = "SeamLinePairCount 1\nSeamLinePair[0]\n"
+                             "1 1 0 0.1 0.2 0.3 0 2 0.25 0.75 1 \nMeshPointCount: 0\n\n"
+                             "1 1 0.1 0.2 0.3 0 2 0.25 0.75 1 \nMeshPointCount: 0\n\n\n"
+                             "5 2 7 0 0.5 0.25 1 2 3 4 0.5 0.5 1 2 3 4 0.5 0.5 \n"
+                             "DistanceCount: 2\n0.1 0.2 \n\n";
+    damaged.push_back({Replaced(text, "0.25 0.75", "nan 0.75"), 40});
+    damaged.push_back({Replaced(text, "0.1 0.2 0.3", "0.1 inf 0.3"), 40});
+    damaged.push_back({Replaced(text, "7 0 0.5 0.25", "7 0 -inf 0.25"), 40});
+    damaged.push_back({Replaced(text, "0.1 0.2 \n\n", "0.1 nan \n\n"), 40});
 
     SeamLinePairList list;
     SeamLinePair& existing = AddPair(First(), Second());
@@ -293,6 +315,9 @@ TEST_F(SeamRecords, DamagedListsAreRefusedAndChangeNothing)
         EXPECT_EQ(list.binaryLoaded, 0);
     }
     EXPECT_TRUE(checks.Failures().empty());
+    // The text is damaged only where the cases change it.
+    SeamLinePairList control;
+    EXPECT_TRUE(ReadList(text, 40, control));
 }
 
 } // namespace

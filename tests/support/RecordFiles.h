@@ -21,6 +21,16 @@
 
 namespace VstTest {
 
+// The bytes with the first occurrence of from replaced by to: one field of
+// a good record made bad. A from the bytes lack fails the calling test.
+inline std::string Replaced(std::string bytes, const std::string& from, const std::string& to)
+{
+    const size_t at = bytes.find(from);
+    EXPECT_NE(at, std::string::npos) << "no " << from;
+    if (at != std::string::npos) bytes.replace(at, from.size(), to);
+    return bytes;
+}
+
 // The bytes a writer puts into a stream; the writer must report success.
 inline std::string Written(const std::function<bool(FILE*)>& write)
 {

@@ -1,5 +1,7 @@
 #include "cloth/solver/DeforSartorProperties.h"
 
+#include "core/RecordStream.h"
+
 namespace Sartorine {
 
 void DeforSartorProperties::Init()
@@ -22,7 +24,7 @@ void DeforSartorProperties::WriteText(FILE* file) const
                  int(layerBasedCollision), int(groundCollision), groundHeight, avoidanceStiffness);
 }
 
-void DeforSartorProperties::ReadText(FILE* file, int version)
+bool DeforSartorProperties::ReadText(FILE* file, int version)
 {
     // Read into copies of the current values: fscanf stops at the first value
     // it cannot parse and leaves the rest as they were.
@@ -61,6 +63,7 @@ void DeforSartorProperties::ReadText(FILE* file, int version)
     } else {
         std::fscanf(file, " %d %f %f\n", &ground, &height, &avoidance);
     }
+    if (!AllFinite(v, 10) || !AllFinite({residual, height, avoidance})) return false;
 
     timeStep = v[0];
     lineValue2 = v[1];
@@ -86,6 +89,7 @@ void DeforSartorProperties::ReadText(FILE* file, int version)
     groundCollision = ground != 0;
     groundHeight = height;
     avoidanceStiffness = avoidance;
+    return true;
 }
 
 } // namespace Sartorine

@@ -21,8 +21,9 @@ public:
     // One text line of 26 values ended by a newline (wind left out).
     void WriteText(FILE* file) const;
     // The line of a file of the given version; values that cannot be parsed
-    // keep what the record held.
-    void ReadText(FILE* file, int version);
+    // keep what the record held. False, the record unchanged, when a value
+    // is a NaN or an infinity.
+    bool ReadText(FILE* file, int version);
 
     float timeStep = 0.033333335f; // seconds of one solver step
     float lineValue2 = 500000.0f;

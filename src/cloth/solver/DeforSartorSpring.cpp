@@ -1,5 +1,7 @@
 #include "cloth/solver/DeforSartorSpring.h"
 
+#include "core/RecordStream.h"
+
 #include <cstring>
 
 namespace Sartorine {
@@ -69,6 +71,9 @@ bool DeforSartorSpring::Read(FILE* f, int version, uint32_t vertexCount)
         read.vertexA = static_cast<uint32_t>(a);
         read.vertexB = static_cast<uint32_t>(b);
     }
+    if (!AllFinite(
+            {read.stiffness, read.damping, read.restLength, read.lineStiffness, read.lineRatio}))
+        return false;
     *this = read;
     return true;
 }

@@ -6,6 +6,7 @@
 #include "cloth/solver/HashTable.h"
 
 #include <clocale>
+#include <cmath>
 #include <cstring>
 #include <locale.h>
 
@@ -33,7 +34,7 @@ bool ReadLiteral(FILE* f, const char* text)
 bool ReadValues(FILE* f, std::vector<float>& values)
 {
     for (float& v : values)
-        if (std::fscanf(f, "%f ", &v) != 1) return false;
+        if (std::fscanf(f, "%f ", &v) != 1 || !std::isfinite(v)) return false;
     // The line end after the list; "%f " has usually taken it already.
     std::fscanf(f, "\n");
     return true;

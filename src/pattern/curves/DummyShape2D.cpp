@@ -76,7 +76,9 @@ bool DummyShape2D::ReadText(FILE* file, unsigned version, Pattern* pattern)
     int32_t type = dummyType;
     int value = 0;
     if (version < 49) {
-        if (std::fscanf(file, " Color: %f %f %f", &colour.x, &colour.y, &colour.z) != 3) return false;
+        if (std::fscanf(file, " Color: %f %f %f", &colour.x, &colour.y, &colour.z) != 3 ||
+            !AllFinite({colour.x, colour.y, colour.z}))
+            return false;
     } else {
         if (std::fscanf(file, " DummyType: %d", &value) != 1) return false;
         type = value;

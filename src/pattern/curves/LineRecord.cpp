@@ -72,7 +72,7 @@ bool Line::ReadText(FILE* file, unsigned version, const PointList& points)
     } else if (type == QUADRATIC_CURVE) {
         Vector2 p;
         if (!ScanIndex(file, points, start) || !ScanIndex(file, points, end) ||
-            std::fscanf(file, " %f %f", &p.x, &p.y) != 2)
+            std::fscanf(file, " %f %f", &p.x, &p.y) != 2 || !AllFinite({p.x, p.y}))
             return false;
         AddReadControlPoint(new Point(p, false, QUADRATIC_CURVE));
     } else {
@@ -82,7 +82,8 @@ bool Line::ReadText(FILE* file, unsigned version, const PointList& points)
             return false;
         for (int i = 0; i < count; ++i) {
             Vector2 p;
-            if (std::fscanf(file, " %f %f", &p.x, &p.y) != 2) return false;
+            if (std::fscanf(file, " %f %f", &p.x, &p.y) != 2 || !AllFinite({p.x, p.y}))
+                return false;
             AddReadControlPoint(new Point(p, false, CUBIC_CURVE));
         }
         controlPoints.UpdateIndices();
@@ -106,7 +107,9 @@ bool Line::ReadText(FILE* file, unsigned version, const PointList& points)
             springIndices.push_back(static_cast<uint32_t>(s));
         }
         int isElastic = 0;
-        if (std::fscanf(file, " %d %f %f", &isElastic, &strength, &ratio) != 3) return false;
+        if (std::fscanf(file, " %d %f %f", &isElastic, &strength, &ratio) != 3 ||
+            !AllFinite({strength, ratio}))
+            return false;
         elastic = isElastic != 0;
     }
     if (strength < 1000000.0f) strength = 1000000.0f;

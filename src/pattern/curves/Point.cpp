@@ -94,7 +94,7 @@ bool Point::Read(FILE* file, unsigned version)
 {
     if (version <= 49) {
         float x = 0.0f, y = 0.0f;
-        if (!file || std::fscanf(file, "%f %f ", &x, &y) != 2) return false;
+        if (!file || std::fscanf(file, "%f %f ", &x, &y) != 2 || !AllFinite({x, y})) return false;
         position = Vector2(x, y);
         sizePositions.clear();
         selected = false;

@@ -78,7 +78,10 @@ bool ReadText(FILE* file, unsigned version, PatternDynamicsProperties& d,
                           &p.internalDamping, &d.shrinkageWeft, &d.shrinkageWarp, &ratio, &layer,
                           &active, &d.simulationThickness);
     }
-    if (got != wanted) return false;
+    if (got != wanted || !AllFinite({p.density, p.stretchWeft, p.stretchWarp, p.shear,
+                                     p.bendingWeft, p.internalDamping, d.shrinkageWeft,
+                                     d.shrinkageWarp, ratio, d.simulationThickness}))
+        return false;
     p.presetNumber = number;
     p.bucklingRatioWeft = p.bucklingRatioWarp = ratio;
     if (version <= 43) NamePresetByNumber(p, number);

@@ -78,6 +78,9 @@ bool ReadTextPreset(FILE* f, int version, PatternPhysicalProperty& p)
                         &p.friction, &stiffness, &p.bendingWarp, &p.legacyValue) != 11)
             return false;
     }
+    if (!AllFinite({p.density, p.stretchWeft, p.stretchWarp, p.shear, p.bendingWeft, p.bendingWarp,
+                    p.internalDamping, ratio, p.friction, stiffness, p.legacyValue}))
+        return false;
     p.bucklingRatioWeft = p.bucklingRatioWarp = ratio;
     if (version >= 2) p.bucklingStiffnessWeft = p.bucklingStiffnessWarp = stiffness;
     return true;

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -201,7 +202,9 @@ bool PatternRecordReader::ReadBinaryNotches(RecordExtras& extras)
     uint32_t count = 0;
     if (!in_.ReadU32(count) || !in_.CanHold(count, 8)) return false;
     std::vector<float> values;
-    if (!ReadWordBlocks(f_, uint64_t(count) * 2, values)) return false;
+    if (!ReadWordBlocks(f_, uint64_t(count) * 2, values) ||
+        !AllFinite(values.data(), values.size()))
+        return false;
     // Pairs of start and end; only the starts of whole pairs are kept.
     for (uint32_t i = 0; i + 1 < count; i += 2)
         extras.notches.push_back(Vector2(values[size_t(i) * 2], values[size_t(i) * 2 + 1]));
@@ -236,9 +239,12 @@ bool PatternRecordReader::ReadBinaryMesh()
     for (uint32_t i = 0; i < n; ++i) {
         const float* row = &rows[size_t(i) * layout.words];
         if (layout.particle >= 0) std::memcpy(&p_.legacyParticleTable[i], row + layout.particle, 4);
-        if (layout.position2D >= 0)
+        if (layout.position2D >= 0) {
+            if (!AllFinite(row + layout.position2D, 2)) return false;
             positions2D[i] = Vector2(row[layout.position2D], row[layout.position2D + 1]);
+        }
         const float* q = row + layout.position3D;
+        if (!AllFinite(q, 3)) return false;
         positions3D[i] = Vector3(q[0], q[1], q[2]);
     }
 
@@ -315,7 +321,7 @@ bool PatternRecordReader::ReadBinary(RecordExtras& extras)
         return false;
     if (!ReadBinaryMesh()) return false;
     if (!p_.arrangement.Read(f_, int32_t(v_))) return false;
-    if (!ReadWords(f_, p_.placement.m, 16)) return false;
+    if (!ReadWords(f_, p_.placement.m, 16) || !AllFinite(p_.placement.m, 16)) return false;
     if (v_ >= kFirstOldStringsVersion && v_ <= kLastOldStringsVersion) {
         QString dropped;
         if (!ReadStringFromFile(f_, dropped) || !ReadStringFromFile(f_, dropped)) return false;
@@ -364,7 +370,8 @@ bool PatternRecordReader::ReadTextMesh()
         Vector2 q;
         Vector3 r;
         if (std::fscanf(f_, "%d %f %f %f %f %f %f %f %f %f", &particle, &dropped[0], &dropped[1],
-                        &dropped[2], &dropped[3], &q.x, &q.y, &r.x, &r.y, &r.z) != 10)
+                        &dropped[2], &dropped[3], &q.x, &q.y, &r.x, &r.y, &r.z) != 10 ||
+            !AllFinite({q.x, q.y, r.x, r.y, r.z}))
             return false;
         particles.push_back(particle);
         positions2D.push_back(q);
@@ -403,12 +410,14 @@ bool PatternRecordReader::ReadText(RecordExtras& extras)
     if (v_ >= kFirstTextDrapedVersion) {
         int draped = 0;
         if (!ReadTextValue(" Draped: %d", draped) ||
-            std::fscanf(f_, " MeshResolution: %f", &p_.particleDistance) != 1)
+            std::fscanf(f_, " MeshResolution: %f", &p_.particleDistance) != 1 ||
+            !AllFinite({p_.particleDistance}))
             return false;
         p_.draped = draped != 0 ? 1 : 0;
     }
     if (v_ >= kFirstTextThicknessVersion &&
-        std::fscanf(f_, " VisualThickness: %f", &p_.renderingThickness) != 1)
+        (std::fscanf(f_, " VisualThickness: %f", &p_.renderingThickness) != 1 ||
+         !AllFinite({p_.renderingThickness})))
         return false;
     Material material;
     if (!material.Read(f_, folder_, v_, true)) return false;
@@ -422,18 +431,19 @@ bool PatternRecordReader::ReadText(RecordExtras& extras)
         const Matrix3 toLocal = p_.GetInverseWorldMatrix();
         for (int i = 0; i < count; ++i) {
             Vector2 q;
-            if (std::fscanf(f_, "%f %f", &q.x, &q.y) != 2) return false;
+            if (std::fscanf(f_, "%f %f", &q.x, &q.y) != 2 || !AllFinite({q.x, q.y})) return false;
             extras.notches.push_back(TransformPoint2D(toLocal, q));
         }
     }
     if (std::fscanf(f_, " InitTextureSize: %f %f", &extras.initialTextureSize.x,
-                    &extras.initialTextureSize.y) != 2)
+                    &extras.initialTextureSize.y) != 2 ||
+        !AllFinite({extras.initialTextureSize.x, extras.initialTextureSize.y}))
         return false;
     if (!ReadTextMesh()) return false;
     if (v_ >= kFirstTextArrangementVersion && !p_.arrangement.Read(f_, int32_t(v_))) return false;
     if (v_ >= kFirstTextPlacementVersion)
         for (float& value : p_.placement.m)
-            if (std::fscanf(f_, "%f", &value) != 1) return false;
+            if (std::fscanf(f_, "%f", &value) != 1 || !std::isfinite(value)) return false;
     return true;
 }
 

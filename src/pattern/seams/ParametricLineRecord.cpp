@@ -9,6 +9,7 @@
 #include "pattern/pieces/Pattern.h"
 #include "pattern/shapes/Shape2D.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 
@@ -38,7 +39,11 @@ bool ReadFieldsBinary(RecordReader& in, StretchFields& f)
 }
 
 bool ScanInt(FILE* file, int& value) { return std::fscanf(file, " %d", &value) == 1; }
-bool ScanFloat(FILE* file, float& value) { return std::fscanf(file, " %f", &value) == 1; }
+// A NaN or an infinity reads as damage, as in the binary form.
+bool ScanFloat(FILE* file, float& value)
+{
+    return std::fscanf(file, " %f", &value) == 1 && std::isfinite(value);
+}
 
 bool ReadFieldsText(FILE* file, unsigned version, StretchFields& f)
 {

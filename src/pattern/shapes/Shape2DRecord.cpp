@@ -53,7 +53,8 @@ bool ReadHeadText(FILE* file, unsigned version, ShapeFields& f, int offset)
 {
     float r, g, b;
     int value = 0;
-    if (std::fscanf(file, " Color: %f %f %f", &r, &g, &b) != 3) return false;
+    if (std::fscanf(file, " Color: %f %f %f", &r, &g, &b) != 3 || !AllFinite({r, g, b}))
+        return false;
     if (std::fscanf(file, " IsHole: %d", &value) != 1) return false;
     f.values.IsHole = value != 0;
     if (version >= 43) {
@@ -62,7 +63,9 @@ bool ReadHeadText(FILE* file, unsigned version, ShapeFields& f, int offset)
     }
     if (version >= 34) {
         int count = -1;
-        if (std::fscanf(file, " Bending %f %f", &f.values.FoldStrength, &f.values.FoldAngleSine) != 2 ||
+        if (std::fscanf(file, " Bending %f %f", &f.values.FoldStrength, &f.values.FoldAngleSine) !=
+                2 ||
+            !AllFinite({f.values.FoldStrength, f.values.FoldAngleSine}) ||
             std::fscanf(file, " BendingWingIndexCount: %d", &count) != 1 || count < 0)
             return false;
         // Each index takes at least two characters ("0 ").

@@ -1,9 +1,11 @@
 // The cloth solver as a whole: a sheet dropped onto a sphere drapes and comes
 // to rest on it; a step gives the same result on any thread count; a sheet
-// that folds onto itself does not pass through itself.
+// that collapses or is folded fast onto itself does not pass through itself,
+// judged by a crossing test of the suite's own.
 #include "ClothDropScene.h"
 
 #include "core/GroundTriangle.h"
+#include "support/DrapeTicks.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +17,6 @@ using namespace Sartorine;
 using VstTest::ClothDropScene;
 
 namespace {
-
-bool Finite(const Vector3& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 // Restores the OpenMP thread count the test changes.
 struct ThreadCount : ::testing::Test {
@@ -41,14 +38,12 @@ TEST(ClothDrop, SheetDrapesAndComesToRestOnTheSphere)
     double tailSpeed = 0.0;
     for (int k = 0; k < steps; ++k) {
         c.Step(2);
-        if (k >= steps - tail) {
-            double sum = 0.0;
-            for (uint32_t v = 0; v < c.vertexCount; ++v) sum += c.velocities[v].Length();
-            tailSpeed += sum / c.vertexCount / tail;
-        }
+        ASSERT_TRUE(VstTest::SoundTick(k, c.positions.data(), c.velocities.data(), c.vertexCount,
+                                       2.0f * landing));
+        if (k >= steps - tail)
+            tailSpeed += VstTest::MeanSpeed(c.velocities.data(), c.vertexCount) / tail;
     }
     for (uint32_t v = 0; v < c.vertexCount; ++v) {
-        ASSERT_TRUE(Finite(c.positions[v]) && Finite(c.velocities[v])) << v;
         // The sphere's polygons lie inside it by less than 0.4 mm; the skin
         // offset (3) and the cloth's half thickness (1.5) keep the cloth out.
         EXPECT_GE(c.positions[v].Length(), ClothDropScene::kRadius) << v;
@@ -85,6 +80,49 @@ TEST_F(ThreadCount, OneAndEightThreadsGiveTheSameStep)
 
 namespace {
 
+double Orientation(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d)
+{
+    const double ux = double(b.x) - a.x, uy = double(b.y) - a.y, uz = double(b.z) - a.z;
+    const double vx = double(c.x) - a.x, vy = double(c.y) - a.y, vz = double(c.z) - a.z;
+    const double wx = double(d.x) - a.x, wy = double(d.y) - a.y, wz = double(d.z) - a.z;
+    return ux * (vy * wz - vz * wy) - uy * (vx * wz - vz * wx) + uz * (vx * wy - vy * wx);
+}
+
+// The segment pq passes through the inside of triangle abc: its ends lie
+// strictly on opposite sides of the plane and the line strictly inside the
+// three edges, by signed volumes in double.
+bool SegmentCrossesTriangle(const Vector3& p, const Vector3& q, const Vector3& a, const Vector3& b,
+                            const Vector3& c)
+{
+    const double sp = Orientation(a, b, c, p), sq = Orientation(a, b, c, q);
+    if (!(sp > 0 && sq < 0) && !(sp < 0 && sq > 0)) return false;
+    const double u = Orientation(p, q, b, c), v = Orientation(p, q, c, a),
+                 w = Orientation(p, q, a, b);
+    return (u > 0 && v > 0 && w > 0) || (u < 0 && v < 0 && w < 0);
+}
+
+TEST(ClothDropCrossing, SegmentTriangleTable)
+{
+    const Vector3 a(0, 0, 0), b(10, 0, 0), c(0, 10, 0);
+    struct Case {
+        const char* name;
+        Vector3 p, q;
+        bool crosses;
+    };
+    const Case cases[] = {
+        {"through the inside", {2, 2, -1}, {2, 2, 1}, true},
+        {"slanted through the inside", {1, 1, -5}, {4, 3, 5}, true},
+        {"outside the hypotenuse", {6, 6, -1}, {6, 6, 1}, false},
+        {"short of the plane", {2, 2, 0.5f}, {2, 2, 1}, false},
+        {"lying in the plane", {1, 1, 0}, {3, 3, 0}, false},
+        {"beside an edge", {-1, 2, -1}, {-1, 2, 1}, false},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(SegmentCrossesTriangle(k.p, k.q, a, b, c), k.crosses) << k.name;
+        EXPECT_EQ(SegmentCrossesTriangle(k.q, k.p, c, b, a), k.crosses) << k.name << " reversed";
+    }
+}
+
 // Edges that pass through a triangle they do not touch, by brute force.
 int CountPiercingEdges(const DeforSartor& c)
 {
@@ -95,11 +133,8 @@ int CountPiercingEdges(const DeforSartor& c)
             const uint32_t* k = &c.indices[3 * t];
             if (k[0] == a || k[1] == a || k[2] == a || k[0] == b || k[1] == b || k[2] == b)
                 continue;
-            Vector3 n = (c.positions[k[1]] - c.positions[k[0]]).Cross(c.positions[k[2]] - c.positions[k[0]]);
-            NormalizeVec3(n);
-            Vector3 r;
-            if (SegmentTriangleIntersection(c.positions[k[0]], c.positions[k[1]], c.positions[k[2]],
-                                            n, c.positions[a], c.positions[b], r))
+            if (SegmentCrossesTriangle(c.positions[a], c.positions[b], c.positions[k[0]],
+                                       c.positions[k[1]], c.positions[k[2]]))
                 ++count;
         }
     }
@@ -130,11 +165,74 @@ TEST(ClothDrop, SheetCollapsingOnTheGroundDoesNotPassThroughItself)
     c.RebuildCollisionStructures(true);
     c.InitializeContactState();
     const float start = c.positions[sheet.positions.size() - 1].y;
+    // Free fall over the sheet's height gives the speed scale.
+    const float fall = std::sqrt(2.0f * 9800.0f * start);
     for (int k = 0; k < 60; ++k) {
         c.Step(2);
-        if (k % 20 == 19) EXPECT_EQ(CountPiercingEdges(c), 0) << "step " << k;
+        ASSERT_TRUE(VstTest::SoundTick(k, c.positions.data(), c.velocities.data(), c.vertexCount,
+                                       3.0f * fall));
+        if (k % 20 == 19) {
+            EXPECT_EQ(CountPiercingEdges(c), 0) << "step " << k;
+        }
     }
     // It did collapse: the top edge came down near the ground.
     EXPECT_LT(c.positions[sheet.positions.size() - 1].y, 0.5f * start);
     for (const Vector3& p : c.positions) EXPECT_GT(p.y, -0.5f);
+}
+
+TEST(ClothDrop, SheetFoldedFastOntoItselfStaysOnItsSide)
+{
+    // A 150 x 200 mm sheet folded in two along x: the lower half lies flat
+    // in z = 0 and is held; the upper half lies over it at z = s (the fold
+    // one edge long) and is thrown onto it at a speed that carries it three
+    // times its distance in one step, far past the reach of the proximity
+    // forces: only the continuous response (two passes) can stop it.
+    constexpr uint32_t kColumns = 15, kRows = 20;
+    constexpr float s = 10.0f;
+    constexpr float kSpeed = 1000.0f; // mm/s, 33 mm per step
+    VstTest::Sheet sheet(kColumns, kRows, s);
+    const uint32_t fold = kRows / 2; // the last row of the lower half
+    const uint32_t width = kColumns + 1;
+    for (uint32_t j = 0; j <= kRows; ++j)
+        for (uint32_t i = 0; i < width; ++i) {
+            Vector3& p = sheet.positions[j * width + i];
+            p = j <= fold ? Vector3(p.x, float(j) * s, 0.0f)
+                          : Vector3(p.x, float(2 * fold + 1 - j) * s, s);
+        }
+    auto in = sheet.Input();
+    in.properties.Init();
+    in.properties.timeStep = 1.0f / 30.0f;
+    in.properties.groundCollision = false;
+    in.properties.collisionPassCount = 2;
+    DeforSartor c;
+    c.Setup(in);
+    ASSERT_TRUE(c.selfCollisionTriangleVertex && c.selfCollisionEdgeEdge);
+    const uint32_t upper = (fold + 1) * width;
+    for (uint32_t v = 0; v < upper; ++v) c.constraintKinds[v] = DeforSartor::StickingConstraint;
+    for (uint32_t v = upper + width; v < c.vertexCount; ++v) {
+        c.velocities[v] = c.previousVelocities[v] = Vector3(0, 0, -kSpeed);
+        c.previousDisplacements[v] = Vector3(0, 0, -kSpeed * c.timeStep);
+    }
+    c.RebuildCollisionStructures(true);
+    c.InitializeContactState();
+    float lowest = s;
+    for (int k = 0; k < 8; ++k) {
+        c.Step(0);
+        ASSERT_TRUE(VstTest::SoundTick(k, c.positions.data(), c.velocities.data(), c.vertexCount,
+                                       3.0f * kSpeed));
+        // Over the held half (inside its outline) every upper vertex stays on
+        // its side of z = 0.
+        for (uint32_t v = upper; v < c.vertexCount; ++v) {
+            const Vector3& p = c.positions[v];
+            if (p.x > 0 && p.x < float(kColumns) * s && p.y > 0 && p.y < float(fold) * s) {
+                ASSERT_GT(p.z, 0.0f) << "step " << k << " vertex " << v;
+            }
+        }
+        ASSERT_EQ(CountPiercingEdges(c), 0) << "step " << k;
+        for (uint32_t v = upper + width; v < c.vertexCount; ++v)
+            lowest = std::min(lowest, c.positions[v].z);
+    }
+    // It was stopped on the lower half, not short of it (the fold's own
+    // stiffness may throw it back up afterwards).
+    EXPECT_LT(lowest, 0.5f * s);
 }

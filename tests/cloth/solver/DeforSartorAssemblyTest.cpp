@@ -291,7 +291,9 @@ TEST(DeforSartorAssembly, EdgeWithoutSlotAddsToNoOtherEntry)
         DeforSartor s;
         s.Setup(in);
         ASSERT_EQ(s.springs[8].kind, 2);
-        if (clothTriangles == 4) ASSERT_EQ(s.triangles[3].edgeSprings[0], 8u);
+        if (clothTriangles == 4) {
+            ASSERT_EQ(s.triangles[3].edgeSprings[0], 8u);
+        }
         s.springs[8].elastic = true;
         AssembleAtRest(s, true);
         tips[clothTriangles - 3] = s.systemMatrix.values[size_t(s.systemMatrix.positionA[8])];

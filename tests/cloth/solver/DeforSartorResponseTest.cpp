@@ -141,7 +141,9 @@ TEST_F(Patterns, ResponseUndoesACrossingAndConservesMomentum)
         const float approach = (s.velocities[5] - (s.velocities[0] * 0.2f + s.velocities[1] * 0.6f +
                                                    s.velocities[2] * 0.2f)).z;
         EXPECT_GT(approach, -4.0f * 0.5f) << k.name;
-        if (k.fixedCorners) EXPECT_GE(approach, -1e-4f) << k.name;
+        if (k.fixedCorners) {
+            EXPECT_GE(approach, -1e-4f) << k.name;
+        }
     }
 }
 

@@ -149,7 +149,9 @@ TEST(DeforSartorSetup, DegenerateRestTriangles)
         DeforSartor s;
         s.Setup(in);
         EXPECT_EQ(s.triangles[0].restArea == 0.0f, c.degenerate) << c.name;
-        if (c.degenerate) EXPECT_EQ(s.masses[0], 1.0f) << c.name; // no mass: the floor
+        if (c.degenerate) {
+            EXPECT_EQ(s.masses[0], 1.0f) << c.name; // no mass: the floor
+        }
     }
 }
 

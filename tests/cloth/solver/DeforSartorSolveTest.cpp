@@ -1,6 +1,7 @@
 #include "cloth/solver/DeforSartor.h"
 
 #include "SolverFixtures.h"
+#include "support/DrapeTicks.h"
 
 #include <gtest/gtest.h>
 
@@ -189,49 +190,87 @@ TEST(DeforSartorSolve, IterationCapIs1001)
     EXPECT_EQ(s.lastIterationCount, 1001);
 }
 
-TEST(DeforSartorSolve, FreeFallInOneStep)
+namespace {
+
+// Without collision handling: the step's own phases, nothing else.
+DeforSartor::SetupInput WithoutCollisions(DeforSartor::SetupInput in)
+{
+    in.properties.proximityVertexTriangle = false;
+    in.properties.proximityEdgeEdge = false;
+    in.properties.intersectionResolution = false;
+    in.properties.selfCollisionTriangleVertex = false;
+    in.properties.selfCollisionEdgeEdge = false;
+    return in;
+}
+
+} // namespace
+
+TEST(DeforSartorSolve, FreeFallStepsKeepTheirHistory)
 {
     Sheet sheet(8, 8, 10.0f); // in the x-y plane: its normal is across the fall
-    auto in = sheet.Input();
+    auto in = WithoutCollisions(sheet.Input());
     in.properties.cgFinishCondition = 1;
     in.properties.cgResidual = 1e-10f;
     DeforSartor s;
     s.Setup(in);
     const float h = s.timeStep;
     // In the plane of the sheet, so the normal air drag takes no part.
-    const Vector3 v(15, -100, 0), vp(14, -90, 0), d0 = Vector3(14.5f, -95, 0) * h;
+    const Vector3 v0(15, -100, 0), vp(14, -90, 0), d0 = Vector3(14.5f, -95, 0) * h;
     for (uint32_t i = 0; i < s.vertexCount; ++i) {
-        s.velocities[i] = v;
+        s.velocities[i] = v0;
         s.previousVelocities[i] = vp;
         s.previousDisplacements[i] = d0;
     }
     const std::vector<Vector3> start = s.positions;
-    VstTest::RunImplicitStep(s);
-    // M x = 4/9 h^2 (M g + 3/4 M x_prev / h^2 + M (4 v - v_prev) / (2 h)).
-    const Vector3 x = (s.gravity + d0 * (0.75f / (h * h)) + (v * 4.0f - vp) * (0.5f / h)) *
-                      (0.4444444f * h * h);
-    const Vector3 velocity = (x * 1.5f - d0 * 0.5f) / h;
-    for (uint32_t i = 0; i < s.vertexCount; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            EXPECT_NEAR(s.positions[i][j], start[i][j] + x[j], 2e-4f * x.Length()) << i;
-            EXPECT_NEAR(s.velocities[i][j], velocity[j], 1e-3f * velocity.Length()) << i;
+    // BDF2: M x = 4/9 h^2 (M g + 3/4 M x_prev / h^2 + M (4 v - v_prev) / (2 h)),
+    // v = (3/2 x - 1/2 x_prev) / h; each step hands x and v on as the next
+    // one's history, and its positions as the next one's start.
+    const auto displacement = [&](const Vector3& previous, const Vector3& v,
+                                  const Vector3& vPrevious) {
+        return (s.gravity + previous * (0.75f / (h * h)) + (v * 4.0f - vPrevious) * (0.5f / h)) *
+               (0.4444444f * h * h);
+    };
+    const Vector3 x1 = displacement(d0, v0, vp);
+    const Vector3 v1 = (x1 * 1.5f - d0 * 0.5f) / h;
+    const Vector3 x2 = displacement(x1, v1, v1);
+    const Vector3 v2 = (x2 * 1.5f - x1 * 0.5f) / h;
+    struct After {
+        Vector3 x, v, moved;
+    };
+    const After after[2] = {{x1, v1, x1}, {x2, v2, x1 + x2}};
+    for (int step = 0; step < 2; ++step) {
+        SCOPED_TRACE(step);
+        s.Step(2);
+        const After& a = after[step];
+        const float dx = 2e-4f * a.moved.Length(), dv = 1e-3f * a.v.Length();
+        for (uint32_t i = 0; i < s.vertexCount; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                EXPECT_NEAR(s.positions[i][j], start[i][j] + a.moved[j], dx) << i;
+                EXPECT_NEAR(s.previousPositions[i][j], start[i][j] + a.moved[j], dx) << i;
+                EXPECT_NEAR(s.velocities[i][j], a.v[j], dv) << i;
+                EXPECT_NEAR(s.previousVelocities[i][j], a.v[j], dv) << i;
+                EXPECT_NEAR(s.previousDisplacements[i][j], a.x[j], 2e-4f * a.x.Length()) << i;
+            }
         }
-        EXPECT_EQ(s.previousDisplacements[i], s.displacements[i]);
     }
 }
 
 TEST(DeforSartorSolve, HangingSheetSettles)
 {
     Sheet sheet(12, 12, 20.0f);
-    auto in = sheet.Input();
+    auto in = WithoutCollisions(sheet.Input());
     DeforSartor s;
     s.Setup(in);
     const uint32_t top = 12 * 13;
     for (uint32_t i = top; i < s.vertexCount; ++i) s.constraintKinds[i] = DeforSartor::StickingConstraint;
     const std::vector<Vector3> start = s.positions;
     std::vector<float> kinetic;
+    // A free fall over the sheet's height bounds every particle's speed.
+    const float speedBound = std::sqrt(2.0f * 9800.0f * 12.0f * 20.0f);
     for (int step = 0; step < 90; ++step) {
-        VstTest::RunImplicitStep(s);
+        s.Step(2);
+        ASSERT_TRUE(VstTest::SoundTick(step, s.positions.data(), s.velocities.data(), s.vertexCount,
+                                       speedBound));
         double e = 0.0;
         for (uint32_t i = 0; i < s.vertexCount; ++i)
             e += 0.5 * double(s.masses[i]) * double(s.velocities[i].LengthSquared());
@@ -241,8 +280,11 @@ TEST(DeforSartorSolve, HangingSheetSettles)
         ASSERT_TRUE(std::isfinite(s.positions[i].x) && std::isfinite(s.positions[i].y) &&
                     std::isfinite(s.positions[i].z))
             << i;
-        if (i >= top) EXPECT_EQ(s.positions[i], start[i]);
-        else EXPECT_LT(s.positions[i].y, start[i].y); // everything below the held row sags
+        if (i >= top) {
+            EXPECT_EQ(s.positions[i], start[i]);
+        } else {
+            EXPECT_LT(s.positions[i].y, start[i].y); // everything below the held row sags
+        }
     }
     // The sheet hangs: no edge stretched by more than a few percent, and the
     // motion dies down rather than growing.
@@ -305,7 +347,9 @@ TEST(DeforSartorSolve, ContactStatesFollowCoulomb)
         s.UpdateContactStates();
         EXPECT_EQ(s.constraintKinds[0], c.expected) << c.name;
         EXPECT_EQ(s.matrixProducts[0], c.force) << c.name;
-        if (c.expected == 0 && c.kind == 1) EXPECT_EQ(s.vertices[0].solid, nullptr) << c.name;
+        if (c.expected == 0 && c.kind == 1) {
+            EXPECT_EQ(s.vertices[0].solid, nullptr) << c.name;
+        }
         // The triangle keeps its collider flag only while no corner is free.
         EXPECT_FALSE(s.triangles[0].touchesCollider) << c.name;
     }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -123,6 +125,22 @@ TEST(DeforSartorSpring, DamagedRecordsFailAndLeaveTheSpring)
     cases.push_back({"text without line values", 35, "2 3 4 1.5 0.25 7.5 "});
     cases.push_back({"text oldest form cut short", 10, "2 3 4 1.5 0.25 7.5 1 2"});
     cases.push_back({"text not a number", 30, "2 3 x 1.5 0.25 7.5 "});
+    // A NaN or an infinity in a stiffness, damping, length or line value.
+    auto nonFinite = [](size_t at, float value) {
+        MemoryFile f;
+        PutBinarySpring(f, 241, 1, 2, 1);
+        std::string bytes = f.Bytes();
+        std::memcpy(&bytes[at], &value, 4);
+        return bytes;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN(),
+                infinity = std::numeric_limits<float>::infinity();
+    cases.push_back({"binary stiffness not a number", 241, nonFinite(12, nan)});
+    cases.push_back({"binary rest length infinite", 241, nonFinite(20, infinity)});
+    cases.push_back({"binary line ratio minus infinity", 241, nonFinite(29, -infinity)});
+    cases.push_back({"text damping not a number", 20, "2 1 4 1.5 nan 7.5 "});
+    cases.push_back({"text rest length infinite", 10, "2 1 4 1.5 0.25 inf 1 2 3\n"});
+    cases.push_back({"text line stiffness infinite", 35, "2 1 4 1.5 0.25 7.5 1 INF 0.8 "});
     for (const Case& c : cases) {
         DeforSartorSpring s;
         s.kind = 4;

@@ -90,7 +90,8 @@ TEST(InteractiveMeshText, DamagedRecordsChangeNothing)
         const char* name;
         std::string text;
     } cases[] = {
-        {"corner outside the vertices", "VertexCount: 3\n0 0 0 1 0 0 0 1 0 \nTriangleCount: 1\n0 1 3 \n"},
+        {"corner outside the vertices",
+         "VertexCount: 3\n0 0 0 1 0 0 0 1 0 \nTriangleCount: 1\n0 1 3 \n"},
         {"count beyond the bytes", "VertexCount: 99999999\n0 0 0 \nTriangleCount: 0\n\n"},
         {"missing block name", std::string(kMeshText) + "Interactive\n0.1 0.2 0.3 0.4 \n"},
         {"letters for a thickness", std::string(kMeshText) +
@@ -99,6 +100,16 @@ TEST(InteractiveMeshText, DamagedRecordsChangeNothing)
         {"list one short", std::string(kMeshText) +
                                "InteractiveMesh\n0.1 0.2 0.3 0.4 \n1 1 1 1 \n2 2 \n"
                                "/InteractiveMesh\n"},
+        // A NaN or an infinity where a number is required.
+        {"position not a number",
+         "VertexCount: 3\n0 0 0 1 nan 0 0 1 0 \nTriangleCount: 1\n0 1 2 \n"},
+        {"position infinite", "VertexCount: 3\n0 0 0 1 0 0 0 1 -inf \nTriangleCount: 1\n0 1 2 \n"},
+        {"thickness infinite", std::string(kMeshText) +
+                                   "InteractiveMesh\n0.1 0.2 inf 0.4 \n1 1 1 1 1 \n2 2 \n"
+                                   "/InteractiveMesh\n"},
+        {"thickness not a number", std::string(kMeshText) +
+                                       "InteractiveMesh\n0.1 0.2 0.3 0.4 \n1 1 1 1 1 \n2 NAN \n"
+                                       "/InteractiveMesh\n"},
     };
     for (const auto& c : cases) {
         MemoryFile file(c.text);

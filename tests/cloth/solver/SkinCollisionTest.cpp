@@ -84,7 +84,9 @@ TEST_F(SkinTriangle, SweptVertexCasesAgainstAMovingSurface)
         Vector3 r;
         const bool hit = skin.SweptVertexTest(0, {10, 10, c.end}, {10, 10, c.start}, false, kH, r);
         ASSERT_EQ(hit, c.time != kNone) << c.name;
-        if (hit) EXPECT_NEAR(r.z, c.time, 1e-4f) << c.name;
+        if (hit) {
+            EXPECT_NEAR(r.z, c.time, 1e-4f) << c.name;
+        }
     }
     // The skin velocity is 100 mm/s up; tangential cloth motion is kept,
     // the normal part relative to the skin too (not removed as on a fixed body).
@@ -126,7 +128,9 @@ TEST(SkinSweptPoint, SkinVertexAgainstAClothTriangle)
                                                 a + lift, b + lift, c + lift, a, b, c, k.resting,
                                                 kH, r);
         ASSERT_EQ(hit, k.time != kNone) << k.name;
-        if (hit) EXPECT_NEAR(r.z, k.time, 1e-4f) << k.name;
+        if (hit) {
+            EXPECT_NEAR(r.z, k.time, 1e-4f) << k.name;
+        }
     }
 }
 

@@ -1,5 +1,5 @@
 // Small cloth meshes for the solver tests: a grid sheet with a wing at every
-// interior edge, and the driver of one implicit step in the solver's order.
+// interior edge, and two patterns joined by seams and tacks.
 #pragma once
 
 #include "cloth/solver/DeforSartor.h"
@@ -143,23 +143,5 @@ struct TwoPatterns {
         return in;
     }
 };
-
-// One implicit step without collision handling, in the solver's order.
-inline void RunImplicitStep(Sartorine::DeforSartor& s, bool gravityOn = true)
-{
-    s.PrepareDisplacements();
-    s.InitializeSystem(gravityOn);
-    s.AssembleSystem(false, true);
-    if (s.cgFinishCondition == 0)
-        s.SolveConjugateGradient(s.cgIterationCount, 0.0f, 0);
-    else
-        s.SolveConjugateGradient(0, s.cgResidual, 1);
-    s.Integrate();
-    s.UpdateContactStates();
-    s.previousVelocities = s.velocities;
-    for (uint32_t v = 0; v < s.vertexCount; ++v) s.previousDisplacements[v] = s.displacements[v];
-    s.previousPositions = s.positions;
-    s.ComputeNormals();
-}
 
 } // namespace VstTest

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -354,12 +355,13 @@ TEST_F(PatternRecord, DamagedRecordsAreRefusedAndChangeNothing)
     EXPECT_TRUE(checks.Failures().empty());
 }
 
-TEST_F(PatternRecord, OldTextRecordsReadWithCrLfLineEnds)
+// An old text record (version 49) with CRLF line ends: a 10 mm square
+// moved by (7, 8), with its four lines, three mesh vertices and two notches.
+std::string OldTextRecord()
 {
     std::string material = "Material:";
     for (int i = 0; i < 34; ++i) material += " 0.5";
     material += " 770 771 0 0 0 1 0\r\nTextureCount: 0\r\n";
-    // A 10 mm square moved by (7, 8), with its four lines.
     std::string outline = "Color: 0.9 0.9 0.9\r\nIsHole: 0\r\nFolded: 0\r\nBending 0.5 0.25\r\n"
                           "BendingWingIndexCount: 0\r\n\r\nTransformer: 1 0 7 0 1 8\r\n"
                           "PointCount: 4\r\n0 0 10 0 10 10 0 10 \r\nLineCount: 4\r\n";
@@ -377,6 +379,87 @@ TEST_F(PatternRecord, OldTextRecordsReadWithCrLfLineEnds)
     for (int i = 0; i < 16; ++i) text += i % 5 == 0 ? "1 " : "0 ";
     text += "\r\n";
 
+    return text;
+}
+
+// A NaN or an infinity where a number is required, binary or text, is
+// damage: refused with the corrupted-file message, nothing kept.
+TEST_F(PatternRecord, NonFiniteNumbersAreRefusedAndChangeNothing)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    struct Damaged {
+        std::string name;
+        unsigned version;
+        std::string bytes;
+    };
+    std::vector<Damaged> cases;
+    auto binary = [&](const char* name, unsigned version,
+                      void (*change)(PatternRecordBytes&, float, float)) {
+        PatternRecordBytes r;
+        change(r, nan, infinity);
+        cases.push_back({name, version, r.Binary(version)});
+    };
+    binary("3D position not a number", 201,
+           [](PatternRecordBytes& r, float n, float) { r.mesh3D[1].y = n; });
+    binary("3D position infinite", 241,
+           [](PatternRecordBytes& r, float, float i) { r.mesh3D[2].z = i; });
+    binary("old 2D position infinite", 150,
+           [](PatternRecordBytes& r, float, float i) { r.mesh2D[1].x = -i; });
+    binary("2D mesh position not a number", 241,
+           [](PatternRecordBytes& r, float n, float) { r.mesh2D[2].y = n; });
+    binary("placement infinite", 204,
+           [](PatternRecordBytes& r, float, float i) { r.placement[12] = i; });
+    binary("notch not a number", 213, [](PatternRecordBytes& r, float n, float) {
+        r.notches.assign(2, Vector2(1.5f, 2.5f));
+        r.notches[1].x = n;
+    });
+    {
+        // Written by the program, then one field made non-finite.
+        Pattern p;
+        Fill(p);
+        const std::string good = Written(p);
+        auto patched = [&](const char* name, float value, float with) {
+            cases.push_back(
+                {name, 241,
+                 VstTest::Replaced(good, Bytes().F32(value).data, Bytes().F32(with).data)});
+        };
+        patched("particle distance not a number", 12.5f, nan);
+        patched("rendering thickness infinite", 0.75f, infinity);
+        patched("arrangement position not a number", 0.125f, nan);
+        patched("weft shrinkage minus infinity", 0.95f, -infinity);
+    }
+    const std::string text = OldTextRecord();
+    auto replaced = [&](const char* name, const std::string& from, const std::string& to) {
+        cases.push_back({name, 49, VstTest::Replaced(text, from, to)});
+    };
+    replaced("text density infinite", "0.0004", "inf");
+    replaced("text mesh resolution not a number", "MeshResolution: 12.5", "MeshResolution: nan");
+    replaced("text outline colour not a number", "Color: 0.9", "Color: nan");
+    replaced("text outline point infinite", "0 0 10 0 10 10", "0 0 10 0 inf 10");
+    replaced("text outline transform not a number", "Transformer: 1 0 7", "Transformer: 1 0 nan");
+    replaced("text notch not a number", "12 8 17 12", "12 nan 17 12");
+    replaced("text texture size infinite", "InitTextureSize: 500 400", "InitTextureSize: 500 -inf");
+    replaced("text 3D position infinite", "4 5 6", "4 inf 6");
+    replaced("text arrangement not a number", "1 0.25 0.5 10 90", "1 nan 0.5 10 90");
+    replaced("text placement not a number", "\r\n1 0 0 0 0 1", "\r\nnan 0 0 0 0 1");
+
+    const size_t fabrics = gLibrary.fabricLibrary.size();
+    const size_t patterns = editor.patterns.size();
+    VstTest::ScriptedMessages messages;
+    for (const Damaged& d : cases) {
+        const size_t shown = messages.Shown().size();
+        EXPECT_FALSE(ReadRecord(d.bytes, d.version)) << d.name;
+        ASSERT_EQ(messages.Shown().size(), shown + 1) << d.name;
+        EXPECT_EQ(messages.Shown().back().text, "Failed to load - corrupted File.") << d.name;
+    }
+    EXPECT_EQ(gLibrary.fabricLibrary.size(), fabrics);
+    EXPECT_EQ(editor.patterns.size(), patterns);
+}
+
+TEST_F(PatternRecord, OldTextRecordsReadWithCrLfLineEnds)
+{
+    const std::string text = OldTextRecord();
     auto p = ReadRecord(text, 49);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->draped, 1);

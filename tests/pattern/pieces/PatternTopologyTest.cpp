@@ -94,7 +94,9 @@ TEST_F(PatternTopology, JoinsGiveTheSmallestRepresentativeAndTheWholeGroup)
     for (uint32_t v = 0; v < n; ++v) {
         const uint32_t r = reference.Rep(v);
         ASSERT_EQ(p.GetVertexRepresentative(v), r) << v;
-        if (r == v) EXPECT_EQ(p.mergeTable[v], reference.table[v]) << v;
+        if (r == v) {
+            EXPECT_EQ(p.mergeTable[v], reference.table[v]) << v;
+        }
     }
 }
 

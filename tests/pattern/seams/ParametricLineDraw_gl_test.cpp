@@ -255,7 +255,9 @@ TEST(ThickLineGL, SeamAllowanceRegionsLoadTheirNormalMap)
             for (const ThickRegion* r : line.CurrentRegions) {
                 EXPECT_EQ(r->TextureState, 0);
                 EXPECT_EQ(r->OwnTexture != nullptr, picture);
-                if (r->OwnTexture) EXPECT_EQ(r->OwnTexture->referenceCount, 1u);
+                if (r->OwnTexture) {
+                    EXPECT_EQ(r->OwnTexture->referenceCount, 1u);
+                }
             }
             line.ReleaseSewingStyle();
         }

@@ -77,7 +77,9 @@ TEST(SeamPipeline, SegmentWalkInSeamDirection)
         for (size_t k = 0; k < expected.size(); ++k)
             EXPECT_EQ(sets[k], expected[k]->ContainingSet);
         EXPECT_EQ(s.PreviousSegment(expected.front()), nullptr);
-        if (expected.size() > 1) EXPECT_EQ(s.PreviousSegment(expected[1]), expected[0]);
+        if (expected.size() > 1) {
+            EXPECT_EQ(s.PreviousSegment(expected[1]), expected[0]);
+        }
     }
 
     // The walk must start exactly at a segment start.

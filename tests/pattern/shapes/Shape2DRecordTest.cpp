@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -238,6 +239,44 @@ TEST_F(ShapeRecords, DamagedRecordsChangeNothing)
         EXPECT_FALSE(w.shape.Read(file.Open(), c.version, &pattern, QString(), 1));
         w.ExpectUnchanged();
         EXPECT_EQ(PinGroupCounter, pins);
+    }
+}
+
+// A NaN or an infinity where a number is required, binary or text, reads
+// as damage and changes nothing.
+TEST_F(ShapeRecords, NonFiniteNumbersChangeNothing)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    std::vector<DamagedRecord> cases;
+    auto binary = [&](const char* name, void (*change)(ShapeRecord&, float, float)) {
+        ShapeRecord r;
+        change(r, nan, infinity);
+        cases.push_back({name, kCurrent, r.Binary(kCurrent)});
+    };
+    binary("fold strength not a number",
+           [](ShapeRecord& r, float n, float) { r.foldStrength = n; });
+    binary("fold angle infinite", [](ShapeRecord& r, float, float i) { r.foldAngleSine = i; });
+    binary("matrix not a number", [](ShapeRecord& r, float n, float) { r.translation.x = n; });
+    binary("point infinite", [](ShapeRecord& r, float, float i) { r.points[1].y = -i; });
+    binary("stroke width not a number", [](ShapeRecord& r, float n, float) { r.strokeWidth = n; });
+    binary("stroke colour infinite", [](ShapeRecord& r, float, float i) { r.strokeColor[2] = i; });
+    const std::string text = ShapeRecord().Text(49);
+    auto replaced = [&](const char* name, const std::string& from, const std::string& to) {
+        cases.push_back({name, 49, VstTest::Replaced(text, from, to)});
+    };
+    replaced("text colour not a number", "Color: 0.9", "Color: nan");
+    replaced("text bending infinite", "Bending 0.5", "Bending inf");
+    replaced("text transform not a number", "Transformer: 1 0 7", "Transformer: 1 nan 7");
+    replaced("text point infinite", "10 0 ", "10 -inf ");
+
+    Pattern pattern;
+    for (const DamagedRecord& c : cases) {
+        SCOPED_TRACE(c.name);
+        Witness w;
+        VstTest::MemoryFile file(c.bytes);
+        EXPECT_FALSE(w.shape.Read(file.Open(), c.version, &pattern, QString(), 1));
+        w.ExpectUnchanged();
     }
 }
 
