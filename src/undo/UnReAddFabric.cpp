@@ -47,8 +47,8 @@ UnReAddFabric::UnReAddFabric(Editor2D* owner, const FabricLibrary& previous,
         f->UpdateThumbnail();
     }
     if (owner && gLibrary.mainFrame) {
-        gLibrary.mainFrame->ShowPropertiesOf(FirstAliveElement(selectionAfter));
-        gLibrary.mainFrame->SyncFabricListSelection();
+        gLibrary.mainFrame->ShowElementProperties(FirstAliveElement(selectionAfter));
+        gLibrary.mainFrame->RefreshFabricListSelection();
     }
 }
 
@@ -68,8 +68,8 @@ void UnReAddFabric::Apply(Editor2D* editor, const std::vector<SelectionSnapshot>
     RequestRedraw3D();
     RestoreSelection(selection);
     if (editor && gLibrary.mainFrame) {
-        gLibrary.mainFrame->ShowPropertiesOf(FirstAliveElement(selection));
-        gLibrary.mainFrame->SyncFabricListSelection();
+        gLibrary.mainFrame->ShowElementProperties(FirstAliveElement(selection));
+        gLibrary.mainFrame->RefreshFabricListSelection();
     }
 }
 

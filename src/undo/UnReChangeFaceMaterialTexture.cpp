@@ -138,13 +138,13 @@ void UnReChangeFaceMaterialTexture::RefreshWindow(bool constructing)
     MainFrameBase* frame = gLibrary.mainFrame;
     if (!frame) return;
     if (fabricsA.empty() && fabricsB.empty()) {
-        frame->ShowElement(nullptr);
-        if (constructing) frame->RefreshSewingStylePanel();
+        frame->SelectInBrowsers(nullptr);
+        if (constructing) frame->ShowSewingStyleSelectionProperties();
         return;
     }
     std::vector<SelectionSnapshot> selection;
     CollectSelectedElements(selection);
-    if (!selection.empty()) frame->ShowPropertiesOf(selection.front().GetElement());
+    if (!selection.empty()) frame->ShowElementProperties(selection.front().GetElement());
     frame->RebuildFabricList();
 }
 

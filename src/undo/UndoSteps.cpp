@@ -36,9 +36,9 @@ void RefreshListPanel(int kind)
 {
     if (!gLibrary.mainFrame) return;
     if (kind == KindFabric)
-        gLibrary.mainFrame->SyncFabricListSelection();
+        gLibrary.mainFrame->RefreshFabricListSelection();
     else if (kind == KindSewingStyleProperty)
-        gLibrary.mainFrame->RefreshSewingStylePanel();
+        gLibrary.mainFrame->ShowSewingStyleSelectionProperties();
 }
 
 } // namespace Sartorine

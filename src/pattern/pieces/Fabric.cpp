@@ -253,7 +253,7 @@ void Fabric::Select()
 {
     Element::Select();
     if (MainFrameBase* frame = gLibrary.mainFrame)
-        frame->SetCurrentFabricItem(frame->FindFabricItem(this));
+        frame->SetCurrentFabricIndex(frame->GetFabricIndex(this));
 }
 
 void Fabric::DeselectAndClearFlagA()
@@ -309,7 +309,7 @@ void Fabric::UpdateThumbnail()
             image.setPixel(x, y, qRgba(clamp(channel[0]), clamp(channel[1]), clamp(channel[2]), 255));
         }
     thumbnail = image;
-    if (MainFrameBase* frame = gLibrary.mainFrame) frame->UpdateFabricThumbnail(this);
+    if (MainFrameBase* frame = gLibrary.mainFrame) frame->RefreshFabricThumbnail(this);
 }
 
 void Fabric::UpdateFaceMaterialNames()
@@ -404,7 +404,7 @@ void Fabric::SetFabricName(const QString& fabricName)
 {
     name = fabricName;
     UpdateFaceMaterialNames();
-    if (MainFrameBase* frame = gLibrary.mainFrame) frame->UpdateFabricName(this);
+    if (MainFrameBase* frame = gLibrary.mainFrame) frame->RefreshFabricName(this);
 }
 
 void Fabric::SetPhysicalProperty(PatternPhysicalProperty property)
@@ -793,8 +793,7 @@ bool Fabric::LoadZfab(const QString& path)
 {
     MainFrameBase* frame = gLibrary.mainFrame;
     if (!frame) return false;
-    frame->ResetViewInteraction();
-    frame->SetViewTimerRunning(false);
+    frame->ResetAndStopViewTimer();
 
     std::unique_ptr<FileContainer> container;
     FILE* stream = nullptr;
@@ -812,8 +811,7 @@ bool Fabric::LoadZfab(const QString& path)
         closeStream();
         for (const QString& folder : workFolders) DeleteFolderRecursively(folder);
         if (corrupted) ShowMessageBox(Tr("Failed to load - corrupted File."));
-        frame->ResetViewInteraction();
-        frame->SetViewTimerRunning(true);
+        frame->ResetAndStartViewTimer();
         return false;
     };
 
