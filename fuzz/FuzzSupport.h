@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QString>
 
@@ -108,6 +109,16 @@ inline void ClearFolder()
         const QString path = folder.filePath(name);
         if (!QFile::remove(path)) QDir(path).removeRecursively();
     }
+}
+
+// Every entry below the folder that the filters take, by path, sorted.
+inline QStringList EntriesBelow(const QString& folder, QDir::Filters filters)
+{
+    QStringList entries;
+    QDirIterator it(folder, filters, QDirIterator::Subdirectories);
+    while (it.hasNext()) entries << it.next();
+    entries.sort();
+    return entries;
 }
 
 // What the program's work folder holds (temporary copies, unpacked archives).

@@ -4,21 +4,14 @@
 // a file inside it, and a refused entry is not left behind.
 #include "FuzzSupport.h"
 
-#include <QDirIterator>
-
 using namespace Sartorine;
 using namespace VstFuzz;
 
 namespace {
 
-// Every file below the folder, by path.
 QStringList FilesBelow(const QString& folder)
 {
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) files << it.next();
-    files.sort();
-    return files;
+    return EntriesBelow(folder, QDir::Files | QDir::Hidden | QDir::System);
 }
 
 } // namespace
