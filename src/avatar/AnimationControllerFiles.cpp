@@ -6,12 +6,12 @@
 #include "avatar/ArticulatedBodyAnimation.h"
 #include "avatar/DeformableBodyAnimation.h"
 #include "core/Failure.h"
+#include "core/FileContainer.h"
 #include "core/RecordStream.h"
 #include "core/STProgressManager.h"
+#include "core/SideFileStream.h"
 #include "core/Utility.h"
 #include "document/Library.h"
-#include "files/FileContainer.h"
-#include "files/SideFileStream.h"
 
 #include <QObject>
 

@@ -4,6 +4,7 @@
 #include "avatar/SkinController.h"
 #include "cloth/ClothController.h"
 #include "core/Failure.h"
+#include "core/ParallelLoops.h"
 #include "core/RecordStream.h"
 #include "core/STProgressManager.h"
 #include "core/Utility.h"
@@ -323,7 +324,7 @@ void DeformableBodyAnimation::SetFrame(int i, float f)
         Vector3* out = target->positions.data();
         const Vector3* a = p.data();
         const Vector3* b = q.data();
-#pragma omp parallel for schedule(static) if (count >= 4096)
+#pragma omp parallel for schedule(static) if (count >= ParallelLightLoopCount)
         for (int64_t v = 0; v < count; ++v)
             out[v] = Vector3((b[v].x - a[v].x) * f + a[v].x, (b[v].y - a[v].y) * f + a[v].y,
                              (b[v].z - a[v].z) * f + a[v].z);

@@ -3,10 +3,10 @@
 #include "core/Failure.h"
 #include "document/Library.h"
 #include "graphics/MatShape.h"
-#include "graphics/PrintTexture.h"
 #include "graphics/Texture.h"
 #include "core/Utility.h"
 #include "pattern/curves/Segment.h"
+#include "pattern/pieces/PrintTexture.h"
 
 namespace Sartorine {
 

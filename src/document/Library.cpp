@@ -1,10 +1,11 @@
 #include "document/Library.h"
 
-#include "view/glShader.h"
+#include "graphics/glShader.h"
 
 #include "cloth/ClothController.h"
 #include "core/GroundTriangle.h"
 #include "editor/SketchEditor.h"
+#include "graphics/Text.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PatternPhysicalProperty.h"
@@ -39,7 +40,6 @@
 #include "core/frame/AvatarWindowAction.h"
 #include "undo/UnReStartSync.h"
 #include "scene/Camera.h"
-#include "view/Text.h"
 #include "core/frame/View2DBase.h"
 #include "core/frame/View3DBase.h"
 

@@ -7,11 +7,11 @@
 
 #include "avatar/AnimationController.h"
 #include "avatar/Avatar.h"
+#include "cloth/ClothControllerDisplayState.h"
 #include "core/Controller.h"
 #include "core/STFileInfo.h"
 #include "core/SuperVector.h"
 #include "graphics/Image.h"
-#include "scene/ClothControllerDisplayState.h"
 #include "scene/Transformer.h"
 
 #include <QString>

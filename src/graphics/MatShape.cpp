@@ -10,16 +10,16 @@
 #include "graphics/ClothShape.h"
 #include "graphics/IndexedMesh.h"
 #include "graphics/Material.h"
-#include "graphics/PrintTexture.h"
 #include "graphics/Shape.h"
 #include "graphics/Texture.h"
+#include "graphics/glShader.h"
 #include "models/ObjLoader.h"
+#include "pattern/pieces/PrintTexture.h"
 #include "pattern/seams/SeamLine.h"
 #include "pattern/seams/ThickRegion.h"
 #include "scene/Transformer3D.h"
 #include "sewing/StitchProperty.h"
 #include "sewing/StitchShape2D.h"
-#include "view/glShader.h"
 
 #include <GL/glu.h>
 

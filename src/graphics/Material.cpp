@@ -8,8 +8,8 @@
 #include "graphics/Image.h"
 #include "graphics/Texture.h"
 #include "document/Library.h"
+#include "graphics/glShader.h"
 #include "pattern/pieces/Fabric.h"
-#include "view/glShader.h"
 
 #include <QFileInfo>
 

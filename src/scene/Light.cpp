@@ -3,8 +3,8 @@
 #include "scene/Light.h"
 
 #include "document/Library.h"
+#include "graphics/glShader.h"
 #include "scene/Camera.h"
-#include "view/glShader.h"
 
 #include <GL/glu.h>
 

@@ -6,8 +6,8 @@
 #include "core/Failure.h"
 #include "graphics/MatShape.h"
 #include "document/Library.h"
+#include "graphics/glShader.h"
 #include "scene/Camera.h"
-#include "view/glShader.h"
 
 #include <GL/glu.h>
 

@@ -2,8 +2,8 @@
 
 #include "cloth/solver/DeforSartorProperties.h"
 #include "document/Library.h"
+#include "graphics/glShader.h"
 #include "scene/Camera.h"
-#include "view/glShader.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>

@@ -4,11 +4,11 @@
 
 #include "core/LengthUnit.h"
 #include "core/Vector3.h"
+#include "graphics/Text.h"
 #include "pattern/curves/Line.h"
 #include "pattern/shapes/DisplayStatePointLine.h"
 #include "document/Library.h"
 #include "scene/Camera.h"
-#include "view/Text.h"
 
 #include <QString>
 

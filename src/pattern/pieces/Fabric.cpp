@@ -2,13 +2,12 @@
 
 #include "cloth/ClothController.h"
 #include "core/Failure.h"
+#include "core/FileContainer.h"
 #include "core/RecordStream.h"
 #include "core/Utility.h"
 #include "editor/PatternEditor.h"
-#include "files/FileContainer.h"
 #include "graphics/Image.h"
 #include "graphics/MatShape.h"
-#include "graphics/PrintTexture.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureColorChangeHelper.h"
 #include "models/MtlLoader.h"
@@ -17,6 +16,7 @@
 #include "document/Library.h"
 #include "core/frame/View2DBase.h"
 #include "core/frame/View3DBase.h"
+#include "pattern/pieces/PrintTexture.h"
 
 #include <minizip/unzip.h>
 

@@ -9,12 +9,12 @@
 #include "core/Matrix3.h"
 #include "core/Matrix4.h"
 #include "document/Library.h"
+#include "graphics/Text.h"
 #include "pattern/curves/Line.h"
 #include "pattern/curves/LineList.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/shapes/Shape2D.h"
 #include "scene/Camera.h"
-#include "view/Text.h"
 
 #include <QString>
 

@@ -3,13 +3,13 @@
 #include <GL/glew.h>
 
 #include "pattern/pieces/Pattern.h"
+#include "graphics/Text.h"
 #include "pattern/shapes/DisplayState2D.h"
 #include "pattern/shapes/Shape2D.h"
 #include "core/LengthUnit.h"
 #include "document/Library.h"
 #include "pattern/curves/Line.h"
 #include "scene/ColorScheme.h"
-#include "view/Text.h"
 
 #include <QFont>
 #include <QPainter>
