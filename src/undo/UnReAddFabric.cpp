@@ -46,9 +46,9 @@ UnReAddFabric::UnReAddFabric(Editor2D* owner, const FabricLibrary& previous,
         ++f->referenceCount;
         f->UpdateThumbnail();
     }
-    if (owner && gLibrary.mainFrame) {
-        gLibrary.mainFrame->ShowElementProperties(FirstAliveElement(selectionAfter));
-        gLibrary.mainFrame->RefreshFabricListSelection();
+    if (owner && MainFrame()) {
+        MainFrame()->ShowElementProperties(FirstAliveElement(selectionAfter));
+        MainFrame()->RefreshFabricListSelection();
     }
 }
 
@@ -67,9 +67,9 @@ void UnReAddFabric::Apply(Editor2D* editor, const std::vector<SelectionSnapshot>
     std::swap(gLibrary.fabricList.elements, previousList.elements);
     RequestRedraw3D();
     RestoreSelection(selection);
-    if (editor && gLibrary.mainFrame) {
-        gLibrary.mainFrame->ShowElementProperties(FirstAliveElement(selection));
-        gLibrary.mainFrame->RefreshFabricListSelection();
+    if (editor && MainFrame()) {
+        MainFrame()->ShowElementProperties(FirstAliveElement(selection));
+        MainFrame()->RefreshFabricListSelection();
     }
 }
 

@@ -135,7 +135,7 @@ void UnReChangeFaceMaterialTexture::Apply(Editor2D* editor, const std::vector<Te
 
 void UnReChangeFaceMaterialTexture::RefreshWindow(bool constructing)
 {
-    MainFrameBase* frame = gLibrary.mainFrame;
+    MainFrameBase* frame = MainFrame();
     if (!frame) return;
     if (fabricsA.empty() && fabricsB.empty()) {
         frame->SelectInBrowsers(nullptr);

@@ -34,11 +34,12 @@ void RequestRedrawBoth()
 
 void RefreshListPanel(int kind)
 {
-    if (!gLibrary.mainFrame) return;
+    MainFrameBase* frame = MainFrame();
+    if (!frame) return;
     if (kind == KindFabric)
-        gLibrary.mainFrame->RefreshFabricListSelection();
+        frame->RefreshFabricListSelection();
     else if (kind == KindSewingStyleProperty)
-        gLibrary.mainFrame->ShowSewingStyleSelectionProperties();
+        frame->ShowSewingStyleSelectionProperties();
 }
 
 } // namespace Sartorine

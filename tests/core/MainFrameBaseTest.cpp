@@ -33,7 +33,7 @@ constexpr int Code(Kind kind) { return int(kind); }
 // Implements what every frame must, and nothing else.
 class BareFrame : public MainFrameBase {
 public:
-    bool SaveFileOfKind(int, bool, const QString&, bool) override { return false; }
+    bool SaveFileOfKind(int, int, const QString&, bool) override { return false; }
     bool SaveGarmentAs(const QString&, int, bool) override { return false; }
 };
 

@@ -38,7 +38,7 @@ public:
     Sartorine::View3DBase* GetView3D() override { return view3D; }
     Sartorine::View2DBase* GetView2D() override { return view2D; }
     void RefreshFabricList() override { ++fabricRefreshes; }
-    bool SaveFileOfKind(int, bool, const QString&, bool) override { return false; }
+    bool SaveFileOfKind(int, int, const QString&, bool) override { return false; }
     bool SaveGarmentAs(const QString&, int, bool) override { return false; }
     // The browser's items are the listed fabrics, in order.
     int GetFabricIndex(const Sartorine::Fabric* fabric) override

@@ -340,9 +340,9 @@ public:
     virtual void RefreshTimeline() {}
     virtual void SetCurrentFileName(const QString& /*name*/) {}
     // The save and export dispatcher of the file commands (FileKind codes).
-    virtual bool SaveFileOfKind(int kind, bool saveOver, const QString& pathHint, bool flag) = 0;
+    virtual bool SaveFileOfKind(int kind, int saveOver, const QString& pathHint, bool flag) = 0;
     // The open and import dispatcher; a dialog when no path is known.
-    virtual void OpenFileOfKind(int /*kind*/, bool /*add*/, bool /*update*/) {}
+    virtual void OpenFileOfKind(int /*kind*/, int /*add*/, int /*update*/) {}
     // The cloth shown thick or textured.
     virtual void SetClothThick() {}
     virtual void SetClothTexture() {}

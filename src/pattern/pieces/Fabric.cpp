@@ -252,7 +252,7 @@ Material* Fabric::GetMaterial(int face)
 void Fabric::Select()
 {
     Element::Select();
-    if (MainFrameBase* frame = gLibrary.mainFrame)
+    if (MainFrameBase* frame = MainFrame())
         frame->SetCurrentFabricIndex(frame->GetFabricIndex(this));
 }
 
@@ -309,7 +309,7 @@ void Fabric::UpdateThumbnail()
             image.setPixel(x, y, qRgba(clamp(channel[0]), clamp(channel[1]), clamp(channel[2]), 255));
         }
     thumbnail = image;
-    if (MainFrameBase* frame = gLibrary.mainFrame) frame->RefreshFabricThumbnail(this);
+    if (MainFrameBase* frame = MainFrame()) frame->RefreshFabricThumbnail(this);
 }
 
 void Fabric::UpdateFaceMaterialNames()
@@ -404,7 +404,7 @@ void Fabric::SetFabricName(const QString& fabricName)
 {
     name = fabricName;
     UpdateFaceMaterialNames();
-    if (MainFrameBase* frame = gLibrary.mainFrame) frame->RefreshFabricName(this);
+    if (MainFrameBase* frame = MainFrame()) frame->RefreshFabricName(this);
 }
 
 void Fabric::SetPhysicalProperty(PatternPhysicalProperty property)
@@ -791,7 +791,7 @@ bool Fabric::SaveZfab(const QString& path)
 
 bool Fabric::LoadZfab(const QString& path)
 {
-    MainFrameBase* frame = gLibrary.mainFrame;
+    MainFrameBase* frame = MainFrame();
     if (!frame) return false;
     frame->ResetAndStopViewTimer();
 
