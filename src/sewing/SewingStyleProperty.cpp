@@ -2,7 +2,7 @@
 
 #include "core/Utility.h"
 #include "core/frame/MainFrameBase.h"
-#include "document/Library.h"
+#include "scene/DrawContext.h"
 #include "sewing/MultiStitchProperty.h"
 #include "sewing/PresetArchive.h"
 #include "sewing/SeamAllowanceProperty.h"
@@ -94,7 +94,7 @@ void SewingStyleProperty::SetName(const QString& styleName)
 {
     name = styleName;
     if (MainFrameBase* frame = MainFrame()) frame->RefreshSewingStyleNames();
-    gLibrary.RedrawViews();
+    Drawing().RedrawViews();
 }
 
 bool SewingStyleProperty::IsEqual(const SewingStyleProperty& o) const

@@ -1,5 +1,6 @@
 #include "undo/UnReAddFabric.h"
 
+#include "graphics/ResourceLibrary.h"
 #include "graphics/Texture.h"
 #include "core/frame/MainFrameBase.h"
 #include "document/Library.h"
@@ -26,9 +27,9 @@ void PurgeUnreferencedFabrics()
         store.elements[out++] = f;
     }
     store.elements.resize(out);
-    gLibrary.materials.DeleteUnreferenced();
-    gLibrary.textures.DeleteUnreferenced();
-    gLibrary.images.DeleteUnreferenced();
+    Resources().materials.DeleteUnreferenced();
+    Resources().textures.DeleteUnreferenced();
+    Resources().images.DeleteUnreferenced();
 }
 
 UnReAddFabric::UnReAddFabric(Editor2D* owner, const FabricLibrary& previous,
