@@ -19,14 +19,7 @@ QStringList EverythingBelow(const QString& folder)
 
 void VstFuzz::WriteSeeds()
 {
-    std::set<QString> pattern;
-    for (const char* name : {"piece.tmp", "notes.txt"}) {
-        const QString path = Folder() + "/" + name;
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(QByteArray(name).repeated(40));
-        pattern.insert(path);
-    }
+    const std::set<QString> pattern = WriteNamedFiles({"piece.tmp", "notes.txt"});
     const QString gerber = Folder() + "/gerber.zip";
     if (CreateZipArchive(gerber, pattern)) Seed("pattern-archive", FileBytes(gerber));
     const QString model = Folder() + "/model.zip";

@@ -43,6 +43,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,21 @@ inline void ClearFolder()
         const QString path = folder.filePath(name);
         if (!QFile::remove(path)) QDir(path).removeRecursively();
     }
+}
+
+// Small files in the private folder, each holding its name forty times, for
+// the seeds that archive them; returns their paths.
+inline std::set<QString> WriteNamedFiles(std::initializer_list<const char*> names)
+{
+    std::set<QString> paths;
+    for (const char* name : names) {
+        const QString path = Folder() + "/" + name;
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(name).repeated(40));
+        paths.insert(path);
+    }
+    return paths;
 }
 
 // Every entry below the folder that the filters take, by path, sorted.

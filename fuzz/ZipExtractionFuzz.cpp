@@ -18,14 +18,7 @@ QStringList FilesBelow(const QString& folder)
 
 void VstFuzz::WriteSeeds()
 {
-    std::set<QString> files;
-    for (const char* name : {"Basic.ss", "Thread.png", "Cut.mstp.tmp"}) {
-        const QString path = Folder() + "/" + name;
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(QByteArray(name).repeated(40));
-        files.insert(path);
-    }
+    const std::set<QString> files = WriteNamedFiles({"Basic.ss", "Thread.png", "Cut.mstp.tmp"});
     const QString zip = Folder() + "/seed.zip";
     if (CreateZipArchive(zip, files)) Seed("three-entries", FileBytes(zip));
     const QString one = Folder() + "/one.zip";
