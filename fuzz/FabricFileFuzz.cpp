@@ -13,10 +13,8 @@ using namespace VstFuzz;
 
 namespace {
 
-class Frame : public VstTest::RecordingFrame {
-public:
-    void SetViewTimerRunning(bool) override {}
-};
+// Without a 3D view the timer helpers do nothing.
+using Frame = VstTest::RecordingFrame;
 
 std::string State(Fabric& fabric)
 {

@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QString>
 
@@ -46,6 +47,7 @@
 #include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -171,6 +173,31 @@ inline void ClearFolder()
         const QString path = folder.filePath(name);
         if (!QFile::remove(path)) QDir(path).removeRecursively();
     }
+}
+
+// Small files in the private folder, each holding its name forty times, for
+// the seeds that archive them; returns their paths.
+inline std::set<QString> WriteNamedFiles(std::initializer_list<const char*> names)
+{
+    std::set<QString> paths;
+    for (const char* name : names) {
+        const QString path = Folder() + "/" + name;
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(name).repeated(40));
+        paths.insert(path);
+    }
+    return paths;
+}
+
+// Every entry below the folder that the filters take, by path, sorted.
+inline QStringList EntriesBelow(const QString& folder, QDir::Filters filters)
+{
+    QStringList entries;
+    QDirIterator it(folder, filters, QDirIterator::Subdirectories);
+    while (it.hasNext()) entries << it.next();
+    entries.sort();
+    return entries;
 }
 
 // What the program's work folder holds (temporary copies, unpacked archives).

@@ -4,35 +4,21 @@
 // a file inside it, and a refused entry is not left behind.
 #include "FuzzSupport.h"
 
-#include <QDirIterator>
-
 using namespace Sartorine;
 using namespace VstFuzz;
 
 namespace {
 
-// Every file below the folder, by path.
 QStringList FilesBelow(const QString& folder)
 {
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) files << it.next();
-    files.sort();
-    return files;
+    return EntriesBelow(folder, QDir::Files | QDir::Hidden | QDir::System);
 }
 
 } // namespace
 
 void VstFuzz::WriteSeeds()
 {
-    std::set<QString> files;
-    for (const char* name : {"Basic.ss", "Thread.png", "Cut.mstp.tmp"}) {
-        const QString path = Folder() + "/" + name;
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(QByteArray(name).repeated(40));
-        files.insert(path);
-    }
+    const std::set<QString> files = WriteNamedFiles({"Basic.ss", "Thread.png", "Cut.mstp.tmp"});
     const QString zip = Folder() + "/seed.zip";
     if (CreateZipArchive(zip, files)) Seed("three-entries", FileBytes(zip));
     const QString one = Folder() + "/one.zip";

@@ -186,7 +186,7 @@ FileContainer::FileContainer(const QString& path_, int32_t storageMode_, int32_t
         headerValid = false;
         kind = kind_;
         if (HasThumbnail() && MainFrame())
-            thumbnail.reset(MainFrame()->GrabViewPixmap(QSize(300, 400)));
+            thumbnail.reset(MainFrame()->RenderThumbnail(QSize(300, 400)));
     }
 }
 

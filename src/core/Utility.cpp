@@ -1,6 +1,7 @@
 #include "core/Utility.h"
 
 #include "core/Failure.h"
+#include "core/VersionInfo.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
+#include <QSettings>
 #include <QStandardPaths>
 
 #include <minizip/unzip.h>
@@ -199,6 +201,16 @@ QString GetPrivateTempFolder()
 QString GetWorkFolder() { return EnsureFolder(WorkFolderPath()); }
 
 QString GetAutosaveFolder() { return EnsureFolder(AutosaveFolderPath()); }
+
+QString GetWorkingStatusFilePath()
+{
+    const QString chosen =
+        QSettings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("preference"))
+            .value(QStringLiteral("WorkingStatusFilePath"))
+            .toString();
+    if (!chosen.isEmpty() && QDir::isAbsolutePath(chosen)) return QDir::cleanPath(chosen);
+    return GetPrivateTempFolder() + QStringLiteral("/workingstatus.txt");
+}
 
 QString MakeUniqueTempFolder()
 {
@@ -930,15 +942,33 @@ bool ExtractZipEntries(const QString& zipPath, QStringList& entries, QString& ou
     return result;
 }
 
-bool IsZipWithTmpEntry(const QString& path)
+bool IsZipFile(const QString& path)
 {
     if (path.right(4).compare(".zip", Qt::CaseInsensitive) != 0) return false;
-    QStringList entries;
-    QString folder;
-    if (!ExtractZipEntries(path, entries, folder, true)) return false;
-    for (const QString& entry : entries)
-        if (QFileInfo(entry).suffix().compare("tmp", Qt::CaseInsensitive) == 0) return true;
-    return false;
+    unzFile zip = unzOpen64(QFile::encodeName(path).constData());
+    if (!zip) return false;
+    // A stored name is at most 65535 bytes; one buffer holds any of them.
+    std::vector<char> name(65536);
+    bool found = false;
+    for (int step = unzGoToFirstFile(zip); step == UNZ_OK; step = unzGoToNextFile(zip)) {
+        unz_file_info64 info;
+        if (unzGetCurrentFileInfo64(zip, &info, name.data(), uLong(name.size() - 1), nullptr, 0,
+                                    nullptr, 0) != UNZ_OK)
+            break;
+        const size_t length = std::min<size_t>(info.size_filename, name.size() - 1);
+        const char* begin = name.data();
+        const char* end = begin + length;
+        const char* base = begin;
+        for (const char* c = begin; c != end; ++c)
+            if (*c == '/' || *c == '\\') base = c + 1;
+        const char* dot = nullptr;
+        for (const char* c = base; c != end; ++c)
+            if (*c == '.') dot = c;
+        found = dot && end - dot == 4 && QByteArray(dot + 1, 3).toLower() == "tmp";
+        if (found) break;
+    }
+    unzClose(zip);
+    return found;
 }
 
 bool CreateZipArchive(const QString& zipPath, const std::set<QString>& files)

@@ -63,6 +63,11 @@ QString GetWorkFolder();
 // "tav3d_autosave" below the private folder, created on first use, with a
 // trailing "/".
 QString GetAutosaveFolder();
+// Where the automated snapshot run reports "completed" or "Failed":
+// "workingstatus.txt" in the private per-user folder, or the absolute path the
+// setting "WorkingStatusFilePath" (store "preference") names. A relative
+// setting is not taken, so the report never lands beside the working folder.
+QString GetWorkingStatusFilePath();
 // Work folder + running number + "/", created; the number grows by one per call.
 QString MakeUniqueTempFolder();
 // The document store restarts the numbers when it builds its default scene.
@@ -179,9 +184,11 @@ bool UnpackContainerFile(const QString& path, const QString& tempPath, int& kind
 // limits gives false leaving nothing behind: no entry, no new folder.
 bool ExtractZipEntries(const QString& zipPath, QStringList& entries, QString& outFolder,
                        bool uniqueFolder);
-// A ".zip" whose entries (extracted into a new numbered folder) include a
-// ".tmp" file: a packed document rather than a plain archive.
-bool IsZipWithTmpEntry(const QString& path);
+// A ".zip" whose central directory lists an entry with the extension "tmp"
+// (any case): a pattern archive rather than a zipped model. Reads the
+// directory only, extracting nothing; false for an archive that cannot be
+// read.
+bool IsZipFile(const QString& path);
 // A new archive of the files in set order, each under its bare name with its
 // modification time. Files that do not open are left out; false when the
 // archive or one of its entries could not be written.

@@ -49,7 +49,7 @@ bool SaveThumbnailBesideFile(const QString& path, int width, int height)
 bool SaveViewThumbnailPng(const QString& pngPath, int width, int height)
 {
     if (pngPath.isEmpty() || !MainFrame()) return false;
-    std::unique_ptr<QPixmap> pixmap(MainFrame()->GrabViewPixmap(QSize(width, height)));
+    std::unique_ptr<QPixmap> pixmap(MainFrame()->RenderThumbnail(QSize(width, height)));
     if (!pixmap) return false;
     FILE* file = std::fopen(pngPath.toLocal8Bit().constData(), "wb");
     if (!file) return false;

@@ -83,7 +83,7 @@ bool Library::ReadSewingStyles(FILE* file, const QString& folder, unsigned versi
         sewingStyleList.push_back(kept);
         if (sewingStyles) sewingStyles->push_back(kept);
     }
-    if (mainFrame) mainFrame->RefreshStyleList();
+    if (mainFrame) mainFrame->RebuildSewingStyleList();
     return true;
 }
 

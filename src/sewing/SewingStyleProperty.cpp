@@ -93,7 +93,7 @@ void SewingStyleProperty::SetMultiStitch(const MultiStitchProperty* source)
 void SewingStyleProperty::SetName(const QString& styleName)
 {
     name = styleName;
-    if (MainFrameBase* frame = MainFrame()) frame->RefreshListViews();
+    if (MainFrameBase* frame = MainFrame()) frame->RefreshSewingStyleNames();
     Drawing().RedrawViews();
 }
 

@@ -48,8 +48,8 @@ UnReAddFabric::UnReAddFabric(Editor2D* owner, const FabricLibrary& previous,
         f->UpdateThumbnail();
     }
     if (owner && MainFrame()) {
-        MainFrame()->ShowPropertiesOf(FirstAliveElement(selectionAfter));
-        MainFrame()->SyncFabricListSelection();
+        MainFrame()->ShowElementProperties(FirstAliveElement(selectionAfter));
+        MainFrame()->RefreshFabricListSelection();
     }
 }
 
@@ -69,8 +69,8 @@ void UnReAddFabric::Apply(Editor2D* editor, const std::vector<SelectionSnapshot>
     RequestRedraw3D();
     RestoreSelection(selection);
     if (editor && MainFrame()) {
-        MainFrame()->ShowPropertiesOf(FirstAliveElement(selection));
-        MainFrame()->SyncFabricListSelection();
+        MainFrame()->ShowElementProperties(FirstAliveElement(selection));
+        MainFrame()->RefreshFabricListSelection();
     }
 }
 

@@ -47,7 +47,7 @@ void UnReChangeElementList<T>::Exchange(Editor2D* editor,
     std::swap(live_.ownsElements, previousList.ownsElements);
     RequestRedraw3D();
     RestoreSelection(selection);
-    if (editor && MainFrame()) MainFrame()->ShowPropertiesOf(FirstAliveElement(selection));
+    if (editor && MainFrame()) MainFrame()->ShowElementProperties(FirstAliveElement(selection));
     AfterExchange();
 }
 

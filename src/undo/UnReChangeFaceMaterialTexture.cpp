@@ -139,13 +139,13 @@ void UnReChangeFaceMaterialTexture::RefreshWindow(bool constructing)
     MainFrameBase* frame = MainFrame();
     if (!frame) return;
     if (fabricsA.empty() && fabricsB.empty()) {
-        frame->ShowElement(nullptr);
-        if (constructing) frame->RefreshSewingStylePanel();
+        frame->SelectInBrowsers(nullptr);
+        if (constructing) frame->ShowSewingStyleSelectionProperties();
         return;
     }
     std::vector<SelectionSnapshot> selection;
     CollectSelectedElements(selection);
-    if (!selection.empty()) frame->ShowPropertiesOf(selection.front().GetElement());
+    if (!selection.empty()) frame->ShowElementProperties(selection.front().GetElement());
     frame->RebuildFabricList();
 }
 

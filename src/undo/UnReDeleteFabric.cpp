@@ -17,8 +17,8 @@ UnReDeleteFabric::UnReDeleteFabric(Editor2D* owner, Fabric* f, bool flagA,
       selectionAfter(std::move(after))
 {
     if (owner && MainFrame()) {
-        MainFrame()->SyncFabricListSelection();
-        MainFrame()->ShowPropertiesOf(nullptr);
+        MainFrame()->RefreshFabricListSelection();
+        MainFrame()->ShowElementProperties(nullptr);
     }
 }
 
@@ -32,8 +32,8 @@ void UnReDeleteFabric::Undo(Editor2D* editor)
     RequestRedraw3D();
     RestoreSelection(selectionBefore);
     if (editor && MainFrame()) {
-        MainFrame()->ShowPropertiesOf(FirstAliveElement(selectionBefore));
-        MainFrame()->SyncFabricListSelection();
+        MainFrame()->ShowElementProperties(FirstAliveElement(selectionBefore));
+        MainFrame()->RefreshFabricListSelection();
     }
 }
 
@@ -44,8 +44,8 @@ void UnReDeleteFabric::Redo(Editor2D* editor)
     RequestRedraw3D();
     RestoreSelection(selectionAfter);
     if (editor && MainFrame()) {
-        MainFrame()->ShowPropertiesOf(FirstAliveElement(selectionAfter));
-        MainFrame()->SyncFabricListSelection();
+        MainFrame()->ShowElementProperties(FirstAliveElement(selectionAfter));
+        MainFrame()->RefreshFabricListSelection();
     }
 }
 

@@ -34,11 +34,12 @@ void RequestRedrawBoth()
 
 void RefreshListPanel(int kind)
 {
-    if (!MainFrame()) return;
+    MainFrameBase* frame = MainFrame();
+    if (!frame) return;
     if (kind == KindFabric)
-        MainFrame()->SyncFabricListSelection();
+        frame->RefreshFabricListSelection();
     else if (kind == KindSewingStyleProperty)
-        MainFrame()->RefreshSewingStylePanel();
+        frame->ShowSewingStyleSelectionProperties();
 }
 
 } // namespace Sartorine

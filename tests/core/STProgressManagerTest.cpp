@@ -69,6 +69,27 @@ TEST_F(ProgressFixture, StoppingBeginHaltsTimerAndDrawingUntilEnd)
     EXPECT_EQ(progress->GetSavedStatusCount(), 0u);
 }
 
+// The timer comes back as Begin found it, through the frame's timer helpers.
+TEST_F(ProgressFixture, EndRestoresTheTimerStateBeginFound)
+{
+    for (const bool runningBefore : {true, false}) {
+        frame.view.running = runningBefore;
+        frame.view.switches = 0;
+        progress->Begin(true);
+        EXPECT_FALSE(frame.IsViewTimerActive()) << runningBefore;
+        progress->End();
+        EXPECT_EQ(frame.IsViewTimerActive(), runningBefore);
+        EXPECT_EQ(frame.view.running, runningBefore);
+    }
+    // Without a 3D view there is no timer to save or to restore.
+    frame.view3D = nullptr;
+    frame.view.running = false;
+    frame.view.switches = 0;
+    progress->Begin(true);
+    progress->End();
+    EXPECT_EQ(frame.view.switches, 0);
+}
+
 TEST_F(ProgressFixture, NonStoppingBeginLeavesSimulation)
 {
     progress->Begin(false);

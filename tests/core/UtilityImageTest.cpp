@@ -100,7 +100,7 @@ TEST(LoadImageToPixmap, KeepsRowOrderAndAlpha)
 
 class GrabbingFrame : public RecordingFrame {
 public:
-    QPixmap* GrabViewPixmap(const QSize& size) override
+    QPixmap* RenderThumbnail(const QSize& size) override
     {
         QPixmap frame(1600, 900);
         frame.fill(Qt::green);

@@ -1,5 +1,6 @@
 #include "core/Utility.h"
 #include "core/STFileInfo.h"
+#include "core/VersionInfo.h"
 #include "FileFixtures.h"
 #include "support/TestSeams.h"
 
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -115,6 +117,38 @@ TEST_F(WorkFolders, LieInThePrivateFolderAndAreCreated)
     MakeWorkFilePath("/a/b/shirt.pac", out);
     EXPECT_EQ(out, GetWorkFolder() + "shirt.pac");
     EXPECT_EQ(GetHomeFolder(), QStandardPaths::writableLocation(QStandardPaths::HomeLocation) + "/");
+}
+
+// The automation status file is the user's own, never a fixed shared path.
+TEST(WorkingStatusFile, LiesInThePrivateFolderUnlessASettingNamesAnAbsolutePath)
+{
+    QSettings settings(VersionInfo::Instance().GetOrganizationName(), "preference");
+    const QVariant saved = settings.value("WorkingStatusFilePath");
+    const QString chosen = VstTest::MakeScratchFolder() + "/status/run.txt";
+    struct Case {
+        QVariant setting;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QVariant(), GetPrivateTempFolder() + "/workingstatus.txt"},
+        {QString(), GetPrivateTempFolder() + "/workingstatus.txt"},
+        {"status.txt", GetPrivateTempFolder() + "/workingstatus.txt"},
+        {"../../status.txt", GetPrivateTempFolder() + "/workingstatus.txt"},
+        {chosen, chosen},
+        {QFileInfo(chosen).path() + "/../status/./run.txt", chosen},
+    };
+    for (const Case& c : cases) {
+        if (c.setting.isValid())
+            settings.setValue("WorkingStatusFilePath", c.setting);
+        else
+            settings.remove("WorkingStatusFilePath");
+        settings.sync();
+        EXPECT_EQ(GetWorkingStatusFilePath(), c.expected) << c.setting.toString().toStdString();
+    }
+    if (saved.isValid())
+        settings.setValue("WorkingStatusFilePath", saved);
+    else
+        settings.remove("WorkingStatusFilePath");
 }
 
 TEST_F(WorkFolders, NumberedFoldersCountUpAndReuseLeftovers)

@@ -270,7 +270,9 @@ TEST(Zip, RefusesANameLongerThanItsBuffer)
     EXPECT_TRUE(QDir(folder).isEmpty());
 }
 
-TEST(Zip, PackedDocumentIsAZipWithATmpEntry)
+// Decided from the directory's names, so a name extraction would refuse
+// still counts, and nothing is written.
+TEST(Zip, PatternArchiveIsAZipListingATmpEntry)
 {
     const QString scratch = VstTest::MakeScratchFolder();
     struct Case {
@@ -282,13 +284,18 @@ TEST(Zip, PackedDocumentIsAZipWithATmpEntry)
         {"packed.zip", {{"a.png", "p"}, {"garment.TMP", "g"}}, true},
         {"PACKED.ZIP", {{"garment.tmp", "g"}}, true},
         {"plain.zip", {{"a.png", "p"}, {"tmp", "t"}}, false},
+        {"nested.zip", {{"parts/piece.Tmp", "g"}}, true},
+        {"folder.zip", {{"piece.tmp/", ""}, {"piece.tmpx", "x"}}, false},
         {"packed.zpac", {{"garment.tmp", "g"}}, false},
     };
+    const QStringList before =
+        QDir(GetWorkFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     for (const Case& c : cases) {
         const QString path = scratch + "/" + c.name;
         ASSERT_TRUE(WriteArchive(path, c.entries));
-        EXPECT_EQ(IsZipWithTmpEntry(path), c.expected) << c.name;
+        EXPECT_EQ(IsZipFile(path), c.expected) << c.name;
     }
+    EXPECT_EQ(QDir(GetWorkFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 TEST(Zip, ExportFilesGoIntoTheArchiveAndAreRemoved)

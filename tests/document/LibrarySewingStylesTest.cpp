@@ -78,7 +78,7 @@ TEST_F(SewingStyleSection, DefaultStyleStandsForAnEqualStoredStyle)
 TEST_F(SewingStyleSection, StylesInUseRoundTripWithTheirParts)
 {
     struct StyleFrame : VstTest::TestFrame {
-        void RefreshStyleList() override { ++styleRefreshes; }
+        void RebuildSewingStyleList() override { ++styleRefreshes; }
         int styleRefreshes = 0;
     } frame;
     gLibrary.mainFrame = &frame;

@@ -9,6 +9,7 @@
 #include "core/frame/View3DBase.h"
 
 #include <QPixmap>
+#include <QString>
 
 #include <vector>
 
@@ -37,33 +38,21 @@ public:
     Sartorine::View3DBase* GetView3D() override { return view3D; }
     Sartorine::View2DBase* GetView2D() override { return view2D; }
     void RefreshFabricList() override { ++fabricRefreshes; }
-    void ResetViewInteraction() override { ++interactionResets; }
-    QPixmap* GrabViewPixmap(const QSize&) override { return nullptr; }
-    bool SaveZpacFile(const QString&, const QString&) override { return false; }
-    void ClearCurrentFabricIndex() override {}
-    void SyncFabricListSelection() override {}
-    void RebuildFabricList() override {}
-    void RefreshSewingStylePanel() override {}
-    void RefreshStyleList() override {}
-    void RefreshListViews() override {}
-    void ShowPropertiesOf(Sartorine::Element*) override {}
-    void ShowElement(Sartorine::Element*) override {}
-    void AddSketchToList(Sartorine::SketchEditor*) override {}
-    void UnselectAllSketches() override {}
-    void RefreshButtonStyleList(bool) override {}
+    bool SaveFileOfKind(int, int, const QString&, bool) override { return false; }
+    bool SaveGarmentAs(const QString&, int, bool) override { return false; }
     // The browser's items are the listed fabrics, in order.
-    int FindFabricItem(const Sartorine::Fabric* fabric) override
+    int GetFabricIndex(const Sartorine::Fabric* fabric) override
     {
         for (size_t i = 0; i < fabricItems.size(); ++i)
             if (fabricItems[i] == fabric) return int(i);
         return -1;
     }
-    void SetCurrentFabricItem(int index) override { currentFabricItems.push_back(index); }
-    void UpdateFabricName(const Sartorine::Fabric* fabric) override
+    void SetCurrentFabricIndex(int index) override { currentFabricItems.push_back(index); }
+    void RefreshFabricName(const Sartorine::Fabric* fabric) override
     {
         renamedFabrics.push_back(fabric);
     }
-    void UpdateFabricThumbnail(const Sartorine::Fabric* fabric) override
+    void RefreshFabricThumbnail(const Sartorine::Fabric* fabric) override
     {
         repicturedFabrics.push_back(fabric);
     }
@@ -71,7 +60,6 @@ public:
     Sartorine::View3DBase* view3D = nullptr;
     Sartorine::View2DBase* view2D = nullptr;
     int fabricRefreshes = 0;
-    int interactionResets = 0;
     std::vector<const Sartorine::Fabric*> fabricItems;
     std::vector<int> currentFabricItems;
     std::vector<const Sartorine::Fabric*> renamedFabrics;
@@ -82,7 +70,7 @@ public:
 // that carry a thumbnail.
 class ThumbnailFrame : public RecordingFrame {
 public:
-    QPixmap* GrabViewPixmap(const QSize& size) override
+    QPixmap* RenderThumbnail(const QSize& size) override
     {
         auto* picture = new QPixmap(size);
         picture->fill(Qt::gray);

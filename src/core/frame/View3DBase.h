@@ -1,5 +1,6 @@
 // View3DBase: the 3D view's core, independent of its widget: the current
-// tool and the redraw request. Owned by the main window. GUI thread only.
+// tool, the mouse buttons held for navigation and the redraw request. Owned
+// by the main window. GUI thread only.
 #pragma once
 
 namespace Sartorine {
@@ -17,7 +18,17 @@ public:
     virtual bool IsTimerActive() const { return false; }
     virtual void SetTimerRunning(bool running) { (void)running; }
 
+    // Forgets the buttons held, so no drag survives a dialog or a command.
+    void ClearMouseButtons()
+    {
+        leftButtonDown = middleButtonDown = rightButtonDown = doubleClicked = false;
+    }
+
     AvatarWindowAction* currentAction = nullptr;
+    bool leftButtonDown = false;
+    bool middleButtonDown = false;
+    bool rightButtonDown = false;
+    bool doubleClicked = false;
 };
 
 } // namespace Sartorine

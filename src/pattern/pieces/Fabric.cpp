@@ -254,7 +254,7 @@ void Fabric::Select()
 {
     Element::Select();
     if (MainFrameBase* frame = MainFrame())
-        frame->SetCurrentFabricItem(frame->FindFabricItem(this));
+        frame->SetCurrentFabricIndex(frame->GetFabricIndex(this));
 }
 
 void Fabric::DeselectAndClearFlagA()
@@ -310,7 +310,7 @@ void Fabric::UpdateThumbnail()
             image.setPixel(x, y, qRgba(clamp(channel[0]), clamp(channel[1]), clamp(channel[2]), 255));
         }
     thumbnail = image;
-    if (MainFrameBase* frame = MainFrame()) frame->UpdateFabricThumbnail(this);
+    if (MainFrameBase* frame = MainFrame()) frame->RefreshFabricThumbnail(this);
 }
 
 void Fabric::UpdateFaceMaterialNames()
@@ -405,7 +405,7 @@ void Fabric::SetFabricName(const QString& fabricName)
 {
     name = fabricName;
     UpdateFaceMaterialNames();
-    if (MainFrameBase* frame = MainFrame()) frame->UpdateFabricName(this);
+    if (MainFrameBase* frame = MainFrame()) frame->RefreshFabricName(this);
 }
 
 void Fabric::SetPhysicalProperty(PatternPhysicalProperty property)
@@ -794,8 +794,7 @@ bool Fabric::LoadZfab(const QString& path)
 {
     MainFrameBase* frame = MainFrame();
     if (!frame) return false;
-    frame->ResetViewInteraction();
-    frame->SetViewTimerRunning(false);
+    frame->ResetAndStopViewTimer();
 
     std::unique_ptr<FileContainer> container;
     FILE* stream = nullptr;
@@ -813,8 +812,7 @@ bool Fabric::LoadZfab(const QString& path)
         closeStream();
         for (const QString& folder : workFolders) DeleteFolderRecursively(folder);
         if (corrupted) ShowMessageBox(Tr("Failed to load - corrupted File."));
-        frame->ResetViewInteraction();
-        frame->SetViewTimerRunning(true);
+        frame->ResetAndStartViewTimer();
         return false;
     };
 

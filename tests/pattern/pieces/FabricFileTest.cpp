@@ -153,13 +153,14 @@ TEST_F(FabricFile, PackedFabricRoundTripKeepsTheLoadingFabricsName)
 
     Fabric target("Target");
     frame.view.switches = 0;
+    frame.view.leftButtonDown = true; // a drag the load must not outlive
     ASSERT_TRUE(target.LoadZfab(path));
     EXPECT_EQ(target.name, "Target");
     EXPECT_EQ(target.filePath, path);
     ExpectLoadedFromSource(target);
     EXPECT_TRUE(frame.view.running);
     EXPECT_EQ(frame.view.switches, 2); // stopped while loading, started again
-    EXPECT_GE(frame.resets, 2);
+    EXPECT_FALSE(frame.view.leftButtonDown);
 }
 
 TEST_F(FabricFile, EveryStoredFormLoads)

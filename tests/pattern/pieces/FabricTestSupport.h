@@ -32,9 +32,7 @@ public:
 class TimerFrame : public TestFrame {
 public:
     TimerFrame() { view3D = &view; }
-    void ResetViewInteraction() override { ++resets; }
     TimerView3D view;
-    int resets = 0;
 };
 
 } // namespace VstTest
