@@ -2,6 +2,8 @@
 // leaves the polyline empty.
 #include "FuzzSupport.h"
 
+#include "support/NumberedPatterns.h"
+
 #include "pattern/pieces/PatternList.h"
 #include "pattern/seams/ParametricBasePolyline.h"
 #include "sewing/Basting.h"
@@ -11,17 +13,7 @@ using namespace VstFuzz;
 
 namespace {
 
-struct TwoPatterns {
-    Pattern p[2];
-    PatternList list{false};
-    TwoPatterns()
-    {
-        for (int i = 0; i < 2; ++i) {
-            p[i].index = i;
-            list.push_back(&p[i]);
-        }
-    }
-};
+using TwoPatterns = VstTest::NumberedPatterns<2>;
 
 ParametricPoint At(Pattern* pattern, float x, float y)
 {

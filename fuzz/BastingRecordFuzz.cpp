@@ -3,6 +3,8 @@
 // nothing.
 #include "FuzzSupport.h"
 
+#include "support/NumberedPatterns.h"
+
 #include "pattern/pieces/PatternList.h"
 #include "sewing/Tack.h"
 #include "sewing/TackOnAvatar.h"
@@ -12,17 +14,7 @@ using namespace VstFuzz;
 
 namespace {
 
-struct TwoPatterns {
-    Pattern p[2];
-    PatternList list{false};
-    TwoPatterns()
-    {
-        for (int i = 0; i < 2; ++i) {
-            p[i].index = i;
-            list.push_back(&p[i]);
-        }
-    }
-};
+using TwoPatterns = VstTest::NumberedPatterns<2>;
 
 } // namespace
 

@@ -21,6 +21,19 @@ template <class T> bool ReadFloats(RecordReader& in, T* values, int n)
     return true;
 }
 
+// The entry count, then each entry's two end records.
+template <class A, class B>
+bool WritePairs(FILE* file, const std::vector<A>& first, const std::vector<B>& second)
+{
+    if (first.size() != second.size()) return false;
+    RecordWriter out(file);
+    out.WriteU32(uint32_t(first.size()));
+    if (!out.Ok()) return false;
+    for (size_t i = 0; i < first.size(); ++i)
+        if (!first[i].Write(file) || !second[i].Write(file)) return false;
+    return true;
+}
+
 } // namespace
 
 bool ParametricPoint::Write(FILE* file) const
@@ -99,16 +112,7 @@ void Tack::CopyFrom(const Tack& other)
     secondEnds = other.secondEnds;
 }
 
-bool Tack::WriteBinary(FILE* file) const
-{
-    if (firstEnds.size() != secondEnds.size()) return false;
-    RecordWriter out(file);
-    out.WriteU32(uint32_t(firstEnds.size()));
-    if (!out.Ok()) return false;
-    for (size_t i = 0; i < firstEnds.size(); ++i)
-        if (!firstEnds[i].Write(file) || !secondEnds[i].Write(file)) return false;
-    return true;
-}
+bool Tack::WriteBinary(FILE* file) const { return WritePairs(file, firstEnds, secondEnds); }
 
 bool Tack::ReadBinary(FILE* file, unsigned, const PatternList& patterns, unsigned patternIndexBase)
 {
@@ -133,16 +137,7 @@ void TackOnAvatar::CopyFrom(const TackOnAvatar& other)
     clothEnds = other.clothEnds;
 }
 
-bool TackOnAvatar::WriteBinary(FILE* file) const
-{
-    if (avatarEnds.size() != clothEnds.size()) return false;
-    RecordWriter out(file);
-    out.WriteU32(uint32_t(avatarEnds.size()));
-    if (!out.Ok()) return false;
-    for (size_t i = 0; i < avatarEnds.size(); ++i)
-        if (!avatarEnds[i].Write(file) || !clothEnds[i].Write(file)) return false;
-    return true;
-}
+bool TackOnAvatar::WriteBinary(FILE* file) const { return WritePairs(file, avatarEnds, clothEnds); }
 
 bool TackOnAvatar::ReadBinary(FILE* file, unsigned, const PatternList& patterns,
                               unsigned patternIndexBase)

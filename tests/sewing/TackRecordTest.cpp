@@ -3,6 +3,7 @@
 #include "sewing/Tack.h"
 #include "sewing/TackOnAvatar.h"
 #include "support/MemoryFile.h"
+#include "support/NumberedPatterns.h"
 #include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
@@ -15,18 +16,7 @@ using VstTest::Written;
 
 namespace {
 
-// Four patterns numbered as the garment writer leaves them.
-struct Patterns {
-    Pattern p[4];
-    PatternList list{false};
-    Patterns()
-    {
-        for (int i = 0; i < 4; ++i) {
-            p[i].index = i;
-            list.push_back(&p[i]);
-        }
-    }
-};
+using Patterns = VstTest::NumberedPatterns<4>;
 
 ParametricPoint At(Pattern* pattern, float x, int triangle)
 {

@@ -5,6 +5,7 @@
 #include "pattern/pieces/PatternList.h"
 #include "sewing/Basting.h"
 #include "support/MemoryFile.h"
+#include "support/NumberedPatterns.h"
 #include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
@@ -17,17 +18,7 @@ using VstTest::Written;
 
 namespace {
 
-struct Patterns {
-    Pattern p[3];
-    PatternList list{false};
-    Patterns()
-    {
-        for (int i = 0; i < 3; ++i) {
-            p[i].index = i;
-            list.push_back(&p[i]);
-        }
-    }
-};
+using Patterns = VstTest::NumberedPatterns<3>;
 
 ParametricPoint At(Pattern* pattern, float x, float y, int triangle)
 {
