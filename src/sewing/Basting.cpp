@@ -1,10 +1,88 @@
-// Basting and Tack: selection, and the check that a collider point still
-// belongs to the mesh it was made on.
+// Basting, Tack and TackOnAvatar: selection, copies, the check that a
+// collider point still belongs to the mesh it was made on, and the records.
 #include "sewing/Tack.h"
 
 #include "core/Mesh.h"
+#include "core/RecordStream.h"
+#include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PatternList.h"
+#include "sewing/TackOnAvatar.h"
 
 namespace Sartorine {
+
+namespace {
+
+constexpr uint64_t kPointRecord = 28;
+
+template <class T> bool ReadFloats(RecordReader& in, T* values, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (!in.ReadFloat(values[i])) return false;
+    return true;
+}
+
+// The entry count, then each entry's two end records.
+template <class A, class B>
+bool WritePairs(FILE* file, const std::vector<A>& first, const std::vector<B>& second)
+{
+    if (first.size() != second.size()) return false;
+    RecordWriter out(file);
+    out.WriteU32(uint32_t(first.size()));
+    if (!out.Ok()) return false;
+    for (size_t i = 0; i < first.size(); ++i)
+        if (!first[i].Write(file) || !second[i].Write(file)) return false;
+    return true;
+}
+
+} // namespace
+
+bool ParametricPoint::Write(FILE* file) const
+{
+    if (!pattern) return false;
+    RecordWriter out(file);
+    out.WriteI32(pattern->index);
+    out.WriteFloat(position[0]);
+    out.WriteFloat(position[1]);
+    out.WriteI32(triangle);
+    for (float w : weights) out.WriteFloat(w);
+    return out.Ok();
+}
+
+bool ParametricPoint::Read(RecordReader& in, const PatternList& patterns, unsigned patternIndexBase)
+{
+    uint32_t number = 0;
+    ParametricPoint p;
+    if (!in.ReadU32(number) || !ReadFloats(in, p.position, 2) || !in.ReadI32(p.triangle) ||
+        !ReadFloats(in, p.weights, 3))
+        return false;
+    // A number past the list is damage in the file, not a program fault.
+    const uint64_t at = uint64_t(patternIndexBase) + number;
+    if (at >= patterns.size() || !patterns[size_t(at)]) return false;
+    p.pattern = patterns[size_t(at)];
+    *this = p;
+    return true;
+}
+
+bool SolidParametricPoint::Write(FILE* file) const
+{
+    RecordWriter out(file);
+    out.WriteI32(triangle);
+    for (float w : weights) out.WriteFloat(w);
+    out.WriteI32(collider);
+    out.WriteI32(colliderTriangleCount);
+    out.WriteI32(colliderVertexCount);
+    return out.Ok();
+}
+
+bool SolidParametricPoint::Read(RecordReader& in)
+{
+    SolidParametricPoint p;
+    if (!in.ReadI32(p.triangle) || !ReadFloats(in, p.weights, 3) || !in.ReadI32(p.collider) ||
+        !in.ReadI32(p.colliderTriangleCount) || !in.ReadI32(p.colliderVertexCount))
+        return false;
+    *this = p;
+    return true;
+}
 
 bool SolidParametricPoint::IsValidFor(const std::vector<Mesh*>& colliders) const
 {
@@ -21,8 +99,82 @@ void Basting::Select()
 }
 
 Tack::Tack(const ParametricPoint& first, const ParametricPoint& second)
-    : firstEnds{first}, secondEnds{second}
+    : firstEnds{first},
+      secondEnds{second}
 {
+}
+
+void Tack::CopyFrom(const Tack& other)
+{
+    Element::operator=(other);
+    selectedEnd = other.selectedEnd;
+    firstEnds = other.firstEnds;
+    secondEnds = other.secondEnds;
+}
+
+bool Tack::WriteBinary(FILE* file) const { return WritePairs(file, firstEnds, secondEnds); }
+
+bool Tack::ReadBinary(FILE* file, unsigned, const PatternList& patterns, unsigned patternIndexBase)
+{
+    RecordReader in(file);
+    uint32_t n = 0;
+    if (!in.ReadCount(n, 2 * kPointRecord)) return false;
+    std::vector<ParametricPoint> first(n), second(n);
+    for (uint32_t i = 0; i < n; ++i)
+        if (!first[i].Read(in, patterns, patternIndexBase) ||
+            !second[i].Read(in, patterns, patternIndexBase))
+            return false;
+    firstEnds.insert(firstEnds.end(), first.begin(), first.end());
+    secondEnds.insert(secondEnds.end(), second.begin(), second.end());
+    return true;
+}
+
+void TackOnAvatar::CopyFrom(const TackOnAvatar& other)
+{
+    Element::operator=(other);
+    selectedEnd = other.selectedEnd;
+    avatarEnds = other.avatarEnds;
+    clothEnds = other.clothEnds;
+}
+
+bool TackOnAvatar::WriteBinary(FILE* file) const { return WritePairs(file, avatarEnds, clothEnds); }
+
+bool TackOnAvatar::ReadBinary(FILE* file, unsigned, const PatternList& patterns,
+                              unsigned patternIndexBase)
+{
+    RecordReader in(file);
+    uint32_t n = 0;
+    if (!in.ReadCount(n, 2 * kPointRecord)) return false;
+    std::vector<SolidParametricPoint> avatar(n);
+    std::vector<ParametricPoint> cloth(n);
+    for (uint32_t i = 0; i < n; ++i)
+        if (!avatar[i].Read(in) || !cloth[i].Read(in, patterns, patternIndexBase)) return false;
+    avatarEnds.insert(avatarEnds.end(), avatar.begin(), avatar.end());
+    clothEnds.insert(clothEnds.end(), cloth.begin(), cloth.end());
+    return true;
+}
+
+bool Basting::WriteWithKind(FILE* file, const Basting& basting)
+{
+    RecordWriter out(file);
+    out.WriteI32(dynamic_cast<const Tack*>(&basting) ? 0 : 1);
+    return out.Ok() && basting.WriteBinary(file);
+}
+
+std::unique_ptr<Basting> Basting::ReadWithKind(FILE* file, unsigned version,
+                                               const PatternList& patterns,
+                                               unsigned patternIndexBase)
+{
+    RecordReader in(file);
+    int32_t kind = 0;
+    if (!in.ReadI32(kind)) return nullptr;
+    std::unique_ptr<Basting> basting;
+    if (kind == 0)
+        basting = std::make_unique<Tack>();
+    else
+        basting = std::make_unique<TackOnAvatar>();
+    if (!basting->ReadBinary(file, version, patterns, patternIndexBase)) return nullptr;
+    return basting;
 }
 
 } // namespace Sartorine

@@ -6,12 +6,16 @@
 #include "core/Element.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace Sartorine {
 
 class Mesh;
 class Pattern;
+class PatternList;
+class RecordReader;
 
 // A point on a pattern: its 2D place in the pattern's own coordinates and the
 // triangle (2D and 3D meshes share the numbering) with its weights.
@@ -20,6 +24,13 @@ struct ParametricPoint {
     float position[2] = {0.0f, 0.0f};
     int32_t triangle = -1;
     float weights[3] = {1.0f, 0.0f, 0.0f};
+
+    // 28 bytes: the pattern's number, position, triangle, weights. False for
+    // a point without a pattern, which no file could name.
+    bool Write(FILE* file) const;
+    // The pattern is patterns[patternIndexBase + number]; false, changing
+    // nothing, on a short record or a number naming no pattern.
+    bool Read(RecordReader& in, const PatternList& patterns, unsigned patternIndexBase);
 };
 
 // A point on a collider triangle, with the collider's counts when it was made:
@@ -34,6 +45,10 @@ struct SolidParametricPoint {
     // The collider index is inside the list and that collider still has the
     // stored counts.
     bool IsValidFor(const std::vector<Mesh*>& colliders) const;
+
+    // 28 bytes: triangle, weights, collider, triangle count, vertex count.
+    bool Write(FILE* file) const;
+    bool Read(RecordReader& in);
 };
 
 class Basting : public Element {
@@ -43,6 +58,20 @@ public:
 
     // Selects the whole basting.
     void Select() override;
+
+    // The record of the basting's own kind.
+    virtual bool WriteBinary(FILE* file) const = 0;
+    // Appends the record's entries; false, changing nothing, on a short or
+    // damaged record (a count the bytes cannot hold, a pattern not in the list).
+    virtual bool ReadBinary(FILE* file, unsigned version, const PatternList& patterns,
+                            unsigned patternIndexBase) = 0;
+
+    // The garment body's form: a kind word (0 a tack, 1 on the avatar), then
+    // the record. Any non-zero kind reads as a tack on the avatar.
+    static bool WriteWithKind(FILE* file, const Basting& basting);
+    static std::unique_ptr<Basting> ReadWithKind(FILE* file, unsigned version,
+                                                 const PatternList& patterns,
+                                                 unsigned patternIndexBase);
 
     // 0 the first end is picked, 1 the second, 2 both.
     int32_t selectedEnd = 2;

@@ -14,6 +14,13 @@ public:
     Tack() = default;
     Tack(const ParametricPoint& first, const ParametricPoint& second);
 
+    // Element data, selected end and both lists.
+    void CopyFrom(const Tack& other);
+
+    bool WriteBinary(FILE* file) const override;
+    bool ReadBinary(FILE* file, unsigned version, const PatternList& patterns,
+                    unsigned patternIndexBase) override;
+
     // Equal length; entry i of each forms one tack line.
     std::vector<ParametricPoint> firstEnds;
     std::vector<ParametricPoint> secondEnds;

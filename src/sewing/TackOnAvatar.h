@@ -10,6 +10,13 @@ class TackOnAvatar : public Basting {
 public:
     TackOnAvatar() = default;
 
+    // Element data, selected end and both lists.
+    void CopyFrom(const TackOnAvatar& other);
+
+    bool WriteBinary(FILE* file) const override;
+    bool ReadBinary(FILE* file, unsigned version, const PatternList& patterns,
+                    unsigned patternIndexBase) override;
+
     // Paired by index, equal length.
     std::vector<SolidParametricPoint> avatarEnds;
     std::vector<ParametricPoint> clothEnds;
