@@ -20,7 +20,7 @@ class QXmlStreamWriter;
 
 namespace Sartorine {
 
-class ContactRecord;
+struct ContactRecord;
 class DeforSartorSpring;
 class Line;
 class SeamLinePair;
