@@ -3,8 +3,8 @@
 // "allocations" reports the heap allocations of one step (0 expected).
 #include "AllocationCounter.h"
 
-#include "graphics/PrintTexture.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PrintTexture.h"
 #include "scene/Camera.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 // whole-file reader), read to the payload's end.
 #include "FuzzSupport.h"
 
-#include "files/FileContainer.h"
+#include "core/FileContainer.h"
 
 #include <QPixmap>
 

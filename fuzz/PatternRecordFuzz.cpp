@@ -6,9 +6,9 @@
 #include "FuzzGarment.h"
 
 #include "files/GarmentPatternReader.h"
-#include "graphics/PrintTexture.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PrintTexture.h"
 #include "sewing/Pin.h"
 #include "support/PatternRecordBytes.h"
 

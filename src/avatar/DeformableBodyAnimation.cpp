@@ -4,8 +4,10 @@
 #include "avatar/SkinController.h"
 #include "cloth/ClothController.h"
 #include "core/Failure.h"
+#include "core/ParallelLoops.h"
 #include "core/RecordStream.h"
 #include "core/STProgressManager.h"
+#include "core/StoreHooks.h"
 #include "core/Utility.h"
 #include "document/Library.h"
 #include "scene/Transformer3D.h"
@@ -37,7 +39,8 @@ public:
     {
         if (percent == last_) return;
         last_ = percent;
-        if (gLibrary.progress) gLibrary.progress->SetProgressText(text_, percent);
+        if (STProgressManager* progress = StoreProgress())
+            progress->SetProgressText(text_, percent);
     }
 
 private:
@@ -47,7 +50,8 @@ private:
 
 void ReportProgress(const char* text, int percent)
 {
-    if (gLibrary.progress) gLibrary.progress->SetProgressText(QString::fromLatin1(text), percent);
+    if (STProgressManager* progress = StoreProgress())
+        progress->SetProgressText(QString::fromLatin1(text), percent);
 }
 
 int Percent(size_t k, size_t count, float span, float base)
@@ -242,8 +246,8 @@ void DeformableBodyAnimation::PrepareFrameBuffers()
     if (!ReadFrame(0, bufferA) || !ReadFrame(1, bufferB)) return;
     aFirst = true;
     buffersValid = true;
-    if (gLibrary.progress)
-        gLibrary.progress->SetProgressText(QStringLiteral("Loading Deformable Animation"), 95);
+    if (STProgressManager* progress = StoreProgress())
+        progress->SetProgressText(QStringLiteral("Loading Deformable Animation"), 95);
 }
 
 void DeformableBodyAnimation::RecordFrame(float t)
@@ -323,7 +327,7 @@ void DeformableBodyAnimation::SetFrame(int i, float f)
         Vector3* out = target->positions.data();
         const Vector3* a = p.data();
         const Vector3* b = q.data();
-#pragma omp parallel for schedule(static) if (count >= 4096)
+#pragma omp parallel for schedule(static) if (count >= ParallelLightLoopCount)
         for (int64_t v = 0; v < count; ++v)
             out[v] = Vector3((b[v].x - a[v].x) * f + a[v].x, (b[v].y - a[v].y) * f + a[v].y,
                              (b[v].z - a[v].z) * f + a[v].z);

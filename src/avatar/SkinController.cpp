@@ -2,6 +2,7 @@
 
 #include "cloth/solver/DeforSartorProperties.h"
 #include "core/Failure.h"
+#include "core/ParallelLoops.h"
 #include "document/Library.h"
 #include "graphics/MatShape.h"
 #include "graphics/Shape.h"
@@ -198,7 +199,7 @@ void SkinController::SkinToJoints()
     const Vector3* bind = bindPositions.data();
     Vector3* out = positions.data();
     const uint32_t joints = jointCount;
-#pragma omp parallel for schedule(static) if (n >= 1024)
+#pragma omp parallel for schedule(static) if (n >= ParallelSkinningCount)
     for (int64_t v = 0; v < n; ++v) {
         const JointWeight& jw = weights[v];
         const Vector3 p = bind[v];
@@ -267,7 +268,7 @@ bool SkinController::FollowAvatarSkin(Transformer3D* avatarRoot)
     const Vector3* local = accessoryLocalPositions.data();
     Vector3* out = positions.data();
     const int64_t count = static_cast<int64_t>(n);
-#pragma omp parallel for schedule(static) if (count >= 1024)
+#pragma omp parallel for schedule(static) if (count >= ParallelSkinningCount)
     for (int64_t j = 0; j < count; ++j) {
         const Vector3 abc = abcs[j];
         if (abc.z <= kSkinFollowDistance) {

@@ -6,12 +6,12 @@
 // GUI thread only.
 #pragma once
 
+#include "cloth/ClothControllerDisplayState.h"
 #include "cloth/solver/DeforSartor.h"
 #include "cloth/solver/TackSpring.h"
 #include "core/Controller.h"
 #include "editor/ClothItems.h"
 #include "pattern/seams/MergedGraph.h"
-#include "scene/ClothControllerDisplayState.h"
 
 #include <functional>
 #include <map>
@@ -370,8 +370,8 @@ public:
     // ---- end of sync, seam join sets, lookups and representatives
 
     // ---- Stepping, pre-stages and simulation state (ClothControllerStep.cpp)
-    // Solver steps in the given mode, whatever the simulating flag, then the
-    // copy-back and the render and map refresh.
+    // Solver steps in the given DeforSartor::StepMode, whatever the simulating
+    // flag, then the copy-back and the render and map refresh.
     void StepN(int mode, uint32_t count, float dt, const DeforSartorProperties* properties);
     // Active and frozen patterns take their particles' positions; the
     // list's flat particle arrays are made first when missing.

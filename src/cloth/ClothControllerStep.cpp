@@ -6,6 +6,7 @@
 #include "cloth/ClothController.h"
 
 #include "core/Failure.h"
+#include "core/ParallelLoops.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
 #include "undo/UnReChangeClothShape.h"
@@ -15,9 +16,6 @@
 namespace Sartorine {
 
 namespace {
-
-// Below this a pattern is copied on the calling thread: forking costs more.
-constexpr int kParallelCopyVertices = 4096;
 
 static_assert(sizeof(Vector3) == 3 * sizeof(float), "snapshots hold three floats per vertex");
 
@@ -29,7 +27,7 @@ bool ClothController::Step(float dt, DeforSartorProperties* properties)
     if (properties) DeforSartor::ApplyProperties(*properties);
     timeStep = dt;
     if (!running) return false;
-    DeforSartor::Step(2);
+    DeforSartor::Step(StepWithGravity);
     FinishSteps();
     return true;
 }
@@ -82,7 +80,7 @@ void ClothController::CopySimulatedPositionsToPatterns(PatternList& list)
         const int32_t* particle = particles->data();
         Vector3* out = p->Mesh3D::vertices.get();
         const int n = int(std::min<size_t>(particles->size(), p->Mesh3D::vertexCount));
-#pragma omp parallel for schedule(static) if (n >= kParallelCopyVertices)
+#pragma omp parallel for schedule(static) if (n >= ParallelLightLoopCount)
         for (int v = 0; v < n; ++v) {
             const int32_t s = particle[v];
             if (s >= 0 && uint32_t(s) < particleCount) out[v] = solved[s];

@@ -2,6 +2,7 @@
 
 #include "core/Failure.h"
 #include "core/Geometry3D.h"
+#include "core/ParallelLoops.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -143,7 +144,7 @@ void Mesh::ComputeNormals()
     Vector3* faces = faceNormals.data();
     const int64_t triangles = triangleCount;
     // Small meshes (the ground) are not worth waking the thread team for.
-#pragma omp parallel for schedule(static) if (triangles >= 4096)
+#pragma omp parallel for schedule(static) if (triangles >= ParallelLightLoopCount)
     for (int64_t t = 0; t < triangles; ++t) {
         const uint32_t a = corners[3 * t], b = corners[3 * t + 1], c = corners[3 * t + 2];
         if (a == b || b == c || a == c || a >= vertices || b >= vertices || c >= vertices) {
@@ -161,7 +162,7 @@ void Mesh::ComputeNormals()
     const uint32_t* around = vertexTriangles_.data();
     Vector3* normals = vertexNormals.data();
     const int64_t count = vertexCount;
-#pragma omp parallel for schedule(static) if (count >= 4096)
+#pragma omp parallel for schedule(static) if (count >= ParallelLightLoopCount)
     for (int64_t v = 0; v < count; ++v) {
         // From zero, as the serial scatter starts from cleared normals.
         Vector3 sum;

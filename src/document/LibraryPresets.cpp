@@ -133,4 +133,42 @@ int Library::FindStitchPresetIndexByName(const QString& presetName) const
     return -1;
 }
 
+void Library::ApplyQualityPreset(unsigned index)
+{
+    if (index >= simulationPresets.size()) return;
+    const SimulationProperties& p = simulationPresets[index];
+    SimulationProperties& l = simulationProperties;
+    const DeforSartorProperties& ps = p.solver;
+    DeforSartorProperties& ls = l.solver;
+    l.name = p.name;
+    l.presetName = p.presetName;
+    l.SetTimeStep(p.timeStep);
+    l.SetSubStepCount(p.subStepCount);
+    ls.airDamping = ps.airDamping;
+    ls.gravity = ps.gravity;
+    ls.cgFinishCondition = ps.cgFinishCondition;
+    l.SetCgIterationCount(ps.cgIterationCount);
+    l.SetSelfCollisionIterationCount(ps.collisionPassCount);
+    ls.cgResidual = ps.cgResidual;
+    ls.proximityVertexTriangle = ps.proximityVertexTriangle;
+    ls.proximityEdgeEdge = ps.proximityEdgeEdge;
+    ls.intersectionResolution = ps.intersectionResolution;
+    ls.selfCollisionTriangleVertex = ps.selfCollisionTriangleVertex;
+    ls.selfCollisionEdgeEdge = ps.selfCollisionEdgeEdge;
+    ls.avatarCollisionTriangleVertex = ps.avatarCollisionTriangleVertex;
+    ls.avatarCollisionVertexTriangle = ps.avatarCollisionVertexTriangle;
+    ls.layerBasedCollision = ps.layerBasedCollision;
+    l.SetGroundCollision(ps.groundCollision);
+    l.SetGroundHeight(ps.groundHeight);
+    ls.avoidanceStiffness = ps.avoidanceStiffness;
+    l.ApplyProperties();
+}
+
+int Library::FindPresetIndexByName(const QString& name) const
+{
+    for (size_t i = 0; i < simulationPresets.size(); ++i)
+        if (simulationPresets[i].presetName == name) return static_cast<int>(i);
+    return -1;
+}
+
 } // namespace Sartorine

@@ -3,9 +3,9 @@
 #include "core/Failure.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "editor/UnReFunction.h"
 #include "meshing/Mesh2D.h"
 #include "pattern/pieces/Pattern.h"
-#include "undo/UnReFunction.h"
 
 namespace Sartorine {
 

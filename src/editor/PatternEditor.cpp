@@ -1,6 +1,6 @@
 #include "editor/PatternEditor.h"
 
-#include "undo/UnReFunction.h"
+#include "editor/UnReFunction.h"
 
 #include <algorithm>
 

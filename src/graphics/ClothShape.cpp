@@ -3,9 +3,9 @@
 #include "core/Failure.h"
 #include "graphics/IndexedMesh.h"
 #include "graphics/Source.h"
-#include "graphics/PrintTexture.h"
 #include "pattern/pieces/CurvedPattern.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PrintTexture.h"
 #include "pattern/seams/ThickRegion.h"
 #include "sewing/StitchShape2D.h"
 

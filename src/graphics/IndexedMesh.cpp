@@ -4,12 +4,12 @@
 #include "core/Matrix3.h"
 #include "core/Vector3.h"
 #include "graphics/ClothShape.h"
-#include "graphics/PrintTexture.h"
 #include "graphics/Shape.h"
 #include "graphics/Source.h"
 #include "models/ObjLoader.h"
 #include "models/StlMesh.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PrintTexture.h"
 #include "sewing/ButtonHead.h"
 
 #include <GL/glew.h>

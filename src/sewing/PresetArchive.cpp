@@ -1,9 +1,9 @@
 #include "sewing/PresetArchive.h"
 
 #include "core/Failure.h"
+#include "core/FileContainer.h"
 #include "core/RecordStream.h"
 #include "core/Utility.h"
-#include "files/FileContainer.h"
 
 #include <QCoreApplication>
 #include <QDir>

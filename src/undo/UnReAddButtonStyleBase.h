@@ -6,8 +6,8 @@
 #pragma once
 
 #include "core/SelectionSnapshot.h"
+#include "editor/UnReFunction.h"
 #include "sewing/ButtonStyleBase.h"
-#include "undo/UnReFunction.h"
 
 #include <vector>
 

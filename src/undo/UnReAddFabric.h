@@ -5,8 +5,8 @@
 #pragma once
 
 #include "core/SelectionSnapshot.h"
+#include "editor/UnReFunction.h"
 #include "pattern/pieces/Fabric.h"
-#include "undo/UnReFunction.h"
 #include "undo/UndoSteps.h"
 
 #include <vector>

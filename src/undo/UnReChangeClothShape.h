@@ -7,9 +7,9 @@
 #pragma once
 
 #include "core/Matrix4.h"
+#include "editor/UnReFunction.h"
 #include "pattern/pieces/Pattern.h"
 #include "sewing/SeamLinePair.h"
-#include "undo/UnReFunction.h"
 
 #include <cstdint>
 #include <vector>

@@ -7,7 +7,7 @@
 
 #include "core/SelectionSnapshot.h"
 #include "core/SuperVector.h"
-#include "undo/UnReFunction.h"
+#include "editor/UnReFunction.h"
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/Vector2.h"
-#include "undo/UnReFunction.h"
+#include "editor/UnReFunction.h"
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 
 #include "core/Element.h"
 #include "core/SelectionSnapshot.h"
-#include "undo/UnReFunction.h"
+#include "editor/UnReFunction.h"
 #include "undo/UndoSteps.h"
 
 #include <vector>

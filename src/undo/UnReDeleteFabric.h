@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/SelectionSnapshot.h"
-#include "undo/UnReFunction.h"
+#include "editor/UnReFunction.h"
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "graphics/Material.h"
-#include "undo/UnReFunction.h"
+#include "editor/UnReFunction.h"
 
 #include <memory>
 #include <vector>

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "core/Failure.h"
+#include "editor/UnReFunction.h"
 #include "pattern/pieces/Pattern.h"
-#include "undo/UnReFunction.h"
 
 #include <type_traits>
 #include <utility>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "pattern/pieces/Pattern.h"
-#include "undo/UnReFunction.h"
+#include "editor/UnReFunction.h"
 
 #include <vector>
 

@@ -9,9 +9,9 @@
 #include "solver/ClothDropScene.h"
 
 #include "pattern/seams/SegmentSet.h"
+#include "editor/UnReFunction.h"
 #include "scene/Transformer3D.h"
 #include "support/PatternMeshing.h"
-#include "undo/UnReFunction.h"
 
 #include <gtest/gtest.h>
 

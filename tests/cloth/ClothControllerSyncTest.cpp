@@ -3,8 +3,8 @@
 // the playback of cached frames in mesh and representative order.
 #include "cloth/ClothController.h"
 #include "graphics/MatShape.h"
-#include "graphics/PrintTexture.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PrintTexture.h"
 #include "scene/Transformer3D.h"
 #include "support/TestSeams.h"
 #include "SmallGarment.h"

@@ -3,8 +3,8 @@
 #include "core/Utility.h"
 #include "editor/PatternEditor.h"
 #include "document/Library.h"
+#include "editor/UnReFunction.h"
 #include "support/TestSeams.h"
-#include "undo/UnReFunction.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

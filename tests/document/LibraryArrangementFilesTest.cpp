@@ -2,10 +2,10 @@
 
 #include "avatar/Arrangement.h"
 #include "avatar/Pan.h"
+#include "core/FileContainer.h"
 #include "core/STProgressBar.h"
 #include "core/STProgressManager.h"
 #include "core/Utility.h"
-#include "files/FileContainer.h"
 #include "support/DocumentFixture.h"
 #include "support/RecordFiles.h"
 #include "support/TestSeams.h"

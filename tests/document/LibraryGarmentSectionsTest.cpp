@@ -4,7 +4,7 @@
 #include "support/DocumentFixture.h"
 
 #include "support/SketchRecordFiles.h"
-#include "files/FileContainer.h"
+#include "core/FileContainer.h"
 #include "pattern/shapes/Shape2D.h"
 #include "sewing/SeamAllowanceProperty.h"
 #include "sewing/SewingStyleProperty.h"

@@ -7,6 +7,7 @@
 #include "graphics/MatShape.h"
 #include "graphics/Material.h"
 #include "graphics/Shape.h"
+#include "graphics/Text.h"
 #include "graphics/Texture.h"
 #include "core/frame/MainFrameBase.h"
 #include "pattern/pieces/Fabric.h"
@@ -19,7 +20,6 @@
 #include "support/DocumentFixture.h"
 #include "core/frame/AvatarWindowAction.h"
 #include "scene/Camera.h"
-#include "view/Text.h"
 #include "core/frame/View2DBase.h"
 #include "core/frame/View3DBase.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/Utility.h"
 #include "editor/PatternEditor.h"
+#include "editor/UnReFunction.h"
 #include "graphics/Image.h"
 #include "graphics/Material.h"
 #include "graphics/Texture.h"
@@ -13,7 +14,6 @@
 #include "support/GLDocument.h"
 #include "support/TestSeams.h"
 #include "undo/UnReChangeFaceMaterialTexture.h"
-#include "undo/UnReFunction.h"
 #include "scene/Camera.h"
 
 #include <QDir>

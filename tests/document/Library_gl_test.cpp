@@ -3,12 +3,12 @@
 #include "core/VersionInfo.h"
 #include "graphics/Image.h"
 #include "graphics/Material.h"
+#include "graphics/Text.h"
 #include "graphics/Texture.h"
 #include "models/MtlMaterial.h"
 #include "document/Library.h"
 #include "support/GLDocument.h"
 #include "support/TestSeams.h"
-#include "view/Text.h"
 
 #include <GL/glu.h>
 

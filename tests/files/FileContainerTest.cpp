@@ -1,4 +1,4 @@
-#include "files/FileContainer.h"
+#include "core/FileContainer.h"
 
 #include "support/RecordFiles.h"
 #include "support/TestSeams.h"

@@ -2,10 +2,10 @@
 
 #include "graphics/ClothShape.h"
 #include "graphics/IndexedMesh.h"
-#include "graphics/PrintTexture.h"
 #include "graphics/Shape.h"
 #include "graphics/Source.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PrintTexture.h"
 #include "sewing/ButtonHead.h"
 #include "sewing/ButtonStyleBase.h"
 #include "support/GLTestContext.h"

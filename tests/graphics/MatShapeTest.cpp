@@ -1,7 +1,7 @@
 #include "graphics/IndexedMesh.h"
-#include "graphics/PrintTexture.h"
 #include "graphics/Texture.h"
 #include "models/ObjLoader.h"
+#include "pattern/pieces/PrintTexture.h"
 #include "pattern/seams/SeamLine.h"
 #include "pattern/seams/ThickRegion.h"
 #include "sewing/SeamLinePair.h"

@@ -1,14 +1,14 @@
 #include <GL/glew.h>
 
-#include "graphics/PrintTexture.h"
+#include "graphics/glShader.h"
 #include "pattern/pieces/Fabric.h"
+#include "pattern/pieces/PrintTexture.h"
 #include "pattern/seams/SeamLine.h"
 #include "pattern/seams/ThickRegion.h"
 #include "sewing/PuckeringProperty.h"
 #include "sewing/SeamLinePair.h"
 #include "sewing/StitchProperty.h"
 #include "sewing/StitchShape2D.h"
-#include "view/glShader.h"
 #include "sewing/FaceMaterial.h"
 #include "support/GLTestContext.h"
 

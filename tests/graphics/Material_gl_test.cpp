@@ -4,9 +4,9 @@
 #include "graphics/Material.h"
 #include "graphics/Texture.h"
 #include "document/Library.h"
+#include "graphics/glShader.h"
 #include "pattern/pieces/Fabric.h"
 #include "support/GLDocument.h"
-#include "view/glShader.h"
 
 #include <QFileInfo>
 #include <QImage>

@@ -3,8 +3,8 @@
 #include "graphics/Image.h"
 #include "graphics/Texture.h"
 #include "document/Library.h"
+#include "graphics/glShader.h"
 #include "support/GLDocument.h"
-#include "view/glShader.h"
 
 #include <QImage>
 

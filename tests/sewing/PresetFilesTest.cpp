@@ -2,8 +2,8 @@
 // styles: save and load round trips, the refusals and their messages, plain
 // stitch archives and archives without data or pictures.
 #include "core/RecordStream.h"
+#include "core/FileContainer.h"
 #include "core/Utility.h"
-#include "files/FileContainer.h"
 #include "graphics/Material.h"
 #include "document/Library.h"
 #include "sewing/MultiStitchProperty.h"

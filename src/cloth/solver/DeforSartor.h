@@ -14,6 +14,7 @@
 #include "cloth/solver/InteractiveMesh.h"
 #include "cloth/solver/PerformanceTimer.h"
 #include "cloth/solver/TackSpring.h"
+#include "core/ParallelLoops.h"
 
 #include <cstdint>
 #include <functional>
@@ -50,9 +51,8 @@ public:
     static constexpr size_t SolidContactsReserved = 2;
     // Vertices per partial sum of the solve's dot products.
     static constexpr uint32_t ReductionBlock = 64;
-    // Below this many cloth vertices the passes run on the calling thread:
-    // forking costs more than it saves. Results are the same either way.
-    static constexpr uint32_t ParallelVertexCount = 2048;
+    // Below this many cloth vertices the passes run on the calling thread.
+    static constexpr uint32_t ParallelVertexCount = Sartorine::ParallelVertexCount;
 
     // A group's layer partner and side flag.
     using LayerOrder = std::map<int32_t, std::pair<int32_t, bool>>;
@@ -211,8 +211,12 @@ public:
     void MarkSkippedIntersections();
 
     // --- Step ------------------------------------------------------------------
-    // One implicit step: mode 2 the normal step, mode 0 the same without
-    // gravity. Writes the five phase times.
+    // The modes of a step; garment files and callers pass the same numbers.
+    enum StepMode : int {
+        StepWithoutGravity = 0, // the normal step without gravity
+        StepWithGravity = 2,    // the normal step
+    };
+    // One implicit step in the given StepMode. Writes the five phase times.
     void Step(int mode);
     // Boxes, the triangle grid and the close pairs of the cloth with itself.
     void DetectProximity();

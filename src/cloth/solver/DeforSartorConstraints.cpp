@@ -3,6 +3,8 @@
 // the resets of vertex motion.
 #include "cloth/solver/DeforSartor.h"
 
+#include "core/ParallelLoops.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -188,7 +190,7 @@ void DeforSartor::ResetMotion()
     if (!HasMotionState()) return;
     const int64_t count = vertexCount;
     // Each vertex touches only its own entries.
-#pragma omp parallel for schedule(static) if (count >= 4096)
+#pragma omp parallel for schedule(static) if (count >= ParallelLightLoopCount)
     for (int64_t v = 0; v < count; ++v) ResetVertexState(uint32_t(v), true);
 }
 

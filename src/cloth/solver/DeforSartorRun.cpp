@@ -22,7 +22,7 @@ void DeforSartor::Step(int mode)
     phaseTimes[3] = phaseTimer.Lap();
 
     PrepareDisplacements();
-    InitializeSystem(mode != 0);
+    InitializeSystem(mode != StepWithoutGravity);
     AssembleSystem(false, true);
     phaseTimes[0] = phaseTimer.Lap();
 

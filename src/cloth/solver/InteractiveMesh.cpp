@@ -1,5 +1,7 @@
 #include "cloth/solver/InteractiveMesh.h"
 
+#include "core/ParallelLoops.h"
+
 #include "cloth/solver/CollisionGridInserts.h"
 
 #include <omp.h>
@@ -252,7 +254,7 @@ void InteractiveMesh::UpdateSweptVertexBoxesForGrid(float margin)
     const Vector3* p = positions.data();
     const Vector3* q = previousPositions.data();
     InteractiveVertex* records = vertexRecords.data();
-#pragma omp parallel for schedule(static) if (n >= 4096)
+#pragma omp parallel for schedule(static) if (n >= ParallelLightLoopCount)
     for (int64_t i = 0; i < n; ++i) {
         Vector3 lo = p[i], hi = p[i];
         GrowBox(lo, hi, q[i]);
@@ -272,7 +274,7 @@ float InteractiveMesh::UpdateSweptTriangleBoxesForGrid(float margin)
     InteractiveTriangle* records = triangleRecords.data();
     float extent = 0.0f;
     int64_t counted = 0;
-#pragma omp parallel for schedule(static) reduction(+ : extent, counted) if (n >= 4096)
+#pragma omp parallel for schedule(static) reduction(+ : extent, counted) if (n >= ParallelLightLoopCount)
     for (int64_t t = 0; t < n; ++t) {
         Vector3 lo = p[c[3 * t]], hi = lo;
         for (int k = 0; k < 3; ++k) {
@@ -400,7 +402,7 @@ void InteractiveMesh::UpdateVertexBoxes(float margin)
     const int64_t n = std::min<int64_t>(vertexCount, static_cast<int64_t>(vertexRecords.size()));
     const Vector3* p = positions.data();
     InteractiveVertex* records = vertexRecords.data();
-#pragma omp parallel for schedule(static) if (n >= 4096)
+#pragma omp parallel for schedule(static) if (n >= ParallelLightLoopCount)
     for (int64_t i = 0; i < n; ++i) {
         Vector3 lo = p[i], hi = p[i];
         Expand(lo, hi, margin + records[i].halfThickness);
@@ -414,7 +416,7 @@ void InteractiveMesh::UpdateEdgeBoxes(float margin)
     const int64_t n = std::min<int64_t>(edgeCount, static_cast<int64_t>(edgeRecords.size()));
     const Vector3* p = positions.data();
     InteractiveEdge* records = edgeRecords.data();
-#pragma omp parallel for schedule(static) if (n >= 4096)
+#pragma omp parallel for schedule(static) if (n >= ParallelLightLoopCount)
     for (int64_t i = 0; i < n; ++i) {
         Vector3 lo = p[records[i].vertex0], hi = lo;
         GrowBox(lo, hi, p[records[i].vertex1]);
@@ -446,7 +448,7 @@ float InteractiveMesh::UpdateTriangleBoxes(float margin)
     const uint32_t* c = indices.data();
     InteractiveTriangle* records = triangleRecords.data();
     float extent = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : extent) if (n >= 4096)
+#pragma omp parallel for schedule(static) reduction(+ : extent) if (n >= ParallelLightLoopCount)
     for (int64_t t = 0; t < n; ++t) {
         Vector3 lo = p[c[3 * t]], hi = lo;
         GrowBox(lo, hi, p[c[3 * t + 1]]);
@@ -466,7 +468,7 @@ float InteractiveMesh::UpdateSweptEdgeBoxes(float margin)
     const Vector3* q = previousPositions.data();
     InteractiveEdge* records = edgeRecords.data();
     float extent = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : extent) if (n >= 4096)
+#pragma omp parallel for schedule(static) reduction(+ : extent) if (n >= ParallelLightLoopCount)
     for (int64_t i = 0; i < n; ++i) {
         const uint32_t a = records[i].vertex0, b = records[i].vertex1;
         Vector3 lo = p[a], hi = lo;
@@ -487,7 +489,7 @@ void InteractiveMesh::UpdateSweptVertexBoxes(uint32_t count, float margin)
     const Vector3* p = positions.data();
     const Vector3* q = previousPositions.data();
     InteractiveVertex* records = vertexRecords.data();
-#pragma omp parallel for schedule(static) if (n >= 4096)
+#pragma omp parallel for schedule(static) if (n >= ParallelLightLoopCount)
     for (int64_t i = 0; i < n; ++i) {
         Vector3 lo = p[i], hi = p[i];
         GrowBox(lo, hi, q[i]);
@@ -504,7 +506,7 @@ void InteractiveMesh::UpdateSweptTriangleBoxes(uint32_t count, float margin)
     const Vector3* q = previousPositions.data();
     const uint32_t* c = indices.data();
     InteractiveTriangle* records = triangleRecords.data();
-#pragma omp parallel for schedule(static) if (n >= 4096)
+#pragma omp parallel for schedule(static) if (n >= ParallelLightLoopCount)
     for (int64_t t = 0; t < n; ++t) {
         Vector3 lo = p[c[3 * t]], hi = lo;
         for (int k = 0; k < 3; ++k) {

@@ -1,5 +1,7 @@
 #include "cloth/solver/SkinMesh.h"
 
+#include "core/ParallelLoops.h"
+
 #include "cloth/solver/CollisionGridInserts.h"
 
 #include <algorithm>
@@ -60,7 +62,7 @@ void SkinMesh::UpdateSkinSurface(bool stopped, float dt)
     Vector3* face = faceNormals.data();
     const int32_t* flags = triangleFlags.data();
     const float offset = skinOffset;
-#pragma omp parallel if (n >= 4096)
+#pragma omp parallel if (n >= ParallelLightLoopCount)
     {
 #pragma omp for schedule(static)
         for (int64_t i = 0; i < n; ++i) {

@@ -4,6 +4,8 @@
 // in the order of a one-thread run, so no result depends on the thread count.
 #include "cloth/solver/SkinMesh.h"
 
+#include "core/ParallelLoops.h"
+
 #include "cloth/solver/CollisionSearch.h"
 #include "cloth/solver/DeforSartor.h"
 #include "cloth/solver/MovingTriangle.h"
@@ -176,7 +178,7 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
     const int64_t T = cloth->clothTriangleCount;
     const int64_t chunks = (T + kTrianglesPerChunk - 1) / kTrianglesPerChunk;
     if (hitChunks_.size() < size_t(chunks)) hitChunks_.resize(size_t(chunks));
-    const bool parallel = T >= 512;
+    const bool parallel = T >= ParallelCollisionTriangleCount;
 
 #pragma omp parallel num_threads(threads) if (parallel)
     {

@@ -2,10 +2,10 @@
 
 #include "core/Failure.h"
 #include "document/Library.h"
-#include "graphics/PrintTexture.h"
 #include "graphics/Shape.h"
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/Fabric.h"
+#include "pattern/pieces/PrintTexture.h"
 #include "scene/Camera.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "pattern/pieces/Pattern.h"
 
 #include "core/Failure.h"
-#include "graphics/PrintTexture.h"
+#include "pattern/pieces/PrintTexture.h"
 #include "pattern/pieces/UndoPatternAndShape.h"
 #include "pattern/shapes/ShapeGeometrySnapshot.h"
 

@@ -3,11 +3,11 @@
 #include "pattern/pieces/PatternList.h"
 
 #include "graphics/Image.h"
-#include "graphics/PrintTexture.h"
 #include "graphics/Texture.h"
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PrintTexture.h"
 #include "scene/Transformer.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "pattern/pieces/PatternPhysicalProperty.h"
 
 #include "core/CNumericLocale.h"
+#include "core/FileContainer.h"
 #include "core/RecordStream.h"
 #include "core/Utility.h"
-#include "files/FileContainer.h"
 
 #include <QFile>
 

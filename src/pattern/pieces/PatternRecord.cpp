@@ -11,9 +11,9 @@
 #include "core/Utility.h"
 #include "document/Library.h"
 #include "graphics/MatShape.h"
-#include "graphics/PrintTexture.h"
 #include "graphics/Texture.h"
 #include "pattern/pieces/Fabric.h"
+#include "pattern/pieces/PrintTexture.h"
 
 #include <QByteArray>
 #include <QFileInfo>

@@ -10,14 +10,14 @@
 #include "document/Library.h"
 #include "graphics/IndexedMesh.h"
 #include "graphics/MatShape.h"
-#include "graphics/PrintTexture.h"
 #include "graphics/Material.h"
+#include "graphics/Text.h"
 #include "graphics/Texture.h"
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/Fabric.h"
+#include "pattern/pieces/PrintTexture.h"
 #include "pattern/seams/ThickParametricLine.h"
 #include "sewing/OuterLineStitchShape2D.h"
-#include "view/Text.h"
 
 #include <cmath>
 

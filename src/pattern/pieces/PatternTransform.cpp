@@ -5,11 +5,10 @@
 
 #include "cloth/ClothController.h"
 #include "core/Failure.h"
-#include "document/Library.h"
 #include "graphics/Material.h"
-#include "graphics/PrintTexture.h"
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/Fabric.h"
+#include "pattern/pieces/PrintTexture.h"
 
 #include <cfloat>
 #include <cmath>

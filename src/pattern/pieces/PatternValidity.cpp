@@ -1,9 +1,9 @@
 // Pattern validity checks: what a pattern must pass before it is meshed,
 // synchronised to 3D or accepted after an edit, with their fixed messages.
 #include "core/Failure.h"
-#include "graphics/PrintTexture.h"
 #include "meshing/Triangulation.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PrintTexture.h"
 
 #include <QCoreApplication>
 

@@ -6,9 +6,9 @@
 // lists. Kept by value in the undo records. GUI thread only.
 #pragma once
 
-#include "graphics/PrintTexture.h"
 #include "pattern/curves/DummyShape2D.h"
 #include "pattern/curves/Line.h"
+#include "pattern/pieces/PrintTexture.h"
 #include "pattern/shapes/Shape2D.h"
 
 #include <vector>

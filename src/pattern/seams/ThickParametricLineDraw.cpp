@@ -7,8 +7,8 @@
 #include "pattern/seams/ThickParametricLineList.h"
 
 #include "graphics/MatShape.h"
+#include "graphics/glShader.h"
 #include "sewing/SewingStyleProperty.h"
-#include "view/glShader.h"
 
 namespace Sartorine {
 

@@ -1,7 +1,7 @@
 #include "FabricTestSupport.h"
 
 #include "core/Utility.h"
-#include "files/FileContainer.h"
+#include "core/FileContainer.h"
 
 #include <minizip/zip.h>
 

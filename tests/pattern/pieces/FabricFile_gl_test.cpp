@@ -3,7 +3,7 @@
 #include "FabricTestSupport.h"
 
 #include "core/Utility.h"
-#include "files/FileContainer.h"
+#include "core/FileContainer.h"
 #include "graphics/Image.h"
 #include "graphics/Texture.h"
 #include "models/MtlLoader.h"

@@ -1,9 +1,9 @@
 #include "document/Library.h"
 #include "graphics/MatShape.h"
-#include "graphics/PrintTexture.h"
 #include "graphics/Texture.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PrintTexture.h"
 #include "support/DocumentFixture.h"
 #include "support/TestSeams.h"
 

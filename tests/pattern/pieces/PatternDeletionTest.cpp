@@ -1,9 +1,9 @@
 // The delete command's pattern steps: removal across symmetric twins and
 // locks, the undo records and partial-delete snapshots, dummy shapes, and
 // the pattern pick.
-#include "graphics/PrintTexture.h"
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PrintTexture.h"
 #include "pattern/pieces/UndoPatternAndShape.h"
 #include "pattern/shapes/ShapeGeometrySnapshot.h"
 #include "scene/Camera.h"

@@ -2,11 +2,11 @@
 // triangle lists, membership and order, the identity search, the walks on
 // an empty list, and the picture files it lists for packing.
 #include "graphics/Image.h"
-#include "graphics/PrintTexture.h"
 #include "graphics/Texture.h"
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PrintTexture.h"
 #include "support/DocumentFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "FabricTestSupport.h"
 
-#include "files/FileContainer.h"
+#include "core/FileContainer.h"
 #include "pattern/pieces/PatternPhysicalProperty.h"
 
 #include <QFile>

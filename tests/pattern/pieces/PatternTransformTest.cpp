@@ -2,9 +2,9 @@
 // placement matrix, and the picks on the pattern's meshes.
 #include "cloth/ClothController.h"
 #include "document/Library.h"
-#include "graphics/PrintTexture.h"
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PrintTexture.h"
 #include "scene/Camera.h"
 #include "support/DocumentFixture.h"
 #include "support/TestSeams.h"

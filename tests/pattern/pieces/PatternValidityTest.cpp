@@ -1,8 +1,8 @@
 // The validity checks of a pattern: each step failing alone and first, with
 // and without its message, the crossing test, and the duplicated-points
 // message.
-#include "graphics/PrintTexture.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PrintTexture.h"
 #include "scene/ColorScheme.h"
 #include "support/TestSeams.h"
 

@@ -5,6 +5,7 @@
 #include "core/Utility.h"
 #include "document/Library.h"
 #include "graphics/Texture.h"
+#include "graphics/glShader.h"
 #include "pattern/seams/ThickParametricLine.h"
 #include "pattern/seams/ThickParametricLineList.h"
 #include "sewing/SeamAllowanceProperty.h"
@@ -12,7 +13,6 @@
 #include "support/GLTestContext.h"
 #include "support/OneLayerRenderShape.h"
 #include "support/TestSeams.h"
-#include "view/glShader.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The print's record inside the pattern record of the garment file, and the
 // print list's record around it. A print is read into a new print that joins
 // the list only once the whole list is in.
-#include "graphics/PrintTexture.h"
+#include "pattern/pieces/PrintTexture.h"
 
 #include "core/RecordStream.h"
 #include "core/Utility.h"

@@ -1,4 +1,4 @@
-#include "scene/ClothControllerDisplayState.h"
+#include "cloth/ClothControllerDisplayState.h"
 
 #include "cloth/ClothController.h"
 #include "document/Library.h"

@@ -1,4 +1,4 @@
-#include "graphics/PrintTexture.h"
+#include "pattern/pieces/PrintTexture.h"
 
 #include <QCoreApplication>
 

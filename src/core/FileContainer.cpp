@@ -1,4 +1,4 @@
-#include "files/FileContainer.h"
+#include "core/FileContainer.h"
 
 #include "core/Utility.h"
 #include "core/frame/MainFrameBase.h"

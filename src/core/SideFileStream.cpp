@@ -1,4 +1,4 @@
-#include "files/SideFileStream.h"
+#include "core/SideFileStream.h"
 
 #include "core/Utility.h"
 

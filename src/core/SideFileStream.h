@@ -3,7 +3,7 @@
 // when it is gzip).
 #pragma once
 
-#include "files/FileContainer.h"
+#include "core/FileContainer.h"
 
 #include <QString>
 

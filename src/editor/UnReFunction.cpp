@@ -1,4 +1,4 @@
-#include "undo/UnReFunction.h"
+#include "editor/UnReFunction.h"
 
 #include "editor/PatternEditor.h"
 

@@ -1,6 +1,6 @@
 #include <GL/glew.h>
 
-#include "view/Text.h"
+#include "graphics/Text.h"
 
 #include "core/Utility.h"
 

@@ -1,6 +1,6 @@
 #include <GL/glew.h>
 
-#include "view/glShader.h"
+#include "graphics/glShader.h"
 
 #include <GL/glu.h>
 
