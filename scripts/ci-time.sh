@@ -8,6 +8,9 @@
 # REV is the commit to clone (HEAD by default; uncommitted changes are not
 # taken). --cache DIR uses that ccache folder instead of an empty one: the
 # folder of an earlier run (printed at its end) gives the warm-cache time.
+# The clone then goes where that run's clone was, as a CI machine clones into
+# the same workspace each time: clang's precompiled headers record absolute
+# paths, so a clone elsewhere would miss the cache.
 # --cores takes a taskset core list (default 0,1); VST_JOBS follows its
 # size. --keep keeps the clone. The whole log is in the run's folder.
 set -euo pipefail
@@ -27,10 +30,15 @@ while [ $# -gt 0 ]; do
 done
 commit="$(git -C "$ROOT" rev-parse --verify "$rev^{commit}")"
 ncores="$(taskset -c "$cores" nproc)"
-run_dir="$(mktemp -d "${TMPDIR:-/tmp}/vst-ci-time-XXXXXX")"
-if [ -z "$cache" ]; then cache="$run_dir/ccache"; fi
-mkdir -p "$cache"
-cache="$(cd "$cache" && pwd)"
+if [ -z "$cache" ]; then
+  run_dir="$(mktemp -d "${TMPDIR:-/tmp}/vst-ci-time-XXXXXX")"
+  cache="$run_dir/ccache"
+  mkdir -p "$cache"
+else
+  cache="$(cd "$cache" && pwd)"
+  run_dir="$(dirname "$cache")"
+  rm -rf "$run_dir/clone"
+fi
 
 git clone -q --no-hardlinks "$ROOT" "$run_dir/clone"
 git -C "$run_dir/clone" checkout -q "$commit"
