@@ -1,15 +1,17 @@
-# Fuzz build: the whole library carries libFuzzer's coverage hooks together
-# with AddressSanitizer and UndefinedBehaviorSanitizer; only the fuzz
-# executables link the fuzzer's own main. Needs clang (the fuzzer runtime is
-# clang's), in a build folder of its own.
+# Fuzz build: the sanitizer build (VST_SANITIZE, turned on here) whose library
+# and tests also carry libFuzzer's coverage hooks; only the fuzz executables
+# link the fuzzer's own main. One such build serves the test suites and the
+# fuzz targets. Needs clang (the fuzzer runtime is clang's).
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   message(FATAL_ERROR "VST_FUZZ needs clang: configure with "
                       "-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14")
 endif()
-if(VST_SANITIZE)
-  message(FATAL_ERROR "VST_FUZZ brings its own sanitizers; leave VST_SANITIZE off")
+set(VST_SANITIZE ON)
+# Line tables are all a sanitizer report needs to name file and line; full
+# debug information would double the compile and link time of this build.
+add_compile_options(-fsanitize=fuzzer-no-link -gline-tables-only)
+# lld links the many sanitized executables several times faster than ld.bfd.
+find_program(VST_LLD NAMES ld.lld-14 ld.lld)
+if(VST_LLD)
+  add_link_options(-fuse-ld=lld)
 endif()
-set(VST_FUZZ_FLAGS -fsanitize=fuzzer-no-link,address,undefined
-    -fno-sanitize-recover=undefined -fno-omit-frame-pointer -gline-tables-only)
-add_compile_options(${VST_FUZZ_FLAGS})
-add_link_options(-fsanitize=address,undefined)

@@ -2,7 +2,8 @@
 # Installs every Debian package the build, the tests and the program need.
 # Only missing packages are installed; with everything present this takes
 # well under two seconds. With --fuzz (or VST_FUZZ=1) it adds clang with its
-# fuzzer and sanitizer runtimes and its OpenMP, for the fuzz build.
+# fuzzer and sanitizer runtimes, its OpenMP and its linker, for the fuzz
+# build (CI's one sanitizer build).
 set -euo pipefail
 
 PACKAGES=(
@@ -21,7 +22,7 @@ PACKAGES=(
 )
 
 if [ "${1:-}" = "--fuzz" ] || [ "${VST_FUZZ:-0}" = "1" ]; then
-  PACKAGES+=(clang-14 libclang-rt-14-dev libomp-14-dev)
+  PACKAGES+=(clang-14 libclang-rt-14-dev libomp-14-dev lld-14)
 fi
 
 missing=()

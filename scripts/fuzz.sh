@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of the file readers (clang, AddressSanitizer,
-# UndefinedBehaviorSanitizer, in build-fuzz/) and runs them.
+# UndefinedBehaviorSanitizer, in build-fuzz/ or in CI's build-ci/) and runs them.
 #
 #   scripts/fuzz.sh TARGET SECONDS   one target for that long (e.g. LineRecordFuzz 600)
 #   scripts/fuzz.sh --all --bounded  every target for a fixed budget, two at a
@@ -33,8 +33,12 @@ targets() {
 build() {
   bash "$ROOT/scripts/deps.sh" --fuzz
   export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
-  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DVST_FUZZ=ON -DVST_BUILD_TESTS=OFF \
-    -DVST_BUILD_BENCH=OFF -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+  # A folder already configured with the fuzz targets (CI's sanitizer build,
+  # tests included) is built as it is.
+  if ! grep -q '^VST_FUZZ:BOOL=ON' "$BUILD_DIR/CMakeCache.txt" 2>/dev/null; then
+    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DVST_FUZZ=ON -DVST_BUILD_TESTS=OFF \
+      -DVST_BUILD_BENCH=OFF -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+  fi
   cmake --build "$BUILD_DIR" -j "${VST_JOBS:-$(nproc)}" --target "$@"
 }
 

@@ -22,7 +22,7 @@ class Material;
 class MtlMaterial;
 class Shape;
 class Texture;
-class Vector3;
+struct Vector3;
 
 class ResourceLibrary {
 public:

@@ -372,6 +372,8 @@ public:
     // `code` is the display-state code, `flags` the draw flags, `colour` the
     // caller's colour (RGB 0..1), `toolMode` the editor's tool mode.
     void Draw(int code, int flags, const Vector3& colour, int toolMode = 0);
+    // The scene's pass-and-shader form stays callable beside it.
+    using Transformer2D::Draw;
     void DrawOutline(const Vector3& c, float width, int flags, bool smallPoints, bool linesInColour,
                      bool pointsInColour, int toolMode);
     void DrawInColour(const Vector3& c, float width, int flags, int toolMode);

@@ -1,0 +1,1 @@
+// The translation unit that builds the fuzz targets' shared precompiled header.
