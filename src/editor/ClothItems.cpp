@@ -55,4 +55,10 @@ void ClothItems::ReleaseAll(bool release)
     bastings.clear();
 }
 
+void ClothItems::RefreshSeamLinePairs()
+{
+    for (SeamLinePair* pair : seamLinePairs)
+        if (pair) pair->RebuildStitchShapes();
+}
+
 } // namespace Sartorine

@@ -34,6 +34,8 @@ public:
     // With release, first drops one reference of every pattern and pair;
     // then empties every list without deleting anything.
     void ReleaseAll(bool release);
+    // Rebuilds the stitch shapes of every seam-line pair, in list order.
+    void RefreshSeamLinePairs();
 
     PatternList patterns;
     SeamLinePairList seamLinePairs;

@@ -67,6 +67,12 @@ public:
     virtual void UpdateFabricThumbnail(const Fabric* /*fabric*/) {}
     // The scene tree rebuilt, with the element (or none) current.
     virtual void RefreshSceneTree(Element* /*current*/) {}
+    // The element's rows selected in the browsers (none for null).
+    virtual void SelectInBrowsers(Element* /*element*/) {}
+    // The property panel rebuilt for the current selection.
+    virtual void RefreshPropertyPanel() {}
+    // The measure tree rebuilt around the measure (or none).
+    virtual void RefreshMeasureTree(Element* /*selected*/) {}
 };
 
 } // namespace Sartorine
