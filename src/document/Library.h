@@ -175,6 +175,9 @@ public:
     void NotifyTextureAdded(Texture* texture, int value);
     void NotifyTextureRemoved(int textureType, Texture* texture);
     void DeleteUnreferencedElements();
+    // The garment container's purge: the patterns, seam-line pairs and the
+    // general element lists only.
+    void DeleteUnreferencedGarmentElements();
     void DeleteUnreferencedFabrics();
 
     PatternEditor* GetPatternEditor() const;
