@@ -10,6 +10,7 @@
 #include "core/RecordStream.h"
 #include "core/STProgressManager.h"
 #include "core/SideFileStream.h"
+#include "core/StoreHooks.h"
 #include "core/Utility.h"
 #include "document/Library.h"
 
@@ -30,7 +31,8 @@ constexpr uint64_t kInstanceRecordBytes = 8;
 
 void ReportProgress(const char* text, int percent)
 {
-    if (gLibrary.progress) gLibrary.progress->SetProgressText(QString::fromLatin1(text), percent);
+    if (STProgressManager* progress = StoreProgress())
+        progress->SetProgressText(QString::fromLatin1(text), percent);
 }
 
 int Percent(size_t i, size_t count, float span)

@@ -7,7 +7,7 @@
 #include "core/Failure.h"
 #include "core/RecordStream.h"
 #include "core/STProgressManager.h"
-#include "document/Library.h"
+#include "core/StoreHooks.h"
 
 #include <QCoreApplication>
 
@@ -25,7 +25,7 @@ constexpr uint64_t kTextInstanceBytes = 29;
 
 void Report(const char* text, int percent)
 {
-    if (STProgressManager* progress = gLibrary.progress)
+    if (STProgressManager* progress = StoreProgress())
         progress->SetProgressText(QString::fromLatin1(text), percent);
 }
 

@@ -6,6 +6,7 @@
 #include "core/RecordStream.h"
 #include "core/Utility.h"
 #include "document/Library.h"
+#include "scene/DrawContext.h"
 
 #include <GL/glu.h>
 
@@ -72,9 +73,9 @@ void Arrangement::DrawPoint(float radius)
         pan->GetSurfaceFrame(frame, Vector2(positionX * pan->GetPerimeter(), positionY * pan->height));
         glMultMatrixf(frame.Data());
         glTranslatef(0.0f, 0.0f, offset + 1.0f);
-        GLUquadric* quadric = gLibrary.quadric ? gLibrary.quadric : gluNewQuadric();
+        GLUquadric* quadric = Drawing().quadric ? Drawing().quadric : gluNewQuadric();
         gluDisk(quadric, 0.0, radius, 30, 1);
-        if (quadric != gLibrary.quadric) gluDeleteQuadric(quadric);
+        if (quadric != Drawing().quadric) gluDeleteQuadric(quadric);
     }
     glPopMatrix();
     glPopAttrib();

@@ -7,6 +7,7 @@
 #include "avatar/Avatar.h"
 #include "core/RecordStream.h"
 #include "core/STProgressManager.h"
+#include "core/StoreHooks.h"
 #include "core/Utility.h"
 #include "document/Library.h"
 #include "scene/Transformer3D.h"
@@ -37,7 +38,7 @@ uint64_t gSamplingLimit = uint64_t(1) << 25;
 
 void Report(const char* text, int percent)
 {
-    if (STProgressManager* progress = gLibrary.progress)
+    if (STProgressManager* progress = StoreProgress())
         progress->SetProgressText(QString::fromLatin1(text), percent);
 }
 

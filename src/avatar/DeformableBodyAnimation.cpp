@@ -7,6 +7,7 @@
 #include "core/ParallelLoops.h"
 #include "core/RecordStream.h"
 #include "core/STProgressManager.h"
+#include "core/StoreHooks.h"
 #include "core/Utility.h"
 #include "document/Library.h"
 #include "scene/Transformer3D.h"
@@ -38,7 +39,8 @@ public:
     {
         if (percent == last_) return;
         last_ = percent;
-        if (gLibrary.progress) gLibrary.progress->SetProgressText(text_, percent);
+        if (STProgressManager* progress = StoreProgress())
+            progress->SetProgressText(text_, percent);
     }
 
 private:
@@ -48,7 +50,8 @@ private:
 
 void ReportProgress(const char* text, int percent)
 {
-    if (gLibrary.progress) gLibrary.progress->SetProgressText(QString::fromLatin1(text), percent);
+    if (STProgressManager* progress = StoreProgress())
+        progress->SetProgressText(QString::fromLatin1(text), percent);
 }
 
 int Percent(size_t k, size_t count, float span, float base)
@@ -243,8 +246,8 @@ void DeformableBodyAnimation::PrepareFrameBuffers()
     if (!ReadFrame(0, bufferA) || !ReadFrame(1, bufferB)) return;
     aFirst = true;
     buffersValid = true;
-    if (gLibrary.progress)
-        gLibrary.progress->SetProgressText(QStringLiteral("Loading Deformable Animation"), 95);
+    if (STProgressManager* progress = StoreProgress())
+        progress->SetProgressText(QStringLiteral("Loading Deformable Animation"), 95);
 }
 
 void DeformableBodyAnimation::RecordFrame(float t)

@@ -7,6 +7,7 @@
 #include "core/Utility.h"
 #include "document/Library.h"
 #include "scene/Camera.h"
+#include "scene/DrawContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -328,20 +329,20 @@ void Pan::CollectSelected3D(std::vector<Element*>& out)
 
 void Pan::SelectByPick(const Vector3&, const Vector3&, bool, bool) { Select(); }
 
-float Pan::GetHeightInDisplayUnit() const { return gLibrary.ToDisplayUnit(height); }
-void Pan::SetHeightInDisplayUnit(float value) { height = gLibrary.FromDisplayUnit(value); }
-float Pan::GetRadiusXInDisplayUnit() const { return gLibrary.ToDisplayUnit(radiusX); }
-float Pan::GetRadiusYInDisplayUnit() const { return gLibrary.ToDisplayUnit(radiusY); }
+float Pan::GetHeightInDisplayUnit() const { return Drawing().ToDisplayUnit(height); }
+void Pan::SetHeightInDisplayUnit(float value) { height = Drawing().FromDisplayUnit(value); }
+float Pan::GetRadiusXInDisplayUnit() const { return Drawing().ToDisplayUnit(radiusX); }
+float Pan::GetRadiusYInDisplayUnit() const { return Drawing().ToDisplayUnit(radiusY); }
 
 void Pan::SetRadiusXInDisplayUnit(float value)
 {
-    radiusX = gLibrary.FromDisplayUnit(value);
+    radiusX = Drawing().FromDisplayUnit(value);
     RebuildOutline();
 }
 
 void Pan::SetRadiusYInDisplayUnit(float value)
 {
-    radiusY = gLibrary.FromDisplayUnit(value);
+    radiusY = Drawing().FromDisplayUnit(value);
     RebuildOutline();
 }
 

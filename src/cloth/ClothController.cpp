@@ -3,10 +3,12 @@
 #include "core/Failure.h"
 #include "document/Library.h"
 #include "graphics/MatShape.h"
+#include "graphics/ResourceLibrary.h"
 #include "graphics/Texture.h"
 #include "core/Utility.h"
 #include "pattern/curves/Segment.h"
 #include "pattern/pieces/PrintTexture.h"
+#include "scene/DrawContext.h"
 
 namespace Sartorine {
 
@@ -144,7 +146,7 @@ void ClothController::ReleaseGarmentItems()
     // Whatever only this controller still held goes with it.
     gLibrary.patterns.DeleteUnreferenced();
     gLibrary.seamLinePairs.DeleteUnreferenced();
-    gLibrary.textures.DeleteUnreferenced();
+    Resources().textures.DeleteUnreferenced();
 }
 
 void ClothController::ResetSimulationData()
@@ -319,7 +321,7 @@ void ClothController::PickParticle(MatMesh* mesh, const Vector3& point, int tria
     pickWeightV = v;
     auto it = patterns.vertexMap.find({index, vertex});
     pickedParticle = it == patterns.vertexMap.end() ? -1 : it->second;
-    if (Library::IsParticleAreaTool(gLibrary.actionMode3D)) return;
+    if (Drawing().IsParticleAreaTool()) return;
     selectedPattern = index;
     selectedVertex = vertex;
 }

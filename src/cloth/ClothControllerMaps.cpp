@@ -2,6 +2,7 @@
 
 #include "core/Failure.h"
 #include "document/Library.h"
+#include "scene/DrawContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,7 +163,7 @@ void ClothController::UpdateMapDisplay(const std::vector<Mesh*>& colliderList)
     ClearFitRegions();
     mapValues.assign(vertexCount, 0.0f);
     if (!HasSimulationData()) return;
-    const MapDisplaySettings& settings = gLibrary.mapDisplay;
+    const MapDisplaySettings& settings = Drawing().mapDisplay;
     const bool strain = settings.mapKind == 1;
     const bool used[3] = {settings.flags[0], settings.flags[1], settings.flags[2]};
     const uint32_t count = std::min(uint32_t(triangles.size()), triangleCount);

@@ -5,9 +5,9 @@
 #include "cloth/ClothController.h"
 
 #include "core/Failure.h"
-#include "document/Library.h"
 #include "graphics/ClothShape.h"
 #include "graphics/MatShape.h"
+#include "graphics/ResourceLibrary.h"
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/CurvedPattern.h"
 #include "pattern/pieces/PrintTexture.h"
@@ -291,7 +291,7 @@ MatShape* ClothController::BuildPatternRenderShape(Pattern* pattern)
     auto* shape = new ClothShape(N, positions.data(), nullptr, texCoords.data(), nullptr, meshIndex.data(),
                                  owners.data(), counts, {int(3 * T)}, arrays, static_cast<Mesh2D*>(pattern));
     shape->controller = this;
-    gLibrary.shapes.push_back(shape);
+    Resources().shapes.push_back(shape);
 
     auto* render = new MatShape(true, false, shape, &materials);
     pattern->renderShapeId = render->id;
@@ -301,7 +301,7 @@ MatShape* ClothController::BuildPatternRenderShape(Pattern* pattern)
     render->shown = pattern->shownIn3D != 0;
     render->name = pattern->name;
     render->RebuildTextureSlots();
-    gLibrary.matShapes.push_back(render);
+    Resources().matShapes.push_back(render);
     renderNode->AddSceneObject(render);
     // The overlay shapes of the pattern's prints and thick-line regions are
     // built by their own pass, which is not part of the program yet; until

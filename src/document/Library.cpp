@@ -77,6 +77,11 @@ const bool storeHooksInstalled = [] {
     hooks.drawingEnabled = &gLibrary.DrawingEnabled;
     hooks.progress = &gLibrary.progress;
     SetStoreHooks(hooks);
+    gLibrary.drawing.findCamera = [] { return gLibrary.GetCamera(); };
+    gLibrary.drawing.redrawViews = [] { gLibrary.RedrawViews(); };
+    SetDrawContext(&gLibrary.drawing);
+    SetResourceLibrary(&gLibrary.resources);
+    SetEditingLookup([]() -> EditingState* { return gLibrary.GetPatternEditor(); });
     return true;
 }();
 
@@ -351,18 +356,9 @@ QString Library::WriteBugReport(bool keep, const char* sourceFile, int line)
 
 // Display units ---------------------------------------------------------------
 
-float Library::ToDisplayUnit(float mm) const { return ConvertLengthUnit(mm, 4, displayUnit); }
-float Library::FromDisplayUnit(float value) const { return ConvertLengthUnit(value, displayUnit, 4); }
-
-QString Library::GetUnitName() const
-{
-    switch (displayUnit) {
-    case 4: return QStringLiteral("mm");
-    case 3: return QStringLiteral("cm");
-    case 2: return QStringLiteral("in");
-    default: return QString();
-    }
-}
+float Library::ToDisplayUnit(float mm) const { return drawing.ToDisplayUnit(mm); }
+float Library::FromDisplayUnit(float value) const { return drawing.FromDisplayUnit(value); }
+QString Library::GetUnitName() const { return drawing.GetUnitName(); }
 
 // Selection -------------------------------------------------------------------
 
@@ -566,14 +562,7 @@ Camera* Library::GetCamera() const
     return nullptr;
 }
 
-QString Library::GetPressureUnitText() const
-{
-    switch (mapDisplay.pressureUnit) {
-    case 0: return QStringLiteral("kPa");
-    case 1: return QStringLiteral("gf/cm2");
-    default: return QStringLiteral("mmHg");
-    }
-}
+QString Library::GetPressureUnitText() const { return drawing.GetPressureUnitText(); }
 
 Pan* Library::FindByName(const QString& text) const
 {
@@ -685,62 +674,6 @@ void Library::AddPattern(Pattern* pattern)
         }
     }
     patterns.push_back(pattern);
-}
-
-Material* Library::CreateMaterialWithTexture(const MtlMaterial& record, bool singleTexture)
-{
-    static const int multiTypes[4] = {2, 1, 3, 6};
-    auto* material = new Material;
-    *material = record.material;
-    bool taken = false;
-    for (int i = 0; i < 4; ++i) {
-        const QString& path = record.textureFiles[i];
-        if (path.isEmpty()) continue;
-        if (singleTexture && taken) break;
-        Texture* texture = AddTextureFromFile(path, record.folder);
-        if (!texture) continue;
-        texture->type = singleTexture ? 0 : multiTypes[i];
-        ++texture->referenceCount;
-        material->textures.push_back(texture);
-        taken = true;
-    }
-    materials.push_back(material);
-    return material;
-}
-
-Texture* Library::AddTextureFromFile(const QString& path, const QString& searchFolder)
-{
-    auto* texture = new Texture(path, searchFolder);
-    if (!texture->image || texture->image->textureName < 0) {
-        delete texture;
-        return nullptr;
-    }
-    textures.push_back(texture);
-    QSettings settings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Path"));
-    settings.setValue(QStringLiteral("LastLoadedTextureImageFilePath"),
-                      QFileInfo(path).path() + "/");
-    lastTextureFile.SetFilePath(path);
-    return texture;
-}
-
-void Library::NotifyTextureAdded(Texture* texture, int value)
-{
-    if (!texture) return;
-    for (MatShape* shape : matShapes) {
-        if (!shape) continue;
-        for (MatMesh* mesh : shape->meshes)
-            if (mesh) mesh->AddTextureSlot(texture, value);
-    }
-}
-
-void Library::NotifyTextureRemoved(int textureType, Texture* texture)
-{
-    if (!texture) return;
-    for (MatShape* shape : matShapes) {
-        if (!shape) continue;
-        for (MatMesh* mesh : shape->meshes)
-            if (mesh) mesh->RemoveTextureSlot(textureType, texture);
-    }
 }
 
 // The browser list keeps every fabric it ever showed (a delete only clears
@@ -876,11 +809,6 @@ void Library::RefreshSewingStyles(int kind)
     sewingStyleList.elements.clear();
     for (SewingStyleProperty* s : *sewingStyles)
         if (s) sewingStyleList.push_back(s);
-}
-
-bool Library::ShadersInUse(const cwc::glShader* program) const
-{
-    return program && shadersReady && program->linked;
 }
 
 } // namespace Sartorine

@@ -12,6 +12,8 @@
 #include "core/STFileInfo.h"
 #include "core/SuperVector.h"
 #include "graphics/Image.h"
+#include "graphics/ResourceLibrary.h"
+#include "scene/DrawContext.h"
 #include "scene/Transformer.h"
 
 #include <QString>
@@ -72,17 +74,6 @@ class Texture;
 class Transformer3D;
 struct ViewControlSettings;
 class WindController;
-
-// Settings of the strain and pressure map display.
-struct MapDisplaySettings {
-    float strainMax = 1.2f;
-    float strainMin = 1.0f;
-    float pressureMax = 100.0f;
-    float pressureMin = 0.0f;
-    int mapKind = 2;
-    int pressureUnit = 0; // 0 kPa, 1 gf/cm2, other mmHg
-    bool flags[3] = {true, true, true};
-};
 
 // Holder of a scene prop's root node in the prop map.
 struct ScenePropHolder {
@@ -161,7 +152,10 @@ public:
     // New pixmaps owned by the caller, or null; colour holds red, green and
     // blue factors 0..1.
     QPixmap* MakeFabricThumbnail(const QString& texturePath, const Vector3& colour, bool grey);
-    QPixmap* MakeTexturePreview(const QString& path, const Vector3& colour, bool grey);
+    QPixmap* MakeTexturePreview(const QString& path, const Vector3& colour, bool grey)
+    {
+        return resources.MakeTexturePreview(path, colour, grey);
+    }
     // Writes the document to the autosave file at most every three minutes.
     void Autosave();
 
@@ -170,10 +164,23 @@ public:
     // Takes the mesh out of the current cloth controller's colliders.
     void RemoveClothCollider(Mesh* collider);
     void AddPattern(Pattern* pattern);
-    Material* CreateMaterialWithTexture(const MtlMaterial& record, bool singleTexture);
-    Texture* AddTextureFromFile(const QString& path, const QString& searchFolder);
-    void NotifyTextureAdded(Texture* texture, int value);
-    void NotifyTextureRemoved(int textureType, Texture* texture);
+    // The resource operations, by the store's own names.
+    Material* CreateMaterialWithTexture(const MtlMaterial& record, bool singleTexture)
+    {
+        return resources.CreateMaterialWithTexture(record, singleTexture);
+    }
+    Texture* AddTextureFromFile(const QString& path, const QString& searchFolder)
+    {
+        return resources.AddTextureFromFile(path, searchFolder);
+    }
+    void NotifyTextureAdded(Texture* texture, int value)
+    {
+        resources.NotifyTextureAdded(texture, value);
+    }
+    void NotifyTextureRemoved(int textureType, Texture* texture)
+    {
+        resources.NotifyTextureRemoved(textureType, texture);
+    }
     void DeleteUnreferencedElements();
     // The garment container's purge: the patterns, seam-line pairs and the
     // general element lists only.
@@ -314,13 +321,34 @@ public:
     int FindPhysicalPresetIndexByName(const QString& name) const;
 
     Transformer root;
+    // What the model's draw code reads (Drawing()); the names below are the
+    // store's own for its fields.
+    DrawContext drawing;
+    GLUquadric*& quadric = drawing.quadric;
+    unsigned& sphereList = drawing.sphereList;
+    cwc::glShaderManager*& shaderManager = drawing.shaderManager;
+    cwc::glShader*& currentShader = drawing.currentShader;
+    bool& shadersReady = drawing.shadersReady;
+    bool& offscreenReady = drawing.offscreenReady;
+    unsigned& offscreenTexture = drawing.offscreenTexture;
+    int& displayUnit = drawing.displayUnit;
+    int& actionMode3D = drawing.actionMode3D;
+    int& workMode = drawing.workMode;
+    MapDisplaySettings& mapDisplay = drawing.mapDisplay;
+    static bool IsParticleAreaTool(int mode) { return DrawContext::IsParticleAreaTool(mode); }
+    // The images, textures, materials and shapes (Resources()), under the
+    // store's own names.
+    ResourceLibrary resources;
+    SceneObjectVector<MatShape*>& matShapes = resources.matShapes;
+    ImageLibrary& images = resources.images;
+    ElementVector<Shape*>& shapes = resources.shapes;
+    ElementVector<Material*>& materials = resources.materials;
+    ElementVector<Texture*>& textures = resources.textures;
+    STFileInfo& lastTextureFile = resources.lastTextureFile;
+    bool ShadersInUse(const cwc::glShader* program) const { return drawing.ShadersInUse(program); }
     Material* defaultMaterial = nullptr;
     SceneObjectVector<Camera*> cameras;
-    SceneObjectVector<MatShape*> matShapes;
-    ImageLibrary images;
-    ElementVector<Shape*> shapes;
     ControllerLibrary controllers;
-    ElementVector<Material*> materials;
     ElementVector<Pan*> pans;
     ElementVector<Pan*> heldPans;
     ElementVector<Arrangement*> arrangements;
@@ -349,9 +377,7 @@ public:
     int64_t tickCounterNow = 0;
     int64_t counterFrequency = 0;
     double lastTickSeconds = 0.0;
-    GLUquadric* quadric = nullptr;
     AnimationController clothAnimation;
-    MapDisplaySettings mapDisplay;
     int arrangementType = 1;
     float arrangementPointRadius = 18.0f;
     float particleDistance = 20.0f;
@@ -387,26 +413,17 @@ public:
     unsigned mouseModifiers = 0;
     int mouseButtons = 0;
     GroundTriangle& ground;
-    int workMode = 1;
-    int actionMode3D = 0;
-    // The 3D action modes of the box and lasso particle selection and
-    // pinning tools.
-    static bool IsParticleAreaTool(int mode) { return mode >= 13 && mode <= 16; }
     bool threadsInSeamColour = true;
     int sketchToolMode = 23;
     SketchEditorList& sketchEditors;
     MainFrameBase* mainFrame = nullptr;
     Transformer3D* sketchDesignNode = nullptr;
-    unsigned sphereList = 0;
     ClothControllerDisplayState clothDisplayState;
     unsigned pinGroupCounter = 0;
-    bool offscreenReady = false;
-    int displayUnit = 4;
     int meshType = 0;
     bool keepStitchProperty = false;
     PatternList& patterns;
     SeamLinePairList& seamLinePairs;
-    ElementVector<Texture*> textures;
     ClothController* currentClothController = nullptr;
     WindController* currentWindController = nullptr;
     Avatar avatar;
@@ -417,15 +434,7 @@ public:
     bool DrawingEnabled = true;
     ViewControlSettings* viewControl = nullptr;
     QString CurrentBugReportPath;
-    bool shadersReady = false;
-    // True when the program can take uniforms: shaders on and it is linked.
-    bool ShadersInUse(const cwc::glShader* program) const;
-    cwc::glShaderManager* shaderManager = nullptr;
-    cwc::glShader* currentShader = nullptr;
-    unsigned offscreenTexture = 0;
     std::vector<SewingStyleProperty*> extraEntries;
-    // The last texture file loaded through AddTextureFromFile.
-    STFileInfo lastTextureFile;
     // Monotonic milliseconds (MonotonicMilliseconds) of the last autosave.
     double lastAutosaveTime = 0.0;
 

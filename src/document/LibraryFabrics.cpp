@@ -40,31 +40,11 @@ std::vector<SelectionSnapshot> SelectionNow()
     return out;
 }
 
-int ChannelFactor(float factor) { return static_cast<int>(factor * 255.0f); }
-
-// Greys a 32-bit image in place; left as it was when the helper refuses it.
-void MakeGrey(QImage& image)
-{
-    const size_t size = static_cast<size_t>(image.bytesPerLine()) * static_cast<size_t>(image.height());
-    std::vector<unsigned char> converted(size);
-    TextureColorChangeHelper helper;
-    helper.Initialize(image.constBits(), converted.data(), size, image.width(), image.height(),
-                      image.bytesPerLine(), 32);
-    if (!helper.initialised || !helper.ApplyIntensity(0, 0)) return;
-    std::memcpy(image.bits(), converted.data(), size);
-}
-
 QImage LoadArgb(const QString& path)
 {
     QPixmap pixmap;
     if (!QFileInfo::exists(path) || !LoadImageToPixmap(pixmap, path)) return QImage();
     return pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
-}
-
-void ShowKind8(const QString& text)
-{
-    DialogMessageBox box(text, 8, nullptr, QString());
-    box.exec();
 }
 
 } // namespace
@@ -351,10 +331,12 @@ QPixmap* Library::MakeFabricThumbnail(const QString& texturePath, const Vector3&
         if (texture.isNull()) return nullptr;
         texture = texture.scaled(base.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
                       .convertToFormat(QImage::Format_ARGB32);
-        if (grey) MakeGrey(texture);
+        if (grey) ResourceLibrary::MakeGrey(texture);
     }
     QImage result(base.size(), QImage::Format_ARGB32);
-    const int factors[3] = {ChannelFactor(colour.x), ChannelFactor(colour.y), ChannelFactor(colour.z)};
+    const int factors[3] = {ResourceLibrary::ChannelFactor(colour.x),
+                            ResourceLibrary::ChannelFactor(colour.y),
+                            ResourceLibrary::ChannelFactor(colour.z)};
     for (int y = 0; y < base.height(); ++y) {
         const QRgb* b = reinterpret_cast<const QRgb*>(base.constScanLine(y));
         const QRgb* c = y < cover.height() ? reinterpret_cast<const QRgb*>(cover.constScanLine(y)) : nullptr;
@@ -375,53 +357,6 @@ QPixmap* Library::MakeFabricThumbnail(const QString& texturePath, const Vector3&
         }
     }
     return new QPixmap(QPixmap::fromImage(result));
-}
-
-QPixmap* Library::MakeTexturePreview(const QString& path, const Vector3& colour, bool grey)
-{
-    if (path.isEmpty() || !QFileInfo::exists(path)) return nullptr;
-    PictureFailure failure = PictureFailure::None;
-    QImage image = LoadPictureAsArgb32(path, failure);
-    if (failure == PictureFailure::UnknownType) {
-        ShowKind8(QCoreApplication::translate("Library",
-                                              "Error code : E12005 - Unsupported Image File Type (%s)")
-                      .replace(QLatin1String("%s"), path));
-        return nullptr;
-    }
-    if (failure == PictureFailure::NotLoaded) {
-        ShowKind8(QCoreApplication::translate("Library", "Error code : E12006 - Image Loading Error!"));
-        return nullptr;
-    }
-    if (failure != PictureFailure::None) return nullptr;
-    int w = image.width();
-    int h = image.height();
-    if (w > 10 && h > 10) {
-        w /= 10;
-        h /= 10;
-    }
-    image = image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                .convertToFormat(QImage::Format_ARGB32);
-    if (grey) MakeGrey(image);
-    const int red = ChannelFactor(colour.x), green = ChannelFactor(colour.y), blue = ChannelFactor(colour.z);
-    for (int y = 0; y < h; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const QRgb p = row[x];
-            if (qAlpha(p) == 0) {
-                row[x] = 0;
-                continue;
-            }
-            row[x] = qRgba(std::clamp(red * qRed(p) / 255, 0, 255), std::clamp(green * qGreen(p) / 255, 0, 255),
-                           std::clamp(blue * qBlue(p) / 255, 0, 255), qAlpha(p));
-        }
-    }
-    QImage strip(10 * w, h, QImage::Format_ARGB32);
-    for (int y = 0; y < h; ++y) {
-        const QRgb* source = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        QRgb* out = reinterpret_cast<QRgb*>(strip.scanLine(y));
-        for (int r = 0; r < 10; ++r) std::copy(source, source + w, out + static_cast<size_t>(r) * w);
-    }
-    return new QPixmap(QPixmap::fromImage(strip));
 }
 
 } // namespace Sartorine

@@ -1,11 +1,12 @@
 // PatternEditor: the 2D pattern editor, one instance named
 // "2D Pattern Design", owner of the undo stack. Hangs under the document
-// store's root node (Library::GetPatternEditor finds it there). GUI thread
-// only.
+// store's root node (Library::GetPatternEditor finds it there, Editing()
+// answers it to the garment model). GUI thread only.
 #pragma once
 
 #include "editor/Editor2D.h"
 #include "pattern/curves/DummyShape2D.h"
+#include "pattern/pieces/EditingState.h"
 
 #include <QString>
 
@@ -17,7 +18,7 @@ namespace Sartorine {
 class Pattern;
 class StitchShape2D;
 
-class PatternEditor : public Editor2D {
+class PatternEditor : public Editor2D, public EditingState {
 public:
     // Why the last synchronisation failed; set by SyncTo3D.
     enum SyncFailure {
@@ -51,7 +52,14 @@ public:
     // Empties out, then appends side 0 of every seam-line stitch pair whose
     // seam line 0 lies on the pattern and side 1 of every pair whose seam
     // line 1 does.
-    void CollectSeamStitchShapes(const Pattern* pattern, std::vector<StitchShape2D*>& out);
+    void CollectSeamStitchShapes(const Pattern* pattern, std::vector<StitchShape2D*>& out) override;
+
+    // What the garment model reads of the editor.
+    PatternList& EditedPatterns() override { return patterns; }
+    SeamLinePairList& EditedSeamPairs() override { return seamLinePairs; }
+    int EditingToolMode() const override { return toolMode; }
+    bool IsSyncing() const override { return syncFlag; }
+    void SetGrainLineToolAngle(float angle) override { grainLineToolAngle = angle; }
 
     // The one door through which a garment or a pattern exchange file enters
     // the editor (type 0 garment body, 1 DXF/AAMA, 2 AMX, 3 PACX); the DXF

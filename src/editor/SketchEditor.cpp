@@ -1,8 +1,9 @@
 #include "editor/SketchEditor.h"
 
+#include "core/frame/MainFrameBase.h"
 #include "editor/Comment.h"
-#include "document/Library.h"
 #include "scene/Camera.h"
+#include "scene/DrawContext.h"
 
 #include <unordered_set>
 
@@ -102,7 +103,7 @@ SketchEditor::~SketchEditor()
 void SketchEditor::InitDefaults()
 {
     Editor2D::Initialize();
-    mainFrame = gLibrary.mainFrame;
+    mainFrame = MainFrame();
     name = QStringLiteral("Sketch_%1").arg(id);
     kind = KindSketchEditor;
     camera.projectionMode = ProjectionOrthoKeepHeight;
@@ -129,7 +130,7 @@ void SketchEditor::ResetEditState()
 void SketchEditor::Show(bool)
 {
     selected = true;
-    if (gLibrary.workMode == 2 && camera3D) camera3D->SetLocalMatrix(cameraMatrix);
+    if (Drawing().workMode == 2 && camera3D) camera3D->SetLocalMatrix(cameraMatrix);
     SetCommentsShown(comments, true);
 }
 

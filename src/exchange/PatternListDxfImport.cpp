@@ -5,7 +5,7 @@
 
 #include "core/Failure.h"
 #include "core/STProgressManager.h"
-#include "document/Library.h"
+#include "core/StoreHooks.h"
 #include "editor/PatternEditor.h"
 #include "exchange/DxfPatternBuilder.h"
 #include "pattern/curves/DummyShape2D.h"
@@ -21,7 +21,7 @@ namespace {
 
 void SetImportProgress(int percent)
 {
-    if (STProgressManager* progress = gLibrary.progress) progress->SetProgress(percent);
+    if (STProgressManager* progress = StoreProgress()) progress->SetProgress(percent);
 }
 
 // Every line of the shape gets (path, first, the next counter value).

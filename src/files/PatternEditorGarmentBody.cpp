@@ -4,6 +4,7 @@
 
 #include "core/Failure.h"
 #include "core/STProgressManager.h"
+#include "core/StoreHooks.h"
 #include "core/VersionInfo.h"
 #include "core/frame/MainFrameBase.h"
 #include "document/Library.h"
@@ -21,7 +22,7 @@ constexpr int kDxfSource = 1;
 
 void SetLoadProgress(int percent)
 {
-    if (STProgressManager* progress = gLibrary.progress) progress->SetProgress(percent);
+    if (STProgressManager* progress = StoreProgress()) progress->SetProgress(percent);
 }
 
 // Where users send files the readers could not take; empty until set.

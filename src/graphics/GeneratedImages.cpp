@@ -3,11 +3,11 @@
 // material's colour texture.
 #include "graphics/Image.h"
 #include "graphics/Material.h"
+#include "graphics/ResourceLibrary.h"
 #include "graphics/Texture.h"
 
 #include "core/FreeImageBitmap.h"
 #include "core/Utility.h"
-#include "document/Library.h"
 
 #include <FreeImage.h>
 
@@ -361,9 +361,9 @@ bool PlaceGeneratedImage(Texture* colour, const QString& path, Generate generate
 {
     if (path.isEmpty()) return false;
     if (!QFileInfo::exists(path)) generate();
-    const int index = gLibrary.images.Load(path, false);
+    const int index = Resources().images.Load(path, false);
     if (index < 0) return false;
-    colour->SetImage(gLibrary.images[static_cast<size_t>(index)]);
+    colour->SetImage(Resources().images[static_cast<size_t>(index)]);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "graphics/ClothShape.h"
 #include "graphics/IndexedMesh.h"
 #include "graphics/Material.h"
+#include "graphics/ResourceLibrary.h"
 #include "graphics/Shape.h"
 #include "graphics/Texture.h"
 #include "graphics/glShader.h"
@@ -17,6 +18,7 @@
 #include "pattern/pieces/PrintTexture.h"
 #include "pattern/seams/SeamLine.h"
 #include "pattern/seams/ThickRegion.h"
+#include "scene/DrawContext.h"
 #include "scene/Transformer3D.h"
 #include "sewing/StitchProperty.h"
 #include "sewing/StitchShape2D.h"
@@ -36,7 +38,7 @@ constexpr GLbitfield MeshAttributes = 0x46040;
 bool ModifierHeld() { return (HeldKeyState & (ViewKeyCtrl | ViewKeyShift)) != 0; }
 
 // Box and lasso selection and pinning: picks only record.
-bool AreaToolActive() { return Library::IsParticleAreaTool(gLibrary.actionMode3D); }
+bool AreaToolActive() { return Drawing().IsParticleAreaTool(); }
 
 bool ShadingOn(cwc::glShader* program) { return program && program->CanSetUniforms(); }
 
@@ -105,7 +107,7 @@ void MatMesh::SetMaterial(Material* newMaterial)
     // Taken first, so a mesh given its own material again keeps it alive.
     if (!newMaterial) {
         newMaterial = new Material;
-        gLibrary.materials.push_back(newMaterial);
+        Resources().materials.push_back(newMaterial);
     }
     ++newMaterial->referenceCount;
     if (material) material->MinusRefer();
@@ -132,7 +134,7 @@ void MatMesh::AddTexture(Texture* texture)
     ++texture->referenceCount;
     material->textures.push_back(texture);
     texCoordSlots.push_back(0u);
-    gLibrary.NotifyTextureAdded(texture, 0);
+    Resources().NotifyTextureAdded(texture, 0);
 }
 
 void MatMesh::AddTextureSlot(Texture* texture, int slot)
@@ -311,18 +313,18 @@ void MatMesh::DrawPickMarker(bool selectedFlag)
     if (!hasPositions) stAssert(false, "MatShape.cpp", 342);
     if (!hasIndices) stAssert(false, "MatShape.cpp", 343);
     if (!hasPositions || !hasIndices) return;
-    const int tool = gLibrary.actionMode3D;
-    if (pickedTriangle < 0 || tool == 6 || Library::IsParticleAreaTool(tool)) return;
+    const int tool = Drawing().actionMode3D;
+    if (pickedTriangle < 0 || tool == 6 || DrawContext::IsParticleAreaTool(tool)) return;
     glPushAttrib(GL_CURRENT_BIT);
     glColor3f(0.0f, 0.0f, 0.8f);
     glPushMatrix();
     const Vector3 p = GetPickedPoint();
     glTranslatef(p.x, p.y, p.z);
-    if (gLibrary.sphereList) {
+    if (Drawing().sphereList) {
         glScalef(5.0f, 5.0f, 5.0f);
-        glCallList(gLibrary.sphereList);
-    } else if (gLibrary.quadric) {
-        gluSphere(gLibrary.quadric, 5.0, 10, 10);
+        glCallList(Drawing().sphereList);
+    } else if (Drawing().quadric) {
+        gluSphere(Drawing().quadric, 5.0, 10, 10);
     }
     glPopMatrix();
     glPopAttrib();
@@ -506,7 +508,7 @@ void PatternMatMesh::Draw(int pass, unsigned, bool textured, cwc::glShader* prog
     if (!BeginDraw(pass, textured)) return;
     const bool shading = ShadingOn(program);
     if (shading) {
-        if (gLibrary.offscreenReady && gLibrary.offscreenTexture) {
+        if (Drawing().offscreenReady && Drawing().offscreenTexture) {
             const int unit = std::max(0, cwc::TextureUnitCount - 2);
             program->SetUniform1i("bUseNormal", 1);
             program->SetUniform1i("normalMapTexture", unit);
@@ -515,7 +517,7 @@ void PatternMatMesh::Draw(int pass, unsigned, bool textured, cwc::glShader* prog
             SetUniform2f(program, "viewport", float(viewport[2]), float(viewport[3]));
             glActiveTexture(GLenum(GL_TEXTURE0 + unit));
             glEnable(GL_TEXTURE_2D);
-            glBindTexture(GL_TEXTURE_2D, gLibrary.offscreenTexture);
+            glBindTexture(GL_TEXTURE_2D, Drawing().offscreenTexture);
             glGenerateMipmapEXT(GL_TEXTURE_2D);
             glActiveTexture(GL_TEXTURE0);
         } else {
@@ -695,7 +697,7 @@ MatShape::MatShape(const StlMesh& stl) : MatShape(Shape::FromStl(stl))
     }
     // FromStl handed over a new shape; the reference taken above is the
     // only one.
-    gLibrary.shapes.push_back(shape);
+    Resources().shapes.push_back(shape);
     AppendMeshes(false, false, nullptr);
 }
 
@@ -721,11 +723,11 @@ MatShape::MatShape(const ObjLoader& obj, int option) : MatShape(Shape::FromObj(o
     }
     // FromObj handed over a new shape; the reference taken above is the
     // only one.
-    gLibrary.shapes.push_back(shape);
+    Resources().shapes.push_back(shape);
     std::vector<Material*> made;
     made.reserve(obj.mtlLoader.materials.size());
     for (const MtlMaterial& record : obj.mtlLoader.materials)
-        made.push_back(gLibrary.CreateMaterialWithTexture(record, false));
+        made.push_back(Resources().CreateMaterialWithTexture(record, false));
     const std::vector<const ObjMesh*> groups = GroupsOfMeshes(obj, option != 0);
     if (groups.size() != shape->meshes.size()) {
         ST_ASSERT(false);

@@ -6,6 +6,7 @@
 #include "core/Utility.h"
 #include "core/RecordStream.h"
 #include "graphics/Image.h"
+#include "graphics/ResourceLibrary.h"
 #include "graphics/Texture.h"
 #include "document/Library.h"
 #include "graphics/glShader.h"
@@ -149,7 +150,7 @@ void Material::SetTexture(Texture* texture)
         Texture* old = *it;
         if (old && old->type == texture->type) {
             // Render meshes find the slot by the texture's place in the list.
-            gLibrary.NotifyTextureRemoved(old->type, old);
+            Resources().NotifyTextureRemoved(old->type, old);
             textures.erase(it);
             old->MinusRefer();
             break;
@@ -157,7 +158,7 @@ void Material::SetTexture(Texture* texture)
     }
     textures.push_back(texture);
     texture->GetPhysicalSize(texture->sizeU, texture->sizeV);
-    gLibrary.NotifyTextureAdded(texture, 0);
+    Resources().NotifyTextureAdded(texture, 0);
 }
 
 void Material::SetTextureOfType(Texture* texture, int textureType)
@@ -188,14 +189,14 @@ bool Material::RemoveTexturesOfType(int textureType)
             continue;
         }
         // Render meshes find the slot by the texture's place in the list.
-        gLibrary.NotifyTextureRemoved(t->type, t);
+        Resources().NotifyTextureRemoved(t->type, t);
         textures.erase(textures.begin() + static_cast<long>(i));
         t->MinusRefer();
         removed = true;
     }
     if (removed) {
-        gLibrary.textures.DeleteUnreferenced();
-        gLibrary.images.DeleteUnreferenced();
+        Resources().textures.DeleteUnreferenced();
+        Resources().images.DeleteUnreferenced();
     }
     const bool noNormalMap = HasNoNormalMap();
     if (noNormalMap) normalMapMode = 0;
@@ -205,8 +206,8 @@ bool Material::RemoveTexturesOfType(int textureType)
 void Material::RemoveAllTextures()
 {
     ReleaseTextures();
-    gLibrary.textures.DeleteUnreferenced();
-    gLibrary.images.DeleteUnreferenced();
+    Resources().textures.DeleteUnreferenced();
+    Resources().images.DeleteUnreferenced();
 }
 
 bool Material::HasNoNormalMap() const { return FindTextureByType(4) == nullptr; }
@@ -225,8 +226,8 @@ void Material::AddOrReplaceTexture(Texture* texture)
             Texture* old = slot;
             slot = texture;
             old->MinusRefer();
-            gLibrary.textures.DeleteUnreferenced();
-            gLibrary.images.DeleteUnreferenced();
+            Resources().textures.DeleteUnreferenced();
+            Resources().images.DeleteUnreferenced();
             if (texture->type == 4) normalMapMode = 2;
             placed = true;
             break;
@@ -284,13 +285,13 @@ void Material::GenerateNormalMap(int intensity)
         // Nothing to show: the mode stays so that a later colour texture
         // tries again.
         delete variant;
-        if (copied && copied->referenceCount == 0) gLibrary.images.Remove(copied);
+        if (copied && copied->referenceCount == 0) Resources().images.Remove(copied);
         return;
     }
     // The variant's first picture was only a step on the way.
     if (copied && copied != variant->image && copied->referenceCount == 0)
-        gLibrary.images.Remove(copied);
-    gLibrary.textures.push_back(variant);
+        Resources().images.Remove(copied);
+    Resources().textures.push_back(variant);
     AddOrReplaceTexture(variant);
 }
 
@@ -348,7 +349,7 @@ void Material::EnsureAmbientMap()
     if (!diffuseMap) return;
     auto* copy = new Texture(*diffuseMap);
     copy->type = 2;
-    gLibrary.textures.push_back(copy);
+    Resources().textures.push_back(copy);
     ++copy->referenceCount;
     textures.push_back(copy);
 }
@@ -638,7 +639,7 @@ bool Material::ReadRecord(FILE* file, const QString& folder, unsigned version, b
     textures.reserve(kept.size());
     for (auto& texture : kept) {
         Texture* t = texture.release();
-        gLibrary.textures.push_back(t);
+        Resources().textures.push_back(t);
         ++t->referenceCount;
         textures.push_back(t);
     }

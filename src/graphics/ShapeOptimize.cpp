@@ -8,7 +8,7 @@
 
 #include "core/Failure.h"
 #include "core/STProgressManager.h"
-#include "document/Library.h"
+#include "core/StoreHooks.h"
 #include "graphics/IndexedMesh.h"
 #include "graphics/Source.h"
 
@@ -203,8 +203,8 @@ void Shape::OptimizeGeometry()
                 out[k] = weld.Find(key.data());
             }
         }
-        if (gLibrary.progress)
-            gLibrary.progress->SetProgressText(text, int(float(m) / float(meshCount) * 100.0f));
+        if (STProgressManager* progress = StoreProgress())
+            progress->SetProgressText(text, int(float(m) / float(meshCount) * 100.0f));
     }
 
     const size_t vertexCount = weld.Count();

@@ -6,7 +6,7 @@
 #include "core/Utility.h"
 #include "graphics/Image.h"
 #include "core/RecordStream.h"
-#include "document/Library.h"
+#include "graphics/ResourceLibrary.h"
 
 #include <QFileInfo>
 #include <QPixmap>
@@ -36,9 +36,9 @@ Texture::Texture(const Texture& source, VariantOf) : Element(), TextureValues()
     CopyParameters(source);
     const QString path = source.GetFilePath();
     const int strength = source.image ? source.image->normalStrength : 0;
-    int at = gLibrary.images.Find(path, 2, strength);
-    if (at < 0) at = gLibrary.images.Load(path, true);
-    if (at >= 0) SetImage(gLibrary.images[static_cast<size_t>(at)]);
+    int at = Resources().images.Find(path, 2, strength);
+    if (at < 0) at = Resources().images.Load(path, true);
+    if (at >= 0) SetImage(Resources().images[static_cast<size_t>(at)]);
 }
 
 Texture::~Texture()
@@ -68,9 +68,9 @@ bool Texture::LoadImage(const QString& path, const QString& folder)
 {
     QString found = path;
     if (!QFileInfo::exists(found)) FindReferencedFileIn(found, folder);
-    const int at = gLibrary.images.Load(found, false);
+    const int at = Resources().images.Load(found, false);
     if (at < 0) return false;
-    SetImage(gLibrary.images[static_cast<size_t>(at)]);
+    SetImage(Resources().images[static_cast<size_t>(at)]);
     delete thumbnail;
     thumbnail = MakeThumbnail();
     return true;
@@ -160,22 +160,22 @@ bool Texture::SetNormalMap(int strength)
         return false;
     }
     const QString path = GetFilePath();
-    const int found = gLibrary.images.Find(path, 2, strength);
+    const int found = Resources().images.Find(path, 2, strength);
     if (found >= 0) {
-        SetImage(gLibrary.images[static_cast<size_t>(found)]);
+        SetImage(Resources().images[static_cast<size_t>(found)]);
         type = 4;
         return true;
     }
-    const int at = gLibrary.images.Load(path, true);
+    const int at = Resources().images.Load(path, true);
     if (at < 0) {
         std::fprintf(stderr, "Texture::SetNormalMap: the picture cannot be loaded again\n");
         return false;
     }
-    Image* fresh = gLibrary.images[static_cast<size_t>(at)];
+    Image* fresh = Resources().images[static_cast<size_t>(at)];
     if (!fresh->SetNormalMap(strength)) {
         // The private copy is nobody's: drop it rather than show it.
-        gLibrary.images.Remove(fresh);
-        if (!gLibrary.images.ownsElements) delete fresh;
+        Resources().images.Remove(fresh);
+        if (!Resources().images.ownsElements) delete fresh;
         return false;
     }
     SetImage(fresh);
@@ -192,20 +192,20 @@ void Texture::SetTextureColor(int intensity, int grayCoefficient)
         return;
     }
     const QString path = GetFilePath();
-    const int found = gLibrary.images.Find(path, 1, intensity, grayCoefficient);
+    const int found = Resources().images.Find(path, 1, intensity, grayCoefficient);
     if (found >= 0) {
-        SetImage(gLibrary.images[static_cast<size_t>(found)]);
+        SetImage(Resources().images[static_cast<size_t>(found)]);
         return;
     }
-    const int at = gLibrary.images.Load(path, true);
+    const int at = Resources().images.Load(path, true);
     if (at < 0) {
         std::fprintf(stderr, "Texture::SetTextureColor: the picture cannot be loaded again\n");
         return;
     }
-    Image* fresh = gLibrary.images[static_cast<size_t>(at)];
+    Image* fresh = Resources().images[static_cast<size_t>(at)];
     if (!fresh->SetTextureColor(intensity, grayCoefficient)) {
-        gLibrary.images.Remove(fresh);
-        if (!gLibrary.images.ownsElements) delete fresh;
+        Resources().images.Remove(fresh);
+        if (!Resources().images.ownsElements) delete fresh;
         return;
     }
     SetImage(fresh);
@@ -213,12 +213,12 @@ void Texture::SetTextureColor(int intensity, int grayCoefficient)
 
 void Texture::ReloadImage()
 {
-    const int at = gLibrary.images.Load(GetFilePath(), false);
+    const int at = Resources().images.Load(GetFilePath(), false);
     if (at < 0) {
         std::fprintf(stderr, "Texture::ReloadImage: the picture cannot be loaded again\n");
         return;
     }
-    SetImage(gLibrary.images[static_cast<size_t>(at)]);
+    SetImage(Resources().images[static_cast<size_t>(at)]);
 }
 
 // ---- Records ----

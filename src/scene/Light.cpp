@@ -2,9 +2,9 @@
 
 #include "scene/Light.h"
 
-#include "document/Library.h"
 #include "graphics/glShader.h"
 #include "scene/Camera.h"
+#include "scene/DrawContext.h"
 
 #include <GL/glu.h>
 
@@ -168,7 +168,7 @@ void Light::DrawForPicking(bool)
     glLoadName(static_cast<GLuint>(id));
     glPushMatrix();
     glMultMatrixf(worldMatrix.Data());
-    GLUquadric* quadric = gLibrary.quadric;
+    GLUquadric* quadric = Drawing().quadric;
     if (directional) {
         if (quadric) {
             gluDisk(quadric, 0.0, 70.0, 10, 1);
@@ -177,9 +177,9 @@ void Light::DrawForPicking(bool)
             gluCylinder(quadric, 0.0, 70.0, 150.0, 10, 10);
         }
     } else {
-        if (gLibrary.sphereList != 0) {
+        if (Drawing().sphereList != 0) {
             glScalef(100.0f, 100.0f, 100.0f);
-            glCallList(gLibrary.sphereList);
+            glCallList(Drawing().sphereList);
             glPopMatrix();
             return;
         }

@@ -3,6 +3,7 @@
 #include "scene/SceneGraph.h"
 
 #include "core/VersionInfo.h"
+#include "graphics/ResourceLibrary.h"
 #include "graphics/Texture.h"
 #include "document/Library.h"
 #include "scene/Transformer3D.h"
@@ -74,10 +75,10 @@ void SceneGraph::SetBackgroundImage(const QString& path)
 {
     if (backgroundTexture) {
         backgroundTexture->MinusRefer();
-        gLibrary.textures.DeleteUnreferenced();
-        gLibrary.images.DeleteUnreferenced();
+        Resources().textures.DeleteUnreferenced();
+        Resources().images.DeleteUnreferenced();
     }
-    backgroundTexture = gLibrary.AddTextureFromFile(path, QString());
+    backgroundTexture = Resources().AddTextureFromFile(path, QString());
     if (backgroundTexture) ++backgroundTexture->referenceCount;
 }
 

@@ -5,9 +5,9 @@
 #include "avatar/SkinController.h"
 #include "core/Failure.h"
 #include "graphics/MatShape.h"
-#include "document/Library.h"
 #include "graphics/glShader.h"
 #include "scene/Camera.h"
+#include "scene/DrawContext.h"
 
 #include <GL/glu.h>
 
@@ -151,7 +151,7 @@ void Transformer3D::Draw(int pass, cwc::glShader* program)
         return;
     }
     // A compiled list carries fixed-function drawing only.
-    if (gLibrary.ShadersInUse(program)) {
+    if (Drawing().ShadersInUse(program)) {
         glUseProgram(0);
         cwc::CheckGLError(__FILE__, __LINE__);
     }
@@ -193,11 +193,11 @@ void Transformer3D::DrawMarker(float size)
     // Scaled inside its own matrix level, so the scene objects drawn after
     // the marker keep the node's matrix.
     glPushMatrix();
-    if (gLibrary.sphereList != 0) {
+    if (Drawing().sphereList != 0) {
         glScalef(size, size, size);
-        glCallList(gLibrary.sphereList);
-    } else if (gLibrary.quadric) {
-        gluSphere(gLibrary.quadric, size, 6, 4);
+        glCallList(Drawing().sphereList);
+    } else if (Drawing().quadric) {
+        gluSphere(Drawing().quadric, size, 6, 4);
     } else {
         GLUquadric* quadric = gluNewQuadric();
         gluSphere(quadric, size, 6, 4);
@@ -217,7 +217,8 @@ void Transformer3D::DrawContents(int pass, cwc::glShader* program, bool picking)
             glDisable(GL_TEXTURE_2D);
         }
         if (program) {
-            if (gLibrary.ShadersInUse(program) && glGetUniformLocation(program->program, "bUseLight") != -1)
+            if (Drawing().ShadersInUse(program) &&
+                glGetUniformLocation(program->program, "bUseLight") != -1)
                 program->SetUniform1i("bUseLight", 0);
             cwc::EncodeTextureUnitsInFog(program, 0, nullptr);
         }
@@ -238,7 +239,8 @@ void Transformer3D::DrawContents(int pass, cwc::glShader* program, bool picking)
             DrawMarker(10.0f);
         }
         glPopAttrib();
-        if (gLibrary.ShadersInUse(program) && glGetUniformLocation(program->program, "bUseLight") != -1)
+        if (Drawing().ShadersInUse(program) &&
+            glGetUniformLocation(program->program, "bUseLight") != -1)
             program->SetUniform1i("bUseLight", 1);
     }
     for (SceneObject* object : sceneObjects) {

@@ -1,9 +1,9 @@
 #include "scene/WindController.h"
 
 #include "cloth/solver/DeforSartorProperties.h"
-#include "document/Library.h"
 #include "graphics/glShader.h"
 #include "scene/Camera.h"
+#include "scene/DrawContext.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>
@@ -120,7 +120,7 @@ void WindController::Draw(int pass, cwc::glShader* program)
     }
     glActiveTexture(GL_TEXTURE0);
     if (program) {
-        if (gLibrary.ShadersInUse(program)) program->SetUniform1i("bUseLight", 1);
+        if (Drawing().ShadersInUse(program)) program->SetUniform1i("bUseLight", 1);
         cwc::EncodeTextureUnitsInFog(program, 0, nullptr);
     }
     const GLfloat ambient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
@@ -132,13 +132,13 @@ void WindController::Draw(int pass, cwc::glShader* program)
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, active ? activeDiffuse : idleDiffuse);
     DrawForPicking(false);
     glPopAttrib();
-    if (gLibrary.ShadersInUse(program)) program->SetUniform1i("bUseLight", 1);
+    if (Drawing().ShadersInUse(program)) program->SetUniform1i("bUseLight", 1);
 }
 
 void WindController::DrawForPicking(bool)
 {
     if (!shown) return;
-    GLUquadric* quadric = gLibrary.quadric;
+    GLUquadric* quadric = Drawing().quadric;
     const bool ownQuadric = !quadric;
     if (ownQuadric) quadric = gluNewQuadric();
     glLoadName(static_cast<GLuint>(id));
@@ -150,9 +150,9 @@ void WindController::DrawForPicking(bool)
         gluQuadricNormals(quadric, GLU_SMOOTH);
         glRotatef(-180.0f, 1.0f, 0.0f, 0.0f);
         gluCylinder(quadric, 70.0, 0.0, 150.0, 10, 10);
-    } else if (gLibrary.sphereList != 0) {
+    } else if (Drawing().sphereList != 0) {
         glScalef(100.0f, 100.0f, 100.0f);
-        glCallList(gLibrary.sphereList);
+        glCallList(Drawing().sphereList);
         glPopMatrix();
         if (ownQuadric) gluDeleteQuadric(quadric);
         return;

@@ -2,8 +2,8 @@
 
 #include "core/Failure.h"
 #include "core/RecordStream.h"
+#include "graphics/ResourceLibrary.h"
 #include "graphics/Texture.h"
-#include "document/Library.h"
 
 namespace Sartorine {
 
@@ -14,7 +14,7 @@ void DiscardFace(FaceMaterial* face)
 {
     if (!face) return;
     face->MinusRefer();
-    if (gLibrary.materials.Remove(face) && gLibrary.materials.ownsElements) return;
+    if (Resources().materials.Remove(face) && Resources().materials.ownsElements) return;
     delete face;
 }
 
@@ -23,7 +23,7 @@ void DiscardFace(FaceMaterial* face)
 FaceMaterial::FaceMaterial()
 {
     kind = KindFaceMaterial;
-    gLibrary.materials.push_back(this);
+    Resources().materials.push_back(this);
 }
 
 void FaceMaterial::CopyFrom(const FaceMaterial* source, bool deep)
@@ -39,7 +39,7 @@ void FaceMaterial::CopyFrom(const FaceMaterial* source, bool deep)
     for (Texture*& slot : textures) {
         if (!slot) continue;
         auto* copy = new Texture(*slot);
-        gLibrary.textures.push_back(copy);
+        Resources().textures.push_back(copy);
         ++copy->referenceCount;
         // The source keeps its own reference.
         slot->MinusRefer();

@@ -3,8 +3,8 @@
 #include "core/Failure.h"
 #include "core/RecordStream.h"
 #include "core/Utility.h"
+#include "graphics/ResourceLibrary.h"
 #include "graphics/Texture.h"
-#include "document/Library.h"
 #include "sewing/FaceMaterial.h"
 
 #include <QCoreApplication>
@@ -81,7 +81,7 @@ void PuckeringProperty::SetSourceTexture(const QString& path)
     ReleaseMaterial();
     material = new FaceMaterial;
     ++material->referenceCount;
-    texture = path.isEmpty() ? nullptr : gLibrary.AddTextureFromFile(path, QString());
+    texture = path.isEmpty() ? nullptr : Resources().AddTextureFromFile(path, QString());
     if (texture) {
         texture->type = TextureTypeDiffuse;
         material->AddOrReplaceTexture(texture);

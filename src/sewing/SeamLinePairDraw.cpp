@@ -8,7 +8,6 @@
 #include "core/Failure.h"
 #include "core/Matrix3.h"
 #include "core/Matrix4.h"
-#include "document/Library.h"
 #include "graphics/MatShape.h"
 #include "graphics/Shape.h"
 #include "graphics/Texture.h"
@@ -16,6 +15,7 @@
 #include "pattern/pieces/Pattern.h"
 #include "pattern/shapes/Shape2D.h"
 #include "scene/Camera.h"
+#include "scene/DrawContext.h"
 
 #include <cmath>
 
@@ -203,7 +203,7 @@ void SeamLinePair::DrawConnectors3D(int mode)
     glLineStipple(4, 0xAAAA);
     // One millimetre toward the viewer along the camera's back axis.
     Vector3 towardViewer;
-    if (const Camera* camera = gLibrary.GetCamera()) {
+    if (const Camera* camera = Drawing().GetCamera()) {
         const Matrix4 toWorld = camera->GetCameraToWorld();
         towardViewer = UnitOr(Vector3(toWorld[8], toWorld[9], toWorld[10]), {0.0f, 0.0f, 1.0f});
     }

@@ -2,7 +2,7 @@
 
 #include "core/Utility.h"
 #include "core/frame/MainFrameBase.h"
-#include "document/Library.h"
+#include "scene/DrawContext.h"
 #include "sewing/MultiStitchProperty.h"
 #include "sewing/PresetArchive.h"
 #include "sewing/SeamAllowanceProperty.h"
@@ -93,8 +93,8 @@ void SewingStyleProperty::SetMultiStitch(const MultiStitchProperty* source)
 void SewingStyleProperty::SetName(const QString& styleName)
 {
     name = styleName;
-    if (gLibrary.mainFrame) gLibrary.mainFrame->RefreshListViews();
-    gLibrary.RedrawViews();
+    if (MainFrameBase* frame = MainFrame()) frame->RefreshListViews();
+    Drawing().RedrawViews();
 }
 
 bool SewingStyleProperty::IsEqual(const SewingStyleProperty& o) const

@@ -3,8 +3,10 @@
 #include "core/RecordStream.h"
 #include "core/Utility.h"
 #include "graphics/Image.h"
+#include "graphics/ResourceLibrary.h"
 #include "graphics/Texture.h"
 #include "document/Library.h"
+#include "scene/DrawContext.h"
 #include "sewing/PresetArchive.h"
 
 #include <QCoreApplication>
@@ -23,7 +25,7 @@ const char* const kPresetFolder = "Model/Cloth/StitchPreset/";
 // Millimetres per display unit: 0 m, 1 ft, 2 in, 3 cm, other mm.
 float DisplayFactor()
 {
-    switch (gLibrary.displayUnit) {
+    switch (Drawing().displayUnit) {
     case 0: return 1000.0f;
     case 1: return 304.8f;
     case 2: return 25.4f;
@@ -167,7 +169,7 @@ void StitchProperty::InitDefaults()
     texture->Reset();
     if (texture->LoadImage(texturePath, QString()) && texture->image &&
         texture->image->textureName >= 0) {
-        gLibrary.textures.push_back(texture);
+        Resources().textures.push_back(texture);
         front->AddOrReplaceTexture(texture);
     } else {
         delete texture;
@@ -614,10 +616,10 @@ void StitchProperty::SavePresetFile(const QString& path)
     QPixmap* made = nullptr;
     if (front) {
         Texture* colour = front->FindTextureByType(TextureTypeDiffuse);
-        made = gLibrary.MakeTexturePreview(colour ? colour->GetFilePath() : QString(), front->color,
-                                           front->desaturated);
+        made = Resources().MakeTexturePreview(colour ? colour->GetFilePath() : QString(),
+                                              front->color, front->desaturated);
     } else {
-        made = gLibrary.MakeTexturePreview(QString(), Vector3(1.0f, 1.0f, 1.0f), false);
+        made = Resources().MakeTexturePreview(QString(), Vector3(1.0f, 1.0f, 1.0f), false);
     }
     if (made) {
         preview = *made;

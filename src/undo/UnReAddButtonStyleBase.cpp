@@ -21,7 +21,8 @@ UnReAddButtonStyleBase::UnReAddButtonStyleBase(Editor2D* owner, int kindIn,
 {
     for (ButtonStyleBase* style : addedStyles)
         if (style) ++style->referenceCount;
-    if (owner && gLibrary.mainFrame) gLibrary.mainFrame->RefreshButtonStyleList(kind == 1);
+    if (MainFrameBase* frame = owner ? MainFrame() : nullptr)
+        frame->RefreshButtonStyleList(kind == 1);
 }
 
 UnReAddButtonStyleBase::~UnReAddButtonStyleBase()
@@ -41,7 +42,7 @@ void UnReAddButtonStyleBase::ExchangeLists(Editor2D* editor,
     gLibrary.SetButtonStyleList(head, kept);
     RequestRedraw3D();
     RestoreSelection(selection);
-    if (editor && gLibrary.mainFrame) gLibrary.mainFrame->RefreshButtonStyleList(head);
+    if (MainFrameBase* frame = editor ? MainFrame() : nullptr) frame->RefreshButtonStyleList(head);
 }
 
 void UnReAddButtonStyleBase::Undo(Editor2D* editor) { ExchangeLists(editor, selectionBefore); }

@@ -1,5 +1,6 @@
 #include "undo/UnReAddFabric.h"
 
+#include "graphics/ResourceLibrary.h"
 #include "graphics/Texture.h"
 #include "core/frame/MainFrameBase.h"
 #include "document/Library.h"
@@ -26,9 +27,9 @@ void PurgeUnreferencedFabrics()
         store.elements[out++] = f;
     }
     store.elements.resize(out);
-    gLibrary.materials.DeleteUnreferenced();
-    gLibrary.textures.DeleteUnreferenced();
-    gLibrary.images.DeleteUnreferenced();
+    Resources().materials.DeleteUnreferenced();
+    Resources().textures.DeleteUnreferenced();
+    Resources().images.DeleteUnreferenced();
 }
 
 UnReAddFabric::UnReAddFabric(Editor2D* owner, const FabricLibrary& previous,
@@ -46,9 +47,9 @@ UnReAddFabric::UnReAddFabric(Editor2D* owner, const FabricLibrary& previous,
         ++f->referenceCount;
         f->UpdateThumbnail();
     }
-    if (owner && gLibrary.mainFrame) {
-        gLibrary.mainFrame->ShowPropertiesOf(FirstAliveElement(selectionAfter));
-        gLibrary.mainFrame->SyncFabricListSelection();
+    if (owner && MainFrame()) {
+        MainFrame()->ShowPropertiesOf(FirstAliveElement(selectionAfter));
+        MainFrame()->SyncFabricListSelection();
     }
 }
 
@@ -67,9 +68,9 @@ void UnReAddFabric::Apply(Editor2D* editor, const std::vector<SelectionSnapshot>
     std::swap(gLibrary.fabricList.elements, previousList.elements);
     RequestRedraw3D();
     RestoreSelection(selection);
-    if (editor && gLibrary.mainFrame) {
-        gLibrary.mainFrame->ShowPropertiesOf(FirstAliveElement(selection));
-        gLibrary.mainFrame->SyncFabricListSelection();
+    if (editor && MainFrame()) {
+        MainFrame()->ShowPropertiesOf(FirstAliveElement(selection));
+        MainFrame()->SyncFabricListSelection();
     }
 }
 

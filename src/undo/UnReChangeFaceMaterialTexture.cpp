@@ -3,6 +3,7 @@
 #include "core/SelectionSnapshot.h"
 #include "graphics/MatShape.h"
 #include "graphics/Material.h"
+#include "graphics/ResourceLibrary.h"
 #include "graphics/Texture.h"
 #include "core/frame/MainFrameBase.h"
 #include "pattern/pieces/Fabric.h"
@@ -68,8 +69,8 @@ UnReChangeFaceMaterialTexture::~UnReChangeFaceMaterialTexture()
     for (Texture* t : newTextures) {
         if (!t) continue;
         t->MinusRefer();
-        gLibrary.textures.DeleteUnreferenced();
-        gLibrary.images.DeleteUnreferenced();
+        Resources().textures.DeleteUnreferenced();
+        Resources().images.DeleteUnreferenced();
     }
 }
 
@@ -82,7 +83,7 @@ void UnReChangeFaceMaterialTexture::BindFaceMaterial(FabricShape2D* shape, bool 
     Material* material = shape->GetMaterial(face);
     if (!material && makeDefault) {
         material = new Material;
-        gLibrary.materials.push_back(material);
+        Resources().materials.push_back(material);
     }
     if (material) mesh->SetMaterial(material);
 }
@@ -135,7 +136,7 @@ void UnReChangeFaceMaterialTexture::Apply(Editor2D* editor, const std::vector<Te
 
 void UnReChangeFaceMaterialTexture::RefreshWindow(bool constructing)
 {
-    MainFrameBase* frame = gLibrary.mainFrame;
+    MainFrameBase* frame = MainFrame();
     if (!frame) return;
     if (fabricsA.empty() && fabricsB.empty()) {
         frame->ShowElement(nullptr);

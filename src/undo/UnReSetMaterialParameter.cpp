@@ -30,7 +30,7 @@ void UnReSetMaterialParameter::Undo(Editor2D* editor)
     std::vector<Fabric*> fabrics;
     gLibrary.CollectFabricsOfMaterials(materials, fabrics);
     for (Fabric* f : fabrics) f->UpdateThumbnail();
-    if (editor && gLibrary.mainFrame) gLibrary.mainFrame->RebuildFabricList();
+    if (MainFrameBase* frame = editor ? MainFrame() : nullptr) frame->RebuildFabricList();
 }
 
 } // namespace Sartorine

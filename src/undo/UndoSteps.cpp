@@ -21,24 +21,24 @@ Element* FirstAliveElement(const std::vector<SelectionSnapshot>& selection)
 
 void RequestRedraw3D()
 {
-    if (!gLibrary.mainFrame) return;
-    if (View3DBase* view = gLibrary.mainFrame->GetView3D()) view->RequestRedraw(false);
+    if (!MainFrame()) return;
+    if (View3DBase* view = MainFrame()->GetView3D()) view->RequestRedraw(false);
 }
 
 void RequestRedrawBoth()
 {
-    if (!gLibrary.mainFrame) return;
-    if (View2DBase* view = gLibrary.mainFrame->GetView2D()) view->RequestRedraw();
+    if (!MainFrame()) return;
+    if (View2DBase* view = MainFrame()->GetView2D()) view->RequestRedraw();
     RequestRedraw3D();
 }
 
 void RefreshListPanel(int kind)
 {
-    if (!gLibrary.mainFrame) return;
+    if (!MainFrame()) return;
     if (kind == KindFabric)
-        gLibrary.mainFrame->SyncFabricListSelection();
+        MainFrame()->SyncFabricListSelection();
     else if (kind == KindSewingStyleProperty)
-        gLibrary.mainFrame->RefreshSewingStylePanel();
+        MainFrame()->RefreshSewingStylePanel();
 }
 
 } // namespace Sartorine

@@ -7,8 +7,8 @@
 #include "graphics/Text.h"
 #include "pattern/curves/Line.h"
 #include "pattern/shapes/DisplayStatePointLine.h"
-#include "document/Library.h"
 #include "scene/Camera.h"
+#include "scene/DrawContext.h"
 
 #include <QString>
 
@@ -187,7 +187,7 @@ void Line::DrawPolylineStrip(const Vector3* positions, bool towardsViewer) const
 {
     Vector3 towards(0.0f, 0.0f, 0.0f);
     if (towardsViewer) {
-        if (Camera* camera = gLibrary.GetCamera()) {
+        if (Camera* camera = Drawing().GetCamera()) {
             const Matrix4& m = camera->worldMatrix;
             towards = Vector3(m[8], m[9], m[10]);
         }
@@ -199,7 +199,7 @@ void Line::DrawLengthLabel(const Vector3* positions, const Matrix3& transform) c
 {
     Vector3 anchor;
     QString text;
-    if (!GetLengthLabel(positions, transform, gLibrary.displayUnit, anchor, text)) return;
+    if (!GetLengthLabel(positions, transform, Drawing().displayUnit, anchor, text)) return;
     // Labels placed in 3D use the shared 12-point font.
     Text& font = SharedTextFonts()[1];
     if (font.HasError()) return;

@@ -2,8 +2,8 @@
 
 #include "core/Utility.h"
 #include "graphics/Image.h"
+#include "graphics/ResourceLibrary.h"
 #include "graphics/Texture.h"
-#include "document/Library.h"
 
 #include <QFileInfo>
 
@@ -20,7 +20,7 @@ TextureShape::TextureShape(const std::vector<Vector2>& positions, Transformer2D*
     // beside the executable is the fallback, whatever the working folder.
     const QString path = QString::fromUtf8(CheckImagePath);
     const QString beside = GetApplicationFolder() + QFileInfo(path).path() + "/";
-    texture = gLibrary.AddTextureFromFile(path, beside);
+    texture = Resources().AddTextureFromFile(path, beside);
     if (texture) ++texture->referenceCount;
 }
 
@@ -29,8 +29,8 @@ TextureShape::~TextureShape()
     if (!texture) return;
     texture->MinusRefer();
     texture = nullptr;
-    gLibrary.textures.DeleteUnreferenced();
-    gLibrary.images.DeleteUnreferenced();
+    Resources().textures.DeleteUnreferenced();
+    Resources().images.DeleteUnreferenced();
 }
 
 } // namespace Sartorine

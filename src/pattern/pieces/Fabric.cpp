@@ -5,13 +5,14 @@
 #include "core/FileContainer.h"
 #include "core/RecordStream.h"
 #include "core/Utility.h"
-#include "editor/PatternEditor.h"
 #include "graphics/Image.h"
 #include "graphics/MatShape.h"
+#include "graphics/ResourceLibrary.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureColorChangeHelper.h"
 #include "models/MtlLoader.h"
 #include "core/frame/MainFrameBase.h"
+#include "pattern/pieces/EditingState.h"
 #include "pattern/pieces/Pattern.h"
 #include "document/Library.h"
 #include "core/frame/View2DBase.h"
@@ -42,7 +43,7 @@ QString Tr(const char* text) { return QCoreApplication::translate("Fabric", text
 void RemoveIfUnreferenced(FaceMaterial* face)
 {
     if (!face || face->referenceCount != 0) return;
-    if (gLibrary.materials.Remove(face) && gLibrary.materials.ownsElements) return;
+    if (Resources().materials.Remove(face) && Resources().materials.ownsElements) return;
     delete face;
 }
 
@@ -194,16 +195,16 @@ Fabric::Fabric(const MtlLoader& loader)
 {
     InitDefaults();
     if (loader.materials.empty()) return;
-    Material* made = gLibrary.CreateMaterialWithTexture(loader.materials.front(), true);
+    Material* made = Resources().CreateMaterialWithTexture(loader.materials.front(), true);
     if (!made) return;
     if (made != front) front->CopyFrom(*made);
     name = made->name;
     UpdateFaceMaterialNames();
     UpdateThumbnail();
     // The made material served only as the front's model.
-    gLibrary.materials.DeleteUnreferenced();
-    gLibrary.textures.DeleteUnreferenced();
-    gLibrary.images.DeleteUnreferenced();
+    Resources().materials.DeleteUnreferenced();
+    Resources().textures.DeleteUnreferenced();
+    Resources().images.DeleteUnreferenced();
 }
 
 Fabric::Fabric(const Fabric& other) : Material2D(), PatternPhysicalProperty(), Element()
@@ -252,7 +253,7 @@ Material* Fabric::GetMaterial(int face)
 void Fabric::Select()
 {
     Element::Select();
-    if (MainFrameBase* frame = gLibrary.mainFrame)
+    if (MainFrameBase* frame = MainFrame())
         frame->SetCurrentFabricItem(frame->FindFabricItem(this));
 }
 
@@ -309,7 +310,7 @@ void Fabric::UpdateThumbnail()
             image.setPixel(x, y, qRgba(clamp(channel[0]), clamp(channel[1]), clamp(channel[2]), 255));
         }
     thumbnail = image;
-    if (MainFrameBase* frame = gLibrary.mainFrame) frame->UpdateFabricThumbnail(this);
+    if (MainFrameBase* frame = MainFrame()) frame->UpdateFabricThumbnail(this);
 }
 
 void Fabric::UpdateFaceMaterialNames()
@@ -404,7 +405,7 @@ void Fabric::SetFabricName(const QString& fabricName)
 {
     name = fabricName;
     UpdateFaceMaterialNames();
-    if (MainFrameBase* frame = gLibrary.mainFrame) frame->UpdateFabricName(this);
+    if (MainFrameBase* frame = MainFrame()) frame->UpdateFabricName(this);
 }
 
 void Fabric::SetPhysicalProperty(PatternPhysicalProperty property)
@@ -572,9 +573,9 @@ void Fabric::ResetToDefault()
 void Fabric::CollectPatternsUsing(std::vector<Pattern*>& out)
 {
     out.clear();
-    PatternEditor* editor = gLibrary.GetPatternEditor();
+    EditingState* editor = Editing();
     if (!editor) return;
-    for (Pattern* p : editor->patterns)
+    for (Pattern* p : editor->EditedPatterns())
         if (p && p->GetFabric() == this) out.push_back(p);
 }
 
@@ -582,9 +583,9 @@ void Fabric::CollectShapesUsing(std::vector<Pattern*>& patterns, std::vector<Pri
 {
     patterns.clear();
     prints.clear();
-    PatternEditor* editor = gLibrary.GetPatternEditor();
+    EditingState* editor = Editing();
     if (!editor) return;
-    for (Pattern* p : editor->patterns) {
+    for (Pattern* p : editor->EditedPatterns()) {
         if (!p) continue;
         if (p->GetFabric() == this) patterns.push_back(p);
         if (!p->printTextures) continue;
@@ -603,7 +604,7 @@ void Fabric::ApplyToPatterns()
             if (MatMesh* mesh = p->GetMatShape(face)) mesh->SetMaterial(p->GetMaterial(face));
     for (PrintTexture* print : prints)
         if (MatMesh* mesh = print->GetMatShape(0)) mesh->SetMaterial(print->GetMaterial(0));
-    if (MainFrameBase* frame = gLibrary.mainFrame) {
+    if (MainFrameBase* frame = MainFrame()) {
         if (View2DBase* view = frame->GetView2D()) view->RequestRedraw();
         if (View3DBase* view = frame->GetView3D()) view->RequestRedraw(false);
     }
@@ -791,7 +792,7 @@ bool Fabric::SaveZfab(const QString& path)
 
 bool Fabric::LoadZfab(const QString& path)
 {
-    MainFrameBase* frame = gLibrary.mainFrame;
+    MainFrameBase* frame = MainFrame();
     if (!frame) return false;
     frame->ResetViewInteraction();
     frame->SetViewTimerRunning(false);
@@ -915,7 +916,7 @@ void FabricLibrary::MarkFabricsInUse()
             if (p)
                 if (Fabric* f = p->GetFabric()) f->SetFlagDValue(true);
     };
-    if (PatternEditor* editor = gLibrary.GetPatternEditor()) mark(editor->patterns);
+    if (EditingState* editor = Editing()) mark(editor->EditedPatterns());
     if (gLibrary.currentClothController) mark(gLibrary.currentClothController->patterns);
 }
 

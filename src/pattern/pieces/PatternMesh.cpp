@@ -6,11 +6,10 @@
 #include "cloth/ClothController.h"
 #include "core/Failure.h"
 #include "core/Voxel.h"
-#include "document/Library.h"
-#include "editor/PatternEditor.h"
 #include "meshing/Triangulation.h"
 #include "pattern/curves/Line.h"
 #include "pattern/curves/Segment.h"
+#include "pattern/pieces/EditingState.h"
 #include "pattern/seams/ThickParametricLine.h"
 #include "pattern/seams/ThickRegion.h"
 
@@ -428,7 +427,7 @@ void Pattern::RebuildSeamsAndDecorations()
             if (line) line->RebuildRegions();
     });
     std::vector<StitchShape2D*> seamStitches;
-    if (PatternEditor* editor = gLibrary.GetPatternEditor()) editor->CollectSeamStitchShapes(this, seamStitches);
+    if (EditingState* editor = Editing()) editor->CollectSeamStitchShapes(this, seamStitches);
     MapAllStitchesToMesh(seamStitches);
 }
 

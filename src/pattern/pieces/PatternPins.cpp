@@ -6,8 +6,8 @@
 
 #include "cloth/ClothController.h"
 #include "core/Failure.h"
-#include "document/Library.h"
 #include "pattern/curves/Line.h"
+#include "scene/DrawContext.h"
 
 namespace Sartorine {
 
@@ -184,7 +184,7 @@ void Pattern::ClearParticleSelection()
 
 bool Pattern::IsParticleSelected(uint32_t vertex)
 {
-    if (Library::IsParticleAreaTool(gLibrary.actionMode3D)) return selectedParticles.count(vertex) != 0;
+    if (Drawing().IsParticleAreaTool()) return selectedParticles.count(vertex) != 0;
     return HasShapeSelection();
 }
 

@@ -7,8 +7,8 @@
 #include "cloth/ClothController.h"
 #include "core/Failure.h"
 #include "document/Library.h"
-#include "editor/PatternEditor.h"
 #include "graphics/MatShape.h"
+#include "pattern/pieces/EditingState.h"
 #include "pattern/pieces/Fabric.h"
 #include "sewing/SeamLinePair.h"
 
@@ -163,7 +163,7 @@ void Pattern::SetGrainDirection(float value)
     UpdateSolverGrainDirections();
     if (IsInClothController() && clothController && clothController->HasSimulationData())
         clothController->RefreshRestMesh();
-    if (PatternEditor* editor = gLibrary.GetPatternEditor()) editor->grainLineToolAngle = value;
+    if (EditingState* editor = Editing()) editor->SetGrainLineToolAngle(value);
 }
 
 void Pattern::UpdateSolverGrainDirections()

@@ -6,12 +6,12 @@
 
 #include "core/Failure.h"
 #include "core/Matrix4.h"
-#include "document/Library.h"
 #include "pattern/curves/Line.h"
 #include "pattern/curves/LineList.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/shapes/Shape2D.h"
 #include "scene/Camera.h"
+#include "scene/DrawContext.h"
 
 #include <algorithm>
 
@@ -117,7 +117,7 @@ void ParametricLine::Draw3D() const
     if (!P) return;
 
     Vector3 shift(-1.0f, 0.0f, 0.0f);
-    if (Camera* camera = gLibrary.GetCamera()) {
+    if (Camera* camera = Drawing().GetCamera()) {
         const Matrix4& m = camera->worldMatrix;
         const Vector3 c(m[8], m[9], m[10]);
         const float length = c.Length();

@@ -8,13 +8,13 @@
 #include "core/LengthUnit.h"
 #include "core/Matrix3.h"
 #include "core/Matrix4.h"
-#include "document/Library.h"
 #include "graphics/Text.h"
 #include "pattern/curves/Line.h"
 #include "pattern/curves/LineList.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/shapes/Shape2D.h"
 #include "scene/Camera.h"
+#include "scene/DrawContext.h"
 
 #include <QString>
 
@@ -84,7 +84,7 @@ void SeamLine::Draw2D(int state, bool showLength, bool ownColor, const Camera& c
                 const Vector2 p = TransformPoint2D(m, line->GetPointAt(u));
                 const float position[2] = {p.x + extent, p.y};
                 const float value =
-                    ConvertLengthUnit(fraction * lines.totalLength, 4, gLibrary.displayUnit);
+                    ConvertLengthUnit(fraction * lines.totalLength, 4, Drawing().displayUnit);
                 const QString text = QStringLiteral("%1").arg(static_cast<double>(value), 0, 'f', 2);
                 Text& font = SharedTextFonts()[1];
                 if (!font.HasError()) font.DrawAt2D(position, text.toUtf8().constData());
@@ -159,7 +159,7 @@ void SeamLine::DrawOnPattern3D(int state, bool ownColor)
     if (NormalizeVec3(d) < 1e-5f) d = Vector3(1.0f, 0.0f, 0.0f);
     Vector3 v(0.0f, 0.0f, -1.0f);
     float extent = 0.0f;
-    if (Camera* camera = gLibrary.GetCamera()) {
+    if (Camera* camera = Drawing().GetCamera()) {
         const Matrix4 toWorld = camera->GetCameraToWorld();
         v = Vector3(-toWorld[8], -toWorld[9], -toWorld[10]);
         extent = camera->localMatrix[14] / -200.0f;

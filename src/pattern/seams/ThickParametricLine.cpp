@@ -5,8 +5,10 @@
 #include "core/Failure.h"
 #include "core/Utility.h"
 #include "document/Library.h"
+#include "graphics/ResourceLibrary.h"
 #include "pattern/curves/Line.h"
 #include "pattern/shapes/Shape2D.h"
+#include "scene/DrawContext.h"
 #include "sewing/MultiStitchProperty.h"
 #include "sewing/PuckeringProperty.h"
 #include "sewing/SeamAllowanceProperty.h"
@@ -142,7 +144,7 @@ void ThickParametricLine::BuildRegions(bool buildNow, bool withStitches)
     if (!SewingStyle) return;
     RetireRegions();
     UpdatePuckeringLayout();
-    const bool shaders = gLibrary.shadersReady;
+    const bool shaders = Drawing().shadersReady;
     if (MultiStitchProperty* multi = SewingStyle->multiStitch;
         multi && (Style == Plain || Style == Stitch || Style == SeamLineStyle)) {
         if (multi->stitches.size() != multi->puckerings.size()) {
@@ -211,7 +213,8 @@ ThickRegion* ThickParametricLine::AddSeamAllowanceRegion(SeamAllowanceProperty* 
     CurrentRegions.push_back(region);
     region->TextureState = 0;
     const QString path = GetApplicationFolder() + QString::fromLatin1(SeamAllowanceTexturePath);
-    if (Texture* texture = gLibrary.AddTextureFromFile(path, QString())) region->SetTexture(texture);
+    if (Texture* texture = Resources().AddTextureFromFile(path, QString()))
+        region->SetTexture(texture);
     return region;
 }
 

@@ -2,7 +2,7 @@
 #include "pattern/seams/ThickRegion.h"
 
 #include "core/Failure.h"
-#include "document/Library.h"
+#include "graphics/ResourceLibrary.h"
 #include "graphics/Texture.h"
 #include "pattern/seams/ThickParametricLine.h"
 #include "sewing/PuckeringProperty.h"
@@ -100,8 +100,8 @@ void ThickRegion::Clear()
     if (OwnTexture) {
         OwnTexture->MinusRefer();
         OwnTexture = nullptr;
-        gLibrary.textures.DeleteUnreferenced();
-        gLibrary.images.DeleteUnreferenced();
+        Resources().textures.DeleteUnreferenced();
+        Resources().images.DeleteUnreferenced();
     }
     TextureState = 2;
 }

@@ -7,9 +7,9 @@
 #include "pattern/shapes/DisplayState2D.h"
 #include "pattern/shapes/Shape2D.h"
 #include "core/LengthUnit.h"
-#include "document/Library.h"
 #include "pattern/curves/Line.h"
 #include "scene/ColorScheme.h"
+#include "scene/DrawContext.h"
 
 #include <QFont>
 #include <QPainter>
@@ -238,7 +238,7 @@ void Shape2D::DrawOutlinePainter(QPainter& painter, const Vector3& colour)
 
 QString Shape2D::FormatLineLength(float millimetres)
 {
-    const float value = ConvertLengthUnit(millimetres, 4, gLibrary.displayUnit);
+    const float value = ConvertLengthUnit(millimetres, 4, Drawing().displayUnit);
     return QStringLiteral("%1").arg(static_cast<double>(value), 0, 'f', 2);
 }
 

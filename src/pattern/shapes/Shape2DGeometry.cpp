@@ -5,8 +5,7 @@
 #include "pattern/shapes/Shape2D.h"
 
 #include "core/Failure.h"
-#include "document/Library.h"
-#include "editor/PatternEditor.h"
+#include "pattern/pieces/EditingState.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/seams/SeamLine.h"
 #include "sewing/SeamLinePair.h"
@@ -66,14 +65,14 @@ void Shape2D::UpdateGeometry(bool withAttachments)
     Lines.UpdateParameters(GetWorldMatrix());
     UpdateBoundingBox(true);
     if (!withAttachments) return;
-    PatternEditor* editor = gLibrary.GetPatternEditor();
-    if (!editor || editor->syncFlag) return;
+    EditingState* editor = Editing();
+    if (!editor || editor->IsSyncing()) return;
     OuterLineStitches.RebuildAll();
     for (ThickParametricLine* line : ThickLines)
         if (line) line->RebuildRegions();
     Transformer* pattern = GetOwnerPattern();
     if (!pattern) return;
-    for (SeamLinePair* pair : editor->seamLinePairs) {
+    for (SeamLinePair* pair : editor->EditedSeamPairs()) {
         if (!pair) continue;
         for (SeamLine* side : {&pair->firstLine, &pair->secondLine})
             if (side && PatternOfSeamLine(side) == pattern) side->RebuildRegions();

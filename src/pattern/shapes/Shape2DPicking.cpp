@@ -3,9 +3,8 @@
 #include "pattern/shapes/Shape2D.h"
 
 #include "core/Matrix3.h"
-#include "document/Library.h"
-#include "editor/PatternEditor.h"
 #include "pattern/curves/Line.h"
+#include "pattern/pieces/EditingState.h"
 #include "pattern/shapes/ShapeGeometrySnapshot.h"
 
 #include <cfloat>
@@ -18,9 +17,9 @@ namespace {
 // and inner circle. Only they may pick a locked pattern by its area.
 bool ToolDrawsInsidePattern()
 {
-    const PatternEditor* editor = gLibrary.GetPatternEditor();
+    const EditingState* editor = Editing();
     if (!editor) return false;
-    const int mode = editor->toolMode;
+    const int mode = editor->EditingToolMode();
     return mode == 2 || mode == 3 || mode == 4 || mode == 16;
 }
 

@@ -1,0 +1,42 @@
+// EditingState: what the garment model reads of the pattern editor: its
+// garment items, tool mode and sync flag, and the grain-line tool's angle it
+// sets. The pattern editor implements it; Editing() finds the document's
+// editor through the lookup the document store installs when it is built
+// (SetEditingLookup), and answers null without a store or an editor. Tests
+// may install their own. GUI thread only.
+#pragma once
+
+#include <vector>
+
+namespace Sartorine {
+
+class Pattern;
+class PatternList;
+class SeamLinePairList;
+class StitchShape2D;
+
+class EditingState {
+public:
+    // The editor's garment items.
+    virtual PatternList& EditedPatterns() = 0;
+    virtual SeamLinePairList& EditedSeamPairs() = 0;
+    virtual int EditingToolMode() const = 0;
+    // True while the 2D-to-3D synchronisation is on.
+    virtual bool IsSyncing() const = 0;
+    // The grain-line tool's angle: the last grain direction set on a pattern.
+    virtual void SetGrainLineToolAngle(float angle) = 0;
+    // Empties out, then appends side 0 of every seam-line stitch pair whose
+    // seam line 0 lies on the pattern and side 1 of every pair whose seam
+    // line 1 does.
+    virtual void CollectSeamStitchShapes(const Pattern* pattern,
+                                         std::vector<StitchShape2D*>& out) = 0;
+
+protected:
+    ~EditingState() = default;
+};
+
+// Installs the lookup Editing() asks; null makes it answer null.
+void SetEditingLookup(EditingState* (*lookup)());
+EditingState* Editing();
+
+} // namespace Sartorine

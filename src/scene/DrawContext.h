@@ -1,0 +1,72 @@
+// DrawContext: the drawing state the model's draw code reads: the shared GL
+// resources and shaders, the camera, the display unit, the 3D action and work
+// modes, the map display settings and the redraw hook. The document store
+// owns the program's one and installs it when it is built (SetDrawContext);
+// without one, Drawing() answers a default context: no GL resources, shaders
+// off, millimetres, no camera, no tool, and a redraw that does nothing. Tests
+// may install their own. GUI thread only.
+#pragma once
+
+class QString;
+struct GLUquadric;
+
+namespace cwc {
+class glShader;
+class glShaderManager;
+} // namespace cwc
+
+namespace Sartorine {
+
+class Camera;
+
+// Settings of the strain and pressure map display.
+struct MapDisplaySettings {
+    float strainMax = 1.2f;
+    float strainMin = 1.0f;
+    float pressureMax = 100.0f;
+    float pressureMin = 0.0f;
+    int mapKind = 2;
+    int pressureUnit = 0; // 0 kPa, 1 gf/cm2, other mmHg
+    bool flags[3] = {true, true, true};
+};
+
+struct DrawContext {
+    GLUquadric* quadric = nullptr;
+    unsigned sphereList = 0;
+    cwc::glShaderManager* shaderManager = nullptr;
+    cwc::glShader* currentShader = nullptr;
+    bool shadersReady = false;
+    bool offscreenReady = false;
+    unsigned offscreenTexture = 0;
+    // Display units: 0 m, 1 ft, 2 in, 3 cm, 4 mm (internal lengths are mm).
+    int displayUnit = 4;
+    int actionMode3D = 0;
+    int workMode = 1;
+    MapDisplaySettings mapDisplay;
+    // The scene's camera (null without one) and the views' redraw; a null
+    // hook answers no camera and redraws nothing.
+    Camera* (*findCamera)() = nullptr;
+    void (*redrawViews)() = nullptr;
+
+    // True when the program can take uniforms: shaders on and it is linked.
+    bool ShadersInUse(const cwc::glShader* program) const;
+    float ToDisplayUnit(float mm) const;
+    float FromDisplayUnit(float value) const;
+    QString GetUnitName() const;
+    QString GetPressureUnitText() const;
+    // The 3D action modes of the box and lasso particle selection and
+    // pinning tools.
+    static bool IsParticleAreaTool(int mode) { return mode >= 13 && mode <= 16; }
+    bool IsParticleAreaTool() const { return IsParticleAreaTool(actionMode3D); }
+    Camera* GetCamera() const { return findCamera ? findCamera() : nullptr; }
+    void RedrawViews() const
+    {
+        if (redrawViews) redrawViews();
+    }
+};
+
+// Installs the context Drawing() answers; null puts the default back.
+void SetDrawContext(const DrawContext* context);
+const DrawContext& Drawing();
+
+} // namespace Sartorine
