@@ -7,6 +7,7 @@
 #include "editor/SketchEditor.h"
 #include "editor/UnReFunction.h"
 #include "meshing/Mesh2D.h"
+#include "scene/DrawContext.h"
 #include "pattern/pieces/Pattern.h"
 
 #include <QOpenGLContext>
@@ -26,7 +27,7 @@ Editor2D::SketchSession Editor2D::ReadSketchSession()
 {
     constexpr int kSketchWorkMode = 2;
     SketchSession session;
-    if (gLibrary.workMode != kSketchWorkMode || !gLibrary.currentSketchEditor) return session;
+    if (Drawing().workMode != kSketchWorkMode || !gLibrary.currentSketchEditor) return session;
     session.sketchMode = true;
     if (auto* sketch = dynamic_cast<SketchEditor*>(gLibrary.currentSketchEditor))
         session.leaderDrawing = sketch->leaderDrawing;
@@ -207,26 +208,26 @@ void Editor2D::RefitBoxAfterSelectionChange(const std::vector<Shape2D*>& before,
 
 float Editor2D::GetGridSpacingInUnit() const
 {
-    return ConvertLengthUnit(gridSpacing, kMillimetreUnit, gLibrary.displayUnit);
+    return ConvertLengthUnit(gridSpacing, kMillimetreUnit, Drawing().displayUnit);
 }
 
 void Editor2D::SetGridSpacingInUnit(float value)
 {
     gridSpacing =
-        std::max(ConvertLengthUnit(value, gLibrary.displayUnit, kMillimetreUnit), kMinimumSpacing);
+        std::max(ConvertLengthUnit(value, Drawing().displayUnit, kMillimetreUnit), kMinimumSpacing);
     majorGridSpacing = 5.0f * gridSpacing;
     RebuildGridDisplayList();
 }
 
 float Editor2D::GetNudgeStepInUnit() const
 {
-    return ConvertLengthUnit(nudgeStep, kMillimetreUnit, gLibrary.displayUnit);
+    return ConvertLengthUnit(nudgeStep, kMillimetreUnit, Drawing().displayUnit);
 }
 
 void Editor2D::SetNudgeStepInUnit(float value)
 {
     nudgeStep =
-        std::max(ConvertLengthUnit(value, gLibrary.displayUnit, kMillimetreUnit), kMinimumSpacing);
+        std::max(ConvertLengthUnit(value, Drawing().displayUnit, kMillimetreUnit), kMinimumSpacing);
 }
 
 Element* Editor2D::FirstSelectedElement()
