@@ -38,12 +38,14 @@ TEST(Editor2D, SpacingAndNudgeInTheDisplayUnitWithATenthOfAMillimetreFloor)
         editor.SetGridSpacingInUnit(c.value);
         EXPECT_NEAR(editor.gridSpacing, c.millimetres, 1e-4f);
         EXPECT_NEAR(editor.majorGridSpacing, 5.0f * c.millimetres, 1e-3f);
-        if (c.value > 0.0f && c.millimetres > 0.1f)
+        if (c.value > 0.0f && c.millimetres > 0.1f) {
             EXPECT_NEAR(editor.GetGridSpacingInUnit(), c.value, 1e-5f);
+        }
         editor.SetNudgeStepInUnit(c.value);
         EXPECT_NEAR(editor.nudgeStep, c.millimetres, 1e-4f);
-        if (c.value > 0.0f && c.millimetres > 0.1f)
+        if (c.value > 0.0f && c.millimetres > 0.1f) {
             EXPECT_NEAR(editor.GetNudgeStepInUnit(), c.value, 1e-5f);
+        }
     }
     gLibrary.displayUnit = savedUnit;
     Editor2D editor;

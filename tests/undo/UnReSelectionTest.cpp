@@ -110,7 +110,9 @@ TEST_F(SelectionRecord, WindowCallsByTheFirstElement)
         // The before list is the selection now; a vanished entry restores
         // nothing.
         for (const SelectionSnapshot& s : c.before)
-            if (Element* e = s.GetElement()) EXPECT_TRUE(e->IsSelected());
+            if (Element* e = s.GetElement()) {
+                EXPECT_TRUE(e->IsSelected());
+            }
         EXPECT_FALSE(b.IsSelected());
     }
 }
