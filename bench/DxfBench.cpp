@@ -2,7 +2,9 @@
 // followed by the import of the pieces into a garment. Each piece has a
 // 1,000-point boundary with curve points, a sew line, notches, a grain line,
 // 10 internal lines and a name; the ENTITIES section places every piece.
-// Time per piece should stay flat as the piece count grows.
+// Time per piece should stay flat as the piece count grows. The largest case
+// is also read in the DXF 2000 form (LWPOLYLINE, handles, subclass markers),
+// which should cost no more than its R12 twin.
 #include "exchange/DxfText.h"
 
 #include "exchange/DxfLoader.h"
@@ -23,13 +25,16 @@ using VstTest::DxfText;
 
 namespace {
 
-std::string GeneratedAama(int pieces)
+std::string GeneratedAama(int pieces, bool form2000)
 {
     constexpr int kBoundaryPoints = 1000;
     constexpr int kInternalLines = 10;
     constexpr int kInternalPoints = 20;
     DxfText t;
-    t.Section("HEADER").Pair(9, "$INSUNITS").Pair(70, 4).EndSection();
+    if (form2000)
+        t.Form2000().Header("AC1015", "ANSI_1252");
+    else
+        t.Section("HEADER").Pair(9, "$INSUNITS").Pair(70, 4).EndSection();
     t.Section("BLOCKS");
     std::vector<std::pair<double, double>> points;
     for (int p = 0; p < pieces; ++p) {
@@ -68,12 +73,12 @@ bool WriteFile(const QString& path, const std::string& text)
 }
 
 // withImport: the pieces also become patterns of a fresh garment.
-void RunDxfRead(benchmark::State& state, bool withImport)
+void RunDxfRead(benchmark::State& state, bool withImport, bool form2000 = false)
 {
     const int pieces = int(state.range(0));
     QTemporaryDir dir;
     const QString path = dir.filePath("generated.dxf");
-    const std::string text = GeneratedAama(pieces);
+    const std::string text = GeneratedAama(pieces, form2000);
     if (!WriteFile(path, text)) {
         state.SkipWithError("cannot write the generated file");
         return;
@@ -108,10 +113,14 @@ void RunDxfRead(benchmark::State& state, bool withImport)
 
 void BM_DxfLoadAndBuild(benchmark::State& state) { RunDxfRead(state, false); }
 void BM_DxfLoadBuildAndImport(benchmark::State& state) { RunDxfRead(state, true); }
+void BM_DxfLoadAndBuild2000(benchmark::State& state) { RunDxfRead(state, false, true); }
+void BM_DxfLoadBuildAndImport2000(benchmark::State& state) { RunDxfRead(state, true, true); }
 
 } // namespace
 
 BENCHMARK(BM_DxfLoadAndBuild)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DxfLoadBuildAndImport)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfLoadAndBuild2000)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfLoadBuildAndImport2000)->Arg(100)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

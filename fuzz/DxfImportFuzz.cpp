@@ -9,6 +9,7 @@
 #include "editor/PatternEditor.h"
 #include "exchange/DxfLoader.h"
 #include "exchange/DxfPatternBuilder.h"
+#include "exchange/DxfTextDecoder.h"
 #include "pattern/pieces/Pattern.h"
 
 using namespace Sartorine;
@@ -37,10 +38,32 @@ void VstFuzz::WriteSeeds()
     other.Block("S").Polyline("14", {{0, 0}, {50, 0}}, false).EndBlock().EndSection().End();
     Seed("rows-crlf.dxf", other.str());
 
+    // The 2000 form with a code page, line notches and ASTM validation copies.
+    DxfText lw;
+    lw.Form2000().Header("AC1015", "ANSI_1252").Section("BLOCKS");
+    for (int i = 0; i < 2; ++i) {
+        lw.Block(i ? "\xC4rmel" : "FRONT")
+            .LwPolyline("1", Rectangle(0, 0, 100, 60), true, {0, 0.2});
+        lw.LwPolyline("84", Rectangle(0, 0, 100, 60), true)
+            .LwPolyline("14", Rectangle(5, 5, 90, 50), true);
+        lw.LwPolyline("87", Rectangle(5, 5, 90, 50), true)
+            .Line("4", 50, 0, 50, 5)
+            .Line("4", 0, 30, 5, 30);
+        lw.Line("7", 50, 10, 50, 50).EndBlock();
+    }
+    lw.Block("SPIKE").LwPolyline(
+        "1", {{0, 0}, {100, 0}, {100, 50}, {50, 50}, {50.05, 90}, {50.1, 50}, {0, 50}}, true);
+    lw.EndBlock().EndSection().Section("ENTITIES").Insert("FRONT", 0, 0).Insert("\xC4rmel", 200, 0);
+    lw.EndSection().End();
+    Seed("lwpolyline-astm-2000.dxf", lw.str());
+
     DxfText lines;
     lines.Section("ENTITIES").Polyline("8", {{0, 0}, {40, 10}, {80, 0}}, false).EndSection().End();
     Seed("base-lines.dxf", lines.str());
 }
+
+// Made before the first input, the codecs are not taken for one input's leak.
+[[maybe_unused]] static const bool kCodecsMade = (DxfTextDecoder::MakeKnownCodecs(), true);
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -55,19 +55,25 @@ void VstFuzz::WriteSeeds()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Pattern pattern;
-    Input input{data, size};
-    const unsigned version = input.TakeU16();
-    InputStream stream(input.data, input.size);
-    Shape2DList list(true);
-    list.push_back(Triangle(0));
-    const size_t children = pattern.children.size();
-    const int pins = PinGroupCounter;
-    if (!list.Read(stream.get(), version, &pattern)) {
-        Require(list.size() == 1, "a refused shape list changed the list");
-        Require(pattern.children.size() == children, "a refused shape list left shapes in the pattern");
-        Require(PinGroupCounter == pins, "a refused shape list moved the pin counter");
+    // Scoped, so that what the list and its pattern held is freed by this
+    // input's clear-up and not left for the next.
+    {
+        Pattern pattern;
+        Input input{data, size};
+        const unsigned version = input.TakeU16();
+        InputStream stream(input.data, input.size);
+        Shape2DList list(true);
+        list.push_back(Triangle(0));
+        const size_t children = pattern.children.size();
+        const int pins = PinGroupCounter;
+        if (!list.Read(stream.get(), version, &pattern)) {
+            Require(list.size() == 1, "a refused shape list changed the list");
+            Require(pattern.children.size() == children,
+                    "a refused shape list left shapes in the pattern");
+            Require(PinGroupCounter == pins, "a refused shape list moved the pin counter");
+        }
+        for (Shape2D* shape : list) shape->DetachFromParent();
     }
-    for (Shape2D* shape : list) shape->DetachFromParent();
+    EndInput();
     return 0;
 }

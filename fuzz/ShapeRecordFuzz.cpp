@@ -87,5 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Require(State(shape) == before, "a refused shape record changed the shape");
     }
     gLibrary.extraEntries.clear();
+    EndInput();
     return 0;
 }

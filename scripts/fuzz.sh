@@ -8,7 +8,8 @@
 #   scripts/fuzz.sh --list           the target names
 #
 # A run fails on any crash, sanitizer report, leak, out-of-memory or slow
-# input; the input that did it is kept in build-fuzz/fuzz/artifacts/. Each
+# input, and when libFuzzer turned its leak check off because inputs left
+# memory behind; the input that did it is kept in build-fuzz/fuzz/artifacts/. Each
 # target starts from the seeds its build wrote (seeds/<Target>/) and from
 # what earlier runs found (corpus/<Target>/, kept between runs).
 # FUZZ_BUDGET (seconds per target, default 7) and FUZZ_JOBS (targets at once,
@@ -48,6 +49,16 @@ run() {
     "corpus/$name" "seeds/$name") >"$FUZZ_DIR/logs/$name.log" 2>&1
 }
 
+# leak_check_kept TARGET: fails when libFuzzer gave up checking for leaks
+# ("disabled leak detection after every mutation"): a target whose inputs
+# leave store elements behind must end each input (EndInput in FuzzSupport.h).
+leak_check_kept() {
+  if grep -q 'disabled leak detection' "$FUZZ_DIR/logs/$1.log"; then
+    echo "fuzz: $1 lost its leak check: an input left memory behind (end each input with EndInput)" >&2
+    return 1
+  fi
+}
+
 summary() {
   local name="$1" log="$FUZZ_DIR/logs/$1.log"
   local execs cov
@@ -73,7 +84,7 @@ case "${1:-}" in
       local pid="${pids[0]}" name="${names[0]}"
       pids=("${pids[@]:1}")
       names=("${names[@]:1}")
-      if wait "$pid"; then
+      if wait "$pid" && leak_check_kept "$name"; then
         summary "$name"
       else
         summary "$name"
@@ -105,6 +116,7 @@ case "${1:-}" in
     build "$name" "${name}_seeds"
     status=0
     run "$name" "$seconds" || status=$?
+    [ "$status" -ne 0 ] || leak_check_kept "$name" || status=1
     summary "$name"
     [ "$status" -eq 0 ] || tail -40 "$FUZZ_DIR/logs/$name.log" >&2
     exit "$status"

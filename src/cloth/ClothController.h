@@ -11,6 +11,7 @@
 #include "cloth/solver/TackSpring.h"
 #include "core/Controller.h"
 #include "editor/ClothItems.h"
+#include "pattern/pieces/GarmentLink.h"
 #include "pattern/seams/MergedGraph.h"
 
 #include <functional>
@@ -34,7 +35,8 @@ class Transformer3D;
 class ClothController : public Controller,
                         public DeforSartor,
                         public ClothControllerDisplayState,
-                        public ClothItems {
+                        public ClothItems,
+                        public GarmentLink {
 public:
     // (pattern index, 3D vertex): ordered by pattern, then vertex.
     using VertexPair = std::pair<int, uint32_t>;
@@ -90,7 +92,7 @@ public:
     VertexPair JoinedRepresentative(const VertexPair& pair, bool seamSets = false) const;
     // The cloth mesh has positions and both maps of the pattern list are
     // filled.
-    bool HasSimulationData() const;
+    bool HasSimulationData() const override;
     void BuildSimulationData();
     // Seam pairs, once their seam-fold elements are assigned: every pair
     // sizes its ribbon, every active pair pushes its fold angle and strength.
@@ -101,11 +103,11 @@ public:
     // Index in the pattern list of the pattern one of whose face render
     // meshes is the mesh; -1 when none.
     int FindPatternIndexOfMesh(MatMesh* mesh);
-    Pattern* FindPatternByMatMesh(MatMesh* mesh);
+    Pattern* FindPatternByMatMesh(MatMesh* mesh) override;
     Pattern* FindPatternOfMatShape(MatShape* shape);
     // The print of any pattern whose overlay render mesh (for face 0) is the
     // mesh, or null.
-    PrintTexture* FindPrintOfOverlayMesh(MatMesh* mesh);
+    PrintTexture* FindPrintOfOverlayMesh(MatMesh* mesh) override;
     // A negative triangle or vertex clears the pick; otherwise records it and,
     // outside the box and lasso tools, selects the picked particle.
     void PickParticle(MatMesh* mesh, const Vector3& point, int triangle, float u, float v,
@@ -169,7 +171,7 @@ public:
     // grain angle.
     void BuildRestMesh(Vector3* restPositions, uint32_t* restTriangles, float* grainAngles);
     // After a grain change: the bending blends from a fresh rest mesh.
-    void RefreshRestMesh();
+    void RefreshRestMesh() override;
 
     // Pins, colliders and tacks; elastic lines; bending wings
     // (ClothControllerPins.cpp, ClothControllerLines.cpp,
@@ -252,6 +254,23 @@ public:
     Pattern* ListedPattern(int index) const;
     // ---- end of moving the cloth
 
+    // ---- The garment model's face (GarmentLink; ClothControllerLink.cpp)
+    const PatternList& Patterns() const override { return patterns; }
+    int IndexOf(const Pattern* pattern) const override { return IndexOfPattern(pattern); }
+    void PushTriangleValue(const Pattern& pattern, TriangleValue value, float amount) override;
+    void SetTriangleLayers(const Pattern& pattern, int layer) override;
+    void SetGrainDirections(const Pattern& pattern, float angle) override;
+    void ResetPatternBendingRestAngles(const Pattern& pattern) override;
+    void SetWingValues(const std::vector<int32_t>& indices, bool strength, float value) override;
+    bool SetWingRange(size_t first, size_t count, bool strength, float value) override;
+    void SyncPatternVertices(int patternIndex) override;
+    Vector3 GarmentCentre() override { return GetPosition(); }
+    void ReleaseThreadBuffers() override;
+    int DisplayMode() const override { return displayMode; }
+    // The solver triangles of a listed pattern; null without simulation data.
+    const PatternList::SolverTriangles* SolverTrianglesOf(const Pattern& pattern);
+    // ---- end of the garment model's face
+
     // ---- Render shapes (ClothControllerRender.cpp)
     // The render shape of one pattern, curved pattern or button under the
     // current display mode, registered and hung under the render node: one
@@ -265,11 +284,12 @@ public:
     // internal check when no probe tells the sides apart.
     static bool IsInteriorRightOfLine(Shape2D* shape, int lineIndex);
     // The render node exists and holds at least one shape.
-    bool HasRenderShapes() const;
+    bool HasRenderShapes() const override;
     // The render shapes of the listed patterns, and the decorations on them,
     // follow the patterns' 3D vertices; thick shapes become slabs unless one
     // of them is out of its pattern's layout. Allocates nothing once run.
     void UpdateRenderMeshes(const PatternList& list);
+    void UpdateRenderMeshes() override { UpdateRenderMeshes(patterns); }
     // Thick-mode offsets of every render shape, then the render update and
     // the thickness rest lengths of the pair elements.
     void UpdateThicknessOffsets();

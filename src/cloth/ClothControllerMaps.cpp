@@ -1,7 +1,6 @@
 #include "cloth/ClothController.h"
 
 #include "core/Failure.h"
-#include "document/Library.h"
 #include "scene/DrawContext.h"
 
 #include <algorithm>

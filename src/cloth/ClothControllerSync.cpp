@@ -5,9 +5,8 @@
 
 #include "core/Failure.h"
 #include "core/ParallelLoops.h"
-#include "document/Library.h"
-#include "editor/PatternEditor.h"
 #include "graphics/MatShape.h"
+#include "pattern/pieces/EditingState.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PrintTexture.h"
 #include "scene/Transformer3D.h"
@@ -201,10 +200,10 @@ Pattern* ClothController::FindPatternOfPrintShape(MatShape* garmentShape, MatSha
     const auto& shapes = renderNode->sceneObjects;
     if (std::find(shapes.begin(), shapes.end(), static_cast<SceneObject*>(garmentShape)) == shapes.end())
         return nullptr;
-    PatternEditor* editor = gLibrary.GetPatternEditor();
+    EditingState* editor = Editing();
     if (!editor) return nullptr;
     Pattern* found = nullptr;
-    for (Pattern* pattern : editor->patterns) {
+    for (Pattern* pattern : editor->EditedPatterns()) {
         if (!pattern || !pattern->printTextures) continue;
         for (PrintTexture* print : *pattern->printTextures)
             if (print && print->renderShapeId != 0 && print->renderShapeId == printShape->id) found = pattern;

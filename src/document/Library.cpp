@@ -81,6 +81,7 @@ const bool storeHooksInstalled = [] {
     gLibrary.drawing.redrawViews = [] { gLibrary.RedrawViews(); };
     SetDrawContext(&gLibrary.drawing);
     SetResourceLibrary(&gLibrary.resources);
+    SetCurrentGarmentLookup([]() -> GarmentLink* { return gLibrary.currentClothController; });
     SetEditingLookup([]() -> EditingState* { return gLibrary.GetPatternEditor(); });
     return true;
 }();

@@ -476,12 +476,16 @@ bool LoadDxfFile(DxfLoader* loader, const char* path)
     if (!path) return false;
     std::unique_ptr<DxfReader> reader = DxfReader::Open(path);
     if (!reader) return false;
+    // Read as text it would load as an empty drawing and be reported as
+    // one without pieces; it is refused as unreadable instead.
+    if (reader->IsBinary()) return false;
     while (const uint32_t section = reader->NextSection()) {
         switch (section) {
+        case DxfSectionHeader: reader->ReadHeader(loader->acadVersion, loader->codePage); break;
         case DxfSectionTables: ReadTables(*loader, *reader); break;
         case DxfSectionBlocks: ReadBlocks(*loader, *reader); break;
         case DxfSectionEntities: loader->ReadEntities(*reader, 0); break;
-        default: break; // HEADER and others are passed over
+        default: break; // others are passed over
         }
     }
     return reader->Close();

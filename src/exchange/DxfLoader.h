@@ -135,6 +135,10 @@ public:
 
     uint32_t handleCounter = 15;
 
+    // The HEADER's $ACADVER and $DWGCODEPAGE as written, empty when absent.
+    std::string acadVersion;
+    std::string codePage;
+
 private:
     // First index of each name, kept beside the tables so a file of many
     // entities never scans them.
@@ -144,7 +148,8 @@ private:
 DxfLoader* CreateDxfLoader();
 bool DestroyDxfLoader(DxfLoader* loader);
 // Reads the file at path (local 8-bit) into the loader; false when the file
-// cannot be opened, is too large for 32-bit positions, or does not close.
+// cannot be opened, is binary DXF, is too large for 32-bit positions, or does
+// not close.
 bool LoadDxfFile(DxfLoader* loader, const char* path);
 
 // The "_Add" renaming number of duplicate block names: process-wide, never

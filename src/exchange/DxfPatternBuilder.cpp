@@ -64,6 +64,7 @@ void DxfPatternBuilder::BuildPieces()
     if (!loader) return;
     blockByHandle.clear();
     pieceByName.clear();
+    decoder = DxfTextDecoder(loader->acadVersion, loader->codePage);
     for (uint32_t i = 0; i < loader->blockCount; ++i)
         if (!blockByHandle.contains(loader->blocks[i].handle))
             blockByHandle.insert(loader->blocks[i].handle, static_cast<int>(i));
@@ -81,7 +82,7 @@ void DxfPatternBuilder::BuildPieces()
         store.position = header.next;
         if (header.handle == 0) continue;
         DxfPiece piece;
-        piece.name = QString::fromUtf8(loader->blocks[i].name);
+        piece.name = decoder.Decode(loader->blocks[i].name);
         do {
             if (!header.skip) AddBlockEntity(piece, header, data);
             if (store.position >= store.used) break;
@@ -125,7 +126,7 @@ void DxfPatternBuilder::AddBlockEntity(DxfPiece& piece, const DxfEntityHeader& h
                                     ToFloat(data.circle.radius)});
         break;
     case DxfEntityText: {
-        const QString text = QString::fromUtf8(data.text.text).trimmed();
+        const QString text = decoder.Decode(data.text.text).trimmed();
         if (Contains(text, "PIECE NAME")) piece.name = ValueOfText(text);
         break;
     }
@@ -142,7 +143,7 @@ void DxfPatternBuilder::ReadAamaText(DxfPiece& piece, const DxfEntityHeader& hea
 {
     switch (header.type) {
     case DxfEntityText: {
-        const QString text = QString::fromUtf8(data.text.text).trimmed();
+        const QString text = decoder.Decode(data.text.text).trimmed();
         const QString value = ValueOfText(text);
         if (Contains(text, "Author"))
             ownExport = value.contains(QLatin1String("Sartorine"), Qt::CaseInsensitive) ||
@@ -162,8 +163,8 @@ void DxfPatternBuilder::ReadAamaText(DxfPiece& piece, const DxfEntityHeader& hea
     case DxfEntityInsert: {
         const auto found = blockByHandle.constFind(data.insert.blockHandle);
         if (found == blockByHandle.constEnd()) break;
-        PlaceInsertedPiece(QString::fromUtf8(loader->blocks[*found].name), ToFloat(data.insert.point[0]),
-                           ToFloat(data.insert.point[1]));
+        PlaceInsertedPiece(decoder.Decode(loader->blocks[*found].name),
+                           ToFloat(data.insert.point[0]), ToFloat(data.insert.point[1]));
         break;
     }
     case DxfEntityPolyline:
@@ -190,8 +191,12 @@ void DxfPatternBuilder::AddPolyline(DxfPiece& piece, const DxfVertex* vertices, 
     switch (layer) {
     case 1: piece.boundaryLines.push_back(std::move(line)); break;
     case 8: piece.internalLines.push_back(std::move(line)); break;
-    case 14:
-    case 84: piece.sewLines.push_back(std::move(line)); break;
+    case 14: piece.sewLines.push_back(std::move(line)); break;
+    // ASTM's validation copies of layers 1, 8, 11 and 14.
+    case 84:
+    case 85:
+    case 86:
+    case 87: piece.validationLines.push_back(std::move(line)); break;
     default: piece.otherLines.push_back(std::move(line)); break;
     }
 }
@@ -203,9 +208,9 @@ void DxfPatternBuilder::AddPoint(DxfPiece& piece, double x, double y, int layer,
         switch (currentPolylineLayer) {
         case 1: piece.boundaryCurvePoints.push_back(p); break;
         case 8: piece.internalCurvePoints.push_back(p); break;
-        case 14:
-        case 84: piece.sewCurvePoints.push_back(p); break;
-        default: break; // before any polyline, or after an other line
+        case 14: piece.sewCurvePoints.push_back(p); break;
+        case 84: piece.validationCurvePoints.push_back(p); break;
+        default: break; // before any polyline, after an other line or a validation copy
         }
     } else if (layer == 4) {
         piece.notches.push_back({p.x, p.y, ToFloat(angle)});
@@ -223,6 +228,9 @@ void DxfPatternBuilder::AddLine(DxfPiece& piece, int layer, double x1, double y1
         piece.grainAngle = GetAngleBetween2D(up, direction);
         return;
     }
+    // A notch-layer line may be a notch; that is known once the piece's
+    // outlines are joined.
+    if (layer == 4) piece.notchLines.push_back({a, b, piece.internalLines.size()});
     DxfPolyline line;
     line.points = {a, b};
     line.kinds = {0, 0};
@@ -240,7 +248,11 @@ void DxfPatternBuilder::PlaceInsertedPiece(const QString& name, float x, float y
 
 void DxfPatternBuilder::FinishPieces()
 {
-    for (DxfPiece& piece : pieces) piece.PrepareLines();
+    for (DxfPiece& piece : pieces) {
+        piece.TakeValidationBoundary();
+        piece.PrepareLines();
+        piece.ResolveNotchLines();
+    }
     for (DxfPiece& piece : pieces) {
         const bool finished = piece.ChooseOutline(keepLargerOutline) && piece.FinishOutline();
         piece.CollectLines(finished ? piece.pieceLines : piece.looseLines);

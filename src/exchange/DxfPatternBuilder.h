@@ -7,6 +7,7 @@
 
 #include "exchange/DxfPiece.h"
 #include "exchange/DxfRecords.h"
+#include "exchange/DxfTextDecoder.h"
 
 #include <QHash>
 #include <QString>
@@ -64,6 +65,7 @@ private:
     // Built once per BuildPieces: blocks by handle, pieces by folded name.
     QHash<uint32_t, int> blockByHandle;
     QHash<QString, int> pieceByName;
+    DxfTextDecoder decoder;
 };
 
 } // namespace Sartorine

@@ -95,6 +95,87 @@ float TurnDifference(float a, float b)
 
 float TurnAt(Vector2 incoming, Vector2 outgoing) { return GetAngleBetween2D(incoming, outgoing); }
 
+// The segments of some polylines, bucketed by grid cell: each segment is
+// sampled at half-cell steps and filed under the cells of its samples, so
+// a point within the tolerance of a segment finds it among the 3 x 3 cells
+// round its own. The cell is at least the mean segment length, which bounds
+// the samples by three per segment.
+class SegmentIndex {
+public:
+    SegmentIndex(const std::vector<const DxfPolyline*>& lines, float tolerance) : tol(tolerance)
+    {
+        double total = 0.0;
+        for (const DxfPolyline* line : lines) {
+            const size_t n = line->points.size();
+            const size_t count = line->IsClosed() ? n : (n > 0 ? n - 1 : 0);
+            for (size_t i = 0; i < count; ++i) {
+                const Vector2& a = line->points[i];
+                const Vector2& b = line->points[(i + 1) % n];
+                segments.push_back({a, b});
+                total += std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+            }
+        }
+        if (segments.empty()) return;
+        cell = std::max(2.0 * tol, total / double(segments.size()));
+        for (uint32_t s = 0; s < segments.size(); ++s) {
+            const Vector2& a = segments[s].first;
+            const Vector2& b = segments[s].second;
+            const double length = std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+            const int steps = int(std::ceil(length / (cell / 2.0)));
+            for (int k = 0; k <= steps; ++k) {
+                const double t = steps ? double(k) / steps : 0.0;
+                entries.push_back(
+                    {Key(a.x + (double(b.x) - a.x) * t, a.y + (double(b.y) - a.y) * t), s});
+            }
+        }
+        std::sort(entries.begin(), entries.end());
+        entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    }
+
+    bool Near(const Vector2& p) const
+    {
+        if (segments.empty()) return false;
+        const std::pair<int64_t, int64_t> at = Key(p.x, p.y);
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy) {
+                const Entry first{{at.first + dx, at.second + dy}, 0};
+                for (auto it = std::lower_bound(entries.begin(), entries.end(), first);
+                     it != entries.end() && it->cell == first.cell; ++it) {
+                    const auto& s = segments[it->segment];
+                    if (DistancePointToSegment2D(s.first, s.second, p) <= tol) return true;
+                }
+            }
+        return false;
+    }
+
+private:
+    struct Entry {
+        std::pair<int64_t, int64_t> cell;
+        uint32_t segment;
+        bool operator<(const Entry& o) const
+        {
+            return cell != o.cell ? cell < o.cell : segment < o.segment;
+        }
+        bool operator==(const Entry& o) const { return cell == o.cell && segment == o.segment; }
+    };
+
+    // Far out, floats are coarser than a cell anyway: the cell numbers are
+    // clamped into 64 bits there.
+    std::pair<int64_t, int64_t> Key(double x, double y) const
+    {
+        constexpr double kLimit = 4.0e18;
+        const auto number = [&](double v) {
+            return int64_t(std::max(-kLimit, std::min(kLimit, std::floor(v / cell))));
+        };
+        return {number(x), number(y)};
+    }
+
+    float tol;
+    double cell = 1.0;
+    std::vector<std::pair<Vector2, Vector2>> segments;
+    std::vector<Entry> entries;
+};
+
 } // namespace
 
 bool DxfPolyline::IsClosed() const
@@ -293,6 +374,48 @@ void DxfPiece::PrepareLines()
     MarkCurvePoints(boundaryLines, boundaryCurvePoints);
     MarkCurvePoints(internalLines, internalCurvePoints);
     MarkCurvePoints(sewLines, sewCurvePoints);
+}
+
+void DxfPiece::TakeValidationBoundary()
+{
+    if (boundaryLines.empty()) {
+        for (DxfPolyline& line : validationLines)
+            if (line.layer == 84) {
+                line.layer = 1;
+                boundaryLines.push_back(std::move(line));
+            }
+        if (!boundaryLines.empty())
+            boundaryCurvePoints.insert(boundaryCurvePoints.end(), validationCurvePoints.begin(),
+                                       validationCurvePoints.end());
+    }
+    validationLines.clear();
+    validationCurvePoints.clear();
+}
+
+void DxfPiece::ResolveNotchLines()
+{
+    if (notchLines.empty()) return;
+    std::vector<const DxfPolyline*> outlines;
+    for (const std::vector<DxfPolyline>* list : {&boundaryLines, &sewLines})
+        for (const DxfPolyline& line : *list) outlines.push_back(&line);
+    const SegmentIndex index(outlines, kJoinTolerance);
+    std::vector<bool> taken(internalLines.size(), false);
+    for (const DxfNotchLine& line : notchLines) {
+        const bool atStart = index.Near(line.start);
+        if (!atStart && !index.Near(line.end)) continue;
+        const Vector2 at = atStart ? line.start : line.end;
+        const Vector2 inward = atStart ? line.end - line.start : line.start - line.end;
+        notches.push_back({at.x, at.y, GetAngleDegrees2D(inward.x, inward.y)});
+        if (line.internalIndex < taken.size()) taken[line.internalIndex] = true;
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < internalLines.size(); ++i)
+        if (!taken[i]) {
+            if (kept != i) internalLines[kept] = std::move(internalLines[i]);
+            ++kept;
+        }
+    internalLines.resize(kept);
+    notchLines.clear();
 }
 
 bool DxfPiece::ChooseOutline(bool keepLargerOutline)

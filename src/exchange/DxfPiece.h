@@ -30,6 +30,14 @@ struct DxfNotch {
     float x = 0.0f, y = 0.0f, angle = 0.0f;
 };
 
+// A LINE on the notch layer: a notch when one of its ends lies on the cut or
+// seam line, else the internal line it was read as (at internalIndex).
+struct DxfNotchLine {
+    Vector2 start;
+    Vector2 end;
+    size_t internalIndex = 0;
+};
+
 struct DxfDrillHole {
     float x = 0.0f, y = 0.0f, radius = 0.0f;
 };
@@ -47,6 +55,13 @@ public:
     // Joins open sew lines and boundary fragments and marks the vertices that
     // coincide with curve points.
     void PrepareLines();
+    // Takes the layer-84 copy of the cut line as the boundary of a piece
+    // that has none of its own; the other validation copies are dropped.
+    void TakeValidationBoundary();
+    // Turns the notch-layer LINEs with an end on a boundary or sew line into
+    // notches at that end, pointing along the line; they leave the internal
+    // lines. Run after PrepareLines, before the outline is chosen.
+    void ResolveNotchLines();
     bool ChooseOutline(bool keepLargerOutline);
     bool FinishOutline();
     void CollectLines(std::vector<DxfPolyline>& target);
@@ -65,6 +80,11 @@ public:
     std::vector<Vector2> internalCurvePoints;
     std::vector<Vector2> sewCurvePoints;
     std::vector<DxfNotch> notches;
+    std::vector<DxfNotchLine> notchLines;
+    // ASTM validation copies (layers 84 to 87) and the curve points after
+    // an 84 copy: no lines of their own.
+    std::vector<DxfPolyline> validationLines;
+    std::vector<Vector2> validationCurvePoints;
     std::vector<DxfDrillHole> drillHoles;
 
     DxfPolyline outline;

@@ -227,6 +227,13 @@ int DxfReader::NextByte()
 
 void DxfReader::Advance() { ++position; }
 
+bool DxfReader::IsBinary() const
+{
+    static const char kSentinel[] = "AutoCAD Binary DXF";
+    const int n = static_cast<int>(sizeof kSentinel) - 1;
+    return windowStart == 0 && windowCount >= n && std::memcmp(window.get(), kSentinel, n) == 0;
+}
+
 void DxfReader::ReadLine(char* buffer, int capacity)
 {
     if (AtEnd()) return;
@@ -477,6 +484,31 @@ void DxfReader::ReadBlockHeader(DxfBlockHeader& header)
     else Rewind();
 }
 
+void DxfReader::ReadHeader(std::string& acadVersion, std::string& codePage)
+{
+    std::string variable;
+    for (;;) {
+        SetMark();
+        ReadPair();
+        if (IsGroupZero("ENDSEC")) {
+            section = DxfSectionNone;
+            return;
+        }
+        // A section without its end: the next one is read as usual.
+        if (IsGroupZero("SECTION")) {
+            Rewind();
+            return;
+        }
+        if (code == 9)
+            variable = value;
+        else if (code == 1 && variable == "$ACADVER")
+            acadVersion = value;
+        else if (code == 3 && variable == "$DWGCODEPAGE")
+            codePage = value;
+        if (AtEnd()) return;
+    }
+}
+
 bool DxfReader::ReadGroups(DxfParsedEntity& e, uint32_t type)
 {
     const bool insert = type == DxfEntityInsert;
@@ -526,6 +558,47 @@ void DxfReader::ReadPolyline(DxfParsedEntity& e)
 }
 
 void DxfReader::ReadLwPolyline(DxfParsedEntity& e)
+{
+    // Its layer, closed flag, bulges and elevation, as a POLYLINE's: the
+    // vertex layer is the entity's own, each 42 bends from the vertex before.
+    DxfPolylineEntity& p = e.data.polyline;
+    bool elevated = false;
+    double elevation = 0.0;
+    double x = 0.0;
+    SetMark();
+    ReadPair();
+    while (code != 0) {
+        switch (code) {
+        case 8:
+            ApplyHeaderGroup(e, code, value, false);
+            p.vertexLayer = ParseInt16(value);
+            break;
+        case 70: p.flags = static_cast<int16_t>(ParseInt(value) & 1); break;
+        case 38:
+            elevation = ParseNumber(value);
+            elevated = true;
+            break;
+        case 10: x = ParseNumber(value); break;
+        case 20: {
+            DxfVertex v;
+            v.x = x;
+            v.y = ParseNumber(value);
+            e.vertices.push_back(v);
+            break;
+        }
+        case 42:
+            if (!e.vertices.empty()) e.vertices.back().bulge = ParseNumber(value);
+            break;
+        default: ApplyHeaderGroup(e, code, value, false); break;
+        }
+        SetMark();
+        ReadPair();
+    }
+    if (elevated)
+        for (DxfVertex& v : e.vertices) v.z = elevation;
+}
+
+void DxfReader::ReadSpline(DxfParsedEntity& e)
 {
     ReadPair(); // the pair after the name (normally the handle) is not looked at
     double x = 0.0;
@@ -583,7 +656,10 @@ bool DxfReader::ReadEntity(DxfParsedEntity& e)
             e.header.type = type;
             ResetData(e.data, type);
             if (type == DxfEntityPolyline && std::strcmp(value, "POLYLINE") == 0) ReadPolyline(e);
-            else if (type == DxfEntityPolyline) ReadLwPolyline(e);
+            else if (type == DxfEntityPolyline && std::strcmp(value, "LWPOLYLINE") == 0)
+                ReadLwPolyline(e);
+            else if (type == DxfEntityPolyline)
+                ReadSpline(e);
             else ReadGroups(e, type);
             result = true;
             break;

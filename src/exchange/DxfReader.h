@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Sartorine {
@@ -56,6 +57,8 @@ public:
     uint32_t ReadTableType();
     uint32_t GetTableType() const { return section == DxfSectionTables ? tableType : 0; }
     bool AtEnd() const { return position >= fileSize; }
+    // The file opens with the binary DXF sentinel, which this reader cannot read.
+    bool IsBinary() const;
     bool Close();
 
     // The pair read last.
@@ -65,6 +68,9 @@ public:
 
     uint32_t ReadTableEntry(DxfTableEntry& entry, char* lineTypeName);
     void ReadBlockHeader(DxfBlockHeader& header);
+    // The HEADER section's release ($ACADVER) and code page ($DWGCODEPAGE),
+    // up to its ENDSEC.
+    void ReadHeader(std::string& acadVersion, std::string& codePage);
     bool ReadEntity(DxfParsedEntity& entity);
 
     uint32_t section = DxfSectionNone;
@@ -82,6 +88,7 @@ private:
     bool ReadGroups(DxfParsedEntity& entity, uint32_t type);
     void ReadPolyline(DxfParsedEntity& entity);
     void ReadLwPolyline(DxfParsedEntity& entity);
+    void ReadSpline(DxfParsedEntity& entity);
     void ReadLayerEntry(DxfLayer& layer, char* lineTypeName);
     void ReadLineTypeEntry(DxfLineType& lineType);
     void ReadTextStyleEntry(DxfTextStyle& style);

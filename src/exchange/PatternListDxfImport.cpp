@@ -12,6 +12,7 @@
 #include "pattern/pieces/Pattern.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 #include <memory>
 
@@ -67,6 +68,33 @@ void AddEditorBaseLines(PatternEditor* editor, const std::vector<DxfPolyline>& r
 
 bool IsInnerShapeLayer(int layer) { return layer == 1 || layer == 14 || layer == 84; }
 
+// A piece with nothing drawn (a block of texts only) is no piece to miss.
+bool HasLines(const DxfPiece& piece)
+{
+    if (piece.outline.points.size() >= 2) return true;
+    for (const std::vector<DxfPolyline>* list : {&piece.pieceLines, &piece.looseLines})
+        for (const DxfPolyline& line : *list)
+            if (line.points.size() >= 2) return true;
+    return false;
+}
+
+// The fixed first line keeps the message plain text, whatever the names
+// hold; a file of thousands of stray pieces gets a message that fits a screen.
+QString RefusedPiecesText(const QStringList& lines, size_t pieces)
+{
+    constexpr int kShown = 20;
+    QString text =
+        QCoreApplication::translate("PatternList", "%1 of %2 pieces did not become patterns:")
+            .arg(lines.size())
+            .arg(pieces) +
+        QLatin1Char('\n') + lines.mid(0, kShown).join(QLatin1Char('\n'));
+    if (lines.size() > kShown)
+        text +=
+            QLatin1Char('\n') +
+            QCoreApplication::translate("PatternList", "and %1 more").arg(lines.size() - kShown);
+    return text;
+}
+
 } // namespace
 
 void PatternList::ImportDxfPieces(PatternEditor* editor, const QString& path,
@@ -87,6 +115,12 @@ void PatternList::ImportDxfPieces(PatternEditor* editor, const QString& path,
     int percent = 60;
     int counter = 1;
     std::vector<Vector2> positions;
+    QStringList refused;
+    const auto refuse = [&](const DxfPiece& piece, const char* why) {
+        if (!baseLinesOnly && HasLines(piece))
+            refused.append(piece.name + QStringLiteral(": ") +
+                           QCoreApplication::translate("PatternList", why));
+    };
 
     for (size_t i = 0; i < pieces.size(); ++i) {
         percent += step;
@@ -101,6 +135,8 @@ void PatternList::ImportDxfPieces(PatternEditor* editor, const QString& path,
                 if (!candidate->CheckValidity(false)) candidate.reset();
             }
             if (!candidate) {
+                refuse(piece,
+                       QT_TRANSLATE_NOOP("PatternList", "outline crosses itself or folds back"));
                 AddEditorBaseLine(editor, boundary.points, boundary.kinds, false, path, pieceIndex,
                                   counter);
                 AddEditorBaseLines(editor, piece.pieceLines, 0, path, counter);
@@ -112,9 +148,12 @@ void PatternList::ImportDxfPieces(PatternEditor* editor, const QString& path,
             pattern->ImportPieceLines(editor, builder, piece, builder.IsOwnExport(), path, counter);
             positions.push_back(piece.position);
         } else if (boundary.points.size() >= 2) {
+            refuse(piece, QT_TRANSLATE_NOOP("PatternList", "no closed outline"));
             AddEditorBaseLine(editor, boundary.points, boundary.kinds, false, path, pieceIndex,
                               counter);
-        } else if (baseLinesOnly) {
+        } else if (!baseLinesOnly) {
+            refuse(piece, QT_TRANSLATE_NOOP("PatternList", "no closed outline"));
+        } else {
             // The notice promised every line as a base line: without a
             // boundary the piece's lines were kept apart from the outline.
             AddEditorBaseLines(editor, piece.pieceLines, 0, path, counter);
@@ -123,6 +162,7 @@ void PatternList::ImportDxfPieces(PatternEditor* editor, const QString& path,
         }
     }
     SetImportProgress(90);
+    if (!refused.isEmpty()) ShowMessageBox(RefusedPiecesText(refused, pieces.size()));
 
     if (firstIndex < 0) firstIndex = 0;
     if (builder.IsOwnExport() && builder.GetVersion() <= 1) return;

@@ -52,19 +52,20 @@ void PatternEditor::ReadGarmentBody(FILE* stream, unsigned version, bool merge, 
         return;
     }
 
-    if (merge) {
+    const int patternBase = static_cast<int>(patterns.size());
+    DxfPatternBuilder builder(importScale, importFlag, importValue);
+    SetLoadProgress(30);
+    // A file that cannot be read leaves the garment's file and tool as they were.
+    const bool loaded = LoadDxfFile(builder.GetLoader(), path.toLocal8Bit().constData());
+    if (loaded && merge) {
         if (toolMode != 7) {
             ResetEditState();
             toolMode = 7;
         }
-    } else {
+    } else if (loaded) {
         gLibrary.garmentFile.SetFilePath(path);
     }
-
-    const int patternBase = static_cast<int>(patterns.size());
-    DxfPatternBuilder builder(importScale, importFlag, importValue);
-    SetLoadProgress(30);
-    if (!LoadDxfFile(builder.GetLoader(), path.toLocal8Bit().constData())) {
+    if (!loaded) {
         builder.Release();
         ShowMessageBox(QCoreApplication::translate("PatternEditor",
                                                    "Failed to Load DXF File. Please send us the "

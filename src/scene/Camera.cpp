@@ -1,7 +1,6 @@
 #include "scene/Camera.h"
 
-#include "cloth/ClothController.h"
-#include "document/Library.h"
+#include "pattern/pieces/GarmentLink.h"
 
 #include <QOpenGLContext>
 
@@ -23,7 +22,7 @@ bool HasCurrentGLContext() { return QOpenGLContext::currentContext() != nullptr;
 // Centre of the preset views: the current cloth, else the origin.
 Vector3 PresetViewCenter()
 {
-    if (ClothController* cloth = gLibrary.currentClothController) return cloth->GetPosition();
+    if (GarmentLink* cloth = CurrentGarment()) return cloth->GarmentCentre();
     return Vector3();
 }
 

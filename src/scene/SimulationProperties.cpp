@@ -1,11 +1,11 @@
 #include "scene/SimulationProperties.h"
 
-#include "cloth/ClothController.h"
 #include "core/CNumericLocale.h"
 #include "core/GroundTriangle.h"
 #include "core/Mesh.h"
 #include "core/Utility.h"
 #include "document/Library.h"
+#include "pattern/pieces/GarmentLink.h"
 
 #include <omp.h>
 
@@ -21,7 +21,6 @@ float ClampTimeStep(float t) { return std::max(t, 0.001f); }
 uint32_t ClampSubSteps(uint32_t n) { return n == 0 ? 1u : std::min(n, 50u); }
 int ClampCgIterations(int n) { return n == 0 ? 1 : n; }
 int ClampSelfCollisionIterations(int n) { return n == 0 ? 1 : std::min(n, 5); }
-
 
 // Version 5 files separate their pieces with "|^^|", older ones by a newline.
 void ReadSeparator(FILE* f, int version)
@@ -58,11 +57,7 @@ unsigned SimulationProperties::SetThreadCount(unsigned n)
     threadCount = static_cast<int>(n);
     omp_set_num_threads(threadCount);
     // Per-thread collision buffers are sized by the thread count.
-    if (ClothController* cloth = gLibrary.currentClothController) {
-        static_cast<Mesh*>(cloth)->ReleaseCollisionBuffers();
-        for (Mesh* collider : cloth->colliders)
-            if (collider) collider->ReleaseCollisionBuffers();
-    }
+    if (GarmentLink* cloth = CurrentGarment()) cloth->ReleaseThreadBuffers();
     return n;
 }
 

@@ -2,10 +2,9 @@
 // into the solver, selection and the relations to patterns.
 #include "sewing/SeamLinePair.h"
 
-#include "cloth/ClothController.h"
 #include "core/Failure.h"
 #include "core/SceneObject.h"
-#include "document/Library.h"
+#include "pattern/pieces/GarmentLink.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/shapes/Shape2D.h"
 
@@ -138,7 +137,7 @@ bool SeamLinePair::ConnectsPatterns() const
            (OnHole(firstLine) && OnHole(secondLine));
 }
 
-ClothController* SeamLinePair::BoundController(ClothController* controller) const
+GarmentLink* SeamLinePair::BoundController(GarmentLink* controller) const
 {
     if (!controller || !sewn || !controller->HasSimulationData() || !ConnectsPatterns() ||
         firstFoldElement < 0)
@@ -150,32 +149,19 @@ void SeamLinePair::SetFoldAngle(float value)
 {
     foldValue = value;
     if (!activate) return;
-    ClothController* controller = BoundController(gLibrary.currentClothController);
+    GarmentLink* controller = BoundController(CurrentGarment());
     if (!controller) return;
-    std::vector<BendingWing>& wings = controller->bendingWings;
-    for (int32_t k = 0; k < foldElementCount; ++k) {
-        const size_t w = size_t(firstFoldElement) + size_t(k);
-        if (w >= wings.size()) {
-            ST_ASSERT(false);
-            return;
-        }
-        wings[w].restAngle = value;
-    }
+    if (!controller->SetWingRange(size_t(firstFoldElement), FoldElementsToWrite(), false, value))
+        ST_ASSERT(false);
 }
 
-void SeamLinePair::PushFoldStrength(ClothController* target)
+void SeamLinePair::PushFoldStrength(GarmentLink* target)
 {
-    ClothController* controller = BoundController(target);
+    GarmentLink* controller = BoundController(target);
     if (!controller) return;
-    std::vector<BendingWing>& wings = controller->bendingWings;
-    for (int32_t k = 0; k < foldElementCount; ++k) {
-        const size_t w = size_t(firstFoldElement) + size_t(k);
-        if (w >= wings.size()) {
-            stAssert(false, "SeamLinePair", 339);
-            return;
-        }
-        wings[w].lengthFactor = foldStrength;
-    }
+    if (!controller->SetWingRange(size_t(firstFoldElement), FoldElementsToWrite(), true,
+                                  foldStrength))
+        stAssert(false, "SeamLinePair", 339);
 }
 
 void SeamLinePair::SetFoldAngleDegrees(int degrees)
@@ -191,7 +177,7 @@ int SeamLinePair::GetFoldAngleDegrees() const
 void SeamLinePair::SetFoldStrengthLevel(int level)
 {
     foldStrength = float(level) / 5.0f;
-    PushFoldStrength(gLibrary.currentClothController);
+    PushFoldStrength(CurrentGarment());
 }
 
 int SeamLinePair::GetFoldStrengthLevel() const { return int(foldStrength * 5.0f); }

@@ -27,7 +27,7 @@
 namespace Sartorine {
 
 class Camera;
-class ClothController;
+class GarmentLink;
 class Image;
 class Line;
 class LineList;
@@ -74,7 +74,7 @@ public:
 
     // Fold value, and while bound to a built solver its seam-fold elements.
     void SetFoldAngle(float value);
-    void PushFoldStrength(ClothController* controller);
+    void PushFoldStrength(GarmentLink* controller);
     void SetFoldAngleDegrees(int degrees);
     int GetFoldAngleDegrees() const;
     void SetFoldStrengthLevel(int level);
@@ -166,7 +166,12 @@ public:
 
 private:
     // The bending wings this pair may write, or null.
-    ClothController* BoundController(ClothController* controller) const;
+    GarmentLink* BoundController(GarmentLink* controller) const;
+    // The seam-fold elements to write: none for a negative count.
+    size_t FoldElementsToWrite() const
+    {
+        return foldElementCount > 0 ? size_t(foldElementCount) : 0;
+    }
 };
 
 // One entry of the pick menu: the pair's name and the seam line's colour.

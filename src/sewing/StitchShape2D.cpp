@@ -4,14 +4,13 @@
 
 #include "sewing/StitchShape2D.h"
 
-#include "cloth/ClothController.h"
 #include "core/Failure.h"
 #include "core/Matrix3.h"
 #include "core/Polygon2D.h"
 #include "core/SmallHelpers.h"
-#include "document/Library.h"
 #include "graphics/MatShape.h"
 #include "pattern/curves/LineList.h"
+#include "pattern/pieces/GarmentLink.h"
 #include "pattern/shapes/Shape2D.h"
 #include "sewing/StitchProperty.h"
 
@@ -109,13 +108,13 @@ void StitchShape2D::UpdateRenderTextureCoordinates(bool face)
     if (vertexCount == 0) return;
     MatMesh* mesh = GetMatShape(face ? 1 : 0);
     if (!mesh) return;
-    ClothController* cloth = gLibrary.currentClothController;
+    GarmentLink* cloth = CurrentGarment();
     if (!cloth) {
         ST_ASSERT(false);
         return;
     }
     const int faceSetting = ownerProperty ? ownerProperty->face : 1;
-    const int mode = CombineFlagAndTypeIndex(cloth->displayMode != 0, faceSetting);
+    const int mode = CombineFlagAndTypeIndex(cloth->DisplayMode() != 0, faceSetting);
     if (textureCoordinates.empty()) return;
     // Every corner the triangles name must have a coordinate to read.
     const size_t corners = size_t(triangleCount) * 3;

@@ -122,7 +122,11 @@ TEST_F(DxfImport, AcceptedPiecesBecomePatternsAndRejectedOnesBaseLinesOfTheEdito
     t.EndSection().End();
     Import(t.str());
 
-    EXPECT_TRUE(messages.Shown().empty());
+    // One word for the pieces that did not become patterns; D draws nothing.
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown()[0].text, "2 of 4 pieces did not become patterns:\n"
+                                        "B: outline crosses itself or folds back\n"
+                                        "C: no closed outline");
     ASSERT_EQ(editor.patterns.size(), 1u);
     Pattern& front = *editor.patterns[0];
     EXPECT_EQ(front.name, "Front");
@@ -192,6 +196,46 @@ TEST_F(DxfImport, FileWithoutBoundariesLoadsEveryLineAsBaseLine)
     EXPECT_FALSE(editor.dummyShapes[0]->Lines.IsClosed());
     ExpectLineIds(*editor.dummyShapes[1], path, {{0, 3}, {0, 4}, {0, 5}, {0, 6}});
     EXPECT_TRUE(editor.dummyShapes[1]->Lines.IsClosed());
+}
+
+// A cut line that folds back on itself (a spike whose two sides lie within
+// 0.1 of each other) is refused by the pattern's check and named, with the
+// reason, in the one message after the import; the other pieces come in.
+TEST_F(DxfImport, PiecesThatFailTheOutlineCheckAreNamedInOneMessage)
+{
+    DxfText t;
+    t.Section("BLOCKS");
+    for (const char* name : {"Front", "Back", "Cuff"})
+        t.Block(name).Polyline("1", Rectangle(0, 0, 100, 50), true).EndBlock();
+    t.Block("S").Polyline(
+        "1", {{0, 0}, {100, 0}, {100, 50}, {50, 50}, {50.05, 90}, {50.1, 50}, {0, 50}}, true);
+    t.Text("PIECE NAME: Sleeve").EndBlock();
+    t.Block("L").Polyline("8", {{0, 0}, {40, 10}}, false).EndBlock();
+    t.EndSection().End();
+    Import(t.str());
+
+    EXPECT_EQ(editor.patterns.size(), 3u);
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown()[0].text, "2 of 5 pieces did not become patterns:\n"
+                                        "Sleeve: outline crosses itself or folds back\n"
+                                        "L: no closed outline");
+    // The refused outline still comes in, as a base line of the editor.
+    ASSERT_EQ(editor.dummyShapes.size(), 1u);
+    EXPECT_EQ(editor.dummyShapes[0]->Lines.size(), 6u);
+
+    // Many stray pieces: the first twenty are named, the rest counted.
+    DxfText many;
+    many.Section("BLOCKS").Block("A").Polyline("1", Rectangle(0, 0, 100, 50), true).EndBlock();
+    many.EndSection().Section("ENTITIES");
+    for (int i = 0; i < 25; ++i) many.Polyline("0", {{0, 0}, {10.0 * i, 5}}, false);
+    many.EndSection().End();
+    Import(many.str());
+    ASSERT_EQ(messages.Shown().size(), 2u);
+    const QStringList lines = messages.Shown()[1].text.split('\n');
+    ASSERT_EQ(lines.size(), 22);
+    EXPECT_EQ(lines[0], "25 of 26 pieces did not become patterns:");
+    EXPECT_EQ(lines[20], "Pattern 19: no closed outline");
+    EXPECT_EQ(lines[21], "and 5 more");
 }
 
 TEST_F(DxfImport, EmptyDrawingShowsTheNoticeAndImportsNothing)
@@ -385,6 +429,30 @@ TEST_F(DxfImport, EditorReadsADxfFileIntoTheGarment)
     EXPECT_EQ(editor.patterns[1]->identity.first, 0);
     EXPECT_EQ(editor.toolMode, 7);
     EXPECT_EQ(gLibrary.garmentFile.path, QStringLiteral("kept.zpac"));
+}
+
+// A binary DXF is refused with the loader's message and changes nothing:
+// not the garment, its file, nor the tool of a merge.
+TEST_F(DxfImport, EditorRefusesABinaryFileAndKeepsTheGarment)
+{
+    const std::string sentinel("AutoCAD Binary DXF\r\n\x1a\0", 22);
+    VstTest::DxfTestFile file(sentinel + std::string(64, '\0'));
+    const QString dxfPath = QFile::decodeName(file.Path());
+    AddSquare(0, 0, 40);
+    gLibrary.garmentFile.SetFilePath(QStringLiteral("kept.zpac"));
+    editor.toolMode = 3;
+    for (bool merge : {false, true}) {
+        SCOPED_TRACE(merge ? "merge" : "open");
+        const size_t before = messages.Shown().size();
+        editor.ReadGarmentBody(nullptr, 241, merge, dxfPath, 1.0f, 0.0f, false, 1, false, false,
+                               dxfPath);
+        ASSERT_EQ(messages.Shown().size(), before + 1);
+        EXPECT_TRUE(messages.Shown().back().text.startsWith("Failed to Load DXF File."));
+        EXPECT_EQ(editor.patterns.size(), 1u);
+        EXPECT_TRUE(editor.dummyShapes.empty());
+        EXPECT_EQ(gLibrary.garmentFile.path, QStringLiteral("kept.zpac"));
+        EXPECT_EQ(editor.toolMode, 3);
+    }
 }
 
 TEST_F(DxfImport, EditorReportsAFileItCannotReadWithTheSupportAddress)

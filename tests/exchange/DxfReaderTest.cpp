@@ -308,20 +308,127 @@ TEST(DxfReader, KeptEntitiesWithTheirGroupsAndDefaults)
     EXPECT_EQ(poly.vertices[2].bulge, 0.0);
     EXPECT_EQ(poly.vertices[2].z, 0.0);
 
-    // LWPOLYLINE: open, no bulges, no layer or colour.
+    // LWPOLYLINE: its layer as the vertex layer, closed, the bulge of the
+    // vertex it follows, its colour.
     const DxfPolylineEntity& lw = all[8].second.polyline;
     ASSERT_EQ(lw.vertexCount, 2);
-    EXPECT_EQ(lw.flags, 0);
-    EXPECT_EQ(lw.vertexLayer, 0);
+    EXPECT_EQ(lw.flags, 1);
+    EXPECT_EQ(lw.vertexLayer, 1);
     EXPECT_EQ(lw.vertices[1].x, 3.0);
     EXPECT_EQ(lw.vertices[1].y, 4.0);
-    EXPECT_EQ(lw.vertices[0].bulge, 0.0);
-    EXPECT_EQ(all[8].first.colour, 256);
-    EXPECT_EQ(all[8].first.layerHandle, 0u);
+    EXPECT_EQ(lw.vertices[0].bulge, 0.7);
+    EXPECT_EQ(lw.vertices[1].bulge, 0.0);
+    EXPECT_EQ(all[8].first.colour, 5);
+    EXPECT_EQ(all[8].first.layerHandle, 0u); // no layer table
     // SPLINE: control points in file order, fit points ignored.
     const DxfPolylineEntity& spline = all[9].second.polyline;
     ASSERT_EQ(spline.vertexCount, 2);
     EXPECT_EQ(spline.vertices[1].x, 5.0);
+}
+
+// Group 70 bit 1 closes it; linetype generation (128) does not. A 38
+// elevation is every vertex's z; the group after the name is read too.
+TEST(DxfReader, LwPolylineFlagsElevationAndLayerInAnyOrder)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, std::string>> groups;
+        int flags;
+        int layer;
+        double z;
+    };
+    const Case cases[] = {
+        {"closed, plinegen", {{5, "1A"}, {8, "14"}, {70, "129"}, {38, "2.5"}}, 1, 14, 2.5},
+        {"plinegen only", {{5, "1B"}, {8, "8"}, {70, "128"}}, 0, 8, 0.0},
+        {"no handle, layer first", {{8, "1"}, {70, "1"}}, 1, 1, 0.0},
+        {"layer name not a number", {{8, "CUT"}, {70, "0"}}, 0, 0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DxfText t;
+        t.Section("ENTITIES").Pair(0, "LWPOLYLINE");
+        for (const auto& g : c.groups) t.Pair(g.first, g.second);
+        t.Pair(10, 1.0).Pair(20, 2.0).Pair(10, 3.0).Pair(20, 4.0).Pair(42, -1.0).Pair(10, 5.0).Pair(
+            20, 6.0);
+        t.EndSection().End();
+        LoadedDxf d(t.str());
+        ASSERT_TRUE(d.loaded);
+        DxfEntityData data;
+        const DxfEntityHeader h = FirstEntity(*d.loader, data);
+        ASSERT_EQ(h.type, DxfEntityPolyline);
+        const DxfPolylineEntity& p = data.polyline;
+        ASSERT_EQ(p.vertexCount, 3);
+        EXPECT_EQ(p.flags, c.flags);
+        EXPECT_EQ(p.vertexLayer, c.layer);
+        const double bulges[] = {0.0, -1.0, 0.0};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(p.vertices[i].x, 1.0 + 2 * i);
+            EXPECT_EQ(p.vertices[i].z, c.z);
+            EXPECT_EQ(p.vertices[i].bulge, bulges[i]);
+        }
+    }
+}
+
+// The HEADER's release and code page are kept; a header cut off before its
+// ENDSEC still lets the following sections be read; other variables and
+// groups play no part.
+TEST(DxfReader, HeaderGivesReleaseAndCodePage)
+{
+    struct Case {
+        const char* name;
+        std::string header;
+        const char* release;
+        const char* codePage;
+    };
+    const Case cases[] = {
+        {"R12 with code page", DxfText().Header("AC1009", "ANSI_1252").str(), "AC1009",
+         "ANSI_1252"},
+        {"2007 without", DxfText().Header("AC1021").str(), "AC1021", ""},
+        {"other variables around",
+         DxfText()
+             .Section("HEADER")
+             .Pair(9, "$INSUNITS")
+             .Pair(70, 4)
+             .Pair(9, "$DWGCODEPAGE")
+             .Pair(3, "DOS850")
+             .Pair(9, "$EXTMIN")
+             .Pair(1, "AC9999")
+             .Pair(9, "$ACADVER")
+             .Pair(1, "AC1015")
+             .EndSection()
+             .str(),
+         "AC1015", "DOS850"},
+        {"no ENDSEC",
+         DxfText().Section("HEADER").Pair(9, "$DWGCODEPAGE").Pair(3, "ANSI_1251").str(), "",
+         "ANSI_1251"},
+        {"no header", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DxfText rest;
+        rest.Section("ENTITIES").Line("1", 0, 0, 1, 1).EndSection().End();
+        LoadedDxf d(c.header + rest.str());
+        ASSERT_TRUE(d.loaded);
+        EXPECT_EQ(d.loader->acadVersion, c.release);
+        EXPECT_EQ(d.loader->codePage, c.codePage);
+        EXPECT_EQ(Records(*d.loader).size(), 1u);
+    }
+}
+
+// A binary DXF is refused as unreadable, not loaded as an empty drawing; a
+// text file that merely mentions the sentinel later is read as text.
+TEST(DxfReader, BinaryDxfIsRefused)
+{
+    const std::string sentinel("AutoCAD Binary DXF\r\n\x1a\0", 22);
+    DxfText text;
+    text.Section("ENTITIES").Line("1", 0, 0, 1, 1).EndSection().End();
+    LoadedDxf binary(sentinel + std::string("\0\x02SECTION\0", 10) + text.str());
+    EXPECT_FALSE(binary.loaded);
+    EXPECT_TRUE(Records(*binary.loader).empty());
+
+    LoadedDxf mention(text.str() + "999\nAutoCAD Binary DXF\n");
+    EXPECT_TRUE(mention.loaded);
+    EXPECT_EQ(Records(*mention.loader).size(), 1u);
 }
 
 TEST(DxfReader, TableEntriesTheirLimitsAndTheirLineTypes)

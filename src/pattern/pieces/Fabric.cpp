@@ -1,6 +1,5 @@
 #include "pattern/pieces/Fabric.h"
 
-#include "cloth/ClothController.h"
 #include "core/Failure.h"
 #include "core/FileContainer.h"
 #include "core/RecordStream.h"
@@ -13,6 +12,7 @@
 #include "models/MtlLoader.h"
 #include "core/frame/MainFrameBase.h"
 #include "pattern/pieces/EditingState.h"
+#include "pattern/pieces/GarmentLink.h"
 #include "pattern/pieces/Pattern.h"
 #include "document/Library.h"
 #include "core/frame/View2DBase.h"
@@ -517,9 +517,9 @@ int Fabric::GetOpacityPercent() const { return int(GetOpacity() * 100.0f); }
 
 // The pushes of the physical setters go through the patterns, which skip
 // themselves when they are not simulated.
-void Fabric::PushToPatterns(float value, void (Pattern::*push)(float, ClothController*))
+void Fabric::PushToPatterns(float value, void (Pattern::*push)(float, GarmentLink*))
 {
-    ClothController* current = gLibrary.currentClothController;
+    GarmentLink* current = CurrentGarment();
     if (!current || !current->HasSimulationData()) return;
     std::vector<Pattern*> patterns;
     CollectPatternsUsing(patterns);
@@ -917,7 +917,7 @@ void FabricLibrary::MarkFabricsInUse()
                 if (Fabric* f = p->GetFabric()) f->SetFlagDValue(true);
     };
     if (EditingState* editor = Editing()) mark(editor->EditedPatterns());
-    if (gLibrary.currentClothController) mark(gLibrary.currentClothController->patterns);
+    if (GarmentLink* garment = CurrentGarment()) mark(garment->Patterns());
 }
 
 } // namespace Sartorine

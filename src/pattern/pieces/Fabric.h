@@ -21,7 +21,7 @@
 
 namespace Sartorine {
 
-class ClothController;
+class GarmentLink;
 class MtlLoader;
 class Pattern;
 class PrintTexture;
@@ -200,7 +200,7 @@ public:
 
 private:
     Texture* FaceTexture(int face);
-    void PushToPatterns(float value, void (Pattern::*push)(float, ClothController*));
+    void PushToPatterns(float value, void (Pattern::*push)(float, GarmentLink*));
 };
 
 // Deletes a fabric that no list holds, with the face materials only it used.

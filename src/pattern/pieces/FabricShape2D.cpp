@@ -1,10 +1,10 @@
 #include "pattern/pieces/FabricShape2D.h"
 
-#include "cloth/ClothController.h"
 #include "core/Failure.h"
 #include "document/Library.h"
 #include "graphics/MatShape.h"
 #include "pattern/pieces/Fabric.h"
+#include "pattern/pieces/GarmentLink.h"
 #include "pattern/pieces/Pattern.h"
 
 namespace Sartorine {
@@ -133,7 +133,7 @@ void FabricShape2D::SetFabric(Fabric* newFabric)
     if (fabric) fabric->MinusRefer();
     fabric = newFabric;
     // A piece of a built simulation takes the new fabric's values at once.
-    ClothController* current = gLibrary.currentClothController;
+    GarmentLink* current = CurrentGarment();
     if (current && current->HasSimulationData())
         if (auto* pattern = dynamic_cast<Pattern*>(this)) pattern->ApplyFabricPropertiesToSolver(nullptr);
 }

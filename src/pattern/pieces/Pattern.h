@@ -33,7 +33,7 @@ namespace Sartorine {
 
 class ButtonHead;
 class Camera;
-class ClothController;
+class GarmentLink;
 class DxfPatternBuilder;
 class DxfPiece;
 class Fabric;
@@ -95,38 +95,38 @@ public:
     // the linked controller (the argument only names the caller's), and
     // only while that controller's simulation is built and the pattern is
     // active or frozen.
-    void ApplyDensity(float value, ClothController* controller = nullptr);
-    void ApplyStretchWeft(float value, ClothController* controller = nullptr);
-    void ApplyStretchWarp(float value, ClothController* controller = nullptr);
-    void ApplyShear(float value, ClothController* controller = nullptr);
-    void ApplyBendingWeft(float value, ClothController* controller = nullptr);
-    void ApplyBendingWarp(float value, ClothController* controller = nullptr);
-    void ApplyBucklingRatioWeft(float value, ClothController* controller = nullptr);
-    void ApplyBucklingRatioWarp(float value, ClothController* controller = nullptr);
-    void ApplyInternalDamping(float value, ClothController* controller = nullptr);
-    void ApplyFriction(float value, ClothController* controller = nullptr);
-    void ApplyBucklingStiffnessWeft(float value, ClothController* controller = nullptr);
-    void ApplyBucklingStiffnessWarp(float value, ClothController* controller = nullptr);
+    void ApplyDensity(float value, GarmentLink* controller = nullptr);
+    void ApplyStretchWeft(float value, GarmentLink* controller = nullptr);
+    void ApplyStretchWarp(float value, GarmentLink* controller = nullptr);
+    void ApplyShear(float value, GarmentLink* controller = nullptr);
+    void ApplyBendingWeft(float value, GarmentLink* controller = nullptr);
+    void ApplyBendingWarp(float value, GarmentLink* controller = nullptr);
+    void ApplyBucklingRatioWeft(float value, GarmentLink* controller = nullptr);
+    void ApplyBucklingRatioWarp(float value, GarmentLink* controller = nullptr);
+    void ApplyInternalDamping(float value, GarmentLink* controller = nullptr);
+    void ApplyFriction(float value, GarmentLink* controller = nullptr);
+    void ApplyBucklingStiffnessWeft(float value, GarmentLink* controller = nullptr);
+    void ApplyBucklingStiffnessWarp(float value, GarmentLink* controller = nullptr);
     // The per-piece values: stored whatever happens, then pushed the same way.
     float GetShrinkageWeft() const { return shrinkageWeft; }
-    void SetShrinkageWeft(float value, ClothController* controller = nullptr);
+    void SetShrinkageWeft(float value, GarmentLink* controller = nullptr);
     float GetShrinkageWarp() const { return shrinkageWarp; }
-    void SetShrinkageWarp(float value, ClothController* controller = nullptr);
+    void SetShrinkageWarp(float value, GarmentLink* controller = nullptr);
     float GetSimulationThickness() const { return simulationThickness; }
-    void SetSimulationThickness(float value, ClothController* controller = nullptr);
+    void SetSimulationThickness(float value, GarmentLink* controller = nullptr);
     float GetPressure() const { return pressure; }
-    void SetPressure(float value, ClothController* controller = nullptr);
+    void SetPressure(float value, GarmentLink* controller = nullptr);
     int GetLayer() const { return layer; }
-    void SetLayer(int value, ClothController* controller = nullptr);
+    void SetLayer(int value, GarmentLink* controller = nullptr);
     float GetRenderingThickness() const { return renderingThickness; }
     // Stored; the render shapes take it when they are built.
     void SetRenderingThickness(float value) { renderingThickness = value; }
     // The fabric's twelve values in their order; bending is 70000 both ways
     // on a strengthened piece.
-    void ApplyFabricPropertiesToSolver(ClothController* controller);
+    void ApplyFabricPropertiesToSolver(GarmentLink* controller);
     // The fabric's values, then shrinkage, thickness, layer, the states and
     // the pressure.
-    void ApplyAllPropertiesToSolver(ClothController* controller);
+    void ApplyAllPropertiesToSolver(GarmentLink* controller);
     // The grain angle is stored as the world rotation plus the value, less
     // whole turns (garment files keep it so); the getter gives it back.
     float GetGrainDirection() const { return grainAngle; }
@@ -258,7 +258,7 @@ public:
     float particleDistance = 20.0f;       // mm, target edge length of the simulation mesh
     std::vector<std::vector<uint32_t>> edgeTriangles;
     std::vector<std::vector<uint32_t>> triangleNeighbours;
-    ClothController* clothController = nullptr;
+    GarmentLink* clothController = nullptr;
     std::vector<int32_t> legacyParticleTable; // per 2D vertex, from old records only
     uint8_t draped = 0;
     Matrix4 placement;
@@ -320,6 +320,9 @@ public:
     void ResetVertexFlags(bool resetFirst);
     void MarkPinnedVertices();
     void ComputeSegmentPointCounts();
+    // The segments of the outline and of every inner shape run in outline
+    // order, each with a positive extent.
+    bool AreSegmentsValid() const;
     // The particle distance the mesh is built with: the stored one, but not
     // below the 1 mm the property page allows (a file may hold anything, and
     // a tiny distance would refine without end).

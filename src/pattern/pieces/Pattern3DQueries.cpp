@@ -4,11 +4,11 @@
 // render shape. Each query is one linear pass and allocates nothing.
 #include "pattern/pieces/Pattern.h"
 
-#include "cloth/ClothController.h"
 #include "core/Failure.h"
 #include "graphics/ClothShape.h"
 #include "graphics/MatShape.h"
 #include "pattern/pieces/CurvedPattern.h"
+#include "pattern/pieces/GarmentLink.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,7 +74,7 @@ float Pattern::GetBoundingRadius()
 void Pattern::CollectSelected3D(std::vector<Element*>& out)
 {
     if (!IsInClothController() || !clothController) return;
-    for (Pattern* p : clothController->patterns)
+    for (Pattern* p : clothController->Patterns())
         if (p && (p == this || p->IsSelected())) out.push_back(p);
 }
 

@@ -11,9 +11,9 @@
 #include <cmath>
 
 #include "avatar/Pan.h"
-#include "cloth/ClothController.h"
 #include "core/Failure.h"
 #include "document/Library.h"
+#include "pattern/pieces/GarmentLink.h"
 
 namespace Sartorine {
 
@@ -109,9 +109,8 @@ void Pattern::ApplyArrangement(bool placementOnly)
         Mesh3D::MarkChanged();
     }
     if (!IsInClothController()) return;
-    ClothController* current = gLibrary.currentClothController;
-    const int index = current->IndexOfPattern(this);
-    if (index >= 0) current->SyncPatternVerticesToCloth(uint32_t(index), true, true);
+    GarmentLink* current = CurrentGarment();
+    current->SyncPatternVertices(current->IndexOf(this));
 }
 
 Matrix4 Pattern::GetArrangementFrame()
@@ -154,8 +153,9 @@ void Pattern::ReapplyArrangement()
     if (!IsInClothController()) return;
     draped = 0;
     ApplyArrangement(false);
-    ClothController* current = gLibrary.currentClothController;
-    if (current && IsInClothController() && current->HasRenderShapes()) current->UpdateRenderMeshes(current->patterns);
+    GarmentLink* current = CurrentGarment();
+    if (current && IsInClothController() && current->HasRenderShapes())
+        current->UpdateRenderMeshes();
 }
 
 int Pattern::GetArrangementPointIndex() const

@@ -3,13 +3,13 @@
 // mesh, and the rebuild that every remesh ends with.
 #include "pattern/pieces/Pattern.h"
 
-#include "cloth/ClothController.h"
 #include "core/Failure.h"
 #include "core/Voxel.h"
 #include "meshing/Triangulation.h"
 #include "pattern/curves/Line.h"
 #include "pattern/curves/Segment.h"
 #include "pattern/pieces/EditingState.h"
+#include "pattern/pieces/GarmentLink.h"
 #include "pattern/seams/ThickParametricLine.h"
 #include "pattern/seams/ThickRegion.h"
 
@@ -102,6 +102,14 @@ float Pattern::GetMeshingDistance() const
 {
     constexpr float kSmallest = 1.0f; // mm
     return particleDistance >= kSmallest && std::isfinite(particleDistance) ? particleDistance : kSmallest;
+}
+
+bool Pattern::AreSegmentsValid() const
+{
+    if (!AreSegmentsOrdered()) return false;
+    for (const Shape2D* inner : innerShapes)
+        if (inner && !inner->AreSegmentsOrdered()) return false;
+    return true;
 }
 
 void Pattern::ComputeSegmentPointCounts()
@@ -452,7 +460,7 @@ void Pattern::JoinCoincidentEdgeVertices()
 {
     const uint32_t vertexCount = GetVertexCount();
     if (mergeTable.size() < vertexCount) mergeTable.resize(vertexCount);
-    const int index = clothController ? clothController->patterns.IndexOf(this) : -1;
+    const int index = clothController ? clothController->Patterns().IndexOf(this) : -1;
     const int32_t* corners = GetTriangleIndices();
     for (uint32_t t = 0, n = GetTriangleCount(); t < n && corners; ++t) {
         const int32_t* c = corners + 3 * size_t(t);

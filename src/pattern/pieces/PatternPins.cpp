@@ -4,9 +4,9 @@
 // its undo record, and the owned lists delete them with the pattern.
 #include "pattern/pieces/Pattern.h"
 
-#include "cloth/ClothController.h"
 #include "core/Failure.h"
 #include "pattern/curves/Line.h"
+#include "pattern/pieces/GarmentLink.h"
 #include "scene/DrawContext.h"
 
 namespace Sartorine {
@@ -190,7 +190,7 @@ bool Pattern::IsParticleSelected(uint32_t vertex)
 
 void Pattern::CollectSelectedParticles(std::set<std::pair<int, uint32_t>>& out)
 {
-    const int index = clothController ? clothController->IndexOfPattern(this) : -1;
+    const int index = clothController ? clothController->IndexOf(this) : -1;
     if (index < 0) {
         ST_ASSERT(false);
         return;

@@ -4,12 +4,11 @@
 // draw modes, the bending rest angles, and the seams of a piece.
 #include "pattern/pieces/Pattern.h"
 
-#include "cloth/ClothController.h"
 #include "core/Failure.h"
-#include "document/Library.h"
 #include "graphics/MatShape.h"
 #include "pattern/pieces/EditingState.h"
 #include "pattern/pieces/Fabric.h"
+#include "pattern/pieces/GarmentLink.h"
 #include "sewing/SeamLinePair.h"
 
 #include <algorithm>
@@ -20,25 +19,20 @@ namespace {
 
 constexpr float StrengthenedBending = 70000.0f;
 
-// The controller to push to and the pattern's solver triangles there, or
-// null when nothing is to be pushed.
-const PatternList::SolverTriangles* PushTarget(Pattern& p, ClothController*& target)
+// The garment to push to, or null when nothing is to be pushed.
+GarmentLink* PushTarget(Pattern& p)
 {
     if (!p.clothController && !p.IsInClothController()) return nullptr;
-    ClothController* c = p.clothController;
+    GarmentLink* c = p.clothController;
     if (!c || !c->HasSimulationData() || !(p.active || p.frozen)) return nullptr;
-    const PatternList::SolverTriangles* lists = c->GetPatternSolverTriangles(c->IndexOfPattern(&p));
-    if (lists) target = c;
-    return lists;
+    return c;
 }
 
-using SolverSetter = void (DeforSartor::*)(uint32_t, const uint32_t*, float);
+using Value = GarmentLink::TriangleValue;
 
-void Push(Pattern& p, SolverSetter set, float value)
+void Push(Pattern& p, Value value, float amount)
 {
-    ClothController* c = nullptr;
-    if (const PatternList::SolverTriangles* lists = PushTarget(p, c))
-        (c->*set)(uint32_t(lists->listed.size()), lists->listed.data(), value);
+    if (GarmentLink* c = PushTarget(p)) c->PushTriangleValue(p, value, amount);
 }
 
 void ShowDrawMode(Pattern& p)
@@ -50,82 +44,78 @@ void ShowDrawMode(Pattern& p)
 
 bool Pattern::IsInClothController()
 {
-    ClothController* current = gLibrary.currentClothController;
-    if (!current || !current->patterns.Contains(this)) return false;
+    GarmentLink* current = CurrentGarment();
+    if (!current || !current->Patterns().Contains(this)) return false;
     if (clothController != current) ST_ASSERT(false);
     return true;
 }
 
-void Pattern::ApplyDensity(float v, ClothController*) { Push(*this, &DeforSartor::SetDensity, v); }
-void Pattern::ApplyStretchWeft(float v, ClothController*) { Push(*this, &DeforSartor::SetStretchWeft, v); }
-void Pattern::ApplyStretchWarp(float v, ClothController*) { Push(*this, &DeforSartor::SetStretchWarp, v); }
-void Pattern::ApplyShear(float v, ClothController*) { Push(*this, &DeforSartor::SetShear, v); }
+void Pattern::ApplyDensity(float v, GarmentLink*) { Push(*this, Value::Density, v); }
+void Pattern::ApplyStretchWeft(float v, GarmentLink*) { Push(*this, Value::StretchWeft, v); }
+void Pattern::ApplyStretchWarp(float v, GarmentLink*) { Push(*this, Value::StretchWarp, v); }
+void Pattern::ApplyShear(float v, GarmentLink*) { Push(*this, Value::Shear, v); }
 // A strengthened piece keeps its bending whatever the fabric's sliders say.
-void Pattern::ApplyBendingWeft(float v, ClothController*)
+void Pattern::ApplyBendingWeft(float v, GarmentLink*)
 {
-    Push(*this, &DeforSartor::SetBendingWeft, strengthened ? StrengthenedBending : v);
+    Push(*this, Value::BendingWeft, strengthened ? StrengthenedBending : v);
 }
-void Pattern::ApplyBendingWarp(float v, ClothController*)
+void Pattern::ApplyBendingWarp(float v, GarmentLink*)
 {
-    Push(*this, &DeforSartor::SetBendingWarp, strengthened ? StrengthenedBending : v);
+    Push(*this, Value::BendingWarp, strengthened ? StrengthenedBending : v);
 }
-void Pattern::ApplyBucklingRatioWeft(float v, ClothController*)
+void Pattern::ApplyBucklingRatioWeft(float v, GarmentLink*)
 {
-    Push(*this, &DeforSartor::SetBucklingRatioWeft, v);
+    Push(*this, Value::BucklingRatioWeft, v);
 }
-void Pattern::ApplyBucklingRatioWarp(float v, ClothController*)
+void Pattern::ApplyBucklingRatioWarp(float v, GarmentLink*)
 {
-    Push(*this, &DeforSartor::SetBucklingRatioWarp, v);
+    Push(*this, Value::BucklingRatioWarp, v);
 }
-void Pattern::ApplyInternalDamping(float v, ClothController*)
+void Pattern::ApplyInternalDamping(float v, GarmentLink*)
 {
-    Push(*this, &DeforSartor::SetInternalDamping, v);
+    Push(*this, Value::InternalDamping, v);
 }
-void Pattern::ApplyFriction(float v, ClothController*) { Push(*this, &DeforSartor::SetFriction, v); }
-void Pattern::ApplyBucklingStiffnessWeft(float v, ClothController*)
+void Pattern::ApplyFriction(float v, GarmentLink*) { Push(*this, Value::Friction, v); }
+void Pattern::ApplyBucklingStiffnessWeft(float v, GarmentLink*)
 {
-    Push(*this, &DeforSartor::SetBucklingStiffnessWeft, v);
+    Push(*this, Value::BucklingStiffnessWeft, v);
 }
-void Pattern::ApplyBucklingStiffnessWarp(float v, ClothController*)
+void Pattern::ApplyBucklingStiffnessWarp(float v, GarmentLink*)
 {
-    Push(*this, &DeforSartor::SetBucklingStiffnessWarp, v);
+    Push(*this, Value::BucklingStiffnessWarp, v);
 }
 
-void Pattern::SetShrinkageWeft(float value, ClothController*)
+void Pattern::SetShrinkageWeft(float value, GarmentLink*)
 {
     shrinkageWeft = value;
-    Push(*this, &DeforSartor::SetShrinkageWeft, value);
+    Push(*this, Value::ShrinkageWeft, value);
 }
 
-void Pattern::SetShrinkageWarp(float value, ClothController*)
+void Pattern::SetShrinkageWarp(float value, GarmentLink*)
 {
     shrinkageWarp = value;
-    Push(*this, &DeforSartor::SetShrinkageWarp, value);
+    Push(*this, Value::ShrinkageWarp, value);
 }
 
-void Pattern::SetPressure(float value, ClothController*)
+void Pattern::SetPressure(float value, GarmentLink*)
 {
     pressure = value;
-    Push(*this, &DeforSartor::SetPressure, value);
+    Push(*this, Value::Pressure, value);
 }
 
-void Pattern::SetSimulationThickness(float value, ClothController*)
+void Pattern::SetSimulationThickness(float value, GarmentLink*)
 {
     simulationThickness = value;
-    ClothController* c = nullptr;
-    if (const PatternList::SolverTriangles* lists = PushTarget(*this, c))
-        c->SetThickness(uint32_t(lists->listed.size()), lists->listed.data(), value);
+    Push(*this, Value::Thickness, value);
 }
 
-void Pattern::SetLayer(int value, ClothController*)
+void Pattern::SetLayer(int value, GarmentLink*)
 {
     layer = value;
-    ClothController* c = nullptr;
-    if (const PatternList::SolverTriangles* lists = PushTarget(*this, c))
-        for (uint32_t s : lists->listed) c->SetTriangleLayer(s, value);
+    if (GarmentLink* c = PushTarget(*this)) c->SetTriangleLayers(*this, value);
 }
 
-void Pattern::ApplyFabricPropertiesToSolver(ClothController* controller)
+void Pattern::ApplyFabricPropertiesToSolver(GarmentLink* controller)
 {
     Fabric* f = GetFabric();
     if (!f) return;
@@ -143,7 +133,7 @@ void Pattern::ApplyFabricPropertiesToSolver(ClothController* controller)
     ApplyBucklingStiffnessWarp(f->GetBucklingStiffnessWarp(), controller);
 }
 
-void Pattern::ApplyAllPropertiesToSolver(ClothController* controller)
+void Pattern::ApplyAllPropertiesToSolver(GarmentLink* controller)
 {
     ApplyFabricPropertiesToSolver(controller);
     SetShrinkageWeft(shrinkageWeft, controller);
@@ -168,22 +158,9 @@ void Pattern::SetGrainDirection(float value)
 
 void Pattern::UpdateSolverGrainDirections()
 {
-    ClothController* c = clothController;
+    GarmentLink* c = clothController;
     if (!c || !c->HasSimulationData() || frozen || !active || !IsInClothController()) return;
-    const PatternList::SolverTriangles* lists = c->GetPatternSolverTriangles(c->IndexOfPattern(this));
-    if (!lists) return;
-    const float angle = GetWorldRotation() + grainAngle;
-    const uint32_t count = std::min<uint32_t>(Mesh2D::triangleCount, uint32_t(lists->byTriangle.size()));
-    for (uint32_t t = 0; t < count; ++t) {
-        const int32_t s = lists->byTriangle[t];
-        if (s < 0) continue;
-        const uint32_t* corner = &Mesh2D::triangles[3 * size_t(t)];
-        const Vector2& a = Mesh2D::positions[corner[0]];
-        const Vector2& b = Mesh2D::positions[corner[1]];
-        const Vector2& d = Mesh2D::positions[corner[2]];
-        const float p0[2] = {a.x, a.y}, p1[2] = {b.x, b.y}, p2[2] = {d.x, d.y};
-        c->triangles[size_t(s)].SetMaterialFrame(p0, p1, p2, angle);
-    }
+    c->SetGrainDirections(*this, GetWorldRotation() + grainAngle);
 }
 
 void Pattern::SetActive(bool on)
@@ -219,10 +196,7 @@ void Pattern::SetStrengthened(bool on)
 void Pattern::ResetBendingRestAngles()
 {
     if (!IsInClothController() || frozen || !active) return;
-    ClothController* c = clothController;
-    if (!c) return;
-    const PatternList::SolverTriangles* lists = c->GetPatternSolverTriangles(c->IndexOfPattern(this));
-    if (lists) c->DeforSartor::ResetBendingRestAngles(uint32_t(lists->listed.size()), lists->listed.data());
+    if (GarmentLink* c = clothController) c->ResetPatternBendingRestAngles(*this);
 }
 
 void DeactivateSeamsOfPattern(const Pattern* pattern, SeamLinePairList& pairs)

@@ -3,7 +3,6 @@
 // of a 3D hit and the nearest 2D mesh vertex.
 #include "pattern/pieces/Pattern.h"
 
-#include "cloth/ClothController.h"
 #include "core/Failure.h"
 #include "graphics/Material.h"
 #include "pattern/curves/Line.h"

@@ -2,10 +2,9 @@
 // transforms, the twin link and the fold values of a shape.
 #include "pattern/shapes/Shape2D.h"
 
-#include "cloth/ClothController.h"
 #include "core/Failure.h"
-#include "document/Library.h"
 #include "pattern/pieces/Fabric.h"
+#include "pattern/pieces/GarmentLink.h"
 #include "pattern/pieces/Pattern.h"
 #include "scene/Camera.h"
 #include "scene/ColorScheme.h"
@@ -88,25 +87,13 @@ Vector2 MirrorAcross(const Vector2& x, const Vector2& axisA, const Vector2& d)
 }
 
 // The pattern is simulated by the document's current cloth controller.
-ClothController* CurrentControllerOf(const Transformer* pattern)
+GarmentLink* CurrentControllerOf(const Transformer* pattern)
 {
-    ClothController* controller = gLibrary.currentClothController;
+    GarmentLink* controller = CurrentGarment();
     if (!controller) return nullptr;
-    for (const Pattern* p : controller->patterns)
+    for (const Pattern* p : controller->Patterns())
         if (p == pattern) return controller;
     return nullptr;
-}
-
-// Writes a value into the named wings; indices come from garment files, so
-// any outside the controller's wings are skipped.
-void WriteWings(ClothController& controller, const std::vector<int32_t>& indices, bool strength,
-                float value)
-{
-    std::vector<BendingWing>& wings = controller.bendingWings;
-    for (int32_t i : indices) {
-        if (i < 0 || size_t(i) >= wings.size()) continue;
-        (strength ? wings[size_t(i)].lengthFactor : wings[size_t(i)].restAngle) = value;
-    }
 }
 
 } // namespace
@@ -694,18 +681,20 @@ void Shape2D::PushFoldValue(bool strength)
     Transformer* pattern = GetOwnerPattern();
     ST_ASSERT(pattern);
     if (!pattern) return;
-    ClothController* controller = CurrentControllerOf(pattern);
+    GarmentLink* controller = CurrentControllerOf(pattern);
     if (!controller || !controller->HasSimulationData()) return;
-    WriteWings(*controller, BendingWingIndices, strength, strength ? FoldStrength : FoldAngleSine);
+    // The indices come from garment files: the link skips any outside the wings.
+    controller->SetWingValues(BendingWingIndices, strength,
+                              strength ? FoldStrength : FoldAngleSine);
 }
 
-void Shape2D::PushFoldStrength(ClothController* controller)
+void Shape2D::PushFoldStrength(GarmentLink* controller)
 {
     if (!controller) return;
     const bool hasPattern = GetOwnerPattern() != nullptr;
     ST_ASSERT(hasPattern);
     if (!hasPattern || !controller->HasSimulationData()) return;
-    WriteWings(*controller, BendingWingIndices, true, FoldStrength);
+    controller->SetWingValues(BendingWingIndices, true, FoldStrength);
 }
 
 } // namespace Sartorine

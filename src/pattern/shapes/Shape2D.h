@@ -35,7 +35,7 @@ class QXmlStreamWriter;
 namespace Sartorine {
 
 class Camera;
-class ClothController;
+class GarmentLink;
 class Comment;
 class Pattern;
 class SegmentSetList;
@@ -264,7 +264,7 @@ public:
     bool GetFoldRendering() const { return FoldRendering; }
     // Writes the fold strength into the wings of a given controller (the
     // garment loader, once the cloth is built); nothing without one.
-    void PushFoldStrength(ClothController* controller);
+    void PushFoldStrength(GarmentLink* controller);
 
     // Outline segments and triangulation input; a pattern runs each on its
     // inner shapes too. The break parameters: every line's start, the last
@@ -274,6 +274,9 @@ public:
     // appended to `sets`.
     void BuildSegments(SegmentSetList& sets);
     void ClearSegments();
+    // Empties the junction lists (break parameters, junction pairs, covering
+    // seam lines) of every line; a pattern also those of its inner shapes.
+    void ClearLineLinks();
     // Binds every segment to the line holding it (the line's segment range
     // with `segmentRange`, else its list range).
     void AssignSegmentsToLines(bool segmentRange);

@@ -103,7 +103,7 @@ struct PushCase {
 std::vector<PushCase> PushCases()
 {
     using T = DeforSartorTriangle;
-    auto apply = [](void (Pattern::*f)(float, ClothController*)) {
+    auto apply = [](void (Pattern::*f)(float, GarmentLink*)) {
         return [f](Pattern& p, float v) { (p.*f)(v, nullptr); };
     };
     return {

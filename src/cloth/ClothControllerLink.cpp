@@ -1,0 +1,116 @@
+// The cloth controller as the garment model sees it (GarmentLink): the
+// pattern pushes into the solver triangles, the wing writes, the render and
+// sync requests, each per pattern or per operation.
+#include "cloth/ClothController.h"
+
+#include "pattern/pieces/Pattern.h"
+
+#include <algorithm>
+
+namespace Sartorine {
+
+namespace {
+
+using SolverSetter = void (DeforSartor::*)(uint32_t, const uint32_t*, float);
+
+SolverSetter SetterOf(GarmentLink::TriangleValue value)
+{
+    using V = GarmentLink::TriangleValue;
+    switch (value) {
+    case V::Density: return &DeforSartor::SetDensity;
+    case V::StretchWeft: return &DeforSartor::SetStretchWeft;
+    case V::StretchWarp: return &DeforSartor::SetStretchWarp;
+    case V::Shear: return &DeforSartor::SetShear;
+    case V::BendingWeft: return &DeforSartor::SetBendingWeft;
+    case V::BendingWarp: return &DeforSartor::SetBendingWarp;
+    case V::BucklingRatioWeft: return &DeforSartor::SetBucklingRatioWeft;
+    case V::BucklingRatioWarp: return &DeforSartor::SetBucklingRatioWarp;
+    case V::InternalDamping: return &DeforSartor::SetInternalDamping;
+    case V::Friction: return &DeforSartor::SetFriction;
+    case V::BucklingStiffnessWeft: return &DeforSartor::SetBucklingStiffnessWeft;
+    case V::BucklingStiffnessWarp: return &DeforSartor::SetBucklingStiffnessWarp;
+    case V::ShrinkageWeft: return &DeforSartor::SetShrinkageWeft;
+    case V::ShrinkageWarp: return &DeforSartor::SetShrinkageWarp;
+    case V::Pressure: return &DeforSartor::SetPressure;
+    case V::Thickness: return &InteractiveMesh::SetThickness;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+const PatternList::SolverTriangles* ClothController::SolverTrianglesOf(const Pattern& pattern)
+{
+    return GetPatternSolverTriangles(IndexOfPattern(&pattern));
+}
+
+void ClothController::PushTriangleValue(const Pattern& pattern, TriangleValue value, float amount)
+{
+    const PatternList::SolverTriangles* lists = SolverTrianglesOf(pattern);
+    const SolverSetter set = SetterOf(value);
+    if (lists && set) (this->*set)(uint32_t(lists->listed.size()), lists->listed.data(), amount);
+}
+
+void ClothController::SetTriangleLayers(const Pattern& pattern, int layer)
+{
+    if (const PatternList::SolverTriangles* lists = SolverTrianglesOf(pattern))
+        for (uint32_t s : lists->listed) SetTriangleLayer(s, layer);
+}
+
+void ClothController::SetGrainDirections(const Pattern& pattern, float angle)
+{
+    const PatternList::SolverTriangles* lists = SolverTrianglesOf(pattern);
+    if (!lists) return;
+    const Mesh2D& mesh = pattern;
+    const uint32_t count =
+        std::min<uint32_t>(mesh.triangleCount, uint32_t(lists->byTriangle.size()));
+    for (uint32_t t = 0; t < count; ++t) {
+        const int32_t s = lists->byTriangle[t];
+        if (s < 0) continue;
+        const uint32_t* corner = &mesh.triangles[3 * size_t(t)];
+        const Vector2& a = mesh.positions[corner[0]];
+        const Vector2& b = mesh.positions[corner[1]];
+        const Vector2& d = mesh.positions[corner[2]];
+        const float p0[2] = {a.x, a.y}, p1[2] = {b.x, b.y}, p2[2] = {d.x, d.y};
+        triangles[size_t(s)].SetMaterialFrame(p0, p1, p2, angle);
+    }
+}
+
+void ClothController::ResetPatternBendingRestAngles(const Pattern& pattern)
+{
+    if (const PatternList::SolverTriangles* lists = SolverTrianglesOf(pattern))
+        DeforSartor::ResetBendingRestAngles(uint32_t(lists->listed.size()), lists->listed.data());
+}
+
+void ClothController::SetWingValues(const std::vector<int32_t>& indices, bool strength, float value)
+{
+    for (int32_t i : indices) {
+        if (i < 0 || size_t(i) >= bendingWings.size()) continue;
+        BendingWing& wing = bendingWings[size_t(i)];
+        (strength ? wing.lengthFactor : wing.restAngle) = value;
+    }
+}
+
+bool ClothController::SetWingRange(size_t first, size_t count, bool strength, float value)
+{
+    for (size_t k = 0; k < count; ++k) {
+        const size_t w = first + k;
+        if (w >= bendingWings.size()) return false;
+        (strength ? bendingWings[w].lengthFactor : bendingWings[w].restAngle) = value;
+    }
+    return true;
+}
+
+void ClothController::SyncPatternVertices(int patternIndex)
+{
+    if (patternIndex >= 0) SyncPatternVerticesToCloth(uint32_t(patternIndex), true, true);
+}
+
+void ClothController::ReleaseThreadBuffers()
+{
+    static_cast<Mesh*>(this)->ReleaseCollisionBuffers();
+    for (Mesh* collider : colliders)
+        if (collider) collider->ReleaseCollisionBuffers();
+}
+
+} // namespace Sartorine

@@ -1,0 +1,106 @@
+// GarmentLink: the face of the simulated garment that the garment model may
+// use: its patterns, the pushes of a pattern's values into its solver
+// triangles, the bending wings of seams and inner lines, the moves of the 3D
+// tools, the render meshes and the look-ups from a render mesh. The cloth
+// controller implements it; every call works on a pattern or an operation,
+// never on one element. CurrentGarment() answers the document's current
+// garment through the lookup the document store installs when it is built
+// (SetCurrentGarmentLookup), and null without a store or a garment. Tests may
+// install their own. GUI thread only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Sartorine {
+
+class MatMesh;
+class Pattern;
+class PatternList;
+class PrintTexture;
+class Vector3;
+
+class GarmentLink {
+public:
+    // The values a pattern pushes into each of its solver triangles.
+    enum class TriangleValue {
+        Density,
+        StretchWeft,
+        StretchWarp,
+        Shear,
+        BendingWeft,
+        BendingWarp,
+        BucklingRatioWeft,
+        BucklingRatioWarp,
+        InternalDamping,
+        Friction,
+        BucklingStiffnessWeft,
+        BucklingStiffnessWarp,
+        ShrinkageWeft,
+        ShrinkageWarp,
+        Pressure,
+        Thickness,
+    };
+
+    // The cloth mesh has positions and both maps of the pattern list are
+    // filled.
+    virtual bool HasSimulationData() const = 0;
+    // The garment's patterns; the position of one in them, -1 for null or
+    // absent.
+    virtual const PatternList& Patterns() const = 0;
+    virtual int IndexOf(const Pattern* pattern) const = 0;
+
+    // The pattern's solver triangles take the value; nothing without
+    // simulation data or when the pattern has none.
+    virtual void PushTriangleValue(const Pattern& pattern, TriangleValue value, float amount) = 0;
+    virtual void SetTriangleLayers(const Pattern& pattern, int layer) = 0;
+    // Each solver triangle of the pattern takes its material frame from its
+    // 2D corners and the angle.
+    virtual void SetGrainDirections(const Pattern& pattern, float angle) = 0;
+    virtual void ResetPatternBendingRestAngles(const Pattern& pattern) = 0;
+    // After a grain change: the bending blends from a fresh rest mesh.
+    virtual void RefreshRestMesh() = 0;
+
+    // The named bending wings take the value as their length factor
+    // (strength) or rest angle; indices outside the wings are skipped.
+    virtual void SetWingValues(const std::vector<int32_t>& indices, bool strength, float value) = 0;
+    // The same for count wings from first; false when the range passes the
+    // last wing (the wings before it are written).
+    virtual bool SetWingRange(size_t first, size_t count, bool strength, float value) = 0;
+
+    // The particles of the pattern at the index take its 3D vertices (and
+    // lose their constraints); nothing for a negative index.
+    virtual void SyncPatternVertices(int patternIndex) = 0;
+    // The centre the preset views turn about.
+    virtual Vector3 GarmentCentre() = 0;
+    // The per-thread collision buffers of the cloth and of every collider
+    // go, to be sized again by the thread count.
+    virtual void ReleaseThreadBuffers() = 0;
+
+    // The 3D tools' moves of the selection and the end of a drag.
+    virtual void Translate(const Vector3& offset, bool particlesOnly) = 0;
+    virtual void RotateAboutCenter(const Vector3& axis, float angle, const Vector3& centre,
+                                   bool particlesOnly) = 0;
+    virtual void SyncFromController() = 0;
+
+    // The render node exists and holds at least one shape; the render shapes
+    // of every pattern follow their 3D vertices.
+    virtual bool HasRenderShapes() const = 0;
+    virtual void UpdateRenderMeshes() = 0;
+    // 0 for the slab display of flat patterns.
+    virtual int DisplayMode() const = 0;
+    // The pattern one of whose face render meshes is the mesh, and the print
+    // whose overlay mesh it is; null when none.
+    virtual Pattern* FindPatternByMatMesh(MatMesh* mesh) = 0;
+    virtual PrintTexture* FindPrintOfOverlayMesh(MatMesh* mesh) = 0;
+
+protected:
+    ~GarmentLink() = default;
+};
+
+// Installs the lookup CurrentGarment() asks; null makes it answer null.
+void SetCurrentGarmentLookup(GarmentLink* (*lookup)());
+GarmentLink* CurrentGarment();
+
+} // namespace Sartorine
