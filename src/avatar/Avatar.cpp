@@ -221,4 +221,10 @@ MatShape* Avatar::FindMainSkinShape() const
     return nullptr;
 }
 
+void Avatar::CollectSelectedMeasures(std::vector<Measure*>& out) const
+{
+    for (Measure* m : measures)
+        if (m && m->IsSelected()) out.push_back(m);
+}
+
 } // namespace Sartorine

@@ -46,6 +46,8 @@ public:
     // 1 textured fill, 2 fill without textures, anything else wireframe; on
     // every render shape of the tree, hidden nodes included.
     void SetDisplayMode(int mode);
+    // Appends the selected measures, in list order.
+    void CollectSelectedMeasures(std::vector<Measure*>& out) const;
     // Joint markers over the scene and the meshes drawn as X-ray (draw mode
     // 2, never picked); switching off resets only draw mode 2.
     void SetXRay(bool on);

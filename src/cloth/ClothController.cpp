@@ -110,8 +110,8 @@ void ClothController::InitNew(ClothItems& source, const std::vector<Mesh*>& coll
                               const ClothControllerDisplayState& display)
 {
     ClothControllerDisplayState::CopyFrom(display);
-    ReleaseAll(holdsItemReferences);
-    AssignShared(source);
+    ClothItems::Reset(holdsItemReferences);
+    ClothItems::Assign(source);
     holdsItemReferences = true;
     for (SeamLinePair* pair : seamLinePairs) {
         if (!pair) continue;
@@ -139,7 +139,7 @@ void ClothController::InitNew(ClothItems& source, const std::vector<Mesh*>& coll
 void ClothController::ReleaseGarmentItems()
 {
     const bool held = holdsItemReferences;
-    ReleaseAll(held);
+    ClothItems::Reset(held);
     holdsItemReferences = false;
     patterns.currentSize = 0;
     if (!held) return;

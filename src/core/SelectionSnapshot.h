@@ -33,4 +33,12 @@ public:
 using SelectionRestorer = void (*)(Element* element, const SelectionSnapshot& snapshot);
 void SetSelectionRestorer(int kind, SelectionRestorer restorer);
 
+// Whether two selection lists name the same live elements in the same order
+// with the same selected points, lines, control points and particles. Entries
+// are compared by position; two entries whose elements are both gone count as
+// the same element. Bit lists are read over the first entry's lengths; a
+// second entry with a shorter list differs. Linear; reads both lists only.
+bool IsSameSelection(const std::vector<SelectionSnapshot>& first,
+                     const std::vector<SelectionSnapshot>& second);
+
 } // namespace Sartorine

@@ -120,6 +120,7 @@ Library::Library()
     using Clock = std::chrono::steady_clock;
     counterFrequency = static_cast<int64_t>(Clock::period::den / Clock::period::num);
     InitializeMembers();
+    if (this == &gLibrary) SetGarmentPurge([] { gLibrary.DeleteUnreferencedGarmentElements(); });
 }
 
 // The global store's destructor runs after the application object is gone:
@@ -134,6 +135,7 @@ Library::~Library()
         ClearAll();
         SetAssertHandler(previous);
     }
+    if (this == &gLibrary) SetGarmentPurge(nullptr);
     // The heap-held members, in the reverse order of their construction.
     delete &seamLinePairs;
     delete &patterns;
@@ -713,6 +715,17 @@ void DeleteUnreferencedUnlisted(ButtonStyleBaseLibrary& owner, const ButtonStyle
 }
 
 } // namespace
+
+void Library::DeleteUnreferencedGarmentElements()
+{
+    patterns.DeleteUnreferenced();
+    seamLinePairs.DeleteUnreferenced();
+    matShapes.DeleteUnreferenced();
+    shapes.DeleteUnreferenced();
+    materials.DeleteUnreferenced();
+    textures.DeleteUnreferenced();
+    images.DeleteUnreferenced();
+}
 
 void Library::DeleteUnreferencedElements()
 {

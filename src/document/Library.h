@@ -182,6 +182,9 @@ public:
         resources.NotifyTextureRemoved(textureType, texture);
     }
     void DeleteUnreferencedElements();
+    // The garment container's purge: the patterns, seam-line pairs and the
+    // general element lists only.
+    void DeleteUnreferencedGarmentElements();
     void DeleteUnreferencedFabrics();
 
     PatternEditor* GetPatternEditor() const;

@@ -1,10 +1,13 @@
 // ClothItems: the garment container: patterns, seam-line pairs, pipings,
-// bastings and sub-layers. First base of the 2D editors and a part of every
-// cloth controller. Patterns and pairs are reference counted and released by
-// Clear; pipings and bastings are owned. Copies share every item. GUI thread
-// only.
+// bastings, sub-layers and the avatar's base polylines. First base of the 2D
+// editors, a part of every cloth controller, and the before and after images
+// of whole-garment undo records. Patterns and pairs are reference counted:
+// Assign and AppendItems count them, Clear releases them. Pipings, bastings
+// and polylines are shared uncounted and deleted only by Clear. Copies share
+// every item and count nothing. GUI thread only.
 #pragma once
 
+#include "core/SelectionSnapshot.h"
 #include "pattern/curves/SubLayer.h"
 #include "pattern/pieces/Pattern.h"
 #include "sewing/SeamLinePair.h"
@@ -14,6 +17,7 @@
 namespace Sartorine {
 
 class Basting;
+class ParametricBasePolyline;
 class Piping;
 
 class ClothItems {
@@ -24,24 +28,49 @@ public:
     // Deletes nothing: whoever wants the items gone calls Clear first.
     virtual ~ClothItems() = default;
 
-    // Deletes the pipings and bastings, releases every pattern and pair,
-    // empties those lists; the sub-layers stay.
+    // Appends every item of other: patterns and pairs with one more
+    // reference each, sub-layers copied, the other lists shared.
+    void AppendItems(const ClothItems& other);
+    // Appends the items of current beyond the sizes of before's lists (the
+    // items added since before was taken), counting nothing.
+    void AppendItemsAddedSince(const ClothItems& before, const ClothItems& current);
+    // Becomes a copy of other and counts one more reference on every
+    // pattern and pair it then holds (onto itself: the lists stay, the
+    // counts still rise).
+    void Assign(const ClothItems& other);
+    // Becomes a copy of other without touching any count.
+    void ShallowCopy(const ClothItems& other);
+    // Empties every list, deleting nothing a list does not own; with
+    // releaseReferences, first drops one reference of every pattern and pair.
+    void Reset(bool releaseReferences);
+    // Deletes the pipings, bastings and polylines; releases every pattern
+    // and pair and has the store purge what nobody references; empties
+    // those lists. The sub-layers stay.
     void Clear();
-    // Shares the other's patterns and pairs (one more reference on each) and
-    // the pattern list's two maps; from another container also its pipings,
-    // bastings and sub-layers (shared, not copied).
-    void AssignShared(const ClothItems& other);
-    // With release, first drops one reference of every pattern and pair;
-    // then empties every list without deleting anything.
-    void ReleaseAll(bool release);
+    // Rebuilds the stitch shapes of every seam-line pair, in list order.
+    void RefreshSeamLinePairs();
 
     PatternList patterns;
     SeamLinePairList seamLinePairs;
     std::vector<Piping*> pipings;
     std::vector<Basting*> bastings;
     std::vector<SubLayer> subLayers;
+    std::vector<ParametricBasePolyline*> basePolylines;
     // The seams are drawn from the pairs' current vertex lists.
     bool seamDrawing = false;
 };
+
+// Exchanges the two containers' items (the pattern lists' pointers and
+// tables only; their other fields stay), counting nothing.
+void SwapClothItems(ClothItems& a, ClothItems& b);
+// True when a snapshot's element still lives and is a pattern, a seam-line
+// pair, a piping or a basting.
+bool ContainsGarmentItem(const std::vector<SelectionSnapshot>& selection);
+
+// Installed by the document store: deletes the store's patterns, seam-line
+// pairs and general elements that nobody references. Nothing is purged
+// while none is installed.
+using GarmentPurge = void (*)();
+void SetGarmentPurge(GarmentPurge purge);
 
 } // namespace Sartorine

@@ -1,15 +1,18 @@
 // Editor2D: base of the 2D editors (the pattern editor and sketch layers): a
 // garment container and a 2D scene node whose children are the editor's
-// shapes. Owns its undo stack and the transform centres of its selection.
-// GUI thread only.
+// shapes. Owns its undo records, the grid display list and the state every
+// 2D tool shares (camera, drawn points, transform box and pivots, rubber
+// band, nudge). Lengths in millimetres of pattern space, y up. GUI thread
+// only.
 #pragma once
 
 #include "core/Vector2.h"
 #include "editor/ClothItems.h"
 #include "pattern/shapes/Shape2D.h"
-#include "scene/Transformer2D.h"
 #include "scene/Camera.h"
+#include "scene/Transformer2D.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -20,47 +23,157 @@ class UnReFunction;
 
 class Editor2D : public ClothItems, public Transformer2D {
 public:
+    // Grid greys (all three components) and the axes' grey.
+    static constexpr float kGridGrey = 0.74509805f;
+    static constexpr float kSnappedGridGrey = 0.6666667f;
+    static constexpr float kAxisGrey = 0.5686275f;
+    // Half extent of the drawn grid.
+    static constexpr float kGridExtent = 10000.0f;
+    // The floor of the grid spacing and the nudge step.
+    static constexpr float kMinimumSpacing = 0.1f;
+
     Editor2D();
     ~Editor2D() override;
 
-    // Pushes a record above the current position (dropping any records
-    // above it) and takes ownership of it.
+    // The sketch layer's push: drops the records above the current one and
+    // appends, with no sync. The pattern editor adds the sync.
     virtual void AddUndo(UnReFunction* record);
+    virtual void Undo() {}
+    virtual void Redo() {}
+    // The editor's reaction to a changed selection.
+    virtual void SelectionChanged() {}
     // Drops the gesture under way: picks, hover, rubber band, drawn points,
     // guides and preview copies (which are not deleted).
     virtual void ResetEditState();
     // The shared start of every editor: interaction state cleared, no main
     // frame, nothing to undo. The undo stack must be empty.
     void Initialize();
+    // Deletes the grid list (with a current context), empties the preview
+    // shapes without deleting them and deletes every record.
+    void ReleaseResources();
     void ClearUndoStack();
-    // The transform mode of the box handle pressed last (0 for none).
-    int GetHandleMode() const { return BoundingRectangle::ModeOfHandle(transformBox.PressedHandle); }
     // Writes the undo history: header line, then "[i] " and each record's dump.
     void DumpUndoStack(FILE* file) const;
+
+    // Delete every record that is not (is) an avatar-side record, keeping
+    // the order of the others; each of the current index and the two given
+    // indices at or above a removed position drops by one.
+    void DeleteNonAvatarUndoRecords(int& lastSyncIndex, int& savedIndex);
+    void DeleteAvatarUndoRecords(int& lastSyncIndex, int& savedIndex);
+    // Undo from `from` down to `to` (Redo from `from` up to `to`), bounds
+    // included, skipping sync-start markers and, with geometryOnly, records
+    // of level 5 or less. The current index stays.
+    void UndoRange(int from, int to, bool geometryOnly);
+    void RedoRange(int from, int to, bool geometryOnly);
+    // Any of the three mouse actions under way that block undo and redo.
+    bool IsBusy() const { return leftDrag || panning || contextButtonDown; }
+
+    // The handle kind (transform mode) of the hovered and of the pressed box
+    // handle: -1 -> 0, 0 -> 2, 1 -> 8, 2 -> 3, 3 -> 7, 4 -> 5, 5 -> 9,
+    // 6 -> 4, 7 -> 6, 8 -> 1, 9 -> 11, anything else 0.
+    int GetHoveredHandleKind() const;
+    int GetHandleMode() const
+    {
+        return BoundingRectangle::ModeOfHandle(transformBox.PressedHandle);
+    }
+    // After a selection change: when a corner of the after shapes' box lies
+    // more than two screen pixels from the before shapes' one, the transform
+    // box is fitted to the after shapes, the custom pivot is dropped and
+    // both pivots go to the box centre.
+    void RefitBoxAfterSelectionChange(const std::vector<Shape2D*>& before,
+                                      const std::vector<Shape2D*>& after);
+
+    // The grid is compiled at the next draw with a context current.
+    void RebuildGridDisplayList() { gridListStale = true; }
+    // Calls the grid list, compiling it first when stale; nothing when the
+    // grid is hidden or no list could be made (tried again next time).
+    void DrawGrid();
+    // The stippled band between the band corners, while the band is on.
+    void DrawRubberBand() const;
+    // Guides, the shape being drawn from the drawn points (and the mouse
+    // point once it is more than 0.55 mm from the last one) and its end.
+    void DrawDrawingOverlay();
+
+    // The property page's accessors, in the document's display unit; the
+    // lengths never go below 0.1 mm.
+    float GetGridSpacingInUnit() const;
+    void SetGridSpacingInUnit(float value);
+    float GetNudgeStepInUnit() const;
+    void SetNudgeStepInUnit(float value);
+    bool GetSnapping() const { return snapping; }
+    void SetSnapping(bool on) { snapping = on; }
+
+    // The first of the session's selected elements: the scene tree's, then
+    // the avatar's selected measures; null when nothing is selected.
+    static Element* FirstSelectedElement();
     // Appends the editor's patterns that answer as selected, in garment order.
     void AppendSelectedPatterns(std::vector<Pattern*>& out);
 
-    std::vector<UnReFunction*> undoStack;
-    int currentUndoIndex = -1;
-    Vector2 rotationCenter;
-    Vector2 scalingCenter;
-
-    Camera camera;    // the view camera, orthographic in the 2D windows
-    int toolMode = 0; // set by the owner
-    MainFrameBase* mainFrame = nullptr;
-    Shape2D* pickedShape = nullptr;  // under the mouse at the last press
-    Shape2D* hoveredShape = nullptr; // under the mouse now
-    Vector2 currentPoint;
-    bool rubberBand = false;
-    bool mouseDown = false;
-    bool nudging = false;
-    bool curvePointKey = false; // drawn points become curve points
+    std::vector<UnReFunction*> undoStack; // oldest first, owned
+    int currentUndoIndex = -1;            // last applied record, -1 none
+    Camera camera;                        // orthographic in the 2D windows
+    int toolMode = 0;                     // set by the owner
+    bool snapToGrid = false;
+    bool gridShown = true;
+    float nudgeStep = 10.0f; // one arrow-key step
+    // The three busy flags: an editing drag with the left button, a pan and
+    // a press of the context-menu binding.
+    bool leftDrag = false;
+    bool panning = false;
+    bool contextButtonDown = false;
+    bool mirroredPaste = false;
+    bool symmetricPaste = false;
+    Shape2D* pickedShape = nullptr; // under the mouse at the last press
+    bool snapping = false;          // moved points snap onto other patterns
+    bool doubleClick = false;
+    Vector2 currentPoint; // the mouse, after snapping and constraints
+    Vector2 pressPoint;
     std::vector<Vector2> drawnPoints;
-    std::vector<int> drawnPointKinds; // 0 corner, 2 curve point
-    std::vector<Vector2> guideLines;  // two end points per line
-    Shape2DList previewShapes;        // copies of the dragged shapes; not owned
-    // Fitted to the selection and drawn in the transform tool.
+    Shape2D* hoveredShape = nullptr; // under the mouse now
+    Shape2DList previewShapes;       // copies of the dragged shapes; not owned
+    // Fitted to the selection; keeps the pressed and hovered handles.
     BoundingRectangle transformBox;
+    Vector2 pivot;      // the rotation and scale centre shown on the box
+    Vector2 dragPivot;  // the centre the running drag uses
+    Vector2 savedPivot; // before a pivot drag
+    bool pivotDragged = false;
+    bool pivotAtCentre = false;
+    bool recentrePivot = true; // the next draw puts both pivots at the box centre
+    bool customPivot = false;  // the user placed the pivot
+    bool hoveringPivot = false;
+    MainFrameBase* mainFrame = nullptr;
+    uint32_t gridList = 0;
+    float gridSpacing = 10.0f;
+    float majorGridSpacing = 50.0f; // five grid spacings
+    Vector2 previousPoint;
+    int snapState[2] = {0, 0};
+    bool nudging = false;
+    Vector2 nudgeStart;
+    Vector2 nudgePosition;
+    int pickedPreviewIndex = -1;
+    std::vector<int> drawnPointKinds; // 0 corner, 2 curve point
+    bool mouseDown = false;
+    bool rubberBand = false;
+    Vector2 rubberBandStart;
+    Vector2 rubberBandEnd;
+    bool curvePointKey = false;      // drawn points become curve points
+    std::vector<Vector2> guideLines; // two end points per line
+    int zoomReference = 0;
+
+private:
+    // What the overlay reads of the session: the work mode is the sketch
+    // mode with a current sketch layer, and that layer draws a leader line.
+    struct SketchSession {
+        bool sketchMode = false;
+        bool leaderDrawing = false;
+    };
+    static SketchSession ReadSketchSession();
+    static bool HasCurrentGLContext();
+    void CompileGridList();
+    void DeleteGridList();
+    void DeleteUndoRecordsWhere(bool avatarSide, int& lastSyncIndex, int& savedIndex);
+
+    bool gridListStale = true;
 };
 
 } // namespace Sartorine

@@ -1,5 +1,7 @@
 #include "editor/PatternEditor.h"
 
+#include "avatar/Measure.h"
+#include "core/frame/MainFrameBase.h"
 #include "editor/UnReFunction.h"
 
 #include <algorithm>
@@ -16,6 +18,53 @@ PatternEditor::PatternEditor()
 // The rebuild of the cloth from the patterns belongs to the editor's
 // synchronisation commands; this base answers that nothing was rebuilt.
 bool PatternEditor::SyncTo3D(bool, bool) { return false; }
+
+void PatternEditor::AddUndo(UnReFunction* record)
+{
+    if (!record) return;
+    Editor2D::AddUndo(record);
+    if (!syncFlag) return;
+    lastSyncFailure = SyncSucceeded;
+    syncFlag = SyncTo3D(false, true);
+    // A declined sync leaves the edit pending, as the question promises.
+    if (!syncFlag && lastSyncFailure != SyncDeclined) Undo();
+}
+
+void PatternEditor::RefreshAfterStep(UnReFunction* record)
+{
+    RefreshSeamLinePairs();
+    if (!record->refreshProperties || !mainFrame) return;
+    Element* first = FirstSelectedElement();
+    if (!first) return;
+    if (dynamic_cast<Measure*>(first))
+        mainFrame->RefreshMeasureTree(first);
+    else
+        mainFrame->RefreshPropertyPanel();
+}
+
+void PatternEditor::Undo()
+{
+    if (IsBusy() || currentUndoIndex < 0) return;
+    UnReFunction* record = undoStack[static_cast<size_t>(currentUndoIndex)];
+    record->Undo(this);
+    if (auto* cloth = dynamic_cast<UnReFunctionCloth*>(record)) cloth->SwapPivotOnUndo(this);
+    RefreshAfterStep(record);
+    --currentUndoIndex;
+    if (syncFlag) syncFlag = SyncTo3D(false, true);
+    ResetEditState();
+}
+
+void PatternEditor::Redo()
+{
+    if (IsBusy() || currentUndoIndex + 1 >= static_cast<int>(undoStack.size())) return;
+    ++currentUndoIndex;
+    UnReFunction* record = undoStack[static_cast<size_t>(currentUndoIndex)];
+    record->Redo(this);
+    if (auto* cloth = dynamic_cast<UnReFunctionCloth*>(record)) cloth->SwapPivotOnRedo(this);
+    RefreshAfterStep(record);
+    if (syncFlag) syncFlag = SyncTo3D(false, true);
+    ResetEditState();
+}
 
 int PatternEditor::GetPendingUpdateLevel(int undoIndex) const
 {

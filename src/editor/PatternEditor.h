@@ -24,9 +24,29 @@ class StitchShape2D;
 
 class PatternEditor : public Editor2D, public EditingState {
 public:
+    // Why the last synchronisation failed; set by SyncTo3D.
+    enum SyncFailure {
+        SyncSucceeded = 0,
+        SyncDeclined = 1, // the user answered NO to the animation question
+        SyncSeamCheckFailed = 2,
+    };
+
     PatternEditor();
 
+    // Takes a record whose change is applied: drops the records above the
+    // current one, appends, and with sync on synchronises. A sync the user
+    // declined leaves the change applied and sync off; any other failed sync
+    // undoes the record, which stays above the index for a redo.
+    void AddUndo(UnReFunction* record) override;
+    // Nothing while a mouse action is under way or at the end of the stack.
+    // Both refresh the seam pairs, the property display the record asks
+    // for, sync with the index already moved (a failure only turns sync
+    // off) and reset the edit state.
+    void Undo() override;
+    void Redo() override;
+
     // The 2D-to-3D synchronisation command; true when the cloth was rebuilt.
+    // On failure it sets lastSyncFailure.
     virtual bool SyncTo3D(bool skipAnimationQuestion, bool showProgress);
     // Highest update level of the records between the last synchronised
     // index and the given one, either way round; 0 for an empty range.
@@ -83,9 +103,10 @@ public:
                          float importScale, float importValue, bool importFlag, int type,
                          bool ignoredFlag, bool askSize, const QString& basePath);
 
-    bool syncFlag = false;       // true while 2D-to-3D synchronisation is on
-    int lastSyncUndoIndex = -1;  // undo index of the last synchronisation
-    int savedUndoIndex = -1;     // undo index at the last save
+    bool syncFlag = false;      // true while 2D-to-3D synchronisation is on
+    int lastSyncUndoIndex = -1; // undo index of the last synchronisation
+    int savedUndoIndex = -1;    // undo index at the last save
+    SyncFailure lastSyncFailure = SyncSucceeded;
     // The grain-line tool's angle: the last grain direction set on a pattern.
     float grainLineToolAngle = 0.0f;
     // Base lines that belong to no pattern (lines of imported pieces that
@@ -93,6 +114,12 @@ public:
     DummyShape2DList dummyShapes{true};
     // Every segment set of the garment while seams are built (owning).
     SegmentSetList segmentSets{true};
+
+private:
+    // After a record's undo or redo: the seam pairs, then the measure tree
+    // or the property panel by the first selected element when the record
+    // asks for it.
+    void RefreshAfterStep(UnReFunction* record);
 };
 
 } // namespace Sartorine

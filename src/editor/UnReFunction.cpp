@@ -2,23 +2,9 @@
 
 #include "editor/PatternEditor.h"
 
-#include <cxxabi.h>
-#include <cstdlib>
-#include <string>
-#include <typeinfo>
-
 namespace Sartorine {
 
 namespace {
-
-std::string TypeName(const std::type_info& info)
-{
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(info.name(), nullptr, nullptr, &status);
-    std::string name = (status == 0 && demangled) ? demangled : info.name();
-    std::free(demangled);
-    return name;
-}
 
 PatternEditor* AsPatternEditor(Editor2D* editor) { return dynamic_cast<PatternEditor*>(editor); }
 
@@ -38,7 +24,7 @@ int UnReFunction::StampUpdateLevel() { return GetUpdateLevel(); }
 
 void UnReFunction::Dump(FILE* file)
 {
-    std::fprintf(file, savedSyncFlag ? "O %s\n" : "X %s\n", TypeName(typeid(*this)).c_str());
+    std::fprintf(file, savedSyncFlag ? "O %s\n" : "X %s\n", ClassName());
 }
 
 void UnReFunction::SwapSyncFlag(Editor2D* editor)
@@ -48,13 +34,7 @@ void UnReFunction::SwapSyncFlag(Editor2D* editor)
 
 UnReFunctionCloth::UnReFunctionCloth(Editor2D* owner) : UnReFunction(owner)
 {
-    if (owner) savedTransformCenter = owner->rotationCenter;
-}
-
-void UnReFunctionCloth::Dump(FILE* file)
-{
-    UnReFunction::Dump(file);
-    std::fputs("- Cloth\n", file);
+    if (owner) savedTransformCenter = owner->pivot;
 }
 
 void UnReFunctionCloth::ApplyState(Editor2D*, bool) {}
@@ -62,9 +42,9 @@ void UnReFunctionCloth::ApplyState(Editor2D*, bool) {}
 void UnReFunctionCloth::SwapPivotOnUndo(Editor2D* editor)
 {
     if (!AsPatternEditor(editor)) return;
-    const Vector2 remembered = editor->rotationCenter;
-    editor->rotationCenter = savedTransformCenter;
-    editor->scalingCenter = savedTransformCenter;
+    const Vector2 remembered = editor->pivot;
+    editor->pivot = savedTransformCenter;
+    editor->dragPivot = savedTransformCenter;
     savedTransformCenter = remembered;
 }
 

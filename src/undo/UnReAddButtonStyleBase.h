@@ -15,6 +15,7 @@ namespace Sartorine {
 
 class UnReAddButtonStyleBase : public UnReFunctionCloth {
 public:
+    const char* ClassName() const override { return "UnReAddButtonStyleBase"; }
     // kind: 1 button head styles, 0 button hole styles.
     UnReAddButtonStyleBase(Editor2D* owner, int kind, const ButtonStyleBaseLibrary& previousList,
                            std::vector<ButtonStyleBase*> added, std::vector<SelectionSnapshot> before,
@@ -25,7 +26,6 @@ public:
     void Redo(Editor2D* editor) override;
     int GetUpdateLevel() override { return 0; }
     int StampUpdateLevel() override { return 0; }
-    void Dump(FILE* file) override { UnReFunction::Dump(file); }
 
     int kind;
     ButtonStyleBaseLibrary previousList; // never owns what it points at

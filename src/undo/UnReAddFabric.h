@@ -15,6 +15,7 @@ namespace Sartorine {
 
 class UnReAddFabric : public UnReFunctionCloth {
 public:
+    const char* ClassName() const override { return "UnReAddFabric"; }
     UnReAddFabric(Editor2D* owner, const FabricLibrary& previousList, std::vector<Fabric*> added,
                   std::vector<SelectionSnapshot> before, std::vector<SelectionSnapshot> after);
     ~UnReAddFabric() override;
@@ -23,7 +24,6 @@ public:
     void Redo(Editor2D* editor) override;
     int GetUpdateLevel() override { return 0; }
     int StampUpdateLevel() override { return 0; }
-    void Dump(FILE* file) override { UnReFunction::Dump(file); }
 
     FabricLibrary previousList;
     std::vector<Fabric*> addedFabrics;

@@ -11,6 +11,7 @@ namespace Sartorine {
 
 class UnReChangeArrangement : public UnReChangeElementList<Arrangement> {
 public:
+    const char* ClassName() const override { return "UnReChangeArrangement"; }
     UnReChangeArrangement(Editor2D* owner, const ElementVector<Arrangement*>& previousList,
                           std::vector<Arrangement*> created, std::vector<SelectionSnapshot> before,
                           std::vector<SelectionSnapshot> after);

@@ -18,6 +18,7 @@ namespace Sartorine {
 
 class UnReChangeClothShape : public UnReFunctionCloth {
 public:
+    const char* ClassName() const override { return "UnReChangeClothShape"; }
     UnReChangeClothShape(Editor2D* editor, const PatternList& patterns,
                          const SeamLinePairList& seamPairs);
 
@@ -27,7 +28,6 @@ public:
     void Redo(Editor2D* editor) override { RedoLikeUndo(editor); }
     int GetUpdateLevel() override { return 0; }
     int StampUpdateLevel() override { return 0; }
-    void Dump(FILE* file) override { UnReFunction::Dump(file); }
 
     // The per-pattern values, parallel to a pattern list.
     struct Shape {

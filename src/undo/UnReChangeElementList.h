@@ -15,6 +15,7 @@ namespace Sartorine {
 
 template <class T> class UnReChangeElementList : public UnReFunctionAvatar {
 public:
+    const char* ClassName() const override { return "UnReChangeElementList"; }
     // `live` is the document's list the record exchanges; it outlives the
     // record.
     UnReChangeElementList(Editor2D* owner, ElementVector<T*>& live,

@@ -19,6 +19,7 @@ class Texture;
 
 class UnReChangeFaceMaterialTexture : public UnReFunctionCloth {
 public:
+    const char* ClassName() const override { return "UnReChangeFaceMaterialTexture"; }
     // Completes the change: rebinds the render materials of the shapes.
     UnReChangeFaceMaterialTexture(Editor2D* owner, std::vector<Material*> changed,
                                   std::vector<Material*> unchanged, std::vector<Texture*> oldTextures,
@@ -29,7 +30,6 @@ public:
     void Redo(Editor2D* editor) override;
     int GetUpdateLevel() override { return updateLevel; }
     int StampUpdateLevel() override { return updateLevel; }
-    void Dump(FILE* file) override { UnReFunction::Dump(file); }
 
     int face = 0;
     int textureType = 0;

@@ -11,6 +11,7 @@ namespace Sartorine {
 
 class UnReChangePan : public UnReChangeElementList<Pan> {
 public:
+    const char* ClassName() const override { return "UnReChangePan"; }
     UnReChangePan(Editor2D* owner, const ElementVector<Pan*>& previousList, std::vector<Pan*> created,
                   std::vector<SelectionSnapshot> before, std::vector<SelectionSnapshot> after);
 

@@ -15,6 +15,7 @@ namespace Sartorine {
 
 template <typename T> class UnReDeleteElementList : public UnReFunctionCloth {
 public:
+    const char* ClassName() const override { return "UnReDeleteElementList"; }
     UnReDeleteElementList(Editor2D* owner, std::vector<T*> deleted, std::vector<bool> flagsBefore,
                           std::vector<SelectionSnapshot> before, std::vector<SelectionSnapshot> after)
         : UnReFunctionCloth(owner),
@@ -52,7 +53,6 @@ public:
 
     int GetUpdateLevel() override { return 0; }
     int StampUpdateLevel() override { return 0; }
-    void Dump(FILE* file) override { UnReFunction::Dump(file); }
 
     std::vector<T*> elements;
     std::vector<bool> previousFlagsA;

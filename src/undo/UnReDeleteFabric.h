@@ -14,6 +14,7 @@ class Fabric;
 
 class UnReDeleteFabric : public UnReFunctionCloth {
 public:
+    const char* ClassName() const override { return "UnReDeleteFabric"; }
     UnReDeleteFabric(Editor2D* owner, Fabric* fabric, bool previousFlagA,
                      std::vector<SelectionSnapshot> before, std::vector<SelectionSnapshot> after);
 
@@ -21,7 +22,6 @@ public:
     void Redo(Editor2D* editor) override;
     int GetUpdateLevel() override { return 0; }
     int StampUpdateLevel() override { return 0; }
-    void Dump(FILE* file) override { UnReFunction::Dump(file); }
 
     Fabric* fabric = nullptr;
     bool previousFlagA = true;

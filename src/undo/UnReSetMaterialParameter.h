@@ -14,6 +14,7 @@ namespace Sartorine {
 
 class UnReSetMaterialParameter : public UnReFunctionCloth {
 public:
+    const char* ClassName() const override { return "UnReSetMaterialParameter"; }
     UnReSetMaterialParameter(Editor2D* owner, std::vector<Material*> materials,
                              std::vector<std::unique_ptr<Material>> before, int updateLevel);
 
@@ -21,7 +22,6 @@ public:
     void Redo(Editor2D* editor) override { RedoLikeUndo(editor); }
     int GetUpdateLevel() override { return updateLevel; }
     int StampUpdateLevel() override { return updateLevel; }
-    void Dump(FILE* file) override { UnReFunction::Dump(file); }
 
     std::vector<Material*> materials;
     std::vector<std::unique_ptr<Material>> firstCopies;

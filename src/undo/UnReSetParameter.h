@@ -17,6 +17,7 @@ namespace Sartorine {
 
 template <class C, class T> class UnReSetParameter : public UnReFunctionCloth {
 public:
+    const char* ClassName() const override { return "UnReSetParameter"; }
     using Getter = T (C::*)();
     using Setter = void (C::*)(T);
 
@@ -44,7 +45,10 @@ public:
 
     int StampUpdateLevel() override
     {
-        if (targets.empty() || !targets.front()) {
+        // A record over no targets is a caller's choice, not a fault: it
+        // touches nothing, and a sync over it must not end the program.
+        if (targets.empty()) return updateLevel;
+        if (!targets.front()) {
             stAssert(false, "UndoFunctions", 2382);
             return updateLevel;
         }
@@ -56,7 +60,6 @@ public:
         }
         return updateLevel;
     }
-    void Dump(FILE* file) override { UnReFunction::Dump(file); }
 
     std::vector<C*> targets;
     std::vector<T> nextValues;

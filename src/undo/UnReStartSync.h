@@ -13,6 +13,8 @@ namespace Sartorine {
 
 class UnReStartSync : public UnReFunctionCloth {
 public:
+    const char* ClassName() const override { return "UnReStartSync"; }
+    bool IsSyncStart() const override { return true; }
     UnReStartSync(Editor2D* editor, const PatternList& patterns, std::vector<int> vertexCounts,
                   std::vector<std::vector<float>> positions, int lastSyncStackPos);
 

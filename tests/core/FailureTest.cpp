@@ -39,8 +39,11 @@ protected:
     void InstallEditor()
     {
         editor.AddUndo(new UnReFunction(&editor));
+        // Built while sync was on, pushed with it off: no sync runs.
         editor.syncFlag = true;
-        editor.AddUndo(new UnReFunctionAvatar(&editor));
+        auto* avatarRecord = new UnReFunctionAvatar(&editor);
+        editor.syncFlag = false;
+        editor.AddUndo(avatarRecord);
         gLibrary.root.AddChild(&editor);
     }
 
@@ -48,8 +51,8 @@ protected:
 };
 
 const char* const kDump = "stack size: 2, curStackPos: 1\n"
-                          "[0] X Sartorine::UnReFunction\n"
-                          "[1] O Sartorine::UnReFunctionAvatar\n"
+                          "[0] X UnReFunction\n"
+                          "[1] O UnReFunctionAvatar\n"
                           "- Avatar\n";
 
 } // namespace

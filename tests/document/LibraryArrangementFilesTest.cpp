@@ -436,7 +436,7 @@ TEST_F(SideFiles, PanLoadWithUndoIsOneStepThatOwnsTheLoadedPans)
     std::rewind(dump);
     char line[128] = {};
     ASSERT_NE(std::fgets(line, sizeof line, dump), nullptr);
-    EXPECT_STREQ(line, "X Sartorine::UnReChangePan\n");
+    EXPECT_STREQ(line, "X UnReChangePan\n");
     EXPECT_EQ(std::fgets(line, sizeof line, dump), nullptr) << "base line only";
     std::fclose(dump);
 

@@ -426,7 +426,14 @@ protected:
         gLibrary.ClearAll();
     }
 
-    void Pending(int level) { syncEditor.AddUndo(new LevelRecord(&syncEditor, level)); }
+    // A record pushed while sync was off, so its push ran no sync.
+    void Pending(int level)
+    {
+        const bool sync = syncEditor.syncFlag;
+        syncEditor.syncFlag = false;
+        syncEditor.AddUndo(new LevelRecord(&syncEditor, level));
+        syncEditor.syncFlag = sync;
+    }
 
     SyncEditor syncEditor;
 };
@@ -492,7 +499,8 @@ TEST_F(SyncDocument, SyncWithUndoMarkerLeavesTheSyncFlagClear)
     Pending(4);
     gLibrary.SyncWithUndoMarker(false);
     EXPECT_FALSE(syncEditor.syncFlag);
-    EXPECT_EQ(syncEditor.calls, 1);
+    // The sync, then the marker's push, which syncs with sync on.
+    EXPECT_EQ(syncEditor.calls, 2);
     ASSERT_EQ(syncEditor.undoStack.size(), 3u);
     EXPECT_NE(dynamic_cast<UnReStartSync*>(syncEditor.undoStack[1]), nullptr);
     EXPECT_TRUE(syncEditor.undoStack[2]->savedSyncFlag); // the marker saw sync on
@@ -500,7 +508,7 @@ TEST_F(SyncDocument, SyncWithUndoMarkerLeavesTheSyncFlagClear)
     // In sync already: nothing at all.
     syncEditor.syncFlag = true;
     gLibrary.SyncWithUndoMarker(false);
-    EXPECT_EQ(syncEditor.calls, 1);
+    EXPECT_EQ(syncEditor.calls, 2);
     EXPECT_TRUE(syncEditor.syncFlag);
 
     // A failing sync pushes no marker and still clears the flag.

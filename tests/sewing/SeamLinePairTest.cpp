@@ -261,7 +261,7 @@ TEST_F(SeamPairs, FoldUndoReachesTheSolver)
     VstTest::AssertRecorder recorder;
     FoldRecord empty(nullptr, {}, {}, &SeamLinePair::GetFoldValue, &SeamLinePair::SetFoldAngle);
     empty.StampUpdateLevel();
-    EXPECT_TRUE(recorder.Failed("UndoFunctions", 2382));
+    EXPECT_FALSE(recorder.Failed("UndoFunctions", 2382)) << "a record over no pairs stamps nothing";
 }
 
 TEST_F(SeamPairs, SelectionFollowsThePickStates)

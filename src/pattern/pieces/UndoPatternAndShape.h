@@ -23,7 +23,7 @@ public:
     UndoPatternAndShape(const UndoPatternAndShape& other);
     UndoPatternAndShape& operator=(const UndoPatternAndShape& other);
     // Empties the copies without deleting their items.
-    ~UndoPatternAndShape();
+    virtual ~UndoPatternAndShape();
 
     Pattern* pattern = nullptr;
     Shape2DList innerShapesBefore;
