@@ -25,12 +25,12 @@ void ShowInWindow(Editor2D* editor, const std::vector<SelectionSnapshot>& shown,
     if (!shown.empty()) {
         Element* first = FirstElement(shown);
         if (IsSewingStyle(first))
-            frame->RefreshSewingStylePanel();
+            frame->ShowSewingStyleSelectionProperties();
         else
             frame->SelectInBrowsers(first);
         return;
     }
-    if (IsSewingStyle(FirstElement(other))) frame->RefreshSewingStylePanel();
+    if (IsSewingStyle(FirstElement(other))) frame->ShowSewingStyleSelectionProperties();
     frame->SelectInBrowsers(nullptr);
 }
 

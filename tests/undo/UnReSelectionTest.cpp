@@ -19,7 +19,7 @@ namespace {
 class BrowserFrame : public VstTest::RecordingFrame {
 public:
     void SelectInBrowsers(Element* element) override { browsed.push_back(element); }
-    void RefreshSewingStylePanel() override { ++stylePanels; }
+    void ShowSewingStyleSelectionProperties() override { ++stylePanels; }
     std::vector<Element*> browsed;
     int stylePanels = 0;
 };
