@@ -104,14 +104,14 @@ public:
     // meshes is the mesh; -1 when none.
     int FindPatternIndexOfMesh(MatMesh* mesh);
     Pattern* FindPatternByMatMesh(MatMesh* mesh) override;
-    Pattern* FindPatternOfMatShape(MatShape* shape);
+    Pattern* FindPatternOfMatShape(MatShape* shape) override;
     // The print of any pattern whose overlay render mesh (for face 0) is the
     // mesh, or null.
     PrintTexture* FindPrintOfOverlayMesh(MatMesh* mesh) override;
     // A negative triangle or vertex clears the pick; otherwise records it and,
     // outside the box and lasso tools, selects the picked particle.
     void PickParticle(MatMesh* mesh, const Vector3& point, int triangle, float u, float v,
-                      int vertex);
+                      int vertex) override;
 
     // Sum of the 3D mesh vertex counts of the patterns: joined vertices count
     // once per pattern.
@@ -267,6 +267,7 @@ public:
     Vector3 GarmentCentre() override { return GetPosition(); }
     void ReleaseThreadBuffers() override;
     int DisplayMode() const override { return displayMode; }
+    const SeamLinePairList& SeamPairs() const override { return seamLinePairs; }
     // The solver triangles of a listed pattern; null without simulation data.
     const PatternList::SolverTriangles* SolverTrianglesOf(const Pattern& pattern);
     // ---- end of the garment model's face

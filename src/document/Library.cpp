@@ -25,6 +25,7 @@
 #include "core/VersionInfo.h"
 #include "core/ViewControlSettings.h"
 #include "editor/PatternEditor.h"
+#include "graphics/ClothRenderLink.h"
 #include "graphics/MatShape.h"
 #include "graphics/Material.h"
 #include "graphics/Shape.h"
@@ -82,6 +83,8 @@ const bool storeHooksInstalled = [] {
     SetDrawContext(&gLibrary.drawing);
     SetResourceLibrary(&gLibrary.resources);
     SetCurrentGarmentLookup([]() -> GarmentLink* { return gLibrary.currentClothController; });
+    SetCurrentClothRenderLookup(
+        []() -> ClothRenderLink* { return gLibrary.currentClothController; });
     SetEditingLookup([]() -> EditingState* { return gLibrary.GetPatternEditor(); });
     return true;
 }();
