@@ -6,6 +6,7 @@
 // GUI thread only.
 #pragma once
 
+#include "avatar/AnimatedGarment.h"
 #include "cloth/ClothControllerDisplayState.h"
 #include "cloth/solver/DeforSartor.h"
 #include "cloth/solver/TackSpring.h"
@@ -36,7 +37,8 @@ class ClothController : public Controller,
                         public DeforSartor,
                         public ClothControllerDisplayState,
                         public ClothItems,
-                        public GarmentLink {
+                        public GarmentLink,
+                        public AnimatedGarment {
 public:
     // (pattern index, 3D vertex): ordered by pattern, then vertex.
     using VertexPair = std::pair<int, uint32_t>;
@@ -129,7 +131,7 @@ public:
     // Garment playback between two cached frames: the patterns' 3D vertices
     // are blended (frames in pattern order), then the particles follow them.
     void ApplyAnimationFrame(bool framesInMeshOrder, uint32_t frameVertexCount,
-                             const Vector3* a, const Vector3* b, float t);
+                             const Vector3* a, const Vector3* b, float t) override;
     // Keeps the arbitration values of the frame shown and stops the solver.
     void SetAnimationFrame(double stepLength, int situation, float distance) override;
     void ResetMotion() override;
@@ -272,6 +274,12 @@ public:
     const PatternList::SolverTriangles* SolverTrianglesOf(const Pattern& pattern);
     // ---- end of the garment model's face
 
+    // ---- The face a garment animation drives (ClothControllerLink.cpp)
+    InteractiveMesh* AnimatedMesh() override { return this; }
+    bool IsSimulating() const override { return running; }
+    void WriteFrameVertices(std::FILE* stream) const override;
+    QString RenderNodeName() const override;
+
     // ---- Render shapes (ClothControllerRender.cpp)
     // The render shape of one pattern, curved pattern or button under the
     // current display mode, registered and hung under the render node: one
@@ -373,7 +381,7 @@ public:
     // for a first side that orders before the second.
     void BuildRepresentativeVertexMap(RepresentativeMap& out, bool showProgress);
     // Of a fresh playback numbering, with progress; 1 without vertices.
-    int32_t GetRepresentativeVertexCount();
+    int32_t GetRepresentativeVertexCount() override;
     // Export numbering of the patterns in export order; with weldSeams every
     // seam between two exported patterns welds, under the group's smallest
     // key. flags: 1 for a representative.

@@ -2,6 +2,7 @@
 
 #include "graphics/glShader.h"
 
+#include "avatar/AnimatedGarment.h"
 #include "cloth/ClothController.h"
 #include "core/GroundTriangle.h"
 #include "editor/SketchEditor.h"
@@ -85,6 +86,8 @@ const bool storeHooksInstalled = [] {
     SetCurrentGarmentLookup([]() -> GarmentLink* { return gLibrary.currentClothController; });
     SetCurrentClothRenderLookup(
         []() -> ClothRenderLink* { return gLibrary.currentClothController; });
+    SetCurrentAnimatedGarmentLookup(
+        []() -> AnimatedGarment* { return gLibrary.currentClothController; });
     SetEditingLookup([]() -> EditingState* { return gLibrary.GetPatternEditor(); });
     return true;
 }();
