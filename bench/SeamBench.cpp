@@ -1,21 +1,22 @@
-// The seam build that runs on every 2D-to-3D sync: break parameters,
-// segments with their sets, then seam pair by seam pair the split and merge
-// of segment sets along both sides, and the unified point counts, on a
-// generated garment (5 seam pairs per pattern; 40 patterns and 200 pairs is
-// the reference size; the sweep shows how it grows). Then the per-frame
-// refill of the seam ribbons (200 seams of 200 vertices) and the automatic
-// fold direction of a 2,000-vertex seam between two patterns of about
-// 50,000 triangles.
+// The seam steps of every sewing and every 2D-to-3D sync, run by the
+// pattern editor on a generated garment (5 seam pairs per pattern; 40
+// patterns and 200 pairs is the reference size; the sweep shows how it
+// grows): the seam build after its preparation, and the whole sewing
+// check. Then the junction search on one pattern crossed by curved inner
+// lines (about 10,000 to 80,000 pieces), the per-frame refill of the seam
+// ribbons (200 seams of 200 vertices) and the automatic fold direction of a
+// 2,000-vertex seam between two patterns of about 50,000 triangles.
 #include "AllocationCounter.h"
 
 #include "../tests/support/DrapedSeam.h"
-#include "../tests/support/SeamBuild.h"
+#include "../tests/support/EditorGarment.h"
 
+#include "editor/JunctionSearch.h"
+#include "editor/PatternEditor.h"
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/seams/SeamLine.h"
 #include "pattern/seams/SegmentSet.h"
-#include "scene/Transformer.h"
 #include "sewing/SeamLinePair.h"
 
 #include <benchmark/benchmark.h>
@@ -30,82 +31,59 @@ using namespace Sartorine;
 
 namespace {
 
-constexpr int kLinesPerPattern = 32; // list parameters k / 32, exact in floats
+constexpr int kLinesPerPattern = 32;
 constexpr int kSeamsPerPattern = 5;
 
-// Patterns: squares of 32 lines of 25 mm. Pair n joins lines 4s, 4s + 1 of
-// pattern n mod P (s = n div P) to lines 4s + 2, 4s + 3 of pattern
-// (n mod P + 1 + s) mod P, every other one running backward; the second
-// sides carry an extra break in the middle of each line, so the build has
-// sets to split.
+// Patterns: squares of 200 mm, each side cut into lines of 25, 25, 20 and
+// 30 mm twice. Pair n joins lines 4s, 4s + 1 of pattern n mod P (s = n div
+// P), cut at their middle, to lines 4s + 2, 4s + 3 of pattern
+// (n mod P + 1 + s) mod P, cut at two fifths, every other one running
+// backward, so the build has sets to split.
 struct GeneratedGarment {
-    Transformer editor;
-    std::vector<std::unique_ptr<Pattern>> patterns;
-    std::vector<std::pair<SeamLine, SeamLine>> seams;
+    VstTest::EditorGarment g;
+    SeamLinePairList pairs;
 
     explicit GeneratedGarment(int patternCount)
     {
-        editor.kind = KindPatternEditor;
+        const float steps[4] = {25, 25, 20, 30};
+        std::vector<Pattern*> made;
         for (int i = 0; i < patternCount; ++i) {
             std::vector<Vector2> corners;
             const float x = 300.0f * float(i);
-            for (int side = 0; side < 4; ++side)
+            for (int side = 0; side < 4; ++side) {
+                float u = 0.0f;
                 for (int k = 0; k < kLinesPerPattern / 4; ++k) {
-                    const float u = 25.0f * float(k);
                     const Vector2 at[4] = {{x + u, 0}, {x + 200, u}, {x + 200 - u, 200}, {x, 200 - u}};
                     corners.push_back(at[side]);
+                    u += steps[k % 4];
                 }
-            auto p = std::make_unique<Pattern>();
-            p->InitFromPointsStraight(corners, nullptr, true, false, false);
-            p->kind = KindPattern;
-            p->UpdateGeometry(false);
-            for (int l = 0; l < kLinesPerPattern; ++l)
-                if (l % 4 >= 2) p->Lines[size_t(l)]->divisionParameters = {0.5f};
-            editor.AddChild(p.get());
-            patterns.push_back(std::move(p));
+            }
+            made.push_back(&g.AddPattern(corners));
         }
-        editor.RenumberChildren();
-        const int pairs = patternCount * kSeamsPerPattern;
-        seams.resize(size_t(pairs));
-        for (int n = 0; n < pairs; ++n) {
+        const int count = patternCount * kSeamsPerPattern;
+        for (int n = 0; n < count; ++n) {
             const int s = n / patternCount;
-            Pattern& a = *patterns[size_t(n % patternCount)];
-            Pattern& b = *patterns[size_t((n % patternCount + 1 + s) % patternCount)];
-            const Vector3 color(1, 1, 1);
-            seams[size_t(n)].first.SetWithColor(&a, color, a.Lines[size_t(4 * s)],
-                                                a.Lines[size_t(4 * s + 1)], 0.0f, 1.0f, true);
-            Line* from = b.Lines[size_t(4 * s + 2)];
-            Line* to = b.Lines[size_t(4 * s + 3)];
-            if (n % 2 == 0)
-                seams[size_t(n)].second.SetWithColor(&b, color, from, to, 0.0f, 1.0f, true);
-            else
-                seams[size_t(n)].second.SetWithColor(&b, color, to, from, 1.0f, 0.0f, false);
+            Pattern& a = *made[size_t(n % patternCount)];
+            Pattern& b = *made[size_t((n % patternCount + 1 + s) % patternCount)];
+            const bool forward = n % 2 == 0;
+            pairs.push_back(
+                forward
+                    ? g.Sew(a, 4 * s, 0, 4 * s + 1, 1, true, b, 4 * s + 2, 0, 4 * s + 3, 1, true)
+                    : g.Sew(a, 4 * s, 0, 4 * s + 1, 1, true, b, 4 * s + 3, 1, 4 * s + 2, 0, false));
         }
-    }
-    ~GeneratedGarment()
-    {
-        for (auto& p : patterns) p->DetachFromParent();
     }
 
-    // One whole build from the outlines; the size of the largest set.
-    size_t Build(SegmentSetList& sets)
+    // The seam build of the validation before a sync: its preparation, then
+    // the build; the size of the largest set.
+    size_t Build()
     {
-        std::vector<Pattern*> all;
-        for (auto& p : patterns) {
-            p->ClearSegments();
-            all.push_back(p.get());
-        }
-        sets.Clear(true);
-        VstTest::PrepareSegments(all, sets, 0.4f, false);
-        for (auto& [a, b] : seams) VstTest::BuildSeam(a, b);
-        std::set<SegmentSet*> canonical;
-        for (auto& p : patterns)
-            for (Segment* s : p->Segments) canonical.insert(s->ContainingSet);
+        SeamLinePairList extras(true);
+        g.editor.PrepareSeamBuild(pairs, extras);
+        SeamLinePairList work;
+        for (SeamLinePair* p : pairs) work.push_back(p);
+        g.editor.MatchSeamSegments(work, pairs, extras, false, false);
         size_t largest = 0;
-        for (SegmentSet* s : canonical) {
-            s->UnifyPointCounts();
-            largest = std::max(largest, s->Segments.size());
-        }
+        for (SegmentSet* s : g.editor.segmentSets) largest = std::max(largest, s->Segments.size());
         return largest;
     }
 };
@@ -113,15 +91,62 @@ struct GeneratedGarment {
 void BM_SeamBuild(benchmark::State& state)
 {
     GeneratedGarment garment(int(state.range(0)));
-    SegmentSetList sets;
     size_t largest = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(largest = garment.Build(sets));
-    state.SetItemsProcessed(state.iterations() * int64_t(garment.seams.size()));
-    state.counters["pairs"] = double(garment.seams.size());
+    for (auto _ : state) benchmark::DoNotOptimize(largest = garment.Build());
+    state.SetItemsProcessed(state.iterations() * int64_t(garment.pairs.size()));
+    state.counters["pairs"] = double(garment.pairs.size());
     state.counters["largest_set"] = double(largest);
 }
 BENCHMARK(BM_SeamBuild)->Arg(40)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SeamBuild)->RangeMultiplier(2)->Range(10, 160)->Unit(benchmark::kMicrosecond);
+
+void BM_CheckSewingOverlap(benchmark::State& state)
+{
+    GeneratedGarment garment(int(state.range(0)));
+    bool refused = false;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(refused = garment.g.editor.CheckSewingOverlap(garment.pairs));
+    if (refused) state.SkipWithError("the generated sewing was refused");
+    state.SetItemsProcessed(state.iterations() * int64_t(garment.pairs.size()));
+    state.counters["pairs"] = double(garment.pairs.size());
+}
+BENCHMARK(BM_CheckSewingOverlap)->Arg(40)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CheckSewingOverlap)->RangeMultiplier(2)->Range(10, 160)->Unit(benchmark::kMicrosecond);
+
+// One pattern of n x n tiles of 100 mm, each with two wavy inner curves
+// that cross twice and end on a third, straight inner line along the
+// tile's foot: junctions grow with the pieces, as in a real garment.
+void BM_BuildVirtualSeamPoints(benchmark::State& state)
+{
+    VstTest::EditorGarment g;
+    const int n = int(state.range(0));
+    Pattern& p = g.AddPattern(VstTest::Rectangle(0, 0, 100.0f * float(n), 100.0f * float(n)));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const float x = 100.0f * float(i), y = 100.0f * float(j);
+            g.AddInner(p, {{x + 5, y + 10}, {x + 95, y + 10}});
+            g.AddInner(p, {{x + 10, y + 10}, {x + 40, y + 80}, {x + 70, y + 30}, {x + 90, y + 90}},
+                       {0, 2, 2, 0});
+            g.AddInner(p, {{x + 90, y + 10}, {x + 60, y + 80}, {x + 30, y + 30}, {x + 10, y + 90}},
+                       {0, 2, 2, 0});
+        }
+    SeamLinePairList none;
+    JunctionSearch search;
+    size_t pairs = 0;
+    for (auto _ : state) {
+        g.editor.BuildVirtualSeamPoints(none, search);
+        benchmark::DoNotOptimize(pairs = p.virtualSeamPointPairs.size());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(search.Edges().size()));
+    state.counters["edges"] = double(search.Edges().size());
+    state.counters["pairs"] = double(pairs);
+}
+BENCHMARK(BM_BuildVirtualSeamPoints)
+    ->Arg(8)
+    ->Arg(12)
+    ->Arg(16)
+    ->Arg(21)
+    ->Unit(benchmark::kMicrosecond);
 
 constexpr uint32_t kRibbonSeams = 200;
 constexpr uint32_t kRibbonVertices = 200;

@@ -7,6 +7,8 @@
 #include "editor/Editor2D.h"
 #include "pattern/curves/DummyShape2D.h"
 #include "pattern/pieces/EditingState.h"
+#include "pattern/seams/LineEdgeList.h"
+#include "pattern/seams/SegmentSet.h"
 
 #include <QString>
 
@@ -15,7 +17,9 @@
 
 namespace Sartorine {
 
+class JunctionSearch;
 class Pattern;
+class SeamLinePairList;
 class StitchShape2D;
 
 class PatternEditor : public Editor2D, public EditingState {
@@ -41,6 +45,36 @@ public:
     bool IsSyncing() const override { return syncFlag; }
     void SetGrainLineToolAngle(float angle) override { grainLineToolAngle = angle; }
 
+    // --- Seam junctions and seam build (PatternEditorJunctions.cpp,
+    // PatternEditorSeamBuild.cpp) ---
+    // Break parameters and junction pairs where the lines of every pattern
+    // meet, after the seam-line ends of the given pairs become break
+    // parameters and their covering seam lines are listed on the lines. The
+    // line parameters must be current. The search object carries its storage
+    // (and a cell count override) from call to call.
+    void BuildVirtualSeamPoints(SeamLinePairList& seamPairs);
+    void BuildVirtualSeamPoints(SeamLinePairList& seamPairs, JunctionSearch& search);
+    // The world start of the piece before `index` when that piece ends at the
+    // Point record where piece `index` starts.
+    static bool PreviousEdgeStart(const LineEdgeList& edges, size_t index, Vector2& point);
+    // Everything a seam build starts from: line parameters, junctions and
+    // seam-end breaks, every pattern's segments each in its own set of the
+    // editor's list, and the implicit pairs of linked lines into `extras`
+    // (the caller deletes them); the lines' junction lists are emptied again.
+    void PrepareSeamBuild(SeamLinePairList& pairs, SeamLinePairList& extras);
+    // Every pattern's segment point counts, then every set equalised.
+    void PrepareSegmentPointCounts();
+    // Makes the segments under the two sides of every pair of `work` (the
+    // primary pairs, then the extras) correspond one to one in shared sets.
+    // False only after an overlapping primary pair was reported (with
+    // reportOverlap); pairs that cannot be sewn are disabled or skipped.
+    bool MatchSeamSegments(SeamLinePairList& work, SeamLinePairList& primary,
+                           SeamLinePairList& extras, bool reportOverlap, bool useMeshPoints);
+    // The check of a new or edited sewing over every pair given: true (after
+    // a message) when it must be refused. Snaps seam ends within 0.55 and may
+    // disable pairs; leaves no segment sets behind.
+    bool CheckSewingOverlap(SeamLinePairList& pairs);
+
     // The one door through which a garment or a pattern exchange file enters
     // the editor (type 0 garment body, 1 DXF/AAMA, 2 AMX, 3 PACX); the DXF
     // options go to the piece builder as scale, keep-larger flag and value.
@@ -57,6 +91,8 @@ public:
     // Base lines that belong to no pattern (lines of imported pieces that
     // made no pattern), in the order they came; the editor owns them.
     DummyShape2DList dummyShapes{true};
+    // Every segment set of the garment while seams are built (owning).
+    SegmentSetList segmentSets{true};
 };
 
 } // namespace Sartorine

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace Sartorine {
 
@@ -91,6 +92,41 @@ struct SnapCandidates {
         parameters.push_back(t);
     }
 };
+
+// The seam lines of the list on one shape, in list order (first, then
+// second line of each pair).
+using SeamLinesOnShape = std::vector<const SeamLine*>;
+
+// Snaps an end of seamLine against the ends of the other seam lines on its
+// shape and its own other end.
+void SnapEndAgainst(const SeamLinesOnShape& onShape, SeamLine* seamLine, LineList* lines,
+                    Line* endLine, float& t, float tolerance, bool isStart)
+{
+    SnapCandidates candidates;
+    for (const SeamLine* s : onShape) {
+        if (s == seamLine) {
+            if (isStart)
+                candidates.Add(s->EndLine, s->EndT);
+            else
+                candidates.Add(s->StartLine, s->StartT);
+        } else {
+            candidates.AddEnds(*s);
+        }
+    }
+    lines->SnapParameter(candidates.lines, candidates.parameters, *endLine, t, tolerance, true);
+}
+
+void SnapEndsAgainst(const SeamLinesOnShape& onShape, SeamLine* seamLine, float tolerance)
+{
+    LineList* lines = &seamLine->OwnerShape->Lines;
+    if (seamLine->StartLine)
+        SnapEndAgainst(onShape, seamLine, lines, seamLine->StartLine, seamLine->StartT, tolerance,
+                       true);
+    if (seamLine->EndLine)
+        SnapEndAgainst(onShape, seamLine, lines, seamLine->EndLine, seamLine->EndT, tolerance,
+                       false);
+    seamLine->NormalizeEnds();
+}
 
 } // namespace
 
@@ -200,36 +236,40 @@ void SeamLinePairList::SnapSeamLineEnd(SeamLine* seamLine, LineList* lines, Line
                                        float& t, float tolerance, bool isStart)
 {
     if (!seamLine || !lines || !endLine) return;
-    SnapCandidates candidates;
+    SeamLinesOnShape onShape;
     for (const SeamLinePair* pair : elements) {
         if (!pair) continue;
-        for (const SeamLine* s : {&pair->firstLine, &pair->secondLine}) {
-            if (s == seamLine) {
-                if (isStart) candidates.Add(s->EndLine, s->EndT);
-                else candidates.Add(s->StartLine, s->StartT);
-            } else if (s->OwnerShape == seamLine->OwnerShape) {
-                candidates.AddEnds(*s);
-            }
-        }
+        for (const SeamLine* s : {&pair->firstLine, &pair->secondLine})
+            if (s == seamLine || s->OwnerShape == seamLine->OwnerShape) onShape.push_back(s);
     }
-    lines->SnapParameter(candidates.lines, candidates.parameters, *endLine, t, tolerance, true);
+    SnapEndAgainst(onShape, seamLine, lines, endLine, t, tolerance, isStart);
 }
 
 void SeamLinePairList::SnapSeamLineEnds(SeamLine* seamLine, float tolerance)
 {
     if (!seamLine || !seamLine->OwnerShape) return;
-    LineList* lines = &seamLine->OwnerShape->Lines;
-    SnapSeamLineEnd(seamLine, lines, seamLine->StartLine, seamLine->StartT, tolerance, true);
-    SnapSeamLineEnd(seamLine, lines, seamLine->EndLine, seamLine->EndT, tolerance, false);
-    seamLine->NormalizeEnds();
+    SeamLinesOnShape onShape;
+    for (const SeamLinePair* pair : elements) {
+        if (!pair) continue;
+        for (const SeamLine* s : {&pair->firstLine, &pair->secondLine})
+            if (s == seamLine || s->OwnerShape == seamLine->OwnerShape) onShape.push_back(s);
+    }
+    SnapEndsAgainst(onShape, seamLine, tolerance);
 }
 
 void SeamLinePairList::SnapAllSeamLineEnds(float tolerance)
 {
+    // Every end meets only the seam lines of its own shape: the lists are
+    // made once, so the whole pass stays linear in the pairs.
+    std::unordered_map<const Shape2D*, SeamLinesOnShape> byShape;
+    for (const SeamLinePair* pair : elements)
+        if (pair)
+            for (const SeamLine* s : {&pair->firstLine, &pair->secondLine})
+                byShape[s->OwnerShape].push_back(s);
     for (SeamLinePair* pair : elements) {
         if (!pair) continue;
-        SnapSeamLineEnds(&pair->firstLine, tolerance);
-        SnapSeamLineEnds(&pair->secondLine, tolerance);
+        for (SeamLine* s : {&pair->firstLine, &pair->secondLine})
+            if (s->OwnerShape) SnapEndsAgainst(byShape[s->OwnerShape], s, tolerance);
     }
 }
 

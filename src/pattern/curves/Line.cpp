@@ -148,7 +148,7 @@ void Line::Reset()
     meshVertexFlags.clear();
     pins.elements.clear();
     divisionParameters.clear();
-    contacts.clear();
+    virtualSeamPointPairs.clear();
     Values() = LineValues();
     secondListStart = 0.0f;
     secondListEnd = 0.0f;

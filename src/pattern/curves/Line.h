@@ -20,7 +20,6 @@ class QXmlStreamWriter;
 
 namespace Sartorine {
 
-class ContactRecord;
 class DeforSartorSpring;
 class Line;
 class SeamLinePair;
@@ -30,6 +29,7 @@ class ParametricLine;
 class RecordReader;
 class RecordWriter;
 class Segment;
+struct VirtualSeamPointPair;
 
 // A position kept on a line by its local parameter.
 struct AttachedParameter {
@@ -182,10 +182,12 @@ public:
                             unsigned endIndex, PointList& shapePoints, bool closed, bool isLast,
                             const ElementIdentity& shapeIdentity);
 
-    // Seam pairs where this line lies on lines of other outlines.
-    bool HasContact(const ContactRecord& contact) const;
-    // Pairs consecutive unused contacts shared with the same other line into
-    // seam pairs appended to `out`; the contacts used are marked.
+    // Junctions with other lines of the pattern. HasEqualPair: a pair of
+    // this line joins the same two lines (either order) at an equal
+    // parameter on either side.
+    bool HasEqualPair(const VirtualSeamPointPair& pair) const;
+    // Pairs consecutive unused junction pairs shared with the same other line
+    // into seam pairs appended to `out`; the pairs used are marked.
     void CreateSeamPairsFromContacts(std::vector<SeamLinePair*>& out);
 
     // Drawing (GL context current). DrawGL draws the line in the pattern
@@ -234,8 +236,11 @@ public:
     std::vector<bool> meshVertexFlags;
     std::vector<uint32_t> springIndices;
     std::vector<float> meshVertexParameters;
+    // Scratch lists of the junction search, emptied once segments are built:
+    // break parameters (local, in the order found), the junction pairs on
+    // this line (not owned) and the seam lines that cover an end of it.
     std::vector<float> divisionParameters;
-    std::vector<ContactRecord*> contacts;
+    std::vector<VirtualSeamPointPair*> virtualSeamPointPairs;
     std::vector<Segment*> segments;
     std::vector<ParametricLine*> coveringSeamLines;
     std::vector<AttachedParameter> attachedParameters;

@@ -362,7 +362,7 @@ bool LineList::IsNextMeshVertexUnflagged(unsigned lineNumber, unsigned position)
 void LineList::ClearDerivedData()
 {
     for (Line* line : elements) {
-        line->contacts.clear();
+        line->virtualSeamPointPairs.clear();
         line->divisionParameters.clear();
         line->coveringSeamLines.clear();
     }

@@ -1,7 +1,7 @@
 // Seam pairs from the places where a line lies on lines of other outlines.
 #include "core/Failure.h"
-#include "pattern/curves/ContactRecord.h"
 #include "pattern/curves/Line.h"
+#include "pattern/curves/VirtualSeamPoint.h"
 #include "pattern/curves/LineList.h"
 #include "core/Matrix3.h"
 #include "pattern/seams/SeamLine.h"
@@ -13,33 +13,21 @@
 
 namespace Sartorine {
 
-void ContactRecord::Swap()
+bool Line::HasEqualPair(const VirtualSeamPointPair& c) const
 {
-    std::swap(shapeA, shapeB);
-    std::swap(parameterA, parameterB);
-    std::swap(lineA, lineB);
-}
-
-bool CompareContactsByParameter(const ContactRecord* a, const ContactRecord* b)
-{
-    return a->parameterA < b->parameterA;
-}
-
-bool Line::HasContact(const ContactRecord& c) const
-{
-    for (const ContactRecord* r : contacts) {
+    for (const VirtualSeamPointPair* r : virtualSeamPointPairs) {
         if (!r) continue;
         float a, b;
-        if (r->lineA == c.lineA && r->lineB == c.lineB) {
-            a = r->parameterA;
-            b = r->parameterB;
-        } else if (r->lineA == c.lineB && r->lineB == c.lineA) {
-            a = r->parameterB;
-            b = r->parameterA;
+        if (r->first.line == c.first.line && r->second.line == c.second.line) {
+            a = r->first.parameter;
+            b = r->second.parameter;
+        } else if (r->first.line == c.second.line && r->second.line == c.first.line) {
+            a = r->second.parameter;
+            b = r->first.parameter;
         } else {
             continue;
         }
-        if (c.parameterA == a || c.parameterB == b) return true;
+        if (c.first.parameter == a || c.second.parameter == b) return true;
     }
     return false;
 }
@@ -71,49 +59,50 @@ void Line::CreateSeamPairsFromContacts(std::vector<SeamLinePair*>& out)
 {
     // Work on the records that this line can own; a record that joins two
     // other lines is a fault of the gathering step and is left alone.
-    std::vector<ContactRecord*> mine;
-    mine.reserve(contacts.size());
-    for (ContactRecord* r : contacts) {
+    std::vector<VirtualSeamPointPair*> mine;
+    mine.reserve(virtualSeamPointPairs.size());
+    for (VirtualSeamPointPair* r : virtualSeamPointPairs) {
         if (!r) continue;
-        if (r->lineA != this) r->Swap();
-        if (r->lineA != this) {
+        if (r->first.line != this) r->Swap();
+        if (r->first.line != this) {
             ST_ASSERT(false);
             continue;
         }
         mine.push_back(r);
     }
-    std::stable_sort(mine.begin(), mine.end(), CompareContactsByParameter);
+    std::stable_sort(mine.begin(), mine.end(), CompareByFirstParameter);
 
-    std::vector<ContactRecord*> noted;
+    std::vector<VirtualSeamPointPair*> noted;
     const size_t n = mine.size();
     for (size_t i = 0; i < n; ++i) {
-        ContactRecord* e = mine[i];
-        if (e->used || !e->lineB || !e->shapeA || !e->shapeB) continue;
-        const Line& other = *e->lineB;
-        const float g = ToListParameter(e->parameterA);
-        const float k = other.ToListParameter(e->parameterB);
-        const float lengthA = e->shapeA->Lines.totalLength;
-        const float lengthB = e->shapeB->Lines.totalLength;
+        VirtualSeamPointPair* e = mine[i];
+        if (e->used || !e->second.line || !e->first.shape || !e->second.shape) continue;
+        const Line& other = *e->second.line;
+        const float g = ToListParameter(e->first.parameter);
+        const float k = other.ToListParameter(e->second.parameter);
+        const float lengthA = e->first.shape->Lines.totalLength;
+        const float lengthB = e->second.shape->Lines.totalLength;
         for (size_t j = i + 1; j < n; ++j) {
-            ContactRecord* f = mine[j];
-            if (f->used || f->lineB != e->lineB) continue;
-            const float h = ToListParameter(f->parameterA);
-            const float m = other.ToListParameter(f->parameterB);
+            VirtualSeamPointPair* f = mine[j];
+            if (f->used || f->second.line != e->second.line) continue;
+            const float h = ToListParameter(f->first.parameter);
+            const float m = other.ToListParameter(f->second.parameter);
             if (!(g != h || k != m)) continue;
             if (std::fabs(std::fabs(g - h) * lengthA - std::fabs(k - m) * lengthB) > 1.00001f)
                 continue;
-            const Vector2 ma = PointAtListMiddle(*this, g, h, e->shapeA->GetWorldMatrix());
-            const Vector2 mb = PointAtListMiddle(other, k, m, e->shapeB->GetWorldMatrix());
+            const Vector2 ma = PointAtListMiddle(*this, g, h, e->first.shape->GetWorldMatrix());
+            const Vector2 mb = PointAtListMiddle(other, k, m, e->second.shape->GetWorldMatrix());
             if ((ma - mb).Length() > 0.50001f) continue;
-            // Two contacts at one place of this line would make a seam line
+            // Two virtualSeamPointPairs at one place of this line would make a seam line
             // of no length on this side: not a seam, so not a fatal fault.
             if (!(g < h)) continue;
 
             SeamLine a;
-            a.SetUp(e->shapeA, this, this, e->parameterA, f->parameterA, g < h);
+            a.SetUp(e->first.shape, this, this, e->first.parameter, f->first.parameter, g < h);
             a.NormalizeEnds();
             SeamLine b;
-            b.SetUp(e->shapeB, e->lineB, e->lineB, e->parameterB, f->parameterB, k < m);
+            b.SetUp(e->second.shape, e->second.line, e->second.line, e->second.parameter,
+                    f->second.parameter, k < m);
             b.NormalizeEnds();
             if (!IsValidSeamLine(a) || !IsValidSeamLine(b)) continue;
 
@@ -123,7 +112,7 @@ void Line::CreateSeamPairsFromContacts(std::vector<SeamLinePair*>& out)
             break;
         }
     }
-    for (ContactRecord* r : noted) r->used = true;
+    for (VirtualSeamPointPair* r : noted) r->used = true;
 }
 
 } // namespace Sartorine

@@ -6,6 +6,7 @@
 #include "pattern/seams/UBP.h"
 
 #include <cmath>
+#include <utility>
 
 namespace Sartorine {
 
@@ -33,6 +34,13 @@ void VirtualSeamPointPair::Merge()
     UBP* b = second.GetBoundaryPoint();
     if (!a || !b) return;
     a->FindRoot()->MergeWith(b->FindRoot());
+}
+
+void VirtualSeamPointPair::Swap() { std::swap(first, second); }
+
+bool CompareByFirstParameter(const VirtualSeamPointPair* a, const VirtualSeamPointPair* b)
+{
+    return a->first.parameter < b->first.parameter;
 }
 
 } // namespace Sartorine

@@ -1,12 +1,14 @@
-// VirtualSeamPoint: a place on an outline line (line and local parameter);
-// VirtualSeamPointPair: two places whose boundary points are to be sewn into
-// one. Values held by the pattern's pair list, which the seam build drains.
-// GUI thread only.
+// VirtualSeamPoint: a place on an outline line (shape, line and local
+// parameter); VirtualSeamPointPair: two places of one pattern whose boundary
+// points are to be sewn into one, found where the pattern's lines meet. The
+// pattern's pair list owns the pairs; the pair lists of their two lines only
+// point at them. GUI thread only.
 #pragma once
 
 namespace Sartorine {
 
 class Line;
+class Shape2D;
 class UBP;
 
 struct VirtualSeamPoint {
@@ -14,8 +16,8 @@ struct VirtualSeamPoint {
     // when no segment of the line starts or ends there.
     UBP* GetBoundaryPoint() const;
 
-    int reference = 0; // not read by the operations here
-    float parameter = 0.0f; // local, 0..1 on the line
+    Shape2D* shape = nullptr; // the outline or inner shape that owns the line
+    float parameter = 0.0f;   // local, 0..1 on the line
     Line* line = nullptr;
 };
 
@@ -23,9 +25,15 @@ struct VirtualSeamPointPair {
     // Merges the classes of the two places' boundary points (see
     // UBP::MergeWith); nothing when either place has none.
     void Merge();
+    // Exchanges the two places.
+    void Swap();
 
     VirtualSeamPoint first;
     VirtualSeamPoint second;
+    bool used = false; // has produced a linked-line seam pair
 };
+
+// Ascending parameter of the first place.
+bool CompareByFirstParameter(const VirtualSeamPointPair* a, const VirtualSeamPointPair* b);
 
 } // namespace Sartorine

@@ -320,6 +320,9 @@ public:
     void ResetVertexFlags(bool resetFirst);
     void MarkPinnedVertices();
     void ComputeSegmentPointCounts();
+    // The segments of the outline and of every inner shape run in outline
+    // order, each with a positive extent.
+    bool AreSegmentsValid() const;
     // The particle distance the mesh is built with: the stored one, but not
     // below the 1 mm the property page allows (a file may hold anything, and
     // a tiny distance would refine without end).

@@ -104,6 +104,14 @@ float Pattern::GetMeshingDistance() const
     return particleDistance >= kSmallest && std::isfinite(particleDistance) ? particleDistance : kSmallest;
 }
 
+bool Pattern::AreSegmentsValid() const
+{
+    if (!AreSegmentsOrdered()) return false;
+    for (const Shape2D* inner : innerShapes)
+        if (inner && !inner->AreSegmentsOrdered()) return false;
+    return true;
+}
+
 void Pattern::ComputeSegmentPointCounts()
 {
     const float distance = GetMeshingDistance();

@@ -274,6 +274,9 @@ public:
     // appended to `sets`.
     void BuildSegments(SegmentSetList& sets);
     void ClearSegments();
+    // Empties the junction lists (break parameters, junction pairs, covering
+    // seam lines) of every line; a pattern also those of its inner shapes.
+    void ClearLineLinks();
     // Binds every segment to the line holding it (the line's segment range
     // with `segmentRange`, else its list range).
     void AssignSegmentsToLines(bool segmentRange);

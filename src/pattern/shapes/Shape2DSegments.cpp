@@ -58,6 +58,12 @@ void Shape2D::CollectBreakParameters()
     ForEachInner(*this, false, [](Shape2D& s) { s.CollectBreakParameters(); });
 }
 
+void Shape2D::ClearLineLinks()
+{
+    Lines.ClearDerivedData();
+    ForEachInner(*this, false, [](Shape2D& s) { s.ClearLineLinks(); });
+}
+
 void Shape2D::BuildSegments(SegmentSetList& sets)
 {
     if (BreakParameters.empty()) return;

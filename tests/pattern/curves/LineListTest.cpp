@@ -343,11 +343,11 @@ TEST(LineList, SelectionViewsAndDerivedData)
 
     o.lines[0]->divisionParameters = {0.5f};
     o.lines[0]->coveringSeamLines = {nullptr};
-    o.lines[0]->contacts = {nullptr};
+    o.lines[0]->virtualSeamPointPairs = {nullptr};
     o.lines.ClearDerivedData();
     EXPECT_TRUE(o.lines[0]->divisionParameters.empty());
     EXPECT_TRUE(o.lines[0]->coveringSeamLines.empty());
-    EXPECT_TRUE(o.lines[0]->contacts.empty());
+    EXPECT_TRUE(o.lines[0]->virtualSeamPointPairs.empty());
 
     VstTest::AssertRecorder recorder;
     empty.IsClosed();

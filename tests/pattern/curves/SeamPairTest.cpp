@@ -1,4 +1,4 @@
-#include "pattern/curves/ContactRecord.h"
+#include "pattern/curves/VirtualSeamPoint.h"
 #include "pattern/seams/SeamLine.h"
 #include "pattern/shapes/Shape2D.h"
 #include "document/Library.h"
@@ -32,13 +32,13 @@ struct TrianglePattern : Shape2D {
 };
 
 struct Contacts {
-    std::vector<std::unique_ptr<ContactRecord>> records;
+    std::vector<std::unique_ptr<VirtualSeamPointPair>> records;
     void Add(Shape2D& a, float pa, Shape2D& b, float pb, Line* lineB = nullptr)
     {
-        auto r = std::make_unique<ContactRecord>();
-        *r = {&a, pa, a.Lines[0], &b, pb, lineB ? lineB : b.Lines[0], false};
-        r->lineA->contacts.push_back(r.get());
-        r->lineB->contacts.push_back(r.get());
+        auto r = std::make_unique<VirtualSeamPointPair>();
+        *r = {{&a, pa, a.Lines[0]}, {&b, pb, lineB ? lineB : b.Lines[0]}, false};
+        r->first.line->virtualSeamPointPairs.push_back(r.get());
+        r->second.line->virtualSeamPointPairs.push_back(r.get());
         records.push_back(std::move(r));
     }
 };
@@ -80,7 +80,7 @@ TEST(SeamPairs, ConsecutiveContactsOfTheSameLinePair)
     EXPECT_EQ(second.EndT, 1.0f);
     for (int i : {0, 1, 3}) EXPECT_TRUE(k.records[i]->used) << i;
     EXPECT_FALSE(k.records[2]->used);
-    EXPECT_EQ(k.records[0]->lineA, a.Lines[0]);
+    EXPECT_EQ(k.records[0]->first.line, a.Lines[0]);
 
     // The other line finds its contacts used.
     Pairs again;
@@ -150,7 +150,7 @@ TEST(SeamPairs, OutlinesOutsideAPatternAreNotSewn)
     EXPECT_EQ(out.list.size(), 1u);
 }
 
-TEST(SeamPairs, HasContactFindsRecordsInEitherOrder)
+TEST(SeamPairs, HasEqualPairFindsRecordsInEitherOrder)
 {
     TrianglePattern a, b;
     Contacts k;
@@ -161,11 +161,11 @@ TEST(SeamPairs, HasContactFindsRecordsInEitherOrder)
         bool found;
     };
     for (const Case& c : {Case{0.2f, 0.1f, true}, Case{0.3f, 0.7f, true}, Case{0.3f, 0.6f, false}}) {
-        ContactRecord probe{&a, c.pa, la, &b, c.pb, b.Lines[0], false};
-        EXPECT_EQ(la->HasContact(probe), c.found) << c.pa << " " << c.pb;
+        VirtualSeamPointPair probe{{&a, c.pa, la}, {&b, c.pb, b.Lines[0]}, false};
+        EXPECT_EQ(la->HasEqualPair(probe), c.found) << c.pa << " " << c.pb;
     }
-    ContactRecord elsewhere{&a, 0.2f, la, &b, 0.7f, b.Lines[1], false};
-    EXPECT_FALSE(la->HasContact(elsewhere));
+    VirtualSeamPointPair elsewhere{{&a, 0.2f, la}, {&b, 0.7f, b.Lines[1]}, false};
+    EXPECT_FALSE(la->HasEqualPair(elsewhere));
 }
 
 TEST(SeamPairs, SeamLinesHoldTheDefaultSewingStyle)

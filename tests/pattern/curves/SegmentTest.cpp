@@ -181,12 +181,12 @@ TEST(VirtualSeamPoint, BoundaryPointAtSegmentEndsOnly)
     VstTest::AssertRecorder recorder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.local);
-        VirtualSeamPoint v{0, c.local, side};
+        VirtualSeamPoint v{nullptr, c.local, side};
         EXPECT_EQ(v.GetBoundaryPoint(), c.expected);
     }
     EXPECT_TRUE(recorder.Failures().empty());
 
-    VirtualSeamPoint none{0, 0.5f, nullptr};
+    VirtualSeamPoint none{nullptr, 0.5f, nullptr};
     EXPECT_EQ(none.GetBoundaryPoint(), nullptr);
     EXPECT_EQ(recorder.Failures().size(), 1u);
 }

@@ -1,7 +1,7 @@
 #include "pattern/seams/SeamTestSupport.h"
 #include "pattern/shapes/SegmentedOutline.h"
 
-#include "pattern/curves/ContactRecord.h"
+#include "pattern/curves/VirtualSeamPoint.h"
 #include "pattern/seams/SeamLine.h"
 #include "sewing/SeamLinePair.h"
 #include "support/TestSeams.h"
@@ -166,12 +166,12 @@ TEST(PatternBoundary, SeamPairsOfTheOutlineThenTheInnerShapes)
     Pattern& b = garment.AddPattern();
     b.matrix[6] = -200.0f; // lies on a
     b.UpdateGeometry(false);
-    std::vector<std::unique_ptr<ContactRecord>> records;
+    std::vector<std::unique_ptr<VirtualSeamPointPair>> records;
     const auto contact = [&](Shape2D& s, float t, float u) {
-        auto r = std::make_unique<ContactRecord>();
-        *r = {&s, t, s.Lines[0], &b, u, b.Lines[0], false};
-        r->lineA->contacts.push_back(r.get());
-        r->lineB->contacts.push_back(r.get());
+        auto r = std::make_unique<VirtualSeamPointPair>();
+        *r = {{&s, t, s.Lines[0]}, {&b, u, b.Lines[0]}, false};
+        r->first.line->virtualSeamPointPairs.push_back(r.get());
+        r->second.line->virtualSeamPointPairs.push_back(r.get());
         records.push_back(std::move(r));
     };
     contact(inner, 0.0f, 0.0f);

@@ -3,12 +3,10 @@
 #include "pattern/curves/Segment.h"
 #include "pattern/seams/SeamLine.h"
 #include "pattern/seams/SegmentSet.h"
-#include "support/SeamBuild.h"
+#include "support/SegmentEnds.h"
 #include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
-
-#include <set>
 
 using namespace Sartorine;
 using VstTest::Garment;
@@ -109,41 +107,6 @@ TEST(SeamPipeline, SegmentStartPositionsInSegmentMode)
         std::vector<float> positions;
         s.CollectSegmentStartPositions(positions, false);
         EXPECT_EQ(positions, c.expected) << (c.forward ? "forward" : "backward");
-    }
-}
-
-// The two sides of a seam, cut differently, end with the same sets in the
-// same order and the same point counts, whichever way the second runs.
-TEST(SeamPipeline, TwoPiecesEndWithEqualSetsAndCounts)
-{
-    for (bool forward : {true, false}) {
-        SCOPED_TRACE(forward ? "forward" : "backward");
-        Pieces m;
-        m.p.Lines[1]->divisionParameters = {0.5f};
-        m.Prepare();
-        m.q.Segments[1]->PointCount = 30; // a denser side
-        SeamLine a = On(m.p, 1, 0.0f, 1, 1.0f, true);
-        SeamLine b = forward ? On(m.q, 1, 0.0f, 1, 1.0f, true) : On(m.q, 1, 1.0f, 1, 0.0f, false);
-        ASSERT_TRUE(VstTest::BuildSeam(a, b));
-        a.CollectSegments(false);
-        b.CollectSegments(false);
-        ASSERT_EQ(a.CoveredSegments.size(), 2u);
-        ASSERT_EQ(b.CoveredSegments.size(), 2u);
-        SegmentSetList setsA(false), setsB(false);
-        a.CollectSegmentSets(setsA, false);
-        b.CollectSegmentSets(setsB, false);
-        EXPECT_EQ(setsA.elements, setsB.elements);
-        for (SegmentSet* s : std::set<SegmentSet*>(setsA.begin(), setsA.end()))
-            s->UnifyPointCounts();
-        for (size_t k = 0; k < 2; ++k) {
-            EXPECT_EQ(a.CoveredSegments[k]->PointCount, b.CoveredSegments[k]->PointCount);
-            EXPECT_EQ(a.CoveredSegments[k]->PointCount, 15u);
-            EXPECT_EQ(a.CoveredSegments[k]->Orientation, true);
-            EXPECT_EQ(b.CoveredSegments[k]->Orientation, forward);
-        }
-        // The pieces lie on q in outline order.
-        EXPECT_EQ(m.q.Segments.size(), 5u);
-        EXPECT_EQ(m.q.Segments[2]->StartListParameter, 0.375f);
     }
 }
 
