@@ -1,8 +1,8 @@
 #include "avatar/DeformableBodyAnimation.h"
 
+#include "avatar/AnimatedGarment.h"
 #include "avatar/AnimationWindow.h"
 #include "avatar/SkinController.h"
-#include "cloth/ClothController.h"
 #include "core/Failure.h"
 #include "core/ParallelLoops.h"
 #include "core/RecordStream.h"
@@ -10,7 +10,6 @@
 #include "core/StoreHooks.h"
 #include "core/Utility.h"
 #include "document/Library.h"
-#include "scene/Transformer3D.h"
 
 #include <QFile>
 #include <QObject>
@@ -87,8 +86,8 @@ DeformableBodyAnimation::DeformableBodyAnimation(const QString& animationName,
     OpenTempStream(static_cast<unsigned>(gLibrary.animationSerial));
     target = garment;
     MarkTarget();
-    if (ClothController* cloth = GetGarment()) {
-        vertexCount = static_cast<int>(cloth->GetVertexCount());
+    if (AnimatedGarment* cloth = GetGarment()) {
+        vertexCount = static_cast<int>(cloth->AnimatedMesh()->GetVertexCount());
     } else {
         vertexCount = 0;
         stAssert(false, "DeformableBodyAnimation.cpp", 114);
@@ -197,9 +196,9 @@ void DeformableBodyAnimation::MarkTarget()
     if (target) target->vertexAnimated = 1;
 }
 
-ClothController* DeformableBodyAnimation::GetGarment() const
+AnimatedGarment* DeformableBodyAnimation::GetGarment() const
 {
-    return dynamic_cast<ClothController*>(target);
+    return dynamic_cast<AnimatedGarment*>(target);
 }
 
 void DeformableBodyAnimation::OpenTempStream(unsigned number)
@@ -252,18 +251,12 @@ void DeformableBodyAnimation::PrepareFrameBuffers()
 
 void DeformableBodyAnimation::RecordFrame(float t)
 {
-    ClothController* cloth = GetGarment();
+    AnimatedGarment* cloth = GetGarment();
     if (!cloth || !(t > endTime)) return;
     endTime = t;
     frameTimes.push_back(t);
-    vertexCount = static_cast<int>(cloth->GetVertexCount());
-    if (tempStream && fseeko(tempStream, 0, SEEK_END) == 0) {
-        for (Pattern* pattern : cloth->patterns) {
-            if (!pattern || pattern->Mesh3D::vertexCount == 0 || !pattern->vertices) continue;
-            std::fwrite(pattern->vertices.get(), kBytesPerVertex, pattern->Mesh3D::vertexCount,
-                        tempStream);
-        }
-    }
+    vertexCount = static_cast<int>(cloth->AnimatedMesh()->GetVertexCount());
+    if (tempStream && fseeko(tempStream, 0, SEEK_END) == 0) cloth->WriteFrameVertices(tempStream);
     startTime = frameTimes.front();
     buffersValid = false;
 }
@@ -271,8 +264,8 @@ void DeformableBodyAnimation::RecordFrame(float t)
 void DeformableBodyAnimation::ApplyFrame(float t, double stepLength, bool& applied)
 {
     if (!enabled || !target || target->vertexAnimated != 1) return;
-    ClothController* cloth = GetGarment();
-    if ((cloth && cloth->running) || frameTimes.size() < 2) return;
+    AnimatedGarment* cloth = GetGarment();
+    if ((cloth && cloth->IsSimulating()) || frameTimes.size() < 2) return;
 
     int situation = 3;
     float distance = FLT_MAX;
@@ -319,7 +312,7 @@ void DeformableBodyAnimation::SetFrame(int i, float f)
     const std::vector<Vector3>& p = aFirst ? bufferA : bufferB;
     const std::vector<Vector3>& q = aFirst ? bufferB : bufferA;
     const int64_t n = vertexCount;
-    if (ClothController* cloth = GetGarment()) {
+    if (AnimatedGarment* cloth = GetGarment()) {
         cloth->ApplyAnimationFrame(framesInMeshOrder, static_cast<uint32_t>(n), p.data(),
                                    q.data(), f);
     } else {
@@ -395,8 +388,8 @@ int DeformableBodyAnimation::EstimateFrameRate() const
 QString DeformableBodyAnimation::GetTargetName() const
 {
     if (sourceKind == GarmentFrames) {
-        const ClothController* cloth = GetGarment();
-        return cloth && cloth->renderNode ? cloth->renderNode->name : QString();
+        const AnimatedGarment* cloth = GetGarment();
+        return cloth ? cloth->RenderNodeName() : QString();
     }
     if (sourceKind == MeshFrames)
         if (const auto* skin = dynamic_cast<const SkinController*>(target))
@@ -580,11 +573,11 @@ bool DeformableBodyAnimation::Load(FILE* file, unsigned version,
     if (sourceKind == MeshFrames) {
         // The avatar shape of that name and size, if the avatar has one.
         target = gLibrary.avatar.FindSkinControllerByVertexCountAndName(vertexCount, targetName);
-    } else if (sourceKind == GarmentFrames && gLibrary.currentClothController) {
-        ClothController* cloth = gLibrary.currentClothController;
+    } else if (AnimatedGarment* cloth = CurrentAnimatedGarment();
+               sourceKind == GarmentFrames && cloth) {
         int64_t expected = 0;
         if (framesInMeshOrder) {
-            expected = cloth->GetVertexCount();
+            expected = cloth->AnimatedMesh()->GetVertexCount();
         } else {
             expected = cloth->GetRepresentativeVertexCount();
             ReportProgress("Loading Deformable Animation", 92);
@@ -594,7 +587,7 @@ bool DeformableBodyAnimation::Load(FILE* file, unsigned version,
                                        "number of vertices count in the garment."));
             return false;
         }
-        target = cloth;
+        target = cloth->AnimatedMesh();
     }
     if (target) {
         PrepareFrameBuffers();

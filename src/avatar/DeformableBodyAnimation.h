@@ -17,7 +17,7 @@
 
 namespace Sartorine {
 
-class ClothController;
+class AnimatedGarment;
 class InteractiveMesh;
 
 class DeformableBodyAnimation : public Animation {
@@ -84,7 +84,7 @@ public:
     // on a tie); 30 for a morph or fewer than two frames.
     int EstimateFrameRate() const;
     // The garment whose cloth mesh is the target, or null.
-    ClothController* GetGarment() const;
+    AnimatedGarment* GetGarment() const;
 
     int sourceKind = GarmentFrames;
     InteractiveMesh* target = nullptr;

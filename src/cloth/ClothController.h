@@ -6,6 +6,7 @@
 // GUI thread only.
 #pragma once
 
+#include "avatar/AnimatedGarment.h"
 #include "cloth/ClothControllerDisplayState.h"
 #include "cloth/solver/DeforSartor.h"
 #include "cloth/solver/TackSpring.h"
@@ -36,7 +37,8 @@ class ClothController : public Controller,
                         public DeforSartor,
                         public ClothControllerDisplayState,
                         public ClothItems,
-                        public GarmentLink {
+                        public GarmentLink,
+                        public AnimatedGarment {
 public:
     // (pattern index, 3D vertex): ordered by pattern, then vertex.
     using VertexPair = std::pair<int, uint32_t>;
@@ -104,14 +106,14 @@ public:
     // meshes is the mesh; -1 when none.
     int FindPatternIndexOfMesh(MatMesh* mesh);
     Pattern* FindPatternByMatMesh(MatMesh* mesh) override;
-    Pattern* FindPatternOfMatShape(MatShape* shape);
+    Pattern* FindPatternOfMatShape(MatShape* shape) override;
     // The print of any pattern whose overlay render mesh (for face 0) is the
     // mesh, or null.
     PrintTexture* FindPrintOfOverlayMesh(MatMesh* mesh) override;
     // A negative triangle or vertex clears the pick; otherwise records it and,
     // outside the box and lasso tools, selects the picked particle.
     void PickParticle(MatMesh* mesh, const Vector3& point, int triangle, float u, float v,
-                      int vertex);
+                      int vertex) override;
 
     // Sum of the 3D mesh vertex counts of the patterns: joined vertices count
     // once per pattern.
@@ -129,7 +131,7 @@ public:
     // Garment playback between two cached frames: the patterns' 3D vertices
     // are blended (frames in pattern order), then the particles follow them.
     void ApplyAnimationFrame(bool framesInMeshOrder, uint32_t frameVertexCount,
-                             const Vector3* a, const Vector3* b, float t);
+                             const Vector3* a, const Vector3* b, float t) override;
     // Keeps the arbitration values of the frame shown and stops the solver.
     void SetAnimationFrame(double stepLength, int situation, float distance) override;
     void ResetMotion() override;
@@ -267,9 +269,16 @@ public:
     Vector3 GarmentCentre() override { return GetPosition(); }
     void ReleaseThreadBuffers() override;
     int DisplayMode() const override { return displayMode; }
+    const SeamLinePairList& SeamPairs() const override { return seamLinePairs; }
     // The solver triangles of a listed pattern; null without simulation data.
     const PatternList::SolverTriangles* SolverTrianglesOf(const Pattern& pattern);
     // ---- end of the garment model's face
+
+    // ---- The face a garment animation drives (ClothControllerLink.cpp)
+    InteractiveMesh* AnimatedMesh() override { return this; }
+    bool IsSimulating() const override { return running; }
+    void WriteFrameVertices(std::FILE* stream) const override;
+    QString RenderNodeName() const override;
 
     // ---- Render shapes (ClothControllerRender.cpp)
     // The render shape of one pattern, curved pattern or button under the
@@ -372,7 +381,7 @@ public:
     // for a first side that orders before the second.
     void BuildRepresentativeVertexMap(RepresentativeMap& out, bool showProgress);
     // Of a fresh playback numbering, with progress; 1 without vertices.
-    int32_t GetRepresentativeVertexCount();
+    int32_t GetRepresentativeVertexCount() override;
     // Export numbering of the patterns in export order; with weldSeams every
     // seam between two exported patterns welds, under the group's smallest
     // key. flags: 1 for a representative.

@@ -1,9 +1,11 @@
-// The cloth controller as the garment model sees it (GarmentLink): the
-// pattern pushes into the solver triangles, the wing writes, the render and
-// sync requests, each per pattern or per operation.
+// The cloth controller as the garment model, its render meshes and its
+// recorded animations see it (GarmentLink, ClothRenderLink, AnimatedGarment):
+// the pattern pushes into the solver triangles, the wing writes, the render
+// and sync requests, the frames, each per pattern or per operation.
 #include "cloth/ClothController.h"
 
 #include "pattern/pieces/Pattern.h"
+#include "scene/Transformer3D.h"
 
 #include <algorithm>
 
@@ -111,6 +113,20 @@ void ClothController::ReleaseThreadBuffers()
     static_cast<Mesh*>(this)->ReleaseCollisionBuffers();
     for (Mesh* collider : colliders)
         if (collider) collider->ReleaseCollisionBuffers();
+}
+
+void ClothController::WriteFrameVertices(std::FILE* stream) const
+{
+    for (Pattern* pattern : patterns) {
+        if (!pattern || pattern->Mesh3D::vertexCount == 0 || !pattern->vertices) continue;
+        std::fwrite(pattern->vertices.get(), 3 * sizeof(float), pattern->Mesh3D::vertexCount,
+                    stream);
+    }
+}
+
+QString ClothController::RenderNodeName() const
+{
+    return renderNode ? renderNode->name : QString();
 }
 
 } // namespace Sartorine

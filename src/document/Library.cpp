@@ -2,6 +2,7 @@
 
 #include "graphics/glShader.h"
 
+#include "avatar/AnimatedGarment.h"
 #include "cloth/ClothController.h"
 #include "core/GroundTriangle.h"
 #include "editor/SketchEditor.h"
@@ -25,6 +26,7 @@
 #include "core/VersionInfo.h"
 #include "core/ViewControlSettings.h"
 #include "editor/PatternEditor.h"
+#include "graphics/ClothRenderLink.h"
 #include "graphics/MatShape.h"
 #include "graphics/Material.h"
 #include "graphics/Shape.h"
@@ -82,6 +84,10 @@ const bool storeHooksInstalled = [] {
     SetDrawContext(&gLibrary.drawing);
     SetResourceLibrary(&gLibrary.resources);
     SetCurrentGarmentLookup([]() -> GarmentLink* { return gLibrary.currentClothController; });
+    SetCurrentClothRenderLookup(
+        []() -> ClothRenderLink* { return gLibrary.currentClothController; });
+    SetCurrentAnimatedGarmentLookup(
+        []() -> AnimatedGarment* { return gLibrary.currentClothController; });
     SetEditingLookup([]() -> EditingState* { return gLibrary.GetPatternEditor(); });
     return true;
 }();

@@ -2,11 +2,10 @@
 
 #include "graphics/MatShape.h"
 
-#include "cloth/ClothController.h"
 #include "core/Failure.h"
 #include "core/Matrix4.h"
 #include "core/ViewControlSettings.h"
-#include "document/Library.h"
+#include "graphics/ClothRenderLink.h"
 #include "graphics/ClothShape.h"
 #include "graphics/IndexedMesh.h"
 #include "graphics/Material.h"
@@ -15,11 +14,13 @@
 #include "graphics/Texture.h"
 #include "graphics/glShader.h"
 #include "models/ObjLoader.h"
+#include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PatternList.h"
 #include "pattern/pieces/PrintTexture.h"
-#include "pattern/seams/SeamLine.h"
 #include "pattern/seams/ThickRegion.h"
 #include "scene/DrawContext.h"
 #include "scene/Transformer3D.h"
+#include "sewing/SeamLinePair.h"
 #include "sewing/StitchProperty.h"
 #include "sewing/StitchShape2D.h"
 
@@ -53,9 +54,9 @@ void SetUniform2f(cwc::glShader* program, const char* name, float a, float b)
 // first then second seam line of each of the garment's pairs that lies on
 // the pattern, then the pattern's own thick lines, then those of each of its
 // inner shapes.
-template <typename F> void ForEachThickLineOf(ClothController& cloth, Pattern* pattern, F&& f)
+template <typename F> void ForEachThickLineOf(ClothRenderLink& cloth, Pattern* pattern, F&& f)
 {
-    for (SeamLinePair* pair : cloth.seamLinePairs) {
+    for (SeamLinePair* pair : cloth.SeamPairs()) {
         if (!pair) continue;
         for (SeamLine* line : {&pair->firstLine, &pair->secondLine})
             if (line && line->GetPattern() == pattern) f(*line);
@@ -180,11 +181,11 @@ Shape* MatMesh::GetShape() const
     return owner ? owner->shape : nullptr;
 }
 
-ClothController* MatMesh::GetClothController() const
+ClothRenderLink* MatMesh::GetClothRender() const
 {
     Shape* s = GetShape();
     if (!s || !s->controller || s->controller->kind != KindClothController) return nullptr;
-    return static_cast<ClothController*>(s->controller);
+    return dynamic_cast<ClothRenderLink*>(s->controller);
 }
 
 bool MatMesh::IsDeformed() const
@@ -403,7 +404,7 @@ void MatMesh::PickClothParticle()
         stAssert(false, "MatShape.cpp", 1454);
         return;
     }
-    ClothController* cloth = GetClothController();
+    ClothRenderLink* cloth = GetClothRender();
     if (!cloth) return;
     int t = pickedTriangle;
     auto* clothShape = dynamic_cast<ClothShape*>(s);
@@ -425,7 +426,7 @@ void MatMesh::SelectByPick(const Vector3& start, const Vector3& end, bool, bool)
 
 int MatMesh::CountOverlayLayers()
 {
-    ClothController* cloth = GetClothController();
+    ClothRenderLink* cloth = GetClothRender();
     Pattern* pattern = cloth ? cloth->FindPatternByMatMesh(this) : nullptr;
     if (!pattern || !pattern->shown || !pattern->active) return 2;
     int count = 1;
@@ -451,13 +452,13 @@ QString MatMesh::GetElementCountText() const
 
 Pattern* PatternMatMesh::GetPattern() const
 {
-    ClothController* cloth = GetClothController();
+    ClothRenderLink* cloth = GetClothRender();
     return cloth ? cloth->FindPatternByMatMesh(const_cast<PatternMatMesh*>(this)) : nullptr;
 }
 
 bool PatternMatMesh::IsSelected()
 {
-    if (!GetClothController()) return false;
+    if (!GetClothRender()) return false;
     Pattern* pattern = GetPattern();
     if (!pattern) {
         stAssert(false, "MatShape.cpp", 1469);
@@ -474,7 +475,7 @@ void PatternMatMesh::Select()
 
 void PatternMatMesh::Deselect()
 {
-    if (!GetClothController()) return;
+    if (!GetClothRender()) return;
     Pattern* pattern = GetPattern();
     if (pattern && pattern->IsSelected()) pattern->Deselect();
     ClearPick();
@@ -482,7 +483,7 @@ void PatternMatMesh::Deselect()
 
 void PatternMatMesh::CollectSelected(std::vector<Element*>& out)
 {
-    if (!GetClothController()) return;
+    if (!GetClothRender()) return;
     Pattern* pattern = GetPattern();
     if (!pattern) {
         stAssert(false, "MatShape.cpp", 1510);
@@ -493,7 +494,7 @@ void PatternMatMesh::CollectSelected(std::vector<Element*>& out)
 
 void PatternMatMesh::SelectByPick(const Vector3& start, const Vector3& end, bool, bool)
 {
-    if (!GetClothController() || !GetPattern() || AreaToolActive()) return;
+    if (!GetClothRender() || !GetPattern() || AreaToolActive()) return;
     if (ModifierHeld() && IsSelected()) {
         Deselect();
         return;
@@ -531,7 +532,7 @@ void PatternMatMesh::Draw(int pass, unsigned, bool textured, cwc::glShader* prog
 
 void PatternMatMesh::DrawForPicking(bool)
 {
-    ClothController* cloth = gLibrary.currentClothController;
+    ClothRenderLink* cloth = CurrentClothRender();
     if (!cloth) {
         stAssert(false, "MatShape.cpp", 1330);
         return;
@@ -551,7 +552,7 @@ void PatternMatMesh::SetTextureCoordinates(uint32_t count, const float* coordina
 void PatternMatMesh::DrawShaderPass(int, unsigned, bool textured, cwc::glShader* program)
 {
     if (!visible || IsInvisibleByTransparency() || !program) return;
-    ClothController* cloth = GetClothController();
+    ClothRenderLink* cloth = GetClothRender();
     if (!cloth) return;
     glLoadName(static_cast<GLuint>(id));
     glPushAttrib(MeshAttributes);
@@ -562,7 +563,7 @@ void PatternMatMesh::DrawShaderPass(int, unsigned, bool textured, cwc::glShader*
     }
     if (material) material->Apply(drawMode, highlighted, textured, program);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ZERO, GL_ONE, GL_ZERO);
-    const bool cull = cloth->displayMode == 0;
+    const bool cull = cloth->DisplayMode() == 0;
     if (cull) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
@@ -596,7 +597,7 @@ void PatternMatMesh::DrawShaderPass(int, unsigned, bool textured, cwc::glShader*
 
 PrintTexture* PrintOverlayMatMesh::GetPrint() const
 {
-    ClothController* cloth = GetClothController();
+    ClothRenderLink* cloth = GetClothRender();
     return cloth ? cloth->FindPrintOfOverlayMesh(const_cast<PrintOverlayMatMesh*>(this)) : nullptr;
 }
 
@@ -614,7 +615,7 @@ void PrintOverlayMatMesh::Select()
 
 void PrintOverlayMatMesh::Deselect()
 {
-    if (!GetClothController()) return;
+    if (!GetClothRender()) return;
     PrintTexture* print = GetPrint();
     if (print && print->IsSelected()) print->Deselect();
     ClearPick();
@@ -851,10 +852,10 @@ bool MatShape::PushNodeMatrix()
 
 namespace {
 
-ClothController* ControllerOfShape(Shape* s)
+ClothRenderLink* ControllerOfShape(Shape* s)
 {
     if (!s || !s->controller || s->controller->kind != KindClothController) return nullptr;
-    return static_cast<ClothController*>(s->controller);
+    return dynamic_cast<ClothRenderLink*>(s->controller);
 }
 
 void SetCulling(int cull)
@@ -911,9 +912,9 @@ void MatShape::Draw(int pass, cwc::glShader* program)
         if (program) DrawShaderPass(program);
         return;
     }
-    ClothController* cloth = ControllerOfShape(shape);
+    ClothRenderLink* cloth = ControllerOfShape(shape);
     const bool print = IsPrint();
-    if (print && (pass == PassShadowDepth || (cloth && cloth->displayMode == 2))) return;
+    if (print && (pass == PassShadowDepth || (cloth && cloth->DisplayMode() == 2))) return;
     auto* clothShape = dynamic_cast<ClothShape*>(shape);
     if (print && !clothShape) {
         ST_ASSERT(false);
@@ -931,7 +932,7 @@ void MatShape::Draw(int pass, cwc::glShader* program)
         }
         // Thick display shows the front; otherwise the 2D owner's visible
         // side decides, and an owner without one shows both sides.
-        SetCulling(cloth && cloth->displayMode == 0 ? 1 : OwnerCulling(*clothShape));
+        SetCulling(cloth && cloth->DisplayMode() == 0 ? 1 : OwnerCulling(*clothShape));
         glPolygonMode(GL_FRONT_AND_BACK, polygonMode);
     } else if (polygonMode == GL_FILL) {
         SetCulling(clothShape && clothShape->HasBackSide() ? 1 : 0);
@@ -944,7 +945,7 @@ void MatShape::Draw(int pass, cwc::glShader* program)
 
     Material* front = nullptr;
     Material* back = nullptr;
-    if (cloth && cloth->displayMode == 1) {
+    if (cloth && cloth->DisplayMode() == 1) {
         Pattern* pattern = cloth->FindPatternOfMatShape(this);
         if (pattern && pattern->GetFabric()) {
             front = pattern->GetMaterial(0);

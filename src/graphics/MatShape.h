@@ -21,7 +21,7 @@ class glShader;
 
 namespace Sartorine {
 
-class ClothController;
+class ClothRenderLink;
 class IndexedMesh;
 class Material;
 class MatShape;
@@ -93,8 +93,8 @@ public:
     bool DrawsInPass(int pass, bool textured) const;
     // Transparency mode 0 at opacity 0, or mode 2 at opacity 1: never drawn.
     bool IsInvisibleByTransparency() const;
-    // The shape's controller when it is a cloth controller.
-    ClothController* GetClothController() const;
+    // The render face of the shape's controller when it is a garment.
+    ClothRenderLink* GetClothRender() const;
     Shape* GetShape() const;
 
     MatShape* owner = nullptr;

@@ -1,13 +1,15 @@
 // GarmentLink: the face of the simulated garment that the garment model may
 // use: its patterns, the pushes of a pattern's values into its solver
 // triangles, the bending wings of seams and inner lines, the moves of the 3D
-// tools, the render meshes and the look-ups from a render mesh. The cloth
-// controller implements it; every call works on a pattern or an operation,
-// never on one element. CurrentGarment() answers the document's current
+// tools, the render meshes and, from its render face, the look-ups from a
+// render mesh. The cloth controller implements it; every call works on a
+// pattern or an operation, never on one element. CurrentGarment() answers the document's current
 // garment through the lookup the document store installs when it is built
 // (SetCurrentGarmentLookup), and null without a store or a garment. Tests may
 // install their own. GUI thread only.
 #pragma once
+
+#include "graphics/ClothRenderLink.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +23,7 @@ class PatternList;
 class PrintTexture;
 class Vector3;
 
-class GarmentLink {
+class GarmentLink : public ClothRenderLink {
 public:
     // The values a pattern pushes into each of its solver triangles.
     enum class TriangleValue {
@@ -88,12 +90,6 @@ public:
     // of every pattern follow their 3D vertices.
     virtual bool HasRenderShapes() const = 0;
     virtual void UpdateRenderMeshes() = 0;
-    // 0 for the slab display of flat patterns.
-    virtual int DisplayMode() const = 0;
-    // The pattern one of whose face render meshes is the mesh, and the print
-    // whose overlay mesh it is; null when none.
-    virtual Pattern* FindPatternByMatMesh(MatMesh* mesh) = 0;
-    virtual PrintTexture* FindPrintOfOverlayMesh(MatMesh* mesh) = 0;
 
 protected:
     ~GarmentLink() = default;

@@ -1,0 +1,44 @@
+// ClothRenderLink: what the render meshes of a garment ask of the garment
+// that drives them: the pattern or print a mesh shows, the seam pairs whose
+// bands lie on its patterns, the display mode and the particle pick. The
+// cloth controller implements it; a cloth shape's controller answers it.
+// CurrentClothRender() answers the document's current garment through the
+// lookup the document store installs (SetCurrentClothRenderLookup), and null
+// without a store or a garment. GUI thread only.
+#pragma once
+
+namespace Sartorine {
+
+class MatMesh;
+class MatShape;
+class Pattern;
+class PrintTexture;
+class SeamLinePairList;
+class Vector3;
+
+class ClothRenderLink {
+public:
+    // The garment's seam pairs.
+    virtual const SeamLinePairList& SeamPairs() const = 0;
+    // 0 for the slab display of flat patterns.
+    virtual int DisplayMode() const = 0;
+    // The pattern one of whose face render meshes is the mesh, the pattern
+    // of the render shape, and the print whose overlay mesh it is; null when
+    // none.
+    virtual Pattern* FindPatternByMatMesh(MatMesh* mesh) = 0;
+    virtual Pattern* FindPatternOfMatShape(MatShape* shape) = 0;
+    virtual PrintTexture* FindPrintOfOverlayMesh(MatMesh* mesh) = 0;
+    // A negative triangle or vertex clears the pick; otherwise records it
+    // and, outside the box and lasso tools, selects the picked particle.
+    virtual void PickParticle(MatMesh* mesh, const Vector3& point, int triangle, float u, float v,
+                              int vertex) = 0;
+
+protected:
+    ~ClothRenderLink() = default;
+};
+
+// Installs the lookup CurrentClothRender() asks; null makes it answer null.
+void SetCurrentClothRenderLookup(ClothRenderLink* (*lookup)());
+ClothRenderLink* CurrentClothRender();
+
+} // namespace Sartorine
