@@ -7,8 +7,8 @@
 
 #include "core/Failure.h"
 #include "core/ParallelLoops.h"
-#include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "pattern/pieces/EditingState.h"
 #include "undo/UnReChangeClothShape.h"
 
 #include <algorithm>
@@ -101,7 +101,7 @@ void ClothController::SetSimulating(bool on)
 
 void ClothController::PushClothShapeUndo()
 {
-    PatternEditor* editor = gLibrary.GetPatternEditor();
+    auto* editor = dynamic_cast<PatternEditor*>(Editing());
     if (!editor) return;
     editor->AddUndo(new UnReChangeClothShape(editor, patterns, seamLinePairs));
 }
