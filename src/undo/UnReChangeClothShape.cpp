@@ -1,7 +1,7 @@
 #include "undo/UnReChangeClothShape.h"
 
 #include "cloth/ClothController.h"
-#include "document/Library.h"
+#include "pattern/pieces/GarmentLink.h"
 
 #include <algorithm>
 
@@ -41,7 +41,7 @@ UnReChangeClothShape::Shape UnReChangeClothShape::Capture(const PatternList& lis
 void UnReChangeClothShape::Undo(Editor2D* editor)
 {
     SwapSyncFlag(editor);
-    ClothController* cloth = gLibrary.currentClothController;
+    auto* cloth = dynamic_cast<ClothController*>(CurrentGarment());
     if (!cloth) return;
     const size_t n = std::min(patterns.size(), shape.vertexCounts.size());
     for (size_t j = 0; j < n; ++j) {
