@@ -1,7 +1,7 @@
 #include "cloth/ClothControllerDisplayState.h"
 
 #include "cloth/ClothController.h"
-#include "document/Library.h"
+#include "pattern/pieces/GarmentLink.h"
 
 namespace Sartorine {
 
@@ -24,7 +24,7 @@ void ClothControllerDisplayState::CopyFrom(const ClothControllerDisplayState& o)
 
     bool needsData = contactPointsShown;
     for (bool overlay : overlays) needsData = needsData || overlay;
-    ClothController* cloth = gLibrary.currentClothController;
+    auto* cloth = dynamic_cast<ClothController*>(CurrentGarment());
     if (needsData && cloth && !cloth->HasSimulationData()) cloth->BuildSimulationData();
 }
 
