@@ -20,7 +20,7 @@ namespace {
 std::vector<SkinController*> SkinsUnder(Transformer3D* root)
 {
     std::vector<SkinController*> skins;
-    if (root) root->GetSkinControllers(skins);
+    if (root) CollectSkinControllers(root, skins);
     return skins;
 }
 

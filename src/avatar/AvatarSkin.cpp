@@ -44,7 +44,7 @@ void RestartSkinMotion(SkinController* skin)
 std::vector<SkinController*> SkinControllersUnder(Transformer3D* root)
 {
     std::vector<SkinController*> skins;
-    if (root) root->GetSkinControllers(skins);
+    if (root) CollectSkinControllers(root, skins);
     return skins;
 }
 

@@ -12,6 +12,7 @@
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <set>
 
 namespace Sartorine {
 
@@ -41,7 +42,24 @@ void AppendSkins(Transformer3D* node, std::vector<SkinController*>& out)
         if (auto* sub = dynamic_cast<Transformer3D*>(child)) AppendSkins(sub, out);
 }
 
+void CollectSkins(Transformer3D* node, std::vector<SkinController*>& out,
+                  std::set<SkinController*>& seen)
+{
+    for (Controller* controller : node->controllers) {
+        auto* skin = dynamic_cast<SkinController*>(controller);
+        if (skin && seen.insert(skin).second) out.push_back(skin);
+    }
+    for (Transformer* child : node->children)
+        if (auto* sub = dynamic_cast<Transformer3D*>(child)) CollectSkins(sub, out, seen);
+}
+
 } // namespace
+
+void CollectSkinControllers(Transformer3D* root, std::vector<SkinController*>& out)
+{
+    std::set<SkinController*> seen(out.begin(), out.end());
+    CollectSkins(root, out, seen);
+}
 
 SkinController::SkinController() { kind = KindSkinController; }
 

@@ -119,6 +119,10 @@ private:
     bool FollowAvatarSkin(Transformer3D* avatarRoot);
     Transformer3D* FindAccessoryNode(Transformer3D* avatarRoot) const;
 };
+// Appends every skin controller of root and its 3D descendants not yet in
+// out, each once, in pre-order.
+void CollectSkinControllers(Transformer3D* root, std::vector<SkinController*>& out);
+
 static_assert(std::is_trivially_copyable_v<SkinController::JointWeight>);
 static_assert(std::is_trivially_copyable_v<SkinController::JointInfluence>);
 

@@ -92,7 +92,7 @@ bool SkinController::ReadAccessoryMap(const QString& path)
     file.close();
 
     std::vector<SkinController*> skins;
-    if (Transformer3D* avatarRoot = gLibrary.avatar.root) avatarRoot->GetSkinControllers(skins);
+    if (Transformer3D* avatarRoot = gLibrary.avatar.root) CollectSkinControllers(avatarRoot, skins);
 
     const CNumericLocale numbers;
     AccScanner in(text);

@@ -2,7 +2,6 @@
 
 #include "scene/Transformer3D.h"
 
-#include "avatar/SkinController.h"
 #include "core/Failure.h"
 #include "graphics/MatShape.h"
 #include "graphics/glShader.h"
@@ -13,7 +12,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <set>
 
 namespace Sartorine {
 
@@ -466,27 +464,6 @@ void Transformer3D::CollectMatShapes(std::map<int, MatShape*>& out, bool listedO
     }
     for (Transformer* child : children)
         if (auto* node = dynamic_cast<Transformer3D*>(child)) node->CollectMatShapes(out, listedOnly);
-}
-
-namespace {
-
-void CollectSkins(Transformer3D* node, std::vector<SkinController*>& out,
-                  std::set<SkinController*>& seen)
-{
-    for (Controller* controller : node->controllers) {
-        auto* skin = dynamic_cast<SkinController*>(controller);
-        if (skin && seen.insert(skin).second) out.push_back(skin);
-    }
-    for (Transformer* child : node->children)
-        if (auto* sub = dynamic_cast<Transformer3D*>(child)) CollectSkins(sub, out, seen);
-}
-
-} // namespace
-
-void Transformer3D::GetSkinControllers(std::vector<SkinController*>& out)
-{
-    std::set<SkinController*> seen(out.begin(), out.end());
-    CollectSkins(this, out, seen);
 }
 
 void Transformer3D::MarkDescendantsOfIds(std::vector<bool>& bits, const std::vector<int>& ids,

@@ -16,7 +16,6 @@
 namespace Sartorine {
 
 class MatShape;
-class SkinController;
 
 // Ids of the nodes the avatar's motion and picking code marks; their markers
 // are drawn larger.
@@ -72,7 +71,6 @@ public:
 
     void CollectNodes(std::vector<Transformer3D*>& out);
     void CollectMatShapes(std::map<int, MatShape*>& out, bool listedOnly);
-    void GetSkinControllers(std::vector<SkinController*>& out);
     void MarkDescendantsOfIds(std::vector<bool>& bits, const std::vector<int>& ids, bool inherited,
                               bool useOwnId);
     void MarkDescendantsOfId(std::vector<bool>& bits, int wanted, bool inherited, bool useOwnId);

@@ -240,7 +240,7 @@ TEST(Transformer3D, SkinControllersAreListedOnceInPreOrder)
     b.AddController(&second);
     b.AddController(&first);
     std::vector<SkinController*> skins;
-    root.GetSkinControllers(skins);
+    CollectSkinControllers(&root, skins);
     EXPECT_EQ(skins, (std::vector<SkinController*>{&first, &second}));
     a.ReleaseAttachments();
     b.ReleaseAttachments();
