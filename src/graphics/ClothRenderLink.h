@@ -1,7 +1,9 @@
 // ClothRenderLink: what the render meshes of a garment ask of the garment
 // that drives them: the pattern or print a mesh shows, the seam pairs whose
-// bands lie on its patterns, the display mode and the particle pick. The
-// cloth controller implements it; a cloth shape's controller answers it.
+// bands lie on its patterns, the display mode and the particle pick; and
+// what the views and the thread setting ask: its centre and the release of
+// its per-thread buffers. The cloth controller implements it; a cloth
+// shape's controller answers it.
 // CurrentClothRender() answers the document's current garment through the
 // lookup the document store installs (SetCurrentClothRenderLookup), and null
 // without a store or a garment. GUI thread only.
@@ -32,6 +34,11 @@ public:
     // and, outside the box and lasso tools, selects the picked particle.
     virtual void PickParticle(MatMesh* mesh, const Vector3& point, int triangle, float u, float v,
                               int vertex) = 0;
+    // The centre the preset views turn about.
+    virtual Vector3 GarmentCentre() = 0;
+    // The per-thread collision buffers of the cloth and of every collider
+    // go, to be sized again by the thread count.
+    virtual void ReleaseThreadBuffers() = 0;
 
 protected:
     ~ClothRenderLink() = default;

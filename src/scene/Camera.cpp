@@ -1,6 +1,6 @@
 #include "scene/Camera.h"
 
-#include "pattern/pieces/GarmentLink.h"
+#include "graphics/ClothRenderLink.h"
 
 #include <QOpenGLContext>
 
@@ -22,7 +22,7 @@ bool HasCurrentGLContext() { return QOpenGLContext::currentContext() != nullptr;
 // Centre of the preset views: the current cloth, else the origin.
 Vector3 PresetViewCenter()
 {
-    if (GarmentLink* cloth = CurrentGarment()) return cloth->GarmentCentre();
+    if (ClothRenderLink* cloth = CurrentClothRender()) return cloth->GarmentCentre();
     return Vector3();
 }
 

@@ -5,7 +5,7 @@
 #include "core/Mesh.h"
 #include "core/Utility.h"
 #include "document/Library.h"
-#include "pattern/pieces/GarmentLink.h"
+#include "graphics/ClothRenderLink.h"
 
 #include <omp.h>
 
@@ -58,7 +58,7 @@ unsigned SimulationProperties::SetThreadCount(unsigned n)
     threadCount = static_cast<int>(n);
     omp_set_num_threads(threadCount);
     // Per-thread collision buffers are sized by the thread count.
-    if (GarmentLink* cloth = CurrentGarment()) cloth->ReleaseThreadBuffers();
+    if (ClothRenderLink* cloth = CurrentClothRender()) cloth->ReleaseThreadBuffers();
     return n;
 }
 

@@ -74,11 +74,6 @@ public:
     // The particles of the pattern at the index take its 3D vertices (and
     // lose their constraints); nothing for a negative index.
     virtual void SyncPatternVertices(int patternIndex) = 0;
-    // The centre the preset views turn about.
-    virtual Vector3 GarmentCentre() = 0;
-    // The per-thread collision buffers of the cloth and of every collider
-    // go, to be sized again by the thread count.
-    virtual void ReleaseThreadBuffers() = 0;
 
     // The 3D tools' moves of the selection and the end of a drag.
     virtual void Translate(const Vector3& offset, bool particlesOnly) = 0;
