@@ -3,11 +3,11 @@
 // for garment items.
 #include "document/Library.h"
 #include "editor/ClothItems.h"
-#include "pattern/seams/ParametricBasePolyline.h"
 #include "pattern/pieces/Fabric.h"
-#include "sewing/Tack.h"
+#include "pattern/seams/ParametricBasePolyline.h"
 #include "sewing/Pin.h"
 #include "sewing/Piping.h"
+#include "sewing/Tack.h"
 
 #include <gtest/gtest.h>
 
