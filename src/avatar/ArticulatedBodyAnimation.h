@@ -59,7 +59,7 @@ public:
     // of the same-named node of the avatar's rest pose. False, nothing
     // built, when the source has no keys, drives none of the avatar's nodes
     // or is too long to sample (over an hour, or more sampling work than the
-    // sampling limit).
+    // sampling limit), or when a sample leaves the float range.
     bool ResampleOnAvatar(ArticulatedBodyAnimation& source, const Vector3& offset, int retarget);
     // The most sampling steps a resample may take (2^25 unless set: a record
     // evaluated or a transform-list entry multiplied, once per sample);

@@ -238,6 +238,8 @@ bool ArticulatedBodyAnimation::ResampleOnAvatar(ArticulatedBodyAnimation& source
                     m[14] = (*slot.reference)[14];
                 }
             }
+            // Finite records can still multiply out past the float range.
+            if (!AllFinite(m.m, 16)) return false;
             slot.record->keys.emplace_back(t, m);
         }
         const double share = end > 0.0 ? std::min(std::max(g / end, 0.0), 1.0) : 1.0;

@@ -1,6 +1,6 @@
 #include "editor/ClothItems.h"
 
-#include "pattern/curves/ParametricBasePolyline.h"
+#include "pattern/seams/ParametricBasePolyline.h"
 #include "sewing/Basting.h"
 #include "sewing/Piping.h"
 

@@ -501,12 +501,13 @@ TEST_F(MotionRecordControllerTest, AFailedMotionFileLeavesTheCurrentMotionInPlac
     // Found by the fuzzer: a small file whose sampling takes millions of
     // steps (a long range over a deep transform list) is refused past the
     // sampling limit, silently, since the loader reports a motion it could
-    // not take.
+    // not take; so is one of finite numbers whose samples multiply out past
+    // the float range.
     struct LoweredLimit {
         uint64_t before = ArticulatedBodyAnimation::SetSamplingLimit(uint64_t(1) << 20);
         ~LoweredLimit() { ArticulatedBodyAnimation::SetSamplingLimit(before); }
     } lowered;
-    for (const char* name : {"motion-long-deep-transform-list.bin"}) {
+    for (const char* name : {"motion-long-deep-transform-list.bin", "motion-resample-past-float-range.bin"}) {
         SCOPED_TRACE(name);
         QFile f(VstTest::DataFile(QString::fromLatin1(name)));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -3,11 +3,11 @@
 // for garment items.
 #include "document/Library.h"
 #include "editor/ClothItems.h"
-#include "pattern/curves/ParametricBasePolyline.h"
 #include "pattern/pieces/Fabric.h"
-#include "sewing/Basting.h"
+#include "pattern/seams/ParametricBasePolyline.h"
 #include "sewing/Pin.h"
 #include "sewing/Piping.h"
+#include "sewing/Tack.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +37,8 @@ protected:
             pairs[i]->referenceCount = 1;
         }
         items.pipings.push_back(new Piping);
-        items.bastings.push_back(new Basting);
-        items.basePolylines.push_back(new ParametricBasePolyline);
+        items.bastings.push_back(new Tack);
+        items.basePolylines.push_back(new ParametricBasePolyline(std::vector<ParametricPoint>{}));
         items.subLayers.emplace_back();
         items.patterns.currentSize = 3;
     }
@@ -196,7 +196,7 @@ TEST(ClothItemsSelection, ContainsGarmentItemByKindAndLife)
     Pattern pattern;
     SeamLinePair pair;
     Piping piping;
-    Basting basting;
+    Tack basting;
     Pin pin;
     Fabric fabric;
     auto* deleted = new Pattern;

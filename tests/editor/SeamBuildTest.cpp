@@ -6,6 +6,7 @@
 #include "pattern/seams/SegmentSet.h"
 #include "sewing/SeamLinePair.h"
 #include "support/EditorGarment.h"
+#include "support/SegmentEnds.h"
 #include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
@@ -67,13 +68,55 @@ struct TwoSquares {
         SeamLinePairList none;
         return g.editor.MatchSeamSegments(pairs, pairs, none, false, false);
     }
+
+    // The same segments with boundary points at their ends (shared by
+    // neighbours, as the mesher leaves them) and the seam ends on them, for
+    // the build from mesh points; marks go on before MatchOnMeshPoints.
+    void PrepareMeshPoints()
+    {
+        for (Pattern* x : {&p, &q}) {
+            x->UpdateLineParameters(true);
+            x->CollectBreakParameters();
+        }
+        g.editor.segmentSets.Clear(false);
+        for (Pattern* x : {&p, &q}) {
+            x->BuildSegments(g.editor.segmentSets);
+            x->AssignSegmentsToLines(false);
+            VstTest::AddSegmentEnds(*x, 1.0f, true);
+            // The outline length along the mesh boundary, which the mesher records.
+            x->Lines.boundaryLength = x->Lines.totalLength;
+        }
+        for (SeamLinePair* pair : pairs)
+            for (SeamLine* side : {&pair->firstLine, &pair->secondLine}) {
+                side->CollectSegments(false);
+                side->SnapEndsToSegments();
+            }
+    }
+
+    bool MatchOnMeshPoints()
+    {
+        SeamLinePairList none;
+        return g.editor.MatchSeamSegments(pairs, pairs, none, false, true);
+    }
 };
 
-// Segments under both sides correspond one to one in shared sets.
-::testing::AssertionResult Sewn(SeamLinePair& pair)
+// The boundary points of the shape's outline at list parameter `at`: the
+// entries' own flag and the seam mark of their point.
+void MarkBoundary(Shape2D& shape, float at, bool own, bool seamMark)
 {
-    pair.firstLine.CollectSegments(false);
-    pair.secondLine.CollectSegments(false);
+    for (Segment* s : shape.Segments)
+        for (UBPOnSegment* e : s->Entries)
+            if (std::fabs(e->ListParameter - at) < 1e-5f) {
+                if (own) e->Sewn = true;
+                if (seamMark) e->GetRoot()->Sewn = true;
+            }
+}
+
+// Segments under both sides correspond one to one in shared sets.
+::testing::AssertionResult Sewn(SeamLinePair& pair, bool meshPoints = false)
+{
+    pair.firstLine.CollectSegments(meshPoints);
+    pair.secondLine.CollectSegments(meshPoints);
     const auto& a = pair.firstLine.CoveredSegments;
     const auto& b = pair.secondLine.CoveredSegments;
     if (a.size() != b.size())
@@ -84,11 +127,11 @@ struct TwoSquares {
     return ::testing::AssertionSuccess();
 }
 
-std::vector<float> SeamStarts(SeamLine& line)
+std::vector<float> SeamStarts(SeamLine& line, bool meshPoints = false)
 {
-    line.CollectSegments(false);
+    line.CollectSegments(meshPoints);
     std::vector<float> out;
-    line.CollectSegmentStartPositions(out, false);
+    line.CollectSegmentStartPositions(out, meshPoints);
     return out;
 }
 
@@ -159,31 +202,90 @@ TEST(SeamBuild, OneSegmentAgainstThree)
     }
 }
 
-// The tolerance gives way where the earlier boundary is the seam start, or
-// where merging would pass the other side's previous boundary.
-TEST(SeamBuild, ToleranceExceptions)
+// Boundaries of the two sides nearer than the tolerance (0.3 of the
+// smallest point spacing) merge, except where the earlier one is the seam
+// start or merging would pass the other side's previous boundary. From mesh
+// points that holds only between two boundaries with the seam mark; an
+// unmarked later boundary merges at any distance. The second side is q's
+// line 0, sewn to p's line 1; breaks are local on those lines.
+TEST(SeamBuild, ToleranceAndItsExceptionsInBothPositionModes)
 {
-    {
-        SCOPED_TRACE("near the seam start");
+    struct Break {
+        float at;
+        bool own = true;      // mesh: the entries' own flag (position interpolated)
+        bool seamMark = true; // mesh: the boundary must stay where it is
+    };
+    struct Case {
+        const char* name;
+        bool meshPoints;
+        std::vector<Break> first, second;
+        bool firstStartMarked; // mesh: the first side's start carries the seam mark
+        size_t segments;       // under each side afterwards
+        float lastStart;       // of the first side's last segment
+    };
+    const Case cases[] = {
+        {"outline: near the seam start, cut", false, {}, {{0.002f}}, false, 2, 0.002f},
+        {"outline: passing the previous boundary, cut",
+         false,
+         {{0.498f}},
+         {{0.4985f}, {0.5f}},
+         false,
+         3,
+         0.5f},
+        {"mesh: an unmarked later boundary merges 20 mm off",
+         true,
+         {{0.5f, true, false}},
+         {{0.7f, true, false}},
+         false,
+         2,
+         0.5f},
+        {"mesh: marked, 11 mm off against 11.7 mm, merges",
+         true,
+         {{0.5f}},
+         {{0.61f}},
+         false,
+         2,
+         0.5f},
+        {"mesh: marked, 12 mm off against 11.4 mm, cut",
+         true,
+         {{0.5f}},
+         {{0.62f}},
+         false,
+         3,
+         0.62f},
+        {"mesh: near the seam start, cut", true, {}, {{0.05f}}, true, 2, 0.05f},
+        {"mesh: passing the previous boundary, cut",
+         true,
+         {{0.49f}},
+         {{0.495f}, {0.5f}},
+         false,
+         4,
+         0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TwoSquares m;
+        for (const Break& b : c.first) m.p.Lines[1]->divisionParameters.push_back(b.at);
+        for (const Break& b : c.second) m.q.Lines[0]->divisionParameters.push_back(b.at);
         SeamLinePair* pair = m.Sew(m.p, 1, 0, 1, 1, true, m.q, 0, 0, 0, 1, true);
-        m.q.Lines[0]->divisionParameters = {0.002f}; // 0.2 mm after the start
-        ASSERT_TRUE(m.BuildOnBreaks());
-        EXPECT_TRUE(Sewn(*pair));
-        EXPECT_EQ(pair->firstLine.CoveredSegments.size(), 2u);
-    }
-    {
-        SCOPED_TRACE("passing the previous boundary");
-        TwoSquares m;
-        SeamLinePair* pair = m.Sew(m.p, 1, 0, 1, 1, true, m.q, 0, 0, 0, 1, true);
-        m.p.Lines[1]->divisionParameters = {0.498f};
-        m.q.Lines[0]->divisionParameters = {0.4985f, 0.5f};
-        ASSERT_TRUE(m.BuildOnBreaks());
-        EXPECT_TRUE(Sewn(*pair));
-        // The first side is cut at the second's boundary 0.5, not merged there.
-        const std::vector<float> starts = SeamStarts(pair->firstLine);
-        ASSERT_GE(starts.size(), 3u);
-        EXPECT_NEAR(starts.back(), 0.5f, 1e-5f);
+        VstTest::AssertRecorder recorder;
+        if (c.meshPoints) {
+            m.PrepareMeshPoints();
+            // p's line 1 spans list 0.25..0.5, q's line 0 list 0..0.25.
+            for (const Break& b : c.first)
+                MarkBoundary(m.p, 0.25f + 0.25f * b.at, b.own, b.seamMark);
+            for (const Break& b : c.second) MarkBoundary(m.q, 0.25f * b.at, b.own, b.seamMark);
+            if (c.firstStartMarked) MarkBoundary(m.p, 0.25f, false, true);
+            ASSERT_TRUE(m.MatchOnMeshPoints());
+        } else {
+            ASSERT_TRUE(m.BuildOnBreaks());
+        }
+        EXPECT_TRUE(recorder.Failures().empty());
+        EXPECT_FALSE(pair->rejected);
+        EXPECT_TRUE(Sewn(*pair, c.meshPoints));
+        const std::vector<float> starts = SeamStarts(pair->firstLine, c.meshPoints);
+        ASSERT_EQ(starts.size(), c.segments);
+        EXPECT_NEAR(starts.back(), c.lastStart, 1e-5f);
     }
 }
 
