@@ -94,6 +94,12 @@ public:
     // a message) when it must be refused. Snaps seam ends within 0.55 and may
     // disable pairs; leaves no segment sets behind.
     bool CheckSewingOverlap(SeamLinePairList& pairs);
+    // Before the sync, on every pattern but curved ones, on the boundary
+    // points as the seam build leaves them: false, with the message naming
+    // the pattern, at the first pattern whose outer lines touch or cross.
+    // On the way merges the points of inner lines with the lines within
+    // 0.5 of them and joins crossing lines at one point; those merges stay.
+    bool CheckOuterLines(QString& message);
 
     // The one door through which a garment or a pattern exchange file enters
     // the editor (type 0 garment body, 1 DXF/AAMA, 2 AMX, 3 PACX); the DXF

@@ -31,6 +31,8 @@
 
 namespace Sartorine {
 
+class SegmentEdgeList;
+
 class ButtonHead;
 class Camera;
 class GarmentLink;
@@ -235,6 +237,13 @@ public:
     // lie outside the cloth (outside the outline or inside a hole), except
     // those merged with a point of the outline or of a hole.
     void MarkOutsideBoundaryPoints();
+    // The outer-line check's merge of the tested end of piece `current` with
+    // a point of piece `candidate` at the target: an existing representative
+    // near it, else a new point on the candidate's stretch. Points of two
+    // outer lines are never merged, nor points joined by a piece.
+    void MergePointOntoEdge(const Vector2& target, float radius, SegmentEdgeList& edges,
+                            int32_t candidate, int32_t current, bool atStart,
+                            bool candidateFirst, bool currentOuter);
     // Every line's 3D parameters from the pattern's 3D positions.
     virtual void UpdateLines3D();
     // The seam pairs the lines' contacts make, appended to the list.
