@@ -1,12 +1,16 @@
 // The folding and draping pre-stages: their order and solver steps on a
-// recording garment, and on a real garment through the view's simulation
-// step and switch, one tick at a time.
+// recording garment; and a real garment through the view's simulation step,
+// switch, recording and end snapshot, one tick at a time.
 #include "cloth/ClothControllerFixture.h"
 #include "core/STProgressManager.h"
+#include "avatar/AnimationController.h"
 #include "document/Library.h"
 #include "scene/SimulationProperties.h"
+#include "support/RecordingFrame.h"
 #include "support/TickingView.h"
 #include "view/PreStages.h"
+
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -126,16 +130,28 @@ struct ProgressGuard {
     }
 };
 
-class ViewPreStages : public VstTest::ClothGarment {
+class ViewGarment : public VstTest::ClothGarment {
 protected:
     void SetUp() override
     {
         ClothGarment::SetUp();
         a = Grid(1, 1, 10, {0, 0});
         b = Grid(1, 1, 10, {10, 0});
+        kept.workMode = gLibrary.workMode;
+        kept.firstTick = gLibrary.firstTick;
+        kept.afterStartup = gLibrary.afterStartup;
+        kept.frame = gLibrary.mainFrame;
+        gLibrary.workMode = 1;
+        gLibrary.firstTick = gLibrary.afterStartup = false;
     }
     void TearDown() override
     {
+        gLibrary.avatarMotion.Reset();
+        gLibrary.clothAnimation.Reset();
+        gLibrary.workMode = kept.workMode;
+        gLibrary.firstTick = kept.firstTick;
+        gLibrary.afterStartup = kept.afterStartup;
+        gLibrary.mainFrame = kept.frame;
         auto& listed = gLibrary.controllers.elements;
         listed.erase(std::remove(listed.begin(), listed.end(), cloth.get()), listed.end());
         gLibrary.currentClothController = nullptr;
@@ -149,11 +165,30 @@ protected:
         return *cloth;
     }
 
+    struct {
+        int workMode;
+        bool firstTick, afterStartup;
+        MainFrameBase* frame;
+    } kept{};
     Pattern* a = nullptr;
     Pattern* b = nullptr;
 };
 
-TEST_F(ViewPreStages, SwitchingOffClosesTheDisplayAndSwitchingOnRestarts)
+struct SnapshotFrame : VstTest::RecordingFrame {
+    void RefreshTimeline() override { ++timelineRefreshes; }
+    void SaveSnapshotImages(QString path, int width, int height, float angle, bool all,
+                            QString stem, int distance, int heightOffset) override
+    {
+        snapshots.push_back(path + " " + QString::number(width) + " " + QString::number(height) +
+                            " " + QString::number(angle) + " " + (all ? "all" : "one") + " " +
+                            stem + " " + QString::number(distance) + " " +
+                            QString::number(heightOffset));
+    }
+    int timelineRefreshes = 0;
+    QStringList snapshots;
+};
+
+TEST_F(ViewGarment, SwitchingOffClosesTheDisplayAndSwitchingOnRestarts)
 {
     ProgressGuard progress;
     SeamLinePair* seam = Sew(a, {1, 3}, b, {0, 2}, false);
@@ -185,15 +220,11 @@ TEST_F(ViewPreStages, SwitchingOffClosesTheDisplayAndSwitchingOnRestarts)
 }
 
 // The tick steps the garment once per painted frame.
-TEST_F(ViewPreStages, TheTickStepsTheSimulatingGarmentOncePerPaintedFrame)
+TEST_F(ViewGarment, TheTickStepsTheSimulatingGarmentOncePerPaintedFrame)
 {
     ClothController& c = Current();
     c.BuildSimulationData();
     c.SetSimulating(true);
-    const int keptMode = gLibrary.workMode;
-    const bool keptFirst = gLibrary.firstTick, keptAfter = gLibrary.afterStartup;
-    gLibrary.workMode = 1;
-    gLibrary.firstTick = gLibrary.afterStartup = false;
     VstTest::TickingView view;
     const auto height = [&] { return a->vertices[0].y; };
     float last = height();
@@ -209,9 +240,62 @@ TEST_F(ViewPreStages, TheTickStepsTheSimulatingGarmentOncePerPaintedFrame)
     EXPECT_EQ(view.redraws, std::vector<bool>(3, true));
     EXPECT_GE(view.simulationTime, 0.0f);
     EXPECT_NE(std::string(view.speedText).find("Speed: "), std::string::npos);
-    gLibrary.workMode = keptMode;
-    gLibrary.firstTick = keptFirst;
-    gLibrary.afterStartup = keptAfter;
+}
+
+// Out of simulation mode a recording steps the garment and moves the
+// recording's clock one time step per painted frame.
+TEST_F(ViewGarment, ARecordingAdvancesTheRecordingClockPerPaintedFrame)
+{
+    ClothController& c = Current();
+    c.BuildSimulationData();
+    c.SetSimulating(true);
+    SnapshotFrame frame;
+    gLibrary.mainFrame = &frame;
+    gLibrary.workMode = 0;
+    gLibrary.avatarMotion.recording = true;
+    AnimationController& recording = gLibrary.clothAnimation;
+    recording.currentTime = 2.0f;
+    const float step = gLibrary.simulationProperties.timeStep;
+    VstTest::TickingView view;
+    view.mainFrame = &frame;
+    const float height = a->vertices[0].y;
+    view.Tick();
+    EXPECT_FLOAT_EQ(recording.currentTime, 2.0f + step);
+    EXPECT_LT(a->vertices[0].y, height);
+    view.Tick();
+    EXPECT_FLOAT_EQ(recording.currentTime, 2.0f + step) << "no frame painted";
+    view.Paint();
+    view.Tick();
+    EXPECT_FLOAT_EQ(recording.currentTime, 2.0f + 2 * step);
+    EXPECT_EQ(frame.timelineRefreshes, 2);
+}
+
+// A pending snapshot waits for the end of the animation, then stops the
+// simulation and is taken once.
+TEST_F(ViewGarment, ASnapshotIsTakenWhenTheAnimationEnds)
+{
+    ClothController& c = Current();
+    c.BuildSimulationData();
+    c.SetSimulating(true);
+    SnapshotFrame frame;
+    gLibrary.mainFrame = &frame;
+    AnimationController& motion = gLibrary.avatarMotion;
+    motion.currentTime = 1.0f;
+    motion.endTime = 2.0f;
+    VstTest::TickingView view;
+    view.mainFrame = &frame;
+    view.ScheduleEndSnapshot("shots", 640, 480, 22.5f, true, "look", 3, 4);
+    view.Tick();
+    view.Paint();
+    EXPECT_TRUE(frame.snapshots.isEmpty());
+    EXPECT_TRUE(c.running);
+    motion.currentTime = 2.0f;
+    view.Tick();
+    EXPECT_EQ(frame.snapshots, QStringList{"shots 640 480 22.5 all look 3 4"});
+    EXPECT_FALSE(c.running);
+    view.Paint();
+    view.Tick();
+    EXPECT_EQ(frame.snapshots.size(), 1);
 }
 
 } // namespace
