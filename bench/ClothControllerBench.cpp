@@ -25,7 +25,7 @@
 #include "../tests/cloth/solver/ClothDropScene.h"
 #include "../tests/support/PatternGrid.h"
 #include "../tests/support/BodyDrape.h"
-#include "../tests/support/PreStageDriver.h"
+#include "../tests/support/TickingView.h"
 #include "AllocationCounter.h"
 
 #include "avatar/SkinController.h"
@@ -205,7 +205,7 @@ void BM_BodyDrapeTick(benchmark::State& state)
     VstTest::BodyDrape scene(float(state.range(0)));
     ClothController& c = *scene.garment;
     SkinController& skin = *scene.Body().skin;
-    VstTest::PreStageDriver view(c);
+    VstTest::ViewSteps view(c);
     DeforSartorProperties properties = gLibrary.simulationProperties.solver;
     float dt = gLibrary.simulationProperties.timeStep;
     if (atRest) {

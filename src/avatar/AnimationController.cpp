@@ -5,6 +5,7 @@
 #include "avatar/DeformableBodyAnimation.h"
 #include "cloth/solver/InteractiveMesh.h"
 #include "core/Failure.h"
+#include "core/PerfCounter.h"
 #include "document/Library.h"
 #include "scene/SimulationProperties.h"
 #include "scene/Transformer3D.h"
@@ -361,10 +362,22 @@ float AnimationController::GetInstanceEnd(size_t index) const
     return instances[index].animation->endTime + instances[index].startOffset;
 }
 
+void AnimationController::ApplyTime(float t)
+{
+    currentTime = t;
+    ApplyAt(AllAnimations, t, 0.0);
+}
+
 void AnimationController::RestartPlayClock()
 {
-    if (!playClock) playClock = std::make_unique<QElapsedTimer>();
-    playClock->restart();
+    playClockStart = PerfCounter::Now();
+    playClockStarted = true;
+}
+
+int64_t AnimationController::PlayClockMilliseconds() const
+{
+    if (!playClockStarted) return 0;
+    return (PerfCounter::Now() - playClockStart) * 1000 / PerfCounter::Frequency();
 }
 
 float SnapToMultiple(float t, float step)

@@ -7,9 +7,9 @@
 #include "avatar/Animation.h"
 #include "core/Controller.h"
 
-#include <QElapsedTimer>
 #include <QString>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -74,6 +74,8 @@ public:
     // Moves to t and, inside the play range, applies the mode's instances.
     void SetTime(int mode, float t, double dt);
     void ApplyAt(int mode, float t, double dt);
+    // Sets the time without clamping and applies every animation at it.
+    void ApplyTime(float t);
     // The time the next step is to reach: the next frame of an avatar vertex
     // cache when there is one, else the step's end.
     float GetNextTime(float dt) const;
@@ -106,8 +108,12 @@ public:
     float GetInstanceStart(size_t index) const;
     float GetInstanceEnd(size_t index) const;
 
-    // Wall clock of real-time playback; null until first started.
+    // Wall clock of real-time playback, on the program's clock; 0 ms until
+    // first started.
     void RestartPlayClock();
+    int64_t PlayClockMilliseconds() const;
+    // Switched on and some instance's animation enabled.
+    bool IsPlaying() const { return running && HasEnabledAnimation(); }
 
     // ---- The animation file (.anm) ----
     // Reads the file at the path (a container, or an older plain or gzip
@@ -123,7 +129,8 @@ public:
     bool ReadAnimation(FILE* file, const std::map<QString, Transformer*>& nodes);
 
     std::vector<AnimationInstance> instances;
-    std::unique_ptr<QElapsedTimer> playClock;
+    int64_t playClockStart = 0; // PerfCounter ticks
+    bool playClockStarted = false;
 
     // ---- The motion record of motion files ----
     // Range, loop and flag, then the avatar motions (all with whole, else

@@ -55,6 +55,9 @@ public:
     // Centre of the union of the skin controllers' boxes; the origin without
     // one.
     Vector3 GetBoundingBoxCenter() const;
+    // Advances the size transition by 1 / steps; false once it is complete.
+    // Sized avatars have no transition yet, so nothing is ever left.
+    bool StepSizeTransition(float steps);
 
     // Skin offset (mm) and friction of the avatar skin: the getters answer
     // for the first skin controller under root (0 without one); the setters

@@ -82,7 +82,7 @@ void ShowMessageBox(const QString& text)
         DialogMessageBox box(text, 0, nullptr, QString());
         box.exec();
     }
-    SetDrawingEnabled(drawing);
+    RestoreDrawingEnabled(drawing);
 }
 
 int ShowMessageBoxOfKind(const QString& text, int kind)

@@ -118,7 +118,7 @@ void STProgressManager::End()
 {
     if (displayMode == 1 && progressBar) {
         SetViewTimerRunning(status.simulationWasRunning);
-        SetDrawingEnabled(status.drawingWasEnabled);
+        RestoreDrawingEnabled(status.drawingWasEnabled);
         if (!savedStatuses.empty()) {
             status = savedStatuses.back();
             savedStatuses.pop_back();

@@ -1,5 +1,8 @@
 #include "core/StoreHooks.h"
 
+#include "core/frame/MainFrameBase.h"
+#include "core/frame/View3DBase.h"
+
 #include <QString>
 
 namespace Sartorine {
@@ -22,6 +25,15 @@ bool IsDrawingEnabled() { return hooks.drawingEnabled ? *hooks.drawingEnabled : 
 void SetDrawingEnabled(bool enabled)
 {
     if (hooks.drawingEnabled) *hooks.drawingEnabled = enabled;
+}
+
+void RestoreDrawingEnabled(bool enabled)
+{
+    const bool wasEnabled = IsDrawingEnabled();
+    SetDrawingEnabled(enabled);
+    if (!enabled || wasEnabled) return;
+    if (MainFrameBase* frame = MainFrame())
+        if (View3DBase* view = frame->GetView3D()) view->RequestRedraw(true);
 }
 
 STProgressManager* StoreProgress() { return hooks.progress ? *hooks.progress : nullptr; }

@@ -23,6 +23,10 @@ void SetStoreHooks(const StoreHooks& hooks);
 QString WriteStoreBugReport(bool keep, const char* sourceFile, int line);
 bool IsDrawingEnabled();
 void SetDrawingEnabled(bool enabled);
+// Puts the drawing switch back after a progress display or a message box.
+// Switching it on again asks the 3D view for a frame: a tick that asked for
+// one while drawing was off waits for a painted frame that never came.
+void RestoreDrawingEnabled(bool enabled);
 STProgressManager* StoreProgress();
 
 } // namespace Sartorine

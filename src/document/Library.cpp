@@ -19,6 +19,7 @@
 #include "sewing/StitchProperty.h"
 #include "core/Failure.h"
 #include "core/LengthUnit.h"
+#include "core/PerfCounter.h"
 #include "core/STProgressManager.h"
 #include "core/SelectionSnapshot.h"
 #include "core/StoreHooks.h"
@@ -55,7 +56,6 @@
 
 #include <GL/glu.h>
 
-#include <chrono>
 #include <cstdio>
 
 namespace Sartorine {
@@ -81,7 +81,13 @@ const bool storeHooksInstalled = [] {
     SetStoreHooks(hooks);
     gLibrary.drawing.findCamera = [] { return gLibrary.GetCamera(); };
     gLibrary.drawing.redrawViews = [] { gLibrary.RedrawViews(); };
+    gLibrary.drawing.avatarCentre = [](Vector3& centre) {
+        if (!gLibrary.avatar.root) return false;
+        centre = gLibrary.avatar.GetBoundingBoxCenter();
+        return true;
+    };
     SetDrawContext(&gLibrary.drawing);
+    SetViewSession(&gLibrary);
     SetResourceLibrary(&gLibrary.resources);
     SetCurrentGarmentLookup([]() -> GarmentLink* { return gLibrary.currentClothController; });
     SetCurrentClothRenderLookup(
@@ -123,8 +129,7 @@ Library::Library()
     // Members are built; the id map already exists (the root node's
     // construction registered in it) and outlives the store.
     (void)ElementIdMap();
-    using Clock = std::chrono::steady_clock;
-    counterFrequency = static_cast<int64_t>(Clock::period::den / Clock::period::num);
+    counterFrequency = PerfCounter::Frequency();
     InitializeMembers();
     if (this == &gLibrary) SetGarmentPurge([] { gLibrary.DeleteUnreferencedGarmentElements(); });
 }

@@ -15,6 +15,7 @@
 #include "graphics/ResourceLibrary.h"
 #include "scene/DrawContext.h"
 #include "scene/Transformer.h"
+#include "view/ViewSession.h"
 
 #include <QString>
 
@@ -80,7 +81,7 @@ struct ScenePropHolder {
     Transformer* node = nullptr;
 };
 
-class Library {
+class Library : public ViewSession {
 public:
     Library();
     Library(const Library&) = delete;
@@ -121,7 +122,7 @@ public:
     // The pattern editor's sync to 3D with its undo record; the first two
     // flags go to PatternEditor::SyncTo3D.
     bool StartSync(bool skipAnimationQuestion, bool showProgress, bool onlyWhenNeeded);
-    void SyncWithUndoMarker(bool skipAnimationQuestion);
+    void SyncWithUndoMarker(bool skipAnimationQuestion) override;
 
     void CreateBasicFabric();
     QString MakeUniqueFabricName() const;
@@ -207,16 +208,24 @@ public:
     // Per-tick stepping of the controllers (LibraryStepping.cpp). The plan
     // covers one tick of the simulation settings' time step; while the avatar
     // motion records, it follows the motion's next time instead.
-    void PlanSubSteps(float& dt, uint32_t& count, float& stepEndTime);
+    void PlanSubSteps(float& dt, uint32_t& count, float& stepEndTime) override;
     // Colliders, avatar motion, garment animations, skins, wind and cloth, in
     // that order per sub-step; animationEnded tells that the avatar motion
     // playing did not advance.
-    void StepControllers(uint32_t count, float dt, bool& animationEnded);
+    void StepControllers(uint32_t count, float dt, bool& animationEnded) override;
     // Every controller of the kind, in list order; the cloth (kind 8) gets a
     // copy of the solver settings with the current wind.
-    void StepControllersOfKind(int kind, float dt);
-    bool AnySkinNeedsReskin();
-    void ReskinChangedSkins();
+    void StepControllersOfKind(int kind, float dt) override;
+    bool AnySkinNeedsReskin() override;
+    void ReskinChangedSkins() override;
+
+    // The rest of what the 3D view's tick asks (ViewSession).
+    SimulationProperties& SimulationSettings() override { return simulationProperties; }
+    AnimationController& MainAnimation() override { return avatarMotion; }
+    AnimationController& RecordingAnimation() override { return clothAnimation; }
+    ClothController* CurrentCloth() override { return currentClothController; }
+    Avatar& SceneAvatar() override { return avatar; }
+    double LastSkinStepSeconds() const override { return lastTickSeconds; }
 
     // Preset folders below the program folder (LibraryPresets.cpp). The
     // stitch, multi-stitch and seam-allowance lists keep one entry per
@@ -429,6 +438,8 @@ public:
     Avatar avatar;
     std::map<int, ScenePropHolder*> sceneProps;
     AnimationController avatarMotion;
+    // The recording flag of the main animation controller, by the tick's name.
+    bool& animationRecording = avatarMotion.recording;
     Editor2D* currentSketchEditor = nullptr;
     STProgressManager* progress = nullptr;
     bool DrawingEnabled = true;

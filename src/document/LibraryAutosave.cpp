@@ -1,21 +1,21 @@
 // The document store's autosave after a 2D-to-3D synchronisation.
 #include "document/Library.h"
 
+#include "core/PerfCounter.h"
 #include "core/Utility.h"
 #include "editor/PatternEditor.h"
 #include "core/frame/MainFrameBase.h"
 
 #include <QDir>
 
-#include <chrono>
+#include <cstdint>
 
 namespace Sartorine {
 
 double MonotonicMilliseconds()
 {
-    using Clock = std::chrono::steady_clock;
-    static const Clock::time_point start = Clock::now();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    static const int64_t start = PerfCounter::Now();
+    return double(PerfCounter::Now() - start) * 1000.0 / double(PerfCounter::Frequency());
 }
 
 void Library::Autosave()

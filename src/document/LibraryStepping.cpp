@@ -3,10 +3,10 @@
 #include "avatar/SkinController.h"
 #include "cloth/ClothController.h"
 #include "core/Mesh.h"
+#include "core/PerfCounter.h"
 #include "scene/SimulationProperties.h"
 #include "scene/WindController.h"
 
-#include <chrono>
 #include <climits>
 #include <cstdint>
 
@@ -16,11 +16,6 @@ namespace {
 
 constexpr float kTimeEpsilon = 1e-5f;
 constexpr float kSmallestSubStep = 3.33333e-4f;
-
-int64_t ReadTickCounter()
-{
-    return static_cast<int64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-}
 
 SkinController* AsSkin(Controller* controller)
 {
@@ -109,10 +104,10 @@ void Library::StepControllers(uint32_t count, float dt, bool& animationEnded)
         // a near end of the play range, applies them and resets their targets.
         avatarMotion.SetTime(AnimationController::DeformableOnly, avatarMotion.currentTime, dt);
 
-        tickCounterNow = ReadTickCounter();
+        tickCounterNow = PerfCounter::Now();
         tickCounterPrevious = tickCounterNow;
         StepControllersOfKind(KindSkinController, dt);
-        tickCounterNow = ReadTickCounter();
+        tickCounterNow = PerfCounter::Now();
         lastTickSeconds = static_cast<double>(tickCounterNow - tickCounterPrevious) /
                           static_cast<double>(counterFrequency);
         tickCounterPrevious = tickCounterNow;

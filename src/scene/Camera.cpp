@@ -1,12 +1,14 @@
 #include "scene/Camera.h"
 
+#include "core/PerfCounter.h"
 #include "graphics/ClothRenderLink.h"
+#include "scene/DrawContext.h"
 
 #include <QOpenGLContext>
 
 #include <GL/glu.h>
 
-#include <chrono>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -19,9 +21,12 @@ constexpr float kPi = 3.14159265358979f;
 // Cameras are also set up by models built before their view has a context.
 bool HasCurrentGLContext() { return QOpenGLContext::currentContext() != nullptr; }
 
-// Centre of the preset views: the current cloth, else the origin.
+// Centre of the preset views: the avatar, else the current cloth, else the
+// origin.
 Vector3 PresetViewCenter()
 {
+    Vector3 centre;
+    if (Drawing().avatarCentre && Drawing().avatarCentre(centre)) return centre;
     if (ClothRenderLink* cloth = CurrentClothRender()) return cloth->GarmentCentre();
     return Vector3();
 }
@@ -30,8 +35,7 @@ Vector3 PresetViewCenter()
 
 Camera::Camera()
 {
-    using Clock = std::chrono::steady_clock;
-    counterFrequency = static_cast<int64_t>(Clock::period::den / Clock::period::num);
+    counterFrequency = PerfCounter::Frequency();
     InitDefaults();
 }
 
@@ -54,6 +58,7 @@ void Camera::InitDefaults()
     targetPoint = Vector3();
     transitionDuration = 0;
     transitionStartTime = 0.0f;
+    transitionStartTicks = 0;
     transitionRestart = false;
     transitionStart = Matrix4::Identity();
     transitionTarget = Matrix4::Identity();
@@ -241,15 +246,128 @@ void Camera::RotateAroundPoint(float angle, const Vector3& pivot, const Vector3&
     SetLocalMatrix(InvertRigidMatrix4(c));
 }
 
-void Camera::ResetToDefaultView(float distance)
+float Camera::TargetDepth() const
+{
+    const Matrix4 c = GetCameraToWorld();
+    Vector3 forward(-c(0, 2), -c(1, 2), -c(2, 2));
+    if (forward.Length() < 0.00001f)
+        forward = Vector3(1.0f, 0.0f, 0.0f);
+    else
+        forward = forward * (1.0f / forward.Length());
+    return (targetPoint - c.GetTranslation()).Dot(forward);
+}
+
+void Camera::Dolly(float amount)
+{
+    const float d = TargetDepth();
+    float step = amount;
+    if (!(nearDistance > d)) {
+        step = d / 1500.0f * amount;
+        if (std::fabs(step) < 10.0f) step = amount < 0.0f ? -10.0f : 10.0f;
+    }
+    Matrix4 v = localMatrix;
+    v[14] += step;
+    SetLocalMatrix(v);
+}
+
+void Camera::Pan(int width, int height, const Vector2& movement)
+{
+    const float d = TargetDepth();
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    Matrix4 v = localMatrix;
+    if (nearDistance > d) {
+        v[12] += movement.x * 4000.0f / w;
+        v[13] -= movement.y * 4000.0f / h;
+    } else {
+        v[12] += movement.x / w * (2.0f * halfWidth) * (d / nearDistance);
+        v[13] -= movement.y / h * (2.0f * halfHeight) * (d / nearDistance);
+    }
+    SetLocalMatrix(v);
+}
+
+void Camera::SetTurnedView(float distance, float eyeLift, float turn)
 {
     const Vector3 c = PresetViewCenter();
     targetPoint = c;
     const float h = defaultViewOffset.y;
-    SetEyePosition(Vector3(c.x, c.y + h, c.z + distance));
+    SetEyePosition(Vector3(c.x, c.y + eyeLift, c.z + distance));
     SetOrientation(Vector3(0.0f, 1.0f, 0.0f), 0.0f);
     RotateAroundPoint(defaultViewAngles.x * kPi / 180.0f, Vector3(c.x, c.y + h, c.z),
                       Vector3(1.0f, 0.0f, 0.0f));
+    if (turn != 0.0f)
+        RotateAroundPoint(turn, Vector3(c.x, 0.0f, c.z), Vector3(0.0f, 1.0f, 0.0f));
+}
+
+void Camera::SetVerticalView(float height, float angle)
+{
+    const Vector3 c = PresetViewCenter();
+    targetPoint = c;
+    SetEyePosition(Vector3(c.x, height, c.z));
+    SetOrientation(Vector3(1.0f, 0.0f, 0.0f), angle);
+}
+
+void Camera::ResetToDefaultView(float distance)
+{
+    SetTurnedView(distance, defaultViewOffset.y, 0.0f);
+}
+void Camera::SetBackView(float distance) { SetTurnedView(distance, defaultViewOffset.y, kPi); }
+void Camera::SetLeftView(float distance)
+{
+    SetTurnedView(distance, defaultViewOffset.y, kPi / 2.0f);
+}
+void Camera::SetRightView(float distance)
+{
+    SetTurnedView(distance, defaultViewOffset.y, 3.0f * kPi / 2.0f);
+}
+void Camera::SetFrontRightView(float distance) { SetTurnedView(distance, 0.0f, 7.0f * kPi / 4.0f); }
+void Camera::SetTopView() { SetVerticalView(3500.0f, -kPi / 2.0f); }
+void Camera::SetBottomView() { SetVerticalView(-1500.0f, kPi / 2.0f); }
+
+void Camera::StartTransition(const Matrix4& target)
+{
+    transitionDuration = 1;
+    transitionRestart = true;
+    transitionStart = GetCameraToWorld();
+    transitionTarget = target;
+}
+
+void Camera::ApplyViewMatrix(bool stereo, bool leftEye, bool animate)
+{
+    if (animate && transitionDuration > 0) {
+        counterValue = PerfCounter::Now();
+        // The elapsed time comes from the counter's ticks: seconds since boot
+        // in single precision lose a tenth of a second within days.
+        float elapsed = 0.0f;
+        if (transitionRestart) {
+            transitionRestart = false;
+            transitionStartTicks = counterValue;
+            transitionStartTime = static_cast<float>(static_cast<double>(counterValue) /
+                                                     static_cast<double>(counterFrequency));
+        } else {
+            elapsed = static_cast<float>(static_cast<double>(counterValue - transitionStartTicks) /
+                                         static_cast<double>(counterFrequency));
+        }
+        const float s = std::min(elapsed, 1.0f) / static_cast<float>(transitionDuration);
+        SetLocalMatrix(InvertRigidMatrix4(transitionStart.Interpolate(transitionTarget, s)));
+        if (elapsed >= static_cast<float>(transitionDuration)) transitionDuration = 0;
+    }
+    if (!HasCurrentGLContext()) return;
+    if (!stereo)
+        glMultMatrixf(localMatrix.Data());
+    else
+        glMultMatrixf(InvertRigidMatrix4(GetEyeView(leftEye)).Data());
+}
+
+Matrix4 Camera::GetEyeView(bool leftEye) const
+{
+    Matrix4 e = GetCameraToWorld();
+    Vector3 right(e(0, 0), e(1, 0), e(2, 0));
+    const float length = right.Length();
+    right = length < 0.00001f ? Vector3(1.0f, 0.0f, 0.0f) : right * (1.0f / length);
+    const float side = eyeSeparation * (leftEye ? -0.5f : 0.5f);
+    e.SetTranslation(e.GetTranslation() + right * side);
+    return e;
 }
 
 namespace {

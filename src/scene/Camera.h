@@ -71,9 +71,39 @@ public:
     // Turns the camera about a world axis (unit) through a pivot; the target
     // point stays.
     void RotateAroundPoint(float angle, const Vector3& pivot, const Vector3& axis);
-    // The front view at a distance from the scene's centre, raised by the
-    // default view offset and tilted by the default view angle.
-    void ResetToDefaultView(float distance);
+    // Moves the eye along the viewing direction, towards the target point
+    // for positive amounts: by the amount itself while the target is nearer
+    // than the near plane (or behind), else by target depth / 1500 x amount
+    // and at least 10 mm.
+    void Dolly(float amount);
+    // Shifts the view by a mouse movement in pixels (y downwards) so that a
+    // point at the target's depth follows the mouse; 4000 mm per viewport
+    // while the target is nearer than the near plane. The target stays.
+    void Pan(int width, int height, const Vector2& movement);
+
+    // The preset views about the scene's centre: the avatar's, else the
+    // garment's, else the origin, which becomes the target point. The
+    // default view offset raises them and the default view angle tilts them.
+    void ResetToDefaultView(float distance); // the front view
+    void SetBackView(float distance);
+    void SetLeftView(float distance);
+    void SetRightView(float distance);
+    // The eye starts at the centre's own height; only the tilt is raised.
+    void SetFrontRightView(float distance);
+    void SetTopView();    // from 3500 mm, screen up towards -z
+    void SetBottomView(); // from -1500 mm, screen up towards +z
+
+    // A one-second animated move to a camera-to-world matrix; replaces a
+    // running one, starting from wherever the camera is.
+    void StartTransition(const Matrix4& target);
+    bool IsInTransition() const { return transitionDuration > 0; }
+    // Advances a running transition when animate is set (the first animated
+    // frame shows the start view), then multiplies the view, or the chosen
+    // stereo eye's, onto the current GL matrix.
+    void ApplyViewMatrix(bool stereo, bool leftEye, bool animate);
+    // Camera-to-world of one stereo eye: half the eye separation along the
+    // right axis, the orientation kept.
+    Matrix4 GetEyeView(bool leftEye) const;
 
     // Camera-to-world: the eye is its translation, its columns the right, up
     // and back axes.
@@ -100,7 +130,8 @@ public:
     float farDistance = 100000.0f;
     float eyeSeparation = 30.0f;
     unsigned transitionDuration = 0; // seconds; 0 while no transition runs
-    float transitionStartTime = 0.0f;
+    float transitionStartTime = 0.0f; // seconds of the counter
+    int64_t transitionStartTicks = 0; // the same instant in counter ticks
     Matrix4 transitionStart;  // camera-to-world
     Matrix4 transitionTarget; // camera-to-world
     Vector3 targetPoint;      // what the camera orbits about and dollies to
@@ -112,6 +143,14 @@ public:
 
 private:
     void UpdateHalfExtents(int width, int height);
+    // Depth of the target point along the viewing direction (negative
+    // behind the eye).
+    float TargetDepth() const;
+    // The front view at the centre raised by eyeLift, tilted about the
+    // centre raised by the offset, then turned about the vertical through
+    // the centre.
+    void SetTurnedView(float distance, float eyeLift, float turn);
+    void SetVerticalView(float height, float angle);
 };
 
 // Rodrigues rotation by angle (radians) about a unit axis, written into the

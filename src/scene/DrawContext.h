@@ -18,6 +18,7 @@ class glShaderManager;
 namespace Sartorine {
 
 class Camera;
+class Vector3;
 
 // Settings of the strain and pressure map display.
 struct MapDisplaySettings {
@@ -47,6 +48,9 @@ struct DrawContext {
     // hook answers no camera and redraws nothing.
     Camera* (*findCamera)() = nullptr;
     void (*redrawViews)() = nullptr;
+    // The centre of the loaded avatar's box; false (centre untouched) while
+    // no avatar is loaded or no hook is installed.
+    bool (*avatarCentre)(Vector3& centre) = nullptr;
 
     // True when the program can take uniforms: shaders on and it is linked.
     bool ShadersInUse(const cwc::glShader* program) const;

@@ -2,17 +2,84 @@
 
 #include "scene/SceneGraph.h"
 
+#include "core/FileContainer.h"
+#include "core/Utility.h"
 #include "core/VersionInfo.h"
+#include "core/frame/MainFrameBase.h"
 #include "graphics/ResourceLibrary.h"
 #include "graphics/Texture.h"
 #include "document/Library.h"
 #include "scene/Transformer3D.h"
 #include "scene/Camera.h"
+#include "scene/Light.h"
 #include "scene/SimulationProperties.h"
+#include "scene/WindController.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
+#include <iterator>
+
 namespace Sartorine {
+
+namespace {
+
+ProjectFileLoader gProjectFileLoader = nullptr;
+
+struct LightRow {
+    Vector4 position;
+    Vector4 ambient;
+    Vector4 diffuse;
+    Vector4 specular;
+    bool eyeFixed;
+    bool castsShadow;
+};
+
+constexpr Vector4 Grey(float g) { return {g, g, g, 1.0f}; }
+constexpr Vector4 Colour(float r, float g, float b) { return {r, g, b, 1.0f}; }
+
+// The lights of each preset, in the order they are added; the last of each
+// is the one that casts shadows.
+const LightRow kPreset0[] = {
+    {{0.0f, 0.0f, 1.0f, 0.0f}, Grey(0.4f), Grey(0.4f), Grey(0.2f), true, false},
+    {{1500.0f, 3000.0f, 1500.0f, 0.0f}, Grey(0.2f), Grey(0.8f), Grey(0.5f), false, true},
+};
+const LightRow kPreset1[] = {
+    {{-0.5f, 0.2f, 0.0f, 0.0f}, Grey(0.8f), Grey(0.3f), Grey(0.2f), false, false},
+    {{1500.0f, 3000.0f, 1500.0f, 0.0f}, Grey(0.2f), Grey(0.6f), Grey(0.4f), false, true},
+};
+const LightRow kPreset2[] = {
+    {{-0.5f, 0.1f, -0.5f, 0.0f}, Grey(0.4f), Colour(0.3f, 0.3f, 0.2f), Grey(0.1f), false, false},
+    {{-0.5f, 0.2f, 0.3f, 0.0f}, Grey(0.4f), Colour(0.3f, 0.2f, 0.3f), Grey(0.2f), false, false},
+    {{1500.0f, 3000.0f, 1500.0f, 0.0f}, Grey(0.2f), Colour(0.3f, 0.3f, 0.6f), Grey(0.5f), false, true},
+};
+const LightRow kPreset3[] = {
+    {{-0.5f, 0.1f, -0.5f, 0.0f}, Grey(0.4f), Colour(0.3f, 0.3f, 0.1f), Grey(0.3f), false, false},
+    {{-0.5f, 0.2f, 0.3f, 0.0f}, Grey(0.4f), Colour(0.1f, 0.3f, 0.1f), Grey(0.3f), false, false},
+    {{1500.0f, 3000.0f, 1500.0f, 0.0f}, Grey(0.2f), Colour(0.2f, 0.2f, 0.6f), Grey(0.5f), false, true},
+};
+
+struct PresetRows {
+    const LightRow* rows;
+    size_t count;
+};
+
+template <size_t N> constexpr PresetRows Rows(const LightRow (&rows)[N]) { return {rows, N}; }
+
+const PresetRows kPresets[] = {Rows(kPreset0), Rows(kPreset1), Rows(kPreset2), Rows(kPreset3)};
+
+// The folder MakeAccessibleCopy or MakeUniqueTempFilePath made for a file.
+void DeleteFolderOf(const QString& file) { DeleteFolderRecursively(QFileInfo(file).absolutePath()); }
+
+} // namespace
+
+ProjectFileLoader SetProjectFileLoader(ProjectFileLoader loader)
+{
+    const ProjectFileLoader previous = gProjectFileLoader;
+    gProjectFileLoader = loader;
+    return previous;
+}
 
 SceneGraph::SceneGraph()
 {
@@ -80,6 +147,75 @@ void SceneGraph::SetBackgroundImage(const QString& path)
     }
     backgroundTexture = Resources().AddTextureFromFile(path, QString());
     if (backgroundTexture) ++backgroundTexture->referenceCount;
+}
+
+void SceneGraph::AddLight(Light* light)
+{
+    if (!light) return;
+    root->AddChild(light);
+}
+
+void SceneGraph::SetLightPreset(int preset)
+{
+    if (preset >= 0 && preset < int(std::size(kPresets))) {
+        root->DeleteChildLights();
+        const PresetRows& p = kPresets[preset];
+        for (size_t i = 0; i < p.count; ++i) {
+            const LightRow& r = p.rows[i];
+            AddLight(new Light(r.position, r.ambient, r.diffuse, r.specular, r.eyeFixed, r.castsShadow));
+        }
+    }
+    SetLightGizmosShown(lightGizmosShown);
+}
+
+void SceneGraph::SetLightGizmosShown(bool shown)
+{
+    lightGizmosShown = shown;
+    for (Transformer* child : root->children)
+        if (child && child->kind == KindLight) child->shown = shown;
+}
+
+void SceneGraph::LoadStartupProject(const QString& path, PatternEditor* editor)
+{
+    root->AddSceneObject(&gLibrary.simulationProperties);
+    auto* wind = new WindController;
+    gLibrary.AddController(wind);
+    root->AddSceneObject(wind);
+    if (MainFrameBase* frame = MainFrame()) frame->AddSewingStyle();
+
+    QString readable;
+    const bool copied = MakeAccessibleCopy(path, readable);
+    auto* container = new FileContainer(readable, StorageWholeFile, FileKindZprj, QStringLiteral("r"));
+    QString loadPath = readable;
+    bool unpacked = false;
+    if (container->headerValid) {
+        // A payload that cannot be read or written out stops the load as
+        // one that cannot be opened does: nothing half-written is read.
+        QByteArray payload;
+        const QString target = MakeUniqueTempFilePath(readable);
+        QFile out(target);
+        const bool written = container->ReadPayload(payload) &&
+                             out.open(QIODevice::ReadWrite | QIODevice::Truncate) &&
+                             out.write(payload) == payload.size();
+        out.close();
+        if (!written) {
+            delete container;
+            DeleteFolderOf(target);
+            if (copied) DeleteFolderOf(readable);
+            return;
+        }
+        loadPath = target;
+        unpacked = true;
+    }
+    if (gProjectFileLoader) gProjectFileLoader(*this, loadPath, editor, !unpacked);
+    delete container;
+    if (unpacked) DeleteFolderOf(loadPath);
+    if (copied) DeleteFolderOf(readable);
+
+    SetLightPreset(0);
+    gLibrary.LoadStitchPresets();
+    gLibrary.LoadMultiStitchPresets();
+    gLibrary.LoadSeamAllowancePresets();
 }
 
 // Avatar skin accessors --------------------------------------------------------

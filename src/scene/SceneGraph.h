@@ -17,8 +17,20 @@ class glShaderManager;
 namespace Sartorine {
 
 class Camera;
+class Light;
+class PatternEditor;
+class SceneGraph;
 class Texture;
 class Transformer3D;
+
+// Reads a project file into the scene: the avatar, the garment and the files
+// it names. pathIsFile tells that the path is the project file itself, not
+// the unpacked payload of its container. The loader reports its own errors.
+using ProjectFileLoader = void (*)(SceneGraph& scene, const QString& path, PatternEditor* editor,
+                                   bool pathIsFile);
+// Installs the loader LoadStartupProject calls (null: none, nothing is read)
+// and gives the one it replaced.
+ProjectFileLoader SetProjectFileLoader(ProjectFileLoader loader);
 
 class SceneGraph {
 public:
@@ -35,6 +47,20 @@ public:
     void SetDefaultGLState();
     // A path that cannot be loaded leaves no background texture.
     void SetBackgroundImage(const QString& path);
+
+    // Hangs the light under the root; nothing for null.
+    void AddLight(Light* light);
+    // Replaces the root's lights by those of preset 0 to 3 (any other number
+    // keeps them), then applies the gizmo flag again.
+    void SetLightPreset(int preset);
+    // Shows or hides the lights' gizmos; hidden lights still light.
+    void SetLightGizmosShown(bool shown);
+    // The first contents of the scene: the simulation properties, a wind
+    // controller and a new sewing style, then the project at the path
+    // (unpacked from its container when it is one), light preset 0 and the
+    // stitch and seam-allowance presets. A container that cannot be unpacked
+    // stops before anything is read.
+    void LoadStartupProject(const QString& path, PatternEditor* editor);
 
     Camera* camera = nullptr;
     int modeValue = 0;
@@ -68,7 +94,7 @@ public:
     std::vector<int> sceneItemsE;
     Transformer3D* root = nullptr;
     bool flags[5] = {true, false, false, false, false}; // [1]: double-sided lighting
-    int lightsShown = 0;
+    bool lightGizmosShown = false;
     float floorHeight = -0.1f;
     float floorHalfWidth = 10000.0f;
     float floorNearZ = 10000.0f;

@@ -7,7 +7,8 @@
 // torso, pins held, finite and never too fast on any tick.
 #include "support/BodyDrape.h"
 #include "support/DrapeTicks.h"
-#include "support/PreStageDriver.h"
+#include "support/TickingView.h"
+#include "scene/SimulationProperties.h"
 #include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
@@ -155,14 +156,14 @@ TEST(BodyDrape, TwoPatternsSewnRoundTheTorsoComeToRestOnTheBody)
         return VstTest::SoundTick(tick, garment.positions.data(), garment.velocities.data(),
                                   size_t(garment.clothVertexCount), speedBound);
     };
-    VstTest::PreStageDriver view(garment);
+    VstTest::ViewSteps view(garment);
     view.Tick();
-    for (int k = 0; view.running; ++k) {
+    for (int k = 0; view.Running(); ++k) {
         ASSERT_LT(k, 100);
         ASSERT_TRUE(sound(k));
         view.Tick();
     }
-    EXPECT_EQ(view.progress.size(), 40u); // draping only: nothing is folded
+    EXPECT_EQ(view.Progress().size(), 40u); // draping only: nothing is folded
 
     // The seam springs of the draping closed every seam before it was sewn.
     for (const SeamLinePair* seam : scene.seams) {

@@ -6,7 +6,8 @@
 // pre-stages, then ordinary ticks through the library's step.
 #include "ClothControllerFixture.h"
 #include "support/DrapeTicks.h"
-#include "support/PreStageDriver.h"
+#include "support/TickingView.h"
+#include "scene/SimulationProperties.h"
 #include "solver/ClothDropScene.h"
 
 #include "pattern/seams/SegmentSet.h"
@@ -122,14 +123,14 @@ TEST_F(Drape, SewnGarmentDrapesOverTheSphereAndOneUndoTakesItBack)
         return VstTest::SoundTick(tick, garment->positions.data(), garment->velocities.data(),
                                   size_t(garment->clothVertexCount), speedBound);
     };
-    VstTest::PreStageDriver view(*garment);
+    VstTest::ViewSteps view(*garment);
     view.Tick();
-    for (int k = 0; view.running; ++k) {
+    for (int k = 0; view.Running(); ++k) {
         ASSERT_LT(k, 100);
         ASSERT_TRUE(sound(k));
         view.Tick();
     }
-    EXPECT_EQ(view.progress.size(), 40u); // draping only: nothing is folded
+    EXPECT_EQ(view.Progress().size(), 40u); // draping only: nothing is folded
     EXPECT_TRUE(seam->sewn);
 
     // The first ordinary tick builds the sewn cloth: one particle per seam

@@ -5,7 +5,8 @@
 // grids: A (x 0..10) and B (x 10..20) share the side x = 10.
 #include "ClothControllerFixture.h"
 #include "support/DrapeTicks.h"
-#include "support/PreStageDriver.h"
+#include "support/TickingView.h"
+#include "scene/SimulationProperties.h"
 
 #include "undo/UnReChangeClothShape.h"
 
@@ -271,7 +272,8 @@ TEST_P(PreStages, RunFoldingThenDrapingTicksThenSew)
     }
     Sew(a, {1, 3}, b, {0, 2}, false);
     Current(false);
-    VstTest::PreStageDriver driver(*cloth);
+    VstTest::ViewSteps driver(*cloth);
+    const unsigned folding = folded ? 10u : 0u;
     driver.Tick();
     // The mean height of the garment's vertices: internal forces keep it.
     const auto meanHeight = [&] {
@@ -281,7 +283,7 @@ TEST_P(PreStages, RunFoldingThenDrapingTicksThenSew)
         return sum / 8.0f;
     };
     float heightAfterFolding = 0.0f;
-    for (int tick = 0; driver.running; ++tick) {
+    for (int tick = 0; driver.Running(); ++tick) {
         ASSERT_LT(tick, 100);
         if (cloth->HasSimulationData()) {
             // The grid is 10 mm: a fall of a metre bounds every speed.
@@ -289,13 +291,13 @@ TEST_P(PreStages, RunFoldingThenDrapingTicksThenSew)
                                            size_t(cloth->clothVertexCount),
                                            std::sqrt(2.0f * 9800.0f * 1000.0f)));
         }
-        if (driver.n == driver.folding) heightAfterFolding = meanHeight();
-        if (driver.n <= driver.folding) {
+        if (driver.Stage() == folding) heightAfterFolding = meanHeight();
+        if (driver.Stage() <= folding) {
             EXPECT_FALSE(a->frozen || b->frozen);
         }
         driver.Tick();
     }
-    const auto& p = driver.progress;
+    const auto& p = driver.Progress();
     ASSERT_EQ(p.size(), folded ? 50u : 40u);
     EXPECT_EQ(p.front().text, folded ? QStringLiteral("Folding") : QStringLiteral("Draping"));
     EXPECT_EQ(p[0].percent, 0u);

@@ -4,6 +4,7 @@
 #include "editor/PatternEditor.h"
 #include "document/Library.h"
 #include "editor/UnReFunction.h"
+#include "support/RecordingFrame.h"
 #include "support/TestSeams.h"
 
 #include <QCoreApplication>
@@ -144,9 +145,17 @@ TEST_F(FailureReport, WithoutPatternEditorOnlyTheCheckLineIsWritten)
     QFile::remove(kept);
 }
 
+// Closing the box asks the 3D view for a frame when it turns drawing back
+// on: a tick that asked for one meanwhile would wait for it for ever.
 TEST(MessageWrappers, ShowMessageBoxHidesDrawingWhileOpen)
 {
+    VstTest::RecordingFrame frame;
+    VstTest::RecordingView3D view;
+    frame.view3D = &view;
+    MainFrameBase* keptFrame = gLibrary.mainFrame;
+    gLibrary.mainFrame = &frame;
     for (bool before : {true, false}) {
+        view.requests.clear();
         gLibrary.DrawingEnabled = before;
         bool duringShow = true;
         auto previous = DialogMessageBox::SetPresenter([&](DialogMessageBox& box) {
@@ -158,8 +167,10 @@ TEST(MessageWrappers, ShowMessageBoxHidesDrawingWhileOpen)
         DialogMessageBox::SetPresenter(previous);
         EXPECT_FALSE(duringShow);
         EXPECT_EQ(gLibrary.DrawingEnabled, before);
+        EXPECT_EQ(view.requests, before ? std::vector<bool>{true} : std::vector<bool>{});
     }
     gLibrary.DrawingEnabled = true;
+    gLibrary.mainFrame = keptFrame;
 }
 
 TEST(MessageWrappers, KindResultsFollowTheClickedButton)

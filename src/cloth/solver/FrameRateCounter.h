@@ -1,15 +1,19 @@
-// FrameRateCounter: the 3D view's frames per second, measured over a fixed
-// number of ticks on the monotonic clock. Plain value; GUI thread.
+// FrameRateCounter: frames per second measured over a fixed number of ticks
+// (the window) on the program's clock. Plain value; GUI thread.
 #pragma once
 
-#include <chrono>
+#include "core/PerfCounter.h"
+
 #include <cstdint>
 
 namespace Sartorine {
 
 class FrameRateCounter {
 public:
-    FrameRateCounter() : start(Read()), current(start) {}
+    explicit FrameRateCounter(int window = 10)
+        : framesPerMeasurement(window), start(PerfCounter::Now()), current(start)
+    {
+    }
 
     // One view tick; ready is set on the tick that ends a measurement.
     void Tick()
@@ -19,12 +23,12 @@ public:
             ready = false;
             return;
         }
-        current = Read();
+        current = PerfCounter::Now();
         const int64_t elapsed = current - start;
         framesPerSecond = elapsed > 0 ? float(double(frequency) * framesPerMeasurement /
                                               double(elapsed))
                                       : 0.0f;
-        start = Read();
+        start = PerfCounter::Now();
         frameCount = 0;
         ready = true;
     }
@@ -35,15 +39,7 @@ public:
     bool ready = false;
     int64_t start = 0;
     int64_t current = 0;
-    int64_t frequency = 1000000000; // counts per second
-
-private:
-    static int64_t Read()
-    {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    }
+    int64_t frequency = PerfCounter::Frequency(); // counts per second
 };
 
 } // namespace Sartorine

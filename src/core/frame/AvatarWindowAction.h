@@ -11,6 +11,8 @@ public:
     // The tool forgets the element under the mouse; tools that track one
     // override it.
     virtual void ClearHighlight() {}
+    // True while the tool animates something and wants a frame every tick.
+    virtual bool NeedsRedraw() { return false; }
 };
 
 } // namespace Sartorine

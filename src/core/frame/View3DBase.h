@@ -1,6 +1,8 @@
-// View3DBase: the 3D view's core, independent of its widget: the current
-// tool, the mouse buttons held for navigation and the redraw request. Owned
-// by the main window. GUI thread only.
+// View3DBase: what code below the 3D view calls on it: the widget side (the
+// cursor, the 15 ms timer, the repaint request, the widget), the simulation
+// switch, the current tool and the mouse buttons held for navigation. The 3D
+// view (view/View3D.h) implements it; owned by the main window. Includes
+// nothing. GUI thread only.
 #pragma once
 
 namespace Sartorine {
@@ -11,12 +13,22 @@ class View3DBase {
 public:
     virtual ~View3DBase() = default;
 
-    // Schedules a repaint; unless forced, the widget skips it while the
-    // simulation timer drives the redraws.
-    virtual void RequestRedraw(bool force) = 0;
-    // The 15 ms timer that steps the simulation and redraws.
-    virtual bool IsTimerActive() const { return false; }
+    // The cursor of the current tool and cursor kind.
+    virtual void UpdateCursor() {}
+    // Starts or stops the 15 ms timer; nothing before CreateTimer.
     virtual void SetTimerRunning(bool running) { (void)running; }
+    // Creates and starts the timer, once, after the main window is shown.
+    virtual void CreateTimer() {}
+    virtual bool IsTimerActive() const { return false; }
+    // Schedules a repaint of the whole scene; the tick forces it,
+    // interactive changes do not.
+    virtual void RequestRedraw(bool force) = 0;
+    // The widget that shows the scene (a QWidget), null without one.
+    virtual void* GetWidget() { return nullptr; }
+
+    // Switches the cloth simulation on or off; on, it first brings the
+    // garment in line with the patterns (marking the undo stack with mark).
+    virtual void SetSimulating(bool on, bool mark) { (void)on, (void)mark; }
 
     // Forgets the buttons held, so no drag survives a dialog or a command.
     void ClearMouseButtons()
@@ -24,7 +36,7 @@ public:
         leftButtonDown = middleButtonDown = rightButtonDown = doubleClicked = false;
     }
 
-    AvatarWindowAction* currentAction = nullptr;
+    AvatarWindowAction* currentAction = nullptr; // the current 3D tool
     bool leftButtonDown = false;
     bool middleButtonDown = false;
     bool rightButtonDown = false;

@@ -1,0 +1,83 @@
+// View3D: the 3D view's core apart from its widget: the scene with its
+// camera and lights, the current tool (owned), and the 15 ms tick that runs
+// the last start-up steps once, steps the simulation (with its pre-stages),
+// the recording or the playback, at most once per painted frame, captures
+// video frames and writes the speed line. The widget side (timer, repaint,
+// cursor) is the subclass's. Reaches the document through Session(),
+// Drawing() and MainFrame(); times on PerfCounter. GUI thread only.
+#pragma once
+
+#include "cloth/solver/FrameRateCounter.h"
+#include "core/frame/View3DBase.h"
+#include "scene/SceneGraph.h"
+#include "view/PreStages.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace Sartorine {
+
+class MainFrameBase;
+
+class View3D : public SceneGraph, public View3DBase {
+public:
+    View3D();
+    ~View3D() override;
+    View3D(const View3D&) = delete;
+    View3D& operator=(const View3D&) = delete;
+
+    // One timer tick; nothing at all while the last frame is not painted.
+    void Tick();
+    // One simulation step of the garment (or one pre-stage); writes the
+    // animation time the step aims at.
+    void StepSimulation(float* targetTime);
+    void SetSimulating(bool on, bool mark) override;
+    // A snapshot taken once the simulated animation reaches its end.
+    void ScheduleEndSnapshot(const QString& folder, int width, int height, float angle,
+                             bool allAround, const QString& name, int extra1, int extra2);
+    void SetAnimationRecording(bool on);
+    // The end of a painted frame: the tick may step again. A frame painted
+    // while drawing is disabled drew nothing and sets nothing.
+    void OnFramePainted();
+
+    MainFrameBase* mainFrame = nullptr; // not owned
+    FrameRateCounter frameStopwatch{2}; // start, current and frequency: the tick period
+    FrameRateCounter rateCounter{2};
+    float simulationTime = 0.0f; // seconds in the last simulation step
+    bool stereo = false;
+    int paintedHeight = 0;
+    int paintedWidth = 0;
+    bool snapshotPending = false;
+    QString snapshotFolder;
+    int snapshotWidth = 0;
+    int snapshotHeight = 0;
+    float snapshotAngle = 0.0f;
+    bool snapshotAllAround = false;
+    QString snapshotName;
+    int snapshotExtra[2] = {0, 0};
+    bool showStatistics = false;
+    float phaseTimes[5] = {0, 0, 0, 0, 0}; // seconds: F, I, P, S, O of the speed line
+    PreStages preStages;
+    char speedText[256] = {};
+    char remainingTimeText[256] = {};
+    int cursorKind = 0;
+    int gizmoMode = 1;
+    bool frameDrawn = true;
+    bool gridShown = true;
+    uint8_t gridGrey = 160;
+    uint8_t axisGrey = 80;
+    uint8_t gridAlpha = 100;
+    uint8_t axisAlpha = 100;
+
+protected:
+    // The pre-stages' progress display; the texts arrive untranslated.
+    virtual void ShowStageProgress(const char* text, unsigned percent);
+    virtual void EndStageProgress();
+
+private:
+    struct StageSink;
+    void WriteStatusTexts(double period);
+};
+
+} // namespace Sartorine

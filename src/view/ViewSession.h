@@ -1,0 +1,51 @@
+// ViewSession: what the 3D view's tick reads and steps of the document
+// store: the simulation settings, the two animation controllers, the
+// garment, the avatar, the per-tick stepping, and the tick's own flags. The
+// store derives from it and installs itself when it is built
+// (SetViewSession); without a store Session() answers null and the view
+// steps nothing. GUI thread only.
+#pragma once
+
+#include <cstdint>
+
+namespace Sartorine {
+
+class AnimationController;
+class Avatar;
+class ClothController;
+class SimulationProperties;
+
+class ViewSession {
+public:
+    // Fields of the store that only the tick and its callers use.
+    bool animationPlayback = false;    // the main window's play action is checked
+    bool firstTick = true;             // the start-up work is still to run
+    bool afterStartup = false;         // the tick after it is still to come
+    bool avatarTransition = false;     // an avatar size transition runs
+    float avatarTransitionSteps = 0.0f; // its step count
+
+    virtual SimulationProperties& SimulationSettings() = 0;
+    // The main controller (the avatar's motion) and the one that records the
+    // garment's animation.
+    virtual AnimationController& MainAnimation() = 0;
+    virtual AnimationController& RecordingAnimation() = 0;
+    virtual ClothController* CurrentCloth() = 0;
+    virtual Avatar& SceneAvatar() = 0;
+    // Seconds of the last skin-controller step.
+    virtual double LastSkinStepSeconds() const = 0;
+
+    virtual void PlanSubSteps(float& dt, uint32_t& count, float& stepEndTime) = 0;
+    virtual void StepControllers(uint32_t count, float dt, bool& animationEnded) = 0;
+    virtual void StepControllersOfKind(int kind, float dt) = 0;
+    virtual bool AnySkinNeedsReskin() = 0;
+    virtual void ReskinChangedSkins() = 0;
+    virtual void SyncWithUndoMarker(bool skipAnimationQuestion) = 0;
+
+protected:
+    ~ViewSession() = default;
+};
+
+void SetViewSession(ViewSession* session);
+ViewSession* Session();
+
+} // namespace Sartorine

@@ -1,0 +1,301 @@
+// The folding and draping pre-stages: their order and solver steps on a
+// recording garment; and a real garment through the view's simulation step,
+// switch, recording and end snapshot, one tick at a time.
+#include "cloth/ClothControllerFixture.h"
+#include "core/STProgressManager.h"
+#include "avatar/AnimationController.h"
+#include "document/Library.h"
+#include "scene/SimulationProperties.h"
+#include "support/RecordingFrame.h"
+#include "support/TickingView.h"
+#include "view/PreStages.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Sartorine;
+
+// Answers the pre-stage predicates as told and records every call.
+struct FakeGarment {
+    struct StepCall {
+        int mode;
+        uint32_t count;
+        float dt;
+        float airDamping;
+    };
+    bool HasUndrapedFoldedPattern() const { return foldToApply; }
+    bool HasFoldedInnerShape(uint32_t i) const { return i == 1 && keepsFoldAngle; }
+    bool HasSimulationData() const { return built; }
+    void BuildSimulationData() { built = true, calls.push_back("Build"); }
+    // As the garment's own: the folded patterns keep their angle from now on.
+    void BeginFolding() { keepsFoldAngle = true, calls.push_back("BeginFolding"); }
+    void RestoreSavedActivation() { calls.push_back("RestoreSavedActivation"); }
+    void ReenableSeams() { calls.push_back("ReenableSeams"); }
+    void StepN(int mode, uint32_t count, float dt, const DeforSartorProperties* p)
+    {
+        steps.push_back({mode, count, dt, p->airDamping});
+    }
+
+    std::vector<int> patterns = {0, 0, 0};
+    bool foldToApply = false;
+    bool keepsFoldAngle = false;
+    bool built = false;
+    std::vector<std::string> calls;
+    std::vector<StepCall> steps;
+};
+
+struct Sink {
+    void Progress(const char* text, unsigned percent)
+    {
+        texts.push_back(text);
+        percents.push_back(percent);
+    }
+    void Ended() { ++ended; }
+    std::vector<std::string> texts;
+    std::vector<unsigned> percents;
+    int ended = 0;
+};
+
+TEST(PreStages, FoldThenDrapeOneStageATick)
+{
+    struct Case {
+        const char* name;
+        bool foldToApply, keepsFoldAngle;
+        unsigned folding;
+    } cases[] = {
+        {"nothing folded", false, false, 0},
+        {"a fold to apply", true, false, 10},
+        {"a fold angle kept", false, true, 10},
+    };
+    DeforSartorProperties solver;
+    solver.airDamping = 1.0f;
+    for (const Case& k : cases) {
+        FakeGarment g;
+        g.foldToApply = k.foldToApply;
+        g.keepsFoldAngle = k.keepsFoldAngle;
+        Sink sink;
+        PreStages stages;
+        stages.active = true;
+        int ticks = 0;
+        while (stages.active && ticks < 100) {
+            stages.Step(g, 0.04f, 4, solver, sink);
+            ++ticks;
+        }
+        const unsigned total = k.folding + 40;
+        ASSERT_EQ(g.steps.size(), total) << k.name;
+        EXPECT_EQ(ticks, int(total) + 1) << k.name << ": one more tick ends them";
+        for (unsigned n = 0; n < total; ++n) {
+            const bool folding = n < k.folding;
+            const FakeGarment::StepCall& s = g.steps[n];
+            EXPECT_EQ(s.mode, folding ? 0 : 2) << k.name << " " << n;
+            EXPECT_EQ(s.count, 4u) << k.name << " " << n;
+            EXPECT_FLOAT_EQ(s.dt, folding ? 0.01f : 0.0025f) << k.name << " " << n;
+            EXPECT_FLOAT_EQ(s.airDamping, folding ? 1.0f : 10.0f) << k.name << " " << n;
+            EXPECT_EQ(sink.texts[n], folding ? "Folding" : "Draping") << k.name << " " << n;
+            EXPECT_EQ(sink.percents[n], n * 100 / total) << k.name << " " << n;
+        }
+        std::vector<std::string> calls = {"Build"};
+        if (k.foldToApply) calls.insert(calls.begin(), "BeginFolding");
+        if (k.folding) calls.push_back("RestoreSavedActivation");
+        calls.push_back("ReenableSeams");
+        EXPECT_EQ(g.calls, calls) << k.name;
+        EXPECT_EQ(sink.ended, 1) << k.name;
+        EXPECT_FLOAT_EQ(solver.airDamping, 1.0f) << "the settings' own properties stay";
+    }
+    // The percents of the plain drape, by integer division.
+    FakeGarment g;
+    Sink sink;
+    PreStages stages;
+    stages.active = true;
+    for (int k = 0; k < 4; ++k) stages.Step(g, 0.04f, 1, solver, sink);
+    EXPECT_EQ(sink.percents, (std::vector<unsigned>{0, 2, 5, 7}));
+}
+
+// A progress service installed for one test.
+struct ProgressGuard {
+    STProgressManager manager;
+    STProgressManager* previous = gLibrary.progress;
+    ProgressGuard() { gLibrary.progress = &manager; }
+    ~ProgressGuard()
+    {
+        if (manager.IsActive()) manager.End();
+        gLibrary.progress = previous;
+    }
+};
+
+class ViewGarment : public VstTest::ClothGarment {
+protected:
+    void SetUp() override
+    {
+        ClothGarment::SetUp();
+        a = Grid(1, 1, 10, {0, 0});
+        b = Grid(1, 1, 10, {10, 0});
+        kept.workMode = gLibrary.workMode;
+        kept.firstTick = gLibrary.firstTick;
+        kept.afterStartup = gLibrary.afterStartup;
+        kept.frame = gLibrary.mainFrame;
+        gLibrary.workMode = 1;
+        gLibrary.firstTick = gLibrary.afterStartup = false;
+    }
+    void TearDown() override
+    {
+        gLibrary.avatarMotion.Reset();
+        gLibrary.clothAnimation.Reset();
+        gLibrary.workMode = kept.workMode;
+        gLibrary.firstTick = kept.firstTick;
+        gLibrary.afterStartup = kept.afterStartup;
+        gLibrary.mainFrame = kept.frame;
+        auto& listed = gLibrary.controllers.elements;
+        listed.erase(std::remove(listed.begin(), listed.end(), cloth.get()), listed.end());
+        gLibrary.currentClothController = nullptr;
+        ClothGarment::TearDown();
+    }
+    ClothController& Current()
+    {
+        NewController();
+        gLibrary.currentClothController = cloth.get();
+        gLibrary.controllers.push_back(cloth.get());
+        return *cloth;
+    }
+
+    struct {
+        int workMode;
+        bool firstTick, afterStartup;
+        MainFrameBase* frame;
+    } kept{};
+    Pattern* a = nullptr;
+    Pattern* b = nullptr;
+};
+
+struct SnapshotFrame : VstTest::RecordingFrame {
+    void RefreshTimeline() override { ++timelineRefreshes; }
+    void SaveSnapshotImages(QString path, int width, int height, float angle, bool all,
+                            QString stem, int distance, int heightOffset) override
+    {
+        snapshots.push_back(path + " " + QString::number(width) + " " + QString::number(height) +
+                            " " + QString::number(angle) + " " + (all ? "all" : "one") + " " +
+                            stem + " " + QString::number(distance) + " " +
+                            QString::number(heightOffset));
+    }
+    int timelineRefreshes = 0;
+    QStringList snapshots;
+};
+
+TEST_F(ViewGarment, SwitchingOffClosesTheDisplayAndSwitchingOnRestarts)
+{
+    ProgressGuard progress;
+    SeamLinePair* seam = Sew(a, {1, 3}, b, {0, 2}, false);
+    ClothController& c = Current();
+    c.SetSimulating(true);
+    VstTest::ViewSteps steps(c);
+    for (int k = 0; k < 5; ++k) steps.Tick();
+    ASSERT_TRUE(steps.Running());
+    EXPECT_EQ(steps.Stage(), 5u);
+    EXPECT_TRUE(progress.manager.IsActive()) << "the stages show their progress";
+
+    steps.view.SetSimulating(false, false);
+    EXPECT_FALSE(progress.manager.IsActive());
+    EXPECT_FALSE(steps.Running());
+    EXPECT_FALSE(c.running);
+    EXPECT_FALSE(c.HasSeamsToReenable());
+    EXPECT_TRUE(seam->sewn) << "the seams were re-enabled";
+
+    // A seam sewn anew needs the stages again, from their start.
+    seam->sewn = false;
+    steps.view.SetSimulating(true, false);
+    EXPECT_TRUE(c.running);
+    steps.view.progress.clear();
+    steps.Tick();
+    ASSERT_TRUE(steps.Running());
+    EXPECT_EQ(steps.Stage(), 1u) << "the stages start again at 0";
+    ASSERT_EQ(steps.Progress().size(), 1u);
+    EXPECT_EQ(steps.Progress()[0].percent, 0u);
+}
+
+// The tick steps the garment once per painted frame.
+TEST_F(ViewGarment, TheTickStepsTheSimulatingGarmentOncePerPaintedFrame)
+{
+    ClothController& c = Current();
+    c.BuildSimulationData();
+    c.SetSimulating(true);
+    VstTest::TickingView view;
+    const auto height = [&] { return a->vertices[0].y; };
+    float last = height();
+    for (int k = 0; k < 3; ++k) {
+        view.Tick();
+        EXPECT_LT(height(), last) << "a tick falls " << k;
+        EXPECT_FALSE(view.frameDrawn);
+        last = height();
+        view.Tick();
+        EXPECT_EQ(height(), last) << "no frame painted, no step " << k;
+        view.Paint();
+    }
+    EXPECT_EQ(view.redraws, std::vector<bool>(3, true));
+    EXPECT_GE(view.simulationTime, 0.0f);
+    EXPECT_NE(std::string(view.speedText).find("Speed: "), std::string::npos);
+}
+
+// Out of simulation mode a recording steps the garment and moves the
+// recording's clock one time step per painted frame.
+TEST_F(ViewGarment, ARecordingAdvancesTheRecordingClockPerPaintedFrame)
+{
+    ClothController& c = Current();
+    c.BuildSimulationData();
+    c.SetSimulating(true);
+    SnapshotFrame frame;
+    gLibrary.mainFrame = &frame;
+    gLibrary.workMode = 0;
+    gLibrary.avatarMotion.recording = true;
+    AnimationController& recording = gLibrary.clothAnimation;
+    recording.currentTime = 2.0f;
+    const float step = gLibrary.simulationProperties.timeStep;
+    VstTest::TickingView view;
+    view.mainFrame = &frame;
+    const float height = a->vertices[0].y;
+    view.Tick();
+    EXPECT_FLOAT_EQ(recording.currentTime, 2.0f + step);
+    EXPECT_LT(a->vertices[0].y, height);
+    view.Tick();
+    EXPECT_FLOAT_EQ(recording.currentTime, 2.0f + step) << "no frame painted";
+    view.Paint();
+    view.Tick();
+    EXPECT_FLOAT_EQ(recording.currentTime, 2.0f + 2 * step);
+    EXPECT_EQ(frame.timelineRefreshes, 2);
+}
+
+// A pending snapshot waits for the end of the animation, then stops the
+// simulation and is taken once.
+TEST_F(ViewGarment, ASnapshotIsTakenWhenTheAnimationEnds)
+{
+    ClothController& c = Current();
+    c.BuildSimulationData();
+    c.SetSimulating(true);
+    SnapshotFrame frame;
+    gLibrary.mainFrame = &frame;
+    AnimationController& motion = gLibrary.avatarMotion;
+    motion.currentTime = 1.0f;
+    motion.endTime = 2.0f;
+    VstTest::TickingView view;
+    view.mainFrame = &frame;
+    view.ScheduleEndSnapshot("shots", 640, 480, 22.5f, true, "look", 3, 4);
+    view.Tick();
+    view.Paint();
+    EXPECT_TRUE(frame.snapshots.isEmpty());
+    EXPECT_TRUE(c.running);
+    motion.currentTime = 2.0f;
+    view.Tick();
+    EXPECT_EQ(frame.snapshots, QStringList{"shots 640 480 22.5 all look 3 4"});
+    EXPECT_FALSE(c.running);
+    view.Paint();
+    view.Tick();
+    EXPECT_EQ(frame.snapshots.size(), 1);
+}
+
+} // namespace
