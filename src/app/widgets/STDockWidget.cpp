@@ -98,6 +98,9 @@ void STDockWidgetTitleBar::OnHideButtonClicked()
 
 void STDockWidgetTitleBar::OnSetTitleBarLayout(Qt::DockWidgetArea area)
 {
+    // Qt 5 reports floating as no area; a floating dock keeps the
+    // arrangement of the area it came from.
+    if (area == Qt::NoDockWidgetArea && frameLayout->count() > 0) return;
     if (frameLayout->count() > 0) {
         frameLayout->removeWidget(closeButton);
         frameLayout->removeWidget(titleLabel);
