@@ -2,7 +2,8 @@
 """Writes a placeholder picture for every file the application style sheet
 (src/app/style/) and the window widgets (src/app/widgets/) name that the
 program does not ship yet, and lists them in resources/vestoria.qrc. Each
-placeholder is one flat colour at the size the widget expects: the colour of
+placeholder is one flat colour (the tool button middles keep clear side
+columns) at the size the widget expects: the colour of
 its state suffix, or a colour of its own for the pictures a screen test looks
 for. A real picture replaces a placeholder name for name; existing files are
 left alone unless --force.
@@ -84,6 +85,13 @@ OWN_COLOURS = {
     'HideBar/hidebar_img_bg.png': (20, 200, 60),
 }
 
+# The button middles have clear side columns, as real pictures have clear
+# rounded corners: the caps and the band show through at a button's edges.
+CLEAR_SIDES = {
+    'ToolBar/toolbar_bg_middle_noneandover.png',
+    'ToolBar/toolbar_bg_middle_on.png',
+}
+
 # By state suffix, longest first.
 STATE_COLOURS = [
     ('_deactivate', (100, 100, 100)),
@@ -109,14 +117,19 @@ def colour(name):
 
 def picture(name, size):
     width, height = size
-    row = b'\x00' + bytes(colour(name)) * width
+    pixel = bytes(colour(name)) + b'\xff'
+    if name in CLEAR_SIDES:
+        clear = b'\x00\x00\x00\x00'
+        row = b'\x00' + clear + pixel * (width - 2) + clear
+    else:
+        row = b'\x00' + pixel * width
     raw = row * height
 
     def chunk(kind, data):
         return struct.pack('>I', len(data)) + kind + data + struct.pack(
             '>I', zlib.crc32(kind + data) & 0xffffffff)
 
-    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0))
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0))
             + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
 
 

@@ -46,9 +46,15 @@ const char* const kButtonStyle =
     "url(:Vestoria/Resources/ToolBar/toolbar_common_drop_on.png);}"
     "QToolButton#STToolButton::menu-arrow {background: transparent;}";
 
+// Qt 5 lays tool bar widgets side by side and clips each to its own
+// rectangle, so a cap cannot lie under its neighbour: it keeps the visible
+// end of its picture, whose rest its negative margin pushes outside.
+constexpr int kCapWidth = 6;
+
 QToolButton* MakeCap(QWidget* parent, const char* name, const char* style)
 {
     auto* cap = new QToolButton(parent);
+    cap->setFixedWidth(kCapWidth);
     cap->setObjectName(QLatin1String(name));
     cap->setStyleSheet(QLatin1String(style));
     cap->setEnabled(false);
