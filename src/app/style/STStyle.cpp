@@ -75,10 +75,34 @@ QImage BuildCheckMark()
     return image;
 }
 
+// Straight lines and points are filled, not stroked: a pen made from a
+// colour allocates, a filled rectangle does not. The pen is left as it was.
 void Line(QPainter* painter, const QColor& colour, int x1, int y1, int x2, int y2)
 {
+    if (x1 == x2 || y1 == y2) {
+        painter->fillRect(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
+                                QPoint(std::max(x1, x2), std::max(y1, y2))),
+                          colour);
+        return;
+    }
+    const QPen kept = painter->pen();
     painter->setPen(colour);
     painter->drawLine(x1, y1, x2, y2);
+    painter->setPen(kept);
+}
+
+void Point(QPainter* painter, const QColor& colour, int x, int y)
+{
+    painter->fillRect(QRect(x, y, 1, 1), colour);
+}
+
+// The outline of r, as drawRect draws it with a one-pixel pen.
+void Frame(QPainter* painter, const QColor& colour, const QRect& r)
+{
+    Line(painter, colour, r.left(), r.top(), r.right(), r.top());
+    Line(painter, colour, r.left(), r.bottom(), r.right(), r.bottom());
+    Line(painter, colour, r.left(), r.top(), r.left(), r.bottom());
+    Line(painter, colour, r.right(), r.top(), r.right(), r.bottom());
 }
 
 // Maps a north tab of size w x h drawn at (0, 0) onto the option's rect.
@@ -183,6 +207,31 @@ void STStyle::FillGradient(QPainter* painter, const QRect& rect, const QColor& s
     painter->fillRect(rect, gradient);
 }
 
+void STStyle::FillVertical(QPainter* painter, const QRect& rect, const QColor& start,
+                           const QColor& stop, const QBrush* stopsFrom) const
+{
+    if (stopsFrom && stopsFrom->gradient()) {
+        FillGradient(painter, rect, start, stop, *stopsFrom);
+        return;
+    }
+    const QRgb a = start.rgba(), b = stop.rgba();
+    for (const CachedGradient& g : gradients)
+        if (g.start == a && g.stop == b && g.brush.style() != Qt::NoBrush) {
+            painter->fillRect(rect, g.brush);
+            return;
+        }
+    QLinearGradient gradient(0.5, 0, 0.5, 1);
+    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+    gradient.setColorAt(0, start);
+    gradient.setColorAt(1, stop);
+    CachedGradient& slot = gradients[nextGradient];
+    nextGradient = (nextGradient + 1) % kCachedGradients;
+    slot.start = a;
+    slot.stop = b;
+    slot.brush = QBrush(gradient);
+    painter->fillRect(rect, slot.brush);
+}
+
 void STStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                           const QWidget* widget) const
 {
@@ -278,7 +327,7 @@ void STStyle::drawControl(ControlElement element, const QStyleOption* option, QP
         // The aligned end of the bar keeps its side lines to the bottom.
         const bool atStart = first && !(tab->direction == Qt::RightToLeft && !vertical);
         const int cut = selected ? overlap / 2 : overlap;
-        painter->save();
+        const QTransform keptTransform = painter->transform();
         painter->setTransform(TabTransform(tab->shape, rect), true);
         const int top = selected ? 0 : 2;
         const int bottom = h - 1;
@@ -287,8 +336,8 @@ void STStyle::drawControl(ControlElement element, const QStyleOption* option, QP
         const bool gradientButton = pal.button().gradient() != nullptr;
         if (selected) {
             const QRect fill(0, top + 2, w, h - top - 3);
-            FillGradient(painter, fill, window.lighter(104), shades.tabFrame,
-                         gradientButton ? pal.window() : QBrush());
+            FillVertical(painter, fill, window.lighter(104), shades.tabFrame,
+                         gradientButton ? &pal.window() : nullptr);
             const QColor active = pal.color(QPalette::Active, QPalette::Highlight);
             Line(painter, active, 1, top + 1, right - 1, top + 1);
             Line(painter, active, 1, top + 2, right - 1, top + 2);
@@ -296,8 +345,8 @@ void STStyle::drawControl(ControlElement element, const QStyleOption* option, QP
             Line(painter, window.darker(110), right - 1, top + 3, right - 1, sideBottom);
         } else {
             const QRect fill(0, top + 2, w, h - top - 4);
-            FillGradient(painter, fill, window, shades.dark.lighter(120),
-                         gradientButton ? pal.window() : QBrush());
+            FillVertical(painter, fill, window, shades.dark.lighter(120),
+                         gradientButton ? &pal.window() : nullptr);
             Line(painter, pal.light().color(), 1, top + 1, right - 1, top + 1);
             Line(painter, shades.darkOutline, previousSelected ? -2 : 1, top,
                  nextSelected ? right + 2 : right - 1, top);
@@ -305,10 +354,8 @@ void STStyle::drawControl(ControlElement element, const QStyleOption* option, QP
             if (tab->shape == QTabBar::RoundedNorth || tab->shape == QTabBar::RoundedWest)
                 Line(painter, pal.light().color(), 0, bottom, right, bottom);
             if (!previousSelected && !first) {
-                painter->setPen(shades.darkOutline);
-                painter->drawPoint(0, top);
-                painter->setPen(shades.dark.lighter(130));
-                painter->drawPoint(0, top + 1);
+                Point(painter, shades.darkOutline, 0, top);
+                Point(painter, shades.dark.lighter(130), 0, top + 1);
             }
         }
         if (first || selected) {
@@ -318,11 +365,10 @@ void STStyle::drawControl(ControlElement element, const QStyleOption* option, QP
         }
         if (last || selected || !nextSelected)
             Line(painter, shades.darkOutline, right, top + 1, right, sideBottom);
-        painter->restore();
+        painter->setTransform(keptTransform);
         break;
     }
     case CE_ProgressBarGroove: {
-        painter->save();
         painter->fillRect(rect, pal.base());
         const QColor border = shades.dark.lighter(110);
         const int l = rect.left(), t = rect.top(), r = rect.right(), b = rect.bottom();
@@ -330,19 +376,17 @@ void STStyle::drawControl(ControlElement element, const QStyleOption* option, QP
         Line(painter, border, l + 1, b, r - 1, b);
         Line(painter, border, l, t + 1, l, b - 1);
         Line(painter, border, r, t + 1, r, b - 1);
-        painter->setPen(MergeColors(border, window, 50));
-        const QPoint corners[4] = {{l, t}, {r, t}, {l, b}, {r, b}};
-        painter->drawPoints(corners, 4);
+        const QColor corner = MergeColors(border, window, 50);
+        for (const QPoint& p : {QPoint(l, t), QPoint(r, t), QPoint(l, b), QPoint(r, b)})
+            Point(painter, corner, p.x(), p.y());
         const QColor inner = MergeColors(border, pal.base().color(), 50);
         Line(painter, inner, l + 1, t + 1, r - 1, t + 1);
         Line(painter, inner, l + 1, t + 1, l + 1, b - 1);
-        painter->restore();
         break;
     }
     case CE_MenuItem: {
         const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
         if (!item) break;
-        painter->save();
         painter->fillRect(rect, window.lighter(104));
         if (item->menuItemType == QStyleOptionMenuItem::Separator) {
             int left = rect.left() + 5;
@@ -354,17 +398,15 @@ void STStyle::drawControl(ControlElement element, const QStyleOption* option, QP
             }
             const int y = rect.center().y();
             Line(painter, shades.shadow.lighter(106), left, y, rect.right() - 5, y);
-            painter->restore();
             break;
         }
+        painter->save();
         const bool selected = (item->state & State_Selected) && enabled;
         if (selected) {
             const QRect fill = rect.adjusted(1, 0, -2, -1);
             const QColor darker = shades.highlight.darker(125);
-            FillGradient(painter, fill, shades.highlight, darker, QBrush());
-            painter->setPen(darker);
-            painter->setBrush(Qt::NoBrush);
-            painter->drawRect(fill.adjusted(0, 0, -1, -1));
+            FillVertical(painter, fill, shades.highlight, darker, nullptr);
+            Frame(painter, darker, fill);
         }
         const bool inCombo = qobject_cast<const QComboBox*>(widget) != nullptr;
         const bool checked = item->checkType != QStyleOptionMenuItem::NotCheckable && item->checked
@@ -470,10 +512,8 @@ void STStyle::drawControl(ControlElement element, const QStyleOption* option, QP
         if ((item->state & State_Selected) && (item->state & State_Sunken)) {
             const QRect fill = rect.adjusted(1, 1, -1, -1);
             const QColor darker = shades.highlight.darker(125);
-            FillGradient(painter, fill, shades.highlight, darker, QBrush());
-            painter->setPen(darker);
-            painter->setBrush(Qt::NoBrush);
-            painter->drawRect(fill.adjusted(0, 0, -1, -1));
+            FillVertical(painter, fill, shades.highlight, darker, nullptr);
+            Frame(painter, darker, fill);
             painter->setPen(enabled ? pal.highlightedText().color() : pal.text().color());
             painter->drawText(rect, Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextDontClip
                                         | Qt::TextSingleLine,
@@ -483,7 +523,6 @@ void STStyle::drawControl(ControlElement element, const QStyleOption* option, QP
         break;
     }
     case CE_MenuBarEmptyArea: {
-        painter->save();
         const int x = (rect.left() + rect.right()) / 2;
         QLinearGradient gradient(x, rect.top(), x, rect.bottom() * 2);
         gradient.setColorAt(0, shades.button);
@@ -492,11 +531,9 @@ void STStyle::drawControl(ControlElement element, const QStyleOption* option, QP
         if (widget && qobject_cast<const QMainWindow*>(widget->parentWidget()))
             Line(painter, MergeColors(window.darker(120), shades.dark.lighter(140), 60), rect.left(),
                  rect.bottom(), rect.right(), rect.bottom());
-        painter->restore();
         break;
     }
     case CE_SizeGrip: {
-        painter->save();
         const int side = std::min(rect.width(), rect.height());
         const bool rtl = option->direction == Qt::RightToLeft;
         const int cornerX = rtl ? rect.left() : rect.right();
@@ -510,11 +547,9 @@ void STStyle::drawControl(ControlElement element, const QStyleOption* option, QP
             Line(painter, dark, cornerX + step * d, bottom, cornerX, bottom - d);
             Line(painter, light, cornerX + step * (d - 1), bottom, cornerX, bottom - (d - 1));
         }
-        painter->restore();
         break;
     }
     case CE_Splitter: {
-        painter->save();
         const bool hover = (option->state & State_MouseOver) && enabled;
         painter->fillRect(rect, hover ? window.lighter(106) : window);
         const QColor grip = MergeColors(shades.dark.lighter(110), shades.button, 40).darker(110);
@@ -531,20 +566,16 @@ void STStyle::drawControl(ControlElement element, const QStyleOption* option, QP
                 Line(painter, light, x + 1, rect.top() + 4, x + 1, rect.bottom() - 4);
             }
         }
-        painter->restore();
         break;
     }
     case CE_DockWidgetTitle: {
         const auto* dock = qstyleoption_cast<const QStyleOptionDockWidget*>(option);
         if (!dock) break;
-        painter->save();
         const bool vertical = dock->verticalTitleBar;
-        painter->setBrush(Qt::NoBrush);
-        painter->setPen(pal.light().color());
-        painter->drawRect(rect.adjusted(1, 1, -1, -1));
-        painter->setPen(shades.shadow);
-        painter->drawRect(rect.adjusted(0, 0, -2, vertical ? -2 : -1));
+        Frame(painter, pal.light().color(), rect.adjusted(1, 1, 0, 0));
+        Frame(painter, shades.shadow, rect.adjusted(0, 0, -1, vertical ? -1 : 0));
         if (!dock->title.isEmpty()) {
+            painter->save();
             QRect titleRect = rect.adjusted(4, 0, -4, 0);
             if (vertical) {
                 titleRect = rect.adjusted(0, 4, 0, -4);
@@ -556,8 +587,8 @@ void STStyle::drawControl(ControlElement element, const QStyleOption* option, QP
                 dock->fontMetrics.elidedText(dock->title, Qt::ElideRight, titleRect.width());
             proxy()->drawItemText(painter, titleRect, Qt::AlignLeft | Qt::AlignVCenter, pal, enabled,
                                   title, QPalette::WindowText);
+            painter->restore();
         }
-        painter->restore();
         break;
     }
     case CE_ToolBar: {
@@ -590,13 +621,11 @@ void STStyle::drawControl(ControlElement element, const QStyleOption* option, QP
             break;
         default: break;
         }
-        painter->save();
         const QColor light = window.lighter(110);
         Line(painter, light, rect.left(), rect.top(), rect.right(), rect.top());
         if (left) Line(painter, light, rect.left(), rect.top(), rect.left(), rect.bottom());
         if (right) Line(painter, shades.shadow, rect.right(), rect.top(), rect.right(), rect.bottom());
         if (bottom) Line(painter, shades.shadow, rect.left(), rect.bottom(), rect.right(), rect.bottom());
-        painter->restore();
         break;
     }
     default: break;

@@ -6,10 +6,9 @@
 // GUI thread only.
 #pragma once
 
+#include <QBrush>
 #include <QImage>
 #include <QProxyStyle>
-
-class QBrush;
 
 namespace Sartorine {
 
@@ -42,8 +41,23 @@ public:
     const QImage& CheckMark() const { return checkMark; }
 
 private:
+    // FillGradient without allocating: the brushes of recent colour pairs
+    // are kept, relative to the rectangle they fill. A brush that carries
+    // a gradient lends its stops as in FillGradient.
+    void FillVertical(QPainter* painter, const QRect& rect, const QColor& start, const QColor& stop,
+                      const QBrush* stopsFrom) const;
+
+    struct CachedGradient {
+        QRgb start = 0;
+        QRgb stop = 0;
+        QBrush brush;
+    };
+    static constexpr int kCachedGradients = 8;
+
     QStyle* windowsStyle; // owned
     QImage checkMark;
+    mutable CachedGradient gradients[kCachedGradients];
+    mutable int nextGradient = 0;
 };
 
 } // namespace Sartorine
