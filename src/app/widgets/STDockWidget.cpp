@@ -3,6 +3,7 @@
 #include "app/widgets/STDockWidget.h"
 
 #include "app/widgets/STDockingBar.h"
+#include "app/widgets/TightRow.h"
 #include "core/VersionInfo.h"
 #include "document/Library.h"
 
@@ -47,13 +48,9 @@ STDockWidgetTitleBar::STDockWidgetTitleBar(QWidget* dock, QWidget* mainWindow)
     frame = new QFrame(this);
     titleLabel = new QLabel(this);
     titleLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
-    barLayout = new QHBoxLayout(this);
-    barLayout->setSpacing(0);
-    barLayout->setContentsMargins(0, 0, 0, 0);
+    barLayout = TightRow(this);
     barLayout->addWidget(frame);
-    frameLayout = new QHBoxLayout(frame);
-    frameLayout->setSpacing(0);
-    frameLayout->setContentsMargins(0, 0, 0, 0);
+    frameLayout = TightRow(frame);
     hideLeft = MakeButton(this, "HideButtonLeft", "hidden_left");
     hideRight = MakeButton(this, "HideButtonRight", "hidden_right");
     closeButton = MakeButton(this, "CloseButton", "close");

@@ -2,6 +2,8 @@
 // the double-click rule, the close signal and the context menu.
 #include "app/widgets/STMainDockWidget.h"
 
+#include "app/widgets/TightRow.h"
+
 #include <QContextMenuEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -46,13 +48,9 @@ STMainDockWidgetTitleBar::STMainDockWidgetTitleBar(QWidget* parent) : QWidget(pa
     maxButton = MakeButton(frame, "MaxButton", "fit");
     maxButton->hide();
     closeButton = MakeButton(frame, "CloseButton", "close");
-    barLayout = new QHBoxLayout(this);
-    barLayout->setSpacing(0);
-    barLayout->setContentsMargins(0, 0, 0, 0);
+    barLayout = TightRow(this);
     barLayout->addWidget(frame);
-    frameLayout = new QHBoxLayout(frame);
-    frameLayout->setSpacing(0);
-    frameLayout->setContentsMargins(0, 0, 0, 0);
+    frameLayout = TightRow(frame);
     frameLayout->addWidget(titleLabel, 0, Qt::AlignCenter);
     frameLayout->addWidget(floatingButton);
     frameLayout->addWidget(maxButton);
