@@ -38,6 +38,12 @@ protected:
     QString keptStyle;
 };
 
+TEST_F(StyledWindow, InstallingTheStyleGivesTheApplicationItsPalette)
+{
+    EXPECT_EQ(QApplication::palette().color(QPalette::Active, QPalette::Window), QColor(36, 36, 36));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Inactive, QPalette::Window), QColor(136, 136, 136));
+}
+
 TEST_F(StyledWindow, ToolBarDocksAndDockingBarShowTheirPictures)
 {
     QMainWindow window;

@@ -400,7 +400,10 @@ void STStyle::drawControl(ControlElement element, const QStyleOption* option, QP
             Line(painter, shades.shadow.lighter(106), left, y, rect.right() - 5, y);
             break;
         }
-        painter->save();
+        // The painter is given back as it came; save() would allocate.
+        const QPen keptPen = painter->pen();
+        const QBrush keptBrush = painter->brush();
+        const QFont keptFont = painter->font();
         const bool selected = (item->state & State_Selected) && enabled;
         if (selected) {
             const QRect fill = rect.adjusted(1, 0, -2, -1);
@@ -420,11 +423,12 @@ void STStyle::drawControl(ControlElement element, const QStyleOption* option, QP
                                             : pal.buttonText().color();
         if (checked) {
             if (item->checkType & QStyleOptionMenuItem::Exclusive) {
+                const bool smooth = painter->testRenderHint(QPainter::Antialiasing);
                 painter->setRenderHint(QPainter::Antialiasing, true);
                 painter->setPen(Qt::NoPen);
                 painter->setBrush(stateText);
                 painter->drawEllipse(checkRect.adjusted(4, 4, -4, -4));
-                painter->setRenderHint(QPainter::Antialiasing, false);
+                painter->setRenderHint(QPainter::Antialiasing, smooth);
             } else if (item->icon.isNull()) {
                 painter->drawImage(checkRect.x() + (kCheckBox - kCheckWidth) / 2,
                                    checkRect.y() + (kCheckBox - kCheckHeight) / 2, checkMark);
@@ -460,18 +464,19 @@ void STStyle::drawControl(ControlElement element, const QStyleOption* option, QP
         if (!proxy()->styleHint(SH_UnderlineShortcut, item, widget)) flags |= Qt::TextHideMnemonic;
         QFont font = item->font;
         if (item->menuItemType == QStyleOptionMenuItem::DefaultItem) font.setBold(true);
-        painter->setFont(font);
+        if (font != keptFont) painter->setFont(font);
         const QColor textColour = selected ? pal.highlightedText().color() : pal.text().color();
         const bool etched = !enabled && !selected
                             && proxy()->styleHint(SH_EtchDisabledText, option, widget);
         const int tabAt = item->text.indexOf(QLatin1Char('\t'));
+        painter->setPen(textColour);
         auto drawText = [&](const QRect& r, int align, const QString& text) {
             if (etched) {
                 painter->setPen(pal.light().color());
                 painter->drawText(visualRect(item->direction, rect, r.translated(1, 1)), flags | align,
                                   text);
+                painter->setPen(textColour);
             }
-            painter->setPen(textColour);
             painter->drawText(visualRect(item->direction, rect, r), flags | align, text);
         };
         if (tabAt >= 0) {
@@ -494,7 +499,9 @@ void STStyle::drawControl(ControlElement element, const QStyleOption* option, QP
                                                                       : PE_IndicatorArrowRight,
                                    &arrow, painter, widget);
         }
-        painter->restore();
+        painter->setPen(keptPen);
+        painter->setBrush(keptBrush);
+        if (font != keptFont) painter->setFont(keptFont);
         break;
     }
     case CE_MenuBarItem: {
