@@ -25,7 +25,7 @@
 #include <QVBoxLayout>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QStyleOptionMenuItem>
+#include <QStyleOption>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -261,6 +261,88 @@ TEST(WidgetsStyle, EveryPictureTheSheetNamesLoads)
         ++pictures;
     }
     EXPECT_GT(pictures, 90);
+}
+
+} // namespace
+} // namespace VstTest
+
+namespace VstTest {
+namespace {
+
+// The highlight's two lines lie under the tab's outer edge, which each shape
+// turns to its own side of the tab.
+TEST(WidgetsStyle, SelectedTabsCarryTheHighlightOnTheirOuterSide)
+{
+    struct Case {
+        QTabBar::Shape shape;
+        QSize size;
+        QPoint onLine;  // under the outer edge, at the tab's middle
+        QPoint inside;  // the tab's middle
+    } cases[] = {
+        {QTabBar::RoundedNorth, {60, 24}, {30, 1}, {30, 12}},
+        {QTabBar::RoundedSouth, {60, 24}, {30, 22}, {30, 12}},
+        {QTabBar::RoundedWest, {24, 60}, {1, 30}, {12, 30}},
+        {QTabBar::RoundedEast, {24, 60}, {22, 30}, {12, 30}},
+    };
+    STStyle style;
+    const QColor highlight(147, 66, 0);
+    for (const Case& c : cases) {
+        QImage image(c.size, QImage::Format_ARGB32);
+        image.fill(Qt::blue);
+        QStyleOptionTab tab;
+        tab.palette = STStyle::DarkPalette();
+        tab.state = QStyle::State_Enabled | QStyle::State_Selected;
+        tab.shape = c.shape;
+        tab.position = QStyleOptionTab::Middle;
+        tab.rect = image.rect();
+        {
+            QPainter painter(&image);
+            style.drawControl(QStyle::CE_TabBarTabShape, &tab, &painter);
+        }
+        EXPECT_EQ(image.pixelColor(c.onLine), highlight) << c.shape;
+        EXPECT_NE(image.pixelColor(c.inside), highlight) << c.shape;
+        EXPECT_NE(image.pixelColor(c.inside), QColor(Qt::blue)) << c.shape;
+    }
+}
+
+// The tool bar frame's side lines by the bar's place in its line.
+TEST(WidgetsStyle, ToolBarFrameLeavesOutTheLinesAtTheEndsOfItsLine)
+{
+    struct Case {
+        QStyleOptionToolBar::ToolBarPosition within;
+        Qt::LayoutDirection direction;
+        bool left, right;
+    } cases[] = {
+        {QStyleOptionToolBar::Middle, Qt::LeftToRight, true, true},
+        {QStyleOptionToolBar::Beginning, Qt::LeftToRight, false, true},
+        {QStyleOptionToolBar::End, Qt::LeftToRight, true, false},
+        {QStyleOptionToolBar::OnlyOne, Qt::LeftToRight, false, false},
+        {QStyleOptionToolBar::Beginning, Qt::RightToLeft, true, false},
+    };
+    STStyle style;
+    // As an 8-bit colour, as the image holds it.
+    const QColor light = QColor(QColor(36, 36, 36).lighter(110).rgb());
+    for (const Case& c : cases) {
+        QImage image(50, 20, QImage::Format_ARGB32);
+        image.fill(Qt::blue);
+        QStyleOptionToolBar bar;
+        bar.palette = STStyle::DarkPalette();
+        bar.state = QStyle::State_Enabled;
+        bar.rect = image.rect();
+        bar.direction = c.direction;
+        bar.toolBarArea = Qt::TopToolBarArea;
+        bar.positionWithinLine = c.within;
+        bar.positionOfLine = QStyleOptionToolBar::Beginning;
+        {
+            QPainter painter(&image);
+            style.drawControl(QStyle::CE_ToolBar, &bar, &painter);
+        }
+        EXPECT_EQ(image.pixelColor(25, 0), light);
+        EXPECT_EQ(image.pixelColor(0, 10) == light, c.left) << c.within << c.direction;
+        EXPECT_EQ(image.pixelColor(49, 10) != QColor(Qt::blue), c.right) << c.within << c.direction;
+        // The top area keeps its bottom line on every line.
+        EXPECT_NE(image.pixelColor(25, 19), QColor(Qt::blue));
+    }
 }
 
 } // namespace

@@ -105,13 +105,15 @@ void Frame(QPainter* painter, const QColor& colour, const QRect& r)
     Line(painter, colour, r.right(), r.top(), r.right(), r.bottom());
 }
 
-// Maps a north tab of size w x h drawn at (0, 0) onto the option's rect.
+// Maps a north tab of size w x h drawn at (0, 0) onto the option's rect. The
+// tab is drawn with filled rectangles, which a mirror maps cell for cell
+// when it turns about the far edge (not the last pixel's centre).
 QTransform TabTransform(QTabBar::Shape shape, const QRect& r)
 {
     switch (shape) {
-    case QTabBar::RoundedSouth: return QTransform(1, 0, 0, -1, r.x(), r.y() + r.height() - 1);
+    case QTabBar::RoundedSouth: return QTransform(1, 0, 0, -1, r.x(), r.y() + r.height());
     case QTabBar::RoundedWest: return QTransform(0, 1, 1, 0, r.x(), r.y());
-    case QTabBar::RoundedEast: return QTransform(0, 1, -1, 0, r.x() + r.width() - 1, r.y());
+    case QTabBar::RoundedEast: return QTransform(0, 1, -1, 0, r.x() + r.width(), r.y());
     default: return QTransform::fromTranslate(r.x(), r.y());
     }
 }
