@@ -263,11 +263,6 @@ TEST(WidgetsStyle, EveryPictureTheSheetNamesLoads)
     EXPECT_GT(pictures, 90);
 }
 
-} // namespace
-} // namespace VstTest
-
-namespace VstTest {
-namespace {
 
 // The highlight's two lines lie under the tab's outer edge, which each shape
 // turns to its own side of the tab.
@@ -343,6 +338,104 @@ TEST(WidgetsStyle, ToolBarFrameLeavesOutTheLinesAtTheEndsOfItsLine)
         // The top area keeps its bottom line on every line.
         EXPECT_NE(image.pixelColor(25, 19), QColor(Qt::blue));
     }
+}
+
+
+QRgb Rgb(const QColor& c) { return c.rgb(); }
+
+// Elements drawn into a blue image; each case names pixels and the colour
+// the element's own rule gives them.
+TEST(WidgetsStyle, ElementsPaintTheColoursOfTheirRules)
+{
+    STStyle style;
+    const QPalette pal = STStyle::DarkPalette();
+    const QColor window(36, 36, 36), base(45, 45, 45), light(180, 180, 180);
+    // dark: the button (55, 55, 55) at value x 0.7, grey as the button.
+    const QColor dark = QColor::fromHsv(-1, 0, 38);
+    const QColor border = dark.lighter(110);
+    struct Pixel {
+        QPoint at;
+        QRgb colour;
+    };
+    auto draw = [&](QStyle::ControlElement element, QStyleOption& option, QSize size) {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(Qt::blue);
+        option.palette = pal;
+        option.rect = image.rect();
+        QPainter painter(&image);
+        style.drawControl(element, &option, &painter);
+        return image;
+    };
+    {
+        QStyleOptionProgressBar groove;
+        groove.state = QStyle::State_Enabled;
+        const QImage image = draw(QStyle::CE_ProgressBarGroove, groove, {40, 12});
+        for (const Pixel& p : {Pixel{{0, 0}, Rgb(STStyle::MergeColors(border, window, 50))},
+                               Pixel{{39, 11}, Rgb(STStyle::MergeColors(border, window, 50))},
+                               Pixel{{10, 0}, Rgb(border)}, Pixel{{39, 5}, Rgb(border)},
+                               Pixel{{10, 1}, Rgb(STStyle::MergeColors(border, base, 50))},
+                               Pixel{{1, 5}, Rgb(STStyle::MergeColors(border, base, 50))},
+                               Pixel{{20, 6}, Rgb(base)}})
+            EXPECT_EQ(image.pixel(p.at), p.colour) << "groove " << p.at.x() << "," << p.at.y();
+    }
+    for (bool enabled : {true, false}) {
+        QStyleOptionButton check;
+        check.state = QStyle::State_MouseOver | (enabled ? QStyle::State_Enabled : QStyle::State_None);
+        check.text = "Check";
+        const QImage image = draw(QStyle::CE_CheckBox, check, {60, 20});
+        // Hovered and enabled, the margin the narrowed button leaves is lit.
+        EXPECT_EQ(image.pixel(0, 0) == Rgb(window.lighter(104)), enabled);
+        EXPECT_EQ(image.pixel(0, 0) == qRgb(0, 0, 255), !enabled);
+    }
+    {
+        QStyleOptionDockWidget dock;
+        dock.state = QStyle::State_Enabled;
+        dock.title = "Library";
+        const QImage image = draw(QStyle::CE_DockWidgetTitle, dock, {80, 18});
+        const QColor shadow = STStyle::MergeColors(window.darker(120), dark.lighter(130), 60);
+        for (const Pixel& p : {Pixel{{0, 0}, Rgb(shadow)}, Pixel{{78, 0}, Rgb(shadow)},
+                               Pixel{{79, 1}, Rgb(light)}, Pixel{{79, 17}, Rgb(light)},
+                               Pixel{{40, 17}, Rgb(shadow)}})
+            EXPECT_EQ(image.pixel(p.at), p.colour) << "dock title " << p.at.x() << "," << p.at.y();
+    }
+}
+
+// An icon and its text are centred together, the text right after the icon.
+TEST(WidgetsStyle, PushButtonLabelCentresIconAndTextAsOneBlock)
+{
+    STStyle style;
+    QImage image(120, 24, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    QPixmap icon(16, 16);
+    icon.fill(Qt::red);
+    QStyleOptionButton button;
+    button.palette = STStyle::DarkPalette();
+    button.state = QStyle::State_Enabled;
+    button.rect = image.rect();
+    button.icon = QIcon(icon);
+    button.iconSize = QSize(16, 16);
+    button.text = "Open";
+    {
+        QPainter painter(&image);
+        style.drawControl(QStyle::CE_PushButtonLabel, &button, &painter);
+    }
+    const int block = 16 + button.fontMetrics.horizontalAdvance("Open") + 2;
+    const int iconLeft = (120 - block) / 2;
+    EXPECT_EQ(image.pixel(iconLeft, 12), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(iconLeft - 1, 12), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(iconLeft + 15, 12), qRgb(255, 0, 0));
+    // Text pixels lie right of the icon and its gap only.
+    int firstText = -1, lastText = -1;
+    for (int x = 0; x < 120; ++x)
+        for (int y = 0; y < 24; ++y) {
+            const QRgb p = image.pixel(x, y);
+            if (p != qRgb(0, 0, 255) && p != qRgb(255, 0, 0)) {
+                if (firstText < 0) firstText = x;
+                lastText = x;
+            }
+        }
+    EXPECT_GE(firstText, iconLeft + 16 + 2);
+    EXPECT_LE(lastText, iconLeft + block + 1);
 }
 
 } // namespace
