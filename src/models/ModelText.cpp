@@ -4,43 +4,118 @@
 #include <QFile>
 
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace Sartorine {
 namespace ModelText {
 
-bool ReadWholeFile(const QString& path, QByteArray& bytes)
+bool FileText::Open(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    file_.setFileName(path);
+    if (!file_.open(QIODevice::ReadOnly)) return false;
+    const qint64 size = file_.size();
+    const uchar* mapped = size > 0 ? file_.map(0, size) : nullptr;
+    if (mapped) {
+        begin_ = reinterpret_cast<const char*>(mapped);
+        end_ = begin_ + size;
+    } else {
+        copy_ = file_.readAll();
+        if (file_.error() != QFileDevice::NoError) return false;
+        begin_ = copy_.constData();
+        end_ = begin_ + copy_.size();
+    }
+    if (end_ - begin_ >= 3 && std::memcmp(begin_, "\xEF\xBB\xBF", 3) == 0) begin_ += 3;
+    return true;
 }
 
-void PrepareText(QByteArray& bytes)
+void FileText::JoinContinuedLines()
 {
-    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-    if (!bytes.contains("\\\n") && !bytes.contains("\\\r")) return;
+    const char* p = begin_;
+    for (; p + 1 < end_; ++p)
+        if (*p == '\\' && IsLineEnd(p[1])) break;
+    if (p + 1 >= end_) return;
     QByteArray joined;
-    joined.reserve(bytes.size());
-    const char* p = bytes.constData();
-    const char* end = p + bytes.size();
-    while (p < end) {
-        if (*p == '\\' && p + 1 < end && IsLineEnd(p[1])) {
-            p += (p[1] == '\r' && p + 2 < end && p[2] == '\n') ? 3 : 2;
-            // One blank between the joined parts, never two: the face reader
-            // ends a face at a doubled blank.
-            while (p < end && IsBlank(*p)) ++p;
+    joined.reserve(static_cast<int>(end_ - begin_));
+    joined.append(begin_, static_cast<int>(p - begin_));
+    while (p < end_) {
+        if (*p == '\\' && p + 1 < end_ && IsLineEnd(p[1])) {
+            p += (p[1] == '\r' && p + 2 < end_ && p[2] == '\n') ? 3 : 2;
+            // One blank between the joined parts, never a run: the face
+            // reader takes the blank after its keyword as part of a token.
+            while (p < end_ && IsBlank(*p)) ++p;
             if (joined.isEmpty() || !IsBlank(joined.back())) joined.append(' ');
             continue;
         }
         joined.append(*p++);
     }
-    bytes.swap(joined);
+    copy_.swap(joined);
+    begin_ = copy_.constData();
+    end_ = begin_ + copy_.size();
 }
+
+namespace {
+
+// Plain decimals whose digits and power of ten are exact in a double: one
+// correctly rounded operation gives the double nearest the number, and that
+// rounds to the float nearest it unless it sits on a midpoint between two
+// floats. Null when the number needs the general parser.
+const char* ParseFloatFast(const char* p, const char* end, float& value)
+{
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    uint64_t mantissa = 0;
+    int digits = 0, exponent = 0;
+    bool any = false;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p, any = true) {
+        if (mantissa == 0 && *p == '0') continue;
+        if (++digits > 19) return nullptr;
+        mantissa = mantissa * 10 + uint64_t(*p - '0');
+    }
+    if (p < end && *p == '.')
+        for (++p; p < end && *p >= '0' && *p <= '9'; ++p, any = true) {
+            --exponent;
+            if (mantissa == 0 && *p == '0') continue;
+            if (++digits > 19) return nullptr;
+            mantissa = mantissa * 10 + uint64_t(*p - '0');
+        }
+    if (!any) return nullptr;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        const char* q = p + 1;
+        const bool negativeExponent = q < end && *q == '-';
+        if (q < end && (*q == '-' || *q == '+')) ++q;
+        if (q < end && *q >= '0' && *q <= '9') {
+            int e = 0;
+            for (; q < end && *q >= '0' && *q <= '9'; ++q)
+                if (e < 10000) e = e * 10 + (*q - '0');
+            exponent += negativeExponent ? -e : e;
+            p = q;
+        }
+    }
+    if (mantissa > (uint64_t(1) << 53)) return nullptr;
+    double d = static_cast<double>(mantissa);
+    if (mantissa != 0) {
+        if (exponent < -22 || exponent > 22) return nullptr;
+        d = exponent < 0 ? d / kPowers[-exponent] : d * kPowers[exponent];
+        uint64_t bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        // A float midpoint has the 29 low bits of the double 1 followed by 0s.
+        if ((bits & 0x1FFFFFFFu) == 0x10000000u) return nullptr;
+        if (d > double(std::numeric_limits<float>::max())) return nullptr;
+    }
+    value = static_cast<float>(negative ? -d : d);
+    return p;
+}
+
+} // namespace
 
 const char* ParseFloat(const char* p, const char* end, float& value)
 {
+    if (const char* fast = ParseFloatFast(p, end, value)) return fast;
     const char* start = p;
     if (p < end && *p == '+') {
         ++p;

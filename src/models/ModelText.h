@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 namespace Sartorine {
@@ -15,12 +16,26 @@ inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == 
 inline bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 inline bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// The whole file, or false when it cannot be opened or read.
-bool ReadWholeFile(const QString& path, QByteArray& bytes);
+// The bytes of a whole file, mapped when the system can, else read; opened
+// through Qt's file functions. A UTF-8 byte-order mark is passed over.
+class FileText {
+public:
+    // False when the file cannot be opened or read.
+    bool Open(const QString& path);
+    // Joins lines continued with a backslash (the backslash and its line end
+    // become a blank unless one is there) into a copy of the text.
+    void JoinContinuedLines();
 
-// Drops a UTF-8 byte-order mark and joins lines continued with a backslash
-// (the backslash and its line end become a blank unless one is there).
-void PrepareText(QByteArray& bytes);
+    const char* begin() const { return begin_; }
+    const char* end() const { return end_; }
+    qint64 size() const { return end_ - begin_; }
+
+private:
+    QFile file_;
+    QByteArray copy_;
+    const char* begin_ = nullptr;
+    const char* end_ = nullptr;
+};
 
 // A decimal number as "%f" takes it (a sign, digits, a point, an exponent,
 // "inf", "nan"), independent of the locale. At p, no blanks skipped; gives

@@ -115,11 +115,11 @@ void MtlLoader::Load(const QString& path)
 
 void MtlLoader::ReadFile(const QString& path)
 {
-    QByteArray bytes;
-    if (!ReadWholeFile(path, bytes)) return;
-    PrepareText(bytes);
+    FileText text;
+    if (!text.Open(path)) return;
+    text.JoinContinuedLines();
     const QString folder = QFileInfo(path).absolutePath() + QLatin1Char('/');
-    MtlScan s{bytes.constData(), bytes.constData() + bytes.size()};
+    MtlScan s{text.begin(), text.end()};
     MtlMaterial* current = nullptr;
     while (s.p < s.end) {
         if (!IsLetter(*s.p) && *s.p != '#') {

@@ -206,11 +206,11 @@ bool ObjLoader::Mirrors(int xSource, int ySource, int zSource, bool negateX, boo
 ObjLoader::ObjLoader(const QString& path, float scale, bool loadMaterials, bool guessUnit, int xSource,
                      int ySource, int zSource, bool negateX, bool negateY, bool negateZ, bool readGroups)
 {
-    QByteArray bytes;
-    if (!ReadWholeFile(path, bytes)) return;
-    LoadProgress progress("Loading OBJ", bytes.size());
+    FileText text;
+    if (!text.Open(path)) return;
+    LoadProgress progress("Loading OBJ", text.size());
     progress.Set(1);
-    PrepareText(bytes);
+    text.JoinContinuedLines();
     const QString folder = QFileInfo(path).absolutePath() + QLatin1Char('/');
     const int sx = std::clamp(xSource, 0, 2), sy = std::clamp(ySource, 0, 2), sz = std::clamp(zSource, 0, 2);
     const float sign[3] = {negateX ? -1.0f : 1.0f, negateY ? -1.0f : 1.0f, negateZ ? -1.0f : 1.0f};
@@ -219,13 +219,13 @@ ObjLoader::ObjLoader(const QString& path, float scale, bool loadMaterials, bool 
         return Vector3(sign[0] * in[sx] * factor, sign[1] * in[sy] * factor, sign[2] * in[sz] * factor);
     };
 
-    ObjScan s{bytes.constData(), bytes.constData() + bytes.size()};
+    ObjScan s{text.begin(), text.end()};
     ObjMesh* mesh = nullptr;
     QString materialName;
     int role = ObjMesh::DisplayRole;
     unsigned statements = 0;
     while (s.p < s.end) {
-        if (statements++ % 200 == 0) progress.SetAt(s.p - bytes.constData(), 80);
+        if (statements++ % 200 == 0) progress.SetAt(s.p - text.begin(), 80);
         while (s.p < s.end && !IsLetter(*s.p) && *s.p != '#') ++s.p;
         if (s.p >= s.end) break;
         if (*s.p == '#') {

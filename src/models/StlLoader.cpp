@@ -9,7 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace Sartorine {
 
@@ -68,7 +69,13 @@ struct StlScan {
                 while (p < end && IsSpace(*p)) ++p;
                 continue;
             }
-            if (IsLetter(c)) return Statement::Unknown;
+            // Other words ("solid", "outer", "loop", "endfacet") pass letter
+            // by letter; they are passed here, not one statement each.
+            if (IsLetter(c)) {
+                while (p < end && IsLetter(*p) && *p != 'v' && *p != 'n' && *p != 'e' && *p != 'f') ++p;
+                while (p < end && IsSpace(*p)) ++p;
+                continue;
+            }
             // Digits and punctuation are passed over; the end of the file
             // here is a normal end.
             if (p < end && !IsTextByte(*p)) return Statement::Binary;
@@ -88,34 +95,75 @@ struct StlScan {
     }
 };
 
-// +0 and -0 are one key; NaN never gets here.
-struct PositionKey {
-    uint32_t bits[3];
-    bool operator==(const PositionKey& o) const { return std::memcmp(bits, o.bits, sizeof bits) == 0; }
-};
-struct PositionHash {
-    size_t operator()(const PositionKey& k) const
+// The weld table: open addressing over the float bits of each position,
+// +0 and -0 as one key (NaN never gets here); indices in the order of first
+// appearance.
+class WeldTable {
+public:
+    explicit WeldTable(size_t expected)
     {
-        uint64_t h = 1469598103934665603ull;
-        for (uint32_t b : k.bits) h = (h ^ b) * 1099511628211ull;
-        return static_cast<size_t>(h ^ (h >> 29));
+        size_t size = 64;
+        while (size < expected * 2) size *= 2;
+        Resize(size);
     }
+
+    // The index of the position, and whether it is new.
+    std::pair<uint32_t, bool> Insert(const Vector3& v)
+    {
+        Key k;
+        const float f[3] = {v.x + 0.0f, v.y + 0.0f, v.z + 0.0f};
+        std::memcpy(k.bits, f, sizeof k.bits);
+        for (size_t at = Hash(k) & mask_;; at = (at + 1) & mask_) {
+            const uint32_t slot = slots_[at];
+            if (slot == kEmpty) {
+                const auto index = static_cast<uint32_t>(keys_.size());
+                slots_[at] = index;
+                keys_.push_back(k);
+                if (keys_.size() * 2 > slots_.size()) Resize(slots_.size() * 2);
+                return {index, true};
+            }
+            if (keys_[slot] == k) return {slot, false};
+        }
+    }
+
+private:
+    static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+    struct Key {
+        uint32_t bits[3];
+        bool operator==(const Key& o) const
+        {
+            return bits[0] == o.bits[0] && bits[1] == o.bits[1] && bits[2] == o.bits[2];
+        }
+    };
+    static size_t Hash(const Key& k)
+    {
+        uint64_t h = (uint64_t(k.bits[0]) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(k.bits[1]) * 0xC2B2AE3D27D4EB4Full) ^
+                     (uint64_t(k.bits[2]) * 0x165667B19E3779F9ull);
+        return static_cast<size_t>(h ^ (h >> 32));
+    }
+    void Resize(size_t size)
+    {
+        slots_.assign(size, kEmpty);
+        mask_ = size - 1;
+        for (uint32_t i = 0; i < keys_.size(); ++i) {
+            size_t at = Hash(keys_[i]) & mask_;
+            while (slots_[at] != kEmpty) at = (at + 1) & mask_;
+            slots_[at] = i;
+        }
+    }
+
+    std::vector<uint32_t> slots_;
+    std::vector<Key> keys_;
+    size_t mask_ = 0;
 };
-PositionKey KeyOf(const Vector3& v)
-{
-    PositionKey k;
-    const float f[3] = {v.x + 0.0f, v.y + 0.0f, v.z + 0.0f};
-    std::memcpy(k.bits, f, sizeof k.bits);
-    return k;
-}
 
 } // namespace
 
 StlLoader::StlLoader(const QString& path, float scale, bool keepUnscaled, int xSource, int ySource,
                      int zSource, bool negateX, bool negateY, bool negateZ)
 {
-    QByteArray bytes;
-    if (!ReadWholeFile(path, bytes)) {
+    FileText bytes;
+    if (!bytes.Open(path)) {
         ShowMessageBox(QStringLiteral("Faild file open"));
         return;
     }
@@ -135,8 +183,9 @@ StlLoader::StlLoader(const QString& path, float scale, bool keepUnscaled, int xS
         refused = true;
     };
 
-    std::unordered_map<PositionKey, uint32_t, PositionHash> weld;
-    StlScan s{bytes.constData(), bytes.constData() + bytes.size()};
+    // A facet takes about 250 bytes and brings about half a new position.
+    WeldTable weld(static_cast<size_t>(bytes.size() / 500));
+    StlScan s{bytes.begin(), bytes.end()};
     uint32_t corners = 0;
     unsigned statements = 0;
     for (;;) {
@@ -152,8 +201,8 @@ StlLoader::StlLoader(const QString& path, float scale, bool keepUnscaled, int xS
             if (statement == Statement::EndLoop) {
                 group.polygonSizes.push_back(corners);
                 corners = 0;
-                if (progress && statements % 100 == 0 && !bytes.isEmpty()) {
-                    const int percent = static_cast<int>(double(at - bytes.constData()) / double(bytes.size()) * 80);
+                if (progress && statements % 100 == 0 && bytes.size() > 0) {
+                    const int percent = static_cast<int>(double(at - bytes.begin()) / double(bytes.size()) * 80);
                     if (percent != shown) progress->SetProgressText(QStringLiteral("Loading STL"), shown = percent);
                 }
             }
@@ -174,9 +223,9 @@ StlLoader::StlLoader(const QString& path, float scale, bool keepUnscaled, int xS
             normals.push_back(v);
             continue;
         }
-        const auto found = weld.try_emplace(KeyOf(v), static_cast<uint32_t>(mesh.positions.size()));
+        const auto found = weld.Insert(v);
         if (found.second) mesh.positions.push_back(v);
-        group.corners.push_back(found.first->second);
+        group.corners.push_back(found.first);
         ++corners;
     }
     // Corners after the last "endloop" belong to no face.
