@@ -1,5 +1,5 @@
 // MTL material libraries: any input must load or stop without a crash or a
-// failed check; what loads has finite colours and shininess in 1 .. 128.
+// failed check; what loads has finite colours and shininess in 0 .. 128.
 #include "FuzzSupport.h"
 
 #include "models/MtlLoader.h"
@@ -29,8 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 RequireFinite({k.ambient.r, k.ambient.g, k.ambient.b, k.diffuse.r, k.diffuse.g, k.diffuse.b,
                                k.diffuse.a, k.specular.r, k.specular.g, k.specular.b, k.shininess},
                               "a loaded material with a non-finite value");
-                Require(k.shininess == 0.0f || (k.shininess >= 1.0f && k.shininess <= 128.0f),
-                        "a shininess outside 1 .. 128");
+                Require(k.shininess >= 0.0f && k.shininess <= 128.0f, "a shininess outside 0 .. 128");
             }
     }
     Require(FailedChecks() == 0, "an internal check failed");

@@ -50,12 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     WriteInput("input.mtl", reinterpret_cast<const uint8_t*>(mtl.data()), mtl.size());
     const bool readGroups = size % 2 == 1, mirrored = size % 3 == 1, guessUnit = size % 5 == 1;
     const DocumentSnapshot before = TakeSnapshot();
+    bool refused = false;
     {
         ObjLoader loader(path, 0.1f, true, guessUnit, 0, mirrored ? 2 : 1, mirrored ? 1 : 2, false, false, false,
                          readGroups);
-        if (!loader.success) {
-            RequireUnchanged(before);
-        } else {
+        refused = !loader.success;
+        if (!refused) {
             RequireFinite(loader.vertices, "an accepted file gave a non-finite position");
             RequireFinite(loader.normals, "an accepted file gave a non-finite normal");
             RequireFinite(loader.texCoords, "an accepted file gave a non-finite texture coordinate");
@@ -68,6 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 Require(m.indices.size() == 3 * m.faces.size(), "triangulated faces of other sizes");
         }
     }
+    // The loader's own materials are gone with it.
+    if (refused) RequireUnchanged(before);
     Require(FailedChecks() == 0, "an internal check failed");
     EndInput();
     return 0;

@@ -196,6 +196,9 @@ void Trim(const char*& begin, const char*& end)
 
 QString ConfinedModelFile(const QString& folder, const QString& name)
 {
+    // No file name holds control characters; such a name names nothing.
+    for (const QChar c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) return QString();
     QString n = name;
     n.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const bool drive = n.size() >= 2 && n[1] == QLatin1Char(':') && n[0].isLetter();

@@ -57,7 +57,8 @@ void Trim(const char*& begin, const char*& end);
 // A file a model file names, inside the model's folder (ending in "/"):
 // backslashes are read as folder marks; a relative name is taken against the
 // folder; an absolute one (of this machine or another) stands for its bare
-// name in the folder, so that no model makes the program open any path.
+// name in the folder, so that no model makes the program open any path. A
+// name with a control character gives an empty path.
 QString ConfinedModelFile(const QString& folder, const QString& name);
 
 } // namespace ModelText

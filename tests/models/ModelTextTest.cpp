@@ -82,7 +82,7 @@ TEST(ModelText, ConfinesNamedFilesToTheFolder)
     const Case cases[] = {
         {"a.png", "/m/a.png"},          {"sub\\b.png", "/m/sub/b.png"},   {"../t/c.png", "/t/c.png"},
         {"/etc/passwd", "/m/passwd"},   {"C:\\x\\d.jpg", "/m/d.jpg"},     {"c:e.jpg", "/m/e.jpg"},
-        {"//host/share/f.png", "/m/f.png"}, {"my file.png", "/m/my file.png"},
+        {"//host/share/f.png", "/m/f.png"}, {"my file.png", "/m/my file.png"}, {"a\tb.png", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ModelText::ConfinedModelFile("/m/", c.name), QString(c.expected)) << c.name;

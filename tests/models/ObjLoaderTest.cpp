@@ -199,7 +199,18 @@ TEST(ObjLoader, RefusalsShowTheirMessageAndFailTheLoad)
         EXPECT_EQ(messages.Shown()[0].text, QString(c.message)) << c.name;
         EXPECT_EQ(messages.Shown()[0].kind, 2) << c.name;
     }
-    // A file that cannot be opened says nothing.
+    // A file that cannot be opened says nothing; names are opened as Qt
+    // gives them, whatever the local encoding.
+    const QString folder = VstTest::MakeScratchFolder() + QString::fromUtf8("/\xC3\x84rmel \xE6\x9C\x8D");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        QFile f(folder + QString::fromUtf8("/m\xC3\xB6del.obj"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kQuad + "f 1 2 3\n");
+    }
+    EXPECT_TRUE(ObjLoader(folder + QString::fromUtf8("/m\xC3\xB6del.obj"), 1, true, false, 0, 1, 2, false,
+                          false, false, false)
+                    .success);
     VstTest::ScriptedMessages messages;
     const ObjLoader missing(VstTest::MakeScratchFolder() + "/none.obj", 1, true, false, 0, 1, 2, false,
                             false, false, false);
