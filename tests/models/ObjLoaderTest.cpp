@@ -204,11 +204,11 @@ TEST(ObjLoader, RefusalsShowTheirMessageAndFailTheLoad)
     const QString folder = VstTest::MakeScratchFolder() + QString::fromUtf8("/\xC3\x84rmel \xE6\x9C\x8D");
     ASSERT_TRUE(QDir().mkpath(folder));
     {
-        QFile f(folder + QString::fromUtf8("/m\xC3\xB6del.obj"));
+        QFile f(folder + QString::fromUtf8("/m\xC3\xB6" "del.obj"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(kQuad + "f 1 2 3\n");
     }
-    EXPECT_TRUE(ObjLoader(folder + QString::fromUtf8("/m\xC3\xB6del.obj"), 1, true, false, 0, 1, 2, false,
+    EXPECT_TRUE(ObjLoader(folder + QString::fromUtf8("/m\xC3\xB6" "del.obj"), 1, true, false, 0, 1, 2, false,
                           false, false, false)
                     .success);
     VstTest::ScriptedMessages messages;
