@@ -42,8 +42,8 @@ QString ObjFile(int side)
     char line[256];
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
-            std::snprintf(line, sizeof line, "v %.6f %.6f %.6f\n", x * 2.5, 20.0 * std::sin(x * 0.05) * std::cos(y * 0.07),
-                          y * 2.5);
+            std::snprintf(line, sizeof line, "v %.6f %.6f %.6f\n", x * 2.5,
+                          20.0 * std::sin(x * 0.05) * std::cos(y * 0.07), y * 2.5);
             text += line;
         }
     for (int y = 0; y < side; ++y)
@@ -60,17 +60,19 @@ QString ObjFile(int side)
     const int rowsPerMaterial = (side - 1 + 4) / 5;
     for (int y = 0; y + 1 < side; ++y) {
         if (y % rowsPerMaterial == 0) {
-            std::snprintf(line, sizeof line, "g block%d\nusemtl m%d\n", y / rowsPerMaterial, y / rowsPerMaterial);
+            std::snprintf(line, sizeof line, "g block%d\nusemtl m%d\n", y / rowsPerMaterial,
+                          y / rowsPerMaterial);
             text += line;
         }
         for (int x = 0; x + 1 < side; ++x) {
             const int a = y * side + x + 1, b = a + 1, c = a + side, d = c + 1;
             if ((x + y) % 2 == 0)
-                std::snprintf(line, sizeof line, "f %d/%d/%d %d/%d/%d %d/%d/%d %d/%d/%d\n", a, a, a, b, b, b, d, d, d,
-                              c, c, c);
+                std::snprintf(line, sizeof line, "f %d/%d/%d %d/%d/%d %d/%d/%d %d/%d/%d\n", a, a, a,
+                              b, b, b, d, d, d, c, c, c);
             else
-                std::snprintf(line, sizeof line, "f %d/%d/%d %d/%d/%d %d/%d/%d\nf %d/%d/%d %d/%d/%d %d/%d/%d\n", a,
-                              a, a, b, b, b, d, d, d, a, a, a, d, d, d, c, c, c);
+                std::snprintf(line, sizeof line,
+                              "f %d/%d/%d %d/%d/%d %d/%d/%d\nf %d/%d/%d %d/%d/%d %d/%d/%d\n", a, a,
+                              a, b, b, b, d, d, d, a, a, a, d, d, d, c, c, c);
             text += line;
         }
     }
@@ -80,9 +82,10 @@ QString ObjFile(int side)
     QFile mtl(Folder().filePath(QStringLiteral("grid.mtl")));
     mtl.open(QIODevice::WriteOnly);
     for (int m = 0; m < 5; ++m)
-        mtl.write(QStringLiteral("newmtl m%1\nKa 0.2 0.2 0.2\nKd 0.%1 0.5 0.5\nKs 0 0 0\nNs 10\nd 1\n")
-                      .arg(m)
-                      .toLatin1());
+        mtl.write(
+            QStringLiteral("newmtl m%1\nKa 0.2 0.2 0.2\nKd 0.%1 0.5 0.5\nKs 0 0 0\nNs 10\nd 1\n")
+                .arg(m)
+                .toLatin1());
     return path;
 }
 
@@ -95,8 +98,8 @@ QString StlFile(int facets)
     std::string text = "solid bench\n";
     char line[200];
     auto vertex = [&](int x, int y) {
-        std::snprintf(line, sizeof line, "      vertex %e %e %e\n", x * 2.5, 20.0 * std::sin(x * 0.05) * std::cos(y * 0.07),
-                      y * 2.5);
+        std::snprintf(line, sizeof line, "      vertex %e %e %e\n", x * 2.5,
+                      20.0 * std::sin(x * 0.05) * std::cos(y * 0.07), y * 2.5);
         text += line;
     };
     int written = 0;
@@ -168,7 +171,8 @@ void BM_AssimpObjReadToShape(benchmark::State& state)
     const std::string path = QFile::encodeName(ObjFile(ObjSide(state))).toStdString();
     for (auto _ : state) {
         Assimp::Importer importer;
-        const aiScene* scene = importer.ReadFile(path, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices);
+        const aiScene* scene =
+            importer.ReadFile(path, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices);
         if (!scene) state.SkipWithError("not read");
         benchmark::DoNotOptimize(scene);
     }

@@ -130,8 +130,11 @@ const char* ParseFloat(const char* p, const char* end, float& value)
     for (const char* q = p; q < r.ptr; ++q)
         if ((*q == 'e' || *q == 'E') && q + 1 < r.ptr) negativeExponent = q[1] == '-';
     const bool negative = *start == '-' || (p < end && *p == '-');
-    if (negativeExponent) value = negative ? -0.0f : 0.0f;
-    else value = negative ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+    if (negativeExponent)
+        value = negative ? -0.0f : 0.0f;
+    else
+        value = negative ? -std::numeric_limits<float>::infinity()
+                         : std::numeric_limits<float>::infinity();
     return r.ptr;
 }
 
@@ -145,8 +148,10 @@ const char* ParseInt(const char* p, const char* end, long long& value)
     if (p == digits) return nullptr;
     long long v = 0;
     const std::from_chars_result r = std::from_chars(digits, p, v);
-    if (r.ec != std::errc() || v > std::numeric_limits<int>::max()) value = kOutOfRange;
-    else value = negative ? -v : v;
+    if (r.ec != std::errc() || v > std::numeric_limits<int>::max())
+        value = kOutOfRange;
+    else
+        value = negative ? -v : v;
     return p;
 }
 
@@ -162,10 +167,14 @@ bool IsUtf8(const unsigned char* p, const unsigned char* end)
         }
         int extra = 0;
         unsigned minimum = 0;
-        if ((c & 0xE0) == 0xC0) extra = 1, minimum = 0x80;
-        else if ((c & 0xF0) == 0xE0) extra = 2, minimum = 0x800;
-        else if ((c & 0xF8) == 0xF0) extra = 3, minimum = 0x10000;
-        else return false;
+        if ((c & 0xE0) == 0xC0)
+            extra = 1, minimum = 0x80;
+        else if ((c & 0xF0) == 0xE0)
+            extra = 2, minimum = 0x800;
+        else if ((c & 0xF8) == 0xF0)
+            extra = 3, minimum = 0x10000;
+        else
+            return false;
         if (end - p <= extra) return false;
         unsigned code = c & (0x3F >> extra);
         for (int i = 1; i <= extra; ++i) {
@@ -183,7 +192,8 @@ bool IsUtf8(const unsigned char* p, const unsigned char* end)
 QString DecodeName(const char* begin, const char* end)
 {
     const int n = static_cast<int>(end - begin);
-    if (IsUtf8(reinterpret_cast<const unsigned char*>(begin), reinterpret_cast<const unsigned char*>(end)))
+    if (IsUtf8(reinterpret_cast<const unsigned char*>(begin),
+               reinterpret_cast<const unsigned char*>(end)))
         return QString::fromUtf8(begin, n);
     return QString::fromLatin1(begin, n);
 }
@@ -203,7 +213,8 @@ QString ConfinedModelFile(const QString& folder, const QString& name)
     n.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const bool drive = n.size() >= 2 && n[1] == QLatin1Char(':') && n[0].isLetter();
     if (n.startsWith(QLatin1Char('/')) || drive) n = n.mid(n.lastIndexOf(QLatin1Char('/')) + 1);
-    if (drive && !n.contains(QLatin1Char('/')) && n.size() >= 2 && n[1] == QLatin1Char(':')) n = n.mid(2);
+    if (drive && !n.contains(QLatin1Char('/')) && n.size() >= 2 && n[1] == QLatin1Char(':'))
+        n = n.mid(2);
     return QDir::cleanPath(folder + n);
 }
 

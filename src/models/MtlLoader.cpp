@@ -63,8 +63,8 @@ struct MapOption {
     bool upToCount;
 };
 constexpr MapOption kMapOptions[] = {
-    {"-blendu", 1, false}, {"-blendv", 1, false}, {"-boost", 1, false}, {"-mm", 2, true},
-    {"-o", 3, true},       {"-s", 3, true},       {"-t", 3, true},      {"-texres", 1, false},
+    {"-blendu", 1, false}, {"-blendv", 1, false}, {"-boost", 1, false},   {"-mm", 2, true},
+    {"-o", 3, true},       {"-s", 3, true},       {"-t", 3, true},        {"-texres", 1, false},
     {"-clamp", 1, false},  {"-bm", 1, false},     {"-imfchan", 1, false}, {"-type", 1, false},
     {"-cc", 1, false},
 };
@@ -79,7 +79,8 @@ void StripMapOptions(const char*& b, const char* e)
         while (w < e && !IsBlank(*w)) ++w;
         const MapOption* option = nullptr;
         for (const MapOption& o : kMapOptions)
-            if (static_cast<size_t>(w - b) == std::strlen(o.name) && std::memcmp(b, o.name, size_t(w - b)) == 0)
+            if (static_cast<size_t>(w - b) == std::strlen(o.name) &&
+                std::memcmp(b, o.name, size_t(w - b)) == 0)
                 option = &o;
         if (!option) return;
         b = w;
@@ -110,7 +111,8 @@ void MtlLoader::Load(const QString& path)
     const size_t before = materials.size();
     ReadFile(path);
     // A material's copy takes no name: they are given once the list stands.
-    for (size_t i = before; i < materials.size(); ++i) materials[i].material.name = materials[i].name;
+    for (size_t i = before; i < materials.size(); ++i)
+        materials[i].material.name = materials[i].name;
 }
 
 void MtlLoader::ReadFile(const QString& path)
@@ -179,12 +181,16 @@ void MtlLoader::ReadFile(const QString& path)
             }
         } else if (WordIs(w, we, "map_Ka") || WordIs(w, we, "map_Kd") || WordIs(w, we, "map_Ks") ||
                    WordIs(w, we, "map_d")) {
-            const int slot = we[-1] == 'a' ? 0 : we[-1] == 'd' && we - w == 6 ? 1 : we[-1] == 's' ? 2 : 3;
+            const int slot = we[-1] == 'a'                  ? 0
+                             : we[-1] == 'd' && we - w == 6 ? 1
+                             : we[-1] == 's'                ? 2
+                                                            : 3;
             const char *b, *e;
             s.RestOfLine(b, e);
             StripMapOptions(b, e);
             Trim(b, e);
-            current->textureFiles[slot] = b < e ? ConfinedModelFile(folder, DecodeName(b, e)) : QString();
+            current->textureFiles[slot] =
+                b < e ? ConfinedModelFile(folder, DecodeName(b, e)) : QString();
         }
         s.SkipLine();
     }

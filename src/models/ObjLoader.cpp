@@ -18,11 +18,12 @@ namespace {
 
 using namespace ModelText;
 
-const char kEmptyMessage[] = "Failed to load the OBJ file: Empty object data. Please check out the OBJ file.";
+const char kEmptyMessage[] =
+    "Failed to load the OBJ file: Empty object data. Please check out the OBJ file.";
 const char kNoPositionMessage[] =
     "Failed to load the OBJ file: No position data. Please check out the OBJ file.";
-const char kTexCoordWarning[] =
-    "Warning: Mismatched position and texcoord indices. Some texture images might not be loaded properly.";
+const char kTexCoordWarning[] = "Warning: Mismatched position and texcoord indices. Some texture "
+                                "images might not be loaded properly.";
 const char kBadIndexMessage[] =
     "Failed to load the OBJ file: Invalid face index. Please check out the OBJ file.";
 const char kBadNumberMessage[] =
@@ -37,11 +38,14 @@ public:
     {
         if (percent == shown_) return;
         shown_ = percent;
-        if (STProgressManager* progress = StoreProgress()) progress->SetProgressText(text_, percent);
+        if (STProgressManager* progress = StoreProgress())
+            progress->SetProgressText(text_, percent);
     }
     void SetAt(qint64 position, int scale)
     {
-        if (size_ > 0) Set(static_cast<int>(static_cast<double>(position) / static_cast<double>(size_) * scale));
+        if (size_ > 0)
+            Set(static_cast<int>(static_cast<double>(position) / static_cast<double>(size_) *
+                                 scale));
     }
 
 private:
@@ -175,7 +179,10 @@ void ReverseFaces(std::vector<int>& list, const std::vector<ObjFace>& faces)
     }
 }
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Vector3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 } // namespace
 
@@ -197,14 +204,16 @@ float ObjLoader::GuessedUnitFactor(float s)
     return 1.0f;
 }
 
-bool ObjLoader::Mirrors(int xSource, int ySource, int zSource, bool negateX, bool negateY, bool negateZ)
+bool ObjLoader::Mirrors(int xSource, int ySource, int zSource, bool negateX, bool negateY,
+                        bool negateZ)
 {
     const bool odd = xSource == 0 ? (ySource != 1 || zSource != 2) : (ySource == 1 || zSource == 2);
     return (int(odd) + int(negateX) + int(negateY) + int(negateZ)) % 2 == 1;
 }
 
-ObjLoader::ObjLoader(const QString& path, float scale, bool loadMaterials, bool guessUnit, int xSource,
-                     int ySource, int zSource, bool negateX, bool negateY, bool negateZ, bool readGroups)
+ObjLoader::ObjLoader(const QString& path, float scale, bool loadMaterials, bool guessUnit,
+                     int xSource, int ySource, int zSource, bool negateX, bool negateY,
+                     bool negateZ, bool readGroups)
 {
     FileText text;
     if (!text.Open(path)) return;
@@ -212,11 +221,13 @@ ObjLoader::ObjLoader(const QString& path, float scale, bool loadMaterials, bool 
     progress.Set(1);
     text.JoinContinuedLines();
     const QString folder = QFileInfo(path).absolutePath() + QLatin1Char('/');
-    const int sx = std::clamp(xSource, 0, 2), sy = std::clamp(ySource, 0, 2), sz = std::clamp(zSource, 0, 2);
+    const int sx = std::clamp(xSource, 0, 2), sy = std::clamp(ySource, 0, 2),
+              sz = std::clamp(zSource, 0, 2);
     const float sign[3] = {negateX ? -1.0f : 1.0f, negateY ? -1.0f : 1.0f, negateZ ? -1.0f : 1.0f};
     const float positionScale = guessUnit ? 1.0f : scale;
     auto mapped = [&](const float* in, float factor) {
-        return Vector3(sign[0] * in[sx] * factor, sign[1] * in[sy] * factor, sign[2] * in[sz] * factor);
+        return Vector3(sign[0] * in[sx] * factor, sign[1] * in[sy] * factor,
+                       sign[2] * in[sz] * factor);
     };
 
     ObjScan s{text.begin(), text.end()};
@@ -233,7 +244,8 @@ ObjLoader::ObjLoader(const QString& path, float scale, bool loadMaterials, bool 
             continue;
         }
         const char* w = s.p;
-        while (s.p < s.end && (IsLetter(*s.p) || *s.p == '_' || (*s.p >= '0' && *s.p <= '9'))) ++s.p;
+        while (s.p < s.end && (IsLetter(*s.p) || *s.p == '_' || (*s.p >= '0' && *s.p <= '9')))
+            ++s.p;
         const size_t length = static_cast<size_t>(s.p - w);
         auto is = [w, length](const char* word) {
             return std::strlen(word) == length && std::memcmp(w, word, length) == 0;
@@ -241,8 +253,10 @@ ObjLoader::ObjLoader(const QString& path, float scale, bool loadMaterials, bool 
         if (is("v") || is("vn")) {
             float in[3] = {1.0f, 0.0f, 0.0f};
             s.Numbers(in, 3);
-            if (length == 1) vertices.push_back(mapped(in, positionScale));
-            else normals.push_back(mapped(in, 1.0f));
+            if (length == 1)
+                vertices.push_back(mapped(in, positionScale));
+            else
+                normals.push_back(mapped(in, 1.0f));
         } else if (is("vt")) {
             float in[2] = {1.0f, 0.0f};
             s.Numbers(in, 2);
@@ -267,7 +281,8 @@ ObjLoader::ObjLoader(const QString& path, float scale, bool loadMaterials, bool 
                     break;
                 }
                 mesh->indices.push_back(ToIndex(c.position, vertices.size()));
-                if (c.hasTexCoord) mesh->texCoordIndices.push_back(ToIndex(c.texCoord, texCoords.size()));
+                if (c.hasTexCoord)
+                    mesh->texCoordIndices.push_back(ToIndex(c.texCoord, texCoords.size()));
                 if (c.hasNormal) mesh->normalIndices.push_back(ToIndex(c.normal, normals.size()));
                 ++corners;
             }
@@ -289,7 +304,8 @@ ObjLoader::ObjLoader(const QString& path, float scale, bool loadMaterials, bool 
                 // One name with blanks first, then each word as its own library.
                 QStringList names{whole};
                 if (!QFileInfo::exists(ConfinedModelFile(folder, whole)))
-                    names = whole.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+                    names =
+                        whole.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
                 for (const QString& name : names) {
                     const QString mtlPath = ConfinedModelFile(folder, name);
                     if (QFileInfo::exists(mtlPath)) mtlLoader.Load(mtlPath);
@@ -326,7 +342,8 @@ ObjLoader::ObjLoader(const QString& path, float scale, bool loadMaterials, bool 
         // Attributes that would be read past their arrays go with the mesh's
         // faces kept.
         if (!AllBelow(g.texCoordIndices, texCoords.size())) g.texCoordIndices.clear();
-        if (g.normalIndices.size() != g.indices.size() || !AllBelow(g.normalIndices, normals.size()))
+        if (g.normalIndices.size() != g.indices.size() ||
+            !AllBelow(g.normalIndices, normals.size()))
             g.normalIndices.clear();
     }
     const bool finite = std::all_of(vertices.begin(), vertices.end(), Finite) &&
@@ -341,8 +358,8 @@ ObjLoader::ObjLoader(const QString& path, float scale, bool loadMaterials, bool 
     if (mtlLoader.loaded)
         for (ObjMesh& g : groups) {
             const auto& list = mtlLoader.materials;
-            const auto found = std::find_if(list.begin(), list.end(),
-                                            [&g](const MtlMaterial& m) { return m.name == g.name; });
+            const auto found = std::find_if(
+                list.begin(), list.end(), [&g](const MtlMaterial& m) { return m.name == g.name; });
             g.materialIndex = found == list.end() ? -1 : static_cast<int>(found - list.begin());
         }
     success = true;

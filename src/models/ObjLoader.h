@@ -65,7 +65,8 @@ public:
     // The factor the unit guess applies for the largest extent of a model.
     static float GuessedUnitFactor(float extent);
     // Whether the axis mapping and the flips mirror the model.
-    static bool Mirrors(int xSource, int ySource, int zSource, bool negateX, bool negateY, bool negateZ);
+    static bool Mirrors(int xSource, int ySource, int zSource, bool negateX, bool negateY,
+                        bool negateZ);
 
     // Triangulates every mesh in order; false at the first that fails.
     bool FinishMeshes();

@@ -19,7 +19,8 @@ namespace {
 using namespace ModelText;
 
 const char kBinaryMessage[] = "Error code : W14004 - Failed to Load - Binary STL is not supported.";
-const char kBadNumberMessage[] = "Failed to load the STL file: Invalid number. Please check out the STL file.";
+const char kBadNumberMessage[] =
+    "Failed to load the STL file: Invalid number. Please check out the STL file.";
 
 enum class Statement { End, Vertex, Normal, EndLoop, Unknown, Binary };
 
@@ -72,7 +73,8 @@ struct StlScan {
             // Other words ("solid", "outer", "loop", "endfacet") pass letter
             // by letter; they are passed here, not one statement each.
             if (IsLetter(c)) {
-                while (p < end && IsLetter(*p) && *p != 'v' && *p != 'n' && *p != 'e' && *p != 'f') ++p;
+                while (p < end && IsLetter(*p) && *p != 'v' && *p != 'n' && *p != 'e' && *p != 'f')
+                    ++p;
                 while (p < end && IsSpace(*p)) ++p;
                 continue;
             }
@@ -137,7 +139,8 @@ private:
     };
     static size_t Hash(const Key& k)
     {
-        uint64_t h = (uint64_t(k.bits[0]) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(k.bits[1]) * 0xC2B2AE3D27D4EB4Full) ^
+        uint64_t h = (uint64_t(k.bits[0]) * 0x9E3779B97F4A7C15ull) ^
+                     (uint64_t(k.bits[1]) * 0xC2B2AE3D27D4EB4Full) ^
                      (uint64_t(k.bits[2]) * 0x165667B19E3779F9ull);
         return static_cast<size_t>(h ^ (h >> 32));
     }
@@ -172,7 +175,8 @@ StlLoader::StlLoader(const QString& path, float scale, bool keepUnscaled, int xS
     if (progress) progress->SetProgressText(QStringLiteral("Loading STL"), shown);
     mesh.groups.emplace_back();
     StlFacetGroup& group = mesh.groups.back();
-    const int sx = std::clamp(xSource, 0, 2), sy = std::clamp(ySource, 0, 2), sz = std::clamp(zSource, 0, 2);
+    const int sx = std::clamp(xSource, 0, 2), sy = std::clamp(ySource, 0, 2),
+              sz = std::clamp(zSource, 0, 2);
     const float sign[3] = {negateX ? -1.0f : 1.0f, negateY ? -1.0f : 1.0f, negateZ ? -1.0f : 1.0f};
     const float factor = keepUnscaled ? 1.0f : scale;
     auto mapped = [&](const float* in, float f) {
@@ -202,8 +206,10 @@ StlLoader::StlLoader(const QString& path, float scale, bool keepUnscaled, int xS
                 group.polygonSizes.push_back(corners);
                 corners = 0;
                 if (progress && statements % 100 == 0 && bytes.size() > 0) {
-                    const int percent = static_cast<int>(double(at - bytes.begin()) / double(bytes.size()) * 80);
-                    if (percent != shown) progress->SetProgressText(QStringLiteral("Loading STL"), shown = percent);
+                    const int percent =
+                        static_cast<int>(double(at - bytes.begin()) / double(bytes.size()) * 80);
+                    if (percent != shown)
+                        progress->SetProgressText(QStringLiteral("Loading STL"), shown = percent);
                 }
             }
             continue;
@@ -214,8 +220,7 @@ StlLoader::StlLoader(const QString& path, float scale, bool keepUnscaled, int xS
             return;
         }
         const Vector3 v = mapped(in, statement == Statement::Vertex ? factor : 1.0f);
-        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
-            {
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
             refuse(kBadNumberMessage, 2);
             return;
         }
@@ -237,7 +242,8 @@ StlLoader::StlLoader(const QString& path, float scale, bool keepUnscaled, int xS
         size_t b = 0;
         for (uint32_t n : group.polygonSizes) {
             if (b + n > group.corners.size()) break;
-            std::reverse(group.corners.begin() + std::ptrdiff_t(b), group.corners.begin() + std::ptrdiff_t(b + n));
+            std::reverse(group.corners.begin() + std::ptrdiff_t(b),
+                         group.corners.begin() + std::ptrdiff_t(b + n));
             b += n;
         }
     }

@@ -18,8 +18,8 @@ class StlLoader {
 public:
     // The axis and flip options are the OBJ reader's; keepUnscaled leaves
     // the positions unscaled.
-    StlLoader(const QString& path, float scale, bool keepUnscaled, int xSource, int ySource, int zSource,
-              bool negateX, bool negateY, bool negateZ);
+    StlLoader(const QString& path, float scale, bool keepUnscaled, int xSource, int ySource,
+              int zSource, bool negateX, bool negateY, bool negateZ);
     virtual ~StlLoader() = default;
 
     // The positions and the one facet group the shape builders take.

@@ -27,7 +27,7 @@ std::unique_ptr<aiScene> GridScene()
     auto scene = std::make_unique<aiScene>();
     scene->mRootNode = new aiNode("root");
     scene->mNumMaterials = 1;
-    scene->mMaterials = new aiMaterial*[1]{new aiMaterial};
+    scene->mMaterials = new aiMaterial* [1] { new aiMaterial };
     aiString name("cloth");
     scene->mMaterials[0]->AddProperty(&name, AI_MATKEY_NAME);
     aiColor3D red(1, 0, 0);
@@ -54,14 +54,15 @@ std::unique_ptr<aiScene> GridScene()
     for (unsigned j = 0; j + 1 < kSide; ++j)
         for (unsigned i = 0; i + 1 < kSide; ++i) {
             const unsigned a = j * kSide + i, b = a + 1, c = a + kSide, d = c + 1;
-            for (const auto& t : {std::array<unsigned, 3>{a, b, d}, std::array<unsigned, 3>{a, d, c}}) {
+            for (const auto& t :
+                 {std::array<unsigned, 3>{a, b, d}, std::array<unsigned, 3>{a, d, c}}) {
                 aiFace& face = mesh->mFaces[f++];
                 face.mNumIndices = 3;
                 face.mIndices = new unsigned[3]{t[0], t[1], t[2]};
             }
         }
     scene->mNumMeshes = 1;
-    scene->mMeshes = new aiMesh*[1]{mesh};
+    scene->mMeshes = new aiMesh* [1] { mesh };
     scene->mRootNode->mNumMeshes = 1;
     scene->mRootNode->mMeshes = new unsigned[1]{0};
     return scene;
@@ -74,7 +75,8 @@ TEST(ExportedByOthers, ObjAndMtlLoad)
     const QString path = VstTest::MakeScratchFolder() + "/grid.obj";
     const auto scene = GridScene();
     Assimp::Exporter exporter;
-    ASSERT_EQ(exporter.Export(scene.get(), "obj", QFile::encodeName(path).toStdString()), AI_SUCCESS)
+    ASSERT_EQ(exporter.Export(scene.get(), "obj", QFile::encodeName(path).toStdString()),
+              AI_SUCCESS)
         << exporter.GetErrorString();
 
     VstTest::ScriptedMessages messages;
@@ -105,7 +107,8 @@ TEST(ExportedByOthers, AsciiStlLoads)
     const QString path = VstTest::MakeScratchFolder() + "/grid.stl";
     const auto scene = GridScene();
     Assimp::Exporter exporter;
-    ASSERT_EQ(exporter.Export(scene.get(), "stl", QFile::encodeName(path).toStdString()), AI_SUCCESS)
+    ASSERT_EQ(exporter.Export(scene.get(), "stl", QFile::encodeName(path).toStdString()),
+              AI_SUCCESS)
         << exporter.GetErrorString();
 
     VstTest::ScriptedMessages messages;
@@ -118,7 +121,8 @@ TEST(ExportedByOthers, AsciiStlLoads)
 
     // The binary form of the same exporter is refused.
     const QString binary = VstTest::MakeScratchFolder() + "/grid.stl";
-    ASSERT_EQ(exporter.Export(scene.get(), "stlb", QFile::encodeName(binary).toStdString()), AI_SUCCESS);
+    ASSERT_EQ(exporter.Export(scene.get(), "stlb", QFile::encodeName(binary).toStdString()),
+              AI_SUCCESS);
     const StlLoader refused(binary, 1, false, 0, 1, 2, false, false, false);
     EXPECT_FALSE(refused.success);
     EXPECT_TRUE(refused.refused);

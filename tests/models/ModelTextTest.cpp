@@ -50,12 +50,38 @@ void Check(const std::string& text)
 
 TEST(ModelText, ParsesNumbersAsTheStandardParserDoes)
 {
-    for (const char* text :
-         {"0", "-0", "1.5", "-2.75", ".5", "5.", "+1", "1e5", "1E-3", "2.500000e+00", "-0.000000e+00",
-          "123.456789", "0.1", "0.30000001192092896", "16777217", "3.4028235e38", "1.17549435e-38",
-          "1.000000059604644775", "1.0000000596046447753906", "7.038531e-26", "1e", "1e+", "12abc",
-          "00012.5000", "99999999999999999999", "4.999999999999999e-324", "nan", "inf", "-inf", "x", "-",
-          "."})
+    for (const char* text : {"0",
+                             "-0",
+                             "1.5",
+                             "-2.75",
+                             ".5",
+                             "5.",
+                             "+1",
+                             "1e5",
+                             "1E-3",
+                             "2.500000e+00",
+                             "-0.000000e+00",
+                             "123.456789",
+                             "0.1",
+                             "0.30000001192092896",
+                             "16777217",
+                             "3.4028235e38",
+                             "1.17549435e-38",
+                             "1.000000059604644775",
+                             "1.0000000596046447753906",
+                             "7.038531e-26",
+                             "1e",
+                             "1e+",
+                             "12abc",
+                             "00012.5000",
+                             "99999999999999999999",
+                             "4.999999999999999e-324",
+                             "nan",
+                             "inf",
+                             "-inf",
+                             "x",
+                             "-",
+                             "."})
         Check(text);
     // Random decimals of up to 20 digits with the point anywhere and
     // exponents around the float range.
@@ -80,9 +106,15 @@ TEST(ModelText, ConfinesNamedFilesToTheFolder)
         const char* expected;
     };
     const Case cases[] = {
-        {"a.png", "/m/a.png"},          {"sub\\b.png", "/m/sub/b.png"},   {"../t/c.png", "/t/c.png"},
-        {"/etc/passwd", "/m/passwd"},   {"C:\\x\\d.jpg", "/m/d.jpg"},     {"c:e.jpg", "/m/e.jpg"},
-        {"//host/share/f.png", "/m/f.png"}, {"my file.png", "/m/my file.png"}, {"a\tb.png", ""},
+        {"a.png", "/m/a.png"},
+        {"sub\\b.png", "/m/sub/b.png"},
+        {"../t/c.png", "/t/c.png"},
+        {"/etc/passwd", "/m/passwd"},
+        {"C:\\x\\d.jpg", "/m/d.jpg"},
+        {"c:e.jpg", "/m/e.jpg"},
+        {"//host/share/f.png", "/m/f.png"},
+        {"my file.png", "/m/my file.png"},
+        {"a\tb.png", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ModelText::ConfinedModelFile("/m/", c.name), QString(c.expected)) << c.name;

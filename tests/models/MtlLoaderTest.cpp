@@ -35,11 +35,12 @@ MtlLoader LoadMtl(const QByteArray& text, QString* folder = nullptr)
 
 TEST(MtlLoader, ReadsColoursAndTheirRules)
 {
-    const MtlLoader mtl = LoadMtl("# made elsewhere\nKd 1 1 1\nnewmtl  skin \n"
-                                  "Ka 0.1 0.2 0.3\nKd 0.4 0.5 0.6\nKs 0.7 0.8 0.9\nNs 500\nTr 0.25\nd 0.5\n"
-                                  "illum 2\nNi 1.45\n"
-                                  "newmtl dull\nNs 0\nTr 0.3\nTf 0 0 0\n"
-                                  "newmtl clear\nTf 0 0 0\nd 0.8\nTf 1 1 1\n");
+    const MtlLoader mtl =
+        LoadMtl("# made elsewhere\nKd 1 1 1\nnewmtl  skin \n"
+                "Ka 0.1 0.2 0.3\nKd 0.4 0.5 0.6\nKs 0.7 0.8 0.9\nNs 500\nTr 0.25\nd 0.5\n"
+                "illum 2\nNi 1.45\n"
+                "newmtl dull\nNs 0\nTr 0.3\nTf 0 0 0\n"
+                "newmtl clear\nTf 0 0 0\nd 0.8\nTf 1 1 1\n");
     ASSERT_TRUE(mtl.loaded);
     ASSERT_EQ(mtl.materials.size(), 3u);
     const MtlMaterial& skin = mtl.materials[0];
@@ -71,9 +72,11 @@ TEST(MtlLoader, OtherStatementsAreSkippedAndBadNumbersEndTheRead)
     ASSERT_TRUE(other.loaded);
     ASSERT_EQ(other.materials.size(), 1u);
     EXPECT_FLOAT_EQ(other.materials[0].material.specular.g, 0.5f);
-    for (const QString& f : other.materials[0].textureFiles) EXPECT_TRUE(f.isEmpty()) << f.toStdString();
+    for (const QString& f : other.materials[0].textureFiles)
+        EXPECT_TRUE(f.isEmpty()) << f.toStdString();
 
-    for (const char* bad : {"newmtl a\nKd 0.5 0.5\nnewmtl b\n", "newmtl a\nNs high\n", "newmtl a\nd nan\n"}) {
+    for (const char* bad :
+         {"newmtl a\nKd 0.5 0.5\nnewmtl b\n", "newmtl a\nNs high\n", "newmtl a\nd nan\n"}) {
         const MtlLoader mtl = LoadMtl(bad);
         EXPECT_FALSE(mtl.loaded) << bad;
     }
@@ -101,7 +104,8 @@ TEST(MtlLoader, MapNamesLoseTheirOptionsAndStayInTheFolder)
         QString folder;
         const MtlLoader mtl = LoadMtl(QByteArray("newmtl a\n") + c.line + "\n", &folder);
         ASSERT_TRUE(mtl.loaded) << c.line;
-        EXPECT_EQ(mtl.materials[0].textureFiles[c.slot], QDir::cleanPath(folder + c.inFolder)) << c.line;
+        EXPECT_EQ(mtl.materials[0].textureFiles[c.slot], QDir::cleanPath(folder + c.inFolder))
+            << c.line;
         EXPECT_EQ(mtl.materials[0].folder, folder);
     }
 }
@@ -111,18 +115,22 @@ TEST(MtlLoader, MapNamesLoseTheirOptionsAndStayInTheFolder)
 TEST(MtlLoader, ObjMaterialsMatchByExactNameInEitherEncoding)
 {
     const QString folder = VstTest::MakeScratchFolder();
-    Write(folder + "/lib one.mtl", "newmtl R\xC3\xBC" "cken\nKd 1 0 0\n"
+    Write(folder + "/lib one.mtl", "newmtl R\xC3\xBC"
+                                   "cken\nKd 1 0 0\n"
                                    "newmtl \xC4rmel\nKd 0 1 0\nnewmtl plain\nKd 0 0 1\n");
     Write(folder + "/two.mtl", "newmtl second\nKd 1 1 0\n");
     const QByteArray quad = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
-    Write(folder + "/m.obj", "mtllib lib one.mtl\nmtllib missing.mtl two.mtl\n" + quad +
-                                 "usemtl R\xC3\xBC" "cken\nf 1 2 3\nusemtl \xC4rmel\nf 1 3 4\n"
-                                 "usemtl second\nf 1 2 4\nusemtl plain\nf 2 3 4\nusemtl Plain\nf 1 2 3\n"
-                                 "usemtl plain\nf 1 3 4\n");
+    Write(folder + "/m.obj",
+          "mtllib lib one.mtl\nmtllib missing.mtl two.mtl\n" + quad +
+              "usemtl R\xC3\xBC"
+              "cken\nf 1 2 3\nusemtl \xC4rmel\nf 1 3 4\n"
+              "usemtl second\nf 1 2 4\nusemtl plain\nf 2 3 4\nusemtl Plain\nf 1 2 3\n"
+              "usemtl plain\nf 1 3 4\n");
     const ObjLoader obj(folder + "/m.obj", 1, true, false, 0, 1, 2, false, false, false, false);
     ASSERT_TRUE(obj.success);
     ASSERT_EQ(obj.mtlLoader.materials.size(), 4u);
-    EXPECT_EQ(obj.mtlLoader.materials[0].name, QString::fromUtf8("R\xC3\xBC" "cken"));
+    EXPECT_EQ(obj.mtlLoader.materials[0].name, QString::fromUtf8("R\xC3\xBC"
+                                                                 "cken"));
     EXPECT_EQ(obj.mtlLoader.materials[1].name, QString::fromUtf8("\xC3\x84rmel"));
     ASSERT_EQ(obj.groups.size(), 6u);
     const int expected[] = {0, 1, 3, 2, -1, 2};

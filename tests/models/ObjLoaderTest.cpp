@@ -56,29 +56,80 @@ TEST(ObjLoader, OutsideStyleFilesLoad)
         {"crlf", "v 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\nf 1 2 3\r\n", 3, 0, 0, 1, {3}, {0, 1, 2}},
         {"cr only", "v 0 0 0\rv 1 0 0\rv 0 1 0\rf 1 2 3\r", 3, 0, 0, 1, {3}, {0, 1, 2}},
         {"no final line end", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3", 3, 0, 0, 1, {3}, {0, 1, 2}},
-        {"byte-order mark", "\xEF\xBB\xBFv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", 3, 0, 0, 1, {3}, {0, 1, 2}},
+        {"byte-order mark",
+         "\xEF\xBB\xBFv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n",
+         3,
+         0,
+         0,
+         1,
+         {3},
+         {0, 1, 2}},
         {"continued line", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 \\\n2 3\n", 3, 0, 0, 1, {3}, {0, 1, 2}},
-        {"n-gon", "v 0 0 0\nv 1 0 0\nv 2 1 0\nv 1 2 0\nv 0 1 0\nf 1 2 3 4 5\n", 5, 0, 0, 1,
-         {5}, {0, 1, 2, 3, 4}},
+        {"n-gon",
+         "v 0 0 0\nv 1 0 0\nv 2 1 0\nv 1 2 0\nv 0 1 0\nf 1 2 3 4 5\n",
+         5,
+         0,
+         0,
+         1,
+         {5},
+         {0, 1, 2, 3, 4}},
         {"negative indices", kQuad + "f -4 -3 -2 -1\n", 4, 0, 0, 1, {4}, {0, 1, 2, 3}},
         {"four-value v and three-value vt",
-         "v 0 0 0 1\nv 1 0 0 1\nv 0 1 0 1\nvt 0 0 0\nvt 1 0 0\nvt 0 1 0\nf 1/1 2/2 3/3\n", 3, 3,
-         0, 1, {3}, {0, 1, 2}},
-        {"vertex colours", "v 0 0 0 1 0 0\nv 1 0 0 0 1 0\nv 0 1 0 0 0 1\nf 1 2 3\n", 3, 0, 0, 1,
-         {3}, {0, 1, 2}},
-        {"o s l p and unknown statements skipped",
-         "o thing\nv 0 0 0\nv 1 0 0\nv 0 1 0\ns off\nl 1 2\np 3\ncstype bezier\nf 1 2 3\n", 3, 0,
-         0, 1, {3}, {0, 1, 2}},
-        {"vp is no position", "v 0 0 0\nvp 0.5 0.5\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", 3, 0, 0, 1, {3},
+         "v 0 0 0 1\nv 1 0 0 1\nv 0 1 0 1\nvt 0 0 0\nvt 1 0 0\nvt 0 1 0\nf 1/1 2/2 3/3\n",
+         3,
+         3,
+         0,
+         1,
+         {3},
          {0, 1, 2}},
-        {"tabs and exponents", "v\t1e-3 0 0\nv 1.5E+2 0 0\nv 0 +1 -0\nf\t1 2 3\n", 3, 0, 0, 1,
-         {3}, {0, 1, 2}},
+        {"vertex colours",
+         "v 0 0 0 1 0 0\nv 1 0 0 0 1 0\nv 0 1 0 0 0 1\nf 1 2 3\n",
+         3,
+         0,
+         0,
+         1,
+         {3},
+         {0, 1, 2}},
+        {"o s l p and unknown statements skipped",
+         "o thing\nv 0 0 0\nv 1 0 0\nv 0 1 0\ns off\nl 1 2\np 3\ncstype bezier\nf 1 2 3\n",
+         3,
+         0,
+         0,
+         1,
+         {3},
+         {0, 1, 2}},
+        {"vp is no position",
+         "v 0 0 0\nvp 0.5 0.5\nv 1 0 0\nv 0 1 0\nf 1 2 3\n",
+         3,
+         0,
+         0,
+         1,
+         {3},
+         {0, 1, 2}},
+        {"tabs and exponents",
+         "v\t1e-3 0 0\nv 1.5E+2 0 0\nv 0 +1 -0\nf\t1 2 3\n",
+         3,
+         0,
+         0,
+         1,
+         {3},
+         {0, 1, 2}},
         {"all four corner forms",
          kQuad + "vt 0 0\nvt 1 1\nvn 0 0 1\nf 1/1/1 2/2/1 3/1/1\ng b\nf 1//1 3//1 4//1\ng c\n"
                  "f 1/2 2/1 3/2\ng d\nf 2 3 4\n",
-         4, 2, 1, 4, {3}, {0, 1, 2}},
+         4,
+         2,
+         1,
+         4,
+         {3},
+         {0, 1, 2}},
         {"usemtl and g open meshes",
-         kQuad + "usemtl a\nf 1 2 3\ng second\nf 1 3 4\nusemtl b\nf 1 2 4\n", 4, 0, 0, 3, {3},
+         kQuad + "usemtl a\nf 1 2 3\ng second\nf 1 3 4\nusemtl b\nf 1 2 4\n",
+         4,
+         0,
+         0,
+         3,
+         {3},
          {0, 1, 2}},
     };
     for (const Case& c : cases) {
@@ -97,13 +148,14 @@ TEST(ObjLoader, OutsideStyleFilesLoad)
 
 TEST(ObjLoader, ReadsValuesAndAttributeIndices)
 {
-    const ObjLoader obj = Load("v 1e-3 150 -2.5 0.3 0.3 0.3\nv 0 0 0\nv 0 0 0\nv 0 0 0\n"
-                               "v 0 0 0\nv 0 0 0\nv 0 0 0\nv 0 0 0\nv 0 0 0\n"
-                               "vt 0.25\nvt 0.5 0.75\nvt 1 1\nvt 0 0\nvt 0 0\nvt 0 0\nvt 0 0\nvt 0 0\n"
-                               "vn 0 0 1\nvn 0 1 0\nvn 1 0 0\nvn 0 0 1\nvn 0 0 1\nvn 0 0 1\n"
-                               "vn 0 0 1\nvn 0 0 1\nvn 0 0 1\n"
-                               "f 1/2/3 4/5/6 7/8/9\n",
-                               10.0f);
+    const ObjLoader obj =
+        Load("v 1e-3 150 -2.5 0.3 0.3 0.3\nv 0 0 0\nv 0 0 0\nv 0 0 0\n"
+             "v 0 0 0\nv 0 0 0\nv 0 0 0\nv 0 0 0\nv 0 0 0\n"
+             "vt 0.25\nvt 0.5 0.75\nvt 1 1\nvt 0 0\nvt 0 0\nvt 0 0\nvt 0 0\nvt 0 0\n"
+             "vn 0 0 1\nvn 0 1 0\nvn 1 0 0\nvn 0 0 1\nvn 0 0 1\nvn 0 0 1\n"
+             "vn 0 0 1\nvn 0 0 1\nvn 0 0 1\n"
+             "f 1/2/3 4/5/6 7/8/9\n",
+             10.0f);
     ASSERT_TRUE(obj.success);
     EXPECT_FLOAT_EQ(obj.vertices[0].x, 0.01f);
     EXPECT_FLOAT_EQ(obj.vertices[0].y, 1500.0f);
@@ -143,12 +195,15 @@ TEST(ObjLoader, GroupRolesAndTheBlankAfterTheKeyword)
         int role;
     };
     const Case cases[] = {
-        {"g sim_mesh\n", true, ObjMesh::SimulationRole}, {"g SIM_BIND\r\n", true, ObjMesh::BindingRole},
-        {"g  sim_mesh\n", true, ObjMesh::DisplayRole},   {"g sim_mesh\n", false, ObjMesh::DisplayRole},
+        {"g sim_mesh\n", true, ObjMesh::SimulationRole},
+        {"g SIM_BIND\r\n", true, ObjMesh::BindingRole},
+        {"g  sim_mesh\n", true, ObjMesh::DisplayRole},
+        {"g sim_mesh\n", false, ObjMesh::DisplayRole},
         {"g sim_mesh extra\n", true, ObjMesh::DisplayRole},
     };
     for (const Case& c : cases) {
-        const ObjLoader obj = Load(kQuad + c.groupLine + "f 1 2 3\nusemtl m\nf 1 3 4\n", 1.0f, c.readGroups);
+        const ObjLoader obj =
+            Load(kQuad + c.groupLine + "f 1 2 3\nusemtl m\nf 1 3 4\n", 1.0f, c.readGroups);
         ASSERT_TRUE(obj.success) << c.groupLine;
         ASSERT_EQ(obj.groups.size(), 2u);
         EXPECT_EQ(obj.groups[0].role, c.role) << c.groupLine;
@@ -172,8 +227,10 @@ TEST(ObjLoader, RefusalsShowTheirMessageAndFailTheLoad)
         const char* message;
     };
     const Case cases[] = {
-        {"no mesh", kQuad, "Failed to load the OBJ file: Empty object data. Please check out the OBJ file."},
-        {"empty file", "", "Failed to load the OBJ file: Empty object data. Please check out the OBJ file."},
+        {"no mesh", kQuad,
+         "Failed to load the OBJ file: Empty object data. Please check out the OBJ file."},
+        {"empty file", "",
+         "Failed to load the OBJ file: Empty object data. Please check out the OBJ file."},
         {"face without corners", kQuad + "f x 1 2\n",
          "Failed to load the OBJ file: No position data. Please check out the OBJ file."},
         {"index past the positions", kQuad + "f 1 2 5\n",
@@ -201,19 +258,22 @@ TEST(ObjLoader, RefusalsShowTheirMessageAndFailTheLoad)
     }
     // A file that cannot be opened says nothing; names are opened as Qt
     // gives them, whatever the local encoding.
-    const QString folder = VstTest::MakeScratchFolder() + QString::fromUtf8("/\xC3\x84rmel \xE6\x9C\x8D");
+    const QString folder =
+        VstTest::MakeScratchFolder() + QString::fromUtf8("/\xC3\x84rmel \xE6\x9C\x8D");
     ASSERT_TRUE(QDir().mkpath(folder));
     {
-        QFile f(folder + QString::fromUtf8("/m\xC3\xB6" "del.obj"));
+        QFile f(folder + QString::fromUtf8("/m\xC3\xB6"
+                                           "del.obj"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(kQuad + "f 1 2 3\n");
     }
-    EXPECT_TRUE(ObjLoader(folder + QString::fromUtf8("/m\xC3\xB6" "del.obj"), 1, true, false, 0, 1, 2, false,
-                          false, false, false)
+    EXPECT_TRUE(ObjLoader(folder + QString::fromUtf8("/m\xC3\xB6"
+                                                     "del.obj"),
+                          1, true, false, 0, 1, 2, false, false, false, false)
                     .success);
     VstTest::ScriptedMessages messages;
-    const ObjLoader missing(VstTest::MakeScratchFolder() + "/none.obj", 1, true, false, 0, 1, 2, false,
-                            false, false, false);
+    const ObjLoader missing(VstTest::MakeScratchFolder() + "/none.obj", 1, true, false, 0, 1, 2,
+                            false, false, false, false);
     EXPECT_FALSE(missing.success);
     EXPECT_TRUE(messages.Shown().empty());
 }
@@ -233,7 +293,8 @@ TEST(ObjLoader, UnusableAttributesAreDropped)
         {"some faces with normals", "vn 0 0 1\nf 1//1 2//1 3//1\nf 1 3 4\n", false, false, false},
         {"normal index out of range", "vn 0 0 1\nf 1//1 2//2 3//1\n", false, false, false},
         {"texture coordinate out of range", "vt 0 0\nf 1/1 2/3 3/1\n", false, false, false},
-        {"some faces with texture coordinates", "vt 0 0\nf 1/1 2/1 3/1\nf 1 3 4\n", false, false, true},
+        {"some faces with texture coordinates", "vt 0 0\nf 1/1 2/1 3/1\nf 1 3 4\n", false, false,
+         true},
         {"all good", "vt 0 0\nvn 0 0 1\nf 1/1/1 2/1/1 3/1/1\n", true, true, false},
     };
     for (const Case& c : cases) {
@@ -246,14 +307,16 @@ TEST(ObjLoader, UnusableAttributesAreDropped)
         EXPECT_EQ(!m.normalIndices.empty(), c.normals) << c.name;
         ASSERT_EQ(messages.Shown().size(), c.warning ? 1u : 0u) << c.name;
         if (c.warning) {
-            EXPECT_EQ(messages.Shown()[0].text,
-                      "Warning: Mismatched position and texcoord indices. Some texture images might "
-                      "not be loaded properly.");
+            EXPECT_EQ(
+                messages.Shown()[0].text,
+                "Warning: Mismatched position and texcoord indices. Some texture images might "
+                "not be loaded properly.");
         }
     }
     // The warning comes once per file.
     VstTest::ScriptedMessages messages;
-    const ObjLoader twice = Load(kQuad + "vt 0 0\nf 1/1 2/1 3/1\nf 1 3 4\ng b\nf 1/1 2/1 3/1\nf 2 3 4\n");
+    const ObjLoader twice =
+        Load(kQuad + "vt 0 0\nf 1/1 2/1 3/1\nf 1 3 4\ng b\nf 1/1 2/1 3/1\nf 2 3 4\n");
     EXPECT_TRUE(twice.success);
     EXPECT_EQ(messages.Shown().size(), 1u);
 }
@@ -277,16 +340,18 @@ TEST(ObjLoader, MirroringReversesEveryFace)
         {{0, 1, 2, true, true, true}, true},
     };
     for (const Case& c : cases) {
-        const ObjLoader obj = Load("v 1 2 3\nv 4 5 6\nv 7 8 9\nv 0 0 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
-                                   "f 1/1 2/2 3/3 4/4\nf 1/1 2/2 3/3\n",
-                                   1.0f, false, c.axes);
+        const ObjLoader obj =
+            Load("v 1 2 3\nv 4 5 6\nv 7 8 9\nv 0 0 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                 "f 1/1 2/2 3/3 4/4\nf 1/1 2/2 3/3\n",
+                 1.0f, false, c.axes);
         ASSERT_TRUE(obj.success);
-        const std::vector<int> expected =
-            c.reversed ? std::vector<int>{3, 2, 1, 0, 2, 1, 0} : std::vector<int>{0, 1, 2, 3, 0, 1, 2};
+        const std::vector<int> expected = c.reversed ? std::vector<int>{3, 2, 1, 0, 2, 1, 0}
+                                                     : std::vector<int>{0, 1, 2, 3, 0, 1, 2};
         EXPECT_EQ(obj.groups[0].indices, expected) << c.axes.x << c.axes.y << c.axes.z;
         EXPECT_EQ(obj.groups[0].texCoordIndices, expected);
     }
-    const ObjLoader swapped = Load("v 1 2 3\nvn 4 5 6\nf 1//1 1//1 1//1\n", 2.0f, false, {2, 0, 1, false, true, false});
+    const ObjLoader swapped =
+        Load("v 1 2 3\nvn 4 5 6\nf 1//1 1//1 1//1\n", 2.0f, false, {2, 0, 1, false, true, false});
     ASSERT_TRUE(swapped.success);
     EXPECT_FLOAT_EQ(swapped.vertices[0].x, 6.0f);
     EXPECT_FLOAT_EQ(swapped.vertices[0].y, -2.0f);
@@ -301,10 +366,15 @@ TEST(ObjLoader, UnitGuessFollowsTheModelSize)
         float height;
         float factor;
     };
-    const Case cases[] = {{0.5f, 2438.4f}, {1.8f, 1000.0f}, {5.9f, 304.8f},
+    const Case cases[] = {{0.5f, 2438.4f},
+                          {1.8f, 1000.0f},
+                          {5.9f, 304.8f},
                           // The float nearest 6.5616 lies above it in double precision.
                           {6.5616f, 25.4f},
-                          {70.0f, 25.4f},  {170.0f, 10.0f}, {200.0f, 10.0f}, {1700.0f, 1.0f}};
+                          {70.0f, 25.4f},
+                          {170.0f, 10.0f},
+                          {200.0f, 10.0f},
+                          {1700.0f, 1.0f}};
     for (const Case& c : cases) {
         const QByteArray text = "v 0 0 0\nv 0.1 " + QByteArray::number(double(c.height), 'g', 9) +
                                 " 0\nv 0 0.1 0\nf 1 2 3\n";
@@ -320,7 +390,7 @@ TEST(ObjLoader, UnitGuessFollowsTheModelSize)
 TEST(ObjLoader, TriangulateFansAndDropsRepeatedPositions)
 {
     ObjLoader obj = Load(kQuad + "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
-                         "f 1/1 2/2 3/3 4/4\nf 1/1 2/2 2/2 3/3\nf 1/1 2/2\n");
+                                 "f 1/1 2/2 3/3 4/4\nf 1/1 2/2 2/2 3/3\nf 1/1 2/2\n");
     ASSERT_TRUE(obj.success);
     ASSERT_TRUE(obj.FinishMeshes());
     const ObjMesh& m = obj.groups[0];

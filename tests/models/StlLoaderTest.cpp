@@ -10,11 +10,11 @@ using namespace Sartorine;
 
 namespace {
 
-StlLoader Load(const QByteArray& text, float scale = 1.0f, bool keepUnscaled = false, int x = 0, int y = 1,
-               int z = 2)
+StlLoader Load(const QByteArray& text, float scale = 1.0f, bool keepUnscaled = false, int x = 0,
+               int y = 1, int z = 2)
 {
-    return StlLoader(VstTest::WriteScratchFile("model.stl", text), scale, keepUnscaled, x, y, z, false, false,
-                     false);
+    return StlLoader(VstTest::WriteScratchFile("model.stl", text), scale, keepUnscaled, x, y, z,
+                     false, false, false);
 }
 
 QByteArray Facet(const char* a, const char* b, const char* c, const char* lineEnd = "\n")
@@ -39,14 +39,18 @@ TEST(StlLoader, OutsideStyleFilesLoad)
         {"unnamed solid", "solid\n" + two + "endsolid\n", 4, 2},
         {"endsolid at the very end", "solid part1\n" + two + "endsolid part1", 4, 2},
         {"crlf", "solid x\r\n" + Facet("0 0 0", "1 0 0", "0 1 0", "\r\n") + "endsolid x\r\n", 3, 1},
-        {"exponents", "solid e\n" + Facet("-0.000000e+00 0.0e0 1.5E+01", "1e0 0 15", "0 1 1.5e1") + "endsolid e\n",
+        {"exponents",
+         "solid e\n" + Facet("-0.000000e+00 0.0e0 1.5E+01", "1e0 0 15", "0 1 1.5e1") +
+             "endsolid e\n",
          3, 1},
-        {"several solids", "solid a\n" + two + "endsolid a\nsolid b\n" + Facet("5 5 5", "6 5 5", "5 6 5") +
-                               "endsolid b\n",
+        {"several solids",
+         "solid a\n" + two + "endsolid a\nsolid b\n" + Facet("5 5 5", "6 5 5", "5 6 5") +
+             "endsolid b\n",
          7, 3},
         {"ends in a number", "solid a\n" + Facet("0 0 0", "1 0 0", "0 1 0") + "endsolid 12", 3, 1},
         {"four vertices in a loop",
-         "solid q\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 1 1 0\nvertex 0 1 0\n"
+         "solid q\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 1 1 "
+         "0\nvertex 0 1 0\n"
          "endloop\nendfacet\nendsolid q\n",
          4, 1},
     };
@@ -67,8 +71,9 @@ TEST(StlLoader, OutsideStyleFilesLoad)
 // keep the order in which they first appear.
 TEST(StlLoader, WeldsExactPositionsInOrderOfFirstAppearance)
 {
-    const StlLoader stl = Load("solid w\n" + Facet("1 0 0", "0 0 0", "0 1 0") + Facet("-0 0 -0", "1 0 0", "0 1 1") +
-                               Facet("0 1 1", "1.0000001 0 0", "0 1 0") + "endsolid w\n");
+    const StlLoader stl =
+        Load("solid w\n" + Facet("1 0 0", "0 0 0", "0 1 0") + Facet("-0 0 -0", "1 0 0", "0 1 1") +
+             Facet("0 1 1", "1.0000001 0 0", "0 1 0") + "endsolid w\n");
     ASSERT_TRUE(stl.success);
     ASSERT_EQ(stl.mesh.positions.size(), 5u);
     EXPECT_EQ(stl.mesh.groups[0].corners, (std::vector<uint32_t>{0, 1, 2, 1, 0, 3, 3, 4, 2}));
@@ -90,7 +95,8 @@ TEST(StlLoader, AxesFlipsAndScale)
     EXPECT_FLOAT_EQ(swapped.mesh.positions[0].y, 3.0f);
     EXPECT_FLOAT_EQ(swapped.normals[0].y, 1.0f);
     EXPECT_EQ(swapped.mesh.groups[0].corners, (std::vector<uint32_t>{2, 1, 0}));
-    const StlLoader flipped(VstTest::WriteScratchFile("f.stl", text), 1, false, 0, 2, 1, false, false, true);
+    const StlLoader flipped(VstTest::WriteScratchFile("f.stl", text), 1, false, 0, 2, 1, false,
+                            false, true);
     EXPECT_EQ(flipped.mesh.groups[0].corners, (std::vector<uint32_t>{0, 1, 2}));
     EXPECT_FLOAT_EQ(flipped.mesh.positions[0].z, -2.0f);
 }
@@ -106,10 +112,12 @@ TEST(StlLoader, BinaryAndBrokenFilesAreRefused)
         int kind;
     };
     const Case cases[] = {
-        {"binary after solid", QByteArray("solid binary header") + QByteArray(60, '\0') + good, binary, 8},
+        {"binary after solid", QByteArray("solid binary header") + QByteArray(60, '\0') + good,
+         binary, 8},
         {"high byte", "solid a\n" + good + "\x80\x81", binary, 8},
         {"vertex in the name", "solid vertex_model\n" + good, binary, 8},
-        {"short vertex", "solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 0\nendloop\n", binary, 8},
+        {"short vertex", "solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 0\nendloop\n", binary,
+         8},
         {"short normal", "solid a\nfacet normal 0 x 1\n", binary, 8},
         {"nan vertex", "solid a\n" + Facet("nan 0 0", "1 0 0", "0 1 0"),
          "Failed to load the STL file: Invalid number. Please check out the STL file.", 2},
@@ -126,7 +134,8 @@ TEST(StlLoader, BinaryAndBrokenFilesAreRefused)
         EXPECT_EQ(messages.Shown()[0].kind, c.kind) << c.name;
     }
     VstTest::ScriptedMessages messages;
-    const StlLoader missing(VstTest::MakeScratchFolder() + "/none.stl", 1, false, 0, 1, 2, false, false, false);
+    const StlLoader missing(VstTest::MakeScratchFolder() + "/none.stl", 1, false, 0, 1, 2, false,
+                            false, false);
     EXPECT_FALSE(missing.success);
     ASSERT_EQ(messages.Shown().size(), 1u);
     EXPECT_EQ(messages.Shown()[0].text, "Faild file open");
