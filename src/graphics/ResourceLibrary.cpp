@@ -72,6 +72,9 @@ Material* ResourceLibrary::CreateMaterialWithTexture(const MtlMaterial& record, 
     static const int multiTypes[4] = {2, 1, 3, 6};
     auto* material = new Material;
     *material = record.material;
+    // The assignment keeps the new material's own name; the MTL's is the one
+    // "usemtl" and the material list show.
+    if (!record.name.isEmpty()) material->name = record.name;
     bool taken = false;
     for (int i = 0; i < 4; ++i) {
         const QString& path = record.textureFiles[i];

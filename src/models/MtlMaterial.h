@@ -19,6 +19,9 @@ public:
     // In the order ambient, diffuse, specular, opacity map.
     QString textureFiles[4];
     QString folder;
+    // A "d", "Tr" or "Tf" statement set the diffuse alpha; a later "Tr" or
+    // "Tf" no longer does.
+    bool opacitySet = false;
 };
 
 } // namespace Sartorine

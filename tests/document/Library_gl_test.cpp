@@ -103,6 +103,7 @@ TEST_F(GLDocument, AddTextureFromFileSharesImagesAndRemembersTheFolder)
 TEST_F(GLDocument, CreateMaterialWithTextureTypesItsTexturesAndHoldsThem)
 {
     MtlMaterial record;
+    record.name = "skin";
     record.material.diffuse = Vec4{0.1f, 0.2f, 0.3f, 0.5f};
     record.textureFiles[0] = WriteImage(folder, "ka.png", 4, 4);
     record.textureFiles[1] = WriteImage(folder, "kd.png", 4, 4);
@@ -120,6 +121,8 @@ TEST_F(GLDocument, CreateMaterialWithTextureTypesItsTexturesAndHoldsThem)
         ASSERT_NE(material, nullptr);
         EXPECT_TRUE(gLibrary.materials.Contains(material));
         EXPECT_FLOAT_EQ(material->diffuse.a, 0.5f);
+        // The name "usemtl" looks for is the one the material shows.
+        EXPECT_EQ(material->name, "skin");
         std::vector<int> types;
         for (Texture* t : material->textures) {
             types.push_back(t->type);

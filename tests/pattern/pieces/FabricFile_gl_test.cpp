@@ -213,9 +213,9 @@ TEST_F(FabricTextures, ImportedModelMaterialBecomesTheFrontWithItsTexture)
     const size_t materialsBefore = gLibrary.materials.size();
 
     Fabric fabric(loader);
-    // Named after the material made from the record (a material copy keeps
-    // a name of its own, so not the record's).
-    EXPECT_TRUE(fabric.GetFabricName().startsWith("Material"));
+    // Named after the material made from the record, which takes the
+    // record's name.
+    EXPECT_EQ(fabric.GetFabricName(), "Velvet");
     EXPECT_EQ(fabric.front->name, fabric.GetFabricName() + "_FRONT");
     EXPECT_EQ(fabric.front->color, record.material.color);
     EXPECT_EQ(fabric.GetOpacityPercent(), 50);

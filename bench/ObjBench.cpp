@@ -1,0 +1,209 @@
+// The OBJ and STL readers against assimp's on the same generated files: an
+// OBJ of about 250,000 vertices ("f v/vt/vn" triangles and quads, five
+// materials, about 30 MB) and one tenth of it, read raw and read into a
+// welded triangle shape; an ASCII STL of 200,000 facets and one tenth.
+#include "graphics/MatShape.h"
+#include "graphics/ResourceLibrary.h"
+#include "graphics/Shape.h"
+#include "models/ObjLoader.h"
+#include "models/StlLoader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+using namespace Sartorine;
+
+namespace {
+
+QTemporaryDir& Folder()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
+// A wavy grid of side x side vertices; cells alternate between one quad and
+// two triangles, in five material blocks.
+QString ObjFile(int side)
+{
+    const QString path = Folder().filePath(QStringLiteral("grid%1.obj").arg(side));
+    if (QFile::exists(path)) return path;
+    std::string text = "mtllib grid.mtl\n";
+    char line[256];
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            std::snprintf(line, sizeof line, "v %.6f %.6f %.6f\n", x * 2.5,
+                          20.0 * std::sin(x * 0.05) * std::cos(y * 0.07), y * 2.5);
+            text += line;
+        }
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            std::snprintf(line, sizeof line, "vt %.6f %.6f\n", double(x) / side, double(y) / side);
+            text += line;
+        }
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            std::snprintf(line, sizeof line, "vn %.6f %.6f %.6f\n", 0.1 * std::cos(x * 0.05), 0.99,
+                          0.1 * std::sin(y * 0.07));
+            text += line;
+        }
+    const int rowsPerMaterial = (side - 1 + 4) / 5;
+    for (int y = 0; y + 1 < side; ++y) {
+        if (y % rowsPerMaterial == 0) {
+            std::snprintf(line, sizeof line, "g block%d\nusemtl m%d\n", y / rowsPerMaterial,
+                          y / rowsPerMaterial);
+            text += line;
+        }
+        for (int x = 0; x + 1 < side; ++x) {
+            const int a = y * side + x + 1, b = a + 1, c = a + side, d = c + 1;
+            if ((x + y) % 2 == 0)
+                std::snprintf(line, sizeof line, "f %d/%d/%d %d/%d/%d %d/%d/%d %d/%d/%d\n", a, a, a,
+                              b, b, b, d, d, d, c, c, c);
+            else
+                std::snprintf(line, sizeof line,
+                              "f %d/%d/%d %d/%d/%d %d/%d/%d\nf %d/%d/%d %d/%d/%d %d/%d/%d\n", a, a,
+                              a, b, b, b, d, d, d, a, a, a, d, d, d, c, c, c);
+            text += line;
+        }
+    }
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(text.data(), qint64(text.size()));
+    QFile mtl(Folder().filePath(QStringLiteral("grid.mtl")));
+    mtl.open(QIODevice::WriteOnly);
+    for (int m = 0; m < 5; ++m)
+        mtl.write(
+            QStringLiteral("newmtl m%1\nKa 0.2 0.2 0.2\nKd 0.%1 0.5 0.5\nKs 0 0 0\nNs 10\nd 1\n")
+                .arg(m)
+                .toLatin1());
+    return path;
+}
+
+QString StlFile(int facets)
+{
+    const QString path = Folder().filePath(QStringLiteral("mesh%1.stl").arg(facets));
+    if (QFile::exists(path)) return path;
+    // Triangles of a wavy grid, so that most vertices are shared six times.
+    const int side = int(std::sqrt(facets / 2.0)) + 1;
+    std::string text = "solid bench\n";
+    char line[200];
+    auto vertex = [&](int x, int y) {
+        std::snprintf(line, sizeof line, "      vertex %e %e %e\n", x * 2.5,
+                      20.0 * std::sin(x * 0.05) * std::cos(y * 0.07), y * 2.5);
+        text += line;
+    };
+    int written = 0;
+    for (int y = 0; y + 1 < side && written < facets; ++y)
+        for (int x = 0; x + 1 < side && written < facets; ++x)
+            for (int t = 0; t < 2 && written < facets; ++t, ++written) {
+                text += "  facet normal 0.000000e+00 1.000000e+00 0.000000e+00\n    outer loop\n";
+                vertex(x, y);
+                vertex(x + 1, y + t);
+                vertex(x + t, y + 1);
+                text += "    endloop\n  endfacet\n";
+            }
+    text += "endsolid bench\n";
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(text.data(), qint64(text.size()));
+    return path;
+}
+
+// 500 x 500 = 250,000 vertices; the tenth is 158 x 158.
+int ObjSide(const benchmark::State& state) { return state.range(0) == 0 ? 500 : 158; }
+int StlFacets(const benchmark::State& state) { return state.range(0) == 0 ? 200000 : 20000; }
+
+void BM_ObjRead(benchmark::State& state)
+{
+    const QString path = ObjFile(ObjSide(state));
+    for (auto _ : state) {
+        ObjLoader obj(path, 1.0f, true, false, 0, 1, 2, false, false, false, false);
+        if (!obj.success) state.SkipWithError("not read");
+        benchmark::DoNotOptimize(obj.vertices.data());
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+}
+BENCHMARK(BM_ObjRead)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_AssimpObjRead(benchmark::State& state)
+{
+    const std::string path = QFile::encodeName(ObjFile(ObjSide(state))).toStdString();
+    for (auto _ : state) {
+        Assimp::Importer importer;
+        const aiScene* scene = importer.ReadFile(path, 0);
+        if (!scene) state.SkipWithError("not read");
+        benchmark::DoNotOptimize(scene);
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(QString::fromStdString(path)).size());
+}
+BENCHMARK(BM_AssimpObjRead)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_ObjReadToShape(benchmark::State& state)
+{
+    const QString path = ObjFile(ObjSide(state));
+    for (auto _ : state) {
+        ObjLoader obj(path, 1.0f, true, false, 0, 1, 2, false, false, false, false);
+        if (!obj.success || !obj.FinishMeshes()) state.SkipWithError("not read");
+        auto* render = new MatShape(obj, 0);
+        render->shape->OptimizeGeometry();
+        benchmark::DoNotOptimize(render->shape->GetPositions());
+        state.PauseTiming();
+        delete render;
+        Resources().shapes.DeleteUnreferenced();
+        Resources().materials.DeleteUnreferenced();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ObjReadToShape)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_AssimpObjReadToShape(benchmark::State& state)
+{
+    const std::string path = QFile::encodeName(ObjFile(ObjSide(state))).toStdString();
+    for (auto _ : state) {
+        Assimp::Importer importer;
+        const aiScene* scene =
+            importer.ReadFile(path, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices);
+        if (!scene) state.SkipWithError("not read");
+        benchmark::DoNotOptimize(scene);
+    }
+}
+BENCHMARK(BM_AssimpObjReadToShape)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_StlRead(benchmark::State& state)
+{
+    const QString path = StlFile(StlFacets(state));
+    for (auto _ : state) {
+        StlLoader stl(path, 1.0f, false, 0, 1, 2, false, false, false);
+        if (!stl.success) state.SkipWithError("not read");
+        benchmark::DoNotOptimize(stl.mesh.positions.data());
+    }
+    state.SetItemsProcessed(state.iterations() * StlFacets(state));
+}
+BENCHMARK(BM_StlRead)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_AssimpStlRead(benchmark::State& state)
+{
+    const std::string path = QFile::encodeName(StlFile(StlFacets(state))).toStdString();
+    for (auto _ : state) {
+        Assimp::Importer importer;
+        const aiScene* scene = importer.ReadFile(path, 0);
+        if (!scene) state.SkipWithError("not read");
+        benchmark::DoNotOptimize(scene);
+    }
+    state.SetItemsProcessed(state.iterations() * StlFacets(state));
+}
+BENCHMARK(BM_AssimpStlRead)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,59 @@
+// ASCII STL files: any input must load or be refused with a message, without
+// a crash or a failed check; a loaded mesh must be one the shape builder
+// takes, with finite positions.
+#include "FuzzSupport.h"
+
+#include "graphics/MatShape.h"
+#include "graphics/ResourceLibrary.h"
+#include "graphics/Shape.h"
+#include "models/StlLoader.h"
+
+using namespace Sartorine;
+using namespace VstFuzz;
+
+namespace {
+
+std::string Facet(const char* a, const char* b, const char* c, const char* end = "\n")
+{
+    std::string f = std::string(" facet normal 0 0 1") + end + "  outer loop" + end;
+    for (const char* v : {a, b, c}) f += std::string("   vertex ") + v + end;
+    return f + "  endloop" + end + " endfacet" + end;
+}
+
+} // namespace
+
+void VstFuzz::WriteSeeds()
+{
+    Seed("named.stl", "solid part1\n" + Facet("0 0 0", "1 0 0", "0 1 0") +
+                          Facet("1 0 0", "1 1 0", "0 1 0") + "endsolid part1");
+    Seed("crlf-exponents.stl", "solid\r\n" +
+                                   Facet("-0.000000e+00 0 0", "1.0e+01 0 0", "0 1E1 0", "\r\n") +
+                                   "endsolid\r\nsolid b\r\n" +
+                                   Facet("5 5 5", "6 5 5", "5 6 5", "\r\n") + "endsolid b\r\n");
+    Seed("binary.stl", std::string("solid binary") + std::string(68, '\0') +
+                           std::string("\x01\0\0\0", 4) + std::string(50, '\0'));
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString path = WriteInput("input.stl", data, size);
+    const DocumentSnapshot before = TakeSnapshot();
+    {
+        StlLoader loader(path, 10.0f, size % 2 == 1, 0, size % 3 == 1 ? 2 : 1,
+                         size % 3 == 1 ? 1 : 2, false, false, size % 5 == 1);
+        if (!loader.success) {
+            RequireUnchanged(before);
+        } else {
+            RequireFinite(loader.mesh.positions, "an accepted file gave a non-finite position");
+            RequireFinite(loader.normals, "an accepted file gave a non-finite normal");
+            if (!loader.mesh.positions.empty()) {
+                Require(Shape::IsBuildable(loader.mesh),
+                        "an accepted file that the shape builder refuses");
+                Resources().matShapes.push_back(new MatShape(loader.mesh));
+            }
+        }
+    }
+    Require(FailedChecks() == 0, "an internal check failed");
+    EndInput();
+    return 0;
+}

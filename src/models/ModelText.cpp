@@ -1,0 +1,222 @@
+#include "models/ModelText.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace Sartorine {
+namespace ModelText {
+
+bool FileText::Open(const QString& path)
+{
+    file_.setFileName(path);
+    if (!file_.open(QIODevice::ReadOnly)) return false;
+    const qint64 size = file_.size();
+    const uchar* mapped = size > 0 ? file_.map(0, size) : nullptr;
+    if (mapped) {
+        begin_ = reinterpret_cast<const char*>(mapped);
+        end_ = begin_ + size;
+    } else {
+        copy_ = file_.readAll();
+        if (file_.error() != QFileDevice::NoError) return false;
+        begin_ = copy_.constData();
+        end_ = begin_ + copy_.size();
+    }
+    if (end_ - begin_ >= 3 && std::memcmp(begin_, "\xEF\xBB\xBF", 3) == 0) begin_ += 3;
+    return true;
+}
+
+void FileText::JoinContinuedLines()
+{
+    const char* p = begin_;
+    for (; p + 1 < end_; ++p)
+        if (*p == '\\' && IsLineEnd(p[1])) break;
+    if (p + 1 >= end_) return;
+    QByteArray joined;
+    joined.reserve(static_cast<int>(end_ - begin_));
+    joined.append(begin_, static_cast<int>(p - begin_));
+    while (p < end_) {
+        if (*p == '\\' && p + 1 < end_ && IsLineEnd(p[1])) {
+            p += (p[1] == '\r' && p + 2 < end_ && p[2] == '\n') ? 3 : 2;
+            // One blank between the joined parts, never a run: the face
+            // reader takes the blank after its keyword as part of a token.
+            while (p < end_ && IsBlank(*p)) ++p;
+            if (joined.isEmpty() || !IsBlank(joined.back())) joined.append(' ');
+            continue;
+        }
+        joined.append(*p++);
+    }
+    copy_.swap(joined);
+    begin_ = copy_.constData();
+    end_ = begin_ + copy_.size();
+}
+
+namespace {
+
+// Plain decimals whose digits and power of ten are exact in a double: one
+// correctly rounded operation gives the double nearest the number, and that
+// rounds to the float nearest it unless it sits on a midpoint between two
+// floats. Null when the number needs the general parser.
+const char* ParseFloatFast(const char* p, const char* end, float& value)
+{
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    uint64_t mantissa = 0;
+    int digits = 0, exponent = 0;
+    bool any = false;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p, any = true) {
+        if (mantissa == 0 && *p == '0') continue;
+        if (++digits > 19) return nullptr;
+        mantissa = mantissa * 10 + uint64_t(*p - '0');
+    }
+    if (p < end && *p == '.')
+        for (++p; p < end && *p >= '0' && *p <= '9'; ++p, any = true) {
+            --exponent;
+            if (mantissa == 0 && *p == '0') continue;
+            if (++digits > 19) return nullptr;
+            mantissa = mantissa * 10 + uint64_t(*p - '0');
+        }
+    if (!any) return nullptr;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        const char* q = p + 1;
+        const bool negativeExponent = q < end && *q == '-';
+        if (q < end && (*q == '-' || *q == '+')) ++q;
+        if (q < end && *q >= '0' && *q <= '9') {
+            int e = 0;
+            for (; q < end && *q >= '0' && *q <= '9'; ++q)
+                if (e < 10000) e = e * 10 + (*q - '0');
+            exponent += negativeExponent ? -e : e;
+            p = q;
+        }
+    }
+    if (mantissa > (uint64_t(1) << 53)) return nullptr;
+    double d = static_cast<double>(mantissa);
+    if (mantissa != 0) {
+        if (exponent < -22 || exponent > 22) return nullptr;
+        d = exponent < 0 ? d / kPowers[-exponent] : d * kPowers[exponent];
+        uint64_t bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        // A float midpoint has the 29 low bits of the double 1 followed by 0s.
+        if ((bits & 0x1FFFFFFFu) == 0x10000000u) return nullptr;
+        if (d > double(std::numeric_limits<float>::max())) return nullptr;
+    }
+    value = static_cast<float>(negative ? -d : d);
+    return p;
+}
+
+} // namespace
+
+const char* ParseFloat(const char* p, const char* end, float& value)
+{
+    if (const char* fast = ParseFloatFast(p, end, value)) return fast;
+    const char* start = p;
+    if (p < end && *p == '+') {
+        ++p;
+        // "+-1" is no number for "%f" either.
+        if (p < end && *p == '-') return nullptr;
+    }
+    const std::from_chars_result r = std::from_chars(p, end, value, std::chars_format::general);
+    if (r.ec == std::errc()) return r.ptr;
+    if (r.ec != std::errc::result_out_of_range) return nullptr;
+    // Past the range either way: the sign of the exponent tells which.
+    bool negativeExponent = false;
+    for (const char* q = p; q < r.ptr; ++q)
+        if ((*q == 'e' || *q == 'E') && q + 1 < r.ptr) negativeExponent = q[1] == '-';
+    const bool negative = *start == '-' || (p < end && *p == '-');
+    if (negativeExponent)
+        value = negative ? -0.0f : 0.0f;
+    else
+        value = negative ? -std::numeric_limits<float>::infinity()
+                         : std::numeric_limits<float>::infinity();
+    return r.ptr;
+}
+
+const char* ParseInt(const char* p, const char* end, long long& value)
+{
+    while (p < end && (IsBlank(*p) || IsLineEnd(*p))) ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    const char* digits = p;
+    while (p < end && *p >= '0' && *p <= '9') ++p;
+    if (p == digits) return nullptr;
+    long long v = 0;
+    const std::from_chars_result r = std::from_chars(digits, p, v);
+    if (r.ec != std::errc() || v > std::numeric_limits<int>::max())
+        value = kOutOfRange;
+    else
+        value = negative ? -v : v;
+    return p;
+}
+
+namespace {
+
+bool IsUtf8(const unsigned char* p, const unsigned char* end)
+{
+    while (p < end) {
+        const unsigned c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int extra = 0;
+        unsigned minimum = 0;
+        if ((c & 0xE0) == 0xC0)
+            extra = 1, minimum = 0x80;
+        else if ((c & 0xF0) == 0xE0)
+            extra = 2, minimum = 0x800;
+        else if ((c & 0xF8) == 0xF0)
+            extra = 3, minimum = 0x10000;
+        else
+            return false;
+        if (end - p <= extra) return false;
+        unsigned code = c & (0x3F >> extra);
+        for (int i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+            code = (code << 6) | (p[i] & 0x3F);
+        }
+        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        p += extra + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+QString DecodeName(const char* begin, const char* end)
+{
+    const int n = static_cast<int>(end - begin);
+    if (IsUtf8(reinterpret_cast<const unsigned char*>(begin),
+               reinterpret_cast<const unsigned char*>(end)))
+        return QString::fromUtf8(begin, n);
+    return QString::fromLatin1(begin, n);
+}
+
+void Trim(const char*& begin, const char*& end)
+{
+    while (begin < end && IsBlank(*begin)) ++begin;
+    while (end > begin && IsBlank(end[-1])) --end;
+}
+
+QString ConfinedModelFile(const QString& folder, const QString& name)
+{
+    // No file name holds control characters; such a name names nothing.
+    for (const QChar c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) return QString();
+    QString n = name;
+    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const bool drive = n.size() >= 2 && n[1] == QLatin1Char(':') && n[0].isLetter();
+    if (n.startsWith(QLatin1Char('/')) || drive) n = n.mid(n.lastIndexOf(QLatin1Char('/')) + 1);
+    if (drive && !n.contains(QLatin1Char('/')) && n.size() >= 2 && n[1] == QLatin1Char(':'))
+        n = n.mid(2);
+    return QDir::cleanPath(folder + n);
+}
+
+} // namespace ModelText
+} // namespace Sartorine

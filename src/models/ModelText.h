@@ -1,0 +1,65 @@
+// ModelText: the byte-level helpers the OBJ, MTL and STL readers share:
+// whole-file reading through Qt's file functions, numbers parsed without the
+// process locale, names decoded as UTF-8 with a Latin-1 fallback, and the
+// confinement of file names a model names to the model's own folder.
+// Free functions, no state; any thread.
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+namespace Sartorine {
+namespace ModelText {
+
+inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+inline bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+inline bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The bytes of a whole file, mapped when the system can, else read; opened
+// through Qt's file functions. A UTF-8 byte-order mark is passed over.
+class FileText {
+public:
+    // False when the file cannot be opened or read.
+    bool Open(const QString& path);
+    // Joins lines continued with a backslash (the backslash and its line end
+    // become a blank unless one is there) into a copy of the text.
+    void JoinContinuedLines();
+
+    const char* begin() const { return begin_; }
+    const char* end() const { return end_; }
+    qint64 size() const { return end_ - begin_; }
+
+private:
+    QFile file_;
+    QByteArray copy_;
+    const char* begin_ = nullptr;
+    const char* end_ = nullptr;
+};
+
+// A decimal number as "%f" takes it (a sign, digits, a point, an exponent,
+// "inf", "nan"), independent of the locale. At p, no blanks skipped; gives
+// the end of the number, or null when none starts there. A number past the
+// float range gives an infinity, one below it zero.
+const char* ParseFloat(const char* p, const char* end, float& value);
+
+// An integer as "%d" takes it, after any blanks; null when none. A number
+// outside int's range gives `kOutOfRange`.
+constexpr long long kOutOfRange = 1LL << 40;
+const char* ParseInt(const char* p, const char* end, long long& value);
+
+// Bytes of a name or file name: UTF-8 when they are valid UTF-8, else Latin-1.
+QString DecodeName(const char* begin, const char* end);
+
+// Blanks at both ends removed.
+void Trim(const char*& begin, const char*& end);
+
+// A file a model file names, inside the model's folder (ending in "/"):
+// backslashes are read as folder marks; a relative name is taken against the
+// folder; an absolute one (of this machine or another) stands for its bare
+// name in the folder, so that no model makes the program open any path. A
+// name with a control character gives an empty path.
+QString ConfinedModelFile(const QString& folder, const QString& name);
+
+} // namespace ModelText
+} // namespace Sartorine

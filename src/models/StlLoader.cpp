@@ -1,0 +1,254 @@
+#include "models/StlLoader.h"
+
+#include "core/Failure.h"
+#include "core/STProgressManager.h"
+#include "core/StoreHooks.h"
+#include "models/ModelText.h"
+#include "models/ObjLoader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace Sartorine {
+
+namespace {
+
+using namespace ModelText;
+
+const char kBinaryMessage[] = "Error code : W14004 - Failed to Load - Binary STL is not supported.";
+const char kBadNumberMessage[] =
+    "Failed to load the STL file: Invalid number. Please check out the STL file.";
+
+enum class Statement { End, Vertex, Normal, EndLoop, Unknown, Binary };
+
+bool IsSpace(char c) { return IsBlank(c) || IsLineEnd(c); }
+bool IsTextByte(char c) { return c != 0 && (static_cast<unsigned char>(c) & 0x80) == 0; }
+
+struct StlScan {
+    const char* p;
+    const char* end;
+
+    // Compares the rest of a word after its first letter, consuming what it
+    // compared (the first mismatch included).
+    bool Rest(const char* rest)
+    {
+        for (; *rest; ++rest) {
+            if (p >= end) return false;
+            if (*p != *rest) {
+                // A byte that is no text stays for the binary check.
+                if (IsTextByte(*p)) ++p;
+                return false;
+            }
+            ++p;
+        }
+        return true;
+    }
+
+    Statement Next()
+    {
+        while (p < end && IsSpace(*p)) ++p;
+        while (p < end) {
+            const char c = *p;
+            if (!IsTextByte(c)) return Statement::Binary;
+            ++p;
+            if (c == 'v') return Rest("ertex") ? Statement::Vertex : Statement::Unknown;
+            if (c == 'n') return Rest("ormal") ? Statement::Normal : Statement::Unknown;
+            if (c == 'e') return Rest("ndloop") ? Statement::EndLoop : Statement::Unknown;
+            if (c == 'f') {
+                if (!Rest("acet")) {
+                    // The word is looked for again in what follows.
+                    const char* found = std::search(p - 1, end, "facet", "facet" + 5);
+                    if (found == end) {
+                        p = end;
+                        return Statement::End;
+                    }
+                    p = found + 5;
+                }
+                while (p < end && IsSpace(*p)) ++p;
+                continue;
+            }
+            // Other words ("solid", "outer", "loop", "endfacet") pass letter
+            // by letter; they are passed here, not one statement each.
+            if (IsLetter(c)) {
+                while (p < end && IsLetter(*p) && *p != 'v' && *p != 'n' && *p != 'e' && *p != 'f')
+                    ++p;
+                while (p < end && IsSpace(*p)) ++p;
+                continue;
+            }
+            // Digits and punctuation are passed over; the end of the file
+            // here is a normal end.
+            if (p < end && !IsTextByte(*p)) return Statement::Binary;
+        }
+        return Statement::End;
+    }
+
+    bool Numbers(float* values)
+    {
+        for (int i = 0; i < 3; ++i) {
+            while (p < end && IsSpace(*p)) ++p;
+            const char* next = ParseFloat(p, end, values[i]);
+            if (!next) return false;
+            p = next;
+        }
+        return true;
+    }
+};
+
+// The weld table: open addressing over the float bits of each position,
+// +0 and -0 as one key (NaN never gets here); indices in the order of first
+// appearance.
+class WeldTable {
+public:
+    explicit WeldTable(size_t expected)
+    {
+        size_t size = 64;
+        while (size < expected * 2) size *= 2;
+        Resize(size);
+    }
+
+    // The index of the position, and whether it is new.
+    std::pair<uint32_t, bool> Insert(const Vector3& v)
+    {
+        Key k;
+        const float f[3] = {v.x + 0.0f, v.y + 0.0f, v.z + 0.0f};
+        std::memcpy(k.bits, f, sizeof k.bits);
+        for (size_t at = Hash(k) & mask_;; at = (at + 1) & mask_) {
+            const uint32_t slot = slots_[at];
+            if (slot == kEmpty) {
+                const auto index = static_cast<uint32_t>(keys_.size());
+                slots_[at] = index;
+                keys_.push_back(k);
+                if (keys_.size() * 2 > slots_.size()) Resize(slots_.size() * 2);
+                return {index, true};
+            }
+            if (keys_[slot] == k) return {slot, false};
+        }
+    }
+
+private:
+    static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+    struct Key {
+        uint32_t bits[3];
+        bool operator==(const Key& o) const
+        {
+            return bits[0] == o.bits[0] && bits[1] == o.bits[1] && bits[2] == o.bits[2];
+        }
+    };
+    static size_t Hash(const Key& k)
+    {
+        uint64_t h = (uint64_t(k.bits[0]) * 0x9E3779B97F4A7C15ull) ^
+                     (uint64_t(k.bits[1]) * 0xC2B2AE3D27D4EB4Full) ^
+                     (uint64_t(k.bits[2]) * 0x165667B19E3779F9ull);
+        return static_cast<size_t>(h ^ (h >> 32));
+    }
+    void Resize(size_t size)
+    {
+        slots_.assign(size, kEmpty);
+        mask_ = size - 1;
+        for (uint32_t i = 0; i < keys_.size(); ++i) {
+            size_t at = Hash(keys_[i]) & mask_;
+            while (slots_[at] != kEmpty) at = (at + 1) & mask_;
+            slots_[at] = i;
+        }
+    }
+
+    std::vector<uint32_t> slots_;
+    std::vector<Key> keys_;
+    size_t mask_ = 0;
+};
+
+} // namespace
+
+StlLoader::StlLoader(const QString& path, float scale, bool keepUnscaled, int xSource, int ySource,
+                     int zSource, bool negateX, bool negateY, bool negateZ)
+{
+    FileText bytes;
+    if (!bytes.Open(path)) {
+        ShowMessageBox(QStringLiteral("Faild file open"));
+        return;
+    }
+    STProgressManager* progress = StoreProgress();
+    int shown = 1;
+    if (progress) progress->SetProgressText(QStringLiteral("Loading STL"), shown);
+    mesh.groups.emplace_back();
+    StlFacetGroup& group = mesh.groups.back();
+    const int sx = std::clamp(xSource, 0, 2), sy = std::clamp(ySource, 0, 2),
+              sz = std::clamp(zSource, 0, 2);
+    const float sign[3] = {negateX ? -1.0f : 1.0f, negateY ? -1.0f : 1.0f, negateZ ? -1.0f : 1.0f};
+    const float factor = keepUnscaled ? 1.0f : scale;
+    auto mapped = [&](const float* in, float f) {
+        return Vector3(sign[0] * in[sx] * f, sign[1] * in[sy] * f, sign[2] * in[sz] * f);
+    };
+    auto refuse = [this](const char* text, int kind) {
+        ShowMessageBoxOfKind(QString::fromLatin1(text), kind);
+        refused = true;
+    };
+
+    // A facet takes about 250 bytes and brings about half a new position.
+    WeldTable weld(static_cast<size_t>(bytes.size() / 500));
+    StlScan s{bytes.begin(), bytes.end()};
+    uint32_t corners = 0;
+    unsigned statements = 0;
+    for (;;) {
+        const char* at = s.p;
+        const Statement statement = s.Next();
+        ++statements;
+        if (statement == Statement::End) break;
+        if (statement == Statement::Binary) {
+            refuse(kBinaryMessage, 8);
+            return;
+        }
+        if (statement != Statement::Vertex && statement != Statement::Normal) {
+            if (statement == Statement::EndLoop) {
+                group.polygonSizes.push_back(corners);
+                corners = 0;
+                if (progress && statements % 100 == 0 && bytes.size() > 0) {
+                    const int percent =
+                        static_cast<int>(double(at - bytes.begin()) / double(bytes.size()) * 80);
+                    if (percent != shown)
+                        progress->SetProgressText(QStringLiteral("Loading STL"), shown = percent);
+                }
+            }
+            continue;
+        }
+        float in[3];
+        if (!s.Numbers(in)) {
+            refuse(kBinaryMessage, 8);
+            return;
+        }
+        const Vector3 v = mapped(in, statement == Statement::Vertex ? factor : 1.0f);
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+            refuse(kBadNumberMessage, 2);
+            return;
+        }
+        if (statement == Statement::Normal) {
+            normals.push_back(v);
+            continue;
+        }
+        const auto found = weld.Insert(v);
+        if (found.second) mesh.positions.push_back(v);
+        group.corners.push_back(found.first);
+        ++corners;
+    }
+    // Corners after the last "endloop" belong to no face.
+    size_t closed = 0;
+    for (uint32_t n : group.polygonSizes) closed += n;
+    group.corners.resize(std::min(closed, group.corners.size()));
+    if (progress) progress->SetProgressText(QStringLiteral("Loading STL"), 80);
+    if (ObjLoader::Mirrors(xSource, ySource, zSource, negateX, negateY, negateZ)) {
+        size_t b = 0;
+        for (uint32_t n : group.polygonSizes) {
+            if (b + n > group.corners.size()) break;
+            std::reverse(group.corners.begin() + std::ptrdiff_t(b),
+                         group.corners.begin() + std::ptrdiff_t(b + n));
+            b += n;
+        }
+    }
+    if (progress) progress->SetProgressText(QStringLiteral("Loading STL"), 85);
+    success = true;
+}
+
+} // namespace Sartorine

@@ -1,0 +1,34 @@
+// StlLoader: an ASCII STL file read into one welded triangle mesh (distinct
+// positions in the order of first appearance, one facet group) and the facet
+// normals as written. Binary files are refused with a message. The whole read
+// happens in the constructor; lengths in millimetres after scale. Owned by
+// whoever loads it; GUI thread.
+#pragma once
+
+#include "core/Vector3.h"
+#include "models/StlMesh.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace Sartorine {
+
+class StlLoader {
+public:
+    // The axis and flip options are the OBJ reader's; keepUnscaled leaves
+    // the positions unscaled.
+    StlLoader(const QString& path, float scale, bool keepUnscaled, int xSource, int ySource,
+              int zSource, bool negateX, bool negateY, bool negateZ);
+    virtual ~StlLoader() = default;
+
+    // The positions and the one facet group the shape builders take.
+    StlMesh mesh;
+    // One per "facet normal", mapped and flipped, not scaled; no face names them.
+    std::vector<Vector3> normals;
+    bool success = false;
+    // Set when the file was refused as binary (or unreadable as text).
+    bool refused = false;
+};
+
+} // namespace Sartorine
