@@ -17,6 +17,9 @@ public:
     // The 15 ms timer that steps the simulation and redraws.
     virtual bool IsTimerActive() const { return false; }
     virtual void SetTimerRunning(bool running) { (void)running; }
+    // Creates and starts the 15 ms timer; its first tick runs the main
+    // window's start-up steps.
+    virtual void CreateTimer() {}
 
     // Forgets the buttons held, so no drag survives a dialog or a command.
     void ClearMouseButtons()
@@ -29,6 +32,12 @@ public:
     bool middleButtonDown = false;
     bool rightButtonDown = false;
     bool doubleClicked = false;
+
+    // Whether the background picture is drawn, and the clear colour of every
+    // frame (red, green, blue, alpha, 0 to 1). The title frame keeps both in
+    // the window settings.
+    bool showBackgroundTexture = true;
+    float backgroundColor[4] = {0.4f, 0.4f, 0.4f, 1.0f};
 };
 
 } // namespace Sartorine
