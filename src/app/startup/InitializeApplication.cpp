@@ -222,6 +222,7 @@ void InitializeApplication::WriteTestReport()
     QJsonObject report;
     report["titleFrame"] = Describe(titleFrame);
     report["titleBar"] = Describe(titleFrame->GetTitleBar());
+    report["titleIcon"] = Describe(titleFrame->findChild<QLabel*>(QStringLiteral("titleIcon")));
     report["versionLabel"] = Describe(titleFrame->findChild<QLabel*>(QStringLiteral("VersionLabel")));
     report["contentFrame"] = Describe(titleFrame->GetContentFrame());
     report["mainWindow"] = Describe(gMainWindow);
