@@ -228,3 +228,20 @@ TEST_F(SingleInstance, ASendToAHungFirstInstanceReturnsAfterTheTimeout)
     EXPECT_GE(timer.elapsed(), 350);
     EXPECT_LT(timer.elapsed(), 4000);
 }
+
+TEST(PeerMessage, AMessageCutAnywhereWaitsForTheRestAndOnlyAWholeOneIsTaken)
+{
+    const QString text = QString::fromUtf8("/opt/vestoria^/home/u/파일.zpac^");
+    const QByteArray whole = PeerMessage::Encode(text);
+    for (int n = 0; n < whole.size(); ++n) {
+        SCOPED_TRACE(n);
+        QString out = "untouched";
+        EXPECT_EQ(PeerMessage::Decode(whole.left(n), &out), PeerMessage::Decoded::Incomplete);
+        EXPECT_EQ(out, QString("untouched"));
+    }
+    QString out;
+    EXPECT_EQ(PeerMessage::Decode(whole, &out), PeerMessage::Decoded::Complete);
+    EXPECT_EQ(out, text);
+    EXPECT_EQ(PeerMessage::Decode(Frame(1, 0x10001, QByteArray()), &out), PeerMessage::Decoded::TooLong);
+    EXPECT_EQ(PeerMessage::Decode(QByteArray(1, '\0'), &out), PeerMessage::Decoded::Malformed);
+}

@@ -1,5 +1,7 @@
 #include "app/startup/SingleInstancePeer.h"
 
+#include "app/startup/PeerMessage.h"
+
 #include "core/Utility.h"
 
 #include <QDebug>
@@ -20,15 +22,8 @@ namespace Sartorine {
 
 namespace {
 
-const int kHeaderBytes = 5;
 const char kAnswer = 1;
 const int kRetryMs = 50;
-
-quint32 ReadLength(const QByteArray& data)
-{
-    const auto* b = reinterpret_cast<const unsigned char*>(data.constData()) + 1;
-    return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
-}
 
 // Another user's process may reach a socket whose folder it cannot list (a
 // descriptor handed on); only our own user's messages count.
@@ -93,25 +88,12 @@ bool SingleInstancePeer::TryBecomeFirst()
 
 bool SingleInstancePeer::isRunning() { return !TryBecomeFirst(); }
 
-QByteArray SingleInstancePeer::EncodeMessage(const QString& message)
-{
-    const QByteArray text = message.toUtf8();
-    QByteArray frame;
-    frame.reserve(kHeaderBytes + text.size());
-    frame += ProtocolVersion;
-    const quint32 n = static_cast<quint32>(text.size());
-    frame += char(n >> 24);
-    frame += char(n >> 16);
-    frame += char(n >> 8);
-    frame += char(n);
-    frame += text;
-    return frame;
-}
+QByteArray SingleInstancePeer::EncodeMessage(const QString& message) { return PeerMessage::Encode(message); }
 
 bool SingleInstancePeer::sendMessage(const QString& message, int timeoutMs)
 {
     const QByteArray frame = EncodeMessage(message);
-    if (frame.size() - kHeaderBytes > MaxMessageBytes) {
+    if (frame.size() - PeerMessage::HeaderBytes > MaxMessageBytes) {
         qWarning() << "Single instance: message too long to send";
         return false;
     }
@@ -165,31 +147,16 @@ void SingleInstancePeer::OnNewConnection()
 void SingleInstancePeer::OnReadable(QLocalSocket* socket)
 {
     if (socket->property("done").toBool()) return;
-    const qint64 available = socket->bytesAvailable();
-    if (available < kHeaderBytes) return;
-    const QByteArray header = socket->peek(kHeaderBytes);
-    if (header[0] != ProtocolVersion) {
-        Drop(socket, "malformed message");
-        return;
+    // At most one message and its header are kept; the rest is never read.
+    const QByteArray bytes = socket->peek(PeerMessage::HeaderBytes + PeerMessage::MaxBytes + 1);
+    QString message;
+    switch (PeerMessage::Decode(bytes, &message)) {
+    case PeerMessage::Decoded::Incomplete: return;
+    case PeerMessage::Decoded::TooLong: Drop(socket, "message longer than 64 KiB"); return;
+    case PeerMessage::Decoded::Malformed: Drop(socket, "malformed message"); return;
+    case PeerMessage::Decoded::Complete: break;
     }
-    const quint32 length = ReadLength(header);
-    if (length > quint32(MaxMessageBytes)) {
-        Drop(socket, "message longer than 64 KiB");
-        return;
-    }
-    if (available < kHeaderBytes + qint64(length)) return;
-    if (available > kHeaderBytes + qint64(length)) {
-        Drop(socket, "malformed message");
-        return;
-    }
-    socket->read(kHeaderBytes);
-    const QByteArray text = socket->read(length);
-    // A text that is no UTF-8 would reach the handler mangled.
-    const QString message = QString::fromUtf8(text);
-    if (message.toUtf8() != text) {
-        Drop(socket, "malformed message");
-        return;
-    }
+    socket->readAll();
     socket->setProperty("done", true);
     socket->write(QByteArray(1, kAnswer));
     socket->flush();

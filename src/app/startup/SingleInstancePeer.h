@@ -4,11 +4,11 @@
 // later starts send it text messages. Owned by the application object; GUI
 // thread only.
 //
-// A message is a version byte, a 32-bit big-endian length and that many
-// bytes of UTF-8, at most MaxMessageBytes; the receiver answers one byte when
-// it took the message. A malformed or longer message, or one from another
+// A message (PeerMessage.h) is answered with one byte when it was taken. A malformed or longer message, or one from another
 // user, is dropped with a log line and its connection closed.
 #pragma once
+
+#include "app/startup/PeerMessage.h"
 
 #include <QByteArray>
 #include <QLockFile>
@@ -28,8 +28,7 @@ namespace Sartorine {
 class SingleInstancePeer : public QObject {
     Q_OBJECT
 public:
-    static constexpr int MaxMessageBytes = 64 * 1024;
-    static constexpr char ProtocolVersion = 1;
+    static constexpr int MaxMessageBytes = PeerMessage::MaxBytes;
 
     // folder: where the lock and the socket live; empty takes the private
     // per-user temporary folder.
