@@ -236,7 +236,7 @@ void STTitleBar::PlacementOnFabricButtonClicked()
             SlotLook(ModePlacementOnFabric, placementOnFabricAction->isChecked()));
 }
 
-void STTitleBar::ShowSimulationMode()
+void STTitleBar::ShowMode(Mode shown)
 {
     const struct {
         QAction* action;
@@ -247,28 +247,14 @@ void STTitleBar::ShowSimulationMode()
                  {sketchAction, sketchButton, ModeSketch},
                  {placementOnFabricAction, placementOnFabricButton, ModePlacementOnFabric}};
     for (const auto& m : modes) {
-        const bool active = m.mode == ModeSimulation;
+        const bool active = m.mode == shown;
         if (m.action) m.action->setChecked(active);
         if (m.button) m.button->setStyleSheet(DisplayLook(m.mode, active));
     }
 }
 
-void STTitleBar::ShowAnimationMode()
-{
-    const struct {
-        QAction* action;
-        QToolButton* button;
-        Mode mode;
-    } modes[] = {{simulationAction, simulationButton, ModeSimulation},
-                 {animationAction, animationButton, ModeAnimation},
-                 {sketchAction, sketchButton, ModeSketch},
-                 {placementOnFabricAction, placementOnFabricButton, ModePlacementOnFabric}};
-    for (const auto& m : modes) {
-        const bool active = m.mode == ModeAnimation;
-        if (m.action) m.action->setChecked(active);
-        if (m.button) m.button->setStyleSheet(DisplayLook(m.mode, active));
-    }
-}
+void STTitleBar::ShowSimulationMode() { ShowMode(ModeSimulation); }
+void STTitleBar::ShowAnimationMode() { ShowMode(ModeAnimation); }
 
 void STTitleBar::NoticeButtonClicked()
 {

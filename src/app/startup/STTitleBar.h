@@ -69,6 +69,7 @@ protected:
 
 private:
     void UpdateCornerState(const QPoint& globalPos, bool leftHeld);
+    void ShowMode(Mode shown);
     TitleFrame* Frame() const;
 
     QWidget* frame = nullptr;
