@@ -11,8 +11,9 @@ void VstFuzz::WriteSeeds()
 {
     Seed("empty", PeerMessage::Encode(QString()).toStdString());
     Seed("path", PeerMessage::Encode("/opt/vestoria^/home/u/a.zpac^").toStdString());
-    Seed("unicode", PeerMessage::Encode(QString::fromUtf8("/opt/vestoria^\xed\x8c\x8c\xec\x9d\xbc.zpac^"))
-                        .toStdString());
+    Seed("unicode",
+         PeerMessage::Encode(QString::fromUtf8("/opt/vestoria^\xed\x8c\x8c\xec\x9d\xbc.zpac^"))
+             .toStdString());
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -20,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
     QString message;
     if (PeerMessage::Decode(bytes, &message) == PeerMessage::Decoded::Complete) {
-        Require(message.toUtf8().size() <= PeerMessage::MaxBytes, "a message past the limit was taken");
+        Require(message.toUtf8().size() <= PeerMessage::MaxBytes,
+                "a message past the limit was taken");
         Require(PeerMessage::Encode(message) == bytes, "a taken message does not encode back");
     }
     return 0;

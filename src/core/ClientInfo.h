@@ -29,7 +29,7 @@ public:
     int language = 0;
     int productNumber = 0;
     int editionNumber = 0;
-    QString machineModel; // processor description, at most 128 bytes
+    QString machineModel;      // processor description, at most 128 bytes
     QString graphicsCardModel; // at most 128 bytes
     QString memorySize;        // at most 32 bytes
     QString resolution;        // at most 32 bytes

@@ -31,12 +31,14 @@ QString ProgramPath()
 
 QRect RectOf(const QJsonObject& part)
 {
-    return QRect(part["x"].toInt(), part["y"].toInt(), part["width"].toInt(), part["height"].toInt());
+    return QRect(part["x"].toInt(), part["y"].toInt(), part["width"].toInt(),
+                 part["height"].toInt());
 }
 
 bool Near(const QColor& a, const QColor& b, int tolerance = 8)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
@@ -49,7 +51,8 @@ public:
         QDir().mkpath(folder + "/config");
         QDir().mkpath(folder + "/tmp");
         // The preview notice would cover the window being checked.
-        QSettings(folder + "/config/Vestoria 4 Dorozuro/Beta Preview Notice.conf", QSettings::IniFormat)
+        QSettings(folder + "/config/Vestoria 4 Dorozuro/Beta Preview Notice.conf",
+                  QSettings::IniFormat)
             .setValue("show", false);
     }
     ~ProgramRun()
@@ -119,14 +122,24 @@ TEST(Program, StartsIntoTheTitleFrameAndSecondStartsHandOverTheirArguments)
     EXPECT_TRUE(content.contains(window));
     EXPECT_GT(window.height(), 100);
 
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    // The report follows the first paint; the X server may show it a moment
+    // later.
+    const QColor logoColour(170, 120, 210);
+    QImage screen;
+    QTest::qWaitFor(
+        [&] {
+            screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            return Near(screen.pixelColor(logo.left() + 3, logo.center().y()), logoColour);
+        },
+        5000);
     const QColor black(0, 0, 0);
-    for (const QPoint& p : {QPoint(frame.left() + 2, frame.center().y()), QPoint(frame.center().x(), frame.top() + 2),
-                            QPoint(frame.right() - 2, frame.center().y()),
-                            QPoint(frame.center().x(), frame.bottom() - 2)})
+    for (const QPoint& p :
+         {QPoint(frame.left() + 2, frame.center().y()), QPoint(frame.center().x(), frame.top() + 2),
+          QPoint(frame.right() - 2, frame.center().y()),
+          QPoint(frame.center().x(), frame.bottom() - 2)})
         EXPECT_TRUE(Near(screen.pixelColor(p), black)) << p.x() << "," << p.y();
     EXPECT_FALSE(Near(screen.pixelColor(frame.left() + 6, frame.center().y()), black));
-    EXPECT_TRUE(Near(screen.pixelColor(logo.left() + 3, logo.center().y()), QColor(170, 120, 210)));
+    EXPECT_TRUE(Near(screen.pixelColor(logo.left() + 3, logo.center().y()), logoColour));
 
     // Without arguments a second start says so (the box answers itself) and
     // ends; the first is unchanged.
@@ -143,7 +156,8 @@ TEST(Program, StartsIntoTheTitleFrameAndSecondStartsHandOverTheirArguments)
     ASSERT_TRUE(withPath->waitForFinished(30000));
     EXPECT_EQ(withPath->exitCode(), 0);
     EXPECT_FALSE(withPath->readAllStandardError().contains("did not take"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return run.Report()["messages"].toArray().size() == 1; }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return run.Report()["messages"].toArray().size() == 1; }, 10000));
     EXPECT_EQ(run.Report()["messages"].toArray()[0].toString(), ProgramPath() + "^" + path + "^");
     EXPECT_EQ(first->state(), QProcess::Running);
     EXPECT_EQ(RectOf(run.Report()["titleFrame"].toObject()), frame);

@@ -186,7 +186,8 @@ TEST_F(SingleInstance, MessagesBeforeAnyReceiverAreKeptAndDeliveredInOrder)
     ASSERT_TRUE(second.sendMessage("m1", 5000));
     ASSERT_TRUE(second.sendMessage("m2", 5000));
     QStringList got;
-    QObject::connect(&first, &SingleInstancePeer::messageReceived, [&](const QString& m) { got << m; });
+    QObject::connect(&first, &SingleInstancePeer::messageReceived,
+                     [&](const QString& m) { got << m; });
     ASSERT_TRUE(second.sendMessage("m3", 5000));
     QTRY_COMPARE(got.size(), 3);
     EXPECT_EQ(got, QStringList({"m1", "m2", "m3"}));
@@ -242,6 +243,7 @@ TEST(PeerMessage, AMessageCutAnywhereWaitsForTheRestAndOnlyAWholeOneIsTaken)
     QString out;
     EXPECT_EQ(PeerMessage::Decode(whole, &out), PeerMessage::Decoded::Complete);
     EXPECT_EQ(out, text);
-    EXPECT_EQ(PeerMessage::Decode(Frame(1, 0x10001, QByteArray()), &out), PeerMessage::Decoded::TooLong);
+    EXPECT_EQ(PeerMessage::Decode(Frame(1, 0x10001, QByteArray()), &out),
+              PeerMessage::Decoded::TooLong);
     EXPECT_EQ(PeerMessage::Decode(QByteArray(1, '\0'), &out), PeerMessage::Decoded::Malformed);
 }

@@ -69,11 +69,14 @@ TEST(StartupTranslations, EachCatalogueOfTheLanguageInstalledOnlyWhenItLoads)
     struct Case {
         int language;
         QStringList present;
-        QString first;  // file name the first translator loaded, empty for none
+        QString first; // file name the first translator loaded, empty for none
         QString second;
     };
     const Case cases[] = {
-        {5008, {"vestoria_pt_br.qm", "TavScene_pt_br.qm"}, "vestoria_pt_br.qm", "TavScene_pt_br.qm"},
+        {5008,
+         {"vestoria_pt_br.qm", "TavScene_pt_br.qm"},
+         "vestoria_pt_br.qm",
+         "TavScene_pt_br.qm"},
         {5007, {"vestoria_ko.qm", "TavScene_ko.qm"}, "", ""},
         {5000, {"TavScene_ko.qm"}, "", "TavScene_ko.qm"},
         {5009, {"vestoria_es.qm"}, "vestoria_es.qm", ""},
@@ -164,7 +167,8 @@ TEST_F(StartupFont, FirstInstalledCandidateAt11PixelsAntialiased)
     const QString chosen = SelectApplicationFont();
     EXPECT_EQ(chosen, expected);
     EXPECT_EQ(QApplication::font().pixelSize(), 11);
-    EXPECT_EQ(QApplication::font().styleStrategy() & QFont::PreferAntialias, QFont::PreferAntialias);
+    EXPECT_EQ(QApplication::font().styleStrategy() & QFont::PreferAntialias,
+              QFont::PreferAntialias);
     if (chosen.isEmpty()) {
         ASSERT_EQ(messages.Shown().size(), 1u);
         EXPECT_EQ(messages.Shown()[0].text, QString("Font does not exist on your System..!!"));
@@ -211,7 +215,8 @@ TEST_F(StartupQuit, BeforeTheMainWindowAFreshReportAndAnEmptyDocument)
     RunShutDown();
 
     EXPECT_NE(gLibrary.CurrentBugReportPath, QString("/nonexistent/BugReport_old.txt"));
-    EXPECT_TRUE(QFileInfo(gLibrary.CurrentBugReportPath).isFile()) << gLibrary.CurrentBugReportPath.toStdString();
+    EXPECT_TRUE(QFileInfo(gLibrary.CurrentBugReportPath).isFile())
+        << gLibrary.CurrentBugReportPath.toStdString();
     EXPECT_TRUE(gLibrary.CurrentBugReportPath.startsWith(GetPrivateTempFolder() + "/BugReport_"));
     EXPECT_TRUE(gLibrary.simulationPresets.empty());
     EXPECT_FALSE(alive.isNull());

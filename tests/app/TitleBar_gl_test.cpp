@@ -55,9 +55,9 @@ TEST_F(TitleBarTest, WidgetTreeNamesAndTheVersionText)
     for (const char* name : {"TitleBarFrame", " TitleFrame", "ButtonFrame", "MenuFrame"})
         EXPECT_NE(bar->findChild<QFrame*>(name), nullptr) << name;
     EXPECT_EQ(bar->findChild<QFrame*>("TitleBarFrame")->height(), 65);
-    for (const char* name : {"SaveButton", "OpenButton", "UndoButton", "RedoButton", "NoticeButton",
-                             "FeedBackButton", "SimulationButton", "AnimationButton", "MinButton",
-                             "MaxButton", "CloseButton"})
+    for (const char* name :
+         {"SaveButton", "OpenButton", "UndoButton", "RedoButton", "NoticeButton", "FeedBackButton",
+          "SimulationButton", "AnimationButton", "MinButton", "MaxButton", "CloseButton"})
         EXPECT_NE(bar->findChild<QToolButton*>(name), nullptr) << name;
     EXPECT_EQ(bar->findChild<QToolButton*>("SketchButton"), nullptr);
     EXPECT_EQ(bar->findChild<QLabel*>("VersionTitleLabel")->text(), QString("Version:"));
@@ -72,12 +72,16 @@ TEST_F(TitleBarTest, WidgetTreeNamesAndTheVersionText)
 
 TEST_F(TitleBarTest, ModeLooksAtStartAfterAClickAndAfterTheWindowsRefresh)
 {
-    EXPECT_EQ(bar->simulationButton->styleSheet(),
-              QString("QToolButton{background-image: url(:Vestoria/Resources/TitleBar/titlebar_btn_simulation_on.png); "
-                      "background-repeat: none;background-position: bottom; width:123px; padding-left: -3px; "
-                      "padding-top: 0px;}QToolButton:hover{background-image: "
-                      "url(:Vestoria/Resources/TitleBar/titlebar_btn_simulation_over.png); background-repeat: "
-                      "none;background-position: bottom; width:123px;}"));
+    EXPECT_EQ(
+        bar->simulationButton->styleSheet(),
+        QString(
+            "QToolButton{background-image: "
+            "url(:Vestoria/Resources/TitleBar/titlebar_btn_simulation_on.png); "
+            "background-repeat: none;background-position: bottom; width:123px; padding-left: -3px; "
+            "padding-top: 0px;}QToolButton:hover{background-image: "
+            "url(:Vestoria/Resources/TitleBar/titlebar_btn_simulation_over.png); "
+            "background-repeat: "
+            "none;background-position: bottom; width:123px;}"));
     EXPECT_TRUE(Near(ButtonColour(bar->simulationButton), kOn));
     EXPECT_TRUE(Near(ButtonColour(bar->animationButton), kNone));
 
@@ -90,11 +94,14 @@ TEST_F(TitleBarTest, ModeLooksAtStartAfterAClickAndAfterTheWindowsRefresh)
     EXPECT_FALSE(bar->simulationAction->isChecked());
     EXPECT_TRUE(bar->animationAction->isChecked());
     EXPECT_TRUE(Near(ButtonColour(bar->animationButton), kOn));
-    EXPECT_EQ(bar->animationButton->styleSheet(),
-              QString("QToolButton{background-image: url(:Vestoria/Resources/TitleBar/titlebar_btn_animation_on.png); "
-                      "background-repeat: none;background-position: bottom; width:118px; padding-left: -3px; "
-                      "padding-top: 0px;}QToolButton:hover{background-image: "
-                      "url(:Vestoria/Resources/TitleBar/titlebar_btn_animation_on.png);}"));
+    EXPECT_EQ(
+        bar->animationButton->styleSheet(),
+        QString(
+            "QToolButton{background-image: "
+            "url(:Vestoria/Resources/TitleBar/titlebar_btn_animation_on.png); "
+            "background-repeat: none;background-position: bottom; width:118px; padding-left: -3px; "
+            "padding-top: 0px;}QToolButton:hover{background-image: "
+            "url(:Vestoria/Resources/TitleBar/titlebar_btn_animation_on.png);}"));
     bar->ShowSimulationMode();
     EXPECT_TRUE(bar->simulationAction->isChecked());
     EXPECT_FALSE(bar->animationAction->isChecked());
@@ -148,8 +155,8 @@ protected:
     void SetUp() override
     {
         TitleBarTest::SetUp();
-        preference = std::make_unique<VstTest::KeptSettings>(VersionInfo::Instance().GetOrganizationName(),
-                                                             "preference");
+        preference = std::make_unique<VstTest::KeptSettings>(
+            VersionInfo::Instance().GetOrganizationName(), "preference");
         SetCrashReportPlainLoopbackAllowed(true);
         SetServiceAddress(server.Base());
         client.userId = "user-7";
@@ -170,9 +177,13 @@ protected:
     }
     static void SetServiceAddress(const QString& base)
     {
-        QSettings(VersionInfo::Instance().GetOrganizationName(), "preference").setValue("ReportServerUrl", base);
+        QSettings(VersionInfo::Instance().GetOrganizationName(), "preference")
+            .setValue("ReportServerUrl", base);
     }
-    void ClickFeedback() { QTest::mouseClick(bar->findChild<QToolButton*>("FeedBackButton"), Qt::LeftButton); }
+    void ClickFeedback()
+    {
+        QTest::mouseClick(bar->findChild<QToolButton*>("FeedBackButton"), Qt::LeftButton);
+    }
 
     VstTest::ProgramFolder program{VstTest::MakeScratchFolder()};
     std::unique_ptr<VstTest::KeptSettings> preference;
@@ -192,14 +203,35 @@ TEST_F(FeedbackPost, TheItemsInOrderInTheBodyOnlyWithoutIdentityAndTheAnswerOpen
     EXPECT_EQ(r.contentType, QByteArray("application/x-www-form-urlencoded"));
     QStringList keys;
     for (const auto& item : QUrlQuery(QString::fromLatin1(r.body)).queryItems()) keys << item.first;
-    EXPECT_EQ(keys, QStringList({"UserID", "ProductID", "ProductFullName", "Edition", "OSType", "OSName",
-                                 "Language", "LanguageName", "ProcessBitType", "ProcessBitName",
-                                 "HardwareID", "Version", "GraphicCardModelName", "MemorySize",
-                                 "Resolution", "MacModelName", "CPU", "MacSerialNumber", "ErrorCode",
-                                 "ErrorMessage", "Contents", "PrivateIP", "PublicIP", "Section"}));
-    for (const char* identity : {"UserID", "HardwareID", "MacSerialNumber", "PrivateIP", "PublicIP"})
+    EXPECT_EQ(keys, QStringList({"UserID",
+                                 "ProductID",
+                                 "ProductFullName",
+                                 "Edition",
+                                 "OSType",
+                                 "OSName",
+                                 "Language",
+                                 "LanguageName",
+                                 "ProcessBitType",
+                                 "ProcessBitName",
+                                 "HardwareID",
+                                 "Version",
+                                 "GraphicCardModelName",
+                                 "MemorySize",
+                                 "Resolution",
+                                 "MacModelName",
+                                 "CPU",
+                                 "MacSerialNumber",
+                                 "ErrorCode",
+                                 "ErrorMessage",
+                                 "Contents",
+                                 "PrivateIP",
+                                 "PublicIP",
+                                 "Section"}));
+    for (const char* identity :
+         {"UserID", "HardwareID", "MacSerialNumber", "PrivateIP", "PublicIP"})
         EXPECT_EQ(VstTest::Field(r, identity), QString()) << identity;
-    EXPECT_FALSE(r.body.contains("user-7") || r.body.contains("203.0.113.9") || r.body.contains("serial-2"));
+    EXPECT_FALSE(r.body.contains("user-7") || r.body.contains("203.0.113.9") ||
+                 r.body.contains("serial-2"));
     EXPECT_EQ(VstTest::Field(r, "OSName"), QString("OS_LINUX"));
     EXPECT_EQ(VstTest::Field(r, "LanguageName"), QString("LANGUAGE_ENGLISH"));
     EXPECT_EQ(VstTest::Field(r, "ProcessBitName"), QString("64 Bit"));
@@ -215,7 +247,8 @@ TEST_F(FeedbackPost, TheItemsInOrderInTheBodyOnlyWithoutIdentityAndTheAnswerOpen
 
 TEST_F(FeedbackPost, NoServiceAddressSendsNothingAndSaysSo)
 {
-    for (const QString& base : {QString(), QString("ftp://127.0.0.1:1"), QString("http://reports.example")}) {
+    for (const QString& base :
+         {QString(), QString("ftp://127.0.0.1:1"), QString("http://reports.example")}) {
         SCOPED_TRACE(base.toStdString());
         SetServiceAddress(base);
         const size_t shown = messages.Shown().size();
@@ -230,8 +263,9 @@ TEST_F(FeedbackPost, NoServiceAddressSendsNothingAndSaysSo)
 TEST_F(FeedbackPost, AnAnswerOnAnotherHostOrSchemeOpensNothing)
 {
     const QString port = QString::number(QUrl(server.Base()).port());
-    for (const QString& answer : {QString("https://elsewhere.example/page"), "http://localhost:" + port + "/x",
-                                  QString("file:///etc/passwd")}) {
+    for (const QString& answer :
+         {QString("https://elsewhere.example/page"), "http://localhost:" + port + "/x",
+          QString("file:///etc/passwd")}) {
         SCOPED_TRACE(answer.toStdString());
         server.answer = answer.toLatin1();
         const size_t before = server.requests.size();

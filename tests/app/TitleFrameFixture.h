@@ -48,8 +48,8 @@ protected:
     TitleFrameTest()
     {
         Sartorine::FillStartupVersionInfo(Sartorine::VersionInfo::Instance());
-        status = std::make_unique<KeptSettings>(Sartorine::VersionInfo::Instance().GetOrganizationName(),
-                                                "Status");
+        status = std::make_unique<KeptSettings>(
+            Sartorine::VersionInfo::Instance().GetOrganizationName(), "Status");
         QSettings(Sartorine::VersionInfo::Instance().GetOrganizationName(), "Status").clear();
         previousProgress = Sartorine::gLibrary.progress;
         Sartorine::gLibrary.progress = &progress;
@@ -70,7 +70,8 @@ protected:
     // A move with the left button held, which QTest cannot send.
     static void DragTo(QWidget* w, const QPoint& local, const QPoint& global)
     {
-        QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(w, &move);
     }
     static void Press(QWidget* w, const QPoint& local, const QPoint& global, Qt::MouseButton button)

@@ -206,9 +206,10 @@ TEST_F(TitleFrameTest, TheBarsButtonsAndModeActionsRunTheirCommandWordsInTheMain
     bar->simulationAction->trigger();
     bar->animationAction->trigger();
     bar->sketchAction->trigger();
-    EXPECT_EQ(host.commands, QStringList({"save", "open", "undo", "redo", "simulation", "animation",
-                                          "sketch"}));
-    EXPECT_EQ(TitleFrame::CommandWordOf("Placement_On_Fabric_Action"), QString("placement_on_fabric"));
+    EXPECT_EQ(host.commands,
+              QStringList({"save", "open", "undo", "redo", "simulation", "animation", "sketch"}));
+    EXPECT_EQ(TitleFrame::CommandWordOf("Placement_On_Fabric_Action"),
+              QString("placement_on_fabric"));
     EXPECT_EQ(TitleFrame::CommandWordOf("MinButton"), QString());
     EXPECT_EQ(TitleFrame::CommandWordOf("savebutton"), QString());
 

@@ -6,7 +6,8 @@
 namespace Sartorine {
 
 DialogNoticeList::DialogNoticeList(const ClientInfo* info, QWidget* parent)
-    : QWidget(parent, Qt::Window), client(info)
+    : QWidget(parent, Qt::Window),
+      client(info)
 {
     setObjectName(QStringLiteral("DialogNoticeList"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -39,7 +39,8 @@ DialogGraphicOption::DialogGraphicOption(QWidget* parent) : STDialog(parent)
 
 void DialogGraphicOption::ReadSettings()
 {
-    QSettings settings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Graphic Option"));
+    QSettings settings(VersionInfo::Instance().GetOrganizationName(),
+                       QStringLiteral("Graphic Option"));
     bool shadow = true;
     bool shader = true;
     bool turnOff = false;

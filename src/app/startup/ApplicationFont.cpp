@@ -11,8 +11,8 @@ namespace Sartorine {
 
 QStringList ApplicationFontCandidates()
 {
-    return {QStringLiteral("Tahoma"), QString::fromUtf8("나눔고딕"),
-            QString::fromUtf8("맑은 고딕"), QStringLiteral("Arial")};
+    return {QStringLiteral("Tahoma"), QString::fromUtf8("나눔고딕"), QString::fromUtf8("맑은 고딕"),
+            QStringLiteral("Arial")};
 }
 
 bool IsFontInstalled(const QString& family)

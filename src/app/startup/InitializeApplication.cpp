@@ -39,9 +39,9 @@ namespace Sartorine {
 
 namespace {
 
-const char kNoOpenGL[] =
-    "Your graphic card driver does not support for OpenGL 1.3 or above. Please update the graphic card "
-    "driver to the latest version.";
+const char kNoOpenGL[] = "Your graphic card driver does not support for OpenGL 1.3 or above. "
+                         "Please update the graphic card "
+                         "driver to the latest version.";
 
 QJsonObject Describe(const QWidget* w)
 {
@@ -53,8 +53,10 @@ QJsonObject Describe(const QWidget* w)
     o["width"] = w->width();
     o["height"] = w->height();
     o["visible"] = w->isVisible();
-    if (const auto* label = qobject_cast<const QLabel*>(w)) o["text"] = label->text();
-    else o["text"] = w->windowTitle();
+    if (const auto* label = qobject_cast<const QLabel*>(w))
+        o["text"] = label->text();
+    else
+        o["text"] = w->windowTitle();
     return o;
 }
 
@@ -106,7 +108,8 @@ void InitializeApplication::OnApplicationStart()
         if (startupArguments.isEmpty()) {
             ShowMessageBox(tr("The program is already running."));
         } else if (!application->sendMessage(startupArguments, HandOffTimeoutMs)) {
-            std::fprintf(stderr, "vestoria: the running instance did not take the arguments within %d ms\n",
+            std::fprintf(stderr,
+                         "vestoria: the running instance did not take the arguments within %d ms\n",
                          HandOffTimeoutMs);
         }
         Quit();
@@ -154,7 +157,8 @@ void InitializeApplication::CreateMainWindow()
     innerLayout = new QVBoxLayout(innerFrame);
     innerLayout->setContentsMargins(0, 0, 0, 0);
 
-    const MainWindowParts parts = CreateVestoriaWindow(application, titleFrame, this, startupArguments);
+    const MainWindowParts parts =
+        CreateVestoriaWindow(application, titleFrame, this, startupArguments);
     gMainWindow = parts.window;
     innerLayout->addWidget(parts.window);
 
@@ -172,7 +176,8 @@ void InitializeApplication::CreateMainWindow()
     if (!testReportPath.isEmpty()) {
         titleFrame->installEventFilter(this);
         if (auto* window = qobject_cast<StartupMainWindow*>(parts.window))
-            connect(window, &StartupMainWindow::MessagesChanged, this, &InitializeApplication::WriteTestReport);
+            connect(window, &StartupMainWindow::MessagesChanged, this,
+                    &InitializeApplication::WriteTestReport);
     }
     titleFrame->RestoreSavedState();
     gLibrary.progress->SetAnchorPoint(titleFrame->geometry().topLeft());
@@ -182,10 +187,10 @@ void InitializeApplication::CreateMainWindow()
 
     if (View3DBase* view = parts.frame->GetView3D()) view->CreateTimer();
 
-    const bool showNotice =
-        QSettings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Beta Preview Notice"))
-            .value(QStringLiteral("show"), true)
-            .toBool();
+    const bool showNotice = QSettings(VersionInfo::Instance().GetOrganizationName(),
+                                      QStringLiteral("Beta Preview Notice"))
+                                .value(QStringLiteral("show"), true)
+                                .toBool();
     if (showNotice) {
         previewNotice = new PreviewNoticeWindow(nullptr, titleFrame->geometry());
         previewNotice->show();
@@ -223,7 +228,8 @@ void InitializeApplication::WriteTestReport()
     report["titleFrame"] = Describe(titleFrame);
     report["titleBar"] = Describe(titleFrame->GetTitleBar());
     report["titleIcon"] = Describe(titleFrame->findChild<QLabel*>(QStringLiteral("titleIcon")));
-    report["versionLabel"] = Describe(titleFrame->findChild<QLabel*>(QStringLiteral("VersionLabel")));
+    report["versionLabel"] =
+        Describe(titleFrame->findChild<QLabel*>(QStringLiteral("VersionLabel")));
     report["contentFrame"] = Describe(titleFrame->GetContentFrame());
     report["mainWindow"] = Describe(gMainWindow);
     report["startupArguments"] = startupArguments;

@@ -23,6 +23,7 @@ struct MainWindowParts {
 
 // The window stores itself in the title frame and the document store.
 MainWindowParts CreateVestoriaWindow(QApplication* application, TitleFrame* titleFrame,
-                                     InitializeInterface* initializer, const QString& startupArguments);
+                                     InitializeInterface* initializer,
+                                     const QString& startupArguments);
 
 } // namespace Sartorine

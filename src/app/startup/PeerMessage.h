@@ -39,7 +39,8 @@ inline Decoded Decode(const QByteArray& bytes, QString* message)
     if (bytes[0] != Version) return Decoded::Malformed;
     if (bytes.size() < HeaderBytes) return Decoded::Incomplete;
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData()) + 1;
-    const quint32 length = (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
+    const quint32 length =
+        (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
     if (length > quint32(MaxBytes)) return Decoded::TooLong;
     const qint64 total = HeaderBytes + qint64(length);
     if (bytes.size() < total) return Decoded::Incomplete;

@@ -8,7 +8,8 @@
 namespace Sartorine {
 
 STSingleApplication::STSingleApplication(const QString& appId, int& argc, char** argv)
-    : QApplication(argc, argv), peer(new SingleInstancePeer(appId, this))
+    : QApplication(argc, argv),
+      peer(new SingleInstancePeer(appId, this))
 {
     connect(this, SIGNAL(aboutToQuit()), this, SLOT(executeAfterQuit()));
 }
@@ -28,7 +29,8 @@ void STSingleApplication::connectNotify(const QMetaMethod& signal)
 {
     // The peer holds its messages until it has a receiver, so the forward is
     // made only once the window connects its handler here.
-    if (forwarding || signal != QMetaMethod::fromSignal(&STSingleApplication::messageReceived)) return;
+    if (forwarding || signal != QMetaMethod::fromSignal(&STSingleApplication::messageReceived))
+        return;
     forwarding = true;
     QMetaObject::invokeMethod(
         this,

@@ -44,8 +44,9 @@ QString Image(const char* stem, const char* ending)
 
 QString FirstRule(const ModeLook& look, bool checked)
 {
-    return QStringLiteral("QToolButton{background-image: %1; background-repeat: none;background-position: "
-                          "bottom; width:%2px; padding-left: -3px; padding-top: 0px;}")
+    return QStringLiteral(
+               "QToolButton{background-image: %1; background-repeat: none;background-position: "
+               "bottom; width:%2px; padding-left: -3px; padding-top: 0px;}")
         .arg(Image(look.stem, checked ? "_on" : "_none"))
         .arg(checked ? look.checkedWidth : look.width);
 }
@@ -110,7 +111,9 @@ QString STTitleBar::DisplayLook(Mode mode, bool active)
 }
 
 STTitleBar::STTitleBar(ClientInfo* clientRecord, QWidget* parentFrame)
-    : QWidget(parentFrame), frame(parentFrame), client(clientRecord)
+    : QWidget(parentFrame),
+      frame(parentFrame),
+      client(clientRecord)
 {
     setAutoFillBackground(true);
     setMouseTracking(true);
@@ -184,7 +187,8 @@ STTitleBar::STTitleBar(ClientInfo* clientRecord, QWidget* parentFrame)
     QToolButton* minButton = Button("MinButton", buttonPart);
     QToolButton* maxButton = Button("MaxButton", buttonPart);
     QToolButton* closeButton = Button("CloseButton", buttonPart);
-    for (QToolButton* b : {minButton, maxButton, closeButton}) buttonRow->addWidget(b, 0, Qt::AlignRight);
+    for (QToolButton* b : {minButton, maxButton, closeButton})
+        buttonRow->addWidget(b, 0, Qt::AlignRight);
     buttonRow->addWidget(Blank(buttonPart, 3), 0, Qt::AlignRight);
 
     Tight(new QHBoxLayout(menuPart));

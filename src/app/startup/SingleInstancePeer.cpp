@@ -52,7 +52,8 @@ QString FileNameOf(const QString& id)
 } // namespace
 
 SingleInstancePeer::SingleInstancePeer(const QString& id, QObject* parent, const QString& folder)
-    : QObject(parent), appId(id)
+    : QObject(parent),
+      appId(id)
 {
     const QString base = folder.isEmpty() ? GetPrivateTempFolder() : folder;
     lockPath = base + "/" + FileNameOf(id) + ".lock";
@@ -88,7 +89,10 @@ bool SingleInstancePeer::TryBecomeFirst()
 
 bool SingleInstancePeer::isRunning() { return !TryBecomeFirst(); }
 
-QByteArray SingleInstancePeer::EncodeMessage(const QString& message) { return PeerMessage::Encode(message); }
+QByteArray SingleInstancePeer::EncodeMessage(const QString& message)
+{
+    return PeerMessage::Encode(message);
+}
 
 bool SingleInstancePeer::sendMessage(const QString& message, int timeoutMs)
 {
@@ -176,7 +180,8 @@ void SingleInstancePeer::Drop(QLocalSocket* socket, const char* reason)
 void SingleInstancePeer::Deliver(const QString& message)
 {
     // Held messages go first, so a message never overtakes one before it.
-    if (held.isEmpty() && isSignalConnected(QMetaMethod::fromSignal(&SingleInstancePeer::messageReceived)))
+    if (held.isEmpty() &&
+        isSignalConnected(QMetaMethod::fromSignal(&SingleInstancePeer::messageReceived)))
         Q_EMIT messageReceived(message);
     else
         held << message;

@@ -4,8 +4,8 @@
 // later starts send it text messages. Owned by the application object; GUI
 // thread only.
 //
-// A message (PeerMessage.h) is answered with one byte when it was taken. A malformed or longer message, or one from another
-// user, is dropped with a log line and its connection closed.
+// A message (PeerMessage.h) is answered with one byte when it was taken. A malformed or longer
+// message, or one from another user, is dropped with a log line and its connection closed.
 #pragma once
 
 #include "app/startup/PeerMessage.h"

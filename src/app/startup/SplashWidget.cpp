@@ -6,7 +6,8 @@
 namespace Sartorine {
 
 SplashWidget::SplashWidget(QWidget* parent)
-    : QWidget(parent), picture(new QPixmap(QStringLiteral(":Vestoria/Resources/Popup/splash.png")))
+    : QWidget(parent),
+      picture(new QPixmap(QStringLiteral(":Vestoria/Resources/Popup/splash.png")))
 {
     setObjectName(QStringLiteral("SplashFrame"));
     setWindowFlags(Qt::FramelessWindowHint);

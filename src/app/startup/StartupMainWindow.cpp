@@ -14,7 +14,10 @@ namespace Sartorine {
 
 StartupMainWindow::StartupMainWindow(QApplication* application, TitleFrame* frame,
                                      InitializeInterface* init, const QString& arguments)
-    : QMainWindow(nullptr), titleFrame(frame), initializer(init), startupArguments(arguments)
+    : QMainWindow(nullptr),
+      titleFrame(frame),
+      initializer(init),
+      startupArguments(arguments)
 {
     setObjectName(QStringLiteral("Vestoria"));
     setWindowTitle(VersionInfo::Instance().GetOrganizationName());
@@ -52,7 +55,8 @@ void StartupMainWindow::HandleCloseEvent(QCloseEvent* event)
 }
 
 MainWindowParts CreateVestoriaWindow(QApplication* application, TitleFrame* titleFrame,
-                                     InitializeInterface* initializer, const QString& startupArguments)
+                                     InitializeInterface* initializer,
+                                     const QString& startupArguments)
 {
     auto* window = new StartupMainWindow(application, titleFrame, initializer, startupArguments);
     return {window, window, window};

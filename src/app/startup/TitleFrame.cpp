@@ -47,12 +47,14 @@ View3DBase* ViewOf(TitleFrameHost* host)
 } // namespace
 
 const char* TitleFrame::MaximizedLook =
-    "QToolButton{background-image: url(:Vestoria/Resources/TitleBar/titlebar_btn_win_resize_none.png); "
+    "QToolButton{background-image: "
+    "url(:Vestoria/Resources/TitleBar/titlebar_btn_win_resize_none.png); "
     "background-repeat: none;background-position: bottom;}QToolButton:hover{background-image: "
     "url(:Vestoria/Resources/TitleBar/titlebar_btn_win_resize_over.png); background-repeat: "
     "none;background-position: bottom;}";
 const char* TitleFrame::RestoredLook =
-    "QToolButton{background-image: url(:Vestoria/Resources/TitleBar/titlebar_btn_win_fit_none.png); "
+    "QToolButton{background-image: "
+    "url(:Vestoria/Resources/TitleBar/titlebar_btn_win_fit_none.png); "
     "background-repeat: none;background-position: bottom;}QToolButton:hover{background-image: "
     "url(:Vestoria/Resources/TitleBar/titlebar_btn_win_fit_over.png); background-repeat: "
     "none;background-position: bottom;}";
@@ -160,7 +162,8 @@ void TitleFrame::MaximizeFrame()
     else
         screenNumber = ScreenNumberOf(this);
     const QList<QScreen*> screens = QGuiApplication::screens();
-    QScreen* screen = screenNumber < screens.size() ? screens[screenNumber] : QGuiApplication::primaryScreen();
+    QScreen* screen =
+        screenNumber < screens.size() ? screens[screenNumber] : QGuiApplication::primaryScreen();
     QRect area = screen ? screen->availableGeometry() : geometry();
     area.setBottom(area.bottom() - 1);
     setGeometry(area);
@@ -203,7 +206,8 @@ void TitleFrame::RestoreSavedState()
         showNormal();
     }
     if (View3DBase* view = ViewOf(mainWindow)) {
-        view->showBackgroundTexture = settings.value(QStringLiteral("bShowBackgroundTexture"), false).toBool();
+        view->showBackgroundTexture =
+            settings.value(QStringLiteral("bShowBackgroundTexture"), false).toBool();
         const QRectF colour = settings.value(QStringLiteral("backgroundColor")).toRectF();
         view->backgroundColor[0] = float(colour.x());
         view->backgroundColor[1] = float(colour.y());
@@ -239,9 +243,12 @@ void TitleFrame::mouseMoveEvent(QMouseEvent* event)
     const int y = event->pos().y();
     if (resizeZone != ZoneIdle && resizeZone != ZoneInside) setCursor(CursorOf(resizeZone));
 
-    const bool leftEdge = resizeZone == ZoneTopLeft || resizeZone == ZoneBottomLeft || resizeZone == ZoneLeft;
-    const bool topEdge = resizeZone == ZoneTopLeft || resizeZone == ZoneTopRight || resizeZone == ZoneTop;
-    const bool rightEdge = resizeZone == ZoneTopRight || resizeZone == ZoneBottomRight || resizeZone == ZoneRight;
+    const bool leftEdge =
+        resizeZone == ZoneTopLeft || resizeZone == ZoneBottomLeft || resizeZone == ZoneLeft;
+    const bool topEdge =
+        resizeZone == ZoneTopLeft || resizeZone == ZoneTopRight || resizeZone == ZoneTop;
+    const bool rightEdge =
+        resizeZone == ZoneTopRight || resizeZone == ZoneBottomRight || resizeZone == ZoneRight;
     const bool bottomEdge =
         resizeZone == ZoneBottomLeft || resizeZone == ZoneBottomRight || resizeZone == ZoneBottom;
     if (leftEdge) {
@@ -305,7 +312,8 @@ void TitleFrame::closeEvent(QCloseEvent* event)
         settings.setValue(QStringLiteral("geometry"), saveGeometry());
         settings.setValue(QStringLiteral("Maximized"), maximized);
         if (View3DBase* view = ViewOf(mainWindow)) {
-            settings.setValue(QStringLiteral("bShowBackgroundTexture"), view->showBackgroundTexture);
+            settings.setValue(QStringLiteral("bShowBackgroundTexture"),
+                              view->showBackgroundTexture);
             const float* c = view->backgroundColor;
             settings.setValue(QStringLiteral("backgroundColor"), QRectF(c[0], c[1], c[2], c[3]));
         }

@@ -13,10 +13,10 @@ struct LanguageCatalogues {
 };
 
 const LanguageCatalogues kCatalogues[] = {
-    {5000, {"vestoria_ko", "TavScene_ko"}},       {5001, {"vestoria_ar", "TavScene_ar"}},
-    {5002, {"vestoria_zh", "TavScene_zh"}},       {5003, {"vestoria_ja", "TavScene_ja"}},
-    {5004, {"vestoria_fr", "TavScene_fr"}},       {5005, {"vestoria_ru", "TavScene_ru"}},
-    {5006, {"vestoria_tr", "TavScene_tr"}},       {5008, {"vestoria_pt_br", "TavScene_pt_br"}},
+    {5000, {"vestoria_ko", "TavScene_ko"}}, {5001, {"vestoria_ar", "TavScene_ar"}},
+    {5002, {"vestoria_zh", "TavScene_zh"}}, {5003, {"vestoria_ja", "TavScene_ja"}},
+    {5004, {"vestoria_fr", "TavScene_fr"}}, {5005, {"vestoria_ru", "TavScene_ru"}},
+    {5006, {"vestoria_tr", "TavScene_tr"}}, {5008, {"vestoria_pt_br", "TavScene_pt_br"}},
     {5009, {"vestoria_es", "TavScene_es"}},
 };
 

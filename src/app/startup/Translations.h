@@ -9,7 +9,7 @@ class QTranslator;
 namespace Sartorine {
 
 struct CatalogueNames {
-    const char* first;  // null for English
+    const char* first; // null for English
     const char* second;
 };
 
