@@ -128,6 +128,21 @@ TEST_F(TitleBarTest, TopCornerDragsResizeWithTheOppositeCornerKept)
     EXPECT_EQ(frame->geometry().size(), second.size() + QSize(50, 20));
 }
 
+TEST_F(TitleBarTest, APressOnTheBarInsideTheFramesBorderBandsStartsNoFrameResize)
+{
+    // The frame's bands are 10 pixels deep, its border 5: the bar's first
+    // pixels lie inside them.
+    const QRect start = frame->geometry();
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(2, 30));
+    EXPECT_EQ(frame->GetResizeZone(), TitleFrame::ZoneIdle);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(2, 30));
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(2, 30));
+    EXPECT_EQ(frame->GetResizeZone(), TitleFrame::ZoneIdle);
+    EXPECT_TRUE(frame->IsMaximized());
+    frame->ShowMaxRestore();
+    EXPECT_EQ(frame->geometry(), start);
+}
+
 TEST_F(TitleBarTest, ADragElsewhereMovesTheFrameAndNothingMovesWhileMaximised)
 {
     const QRect start = frame->geometry();

@@ -335,7 +335,9 @@ void STTitleBar::mousePressEvent(QMouseEvent* event)
     pressPos = event->pos();
     if (TitleFrame* f = Frame()) frameGeometryAtPress = f->geometry();
     UpdateCornerState(event->globalPos(), event->button() == Qt::LeftButton);
-    QWidget::mousePressEvent(event);
+    // Taken here: the frame's own border zones reach into the bar, and must
+    // not start a resize of their own from a press on it.
+    event->accept();
 }
 
 void STTitleBar::mouseMoveEvent(QMouseEvent* event)
@@ -368,7 +370,7 @@ void STTitleBar::mouseMoveEvent(QMouseEvent* event)
 void STTitleBar::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (TitleFrame* f = Frame()) f->ShowMaxRestore();
-    QWidget::mouseDoubleClickEvent(event);
+    event->accept();
 }
 
 void STTitleBar::enterEvent(QEvent* event)
