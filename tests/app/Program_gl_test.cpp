@@ -1,6 +1,7 @@
 // The built program under Xvfb: a fresh start into the title frame with the
 // main window inside, checked on a screenshot, and second starts that hand
 // their arguments over and end by themselves.
+#include "app/startup/OpenGLProbe.h"
 #include "support/TestSeams.h"
 
 #include <QCoreApplication>
@@ -161,4 +162,12 @@ TEST(Program, StartsIntoTheTitleFrameAndSecondStartsHandOverTheirArguments)
     EXPECT_EQ(run.Report()["messages"].toArray()[0].toString(), ProgramPath() + "^" + path + "^");
     EXPECT_EQ(first->state(), QProcess::Running);
     EXPECT_EQ(RectOf(run.Report()["titleFrame"].toObject()), frame);
+}
+
+TEST(OpenGLProbe, TheDriverUnderXvfbOffersOpenGL13AndNamesItsRenderer)
+{
+    QString renderer = "unset";
+    ASSERT_TRUE(Sartorine::ProbeOpenGL(&renderer));
+    EXPECT_NE(renderer, QString("unset"));
+    EXPECT_FALSE(renderer.isEmpty());
 }

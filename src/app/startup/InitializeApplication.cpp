@@ -142,13 +142,16 @@ void InitializeApplication::CreateMainWindow()
     windowCreated = true;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-    if (!ProbeOpenGL()) {
+    QString renderer;
+    if (!ProbeOpenGL(&renderer)) {
         ShowMessageBox(QString::fromLatin1(kNoOpenGL));
         Quit();
         return;
     }
     gLibrary.Initialize();
     client = ClientInfo::OfThisMachine();
+    // No context is current here; the probe's names the card.
+    if (client.graphicsCardModel.isEmpty()) client.graphicsCardModel = renderer.left(128);
 
     titleFrame = new TitleFrame(&client);
     outerLayout = new QVBoxLayout(titleFrame->GetContentFrame());

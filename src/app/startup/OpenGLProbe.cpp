@@ -2,11 +2,13 @@
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QString>
 #include <QSurfaceFormat>
 
 namespace Sartorine {
 
-bool ProbeOpenGL()
+bool ProbeOpenGL(QString* renderer)
 {
     QOffscreenSurface surface;
     surface.setFormat(QSurfaceFormat::defaultFormat());
@@ -17,6 +19,10 @@ bool ProbeOpenGL()
     if (!context.create() || !context.makeCurrent(&surface)) return false;
     const QSurfaceFormat format = context.format();
     const bool ok = format.version() >= qMakePair(1, 3);
+    if (ok && renderer) {
+        if (const GLubyte* name = context.functions()->glGetString(GL_RENDERER))
+            *renderer = QString::fromLatin1(reinterpret_cast<const char*>(name));
+    }
     context.doneCurrent();
     return ok;
 }

@@ -3,8 +3,12 @@
 // format on an offscreen surface, made current once. GUI thread.
 #pragma once
 
+class QString;
+
 namespace Sartorine {
 
-bool ProbeOpenGL();
+// renderer, when given, receives the driver's renderer name (the client
+// record's graphics card), or stays as it was when the probe fails.
+bool ProbeOpenGL(QString* renderer = nullptr);
 
 } // namespace Sartorine
