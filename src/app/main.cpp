@@ -1,33 +1,41 @@
 // Program entry: GL defaults before the application object, the C numeric
-// locale for text records, the version record before any settings store.
+// locale for text records, the translations of the chosen language, then the
+// start-up object and the event loop. The shut-down runs on aboutToQuit.
+#include "app/startup/InitializeApplication.h"
+#include "app/startup/STSingleApplication.h"
+#include "app/startup/Translations.h"
 #include "core/GLDefaults.h"
+#include "core/SmallHelpers.h"
+#include "core/Utility.h"
 #include "core/VersionInfo.h"
-#include "document/Library.h"
 
-#include <QApplication>
-#include <QMainWindow>
+#include <QTranslator>
 
 #include <clocale>
+
+namespace {
+// Kept until the process ends, reachable, so a leak check does not count it.
+Sartorine::STSingleApplication* application = nullptr;
+}
 
 int main(int argc, char** argv)
 {
     Sartorine::InstallGLDefaults();
 
-    QApplication app(argc, argv);
+    application = new Sartorine::STSingleApplication(QStringLiteral("Vestoria"), argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    Sartorine::FillStartupVersionInfo(Sartorine::VersionInfo::Instance());
 
-    Sartorine::VersionInfo& version = Sartorine::VersionInfo::Instance();
-    Sartorine::FillStartupVersionInfo(version);
-    QCoreApplication::setOrganizationName(version.GetOrganizationName());
-    QCoreApplication::setApplicationName(QStringLiteral("Vestoria"));
+    const int language = Sartorine::ReadLanguageSetting();
+    const QString catalogues = Sartorine::GetApplicationFolder() + "Language";
+    auto* first = new QTranslator;
+    auto* second = new QTranslator;
+    Sartorine::InstallTranslators(language, catalogues, *first, *second);
 
-    QMainWindow window;
-    window.setWindowTitle(version.GetOrganizationName() + " - " + version.GetVersionText());
-    window.resize(1280, 800);
-    window.show();
-    const int code = app.exec();
-    // The store's elements may hold GUI objects: they go before the
-    // application object.
-    Sartorine::gLibrary.ClearAll();
+    auto* startup = new Sartorine::InitializeApplication(argc, argv, application);
+    const int code = application->exec();
+    delete startup;
+    delete second;
+    delete first;
     return code;
 }

@@ -112,15 +112,19 @@ QByteArray FormBody(const CrashReportFields& fields)
 
 } // namespace
 
-QString SystemDescription::OsName() const { return NameOf(kOsNames, osType); }
-QString SystemDescription::LanguageName() const { return NameOf(kLanguageNames, language); }
-QString SystemDescription::ProcessBitName() const { return NameOf(kProcessBitNames, processBitType); }
+QString OsNameOfCode(int code) { return NameOf(kOsNames, code); }
+QString LanguageNameOfCode(int code) { return NameOf(kLanguageNames, code); }
+QString ProcessBitNameOfCode(int code) { return NameOf(kProcessBitNames, code); }
+
+QString SystemDescription::OsName() const { return OsNameOfCode(osType); }
+QString SystemDescription::LanguageName() const { return LanguageNameOfCode(language); }
+QString SystemDescription::ProcessBitName() const { return ProcessBitNameOfCode(processBitType); }
 
 SystemDescription SystemDescription::OfThisMachine()
 {
     SystemDescription d;
     if (QSysInfo::kernelType() == QLatin1String("linux")) d.osType = 2100;
-    d.language = ReadLanguageChoice();
+    d.language = ReadLanguageSetting();
     d.processBitType = QSysInfo::WordSize == 64 ? 3001 : 3000;
     d.processor = ProcessorText();
     if (QOpenGLContext* gl = QOpenGLContext::currentContext()) {
@@ -187,10 +191,16 @@ QUrl CrashReportServiceUrl()
 
 bool SendCrashReport(QObject* receiver, const QString& message, const QString& reportPath)
 {
+    if (CrashReportServiceUrl().isEmpty()) return false;
+    return PostReportFields(
+        receiver, BuildCrashReportFields(message, reportPath, SystemDescription::OfThisMachine()));
+}
+
+bool PostReportFields(QObject* receiver, const CrashReportFields& fields)
+{
     const QUrl url = CrashReportServiceUrl();
     if (url.isEmpty()) return false;
-    const QByteArray body =
-        FormBody(BuildCrashReportFields(message, reportPath, SystemDescription::OfThisMachine()));
+    const QByteArray body = FormBody(fields);
 
     // Not owned by the dialog: the post may outlive it, and the manager goes
     // with its one reply.

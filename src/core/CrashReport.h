@@ -33,6 +33,11 @@ struct SystemDescription {
     static SystemDescription OfThisMachine();
 };
 
+// Names of the codes the reports send; empty for a code outside the table.
+QString OsNameOfCode(int code);
+QString LanguageNameOfCode(int code);
+QString ProcessBitNameOfCode(int code);
+
 using CrashReportFields = QList<QPair<QString, QString>>;
 
 // The report's fields in the order they are sent. Error code and message are
@@ -49,6 +54,12 @@ QUrl CrashReportServiceUrl();
 // Posts the report as a form body; receiver's slot OnReplyFinished
 // (QNetworkReply*) gets the answer. False when nothing was sent.
 bool SendCrashReport(QObject* receiver, const QString& message, const QString& reportPath);
+
+// Posts fields, in order, as a form body (nothing in the address, no
+// redirects) to the service's "/api/errorlog" address; receiver's slot
+// OnReplyFinished(QNetworkReply*) gets the answer. False when nothing was
+// sent (no service address).
+bool PostReportFields(QObject* receiver, const CrashReportFields& fields);
 
 // Opens the address the service answered with, only when it is on the
 // service's own host and passes the same scheme rule as the service address.

@@ -45,6 +45,7 @@ public:
     void SetOwnerWidget(QWidget* widget) { ownerWidget = widget; }
 
     int GetDisplayMode() const { return displayMode; }
+    QPoint GetAnchorPoint() const { return anchor; }
     STProgressBar* GetProgressBar() const { return progressBar; }
     NoticeProgressWidget* GetNotice() const { return notice; }
     const ProgressBarStatus& GetStatus() const { return status; }

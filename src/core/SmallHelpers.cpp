@@ -104,7 +104,7 @@ QStringList SplitSecondsIntoClock(float seconds)
     return {QString::number(c.hours), QString::number(c.minutes), QString::number(c.seconds)};
 }
 
-int ReadLanguageChoice()
+int ReadLanguageSetting()
 {
     // Read before start-up names the settings organisation, so the name is
     // given here.

@@ -36,6 +36,6 @@ QStringList SplitSecondsIntoClock(float seconds);
 // Language id of the checked language menu entry (5000 Korean .. 5009
 // Spanish, 5007 English when none is checked); writes the language's name
 // under "type" beside the entries.
-int ReadLanguageChoice();
+int ReadLanguageSetting();
 
 } // namespace Sartorine

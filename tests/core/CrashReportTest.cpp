@@ -3,14 +3,13 @@
 #include "core/DialogMessageBox.h"
 #include "core/Failure.h"
 #include "core/VersionInfo.h"
+#include "support/LocalReportServer.h"
 #include "support/TestSeams.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkReply>
 #include <QSettings>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -19,73 +18,11 @@
 #include <memory>
 
 using namespace Sartorine;
+using VstTest::Field;
+using VstTest::LocalReportServer;
+using VstTest::ReceivedRequest;
 
 namespace {
-
-struct ReceivedRequest {
-    QByteArray method;
-    QByteArray target;
-    QByteArray contentType;
-    QByteArray body;
-};
-
-// Stands in for the report service: answers every request on 127.0.0.1 with
-// a fixed status and body.
-class LocalReportServer {
-public:
-    LocalReportServer()
-    {
-        EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-        QObject::connect(&server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* socket = server.nextPendingConnection()) {
-                ++connections;
-                auto buffer = std::make_shared<QByteArray>();
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-                    *buffer += socket->readAll();
-                    Answer(socket, *buffer);
-                });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-
-    QString Base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()); }
-
-    QByteArray status = "200 OK";
-    QByteArray answer;
-    std::vector<ReceivedRequest> requests;
-    int connections = 0;
-
-private:
-    void Answer(QTcpSocket* socket, const QByteArray& data)
-    {
-        const int headerEnd = data.indexOf("\r\n\r\n");
-        if (headerEnd < 0) return;
-        ReceivedRequest r;
-        int length = 0;
-        const QList<QByteArray> lines = data.left(headerEnd).split('\n');
-        const QList<QByteArray> requestLine = lines[0].trimmed().split(' ');
-        if (requestLine.size() >= 2) {
-            r.method = requestLine[0];
-            r.target = requestLine[1];
-        }
-        for (int i = 1; i < lines.size(); ++i) {
-            const int colon = lines[i].indexOf(':');
-            const QByteArray name = lines[i].left(colon).trimmed().toLower();
-            const QByteArray value = lines[i].mid(colon + 1).trimmed();
-            if (name == "content-length") length = value.toInt();
-            if (name == "content-type") r.contentType = value;
-        }
-        if (data.size() < headerEnd + 4 + length) return;
-        r.body = data.mid(headerEnd + 4, length);
-        requests.push_back(r);
-        socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: " +
-                      QByteArray::number(answer.size()) + "\r\nConnection: close\r\n\r\n" + answer);
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer server;
-};
 
 // A receiver that hands the answer on as the dialog does and counts answers.
 class CountingReceiver : public QObject {
@@ -99,11 +36,6 @@ public Q_SLOTS:
         ++replies;
     }
 };
-
-QString Field(const ReceivedRequest& r, const QString& key)
-{
-    return QUrlQuery(QString::fromLatin1(r.body)).queryItemValue(key, QUrl::FullyDecoded);
-}
 
 QString FieldOf(const CrashReportFields& fields, const QString& key)
 {

@@ -114,7 +114,7 @@ TEST(ClockTexts, RoundToTwoDecimalsBeforeSplitting)
     EXPECT_EQ(SplitSecondsIntoClock(std::numeric_limits<float>::infinity()).size(), 3);
 }
 
-TEST(ReadLanguageChoice, FirstCheckedEntryInTableOrderWins)
+TEST(ReadLanguageSetting, FirstCheckedEntryInTableOrderWins)
 {
     struct Case {
         const char* name;
@@ -137,7 +137,7 @@ TEST(ReadLanguageChoice, FirstCheckedEntryInTableOrderWins)
         settings.remove("menu_Setting");
         for (const auto& kv : c.stored)
             settings.setValue(QString("menu_Setting/menuLanguage/check/") + kv.first, kv.second);
-        EXPECT_EQ(ReadLanguageChoice(), c.code);
+        EXPECT_EQ(ReadLanguageSetting(), c.code);
         EXPECT_EQ(settings.value("menu_Setting/menuLanguage/check/type").toString(), QString(c.type));
     }
 }

@@ -41,6 +41,12 @@ public:
     bool middleButtonDown = false;
     bool rightButtonDown = false;
     bool doubleClicked = false;
+
+    // Whether the background picture is drawn, and the clear colour of every
+    // frame (red, green, blue, alpha, 0 to 1). The title frame keeps both in
+    // the window settings.
+    bool showBackgroundTexture = true;
+    float backgroundColor[4] = {0.4f, 0.4f, 0.4f, 1.0f};
 };
 
 } // namespace Sartorine

@@ -1,0 +1,252 @@
+#include "app/startup/InitializeApplication.h"
+
+#include "app/notices/PreviewNoticeWindow.h"
+#include "app/preferences/DialogGraphicOption.h"
+#include "app/startup/ApplicationFont.h"
+#include "app/startup/MainWindowFactory.h"
+#include "app/startup/OpenGLProbe.h"
+#include "app/startup/STSingleApplication.h"
+#include "app/startup/STTitleBar.h"
+#include "app/startup/ShutDown.h"
+#include "app/startup/SplashWidget.h"
+#include "app/startup/StartupArguments.h"
+#include "app/startup/StartupMainWindow.h"
+#include "app/startup/TitleFrame.h"
+#include "core/DialogMessageBox.h"
+#include "core/Failure.h"
+#include "core/STProgressManager.h"
+#include "core/VersionInfo.h"
+#include "core/frame/MainFrameBase.h"
+#include "core/frame/View3DBase.h"
+#include "document/Library.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFrame>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMainWindow>
+#include <QSettings>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace Sartorine {
+
+namespace {
+
+const char kNoOpenGL[] = "Your graphic card driver does not support for OpenGL 1.3 or above. "
+                         "Please update the graphic card "
+                         "driver to the latest version.";
+
+QJsonObject Describe(const QWidget* w)
+{
+    QJsonObject o;
+    if (!w) return o;
+    const QPoint origin = w->mapToGlobal(QPoint(0, 0));
+    o["x"] = origin.x();
+    o["y"] = origin.y();
+    o["width"] = w->width();
+    o["height"] = w->height();
+    o["visible"] = w->isVisible();
+    if (const auto* label = qobject_cast<const QLabel*>(w))
+        o["text"] = label->text();
+    else
+        o["text"] = w->windowTitle();
+    return o;
+}
+
+} // namespace
+
+bool AutoAcceptRequested() { return qgetenv("VESTORIA_AUTO_ACCEPT") == "1"; }
+
+InitializeApplication::InitializeApplication(int argc, char** argv, STSingleApplication* app)
+{
+    FillStartupVersionInfo(VersionInfo::Instance());
+    application = app;
+    argumentCount = argc;
+    argumentVector = argv;
+    AutomatedTestMode = AutoAcceptRequested();
+    testReportPath = QString::fromLocal8Bit(qgetenv("VESTORIA_TEST_REPORT"));
+
+    startupTimer = new QTimer(this);
+    startupTimer->setInterval(StartDelayMs);
+    connect(startupTimer, &QTimer::timeout, this, &InitializeApplication::OnApplicationStart);
+    startupTimer->start();
+}
+
+InitializeApplication::~InitializeApplication()
+{
+    delete previewNotice;
+    delete splash;
+    delete titleFrame;
+}
+
+void InitializeApplication::OnApplicationStart()
+{
+    startupTimer->stop();
+    disconnect(startupTimer, &QTimer::timeout, this, &InitializeApplication::OnApplicationStart);
+
+    if (!ProbeOpenGL()) {
+        ShowMessageBox(QString::fromLatin1(kNoOpenGL));
+        Quit();
+        return;
+    }
+
+    // The organisation is the one every settings store of the program is
+    // opened with, so a default-constructed store lands beside them.
+    QCoreApplication::setOrganizationName(VersionInfo::Instance().GetOrganizationName());
+    QCoreApplication::setApplicationName(QStringLiteral("Vestoria 4 Dorozuro"));
+
+    startupArguments = BuildStartupArgumentString(QCoreApplication::arguments());
+
+    if (application && application->isRunning()) {
+        if (startupArguments.isEmpty()) {
+            ShowMessageBox(tr("The program is already running."));
+        } else if (!application->sendMessage(startupArguments, HandOffTimeoutMs)) {
+            std::fprintf(stderr,
+                         "vestoria: the running instance did not take the arguments within %d ms\n",
+                         HandOffTimeoutMs);
+        }
+        Quit();
+        return;
+    }
+
+    // The program's own style and sheet come with the application look; the
+    // toolkit's Fusion style stands in until then.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    SelectApplicationFont();
+
+    {
+        DialogGraphicOption options;
+        if (testMode || AutomatedTestMode) options.SetAutoAccept(true);
+        options.ReadSettings();
+        if (!options.IsTurnedOffAtStart()) options.exec();
+
+        splash = new SplashWidget();
+        splash->show();
+        splash->setFocus(Qt::ActiveWindowFocusReason);
+        splash->show();
+
+        CreateMainWindow();
+    }
+}
+
+void InitializeApplication::CreateMainWindow()
+{
+    if (windowCreated) return;
+    windowCreated = true;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    QString renderer;
+    if (!ProbeOpenGL(&renderer)) {
+        ShowMessageBox(QString::fromLatin1(kNoOpenGL));
+        Quit();
+        return;
+    }
+    gLibrary.Initialize();
+    client = ClientInfo::OfThisMachine();
+    // No context is current here; the probe's names the card.
+    if (client.graphicsCardModel.isEmpty()) client.graphicsCardModel = renderer.left(128);
+
+    titleFrame = new TitleFrame(&client);
+    outerLayout = new QVBoxLayout(titleFrame->GetContentFrame());
+    outerLayout->setContentsMargins(0, 0, 0, 0);
+    innerFrame = new QFrame(titleFrame->GetContentFrame());
+    innerLayout = new QVBoxLayout(innerFrame);
+    innerLayout->setContentsMargins(0, 0, 0, 0);
+
+    const MainWindowParts parts =
+        CreateVestoriaWindow(application, titleFrame, this, startupArguments);
+    gMainWindow = parts.window;
+    innerLayout->addWidget(parts.window);
+
+    delete gLibrary.progress;
+    gLibrary.progress = new STProgressManager(parts.window);
+    gLibrary.progress->SetOwnerWidget(parts.window);
+
+    if (splash) {
+        splash->close();
+        splash->deleteLater();
+        splash = nullptr;
+    }
+    outerLayout->addWidget(innerFrame);
+
+    if (!testReportPath.isEmpty()) {
+        titleFrame->installEventFilter(this);
+        if (auto* window = qobject_cast<StartupMainWindow*>(parts.window))
+            connect(window, &StartupMainWindow::MessagesChanged, this,
+                    &InitializeApplication::WriteTestReport);
+    }
+    titleFrame->RestoreSavedState();
+    gLibrary.progress->SetAnchorPoint(titleFrame->geometry().topLeft());
+
+    parts.window->show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    if (View3DBase* view = parts.frame->GetView3D()) view->CreateTimer();
+
+    const bool showNotice = QSettings(VersionInfo::Instance().GetOrganizationName(),
+                                      QStringLiteral("Beta Preview Notice"))
+                                .value(QStringLiteral("show"), true)
+                                .toBool();
+    if (showNotice) {
+        previewNotice = new PreviewNoticeWindow(nullptr, titleFrame->geometry());
+        previewNotice->show();
+    }
+}
+
+void InitializeApplication::Quit()
+{
+    // Closing the windows on the way out asks the main window again, which
+    // comes back here.
+    if (quitting) return;
+    quitting = true;
+    if (splash) {
+        splash->close();
+        splash->deleteLater();
+        splash = nullptr;
+    }
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+}
+
+bool InitializeApplication::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == titleFrame && event->type() == QEvent::Paint && !reportScheduled) {
+        reportScheduled = true;
+        QTimer::singleShot(0, this, &InitializeApplication::WriteTestReport);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void InitializeApplication::WriteTestReport()
+{
+    if (testReportPath.isEmpty() || !titleFrame) return;
+    QJsonObject report;
+    report["titleFrame"] = Describe(titleFrame);
+    report["titleBar"] = Describe(titleFrame->GetTitleBar());
+    report["titleIcon"] = Describe(titleFrame->findChild<QLabel*>(QStringLiteral("titleIcon")));
+    report["versionLabel"] =
+        Describe(titleFrame->findChild<QLabel*>(QStringLiteral("VersionLabel")));
+    report["contentFrame"] = Describe(titleFrame->GetContentFrame());
+    report["mainWindow"] = Describe(gMainWindow);
+    report["startupArguments"] = startupArguments;
+    QJsonArray messages;
+    if (auto* window = qobject_cast<StartupMainWindow*>(gMainWindow))
+        for (const QString& m : window->Messages()) messages.append(m);
+    report["messages"] = messages;
+    // Written whole under another name first, so a reader never sees half.
+    QFile file(testReportPath + ".part");
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    file.write(QJsonDocument(report).toJson());
+    file.close();
+    QFile::remove(testReportPath);
+    file.rename(testReportPath);
+}
+
+} // namespace Sartorine

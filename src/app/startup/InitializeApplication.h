@@ -1,0 +1,76 @@
+// InitializeApplication: the start-up object main makes before the event
+// loop. One second into the loop it runs the start-up once (OpenGL probe,
+// hand-off to a running instance, style, font, graphic options, splash) and
+// builds the title frame with the main window inside; it also owns the quit
+// routine every orderly exit goes through. Owns the splash, the title frame,
+// the client record and the preview notice; the main window is deleted at
+// shut-down. GUI thread only.
+#pragma once
+
+#include "app/startup/InitializeInterface.h"
+#include "core/ClientInfo.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QFrame;
+class QTimer;
+class QVBoxLayout;
+
+namespace Sartorine {
+
+class PreviewNoticeWindow;
+class STSingleApplication;
+class SplashWidget;
+class TitleFrame;
+
+class InitializeApplication : public QObject, public InitializeInterface {
+    Q_OBJECT
+public:
+    InitializeApplication(int argc, char** argv, STSingleApplication* application);
+    ~InitializeApplication() override;
+
+    void CreateMainWindow();
+    void Quit() override;
+
+    static constexpr int StartDelayMs = 1000;
+    // A hung first instance must not keep a second start waiting.
+    static constexpr int HandOffTimeoutMs = 5000;
+
+    const QString& StartupArguments() const { return startupArguments; }
+    TitleFrame* GetTitleFrame() const { return titleFrame; }
+
+private Q_SLOTS:
+    void OnApplicationStart();
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void WriteTestReport();
+
+    STSingleApplication* application = nullptr;
+    QString startupArguments;
+    SplashWidget* splash = nullptr;
+    TitleFrame* titleFrame = nullptr;
+    QVBoxLayout* outerLayout = nullptr;
+    QFrame* innerFrame = nullptr;
+    QVBoxLayout* innerLayout = nullptr;
+    QTimer* startupTimer = nullptr;
+    int argumentCount = 0;
+    char** argumentVector = nullptr;
+    PreviewNoticeWindow* previewNotice = nullptr;
+    bool windowCreated = false;
+    bool testMode = false;
+    bool quitting = false;
+    ClientInfo client;
+    QString testReportPath;
+    bool reportScheduled = false;
+};
+
+// The test switches of the program, read once at start: VESTORIA_AUTO_ACCEPT=1
+// makes every message box and option dialog accept itself;
+// VESTORIA_TEST_REPORT names the file the window's parts are described in.
+bool AutoAcceptRequested();
+
+} // namespace Sartorine
