@@ -12,6 +12,8 @@
 #include "app/startup/StartupArguments.h"
 #include "app/startup/StartupMainWindow.h"
 #include "app/startup/TitleFrame.h"
+#include "app/style/ApplicationStyleSheet.h"
+#include "app/style/STStyle.h"
 #include "core/DialogMessageBox.h"
 #include "core/Failure.h"
 #include "core/STProgressManager.h"
@@ -29,7 +31,6 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QSettings>
-#include <QStyleFactory>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -116,10 +117,9 @@ void InitializeApplication::OnApplicationStart()
         return;
     }
 
-    // The program's own style and sheet come with the application look; the
-    // toolkit's Fusion style stands in until then.
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new STStyle);
     SelectApplicationFont();
+    ApplyStyleSheet();
 
     {
         DialogGraphicOption options;
@@ -247,6 +247,11 @@ void InitializeApplication::WriteTestReport()
     file.close();
     QFile::remove(testReportPath);
     file.rename(testReportPath);
+}
+
+void InitializeApplication::ApplyStyleSheet()
+{
+    qApp->setStyleSheet(BuildApplicationStyleSheet());
 }
 
 } // namespace Sartorine

@@ -33,6 +33,8 @@ public:
     ~InitializeApplication() override;
 
     void CreateMainWindow();
+    // The whole program's style sheet, once, after the style and the fonts.
+    static void ApplyStyleSheet();
     void Quit() override;
 
     static constexpr int StartDelayMs = 1000;
