@@ -15,17 +15,12 @@ bool FileText::Open(const QString& path)
 {
     file_.setFileName(path);
     if (!file_.open(QIODevice::ReadOnly)) return false;
-    const qint64 size = file_.size();
-    const uchar* mapped = size > 0 ? file_.map(0, size) : nullptr;
-    if (mapped) {
-        begin_ = reinterpret_cast<const char*>(mapped);
-        end_ = begin_ + size;
-    } else {
-        copy_ = file_.readAll();
-        if (file_.error() != QFileDevice::NoError) return false;
-        begin_ = copy_.constData();
-        end_ = begin_ + copy_.size();
-    }
+    // Read, not mapped: a file another program cuts short while it is being
+    // read must give a short text, not a fault on a page that is gone.
+    copy_ = file_.readAll();
+    if (file_.error() != QFileDevice::NoError) return false;
+    begin_ = copy_.constData();
+    end_ = begin_ + copy_.size();
     if (end_ - begin_ >= 3 && std::memcmp(begin_, "\xEF\xBB\xBF", 3) == 0) begin_ += 3;
     return true;
 }
