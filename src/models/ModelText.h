@@ -16,7 +16,8 @@ inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == 
 inline bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 inline bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// The bytes of a whole file, read through Qt's file functions. A UTF-8 byte-order mark is passed over.
+// The bytes of a whole file, read through Qt's file functions. A UTF-8
+// byte-order mark is passed over.
 class FileText {
 public:
     // False when the file cannot be opened or read.
