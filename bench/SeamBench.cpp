@@ -12,8 +12,10 @@
 #include "../tests/support/EditorGarment.h"
 
 #include "editor/JunctionSearch.h"
+#include "document/Library.h"
 #include "editor/PatternEditor.h"
 #include "pattern/curves/Line.h"
+#include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/seams/SeamLine.h"
 #include "pattern/seams/SegmentSet.h"
@@ -112,6 +114,57 @@ void BM_CheckSewingOverlap(benchmark::State& state)
 }
 BENCHMARK(BM_CheckSewingOverlap)->Arg(40)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CheckSewingOverlap)->RangeMultiplier(2)->Range(10, 160)->Unit(benchmark::kMicrosecond);
+
+// The gate of every sync that rebuilds the cloth, on the same garment with
+// an inner line and a hole in every pattern: the whole validation with the
+// re-mesh of every pattern, and that re-mesh alone; their difference is the
+// seam work before it.
+// The store with one fabric, for the meshes; made before the garment and
+// cleared after it.
+struct BenchFabric {
+    BenchFabric()
+    {
+        gLibrary.Initialize();
+        fabric = new Fabric("SeamBenchFabric");
+        gLibrary.AddFabric(fabric, false);
+    }
+    ~BenchFabric() { gLibrary.ClearAll(); }
+    Fabric* fabric = nullptr;
+};
+
+struct ValidatedGarment : BenchFabric, GeneratedGarment {
+    explicit ValidatedGarment(int patternCount) : GeneratedGarment(patternCount)
+    {
+        for (Pattern* p : g.editor.patterns) {
+            p->SetFabric(fabric);
+            const float x = p->Lines[0]->start->position.x;
+            g.AddInner(*p, {{x + 40, 60}, {x + 160, 60}});
+            g.AddInner(*p, VstTest::Rectangle(x + 80, 110, 40, 40), {}, true, true);
+        }
+        for (SeamLinePair* pair : pairs) g.editor.seamLinePairs.push_back(pair);
+    }
+};
+
+void BM_ValidateAndBuildSeams(benchmark::State& state)
+{
+    ValidatedGarment garment(int(state.range(0)));
+    bool ok = true;
+    for (auto _ : state) benchmark::DoNotOptimize(ok = garment.g.editor.ValidateAndBuildSeams());
+    if (!ok) state.SkipWithError("the generated garment was refused");
+    state.SetItemsProcessed(state.iterations() * int64_t(garment.pairs.size()));
+    state.counters["patterns"] = double(state.range(0));
+}
+BENCHMARK(BM_ValidateAndBuildSeams)->RangeMultiplier(2)->Range(10, 160)->Unit(benchmark::kMillisecond);
+
+void BM_RemeshAfterValidation(benchmark::State& state)
+{
+    ValidatedGarment garment(int(state.range(0)));
+    if (!garment.g.editor.ValidateAndBuildSeams()) state.SkipWithError("refused");
+    for (auto _ : state)
+        for (Pattern* p : garment.g.editor.patterns) p->BuildMesh(true, false);
+    state.counters["patterns"] = double(state.range(0));
+}
+BENCHMARK(BM_RemeshAfterValidation)->RangeMultiplier(2)->Range(10, 160)->Unit(benchmark::kMillisecond);
 
 // One pattern of n x n tiles of 100 mm, each with two wavy inner curves
 // that cross twice and end on a third, straight inner line along the

@@ -100,6 +100,30 @@ public:
     // On the way merges the points of inner lines with the lines within
     // 0.5 of them and joins crossing lines at one point; those merges stay.
     bool CheckOuterLines(QString& message);
+    // The gate of every sync that rebuilds the cloth: refuses (sync off,
+    // after a message) a garment with a line of coinciding ends or with outer
+    // lines that touch or cross; otherwise rebuilds from scratch the
+    // segments, the merged boundary points, the segment sets, the seam
+    // lines' segment lists and every pattern's 2D mesh, with the tacks and
+    // polylines bound to it again.
+    bool ValidateAndBuildSeams();
+    // Its first stage: the segments and their sets on the line junctions and
+    // the seam build on list parameters; `implicitPairs` receives the pairs
+    // of linked lines (the caller deletes them), `work` the editor's pairs
+    // and then those.
+    bool ValidateSeams(SeamLinePairList& implicitPairs, SeamLinePairList& work);
+    // Every segment of every pattern in a set of its own, in the editor's
+    // list.
+    void RebuildSegmentSets();
+    // Boundary lengths and positions, then the cached ends of every pair's
+    // seam lines that pass the check.
+    void UpdateBoundaryParameters(SeamLinePairList& pairs, bool useCached);
+    // Seam segments on off-cloth stretches leave both sides of the editor's
+    // pairs, in step.
+    void DropOffClothSegments();
+    // Renumbers the patterns, their points and lines; true (after the
+    // message) when a line of some pattern has its two ends within 0.1.
+    bool HasDuplicatedPoints();
 
     // The one door through which a garment or a pattern exchange file enters
     // the editor (type 0 garment body, 1 DXF/AAMA, 2 AMX, 3 PACX); the DXF

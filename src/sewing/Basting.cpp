@@ -2,6 +2,7 @@
 // collider point still belongs to the mesh it was made on, and the records.
 #include "sewing/Tack.h"
 
+#include "core/Matrix3.h"
 #include "core/Mesh.h"
 #include "core/RecordStream.h"
 #include "pattern/pieces/Pattern.h"
@@ -35,6 +36,24 @@ bool WritePairs(FILE* file, const std::vector<A>& first, const std::vector<B>& s
 }
 
 } // namespace
+
+void ParametricPoint::Relocate()
+{
+    if (!pattern) return;
+    const Vector2 world = TransformPoint2D(pattern->GetWorldMatrix(), Vector2(position[0], position[1]));
+    pattern->LocateTriangle(world, triangle, weights);
+}
+
+void Tack::RelocateEnds()
+{
+    for (ParametricPoint& p : firstEnds) p.Relocate();
+    for (ParametricPoint& p : secondEnds) p.Relocate();
+}
+
+void TackOnAvatar::RelocateEnds()
+{
+    for (ParametricPoint& p : clothEnds) p.Relocate();
+}
 
 bool ParametricPoint::Write(FILE* file) const
 {

@@ -31,6 +31,9 @@ struct ParametricPoint {
     // The pattern is patterns[patternIndexBase + number]; false, changing
     // nothing, on a short record or a number naming no pattern.
     bool Read(RecordReader& in, const PatternList& patterns, unsigned patternIndexBase);
+    // Bound again to the pattern's current 2D mesh from the stored place
+    // (under the pattern's world matrix); the triangle is -1 off the mesh.
+    void Relocate();
 };
 
 // A point on a collider triangle, with the collider's counts when it was made:
@@ -58,6 +61,10 @@ public:
 
     // Selects the whole basting.
     void Select() override;
+
+    // Every cloth end bound again to its pattern's new 2D mesh; ends on the
+    // avatar stay as they are.
+    virtual void RelocateEnds() = 0;
 
     // The record of the basting's own kind.
     virtual bool WriteBinary(FILE* file) const = 0;

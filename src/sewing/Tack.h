@@ -17,6 +17,7 @@ public:
     // Element data, selected end and both lists.
     void CopyFrom(const Tack& other);
 
+    void RelocateEnds() override;
     bool WriteBinary(FILE* file) const override;
     bool ReadBinary(FILE* file, unsigned version, const PatternList& patterns,
                     unsigned patternIndexBase) override;

@@ -13,6 +13,7 @@ public:
     // Element data, selected end and both lists.
     void CopyFrom(const TackOnAvatar& other);
 
+    void RelocateEnds() override;
     bool WriteBinary(FILE* file) const override;
     bool ReadBinary(FILE* file, unsigned version, const PatternList& patterns,
                     unsigned patternIndexBase) override;

@@ -53,6 +53,13 @@ protected:
         ++p->referenceCount;
         VstTest::PrepareForMeshing(*p, sets);
         p->BuildMesh(false, false);
+        Lay(p, x0);
+        return p;
+    }
+
+    // Flat at kHeight, its 2D x along x from x0 and its 2D y along -z.
+    static void Lay(Pattern* p, float x0)
+    {
         p->ResetVertexFlags(true);
         Vector2 low(1e30f, 1e30f);
         for (const Vector2& q : p->positions) low = Vector2(std::min(low.x, q.x), std::min(low.y, q.y));
@@ -60,7 +67,6 @@ protected:
             const Vector2 q = p->positions[v] - low;
             p->vertices[v] = Vector3(x0 + q.x, kHeight, 0.5f * kDepth - q.y);
         }
-        return p;
     }
 
     // The vertices on the pattern's side at 2D x = side, along 2D y.
@@ -178,6 +184,64 @@ TEST_F(Drape, SewnGarmentDrapesOverTheSphereAndOneUndoTakesItBack)
     EXPECT_EQ(Positions(right), start[1]);
     EXPECT_FALSE(garment->running);
     EXPECT_FALSE(seam->sewn);
+}
+
+// The same garment drawn as the pattern window leaves it: outlines and one
+// seam between their facing sides, segmented, sewn and meshed by the sync's
+// seam validation, then sewn by the new garment.
+TEST_F(Drape, GarmentBuiltByTheSeamValidationSewsAndDrapes)
+{
+    Pattern* sides[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        const float x0 = k == 0 ? -0.5f * kGap - kWidth : 0.5f * kGap;
+        auto* p = new Pattern(std::vector<Vector2>{{x0, 0}, {x0 + kWidth, 0}, {x0 + kWidth, kDepth}, {x0, kDepth}});
+        p->SetFabric(fabric);
+        p->particleDistance = kDistance;
+        gLibrary.patterns.push_back(p);
+        editor.patterns.push_back(p);
+        ++p->referenceCount;
+        sides[k] = p;
+    }
+    auto* seam = new SeamLinePair;
+    const Vector3 colour(1, 0, 0);
+    // The left pattern's right side upward, the right one's left side downward.
+    Line* up = sides[0]->Lines[1];
+    Line* down = sides[1]->Lines[3];
+    seam->firstLine.SetWithColor(sides[0], colour, up, up, 0.0f, 1.0f, true);
+    seam->secondLine.SetWithColor(sides[1], colour, down, down, 1.0f, 0.0f, false);
+    gLibrary.seamLinePairs.push_back(seam);
+    editor.seamLinePairs.push_back(seam);
+    ++seam->referenceCount;
+
+    ASSERT_TRUE(editor.ValidateAndBuildSeams());
+    for (int k = 0; k < 2; ++k) Lay(sides[k], k == 0 ? -0.5f * kGap - kWidth : 0.5f * kGap);
+    VstTest::BuildDropSphere(sphere);
+    NewController({&sphere});
+    garment = cloth.release();
+    gLibrary.AddController(garment);
+    garment->renderNode = new Transformer3D;
+    garment->renderNode->name = QStringLiteral("Render Transformer");
+    for (Pattern* p : garment->patterns) garment->BuildPatternRenderShape(p);
+    const std::vector<uint32_t>& first = seam->firstLine.MeshVertexIndices;
+    const std::vector<uint32_t>& second = seam->secondLine.MeshVertexIndices;
+    ASSERT_GE(first.size(), kDepth / kDistance);
+    ASSERT_EQ(first.size(), second.size());
+
+    garment->SetSimulating(true);
+    VstTest::ViewSteps view(*garment);
+    view.RunPreStages();
+    ASSERT_FALSE(view.Running());
+    EXPECT_TRUE(seam->sewn);
+    for (int k = 0; k < 20; ++k) view.Tick();
+    ASSERT_TRUE(garment->HasSimulationData());
+    for (size_t k = 0; k < first.size(); ++k) {
+        const int i = ParticleOf(0, first[k]);
+        ASSERT_GE(i, 0);
+        EXPECT_EQ(ParticleOf(1, second[k]), i) << k;
+    }
+    for (const Pattern* p : sides)
+        for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v)
+            ASSERT_TRUE(VstTest::IsFinite(p->vertices[v])) << v;
 }
 
 } // namespace

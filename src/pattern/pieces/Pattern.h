@@ -233,9 +233,10 @@ public:
     void BuildBoundaryPoints();
     using Shape2D::BuildBoundaryPoints;
     void RebuildLineSegmentLists();
-    // Marks (SegmentFlag) the representatives of inner-shape segments that
-    // lie outside the cloth (outside the outline or inside a hole), except
-    // those merged with a point of the outline or of a hole.
+    // Flags (SegmentFlag) the inner-shape segments that lie outside the
+    // cloth (outside the outline or inside a hole) and marks their points'
+    // representatives, except those merged with a point of the outline or of
+    // a hole.
     void MarkOutsideBoundaryPoints();
     // The outer-line check's merge of the tested end of piece `current` with
     // a point of piece `candidate` at the target: an existing representative

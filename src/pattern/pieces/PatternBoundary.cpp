@@ -68,13 +68,15 @@ void Pattern::MarkOutsideBoundaryPoints()
 {
     for (const Shape2D* inner : innerShapes) {
         if (!inner || inner->IsHole) continue;
-        for (const Segment* s : inner->Segments) {
+        for (Segment* s : inner->Segments) {
             if (!s) continue;
             bool outside = IsPathOutside(*s);
             for (size_t h = 0; !outside && h < innerShapes.size(); ++h) {
                 const Shape2D* hole = innerShapes[h];
                 outside = hole && hole->IsHole && !hole->IsPathOutside(*s);
             }
+            // The segment's own flag keeps it out of the mesh and the seams.
+            s->SegmentFlag = outside;
             if (outside) SetOutsideMark(*s, true);
         }
     }

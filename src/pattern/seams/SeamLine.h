@@ -88,6 +88,9 @@ public:
     // Merges the representatives of both sides pair by pair, only when every
     // pair is accepted; false (nothing merged) otherwise or when empty.
     bool MergePointsWith(SeamLine& partner);
+    // The cached ends from the positions of the first and last boundary
+    // point of the covered segments in seam direction.
+    void UpdateCachedEnds();
 
     bool Picked = false;
     std::vector<Segment*> CoveredSegments;

@@ -487,4 +487,22 @@ bool SeamLine::MergePointsWith(SeamLine& partner)
     return false;
 }
 
+void SeamLine::UpdateCachedEnds()
+{
+    if (CoveredSegments.empty()) {
+        stAssert(false, "SeamLine", 1071);
+        return;
+    }
+    const Segment* first = CoveredSegments.front();
+    const Segment* last = CoveredSegments.back();
+    const UBPOnSegment* start = LeadingEntry(*first, Forward);
+    const UBPOnSegment* end = TrailingEntry(*last, Forward);
+    if (!start || !end) {
+        stAssert(false, "SeamLine", 1068);
+        return;
+    }
+    SetCachedStart(start->ListParameter);
+    SetCachedEnd(end->ListParameter);
+}
+
 } // namespace Sartorine

@@ -366,6 +366,23 @@ public:
     // The entries by their representative, and each entry's segment.
     void IndexSegmentBoundaryPoints(std::map<UBP*, std::vector<UBPOnSegment*>>& entriesByPoint,
                                     std::map<UBPOnSegment*, Segment*>& segmentByEntry);
+    // --- The segments as the sync's seam build rebuilds them
+    // (Shape2DSeamBuild.cpp); a pattern's inner shapes follow it ---
+    // Segments left with fewer than two boundary points go; one of two
+    // points merged into one gets its first point back as its own; then
+    // every segment is cut at its interior points whose representative
+    // carries the seam mark.
+    void SplitSegmentsAfterMerge();
+    void SplitSegmentsAtSeamMarks();
+    // The outline's length along the representatives of the boundary
+    // points, kept as the boundary length.
+    void UpdateBoundaryLength();
+    // Every entry's position along that polyline (0..1) and every line's
+    // cached range from the entries of its segments.
+    void ComputeBoundaryParameters();
+    // Every segment has two points or more; consecutive points of a segment
+    // never share a representative nor lie within 0.00001 (internal checks).
+    bool CheckBoundaryPoints() const;
     // --- end of outline-wide geometry ---
 
     // GL drawing in the 2D window, inside the parent's pushed matrix.

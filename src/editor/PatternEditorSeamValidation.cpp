@@ -1,0 +1,264 @@
+// PatternEditor: the check and rebuild of every seam before the sync
+// recreates the cloth: segments on the line junctions, boundary points
+// merged across seams, junctions and nearby lines, the segments cut at every
+// sewn point and grouped into sets, the seam build on the boundary points,
+// and every pattern meshed again on them.
+#include "editor/PatternEditor.h"
+
+#include "core/Failure.h"
+#include "pattern/curves/Line.h"
+#include "pattern/curves/Segment.h"
+#include "pattern/curves/VirtualSeamPoint.h"
+#include "pattern/pieces/Pattern.h"
+#include "pattern/seams/ParametricBasePolyline.h"
+#include "pattern/seams/SeamLine.h"
+#include "pattern/seams/SegmentSet.h"
+#include "sewing/Basting.h"
+#include "sewing/SeamLinePair.h"
+
+namespace Sartorine {
+
+namespace {
+
+constexpr float kSeamEndSnap = 0.55f;
+
+template <class Visit> void ForEachShape(Pattern& p, Visit visit)
+{
+    visit(static_cast<Shape2D&>(p));
+    for (Shape2D* inner : p.innerShapes)
+        if (inner) visit(*inner);
+}
+
+void ClearSides(SeamLinePair& pair)
+{
+    pair.firstLine.CoveredSegments.clear();
+    pair.secondLine.CoveredSegments.clear();
+}
+
+// Both sides collected; false when they do not list equally many segments
+// in the same sets, index by index.
+void CollectBothSides(SeamLinePair& pair, bool pointMode, int lengthLine, int setLine)
+{
+    pair.firstLine.CollectSegments(pointMode);
+    pair.secondLine.CollectSegments(pointMode);
+    const std::vector<Segment*>& a = pair.firstLine.CoveredSegments;
+    const std::vector<Segment*>& b = pair.secondLine.CoveredSegments;
+    if (a.size() != b.size()) {
+        stAssert(false, "PatternEditor", lengthLine);
+        return;
+    }
+    for (size_t k = 0; k < a.size(); ++k)
+        if (a[k]->ContainingSet != b[k]->ContainingSet) {
+            stAssert(false, "PatternEditor", setLine);
+            return;
+        }
+}
+
+} // namespace
+
+bool PatternEditor::HasDuplicatedPoints()
+{
+    for (size_t i = 0; i < patterns.size(); ++i) {
+        Pattern* p = patterns[i];
+        if (!p) continue;
+        p->index = static_cast<int>(i);
+        ForEachShape(*p, [](Shape2D& s) {
+            s.Points.UpdateIndices();
+            s.Lines.UpdateIndices();
+        });
+    }
+    for (Pattern* p : patterns)
+        if (p && p->HasTooClosePoints(true)) return true;
+    return false;
+}
+
+bool PatternEditor::ValidateSeams(SeamLinePairList& implicitPairs, SeamLinePairList& work)
+{
+    PrepareSeamBuild(seamLinePairs, implicitPairs);
+    work.elements.clear();
+    work.reserve(seamLinePairs.size() + implicitPairs.size());
+    for (SeamLinePair* p : seamLinePairs) work.push_back(p);
+    for (SeamLinePair* p : implicitPairs) work.push_back(p);
+    if (!MatchSeamSegments(work, seamLinePairs, implicitPairs, false, false)) return false;
+    for (SeamLinePair* pair : work) {
+        if (!pair) continue;
+        if (pair->IsValid(false, true))
+            CollectBothSides(*pair, false, 14222, 14224);
+        else
+            ClearSides(*pair);
+    }
+    return true;
+}
+
+void PatternEditor::RebuildSegmentSets()
+{
+    segmentSets.Clear(false);
+    for (Pattern* p : patterns) {
+        if (!p) continue;
+        ForEachShape(*p, [&](Shape2D& shape) {
+            for (Segment* s : shape.Segments) {
+                auto* set = new SegmentSet;
+                set->Segments.insert(s);
+                s->ContainingSet = set;
+                segmentSets.push_back(set);
+            }
+        });
+    }
+}
+
+void PatternEditor::UpdateBoundaryParameters(SeamLinePairList& pairs, bool useCached)
+{
+    for (Pattern* p : patterns) {
+        if (!p) continue;
+        p->UpdateBoundaryLength();
+        p->ComputeBoundaryParameters();
+    }
+    for (SeamLinePair* pair : pairs) {
+        if (!pair || !pair->IsValid(useCached, true)) continue;
+        pair->firstLine.UpdateCachedEnds();
+        pair->secondLine.UpdateCachedEnds();
+    }
+}
+
+void PatternEditor::DropOffClothSegments()
+{
+    for (SeamLinePair* pair : seamLinePairs) {
+        if (!pair) continue;
+        std::vector<Segment*>& a = pair->firstLine.CoveredSegments;
+        std::vector<Segment*>& b = pair->secondLine.CoveredSegments;
+        if (a.size() != b.size()) {
+            stAssert(false, "PatternEditor", 19602);
+            continue;
+        }
+        size_t kept = 0;
+        for (size_t k = 0; k < a.size(); ++k) {
+            if (a[k]->SegmentFlag || b[k]->SegmentFlag) continue;
+            a[kept] = a[k];
+            b[kept] = b[k];
+            ++kept;
+        }
+        a.resize(kept);
+        b.resize(kept);
+    }
+}
+
+bool PatternEditor::ValidateAndBuildSeams()
+{
+    if (HasDuplicatedPoints()) {
+        syncFlag = false;
+        return false;
+    }
+    seamLinePairs.SnapAllSeamLineEnds(kSeamEndSnap);
+
+    // Made for this run only; the lists do not own them, so they are
+    // deleted by hand at every exit.
+    SeamLinePairList implicitPairs(false);
+    SeamLinePairList work(false);
+    SeamLinePairList stretches(false);
+    const auto dropRunPairs = [&] {
+        implicitPairs.Clear(true);
+        stretches.Clear(true);
+        work.elements.clear();
+    };
+    // After a refusal nothing may name the segments the refusal deleted.
+    const auto clearSegments = [&] {
+        segmentSets.Clear(false);
+        for (SeamLinePair* pair : seamLinePairs)
+            if (pair) ClearSides(*pair);
+        for (Pattern* p : patterns)
+            if (p) p->ClearSegments();
+    };
+    const auto refuse = [&](bool segmentsGone) {
+        if (segmentsGone) clearSegments();
+        dropRunPairs();
+        syncFlag = false;
+        return false;
+    };
+
+    if (!ValidateSeams(implicitPairs, work)) return refuse(true);
+    PrepareSegmentPointCounts();
+    for (Pattern* p : patterns)
+        if (p) p->BuildBoundaryPoints();
+    for (SeamLinePair* pair : implicitPairs)
+        if (pair->IsValid(false, true) && !pair->firstLine.MergePointsWith(pair->secondLine))
+            pair->rejected = true;
+    for (Pattern* p : patterns) {
+        if (!p) continue;
+        p->RebuildLineSegmentLists();
+        for (VirtualSeamPointPair* v : p->virtualSeamPointPairs)
+            if (v) v->Merge();
+        p->virtualSeamPointPairs.Clear(true);
+    }
+
+    QString message;
+    if (!CheckOuterLines(message)) {
+        refuse(true);
+        ShowMessageBoxOfKind(message, 8);
+        return false;
+    }
+
+    // The sets still name segments the split below deletes; nothing reads
+    // them until they are rebuilt.
+    segmentSets.Clear(false);
+    for (Pattern* p : patterns)
+        if (p) p->SplitSegmentsAfterMerge();
+    for (SeamLinePair* pair : work) {
+        if (pair->IsValid(false, true)) {
+            pair->firstLine.CollectSegments(false);
+            pair->secondLine.CollectSegments(false);
+        } else {
+            ClearSides(*pair);
+        }
+    }
+    UpdateBoundaryParameters(work, false);
+    for (SeamLinePair* pair : stretches) work.push_back(pair);
+    for (SeamLinePair* pair : implicitPairs) {
+        pair->firstLine.EndsMerged = true;
+        pair->secondLine.EndsMerged = true;
+    }
+    for (SeamLinePair* pair : work) {
+        if (!pair->IsValid(true, true)) {
+            ClearSides(*pair);
+            continue;
+        }
+        for (SeamLine* side : {&pair->firstLine, &pair->secondLine}) {
+            side->CollectSegments(true);
+            for (Segment* s : side->CoveredSegments)
+                for (UBPOnSegment* e : s->Entries) e->GetRoot()->Sewn = true;
+        }
+    }
+    for (Pattern* p : patterns)
+        if (p) p->SplitSegmentsAtSeamMarks();
+    RebuildSegmentSets();
+    if (!MatchSeamSegments(work, seamLinePairs, implicitPairs, false, true)) return refuse(false);
+
+    for (Pattern* p : patterns)
+        if (p) p->MarkOutsideBoundaryPoints();
+    for (Pattern* p : patterns)
+        if (p && !p->CheckBoundaryPoints()) stAssert(false, "PatternEditor", 15265);
+    for (SeamLinePair* pair : work) {
+        if (pair->IsValid(true, true))
+            CollectBothSides(*pair, true, 15276, 15278);
+        else
+            ClearSides(*pair);
+    }
+    UpdateBoundaryParameters(work, true);
+    DropOffClothSegments();
+    for (Pattern* p : patterns) {
+        if (!p) continue;
+        ForEachShape(*p, [](Shape2D& shape) {
+            for (Segment* s : shape.Segments)
+                s->PointCount = static_cast<uint32_t>(s->Entries.size() - 2);
+        });
+    }
+    for (Pattern* p : patterns)
+        if (p) p->BuildMesh(true, false);
+    for (Basting* b : bastings)
+        if (b) b->RelocateEnds();
+    for (ParametricBasePolyline* line : basePolylines)
+        if (line) line->RelocateAll();
+    dropRunPairs();
+    return true;
+}
+
+} // namespace Sartorine

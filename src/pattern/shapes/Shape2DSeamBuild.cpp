@@ -1,0 +1,201 @@
+// Shape2D: the segments as the sync's seam build leaves them after the
+// boundary points were merged: cuts at sewn points, the boundary polyline's
+// length and the entries' positions along it, and the check of the points.
+#include "pattern/shapes/Shape2D.h"
+
+#include "core/Failure.h"
+#include "pattern/curves/Line.h"
+#include "pattern/curves/Segment.h"
+#include "pattern/pieces/Pattern.h"
+
+#include <vector>
+
+namespace Sartorine {
+
+namespace {
+
+template <class Visit> void ForEachInnerShape(Shape2D& shape, Visit visit)
+{
+    if (shape.kind != KindPattern) return;
+    if (auto* pattern = dynamic_cast<Pattern*>(&shape))
+        for (Shape2D* s : pattern->innerShapes)
+            if (s) visit(*s);
+}
+
+bool CarriesSeamMark(const UBPOnSegment* e) { return e->GetRoot()->Sewn; }
+
+// The list parameter of entry k, by its share of the segment's polyline
+// (the points' own places, where the samples were put).
+float ParameterAtEntry(const Segment& s, size_t k)
+{
+    const UBPOnSegmentList& e = s.Entries;
+    float total = 0.0f, upTo = 0.0f;
+    for (size_t i = 0; i + 1 < e.size(); ++i) {
+        const float d = (e[i + 1]->Point->Position - e[i]->Point->Position).Length();
+        total += d;
+        if (i < k) upTo += d;
+    }
+    const float f = total > 0.0f ? upTo / total : float(k) / float(e.size() - 1);
+    return s.StartListParameter + (s.EndListParameter - s.StartListParameter) * f;
+}
+
+// The segment cut at its interior entries that carry the seam mark; the
+// pieces (the segment first) keep its flags, owner and orientation.
+void CutAtSeamMarks(Segment* s, std::vector<Segment*>& out)
+{
+    UBPOnSegmentList& e = s->Entries;
+    std::vector<size_t> cuts;
+    for (size_t k = 1; k + 1 < e.size(); ++k)
+        if (CarriesSeamMark(e[k])) cuts.push_back(k);
+    if (cuts.empty()) {
+        out.push_back(s);
+        return;
+    }
+    std::vector<float> at(cuts.size());
+    for (size_t c = 0; c < cuts.size(); ++c) at[c] = ParameterAtEntry(*s, cuts[c]);
+    cuts.push_back(e.size() - 1);
+    const float end = s->EndListParameter;
+    std::vector<UBPOnSegment*> all(e.begin(), e.end());
+    e.elements.clear();
+    size_t from = 0;
+    for (size_t c = 0; c < cuts.size(); ++c) {
+        const size_t to = cuts[c];
+        Segment* piece = s;
+        if (c > 0) {
+            const float start = at[c - 1];
+            const float stop = c < at.size() ? at[c] : end;
+            piece = new Segment(start, stop > start ? stop : start + 1e-7f, s->Orientation,
+                                s->OwnerPattern, s->OutlineShape, false, s->SegmentFlag, 0.0f);
+            piece->StartListParameter = start;
+            piece->EndListParameter = stop;
+        } else {
+            s->EndListParameter = at[0];
+        }
+        for (size_t k = from; k <= to; ++k) {
+            // The cut point starts the next piece with an entry of its own.
+            UBPOnSegment* entry = (k == to && c + 1 < cuts.size()) ? new UBPOnSegment(*all[k]) : all[k];
+            piece->Entries.push_back(entry);
+        }
+        piece->Entries.RenumberEntries();
+        piece->PointCount = static_cast<uint32_t>(piece->Entries.size() - 2);
+        piece->ContainingSet = nullptr;
+        out.push_back(piece);
+        from = to;
+    }
+}
+
+void ReplaceSegments(Shape2D& shape, std::vector<Segment*>& kept)
+{
+    shape.Segments.elements.swap(kept);
+    kept.clear();
+    // The lines list the segments that lie on them now.
+    shape.RebuildLineSegmentLists();
+}
+
+} // namespace
+
+void Shape2D::SplitSegmentsAfterMerge()
+{
+    std::vector<Segment*> kept;
+    kept.reserve(Segments.size());
+    for (Segment* s : Segments) {
+        if (!s) continue;
+        if (s->Entries.size() < 2) {
+            delete s;
+            continue;
+        }
+        if (s->Entries.size() == 2 && s->Entries[0]->GetRoot() == s->Entries[1]->GetRoot()) {
+            UBP* first = s->Entries[0]->Point;
+            UBP* root = first->FindRoot();
+            if (root != first) {
+                root->Members.erase(first);
+                first->Parent = first;
+                first->Members = {first};
+            }
+        }
+        CutAtSeamMarks(s, kept);
+    }
+    ReplaceSegments(*this, kept);
+    ForEachInnerShape(*this, [](Shape2D& s) { s.SplitSegmentsAfterMerge(); });
+}
+
+void Shape2D::SplitSegmentsAtSeamMarks()
+{
+    std::vector<Segment*> kept;
+    kept.reserve(Segments.size());
+    for (Segment* s : Segments)
+        if (s) CutAtSeamMarks(s, kept);
+    ReplaceSegments(*this, kept);
+    ForEachInnerShape(*this, [](Shape2D& s) { s.SplitSegmentsAtSeamMarks(); });
+}
+
+void Shape2D::UpdateBoundaryLength()
+{
+    float length = 0.0f;
+    for (const Segment* s : Segments) {
+        const UBPOnSegmentList& e = s->Entries;
+        for (size_t k = 0; k + 1 < e.size(); ++k)
+            length += (e[k + 1]->GetRoot()->Position - e[k]->GetRoot()->Position).Length();
+    }
+    Lines.boundaryLength = length;
+    ForEachInnerShape(*this, [](Shape2D& s) { s.UpdateBoundaryLength(); });
+}
+
+void Shape2D::ComputeBoundaryParameters()
+{
+    for (Line* line : Lines) {
+        line->secondListStart = 0.0f;
+        line->secondListEnd = 1.0f;
+    }
+    const float total = Lines.boundaryLength;
+    if (!(total > 0.0f)) {
+        if (!Segments.empty()) stAssert(false, "Shape2D", 9085);
+    } else {
+        float run = 0.0f;
+        const Line* previousLine = nullptr;
+        for (Segment* s : Segments) {
+            UBPOnSegmentList& e = s->Entries;
+            if (e.size() < 2) {
+                stAssert(false, "Shape2D", 9092);
+                continue;
+            }
+            for (size_t k = 0; k < e.size(); ++k) {
+                if (k > 0) run += (e[k]->GetRoot()->Position - e[k - 1]->GetRoot()->Position).Length();
+                e[k]->ListParameter = run / total;
+            }
+            if (Line* line = s->MidLine) {
+                if (line != previousLine) line->secondListStart = e[0]->ListParameter;
+                line->secondListEnd = e[e.size() - 1]->ListParameter;
+                previousLine = line;
+            }
+        }
+    }
+    ForEachInnerShape(*this, [](Shape2D& s) { s.ComputeBoundaryParameters(); });
+}
+
+bool Shape2D::CheckBoundaryPoints() const
+{
+    bool ok = true;
+    for (const Segment* s : Segments) {
+        const UBPOnSegmentList& e = s->Entries;
+        if (e.size() < 2) return false;
+        for (size_t k = 0; k + 1 < e.size(); ++k) {
+            const UBP* a = e[k]->GetRoot();
+            const UBP* b = e[k + 1]->GetRoot();
+            if (a == b) {
+                stAssert(false, "Shape2D", 9058);
+                ok = false;
+            } else if ((a->Position - b->Position).Length() < 0.00001f) {
+                stAssert(false, "Shape2D", 9062);
+                ok = false;
+            }
+        }
+    }
+    if (kind == KindPattern)
+        if (auto* pattern = dynamic_cast<const Pattern*>(this))
+            for (const Shape2D* inner : pattern->innerShapes)
+                if (inner && !inner->CheckBoundaryPoints()) ok = false;
+    return ok;
+}
+
+} // namespace Sartorine

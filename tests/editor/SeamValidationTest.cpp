@@ -1,0 +1,247 @@
+#include "editor/PatternEditor.h"
+#include "pattern/curves/Segment.h"
+#include "pattern/pieces/Pattern.h"
+#include "pattern/seams/SegmentSet.h"
+#include "pattern/seams/UBP.h"
+#include "sewing/SeamLinePair.h"
+#include "support/DocumentFixture.h"
+#include "support/TestSeams.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Sartorine;
+
+namespace {
+
+constexpr float kDistance = 10.0f;
+
+std::vector<Vector2> Rect(float x, float y, float w, float h)
+{
+    return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+}
+
+class SeamValidation : public VstTest::Document {
+protected:
+    void SetUp() override
+    {
+        Document::SetUp();
+        fabric = NewFabric("SeamValidationFabric");
+    }
+    void TearDown() override
+    {
+        for (SeamLinePair* p : editor.seamLinePairs) delete p;
+        editor.seamLinePairs.elements.clear();
+        for (Pattern* p : editor.patterns) {
+            p->virtualSeamPointPairs.Clear(true);
+            p->ClearSegments();
+        }
+        editor.segmentSets.Clear(true);
+        Document::TearDown();
+    }
+
+    Pattern* Piece(const std::vector<Vector2>& outline, const char* name)
+    {
+        auto* p = new Pattern(outline);
+        p->SetFabric(fabric);
+        p->particleDistance = kDistance;
+        p->name = name;
+        gLibrary.patterns.push_back(p);
+        editor.patterns.push_back(p);
+        return p;
+    }
+    Shape2D* Inner(Pattern* p, const std::vector<Vector2>& points, bool closed, bool hole)
+    {
+        FabricShape2D* s = AddInnerShape(p, fabric);
+        s->InitFromPointsStraight(points, p, closed, hole, false);
+        s->IsHole = hole;
+        s->UpdateGeometry(false);
+        return s;
+    }
+    // Line la of a, from its start to its end, to line lb of b, backward.
+    SeamLinePair* Sew(Pattern* a, int la, Pattern* b, int lb)
+    {
+        auto* pair = new SeamLinePair;
+        const Vector3 colour(1, 0, 0);
+        pair->firstLine.SetWithColor(a, colour, a->Lines[size_t(la)], a->Lines[size_t(la)], 0.0f, 1.0f, true);
+        pair->secondLine.SetWithColor(b, colour, b->Lines[size_t(lb)], b->Lines[size_t(lb)], 1.0f, 0.0f, false);
+        editor.seamLinePairs.push_back(pair);
+        return pair;
+    }
+
+    // What must hold after every successful run.
+    void ExpectInvariants()
+    {
+        for (Pattern* p : editor.patterns) {
+            std::vector<Shape2D*> shapes{p};
+            for (Shape2D* s : p->innerShapes) shapes.push_back(s);
+            for (Shape2D* shape : shapes)
+                for (const Segment* s : shape->Segments) {
+                    ASSERT_GE(s->Entries.size(), 2u);
+                    EXPECT_EQ(s->PointCount + 2, s->Entries.size());
+                    for (size_t k = 0; k + 1 < s->Entries.size(); ++k)
+                        EXPECT_NE(s->Entries[k]->GetRoot(), s->Entries[k + 1]->GetRoot());
+                }
+            EXPECT_GT(p->Mesh2D::vertexCount, 0u) << p->name.toStdString();
+        }
+        for (SeamLinePair* pair : editor.seamLinePairs) {
+            const auto& a = pair->firstLine.CoveredSegments;
+            const auto& b = pair->secondLine.CoveredSegments;
+            ASSERT_EQ(a.size(), b.size());
+            for (size_t k = 0; k < a.size(); ++k) {
+                EXPECT_EQ(a[k]->ContainingSet, b[k]->ContainingSet);
+                EXPECT_FALSE(a[k]->SegmentFlag || b[k]->SegmentFlag);
+                EXPECT_EQ(a[k]->Entries.size(), b[k]->Entries.size());
+            }
+        }
+        EXPECT_TRUE(recorder.Failures().empty());
+    }
+
+    // Every representative of a pattern's segments is a vertex of its mesh.
+    static bool MeshHoldsEveryPoint(Pattern* p)
+    {
+        std::vector<Shape2D*> shapes{p};
+        for (Shape2D* s : p->innerShapes) shapes.push_back(s);
+        for (Shape2D* shape : shapes)
+            for (const Segment* s : shape->Segments) {
+                if (s->SegmentFlag) continue;
+                for (const UBPOnSegment* e : s->Entries) {
+                    bool found = false;
+                    const Vector2 at = e->GetRoot()->Position;
+                    for (uint32_t v = 0; v < p->Mesh2D::vertexCount && !found; ++v)
+                        found = (p->positions[v] - at).Length() < 1e-3f;
+                    if (!found) return false;
+                }
+            }
+        return true;
+    }
+
+    Fabric* fabric = nullptr;
+    VstTest::AssertRecorder recorder;
+    VstTest::ScriptedMessages messages;
+};
+
+} // namespace
+
+TEST_F(SeamValidation, EmptyGarmentPasses)
+{
+    editor.syncFlag = true;
+    EXPECT_TRUE(editor.ValidateAndBuildSeams());
+    EXPECT_TRUE(editor.syncFlag);
+}
+
+TEST_F(SeamValidation, TwoPatternsSewnAlongOneSeam)
+{
+    Pattern* a = Piece(Rect(0, 0, 100, 100), "A");
+    Pattern* b = Piece(Rect(150, 0, 100, 60), "B");
+    SeamLinePair* seam = Sew(a, 1, b, 3);
+    editor.syncFlag = true;
+    ASSERT_TRUE(editor.ValidateAndBuildSeams());
+    EXPECT_TRUE(editor.syncFlag);
+    ExpectInvariants();
+    // Both sides cut into the same pieces with as many mesh points each.
+    const auto& first = seam->firstLine.CoveredSegments;
+    const auto& second = seam->secondLine.CoveredSegments;
+    ASSERT_FALSE(first.empty());
+    size_t points = 0;
+    for (size_t k = 0; k < first.size(); ++k) {
+        points += first[k]->MeshPointIndices.size();
+        EXPECT_EQ(first[k]->MeshPointIndices.size(), second[k]->MeshPointIndices.size());
+        EXPECT_EQ(first[k]->OwnerPattern, a);
+        EXPECT_EQ(second[k]->OwnerPattern, b);
+    }
+    // The longer side's density: 100 mm at 10 mm.
+    EXPECT_GE(points, 10u);
+    EXPECT_TRUE(MeshHoldsEveryPoint(a));
+    EXPECT_TRUE(MeshHoldsEveryPoint(b));
+
+    // A second run rebuilds the same from scratch.
+    const size_t segmentsA = a->Segments.size(), setCount = editor.segmentSets.size();
+    ASSERT_TRUE(editor.ValidateAndBuildSeams());
+    EXPECT_EQ(a->Segments.size(), segmentsA);
+    EXPECT_EQ(editor.segmentSets.size(), setCount);
+    ExpectInvariants();
+}
+
+TEST_F(SeamValidation, InnerLinesHolesAndLinesOffTheCloth)
+{
+    Pattern* p = Piece(Rect(0, 0, 200, 200), "Front");
+    // An inner line ending on the outline, a hole, and a line running out of
+    // the pattern and into the hole.
+    Shape2D* toEdge = Inner(p, {{50, 50}, {50, 0}}, false, false);
+    Inner(p, Rect(120, 120, 40, 40), true, true);
+    Shape2D* across = Inner(p, {{150, 100}, {150, 140}, {150, 230}}, false, false);
+    ASSERT_TRUE(editor.ValidateAndBuildSeams());
+    ExpectInvariants();
+    EXPECT_TRUE(MeshHoldsEveryPoint(p));
+    // The inner line's end is the outline's point there.
+    const Segment* last = toEdge->Segments[toEdge->Segments.size() - 1];
+    const UBP* end = last->Entries[last->Entries.size() - 1]->GetRoot();
+    EXPECT_TRUE(end->OnPatternOrHole);
+    EXPECT_NEAR(end->Position.y, 0.0f, 1e-3f);
+    // Inside the cloth, inside the hole, outside the pattern.
+    bool inside = false, inHole = false, outside = false;
+    for (const Segment* s : across->Segments) {
+        const float y = 0.5f * (s->Entries[0]->GetRoot()->Position.y +
+                                s->Entries[s->Entries.size() - 1]->GetRoot()->Position.y);
+        if (y < 120) inside = inside || !s->SegmentFlag;
+        else if (y < 160) inHole = inHole || s->SegmentFlag;
+        else if (y > 200) outside = outside || s->SegmentFlag;
+    }
+    EXPECT_TRUE(inside);
+    EXPECT_TRUE(inHole);
+    EXPECT_TRUE(outside);
+}
+
+TEST_F(SeamValidation, RefusalsTurnSyncOffAndLeaveNothingDangling)
+{
+    struct Case {
+        std::string name;
+        std::vector<Vector2> hole; // of the second pattern; empty: a duplicated point
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"duplicated points", {},
+         "Two successive points are duplicated. Please remove a point. (Pattern: 1, Points: 1 and 2)"},
+        {"hole on the outline", Rect(0, 20, 20, 20),
+         "Error code : W14005 - Outer lines are too close. Please move them apart.Pattern Name : B"},
+        {"hole across the outline", Rect(-7, 20, 20, 20),
+         "Error code : W14006 - Outer lines are crossed. Please decrease the Particle "
+         "Distance.Pattern Name : B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Pattern* a = Piece(Rect(-150, 0, 100, 100), "A");
+        Pattern* b = c.hole.empty()
+                         ? Piece({{0, 0}, {100, 0}, {100, 0.05f}, {100, 100}, {0, 100}}, "B")
+                         : Piece(Rect(0, 0, 100, 100), "B");
+        Shape2D* hole = c.hole.empty() ? nullptr : Inner(b, c.hole, true, true);
+        SeamLinePair* seam = Sew(a, 1, b, 3 + (c.hole.empty() ? 1 : 0));
+        editor.syncFlag = true;
+        const size_t shown = messages.Shown().size();
+        EXPECT_FALSE(editor.ValidateAndBuildSeams());
+        EXPECT_FALSE(editor.syncFlag);
+        ASSERT_EQ(messages.Shown().size(), shown + 1);
+        EXPECT_EQ(messages.Shown().back().text.toStdString(), c.message);
+        EXPECT_TRUE(editor.segmentSets.empty());
+        EXPECT_TRUE(seam->firstLine.CoveredSegments.empty());
+        EXPECT_TRUE(seam->secondLine.CoveredSegments.empty());
+        if (!hole) continue;
+        EXPECT_TRUE(a->Segments.empty());
+        EXPECT_TRUE(hole->Segments.empty());
+
+        // Fixed, and the seam edited before the next sync: nothing of the
+        // refused run is read again.
+        hole->InitFromPointsStraight(Rect(40, 40, 20, 20), b, true, true, false);
+        hole->UpdateGeometry(false);
+        seam->secondLine.SetWithColor(b, Vector3(1, 0, 0), b->Lines[3], b->Lines[3], 0.8f, 0.0f, false);
+        editor.syncFlag = true;
+        ASSERT_TRUE(editor.ValidateAndBuildSeams());
+        ExpectInvariants();
+    }
+}
