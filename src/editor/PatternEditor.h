@@ -112,6 +112,10 @@ public:
     // of linked lines (the caller deletes them), `work` the editor's pairs
     // and then those.
     bool ValidateSeams(SeamLinePairList& implicitPairs, SeamLinePairList& work);
+    // The pairs sewing stretches whose ends the proximity merges joined to
+    // another line of the same pattern (curved patterns have none); the
+    // caller owns them.
+    void CollectMergedStretchPairs(SeamLinePairList& out);
     // Every segment of every pattern in a set of its own, in the editor's
     // list.
     void RebuildSegmentSets();

@@ -9,12 +9,17 @@
 #include "pattern/curves/Line.h"
 #include "pattern/curves/Segment.h"
 #include "pattern/curves/VirtualSeamPoint.h"
+#include "pattern/pieces/CurvedPattern.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/seams/ParametricBasePolyline.h"
 #include "pattern/seams/SeamLine.h"
 #include "pattern/seams/SegmentSet.h"
 #include "sewing/Basting.h"
 #include "sewing/SeamLinePair.h"
+
+#include <map>
+#include <set>
+#include <vector>
 
 namespace Sartorine {
 
@@ -88,6 +93,20 @@ bool PatternEditor::ValidateSeams(SeamLinePairList& implicitPairs, SeamLinePairL
             ClearSides(*pair);
     }
     return true;
+}
+
+void PatternEditor::CollectMergedStretchPairs(SeamLinePairList& out)
+{
+    for (Pattern* p : patterns) {
+        if (!p || dynamic_cast<CurvedPattern*>(p)) continue;
+        std::map<UBP*, std::vector<UBPOnSegment*>> entriesByPoint;
+        std::map<UBPOnSegment*, Segment*> segmentByEntry;
+        std::set<std::pair<const UBP*, const UBP*>> joined;
+        ForEachShape(*p, [&](Shape2D& s) { s.IndexSegmentBoundaryPoints(entriesByPoint, segmentByEntry); });
+        ForEachShape(*p, [&](Shape2D& s) {
+            s.BuildMergedStretchPairs(entriesByPoint, segmentByEntry, joined, out);
+        });
+    }
 }
 
 void PatternEditor::RebuildSegmentSets()
@@ -211,6 +230,7 @@ bool PatternEditor::ValidateAndBuildSeams()
         }
     }
     UpdateBoundaryParameters(work, false);
+    CollectMergedStretchPairs(stretches);
     for (SeamLinePair* pair : stretches) work.push_back(pair);
     for (SeamLinePair* pair : implicitPairs) {
         pair->firstLine.EndsMerged = true;

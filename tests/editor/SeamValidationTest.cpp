@@ -245,3 +245,21 @@ TEST_F(SeamValidation, RefusalsTurnSyncOffAndLeaveNothingDangling)
         ExpectInvariants();
     }
 }
+
+TEST_F(SeamValidation, InnerLineAlongTheOutlineIsSewnToIt)
+{
+    Pattern* p = Piece(Rect(0, 0, 100, 100), "Front");
+    // 0.3 inside the lower edge: every point of it merges onto the outline,
+    // and each of its pieces is sewn to the stretch of outline beside it.
+    Shape2D* along = Inner(p, {{20, 0.3f}, {80, 0.3f}}, false, false);
+    ASSERT_TRUE(editor.ValidateAndBuildSeams());
+    ExpectInvariants();
+    EXPECT_TRUE(MeshHoldsEveryPoint(p));
+    ASSERT_GE(along->Segments.size(), 2u);
+    for (const Segment* s : along->Segments) {
+        bool shared = false;
+        for (const Segment* o : p->Segments) shared = shared || o->ContainingSet == s->ContainingSet;
+        EXPECT_TRUE(shared);
+        for (const UBPOnSegment* e : s->Entries) EXPECT_NEAR(e->GetRoot()->Position.y, 0.0f, 1e-4f);
+    }
+}

@@ -34,6 +34,8 @@ class QXmlStreamWriter;
 
 namespace Sartorine {
 
+class SeamLinePairList;
+
 class Camera;
 class GarmentLink;
 class Comment;
@@ -383,6 +385,18 @@ public:
     // Every segment has two points or more; consecutive points of a segment
     // never share a representative nor lie within 0.00001 (internal checks).
     bool CheckBoundaryPoints() const;
+    // For every segment without interior points whose two ends are merged
+    // with two points of one other segment (not the neighbours sharing its
+    // ends), a new pair sewing the segment to that stretch when the stretch
+    // runs straight between them (within 0.1) and, on an outline or hole,
+    // crosses no other outline point; two points are joined by one pair at
+    // most (`joined` keeps them across the shapes of a pattern). The caller
+    // owns the pairs; the maps come from IndexSegmentBoundaryPoints. This
+    // shape only, as the index.
+    void BuildMergedStretchPairs(std::map<UBP*, std::vector<UBPOnSegment*>>& entriesByPoint,
+                                 std::map<UBPOnSegment*, Segment*>& segmentByEntry,
+                                 std::set<std::pair<const UBP*, const UBP*>>& joined,
+                                 SeamLinePairList& out);
     // --- end of outline-wide geometry ---
 
     // GL drawing in the 2D window, inside the parent's pushed matrix.

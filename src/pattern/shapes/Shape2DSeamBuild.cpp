@@ -7,6 +7,9 @@
 #include "pattern/curves/Line.h"
 #include "pattern/curves/Segment.h"
 #include "pattern/pieces/Pattern.h"
+#include "sewing/SeamLinePair.h"
+
+#include <cmath>
 
 #include <vector>
 
@@ -196,6 +199,116 @@ bool Shape2D::CheckBoundaryPoints() const
             for (const Shape2D* inner : pattern->innerShapes)
                 if (inner && !inner->CheckBoundaryPoints()) ok = false;
     return ok;
+}
+
+namespace {
+
+constexpr float kStretchStraightness = 0.1f;
+
+// An entry of another point merged into root, and its segment, other than
+// the segment itself and the segments that share the point object.
+struct MergedEntry {
+    UBPOnSegment* entry;
+    Segment* segment;
+};
+
+void MergedEntries(UBP* root, const UBP* own, const Segment* self,
+                   std::map<UBP*, std::vector<UBPOnSegment*>>& byPoint,
+                   std::map<UBPOnSegment*, Segment*>& bySegment, std::vector<MergedEntry>& out)
+{
+    out.clear();
+    const auto it = byPoint.find(root);
+    if (it == byPoint.end()) return;
+    for (UBPOnSegment* e : it->second) {
+        if (e->Point == own) continue;
+        const auto s = bySegment.find(e);
+        if (s != bySegment.end() && s->second != self) out.push_back({e, s->second});
+    }
+}
+
+float DistanceToChord(const Vector2& p, const Vector2& a, const Vector2& b)
+{
+    const Vector2 d = b - a;
+    const float length = d.Length();
+    if (length < 1e-6f) return (p - a).Length();
+    return std::fabs(d.Cross(p - a)) / length;
+}
+
+// The seam line over the stretch of the shape from list parameter `from`
+// to `to` (entry positions, taken as the cached ends too).
+bool SetStretch(SeamLine& line, Shape2D& shape, float from, float to, float cachedFrom,
+                float cachedTo, bool forward)
+{
+    float t0 = 0.0f, t1 = 0.0f;
+    Line* l0 = shape.Lines.FindLineAt(from, t0);
+    Line* l1 = shape.Lines.FindLineAt(to, t1);
+    if (!l0 || !l1) return false;
+    line.SetWithColor(&shape, Vector3(1.0f, 0.5f, 0.0f), l0, l1, t0, t1, forward);
+    line.SetCachedStart(cachedFrom);
+    line.SetCachedEnd(cachedTo);
+    return line.IsValid(false) && line.IsValid(true);
+}
+
+} // namespace
+
+void Shape2D::BuildMergedStretchPairs(std::map<UBP*, std::vector<UBPOnSegment*>>& byPoint,
+                                      std::map<UBPOnSegment*, Segment*>& bySegment,
+                                      std::set<std::pair<const UBP*, const UBP*>>& joined,
+                                      SeamLinePairList& out)
+{
+    const bool outer = kind == KindPattern || IsHole;
+    std::vector<MergedEntry> atStart, atEnd;
+    const auto Joined = [](const UBP* a, const UBP* b) { return a < b ? std::make_pair(a, b) : std::make_pair(b, a); };
+    for (Segment* s : Segments) {
+        if (!s || s->Entries.size() != 2) continue;
+        UBPOnSegment* a = s->Entries[0];
+        UBPOnSegment* b = s->Entries[1];
+        UBP* ra = a->GetRoot();
+        UBP* rb = b->GetRoot();
+        if (ra == rb || joined.count(Joined(ra, rb))) continue;
+        MergedEntries(ra, a->Point, s, byPoint, bySegment, atStart);
+        MergedEntries(rb, b->Point, s, byPoint, bySegment, atEnd);
+        const MergedEntry* from = nullptr;
+        const MergedEntry* to = nullptr;
+        for (const MergedEntry& x : atStart) {
+            for (const MergedEntry& y : atEnd)
+                if (y.segment == x.segment) {
+                    from = &x;
+                    to = &y;
+                    break;
+                }
+            if (from) break;
+        }
+        if (!from) continue;
+        Segment* other = from->segment;
+        other->Entries.RenumberEntries();
+        const int i = from->entry->Index, j = to->entry->Index;
+        const int lo = std::min(i, j), hi = std::max(i, j);
+        bool straight = true, crossesOutline = false;
+        for (int k = lo; k <= hi && straight; ++k) {
+            UBP* r = other->Entries[size_t(k)]->GetRoot();
+            straight = DistanceToChord(r->Position, ra->Position, rb->Position) <= kStretchStraightness;
+            if (k != lo && k != hi && r->OnPatternOrHole) crossesOutline = true;
+        }
+        if (!straight || (outer && crossesOutline) || !other->OutlineShape) continue;
+
+        auto* pair = new SeamLinePair;
+        const bool forward = i < j;
+        const bool made =
+            SetStretch(pair->firstLine, *this, s->StartListParameter, s->EndListParameter,
+                       a->ListParameter, b->ListParameter, true) &&
+            SetStretch(pair->secondLine, *other->OutlineShape, ParameterAtEntry(*other, size_t(i)),
+                       ParameterAtEntry(*other, size_t(j)), from->entry->ListParameter,
+                       to->entry->ListParameter, forward);
+        if (!made) {
+            delete pair;
+            continue;
+        }
+        out.push_back(pair);
+        // The other segment may pair back to this one: the two points are
+        // joined once.
+        joined.insert(Joined(ra, rb));
+    }
 }
 
 } // namespace Sartorine
