@@ -3,6 +3,7 @@
 #include "document/Library.h"
 #include "core/GroundTriangle.h"
 #include "scene/SimulationProperties.h"
+#include "support/CommaLocale.h"
 #include "support/TestSeams.h"
 
 #include <QFile>
@@ -32,31 +33,6 @@ const char DefaultLine[] =
     "300.000000 0.000000 -9800.000000 0.000000 50 1 0 0.000100 1 1 1 0 1 1 1 0 1 1 0.000000 "
     "0.001000\n";
 
-// A numeric locale with a decimal comma: an installed German one, else one
-// built into a scratch folder with localedef. Null when neither works.
-locale_t CommaLocale()
-{
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"})
-        if (locale_t l = newlocale(LC_NUMERIC_MASK, name, static_cast<locale_t>(nullptr)))
-            return l;
-    const QString source = VstTest::WriteScratchFile(
-        "comma.src", "LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"\"\n"
-                     "grouping -1\nEND LC_NUMERIC\n");
-    const QString folder = QFileInfo(source).absolutePath();
-    QProcess localedef;
-    localedef.start("localedef",
-                    {"-i", source, "-f", "ANSI_X3.4-1968", "-c", folder + "/comma"});
-    localedef.waitForFinished(30000);
-    const QByteArray previous = qgetenv("LOCPATH");
-    qputenv("LOCPATH", folder.toLocal8Bit());
-    locale_t l = newlocale(LC_NUMERIC_MASK, "comma", static_cast<locale_t>(nullptr));
-    if (previous.isEmpty())
-        qunsetenv("LOCPATH");
-    else
-        qputenv("LOCPATH", previous);
-    return l;
-}
-
 } // namespace
 
 TEST(SimulationProperties, DefaultFileIsOneLine)
@@ -71,7 +47,7 @@ TEST(SimulationProperties, DefaultFileIsOneLine)
 
 TEST(SimulationProperties, FileKeepsDecimalPointsUnderACommaLocale)
 {
-    const locale_t comma = CommaLocale();
+    const locale_t comma = VstTest::CommaLocale();
     if (!comma) GTEST_SKIP() << "no locale with a decimal comma can be made here";
     const locale_t previous = uselocale(comma);
     char probe[16];
