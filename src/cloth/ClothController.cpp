@@ -83,6 +83,17 @@ ClothController::ClothController(ClothItems& source, const std::vector<Mesh*>& c
     InitNew(source, colliderList, display);
 }
 
+ClothController::ClothController(FILE* file, uint32_t version, ClothItems& items,
+                                 const std::vector<Mesh*>& colliderList,
+                                 const DeforSartorProperties& properties,
+                                 const ClothControllerDisplayState& display, uint8_t fitToAvatar,
+                                 uint8_t& sizeDataMissing, bool& loaded)
+    : seamTexture(LoadSeamTexture())
+{
+    loaded = ReadBinary(file, version, items, colliderList, properties, display, fitToAvatar,
+                        sizeDataMissing);
+}
+
 ClothController::~ClothController()
 {
     ReleaseGarmentItems();

@@ -3,6 +3,7 @@
 #include "graphics/glShader.h"
 
 #include "avatar/AnimatedGarment.h"
+#include "avatar/AvatarLookup.h"
 #include "cloth/ClothController.h"
 #include "core/GroundTriangle.h"
 #include "editor/SketchEditor.h"
@@ -89,6 +90,7 @@ const bool storeHooksInstalled = [] {
     SetCurrentAnimatedGarmentLookup(
         []() -> AnimatedGarment* { return gLibrary.currentClothController; });
     SetEditingLookup([]() -> EditingState* { return gLibrary.GetPatternEditor(); });
+    SetCurrentAvatarLookup([]() -> Avatar* { return &gLibrary.avatar; });
     return true;
 }();
 
