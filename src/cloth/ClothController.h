@@ -77,6 +77,9 @@ public:
                     uint8_t& sizeDataMissing);
     void InitNew(ClothItems& source, const std::vector<Mesh*>& colliderList,
                  const ClothControllerDisplayState& display);
+    // Shares the source's items with one reference each, and the seam
+    // pairs' vertex lists follow the segments their lines cover.
+    void TakeOverItems(ClothItems& source);
     void ReleaseGarmentItems();
     // Drops the solver set-up, both maps and the join sets; in the map
     // display modes the data are built again at once.

@@ -74,9 +74,7 @@ bool ClothController::ReadBinary(FILE* file, uint32_t version, ClothItems& items
     vertexCount = triangleCount = 0;
     clothVertexCount = clothTriangleCount = 0;
 
-    ClothItems::Reset(holdsItemReferences);
-    ClothItems::Assign(items);
-    holdsItemReferences = true;
+    TakeOverItems(items);
 
     if (sizeDataPresent && fitToAvatar) {
         Avatar* avatar = CurrentAvatar();
