@@ -60,7 +60,7 @@ void VstFuzz::WriteSeeds()
     CurvedPattern curved;
     PipingPattern strip;
     strip.length = 200.0f;
-    strip.width = 8.0f;
+    strip.circumference = 8.0f;
     PatternList list;
     for (Pattern* p : {&plain, static_cast<Pattern*>(&curved), static_cast<Pattern*>(&strip)}) {
         Fill(*p);

@@ -99,7 +99,7 @@ TEST_F(PatternListRecord, KindsTwinsAndSizesReadBack)
     Piece<CurvedPattern>("Collar");
     auto* strip = Piece<PipingPattern>("Strip");
     strip->length = 300.0f;
-    strip->width = 12.5f;
+    strip->circumference = 12.5f;
     plain->LinkTwin(strip);
     list.sizeNames = {"S", "M", "L"};
     list.currentSize = 2;
@@ -122,7 +122,7 @@ TEST_F(PatternListRecord, KindsTwinsAndSizesReadBack)
     auto* readStrip = dynamic_cast<PipingPattern*>(read[2]);
     ASSERT_NE(readStrip, nullptr);
     EXPECT_EQ(readStrip->length, 300.0f);
-    EXPECT_EQ(readStrip->width, 12.5f);
+    EXPECT_EQ(readStrip->circumference, 12.5f);
     EXPECT_EQ(readStrip->Mesh3D::vertexCount, 3u);
     // Linked once from each side: the later entry ends as the primary one.
     EXPECT_EQ(read[0]->twinId, int32_t(read[2]->id));

@@ -9,7 +9,7 @@ bool PipingPattern::Write(FILE* file)
     if (!file) return false;
     RecordWriter out(file);
     out.WriteFloat(length);
-    out.WriteFloat(width);
+    out.WriteFloat(circumference);
     return out.Ok() && Pattern::Write(file);
 }
 
@@ -25,7 +25,7 @@ bool PipingPattern::Read(FILE* file, unsigned version, const char* garmentPath, 
                        keepAllFabrics))
         return false;
     length = l;
-    width = w;
+    circumference = w;
     return true;
 }
 

@@ -1,5 +1,5 @@
 // PipingPattern: the narrow strip pattern that carries a piping's cord (kind
-// 2 of the pattern list record). Its record is the strip's length and width,
+// 2 of the pattern list record). Its record is the strip's length and circumference,
 // then the pattern record. Built and placed by its piping. GUI thread only.
 #pragma once
 
@@ -15,8 +15,8 @@ public:
     bool Read(FILE* file, unsigned version, const char* garmentPath, int firstIndex, int listFlag,
               std::vector<Fabric*>& fabrics, int fabricBaseIndex, int keepAllFabrics) override;
 
-    float length = 0.0f; // mm along the seams
-    float width = 0.0f;  // mm
+    float length = 0.0f;        // mm along the seams
+    float circumference = 0.0f; // mm round the cord: pi times its width
 };
 
 } // namespace Sartorine
