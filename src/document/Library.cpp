@@ -39,6 +39,7 @@
 #include "scene/ColorScheme.h"
 #include "scene/Transformer3D.h"
 #include "scene/WindController.h"
+#include "pattern/pieces/PipingPattern.h"
 #include "sewing/Piping.h"
 #include "core/frame/AvatarWindowAction.h"
 #include "undo/UnReStartSync.h"
