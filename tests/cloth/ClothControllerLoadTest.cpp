@@ -1,12 +1,13 @@
 // A garment through its file records: two meshed rectangles sewn along their
-// facing sides are written as pattern records and the seam pair list, then
-// the controller block; read back and built by the load constructor, the
-// garment simulates like the one the new-garment constructor builds.
+// facing sides are written as the garment body (pattern list, seam pairs,
+// the empty trim sections), then the controller block; read back and built
+// by the load constructor, the garment simulates like the one the
+// new-garment constructor builds.
 #include "ClothControllerFixture.h"
 
-#include "files/GarmentPatternReader.h"
+#include "core/RecordStream.h"
+#include "editor/PatternEditor.h"
 #include "pattern/seams/SegmentSet.h"
-#include "scene/Transformer.h"
 #include "support/PatternMeshing.h"
 #include "support/RecordFiles.h"
 
@@ -35,7 +36,7 @@ protected:
         for (SeamLinePair* p : loadedItems.seamLinePairs) --p->referenceCount;
         loadedItems.seamLinePairs.Clear(false);
         loadedItems.patterns.Clear(false);
-        while (!container.children.empty()) container.children[0]->DetachFromParent();
+        while (!target.children.empty()) target.children[0]->DetachFromParent();
         ClothGarment::TearDown();
     }
 
@@ -101,7 +102,7 @@ protected:
     }
 
     SegmentSetList sets;
-    Transformer container;
+    PatternEditor target; // the editor the file is read into
     ClothItems loadedItems;
     std::unique_ptr<ClothController> loaded;
 };
@@ -123,25 +124,33 @@ TEST_F(LoadedGarment, ReadGarmentSimulatesLikeTheNewOne)
     editor.seamLinePairs.push_back(seam);
     ++seam->referenceCount;
 
-    // The body's records, then the controller block: no size data.
+    // The body's records in the file's order: the pattern list, the seam
+    // pairs, then the sub-layer, piping, basting and polyline counts (none
+    // here); then the controller block without size data.
     const std::string bytes = VstTest::Written([&](FILE* f) {
-        return left->Write(f) && right->Write(f) && editor.seamLinePairs.Write(f);
+        RecordWriter out(f);
+        bool ok = editor.patterns.Write(f) && editor.seamLinePairs.Write(f);
+        for (int section = 0; section < 4; ++section) out.WriteI32(0);
+        return ok && out.Ok();
     }) + std::string(1, '\0') + "library";
     const Drape made = Simulate(NewController());
     ASSERT_GT(made.particles, 0);
     ASSERT_EQ(made.sewn, std::vector<bool>{true});
+
     VstTest::Stream in(bytes);
     std::vector<Fabric*> fabrics;
-    for (int k = 0; k < 2; ++k) {
-        Pattern* p = ReadGarmentPattern(in.File(), 241, QString("/tmp/garment.sgm"), fabrics, 0, 1);
-        ASSERT_NE(p, nullptr) << k;
-        gLibrary.patterns.push_back(p);
-        loadedItems.patterns.push_back(p);
-        ++p->referenceCount;
-        container.AddChild(p);
-    }
-    ASSERT_TRUE(loadedItems.seamLinePairs.Read(in.File(), 241, &container, 0, QString("/tmp/")));
+    ASSERT_TRUE(loadedItems.patterns.Read(in.File(), 241, &target, "/tmp/garment.sgm", 0, 0, false,
+                                          fabrics, 0));
+    ASSERT_EQ(loadedItems.patterns.size(), 2u);
+    for (Pattern* p : loadedItems.patterns) gLibrary.patterns.push_back(p);
+    ASSERT_TRUE(loadedItems.seamLinePairs.Read(in.File(), 241, &target, 0, QString("/tmp/")));
     ASSERT_EQ(loadedItems.seamLinePairs.size(), 1u);
+    RecordReader sections(in.File());
+    for (int section = 0; section < 4; ++section) {
+        int32_t count = -1;
+        ASSERT_TRUE(sections.ReadI32(count));
+        EXPECT_EQ(count, 0);
+    }
     Pattern* readLeft = loadedItems.patterns[0];
     Pattern* readRight = loadedItems.patterns[1];
     EXPECT_EQ(readLeft->Mesh3D::vertexCount, left->Mesh3D::vertexCount);
