@@ -17,6 +17,25 @@ using VstTest::MemoryFile;
 
 namespace {
 
+// While alive, the calling thread uses a comma locale (when one exists).
+class CommaLocaleScope {
+public:
+    CommaLocaleScope() : comma_(VstTest::CommaLocale()), previous_(comma_ ? uselocale(comma_) : nullptr) {}
+    ~CommaLocaleScope()
+    {
+        if (!comma_) return;
+        uselocale(previous_);
+        freelocale(comma_);
+    }
+    CommaLocaleScope(const CommaLocaleScope&) = delete;
+    CommaLocaleScope& operator=(const CommaLocaleScope&) = delete;
+    bool Active() const { return comma_ != nullptr; }
+
+private:
+    locale_t comma_;
+    locale_t previous_;
+};
+
 // ---- The property line ----------------------------------------------------
 
 DeforSartorProperties Unusual()
@@ -73,7 +92,7 @@ void ExpectSameLine(const DeforSartorProperties& a, const DeforSartorProperties&
 
 TEST(SolverPropertyLine, RoundTripKeepsTheValuesUnderACommaLocale)
 {
-    VstTest::CommaLocaleScope comma;
+    CommaLocaleScope comma;
     if (!comma.Active()) GTEST_SKIP() << "no locale with a decimal comma can be made here";
     const DeforSartorProperties written = Unusual();
     const std::string line = VstTest::Written([&](FILE* f) {
@@ -356,7 +375,7 @@ TEST(SolverStateBlock, EveryShortBinaryBlockIsRefused)
 
 TEST(SolverStateBlock, TextBlockReadsUnderACommaLocale)
 {
-    VstTest::CommaLocaleScope comma;
+    CommaLocaleScope comma;
     if (!comma.Active()) GTEST_SKIP() << "no locale with a decimal comma can be made here";
     MemoryFile file(Text3x(true));
     DeforSartor solver;
