@@ -101,6 +101,17 @@ public:
     // blocks): B x inverse(A).
     static Matrix3 GetRotationBetween(const Matrix4& a, const Matrix4& b);
 
+    // Sizing data (AvatarSizeData.cpp). Valid: at least two rows of the
+    // body matrix, the first with at least two bodies, a main skin
+    // controller, and every body with its joint count of joints.
+    bool HasValidBodySpaceData() const;
+    // The current body's size values (Body::CollectSizeValues' order).
+    void CollectSizeData(std::vector<float>& out) const;
+    // The values into the current body and currentSizeValues; false, nothing
+    // changed, for fewer than 25. The re-shaping of the skin to the new body
+    // is not run here.
+    bool ApplySizeData(const std::vector<float>& values);
+
     int32_t displayMode = 1;
     std::vector<std::vector<Body>> bodyMatrix;
     std::vector<BodySegment> bodySegments;

@@ -61,6 +61,16 @@ public:
     void BlendJoints(float a, float b, const Body& body00, const Body& body01, const Body& body10,
                      const Body& body11, const std::vector<BodyLength>& lengths);
 
+    // The 26 size values the garment file and the command line exchange:
+    // To Neck, To Waist, To Hip, To Knee, Neck Length, Shoulder Width, the
+    // left arm and upper arm lengths, the 17 fatnesses, Head Length. A value
+    // the body lacks counts 0.
+    static constexpr size_t SizeValueCount = 26;
+    void CollectSizeValues(std::vector<float>& out) const;
+    // The same order back into the body (both arms from the left values);
+    // with 25 values Head Length stays. False, the body unchanged, for fewer.
+    bool ApplySizeValues(const std::vector<float>& values);
+
     bool Write(FILE* file) const;
     // False on a short or damaged record; the body is then unchanged.
     bool Read(FILE* file);

@@ -83,6 +83,17 @@ ClothController::ClothController(ClothItems& source, const std::vector<Mesh*>& c
     InitNew(source, colliderList, display);
 }
 
+ClothController::ClothController(FILE* file, uint32_t version, ClothItems& items,
+                                 const std::vector<Mesh*>& colliderList,
+                                 const DeforSartorProperties& properties,
+                                 const ClothControllerDisplayState& display, uint8_t fitToAvatar,
+                                 uint8_t& sizeDataMissing, bool& loaded)
+    : seamTexture(LoadSeamTexture())
+{
+    loaded = ReadBinary(file, version, items, colliderList, properties, display, fitToAvatar,
+                        sizeDataMissing);
+}
+
 ClothController::~ClothController()
 {
     ReleaseGarmentItems();
@@ -110,16 +121,7 @@ void ClothController::InitNew(ClothItems& source, const std::vector<Mesh*>& coll
                               const ClothControllerDisplayState& display)
 {
     ClothControllerDisplayState::CopyFrom(display);
-    ClothItems::Reset(holdsItemReferences);
-    ClothItems::Assign(source);
-    holdsItemReferences = true;
-    for (SeamLinePair* pair : seamLinePairs) {
-        if (!pair) continue;
-        // Sides that do not match are left unsewn rather than ending the
-        // program: a garment file can hold them.
-        RebuildSeamVertexLists(*pair);
-        pair->AllocateRibbon();
-    }
+    TakeOverItems(source);
     for (Pattern* p : patterns)
         if (p) p->clothController = this;
     seamDrawing = true;
@@ -134,6 +136,20 @@ void ClothController::InitNew(ClothItems& source, const std::vector<Mesh*>& coll
     RebuildVertexJoins(false);
     sewnBoundaryGraph.Clear();
     sewnBoundaryGraph.Build(patterns, seamLinePairs);
+}
+
+void ClothController::TakeOverItems(ClothItems& source)
+{
+    ClothItems::Reset(holdsItemReferences);
+    ClothItems::Assign(source);
+    holdsItemReferences = true;
+    for (SeamLinePair* pair : seamLinePairs) {
+        if (!pair) continue;
+        // Sides that do not match are left unsewn rather than ending the
+        // program: a garment file can hold them.
+        RebuildSeamVertexLists(*pair);
+        pair->AllocateRibbon();
+    }
 }
 
 void ClothController::ReleaseGarmentItems()

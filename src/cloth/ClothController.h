@@ -50,14 +50,36 @@ public:
     ClothController(ClothItems& source, const std::vector<Mesh*>& colliderList,
                     const DeforSartorProperties* properties, uint8_t unused,
                     const ClothControllerDisplayState& display);
+    // The load constructor: the garment read from a file, its items as the
+    // reader read them; ReadBinary reads the controller block. loaded tells
+    // whether it could; a controller that could not is to be deleted.
+    ClothController(FILE* file, uint32_t version, ClothItems& items,
+                    const std::vector<Mesh*>& colliderList, const DeforSartorProperties& properties,
+                    const ClothControllerDisplayState& display, uint8_t fitToAvatar,
+                    uint8_t& sizeDataMissing, bool& loaded);
     // Drops its references; the library deletes what nobody else holds.
     ~ClothController() override;
     ClothController(const ClothController&) = delete;
     ClothController& operator=(const ClothController&) = delete;
 
     void InitDefaults();
+    // The controller block of a garment file of the version at the file
+    // position (ClothControllerRecord.cpp): the solver block of files before
+    // 200, then from 65 the avatar size data, which the current avatar takes
+    // with fitToAvatar when it has valid sizing data (sizeDataMissing set
+    // when it has not); then the items are taken over with one reference
+    // each and repaired as older versions need. False on a short or damaged
+    // block, nothing read taken over: the items, the avatar and their
+    // references stay as they were.
+    bool ReadBinary(FILE* file, uint32_t version, ClothItems& items,
+                    const std::vector<Mesh*>& colliderList, const DeforSartorProperties& properties,
+                    const ClothControllerDisplayState& display, uint8_t fitToAvatar,
+                    uint8_t& sizeDataMissing);
     void InitNew(ClothItems& source, const std::vector<Mesh*>& colliderList,
                  const ClothControllerDisplayState& display);
+    // Shares the source's items with one reference each, and the seam
+    // pairs' vertex lists follow the segments their lines cover.
+    void TakeOverItems(ClothItems& source);
     void ReleaseGarmentItems();
     // Drops the solver set-up, both maps and the join sets; in the map
     // display modes the data are built again at once.

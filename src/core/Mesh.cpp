@@ -15,17 +15,6 @@ namespace {
 
 static_assert(sizeof(Vector3) == 12, "mesh records store positions as three packed floats");
 
-// Bytes between the stream position and its end; 0 when the stream cannot
-// tell, so that nothing of unknown size is allocated.
-uint64_t BytesLeft(FILE* f)
-{
-    const long here = std::ftell(f);
-    if (here < 0 || std::fseek(f, 0, SEEK_END) != 0) return 0;
-    const long end = std::ftell(f);
-    std::fseek(f, here, SEEK_SET);
-    return end > here ? static_cast<uint64_t>(end - here) : 0;
-}
-
 bool IsIndexBelow(uint32_t raw, uint32_t vertexCount)
 {
     return static_cast<int32_t>(raw) >= 0 && raw < vertexCount;
@@ -279,14 +268,14 @@ bool Mesh::Read(FILE* f, int version)
     std::vector<uint32_t> newIndices;
     if (version >= 50) {
         if (std::fread(&newVertexCount, 4, 1, f) != 1) return false;
-        if (uint64_t(newVertexCount) * 12 > BytesLeft(f)) return false;
+        if (uint64_t(newVertexCount) * 12 > StreamBytesLeft(f)) return false;
         newPositions.resize(newVertexCount);
         if (std::fread(newPositions.data(), 12, newVertexCount, f) != newVertexCount ||
             !AllFinite(reinterpret_cast<const float*>(newPositions.data()),
                        size_t(newVertexCount) * 3))
             return false;
         if (std::fread(&newTriangleCount, 4, 1, f) != 1) return false;
-        if (uint64_t(newTriangleCount) * 12 > BytesLeft(f)) return false;
+        if (uint64_t(newTriangleCount) * 12 > StreamBytesLeft(f)) return false;
         newIndices.resize(3 * size_t(newTriangleCount));
         if (std::fread(newIndices.data(), 4, newIndices.size(), f) != newIndices.size())
             return false;
@@ -296,7 +285,7 @@ bool Mesh::Read(FILE* f, int version)
         // Every number takes at least one byte, which bounds the counts.
         int count = 0;
         if (std::fscanf(f, "VertexCount: %d\n", &count) != 1 || count < 0) return false;
-        if (uint64_t(count) * 3 > BytesLeft(f)) return false;
+        if (uint64_t(count) * 3 > StreamBytesLeft(f)) return false;
         newVertexCount = static_cast<uint32_t>(count);
         newPositions.resize(newVertexCount);
         for (Vector3& p : newPositions)
@@ -304,7 +293,7 @@ bool Mesh::Read(FILE* f, int version)
                 return false;
         std::fscanf(f, "\n");
         if (std::fscanf(f, "TriangleCount: %d\n", &count) != 1 || count < 0) return false;
-        if (uint64_t(count) * 3 > BytesLeft(f)) return false;
+        if (uint64_t(count) * 3 > StreamBytesLeft(f)) return false;
         newTriangleCount = static_cast<uint32_t>(count);
         newIndices.resize(3 * size_t(newTriangleCount));
         for (uint32_t& index : newIndices) {

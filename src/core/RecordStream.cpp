@@ -25,6 +25,16 @@ bool AllFinite(const double* values, size_t count)
     return true;
 }
 
+uint64_t StreamBytesLeft(FILE* file)
+{
+    if (!file) return 0;
+    const long here = std::ftell(file);
+    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return 0;
+    const long end = std::ftell(file);
+    std::fseek(file, here, SEEK_SET);
+    return end > here ? static_cast<uint64_t>(end - here) : 0;
+}
+
 RecordReader::RecordReader(FILE* file) : file_(file)
 {
     // fstat leaves the stream's buffer alone, unlike seeking to the end.

@@ -18,6 +18,11 @@ bool AllFinite(const float* values, size_t count);
 bool AllFinite(std::initializer_list<float> values);
 bool AllFinite(const double* values, size_t count);
 
+// Bytes from the stream's position to its end, for streams that can seek
+// (memory streams included); 0 when it cannot tell. Seeks twice: call it
+// per count, not per value.
+uint64_t StreamBytesLeft(FILE* file);
+
 class RecordReader {
 public:
     explicit RecordReader(FILE* file);

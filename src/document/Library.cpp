@@ -3,6 +3,7 @@
 #include "graphics/glShader.h"
 
 #include "avatar/AnimatedGarment.h"
+#include "avatar/AvatarLookup.h"
 #include "cloth/ClothController.h"
 #include "core/GroundTriangle.h"
 #include "editor/SketchEditor.h"
@@ -39,6 +40,7 @@
 #include "scene/ColorScheme.h"
 #include "scene/Transformer3D.h"
 #include "scene/WindController.h"
+#include "pattern/pieces/PipingPattern.h"
 #include "sewing/Piping.h"
 #include "core/frame/AvatarWindowAction.h"
 #include "undo/UnReStartSync.h"
@@ -95,6 +97,7 @@ const bool storeHooksInstalled = [] {
     SetCurrentAnimatedGarmentLookup(
         []() -> AnimatedGarment* { return gLibrary.currentClothController; });
     SetEditingLookup([]() -> EditingState* { return gLibrary.GetPatternEditor(); });
+    SetCurrentAvatarLookup([]() -> Avatar* { return &gLibrary.avatar; });
     return true;
 }();
 

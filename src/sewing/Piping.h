@@ -1,18 +1,52 @@
 // Piping: a cord sewn into seams (element kind 48), carried by a narrow strip
-// pattern. Owned by the garment container's piping list. GUI thread only.
+// pattern along outline stretches of the garment. Owned by the garment
+// container's piping list. A piping read from a file holds one reference on
+// its strip and on each of its seam pairs, dropped when it goes. GUI thread
+// only.
 #pragma once
 
 #include "core/Element.h"
+#include "pattern/seams/ParametricLineGroup.h"
+#include "sewing/SeamLinePair.h"
+
+#include <cstdio>
 
 namespace Sartorine {
 
-class Pattern;
+class PatternList;
+class PipingPattern;
+class Transformer;
 
-class Piping : public Element {
+class Piping : public Element, public ParametricLineGroup {
 public:
-    Piping() { kind = KindPiping; }
+    Piping();
+    ~Piping() override;
 
-    Pattern* pattern = nullptr;
+    // The piping record of the garment body. The strip and the pairs are
+    // stored by their list positions: the caller renumbers the patterns
+    // (PatternList::UpdateIndices) and writes each pair's position into its
+    // listIndex first. False without a strip or when a write fails.
+    bool Write(FILE* file) const;
+    // The record of a garment body whose patterns start at firstPattern of
+    // patterns and whose pairs start at firstPair of pairs; the stretches'
+    // shapes are the container's patterns from firstPattern on. Files before
+    // 235 carry none: true, nothing read. False, the piping unchanged, on a
+    // short record, a strip that is not a piping strip of the list or a pair
+    // index past the pairs.
+    bool Read(FILE* file, unsigned version, const PatternList& patterns,
+              const SeamLinePairList& pairs, Transformer* container, int firstPattern,
+              int firstPair);
+
+    PipingPattern* pattern = nullptr; // the strip
+    SeamLinePairList seamPairs;       // sew the strip to the garment
+    bool placed = false;              // the strip's 3D mesh lies on the cloth
+    float width = 3.0f;               // mm, the cord's diameter
+    float particleDistance = 3.0f;    // mm, the strip's mesh resolution
+    bool hidden = false;
+
+private:
+    void DropReferences();
+    bool holdsReferences_ = false; // Read took them
 };
 
 } // namespace Sartorine

@@ -7,6 +7,7 @@
 #include "graphics/Material.h"
 #include "graphics/Texture.h"
 #include "scene/Transformer3D.h"
+#include "pattern/pieces/PipingPattern.h"
 #include "sewing/Piping.h"
 #include "support/TestSeams.h"
 #include "undo/UnReStartSync.h"
@@ -260,7 +261,9 @@ TEST_F(Document, ElementsOfAKindComeFromTheSelection)
     Pattern* p2 = AddPattern(silk);
     FabricShape2D* inner = AddInnerShape(p2, silk);
     Piping piping;
-    Pattern* strip = AddPattern(silk, false);
+    auto* strip = new PipingPattern;
+    strip->SetFabric(silk);
+    gLibrary.patterns.push_back(strip);
     piping.pattern = strip;
     for (Element* e : std::initializer_list<Element*>{p1, inner, &piping}) e->Select();
 

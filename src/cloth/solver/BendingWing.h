@@ -5,11 +5,18 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <type_traits>
 
 namespace Sartorine {
 
 struct BendingWing {
+    // The record of the solver block of garment files before version 200:
+    // binary from version 50, text before. False, the wing unchanged, on a
+    // short or malformed record or a weight that is not finite; the indices
+    // are checked by the block reader.
+    bool ReadState(FILE* f, int version);
+
     float restAngle = 0.0f; // rest value of the signed bending measure
     float lengthFactor = 1.0f;
     float weftBlend = 1.0f; // weight of the weft values; 1 - it for warp

@@ -98,6 +98,14 @@ public:
     // the ground height with the ground-collision switch.
     void ApplyProperties(const DeforSartorProperties& properties);
     void AllocateVertexBuffers();
+    // The solver block of garment files before version 200 (text below 50,
+    // binary from 50) at the file position: the collision mesh, the fixed
+    // vertices, the triangles, the bending wings and the springs, with the
+    // colliders and properties given. False on a short or damaged block or
+    // an index past its array; the solver is then empty (ClearState, no
+    // mesh). DeforSartorState.cpp.
+    bool ReadStateText(FILE* file, int version, const std::vector<Mesh*>& colliderList,
+                       const DeforSartorProperties& properties);
     void AllocateSolverBuffers();
     // Lumped masses: a third of every triangle's mass per corner.
     void ComputeVertexMasses();

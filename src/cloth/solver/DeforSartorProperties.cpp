@@ -1,5 +1,6 @@
 #include "cloth/solver/DeforSartorProperties.h"
 
+#include "core/CNumericLocale.h"
 #include "core/RecordStream.h"
 
 namespace Sartorine {
@@ -13,6 +14,8 @@ void DeforSartorProperties::Init()
 
 void DeforSartorProperties::WriteText(FILE* file) const
 {
+    // '.' decimals whatever the user's locale: the files move between machines.
+    CNumericLocale numbers;
     std::fprintf(file,
                  "%f %f %f %f %f %f %f %f %f %f %d %d %d %f %d %d %d %d %d %d %d %d %d %d %f %f\n",
                  timeStep, lineValue2, airDamping, lineValue4, lineValue5, lineValue6,
@@ -26,6 +29,7 @@ void DeforSartorProperties::WriteText(FILE* file) const
 
 bool DeforSartorProperties::ReadText(FILE* file, int version)
 {
+    CNumericLocale numbers;
     // Read into copies of the current values: fscanf stops at the first value
     // it cannot parse and leaves the rest as they were.
     float v[10] = {timeStep, lineValue2, airDamping, lineValue4, lineValue5,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <type_traits>
 
 namespace Sartorine {
@@ -43,6 +44,13 @@ struct DeforSartorTriangle {
 
     // The inverse rest matrix of the corners p0, p1, p2 (x, y pairs in the
     // pattern plane) rotated by minus the grain angle in degrees.
+    // The record of the solver block of garment files before version 200:
+    // binary from version 50, text before. Fields it does not carry keep
+    // their values. False, the triangle unchanged, on a short or malformed
+    // record or a value that is not finite; the edge springs are checked by
+    // the block reader.
+    bool ReadState(FILE* f, int version);
+
     void SetMaterialFrame(const float p0[2], const float p1[2], const float p2[2],
                           float grainAngle);
 };

@@ -3,6 +3,7 @@
 #include "cloth/solver/InteractiveMesh.h"
 
 #include "core/CNumericLocale.h"
+#include "core/RecordStream.h"
 #include "cloth/solver/HashTable.h"
 
 #include <clocale>
@@ -13,16 +14,6 @@
 namespace Sartorine {
 
 namespace {
-
-
-uint64_t BytesLeft(FILE* f)
-{
-    const long here = std::ftell(f);
-    if (here < 0 || std::fseek(f, 0, SEEK_END) != 0) return 0;
-    const long end = std::ftell(f);
-    std::fseek(f, here, SEEK_SET);
-    return end > here ? static_cast<uint64_t>(end - here) : 0;
-}
 
 bool ReadLiteral(FILE* f, const char* text)
 {
@@ -57,7 +48,7 @@ bool InteractiveMesh::ReadText(FILE* file, uint32_t version)
         const uint64_t values =
             uint64_t(read.vertexCount) + edges.Count() + uint64_t(read.triangleCount);
         // Every value takes a digit and a separator.
-        if (!ReadLiteral(file, "InteractiveMesh\n") || 2 * values > BytesLeft(file)) return false;
+        if (!ReadLiteral(file, "InteractiveMesh\n") || 2 * values > StreamBytesLeft(file)) return false;
         vertexThickness.resize(read.vertexCount);
         edgeThickness.resize(edges.Count());
         triangleThickness.resize(read.triangleCount);

@@ -23,6 +23,7 @@ namespace Sartorine {
 
 class Arrangement;
 class Camera;
+class Fabric;
 class DxfPatternBuilder;
 class DxfPiece;
 class Pan;
@@ -109,6 +110,26 @@ public:
     std::map<std::pair<int, int>, int> triangleMap;
     std::vector<QString> sizeNames;
     int32_t currentSize = 0;
+
+    // ---- The pattern list record of the garment file
+    // (PatternListRecord.cpp; the reader in files/GarmentPatternReader.cpp)
+    // Always version 241: the size data, then per piece its kind word (1
+    // curved, 2 piping strip, 0 plain) and record, then each piece's twin
+    // as a position in the record (-1 for none). Button heads, which the
+    // record has no form for, are left out and not counted. Renumbers the
+    // list. False when a write failed.
+    bool Write(FILE* file);
+    // Appends the record's pieces (AddPattern under the editor). Files
+    // before 202 give each piece a fabric of its own, shared between equal
+    // ones when the user agrees; those fabrics join the library and the
+    // fabrics list. With append the stored twins count from firstIndex.
+    // False on a short or damaged record (a count past the bytes left, a
+    // piece record refused, a twin past the pieces): nothing is appended and
+    // the size data, the library and the fabrics list stay as they were.
+    bool Read(FILE* file, unsigned version, PatternEditor* editor, const char* garmentPath,
+              int firstIndex, int unused, bool append, std::vector<Fabric*>& fabrics,
+              int fabricBaseIndex);
+    // ---- end of the record
 
     // ---- Deletion and picking (PatternDeletion.cpp)
     // Detaches and erases the consumed unlocked patterns and the twin of
