@@ -40,7 +40,7 @@ inline std::string FloatSource(const std::string& id, const std::vector<float>& 
     for (float v : values) out << v << ' ';
     out << "</float_array><technique_common><accessor source=\"#" << id << "-a\" count=\""
         << (stride > 0 ? values.size() / size_t(stride) : 0) << "\" stride=\"" << stride << "\">";
-    for (int i = 0; i < stride && i < 4; ++i) out << "<param name=\"" << "XYZW"[i] << "\" type=\"float\"/>";
+    for (int i = 0; stride <= 4 && i < stride; ++i) out << "<param name=\"" << "XYZW"[i] << "\" type=\"float\"/>";
     if (stride == 16) out << "<param name=\"TRANSFORM\" type=\"float4x4\"/>";
     out << "</accessor></technique_common></source>";
     return out.str();
