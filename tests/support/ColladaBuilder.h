@@ -122,15 +122,27 @@ struct ColladaBody {
         return out;
     }
 
-    // The document; texture files are named as given (relative to it).
+    // The document; texture files are named as given (relative to it). With
+    // Z_UP the body is written standing up the document's z axis.
     std::string Text(const std::string& upAxis = "Y_UP", const std::string& textureA = "skinA.png",
                      const std::string& textureB = "skinB.png") const
     {
+        const bool zUp = upAxis == "Z_UP";
+        // (x, y, z) of the body as the document has it.
+        auto axes = [zUp](std::vector<float> v) {
+            if (zUp)
+                for (size_t i = 0; i + 2 < v.size(); i += 3) {
+                    const float y = v[i + 1];
+                    v[i + 1] = -v[i + 2];
+                    v[i + 2] = y;
+                }
+            return v;
+        };
         std::ostringstream lib;
         lib.precision(9);
         lib << TexturedMaterial("matA", textureA) << TexturedMaterial("matB", textureB);
         lib << "<library_geometries><geometry id=\"body\" name=\"body\"><mesh>"
-            << FloatSource("body-pos", positions, 3) << FloatSource("body-nrm", normals, 3)
+            << FloatSource("body-pos", axes(positions), 3) << FloatSource("body-nrm", axes(normals), 3)
             << FloatSource("body-uv", uvs, 2) << "<vertices id=\"body-vtx\"><input semantic=\"POSITION\" "
             << "source=\"#body-pos\"/></vertices>";
         for (int m = 0; m < 2; ++m) {
@@ -148,7 +160,8 @@ struct ColladaBody {
         std::vector<float> inverse, weights;
         for (int j = 0; j < joints; ++j) {
             names.push_back("J" + std::to_string(j));
-            const float m[16] = {1, 0, 0, 0, 0, 1, 0, -JointHeight(j), 0, 0, 1, 0, 0, 0, 0, 1};
+            const float m[16] = {1, 0, 0, 0, 0, 1, 0, zUp ? 0.0f : -JointHeight(j), 0, 0, 1, zUp ? -JointHeight(j) : 0.0f,
+                                 0, 0, 0, 1};
             inverse.insert(inverse.end(), m, m + 16);
         }
         std::ostringstream vcount, v;
@@ -180,7 +193,7 @@ struct ColladaBody {
                     times.push_back(float(k) / 30.0f);
                     const float a = 0.3f * std::sin(float(k) * 0.1f + float(j));
                     const float c = std::cos(a), s = std::sin(a);
-                    const float m[16] = {c, -s, 0, 0, s, c, 0, step, 0, 0, 1, 0, 0, 0, 0, 1};
+                    const float m[16] = {c, -s, 0, 0, s, c, 0, zUp ? 0.0f : step, 0, 0, 1, zUp ? step : 0.0f, 0, 0, 0, 1};
                     matrices.insert(matrices.end(), m, m + 16);
                 }
                 lib << "<animation id=\"" << id << "\">" << FloatSource(id + "-in", times, 1)
@@ -198,7 +211,8 @@ struct ColladaBody {
         for (int j = 0; j < joints; ++j) {
             const float step = j == 0 ? 0.0f : height / float(joints);
             nodes << "<node id=\"J" << j << "\" sid=\"J" << j << "\" name=\"J" << j << "\" type=\"JOINT\">"
-                  << "<matrix sid=\"transform\">1 0 0 0 0 1 0 " << step << " 0 0 1 0 0 0 0 1</matrix>";
+                  << "<matrix sid=\"transform\">1 0 0 0 0 1 0 " << (zUp ? 0.0f : step) << " 0 0 1 "
+                  << (zUp ? step : 0.0f) << " 0 0 0 1</matrix>";
         }
         for (int j = 0; j < joints; ++j) nodes << "</node>";
         nodes << "<node id=\"BodyNode\" name=\"BodyNode\"><instance_controller url=\"#skin\">"
