@@ -242,6 +242,16 @@ void ColladaLoader::Impl::ReadPrimitive(const char* kind, int mode,
         return it == sourceIndexTable.end() ? -1 : it->second;
     };
     auto sourceCount = [&](int index) { return shape->sources[size_t(index)]->count; };
+    // The shape keeps the first source bound to a kind of data; a source of
+    // another size cannot take that place.
+    auto adopt = [&](int32_t current, daeElement* e, int lowest, int highest, void (Shape::*set)(uint32_t)) {
+        if (current >= 0) return true;
+        const int s = sourceIndex(e);
+        if (s < 0 || shape->sources[size_t(s)]->stride < lowest || shape->sources[size_t(s)]->stride > highest)
+            return false;
+        (shape->*set)(uint32_t(s));
+        return true;
+    };
 
     // Positions, and what <vertices> binds through the position channel.
     daeElement* found = nullptr;
@@ -253,38 +263,32 @@ void ColladaLoader::Impl::ReadPrimitive(const char* kind, int mode,
     if (!FindInput(shared, "POSITION", 0, element))
         return fail("No POSITION Input in Vertices Element\n");
     if (shape->positionSource < 0) {
-        const int s = sourceIndex(element);
-        if (s < 0 || shape->sources[size_t(s)]->stride != 3)
+        if (!adopt(shape->positionSource, element, 3, 3, &Shape::SetPositionSource))
             return fail(" Unsupported Position vector size\n");
-        shape->SetPositionSource(uint32_t(s));
         shape->ScalePositions(unitFactor);
     }
     mesh->SetPositionIndices(shape->positionSource, nullptr);
     uint32_t positionLimit = sourceCount(shape->positionSource);
     if (FindInput(shared, "NORMAL", 0, element)) {
-        if (shape->normalSource < 0) {
-            const int s = sourceIndex(element);
-            if (s < 0 || shape->sources[size_t(s)]->stride != 3)
-                return fail(" Unsupported Normal vector size\n");
-            shape->SetNormalSource(uint32_t(s));
-        }
+        if (!adopt(shape->normalSource, element, 3, 3, &Shape::SetNormalSource))
+            return fail(" Unsupported Normal vector size\n");
         mesh->ShareNormalIndices(shape->normalSource);
         positionLimit = std::min(positionLimit, sourceCount(shape->normalSource));
     }
     if (FindInput(shared, "COLOR", 0, element)) {
-        if (shape->colorSource < 0) {
-            const int s = sourceIndex(element);
-            if (s < 0 || shape->sources[size_t(s)]->stride < 3)
-                return fail(" Unsupported Color vector size\n");
-            shape->SetColorSource(uint32_t(s));
-        }
+        if (!adopt(shape->colorSource, element, 3, 4, &Shape::SetColorSource))
+            return fail(" Unsupported Color vector size\n");
         mesh->ShareColorIndices(shape->colorSource);
         positionLimit = std::min(positionLimit, sourceCount(shape->colorSource));
     }
     if (FindInput(shared, "TEXCOORD", 0, element)) {
         const int s = sourceIndex(element);
         if (s >= 0) {
-            if (shape->sources[size_t(s)]->stride != 2) Log(" Unsupported TexCoord vector size\n");
+            if (shape->sources[size_t(s)]->stride != 2) {
+                // Drawn as pairs like every other set.
+                Log(" Unsupported TexCoord vector size\n");
+                shape->sources[size_t(s)]->ConvertToTwoComponents();
+            }
             mesh->ShareTexCoordSet(s);
             positionLimit = std::min(positionLimit, sourceCount(s));
         }
@@ -293,23 +297,15 @@ void ColladaLoader::Impl::ReadPrimitive(const char* kind, int mode,
 
     // Channels of the primitive's own.
     if (domInputLocalOffset* input = FindInput(inputs, "NORMAL", 0, element)) {
-        if (shape->normalSource < 0) {
-            const int s = sourceIndex(element);
-            if (s < 0 || shape->sources[size_t(s)]->stride != 3)
-                return fail(" Unsupported Normal vector size\n");
-            shape->SetNormalSource(uint32_t(s));
-        }
+        if (!adopt(shape->normalSource, element, 3, 3, &Shape::SetNormalSource))
+            return fail(" Unsupported Normal vector size\n");
         mesh->SetNormalIndices(shape->normalSource, nullptr);
         channels.push_back({uint32_t(input->getOffset()), mesh->normalIndices,
                             sourceCount(shape->normalSource)});
     }
     if (domInputLocalOffset* input = FindInput(inputs, "COLOR", 0, element)) {
-        if (shape->colorSource < 0) {
-            const int s = sourceIndex(element);
-            if (s < 0 || shape->sources[size_t(s)]->stride < 3)
-                return fail(" Unsupported Color vector size\n");
-            shape->SetColorSource(uint32_t(s));
-        }
+        if (!adopt(shape->colorSource, element, 3, 4, &Shape::SetColorSource))
+            return fail(" Unsupported Color vector size\n");
         mesh->SetColorIndices(shape->colorSource);
         channels.push_back({uint32_t(input->getOffset()), mesh->colorIndices,
                             sourceCount(shape->colorSource)});

@@ -163,6 +163,7 @@ void ColladaLoader::Impl::ClearTables()
     nodeTable.clear();
     controllerTable.clear();
     materialTable.clear();
+    nodesByName.clear();
     shapesBuilt.clear();
     currentInstanceEffect = nullptr;
     currentEffect = nullptr;

@@ -114,6 +114,8 @@ struct ColladaLoader::Impl {
     std::unordered_map<const daeElement*, Transformer3D*> nodeTable;
     std::unordered_map<const daeElement*, SkinController*> controllerTable;
     std::unordered_map<const daeElement*, Material*> materialTable;
+    // Node names to nodes, made when a joint is first looked up by name.
+    std::unordered_map<std::string, Transformer3D*> nodesByName;
     // Shapes in the order built, for the optimisation pass.
     std::vector<Shape*> shapesBuilt;
     ColladaDOM141::domInstance_effect* currentInstanceEffect = nullptr;

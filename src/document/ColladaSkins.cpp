@@ -199,11 +199,13 @@ void ColladaLoader::Impl::BindJoints(domInstance_controller* instance, SkinContr
         for (daeElement* e : dae.getDatabase()->idLookup(name))
             if (daeSafeCast<domNode>(e))
                 if (Transformer3D* t = NodeOf(e)) return t;
-        for (const auto& entry : nodeTable) {
-            const auto* node = static_cast<const domNode*>(entry.first);
-            if (node->getName() && name == node->getName()) return entry.second;
-        }
-        return nullptr;
+        if (nodesByName.empty())
+            for (const auto& entry : nodeTable) {
+                const auto* node = static_cast<const domNode*>(entry.first);
+                if (node->getName()) nodesByName.emplace(node->getName(), entry.second);
+            }
+        const auto it = nodesByName.find(name);
+        return it == nodesByName.end() ? nullptr : it->second;
     };
     auto bindFrom = [&](daeElement* start) {
         for (uint32_t j = 0; j < skin->jointCount; ++j) {

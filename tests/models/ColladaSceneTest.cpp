@@ -15,11 +15,7 @@ using namespace VstTest;
 
 namespace {
 
-const std::string kTriangle =
-    "<library_geometries><geometry id=\"g\"><mesh>" + FloatSource("pos", {0, 0, 0, 1, 0, 0, 0, 1, 0}, 3) +
-    "<vertices id=\"vtx\"><input semantic=\"POSITION\" source=\"#pos\"/></vertices>"
-    "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#vtx\" offset=\"0\"/><p>0 1 2</p></triangles>"
-    "</mesh></geometry></library_geometries>";
+const std::string kTriangle = TriangleGeometry();
 
 void ExpectMatrixNear(const Matrix4& got, const Matrix4& want, float tolerance = 1e-4f)
 {

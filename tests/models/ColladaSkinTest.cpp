@@ -17,11 +17,7 @@ using namespace VstTest;
 
 namespace {
 
-const std::string kGeometry =
-    "<library_geometries><geometry id=\"g\"><mesh>" + FloatSource("pos", {0, 0, 0, 1, 0, 0, 0, 1, 0}, 3) +
-    "<vertices id=\"vtx\"><input semantic=\"POSITION\" source=\"#pos\"/></vertices>"
-    "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#vtx\" offset=\"0\"/><p>0 1 2</p></triangles>"
-    "</mesh></geometry></library_geometries>";
+const std::string kGeometry = TriangleGeometry();
 
 // Three joints B0 > B1 > B2 one unit apart up y, under "Arm".
 const std::string kSkeleton =

@@ -89,6 +89,15 @@ private:
     std::vector<Sartorine::Transformer3D*> trees_;
 };
 
+// One triangle (0, 0, 0), (1, 0, 0), (0, 1, 0) as geometry "g".
+inline std::string TriangleGeometry()
+{
+    return "<library_geometries><geometry id=\"g\"><mesh>" + FloatSource("pos", {0, 0, 0, 1, 0, 0, 0, 1, 0}, 3) +
+           "<vertices id=\"vtx\"><input semantic=\"POSITION\" source=\"#pos\"/></vertices>"
+           "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#vtx\" offset=\"0\"/><p>0 1 2</p></triangles>"
+           "</mesh></geometry></library_geometries>";
+}
+
 // The node of that name in the tree (pre-order), or null.
 inline Sartorine::Transformer3D* FindNode(Sartorine::Transformer* root, const QString& name)
 {
