@@ -86,13 +86,22 @@ TEST_F(ColladaGeometry, PrimitiveElementsBecomeTriangleMeshesOrAreSkippedWhole)
         {"a position index past its source", "<triangles count=\"1\">" + v1 + "<p>0 1 4</p></triangles>", 0, 0},
         {"vcount beyond p", "<polylist count=\"2\">" + v2 + "<vcount>4 4</vcount><p>0 0 1 1 3 3 2 2 0 0 1 1 2 2</p></polylist>", 0, 0},
         {"one p of a strip off the stride", "<tristrips count=\"2\">" + v2 + "<p>0 0 1 1 2 2</p><p>0 0 1 1 2</p></tristrips>", 0, 0},
+        {"texture coordinates of stride 5 passed over",
+         "<triangles count=\"1\">" + v1 + "<input semantic=\"TEXCOORD\" source=\"#uv5\" offset=\"0\" set=\"0\"/>"
+         "<p>0 1 2</p></triangles>", IndexedMesh::TRIANGLE, 3},
+        {"normals of an accessor longer than its array", "<triangles count=\"1\">" + v1 +
+         "<input semantic=\"NORMAL\" source=\"#long\" offset=\"0\"/><p>0 1 2</p></triangles>", 0, 0},
         {"no VERTEX input", "<triangles count=\"1\"><input semantic=\"TEXCOORD\" source=\"#uv\" offset=\"0\"/><p>0 1 2</p></triangles>", 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Reset();
         const size_t shapes = Resources().shapes.size();
-        MatShape* object = RenderShape(Load(ColladaDocument(Geometry(c.primitive), kInstance)));
+        // Sources no shape can use: five components, a count past the array.
+        std::string odd = FloatSource("uv5", {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0}, 5) +
+                          FloatSource("long", kNormals, 3);
+        odd.replace(odd.find("count=\"2\" stride=\"3\""), 9, "count=\"9\"");
+        MatShape* object = RenderShape(Load(ColladaDocument(Geometry(c.primitive, odd), kInstance)));
         if (c.mode == 0) {
             EXPECT_FALSE(object);
             EXPECT_EQ(Resources().shapes.size(), shapes);
@@ -104,6 +113,7 @@ TEST_F(ColladaGeometry, PrimitiveElementsBecomeTriangleMeshesOrAreSkippedWhole)
         EXPECT_EQ(mesh->mode, c.mode);
         EXPECT_EQ(mesh->cornerCount, c.corners);
         for (uint32_t k = 0; k < mesh->cornerCount; ++k) ASSERT_LT(mesh->positionIndices[k], object->shape->GetVertexCount());
+        for (int32_t source : mesh->texCoordSources) EXPECT_EQ(object->shape->sources[size_t(source)]->stride, 2);
     }
 }
 
