@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextCodec>
+#include <QXmlStreamReader>
 #include <QLoggingCategory>
 
 #include <cstdio>
@@ -125,6 +126,27 @@ QByteArray Utf8OfUtf16Document(const QString& path)
     return text.toUtf8();
 }
 
+// The DOM's XML reader does not come back from some documents that are not
+// well-formed: those are refused before it sees them.
+bool IsWellFormedXml(QXmlStreamReader& xml)
+{
+    while (!xml.atEnd()) xml.readNext();
+    if (xml.hasError()) Log("%s", xml.errorString().toLocal8Bit().constData());
+    return !xml.hasError();
+}
+
+bool IsWellFormedXml(const QString& path, const QByteArray& text)
+{
+    if (!text.isEmpty()) {
+        QXmlStreamReader xml(text);
+        return IsWellFormedXml(xml);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QXmlStreamReader xml(&file);
+    return IsWellFormedXml(xml);
+}
+
 void DeleteTree(Transformer3D* root)
 {
     if (!root) return;
@@ -211,6 +233,10 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool createSkins, float 
     d.document = d.dae.getRoot141(file);
     if (!d.document) {
         const QByteArray utf8 = Utf8OfUtf16Document(path);
+        if (!IsWellFormedXml(path, utf8)) {
+            Log("Load failed in COLLADA DOM\n");
+            return refuse(nullptr);
+        }
         d.document = utf8.isEmpty() ? d.dae.open141(file) : d.dae.openFromMemory141(file, utf8.constData());
     }
     parseSeconds = clock.nsecsElapsed() * 1e-9;

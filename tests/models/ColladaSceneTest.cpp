@@ -5,7 +5,9 @@
 #include "models/ColladaTestSupport.h"
 #include "scene/Camera.h"
 #include "scene/Joint.h"
+#include "support/TestData.h"
 
+#include <QFile>
 #include <QTextCodec>
 
 #include <cmath>
@@ -183,6 +185,13 @@ TEST_F(ColladaScene, RefusedDocumentsReturnNullAndLeaveTheLibraryAsItWas)
          }(),
          0},
         {"visual scene without nodes", ColladaDocument(libraries, ""), 1},
+        // The DOM's reader never came back from this one.
+        {"unclosed tags around an unknown library",
+         [] {
+             QFile f(DataFile("collada-unclosed-unknown-library.dae"));
+             return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+         }(),
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
