@@ -26,6 +26,7 @@
 #include <QLoggingCategory>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 namespace Sartorine {
@@ -191,6 +192,7 @@ void ColladaLoader::Impl::ClearTables()
     currentEffect = nullptr;
     visualScene = nullptr;
     nodeDepth = 0;
+    nodePath.clear();
     nodeVisits = instanceVisits = 0;
     rawImagesScanned = false;
     rawImageReferences.clear();
@@ -388,7 +390,7 @@ namespace {
 // end; a document that deep is refused node by node.
 constexpr int kMaxNodeDepth = 256;
 // Nodes instanced twice at every level multiply: the walks stop there.
-constexpr size_t kMaxNodeVisits = size_t(1) << 20;
+constexpr size_t kMaxNodeVisits = size_t(1) << 16;
 
 } // namespace
 
@@ -401,6 +403,11 @@ Transformer3D* ColladaLoader::Impl::CreateTransformer(domNode* node)
         explicit Depth(int& d) : depth(d) { ++depth; }
         ~Depth() { --depth; }
     } guard(nodeDepth);
+    nodePath.push_back(node);
+    struct Leave {
+        std::vector<const domNode*>& path;
+        ~Leave() { path.pop_back(); }
+    } leave{nodePath};
 
     Transformer3D* t =
         node->getType() == NODETYPE_JOINT ? new Joint() : new Transformer3D();
@@ -456,10 +463,13 @@ Transformer3D* ColladaLoader::Impl::CreateTransformer(domNode* node)
         } else if (type == domSkew::ID()) {
             Log("Skew matrix not supported yet\n");
         } else if (type == domInstance_node::ID()) {
-            if (auto* target = ResolveAs<domNode>(static_cast<domInstance_node*>(e)->getUrl()))
-                t->AddChild(CreateTransformer(target));
-            else
+            auto* target = ResolveAs<domNode>(static_cast<domInstance_node*>(e)->getUrl());
+            if (!target)
                 Log(" Failed to locate instance node\n");
+            else if (std::find(nodePath.begin(), nodePath.end(), target) != nodePath.end())
+                Log(" A node instanced inside itself\n");
+            else
+                t->AddChild(CreateTransformer(target));
         } else if (type == domNode::ID()) {
             t->AddChild(CreateTransformer(static_cast<domNode*>(e)));
         }
@@ -489,6 +499,11 @@ void ColladaLoader::Impl::CreateNodeInstances(domNode* node, int depth)
         Log("Transformer not found in TransforerMap\n");
         return;
     }
+    nodePath.push_back(node);
+    struct Leave {
+        std::vector<const domNode*>& path;
+        ~Leave() { path.pop_back(); }
+    } leave{nodePath};
     const QString shapeName = QString::fromLocal8Bit(node->getName() ? node->getName() : "") +
                               QStringLiteral("_Shape");
     ResourceLibrary& resources = Resources();
@@ -517,7 +532,8 @@ void ColladaLoader::Impl::CreateNodeInstances(domNode* node, int depth)
             resources.matShapes.push_back(object);
             BindJoints(instance, skin, visualScene);
         } else if (type == domInstance_node::ID()) {
-            if (auto* target = ResolveAs<domNode>(static_cast<domInstance_node*>(e)->getUrl()))
+            auto* target = ResolveAs<domNode>(static_cast<domInstance_node*>(e)->getUrl());
+            if (target && std::find(nodePath.begin(), nodePath.end(), target) == nodePath.end())
                 CreateNodeInstances(target, depth + 1);
         } else if (type == domNode::ID()) {
             CreateNodeInstances(static_cast<domNode*>(e), depth + 1);

@@ -173,6 +173,9 @@ struct ColladaLoader::Impl {
 
     ColladaDOM141::domVisual_scene* visualScene = nullptr;
     int nodeDepth = 0;
+    // The nodes being built or walked, outermost first: no node is
+    // instanced inside itself.
+    std::vector<const ColladaDOM141::domNode*> nodePath;
     size_t nodeVisits = 0;
     size_t instanceVisits = 0;
 };

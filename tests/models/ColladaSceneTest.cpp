@@ -127,6 +127,19 @@ TEST_F(ColladaScene, NodesTakeTheirNamesKindsAndTransformsInDocumentOrder)
     EXPECT_EQ(a->children.size(), 7u); // the unresolved instance adds nothing
 }
 
+TEST_F(ColladaScene, NodesInstancedInsideThemselvesAreBuiltOnce)
+{
+    // a holds b, b instances a (and itself): each is built once on its path.
+    const std::string nodes = "<node id=\"a\" name=\"a\"><instance_geometry url=\"#g\"/><node id=\"b\" name=\"b\">"
+                              "<instance_node url=\"#a\"/><instance_node url=\"#b\"/></node></node>";
+    Transformer3D* root = Load(ColladaDocument(kTriangle, nodes));
+    ASSERT_TRUE(root);
+    std::vector<Transformer*> all;
+    Transformer::CollectSubtree(root, all);
+    EXPECT_EQ(all.size(), 3u);
+    EXPECT_EQ(FindNode(root, "a")->sceneObjects.size(), 1u);
+}
+
 TEST_F(ColladaScene, OnlyATextStartingWithTheToolNameSetsTheAuthoringToolFlag)
 {
     const struct {
