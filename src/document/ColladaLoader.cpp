@@ -156,10 +156,6 @@ void DeleteTree(Transformer3D* root)
     delete root;
 }
 
-} // namespace
-
-namespace {
-
 // The DOM's own complaints about a document go to the loader's log, not to
 // the standard streams.
 class QuietDomErrors : public daeErrorHandler {
