@@ -9,6 +9,7 @@
 #include "scene/Camera.h"
 #include "scene/Joint.h"
 #include "support/SkinnedBody.h"
+#include "support/VectorNear.h"
 
 #include <cmath>
 
@@ -64,12 +65,6 @@ SkinController* SkinOf(Transformer3D* root, const QString& node = QStringLiteral
     return n && !n->controllers.empty() ? dynamic_cast<SkinController*>(n->controllers[0]) : nullptr;
 }
 
-void ExpectNear(const Vector3& got, const Vector3& want, float tolerance)
-{
-    EXPECT_NEAR(got.x, want.x, tolerance);
-    EXPECT_NEAR(got.y, want.y, tolerance);
-    EXPECT_NEAR(got.z, want.z, tolerance);
-}
 
 } // namespace
 
