@@ -2,7 +2,10 @@
 // the joint binding with and without <skeleton>, influences as the offsets
 // lay them out, the bind-shape joint, a skinned round trip through the body
 // builder, rigid skins and the accessory rules.
+#include "avatar/AnimationController.h"
+#include "avatar/ArticulatedBodyAnimation.h"
 #include "avatar/Avatar.h"
+#include "avatar/TransformerAnimation.h"
 #include "graphics/MatShape.h"
 #include "graphics/Shape.h"
 #include "models/ColladaTestSupport.h"
@@ -334,4 +337,64 @@ TEST_F(ColladaSkin, AShoeWithoutAnkleKeepsItsRestPositionsAndWithoutAvatarIsRefu
     EXPECT_EQ(skin->accessoryNodeId, 0);
     ASSERT_EQ(skin->accessoryLocalPositions.size(), 3u);
     ExpectNear(skin->accessoryLocalPositions[1], Vector3(1000, 0, 0), 1e-3f);
+}
+
+TEST_F(ColladaSkin, ExporterStylesOfTheBodyLoadWithWorkingSkins)
+{
+    const ColladaBody body(6, 6, 4, 4, 5);
+    auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+        return text;
+    };
+    auto utf16 = [](const std::string& text) {
+        QString t = QString::fromStdString(text);
+        t.replace("encoding=\"utf-8\"", "encoding=\"UTF-16\"");
+        std::string out = "\xFF\xFE";
+        for (QChar c : t) out += {char(c.unicode() & 0xFF), char(c.unicode() >> 8)};
+        return out;
+    };
+    const std::string base = body.Text();
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"Y_UP in metres", base},
+        {"Z_UP in inches", replaced(body.Text("Z_UP"), "meter=\"1\"", "meter=\"0.0254\"")},
+        {"X_UP", body.Text("X_UP")},
+        {"joints as IDREF_array", replaced(base, "Name_array", "IDREF_array")},
+        {"no <skeleton>", replaced(base, "<skeleton>#J0</skeleton>", "")},
+        {"several <skeleton>", replaced(base, "<skeleton>#J0</skeleton>", "<skeleton>#J2</skeleton><skeleton>#J0</skeleton>")},
+        {"one animation per bone inside a container",
+         replaced(replaced(base, "<library_animations>", "<library_animations><animation id=\"all\">"),
+                  "</library_animations>", "</animation></library_animations>")},
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBF" + base},
+        {"UTF-16", utf16(base)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        Transformer3D* root = Load(c.text, true);
+        ASSERT_TRUE(root);
+        SkinController* skin = SkinOf(root, "BodyNode");
+        ASSERT_TRUE(skin);
+        ASSERT_TRUE(skin->ready);
+        ASSERT_EQ(skin->vertexCount, body.positions.size() / 3);
+        for (Transformer3D* joint : skin->jointNodes) EXPECT_TRUE(joint);
+        ASSERT_FALSE(gLibrary.avatarMotion.instances.empty());
+        const auto* motion = gLibrary.avatarMotion.instances.back().animation;
+        ASSERT_TRUE(motion);
+        int channels = 0;
+        for (const TransformerAnimation* r :
+             static_cast<const ArticulatedBodyAnimation*>(motion)->records)
+            channels += r->targetNode ? 1 : 0;
+        EXPECT_EQ(channels, body.joints);
+        // The skin follows a joint.
+        skin->ApplySkinning(true, 0.0f);
+        const Vector3 before = skin->positions[skin->vertexCount - 1];
+        Transformer3D* j2 = FindNode(root, "J2");
+        j2->SetLocalMatrix(j2->localMatrix.Multiply(Matrix4::Translation({0, 0, 50})));
+        skin->ApplySkinning(true, 0.0f);
+        EXPECT_GT((skin->positions[skin->vertexCount - 1] - before).Length(), 10.0f);
+    }
 }
