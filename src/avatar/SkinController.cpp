@@ -228,7 +228,10 @@ void SkinController::SkinToJoints()
         Vector3 sum;
         for (size_t k = first; k < first + count; ++k) {
             const uint32_t j = influences[k].joint;
-            if (j < joints) sum += TransformAffine(matrices[j], p) * influences[k].weight;
+            if (j < joints)
+                sum += TransformAffine(matrices[j], p) * influences[k].weight;
+            else if (j == kBindShapeJoint)
+                sum += p * influences[k].weight;
         }
         out[v] = sum;
     }

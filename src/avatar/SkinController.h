@@ -31,6 +31,9 @@ public:
         uint32_t first = 0;
         int32_t count = 0;
     };
+    // The joint index of an influence that keeps its share of the vertex at
+    // the bind position (COLLADA's joint -1, the bind shape itself).
+    static constexpr uint32_t kBindShapeJoint = 0xFFFFFFFFu;
     struct JointInfluence {
         uint32_t joint = 0;
         float weight = 0.0f;

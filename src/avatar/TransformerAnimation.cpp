@@ -2,6 +2,7 @@
 
 #include "avatar/Animation.h"
 #include "core/Failure.h"
+#include "models/DomSourceReader.h"
 #include "scene/Transformer3D.h"
 #include "scene/Camera.h"
 
@@ -95,6 +96,55 @@ void TransformerAnimation::AppendIdentityKeys(unsigned n)
 {
     keys.reserve(keys.size() + n);
     for (unsigned k = 0; k < n; ++k) keys.emplace_back(0.0f, Matrix4::Identity());
+}
+
+bool TransformerAnimation::SetKeyData(const QString& semantic, const DomSourceReader& reader,
+                                      float lengthScale)
+{
+    if (reader.count != keys.size()) return false;
+    const size_t n = keys.size();
+    if (semantic == QLatin1String("INPUT")) {
+        if (reader.kind != DomSourceReader::Floats) return false;
+        for (size_t i = 0; i < n; ++i) keys[i].time = reader.floats[i];
+        return true;
+    }
+    if (semantic == QLatin1String("OUTPUT")) {
+        const int kindRead = reader.kind;
+        if (kindRead != DomSourceReader::Floats && kindRead != DomSourceReader::FloatTriples &&
+            kindRead != DomSourceReader::Matrices)
+            return false;
+        for (size_t i = 0; i < n; ++i) {
+            Matrix4& m = keys[i].matrix;
+            if (kindRead == DomSourceReader::Floats) {
+                m[12] = reader.floats[i];
+            } else if (kindRead == DomSourceReader::FloatTriples) {
+                m[12] = reader.floats[3 * i];
+                m[13] = reader.floats[3 * i + 1];
+                m[14] = reader.floats[3 * i + 2];
+            } else {
+                m = reader.matrices[i];
+            }
+        }
+        // Lengths: a translation, a whole matrix, or one translation element
+        // of a matrix (column 3, rows 0 to 2).
+        const bool lengths =
+            kind == 1 || (kind == 3 && (kindRead == DomSourceReader::Matrices ||
+                                        (kindRead == DomSourceReader::Floats && component == 5 &&
+                                         column == 3 && row != 3)));
+        if (lengths)
+            for (size_t i = 0; i < n; ++i)
+                for (int e = 12; e < 15; ++e) keys[i].matrix[e] *= lengthScale;
+        return true;
+    }
+    if (semantic == QLatin1String("INTERPOLATION")) {
+        if (reader.kind != DomSourceReader::Names) return false;
+        static const char* const names[] = {"STEP", "LINEAR", "BEZIER", "HERMITE", "CARDINAL", "BSPLINE"};
+        if (!reader.names.isEmpty())
+            for (int i = 0; i < 6; ++i)
+                if (reader.names.front() == QLatin1String(names[i])) interpolation = i;
+        return true;
+    }
+    return true;
 }
 
 void TransformerAnimation::InsertHold(float holdStart, float holdEnd)

@@ -16,6 +16,7 @@
 
 namespace Sartorine {
 
+class DomSourceReader;
 class Transformer;
 class Transformer3D;
 
@@ -60,6 +61,11 @@ public:
     void Evaluate(float t);
     // n keys at time 0 holding the identity.
     void AppendIdentityKeys(unsigned n);
+    // One sampler input into the keys: "INPUT" times, "OUTPUT" values
+    // (translations times lengthScale), "INTERPOLATION" the first name; other
+    // semantics change nothing. False, the keys unchanged, when the reader's
+    // count differs from the keys' or its kind does not fit the semantic.
+    bool SetKeyData(const QString& semantic, const DomSourceReader& reader, float lengthScale);
     // Holds the pose of time holdStart until holdEnd and delays the later keys
     // by holdEnd - holdStart.
     void InsertHold(float holdStart, float holdEnd);

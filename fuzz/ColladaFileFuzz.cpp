@@ -1,0 +1,92 @@
+// A COLLADA document read with skins, as the avatar loaders read bodies. A
+// refused document leaves the library's lists (render shapes, shapes,
+// materials, textures, images, controllers, the motion's animations) and the
+// document as they were; a taken one yields finite skins, and its tree and
+// animation are removed again.
+#include "FuzzSupport.h"
+
+#include "avatar/AnimationController.h"
+#include "avatar/SkinController.h"
+#include "document/ColladaLoader.h"
+#include "document/Library.h"
+#include "graphics/ResourceLibrary.h"
+#include "scene/Transformer3D.h"
+#include "support/ColladaBuilder.h"
+
+#include <string>
+#include <vector>
+
+using namespace Sartorine;
+using namespace VstFuzz;
+
+namespace {
+
+std::string Lists()
+{
+    ResourceLibrary& r = Resources();
+    std::string out;
+    for (size_t n : {r.matShapes.size(), r.shapes.size(), r.materials.size(), r.textures.size(), r.images.size(),
+                     gLibrary.controllers.size(), gLibrary.avatarMotion.instances.size()})
+        out += std::to_string(n) + ",";
+    return out;
+}
+
+void CollectSkins(Transformer3D* node, std::vector<SkinController*>& out)
+{
+    for (Controller* c : node->controllers)
+        if (auto* s = dynamic_cast<SkinController*>(c)) out.push_back(s);
+    for (Transformer* child : node->children)
+        if (auto* n = dynamic_cast<Transformer3D*>(child)) CollectSkins(n, out);
+}
+
+} // namespace
+
+void VstFuzz::WriteSeeds()
+{
+    using VstTest::ColladaDocument;
+    using VstTest::FloatSource;
+    Seed("body", VstTest::ColladaBody(5, 6, 4, 4, 3).Text());
+    Seed("body-z-up", VstTest::ColladaBody(4, 5, 3, 2, 0).Text("Z_UP"));
+    const std::string triangle =
+        "<library_geometries><geometry id=\"g\"><mesh>" + FloatSource("pos", {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0}, 3) +
+        FloatSource("uv", {0, 0, 1, 0, 0, 1, 1, 1}, 2) +
+        "<vertices id=\"vtx\"><input semantic=\"POSITION\" source=\"#pos\"/></vertices>"
+        "<polylist count=\"2\"><input semantic=\"VERTEX\" source=\"#vtx\" offset=\"0\"/>"
+        "<input semantic=\"TEXCOORD\" source=\"#uv\" offset=\"1\" set=\"0\"/><vcount>3 3</vcount>"
+        "<p>0 0 1 1 2 2 1 1 3 3 2 2</p></polylist>"
+        "<tristrips count=\"1\"><input semantic=\"VERTEX\" source=\"#vtx\" offset=\"0\"/><p>0 1 2 3</p></tristrips>"
+        "</mesh></geometry></library_geometries>";
+    Seed("polylist-strips", ColladaDocument(triangle, "<node name=\"n\"><translate>0 1 0</translate>"
+                                                      "<rotate>0 0 1 30</rotate><instance_geometry url=\"#g\"/></node>",
+                                            "X_UP", 0.0254));
+    Seed("material", ColladaDocument(VstTest::TexturedMaterial("m", "file:///C:/tex%20a.png") + triangle,
+                                     "<node name=\"n\"><instance_geometry url=\"#g\"><bind_material><technique_common>"
+                                     "<instance_material symbol=\"s\" target=\"#m\"/></technique_common></bind_material>"
+                                     "</instance_geometry></node>"));
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString path = WriteInput("body.dae", data, size);
+    const DocumentSnapshot before = TakeSnapshot(Lists());
+    {
+        ColladaLoader loader;
+        Transformer3D* root = loader.Load(path, true, 1.0f, false);
+        if (!root) {
+            RequireUnchanged(before, Lists());
+        } else {
+            std::vector<SkinController*> skins;
+            CollectSkins(root, skins);
+            for (SkinController* skin : skins) {
+                skin->ApplySkinning(true, 0.0f);
+                if (skin->ready) RequireFinite(skin->positions, "a skinned position");
+            }
+            root->DeleteChildrenRecursive();
+            root->DetachFromParent();
+            delete root;
+            gLibrary.avatarMotion.ClearAnimations();
+        }
+    }
+    EndInput();
+    return 0;
+}

@@ -1,0 +1,47 @@
+// ColladaLoader: reads one COLLADA 1.4 document (".dae") into the program's
+// scene objects: a node tree in millimetres under a "Collada Root" node,
+// shapes, materials and textures listed in the resource library, skin
+// controllers bound to joints and the document's animation, registered with
+// the avatar motion. One object per file read; the returned tree belongs to
+// the caller. A refused document (null) leaves the library's lists as they
+// were. GUI thread only.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace Sartorine {
+
+class Transformer3D;
+
+class ColladaLoader {
+public:
+    ColladaLoader();
+    virtual ~ColladaLoader();
+    ColladaLoader(const ColladaLoader&) = delete;
+    ColladaLoader& operator=(const ColladaLoader&) = delete;
+
+    // createSkins gives every render shape without skin a rigid one;
+    // accessoryMode binds the model to the current avatar (hair and the
+    // like rigidly, shoes through their accessory map).
+    Transformer3D* Load(const QString& path, bool createSkins, float scale, bool accessoryMode);
+
+    // Of the last load: the DOM's parse and our build, in seconds.
+    double parseSeconds = 0.0;
+    double buildSeconds = 0.0;
+
+    QString folder;
+    QString unitName = QStringLiteral("meter");
+    float scale = 1.0f;
+    int upAxis = 1; // 0 X_UP, 1 Y_UP, 2 Z_UP
+    int authoringToolFlag = 0;
+    Transformer3D* root = nullptr;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace Sartorine
