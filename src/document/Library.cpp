@@ -25,6 +25,7 @@
 #include "core/Utility.h"
 #include "core/VersionInfo.h"
 #include "core/ViewControlSettings.h"
+#include "editor/GarmentStore.h"
 #include "editor/PatternEditor.h"
 #include "graphics/ClothRenderLink.h"
 #include "graphics/MatShape.h"
@@ -89,6 +90,7 @@ const bool storeHooksInstalled = [] {
     SetCurrentAnimatedGarmentLookup(
         []() -> AnimatedGarment* { return gLibrary.currentClothController; });
     SetEditingLookup([]() -> EditingState* { return gLibrary.GetPatternEditor(); });
+    SetGarmentStore(DocumentGarmentStoreInstance());
     return true;
 }();
 

@@ -452,4 +452,8 @@ double MonotonicMilliseconds();
 
 extern Library gLibrary;
 
+// The store's side of the pattern editor's GarmentStore port.
+class GarmentStore;
+GarmentStore* DocumentGarmentStoreInstance();
+
 } // namespace Sartorine

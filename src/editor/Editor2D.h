@@ -106,6 +106,9 @@ public:
     // The first of the session's selected elements: the scene tree's, then
     // the avatar's selected measures; null when nothing is selected.
     static Element* FirstSelectedElement();
+    // The pattern behind the picked shape (a picked print answers itself);
+    // null without a pick or when no pattern holds it.
+    Shape2D* GetPatternOfSelection();
     // Appends the editor's patterns that answer as selected, in garment order.
     void AppendSelectedPatterns(std::vector<Pattern*>& out);
 

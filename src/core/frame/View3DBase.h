@@ -17,6 +17,8 @@ public:
     // The 15 ms timer that steps the simulation and redraws.
     virtual bool IsTimerActive() const { return false; }
     virtual void SetTimerRunning(bool running) { (void)running; }
+    // Brings the 3D picking tool's pattern in line with the 2D selection.
+    virtual void RefreshPickedPattern() {}
 
     // Forgets the buttons held, so no drag survives a dialog or a command.
     void ClearMouseButtons()
