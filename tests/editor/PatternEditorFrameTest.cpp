@@ -5,6 +5,7 @@
 #include "editor/UnReChangePatternAndRelatedToPattern.h"
 #include "pattern/curves/Line.h"
 #include "pattern/curves/Point.h"
+#include "scene/HierarchyDeposit.h"
 #include "sewing/Piping.h"
 #include "support/DocumentFixture.h"
 #include "support/TestSeams.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+
+#include <cstdio>
 
 #include <memory>
 #include <vector>
@@ -26,7 +29,9 @@ public:
     void ShowFabricTab() override { ++fabricTabs; }
     void ShowSewingStyleTab() override { ++styleTabs; }
     void SetSizeList(const QStringList& names) override { sizeLists.push_back(names); }
+    void RefreshObjectBrowser(Element* selected) override { browsed.push_back(selected); }
     int fabricTabs = 0;
+    std::vector<Element*> browsed;
     int styleTabs = 0;
     std::vector<QStringList> sizeLists;
 };
@@ -100,6 +105,22 @@ protected:
         editor.AddChild(p);
         p->UpdateAll();
         return p;
+    }
+    // A whole-garment record of the given parts, everything else empty.
+    std::unique_ptr<UnReChangePatternAndRelatedToPattern> Record(
+        std::vector<UndoPatternAndShape> patternSnapshots,
+        std::vector<ShapeGeometrySnapshot> geometry, const ClothItems& held = ClothItems(),
+        const FabricLibrary& heldFabrics = FabricLibrary(),
+        const SewingStylePropertyLibrary& heldStyles = SewingStylePropertyLibrary(),
+        std::vector<SelectionSnapshot> after = {})
+    {
+        return std::make_unique<UnReChangePatternAndRelatedToPattern>(
+            &editor, std::move(patternSnapshots), std::move(geometry), new HierarchyDeposit(&editor),
+            new HierarchyDeposit(&editor), std::vector<SelectionSnapshot>(), std::move(after),
+            static_cast<ClothItems&>(editor), held, PatternList(), gLibrary.fabricList,
+            heldFabrics, gLibrary.sewingStyleList, heldStyles,
+            std::vector<ParametricLineForUndo>(), Shape2DList(), DummyShape2DList(),
+            PrintTextureList(false), SymmetricPairs(), SymmetricPairs());
     }
     static void SelectWhole(Shape2D* s)
     {
@@ -375,6 +396,102 @@ TEST_F(PatternEditorFrame, RecordsFreeOnlyPipingsTheGarmentDropped)
     editor.ClearAll();
     EXPECT_TRUE(editor.pipings.empty());
     EXPECT_FALSE(VstTest::IsAlive(keptId));
+}
+
+TEST_F(PatternEditorFrame, RecordExchangesPatternListsAndNotchesOnlyWhenLinesAgree)
+{
+    for (const bool sameLineCount : {true, false}) {
+        SCOPED_TRACE(sameLineCount);
+        Pattern* p = GarmentPattern(0, 0, 100, 100);
+        auto inner = std::make_unique<Shape2D>(Rect(10, 10, 5, 5), nullptr, true, false, false);
+        p->innerShapes.push_back(inner.get());
+        UndoPatternAndShape snapshot(p);
+        if (!sameLineCount) snapshot.notches.pop_back();
+        // The change: the inner shape taken out, a notch put on line 0.
+        p->innerShapes.Clear(false);
+        p->Lines[0]->attachedParameters.push_back(AttachedParameter{nullptr, 0.5f});
+        auto record = Record({snapshot}, {});
+        record->Undo(&editor);
+        EXPECT_EQ(p->innerShapes.size(), 1u);
+        EXPECT_EQ(p->Lines[0]->attachedParameters.size(), sameLineCount ? 0u : 1u);
+        record->Redo(&editor);
+        EXPECT_TRUE(p->innerShapes.empty());
+        EXPECT_EQ(p->Lines[0]->attachedParameters.size(), 1u);
+        record.reset();
+        EXPECT_TRUE(editor.patterns.Contains(p));
+    }
+}
+
+TEST_F(PatternEditorFrame, RecordExchangesShapeGeometry)
+{
+    Pattern* a = GarmentPattern(0, 0, 100, 100);
+    Pattern* b = GarmentPattern(300, 0, 40, 40);
+    std::vector<ShapeGeometrySnapshot> geometry(1);
+    geometry[0].Capture(*a);
+    const std::vector<Point*> ownPoints = a->Points.elements;
+    const std::vector<Line*> ownLines = a->Lines.elements;
+    a->Points.elements = b->Points.elements; // the rebuilt outline
+    a->Lines.elements = b->Lines.elements;
+    auto record = Record({}, std::move(geometry));
+    EXPECT_EQ(record->StampUpdateLevel(), 7);
+    EXPECT_EQ(a->UpdateLevel, 7);
+    record->Undo(&editor);
+    EXPECT_EQ(a->Points.elements, ownPoints);
+    EXPECT_EQ(a->Lines.elements, ownLines);
+    record->Redo(&editor);
+    EXPECT_EQ(a->Points.elements, b->Points.elements);
+    record->Undo(&editor);
+    EXPECT_EQ(a->Lines.elements, ownLines);
+    record.reset();
+    a->UpdateGeometry(true);
+}
+
+TEST_F(PatternEditorFrame, RecordPointsTheBrowserAtTheFirstSelectedAndDumpsNothing)
+{
+    auto record = Record({}, {});
+    ASSERT_FALSE(frame.browsed.empty());
+    EXPECT_EQ(frame.browsed.back(), nullptr);
+    Pattern* p = GarmentPattern(0, 0, 10, 10);
+    SelectWhole(p);
+    std::vector<SelectionSnapshot> after;
+    p->CollectSelectionSnapshots(after);
+    auto selected = Record({}, {}, ClothItems(), FabricLibrary(), SewingStylePropertyLibrary(), after);
+    EXPECT_EQ(frame.browsed.back(), p);
+    record->Redo(&editor);
+    EXPECT_EQ(frame.browsed.back(), nullptr);
+    EXPECT_FALSE(p->IsSelected());
+    selected->Redo(&editor);
+    EXPECT_EQ(frame.browsed.back(), p);
+    EXPECT_TRUE(p->IsSelected());
+
+    char buffer[256] = {};
+    FILE* file = fmemopen(buffer, sizeof buffer - 1, "w");
+    record->Dump(file);
+    std::fclose(file);
+    EXPECT_STREQ(buffer, "");
+}
+
+TEST_F(PatternEditorFrame, RecordDropsExactlyTheReferencesItHolds)
+{
+    Fabric* fabric = NewFabric(QStringLiteral("held"));
+    SewingStyleProperty* style = AddStyle("held style");
+    ++style->referenceCount; // the store's, as its default style
+    ++style->referenceCount; // handed to the record
+    Pattern* p = GarmentPattern(0, 0, 10, 10);
+    ++p->referenceCount; // handed to the record
+    ClothItems held;
+    held.patterns.push_back(p);
+    FabricLibrary fabrics;
+    fabrics.push_back(fabric);
+    SewingStylePropertyLibrary styles;
+    styles.push_back(style);
+    auto record = Record({}, {}, held, fabrics, styles);
+    EXPECT_EQ(fabric->referenceCount, 1u);
+    record.reset();
+    EXPECT_EQ(fabric->referenceCount, 0u);
+    EXPECT_EQ(style->referenceCount, 1u);
+    EXPECT_EQ(p->referenceCount, 1u);
+    EXPECT_TRUE(gLibrary.fabricList.Contains(fabric));
 }
 
 } // namespace
