@@ -395,6 +395,13 @@ void CollectSelectedElements(std::vector<SelectionSnapshot>& out)
         if (entry.second) entry.second->CollectSelectionSnapshots(out);
 }
 
+bool Library::HasSelectedElements() const
+{
+    for (auto& entry : ElementIdMap())
+        if (entry.second && entry.second->IsSelected()) return true;
+    return false;
+}
+
 bool Library::HasSelection() const
 {
     std::vector<SelectionSnapshot> snapshots;

@@ -190,6 +190,8 @@ public:
     PatternEditor* GetPatternEditor() const;
     Camera* GetCamera() const;
     bool HasSelection() const;
+    // Some registered element is selected (stops at the first).
+    bool HasSelectedElements() const;
     QString GetPressureUnitText() const;
     Pan* FindByName(const QString& text) const;
     void RedrawViews();

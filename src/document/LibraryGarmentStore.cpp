@@ -2,6 +2,7 @@
 #include "document/Library.h"
 #include "editor/GarmentStore.h"
 #include "editor/PatternEditor.h"
+#include "editor/SketchEditor.h"
 #include "graphics/Image.h"
 #include "graphics/Material.h"
 #include "graphics/ResourceLibrary.h"
@@ -41,6 +42,13 @@ public:
         Resources().materials.DeleteUnreferenced();
         Resources().textures.DeleteUnreferenced();
         Resources().images.DeleteUnreferenced();
+    }
+    const ViewControlSettings* ViewControl() override { return gLibrary.viewControl; }
+    bool HasSelectedElements() override { return gLibrary.HasSelectedElements(); }
+    void PropagateSketchToolMode() override
+    {
+        auto* sketch = dynamic_cast<SketchEditor*>(gLibrary.currentSketchEditor);
+        gLibrary.PropagateSetting(sketch ? sketch->savedToolMode : gLibrary.sketchToolMode);
     }
 };
 

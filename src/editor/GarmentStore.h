@@ -16,6 +16,7 @@ class PatternEditor;
 class SeamLinePair;
 class SelectionSnapshot;
 class SewingStylePropertyLibrary;
+struct ViewControlSettings;
 
 class GarmentStore {
 public:
@@ -39,6 +40,12 @@ public:
     virtual void DeleteUnreferencedFabrics() = 0;
     // The same for the backing sewing-style library.
     virtual void DeleteUnreferencedSewingStyles() = 0;
+    // The navigation bindings; null before they are loaded.
+    virtual const ViewControlSettings* ViewControl() = 0;
+    // Some registered element is selected.
+    virtual bool HasSelectedElements() = 0;
+    // Every sketch layer takes the current layer's saved tool mode.
+    virtual void PropagateSketchToolMode() = 0;
 
 protected:
     ~GarmentStore() = default;

@@ -101,7 +101,7 @@ public:
     void FitSelectionInView();
     // The offset a moved point of the shape snaps by; unchanged until the
     // outline snapping grid exists.
-    virtual void SnapOffset(Shape2D* shape, const Vector2& point, Vector2& offset);
+    void SnapOffset(Shape2D* shape, const Vector2& point, Vector2& offset) override;
     void SetToolMode(int mode);
     // Escape: cancels the sub-layer step, leaves the paste mode or resets
     // the edit state; then the result of the 2D view's redraw request.
@@ -121,7 +121,7 @@ public:
     // inner shapes and selected prints. No repeat test.
     virtual void GetEditablePatterns(std::vector<Shape2D*>& out);
     // The same with mirror twins added, without repeats (prints excepted).
-    virtual void GetEditablePatternsWithSymmetry(std::vector<Shape2D*>& out);
+    void GetEditablePatternsWithSymmetry(std::vector<Shape2D*>& out) override;
     virtual void GetSelectedPatterns(std::vector<Pattern*>& out);
     // Adds the items (new patterns, pairs, pipings, bastings, sub-layers,
     // base polylines), fabrics and sewing styles as one whole-garment undo
@@ -136,8 +136,6 @@ public:
     // before the base pick; a handle answers the first editable shape.
     Transformer* PickShape(const Vector2& position, float tolerance, bool clearHover, int flags,
                            Camera* camera) override;
-    // Mode 19 with at least one editable shape.
-    bool IsTransformBoxActive();
     void UpdateSegmentPointCounts();
     void ClearPreviewCopies();
 

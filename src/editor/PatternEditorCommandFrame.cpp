@@ -200,14 +200,6 @@ void PatternEditor::SelectionChanged()
     if (view) view->RefreshPickedPattern();
 }
 
-bool PatternEditor::IsTransformBoxActive()
-{
-    if (toolMode != TransformMode) return false;
-    std::vector<Shape2D*> editable;
-    GetEditablePatterns(editable);
-    return !editable.empty();
-}
-
 Transformer* PatternEditor::PickShape(const Vector2& position, float tolerance, bool clearHover,
                                       int flags, Camera* pickCamera)
 {
