@@ -10,6 +10,7 @@
 #include "cloth/ClothControllerDisplayState.h"
 #include "core/Controller.h"
 #include "core/STFileInfo.h"
+#include "core/ElementPointerLibrary.h"
 #include "core/SuperVector.h"
 #include "graphics/Image.h"
 #include "graphics/ResourceLibrary.h"
