@@ -231,6 +231,9 @@ private:
     void CompileGridList();
     void DeleteGridList();
     void DeleteUndoRecordsWhere(bool avatarSide, int& lastSyncIndex, int& savedIndex);
+    // The editable shapes behind the preview copies; false (after the
+    // internal check of the line) when the counts differ.
+    bool CollectPreviewSources(std::vector<Shape2D*>& live, int checkLine);
 
     bool gridListStale = true;
 };

@@ -302,14 +302,18 @@ void Editor2D::AddDrawnPoint(const Vector2& point)
     drawnPoints.push_back(pressPoint);
 }
 
+bool Editor2D::CollectPreviewSources(std::vector<Shape2D*>& live, int checkLine)
+{
+    GetEditablePatternsWithSymmetry(live);
+    if (live.size() == previewShapes.size()) return true;
+    stAssert(false, "Source/PatternEditor/Editor2D", checkLine);
+    return false;
+}
+
 void Editor2D::RestoreShapeGeometry()
 {
     std::vector<Shape2D*> live;
-    GetEditablePatternsWithSymmetry(live);
-    if (live.size() != previewShapes.size()) {
-        stAssert(false, "Source/PatternEditor/Editor2D", 1230);
-        return;
-    }
+    if (!CollectPreviewSources(live, 1230)) return;
     for (size_t i = 0; i < live.size(); ++i) {
         Shape2D* copy = previewShapes[i];
         if (!copy || !live[i]) continue;
@@ -325,11 +329,7 @@ void Editor2D::RestoreShapeTransforms(int kind)
         return;
     }
     std::vector<Shape2D*> live;
-    GetEditablePatternsWithSymmetry(live);
-    if (live.size() != previewShapes.size()) {
-        stAssert(false, "Source/PatternEditor/Editor2D", 1247);
-        return;
-    }
+    if (!CollectPreviewSources(live, 1247)) return;
     for (size_t i = 0; i < live.size(); ++i) {
         Shape2D* copy = previewShapes[i];
         if (!copy || !live[i]) continue;

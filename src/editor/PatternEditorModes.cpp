@@ -165,13 +165,7 @@ void PatternEditor::ClearAll()
     for (Basting* b : bastings) delete b;
     for (ParametricBasePolyline* p : basePolylines) delete p;
     children.Clear(false);
-    patterns.Clear(false);
-    patterns.ClearTables();
-    seamLinePairs.Clear(false);
-    subLayers.clear();
-    pipings.clear();
-    bastings.clear();
-    basePolylines.clear();
+    ClothItems::Reset(false);
     copiedPrintTextures.Clear(true);
     segmentSets.Clear(true);
     dummyShapes.Clear(true);

@@ -40,20 +40,8 @@ void UnReRotation::Redo(Editor2D* editor)
         if (entry.shape) entry.shape->RotateLinked(entry.value.x, entry.centre);
 }
 
-int UnReRotation::GetUpdateLevel()
-{
-    int level = 0;
-    for (const ShapePointLine& entry : entries) level = std::max(level, EntryLevel(entry));
-    return level;
-}
-
-int UnReRotation::StampUpdateLevel()
-{
-    for (const ShapePointLine& entry : entries)
-        if (entry.shape)
-            entry.shape->UpdateLevel = std::max(entry.shape->UpdateLevel, EntryLevel(entry));
-    return GetUpdateLevel();
-}
+int UnReRotation::GetUpdateLevel() { return EntryLevels(entries, &EntryLevel, false); }
+int UnReRotation::StampUpdateLevel() { return EntryLevels(entries, &EntryLevel, true); }
 
 void UnReRotation::Dump(FILE* file)
 {

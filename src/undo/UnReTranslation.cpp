@@ -49,20 +49,20 @@ void UnReTranslation::Redo(Editor2D* editor)
     for (ShapePointLine& entry : entries) entry.Apply(false);
 }
 
-int UnReTranslation::GetUpdateLevel()
+int EntryLevels(const std::vector<ShapePointLine>& entries, int (*levelOf)(const ShapePointLine&),
+                bool stamp)
 {
     int level = 0;
-    for (const ShapePointLine& entry : entries) level = std::max(level, EntryLevel(entry));
+    for (const ShapePointLine& entry : entries) {
+        const int own = levelOf(entry);
+        if (stamp && entry.shape) entry.shape->UpdateLevel = std::max(entry.shape->UpdateLevel, own);
+        level = std::max(level, own);
+    }
     return level;
 }
 
-int UnReTranslation::StampUpdateLevel()
-{
-    for (const ShapePointLine& entry : entries)
-        if (entry.shape)
-            entry.shape->UpdateLevel = std::max(entry.shape->UpdateLevel, EntryLevel(entry));
-    return GetUpdateLevel();
-}
+int UnReTranslation::GetUpdateLevel() { return EntryLevels(entries, &EntryLevel, false); }
+int UnReTranslation::StampUpdateLevel() { return EntryLevels(entries, &EntryLevel, true); }
 
 void UnReTranslation::Dump(FILE* file)
 {

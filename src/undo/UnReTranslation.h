@@ -32,5 +32,9 @@ public:
 
 // The object browser and the property panel show the first entry's shape.
 void ShowFirstEntry(Editor2D* editor, const std::vector<ShapePointLine>& entries);
+// The highest level of the entries (0 for none); with stamp, each entry's
+// shape is first raised to its own level.
+int EntryLevels(const std::vector<ShapePointLine>& entries, int (*levelOf)(const ShapePointLine&),
+                bool stamp);
 
 } // namespace Sartorine
