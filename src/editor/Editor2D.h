@@ -98,6 +98,10 @@ public:
     // the four guide directions (grid-rounded length with snap to grid);
     // fills the four guide lines.
     Vector2 ConstrainToGuides(const Vector2& anchor);
+    // The same along the outline lines meeting at the picked shape's
+    // hovered point (or at both ends of its hovered line); (1, 0) without
+    // one. Fills one guide line per direction.
+    Vector2 ConstrainToPickedLines();
     // The current point to the first or last drawn point when near; false
     // with nothing drawn.
     bool SnapToDrawnEnds(bool constrain);
@@ -234,6 +238,8 @@ private:
     // The editable shapes behind the preview copies; false (after the
     // internal check of the line) when the counts differ.
     bool CollectPreviewSources(std::vector<Shape2D*>& live, int checkLine);
+    // With snap to grid, the offset's length rounded to the grid.
+    Vector2 SnappedLength(const Vector2& offset) const;
 
     bool gridListStale = true;
 };

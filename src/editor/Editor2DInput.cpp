@@ -231,20 +231,68 @@ Vector2 Editor2D::ConstrainToGuides(const Vector2& anchor)
             best = projected;
         }
     }
-    if (snapToGrid) {
-        const float length = std::sqrt(best.x * best.x + best.y * best.y);
-        if (length > 0.0f) {
-            const float snapped =
-                std::trunc((length + gridSpacing / 2.0f) / gridSpacing) * gridSpacing;
-            best = Vector2(best.x / length * snapped, best.y / length * snapped);
-        }
-    }
+    best = SnappedLength(best);
     const float e = kGuideExtent;
     guideLines = {{anchor.x + e, anchor.y},     {anchor.x - e, anchor.y},
                   {anchor.x, anchor.y + e},     {anchor.x, anchor.y - e},
                   {anchor.x + e, anchor.y + e}, {anchor.x - e, anchor.y - e},
                   {anchor.x - e, anchor.y + e}, {anchor.x + e, anchor.y - e}};
     return best;
+}
+
+Vector2 Editor2D::ConstrainToPickedLines()
+{
+    Shape2D* shape = pickedShape;
+    if (!shape || (!shape->HoveredPoint && !shape->HoveredLine)) return Vector2(1.0f, 0.0f);
+    const Vector2 anchor = TransformPoint2D(shape->GetWorldMatrix(), shape->HoveredPosition);
+    std::vector<Vector2> directions;
+    auto collectAt = [shape, &directions](const Point* point) {
+        if (!point) return;
+        std::vector<Line*> lines;
+        shape->CollectLineDirectionsAt(point, lines, directions);
+    };
+    if (shape->HoveredPoint) {
+        collectAt(shape->HoveredPoint);
+    } else {
+        collectAt(shape->HoveredLine->start);
+        collectAt(shape->HoveredLine->end);
+    }
+    constexpr float kShortest = 1e-5f;
+    for (Vector2& d : directions) {
+        const float length = std::sqrt(d.x * d.x + d.y * d.y);
+        d = length <= kShortest ? Vector2(1.0f, 0.0f) : Vector2(d.x / length, d.y / length);
+    }
+    if (directions.empty()) directions.emplace_back(1.0f, 0.0f);
+    const Vector2 p = currentPoint - anchor;
+    Vector2 best;
+    float bestDistance = 0.0f;
+    for (size_t i = 0; i < directions.size(); ++i) {
+        const Vector2& dir = directions[i];
+        const float along = p.x * dir.x + p.y * dir.y;
+        const Vector2 projected(dir.x * along, dir.y * along);
+        const Vector2 miss = p - projected;
+        const float distance = std::sqrt(miss.x * miss.x + miss.y * miss.y);
+        if (i == 0 || distance < bestDistance) {
+            bestDistance = distance;
+            best = projected;
+        }
+    }
+    best = SnappedLength(best);
+    guideLines.clear();
+    for (const Vector2& d : directions) {
+        guideLines.emplace_back(anchor.x + kGuideExtent * d.x, anchor.y + kGuideExtent * d.y);
+        guideLines.emplace_back(anchor.x - kGuideExtent * d.x, anchor.y - kGuideExtent * d.y);
+    }
+    return best;
+}
+
+Vector2 Editor2D::SnappedLength(const Vector2& offset) const
+{
+    if (!snapToGrid) return offset;
+    const float length = std::sqrt(offset.x * offset.x + offset.y * offset.y);
+    if (length <= 0.0f) return offset;
+    const float snapped = std::trunc((length + gridSpacing / 2.0f) / gridSpacing) * gridSpacing;
+    return Vector2(offset.x / length * snapped, offset.y / length * snapped);
 }
 
 bool Editor2D::SnapToDrawnEnds(bool constrain)
@@ -431,13 +479,29 @@ void Editor2D::KeyPress(int key)
         ApplyScaleToShapes(0, false, previewShapes.elements, offset, Vector2(), false);
         return;
     }
-    if (key == kKeyControl && IsDrawingClickMode(toolMode)) curvePointKey = true;
+    if (key != kKeyControl) return;
+    if (IsDrawingClickMode(toolMode)) {
+        curvePointKey = true;
+    } else if (CanTransformSelection()) {
+        const Vector2 offset = ConstrainToPickedLines();
+        RestoreShapeGeometry();
+        ApplyScaleToShapes(0, false, previewShapes.elements, offset, Vector2(), false);
+    }
 }
 
 void Editor2D::KeyRelease(int key)
 {
     if (key == kKeyControl) {
-        if (IsDrawingClickMode(toolMode)) curvePointKey = false;
+        if (IsDrawingClickMode(toolMode)) {
+            curvePointKey = false;
+        } else if (CanTransformSelection()) {
+            const Vector2 hover =
+                TransformPoint2D(pickedShape->GetWorldMatrix(), pickedShape->HoveredPosition);
+            RestoreShapeGeometry();
+            ApplyScaleToShapes(0, false, previewShapes.elements, currentPoint - hover, Vector2(),
+                               false);
+            guideLines.clear();
+        }
         return;
     }
     if (key != kKeyShift) return;

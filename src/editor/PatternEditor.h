@@ -27,7 +27,9 @@ class JunctionSearch;
 class Pattern;
 class PatternWindowAction;
 class Piping;
+class SeamLinePair;
 class SeamLinePairList;
+class ThickParametricLine;
 class StitchShape2D;
 class View2DBase;
 class GarmentStore;
@@ -136,6 +138,11 @@ public:
     // before the base pick; a handle answers the first editable shape.
     Transformer* PickShape(const Vector2& position, float tolerance, bool clearHover, int flags,
                            Camera* camera) override;
+    // The first pair with a seam line on the picked shape whose stretch
+    // holds the shape's hovered place; null when none.
+    SeamLinePair* FindSeamLinePairAtHover();
+    // The same among the picked shape's thick lines.
+    ThickParametricLine* FindThickLineAtHover();
     void UpdateSegmentPointCounts();
     void ClearPreviewCopies();
 

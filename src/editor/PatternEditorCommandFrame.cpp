@@ -9,6 +9,7 @@
 #include "core/frame/View3DBase.h"
 #include "editor/GarmentStore.h"
 #include "editor/UnReChangePatternAndRelatedToPattern.h"
+#include "pattern/curves/Line.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/seams/ParametricBasePolyline.h"
 #include "pattern/seams/ThickParametricLine.h"
@@ -218,6 +219,38 @@ Transformer* PatternEditor::PickShape(const Vector2& position, float tolerance, 
         }
     }
     return Transformer::PickShape(position, tolerance, clearHover, flags, pickCamera);
+}
+
+namespace {
+
+// The hovered place of the shape lies on the line's stretch.
+bool HoverOnStretch(Shape2D* shape, const ParametricLine& line)
+{
+    if (!shape->HoveredLine) return false;
+    const float listParameter = shape->HoveredLine->ToListParameter(shape->HoveredParameter);
+    const Vector2 world = TransformPoint2D(shape->GetWorldMatrix(), shape->HoveredPosition);
+    return line.HitTestEnds(world, listParameter, 0.0f) == 3;
+}
+
+} // namespace
+
+SeamLinePair* PatternEditor::FindSeamLinePairAtHover()
+{
+    if (!pickedShape) return nullptr;
+    for (SeamLinePair* pair : seamLinePairs) {
+        if (!pair) continue;
+        for (const SeamLine* line : {&pair->firstLine, &pair->secondLine})
+            if (line->OwnerShape == pickedShape && HoverOnStretch(pickedShape, *line)) return pair;
+    }
+    return nullptr;
+}
+
+ThickParametricLine* PatternEditor::FindThickLineAtHover()
+{
+    if (!pickedShape) return nullptr;
+    for (ThickParametricLine* line : pickedShape->ThickLines)
+        if (line && HoverOnStretch(pickedShape, *line)) return line;
+    return nullptr;
 }
 
 void PatternEditor::UpdateSegmentPointCounts()

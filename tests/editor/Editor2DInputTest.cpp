@@ -157,6 +157,28 @@ TEST_F(Editor2DInput, ConstrainToGuidesKeepsTheNearestDirection)
     }
 }
 
+TEST_F(Editor2DInput, ConstrainToPickedLinesFollowsTheLinesAtThePoint)
+{
+    Pattern* p = AddPattern(0, 0, 100, 50);
+    editor.pickedShape = nullptr;
+    EXPECT_EQ(editor.ConstrainToPickedLines().x, 1.0f);
+    editor.pickedShape = p;
+    p->HoveredPoint = p->Points[0];
+    p->HoveredPosition = p->Points[0]->position;
+    editor.currentPoint = Vector2(10, 2);
+    Vector2 offset = editor.ConstrainToPickedLines();
+    EXPECT_NEAR(offset.x, 10.0f, 1e-4);
+    EXPECT_NEAR(offset.y, 0.0f, 1e-4);
+    EXPECT_EQ(editor.guideLines.size(), 4u); // two lines meet at the corner
+    editor.currentPoint = Vector2(1, -14);
+    editor.snapToGrid = true;
+    editor.gridSpacing = 10.0f;
+    offset = editor.ConstrainToPickedLines();
+    EXPECT_NEAR(offset.x, 0.0f, 1e-4);
+    EXPECT_NEAR(offset.y, -10.0f, 1e-4);
+    p->HoveredPoint = nullptr;
+}
+
 TEST_F(Editor2DInput, NavigationScriptsFollowTheBindings)
 {
     Vector2 point(3, 4);

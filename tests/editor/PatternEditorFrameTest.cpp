@@ -24,6 +24,12 @@ using VstTest::DocumentWithFrame;
 
 namespace {
 
+class PickedView3D : public VstTest::RecordingView3D {
+public:
+    void RefreshPickedPattern() override { ++refreshes; }
+    int refreshes = 0;
+};
+
 class ModeFrame : public VstTest::RecordingFrame {
 public:
     void ShowFabricTab() override { ++fabricTabs; }
@@ -492,6 +498,58 @@ TEST_F(PatternEditorFrame, RecordDropsExactlyTheReferencesItHolds)
     EXPECT_EQ(style->referenceCount, 1u);
     EXPECT_EQ(p->referenceCount, 1u);
     EXPECT_TRUE(gLibrary.fabricList.Contains(fabric));
+}
+
+TEST_F(PatternEditorFrame, SelectionChangeAndBoxHandlePicks)
+{
+    PickedView3D view;
+    frame.view3D = &view;
+    editor.SelectionChanged();
+    EXPECT_EQ(view.refreshes, 1);
+    frame.view3D = nullptr;
+
+    Pattern* p = GarmentPattern(0, 0, 100, 100);
+    editor.camera.halfWidth = editor.camera.halfHeight = 100.0f; // 1 mm a view unit
+    editor.SetToolMode(PatternEditor::TransformMode);
+    SelectWhole(p);
+    std::vector<Shape2D*> editable;
+    editor.GetEditablePatternsWithSymmetry(editable);
+    editor.transformBox.FitShapes(editable);
+    editor.transformBox.Pivot = editor.transformBox.Centre();
+    // The pivot handle answers the first editable shape, far from any line.
+    EXPECT_EQ(editor.PickShape(Vector2(50, 50), 1.0f, false, 8, &editor.camera), p);
+    EXPECT_EQ(editor.transformBox.PressedHandle, BoundingRectangle::PivotHandle);
+    // Without the handle flag the base pick finds nothing there.
+    EXPECT_EQ(editor.PickShape(Vector2(50, 50), 1.0f, false, 5, &editor.camera), nullptr);
+    EXPECT_EQ(editor.transformBox.PressedHandle, BoundingRectangle::NoHandle);
+}
+
+TEST_F(PatternEditorFrame, SeamPairAndThickLineUnderTheHover)
+{
+    Pattern* a = GarmentPattern(0, 0, 100, 100);
+    Pattern* b = GarmentPattern(200, 0, 100, 100);
+    auto* pair = new SeamLinePair;
+    const Vector3 red(1, 0, 0);
+    pair->firstLine.SetWithColor(a, red, a->Lines[1], a->Lines[1], 0.0f, 1.0f, true);
+    pair->secondLine.SetWithColor(b, red, b->Lines[3], b->Lines[3], 0.0f, 1.0f, false);
+    gLibrary.seamLinePairs.push_back(pair);
+    editor.seamLinePairs.push_back(pair);
+    ++pair->referenceCount;
+    a->UpdateAll();
+    EXPECT_EQ(editor.FindSeamLinePairAtHover(), nullptr); // nothing picked
+    editor.pickedShape = a;
+    a->HoveredLine = a->Lines[1];
+    a->HoveredParameter = 0.5f;
+    a->HoveredPosition = Vector2(100, 50);
+    EXPECT_EQ(editor.FindSeamLinePairAtHover(), pair);
+    EXPECT_EQ(editor.FindThickLineAtHover(), nullptr);
+    a->HoveredLine = a->Lines[0];
+    a->HoveredPosition = Vector2(50, 0);
+    EXPECT_EQ(editor.FindSeamLinePairAtHover(), nullptr);
+    a->HoveredLine = nullptr;
+    EXPECT_EQ(RefreshSeamsAndThickLines(editor), 2);
+    ClothItems empty;
+    EXPECT_EQ(RefreshSeamsAndThickLines(empty), 0);
 }
 
 } // namespace
