@@ -67,6 +67,26 @@ float RoundToGrid(float value, float spacing)
                         : std::trunc((value - half) / spacing) * spacing;
 }
 
+// The projection of d onto the unit direction nearest to it; the first
+// direction wins ties.
+Vector2 NearestProjection(const Vector2& d, const Vector2* directions, size_t count)
+{
+    Vector2 best;
+    float bestDistance = 0.0f;
+    for (size_t i = 0; i < count; ++i) {
+        const Vector2& dir = directions[i];
+        const float along = d.x * dir.x + d.y * dir.y;
+        const Vector2 projected(dir.x * along, dir.y * along);
+        const Vector2 miss = d - projected;
+        const float distance = std::sqrt(miss.x * miss.x + miss.y * miss.y);
+        if (i == 0 || distance < bestDistance) {
+            bestDistance = distance;
+            best = projected;
+        }
+    }
+    return best;
+}
+
 bool HasNoMirroredTwin(Shape2D* shape)
 {
     if (shape->GetTwin()) return false;
@@ -217,21 +237,7 @@ Vector2 Editor2D::ConstrainToGuides(const Vector2& anchor)
 {
     static const Vector2 kDirections[4] = {
         {1.0f, 0.0f}, {0.0f, 1.0f}, {kHalfSqrt2, kHalfSqrt2}, {-kHalfSqrt2, kHalfSqrt2}};
-    const Vector2 d = currentPoint - anchor;
-    Vector2 best;
-    float bestDistance = 0.0f;
-    for (int i = 0; i < 4; ++i) {
-        const Vector2& dir = kDirections[i];
-        const float along = d.x * dir.x + d.y * dir.y;
-        const Vector2 projected(dir.x * along, dir.y * along);
-        const Vector2 miss = d - projected;
-        const float distance = std::sqrt(miss.x * miss.x + miss.y * miss.y);
-        if (i == 0 || distance < bestDistance) {
-            bestDistance = distance;
-            best = projected;
-        }
-    }
-    best = SnappedLength(best);
+    const Vector2 best = SnappedLength(NearestProjection(currentPoint - anchor, kDirections, 4));
     const float e = kGuideExtent;
     guideLines = {{anchor.x + e, anchor.y},     {anchor.x - e, anchor.y},
                   {anchor.x, anchor.y + e},     {anchor.x, anchor.y - e},
@@ -263,21 +269,8 @@ Vector2 Editor2D::ConstrainToPickedLines()
         d = length <= kShortest ? Vector2(1.0f, 0.0f) : Vector2(d.x / length, d.y / length);
     }
     if (directions.empty()) directions.emplace_back(1.0f, 0.0f);
-    const Vector2 p = currentPoint - anchor;
-    Vector2 best;
-    float bestDistance = 0.0f;
-    for (size_t i = 0; i < directions.size(); ++i) {
-        const Vector2& dir = directions[i];
-        const float along = p.x * dir.x + p.y * dir.y;
-        const Vector2 projected(dir.x * along, dir.y * along);
-        const Vector2 miss = p - projected;
-        const float distance = std::sqrt(miss.x * miss.x + miss.y * miss.y);
-        if (i == 0 || distance < bestDistance) {
-            bestDistance = distance;
-            best = projected;
-        }
-    }
-    best = SnappedLength(best);
+    const Vector2 best = SnappedLength(
+        NearestProjection(currentPoint - anchor, directions.data(), directions.size()));
     guideLines.clear();
     for (const Vector2& d : directions) {
         guideLines.emplace_back(anchor.x + kGuideExtent * d.x, anchor.y + kGuideExtent * d.y);

@@ -128,6 +128,15 @@ protected:
             std::vector<ParametricLineForUndo>(), Shape2DList(), DummyShape2DList(),
             PrintTextureList(false), SymmetricPairs(), SymmetricPairs());
     }
+    // A pair sewing a's right line to b's left line, listed nowhere.
+    static SeamLinePair* Sew(Pattern* a, Pattern* b)
+    {
+        auto* pair = new SeamLinePair;
+        const Vector3 red(1, 0, 0);
+        pair->firstLine.SetWithColor(a, red, a->Lines[1], a->Lines[1], 0.0f, 1.0f, true);
+        pair->secondLine.SetWithColor(b, red, b->Lines[3], b->Lines[3], 0.0f, 1.0f, false);
+        return pair;
+    }
     static void SelectWhole(Shape2D* s)
     {
         for (Point* p : s->Points) p->selected = true;
@@ -315,10 +324,7 @@ TEST_F(PatternEditorFrame, ChangePatternsWithUndoIsOneStepBothWays)
     Pattern* existing = GarmentPattern(-300, 0, 50, 50);
     Pattern* a = NewPattern(0, 0, 100, 50);
     Pattern* b = NewPattern(200, 0, 100, 50);
-    auto* pair = new SeamLinePair;
-    const Vector3 red(1, 0, 0);
-    pair->firstLine.SetWithColor(a, red, a->Lines[1], a->Lines[1], 0.0f, 1.0f, true);
-    pair->secondLine.SetWithColor(b, red, b->Lines[3], b->Lines[3], 0.0f, 1.0f, false);
+    SeamLinePair* pair = Sew(a, b);
     auto* fabric = new Fabric(QStringLiteral("added"));
     ClothItems items;
     items.patterns.push_back(a);
@@ -528,10 +534,7 @@ TEST_F(PatternEditorFrame, SeamPairAndThickLineUnderTheHover)
 {
     Pattern* a = GarmentPattern(0, 0, 100, 100);
     Pattern* b = GarmentPattern(200, 0, 100, 100);
-    auto* pair = new SeamLinePair;
-    const Vector3 red(1, 0, 0);
-    pair->firstLine.SetWithColor(a, red, a->Lines[1], a->Lines[1], 0.0f, 1.0f, true);
-    pair->secondLine.SetWithColor(b, red, b->Lines[3], b->Lines[3], 0.0f, 1.0f, false);
+    SeamLinePair* pair = Sew(a, b);
     gLibrary.seamLinePairs.push_back(pair);
     editor.seamLinePairs.push_back(pair);
     ++pair->referenceCount;
