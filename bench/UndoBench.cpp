@@ -7,6 +7,8 @@
 #include "core/SelectionSnapshot.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "editor/UnReChangePatternAndRelatedToPattern.h"
+#include "scene/HierarchyDeposit.h"
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/Pattern.h"
 #include "undo/UnReSelection.h"
@@ -146,3 +148,42 @@ static void BM_SymmetricCollector(benchmark::State& state)
     editor.patterns.Clear(false);
 }
 BENCHMARK(BM_SymmetricCollector)->Arg(1000)->Arg(4000);
+
+// The record alone, over the same garment of 200 patterns: its two
+// deposits, construction and destruction; and, apart, one walk of the
+// selection collection over every registered element, which the command
+// frame runs twice per step.
+static void BM_WholeGarmentRecord(benchmark::State& state)
+{
+    PatternEditor editor;
+    gLibrary.root.AddChild(&editor);
+    ClothItems garment;
+    for (int i = 0; i < 200; ++i) garment.patterns.push_back(RoundPattern(1000, 300.0f * float(i)));
+    garment.Assign(garment);
+    editor.ChangePatternsWithUndo(garment, FabricLibrary(), SewingStylePropertyLibrary(), {});
+    double recordMs = 0, selectionMs = 0;
+    long steps = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        {
+            UnReChangePatternAndRelatedToPattern record(
+                &editor, {}, {}, new HierarchyDeposit(&editor), new HierarchyDeposit(&editor), {}, {},
+                editor, ClothItems(), PatternList(), FabricLibrary(), FabricLibrary(),
+                SewingStylePropertyLibrary(), SewingStylePropertyLibrary(), {}, Shape2DList(),
+                DummyShape2DList(), PrintTextureList(false), {}, {});
+        }
+        auto t1 = std::chrono::steady_clock::now();
+        std::vector<SelectionSnapshot> selection;
+        CollectSelectedElements(selection);
+        auto t2 = std::chrono::steady_clock::now();
+        recordMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        selectionMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        ++steps;
+    }
+    state.counters["record_ms"] = recordMs / double(steps);
+    state.counters["selection_walk_ms"] = selectionMs / double(steps);
+    editor.ClearUndoStack();
+    editor.DetachFromParent();
+    editor.patterns.Clear(false);
+}
+BENCHMARK(BM_WholeGarmentRecord)->Iterations(20)->Unit(benchmark::kMillisecond);
