@@ -84,6 +84,21 @@ Pattern* RoundPattern(size_t vertices, float x)
     return p;
 }
 
+// Every pattern the store took leaves with its references, so the store
+// deletes them here and not at exit.
+void ReleaseGarment(PatternEditor& editor)
+{
+    editor.ClearUndoStack();
+    for (Pattern* p : gLibrary.patterns) {
+        if (!p) continue;
+        p->DetachFromParent();
+        while (p->referenceCount > 0) p->MinusRefer();
+    }
+    editor.patterns.Clear(false);
+    gLibrary.patterns.DeleteUnreferenced();
+    editor.DetachFromParent();
+}
+
 } // namespace
 
 static void BM_WholeGarmentStep(benchmark::State& state)
@@ -123,9 +138,7 @@ static void BM_WholeGarmentStep(benchmark::State& state)
     state.counters["construct_ms"] = constructMs / double(steps);
     state.counters["undo_ms"] = undoMs / double(steps);
     state.counters["redo_ms"] = redoMs / double(steps);
-    editor.ClearUndoStack();
-    editor.DetachFromParent();
-    editor.patterns.Clear(false);
+    ReleaseGarment(editor);
 }
 BENCHMARK(BM_WholeGarmentStep)->Arg(1000)->Arg(50000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -182,8 +195,6 @@ static void BM_WholeGarmentRecord(benchmark::State& state)
     }
     state.counters["record_ms"] = recordMs / double(steps);
     state.counters["selection_walk_ms"] = selectionMs / double(steps);
-    editor.ClearUndoStack();
-    editor.DetachFromParent();
-    editor.patterns.Clear(false);
+    ReleaseGarment(editor);
 }
 BENCHMARK(BM_WholeGarmentRecord)->Iterations(20)->Unit(benchmark::kMillisecond);
