@@ -160,7 +160,7 @@ static void BM_SymmetricCollector(benchmark::State& state)
     }
     editor.patterns.Clear(false);
 }
-BENCHMARK(BM_SymmetricCollector)->Arg(1000)->Arg(4000);
+BENCHMARK(BM_SymmetricCollector)->Arg(1000)->Arg(4000)->Arg(16000);
 
 // The record alone, over the same garment of 200 patterns: its two
 // deposits, construction and destruction; and, apart, one walk of the

@@ -259,6 +259,22 @@ TEST_F(PatternEditorFrame, ClearAllKeepsAvatarRecordsAndReturnsToEditMode)
     EXPECT_EQ(editor.displayFlags & 0xC, 0x4);
 }
 
+TEST_F(PatternEditorFrame, ClearAllReleasesTheGarmentLibrariesAndTheSpareGarment)
+{
+    Fabric* fabric = NewFabric(QStringLiteral("used"));
+    ++fabric->referenceCount;
+    editor.garmentFabrics.push_back(fabric);
+    auto* spare = new Piping;
+    const int spareId = spare->GetId();
+    editor.spareGarment.pipings.push_back(spare);
+    editor.ClearAll();
+    EXPECT_EQ(fabric->referenceCount, 0u);
+    EXPECT_TRUE(editor.garmentFabrics.empty());
+    EXPECT_TRUE(editor.spareGarment.pipings.empty());
+    EXPECT_FALSE(VstTest::IsAlive(spareId));
+    EXPECT_TRUE(gLibrary.fabricList.Contains(fabric)); // still listed: kept
+}
+
 TEST_F(PatternEditorFrame, MarkSynchronisedClearsEveryUpdateLevel)
 {
     Pattern* p = GarmentPattern(0, 0, 100, 100);
