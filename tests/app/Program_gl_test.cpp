@@ -75,6 +75,8 @@ public:
         env.insert("VESTORIA_AUTO_ACCEPT", "1");
         env.insert("VESTORIA_TEST_REPORT", ReportPath());
         env.insert("QT_QPA_PLATFORM", "xcb");
+        // In the sanitizer build the program's own leak check runs at its exit.
+        env.insert("LSAN_OPTIONS", VstTest::LeakCheckOptions());
         p->setProcessEnvironment(env);
         p->start(ProgramPath(), arguments);
         processes.push_back(p);

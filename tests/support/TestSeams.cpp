@@ -5,6 +5,7 @@
 #include "core/Utility.h"
 #include "document/Library.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -259,6 +260,12 @@ private:
 void InstallStateCheck()
 {
     ::testing::UnitTest::GetInstance()->listeners().Append(new StateCheck);
+}
+
+QString LeakCheckOptions()
+{
+    const QString file = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(VST_LSAN_SUPPRESSIONS);
+    return QStringLiteral("suppressions=%1:print_suppressions=0").arg(file);
 }
 
 QString MakeScratchFolder()

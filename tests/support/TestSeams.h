@@ -167,6 +167,10 @@ void InstallStateCheck();
 
 // A fresh empty folder below the test run's private temporary folder.
 QString MakeScratchFolder();
+// The leak checker's options with the suite's suppression file, for a
+// program the test starts: the same outside libraries keep their memory
+// there.
+QString LeakCheckOptions();
 // A file of these bytes in a fresh scratch folder; returns its path.
 QString WriteScratchFile(const QString& name, const QByteArray& bytes);
 
