@@ -24,7 +24,11 @@
 
 namespace Sartorine {
 
+class ClothShape;
 class MatMesh;
+class Material;
+class Mesh2D;
+class ThickParametricLine;
 struct ParametricPoint;
 class Pin;
 class Shape2D;
@@ -302,6 +306,42 @@ public:
     // Thick-mode offsets of every render shape, then the render update and
     // the thickness rest lengths of the pair elements.
     void UpdateThicknessOffsets();
+
+    // ---- The render node and its content (ClothControllerRenderTree.cpp)
+    // Polygon mode (0: not drawn) and textured flag of a display mode; a
+    // value outside the modes draws as the fill mode.
+    struct DisplayModeStyle {
+        unsigned polygonMode;
+        bool textured;
+    };
+    static DisplayModeStyle StyleOfDisplayMode(int mode);
+    // Every render shape built anew under the node ("Render Transformer",
+    // made on the first call), the old ones dropped with whatever only they
+    // used; then with refreshPatternMeshes the crease split, the offsets and
+    // the display mode. Returns the node.
+    Transformer3D* RebuildRenderShapes(bool refreshPatternMeshes);
+    // A rebuild, when the node exists.
+    void RefreshRenderShapes();
+    // The display mode's polygon mode and texturing on every render shape,
+    // the map values first in the map modes, then the thick flag.
+    void ApplyDisplayMode();
+    // The thick flag of every render shape, then the render update.
+    void SetThickFlagOnRenderShapes(bool thick);
+    // The crease split of every flat pattern's render shape along its folded
+    // internal shapes (ClothControllerCrease.cpp).
+    void RefreshPatternRenderMeshes();
+
+    // ---- Overlays on the cloth (ClothControllerOverlays.cpp)
+    // The mesh's vertices bound to the pattern's 3D mesh, in the layout the
+    // display mode and visible side (0 both, 1 front, 2 back) ask for;
+    // listed in the library.
+    ClothShape* BuildOverlayClothShape(Mesh2D& mesh, int side, int patternIndex);
+    // Registered under the node with the one material; null for a null shape.
+    MatShape* CreateOverlayRenderShape(ClothShape* shape, int side, Material* material, int patternIndex);
+    void BuildPrintRenderShapes(Pattern* pattern);
+    void BuildThickLineRenderShapes(Pattern* pattern);
+    void BuildSeamThickRegionRenderShapes(SeamLinePair* pair);
+    void BuildStitchRenderShapes(SeamLinePair* pair);
     // ---- end of render shapes
 
     // ---- Map values (ClothControllerMaps.cpp)
@@ -443,6 +483,7 @@ public:
     std::vector<uint8_t> savedSeamActivation;
 
 private:
+    void BuildRegionRenderShapes(ThickParametricLine& line, int patternIndex);
     // Every pattern's moved vertices to the solver, then the render meshes.
     void PushMovedPatterns(bool resetConstraint);
     // After the solver steps: draped flags, copy-back, render and maps.

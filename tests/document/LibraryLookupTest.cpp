@@ -342,14 +342,14 @@ TEST_F(Document, DisplayStateCopyLeavesTheWorkListsAlone)
     ClothControllerDisplayState source, target;
     source.displayMode = 6;
     source.memosShown = true;
-    source.value = 0.9f;
+    source.tackOpacity = 0.9f;
     source.overlays[4] = true;
     source.workList = {1, 2, 3};
     target.workList2 = {9};
     target.CopyFrom(source);
     EXPECT_EQ(target.displayMode, 6);
     EXPECT_TRUE(target.memosShown);
-    EXPECT_FLOAT_EQ(target.value, 0.9f);
+    EXPECT_FLOAT_EQ(target.tackOpacity, 0.9f);
     EXPECT_TRUE(target.overlays[4]);
     EXPECT_TRUE(target.workList.empty());
     EXPECT_EQ(target.workList2, std::vector<int>{9});
