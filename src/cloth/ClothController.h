@@ -25,6 +25,7 @@
 namespace Sartorine {
 
 class ClothShape;
+class EditingState;
 class MatMesh;
 class Material;
 class Mesh2D;
@@ -344,6 +345,30 @@ public:
     void BuildStitchRenderShapes(SeamLinePair* pair);
     // ---- end of render shapes
 
+    // ---- Drawing (ClothControllerDraw.cpp)
+    // The garment's own drawing after its render shapes, every frame:
+    // viewMatrix column-major, only its third row read (silhouettes);
+    // shaderPass leaves the seam threads to the shader pass.
+    void Draw(bool outline, const float* viewMatrix, bool shaderPass);
+    void DrawWithMatrix(bool outline, void* viewMatrix, bool shaderPass) override;
+    void DrawSelectedParticles();
+    void DrawEditorSeamLines(int mode, EditingState* editor);
+    void DrawShownSeamLines();
+    void DrawTacksAndButtons();
+    void DrawBasePolylines();
+    // Pins of the list, each with its element id as the selection name.
+    void DrawPins(PatternList* list);
+    bool HasSelectedParticles() const;
+    // The marker quads of every shown pattern's selected particles, inside
+    // the caller's quad batch.
+    void EmitSelectedParticleMarkers();
+    // The label of a map value: strain in per cent, pressure in the unit
+    // (0 kPa, 1 gf/cm2, 2 mmHg).
+    static QString MapLabelText(int mapKind, int pressureUnit, float value);
+    // Green at the minimum, yellow a third of the way, red at the maximum.
+    static Vector3 MapColour(float value, float minimum, float maximum);
+    // ---- end of drawing
+
     // ---- Map values (ClothControllerMaps.cpp)
     // Stress, strain or fit values per cloth vertex in display modes 5 to 7
     // (the simulation data built first when missing); the fit rows in the
@@ -483,6 +508,12 @@ public:
     std::vector<uint8_t> savedSeamActivation;
 
 private:
+    // Per pattern whether its render shape is shown, gathered once a frame.
+    void GatherShownPatterns();
+    void DrawMapDisplay();
+    void DrawSeamSprings(bool simulated);
+    void DrawOutlines(const float* viewMatrix);
+    std::vector<uint8_t> drawShown_;
     void BuildRegionRenderShapes(ThickParametricLine& line, int patternIndex);
     // Every pattern's moved vertices to the solver, then the render meshes.
     void PushMovedPatterns(bool resetConstraint);
