@@ -24,6 +24,7 @@
 
 namespace Sartorine {
 
+class Camera;
 class ClothShape;
 class EditingState;
 class MatMesh;
@@ -104,21 +105,53 @@ public:
     // Seam pairs, once their seam-fold elements are assigned: every pair
     // sizes its ribbon, every active pair pushes its fold angle and strength.
     void BindSeamPairFolds();
-    // Forgets the picked vertex and triangle.
-    void ClearClothSelection();
 
-    // Index in the pattern list of the pattern one of whose face render
-    // meshes is the mesh; -1 when none.
-    int FindPatternIndexOfMesh(MatMesh* mesh);
+    // ---- Selection, picks and look-ups (ClothControllerSelection.cpp)
+    // A render mesh was picked at the triangle, at weights (u, v) of its
+    // second and third corner, nearest the render vertex: the pick is
+    // recorded and, unless W is held, particles are held by the 3D tool.
+    // A negative triangle or vertex clears the pick but not the weights.
+    void SetPickedParticle(MatMesh* mesh, int triangle, float u, float v, int renderVertex) override;
+    // Every pattern's particle selection and the pick state.
+    void ClearClothSelection();
+    void Deselect() override;
+    void CollectSelectedPatterns(std::vector<Pattern*>& out);
+    // Window points of every active, shown pattern's vertices; the other
+    // patterns' lists stay as they are.
+    void ProjectParticlesToWindow(std::vector<std::vector<Vector2>>& perPattern, const Camera& camera);
+    // The first pattern, in list order, one of whose render meshes is the
+    // mesh (three for a simulated shape, else one); -1 or null for none.
+    int IndexOfPatternByMatMesh(MatMesh* mesh);
     Pattern* FindPatternByMatMesh(MatMesh* mesh) override;
-    Pattern* FindPatternOfMatShape(MatShape* shape) override;
+    int IndexOfPatternByMatShape(MatShape* shape);
+    Pattern* FindPatternByMatShape(MatShape* shape) override;
+    void CollectPatternsOfMatShapes(const std::vector<MatShape*>& shapes, std::vector<Pattern*>& out);
     // The print of any pattern whose overlay render mesh (for face 0) is the
     // mesh, or null.
-    PrintTexture* FindPrintOfOverlayMesh(MatMesh* mesh) override;
-    // A negative triangle or vertex clears the pick; otherwise records it and,
-    // outside the box and lasso tools, selects the picked particle.
-    void PickParticle(MatMesh* mesh, const Vector3& point, int triangle, float u, float v,
-                      int vertex) override;
+    PrintTexture* FindPrintItemByOverlayMesh(MatMesh* mesh) override;
+    // A pair that connects patterns joins the two, in either order.
+    bool AreSewnTogether(const Pattern* a, const Pattern* b) const;
+    // Pins of the pattern: its own first, then its outline lines'.
+    Pin* FindPinAtParticle(const VertexPair& particle);
+    void CollectPinsOfGroup(int patternIndex, int group, std::vector<Pin*>& out);
+    void CollectPinnedVertices(int patternIndex, std::set<uint32_t>& out);
+    void CollectPinnedVerticesOfPatterns(const std::set<VertexPair>& particles,
+                                         std::vector<std::set<uint32_t>>& out);
+    // The mean of the patterns' positions; the origin without patterns.
+    Vector3 GetPosition() override;
+    // Outside the box and lasso tools the pattern's set holds only the
+    // particle afterwards; it becomes the picked particle.
+    void SelectParticle(const VertexPair& particle);
+    void DeselectParticle(const VertexPair& particle);
+    // The unpinned particles of the set join the selection.
+    void MarkParticlesSelected(const std::set<VertexPair>& particles);
+    void SelectParticles(const std::set<VertexPair>& particles);
+    // Keeps only the fixed particles (keepFixed) or only the others.
+    void FilterParticlesByPinned(bool keepFixed, std::set<VertexPair>& particles) const;
+    // Held flag set; the solver particle, when there is one, fixed (kind
+    // 12), off its collider contact and stopped.
+    void HoldParticle(const VertexPair& particle);
+    void HoldSelectedParticles();
 
     // Sum of the 3D mesh vertex counts of the patterns: joined vertices count
     // once per pattern.
@@ -141,12 +174,10 @@ public:
     void SetAnimationFrame(double stepLength, int situation, float distance) override;
     void ResetMotion() override;
 
-    int selectedPattern = -1;
-    int selectedVertex = -1;
     int pickedPattern = -1;
     int pickedTriangle = -1;
-    int pickedParticle = -1;
-    Vector3 pickedPoint;
+    // (pattern index, vertex) of the last pick, -1 when none.
+    std::pair<int, int> pickedParticle{-1, -1};
     // "Render Transformer": holds the render shapes of the patterns and seams.
     Transformer3D* renderNode = nullptr;
     // The boundary the 3D tools walk: cleared and built again from the

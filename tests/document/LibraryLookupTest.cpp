@@ -118,7 +118,7 @@ TEST_F(Document, DeselectAllClearsEveryElementTheHighlightAndTheClothSelection)
     gLibrary.mainFrame = &frame;
     auto* cloth = new ClothController;
     gLibrary.AddController(cloth);
-    cloth->selectedVertex = 4;
+    cloth->pickedParticle = {0, 4};
     cloth->pickedTriangle = 2;
     Element a, b;
     a.Select();
@@ -131,7 +131,7 @@ TEST_F(Document, DeselectAllClearsEveryElementTheHighlightAndTheClothSelection)
     EXPECT_FALSE(b.IsSelected());
     EXPECT_FALSE(gLibrary.HasSelection());
     EXPECT_EQ(action.cleared, 1);
-    EXPECT_EQ(cloth->selectedVertex, -1);
+    EXPECT_EQ(cloth->pickedParticle, std::make_pair(-1, -1));
     EXPECT_EQ(cloth->pickedTriangle, -1);
 
     gLibrary.RedrawViews();
