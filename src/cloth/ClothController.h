@@ -545,6 +545,18 @@ private:
     void DrawSeamSprings(bool simulated);
     void DrawOutlines(const float* viewMatrix);
     std::vector<uint8_t> drawShown_;
+    // Per-frame batches, kept so that a frame of the same garment allocates
+    // nothing: map colours per vertex and corner or edge-end indices.
+    std::vector<Vector3> drawColours_;
+    std::vector<uint32_t> drawIndices_;
+    // The collision edges with one or two faces (g UINT32_MAX for one), as
+    // of the edge records at outlineEdgesOf_.
+    struct OutlineEdge {
+        uint32_t a, b, f, g;
+    };
+    std::vector<OutlineEdge> outlineEdges_;
+    const void* outlineEdgesOf_ = nullptr;
+    size_t outlineEdgeCount_ = 0;
     void BuildRegionRenderShapes(ThickParametricLine& line, int patternIndex);
     // Every pattern's moved vertices to the solver, then the render meshes.
     void PushMovedPatterns(bool resetConstraint);

@@ -251,7 +251,12 @@ void ClothController::DrawMapDisplay()
         const bool strain = map.mapKind == 1;
         const float minimum = strain ? map.strainMin : map.pressureMin;
         const float maximum = strain ? map.strainMax : map.pressureMax;
-        glBegin(GL_TRIANGLES);
+        // One colour per vertex and the shown patterns' corners, into arrays
+        // kept between frames, drawn as one vertex-array batch.
+        const uint32_t n = std::min<uint32_t>(uint32_t(positions.size()), uint32_t(mapValues.size()));
+        drawColours_.resize(n);
+        for (uint32_t v = 0; v < n; ++v) drawColours_[v] = MapColour(mapValues[v], minimum, maximum);
+        drawIndices_.clear();
         for (size_t i = 0; i < patterns.size(); ++i) {
             if (!drawShown_[i]) {
                 stAssert(!patterns[i] || patterns[i]->GetRenderShape() != nullptr, "ClothController", 10594);
@@ -261,16 +266,20 @@ void ClothController::DrawMapDisplay()
             if (!own) continue;
             for (uint32_t t : own->listed) {
                 if (t >= triangles) continue;
-                for (int c = 0; c < 3; ++c) {
-                    const uint32_t v = corner(t, c);
-                    if (v >= positions.size() || v >= mapValues.size()) continue;
-                    const Vector3 colour = MapColour(mapValues[v], minimum, maximum);
-                    glColor3f(colour.x, colour.y, colour.z);
-                    Vertex(positions[v]);
-                }
+                const uint32_t a = corner(t, 0), b = corner(t, 1), c = corner(t, 2);
+                if (a >= n || b >= n || c >= n) continue;
+                drawIndices_.insert(drawIndices_.end(), {a, b, c});
             }
         }
-        glEnd();
+        if (!drawIndices_.empty()) {
+            glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+            glEnableClientState(GL_VERTEX_ARRAY);
+            glEnableClientState(GL_COLOR_ARRAY);
+            glVertexPointer(3, GL_FLOAT, sizeof(Vector3), &positions[0].x);
+            glColorPointer(3, GL_FLOAT, sizeof(Vector3), &drawColours_[0].x);
+            glDrawElements(GL_TRIANGLES, GLsizei(drawIndices_.size()), GL_UNSIGNED_INT, drawIndices_.data());
+            glPopClientAttrib();
+        }
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -351,19 +360,35 @@ void ClothController::DrawOutlines(const float* view)
 {
     glLineWidth(3.0f);
     glColor3f(0.0f, 0.0f, 0.0f);
-    glBegin(GL_LINES);
     const Vector3 eye = view ? Vector3(view[2], view[6], view[10]) : Vector3(0.0f, 0.0f, 1.0f);
-    for (const InteractiveEdge& edge : edgeRecords) {
-        if (edge.vertex0 >= positions.size() || edge.vertex1 >= positions.size()) continue;
-        const std::vector<uint32_t>& faces = edge.adjacentTriangles;
-        bool drawn = faces.size() == 1;
-        if (faces.size() == 2 && faces[0] < faceNormals.size() && faces[1] < faceNormals.size())
-            drawn = faceNormals[faces[0]].Dot(eye) * faceNormals[faces[1]].Dot(eye) < 0.0f;
-        if (!drawn) continue;
-        Vertex(positions[edge.vertex0]);
-        Vertex(positions[edge.vertex1]);
+    // The edge records are large; their ends and faces are copied into a
+    // flat table once per build of the collision edges.
+    if (outlineEdgesOf_ != edgeRecords.data() || outlineEdgeCount_ != edgeRecords.size()) {
+        outlineEdgesOf_ = edgeRecords.data();
+        outlineEdgeCount_ = edgeRecords.size();
+        outlineEdges_.clear();
+        for (const InteractiveEdge& edge : edgeRecords) {
+            const std::vector<uint32_t>& faces = edge.adjacentTriangles;
+            if (faces.size() != 1 && faces.size() != 2) continue;
+            outlineEdges_.push_back({edge.vertex0, edge.vertex1, faces[0], faces.size() == 2 ? faces[1] : UINT32_MAX});
+        }
     }
-    glEnd();
+    drawIndices_.clear();
+    const size_t vertexLimit = positions.size(), faceLimit = faceNormals.size();
+    for (const OutlineEdge& edge : outlineEdges_) {
+        if (edge.a >= vertexLimit || edge.b >= vertexLimit) continue;
+        bool drawn = edge.g == UINT32_MAX;
+        if (!drawn && edge.f < faceLimit && edge.g < faceLimit)
+            drawn = faceNormals[edge.f].Dot(eye) * faceNormals[edge.g].Dot(eye) < 0.0f;
+        if (drawn) drawIndices_.insert(drawIndices_.end(), {edge.a, edge.b});
+    }
+    if (!drawIndices_.empty()) {
+        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, sizeof(Vector3), &positions[0].x);
+        glDrawElements(GL_LINES, GLsizei(drawIndices_.size()), GL_UNSIGNED_INT, drawIndices_.data());
+        glPopClientAttrib();
+    }
     for (Pattern* p : patterns) {
         if (!p || !p->Mesh3D::vertices) continue;
         const uint32_t n = p->Mesh3D::vertexCount;
