@@ -447,7 +447,7 @@ void ClothController::EmitSelectedParticleMarkers()
     for (size_t i = 0; i < patterns.size(); ++i) {
         Pattern* p = patterns[i];
         if (!p || p->selectedParticles.empty() || (i < drawShown_.size() && !drawShown_[i])) continue;
-        if (p->Mesh3D::vertices) p->DrawVertexCells3D(p->Mesh3D::vertices.get(), p->selectedParticles);
+        p->DrawParticleAreas(p->selectedParticles);
     }
 }
 

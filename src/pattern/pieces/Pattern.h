@@ -496,6 +496,33 @@ public:
     bool CanDrawVertexCells(const std::set<uint32_t>& vertices);
     // ---- end of vertex cells
 
+    // ---- Drawing (PatternDraw2D.cpp) ----
+    // The 2D window's drawing. Flags: 1 textured, 2 mesh lines, 0x40 dummy
+    // shapes, 0x80 notches, 0x100 grain line; syncTint asks for the tint of
+    // a pattern synchronised with 3D; drawCode goes to the outline's draw.
+    // Nothing for an invisible pattern.
+    void Draw(int flags, bool syncTint, int drawCode, const Camera& view);
+    using Shape2D::Draw;
+    // The mirror twin through the symmetric link while it is a listed
+    // pattern, else null.
+    Pattern* GetSymmetricTwin();
+    void DrawSymmetryLink(const Vector3& fillColour, const Vector3& lineColour);
+    // The picked point of a selected pattern, in blue.
+    void DrawPickedFace();
+    void DrawSelectedParticles();
+    // Mesh lines and outline for GL selection; the argument is not used.
+    void DrawForSelection(int unused);
+    // Marker quads of the vertices on the simulated positions, twice for a
+    // layered flat shape; inside the caller's quad batch.
+    void DrawParticleAreas(const std::set<uint32_t>& vertices);
+    void DrawParticleArea(unsigned vertex);
+    // The grain angle as the texture turns by it: its sign kept, within
+    // (-360, 360).
+    static float TextureRotation(float grain);
+    // The fabric's front face texture, or null.
+    Texture* FrontTexture();
+    // ---- end of drawing
+
     // ---- Arrangement on the avatar's bounding volumes (PatternArrangement.cpp) ----
     // The 3D vertices from the 2D mesh: laid flat on, or wrapped round, the
     // named volume widened by the offset, through the placement matrix;
