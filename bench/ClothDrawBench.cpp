@@ -9,6 +9,8 @@
 // patterns of 10 x 10 vertices (no GL). Argument: P.
 #include <GL/glew.h>
 
+#include "BenchGLContext.h"
+
 #include "../tests/support/PatternGrid.h"
 #include "AllocationCounter.h"
 
@@ -36,26 +38,7 @@ using namespace Sartorine;
 
 namespace {
 
-struct GLContext {
-    QOffscreenSurface surface;
-    QOpenGLContext context;
-    std::unique_ptr<QOpenGLFramebufferObject> target;
-    bool valid = false;
-    GLContext()
-    {
-        QSurfaceFormat format;
-        format.setProfile(QSurfaceFormat::CompatibilityProfile);
-        context.setFormat(format);
-        surface.setFormat(format);
-        surface.create();
-        if (!context.create() || !context.makeCurrent(&surface)) return;
-        glewExperimental = GL_TRUE;
-        if (glewInit() != GLEW_OK) return;
-        target = std::make_unique<QOpenGLFramebufferObject>(256, 256, QOpenGLFramebufferObject::CombinedDepthStencil);
-        valid = target->bind();
-    }
-};
-std::unique_ptr<GLContext> gContext;
+std::unique_ptr<VstBench::GLContext> gContext;
 
 // Grid patterns of the document in one new garment, built, with render shapes.
 class Garment {
@@ -168,7 +151,7 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "xcb");
         app = std::make_unique<QGuiApplication>(argc, argv);
-        gContext = std::make_unique<GLContext>();
+        gContext = std::make_unique<VstBench::GLContext>(256);
     } else {
         // The rebuild needs no display, the document store a GUI application.
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -6,6 +6,7 @@
 #include <GL/glew.h>
 
 #include "cloth/ClothController.h"
+#include "cloth/PinWalk.h"
 
 #include "core/Failure.h"
 #include "core/ViewControlSettings.h"
@@ -177,15 +178,8 @@ void ClothController::Draw(bool outline, const float* viewMatrix, bool shaderPas
         DrawEditorSeamLines((HeldKeyState & ViewKeyShift) ? 2 : 1, editor);
 
     if (patternNamesShown)
-        if (Text* font = LabelFont()) {
-            glColor3f(0.9529412f, 0.1f, 0.25490198f);
-            for (Pattern* p : patterns) {
-                if (!p || p->Mesh3D::vertexCount == 0 || !p->Mesh3D::vertices) continue;
-                const Vector3 c = p->GetPosition();
-                const float at[3] = {c.x, c.y, c.z};
-                font->DrawAt3D(at, p->name.toLocal8Bit().constData());
-            }
-        }
+        for (Pattern* p : patterns)
+            if (p) p->DrawName3D();
 
     if (HasSelectedParticles()) DrawSelectedParticles();
     glPopAttrib();
@@ -484,21 +478,13 @@ void ClothController::DrawPins(PatternList* list)
         else if (pin.selected) glColor4f(0.94f, 0.61f, 0.25f, a);
         else glColor4f(kPinColour[0], kPinColour[1], kPinColour[2], a);
     };
-    auto forPins = [&](Pattern& p, auto&& visit) {
-        for (Pin* pin : p.pins)
-            if (pin) visit(*pin);
-        for (Line* line : p.Lines)
-            if (line)
-                for (Pin* pin : line->pins)
-                    if (pin) visit(*pin);
-    };
     auto shown = [&](const Pattern& p) {
         const MatShape* render = const_cast<Pattern&>(p).GetRenderShape();
         return render && render->shown;
     };
     for (Pattern* p : *list) {
         if (!p || !shown(*p) || !p->Mesh3D::vertices) continue;
-        forPins(*p, [&](Pin& pin) {
+        ForEachPin(*p, [&](Pin& pin) {
             if (pin.vertex < 0 || uint32_t(pin.vertex) >= p->Mesh3D::vertexCount) return;
             colourOf(*p, pin, false);
             glLoadName(GLuint(pin.id));
@@ -516,7 +502,7 @@ void ClothController::DrawPins(PatternList* list)
         if (!p || !shown(*p) || !p->Mesh3D::vertices) continue;
         uint32_t backCount = 0;
         const Vector3* back = displayMode == 0 ? p->GetSimulatedPositions(true, backCount) : nullptr;
-        forPins(*p, [&](Pin& pin) {
+        ForEachPin(*p, [&](Pin& pin) {
             if (pin.vertex < 0 || uint32_t(pin.vertex) >= p->Mesh3D::vertexCount) return;
             colourOf(*p, pin, true);
             Vertex(p->Mesh3D::vertices[pin.vertex]);

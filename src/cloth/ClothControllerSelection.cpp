@@ -2,6 +2,7 @@
 // the pick a render mesh reports and the particles it holds for dragging, and
 // the look-ups from render objects, particles and pins to patterns.
 #include "cloth/ClothController.h"
+#include "cloth/PinWalk.h"
 
 #include "core/Failure.h"
 #include "core/HeldKeys.h"
@@ -18,17 +19,6 @@ namespace Sartorine {
 namespace {
 
 constexpr int kKeyW = 87;
-
-template <class Visit>
-void ForEachPin(Pattern& p, Visit&& visit)
-{
-    for (Pin* pin : p.pins)
-        if (pin) visit(*pin);
-    for (Line* line : p.Lines)
-        if (line)
-            for (Pin* pin : line->pins)
-                if (pin) visit(*pin);
-}
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "scene/Transformer3D.h"
 #include "sewing/Pin.h"
 #include "support/GLTestContext.h"
+#include "support/PixelNear.h"
 
 #include <gtest/gtest.h>
 
@@ -59,13 +60,9 @@ protected:
         cloth->Draw(outline, kIdentity, false);
         glFinish();
     }
-    // Every channel within a few units.
     static ::testing::AssertionResult Near(const QColor& got, int r, int g, int b)
     {
-        if (std::abs(got.red() - r) <= 3 && std::abs(got.green() - g) <= 3 && std::abs(got.blue() - b) <= 3)
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "got (" << got.red() << ", " << got.green() << ", " << got.blue()
-                                             << "), want (" << r << ", " << g << ", " << b << ")";
+        return VstTest::PixelNear(got, r, g, b);
     }
     Pin* AddPin(int vertex)
     {

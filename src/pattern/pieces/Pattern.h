@@ -521,6 +521,22 @@ public:
     static float TextureRotation(float grain);
     // The fabric's front face texture, or null.
     Texture* FrontTexture();
+    // The outline in world points: a line's samples, else its two ends.
+    static void CollectWorldOutlinePoints(const Shape2D& shape, std::vector<Vector2>& out);
+    // The outline in the frame of the texture placement.
+    void CollectFabricOutline(std::vector<Vector2>& out);
+    // The pattern as the placement-on-fabric mode shows it: its texture laid
+    // out by its texture coordinates (only in the current cloth controller
+    // and with a front texture), then its outline on the fabric.
+    void DrawOnFabric();
+    // 3D overlays on the cloth (PatternDraw3D.cpp), at the 3D positions:
+    // the outline in the current colour, holes moved towards the camera;
+    // the selected outline (with force whatever the selection) and the
+    // selected inner shapes highlighted; line lengths; the name.
+    void DrawOutlines3D();
+    void DrawSelectedOutlines3D(bool force);
+    void DrawLineLengths3D();
+    void DrawName3D();
     // ---- end of drawing
 
     // ---- Arrangement on the avatar's bounding volumes (PatternArrangement.cpp) ----

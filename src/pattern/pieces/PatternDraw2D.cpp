@@ -7,6 +7,7 @@
 
 #include "pattern/pieces/Pattern.h"
 
+#include "core/Geometry2D.h"
 #include "core/Matrix3.h"
 #include "graphics/ClothShape.h"
 #include "graphics/MatShape.h"
@@ -254,6 +255,100 @@ void Pattern::DrawParticleArea(unsigned vertex)
         const Vector3* back = GetSimulatedPositions(true, count);
         if (back && vertex < count) DrawVertexCell3D(back, vertex);
     }
+}
+
+} // namespace Sartorine
+
+namespace Sartorine {
+
+void Pattern::CollectWorldOutlinePoints(const Shape2D& shape, std::vector<Vector2>& out)
+{
+    const Matrix3 world = shape.GetWorldMatrix();
+    for (const Line* line : shape.Lines) {
+        if (!line) continue;
+        if (!line->samples.empty()) {
+            for (const Point& sample : line->samples) out.push_back(TransformPoint2D(world, sample.position));
+        } else if (line->start && line->end) {
+            out.push_back(TransformPoint2D(world, line->start->position));
+            out.push_back(TransformPoint2D(world, line->end->position));
+        }
+    }
+}
+
+void Pattern::CollectFabricOutline(std::vector<Vector2>& out)
+{
+    out.clear();
+    CollectWorldOutlinePoints(*this, out);
+    const Matrix3 world = GetWorldMatrix();
+    // The world frame turned so that its y axis is the pattern's up.
+    const float angle = (GetAngleDegrees2D(world(0, 1), world(1, 1)) - 90.0f) * 3.14159265f / 180.0f;
+    Matrix3 frame;
+    frame(0, 0) = std::cos(angle);
+    frame(1, 0) = std::sin(angle);
+    frame(0, 1) = -std::sin(angle);
+    frame(1, 1) = std::cos(angle);
+    frame(0, 2) = world(0, 2);
+    frame(1, 2) = world(1, 2);
+    const Matrix3 toFabric = InvertMatrix3(GetTexturePlacementMatrix());
+    const Matrix3 fromWorld = InvertMatrix3(frame);
+    for (Vector2& p : out) p = TransformPoint2D(toFabric, TransformPoint2D(fromWorld, p));
+}
+
+void Pattern::DrawOnFabric()
+{
+    glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT | GL_POLYGON_BIT | GL_ENABLE_BIT | GL_TEXTURE_BIT);
+    Texture* texture = FrontTexture();
+    const uint32_t triangleCount = uint32_t(std::min<size_t>(Mesh2D::triangles.size() / 3, Mesh2D::triangleCount));
+    // A fabric without a front texture has nothing to lay out.
+    if (clothController && IsInClothController() && texture && triangleCount > 0 &&
+        Mesh2D::textureCoordinates.size() >= Mesh2D::vertexCount && !Mesh2D::textureCoordinates.empty()) {
+        glEnable(GL_TEXTURE_2D);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        glPolygonMode(GL_FRONT, GL_FILL);
+        glMatrixMode(GL_TEXTURE);
+        glPushMatrix();
+        texture->Bind(0, nullptr);
+        glPopMatrix();
+        Matrix3 frameInverse;
+        GetTextureFrameInverse(&frameInverse);
+        const Vector2 origin = TransformPoint2D(frameInverse, TransformPoint2D(GetWorldMatrix(), textureOffset));
+        for (GLenum stack : {GLenum(GL_TEXTURE), GLenum(GL_MODELVIEW)}) {
+            glMatrixMode(stack);
+            glPushMatrix();
+            glRotatef(-TextureRotation(grainAngle), 0.0f, 0.0f, 1.0f);
+            glTranslatef(-origin.x, -origin.y, 0.0f);
+        }
+        const float* coordinates = &Mesh2D::textureCoordinates[0].x;
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glVertexPointer(2, GL_FLOAT, sizeof(Vector2), coordinates);
+        glTexCoordPointer(2, GL_FLOAT, sizeof(Vector2), coordinates);
+        glDrawElements(GL_TRIANGLES, GLsizei(3 * triangleCount), GL_UNSIGNED_INT, Mesh2D::triangles.data());
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        for (GLenum stack : {GLenum(GL_TEXTURE), GLenum(GL_MODELVIEW)}) {
+            glMatrixMode(stack);
+            glPopMatrix();
+        }
+        glDisable(GL_TEXTURE_2D);
+    }
+    std::vector<Vector2> outline;
+    CollectFabricOutline(outline);
+    glPolygonMode(GL_FRONT, GL_LINE);
+    if (IsSelected()) {
+        glColor3f(0.9f, 0.1f, 0.1f);
+        glLineWidth(2.0f);
+    } else if (HoverHighlight) {
+        glColor3f(0.0f, 0.8f, 0.9f);
+        glLineWidth(1.0f);
+    } else {
+        glColor3f(0.0f, 0.0f, 0.0f);
+        glLineWidth(1.0f);
+    }
+    glBegin(GL_LINE_STRIP);
+    for (const Vector2& p : outline) glVertex2f(p.x, p.y);
+    glEnd();
+    glPopAttrib();
 }
 
 } // namespace Sartorine

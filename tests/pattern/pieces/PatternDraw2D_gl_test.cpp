@@ -13,6 +13,7 @@
 #include "scene/Camera.h"
 #include "support/DocumentFixture.h"
 #include "support/GLTestContext.h"
+#include "support/PixelNear.h"
 #include "support/PatternGrid.h"
 #include "support/TestSeams.h"
 
@@ -58,10 +59,13 @@ protected:
     }
     static ::testing::AssertionResult Near(const QColor& got, int r, int g, int b)
     {
-        if (std::abs(got.red() - r) <= 3 && std::abs(got.green() - g) <= 3 && std::abs(got.blue() - b) <= 3)
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "got (" << got.red() << ", " << got.green() << ", " << got.blue()
-                                             << "), want (" << r << ", " << g << ", " << b << ")";
+        return VstTest::PixelNear(got, r, g, b);
+    }
+    // A one-pixel line on the boundary between two rows lands on either.
+    ::testing::AssertionResult RowsNear(int x, int y, int r, int g, int b)
+    {
+        if (Near(gl.PixelAt(x, y - 1), r, g, b)) return ::testing::AssertionSuccess();
+        return Near(gl.PixelAt(x, y), r, g, b);
     }
 
     VstTest::GLTestContext gl{64, 64};
@@ -178,6 +182,68 @@ TEST_F(PatternDraw2D, MirrorTwinLinkAndPickedFace)
         glFinish();
         const int blue = selected ? 0 : 255;
         EXPECT_TRUE(Near(gl.PixelAt(27, 17), blue, blue, 255));
+    }
+}
+
+TEST_F(PatternDraw2D, OutlinesOnTheClothAndTheirHighlight)
+{
+    const std::vector<std::vector<uint32_t>> outline = {{0, 1, 2}, {2, 5, 8}, {8, 7, 6}, {6, 3, 0}};
+    ASSERT_EQ(pattern->Lines.size(), outline.size());
+    for (size_t i = 0; i < outline.size(); ++i) pattern->Lines[i]->meshVertices = outline[i];
+    gl.BeginFrame(Qt::black);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    pattern->DrawOutlines3D();
+    glFinish();
+    EXPECT_TRUE(RowsNear(22, 12, 255, 255, 255));
+    EXPECT_TRUE(Near(gl.PixelAt(27, 20), 0, 0, 0));
+
+    struct Case {
+        const char* name;
+        bool selected, force, fabricSelected;
+        int r, g, b;
+    } cases[] = {
+        {"unselected", false, false, false, 0, 0, 0},
+        {"selected", true, false, false, 255, 255, 0},
+        {"forced", false, true, false, 255, 255, 0},
+        {"fabric selected", false, false, true, 255, 0, 127},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pattern->selected = c.selected;
+        fabric->selected = c.fabricSelected;
+        gl.BeginFrame(Qt::black);
+        pattern->DrawSelectedOutlines3D(c.force);
+        glFinish();
+        EXPECT_TRUE(Near(gl.PixelAt(52, 30), c.r, c.g, c.b));
+    }
+    fabric->selected = false;
+}
+
+TEST_F(PatternDraw2D, OutlineOnTheFabricInThePlacementFrame)
+{
+    pattern->textureOffset = Vector2(5, 0);
+    std::vector<Vector2> outline;
+    pattern->CollectFabricOutline(outline);
+    ASSERT_EQ(outline.size(), 8u); // four straight lines, two ends each
+    // The world corner (12, 12) less the pattern's translation and the
+    // texture origin.
+    EXPECT_NEAR(outline[0].x, -25.0f, 1e-4f);
+    EXPECT_NEAR(outline[0].y, -20.0f, 1e-4f);
+
+    struct Case {
+        bool selected, hovered;
+        int r, g, b;
+    } cases[] = {{true, false, 230, 26, 26}, {false, true, 0, 204, 230}, {false, false, 0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected ? "selected" : c.hovered ? "hovered" : "plain");
+        pattern->selected = c.selected;
+        pattern->HoverHighlight = c.hovered;
+        gl.BeginFrame(Qt::white);
+        glTranslatef(37.0f, 32.0f, 0.0f);
+        pattern->DrawOnFabric();
+        glFinish();
+        EXPECT_TRUE(RowsNear(22, 12, c.r, c.g, c.b));
+        EXPECT_TRUE(Near(gl.PixelAt(27, 20), 255, 255, 255));
     }
 }
 
