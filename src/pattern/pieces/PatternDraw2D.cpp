@@ -18,6 +18,7 @@
 #include "pattern/pieces/EditingState.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/PatternList.h"
+#include "pattern/pieces/PrintTexture.h"
 #include "scene/Camera.h"
 #include "sewing/Pin.h"
 
@@ -130,9 +131,12 @@ void Pattern::Draw(int flags, bool syncTint, int drawCode, const Camera& view)
         }
     }
 
+    if (printTextures) printTextures->DrawImages2D(flags & 1);
+
     glPushMatrix();
     MultiplyLocal(matrix);
     if (flags & 0x40) dummyShapes.DrawAll();
+    if (printTextures) printTextures->DrawOutlines2D(drawCode);
     innerShapes.Draw(drawCode, flags);
     glPopMatrix();
     if (flags & 0x80) DrawNotchMarks(view);

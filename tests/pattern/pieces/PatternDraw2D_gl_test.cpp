@@ -9,6 +9,7 @@
 #include "pattern/pieces/EditingState.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/PatternList.h"
+#include "pattern/pieces/PrintTexture.h"
 #include "pattern/pieces/Pattern.h"
 #include "scene/Camera.h"
 #include "support/DocumentFixture.h"
@@ -244,6 +245,32 @@ TEST_F(PatternDraw2D, OutlineOnTheFabricInThePlacementFrame)
         glFinish();
         EXPECT_TRUE(RowsNear(22, 12, c.r, c.g, c.b));
         EXPECT_TRUE(Near(gl.PixelAt(27, 20), 255, 255, 255));
+    }
+}
+
+TEST_F(PatternDraw2D, PrintImageOverATintedPattern)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(QColor(0, 0, 220));
+    const QString path = folder + "/blue.png";
+    ASSERT_TRUE(image.save(path, "PNG"));
+    Texture* texture = gLibrary.AddTextureFromFile(path, QString());
+    ASSERT_NE(texture, nullptr);
+    // A 10 x 10 print centred at (22, 22), in the pattern's first cell.
+    pattern->printTextures = std::make_unique<PrintTextureList>(true);
+    auto* print = new PrintTexture(pattern, 10.0f, 10.0f, Vector2(22, 22));
+    // Its own private fabric carries the image.
+    ASSERT_NE(print->GetMaterial(0), nullptr);
+    print->GetMaterial(0)->SetTextureOfType(texture, 0);
+    pattern->AddChild(print);
+    pattern->printTextures->push_back(print);
+    for (int flags : {0, 1}) {
+        SCOPED_TRACE(flags);
+        Frame(flags);
+        // The image only when textured; the pattern's own fabric has none.
+        if (flags) EXPECT_TRUE(Near(gl.PixelAt(22, 22), 0, 0, 220));
+        else EXPECT_TRUE(Near(gl.PixelAt(22, 22), 77, 0, 0));
+        EXPECT_TRUE(Near(gl.PixelAt(40, 40), 77, 0, 0));
     }
 }
 
