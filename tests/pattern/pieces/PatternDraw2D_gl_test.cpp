@@ -62,6 +62,15 @@ protected:
     {
         return VstTest::PixelNear(got, r, g, b);
     }
+    // A library texture of one colour, read from a small picture file.
+    Texture* SolidTexture(const QString& name, const QColor& colour)
+    {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString path = folder + "/" + name + ".png";
+        if (!image.save(path, "PNG")) return nullptr;
+        return gLibrary.AddTextureFromFile(path, QString());
+    }
     // A one-pixel line on the boundary between two rows lands on either.
     ::testing::AssertionResult RowsNear(int x, int y, int r, int g, int b)
     {
@@ -110,11 +119,7 @@ TEST_F(PatternDraw2D, FillTintsBySyncControllerUpdateLevelAndLock)
 
 TEST_F(PatternDraw2D, TexturedFillShowsTheFrontTexture)
 {
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(QColor(0, 200, 0));
-    const QString path = folder + "/green.png";
-    ASSERT_TRUE(image.save(path, "PNG"));
-    Texture* texture = gLibrary.AddTextureFromFile(path, QString());
+    Texture* texture = SolidTexture("green", QColor(0, 200, 0));
     ASSERT_NE(texture, nullptr);
     // Without a texture the textured flag still tints.
     Frame(1);
@@ -250,11 +255,7 @@ TEST_F(PatternDraw2D, OutlineOnTheFabricInThePlacementFrame)
 
 TEST_F(PatternDraw2D, PrintImageOverATintedPattern)
 {
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(QColor(0, 0, 220));
-    const QString path = folder + "/blue.png";
-    ASSERT_TRUE(image.save(path, "PNG"));
-    Texture* texture = gLibrary.AddTextureFromFile(path, QString());
+    Texture* texture = SolidTexture("blue", QColor(0, 0, 220));
     ASSERT_NE(texture, nullptr);
     // A 10 x 10 print centred at (22, 22), in the pattern's first cell.
     pattern->printTextures = std::make_unique<PrintTextureList>(true);
