@@ -521,8 +521,6 @@ public:
     static float TextureRotation(float grain);
     // The fabric's front face texture, or null.
     Texture* FrontTexture();
-    // The outline in world points: a line's samples, else its two ends.
-    static void CollectWorldOutlinePoints(const Shape2D& shape, std::vector<Vector2>& out);
     // The outline in the frame of the texture placement.
     void CollectFabricOutline(std::vector<Vector2>& out);
     // The pattern as the placement-on-fabric mode shows it: its texture laid

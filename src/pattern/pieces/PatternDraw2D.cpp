@@ -265,20 +265,6 @@ void Pattern::DrawParticleArea(unsigned vertex)
 
 namespace Sartorine {
 
-void Pattern::CollectWorldOutlinePoints(const Shape2D& shape, std::vector<Vector2>& out)
-{
-    const Matrix3 world = shape.GetWorldMatrix();
-    for (const Line* line : shape.Lines) {
-        if (!line) continue;
-        if (!line->samples.empty()) {
-            for (const Point& sample : line->samples) out.push_back(TransformPoint2D(world, sample.position));
-        } else if (line->start && line->end) {
-            out.push_back(TransformPoint2D(world, line->start->position));
-            out.push_back(TransformPoint2D(world, line->end->position));
-        }
-    }
-}
-
 void Pattern::CollectFabricOutline(std::vector<Vector2>& out)
 {
     out.clear();
