@@ -182,4 +182,21 @@ TEST_F(ClothDraw, FillModeCoversTheInteriorAndWireframeOnlyTheEdges)
     }
 }
 
+TEST_F(ClothDraw, ContactPointsByConstraintState)
+{
+    // Vertex 6 at (20, 20), 12 at (32, 32), 18 at (44, 44).
+    const int kinds[3] = {4 | 8, 1, 2};
+    const int vertices[3] = {6, 12, 18};
+    cloth->constraintKinds.assign(cloth->vertexCount, 0);
+    for (int k = 0; k < 3; ++k) cloth->constraintKinds[size_t(Particle(0, vertices[k]))] = kinds[k];
+    for (bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        cloth->contactPointsShown = shown;
+        DrawFrame();
+        EXPECT_TRUE(Near(gl.PixelAt(20, 20), 0, 0, shown ? 255 : 0));
+        EXPECT_TRUE(Near(gl.PixelAt(32, 32), shown ? 255 : 0, 0, 0));
+        EXPECT_TRUE(Near(gl.PixelAt(44, 44), 0, 0, 0));
+    }
+}
+
 } // namespace
