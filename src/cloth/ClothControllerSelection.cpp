@@ -39,7 +39,7 @@ void ClothController::SetPickedParticle(MatMesh* mesh, int triangle, float u, fl
     pickedTriangle = triangle;
     pickWeightU = u;
     pickWeightV = v;
-    const Shape* shape = mesh ? const_cast<MatMesh*>(mesh)->GetShape() : nullptr;
+    const Shape* shape = mesh ? mesh->GetShape() : nullptr;
     if (shape && size_t(renderVertex) < shape->vertexPairs.size()) {
         const auto& entry = shape->vertexPairs[size_t(renderVertex)];
         pickedParticle = {entry.first, entry.second};
