@@ -18,6 +18,7 @@
 #include "scene/DrawContext.h"
 #include "scene/Transformer3D.h"
 #include "sewing/Basting.h"
+#include "sewing/ButtonHead.h"
 #include "sewing/Pin.h"
 #include "sewing/SeamLinePair.h"
 #include "sewing/Tack.h"
@@ -335,6 +336,12 @@ void ClothController::DrawTacksAndButtons()
         style.endPointSize = 7.0f;
         style.showEnds = showTackEnds;
         basting->Draw3D(style);
+    }
+    for (Pattern* p : patterns) {
+        auto* head = dynamic_cast<ButtonHead*>(p);
+        Vector3 normal, axis;
+        float tilt = 0.0f;
+        if (head && head->ComputeSurfaceFrame(normal, axis, tilt)) head->Draw3D(normal, axis, tilt);
     }
     glPopAttrib();
 }

@@ -8,6 +8,8 @@
 #include "document/Library.h"
 #include "graphics/MatShape.h"
 #include "scene/Transformer3D.h"
+#include "sewing/ButtonBase.h"
+#include "sewing/ButtonHead.h"
 #include "sewing/Pin.h"
 #include "support/GLTestContext.h"
 #include "support/PixelNear.h"
@@ -197,6 +199,46 @@ TEST_F(ClothDraw, ContactPointsByConstraintState)
         EXPECT_TRUE(Near(gl.PixelAt(32, 32), shown ? 255 : 0, 0, 0));
         EXPECT_TRUE(Near(gl.PixelAt(44, 44), 0, 0, 0));
     }
+}
+
+// A button head that counts its draws.
+class CountedHead : public ButtonHead {
+public:
+    void Draw3D(const Vector3& normal, const Vector3&, float) override
+    {
+        ++draws;
+        lastNormal = normal;
+    }
+    int draws = 0;
+    Vector3 lastNormal;
+};
+
+TEST_F(ClothDraw, ButtonHeadsDrawOnlyWithTheSeamSprings)
+{
+    auto* owned = new CountedHead;
+    CountedHead& head = *owned;
+    ButtonAttachment attachment;
+    attachment.mainPoint.pattern = pattern;
+    attachment.mainPoint.triangle = 0;
+    head.attachments.push_back(attachment);
+    cloth->patterns.push_back(&head);
+    for (bool springs : {false, true}) {
+        SCOPED_TRACE(springs);
+        head.draws = 0;
+        cloth->seamSpringsShown = springs;
+        DrawFrame();
+        EXPECT_EQ(head.draws, springs ? 1 : 0);
+    }
+    // The flat grid faces +z.
+    EXPECT_NEAR(head.lastNormal.z, 1.0f, 1e-5f);
+    // An attachment on no face gives no frame and no draw.
+    head.attachments.front().mainPoint.triangle = -1;
+    head.draws = 0;
+    DrawFrame();
+    EXPECT_EQ(head.draws, 0);
+    const bool listOwns = cloth->patterns.ownsElements;
+    cloth->patterns.Remove(owned);
+    if (!listOwns) delete owned;
 }
 
 } // namespace
