@@ -5,6 +5,8 @@
 // skipped without one).
 #include <GL/glew.h>
 
+#include "BenchGLContext.h"
+
 #include "graphics/ClothShape.h"
 #include "graphics/Image.h"
 #include "graphics/IndexedMesh.h"
@@ -32,27 +34,7 @@ namespace {
 constexpr int kQuadsX = 500, kQuadsY = 200; // 2 x 500 x 200 = 200,000 triangles
 constexpr int kTexSide = 256;
 
-struct GLContext {
-    QOffscreenSurface surface;
-    QOpenGLContext context;
-    std::unique_ptr<QOpenGLFramebufferObject> target;
-    bool valid = false;
-    GLContext()
-    {
-        QSurfaceFormat format;
-        format.setProfile(QSurfaceFormat::CompatibilityProfile);
-        context.setFormat(format);
-        surface.setFormat(format);
-        surface.create();
-        if (!context.create() || !context.makeCurrent(&surface)) return;
-        glewExperimental = GL_TRUE;
-        if (glewInit() != GLEW_OK) return;
-        target = std::make_unique<QOpenGLFramebufferObject>(
-            512, 512, QOpenGLFramebufferObject::CombinedDepthStencil);
-        valid = target->bind();
-    }
-};
-std::unique_ptr<GLContext> gContext;
+std::unique_ptr<VstBench::GLContext> gContext;
 
 enum class Path { VertexArrays, Immediate, PatternQuads, PatternTriangles };
 
@@ -169,7 +151,7 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "xcb");
         app = std::make_unique<QGuiApplication>(argc, argv);
-        gContext = std::make_unique<GLContext>();
+        gContext = std::make_unique<VstBench::GLContext>(512);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

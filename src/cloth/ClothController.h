@@ -24,7 +24,13 @@
 
 namespace Sartorine {
 
+class Camera;
+class ClothShape;
+class EditingState;
 class MatMesh;
+class Material;
+class Mesh2D;
+class ThickParametricLine;
 struct ParametricPoint;
 class Pin;
 class Shape2D;
@@ -121,21 +127,53 @@ public:
     // Seam pairs, once their seam-fold elements are assigned: every pair
     // sizes its ribbon, every active pair pushes its fold angle and strength.
     void BindSeamPairFolds();
-    // Forgets the picked vertex and triangle.
-    void ClearClothSelection();
 
-    // Index in the pattern list of the pattern one of whose face render
-    // meshes is the mesh; -1 when none.
-    int FindPatternIndexOfMesh(MatMesh* mesh);
+    // ---- Selection, picks and look-ups (ClothControllerSelection.cpp)
+    // A render mesh was picked at the triangle, at weights (u, v) of its
+    // second and third corner, nearest the render vertex: the pick is
+    // recorded and, unless W is held, particles are held by the 3D tool.
+    // A negative triangle or vertex clears the pick but not the weights.
+    void SetPickedParticle(MatMesh* mesh, int triangle, float u, float v, int renderVertex) override;
+    // Every pattern's particle selection and the pick state.
+    void ClearClothSelection();
+    void Deselect() override;
+    void CollectSelectedPatterns(std::vector<Pattern*>& out);
+    // Window points of every active, shown pattern's vertices; the other
+    // patterns' lists stay as they are.
+    void ProjectParticlesToWindow(std::vector<std::vector<Vector2>>& perPattern, const Camera& camera);
+    // The first pattern, in list order, one of whose render meshes is the
+    // mesh (three for a simulated shape, else one); -1 or null for none.
+    int IndexOfPatternByMatMesh(MatMesh* mesh);
     Pattern* FindPatternByMatMesh(MatMesh* mesh) override;
-    Pattern* FindPatternOfMatShape(MatShape* shape) override;
+    int IndexOfPatternByMatShape(MatShape* shape);
+    Pattern* FindPatternByMatShape(MatShape* shape) override;
+    void CollectPatternsOfMatShapes(const std::vector<MatShape*>& shapes, std::vector<Pattern*>& out);
     // The print of any pattern whose overlay render mesh (for face 0) is the
     // mesh, or null.
-    PrintTexture* FindPrintOfOverlayMesh(MatMesh* mesh) override;
-    // A negative triangle or vertex clears the pick; otherwise records it and,
-    // outside the box and lasso tools, selects the picked particle.
-    void PickParticle(MatMesh* mesh, const Vector3& point, int triangle, float u, float v,
-                      int vertex) override;
+    PrintTexture* FindPrintItemByOverlayMesh(MatMesh* mesh) override;
+    // A pair that connects patterns joins the two, in either order.
+    bool AreSewnTogether(const Pattern* a, const Pattern* b) const;
+    // Pins of the pattern: its own first, then its outline lines'.
+    Pin* FindPinAtParticle(const VertexPair& particle);
+    void CollectPinsOfGroup(int patternIndex, int group, std::vector<Pin*>& out);
+    void CollectPinnedVertices(int patternIndex, std::set<uint32_t>& out);
+    void CollectPinnedVerticesOfPatterns(const std::set<VertexPair>& particles,
+                                         std::vector<std::set<uint32_t>>& out);
+    // The mean of the patterns' positions; the origin without patterns.
+    Vector3 GetPosition() override;
+    // Outside the box and lasso tools the pattern's set holds only the
+    // particle afterwards; it becomes the picked particle.
+    void SelectParticle(const VertexPair& particle);
+    void DeselectParticle(const VertexPair& particle);
+    // The unpinned particles of the set join the selection.
+    void MarkParticlesSelected(const std::set<VertexPair>& particles);
+    void SelectParticles(const std::set<VertexPair>& particles);
+    // Keeps only the fixed particles (keepFixed) or only the others.
+    void FilterParticlesByPinned(bool keepFixed, std::set<VertexPair>& particles) const;
+    // Held flag set; the solver particle, when there is one, fixed (kind
+    // 12), off its collider contact and stopped.
+    void HoldParticle(const VertexPair& particle);
+    void HoldSelectedParticles();
 
     // Sum of the 3D mesh vertex counts of the patterns: joined vertices count
     // once per pattern.
@@ -158,12 +196,10 @@ public:
     void SetAnimationFrame(double stepLength, int situation, float distance) override;
     void ResetMotion() override;
 
-    int selectedPattern = -1;
-    int selectedVertex = -1;
     int pickedPattern = -1;
     int pickedTriangle = -1;
-    int pickedParticle = -1;
-    Vector3 pickedPoint;
+    // (pattern index, vertex) of the last pick, -1 when none.
+    std::pair<int, int> pickedParticle{-1, -1};
     // "Render Transformer": holds the render shapes of the patterns and seams.
     Transformer3D* renderNode = nullptr;
     // The boundary the 3D tools walk: cleared and built again from the
@@ -324,7 +360,67 @@ public:
     // Thick-mode offsets of every render shape, then the render update and
     // the thickness rest lengths of the pair elements.
     void UpdateThicknessOffsets();
+
+    // ---- The render node and its content (ClothControllerRenderTree.cpp)
+    // Polygon mode (0: not drawn) and textured flag of a display mode; a
+    // value outside the modes draws as the fill mode.
+    struct DisplayModeStyle {
+        unsigned polygonMode;
+        bool textured;
+    };
+    static DisplayModeStyle StyleOfDisplayMode(int mode);
+    // Every render shape built anew under the node ("Render Transformer",
+    // made on the first call), the old ones dropped with whatever only they
+    // used; then with refreshPatternMeshes the crease split, the offsets and
+    // the display mode. Returns the node.
+    Transformer3D* RebuildRenderShapes(bool refreshPatternMeshes);
+    // A rebuild, when the node exists.
+    void RefreshRenderShapes();
+    // The display mode's polygon mode and texturing on every render shape,
+    // the map values first in the map modes, then the thick flag.
+    void ApplyDisplayMode();
+    // The thick flag of every render shape, then the render update.
+    void SetThickFlagOnRenderShapes(bool thick);
+    // The crease split of every flat pattern's render shape along its folded
+    // internal shapes (ClothControllerCrease.cpp).
+    void RefreshPatternRenderMeshes();
+
+    // ---- Overlays on the cloth (ClothControllerOverlays.cpp)
+    // The mesh's vertices bound to the pattern's 3D mesh, in the layout the
+    // display mode and visible side (0 both, 1 front, 2 back) ask for;
+    // listed in the library.
+    ClothShape* BuildOverlayClothShape(Mesh2D& mesh, int side, int patternIndex);
+    // Registered under the node with the one material; null for a null shape.
+    MatShape* CreateOverlayRenderShape(ClothShape* shape, int side, Material* material, int patternIndex);
+    void BuildPrintRenderShapes(Pattern* pattern);
+    void BuildThickLineRenderShapes(Pattern* pattern);
+    void BuildSeamThickRegionRenderShapes(SeamLinePair* pair);
+    void BuildStitchRenderShapes(SeamLinePair* pair);
     // ---- end of render shapes
+
+    // ---- Drawing (ClothControllerDraw.cpp)
+    // The garment's own drawing after its render shapes, every frame:
+    // viewMatrix column-major, only its third row read (silhouettes);
+    // shaderPass leaves the seam threads to the shader pass.
+    void Draw(bool outline, const float* viewMatrix, bool shaderPass);
+    void DrawWithMatrix(bool outline, void* viewMatrix, bool shaderPass) override;
+    void DrawSelectedParticles();
+    void DrawEditorSeamLines(int mode, EditingState* editor);
+    void DrawShownSeamLines();
+    void DrawTacksAndButtons();
+    void DrawBasePolylines();
+    // Pins of the list, each with its element id as the selection name.
+    void DrawPins(PatternList* list);
+    bool HasSelectedParticles() const;
+    // The marker quads of every shown pattern's selected particles, inside
+    // the caller's quad batch.
+    void EmitSelectedParticleMarkers();
+    // The label of a map value: strain in per cent, pressure in the unit
+    // (0 kPa, 1 gf/cm2, 2 mmHg).
+    static QString MapLabelText(int mapKind, int pressureUnit, float value);
+    // Green at the minimum, yellow a third of the way, red at the maximum.
+    static Vector3 MapColour(float value, float minimum, float maximum);
+    // ---- end of drawing
 
     // ---- Map values (ClothControllerMaps.cpp)
     // Stress, strain or fit values per cloth vertex in display modes 5 to 7
@@ -465,6 +561,25 @@ public:
     std::vector<uint8_t> savedSeamActivation;
 
 private:
+    // Per pattern whether its render shape is shown, gathered once a frame.
+    void GatherShownPatterns();
+    void DrawMapDisplay();
+    void DrawSeamSprings(bool simulated);
+    void DrawOutlines(const float* viewMatrix);
+    std::vector<uint8_t> drawShown_;
+    // Per-frame batches, kept so that a frame of the same garment allocates
+    // nothing: map colours per vertex and corner or edge-end indices.
+    std::vector<Vector3> drawColours_;
+    std::vector<uint32_t> drawIndices_;
+    // The collision edges with one or two faces (g UINT32_MAX for one), as
+    // of the edge records at outlineEdgesOf_.
+    struct OutlineEdge {
+        uint32_t a, b, f, g;
+    };
+    std::vector<OutlineEdge> outlineEdges_;
+    const void* outlineEdgesOf_ = nullptr;
+    size_t outlineEdgeCount_ = 0;
+    void BuildRegionRenderShapes(ThickParametricLine& line, int patternIndex);
     // Every pattern's moved vertices to the solver, then the render meshes.
     void PushMovedPatterns(bool resetConstraint);
     // After the solver steps: draped flags, copy-back, render and maps.

@@ -14,11 +14,11 @@ void ClothControllerDisplayState::CopyFrom(const ClothControllerDisplayState& o)
     for (int i = 0; i < 5; ++i) overlays[i] = o.overlays[i];
     seamLinesShown = o.seamLinesShown;
     seamSpringsShown = o.seamSpringsShown;
-    flag10 = o.flag10;
+    showTackEnds = o.showTackEnds;
     memosShown = o.memosShown;
     patternNamesShown = o.patternNamesShown;
     pickingDraw = o.pickingDraw;
-    value = o.value;
+    tackOpacity = o.tackOpacity;
     displayMode = o.displayMode;
     intValue = o.intValue;
 

@@ -23,11 +23,12 @@ public:
     bool overlays[5] = {false, false, false, false, false};
     bool seamLinesShown = true;
     bool seamSpringsShown = true;
-    bool flag10 = false;
+    // Tacks: their end points drawn, and their opacity.
+    bool showTackEnds = false;
     bool memosShown = false;
     bool patternNamesShown = false;
     bool pickingDraw = false;
-    float value = 0.4f;
+    float tackOpacity = 0.4f;
     std::vector<int> workList;
     std::vector<int> workList2;
     // 0 thick, 1 texture, 2 fill, 3 wireframe, 5 pressure, 6 strain, 7 fit

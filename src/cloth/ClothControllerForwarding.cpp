@@ -55,10 +55,10 @@ void ClothController::Translate(const Vector3& offset, bool particlesOnly)
     if (particlesOnly) {
         std::set<VertexPair> particles;
         CollectSelectedVertices(particles);
-        const Pattern* picked = ListedPattern(pickedPattern);
-        if (particles.empty() && picked && pickedParticle >= 0 &&
-            !picked->IsVertexPinned(uint32_t(pickedParticle)))
-            particles.insert({pickedPattern, uint32_t(pickedParticle)});
+        const Pattern* picked = ListedPattern(pickedParticle.first);
+        if (particles.empty() && picked && pickedParticle.second >= 0 &&
+            !picked->IsVertexPinned(uint32_t(pickedParticle.second)))
+            particles.insert({pickedParticle.first, uint32_t(pickedParticle.second)});
         TranslateParticles(offset, particles);
         return;
     }

@@ -3,6 +3,7 @@
 // refresh from the patterns' 3D vertices after every step, the thick-mode
 // offsets and the thickness rest lengths of the layered seam springs.
 #include "cloth/ClothController.h"
+#include "cloth/FoldDuplicates.h"
 
 #include "core/Failure.h"
 #include "graphics/ClothShape.h"
@@ -23,31 +24,6 @@ namespace Sartorine {
 namespace {
 
 bool IsFlat(const Pattern& pattern) { return !dynamic_cast<const CurvedPattern*>(&pattern); }
-
-// The fold duplicates of one internal shape, in layout order: every entry but
-// the last of each line with two entries or more, and the last too unless the
-// next line (cyclically) begins with it.
-template <class Visit>
-void ForEachFoldEntry(const Shape2D& shape, Visit&& visit)
-{
-    const size_t count = shape.Lines.size();
-    for (size_t i = 0; i < count; ++i) {
-        const Line* line = shape.Lines[i];
-        if (!line || line->meshVertices.size() < 2) continue;
-        const std::vector<uint32_t>& v = line->meshVertices;
-        for (size_t k = 0; k + 1 < v.size(); ++k) visit(v[k]);
-        const Line* next = shape.Lines[(i + 1) % count];
-        if (!next || next->meshVertices.empty() || next->meshVertices.front() != v.back())
-            visit(v.back());
-    }
-}
-
-template <class Visit>
-void ForEachFoldDuplicate(const Pattern& pattern, Visit&& visit)
-{
-    for (const Shape2D* inner : pattern.innerShapes)
-        if (inner && !inner->IsHole) ForEachFoldEntry(*inner, visit);
-}
 
 // The lines of the side wall in layout order: the outline's, then every
 // hole's; only lines of two entries or more take part (a single entry makes
@@ -303,9 +279,8 @@ MatShape* ClothController::BuildPatternRenderShape(Pattern* pattern)
     render->RebuildTextureSlots();
     Resources().matShapes.push_back(render);
     renderNode->AddSceneObject(render);
-    // The overlay shapes of the pattern's prints and thick-line regions are
-    // built by their own pass, which is not part of the program yet; until
-    // then they keep whatever render shape they have.
+    BuildPrintRenderShapes(pattern);
+    BuildThickLineRenderShapes(pattern);
     return render;
 }
 

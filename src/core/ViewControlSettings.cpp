@@ -1,5 +1,6 @@
 #include "core/ViewControlSettings.h"
 
+#include "core/HeldKeys.h"
 #include "core/VersionInfo.h"
 
 #include <QSettings>
@@ -9,6 +10,7 @@ namespace Sartorine {
 
 int HeldKeyState = 0;
 int HeldButtonState = 0;
+HeldKeyTable HeldKeys;
 
 namespace {
 

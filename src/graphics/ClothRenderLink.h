@@ -28,12 +28,12 @@ public:
     // of the render shape, and the print whose overlay mesh it is; null when
     // none.
     virtual Pattern* FindPatternByMatMesh(MatMesh* mesh) = 0;
-    virtual Pattern* FindPatternOfMatShape(MatShape* shape) = 0;
-    virtual PrintTexture* FindPrintOfOverlayMesh(MatMesh* mesh) = 0;
-    // A negative triangle or vertex clears the pick; otherwise records it
-    // and, outside the box and lasso tools, selects the picked particle.
-    virtual void PickParticle(MatMesh* mesh, const Vector3& point, int triangle, float u, float v,
-                              int vertex) = 0;
+    virtual Pattern* FindPatternByMatShape(MatShape* shape) = 0;
+    virtual PrintTexture* FindPrintItemByOverlayMesh(MatMesh* mesh) = 0;
+    // A negative triangle or vertex clears the pick; otherwise records the
+    // triangle, the weights of its second and third corner and the render
+    // vertex's particle, and holds particles for a drag.
+    virtual void SetPickedParticle(MatMesh* mesh, int triangle, float u, float v, int renderVertex) = 0;
     // The centre the preset views turn about.
     virtual Vector3 GarmentCentre() = 0;
     // The per-thread collision buffers of the cloth and of every collider

@@ -414,7 +414,7 @@ void MatMesh::PickClothParticle()
         if (t >= 2 * n) return;
         if (t >= n) t -= n;
     }
-    cloth->PickParticle(this, pickedPoint, t, pickedU, pickedV, pickedVertex);
+    cloth->SetPickedParticle(this, t, pickedU, pickedV, pickedVertex);
 }
 
 void MatMesh::SelectByPick(const Vector3& start, const Vector3& end, bool, bool)
@@ -598,7 +598,7 @@ void PatternMatMesh::DrawShaderPass(int, unsigned, bool textured, cwc::glShader*
 PrintTexture* PrintOverlayMatMesh::GetPrint() const
 {
     ClothRenderLink* cloth = GetClothRender();
-    return cloth ? cloth->FindPrintOfOverlayMesh(const_cast<PrintOverlayMatMesh*>(this)) : nullptr;
+    return cloth ? cloth->FindPrintItemByOverlayMesh(const_cast<PrintOverlayMatMesh*>(this)) : nullptr;
 }
 
 bool PrintOverlayMatMesh::IsSelected()
@@ -946,7 +946,7 @@ void MatShape::Draw(int pass, cwc::glShader* program)
     Material* front = nullptr;
     Material* back = nullptr;
     if (cloth && cloth->DisplayMode() == 1) {
-        Pattern* pattern = cloth->FindPatternOfMatShape(this);
+        Pattern* pattern = cloth->FindPatternByMatShape(this);
         if (pattern && pattern->GetFabric()) {
             front = pattern->GetMaterial(0);
             back = pattern->GetMaterial(1);

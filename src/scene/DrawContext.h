@@ -44,6 +44,12 @@ struct DrawContext {
     int actionMode3D = 0;
     int workMode = 1;
     MapDisplaySettings mapDisplay;
+    // The 3D view's overlay program (the one taking "positionOffset"), null
+    // without one; the cloth's pins and marked particles draw through it.
+    cwc::glShader* overlayProgram = nullptr;
+    // Sewing threads and seam springs in each seam line's own colour, else
+    // red.
+    bool seamThreadOwnColours = true;
     // The scene's camera (null without one) and the views' redraw; a null
     // hook answers no camera and redraws nothing.
     Camera* (*findCamera)() = nullptr;

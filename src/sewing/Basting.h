@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/Element.h"
+#include "core/Vector3.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -54,6 +55,16 @@ struct SolidParametricPoint {
     bool Read(RecordReader& in);
 };
 
+// How the cloth controller asks a basting to draw itself in 3D.
+struct BastingDrawStyle {
+    Vector3 colour;
+    Vector3 selectionColour;
+    float opacity = 1.0f;
+    float lineWidth = 1.0f;
+    float endPointSize = 7.0f;
+    bool showEnds = false;
+};
+
 class Basting : public Element {
 public:
     Basting() = default;
@@ -79,6 +90,9 @@ public:
     static std::unique_ptr<Basting> ReadWithKind(FILE* file, unsigned version,
                                                  const PatternList& patterns,
                                                  unsigned patternIndexBase);
+
+    // Its 3D drawing on the garment; a kind without one draws nothing.
+    virtual void Draw3D(const BastingDrawStyle&) {}
 
     // 0 the first end is picked, 1 the second, 2 both.
     int32_t selectedEnd = 2;

@@ -24,6 +24,9 @@ public:
     // attachment point, lifted by the style's height offset along the
     // normal and turned onto the surface.
     virtual void DrawPlacedMesh(int mode, uint32_t indexCount, const uint32_t* indices);
+    // Its own drawing on the garment at its attachment, with the frame
+    // ComputeSurfaceFrame gives; a head without one draws nothing.
+    virtual void Draw3D(const Vector3& normal, const Vector3& tiltAxis, float tiltDegrees) {}
 };
 
 } // namespace Sartorine

@@ -57,8 +57,7 @@ TEST_F(Moves, SelectedParticlesMoveWithTheirWeldedPartnersAndTheSolverFollows)
 
     // Nothing selected: the picked particle, unless it is pinned.
     a->selectedParticles.clear();
-    cloth->pickedPattern = 0;
-    cloth->pickedParticle = 1;
+    cloth->pickedParticle = {0, 1};
     a->Translate(Vector3(0, 0, 1), true);
     ExpectNear(a->vertices[1], Vector3(10, 0, 1));
     a->SetPinnedFlag(1, true);

@@ -318,3 +318,18 @@ TEST_F(MapGarment, TriangleValueWithoutMapValuesFailsTheCheck)
 }
 
 } // namespace
+
+TEST(MapLabel, StrainInPerCentAndPressureInItsUnit)
+{
+    struct Case {
+        int kind, unit;
+        float value;
+        const char* text;
+    } cases[] = {
+        {1, 0, 1.0523f, "105.2 %"},   {1, 2, 0.5f, "50.0 %"},        {0, 0, 12.5f, "12.50 kPa"},
+        {0, 1, 12.5f, "127.55 gf/cm2"}, {0, 2, 12.5f, "93.88 mmHg"}, {2, 0, 3.0f, "3.00 kPa"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClothController::MapLabelText(c.kind, c.unit, c.value).toStdString(), c.text)
+            << c.kind << " " << c.unit;
+}

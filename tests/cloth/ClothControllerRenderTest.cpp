@@ -7,6 +7,7 @@
 #include "graphics/ClothShape.h"
 #include "graphics/IndexedMesh.h"
 #include "graphics/MatShape.h"
+#include "graphics/Material.h"
 #include "graphics/Source.h"
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/PrintTexture.h"
@@ -22,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -465,26 +469,29 @@ TEST_F(RenderShapes, MirroredAndTurnedPatternsKeepTheWallOutside)
 
 TEST_F(RenderShapes, FoldDuplicateAndSourceShareOneDirection)
 {
-    // The internal line 2-7-12 lies on the front's triangles; its duplicates
-    // have none of their own, so their normals come out as (1, 0, 0) and the
-    // shared direction is the normalised sum with the plane's (0, 0, 1).
+    // The folded internal line 2-7-12: after the crease split its duplicates
+    // lie on the triangles left of the line, so both copies of a vertex move
+    // along the plane's (0, 0, 1); without the split a duplicate lying on no
+    // triangle would tilt the shared direction.
     Pattern* p = Square();
-    Inner(p, {Vector2(20, 0), Vector2(20, 20)}, false, {{2, 7, 12}, {}});
+    Shape2D* inner = Inner(p, {Vector2(20, 0), Vector2(20, 20)}, false, {{2, 7, 12}, {}});
+    for (Line* line : inner->Lines) line->meshVertexFlags.assign(line->meshVertices.size(), true);
     ClothShape* s = Build(p, 0);
     ASSERT_NE(s, nullptr);
+    cloth->RefreshPatternRenderMeshes();
+    const std::vector<uint32_t> front = Indices(*s, 0);
+    for (uint32_t k = 25; k < 28; ++k) EXPECT_NE(std::find(front.begin(), front.end(), k), front.end()) << k;
     Thicken();
     const uint32_t A = 28;
     const Vector3* x = Positions(*s);
-    const float h = 0.5f / std::sqrt(2.0f);
     for (uint32_t k = 25; k < A; ++k) {
         const uint32_t v = uint32_t(s->clothVertexMap[k]);
         for (uint32_t r : {v, k}) {
-            EXPECT_NEAR(x[r].x - p->Mesh3D::vertices[v].x, h, 1e-6f) << r;
-            EXPECT_NEAR(x[r].z, h, 1e-6f) << r;
-            EXPECT_NEAR(x[A + r].z, -h, 1e-6f) << r;
+            EXPECT_NEAR(x[r].x, p->Mesh3D::vertices[v].x, 1e-6f) << r;
+            EXPECT_NEAR(x[r].z, 0.5f, 1e-6f) << r;
+            EXPECT_NEAR(x[A + r].z, -0.5f, 1e-6f) << r;
         }
     }
-    // Off the line the plane's own direction.
     EXPECT_EQ(x[0].x, 0.0f);
     EXPECT_EQ(x[0].z, 0.5f);
 }
@@ -713,3 +720,284 @@ TEST(ClothShapeNormals, OffsetsFromArraysOfAnotherLength)
 }
 
 } // namespace
+
+namespace {
+
+// Outline corners of the triangles touching a folded internal shape: on the
+// outline's left (the side the shape's counter-clockwise triangles on the
+// segments lie on) every outline corner must name its duplicate, on the
+// right its own vertex.
+struct CreaseCase {
+    const char* name;
+    std::vector<Vector2> world; // the internal shape's points
+    bool closed;
+    std::vector<std::vector<uint32_t>> lines;
+    uint32_t layer; // vertices plus fold duplicates
+    // Left of the outline, for a triangle centroid.
+    bool (*left)(const Vector2& centroid);
+};
+
+bool InsideCentreSquare(const Vector2& c) { return c.x > 10 && c.x < 30 && c.y > 10 && c.y < 30; }
+bool AboveMiddleRow(const Vector2& c) { return c.y > 20; }
+
+} // namespace
+
+TEST_F(RenderShapes, CreaseSplitPutsOneSideOfAFoldedOutlineOnTheDuplicates)
+{
+    const CreaseCase cases[] = {
+        {"closed square", {Vector2(10, 10), Vector2(30, 10), Vector2(30, 30), Vector2(10, 30)}, true,
+         kHoleLines, 33, InsideCentreSquare},
+        {"open polyline", {Vector2(10, 20), Vector2(30, 20)}, false, {{11, 12, 13}}, 28, AboveMiddleRow},
+    };
+    for (const CreaseCase& c : cases)
+        for (int mode : {2, 0}) {
+            SCOPED_TRACE(std::string(c.name) + " mode " + std::to_string(mode));
+            cloth->patterns.Clear(false);
+            Pattern* p = Square();
+            const Vector2 centre(p->matrix[6], p->matrix[7]);
+            std::vector<Vector2> local;
+            for (const Vector2& q : c.world) local.emplace_back(q.x - centre.x, q.y - centre.y);
+            shapes2D.push_back(std::make_unique<Shape2D>(local, nullptr, c.closed, false, false));
+            Shape2D* inner = shapes2D.back().get();
+            p->innerShapes.push_back(inner);
+            p->AddChild(inner);
+            ASSERT_EQ(inner->Lines.IsClosed(), c.closed);
+            ASSERT_GE(inner->Lines.size(), c.lines.size());
+            for (size_t i = 0; i < inner->Lines.size(); ++i) {
+                Line* line = inner->Lines[i];
+                line->meshVertices = i < c.lines.size() ? c.lines[i] : std::vector<uint32_t>{};
+                line->meshVertexFlags.assign(line->meshVertices.size(), true);
+            }
+            ClothShape* s = Build(p, mode);
+            ASSERT_NE(s, nullptr);
+            const uint32_t V = 25, A = c.layer;
+            std::vector<int32_t> duplicateOf(V, -1);
+            for (uint32_t k = V; k < A; ++k) duplicateOf[size_t(s->clothVertexMap[k])] = int32_t(k);
+            std::vector<bool> onOutline(25, false);
+            for (const auto& line : c.lines)
+                for (uint32_t v : line) onOutline[v] = true;
+
+            cloth->RefreshPatternRenderMeshes();
+            const std::vector<uint32_t> front = Indices(*s, 0);
+            const std::vector<uint32_t> back = mode == 0 ? Indices(*s, 1) : std::vector<uint32_t>{};
+            const std::vector<uint32_t> side = mode == 0 ? Indices(*s, 2) : std::vector<uint32_t>{};
+            const std::vector<uint32_t>& tri = p->Mesh2D::triangles;
+            size_t leftTriangles = 0;
+            for (size_t t = 0; t < tri.size() / 3; ++t) {
+                const uint32_t* corner = &tri[3 * t];
+                Vector2 centroid;
+                for (int k = 0; k < 3; ++k) centroid = centroid + p->Mesh2D::positions[corner[k]] * (1.0f / 3.0f);
+                const bool left = c.left(centroid);
+                bool touches = false;
+                for (int k = 0; k < 3; ++k) {
+                    const uint32_t v = corner[k];
+                    const uint32_t expected =
+                        onOutline[v] && left ? uint32_t(duplicateOf[v]) : v;
+                    touches = touches || onOutline[v];
+                    EXPECT_EQ(front[3 * t + size_t(k)], expected) << "triangle " << t << " corner " << k;
+                    if (mode == 0) {
+                        static constexpr int swapped[3] = {0, 2, 1};
+                        EXPECT_EQ(back[3 * t + size_t(swapped[k])], expected + A) << "back of " << t;
+                    }
+                }
+                leftTriangles += touches && left;
+            }
+            EXPECT_GT(leftTriangles, 0u);
+            // Idempotent, and the side wall is left alone.
+            cloth->RefreshPatternRenderMeshes();
+            EXPECT_EQ(Indices(*s, 0), front);
+            if (mode == 0) {
+                EXPECT_EQ(Indices(*s, 1), back);
+                EXPECT_EQ(Indices(*s, 2), side);
+            }
+        }
+}
+
+TEST_F(RenderShapes, CreaseSplitLeavesUnfoldedAndUnjoinedOutlinesAlone)
+{
+    struct Case {
+        const char* name;
+        bool folded;
+        bool flagged;
+    } cases[] = {{"not folded", false, true}, {"no edge flags", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cloth->patterns.Clear(false);
+        Pattern* p = Square();
+        Shape2D* inner = Inner(p, {Vector2(10, 10), Vector2(30, 10), Vector2(30, 30), Vector2(10, 30)}, false,
+                               kHoleLines);
+        inner->FoldRendering = c.folded;
+        for (Line* line : inner->Lines) line->meshVertexFlags.assign(line->meshVertices.size(), c.flagged);
+        ClothShape* s = Build(p, 2);
+        ASSERT_NE(s, nullptr);
+        cloth->RefreshPatternRenderMeshes();
+        EXPECT_EQ(Indices(*s, 0), p->Mesh2D::triangles);
+    }
+}
+
+TEST_F(RenderShapes, OverlayLayoutByDisplayModeAndSide)
+{
+    Pattern* p = Square();
+    cloth->patterns.UpdateIndices();
+    for (uint32_t v = 0; v < 25; ++v) p->Mesh3D::vertices[v].z = float(v);
+    Mesh2D overlay;
+    overlay.vertexCount = 3;
+    overlay.positions.resize(3);
+    overlay.triangleCount = 1;
+    overlay.triangles = {0, 1, 2};
+    overlay.textureCoordinates = {Vector2(0, 0), Vector2(1, 0), Vector2(0, 1)};
+    overlay.bindings.resize(3);
+    for (uint32_t j = 0; j < 3; ++j) {
+        MeshBinding& b = overlay.bindings[j];
+        b.hostVertex = 0;
+        for (int k = 0; k < 3; ++k) b.hostCorners[k] = kBound[k];
+        b.weights[0] = 0.5f;
+        b.weights[(j % 2) + 1] = 0.5f;
+    }
+    struct Case {
+        int mode, side;
+        uint32_t vertices;
+        std::vector<uint32_t> indices;
+    } cases[] = {
+        {0, 0, 6, {0, 1, 2, 3, 5, 4}}, {0, 1, 3, {0, 1, 2}}, {0, 2, 3, {0, 2, 1}},
+        {2, 0, 3, {0, 1, 2}},          {2, 1, 3, {0, 1, 2}}, {2, 2, 3, {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + " side " + std::to_string(c.side));
+        cloth->displayMode = c.mode;
+        ClothShape* s = cloth->BuildOverlayClothShape(overlay, c.side, 0);
+        ASSERT_NE(s, nullptr);
+        EXPECT_TRUE(gLibrary.shapes.Contains(s));
+        EXPECT_EQ(s->GetVertexCount(), c.vertices);
+        EXPECT_EQ(Indices(*s, 0), c.indices);
+        EXPECT_FALSE(s->hasBackSide);
+        ASSERT_EQ(s->vertexBindings.size(), c.vertices);
+        for (uint32_t r = 0; r < c.vertices; ++r) {
+            const uint32_t j = r % 3;
+            const float expected = 0.5f * float(kBound[0]) + 0.5f * float(kBound[(j % 2) + 1]);
+            EXPECT_FLOAT_EQ(Positions(*s)[r].z, expected) << r;
+            EXPECT_EQ(s->vertexPatternIndices[r], 0u);
+        }
+        EXPECT_EQ(cloth->CreateOverlayRenderShape(nullptr, c.side, nullptr, 0), nullptr);
+    }
+}
+
+TEST_F(RenderShapes, PrintsGetOverlayShapesWithRisingOffsets)
+{
+    Pattern* p = Square();
+    p->printTextures = std::make_unique<PrintTextureList>(true);
+    auto makePrint = [&](bool meshed) {
+        auto* print = new PrintTexture;
+        print->Mesh3D::vertices.reset(new Vector3[3]);
+        print->Mesh3D::vertexCount = 3;
+        print->Mesh2D::vertexCount = 3;
+        print->Mesh2D::positions.resize(3);
+        print->Mesh2D::bindings.resize(3);
+        if (meshed) {
+            print->Mesh2D::triangles = {0, 1, 2};
+            print->Mesh2D::triangleCount = 1;
+        }
+        print->renderShapeId = 77;
+        p->printTextures->push_back(print);
+        return print;
+    };
+    PrintTexture* prints[3] = {makePrint(true), makePrint(false), makePrint(true)};
+    cloth->displayMode = 2;
+    cloth->patterns.UpdateIndices();
+    const size_t before = node->sceneObjects.size();
+    ASSERT_NE(cloth->BuildPatternRenderShape(p), nullptr);
+    // The pattern's shape, then the two meshed prints.
+    ASSERT_EQ(node->sceneObjects.size(), before + 3);
+    EXPECT_EQ(prints[1]->renderShapeId, 77);
+    for (int k : {0, 2}) {
+        auto* render = dynamic_cast<MatShape*>(FindElementById(uint32_t(prints[k]->renderShapeId)));
+        ASSERT_NE(render, nullptr) << k;
+        EXPECT_FLOAT_EQ(render->overlayRank, 0.1f * float(k));
+        EXPECT_EQ(render->parent, node);
+        EXPECT_EQ(render->referenceCount, 1);
+        EXPECT_TRUE(gLibrary.matShapes.Contains(render));
+    }
+}
+
+TEST_F(RenderShapes, RebuildReusesTheNodeAndDropsWhatOnlyOldShapesUsed)
+{
+    cloth->renderNode = nullptr;
+    delete node;
+    node = nullptr;
+    Pattern* a = Square();
+    Pattern* b = Square();
+    cloth->displayMode = 1;
+    Transformer3D* made = cloth->RebuildRenderShapes(true);
+    ASSERT_NE(made, nullptr);
+    node = made;
+    EXPECT_EQ(made->name, QString("Render Transformer"));
+    std::vector<SceneObject*> first(made->sceneObjects.begin(), made->sceneObjects.end());
+    ASSERT_EQ(first.size(), 2u);
+
+    // A stray shape under the node with a material nothing else uses.
+    auto* material = new Material;
+    gLibrary.materials.push_back(material);
+    const float x[9] = {};
+    const uint32_t tri[3] = {0, 1, 2};
+    auto* strayShape = new ClothShape(3, x, nullptr, nullptr, nullptr, nullptr, nullptr, {3}, {}, {tri}, nullptr);
+    gLibrary.shapes.push_back(strayShape);
+    const std::vector<Material*> materials{material};
+    auto* stray = new MatShape(true, false, strayShape, &materials);
+    gLibrary.matShapes.push_back(stray);
+    made->AddSceneObject(stray);
+    const size_t fabricMaterials = gLibrary.materials.size() - 1;
+
+    EXPECT_EQ(cloth->RebuildRenderShapes(true), made);
+    ASSERT_EQ(made->sceneObjects.size(), 2u);
+    for (SceneObject* old : first) {
+        EXPECT_FALSE(gLibrary.matShapes.Contains(static_cast<MatShape*>(old)));
+        for (SceneObject* now : made->sceneObjects) EXPECT_NE(now, old);
+    }
+    EXPECT_FALSE(gLibrary.matShapes.Contains(stray));
+    EXPECT_FALSE(gLibrary.shapes.Contains(strayShape));
+    EXPECT_FALSE(gLibrary.materials.Contains(material));
+    EXPECT_EQ(gLibrary.materials.size(), fabricMaterials);
+    EXPECT_EQ(a->GetRenderShape(), made->sceneObjects[0]);
+    EXPECT_EQ(b->GetRenderShape(), made->sceneObjects[1]);
+    for (MatShape* s : gLibrary.matShapes) EXPECT_GT(s->referenceCount, 0);
+    for (Shape* s : gLibrary.shapes) EXPECT_GT(s->referenceCount, 0);
+}
+
+TEST_F(RenderShapes, DisplayModesSetPolygonModeTexturesAndTheThickFlag)
+{
+    Square();
+    cloth->displayMode = 1;
+    cloth->RebuildRenderShapes(true);
+    auto* shape = dynamic_cast<MatShape*>(node->sceneObjects.at(0));
+    ASSERT_NE(shape, nullptr);
+    const uint32_t oneLayer = shape->shape->GetVertexCount();
+    struct Case {
+        int mode;
+        unsigned polygonMode;
+        bool textured;
+    } cases[] = {{1, GL_FILL, true}, {2, GL_FILL, false}, {3, GL_LINE, false},
+                 {9, GL_FILL, false}, {4, GL_FILL, false}, {1, GL_FILL, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        cloth->displayMode = c.mode;
+        cloth->ApplyDisplayMode();
+        ASSERT_EQ(node->sceneObjects.size(), 1u);
+        EXPECT_EQ(node->sceneObjects[0], shape);
+        EXPECT_EQ(shape->polygonMode, c.polygonMode);
+        EXPECT_EQ(shape->textured, c.textured);
+        EXPECT_FALSE(dynamic_cast<ClothShape*>(shape->shape)->hasBackSide);
+    }
+    // Into the thick mode takes a rebuild: a slab with the flag set.
+    cloth->displayMode = 0;
+    cloth->RebuildRenderShapes(true);
+    ASSERT_EQ(node->sceneObjects.size(), 1u);
+    auto* thick = dynamic_cast<MatShape*>(node->sceneObjects[0]);
+    ASSERT_NE(thick, nullptr);
+    auto* slab = dynamic_cast<ClothShape*>(thick->shape);
+    EXPECT_TRUE(slab->hasBackSide);
+    EXPECT_EQ(slab->GetVertexCount(), 2 * oneLayer + 2 * 20);
+    EXPECT_EQ(thick->polygonMode, unsigned(GL_FILL));
+    EXPECT_TRUE(thick->textured);
+    // The slab moved the front layer by half the thickness.
+    EXPECT_NE(Positions(*slab)[0].z, 0.0f);
+}

@@ -1,5 +1,6 @@
 #include "core/ViewControlSettings.h"
 
+#include "core/HeldKeys.h"
 #include "core/VersionInfo.h"
 
 #include <QSettings>
@@ -229,4 +230,18 @@ TEST(ViewControlSettingsStore, MissingKeysLoadAsZero)
     EXPECT_EQ(r.zoomMouse, L);
     EXPECT_FLOAT_EQ(r.zoomIncrement, 0.0f);
     EXPECT_EQ(r.zoomDirection, 0);
+}
+
+TEST(HeldKeyTable, UnknownKeysReadAsNotHeld)
+{
+    HeldKeyTable keys;
+    const int w = 0x57, shift = 0x01000020;
+    EXPECT_FALSE(keys.IsHeld(w));
+    keys.Set(w, true);
+    keys.Set(shift, false);
+    EXPECT_TRUE(keys.IsHeld(w));
+    EXPECT_FALSE(keys.IsHeld(shift));
+    EXPECT_FALSE(keys.IsHeld(0x41));
+    keys.Set(w, false);
+    EXPECT_FALSE(keys.IsHeld(w));
 }

@@ -119,7 +119,7 @@ TEST_F(Document, DeselectAllClearsEveryElementTheHighlightAndTheClothSelection)
     gLibrary.mainFrame = &frame;
     auto* cloth = new ClothController;
     gLibrary.AddController(cloth);
-    cloth->selectedVertex = 4;
+    cloth->pickedParticle = {0, 4};
     cloth->pickedTriangle = 2;
     Element a, b;
     a.Select();
@@ -132,7 +132,7 @@ TEST_F(Document, DeselectAllClearsEveryElementTheHighlightAndTheClothSelection)
     EXPECT_FALSE(b.IsSelected());
     EXPECT_FALSE(gLibrary.HasSelection());
     EXPECT_EQ(action.cleared, 1);
-    EXPECT_EQ(cloth->selectedVertex, -1);
+    EXPECT_EQ(cloth->pickedParticle, std::make_pair(-1, -1));
     EXPECT_EQ(cloth->pickedTriangle, -1);
 
     gLibrary.RedrawViews();
@@ -345,14 +345,14 @@ TEST_F(Document, DisplayStateCopyLeavesTheWorkListsAlone)
     ClothControllerDisplayState source, target;
     source.displayMode = 6;
     source.memosShown = true;
-    source.value = 0.9f;
+    source.tackOpacity = 0.9f;
     source.overlays[4] = true;
     source.workList = {1, 2, 3};
     target.workList2 = {9};
     target.CopyFrom(source);
     EXPECT_EQ(target.displayMode, 6);
     EXPECT_TRUE(target.memosShown);
-    EXPECT_FLOAT_EQ(target.value, 0.9f);
+    EXPECT_FLOAT_EQ(target.tackOpacity, 0.9f);
     EXPECT_TRUE(target.overlays[4]);
     EXPECT_TRUE(target.workList.empty());
     EXPECT_EQ(target.workList2, std::vector<int>{9});

@@ -203,7 +203,7 @@ TEST_F(RenderShapes, CtrlPickOnASelectedPatternDeselectsItOnly)
     EXPECT_TRUE(p->IsSelected());
     EXPECT_TRUE(m->IsSelected());
     EXPECT_EQ(cloth->pickedPattern, 0);
-    EXPECT_EQ(cloth->selectedVertex, 0);
+    EXPECT_EQ(cloth->pickedTriangle, 0);
 
     HeldKeyState = ViewKeyCtrl;
     m->pickedTriangle = 0;
@@ -457,8 +457,8 @@ TEST_F(RenderShapes, PrintMeshForwardsSelectionToItsPrint)
     EXPECT_FALSE(m->IsSelected());
 
     shape->controller = cloth;
-    EXPECT_EQ(cloth->FindPrintOfOverlayMesh(m), print);
-    EXPECT_EQ(cloth->FindPrintOfOverlayMesh(host->GetMatShape(0)), nullptr);
+    EXPECT_EQ(cloth->FindPrintItemByOverlayMesh(m), print);
+    EXPECT_EQ(cloth->FindPrintItemByOverlayMesh(host->GetMatShape(0)), nullptr);
     m->Select();
     EXPECT_TRUE(print->IsSelected());
     EXPECT_TRUE(m->IsSelected());
@@ -478,7 +478,7 @@ TEST_F(RenderShapes, PrintMeshForwardsSelectionToItsPrint)
 
     // A print whose render shape is another finds nothing.
     print->renderShapeId = 0;
-    EXPECT_EQ(cloth->FindPrintOfOverlayMesh(m), nullptr);
+    EXPECT_EQ(cloth->FindPrintItemByOverlayMesh(m), nullptr);
     EXPECT_FALSE(m->IsSelected());
 }
 

@@ -506,6 +506,47 @@ public:
     bool CanDrawVertexCells(const std::set<uint32_t>& vertices);
     // ---- end of vertex cells
 
+    // ---- Drawing (PatternDraw2D.cpp) ----
+    // The 2D window's drawing. Flags: 1 textured, 2 mesh lines, 0x40 dummy
+    // shapes, 0x80 notches, 0x100 grain line; syncTint asks for the tint of
+    // a pattern synchronised with 3D; drawCode goes to the outline's draw.
+    // Nothing for an invisible pattern.
+    void Draw(int flags, bool syncTint, int drawCode, const Camera& view);
+    using Shape2D::Draw;
+    // The mirror twin through the symmetric link while it is a listed
+    // pattern, else null.
+    Pattern* GetSymmetricTwin();
+    void DrawSymmetryLink(const Vector3& fillColour, const Vector3& lineColour);
+    // The picked point of a selected pattern, in blue.
+    void DrawPickedFace();
+    void DrawSelectedParticles();
+    // Mesh lines and outline for GL selection; the argument is not used.
+    void DrawForSelection(int unused);
+    // Marker quads of the vertices on the simulated positions, twice for a
+    // layered flat shape; inside the caller's quad batch.
+    void DrawParticleAreas(const std::set<uint32_t>& vertices);
+    void DrawParticleArea(unsigned vertex);
+    // The grain angle as the texture turns by it: its sign kept, within
+    // (-360, 360).
+    static float TextureRotation(float grain);
+    // The fabric's front face texture, or null.
+    Texture* FrontTexture();
+    // The outline in the frame of the texture placement.
+    void CollectFabricOutline(std::vector<Vector2>& out);
+    // The pattern as the placement-on-fabric mode shows it: its texture laid
+    // out by its texture coordinates (only in the current cloth controller
+    // and with a front texture), then its outline on the fabric.
+    void DrawOnFabric();
+    // 3D overlays on the cloth (PatternDraw3D.cpp), at the 3D positions:
+    // the outline in the current colour, holes moved towards the camera;
+    // the selected outline (with force whatever the selection) and the
+    // selected inner shapes highlighted; line lengths; the name.
+    void DrawOutlines3D();
+    void DrawSelectedOutlines3D(bool force);
+    void DrawLineLengths3D();
+    void DrawName3D();
+    // ---- end of drawing
+
     // ---- Arrangement on the avatar's bounding volumes (PatternArrangement.cpp) ----
     // The 3D vertices from the 2D mesh: laid flat on, or wrapped round, the
     // named volume widened by the offset, through the placement matrix;

@@ -48,6 +48,13 @@ public:
     bool Read(FILE* file, unsigned version, Pattern* owner, const QString& folder,
               int fabricBaseIndex);
 
+    // The pattern window's drawing (PrintTextureDraw2D.cpp): the outline by
+    // draw mode (1 plain, else highlighted while its fabric is selected),
+    // and, when asked and the front face has a texture, the image over the
+    // four outline points.
+    void DrawOutline2D(int mode);
+    void DrawImage2D(bool textured);
+
     Vector2 initialSize; // mm, (0, 0) unless made by the user
     int32_t side = FrontSide;
 };
@@ -55,6 +62,10 @@ public:
 class PrintTextureList : public TransformerVector<PrintTexture*> {
 public:
     explicit PrintTextureList(bool owns = true) : TransformerVector<PrintTexture*>(owns) {}
+
+    // Every print's outline, then (separately) every print's image.
+    void DrawOutlines2D(int mode);
+    void DrawImages2D(bool textured);
 
     // The count, then every print's record.
     bool Write(FILE* file) const;

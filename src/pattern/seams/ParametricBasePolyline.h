@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/Element.h"
+#include "core/Vector3.h"
 #include "pattern/curves/LineList.h"
 #include "pattern/curves/PointList.h"
 #include "pattern/seams/ParametricBasePoint.h"
@@ -33,6 +34,8 @@ public:
     bool IsComplete() const { return complete; }
 
     void RelocateAll();
+    // Its drawing on the avatar in the colour and width; none yet.
+    virtual void Draw3D(const Vector3&, float) {}
     // Point count, the points' records, then the line list record.
     bool WriteBinary(FILE* file);
 

@@ -167,6 +167,19 @@ float PuckeringRepeat(const PuckeringProperty& p, float scale)
 
 } // namespace
 
+Material* ThickRegion::GetMaterial() const
+{
+    switch (SourceKind) {
+    case StitchLine: return StitchItem ? StitchItem->GetMaterial() : nullptr;
+    case StitchPuckering: return PuckeringItem ? PuckeringItem->material : nullptr;
+    case SeamAllowancePuckering: {
+        const PuckeringProperty* p = AllowancePuckering();
+        return p ? p->material : nullptr;
+    }
+    default: return nullptr;
+    }
+}
+
 int ThickRegion::GetVisibleSide() const
 {
     switch (SourceKind) {

@@ -98,6 +98,9 @@ public:
     // The fabric side that shows the band, from its source item: 0 both, 1
     // front, 2 back; 1 without the item (or the allowance's puckering).
     int GetVisibleSide() const;
+    // The band's material from its source item: a stitch's style material,
+    // a puckering's own; null for the seam-allowance band.
+    Material* GetMaterial() const;
 
     int32_t SourceKind = StitchLine;
     int32_t TextureState = 2; // 2 no texture of its own, 0 the seam-allowance kinds

@@ -697,4 +697,18 @@ void Shape2D::PushFoldStrength(GarmentLink* controller)
     controller->SetWingValues(BendingWingIndices, true, FoldStrength);
 }
 
+void Shape2D::CollectWorldOutlinePoints(const Shape2D& shape, std::vector<Vector2>& out)
+{
+    const Matrix3 world = shape.GetWorldMatrix();
+    for (const Line* line : shape.Lines) {
+        if (!line) continue;
+        if (!line->samples.empty()) {
+            for (const Point& sample : line->samples) out.push_back(TransformPoint2D(world, sample.position));
+        } else if (line->start && line->end) {
+            out.push_back(TransformPoint2D(world, line->start->position));
+            out.push_back(TransformPoint2D(world, line->end->position));
+        }
+    }
+}
+
 } // namespace Sartorine

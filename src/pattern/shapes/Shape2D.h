@@ -187,6 +187,9 @@ public:
     // world point has at the twin; without a twin the internal check fails
     // and the point comes back unchanged.
     Vector2 MapPointFromTwin(const Vector2& p);
+    // The outline in world points, appended: a line's samples, else its two
+    // ends.
+    static void CollectWorldOutlinePoints(const Shape2D& shape, std::vector<Vector2>& out);
     // Moves the points of the move mode by a world offset; the caller
     // updates the geometry.
     void MovePoints(const Vector2& offset, int mode);

@@ -1,0 +1,244 @@
+#include <GL/glew.h>
+
+// The garment's own drawing over its render shapes, read back from the test
+// framebuffer: a 4 x 4 grid of 12 px cells from (8, 8), vertex 5j + i at
+// (8 + 12i, 8 + 12j), drawn with one unit per pixel.
+#include "ClothControllerFixture.h"
+
+#include "document/Library.h"
+#include "graphics/MatShape.h"
+#include "scene/Transformer3D.h"
+#include "sewing/ButtonBase.h"
+#include "sewing/ButtonHead.h"
+#include "sewing/Pin.h"
+#include "support/GLTestContext.h"
+#include "support/PixelNear.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+using namespace Sartorine;
+
+namespace {
+
+constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+class ClothDraw : public VstTest::ClothGarment {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
+        gl.MakeCurrent();
+        ClothGarment::SetUp();
+        savedMaps = gLibrary.mapDisplay;
+        pattern = Grid(4, 4, 12.0f, Vector2(8, 8));
+        NewController();
+        cloth->displayMode = 1;
+        Build();
+        ASSERT_TRUE(cloth->HasSimulationData());
+        pattern->BuildVertexTriangleLists();
+        cloth->RebuildRenderShapes(true);
+        ASSERT_NE(cloth->renderNode, nullptr);
+        gLibrary.currentClothController = cloth.get();
+    }
+    void TearDown() override
+    {
+        gLibrary.currentClothController = nullptr;
+        gLibrary.mapDisplay = savedMaps;
+        if (cloth) {
+            delete cloth->renderNode;
+            cloth->renderNode = nullptr;
+        }
+        for (auto& pin : pins) pattern->pins.Remove(pin.get());
+        ClothGarment::TearDown();
+    }
+
+    void DrawFrame(bool outline = false, const QColor& background = Qt::black)
+    {
+        gl.BeginFrame(background);
+        cloth->Draw(outline, kIdentity, false);
+        glFinish();
+    }
+    static ::testing::AssertionResult Near(const QColor& got, int r, int g, int b)
+    {
+        return VstTest::PixelNear(got, r, g, b);
+    }
+    Pin* AddPin(int vertex)
+    {
+        pins.push_back(std::make_unique<Pin>());
+        pins.back()->vertex = vertex;
+        pattern->pins.push_back(pins.back().get());
+        return pins.back().get();
+    }
+
+    VstTest::GLTestContext gl{64, 64};
+    MapDisplaySettings savedMaps;
+    Pattern* pattern = nullptr;
+    std::vector<std::unique_ptr<Pin>> pins;
+};
+
+TEST_F(ClothDraw, StrainMapColoursByValue)
+{
+    gLibrary.mapDisplay.mapKind = 1;
+    gLibrary.mapDisplay.strainMin = 1.0f;
+    gLibrary.mapDisplay.strainMax = 1.2f;
+    cloth->displayMode = 6;
+    struct Case {
+        float value;
+        int r, g, b;
+    } cases[] = {{1.1f, 255, 190, 0}, {0.9f, 0, 255, 0}, {1.5f, 255, 0, 0}, {1.0f + 0.2f * 0.33f, 255, 255, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        cloth->mapValues.assign(cloth->vertexCount, c.value);
+        DrawFrame();
+        EXPECT_TRUE(Near(gl.PixelAt(27, 29), c.r, c.g, c.b));
+        EXPECT_TRUE(Near(gl.PixelAt(4, 4), 0, 0, 0));
+    }
+    // A map array of the wrong size draws no map.
+    cloth->mapValues.assign(cloth->vertexCount + 1, 1.1f);
+    DrawFrame();
+    EXPECT_TRUE(Near(gl.PixelAt(27, 29), 0, 0, 0));
+}
+
+TEST_F(ClothDraw, PinsInThePinColourAndTranslucentBlueOnAnInactivePattern)
+{
+    AddPin(12); // at (32, 32)
+    struct Case {
+        const char* name;
+        bool active;
+        int point[3]; // at the vertex
+        int cell[3];  // in its marker quads, off the point
+    } cases[] = {
+        {"active", true, {218, 88, 90}, {218, 88, 90}},
+        {"inactive", false, {148, 150, 232}, {0, 0, 204}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pattern->active = c.active;
+        DrawFrame();
+        EXPECT_TRUE(Near(gl.PixelAt(32, 32), c.point[0], c.point[1], c.point[2]));
+        EXPECT_TRUE(Near(gl.PixelAt(37, 35), c.cell[0], c.cell[1], c.cell[2]));
+        EXPECT_TRUE(Near(gl.PixelAt(50, 50), 0, 0, 0));
+    }
+    pattern->active = true;
+    cloth->fixedPointsShown = false;
+    DrawFrame();
+    EXPECT_TRUE(Near(gl.PixelAt(32, 32), 0, 0, 0));
+}
+
+TEST_F(ClothDraw, SelectedParticleShowsTheGreenPatch)
+{
+    DrawFrame();
+    EXPECT_TRUE(Near(gl.PixelAt(35, 34), 0, 0, 0));
+    pattern->selectedParticles = {12};
+    EXPECT_TRUE(cloth->HasSelectedParticles());
+    DrawFrame();
+    EXPECT_TRUE(Near(gl.PixelAt(35, 34), 0, 204, 0));
+    EXPECT_TRUE(Near(gl.PixelAt(50, 50), 0, 0, 0));
+    // A pattern whose render shape is hidden shows none.
+    pattern->GetRenderShape()->shown = false;
+    DrawFrame();
+    EXPECT_TRUE(Near(gl.PixelAt(35, 34), 0, 0, 0));
+}
+
+TEST_F(ClothDraw, OutlineSwitchDrawsTheBoundaryBlack)
+{
+    for (bool outline : {false, true}) {
+        SCOPED_TRACE(outline);
+        DrawFrame(outline, Qt::white);
+        const int edge = outline ? 0 : 255;
+        EXPECT_TRUE(Near(gl.PixelAt(20, 8), edge, edge, edge));
+        EXPECT_TRUE(Near(gl.PixelAt(56, 30), edge, edge, edge));
+        // Inner edges face the same way: no silhouette inside.
+        EXPECT_TRUE(Near(gl.PixelAt(26, 26), 255, 255, 255));
+    }
+}
+
+TEST_F(ClothDraw, NothingWithoutAShownRenderNode)
+{
+    AddPin(12);
+    cloth->renderNode->shown = false;
+    DrawFrame();
+    EXPECT_TRUE(Near(gl.PixelAt(32, 32), 0, 0, 0));
+}
+
+TEST_F(ClothDraw, FillModeCoversTheInteriorAndWireframeOnlyTheEdges)
+{
+    const QColor background(10, 20, 30);
+    for (int mode : {2, 3}) {
+        SCOPED_TRACE(mode);
+        cloth->displayMode = mode;
+        cloth->ApplyDisplayMode();
+        gl.BeginFrame(background);
+        for (SceneObject* object : cloth->renderNode->sceneObjects) object->Draw(PassOpaque, nullptr);
+        glFinish();
+        // Inside a triangle, away from every edge.
+        const QColor inside = gl.PixelAt(30, 26);
+        const QColor onEdge = gl.PixelAt(20, 8);
+        if (mode == 2) EXPECT_NE(inside, background);
+        else EXPECT_TRUE(Near(inside, 10, 20, 30));
+        EXPECT_NE(onEdge, background);
+    }
+}
+
+TEST_F(ClothDraw, ContactPointsByConstraintState)
+{
+    // Vertex 6 at (20, 20), 12 at (32, 32), 18 at (44, 44).
+    const int kinds[3] = {4 | 8, 1, 2};
+    const int vertices[3] = {6, 12, 18};
+    cloth->constraintKinds.assign(cloth->vertexCount, 0);
+    for (int k = 0; k < 3; ++k) cloth->constraintKinds[size_t(Particle(0, vertices[k]))] = kinds[k];
+    for (bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        cloth->contactPointsShown = shown;
+        DrawFrame();
+        EXPECT_TRUE(Near(gl.PixelAt(20, 20), 0, 0, shown ? 255 : 0));
+        EXPECT_TRUE(Near(gl.PixelAt(32, 32), shown ? 255 : 0, 0, 0));
+        EXPECT_TRUE(Near(gl.PixelAt(44, 44), 0, 0, 0));
+    }
+}
+
+// A button head that counts its draws.
+class CountedHead : public ButtonHead {
+public:
+    void Draw3D(const Vector3& normal, const Vector3&, float) override
+    {
+        ++draws;
+        lastNormal = normal;
+    }
+    int draws = 0;
+    Vector3 lastNormal;
+};
+
+TEST_F(ClothDraw, ButtonHeadsDrawOnlyWithTheSeamSprings)
+{
+    auto* owned = new CountedHead;
+    CountedHead& head = *owned;
+    ButtonAttachment attachment;
+    attachment.mainPoint.pattern = pattern;
+    attachment.mainPoint.triangle = 0;
+    head.attachments.push_back(attachment);
+    cloth->patterns.push_back(&head);
+    for (bool springs : {false, true}) {
+        SCOPED_TRACE(springs);
+        head.draws = 0;
+        cloth->seamSpringsShown = springs;
+        DrawFrame();
+        EXPECT_EQ(head.draws, springs ? 1 : 0);
+    }
+    // The flat grid faces +z.
+    EXPECT_NEAR(head.lastNormal.z, 1.0f, 1e-5f);
+    // An attachment on no face gives no frame and no draw.
+    head.attachments.front().mainPoint.triangle = -1;
+    head.draws = 0;
+    DrawFrame();
+    EXPECT_EQ(head.draws, 0);
+    const bool listOwns = cloth->patterns.ownsElements;
+    cloth->patterns.Remove(owned);
+    if (!listOwns) delete owned;
+}
+
+} // namespace
