@@ -153,7 +153,7 @@ void Vestoria::ApplyGraphicSwitches(const QString& arguments)
     QSettings store(Organization(), QStringLiteral("Graphic Option"));
     bool shadow = store.value(QStringLiteral("viewShadow"), true).toBool();
     bool shader = store.value(QStringLiteral("useShader"), true).toBool();
-    int level = store.value(QStringLiteral("samples"), 1).toInt();
+    int level = store.value(QStringLiteral("samples"), 2).toInt();
 
     const QStringList parts = arguments.split(QLatin1Char('^'), Qt::KeepEmptyParts);
     for (int i = 1; i < parts.size(); ++i) {
@@ -243,9 +243,10 @@ QList<QAction*> Vestoria::CollectEnabledActions() const
     return enabled;
 }
 
+// Recursive: the dock check actions are children of their docks.
 QAction* Vestoria::FormAction(const char* objectName) const
 {
-    return findChild<QAction*>(QLatin1String(objectName), Qt::FindDirectChildrenOnly);
+    return findChild<QAction*>(QLatin1String(objectName));
 }
 
 bool Vestoria::SaveFileOfKind(int, int, const QString&, bool) { return false; }
