@@ -574,3 +574,57 @@ TEST_F(MainWindowTest, ClosingTheWindowTakesTheAvatarRecordsOutOfTheUndoStack)
     editor.ClearUndoStack();
     editor.DetachFromParent();
 }
+
+TEST_F(MainWindowTest, TheWindowCastsToItsThreeInterfaces)
+{
+    Vestoria& w = Make();
+    EXPECT_EQ(w.qt_metacast("Sartorine::MainFrameBase"), static_cast<MainFrameBase*>(&w));
+    EXPECT_EQ(w.qt_metacast("Ui::VestoriaClass"), static_cast<Ui::VestoriaClass*>(&w));
+    EXPECT_EQ(w.qt_metacast("VestoriaInterface"), static_cast<VestoriaInterface*>(&w));
+    EXPECT_EQ(w.qt_metacast("Sartorine::Nothing"), nullptr);
+}
+
+TEST_F(MainWindowTest, TheConverterRunsTheProgramTheSettingsNameWithItsArgumentsAsGiven)
+{
+    const QString folder = VstTest::MakeScratchFolder();
+    const QString output = VstTest::MakeScratchFolder();
+    ProcessConverterRunner runner;
+    struct Case {
+        const char* folderSetting; // null: the application folder
+        const char* nameSetting;   // null: the default name
+        QString expected;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, QDir(GetApplicationFolder()).filePath("Convelor")},
+        {"x", "conv", QDir(folder).filePath("conv")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        QSettings paths(Org(), "Path");
+        paths.clear();
+        if (c.folderSetting) paths.setValue("ConverterFolder", folder);
+        if (c.nameSetting) paths.setValue("ConverterName", c.nameSetting);
+        paths.sync();
+        EXPECT_EQ(ProcessConverterRunner::ProgramPath(), c.expected);
+        EXPECT_FALSE(runner.IsAvailable());
+        EXPECT_FALSE(runner.Start("a.gbr", output));
+
+        QFile script(c.expected);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$2/args.part\" && mv \"$2/args.part\" \"$2/args.txt\"\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        EXPECT_TRUE(runner.IsAvailable());
+        // One argument each, nothing read by a shell.
+        const QString source = folder + "/a b;touch hacked.gbr";
+        ASSERT_TRUE(runner.Start(source, output));
+        QFile args(output + "/args.txt");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return args.exists(); }, 10000));
+        ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(args.readAll()), source + "\n" + output + "\n");
+        EXPECT_FALSE(QFile::exists(folder + "/hacked.gbr"));
+        args.close();
+        args.remove();
+        script.remove();
+    }
+}

@@ -59,7 +59,7 @@ class ThumbnailExplorer;
 class TitleFrame;
 
 class Vestoria : public QMainWindow,
-                 public MainFrameBase,
+                 public Sartorine::MainFrameBase,
                  public Ui::VestoriaClass,
                  public VestoriaInterface,
                  public TitleFrameHost {
