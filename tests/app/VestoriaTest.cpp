@@ -150,7 +150,8 @@ TEST_F(MainWindowTest, TheViewFormatAsksForTwoToTheLevelSamplesWithAlpha)
         int level, samples;
         bool alpha;
     };
-    for (const Case& c : {Case{-1, 0, false}, Case{0, 0, false}, Case{2, 4, true}, Case{3, 8, true}}) {
+    for (const Case& c :
+         {Case{-1, 0, false}, Case{0, 0, false}, Case{2, 4, true}, Case{3, 8, true}}) {
         SCOPED_TRACE(c.level);
         const QSurfaceFormat format = Vestoria::ViewFormat(c.level);
         EXPECT_EQ(std::max(format.samples(), 0), c.samples);
@@ -192,11 +193,11 @@ TEST_F(MainWindowTest, GizmoChecksAreClearedAtEveryStartAndTheTypeFollowsItsText
     Make();
     for (const char* name : {"action_Local_Coordinate_Gizmo", "action_Screen_Coordinate_Gizmo",
                              "action_World_Coordinate_Gizmo", "actionScale_Gizmo"})
-        EXPECT_EQ(Value("preference", (QByteArray("menuPreferences/menu_Preferences_Gizmo/check/") +
-                                       name)
-                                          .constData())
-                      .toInt(),
-                  0)
+        EXPECT_EQ(
+            Value("preference",
+                  (QByteArray("menuPreferences/menu_Preferences_Gizmo/check/") + name).constData())
+                .toInt(),
+            0)
             << name;
     EXPECT_EQ(window->GizmoType(), 1); // absent: screen
     window.reset();
@@ -208,8 +209,8 @@ TEST_F(MainWindowTest, GizmoChecksAreClearedAtEveryStartAndTheTypeFollowsItsText
         const char* text;
         int type;
     };
-    for (const Case& c : {Case{"Screen", 1}, Case{"World", 0}, Case{"Local", 2}, Case{"world", 3},
-                          Case{"", 3}})
+    for (const Case& c :
+         {Case{"Screen", 1}, Case{"World", 0}, Case{"Local", 2}, Case{"world", 3}, Case{"", 3}})
         EXPECT_EQ(Vestoria::GizmoTypeOf(c.text), c.type) << c.text;
 }
 
@@ -261,13 +262,17 @@ TEST_F(MainWindowTest, TheWidgetTreeHangsWhereItShould)
     const Row rows[] = {
         {"DummyWindow", "Sartorine::DummyMainFrame", "centralWg", Qt::NoDockWidgetArea},
         {"dockWidget_Avatar", "Sartorine::STMainDockWidget", "DummyWindow", Qt::LeftDockWidgetArea},
-        {"dockWidget_Pattern", "Sartorine::STMainDockWidget", "DummyWindow", Qt::RightDockWidgetArea},
-        {"dummyWin1", "Sartorine::DummyMainFrame", "dockWidgetContentsAvatar", Qt::NoDockWidgetArea},
-        {"dummyWin2", "Sartorine::DummyMainFrame", "dockWidgetContentsPattern", Qt::NoDockWidgetArea},
+        {"dockWidget_Pattern", "Sartorine::STMainDockWidget", "DummyWindow",
+         Qt::RightDockWidgetArea},
+        {"dummyWin1", "Sartorine::DummyMainFrame", "dockWidgetContentsAvatar",
+         Qt::NoDockWidgetArea},
+        {"dummyWin2", "Sartorine::DummyMainFrame", "dockWidgetContentsPattern",
+         Qt::NoDockWidgetArea},
         {"animationEditor", "Sartorine::AnimationEditor", "Vestoria", Qt::BottomDockWidgetArea},
         {"WindowSketchList", "Sartorine::STDockWidget", "Vestoria", Qt::LeftDockWidgetArea},
         {"Library", "Sartorine::STDockWidget", "Vestoria", Qt::LeftDockWidgetArea},
-        {"ObjectBrowser", "Sartorine::ObjectBrowserDockWidget", "Vestoria", Qt::RightDockWidgetArea},
+        {"ObjectBrowser", "Sartorine::ObjectBrowserDockWidget", "Vestoria",
+         Qt::RightDockWidgetArea},
         {"PropertyEditor", "Sartorine::STDockWidget", "Vestoria", Qt::RightDockWidgetArea},
         {"leftDockingBar", "Sartorine::STDockingBar", "Vestoria", Qt::LeftDockWidgetArea},
         {"rightDockingBar", "Sartorine::STDockingBar", "Vestoria", Qt::RightDockWidgetArea},
@@ -281,7 +286,8 @@ TEST_F(MainWindowTest, TheWidgetTreeHangsWhereItShould)
         ASSERT_TRUE(widget->parentWidget());
         EXPECT_EQ(widget->parentWidget()->objectName(), QString(r.parent));
         if (auto* dock = qobject_cast<QDockWidget*>(widget))
-            EXPECT_EQ(qobject_cast<QMainWindow*>(dock->parentWidget())->dockWidgetArea(dock), r.area);
+            EXPECT_EQ(qobject_cast<QMainWindow*>(dock->parentWidget())->dockWidgetArea(dock),
+                      r.area);
     }
     // The views' places, each alone in its host's grid.
     struct Cell {
@@ -351,7 +357,8 @@ TEST_F(MainWindowTest, TwentyOneToolBarsInTheirHostsFollowTheirCheckActions)
         {"Simulation ToolBar", "Simulation ToolBar", true, 1, "action_ToolBarSimulation"},
         {"Pattern Select ToolBar", "Select ToolBar", true, 1, "action_ToolBar3DPatternSelect"},
         {"Cloth ToolBar", "Arrangement ToolBar", true, 1, "action_ToolBar3DCloth"},
-        {"3D Pattern Edit ToolBar", "3D Pattern Edit ToolBar", true, 1, "action_ToolBar3DPatternEdit"},
+        {"3D Pattern Edit ToolBar", "3D Pattern Edit ToolBar", true, 1,
+         "action_ToolBar3DPatternEdit"},
         {"Seam Line Edit ToolBar", "Sewing Edit ToolBar", true, 1, "action_ToolBar3DSeam"},
         {"3D Trim ToolBar", "3D Trim ToolBar", true, 1, "action_ToolBar3DTrim"},
         {"Fabric Edit ToolBar", "Textures/Graphics ToolBar", true, 1, "action_ToolBar3DFabric"},
@@ -415,9 +422,9 @@ TEST_F(MainWindowTest, WithoutTheConverterTheSizeBarAndTheCadCommandsAreGone)
     EXPECT_EQ(w.ToolBar("ChangeSize ToolBar"), nullptr);
     EXPECT_EQ(w.changeSizeCombo, nullptr);
     EXPECT_EQ(w.menu_Import_Update, nullptr);
-    for (const char* name : {"actionRefresh_Pattern", "actionGerberOpen", "actionLectraOpen",
-                             "actionOptitexOpen", "action_Import_Update_Gerber",
-                             "action_Import_Add_Lectra", "action_Import_Add_Optitex"})
+    for (const char* name :
+         {"actionRefresh_Pattern", "actionGerberOpen", "actionLectraOpen", "actionOptitexOpen",
+          "action_Import_Update_Gerber", "action_Import_Add_Lectra", "action_Import_Add_Optitex"})
         EXPECT_FALSE(w.findChild<QAction*>(name)) << name;
     EXPECT_EQ(w.actionGerberOpen, nullptr);
     // The sync bars keep their sync button; the refresh button goes with its action.
@@ -611,7 +618,8 @@ TEST_F(MainWindowTest, TheConverterRunsTheProgramTheSettingsNameWithItsArguments
 
         QFile script(c.expected);
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$2/args.part\" && mv \"$2/args.part\" \"$2/args.txt\"\n");
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$2/args.part\" && mv \"$2/args.part\" "
+                     "\"$2/args.txt\"\n");
         script.close();
         script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
         EXPECT_TRUE(runner.IsAvailable());

@@ -1,5 +1,5 @@
-// DialogAvatarEditor: the avatar editor, with or without its sizing page. For now only the dialog; its
-// own code fills it. GUI thread only.
+// DialogAvatarEditor: the avatar editor, with or without its sizing page. For now only the dialog;
+// its own code fills it. GUI thread only.
 #pragma once
 
 #include <QDialog>
@@ -9,7 +9,11 @@ namespace Sartorine {
 class DialogAvatarEditor : public QDialog {
     Q_OBJECT
 public:
-    DialogAvatarEditor(QWidget* mainWindow, bool withSizingPage) : QDialog(mainWindow), withSizingPage(withSizingPage) {}
+    DialogAvatarEditor(QWidget* mainWindow, bool withSizingPage)
+        : QDialog(mainWindow),
+          withSizingPage(withSizingPage)
+    {
+    }
     bool HasSizingPage() const { return withSizingPage; }
 
 private:

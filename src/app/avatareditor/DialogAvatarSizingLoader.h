@@ -1,5 +1,5 @@
-// DialogAvatarSizingLoader: the avatar sizing authoring dialog, shown and hidden by its check action. For now only the dialog; its
-// own code fills it. GUI thread only.
+// DialogAvatarSizingLoader: the avatar sizing authoring dialog, shown and hidden by its check
+// action. For now only the dialog; its own code fills it. GUI thread only.
 #pragma once
 
 #include <QDialog>

@@ -10,8 +10,8 @@ QActionGroup* GroupOf(QWidget* mainWindow, std::initializer_list<const char*> na
 {
     auto* group = new QActionGroup(mainWindow);
     for (const char* name : names)
-        if (auto* action = mainWindow->findChild<QAction*>(QLatin1String(name),
-                                                           Qt::FindDirectChildrenOnly))
+        if (auto* action =
+                mainWindow->findChild<QAction*>(QLatin1String(name), Qt::FindDirectChildrenOnly))
             group->addAction(action);
     return group;
 }

@@ -11,7 +11,9 @@ class ButtonStyleListWidget : public QListWidget {
     Q_OBJECT
 public:
     ButtonStyleListWidget(QWidget* parent, QWidget* mainWindow, int variant)
-        : QListWidget(parent), mainWindow(mainWindow), variant(variant)
+        : QListWidget(parent),
+          mainWindow(mainWindow),
+          variant(variant)
     {
     }
     int Variant() const { return variant; }

@@ -9,7 +9,11 @@ namespace Sartorine {
 class FabricListWidget : public QListWidget {
     Q_OBJECT
 public:
-    FabricListWidget(QWidget* parent, QWidget* mainWindow) : QListWidget(parent), mainWindow(mainWindow) {}
+    FabricListWidget(QWidget* parent, QWidget* mainWindow)
+        : QListWidget(parent),
+          mainWindow(mainWindow)
+    {
+    }
 
 private:
     QWidget* mainWindow = nullptr;

@@ -7,11 +7,12 @@
 
 namespace Sartorine {
 
-template <typename ElementType, typename Store>
-class STElementListWidgetT : public QListWidget {
+template <typename ElementType, typename Store> class STElementListWidgetT : public QListWidget {
 public:
     STElementListWidgetT(QWidget* parent, QWidget* mainWindow, Store* store)
-        : QListWidget(parent), mainWindow(mainWindow), store(store)
+        : QListWidget(parent),
+          mainWindow(mainWindow),
+          store(store)
     {
     }
     Store* GetStore() const { return store; }

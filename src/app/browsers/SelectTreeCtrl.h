@@ -11,7 +11,11 @@ namespace Sartorine {
 class SelectTreeCtrl : public QTreeWidget {
     Q_OBJECT
 public:
-    SelectTreeCtrl(QWidget* parent, QWidget* mainWindow) : QTreeWidget(parent), mainWindow(mainWindow) {}
+    SelectTreeCtrl(QWidget* parent, QWidget* mainWindow)
+        : QTreeWidget(parent),
+          mainWindow(mainWindow)
+    {
+    }
 
 public Q_SLOTS:
     void OnAdd() {}

@@ -14,7 +14,9 @@ class ThumbnailExplorer : public QWidget {
     Q_OBJECT
 public:
     ThumbnailExplorer(const QString& rootPath, VestoriaInterface* window, QWidget* parent)
-        : QWidget(parent), rootPath(rootPath), window(window)
+        : QWidget(parent),
+          rootPath(rootPath),
+          window(window)
     {
     }
     const QString& RootPath() const { return rootPath; }

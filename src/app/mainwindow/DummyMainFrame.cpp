@@ -7,7 +7,8 @@
 namespace Sartorine {
 
 DummyMainFrame::DummyMainFrame(QWidget* parent, Vestoria* window)
-    : QMainWindow(parent), mainWindow(window)
+    : QMainWindow(parent),
+      mainWindow(window)
 {
 }
 

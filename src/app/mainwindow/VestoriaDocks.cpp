@@ -21,7 +21,8 @@ namespace Sartorine {
 void Vestoria::CreateAvatarEditor()
 {
     avatarEditor = new DialogAvatarEditor(this, true);
-    if (action_AvatarStyle) connect(action_AvatarStyle, SIGNAL(triggered()), this, SLOT(OnAvatarStyle()));
+    if (action_AvatarStyle)
+        connect(action_AvatarStyle, SIGNAL(triggered()), this, SLOT(OnAvatarStyle()));
 }
 
 void Vestoria::CreateObjectBrowserDock()
@@ -102,8 +103,8 @@ void Vestoria::BuildObjectBrowserPanels()
     sceneTree->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     arrangementPointTree = OneColumnTree(browser->Tab(QStringLiteral("tabArrangementPoint")), this,
                                          tr("Arrangement Point"));
-    boundingVolumeTree = OneColumnTree(browser->Tab(QStringLiteral("tabArrangementBV")), this,
-                                       tr("Arrangement BV"));
+    boundingVolumeTree =
+        OneColumnTree(browser->Tab(QStringLiteral("tabArrangementBV")), this, tr("Arrangement BV"));
     // 3. Layout.
     browser->TabLayout(QStringLiteral("tabScene"))->addWidget(sceneTree, 0, 0);
     QGridLayout* points = browser->TabLayout(QStringLiteral("tabArrangementPoint"));

@@ -222,7 +222,8 @@ void Vestoria::InitUI()
     auto* sketchGrid = Tight(new QGridLayout(sketchContents), 1, 1);
     sketchGrid->setObjectName(QStringLiteral("gridLayout_5"));
     sketchListDock->setWidget(sketchContents);
-    TitleDock(sketchListDock, sketchListDock->TitleBar() ? sketchListDock->TitleBar()->TitleLabel() : nullptr,
+    TitleDock(sketchListDock,
+              sketchListDock->TitleBar() ? sketchListDock->TitleBar()->TitleLabel() : nullptr,
               QCoreApplication::translate("this", "Comments"));
     sketchListDock->hide();
     addDockWidget(Qt::LeftDockWidgetArea, sketchListDock, Qt::Horizontal);
@@ -233,7 +234,8 @@ void Vestoria::InitUI()
     sketchListDock->hide();
     for (QMenu*& menu : sketchMenus) menu = new QMenu(this);
     sketchToolGroup = new QActionGroup(this);
-    for (const char* name : {"actionFree_Pen", "actionPoly_Pen", "actionComment", "action_SketchEdit"})
+    for (const char* name :
+         {"actionFree_Pen", "actionPoly_Pen", "actionComment", "action_SketchEdit"})
         if (QAction* action = FormAction(name)) {
             sketchToolGroup->addAction(action);
             ToolBar(QStringLiteral("Sketch ToolBar"))->AddToolButton(action);
@@ -255,10 +257,15 @@ void Vestoria::InitUI()
         connect(changeSizeCombo, SIGNAL(currentIndexChanged(int)), this, SLOT(OnChangeSize(int)));
         ConnectGroup(21);
     } else {
-        QAction** removed[] = {&actionRefresh_Pattern, &actionGerberOpen, &actionLectraOpen,
-                               &actionOptitexOpen, &action_Import_Update_Gerber,
-                               &action_Import_Update_Lectra, &action_Import_Update_Optitex,
-                               &action_Import_Add_Gerber, &action_Import_Add_Lectra,
+        QAction** removed[] = {&actionRefresh_Pattern,
+                               &actionGerberOpen,
+                               &actionLectraOpen,
+                               &actionOptitexOpen,
+                               &action_Import_Update_Gerber,
+                               &action_Import_Update_Lectra,
+                               &action_Import_Update_Optitex,
+                               &action_Import_Add_Gerber,
+                               &action_Import_Add_Lectra,
                                &action_Import_Add_Optitex};
         delete menu_Import_Update;
         menu_Import_Update = nullptr;
@@ -280,7 +287,8 @@ void Vestoria::InitUI()
     libraryDock->SetHiddenInMode(1, true);
     libraryDock->SetHiddenInMode(0, true);
     addDockWidget(Qt::LeftDockWidgetArea, libraryDock);
-    TitleDock(libraryDock, libraryDock->TitleBar() ? libraryDock->TitleBar()->TitleLabel() : nullptr,
+    TitleDock(libraryDock,
+              libraryDock->TitleBar() ? libraryDock->TitleBar()->TitleLabel() : nullptr,
               QCoreApplication::translate("this", "Library"));
     libraryDock->show();
     thumbnailExplorer = new ThumbnailExplorer(QString(), this, this);
@@ -346,10 +354,11 @@ void Vestoria::BuildMeasurePanel()
     measureTree->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     grid->addWidget(measureTree, 1, 0, 1, 1);
 
-    QWidget* holder = MakeButtonBar(
-        {{"delButton", "DEL", "del", 50}, {"fitButton", "FIT", "fit", 50},
-         {"openButton2", "OPEN", "open", 55}, {"saveButton2", "SAVE", "save", 55}},
-        false);
+    QWidget* holder = MakeButtonBar({{"delButton", "DEL", "del", 50},
+                                     {"fitButton", "FIT", "fit", 50},
+                                     {"openButton2", "OPEN", "open", 55},
+                                     {"saveButton2", "SAVE", "save", 55}},
+                                    false);
     grid->addWidget(holder, 0, 0, 1, 1, Qt::AlignTop);
     static const char* const kSlots[][2] = {{"saveButton2", SLOT(OnSaveMeasure())},
                                             {"openButton2", SLOT(OnLoadMeasure())},
@@ -388,8 +397,9 @@ QWidget* Vestoria::MakeButtonBar(std::initializer_list<BarButton> buttons, bool 
     for (const BarButton& b : buttons) {
         auto* button = new QPushButton(tr(b.text), bar);
         button->setObjectName(QLatin1String(b.name));
-        button->setIcon(QIcon(QStringLiteral(":Vestoria/Resources/Property/obj_txtbtn_icon_%1_none.png")
-                                  .arg(QLatin1String(b.icon))));
+        button->setIcon(
+            QIcon(QStringLiteral(":Vestoria/Resources/Property/obj_txtbtn_icon_%1_none.png")
+                      .arg(QLatin1String(b.icon))));
         button->setFixedSize(b.width, 23);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         bar->addWidget(button);

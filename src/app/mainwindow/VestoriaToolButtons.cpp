@@ -64,12 +64,27 @@ const GroupRow kGroups[] = {
     {{"action_World_Coordinate_Gizmo", "action_Local_Coordinate_Gizmo",
       "action_Screen_Coordinate_Gizmo", "actionScale_Gizmo"},
      nullptr},
-    {{"action_PatternEdit", "action_TransformShape", "action_Edit_Curve_Point",
-      "action_PatternCreate", "action_CreateRectanglePattern", "actionCreate_Circle_Pattern",
-      "action_Trace_Shape", "actionCreate_Inner_Circle", "action_CreateDart", "action_PointAdd",
-      "action_SeamAdd", "action_SeamModify", "action_ChangeToCurve", "actionFree_Sewing",
-      "action_EditTexture", "action_CreateInnerPolygon", "action_CreateInnerRectangle",
-      "action_Insert_Memo", "actionEdit_Stitch", "actionFree_Stitching", "actionSet_Sublayer",
+    {{"action_PatternEdit",
+      "action_TransformShape",
+      "action_Edit_Curve_Point",
+      "action_PatternCreate",
+      "action_CreateRectanglePattern",
+      "actionCreate_Circle_Pattern",
+      "action_Trace_Shape",
+      "actionCreate_Inner_Circle",
+      "action_CreateDart",
+      "action_PointAdd",
+      "action_SeamAdd",
+      "action_SeamModify",
+      "action_ChangeToCurve",
+      "actionFree_Sewing",
+      "action_EditTexture",
+      "action_CreateInnerPolygon",
+      "action_CreateInnerRectangle",
+      "action_Insert_Memo",
+      "actionEdit_Stitch",
+      "actionFree_Stitching",
+      "actionSet_Sublayer",
       "action_Edit_Seam_Taping"},
      "action_PatternEdit"},
     {{"actionEnglish", "actionKorean", "actionArabic", "actionChinese", "actionJapanese",
@@ -194,9 +209,9 @@ void Vestoria::AddToolButtons()
 
 void Vestoria::CreateActionGroups(int from, int to)
 {
-    QActionGroup** held[] = {&clothDisplayGroup, &avatarDisplayGroup, &lightGroup,
-                             &gizmoGroup,        &tool2DGroup,        &languageGroup,
-                             &tool3DGroup,       &trimGroup,          &simulationQualityGroup,
+    QActionGroup** held[] = {&clothDisplayGroup,  &avatarDisplayGroup, &lightGroup,
+                             &gizmoGroup,         &tool2DGroup,        &languageGroup,
+                             &tool3DGroup,        &trimGroup,          &simulationQualityGroup,
                              &seamLineColourGroup};
     for (int number = from; number <= to; ++number) {
         const GroupRow& row = kGroups[number - 5];
@@ -219,13 +234,7 @@ void Vestoria::OnChangeMultiplePinning(QAction* action)
 {
     MakeDefault(multiplePinningButton, action);
 }
-void Vestoria::OnChangedMeasureCircum(QAction* action)
-{
-    MakeDefault(circumMeasureButton, action);
-}
-void Vestoria::OnChangedMeasureLength(QAction* action)
-{
-    MakeDefault(lengthMeasureButton, action);
-}
+void Vestoria::OnChangedMeasureCircum(QAction* action) { MakeDefault(circumMeasureButton, action); }
+void Vestoria::OnChangedMeasureLength(QAction* action) { MakeDefault(lengthMeasureButton, action); }
 
 } // namespace Sartorine

@@ -1,5 +1,5 @@
-// DialogStretchingRatioDisplay: the stress-map options, shown and hidden by its check action. For now only the dialog; its
-// own code fills it. GUI thread only.
+// DialogStretchingRatioDisplay: the stress-map options, shown and hidden by its check action. For
+// now only the dialog; its own code fills it. GUI thread only.
 #pragma once
 
 #include <QDialog>

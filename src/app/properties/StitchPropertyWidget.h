@@ -9,7 +9,12 @@ namespace Sartorine {
 class StitchPropertyWidget : public QWidget {
     Q_OBJECT
 public:
-    StitchPropertyWidget(QWidget* parent, int first, int second) : QWidget(parent), first(first), second(second) {}
+    StitchPropertyWidget(QWidget* parent, int first, int second)
+        : QWidget(parent),
+          first(first),
+          second(second)
+    {
+    }
     int First() const { return first; }
     int Second() const { return second; }
 
