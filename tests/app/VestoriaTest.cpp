@@ -636,3 +636,19 @@ TEST_F(MainWindowTest, TheConverterRunsTheProgramTheSettingsNameWithItsArguments
         script.remove();
     }
 }
+
+TEST_F(MainWindowTest, ThePipingMenuHoldsItsActionsInOrderAndDeleteHasBothKeys)
+{
+    Vestoria& w = Make();
+    ASSERT_TRUE(w.pipingMenu);
+    QStringList names;
+    for (QAction* a : w.pipingMenu->actions()) names << a->objectName();
+    EXPECT_EQ(names, QStringList({"action_DeletePiping", "action_HidePiping",
+                                  "actionActivate_Pattern_with_Seam_Lines",
+                                  "actionFreeze_Only_Pattern", "actionUnFreeze_Only_Pattern",
+                                  "action_Quadrangulate_Selected", "action_Triangulate_Selected"}));
+    EXPECT_FALSE(w.actionUnFreeze_Only_Pattern->isVisible());
+    EXPECT_EQ(w.seamTapingMenu->actions(), QList<QAction*>{w.action_Delete_Seam_Taping});
+    EXPECT_EQ(w.actionDelete->shortcuts(),
+              (QList<QKeySequence>{QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)}));
+}
