@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Start-up time: from process start to the first painted title frame, under
+# Start-up time: from process start to the first painted title frame with the
+# main window in it, under
 # Xvfb, with fresh settings (graphic options and preview notice switched off,
 # so nothing waits for a click) and no start-up project. Prints each run and
 # the median of RUNS (5) runs. Builds first unless NO_BUILD=1.

@@ -1,5 +1,6 @@
 // The built program under Xvfb: a fresh start into the title frame with the
-// main window inside, checked on a screenshot, and second starts that hand
+// main window inside (menus in the title bar, both view docks, the side docks
+// and the tool bars), checked on a screenshot, and second starts that hand
 // their arguments over and end by themselves.
 #include "app/startup/OpenGLProbe.h"
 #include "support/TestSeams.h"
@@ -41,6 +42,26 @@ bool Near(const QColor& a, const QColor& b, int tolerance = 8)
     return std::abs(a.red() - b.red()) <= tolerance &&
            std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// The spread of grey levels along a row of the picture.
+int GreySpread(const QImage& image, int y, int left, int right)
+{
+    int low = 255, high = 0;
+    for (int x = left; x <= right; ++x) {
+        const int grey = qGray(image.pixel(x, y));
+        low = std::min(low, grey);
+        high = std::max(high, grey);
+    }
+    return high - low;
+}
+
+// The share of a row's pixels near a colour.
+double ShareNear(const QImage& image, int y, int left, int right, const QColor& colour)
+{
+    int near = 0;
+    for (int x = left; x <= right; ++x) near += Near(image.pixelColor(x, y), colour, 6);
+    return right >= left ? double(near) / (right - left + 1) : 0.0;
 }
 
 // Every process the test starts shares one settings folder, one private
@@ -143,6 +164,51 @@ TEST(Program, StartsIntoTheTitleFrameAndSecondStartsHandOverTheirArguments)
         EXPECT_TRUE(Near(screen.pixelColor(p), black)) << p.x() << "," << p.y();
     EXPECT_FALSE(Near(screen.pixelColor(frame.left() + 6, frame.center().y()), black));
     EXPECT_TRUE(Near(screen.pixelColor(logo.left() + 3, logo.center().y()), logoColour));
+
+    // The main window's parts: the menu titles in the title bar's second row,
+    // the 3D window left of the 2D window with their views, the library, the
+    // docking bars and the tool bars.
+    const QRect menuBar = RectOf(report["menuBar"].toObject());
+    EXPECT_TRUE(report["menuBar"].toObject()["visible"].toBool());
+    EXPECT_TRUE(bar.contains(menuBar)) << menuBar.y() << " " << menuBar.height();
+    const QJsonArray titles = report["menuTitles"].toArray();
+    ASSERT_EQ(titles.size(), 13);
+    EXPECT_EQ(titles[0].toObject()["text"].toString(), QString("File"));
+    for (const QJsonValue& t : titles) {
+        const QRect r = RectOf(t.toObject());
+        SCOPED_TRACE(t.toObject()["text"].toString().toStdString());
+        EXPECT_TRUE(t.toObject()["visible"].toBool());
+        EXPECT_TRUE(menuBar.contains(r.center()));
+        EXPECT_GT(GreySpread(screen, r.center().y(), r.left(), r.right()), 40);
+    }
+    const QRect dock3D = RectOf(report["dockWidget_Avatar"].toObject());
+    const QRect dock2D = RectOf(report["dockWidget_Pattern"].toObject());
+    const QRect view3D = RectOf(report["widget3d"].toObject());
+    const QRect view2D = RectOf(report["widget2d"].toObject());
+    for (const char* part : {"dockWidget_Avatar", "dockWidget_Pattern", "widget3d", "widget2d",
+                             "Library", "ObjectBrowser", "PropertyEditor"})
+        EXPECT_TRUE(report[part].toObject()["visible"].toBool()) << part;
+    EXPECT_LT(dock3D.right(), dock2D.left());
+    EXPECT_TRUE(dock3D.contains(view3D));
+    EXPECT_TRUE(dock2D.contains(view2D));
+    EXPECT_TRUE(window.contains(RectOf(report["Library"].toObject())));
+    EXPECT_EQ(report["leftDockingBar"].toObject()["text"].toString(), QString("Left Docking Bar"));
+    EXPECT_EQ(report["rightDockingBar"].toObject()["text"].toString(), QString("Right Docking Bar"));
+    // The views' places are painted, not the window's plain background.
+    for (const QRect& view : {view3D, view2D})
+        EXPECT_TRUE(Near(screen.pixelColor(view.center()), QColor(128, 128, 128)))
+            << view.x() << "," << view.y();
+    const QJsonObject bars = report["toolBars"].toObject();
+    EXPECT_EQ(bars.size(), 20); // no converter: no size tool bar
+    int banded = 0;
+    for (const QString& name : bars.keys()) {
+        const QJsonObject b = bars[name].toObject();
+        if (!b["visible"].toBool()) continue;
+        const QRect r = RectOf(b);
+        EXPECT_TRUE(dock3D.contains(r) || dock2D.contains(r)) << name.toStdString();
+        banded += ShareNear(screen, r.top() + 2, r.left(), r.right(), QColor(0x13, 0x13, 0x14)) > 0.2;
+    }
+    EXPECT_GE(banded, 10);
 
     // Without arguments a second start says so (the box answers itself) and
     // ends; the first is unchanged.

@@ -1,5 +1,6 @@
 #include "app/startup/InitializeApplication.h"
 
+#include "app/mainwindow/Vestoria.h"
 #include "app/notices/PreviewNoticeWindow.h"
 #include "app/preferences/DialogGraphicOption.h"
 #include "app/startup/ApplicationFont.h"
@@ -10,10 +11,14 @@
 #include "app/startup/ShutDown.h"
 #include "app/startup/SplashWidget.h"
 #include "app/startup/StartupArguments.h"
-#include "app/startup/StartupMainWindow.h"
 #include "app/startup/TitleFrame.h"
 #include "app/style/ApplicationStyleSheet.h"
 #include "app/style/STStyle.h"
+#include "app/widgets/STToolBar.h"
+#include "app/widgets/STDockingBar.h"
+#include "app/widgets/STDockWidget.h"
+#include "app/widgets/STMainDockWidget.h"
+#include "app/browsers/ObjectBrowserDockWidget.h"
 #include "core/DialogMessageBox.h"
 #include "core/Failure.h"
 #include "core/STProgressManager.h"
@@ -30,6 +35,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -59,6 +65,40 @@ QJsonObject Describe(const QWidget* w)
     else
         o["text"] = w->windowTitle();
     return o;
+}
+
+// The named parts of the main window, and the titles of its menu bar with
+// their places.
+void DescribeWindowParts(Vestoria* window, QJsonObject& report)
+{
+    report["menuBar"] = Describe(window->myMenuBar);
+    QJsonArray titles;
+    if (window->myMenuBar)
+        for (QAction* action : window->myMenuBar->actions()) {
+            const QRect r = window->myMenuBar->actionGeometry(action);
+            QJsonObject t;
+            const QPoint origin = window->myMenuBar->mapToGlobal(r.topLeft());
+            t["text"] = action->text();
+            t["x"] = origin.x();
+            t["y"] = origin.y();
+            t["width"] = r.width();
+            t["height"] = r.height();
+            t["visible"] = action->isVisible() && !r.isEmpty();
+            titles.append(t);
+        }
+    report["menuTitles"] = titles;
+    report["dockWidget_Avatar"] = Describe(window->dockWidget3D);
+    report["dockWidget_Pattern"] = Describe(window->dockWidget2D);
+    report["widget3d"] = Describe(window->widget3d);
+    report["widget2d"] = Describe(window->widget2d);
+    report["Library"] = Describe(window->libraryDock);
+    report["ObjectBrowser"] = Describe(window->objectBrowser);
+    report["PropertyEditor"] = Describe(window->propertyDock);
+    report["leftDockingBar"] = Describe(window->leftDockingBar);
+    report["rightDockingBar"] = Describe(window->rightDockingBar);
+    QJsonObject bars;
+    for (STToolBar* bar : window->ToolBars()) bars[bar->objectName()] = Describe(bar);
+    report["toolBars"] = bars;
 }
 
 } // namespace
@@ -178,8 +218,8 @@ void InitializeApplication::CreateMainWindow()
 
     if (!testReportPath.isEmpty()) {
         titleFrame->installEventFilter(this);
-        if (auto* window = qobject_cast<StartupMainWindow*>(parts.window))
-            connect(window, &StartupMainWindow::MessagesChanged, this,
+        if (auto* window = qobject_cast<Vestoria*>(parts.window))
+            connect(window, &Vestoria::MessagesChanged, this,
                     &InitializeApplication::WriteTestReport);
     }
     titleFrame->RestoreSavedState();
@@ -237,8 +277,10 @@ void InitializeApplication::WriteTestReport()
     report["mainWindow"] = Describe(gMainWindow);
     report["startupArguments"] = startupArguments;
     QJsonArray messages;
-    if (auto* window = qobject_cast<StartupMainWindow*>(gMainWindow))
+    if (auto* window = qobject_cast<Vestoria*>(gMainWindow)) {
         for (const QString& m : window->Messages()) messages.append(m);
+        DescribeWindowParts(window, report);
+    }
     report["messages"] = messages;
     // Written whole under another name first, so a reader never sees half.
     QFile file(testReportPath + ".part");

@@ -1,6 +1,5 @@
-// The one place the main window is made. Until the full main window exists
-// it is StartupMainWindow: a plain QMainWindow with the MainFrameBase and
-// title-frame faces. GUI thread only.
+// The one place the main window is made: a Vestoria inside the title frame.
+// GUI thread only.
 #pragma once
 
 #include <QString>

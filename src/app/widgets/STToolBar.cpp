@@ -87,11 +87,17 @@ STToolBar::STToolBar(const QString& title, QWidget* parent, int tag) : QToolBar(
 
 void STToolBar::AddToolButton(QAction* action)
 {
-    removeAction(rightCapAction);
     auto* button = new STToolButton(this);
     button->setDefaultAction(action);
-    insertWidget(rightCapAction, button);
+    InsertBeforeRightCap(button);
+}
+
+QAction* STToolBar::InsertBeforeRightCap(QWidget* widget)
+{
+    removeAction(rightCapAction);
+    QAction* placed = insertWidget(rightCapAction, widget);
     addAction(rightCapAction);
+    return placed;
 }
 
 void STToolBar::OnToolBarOrientationChanged(Qt::Orientation orientation)

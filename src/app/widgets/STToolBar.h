@@ -18,6 +18,8 @@ public:
     // A button for the action, after the buttons added before and in front
     // of the right end cap.
     void AddToolButton(QAction* action);
+    // Any widget (a button of the window's own, a combo box) in the same place.
+    QAction* InsertBeforeRightCap(QWidget* widget);
 
     int Tag() const { return tag; }
     bool LastVisibility() const { return lastVisibility; }

@@ -1,0 +1,34 @@
+#include "app/browsers/AnimationEditor.h"
+
+#include <QAction>
+#include <QActionGroup>
+
+namespace Sartorine {
+
+namespace {
+QActionGroup* GroupOf(QWidget* mainWindow, std::initializer_list<const char*> names)
+{
+    auto* group = new QActionGroup(mainWindow);
+    for (const char* name : names)
+        if (auto* action =
+                mainWindow->findChild<QAction*>(QLatin1String(name), Qt::FindDirectChildrenOnly))
+            group->addAction(action);
+    return group;
+}
+} // namespace
+
+AnimationEditor::AnimationEditor(QWidget* mainWindow) : QDockWidget(mainWindow)
+{
+    if (!mainWindow) return;
+    speedGroup = GroupOf(mainWindow, {"action_QuarterTime", "action_harfTime", "action_normalTime",
+                                      "action_2Times", "action_4Times", "action_8Times"});
+    connect(speedGroup, SIGNAL(triggered(QAction*)), this, SLOT(OnSpeedChanged(QAction*)));
+    connect(speedGroup, SIGNAL(triggered(QAction*)), this, SLOT(OnSpeedIconChangedSlot(QAction*)));
+    playTypeGroup =
+        GroupOf(mainWindow, {"action_PlayType_Frame_Stepping", "action_PlayType_Real_Time"});
+    connect(playTypeGroup, SIGNAL(triggered(QAction*)), this, SLOT(OnChangedPlayType(QAction*)));
+    connect(playTypeGroup, SIGNAL(triggered(QAction*)), this,
+            SLOT(OnChangedPlayTypeIcon(QAction*)));
+}
+
+} // namespace Sartorine

@@ -1,0 +1,33 @@
+// AnimationEditor: the animation timeline dock. For now the dock with its
+// playback-speed and play-type groups of the main window's actions; the
+// timeline's own code does what they pick. GUI thread only.
+#pragma once
+
+#include <QDockWidget>
+
+class QActionGroup;
+
+namespace Sartorine {
+
+class AnimationEditor : public QDockWidget {
+    Q_OBJECT
+public:
+    explicit AnimationEditor(QWidget* mainWindow);
+
+    QActionGroup* SpeedGroup() const { return speedGroup; }
+    QActionGroup* PlayTypeGroup() const { return playTypeGroup; }
+
+public Q_SLOTS:
+    void OnMoveFirstFrame() {}
+    void OnMoveLastFrame() {}
+    void OnSpeedChanged(QAction*) {}
+    void OnSpeedIconChangedSlot(QAction*) {}
+    void OnChangedPlayType(QAction*) {}
+    void OnChangedPlayTypeIcon(QAction*) {}
+
+private:
+    QActionGroup* speedGroup = nullptr;
+    QActionGroup* playTypeGroup = nullptr;
+};
+
+} // namespace Sartorine
