@@ -20,13 +20,67 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <memory>
 #include <set>
 
 using namespace Sartorine;
 
+// Every call of the GL's state queries made while counting is on, through
+// definitions that take the library's place in this executable.
 namespace {
+int gQueries = 0;
+bool gCounting = false;
+template <typename F> F Next(const char* name) { return reinterpret_cast<F>(dlsym(RTLD_NEXT, name)); }
+void Count()
+{
+    if (gCounting) ++gQueries;
+}
+} // namespace
+
+extern "C" {
+void glGetIntegerv(GLenum name, GLint* out)
+{
+    static const auto next = Next<void (*)(GLenum, GLint*)>("glGetIntegerv");
+    Count();
+    next(name, out);
+}
+void glGetFloatv(GLenum name, GLfloat* out)
+{
+    static const auto next = Next<void (*)(GLenum, GLfloat*)>("glGetFloatv");
+    Count();
+    next(name, out);
+}
+void glGetBooleanv(GLenum name, GLboolean* out)
+{
+    static const auto next = Next<void (*)(GLenum, GLboolean*)>("glGetBooleanv");
+    Count();
+    next(name, out);
+}
+GLboolean glIsEnabled(GLenum cap)
+{
+    static const auto next = Next<GLboolean (*)(GLenum)>("glIsEnabled");
+    Count();
+    return next(cap);
+}
+GLenum glGetError()
+{
+    static const auto next = Next<GLenum (*)()>("glGetError");
+    Count();
+    return next();
+}
+}
+
+namespace {
+
+PFNGLGETUNIFORMLOCATIONPROC gNextUniformLocation = nullptr;
+GLint GLAPIENTRY CountedUniformLocation(GLuint program, const GLchar* name)
+{
+    Count();
+    return gNextUniformLocation(program, name);
+}
 
 constexpr int kSize = 64;
 
@@ -421,6 +475,41 @@ TEST_F(SceneRenderGL, ThePropertyBufferIsRebuiltOnAResizeOnlyAndDumpsOnlyWhenAsk
     Frame(false, 32, 48);
     EXPECT_FALSE(view->partialPropertyBuffer->complete);
     EXPECT_FALSE(Drawing().offscreenReady);
+}
+
+TEST_F(SceneRenderGL, AFrameQueriesNoGLStatePerDrawCall)
+{
+    MakeView(true, true);
+    AddLight(V(1500.0f, 3000.0f, 1500.0f, 0.0f), 0.3f, 0.7f, true);
+    view->floorShown = true;
+    view->backgroundShown = true;
+    gNextUniformLocation = __glewGetUniformLocation;
+    __glewGetUniformLocation = CountedUniformLocation;
+    // Marked nodes and their boxes, one and then eight of them: the
+    // queries of a frame must not grow with what it draws.
+    std::vector<std::unique_ptr<Box>> boxes;
+    int queries[2] = {0, 0};
+    for (int round = 0; round < 2; ++round) {
+        const int nodes = round == 0 ? 1 : 8;
+        while (int(boxes.size()) < nodes) {
+            boxes.push_back(std::make_unique<Box>());
+            auto* marked = new Transformer3D(QStringLiteral("marked"));
+            marked->showMarker = true;
+            marked->AddSceneObject(boxes.back().get());
+            view->root->AddChild(marked);
+        }
+        Frame();
+        gQueries = 0;
+        gCounting = true;
+        Frame();
+        gCounting = false;
+        queries[round] = gQueries;
+    }
+    __glewGetUniformLocation = gNextUniformLocation;
+    EXPECT_EQ(queries[1], queries[0]) << "per draw call";
+    EXPECT_GT(queries[0], 0) << "the frame's own target and error checks are counted";
+    EXPECT_LE(queries[0], 8) << "a few per frame and pass";
+    view.reset();
 }
 
 TEST(CopyPathShadowSize, TheLargestPowerOfTwoWithinTheSmallerSideUpTo1024)
