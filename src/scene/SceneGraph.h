@@ -117,6 +117,9 @@ public:
     // The framebuffer the frame draws into (the widget's), bound again after
     // the offscreen passes.
     int frameTarget = 0;
+    // The size of the frame being drawn; the copy path's shadow map fits it.
+    int frameWidth = 0;
+    int frameHeight = 0;
     Texture* backgroundTexture = nullptr; // one reference held
     float clearColor[4] = {0.4f, 0.4f, 0.4f, 1.0f};
     float secondColor[4] = {0.4f, 0.4f, 0.4f, 1.0f};

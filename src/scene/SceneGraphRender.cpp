@@ -170,9 +170,9 @@ void SceneGraph::RenderShadowMap()
     const Light* light = FindShadowLight();
     if (!light) return;
     const bool pbuffer = !shadowFramebuffer && shadowPBuffer && shadowPBuffer->created;
-    if (!shadowFramebuffer && !pbuffer && camera) {
+    if (!shadowFramebuffer && !pbuffer && frameWidth > 0 && frameHeight > 0) {
         // The copy path reads the window's depth: the map must fit in it.
-        const int size = CopyPathShadowSize(camera->viewport[2], camera->viewport[3]);
+        const int size = CopyPathShadowSize(frameWidth, frameHeight);
         if (size != shadowMapWidth || size != shadowMapHeight) {
             shadowMapWidth = shadowMapHeight = size;
             glBindTexture(GL_TEXTURE_2D, shadowDepthTexture);

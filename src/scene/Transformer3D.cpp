@@ -151,7 +151,7 @@ void Transformer3D::Draw(int pass, cwc::glShader* program)
     // A compiled list carries fixed-function drawing only.
     if (Drawing().ShadersInUse(program)) {
         glUseProgram(0);
-        cwc::CheckGLError(__FILE__, __LINE__);
+        CWC_CHECK_GL_CALL();
     }
     if (pass == 0 || pass == 2) glCallList(displayList);
     if (program) program->Use();

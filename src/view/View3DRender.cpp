@@ -235,6 +235,8 @@ void View3D::RenderScene(unsigned width, unsigned height, bool stereo)
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
     frameTarget = bound;
+    frameWidth = int(width);
+    frameHeight = int(height);
     if (capturing && GLEW_VERSION_2_0) glBlendEquationSeparate(GL_FUNC_ADD, GL_MAX);
     const bool hasChildren = root && !root->children.empty();
     if (hasChildren && ShadowsDrawn()) RenderShadowMap();

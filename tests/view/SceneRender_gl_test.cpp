@@ -365,10 +365,17 @@ TEST_F(SceneRenderGL, TheBackOfAFaceIsLitOnlyWithDoubleSidedLighting)
 
 TEST_F(SceneRenderGL, TheFloorShowsTheBoxShadowAndNothingElse)
 {
-    int difference[2] = {0, 0};
-    for (bool shadows : {false, true}) {
-        SCOPED_TRACE(shadows ? "shadows on" : "shadows off");
-        MakeView(true, shadows);
+    // Off, into the framebuffer object, and through the copy of the window's
+    // depth (the target of renderers without framebuffer objects).
+    enum { Off, Framebuffer, Copy };
+    for (int target : {Off, Framebuffer, Copy}) {
+        SCOPED_TRACE(target);
+        MakeView(true, target != Off);
+        if (target == Copy) {
+            ASSERT_NE(view->shadowFramebuffer, nullptr);
+            delete view->shadowFramebuffer;
+            view->shadowFramebuffer = nullptr;
+        }
         AddLight(V(1500.0f, 3000.0f, 1500.0f, 0.0f), 0.3f, 0.7f, true);
         view->floorShown = true;
         view->floorHeight = 0.0f;
@@ -380,11 +387,17 @@ TEST_F(SceneRenderGL, TheFloorShowsTheBoxShadowAndNothingElse)
         const QColor shadow = At(image, 22, 42);
         const QColor beside = At(image, 42, 22);
         EXPECT_LE(Distance(beside, QColor(102, 102, 102)), 3) << "the floor itself is invisible";
-        difference[shadows] = beside.red() - shadow.red();
-        EXPECT_EQ(view->shadowsActive, shadows ? 1 : 0);
+        if (target == Off)
+            EXPECT_LE(std::abs(beside.red() - shadow.red()), 3);
+        else
+            EXPECT_GE(beside.red() - shadow.red(), 102 / 5) << "at least 20% darker in the shadow";
+        EXPECT_EQ(view->shadowsActive, target != Off ? 1 : 0);
+        if (target == Copy) {
+            EXPECT_EQ(view->shadowMapWidth, 64) << "within the window";
+            Frame(false, 40, 56);
+            EXPECT_EQ(view->shadowMapWidth, 32) << "chosen again on a resize";
+        }
     }
-    EXPECT_LE(std::abs(difference[0]), 3);
-    EXPECT_GE(difference[1], 102 / 5) << "at least 20% darker in the shadow";
 }
 
 TEST_F(SceneRenderGL, TheShadowUniformNamesTheLightThePassLooksFrom)
