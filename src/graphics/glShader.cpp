@@ -477,8 +477,12 @@ glShader* glShaderManager::LoadFromFile(const char* vertexPath, const char* frag
     }
     std::printf("***GLSL Linker Log:\n%s\n", program->GetLinkerLog());
     // A stage that was not given is not the program's.
-    if (!vertexPath) delete vertex;
-    if (!fragmentPath) delete fragment;
+    for (glShaderObject* unused : {vertexPath ? nullptr : static_cast<glShaderObject*>(vertex),
+                                   fragmentPath ? nullptr : static_cast<glShaderObject*>(fragment)}) {
+        if (!unused) continue;
+        if (unused->handle != 0) glDeleteShader(unused->handle);
+        delete unused;
+    }
     program->ownsStages = true;
     programs.push_back(program);
     return program;

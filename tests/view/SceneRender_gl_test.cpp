@@ -278,6 +278,21 @@ TEST_F(SceneRenderGL, FourProgramsLinkFromTheProgramFolderWithEveryUniformTheCod
             EXPECT_GE(program->LocationOf(slot), 0) << "program " << p.id << ": " << UniformName(slot);
     }
 
+    // The shadow target: the largest framebuffer object, and a depth texture
+    // that compares.
+    ASSERT_NE(view->shadowFramebuffer, nullptr);
+    EXPECT_EQ(view->shadowMapWidth, 4096);
+    EXPECT_EQ(view->shadowTextureUnit, cwc::TextureUnitCount - 1);
+    glBindTexture(GL_TEXTURE_2D, view->shadowDepthTexture);
+    GLint compare = 0, function = 0, width = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, &compare);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, &function);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(compare, GL_COMPARE_R_TO_TEXTURE);
+    EXPECT_EQ(function, GL_LEQUAL);
+    EXPECT_EQ(width, 4096);
+
     // The cartoon program is set up as the main one: both validate.
     for (glShader* program : {view->mainProgram, view->cartoonProgram}) {
         glValidateProgram(program->program);
