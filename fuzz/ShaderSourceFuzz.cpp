@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Require(result == (size == 0 ? -2 : 0), "a readable file reads");
     if (result == 0) {
         Require(stage.source != nullptr && stage.ownsSource, "the source is kept");
-        Require(std::memchr(stage.source, '\0', size + 1) != nullptr, "the text ends within its buffer");
+        Require(std::memchr(stage.source, '\0', size + 1) != nullptr,
+                "the text ends within its buffer");
     }
     return 0;
 }

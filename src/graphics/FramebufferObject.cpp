@@ -36,7 +36,8 @@ void FramebufferObject::GuardBegin()
 
 void FramebufferObject::GuardEnd()
 {
-    if (savedBinding_ != int(name_)) glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, GLuint(savedBinding_));
+    if (savedBinding_ != int(name_))
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, GLuint(savedBinding_));
 }
 
 void FramebufferObject::AttachTexture(unsigned textureTarget, unsigned texture, unsigned attachment,

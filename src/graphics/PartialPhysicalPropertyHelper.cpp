@@ -11,8 +11,11 @@ namespace Sartorine {
 PartialPhysicalPropertyHelper::PartialPhysicalPropertyHelper(int width_, int height_,
                                                              int attachmentIndex, int samples_,
                                                              bool multisampled_)
-    : multisampled(multisampled_), width(width_), height(height_),
-      colorAttachment(unsigned(GL_COLOR_ATTACHMENT0_EXT + attachmentIndex)), samples(samples_)
+    : multisampled(multisampled_),
+      width(width_),
+      height(height_),
+      colorAttachment(unsigned(GL_COLOR_ATTACHMENT0_EXT + attachmentIndex)),
+      samples(samples_)
 {
     Create();
 }

@@ -21,10 +21,14 @@ int TextureUnitCount = 1;
 namespace {
 
 const char* const kUniformNames[UniformSlotCount] = {
-    "bUseLight",      "bUseDoubleSidedLighting", "sTexture0",     "sTexture1",
-    "sTexture2",      "sTexture3",               "shadowMap",     "uShadowMapIndex",
-    "uLightCount",    "uShadowLightIndex",       "positionOffset", "bUseNormal",
-    "normalMapTexture", "viewport",              "bUseBumpMap",   "blendMode",
+    "bUseLight",        "bUseDoubleSidedLighting",
+    "sTexture0",        "sTexture1",
+    "sTexture2",        "sTexture3",
+    "shadowMap",        "uShadowMapIndex",
+    "uLightCount",      "uShadowLightIndex",
+    "positionOffset",   "bUseNormal",
+    "normalMapTexture", "viewport",
+    "bUseBumpMap",      "blendMode",
     "currentAlpha",
 };
 
@@ -277,7 +281,8 @@ void glShader::AddShaderObject(glShaderObject* stage)
 {
     if (!GlslAvailable || !stage) return;
     if (!stage->compiled) {
-        std::printf("**warning** please compile program before adding object! trying to compile now...\n");
+        std::printf(
+            "**warning** please compile program before adding object! trying to compile now...\n");
         if (!stage->Compile()) {
             std::printf("...compile ERROR!\n");
             return;
@@ -430,8 +435,8 @@ glShader* glShaderManager::LoadFromFile(const char* vertexPath, const char* frag
     const auto fail = [&]() -> glShader* {
         // The program detaches and deletes the stages' GL objects it holds;
         // those never added are deleted here.
-        for (glShaderObject* stage : {static_cast<glShaderObject*>(vertex),
-                                      static_cast<glShaderObject*>(fragment)}) {
+        for (glShaderObject* stage :
+             {static_cast<glShaderObject*>(vertex), static_cast<glShaderObject*>(fragment)}) {
             if (GlslAvailable && stage->handle != 0 &&
                 std::find(program->stages.begin(), program->stages.end(), stage) ==
                     program->stages.end())
@@ -477,8 +482,9 @@ glShader* glShaderManager::LoadFromFile(const char* vertexPath, const char* frag
     }
     std::printf("***GLSL Linker Log:\n%s\n", program->GetLinkerLog());
     // A stage that was not given is not the program's.
-    for (glShaderObject* unused : {vertexPath ? nullptr : static_cast<glShaderObject*>(vertex),
-                                   fragmentPath ? nullptr : static_cast<glShaderObject*>(fragment)}) {
+    for (glShaderObject* unused :
+         {vertexPath ? nullptr : static_cast<glShaderObject*>(vertex),
+          fragmentPath ? nullptr : static_cast<glShaderObject*>(fragment)}) {
         if (!unused) continue;
         if (unused->handle != 0) glDeleteShader(unused->handle);
         delete unused;

@@ -107,7 +107,7 @@ public:
     bool viewShadow = false;
     int shadowsActive = 0;
     bool cartoon = false;
-    int shadowTextureUnit = 0; // the unit's index (0 = GL_TEXTURE0)
+    int shadowTextureUnit = 0;                      // the unit's index (0 = GL_TEXTURE0)
     FramebufferObject* shadowFramebuffer = nullptr; // owned
     CPBuffer* shadowPBuffer = nullptr;              // owned
     unsigned shadowDepthTexture = 0;

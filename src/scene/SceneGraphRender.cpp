@@ -274,7 +274,8 @@ void SceneGraph::UpdatePartialPropertyBuffer()
     auto publish = [this] {
         if (DrawContext* drawing = InstalledDrawing()) {
             drawing->offscreenReady = partialPropertyBuffer && partialPropertyBuffer->complete;
-            drawing->offscreenTexture = partialPropertyBuffer ? partialPropertyBuffer->colorTexture : 0;
+            drawing->offscreenTexture =
+                partialPropertyBuffer ? partialPropertyBuffer->colorTexture : 0;
         }
     };
     if (!partialPropertyProgram) {
@@ -285,7 +286,8 @@ void SceneGraph::UpdatePartialPropertyBuffer()
     if (!camera) return;
     const int width = camera->viewport[2];
     const int height = camera->viewport[3];
-    if (partialPropertyBuffer && width == partialBufferWidth && height == partialBufferHeight) return;
+    if (partialPropertyBuffer && width == partialBufferWidth && height == partialBufferHeight)
+        return;
     partialBufferWidth = width;
     partialBufferHeight = height;
     delete partialPropertyBuffer;
@@ -380,16 +382,16 @@ void SceneGraph::RenderMainPass(float width, float height, bool stereo, bool lef
 void SceneGraph::ReleaseRenderResources()
 {
     // What was published of this scene's resources goes with them.
-    if (DrawContext* drawing = InstalledDrawing(); drawing && shaderManager &&
-                                                   drawing->shaderManager == shaderManager) {
+    if (DrawContext* drawing = InstalledDrawing();
+        drawing && shaderManager && drawing->shaderManager == shaderManager) {
         drawing->shaderManager = nullptr;
         drawing->currentShader = nullptr;
         drawing->partialPropertyProgram = nullptr;
         drawing->shadersReady = false;
     }
-    if (DrawContext* drawing = InstalledDrawing(); drawing && partialPropertyBuffer &&
-                                                   drawing->offscreenTexture ==
-                                                       partialPropertyBuffer->colorTexture) {
+    if (DrawContext* drawing = InstalledDrawing();
+        drawing && partialPropertyBuffer &&
+        drawing->offscreenTexture == partialPropertyBuffer->colorTexture) {
         drawing->offscreenReady = false;
         drawing->offscreenTexture = 0;
     }

@@ -47,7 +47,8 @@ GLuint CreateShadowDepthTexture(int width, int height, GLint filter)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_R_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    if (GLEW_ARB_shadow_ambient) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FAIL_VALUE_ARB, 0.5f);
+    if (GLEW_ARB_shadow_ambient)
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FAIL_VALUE_ARB, 0.5f);
     glBindTexture(GL_TEXTURE_2D, 0);
     return texture;
 }
@@ -58,7 +59,8 @@ void View3D::LoadPrograms()
 {
     shaderManager = new cwc::glShaderManager;
     const auto load = [&](const char* vertex, const char* fragment) {
-        return shaderManager->LoadFromFile(ShaderPath(vertex).c_str(), ShaderPath(fragment).c_str());
+        return shaderManager->LoadFromFile(ShaderPath(vertex).c_str(),
+                                           ShaderPath(fragment).c_str());
     };
     cartoonProgram = load("STVertexShader.h", "STFragmentShaderForCartoon.h");
     mainProgram = load("STVertexShader.h", "STFragmentShader.h");
@@ -67,8 +69,8 @@ void View3D::LoadPrograms()
         overlay->kind = cwc::glShader::Overlay;
     }
     if (cwc::IsNonIntelRenderer())
-        partialPropertyProgram =
-            load("PartialPhysicalPropertyVertexShader.h", "PartialPhysicalPropertyFragmentShader.h");
+        partialPropertyProgram = load("PartialPhysicalPropertyVertexShader.h",
+                                      "PartialPhysicalPropertyFragmentShader.h");
     const struct {
         cwc::glShader* program;
         int id;

@@ -63,7 +63,8 @@ TEST_F(FontFolders, AFontPlantedInTheWorkingFolderIsNeverRead)
     const char* sample = "iiiiWWWW";
     const float wanted = AdvanceOf(expected, 20, sample);
     ASSERT_GT(wanted, 0.0f);
-    ASSERT_NE(AdvanceOf(kDejaVuMono, 20, sample), wanted) << "the planted font must tell itself apart";
+    ASSERT_NE(AdvanceOf(kDejaVuMono, 20, sample), wanted)
+        << "the planted font must tell itself apart";
 
     const struct {
         const char* what;

@@ -133,12 +133,13 @@ TEST_F(GlslState, WithoutGlslEveryLoadFailsWithItsMessageAndAddsNothing)
     cwc::glShaderManager manager;
     for (const Case& c : cases) {
         testing::internal::CaptureStdout();
-        cwc::glShader* program = manager.LoadFromFile(c.vertex.empty() ? nullptr : c.vertex.c_str(),
-                                                      c.fragment.c_str());
+        cwc::glShader* program =
+            manager.LoadFromFile(c.vertex.empty() ? nullptr : c.vertex.c_str(), c.fragment.c_str());
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(program, nullptr) << c.what;
         EXPECT_NE(out.find(c.printed), std::string::npos) << c.what << ": " << out;
-        EXPECT_NE(out.find("**ERROR: OpenGL Shading Language is NOT available!\n"), std::string::npos)
+        EXPECT_NE(out.find("**ERROR: OpenGL Shading Language is NOT available!\n"),
+                  std::string::npos)
             << c.what;
     }
     EXPECT_TRUE(manager.programs.empty());
@@ -177,7 +178,8 @@ TEST(IsNonIntelRenderer, AnyCaseOfIntelInTheVendorOrRendererCounts)
         const char* renderer;
         bool nonIntel;
     } cases[] = {
-        {"Mesa", "4.5 (Compatibility Profile) Mesa 22.3.6", "llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"Mesa", "4.5 (Compatibility Profile) Mesa 22.3.6", "llvmpipe (LLVM 15.0.6, 256 bits)",
+         true},
         {"Intel Open Source Technology Center", "3.0", "Mesa DRI", false},
         {"Mesa", "4.6", "Mesa INTEL(R) UHD Graphics 620", false},
         {"NVIDIA Corporation", "4.6 intel-free", "GeForce", true},

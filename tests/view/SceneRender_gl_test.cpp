@@ -33,7 +33,10 @@ using namespace Sartorine;
 namespace {
 int gQueries = 0;
 bool gCounting = false;
-template <typename F> F Next(const char* name) { return reinterpret_cast<F>(dlsym(RTLD_NEXT, name)); }
+template <typename F> F Next(const char* name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
 void Count()
 {
     if (gCounting) ++gQueries;
@@ -172,7 +175,8 @@ protected:
             ASSERT_TRUE(QFile::copy(shipped.filePath(f), app.filePath("Source/Shader/" + f)));
         QImage picture(8, 8, QImage::Format_RGB32);
         for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x) picture.setPixel(x, y, x < 4 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+            for (int x = 0; x < 8; ++x)
+                picture.setPixel(x, y, x < 4 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
         ASSERT_TRUE(picture.save(app.filePath("Model/Environment/img_3dwindow_bg_ZD4.png")));
         savedFolder = GetApplicationFolder();
         SetApplicationFolderForTests(app.path());
@@ -206,8 +210,8 @@ protected:
     }
     Light* AddLight(const Vector4& position, float ambient, float diffuse, bool shadows)
     {
-        auto* light = new Light(position, V(ambient, ambient, ambient, 1), V(diffuse, diffuse, diffuse, 1),
-                                V(0, 0, 0, 1), false, shadows);
+        auto* light = new Light(position, V(ambient, ambient, ambient, 1),
+                                V(diffuse, diffuse, diffuse, 1), V(0, 0, 0, 1), false, shadows);
         view->AddLight(light);
         light->UpdateWorldMatrix();
         return light;
@@ -221,7 +225,10 @@ protected:
         return gl.Grab();
     }
     // GL window coordinates, origin lower left.
-    static QColor At(const QImage& image, int x, int y) { return image.pixelColor(x, image.height() - 1 - y); }
+    static QColor At(const QImage& image, int x, int y)
+    {
+        return image.pixelColor(x, image.height() - 1 - y);
+    }
     int Uniform(cwc::glShader* program, const char* name)
     {
         GLint value = -99;
@@ -251,15 +258,16 @@ TEST_F(SceneRenderGL, FourProgramsLinkFromTheProgramFolderWithEveryUniformTheCod
     EXPECT_EQ(manager->programs.size(), 4u);
     EXPECT_EQ(manager->FindById(cwc::glShader::Main), view->mainProgram);
     EXPECT_EQ(manager->FindById(cwc::glShader::Cartoon), view->cartoonProgram);
-    EXPECT_EQ(manager->FindById(cwc::glShader::PartialPhysicalProperty), view->partialPropertyProgram);
+    EXPECT_EQ(manager->FindById(cwc::glShader::PartialPhysicalProperty),
+              view->partialPropertyProgram);
     EXPECT_EQ(view->currentProgram, view->mainProgram);
 
     using namespace cwc;
-    const std::vector<int> lit = {UniformUseLight,     UniformDoubleSided,      UniformTexture0,
-                                  UniformTexture1,     UniformTexture2,         UniformTexture3,
-                                  UniformShadowMap,    UniformShadowMapIndex,   UniformLightCount,
-                                  UniformShadowLightIndex, UniformUseNormal,    UniformNormalMapTexture,
-                                  UniformViewport};
+    const std::vector<int> lit = {
+        UniformUseLight,   UniformDoubleSided,      UniformTexture0,  UniformTexture1,
+        UniformTexture2,   UniformTexture3,         UniformShadowMap, UniformShadowMapIndex,
+        UniformLightCount, UniformShadowLightIndex, UniformUseNormal, UniformNormalMapTexture,
+        UniformViewport};
     std::vector<int> overlay = lit;
     overlay.push_back(UniformPositionOffset);
     const std::vector<int> property = {UniformTexture0, UniformTexture1, UniformUseBumpMap,
@@ -275,7 +283,8 @@ TEST_F(SceneRenderGL, FourProgramsLinkFromTheProgramFolderWithEveryUniformTheCod
         glShader* program = manager->FindById(p.id);
         ASSERT_NE(program, nullptr) << p.id;
         for (int slot : p.uniforms)
-            EXPECT_GE(program->LocationOf(slot), 0) << "program " << p.id << ": " << UniformName(slot);
+            EXPECT_GE(program->LocationOf(slot), 0)
+                << "program " << p.id << ": " << UniformName(slot);
     }
 
     // The shadow target: the largest framebuffer object, and a depth texture
@@ -306,15 +315,16 @@ TEST_F(SceneRenderGL, FourProgramsLinkFromTheProgramFolderWithEveryUniformTheCod
 TEST_F(SceneRenderGL, NoTwoSamplersShareAUnitWhateverTheUnitCount)
 {
     MakeView(true, true);
-    const char* const samplers[] = {"sTexture0", "sTexture1", "sTexture2", "sTexture3",
-                                    "shadowMap", "normalMapTexture"};
+    const char* const samplers[] = {"sTexture0", "sTexture1", "sTexture2",
+                                    "sTexture3", "shadowMap", "normalMapTexture"};
     for (int units : {4, 5, 6, 8}) {
         cwc::TextureUnitCount = units;
         view->SetUpPrograms();
         for (cwc::glShader* program : {view->mainProgram, view->cartoonProgram}) {
             std::set<int> used;
             for (const char* name : samplers) used.insert(Uniform(program, name));
-            EXPECT_EQ(used.size(), std::size(samplers)) << units << " units, program " << program->id;
+            EXPECT_EQ(used.size(), std::size(samplers))
+                << units << " units, program " << program->id;
             EXPECT_EQ(Uniform(program, "uShadowMapIndex"), units >= 5 ? units - 1 : -1) << units;
         }
     }
@@ -325,7 +335,8 @@ TEST_F(SceneRenderGL, TheMainProgramLightsAndTexturesAsTheFixedFunctionPipeline)
     // A lit face and a textured one, each once with and once without the
     // main program.
     GLuint texture = 0;
-    const unsigned char texels[] = {255, 128, 0, 255, 40, 200, 90, 255, 10, 20, 250, 255, 200, 200, 200, 255};
+    const unsigned char texels[] = {255, 128, 0,   255, 40,  200, 90,  255,
+                                    10,  20,  250, 255, 200, 200, 200, 255};
     const auto draw = [&](bool useShader, bool textured) {
         MakeView(useShader, false);
         AddLight(V(0.3f, 0.4f, 1.0f, 0.0f), 0.1f, 0.9f, false);
@@ -349,7 +360,8 @@ TEST_F(SceneRenderGL, TheMainProgramLightsAndTexturesAsTheFixedFunctionPipeline)
         const QImage shaded = draw(true, textured);
         int worst = 0;
         for (int y = 16; y < 48; ++y)
-            for (int x = 16; x < 48; ++x) worst = std::max(worst, Distance(At(fixed, x, y), At(shaded, x, y)));
+            for (int x = 16; x < 48; ++x)
+                worst = std::max(worst, Distance(At(fixed, x, y), At(shaded, x, y)));
         EXPECT_LE(worst, 3);
         // The face is lit, not the clear colour.
         EXPECT_GT(Distance(At(shaded, 20, 20), QColor(102, 102, 102)), 20);
@@ -437,7 +449,8 @@ TEST_F(SceneRenderGL, StereoDrawsRedAndCyanEyesWithoutTheBackground)
     const QImage image = Frame(true);
     const QColor grey(102, 102, 102);
     for (QPoint corner : {QPoint(1, 1), QPoint(62, 1), QPoint(1, 62), QPoint(62, 62)})
-        EXPECT_LE(Distance(At(image, corner.x(), corner.y()), grey), 3) << "clear colour, no background";
+        EXPECT_LE(Distance(At(image, corner.x(), corner.y()), grey), 3)
+            << "clear colour, no background";
     EXPECT_EQ(At(image, 32, 32), QColor(Qt::white)) << "both eyes see the middle";
     // Along the middle row: red only on one side, cyan only on the other.
     int redOnly = 0, cyanOnly = 0, redSide = 0, cyanSide = 0;
@@ -544,7 +557,9 @@ TEST(CopyPathShadowSize, TheLargestPowerOfTwoWithinTheSmallerSideUpTo1024)
 {
     const struct {
         int width, height, size;
-    } cases[] = {{1280, 1024, 1024}, {2000, 3000, 1024}, {800, 600, 512}, {64, 100, 64}, {63, 63, 32}, {0, 10, 1}};
+    } cases[] = {{1280, 1024, 1024}, {2000, 3000, 1024}, {800, 600, 512},
+                 {64, 100, 64},      {63, 63, 32},       {0, 10, 1}};
     for (const auto& c : cases)
-        EXPECT_EQ(SceneGraph::CopyPathShadowSize(c.width, c.height), c.size) << c.width << "x" << c.height;
+        EXPECT_EQ(SceneGraph::CopyPathShadowSize(c.width, c.height), c.size)
+            << c.width << "x" << c.height;
 }
