@@ -3,6 +3,8 @@
 
 #include "avatar/SkinController.h"
 
+#include "graphics/glShader.h"
+
 #include <algorithm>
 
 namespace Sartorine {
@@ -20,9 +22,7 @@ void SkinController::DrawSilhouette(bool outline, const Matrix4& view)
     glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_LINE_BIT | GL_CURRENT_BIT |
                  GL_TEXTURE_BIT);
     glDepthFunc(GL_LEQUAL);
-    GLint units = 1;
-    glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
-    for (GLint unit = std::min<GLint>(units, 8) - 1; unit >= 0; --unit) {
+    for (int unit = std::min(cwc::TextureUnitCount, 8) - 1; unit >= 0; --unit) {
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
         glDisable(GL_TEXTURE_2D);
     }

@@ -43,13 +43,6 @@ bool AreaToolActive() { return Drawing().IsParticleAreaTool(); }
 
 bool ShadingOn(cwc::glShader* program) { return program && program->CanSetUniforms(); }
 
-void SetUniform2f(cwc::glShader* program, const char* name, float a, float b)
-{
-    if (!ShadingOn(program)) return;
-    const int location = program->GetUniformLocation(name);
-    if (location != -1) glUniform2f(location, a, b);
-}
-
 // The thick lines whose bands lie on the pattern, in drawing order: the
 // first then second seam line of each of the garment's pairs that lies on
 // the pattern, then the pattern's own thick lines, then those of each of its
@@ -509,17 +502,18 @@ void PatternMatMesh::Draw(int pass, unsigned, bool textured, cwc::glShader* prog
     if (!BeginDraw(pass, textured)) return;
     const bool shading = ShadingOn(program);
     if (shading) {
-        if (Drawing().offscreenReady && Drawing().offscreenTexture) {
-            const int unit = std::max(0, cwc::TextureUnitCount - 2);
+        // The normal map needs a unit below the shadow map's and above the
+        // material ones; its mipmaps are built once per frame by the scene.
+        const int unit = cwc::NormalMapTextureUnit();
+        int width = 0, height = 0;
+        if (Drawing().offscreenReady && Drawing().offscreenTexture && unit >= 0 &&
+            Drawing().ViewportSize(width, height)) {
             program->SetUniform1i("bUseNormal", 1);
             program->SetUniform1i("normalMapTexture", unit);
-            GLint viewport[4] = {0, 0, 0, 0};
-            glGetIntegerv(GL_VIEWPORT, viewport);
-            SetUniform2f(program, "viewport", float(viewport[2]), float(viewport[3]));
+            program->SetUniform2f("viewport", float(width), float(height));
             glActiveTexture(GLenum(GL_TEXTURE0 + unit));
             glEnable(GL_TEXTURE_2D);
             glBindTexture(GL_TEXTURE_2D, Drawing().offscreenTexture);
-            glGenerateMipmapEXT(GL_TEXTURE_2D);
             glActiveTexture(GL_TEXTURE0);
         } else {
             program->SetUniform1i("bUseNormal", 0);

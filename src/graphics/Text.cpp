@@ -19,13 +19,15 @@ void Text::Init(const QString&, unsigned faceSize)
 {
     delete font;
     font = nullptr;
-    // The working folder first, as the program always did; then the system
-    // font folders and the program's own Model/ folder.
+    // Never the working folder: a file planted there would be parsed. The
+    // application folder, the system font folders, then the program's own
+    // Model/ folder.
+    const QString app = GetApplicationFolder();
     const QString candidates[] = {
-        QStringLiteral("nanumgothic.ttf"),
+        app + "nanumgothic.ttf",
         QStringLiteral("/usr/share/fonts/truetype/nanum/NanumGothic.ttf"),
-        GetApplicationFolder() + "Model/nanumgothic.ttf",
         QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
+        app + "Model/nanumgothic.ttf",
     };
     for (const QString& path : candidates) {
         delete font;
@@ -41,9 +43,13 @@ bool Text::HasError() const { return !font || font->Error() != 0; }
 
 namespace {
 
+// The shared fonts of the wide-text helpers: 15 and 12 points.
+constexpr int kWide2DFont = 2;
+constexpr int kWide3DFont = 1;
+
 // The caller's enable state and matrix survive the draw; the colour is the
 // current one at the raster position.
-template <typename Place> void DrawAt(FTFont* font, const char* text, Place place)
+template <typename Char, typename Place> void DrawAt(FTFont* font, const Char* text, Place place)
 {
     if (!font) return;
     glPushAttrib(GL_ENABLE_BIT);
@@ -65,6 +71,18 @@ void Text::DrawAt2D(const float position[2], const char* text)
 void Text::DrawAt3D(const float position[3], const char* text)
 {
     DrawAt(font, text, [&] { glRasterPos3fv(position); });
+}
+
+void DrawWideText2D(const float position[2], const wchar_t* text)
+{
+    DrawAt(SharedTextFonts()[kWide2DFont].font, text, [&] { glRasterPos2fv(position); });
+}
+
+void DrawWideText3D(const float position[3], const wchar_t* text)
+{
+    Text& shared = SharedTextFonts()[kWide3DFont];
+    if (shared.HasError()) return;
+    DrawAt(shared.font, text, [&] { glRasterPos3fv(position); });
 }
 
 Text* SharedTextFonts()

@@ -29,6 +29,10 @@ public:
 // The five shared fonts (sizes 10, 12, 15, 20, 30 once the document store is
 // initialised). They are destroyed before the font library they use.
 Text* SharedTextFonts();
+// Wide strings with the shared 15-point font at a 2D raster position, and
+// with the 12-point one at a 3D position (nothing when that font failed).
+void DrawWideText2D(const float position[2], const wchar_t* text);
+void DrawWideText3D(const float position[3], const wchar_t* text);
 constexpr int SharedTextFontCount = 5;
 
 } // namespace Sartorine

@@ -2,6 +2,7 @@
 
 #include "core/LengthUnit.h"
 #include "graphics/glShader.h"
+#include "scene/Camera.h"
 
 #include <QString>
 
@@ -11,16 +12,27 @@ namespace {
 const DrawContext defaultContext;
 // Constant-initialised, so the store may install its context from its own
 // static constructor whatever the order of initialisation.
-const DrawContext* installed = nullptr;
+DrawContext* installed = nullptr;
 } // namespace
 
-void SetDrawContext(const DrawContext* context) { installed = context; }
+void SetDrawContext(DrawContext* context) { installed = context; }
+
+DrawContext* InstalledDrawing() { return installed; }
 
 const DrawContext& Drawing() { return installed ? *installed : defaultContext; }
 
 bool DrawContext::ShadersInUse(const cwc::glShader* program) const
 {
     return program && shadersReady && program->linked;
+}
+
+bool DrawContext::ViewportSize(int& width, int& height) const
+{
+    const Camera* camera = GetCamera();
+    if (!camera) return false;
+    width = camera->viewport[2];
+    height = camera->viewport[3];
+    return true;
 }
 
 float DrawContext::ToDisplayUnit(float mm) const { return ConvertLengthUnit(mm, 4, displayUnit); }

@@ -36,6 +36,10 @@ struct DrawContext {
     unsigned sphereList = 0;
     cwc::glShaderManager* shaderManager = nullptr;
     cwc::glShader* currentShader = nullptr;
+    // The 3D view's property program (null when not loaded) and the window's
+    // sample count, published with the manager by the render set-up.
+    cwc::glShader* partialPropertyProgram = nullptr;
+    int sampleCount = 0;
     bool shadersReady = false;
     bool offscreenReady = false;
     unsigned offscreenTexture = 0;
@@ -69,6 +73,8 @@ struct DrawContext {
     static bool IsParticleAreaTool(int mode) { return mode >= 13 && mode <= 16; }
     bool IsParticleAreaTool() const { return IsParticleAreaTool(actionMode3D); }
     Camera* GetCamera() const { return findCamera ? findCamera() : nullptr; }
+    // The scene camera's viewport size; false without a camera.
+    bool ViewportSize(int& width, int& height) const;
     void RedrawViews() const
     {
         if (redrawViews) redrawViews();
@@ -76,7 +82,10 @@ struct DrawContext {
 };
 
 // Installs the context Drawing() answers; null puts the default back.
-void SetDrawContext(const DrawContext* context);
+void SetDrawContext(DrawContext* context);
 const DrawContext& Drawing();
+// The installed context, for the render set-up that publishes its
+// resources; null while none is installed.
+DrawContext* InstalledDrawing();
 
 } // namespace Sartorine

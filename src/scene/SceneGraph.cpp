@@ -87,6 +87,7 @@ SceneGraph::SceneGraph()
     camera = nullptr;
     CreateDefaultCamera();
     floorHeight = gLibrary.simulationProperties.solver.groundHeight - 0.1f;
+    dumpFolder = qEnvironmentVariable("VST_PROPERTY_DUMP_FOLDER");
 }
 
 SceneGraph::~SceneGraph()
@@ -100,6 +101,7 @@ SceneGraph::~SceneGraph()
     }
     if (backgroundTexture) backgroundTexture->MinusRefer();
     backgroundTexture = nullptr;
+    ReleaseRenderResources();
 }
 
 void SceneGraph::CreateDefaultCamera()

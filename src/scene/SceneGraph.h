@@ -17,7 +17,10 @@ class glShaderManager;
 namespace Sartorine {
 
 class Camera;
+class CPBuffer;
+class FramebufferObject;
 class Light;
+class PartialPhysicalPropertyHelper;
 class PatternEditor;
 class SceneGraph;
 class Texture;
@@ -62,25 +65,61 @@ public:
     // stops before anything is read.
     void LoadStartupProject(const QString& path, PatternEditor* editor);
 
+    // The steps of one frame (the 3D view's RenderScene calls them).
+    // Lights, the programs' uniforms, the opaque pass, the floor, the blended
+    // pass and the node extras, in that order.
+    void RenderMainPass(float width, float height, bool stereo, bool leftEye);
+    void DrawSceneObjects();
+    // Depth of the scene seen from the first shadow-casting light.
+    void RenderShadowMap();
+    // The shadow unit's texture matrix, from eye space to the shadow map;
+    // false without a shadow light.
+    bool SetupShadowTexture(bool stereo, bool leftEye);
+    void DrawBackground();
+    void DrawFloor();
+    void UpdateLightUniforms();
+    // Rebuilds the property buffer when the viewport size changed.
+    void UpdatePartialPropertyBuffer();
+    Light* FindShadowLight() const;
+    bool ShadowsDrawn() const { return viewShadow && shadowsActive != 0; }
+    // Uniforms of a lit program at the start of a frame and after set-up.
+    void SetUpProgramUniforms(cwc::glShader* program);
+    // The copy path's shadow map: the largest power of two within the
+    // smaller window side, at most 1024.
+    static int CopyPathShadowSize(int width, int height);
+
     Camera* camera = nullptr;
     int modeValue = 0;
     cwc::glShaderManager* shaderManager = nullptr; // owned
+    // The main or the cartoon program; null with shaders off.
     cwc::glShader* currentProgram = nullptr;
-    cwc::glShader* defaultProgram = nullptr;
-    cwc::glShader* secondProgram = nullptr;
-    cwc::glShader* overlayProgram = nullptr;
-    void* overlayObject = nullptr; // owned by the 3D view's overlay code
-    int overlayViewportWidth = 0;
-    int overlayViewportHeight = 0;
-    bool overlayNeedsFirstUse = true;
-    bool shadowsOn = false;
-    int shadowValue = 0;
-    bool shadowFlag = false;
-    int shadowTextureUnit = 0;
-    void* shadowFramebuffer = nullptr;
-    void* offscreenBuffer = nullptr;
+    cwc::glShader* mainProgram = nullptr;
+    cwc::glShader* cartoonProgram = nullptr;
+    cwc::glShader* partialPropertyProgram = nullptr;
+    PartialPhysicalPropertyHelper* partialPropertyBuffer = nullptr; // owned
+    int partialBufferWidth = 0;
+    int partialBufferHeight = 0;
+    int partialBufferBuilds = 0; // how often the buffer was (re)built
+    // The first property frame dumps the buffer, but only into a folder a
+    // debug setting names (VST_PROPERTY_DUMP_FOLDER); empty: never.
+    bool dumpPending = true;
+    QString dumpFolder;
+    bool viewShadow = false;
+    int shadowsActive = 0;
+    bool cartoon = false;
+    int shadowTextureUnit = 0;                      // the unit's index (0 = GL_TEXTURE0)
+    FramebufferObject* shadowFramebuffer = nullptr; // owned
+    CPBuffer* shadowPBuffer = nullptr;              // owned
+    unsigned shadowDepthTexture = 0;
     int shadowMapWidth = 1024;
     int shadowMapHeight = 1024;
+    int sampleCount = 0; // GL_SAMPLES of the window
+    // The framebuffer the frame draws into (the widget's), bound again after
+    // the offscreen passes.
+    int frameTarget = 0;
+    // The size of the frame being drawn; the copy path's shadow map fits it.
+    int frameWidth = 0;
+    int frameHeight = 0;
     Texture* backgroundTexture = nullptr; // one reference held
     float clearColor[4] = {0.4f, 0.4f, 0.4f, 1.0f};
     float secondColor[4] = {0.4f, 0.4f, 0.4f, 1.0f};
@@ -93,13 +132,19 @@ public:
     std::vector<int> sceneItemsD;
     std::vector<int> sceneItemsE;
     Transformer3D* root = nullptr;
-    bool flags[5] = {true, false, false, false, false}; // [1]: double-sided lighting
+    bool doubleSidedLighting = false;
+    // Set by the main window while it grabs a frame: alpha keeps its highest.
+    bool capturing = false;
     bool lightGizmosShown = false;
     float floorHeight = -0.1f;
     float floorHalfWidth = 10000.0f;
     float floorNearZ = 10000.0f;
     float floorFarZ = -10000.0f;
     int integers[2] = {1, 1};
+
+private:
+    // The programs, the offscreen targets and the shadow texture.
+    void ReleaseRenderResources();
 };
 
 // Avatar skin properties of the avatar property page, forwarded to the

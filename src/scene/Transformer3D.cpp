@@ -151,7 +151,7 @@ void Transformer3D::Draw(int pass, cwc::glShader* program)
     // A compiled list carries fixed-function drawing only.
     if (Drawing().ShadersInUse(program)) {
         glUseProgram(0);
-        cwc::CheckGLError(__FILE__, __LINE__);
+        CWC_CHECK_GL_CALL();
     }
     if (pass == 0 || pass == 2) glCallList(displayList);
     if (program) program->Use();
@@ -215,9 +215,7 @@ void Transformer3D::DrawContents(int pass, cwc::glShader* program, bool picking)
             glDisable(GL_TEXTURE_2D);
         }
         if (program) {
-            if (Drawing().ShadersInUse(program) &&
-                glGetUniformLocation(program->program, "bUseLight") != -1)
-                program->SetUniform1i("bUseLight", 0);
+            if (Drawing().ShadersInUse(program)) program->SetUniform1i(cwc::UniformUseLight, 0);
             cwc::EncodeTextureUnitsInFog(program, 0, nullptr);
         }
         glDisable(GL_LIGHTING);
@@ -237,9 +235,7 @@ void Transformer3D::DrawContents(int pass, cwc::glShader* program, bool picking)
             DrawMarker(10.0f);
         }
         glPopAttrib();
-        if (Drawing().ShadersInUse(program) &&
-            glGetUniformLocation(program->program, "bUseLight") != -1)
-            program->SetUniform1i("bUseLight", 1);
+        if (Drawing().ShadersInUse(program)) program->SetUniform1i(cwc::UniformUseLight, 1);
     }
     for (SceneObject* object : sceneObjects) {
         if (!object) continue;

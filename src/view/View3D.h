@@ -37,6 +37,18 @@ public:
     void ScheduleEndSnapshot(const QString& folder, int width, int height, float angle,
                              bool allAround, const QString& name, int extra1, int extra2);
     void SetAnimationRecording(bool on);
+    // Creates the GL resources of the scene once, with the view's GL context
+    // current: the programs (with "useShader"), the shadow target (with
+    // "viewShadow" too), the background and the unit-sphere list, and
+    // publishes them to the drawing code.
+    void InitRenderResources(bool useShader, bool viewShadow);
+    // The programs' samplers and start uniforms, for the unit count now
+    // published.
+    void SetUpPrograms();
+    // One frame of the scene into the bound framebuffer of that size, mono or
+    // red (left eye) and cyan (right eye).
+    void RenderScene(unsigned width, unsigned height, bool stereo);
+
     // The end of a painted frame: the tick may step again. A frame painted
     // while drawing is disabled drew nothing and sets nothing.
     void OnFramePainted();
@@ -77,6 +89,8 @@ protected:
 
 private:
     struct StageSink;
+    void LoadPrograms();
+    void ChooseShadowTarget();
     void WriteStatusTexts(double period);
 };
 

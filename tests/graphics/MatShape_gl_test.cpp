@@ -2,6 +2,7 @@
 
 #include "graphics/glShader.h"
 #include "pattern/pieces/Fabric.h"
+#include "scene/Camera.h"
 #include "pattern/pieces/PrintTexture.h"
 #include "pattern/seams/SeamLine.h"
 #include "pattern/seams/ThickRegion.h"
@@ -336,35 +337,56 @@ TEST_F(ShaderPassGL, FaceAlphaSharesTheLayersAndUniformsEndReset)
     EXPECT_EQ(gl.PixelAt(4, 4), QColor(Qt::black));
 }
 
+// The scene camera the drawing code reads the viewport of.
+static Camera& ViewCamera()
+{
+    static Camera* camera = new Camera;
+    return *camera;
+}
+
 TEST_F(ShaderPassGL, PatternDrawUsesTheScreenTextureOnlyWhenComplete)
 {
     MatShape* s = FrameTriangle(false, true);
     PatternOf(s);
     const int savedUnits = cwc::TextureUnitCount;
-    cwc::TextureUnitCount = 4;  // the screen texture takes the unit before the shadow map's
     const bool savedReady = gLibrary.offscreenReady;
     const unsigned savedTexture = gLibrary.offscreenTexture;
+    const auto savedFind = gLibrary.drawing.findCamera;
+    ViewCamera().viewport[2] = 40;
+    ViewCamera().viewport[3] = 30;
+    gLibrary.drawing.findCamera = [] { return &ViewCamera(); };
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);
-    for (bool ready : {false, true}) {
-        SCOPED_TRACE(ready);
-        gLibrary.offscreenReady = ready;
+    // The screen texture takes the unit before the shadow map's, and only
+    // where both stay clear of the four material units.
+    const struct {
+        int units;
+        bool ready;
+        int unit; // -1: not used
+    } cases[] = {{6, false, -1}, {6, true, 4}, {8, true, 6}, {5, true, -1}, {4, true, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.units << " units, ready " << c.ready);
+        cwc::TextureUnitCount = c.units;
+        gLibrary.offscreenReady = c.ready;
         gLibrary.offscreenTexture = texture;
         gl.BeginFrame();
         program.SetUniform1i("bUseNormal", 5);
+        program.SetUniform1i("normalMapTexture", 0);
+        program.SetUniform2f("viewport", 0.0f, 0.0f);
         s->Draw(PassOpaque, &program);
         glFinish();
         // Set back after the draw either way.
         EXPECT_EQ(IntUniform("bUseNormal"), 0);
         float viewport[2] = {0, 0};
         glGetUniformfv(program.program, glGetUniformLocation(program.program, "viewport"), viewport);
-        EXPECT_EQ(viewport[0], ready ? float(gl.Width()) : 0.0f);
-        EXPECT_EQ(IntUniform("normalMapTexture"), ready ? 2 : 0);
+        EXPECT_EQ(viewport[0], c.unit >= 0 ? 40.0f : 0.0f) << "the camera's viewport";
+        EXPECT_EQ(IntUniform("normalMapTexture"), c.unit >= 0 ? c.unit : 0);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
+    gLibrary.drawing.findCamera = savedFind;
     gLibrary.offscreenReady = savedReady;
     gLibrary.offscreenTexture = savedTexture;
     cwc::TextureUnitCount = savedUnits;

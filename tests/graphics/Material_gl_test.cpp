@@ -342,7 +342,7 @@ TEST_F(MaterialDrawing, ProgramsLearnTheKindsOfTheBoundUnits)
     }
 }
 
-TEST_F(MaterialDrawing, NineTexturesBindUnitsZeroToEightAndPassEightKinds)
+TEST_F(MaterialDrawing, NineTexturesBindUnitsZeroToEightAndPassFiveKinds)
 {
     Material m;
     const int types[] = {0, 1, 2, 3, 6, 0, 1, 2, 3, 6};
@@ -351,8 +351,9 @@ TEST_F(MaterialDrawing, NineTexturesBindUnitsZeroToEightAndPassEightKinds)
     const State s = ApplyAndRead(m, 0, false, true, &shader);
     for (int i = 0; i < 9; ++i) EXPECT_EQ(s.bound[i], NameOf(listed[i])) << "unit " << i;
     EXPECT_EQ(s.bound[9], 0) << "the walk stops after unit 8";
-    // Digits 9 - kind for units 0..7: kinds 0 2 1 3 4 0 2 1.
-    const float digits[] = {9, 7, 8, 6, 5, 9, 7, 8};
+    // Digits 9 - kind for units 0..4: kinds 0 2 1 3 4; a sixth digit would
+    // carry into the fifth's.
+    const float digits[] = {9, 7, 8, 6, 5};
     float expected = 9.0f, place = 100000.0f;
     for (float d : digits) {
         expected += place * d;

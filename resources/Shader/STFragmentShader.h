@@ -1,0 +1,165 @@
+#version 120
+// Fragment stage of the main program: the fixed-function lighting formula per
+// fragment for "uLightCount" lights (directional and point), two-sided on
+// request, the material textures by the kinds packed into the fog end, the
+// shadow of one light and the property buffer as a normal map. Unlit drawing
+// keeps the vertex colour; an unlit fragment of alpha 0 (the floor) shows
+// only the shadow that falls on it, as darkness with alpha.
+
+// Number of bands the diffuse and specular terms are cut into; 0: smooth.
+#define LIGHT_BANDS 0
+
+uniform int bUseLight;
+uniform int bUseDoubleSidedLighting;
+uniform sampler2D sTexture0;
+uniform sampler2D sTexture1;
+uniform sampler2D sTexture2;
+uniform sampler2D sTexture3;
+uniform sampler2DShadow shadowMap;
+uniform int uShadowMapIndex;
+uniform int uLightCount;
+uniform int uShadowLightIndex;
+uniform int bUseNormal;
+uniform sampler2D normalMapTexture;
+uniform vec2 viewport;
+
+varying vec3 vEyePosition;
+varying vec3 vEyeNormal;
+varying vec4 vShadowCoord;
+
+// How much light a full shadow takes away.
+const float kShadowDarkness = 0.5;
+
+// Texture kind codes of the material drawing.
+const int kColour = 0;
+const int kAmbient = 1;
+const int kDiffuse = 2;
+const int kSpecular = 3;
+const int kOpacity = 4;
+
+// The kind on the unit whose digit sits at place (100000 for unit 0), -1
+// for none: each digit is 9 - kind, 0 for a unit without a known kind.
+int KindAt(float place)
+{
+    float digit = mod(floor(gl_Fog.end / place + 0.001), 10.0);
+    return digit < 0.5 ? -1 : 9 - int(digit + 0.5);
+}
+
+float Band(float value)
+{
+#if LIGHT_BANDS > 0
+    return floor(value * float(LIGHT_BANDS) + 0.5) / float(LIGHT_BANDS);
+#else
+    return value;
+#endif
+}
+
+// 1 lit by the shadow light, down to 1 - darkness in its full shadow.
+float ShadowFactor()
+{
+    if (uShadowMapIndex < 0 || vShadowCoord.q <= 0.0) return 1.0;
+    float visible = shadow2DProj(shadowMap, vShadowCoord).r;
+    return 1.0 - kShadowDarkness * (1.0 - visible);
+}
+
+struct Material {
+    vec4 emission;
+    vec4 ambient;
+    vec4 diffuse;
+    vec4 specular;
+    float shininess;
+};
+
+Material FaceMaterial(bool back)
+{
+    Material m;
+    if (back) {
+        m.emission = gl_BackMaterial.emission;
+        m.ambient = gl_BackMaterial.ambient;
+        m.diffuse = gl_BackMaterial.diffuse;
+        m.specular = gl_BackMaterial.specular;
+        m.shininess = gl_BackMaterial.shininess;
+    } else {
+        m.emission = gl_FrontMaterial.emission;
+        m.ambient = gl_FrontMaterial.ambient;
+        m.diffuse = gl_FrontMaterial.diffuse;
+        m.specular = gl_FrontMaterial.specular;
+        m.shininess = gl_FrontMaterial.shininess;
+    }
+    return m;
+}
+
+void ApplyTexture(sampler2D unit, vec2 uv, int kind, bool imageAlpha, inout Material m,
+                  inout vec4 modulate)
+{
+    if (kind < 0) return;
+    vec4 t = texture2D(unit, uv);
+    if (kind == kColour) modulate *= imageAlpha ? t : vec4(t.rgb, 1.0);
+    else if (kind == kAmbient) m.ambient *= t;
+    else if (kind == kDiffuse) m.diffuse.rgb *= t.rgb;
+    else if (kind == kSpecular) m.specular *= t;
+    else if (kind == kOpacity) modulate.a *= dot(t.rgb, vec3(0.299, 0.587, 0.114)) * t.a;
+}
+
+void main()
+{
+    float shadow = ShadowFactor();
+    if (bUseLight == 0) {
+        vec4 colour = gl_Color;
+        if (colour.a <= 0.0) colour = vec4(0.0, 0.0, 0.0, 1.0 - shadow);
+        gl_FragColor = colour;
+        return;
+    }
+
+    bool back = bUseDoubleSidedLighting == 1 && !gl_FrontFacing;
+    vec3 n = normalize(vEyeNormal);
+    if (bUseNormal == 1) {
+        vec4 p = texture2D(normalMapTexture, gl_FragCoord.xy / viewport);
+        if (p.a > 0.0) n = normalize(mix(n, p.rgb * 2.0 - 1.0, p.a));
+    }
+    if (back) n = -n;
+
+    Material m = FaceMaterial(back);
+    // The material drawing sets the flag for transparent materials: only
+    // they let the colour image's alpha through.
+    bool imageAlpha = gl_Fog.start > 0.5;
+    vec4 modulate = vec4(1.0);
+    ApplyTexture(sTexture0, gl_TexCoord[0].st, KindAt(100000.0), imageAlpha, m, modulate);
+    ApplyTexture(sTexture1, gl_TexCoord[1].st, KindAt(10000.0), imageAlpha, m, modulate);
+    ApplyTexture(sTexture2, gl_TexCoord[2].st, KindAt(1000.0), imageAlpha, m, modulate);
+    ApplyTexture(sTexture3, gl_TexCoord[3].st, KindAt(100.0), imageAlpha, m, modulate);
+
+    vec4 ambient = gl_LightModel.ambient;
+    vec4 diffuse = vec4(0.0);
+    vec4 specular = vec4(0.0);
+    for (int i = 0; i < gl_MaxLights; ++i) {
+        if (i >= uLightCount) break;
+        vec4 position = gl_LightSource[i].position;
+        vec3 l;
+        float attenuation = 1.0;
+        if (position.w == 0.0) {
+            l = normalize(position.xyz);
+        } else {
+            vec3 d = position.xyz / position.w - vEyePosition;
+            float distance = length(d);
+            l = d / distance;
+            attenuation = 1.0 / (gl_LightSource[i].constantAttenuation +
+                                 gl_LightSource[i].linearAttenuation * distance +
+                                 gl_LightSource[i].quadraticAttenuation * distance * distance);
+        }
+        float lit = i == uShadowLightIndex ? shadow : 1.0;
+        float nl = max(dot(n, l), 0.0);
+        ambient += attenuation * gl_LightSource[i].ambient;
+        diffuse += attenuation * lit * Band(nl) * gl_LightSource[i].diffuse;
+        if (nl > 0.0) {
+            vec3 h = normalize(l + vec3(0.0, 0.0, 1.0));
+            float nh = max(dot(n, h), 0.0);
+            float shine = m.shininess > 0.0 ? pow(nh, m.shininess) : 1.0;
+            specular += attenuation * lit * Band(shine) * gl_LightSource[i].specular;
+        }
+    }
+    vec4 colour = m.emission + m.ambient * ambient + m.diffuse * diffuse + m.specular * specular;
+    colour = clamp(colour, 0.0, 1.0);
+    colour.a = m.diffuse.a;
+    gl_FragColor = colour * modulate;
+}

@@ -1,0 +1,11 @@
+#include "graphics/CPBuffer.h"
+
+namespace Sartorine {
+
+bool CPBuffer::Create(int, int)
+{
+    created = false;
+    return false;
+}
+
+} // namespace Sartorine

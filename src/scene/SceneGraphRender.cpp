@@ -1,0 +1,411 @@
+// The scene's render passes of one frame: shadow map, background, the
+// partial physical property pass, lights, opaque and blended objects, floor
+// and extras; and the release of the render resources.
+#include <GL/glew.h>
+
+#include "scene/SceneGraph.h"
+
+#include "graphics/CPBuffer.h"
+#include "graphics/FramebufferObject.h"
+#include "graphics/PartialPhysicalPropertyHelper.h"
+#include "graphics/Texture.h"
+#include "graphics/glShader.h"
+#include "scene/Camera.h"
+#include "scene/DrawContext.h"
+#include "scene/Light.h"
+#include "scene/Transformer3D.h"
+
+#include <GL/glu.h>
+
+#include <QDir>
+
+namespace Sartorine {
+
+namespace {
+
+// Draw pass codes of the scene nodes.
+constexpr int kBlendedPass = 1;
+constexpr int kOpaquePass = 2;
+constexpr int kShadowPass = 3;
+constexpr int kPropertyPass = 4;
+
+// The shadow camera's box about the avatar, millimetres.
+constexpr double kShadowHalfExtent = 1500.0;
+constexpr double kShadowNear = 2000.0;
+constexpr double kShadowFar = 7000.0;
+constexpr int kLargestCopyShadow = 1024;
+
+Vector3 SceneCentre()
+{
+    Vector3 centre(0.0f, 0.0f, 0.0f);
+    if (Drawing().avatarCentre) Drawing().avatarCentre(centre);
+    return centre;
+}
+
+// The light's box and look-at onto the current matrix.
+void MultShadowView(const Light& light)
+{
+    const Vector3 c = SceneCentre();
+    const float* w = light.worldMatrix.Data();
+    glOrtho(-kShadowHalfExtent, kShadowHalfExtent, -kShadowHalfExtent, kShadowHalfExtent,
+            kShadowNear, kShadowFar);
+    gluLookAt(c.x + w[12], c.y + w[13], c.z + w[14], c.x, c.y, c.z, 0.0, 1.0, 0.0);
+}
+
+// Lights are direct children of the root: one walk serves both the lights
+// and the shadow light.
+template <typename Visit> void ForEachOnLight(Transformer3D* root, Visit visit)
+{
+    if (!root) return;
+    for (Transformer* child : root->children) {
+        if (!child || child->kind != KindLight) continue;
+        auto* light = static_cast<Light*>(child);
+        if (light->enabled) visit(*light);
+    }
+}
+
+} // namespace
+
+int SceneGraph::CopyPathShadowSize(int width, int height)
+{
+    const int side = std::min(width, height);
+    int size = 1;
+    while (size * 2 <= side && size * 2 <= kLargestCopyShadow) size *= 2;
+    return side >= 1 ? size : 1;
+}
+
+Light* SceneGraph::FindShadowLight() const
+{
+    Light* found = nullptr;
+    ForEachOnLight(root, [&](Light& light) {
+        if (!found && light.castsShadow) found = &light;
+    });
+    return found;
+}
+
+void SceneGraph::SetUpProgramUniforms(cwc::glShader* program)
+{
+    if (!program) return;
+    program->SetUniform1i(cwc::UniformUseLight, 1);
+    program->SetUniform1i(cwc::UniformDoubleSided, doubleSidedLighting ? 1 : 0);
+    cwc::EncodeTextureUnitsInFog(program, 0, nullptr);
+    program->SetShadowMapUniforms(ShadowsDrawn());
+}
+
+void SceneGraph::UpdateLightUniforms()
+{
+    int applied = 0;
+    int shadowIndex = -1;
+    // The shadow pass looks from the first shadow-casting light, so the
+    // shaders darken by that one.
+    ForEachOnLight(root, [&](Light& light) {
+        if (shadowIndex < 0 && light.castsShadow) shadowIndex = applied;
+        light.Apply(applied++);
+    });
+    if (currentProgram) {
+        currentProgram->SetUniform1i(cwc::UniformLightCount, applied);
+        currentProgram->SetUniform1i(cwc::UniformShadowLightIndex, shadowIndex);
+    }
+}
+
+void SceneGraph::DrawFloor()
+{
+    if (!floorShown) return;
+    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glBegin(GL_QUADS);
+    glColor4f(1.0f, 1.0f, 1.0f, 0.0f);
+    glNormal3f(0.0f, 1.0f, 0.0f);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(-floorHalfWidth, floorHeight, floorNearZ);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(floorHalfWidth, floorHeight, floorNearZ);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex3f(floorHalfWidth, floorHeight, floorFarZ);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex3f(-floorHalfWidth, floorHeight, floorFarZ);
+    glEnd();
+    glPopAttrib();
+}
+
+void SceneGraph::DrawBackground()
+{
+    if (!backgroundShown || !camera) return;
+    glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_LIGHTING);
+    if (backgroundTexture) {
+        glEnable(GL_TEXTURE_2D);
+        backgroundTexture->Bind(0, nullptr);
+    } else {
+        glDisable(GL_TEXTURE_2D);
+    }
+    float left = -camera->halfWidth, right = camera->halfWidth;
+    float bottom = -camera->halfHeight, top = camera->halfHeight;
+    if (camera->projectionMode == ProjectionFrustum) {
+        left = camera->frustumLeft;
+        right = camera->frustumRight;
+        bottom = camera->frustumBottom;
+        top = camera->frustumTop;
+    }
+    const float z = -(camera->nearDistance + 0.0001f);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(left, bottom, z);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(right, bottom, z);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex3f(right, top, z);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex3f(left, top, z);
+    glEnd();
+    glPopAttrib();
+}
+
+void SceneGraph::RenderShadowMap()
+{
+    const Light* light = FindShadowLight();
+    if (!light) return;
+    const bool pbuffer = !shadowFramebuffer && shadowPBuffer && shadowPBuffer->created;
+    if (!shadowFramebuffer && !pbuffer && frameWidth > 0 && frameHeight > 0) {
+        // The copy path reads the window's depth: the map must fit in it.
+        const int size = CopyPathShadowSize(frameWidth, frameHeight);
+        if (size != shadowMapWidth || size != shadowMapHeight) {
+            shadowMapWidth = shadowMapHeight = size;
+            glBindTexture(GL_TEXTURE_2D, shadowDepthTexture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, size, size, 0, GL_DEPTH_COMPONENT,
+                         GL_FLOAT, nullptr);
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
+    }
+    if (shadowFramebuffer)
+        shadowFramebuffer->Bind();
+    else if (pbuffer)
+        shadowPBuffer->MakeCurrent();
+
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT | GL_POLYGON_BIT | GL_VIEWPORT_BIT |
+                 GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.1f);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.5f, 10.0f);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_TRUE);
+    glClearDepth(1.0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+
+    glViewport(0, 0, shadowMapWidth, shadowMapHeight);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-kShadowHalfExtent, kShadowHalfExtent, -kShadowHalfExtent, kShadowHalfExtent,
+            kShadowNear, kShadowFar);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    const Vector3 c = SceneCentre();
+    const float* w = light->worldMatrix.Data();
+    gluLookAt(c.x + w[12], c.y + w[13], c.z + w[14], c.x, c.y, c.z, 0.0, 1.0, 0.0);
+
+    DrawFloor();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    root->Draw(kShadowPass, nullptr);
+
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glPopAttrib();
+
+    if (shadowFramebuffer) {
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, GLuint(frameTarget));
+    } else if (pbuffer) {
+        shadowPBuffer->RestoreCurrent();
+    } else {
+        glActiveTexture(GLenum(GL_TEXTURE0 + shadowTextureUnit));
+        glBindTexture(GL_TEXTURE_2D, shadowDepthTexture);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, shadowMapWidth, shadowMapHeight);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    cwc::CheckGLError(__FILE__, __LINE__);
+}
+
+bool SceneGraph::SetupShadowTexture(bool stereo, bool leftEye)
+{
+    const Light* light = FindShadowLight();
+    if (!light || !camera) return false;
+    glActiveTexture(GLenum(GL_TEXTURE0 + shadowTextureUnit));
+    const float planes[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    const GLenum coords[4] = {GL_S, GL_T, GL_R, GL_Q};
+    const GLenum generate[4] = {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R,
+                                GL_TEXTURE_GEN_Q};
+    for (int i = 0; i < 4; ++i) {
+        glTexGeni(coords[i], GL_TEXTURE_GEN_MODE, GL_EYE_LINEAR);
+        glTexGenfv(coords[i], GL_EYE_PLANE, planes[i]);
+        glEnable(generate[i]);
+    }
+    glEnable(GL_TEXTURE_2D);
+
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glTranslatef(0.5f, 0.5f, 0.5f);
+    glScalef(0.5f, 0.5f, 0.5f);
+    MultShadowView(*light);
+    const Matrix4 cameraToWorld = stereo ? camera->GetEyeView(leftEye) : camera->GetCameraToWorld();
+    glMultMatrixf(cameraToWorld.Data());
+    glMatrixMode(GL_MODELVIEW);
+
+    glBindTexture(GL_TEXTURE_2D, shadowDepthTexture);
+    if (shadowPBuffer && shadowPBuffer->created) shadowPBuffer->BindDepthTexture();
+    glActiveTexture(GL_TEXTURE0);
+    return true;
+}
+
+void SceneGraph::UpdatePartialPropertyBuffer()
+{
+    auto publish = [this] {
+        if (DrawContext* drawing = InstalledDrawing()) {
+            drawing->offscreenReady = partialPropertyBuffer && partialPropertyBuffer->complete;
+            drawing->offscreenTexture =
+                partialPropertyBuffer ? partialPropertyBuffer->colorTexture : 0;
+        }
+    };
+    if (!partialPropertyProgram) {
+        if (partialPropertyBuffer) partialPropertyBuffer->complete = false;
+        publish();
+        return;
+    }
+    if (!camera) return;
+    const int width = camera->viewport[2];
+    const int height = camera->viewport[3];
+    if (partialPropertyBuffer && width == partialBufferWidth && height == partialBufferHeight)
+        return;
+    partialBufferWidth = width;
+    partialBufferHeight = height;
+    delete partialPropertyBuffer;
+    partialPropertyBuffer = new PartialPhysicalPropertyHelper(width, height, 1, sampleCount, true);
+    ++partialBufferBuilds;
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, GLuint(frameTarget));
+    publish();
+}
+
+void SceneGraph::DrawSceneObjects()
+{
+    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
+    cwc::glShader* program = currentProgram;
+    if (program) {
+        program->Use();
+        SetUpProgramUniforms(program);
+    }
+    UpdateLightUniforms();
+    root->Draw(kOpaquePass, program);
+    if (program) {
+        program->SetUniform1i(cwc::UniformUseLight, 0);
+        cwc::EncodeTextureUnitsInFog(program, 0, nullptr);
+    }
+    DrawFloor();
+    if (program) program->SetUniform1i(cwc::UniformUseLight, 1);
+    glPushAttrib(GL_DEPTH_BUFFER_BIT);
+    glDepthMask(GL_FALSE);
+    root->Draw(kBlendedPass, program);
+    glPopAttrib();
+    if (program) program->Disable();
+    root->DrawWithMatrix(cartoon, camera ? &camera->localMatrix : nullptr, program != nullptr);
+    glPopAttrib();
+}
+
+void SceneGraph::RenderMainPass(float width, float height, bool stereo, bool leftEye)
+{
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT);
+    if (stereo) {
+        if (leftEye)
+            glColorMask(GL_TRUE, GL_FALSE, GL_FALSE, GL_TRUE);
+        else
+            glColorMask(GL_FALSE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+    camera->SetViewport(0, 0, int(width), int(height));
+    camera->ApplyProjection(true);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    if (ShadowsDrawn()) SetupShadowTexture(stereo, leftEye);
+    camera->ApplyViewMatrix(stereo, leftEye, true);
+    UpdatePartialPropertyBuffer();
+
+    PartialPhysicalPropertyHelper* buffer = partialPropertyBuffer;
+    if (buffer && buffer->complete && partialPropertyProgram) {
+        partialPropertyProgram->Use();
+        buffer->BindForDrawing();
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE);
+        glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
+        root->Draw(kPropertyPass, partialPropertyProgram);
+        glPopAttrib();
+        buffer->Resolve();
+        partialPropertyProgram->Disable();
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ZERO);
+        // The pattern meshes sample the buffer as a mipmapped normal map:
+        // built once per frame, not per draw.
+        glBindTexture(GL_TEXTURE_2D, buffer->colorTexture);
+        glGenerateMipmapEXT(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, GLuint(frameTarget));
+        glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+        if (dumpPending && !dumpFolder.isEmpty()) {
+            buffer->SaveToImage(QDir(dumpFolder).filePath(QStringLiteral("test.png")));
+            glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, GLuint(frameTarget));
+            dumpPending = false;
+        }
+        cwc::CheckGLError(__FILE__, __LINE__);
+    }
+
+    DrawSceneObjects();
+    cwc::CheckGLError(__FILE__, __LINE__);
+
+    if (ShadowsDrawn()) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + shadowTextureUnit));
+        glDisable(GL_TEXTURE_2D);
+        if (shadowPBuffer && shadowPBuffer->created) shadowPBuffer->ReleaseDepthTexture();
+        glActiveTexture(GL_TEXTURE0);
+    }
+    glPopAttrib();
+}
+
+void SceneGraph::ReleaseRenderResources()
+{
+    // What was published of this scene's resources goes with them.
+    if (DrawContext* drawing = InstalledDrawing();
+        drawing && shaderManager && drawing->shaderManager == shaderManager) {
+        drawing->shaderManager = nullptr;
+        drawing->currentShader = nullptr;
+        drawing->partialPropertyProgram = nullptr;
+        drawing->shadersReady = false;
+    }
+    if (DrawContext* drawing = InstalledDrawing();
+        drawing && partialPropertyBuffer &&
+        drawing->offscreenTexture == partialPropertyBuffer->colorTexture) {
+        drawing->offscreenReady = false;
+        drawing->offscreenTexture = 0;
+    }
+    delete shaderManager;
+    shaderManager = nullptr;
+    currentProgram = mainProgram = cartoonProgram = partialPropertyProgram = nullptr;
+    delete shadowFramebuffer;
+    shadowFramebuffer = nullptr;
+    delete shadowPBuffer;
+    shadowPBuffer = nullptr;
+    delete partialPropertyBuffer;
+    partialPropertyBuffer = nullptr;
+    if (shadowDepthTexture != 0) glDeleteTextures(1, &shadowDepthTexture);
+    shadowDepthTexture = 0;
+}
+
+} // namespace Sartorine

@@ -1,0 +1,565 @@
+// Frames of a small scene drawn by the 3D view on a real framebuffer, with
+// the shipped GLSL programs and without them, judged by their pixels.
+#include <GL/glew.h>
+
+#include "core/Utility.h"
+#include "document/Library.h"
+#include "graphics/PartialPhysicalPropertyHelper.h"
+#include "graphics/glShader.h"
+#include "scene/Camera.h"
+#include "scene/Light.h"
+#include "scene/Transformer3D.h"
+#include "support/GLTestContext.h"
+#include "support/TestData.h"
+#include "view/View3D.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <memory>
+#include <set>
+
+using namespace Sartorine;
+
+// Every call of the GL's state queries made while counting is on, through
+// definitions that take the library's place in this executable.
+namespace {
+int gQueries = 0;
+bool gCounting = false;
+template <typename F> F Next(const char* name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+void Count()
+{
+    if (gCounting) ++gQueries;
+}
+} // namespace
+
+extern "C" {
+void glGetIntegerv(GLenum name, GLint* out)
+{
+    static const auto next = Next<void (*)(GLenum, GLint*)>("glGetIntegerv");
+    Count();
+    next(name, out);
+}
+void glGetFloatv(GLenum name, GLfloat* out)
+{
+    static const auto next = Next<void (*)(GLenum, GLfloat*)>("glGetFloatv");
+    Count();
+    next(name, out);
+}
+void glGetBooleanv(GLenum name, GLboolean* out)
+{
+    static const auto next = Next<void (*)(GLenum, GLboolean*)>("glGetBooleanv");
+    Count();
+    next(name, out);
+}
+GLboolean glIsEnabled(GLenum cap)
+{
+    static const auto next = Next<GLboolean (*)(GLenum)>("glIsEnabled");
+    Count();
+    return next(cap);
+}
+GLenum glGetError()
+{
+    static const auto next = Next<GLenum (*)()>("glGetError");
+    Count();
+    return next();
+}
+}
+
+namespace {
+
+PFNGLGETUNIFORMLOCATIONPROC gNextUniformLocation = nullptr;
+GLint GLAPIENTRY CountedUniformLocation(GLuint program, const GLchar* name)
+{
+    Count();
+    return gNextUniformLocation(program, name);
+}
+
+constexpr int kSize = 64;
+
+class TestView : public View3D {
+public:
+    void RequestRedraw(bool) override {}
+};
+
+// An axis-aligned box about its node's origin, drawn in the opaque and the
+// shadow pass with its own material; optionally textured on unit 0.
+class Box : public SceneObject {
+public:
+    void Draw(int pass, cwc::glShader* program) override
+    {
+        if (pass != 2 && pass != 3) return;
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+        const float none[4] = {0, 0, 0, 1};
+        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, none);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, none);
+        if (texture && pass == 2) {
+            glActiveTexture(GL_TEXTURE0);
+            glEnable(GL_TEXTURE_2D);
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+            const int kinds[] = {0};
+            if (program) cwc::EncodeTextureUnitsInFog(program, 1, kinds);
+        }
+        const float h = half;
+        const struct {
+            float n[3];
+            float v[4][3];
+        } faces[] = {
+            {{0, 0, 1}, {{-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}}},
+            {{0, 0, -1}, {{h, -h, -h}, {-h, -h, -h}, {-h, h, -h}, {h, h, -h}}},
+            {{1, 0, 0}, {{h, -h, h}, {h, -h, -h}, {h, h, -h}, {h, h, h}}},
+            {{-1, 0, 0}, {{-h, -h, -h}, {-h, -h, h}, {-h, h, h}, {-h, h, -h}}},
+            {{0, 1, 0}, {{-h, h, h}, {h, h, h}, {h, h, -h}, {-h, h, -h}}},
+            {{0, -1, 0}, {{-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}}},
+        };
+        const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        glBegin(GL_QUADS);
+        for (const auto& f : faces) {
+            glNormal3fv(f.n);
+            for (int i = 0; i < 4; ++i) {
+                glTexCoord2fv(uv[i]);
+                glVertex3fv(f.v[i]);
+            }
+        }
+        glEnd();
+        if (texture && pass == 2) {
+            glDisable(GL_TEXTURE_2D);
+            if (program) cwc::EncodeTextureUnitsInFog(program, 0, nullptr);
+        }
+    }
+
+    float half = 200.0f;
+    float ambient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+    float diffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+    GLuint texture = 0;
+};
+
+int Distance(const QColor& a, const QColor& b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                     std::abs(a.blue() - b.blue())});
+}
+
+Vector4 V(float x, float y, float z, float w) { return {x, y, z, w}; }
+
+class SceneRenderGL : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
+        gl.MakeCurrent();
+        savedGlsl = cwc::GlslAvailable;
+        savedInit = cwc::GlExtensionsInitialised;
+        savedUnits = cwc::TextureUnitCount;
+        gLibrary.Initialize();
+        // The program folder: the shipped shaders where the view reads them
+        // and a background picture, red on the left and blue on the right.
+        ASSERT_TRUE(QDir(app.path()).mkpath("Source/Shader"));
+        ASSERT_TRUE(QDir(app.path()).mkpath("Model/Environment"));
+        const QDir shipped(VstTest::ResourcesDir() + "/Shader");
+        const QStringList files = shipped.entryList(QDir::Files);
+        ASSERT_EQ(files.size(), 7) << shipped.path().toStdString();
+        for (const QString& f : files)
+            ASSERT_TRUE(QFile::copy(shipped.filePath(f), app.filePath("Source/Shader/" + f)));
+        QImage picture(8, 8, QImage::Format_RGB32);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                picture.setPixel(x, y, x < 4 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+        ASSERT_TRUE(picture.save(app.filePath("Model/Environment/img_3dwindow_bg_ZD4.png")));
+        savedFolder = GetApplicationFolder();
+        SetApplicationFolderForTests(app.path());
+    }
+    void TearDown() override
+    {
+        view.reset();
+        SetApplicationFolderForTests(savedFolder);
+        gLibrary.ClearAll();
+        cwc::GlslAvailable = savedGlsl;
+        cwc::GlExtensionsInitialised = savedInit;
+        cwc::TextureUnitCount = savedUnits;
+        glUseProgram(0);
+    }
+
+    // A view of a box at the origin, seen from the front at 3000 mm, lit by
+    // one directional light from the eye's side.
+    void MakeView(bool useShader, bool viewShadow)
+    {
+        gl.BeginFrame();
+        view = std::make_unique<TestView>();
+        view->InitRenderResources(useShader, viewShadow);
+        view->camera->SetEyePosition(Vector3(0.0f, 0.0f, 3000.0f));
+        view->camera->SetOrientation(Vector3(0.0f, 1.0f, 0.0f), 0.0f);
+        view->camera->UpdateWorldMatrix();
+        node = new Transformer3D(QStringLiteral("box"));
+        node->AddSceneObject(&box);
+        view->root->AddChild(node);
+        view->floorShown = false;
+        view->backgroundShown = false;
+    }
+    Light* AddLight(const Vector4& position, float ambient, float diffuse, bool shadows)
+    {
+        auto* light = new Light(position, V(ambient, ambient, ambient, 1),
+                                V(diffuse, diffuse, diffuse, 1), V(0, 0, 0, 1), false, shadows);
+        view->AddLight(light);
+        light->UpdateWorldMatrix();
+        return light;
+    }
+    QImage Frame(bool stereo = false, int width = kSize, int height = kSize)
+    {
+        gl.BeginFrame();
+        // The test frame's set-up changed what the view's frames start from.
+        view->SetDefaultGLState();
+        view->RenderScene(unsigned(width), unsigned(height), stereo);
+        return gl.Grab();
+    }
+    // GL window coordinates, origin lower left.
+    static QColor At(const QImage& image, int x, int y)
+    {
+        return image.pixelColor(x, image.height() - 1 - y);
+    }
+    int Uniform(cwc::glShader* program, const char* name)
+    {
+        GLint value = -99;
+        glGetUniformiv(program->program, glGetUniformLocation(program->program, name), &value);
+        return value;
+    }
+
+    VstTest::GLTestContext gl{kSize, kSize};
+    QTemporaryDir app;
+    std::unique_ptr<TestView> view;
+    Transformer3D* node = nullptr;
+    Box box;
+    QString savedFolder;
+    bool savedGlsl = false;
+    bool savedInit = false;
+    int savedUnits = 1;
+};
+
+} // namespace
+
+TEST_F(SceneRenderGL, FourProgramsLinkFromTheProgramFolderWithEveryUniformTheCodeSets)
+{
+    MakeView(true, true);
+    cwc::glShaderManager* manager = view->shaderManager;
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(Drawing().shaderManager, manager) << "published";
+    EXPECT_EQ(manager->programs.size(), 4u);
+    EXPECT_EQ(manager->FindById(cwc::glShader::Main), view->mainProgram);
+    EXPECT_EQ(manager->FindById(cwc::glShader::Cartoon), view->cartoonProgram);
+    EXPECT_EQ(manager->FindById(cwc::glShader::PartialPhysicalProperty),
+              view->partialPropertyProgram);
+    EXPECT_EQ(view->currentProgram, view->mainProgram);
+
+    using namespace cwc;
+    const std::vector<int> lit = {
+        UniformUseLight,   UniformDoubleSided,      UniformTexture0,  UniformTexture1,
+        UniformTexture2,   UniformTexture3,         UniformShadowMap, UniformShadowMapIndex,
+        UniformLightCount, UniformShadowLightIndex, UniformUseNormal, UniformNormalMapTexture,
+        UniformViewport};
+    std::vector<int> overlay = lit;
+    overlay.push_back(UniformPositionOffset);
+    const std::vector<int> property = {UniformTexture0, UniformTexture1, UniformUseBumpMap,
+                                       UniformBlendMode, UniformCurrentAlpha};
+    const struct {
+        int id;
+        const std::vector<int>& uniforms;
+    } programs[] = {{glShader::Main, lit},
+                    {glShader::Cartoon, lit},
+                    {glShader::Overlay, overlay},
+                    {glShader::PartialPhysicalProperty, property}};
+    for (const auto& p : programs) {
+        glShader* program = manager->FindById(p.id);
+        ASSERT_NE(program, nullptr) << p.id;
+        for (int slot : p.uniforms)
+            EXPECT_GE(program->LocationOf(slot), 0)
+                << "program " << p.id << ": " << UniformName(slot);
+    }
+
+    // The shadow target: the largest framebuffer object, and a depth texture
+    // that compares.
+    ASSERT_NE(view->shadowFramebuffer, nullptr);
+    EXPECT_EQ(view->shadowMapWidth, 4096);
+    EXPECT_EQ(view->shadowTextureUnit, cwc::TextureUnitCount - 1);
+    glBindTexture(GL_TEXTURE_2D, view->shadowDepthTexture);
+    GLint compare = 0, function = 0, width = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, &compare);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, &function);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(compare, GL_COMPARE_R_TO_TEXTURE);
+    EXPECT_EQ(function, GL_LEQUAL);
+    EXPECT_EQ(width, 4096);
+
+    // The cartoon program is set up as the main one: both validate.
+    for (glShader* program : {view->mainProgram, view->cartoonProgram}) {
+        glValidateProgram(program->program);
+        GLint valid = 0;
+        glGetProgramiv(program->program, GL_VALIDATE_STATUS, &valid);
+        EXPECT_TRUE(valid) << program->id;
+        EXPECT_EQ(Uniform(program, "sTexture3"), 3) << program->id;
+    }
+}
+
+TEST_F(SceneRenderGL, NoTwoSamplersShareAUnitWhateverTheUnitCount)
+{
+    MakeView(true, true);
+    const char* const samplers[] = {"sTexture0", "sTexture1", "sTexture2",
+                                    "sTexture3", "shadowMap", "normalMapTexture"};
+    for (int units : {4, 5, 6, 8}) {
+        cwc::TextureUnitCount = units;
+        view->SetUpPrograms();
+        for (cwc::glShader* program : {view->mainProgram, view->cartoonProgram}) {
+            std::set<int> used;
+            for (const char* name : samplers) used.insert(Uniform(program, name));
+            EXPECT_EQ(used.size(), std::size(samplers))
+                << units << " units, program " << program->id;
+            EXPECT_EQ(Uniform(program, "uShadowMapIndex"), units >= 5 ? units - 1 : -1) << units;
+        }
+    }
+}
+
+TEST_F(SceneRenderGL, TheMainProgramLightsAndTexturesAsTheFixedFunctionPipeline)
+{
+    // A lit face and a textured one, each once with and once without the
+    // main program.
+    GLuint texture = 0;
+    const unsigned char texels[] = {255, 128, 0,   255, 40,  200, 90,  255,
+                                    10,  20,  250, 255, 200, 200, 200, 255};
+    const auto draw = [&](bool useShader, bool textured) {
+        MakeView(useShader, false);
+        AddLight(V(0.3f, 0.4f, 1.0f, 0.0f), 0.1f, 0.9f, false);
+        if (textured && !texture) {
+            glGenTextures(1, &texture);
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
+        box.texture = textured ? texture : 0;
+        box.half = 600.0f;
+        const QImage image = Frame();
+        EXPECT_EQ(view->currentProgram != nullptr, useShader);
+        return image;
+    };
+    for (bool textured : {false, true}) {
+        SCOPED_TRACE(textured ? "textured" : "lit");
+        const QImage fixed = draw(false, textured);
+        const QImage shaded = draw(true, textured);
+        int worst = 0;
+        for (int y = 16; y < 48; ++y)
+            for (int x = 16; x < 48; ++x)
+                worst = std::max(worst, Distance(At(fixed, x, y), At(shaded, x, y)));
+        EXPECT_LE(worst, 3);
+        // The face is lit, not the clear colour.
+        EXPECT_GT(Distance(At(shaded, 20, 20), QColor(102, 102, 102)), 20);
+    }
+    glDeleteTextures(1, &texture);
+}
+
+TEST_F(SceneRenderGL, TheBackOfAFaceIsLitOnlyWithDoubleSidedLighting)
+{
+    MakeView(true, false);
+    // The eye inside the box sees the back of its far face, lit from the
+    // eye's side.
+    AddLight(V(0.0f, 0.0f, 1.0f, 0.0f), 0.0f, 1.0f, false);
+    view->camera->SetEyePosition(Vector3(0.0f, 0.0f, 100.0f));
+    view->camera->UpdateWorldMatrix();
+    box.half = 50.0f;
+    int lit[2] = {0, 0};
+    for (bool doubleSided : {false, true}) {
+        view->doubleSidedLighting = doubleSided;
+        // The back face of the near side fills the view from inside.
+        node->SetLocalMatrix(Matrix4::Translation({0, 0, 60}));
+        node->UpdateWorldMatrix();
+        lit[doubleSided] = At(Frame(), 32, 32).red();
+    }
+    EXPECT_LT(lit[0], 30) << "one-sided: the back is dark";
+    EXPECT_GT(lit[1], 150) << "two-sided: the back is lit with the reversed normal";
+}
+
+TEST_F(SceneRenderGL, TheFloorShowsTheBoxShadowAndNothingElse)
+{
+    // Off, into the framebuffer object, and through the copy of the window's
+    // depth (the target of renderers without framebuffer objects).
+    enum { Off, Framebuffer, Copy };
+    for (int target : {Off, Framebuffer, Copy}) {
+        SCOPED_TRACE(target);
+        MakeView(true, target != Off);
+        if (target == Copy) {
+            ASSERT_NE(view->shadowFramebuffer, nullptr);
+            delete view->shadowFramebuffer;
+            view->shadowFramebuffer = nullptr;
+        }
+        AddLight(V(1500.0f, 3000.0f, 1500.0f, 0.0f), 0.3f, 0.7f, true);
+        view->floorShown = true;
+        view->floorHeight = 0.0f;
+        node->SetLocalMatrix(Matrix4::Translation({0, 600, 0}));
+        node->UpdateWorldMatrix();
+        view->camera->SetTopView();
+        const QImage image = Frame();
+        // The shadow falls towards -x and -z (left and up on the screen).
+        const QColor shadow = At(image, 22, 42);
+        const QColor beside = At(image, 42, 22);
+        EXPECT_LE(Distance(beside, QColor(102, 102, 102)), 3) << "the floor itself is invisible";
+        if (target == Off)
+            EXPECT_LE(std::abs(beside.red() - shadow.red()), 3);
+        else
+            EXPECT_GE(beside.red() - shadow.red(), 102 / 5) << "at least 20% darker in the shadow";
+        EXPECT_EQ(view->shadowsActive, target != Off ? 1 : 0);
+        if (target == Copy) {
+            EXPECT_EQ(view->shadowMapWidth, 64) << "within the window";
+            Frame(false, 40, 56);
+            EXPECT_EQ(view->shadowMapWidth, 32) << "chosen again on a resize";
+        }
+    }
+}
+
+TEST_F(SceneRenderGL, TheShadowUniformNamesTheLightThePassLooksFrom)
+{
+    MakeView(true, true);
+    AddLight(V(0.0f, 0.0f, 1.0f, 0.0f), 0.2f, 0.5f, false);
+    Light* first = AddLight(V(1500.0f, 3000.0f, 1500.0f, 0.0f), 0.0f, 0.5f, true);
+    AddLight(V(-1500.0f, 3000.0f, 1500.0f, 0.0f), 0.0f, 0.5f, true);
+    EXPECT_EQ(view->FindShadowLight(), first);
+    Frame();
+    EXPECT_EQ(Uniform(view->mainProgram, "uShadowLightIndex"), 1) << "the first shadow caster";
+    EXPECT_EQ(Uniform(view->mainProgram, "uLightCount"), 3);
+}
+
+TEST_F(SceneRenderGL, StereoDrawsRedAndCyanEyesWithoutTheBackground)
+{
+    MakeView(true, false);
+    AddLight(V(0.0f, 0.0f, 1.0f, 0.0f), 1.0f, 0.0f, false);
+    box.ambient[0] = box.ambient[1] = box.ambient[2] = 1.0f;
+    view->backgroundShown = true;
+    view->camera->eyeSeparation = 200.0f;
+    const QImage image = Frame(true);
+    const QColor grey(102, 102, 102);
+    for (QPoint corner : {QPoint(1, 1), QPoint(62, 1), QPoint(1, 62), QPoint(62, 62)})
+        EXPECT_LE(Distance(At(image, corner.x(), corner.y()), grey), 3)
+            << "clear colour, no background";
+    EXPECT_EQ(At(image, 32, 32), QColor(Qt::white)) << "both eyes see the middle";
+    // Along the middle row: red only on one side, cyan only on the other.
+    int redOnly = 0, cyanOnly = 0, redSide = 0, cyanSide = 0;
+    for (int x = 0; x < kSize; ++x) {
+        const QColor c = At(image, x, 32);
+        if (c.red() > 200 && c.green() < 120 && c.blue() < 120) ++redOnly, redSide += x;
+        if (c.red() < 120 && c.green() > 200 && c.blue() > 200) ++cyanOnly, cyanSide += x;
+    }
+    ASSERT_GT(redOnly, 0);
+    ASSERT_GT(cyanOnly, 0);
+    EXPECT_NE(redSide / redOnly < 32, cyanSide / cyanOnly < 32) << "on opposite sides";
+}
+
+TEST_F(SceneRenderGL, WithoutShadersTheSceneDrawsFixedFunctionWithTheBackground)
+{
+    MakeView(false, true);
+    AddLight(V(0.0f, 0.0f, 1.0f, 0.0f), 0.25f, 0.5f, false);
+    view->backgroundShown = true;
+    EXPECT_EQ(view->shaderManager, nullptr);
+    EXPECT_EQ(view->currentProgram, nullptr);
+    EXPECT_EQ(Drawing().currentShader, nullptr);
+    EXPECT_EQ(view->shadowsActive, 0);
+    const QImage image = Frame();
+    EXPECT_EQ(view->partialPropertyBuffer, nullptr) << "no property pass";
+    // Away from the picture's edges, where its repeat wraps.
+    EXPECT_LE(Distance(At(image, 8, 32), QColor(255, 0, 0)), 3) << "background, left";
+    EXPECT_LE(Distance(At(image, 56, 32), QColor(0, 0, 255)), 3) << "background, right";
+    // The front face: ambient 0.2 x 0.25 + diffuse 0.8 x 0.5 facing the light.
+    const int expected = int(std::lround((0.2 * 0.25 + 0.8 * 0.5) * 255));
+    EXPECT_LE(Distance(At(image, 32, 32), QColor(expected, expected, expected)), 3);
+}
+
+TEST_F(SceneRenderGL, ThePropertyBufferIsRebuiltOnAResizeOnlyAndDumpsOnlyWhenAsked)
+{
+    MakeView(true, false);
+    AddLight(V(0.0f, 0.0f, 1.0f, 0.0f), 0.25f, 0.5f, false);
+    ASSERT_NE(view->partialPropertyProgram, nullptr);
+    const QString workFolder = QDir::currentPath();
+    Frame();
+    ASSERT_NE(view->partialPropertyBuffer, nullptr);
+    EXPECT_TRUE(view->partialPropertyBuffer->complete);
+    EXPECT_TRUE(Drawing().offscreenReady);
+    EXPECT_EQ(Drawing().offscreenTexture, view->partialPropertyBuffer->colorTexture);
+    Frame();
+    EXPECT_EQ(view->partialBufferBuilds, 1) << "same size";
+    Frame(false, 32, 48);
+    EXPECT_EQ(view->partialBufferBuilds, 2);
+    EXPECT_EQ(view->partialPropertyBuffer->width, 32);
+    EXPECT_EQ(view->partialPropertyBuffer->height, 48);
+    Frame(false, 32, 48);
+    EXPECT_EQ(view->partialBufferBuilds, 2);
+    EXPECT_FALSE(QFile::exists(QDir(workFolder).filePath("test.png"))) << "no dump by default";
+
+    // A debug folder gets the first frame's buffer.
+    QTemporaryDir dumps;
+    view->dumpFolder = dumps.path();
+    Frame(false, 32, 48);
+    EXPECT_TRUE(QFile::exists(dumps.filePath("test.png")));
+    EXPECT_FALSE(view->dumpPending);
+
+    // Without the program the buffer is no longer offered.
+    view->partialPropertyProgram = nullptr;
+    Frame(false, 32, 48);
+    EXPECT_FALSE(view->partialPropertyBuffer->complete);
+    EXPECT_FALSE(Drawing().offscreenReady);
+}
+
+TEST_F(SceneRenderGL, AFrameQueriesNoGLStatePerDrawCall)
+{
+    MakeView(true, true);
+    AddLight(V(1500.0f, 3000.0f, 1500.0f, 0.0f), 0.3f, 0.7f, true);
+    view->floorShown = true;
+    view->backgroundShown = true;
+    gNextUniformLocation = __glewGetUniformLocation;
+    __glewGetUniformLocation = CountedUniformLocation;
+    // Marked nodes and their boxes, one and then eight of them: the
+    // queries of a frame must not grow with what it draws.
+    std::vector<std::unique_ptr<Box>> boxes;
+    int queries[2] = {0, 0};
+    for (int round = 0; round < 2; ++round) {
+        const int nodes = round == 0 ? 1 : 8;
+        while (int(boxes.size()) < nodes) {
+            boxes.push_back(std::make_unique<Box>());
+            auto* marked = new Transformer3D(QStringLiteral("marked"));
+            marked->showMarker = true;
+            marked->AddSceneObject(boxes.back().get());
+            view->root->AddChild(marked);
+        }
+        Frame();
+        gQueries = 0;
+        gCounting = true;
+        Frame();
+        gCounting = false;
+        queries[round] = gQueries;
+    }
+    __glewGetUniformLocation = gNextUniformLocation;
+    EXPECT_EQ(queries[1], queries[0]) << "per draw call";
+    EXPECT_GT(queries[0], 0) << "the frame's own target and error checks are counted";
+    EXPECT_LE(queries[0], 8) << "a few per frame and pass";
+    view.reset();
+}
+
+TEST(CopyPathShadowSize, TheLargestPowerOfTwoWithinTheSmallerSideUpTo1024)
+{
+    const struct {
+        int width, height, size;
+    } cases[] = {{1280, 1024, 1024}, {2000, 3000, 1024}, {800, 600, 512},
+                 {64, 100, 64},      {63, 63, 32},       {0, 10, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SceneGraph::CopyPathShadowSize(c.width, c.height), c.size)
+            << c.width << "x" << c.height;
+}
