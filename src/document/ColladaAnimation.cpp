@@ -76,7 +76,8 @@ TransformerAnimation* ColladaLoader::Impl::CreateTransformerAnimation(domChannel
     if (at != std::string::npos) member = target.substr(at + 1);
     auto values = [&](size_t wanted) -> const double* {
         if (type == domTranslate::ID() || type == domScale::ID()) {
-            const domFloat3& v = static_cast<domTranslate*>(element)->getValue();
+            const domFloat3& v = type == domTranslate::ID() ? static_cast<domTranslate*>(element)->getValue()
+                                                            : static_cast<domScale*>(element)->getValue();
             return v.getCount() >= wanted ? &v[0] : nullptr;
         }
         if (type == domRotate::ID()) {

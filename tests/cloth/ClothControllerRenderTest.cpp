@@ -950,7 +950,9 @@ TEST_F(RenderShapes, RebuildReusesTheNodeAndDropsWhatOnlyOldShapesUsed)
     EXPECT_EQ(cloth->RebuildRenderShapes(true), made);
     ASSERT_EQ(made->sceneObjects.size(), 2u);
     for (SceneObject* old : first) {
-        EXPECT_FALSE(gLibrary.matShapes.Contains(static_cast<MatShape*>(old)));
+        // The old objects are gone: compared as scene objects, never cast.
+        EXPECT_TRUE(std::none_of(gLibrary.matShapes.begin(), gLibrary.matShapes.end(),
+                                 [old](MatShape* m) { return static_cast<SceneObject*>(m) == old; }));
         for (SceneObject* now : made->sceneObjects) EXPECT_NE(now, old);
     }
     EXPECT_FALSE(gLibrary.matShapes.Contains(stray));
