@@ -363,7 +363,7 @@ bool MainFrameBase::ExportObj(const QString& path, std::vector<MatShape*> object
     CollectExportMaterials(objects, materials);
     // The pictures are read back from GL.
     if (View3DBase* view = GetView3D())
-        if (auto* widget = qobject_cast<QOpenGLWidget*>(static_cast<QObject*>(view->GetWidget())))
+        if (auto* widget = qobject_cast<QOpenGLWidget*>(static_cast<QWidget*>(view->GetWidget())))
             widget->makeCurrent();
 
     std::vector<QString> files; // this export's, removed again when it fails
