@@ -230,13 +230,16 @@ BENCHMARK(BM_ObjWrite)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 void BM_AssimpObjWrite(benchmark::State& state)
 {
     Assimp::Importer importer;
-    const aiScene* scene = importer.ReadFile(QFile::encodeName(ObjFile(ObjSide(state))).toStdString(),
-                                             aiProcess_Triangulate | aiProcess_JoinIdenticalVertices);
+    const aiScene* scene =
+        importer.ReadFile(QFile::encodeName(ObjFile(ObjSide(state))).toStdString(),
+                          aiProcess_Triangulate | aiProcess_JoinIdenticalVertices);
     if (!scene) state.SkipWithError("not read");
-    const std::string path = QFile::encodeName(Folder().filePath(QStringLiteral("assimp.obj"))).toStdString();
+    const std::string path =
+        QFile::encodeName(Folder().filePath(QStringLiteral("assimp.obj"))).toStdString();
     Assimp::Exporter exporter;
     for (auto _ : state)
-        if (exporter.Export(scene, "objnomtl", path) != AI_SUCCESS) state.SkipWithError("not written");
+        if (exporter.Export(scene, "objnomtl", path) != AI_SUCCESS)
+            state.SkipWithError("not written");
     state.SetBytesProcessed(state.iterations() * QFileInfo(QString::fromStdString(path)).size());
 }
 BENCHMARK(BM_AssimpObjWrite)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);

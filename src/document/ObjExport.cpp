@@ -64,10 +64,7 @@ QString ExportPictureName(const QString& recorded)
     return clean + ".png";
 }
 
-QString SamePlaceKey(const QString& path)
-{
-    return QFileInfo(path).absoluteFilePath();
-}
+QString SamePlaceKey(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 
 // The MTL and the pictures; the PNG files written go to `pictures`.
 bool WriteMtlAndPictures(const QString& path, const std::vector<Material*>& materials, bool zip,
@@ -131,8 +128,10 @@ public:
         if (view) view->exportFlag = true;
         keptGlobalFlag_ = gExportingObj;
         gExportingObj = true;
-        if (thick) frame_.SetClothThick();
-        else frame_.SetClothTexture();
+        if (thick)
+            frame_.SetClothThick();
+        else
+            frame_.SetClothTexture();
     }
 
 private:
@@ -142,8 +141,10 @@ private:
         frame_.ResetViewInteraction();
         // The window's switches rebuild the render shapes; the kept mode is
         // put back over the one they set.
-        if (keptMode_ == 0) frame_.SetClothThick();
-        else frame_.SetClothTexture();
+        if (keptMode_ == 0)
+            frame_.SetClothThick();
+        else
+            frame_.SetClothTexture();
         cloth_->displayMode = keptMode_;
         if (View3DBase* view = frame_.GetView3D()) {
             view->RequestRedraw(true);
@@ -200,10 +201,10 @@ bool MainFrameBase::WriteMtlFile(const QString& path, const std::vector<Material
 }
 
 bool MainFrameBase::WriteObjFile(const QString& path, const QString& mtlName,
-                                 const std::vector<MatShape*>& objects, const Vector3* framePositions,
-                                 float scale, int weldMode, int thickness, bool unifiedUV, int axisX,
-                                 int axisY, int axisZ, bool invertX, bool invertY, bool invertZ,
-                                 bool singleObject)
+                                 const std::vector<MatShape*>& objects,
+                                 const Vector3* framePositions, float scale, int weldMode,
+                                 int thickness, bool unifiedUV, int axisX, int axisY, int axisZ,
+                                 bool invertX, bool invertY, bool invertZ, bool singleObject)
 {
     ClothController* cloth = gLibrary.currentClothController;
     // Garment shapes first, each group in list order.
@@ -211,7 +212,8 @@ bool MainFrameBase::WriteObjFile(const QString& path, const QString& mtlName,
     std::vector<Pattern*> patterns;
     for (MatShape* shape : objects) {
         if (!shape) continue;
-        Pattern* pattern = cloth && shape->IsClothRenderShape() ? cloth->FindPatternOfMatShape(shape) : nullptr;
+        Pattern* pattern =
+            cloth && shape->IsClothRenderShape() ? cloth->FindPatternOfMatShape(shape) : nullptr;
         if (pattern) {
             garment.push_back(shape);
             patterns.push_back(pattern);
@@ -260,8 +262,9 @@ bool MainFrameBase::WriteObjFile(const QString& path, const QString& mtlName,
     };
     auto frameOf = [&](const Pattern* p) -> const Vector3* {
         const size_t i = size_t(p->listIndex);
-        return framePositions && p->listIndex >= 0 && i < frameStart.size() ? framePositions + frameStart[i]
-                                                                              : nullptr;
+        return framePositions && p->listIndex >= 0 && i < frameStart.size()
+                   ? framePositions + frameStart[i]
+                   : nullptr;
     };
 
     // Running counts of written records: each shape's offsets.
@@ -273,7 +276,8 @@ bool MainFrameBase::WriteObjFile(const QString& path, const QString& mtlName,
     auto vertices = [&](size_t k, bool isGarment) {
         if (isGarment) {
             garmentOffsets[k].v = v;
-            v += uint32_t(garment[k]->WriteObjPatternVertices(file, geometryMode, flags, map, frameOf(patterns[k])));
+            v += uint32_t(garment[k]->WriteObjPatternVertices(file, geometryMode, flags, map,
+                                                              frameOf(patterns[k])));
         } else {
             otherOffsets[k].v = v;
             v += uint32_t(others[k]->WriteObjVertices(file, map));
@@ -282,7 +286,8 @@ bool MainFrameBase::WriteObjFile(const QString& path, const QString& mtlName,
     auto normalLines = [&](size_t k, bool isGarment) {
         if (isGarment) {
             garmentOffsets[k].vn = vn;
-            vn += uint32_t(garment[k]->WriteObjPatternNormals(file, geometryMode, normalsOf(patterns[k]), flags, map));
+            vn += uint32_t(garment[k]->WriteObjPatternNormals(file, geometryMode,
+                                                              normalsOf(patterns[k]), flags, map));
         } else {
             otherOffsets[k].vn = vn;
             vn += uint32_t(others[k]->WriteObjNormals(file, map));
@@ -291,7 +296,8 @@ bool MainFrameBase::WriteObjFile(const QString& path, const QString& mtlName,
     auto texCoords = [&](size_t k, bool isGarment) {
         if (isGarment) {
             garmentOffsets[k].vt = vt;
-            vt += uint32_t(garment[k]->WriteObjPatternTexCoords(file, geometryMode, unifiedUV, boxMin, boxMax));
+            vt += uint32_t(garment[k]->WriteObjPatternTexCoords(file, geometryMode, unifiedUV,
+                                                                boxMin, boxMax));
         } else {
             otherOffsets[k].vt = vt;
             vt += uint32_t(others[k]->WriteObjTexCoords(file));
@@ -299,7 +305,8 @@ bool MainFrameBase::WriteObjFile(const QString& path, const QString& mtlName,
     };
     auto faces = [&](size_t k, bool isGarment) {
         if (isGarment && geometryMode == 0) {
-            garment[k]->WriteObjPatternFaces(file, numbers, garmentOffsets[k].vt, reverse, singleObject);
+            garment[k]->WriteObjPatternFaces(file, numbers, garmentOffsets[k].vt, reverse,
+                                             singleObject);
         } else {
             const Offsets& o = isGarment ? garmentOffsets[k] : otherOffsets[k];
             (isGarment ? garment[k] : others[k])->WriteObjFaces(file, o.v, o.vn, o.vt);
@@ -324,6 +331,42 @@ bool MainFrameBase::WriteObjFile(const QString& path, const QString& mtlName,
     }
     if (cloth) cloth->patterns.UpdateIndices();
     return CloseWritten(file);
+}
+
+DeformableBodyAnimation* MainFrameBase::RecordClothAnimation(const std::vector<Animation*>& tracks,
+                                                             float start, float end)
+{
+    ClothController* cloth = gLibrary.currentClothController;
+    if (tracks.empty() || !cloth) return nullptr;
+    for (const Animation* track : tracks) {
+        const auto* d = dynamic_cast<const DeformableBodyAnimation*>(track);
+        if (!d || d->target != cloth->AnimatedMesh()) {
+            ST_ASSERT(false);
+            return nullptr;
+        }
+    }
+    auto* recorded = new DeformableBodyAnimation("tmpAni", cloth->AnimatedMesh());
+    // The frames hold the patterns' vertices in mesh order.
+    recorded->framesInMeshOrder = true;
+    int vertexCount = 0;
+    for (const Pattern* p : cloth->patterns)
+        vertexCount += p && p->vertices ? int(p->Mesh3D::vertexCount) : 0;
+    recorded->vertexCount = vertexCount;
+    const unsigned rate = std::max(gLibrary.clothAnimation.framesPerSecond, 1u);
+    const float step = 1.0f / float(rate);
+    for (float t = start; t <= end + 1e-5f; t += step) {
+        bool applied = false;
+        for (Animation* track : tracks) track->ApplyFrame(t, step, applied);
+        for (Animation* track : tracks) track->ResetTarget();
+        recorded->frameTimes.push_back(t);
+        if (recorded->tempStream) cloth->WriteFrameVertices(recorded->tempStream);
+    }
+    if (recorded->tempStream) std::fflush(recorded->tempStream);
+    if (!recorded->frameTimes.empty()) {
+        recorded->startTime = recorded->frameTimes.front();
+        recorded->endTime = recorded->frameTimes.back();
+    }
+    return recorded;
 }
 
 bool MainFrameBase::ExportObj(const QString& path, std::vector<MatShape*> objects,
@@ -372,12 +415,13 @@ bool MainFrameBase::ExportObj(const QString& path, std::vector<MatShape*> object
     if (!animation) {
         SetExportProgress(90);
         files.push_back(path);
-        ok = WriteObjFile(path, mtlName, objects, nullptr, scale, weldMode, thickness, unifiedUV, axisX,
-                          axisY, axisZ, invertX, invertY, invertZ, singleObject);
+        ok = WriteObjFile(path, mtlName, objects, nullptr, scale, weldMode, thickness, unifiedUV,
+                          axisX, axisY, axisZ, invertX, invertY, invertZ, singleObject);
     } else {
         size_t garmentVertices = 0;
         if (cloth)
-            for (const Pattern* p : cloth->patterns) garmentVertices += p ? p->Mesh3D::vertexCount : 0;
+            for (const Pattern* p : cloth->patterns)
+                garmentVertices += p ? p->Mesh3D::vertexCount : 0;
         const int vertexCount = animation->vertexCount;
         ok = vertexCount >= 0 && size_t(vertexCount) == garmentVertices && animation->tempStream;
         ST_ASSERT(ok);
@@ -385,8 +429,8 @@ bool MainFrameBase::ExportObj(const QString& path, std::vector<MatShape*> object
         const int last = std::min(lastFrame, int(animation->frameTimes.size()) - 1);
         std::vector<Vector3> frame(size_t(std::max(vertexCount, 0)));
         for (int i = firstFrame; ok && i <= last; ++i) {
-            const QString framePath =
-                path.left(path.size() - 4) + QString("_%1").arg(i + 1, 7, 10, QChar('0')) + path.right(4);
+            const QString framePath = path.left(path.size() - 4) +
+                                      QString("_%1").arg(i + 1, 7, 10, QChar('0')) + path.right(4);
             SetExportProgress((i - firstFrame) * 90 / (last - firstFrame + 1));
             const off_t at = off_t(i) * off_t(vertexCount) * 12;
             ok = fseeko(animation->tempStream, at, SEEK_SET) == 0 &&
@@ -394,8 +438,9 @@ bool MainFrameBase::ExportObj(const QString& path, std::vector<MatShape*> object
             if (!ok) break;
             files.push_back(framePath);
             frames.push_back(framePath);
-            ok = WriteObjFile(framePath, mtlName, objects, frame.data(), scale, weldMode, thickness, unifiedUV,
-                              axisX, axisY, axisZ, invertX, invertY, invertZ, singleObject);
+            ok = WriteObjFile(framePath, mtlName, objects, frame.data(), scale, weldMode, thickness,
+                              unifiedUV, axisX, axisY, axisZ, invertX, invertY, invertZ,
+                              singleObject);
         }
     }
 

@@ -1069,7 +1069,8 @@ namespace Sartorine {
 namespace {
 
 // One "v" or "vn" line of v mapped by the axes; positions are scaled.
-void WriteMapped(FILE* file, const char* keyword, const float* v, const ObjAxisMap& map, bool position)
+void WriteMapped(FILE* file, const char* keyword, const float* v, const ObjAxisMap& map,
+                 bool position)
 {
     float out[3];
     for (int k = 0; k < 3; ++k) {
@@ -1083,11 +1084,12 @@ void WriteMapped(FILE* file, const char* keyword, const float* v, const ObjAxisM
 // The flags or numbers of one pattern's vertices, by vertex index, from the
 // garment-wide map (its keys of one pattern lie together).
 template <class T>
-std::vector<T> PatternEntries(const std::map<MatShape::ObjVertexKey, T>& map, int pattern, uint32_t count,
-                              T missing)
+std::vector<T> PatternEntries(const std::map<MatShape::ObjVertexKey, T>& map, int pattern,
+                              uint32_t count, T missing)
 {
     std::vector<T> out(count, missing);
-    for (auto it = map.lower_bound({pattern, 0}); it != map.end() && it->first.first == pattern; ++it)
+    for (auto it = map.lower_bound({pattern, 0}); it != map.end() && it->first.first == pattern;
+         ++it)
         if (it->first.second < count) out[it->first.second] = it->second;
     return out;
 }
@@ -1136,7 +1138,8 @@ int MatShape::WriteObjPatternVertices(FILE* file, int geometryMode,
     return lines;
 }
 
-int MatShape::WriteObjPatternNormals(FILE* file, int geometryMode, const std::vector<Vector3>& normals,
+int MatShape::WriteObjPatternNormals(FILE* file, int geometryMode,
+                                     const std::vector<Vector3>& normals,
                                      const std::map<ObjVertexKey, uint8_t>& written,
                                      const ObjAxisMap& map) const
 {
@@ -1200,7 +1203,8 @@ int MatShape::WriteObjPatternFaces(FILE* file, const std::map<ObjVertexKey, uint
     lines += 2;
 
     const uint32_t n = pattern->Mesh3D::vertexCount;
-    const std::vector<uint32_t> number = PatternEntries<uint32_t>(numbers, pattern->listIndex, n, UINT32_MAX);
+    const std::vector<uint32_t> number =
+        PatternEntries<uint32_t>(numbers, pattern->listIndex, n, UINT32_MAX);
     // Corners in order, each kept unless its welded vertex is already there.
     auto face = [&](const uint32_t* corners, int count) {
         uint32_t v[4], t[4];
@@ -1242,7 +1246,8 @@ int MatShape::WriteObjVertices(FILE* file, const ObjAxisMap& map) const
     const bool placed = !shape->controller && parent;
     const Matrix4 world = placed ? parent->GetMatrix() : Matrix4();
     for (uint32_t v = 0; v < n; ++v) {
-        float p[3] = {positions[3 * size_t(v)], positions[3 * size_t(v) + 1], positions[3 * size_t(v) + 2]};
+        float p[3] = {positions[3 * size_t(v)], positions[3 * size_t(v) + 1],
+                      positions[3 * size_t(v) + 2]};
         if (placed) {
             const float* m = world.m;
             const float x = p[0], y = p[1], z = p[2];
@@ -1265,7 +1270,8 @@ int MatShape::WriteObjNormals(FILE* file, const ObjAxisMap& map) const
         return 0;
     const Source* source = shape->sources[size_t(shape->normalSource)];
     if (!source || !source->data || source->stride != 3) return 0;
-    for (uint32_t v = 0; v < source->count; ++v) WriteMapped(file, "vn", source->data + 3 * size_t(v), map, false);
+    for (uint32_t v = 0; v < source->count; ++v)
+        WriteMapped(file, "vn", source->data + 3 * size_t(v), map, false);
     return int(source->count);
 }
 
@@ -1280,11 +1286,13 @@ int MatShape::WriteObjTexCoords(FILE* file) const
         if (source->stride != 2 || !source->data) continue;
         // A print's own fabric coordinates stand in for its mesh's.
         ClothRenderLink* cloth = CurrentClothRender();
-        const PrintTexture* print = cloth ? cloth->FindPrintOfOverlayMesh(const_cast<MatMesh*>(m)) : nullptr;
+        const PrintTexture* print =
+            cloth ? cloth->FindPrintOfOverlayMesh(const_cast<MatMesh*>(m)) : nullptr;
         const bool own = print && print->Mesh2D::textureCoordinates.size() == source->count;
         for (uint32_t v = 0; v < source->count; ++v) {
-            const float uv[2] = {own ? print->Mesh2D::textureCoordinates[v].x : source->data[2 * size_t(v)],
-                                 own ? print->Mesh2D::textureCoordinates[v].y : source->data[2 * size_t(v) + 1]};
+            const float uv[2] = {
+                own ? print->Mesh2D::textureCoordinates[v].x : source->data[2 * size_t(v)],
+                own ? print->Mesh2D::textureCoordinates[v].y : source->data[2 * size_t(v) + 1]};
             ModelText::WriteFixedRecord(file, "vt", uv, 2);
         }
         return int(source->count);
@@ -1302,7 +1310,8 @@ int MatShape::WriteObjFaces(FILE* file, uint32_t vertexOffset, uint32_t normalOf
         const MatMesh* m = meshes[i];
         if (!m || !m->mesh) continue;
         std::fprintf(file, "s %d\n", int(i + 1));
-        std::fprintf(file, "usemtl %s\n", m->material ? m->material->name.toLocal8Bit().constData() : "");
+        std::fprintf(file, "usemtl %s\n",
+                     m->material ? m->material->name.toLocal8Bit().constData() : "");
         lines += 2;
         m->mesh->WriteObjFaces(file, vertexOffset, normalOffset, texCoordOffset);
     }

@@ -222,7 +222,8 @@ void WriteFixedRecord(FILE* file, const char* keyword, const float* values, int 
     for (const char* k = keyword; *k && out < line + 32; ++k) *out++ = *k;
     for (int i = 0; i < count && i < 4; ++i) {
         *out++ = ' ';
-        const std::to_chars_result r = std::to_chars(out, stop, values[i], std::chars_format::fixed, 6);
+        const std::to_chars_result r =
+            std::to_chars(out, stop, values[i], std::chars_format::fixed, 6);
         out = r.ec == std::errc() ? r.ptr : out;
     }
     *out++ = '\n';

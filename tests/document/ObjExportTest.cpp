@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <tuple>
 
@@ -60,7 +61,9 @@ TEST_F(ObjExport, GarmentAndPropReadBackAlikeInBothReaders)
         // The prop is listed first; the garment is written first all the same.
         ASSERT_TRUE(Export(path, {prop, rightShape, leftShape}, c.weld, c.single));
         const std::string text = ReadText(path);
-        EXPECT_EQ(Lines(text, "mtllib"), std::vector<std::string>{"mtllib " + QFileInfo(path).completeBaseName().toStdString() + ".mtl"});
+        EXPECT_EQ(Lines(text, "mtllib"),
+                  std::vector<std::string>{
+                      "mtllib " + QFileInfo(path).completeBaseName().toStdString() + ".mtl"});
         EXPECT_EQ(Lines(text, "g").size(), c.groups);
         EXPECT_EQ(Lines(text, "g").back(), "g Box");
         EXPECT_EQ(Lines(text, "v").size(), size_t(c.garmentVertices + propVertices));
@@ -87,8 +90,10 @@ TEST_F(ObjExport, GarmentAndPropReadBackAlikeInBothReaders)
         }
         EXPECT_EQ(faces, 10u);
         EXPECT_EQ(positions.size(), size_t(c.garmentVertices + propVertices));
-        EXPECT_EQ(Lines(ReadText(folder + "/" + QFileInfo(path).completeBaseName() + ".mtl"), "newmtl").size(),
-                  2u);
+        EXPECT_EQ(
+            Lines(ReadText(folder + "/" + QFileInfo(path).completeBaseName() + ".mtl"), "newmtl")
+                .size(),
+            2u);
     }
 }
 
@@ -98,8 +103,8 @@ TEST_F(ObjExport, MirroringAxesReverseTheGarmentsCornersOnly)
     MatShape* prop = Prop();
     auto faces = [&](int ax, int ay, int az, bool invertY) {
         const QString path = folder + "/m.obj";
-        EXPECT_TRUE(frame.WriteObjFile(path, "m.mtl", {leftShape, rightShape, prop}, nullptr, 1.0f, 0, 0,
-                                       false, ax, ay, az, false, invertY, false, false));
+        EXPECT_TRUE(frame.WriteObjFile(path, "m.mtl", {leftShape, rightShape, prop}, nullptr, 1.0f,
+                                       0, 0, false, ax, ay, az, false, invertY, false, false));
         return Lines(ReadText(path), "f");
     };
     const std::vector<std::string> plain = faces(0, 1, 2, false);
@@ -108,8 +113,9 @@ TEST_F(ObjExport, MirroringAxesReverseTheGarmentsCornersOnly)
         int ax, ay, az;
         bool invertY, reversed;
     };
-    for (const Case& c : {Case{0, 2, 1, false, true}, Case{0, 2, 1, true, false}, Case{1, 0, 2, false, true},
-                          Case{1, 2, 0, false, false}, Case{0, 1, 2, true, true}}) {
+    for (const Case& c :
+         {Case{0, 2, 1, false, true}, Case{0, 2, 1, true, false}, Case{1, 0, 2, false, true},
+          Case{1, 2, 0, false, false}, Case{0, 1, 2, true, true}}) {
         SCOPED_TRACE(testing::Message() << c.ax << c.ay << c.az << " invert Y " << c.invertY);
         const std::vector<std::string> lines = faces(c.ax, c.ay, c.az, c.invertY);
         ASSERT_EQ(lines.size(), plain.size());
@@ -122,8 +128,8 @@ TEST_F(ObjExport, MirroringAxesReverseTheGarmentsCornersOnly)
     // The axes choose and negate the written components; normals are not
     // scaled, positions are.
     const QString path = folder + "/axes.obj";
-    ASSERT_TRUE(frame.WriteObjFile(path, "axes.mtl", {prop}, nullptr, 2.0f, 0, 0, false, 2, 0, 1, true, false,
-                                   false, false));
+    ASSERT_TRUE(frame.WriteObjFile(path, "axes.mtl", {prop}, nullptr, 2.0f, 0, 0, false, 2, 0, 1,
+                                   true, false, false, false));
     const std::string text = ReadText(path);
     const std::vector<std::string> v = Lines(text, "v");
     // The corner (10, 0, 100).
@@ -141,8 +147,8 @@ TEST_F(ObjExport, UnifiedUvLaysThePatternIntoOneSquareWithAMargin)
     cloth->patterns.UpdateIndices();
     MatShape* shape = cloth->BuildPatternRenderShape(p);
     const QString path = folder + "/uv.obj";
-    ASSERT_TRUE(frame.WriteObjFile(path, "uv.mtl", {shape}, nullptr, 1.0f, 0, 0, true, 0, 1, 2, false, false,
-                                   false, false));
+    ASSERT_TRUE(frame.WriteObjFile(path, "uv.mtl", {shape}, nullptr, 1.0f, 0, 0, true, 0, 1, 2,
+                                   false, false, false, false));
     const std::vector<std::string> vt = Lines(ReadText(path), "vt");
     ASSERT_EQ(vt.size(), 66u);
     float uMin = 1, uMax = 0, vMin = 1, vMax = 0;
@@ -171,15 +177,16 @@ TEST_F(ObjExport, WeldedQuadsShrinkToTheirDistinctCorners)
     };
     cloth->patterns.UpdateIndices();
     MatShape* shape = cloth->BuildPatternRenderShape(p);
-    for (const Case& c : {Case{{}, {}, {4, 4}}, Case{{1}, {2}, {4, 3}}, Case{{1, 4}, {2, 5}, {4}}}) {
+    for (const Case& c :
+         {Case{{}, {}, {4, 4}}, Case{{1}, {2}, {4, 3}}, Case{{1, 4}, {2, 5}, {4}}}) {
         SCOPED_TRACE(c.corners.size());
         for (SeamLinePair* pair : pairs) delete pair;
         pairs.clear();
         cloth->seamLinePairs.Clear(false);
         if (!c.first.empty()) Sew(p, c.first, p, c.second);
         const QString path = folder + "/q.obj";
-        ASSERT_TRUE(frame.WriteObjFile(path, "q.mtl", {shape}, nullptr, 1.0f, 2, 0, false, 0, 1, 2, false, false,
-                                       false, false));
+        ASSERT_TRUE(frame.WriteObjFile(path, "q.mtl", {shape}, nullptr, 1.0f, 2, 0, false, 0, 1, 2,
+                                       false, false, false, false));
         const std::vector<std::string> f = Lines(ReadText(path), "f");
         ASSERT_EQ(f.size(), c.corners.size());
         for (size_t k = 0; k < f.size(); ++k) EXPECT_EQ(Corners(f[k]).size(), c.corners[k]);
@@ -216,8 +223,8 @@ TEST_F(ObjExport, SequenceWritesOneFilePerRecordedFrameNamingOneMtl)
         SCOPED_TRACE(testing::Message() << c.first << ".." << c.last);
         const QString a = folder + QString("/a%1%2").arg(c.first).arg(c.last);
         ASSERT_TRUE(QDir().mkpath(a));
-        ASSERT_TRUE(frame.ExportObj(a + "/b.obj", {}, &animation, c.first, c.last, 1.0f, 0, 0, false, 0, 1, 2,
-                                    false, false, false, false, false));
+        ASSERT_TRUE(frame.ExportObj(a + "/b.obj", {}, &animation, c.first, c.last, 1.0f, 0, 0,
+                                    false, 0, 1, 2, false, false, false, false, false));
         QStringList expected;
         for (const QString& f : c.frames) expected << f;
         expected << "b.mtl";
@@ -315,4 +322,54 @@ TEST_F(ObjExport, AFailedWriteIsReportedAndLeavesNoFileOfTheExport)
     EXPECT_FALSE(QFileInfo::exists(folder + "/none.obj"));
     EXPECT_FALSE(QFileInfo::exists(folder + "/none.mtl"));
     EXPECT_TRUE(messages.Shown().empty());
+}
+
+TEST_F(ObjExport, RecordedTracksBecomeTheFramesOfASequence)
+{
+    TwoSewnPatterns();
+    // A garment track of two frames, all vertices at height 0 and then 10.
+    DeformableBodyAnimation track("track");
+    track.target = cloth->AnimatedMesh();
+    cloth->vertexAnimated = 1;
+    track.OpenTempStream(7101);
+    ASSERT_NE(track.tempStream, nullptr);
+    track.vertexCount = 12;
+    track.frameTimes = {0.0f, 1.0f};
+    for (float z : {0.0f, 10.0f})
+        for (Pattern* p : {left, right})
+            for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v) {
+                const Vector3 q(p->vertices[v].x, p->vertices[v].y, z);
+                std::fwrite(&q, 12, 1, track.tempStream);
+            }
+    std::fflush(track.tempStream);
+    const unsigned keptRate = gLibrary.clothAnimation.framesPerSecond;
+    gLibrary.clothAnimation.framesPerSecond = 4;
+    std::unique_ptr<DeformableBodyAnimation> recorded(
+        frame.RecordClothAnimation({&track}, 0.0f, 0.5f));
+    gLibrary.clothAnimation.framesPerSecond = keptRate;
+    ASSERT_NE(recorded, nullptr);
+    EXPECT_EQ(recorded->name, "tmpAni");
+    // The end time itself is a frame.
+    EXPECT_EQ(recorded->frameTimes, (std::vector<float>{0.0f, 0.25f, 0.5f}));
+    EXPECT_EQ(recorded->vertexCount, 12);
+
+    ASSERT_TRUE(frame.ExportObj(folder + "/r.obj", {}, recorded.get(), 0, 2, 1.0f, 2, 0, false, 0,
+                                1, 2, false, false, false, false, false));
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const std::vector<std::string> v =
+            Lines(ReadText(folder + QString("/r_%1.obj").arg(k + 1, 7, 10, QChar('0'))), "v");
+        ASSERT_EQ(v.size(), 10u); // welded
+        for (const std::string& line : v)
+            EXPECT_EQ(line.substr(line.rfind(' ') + 1), k == 0   ? "0.000000"
+                                                        : k == 1 ? "2.500000"
+                                                                 : "5.000000");
+    }
+
+    // A track of anything but the garment is refused.
+    DeformableBodyAnimation other("other");
+    VstTest::AssertRecorder checks;
+    EXPECT_EQ(frame.RecordClothAnimation({&other}, 0.0f, 0.5f), nullptr);
+    EXPECT_EQ(checks.Failures().size(), 1u);
+    EXPECT_EQ(frame.RecordClothAnimation({}, 0.0f, 0.5f), nullptr);
 }

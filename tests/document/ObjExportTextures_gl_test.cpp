@@ -39,7 +39,8 @@ protected:
     {
         const int bytes = depth / 8;
         std::vector<unsigned char> pixels(size_t(kWidth * kHeight * bytes));
-        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(17 * i + 3);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<unsigned char>(17 * i + 3);
         auto* image = new Image;
         image->filePath = recorded;
         image->width = kWidth;
@@ -55,7 +56,8 @@ protected:
     }
 
     // The picture's pixels equal the uploaded ones.
-    static void ExpectPixels(const QString& path, const std::vector<unsigned char>& pixels, int depth)
+    static void ExpectPixels(const QString& path, const std::vector<unsigned char>& pixels,
+                             int depth)
     {
         const QImage png(path);
         ASSERT_FALSE(png.isNull()) << path.toStdString();
@@ -87,7 +89,8 @@ TEST_F(ObjExportTextures, TheZipHoldsTheObjTheMtlAndThePicturesItNames)
         SCOPED_TRACE(depth);
         MatShape* prop = Prop();
         // A picture recorded at a path outside the export folder.
-        const std::vector<unsigned char> pixels = TexturedProp(prop, depth, "/elsewhere/pictures/cloth.jpg");
+        const std::vector<unsigned char> pixels =
+            TexturedProp(prop, depth, "/elsewhere/pictures/cloth.jpg");
         const QString dir = folder + QString("/zip%1").arg(depth);
         ASSERT_TRUE(QDir().mkpath(dir));
         ASSERT_TRUE(Export(dir + "/x.obj", {prop}, 0, false, true));
@@ -106,7 +109,8 @@ TEST_F(ObjExportTextures, TheZipHoldsTheObjTheMtlAndThePicturesItNames)
         EXPECT_EQ(Lines(mtl, "map_Ka"), std::vector<std::string>{"map_Ka cloth.png"});
         ExpectPixels(out + "/cloth.png", pixels, depth);
         // The zipped model reads back with its picture.
-        const ObjLoader back(out + "/x.obj", 1.0f, true, false, 0, 1, 2, false, false, false, false);
+        const ObjLoader back(out + "/x.obj", 1.0f, true, false, 0, 1, 2, false, false, false,
+                             false);
         ASSERT_TRUE(back.success);
         ASSERT_EQ(back.mtlLoader.materials.size(), 1u);
         delete propNode;

@@ -150,6 +150,7 @@ class QStringList;
 
 namespace Sartorine {
 
+class Animation;
 class Comment;
 class DeformableBodyAnimation;
 class Element;
@@ -502,6 +503,13 @@ public:
     // order (a mesh without material is an internal check).
     void CollectExportMaterials(const std::vector<MatShape*>& objects,
                                 std::vector<Material*>& materials);
+    // The garment's recorded tracks played from start to end (seconds) at the
+    // garment animation's frame rate into a new animation "tmpAni" whose frames
+    // hold every pattern's vertices, pattern after pattern; the caller
+    // deletes it. Null for no track or no garment, and, after the internal
+    // check, for a track of anything else.
+    DeformableBodyAnimation* RecordClothAnimation(const std::vector<Animation*>& tracks,
+                                                  float start, float end);
     // Raised while an export has switched the garment's display.
     static bool IsExportingObj();
 
