@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <assimp/Exporter.hpp>
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -203,6 +204,45 @@ void BM_AssimpStlRead(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * StlFacets(state));
 }
 BENCHMARK(BM_AssimpStlRead)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The OBJ records of a prop (the generated grid read into a welded shape)
+// against assimp's OBJ exporter writing the same grid as assimp read it.
+void BM_ObjWrite(benchmark::State& state)
+{
+    ObjLoader obj(ObjFile(ObjSide(state)), 1.0f, true, false, 0, 1, 2, false, false, false, false);
+    if (!obj.success || !obj.FinishMeshes()) state.SkipWithError("not read");
+    MatShape render(obj, 0);
+    render.shape->OptimizeGeometry();
+    const QString path = Folder().filePath(QStringLiteral("written.obj"));
+    const ObjAxisMap axes;
+    for (auto _ : state) {
+        FILE* f = std::fopen(QFile::encodeName(path).constData(), "wb");
+        render.WriteObjVertices(f, axes);
+        render.WriteObjNormals(f, axes);
+        render.WriteObjTexCoords(f);
+        render.WriteObjFaces(f, 0, 0, 0);
+        std::fclose(f);
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+}
+BENCHMARK(BM_ObjWrite)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_AssimpObjWrite(benchmark::State& state)
+{
+    Assimp::Importer importer;
+    const aiScene* scene =
+        importer.ReadFile(QFile::encodeName(ObjFile(ObjSide(state))).toStdString(),
+                          aiProcess_Triangulate | aiProcess_JoinIdenticalVertices);
+    if (!scene) state.SkipWithError("not read");
+    const std::string path =
+        QFile::encodeName(Folder().filePath(QStringLiteral("assimp.obj"))).toStdString();
+    Assimp::Exporter exporter;
+    for (auto _ : state)
+        if (exporter.Export(scene, "objnomtl", path) != AI_SUCCESS)
+            state.SkipWithError("not written");
+    state.SetBytesProcessed(state.iterations() * QFileInfo(QString::fromStdString(path)).size());
+}
+BENCHMARK(BM_AssimpObjWrite)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,9 +5,15 @@
 #include "FuzzSupport.h"
 
 #include "graphics/MatShape.h"
+#include "graphics/Material.h"
 #include "graphics/ResourceLibrary.h"
 #include "graphics/Shape.h"
 #include "models/ObjLoader.h"
+
+#include <QFile>
+
+#include <cstdio>
+#include <set>
 
 using namespace Sartorine;
 using namespace VstFuzz;
@@ -19,6 +25,44 @@ const std::string kMarker = "\n#MTL\n";
 std::string WithMtl(const std::string& obj, const std::string& mtl) { return obj + kMarker + mtl; }
 
 const std::string kQuad = "v 0 0 0\nv 100 0 0\nv 100 50 0\nv 0 50 0\n";
+
+// A prop as the program's OBJ export writes it, with its MTL.
+std::string ExportedProp()
+{
+    ObjLoader records;
+    records.vertices = {{0, 0, 0}, {100, 0, 0}, {100, 50, 0}, {0, 50, 0}};
+    records.normals = {{0, 0, 1}};
+    records.texCoords = {{0, 0}, {1, 0}, {1, 0.5f}, {0, 0.5f}};
+    ObjMesh mesh;
+    mesh.indices = {0, 1, 2, 0, 2, 3};
+    mesh.normalIndices = {0, 0, 0, 0, 0, 0};
+    mesh.texCoordIndices = {0, 1, 2, 0, 2, 3};
+    mesh.faces.resize(2);
+    records.groups.push_back(mesh);
+    auto* prop = new MatShape(records, 0);
+    prop->name = "prop";
+    Resources().matShapes.push_back(prop);
+    const QString objPath = Folder() + "/exported.obj", mtlPath = Folder() + "/exported.mtl";
+    FILE* obj = std::fopen(QFile::encodeName(objPath).constData(), "wb");
+    FILE* mtl = std::fopen(QFile::encodeName(mtlPath).constData(), "wb");
+    if (!obj || !mtl) {
+        if (obj) std::fclose(obj);
+        if (mtl) std::fclose(mtl);
+        return std::string();
+    }
+    std::fputs("# exported\nmtllib input.mtl\n", obj);
+    const ObjAxisMap axes;
+    prop->WriteObjVertices(obj, axes);
+    prop->WriteObjNormals(obj, axes);
+    prop->WriteObjTexCoords(obj);
+    prop->WriteObjFaces(obj, 0, 0, 0);
+    std::set<QString> textures;
+    for (const MatMesh* m : prop->meshes)
+        if (m && m->material) m->material->WriteMtl(mtl, false, textures);
+    std::fclose(obj);
+    std::fclose(mtl);
+    return WithMtl(FileBytes(objPath), FileBytes(mtlPath));
+}
 
 } // namespace
 
@@ -41,6 +85,7 @@ void VstFuzz::WriteSeeds()
                            "g  shown\r\nf 1//1 2//1 \\\r\n3//1\r\nvp 1 1\no x\nl 1 2\n");
     Seed("ngon-cr.txt", "v 0 0 0\rv 1 0 0\rv 2 1 0\rv 1 2 0\rv 0 1 0\rf 1 2 3 4 5\rf 1 1 2 3");
     Seed("refused.txt", kQuad + "f 1 2 9\n");
+    Seed("exported.txt", ExportedProp());
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

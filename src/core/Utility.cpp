@@ -988,27 +988,31 @@ bool CreateZipArchive(const QString& zipPath, const std::set<QString>& files)
 bool ZipAndRemoveExportFiles(const QString& mainPath, const QString& companionPath,
                              const std::set<QString>& files)
 {
-    const std::vector<QString> paths(files.begin(), files.end());
+    std::vector<QString> paths(files.begin(), files.end());
+    paths.push_back(mainPath);
+    paths.push_back(companionPath);
     std::vector<QDateTime> dates;
-    dates.reserve(paths.size() + 2);
+    dates.reserve(paths.size());
     for (const QString& p : paths) dates.push_back(QFileInfo(p).lastModified());
-    dates.push_back(QFileInfo(mainPath).lastModified());
-    dates.push_back(QFileInfo(companionPath).lastModified());
 
-    zipFile zip = OpenNewArchive(ReplaceFileExtension(mainPath, "zip"));
+    // Written under a temporary name, so that a failed zip neither leaves a
+    // broken archive nor replaces an earlier one.
+    const QString zipPath = ReplaceFileExtension(mainPath, "zip");
+    const QString partial = zipPath + ".part";
+    QFile::remove(partial);
+    zipFile zip = OpenNewArchive(partial);
     if (!zip) return false;
-    bool written = WriteFileEntries(zip, paths, dates);
-
-    const QString exportFiles[2] = {mainPath, companionPath};
-    for (size_t k = 0; k < 2 && zip; ++k) {
-        bool opened = false;
-        const bool ok = WriteFileEntry(zip, exportFiles[k], dates, paths.size() + k, opened);
-        // Removed only once its entry holds it whole.
-        if (opened && ok) QFile::remove(exportFiles[k]);
-        if (!ok) written = false;
-    }
+    const bool written = WriteFileEntries(zip, paths, dates);
     const bool closed = CloseArchive(zip);
-    return written && closed;
+    if (!written || !closed || (QFile::exists(zipPath) && !QFile::remove(zipPath)) ||
+        !QFile::rename(partial, zipPath)) {
+        QFile::remove(partial);
+        return false;
+    }
+    // The export files go only once the archive holding them is complete.
+    QFile::remove(mainPath);
+    QFile::remove(companionPath);
+    return true;
 }
 
 } // namespace Sartorine

@@ -194,8 +194,10 @@ bool IsZipFile(const QString& path);
 // archive or one of its entries could not be written.
 bool CreateZipArchive(const QString& zipPath, const std::set<QString>& files);
 // Zips the set's files, then the main and companion files, into the main
-// file's name with ".zip"; the main and companion files are deleted once their
-// entries are written.
+// file's name with ".zip" (files that do not open are left out); the main and
+// companion files are deleted once the archive is complete. The archive is
+// written under a temporary name and renamed; false, with no archive left
+// and the files kept, when it could not be written.
 bool ZipAndRemoveExportFiles(const QString& mainPath, const QString& companionPath,
                              const std::set<QString>& files);
 

@@ -103,6 +103,32 @@ int Image::UploadTexture(const unsigned char* bits, int width, int height, bool 
     return static_cast<int>(name);
 }
 
+bool Image::SaveGlTextureAsPng(const QString& path) const
+{
+    if (textureName < 0) return false;
+    const int depth = bitsPerPixel == 8 ? 8 : bitsPerPixel == 32 ? 32 : 24;
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(textureName));
+    // The texture's own size: one too large for GL was scaled down on upload,
+    // and reading it at the picture's size would run past the buffer.
+    GLint w = 0, h = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    if (w <= 0 || h <= 0) return false;
+    const int bytes = depth / 8;
+    const int pitch = (w * bytes + 3) / 4 * 4;
+    std::vector<unsigned char> pixels(static_cast<size_t>(pitch) * static_cast<size_t>(h));
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    const GLenum layout = depth == 8 ? GL_LUMINANCE : depth == 24 ? GL_BGR : GL_BGRA;
+    glGetTexImage(GL_TEXTURE_2D, 0, layout, GL_UNSIGNED_BYTE, pixels.data());
+    // GL and FreeImage both keep the bottom row first.
+    const FreeImageBitmap bitmap(FreeImage_ConvertFromRawBits(
+        pixels.data(), w, h, pitch, static_cast<unsigned>(depth), FI_RGBA_RED_MASK,
+        FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, FALSE));
+    if (!bitmap) return false;
+    return FreeImage_Save(FIF_PNG, bitmap.Get(), QFile::encodeName(path).constData(), 0) != FALSE;
+}
+
 namespace {
 
 bool UsableDepth(unsigned depth) { return depth == 8 || depth == 16 || depth == 24 || depth == 32; }

@@ -41,6 +41,11 @@ public:
     // A new mipmapped GL_TEXTURE_2D of B, G, R(, A) pixels, bottom row first,
     // rows padded to 4 bytes; -1 when GL gives no name.
     static int UploadTexture(const unsigned char* bits, int width, int height, bool withAlpha);
+    // The GL texture read back at the image's size and depth (8 bits as
+    // luminance, 24 as B, G, R, 32 as B, G, R, A) and written as a PNG
+    // file; needs the GL context. False without a texture or when the file
+    // could not be written.
+    bool SaveGlTextureAsPng(const QString& path) const;
 
     // The pixels of the bitmap without row padding.
     static std::vector<unsigned char> CopyBitmapRows(FIBITMAP* bitmap, int width, int height,

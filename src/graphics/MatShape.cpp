@@ -11,8 +11,10 @@
 #include "graphics/Material.h"
 #include "graphics/ResourceLibrary.h"
 #include "graphics/Shape.h"
+#include "graphics/Source.h"
 #include "graphics/Texture.h"
 #include "graphics/glShader.h"
+#include "models/ModelText.h"
 #include "models/ObjLoader.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PatternList.h"
@@ -1050,6 +1052,264 @@ void CollectMatShapesOfPatterns(PatternList& patterns, std::vector<MatShape*>& s
             names.push_back(pattern->name);
         }
     }
+}
+
+} // namespace Sartorine
+
+// ---- OBJ records of the export -------------------------------------------
+
+namespace Sartorine {
+
+namespace {
+
+// One "v" or "vn" line of v mapped by the axes; positions are scaled.
+void WriteMapped(FILE* file, const char* keyword, const float* v, const ObjAxisMap& map,
+                 bool position)
+{
+    float out[3];
+    for (int k = 0; k < 3; ++k) {
+        const int from = map.axis[k] >= 0 && map.axis[k] <= 2 ? map.axis[k] : k;
+        out[k] = map.invert[k] ? -v[from] : v[from];
+        if (position) out[k] *= map.scale;
+    }
+    ModelText::WriteFixedRecord(file, keyword, out, 3);
+}
+
+// The flags or numbers of one pattern's vertices, by vertex index, from the
+// garment-wide map (its keys of one pattern lie together).
+template <class T>
+std::vector<T> PatternEntries(const std::map<MatShape::ObjVertexKey, T>& map, int pattern,
+                              uint32_t count, T missing)
+{
+    std::vector<T> out(count, missing);
+    for (auto it = map.lower_bound({pattern, 0}); it != map.end() && it->first.first == pattern;
+         ++it)
+        if (it->first.second < count) out[it->first.second] = it->second;
+    return out;
+}
+
+void WriteFace(FILE* file, const uint32_t* v, const uint32_t* t, int n, bool reverse)
+{
+    char line[16 + 4 * 40];
+    int at = 0;
+    line[at++] = 'f';
+    for (int i = 0; i < n; ++i) {
+        const int k = reverse ? n - 1 - i : i;
+        at += std::snprintf(line + at, sizeof line - size_t(at), " %u/%u/%u", v[k], t[k], v[k]);
+    }
+    line[at++] = '\n';
+    std::fwrite(line, 1, size_t(at), file);
+}
+
+// The garment pattern whose render shape this is, or null.
+Pattern* PatternOfRenderShape(const MatShape& render)
+{
+    if (render.meshes.empty() || !render.meshes[0] || !render.shape) return nullptr;
+    ClothRenderLink* cloth = render.meshes[0]->GetClothRender();
+    return cloth ? cloth->FindPatternOfMatShape(const_cast<MatShape*>(&render)) : nullptr;
+}
+
+} // namespace
+
+int MatShape::WriteObjPatternVertices(FILE* file, int geometryMode,
+                                      const std::map<ObjVertexKey, uint8_t>& written,
+                                      const ObjAxisMap& map, const Vector3* frame) const
+{
+    const Pattern* pattern = PatternOfRenderShape(*this);
+    if (!pattern) return 0;
+    if (geometryMode == 1) return WriteObjVertices(file, map);
+    const uint32_t n = pattern->Mesh3D::vertexCount;
+    const Vector3* positions = frame ? frame : pattern->Mesh3D::vertices.get();
+    if (!positions) return 0;
+    const std::vector<uint8_t> flags = PatternEntries<uint8_t>(written, pattern->listIndex, n, 0);
+    int lines = 0;
+    for (uint32_t v = 0; v < n; ++v) {
+        if (!flags[v]) continue;
+        const float p[3] = {positions[v].x, positions[v].y, positions[v].z};
+        WriteMapped(file, "v", p, map, true);
+        ++lines;
+    }
+    return lines;
+}
+
+int MatShape::WriteObjPatternNormals(FILE* file, int geometryMode,
+                                     const std::vector<Vector3>& normals,
+                                     const std::map<ObjVertexKey, uint8_t>& written,
+                                     const ObjAxisMap& map) const
+{
+    const Pattern* pattern = PatternOfRenderShape(*this);
+    if (!pattern) return 0;
+    if (geometryMode == 1) return WriteObjNormals(file, map);
+    const uint32_t n = pattern->Mesh3D::vertexCount;
+    const std::vector<uint8_t> flags = PatternEntries<uint8_t>(written, pattern->listIndex, n, 0);
+    int lines = 0;
+    for (uint32_t v = 0; v < n; ++v) {
+        if (!flags[v]) continue;
+        const Vector3 q = v < normals.size() ? normals[v] : Vector3(0.0f, 0.0f, 1.0f);
+        const float a[3] = {q.x, q.y, q.z};
+        WriteMapped(file, "vn", a, map, false);
+        ++lines;
+    }
+    return lines;
+}
+
+int MatShape::WriteObjPatternTexCoords(FILE* file, int geometryMode, bool unifiedUV,
+                                       const Vector2& boxMin, const Vector2& boxMax) const
+{
+    const Pattern* pattern = PatternOfRenderShape(*this);
+    if (!pattern) return 0;
+    const uint32_t n = geometryMode == 1 ? shape->GetVertexCount() : pattern->Mesh3D::vertexCount;
+    const std::vector<Vector2>& positions = pattern->Mesh2D::positions;
+    const std::vector<Vector2>& coordinates = pattern->Mesh2D::textureCoordinates;
+    const float g = std::max(boxMax.x - boxMin.x, boxMax.y - boxMin.y) + 30.0f;
+    for (uint32_t i = 0; i < n; ++i) {
+        uint32_t v = i;
+        if (geometryMode == 1) {
+            const int32_t m = i < shape->clothVertexMap.size() ? shape->clothVertexMap[i] : -1;
+            v = m >= 0 ? uint32_t(m) : UINT32_MAX;
+        }
+        float uv[2] = {0.0f, 0.0f};
+        if (unifiedUV && v < positions.size()) {
+            uv[0] = (positions[v].x - (boxMin.x - 15.0f)) / g;
+            uv[1] = (positions[v].y - (boxMin.y - 15.0f)) / g;
+        } else if (!unifiedUV && v < coordinates.size()) {
+            uv[0] = coordinates[v].x;
+            uv[1] = coordinates[v].y;
+        }
+        ModelText::WriteFixedRecord(file, "vt", uv, 2);
+    }
+    return int(n);
+}
+
+int MatShape::WriteObjPatternFaces(FILE* file, const std::map<ObjVertexKey, uint32_t>& numbers,
+                                   uint32_t texCoordOffset, bool reverseWinding, bool noGroup) const
+{
+    Pattern* pattern = PatternOfRenderShape(*this);
+    if (!pattern) return 0;
+    int lines = 0;
+    if (!noGroup) {
+        std::fprintf(file, "g %s\n", name.toLocal8Bit().constData());
+        ++lines;
+    }
+    std::fputs("s 1\n", file);
+    Material* material = pattern->GetMaterial(0);
+    std::fprintf(file, "usemtl %s\n", material ? material->name.toLocal8Bit().constData() : "");
+    lines += 2;
+
+    const uint32_t n = pattern->Mesh3D::vertexCount;
+    const std::vector<uint32_t> number =
+        PatternEntries<uint32_t>(numbers, pattern->listIndex, n, UINT32_MAX);
+    // Corners in order, each kept unless its welded vertex is already there.
+    auto face = [&](const uint32_t* corners, int count) {
+        uint32_t v[4], t[4];
+        int kept = 0;
+        for (int c = 0; c < count; ++c) {
+            const uint32_t k = corners[c];
+            if (k >= n || number[k] == UINT32_MAX) return;
+            const uint32_t welded = number[k] + 1;
+            if (std::find(v, v + kept, welded) != v + kept) continue;
+            v[kept] = welded;
+            t[kept++] = texCoordOffset + k + 1;
+        }
+        if (kept < 3) return;
+        WriteFace(file, v, t, kept == 4 ? 4 : 3, reverseWinding);
+        ++lines;
+    };
+    if (pattern->quadCount > 0 && pattern->quads.size() >= 4 * size_t(pattern->quadCount)) {
+        for (uint32_t q = 0; q < pattern->quadCount; ++q) face(&pattern->quads[4 * size_t(q)], 4);
+    } else if (const int32_t* triangles = pattern->GetTriangleIndices()) {
+        for (uint32_t k = 0; k < pattern->GetTriangleCount(); ++k) {
+            const int32_t* c = triangles + 3 * size_t(k);
+            if (c[0] < 0 || c[1] < 0 || c[2] < 0) continue;
+            // A triangle whose welded corners are not three goes.
+            const uint32_t corners[3] = {uint32_t(c[0]), uint32_t(c[1]), uint32_t(c[2])};
+            face(corners, 3);
+        }
+    }
+    return lines;
+}
+
+int MatShape::WriteObjVertices(FILE* file, const ObjAxisMap& map) const
+{
+    if (meshes.empty() || !shape) return 0;
+    const float* positions = shape->GetPositions();
+    const uint32_t n = shape->GetVertexCount();
+    if (!positions) return 0;
+    const float* normals = shape->GetNormals();
+    const bool lift = normals && dynamic_cast<PrintOverlayMatMesh*>(meshes[0]) != nullptr;
+    const bool placed = !shape->controller && parent;
+    const Matrix4 world = placed ? parent->GetMatrix() : Matrix4();
+    for (uint32_t v = 0; v < n; ++v) {
+        float p[3] = {positions[3 * size_t(v)], positions[3 * size_t(v) + 1],
+                      positions[3 * size_t(v) + 2]};
+        if (placed) {
+            const float* m = world.m;
+            const float x = p[0], y = p[1], z = p[2];
+            p[0] = m[0] * x + m[4] * y + m[8] * z + m[12];
+            p[1] = m[1] * x + m[5] * y + m[9] * z + m[13];
+            p[2] = m[2] * x + m[6] * y + m[10] * z + m[14];
+        }
+        // A print sits just above the cloth it lies on.
+        if (lift)
+            for (int k = 0; k < 3; ++k) p[k] += 0.1f * normals[3 * size_t(v) + size_t(k)];
+        WriteMapped(file, "v", p, map, true);
+    }
+    return int(n);
+}
+
+int MatShape::WriteObjNormals(FILE* file, const ObjAxisMap& map) const
+{
+    if (meshes.empty() || !shape || shape->normalSource < 0 ||
+        size_t(shape->normalSource) >= shape->sources.size())
+        return 0;
+    const Source* source = shape->sources[size_t(shape->normalSource)];
+    if (!source || !source->data || source->stride != 3) return 0;
+    for (uint32_t v = 0; v < source->count; ++v)
+        WriteMapped(file, "vn", source->data + 3 * size_t(v), map, false);
+    return int(source->count);
+}
+
+int MatShape::WriteObjTexCoords(FILE* file) const
+{
+    if (meshes.empty() || !shape) return 0;
+    for (const MatMesh* m : meshes) {
+        if (!m || !m->mesh || m->mesh->texCoordSources.empty()) continue;
+        const int32_t s = m->mesh->texCoordSources[0];
+        if (s < 0 || size_t(s) >= shape->sources.size() || !shape->sources[size_t(s)]) continue;
+        const Source* source = shape->sources[size_t(s)];
+        if (source->stride != 2 || !source->data) continue;
+        // A print's own fabric coordinates stand in for its mesh's.
+        ClothRenderLink* cloth = CurrentClothRender();
+        const PrintTexture* print =
+            cloth ? cloth->FindPrintOfOverlayMesh(const_cast<MatMesh*>(m)) : nullptr;
+        const bool own = print && print->Mesh2D::textureCoordinates.size() == source->count;
+        for (uint32_t v = 0; v < source->count; ++v) {
+            const float uv[2] = {
+                own ? print->Mesh2D::textureCoordinates[v].x : source->data[2 * size_t(v)],
+                own ? print->Mesh2D::textureCoordinates[v].y : source->data[2 * size_t(v) + 1]};
+            ModelText::WriteFixedRecord(file, "vt", uv, 2);
+        }
+        return int(source->count);
+    }
+    return 0;
+}
+
+int MatShape::WriteObjFaces(FILE* file, uint32_t vertexOffset, uint32_t normalOffset,
+                            uint32_t texCoordOffset) const
+{
+    if (meshes.empty() || !shape) return 0;
+    std::fprintf(file, "g %s\n", name.toLocal8Bit().constData());
+    int lines = 1;
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        const MatMesh* m = meshes[i];
+        if (!m || !m->mesh) continue;
+        std::fprintf(file, "s %d\n", int(i + 1));
+        std::fprintf(file, "usemtl %s\n",
+                     m->material ? m->material->name.toLocal8Bit().constData() : "");
+        lines += 2;
+        m->mesh->WriteObjFaces(file, vertexOffset, normalOffset, texCoordOffset);
+    }
+    return lines;
 }
 
 } // namespace Sartorine

@@ -13,6 +13,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <cstdio>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace cwc {
@@ -31,7 +34,17 @@ class PatternList;
 class PrintTexture;
 class Shape;
 class Texture;
+struct Vector2;
 struct StlMesh;
+
+// How the OBJ export writes a position or normal: the written x, y and z
+// take the source components axis[0..2] (0 x, 1 y, 2 z), each negated when
+// inverted; positions are then scaled, normals not.
+struct ObjAxisMap {
+    int axis[3] = {0, 1, 2};
+    bool invert[3] = {false, false, false};
+    float scale = 1.0f;
+};
 
 // Render passes of the 3D view.
 enum RenderPass : int {
@@ -197,6 +210,41 @@ public:
     // its bindings, with its shape's per-vertex offsets; others stay.
     void FollowClothAsOverlay(PatternList& patterns, int side, bool flag);
     bool IsPrint();
+
+    // ---- OBJ records (MatShape.cpp). Each writes its lines and returns how
+    // many it wrote; 0 and nothing without meshes or shape, and for the
+    // pattern writers when no garment pattern has this render shape. Keys
+    // are (pattern list index, vertex index).
+    using ObjVertexKey = std::pair<int, uint32_t>;
+    // A garment pattern's "v" lines: geometry mode 1 the rendered shape's
+    // vertices, otherwise the pattern's 3D vertices whose written flag is set,
+    // from `frame` (this pattern's first vertex) when given.
+    int WriteObjPatternVertices(FILE* file, int geometryMode,
+                                const std::map<ObjVertexKey, uint8_t>& written,
+                                const ObjAxisMap& map, const Vector3* frame) const;
+    // Its "vn" lines: the rendered shape's normals in mode 1, else the given
+    // per-vertex normals of the written vertices.
+    int WriteObjPatternNormals(FILE* file, int geometryMode, const std::vector<Vector3>& normals,
+                               const std::map<ObjVertexKey, uint8_t>& written,
+                               const ObjAxisMap& map) const;
+    // Its "vt" lines, one per vertex (of the rendered shape in mode 1): the
+    // pattern vertex's texture coordinate, or with unifiedUV its 2D position
+    // in the square of the box with a 15 mm margin.
+    int WriteObjPatternTexCoords(FILE* file, int geometryMode, bool unifiedUV,
+                                 const Vector2& boxMin, const Vector2& boxMax) const;
+    // Its group, smoothing, material and "f" lines over the welded numbers;
+    // corners collapsed by the weld shrink a quad or drop the face.
+    int WriteObjPatternFaces(FILE* file, const std::map<ObjVertexKey, uint32_t>& numbers,
+                             uint32_t texCoordOffset, bool reverseWinding, bool noGroup) const;
+    // Any other shape: positions (by the node's world matrix when no
+    // controller drives the shape; prints lifted 0.1 along their normals),
+    // normals, the first two-component texture-coordinate source, and the
+    // faces with the running offsets of earlier shapes.
+    int WriteObjVertices(FILE* file, const ObjAxisMap& map) const;
+    int WriteObjNormals(FILE* file, const ObjAxisMap& map) const;
+    int WriteObjTexCoords(FILE* file) const;
+    int WriteObjFaces(FILE* file, uint32_t vertexOffset, uint32_t normalOffset,
+                      uint32_t texCoordOffset) const;
 
     Shape* shape = nullptr;
     SuperVector<MatMesh*> meshes{true};

@@ -10,6 +10,7 @@
 #include "graphics/Texture.h"
 #include "document/Library.h"
 #include "graphics/glShader.h"
+#include "models/ModelText.h"
 #include "pattern/pieces/Fabric.h"
 
 #include <QFileInfo>
@@ -723,19 +724,23 @@ bool Material::WriteBinary(FILE* file) const
     return ok && tail.Ok();
 }
 
-void Material::WriteMtl(FILE* file, bool fileNameOnly, std::set<QString>& paths) const
+void Material::WriteMtl(FILE* file, bool fileNameOnly, std::set<QString>& paths,
+                        const std::map<QString, QString>* written) const
 {
     if (!file) return;
     std::fprintf(file, "newmtl %s\n", name.toLocal8Bit().constData());
-    std::fprintf(file, "Ka %f %f %f\n", ambient.r, ambient.g, ambient.b);
-    std::fprintf(file, "Kd %f %f %f\n", diffuse.r, diffuse.g, diffuse.b);
-    std::fprintf(file, "Ks %f %f %f\n", specular.r, specular.g, specular.b);
-    std::fprintf(file, "Ns %f\n", shininess);
-    std::fprintf(file, "illum 2\n");
+    const float ka[3] = {ambient.r, ambient.g, ambient.b};
+    const float kd[3] = {diffuse.r, diffuse.g, diffuse.b};
+    const float ks[3] = {specular.r, specular.g, specular.b};
+    ModelText::WriteFixedRecord(file, "Ka", ka, 3);
+    ModelText::WriteFixedRecord(file, "Kd", kd, 3);
+    ModelText::WriteFixedRecord(file, "Ks", ks, 3);
+    ModelText::WriteFixedRecord(file, "Ns", &shininess, 1);
+    std::fputs("illum 2\n", file);
     // Readers of MTL files take the other modes as opaque.
-    if (transparencyMode == 0) std::fprintf(file, "d %f\n", diffuse.a);
+    if (transparencyMode == 0) ModelText::WriteFixedRecord(file, "d", &diffuse.a, 1);
     for (const Texture* t : textures)
-        if (t) t->WriteMtl(file, fileNameOnly, paths);
+        if (t) t->WriteMtl(file, fileNameOnly, paths, written);
 }
 
 } // namespace Sartorine

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -121,8 +122,10 @@ public:
     // The binary record with every block, as in fabric files.
     bool ReadUnversioned(FILE* file, const QString& folder);
     // MTL lines of the material and its textures; their whole paths go into
-    // paths.
-    void WriteMtl(FILE* file, bool fileNameOnly, std::set<QString>& paths) const;
+    // paths (see Texture::WriteMtl for `written`). Numbers ignore the
+    // process locale.
+    void WriteMtl(FILE* file, bool fileNameOnly, std::set<QString>& paths,
+                  const std::map<QString, QString>* written = nullptr) const;
 
     Vector3 color;
     Vec4 ambient;

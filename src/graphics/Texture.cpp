@@ -311,12 +311,19 @@ bool Texture::ReadUnversioned(FILE* file, const QString& folder)
     return true;
 }
 
-void Texture::WriteMtl(FILE* file, bool fileNameOnly, std::set<QString>& paths) const
+void Texture::WriteMtl(FILE* file, bool fileNameOnly, std::set<QString>& paths,
+                       const std::map<QString, QString>* written) const
 {
     const QString path = GetFilePath();
-    paths.insert(path);
-    const QByteArray whole = path.toLocal8Bit();
-    const QByteArray name = fileNameOnly ? path.mid(path.lastIndexOf('/') + 1).toLocal8Bit() : whole;
+    const auto copy = written ? written->find(path) : std::map<QString, QString>::const_iterator();
+    const bool copied = written && copy != written->end();
+    const QString named = copied ? copy->second : path;
+    paths.insert(named);
+    const QByteArray bare = named.mid(named.lastIndexOf('/') + 1).toLocal8Bit();
+    const QByteArray name = fileNameOnly ? bare : named.toLocal8Bit();
+    // A copy the export wrote is named alike on every line: a zip holds it
+    // under its bare name only.
+    const QByteArray whole = copied ? name : path.toLocal8Bit();
     switch (type) {
     case 0:
         std::fprintf(file, "map_Ka %s\n", name.constData());

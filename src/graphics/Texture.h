@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <map>
 #include <set>
 #include <type_traits>
 
@@ -94,8 +95,12 @@ public:
     bool Write(FILE* file) const;
     bool Read(FILE* file, const QString& folder, unsigned version, bool confined = false);
     bool ReadUnversioned(FILE* file, const QString& folder);
-    // MTL map lines by type; the whole path always goes into paths.
-    void WriteMtl(FILE* file, bool fileNameOnly, std::set<QString>& paths) const;
+    // MTL map lines by type; the whole path always goes into paths. When
+    // `written` maps the texture's path to a copy the export wrote, every
+    // line names that copy (its bare name with fileNameOnly) and the copy
+    // goes into paths instead.
+    void WriteMtl(FILE* file, bool fileNameOnly, std::set<QString>& paths,
+                  const std::map<QString, QString>* written = nullptr) const;
 
     // Degrees less whole turns of the integer part: 725.5 gives 5.5, -370
     // gives -10.

@@ -213,5 +213,22 @@ QString ConfinedModelFile(const QString& folder, const QString& name)
     return QDir::cleanPath(folder + n);
 }
 
+void WriteFixedRecord(FILE* file, const char* keyword, const float* values, int count)
+{
+    // A float in fixed notation takes at most 39 digits before the point.
+    char line[32 + 4 * 56];
+    char* out = line;
+    char* const stop = line + sizeof line - 2;
+    for (const char* k = keyword; *k && out < line + 32; ++k) *out++ = *k;
+    for (int i = 0; i < count && i < 4; ++i) {
+        *out++ = ' ';
+        const std::to_chars_result r =
+            std::to_chars(out, stop, values[i], std::chars_format::fixed, 6);
+        out = r.ec == std::errc() ? r.ptr : out;
+    }
+    *out++ = '\n';
+    std::fwrite(line, 1, size_t(out - line), file);
+}
+
 } // namespace ModelText
 } // namespace Sartorine

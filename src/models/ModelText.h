@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QString>
 
+#include <cstdio>
+
 namespace Sartorine {
 namespace ModelText {
 
@@ -60,6 +62,10 @@ void Trim(const char*& begin, const char*& end);
 // name in the folder, so that no model makes the program open any path. A
 // name with a control character gives an empty path.
 QString ConfinedModelFile(const QString& folder, const QString& name);
+
+// A line of the keyword and the numbers, each as "%f" writes it in the C
+// locale (six decimals) whatever the process locale, and a line end.
+void WriteFixedRecord(FILE* file, const char* keyword, const float* values, int count);
 
 } // namespace ModelText
 } // namespace Sartorine

@@ -327,4 +327,14 @@ TEST(Zip, ExportFilesGoIntoTheArchiveAndAreRemoved)
     const std::vector<Listed> second = ListArchive(scratch + "/shirt.zip");
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0].data, "v 1 1 1\n");
+
+    // An archive that cannot take its place keeps the files and leaves no
+    // partial archive behind.
+    const QString blocked = scratch + "/blocked";
+    ASSERT_TRUE(QDir().mkpath(blocked + "/pants.zip/inside"));
+    ASSERT_TRUE(WriteBytes(blocked + "/pants.obj", "v 3 3 3\n"));
+    EXPECT_FALSE(ZipAndRemoveExportFiles(blocked + "/pants.obj", blocked + "/pants.mtl", {}));
+    EXPECT_TRUE(QFileInfo::exists(blocked + "/pants.obj"));
+    EXPECT_EQ(QDir(blocked).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{"pants.obj", "pants.zip"}));
 }

@@ -139,6 +139,7 @@
 //         RemoveAvatar, SaveZpacFile
 #pragma once
 
+#include <set>
 #include <vector>
 
 class QMouseEvent;
@@ -149,13 +150,18 @@ class QStringList;
 
 namespace Sartorine {
 
+class Animation;
 class Comment;
+class DeformableBodyAnimation;
 class Element;
 class Fabric;
+class Material;
+class MatShape;
 class Pan;
 class SketchEditor;
 class View2DBase;
 class View3DBase;
+struct Vector3;
 class ViewCommand;
 
 // The patterns of the image filter (MainFrameBase::FileKind::Image), "*j2k" without its point
@@ -460,6 +466,52 @@ public:
     void ResetAndStartViewTimer();
     void StopViewTimer();
     void StartViewTimer();
+
+    // ---- OBJ export (document/ObjExport.cpp) ----
+    // The export options come in the export dialog's order: scale (the
+    // percentage times 0.01), weld mode (0 unweld, 2 weld), thickness (0
+    // thin, 1 thick), unified UV, the source component of the written x, y
+    // and z (0 x, 1 y, 2 z), their inversions, single object, zip with
+    // textures.
+    //
+    // The ticked render shapes as OBJ with its MTL beside it, or, with a
+    // recorded garment animation, one OBJ per frame from first to last
+    // (frame indices) naming one MTL. False, after "Failed to export OBJ
+    // file: <path>" and with this export's files removed, when a file could
+    // not be written; true also when there was nothing to write.
+    bool ExportObj(const QString& path, std::vector<MatShape*> objects,
+                   DeformableBodyAnimation* animation, int firstFrame, int lastFrame, float scale,
+                   int weldMode, int thickness, bool unifiedUV, int axisX, int axisY, int axisZ,
+                   bool invertX, bool invertY, bool invertZ, bool singleObject,
+                   bool zipWithTextures);
+    // One OBJ file: the garment's shapes first, then the others. With frame
+    // positions (every garment vertex, pattern after pattern) a thin garment
+    // takes its positions from them. False when the file could not be
+    // opened or written whole.
+    bool WriteObjFile(const QString& path, const QString& mtlName,
+                      const std::vector<MatShape*>& objects, const Vector3* framePositions,
+                      float scale, int weldMode, int thickness, bool unifiedUV, int axisX,
+                      int axisY, int axisZ, bool invertX, bool invertY, bool invertZ,
+                      bool singleObject);
+    // The MTL file and, inside its folder only, one PNG per texture image
+    // read back from GL, under the image's bare file name (numbered when
+    // taken, never over a texture's own file). The paths the zip should take
+    // go into textures. False when the MTL or a PNG could not be written.
+    bool WriteMtlFile(const QString& path, const std::vector<Material*>& materials,
+                      bool zipWithTextures, std::set<QString>& textures);
+    // Every material of a mesh of a listed shape, each once, in first-use
+    // order (a mesh without material is an internal check).
+    void CollectExportMaterials(const std::vector<MatShape*>& objects,
+                                std::vector<Material*>& materials);
+    // The garment's recorded tracks played from start to end (seconds) at the
+    // garment animation's frame rate into a new animation "tmpAni" whose frames
+    // hold every pattern's vertices, pattern after pattern; the caller
+    // deletes it. Null for no track or no garment, and, after the internal
+    // check, for a track of anything else.
+    DeformableBodyAnimation* RecordClothAnimation(const std::vector<Animation*>& tracks,
+                                                  float start, float end);
+    // Raised while an export has switched the garment's display.
+    static bool IsExportingObj();
 
     // ---- File kinds (no state) ----
     // The FileKind of a file dialog's filter text: whole texts, case ignored;

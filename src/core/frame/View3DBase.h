@@ -43,6 +43,8 @@ public:
     bool middleButtonDown = false;
     bool rightButtonDown = false;
     bool doubleClicked = false;
+    // Raised by the OBJ export while it has switched the garment's display.
+    bool exportFlag = false;
 
     // Whether the background picture is drawn, and the clear colour of every
     // frame (red, green, blue, alpha, 0 to 1). The title frame keeps both in
