@@ -213,7 +213,7 @@ bool MainFrameBase::WriteObjFile(const QString& path, const QString& mtlName,
     for (MatShape* shape : objects) {
         if (!shape) continue;
         Pattern* pattern =
-            cloth && shape->IsClothRenderShape() ? cloth->FindPatternOfMatShape(shape) : nullptr;
+            cloth && shape->IsClothRenderShape() ? cloth->FindPatternByMatShape(shape) : nullptr;
         if (pattern) {
             garment.push_back(shape);
             patterns.push_back(pattern);

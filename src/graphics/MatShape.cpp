@@ -1106,7 +1106,7 @@ Pattern* PatternOfRenderShape(const MatShape& render)
 {
     if (render.meshes.empty() || !render.meshes[0] || !render.shape) return nullptr;
     ClothRenderLink* cloth = render.meshes[0]->GetClothRender();
-    return cloth ? cloth->FindPatternOfMatShape(const_cast<MatShape*>(&render)) : nullptr;
+    return cloth ? cloth->FindPatternByMatShape(const_cast<MatShape*>(&render)) : nullptr;
 }
 
 } // namespace
@@ -1281,7 +1281,7 @@ int MatShape::WriteObjTexCoords(FILE* file) const
         // A print's own fabric coordinates stand in for its mesh's.
         ClothRenderLink* cloth = CurrentClothRender();
         const PrintTexture* print =
-            cloth ? cloth->FindPrintOfOverlayMesh(const_cast<MatMesh*>(m)) : nullptr;
+            cloth ? cloth->FindPrintItemByOverlayMesh(const_cast<MatMesh*>(m)) : nullptr;
         const bool own = print && print->Mesh2D::textureCoordinates.size() == source->count;
         for (uint32_t v = 0; v < source->count; ++v) {
             const float uv[2] = {
