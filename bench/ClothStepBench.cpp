@@ -1,13 +1,14 @@
 // Whole solver steps on the sphere-drape scene of the drape test: a 1 m
 // square cloth of N x N vertices falls 500 mm onto a sphere of radius 300 mm
-// (a skin collider) and drapes. Phase "fall" steps through the first 1.25 s
-// of the drop (the scene is rebuilt, untimed, when that is used up); phase
-// "rest" steps the cloth already lying on the sphere. Counters, per step:
-// ms_per_step, cpu_ms_per_step (of all threads), ms_collision (proximity,
-// collision and post-solve phases), ms_assembly, ms_cg (timed by the
-// benchmark on the step's system), ms_per_cg_iteration, cg_iterations,
-// ms_integration (the rest of the solve phase), ms_setup,
-// allocations_per_step. Four threads fit a machine with cores kept free.
+// (a skin collider) and drapes. Phase "drape" times the first 150 steps of
+// 1/120 s from the drop: the fall, the landing (after about 0.45 s) and the
+// drape. Phase "rest" steps on, untimed, until the mean speed is under
+// 10 mm/s (at most 10 s), then times 40 steps of the cloth at rest; its
+// rest_at_s says when that was. Counters, per step: ms_per_step,
+// ms_per_sim_s, cpu_ms_per_step (of all threads), cg_iterations, the phases
+// (ms_proximity, ms_assembly, ms_solve with the integration, ms_contacts
+// against the colliders, ms_self_collision), allocations_per_step. The label
+// names the OpenMP wait policy in force.
 #include "../tests/cloth/solver/ClothDropScene.h"
 #include "AllocationCounter.h"
 
@@ -17,8 +18,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -36,10 +39,28 @@ double ProcessCpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
-constexpr float kFallSeconds = 1.25f;
+double MeanSpeed(const DeforSartor& c)
+{
+    double sum = 0.0;
+    for (uint32_t v = 0; v < c.vertexCount; ++v) sum += c.velocities[v].Length();
+    return c.vertexCount ? sum / double(c.vertexCount) : 0.0;
+}
 
-// Arguments: vertices, threads, self-collision, phase (0 fall, 1 rest),
-// steps per second.
+std::string WaitPolicy()
+{
+    const char* policy = std::getenv("OMP_WAIT_POLICY");
+    const char* spin = std::getenv("GOMP_SPINCOUNT");
+    std::string s = std::string("wait=") + (policy ? policy : "default");
+    if (spin) s += std::string(" spin=") + spin;
+    return s;
+}
+
+constexpr int kStepsPerSecond = 120;
+constexpr int kDrapeSteps = 150; // 1.25 s
+constexpr int kRestSteps = 40;
+constexpr double kRestSpeed = 10.0; // mm/s
+
+// Arguments: vertices, threads, self-collision, phase (0 drape, 1 rest).
 void BM_ClothStep(benchmark::State& state)
 {
     const uint32_t side = uint32_t(std::lround(std::sqrt(double(state.range(0)))));
@@ -47,88 +68,111 @@ void BM_ClothStep(benchmark::State& state)
     settings.SetThreadCount(unsigned(state.range(1)));
     const bool self = state.range(2) != 0;
     const bool rest = state.range(3) != 0;
-    const float dt = 1.0f / float(state.range(4));
-    const int fallSteps = int(std::lround(kFallSeconds / dt));
+    const float dt = 1.0f / float(kStepsPerSecond);
 
-    double setupMs = 0.0;
-    int setups = 0;
-    std::unique_ptr<ClothDropScene> scene;
-    int stepInFall = 0;
-    auto build = [&] {
-        const auto t0 = Clock::now();
-        scene = std::make_unique<ClothDropScene>(side, dt, self);
-        setupMs += Ms(Clock::now() - t0);
-        ++setups;
-        stepInFall = 0;
-        if (rest) {
-            // Lands after about 0.32 s; 2 s leaves it lying on the sphere.
-            for (int k = 0, n = int(std::lround(2.0f / dt)); k < n; ++k) scene->cloth.Step(2);
+    ClothDropScene scene(side, dt, self);
+    DeforSartor& c = scene.cloth;
+    int settled = 0;
+    if (rest) {
+        while (settled < 10 * kStepsPerSecond && !(settled > kDrapeSteps && MeanSpeed(c) < kRestSpeed)) {
+            c.Step(2);
+            ++settled;
         }
-        scene->cloth.Step(2); // the first step sizes every buffer
-    };
-    build();
+    }
 
     double stepMs = 0.0, cpuMs = 0.0, phase[5] = {0, 0, 0, 0, 0};
-    long steps = 0, allocations = 0;
+    long steps = 0, allocations = 0, iterations = 0;
     for (auto _ : state) {
-        if (!rest && stepInFall >= fallSteps) {
-            state.PauseTiming();
-            build();
-            state.ResumeTiming();
-        }
         const double c0 = ProcessCpuMs();
         const auto t0 = Clock::now();
-        allocations += VstBench::CountAllocations([&] { scene->cloth.Step(2); });
+        allocations += VstBench::CountAllocations([&] { c.Step(2); });
         stepMs += Ms(Clock::now() - t0);
         cpuMs += ProcessCpuMs() - c0;
-        for (int i = 0; i < 5; ++i) phase[i] += scene->cloth.phaseTimes[i] * 1000.0;
-        ++steps;
-        ++stepInFall;
-    }
-
-    // The solve alone, on the system of the last step: its displacements
-    // are rebuilt by the next step's prediction.
-    DeforSartor& c = scene->cloth;
-    // Each starts from zero: from the solved x the stop rule ends it at once.
-    const int solves = 5;
-    double cgMs = 0.0;
-    int iterations = 0;
-    for (int k = 0; k < solves; ++k) {
-        std::fill(c.displacements.begin(), c.displacements.end(), Vector3());
-        const auto t0 = Clock::now();
-        c.SolveConjugateGradient(c.cgIterationCount, 0.0f, 0);
-        cgMs += Ms(Clock::now() - t0) / solves;
+        for (int i = 0; i < 5; ++i) phase[i] += c.phaseTimes[i] * 1000.0;
         iterations += c.lastIterationCount;
+        ++steps;
     }
-    iterations = std::max(1, iterations / solves);
 
     const double n = double(std::max<long>(steps, 1));
     state.counters["ms_per_step"] = stepMs / n;
+    state.counters["ms_per_sim_s"] = stepMs / n * kStepsPerSecond;
     state.counters["cpu_ms_per_step"] = cpuMs / n;
-    state.counters["ms_collision"] = (phase[2] + phase[3] + phase[4]) / n;
+    state.counters["cg_iterations"] = double(iterations) / n;
+    state.counters["ms_proximity"] = phase[3] / n;
     state.counters["ms_assembly"] = phase[0] / n;
-    state.counters["ms_cg"] = cgMs;
-    state.counters["ms_per_cg_iteration"] = cgMs / double(iterations);
-    state.counters["cg_iterations"] = iterations;
-    state.counters["ms_integration"] = std::max(0.0, phase[1] / n - cgMs);
-    state.counters["ms_setup"] = setupMs / setups;
+    state.counters["ms_solve"] = phase[1] / n;
+    state.counters["ms_contacts"] = phase[4] / n;
+    state.counters["ms_self_collision"] = phase[2] / n;
     state.counters["allocations_per_step"] = double(allocations) / n;
+    if (rest) {
+        state.counters["rest_at_s"] = double(settled) / kStepsPerSecond;
+        state.counters["rest_speed"] = MeanSpeed(c);
+    }
+    state.SetLabel(WaitPolicy());
 }
 
-void Cases(benchmark::internal::Benchmark* b)
+void Cases(benchmark::internal::Benchmark* b, int phase, int steps)
 {
-    b->ArgNames({"vertices", "threads", "self", "phase", "steps_per_s"});
+    b->ArgNames({"vertices", "threads", "self", "phase"});
     for (int64_t vertices : {2500, 10000, 22500})
-        for (int64_t threads : {1, 4, 8})
-            for (int64_t self : {0, 1})
-                for (int64_t phase : {0, 1}) {
-                    b->Args({vertices, threads, self, phase, 120});
-                    if (vertices == 10000) b->Args({vertices, threads, self, phase, 30});
-                }
+        for (int64_t threads : {1, 2, 4, 8}) b->Args({vertices, threads, 0, phase});
+    for (int64_t threads : {1, 2, 4, 8}) b->Args({10000, threads, 1, phase});
+    b->Iterations(steps);
+}
+
+// The drape left to run for 5 s: mean speed (mm/s) and lowest vertex (mm,
+// from the sphere's centre) at 1.25 s, 2.5 s and 5 s. A cloth at rest has a
+// small mean speed by 5 s and a lowest vertex that no longer climbs.
+// Arguments: vertices, threads, self-collision.
+void BM_ClothDrapeRest(benchmark::State& state)
+{
+    const uint32_t side = uint32_t(std::lround(std::sqrt(double(state.range(0)))));
+    SimulationProperties settings;
+    settings.SetThreadCount(unsigned(state.range(1)));
+    const bool self = state.range(2) != 0;
+    const float dt = 1.0f / float(kStepsPerSecond);
+    const int marks[3] = {150, 300, 600};
+    const char* names[3] = {"1.25s", "2.5s", "5s"};
+    double speed[3] = {0, 0, 0}, lowest[3] = {0, 0, 0};
+    for (auto _ : state) {
+        ClothDropScene scene(side, dt, self);
+        DeforSartor& c = scene.cloth;
+        for (int k = 1, m = 0; m < 3; ++k) {
+            c.Step(2);
+            if (k != marks[m]) continue;
+            float low = c.positions[0].y;
+            for (uint32_t v = 0; v < c.vertexCount; ++v) low = std::min(low, c.positions[v].y);
+            speed[m] = MeanSpeed(c);
+            lowest[m] = low;
+            ++m;
+        }
+    }
+    for (int m = 0; m < 3; ++m) {
+        state.counters[std::string("speed_") + names[m]] = speed[m];
+        state.counters[std::string("lowest_") + names[m]] = lowest[m];
+    }
 }
 
 } // namespace
 
-BENCHMARK(BM_ClothStep)->Name("ClothStep")->Apply(Cases)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
+BENCHMARK(BM_ClothStep)
+    ->Name("ClothStep/drape")
+    ->Apply([](benchmark::internal::Benchmark* b) { Cases(b, 0, kDrapeSteps); })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ClothStep)
+    ->Name("ClothStep/rest")
+    ->Apply([](benchmark::internal::Benchmark* b) { Cases(b, 1, kRestSteps); })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK(BM_ClothDrapeRest)
+    ->Name("ClothDrapeRest")
+    ->ArgNames({"vertices", "threads", "self"})
+    ->Args({10000, 8, 0})
+    ->Args({22500, 8, 0})
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -20,6 +20,7 @@ Sartorine::STSingleApplication* application = nullptr;
 
 int main(int argc, char** argv)
 {
+    Sartorine::SetThreadWaitPolicy(argv);
     Sartorine::InstallGLDefaults();
 
     application = new Sartorine::STSingleApplication(QStringLiteral("Vestoria"), argc, argv);

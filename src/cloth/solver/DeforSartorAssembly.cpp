@@ -14,6 +14,7 @@ namespace {
 constexpr float kC2 = 0.4444444f;
 constexpr float kC1 = 0.6666666f;
 constexpr float kPi = 3.14159265358979f;
+constexpr float kRightAngleMeasure = 0.70710678f; // sin(45 degrees)
 
 // G = n n^T when compressed, else (r n n^T + (1 - r) I) with r = rest / L.
 Block6 DirectionMatrix(const Vector3& n, bool compressed, float ratio)
@@ -211,7 +212,13 @@ void DeforSartor::ComputeBendingElement(uint32_t index)
     else if (wing.restAngle > 0.9f && s < -0.9f)
         delta = s - wing.restAngle - 2.0f;
 
-    const float f = delta * kPi * kb;
+    float f = delta * kPi * kb;
+    // Beyond a right-angle fold of a wing that rests flatter, the force fades
+    // to nothing at a full fold. At full strength there it acts along normals
+    // that turn with the fold and flips as the fold passes through itself:
+    // it fed energy into drapes whose folds cross.
+    const float alignment = nA.Dot(nB);
+    if (alignment < 0.0f && std::fabs(wing.restAngle) < kRightAngleMeasure) f *= 1.0f + alignment;
     const float* fw = wing.forceWeights;
     F[0] = nA * (f * fw[0]);                   // tip0
     F[1] = nB * (f * fw[1]);                   // tip1

@@ -1,6 +1,7 @@
 // DeforSartor solve: the block-Jacobi preconditioned conjugate gradient,
-// filtered for sliding and held vertices. Each iteration is one parallel
-// region over contiguous vertex ranges; its dot products are summed per block
+// filtered for sliding and held vertices. The whole solve is one parallel
+// region over contiguous vertex ranges with two barriers per iteration, one
+// after each dot product; the dot products are summed per block
 // of ReductionBlock vertices and then in block order, so the solve gives the
 // same bits on any thread count.
 #include "cloth/solver/DeforSartor.h"
@@ -58,7 +59,7 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
             const uint32_t end = std::min<uint32_t>(N, uint32_t(k + 1) * ReductionBlock);
             for (uint32_t i = uint32_t(k) * ReductionBlock; i < end; ++i) {
                 if (IsHeld(i)) {
-                    r[i] = p[i] = Vector3();
+                    r[i] = p[i] = z[i] = Vector3();
                     continue;
                 }
                 r[i] = b[i] - q[i];
@@ -85,22 +86,22 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
             } else {
                 break;
             }
-            if (i >= 1) {
-#pragma omp for schedule(static)
-                for (int64_t v = 0; v < int64_t(n); ++v) {
-                    if (IsHeld(uint32_t(v))) continue;
-                    p[v] = z[v] + p[v] * beta;
-                    FilterPlane(uint32_t(v), p[v]);
-                }
-            }
+            // q = A p from A z: p = z + beta p gives A p = A z + beta A p, so
+            // no thread reads a p another is writing and the step from the
+            // direction update to the product needs no barrier of its own.
 #pragma omp for schedule(static)
             for (int64_t k = 0; k < clothBlocks; ++k) {
                 float s = 0.0f;
                 const uint32_t end = std::min<uint32_t>(n, uint32_t(k + 1) * ReductionBlock);
                 for (uint32_t v = uint32_t(k) * ReductionBlock; v < end; ++v) {
                     if (IsHeld(v)) continue;
-                    Vector3 w = D[v].Apply(p[v]) + systemMatrix.CouplingProduct(v, p);
+                    Vector3 w = D[v].Apply(z[v]) + systemMatrix.CouplingProduct(v, z);
                     FilterPlane(v, w);
+                    if (i >= 1) {
+                        p[v] = z[v] + p[v] * beta;
+                        FilterPlane(v, p[v]);
+                        w += q[v] * beta;
+                    }
                     q[v] = w;
                     s += p[v].Dot(w);
                 }
@@ -116,6 +117,7 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
                     x[v] += p[v] * alpha;
                     r[v] -= q[v] * alpha;
                     z[v] = P[v].Apply(r[v]);
+                    FilterPlane(v, z[v]); // A z stands for A p in the next product
                     s += r[v].Dot(z[v]);
                 }
                 rz[k].value = s;

@@ -11,6 +11,7 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Sartorine;
@@ -23,6 +24,14 @@ struct ThreadCount : ::testing::Test {
     int saved = omp_get_max_threads();
     void TearDown() override { omp_set_num_threads(saved); }
 };
+
+// The height of the lowest cloth vertex, from the sphere's centre.
+float LowestHeight(const DeforSartor& c)
+{
+    float low = c.positions[0].y;
+    for (uint32_t v = 0; v < c.vertexCount; ++v) low = std::min(low, c.positions[v].y);
+    return low;
+}
 
 } // namespace
 
@@ -57,23 +66,29 @@ TEST(ClothDrop, SheetDrapesAndComesToRestOnTheSphere)
     for (int k = 0; k < 4; ++k) EXPECT_LT(c.positions[scene.Corner(k)].y, 0.0f) << k;
 }
 
-TEST_F(ThreadCount, OneAndEightThreadsGiveTheSameStep)
+TEST_F(ThreadCount, EveryThreadCountGivesTheSameDrape)
 {
     // Every sum is taken in a fixed order and every contact list is filled
     // in one-thread order, so the results agree bit for bit.
+    const int counts[] = {1, 2, 3, 7, 8};
+    constexpr int kCounts = int(sizeof(counts) / sizeof(counts[0]));
     for (bool self : {false, true}) {
-        std::vector<Vector3> positions[2], velocities[2];
-        const int counts[2] = {1, 8};
-        for (int k = 0; k < 2; ++k) {
+        std::vector<Vector3> positions[kCounts], velocities[kCounts];
+        for (int k = 0; k < kCounts; ++k) {
             omp_set_num_threads(counts[k]);
             ClothDropScene scene(50, 1.0f / 30.0f, self);
-            // Far enough into the fall that the cloth meets the sphere.
-            for (int s = 0; s < 12; ++s) scene.cloth.Step(2);
+            // Landed (after about 0.45 s) and draping.
+            for (int s = 0; s < 20; ++s) scene.cloth.Step(2);
+            ASSERT_GT(std::count(scene.cloth.constraintKinds.begin(),
+                                 scene.cloth.constraintKinds.end(), DeforSartor::SlidingConstraint),
+                      100);
             positions[k] = scene.cloth.positions;
             velocities[k] = scene.cloth.velocities;
         }
-        EXPECT_EQ(positions[0], positions[1]) << self;
-        EXPECT_EQ(velocities[0], velocities[1]) << self;
+        for (int k = 1; k < kCounts; ++k) {
+            EXPECT_EQ(positions[0], positions[k]) << self << " threads " << counts[k];
+            EXPECT_EQ(velocities[0], velocities[k]) << self << " threads " << counts[k];
+        }
     }
 }
 
@@ -235,4 +250,59 @@ TEST(ClothDrop, SheetFoldedFastOntoItselfStaysOnItsSide)
     // It was stopped on the lower half, not short of it (the fold's own
     // stiffness may throw it back up afterwards).
     EXPECT_LT(lowest, 0.5f * s);
+}
+
+namespace {
+
+// Kinetic plus gravitational energy plus that of the stretched directions
+// of every triangle (1/2 k A (L - L0)^2, whose gradient is the stretch
+// force); compressed directions are buckled and soft, bending is left out.
+double DrapeEnergy(const DeforSartor& c)
+{
+    double e = 0.0;
+    for (uint32_t v = 0; v < uint32_t(c.clothVertexCount); ++v)
+        e += 0.5 * c.masses[v] * c.velocities[v].LengthSquared() -
+             c.masses[v] * c.gravity.Dot(c.positions[v]);
+    for (int32_t t = 0; t < c.clothTriangleCount; ++t) {
+        const DeforSartorTriangle& tri = c.triangles[size_t(t)];
+        const uint32_t* k = &c.indices[3 * size_t(t)];
+        const float* fr = tri.materialFrame;
+        const float w = float(tri.presenceWeight);
+        const float stiff[4] = {w * tri.stretchWeft, w * tri.stretchWarp, w * tri.shear, w * tri.shear};
+        const float diagonal = std::hypot(tri.shrinkageWeft, tri.shrinkageWarp);
+        const float rest[4] = {tri.shrinkageWeft, tri.shrinkageWarp, diagonal, diagonal};
+        const float weights[4][2] = {{fr[0], fr[1]},
+                                     {fr[2], fr[3]},
+                                     {fr[0] + fr[2], fr[1] + fr[3]},
+                                     {fr[0] - fr[2], fr[1] - fr[3]}};
+        for (int j = 0; j < 4; ++j) {
+            const float a = weights[j][0], d = weights[j][1];
+            const Vector3 u =
+                c.positions[k[0]] * (-a - d) + c.positions[k[1]] * a + c.positions[k[2]] * d;
+            const double stretch = double(u.Length()) - rest[j];
+            if (stretch > 0.0) e += 0.5 * stiff[j] * tri.restArea * stretch * stretch;
+        }
+    }
+    return e;
+}
+
+} // namespace
+
+TEST(ClothDrop, DrapeWithoutSelfCollisionGainsNoEnergyOnceLanded)
+{
+    // Its corners fold and the folds pass through each other. Landed by 2 s;
+    // from then on nothing feeds the cloth, so its energy may only fall and
+    // its hanging corners may not climb. A fold force that pumped energy in
+    // raised it by 0.2 % and the lowest corner by 16 mm over this window.
+    ClothDropScene scene(40, 1.0f / 30.0f, false);
+    DeforSartor& c = scene.cloth;
+    for (int k = 0; k < 60; ++k) c.Step(2);
+    const double landed = DrapeEnergy(c);
+    const float lowest = LowestHeight(c);
+    ASSERT_LT(lowest, -150.0f); // it hangs over the sphere's sides
+    for (int k = 60; k < 150; ++k) {
+        c.Step(2);
+        EXPECT_LE(DrapeEnergy(c), landed * (1.0 + 1e-5)) << "step " << k;
+        EXPECT_LE(LowestHeight(c), lowest + 1.0f) << "step " << k;
+    }
 }
