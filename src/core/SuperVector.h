@@ -172,20 +172,4 @@ public:
     using SuperVector<T*>::SuperVector;
 };
 
-// Owning list of library elements whose in-use marks a holder refreshes.
-template <typename T> class ElementPointerLibrary : public ElementVector<T*> {
-public:
-    explicit ElementPointerLibrary(bool owns) : ElementVector<T*>(owns) {}
-    virtual void RefreshInUse() {}
-
-    // The element at the index; null for a negative index or one past the end.
-    T* GetAt(int index) const
-    {
-        if (index < 0 || static_cast<size_t>(index) >= this->elements.size()) return nullptr;
-        return this->elements[static_cast<size_t>(index)];
-    }
-
-    ElementPointerLibrary* linkedLibrary = nullptr;
-};
-
 } // namespace Sartorine

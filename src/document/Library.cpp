@@ -27,6 +27,7 @@
 #include "core/Utility.h"
 #include "core/VersionInfo.h"
 #include "core/ViewControlSettings.h"
+#include "editor/GarmentStore.h"
 #include "editor/PatternEditor.h"
 #include "graphics/ClothRenderLink.h"
 #include "graphics/MatShape.h"
@@ -98,6 +99,7 @@ const bool storeHooksInstalled = [] {
         []() -> AnimatedGarment* { return gLibrary.currentClothController; });
     SetEditingLookup([]() -> EditingState* { return gLibrary.GetPatternEditor(); });
     SetCurrentAvatarLookup([]() -> Avatar* { return &gLibrary.avatar; });
+    SetGarmentStore(DocumentGarmentStoreInstance());
     return true;
 }();
 
@@ -399,6 +401,13 @@ void CollectSelectedElements(std::vector<SelectionSnapshot>& out)
 {
     for (auto& entry : ElementIdMap())
         if (entry.second) entry.second->CollectSelectionSnapshots(out);
+}
+
+bool Library::HasSelectedElements() const
+{
+    for (auto& entry : ElementIdMap())
+        if (entry.second && entry.second->IsSelected()) return true;
+    return false;
 }
 
 bool Library::HasSelection() const

@@ -10,6 +10,7 @@
 #include "cloth/ClothControllerDisplayState.h"
 #include "core/Controller.h"
 #include "core/STFileInfo.h"
+#include "core/ElementPointerLibrary.h"
 #include "core/SuperVector.h"
 #include "graphics/Image.h"
 #include "graphics/ResourceLibrary.h"
@@ -191,6 +192,8 @@ public:
     PatternEditor* GetPatternEditor() const;
     Camera* GetCamera() const;
     bool HasSelection() const;
+    // Some registered element is selected (stops at the first).
+    bool HasSelectedElements() const;
     QString GetPressureUnitText() const;
     Pan* FindByName(const QString& text) const;
     void RedrawViews();
@@ -462,5 +465,9 @@ Fabric* FindEqualFabric(Fabric* fabric, const std::vector<Fabric*>& fabrics);
 double MonotonicMilliseconds();
 
 extern Library gLibrary;
+
+// The store's side of the pattern editor's GarmentStore port.
+class GarmentStore;
+GarmentStore* DocumentGarmentStoreInstance();
 
 } // namespace Sartorine

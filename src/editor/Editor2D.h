@@ -9,6 +9,7 @@
 #include "core/Vector2.h"
 #include "editor/ClothItems.h"
 #include "pattern/shapes/Shape2D.h"
+#include "pattern/shapes/ShapePointLine.h"
 #include "scene/Camera.h"
 #include "scene/Transformer2D.h"
 
@@ -34,6 +35,15 @@ public:
 
     Editor2D();
     ~Editor2D() override;
+
+    // Action codes of the navigation steps.
+    enum NavigationAction { NoNavigation = 0, PanNavigation = 1, ZoomNavigation = 2 };
+    // Radii in view units (half screen pixels).
+    static constexpr float kPickRadius = 8.0f;
+    static constexpr float kSewingPickRadius = 30.0f;
+    static constexpr float kMinimumPointGap = 0.55f; // mm
+    // Half length of the guide lines.
+    static constexpr float kGuideExtent = 10000.0f;
 
     // The sketch layer's push: drops the records above the current one and
     // appends, with no sync. The pattern editor adds the sync.
@@ -65,6 +75,56 @@ public:
     // of level 5 or less. The current index stays.
     void UndoRange(int from, int to, bool geometryOnly);
     void RedoRange(int from, int to, bool geometryOnly);
+    // --- Input steps and transform preview (Editor2DInput.cpp) ---
+    // The editor-specific steps the shared ones call (the pattern editor's).
+    virtual void GetEditablePatternsWithSymmetry(std::vector<Shape2D*>& out) { (void)out; }
+    virtual void AddInnerShapeFromDrawing(Shape2D* shape) { (void)shape; }
+    virtual void AddInnerShapeFromDrawingWithCorner(Shape2D* shape) { (void)shape; }
+    virtual void SnapOffset(Shape2D* shape, const Vector2& point, Vector2& offset);
+    // Fills the preview shapes with copies of the selection.
+    virtual void BeginTransformPreview() {}
+    // Navigation at a press: the context binding (with a pick), pan, zoom;
+    // true when used. Otherwise a plain left press starts a drag (grid and
+    // guides in the drawing modes) and answers false.
+    bool BeginPress(int windowY, Vector2& point, int& action, bool doubleClick);
+    // The same at a move: zoom by the vertical drag, pan by the delta; false
+    // when the move is the editor's (point snapped, current point set).
+    bool TrackMove(int windowY, Vector2& point, const Vector2& panDelta, bool buttonHeld,
+                   int& action, bool& firstMove, int& linePickKind, Vector2& moveDelta);
+    bool EndRelease(int& action, int& linePickKind, Vector2& dragOffset);
+    // Each coordinate to the nearest grid multiple, halves away from zero.
+    void SnapToGrid(Vector2& point) const;
+    // The offset from the anchor to the current point along the nearest of
+    // the four guide directions (grid-rounded length with snap to grid);
+    // fills the four guide lines.
+    Vector2 ConstrainToGuides(const Vector2& anchor);
+    // The same along the outline lines meeting at the picked shape's
+    // hovered point (or at both ends of its hovered line); (1, 0) without
+    // one. Fills one guide line per direction.
+    Vector2 ConstrainToPickedLines();
+    // The current point to the first or last drawn point when near; false
+    // with nothing drawn.
+    bool SnapToDrawnEnds(bool constrain);
+    // A click of the polygon tools at the press point.
+    void AddDrawnPoint(const Vector2& point);
+    // Mode 19 with at least one editable shape.
+    bool IsTransformBoxActive();
+    // Points or lines (not whole shapes) of the picked shape are dragged.
+    bool CanTransformSelection();
+    // The preview copies take the live shapes' matrices and point positions
+    // (by kind, the matrices only).
+    void RestoreShapeGeometry();
+    void RestoreShapeTransforms(int kind);
+    int PreviewTransform(int kind, bool move, const Vector2& value);
+    int ApplyScaleToShapes(int kind, bool move, std::vector<Shape2D*>& shapes, const Vector2& value,
+                           const Vector2& centre, bool mirror);
+    void ApplyTransformRecords(int kind, std::vector<ShapePointLine>& records);
+    // Arrow keys nudge the selection's preview; Control and Shift constrain.
+    virtual void KeyPress(int key);
+    virtual void KeyRelease(int key);
+    // The pick radius in pattern units.
+    float PickTolerance() const { return kPickRadius * camera.GetHalfPixelSize(); }
+
     // Any of the three mouse actions under way that block undo and redo.
     bool IsBusy() const { return leftDrag || panning || contextButtonDown; }
 
@@ -106,6 +166,9 @@ public:
     // The first of the session's selected elements: the scene tree's, then
     // the avatar's selected measures; null when nothing is selected.
     static Element* FirstSelectedElement();
+    // The pattern behind the picked shape (a picked print answers itself);
+    // null without a pick or when no pattern holds it.
+    Shape2D* GetPatternOfSelection();
     // Appends the editor's patterns that answer as selected, in garment order.
     void AppendSelectedPatterns(std::vector<Pattern*>& out);
 
@@ -172,6 +235,11 @@ private:
     void CompileGridList();
     void DeleteGridList();
     void DeleteUndoRecordsWhere(bool avatarSide, int& lastSyncIndex, int& savedIndex);
+    // The editable shapes behind the preview copies; false (after the
+    // internal check of the line) when the counts differ.
+    bool CollectPreviewSources(std::vector<Shape2D*>& live, int checkLine);
+    // With snap to grid, the offset's length rounded to the grid.
+    Vector2 SnappedLength(const Vector2& offset) const;
 
     bool gridListStale = true;
 };

@@ -8,13 +8,6 @@
 
 namespace Sartorine {
 
-PatternEditor::PatternEditor()
-{
-    kind = KindPatternEditor;
-    name = QStringLiteral("2D Pattern Design");
-    toolMode = 7;
-}
-
 // The rebuild of the cloth from the patterns belongs to the editor's
 // synchronisation commands; this base answers that nothing was rebuilt.
 bool PatternEditor::SyncTo3D(bool, bool) { return false; }

@@ -7,20 +7,32 @@
 #include "editor/Editor2D.h"
 #include "pattern/curves/DummyShape2D.h"
 #include "pattern/pieces/EditingState.h"
+#include "pattern/pieces/Fabric.h"
+#include "pattern/pieces/PrintTexture.h"
 #include "pattern/seams/LineEdgeList.h"
 #include "pattern/seams/SegmentSet.h"
+#include "scene/SymmetricElement.h"
+#include "sewing/SewingStyleProperty.h"
 
 #include <QString>
 
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace Sartorine {
 
 class JunctionSearch;
 class Pattern;
+class PatternWindowAction;
+class Piping;
+class SeamLinePair;
 class SeamLinePairList;
+class ThickParametricLine;
 class StitchShape2D;
+class View2DBase;
+class GarmentStore;
 
 class PatternEditor : public Editor2D, public EditingState {
 public:
@@ -31,7 +43,108 @@ public:
         SyncSeamCheckFailed = 2,
     };
 
-    PatternEditor();
+    // The tool modes the editor's own code names (the others are the
+    // window's: 0 to 4 drawing, 8 add point, 10 to 16 the curve, texture
+    // and circle tools, 18 memo, 19 transform, 41 seam taping).
+    enum ToolMode {
+        SegmentSewingMode = 5,
+        FreeSewingMode = 6,
+        EditPatternMode = 7,
+        EditSewingMode = 9,
+        EditTextureMode = 11,
+        PasteMode = 17, // temporary: returns to the remembered mode
+        TransformMode = 19,
+        SetSubLayerMode = 32,
+        ClothBoxSelectMode = 33,
+        ClothLassoSelectMode = 34,
+        ClothBoxPinMode = 35,
+        ClothLassoPinMode = 36,
+        EditGrainLineMode = 37,
+    };
+    // Bits of the display flags.
+    enum DisplayFlag {
+        ShowPatternTexture = 0x1,
+        ShowMesh = 0x2,
+        ToolFlagA = 0x4, // set by the tool mode
+        ToolFlagB = 0x8, // set by the drawing modes
+        ShowPickedPoint = 0x10,
+        ShowDummyShapesA = 0x40,
+        ShowDummyShapesB = 0x80,
+        ShowGrainLine = 0x100,
+    };
+    static constexpr int kInitialDisplayFlags = 213;
+    // The 10 mm margin of the view fits.
+    static constexpr float kFitMargin = 10.0f;
+    // The window's tools fill this hook: the action object of modes 32 to 36
+    // (null: the mode has none).
+    using ToolActionFactory = PatternWindowAction* (*)(PatternEditor& editor, int mode);
+    static void SetToolActionFactory(ToolActionFactory factory);
+
+    // The view that owns the editor (not owned; may be null).
+    explicit PatternEditor(View2DBase* view = nullptr);
+    ~PatternEditor() override;
+
+    // The editor's start state, then ClearAll.
+    void Initialize();
+    void ReleaseResources();
+    void ResetEditState() override;
+    // A new garment: undo records but the avatar's dropped, garment lists
+    // emptied, mode 7, store clean-ups (only for the document's own editor).
+    void ClearAll();
+    void ReleaseWorkLines();
+    void ReleaseGarmentLibraries();
+    // Stores the flag; the outline snapping comes with the snapping grid.
+    void SetSnapping(bool on);
+    void SetShowDummyShapes(bool on);
+    // Centres the camera on the shapes' box and fits it with a 10 mm margin
+    // on the half width; nothing for an empty list.
+    void FitShapesInView(const std::vector<Shape2D*>& shapes);
+    void FitAllInView();
+    void FitSelectionInView();
+    // The offset a moved point of the shape snaps by; unchanged until the
+    // outline snapping grid exists.
+    void SnapOffset(Shape2D* shape, const Vector2& point, Vector2& offset) override;
+    void SetToolMode(int mode);
+    // Escape: cancels the sub-layer step, leaves the paste mode or resets
+    // the edit state; then the result of the 2D view's redraw request.
+    bool CancelCurrentTool();
+    // The 2D GL state; remembered (glStatePending) while no context is
+    // current, applied at the next call that has one.
+    void SetupGLState();
+    // The undo position becomes the synchronised one and no pattern, inner
+    // shape or print keeps an update level.
+    void MarkSynchronised();
+    // The main window refills its size selector from the names.
+    virtual void NotifyMainWindow(const std::vector<QString>& sizeNames);
+
+    // --- The command frame (PatternEditorCommandFrame.cpp) ---
+    // Appends the shapes a command may change: selected unlocked patterns,
+    // then, unless a pattern is entirely selected, its selected unlocked
+    // inner shapes and selected prints. No repeat test.
+    virtual void GetEditablePatterns(std::vector<Shape2D*>& out);
+    // The same with mirror twins added, without repeats (prints excepted).
+    void GetEditablePatternsWithSymmetry(std::vector<Shape2D*>& out) override;
+    virtual void GetSelectedPatterns(std::vector<Pattern*>& out);
+    // Adds the items (new patterns, pairs, pipings, bastings, sub-layers,
+    // base polylines), fabrics and sewing styles as one whole-garment undo
+    // step, links the pairs as twins, selects the additions and fits the
+    // box. With nothing to add nothing changes and nothing is recorded.
+    void ChangePatternsWithUndo(const ClothItems& items, const FabricLibrary& fabrics,
+                                const SewingStylePropertyLibrary& sewingStyles,
+                                const SymmetricPairs& symmetryPairs);
+    // The 3D view's picked pattern follows the 2D selection.
+    void SelectionChanged() override;
+    // The transform box's handles (flag 8, mode 19 with editable shapes)
+    // before the base pick; a handle answers the first editable shape.
+    Transformer* PickShape(const Vector2& position, float tolerance, bool clearHover, int flags,
+                           Camera* camera) override;
+    // The first pair with a seam line on the picked shape whose stretch
+    // holds the shape's hovered place; null when none.
+    SeamLinePair* FindSeamLinePairAtHover();
+    // The same among the picked shape's thick lines.
+    ThickParametricLine* FindThickLineAtHover();
+    void UpdateSegmentPointCounts();
+    void ClearPreviewCopies();
 
     // Takes a record whose change is applied: drops the records above the
     // current one, appends, and with sync on synchronises. A sync the user
@@ -137,6 +250,42 @@ public:
                          float importScale, float importValue, bool importFlag, int type,
                          bool ignoredFlag, bool askSize, const QString& basePath);
 
+    View2DBase* view2D = nullptr;
+    bool showDummyShapes = true;
+    bool showLineLengths = false;
+    bool showSeamLineLengths = false;
+    bool show2DSeamLines = true;
+    bool showStitchLines = false;
+    bool showPatternNames = false;
+    bool lockOption = false;
+    int displayFlags = kInitialDisplayFlags;
+    int rememberedMode = EditPatternMode;
+    // The tool object of modes 32 to 36 (owned).
+    PatternWindowAction* action = nullptr;
+    // The pairs the sewing tools are building, and the transform preview's
+    // pattern copies (both owning).
+    SeamLinePairList pendingSeamLinePairs{true};
+    PatternList previewPatterns{true};
+    // The pattern clipboard (owning lists).
+    PatternList copiedPatterns{true};
+    Shape2DList copiedShapes{true};
+    SeamLinePairList copiedSeamLinePairs{true};
+    std::vector<SubLayer> copiedSubLayers;
+    PrintTextureList copiedPrintTextures{true};
+    uint32_t avatarList = 0; // GL display list of the avatar outline
+    int sewingClicks = 0;
+    float seamDragStart = 0.0f;
+    Vector2 pasteOffset;
+    uint32_t seamCounter = 0; // palette entry (counter mod 23) of new seams
+    int editorSetting = 0;
+    // The fabrics and sewing styles the garment uses (reference counted).
+    FabricLibrary garmentFabrics;
+    SewingStylePropertyLibrary garmentSewingStyles;
+    // Filled by one branch of the garment reader.
+    ClothItems spareGarment;
+    Pattern* snappingPattern = nullptr;
+    bool glStatePending = false;
+
     bool syncFlag = false;      // true while 2D-to-3D synchronisation is on
     int lastSyncUndoIndex = -1; // undo index of the last synchronisation
     int savedUndoIndex = -1;    // undo index at the last save
@@ -150,10 +299,23 @@ public:
     SegmentSetList segmentSets{true};
 
 private:
+    // The store, for the document's own editor only: another editor (a
+    // copy, a test's, one not yet hung under the root) must not purge or
+    // detach what the document holds.
+    GarmentStore* OwnStore();
+    // The display bits and seam switches of a mode.
+    void ApplyModeDisplay(int mode);
+
     // After a record's undo or redo: the seam pairs, then the measure tree
     // or the property panel by the first selected element when the record
     // asks for it.
     void RefreshAfterStep(UnReFunction* record);
 };
+
+// The number of patterns of the items after every seam-line pair took its
+// sewing style again and every pattern's thick lines were rebuilt.
+int RefreshSeamsAndThickLines(ClothItems& items);
+// The first piping of the items whose piping pattern is the pattern.
+Piping* FindEntryForObject(ClothItems& items, Pattern* pipingPattern);
 
 } // namespace Sartorine

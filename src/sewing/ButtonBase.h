@@ -27,6 +27,9 @@ struct ButtonAttachment {
     float rotationAngle = 0.0f; // degrees about the button's own up axis
     int32_t side = 0;
     bool linked = true;
+    // The attachment's pattern is in the garment (set by the whole-garment
+    // record's rebinding).
+    bool onGarment = true;
 };
 
 class ButtonBase {
@@ -40,6 +43,9 @@ public:
     void SetStyle(ButtonStyleBase* newStyle);
     // Deletes every tack and empties the list.
     void ClearTacks();
+    // Rebuilds the tacks of the attachments on the garment; the button kinds
+    // that carry tacks override it.
+    virtual void RebuildAttachmentTacks() {}
 
     ButtonStyleBase* style = nullptr; // one reference held
     std::vector<Tack*> tacks;         // owned

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/Element.h"
-#include "core/SuperVector.h"
+#include "core/ElementPointerLibrary.h"
 
 #include <QString>
 

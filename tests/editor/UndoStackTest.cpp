@@ -458,7 +458,7 @@ TEST_F(UndoStack, InitialisingWithRecordsFailsTheCheck)
     VstTest::AssertRecorder checks;
     ScriptedEditor editor;
     editor.AddUndo(new ProbeRecord(&editor, "A"));
-    editor.Initialize();
+    editor.Editor2D::Initialize();
     EXPECT_TRUE(checks.Failed("Editor2D", 76));
     EXPECT_EQ(editor.undoStack.size(), 1u);
 }

@@ -29,6 +29,8 @@ public:
     // Switches the cloth simulation on or off; on, it first brings the
     // garment in line with the patterns (marking the undo stack with mark).
     virtual void SetSimulating(bool on, bool mark) { (void)on, (void)mark; }
+    // Brings the 3D picking tool's pattern in line with the 2D selection.
+    virtual void RefreshPickedPattern() {}
 
     // Forgets the buttons held, so no drag survives a dialog or a command.
     void ClearMouseButtons()

@@ -1,0 +1,63 @@
+// The document store's side of the pattern editor's GarmentStore port.
+#include "document/Library.h"
+#include "editor/GarmentStore.h"
+#include "editor/PatternEditor.h"
+#include "editor/SketchEditor.h"
+#include "graphics/Image.h"
+#include "graphics/Material.h"
+#include "graphics/ResourceLibrary.h"
+#include "graphics/Texture.h"
+#include "pattern/pieces/Fabric.h"
+#include "sewing/SeamLinePair.h"
+#include "sewing/SewingStyleProperty.h"
+
+namespace Sartorine {
+
+void PurgeUnreferencedFabrics();
+
+namespace {
+
+class DocumentGarmentStore final : public GarmentStore {
+public:
+    FabricLibrary& FabricList() override { return gLibrary.fabricList; }
+    SewingStylePropertyLibrary& SewingStyleList() override { return gLibrary.sewingStyleList; }
+    PatternEditor* DocumentEditor() override { return gLibrary.GetPatternEditor(); }
+    void DeselectAll() override { gLibrary.DeselectAll(); }
+    void CollectSelection(std::vector<SelectionSnapshot>& out) override
+    {
+        CollectSelectedElements(out);
+    }
+    void RegisterPattern(Pattern* pattern) override { gLibrary.AddPattern(pattern); }
+    void RegisterSeamLinePair(SeamLinePair* pair) override { gLibrary.seamLinePairs.push_back(pair); }
+    void AddFabricWithoutUndo(Fabric* fabric) override { gLibrary.AddFabric(fabric, false); }
+    void DetachCurrentCloth() override
+    {
+        gLibrary.RemoveClothController(gLibrary.currentClothController);
+    }
+    void DeleteUnreferencedElements() override { gLibrary.DeleteUnreferencedElements(); }
+    void DeleteUnreferencedFabrics() override { PurgeUnreferencedFabrics(); }
+    void DeleteUnreferencedSewingStyles() override
+    {
+        if (gLibrary.sewingStyles) gLibrary.sewingStyles->DeleteUnreferenced();
+        Resources().materials.DeleteUnreferenced();
+        Resources().textures.DeleteUnreferenced();
+        Resources().images.DeleteUnreferenced();
+    }
+    const ViewControlSettings* ViewControl() override { return gLibrary.viewControl; }
+    bool HasSelectedElements() override { return gLibrary.HasSelectedElements(); }
+    void PropagateSketchToolMode() override
+    {
+        auto* sketch = dynamic_cast<SketchEditor*>(gLibrary.currentSketchEditor);
+        gLibrary.PropagateSetting(sketch ? sketch->savedToolMode : gLibrary.sketchToolMode);
+    }
+};
+
+} // namespace
+
+GarmentStore* DocumentGarmentStoreInstance()
+{
+    static DocumentGarmentStore store;
+    return &store;
+}
+
+} // namespace Sartorine

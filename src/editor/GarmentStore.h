@@ -1,0 +1,57 @@
+// GarmentStore: what the pattern editor and its whole-garment records need of
+// the document store: the shown fabric and sewing-style lists, the selection,
+// the registration of new garment items and the purges. The store installs
+// itself when it is built (SetGarmentStore); without one DocumentStore()
+// answers null and callers skip those steps. GUI thread only.
+#pragma once
+
+#include <vector>
+
+namespace Sartorine {
+
+class Fabric;
+class FabricLibrary;
+class Pattern;
+class PatternEditor;
+class SeamLinePair;
+class SelectionSnapshot;
+class SewingStylePropertyLibrary;
+struct ViewControlSettings;
+
+class GarmentStore {
+public:
+    // The lists the browsers show; whole-garment records exchange them.
+    virtual FabricLibrary& FabricList() = 0;
+    virtual SewingStylePropertyLibrary& SewingStyleList() = 0;
+    // The pattern editor that hangs under the store's root; null when none.
+    virtual PatternEditor* DocumentEditor() = 0;
+    virtual void DeselectAll() = 0;
+    // Every selected element's snapshots, in id order.
+    virtual void CollectSelection(std::vector<SelectionSnapshot>& out) = 0;
+    // The store's own lists of garment items take the new item.
+    virtual void RegisterPattern(Pattern* pattern) = 0;
+    virtual void RegisterSeamLinePair(SeamLinePair* pair) = 0;
+    // Adds a fabric to the store and the shown list, with no undo step.
+    virtual void AddFabricWithoutUndo(Fabric* fabric) = 0;
+    // The current cloth controller leaves the store (a new garment).
+    virtual void DetachCurrentCloth() = 0;
+    virtual void DeleteUnreferencedElements() = 0;
+    // Fabrics nobody references or lists, then materials, textures, images.
+    virtual void DeleteUnreferencedFabrics() = 0;
+    // The same for the backing sewing-style library.
+    virtual void DeleteUnreferencedSewingStyles() = 0;
+    // The navigation bindings; null before they are loaded.
+    virtual const ViewControlSettings* ViewControl() = 0;
+    // Some registered element is selected.
+    virtual bool HasSelectedElements() = 0;
+    // Every sketch layer takes the current layer's saved tool mode.
+    virtual void PropagateSketchToolMode() = 0;
+
+protected:
+    ~GarmentStore() = default;
+};
+
+void SetGarmentStore(GarmentStore* store);
+GarmentStore* DocumentStore();
+
+} // namespace Sartorine

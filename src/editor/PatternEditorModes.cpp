@@ -1,0 +1,346 @@
+// The pattern editor's life cycle and tool modes: construction, the start
+// state, the edit-state reset, ClearAll, the mode changes and Escape, the
+// view fits, the sync mark and the GL state.
+#include "editor/PatternEditor.h"
+
+#include "core/frame/MainFrameBase.h"
+#include "core/frame/PatternWindowAction.h"
+#include "core/frame/View2DBase.h"
+#include "editor/GarmentStore.h"
+#include "editor/UnReFunction.h"
+#include "pattern/pieces/Pattern.h"
+#include "pattern/seams/ParametricBasePolyline.h"
+#include "sewing/Basting.h"
+#include "sewing/Piping.h"
+
+#include <GL/glew.h>
+
+#include <QOpenGLContext>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace Sartorine {
+
+namespace {
+
+PatternEditor::ToolActionFactory gToolActionFactory = nullptr;
+
+constexpr float kStartHalfWidth = 1500.0f; // mm
+const Vector3 kStartEye(0.0f, 1000.0f, 1000.0f);
+const float kBackgroundColour[3] = {1.0f, 1.0f, 1.0f};
+constexpr float kPointSize = 4.0f;
+
+bool IsDrawingMode(int mode) { return (mode >= 0 && mode <= 4) || (mode >= 14 && mode <= 16); }
+bool IsSewingMode(int mode)
+{
+    return mode == PatternEditor::SegmentSewingMode || mode == PatternEditor::FreeSewingMode ||
+           mode == PatternEditor::EditSewingMode;
+}
+bool HasToolAction(int mode)
+{
+    return mode >= PatternEditor::SetSubLayerMode && mode <= PatternEditor::ClothLassoPinMode;
+}
+
+} // namespace
+
+void PatternEditor::SetToolActionFactory(ToolActionFactory factory)
+{
+    gToolActionFactory = factory;
+}
+
+PatternEditor::PatternEditor(View2DBase* view)
+{
+    Initialize();
+    view2D = view;
+    camera.projectionMode = ProjectionOrthoKeepWidth;
+    camera.halfWidth = kStartHalfWidth;
+    const int width = camera.viewport[2] > 0 ? camera.viewport[2] : 1;
+    camera.halfHeight = float(camera.viewport[3]) * kStartHalfWidth / float(width);
+    camera.SetEyePosition(kStartEye);
+    SetupGLState();
+}
+
+PatternEditor::~PatternEditor() { ReleaseResources(); }
+
+void PatternEditor::Initialize()
+{
+    Editor2D::Initialize();
+    view2D = nullptr;
+    name = QStringLiteral("2D Pattern Design");
+    kind = KindPatternEditor;
+    show2DSeamLines = true;
+    showLineLengths = showSeamLineLengths = showStitchLines = false;
+    lockOption = false;
+    displayFlags = kInitialDisplayFlags;
+    avatarList = 0;
+    pasteOffset = Vector2();
+    showPatternNames = false;
+    showDummyShapes = true;
+    copiedPatterns.ownsElements = copiedShapes.ownsElements = true;
+    copiedSeamLinePairs.ownsElements = copiedPrintTextures.ownsElements = true;
+    previewPatterns.ownsElements = pendingSeamLinePairs.ownsElements = true;
+    snapping = true;
+    snappingPattern = nullptr;
+    delete action;
+    action = nullptr;
+    lastSyncUndoIndex = savedUndoIndex = -1;
+    rememberedMode = EditPatternMode;
+    ClearAll();
+}
+
+void PatternEditor::ReleaseResources()
+{
+    Editor2D::ReleaseResources();
+    ReleaseGarmentLibraries();
+    if (avatarList != 0 && QOpenGLContext::currentContext()) glDeleteLists(avatarList, 1);
+    avatarList = 0;
+    previewShapes.Clear(false);
+    // The clipboard and preview lists keep their own ownership: emptied here
+    // without deleting, their copies go with the lists.
+    segmentSets.Clear(true);
+    delete action;
+    action = nullptr;
+}
+
+GarmentStore* PatternEditor::OwnStore()
+{
+    GarmentStore* store = DocumentStore();
+    return store && store->DocumentEditor() == this ? store : nullptr;
+}
+
+void PatternEditor::ResetEditState()
+{
+    Editor2D::ResetEditState();
+    seamLinePairs.pickedPair = nullptr;
+    seamLinePairs.pickedLine = nullptr;
+    sewingClicks = 0;
+    seamDragStart = 0.0f;
+    pendingSeamLinePairs.Clear(true);
+    ClearPreviewCopies();
+    if (pivotDragged) {
+        pivot = dragPivot = savedPivot;
+        pivotDragged = false;
+    }
+    snapState[0] = snapState[1] = 0;
+    snappingPattern = nullptr;
+}
+
+void PatternEditor::ReleaseGarmentLibraries()
+{
+    GarmentStore* store = OwnStore();
+    // An empty container has nothing to release; Clear would still purge
+    // the store.
+    if (!spareGarment.patterns.empty() || !spareGarment.seamLinePairs.empty() ||
+        !spareGarment.pipings.empty() || !spareGarment.bastings.empty() ||
+        !spareGarment.basePolylines.empty())
+        spareGarment.Clear();
+    const bool hadFabrics = !garmentFabrics.empty();
+    for (Fabric* f : garmentFabrics)
+        if (f) f->MinusRefer();
+    garmentFabrics.Clear(false);
+    if (hadFabrics && store) store->DeleteUnreferencedFabrics();
+    const bool hadStyles = !garmentSewingStyles.empty();
+    for (SewingStyleProperty* s : garmentSewingStyles)
+        if (s) s->MinusRefer();
+    garmentSewingStyles.Clear(false);
+    if (hadStyles && store) store->DeleteUnreferencedSewingStyles();
+}
+
+void PatternEditor::ReleaseWorkLines()
+{
+    // The working seam and thick lines come with the sewing tools.
+    if (mainFrame) mainFrame->RebuildSewingStyleList();
+}
+
+void PatternEditor::ClearAll()
+{
+    DeleteNonAvatarUndoRecords(lastSyncUndoIndex, savedUndoIndex);
+    ReleaseGarmentLibraries();
+    // Patterns and pairs belong to the store (the records just deleted
+    // released theirs): emptied, not deleted. The pipings, bastings and
+    // base polylines are the garment's own, which no record frees while the
+    // garment lists them.
+    for (Piping* p : pipings) delete p;
+    for (Basting* b : bastings) delete b;
+    for (ParametricBasePolyline* p : basePolylines) delete p;
+    children.Clear(false);
+    ClothItems::Reset(false);
+    copiedPrintTextures.Clear(true);
+    segmentSets.Clear(true);
+    dummyShapes.Clear(true);
+    syncFlag = false;
+    seamCounter = 0;
+    copiedPatterns.Clear(true);
+    copiedShapes.Clear(true);
+    copiedSeamLinePairs.Clear(true);
+    copiedSubLayers.clear();
+    editorSetting = 0;
+    ResetEditState();
+    if (toolMode != EditPatternMode) {
+        delete action;
+        action = nullptr;
+        ResetEditState();
+        toolMode = EditPatternMode;
+        show2DSeamLines = showStitchLines = false;
+        if (mainFrame) mainFrame->ShowFabricTab();
+        ApplyModeDisplay(EditPatternMode);
+    }
+    if (GarmentStore* store = OwnStore()) {
+        store->DetachCurrentCloth();
+        ReleaseWorkLines();
+        store->DeleteUnreferencedElements();
+    } else {
+        ReleaseWorkLines();
+    }
+    if (mainFrame) mainFrame->RefreshPlacementTabs(false);
+}
+
+void PatternEditor::ApplyModeDisplay(int mode)
+{
+    if (IsDrawingMode(mode)) {
+        displayFlags |= ToolFlagA | ToolFlagB;
+    } else if (mode == EditTextureMode || mode == EditGrainLineMode) {
+        displayFlags &= ~(ToolFlagA | ToolFlagB);
+    } else {
+        displayFlags &= ~ToolFlagB;
+        displayFlags |= ToolFlagA;
+    }
+    if (mode == EditGrainLineMode) displayFlags |= ShowGrainLine;
+}
+
+void PatternEditor::SetToolMode(int mode)
+{
+    if (mode == toolMode) return;
+    delete action;
+    action = nullptr;
+    if (mode == PasteMode) rememberedMode = toolMode;
+    ResetEditState();
+    toolMode = mode;
+    const bool sewing = IsSewingMode(mode);
+    show2DSeamLines = showStitchLines = sewing;
+    if (HasToolAction(mode) && gToolActionFactory) action = gToolActionFactory(*this, mode);
+    if (mainFrame) {
+        if (sewing)
+            mainFrame->ShowSewingStyleTab();
+        else
+            mainFrame->ShowFabricTab();
+    }
+    ApplyModeDisplay(mode);
+}
+
+bool PatternEditor::CancelCurrentTool()
+{
+    if (toolMode == SetSubLayerMode) {
+        if (action) action->Cancel();
+    } else if (toolMode == PasteMode) {
+        SetToolMode(rememberedMode);
+    } else {
+        ResetEditState();
+    }
+    View2DBase* view = mainFrame ? mainFrame->GetView2D() : nullptr;
+    if (!view) return false;
+    view->RequestRedraw();
+    return true;
+}
+
+void PatternEditor::SetSnapping(bool on) { snapping = on; }
+
+void PatternEditor::SetShowDummyShapes(bool on)
+{
+    showDummyShapes = on;
+    if (on)
+        displayFlags |= ShowDummyShapesA | ShowDummyShapesB;
+    else
+        displayFlags &= ~(ShowDummyShapesA | ShowDummyShapesB);
+}
+
+void PatternEditor::SnapOffset(Shape2D* shape, const Vector2&, Vector2&)
+{
+    // The outline snapping grid is built by the seam tools; until then the
+    // offset stays as given.
+    (void)shape;
+}
+
+void PatternEditor::FitShapesInView(const std::vector<Shape2D*>& shapes)
+{
+    BoundingRectangle box;
+    box.FitShapes(shapes);
+    if (box.IsEmpty()) return;
+    const Vector2 centre = box.Centre();
+    camera.SetEyePosition(Vector3(centre.x, centre.y, 0.0f));
+    const float spanX = box.Max.x - box.Min.x;
+    const float spanY = box.Max.y - box.Min.y;
+    const float aspect = camera.halfWidth > 0.0f ? camera.halfHeight / camera.halfWidth : 1.0f;
+    // A zero-width box counts as taller than any aspect only when it has
+    // height; a point gives the bare margin.
+    const bool taller = spanX > 0.0f ? spanY / spanX > aspect : spanY > 0.0f;
+    camera.halfWidth = taller ? spanY / 2.0f / aspect + kFitMargin : spanX / 2.0f + kFitMargin;
+    camera.halfHeight = aspect * camera.halfWidth;
+}
+
+void PatternEditor::FitAllInView()
+{
+    std::vector<Shape2D*> shapes(patterns.begin(), patterns.end());
+    FitShapesInView(shapes);
+}
+
+void PatternEditor::FitSelectionInView()
+{
+    std::vector<Element*> selected;
+    CollectSelected(selected);
+    std::vector<Shape2D*> shapes;
+    for (Element* e : selected)
+        if (auto* s = dynamic_cast<Shape2D*>(e)) shapes.push_back(s);
+    FitShapesInView(shapes);
+}
+
+void PatternEditor::MarkSynchronised()
+{
+    lastSyncUndoIndex = currentUndoIndex;
+    for (Pattern* p : patterns) {
+        if (!p) continue;
+        p->UpdateLevel = 0;
+        for (Shape2D* s : p->innerShapes)
+            if (s) s->UpdateLevel = 0;
+        if (p->printTextures)
+            for (PrintTexture* t : *p->printTextures)
+                if (t) t->UpdateLevel = 0;
+    }
+}
+
+void PatternEditor::NotifyMainWindow(const std::vector<QString>& sizeNames)
+{
+    if (!mainFrame) return;
+    QStringList names;
+    for (const QString& n : sizeNames) names << n;
+    mainFrame->SetSizeList(names);
+}
+
+void PatternEditor::SetupGLState()
+{
+    if (!QOpenGLContext::currentContext()) {
+        glStatePending = true;
+        return;
+    }
+    glStatePending = false;
+    glClearColor(kBackgroundColour[0], kBackgroundColour[1], kBackgroundColour[2], 1.0f);
+    glEnable(GL_DEPTH_TEST);
+    glDepthRange(0.0, 1.0);
+    glCullFace(GL_BACK);
+    glShadeModel(GL_SMOOTH);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glPointSize(kPointSize);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_LINE_SMOOTH);
+    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+    glEnable(GL_POINT_SMOOTH);
+    glHint(GL_POINT_SMOOTH_HINT, GL_NICEST);
+}
+
+} // namespace Sartorine
