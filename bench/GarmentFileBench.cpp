@@ -2,6 +2,7 @@
 // seam-line pairs) as a plain ".pac" and as a ".zpac" without textures,
 // beside the write and read of the pattern and seam-pair records alone, so
 // the frame's share shows in the same run.
+#include "core/DialogMessageBox.h"
 #include "core/Utility.h"
 #include "core/frame/View2DBase.h"
 #include "document/Library.h"
@@ -23,6 +24,7 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -170,13 +172,16 @@ void BM_ReadRecordsOnly(benchmark::State& state)
         std::fclose(f);
         if (!ok) state.SkipWithError("read refused");
         state.PauseTiming();
+        auto& stored = gLibrary.seamLinePairs.elements;
         for (SeamLinePair* p : scratch.seamLinePairs) {
-            gLibrary.seamLinePairs.Remove(p);
+            stored.erase(std::remove(stored.begin(), stored.end(), p), stored.end());
+            p->MinusRefer();
             delete p;
         }
         scratch.seamLinePairs.Clear(false);
         for (Pattern* p : scratch.patterns) {
             p->DetachFromParent();
+            p->MinusRefer();
             delete p;
         }
         scratch.patterns.Clear(false);
@@ -198,6 +203,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // No dialog may wait for a click in a timed run.
+    DialogMessageBox::SetPresenter([](DialogMessageBox&) {});
     gLibrary.Initialize();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
