@@ -382,17 +382,21 @@ bool LoadGarmentFile(SceneGraph* scene, const QString& path, PatternEditor* edit
     if (!body.Read(f, unsigned(header.version), src.bodyPath)) return RefuseCorruptedGarment();
     Progress(40);
 
-    if (header.version <= kLastTextSolverVersion) {
-        char marker[16] = {};
-        if (std::fscanf(f, " %15s\n", marker) != 1 || std::strcmp(marker, "DeforSartor") != 0)
-            return RefuseCorruptedGarment();
-    }
-
     // The controller block and the sketch section; a damaged one refuses
     // the whole file.
     ClothController* existing = session->CurrentCloth();
     const bool mergeIntoExisting = merge && existing;
     const bool buildsController = mergeIntoExisting || !body.Items().patterns.empty();
+
+    // Old text files name the solver before its block; a file that ends
+    // with its garment body has neither.
+    if (header.version <= kLastTextSolverVersion) {
+        char marker[16] = {};
+        const int got = std::fscanf(f, " %15s\n", marker);
+        const bool ended = got == EOF && !buildsController;
+        if (!ended && (got != 1 || std::strcmp(marker, "DeforSartor") != 0))
+            return RefuseCorruptedGarment();
+    }
     std::unique_ptr<ClothController> built;
     uint8_t sizeDataMissing = 0;
     Avatar* avatar = CurrentAvatar();

@@ -22,6 +22,7 @@
 #include <QPixmap>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <functional>
@@ -401,6 +402,39 @@ TEST_F(GarmentFileTest, OldVersionsReadOnlyTheFieldsOfTheirVersion)
         WriteAll(path, body(gate, gate));
         EXPECT_FALSE(Load(path)) << "version " << gate << " without its field";
     }
+    // A gzip text file of the 40s: the header line, the history line and the
+    // text counts of an empty body; its inflated copy goes afterwards.
+    {
+        const QString gz = folder + "/old45.pac";
+        gzFile out = gzopen(QFile::encodeName(gz).constData(), "wb");
+        ASSERT_NE(out, nullptr);
+        const std::string text = "Sartorine Pattern and Cloth File Format 45\nHistory 0\n"
+                                 " PatternCount: 0\n SeamLinePairCount 0\nDeforSartor\n";
+        gzwrite(out, text.data(), unsigned(text.size()));
+        gzclose(out);
+        GarmentHistory().push_back(ClothFileInfo());
+        ASSERT_TRUE(Load(gz));
+        EXPECT_TRUE(GarmentHistory().empty()) << "the file's empty history replaces the open one";
+        EXPECT_TRUE(QDir(Sartorine::GetWorkFolder()).entryList({"*.tmp"}, QDir::Files).isEmpty());
+        // Before 41 there is no history: one record of the first program.
+        const QString old = folder + "/old40.pac";
+        out = gzopen(QFile::encodeName(old).constData(), "wb");
+        const std::string text40 = "Sartorine Pattern and Cloth File Format 40\n"
+                                   " PatternCount: 0\n SeamLinePairCount 0\nDeforSartor\n";
+        gzwrite(out, text40.data(), unsigned(text40.size()));
+        gzclose(out);
+        const size_t shown = messages.Shown().size();
+        ASSERT_TRUE(Load(old));
+        ASSERT_EQ(GarmentHistory().size(), 1u);
+        EXPECT_EQ(GarmentHistory()[0].author, "TAV");
+        EXPECT_EQ(GarmentHistory()[0].editCount, 1);
+        bool warned = false;
+        for (size_t i = shown; i < messages.Shown().size(); ++i)
+            warned = warned ||
+                     messages.Shown()[i].text.startsWith("This file was created in very initial version.");
+        EXPECT_TRUE(warned);
+    }
+
     WriteAll(path, body(60, 0));
     GarmentIdText() = "kept?";
     ASSERT_TRUE(Load(path));
