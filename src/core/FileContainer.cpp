@@ -7,10 +7,13 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSize>
 
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Sartorine {
 
@@ -201,6 +204,35 @@ void FileContainer::CloseStream()
 {
     if (file) std::fclose(file);
     file = nullptr;
+    // A stream write that never finished leaves the target as it was.
+    if (!pendingPath.isEmpty()) QFile::remove(pendingPath);
+    pendingPath.clear();
+}
+
+FILE* FileContainer::OpenPendingStream()
+{
+    // Beside the target, so the final rename stays on one file system.
+    QByteArray name = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd < 0) return nullptr;
+    struct stat st;
+    mode_t mode = 0;
+    if (stat(QFile::encodeName(path).constData(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    fchmod(fd, mode);
+    FILE* stream = fdopen(fd, "wb");
+    if (!stream) {
+        ::close(fd);
+        QFile::remove(QFile::decodeName(name));
+        return nullptr;
+    }
+    pendingPath = QFile::decodeName(name);
+    return stream;
 }
 
 int64_t FileContainer::FileSize() const
@@ -375,14 +407,14 @@ bool FileContainer::Save()
         return false;
     FillHeader();
     if (!ComputeLayout()) return false;
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    // Written beside the target and renamed over it only when complete: a
+    // failed save keeps the previous file.
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return false;
     QByteArray bytes = BuildHeaderBytes();
     bytes.append(thumbnailPng);
     if (payload) bytes.append(*payload);
-    const bool written = out.write(bytes) == bytes.size();
-    out.close();
-    if (!written) return false;
+    if (out.write(bytes) != bytes.size() || !out.commit()) return false;
     headerValid = true;
     return true;
 }
@@ -391,12 +423,9 @@ bool FileContainer::WriteHeaderToFile()
 {
     if (storageMode == StorageWholeFile || file || openMode != QLatin1String("w")) return false;
     FillHeader();
-    file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!ComputeLayout()) return false;
+    file = OpenPendingStream();
     if (!file) return false;
-    if (!ComputeLayout()) {
-        CloseStream();
-        return false;
-    }
     QByteArray bytes = BuildHeaderBytes();
     bytes.append(thumbnailPng);
     if (std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), file) !=
@@ -421,9 +450,15 @@ bool FileContainer::FinishPayload(FILE* stream)
         ok = std::fseek(file, kPayloadSizeOffset, SEEK_SET) == 0 &&
              std::fwrite(word.constData(), 1, 4, file) == 4;
     }
+    ok = ok && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
     const bool closed = std::fclose(file) == 0;
     file = nullptr;
-    return ok && closed;
+    const QByteArray pending = QFile::encodeName(pendingPath);
+    pendingPath.clear();
+    if (ok && closed && std::rename(pending.constData(), QFile::encodeName(path).constData()) == 0)
+        return true;
+    QFile::remove(QFile::decodeName(pending));
+    return false;
 }
 
 bool FileContainer::GetPayloadFile(FILE** out)

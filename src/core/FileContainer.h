@@ -82,11 +82,14 @@ public:
     // Writer: writes the header and gives the stream at the payload. Stream
     // reader: positions the open stream at the payload and gives it.
     bool GetPayloadFile(FILE** out);
-    // Stream writer: creates the file and writes everything before the
-    // payload; the stream stays open in `file`.
+    // Stream writer: writes everything before the payload into a new file
+    // beside the target; the stream stays open in `file`. The target is not
+    // touched until FinishPayload.
     bool WriteHeaderToFile();
-    // Stream writer, after the payload: stores the payload size in the header
-    // and closes the stream (in every case).
+    // Stream writer, after the payload: stores the payload size in the header,
+    // closes the stream (in every case) and, when everything was written,
+    // puts the new file in the target's place; otherwise the new file is
+    // removed and the target kept.
     bool FinishPayload(FILE* stream);
     bool HasThumbnail() const;
     // Reader: the stored picture (read from the file once, then held).
@@ -120,11 +123,16 @@ private:
     bool ComputeLayout();
     // Everything from the kind id to the program version, as written.
     QByteArray BuildHeaderBytes() const;
+    // Closes the stream; an unfinished stream write is removed.
     void CloseStream();
+    // The stream of a stream write: a new file beside the target.
+    FILE* OpenPendingStream();
     // Size of the file at the path; -1 when it cannot be told.
     int64_t FileSize() const;
 
     QString path;
+    // The file a stream write goes to until FinishPayload renames it.
+    QString pendingPath;
     int32_t kind = 0;
     bool keepsExistingHeader = false;
     bool kindIdMatched = false;

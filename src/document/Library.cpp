@@ -5,6 +5,8 @@
 #include "avatar/AnimatedGarment.h"
 #include "avatar/AvatarLookup.h"
 #include "cloth/ClothController.h"
+#include "document/LibraryGarmentFileSession.h"
+#include "files/GarmentFileSession.h"
 #include "core/GroundTriangle.h"
 #include "editor/SketchEditor.h"
 #include "graphics/Text.h"
@@ -100,6 +102,7 @@ const bool storeHooksInstalled = [] {
     SetEditingLookup([]() -> EditingState* { return gLibrary.GetPatternEditor(); });
     SetCurrentAvatarLookup([]() -> Avatar* { return &gLibrary.avatar; });
     SetGarmentStore(DocumentGarmentStoreInstance());
+    SetGarmentFileSession(DocumentGarmentFileSessionInstance());
     return true;
 }();
 

@@ -249,6 +249,9 @@ public:
     void ReadGarmentBody(FILE* stream, unsigned version, bool merge, const QString& path,
                          float importScale, float importValue, bool importFlag, int type,
                          bool ignoredFlag, bool askSize, const QString& basePath);
+    // Fields 8 to 13 of the garment file (files/GarmentFile.cpp): the saved
+    // undo position becomes the current one; false when a write failed.
+    bool WriteGarmentBody(FILE* stream, const QString& path);
 
     View2DBase* view2D = nullptr;
     bool showDummyShapes = true;
@@ -289,6 +292,8 @@ public:
     bool syncFlag = false;      // true while 2D-to-3D synchronisation is on
     int lastSyncUndoIndex = -1; // undo index of the last synchronisation
     int savedUndoIndex = -1;    // undo index at the last save
+    // Carried through the garment file; 3 after a save of the garment command.
+    int32_t editorFileValue = 0;
     SyncFailure lastSyncFailure = SyncSucceeded;
     // The grain-line tool's angle: the last grain direction set on a pattern.
     float grainLineToolAngle = 0.0f;

@@ -4,6 +4,7 @@
 #include "support/TestSeams.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 using namespace Sartorine;
@@ -290,8 +292,83 @@ TEST_F(FileContainerTest, ThumbnailKindsNeedAPicture)
 
     FileContainer stream(path, StorageStream, FileKindAnm, "w");
     EXPECT_FALSE(stream.WriteHeaderToFile());
-    EXPECT_TRUE(QFile::exists(path));
-    EXPECT_EQ(QFile(path).size(), 0) << "the created file stays empty";
+    EXPECT_FALSE(QFile::exists(path)) << "a failed stream write creates nothing";
+}
+
+TEST_F(FileContainerTest, FailedWritesKeepThePreviousFileByteForByte)
+{
+    ASSERT_TRUE(WriteStreamContainer(path, FileKindMtn, "previous motion"));
+    const QByteArray before = ReadAll(path);
+    const auto leftovers = [&] {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden).size();
+    };
+
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {"whole-file save of a thumbnail kind without a picture",
+         [&] {
+             FileContainer c(path, StorageWholeFile, FileKindZpac, "w");
+             EXPECT_FALSE(c.Save());
+         }},
+        {"stream write of a thumbnail kind without a picture",
+         [&] {
+             FileContainer c(path, StorageStream, FileKindAnm, "w");
+             EXPECT_FALSE(c.WriteHeaderToFile());
+         }},
+        {"stream write abandoned before FinishPayload",
+         [&] {
+             FileContainer c(path, StorageStream, FileKindMtn, "w");
+             FILE* f = nullptr;
+             ASSERT_TRUE(c.GetPayloadFile(&f));
+             std::fputs("half a motion", f);
+             EXPECT_EQ(ReadAll(path), before) << "the target waits for the end";
+         }},
+    };
+    for (const Case& c : cases) {
+        c.write();
+        EXPECT_EQ(ReadAll(path), before) << c.what;
+        EXPECT_EQ(leftovers(), 1) << c.what << ": no temporary file stays behind";
+    }
+
+    // A finished write replaces the file with the new bytes, and keeps its
+    // permissions.
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    const QFile::Permissions kept = QFile::permissions(path);
+    ASSERT_TRUE(WriteStreamContainer(path, FileKindMtn, "new"));
+    QByteArray payload;
+    FileContainer r(path, StorageWholeFile, FileKindMtn, "r");
+    ASSERT_TRUE(r.ReadPayload(payload));
+    EXPECT_EQ(payload, QByteArray("new"));
+    EXPECT_EQ(QFile::permissions(path), kept);
+    EXPECT_EQ(leftovers(), 1);
+}
+
+TEST_F(FileContainerTest, SaveIntoAFolderThatCannotBeWrittenFailsAndKeepsTheFile)
+{
+    ASSERT_TRUE(WriteWholeContainer(folder, path, FileKindPsp, "old"));
+    const QByteArray before = ReadAll(path);
+    // No new file can be made beside the target.
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    if (QFile(folder + "/probe").open(QIODevice::WriteOnly)) {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    }
+    const QString source = QDir::tempPath() + "/vst-container-source.tmp";
+    WriteAll(source, "new payload");
+    {
+        FileContainer c(path, StorageWholeFile, FileKindPsp, "w");
+        ASSERT_TRUE(c.TakePayloadFromFile(source));
+        EXPECT_FALSE(c.Save());
+    }
+    {
+        FileContainer c(path, StorageStream, FileKindMtn, "w");
+        EXPECT_FALSE(c.WriteHeaderToFile());
+    }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(ReadAll(path), before);
 }
 
 TEST_F(FileContainerTest, EmptyStreamPayloadEndsTheFile)

@@ -445,12 +445,18 @@ public:
     // The current avatar removed completely: accessories, animation, nodes,
     // sizing data, pans and arrangements; the trees and editor refreshed.
     virtual void RemoveAvatar() {}
-    // Writes the document as a packed garment with its thumbnail; false when
-    // nothing was written.
-    virtual bool SaveZpacFile(const QString& /*path*/, const QString& /*thumbnailPath*/)
-    {
-        return false;
-    }
+    // Writes the document as a packed garment (the garment file, the pose and
+    // the textures in a zip, with the view's thumbnail) and the view's
+    // picture beside it; false when the garment or the packed file could not
+    // be written, the previous file then kept. Defined in files/.
+    virtual bool SaveZpacFile(const QString& path, const QString& thumbnailPath);
+    // The garment file of the 2D view's editor at the path (files/); false
+    // without an editor or when a write failed.
+    bool SaveGarmentFile(const QString& path);
+    // Opens a garment file into the 2D view's editor (files/); the load's
+    // result, false without both views.
+    bool LoadGarmentFile(const QString& path, bool merge, bool loadPoseAndSize,
+                         bool poseWithoutAsking);
 
     // ---- The 3D view's 15 ms timer and the views' mouse state ----
     // Each works through GetView3D and GetView2D and does nothing without

@@ -66,6 +66,9 @@ int FabricShape2D::GetFabricIndex()
         ST_ASSERT(false);
         return -1;
     }
+    // A garment file counts its fabrics by their place in the fabric section
+    // written just before its patterns, which holds only those in use.
+    if (gLibrary.fabricsToSave.Contains(fabric)) return gLibrary.fabricsToSave.IndexOf(fabric);
     return gLibrary.fabricLibrary.IndexOf(fabric);
 }
 

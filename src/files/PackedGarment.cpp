@@ -1,0 +1,117 @@
+// The packed garment (".zpac"): MainFrameBase::SaveZpacFile and the side
+// picture. The unpacking is the garment reader's (GarmentFile.cpp).
+#include "cloth/ClothController.h"
+#include "core/DialogMessageBox.h"
+#include "core/Failure.h"
+#include "core/FileContainer.h"
+#include "core/STProgressManager.h"
+#include "core/StoreHooks.h"
+#include "core/Utility.h"
+#include "core/frame/MainFrameBase.h"
+#include "core/frame/View2DBase.h"
+#include "core/frame/View3DBase.h"
+#include "files/GarmentFileSession.h"
+#include "editor/PatternEditor.h"
+#include "graphics/Image.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QSaveFile>
+#include <QWidget>
+
+#include <memory>
+#include <set>
+
+namespace Sartorine {
+
+namespace {
+
+QString Tr(const char* text) { return QCoreApplication::translate("Garment", text); }
+
+// The texture files of the items' fabrics and stitches that exist now.
+void CollectTextureFiles(const ClothItems& items, std::set<QString>& out)
+{
+    std::set<QString> paths;
+    items.patterns.CollectMaterials(paths);
+    std::set<Image*> images;
+    items.seamLinePairs.CollectStitchMaterials(images);
+    for (const Image* image : images)
+        if (image) paths.insert(image->filePath);
+    for (const QString& p : paths)
+        if (!p.isEmpty() && QFileInfo(p).isFile()) out.insert(p);
+}
+
+// The 3D view's picture at its own size beside the packed file; written
+// whole or not at all.
+bool SaveSideThumbnail(MainFrameBase& frame, const QString& path, int width, int height)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.compare(QLatin1String("zpac"), Qt::CaseInsensitive) != 0 &&
+        suffix.compare(QLatin1String("zprj"), Qt::CaseInsensitive) != 0)
+        return false;
+    std::unique_ptr<QPixmap> picture(frame.RenderThumbnail(QSize(width, height)));
+    if (!picture || picture->isNull()) return false;
+    QSaveFile out(ReplaceFileExtension(path, QStringLiteral("png")));
+    return out.open(QIODevice::WriteOnly) && picture->save(&out, "PNG") && out.commit();
+}
+
+} // namespace
+
+bool MainFrameBase::SaveZpacFile(const QString& path, const QString&)
+{
+    View2DBase* view2D = GetView2D();
+    auto* editor = view2D ? dynamic_cast<PatternEditor*>(view2D->editor) : nullptr;
+    GarmentFileSession* session = FileSession();
+    if (!editor || !session) return false;
+    session->SyncWithUndoMarker(true);
+
+    QString work;
+    MakeWorkFilePath(path, work);
+    const QString garment = ReplaceFileExtension(work, QStringLiteral("pac"));
+    if (!SaveGarmentFile(garment)) {
+        QFile::remove(garment);
+        ShowMessageBox(Tr("Failed to save Pac file"));
+        return false;
+    }
+    const QString pose = ReplaceFileExtension(work, QStringLiteral("pos"));
+
+    std::set<QString> files{garment};
+    if (QFile::exists(pose)) files.insert(pose);
+    if (ClothController* cloth = session->CurrentCloth()) CollectTextureFiles(*cloth, files);
+    CollectTextureFiles(*editor, files);
+
+    // The archive is built in a fresh work folder, never at the target: the
+    // previous packed file stays until the new one is complete.
+    const QString zip = MakeUniqueTempFilePath(path);
+    bool packed = false;
+    {
+        FileContainer container(path, StorageWholeFile, FileKindZpac, QStringLiteral("w"));
+        packed = CreateZipArchive(zip, files) && container.TakePayloadFromFile(zip) &&
+                 container.Save();
+    }
+    QFile::remove(zip);
+    DeleteFolderRecursively(QFileInfo(zip).absolutePath());
+    if (!packed) ShowMessageBox(Tr("Failed to save ZPac file\n"));
+
+    if (View3DBase* view3D = GetView3D()) {
+        auto* widget = static_cast<QWidget*>(view3D->GetWidget());
+        const QSize size = widget ? widget->size() : QSize(300, 400);
+        if (!SaveSideThumbnail(*this, path, size.width(), size.height())) {
+            DialogMessageBox box(Tr("Failed to save thumbnail image file"), 2, nullptr, QString());
+            box.exec();
+        }
+    }
+    for (const QString& f : files) {
+        const QString tail = f.right(4);
+        if (tail.compare(QLatin1String(".pac"), Qt::CaseInsensitive) == 0 ||
+            tail.compare(QLatin1String(".pos"), Qt::CaseInsensitive) == 0)
+            QFile::remove(f);
+    }
+    if (STProgressManager* progress = StoreProgress())
+        progress->SetProgressText(Tr("Completed"), 100);
+    return packed;
+}
+
+} // namespace Sartorine

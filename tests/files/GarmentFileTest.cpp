@@ -1,0 +1,551 @@
+// The garment file and the packed garment through the main frame: what the
+// writer lays down, what a save and a load give back, how the history grows,
+// and that a refused file leaves the open garment exactly as it was.
+#include "cloth/ClothController.h"
+#include "core/FileContainer.h"
+#include "core/RecordStream.h"
+#include "core/Utility.h"
+#include "core/VersionInfo.h"
+#include "editor/UnReFunction.h"
+#include "files/GarmentFile.h"
+#include "pattern/pieces/ClothFileInfo.h"
+#include "pattern/seams/SegmentSet.h"
+#include "scene/SceneGraph.h"
+#include "support/DocumentFixture.h"
+#include "support/PatternMeshing.h"
+#include "support/RecordFiles.h"
+#include "support/TestSeams.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPixmap>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <set>
+
+namespace VstTest {
+namespace {
+
+using Sartorine::ClothFileInfo;
+using Sartorine::GarmentHistory;
+using Sartorine::GarmentIdText;
+
+QByteArray I32(int32_t v)
+{
+    QByteArray b;
+    for (int i = 0; i < 4; ++i) b.append(char((uint32_t(v) >> (8 * i)) & 0xff));
+    return b;
+}
+
+QByteArray Text(const QByteArray& s) { return I32(s.size()) + s; }
+
+// Where two files first differ (-1 when they are equal), for the message.
+int FirstDifference(const QByteArray& a, const QByteArray& b)
+{
+    const int n = std::min(a.size(), b.size());
+    for (int i = 0; i < n; ++i)
+        if (a[i] != b[i]) return i;
+    return a.size() == b.size() ? -1 : n;
+}
+
+int32_t I32At(const QByteArray& b, int at)
+{
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | uint8_t(b.at(at + i));
+    return int32_t(v);
+}
+
+// A main window whose 2D view holds the document's editor and whose 3D view
+// gives a small two-coloured picture.
+class GarmentFrame : public RecordingFrame {
+public:
+    QPixmap* RenderThumbnail(const QSize& size) override
+    {
+        ++pictures;
+        if (!picture) return nullptr;
+        QImage image(20, 10, QImage::Format_RGB32);
+        image.fill(QColor(200, 30, 30));
+        for (int y = 0; y < 10; ++y)
+            for (int x = 10; x < 20; ++x) image.setPixel(x, y, qRgb(30, 30, 200));
+        return new QPixmap(QPixmap::fromImage(image).scaled(size, Qt::KeepAspectRatio));
+    }
+    bool picture = true;
+    int pictures = 0;
+};
+
+// What a refusal must leave as it was.
+struct OpenGarment {
+    std::vector<Pattern*> patterns;
+    std::vector<SeamLinePair*> pairs;
+    size_t subLayers = 0;
+    std::vector<Fabric*> fabrics, fabricList;
+    std::vector<SewingStyleProperty*> styles;
+    std::vector<std::pair<QString, int>> history;
+    QString id;
+    int32_t editorValue = 0;
+    ClothController* cloth = nullptr;
+    size_t clothPatterns = 0;
+    size_t undo = 0;
+    QString path;
+    std::set<unsigned> elements;
+
+    // The names of the parts that differ; empty when none does.
+    std::string Differences(const OpenGarment& o) const
+    {
+        std::string d;
+        const auto part = [&](bool same, const char* name) {
+            if (!same) d += std::string(d.empty() ? "" : ", ") + name;
+        };
+        part(patterns == o.patterns, "patterns");
+        part(pairs == o.pairs, "seam pairs");
+        part(subLayers == o.subLayers, "sub-layers");
+        part(fabrics == o.fabrics && fabricList == o.fabricList, "fabrics");
+        part(styles == o.styles, "sewing styles");
+        part(history == o.history, "history");
+        part(id == o.id, "garment ID");
+        part(editorValue == o.editorValue, "editor file value");
+        part(cloth == o.cloth && clothPatterns == o.clothPatterns, "cloth controller");
+        part(undo == o.undo, "undo stack");
+        part(path == o.path, "garment path");
+        if (elements != o.elements) {
+            std::vector<unsigned> extra;
+            std::set_symmetric_difference(elements.begin(), elements.end(), o.elements.begin(),
+                                          o.elements.end(), std::back_inserter(extra));
+            d += (d.empty() ? "" : ", ") + std::string("live elements");
+            for (unsigned id : extra) {
+                const auto it = ElementIdMap().find(id);
+                d += " " + std::to_string(id) + ":" +
+                     (it != ElementIdMap().end() && it->second ? std::to_string(it->second->kind) : "gone");
+            }
+        }
+        return d;
+    }
+};
+
+class GarmentFileTest : public DocumentWithFrame<GarmentFrame> {
+protected:
+    void SetUp() override
+    {
+        DocumentWithFrame::SetUp();
+        frame.view2D = &view2D;
+        frame.view3D = &view3D;
+        view2D.editor = &editor;
+        GarmentHistory().clear();
+        GarmentIdText() = QStringLiteral("Default");
+        Sartorine::ApplicationUserName().clear();
+        folder = MakeScratchFolder();
+        scene = std::make_unique<SceneGraph>();
+    }
+    void TearDown() override
+    {
+        for (Pattern* p : gLibrary.patterns)
+            if (p) p->ClearSegments();
+        sets.Clear(true);
+        // The records', the controller's and the editor's references go
+        // before the store deletes its items.
+        editor.ClearUndoStack();
+        if (gLibrary.currentClothController) gLibrary.RemoveClothController(gLibrary.currentClothController);
+        scene.reset();
+        // Lists that held a garment keep their counts (a new garment empties
+        // the editor's lists without releasing them): what is left goes.
+        for (Pattern* p : gLibrary.patterns)
+            while (p && p->referenceCount > 0) p->MinusRefer();
+        for (SeamLinePair* p : gLibrary.seamLinePairs)
+            while (p && p->referenceCount > 0) p->MinusRefer();
+        editor.ClothItems::Reset(false);
+        GarmentHistory().clear();
+        GarmentIdText() = QStringLiteral("Default");
+        Sartorine::ApplicationUserName().clear();
+        DocumentWithFrame::TearDown();
+    }
+
+    // A meshed rectangle of the editor, flat at height 300.
+    Pattern* Rectangle(Fabric* fabric, float x0, float w, float d)
+    {
+        auto* p = new Pattern(std::vector<Vector2>{{0, 0}, {w, 0}, {w, d}, {0, d}});
+        p->SetFabric(fabric);
+        p->particleDistance = 30.0f;
+        gLibrary.patterns.push_back(p);
+        editor.patterns.AddPattern(p, &editor);
+        PrepareForMeshing(*p, sets);
+        p->BuildMesh(false, false);
+        p->ResetVertexFlags(true);
+        for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v)
+            p->vertices[v] = Vector3(x0 + p->positions[v].x, 300.0f, -p->positions[v].y);
+        return p;
+    }
+
+    // Two patterns of two fabrics sewn along a side, a sub-layer between
+    // them and a sewing style in use.
+    void MakeGarment()
+    {
+        // Unlike the default fabric, which would stand in for an equal one.
+        Fabric* cotton = NewFabric("Cotton");
+        cotton->friction = 0.4f;
+        Fabric* wool = NewFabric("Wool");
+        wool->friction = 0.7f;
+        Pattern* left = Rectangle(cotton, -130, 120, 160);
+        Pattern* right = Rectangle(wool, 10, 100, 140);
+        auto* seam = new SeamLinePair;
+        seam->firstLine.Set(left, left->Lines[1], left->Lines[1], 0.0f, 1.0f, true);
+        seam->secondLine.Set(right, right->Lines[3], right->Lines[3], 0.0f, 1.0f, true);
+        gLibrary.seamLinePairs.push_back(seam);
+        editor.seamLinePairs.push_back(seam);
+        ++seam->referenceCount;
+        SubLayer layer;
+        layer.first = left;
+        layer.second = right;
+        editor.subLayers.push_back(layer);
+        // The store holds a reference on the first style of its library.
+        ++AddStyle("Felled")->referenceCount;
+        GarmentIdText() = QStringLiteral("coat-7");
+        editor.editorFileValue = 3;
+    }
+
+    QString Save(const QString& name)
+    {
+        const QString path = folder + "/" + name;
+        EXPECT_TRUE(frame.SaveGarmentFile(path));
+        return path;
+    }
+
+    bool Load(const QString& path, bool merge = false)
+    {
+        return Sartorine::LoadGarmentFile(scene.get(), path, &editor, merge, &GarmentHistory(),
+                                          &GarmentIdText(), false, true, false, false);
+    }
+
+    // An empty editor, as a new garment leaves it.
+    void EmptyEditor() { editor.ClearAll(); }
+
+    // What nobody references is the store's to collect, not a change.
+    OpenGarment Now()
+    {
+        gLibrary.DeleteUnreferencedElements();
+        OpenGarment g;
+        g.patterns.assign(editor.patterns.begin(), editor.patterns.end());
+        g.pairs.assign(editor.seamLinePairs.begin(), editor.seamLinePairs.end());
+        g.subLayers = editor.subLayers.size();
+        g.fabrics = gLibrary.fabricLibrary.elements;
+        g.fabricList = gLibrary.fabricList.elements;
+        g.styles = gLibrary.sewingStyleList.elements;
+        for (const ClothFileInfo& r : GarmentHistory()) g.history.emplace_back(r.author, r.editCount);
+        g.id = GarmentIdText();
+        g.editorValue = editor.editorFileValue;
+        g.cloth = gLibrary.currentClothController;
+        g.clothPatterns = g.cloth ? g.cloth->patterns.size() : 0;
+        g.undo = editor.undoStack.size();
+        g.path = gLibrary.garmentFile.path;
+        for (const auto& e : ElementIdMap()) g.elements.insert(e.first);
+        return g;
+    }
+
+    RecordingView2D view2D;
+    RecordingView3D view3D;
+    // The 3D view's scene, whose root holds the loaded cloth controller.
+    std::unique_ptr<SceneGraph> scene;
+    SegmentSetList sets;
+    QString folder;
+    ScriptedMessages messages;
+};
+
+TEST_F(GarmentFileTest, WriterLaysDownTheTopFieldsAndNoSolverBlock)
+{
+    MakeGarment();
+    const QByteArray bytes = ReadAll(Save("coat.pac"));
+    ASSERT_GT(bytes.size(), 40);
+    EXPECT_EQ(I32At(bytes, 0), 241);
+    EXPECT_EQ(I32At(bytes, 4), 3) << "the editor's file value";
+    EXPECT_EQ(bytes.mid(8, 10), Text("coat-7"));
+    EXPECT_EQ(I32At(bytes, 18), 1) << "one history record";
+    // After the body: no solver text or block, the size flag (no avatar),
+    // then the empty sketch section with no current sketch.
+    EXPECT_EQ(bytes.right(9), QByteArray(1, '\0') + I32(0) + I32(-1));
+    EXPECT_FALSE(bytes.contains("DeforSartor"));
+    EXPECT_EQ(editor.savedUndoIndex, editor.currentUndoIndex);
+}
+
+TEST_F(GarmentFileTest, HistoryCountsSavesOfOneAuthorInOneRecord)
+{
+    KeptVersionInfo kept;
+    Sartorine::FillStartupVersionInfo(Sartorine::VersionInfo::Instance());
+    MakeGarment();
+    editor.AddUndo(new UnReFunction(&editor));
+    editor.AddUndo(new UnReFunction(&editor));
+    Save("a.pac");
+    Save("a.pac");
+    ASSERT_EQ(GarmentHistory().size(), 1u);
+    EXPECT_EQ(GarmentHistory()[0].author, "test") << "an empty user name is stored as test";
+    EXPECT_EQ(GarmentHistory()[0].editCount, 4) << "grows by the undo stack's size each save";
+    EXPECT_EQ(GarmentHistory()[0].formatVersion, 241);
+    EXPECT_EQ(GarmentHistory()[0].programVersion, "1.4.42.8440");
+
+    // Another user's save starts a record of its own.
+    Sartorine::ApplicationUserName() = QStringLiteral("mira");
+    Save("a.pac");
+    ASSERT_EQ(GarmentHistory().size(), 2u);
+    EXPECT_EQ(GarmentHistory()[1].editCount, 2);
+}
+
+TEST_F(GarmentFileTest, AFailedWriteIsReportedAsAFailure)
+{
+    MakeGarment();
+    if (!QFile::exists("/dev/full")) GTEST_SKIP() << "no full device";
+    EXPECT_FALSE(frame.SaveGarmentFile("/dev/full"));
+    EXPECT_FALSE(frame.SaveGarmentFile(folder + "/missing/coat.pac"));
+    view2D.editor = nullptr;
+    EXPECT_FALSE(frame.SaveGarmentFile(folder + "/coat.pac")) << "no editor, nothing to write";
+}
+
+TEST_F(GarmentFileTest, SavedLoadedAndSavedAgainGivesTheSameBytes)
+{
+    MakeGarment();
+    const QByteArray first = ReadAll(Save("first.pac"));
+    EmptyEditor();
+    GarmentHistory().clear();
+    GarmentIdText() = "other";
+    ASSERT_TRUE(Load(folder + "/first.pac"));
+    ASSERT_EQ(editor.patterns.size(), 2u);
+    EXPECT_EQ(editor.seamLinePairs.size(), 1u);
+    EXPECT_EQ(editor.subLayers.size(), 1u);
+    EXPECT_EQ(GarmentIdText(), "coat-7");
+    EXPECT_EQ(editor.editorFileValue, 3);
+    EXPECT_EQ(editor.patterns[1]->GetFabric()->name, "Wool");
+    EXPECT_FLOAT_EQ(editor.patterns[1]->GetFabric()->friction, 0.7f);
+    const QByteArray second = ReadAll(Save("second.pac"));
+    EXPECT_EQ(FirstDifference(second, first), -1) << second.size() << " against " << first.size();
+}
+
+TEST_F(GarmentFileTest, RefusedFilesLeaveTheOpenGarmentAsItWas)
+{
+    MakeGarment();
+    const QString good = Save("good.pac");
+    const QByteArray bytes = ReadAll(good);
+    ASSERT_TRUE(Load(good));
+    ASSERT_NE(gLibrary.currentClothController, nullptr);
+
+    const QString corrupted = "Failed to load - corrupted File.";
+    struct Case {
+        QString what;
+        QByteArray file;
+        QString message; // empty: either corrupted message
+    };
+    std::vector<Case> cases = {
+        {"higher version", I32(242) + bytes.mid(4),
+         "Failed to load because this file was created in a higher version."},
+        {"sa", "sa" + bytes.mid(2), "This feature is not available in the current version."},
+        {"gzip garbage", QByteArray("\x1f\x8b", 2) + "garbage garbage", "Failed to load Pac file"},
+        {"zip garbage", "PK" + QByteArray("garbage garbage"), "Failed to load ZPac file"},
+        {"two bytes", "ab", corrupted},
+        {"bad history record", I32(241) + I32(0) + Text("x") + I32(1) + Text("nonsense") + I32(5),
+         "corrupted File."},
+        {"history count past the file", I32(241) + I32(0) + Text("x") + I32(1 << 30), corrupted},
+    };
+    // Cut at many places through every section, the body and the tail.
+    for (int cut = 4; cut < bytes.size(); cut += std::max(1, bytes.size() / 97))
+        cases.push_back({QString("cut at %1").arg(cut), bytes.left(cut), QString()});
+    for (int cut = bytes.size() - 9; cut < bytes.size(); ++cut)
+        cases.push_back({QString("cut at %1").arg(cut), bytes.left(cut), QString()});
+
+    const OpenGarment before = Now();
+    for (const Case& c : cases) {
+        const QString path = folder + "/refused.pac";
+        WriteAll(path, c.file);
+        const size_t shown = messages.Shown().size();
+        EXPECT_FALSE(Load(path)) << c.what.toStdString();
+        ASSERT_GT(messages.Shown().size(), shown) << c.what.toStdString();
+        const QString text = messages.Shown().back().text;
+        if (c.message.isEmpty())
+            EXPECT_TRUE(text == corrupted || text == "corrupted File.") << c.what.toStdString();
+        else
+            EXPECT_EQ(text, c.message) << c.what.toStdString();
+        EXPECT_EQ(Now().Differences(before), "") << c.what.toStdString();
+    }
+}
+
+TEST_F(GarmentFileTest, OldVersionsReadOnlyTheFieldsOfTheirVersion)
+{
+    // An empty garment of version v, with exactly the fields its gates
+    // name; with `missing`, the field of that gate is left out.
+    const auto body = [](int32_t v, int missingGate) {
+        QByteArray b = I32(v);
+        if (v > 62) b += I32(5);
+        if (v > 60) b += Text("id");
+        b += I32(0); // history
+        const auto gated = [&](int gate, const QByteArray& field) {
+            if (v >= gate && gate != missingGate) b += field;
+        };
+        gated(202, I32(0));
+        gated(228, I32(0));
+        if (v >= 91) b += I32(0) + I32(0); // size index and names
+        b += I32(0);                        // patterns
+        b += I32(0);                        // seam pairs
+        gated(94, I32(0));
+        gated(235, I32(0));
+        gated(237, I32(0));
+        gated(240, I32(0));
+        return b;
+    };
+    const QString path = folder + "/old.pac";
+    for (int gate : {94, 202, 228, 235, 237, 240}) {
+        for (int v : {gate - 1, gate}) {
+            WriteAll(path, body(v, 0));
+            EXPECT_TRUE(Load(path)) << v;
+            EXPECT_EQ(editor.editorFileValue, v > 62 ? 5 : 0);
+        }
+        WriteAll(path, body(gate, gate));
+        EXPECT_FALSE(Load(path)) << "version " << gate << " without its field";
+    }
+    // A gzip text file of the 40s: the header line, the history line and the
+    // text counts of an empty body; its inflated copy goes afterwards.
+    {
+        const QString gz = folder + "/old45.pac";
+        gzFile out = gzopen(QFile::encodeName(gz).constData(), "wb");
+        ASSERT_NE(out, nullptr);
+        const std::string text = "Sartorine Pattern and Cloth File Format 45\nHistory 0\n"
+                                 " PatternCount: 0\n SeamLinePairCount 0\nDeforSartor\n";
+        gzwrite(out, text.data(), unsigned(text.size()));
+        gzclose(out);
+        GarmentHistory().push_back(ClothFileInfo());
+        ASSERT_TRUE(Load(gz));
+        EXPECT_TRUE(GarmentHistory().empty()) << "the file's empty history replaces the open one";
+        EXPECT_TRUE(QDir(Sartorine::GetWorkFolder()).entryList({"*.tmp"}, QDir::Files).isEmpty());
+        // Before 41 there is no history: one record of the first program.
+        const QString old = folder + "/old40.pac";
+        out = gzopen(QFile::encodeName(old).constData(), "wb");
+        const std::string text40 = "Sartorine Pattern and Cloth File Format 40\n"
+                                   " PatternCount: 0\n SeamLinePairCount 0\nDeforSartor\n";
+        gzwrite(out, text40.data(), unsigned(text40.size()));
+        gzclose(out);
+        const size_t shown = messages.Shown().size();
+        ASSERT_TRUE(Load(old));
+        ASSERT_EQ(GarmentHistory().size(), 1u);
+        EXPECT_EQ(GarmentHistory()[0].author, "TAV");
+        EXPECT_EQ(GarmentHistory()[0].editCount, 1);
+        bool warned = false;
+        for (size_t i = shown; i < messages.Shown().size(); ++i)
+            warned = warned ||
+                     messages.Shown()[i].text.startsWith("This file was created in very initial version.");
+        EXPECT_TRUE(warned);
+    }
+
+    WriteAll(path, body(60, 0));
+    GarmentIdText() = "kept?";
+    ASSERT_TRUE(Load(path));
+    EXPECT_EQ(GarmentIdText(), "") << "no garment ID before 61";
+    EXPECT_EQ(editor.editorFileValue, 0);
+}
+
+TEST_F(GarmentFileTest, ReplacingAndMergingLoads)
+{
+    MakeGarment();
+    const QString path = Save("coat.pac");
+    ASSERT_TRUE(Load(path));
+    ClothController* cloth = gLibrary.currentClothController;
+    ASSERT_NE(cloth, nullptr);
+    EXPECT_EQ(editor.undoStack.size(), 0u) << "a replacing load records no step";
+    EXPECT_FALSE(editor.syncFlag);
+    EXPECT_EQ(editor.savedUndoIndex, editor.currentUndoIndex);
+    EXPECT_EQ(gLibrary.garmentFile.path, path);
+    EXPECT_EQ(cloth->patterns.size(), 2u);
+
+    // The garment simulates once its data are rebuilt.
+    cloth->BuildSimulationData({});
+    ASSERT_GT(cloth->clothVertexCount, 0);
+    DeforSartorProperties properties;
+    cloth->StepN(DeforSartor::StepWithGravity, 3, properties.timeStep, &properties);
+    bool fell = false;
+    for (int32_t k = 0; k < cloth->clothVertexCount; ++k) fell = fell || cloth->positions[k].y < 299.9f;
+    EXPECT_TRUE(fell);
+
+    // Merging adds to the open garment and its controller as one step.
+    editor.editorFileValue = 9;
+    gLibrary.garmentFile.SetFilePath(folder + "/kept.pac");
+    ASSERT_TRUE(Load(path, true));
+    EXPECT_EQ(editor.patterns.size(), 4u);
+    EXPECT_EQ(editor.seamLinePairs.size(), 2u);
+    EXPECT_EQ(editor.undoStack.size(), 1u);
+    EXPECT_TRUE(editor.syncFlag);
+    EXPECT_EQ(editor.editorFileValue, 9);
+    EXPECT_EQ(gLibrary.garmentFile.path, folder + "/kept.pac");
+    EXPECT_EQ(gLibrary.currentClothController, cloth);
+    EXPECT_EQ(cloth->patterns.size(), 4u);
+    for (Pattern* p : editor.patterns) EXPECT_EQ(p->clothController, cloth);
+}
+
+// The packed garment: the container with the view's picture around a zip
+// of the garment file, the side picture, and the work folder left clean.
+TEST_F(GarmentFileTest, PackedGarmentSavesWholeOrKeepsThePreviousFile)
+{
+    EmptyWorkFolders clean;
+    MakeGarment();
+    // Already in step with 3D: the save's sync step has nothing to do.
+    editor.syncFlag = true;
+    const QString zpac = folder + "/Coat.ZPAC";
+    ASSERT_TRUE(frame.SaveZpacFile(zpac, ReplaceFileExtension(zpac, "png")));
+    Sartorine::FileContainer container(zpac);
+    ASSERT_TRUE(container.headerValid);
+    EXPECT_EQ(container.GetKind(), Sartorine::FileKindZpac);
+    QPixmap thumbnail;
+    ASSERT_TRUE(container.ReadThumbnail(thumbnail));
+    EXPECT_EQ(thumbnail.size(), QSize(300, 150)) << "fitted into 300 x 400, aspect kept";
+    const QImage picture = thumbnail.toImage();
+    EXPECT_LT(qAbs(qRed(picture.pixel(40, 75)) - 200), 8);
+    EXPECT_LT(qAbs(qBlue(picture.pixel(260, 75)) - 200), 8);
+    EXPECT_TRUE(QFile::exists(folder + "/Coat.png")) << "the suffix is compared without case";
+    const QStringList left =
+        QDir(Sartorine::GetWorkFolder()).entryList(QStringList{"*.pac", "*.pos", "*.zip"}, QDir::Files);
+    EXPECT_TRUE(left.isEmpty()) << left.join(",").toStdString();
+
+    // Read back: the same garment.
+    const QByteArray plain = ReadAll(Save("plain.pac"));
+    EmptyEditor();
+    ASSERT_TRUE(Load(zpac));
+    EXPECT_EQ(editor.patterns.size(), 2u);
+    EXPECT_EQ(ReadAll(Save("again.pac")), plain);
+
+    // Failures at each stage keep the previous packed file byte for byte.
+    const QByteArray previous = ReadAll(zpac);
+    frame.picture = false; // no thumbnail: the container cannot be saved
+    EXPECT_FALSE(frame.SaveZpacFile(zpac, QString()));
+    EXPECT_EQ(ReadAll(zpac), previous);
+    EXPECT_EQ(messages.Shown().back().text, "Failed to save thumbnail image file");
+    frame.picture = true;
+    view2D.editor = nullptr; // nothing to write
+    EXPECT_FALSE(frame.SaveZpacFile(zpac, QString()));
+    EXPECT_EQ(ReadAll(zpac), previous);
+}
+
+TEST_F(GarmentFileTest, ArchivesWithoutAGarmentOrWithHostileNamesAreRefused)
+{
+    MakeGarment();
+    const QString note = folder + "/note.txt";
+    WriteAll(note, "not a garment");
+    const QString zip = folder + "/nothing.zpac";
+    ASSERT_TRUE(Sartorine::CreateZipArchive(zip, {note}));
+    ASSERT_TRUE(Load(Save("open.pac")));
+    const OpenGarment before = Now();
+    EXPECT_FALSE(Load(zip));
+    EXPECT_EQ(messages.Shown().back().text, "Failed to load ZPac file");
+    EXPECT_EQ(Now().Differences(before), "");
+
+    // An entry named to climb out of the unpacking folder.
+    QByteArray hostile = ReadAll(zip);
+    const int at = hostile.indexOf("note.txt");
+    ASSERT_GE(at, 0);
+    hostile.replace("note.txt", "../x.pac");
+    WriteAll(zip, hostile);
+    EXPECT_FALSE(Load(zip));
+    EXPECT_EQ(messages.Shown().back().text, "Failed to load ZPac file");
+    EXPECT_FALSE(QFile::exists(QDir(Sartorine::GetWorkFolder()).absoluteFilePath("../x.pac")));
+    EXPECT_EQ(Now().Differences(before), "");
+}
+
+} // namespace
+} // namespace VstTest
