@@ -11,8 +11,10 @@
 #include "document/ColladaLoaderDom.h"
 #include "document/Library.h"
 #include "graphics/MatShape.h"
+#include "graphics/Material.h"
 #include "graphics/ResourceLibrary.h"
 #include "graphics/Shape.h"
+#include "graphics/Texture.h"
 #include "scene/Camera.h"
 #include "scene/Joint.h"
 

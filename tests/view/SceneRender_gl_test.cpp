@@ -4,6 +4,7 @@
 
 #include "core/Utility.h"
 #include "document/Library.h"
+#include "graphics/FramebufferObject.h"
 #include "graphics/PartialPhysicalPropertyHelper.h"
 #include "graphics/glShader.h"
 #include "scene/Camera.h"
