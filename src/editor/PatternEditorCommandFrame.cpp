@@ -11,6 +11,7 @@
 #include "editor/UnReChangePatternAndRelatedToPattern.h"
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PipingPattern.h"
 #include "pattern/seams/ParametricBasePolyline.h"
 #include "pattern/seams/ThickParametricLine.h"
 #include "scene/HierarchyDeposit.h"
