@@ -23,7 +23,9 @@
 
 namespace Sartorine {
 
+class Basting;
 class JunctionSearch;
+class ParametricBasePolyline;
 class Pattern;
 class PatternWindowAction;
 class Piping;
@@ -164,6 +166,32 @@ public:
     // Highest update level of the records between the last synchronised
     // index and the given one, either way round; 0 for an empty range.
     int GetPendingUpdateLevel(int undoIndex) const;
+    // Over the same range each record stamps its level into what it touched,
+    // then the inner shapes' and prints' levels fold into their patterns;
+    // the highest of all. The given index becomes the synchronised one.
+    int ApplyPendingUpdates(int undoIndex);
+
+    // --- Additions with undo (PatternEditorAdditions.cpp) ---
+    // New items become the garment's in one whole-garment step; the caller
+    // keeps its list objects, not their items.
+    void AddPatternsWithUndo(const PatternList& newPatterns);
+    void AddPatternWithUndo(Pattern* pattern);
+    void AddBastingWithUndo(Basting* basting);
+    // The vector is emptied.
+    void AddBasePolylinesWithUndo(std::vector<ParametricBasePolyline*>& polylines);
+    // False (after the overlap message) with nothing changed when the new
+    // seams overlap the garment's; the caller then deletes them. Otherwise
+    // the last new pair becomes the current one and the counter rises by
+    // their number.
+    bool AddSeamLinePairsWithUndo(const SeamLinePairList& pairs);
+    // The shapes become inner shapes of the pattern (selected alone), its
+    // mirror twin receives unselected copies, the pairs join the garment's
+    // with their stitch shapes; one undo step.
+    void AddInnerShapesAndSeamsWithUndo(Pattern* pattern, const Shape2DList& shapes,
+                                        const SeamLinePairList& pairs);
+    void AddInnerShapesWithUndo(Pattern* pattern, const Shape2DList& shapes);
+    void AddInnerShapeWithUndo(Pattern* pattern, Shape2D* shape);
+    void AddPrintTextureWithUndo(Pattern* pattern, PrintTexture* print);
     // Every pattern of the editor loses its link to the cloth controller.
     void ClearClothLinks();
     // Empties out, then appends side 0 of every seam-line stitch pair whose
