@@ -83,6 +83,13 @@ public:
         if (gLibrary.currentClothController)
             gLibrary.currentClothController->CollectSeamStitchesByPattern(out);
     }
+    bool SetMaterialTextureFromFile(Material* material, const QString& path) override
+    {
+        if (!material) return false;
+        std::vector<Texture*> oldTextures, newTextures;
+        return gLibrary.SetMaterialsTextureFromFile({material}, {}, path, false, oldTextures,
+                                                    newTextures, nullptr);
+    }
 };
 
 } // namespace

@@ -5,11 +5,14 @@
 // answers null and callers skip those steps. GUI thread only.
 #pragma once
 
+#include <QString>
+
 #include <vector>
 
 namespace Sartorine {
 
 class Fabric;
+class Material;
 class FabricLibrary;
 class Pattern;
 class PatternEditor;
@@ -64,6 +67,9 @@ public:
     virtual void RefreshClothRenderShapes() = 0;
     // One stitch list per controller pattern (ClothController::CollectSeamStitchesByPattern).
     virtual void CollectClothSeamStitches(std::vector<std::vector<StitchShape2D*>>& out) = 0;
+    // The material takes a new texture of the image file, no undo step;
+    // false when the file gives none.
+    virtual bool SetMaterialTextureFromFile(Material* material, const QString& path) = 0;
 
 protected:
     ~GarmentStore() = default;

@@ -192,6 +192,19 @@ public:
     void AddInnerShapesWithUndo(Pattern* pattern, const Shape2DList& shapes);
     void AddInnerShapeWithUndo(Pattern* pattern, Shape2D* shape);
     void AddPrintTextureWithUndo(Pattern* pattern, PrintTexture* print);
+
+    // --- Placing by click (PatternEditorPlacement.cpp) ---
+    // The drawn outline becomes an inner shape of the pattern under its
+    // first point, tried on a copy of the pattern first; without kinds all
+    // lines are straight.
+    void AddInnerShapeFromPoints(const Vector2& firstPoint, const std::vector<Vector2>& points,
+                                 const std::vector<int>& kinds, bool isHole);
+    // A print of the image at the position (the press point unless
+    // usePosition), tried on a copy first; nothing on a curved pattern.
+    void AddPrintTexture(Shape2D* shape, const QString& imagePath, float width, float height,
+                         const Vector2& position, bool usePosition);
+    // A memo on the shape, located on its pattern's 2D mesh; no undo step.
+    void AddMemo(Shape2D* shape, const QString& text, const Vector2& position);
     // Every pattern of the editor loses its link to the cloth controller.
     void ClearClothLinks();
     // Empties out, then appends side 0 of every seam-line stitch pair whose

@@ -31,6 +31,14 @@ void Remove(List& list, const std::vector<T*>& doomed)
             e.end());
 }
 
+// Applied, a pattern owns the inner shapes it shows and deletes them with
+// itself.
+void HandOver(Pattern& pattern, const Shape2DList& shapes)
+{
+    for (Shape2D* s : shapes) pattern.ownedInnerShapes.push_back(s);
+    pattern.ownedInnerShapes.ownsElements = true;
+}
+
 // The selection tail of both records: the recorded selection alone, then
 // the editor and the browser told.
 void ShowSelection(Editor2D* editor, const std::vector<SelectionSnapshot>& selection)
@@ -81,10 +89,8 @@ UnReChangeInnerShapeAndSeamList::UnReChangeInnerShapeAndSeamList(
     storedSeamPairs.pickedLine = seamPairsBefore.pickedLine;
     storedSeamPairs.pickedEnd = seamPairsBefore.pickedEnd;
     storedSeamPairs.binaryLoaded = seamPairsBefore.binaryLoaded;
-    // Applied, the patterns own what they show.
     for (size_t i = 0; i < patterns.size() && i < addedShapes.size(); ++i)
-        if (Pattern* p = patterns[i])
-            for (Shape2D* s : addedShapes[i]) p->ownedInnerShapes.push_back(s);
+        if (Pattern* p = patterns[i]) HandOver(*p, addedShapes[i]);
     AnnounceNewSelection(editor, selectionAfter);
 }
 
@@ -133,7 +139,7 @@ void UnReChangeInnerShapeAndSeamList::Exchange(Editor2D* editor, bool undo)
         if (undo)
             Remove(p->ownedInnerShapes, addedShapes[i].elements);
         else
-            for (Shape2D* s : addedShapes[i]) p->ownedInnerShapes.push_back(s);
+            HandOver(*p, addedShapes[i]);
     }
     if (auto* garment = dynamic_cast<PatternEditor*>(editor)) {
         SeamLinePairList& live = garment->seamLinePairs;

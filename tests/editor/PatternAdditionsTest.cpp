@@ -3,6 +3,7 @@
 #include "editor/PatternEditor.h"
 #include "editor/UnReShapeListRecords.h"
 #include "pattern/curves/Line.h"
+#include "pattern/curves/Memo.h"
 #include "pattern/curves/Point.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PrintTexture.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace Sartorine;
@@ -272,4 +274,86 @@ TEST_F(PatternAdditions, MirroredSelectionIsRefusedOnlyWhereItOverlaps)
             EXPECT_EQ(messages.Shown().back().text.toStdString(),
                       "You can't select symmetric pattern simultaneously");
     }
+}
+
+TEST_F(PatternAdditions, DrawnInnerShapeIsTriedOnACopyFirst)
+{
+    struct Case {
+        const char* label;
+        std::vector<Vector2> outline;
+        bool hole;
+        const char* message; // null: added
+    };
+    const Case cases[] = {
+        {"inside", Rect(20, 20, 30, 30), false, nullptr},
+        {"started outside every pattern", Rect(-300, 20, 30, 30), false,
+         "Inner shape should be inside of pattern."},
+        {"hole sticking out", Rect(80, 20, 40, 30), true,
+         "Boundary lines and/or holes are intersecting."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TearDown();
+        SetUp();
+        Pattern* a = GarmentPattern(0, 0);
+        const size_t shown = messages.Shown().size();
+        editor.AddInnerShapeFromPoints(c.outline[0], c.outline, {}, c.hole);
+        if (!c.message) {
+            EXPECT_EQ(messages.Shown().size(), shown);
+            ASSERT_EQ(a->innerShapes.size(), 1u);
+            EXPECT_EQ(a->innerShapes[0]->Points.size(), 4u);
+            EXPECT_EQ(editor.undoStack.size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(messages.Shown().size(), shown + 1);
+        EXPECT_EQ(messages.Shown().back().text.toStdString(), c.message);
+        EXPECT_TRUE(a->innerShapes.empty());
+        EXPECT_TRUE(editor.undoStack.empty());
+    }
+}
+
+TEST_F(PatternAdditions, PrintOutsideThePatternIsRefused)
+{
+    Pattern* a = GarmentPattern(0, 0);
+    editor.AddPrintTexture(a, QString(), 20, 20, Vector2(400, 400), true);
+    ASSERT_FALSE(messages.Shown().empty());
+    EXPECT_EQ(messages.Shown().back().text.toStdString(),
+              "Graphics must be placed on the inside of the pattern.");
+    EXPECT_TRUE(!a->printTextures || a->printTextures->empty());
+    EXPECT_TRUE(editor.undoStack.empty());
+
+    // At the press point, inside: added as one step.
+    editor.pressPoint = Vector2(50, 50);
+    editor.AddPrintTexture(a, QString(), 20, 20, Vector2(400, 400), false);
+    ASSERT_TRUE(a->printTextures);
+    ASSERT_EQ(a->printTextures->size(), 1u);
+    EXPECT_NEAR((*a->printTextures)[0]->Box.Centre().x, 50.0f, 1e-3f);
+    EXPECT_EQ(editor.undoStack.size(), 1u);
+}
+
+TEST_F(PatternAdditions, MemoLiesInTheTriangleUnderTheClickOfItsPattern)
+{
+    Pattern* a = GarmentPattern(0, 0);
+    editor.AddInnerShapeFromPoints({20, 20}, Rect(20, 20, 30, 30), {}, false);
+    ASSERT_EQ(a->innerShapes.size(), 1u);
+    Shape2D* inner = a->innerShapes[0];
+    ASSERT_TRUE(editor.ValidateAndBuildSeams());
+    ASSERT_GT(a->HeldTriangleCount(), 0u);
+
+    // Positions are the shape's own; its origin is the centre of its box.
+    editor.AddMemo(inner, QStringLiteral("on the pocket"), Vector2(0, 0));
+    editor.AddMemo(a, QStringLiteral("off the cloth"), Vector2(500, 500));
+    ASSERT_EQ(inner->Memos.memos.size(), 1u);
+    const Memo& memo = *inner->Memos.memos[0];
+    EXPECT_EQ(memo.pattern, a);
+    ASSERT_GE(memo.triangle, 0);
+    const int32_t* t = reinterpret_cast<const int32_t*>(a->triangles.data()) + size_t(memo.triangle) * 3;
+    float wa, wb, wc;
+    const Vector2 click = TransformPoint2D(inner->GetWorldMatrix(), Vector2(0, 0));
+    ASSERT_TRUE(a->positions[size_t(t[0])].GetBarycentric(a->positions[size_t(t[1])],
+                                                          a->positions[size_t(t[2])], click, wa, wb, wc));
+    EXPECT_GE(std::min({wa, wb, wc}), -1e-5f);
+    ASSERT_EQ(a->Memos.memos.size(), 1u);
+    EXPECT_EQ(a->Memos.memos[0]->triangle, -1);
+    EXPECT_EQ(editor.undoStack.size(), 1u); // the memos recorded nothing
 }
