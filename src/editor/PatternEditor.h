@@ -356,6 +356,11 @@ private:
 // The number of patterns of the items after every seam-line pair took its
 // sewing style again and every pattern's thick lines were rebuilt.
 int RefreshSeamsAndThickLines(ClothItems& items);
+// The outline of a circle tool: 12 points for a radius under 5, 16 under 10,
+// else 20, counter-clockwise from the top; corner kind (0) at the quarter
+// turns, curve kind (2) between.
+void BuildCirclePoints(const Vector2& centre, float radius, std::vector<Vector2>& points,
+                       std::vector<int>& kinds);
 // The first piping of the items whose piping pattern is the pattern.
 Piping* FindEntryForObject(ClothItems& items, Pattern* pipingPattern);
 

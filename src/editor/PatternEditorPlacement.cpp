@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 
+#include <cmath>
 #include <memory>
 
 namespace Sartorine {
@@ -34,6 +35,22 @@ std::unique_ptr<Pattern> TrialCopy(Pattern& pattern)
 }
 
 } // namespace
+
+void BuildCirclePoints(const Vector2& centre, float radius, std::vector<Vector2>& points,
+                       std::vector<int>& kinds)
+{
+    const int count = radius < 5.0f ? 12 : radius < 10.0f ? 16 : 20;
+    points.clear();
+    kinds.clear();
+    for (int k = 0; k < count; ++k) {
+        const double turn = double(k) / double(count);
+        const double angle = 2.0 * M_PI * turn + M_PI / 2.0;
+        points.emplace_back(centre.x + float(radius * std::cos(angle)),
+                            centre.y + float(radius * std::sin(angle)));
+        // Quarter turns land on whole points for every count.
+        kinds.push_back((k * 4) % count == 0 ? 0 : 2);
+    }
+}
 
 void PatternEditor::AddInnerShapeFromPoints(const Vector2& firstPoint,
                                             const std::vector<Vector2>& points,

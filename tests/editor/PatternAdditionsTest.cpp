@@ -357,3 +357,34 @@ TEST_F(PatternAdditions, MemoLiesInTheTriangleUnderTheClickOfItsPattern)
     EXPECT_EQ(a->Memos.memos[0]->triangle, -1);
     EXPECT_EQ(editor.undoStack.size(), 1u); // the memos recorded nothing
 }
+
+TEST(CirclePoints, CountByRadiusCornersAtQuarterTurnsFromTheTop)
+{
+    struct Case {
+        float radius;
+        size_t count;
+    };
+    for (const Case c : {Case{4.9f, 12}, Case{5.0f, 16}, Case{9.9f, 16}, Case{10.0f, 20}, Case{50.0f, 20}}) {
+        SCOPED_TRACE(c.radius);
+        std::vector<Vector2> points;
+        std::vector<int> kinds;
+        BuildCirclePoints(Vector2(10, 20), c.radius, points, kinds);
+        ASSERT_EQ(points.size(), c.count);
+        ASSERT_EQ(kinds.size(), c.count);
+        EXPECT_NEAR(points[0].x, 10.0f, 1e-4f);
+        EXPECT_NEAR(points[0].y, 20.0f + c.radius, 1e-4f);
+        // A quarter turn on: the leftmost point, counter-clockwise.
+        EXPECT_NEAR(points[c.count / 4].x, 10.0f - c.radius, 1e-4f);
+        int corners = 0;
+        for (size_t k = 0; k < c.count; ++k) {
+            EXPECT_NEAR((points[k] - Vector2(10, 20)).Length(), c.radius, 1e-4f);
+            if (kinds[k] == 0) {
+                ++corners;
+                EXPECT_EQ(k % (c.count / 4), 0u);
+            } else {
+                EXPECT_EQ(kinds[k], 2);
+            }
+        }
+        EXPECT_EQ(corners, 4);
+    }
+}
