@@ -24,6 +24,8 @@
 
 namespace Sartorine {
 
+class StitchShape2D;
+
 class Camera;
 class ClothShape;
 class EditingState;
@@ -275,6 +277,11 @@ public:
     void ApplyLinePropertiesToSolver();
     // The sub-layer records become the solver's collision groups.
     void ApplySubLayers();
+    // One list per controller pattern, in pattern order (an existing list of
+    // another count is an internal error); every seam-line pair with stitch
+    // pairs gives its first side to the first seam line's pattern and its
+    // second to the second's.
+    void CollectSeamStitchesByPattern(std::vector<std::vector<StitchShape2D*>>& out) const;
     // Wings inside the active patterns (at every edge table entry with
     // several triangles, first to each further one) and across the sewn
     // seams; count receives their number. A seam pair whose two vertex lists

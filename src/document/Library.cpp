@@ -622,11 +622,12 @@ bool Library::StartSync(bool skipAnimationQuestion, bool showProgress, bool only
 
     if (onlyWhenNeeded && pending < 3) return false;
 
+    // A declined question or a refused seam check (which showed its
+    // message) ends here: no marker, and the caller stops.
     const bool result = editor->SyncTo3D(skipAnimationQuestion, showProgress);
     if (!editor->syncFlag && result)
         editor->AddUndo(new UnReStartSync(editor, snapshot, std::move(vertexCounts),
                                           std::move(positions), previousSyncIndex));
-    if (onlyWhenNeeded && !result) stAssert(false, "Library.cpp", 1469);
     editor->syncFlag = result;
     return result;
 }

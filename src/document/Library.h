@@ -121,7 +121,9 @@ public:
     void CollectFabricsToSave(FabricLibrary& out);
 
     // The pattern editor's sync to 3D with its undo record; the first two
-    // flags go to PatternEditor::SyncTo3D.
+    // flags go to PatternEditor::SyncTo3D. With onlyWhenNeeded nothing
+    // happens below level 3. False when the sync did not happen or failed
+    // (declined, seams refused): no record then, and the caller stops.
     bool StartSync(bool skipAnimationQuestion, bool showProgress, bool onlyWhenNeeded);
     void SyncWithUndoMarker(bool skipAnimationQuestion) override;
 

@@ -1,4 +1,5 @@
 // The document store's side of the pattern editor's GarmentStore port.
+#include "cloth/ClothController.h"
 #include "document/Library.h"
 #include "editor/GarmentStore.h"
 #include "editor/PatternEditor.h"
@@ -7,6 +8,7 @@
 #include "graphics/Material.h"
 #include "graphics/ResourceLibrary.h"
 #include "graphics/Texture.h"
+#include "pattern/curves/SubLayer.h"
 #include "pattern/pieces/Fabric.h"
 #include "sewing/SeamLinePair.h"
 #include "sewing/SewingStyleProperty.h"
@@ -49,6 +51,44 @@ public:
     {
         auto* sketch = dynamic_cast<SketchEditor*>(gLibrary.currentSketchEditor);
         gLibrary.PropagateSetting(sketch ? sketch->savedToolMode : gLibrary.sketchToolMode);
+    }
+    bool HasGarmentAnimation() override
+    {
+        return gLibrary.MainAnimation().HasGarmentAnimation() ||
+               gLibrary.RecordingAnimation().HasGarmentAnimation();
+    }
+    void Autosave() override { gLibrary.Autosave(); }
+    bool HasCloth() override { return gLibrary.currentClothController != nullptr; }
+    bool ClothSimulating() override
+    {
+        return gLibrary.currentClothController && gLibrary.currentClothController->running;
+    }
+    void SetClothSimulating(bool on) override
+    {
+        if (gLibrary.currentClothController) gLibrary.currentClothController->running = on;
+    }
+    void SetClothSubLayers(const std::vector<SubLayer>& layers) override
+    {
+        ClothController* cloth = gLibrary.currentClothController;
+        if (!cloth) return;
+        cloth->subLayers = layers;
+        cloth->ApplySubLayers();
+    }
+    void RefreshClothRenderShapes() override
+    {
+        if (gLibrary.currentClothController) gLibrary.currentClothController->RefreshRenderShapes();
+    }
+    void CollectClothSeamStitches(std::vector<std::vector<StitchShape2D*>>& out) override
+    {
+        if (gLibrary.currentClothController)
+            gLibrary.currentClothController->CollectSeamStitchesByPattern(out);
+    }
+    bool SetMaterialTextureFromFile(Material* material, const QString& path) override
+    {
+        if (!material) return false;
+        std::vector<Texture*> oldTextures, newTextures;
+        return gLibrary.SetMaterialsTextureFromFile({material}, {}, path, false, oldTextures,
+                                                    newTextures, nullptr);
     }
 };
 

@@ -20,6 +20,8 @@
 namespace Sartorine {
 
 class MainFrameBase;
+class Pattern;
+class PrintTextureList;
 class UnReFunction;
 
 class Editor2D : public ClothItems, public Transformer2D {
@@ -52,6 +54,15 @@ public:
     virtual void Redo() {}
     // The editor's reaction to a changed selection.
     virtual void SelectionChanged() {}
+    // The transform box fitted to the editable shapes with their mirror
+    // twins, box and scale pivots at its centre.
+    void RecentreTransformBox();
+    // Appends the new prints to the pattern as its children, selects only
+    // them and records one undo step; the list stays the caller's.
+    void AddPrintTexturesWithUndo(Pattern* pattern, const PrintTextureList& prints);
+    // True (after the message) when some point or line is selected on both
+    // sides of a mirrored pair at once; whole patterns may be.
+    bool IsSymmetricSelectionBroken();
     // Drops the gesture under way: picks, hover, rubber band, drawn points,
     // guides and preview copies (which are not deleted).
     virtual void ResetEditState();

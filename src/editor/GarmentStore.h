@@ -5,17 +5,22 @@
 // answers null and callers skip those steps. GUI thread only.
 #pragma once
 
+#include <QString>
+
 #include <vector>
 
 namespace Sartorine {
 
 class Fabric;
+class Material;
 class FabricLibrary;
 class Pattern;
 class PatternEditor;
 class SeamLinePair;
 class SelectionSnapshot;
 class SewingStylePropertyLibrary;
+class StitchShape2D;
+class SubLayer;
 struct ViewControlSettings;
 
 class GarmentStore {
@@ -46,6 +51,25 @@ public:
     virtual bool HasSelectedElements() = 0;
     // Every sketch layer takes the current layer's saved tool mode.
     virtual void PropagateSketchToolMode() = 0;
+    // Either of the two animation controllers holds a garment animation.
+    virtual bool HasGarmentAnimation() = 0;
+    // Writes the autosave copy once its interval has passed.
+    virtual void Autosave() = 0;
+    // What the 2D-to-3D sync does to the current cloth controller; without
+    // one HasCloth and ClothSimulating answer false and the rest do nothing.
+    virtual bool HasCloth() = 0;
+    virtual bool ClothSimulating() = 0;
+    // The flag alone: no undo step, no start or stop side effects.
+    virtual void SetClothSimulating(bool on) = 0;
+    // The controller takes a copy of the layers, then its solver's sub-layer
+    // constraints are rebuilt.
+    virtual void SetClothSubLayers(const std::vector<SubLayer>& layers) = 0;
+    virtual void RefreshClothRenderShapes() = 0;
+    // One stitch list per controller pattern (ClothController::CollectSeamStitchesByPattern).
+    virtual void CollectClothSeamStitches(std::vector<std::vector<StitchShape2D*>>& out) = 0;
+    // The material takes a new texture of the image file, no undo step;
+    // false when the file gives none.
+    virtual bool SetMaterialTextureFromFile(Material* material, const QString& path) = 0;
 
 protected:
     ~GarmentStore() = default;

@@ -8,10 +8,6 @@
 
 namespace Sartorine {
 
-// The rebuild of the cloth from the patterns belongs to the editor's
-// synchronisation commands; this base answers that nothing was rebuilt.
-bool PatternEditor::SyncTo3D(bool, bool) { return false; }
-
 void PatternEditor::AddUndo(UnReFunction* record)
 {
     if (!record) return;

@@ -23,7 +23,9 @@
 
 namespace Sartorine {
 
+class Basting;
 class JunctionSearch;
+class ParametricBasePolyline;
 class Pattern;
 class PatternWindowAction;
 class Piping;
@@ -164,6 +166,45 @@ public:
     // Highest update level of the records between the last synchronised
     // index and the given one, either way round; 0 for an empty range.
     int GetPendingUpdateLevel(int undoIndex) const;
+    // Over the same range each record stamps its level into what it touched,
+    // then the inner shapes' and prints' levels fold into their patterns;
+    // the highest of all. The given index becomes the synchronised one.
+    int ApplyPendingUpdates(int undoIndex);
+
+    // --- Additions with undo (PatternEditorAdditions.cpp) ---
+    // New items become the garment's in one whole-garment step; the caller
+    // keeps its list objects, not their items.
+    void AddPatternsWithUndo(const PatternList& newPatterns);
+    void AddPatternWithUndo(Pattern* pattern);
+    void AddBastingWithUndo(Basting* basting);
+    // The vector is emptied.
+    void AddBasePolylinesWithUndo(std::vector<ParametricBasePolyline*>& polylines);
+    // False (after the overlap message) with nothing changed when the new
+    // seams overlap the garment's; the caller then deletes them. Otherwise
+    // the last new pair becomes the current one and the counter rises by
+    // their number.
+    bool AddSeamLinePairsWithUndo(const SeamLinePairList& pairs);
+    // The shapes become inner shapes of the pattern (selected alone), its
+    // mirror twin receives unselected copies, the pairs join the garment's
+    // with their stitch shapes; one undo step.
+    void AddInnerShapesAndSeamsWithUndo(Pattern* pattern, const Shape2DList& shapes,
+                                        const SeamLinePairList& pairs);
+    void AddInnerShapesWithUndo(Pattern* pattern, const Shape2DList& shapes);
+    void AddInnerShapeWithUndo(Pattern* pattern, Shape2D* shape);
+    void AddPrintTextureWithUndo(Pattern* pattern, PrintTexture* print);
+
+    // --- Placing by click (PatternEditorPlacement.cpp) ---
+    // The drawn outline becomes an inner shape of the pattern under its
+    // first point, tried on a copy of the pattern first; without kinds all
+    // lines are straight.
+    void AddInnerShapeFromPoints(const Vector2& firstPoint, const std::vector<Vector2>& points,
+                                 const std::vector<int>& kinds, bool isHole);
+    // A print of the image at the position (the press point unless
+    // usePosition), tried on a copy first; nothing on a curved pattern.
+    void AddPrintTexture(Shape2D* shape, const QString& imagePath, float width, float height,
+                         const Vector2& position, bool usePosition);
+    // A memo on the shape, located on its pattern's 2D mesh; no undo step.
+    void AddMemo(Shape2D* shape, const QString& text, const Vector2& position);
     // Every pattern of the editor loses its link to the cloth controller.
     void ClearClothLinks();
     // Empties out, then appends side 0 of every seam-line stitch pair whose
@@ -320,6 +361,11 @@ private:
 // The number of patterns of the items after every seam-line pair took its
 // sewing style again and every pattern's thick lines were rebuilt.
 int RefreshSeamsAndThickLines(ClothItems& items);
+// The outline of a circle tool: 12 points for a radius under 5, 16 under 10,
+// else 20, counter-clockwise from the top; corner kind (0) at the quarter
+// turns, curve kind (2) between.
+void BuildCirclePoints(const Vector2& centre, float radius, std::vector<Vector2>& points,
+                       std::vector<int>& kinds);
 // The first piping of the items whose piping pattern is the pattern.
 Piping* FindEntryForObject(ClothItems& items, Pattern* pipingPattern);
 

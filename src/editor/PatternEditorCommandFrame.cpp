@@ -169,12 +169,7 @@ void PatternEditor::ChangePatternsWithUndo(const ClothItems& items, const Fabric
         stylesBefore, sewingStyles, {}, Shape2DList(), DummyShape2DList(), PrintTextureList(false),
         symmetryPairs, {}));
 
-    std::vector<Shape2D*> editable;
-    GetEditablePatternsWithSymmetry(editable);
-    transformBox.FitShapes(editable);
-    const Vector2 centre = transformBox.Centre();
-    transformBox.Pivot = centre;
-    pivot = dragPivot = centre;
+    RecentreTransformBox();
 }
 
 int RefreshSeamsAndThickLines(ClothItems& items)

@@ -462,7 +462,9 @@ TEST_F(SyncDocument, StartSyncRecordsItsUndoStepOnlyWhenSyncSwitchesOn)
         {"nothing pending, forced", 2, false, true, false, true, 1, 1, 0, false},
         {"already in sync", 5, true, true, true, true, 1, 0, 0, false},
         {"failed sync", 4, false, false, false, false, 1, 0, 0, false},
-        {"failed sync that was needed", 4, true, false, false, false, 1, 0, 0, true},
+        // A declined or refused sync the caller needed ends in false, not
+        // in the end of the program.
+        {"failed sync that was needed", 4, true, false, false, false, 1, 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -9,6 +9,8 @@ namespace Sartorine {
 
 class AvatarWindowAction;
 
+class PatternEditor;
+
 class View3DBase {
 public:
     virtual ~View3DBase() = default;
@@ -31,6 +33,10 @@ public:
     virtual void SetSimulating(bool on, bool mark) { (void)on, (void)mark; }
     // Brings the 3D picking tool's pattern in line with the 2D selection.
     virtual void RefreshPickedPattern() {}
+    // Replaces the garment with one built from the editor's patterns and
+    // seams, none when it has no pattern: the scene's part of the 2D-to-3D
+    // sync.
+    virtual void RebuildClothController(PatternEditor* editor) { (void)editor; }
 
     // Forgets the buttons held, so no drag survives a dialog or a command.
     void ClearMouseButtons()

@@ -247,6 +247,9 @@ public:
     // twin's item at the same index). The element's own selected flag, which
     // the scene tree sets, is apart from it.
     bool HasSelection(bool withTwin);
+    // Some outline point or line is selected here and at the same index in
+    // the twin; both must have as many points and lines.
+    bool SharesSelectionWithTwin(const Shape2D& twin) const;
     // The shape at the same place in the twin pattern's inner shapes; null
     // when the lists differ in length or there is no twin.
     SymmetricElement* GetTwin() override;

@@ -1,0 +1,90 @@
+// The undo records of shapes added to a pattern: inner shapes (with copies on
+// the mirror twin and new seam-line pairs) and print textures. Each keeps the
+// other state of every list it exchanges and the scene tree before and
+// after. Ownership: the added shapes belong to the pattern while the step is
+// applied (its owning lists take them) and to the record while it is undone;
+// the record deletes them only then. Update level 7. GUI thread only.
+#pragma once
+
+#include "core/SelectionSnapshot.h"
+#include "editor/UnReFunction.h"
+#include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PrintTexture.h"
+#include "pattern/shapes/Shape2D.h"
+#include "sewing/SeamLinePair.h"
+
+#include <vector>
+
+namespace Sartorine {
+
+class HierarchyDeposit;
+class PatternEditor;
+
+class UnReChangeInnerShapeAndSeamList : public UnReFunctionCloth {
+public:
+    // The shapes and pairs are in the live lists already; the deposits pass
+    // to the record, the lists are copied. addedShapes holds two lists: the
+    // pattern's new shapes, then the twin's copies (possibly empty). Each
+    // added pair carries one reference, handed over.
+    UnReChangeInnerShapeAndSeamList(PatternEditor* editor, HierarchyDeposit* hierarchyBefore,
+                                    HierarchyDeposit* hierarchyAfter, const PatternList& patterns,
+                                    std::vector<Shape2DList> innerShapesBefore,
+                                    const SeamLinePairList& seamPairsBefore,
+                                    std::vector<Shape2DList> addedShapes,
+                                    const SeamLinePairList& addedPairs,
+                                    std::vector<SelectionSnapshot> selectionBefore,
+                                    std::vector<SelectionSnapshot> selectionAfter);
+    ~UnReChangeInnerShapeAndSeamList() override;
+
+    void Undo(Editor2D* editor) override;
+    void Redo(Editor2D* editor) override;
+    int GetUpdateLevel() override { return 7; }
+    int StampUpdateLevel() override;
+    const char* ClassName() const override { return "UnReChangeInnerShapeAndSeamList"; }
+
+    PatternList patterns;
+    std::vector<Shape2DList> storedInnerShapes;
+    SeamLinePairList storedSeamPairs;
+    std::vector<Shape2DList> addedShapes;
+    SeamLinePairList addedPairs;
+    std::vector<SelectionSnapshot> selectionBefore;
+    std::vector<SelectionSnapshot> selectionAfter;
+    HierarchyDeposit* hierarchyBefore = nullptr;
+    HierarchyDeposit* hierarchyAfter = nullptr;
+    bool undone = false;
+
+private:
+    void Exchange(Editor2D* editor, bool undo);
+};
+
+class UnReChangePrintTextureList : public UnReFunctionCloth {
+public:
+    // The prints are in the pattern's list already; as above.
+    UnReChangePrintTextureList(Editor2D* editor, HierarchyDeposit* hierarchyBefore,
+                               HierarchyDeposit* hierarchyAfter, Pattern* pattern,
+                               const PrintTextureList& printsBefore,
+                               const PrintTextureList& addedPrints,
+                               std::vector<SelectionSnapshot> selectionBefore,
+                               std::vector<SelectionSnapshot> selectionAfter);
+    ~UnReChangePrintTextureList() override;
+
+    void Undo(Editor2D* editor) override;
+    void Redo(Editor2D* editor) override;
+    int GetUpdateLevel() override { return 7; }
+    int StampUpdateLevel() override;
+    const char* ClassName() const override { return "UnReChangePrintTextureList"; }
+
+    Pattern* pattern = nullptr;
+    PrintTextureList storedPrints{false};
+    PrintTextureList addedPrints{false};
+    std::vector<SelectionSnapshot> selectionBefore;
+    std::vector<SelectionSnapshot> selectionAfter;
+    HierarchyDeposit* hierarchyBefore = nullptr;
+    HierarchyDeposit* hierarchyAfter = nullptr;
+    bool undone = false;
+
+private:
+    void Exchange(Editor2D* editor, bool undo);
+};
+
+} // namespace Sartorine
