@@ -53,14 +53,11 @@ bool OpenAnimationFileForWriting(AnimationController& controller, const QString&
         // Writes the header and gives the stream after it.
         if (container.GetPayloadFile(&payload)) {
             const bool ok = controller.WriteAnimation(payload, whole);
-            written = container.FinishPayload(payload) && ok;
+            written = ok && container.FinishPayload(payload);
         }
     }
-    if (!written) {
-        // Half a file is worse than none.
-        RemoveFile(path);
-        return false;
-    }
+    // Half a file is never put in place: the previous one stays.
+    if (!written) return false;
     gLibrary.animationFile.SetFilePath(path);
     return true;
 }

@@ -144,16 +144,14 @@ namespace {
 
 // The side file of a list: the container header, the file version, the
 // count of listed elements and each one's binary record. A file that cannot
-// be written whole is removed; a written one becomes the document's file.
+// be written whole leaves the previous one; a written one becomes the
+// document's file.
 template <typename T>
 bool SaveSideFile(const QString& path, int32_t kind, int32_t version,
                   const ElementVector<T*>& list, STFileInfo& fileInfo)
 {
     FileContainer container(path, StorageStream, kind, QStringLiteral("w"));
-    if (!container.WriteHeaderToFile()) {
-        RemoveFile(path);
-        return false;
-    }
+    if (!container.WriteHeaderToFile()) return false;
     FILE* f = container.file;
     uint32_t count = 0;
     for (const T* item : list)
@@ -164,11 +162,8 @@ bool SaveSideFile(const QString& path, int32_t kind, int32_t version,
     bool ok = out.Ok();
     for (const T* item : list)
         if (ok && item) ok = item->WriteBinary(f);
-    ok = container.FinishPayload(f) && ok;
-    if (!ok) {
-        RemoveFile(path);
-        return false;
-    }
+    ok = ok && container.FinishPayload(f);
+    if (!ok) return false;
     fileInfo.SetFilePath(path);
     return true;
 }

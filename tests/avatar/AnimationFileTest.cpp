@@ -24,6 +24,7 @@
 #include "support/InstalledProgress.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -489,7 +490,7 @@ TEST_F(AnimationFile, OlderPlainAndGzipFilesReadAndLeaveNoCopyBehind)
     }
 }
 
-TEST_F(AnimationFile, AFileThatCannotBeWrittenIsNotLeftBehind)
+TEST_F(AnimationFile, AFileThatCannotBeWrittenIsNotLeftBehindAndKeepsThePreviousOne)
 {
     AnimationController saved;
     saved.AddAnimation(Recording({0, 1}), 0.0f, true);
@@ -502,6 +503,17 @@ TEST_F(AnimationFile, AFileThatCannotBeWrittenIsNotLeftBehind)
     const QString path = Path("walk.anm");
     EXPECT_FALSE(OpenAnimationFileForWriting(saved, path, true));
     EXPECT_FALSE(QFileInfo::exists(path));
+    // Over an earlier file the failed save leaves that file as it was.
+    const QByteArray earlier("an earlier animation file");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(earlier);
+    }
+    EXPECT_FALSE(OpenAnimationFileForWriting(saved, path, true));
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), earlier);
     EXPECT_EQ(gLibrary.animationFile.path, "NULL");
 }
 

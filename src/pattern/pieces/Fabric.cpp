@@ -782,10 +782,8 @@ bool Fabric::SaveZfab(const QString& path)
         saved = container.TakePayloadFromFile(zipPath) && container.Save();
     }
     cleanUp();
-    if (!saved) {
-        RemoveFile(path);
-        return false;
-    }
+    // A failed save leaves the previous file as it was.
+    if (!saved) return false;
     gLibrary.fabricFile.SetFilePath(path);
     return true;
 }

@@ -109,10 +109,10 @@ bool SavePhysicalPropertyPreset(const PatternPhysicalProperty& p, const QString&
                             p.internalDamping, p.bucklingRatioWeft, p.bucklingRatioWarp, p.friction,
                             p.bucklingStiffnessWeft, p.bucklingStiffnessWarp, p.bendingWarp})
                 out.WriteFloat(v);
-            ok = container.FinishPayload(f) && ok && out.Ok();
+            // An unfinished write leaves the previous file as it was.
+            ok = ok && out.Ok() && container.FinishPayload(f);
         }
     }
-    if (!ok) RemoveFile(path);
     return ok;
 }
 
