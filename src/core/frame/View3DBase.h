@@ -31,6 +31,9 @@ public:
     virtual void SetSimulating(bool on, bool mark) { (void)on, (void)mark; }
     // Brings the 3D picking tool's pattern in line with the 2D selection.
     virtual void RefreshPickedPattern() {}
+    // The cloth's render mode: 0 thick, 1 textured, others the outline and
+    // wireframe looks.
+    virtual void SetClothRenderMode(int mode) { (void)mode; }
 
     // Forgets the buttons held, so no drag survives a dialog or a command.
     void ClearMouseButtons()

@@ -1,0 +1,128 @@
+// Vestoria as the core's main frame: the object browser's trees and lists,
+// and the property panel showing their selection.
+#include "app/mainwindow/Vestoria.h"
+
+#include "app/browsers/FabricListWidget.h"
+#include "app/browsers/SelectTreeCtrl.h"
+#include "avatar/Measure.h"
+#include "core/Element.h"
+#include "core/SelectionSnapshot.h"
+#include "core/frame/View2DBase.h"
+#include "document/Library.h"
+#include "pattern/pieces/Fabric.h"
+
+namespace Sartorine {
+
+void Vestoria::RefreshSceneTreeFromSelection()
+{
+    View2DBase* view2D = GetView2D();
+    if (!view2D || !view2D->editor) return;
+    std::vector<Element*> selected;
+    gLibrary.root.CollectSelected(selected);
+    RefreshSceneTree(selected.empty() ? nullptr : selected.front());
+}
+
+void Vestoria::RefreshSceneTree(Element* current)
+{
+    if (sceneTree) sceneTree->RebuildSceneTree(&gLibrary.root, current);
+    ShowObjectBrowserSelectionProperties(current);
+}
+
+void Vestoria::RefreshObjectBrowser(Element* selected)
+{
+    // Each later tree only while the element has not been found; a null one
+    // never is, so then all four are rebuilt.
+    std::vector<Element*> found;
+    auto look = [&](SelectTreeCtrl* tree) {
+        if (tree && selected) tree->FindElementItem(selected, found);
+    };
+    if (sceneTree) {
+        sceneTree->RebuildSceneTree(&gLibrary.root, selected);
+        look(sceneTree);
+    }
+    if (found.empty() && arrangementPointTree) {
+        arrangementPointTree->RebuildArrangementPointTree(gLibrary.arrangements.elements, selected);
+        look(arrangementPointTree);
+    }
+    if (found.empty() && boundingVolumeTree) {
+        boundingVolumeTree->RebuildBoundingVolumeTree(gLibrary.pans.elements, selected);
+        look(boundingVolumeTree);
+    }
+    if (found.empty() && measureTree) {
+        measureTree->RebuildMeasureTree(gLibrary.avatar.measures.elements, selected);
+        look(measureTree);
+    }
+    if (found.empty() && dynamic_cast<Fabric*>(selected)) ShowElementProperties(selected);
+    ShowObjectBrowserSelectionProperties(selected);
+}
+
+void Vestoria::ShowSceneTreeSelectionProperties(Element* clicked)
+{
+    if (!sceneTree) return;
+    ShowPropertiesAndRedraw(sceneTree->SyncAndCollectSelected(clicked));
+}
+
+void Vestoria::ShowObjectBrowserSelectionProperties(Element* clicked)
+{
+    // Every widget is brought in line; the first with a selection supplies
+    // the list. The panel is shown once, at the end.
+    std::vector<Element*> shown;
+    auto take = [&shown](std::vector<Element*> selection) {
+        if (shown.empty()) shown = std::move(selection);
+    };
+    for (SelectTreeCtrl* tree : {sceneTree, arrangementPointTree, boundingVolumeTree, measureTree})
+        if (tree) take(tree->SyncAndCollectSelected(clicked));
+    if (fabricList) take(fabricList->SyncAndCollectSelected(clicked));
+    ShowPropertiesAndRedraw(shown);
+}
+
+void Vestoria::SelectInSceneTree(const std::vector<Element*>& elements, bool show)
+{
+    const std::vector<Element*> copy = elements;
+    if (sceneTree) sceneTree->SelectElements(copy);
+    if (show) ShowPropertiesAndRedraw(copy);
+}
+
+void Vestoria::SelectInMeasureTree(const std::vector<Element*>& measures)
+{
+    const std::vector<Element*> copy = measures;
+    if (measureTree) measureTree->SelectMeasures(copy);
+    ShowPropertiesAndRedraw(copy);
+}
+
+void Vestoria::RefreshMeasureTree(Element* selected)
+{
+    if (measureTree) measureTree->RebuildMeasureTree(gLibrary.avatar.measures.elements, selected);
+    ShowObjectBrowserSelectionProperties(selected);
+}
+
+void Vestoria::RefreshMeasureTreeFromSelection()
+{
+    std::vector<Measure*> selected;
+    gLibrary.avatar.CollectSelectedMeasures(selected);
+    RefreshMeasureTree(selected.empty() ? nullptr : selected.front());
+}
+
+void Vestoria::RefreshBoundingVolumeTree(const std::vector<Pan*>& volumes, Element* selected)
+{
+    if (boundingVolumeTree) boundingVolumeTree->RebuildBoundingVolumeTree(volumes, selected);
+}
+
+void Vestoria::RefreshArrangementPointTree(const void*, Element* selected)
+{
+    if (arrangementPointTree)
+        arrangementPointTree->RebuildArrangementPointTree(gLibrary.arrangements.elements, selected);
+}
+
+void Vestoria::ClearFabricSelection()
+{
+    for (Fabric* fabric : gLibrary.fabricList) if (fabric) fabric->Deselect();
+    std::vector<SelectionSnapshot> selection;
+    CollectSelectedElements(selection);
+    RefreshFabricList();
+    if (selection.empty()) return;
+    // The first element only while it is still registered under its id.
+    ShowElementProperties(selection.front().GetElement());
+}
+
+} // namespace Sartorine

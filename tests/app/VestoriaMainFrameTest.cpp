@@ -1,0 +1,520 @@
+// The main window as the core's main frame, built offscreen over a small
+// document: the property page choice, the modified state, the cloth display
+// switches, the fabric list, the locks and the small services.
+#include "app/avatareditor/DialogPosFileLoad2.h"
+#include "app/browsers/AnimationEditor.h"
+#include "app/browsers/FabricListWidget.h"
+#include "app/mainwindow/ConverterRunner.h"
+#include "app/mainwindow/Vestoria.h"
+#include "app/properties/PatternPropertyWidget.h"
+#include "app/properties/PropertyEditorUtil.h"
+#include "app/widgets/STDockWidget.h"
+#include "app/widgets/STMainDockWidget.h"
+#include "app/widgets/STToolBar.h"
+#include "avatar/Measure.h"
+#include "cloth/ClothController.h"
+#include "core/DialogMessageBox.h"
+#include "core/VersionInfo.h"
+#include "scene/SimulationProperties.h"
+#include "sewing/Piping.h"
+#include "pattern/pieces/PipingPattern.h"
+#include "support/DocumentFixture.h"
+#include "support/RecordingFrame.h"
+#include "support/TestSeams.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QSettings>
+#include <QStackedLayout>
+#include <QStandardPaths>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Sartorine;
+
+namespace {
+
+class FakeConverter : public ConverterRunner {
+public:
+    explicit FakeConverter(bool available) : available(available) {}
+    bool IsAvailable() const override { return available; }
+    bool Start(const QString&, const QString&) override { return available; }
+    bool available;
+};
+
+// The window with recording views in place of the real ones.
+class ViewedWindow : public Vestoria {
+public:
+    using Vestoria::Vestoria;
+    View3DBase* GetView3D() override { return &view3D; }
+    View2DBase* GetView2D() override { return &view2D; }
+    VstTest::RecordingView3D view3D;
+    VstTest::RecordingView2D view2D;
+};
+
+// A fresh document with a pattern editor, fresh settings, no converter, and
+// the window made over them; work mode, cloth and recording restored after.
+class MainFrameTest : public VstTest::Document {
+protected:
+    void SetUp() override
+    {
+        VstTest::Document::SetUp();
+        FillStartupVersionInfo(VersionInfo::Instance());
+        previousSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           VstTest::MakeScratchFolder());
+        previousConverter = InstallConverter(std::make_unique<FakeConverter>(false));
+        keptWorkMode = gLibrary.workMode;
+        window = std::make_unique<ViewedWindow>(nullptr, nullptr, nullptr, QString());
+    }
+    // The window again, made while the converter is there (the size list
+    // comes with it).
+    void RemakeWithConverter()
+    {
+        window.reset();
+        InstallConverter(std::make_unique<FakeConverter>(true));
+        window = std::make_unique<ViewedWindow>(nullptr, nullptr, nullptr, QString());
+    }
+    void TearDown() override
+    {
+        window.reset();
+        gLibrary.currentClothController = nullptr;
+        gLibrary.animationRecording = false;
+        gLibrary.workMode = keptWorkMode;
+        InstallConverter(std::move(previousConverter));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
+        VstTest::Document::TearDown();
+    }
+    ViewedWindow& W() { return *window; }
+    int ShownPage() const { return window->propertyStack->currentIndex(); }
+    PropertyEditorUtil* Page(int index) const { return window->PropertyPage(index); }
+    int TotalPageCalls() const
+    {
+        int calls = 0;
+        for (int index = 1; index <= 12; ++index)
+            if (Page(index)) calls += Page(index)->PageElementCalls();
+        return calls;
+    }
+
+    VstTest::KeptVersionInfo keptVersion;
+    QString previousSettings;
+    std::unique_ptr<ConverterRunner> previousConverter;
+    int keptWorkMode = 0;
+    std::unique_ptr<ViewedWindow> window;
+};
+
+Element* ElementOfKind(std::vector<std::unique_ptr<Element>>& keep, int kind)
+{
+    keep.push_back(std::make_unique<Element>());
+    keep.back()->kind = kind;
+    return keep.back().get();
+}
+
+} // namespace
+
+TEST_F(MainFrameTest, ThePropertyDockHoldsTheThirteenPagesInIndexOrder)
+{
+    ASSERT_TRUE(W().propertyStack);
+    ASSERT_EQ(W().propertyStack->count(), 13);
+    EXPECT_EQ(Page(0), nullptr); // the blank page has no page base
+    for (int index = 1; index <= 12; ++index) {
+        SCOPED_TRACE(index);
+        ASSERT_NE(Page(index), nullptr);
+        EXPECT_EQ(Page(index)->parentWidget(), W().propertyContents);
+    }
+    EXPECT_NE(dynamic_cast<PatternPropertyWidget*>(Page(1)), nullptr);
+    EXPECT_TRUE(Page(1)->styleSheet().contains("#2C2C2E"));
+    EXPECT_EQ(W().propertyDock->minimumWidth(), 300);
+}
+
+TEST_F(MainFrameTest, ThePageFollowsThePropertyKindOfTheFirstElement)
+{
+    Fabric* cotton = NewFabric("cotton");
+    std::vector<std::unique_ptr<Element>> keep;
+    Pattern* selected = AddPattern(cotton);
+    selected->Select();
+    Pattern* unselected = AddPattern(cotton);
+    Measure measure;
+    SimulationProperties simulation;
+    struct Case {
+        Element* first;
+        int page;
+    };
+    const Case cases[] = {
+        {nullptr, 0},
+        {ElementOfKind(keep, 0), 0},
+        {&simulation, 5},
+        {&measure, 6},
+        {ElementOfKind(keep, KindPatternEditor), 6},
+        {ElementOfKind(keep, KindWindController), 6},
+        {ElementOfKind(keep, KindLight), 6},
+        {ElementOfKind(keep, KindSeamLinePair), 6},
+        {ElementOfKind(keep, 26), 6},
+        {ElementOfKind(keep, KindPan), 6},
+        {ElementOfKind(keep, KindArrangement), 6},
+        {ElementOfKind(keep, KindTransformer), 4},
+        {ElementOfKind(keep, KindMatShape), 4},
+        {ElementOfKind(keep, KindMatMesh), 4},
+        {selected, 1},
+        {unselected, 0},
+        {ElementOfKind(keep, KindPrintTexture), 7},
+        {ElementOfKind(keep, 27), 9},
+        {ElementOfKind(keep, KindStitchRecord), 9},
+        {ElementOfKind(keep, KindThickParametricLine), 10},
+        {ElementOfKind(keep, KindSewingStyleProperty), 12},
+        {ElementOfKind(keep, KindCamera), 0},
+        {ElementOfKind(keep, KindPin), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        EXPECT_EQ(Vestoria::SelectPropertyPageIndex({c.first}), c.page);
+    }
+    EXPECT_EQ(Vestoria::SelectPropertyPageIndex({}), 0);
+    // A mixed list is classified by its first element; the page gets it whole.
+    Element* light = ElementOfKind(keep, KindLight);
+    W().ChangePropertyWidget({light, selected}, false);
+    EXPECT_EQ(ShownPage(), 6);
+    EXPECT_EQ(Page(6)->PageElements(), (std::vector<Element*>{light, selected}));
+    EXPECT_TRUE(Page(6)->isVisibleTo(W().propertyContents));
+    // No list ever opens the shape page.
+    for (const Case& c : cases) EXPECT_NE(Vestoria::SelectPropertyPageIndex({c.first}), 2);
+}
+
+TEST_F(MainFrameTest, ModesOverrideTheChoiceOfPage)
+{
+    std::vector<std::unique_ptr<Element>> keep;
+    Fabric* fabric = NewFabric("cotton");
+    Element* light = ElementOfKind(keep, KindLight);
+
+    gLibrary.workMode = 2; // sketching: the sketch page, except for fabrics
+    W().ChangePropertyWidget({fabric, light}, false);
+    EXPECT_EQ(ShownPage(), 3);
+    W().ChangePropertyWidget({light}, false);
+    EXPECT_EQ(ShownPage(), 11);
+    EXPECT_EQ(Page(11)->PageElements(), std::vector<Element*>{light});
+
+    gLibrary.workMode = 3; // placement on fabric: the blank page, nothing handed on
+    const int before = TotalPageCalls();
+    W().ChangePropertyWidget({light}, false);
+    EXPECT_EQ(ShownPage(), 0);
+    EXPECT_TRUE(W().CurrentPropertyElements().empty());
+    EXPECT_EQ(TotalPageCalls(), before);
+    for (int index = 1; index <= 12; ++index)
+        EXPECT_FALSE(Page(index)->isVisibleTo(W().propertyContents)) << index;
+}
+
+TEST_F(MainFrameTest, APipingPatternShowsThePipingsOfEverySelectedStrip)
+{
+    PipingPattern stripA, stripB, stripC;
+    Piping pipingA, pipingB, pipingC;
+    pipingA.pattern = &stripA;
+    pipingB.pattern = &stripB;
+    pipingC.pattern = &stripC;
+    editor.pipings = {&pipingA, &pipingB, &pipingC};
+    stripA.Select();
+    stripC.Select();
+    W().ChangePropertyWidget({&stripC}, false);
+    EXPECT_EQ(ShownPage(), 8);
+    EXPECT_EQ(Page(8)->PageElements(), (std::vector<Element*>{&pipingA, &pipingC}));
+    EXPECT_EQ(W().CurrentPropertyElements(), Page(8)->PageElements());
+    // With no strip selected any more there is nothing to show.
+    stripA.Deselect();
+    stripC.Deselect();
+    W().ChangePropertyWidget({&stripB}, false);
+    EXPECT_EQ(ShownPage(), 0);
+    editor.pipings.clear();
+}
+
+TEST_F(MainFrameTest, ShowingElementsRedrawsBothViewsOnceAndNullShowsNothing)
+{
+    Fabric* cotton = NewFabric("cotton");
+    Pattern* first = AddPattern(cotton);
+    Pattern* second = AddPattern(cotton);
+    first->Select();
+    second->Select();
+    W().ShowElementProperties(nullptr);
+    EXPECT_EQ(W().view2D.requests, 0);
+    EXPECT_TRUE(W().view3D.requests.empty());
+    EXPECT_EQ(TotalPageCalls(), 0);
+
+    // A 2D shape stands for every selected pattern.
+    W().ShowElementProperties(second);
+    EXPECT_EQ(ShownPage(), 1);
+    EXPECT_EQ(Page(1)->PageElements(), (std::vector<Element*>{first, second}));
+    EXPECT_EQ(Page(1)->PageElementCalls(), 1);
+    EXPECT_EQ(W().view2D.requests, 1);
+    EXPECT_EQ(W().view3D.requests, std::vector<bool>{false});
+
+    // The panel shows the same elements again, without a redraw.
+    W().RefreshPropertyPanel();
+    EXPECT_EQ(Page(1)->PageElementCalls(), 2);
+    EXPECT_EQ(W().view2D.requests, 1);
+}
+
+TEST_F(MainFrameTest, TheDocumentIsModifiedWheneverItsUndoPositionLeftTheSavedOne)
+{
+    struct Case {
+        int current, saved;
+        bool flag, modified;
+    };
+    const Case cases[] = {
+        {-1, -1, false, false}, // new or loaded
+        {0, 0, false, false},   // just saved
+        {-1, 0, false, true},   // saved, then undone: differs from the file
+        {2, 0, false, true},
+        {0, 2, false, true},
+        {-1, 3, false, true},
+        {1, 1, true, true}, // the info text changed
+        {-1, -1, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.current << " " << c.saved << " " << c.flag);
+        editor.currentUndoIndex = c.current;
+        editor.savedUndoIndex = c.saved;
+        W().documentModified = c.flag;
+        EXPECT_EQ(W().IsDocumentModified(), c.modified);
+    }
+}
+
+TEST_F(MainFrameTest, TheClothDisplaySwitchesCallTheRenderModeOnlyAcrossThickMode)
+{
+    ClothController cloth;
+    struct Case {
+        bool texture;
+        int from;
+        std::vector<int> renderModes;
+        int after;
+    };
+    const Case cases[] = {
+        {true, 0, {1}, 1}, {true, 1, {}, 1}, {true, 3, {}, 1}, // 3: wireframe
+        {false, 0, {}, 0}, {false, 1, {0}, 0}, {false, 3, {0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.texture << " from " << c.from);
+        gLibrary.currentClothController = &cloth;
+        cloth.displayMode = c.from;
+        W().view3D.renderModes.clear();
+        W().view3D.requests.clear();
+        c.texture ? W().SetClothTexture() : W().SetClothThick();
+        EXPECT_EQ(W().view3D.renderModes, c.renderModes);
+        EXPECT_EQ(cloth.displayMode, c.after);
+        EXPECT_EQ(W().view3D.requests, std::vector<bool>{false});
+    }
+    // Without a cloth nothing happens.
+    gLibrary.currentClothController = nullptr;
+    W().view3D.requests.clear();
+    W().SetClothTexture();
+    EXPECT_TRUE(W().view3D.requests.empty());
+}
+
+TEST_F(MainFrameTest, TheFabricListAnswersByPositionAndNotOutsideIt)
+{
+    Fabric& listed = *NewFabric("listed");
+    Fabric& other = *NewFabric("other");
+    W().fabricList->AddFabricItem(&listed, "listed");
+    EXPECT_EQ(W().GetFabricAt(0), &listed);
+    EXPECT_EQ(W().GetFabricAt(-1), nullptr);
+    EXPECT_EQ(W().GetFabricAt(1), nullptr); // the count
+    EXPECT_EQ(W().GetFabricIndex(&listed), 0);
+    EXPECT_EQ(W().GetFabricIndex(&other), -1);
+    EXPECT_EQ(W().GetFabricIndex(nullptr), -1);
+    W().SetCurrentFabricIndex(0);
+    EXPECT_EQ(W().fabricList->currentRow(), 0);
+    W().ClearCurrentFabricIndex();
+    EXPECT_EQ(W().fabricList->currentRow(), -1);
+    W().fabricList = nullptr;
+    EXPECT_EQ(W().GetFabricAt(0), nullptr);
+    EXPECT_EQ(W().GetFabricIndex(&listed), -1);
+}
+
+TEST_F(MainFrameTest, TheStitchAndSewingStylePagesTakeTheirElements)
+{
+    std::vector<std::unique_ptr<Element>> keep;
+    Element* stitch = ElementOfKind(keep, KindStitchRecord);
+    W().SetStitchPageElements({stitch}, 0, 0);
+    EXPECT_EQ(Page(9)->PageElements(), std::vector<Element*>{stitch});
+    EXPECT_TRUE(Page(9)->isVisibleTo(W().propertyContents));
+    W().SetSewingStylePageElements({}, 0, 0);
+    EXPECT_EQ(Page(12)->PageElementCalls(), 1);
+    EXPECT_FALSE(Page(12)->isVisibleTo(W().propertyContents));
+}
+
+TEST_F(MainFrameTest, DecliningTheRecordingQuestionStopsNothing)
+{
+    ClothController cloth;
+    gLibrary.currentClothController = &cloth;
+    for (const char* answer : {"NO", "YES"}) {
+        SCOPED_TRACE(answer);
+        gLibrary.animationRecording = true;
+        cloth.running = true;
+        W().view3D.simulating.clear();
+        QString asked;
+        auto previous = DialogMessageBox::SetPresenter([&](DialogMessageBox& box) {
+            asked = box.GetText();
+            box.ClickButton(answer);
+        });
+        const bool go = W().StopActivitiesForModeChange();
+        DialogMessageBox::SetPresenter(previous);
+        EXPECT_TRUE(asked.startsWith("Animation is currently being recorded."));
+        const bool yes = QString(answer) == "YES";
+        EXPECT_EQ(go, yes);
+        EXPECT_EQ(gLibrary.animationRecording, !yes);
+        EXPECT_EQ(W().view3D.simulating, yes ? std::vector<bool>{false} : std::vector<bool>{});
+    }
+    // Nothing recorded: no question.
+    int asked = 0;
+    auto previous = DialogMessageBox::SetPresenter([&](DialogMessageBox&) { ++asked; });
+    cloth.running = false;
+    EXPECT_TRUE(W().StopActivitiesForModeChange());
+    DialogMessageBox::SetPresenter(previous);
+    EXPECT_EQ(asked, 0);
+}
+
+TEST_F(MainFrameTest, RecordingLocksAndEditingLocks)
+{
+    const char* playback[] = {"actionGo_to_Start", "actionAnimation_Play", "actionGo_to_End",
+                              "actionRepeat"};
+    W().SetRecordingLocks(false);
+    for (const char* name : playback) {
+        QAction* action = W().findChild<QAction*>(name);
+        ASSERT_TRUE(action) << name;
+        EXPECT_FALSE(action->isEnabled()) << name;
+    }
+    ASSERT_TRUE(W().animationEditor && W().animationEditor->SpeedButton());
+    EXPECT_FALSE(W().animationEditor->SpeedButton()->isEnabled());
+    W().SetRecordingLocks(true);
+    EXPECT_TRUE(W().findChild<QAction*>("actionAnimation_Play")->isEnabled());
+    EXPECT_TRUE(W().animationEditor->SpeedButton()->isEnabled());
+
+    QAction* copy = W().findChild<QAction*>("action_EditCopy");
+    QAction* flip = W().findChild<QAction*>("actionFlip_Normal");
+    ASSERT_TRUE(copy && flip);
+    auto* pattern = dynamic_cast<PatternPropertyWidget*>(Page(1));
+    ASSERT_TRUE(pattern);
+    W().SetEditingActionsEnabled(false);
+    EXPECT_FALSE(copy->isEnabled());
+    EXPECT_TRUE(copy->isVisible()); // the first six keep their visibility
+    EXPECT_FALSE(flip->isEnabled());
+    EXPECT_FALSE(flip->isVisible());
+    EXPECT_FALSE(pattern->IsParticleDistanceVisible());
+    EXPECT_FALSE(pattern->ParticleDistanceItem()->isVisibleTo(pattern));
+    W().SetEditingActionsEnabled(true);
+    EXPECT_TRUE(flip->isEnabled() && flip->isVisible());
+    EXPECT_TRUE(pattern->IsParticleDistanceVisible());
+}
+
+TEST_F(MainFrameTest, ShortcutsAreAppendedToTooltipsOnce)
+{
+    QList<QAction*> withShortcut;
+    for (QAction* action : W().CollectEnabledActions())
+        if (!action->toolTip().isEmpty() && !action->shortcut().isEmpty()) withShortcut << action;
+    ASSERT_FALSE(withShortcut.isEmpty());
+    QAction* sample = withShortcut.front();
+    const QString tip = sample->toolTip();
+    W().AppendShortcutsToToolTips();
+    const QString once = sample->toolTip();
+    EXPECT_EQ(once, tip + " ( " + sample->shortcut().toString(QKeySequence::PortableText) + " )");
+    W().AppendShortcutsToToolTips();
+    for (QAction* action : withShortcut) EXPECT_EQ(action->toolTip().count(" ( "), tip.count(" ( ") + 1);
+    EXPECT_EQ(sample->toolTip(), once);
+}
+
+TEST_F(MainFrameTest, TheSizeListTakesTheNamesAndTheEditorsCurrentSize)
+{
+    RemakeWithConverter();
+    ASSERT_TRUE(W().changeSizeCombo);
+    W().SetSizeList({"S", "M"}); // the editor has no sizes: nothing changes
+    EXPECT_EQ(W().changeSizeCombo->count(), 1);
+    EXPECT_EQ(W().changeSizeCombo->itemText(0), "None");
+    editor.patterns.sizeNames = {"S", "M", "L"};
+    editor.patterns.currentSize = 2;
+    W().SetSizeList({"S", "M", "L"});
+    ASSERT_EQ(W().changeSizeCombo->count(), 3);
+    EXPECT_EQ(W().changeSizeCombo->itemText(0), "S");
+    EXPECT_EQ(W().changeSizeCombo->currentIndex(), 2);
+    // The window's size handler stays connected exactly once.
+    EXPECT_TRUE(QObject::disconnect(W().changeSizeCombo, SIGNAL(currentIndexChanged(int)),
+                                    &W(), SLOT(OnChangeSize(int))));
+    EXPECT_FALSE(QObject::disconnect(W().changeSizeCombo, SIGNAL(currentIndexChanged(int)),
+                                     &W(), SLOT(OnChangeSize(int))));
+    editor.patterns.sizeNames.clear();
+}
+
+TEST_F(MainFrameTest, ThePoseTypeQuestionGivesTwoWhenCancelled)
+{
+    struct Case {
+        int code, choice;
+        bool automated;
+        int result;
+    };
+    const Case cases[] = {
+        {QDialog::Rejected, 1, false, 2},
+        {QDialog::Accepted, 1, false, 1},
+        {QDialog::Accepted, 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        W().automatedTest = c.automated;
+        QString title;
+        bool autoAccept = false;
+        auto previous = STDialog::SetPresenter([&](STDialog& dialog) {
+            title = dialog.windowTitle();
+            autoAccept = dialog.IsAutoAccept();
+            static_cast<DialogPosFileLoad2&>(dialog).SetChoice(c.choice);
+            return c.code;
+        });
+        EXPECT_EQ(W().AskPoseType("Load Pose Type"), c.result);
+        STDialog::SetPresenter(previous);
+        EXPECT_EQ(title, "Load Pose Type");
+        EXPECT_EQ(autoAccept, c.automated);
+    }
+}
+
+TEST_F(MainFrameTest, SwitchingWindowsShowsOneAloneAndTheTwoDStopsTheSimulation)
+{
+    ClothController cloth;
+    cloth.running = true;
+    gLibrary.currentClothController = &cloth;
+    W().show();
+    W().dockWidget3D->show();
+    W().dockWidget2D->show();
+    W().OnSwichingWindow();
+    EXPECT_TRUE(W().dockWidget3D->isVisible());
+    EXPECT_FALSE(W().dockWidget2D->isVisible());
+    EXPECT_TRUE(cloth.IsSimulating()); // the 3D window does not touch it
+    if (STToolBar* bar = W().ToolBar("Fabric ToolBar")) EXPECT_FALSE(bar->isVisible());
+    W().OnSwichingWindow();
+    EXPECT_FALSE(W().dockWidget3D->isVisible());
+    EXPECT_TRUE(W().dockWidget2D->isVisible());
+    EXPECT_TRUE(W().findChild<QAction*>("action_PatternEdit")->isChecked());
+    EXPECT_FALSE(cloth.IsSimulating());
+}
+
+TEST_F(MainFrameTest, ToolKindsCheckTheirActionsAndUnlockingClearsEveryLock)
+{
+    Fabric* cotton = NewFabric("cotton");
+    const std::pair<int, const char*> tools[] = {{7, "action_PatternEdit"},
+                                                 {9, "action_SeamModify"},
+                                                 {11, "action_EditTexture"},
+                                                 {14, "action_Edit_Curve_Point"},
+                                                 {19, "action_TransformShape"}};
+    for (const auto& tool : tools) {
+        QAction* action = W().findChild<QAction*>(tool.second);
+        ASSERT_TRUE(action) << tool.second;
+        action->setCheckable(true);
+        action->setChecked(false);
+        W().CheckToolAction(tool.first);
+        EXPECT_TRUE(action->isChecked()) << tool.second;
+    }
+    W().CheckToolAction(8); // no action: nothing
+
+    Pattern* pattern = AddPattern(cotton);
+    FabricShape2D* inner = AddInnerShape(pattern, cotton);
+    pattern->Locked = true;
+    inner->Locked = true;
+    W().UnlockAllShapes();
+    EXPECT_FALSE(pattern->Locked);
+    EXPECT_FALSE(inner->Locked);
+}
