@@ -4,6 +4,12 @@
 #include "app/avatareditor/DialogPosFileLoad2.h"
 #include "app/browsers/AnimationEditor.h"
 #include "app/browsers/FabricListWidget.h"
+#include "app/browsers/SelectTreeCtrl.h"
+#include "app/startup/STTitleBar.h"
+#include "app/widgets/PlacementOnFabricTabBar.h"
+#include "avatar/Arrangement.h"
+#include "avatar/Pan.h"
+#include "editor/UnReFunction.h"
 #include "app/mainwindow/ConverterRunner.h"
 #include "app/mainwindow/Vestoria.h"
 #include "app/properties/PatternPropertyWidget.h"
@@ -24,6 +30,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QSettings>
 #include <QStackedLayout>
 #include <QStandardPaths>
@@ -84,6 +91,7 @@ protected:
         gLibrary.currentClothController = nullptr;
         gLibrary.animationRecording = false;
         gLibrary.workMode = keptWorkMode;
+        gLibrary.DeletePansAndArrangements();
         InstallConverter(std::move(previousConverter));
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
         VstTest::Document::TearDown();
@@ -517,4 +525,104 @@ TEST_F(MainFrameTest, ToolKindsCheckTheirActionsAndUnlockingClearsEveryLock)
     W().UnlockAllShapes();
     EXPECT_FALSE(pattern->Locked);
     EXPECT_FALSE(inner->Locked);
+}
+
+TEST_F(MainFrameTest, TheBrowserStopsRebuildingTreesOnceTheElementIsFound)
+{
+    auto* point = new Arrangement;
+    gLibrary.arrangements.push_back(point);
+    gLibrary.pans.push_back(new Pan);
+    auto rebuilds = [this] {
+        return std::vector<int>{W().sceneTree->RebuildCount(),
+                                W().arrangementPointTree->RebuildCount(),
+                                W().boundingVolumeTree->RebuildCount(),
+                                W().measureTree->RebuildCount()};
+    };
+    const std::vector<int> before = rebuilds();
+    W().RefreshObjectBrowser(point); // in the second tree: the last two stay
+    EXPECT_EQ(rebuilds(), (std::vector<int>{before[0] + 1, before[1] + 1, before[2], before[3]}));
+    EXPECT_EQ(W().arrangementPointTree->topLevelItemCount(), 1);
+    EXPECT_EQ(SelectTreeCtrl::ElementOf(W().arrangementPointTree->currentItem()), point);
+
+    W().view2D.requests = 0;
+    W().RefreshObjectBrowser(nullptr); // nothing to find: all four
+    EXPECT_EQ(rebuilds(), (std::vector<int>{before[0] + 2, before[1] + 2, before[2] + 1,
+                                            before[3] + 1}));
+    EXPECT_EQ(W().boundingVolumeTree->topLevelItemCount(), 1);
+    EXPECT_EQ(W().view2D.requests, 1); // the selection shown once, not per tree
+    EXPECT_EQ(ShownPage(), 0);
+
+    // A fabric no tree lists shows its own page.
+    Fabric* fabric = NewFabric("wool");
+    W().RefreshObjectBrowser(fabric);
+    EXPECT_EQ(Page(3)->PageElementCalls(), 1);
+    EXPECT_EQ(Page(3)->PageElements(), std::vector<Element*>{fabric});
+}
+
+TEST_F(MainFrameTest, TheFirstWidgetWithASelectionSuppliesTheProperties)
+{
+    auto* point = new Arrangement;
+    auto* volume = new Pan;
+    gLibrary.arrangements.push_back(point);
+    gLibrary.pans.push_back(volume);
+    Fabric* fabric = NewFabric("silk");
+    W().fabricList->AddFabricItem(fabric, "silk");
+    W().RefreshObjectBrowser(nullptr);
+    fabric->Select();
+    volume->Select();
+    W().ShowObjectBrowserSelectionProperties(nullptr);
+    EXPECT_EQ(ShownPage(), 6); // the bounding volume, before the fabric list
+    EXPECT_EQ(Page(6)->PageElements(), std::vector<Element*>{volume});
+    // Later widgets are still brought in line.
+    EXPECT_TRUE(W().fabricList->item(0)->isSelected());
+    EXPECT_TRUE(W().boundingVolumeTree->topLevelItem(0)->isSelected());
+    volume->Deselect();
+    W().ShowObjectBrowserSelectionProperties(nullptr);
+    EXPECT_EQ(ShownPage(), 3);
+    EXPECT_FALSE(W().boundingVolumeTree->topLevelItem(0)->isSelected());
+}
+
+TEST_F(MainFrameTest, ClearingTheAvatarTakesItsRecordsAndTreesAndNamesTheWindowUntitled)
+{
+    // No avatar: nothing happens.
+    W().dockWidget3D->setWindowTitle("dress");
+    W().OnClearAvatar();
+    EXPECT_EQ(W().dockWidget3D->windowTitle(), "dress");
+
+    gLibrary.avatar.root = new Transformer3D;
+    gLibrary.pans.push_back(new Pan);
+    W().RefreshObjectBrowser(nullptr);
+    ASSERT_EQ(W().boundingVolumeTree->topLevelItemCount(), 1);
+    editor.undoStack = {new UnReFunctionCloth(&editor), new UnReFunctionAvatar(&editor),
+                        new UnReFunctionCloth(&editor), new UnReFunctionAvatar(&editor)};
+    editor.currentUndoIndex = 3;
+    editor.lastSyncUndoIndex = 2;
+    editor.savedUndoIndex = 2;
+    W().view3D.requests.clear();
+    W().OnClearAvatar();
+    EXPECT_EQ(gLibrary.avatar.root, nullptr);
+    ASSERT_EQ(editor.undoStack.size(), 2u);
+    for (UnReFunction* record : editor.undoStack) EXPECT_STREQ(record->ClassName(), "UnReFunctionCloth");
+    EXPECT_EQ(editor.currentUndoIndex, 1);
+    EXPECT_EQ(editor.savedUndoIndex, 1);
+    EXPECT_FALSE(W().IsDocumentModified());
+    EXPECT_EQ(W().boundingVolumeTree->topLevelItemCount(), 0);
+    EXPECT_EQ(W().arrangementPointTree->topLevelItemCount(), 0);
+    EXPECT_EQ(W().measureTree->topLevelItemCount(), 0);
+    EXPECT_EQ(W().dockWidget3D->windowTitle(), "Untitled");
+    EXPECT_EQ(W().dockWidget3D->TitleBar()->TitleLabel()->text(), "Untitled");
+    EXPECT_FALSE(W().view3D.requests.empty());
+}
+
+TEST_F(MainFrameTest, PlacementTabsRefreshOnlyInPlacementMode)
+{
+    ASSERT_TRUE(W().placementOnFabricTabBar);
+    const int tabs = W().placementOnFabricTabBar->count();
+    W().placementOnFabricTabBar->addTab("stale");
+    W().RefreshPlacementTabs(true); // not in placement mode: untouched
+    EXPECT_EQ(W().placementOnFabricTabBar->count(), tabs + 1);
+    gLibrary.workMode = 3;
+    W().RefreshPlacementTabs(false);
+    for (int tab = 0; tab < W().placementOnFabricTabBar->count(); ++tab)
+        EXPECT_NE(W().placementOnFabricTabBar->tabText(tab), "stale");
 }

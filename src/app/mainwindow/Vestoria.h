@@ -220,6 +220,7 @@ public:
     void RefreshBoundingVolumeTree(const std::vector<Pan*>& volumes, Element* selected) override;
     void RefreshArrangementPointTree(const void* unused, Element* selected) override;
     void ClearFabricSelection() override;
+    void RefreshPlacementTabs(bool keepCurrent) override;
     void ShowElementProperties(Element* element) override;
     void RefreshPropertyPanel() override;
     void UnlockAllShapes() override;
@@ -264,6 +265,7 @@ public Q_SLOTS:
     void ChangePropertyWidget(std::vector<Element*> elements, bool flag);
     void SetClothThick() override;
     void SetClothTexture() override;
+    void OnClearAvatar() override;
     void OnSwichingWindow();
 
 public:

@@ -3,7 +3,11 @@
 // switches, focus and tool actions.
 #include "app/mainwindow/Vestoria.h"
 
+#include "app/browsers/AnimationEditor.h"
 #include "app/browsers/FabricListWidget.h"
+#include "app/browsers/SelectTreeCtrl.h"
+#include "app/widgets/PlacementOnFabricTabBar.h"
+#include "app/widgets/STMainDockWidget.h"
 #include "app/properties/PropertyEditorUtil.h"
 #include "cloth/ClothController.h"
 #include "core/Element.h"
@@ -15,6 +19,7 @@
 #include "pattern/pieces/Pattern.h"
 
 #include <QAction>
+#include <QLabel>
 
 namespace Sartorine {
 
@@ -151,6 +156,37 @@ void Vestoria::CheckToolAction(int tool)
     default: return;
     }
     if (QAction* action = FormAction(name)) action->setChecked(true);
+}
+
+void Vestoria::OnClearAvatar()
+{
+    if (!gLibrary.avatar.root) return;
+    gLibrary.avatarMotion.RemoveAvatarAnimations();
+    gLibrary.avatar.Clear();
+    // The records of the avatar refer to what is gone; the positions move
+    // along so the saved state still matches its record.
+    if (PatternEditor* editor = gLibrary.GetPatternEditor())
+        editor->DeleteAvatarUndoRecords(editor->lastSyncUndoIndex, editor->savedUndoIndex);
+    if (boundingVolumeTree) boundingVolumeTree->RebuildBoundingVolumeTree(gLibrary.pans.elements, nullptr);
+    if (arrangementPointTree)
+        arrangementPointTree->RebuildArrangementPointTree(gLibrary.arrangements.elements, nullptr);
+    if (measureTree) measureTree->RebuildMeasureTree(gLibrary.avatar.measures.elements, nullptr);
+    RefreshSceneTree(nullptr);
+    if (View2DBase* view2D = GetView2D()) view2D->RequestRedraw();
+    if (View3DBase* view3D = GetView3D()) view3D->RequestRedraw(false);
+    if (animationEditor && animationEditor->isVisible()) animationEditor->repaint();
+    if (dockWidget3D) {
+        const QString untitled = tr("Untitled");
+        if (dockWidget3D->TitleBar() && dockWidget3D->TitleBar()->TitleLabel())
+            dockWidget3D->TitleBar()->TitleLabel()->setText(untitled);
+        dockWidget3D->setWindowTitle(untitled);
+    }
+}
+
+void Vestoria::RefreshPlacementTabs(bool keepCurrent)
+{
+    if (gLibrary.workMode != 3 || !placementOnFabricTabBar) return;
+    placementOnFabricTabBar->Refresh(keepCurrent ? placementOnFabricTabBar->currentIndex() : 0);
 }
 
 } // namespace Sartorine
