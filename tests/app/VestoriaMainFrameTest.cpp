@@ -7,6 +7,7 @@
 #include "app/browsers/SelectTreeCtrl.h"
 #include "app/startup/STTitleBar.h"
 #include "app/widgets/PlacementOnFabricTabBar.h"
+#include "WidgetPictureColours.h"
 #include "avatar/Arrangement.h"
 #include "avatar/Pan.h"
 #include "editor/UnReFunction.h"
@@ -625,4 +626,31 @@ TEST_F(MainFrameTest, PlacementTabsRefreshOnlyInPlacementMode)
     W().RefreshPlacementTabs(false);
     for (int tab = 0; tab < W().placementOnFabricTabBar->count(); ++tab)
         EXPECT_NE(W().placementOnFabricTabBar->tabText(tab), "stale");
+}
+
+TEST_F(MainFrameTest, ASelectedPatternPaintsThePatternPageInTheDock)
+{
+    Fabric* cotton = NewFabric("cotton");
+    Pattern* pattern = AddPattern(cotton);
+    W().resize(1000, 700);
+    W().show();
+    W().propertyDock->show();
+    W().ChangePropertyWidget({}, false);
+    const QImage blank = W().propertyContents->grab().toImage();
+    ASSERT_FALSE(blank.isNull());
+    const QColor pageColour("#2C2C2E");
+    EXPECT_FALSE(VstTest::Holds(blank, blank.rect(), pageColour, 2));
+
+    pattern->Select();
+    W().ShowElementProperties(pattern);
+    ASSERT_EQ(ShownPage(), 1);
+    const QImage shown = W().propertyContents->grab().toImage();
+    EXPECT_TRUE(VstTest::Holds(shown, shown.rect(), pageColour, 2));
+
+    // Nothing selected any more: the blank page again.
+    pattern->Deselect();
+    W().ShowElementProperties(pattern);
+    EXPECT_EQ(ShownPage(), 0);
+    const QImage again = W().propertyContents->grab().toImage();
+    EXPECT_FALSE(VstTest::Holds(again, again.rect(), pageColour, 2));
 }
