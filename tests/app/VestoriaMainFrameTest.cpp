@@ -521,11 +521,15 @@ TEST_F(MainFrameTest, ToolKindsCheckTheirActionsAndUnlockingClearsEveryLock)
 
     Pattern* pattern = AddPattern(cotton);
     FabricShape2D* inner = AddInnerShape(pattern, cotton);
-    pattern->Locked = true;
-    inner->Locked = true;
+    pattern->Locked = pattern->HoverHighlight = true;
+    inner->Locked = inner->HoverHighlight = true;
     W().UnlockAllShapes();
     EXPECT_FALSE(pattern->Locked);
     EXPECT_FALSE(inner->Locked);
+    EXPECT_TRUE(pattern->HoverHighlight && inner->HoverHighlight);
+    W().ClearPatternHighlights();
+    EXPECT_FALSE(pattern->HoverHighlight);
+    EXPECT_FALSE(inner->HoverHighlight);
 }
 
 TEST_F(MainFrameTest, TheBrowserStopsRebuildingTreesOnceTheElementIsFound)
@@ -653,4 +657,48 @@ TEST_F(MainFrameTest, ASelectedPatternPaintsThePatternPageInTheDock)
     EXPECT_EQ(ShownPage(), 0);
     const QImage again = W().propertyContents->grab().toImage();
     EXPECT_FALSE(VstTest::Holds(again, again.rect(), pageColour, 2));
+}
+
+TEST_F(MainFrameTest, TheFabricListFollowsTheDocumentsFabrics)
+{
+    Fabric* cotton = NewFabric("cotton");
+    Fabric* wool = NewFabric("wool");
+    auto names = [this] {
+        QStringList out;
+        for (int row = 0; row < W().fabricList->count(); ++row)
+            out << W().fabricList->item(row)->text();
+        return out;
+    };
+    W().RebuildFabricList();
+    const QStringList all = names();
+    ASSERT_TRUE(all.contains("cotton") && all.contains("wool"));
+    EXPECT_EQ(W().GetFabricAt(W().GetFabricIndex(wool)), wool);
+
+    W().RemoveFabricFromList(cotton);
+    EXPECT_EQ(W().GetFabricIndex(cotton), -1);
+    EXPECT_EQ(names().size(), all.size() - 1);
+    W().AddFabricToList(cotton);
+    EXPECT_EQ(W().GetFabricIndex(cotton), W().fabricList->count() - 1);
+
+    cotton->name = "denim";
+    W().RefreshFabricName(cotton);
+    EXPECT_TRUE(names().contains("denim"));
+    wool->name = "felt";
+    EXPECT_FALSE(names().contains("felt"));
+    W().RefreshFabricNames();
+    EXPECT_TRUE(names().contains("felt"));
+
+    wool->Select();
+    W().RefreshFabricListSelection();
+    EXPECT_TRUE(W().fabricList->item(W().GetFabricIndex(wool))->isSelected());
+    EXPECT_FALSE(W().fabricList->item(W().GetFabricIndex(cotton))->isSelected());
+
+    // Selecting in the browsers marks the rows that hold the element.
+    auto* point = new Arrangement;
+    gLibrary.arrangements.push_back(point);
+    W().RefreshObjectBrowser(nullptr);
+    W().SelectInBrowsers(point);
+    EXPECT_TRUE(W().arrangementPointTree->topLevelItem(0)->isSelected());
+    W().SelectInBrowsers(cotton);
+    EXPECT_TRUE(W().fabricList->item(W().GetFabricIndex(cotton))->isSelected());
 }

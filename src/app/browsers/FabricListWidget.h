@@ -43,6 +43,13 @@ public:
         return -1;
     }
 
+    // The items made again from the fabrics, with the list's signals blocked
+    // and its updates off.
+    void Rebuild(const std::vector<Fabric*>& fabrics);
+    void RemoveFabric(const Fabric* fabric);
+    // The item labels (of every fabric, or of one) taken again.
+    void RefreshNames();
+    void RefreshName(const Fabric* fabric);
     // Item selection brought in line with the fabrics'; the clicked fabric's
     // item made current unless the list has the focus. Returns the selected
     // fabrics in item order.

@@ -226,6 +226,16 @@ public:
     void UnlockAllShapes() override;
     Fabric* GetFabricAt(int index) override;
     int GetFabricIndex(const Fabric* fabric) override;
+    void RebuildFabricList() override;
+    void RefreshFabricNames() override;
+    void RefreshFabricName(const Fabric* fabric) override;
+    void AddFabricToList(Fabric* fabric) override;
+    void RemoveFabricFromList(Fabric* fabric) override;
+    void RefreshFabricListSelection() override;
+    void SelectInBrowsers(Element* element) override;
+    void ClearPatternHighlights() override;
+    void RefreshAfterLoad() override;
+    void GetView3DGlobalOrigin(int& x, int& y) override;
     void ClearCurrentFabricIndex() override;
     void SetCurrentFabricIndex(int index) override;
     void SetStitchPageElements(std::vector<Element*> elements, int first, int second) override;

@@ -125,4 +125,53 @@ void Vestoria::ClearFabricSelection()
     ShowElementProperties(selection.front().GetElement());
 }
 
+void Vestoria::RebuildFabricList()
+{
+    if (fabricList) fabricList->Rebuild(gLibrary.fabricList.elements);
+}
+
+void Vestoria::RefreshFabricNames()
+{
+    if (fabricList) fabricList->RefreshNames();
+}
+
+void Vestoria::RefreshFabricName(const Fabric* fabric)
+{
+    if (fabricList) fabricList->RefreshName(fabric);
+}
+
+void Vestoria::AddFabricToList(Fabric* fabric)
+{
+    if (fabricList && fabric) fabricList->AddFabricItem(fabric, fabric->name);
+}
+
+void Vestoria::RemoveFabricFromList(Fabric* fabric)
+{
+    if (fabricList) fabricList->RemoveFabric(fabric);
+}
+
+void Vestoria::RefreshFabricListSelection()
+{
+    if (fabricList) fabricList->SyncAndCollectSelected(nullptr);
+}
+
+void Vestoria::SelectInBrowsers(Element* element)
+{
+    if (!element) return;
+    for (SelectTreeCtrl* tree : {sceneTree, arrangementPointTree, boundingVolumeTree, measureTree})
+        if (tree) tree->SelectElements({element});
+    if (fabricList) {
+        const int row = fabricList->RowOf(dynamic_cast<Fabric*>(element));
+        if (row >= 0) fabricList->item(row)->setSelected(true);
+    }
+}
+
+void Vestoria::RefreshAfterLoad()
+{
+    std::vector<SelectionSnapshot> selection;
+    CollectSelectedElements(selection);
+    RebuildFabricList();
+    ShowElementProperties(selection.empty() ? nullptr : selection.front().GetElement());
+}
+
 } // namespace Sartorine

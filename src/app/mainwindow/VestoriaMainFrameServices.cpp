@@ -118,16 +118,39 @@ void Vestoria::AppendShortcutsToToolTips()
     }
 }
 
-void Vestoria::UnlockAllShapes()
+namespace {
+
+// One flag cleared on every pattern of the editor and on its inner shapes.
+void ClearShapeFlag(bool Shape2D::*flag)
 {
     PatternEditor* editor = gLibrary.GetPatternEditor();
     if (!editor) return;
     for (Pattern* pattern : editor->patterns) {
         if (!pattern) continue;
-        pattern->Locked = false;
+        pattern->*flag = false;
         for (Shape2D* inner : pattern->innerShapes)
-            if (inner) inner->Locked = false;
+            if (inner) inner->*flag = false;
     }
+}
+
+} // namespace
+
+void Vestoria::UnlockAllShapes()
+{
+    ClearShapeFlag(&Shape2D::Locked);
+}
+
+void Vestoria::ClearPatternHighlights()
+{
+    ClearShapeFlag(&Shape2D::HoverHighlight);
+}
+
+void Vestoria::GetView3DGlobalOrigin(int& x, int& y)
+{
+    if (!widget3d) return;
+    const QPoint origin = widget3d->mapToGlobal(QPoint(0, 0));
+    x = origin.x();
+    y = origin.y();
 }
 
 void Vestoria::SetSizeList(const QStringList& names)
