@@ -692,6 +692,11 @@ TEST_F(MainFrameTest, TheFabricListFollowsTheDocumentsFabrics)
     W().RefreshFabricListSelection();
     EXPECT_TRUE(W().fabricList->item(W().GetFabricIndex(wool))->isSelected());
     EXPECT_FALSE(W().fabricList->item(W().GetFabricIndex(cotton))->isSelected());
+    cotton->Select(); // several at once
+    W().RefreshFabricListSelection();
+    EXPECT_TRUE(W().fabricList->item(W().GetFabricIndex(wool))->isSelected());
+    EXPECT_TRUE(W().fabricList->item(W().GetFabricIndex(cotton))->isSelected());
+    cotton->Deselect();
 
     // Selecting in the browsers marks the rows that hold the element.
     auto* point = new Arrangement;
@@ -701,4 +706,38 @@ TEST_F(MainFrameTest, TheFabricListFollowsTheDocumentsFabrics)
     EXPECT_TRUE(W().arrangementPointTree->topLevelItem(0)->isSelected());
     W().SelectInBrowsers(cotton);
     EXPECT_TRUE(W().fabricList->item(W().GetFabricIndex(cotton))->isSelected());
+}
+
+TEST_F(MainFrameTest, TheSewingStyleListShowsTheStoresStylesAndTheirSelection)
+{
+    SewingStyleProperty* plain = AddStyle("plain");
+    ++plain->referenceCount; // the store's, as its default style
+    SewingStyleProperty* french = AddStyle("french");
+    W().RebuildSewingStyleList();
+    auto* list = dynamic_cast<QListWidget*>(W().sewingStyleList);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(1)->text(), "french");
+    french->name = "flat felled";
+    W().RefreshSewingStyleNames();
+    EXPECT_EQ(list->item(1)->text(), "flat felled");
+
+    french->Select();
+    W().ShowSewingStyleSelectionProperties();
+    EXPECT_EQ(ShownPage(), 12);
+    EXPECT_EQ(Page(12)->PageElements(), std::vector<Element*>{french});
+
+    // Through the browser: the styles supply the list when nothing before does.
+    W().ChangePropertyWidget({}, false);
+    W().ShowObjectBrowserSelectionProperties(nullptr);
+    EXPECT_EQ(ShownPage(), 12);
+    // A selection before them wins, and the style rows are made again.
+    Fabric* cotton = NewFabric("cotton");
+    W().fabricList->AddFabricItem(cotton, "cotton");
+    cotton->Select();
+    plain->Select();
+    W().ShowObjectBrowserSelectionProperties(nullptr);
+    EXPECT_EQ(ShownPage(), 3);
+    EXPECT_TRUE(list->item(0)->isSelected());
+    EXPECT_TRUE(list->item(1)->isSelected());
 }

@@ -20,6 +20,7 @@ public:
         : QListWidget(parent),
           mainWindow(mainWindow)
     {
+        setSelectionMode(QAbstractItemView::ExtendedSelection);
     }
     static constexpr int FabricRole = Qt::UserRole;
 

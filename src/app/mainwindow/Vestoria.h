@@ -226,6 +226,9 @@ public:
     void UnlockAllShapes() override;
     Fabric* GetFabricAt(int index) override;
     int GetFabricIndex(const Fabric* fabric) override;
+    void RebuildSewingStyleList() override;
+    void RefreshSewingStyleNames() override;
+    void ShowSewingStyleSelectionProperties() override;
     void RebuildFabricList() override;
     void RefreshFabricNames() override;
     void RefreshFabricName(const Fabric* fabric) override;

@@ -3,6 +3,7 @@
 #include "app/mainwindow/Vestoria.h"
 
 #include "app/browsers/FabricListWidget.h"
+#include "app/browsers/STElementListWidgetT.h"
 #include "app/browsers/SelectTreeCtrl.h"
 #include "avatar/Measure.h"
 #include "core/Element.h"
@@ -10,8 +11,20 @@
 #include "core/frame/View2DBase.h"
 #include "document/Library.h"
 #include "pattern/pieces/Fabric.h"
+#include "sewing/SewingStyleProperty.h"
 
 namespace Sartorine {
+
+namespace {
+
+using SewingStyleList = STElementListWidgetT<SewingStyleProperty, SewingStylePropertyLibrary>;
+
+SewingStyleList* SewingStyles(QWidget* list)
+{
+    return dynamic_cast<SewingStyleList*>(list);
+}
+
+} // namespace
 
 void Vestoria::RefreshSceneTreeFromSelection()
 {
@@ -73,6 +86,14 @@ void Vestoria::ShowObjectBrowserSelectionProperties(Element* clicked)
     for (SelectTreeCtrl* tree : {sceneTree, arrangementPointTree, boundingVolumeTree, measureTree})
         if (tree) take(tree->SyncAndCollectSelected(clicked));
     if (fabricList) take(fabricList->SyncAndCollectSelected(clicked));
+    if (SewingStyleList* styles = SewingStyles(sewingStyleList)) {
+        // Already supplied: the rows are made again instead.
+        if (shown.empty()) {
+            styles->CollectSelected(shown);
+        } else {
+            styles->Rebuild();
+        }
+    }
     ShowPropertiesAndRedraw(shown);
 }
 
@@ -172,6 +193,25 @@ void Vestoria::RefreshAfterLoad()
     CollectSelectedElements(selection);
     RebuildFabricList();
     ShowElementProperties(selection.empty() ? nullptr : selection.front().GetElement());
+}
+
+void Vestoria::RebuildSewingStyleList()
+{
+    if (SewingStyleList* styles = SewingStyles(sewingStyleList)) styles->Rebuild();
+}
+
+void Vestoria::RefreshSewingStyleNames()
+{
+    if (SewingStyleList* styles = SewingStyles(sewingStyleList)) styles->RefreshNames();
+}
+
+void Vestoria::ShowSewingStyleSelectionProperties()
+{
+    SewingStyleList* styles = SewingStyles(sewingStyleList);
+    if (!styles) return;
+    std::vector<Element*> selected;
+    styles->CollectSelected(selected);
+    ShowPropertiesAndRedraw(selected);
 }
 
 } // namespace Sartorine
