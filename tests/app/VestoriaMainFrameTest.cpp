@@ -741,3 +741,21 @@ TEST_F(MainFrameTest, TheSewingStyleListShowsTheStoresStylesAndTheirSelection)
     EXPECT_TRUE(list->item(0)->isSelected());
     EXPECT_TRUE(list->item(1)->isSelected());
 }
+
+TEST_F(MainFrameTest, ATreeForgetsItemsRemovedBehindItsBack)
+{
+    auto* point = new Arrangement;
+    gLibrary.arrangements.push_back(point);
+    W().RefreshObjectBrowser(nullptr);
+    std::vector<Element*> found;
+    W().arrangementPointTree->FindElementItem(point, found);
+    EXPECT_EQ(found, std::vector<Element*>{point});
+    delete W().arrangementPointTree->takeTopLevelItem(0);
+    found.clear();
+    W().arrangementPointTree->FindElementItem(point, found);
+    EXPECT_TRUE(found.empty());
+    W().SelectInBrowsers(point); // no item left to touch
+    W().RefreshObjectBrowser(nullptr);
+    W().arrangementPointTree->FindElementItem(point, found);
+    EXPECT_EQ(found, std::vector<Element*>{point});
+}

@@ -41,6 +41,16 @@ SelectTreeCtrl::SelectTreeCtrl(QWidget* parent, QWidget* mainWindow)
       mainWindow(mainWindow)
 {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Items removed by anyone else leave the index until the next rebuild.
+    auto forget = [this] { itemOfElement.clear(); };
+    connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this, forget);
+    connect(model(), &QAbstractItemModel::modelAboutToBeReset, this, forget);
+}
+
+SelectTreeCtrl::~SelectTreeCtrl()
+{
+    // The tree's own destructor empties the model after the index is gone.
+    disconnect(model(), nullptr, this, nullptr);
 }
 
 Element* SelectTreeCtrl::ElementOf(const QTreeWidgetItem* item)
@@ -65,8 +75,10 @@ void SelectTreeCtrl::Rebuild(const std::vector<Element*>& elements, Transformer*
     }
     for (Element* element : elements)
         if (element) addTopLevelItem(MakeItem(element));
+    itemOfElement.clear();
     for (QTreeWidgetItemIterator it(this); *it; ++it) {
         Element* element = ElementOf(*it);
+        itemOfElement.insert(element, *it);
         (*it)->setSelected(element->IsSelected());
         if (mark && element == mark) setCurrentItem(*it, 0, QItemSelectionModel::NoUpdate);
     }
@@ -98,10 +110,7 @@ void SelectTreeCtrl::RebuildMeasureTree(const std::vector<Measure*>& measures, E
 
 QTreeWidgetItem* SelectTreeCtrl::ItemOf(const Element* element) const
 {
-    if (!element) return nullptr;
-    for (QTreeWidgetItemIterator it(const_cast<SelectTreeCtrl*>(this)); *it; ++it)
-        if (ElementOf(*it) == element) return *it;
-    return nullptr;
+    return element ? itemOfElement.value(element, nullptr) : nullptr;
 }
 
 std::vector<Element*> SelectTreeCtrl::SyncAndCollectSelected(Element* clicked)

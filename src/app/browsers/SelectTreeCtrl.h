@@ -6,6 +6,7 @@
 // GUI thread only.
 #pragma once
 
+#include <QHash>
 #include <QTreeWidget>
 
 #include <vector>
@@ -24,6 +25,7 @@ public:
     static constexpr int ElementRole = Qt::UserRole;
 
     SelectTreeCtrl(QWidget* parent, QWidget* mainWindow);
+    ~SelectTreeCtrl() override;
 
     // The items made again, with the marked element's item current; the
     // tree's signals are blocked and its updates off meanwhile.
@@ -65,6 +67,8 @@ private:
 
     QWidget* mainWindow = nullptr;
     int rebuilds = 0;
+    // Element to item, made with the items.
+    QHash<const Element*, QTreeWidgetItem*> itemOfElement;
 };
 
 } // namespace Sartorine
