@@ -5,6 +5,7 @@
 #include "app/browsers/AnimationEditor.h"
 #include "app/browsers/FabricListWidget.h"
 #include "app/browsers/SelectTreeCtrl.h"
+#include "app/dialogs/DialogCreateBTNPreset.h"
 #include "app/startup/STTitleBar.h"
 #include "app/widgets/PlacementOnFabricTabBar.h"
 #include "WidgetPictureColours.h"
@@ -452,7 +453,7 @@ TEST_F(MainFrameTest, TheSizeListTakesTheNamesAndTheEditorsCurrentSize)
     editor.patterns.sizeNames.clear();
 }
 
-TEST_F(MainFrameTest, ThePoseTypeQuestionGivesTwoWhenCancelled)
+TEST_F(MainFrameTest, ThePoseTypeQuestionGivesTwoWhenCancelledAndDialogsRunOverTheWindow)
 {
     struct Case {
         int code, choice;
@@ -479,6 +480,15 @@ TEST_F(MainFrameTest, ThePoseTypeQuestionGivesTwoWhenCancelled)
         EXPECT_EQ(title, "Load Pose Type");
         EXPECT_EQ(autoAccept, c.automated);
     }
+    // The button preset maker runs modally over the window.
+    QWidget* parent = nullptr;
+    auto previous = STDialog::SetPresenter([&](STDialog& dialog) {
+        if (dynamic_cast<DialogCreateBTNPreset*>(&dialog)) parent = dialog.parentWidget();
+        return int(QDialog::Rejected);
+    });
+    W().OpenButtonPresetMaker();
+    STDialog::SetPresenter(previous);
+    EXPECT_EQ(parent, &W());
 }
 
 TEST_F(MainFrameTest, SwitchingWindowsShowsOneAloneAndTheTwoDStopsTheSimulation)

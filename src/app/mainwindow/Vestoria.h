@@ -245,6 +245,7 @@ public:
     void SetSewingStylePageElements(std::vector<Element*> elements, int first,
                                     int second) override;
     void SetCurrentFileName(const QString& name) override;
+    void OpenButtonPresetMaker() override;
     void FocusView3D() override;
     void FocusView2D(QMouseEvent* event, int first, int second) override;
     void CheckToolAction(int tool) override;

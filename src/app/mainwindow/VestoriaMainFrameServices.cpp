@@ -5,6 +5,7 @@
 
 #include "app/avatareditor/DialogPosFileLoad2.h"
 #include "app/browsers/AnimationEditor.h"
+#include "app/dialogs/DialogCreateBTNPreset.h"
 #include "app/properties/PatternPropertyWidget.h"
 #include "app/widgets/STMainDockWidget.h"
 #include "app/widgets/STToolBar.h"
@@ -28,6 +29,12 @@ int Vestoria::AskPoseType(const QString& title)
     dialog.SetAutoAccept(automatedTest);
     if (dialog.exec() != QDialog::Accepted) return 2;
     return dialog.Choice();
+}
+
+void Vestoria::OpenButtonPresetMaker()
+{
+    DialogCreateBTNPreset dialog(this);
+    dialog.exec();
 }
 
 bool Vestoria::Is3DViewFocused() const
