@@ -274,10 +274,8 @@ TEST_F(MainFrameTest, TheDocumentIsModifiedWheneverItsUndoPositionLeftTheSavedOn
         {-1, -1, false, false}, // new or loaded
         {0, 0, false, false},   // just saved
         {-1, 0, false, true},   // saved, then undone: differs from the file
-        {2, 0, false, true},
-        {0, 2, false, true},
-        {-1, 3, false, true},
-        {1, 1, true, true}, // the info text changed
+        {2, 0, false, true},    {0, 2, false, true},
+        {-1, 3, false, true},   {1, 1, true, true}, // the info text changed
         {-1, -1, true, true},
     };
     for (const Case& c : cases) {
@@ -299,7 +297,7 @@ TEST_F(MainFrameTest, TheClothDisplaySwitchesCallTheRenderModeOnlyAcrossThickMod
         int after;
     };
     const Case cases[] = {
-        {true, 0, {1}, 1}, {true, 1, {}, 1}, {true, 3, {}, 1}, // 3: wireframe
+        {true, 0, {1}, 1}, {true, 1, {}, 1},   {true, 3, {}, 1}, // 3: wireframe
         {false, 0, {}, 0}, {false, 1, {0}, 0}, {false, 3, {0}, 0},
     };
     for (const Case& c : cases) {
@@ -428,7 +426,8 @@ TEST_F(MainFrameTest, ShortcutsAreAppendedToTooltipsOnce)
     const QString once = sample->toolTip();
     EXPECT_EQ(once, tip + " ( " + sample->shortcut().toString(QKeySequence::PortableText) + " )");
     W().AppendShortcutsToToolTips();
-    for (QAction* action : withShortcut) EXPECT_EQ(action->toolTip().count(" ( "), tip.count(" ( ") + 1);
+    for (QAction* action : withShortcut)
+        EXPECT_EQ(action->toolTip().count(" ( "), tip.count(" ( ") + 1);
     EXPECT_EQ(sample->toolTip(), once);
 }
 
@@ -446,10 +445,10 @@ TEST_F(MainFrameTest, TheSizeListTakesTheNamesAndTheEditorsCurrentSize)
     EXPECT_EQ(W().changeSizeCombo->itemText(0), "S");
     EXPECT_EQ(W().changeSizeCombo->currentIndex(), 2);
     // The window's size handler stays connected exactly once.
-    EXPECT_TRUE(QObject::disconnect(W().changeSizeCombo, SIGNAL(currentIndexChanged(int)),
-                                    &W(), SLOT(OnChangeSize(int))));
-    EXPECT_FALSE(QObject::disconnect(W().changeSizeCombo, SIGNAL(currentIndexChanged(int)),
-                                     &W(), SLOT(OnChangeSize(int))));
+    EXPECT_TRUE(QObject::disconnect(W().changeSizeCombo, SIGNAL(currentIndexChanged(int)), &W(),
+                                    SLOT(OnChangeSize(int))));
+    EXPECT_FALSE(QObject::disconnect(W().changeSizeCombo, SIGNAL(currentIndexChanged(int)), &W(),
+                                     SLOT(OnChangeSize(int))));
     editor.patterns.sizeNames.clear();
 }
 
@@ -548,10 +547,9 @@ TEST_F(MainFrameTest, TheBrowserStopsRebuildingTreesOnceTheElementIsFound)
     gLibrary.arrangements.push_back(point);
     gLibrary.pans.push_back(new Pan);
     auto rebuilds = [this] {
-        return std::vector<int>{W().sceneTree->RebuildCount(),
-                                W().arrangementPointTree->RebuildCount(),
-                                W().boundingVolumeTree->RebuildCount(),
-                                W().measureTree->RebuildCount()};
+        return std::vector<int>{
+            W().sceneTree->RebuildCount(), W().arrangementPointTree->RebuildCount(),
+            W().boundingVolumeTree->RebuildCount(), W().measureTree->RebuildCount()};
     };
     const std::vector<int> before = rebuilds();
     W().RefreshObjectBrowser(point); // in the second tree: the last two stay
@@ -561,8 +559,8 @@ TEST_F(MainFrameTest, TheBrowserStopsRebuildingTreesOnceTheElementIsFound)
 
     W().view2D.requests = 0;
     W().RefreshObjectBrowser(nullptr); // nothing to find: all four
-    EXPECT_EQ(rebuilds(), (std::vector<int>{before[0] + 2, before[1] + 2, before[2] + 1,
-                                            before[3] + 1}));
+    EXPECT_EQ(rebuilds(),
+              (std::vector<int>{before[0] + 2, before[1] + 2, before[2] + 1, before[3] + 1}));
     EXPECT_EQ(W().boundingVolumeTree->topLevelItemCount(), 1);
     EXPECT_EQ(W().view2D.requests, 1); // the selection shown once, not per tree
     EXPECT_EQ(ShownPage(), 0);
@@ -617,7 +615,8 @@ TEST_F(MainFrameTest, ClearingTheAvatarTakesItsRecordsAndTreesAndNamesTheWindowU
     W().OnClearAvatar();
     EXPECT_EQ(gLibrary.avatar.root, nullptr);
     ASSERT_EQ(editor.undoStack.size(), 2u);
-    for (UnReFunction* record : editor.undoStack) EXPECT_STREQ(record->ClassName(), "UnReFunctionCloth");
+    for (UnReFunction* record : editor.undoStack)
+        EXPECT_STREQ(record->ClassName(), "UnReFunctionCloth");
     EXPECT_EQ(editor.currentUndoIndex, 1);
     EXPECT_EQ(editor.savedUndoIndex, 1);
     EXPECT_FALSE(W().IsDocumentModified());

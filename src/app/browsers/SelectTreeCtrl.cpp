@@ -87,10 +87,7 @@ void SelectTreeCtrl::Rebuild(const std::vector<Element*>& elements, Transformer*
     blockSignals(blocked);
 }
 
-void SelectTreeCtrl::RebuildSceneTree(Transformer* root, Element* mark)
-{
-    Rebuild({}, root, mark);
-}
+void SelectTreeCtrl::RebuildSceneTree(Transformer* root, Element* mark) { Rebuild({}, root, mark); }
 
 void SelectTreeCtrl::RebuildBoundingVolumeTree(const std::vector<Pan*>& volumes, Element* mark)
 {

@@ -242,8 +242,7 @@ public:
     void ClearCurrentFabricIndex() override;
     void SetCurrentFabricIndex(int index) override;
     void SetStitchPageElements(std::vector<Element*> elements, int first, int second) override;
-    void SetSewingStylePageElements(std::vector<Element*> elements, int first,
-                                    int second) override;
+    void SetSewingStylePageElements(std::vector<Element*> elements, int first, int second) override;
     void SetCurrentFileName(const QString& name) override;
     void OpenButtonPresetMaker() override;
     void FocusView3D() override;
@@ -260,10 +259,7 @@ public:
     static int SelectPropertyPageIndex(const std::vector<Element*>& elements);
     // Appends the selected patterns of the work mode's editors (duplicates kept).
     void CollectSelectedPatterns(std::vector<Element*>& out);
-    const std::vector<Element*>& CurrentPropertyElements() const
-    {
-        return currentPropertyElements;
-    }
+    const std::vector<Element*>& CurrentPropertyElements() const { return currentPropertyElements; }
     PropertyEditorUtil* PropertyPage(int index) const;
     bool Is3DViewFocused() const;
     void SetEditingActionsEnabled(bool on);

@@ -43,10 +43,12 @@ void Vestoria::CollectSelectedPatterns(std::vector<Element*>& out)
 {
     std::vector<Pattern*> patterns;
     if (gLibrary.workMode == 2) {
-        if (gLibrary.currentSketchEditor) gLibrary.currentSketchEditor->AppendSelectedPatterns(patterns);
+        if (gLibrary.currentSketchEditor)
+            gLibrary.currentSketchEditor->AppendSelectedPatterns(patterns);
     } else {
         // The 2D view edits the store's pattern editor.
-        if (PatternEditor* editor = gLibrary.GetPatternEditor()) editor->AppendSelectedPatterns(patterns);
+        if (PatternEditor* editor = gLibrary.GetPatternEditor())
+            editor->AppendSelectedPatterns(patterns);
         if (ClothController* cloth = gLibrary.CurrentCloth())
             for (Pattern* pattern : cloth->patterns)
                 if (pattern && pattern->IsSelected()) patterns.push_back(pattern);
@@ -65,10 +67,7 @@ void Vestoria::ShowElementProperties(Element* element)
     ShowPropertiesAndRedraw(elements);
 }
 
-void Vestoria::RefreshPropertyPanel()
-{
-    ChangePropertyWidget(currentPropertyElements, false);
-}
+void Vestoria::RefreshPropertyPanel() { ChangePropertyWidget(currentPropertyElements, false); }
 
 Fabric* Vestoria::GetFabricAt(int index)
 {
@@ -119,20 +118,11 @@ void SetClothDisplayMode(View3DBase* view, int mode)
 
 } // namespace
 
-void Vestoria::SetClothThick()
-{
-    SetClothDisplayMode(GetView3D(), 0);
-}
+void Vestoria::SetClothThick() { SetClothDisplayMode(GetView3D(), 0); }
 
-void Vestoria::SetClothTexture()
-{
-    SetClothDisplayMode(GetView3D(), 1);
-}
+void Vestoria::SetClothTexture() { SetClothDisplayMode(GetView3D(), 1); }
 
-void Vestoria::SetCurrentFileName(const QString& name)
-{
-    currentFileName = name;
-}
+void Vestoria::SetCurrentFileName(const QString& name) { currentFileName = name; }
 
 void Vestoria::FocusView3D()
 {
@@ -167,7 +157,8 @@ void Vestoria::OnClearAvatar()
     // along so the saved state still matches its record.
     if (PatternEditor* editor = gLibrary.GetPatternEditor())
         editor->DeleteAvatarUndoRecords(editor->lastSyncUndoIndex, editor->savedUndoIndex);
-    if (boundingVolumeTree) boundingVolumeTree->RebuildBoundingVolumeTree(gLibrary.pans.elements, nullptr);
+    if (boundingVolumeTree)
+        boundingVolumeTree->RebuildBoundingVolumeTree(gLibrary.pans.elements, nullptr);
     if (arrangementPointTree)
         arrangementPointTree->RebuildArrangementPointTree(gLibrary.arrangements.elements, nullptr);
     if (measureTree) measureTree->RebuildMeasureTree(gLibrary.avatar.measures.elements, nullptr);

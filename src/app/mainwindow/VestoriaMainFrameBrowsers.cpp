@@ -19,10 +19,7 @@ namespace {
 
 using SewingStyleList = STElementListWidgetT<SewingStyleProperty, SewingStylePropertyLibrary>;
 
-SewingStyleList* SewingStyles(QWidget* list)
-{
-    return dynamic_cast<SewingStyleList*>(list);
-}
+SewingStyleList* SewingStyles(QWidget* list) { return dynamic_cast<SewingStyleList*>(list); }
 
 } // namespace
 
@@ -137,7 +134,8 @@ void Vestoria::RefreshArrangementPointTree(const void*, Element* selected)
 
 void Vestoria::ClearFabricSelection()
 {
-    for (Fabric* fabric : gLibrary.fabricList) if (fabric) fabric->Deselect();
+    for (Fabric* fabric : gLibrary.fabricList)
+        if (fabric) fabric->Deselect();
     std::vector<SelectionSnapshot> selection;
     CollectSelectedElements(selection);
     RefreshFabricList();

@@ -142,15 +142,9 @@ void ClearShapeFlag(bool Shape2D::*flag)
 
 } // namespace
 
-void Vestoria::UnlockAllShapes()
-{
-    ClearShapeFlag(&Shape2D::Locked);
-}
+void Vestoria::UnlockAllShapes() { ClearShapeFlag(&Shape2D::Locked); }
 
-void Vestoria::ClearPatternHighlights()
-{
-    ClearShapeFlag(&Shape2D::HoverHighlight);
-}
+void Vestoria::ClearPatternHighlights() { ClearShapeFlag(&Shape2D::HoverHighlight); }
 
 void Vestoria::GetView3DGlobalOrigin(int& x, int& y)
 {

@@ -115,28 +115,20 @@ int Vestoria::SelectPropertyPageIndex(const std::vector<Element*>& elements)
     case KindSeamLinePair:
     case 26:
     case KindPan:
-    case KindArrangement:
-        return 6;
+    case KindArrangement: return 6;
     case KindTransformer:
     case KindMatShape:
-    case KindMatMesh:
-        return 4;
+    case KindMatMesh: return 4;
     case KindPattern:
     case KindShape2D:
     case 18:
-    case 19:
-        return 1;
-    case KindPrintTexture:
-        return 7;
+    case 19: return 1;
+    case KindPrintTexture: return 7;
     case 27:
-    case KindStitchRecord:
-        return 9;
-    case KindThickParametricLine:
-        return 10;
-    case KindSewingStyleProperty:
-        return 12;
-    default:
-        return 0;
+    case KindStitchRecord: return 9;
+    case KindThickParametricLine: return 10;
+    case KindSewingStyleProperty: return 12;
+    default: return 0;
     }
 }
 

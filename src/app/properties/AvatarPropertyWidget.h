@@ -1,5 +1,5 @@
-// AvatarPropertyWidget: the property page of scene nodes and render shapes. For now only the page base; the
-// property pages' own code fills it. GUI thread only.
+// AvatarPropertyWidget: the property page of scene nodes and render shapes. For now only the page
+// base; the property pages' own code fills it. GUI thread only.
 #pragma once
 
 #include "app/properties/PropertyEditorUtil.h"

@@ -1,5 +1,6 @@
-// PropertyEditorWidget: the property page of general elements (lights, seams, measures, arrangements). For now only the page base; the
-// property pages' own code fills it. GUI thread only.
+// PropertyEditorWidget: the property page of general elements (lights, seams, measures,
+// arrangements). For now only the page base; the property pages' own code fills it. GUI thread
+// only.
 #pragma once
 
 #include "app/properties/PropertyEditorUtil.h"
