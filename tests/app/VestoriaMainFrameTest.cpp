@@ -3,6 +3,7 @@
 // switches, the fabric list, the locks and the small services.
 #include "app/avatareditor/DialogPosFileLoad2.h"
 #include "app/browsers/AnimationEditor.h"
+#include "app/browsers/ButtonStyleListWidget.h"
 #include "app/browsers/FabricListWidget.h"
 #include "app/browsers/SelectTreeCtrl.h"
 #include "app/dialogs/DialogCreateBTNPreset.h"
@@ -24,6 +25,7 @@
 #include "core/DialogMessageBox.h"
 #include "core/VersionInfo.h"
 #include "scene/SimulationProperties.h"
+#include "sewing/ButtonStyleBase.h"
 #include "sewing/Piping.h"
 #include "pattern/pieces/PipingPattern.h"
 #include "support/DocumentFixture.h"
@@ -322,7 +324,7 @@ TEST_F(MainFrameTest, TheFabricListAnswersByPositionAndNotOutsideIt)
 {
     Fabric& listed = *NewFabric("listed");
     Fabric& other = *NewFabric("other");
-    W().fabricList->AddFabricItem(&listed, "listed");
+    W().fabricList->AddFabricItem(&listed);
     EXPECT_EQ(W().GetFabricAt(0), &listed);
     EXPECT_EQ(W().GetFabricAt(-1), nullptr);
     EXPECT_EQ(W().GetFabricAt(1), nullptr); // the count
@@ -579,7 +581,7 @@ TEST_F(MainFrameTest, TheFirstWidgetWithASelectionSuppliesTheProperties)
     gLibrary.arrangements.push_back(point);
     gLibrary.pans.push_back(volume);
     Fabric* fabric = NewFabric("silk");
-    W().fabricList->AddFabricItem(fabric, "silk");
+    W().fabricList->AddFabricItem(fabric);
     W().RefreshObjectBrowser(nullptr);
     fabric->Select();
     volume->Select();
@@ -742,7 +744,7 @@ TEST_F(MainFrameTest, TheSewingStyleListShowsTheStoresStylesAndTheirSelection)
     EXPECT_EQ(ShownPage(), 12);
     // A selection before them wins, and the style rows are made again.
     Fabric* cotton = NewFabric("cotton");
-    W().fabricList->AddFabricItem(cotton, "cotton");
+    W().fabricList->AddFabricItem(cotton);
     cotton->Select();
     plain->Select();
     W().ShowObjectBrowserSelectionProperties(nullptr);
@@ -767,4 +769,32 @@ TEST_F(MainFrameTest, ATreeForgetsItemsRemovedBehindItsBack)
     W().RefreshObjectBrowser(nullptr);
     W().arrangementPointTree->FindElementItem(point, found);
     EXPECT_EQ(found, std::vector<Element*>{point});
+}
+
+TEST_F(MainFrameTest, TheButtonListsComeLastInTheBrowsersSelection)
+{
+    ButtonHeadStyle head;
+    ButtonHoleStyle hole;
+    gLibrary.buttonHeadStyleList.push_back(&head);
+    gLibrary.buttonHoleStyleList.push_back(&hole);
+    W().RefreshButtonStyleList(true);
+    EXPECT_EQ(W().buttonHeadList->count(), 1);
+    EXPECT_EQ(W().buttonHoleList->count(), 0);
+    W().RefreshButtonStyleList(false);
+    ASSERT_EQ(W().buttonHoleList->count(), 1);
+
+    hole.Select();
+    W().ShowObjectBrowserSelectionProperties(nullptr);
+    EXPECT_EQ(W().CurrentPropertyElements(), std::vector<Element*>{&hole});
+    EXPECT_TRUE(W().buttonHoleList->item(0)->isSelected());
+    // A fabric's selection comes before them.
+    Fabric* cotton = NewFabric("cotton");
+    W().fabricList->AddFabricItem(cotton);
+    cotton->Select();
+    W().ShowObjectBrowserSelectionProperties(nullptr);
+    EXPECT_EQ(W().CurrentPropertyElements(), std::vector<Element*>{cotton});
+    hole.Deselect();
+    cotton->Deselect();
+    gLibrary.buttonHeadStyleList.elements.clear();
+    gLibrary.buttonHoleStyleList.elements.clear();
 }

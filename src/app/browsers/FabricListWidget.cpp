@@ -1,34 +1,35 @@
 #include "app/browsers/FabricListWidget.h"
 
+#include "app/browsers/ElementRows.h"
 #include "pattern/pieces/Fabric.h"
 
 namespace Sartorine {
 
-std::vector<Element*> FabricListWidget::SyncAndCollectSelected(Element* clicked)
+FabricListWidget::FabricListWidget(QWidget* parent, QWidget* mainWindow)
+    : QListWidget(parent),
+      mainWindow(mainWindow)
 {
-    std::vector<Element*> selected;
-    const bool blocked = blockSignals(true);
-    for (int row = 0; row < count(); ++row) {
-        Fabric* fabric = FabricAt(row);
-        if (!fabric) continue;
-        const bool on = fabric->IsSelected();
-        if (item(row)->isSelected() != on) item(row)->setSelected(on);
-        if (on) selected.push_back(fabric);
-        if (fabric == clicked && !hasFocus()) setCurrentRow(row, QItemSelectionModel::NoUpdate);
-    }
-    blockSignals(blocked);
-    return selected;
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+}
+
+void FabricListWidget::AddFabricItem(Fabric* fabric)
+{
+    if (fabric) ElementRows::Add(this, fabric);
+}
+
+Fabric* FabricListWidget::FabricAt(int row) const
+{
+    return dynamic_cast<Fabric*>(ElementRows::At(this, row));
+}
+
+int FabricListWidget::RowOf(const Fabric* fabric) const
+{
+    return fabric ? ElementRows::RowOf(this, fabric) : -1;
 }
 
 void FabricListWidget::Rebuild(const std::vector<Fabric*>& fabrics)
 {
-    const bool blocked = blockSignals(true);
-    setUpdatesEnabled(false);
-    clear();
-    for (Fabric* fabric : fabrics)
-        if (fabric) AddFabricItem(fabric, fabric->name);
-    setUpdatesEnabled(true);
-    blockSignals(blocked);
+    ElementRows::Rebuild(this, std::vector<Element*>(fabrics.begin(), fabrics.end()));
 }
 
 void FabricListWidget::RemoveFabric(const Fabric* fabric)
@@ -47,6 +48,11 @@ void FabricListWidget::RefreshName(const Fabric* fabric)
 {
     const int row = RowOf(fabric);
     if (row >= 0) item(row)->setText(fabric->name);
+}
+
+std::vector<Element*> FabricListWidget::SyncAndCollectSelected(Element* clicked)
+{
+    return ElementRows::SyncSelected(this, clicked);
 }
 
 } // namespace Sartorine

@@ -1,9 +1,10 @@
 // STElementListWidgetT: a list of the document's elements of one type (the
 // sewing styles), over the store's list of them, which it does not own. For
-// now the widget, its rows (one per element, the element under ElementRole,
-// its name as the label) and the selection; the browsers' own code gives the
-// rows their pictures. GUI thread only.
+// now the widget, its rows (ElementRows) and their selection; the browsers'
+// own code gives the rows their pictures. GUI thread only.
 #pragma once
+
+#include "app/browsers/ElementRows.h"
 
 #include <QListWidget>
 
@@ -15,8 +16,6 @@ class Element;
 
 template <typename ElementType, typename Store> class STElementListWidgetT : public QListWidget {
 public:
-    static constexpr int ElementRole = Qt::UserRole;
-
     STElementListWidgetT(QWidget* parent, QWidget* mainWindow, Store* store)
         : QListWidget(parent),
           mainWindow(mainWindow),
@@ -26,23 +25,13 @@ public:
     }
     Store* GetStore() const { return store; }
 
-    // The rows made again from the store, selected as their elements are;
-    // signals blocked and updates off meanwhile.
+    // The rows made again from the store, selected as their elements are.
     void Rebuild()
     {
-        const bool blocked = blockSignals(true);
-        setUpdatesEnabled(false);
-        clear();
-        if (store) {
-            for (ElementType* element : *store) {
-                if (!element) continue;
-                auto* row = new QListWidgetItem(element->name, this);
-                row->setData(ElementRole, QVariant::fromValue(reinterpret_cast<quintptr>(element)));
-                row->setSelected(element->IsSelected());
-            }
-        }
-        setUpdatesEnabled(true);
-        blockSignals(blocked);
+        std::vector<Element*> elements;
+        if (store)
+            for (ElementType* element : *store) elements.push_back(element);
+        ElementRows::Rebuild(this, elements);
     }
     void RefreshNames()
     {
@@ -58,9 +47,7 @@ public:
     }
     ElementType* ElementAt(int index) const
     {
-        const QListWidgetItem* row = item(index);
-        return row ? reinterpret_cast<ElementType*>(row->data(ElementRole).value<quintptr>())
-                   : nullptr;
+        return dynamic_cast<ElementType*>(ElementRows::At(this, index));
     }
 
 private:

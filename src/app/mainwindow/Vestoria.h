@@ -226,6 +226,7 @@ public:
     void UnlockAllShapes() override;
     Fabric* GetFabricAt(int index) override;
     int GetFabricIndex(const Fabric* fabric) override;
+    void RefreshButtonStyleList(bool heads) override;
     void RebuildSewingStyleList() override;
     void RefreshSewingStyleNames() override;
     void ShowSewingStyleSelectionProperties() override;

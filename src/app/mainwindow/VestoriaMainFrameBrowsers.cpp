@@ -2,6 +2,7 @@
 // and the property panel showing their selection.
 #include "app/mainwindow/Vestoria.h"
 
+#include "app/browsers/ButtonStyleListWidget.h"
 #include "app/browsers/FabricListWidget.h"
 #include "app/browsers/STElementListWidgetT.h"
 #include "app/browsers/SelectTreeCtrl.h"
@@ -11,6 +12,7 @@
 #include "core/frame/View2DBase.h"
 #include "document/Library.h"
 #include "pattern/pieces/Fabric.h"
+#include "sewing/ButtonStyleBase.h"
 #include "sewing/SewingStyleProperty.h"
 
 namespace Sartorine {
@@ -91,7 +93,18 @@ void Vestoria::ShowObjectBrowserSelectionProperties(Element* clicked)
             styles->Rebuild();
         }
     }
+    for (ButtonStyleListWidget* buttons : {buttonHeadList, buttonHoleList})
+        if (buttons) take(buttons->SyncAndCollectSelected(clicked));
     ShowPropertiesAndRedraw(shown);
+}
+
+void Vestoria::RefreshButtonStyleList(bool heads)
+{
+    ButtonStyleListWidget* list = heads ? buttonHeadList : buttonHoleList;
+    const ButtonStyleBaseLibrary& styles =
+        heads ? static_cast<const ButtonStyleBaseLibrary&>(gLibrary.buttonHeadStyleList)
+              : static_cast<const ButtonStyleBaseLibrary&>(gLibrary.buttonHoleStyleList);
+    if (list) list->Rebuild(std::vector<Element*>(styles.begin(), styles.end()));
 }
 
 void Vestoria::SelectInSceneTree(const std::vector<Element*>& elements, bool show)
@@ -161,7 +174,7 @@ void Vestoria::RefreshFabricName(const Fabric* fabric)
 
 void Vestoria::AddFabricToList(Fabric* fabric)
 {
-    if (fabricList && fabric) fabricList->AddFabricItem(fabric, fabric->name);
+    if (fabricList && fabric) fabricList->AddFabricItem(fabric);
 }
 
 void Vestoria::RemoveFabricFromList(Fabric* fabric)
