@@ -24,7 +24,11 @@ public:
 class RecordingView3D : public Sartorine::View3DBase {
 public:
     void RequestRedraw(bool force) override { requests.push_back(force); }
+    void SetClothRenderMode(int mode) override { renderModes.push_back(mode); }
+    void SetSimulating(bool on, bool) override { simulating.push_back(on); }
     std::vector<bool> requests;
+    std::vector<int> renderModes;
+    std::vector<bool> simulating;
 };
 
 class RecordingView2D : public Sartorine::View2DBase {

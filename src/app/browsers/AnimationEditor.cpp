@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QToolButton>
 
 namespace Sartorine {
 
@@ -19,6 +20,8 @@ QActionGroup* GroupOf(QWidget* mainWindow, std::initializer_list<const char*> na
 
 AnimationEditor::AnimationEditor(QWidget* mainWindow) : QDockWidget(mainWindow)
 {
+    speedButton = new QToolButton(this);
+    speedButton->setObjectName(QStringLiteral("playSpeedButton"));
     if (!mainWindow) return;
     speedGroup = GroupOf(mainWindow, {"action_QuarterTime", "action_harfTime", "action_normalTime",
                                       "action_2Times", "action_4Times", "action_8Times"});

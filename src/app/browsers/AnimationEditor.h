@@ -6,6 +6,7 @@
 #include <QDockWidget>
 
 class QActionGroup;
+class QToolButton;
 
 namespace Sartorine {
 
@@ -16,6 +17,8 @@ public:
 
     QActionGroup* SpeedGroup() const { return speedGroup; }
     QActionGroup* PlayTypeGroup() const { return playTypeGroup; }
+    // The button whose icon shows the play speed.
+    QToolButton* SpeedButton() const { return speedButton; }
 
 public Q_SLOTS:
     void OnMoveFirstFrame() {}
@@ -28,6 +31,7 @@ public Q_SLOTS:
 private:
     QActionGroup* speedGroup = nullptr;
     QActionGroup* playTypeGroup = nullptr;
+    QToolButton* speedButton = nullptr;
 };
 
 } // namespace Sartorine

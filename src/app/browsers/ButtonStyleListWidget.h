@@ -1,11 +1,18 @@
 // ButtonStyleListWidget: the object browser's list of button head (1) or
-// button hole (0) styles. For now only the widget and its variant; the
-// browsers' own code fills it. GUI thread only.
+// button hole (0) styles. For now the widget, its variant, its rows
+// (ElementRows) and their selection; the browsers' own code gives the rows
+// their pictures. GUI thread only.
 #pragma once
+
+#include "app/browsers/ElementRows.h"
 
 #include <QListWidget>
 
+#include <vector>
+
 namespace Sartorine {
+
+class Element;
 
 class ButtonStyleListWidget : public QListWidget {
     Q_OBJECT
@@ -15,8 +22,15 @@ public:
           mainWindow(mainWindow),
           variant(variant)
     {
+        setSelectionMode(QAbstractItemView::ExtendedSelection);
     }
     int Variant() const { return variant; }
+
+    void Rebuild(const std::vector<Element*>& styles) { ElementRows::Rebuild(this, styles); }
+    std::vector<Element*> SyncAndCollectSelected(Element* clicked)
+    {
+        return ElementRows::SyncSelected(this, clicked);
+    }
 
 private:
     QWidget* mainWindow = nullptr;

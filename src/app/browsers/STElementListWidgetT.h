@@ -1,11 +1,18 @@
 // STElementListWidgetT: a list of the document's elements of one type (the
 // sewing styles), over the store's list of them, which it does not own. For
-// now only the widget; the browsers' own code fills it. GUI thread only.
+// now the widget, its rows (ElementRows) and their selection; the browsers'
+// own code gives the rows their pictures. GUI thread only.
 #pragma once
+
+#include "app/browsers/ElementRows.h"
 
 #include <QListWidget>
 
+#include <vector>
+
 namespace Sartorine {
+
+class Element;
 
 template <typename ElementType, typename Store> class STElementListWidgetT : public QListWidget {
 public:
@@ -14,8 +21,34 @@ public:
           mainWindow(mainWindow),
           store(store)
     {
+        setSelectionMode(QAbstractItemView::ExtendedSelection);
     }
     Store* GetStore() const { return store; }
+
+    // The rows made again from the store, selected as their elements are.
+    void Rebuild()
+    {
+        std::vector<Element*> elements;
+        if (store)
+            for (ElementType* element : *store) elements.push_back(element);
+        ElementRows::Rebuild(this, elements);
+    }
+    void RefreshNames()
+    {
+        for (int index = 0; index < count(); ++index)
+            if (ElementType* element = ElementAt(index)) item(index)->setText(element->name);
+    }
+    // Appends the selected elements in row order.
+    void CollectSelected(std::vector<Element*>& out) const
+    {
+        for (int index = 0; index < count(); ++index)
+            if (ElementType* element = ElementAt(index))
+                if (element->IsSelected()) out.push_back(element);
+    }
+    ElementType* ElementAt(int index) const
+    {
+        return dynamic_cast<ElementType*>(ElementRows::At(this, index));
+    }
 
 private:
     QWidget* mainWindow = nullptr;

@@ -1,21 +1,49 @@
 // SelectTreeCtrl: a tree of the object browser (scene, arrangement points,
-// bounding volumes) or the measure tree. For now only the widget and the
-// slots the main window connects; the browsers' own code fills them.
+// bounding volumes) or the measure tree. For now the widget, the slots the
+// main window connects and the rebuild, selection and look-up operations it
+// calls, over plain items that hold their element under ElementRole; the
+// browsers' own code gives the items their columns and the slots their work.
 // GUI thread only.
 #pragma once
 
+#include <QHash>
 #include <QTreeWidget>
 
+#include <vector>
+
 namespace Sartorine {
+
+class Arrangement;
+class Element;
+class Measure;
+class Pan;
+class Transformer;
 
 class SelectTreeCtrl : public QTreeWidget {
     Q_OBJECT
 public:
-    SelectTreeCtrl(QWidget* parent, QWidget* mainWindow)
-        : QTreeWidget(parent),
-          mainWindow(mainWindow)
-    {
-    }
+    static constexpr int ElementRole = Qt::UserRole;
+
+    SelectTreeCtrl(QWidget* parent, QWidget* mainWindow);
+    ~SelectTreeCtrl() override;
+
+    // The items made again, with the marked element's item current; the
+    // tree's signals are blocked and its updates off meanwhile.
+    void RebuildSceneTree(Transformer* root, Element* mark);
+    void RebuildBoundingVolumeTree(const std::vector<Pan*>& volumes, Element* mark);
+    void RebuildArrangementPointTree(const std::vector<Arrangement*>& points, Element* mark);
+    void RebuildMeasureTree(const std::vector<Measure*>& measures, Element* mark);
+    // Item selection brought in line with the elements'; the clicked
+    // element's item made current unless the tree has the focus. Returns the
+    // selected elements in item order.
+    std::vector<Element*> SyncAndCollectSelected(Element* clicked);
+    void SelectElements(const std::vector<Element*>& elements);
+    void SelectMeasures(const std::vector<Element*>& measures) { SelectElements(measures); }
+    // Appends the element when an item holds it.
+    void FindElementItem(Element* element, std::vector<Element*>& out) const;
+
+    int RebuildCount() const { return rebuilds; }
+    static Element* ElementOf(const QTreeWidgetItem* item);
 
 public Q_SLOTS:
     void OnAdd() {}
@@ -34,7 +62,13 @@ public Q_SLOTS:
     void OnTreeCtrlSortIndicatorChanged(int, Qt::SortOrder) {}
 
 private:
+    void Rebuild(const std::vector<Element*>& elements, Transformer* root, Element* mark);
+    QTreeWidgetItem* ItemOf(const Element* element) const;
+
     QWidget* mainWindow = nullptr;
+    int rebuilds = 0;
+    // Element to item, made with the items.
+    QHash<const Element*, QTreeWidgetItem*> itemOfElement;
 };
 
 } // namespace Sartorine

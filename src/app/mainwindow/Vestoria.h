@@ -48,6 +48,7 @@ class FabricListWidget;
 class InitializeInterface;
 class ObjectBrowserDockWidget;
 class PlacementOnFabricTabBar;
+class PropertyEditorUtil;
 class STDockWidget;
 class STDockingBar;
 class STMainDockWidget;
@@ -202,6 +203,85 @@ public:
     bool firstAnimation = true;
     bool savedRepeat = false;
     QString m_generalFilter;
+
+    // ---- The window as the main frame: browsers, lists, property panel,
+    // cloth display, locks and small services (VestoriaMainFrame.cpp,
+    // VestoriaMainFrameServices.cpp, VestoriaPropertyPanel.cpp) ----
+    bool IsDocumentModified() override;
+    void RefreshSceneTreeFromSelection() override;
+    void RefreshSceneTree(Element* current) override;
+    void RefreshObjectBrowser(Element* selected) override;
+    void ShowSceneTreeSelectionProperties(Element* clicked) override;
+    void ShowObjectBrowserSelectionProperties(Element* clicked) override;
+    void SelectInSceneTree(const std::vector<Element*>& elements, bool show) override;
+    void SelectInMeasureTree(const std::vector<Element*>& measures) override;
+    void RefreshMeasureTree(Element* selected) override;
+    void RefreshMeasureTreeFromSelection() override;
+    void RefreshBoundingVolumeTree(const std::vector<Pan*>& volumes, Element* selected) override;
+    void RefreshArrangementPointTree(const void* unused, Element* selected) override;
+    void ClearFabricSelection() override;
+    void RefreshPlacementTabs(bool keepCurrent) override;
+    void ShowElementProperties(Element* element) override;
+    void RefreshPropertyPanel() override;
+    void UnlockAllShapes() override;
+    Fabric* GetFabricAt(int index) override;
+    int GetFabricIndex(const Fabric* fabric) override;
+    void RefreshButtonStyleList(bool heads) override;
+    void RebuildSewingStyleList() override;
+    void RefreshSewingStyleNames() override;
+    void ShowSewingStyleSelectionProperties() override;
+    void RebuildFabricList() override;
+    void RefreshFabricNames() override;
+    void RefreshFabricName(const Fabric* fabric) override;
+    void AddFabricToList(Fabric* fabric) override;
+    void RemoveFabricFromList(Fabric* fabric) override;
+    void RefreshFabricListSelection() override;
+    void SelectInBrowsers(Element* element) override;
+    void ClearPatternHighlights() override;
+    void RefreshAfterLoad() override;
+    void GetView3DGlobalOrigin(int& x, int& y) override;
+    void ClearCurrentFabricIndex() override;
+    void SetCurrentFabricIndex(int index) override;
+    void SetStitchPageElements(std::vector<Element*> elements, int first, int second) override;
+    void SetSewingStylePageElements(std::vector<Element*> elements, int first, int second) override;
+    void SetCurrentFileName(const QString& name) override;
+    void OpenButtonPresetMaker() override;
+    void FocusView3D() override;
+    void FocusView2D(QMouseEvent* event, int first, int second) override;
+    void CheckToolAction(int tool) override;
+    int AskPoseType(const QString& title) override;
+    void SetRecordingLocks(bool enabled) override;
+    void SetSizeList(const QStringList& names) override;
+
+    // The page for the elements (the flag is not read); ShowPropertiesAndRedraw
+    // adds the 2D focus and both redraw requests.
+    void ShowPropertiesAndRedraw(const std::vector<Element*>& elements);
+    static int GetPropertyKind(Element* element);
+    static int SelectPropertyPageIndex(const std::vector<Element*>& elements);
+    // Appends the selected patterns of the work mode's editors (duplicates kept).
+    void CollectSelectedPatterns(std::vector<Element*>& out);
+    const std::vector<Element*>& CurrentPropertyElements() const { return currentPropertyElements; }
+    PropertyEditorUtil* PropertyPage(int index) const;
+    bool Is3DViewFocused() const;
+    void SetEditingActionsEnabled(bool on);
+    // False when the user keeps the recording; then nothing was stopped.
+    bool StopActivitiesForModeChange();
+    // Appends " ( shortcut )" once: a tooltip already ending so stays.
+    void AppendShortcutsToToolTips();
+    QString CurrentFileName() const { return currentFileName; }
+
+    bool documentModified = false; // the garment's info text changed
+
+public Q_SLOTS:
+    void ChangePropertyWidget(std::vector<Element*> elements, bool flag);
+    void SetClothThick() override;
+    void SetClothTexture() override;
+    void OnClearAvatar() override;
+    void OnSwichingWindow();
+
+public:
+    std::vector<Element*> currentPropertyElements;
+    QString currentFileName;
 
 Q_SIGNALS:
     void MessagesChanged();

@@ -1,14 +1,40 @@
-// Vestoria: the property editor dock with its stack of pages. Pages 0 to 8
-// are empty until the property panel's pages exist; the indices hold.
+// Vestoria: the property editor dock with its stack of pages, and the choice
+// of the page that shows a list of elements.
 #include "app/mainwindow/Vestoria.h"
 
+#include "app/properties/AvatarPropertyWidget.h"
+#include "app/properties/FabricPropertyWidget.h"
+#include "app/properties/PatternPropertyWidget.h"
+#include "app/properties/PipingPropertyWidget.h"
+#include "app/properties/PrintTexturePropertyWidget.h"
+#include "app/properties/PropertyEditorUtil.h"
+#include "app/properties/PropertyEditorWidget.h"
+#include "app/properties/ShapePropertyWidget.h"
+#include "app/properties/SimulationPropertyWidget.h"
 #include "app/widgets/STDockWidget.h"
+#include "avatar/Measure.h"
+#include "core/Element.h"
+#include "document/Library.h"
+#include "editor/PatternEditor.h"
+#include "pattern/pieces/Fabric.h"
+#include "pattern/pieces/PipingPattern.h"
+#include "pattern/shapes/Shape2D.h"
+#include "scene/SimulationProperties.h"
+#include "sewing/Piping.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QStackedLayout>
 
 namespace Sartorine {
+
+namespace {
+
+constexpr int kPlacementOnFabricMode = 3;
+constexpr int kSketchMode = 2;
+constexpr int kLastPage = 12;
+
+} // namespace
 
 void Vestoria::CreatePropertyEditorDock()
 {
@@ -26,10 +52,28 @@ void Vestoria::CreatePropertyEditorDock()
     propertyContents->setObjectName(QStringLiteral("PropertyEditorContents"));
     propertyDock->setWidget(propertyContents);
     propertyStack = new QStackedLayout(propertyContents);
-    for (int page = 0; page <= 8; ++page) {
-        auto* empty = new QWidget(propertyContents);
-        empty->hide();
-        propertyStack->addWidget(empty);
+
+    QWidget* pages[9] = {
+        nullptr,
+        new PatternPropertyWidget(propertyContents),
+        new ShapePropertyWidget(propertyContents),
+        new FabricPropertyWidget(propertyContents),
+        new AvatarPropertyWidget(propertyContents),
+        new SimulationPropertyWidget(propertyContents, this),
+        new PropertyEditorWidget(propertyContents),
+        new PrintTexturePropertyWidget(propertyContents),
+        new PipingPropertyWidget(propertyContents),
+    };
+    pages[0] = new QWidget(propertyContents);
+    const QString pageStyle =
+        QStringLiteral("QWidget {background: %1;}QFrame#ScrollArea {border-left: 1px; "
+                       "border-right: 1px; border-bottom: 1px; border-style: solid; "
+                       "border-color: %3;}")
+            .arg(QStringLiteral("#2C2C2E"), QStringLiteral("#000000"));
+    for (int index = 0; index < 9; ++index) {
+        if (index > 0) pages[index]->setStyleSheet(pageStyle);
+        pages[index]->hide();
+        propertyStack->addWidget(pages[index]);
     }
     addDockWidget(Qt::RightDockWidgetArea, propertyDock);
     if (action_Property_Editor) {
@@ -37,6 +81,98 @@ void Vestoria::CreatePropertyEditorDock()
         connect(action_Property_Editor, SIGNAL(toggled(bool)), this,
                 SLOT(OnToggledDockWidgetAction(bool)));
     }
+}
+
+PropertyEditorUtil* Vestoria::PropertyPage(int index) const
+{
+    if (!propertyStack || index < 1 || index > kLastPage) return nullptr;
+    return dynamic_cast<PropertyEditorUtil*>(propertyStack->widget(index));
+}
+
+int Vestoria::GetPropertyKind(Element* element)
+{
+    if (!element) return 0;
+    const int kind = element->kind;
+    if (kind != KindPattern && kind != KindShape2D) return kind;
+    auto* shape = dynamic_cast<Shape2D*>(element);
+    if (!shape || !shape->IsSelected()) return 0;
+    // The shape's finer classes (18, 19) open the same page as 15 and 17.
+    return kind;
+}
+
+int Vestoria::SelectPropertyPageIndex(const std::vector<Element*>& elements)
+{
+    if (elements.empty() || !elements.front()) return 0;
+    Element* first = elements.front();
+    switch (GetPropertyKind(first)) {
+    case 0:
+        if (dynamic_cast<SimulationProperties*>(first)) return 5;
+        if (dynamic_cast<Measure*>(first)) return 6;
+        return 0;
+    case 1:
+    case KindWindController:
+    case KindLight:
+    case KindSeamLinePair:
+    case 26:
+    case KindPan:
+    case KindArrangement: return 6;
+    case KindTransformer:
+    case KindMatShape:
+    case KindMatMesh: return 4;
+    case KindPattern:
+    case KindShape2D:
+    case 18:
+    case 19: return 1;
+    case KindPrintTexture: return 7;
+    case 27:
+    case KindStitchRecord: return 9;
+    case KindThickParametricLine: return 10;
+    case KindSewingStyleProperty: return 12;
+    default: return 0;
+    }
+}
+
+void Vestoria::ChangePropertyWidget(std::vector<Element*> elements, bool /*flag*/)
+{
+    if (!propertyStack) return;
+    const int workMode = gLibrary.workMode;
+    if (workMode == kPlacementOnFabricMode)
+        currentPropertyElements.clear();
+    else
+        currentPropertyElements = std::move(elements);
+
+    for (int index = 1; index <= kLastPage; ++index)
+        if (QWidget* page = propertyStack->widget(index)) page->hide();
+    if (QWidget* blank = propertyStack->widget(0)) blank->show();
+
+    int index = 0;
+    Element* first = currentPropertyElements.empty() ? nullptr : currentPropertyElements.front();
+    if (!first)
+        index = SelectPropertyPageIndex(currentPropertyElements);
+    else if (dynamic_cast<Fabric*>(first))
+        index = 3;
+    else if (workMode == kSketchMode)
+        index = 11;
+    else if (dynamic_cast<Piping*>(first))
+        index = 8;
+    else if (dynamic_cast<PipingPattern*>(first)) {
+        // A piping pattern stands for its pipings: those of every selected strip.
+        std::vector<Element*> pipings;
+        if (PatternEditor* editor = gLibrary.GetPatternEditor())
+            for (Piping* piping : editor->pipings)
+                if (piping && piping->pattern && piping->pattern->IsSelected())
+                    pipings.push_back(piping);
+        currentPropertyElements = std::move(pipings);
+        index = currentPropertyElements.empty() ? 0 : 8;
+    } else
+        index = SelectPropertyPageIndex(currentPropertyElements);
+
+    propertyStack->setCurrentIndex(index);
+    PropertyEditorUtil* page = PropertyPage(index);
+    if (page)
+        page->SetPageElements(currentPropertyElements);
+    else if (QWidget* blank = propertyStack->widget(0))
+        blank->show();
 }
 
 } // namespace Sartorine

@@ -2,14 +2,14 @@
 // widget; the property pages' own code fills it. GUI thread only.
 #pragma once
 
-#include <QWidget>
+#include "app/properties/PropertyEditorUtil.h"
 
 namespace Sartorine {
 
-class DecorStitchWidget : public QWidget {
+class DecorStitchWidget : public PropertyEditorUtil {
     Q_OBJECT
 public:
-    explicit DecorStitchWidget(QWidget* parent) : QWidget(parent) {}
+    explicit DecorStitchWidget(QWidget* parent) : PropertyEditorUtil(parent) {}
 };
 
 } // namespace Sartorine

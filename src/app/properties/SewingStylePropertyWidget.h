@@ -2,14 +2,14 @@
 // widget; the property pages' own code fills it. GUI thread only.
 #pragma once
 
-#include <QWidget>
+#include "app/properties/PropertyEditorUtil.h"
 
 namespace Sartorine {
 
-class SewingStylePropertyWidget : public QWidget {
+class SewingStylePropertyWidget : public PropertyEditorUtil {
     Q_OBJECT
 public:
-    explicit SewingStylePropertyWidget(QWidget* parent) : QWidget(parent) {}
+    explicit SewingStylePropertyWidget(QWidget* parent) : PropertyEditorUtil(parent) {}
 };
 
 } // namespace Sartorine

@@ -2,14 +2,14 @@
 // widget; the property pages' own code fills it. GUI thread only.
 #pragma once
 
-#include <QWidget>
+#include "app/properties/PropertyEditorUtil.h"
 
 namespace Sartorine {
 
-class SketchPropertyWidget : public QWidget {
+class SketchPropertyWidget : public PropertyEditorUtil {
     Q_OBJECT
 public:
-    explicit SketchPropertyWidget(QWidget* parent) : QWidget(parent) {}
+    explicit SketchPropertyWidget(QWidget* parent) : PropertyEditorUtil(parent) {}
 };
 
 } // namespace Sartorine

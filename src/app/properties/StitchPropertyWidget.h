@@ -2,15 +2,15 @@
 // widget; the property pages' own code fills it. GUI thread only.
 #pragma once
 
-#include <QWidget>
+#include "app/properties/PropertyEditorUtil.h"
 
 namespace Sartorine {
 
-class StitchPropertyWidget : public QWidget {
+class StitchPropertyWidget : public PropertyEditorUtil {
     Q_OBJECT
 public:
     StitchPropertyWidget(QWidget* parent, int first, int second)
-        : QWidget(parent),
+        : PropertyEditorUtil(parent),
           first(first),
           second(second)
     {

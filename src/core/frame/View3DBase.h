@@ -37,6 +37,9 @@ public:
     // seams, none when it has no pattern: the scene's part of the 2D-to-3D
     // sync.
     virtual void RebuildClothController(PatternEditor* editor) { (void)editor; }
+    // The cloth's render mode: 0 thick, 1 textured, others the outline and
+    // wireframe looks.
+    virtual void SetClothRenderMode(int mode) { (void)mode; }
 
     // Forgets the buttons held, so no drag survives a dialog or a command.
     void ClearMouseButtons()

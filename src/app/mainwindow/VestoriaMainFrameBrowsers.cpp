@@ -1,0 +1,228 @@
+// Vestoria as the core's main frame: the object browser's trees and lists,
+// and the property panel showing their selection.
+#include "app/mainwindow/Vestoria.h"
+
+#include "app/browsers/ButtonStyleListWidget.h"
+#include "app/browsers/FabricListWidget.h"
+#include "app/browsers/STElementListWidgetT.h"
+#include "app/browsers/SelectTreeCtrl.h"
+#include "avatar/Measure.h"
+#include "core/Element.h"
+#include "core/SelectionSnapshot.h"
+#include "core/frame/View2DBase.h"
+#include "document/Library.h"
+#include "pattern/pieces/Fabric.h"
+#include "sewing/ButtonStyleBase.h"
+#include "sewing/SewingStyleProperty.h"
+
+namespace Sartorine {
+
+namespace {
+
+using SewingStyleList = STElementListWidgetT<SewingStyleProperty, SewingStylePropertyLibrary>;
+
+SewingStyleList* SewingStyles(QWidget* list) { return dynamic_cast<SewingStyleList*>(list); }
+
+} // namespace
+
+void Vestoria::RefreshSceneTreeFromSelection()
+{
+    View2DBase* view2D = GetView2D();
+    if (!view2D || !view2D->editor) return;
+    std::vector<Element*> selected;
+    gLibrary.root.CollectSelected(selected);
+    RefreshSceneTree(selected.empty() ? nullptr : selected.front());
+}
+
+void Vestoria::RefreshSceneTree(Element* current)
+{
+    if (sceneTree) sceneTree->RebuildSceneTree(&gLibrary.root, current);
+    ShowObjectBrowserSelectionProperties(current);
+}
+
+void Vestoria::RefreshObjectBrowser(Element* selected)
+{
+    // Each later tree only while the element has not been found; a null one
+    // never is, so then all four are rebuilt.
+    std::vector<Element*> found;
+    auto look = [&](SelectTreeCtrl* tree) {
+        if (tree && selected) tree->FindElementItem(selected, found);
+    };
+    if (sceneTree) {
+        sceneTree->RebuildSceneTree(&gLibrary.root, selected);
+        look(sceneTree);
+    }
+    if (found.empty() && arrangementPointTree) {
+        arrangementPointTree->RebuildArrangementPointTree(gLibrary.arrangements.elements, selected);
+        look(arrangementPointTree);
+    }
+    if (found.empty() && boundingVolumeTree) {
+        boundingVolumeTree->RebuildBoundingVolumeTree(gLibrary.pans.elements, selected);
+        look(boundingVolumeTree);
+    }
+    if (found.empty() && measureTree) {
+        measureTree->RebuildMeasureTree(gLibrary.avatar.measures.elements, selected);
+        look(measureTree);
+    }
+    if (found.empty() && dynamic_cast<Fabric*>(selected)) ShowElementProperties(selected);
+    ShowObjectBrowserSelectionProperties(selected);
+}
+
+void Vestoria::ShowSceneTreeSelectionProperties(Element* clicked)
+{
+    if (!sceneTree) return;
+    ShowPropertiesAndRedraw(sceneTree->SyncAndCollectSelected(clicked));
+}
+
+void Vestoria::ShowObjectBrowserSelectionProperties(Element* clicked)
+{
+    // Every widget is brought in line; the first with a selection supplies
+    // the list. The panel is shown once, at the end.
+    std::vector<Element*> shown;
+    auto take = [&shown](std::vector<Element*> selection) {
+        if (shown.empty()) shown = std::move(selection);
+    };
+    for (SelectTreeCtrl* tree : {sceneTree, arrangementPointTree, boundingVolumeTree, measureTree})
+        if (tree) take(tree->SyncAndCollectSelected(clicked));
+    if (fabricList) take(fabricList->SyncAndCollectSelected(clicked));
+    if (SewingStyleList* styles = SewingStyles(sewingStyleList)) {
+        // Already supplied: the rows are made again instead.
+        if (shown.empty()) {
+            styles->CollectSelected(shown);
+        } else {
+            styles->Rebuild();
+        }
+    }
+    for (ButtonStyleListWidget* buttons : {buttonHeadList, buttonHoleList})
+        if (buttons) take(buttons->SyncAndCollectSelected(clicked));
+    ShowPropertiesAndRedraw(shown);
+}
+
+void Vestoria::RefreshButtonStyleList(bool heads)
+{
+    ButtonStyleListWidget* list = heads ? buttonHeadList : buttonHoleList;
+    const ButtonStyleBaseLibrary& styles =
+        heads ? static_cast<const ButtonStyleBaseLibrary&>(gLibrary.buttonHeadStyleList)
+              : static_cast<const ButtonStyleBaseLibrary&>(gLibrary.buttonHoleStyleList);
+    if (list) list->Rebuild(std::vector<Element*>(styles.begin(), styles.end()));
+}
+
+void Vestoria::SelectInSceneTree(const std::vector<Element*>& elements, bool show)
+{
+    const std::vector<Element*> copy = elements;
+    if (sceneTree) sceneTree->SelectElements(copy);
+    if (show) ShowPropertiesAndRedraw(copy);
+}
+
+void Vestoria::SelectInMeasureTree(const std::vector<Element*>& measures)
+{
+    const std::vector<Element*> copy = measures;
+    if (measureTree) measureTree->SelectMeasures(copy);
+    ShowPropertiesAndRedraw(copy);
+}
+
+void Vestoria::RefreshMeasureTree(Element* selected)
+{
+    if (measureTree) measureTree->RebuildMeasureTree(gLibrary.avatar.measures.elements, selected);
+    ShowObjectBrowserSelectionProperties(selected);
+}
+
+void Vestoria::RefreshMeasureTreeFromSelection()
+{
+    std::vector<Measure*> selected;
+    gLibrary.avatar.CollectSelectedMeasures(selected);
+    RefreshMeasureTree(selected.empty() ? nullptr : selected.front());
+}
+
+void Vestoria::RefreshBoundingVolumeTree(const std::vector<Pan*>& volumes, Element* selected)
+{
+    if (boundingVolumeTree) boundingVolumeTree->RebuildBoundingVolumeTree(volumes, selected);
+}
+
+void Vestoria::RefreshArrangementPointTree(const void*, Element* selected)
+{
+    if (arrangementPointTree)
+        arrangementPointTree->RebuildArrangementPointTree(gLibrary.arrangements.elements, selected);
+}
+
+void Vestoria::ClearFabricSelection()
+{
+    for (Fabric* fabric : gLibrary.fabricList)
+        if (fabric) fabric->Deselect();
+    std::vector<SelectionSnapshot> selection;
+    CollectSelectedElements(selection);
+    RefreshFabricList();
+    if (selection.empty()) return;
+    // The first element only while it is still registered under its id.
+    ShowElementProperties(selection.front().GetElement());
+}
+
+void Vestoria::RebuildFabricList()
+{
+    if (fabricList) fabricList->Rebuild(gLibrary.fabricList.elements);
+}
+
+void Vestoria::RefreshFabricNames()
+{
+    if (fabricList) fabricList->RefreshNames();
+}
+
+void Vestoria::RefreshFabricName(const Fabric* fabric)
+{
+    if (fabricList) fabricList->RefreshName(fabric);
+}
+
+void Vestoria::AddFabricToList(Fabric* fabric)
+{
+    if (fabricList && fabric) fabricList->AddFabricItem(fabric);
+}
+
+void Vestoria::RemoveFabricFromList(Fabric* fabric)
+{
+    if (fabricList) fabricList->RemoveFabric(fabric);
+}
+
+void Vestoria::RefreshFabricListSelection()
+{
+    if (fabricList) fabricList->SyncAndCollectSelected(nullptr);
+}
+
+void Vestoria::SelectInBrowsers(Element* element)
+{
+    if (!element) return;
+    for (SelectTreeCtrl* tree : {sceneTree, arrangementPointTree, boundingVolumeTree, measureTree})
+        if (tree) tree->SelectElements({element});
+    if (fabricList) {
+        const int row = fabricList->RowOf(dynamic_cast<Fabric*>(element));
+        if (row >= 0) fabricList->item(row)->setSelected(true);
+    }
+}
+
+void Vestoria::RefreshAfterLoad()
+{
+    std::vector<SelectionSnapshot> selection;
+    CollectSelectedElements(selection);
+    RebuildFabricList();
+    ShowElementProperties(selection.empty() ? nullptr : selection.front().GetElement());
+}
+
+void Vestoria::RebuildSewingStyleList()
+{
+    if (SewingStyleList* styles = SewingStyles(sewingStyleList)) styles->Rebuild();
+}
+
+void Vestoria::RefreshSewingStyleNames()
+{
+    if (SewingStyleList* styles = SewingStyles(sewingStyleList)) styles->RefreshNames();
+}
+
+void Vestoria::ShowSewingStyleSelectionProperties()
+{
+    SewingStyleList* styles = SewingStyles(sewingStyleList);
+    if (!styles) return;
+    std::vector<Element*> selected;
+    styles->CollectSelected(selected);
+    ShowPropertiesAndRedraw(selected);
+}
+
+} // namespace Sartorine

@@ -1,0 +1,800 @@
+// The main window as the core's main frame, built offscreen over a small
+// document: the property page choice, the modified state, the cloth display
+// switches, the fabric list, the locks and the small services.
+#include "app/avatareditor/DialogPosFileLoad2.h"
+#include "app/browsers/AnimationEditor.h"
+#include "app/browsers/ButtonStyleListWidget.h"
+#include "app/browsers/FabricListWidget.h"
+#include "app/browsers/SelectTreeCtrl.h"
+#include "app/dialogs/DialogCreateBTNPreset.h"
+#include "app/startup/STTitleBar.h"
+#include "app/widgets/PlacementOnFabricTabBar.h"
+#include "WidgetPictureColours.h"
+#include "avatar/Arrangement.h"
+#include "avatar/Pan.h"
+#include "editor/UnReFunction.h"
+#include "app/mainwindow/ConverterRunner.h"
+#include "app/mainwindow/Vestoria.h"
+#include "app/properties/PatternPropertyWidget.h"
+#include "app/properties/PropertyEditorUtil.h"
+#include "app/widgets/STDockWidget.h"
+#include "app/widgets/STMainDockWidget.h"
+#include "app/widgets/STToolBar.h"
+#include "avatar/Measure.h"
+#include "cloth/ClothController.h"
+#include "core/DialogMessageBox.h"
+#include "core/VersionInfo.h"
+#include "scene/SimulationProperties.h"
+#include "sewing/ButtonStyleBase.h"
+#include "sewing/Piping.h"
+#include "pattern/pieces/PipingPattern.h"
+#include "support/DocumentFixture.h"
+#include "support/RecordingFrame.h"
+#include "support/TestSeams.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QSettings>
+#include <QStackedLayout>
+#include <QStandardPaths>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Sartorine;
+
+namespace {
+
+class FakeConverter : public ConverterRunner {
+public:
+    explicit FakeConverter(bool available) : available(available) {}
+    bool IsAvailable() const override { return available; }
+    bool Start(const QString&, const QString&) override { return available; }
+    bool available;
+};
+
+// The window with recording views in place of the real ones.
+class ViewedWindow : public Vestoria {
+public:
+    using Vestoria::Vestoria;
+    View3DBase* GetView3D() override { return &view3D; }
+    View2DBase* GetView2D() override { return &view2D; }
+    VstTest::RecordingView3D view3D;
+    VstTest::RecordingView2D view2D;
+};
+
+// A fresh document with a pattern editor, fresh settings, no converter, and
+// the window made over them; work mode, cloth and recording restored after.
+class MainFrameTest : public VstTest::Document {
+protected:
+    void SetUp() override
+    {
+        VstTest::Document::SetUp();
+        FillStartupVersionInfo(VersionInfo::Instance());
+        previousSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           VstTest::MakeScratchFolder());
+        previousConverter = InstallConverter(std::make_unique<FakeConverter>(false));
+        keptWorkMode = gLibrary.workMode;
+        window = std::make_unique<ViewedWindow>(nullptr, nullptr, nullptr, QString());
+    }
+    // The window again, made while the converter is there (the size list
+    // comes with it).
+    void RemakeWithConverter()
+    {
+        window.reset();
+        InstallConverter(std::make_unique<FakeConverter>(true));
+        window = std::make_unique<ViewedWindow>(nullptr, nullptr, nullptr, QString());
+    }
+    void TearDown() override
+    {
+        window.reset();
+        gLibrary.currentClothController = nullptr;
+        gLibrary.animationRecording = false;
+        gLibrary.workMode = keptWorkMode;
+        gLibrary.DeletePansAndArrangements();
+        InstallConverter(std::move(previousConverter));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
+        VstTest::Document::TearDown();
+    }
+    ViewedWindow& W() { return *window; }
+    int ShownPage() const { return window->propertyStack->currentIndex(); }
+    PropertyEditorUtil* Page(int index) const { return window->PropertyPage(index); }
+    int TotalPageCalls() const
+    {
+        int calls = 0;
+        for (int index = 1; index <= 12; ++index)
+            if (Page(index)) calls += Page(index)->PageElementCalls();
+        return calls;
+    }
+
+    VstTest::KeptVersionInfo keptVersion;
+    QString previousSettings;
+    std::unique_ptr<ConverterRunner> previousConverter;
+    int keptWorkMode = 0;
+    std::unique_ptr<ViewedWindow> window;
+};
+
+Element* ElementOfKind(std::vector<std::unique_ptr<Element>>& keep, int kind)
+{
+    keep.push_back(std::make_unique<Element>());
+    keep.back()->kind = kind;
+    return keep.back().get();
+}
+
+} // namespace
+
+TEST_F(MainFrameTest, ThePropertyDockHoldsTheThirteenPagesInIndexOrder)
+{
+    ASSERT_TRUE(W().propertyStack);
+    ASSERT_EQ(W().propertyStack->count(), 13);
+    EXPECT_EQ(Page(0), nullptr); // the blank page has no page base
+    for (int index = 1; index <= 12; ++index) {
+        SCOPED_TRACE(index);
+        ASSERT_NE(Page(index), nullptr);
+        EXPECT_EQ(Page(index)->parentWidget(), W().propertyContents);
+    }
+    EXPECT_NE(dynamic_cast<PatternPropertyWidget*>(Page(1)), nullptr);
+    EXPECT_TRUE(Page(1)->styleSheet().contains("#2C2C2E"));
+    EXPECT_EQ(W().propertyDock->minimumWidth(), 300);
+}
+
+TEST_F(MainFrameTest, ThePageFollowsThePropertyKindOfTheFirstElement)
+{
+    Fabric* cotton = NewFabric("cotton");
+    std::vector<std::unique_ptr<Element>> keep;
+    Pattern* selected = AddPattern(cotton);
+    selected->Select();
+    Pattern* unselected = AddPattern(cotton);
+    Measure measure;
+    SimulationProperties simulation;
+    struct Case {
+        Element* first;
+        int page;
+    };
+    const Case cases[] = {
+        {nullptr, 0},
+        {ElementOfKind(keep, 0), 0},
+        {&simulation, 5},
+        {&measure, 6},
+        {ElementOfKind(keep, KindPatternEditor), 6},
+        {ElementOfKind(keep, KindWindController), 6},
+        {ElementOfKind(keep, KindLight), 6},
+        {ElementOfKind(keep, KindSeamLinePair), 6},
+        {ElementOfKind(keep, 26), 6},
+        {ElementOfKind(keep, KindPan), 6},
+        {ElementOfKind(keep, KindArrangement), 6},
+        {ElementOfKind(keep, KindTransformer), 4},
+        {ElementOfKind(keep, KindMatShape), 4},
+        {ElementOfKind(keep, KindMatMesh), 4},
+        {selected, 1},
+        {unselected, 0},
+        {ElementOfKind(keep, KindPrintTexture), 7},
+        {ElementOfKind(keep, 27), 9},
+        {ElementOfKind(keep, KindStitchRecord), 9},
+        {ElementOfKind(keep, KindThickParametricLine), 10},
+        {ElementOfKind(keep, KindSewingStyleProperty), 12},
+        {ElementOfKind(keep, KindCamera), 0},
+        {ElementOfKind(keep, KindPin), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        EXPECT_EQ(Vestoria::SelectPropertyPageIndex({c.first}), c.page);
+    }
+    EXPECT_EQ(Vestoria::SelectPropertyPageIndex({}), 0);
+    // A mixed list is classified by its first element; the page gets it whole.
+    Element* light = ElementOfKind(keep, KindLight);
+    W().ChangePropertyWidget({light, selected}, false);
+    EXPECT_EQ(ShownPage(), 6);
+    EXPECT_EQ(Page(6)->PageElements(), (std::vector<Element*>{light, selected}));
+    EXPECT_TRUE(Page(6)->isVisibleTo(W().propertyContents));
+    // No list ever opens the shape page.
+    for (const Case& c : cases) EXPECT_NE(Vestoria::SelectPropertyPageIndex({c.first}), 2);
+}
+
+TEST_F(MainFrameTest, ModesOverrideTheChoiceOfPage)
+{
+    std::vector<std::unique_ptr<Element>> keep;
+    Fabric* fabric = NewFabric("cotton");
+    Element* light = ElementOfKind(keep, KindLight);
+
+    gLibrary.workMode = 2; // sketching: the sketch page, except for fabrics
+    W().ChangePropertyWidget({fabric, light}, false);
+    EXPECT_EQ(ShownPage(), 3);
+    W().ChangePropertyWidget({light}, false);
+    EXPECT_EQ(ShownPage(), 11);
+    EXPECT_EQ(Page(11)->PageElements(), std::vector<Element*>{light});
+
+    gLibrary.workMode = 3; // placement on fabric: the blank page, nothing handed on
+    const int before = TotalPageCalls();
+    W().ChangePropertyWidget({light}, false);
+    EXPECT_EQ(ShownPage(), 0);
+    EXPECT_TRUE(W().CurrentPropertyElements().empty());
+    EXPECT_EQ(TotalPageCalls(), before);
+    for (int index = 1; index <= 12; ++index)
+        EXPECT_FALSE(Page(index)->isVisibleTo(W().propertyContents)) << index;
+}
+
+TEST_F(MainFrameTest, APipingPatternShowsThePipingsOfEverySelectedStrip)
+{
+    PipingPattern stripA, stripB, stripC;
+    Piping pipingA, pipingB, pipingC;
+    pipingA.pattern = &stripA;
+    pipingB.pattern = &stripB;
+    pipingC.pattern = &stripC;
+    editor.pipings = {&pipingA, &pipingB, &pipingC};
+    stripA.Select();
+    stripC.Select();
+    W().ChangePropertyWidget({&stripC}, false);
+    EXPECT_EQ(ShownPage(), 8);
+    EXPECT_EQ(Page(8)->PageElements(), (std::vector<Element*>{&pipingA, &pipingC}));
+    EXPECT_EQ(W().CurrentPropertyElements(), Page(8)->PageElements());
+    // With no strip selected any more there is nothing to show.
+    stripA.Deselect();
+    stripC.Deselect();
+    W().ChangePropertyWidget({&stripB}, false);
+    EXPECT_EQ(ShownPage(), 0);
+    editor.pipings.clear();
+}
+
+TEST_F(MainFrameTest, ShowingElementsRedrawsBothViewsOnceAndNullShowsNothing)
+{
+    Fabric* cotton = NewFabric("cotton");
+    Pattern* first = AddPattern(cotton);
+    Pattern* second = AddPattern(cotton);
+    first->Select();
+    second->Select();
+    W().ShowElementProperties(nullptr);
+    EXPECT_EQ(W().view2D.requests, 0);
+    EXPECT_TRUE(W().view3D.requests.empty());
+    EXPECT_EQ(TotalPageCalls(), 0);
+
+    // A 2D shape stands for every selected pattern.
+    W().ShowElementProperties(second);
+    EXPECT_EQ(ShownPage(), 1);
+    EXPECT_EQ(Page(1)->PageElements(), (std::vector<Element*>{first, second}));
+    EXPECT_EQ(Page(1)->PageElementCalls(), 1);
+    EXPECT_EQ(W().view2D.requests, 1);
+    EXPECT_EQ(W().view3D.requests, std::vector<bool>{false});
+
+    // The panel shows the same elements again, without a redraw.
+    W().RefreshPropertyPanel();
+    EXPECT_EQ(Page(1)->PageElementCalls(), 2);
+    EXPECT_EQ(W().view2D.requests, 1);
+}
+
+TEST_F(MainFrameTest, TheDocumentIsModifiedWheneverItsUndoPositionLeftTheSavedOne)
+{
+    struct Case {
+        int current, saved;
+        bool flag, modified;
+    };
+    const Case cases[] = {
+        {-1, -1, false, false}, // new or loaded
+        {0, 0, false, false},   // just saved
+        {-1, 0, false, true},   // saved, then undone: differs from the file
+        {2, 0, false, true},    {0, 2, false, true},
+        {-1, 3, false, true},   {1, 1, true, true}, // the info text changed
+        {-1, -1, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.current << " " << c.saved << " " << c.flag);
+        editor.currentUndoIndex = c.current;
+        editor.savedUndoIndex = c.saved;
+        W().documentModified = c.flag;
+        EXPECT_EQ(W().IsDocumentModified(), c.modified);
+    }
+}
+
+TEST_F(MainFrameTest, TheClothDisplaySwitchesCallTheRenderModeOnlyAcrossThickMode)
+{
+    ClothController cloth;
+    struct Case {
+        bool texture;
+        int from;
+        std::vector<int> renderModes;
+        int after;
+    };
+    const Case cases[] = {
+        {true, 0, {1}, 1}, {true, 1, {}, 1},   {true, 3, {}, 1}, // 3: wireframe
+        {false, 0, {}, 0}, {false, 1, {0}, 0}, {false, 3, {0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.texture << " from " << c.from);
+        gLibrary.currentClothController = &cloth;
+        cloth.displayMode = c.from;
+        W().view3D.renderModes.clear();
+        W().view3D.requests.clear();
+        c.texture ? W().SetClothTexture() : W().SetClothThick();
+        EXPECT_EQ(W().view3D.renderModes, c.renderModes);
+        EXPECT_EQ(cloth.displayMode, c.after);
+        EXPECT_EQ(W().view3D.requests, std::vector<bool>{false});
+    }
+    // Without a cloth nothing happens.
+    gLibrary.currentClothController = nullptr;
+    W().view3D.requests.clear();
+    W().SetClothTexture();
+    EXPECT_TRUE(W().view3D.requests.empty());
+}
+
+TEST_F(MainFrameTest, TheFabricListAnswersByPositionAndNotOutsideIt)
+{
+    Fabric& listed = *NewFabric("listed");
+    Fabric& other = *NewFabric("other");
+    W().fabricList->AddFabricItem(&listed);
+    EXPECT_EQ(W().GetFabricAt(0), &listed);
+    EXPECT_EQ(W().GetFabricAt(-1), nullptr);
+    EXPECT_EQ(W().GetFabricAt(1), nullptr); // the count
+    EXPECT_EQ(W().GetFabricIndex(&listed), 0);
+    EXPECT_EQ(W().GetFabricIndex(&other), -1);
+    EXPECT_EQ(W().GetFabricIndex(nullptr), -1);
+    W().SetCurrentFabricIndex(0);
+    EXPECT_EQ(W().fabricList->currentRow(), 0);
+    W().ClearCurrentFabricIndex();
+    EXPECT_EQ(W().fabricList->currentRow(), -1);
+    W().fabricList = nullptr;
+    EXPECT_EQ(W().GetFabricAt(0), nullptr);
+    EXPECT_EQ(W().GetFabricIndex(&listed), -1);
+}
+
+TEST_F(MainFrameTest, TheStitchAndSewingStylePagesTakeTheirElements)
+{
+    std::vector<std::unique_ptr<Element>> keep;
+    Element* stitch = ElementOfKind(keep, KindStitchRecord);
+    W().SetStitchPageElements({stitch}, 0, 0);
+    EXPECT_EQ(Page(9)->PageElements(), std::vector<Element*>{stitch});
+    EXPECT_TRUE(Page(9)->isVisibleTo(W().propertyContents));
+    W().SetSewingStylePageElements({}, 0, 0);
+    EXPECT_EQ(Page(12)->PageElementCalls(), 1);
+    EXPECT_FALSE(Page(12)->isVisibleTo(W().propertyContents));
+}
+
+TEST_F(MainFrameTest, DecliningTheRecordingQuestionStopsNothing)
+{
+    ClothController cloth;
+    gLibrary.currentClothController = &cloth;
+    for (const char* answer : {"NO", "YES"}) {
+        SCOPED_TRACE(answer);
+        gLibrary.animationRecording = true;
+        cloth.running = true;
+        W().view3D.simulating.clear();
+        QString asked;
+        auto previous = DialogMessageBox::SetPresenter([&](DialogMessageBox& box) {
+            asked = box.GetText();
+            box.ClickButton(answer);
+        });
+        const bool go = W().StopActivitiesForModeChange();
+        DialogMessageBox::SetPresenter(previous);
+        EXPECT_TRUE(asked.startsWith("Animation is currently being recorded."));
+        const bool yes = QString(answer) == "YES";
+        EXPECT_EQ(go, yes);
+        EXPECT_EQ(gLibrary.animationRecording, !yes);
+        EXPECT_EQ(W().view3D.simulating, yes ? std::vector<bool>{false} : std::vector<bool>{});
+    }
+    // Nothing recorded: no question.
+    int asked = 0;
+    auto previous = DialogMessageBox::SetPresenter([&](DialogMessageBox&) { ++asked; });
+    cloth.running = false;
+    EXPECT_TRUE(W().StopActivitiesForModeChange());
+    DialogMessageBox::SetPresenter(previous);
+    EXPECT_EQ(asked, 0);
+}
+
+TEST_F(MainFrameTest, RecordingLocksAndEditingLocks)
+{
+    const char* playback[] = {"actionGo_to_Start", "actionAnimation_Play", "actionGo_to_End",
+                              "actionRepeat"};
+    W().SetRecordingLocks(false);
+    for (const char* name : playback) {
+        QAction* action = W().findChild<QAction*>(name);
+        ASSERT_TRUE(action) << name;
+        EXPECT_FALSE(action->isEnabled()) << name;
+    }
+    ASSERT_TRUE(W().animationEditor && W().animationEditor->SpeedButton());
+    EXPECT_FALSE(W().animationEditor->SpeedButton()->isEnabled());
+    W().SetRecordingLocks(true);
+    EXPECT_TRUE(W().findChild<QAction*>("actionAnimation_Play")->isEnabled());
+    EXPECT_TRUE(W().animationEditor->SpeedButton()->isEnabled());
+
+    QAction* copy = W().findChild<QAction*>("action_EditCopy");
+    QAction* flip = W().findChild<QAction*>("actionFlip_Normal");
+    ASSERT_TRUE(copy && flip);
+    auto* pattern = dynamic_cast<PatternPropertyWidget*>(Page(1));
+    ASSERT_TRUE(pattern);
+    W().SetEditingActionsEnabled(false);
+    EXPECT_FALSE(copy->isEnabled());
+    EXPECT_TRUE(copy->isVisible()); // the first six keep their visibility
+    EXPECT_FALSE(flip->isEnabled());
+    EXPECT_FALSE(flip->isVisible());
+    EXPECT_FALSE(pattern->IsParticleDistanceVisible());
+    EXPECT_FALSE(pattern->ParticleDistanceItem()->isVisibleTo(pattern));
+    W().SetEditingActionsEnabled(true);
+    EXPECT_TRUE(flip->isEnabled() && flip->isVisible());
+    EXPECT_TRUE(pattern->IsParticleDistanceVisible());
+}
+
+TEST_F(MainFrameTest, ShortcutsAreAppendedToTooltipsOnce)
+{
+    QList<QAction*> withShortcut;
+    for (QAction* action : W().CollectEnabledActions())
+        if (!action->toolTip().isEmpty() && !action->shortcut().isEmpty()) withShortcut << action;
+    ASSERT_FALSE(withShortcut.isEmpty());
+    QAction* sample = withShortcut.front();
+    const QString tip = sample->toolTip();
+    W().AppendShortcutsToToolTips();
+    const QString once = sample->toolTip();
+    EXPECT_EQ(once, tip + " ( " + sample->shortcut().toString(QKeySequence::PortableText) + " )");
+    W().AppendShortcutsToToolTips();
+    for (QAction* action : withShortcut)
+        EXPECT_EQ(action->toolTip().count(" ( "), tip.count(" ( ") + 1);
+    EXPECT_EQ(sample->toolTip(), once);
+}
+
+TEST_F(MainFrameTest, TheSizeListTakesTheNamesAndTheEditorsCurrentSize)
+{
+    RemakeWithConverter();
+    ASSERT_TRUE(W().changeSizeCombo);
+    W().SetSizeList({"S", "M"}); // the editor has no sizes: nothing changes
+    EXPECT_EQ(W().changeSizeCombo->count(), 1);
+    EXPECT_EQ(W().changeSizeCombo->itemText(0), "None");
+    editor.patterns.sizeNames = {"S", "M", "L"};
+    editor.patterns.currentSize = 2;
+    W().SetSizeList({"S", "M", "L"});
+    ASSERT_EQ(W().changeSizeCombo->count(), 3);
+    EXPECT_EQ(W().changeSizeCombo->itemText(0), "S");
+    EXPECT_EQ(W().changeSizeCombo->currentIndex(), 2);
+    // The window's size handler stays connected exactly once.
+    EXPECT_TRUE(QObject::disconnect(W().changeSizeCombo, SIGNAL(currentIndexChanged(int)), &W(),
+                                    SLOT(OnChangeSize(int))));
+    EXPECT_FALSE(QObject::disconnect(W().changeSizeCombo, SIGNAL(currentIndexChanged(int)), &W(),
+                                     SLOT(OnChangeSize(int))));
+    editor.patterns.sizeNames.clear();
+}
+
+TEST_F(MainFrameTest, ThePoseTypeQuestionGivesTwoWhenCancelledAndDialogsRunOverTheWindow)
+{
+    struct Case {
+        int code, choice;
+        bool automated;
+        int result;
+    };
+    const Case cases[] = {
+        {QDialog::Rejected, 1, false, 2},
+        {QDialog::Accepted, 1, false, 1},
+        {QDialog::Accepted, 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        W().automatedTest = c.automated;
+        QString title;
+        bool autoAccept = false;
+        auto previous = STDialog::SetPresenter([&](STDialog& dialog) {
+            title = dialog.windowTitle();
+            autoAccept = dialog.IsAutoAccept();
+            static_cast<DialogPosFileLoad2&>(dialog).SetChoice(c.choice);
+            return c.code;
+        });
+        EXPECT_EQ(W().AskPoseType("Load Pose Type"), c.result);
+        STDialog::SetPresenter(previous);
+        EXPECT_EQ(title, "Load Pose Type");
+        EXPECT_EQ(autoAccept, c.automated);
+    }
+    // The button preset maker runs modally over the window.
+    QWidget* parent = nullptr;
+    auto previous = STDialog::SetPresenter([&](STDialog& dialog) {
+        if (dynamic_cast<DialogCreateBTNPreset*>(&dialog)) parent = dialog.parentWidget();
+        return int(QDialog::Rejected);
+    });
+    W().OpenButtonPresetMaker();
+    STDialog::SetPresenter(previous);
+    EXPECT_EQ(parent, &W());
+}
+
+TEST_F(MainFrameTest, SwitchingWindowsShowsOneAloneAndTheTwoDStopsTheSimulation)
+{
+    ClothController cloth;
+    cloth.running = true;
+    gLibrary.currentClothController = &cloth;
+    W().show();
+    W().dockWidget3D->show();
+    W().dockWidget2D->show();
+    W().OnSwichingWindow();
+    EXPECT_TRUE(W().dockWidget3D->isVisible());
+    EXPECT_FALSE(W().dockWidget2D->isVisible());
+    EXPECT_TRUE(cloth.IsSimulating()); // the 3D window does not touch it
+    if (STToolBar* bar = W().ToolBar("Fabric ToolBar")) EXPECT_FALSE(bar->isVisible());
+    W().OnSwichingWindow();
+    EXPECT_FALSE(W().dockWidget3D->isVisible());
+    EXPECT_TRUE(W().dockWidget2D->isVisible());
+    EXPECT_TRUE(W().findChild<QAction*>("action_PatternEdit")->isChecked());
+    EXPECT_FALSE(cloth.IsSimulating());
+}
+
+TEST_F(MainFrameTest, ToolKindsCheckTheirActionsAndUnlockingClearsEveryLock)
+{
+    Fabric* cotton = NewFabric("cotton");
+    const std::pair<int, const char*> tools[] = {{7, "action_PatternEdit"},
+                                                 {9, "action_SeamModify"},
+                                                 {11, "action_EditTexture"},
+                                                 {14, "action_Edit_Curve_Point"},
+                                                 {19, "action_TransformShape"}};
+    for (const auto& tool : tools) {
+        QAction* action = W().findChild<QAction*>(tool.second);
+        ASSERT_TRUE(action) << tool.second;
+        action->setCheckable(true);
+        action->setChecked(false);
+        W().CheckToolAction(tool.first);
+        EXPECT_TRUE(action->isChecked()) << tool.second;
+    }
+    W().CheckToolAction(8); // no action: nothing
+
+    Pattern* pattern = AddPattern(cotton);
+    FabricShape2D* inner = AddInnerShape(pattern, cotton);
+    pattern->Locked = pattern->HoverHighlight = true;
+    inner->Locked = inner->HoverHighlight = true;
+    W().UnlockAllShapes();
+    EXPECT_FALSE(pattern->Locked);
+    EXPECT_FALSE(inner->Locked);
+    EXPECT_TRUE(pattern->HoverHighlight && inner->HoverHighlight);
+    W().ClearPatternHighlights();
+    EXPECT_FALSE(pattern->HoverHighlight);
+    EXPECT_FALSE(inner->HoverHighlight);
+}
+
+TEST_F(MainFrameTest, TheBrowserStopsRebuildingTreesOnceTheElementIsFound)
+{
+    auto* point = new Arrangement;
+    gLibrary.arrangements.push_back(point);
+    gLibrary.pans.push_back(new Pan);
+    auto rebuilds = [this] {
+        return std::vector<int>{
+            W().sceneTree->RebuildCount(), W().arrangementPointTree->RebuildCount(),
+            W().boundingVolumeTree->RebuildCount(), W().measureTree->RebuildCount()};
+    };
+    const std::vector<int> before = rebuilds();
+    W().RefreshObjectBrowser(point); // in the second tree: the last two stay
+    EXPECT_EQ(rebuilds(), (std::vector<int>{before[0] + 1, before[1] + 1, before[2], before[3]}));
+    EXPECT_EQ(W().arrangementPointTree->topLevelItemCount(), 1);
+    EXPECT_EQ(SelectTreeCtrl::ElementOf(W().arrangementPointTree->currentItem()), point);
+
+    W().view2D.requests = 0;
+    W().RefreshObjectBrowser(nullptr); // nothing to find: all four
+    EXPECT_EQ(rebuilds(),
+              (std::vector<int>{before[0] + 2, before[1] + 2, before[2] + 1, before[3] + 1}));
+    EXPECT_EQ(W().boundingVolumeTree->topLevelItemCount(), 1);
+    EXPECT_EQ(W().view2D.requests, 1); // the selection shown once, not per tree
+    EXPECT_EQ(ShownPage(), 0);
+
+    // A fabric no tree lists shows its own page.
+    Fabric* fabric = NewFabric("wool");
+    W().RefreshObjectBrowser(fabric);
+    EXPECT_EQ(Page(3)->PageElementCalls(), 1);
+    EXPECT_EQ(Page(3)->PageElements(), std::vector<Element*>{fabric});
+}
+
+TEST_F(MainFrameTest, TheFirstWidgetWithASelectionSuppliesTheProperties)
+{
+    auto* point = new Arrangement;
+    auto* volume = new Pan;
+    gLibrary.arrangements.push_back(point);
+    gLibrary.pans.push_back(volume);
+    Fabric* fabric = NewFabric("silk");
+    W().fabricList->AddFabricItem(fabric);
+    W().RefreshObjectBrowser(nullptr);
+    fabric->Select();
+    volume->Select();
+    W().ShowObjectBrowserSelectionProperties(nullptr);
+    EXPECT_EQ(ShownPage(), 6); // the bounding volume, before the fabric list
+    EXPECT_EQ(Page(6)->PageElements(), std::vector<Element*>{volume});
+    // Later widgets are still brought in line.
+    EXPECT_TRUE(W().fabricList->item(0)->isSelected());
+    EXPECT_TRUE(W().boundingVolumeTree->topLevelItem(0)->isSelected());
+    volume->Deselect();
+    W().ShowObjectBrowserSelectionProperties(nullptr);
+    EXPECT_EQ(ShownPage(), 3);
+    EXPECT_FALSE(W().boundingVolumeTree->topLevelItem(0)->isSelected());
+}
+
+TEST_F(MainFrameTest, ClearingTheAvatarTakesItsRecordsAndTreesAndNamesTheWindowUntitled)
+{
+    // No avatar: nothing happens.
+    W().dockWidget3D->setWindowTitle("dress");
+    W().OnClearAvatar();
+    EXPECT_EQ(W().dockWidget3D->windowTitle(), "dress");
+
+    gLibrary.avatar.root = new Transformer3D;
+    gLibrary.pans.push_back(new Pan);
+    W().RefreshObjectBrowser(nullptr);
+    ASSERT_EQ(W().boundingVolumeTree->topLevelItemCount(), 1);
+    editor.undoStack = {new UnReFunctionCloth(&editor), new UnReFunctionAvatar(&editor),
+                        new UnReFunctionCloth(&editor), new UnReFunctionAvatar(&editor)};
+    editor.currentUndoIndex = 3;
+    editor.lastSyncUndoIndex = 2;
+    editor.savedUndoIndex = 2;
+    W().view3D.requests.clear();
+    W().OnClearAvatar();
+    EXPECT_EQ(gLibrary.avatar.root, nullptr);
+    ASSERT_EQ(editor.undoStack.size(), 2u);
+    for (UnReFunction* record : editor.undoStack)
+        EXPECT_STREQ(record->ClassName(), "UnReFunctionCloth");
+    EXPECT_EQ(editor.currentUndoIndex, 1);
+    EXPECT_EQ(editor.savedUndoIndex, 1);
+    EXPECT_FALSE(W().IsDocumentModified());
+    EXPECT_EQ(W().boundingVolumeTree->topLevelItemCount(), 0);
+    EXPECT_EQ(W().arrangementPointTree->topLevelItemCount(), 0);
+    EXPECT_EQ(W().measureTree->topLevelItemCount(), 0);
+    EXPECT_EQ(W().dockWidget3D->windowTitle(), "Untitled");
+    EXPECT_EQ(W().dockWidget3D->TitleBar()->TitleLabel()->text(), "Untitled");
+    EXPECT_FALSE(W().view3D.requests.empty());
+}
+
+TEST_F(MainFrameTest, PlacementTabsRefreshOnlyInPlacementMode)
+{
+    ASSERT_TRUE(W().placementOnFabricTabBar);
+    const int tabs = W().placementOnFabricTabBar->count();
+    W().placementOnFabricTabBar->addTab("stale");
+    W().RefreshPlacementTabs(true); // not in placement mode: untouched
+    EXPECT_EQ(W().placementOnFabricTabBar->count(), tabs + 1);
+    gLibrary.workMode = 3;
+    W().RefreshPlacementTabs(false);
+    for (int tab = 0; tab < W().placementOnFabricTabBar->count(); ++tab)
+        EXPECT_NE(W().placementOnFabricTabBar->tabText(tab), "stale");
+}
+
+TEST_F(MainFrameTest, ASelectedPatternPaintsThePatternPageInTheDock)
+{
+    Fabric* cotton = NewFabric("cotton");
+    Pattern* pattern = AddPattern(cotton);
+    W().resize(1000, 700);
+    W().show();
+    W().propertyDock->show();
+    W().ChangePropertyWidget({}, false);
+    const QImage blank = W().propertyContents->grab().toImage();
+    ASSERT_FALSE(blank.isNull());
+    const QColor pageColour("#2C2C2E");
+    EXPECT_FALSE(VstTest::Holds(blank, blank.rect(), pageColour, 2));
+
+    pattern->Select();
+    W().ShowElementProperties(pattern);
+    ASSERT_EQ(ShownPage(), 1);
+    const QImage shown = W().propertyContents->grab().toImage();
+    EXPECT_TRUE(VstTest::Holds(shown, shown.rect(), pageColour, 2));
+
+    // Nothing selected any more: the blank page again.
+    pattern->Deselect();
+    W().ShowElementProperties(pattern);
+    EXPECT_EQ(ShownPage(), 0);
+    const QImage again = W().propertyContents->grab().toImage();
+    EXPECT_FALSE(VstTest::Holds(again, again.rect(), pageColour, 2));
+}
+
+TEST_F(MainFrameTest, TheFabricListFollowsTheDocumentsFabrics)
+{
+    Fabric* cotton = NewFabric("cotton");
+    Fabric* wool = NewFabric("wool");
+    auto names = [this] {
+        QStringList out;
+        for (int row = 0; row < W().fabricList->count(); ++row)
+            out << W().fabricList->item(row)->text();
+        return out;
+    };
+    W().RebuildFabricList();
+    const QStringList all = names();
+    ASSERT_TRUE(all.contains("cotton") && all.contains("wool"));
+    EXPECT_EQ(W().GetFabricAt(W().GetFabricIndex(wool)), wool);
+
+    W().RemoveFabricFromList(cotton);
+    EXPECT_EQ(W().GetFabricIndex(cotton), -1);
+    EXPECT_EQ(names().size(), all.size() - 1);
+    W().AddFabricToList(cotton);
+    EXPECT_EQ(W().GetFabricIndex(cotton), W().fabricList->count() - 1);
+
+    cotton->name = "denim";
+    W().RefreshFabricName(cotton);
+    EXPECT_TRUE(names().contains("denim"));
+    wool->name = "felt";
+    EXPECT_FALSE(names().contains("felt"));
+    W().RefreshFabricNames();
+    EXPECT_TRUE(names().contains("felt"));
+
+    wool->Select();
+    W().RefreshFabricListSelection();
+    EXPECT_TRUE(W().fabricList->item(W().GetFabricIndex(wool))->isSelected());
+    EXPECT_FALSE(W().fabricList->item(W().GetFabricIndex(cotton))->isSelected());
+    cotton->Select(); // several at once
+    W().RefreshFabricListSelection();
+    EXPECT_TRUE(W().fabricList->item(W().GetFabricIndex(wool))->isSelected());
+    EXPECT_TRUE(W().fabricList->item(W().GetFabricIndex(cotton))->isSelected());
+    cotton->Deselect();
+
+    // Selecting in the browsers marks the rows that hold the element.
+    auto* point = new Arrangement;
+    gLibrary.arrangements.push_back(point);
+    W().RefreshObjectBrowser(nullptr);
+    W().SelectInBrowsers(point);
+    EXPECT_TRUE(W().arrangementPointTree->topLevelItem(0)->isSelected());
+    W().SelectInBrowsers(cotton);
+    EXPECT_TRUE(W().fabricList->item(W().GetFabricIndex(cotton))->isSelected());
+}
+
+TEST_F(MainFrameTest, TheSewingStyleListShowsTheStoresStylesAndTheirSelection)
+{
+    SewingStyleProperty* plain = AddStyle("plain");
+    ++plain->referenceCount; // the store's, as its default style
+    SewingStyleProperty* french = AddStyle("french");
+    W().RebuildSewingStyleList();
+    auto* list = dynamic_cast<QListWidget*>(W().sewingStyleList);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(1)->text(), "french");
+    french->name = "flat felled";
+    W().RefreshSewingStyleNames();
+    EXPECT_EQ(list->item(1)->text(), "flat felled");
+
+    french->Select();
+    W().ShowSewingStyleSelectionProperties();
+    EXPECT_EQ(ShownPage(), 12);
+    EXPECT_EQ(Page(12)->PageElements(), std::vector<Element*>{french});
+
+    // Through the browser: the styles supply the list when nothing before does.
+    W().ChangePropertyWidget({}, false);
+    W().ShowObjectBrowserSelectionProperties(nullptr);
+    EXPECT_EQ(ShownPage(), 12);
+    // A selection before them wins, and the style rows are made again.
+    Fabric* cotton = NewFabric("cotton");
+    W().fabricList->AddFabricItem(cotton);
+    cotton->Select();
+    plain->Select();
+    W().ShowObjectBrowserSelectionProperties(nullptr);
+    EXPECT_EQ(ShownPage(), 3);
+    EXPECT_TRUE(list->item(0)->isSelected());
+    EXPECT_TRUE(list->item(1)->isSelected());
+}
+
+TEST_F(MainFrameTest, ATreeForgetsItemsRemovedBehindItsBack)
+{
+    auto* point = new Arrangement;
+    gLibrary.arrangements.push_back(point);
+    W().RefreshObjectBrowser(nullptr);
+    std::vector<Element*> found;
+    W().arrangementPointTree->FindElementItem(point, found);
+    EXPECT_EQ(found, std::vector<Element*>{point});
+    delete W().arrangementPointTree->takeTopLevelItem(0);
+    found.clear();
+    W().arrangementPointTree->FindElementItem(point, found);
+    EXPECT_TRUE(found.empty());
+    W().SelectInBrowsers(point); // no item left to touch
+    W().RefreshObjectBrowser(nullptr);
+    W().arrangementPointTree->FindElementItem(point, found);
+    EXPECT_EQ(found, std::vector<Element*>{point});
+}
+
+TEST_F(MainFrameTest, TheButtonListsComeLastInTheBrowsersSelection)
+{
+    ButtonHeadStyle head;
+    ButtonHoleStyle hole;
+    gLibrary.buttonHeadStyleList.push_back(&head);
+    gLibrary.buttonHoleStyleList.push_back(&hole);
+    W().RefreshButtonStyleList(true);
+    EXPECT_EQ(W().buttonHeadList->count(), 1);
+    EXPECT_EQ(W().buttonHoleList->count(), 0);
+    W().RefreshButtonStyleList(false);
+    ASSERT_EQ(W().buttonHoleList->count(), 1);
+
+    hole.Select();
+    W().ShowObjectBrowserSelectionProperties(nullptr);
+    EXPECT_EQ(W().CurrentPropertyElements(), std::vector<Element*>{&hole});
+    EXPECT_TRUE(W().buttonHoleList->item(0)->isSelected());
+    // A fabric's selection comes before them.
+    Fabric* cotton = NewFabric("cotton");
+    W().fabricList->AddFabricItem(cotton);
+    cotton->Select();
+    W().ShowObjectBrowserSelectionProperties(nullptr);
+    EXPECT_EQ(W().CurrentPropertyElements(), std::vector<Element*>{cotton});
+    hole.Deselect();
+    cotton->Deselect();
+    gLibrary.buttonHeadStyleList.elements.clear();
+    gLibrary.buttonHoleStyleList.elements.clear();
+}
