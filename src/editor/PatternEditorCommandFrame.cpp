@@ -11,6 +11,7 @@
 #include "editor/UnReChangePatternAndRelatedToPattern.h"
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PipingPattern.h"
 #include "pattern/seams/ParametricBasePolyline.h"
 #include "pattern/seams/ThickParametricLine.h"
 #include "scene/HierarchyDeposit.h"
@@ -191,7 +192,7 @@ int RefreshSeamsAndThickLines(ClothItems& items)
 Piping* FindEntryForObject(ClothItems& items, Pattern* pipingPattern)
 {
     for (Piping* p : items.pipings)
-        if (p && p->pattern == pipingPattern) return p;
+        if (p && static_cast<Pattern*>(p->pattern) == pipingPattern) return p;
     return nullptr;
 }
 
