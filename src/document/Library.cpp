@@ -11,6 +11,7 @@
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PatternPhysicalProperty.h"
+#include "pattern/pieces/PinSteps.h"
 #include "scene/SimulationProperties.h"
 #include "sewing/ButtonStyleBase.h"
 #include "sewing/MultiStitchProperty.h"
@@ -100,6 +101,7 @@ const bool storeHooksInstalled = [] {
     SetEditingLookup([]() -> EditingState* { return gLibrary.GetPatternEditor(); });
     SetCurrentAvatarLookup([]() -> Avatar* { return &gLibrary.avatar; });
     SetGarmentStore(DocumentGarmentStoreInstance());
+    SetPinSteps(DocumentPinStepsInstance());
     return true;
 }();
 
