@@ -16,6 +16,7 @@
 #include "undo/UnReChangePinList.h"
 #include "undo/UnReReleaseAllPins.h"
 #include "undo/UnReSelection.h"
+#include "support/VectorNear.h"
 
 #include <gtest/gtest.h>
 
@@ -456,6 +457,42 @@ TEST_F(PinCommands, PinClicksActOnTheGroup)
     gLibrary.actionMode3D = 16;
     Click(b, 40, 20, true);
     for (uint32_t v = 0; v < 9; ++v) EXPECT_TRUE(b->IsVertexPinned(v)) << v;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PinCommands, PinMovesItsParticleAndRestoresItsGroup)
+{
+    PinGroupCounter = 3;
+    cloth->CreatePinsForSelection({{1, 4}, {1, 7}});
+    Pin* pin = b->pins.at(0);
+    Pin* partner = b->pins.at(1);
+    VstTest::ExpectNear(pin->GetPosition(), Vector3(40, 10, 0));
+
+    gLibrary.DeselectAll();
+    pin->Select();
+    pin->Translate(Vector3(0, 0, 5));
+    VstTest::ExpectNear(pin->GetPosition(), Vector3(40, 10, 5));
+    VstTest::ExpectNear(partner->GetPosition(), Vector3(40, 20, 0)); // only the selected pins move
+    pin->attached = true;
+    pin->Translate(Vector3(0, 0, 5));
+    pin->RotateAboutCenter(Vector3(0, 1, 0), 1.0f, Vector3());
+    VstTest::ExpectNear(pin->GetPosition(), Vector3(40, 10, 5)); // an attached pin stays
+    pin->attached = false;
+
+    std::vector<SelectionSnapshot> snapshots;
+    pin->CollectSelectionSnapshots(snapshots);
+    partner->CollectSelectionSnapshots(snapshots);
+    ASSERT_EQ(snapshots.size(), 1u);
+    std::vector<Element*> selected3D;
+    partner->CollectSelected3D(selected3D);
+    EXPECT_EQ(selected3D, std::vector<Element*>{pin});
+
+    gLibrary.DeselectAll();
+    snapshots.front().Restore();
+    EXPECT_TRUE(partner->IsSelected()) << "a restored pin brings its group";
 }
 
 } // namespace

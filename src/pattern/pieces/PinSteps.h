@@ -40,7 +40,7 @@ protected:
 };
 
 // Installs what PinStepsPort() answers; null makes it answer null. The
-// store's own answer is DocumentPinStepsInstance (document/DocumentPinSteps.cpp).
+// store's own answer is DocumentPinStepsInstance (document/DocumentPickSteps.cpp).
 PinSteps* DocumentPinStepsInstance();
 void SetPinSteps(PinSteps* steps);
 PinSteps* PinStepsPort();
