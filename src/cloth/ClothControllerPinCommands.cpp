@@ -118,7 +118,10 @@ void ClothController::CreatePinAtVertex(const VertexPair& particle, Pattern*& pa
     pin = made;
     line = owner;
     pattern = owner ? nullptr : p;
-    CopyList(owner ? lineBefore : patternBefore, previousList);
+    // The copy AddPinAtVertex made is handed on, not copied again.
+    PinList& before = owner ? lineBefore : patternBefore;
+    previousList.elements.swap(before.elements);
+    previousList.ownsElements = before.ownsElements;
     PinVertex(PatternList::MakeKey(particle.first, int(particle.second)));
 }
 
