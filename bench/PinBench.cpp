@@ -6,6 +6,9 @@
 // pin of K made untimed. RunPick: Pattern::SelectByPick with the run flag on
 // an inner vertex in the particle selection tool, which marks every unpinned
 // vertex. Argument: K. Each should stay linear in particles plus pins.
+// Pins live as long as their pattern, and the selection walk of each
+// command reads every element, so the first two run few iterations and
+// report the elements alive at the end.
 #include "../tests/support/PatternGrid.h"
 
 #include "cloth/ClothController.h"
@@ -82,6 +85,7 @@ void BM_CreateRemovePins(benchmark::State& state)
     }
     state.counters["ms_create"] = create / double(state.iterations());
     state.counters["ms_remove"] = remove / double(state.iterations());
+    state.counters["elements"] = double(ElementIdMap().size());
     state.SetComplexityN(state.range(0));
 }
 
@@ -119,8 +123,8 @@ void BM_RunPick(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
-BENCHMARK(BM_CreateRemovePins)->Arg(250)->Arg(1000)->Iterations(40)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RemoveAllPins)->Arg(250)->Arg(1000)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateRemovePins)->Arg(250)->Arg(1000)->Arg(4000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoveAllPins)->Arg(250)->Arg(1000)->Arg(4000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunPick)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
