@@ -496,3 +496,29 @@ TEST_F(PinCommands, PinMovesItsParticleAndRestoresItsGroup)
 }
 
 } // namespace
+
+namespace {
+
+// The render mesh picks its own triangles: in the flat display it must find
+// what the pattern's own 3D mesh gives for the same ray.
+TEST_F(PinCommands, RenderPickMatchesThePatternsOwnPickInTheFlatDisplay)
+{
+    const float points[][2] = {{3, 2}, {17, 4}, {6, 15}, {12, 12}, {19, 19}, {10, 10.5f}};
+    MatMesh* mesh = a->GetMatShape(0);
+    ASSERT_NE(mesh, nullptr);
+    for (const auto& xy : points) {
+        SCOPED_TRACE(std::to_string(xy[0]) + ", " + std::to_string(xy[1]));
+        const Vector3 start(xy[0], xy[1], 100), end(xy[0], xy[1], -100);
+        Vector3 hit;
+        const int own = a->IntersectRay(start, end - start, &hit);
+        ASSERT_GE(own, 0);
+        mesh->Pick(start, end);
+        mesh->PickClothParticle();
+        EXPECT_EQ(mesh->pickedTriangle, own);
+        EXPECT_NEAR(mesh->pickedU, hit.x, 1e-4f);
+        EXPECT_NEAR(mesh->pickedV, hit.y, 1e-4f);
+        EXPECT_EQ(cloth->pickedParticle, std::make_pair(0, a->PickVertex3D(start, end - start)));
+    }
+}
+
+} // namespace
