@@ -10,7 +10,10 @@
 
 #include <GL/glu.h>
 
+#include <QXmlStreamWriter>
+
 #include <cctype>
+#include <cmath>
 
 namespace Sartorine {
 
@@ -144,5 +147,99 @@ bool Arrangement::Read(FILE* file, int32_t version)
     if (!file) return false;
     return version >= kFirstBinaryVersion ? ReadBinary(file, version) : ReadText(file, version);
 }
+
+// ---- The click on the point, the PACX element and the property controls
+
+namespace {
+void (*applier)(Arrangement&) = nullptr;
+
+bool IsUsableVolume(const Pan& pan)
+{
+    const float h = pan.height, p = pan.GetPerimeter();
+    return std::isfinite(h) && std::isfinite(p) && h != 0.0f && p != 0.0f;
+}
+
+QString Number(float value) { return QString::number(double(value), 'g', 6); }
+} // namespace
+
+void SetArrangementApplier(void (*apply)(Arrangement& point)) { applier = apply; }
+
+void Arrangement::ApplyToSelectedPatterns()
+{
+    if (applier) applier(*this);
+}
+
+void Arrangement::SetFromPlacementRecord(const ArrangementPlacementRecord& record)
+{
+    name = record.name;
+    const Arrangement* base = nullptr;
+    for (const Arrangement* point : gLibrary.arrangements)
+        if (point && point->name == record.name) base = point;
+    const float baseX = base ? base->positionX : 0.0f;
+    const float baseY = base ? base->positionY : 0.0f;
+    boundingVolumeName = base ? base->boundingVolumeName : QString();
+    positionX = baseX;
+    positionY = baseY;
+    // A degenerate volume or a non-finite shift cannot place the point: the
+    // base positions stay.
+    const Pan* pan = gLibrary.FindByName(boundingVolumeName);
+    if (pan && IsUsableVolume(*pan) && std::isfinite(record.shiftX) && std::isfinite(record.shiftY)) {
+        positionX = pan->ArcLengthToFraction(baseX * pan->GetPerimeter() + record.shiftX);
+        positionY = (baseY * pan->height + record.shiftY) / pan->height;
+    }
+    type = record.type;
+    if (std::isfinite(record.offset)) offset = record.offset;
+    if (std::isfinite(record.orientation)) orientation = record.orientation;
+    upDownReverse = record.upDownReverse;
+    leftRightReverse = record.leftRightReverse;
+}
+
+void Arrangement::WritePacx(QXmlStreamWriter& writer) const
+{
+    writer.writeStartElement("Arrangement");
+    writer.writeAttribute("Name", name);
+    writer.writeAttribute("Type", QString::number(type));
+    writer.writeAttribute("UpDownReverse", upDownReverse ? "true" : "false");
+    writer.writeAttribute("LeftRightReverse", leftRightReverse ? "true" : "false");
+    writer.writeAttribute("PositionX", Number(positionX * 100.0f + 50.0f));
+    writer.writeAttribute("PositionY", Number(positionY * 100.0f + 50.0f));
+    writer.writeAttribute("Orientation", Number(orientation + 180.0f));
+    writer.writeAttribute("Offset", Number(offset * 0.5f + 50.0f));
+    writer.writeAttribute("ForceToUpdate", "true");
+    writer.writeEndElement();
+}
+
+int Arrangement::GetBoundingVolumeIndex() const
+{
+    for (size_t i = 0; i < gLibrary.pans.size(); ++i)
+        if (gLibrary.pans[i] && gLibrary.pans[i]->name == boundingVolumeName) return int(i);
+    return -1;
+}
+
+void Arrangement::SetBoundingVolumeIndex(int index)
+{
+    if (index < 0) return;
+    if (size_t(index) >= gLibrary.pans.size())
+        boundingVolumeName.clear();
+    else if (const Pan* pan = gLibrary.pans[size_t(index)])
+        boundingVolumeName = pan->name;
+}
+
+QStringList Arrangement::GetBoundingVolumeItems() const
+{
+    QStringList items;
+    for (const Pan* pan : gLibrary.pans) items << (pan ? pan->name : QString());
+    items << "not assigned";
+    return items;
+}
+
+int Arrangement::GetPositionXSlider() const { return 50 + int(std::trunc(100.0f * positionX)); }
+void Arrangement::SetPositionXSlider(int value) { positionX = float(value - 50) / 100.0f; }
+int Arrangement::GetPositionYSlider() const { return 50 + int(std::trunc(100.0f * positionY)); }
+void Arrangement::SetPositionYSlider(int value) { positionY = float(value - 50) / 100.0f; }
+int Arrangement::GetOffsetSlider() const { return (int(std::trunc(offset)) + 100) / 2; }
+void Arrangement::SetOffsetSlider(int value) { offset = float((value - 50) * 2); }
+int Arrangement::GetWrapDirectionIndex() const { return wrapDirection > 1 ? 1 : 0; }
+void Arrangement::SetWrapDirectionIndex(int index) { wrapDirection = index != 0 ? 2 : 1; }
 
 } // namespace Sartorine

@@ -10,11 +10,27 @@
 #include "core/Element.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <cstdio>
 
+class QXmlStreamWriter;
+
 namespace Sartorine {
+
+// An arrangement point as a PACX file places a pattern: the point named,
+// shifted along the volume's outline and height (mm).
+struct ArrangementPlacementRecord {
+    QString name;
+    int32_t type = 1;
+    bool upDownReverse = false;
+    bool leftRightReverse = false;
+    float shiftX = 0.0f;
+    float shiftY = 0.0f;
+    float orientation = 0.0f;
+    float offset = 0.0f;
+};
 
 class Arrangement : public Element {
 public:
@@ -36,6 +52,35 @@ public:
     // A disk of the radius on the named volume, with the element id as pick
     // name; nothing when hidden or when no volume has that name.
     void DrawPoint(float radius);
+
+    // The click on the point in the 3D view: the selected patterns of the
+    // current garment are placed at it, else the point alone is selected;
+    // one undo step. The document store installs what does it
+    // (SetArrangementApplier); without it nothing happens.
+    virtual void ApplyToSelectedPatterns();
+    // Name, type, offset, orientation and flags from the record; the
+    // positions from the last document point of that name shifted by the
+    // record, on a volume of that name whose height and perimeter are
+    // usable (else the base positions stay).
+    void SetFromPlacementRecord(const ArrangementPlacementRecord& record);
+    // The "Arrangement" element of a PACX file.
+    void WritePacx(QXmlStreamWriter& writer) const;
+
+    // The "Arrangement" controls of the general property page.
+    // "Arrangement BV": the document's volume with the point's volume name,
+    // -1 for none; an index at or past the volumes is "not assigned".
+    int GetBoundingVolumeIndex() const;
+    void SetBoundingVolumeIndex(int index);
+    QStringList GetBoundingVolumeItems() const;
+    int GetPositionXSlider() const;
+    void SetPositionXSlider(int value);
+    int GetPositionYSlider() const;
+    void SetPositionYSlider(int value);
+    int GetOffsetSlider() const;
+    void SetOffsetSlider(int value);
+    // "Wrap Direction": 0 "Down", 1 "Up".
+    int GetWrapDirectionIndex() const;
+    void SetWrapDirectionIndex(int index);
 
     bool WriteBinary(FILE* file) const;
     // Binary record from version 50 (wrap direction from 88), text record
@@ -62,5 +107,8 @@ private:
     bool ReadBinary(FILE* file, int32_t version);
     bool ReadText(FILE* file, int32_t version);
 };
+
+// Installs what ApplyToSelectedPatterns runs; null makes it do nothing.
+void SetArrangementApplier(void (*apply)(Arrangement& point));
 
 } // namespace Sartorine

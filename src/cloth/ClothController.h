@@ -34,7 +34,10 @@ class Material;
 class Mesh2D;
 class ThickParametricLine;
 struct ParametricPoint;
+class Line;
 class Pin;
+class PinList;
+class SelectionSnapshot;
 class Shape2D;
 class MatShape;
 class PrintTexture;
@@ -260,12 +263,12 @@ public:
     // member of its sewn group; false without simulation data.
     bool IsVertexFixed(int64_t vertexKey, bool includeHeld, bool includePinned);
     // Selected pins of every pattern, own list first, then each line's.
-    void CollectSelectedPins(std::vector<Pin*>& out);
+    void CollectSelectedPins(std::vector<Pin*>& out) override;
     // Every tack on the avatar finds its collider again from its cloth end.
     void ResolveTackColliders();
     // Pin flags from the pins (pending positions applied once), colliders
     // of attached pins resolved, then the solver holds when built.
-    void UpdatePinConstraints();
+    void UpdatePinConstraints() override;
     // Rest lengths of the springs along the lines of active patterns (the
     // 2D length, times the ratio when elastic), listed in each line; then
     // ApplyLinePropertiesToSolver.
@@ -292,6 +295,33 @@ public:
     void FillBendingWing(BendingWing& wing, int64_t firstTriangle, int64_t secondTriangle,
                          int64_t firstEdgeA, int64_t firstEdgeB, int64_t secondEdgeA,
                          int64_t secondEdgeB);
+
+    // ---- Pin commands (ClothControllerPinCommands.cpp). Each records its
+    // undo step through PinSteps; pins taken out are not deleted.
+    // Pins the particles of active patterns that carry none and are not
+    // held fast by a deactivated pattern (unless held by the tool).
+    void CreatePinsForSelection(const std::set<VertexPair>& particles) override;
+    // Pinned particles lose their pin, the others get one.
+    void TogglePinsForSelection(const std::set<VertexPair>& particles) override;
+    // The pins at the particles, then every pin left on an unpinned vertex.
+    void RemovePinsOfSelection(const std::set<VertexPair>& particles) override;
+    void DeleteSelectedPins();
+    void RemoveAllPins(bool selectedPatternsOnly);
+    // One pin; pattern or line (the one set) is the owner of the list that
+    // took it, previousList that list before.
+    void CreatePinAtVertex(const VertexPair& particle, Pattern*& pattern, Line*& line, Pin*& pin,
+                           PinList& previousList, int32_t group);
+    void RemovePinAtVertex(const VertexPair& particle, Pattern*& pattern, Line*& line,
+                           PinList& previousList);
+    // The group of the first selected element when it is a pin, else the
+    // counter.
+    int32_t GetPinGroupForNewPins(const std::vector<SelectionSnapshot>& selection);
+    // Free in the solver unless something else holds it fixed.
+    void ReleaseParticle(const VertexPair& particle);
+    void CollectPinsWithSerial(int serial, std::vector<Pin*>& out) override;
+    std::pair<int, int> PickedParticle() const override { return pickedParticle; }
+    void RememberPickedParticle(const std::pair<int, int>& particle) override { pickedParticle = particle; }
+    void UpdatePatternIndices() override { patterns.UpdateIndices(); }
     // ---- end of pins, colliders and tacks; elastic lines; bending wings
 
     // The keep-shape curved patterns' wings rest at the angles first seen.
@@ -308,10 +338,10 @@ public:
     // Particles of active patterns move unless welded to a pinned or
     // inactive one (a pinned one moves); welded members follow and leave
     // the set.
-    void TranslateParticles(const Vector3& offset, std::set<VertexPair>& particles);
+    void TranslateParticles(const Vector3& offset, std::set<VertexPair>& particles) override;
     // Every particle turns about the centre; welded members follow.
     void RotateParticles(const Matrix4& rotation, const Vector3& centre,
-                         const std::set<VertexPair>& particles);
+                         const std::set<VertexPair>& particles) override;
     // Emptied, then every selected particle of every pattern.
     void CollectSelectedVertices(std::set<VertexPair>& out);
     // Clears every held flag; a particle nothing else fixes becomes free.

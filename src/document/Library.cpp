@@ -13,6 +13,7 @@
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PatternPhysicalProperty.h"
+#include "pattern/pieces/PinSteps.h"
 #include "scene/SimulationProperties.h"
 #include "sewing/ButtonStyleBase.h"
 #include "sewing/MultiStitchProperty.h"
@@ -103,6 +104,7 @@ const bool storeHooksInstalled = [] {
     SetCurrentAvatarLookup([]() -> Avatar* { return &gLibrary.avatar; });
     SetGarmentStore(DocumentGarmentStoreInstance());
     SetGarmentFileSession(DocumentGarmentFileSessionInstance());
+    SetPinSteps(DocumentPinStepsInstance());
     return true;
 }();
 

@@ -13,6 +13,7 @@
 
 namespace Sartorine {
 
+class Pattern;
 class RecordReader;
 class RecordWriter;
 
@@ -32,6 +33,25 @@ public:
     // when the file ends inside the record.
     bool Read(RecordReader& in, unsigned version, int& counter);
     void Write(RecordWriter& out) const;
+
+    // The pin's element operations act on its particle in the current
+    // garment (PinPick.cpp); an attached pin neither moves nor turns.
+    void Translate(const Vector3& offset, bool particlesOnly = false) override;
+    void RotateAboutCenter(const Vector3& axis, float angle, const Vector3& center,
+                           bool particlesOnly = false) override;
+    // The pin's vertex on its pattern's 3D mesh.
+    Vector3 GetPosition() override;
+    // A click on the pin: in the pinning tools with runFlag pins the run or
+    // the rest of the pattern; else acts on the pin's whole group (W removes
+    // it, the modifiers select or deselect it).
+    void SelectByPick(const Vector3& pointA, const Vector3& pointB, bool runFlag, bool isRay) override;
+    void CollectSelectionSnapshots(std::vector<SelectionSnapshot>& out) override;
+    // The garment's selected pins.
+    void CollectSelected3D(std::vector<Element*>& out) override;
+    // Every pin of the garment with this pin's group is selected.
+    void SelectGroup();
+    // The pattern the pattern id names, or null.
+    Pattern* OwnerPattern() const;
 
     // Bytes of one record as written today (version 209 and later).
     static constexpr uint32_t RecordSize = 49;

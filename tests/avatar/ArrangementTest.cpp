@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QXmlStreamWriter>
+
 #include <cstdio>
 #include <string>
 
@@ -149,4 +151,56 @@ TEST(ArrangementTest, CopyIsANewElementWithThePointsValues)
     EXPECT_EQ(copy.wrapDirection, 2);
     EXPECT_FALSE(copy.IsSelected()) << "the selection is the point's own";
     EXPECT_TRUE(copy.text1.isEmpty());
+}
+
+TEST(ArrangementTest, PropertyControlsMapByTruncation)
+{
+    struct Case {
+        float positionX, offset;
+        int wrap;
+        int xSlider, offsetSlider, wrapIndex;
+    } cases[] = {
+        {0.25f, 0.0f, 1, 75, 50, 0},    {-0.255f, -100.0f, 2, 25, 0, 1},
+        {0.499f, 100.0f, 3, 99, 100, 1}, {-0.5f, -0.9f, 0, 0, 50, 0},
+    };
+    for (const Case& c : cases) {
+        Arrangement point;
+        point.positionX = point.positionY = c.positionX;
+        point.offset = c.offset;
+        point.wrapDirection = c.wrap;
+        EXPECT_EQ(point.GetPositionXSlider(), c.xSlider) << c.positionX;
+        EXPECT_EQ(point.GetPositionYSlider(), c.xSlider) << c.positionX;
+        EXPECT_EQ(point.GetOffsetSlider(), c.offsetSlider) << c.offset;
+        EXPECT_EQ(point.GetWrapDirectionIndex(), c.wrapIndex) << c.wrap;
+    }
+    Arrangement point;
+    point.SetPositionXSlider(75);
+    point.SetPositionYSlider(20);
+    point.SetOffsetSlider(0);
+    EXPECT_FLOAT_EQ(point.positionX, 0.25f);
+    EXPECT_FLOAT_EQ(point.positionY, -0.3f);
+    EXPECT_FLOAT_EQ(point.offset, -100.0f);
+    point.SetWrapDirectionIndex(1);
+    EXPECT_EQ(point.wrapDirection, 2);
+    point.SetWrapDirectionIndex(0);
+    EXPECT_EQ(point.wrapDirection, 1);
+}
+
+TEST(ArrangementTest, PacxElementWritesItsAttributesInOrder)
+{
+    Arrangement point;
+    point.name = "Front";
+    point.type = 0;
+    point.upDownReverse = true;
+    point.positionX = 0.123456789f;
+    point.positionY = -0.5f;
+    point.orientation = 12.5f;
+    point.offset = 7.0f;
+    QString text;
+    QXmlStreamWriter writer(&text);
+    point.WritePacx(writer);
+    EXPECT_EQ(text.toStdString(),
+              "<Arrangement Name=\"Front\" Type=\"0\" UpDownReverse=\"true\" LeftRightReverse=\"false\" "
+              "PositionX=\"62.3457\" PositionY=\"0\" Orientation=\"192.5\" Offset=\"53.5\" "
+              "ForceToUpdate=\"true\"/>");
 }

@@ -5,6 +5,7 @@
 // (8 + 12i, 8 + 12j), drawn with one unit per pixel.
 #include "ClothControllerFixture.h"
 
+#include "core/HeldKeys.h"
 #include "document/Library.h"
 #include "graphics/MatShape.h"
 #include "scene/Transformer3D.h"
@@ -127,6 +128,40 @@ TEST_F(ClothDraw, PinsInThePinColourAndTranslucentBlueOnAnInactivePattern)
     cloth->fixedPointsShown = false;
     DrawFrame();
     EXPECT_TRUE(Near(gl.PixelAt(32, 32), 0, 0, 0));
+}
+
+TEST_F(ClothDraw, WClickPinsTheVertexUnderThePixelAndUndoTakesItBack)
+{
+    struct Restore {
+        int tool = gLibrary.actionMode3D;
+        ~Restore()
+        {
+            HeldKeys.Clear();
+            gLibrary.actionMode3D = tool;
+        }
+    } restore;
+    gLibrary.actionMode3D = 7;
+    DrawFrame();
+    ASSERT_TRUE(Near(gl.PixelAt(32, 32), 0, 0, 0));
+    HeldKeys.Set(87, true);
+    // Vertex 12 lies at (32, 32); the ray runs down a little off it.
+    pattern->SelectByPick(Vector3(33, 31, 100), Vector3(33, 31, -100), false, true);
+    ASSERT_TRUE(pattern->IsVertexPinned(12));
+    // The new pin is selected and its particle joins the selection: the
+    // green patch lies over it until the cloth selection is cleared.
+    DrawFrame();
+    EXPECT_TRUE(Near(gl.PixelAt(32, 32), 0, 204, 0));
+    cloth->ClearClothSelection();
+    DrawFrame();
+    EXPECT_TRUE(Near(gl.PixelAt(32, 32), 218, 88, 90));
+
+    editor.Undo();
+    EXPECT_FALSE(pattern->IsVertexPinned(12));
+    DrawFrame();
+    EXPECT_TRUE(Near(gl.PixelAt(32, 32), 0, 0, 0));
+    editor.Redo(); // with the selection after the click: the selected pin's colour
+    DrawFrame();
+    EXPECT_TRUE(Near(gl.PixelAt(32, 32), 240, 156, 64));
 }
 
 TEST_F(ClothDraw, SelectedParticleShowsTheGreenPatch)

@@ -13,12 +13,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace Sartorine {
 
+class Matrix4;
 class MatMesh;
 class Pattern;
+class Pin;
 class PatternList;
 class PrintTexture;
 class Vector3;
@@ -85,6 +89,26 @@ public:
     // of every pattern follow their 3D vertices.
     virtual bool HasRenderShapes() const = 0;
     virtual void UpdateRenderMeshes() = 0;
+
+    // Pins of the simulated cloth. A particle is (pattern index, vertex).
+    using Particle = std::pair<int, uint32_t>;
+    virtual void CreatePinsForSelection(const std::set<Particle>& particles) = 0;
+    virtual void TogglePinsForSelection(const std::set<Particle>& particles) = 0;
+    virtual void RemovePinsOfSelection(const std::set<Particle>& particles) = 0;
+    // Every pin of the garment's patterns and their outline lines whose group
+    // is the serial, own lists first.
+    virtual void CollectPinsWithSerial(int serial, std::vector<Pin*>& out) = 0;
+    virtual void CollectSelectedPins(std::vector<Pin*>& out) = 0;
+    // Pin flags and the solver's fixed particles from the pin lists.
+    virtual void UpdatePinConstraints() = 0;
+    // The particle of the last pick, -1 and -1 for none.
+    virtual std::pair<int, int> PickedParticle() const = 0;
+    virtual void RememberPickedParticle(const std::pair<int, int>& particle) = 0;
+    // Position in the pattern list after renumbering the patterns.
+    virtual void UpdatePatternIndices() = 0;
+    virtual void TranslateParticles(const Vector3& offset, std::set<Particle>& particles) = 0;
+    virtual void RotateParticles(const Matrix4& rotation, const Vector3& centre,
+                                 const std::set<Particle>& particles) = 0;
 
 protected:
     ~GarmentLink() = default;

@@ -437,6 +437,22 @@ public:
     void RemoveLinePinAt(int lineIndex, int pinIndex);
     void SetPinnedFlag(int vertex, bool on);
     bool IsVertexPinned(uint32_t vertex) const;
+
+    // The click in the 3D window (isRay: the ray's start and end) or in the
+    // 2D window (the x and y of pointA), by the 3D tool mode, Ctrl, Shift
+    // and a held W (PatternPick.cpp). runFlag extends it to a run.
+    void SelectByPick(const Vector3& pointA, const Vector3& pointB, bool runFlag, bool isRay) override;
+    // Only in the particle tools: the vertex under the ray is selected.
+    bool IsParticleUnderRaySelected(const Vector3& pointA, const Vector3& pointB);
+    // The pin a pick on the vertex goes to: free pins first, then the lines'.
+    Pin* FindPinForPick(int vertex);
+    // The render mesh picks the ray and reports to its garment; false (an
+    // internal check) when the render mesh is not a pattern mesh.
+    bool PickRenderMesh(const Vector3& start, const Vector3& end);
+    // The run of a run pick: the smooth outline run through the vertex, or
+    // through it on the first hole whose outline holds it, else every
+    // unpinned vertex.
+    void CollectPickRun(int vertex, bool use3D, std::set<uint32_t>& run);
     // Selected: the shape part (its flag, a point or a line), or a particle.
     bool IsSelected() override;
     bool HasShapeSelection();

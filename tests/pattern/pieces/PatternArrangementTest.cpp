@@ -14,10 +14,12 @@
 #include "support/PatternMeshing.h"
 #include "support/TestSeams.h"
 #include "support/VectorNear.h"
+#include "undo/UnReSetArrangementPoint.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -751,6 +753,141 @@ TEST_F(PatternArrangementCloth, ParticlesTakeTheNewPlace)
         const Vector3 r = p->Mesh3D::vertices[v];
         EXPECT_NEAR(std::sqrt(r.x * r.x + r.z * r.z), 89.5f, 0.5f) << "wrapped round the widened volume";
     }
+}
+
+} // namespace
+
+namespace {
+
+bool SameMatrix(const Matrix4& a, const Matrix4& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST_F(PatternArrangement, ClickOnAPointPlacesTheSelectedPatternsAsOneStep)
+{
+    AddPan("Torso", 50, 1000, kAt);
+    Arrangement* front = AddPoint("Front", "Torso", 0.1f, 0.2f, 5);
+    Pattern* p = NewPiece();
+    Pattern* q = NewPiece();
+    EnterController(p);
+    EnterController(q);
+    p->arrangement.name = "Old";
+    q->arrangement.name = "Kept";
+    p->placement = Matrix4::Translation(Vector3(1, 2, 3));
+    const Matrix4 oldPlacement = p->placement;
+    p->draped = 1;
+    front->Select();
+    p->Select();
+
+    front->ApplyToSelectedPatterns();
+    ASSERT_EQ(editor.undoStack.size(), 2u) << "the draped cloth's shape is recorded first";
+    auto* record = dynamic_cast<UnReSetArrangementPoint*>(editor.undoStack.back());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->patterns, std::vector<Pattern*>{p});
+    EXPECT_EQ(p->arrangement.name, "Front");
+    EXPECT_EQ(p->arrangement.boundingVolumeName, "Torso");
+    EXPECT_EQ(q->arrangement.name, "Kept");
+    EXPECT_FALSE(p->draped);
+    EXPECT_TRUE(p->IsSelected());
+    EXPECT_FALSE(front->IsSelected()) << "the points are deselected";
+
+    editor.Undo();
+    EXPECT_EQ(p->arrangement.name, "Old");
+    EXPECT_TRUE(SameMatrix(p->placement, oldPlacement));
+    EXPECT_TRUE(front->IsSelected());
+    editor.Redo();
+    EXPECT_EQ(p->arrangement.name, "Front");
+    EXPECT_FALSE(front->IsSelected());
+
+    // With no pattern selected the point alone is selected.
+    gLibrary.DeselectAll();
+    q->Select();
+    q->Deselect();
+    front->ApplyToSelectedPatterns();
+    EXPECT_TRUE(front->IsSelected());
+    auto* alone = dynamic_cast<UnReSetArrangementPoint*>(editor.undoStack.back());
+    ASSERT_NE(alone, nullptr);
+    EXPECT_TRUE(alone->patterns.empty());
+    editor.Undo();
+    EXPECT_FALSE(front->IsSelected());
+}
+
+TEST_F(PatternArrangement, PlacementRecordShiftsTheLastPointOfItsName)
+{
+    Pan* torso = AddPan("Torso", 50, 1000, kAt);
+    AddPoint("Side", "Other", 0.3f, 0.3f, 0);
+    AddPoint("Side", "Torso", 0.1f, 0.2f, 0);
+    const float perimeter = torso->GetPerimeter();
+    ArrangementPlacementRecord record;
+    record.name = "Side";
+    record.type = 0;
+    record.upDownReverse = true;
+    record.shiftX = 0.05f * perimeter;
+    record.shiftY = 100.0f;
+    record.orientation = 30.0f;
+    record.offset = 4.0f;
+
+    Arrangement point;
+    point.SetFromPlacementRecord(record);
+    EXPECT_EQ(point.name, "Side");
+    EXPECT_EQ(point.boundingVolumeName, "Torso");
+    EXPECT_NEAR(point.positionX, 0.15f, 1e-5f);
+    EXPECT_NEAR(point.positionY, 0.3f, 1e-5f);
+    EXPECT_EQ(point.type, 0);
+    EXPECT_TRUE(point.upDownReverse);
+    EXPECT_FALSE(point.leftRightReverse);
+    EXPECT_FLOAT_EQ(point.orientation, 30.0f);
+    EXPECT_FLOAT_EQ(point.offset, 4.0f);
+
+    // A volume that cannot measure, or a shift that is no number: the base
+    // positions stay.
+    struct Case {
+        const char* name;
+        float height, radius, shiftX;
+    } cases[] = {
+        {"zero height", 0.0f, 50.0f, 1.0f},
+        {"height not a number", kNaN, 50.0f, 1.0f},
+        {"infinite height", kInf, 50.0f, 1.0f},
+        {"no perimeter", 1000.0f, 0.0f, 1.0f},
+        {"shift not a number", 1000.0f, 50.0f, kNaN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        torso->height = c.height;
+        torso->radiusX = torso->radiusY = c.radius;
+        torso->RebuildOutline();
+        record.shiftX = c.shiftX;
+        Arrangement degenerate;
+        degenerate.SetFromPlacementRecord(record);
+        EXPECT_FLOAT_EQ(degenerate.positionX, 0.1f);
+        EXPECT_FLOAT_EQ(degenerate.positionY, 0.2f);
+        EXPECT_EQ(degenerate.boundingVolumeName, "Torso");
+    }
+
+    record.name = "Nowhere";
+    Arrangement unknown;
+    unknown.positionX = 0.4f;
+    unknown.SetFromPlacementRecord(record);
+    EXPECT_EQ(unknown.positionX, 0.0f);
+    EXPECT_TRUE(unknown.boundingVolumeName.isEmpty());
+}
+
+TEST_F(PatternArrangement, BoundingVolumeComboNamesTheVolumesThenNotAssigned)
+{
+    AddPan("Torso", 50, 1000, kAt);
+    AddPan("Arm", 20, 500, kAt);
+    Arrangement point;
+    const QStringList items = point.GetBoundingVolumeItems();
+    ASSERT_GE(items.size(), 3);
+    EXPECT_EQ(items.back(), "not assigned");
+    const int arm = int(gLibrary.pans.size()) - 1;
+    EXPECT_EQ(items[arm], "Arm");
+    EXPECT_EQ(point.GetBoundingVolumeIndex(), -1);
+    point.SetBoundingVolumeIndex(arm);
+    EXPECT_EQ(point.boundingVolumeName, "Arm");
+    EXPECT_EQ(point.GetBoundingVolumeIndex(), arm);
+    point.SetBoundingVolumeIndex(-1);
+    EXPECT_EQ(point.boundingVolumeName, "Arm");
+    point.SetBoundingVolumeIndex(arm + 1);
+    EXPECT_TRUE(point.boundingVolumeName.isEmpty());
 }
 
 } // namespace

@@ -1,0 +1,326 @@
+// ClothController: the pin commands of the simulated cloth: pins created,
+// toggled and removed at particles, the selected pins deleted, every pin
+// removed; the group new pins join; the solver's fix and release of a
+// particle; and the undo step each command records through PinSteps. Pins
+// taken out of the lists are not deleted: the pattern or line that made a
+// pin owns it for its whole life, and the records only name them.
+#include "cloth/ClothController.h"
+
+#include "cloth/PinWalk.h"
+#include "core/Failure.h"
+#include "core/frame/AvatarWindowAction.h"
+#include "core/frame/MainFrameBase.h"
+#include "core/frame/View2DBase.h"
+#include "core/frame/View3DBase.h"
+#include "pattern/pieces/PinSteps.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace Sartorine {
+
+namespace {
+
+void CopyList(const PinList& from, PinList& to)
+{
+    to.elements = from.elements;
+    to.ownsElements = from.ownsElements;
+}
+
+// The recording rule: each owner once, with the list it had before the
+// whole operation. The sets keep the look-up linear in the owners.
+class PinRecording {
+public:
+    void Note(Pattern* pattern, Line* line, const PinList& previous)
+    {
+        if (line) {
+            if (!lines_.insert(line).second) return;
+            change.lines.push_back(line);
+            change.previousLinePins.emplace_back();
+            CopyList(previous, change.previousLinePins.back());
+        } else if (pattern) {
+            if (!patterns_.insert(pattern).second) return;
+            change.patterns.push_back(pattern);
+            change.previousPatternPins.emplace_back();
+            CopyList(previous, change.previousPatternPins.back());
+        }
+    }
+    bool Empty() const { return change.patterns.empty() && change.lines.empty(); }
+
+    PinListChange change;
+
+private:
+    std::unordered_set<Pattern*> patterns_;
+    std::unordered_set<Line*> lines_;
+};
+
+void CollectSelection(std::vector<SelectionSnapshot>& out)
+{
+    out.clear();
+    if (PinSteps* steps = PinStepsPort()) steps->CollectSelection(out);
+}
+
+bool HasFlag(const std::vector<uint8_t>& flags, uint32_t v) { return v < flags.size() && flags[v]; }
+
+// Takes out of the list every pin whose vertex is known and not flagged
+// pinned; the owner is noted before its first change.
+template <class Note>
+void SweepUnflagged(PinList& list, const std::vector<uint8_t>& pinned, Note&& note)
+{
+    auto stale = [&pinned](const Pin* pin) {
+        return pin && pin->vertex >= 0 && size_t(pin->vertex) < pinned.size() &&
+               !pinned[size_t(pin->vertex)];
+    };
+    auto& e = list.elements;
+    if (std::none_of(e.begin(), e.end(), stale)) return;
+    note(list);
+    e.erase(std::remove_if(e.begin(), e.end(), stale), e.end());
+}
+
+} // namespace
+
+void ClothController::ReleaseParticle(const VertexPair& particle)
+{
+    if (!HasSimulationData()) return;
+    const int64_t key = PatternList::MakeKey(particle.first, int(particle.second));
+    if (IsVertexFixed(key, true, true)) return;
+    const int32_t i = patterns.GetParticleIndex(key);
+    if (i < 0 || i >= clothVertexCount || size_t(i) >= constraintKinds.size()) return;
+    constraintKinds[size_t(i)] = 0;
+    if (size_t(i) < vertices.size()) vertices[size_t(i)].solid = nullptr;
+}
+
+int32_t ClothController::GetPinGroupForNewPins(const std::vector<SelectionSnapshot>& selection)
+{
+    if (selection.empty()) return PinGroupCounter;
+    Element* first = selection.front().element;
+    if (!first || first->kind != KindPin) return PinGroupCounter;
+    auto* pin = dynamic_cast<Pin*>(first);
+    if (!pin) {
+        stAssert(false, "ClothController", 8929);
+        return PinGroupCounter;
+    }
+    return pin->groupSerial;
+}
+
+void ClothController::CreatePinAtVertex(const VertexPair& particle, Pattern*& pattern, Line*& line,
+                                        Pin*& pin, PinList& previousList, int32_t group)
+{
+    previousList.elements.clear();
+    previousList.ownsElements = false;
+    Pattern* p = ListedPattern(particle.first);
+    if (!p || !p->active) return;
+    Line* owner = nullptr;
+    PinList patternBefore, lineBefore;
+    Pin* made = p->AddPinAtVertex(int(particle.second), owner, patternBefore, lineBefore, group);
+    if (!made) return;
+    p->selectedParticles.insert(particle.second);
+    pin = made;
+    line = owner;
+    pattern = owner ? nullptr : p;
+    // The copy AddPinAtVertex made is handed on, not copied again.
+    PinList& before = owner ? lineBefore : patternBefore;
+    previousList.elements.swap(before.elements);
+    previousList.ownsElements = before.ownsElements;
+    PinVertex(PatternList::MakeKey(particle.first, int(particle.second)));
+}
+
+void ClothController::RemovePinAtVertex(const VertexPair& particle, Pattern*& pattern, Line*& line,
+                                        PinList& previousList)
+{
+    Pattern* p = ListedPattern(particle.first);
+    if (!p) return;
+    const bool built = HasSimulationData();
+    auto& own = p->pins.elements;
+    for (size_t i = 0; i < own.size(); ++i) {
+        if (!own[i] || own[i]->vertex < 0 || uint32_t(own[i]->vertex) != particle.second) continue;
+        CopyList(p->pins, previousList);
+        p->RemovePinAt(int(i));
+        pattern = p;
+        line = nullptr;
+        if (built) {
+            if (particle.second < p->vertexFlagsA.size()) p->vertexFlagsA[particle.second] = 0;
+            ReleaseParticle(particle);
+        }
+        return;
+    }
+    for (size_t li = 0; li < p->Lines.size(); ++li) {
+        Line* l = p->Lines[li];
+        if (!l) continue;
+        for (size_t i = 0; i < l->pins.size(); ++i) {
+            const Pin* pin = l->pins[i];
+            if (!pin || pin->vertex < 0 || uint32_t(pin->vertex) != particle.second) continue;
+            CopyList(l->pins, previousList);
+            p->RemoveLinePinAt(int(li), int(i));
+            pattern = nullptr;
+            line = l;
+            p->SetPinnedFlag(int(particle.second), false);
+            if (built) ReleaseParticle(particle);
+            return;
+        }
+    }
+}
+
+void ClothController::CreatePinsForSelection(const std::set<VertexPair>& particles)
+{
+    std::vector<SelectionSnapshot> before, after;
+    CollectSelection(before);
+    const int32_t group = GetPinGroupForNewPins(before);
+    PinRecording recording;
+    PinList added;
+    for (const VertexPair& particle : particles) {
+        Pattern* p = ListedPattern(particle.first);
+        if (!p || !p->active || p->IsVertexPinned(particle.second)) continue;
+        const int64_t key = PatternList::MakeKey(particle.first, int(particle.second));
+        if (IsVertexFixed(key, false, false) && !HasFlag(p->vertexFlagsA, particle.second)) continue;
+        Pattern* pattern = nullptr;
+        Line* line = nullptr;
+        Pin* pin = nullptr;
+        PinList previous;
+        CreatePinAtVertex(particle, pattern, line, pin, previous, group);
+        if (!pin) {
+            stAssert(false, "ClothController", 8992);
+            continue;
+        }
+        recording.Note(pattern, line, previous);
+        added.push_back(pin);
+    }
+    CollectSelection(after);
+    if (added.empty()) return;
+    if (PinSteps* steps = PinStepsPort()) steps->RecordPinListChange(recording.change, before, after, added);
+}
+
+void ClothController::TogglePinsForSelection(const std::set<VertexPair>& particles)
+{
+    std::vector<SelectionSnapshot> before, after;
+    CollectSelection(before);
+    const int32_t group = GetPinGroupForNewPins(before);
+    PinRecording recording;
+    PinList added;
+    bool handled = false;
+    for (const VertexPair& particle : particles) {
+        Pattern* p = ListedPattern(particle.first);
+        if (!p || !p->active) continue;
+        handled = true;
+        Pattern* pattern = nullptr;
+        Line* line = nullptr;
+        PinList previous;
+        if (p->IsVertexPinned(particle.second)) {
+            RemovePinAtVertex(particle, pattern, line, previous);
+        } else {
+            Pin* pin = nullptr;
+            CreatePinAtVertex(particle, pattern, line, pin, previous, group);
+            if (!pin) {
+                stAssert(false, "ClothController", 9078);
+                continue;
+            }
+            added.push_back(pin);
+        }
+        recording.Note(pattern, line, previous);
+    }
+    CollectSelection(after);
+    if (!handled) return;
+    if (PinSteps* steps = PinStepsPort()) steps->RecordPinListChange(recording.change, before, after, added);
+}
+
+void ClothController::RemovePinsOfSelection(const std::set<VertexPair>& particles)
+{
+    std::vector<SelectionSnapshot> before, after;
+    CollectSelection(before);
+    std::vector<std::set<uint32_t>> pinned;
+    CollectPinnedVerticesOfPatterns(particles, pinned);
+    PinRecording recording;
+    for (const VertexPair& particle : particles) {
+        if (particle.first < 0 || size_t(particle.first) >= pinned.size() ||
+            !pinned[size_t(particle.first)].count(particle.second))
+            continue;
+        Pattern* pattern = nullptr;
+        Line* line = nullptr;
+        PinList previous;
+        RemovePinAtVertex(particle, pattern, line, previous);
+        recording.Note(pattern, line, previous);
+    }
+    // Further pins on a vertex whose pin went. Every owner the sweep changes
+    // is recorded too, so that undo brings those pins back as well.
+    for (Pattern* p : patterns) {
+        if (!p) continue;
+        SweepUnflagged(p->pins, p->pinnedMarks,
+                       [&](const PinList& list) { recording.Note(p, nullptr, list); });
+        for (Line* line : p->Lines)
+            if (line)
+                SweepUnflagged(line->pins, p->pinnedMarks,
+                               [&](const PinList& list) { recording.Note(nullptr, line, list); });
+    }
+    CollectSelection(after);
+    if (PinSteps* steps = PinStepsPort()) steps->RecordPinListChange(recording.change, before, after, PinList());
+    ClearClothSelection();
+}
+
+void ClothController::DeleteSelectedPins()
+{
+    patterns.UpdateIndices();
+    std::vector<SelectionSnapshot> selection;
+    CollectSelection(selection);
+    std::set<VertexPair> particles;
+    for (const SelectionSnapshot& snapshot : selection) {
+        auto* pin = dynamic_cast<Pin*>(snapshot.GetElement());
+        if (!pin || pin->vertex < 0) continue;
+        const auto found = ElementIdMap().find(unsigned(pin->patternId));
+        auto* pattern = found != ElementIdMap().end() ? dynamic_cast<Pattern*>(found->second) : nullptr;
+        if (!pattern || !pattern->IsInClothController()) continue;
+        particles.insert({pattern->listIndex, uint32_t(pin->vertex)});
+    }
+    if (particles.empty()) return;
+    RemovePinsOfSelection(particles);
+    MainFrameBase* frame = MainFrame();
+    if (!frame) return;
+    if (View2DBase* view = frame->GetView2D()) view->RequestRedraw();
+    if (View3DBase* view = frame->GetView3D()) {
+        view->RequestRedraw(false);
+        if (view->currentAction) view->currentAction->ClearHighlight();
+    }
+}
+
+void ClothController::RemoveAllPins(bool selectedPatternsOnly)
+{
+    const bool built = HasSimulationData();
+    PinRecording recording;
+    for (size_t pi = 0; pi < patterns.size(); ++pi) {
+        Pattern* p = patterns[pi];
+        if (!p || (selectedPatternsOnly && !p->IsSelected())) continue;
+        bool any = !p->pins.empty();
+        auto release = [&](Pin& pin) {
+            if (pin.vertex < 0) return;
+            p->SetPinnedFlag(pin.vertex, false);
+            if (built) ReleaseParticle({int(pi), uint32_t(pin.vertex)});
+        };
+        for (Pin* pin : p->pins)
+            if (pin) release(*pin);
+        for (Line* line : p->Lines) {
+            if (!line || line->pins.empty()) continue;
+            any = true;
+            for (Pin* pin : line->pins)
+                if (pin) release(*pin);
+            recording.Note(nullptr, line, line->pins);
+            line->pins.elements.clear();
+        }
+        if (any) {
+            recording.Note(p, nullptr, p->pins);
+            p->pins.elements.clear();
+        }
+    }
+    if (!recording.change.patterns.empty())
+        if (PinSteps* steps = PinStepsPort()) steps->RecordReleaseAllPins(recording.change);
+    ClearClothSelection();
+}
+
+void ClothController::CollectPinsWithSerial(int serial, std::vector<Pin*>& out)
+{
+    for (Pattern* p : patterns)
+        if (p)
+            ForEachPin(*p, [&](Pin& pin) {
+                if (pin.groupSerial == serial) out.push_back(&pin);
+            });
+}
+
+} // namespace Sartorine

@@ -1,0 +1,96 @@
+// The document's answers to the pick steps of the model: PinSteps (the
+// selection of the store, and the pin and selection steps handed to its
+// pattern editor's undo stack) and the click on an arrangement point, which
+// places the current garment's selected patterns at it.
+#include "document/Library.h"
+
+#include "avatar/Arrangement.h"
+#include "cloth/ClothController.h"
+#include "editor/PatternEditor.h"
+#include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PinSteps.h"
+#include "undo/UnReChangePinList.h"
+#include "undo/UnReReleaseAllPins.h"
+#include "undo/UnReSelection.h"
+#include "undo/UnReSetArrangementPoint.h"
+
+namespace Sartorine {
+
+namespace {
+
+class DocumentPinSteps final : public PinSteps {
+public:
+    void CollectSelection(std::vector<SelectionSnapshot>& out) override { CollectSelectedElements(out); }
+    void RecordSelection(const std::vector<SelectionSnapshot>& before,
+                         const std::vector<SelectionSnapshot>& after) override
+    {
+        if (PatternEditor* editor = gLibrary.GetPatternEditor())
+            editor->AddUndo(new UnReSelection(editor, before, after));
+    }
+    void RecordPinListChange(const PinListChange& change, const std::vector<SelectionSnapshot>& before,
+                             const std::vector<SelectionSnapshot>& after,
+                             const PinList& addedPins) override
+    {
+        if (PatternEditor* editor = gLibrary.GetPatternEditor())
+            editor->AddUndo(new UnReChangePinList(editor, change, before, after, addedPins));
+    }
+    void RecordReleaseAllPins(const PinListChange& change) override
+    {
+        if (PatternEditor* editor = gLibrary.GetPatternEditor())
+            editor->AddUndo(new UnReReleaseAllPins(editor, change));
+    }
+};
+
+void SelectAlone(Arrangement& point)
+{
+    gLibrary.DeselectAll();
+    point.Select();
+}
+
+void ApplyArrangementToSelectedPatterns(Arrangement& point)
+{
+    std::vector<SelectionSnapshot> before, after;
+    CollectSelectedElements(before);
+    std::vector<Pattern*> selected;
+    std::vector<Arrangement> arrangements;
+    std::vector<Matrix4> placements;
+    if (ClothController* cloth = gLibrary.currentClothController) {
+        cloth->CollectSelectedPatterns(selected);
+        bool draped = false;
+        for (Pattern* p : selected) {
+            arrangements.push_back(p->arrangement);
+            placements.push_back(p->placement);
+            draped = draped || p->draped;
+        }
+        if (draped) cloth->PushClothShapeUndo();
+        cloth->DisableSeamsOfSelectedPatterns();
+        PatternList list;
+        for (Pattern* p : selected) list.push_back(p);
+        list.ApplyArrangementPoint(point);
+        if (selected.empty())
+            SelectAlone(point);
+        else
+            for (Arrangement* other : gLibrary.arrangements)
+                if (other) other->Deselect();
+    } else {
+        SelectAlone(point);
+    }
+    CollectSelectedElements(after);
+    if (PatternEditor* editor = gLibrary.GetPatternEditor())
+        editor->AddUndo(new UnReSetArrangementPoint(editor, selected, arrangements, placements, before, after));
+}
+
+const bool applierInstalled = [] {
+    SetArrangementApplier(&ApplyArrangementToSelectedPatterns);
+    return true;
+}();
+
+} // namespace
+
+PinSteps* DocumentPinStepsInstance()
+{
+    static DocumentPinSteps steps;
+    return &steps;
+}
+
+} // namespace Sartorine
