@@ -1,6 +1,6 @@
-// Vestoria: the command slots the start-up connections reach. The command
-// wiring fills them; until then a command does nothing. The dock toggles and
-// the menu refreshes are their own parts' too.
+// Vestoria: the slots of commands whose work comes with later changes (files,
+// modes and menu state, edit commands, window layouts, preferences). They are
+// connected now and do nothing until then.
 #include "app/mainwindow/Vestoria.h"
 
 #include <QAction>
@@ -33,8 +33,6 @@ void Vestoria::OnFileLoadAnimation() {}
 void Vestoria::OnFileSaveMotion() {}
 void Vestoria::OnFileSaveAnimation() {}
 void Vestoria::OnFileSaveMultiViewCapture() {}
-void Vestoria::OnImportDXF() {}
-void Vestoria::OnMergeDXF() {}
 void Vestoria::OnExportDxf() {}
 void Vestoria::OnExportClothOBJ() {}
 void Vestoria::OnImportGerber() {}
