@@ -9,6 +9,7 @@
 #include "app/mainwindow/Vestoria.h"
 #include "app/mainwindow/VestoriaCommandTable.h"
 #include "app/widgets/PlacementOnFabricTabBar.h"
+#include "app/widgets/STDialog.h"
 #include "app/widgets/STDockWidget.h"
 #include "app/widgets/STDockingBar.h"
 #include "app/widgets/STMainDockWidget.h"
@@ -117,6 +118,11 @@ protected:
         previousConverter = InstallConverter(std::make_unique<FakeConverter>(true));
         previousPresenter = DialogMessageBox::SetPresenter(
             [this](DialogMessageBox& box) { messages << box.GetText(); });
+        previousDialogPresenter = STDialog::SetPresenter([this](STDialog& dialog) {
+            dialogs << dialog.objectName() + QLatin1Char(' ') +
+                           (dialog.parent() ? dialog.parent()->objectName() : QString());
+            return int(QDialog::Rejected);
+        });
         previousMode = gLibrary.workMode;
         HeldKeys.Clear();
     }
@@ -126,6 +132,7 @@ protected:
         HeldKeys.Clear();
         gLibrary.workMode = previousMode;
         DialogMessageBox::SetPresenter(previousPresenter);
+        STDialog::SetPresenter(previousDialogPresenter);
         InstallConverter(std::move(previousConverter));
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
     }
@@ -139,6 +146,8 @@ protected:
     QString previousSettings;
     std::unique_ptr<ConverterRunner> previousConverter;
     DialogMessageBox::Presenter previousPresenter;
+    STDialog::Presenter previousDialogPresenter;
+    QStringList dialogs;
     int previousMode = 1;
     QStringList messages;
     std::unique_ptr<Vestoria> window;
@@ -621,4 +630,11 @@ TEST_F(CommandsTest, ModeRecordSwapsItsStoredMode)
     gLibrary.workMode = 2;
     record.Redo(nullptr);
     EXPECT_EQ(record.storedMode, 2);
+}
+
+TEST_F(CommandsTest, GridBrightnessRunsItsDialogOnTheWindow)
+{
+    Vestoria& w = Make();
+    w.action_3D_Grid_Brightness->trigger();
+    EXPECT_EQ(dialogs, QStringList{"Dialog3DGridBrightness " + w.objectName()});
 }

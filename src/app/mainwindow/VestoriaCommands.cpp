@@ -121,7 +121,9 @@ void Vestoria::ConnectCommandActions()
     QTimer::singleShot(0, this, [this] {
         const QStringList skipped = SkippedCommands();
         if (!skipped.isEmpty())
-            qInfo().noquote() << "Commands without a receiver yet:" << skipped.size();
+            qInfo().noquote() << QStringLiteral("Commands without a receiver yet (%1): %2")
+                                     .arg(skipped.size())
+                                     .arg(skipped.join(QStringLiteral("; ")));
     });
 }
 

@@ -2,6 +2,7 @@
 // pattern and inner-shape locks, the grid brightness dialog.
 #include "app/mainwindow/Vestoria.h"
 
+#include "app/preferences/Dialog3DGridBrightness.h"
 #include "app/widgets/PlacementOnFabricTabBar.h"
 #include "core/Failure.h"
 #include "core/frame/View2DBase.h"
@@ -44,7 +45,11 @@ void Vestoria::ChangePlacementTab(int index)
 }
 
 void Vestoria::OnClearAvatar() { MainFrameBase::OnClearAvatar(); }
-void Vestoria::On3DGridBrightness() {}
+void Vestoria::On3DGridBrightness()
+{
+    Dialog3DGridBrightness dialog(this);
+    dialog.exec();
+}
 void Vestoria::OnClickedPatternLockFunction(bool) {}
 void Vestoria::OnClickedInnerShapeLockFunction(bool) {}
 
