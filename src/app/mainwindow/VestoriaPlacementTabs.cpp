@@ -50,7 +50,21 @@ void Vestoria::On3DGridBrightness()
     Dialog3DGridBrightness dialog(this);
     dialog.exec();
 }
-void Vestoria::OnClickedPatternLockFunction(bool) {}
-void Vestoria::OnClickedInnerShapeLockFunction(bool) {}
+void Vestoria::OnClickedPatternLockFunction(bool locked)
+{
+    View2DBase* view = GetView2D();
+    if (auto* editor = view ? dynamic_cast<PatternEditor*>(view->editor) : nullptr)
+        editor->SetAllPatternsLocked(locked);
+}
+
+void Vestoria::OnClickedInnerShapeLockFunction(bool locked)
+{
+    View2DBase* view = GetView2D();
+    if (!view) return;
+    if (auto* editor = dynamic_cast<PatternEditor*>(view->editor)) {
+        editor->innerShapesLocked = locked;
+        editor->SetAllInnerShapesLocked(locked);
+    }
+}
 
 } // namespace Sartorine
