@@ -32,6 +32,8 @@
 #include <QMetaMethod>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTest>
+#include <QMenuBar>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,261 @@ struct QSignalSpyCallbackSet {
 void Q_DECL_IMPORT qt_register_signal_spy_callbacks(QSignalSpyCallbackSet* callback_set);
 
 using namespace Sartorine;
+
+// Stand-ins with the scenes' slots, so every row of the table has both ends.
+class StandIn3DScene : public QObject {
+    Q_OBJECT
+public:
+    int keyPresses = 0;
+    bool event(QEvent* event) override
+    {
+        // Like a view's scene, it takes the keys it is given.
+        if (event->type() != QEvent::KeyPress) return QObject::event(event);
+        ++keyPresses;
+        event->accept();
+        return true;
+    }
+
+public Q_SLOTS:
+    void OnCancelGhostMeasure() {}
+    void OnPlaySimulationAndAnimation() {}
+    void OnSyncOption() {}
+    void OnMovePattern() {}
+    void OnBoxSelection() {}
+    void OnLassoSelection() {}
+    void OnRollUpX() {}
+    void OnRollUpY() {}
+    void OnBoxPinning() {}
+    void OnLassoPinning() {}
+    void OnRemovePin() {}
+    void OnRemoveAllPins() {}
+    void OnAttachToAvatar() {}
+    void OnAttachAllPinsToAvatar() {}
+    void OnDetachFromAvatar() {}
+    void OnDetachAllPinsFromAvatar() {}
+    void OnPress() {}
+    void OnActivatePatternWithSeamLine() {}
+    void OnSetFreezePattern() {}
+    void OnSetUnFreezePattern() {}
+    void OnPatternStrengthen() {}
+    void OnQuadrangulateSelected() {}
+    void OnTriangulateSelected() {}
+    void OnFlipNormal() {}
+    void OnResetTo2DArrangementForAllPatterns() {}
+    void OnResetTo2DArrangementForSelectedPatterns() {}
+    void OnRearrangeAllPatterns() {}
+    void OnRearrangeSelectedPatterns() {}
+    void OnReverseX() {}
+    void OnReverseY() {}
+    void OnArrangePlane() {}
+    void OnFlipWrapDirection() {}
+    void OnSuperimposeUnder() {}
+    void OnSuperimposeOver() {}
+    void OnEditBasting() {}
+    void OnTack() {}
+    void OnTackOnAvatar() {}
+    void OnEditTexture3D() {}
+    void OnInsertPrintTexture3D() {}
+    void OnCreateButton() {}
+    void OnCreateButtonHole() {}
+    void OnCreatePiping() {}
+    void OnToggleMotionPlay() {}
+    void OnMeasureEdit() {}
+    void OnCreateBasicTapeMeasure() {}
+    void OnCreateSurfaceTapeMeasure() {}
+    void OnCreateHeightMeasure() {}
+    void OnCreateBasicCircumMeasure() {}
+    void OnCreateSurfaceCircumMeasure() {}
+    void OnAvatarProperty() {}
+    void OnFreePen() {}
+    void OnPolyPen() {}
+    void OnComment() {}
+    void OnSketchEdit() {}
+    void OnRecordAnimation() {}
+    void OnClickedPlayButton() {}
+    void OnMotionRepeat() {}
+    void OnCamFront() {}
+    void OnCamBack() {}
+    void OnCamLeft() {}
+    void OnCamRight() {}
+    void OnCamTop() {}
+    void OnCamBottom() {}
+    void OnCamFrontRight() {}
+    void OnHide3DPattern() {}
+    void OnShowAll3DPattern() {}
+    void OnClothHide() {}
+    void OnShowContactPoint() {}
+    void OnClothFixedpoint() {}
+    void OnShowPatternName() {}
+    void OnClothSeamline() {}
+    void OnShowSeamlineSpring() {}
+    void OnAvatarHide() {}
+    void OnShowArrangement() {}
+    void OnShowPan() {}
+    void OnAvatarXRay() {}
+    void OnMeasureHide() {}
+    void OnDoubleSidedRendering() {}
+    void OnHideAllPiping() {}
+    void OnAvatarFill() {}
+    void OnAvatarOnlyFill() {}
+    void OnAvatarWireframe() {}
+    void OnClothThick() {}
+    void OnClothTexture() {}
+    void OnClothFill() {}
+    void OnClothWireframe() {}
+    void OnClothPressure() {}
+    void OnStrainMap() {}
+    void OnFitMap() {}
+    void OnShowBackgroundTexture() {}
+    void OnShowShadow() {}
+    void OnShowLight() {}
+    void OnShowWind() {}
+    void OnShowWindowSize() {}
+    void OnCartoonRendering() {}
+    void OnRenderStereo() {}
+    void OnSetScreenGizmoMode() {}
+    void OnSetLocalGizmoMode() {}
+    void OnSetWorldGizmoMode() {}
+    void OnNormalSimulation() {}
+    void OnCompleteSimulation() {}
+    void OnSimulationProperty() {}
+    void OnActivate3DPattern() {}
+    void OnActivateWind() {}
+    void OnBestSimulation() {}
+    void OnCreateBaseLine() {}
+    void OnCreateCircumMeasure() {}
+    void OnCreatePin() {}
+    void OnCreateTapeMeasure() {}
+    void OnDeleteSketchShape() {}
+    void OnEditBaseLine() {}
+    void OnEditSeamLinesIn3D() {}
+    void OnFreeSewingIn3D() {}
+    void OnLightPreset0() {}
+    void OnLightPreset1() {}
+    void OnLightPreset2() {}
+    void OnLightPreset3() {}
+    void OnMultiplePinning() {}
+    void OnMultipleSelection() {}
+    void OnSewingThreadRedColor() {}
+    void OnRemoveAllPinsOnSelectedPatterns() {}
+    void OnSetScaleGizmoMode() {}
+    void OnSewingThreadSeamLineColor() {}
+    void OnSegmentSewingIn3D() {}
+    void OnSetWindProperty() {}
+    void OnSolidifySelectedPatterns() {}
+    void OnPatternFit3DScreen() {}
+    void OnShowMemo() {}
+    void OnHideSelectedPiping() {}
+};
+
+class StandIn2DScene : public QObject {
+    Q_OBJECT
+public:
+    int keyPresses = 0;
+    bool event(QEvent* event) override
+    {
+        // Like a view's scene, it takes the keys it is given.
+        if (event->type() != QEvent::KeyPress) return QObject::event(event);
+        ++keyPresses;
+        event->accept();
+        return true;
+    }
+
+public Q_SLOTS:
+    void OnPatternEdit() {}
+    void OnTransformShape() {}
+    void OnChangeToCurve() {}
+    void OnEditCurvePoint() {}
+    void OnPointAdd() {}
+    void OnUnfold() {}
+    void OnCopyAsPatternFromShapeAndPattern() {}
+    void OnCopyAsInnerShapeFromShapeAndPattern() {}
+    void OnLayerPatternCloning() {}
+    void OnReflectLr() {}
+    void OnReflectUd() {}
+    void OnTurnRightIn90() {}
+    void OnTurnLeftIn90() {}
+    void OnBringForward() {}
+    void OnBringToFront() {}
+    void OnSendBackward() {}
+    void OnSendToBack() {}
+    void OnDeleteAllBaseLines() {}
+    void OnEditGrainLine() {}
+    void OnPatternCreate() {}
+    void OnCreateRectanglePattern() {}
+    void OnCreateCirclePattern() {}
+    void OnCreateInnerPolygon() {}
+    void OnCreateInnerRectangle() {}
+    void OnCreateInnerCircle() {}
+    void OnCreateDart() {}
+    void OnTraceShape() {}
+    void OnCreateTracePattern() {}
+    void OnCreateTraceInnerShape() {}
+    void OnSetSubLayer() {}
+    void OnSeamModify() {}
+    void OnSegmentSewing() {}
+    void OnFreeSewing() {}
+    void OnReverseSeamLine() {}
+    void OnChangingSewingStyleDirection() {}
+    void OnChangingSewingStyleSeamSide() {}
+    void OnActivateSeamLine() {}
+    void OnDeActivateSeamLine() {}
+    void OnActivateAllSeamLinePairList() {}
+    void OnResetFabric() {}
+    void OnEditTexture() {}
+    void OnDeleteTexture() {}
+    void OnFlipTextureHorizontally() {}
+    void OnFlipTextureVertically() {}
+    void OnInsertPrintTexture() {}
+    void OnEditStitch() {}
+    void OnFreeStitching() {}
+    void OnPatternFitScreen() {}
+    void OnShowPatternName() {}
+    void OnViewDummyShape() {}
+    void OnShowLineLength() {}
+    void OnShowMesh() {}
+    void OnShowPickedPoint() {}
+    void OnShowGrainLine() {}
+    void OnShowSeamAllowance() {}
+    void OnShow2dSeamline() {}
+    void OnShowSeamLineLength() {}
+    void OnShowSeamLine() {}
+    void OnHideSeamLine() {}
+    void OnShowAllSeamLines() {}
+    void OnShowPatternTexture() {}
+    void OnShowStitchLines() {}
+    void OnViewGrid() {}
+    void OnActivateSnapping() {}
+    void OnActivateGrid() {}
+    void OnPatterneditorProperty() {}
+    void OnActivateAllConnectedSeamLine() {}
+    void OnCreateStitchOnSelectedShapes() {}
+    void OnDeActivateAllConnectedSeamLine() {}
+    void OnDeletePattern() {}
+    void OnDeleteStitchLine() {}
+    void OnDeleteStitchLines() {}
+    void OnHideSeamLineConnectedToPattern() {}
+    void OnSelectAllSeamWithSameFoldAngle() {}
+    void OnSelectAllSeamWithSameFoldStrength() {}
+    void OnSelectAllShapeWithSameFoldAngle() {}
+    void OnSelectAllShapeWithSameFoldRendering() {}
+    void OnSelectAllShapeWithSameFoldStrength() {}
+    void OnSelectAllWithSameFabric() {}
+    void OnSelectAllWithSameLayer() {}
+    void OnSelectAllWithSameParticleDistance() {}
+    void OnShowSeamLineConnectedToPattern() {}
+    void OnSelectedPatternFitScreen() {}
+    void OnShowMemo() {}
+    void OnConvertToCurvePoint() {}
+    void OnConvertToHole() {}
+    void OnConvertToInternalShape() {}
+    void OnConvertToSegmentPoint() {}
+    void OnDeleteSeamTaping() {}
+    void OnEditSeamTaping() {}
+    void OnInsertMemo() {}
+    void OnSplitLineByPopupMenu() {}
+    void OnSymmetricMerge() {}
+};
 
 namespace {
 
@@ -124,11 +381,15 @@ protected:
             return int(QDialog::Rejected);
         });
         previousMode = gLibrary.workMode;
+        scene3D.setObjectName("QtView3D");
+        scene2D.setObjectName("QtView2D");
+        Vestoria::InstallSceneStandIns(&scene3D, &scene2D);
         HeldKeys.Clear();
     }
     ~CommandsTest() override
     {
         window.reset();
+        Vestoria::InstallSceneStandIns(nullptr, nullptr);
         HeldKeys.Clear();
         gLibrary.workMode = previousMode;
         DialogMessageBox::SetPresenter(previousPresenter);
@@ -150,6 +411,8 @@ protected:
     QStringList dialogs;
     int previousMode = 1;
     QStringList messages;
+    StandIn3DScene scene3D;
+    StandIn2DScene scene2D;
     std::unique_ptr<Vestoria> window;
 };
 
@@ -178,8 +441,8 @@ void Emit(QObject* sender, const QByteArray& signal, QAction* action)
 } // namespace
 
 // Every sender of the table is in the form; only rows whose receiver does not
-// exist yet (no 3D or 2D scene, no title frame, no single-instance
-// application) are left out, and nothing failed to connect.
+// exist (no title frame, no single-instance application here) are left out,
+// and nothing failed to connect.
 TEST_F(CommandsTest, TableSendersExistAndOnlyAbsentReceiversAreSkipped)
 {
     Vestoria& w = Make();
@@ -190,9 +453,7 @@ TEST_F(CommandsTest, TableSendersExistAndOnlyAbsentReceiversAreSkipped)
         if (row->senderKind != CommandRow::Sender::Application) {
             EXPECT_NE(w.CommandSender(*row), nullptr);
         }
-        const bool absent = row->receiver == CommandRow::Receiver::Scene3D ||
-                            row->receiver == CommandRow::Receiver::Scene2D ||
-                            row->receiver == CommandRow::Receiver::TitleFrame ||
+        const bool absent = row->receiver == CommandRow::Receiver::TitleFrame ||
                             row->senderKind == CommandRow::Sender::Application;
         if (absent) expectedSkips << Vestoria::DescribeCommand(*row);
         if (!absent) {
@@ -638,3 +899,53 @@ TEST_F(CommandsTest, GridBrightnessRunsItsDialogOnTheWindow)
     w.action_3D_Grid_Brightness->trigger();
     EXPECT_EQ(dialogs, QStringList{"Dialog3DGridBrightness " + w.objectName()});
 }
+
+// Without scenes their rows are listed, not connected.
+TEST_F(CommandsTest, WithoutScenesTheirRowsAreListed)
+{
+    Vestoria::InstallSceneStandIns(nullptr, nullptr);
+    Vestoria& w = Make();
+    int sceneRows = 0;
+    for (const CommandRow* row : AllRows())
+        if (row->receiver == CommandRow::Receiver::Scene3D ||
+            row->receiver == CommandRow::Receiver::Scene2D) {
+            ++sceneRows;
+            EXPECT_TRUE(w.SkippedCommands().contains(Vestoria::DescribeCommand(*row)));
+        }
+    EXPECT_GT(sceneRows, 200);
+    EXPECT_TRUE(w.CommandFailures().isEmpty());
+    EXPECT_FALSE(w.SkippedCommands().contains(
+        QStringLiteral("actionDelete triggered() -> Vestoria OnDelete()")));
+}
+
+// The focused host's scene gets the key, the 2D one first; with the focus
+// elsewhere no scene does, and the key is still held.
+TEST_F(CommandsTest, KeysGoToTheFocusedHostsScene)
+{
+    Vestoria& w = Make();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const struct {
+        QWidget* focus;
+        int presses3D, presses2D;
+    } cases[] = {
+        {w.hostWidget3D, 1, 0},
+        {w.hostWidget2D, 0, 1},
+        {w.menuBar(), 0, 0},
+    };
+    for (const auto& c : cases) {
+        scene3D.keyPresses = scene2D.keyPresses = 0;
+        c.focus->setFocusPolicy(Qt::StrongFocus);
+        c.focus->setFocus();
+        ASSERT_TRUE(c.focus->hasFocus()) << c.focus->objectName().toStdString();
+        HeldKeys.Clear();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F20, Qt::NoModifier);
+        QCoreApplication::sendEvent(c.focus == w.menuBar() ? w.hostWidget3D : c.focus, &press);
+        EXPECT_TRUE(HeldKeys.IsHeld(Qt::Key_F20));
+        EXPECT_EQ(scene3D.keyPresses, c.presses3D) << c.focus->objectName().toStdString();
+        EXPECT_EQ(scene2D.keyPresses, c.presses2D) << c.focus->objectName().toStdString();
+    }
+}
+
+#include "VestoriaCommandsTest.moc"

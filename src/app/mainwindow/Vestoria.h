@@ -95,8 +95,8 @@ public:
     const QList<STToolBar*>& ToolBars() const { return toolBars; }
     // The 3D and 2D scenes the command connections reach; null until the views
     // exist.
-    QObject* Scene3D() const { return nullptr; }
-    QObject* Scene2D() const { return nullptr; }
+    QObject* Scene3D() const { return SceneStandIn(true); }
+    QObject* Scene2D() const { return SceneStandIn(false); }
     // The enabled actions that are direct children of the window, in child
     // order.
     QList<QAction*> CollectEnabledActions() const;
@@ -381,6 +381,10 @@ public:
     // Table rows not connected because their sender or receiver does not
     // exist, as "sender signal -> receiver slot".
     QStringList SkippedCommands() const;
+    // Objects that stand in for the 3D and 2D scenes of windows made after
+    // the call (null: none), for tests until the views exist. Not owned.
+    static void InstallSceneStandIns(QObject* scene3D, QObject* scene2D);
+    static QObject* SceneStandIn(bool threeD);
     // Rows whose connect failed although both ends exist: a fault.
     const QStringList& CommandFailures() const { return commandFailures; }
     QObject* CommandSender(const CommandRow& row) const;

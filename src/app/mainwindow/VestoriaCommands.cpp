@@ -34,7 +34,18 @@ namespace {
 
 QByteArray Coded(char code, const char* signature) { return QByteArray(1, code) + signature; }
 
+QObject* standIn3DScene = nullptr;
+QObject* standIn2DScene = nullptr;
+
 } // namespace
+
+void Vestoria::InstallSceneStandIns(QObject* scene3D, QObject* scene2D)
+{
+    standIn3DScene = scene3D;
+    standIn2DScene = scene2D;
+}
+
+QObject* Vestoria::SceneStandIn(bool threeD) { return threeD ? standIn3DScene : standIn2DScene; }
 
 QObject* Vestoria::CommandSender(const CommandRow& row) const
 {
