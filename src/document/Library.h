@@ -423,7 +423,6 @@ public:
     bool projectSaveFlags[7] = {};
     QString garmentInfoText;
     int animationSerial = 0;
-    std::map<int, bool> keysDown;
     unsigned mouseModifiers = 0;
     int mouseButtons = 0;
     GroundTriangle& ground;

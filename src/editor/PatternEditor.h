@@ -159,6 +159,10 @@ public:
     // off) and reset the edit state.
     void Undo() override;
     void Redo() override;
+    // Locks or unlocks every pattern, or every inner shape of every
+    // pattern, as one undo step (none when there is nothing to lock).
+    void SetAllPatternsLocked(bool locked);
+    void SetAllInnerShapesLocked(bool locked);
 
     // The 2D-to-3D synchronisation command; true when the cloth was rebuilt.
     // On failure it sets lastSyncFailure.
@@ -302,6 +306,8 @@ public:
     bool showStitchLines = false;
     bool showPatternNames = false;
     bool lockOption = false;
+    // The Lock menu's inner-shape lock state.
+    bool innerShapesLocked = false;
     int displayFlags = kInitialDisplayFlags;
     int rememberedMode = EditPatternMode;
     // The tool object of modes 32 to 36 (owned).

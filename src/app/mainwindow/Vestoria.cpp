@@ -256,11 +256,6 @@ void Vestoria::OpenStartupProject() { AppMessage(startupArguments); }
 
 bool Vestoria::OpenFile(const QString&) { return false; }
 void Vestoria::AddFileOfKind(const QString&, int) {}
-void Vestoria::RunNamedCommand(QString word, bool recordUndo)
-{
-    MainFrameBase::RunNamedCommand(word, recordUndo);
-}
-
 void Vestoria::AppMessage(const QString& message)
 {
     messages << message;
@@ -273,11 +268,6 @@ void Vestoria::HandleCloseEvent(QCloseEvent* event)
 {
     event->accept();
     if (startup) startup->Quit();
-}
-
-bool Vestoria::eventFilter(QObject* watched, QEvent* event)
-{
-    return QMainWindow::eventFilter(watched, event);
 }
 
 } // namespace Sartorine

@@ -22,6 +22,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QProcess>
 #include <QStringList>
 #include <QSurfaceFormat>
 
@@ -30,6 +31,8 @@
 class QActionGroup;
 class QApplication;
 class QComboBox;
+class QKeyEvent;
+class QPrinter;
 class QDockWidget;
 class QSettings;
 class QStackedLayout;
@@ -38,6 +41,9 @@ class QToolButton;
 namespace Sartorine {
 
 class AnimationEditor;
+struct CommandRow;
+class View2DBase;
+class View3DBase;
 class ButtonStyleListWidget;
 class DialogAvatarEditor;
 class DialogAvatarSizingLoader;
@@ -90,8 +96,8 @@ public:
     const QList<STToolBar*>& ToolBars() const { return toolBars; }
     // The 3D and 2D scenes the command connections reach; null until the views
     // exist.
-    QObject* Scene3D() const { return nullptr; }
-    QObject* Scene2D() const { return nullptr; }
+    QObject* Scene3D() const { return SceneStandIn(true); }
+    QObject* Scene2D() const { return SceneStandIn(false); }
     // The enabled actions that are direct children of the window, in child
     // order.
     QList<QAction*> CollectEnabledActions() const;
@@ -354,6 +360,149 @@ public Q_SLOTS:
     void OnClickedWhatsNewButton();
     void OnEnglishTutorial();
     void OnKoreanTutorial();
+
+    // ---- Command wiring, keys, views and placement tabs (VestoriaCommands.cpp,
+    // VestoriaKeys.cpp, VestoriaPlacementTabs.cpp) ----
+    // Slot map: file commands OnFileLoad .. OnLoadBackgroundTexture, OnImport*,
+    // OnExport*, OnUpdate*; modes OnChangeTo*Mode; menu state ShowAnimationEdit,
+    // Update*Menu; edit commands OnNewGarmentFile, OnFileSaveover, OnEdit*,
+    // OnDelete, OnSelectAll; printing OnRealPrint, OnPrint*; language and
+    // textures OnChangeLanguage, OnRefreshTextures; property panel
+    // ChangePropertyWidget; docks OnToggledDockWidgetAction,
+    // OnChangedDockWidgetLocation/Area; layouts *InitialLayout*,
+    // OnClickedDefaultWindowLayout, *ToolBarFromMainWindow,
+    // CheckToolBarVisibleStatusAtInitialize; video capture OnExec*; refresh
+    // OnRefreshFile, GetPreLoadedFilePath; switching OnSwichingWindow,
+    // OnZoomToSelected; second start AppMessage; preferences OnPreferenece,
+    // SetProjectFilePath; help OnEnglishManual .. OpenClothFileInfoBox;
+    // arrangement, avatar style, background OnArrangeReverse*, OnAvatarStyle,
+    // OnChangeBackgroundColor; UI-test capture OnCaptureTimerOut, OnFinished;
+    // the small slots here (OnFileSaveCloth, the drop-down slots, OnChangeSize,
+    // OnEditCopy, OnRemoveSymmetry, OnShow*, On3DGridBrightness,
+    // OnClearAllScenesProps, the two lock slots).
+    void OnFileLoad();
+    void OnFileSave();
+    void OnFileLoadCloth();
+    void OnFileLoadTCO();
+    void OnFileLoadAvatar();
+    void OnFileAddAvatar();
+    void OnFileLoadPose();
+    void OnFileLoadEnvironment();
+    void OnFileLoadMorphTarget();
+    void OnFileMergeCloth();
+    void OnFileOpenProject();
+    void OnFileOpenCameraProjection();
+    void OnFileOpenCameraTransformation();
+    void OnImportOBJ();
+    void OnImportAddOBJ();
+    void OnImportAddCollada();
+    void OnImportSTL();
+    void OnImportCollada();
+    void OnFileSaveAllGarmentRelatedTextures();
+    void OnFileSaveTCO();
+    void OnFileSavePose();
+    void OnFileSaveAvatar();
+    void OnFileSave3DScreen();
+    void OnFileSaveProject();
+    void OnFileSaveCameraProjection();
+    void OnFileSaveCameraTransformation();
+    void OnExportSelectedClothOBJ();
+    void OnLoadBackgroundTexture();
+    void OnClearAvatar() override;
+    void OnChangeToSketchMode(bool recordUndo);
+    void OnChangeToSimulationMode(bool recordUndo);
+    void OnChangeToPlacementOnFabricMode(bool recordUndo);
+    void OnChangeToAnimationMode(bool recordUndo);
+    void ShowAnimationEdit(bool show);
+    void UpdateCopyPasteMenu();
+    void OnNewGarmentFile();
+    void OnFileSaveover();
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnEditCut();
+    void OnSelectAll();
+    void OnRealPrint(QPrinter* printer);
+    void OnChangeLanguage();
+    void OnRefreshTextures();
+    void LoadInitialLayoutFromRegistry();
+    void OnClickedDefaultWindowLayout();
+    void RemoveToolBarFromMainWindow();
+    void CheckToolBarVisibleStatusAtInitialize(bool initial);
+    void OnExecTurntableVideoCaptureDialog();
+    void OnExecFreeViewVideoCaptureDialog();
+    bool GetPreLoadedFilePath(QString& path);
+    void OnSwichingWindow();
+    void OnZoomToSelected();
+    void OnPreferenece();
+    void SetProjectFilePath(const QString& path);
+    void OnEnglishManual();
+    void OnKoreanManual();
+    void OnJapaneseManual();
+    void OnChineseManual();
+    void OnPartnerManual();
+    void OpenAboutBox();
+    void OpenClothFileInfoBox();
+    void OnArrangeReverseX();
+    void OnArrangeReverseY();
+    void OnChangeBackgroundColor();
+    void OnCaptureTimerOut();
+    void OnFileSaveCloth();
+    void OnShow3DWindow();
+    void OnShowFrameRate();
+    void OnShow3DGrid();
+    void On3DGridBrightness();
+    void OnClearAllScenesProps();
+    void OnClickedPatternLockFunction(bool locked);
+    void OnClickedInnerShapeLockFunction(bool locked);
+    void OnFinished(int exitCode, QProcess::ExitStatus status);
+    void OnPrintOn3D(bool threeD);
+
+public:
+    // Table rows not connected because their sender or receiver does not
+    // exist, as "sender signal -> receiver slot".
+    QStringList SkippedCommands() const;
+    // Objects that stand in for the 3D and 2D scenes of windows made after
+    // the call (null: none), for tests until the views exist. Not owned.
+    static void InstallSceneStandIns(QObject* scene3D, QObject* scene2D);
+    static QObject* SceneStandIn(bool threeD);
+    // Rows whose connect failed although both ends exist: a fault.
+    const QStringList& CommandFailures() const { return commandFailures; }
+    QObject* CommandSender(const CommandRow& row) const;
+    QObject* CommandReceiver(const CommandRow& row) const;
+    static QString DescribeCommand(const CommandRow& row);
+    struct NamedCommand {
+        const char* word;
+        const char* slot;
+        bool takesRecordUndo;
+    };
+    // The command a title-frame word names; null for any other word.
+    static const NamedCommand* FindNamedCommand(const QString& word);
+    // Whether a key chord keeps its menu shortcut while sketching.
+    static bool KeepsShortcutInSketchMode(const QKeyEvent& event);
+    // The scene of the view whose host has the keyboard focus, the 2D one
+    // first; null with neither.
+    QObject* FocusedScene() const;
+    View3DBase* GetView3D() override;
+    View2DBase* GetView2D() override;
+    QString GetExtraText() override;
+    void SetPlacementTab(int index) override;
+    void ChangePlacementTab(int index) override;
+    // The tool bars of a work mode; the layouts fill it.
+    void ShowToolBarsForMode(int mode);
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void ShowNotAvailable();
+    QStringList commandsSkippedHere;
+    bool forwardingToEditor = false;
+    QStringList commandFailures;
+
+public Q_SLOTS:
+    // ---- end of the command wiring block ----
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,6 +1,6 @@
-// Vestoria: the command slots the start-up connections reach. The command
-// wiring fills them; until then a command does nothing. The dock toggles and
-// the menu refreshes are their own parts' too.
+// Vestoria: the slots of commands whose work comes with later changes (files,
+// modes and menu state, edit commands, window layouts, preferences). They are
+// connected now and do nothing until then.
 #include "app/mainwindow/Vestoria.h"
 
 #include <QAction>
@@ -8,31 +8,16 @@
 
 namespace Sartorine {
 
-void Vestoria::ConnectCommandActions() {}
-
-// A dock's check action is a child of its dock.
-void Vestoria::OnToggledDockWidgetAction(bool checked)
-{
-    auto* action = qobject_cast<QAction*>(sender());
-    if (auto* dock = action ? qobject_cast<QDockWidget*>(action->parent()) : nullptr)
-        dock->setVisible(checked);
-}
-
 void Vestoria::UpdateMenu() {}
 void Vestoria::UpdateSewingMenu() {}
 void Vestoria::UpdateToolBarMenu() {}
-void Vestoria::OnClickedCloseButton() {}
-void Vestoria::OnAvatarStyle() {}
 void Vestoria::OnDelete() {}
 void Vestoria::OnEditCopy() {}
 void Vestoria::OnEditPaste() {}
 void Vestoria::OnEditMirrorpaste() {}
-void Vestoria::OnRefreshFile() {}
 void Vestoria::OnEditSymmetricpaste() {}
 void Vestoria::OnRemoveSymmetry() {}
 void Vestoria::OnImportFBX() {}
-void Vestoria::OnShow2DWindow() {}
-void Vestoria::OnClickCreate3DBodyModel() {}
 void Vestoria::OnImportMayaCache() {}
 void Vestoria::OnImportPointCache() {}
 void Vestoria::OnImportMayaMaxMDDCache() {}
@@ -47,19 +32,9 @@ void Vestoria::OnFileLoadMotion() {}
 void Vestoria::OnFileLoadAnimation() {}
 void Vestoria::OnFileSaveMotion() {}
 void Vestoria::OnFileSaveAnimation() {}
-void Vestoria::OnPrint() {}
-void Vestoria::OnPrintPreview() {}
-void Vestoria::OnPrintOn3D() {}
 void Vestoria::OnFileSaveMultiViewCapture() {}
-void Vestoria::OnImportDXF() {}
-void Vestoria::OnMergeDXF() {}
 void Vestoria::OnExportDxf() {}
-void Vestoria::OnImportMYU() {}
 void Vestoria::OnExportClothOBJ() {}
-void Vestoria::OnFileLoadPACX() {}
-void Vestoria::OnPacxFileMergeCloth() {}
-void Vestoria::OnFileSavePACX() {}
-void Vestoria::OnChangeSize(int) {}
 void Vestoria::OnImportGerber() {}
 void Vestoria::OnImportLectra() {}
 void Vestoria::OnImportOptitex() {}
@@ -67,10 +42,54 @@ void Vestoria::OnUpdateGerber() {}
 void Vestoria::OnUpdateLectra() {}
 void Vestoria::OnUpdateOptitex() {}
 void Vestoria::OnOBJToGarment() {}
-void Vestoria::OnClickedFAQButton() {}
-void Vestoria::OnClickedQAButton() {}
-void Vestoria::OnClickedWhatsNewButton() {}
-void Vestoria::OnEnglishTutorial() {}
-void Vestoria::OnKoreanTutorial() {}
+void Vestoria::OnFileLoad() {}
+void Vestoria::OnFileSave() {}
+void Vestoria::OnFileLoadCloth() {}
+void Vestoria::OnFileLoadTCO() {}
+void Vestoria::OnFileLoadAvatar() {}
+void Vestoria::OnFileAddAvatar() {}
+void Vestoria::OnFileLoadPose() {}
+void Vestoria::OnFileLoadEnvironment() {}
+void Vestoria::OnFileLoadMorphTarget() {}
+void Vestoria::OnFileMergeCloth() {}
+void Vestoria::OnFileOpenProject() {}
+void Vestoria::OnFileOpenCameraProjection() {}
+void Vestoria::OnFileOpenCameraTransformation() {}
+void Vestoria::OnImportOBJ() {}
+void Vestoria::OnImportAddOBJ() {}
+void Vestoria::OnImportAddCollada() {}
+void Vestoria::OnImportSTL() {}
+void Vestoria::OnImportCollada() {}
+void Vestoria::OnFileSaveAllGarmentRelatedTextures() {}
+void Vestoria::OnFileSaveTCO() {}
+void Vestoria::OnFileSavePose() {}
+void Vestoria::OnFileSaveAvatar() {}
+void Vestoria::OnFileSave3DScreen() {}
+void Vestoria::OnFileSaveProject() {}
+void Vestoria::OnFileSaveCameraProjection() {}
+void Vestoria::OnFileSaveCameraTransformation() {}
+void Vestoria::OnExportSelectedClothOBJ() {}
+void Vestoria::OnLoadBackgroundTexture() {}
+void Vestoria::OnChangeToSketchMode(bool) {}
+void Vestoria::OnChangeToSimulationMode(bool) {}
+void Vestoria::OnChangeToPlacementOnFabricMode(bool) {}
+void Vestoria::OnChangeToAnimationMode(bool) {}
+void Vestoria::ShowAnimationEdit(bool) {}
+void Vestoria::UpdateCopyPasteMenu() {}
+void Vestoria::OnNewGarmentFile() {}
+void Vestoria::OnFileSaveover() {}
+void Vestoria::OnEditUndo() {}
+void Vestoria::OnEditRedo() {}
+void Vestoria::OnEditCut() {}
+void Vestoria::OnSelectAll() {}
+void Vestoria::LoadInitialLayoutFromRegistry() {}
+void Vestoria::OnClickedDefaultWindowLayout() { LoadInitialLayoutFromRegistry(); }
+void Vestoria::RemoveToolBarFromMainWindow() {}
+void Vestoria::CheckToolBarVisibleStatusAtInitialize(bool) {}
+void Vestoria::OnSwichingWindow() {}
+void Vestoria::OnZoomToSelected() {}
+void Vestoria::OnPreferenece() {}
+void Vestoria::SetProjectFilePath(const QString&) {}
+void Vestoria::ShowToolBarsForMode(int) {}
 
 } // namespace Sartorine

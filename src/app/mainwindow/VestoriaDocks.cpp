@@ -191,8 +191,6 @@ void Vestoria::OnChangedDockWidgetLocation()
     }
 }
 
-void Vestoria::OnChangedDockWidgetArea(Qt::DockWidgetArea) {}
-
 void Vestoria::DeleteSelectedArrangementPoint()
 {
     if (arrangementPointTree) arrangementPointTree->OnDelete();

@@ -59,6 +59,9 @@ public:
     // frame (red, green, blue, alpha, 0 to 1). The title frame keeps both in
     // the window settings.
     bool showBackgroundTexture = true;
+    // The frame-rate text and the floor grid (the Display menu's switches).
+    bool showFrameRate = false;
+    bool showGrid = true;
     float backgroundColor[4] = {0.4f, 0.4f, 0.4f, 1.0f};
 };
 

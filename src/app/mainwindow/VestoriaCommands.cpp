@@ -1,0 +1,275 @@
+// Vestoria: the command connections from the one table, the slots whose
+// commands are not built yet, and the small slots whose whole work is here.
+#include "app/mainwindow/Vestoria.h"
+
+#include "app/browsers/AnimationEditor.h"
+#include "app/browsers/SelectTreeCtrl.h"
+#include "app/avatareditor/DialogAvatarSizingLoader.h"
+#include "app/mainwindow/VestoriaCommandTable.h"
+#include "app/preferences/DialogStretchingRatioDisplay.h"
+#include "app/startup/TitleFrame.h"
+#include "app/widgets/STDockWidget.h"
+#include "app/widgets/STDockingBar.h"
+#include "app/widgets/STMainDockWidget.h"
+#include "app/widgets/STToolBar.h"
+#include "core/Failure.h"
+#include "core/frame/View2DBase.h"
+#include "core/frame/View3DBase.h"
+#include "document/Library.h"
+#include "editor/PatternEditor.h"
+#include "pattern/pieces/PatternList.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QComboBox>
+#include <QDebug>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+namespace Sartorine {
+
+namespace {
+
+QByteArray Coded(char code, const char* signature) { return QByteArray(1, code) + signature; }
+
+QObject* standIn3DScene = nullptr;
+QObject* standIn2DScene = nullptr;
+
+} // namespace
+
+void Vestoria::InstallSceneStandIns(QObject* scene3D, QObject* scene2D)
+{
+    standIn3DScene = scene3D;
+    standIn2DScene = scene2D;
+}
+
+QObject* Vestoria::SceneStandIn(bool threeD) { return threeD ? standIn3DScene : standIn2DScene; }
+
+QObject* Vestoria::CommandSender(const CommandRow& row) const
+{
+    const QLatin1String name(row.sender);
+    switch (row.senderKind) {
+    case CommandRow::Sender::Action: return FormAction(row.sender);
+    case CommandRow::Sender::GroupOf: {
+        QAction* action = FormAction(row.sender);
+        return action ? action->actionGroup() : nullptr;
+    }
+    case CommandRow::Sender::Menu: return findChild<QMenu*>(name);
+    case CommandRow::Sender::Dock: return findChild<QDockWidget*>(name);
+    case CommandRow::Sender::Button: return findChild<QPushButton*>(name);
+    case CommandRow::Sender::SizeCombo: return changeSizeCombo;
+    case CommandRow::Sender::Application: return application;
+    }
+    return nullptr;
+}
+
+QObject* Vestoria::CommandReceiver(const CommandRow& row) const
+{
+    switch (row.receiver) {
+    case CommandRow::Receiver::Window: return const_cast<Vestoria*>(this);
+    case CommandRow::Receiver::Scene3D: return Scene3D();
+    case CommandRow::Receiver::Scene2D: return Scene2D();
+    case CommandRow::Receiver::AnimationEditor: return animationEditor;
+    case CommandRow::Receiver::MeasureTree: return measureTree;
+    case CommandRow::Receiver::ToolBar: return ToolBar(QLatin1String(row.receiverName));
+    case CommandRow::Receiver::TitleFrame: return titleFrame;
+    case CommandRow::Receiver::SizingLoader: return avatarSizingLoader;
+    case CommandRow::Receiver::StretchingDialog: return stretchingRatioDialog;
+    }
+    return nullptr;
+}
+
+QString Vestoria::DescribeCommand(const CommandRow& row)
+{
+    QString receiver;
+    switch (row.receiver) {
+    case CommandRow::Receiver::Window: receiver = QStringLiteral("Vestoria"); break;
+    case CommandRow::Receiver::Scene3D: receiver = QStringLiteral("QtView3D"); break;
+    case CommandRow::Receiver::Scene2D: receiver = QStringLiteral("QtView2D"); break;
+    case CommandRow::Receiver::AnimationEditor: receiver = QStringLiteral("AnimationEditor"); break;
+    case CommandRow::Receiver::MeasureTree: receiver = QStringLiteral("measure tree"); break;
+    case CommandRow::Receiver::ToolBar: receiver = QLatin1String(row.receiverName); break;
+    case CommandRow::Receiver::TitleFrame: receiver = QStringLiteral("TitleFrame"); break;
+    case CommandRow::Receiver::SizingLoader:
+        receiver = QStringLiteral("DialogAvatarSizingLoader");
+        break;
+    case CommandRow::Receiver::StretchingDialog:
+        receiver = QStringLiteral("DialogStretchingRatioDisplay");
+        break;
+    }
+    QString sender = QLatin1String(row.sender);
+    if (row.senderKind == CommandRow::Sender::SizeCombo) sender = QStringLiteral("size combo box");
+    if (row.senderKind == CommandRow::Sender::Application) sender = QStringLiteral("application");
+    return QStringLiteral("%1 %2 -> %3 %4")
+        .arg(sender, QLatin1String(row.signal), receiver, QLatin1String(row.slot));
+}
+
+// Rows whose sender or receiver does not exist (no scene yet, a tool bar or
+// action left out without the converter) are listed, not connected. The rows
+// made at start-up next to their widgets are only checked here, once the
+// window stands.
+void Vestoria::ConnectCommandActions()
+{
+    commandsSkippedHere.clear();
+    std::size_t count = 0;
+    const CommandRow* rows = CommandRows(&count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const CommandRow& row = rows[i];
+        if (row.made != CommandRow::Made::Here) continue;
+        QObject* sender = CommandSender(row);
+        QObject* receiver = CommandReceiver(row);
+        if (!sender || !receiver) {
+            commandsSkippedHere << DescribeCommand(row);
+            continue;
+        }
+        const bool made = connect(sender, Coded('2', row.signal), receiver, Coded('1', row.slot),
+                                  row.queued ? Qt::QueuedConnection : Qt::AutoConnection);
+        if (!made) commandFailures << DescribeCommand(row);
+    }
+    // Once, when the event loop starts and the window stands.
+    QTimer::singleShot(0, this, [this] {
+        const QStringList skipped = SkippedCommands();
+        if (!skipped.isEmpty())
+            qInfo().noquote() << QStringLiteral("Commands without a receiver yet (%1): %2")
+                                     .arg(skipped.size())
+                                     .arg(skipped.join(QStringLiteral("; ")));
+    });
+}
+
+QStringList Vestoria::SkippedCommands() const
+{
+    QStringList skipped;
+    std::size_t count = 0;
+    const CommandRow* rows = CommandRows(&count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const CommandRow& row = rows[i];
+        const QString text = DescribeCommand(row);
+        if (row.made == CommandRow::Made::Here) {
+            if (commandsSkippedHere.contains(text)) skipped << text;
+        } else if (!CommandSender(row) || !CommandReceiver(row)) {
+            skipped << text;
+        }
+    }
+    return skipped;
+}
+
+void Vestoria::ShowNotAvailable() { ShowMessageBox(tr("This command is not available yet.")); }
+
+// ---- Commands of parts not built yet: they say so and change nothing ----
+// Video capture, refresh from the source file, printing, language and
+// textures, help and About, arrangement reversal, avatar style, background.
+void Vestoria::OnExecTurntableVideoCaptureDialog() { ShowNotAvailable(); }
+void Vestoria::OnExecFreeViewVideoCaptureDialog() { ShowNotAvailable(); }
+void Vestoria::OnRefreshFile() { ShowNotAvailable(); }
+bool Vestoria::GetPreLoadedFilePath(QString&) { return false; }
+void Vestoria::OnCaptureTimerOut() {}
+void Vestoria::OnFinished(int, QProcess::ExitStatus) { close(); }
+void Vestoria::OnRealPrint(QPrinter*) {}
+void Vestoria::OnPrint() { ShowNotAvailable(); }
+void Vestoria::OnPrintPreview() { ShowNotAvailable(); }
+void Vestoria::OnPrintOn3D(bool) { ShowNotAvailable(); }
+void Vestoria::OnPrintOn3D() { OnPrintOn3D(true); }
+void Vestoria::OnChangeLanguage() { ShowNotAvailable(); }
+void Vestoria::OnRefreshTextures() { ShowNotAvailable(); }
+void Vestoria::OnEnglishManual() { ShowNotAvailable(); }
+void Vestoria::OnKoreanManual() { ShowNotAvailable(); }
+void Vestoria::OnJapaneseManual() { ShowNotAvailable(); }
+void Vestoria::OnChineseManual() { ShowNotAvailable(); }
+void Vestoria::OnEnglishTutorial() { ShowNotAvailable(); }
+void Vestoria::OnKoreanTutorial() { ShowNotAvailable(); }
+void Vestoria::OnPartnerManual() { ShowNotAvailable(); }
+void Vestoria::OnClickedFAQButton() { ShowNotAvailable(); }
+void Vestoria::OnClickedQAButton() { ShowNotAvailable(); }
+void Vestoria::OnClickedWhatsNewButton() { ShowNotAvailable(); }
+void Vestoria::OnClickCreate3DBodyModel() { ShowNotAvailable(); }
+void Vestoria::OpenAboutBox() { ShowNotAvailable(); }
+void Vestoria::OpenClothFileInfoBox() { ShowNotAvailable(); }
+void Vestoria::OnArrangeReverseX() { ShowNotAvailable(); }
+void Vestoria::OnArrangeReverseY() { ShowNotAvailable(); }
+void Vestoria::OnAvatarStyle() { ShowNotAvailable(); }
+void Vestoria::OnChangeBackgroundColor() { ShowNotAvailable(); }
+
+// The pattern-file import as one undoable step comes with its own change.
+void Vestoria::OnImportDXF() { ShowNotAvailable(); }
+void Vestoria::OnMergeDXF() { ShowNotAvailable(); }
+
+// PACX and AMX files have no reader or writer.
+void Vestoria::OnFileLoadPACX() { ShowMessageBox(tr("PACX files are not supported yet.")); }
+void Vestoria::OnPacxFileMergeCloth() { ShowMessageBox(tr("PACX files are not supported yet.")); }
+void Vestoria::OnFileSavePACX() { ShowMessageBox(tr("PACX files are not supported yet.")); }
+void Vestoria::OnImportMYU() { ShowMessageBox(tr("AMX files are not supported yet.")); }
+
+// ---- Small slots ----
+
+void Vestoria::OnFileSaveCloth()
+{
+    View2DBase* view = GetView2D();
+    auto* editor = view ? dynamic_cast<PatternEditor*>(view->editor) : nullptr;
+    if (editor && editor->EditedPatterns().Count() == 0) {
+        ShowMessageBox(tr("Failed to save because there are no patterns"));
+        return;
+    }
+    SaveFileOfKind(29, false, QString(), true);
+}
+
+void Vestoria::OnClickedCloseButton() { UpdateMenu(); }
+
+void Vestoria::OnChangedDockWidgetArea(Qt::DockWidgetArea area)
+{
+    auto* dock = qobject_cast<STDockWidget*>(sender());
+    if (!dock) return;
+    STDockWidgetTitleBar* bar = dock->TitleBar();
+    if (bar) {
+        bar->DisconnectSignals();
+        if (area == Qt::LeftDockWidgetArea && leftDockingBar) bar->dockingBar = leftDockingBar;
+        if (area == Qt::RightDockWidgetArea && rightDockingBar) bar->dockingBar = rightDockingBar;
+        bar->ConnectSignals();
+    }
+    dock->dockArea = area;
+}
+
+// Graded sizes come with the pattern editor's size switch.
+void Vestoria::OnChangeSize(int) {}
+
+void Vestoria::OnShow2DWindow()
+{
+    if (!dockWidget2D) return;
+    const bool show = action_WindowPattern && action_WindowPattern->isChecked();
+    dockWidget2D->setVisible(show);
+    if (show) ShowToolBarsForMode(gLibrary.workMode);
+}
+
+void Vestoria::OnShow3DWindow()
+{
+    if (dockWidget3D)
+        dockWidget3D->setVisible(action_WindowCloth && action_WindowCloth->isChecked());
+    ShowToolBarsForMode(gLibrary.workMode);
+}
+
+void Vestoria::OnShowFrameRate()
+{
+    if (View3DBase* view = GetView3D()) {
+        view->showFrameRate = !view->showFrameRate;
+        view->RequestRedraw(false);
+    }
+}
+
+void Vestoria::OnShow3DGrid()
+{
+    if (View3DBase* view = GetView3D()) {
+        view->showGrid = action_Show_3D_Grid && action_Show_3D_Grid->isChecked();
+        view->RequestRedraw(false);
+    }
+}
+
+void Vestoria::OnClearAllScenesProps()
+{
+    gLibrary.ClearSceneProps();
+    RefreshSceneTree(nullptr);
+    if (View2DBase* view = GetView2D()) view->RequestRedraw();
+    if (View3DBase* view = GetView3D()) view->RequestRedraw(false);
+}
+
+} // namespace Sartorine

@@ -1,0 +1,951 @@
+// The main window's commands: the one table of connections against the form
+// and its receivers, the slots they reach and in which order, key routing and
+// the held-key table, the named commands, the dock check actions and the
+// small slots.
+#include "app/browsers/AnimationEditor.h"
+#include "app/browsers/SelectTreeCtrl.h"
+#include "app/mainwindow/ConverterRunner.h"
+#include "app/mainwindow/DummyMainFrame.h"
+#include "app/mainwindow/Vestoria.h"
+#include "app/mainwindow/VestoriaCommandTable.h"
+#include "app/widgets/PlacementOnFabricTabBar.h"
+#include "app/widgets/STDialog.h"
+#include "app/widgets/STDockWidget.h"
+#include "app/widgets/STDockingBar.h"
+#include "app/widgets/STMainDockWidget.h"
+#include "app/widgets/STToolBar.h"
+#include "core/DialogMessageBox.h"
+#include "core/Failure.h"
+#include "core/HeldKeys.h"
+#include "core/VersionInfo.h"
+#include "document/Library.h"
+#include "editor/PatternEditor.h"
+#include "support/TestSeams.h"
+#include "undo/UnReModeRecords.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMetaMethod>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+
+// Qt's slot-call hook (what its test library's signal logging uses): it
+// reports every slot a signal runs through a by-name connection.
+struct QSignalSpyCallbackSet {
+    typedef void (*BeginCallback)(QObject* caller, int index, void** argv);
+    typedef void (*EndCallback)(QObject* caller, int index);
+    BeginCallback signal_begin_callback, slot_begin_callback;
+    EndCallback signal_end_callback, slot_end_callback;
+};
+void Q_DECL_IMPORT qt_register_signal_spy_callbacks(QSignalSpyCallbackSet* callback_set);
+
+using namespace Sartorine;
+
+// Stand-ins with the scenes' slots, so every row of the table has both ends.
+class StandIn3DScene : public QObject {
+    Q_OBJECT
+public:
+    int keyPresses = 0;
+    bool event(QEvent* event) override
+    {
+        // Like a view's scene, it takes the keys it is given.
+        if (event->type() != QEvent::KeyPress) return QObject::event(event);
+        ++keyPresses;
+        event->accept();
+        return true;
+    }
+
+public Q_SLOTS:
+    void OnCancelGhostMeasure() {}
+    void OnPlaySimulationAndAnimation() {}
+    void OnSyncOption() {}
+    void OnMovePattern() {}
+    void OnBoxSelection() {}
+    void OnLassoSelection() {}
+    void OnRollUpX() {}
+    void OnRollUpY() {}
+    void OnBoxPinning() {}
+    void OnLassoPinning() {}
+    void OnRemovePin() {}
+    void OnRemoveAllPins() {}
+    void OnAttachToAvatar() {}
+    void OnAttachAllPinsToAvatar() {}
+    void OnDetachFromAvatar() {}
+    void OnDetachAllPinsFromAvatar() {}
+    void OnPress() {}
+    void OnActivatePatternWithSeamLine() {}
+    void OnSetFreezePattern() {}
+    void OnSetUnFreezePattern() {}
+    void OnPatternStrengthen() {}
+    void OnQuadrangulateSelected() {}
+    void OnTriangulateSelected() {}
+    void OnFlipNormal() {}
+    void OnResetTo2DArrangementForAllPatterns() {}
+    void OnResetTo2DArrangementForSelectedPatterns() {}
+    void OnRearrangeAllPatterns() {}
+    void OnRearrangeSelectedPatterns() {}
+    void OnReverseX() {}
+    void OnReverseY() {}
+    void OnArrangePlane() {}
+    void OnFlipWrapDirection() {}
+    void OnSuperimposeUnder() {}
+    void OnSuperimposeOver() {}
+    void OnEditBasting() {}
+    void OnTack() {}
+    void OnTackOnAvatar() {}
+    void OnEditTexture3D() {}
+    void OnInsertPrintTexture3D() {}
+    void OnCreateButton() {}
+    void OnCreateButtonHole() {}
+    void OnCreatePiping() {}
+    void OnToggleMotionPlay() {}
+    void OnMeasureEdit() {}
+    void OnCreateBasicTapeMeasure() {}
+    void OnCreateSurfaceTapeMeasure() {}
+    void OnCreateHeightMeasure() {}
+    void OnCreateBasicCircumMeasure() {}
+    void OnCreateSurfaceCircumMeasure() {}
+    void OnAvatarProperty() {}
+    void OnFreePen() {}
+    void OnPolyPen() {}
+    void OnComment() {}
+    void OnSketchEdit() {}
+    void OnRecordAnimation() {}
+    void OnClickedPlayButton() {}
+    void OnMotionRepeat() {}
+    void OnCamFront() {}
+    void OnCamBack() {}
+    void OnCamLeft() {}
+    void OnCamRight() {}
+    void OnCamTop() {}
+    void OnCamBottom() {}
+    void OnCamFrontRight() {}
+    void OnHide3DPattern() {}
+    void OnShowAll3DPattern() {}
+    void OnClothHide() {}
+    void OnShowContactPoint() {}
+    void OnClothFixedpoint() {}
+    void OnShowPatternName() {}
+    void OnClothSeamline() {}
+    void OnShowSeamlineSpring() {}
+    void OnAvatarHide() {}
+    void OnShowArrangement() {}
+    void OnShowPan() {}
+    void OnAvatarXRay() {}
+    void OnMeasureHide() {}
+    void OnDoubleSidedRendering() {}
+    void OnHideAllPiping() {}
+    void OnAvatarFill() {}
+    void OnAvatarOnlyFill() {}
+    void OnAvatarWireframe() {}
+    void OnClothThick() {}
+    void OnClothTexture() {}
+    void OnClothFill() {}
+    void OnClothWireframe() {}
+    void OnClothPressure() {}
+    void OnStrainMap() {}
+    void OnFitMap() {}
+    void OnShowBackgroundTexture() {}
+    void OnShowShadow() {}
+    void OnShowLight() {}
+    void OnShowWind() {}
+    void OnShowWindowSize() {}
+    void OnCartoonRendering() {}
+    void OnRenderStereo() {}
+    void OnSetScreenGizmoMode() {}
+    void OnSetLocalGizmoMode() {}
+    void OnSetWorldGizmoMode() {}
+    void OnNormalSimulation() {}
+    void OnCompleteSimulation() {}
+    void OnSimulationProperty() {}
+    void OnActivate3DPattern() {}
+    void OnActivateWind() {}
+    void OnBestSimulation() {}
+    void OnCreateBaseLine() {}
+    void OnCreateCircumMeasure() {}
+    void OnCreatePin() {}
+    void OnCreateTapeMeasure() {}
+    void OnDeleteSketchShape() {}
+    void OnEditBaseLine() {}
+    void OnEditSeamLinesIn3D() {}
+    void OnFreeSewingIn3D() {}
+    void OnLightPreset0() {}
+    void OnLightPreset1() {}
+    void OnLightPreset2() {}
+    void OnLightPreset3() {}
+    void OnMultiplePinning() {}
+    void OnMultipleSelection() {}
+    void OnSewingThreadRedColor() {}
+    void OnRemoveAllPinsOnSelectedPatterns() {}
+    void OnSetScaleGizmoMode() {}
+    void OnSewingThreadSeamLineColor() {}
+    void OnSegmentSewingIn3D() {}
+    void OnSetWindProperty() {}
+    void OnSolidifySelectedPatterns() {}
+    void OnPatternFit3DScreen() {}
+    void OnShowMemo() {}
+    void OnHideSelectedPiping() {}
+};
+
+class StandIn2DScene : public QObject {
+    Q_OBJECT
+public:
+    int keyPresses = 0;
+    bool event(QEvent* event) override
+    {
+        // Like a view's scene, it takes the keys it is given.
+        if (event->type() != QEvent::KeyPress) return QObject::event(event);
+        ++keyPresses;
+        event->accept();
+        return true;
+    }
+
+public Q_SLOTS:
+    void OnPatternEdit() {}
+    void OnTransformShape() {}
+    void OnChangeToCurve() {}
+    void OnEditCurvePoint() {}
+    void OnPointAdd() {}
+    void OnUnfold() {}
+    void OnCopyAsPatternFromShapeAndPattern() {}
+    void OnCopyAsInnerShapeFromShapeAndPattern() {}
+    void OnLayerPatternCloning() {}
+    void OnReflectLr() {}
+    void OnReflectUd() {}
+    void OnTurnRightIn90() {}
+    void OnTurnLeftIn90() {}
+    void OnBringForward() {}
+    void OnBringToFront() {}
+    void OnSendBackward() {}
+    void OnSendToBack() {}
+    void OnDeleteAllBaseLines() {}
+    void OnEditGrainLine() {}
+    void OnPatternCreate() {}
+    void OnCreateRectanglePattern() {}
+    void OnCreateCirclePattern() {}
+    void OnCreateInnerPolygon() {}
+    void OnCreateInnerRectangle() {}
+    void OnCreateInnerCircle() {}
+    void OnCreateDart() {}
+    void OnTraceShape() {}
+    void OnCreateTracePattern() {}
+    void OnCreateTraceInnerShape() {}
+    void OnSetSubLayer() {}
+    void OnSeamModify() {}
+    void OnSegmentSewing() {}
+    void OnFreeSewing() {}
+    void OnReverseSeamLine() {}
+    void OnChangingSewingStyleDirection() {}
+    void OnChangingSewingStyleSeamSide() {}
+    void OnActivateSeamLine() {}
+    void OnDeActivateSeamLine() {}
+    void OnActivateAllSeamLinePairList() {}
+    void OnResetFabric() {}
+    void OnEditTexture() {}
+    void OnDeleteTexture() {}
+    void OnFlipTextureHorizontally() {}
+    void OnFlipTextureVertically() {}
+    void OnInsertPrintTexture() {}
+    void OnEditStitch() {}
+    void OnFreeStitching() {}
+    void OnPatternFitScreen() {}
+    void OnShowPatternName() {}
+    void OnViewDummyShape() {}
+    void OnShowLineLength() {}
+    void OnShowMesh() {}
+    void OnShowPickedPoint() {}
+    void OnShowGrainLine() {}
+    void OnShowSeamAllowance() {}
+    void OnShow2dSeamline() {}
+    void OnShowSeamLineLength() {}
+    void OnShowSeamLine() {}
+    void OnHideSeamLine() {}
+    void OnShowAllSeamLines() {}
+    void OnShowPatternTexture() {}
+    void OnShowStitchLines() {}
+    void OnViewGrid() {}
+    void OnActivateSnapping() {}
+    void OnActivateGrid() {}
+    void OnPatterneditorProperty() {}
+    void OnActivateAllConnectedSeamLine() {}
+    void OnCreateStitchOnSelectedShapes() {}
+    void OnDeActivateAllConnectedSeamLine() {}
+    void OnDeletePattern() {}
+    void OnDeleteStitchLine() {}
+    void OnDeleteStitchLines() {}
+    void OnHideSeamLineConnectedToPattern() {}
+    void OnSelectAllSeamWithSameFoldAngle() {}
+    void OnSelectAllSeamWithSameFoldStrength() {}
+    void OnSelectAllShapeWithSameFoldAngle() {}
+    void OnSelectAllShapeWithSameFoldRendering() {}
+    void OnSelectAllShapeWithSameFoldStrength() {}
+    void OnSelectAllWithSameFabric() {}
+    void OnSelectAllWithSameLayer() {}
+    void OnSelectAllWithSameParticleDistance() {}
+    void OnShowSeamLineConnectedToPattern() {}
+    void OnSelectedPatternFitScreen() {}
+    void OnShowMemo() {}
+    void OnConvertToCurvePoint() {}
+    void OnConvertToHole() {}
+    void OnConvertToInternalShape() {}
+    void OnConvertToSegmentPoint() {}
+    void OnDeleteSeamTaping() {}
+    void OnEditSeamTaping() {}
+    void OnInsertMemo() {}
+    void OnSplitLineByPopupMenu() {}
+    void OnSymmetricMerge() {}
+};
+
+namespace {
+
+class FakeConverter : public ConverterRunner {
+public:
+    explicit FakeConverter(bool available) : available(available) {}
+    bool IsAvailable() const override { return available; }
+    bool Start(const QString&, const QString&) override { return available; }
+    bool available;
+};
+
+// The slots run on watched receivers, as "objectName::signature".
+struct SlotLog {
+    static SlotLog*& Current()
+    {
+        static SlotLog* log = nullptr;
+        return log;
+    }
+    static void OnSlot(QObject* receiver, int index, void**)
+    {
+        SlotLog* log = Current();
+        if (!log || index < 0 || !log->watched.count(receiver)) return;
+        const QByteArray signature = receiver->metaObject()->method(index).methodSignature();
+        if (log->wanted.count({receiver, signature})) log->calls.push_back({receiver, signature});
+    }
+    std::set<QObject*> watched;
+    std::set<std::pair<QObject*, QByteArray>> wanted;
+    std::vector<std::pair<QObject*, QByteArray>> calls;
+};
+
+class SlotHook {
+public:
+    explicit SlotHook(SlotLog& log)
+    {
+        SlotLog::Current() = &log;
+        callbacks = {nullptr, &SlotLog::OnSlot, nullptr, nullptr};
+        qt_register_signal_spy_callbacks(&callbacks);
+    }
+    ~SlotHook()
+    {
+        qt_register_signal_spy_callbacks(nullptr);
+        SlotLog::Current() = nullptr;
+    }
+
+private:
+    QSignalSpyCallbackSet callbacks;
+};
+
+std::vector<const CommandRow*> AllRows()
+{
+    std::size_t count = 0;
+    const CommandRow* rows = CommandRows(&count);
+    std::vector<const CommandRow*> out;
+    for (std::size_t i = 0; i < count; ++i) out.push_back(rows + i);
+    return out;
+}
+
+class CommandsTest : public ::testing::Test {
+protected:
+    CommandsTest()
+    {
+        FillStartupVersionInfo(VersionInfo::Instance());
+        previousSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           VstTest::MakeScratchFolder());
+        previousConverter = InstallConverter(std::make_unique<FakeConverter>(true));
+        previousPresenter = DialogMessageBox::SetPresenter(
+            [this](DialogMessageBox& box) { messages << box.GetText(); });
+        previousDialogPresenter = STDialog::SetPresenter([this](STDialog& dialog) {
+            dialogs << dialog.objectName() + QLatin1Char(' ') +
+                           (dialog.parent() ? dialog.parent()->objectName() : QString());
+            return int(QDialog::Rejected);
+        });
+        previousMode = gLibrary.workMode;
+        scene3D.setObjectName("QtView3D");
+        scene2D.setObjectName("QtView2D");
+        Vestoria::InstallSceneStandIns(&scene3D, &scene2D);
+        HeldKeys.Clear();
+    }
+    ~CommandsTest() override
+    {
+        window.reset();
+        Vestoria::InstallSceneStandIns(nullptr, nullptr);
+        HeldKeys.Clear();
+        gLibrary.workMode = previousMode;
+        DialogMessageBox::SetPresenter(previousPresenter);
+        STDialog::SetPresenter(previousDialogPresenter);
+        InstallConverter(std::move(previousConverter));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
+    }
+    Vestoria& Make()
+    {
+        window = std::make_unique<Vestoria>(nullptr, nullptr, nullptr, QString());
+        return *window;
+    }
+
+    VstTest::KeptVersionInfo keptVersion;
+    QString previousSettings;
+    std::unique_ptr<ConverterRunner> previousConverter;
+    DialogMessageBox::Presenter previousPresenter;
+    STDialog::Presenter previousDialogPresenter;
+    QStringList dialogs;
+    int previousMode = 1;
+    QStringList messages;
+    StandIn3DScene scene3D;
+    StandIn2DScene scene2D;
+    std::unique_ptr<Vestoria> window;
+};
+
+// Emits one signal with plain arguments; an action-carrying signal gets the
+// row's action.
+void Emit(QObject* sender, const QByteArray& signal, QAction* action)
+{
+    const int index = sender->metaObject()->indexOfSignal(signal);
+    ASSERT_GE(index, 0) << signal.constData();
+    const QMetaMethod method = sender->metaObject()->method(index);
+    bool off = false;
+    int zero = 0;
+    QString empty;
+    if (signal.endsWith("(bool)"))
+        method.invoke(sender, Qt::DirectConnection, Q_ARG(bool, off));
+    else if (signal.endsWith("(QAction*)"))
+        method.invoke(sender, Qt::DirectConnection, Q_ARG(QAction*, action));
+    else if (signal.endsWith("(int)"))
+        method.invoke(sender, Qt::DirectConnection, Q_ARG(int, zero));
+    else if (signal.endsWith("(QString)"))
+        method.invoke(sender, Qt::DirectConnection, Q_ARG(QString, empty));
+    else
+        method.invoke(sender, Qt::DirectConnection);
+}
+
+} // namespace
+
+// Every sender of the table is in the form; only rows whose receiver does not
+// exist (no title frame, no single-instance application here) are left out,
+// and nothing failed to connect.
+TEST_F(CommandsTest, TableSendersExistAndOnlyAbsentReceiversAreSkipped)
+{
+    Vestoria& w = Make();
+    EXPECT_TRUE(w.CommandFailures().isEmpty()) << w.CommandFailures().join('\n').toStdString();
+    QStringList expectedSkips;
+    for (const CommandRow* row : AllRows()) {
+        SCOPED_TRACE(Vestoria::DescribeCommand(*row).toStdString());
+        if (row->senderKind != CommandRow::Sender::Application) {
+            EXPECT_NE(w.CommandSender(*row), nullptr);
+        }
+        const bool absent = row->receiver == CommandRow::Receiver::TitleFrame ||
+                            row->senderKind == CommandRow::Sender::Application;
+        if (absent) expectedSkips << Vestoria::DescribeCommand(*row);
+        if (!absent) {
+            EXPECT_NE(w.CommandReceiver(*row), nullptr);
+        }
+    }
+    EXPECT_EQ(w.SkippedCommands(), expectedSkips);
+}
+
+// The union of the table's own connections and those the window's builders
+// make: each signal of the table runs exactly the slots its rows name, once
+// each, in row order (actionDelete: OnDelete before the measure tree).
+TEST_F(CommandsTest, EverySignalRunsItsRowsSlotsOnceInRowOrder)
+{
+    Vestoria& w = Make();
+    SlotLog log;
+    struct Signal {
+        QObject* sender;
+        QByteArray signal;
+        QAction* action;
+        std::vector<std::pair<QObject*, QByteArray>> expected;
+    };
+    std::vector<Signal> signals_;
+    std::map<std::pair<QObject*, QByteArray>, std::size_t> bySignal;
+    for (const CommandRow* row : AllRows()) {
+        QObject* sender = w.CommandSender(*row);
+        QObject* receiver = w.CommandReceiver(*row);
+        if (!sender || !receiver) continue;
+        const QByteArray signal = QMetaObject::normalizedSignature(row->signal);
+        const std::pair<QObject*, QByteArray> key{sender, signal};
+        auto found = bySignal.find(key);
+        if (found == bySignal.end()) {
+            found = bySignal.emplace(key, signals_.size()).first;
+            QAction* action = row->senderKind == CommandRow::Sender::GroupOf
+                                  ? w.findChild<QAction*>(QLatin1String(row->sender))
+                                  : nullptr;
+            signals_.push_back({sender, signal, action, {}});
+        }
+        const std::pair<QObject*, QByteArray> call{receiver,
+                                                   QMetaObject::normalizedSignature(row->slot)};
+        auto& expected = signals_[found->second].expected;
+        // The six speed entries share one group: one connection, listed per entry.
+        if (std::find(expected.begin(), expected.end(), call) == expected.end())
+            expected.push_back(call);
+        log.watched.insert(receiver);
+        log.wanted.insert(call);
+    }
+    ASSERT_GT(signals_.size(), 150u);
+    SlotHook hook(log);
+    for (const Signal& s : signals_) {
+        log.calls.clear();
+        const QString name = s.sender->objectName();
+        SCOPED_TRACE(name.toStdString() + " " + s.signal.constData());
+        Emit(s.sender, s.signal, s.action);
+        std::vector<std::pair<QObject*, QByteArray>> direct;
+        // Slots a slot sets off (a dock hidden, a tool bar shown) are not the
+        // signal's own.
+        for (const auto& call : log.calls)
+            if (std::find(s.expected.begin(), s.expected.end(), call) != s.expected.end())
+                direct.push_back(call);
+        const auto named = [](const std::pair<QObject*, QByteArray>& call) {
+            return call.first->objectName().toStdString() + "::" + call.second.toStdString();
+        };
+        std::vector<std::string> got, want;
+        for (const auto& call : direct) got.push_back(named(call));
+        for (const auto& call : s.expected) want.push_back(named(call));
+        EXPECT_EQ(got, want);
+    }
+}
+
+TEST_F(CommandsTest, NamedRowsOfTheTable)
+{
+    std::map<std::string, std::vector<std::string>> slotsOf;
+    for (const CommandRow* row : AllRows())
+        if (row->senderKind == CommandRow::Sender::Action)
+            slotsOf[row->sender].push_back(
+                std::string(row->slot) +
+                (row->receiverName ? std::string(" ") + row->receiverName : std::string()));
+    using V = std::vector<std::string>;
+    EXPECT_EQ(slotsOf["actionDelete"],
+              (V{"OnDelete()", "OnCancelGhostMeasure()", "OnDeleteMeasure()"}));
+    EXPECT_EQ(slotsOf["action_ToolBarSync"], (V{"setVisible(bool) Pattern Sync ToolBar",
+                                                "setVisible(bool) Pattern Sync ToolBar 2"}));
+    for (const char* name : {"actionDelete_Point", "actionDelete_Line", "action_Delete_SeamLine",
+                             "actionDelete_Print_Overlay", "action_DeletePiping"})
+        EXPECT_EQ(slotsOf[name], V{"OnDeletePattern()"}) << name;
+    for (const char* name :
+         {"actionDelete_Sketch", "actionDelete_Line_Sketch", "actionDelete_Point_Sketch"})
+        EXPECT_EQ(slotsOf[name], V{"OnDeleteSketchShape()"}) << name;
+    EXPECT_EQ(slotsOf["action_AppExit"], V{"close()"});
+    int languages = 0;
+    for (const auto& entry : slotsOf)
+        if (entry.second == V{"OnChangeLanguage()"}) ++languages;
+    EXPECT_EQ(languages, 10);
+}
+
+TEST_F(CommandsTest, SyncToolBarActionShowsAndHidesBothSyncBars)
+{
+    Vestoria& w = Make();
+    STToolBar* first = w.ToolBar("Pattern Sync ToolBar");
+    STToolBar* second = w.ToolBar("Pattern Sync ToolBar 2");
+    ASSERT_TRUE(first && second && w.action_ToolBarSync->isCheckable());
+    w.action_ToolBarSync->setChecked(true);
+    w.action_ToolBarSync->trigger();
+    EXPECT_TRUE(first->isHidden());
+    EXPECT_TRUE(second->isHidden());
+    w.action_ToolBarSync->trigger();
+    EXPECT_FALSE(first->isHidden());
+    EXPECT_FALSE(second->isHidden());
+}
+
+// Commands of parts not built yet say so and change nothing.
+TEST_F(CommandsTest, CommandsNotAvailableSaySo)
+{
+    Vestoria& w = Make();
+    const struct {
+        QAction* action;
+        const char* message;
+    } cases[] = {
+        {w.action_AppAbout, "This command is not available yet."},
+        {w.actionMulti_view_Print, "This command is not available yet."},
+        {w.actionEnglish, "This command is not available yet."},
+        {w.action_ImportDXF, "This command is not available yet."},
+        {w.action_MergeDXF, "This command is not available yet."},
+        {w.actionPacx_Load, "PACX files are not supported yet."},
+        {w.actionAdd_PACX, "PACX files are not supported yet."},
+        {w.actionPacx_Save, "PACX files are not supported yet."},
+        {w.action_ImportMYU, "AMX files are not supported yet."},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.action, nullptr);
+        messages.clear();
+        c.action->trigger();
+        EXPECT_EQ(messages, QStringList{QLatin1String(c.message)})
+            << c.action->objectName().toStdString();
+    }
+}
+
+namespace {
+
+// A watcher of the key presses a widget receives.
+class KeyCounter : public QObject {
+public:
+    int presses = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) ++presses;
+        return false;
+    }
+};
+
+} // namespace
+
+// Keys the hosts hand on: pressed keys are held (also while repeating),
+// released ones are not, except an auto-repeated release; with no view
+// scene focused the key is only recorded. In animation mode a press also
+// reaches the animation editor.
+TEST_F(CommandsTest, HostKeysFollowTheHeldKeyTable)
+{
+    Vestoria& w = Make();
+    ASSERT_TRUE(w.hostWidget3D && w.hostWidget2D && w.animationEditor);
+    KeyCounter editorKeys;
+    w.animationEditor->installEventFilter(&editorKeys);
+    struct Step {
+        QWidget* host;
+        int mode;
+        QEvent::Type type;
+        int key;
+        bool autoRepeat;
+        bool heldAfter;
+        int editorPresses; // the animation editor's count after the step
+    };
+    const int space = Qt::Key_Space, w_ = Qt::Key_W;
+    const Step steps[] = {
+        {w.hostWidget3D, 1, QEvent::KeyPress, space, false, true, 0},
+        {w.hostWidget3D, 1, QEvent::KeyPress, space, true, true, 0},
+        {w.hostWidget3D, 1, QEvent::KeyRelease, space, true, true, 0},
+        {w.hostWidget3D, 1, QEvent::KeyRelease, space, false, false, 0},
+        {w.hostWidget2D, 0, QEvent::KeyPress, w_, false, true, 1},
+        {w.hostWidget2D, 0, QEvent::KeyRelease, w_, false, false, 1},
+        {w.hostWidget2D, 2, QEvent::KeyPress, 0x7fffffff, false, true, 1},
+        {w.hostWidget2D, 2, QEvent::KeyRelease, 0x7fffffff, false, false, 1},
+    };
+    int n = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(n++);
+        gLibrary.workMode = s.mode;
+        QKeyEvent event(s.type, s.key, Qt::NoModifier, QString(), s.autoRepeat);
+        QCoreApplication::sendEvent(s.host, &event);
+        EXPECT_EQ(HeldKeys.IsHeld(s.key), s.heldAfter);
+        EXPECT_EQ(editorKeys.presses, s.editorPresses);
+    }
+}
+
+// A key released while the 3D pin menu is open: recorded, and the menu does
+// not get it.
+TEST_F(CommandsTest, PinMenuHandsKeyReleasesOn)
+{
+    Vestoria& w = Make();
+    ASSERT_NE(w.menu3DPin, nullptr);
+    HeldKeys.Set(Qt::Key_Space, true);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QString(), true);
+    // The filter takes the event: the menu's own handling never sees it.
+    EXPECT_TRUE(QCoreApplication::sendEvent(w.menu3DPin, &release));
+    EXPECT_FALSE(HeldKeys.IsHeld(Qt::Key_Space));
+}
+
+// While sketching, typed keys are kept from the menu shortcuts except undo,
+// redo, copy, paste, Control+R and the two deletion keys; in other modes
+// the window leaves shortcut overrides to Qt.
+TEST_F(CommandsTest, SketchModeHoldsBackShortcutsButTheEditingChords)
+{
+    Vestoria& w = Make();
+    struct Chord {
+        int mode;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool heldBack;
+    };
+    const Chord chords[] = {
+        {2, Qt::Key_A, Qt::NoModifier, true},
+        {2, Qt::Key_Z, Qt::NoModifier, true},
+        {2, Qt::Key_S, Qt::ControlModifier, true},
+        {2, Qt::Key_Z, Qt::ControlModifier, false},
+        {2, Qt::Key_Y, Qt::ControlModifier, false},
+        {2, Qt::Key_C, Qt::ControlModifier, false},
+        {2, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier, false},
+        {2, Qt::Key_R, Qt::ControlModifier, false},
+        {2, Qt::Key_Delete, Qt::NoModifier, false},
+        {2, Qt::Key_Backspace, Qt::NoModifier, false},
+        {1, Qt::Key_A, Qt::NoModifier, false},
+        {3, Qt::Key_A, Qt::NoModifier, false},
+    };
+    for (const Chord& c : chords) {
+        SCOPED_TRACE(QKeySequence(c.key | int(c.modifiers)).toString().toStdString() + " mode " +
+                     std::to_string(c.mode));
+        gLibrary.workMode = c.mode;
+        QKeyEvent event(QEvent::ShortcutOverride, c.key, c.modifiers);
+        event.ignore();
+        QCoreApplication::sendEvent(&w, &event);
+        EXPECT_EQ(event.isAccepted(), c.heldBack);
+    }
+}
+
+TEST_F(CommandsTest, NamedCommandWordsAreExactAndReachRealSlots)
+{
+    Vestoria& w = Make();
+    const struct {
+        const char* word;
+        const char* slot; // null: no command
+    } cases[] = {
+        {"save", "OnFileSave()"},
+        {"open", "OnFileLoad()"},
+        {"undo", "OnEditUndo()"},
+        {"redo", "OnEditRedo()"},
+        {"simulation", "OnChangeToSimulationMode(bool)"},
+        {"animation", "OnChangeToAnimationMode(bool)"},
+        {"sketch", "OnChangeToSketchMode(bool)"},
+        {"placement_on_fabric", "OnChangeToPlacementOnFabricMode(bool)"},
+        {"Save", nullptr},
+        {"SAVE", nullptr},
+        {"save ", nullptr},
+        {"placement on fabric", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        const Vestoria::NamedCommand* named = Vestoria::FindNamedCommand(QLatin1String(c.word));
+        if (!c.slot) {
+            EXPECT_EQ(named, nullptr);
+            continue;
+        }
+        ASSERT_NE(named, nullptr);
+        const QByteArray signature =
+            QByteArray(named->slot) + (named->takesRecordUndo ? "(bool)" : "()");
+        EXPECT_EQ(signature, QByteArray(c.slot));
+        EXPECT_GE(w.metaObject()->indexOfSlot(signature), 0);
+    }
+    // An unknown word changes nothing.
+    const int mode = gLibrary.workMode;
+    w.RunNamedCommand(QStringLiteral("Save"), true);
+    EXPECT_EQ(gLibrary.workMode, mode);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// "Spec Sheet" outside sketch mode only says so; unchecking a dock tucked
+// into the right docking bar in this mode takes its entry away and clears
+// this mode's flag only.
+TEST_F(CommandsTest, DockCheckActions)
+{
+    Vestoria& w = Make();
+    ASSERT_TRUE(w.sketchListDock && w.libraryDock && w.rightDockingBar);
+    w.show();
+    gLibrary.workMode = 1;
+    w.sketchListDock->hide();
+    w.action_Window_SketchList->setChecked(false);
+    w.action_Window_SketchList->setChecked(true);
+    EXPECT_EQ(messages, QStringList{"Comment mode only."});
+    EXPECT_TRUE(w.sketchListDock->isHidden());
+
+    messages.clear();
+    w.action_Library->setChecked(true);
+    w.libraryDock->dockArea = Qt::RightDockWidgetArea;
+    w.libraryDock->SetHiddenInMode(1, true);
+    w.libraryDock->SetHiddenInMode(3, true);
+    const int entries = w.rightDockingBar->Entries().size();
+    w.rightDockingBar->AddDock(w.libraryDock);
+    ASSERT_EQ(w.rightDockingBar->Entries().size(), entries + 1);
+    w.action_Library->setChecked(false);
+    EXPECT_EQ(w.rightDockingBar->Entries().size(), entries);
+    EXPECT_FALSE(w.libraryDock->IsHiddenInMode(1));
+    EXPECT_TRUE(w.libraryDock->IsHiddenInMode(3));
+    EXPECT_TRUE(w.libraryDock->isHidden());
+    // Checked again in a mode where it is not tucked away: it shows.
+    w.action_Library->setChecked(true);
+    EXPECT_FALSE(w.libraryDock->isHidden());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// The two view docks follow their window actions; a dock moved to the top
+// keeps its docking bar, one moved to a side takes that side's.
+TEST_F(CommandsTest, ViewDockSlots)
+{
+    Vestoria& w = Make();
+    w.show();
+    w.action_WindowCloth->setCheckable(true);
+    w.action_WindowPattern->setCheckable(true);
+    w.action_WindowCloth->setChecked(false);
+    w.OnShow3DWindow();
+    EXPECT_TRUE(w.dockWidget3D->isHidden());
+    w.action_WindowCloth->setChecked(true);
+    w.OnShow3DWindow();
+    EXPECT_FALSE(w.dockWidget3D->isHidden());
+    w.action_WindowPattern->setChecked(false);
+    w.OnShow2DWindow();
+    EXPECT_TRUE(w.dockWidget2D->isHidden());
+
+    STDockWidget* dock = w.libraryDock;
+    STDockWidgetTitleBar* bar = dock->TitleBar();
+    ASSERT_NE(bar, nullptr);
+    bar->dockingBar = w.rightDockingBar;
+    const struct {
+        Qt::DockWidgetArea area;
+        STDockingBar* expected;
+    } moves[] = {
+        {Qt::TopDockWidgetArea, w.rightDockingBar},
+        {Qt::LeftDockWidgetArea, w.leftDockingBar},
+        {Qt::BottomDockWidgetArea, w.leftDockingBar},
+        {Qt::RightDockWidgetArea, w.rightDockingBar},
+    };
+    for (const auto& move : moves) {
+        Q_EMIT dock->dockLocationChanged(move.area);
+        EXPECT_EQ(bar->dockingBar, move.expected) << move.area;
+        EXPECT_EQ(dock->dockArea, int(move.area));
+    }
+}
+
+namespace {
+
+int failedChecks = 0;
+void CountFailedCheck(const char*, int) { ++failedChecks; }
+
+} // namespace
+
+// A recorded tab change is one step even when the tab stays; undoing it puts
+// the tab back through the quiet change, which records nothing.
+TEST_F(CommandsTest, PlacementTabChangesAreOneStepAndUndoQuietly)
+{
+    ASSERT_EQ(gLibrary.GetPatternEditor(), nullptr);
+    PatternEditor editor;
+    gLibrary.root.AddChild(&editor);
+    Vestoria& w = Make();
+    PlacementOnFabricTabBar* bar = w.placementOnFabricTabBar;
+    ASSERT_NE(bar, nullptr);
+    bar->addTab(QStringLiteral("first"));
+    bar->addTab(QStringLiteral("second"));
+    bar->setCurrentIndex(0);
+    editor.ClearUndoStack();
+
+    // The user's click: the bar changes its tab, then its slot records it.
+    bar->setCurrentIndex(1);
+    ASSERT_EQ(editor.undoStack.size(), 1u);
+    auto* record = dynamic_cast<UnReChangePlacementOnFabricTab*>(editor.undoStack.back());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->tabBefore, 0);
+    EXPECT_EQ(record->tabAfter, 1);
+    w.ChangePlacementTab(1);
+    ASSERT_EQ(editor.undoStack.size(), 2u);
+    record = dynamic_cast<UnReChangePlacementOnFabricTab*>(editor.undoStack.back());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->tabAfter, 1);
+
+    record->Undo(&editor);
+    EXPECT_EQ(bar->currentIndex(), 0);
+    record->Redo(&editor);
+    EXPECT_EQ(bar->currentIndex(), 1);
+    EXPECT_EQ(editor.undoStack.size(), 2u);
+    // The quiet change leaves the bar's own recording in place.
+    bar->setCurrentIndex(0);
+    EXPECT_EQ(editor.undoStack.size(), 3u);
+
+    editor.ClearUndoStack();
+    editor.DetachFromParent();
+}
+
+TEST_F(CommandsTest, PlacementTabChangeWithoutPatternEditorFailsTheCheck)
+{
+    ASSERT_EQ(gLibrary.GetPatternEditor(), nullptr);
+    Vestoria& w = Make();
+    failedChecks = 0;
+    const AssertHandler previous = SetAssertHandler(&CountFailedCheck);
+    w.ChangePlacementTab(1);
+    SetAssertHandler(previous);
+    EXPECT_EQ(failedChecks, 1);
+}
+
+// The mode record swaps its stored mode on every undo and redo and asks the
+// window for the quiet switch by the mode's word.
+TEST_F(CommandsTest, ModeRecordSwapsItsStoredMode)
+{
+    Vestoria& w = Make();
+    (void)w;
+    EXPECT_STREQ(UnReChangeMode::ModeWord(0), "animation");
+    EXPECT_STREQ(UnReChangeMode::ModeWord(1), "simulation");
+    EXPECT_STREQ(UnReChangeMode::ModeWord(2), "sketch");
+    EXPECT_STREQ(UnReChangeMode::ModeWord(3), "placement_on_fabric");
+    EXPECT_STREQ(UnReChangeMode::ModeWord(4), "");
+    for (int mode = 0; mode < 4; ++mode)
+        EXPECT_NE(Vestoria::FindNamedCommand(QLatin1String(UnReChangeMode::ModeWord(mode))),
+                  nullptr);
+    gLibrary.workMode = 1;
+    UnReChangeMode record(nullptr, 2, {}, {});
+    record.Undo(nullptr);
+    EXPECT_EQ(record.storedMode, 1);
+    gLibrary.workMode = 2;
+    record.Redo(nullptr);
+    EXPECT_EQ(record.storedMode, 2);
+}
+
+TEST_F(CommandsTest, GridBrightnessRunsItsDialogOnTheWindow)
+{
+    Vestoria& w = Make();
+    w.action_3D_Grid_Brightness->trigger();
+    EXPECT_EQ(dialogs, QStringList{"Dialog3DGridBrightness " + w.objectName()});
+}
+
+// Without scenes their rows are listed, not connected.
+TEST_F(CommandsTest, WithoutScenesTheirRowsAreListed)
+{
+    Vestoria::InstallSceneStandIns(nullptr, nullptr);
+    Vestoria& w = Make();
+    int sceneRows = 0;
+    for (const CommandRow* row : AllRows())
+        if (row->receiver == CommandRow::Receiver::Scene3D ||
+            row->receiver == CommandRow::Receiver::Scene2D) {
+            ++sceneRows;
+            EXPECT_TRUE(w.SkippedCommands().contains(Vestoria::DescribeCommand(*row)));
+        }
+    EXPECT_GT(sceneRows, 200);
+    EXPECT_TRUE(w.CommandFailures().isEmpty());
+    EXPECT_FALSE(w.SkippedCommands().contains(
+        QStringLiteral("actionDelete triggered() -> Vestoria OnDelete()")));
+}
+
+// The focused host's scene gets the key, the 2D one first; with the focus
+// elsewhere no scene does, and the key is still held.
+TEST_F(CommandsTest, KeysGoToTheFocusedHostsScene)
+{
+    Vestoria& w = Make();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const struct {
+        QWidget* focus;
+        int presses3D, presses2D;
+    } cases[] = {
+        {w.hostWidget3D, 1, 0},
+        {w.hostWidget2D, 0, 1},
+        {w.menuBar(), 0, 0},
+    };
+    for (const auto& c : cases) {
+        scene3D.keyPresses = scene2D.keyPresses = 0;
+        c.focus->setFocusPolicy(Qt::StrongFocus);
+        c.focus->setFocus();
+        ASSERT_TRUE(c.focus->hasFocus()) << c.focus->objectName().toStdString();
+        HeldKeys.Clear();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F20, Qt::NoModifier);
+        QCoreApplication::sendEvent(c.focus == w.menuBar() ? w.hostWidget3D : c.focus, &press);
+        EXPECT_TRUE(HeldKeys.IsHeld(Qt::Key_F20));
+        EXPECT_EQ(scene3D.keyPresses, c.presses3D) << c.focus->objectName().toStdString();
+        EXPECT_EQ(scene2D.keyPresses, c.presses2D) << c.focus->objectName().toStdString();
+    }
+}
+
+#include "VestoriaCommandsTest.moc"

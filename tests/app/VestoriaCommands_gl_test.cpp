@@ -1,0 +1,131 @@
+// The main window's commands on screen: a tool bar's Display-menu entry takes
+// its band away and brings it back, and the focused view host shows the
+// orange focus frame and gets the keys the held-key table records.
+#include "app/mainwindow/ConverterRunner.h"
+#include "app/mainwindow/Vestoria.h"
+#include "app/widgets/STToolBar.h"
+#include "core/HeldKeys.h"
+#include "core/VersionInfo.h"
+#include "support/TestSeams.h"
+#include "WidgetPictureColours.h"
+
+#include <QAction>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Sartorine;
+
+namespace {
+
+class NoConverter : public ConverterRunner {
+public:
+    bool IsAvailable() const override { return false; }
+    bool Start(const QString&, const QString&) override { return false; }
+};
+
+class CommandsScreenTest : public ::testing::Test {
+protected:
+    CommandsScreenTest()
+    {
+        FillStartupVersionInfo(VersionInfo::Instance());
+        previousSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           VstTest::MakeScratchFolder());
+        previousConverter = InstallConverter(std::make_unique<NoConverter>());
+        HeldKeys.Clear();
+        window = std::make_unique<Vestoria>(nullptr, nullptr, nullptr, QString());
+        window->resize(1100, 700);
+        window->show();
+    }
+    ~CommandsScreenTest() override
+    {
+        window.reset();
+        HeldKeys.Clear();
+        InstallConverter(std::move(previousConverter));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
+    }
+
+    // Pixels of the band colour on one row of the window's picture.
+    int BandedPixels(int y)
+    {
+        const QImage picture = window->grab().toImage();
+        int banded = 0;
+        for (int x = 0; x < picture.width(); ++x)
+            banded += VstTest::Near(picture.pixelColor(x, y), VstTest::kToolBarBandColour);
+        return banded;
+    }
+
+    VstTest::KeptVersionInfo keptVersion;
+    QString previousSettings;
+    std::unique_ptr<ConverterRunner> previousConverter;
+    std::unique_ptr<Vestoria> window;
+};
+
+} // namespace
+
+TEST_F(CommandsScreenTest, DisplayMenuEntryTakesTheClothBandAwayAndBack)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    STToolBar* bar = window->ToolBar("Cloth ToolBar");
+    QAction* entry = window->action_ToolBar3DCloth;
+    ASSERT_TRUE(bar && entry && entry->isCheckable());
+    entry->setChecked(true);
+    QTRY_VERIFY(bar->isVisible() && bar->width() > 10);
+    const int row = bar->mapTo(window.get(), QPoint(0, 2)).y();
+    const int before = BandedPixels(row);
+    ASSERT_GT(before, bar->width() / 2);
+
+    entry->trigger();
+    QTRY_VERIFY(bar->isHidden());
+    QTRY_VERIFY(BandedPixels(row) < before - bar->width() / 2);
+
+    entry->trigger();
+    QTRY_VERIFY(bar->isVisible());
+    QTRY_VERIFY(std::abs(BandedPixels(row) - before) <= 4);
+}
+
+TEST_F(CommandsScreenTest, FocusedThreeDHostShowsItsFrameAndRecordsHeldKeys)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QWidget* host3D = window->hostWidget3D;
+    QWidget* host2D = window->hostWidget2D;
+    ASSERT_TRUE(host3D && host2D);
+    host3D->setFocusPolicy(Qt::StrongFocus);
+    host3D->activateWindow();
+    host3D->setFocus();
+    QTRY_VERIFY(host3D->hasFocus());
+
+    const QColor orange(0xFF, 0xC4, 0x4C);
+    const auto frameShows = [&](QWidget* host) {
+        const QImage picture = window->grab().toImage();
+        const QRect r(host->mapTo(window.get(), QPoint(0, 0)), host->size());
+        // The frame's two pixel rows and columns, away from the corners.
+        const QPoint middleLeft(r.left() + 1, r.center().y());
+        const QPoint middleTop(r.center().x(), r.top() + 1);
+        return VstTest::Near(picture.pixelColor(middleLeft), orange, 10) &&
+               VstTest::Near(picture.pixelColor(middleTop), orange, 10);
+    };
+    QTRY_VERIFY(frameShows(host3D));
+    EXPECT_FALSE(frameShows(host2D));
+
+    // Space is the simulation shortcut, which takes the press; a key no
+    // command uses shows the hand-on from the host.
+    const int key = Qt::Key_F20;
+    QTest::keyPress(host3D, Qt::Key(key));
+    EXPECT_TRUE(HeldKeys.IsHeld(key));
+    QKeyEvent repeat(QEvent::KeyRelease, key, Qt::NoModifier, QString(), true);
+    QCoreApplication::sendEvent(host3D, &repeat);
+    EXPECT_TRUE(HeldKeys.IsHeld(key));
+    QTest::keyRelease(host3D, Qt::Key(key));
+    EXPECT_FALSE(HeldKeys.IsHeld(key));
+    // A held Space is let go by its release even though its press ran the
+    // shortcut.
+    HeldKeys.Set(Qt::Key_Space, true);
+    QTest::keyRelease(host3D, Qt::Key_Space);
+    EXPECT_FALSE(HeldKeys.IsHeld(Qt::Key_Space));
+}
