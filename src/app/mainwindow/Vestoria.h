@@ -408,7 +408,6 @@ public Q_SLOTS:
     void OnFileSaveCameraTransformation();
     void OnExportSelectedClothOBJ();
     void OnLoadBackgroundTexture();
-    void OnClearAvatar() override;
     void OnChangeToSketchMode(bool recordUndo);
     void OnChangeToSimulationMode(bool recordUndo);
     void OnChangeToPlacementOnFabricMode(bool recordUndo);

@@ -44,7 +44,6 @@ void Vestoria::ChangePlacementTab(int index)
     RefreshFabricList();
 }
 
-void Vestoria::OnClearAvatar() { MainFrameBase::OnClearAvatar(); }
 void Vestoria::On3DGridBrightness()
 {
     Dialog3DGridBrightness dialog(this);
