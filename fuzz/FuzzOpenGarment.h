@@ -71,6 +71,10 @@ struct OpenGarment {
         if (!LoadGarmentFile(nullptr, path, &editor, false, &GarmentHistory(), &GarmentIdText(),
                              false, true, false, false))
             RequireUnchanged(document, State());
+        else
+            // Without a scene nothing holds the loaded cloth: it goes with
+            // the garment before the input's clean-up could take it alone.
+            editor.ClearAll();
     }
 };
 
