@@ -25,7 +25,6 @@ struct OpenGarment {
     OpenGarment()
     {
         using namespace Sartorine;
-        gLibrary.Initialize();
         gLibrary.mainFrame = &frame;
         frame.view2D = &view;
         view.editor = &editor;
