@@ -11,6 +11,7 @@
 #include "pattern/pieces/ClothFileInfo.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
+#include "sewing/SeamLinePair.h"
 #include "support/RecordingFrame.h"
 
 #include <string>
@@ -31,11 +32,35 @@ struct OpenGarment {
         gLibrary.root.AddChild(&editor);
     }
 
+    // Before the store's own clear-up at exit, which would find the
+    // editor's patterns still counted.
+    ~OpenGarment()
+    {
+        using namespace Sartorine;
+        editor.ClearAll();
+        ReleaseLeftovers();
+        editor.DetachFromParent();
+        gLibrary.mainFrame = nullptr;
+    }
+
+    // A cleared editor empties its lists without giving back the counts
+    // they took: the store deletes what nothing else holds.
+    static void ReleaseLeftovers()
+    {
+        using namespace Sartorine;
+        for (Pattern* p : gLibrary.patterns)
+            while (p && p->referenceCount > 0) p->MinusRefer();
+        for (SeamLinePair* p : gLibrary.seamLinePairs)
+            while (p && p->referenceCount > 0) p->MinusRefer();
+        gLibrary.DeleteUnreferencedElements();
+    }
+
     // One pattern again, whatever the last input left.
     void Reset()
     {
         using namespace Sartorine;
         editor.ClearAll();
+        ReleaseLeftovers();
         GarmentHistory().clear();
         GarmentIdText() = QStringLiteral("Default");
         auto* p = new Pattern(std::vector<Vector2>{{0, 0}, {100, 0}, {100, 80}, {0, 80}});
