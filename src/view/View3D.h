@@ -48,6 +48,11 @@ public:
     // One frame of the scene into the bound framebuffer of that size, mono or
     // red (left eye) and cyan (right eye).
     void RenderScene(unsigned width, unsigned height, bool stereo);
+    // The GL part of a painted frame: the scene, the ground grid, then the
+    // frame-drawn flag. Nothing at all while drawing is disabled.
+    void Draw(float width, float height);
+    // The 3 m floor grid of 10 cm cells and its two axes, on y = 0.
+    void DrawGroundGrid();
 
     // The end of a painted frame: the tick may step again. A frame painted
     // while drawing is disabled drew nothing and sets nothing.
@@ -57,6 +62,7 @@ public:
     FrameRateCounter frameStopwatch{2}; // start, current and frequency: the tick period
     FrameRateCounter rateCounter{2};
     float simulationTime = 0.0f; // seconds in the last simulation step
+    int simulationSteps = 0;     // the tick's simulation steps so far
     bool stereo = false;
     int paintedHeight = 0;
     int paintedWidth = 0;
