@@ -291,3 +291,31 @@ TEST_F(View3DWidgetGL, NoFrameIsDrawnWhileDrawingIsDisabled)
     Frame();
     EXPECT_TRUE(scene->frameDrawn);
 }
+
+TEST_F(View3DWidgetGL, SimulateStepsOncePerPaintedFrame)
+{
+    AddDrape();
+    drape->garment->SetSimulating(false);
+    const QImage first = Frame();
+    form.action_SimStop->setChecked(true);
+    scene->OnPlaySimulationAndAnimation();
+    ASSERT_EQ(gLibrary.currentClothController, drape->garment);
+    ASSERT_TRUE(drape->garment->running);
+
+    const int steps0 = scene->simulationSteps;
+    const int frames0 = reader->reads;
+    scene->CreateTimer();
+    ASSERT_TRUE(scene->IsTimerActive());
+    QTest::qWait(1000);
+    scene->SetTimerRunning(false);
+    const int steps = scene->simulationSteps - steps0;
+    const int frames = reader->reads - frames0;
+    EXPECT_GT(frames, 2);
+    EXPECT_LE(std::abs(steps - frames), 1) << steps << " steps, " << frames << " frames";
+
+    form.action_SimStop->setChecked(false);
+    scene->OnPlaySimulationAndAnimation();
+    EXPECT_FALSE(drape->garment->running);
+    const QImage last = Frame();
+    EXPECT_NE(first, last);
+}
