@@ -57,6 +57,7 @@ class SelectTreeCtrl;
 class SketchWidget;
 class ThumbnailExplorer;
 class TitleFrame;
+class View3DWidget;
 
 class Vestoria : public QMainWindow,
                  public Sartorine::MainFrameBase,
@@ -89,7 +90,7 @@ public:
     const QList<STToolBar*>& ToolBars() const { return toolBars; }
     // The 3D and 2D scenes the command connections reach; null until the views
     // exist.
-    QObject* Scene3D() const { return nullptr; }
+    QObject* Scene3D() const;
     QObject* Scene2D() const { return nullptr; }
     // The enabled actions that are direct children of the window, in child
     // order.
@@ -126,7 +127,9 @@ public:
     DummyMainFrame* host2D = nullptr;
     QWidget* hostWidget3D = nullptr; // central widgets of the hosts
     QWidget* hostWidget2D = nullptr;
-    QWidget* widget3d = nullptr; // the views' places until the views exist
+    View3DWidget* view3D = nullptr; // the 3D view, shown by its host view widget3d
+    QWidget* widget3d = nullptr;
+    // The 2D view's place until the view exists.
     QWidget* widget2d = nullptr;
     QDockWidget* placementOnFabricDock = nullptr;
     PlacementOnFabricTabBar* placementOnFabricTabBar = nullptr;
