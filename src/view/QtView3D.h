@@ -8,6 +8,10 @@
 
 #include "view/View3D.h"
 
+#include <array>
+#include <optional>
+
+#include <QCursor>
 #include <QGraphicsScene>
 #include <QtPlugin>
 
@@ -68,6 +72,9 @@ public:
     ~QtView3D() override;
 
     void RequestRedraw(bool force) override;
+    // The widget's cursor from the cursor code.
+    void UpdateCursor() override;
+    const QCursor& CursorOf(int code);
     void* GetWidget() override;
     void CreateTimer() override;
     void SetTimerRunning(bool running) override;
@@ -130,6 +137,9 @@ private:
     int useShaderOption = 0;
     int viewShadowOption = 0;
     bool renderResourcesReady = false;
+    // Built once per code, as the cursor is set on every mouse move; the
+    // last one serves every code without a picture of its own.
+    std::array<std::optional<QCursor>, 95> cursors;
 };
 
 } // namespace Sartorine

@@ -24,6 +24,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QPainter>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -318,4 +319,36 @@ TEST_F(View3DWidgetGL, SimulateStepsOncePerPaintedFrame)
     EXPECT_FALSE(drape->garment->running);
     const QImage last = Frame();
     EXPECT_NE(first, last);
+}
+
+TEST_F(View3DWidgetGL, CursorCodesGiveTheirPicturesHotSpotsOrShapes)
+{
+    const auto picture = [](const char* file) {
+        return QPixmap(QStringLiteral(":/Vestoria/Resources/Cursors/") + file).toImage();
+    };
+    const struct {
+        int code;
+        const char* file; // null: a Qt shape
+        QPoint hotSpot;
+        Qt::CursorShape shape;
+    } cases[] = {{1, "3D_Pan.png", {0, 0}, Qt::BitmapCursor},
+                 {3, "3D_Rotate.png", {10, 14}, Qt::BitmapCursor},
+                 {38, "3D_Point.png", {2, 0}, Qt::BitmapCursor},
+                 {-5, "3D_Point.png", {2, 0}, Qt::BitmapCursor},
+                 {41, "3d_Selection_Box_Minus.png", {0, 0}, Qt::BitmapCursor},
+                 {62, "3d_Pinning_Point_PlusMinus.png", {0, 0}, Qt::BitmapCursor},
+                 {7, nullptr, {}, Qt::SizeFDiagCursor},
+                 {93, nullptr, {}, Qt::BlankCursor}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        scene->cursorKind = c.code;
+        scene->UpdateCursor();
+        const QCursor cursor = widget->cursor();
+        EXPECT_EQ(cursor.shape(), c.shape);
+        if (!c.file) continue;
+        const QImage expected = picture(c.file);
+        ASSERT_FALSE(expected.isNull());
+        EXPECT_EQ(cursor.pixmap().toImage().convertToFormat(expected.format()), expected);
+        EXPECT_EQ(cursor.hotSpot(), c.hotSpot);
+    }
 }
