@@ -4,8 +4,18 @@
 
 #include "view/View3D.h"
 
+#include "cloth/ClothController.h"
 #include "core/StoreHooks.h"
 #include "core/frame/AvatarWindowAction.h"
+#include "avatar/AnimationController.h"
+#include "graphics/Text.h"
+#include "pattern/pieces/Pattern.h"
+#include "scene/Camera.h"
+#include "view/ViewSession.h"
+
+#include <QString>
+
+#include <cstdio>
 
 namespace Sartorine {
 
@@ -42,6 +52,13 @@ struct GridLines {
     static constexpr int kGridVertices = 2 * kGridLines * 2;
 };
 
+constexpr int kAnimationMode = 0;
+constexpr int kHudFont = 1;
+// kPa to gf/cm2 and to mmHg.
+constexpr float kUnitFactors[3] = {1.0f, 10.204082f, 7.510204f};
+constexpr float kLegendLeft = 110.0f; // from the viewport's right edge
+constexpr float kLegendDown = 240.0f; // from its top edge
+
 const GridLines& Grid()
 {
     static const GridLines grid;
@@ -58,6 +75,7 @@ void View3D::Draw(float width, float height)
     // A tool draws the scene as the view does until the tools draw their own.
     RenderScene(unsigned(width), unsigned(height), stereo);
     if (gridShown) DrawGroundGrid();
+    DrawHud();
     glPopAttrib();
     frameDrawn = true;
 }
@@ -84,6 +102,123 @@ void View3D::DrawGroundGrid()
     glDrawArrays(GL_LINES, GridLines::kGridVertices, 4);
     glPopMatrix();
     glPopClientAttrib();
+    glPopAttrib();
+}
+
+void View3D::FormatLegendValues(const MapDisplaySettings& map, const char* unit,
+                                char (&values)[3][kHudTextSize])
+{
+    const bool pressure = map.mapKind == 0;
+    const float top = pressure ? map.pressureMax : map.strainMax * 100.0f;
+    const float bottom = pressure ? map.pressureMin : map.strainMin * 100.0f;
+    const float middle = (top + bottom) * 0.5f;
+    const float shown[3] = {top, middle, bottom};
+    const int unitIndex = map.pressureUnit == 0 || map.pressureUnit == 1 ? map.pressureUnit : 2;
+    for (int i = 0; i < 3; ++i) {
+        if (pressure)
+            std::snprintf(values[i], kHudTextSize, "%.2f %s",
+                          double(shown[i] * kUnitFactors[unitIndex]), unit);
+        else
+            std::snprintf(values[i], kHudTextSize, "%.1f%%", double(shown[i]));
+    }
+}
+
+void View3D::FormatFitTexts(const FitStatistics& fit, char (&texts)[4][kHudTextSize])
+{
+    std::snprintf(texts[0], kHudTextSize, "%.1f%% Area Coverage", double(fit.tight * 100.0f));
+    std::snprintf(texts[1], kHudTextSize, "%d Spots", fit.tightSpots);
+    std::snprintf(texts[2], kHudTextSize, "%.1f%% Area Coverage", double(fit.cantWear * 100.0f));
+    std::snprintf(texts[3], kHudTextSize, "%d Spots", fit.cantWearSpots);
+}
+
+void View3D::DrawHud()
+{
+    if (!camera) return;
+    const int* viewport = camera->viewport;
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    // Over the scene whatever its depth.
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(0);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(viewport[0], viewport[0] + viewport[2], viewport[1], viewport[1] + viewport[3],
+            -1000.0, 1000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+
+    Text& font = SharedTextFonts()[kHudFont];
+    const bool text = font.font && !font.HasError();
+    const auto write = [&](float x, float y, const char* line) {
+        if (!text) return;
+        const float at[2] = {x, y};
+        font.DrawAt2D(at, line);
+    };
+    const bool animation = Drawing().workMode == kAnimationMode;
+    ViewSession* session = Session();
+    ClothController* cloth = session ? session->CurrentCloth() : nullptr;
+    glColor3f(0.0f, 0.0f, 0.0f);
+    if (showStatistics) {
+        if (cloth) {
+            uint32_t triangles = 0;
+            for (const Pattern* p : cloth->patterns)
+                if (p) triangles += p->Mesh3D::GetTriangleCount();
+            std::snprintf(polyText, sizeof polyText, "Poly Count: %u tris, %u verts", triangles,
+                          cloth->GetVertexCount());
+            write(10.0f, animation ? 50.0f : 30.0f, polyText);
+        }
+        write(10.0f, animation ? 30.0f : 10.0f, speedText);
+    }
+    if (animation && session && session->MainAnimation().recording)
+        write(10.0f, 10.0f, remainingTimeText);
+
+    const int mode = cloth ? cloth->DisplayMode() : 0;
+    if (mode >= 5 && mode <= 7) {
+        const MapDisplaySettings& map = Drawing().mapDisplay;
+        glTranslatef(float(viewport[2]) - kLegendLeft, float(viewport[3]) - kLegendDown, 0.0f);
+        glBegin(GL_QUADS);
+        if (map.mapKind == 2) {
+            glColor3f(1.0f, 228.0f / 255.0f, 0.0f);
+            glVertex2f(-40, 120), glVertex2f(0, 120), glVertex2f(0, 160), glVertex2f(-40, 160);
+            glColor3f(254.0f / 255.0f, 17.0f / 255.0f, 0.0f);
+            glVertex2f(-40, 180), glVertex2f(0, 180), glVertex2f(0, 220), glVertex2f(-40, 220);
+        } else {
+            const float yellow = 66.666664f;
+            glColor3f(0, 1, 0), glVertex2f(0, 0), glVertex2f(30, 0);
+            glColor3f(1, 1, 0), glVertex2f(30, yellow), glVertex2f(0, yellow);
+            glVertex2f(0, yellow), glVertex2f(30, yellow);
+            glColor3f(1, 0, 0), glVertex2f(30, 200), glVertex2f(0, 200);
+        }
+        glEnd();
+        glColor3f(0.0f, 0.0f, 0.0f);
+        if (map.mapKind == 2) {
+            FormatFitTexts(fitStatistics, fitTexts);
+            write(-70, 150, "Tight");
+            write(5, 150, fitTexts[0]);
+            write(5, 135, fitTexts[1]);
+            write(-100, 210, "Can't Wear");
+            write(5, 210, fitTexts[2]);
+            write(5, 195, fitTexts[3]);
+        } else {
+            if (unitTextFor != map.pressureUnit) {
+                unitTextFor = map.pressureUnit;
+                std::snprintf(unitText, sizeof unitText, "%s",
+                              Drawing().GetPressureUnitText().toLatin1().constData());
+            }
+            FormatLegendValues(map, unitText, legendTexts);
+            write(40, 200, legendTexts[0]);
+            write(40, 100, legendTexts[1]);
+            write(40, 0, legendTexts[2]);
+        }
+    }
+
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
     glPopAttrib();
 }
 

@@ -352,3 +352,51 @@ TEST_F(View3DWidgetGL, CursorCodesGiveTheirPicturesHotSpotsOrShapes)
         EXPECT_EQ(cursor.hotSpot(), c.hotSpot);
     }
 }
+
+TEST_F(View3DWidgetGL, LegendOfTheMapModesAndStatisticsLines)
+{
+    AddDrape();
+    ClothController* cloth = drape->garment;
+    MapDisplaySettings& map = gLibrary.mapDisplay;
+    const MapDisplaySettings savedMap = map;
+    const int w = widget->width(), h = widget->height();
+    // GL pixels of the bar, origin lower left, as image points.
+    const auto at = [&](int x, int y) { return QPoint(x, h - 1 - y); };
+    const QPoint barBottom = at(w - 110 + 15, h - 240 + 1);
+    const QPoint barTop = at(w - 110 + 15, h - 240 + 198);
+    const QPoint barYellow = at(w - 110 + 15, h - 240 + 67);
+
+    cloth->displayMode = 5;
+    map.mapKind = 0;
+    QImage frame = Frame();
+    EXPECT_LE(Distance(frame.pixelColor(barBottom), 0, 255, 0), 12);
+    EXPECT_LE(Distance(frame.pixelColor(barYellow), 255, 255, 0), 12);
+    EXPECT_LE(Distance(frame.pixelColor(barTop), 255, 0, 0), 12);
+
+    // The fit map's two swatches instead of the bar.
+    cloth->displayMode = 7;
+    map.mapKind = 2;
+    frame = Frame();
+    EXPECT_LE(Distance(frame.pixelColor(at(w - 110 - 20, h - 240 + 140)), 255, 228, 0), 6);
+    EXPECT_LE(Distance(frame.pixelColor(at(w - 110 - 20, h - 240 + 200)), 254, 17, 0), 6);
+    EXPECT_TRUE(IsClear(frame.pixelColor(barBottom)));
+
+    cloth->displayMode = 1;
+    frame = Frame();
+    for (const QPoint& p : {barBottom, barTop, barYellow}) EXPECT_TRUE(IsClear(frame.pixelColor(p)));
+
+    // The statistics lines: black text over the lower left corner.
+    const auto darkPixels = [&](const QImage& image) {
+        int dark = 0;
+        for (int y = 5; y < 50; ++y)
+            for (int x = 5; x < 300; ++x)
+                dark += image.pixelColor(at(x, y)).lightness() < 40;
+        return dark;
+    };
+    EXPECT_EQ(darkPixels(frame), 0);
+    scene->showStatistics = true;
+    frame = Frame();
+    scene->showStatistics = false;
+    EXPECT_GT(darkPixels(frame), 50);
+    map = savedMap;
+}
