@@ -233,6 +233,8 @@ public:
     void SetThreadsInSeamColour(bool seamColour) override { threadsInSeamColour = seamColour; }
     void ShowPans(bool shown) override { SetPansShown(shown); }
     void ShowArrangements(bool shown) override { SetArrangementsShown(shown); }
+    void DeselectEverything() override { DeselectAll(); }
+    bool ApplyQualityPresetNamed(const QString& name) override;
 
     // Preset folders below the program folder (LibraryPresets.cpp). The
     // stitch, multi-stitch and seam-allowance lists keep one entry per

@@ -11,6 +11,7 @@
 #include "core/frame/MainFrameBase.h"
 #include "scene/Camera.h"
 #include "scene/DrawContext.h"
+#include "scene/SimulationProperties.h"
 #include "scene/Transformer3D.h"
 #include "view/View3DWidget.h"
 #include "view/ViewSession.h"
@@ -121,6 +122,39 @@ void QtView3D::OnMotionRepeat()
     if (ViewSession* session = Session())
         session->MainAnimation().loop = form && Checked(form->actionRepeat);
 }
+
+void QtView3D::OnSimulationProperty()
+{
+    ViewSession* session = Session();
+    if (!session) return;
+    session->DeselectEverything();
+    SimulationProperties& settings = session->SimulationSettings();
+    settings.Select();
+    if (mainFrame) mainFrame->ShowSceneTreeSelectionProperties(&settings);
+}
+
+void QtView3D::OnAvatarProperty()
+{
+    ViewSession* session = Session();
+    if (!session) return;
+    session->DeselectEverything();
+    Transformer3D* root = session->SceneAvatar().root;
+    if (root) root->Select();
+    if (mainFrame) mainFrame->ShowSceneTreeSelectionProperties(root);
+}
+
+// A preset that is not found changes nothing; the properties show anyway.
+void QtView3D::QualityPreset(const char* name)
+{
+    ViewSession* session = Session();
+    if (!session) return;
+    session->ApplyQualityPresetNamed(QLatin1String(name));
+    if (mainFrame) mainFrame->ShowElementProperties(&session->SimulationSettings());
+}
+void QtView3D::OnFastSimulation() { QualityPreset("Fast"); }
+void QtView3D::OnNormalSimulation() { QualityPreset("Normal"); }
+void QtView3D::OnCompleteSimulation() { QualityPreset("Complete"); }
+void QtView3D::OnBestSimulation() { QualityPreset("Best"); }
 
 void QtView3D::OnCamFront()
 {

@@ -36,8 +36,8 @@ class View3DWidget;
     X(OnBoxSelection) X(OnLassoSelection) X(OnBoxPinning) X(OnLassoPinning)                      \
     X(OnEditSeamLinesIn3D) X(OnFreeSewingIn3D) X(OnSegmentSewingIn3D) X(OnCreatePiping)          \
     X(OnCreateButton) X(OnCreateButtonHole) X(OnEditTexture3D) X(OnSyncOption)                   \
-    X(OnSimulationProperty) X(OnAvatarProperty) X(OnFastSimulation) X(OnNormalSimulation)        \
-    X(OnCompleteSimulation) X(OnBestSimulation) X(OnToggleMotionPlay) X(OnZoomToSelected)        \
+           \
+    X(OnToggleMotionPlay) X(OnZoomToSelected)        \
     X(OnClothThick) X(OnClothTexture) X(OnClothFill) X(OnClothWireframe) X(OnClothPressure)      \
     X(OnStrainMap) X(OnFitMap) X(OnClothSeamline) X(OnMeasureHide) X(OnHideAllPiping)            \
     X(OnHideSelectedPiping) X(OnAvatarHide) X(OnShowContactPoint) X(OnRemovePin) X(OnCreatePin)  \
@@ -88,6 +88,12 @@ public Q_SLOTS:
     void OnPlaySimulationAndAnimation();
     void OnClickedPlayButton();
     void OnMotionRepeat();
+    void OnSimulationProperty();
+    void OnAvatarProperty();
+    void OnFastSimulation();
+    void OnNormalSimulation();
+    void OnCompleteSimulation();
+    void OnBestSimulation();
     void OnCamFront();
     void OnCamBack();
     void OnCamLeft();
@@ -129,6 +135,7 @@ protected:
 private:
     bool Checked(const QAction* action) const;
     void LightPreset(int preset);
+    void QualityPreset(const char* name);
     void SetAvatarMode(const QAction* action, int mode);
 
     Ui::VestoriaClass* form = nullptr; // not owned

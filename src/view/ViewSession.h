@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class QString;
+
 namespace Sartorine {
 
 class AnimationController;
@@ -49,6 +51,11 @@ public:
     virtual void SetThreadsInSeamColour(bool seamColour) = 0;
     virtual void ShowPans(bool shown) = 0;
     virtual void ShowArrangements(bool shown) = 0;
+    // Deselects every element of the document.
+    virtual void DeselectEverything() = 0;
+    // Copies the quality preset of that name into the live simulation
+    // settings; false, and nothing changed, when there is none.
+    virtual bool ApplyQualityPresetNamed(const QString& name) = 0;
 
 protected:
     ~ViewSession() = default;
