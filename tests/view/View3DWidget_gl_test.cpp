@@ -400,3 +400,50 @@ TEST_F(View3DWidgetGL, LegendOfTheMapModesAndStatisticsLines)
     EXPECT_GT(darkPixels(frame), 50);
     map = savedMap;
 }
+
+TEST_F(View3DWidgetGL, DisplayStylesWireframeFillAndStereo)
+{
+    AddDrape();
+    ClothController* cloth = drape->garment;
+    drape->garment->renderNode->shown = false;
+    const QImage bare = Frame();
+    drape->garment->renderNode->shown = true;
+    const QPoint chest = Window({0.0f, drape->TorsoCentreHeight(), 0.0f});
+    const QRect box(chest - QPoint(40, 40), QSize(81, 81));
+    // The share of the box's pixels that show what is behind the garment.
+    const auto seeThrough = [&](const QImage& frame) {
+        int same = 0, all = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x, ++all)
+                same += frame.pixelColor(x, y) == bare.pixelColor(x, y);
+        return double(same) / all;
+    };
+    cloth->displayMode = 2;
+    cloth->ApplyDisplayMode();
+    const double fill = seeThrough(Frame());
+    cloth->displayMode = 3;
+    cloth->ApplyDisplayMode();
+    const double wire = seeThrough(Frame());
+    // The panels leave gaps between them, so even filled some of the box
+    // shows the body; the wireframe shows it through most of the cloth.
+    EXPECT_GT(wire, fill + 0.3) << "fill " << fill << ", wireframe " << wire;
+    cloth->displayMode = 2;
+    cloth->ApplyDisplayMode();
+
+    // Stereo: red and cyan fringes where the two eyes see different edges.
+    form.actionRender_in_3D_Stereo->setCheckable(true);
+    form.actionRender_in_3D_Stereo->setChecked(true);
+    scene->OnRenderStereo();
+    const QImage stereo = Frame();
+    form.actionRender_in_3D_Stereo->setChecked(false);
+    scene->OnRenderStereo();
+    int red = 0, cyan = 0;
+    for (int y = 0; y < stereo.height(); y += 2)
+        for (int x = 0; x < stereo.width(); x += 2) {
+            const QColor c = stereo.pixelColor(x, y);
+            red += c.red() > c.green() + 40 && c.red() > c.blue() + 40;
+            cyan += c.green() > c.red() + 40 && c.blue() > c.red() + 40;
+        }
+    EXPECT_GT(red, 20);
+    EXPECT_GT(cyan, 20);
+}
