@@ -231,6 +231,12 @@ public:
     ClothController* CurrentCloth() override { return currentClothController; }
     Avatar& SceneAvatar() override { return avatar; }
     double LastSkinStepSeconds() const override { return lastTickSeconds; }
+    void SetMainFrame(MainFrameBase* frame) override { mainFrame = frame; }
+    void SetThreadsInSeamColour(bool seamColour) override { threadsInSeamColour = seamColour; }
+    void ShowPans(bool shown) override { SetPansShown(shown); }
+    void ShowArrangements(bool shown) override { SetArrangementsShown(shown); }
+    void DeselectEverything() override { DeselectAll(); }
+    bool ApplyQualityPresetNamed(const QString& name) override;
 
     // Preset folders below the program folder (LibraryPresets.cpp). The
     // stitch, multi-stitch and seam-allowance lists keep one entry per

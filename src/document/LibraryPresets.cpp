@@ -164,6 +164,14 @@ void Library::ApplyQualityPreset(unsigned index)
     l.ApplyProperties();
 }
 
+bool Library::ApplyQualityPresetNamed(const QString& name)
+{
+    const int index = FindPresetIndexByName(name);
+    if (index < 0) return false;
+    ApplyQualityPreset(unsigned(index));
+    return true;
+}
+
 int Library::FindPresetIndexByName(const QString& name) const
 {
     for (size_t i = 0; i < simulationPresets.size(); ++i)

@@ -125,6 +125,7 @@ void View3D::Tick()
             const float before = motion.currentTime;
             float target = 0.0f;
             StepSimulation(&target);
+            ++simulationSteps;
             if (motion.currentTime != before && mainFrame) mainFrame->RefreshTimeline();
             simulationTime = float(Seconds(PerfCounter::Now() - start));
             if (ClothController* stepped = session->CurrentCloth())

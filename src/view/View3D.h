@@ -9,6 +9,7 @@
 
 #include "cloth/solver/FrameRateCounter.h"
 #include "core/frame/View3DBase.h"
+#include "scene/DrawContext.h"
 #include "scene/SceneGraph.h"
 #include "view/PreStages.h"
 
@@ -48,6 +49,29 @@ public:
     // One frame of the scene into the bound framebuffer of that size, mono or
     // red (left eye) and cyan (right eye).
     void RenderScene(unsigned width, unsigned height, bool stereo);
+    // The GL part of a painted frame: the scene, the ground grid, then the
+    // frame-drawn flag. Nothing at all while drawing is disabled.
+    void Draw(float width, float height);
+    // The 3 m floor grid of 10 cm cells and its two axes, on y = 0.
+    void DrawGroundGrid();
+    // The statistics and remaining-time lines and the map legend, in pixels
+    // over the camera's viewport.
+    void DrawHud();
+
+    // What the fit map's legend reports of the cloth (fractions of its area).
+    struct FitStatistics {
+        float tight = 0.0f;
+        float cantWear = 0.0f;
+        int tightSpots = 0;
+        int cantWearSpots = 0;
+    };
+    static constexpr int kHudTextSize = 64;
+    // The legend's top, middle and bottom values: pressure (kind 0) in the
+    // unit, else strain in percent.
+    static void FormatLegendValues(const MapDisplaySettings& map, const char* unit,
+                                   char (&values)[3][kHudTextSize]);
+    // The fit map's tight and can't-wear coverage and spot lines.
+    static void FormatFitTexts(const FitStatistics& fit, char (&texts)[4][kHudTextSize]);
 
     // The end of a painted frame: the tick may step again. A frame painted
     // while drawing is disabled drew nothing and sets nothing.
@@ -57,6 +81,7 @@ public:
     FrameRateCounter frameStopwatch{2}; // start, current and frequency: the tick period
     FrameRateCounter rateCounter{2};
     float simulationTime = 0.0f; // seconds in the last simulation step
+    int simulationSteps = 0;     // the tick's simulation steps so far
     bool stereo = false;
     int paintedHeight = 0;
     int paintedWidth = 0;
@@ -81,6 +106,7 @@ public:
     uint8_t axisGrey = 80;
     uint8_t gridAlpha = 100;
     uint8_t axisAlpha = 100;
+    FitStatistics fitStatistics; // none until the cloth reports its fit
 
 protected:
     // The pre-stages' progress display; the texts arrive untranslated.
@@ -89,6 +115,12 @@ protected:
 
 private:
     struct StageSink;
+    // The HUD's texts, formatted in place each frame.
+    char polyText[kHudTextSize] = {};
+    char legendTexts[3][kHudTextSize] = {};
+    char fitTexts[4][kHudTextSize] = {};
+    char unitText[16] = {};
+    int unitTextFor = -1; // the pressure unit unitText holds
     void LoadPrograms();
     void ChooseShadowTarget();
     void WriteStatusTexts(double period);

@@ -8,11 +8,14 @@
 
 #include <cstdint>
 
+class QString;
+
 namespace Sartorine {
 
 class AnimationController;
 class Avatar;
 class ClothController;
+class MainFrameBase;
 class SimulationProperties;
 
 class ViewSession {
@@ -40,6 +43,19 @@ public:
     virtual bool AnySkinNeedsReskin() = 0;
     virtual void ReskinChangedSkins() = 0;
     virtual void SyncWithUndoMarker(bool skipAnimationQuestion) = 0;
+    // The main window the whole program reaches through MainFrame(); null
+    // when the 3D scene that set it goes.
+    virtual void SetMainFrame(MainFrameBase* frame) = 0;
+    // Rendering switches the slots flip: the sewing-thread colour (true: the
+    // seam line's colour, false: red), the pans and the arrangement points.
+    virtual void SetThreadsInSeamColour(bool seamColour) = 0;
+    virtual void ShowPans(bool shown) = 0;
+    virtual void ShowArrangements(bool shown) = 0;
+    // Deselects every element of the document.
+    virtual void DeselectEverything() = 0;
+    // Copies the quality preset of that name into the live simulation
+    // settings; false, and nothing changed, when there is none.
+    virtual bool ApplyQualityPresetNamed(const QString& name) = 0;
 
 protected:
     ~ViewSession() = default;

@@ -194,10 +194,21 @@ TEST(Program, StartsIntoTheTitleFrameAndSecondStartsHandOverTheirArguments)
     EXPECT_TRUE(window.contains(RectOf(report["Library"].toObject())));
     EXPECT_EQ(report["leftDockingBar"].toObject()["text"].toString(), QString("Left Docking Bar"));
     EXPECT_EQ(report["rightDockingBar"].toObject()["text"].toString(), QString("Right Docking Bar"));
-    // The views' places are painted, not the window's plain background.
-    for (const QRect& view : {view3D, view2D})
-        EXPECT_TRUE(Near(screen.pixelColor(view.center()), QColor(128, 128, 128)))
-            << view.x() << "," << view.y();
+    // The 2D view's place is painted, not the window's plain background.
+    EXPECT_TRUE(Near(screen.pixelColor(view2D.center()), QColor(128, 128, 128)));
+    // The 3D view draws its scene: the floor below the horizon differs from
+    // the background above it (once the first frame reaches the screen).
+    const QPoint sky(view3D.center().x(), view3D.top() + view3D.height() / 4);
+    const QPoint floor(view3D.center().x(), view3D.bottom() - view3D.height() / 8);
+    QImage shot;
+    QTest::qWaitFor(
+        [&] {
+            shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            return !Near(shot.pixelColor(sky), shot.pixelColor(floor));
+        },
+        5000);
+    EXPECT_FALSE(Near(shot.pixelColor(sky), shot.pixelColor(floor)));
+    EXPECT_FALSE(Near(shot.pixelColor(floor), QColor(128, 128, 128))) << "no placeholder";
     const QJsonObject bars = report["toolBars"].toObject();
     EXPECT_EQ(bars.size(), 20); // no converter: no size tool bar
     int banded = 0;

@@ -64,6 +64,7 @@ class SelectTreeCtrl;
 class SketchWidget;
 class ThumbnailExplorer;
 class TitleFrame;
+class View3DWidget;
 
 class Vestoria : public QMainWindow,
                  public Sartorine::MainFrameBase,
@@ -96,7 +97,8 @@ public:
     const QList<STToolBar*>& ToolBars() const { return toolBars; }
     // The 3D and 2D scenes the command connections reach; null until the views
     // exist.
-    QObject* Scene3D() const { return SceneStandIn(true); }
+    // A test's stand-in scene, when one is installed, takes the 3D scene's place.
+    QObject* Scene3D() const;
     QObject* Scene2D() const { return SceneStandIn(false); }
     // The enabled actions that are direct children of the window, in child
     // order.
@@ -133,7 +135,9 @@ public:
     DummyMainFrame* host2D = nullptr;
     QWidget* hostWidget3D = nullptr; // central widgets of the hosts
     QWidget* hostWidget2D = nullptr;
-    QWidget* widget3d = nullptr; // the views' places until the views exist
+    View3DWidget* view3D = nullptr; // the 3D view, shown by its host view widget3d
+    QWidget* widget3d = nullptr;
+    // The 2D view's place until the view exists.
     QWidget* widget2d = nullptr;
     QDockWidget* placementOnFabricDock = nullptr;
     PlacementOnFabricTabBar* placementOnFabricTabBar = nullptr;

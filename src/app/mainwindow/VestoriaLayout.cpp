@@ -26,6 +26,9 @@
 #include "app/widgets/STToolBar.h"
 #include "document/Library.h"
 #include "sewing/SewingStyleProperty.h"
+#include "view/GraphicsView.h"
+#include "view/QtView3D.h"
+#include "view/View3DWidget.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -134,7 +137,13 @@ void Vestoria::InitUI()
     layout2D->setObjectName(QStringLiteral("2DLayout"));
     // 8.-9. The 2D view takes the 3D view's format and shares its context.
     view3DFormat = ViewFormat(graphicOption ? graphicOption->GetSamples() : 0);
-    widget3d = MakeViewPlace(host3D, layout3D, "widget3d");
+    view3D = new View3DWidget(view3DFormat, host3D, this, this,
+                              graphicOption && graphicOption->IsUseShader(),
+                              graphicOption && graphicOption->IsViewShadow());
+    widget3d = view3D->Host();
+    widget3d->setObjectName(QStringLiteral("widget3d"));
+    widget3d->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    layout3D->addWidget(widget3d, 0, 0, 1, 1);
     widget2d = MakeViewPlace(host2D, layout2D, "widget2d");
     // 10.
     if (titleFrame && titleFrame->GetTitleBar()) {
@@ -405,6 +414,12 @@ QWidget* Vestoria::MakeButtonBar(std::initializer_list<BarButton> buttons, bool 
         bar->addWidget(button);
     }
     return holder;
+}
+
+QObject* Vestoria::Scene3D() const
+{
+    if (QObject* standIn = SceneStandIn(true)) return standIn;
+    return view3D ? view3D->Scene() : nullptr;
 }
 
 } // namespace Sartorine

@@ -1,0 +1,117 @@
+// View3DFrame: one frame of the 3D view (View3D::Draw: shadow map, lit main
+// pass, ground grid and head-up display) at 1280 x 720 of the drape
+// fixture's garment on the skinned body, with the shipped GLSL programs.
+// Arguments: particle distance in tenths of a mm (96: about 10,000 cloth
+// vertices; 30: about 100,000), shadows (0/1), simulation running (0/1;
+// a running frame first takes one simulation step, outside the timing).
+// Reports frames per second, allocations per frame after the first frame
+// and the cloth vertex count. Needs a display for a GL context.
+#include "../tests/support/BodyDrape.h"
+#include "../tests/support/TickingView.h"
+#include "AllocationCounter.h"
+#include "BenchGLContext.h"
+
+#include "core/Utility.h"
+#include "document/Library.h"
+#include "scene/Camera.h"
+#include "scene/Transformer3D.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <memory>
+
+using namespace Sartorine;
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+std::unique_ptr<VstBench::GLContext> gContext;
+
+void BM_View3DFrame(benchmark::State& state)
+{
+    if (!gContext || !gContext->valid) {
+        state.SkipWithError("no GL context (needs a display)");
+        return;
+    }
+    const float distance = float(state.range(0)) / 10.0f;
+    const bool shadows = state.range(1) != 0;
+    const bool running = state.range(2) != 0;
+
+    // The program folder with the shipped programs.
+    QTemporaryDir app;
+    QDir(app.path()).mkpath("Source/Shader");
+    const QDir shipped(QStringLiteral(VST_SHADER_FOLDER));
+    for (const QString& f : shipped.entryList(QDir::Files))
+        QFile::copy(shipped.filePath(f), app.filePath("Source/Shader/" + f));
+    const QString savedFolder = GetApplicationFolder();
+    SetApplicationFolderForTests(app.path());
+    {
+        auto target = std::make_unique<QOpenGLFramebufferObject>(
+            kWidth, kHeight, QOpenGLFramebufferObject::CombinedDepthStencil);
+        target->bind();
+        glViewport(0, 0, kWidth, kHeight);
+        VstTest::BodyDrape drape(distance);
+        auto view = std::make_unique<VstTest::TickingView>();
+        view->InitRenderResources(true, shadows);
+        view->SetLightPreset(0);
+        gLibrary.avatar.root->DetachFromParent();
+        view->root->AddChild(gLibrary.avatar.root);
+        view->root->AddChild(drape.garment->renderNode);
+        view->root->UpdateWorldMatrix();
+        VstTest::ViewSteps steps(*drape.garment);
+        steps.RunPreStages();
+        if (!running) drape.garment->SetSimulating(false);
+
+        view->Draw(kWidth, kHeight); // sizes what the first frame builds
+        glFinish();
+        long allocations = 0;
+        int64_t frames = 0;
+        for (auto _ : state) {
+            if (running) {
+                state.PauseTiming();
+                steps.Tick();
+                state.ResumeTiming();
+            }
+            allocations += VstBench::CountAllocations([&] { view->Draw(kWidth, kHeight); });
+            glFinish();
+            ++frames;
+        }
+        state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+        state.counters["allocs/frame"] = double(allocations) / double(frames ? frames : 1);
+        uint32_t vertices = 0;
+        for (Pattern* p : drape.garment->patterns) vertices += p->Mesh3D::vertexCount;
+        state.counters["clothVertices"] = vertices;
+        state.counters["shadowMap"] = view->shadowMapWidth * (view->ShadowsDrawn() ? 1 : 0);
+
+        gLibrary.avatar.root->DetachFromParent();
+        gLibrary.root.AddChild(gLibrary.avatar.root);
+        drape.garment->renderNode->DetachFromParent();
+        view.reset();
+    }
+    SetApplicationFolderForTests(savedFolder);
+}
+
+BENCHMARK(BM_View3DFrame)
+    ->ArgsProduct({{96, 30}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
+    gContext = std::make_unique<VstBench::GLContext>(64);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    gContext.reset();
+    return 0;
+}

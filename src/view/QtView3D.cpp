@@ -1,0 +1,313 @@
+// The 3D scene: construction, the frame painting, the timer and the command
+// slots that work on the scene, the view and the display flags.
+#include <GL/glew.h>
+
+#include "view/QtView3D.h"
+
+#include "avatar/AnimationController.h"
+#include "avatar/Avatar.h"
+#include "cloth/ClothController.h"
+#include "core/form/VestoriaClass.h"
+#include "core/frame/MainFrameBase.h"
+#include "scene/Camera.h"
+#include "scene/DrawContext.h"
+#include "scene/SimulationProperties.h"
+#include "scene/Transformer3D.h"
+#include "view/View3DWidget.h"
+#include "view/ViewSession.h"
+
+#include <QAction>
+#include <QOpenGLContext>
+#include <QPainter>
+#include <QTimer>
+
+namespace Sartorine {
+
+namespace {
+
+constexpr int kAnimationMode = 0;
+constexpr float kPresetDistance = 3000.0f;
+constexpr int kTickMilliseconds = 15;
+
+} // namespace
+
+QtView3D::QtView3D(MainFrameBase* frame, Ui::VestoriaClass* formActions, View3DWidget* view,
+                   int useShader, int viewShadow)
+    : form(formActions), widget(view), useShaderOption(useShader), viewShadowOption(viewShadow)
+{
+    mainFrame = frame;
+    if (ViewSession* session = Session()) session->SetMainFrame(frame);
+}
+
+QtView3D::~QtView3D()
+{
+    if (ViewSession* session = Session()) session->SetMainFrame(nullptr);
+}
+
+void QtView3D::RequestRedraw(bool) { update(); }
+
+void* QtView3D::GetWidget() { return static_cast<QWidget*>(widget); }
+
+void QtView3D::CreateTimer()
+{
+    if (timer) return;
+    timer = new QTimer(this);
+    timer->setInterval(kTickMilliseconds);
+    connect(timer, &QTimer::timeout, this, &QtView3D::OnTimer);
+    SetTimerRunning(true);
+}
+
+void QtView3D::SetTimerRunning(bool running)
+{
+    if (!timer) return;
+    if (running)
+        timer->start();
+    else
+        timer->stop();
+}
+
+bool QtView3D::IsTimerActive() const { return timer && timer->isActive(); }
+
+void QtView3D::OnTimer() { Tick(); }
+
+void QtView3D::drawBackground(QPainter* painter, const QRectF&)
+{
+    paintedWidth = painter->device()->width();
+    paintedHeight = painter->device()->height();
+    ++paintedFrames;
+    // A widget without a GL context (no driver) paints nothing of the scene.
+    if (!QOpenGLContext::currentContext()) return;
+    painter->beginNativePainting();
+    if (!renderResourcesReady) {
+        renderResourcesReady = true;
+        InitRenderResources(useShaderOption != 0, viewShadowOption != 0);
+    }
+    Draw(float(paintedWidth), float(paintedHeight));
+    painter->endNativePainting();
+    if (windowSizeShown) {
+        painter->setPen(QColor(255, 0, 0, 255));
+        painter->drawText(QRect(paintedWidth / 2, paintedHeight - 20, 40, 20), Qt::AlignCenter,
+                          QString::number(paintedWidth));
+        painter->drawText(QRect(paintedWidth - 40, paintedHeight / 2, 40, 20), Qt::AlignCenter,
+                          QString::number(paintedHeight));
+    }
+}
+
+bool QtView3D::Checked(const QAction* action) const { return action && action->isChecked(); }
+
+void QtView3D::OnPlaySimulationAndAnimation()
+{
+    if (!form) return;
+    if (Drawing().workMode != kAnimationMode) {
+        SetSimulating(Checked(form->action_SimStop), false);
+        return;
+    }
+    ViewSession* session = Session();
+    if (!session || session->MainAnimation().recording || !form->actionAnimation_Play) return;
+    form->actionAnimation_Play->setChecked(!form->actionAnimation_Play->isChecked());
+    OnClickedPlayButton();
+}
+
+void QtView3D::OnClickedPlayButton()
+{
+    ViewSession* session = Session();
+    if (!session || !form) return;
+    AnimationController& motion = session->MainAnimation();
+    motion.SetRunning(Checked(form->actionAnimation_Play));
+    if (motion.realTimePlayback) motion.RestartPlayClock();
+}
+
+void QtView3D::OnMotionRepeat()
+{
+    if (ViewSession* session = Session())
+        session->MainAnimation().loop = form && Checked(form->actionRepeat);
+}
+
+void QtView3D::OnSimulationProperty()
+{
+    ViewSession* session = Session();
+    if (!session) return;
+    session->DeselectEverything();
+    SimulationProperties& settings = session->SimulationSettings();
+    settings.Select();
+    if (mainFrame) mainFrame->ShowSceneTreeSelectionProperties(&settings);
+}
+
+void QtView3D::OnAvatarProperty()
+{
+    ViewSession* session = Session();
+    if (!session) return;
+    session->DeselectEverything();
+    Transformer3D* root = session->SceneAvatar().root;
+    if (root) root->Select();
+    if (mainFrame) mainFrame->ShowSceneTreeSelectionProperties(root);
+}
+
+// A preset that is not found changes nothing; the properties show anyway.
+void QtView3D::QualityPreset(const char* name)
+{
+    ViewSession* session = Session();
+    if (!session) return;
+    session->ApplyQualityPresetNamed(QLatin1String(name));
+    if (mainFrame) mainFrame->ShowElementProperties(&session->SimulationSettings());
+}
+void QtView3D::OnFastSimulation() { QualityPreset("Fast"); }
+void QtView3D::OnNormalSimulation() { QualityPreset("Normal"); }
+void QtView3D::OnCompleteSimulation() { QualityPreset("Complete"); }
+void QtView3D::OnBestSimulation() { QualityPreset("Best"); }
+
+void QtView3D::OnCamFront()
+{
+    if (camera) camera->ResetToDefaultView(kPresetDistance);
+    RequestRedraw(false);
+}
+void QtView3D::OnCamBack()
+{
+    if (camera) camera->SetBackView(kPresetDistance);
+    RequestRedraw(false);
+}
+void QtView3D::OnCamLeft()
+{
+    if (camera) camera->SetLeftView(kPresetDistance);
+    RequestRedraw(false);
+}
+void QtView3D::OnCamRight()
+{
+    if (camera) camera->SetRightView(kPresetDistance);
+    RequestRedraw(false);
+}
+void QtView3D::OnCamTop()
+{
+    if (camera) camera->SetTopView();
+    RequestRedraw(false);
+}
+void QtView3D::OnCamBottom()
+{
+    if (camera) camera->SetBottomView();
+    RequestRedraw(false);
+}
+void QtView3D::OnCamFrontRight()
+{
+    if (camera) camera->SetFrontRightView(kPresetDistance);
+    RequestRedraw(false);
+}
+
+void QtView3D::OnShowShadow()
+{
+    viewShadow = form && Checked(form->action_ShowShadow);
+    RequestRedraw(false);
+}
+
+void QtView3D::OnClothHide()
+{
+    // The box and lasso modes keep the cloth as it is.
+    const int mode = Drawing().actionMode3D;
+    if (mode >= 13 && mode <= 16) return;
+    ViewSession* session = Session();
+    ClothController* cloth = session ? session->CurrentCloth() : nullptr;
+    if (!cloth || !cloth->renderNode || !form) return;
+    cloth->renderNode->shown = Checked(form->action_ShowCloth);
+    RequestRedraw(false);
+}
+
+void QtView3D::SetAvatarMode(const QAction* action, int mode)
+{
+    ViewSession* session = Session();
+    if (!session || !Checked(action)) return;
+    session->SceneAvatar().SetDisplayMode(mode);
+    RequestRedraw(false);
+}
+void QtView3D::OnAvatarFill() { SetAvatarMode(form ? form->action_AvatarFill : nullptr, 1); }
+void QtView3D::OnAvatarOnlyFill() { SetAvatarMode(form ? form->action_AvatarOnlyFill : nullptr, 2); }
+void QtView3D::OnAvatarWireframe() { SetAvatarMode(form ? form->action_AvatarWireFrame : nullptr, 3); }
+
+void QtView3D::OnAvatarXRay()
+{
+    ViewSession* session = Session();
+    if (!session || !form) return;
+    session->SceneAvatar().SetXRay(Checked(form->actionX_Ray));
+    RequestRedraw(false);
+}
+
+void QtView3D::OnShowPan()
+{
+    if (ViewSession* session = Session()) session->ShowPans(form && Checked(form->action_ShowPan));
+    RequestRedraw(false);
+}
+
+void QtView3D::OnShowArrangement()
+{
+    if (ViewSession* session = Session())
+        session->ShowArrangements(form && Checked(form->action_ShowArrangement));
+    RequestRedraw(false);
+}
+
+void QtView3D::OnRenderStereo()
+{
+    stereo = form && Checked(form->actionRender_in_3D_Stereo);
+    RequestRedraw(false);
+}
+
+void QtView3D::OnDoubleSidedRendering()
+{
+    doubleSidedLighting = form && Checked(form->actionDouble_Sided_Rendering);
+    RequestRedraw(false);
+}
+
+void QtView3D::LightPreset(int preset)
+{
+    SetLightPreset(preset);
+    RequestRedraw(false);
+    if (mainFrame) mainFrame->RefreshObjectBrowser(nullptr);
+}
+void QtView3D::OnLightPreset0() { LightPreset(0); }
+void QtView3D::OnLightPreset1() { LightPreset(1); }
+void QtView3D::OnLightPreset2() { LightPreset(2); }
+void QtView3D::OnLightPreset3() { LightPreset(3); }
+
+void QtView3D::OnShowBackgroundTexture()
+{
+    const bool shown = form && Checked(form->actionShow_Background_Texture);
+    backgroundShown = shown;
+    showBackgroundTexture = shown;
+    RequestRedraw(false);
+}
+
+void QtView3D::OnShowWindowSize()
+{
+    windowSizeShown = form && Checked(form->actionShow_3D_Cloth_Window_Size);
+    RequestRedraw(false);
+}
+
+void QtView3D::OnShowLineLength()
+{
+    ViewSession* session = Session();
+    if (session && session->CurrentCloth()) RequestRedraw(false);
+}
+
+// The thread colour shows with the next frame.
+void QtView3D::OnSewingThreadRedColor()
+{
+    if (ViewSession* session = Session()) session->SetThreadsInSeamColour(false);
+}
+void QtView3D::OnSewingThreadSeamLineColor()
+{
+    if (ViewSession* session = Session()) session->SetThreadsInSeamColour(true);
+}
+
+void QtView3D::OnCancelGhostMeasure() { RequestRedraw(false); }
+
+void QtView3D::OnCartoonRendering()
+{
+    cartoon = !cartoon;
+    currentProgram = cartoon ? cartoonProgram : mainProgram;
+    if (DrawContext* drawing = InstalledDrawing()) drawing->currentShader = currentProgram;
+    RequestRedraw(false);
+}
+
+#define VST_DEFINE_SLOT(name) \
+    void QtView3D::name() {}
+VST_VIEW3D_LATER_SLOTS(VST_DEFINE_SLOT)
+#undef VST_DEFINE_SLOT
+
+} // namespace Sartorine

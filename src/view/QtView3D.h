@@ -1,0 +1,152 @@
+// QtView3D: the 3D window's scene, a Qt graphics scene shown by the
+// View3DWidget, and the 3D view. Its background painting draws every frame
+// and re-arms the tick; its slots are the 3D window's commands that the main
+// window's menus and tool bars call (their checked states read from the
+// form's actions). Commands of tools and panels not built yet are declared
+// and do nothing. GUI thread only.
+#pragma once
+
+#include "view/View3D.h"
+
+#include <array>
+#include <optional>
+
+#include <QCursor>
+#include <QGraphicsScene>
+#include <QtPlugin>
+
+class QTimer;
+
+// The cast by name reaches the view part too.
+Q_DECLARE_INTERFACE(Sartorine::View3DBase, "Sartorine::View3DBase")
+
+namespace Ui {
+class VestoriaClass;
+}
+
+namespace Sartorine {
+
+class View3DWidget;
+
+// The commands that do nothing in the scene yet: their tools, panels or
+// pattern operations come later.
+#define VST_VIEW3D_LATER_SLOTS(X)                                                                  \
+    X(OnRecordAnimation) X(OnPlayAnimation) X(OnMovePattern) X(OnPress) X(OnEditBasting)         \
+    X(OnTack) X(OnTackOnAvatar) X(OnEditPatternIn3D) X(OnMultipleSelection) X(OnMultiplePinning) \
+    X(OnBoxSelection) X(OnLassoSelection) X(OnBoxPinning) X(OnLassoPinning)                      \
+    X(OnEditSeamLinesIn3D) X(OnFreeSewingIn3D) X(OnSegmentSewingIn3D) X(OnCreatePiping)          \
+    X(OnCreateButton) X(OnCreateButtonHole) X(OnEditTexture3D) X(OnSyncOption)                   \
+           \
+    X(OnToggleMotionPlay) X(OnZoomToSelected)        \
+    X(OnClothThick) X(OnClothTexture) X(OnClothFill) X(OnClothWireframe) X(OnClothPressure)      \
+    X(OnStrainMap) X(OnFitMap) X(OnClothSeamline) X(OnMeasureHide) X(OnHideAllPiping)            \
+    X(OnHideSelectedPiping) X(OnAvatarHide) X(OnShowContactPoint) X(OnRemovePin) X(OnCreatePin)  \
+    X(OnAttachAllPinsToAvatar) X(OnDetachAllPinsFromAvatar) X(OnAttachToAvatar)                  \
+    X(OnDetachFromAvatar) X(OnRemoveAllPins) X(OnRemoveAllPinsOnSelectedPatterns)                \
+    X(OnShowMeasure) X(OnHideMeasure) X(OnReverseX) X(OnReverseY) X(OnFlipNormal) X(OnRollUpX)   \
+    X(OnRollUpY) X(OnHide3DPattern) X(OnShowAll3DPattern) X(OnActivate3DPattern)                 \
+    X(OnActivatePatternWithSeamLine) X(OnPatternStrengthen) X(OnSuperimposeOver)                 \
+    X(OnSuperimposeUnder) X(OnSetFreezePattern) X(OnSetUnFreezePattern) X(OnArrangePlane)        \
+    X(OnShowSeamlineSpring) X(OnClothFixedpoint) X(OnResetTo2DArrangementForAllPatterns)         \
+    X(OnRearrangeAllPatterns) X(OnResetTo2DArrangementForSelectedPatterns)                       \
+    X(OnRearrangeSelectedPatterns) X(OnFlipWrapDirection) X(OnShowMemo) X(OnShowLight)           \
+    X(OnSolidifySelectedPatterns) X(OnSetWorldGizmoMode) X(OnSetLocalGizmoMode)                  \
+    X(OnSetScreenGizmoMode) X(OnSetScaleGizmoMode) X(OnActivateWind) X(OnShowWind)               \
+    X(OnSetWindProperty) X(OnShowPatternName) X(OnDeleteMeasure) X(OnCancelWholeGhostMeasure)    \
+    X(OnInsertPrintTexture3D) X(OnPatternFit3DScreen) X(OnQuadrangulateSelected)                 \
+    X(OnTriangulateSelected) X(OnCreateBaseLine) X(OnEditBaseLine) X(OnMeasureEdit)              \
+    X(OnCreateBasicTapeMeasure) X(OnCreateSurfaceTapeMeasure) X(OnCreateBasicCircumMeasure)      \
+    X(OnCreateSurfaceCircumMeasure) X(OnCreateHeightMeasure) X(OnCreateTapeMeasure)              \
+    X(OnCreateCircumMeasure) X(OnCutAvatar) X(OnFreePen) X(OnPolyPen) X(OnComment)               \
+    X(OnSketchEdit) X(OnDeleteSketchShape) X(OnDeletePiping)
+
+class QtView3D : public QGraphicsScene, public View3D {
+    Q_OBJECT
+    Q_INTERFACES(Sartorine::View3DBase)
+public:
+    // Sets the main frame, the view's and the program's, and keeps the form
+    // (not owned). The render resources are made with the first frame, when
+    // the widget's GL context is current.
+    QtView3D(MainFrameBase* frame, Ui::VestoriaClass* form, View3DWidget* widget, int useShader,
+             int viewShadow);
+    ~QtView3D() override;
+
+    void RequestRedraw(bool force) override;
+    // The widget's cursor from the cursor code.
+    void UpdateCursor() override;
+    const QCursor& CursorOf(int code);
+    void* GetWidget() override;
+    void CreateTimer() override;
+    void SetTimerRunning(bool running) override;
+    bool IsTimerActive() const override;
+
+    bool windowSizeShown = false;
+    // Frames painted by the widget, drawing disabled or not.
+    int paintedFrames = 0;
+
+public Q_SLOTS:
+    void OnPlaySimulationAndAnimation();
+    void OnClickedPlayButton();
+    void OnMotionRepeat();
+    void OnSimulationProperty();
+    void OnAvatarProperty();
+    void OnFastSimulation();
+    void OnNormalSimulation();
+    void OnCompleteSimulation();
+    void OnBestSimulation();
+    void OnCamFront();
+    void OnCamBack();
+    void OnCamLeft();
+    void OnCamRight();
+    void OnCamTop();
+    void OnCamBottom();
+    void OnCamFrontRight();
+    void OnShowShadow();
+    void OnClothHide();
+    void OnAvatarFill();
+    void OnAvatarOnlyFill();
+    void OnAvatarWireframe();
+    void OnAvatarXRay();
+    void OnShowPan();
+    void OnShowArrangement();
+    void OnRenderStereo();
+    void OnDoubleSidedRendering();
+    void OnLightPreset0();
+    void OnLightPreset1();
+    void OnLightPreset2();
+    void OnLightPreset3();
+    void OnShowBackgroundTexture();
+    void OnShowWindowSize();
+    void OnShowLineLength();
+    void OnSewingThreadRedColor();
+    void OnSewingThreadSeamLineColor();
+    void OnCancelGhostMeasure();
+    void OnCartoonRendering();
+#define VST_DECLARE_SLOT(name) void name();
+    VST_VIEW3D_LATER_SLOTS(VST_DECLARE_SLOT)
+#undef VST_DECLARE_SLOT
+
+private Q_SLOTS:
+    void OnTimer();
+
+protected:
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
+
+private:
+    bool Checked(const QAction* action) const;
+    void LightPreset(int preset);
+    void QualityPreset(const char* name);
+    void SetAvatarMode(const QAction* action, int mode);
+
+    Ui::VestoriaClass* form = nullptr; // not owned
+    View3DWidget* widget = nullptr;    // the widget that owns the scene
+    QTimer* timer = nullptr;           // a child of the scene
+    int useShaderOption = 0;
+    int viewShadowOption = 0;
+    bool renderResourcesReady = false;
+    // Built once per code, as the cursor is set on every mouse move; the
+    // last one serves every code without a picture of its own.
+    std::array<std::optional<QCursor>, 95> cursors;
+};
+
+} // namespace Sartorine

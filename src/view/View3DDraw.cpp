@@ -1,0 +1,225 @@
+// One frame of the 3D view: the scene, the ground grid and the end of the
+// frame handshake with the tick.
+#include <GL/glew.h>
+
+#include "view/View3D.h"
+
+#include "cloth/ClothController.h"
+#include "core/StoreHooks.h"
+#include "core/frame/AvatarWindowAction.h"
+#include "avatar/AnimationController.h"
+#include "graphics/Text.h"
+#include "pattern/pieces/Pattern.h"
+#include "scene/Camera.h"
+#include "view/ViewSession.h"
+
+#include <QString>
+
+#include <cstdio>
+
+namespace Sartorine {
+
+namespace {
+
+constexpr float kGridHalf = 1500.0f;
+constexpr float kGridStep = 100.0f;
+constexpr int kGridLines = 30; // each way, the middle one left out
+
+// The grid's lines along x, then along z, then the two axes: built once.
+struct GridLines {
+    float vertices[(2 * kGridLines + 2) * 2][3];
+    GridLines()
+    {
+        int n = 0;
+        for (int batch = 0; batch < 2; ++batch)
+            for (int i = 0; i <= kGridLines; ++i) {
+                if (i == kGridLines / 2) continue;
+                const float c = float(i) * kGridStep - kGridHalf;
+                for (float end : {-kGridHalf, kGridHalf}) {
+                    float* v = vertices[n++];
+                    v[0] = batch == 0 ? end : c;
+                    v[1] = 0.0f;
+                    v[2] = batch == 0 ? c : end;
+                }
+            }
+        const float axes[4][3] = {
+            {-kGridHalf, 0, 0}, {kGridHalf, 0, 0}, {0, 0, -kGridHalf}, {0, 0, kGridHalf}};
+        for (const auto& a : axes) {
+            float* v = vertices[n++];
+            v[0] = a[0], v[1] = a[1], v[2] = a[2];
+        }
+    }
+    static constexpr int kGridVertices = 2 * kGridLines * 2;
+};
+
+constexpr int kAnimationMode = 0;
+constexpr int kHudFont = 1;
+// kPa to gf/cm2 and to mmHg.
+constexpr float kUnitFactors[3] = {1.0f, 10.204082f, 7.510204f};
+constexpr float kLegendLeft = 110.0f; // from the viewport's right edge
+constexpr float kLegendDown = 240.0f; // from its top edge
+
+const GridLines& Grid()
+{
+    static const GridLines grid;
+    return grid;
+}
+
+} // namespace
+
+void View3D::Draw(float width, float height)
+{
+    if (!IsDrawingEnabled()) return;
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    SetDefaultGLState();
+    // A tool draws the scene as the view does until the tools draw their own.
+    RenderScene(unsigned(width), unsigned(height), stereo);
+    if (gridShown) DrawGroundGrid();
+    DrawHud();
+    glPopAttrib();
+    frameDrawn = true;
+}
+
+void View3D::DrawGroundGrid()
+{
+    const GridLines& grid = Grid();
+    glPushAttrib(GL_CURRENT_BIT | GL_POINT_BIT | GL_LINE_BIT | GL_ENABLE_BIT);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_LINE_SMOOTH);
+    glDisable(GL_TEXTURE_2D);
+    // The scene's programs stay off the grid.
+    glUseProgram(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, grid.vertices);
+    glLineWidth(1.0f);
+    glColor4f(gridGrey / 255.0f, gridGrey / 255.0f, gridGrey / 255.0f, gridAlpha / 255.0f);
+    glDrawArrays(GL_LINES, 0, GridLines::kGridVertices);
+    glColor4f(axisGrey / 255.0f, axisGrey / 255.0f, axisGrey / 255.0f, axisAlpha / 255.0f);
+    glDrawArrays(GL_LINES, GridLines::kGridVertices, 4);
+    glPopMatrix();
+    glPopClientAttrib();
+    glPopAttrib();
+}
+
+void View3D::FormatLegendValues(const MapDisplaySettings& map, const char* unit,
+                                char (&values)[3][kHudTextSize])
+{
+    const bool pressure = map.mapKind == 0;
+    const float top = pressure ? map.pressureMax : map.strainMax * 100.0f;
+    const float bottom = pressure ? map.pressureMin : map.strainMin * 100.0f;
+    const float middle = (top + bottom) * 0.5f;
+    const float shown[3] = {top, middle, bottom};
+    const int unitIndex = map.pressureUnit == 0 || map.pressureUnit == 1 ? map.pressureUnit : 2;
+    for (int i = 0; i < 3; ++i) {
+        if (pressure)
+            std::snprintf(values[i], kHudTextSize, "%.2f %s",
+                          double(shown[i] * kUnitFactors[unitIndex]), unit);
+        else
+            std::snprintf(values[i], kHudTextSize, "%.1f%%", double(shown[i]));
+    }
+}
+
+void View3D::FormatFitTexts(const FitStatistics& fit, char (&texts)[4][kHudTextSize])
+{
+    std::snprintf(texts[0], kHudTextSize, "%.1f%% Area Coverage", double(fit.tight * 100.0f));
+    std::snprintf(texts[1], kHudTextSize, "%d Spots", fit.tightSpots);
+    std::snprintf(texts[2], kHudTextSize, "%.1f%% Area Coverage", double(fit.cantWear * 100.0f));
+    std::snprintf(texts[3], kHudTextSize, "%d Spots", fit.cantWearSpots);
+}
+
+void View3D::DrawHud()
+{
+    if (!camera) return;
+    const int* viewport = camera->viewport;
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    // Over the scene whatever its depth.
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(0);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(viewport[0], viewport[0] + viewport[2], viewport[1], viewport[1] + viewport[3],
+            -1000.0, 1000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+
+    Text& font = SharedTextFonts()[kHudFont];
+    const bool text = font.font && !font.HasError();
+    const auto write = [&](float x, float y, const char* line) {
+        if (!text) return;
+        const float at[2] = {x, y};
+        font.DrawAt2D(at, line);
+    };
+    const bool animation = Drawing().workMode == kAnimationMode;
+    ViewSession* session = Session();
+    ClothController* cloth = session ? session->CurrentCloth() : nullptr;
+    glColor3f(0.0f, 0.0f, 0.0f);
+    if (showStatistics) {
+        if (cloth) {
+            uint32_t triangles = 0;
+            for (const Pattern* p : cloth->patterns)
+                if (p) triangles += p->Mesh3D::GetTriangleCount();
+            std::snprintf(polyText, sizeof polyText, "Poly Count: %u tris, %u verts", triangles,
+                          cloth->GetVertexCount());
+            write(10.0f, animation ? 50.0f : 30.0f, polyText);
+        }
+        write(10.0f, animation ? 30.0f : 10.0f, speedText);
+    }
+    if (animation && session && session->MainAnimation().recording)
+        write(10.0f, 10.0f, remainingTimeText);
+
+    const int mode = cloth ? cloth->DisplayMode() : 0;
+    if (mode >= 5 && mode <= 7) {
+        const MapDisplaySettings& map = Drawing().mapDisplay;
+        glTranslatef(float(viewport[2]) - kLegendLeft, float(viewport[3]) - kLegendDown, 0.0f);
+        glBegin(GL_QUADS);
+        if (map.mapKind == 2) {
+            glColor3f(1.0f, 228.0f / 255.0f, 0.0f);
+            glVertex2f(-40, 120), glVertex2f(0, 120), glVertex2f(0, 160), glVertex2f(-40, 160);
+            glColor3f(254.0f / 255.0f, 17.0f / 255.0f, 0.0f);
+            glVertex2f(-40, 180), glVertex2f(0, 180), glVertex2f(0, 220), glVertex2f(-40, 220);
+        } else {
+            const float yellow = 66.666664f;
+            glColor3f(0, 1, 0), glVertex2f(0, 0), glVertex2f(30, 0);
+            glColor3f(1, 1, 0), glVertex2f(30, yellow), glVertex2f(0, yellow);
+            glVertex2f(0, yellow), glVertex2f(30, yellow);
+            glColor3f(1, 0, 0), glVertex2f(30, 200), glVertex2f(0, 200);
+        }
+        glEnd();
+        glColor3f(0.0f, 0.0f, 0.0f);
+        if (map.mapKind == 2) {
+            FormatFitTexts(fitStatistics, fitTexts);
+            write(-70, 150, "Tight");
+            write(5, 150, fitTexts[0]);
+            write(5, 135, fitTexts[1]);
+            write(-100, 210, "Can't Wear");
+            write(5, 210, fitTexts[2]);
+            write(5, 195, fitTexts[3]);
+        } else {
+            if (unitTextFor != map.pressureUnit) {
+                unitTextFor = map.pressureUnit;
+                std::snprintf(unitText, sizeof unitText, "%s",
+                              Drawing().GetPressureUnitText().toLatin1().constData());
+            }
+            FormatLegendValues(map, unitText, legendTexts);
+            write(40, 200, legendTexts[0]);
+            write(40, 100, legendTexts[1]);
+            write(40, 0, legendTexts[2]);
+        }
+    }
+
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+}
+
+} // namespace Sartorine

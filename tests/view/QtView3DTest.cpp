@@ -1,0 +1,199 @@
+// The 3D scene's command slots that need no GL: the display switches read
+// from the form's actions, the property and quality-preset commands, and the
+// rules that leave the document alone.
+#include "core/form/VestoriaClass.h"
+#include "core/frame/MainFrameBase.h"
+#include "document/Library.h"
+#include "scene/DrawContext.h"
+#include "scene/SimulationProperties.h"
+#include "support/RecordingFrame.h"
+#include "view/QtView3D.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+using namespace Sartorine;
+
+namespace {
+
+// Records which property view the commands ask for.
+class PropertyFrame : public VstTest::RecordingFrame {
+public:
+    void ShowElementProperties(Element* element) override { shown.push_back({false, element}); }
+    void ShowSceneTreeSelectionProperties(Element* element) override
+    {
+        shown.push_back({true, element});
+    }
+    struct Shown {
+        bool sceneTree;
+        Element* element;
+    };
+    std::vector<Shown> shown;
+};
+
+class QtView3DTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gLibrary.Initialize();
+        form.setupUi(&formOwner);
+        scene = std::make_unique<QtView3D>(&frame, &form, nullptr, 0, 0);
+    }
+    void TearDown() override
+    {
+        scene.reset();
+        gLibrary.ClearAll();
+    }
+
+    QMainWindow formOwner;
+    Ui::VestoriaClass form;
+    PropertyFrame frame;
+    std::unique_ptr<QtView3D> scene;
+};
+
+} // namespace
+
+TEST_F(QtView3DTest, SetsTheProgramsMainFrameForItsLifetime)
+{
+    EXPECT_EQ(gLibrary.mainFrame, &frame);
+    EXPECT_EQ(scene->mainFrame, &frame);
+    EXPECT_EQ(scene->qt_metacast("Sartorine::View3DBase"), static_cast<View3DBase*>(scene.get()));
+    scene.reset();
+    EXPECT_EQ(gLibrary.mainFrame, nullptr);
+}
+
+TEST_F(QtView3DTest, DisplaySwitchesFollowTheirActions)
+{
+    const struct {
+        const char* name;
+        QAction* action;
+        void (QtView3D::*slot)();
+        std::function<bool()> flag;
+    } cases[] = {
+        {"stereo", form.actionRender_in_3D_Stereo, &QtView3D::OnRenderStereo,
+         [&] { return scene->stereo; }},
+        {"double sided", form.actionDouble_Sided_Rendering, &QtView3D::OnDoubleSidedRendering,
+         [&] { return scene->doubleSidedLighting; }},
+        {"shadow", form.action_ShowShadow, &QtView3D::OnShowShadow,
+         [&] { return scene->viewShadow; }},
+        {"window size", form.actionShow_3D_Cloth_Window_Size, &QtView3D::OnShowWindowSize,
+         [&] { return scene->windowSizeShown; }},
+        {"background", form.actionShow_Background_Texture, &QtView3D::OnShowBackgroundTexture,
+         [&] { return scene->backgroundShown && scene->showBackgroundTexture; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.action, nullptr);
+        c.action->setCheckable(true);
+        for (bool on : {true, false, true}) {
+            c.action->setChecked(on);
+            (scene.get()->*c.slot)();
+            EXPECT_EQ(c.flag(), on);
+        }
+    }
+    // Only both background flags together show the picture.
+    form.actionShow_Background_Texture->setChecked(false);
+    scene->OnShowBackgroundTexture();
+    EXPECT_FALSE(scene->backgroundShown);
+    EXPECT_FALSE(scene->showBackgroundTexture);
+}
+
+TEST_F(QtView3DTest, SewingThreadColourAndCartoonSwitch)
+{
+    scene->OnSewingThreadRedColor();
+    EXPECT_FALSE(gLibrary.threadsInSeamColour);
+    scene->OnSewingThreadSeamLineColor();
+    EXPECT_TRUE(gLibrary.threadsInSeamColour);
+
+    scene->OnCartoonRendering();
+    EXPECT_TRUE(scene->cartoon);
+    EXPECT_EQ(scene->currentProgram, scene->cartoonProgram);
+    scene->OnCartoonRendering();
+    EXPECT_FALSE(scene->cartoon);
+    EXPECT_EQ(scene->currentProgram, scene->mainProgram);
+}
+
+TEST_F(QtView3DTest, QualityPresetsApplyWhenFoundAndAlwaysShowTheProperties)
+{
+    SimulationProperties fast;
+    fast.presetName = QStringLiteral("Fast");
+    gLibrary.simulationPresets.push_back(fast);
+    SimulationProperties& live = gLibrary.simulationProperties;
+    live.presetName = QStringLiteral("Normal");
+
+    scene->OnFastSimulation();
+    EXPECT_EQ(live.presetName, QStringLiteral("Fast"));
+    // "Best" is not listed: nothing changes, the properties still show.
+    scene->OnBestSimulation();
+    EXPECT_EQ(live.presetName, QStringLiteral("Fast"));
+    ASSERT_EQ(frame.shown.size(), 2u);
+    for (const auto& s : frame.shown) {
+        EXPECT_FALSE(s.sceneTree);
+        EXPECT_EQ(s.element, &live);
+    }
+}
+
+TEST_F(QtView3DTest, SimulationAndAvatarPropertiesSelectWhatTheyShow)
+{
+    SimulationProperties& live = gLibrary.simulationProperties;
+    scene->OnSimulationProperty();
+    EXPECT_TRUE(live.selected);
+    ASSERT_EQ(frame.shown.size(), 1u);
+    EXPECT_TRUE(frame.shown[0].sceneTree);
+    EXPECT_EQ(frame.shown[0].element, &live);
+
+    // No avatar: the selection is cleared and nothing is shown.
+    ASSERT_EQ(gLibrary.avatar.root, nullptr);
+    scene->OnAvatarProperty();
+    EXPECT_FALSE(live.selected);
+    ASSERT_EQ(frame.shown.size(), 2u);
+    EXPECT_EQ(frame.shown[1].element, nullptr);
+}
+
+TEST_F(QtView3DTest, AvatarStylesOnlyWhenChecked)
+{
+    Avatar& avatar = gLibrary.avatar;
+    const int before = avatar.displayMode;
+    form.action_AvatarWireFrame->setCheckable(true);
+    form.action_AvatarWireFrame->setChecked(false);
+    scene->OnAvatarWireframe();
+    EXPECT_EQ(avatar.displayMode, before);
+    form.action_AvatarWireFrame->setChecked(true);
+    scene->OnAvatarWireframe();
+    EXPECT_EQ(avatar.displayMode, 3);
+}
+
+TEST_F(QtView3DTest, MotionRepeatAndPlayButtonDriveTheMainAnimation)
+{
+    AnimationController& motion = gLibrary.avatarMotion;
+    form.actionRepeat->setCheckable(true);
+    form.actionRepeat->setChecked(true);
+    scene->OnMotionRepeat();
+    EXPECT_TRUE(motion.loop);
+    form.actionAnimation_Play->setCheckable(true);
+    form.actionAnimation_Play->setChecked(false);
+    scene->OnClickedPlayButton();
+    EXPECT_FALSE(motion.running);
+    form.actionAnimation_Play->setChecked(true);
+    scene->OnClickedPlayButton();
+    EXPECT_TRUE(motion.running);
+
+    // Simulate-or-play in animation mode turns the play action over.
+    DrawContext& drawing = gLibrary.drawing;
+    const int savedMode = drawing.workMode;
+    drawing.workMode = 0;
+    scene->OnPlaySimulationAndAnimation();
+    EXPECT_FALSE(form.actionAnimation_Play->isChecked());
+    EXPECT_FALSE(motion.running);
+    // Not while a recording runs.
+    motion.recording = true;
+    scene->OnPlaySimulationAndAnimation();
+    EXPECT_FALSE(form.actionAnimation_Play->isChecked());
+    motion.recording = false;
+    drawing.workMode = savedMode;
+}

@@ -1,0 +1,449 @@
+// The 3D view on the screen: a real View3DWidget in its host view under
+// Xvfb, judged by the pixels of its painted frames.
+#include <GL/glew.h>
+
+#include "core/StoreHooks.h"
+#include "core/form/VestoriaClass.h"
+#include "document/Library.h"
+#include "scene/Camera.h"
+#include "scene/DrawContext.h"
+#include "scene/Transformer3D.h"
+#include "support/BodyDrape.h"
+#include "view/GraphicsView.h"
+#include "view/QtView3D.h"
+#include "view/View3DWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QImage>
+#include <QMainWindow>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
+#include <QPainter>
+#include <QPixmap>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+using namespace Sartorine;
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr int kClearGrey = 102; // the view's clear colour, 0.4
+
+// Native GL inside a graphics scene's background, on a GL viewport.
+class QuadScene : public QGraphicsScene {
+protected:
+    void drawBackground(QPainter* painter, const QRectF&) override
+    {
+        painter->beginNativePainting();
+        glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glColor3f(1.0f, 0.0f, 0.0f);
+        glBegin(GL_QUADS);
+        glVertex2f(-0.5f, -0.5f);
+        glVertex2f(0.5f, -0.5f);
+        glVertex2f(0.5f, 0.5f);
+        glVertex2f(-0.5f, 0.5f);
+        glEnd();
+        painter->endNativePainting();
+        ++frames;
+    }
+
+public:
+    int frames = 0;
+};
+
+// Reads the frame back as the scene's last painted item, with the view's
+// framebuffer still bound (top row first).
+class FrameReader : public QGraphicsItem {
+public:
+    QRectF boundingRect() const override { return QRectF(0, 0, 4000, 4000); }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget* widget) override
+    {
+        painter->beginNativePainting();
+        const int w = widget->width(), h = widget->height();
+        QImage image(w, h, QImage::Format_RGBA8888);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+        painter->endNativePainting();
+        frame = image.mirrored();
+        ++reads;
+    }
+    QImage frame;
+    int reads = 0;
+};
+
+// A context another suite left current would take the widget's frames.
+void ReleaseCurrentContext()
+{
+    if (QOpenGLContext* current = QOpenGLContext::currentContext()) current->doneCurrent();
+}
+
+int Distance(const QColor& a, int r, int g, int b)
+{
+    return std::max({std::abs(a.red() - r), std::abs(a.green() - g), std::abs(a.blue() - b)});
+}
+
+bool IsClear(const QColor& c) { return Distance(c, kClearGrey, kClearGrey, kClearGrey) <= 2; }
+
+// The real widget of the main window in a small window of its own, with
+// the drape fixture's garment and body hung under the view's root.
+class View3DWidgetGL : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ReleaseCurrentContext();
+        form.setupUi(&formOwner);
+        window.resize(kWidth, kHeight);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        widget = new View3DWidget(QSurfaceFormat::defaultFormat(), &window, nullptr, &form, 0, 0);
+        layout->addWidget(widget->Host());
+        scene = widget->Scene();
+        reader = new FrameReader;
+        scene->addItem(reader);
+        scene->floorShown = false;
+        scene->backgroundShown = false;
+        scene->SetLightPreset(0);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    void TearDown() override
+    {
+        if (drape) {
+            drape->garment->renderNode->DetachFromParent();
+            Avatar& avatar = gLibrary.avatar;
+            if (avatar.root) {
+                avatar.root->DetachFromParent();
+                gLibrary.root.AddChild(avatar.root);
+            }
+        }
+        window.hide();
+        delete widget->Host();
+        drape.reset();
+    }
+
+    void AddDrape()
+    {
+        drape = std::make_unique<VstTest::BodyDrape>();
+        gLibrary.avatar.root->DetachFromParent();
+        scene->root->AddChild(gLibrary.avatar.root);
+        scene->root->AddChild(drape->garment->renderNode);
+        scene->root->UpdateWorldMatrix();
+    }
+
+    // The next painted frame, read back from the widget.
+    QImage Frame()
+    {
+        const int before = reader->reads;
+        scene->RequestRedraw(false);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reader->reads > before; }));
+        return reader->frame;
+    }
+
+    QPoint Window(const Vector3& world) const
+    {
+        const Vector2 p = scene->camera->WorldToWindow(world);
+        return {int(std::lround(p.x)), widget->height() - 1 - int(std::lround(p.y))};
+    }
+    // The pixel nearest the colour in the 5 x 5 square about the point.
+    static int Nearest(const QImage& image, QPoint at, int r, int g, int b)
+    {
+        int best = 255;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                best = std::min(best, Distance(image.pixelColor(at + QPoint(dx, dy)), r, g, b));
+        return best;
+    }
+
+    QMainWindow formOwner;
+    Ui::VestoriaClass form;
+    QWidget window;
+    View3DWidget* widget = nullptr;
+    QtView3D* scene = nullptr;
+    FrameReader* reader = nullptr; // the scene's
+    std::unique_ptr<VstTest::BodyDrape> drape;
+};
+
+} // namespace
+
+TEST(GraphicsSceneGL, NativePaintingInTheBackgroundReachesTheGLViewport)
+{
+    ReleaseCurrentContext();
+    QGraphicsView view;
+    auto* viewport = new QOpenGLWidget;
+    view.setViewport(viewport);
+    view.setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    view.setFrameShape(QFrame::NoFrame);
+    QuadScene scene;
+    auto* reader = new FrameReader;
+    scene.addItem(reader);
+    view.setScene(&scene);
+    view.resize(120, 100);
+    scene.setSceneRect(0, 0, 120, 100);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reader->reads > 0; }));
+    const QImage image = reader->frame;
+    const QPoint middle(image.width() / 2, image.height() / 2);
+    EXPECT_LE(Distance(image.pixelColor(middle), 255, 0, 0), 2);
+    EXPECT_LE(Distance(image.pixelColor(3, 3), 0, 0, 255), 2);
+}
+
+TEST(View3DWidgetProbe, ReportsOpenGL13UnderXvfb)
+{
+    bool usable = false;
+    View3DWidget probe(&usable);
+    EXPECT_TRUE(usable);
+}
+
+TEST_F(View3DWidgetGL, HostViewSettingsAndTheCastToTheViewBase)
+{
+    GraphicsView* host = widget->Host();
+    EXPECT_EQ(host->viewport(), widget);
+    EXPECT_EQ(host->scene(), scene);
+    EXPECT_EQ(host->viewportUpdateMode(), QGraphicsView::FullViewportUpdate);
+    EXPECT_EQ(host->contextMenuPolicy(), Qt::PreventContextMenu);
+    EXPECT_EQ(host->focusPolicy(), Qt::StrongFocus);
+    EXPECT_TRUE(widget->hasMouseTracking());
+    EXPECT_TRUE(widget->acceptDrops());
+    EXPECT_EQ(scene->GetWidget(), static_cast<QWidget*>(widget));
+    EXPECT_EQ(scene->qt_metacast("Sartorine::View3DBase"), static_cast<View3DBase*>(scene));
+    EXPECT_EQ(scene->qt_metacast("Sartorine::QtView3D"), scene);
+}
+
+TEST_F(View3DWidgetGL, DrapedGarmentOnTheBodyWithTheGroundGrid)
+{
+    AddDrape();
+    const QImage shown = Frame();
+    ASSERT_EQ(shown.size(), QSize(widget->width(), widget->height()));
+    drape->garment->renderNode->shown = false;
+    const QImage hidden = Frame();
+    drape->garment->renderNode->shown = true;
+
+    // The garment's box on the screen: its pixels differ from the body (or
+    // background) behind it over most of the box; outside it they do not.
+    Vector3 low(1e9f, 1e9f, 1e9f), high(-1e9f, -1e9f, -1e9f);
+    for (Pattern* p : drape->garment->patterns)
+        for (uint32_t i = 0; i < p->Mesh3D::vertexCount; ++i) {
+            const Vector3& v = p->vertices[i];
+            low = {std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z)};
+            high = {std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z)};
+        }
+    const QPoint a = Window({low.x, low.y, high.z}), b = Window({high.x, high.y, high.z});
+    const QRect box = QRect(a, b).normalized();
+    ASSERT_GT(box.width(), 20);
+    ASSERT_GT(box.height(), 20);
+    int inside = 0, changed = 0;
+    for (int y = box.top() + box.height() / 4; y < box.bottom() - box.height() / 4; y += 4)
+        for (int x = box.left() + box.width() / 4; x < box.right() - box.width() / 4; x += 4) {
+            ++inside;
+            if (shown.pixelColor(x, y) != hidden.pixelColor(x, y)) ++changed;
+        }
+    EXPECT_GT(changed, inside / 2) << changed << " of " << inside;
+
+    // The body without the garment: inside its silhouette, not background.
+    const QPoint chest = Window({0.0f, drape->TorsoCentreHeight(), 0.0f});
+    EXPECT_FALSE(IsClear(hidden.pixelColor(chest)));
+    // Far from both: background.
+    EXPECT_TRUE(IsClear(shown.pixelColor(5, 5)));
+    EXPECT_TRUE(IsClear(shown.pixelColor(shown.width() - 5, 5)));
+
+    // Grid lines where the camera puts them, in the grid's blended grey; no
+    // grid line through 0 (the axis is drawn there).
+    const auto blend = [](int grey, int alpha) {
+        return int(std::lround(kClearGrey + (grey - kClearGrey) * alpha / 255.0));
+    };
+    const int gridGrey = blend(scene->gridGrey, scene->gridAlpha);
+    // Behind the body, beside it: two lines along z, and the middle one.
+    for (float x : {500.0f, -1200.0f}) {
+        const QPoint at = Window({x, 0.0f, -650.0f});
+        EXPECT_LE(Nearest(shown, at, gridGrey, gridGrey, gridGrey), 3) << x;
+    }
+    const QPoint axis = Window({0.0f, 0.0f, -1450.0f});
+    EXPECT_GT(Nearest(shown, axis, gridGrey, gridGrey, gridGrey), 6);
+}
+
+TEST_F(View3DWidgetGL, NoFrameIsDrawnWhileDrawingIsDisabled)
+{
+    AddDrape();
+    Frame();
+    scene->frameDrawn = false;
+    const bool wasEnabled = IsDrawingEnabled();
+    SetDrawingEnabled(false);
+    Frame();
+    EXPECT_FALSE(scene->frameDrawn);
+    SetDrawingEnabled(wasEnabled);
+    Frame();
+    EXPECT_TRUE(scene->frameDrawn);
+}
+
+TEST_F(View3DWidgetGL, SimulateStepsOncePerPaintedFrame)
+{
+    AddDrape();
+    drape->garment->SetSimulating(false);
+    const QImage first = Frame();
+    form.action_SimStop->setChecked(true);
+    scene->OnPlaySimulationAndAnimation();
+    ASSERT_EQ(gLibrary.currentClothController, drape->garment);
+    ASSERT_TRUE(drape->garment->running);
+
+    const int steps0 = scene->simulationSteps;
+    const int frames0 = reader->reads;
+    scene->CreateTimer();
+    ASSERT_TRUE(scene->IsTimerActive());
+    QTest::qWait(1000);
+    scene->SetTimerRunning(false);
+    const int steps = scene->simulationSteps - steps0;
+    const int frames = reader->reads - frames0;
+    EXPECT_GT(frames, 2);
+    EXPECT_LE(std::abs(steps - frames), 1) << steps << " steps, " << frames << " frames";
+
+    form.action_SimStop->setChecked(false);
+    scene->OnPlaySimulationAndAnimation();
+    EXPECT_FALSE(drape->garment->running);
+    const QImage last = Frame();
+    EXPECT_NE(first, last);
+}
+
+TEST_F(View3DWidgetGL, CursorCodesGiveTheirPicturesHotSpotsOrShapes)
+{
+    const auto picture = [](const char* file) {
+        return QPixmap(QStringLiteral(":/Vestoria/Resources/Cursors/") + file).toImage();
+    };
+    const struct {
+        int code;
+        const char* file; // null: a Qt shape
+        QPoint hotSpot;
+        Qt::CursorShape shape;
+    } cases[] = {{1, "3D_Pan.png", {0, 0}, Qt::BitmapCursor},
+                 {3, "3D_Rotate.png", {10, 14}, Qt::BitmapCursor},
+                 {38, "3D_Point.png", {2, 0}, Qt::BitmapCursor},
+                 {-5, "3D_Point.png", {2, 0}, Qt::BitmapCursor},
+                 {41, "3d_Selection_Box_Minus.png", {0, 0}, Qt::BitmapCursor},
+                 {62, "3d_Pinning_Point_PlusMinus.png", {0, 0}, Qt::BitmapCursor},
+                 {7, nullptr, {}, Qt::SizeFDiagCursor},
+                 {93, nullptr, {}, Qt::BlankCursor}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        scene->cursorKind = c.code;
+        scene->UpdateCursor();
+        const QCursor cursor = widget->cursor();
+        EXPECT_EQ(cursor.shape(), c.shape);
+        if (!c.file) continue;
+        const QImage expected = picture(c.file);
+        ASSERT_FALSE(expected.isNull());
+        EXPECT_EQ(cursor.pixmap().toImage().convertToFormat(expected.format()), expected);
+        EXPECT_EQ(cursor.hotSpot(), c.hotSpot);
+    }
+}
+
+TEST_F(View3DWidgetGL, LegendOfTheMapModesAndStatisticsLines)
+{
+    AddDrape();
+    ClothController* cloth = drape->garment;
+    MapDisplaySettings& map = gLibrary.mapDisplay;
+    const MapDisplaySettings savedMap = map;
+    const int w = widget->width(), h = widget->height();
+    // GL pixels of the bar, origin lower left, as image points.
+    const auto at = [&](int x, int y) { return QPoint(x, h - 1 - y); };
+    const QPoint barBottom = at(w - 110 + 15, h - 240 + 1);
+    const QPoint barTop = at(w - 110 + 15, h - 240 + 198);
+    const QPoint barYellow = at(w - 110 + 15, h - 240 + 67);
+
+    cloth->displayMode = 5;
+    map.mapKind = 0;
+    QImage frame = Frame();
+    EXPECT_LE(Distance(frame.pixelColor(barBottom), 0, 255, 0), 12);
+    EXPECT_LE(Distance(frame.pixelColor(barYellow), 255, 255, 0), 12);
+    EXPECT_LE(Distance(frame.pixelColor(barTop), 255, 0, 0), 12);
+
+    // The fit map's two swatches instead of the bar.
+    cloth->displayMode = 7;
+    map.mapKind = 2;
+    frame = Frame();
+    EXPECT_LE(Distance(frame.pixelColor(at(w - 110 - 20, h - 240 + 140)), 255, 228, 0), 6);
+    EXPECT_LE(Distance(frame.pixelColor(at(w - 110 - 20, h - 240 + 200)), 254, 17, 0), 6);
+    EXPECT_TRUE(IsClear(frame.pixelColor(barBottom)));
+
+    cloth->displayMode = 1;
+    frame = Frame();
+    for (const QPoint& p : {barBottom, barTop, barYellow}) EXPECT_TRUE(IsClear(frame.pixelColor(p)));
+
+    // The statistics lines: black text over the lower left corner.
+    const auto darkPixels = [&](const QImage& image) {
+        int dark = 0;
+        for (int y = 5; y < 50; ++y)
+            for (int x = 5; x < 300; ++x)
+                dark += image.pixelColor(at(x, y)).lightness() < 40;
+        return dark;
+    };
+    EXPECT_EQ(darkPixels(frame), 0);
+    scene->showStatistics = true;
+    frame = Frame();
+    scene->showStatistics = false;
+    EXPECT_GT(darkPixels(frame), 50);
+    map = savedMap;
+}
+
+TEST_F(View3DWidgetGL, DisplayStylesWireframeFillAndStereo)
+{
+    AddDrape();
+    ClothController* cloth = drape->garment;
+    drape->garment->renderNode->shown = false;
+    const QImage bare = Frame();
+    drape->garment->renderNode->shown = true;
+    const QPoint chest = Window({0.0f, drape->TorsoCentreHeight(), 0.0f});
+    const QRect box(chest - QPoint(40, 40), QSize(81, 81));
+    // The share of the box's pixels that show what is behind the garment.
+    const auto seeThrough = [&](const QImage& frame) {
+        int same = 0, all = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x, ++all)
+                same += frame.pixelColor(x, y) == bare.pixelColor(x, y);
+        return double(same) / all;
+    };
+    cloth->displayMode = 2;
+    cloth->ApplyDisplayMode();
+    const double fill = seeThrough(Frame());
+    cloth->displayMode = 3;
+    cloth->ApplyDisplayMode();
+    const double wire = seeThrough(Frame());
+    // The panels leave gaps between them, so even filled some of the box
+    // shows the body; the wireframe shows it through most of the cloth.
+    EXPECT_GT(wire, fill + 0.3) << "fill " << fill << ", wireframe " << wire;
+    cloth->displayMode = 2;
+    cloth->ApplyDisplayMode();
+
+    // Stereo: red and cyan fringes where the two eyes see different edges.
+    form.actionRender_in_3D_Stereo->setCheckable(true);
+    form.actionRender_in_3D_Stereo->setChecked(true);
+    scene->OnRenderStereo();
+    const QImage stereo = Frame();
+    form.actionRender_in_3D_Stereo->setChecked(false);
+    scene->OnRenderStereo();
+    int red = 0, cyan = 0;
+    for (int y = 0; y < stereo.height(); y += 2)
+        for (int x = 0; x < stereo.width(); x += 2) {
+            const QColor c = stereo.pixelColor(x, y);
+            red += c.red() > c.green() + 40 && c.red() > c.blue() + 40;
+            cyan += c.green() > c.red() + 40 && c.blue() > c.red() + 40;
+        }
+    EXPECT_GT(red, 20);
+    EXPECT_GT(cyan, 20);
+}
