@@ -434,7 +434,6 @@ public Q_SLOTS:
     void OnExecTurntableVideoCaptureDialog();
     void OnExecFreeViewVideoCaptureDialog();
     bool GetPreLoadedFilePath(QString& path);
-    void OnSwichingWindow();
     void OnZoomToSelected();
     void OnPreferenece();
     void SetProjectFilePath(const QString& path);

@@ -86,7 +86,6 @@ void Vestoria::LoadInitialLayoutFromRegistry() {}
 void Vestoria::OnClickedDefaultWindowLayout() { LoadInitialLayoutFromRegistry(); }
 void Vestoria::RemoveToolBarFromMainWindow() {}
 void Vestoria::CheckToolBarVisibleStatusAtInitialize(bool) {}
-void Vestoria::OnSwichingWindow() {}
 void Vestoria::OnZoomToSelected() {}
 void Vestoria::OnPreferenece() {}
 void Vestoria::SetProjectFilePath(const QString&) {}
