@@ -12,6 +12,8 @@
 #include "core/frame/View2DBase.h"
 #include "core/frame/View3DBase.h"
 #include "document/Library.h"
+#include "view/QtView3D.h"
+#include "view/View3DWidget.h"
 #include "editor/PatternEditor.h"
 
 #include <QAction>
@@ -168,7 +170,7 @@ void Vestoria::RunNamedCommand(QString word, bool recordUndo)
     UpdateMenu();
 }
 
-View3DBase* Vestoria::GetView3D() { return nullptr; }
+View3DBase* Vestoria::GetView3D() { return view3D ? view3D->Scene() : nullptr; }
 View2DBase* Vestoria::GetView2D() { return nullptr; }
 QString Vestoria::GetExtraText() { return QString(); }
 
