@@ -228,7 +228,8 @@ TEST(Program, StartsIntoTheTitleFrameAndSecondStartsHandOverTheirArguments)
     EXPECT_EQ(plain->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(plain->exitCode(), 0);
     EXPECT_EQ(first->state(), QProcess::Running);
-    EXPECT_EQ(run.Report()["messages"].toArray().size(), 0);
+    EXPECT_EQ(run.Report()["messages"].toArray().size(), 0)
+        << QJsonDocument(run.Report()["messages"].toArray()).toJson().toStdString();
 
     // With a path it hands the argument string over and ends silently.
     const QString path = run.folder + "/a garment.zpac";

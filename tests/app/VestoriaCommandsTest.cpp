@@ -900,19 +900,25 @@ TEST_F(CommandsTest, GridBrightnessRunsItsDialogOnTheWindow)
     EXPECT_EQ(dialogs, QStringList{"Dialog3DGridBrightness " + w.objectName()});
 }
 
-// Without scenes their rows are listed, not connected.
-TEST_F(CommandsTest, WithoutScenesTheirRowsAreListed)
+// Without the 2D scene its rows are listed, not connected; the 3D rows
+// reach the window's own 3D scene.
+TEST_F(CommandsTest, WithoutAScene2DItsRowsAreListed)
 {
     Vestoria::InstallSceneStandIns(nullptr, nullptr);
     Vestoria& w = Make();
-    int sceneRows = 0;
-    for (const CommandRow* row : AllRows())
-        if (row->receiver == CommandRow::Receiver::Scene3D ||
-            row->receiver == CommandRow::Receiver::Scene2D) {
-            ++sceneRows;
-            EXPECT_TRUE(w.SkippedCommands().contains(Vestoria::DescribeCommand(*row)));
+    ASSERT_NE(w.Scene3D(), nullptr);
+    int rows2D = 0, rows3D = 0;
+    for (const CommandRow* row : AllRows()) {
+        const bool skipped = w.SkippedCommands().contains(Vestoria::DescribeCommand(*row));
+        if (row->receiver == CommandRow::Receiver::Scene2D) {
+            ++rows2D;
+            EXPECT_TRUE(skipped) << Vestoria::DescribeCommand(*row).toStdString();
+        } else if (row->receiver == CommandRow::Receiver::Scene3D) {
+            ++rows3D;
+            EXPECT_FALSE(skipped) << Vestoria::DescribeCommand(*row).toStdString();
         }
-    EXPECT_GT(sceneRows, 200);
+    }
+    EXPECT_GT(rows2D + rows3D, 200);
     EXPECT_TRUE(w.CommandFailures().isEmpty());
     EXPECT_FALSE(w.SkippedCommands().contains(
         QStringLiteral("actionDelete triggered() -> Vestoria OnDelete()")));

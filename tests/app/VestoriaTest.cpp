@@ -308,7 +308,8 @@ TEST_F(MainWindowTest, TheWidgetTreeHangsWhereItShould)
         EXPECT_EQ(grid->contentsMargins(), QMargins(2, 2, 2, 2));
         EXPECT_TRUE(c.host->centralWidget()->styleSheet().contains("#FFC44C"));
     }
-    EXPECT_EQ(w.GetView3D(), nullptr);
+    ASSERT_NE(w.GetView3D(), nullptr);
+    EXPECT_EQ(w.GetView3D(), dynamic_cast<View3DBase*>(w.Scene3D()));
     EXPECT_EQ(w.GetView2D(), nullptr);
     for (STMainDockWidget* dock : {w.dockWidget3D, w.dockWidget2D}) {
         EXPECT_EQ(dock->windowTitle(), QString("Untitled"));

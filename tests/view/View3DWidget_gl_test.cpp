@@ -307,7 +307,8 @@ TEST_F(View3DWidgetGL, SimulateStepsOncePerPaintedFrame)
     const int frames0 = reader->reads;
     scene->CreateTimer();
     ASSERT_TRUE(scene->IsTimerActive());
-    QTest::qWait(1000);
+    // As many frames as a slow machine needs, not a fixed time.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reader->reads - frames0 >= 4; }, 60000));
     scene->SetTimerRunning(false);
     const int steps = scene->simulationSteps - steps0;
     const int frames = reader->reads - frames0;
