@@ -18,6 +18,7 @@
 #include "app/widgets/STMainDockWidget.h"
 #include "app/widgets/STToolBar.h"
 #include "core/ClientInfo.h"
+#include "core/frame/View3DBase.h"
 #include "core/Utility.h"
 #include "core/VersionInfo.h"
 #include "document/Library.h"

@@ -252,7 +252,11 @@ QAction* Vestoria::FormAction(const char* objectName) const
 bool Vestoria::SaveFileOfKind(int, int, const QString&, bool) { return false; }
 bool Vestoria::SaveGarmentAs(const QString&, int, bool) { return false; }
 
-void Vestoria::OpenStartupProject() { AppMessage(startupArguments); }
+void Vestoria::OpenStartupProject()
+{
+    // A start without arguments has no message to run.
+    if (!startupArguments.isEmpty()) AppMessage(startupArguments);
+}
 
 bool Vestoria::OpenFile(const QString&) { return false; }
 void Vestoria::AddFileOfKind(const QString&, int) {}
