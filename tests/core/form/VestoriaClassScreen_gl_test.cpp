@@ -34,8 +34,14 @@ protected:
         }));
     }
 
-    // The pointer to an empty place of the window, away from the buttons.
-    void MoveOff() { QTest::mouseMove(&window, QPoint(10, window.height() - 10)); }
+    // The pointer to an empty place of the window, away from the buttons; one
+    // of two, so that every call moves it and the window hears of it (a
+    // pointer sent where it already stands sends nothing).
+    void MoveOff()
+    {
+        offLeft = !offLeft;
+        QTest::mouseMove(&window, QPoint(offLeft ? 10 : 40, window.height() - 10));
+    }
 
     QToolButton* AddButton(QAction* action, int column)
     {
@@ -74,6 +80,7 @@ protected:
     Ui::VestoriaClass ui;
     QToolButton* toolButton = nullptr;
     QToolButton* showButton = nullptr;
+    bool offLeft = false;
 };
 
 TEST_F(VestoriaClassScreen, ToolbarToolShowsItsPictureOfEachState)
