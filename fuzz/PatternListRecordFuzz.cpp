@@ -79,8 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const unsigned version = input.TakeU16() % 242;
     {
         InputStream stream(input.data, input.size);
-        const DocumentSnapshot before = TakeSnapshot(FabricState());
+        // The editor and what it makes for itself are there before the read.
         PatternEditor editor;
+        const DocumentSnapshot before = TakeSnapshot(FabricState());
         PatternList read;
         std::vector<Fabric*> fabrics;
         const QByteArray path = (Folder() + "/g.sgm").toLocal8Bit();
