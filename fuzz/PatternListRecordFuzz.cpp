@@ -102,7 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             read.Clear(false);
             for (Fabric* f : fabrics) {
-                gLibrary.fabricLibrary.Remove(f);
+                // Out of both lists without the owning library deleting it:
+                // it goes once, with its faces.
+                auto& owned = gLibrary.fabricLibrary.elements;
+                owned.erase(std::remove(owned.begin(), owned.end(), f), owned.end());
                 gLibrary.fabricList.Remove(f);
                 DeleteUnlistedFabric(f);
             }
