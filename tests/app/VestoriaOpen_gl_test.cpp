@@ -3,15 +3,11 @@
 // window's dock is titled with the file's name.
 #include "app/mainwindow/ConverterRunner.h"
 #include "app/mainwindow/Vestoria.h"
-#include "cloth/ClothController.h"
 #include "core/Utility.h"
 #include "core/VersionInfo.h"
 #include "core/frame/View2DBase.h"
-#include "files/GarmentFile.h"
-#include "pattern/pieces/ClothFileInfo.h"
-#include "pattern/seams/SegmentSet.h"
 #include "support/DocumentFixture.h"
-#include "support/PatternMeshing.h"
+#include "support/LoadedGarment.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/TestSeams.h"
 #include "app/widgets/STMainDockWidget.h"
@@ -66,16 +62,7 @@ protected:
     }
     void TearDown() override
     {
-        for (Pattern* p : gLibrary.patterns)
-            if (p) p->ClearSegments();
-        sets.Clear(true);
-        editor.ClearUndoStack();
-        if (gLibrary.currentClothController)
-            gLibrary.RemoveClothController(gLibrary.currentClothController);
-        for (Pattern* p : gLibrary.patterns)
-            while (p && p->referenceCount > 0) p->MinusRefer();
-        editor.ClothItems::Reset(false);
-        GarmentHistory().clear();
+        VstTest::ReleaseLoadedGarment(editor, sets);
         gLibrary.mainFrame = nullptr;
         window.reset();
         InstallConverter(std::move(previousConverter));
@@ -86,16 +73,8 @@ protected:
     // A meshed panel standing upright in front of the camera.
     void AddPanel(float x0)
     {
-        auto* p = new Pattern(std::vector<Vector2>{{0, 0}, {400, 0}, {400, 600}, {0, 600}});
-        p->SetFabric(NewFabric("Cotton"));
-        p->particleDistance = 40.0f;
-        gLibrary.patterns.push_back(p);
-        editor.patterns.AddPattern(p, &editor);
-        VstTest::PrepareForMeshing(*p, sets);
-        p->BuildMesh(false, false);
-        p->ResetVertexFlags(true);
-        for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v)
-            p->vertices[v] = Vector3(x0 + p->positions[v].x, p->positions[v].y - 300.0f, 0.0f);
+        VstTest::AddMeshedPanel(editor, NewFabric("Cotton"), sets, 400, 600, 40.0f,
+                                [x0](Vector2 at) { return Vector3(x0 + at.x, at.y - 300.0f, 0.0f); });
     }
 
     VstTest::KeptVersionInfo keptVersion;
