@@ -112,6 +112,9 @@ bool Vestoria::CheckAvatarForKind(int kind)
 
 void Vestoria::OpenFileOfKind(int kind, int add, int update)
 {
+    // A command from inside another open's dialog leaves that open's state
+    // alone.
+    if (RefusedWhileOpening()) return;
     QSettings settings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Path"));
     const QString folder = StartFolder(settings, kind);
     const QString filter = kind == kGeneral ? m_generalFilter : OpenFilterOfKind(kind);
@@ -319,6 +322,7 @@ void Vestoria::OnFileLoadCloth() { OpenFileOfKind(int(FK::Garment), false, false
 
 void Vestoria::OnFileMergeCloth()
 {
+    if (RefusedWhileOpening()) return;
     m_isAddingFile = true;
     OpenFileOfKind(int(FK::Garment), true, false);
 }
@@ -327,6 +331,7 @@ void Vestoria::OnFileLoadAvatar() { OpenFileOfKind(int(FK::Avatar), false, false
 
 void Vestoria::OnFileAddAvatar()
 {
+    if (RefusedWhileOpening()) return;
     m_isAddingFile = true;
     OpenFileOfKind(int(FK::Avatar), true, false);
 }
