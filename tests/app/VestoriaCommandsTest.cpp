@@ -412,7 +412,7 @@ protected:
     QStringList dialogs;
     int previousMode = 1;
     QStringList messages;
-    // Open commands ask for a file: every dialog is cancelled.
+    // Every file dialog a command opens is cancelled.
     VstTest::ScriptedFileDialogs fileDialogs;
     StandIn3DScene scene3D;
     StandIn2DScene scene2D;

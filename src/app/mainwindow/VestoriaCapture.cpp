@@ -12,6 +12,8 @@
 #include "core/StoreHooks.h"
 #include "core/Utility.h"
 #include "document/Library.h"
+#include "graphics/Image.h"
+#include "graphics/Texture.h"
 #include "scene/Camera.h"
 #include "scene/Transformer3D.h"
 #include "view/QtView3D.h"
@@ -150,12 +152,15 @@ QImage Vestoria::GrabView3D(bool withAlpha)
 
 bool Vestoria::SaveScreenImage(const QString& path)
 {
-    View3DBase* view = GetView3D();
-    if (!view) return false;
+    QtView3D* scene = view3D ? view3D->Scene() : nullptr;
+    if (!scene) return false;
     // A transparent clear colour keeps its alpha; a background picture
-    // covers it unless the picture itself has one.
-    bool withAlpha = true;
-    if (view->showBackgroundTexture || view->backgroundColor[3] == 1.0f) withAlpha = false;
+    // covers it unless the picture itself has one (32 bits a pixel).
+    bool withAlpha = !(scene->backgroundShown || scene->clearColor[3] == 1.0f);
+    if (scene->backgroundShown) {
+        const Texture* texture = scene->backgroundTexture;
+        withAlpha = texture && texture->image && texture->image->bitsPerPixel == 32;
+    }
     const QImage image = GrabView3D(withAlpha);
     if (view3D) view3D->repaint();
     return SaveImageWhole(image, path);
