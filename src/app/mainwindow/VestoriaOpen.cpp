@@ -184,8 +184,7 @@ void Vestoria::OpenFile(const QString& path, bool update)
 void Vestoria::AddFileOfKind(int kind, const QString& path, bool update)
 {
     QSettings settings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Path"));
-    if (CheckKindCanBeOpened(kind))
-        LoadFileOfKind(kind, true, settings, QString(), QString(), path, update);
+    LoadFileOfKind(kind, true, settings, QString(), QString(), path, update);
     ResetViewInteraction();
     if (View2DBase* view = GetView2D()) view->RequestRedraw();
     if (View3DBase* view = GetView3D()) view->RequestRedraw(false);
