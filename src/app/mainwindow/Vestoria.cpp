@@ -255,16 +255,14 @@ bool Vestoria::SaveGarmentAs(const QString&, int, bool) { return false; }
 void Vestoria::OpenStartupProject()
 {
     // A start without arguments has no message to run.
-    if (!startupArguments.isEmpty()) AppMessage(startupArguments);
+    if (startupArguments.isEmpty()) return;
+    runningOwnArguments = true;
+    AppMessage(startupArguments);
+    runningOwnArguments = false;
 }
 
 bool Vestoria::OpenFile(const QString&) { return false; }
 void Vestoria::AddFileOfKind(const QString&, int) {}
-void Vestoria::AppMessage(const QString& message)
-{
-    messages << message;
-    Q_EMIT MessagesChanged();
-}
 
 void Vestoria::RestoreWindowLayout(QSettings&) {}
 
