@@ -406,7 +406,9 @@ TEST_F(CommandLine, UnlockedMessagesRunTheWalkInsideTheOutputFolder)
         RecordingHost host;
         AppMessageRunner runner(&host);
         runner.Receive(Message(QStringList{kSecret} + c.arguments), MessageOrigin::SecondStart);
-        EXPECT_EQ(host.calls, AutomationBuilt() ? c.calls : QStringList());
+        // Without automation the secret is just a name that no file has.
+        const QStringList locked{QString("notice Cannot open %1: no such file.").arg(kSecret)};
+        EXPECT_EQ(host.calls, AutomationBuilt() ? c.calls : locked);
     }
     EXPECT_TRUE(starts.isEmpty());
 }
