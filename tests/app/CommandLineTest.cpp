@@ -10,6 +10,7 @@
 #include "core/VersionInfo.h"
 #include "support/TestSeams.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace Sartorine;
@@ -509,6 +511,56 @@ TEST_F(CommandLine, TheWindowOpensTheStartsFileAndAPeersMessageWaitsForItsDialog
     EXPECT_EQ(boxes.Shown()[0].text, "Cannot open " + folder + "/none.zpac: no such file.");
     EXPECT_EQ(window.Messages().size(), 2);
     EXPECT_TRUE(window.opened == QStringList({garment}));
+}
+
+TEST_F(CommandLine, TheWindowRunsMessagesOnItsOwnServices)
+{
+    VstTest::ScriptedMessages boxes;
+    qputenv(AutomationSecretVariable, kSecret);
+    const bool built = AutomationBuilt();
+    struct Case {
+        QStringList arguments;
+        std::function<bool(RecordingWindow&, const QStringList& log)> holds;
+    };
+    const auto logged = [](const char* text) {
+        return [text](RecordingWindow& w, const QStringList& log) {
+            return w.isVisible() && w.opened.isEmpty() && !log.filter(text).isEmpty();
+        };
+    };
+    const Case cases[] = {
+        {{garment, "-e"},
+         [&](RecordingWindow& w, const QStringList&) {
+             return w.isVisible() && w.opened == QStringList{garment};
+         }},
+        {{"-e"}, logged("unknown switch -e")},
+        {{"-nonsense"}, logged("unknown switch -nonsense")},
+        {{kSecret, "-Save_Image", "../x.png"}, logged(built ? "refused" : "")},
+        {{kSecret, "-Hide_Avatar"},
+         [&](RecordingWindow& w, const QStringList&) {
+             return w.findChild<QAction*>("action_AvatarHide")->isChecked() == !built;
+         }},
+        {{kSecret, "-e"}, [&](RecordingWindow& w, const QStringList&) { return w.isVisible() == !built; }},
+        {{"-Open_test", "-crashed", program},
+         [&](RecordingWindow& w, const QStringList&) {
+             return w.isVisible() && starts == (built ? QStringList{program + " -restart"}
+                                                      : QStringList());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        starts.clear();
+        RecordingWindow window{QString()};
+        window.show();
+        QAction* hide = window.findChild<QAction*>("action_AvatarHide");
+        ASSERT_TRUE(hide);
+        hide->setCheckable(true);
+        hide->setChecked(true);
+        window.AppMessage(Message(c.arguments));
+        EXPECT_TRUE(c.holds(window, window.MessageRunner().LogLines()))
+            << window.MessageRunner().LogLines().join('\n').toStdString();
+    }
+    // Without automation the secret is a name no file has, and says so.
+    EXPECT_EQ(boxes.Shown().size(), built ? 0u : 3u);
 }
 
 } // namespace

@@ -101,7 +101,7 @@ public:
     {
         NotAvailable("avatar sizing", QString());
     }
-    void StopAnimation() override { NotAvailable("stopping the animation", QString()); }
+    void StopAnimation() override { gLibrary.avatarMotion.SetRunning(false); }
     void HideAvatar() override
     {
         if (QAction* hide = window->findChild<QAction*>(QStringLiteral("action_AvatarHide")))

@@ -134,7 +134,7 @@ void AppMessageRunner::Run(const QString& message, MessageOrigin origin)
         return;
     }
     if (trimmed.size() > 2)
-        Log(QStringLiteral("%1 elements after the first ignored: automation is locked%2")
+        Log(QStringLiteral("automation is locked: %1 more element(s) ignored%2")
                 .arg(trimmed.size() - 2)
                 .arg(why.isEmpty() ? QString() : QStringLiteral(" (") + why + QLatin1Char(')')));
     if (IsExistingRegularFile(first)) {
