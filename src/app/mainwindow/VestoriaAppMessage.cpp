@@ -12,6 +12,7 @@
 #include "core/frame/View3DBase.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "view/View3D.h"
 
 #include <QAction>
 #include <QApplication>
@@ -97,9 +98,13 @@ public:
     {
         return gLibrary.avatar.root && gLibrary.avatar.HasValidBodySpaceData();
     }
-    void SizeAvatar(const std::vector<float>&, bool, float) override
+    void SizeAvatar(const std::vector<float>& millimetres, bool, float frameCount) override
     {
-        NotAvailable("avatar sizing", QString());
+        if (!millimetres.empty()) NotAvailable("sizing by measurements", QString());
+        // The timed part still runs, so a snapshot waits for it.
+        if (View3DBase* view = window->GetView3D()) view->SetSimulating(true, true);
+        gLibrary.avatarTransitionSteps = frameCount;
+        gLibrary.avatarTransition = true;
     }
     void StopAnimation() override { gLibrary.avatarMotion.SetRunning(false); }
     void HideAvatar() override
@@ -116,7 +121,13 @@ public:
     }
     void RequestSnapshot(const SnapshotRequest& r) override
     {
-        NotAvailable("the snapshot after timed work", r.path);
+        auto* view = dynamic_cast<View3D*>(window->GetView3D());
+        if (!view) {
+            NotAvailable("the snapshot after timed work", r.path);
+            return;
+        }
+        view->ScheduleEndSnapshot(r.path, r.width, r.height, r.angle, r.eightDirections,
+                                  r.garmentName, r.distanceOffset, r.heightOffset);
     }
 
     void SetAutomatedTest(bool on) override { window->automatedTest = on; }
