@@ -469,9 +469,14 @@ TEST_F(CommandLine, MessagesWaitInOrderWhileModalWorkIsOpen)
     runner.Receive(Message({avatar}), MessageOrigin::SecondStart);
     EXPECT_TRUE(host.calls.isEmpty());
     EXPECT_EQ(runner.Waiting(), 2);
+    // A peer that keeps sending meanwhile fills no more than the bound.
+    for (int i = 0; i < AppMessageRunner::MaxWaiting; ++i)
+        runner.Receive(Message({garment}), MessageOrigin::SecondStart);
+    EXPECT_EQ(runner.Waiting(), AppMessageRunner::MaxWaiting);
     host.modal = false;
     QTRY_COMPARE(runner.Waiting(), 0);
-    EXPECT_EQ(host.calls, QStringList({"open " + garment, "open " + avatar}));
+    ASSERT_EQ(host.calls.size(), AppMessageRunner::MaxWaiting);
+    EXPECT_EQ(host.calls.mid(0, 2), QStringList({"open " + garment, "open " + avatar}));
 }
 
 // The real window: its open is what the recording subclass checks.

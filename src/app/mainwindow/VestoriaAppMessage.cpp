@@ -173,6 +173,8 @@ AppMessageRunner& Vestoria::MessageRunner()
 
 void Vestoria::AppMessage(const QString& message)
 {
+    // The record of what arrived, for the test report; a bounded one.
+    if (messages.size() >= AppMessageRunner::MaxLogLines) messages.removeFirst();
     messages << message;
     Q_EMIT MessagesChanged();
     MessageRunner().Receive(message, runningOwnArguments ? MessageOrigin::OwnCommandLine

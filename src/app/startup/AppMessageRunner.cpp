@@ -77,6 +77,11 @@ AppMessageRunner::AppMessageRunner(AppMessageHost* h, QObject* parent)
 
 void AppMessageRunner::Receive(const QString& message, MessageOrigin origin)
 {
+    // A peer that keeps sending while a dialog is open must not fill memory.
+    if (static_cast<int>(waiting.size()) >= MaxWaiting) {
+        Log(QStringLiteral("%1 messages wait already: one more dropped").arg(MaxWaiting));
+        return;
+    }
     waiting.push_back({message, origin});
     Drain();
 }
@@ -101,6 +106,7 @@ void AppMessageRunner::Drain()
 
 void AppMessageRunner::Log(const QString& line)
 {
+    if (logLines.size() >= MaxLogLines) logLines.removeFirst();
     logLines << line;
     host->Log(line);
 }

@@ -51,10 +51,12 @@ public:
 
     void Receive(const QString& message, MessageOrigin origin);
     int Waiting() const { return static_cast<int>(waiting.size()); }
-    // Every line this runner logged, oldest first.
+    // The lines this runner logged, oldest first (the last MaxLogLines).
     const QStringList& LogLines() const { return logLines; }
 
     static constexpr int RetryMs = 50;
+    static constexpr int MaxWaiting = 100;
+    static constexpr int MaxLogLines = 1000;
 
 private:
     void Drain();
