@@ -202,7 +202,10 @@ TEST_F(CommandLine, TheGateAcceptsRefusesOrTestsEachArgumentList)
         {{kSecret, "-clear", "x"}, false, false, false, false},
         {{"-View_Shadow", "false"}, true, false, false, false},
         {{"-View_Shadow", "true", "-Use_Shader", "false", "-Anti_Aliasing", "8"},
-         true, false, false, false},
+         true,
+         false,
+         false,
+         false},
         {{"-Anti_Aliasing", "3"}, false, false, false, false},
         {{"-View_Shadow", "true", garment}, false, false, false, false},
         {{"-Test", "-Install", "1", "2"}, true, true, true, true},
@@ -338,14 +341,18 @@ TEST_F(CommandLine, MessagesWithoutTheSecretOpenOneFileOrSayWhyAndNeverQuit)
     const Case cases[] = {
         {Message({garment}), peer, {"open " + garment}},
         {Message({garment, "-e"}), peer, {"open " + garment}},
-        {Message({folder + "/none.zpac"}), peer, {"notice Cannot open " + folder + "/none.zpac: no such file."}},
-        {Message({folder + "/none.zpac"}), MessageOrigin::OwnCommandLine,
+        {Message({folder + "/none.zpac"}),
+         peer,
+         {"notice Cannot open " + folder + "/none.zpac: no such file."}},
+        {Message({folder + "/none.zpac"}),
+         MessageOrigin::OwnCommandLine,
          {"notice Cannot open " + folder + "/none.zpac: no such file."}},
         {Message({"-nonsense"}), peer, {}},
         {Message({"-e"}), peer, {}},
         {Message({"-clear"}), peer, {}},
         {Message({"-View_Shadow", "false"}), peer, {}},
-        {Message({kOldToken, "-Load_Avatar", avatar}), peer,
+        {Message({kOldToken, "-Load_Avatar", avatar}),
+         peer,
          {QString("notice Cannot open %1: no such file.").arg(kOldToken)}},
         {Message({"-View_Shadow", "-Load_Avatar", avatar, "-Save_Image", "a.png"}), peer, {}},
         {Message({"-Open_test", "-toolexit"}), peer, {}},
@@ -395,8 +402,10 @@ TEST_F(CommandLine, UnlockedMessagesRunTheWalkInsideTheOutputFolder)
         {{"-Load_Avatar_Size_Height_To_Neck", QString("1000").repeated(8)},
          {"size neck 1000 1000 1000 1000 1000 1000 1000 1000"}},
         {{"-Load_Avatar_Size", QString("1000").repeated(25)}, {"size "}},
-        {{"-Load_Avatar_Size", "17050850", "-Load_Pose", pose, "-Hide_Avatar", "-Save_Image", "p.png"},
-         {"size 1705 850", "stop animation", "hide", "pending " + Out() + "/p.png 600x800 0 0  0,0"}},
+        {{"-Load_Avatar_Size", "17050850", "-Load_Pose", pose, "-Hide_Avatar", "-Save_Image",
+          "p.png"},
+         {"size 1705 850", "stop animation", "hide",
+          "pending " + Out() + "/p.png 600x800 0 0  0,0"}},
         {{"-o", garment, "-s", "saved.zpac", "-s", "saved.pacx", "-s", "/tmp/out.zpac"},
          {"new", "garment " + garment, "save " + Out() + "/saved.zpac",
           "savepacx " + Out() + "/saved.pacx"}},
@@ -425,12 +434,17 @@ TEST_F(CommandLine, TestCommandsStartOnlyAllowedProgramsAndLeaveTheProgramRunnin
     };
     const MessageOrigin peer = MessageOrigin::SecondStart;
     const Case cases[] = {
-        {{"-Open_test", "-crashed", program}, peer, {"place", "automated 1"}, {program + " -restart"}},
+        {{"-Open_test", "-crashed", program},
+         peer,
+         {"place", "automated 1"},
+         {program + " -restart"}},
         {{"-Open_test", "-crashed", garment}, peer, {}, {}},
         {{"-Open_test", "-crashed", "/bin/sh"}, peer, {}, {}},
         {{"-Open_test", "-toolexit"}, peer, {}, {}},
         {{"-Open_test", "-toolexit"}, MessageOrigin::OwnCommandLine, {"automated 0", "close"}, {}},
-        {{"-Open_test", "-nolog", program, garment}, peer, {"test open " + garment},
+        {{"-Open_test", "-nolog", program, garment},
+         peer,
+         {"test open " + garment},
          {program + " " + garment + " O"}},
         {{"-Open_test", "-log", garment, garment}, peer, {}, {}},
         {{"-Test", "-UI", "1", "2", "3", "4"}, peer, {}, {}},
@@ -449,7 +463,8 @@ TEST_F(CommandLine, TestCommandsStartOnlyAllowedProgramsAndLeaveTheProgramRunnin
     }
     // A failed open tells the tool "X"; a project that did not open stops it.
     for (auto [result, expected] :
-         {std::pair{AppMessageHost::TestOpen::NotOpened, QStringList{program + " " + garment + " X"}},
+         {std::pair{AppMessageHost::TestOpen::NotOpened,
+                    QStringList{program + " " + garment + " X"}},
           std::pair{AppMessageHost::TestOpen::ProjectNotOpened, QStringList{}}}) {
         starts.clear();
         RecordingHost host;
@@ -544,11 +559,12 @@ TEST_F(CommandLine, TheWindowRunsMessagesOnItsOwnServices)
          [&](RecordingWindow& w, const QStringList&) {
              return w.findChild<QAction*>("action_AvatarHide")->isChecked() == !built;
          }},
-        {{kSecret, "-e"}, [&](RecordingWindow& w, const QStringList&) { return w.isVisible() == !built; }},
+        {{kSecret, "-e"},
+         [&](RecordingWindow& w, const QStringList&) { return w.isVisible() == !built; }},
         {{"-Open_test", "-crashed", program},
          [&](RecordingWindow& w, const QStringList&) {
-             return w.isVisible() && starts == (built ? QStringList{program + " -restart"}
-                                                      : QStringList());
+             return w.isVisible() &&
+                    starts == (built ? QStringList{program + " -restart"} : QStringList());
          }},
     };
     for (const Case& c : cases) {

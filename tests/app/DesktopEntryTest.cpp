@@ -32,10 +32,7 @@ ToolRun RunTool(const QString& tool, const QStringList& arguments)
     return r;
 }
 
-QString Tool(const char* name)
-{
-    return QStandardPaths::findExecutable(QLatin1String(name));
-}
+QString Tool(const char* name) { return QStandardPaths::findExecutable(QLatin1String(name)); }
 
 TEST(DesktopEntry, TheEntryValidatesAndOpensEveryKindThePackageDeclares)
 {
@@ -84,10 +81,9 @@ TEST(DesktopEntry, TheFileKindsAreWellFormedAndTheirGlobsIgnoreCase)
     ASSERT_TRUE(globs.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(globs.readAll()).split('\n');
     // No ":cs" flag: "Dress.ZPrj" is a project as much as "dress.zprj".
-    for (const char* glob : {"application/x-vestoria-garment:*.pac",
-                             "application/x-vestoria-packed-garment:*.zpac",
-                             "application/x-vestoria-project:*.zprj",
-                             "application/x-vestoria-avatar:*.avt"})
+    for (const char* glob :
+         {"application/x-vestoria-garment:*.pac", "application/x-vestoria-packed-garment:*.zpac",
+          "application/x-vestoria-project:*.zprj", "application/x-vestoria-avatar:*.avt"})
         EXPECT_TRUE(lines.contains(QString("50:") + glob)) << glob;
 }
 

@@ -25,11 +25,7 @@ namespace {
 
 class VestoriaMessageHost : public QObject, public AppMessageHost {
 public:
-    explicit VestoriaMessageHost(Vestoria* window)
-        : QObject(window),
-          window(window)
-    {
-    }
+    explicit VestoriaMessageHost(Vestoria* window) : QObject(window), window(window) {}
 
     bool IsModalWorkOpen() override
     {
@@ -154,7 +150,8 @@ private:
     void NotAvailable(const char* what, const QString& path)
     {
         Log(QStringLiteral("%1 is not available%2")
-                .arg(QLatin1String(what), path.isEmpty() ? QString() : QStringLiteral(": ") + path));
+                .arg(QLatin1String(what),
+                     path.isEmpty() ? QString() : QStringLiteral(": ") + path));
     }
 
     Vestoria* window;

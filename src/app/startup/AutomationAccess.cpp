@@ -64,7 +64,8 @@ QString ReadAutomationSecret(QString* why)
         if (!file.open(QIODevice::ReadOnly)) return refuse(QStringLiteral("unreadable secret"));
         secret = QString::fromUtf8(file.readLine(1024)).trimmed();
     }
-    if (secret.size() < MinimumSecretLength) return refuse(QStringLiteral("the secret is too short"));
+    if (secret.size() < MinimumSecretLength)
+        return refuse(QStringLiteral("the secret is too short"));
     if (why) why->clear();
     return secret;
 }
@@ -77,8 +78,7 @@ bool UnlocksAutomation(const QString& element, const QString& secret)
     const QByteArray a = QCryptographicHash::hash(element.toUtf8(), QCryptographicHash::Sha256);
     const QByteArray b = QCryptographicHash::hash(secret.toUtf8(), QCryptographicHash::Sha256);
     unsigned char difference = 0;
-    for (int i = 0; i < a.size(); ++i)
-        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    for (int i = 0; i < a.size(); ++i) difference |= static_cast<unsigned char>(a[i] ^ b[i]);
     return difference == 0;
 }
 
@@ -98,9 +98,8 @@ QString AllowedProgram(const QString& named)
 
 QString AutomationOutputFolder()
 {
-    const QString fallback =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-        QStringLiteral("/vestoria/automation");
+    const QString fallback = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                             QStringLiteral("/vestoria/automation");
     return QDir::cleanPath(
         Preferences().value(QStringLiteral("Automation/OutputFolder"), fallback).toString());
 }

@@ -65,10 +65,10 @@ GateDecision ApplyCommandLineGate(const QStringList& collected, const QString& s
     if (AutomationBuilt() && n >= 5 && collected[1] == QLatin1String("-Test") &&
         IsOneOf(collected[2], {"-Install", "-Open", "-UI"})) {
         const QString& form = collected[2];
-        const bool met = (form == QLatin1String("-Install") && n == 5) ||
-                         (form == QLatin1String("-Open") && n == 6 &&
-                          IsExistingRegularFile(collected[5])) ||
-                         (form == QLatin1String("-UI") && n == 7);
+        const bool met =
+            (form == QLatin1String("-Install") && n == 5) ||
+            (form == QLatin1String("-Open") && n == 6 && IsExistingRegularFile(collected[5])) ||
+            (form == QLatin1String("-UI") && n == 7);
         if (met) d.accept = d.testMode = d.autoAccept = true;
         return d;
     }
@@ -89,8 +89,8 @@ QStringList AbsoluteFileArguments(const QStringList& arguments)
     for (int k = 0; k < arguments.size(); ++k) {
         const QString& a = arguments[k];
         // A graphic switch's value stays as typed, even if a file bears its name.
-        const bool value = k > 0 && IsOneOf(arguments[k - 1], {"-View_Shadow", "-Use_Shader",
-                                                                "-Anti_Aliasing"});
+        const bool value =
+            k > 0 && IsOneOf(arguments[k - 1], {"-View_Shadow", "-Use_Shader", "-Anti_Aliasing"});
         const QFileInfo info(a);
         out << (!value && !a.isEmpty() && info.isFile() ? info.absoluteFilePath() : a);
     }
