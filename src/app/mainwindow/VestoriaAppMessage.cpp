@@ -17,7 +17,9 @@
 #include <QAction>
 #include <QApplication>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace Sartorine {
 
@@ -138,7 +140,16 @@ public:
     }
     TestOpen OpenForTest(const QString& path) override
     {
+        window->OnNewGarmentFile();
         window->OnClearAvatar();
+        // Motions, poses, animations and vertex caches play on a project.
+        static const int kNeedProject[] = {2, 3, 6, 8, 21, 22, 23, 24, 25, 26};
+        const int kind = MainFrameBase::GetFileKindFromExtension(path);
+        if (std::find(std::begin(kNeedProject), std::end(kNeedProject), kind) !=
+            std::end(kNeedProject)) {
+            NotAvailable("opening the start-up project", path);
+            return TestOpen::ProjectNotOpened;
+        }
         const bool previous = AutomatedTestMode;
         AutomatedTestMode = true;
         const bool opened = window->OpenFile(path);
