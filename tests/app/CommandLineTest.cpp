@@ -501,7 +501,7 @@ public:
         : Vestoria(nullptr, nullptr, nullptr, arguments)
     {
     }
-    bool OpenFile(const QString& path) override
+    bool OpenFilePath(const QString& path) override
     {
         opened << path;
         return true;

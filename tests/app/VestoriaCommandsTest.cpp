@@ -20,6 +20,7 @@
 #include "core/VersionInfo.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "support/ScriptedFileDialogs.h"
 #include "support/TestSeams.h"
 #include "undo/UnReModeRecords.h"
 
@@ -411,6 +412,8 @@ protected:
     QStringList dialogs;
     int previousMode = 1;
     QStringList messages;
+    // Open commands ask for a file: every dialog is cancelled.
+    VstTest::ScriptedFileDialogs fileDialogs;
     StandIn3DScene scene3D;
     StandIn2DScene scene2D;
     std::unique_ptr<Vestoria> window;

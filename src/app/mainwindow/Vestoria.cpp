@@ -261,9 +261,6 @@ void Vestoria::OpenStartupProject()
     runningOwnArguments = false;
 }
 
-bool Vestoria::OpenFile(const QString&) { return false; }
-void Vestoria::AddFileOfKind(const QString&, int) {}
-
 void Vestoria::RestoreWindowLayout(QSettings&) {}
 
 void Vestoria::HandleCloseEvent(QCloseEvent* event)

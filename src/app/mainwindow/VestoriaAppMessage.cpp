@@ -8,6 +8,8 @@
 #include "avatar/Avatar.h"
 #include "core/DialogMessageBox.h"
 #include "core/STProgressManager.h"
+#include "core/Utility.h"
+#include "core/VersionInfo.h"
 #include "core/frame/View2DBase.h"
 #include "core/frame/View3DBase.h"
 #include "document/Library.h"
@@ -16,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QSettings>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,6 +35,7 @@ public:
     bool IsModalWorkOpen() override
     {
         return QApplication::activeModalWidget() || window->m_isFileOpenProgress ||
+               window->loadingFile ||
                (gLibrary.progress && gLibrary.progress->IsActive());
     }
     void Log(const QString& line) override
@@ -53,7 +57,7 @@ public:
     {
         if (gLibrary.progress) gLibrary.progress->End();
     }
-    bool OpenFilePath(const QString& path) override { return window->OpenFile(path); }
+    bool OpenFilePath(const QString& path) override { return window->OpenFilePath(path); }
     void CloseThroughCloseHandling() override
     {
         if (QWidget* frame = window->GetTitleFrame())
@@ -152,7 +156,11 @@ public:
         }
         const bool previous = AutomatedTestMode;
         AutomatedTestMode = true;
-        const bool opened = window->OpenFile(path);
+        QSettings settings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Path"));
+        QString folder;
+        GetDirectoryWithSlash(path, folder);
+        const bool opened =
+            window->LoadFileOfKind(kind, false, settings, folder, QString(), path, false);
         AutomatedTestMode = previous;
         return opened ? TestOpen::Opened : TestOpen::NotOpened;
     }

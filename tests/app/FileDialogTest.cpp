@@ -1,0 +1,132 @@
+// The file dialog without a presenter: Qt's own dialog (never the platform's)
+// starts where it is told, shows the filters, and hands back the chosen path
+// and filter; an installed presenter takes its place and gives it back.
+#include "app/dialogs/FileDialog.h"
+#include "support/ScriptedFileDialogs.h"
+#include "support/TestSeams.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace Sartorine;
+
+namespace {
+
+struct Seen {
+    bool found = false;
+    bool nonNative = false;
+    QString directory;
+    QStringList filters;
+    QString preselected;
+};
+
+// Answers the first modal file dialog that shows: picks the filter and the
+// path, then accepts (or rejects when the path is empty).
+void AnswerNextDialog(Seen& seen, const QString& filter, const QString& path)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, &seen, filter, path] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        timer->stop();
+        timer->deleteLater();
+        seen.found = true;
+        seen.nonNative = dialog->testOption(QFileDialog::DontUseNativeDialog);
+        seen.directory = QDir(dialog->directory()).absolutePath();
+        seen.filters = dialog->nameFilters();
+        seen.preselected = dialog->selectedNameFilter();
+        if (path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        if (!filter.isEmpty()) dialog->selectNameFilter(filter);
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    timer->start(5);
+}
+
+TEST(FileDialogTest, WithoutPresenterQtsOwnDialogAnswers)
+{
+    const QString folder = VstTest::MakeScratchFolder();
+    const QString file = folder + "/a.zpac";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    const QString filters = "Garment File (*.pac *.zpac *.png);;Project File (*.ZPrj)";
+    struct Case {
+        FileDialog::Mode mode;
+        QString answer; // empty: cancelled
+        QString chooseFilter;
+        QString expectedPath;
+        QString expectedFilter;
+    };
+    const Case cases[] = {
+        {FileDialog::Mode::OpenFile, file, "", file, "Garment File (*.pac *.zpac *.png)"},
+        {FileDialog::Mode::OpenFile, "", "", "", "Project File (*.ZPrj)"},
+        {FileDialog::Mode::SaveFile, folder + "/b.ZPrj", "Project File (*.ZPrj)",
+         folder + "/b.ZPrj", "Project File (*.ZPrj)"},
+        {FileDialog::Mode::Folder, folder, "", folder, ""},
+    };
+    const FileDialog::Presenter none = FileDialog::SetPresenter({});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        Seen seen;
+        AnswerNextDialog(seen, c.chooseFilter, c.answer);
+        QString selected = c.answer.isEmpty() ? "Project File (*.ZPrj)" : QString();
+        QString path;
+        switch (c.mode) {
+        case FileDialog::Mode::OpenFile:
+            path = FileDialog::GetOpenFileName(nullptr, "Open File", folder, filters, &selected);
+            break;
+        case FileDialog::Mode::SaveFile:
+            path = FileDialog::GetSaveFileName(nullptr, "Save File", folder, filters, &selected);
+            break;
+        case FileDialog::Mode::Folder:
+            path = FileDialog::GetExistingDirectory(nullptr, "Folder", folder);
+            break;
+        }
+        ASSERT_TRUE(seen.found);
+        EXPECT_TRUE(seen.nonNative);
+        EXPECT_EQ(seen.directory, QDir(folder).absolutePath());
+        if (c.mode != FileDialog::Mode::Folder) {
+            EXPECT_EQ(seen.filters, filters.split(";;"));
+            if (c.answer.isEmpty()) EXPECT_EQ(seen.preselected, "Project File (*.ZPrj)");
+        }
+        EXPECT_EQ(QDir::cleanPath(path), QDir::cleanPath(c.expectedPath));
+        if (c.mode != FileDialog::Mode::Folder && !c.answer.isEmpty())
+            EXPECT_EQ(selected, c.expectedFilter);
+    }
+    FileDialog::SetPresenter(none);
+}
+
+TEST(FileDialogTest, ScriptedPresenterAnswersAndIsTakenOutAgain)
+{
+    QString selected = "Garment File (*.pac *.zpac *.png)";
+    {
+        VstTest::ScriptedFileDialogs dialogs;
+        dialogs.Choose("/x/y.ZPrj", "Project File (*.ZPrj)");
+        EXPECT_EQ(FileDialog::GetOpenFileName(nullptr, "Open File", "/x/", "a;;b", &selected),
+                  "/x/y.ZPrj");
+        EXPECT_EQ(selected, "Project File (*.ZPrj)");
+        ASSERT_EQ(dialogs.Shown().size(), 1u);
+        EXPECT_EQ(dialogs.Shown()[0].selectedFilter, "Garment File (*.pac *.zpac *.png)");
+        EXPECT_EQ(dialogs.Shown()[0].folder, "/x/");
+        // Unscripted: cancelled.
+        EXPECT_TRUE(FileDialog::GetExistingDirectory(nullptr, "Folder", "/x/").isEmpty());
+    }
+    // The previous presenter (none) is back: the next dialog is Qt's own.
+    Seen seen;
+    AnswerNextDialog(seen, "", "");
+    EXPECT_TRUE(FileDialog::GetOpenFileName(nullptr, "Open File", "/", "a (*.a)").isEmpty());
+    EXPECT_TRUE(seen.found);
+}
+
+} // namespace
