@@ -147,9 +147,13 @@ public:
         window->OnNewGarmentFile();
         window->OnClearAvatar();
         // Motions, poses, animations and vertex caches play on a project.
-        static const int kNeedProject[] = {2, 3, 6, 8, 21, 22, 23, 24, 25, 26};
+        using Kind = MainFrameBase::FileKind;
+        static const Kind kNeedProject[] = {
+            Kind::Motion,        Kind::Pose,          Kind::MorphTarget, Kind::Animation,
+            Kind::MayaCache2009, Kind::MayaCache2010, Kind::MayaCache,   Kind::PointCache,
+            Kind::MddCache,      Kind::MddCacheLightWave};
         const int kind = MainFrameBase::GetFileKindFromExtension(path);
-        if (std::find(std::begin(kNeedProject), std::end(kNeedProject), kind) !=
+        if (std::find(std::begin(kNeedProject), std::end(kNeedProject), Kind(kind)) !=
             std::end(kNeedProject)) {
             NotAvailable("opening the start-up project", path);
             return TestOpen::ProjectNotOpened;
