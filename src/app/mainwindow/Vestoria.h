@@ -146,6 +146,8 @@ public:
     bool loadingFile = false;
 
 private:
+    // True, after a line on the standard output, while an open is at work.
+    bool RefusedWhileOpening();
     // The question before a garment is replaced, then the dispatcher.
     void OpenByPath(QSettings& settings, const QString& folder, const QString& path, bool update);
     // The garment's step of the dispatcher; path becomes the file opened.

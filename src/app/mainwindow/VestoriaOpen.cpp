@@ -32,6 +32,7 @@ namespace {
 using FK = MainFrameBase::FileKind;
 
 constexpr int kGeneral = int(FK::AsPicked);
+constexpr const char kBusyLine[] = "!!!LoadFileOfKind is already at work\n";
 
 // Kinds whose open takes the garment's place, so the unsaved one is offered
 // for saving first.
@@ -117,7 +118,7 @@ void Vestoria::OpenFileOfKind(int kind, int add, int update)
     const bool replaces = !add && (kind == int(FK::Garment) || kind == int(FK::GerberArchive) ||
                                    kind == int(FK::Lectra) || kind == int(FK::Optitex));
     // Nothing to ask about when the kind cannot be opened.
-    if (replaces && (!CheckKindCanBeOpened(kind) || AskSave() == 2)) {
+    if (replaces && CanOpenKind(kind) && AskSave() == 2) {
         m_isAddingFile = false;
         return;
     }
@@ -126,6 +127,19 @@ void Vestoria::OpenFileOfKind(int kind, int add, int update)
     ResetViewInteraction();
     if (View2DBase* view = GetView2D()) view->RequestRedraw();
     if (View3DBase* view = GetView3D()) view->RequestRedraw(false);
+}
+
+bool Vestoria::RefusedWhileOpening()
+{
+    if (m_isFileOpenProgress) {
+        Log("!!!m_isFileOpenProgress is true\n");
+        return true;
+    }
+    if (loadingFile) {
+        Log(kBusyLine);
+        return true;
+    }
+    return false;
 }
 
 void Vestoria::OpenByPath(QSettings& settings, const QString& folder, const QString& path,
@@ -141,10 +155,7 @@ void Vestoria::OpenByPath(QSettings& settings, const QString& folder, const QStr
 
 bool Vestoria::OpenFilePath(const QString& path)
 {
-    if (m_isFileOpenProgress) {
-        Log("!!!m_isFileOpenProgress is true\n");
-        return false;
-    }
+    if (RefusedWhileOpening()) return false;
     m_isFileOpenProgress = true;
     if (!QFileInfo::exists(path)) {
         m_isFileOpenProgress = false;
@@ -163,10 +174,7 @@ bool Vestoria::OpenFilePath(const QString& path)
 
 void Vestoria::OpenFile(const QString& path, bool update)
 {
-    if (m_isFileOpenProgress) {
-        Log("!!!m_isFileOpenProgress is true\n");
-        return;
-    }
+    if (RefusedWhileOpening()) return;
     m_isFileOpenProgress = true;
     QSettings settings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Path"));
     OpenByPath(settings, GetFolderWithSlash(path), path, update);
@@ -189,7 +197,7 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
                               QString filter, QString path, bool)
 {
     if (loadingFile) {
-        Log("!!!LoadFileOfKind is already at work\n");
+        Log(kBusyLine);
         return false;
     }
     // Whatever the outcome, the add flag governs this open only.
@@ -208,7 +216,6 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
     View3DBase* view3D = GetView3D();
     if (!view3D) return false;
     if (!CheckAvatarForKind(kind)) return false;
-    if (kind != kGeneral && !CheckKindCanBeOpened(kind)) return false;
 
     ResetAndStopViewTimer();
     struct TimerBack {
@@ -216,19 +223,19 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
         ~TimerBack() { window.ResetAndStartViewTimer(); }
     } timerBack{*this};
 
+    const int original = kind;
     QString selectedFilter;
     if (kind == kGeneral) selectedFilter = QLatin1String(GeneralOpenFirstFilter);
     if (path.isEmpty())
         path = FileDialog::GetOpenFileName(this, tr("Open File"), folder, filter, &selectedFilter);
     if (path.isEmpty()) return false;
     GetDirectoryWithSlash(path, folder);
-    if (kind == kGeneral) {
-        kind = GetFileKindFromFilter(selectedFilter);
-        // The general list holds garments and projects: their replacement is
-        // asked about here, once the kind is known.
-        if (!CheckKindCanBeOpened(kind)) return false;
-        if (ReplacesGarment(kind, add) && AskSave() == 2) return false;
-    }
+    if (kind == kGeneral) kind = GetFileKindFromFilter(selectedFilter);
+    if (!CheckKindCanBeOpened(kind)) return false;
+    // The general list holds garments and projects: their replacement is
+    // asked about here, once the kind is known.
+    if (kind != kGeneral && original == kGeneral && ReplacesGarment(kind, add) && AskSave() == 2)
+        return false;
     if (ReportUnloadableFile(path)) return false;
 
     const bool stopSimulation = true;
@@ -326,10 +333,11 @@ void Vestoria::OnFileAddAvatar()
 
 void Vestoria::OnFileOpenProject()
 {
-    if (!CheckKindCanBeOpened(int(FK::Project))) return;
     // Without both views and the editor there is no garment to lose.
     View2DBase* view2D = GetView2D();
-    if (GetView3D() && view2D && view2D->editor && AskSave() == 2) return;
+    if (CanOpenKind(int(FK::Project)) && GetView3D() && view2D && view2D->editor &&
+        AskSave() == 2)
+        return;
     OpenFileOfKind(int(FK::Project), false, false);
 }
 
