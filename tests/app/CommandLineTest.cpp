@@ -8,6 +8,8 @@
 #include "app/startup/ProgramLauncher.h"
 #include "core/DialogMessageBox.h"
 #include "core/VersionInfo.h"
+#include "support/RecordingFrame.h"
+#include "support/ScriptedFileDialogs.h"
 #include "support/TestSeams.h"
 
 #include <QAction>
@@ -531,6 +533,36 @@ TEST_F(CommandLine, TheWindowOpensTheStartsFileAndAPeersMessageWaitsForItsDialog
     EXPECT_EQ(boxes.Shown()[0].text, "Cannot open " + folder + "/none.zpac: no such file.");
     EXPECT_EQ(window.Messages().size(), 2);
     EXPECT_TRUE(window.opened == QStringList({garment}));
+}
+
+// The window with a recording 3D view, so that its open command reaches the
+// file dialog; nothing is unsaved.
+class DialogWindow : public Vestoria {
+public:
+    DialogWindow() : Vestoria(nullptr, nullptr, nullptr, QString()) {}
+    View3DBase* GetView3D() override { return &view3D; }
+    int AskSave() override { return 1; }
+    VstTest::RecordingView3D view3D;
+};
+
+TEST_F(CommandLine, AMessageSentDuringAnOpenDialogRunsAfterIt)
+{
+    VstTest::ScriptedMessages boxes;
+    VstTest::ScriptedFileDialogs dialogs;
+    DialogWindow window;
+    int shownInside = -1;
+    int waitingInside = -1;
+    dialogs.Add({QString(), QString(), [&] {
+                     window.AppMessage(Message({folder + "/none.zpac"}));
+                     shownInside = static_cast<int>(boxes.Shown().size());
+                     waitingInside = window.MessageRunner().Waiting();
+                 }});
+    window.OnFileLoadCloth();
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(shownInside, 0);
+    EXPECT_EQ(waitingInside, 1);
+    QTRY_COMPARE(boxes.Shown().size(), size_t(1));
+    EXPECT_EQ(boxes.Shown()[0].text, "Cannot open " + folder + "/none.zpac: no such file.");
 }
 
 TEST_F(CommandLine, TheWindowRunsMessagesOnItsOwnServices)
