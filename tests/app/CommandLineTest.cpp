@@ -299,6 +299,13 @@ TEST_F(CommandLine, OutputPathsStayInsideTheOutputFolder)
         {"sub/..", ""},
         {"", ""},
     };
+    // A missing output folder is made.
+    QSettings(VersionInfo::Instance().GetOrganizationName(), "preference")
+        .setValue("Automation/OutputFolder", folder + "/fresh/out");
+    EXPECT_EQ(ConfineOutputPath("a.png"),
+              QFileInfo(folder).canonicalFilePath() + "/fresh/out/a.png");
+    QSettings(VersionInfo::Instance().GetOrganizationName(), "preference")
+        .setValue("Automation/OutputFolder", folder + "/out");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         QString why;

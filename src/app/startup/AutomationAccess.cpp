@@ -111,6 +111,9 @@ QString ConfineOutputPath(const QString& path, QString* why)
         return QString();
     };
     if (path.isEmpty()) return refuse("empty path");
+    // The folder itself is the user's setting; only what lies below it is
+    // the message's.
+    QDir().mkpath(AutomationOutputFolder());
     const QString folder = QFileInfo(AutomationOutputFolder()).canonicalFilePath();
     if (folder.isEmpty()) return refuse("the automation output folder does not exist");
     const QFileInfo target(QDir(folder).absoluteFilePath(path));

@@ -42,6 +42,7 @@ QString AutomationOutputFolder();
 // An output path made absolute (a relative one below the output folder) and
 // canonical; empty, with why set, when it would lie outside the output
 // folder (".." or a symbolic link out of it) or its folder does not exist.
+// The output folder is made when it is missing.
 QString ConfineOutputPath(const QString& path, QString* why = nullptr);
 
 // Whether the path names an existing regular file (after symbolic links).
