@@ -122,10 +122,18 @@ bool FolderExists(const QString& path) { return QFileInfo(path).isDir(); }
 
 bool CanOpenReadWrite(const QString& path)
 {
-    QFile file(path);
-    const bool opened = file.open(QIODevice::ReadWrite);
-    file.close();
-    return opened;
+    const QFileInfo info(path);
+    if (info.exists()) {
+        if (!info.isFile()) return false;
+        QFile file(path);
+        const bool opened = file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
+        file.close();
+        return opened;
+    }
+    // A probe must not leave an empty file behind: a new file is judged by
+    // its folder.
+    const QFileInfo folder(info.absolutePath());
+    return !info.fileName().isEmpty() && folder.isDir() && folder.isWritable();
 }
 
 // ------------------------------------------------------------ work folders

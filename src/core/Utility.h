@@ -48,8 +48,8 @@ void SetApplicationFolderForTests(const QString& folder);
 // The user's home folder, with a trailing "/".
 QString GetHomeFolder();
 bool FolderExists(const QString& path);
-// Opens read-write and closes again; like the platform's open, a missing file
-// in an existing folder is created empty.
+// Whether the path can be written: an existing file opens read-write, a new
+// one lies in a folder that may be written. Creates nothing.
 bool CanOpenReadWrite(const QString& path);
 
 // ---- Work folders and temporary paths ----

@@ -410,13 +410,25 @@ TEST(FileLookup, CopiesAFileThatCannotBeOpenedForWriting)
     EXPECT_EQ(ReadBytes(out), ReadBytes(busy));
 }
 
-TEST(FileLookup, ReadWriteProbeCreatesAMissingFile)
+TEST(FileLookup, ReadWriteProbeJudgesWithoutCreatingAFile)
 {
-    const QString path = VstTest::MakeScratchFolder() + "/new.txt";
-    EXPECT_TRUE(CanOpenReadWrite(path));
-    EXPECT_TRUE(QFileInfo(path).isFile());
-    EXPECT_EQ(QFileInfo(path).size(), 0);
-    EXPECT_FALSE(CanOpenReadWrite(path + "/below-a-file"));
+    const QString folder = VstTest::MakeScratchFolder();
+    ASSERT_TRUE(WriteBytes(folder + "/old.txt", "kept"));
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const struct {
+        QString path;
+        bool writable;
+    } cases[] = {
+        {folder + "/old.txt", true},
+        {folder + "/new.txt", true},
+        {folder + "/old.txt/below-a-file", false},
+        {folder + "/missing/new.txt", false},
+        {folder, false},
+        {folder + "/", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CanOpenReadWrite(c.path), c.writable) << c.path.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(ReadBytes(folder + "/old.txt"), QByteArray("kept"));
 }
 
 TEST(FileLookup, ReportsMissingAndEmptyFiles)

@@ -249,8 +249,6 @@ QAction* Vestoria::FormAction(const char* objectName) const
     return findChild<QAction*>(QLatin1String(objectName));
 }
 
-bool Vestoria::SaveFileOfKind(int, int, const QString&, bool) { return false; }
-bool Vestoria::SaveGarmentAs(const QString&, int, bool) { return false; }
 
 void Vestoria::OpenStartupProject()
 {

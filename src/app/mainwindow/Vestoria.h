@@ -18,6 +18,8 @@
 #include "app/mainwindow/VestoriaInterface.h"
 #include "app/startup/TitleFrameHost.h"
 #include "core/form/VestoriaClass.h"
+#include "core/Matrix4.h"
+#include "core/Vector3.h"
 #include "core/frame/MainFrameBase.h"
 
 #include <QList>
@@ -29,6 +31,7 @@
 #include <initializer_list>
 
 class QActionGroup;
+class QImage;
 class QApplication;
 class QComboBox;
 class QKeyEvent;
@@ -111,7 +114,7 @@ public:
 
     // ---- MainFrameBase ----
     bool SaveFileOfKind(int kind, int saveOver, const QString& pathHint, bool flag) override;
-    bool SaveGarmentAs(const QString& path, int unused, bool keep) override;
+    bool SaveGarmentAs(const QString& path, int unused, bool keepSetting) override;
     void OpenStartupProject() override;
     void DeleteSelectedArrangementPoint() override;
     void DeleteSelectedBoundingVolume() override;
@@ -314,6 +317,60 @@ public:
     QString CurrentFileName() const { return currentFileName; }
 
     bool documentModified = false; // the garment's info text changed
+
+    // ---- Saves, the save question and 3D captures (VestoriaSave.cpp,
+    // VestoriaSaveDispatcher.cpp, VestoriaCapture.cpp) ----
+    int AskSave() override;
+    // The reset of the new-garment command and of the opens that replace it.
+    void ClearGarment();
+    // The save dialog from folder + nameHint until a writable path or a
+    // cancel (empty); a refused path offers the home folder as the next start.
+    QString AskWritableSavePath(QString& folder, const QString& nameHint, const QString& filter,
+                                QString* selectedFilter);
+    bool SavePlainGarmentFile(const QString& path);
+    static bool IsGarmentKind(int kind);
+    // A garment name ending in ".png" takes the extension of the kind's file.
+    static QString SavedGarmentPath(const QString& path, int kind);
+    bool SaveGarmentOfKind(const QString& path, int kind, bool keepSetting, QSettings& folders,
+                           const QString& folderValue);
+    // The writer step of a kind; reported tells that a message was shown.
+    bool RunSaveWriter(int kind, const QString& path, const QString& proposed, QSettings& folders,
+                       bool& reported);
+    // The edit commands' shared steps (VestoriaEdit.cpp).
+    void UndoOrRedo(bool undo);
+    void Paste(bool mirrored, bool symmetric);
+    // The 3D window into the image, as one view or front, back and side.
+    void RenderPrintImage(bool threeViews, QImage& image);
+    // The 3D view's overlay icon panels (none until the view has them).
+    void CreateOverlayPanels();
+    void SetOverlayPanelsVisible(const bool& visible);
+    // The look of a file kind's thumbnail, and back (kinds 2, 3, 4, 8, 18, 27,
+    // 29 and 45 only).
+    void PrepareViewForCapture(int fileKind);
+    void RestoreViewAfterCapture(int fileKind);
+    // The 3D window as it is drawn now, after a synchronous repaint.
+    QImage GrabView3D(bool withAlpha);
+    // False when the picture could not be written.
+    bool SaveScreenImage(const QString& path);
+    QPixmap* RenderThumbnail(const QSize& size) override;
+    void SaveScreenshot(const QString& path, int type) override;
+    void SaveSnapshotImages(QString path, int width, int height, float angle,
+                            bool eightDirections, QString name, int distanceOffset,
+                            int heightOffset) override;
+    void HideGizmoForCapture(bool& wasShown);
+    // What PrepareViewForCapture changed, for RestoreViewAfterCapture.
+    struct CaptureLook {
+        int cameraMode = 2;
+        bool avatarShown = true;
+        bool garmentShown = true;
+        std::vector<bool> propsShown;
+        bool xRay = false;
+        int avatarDisplayMode = 1;
+        bool gizmoShown = false;
+        Matrix4 cameraView; // the 3D camera's view matrix and orbit point
+        Vector3 cameraTarget;
+    };
+    CaptureLook captureLook;
 
 public Q_SLOTS:
     void ChangePropertyWidget(std::vector<Element*> elements, bool flag);

@@ -1,0 +1,106 @@
+// Vestoria: the Edit commands on whichever view they concern: undo and redo,
+// delete, cut, select all and the three pastes. Each first checks that the
+// views it needs exist and otherwise does nothing. Operations whose view
+// side is not built yet say so and change nothing.
+#include "app/mainwindow/Vestoria.h"
+
+#include "cloth/ClothController.h"
+#include "core/Element.h"
+#include "core/SelectionSnapshot.h"
+#include "core/frame/View2DBase.h"
+#include "core/frame/View3DBase.h"
+#include "document/Library.h"
+#include "editor/PatternEditor.h"
+
+#include <QApplication>
+
+namespace Sartorine {
+
+namespace {
+
+constexpr int kSketchMode = 2;
+
+bool HasFocusWithin(QWidget* host)
+{
+    if (!host) return false;
+    QWidget* focus = QApplication::focusWidget();
+    return host->hasFocus() || (focus && host->isAncestorOf(focus));
+}
+
+} // namespace
+
+void Vestoria::UndoOrRedo(bool undo)
+{
+    View2DBase* view2D = GetView2D();
+    View3DBase* view3D = GetView3D();
+    if (!view2D || !view3D) return;
+    Editor2D* editor = view2D->editor;
+    if (gLibrary.workMode == kSketchMode && gLibrary.currentSketchEditor)
+        editor = gLibrary.currentSketchEditor;
+    if (!editor) return;
+    if (undo)
+        editor->Undo();
+    else
+        editor->Redo();
+    ShowPropertiesAndRedraw(currentPropertyElements);
+    view2D->RequestRedraw();
+    view3D->RequestRedraw(false);
+}
+
+void Vestoria::OnEditUndo() { UndoOrRedo(true); }
+void Vestoria::OnEditRedo() { UndoOrRedo(false); }
+
+void Vestoria::OnDelete()
+{
+    std::vector<SelectionSnapshot> selection;
+    CollectSelectedElements(selection);
+    if (gLibrary.workMode == kSketchMode) return;
+    View3DBase* view3D = GetView3D();
+    if (view3D && HasFocusWithin(hostWidget3D)) {
+        Element* first = selection.empty() ? nullptr : selection.front().GetElement();
+        // Pins go first: patterns selected with them stay.
+        if (first && first->kind == KindPin) {
+            if (ClothController* cloth = gLibrary.currentClothController) cloth->DeleteSelectedPins();
+            view3D->RequestRedraw(false);
+            if (View2DBase* view2D = GetView2D()) view2D->RequestRedraw();
+            return;
+        }
+    }
+    // The views' own deletes come with their tools.
+    if (!selection.empty()) ShowNotAvailable();
+}
+
+void Vestoria::OnEditCut()
+{
+    if (GetView2D() && GetView3D()) ShowNotAvailable();
+}
+
+void Vestoria::OnSelectAll()
+{
+    if (GetView2D() || GetView3D()) ShowNotAvailable();
+}
+
+void Vestoria::Paste(bool mirrored, bool symmetric)
+{
+    View2DBase* view2D = GetView2D();
+    if (!view2D || !GetView3D()) return;
+    if (gLibrary.workMode == kSketchMode && gLibrary.currentSketchEditor && !symmetric) {
+        gLibrary.currentSketchEditor->mirroredPaste = mirrored;
+        gLibrary.currentSketchEditor->symmetricPaste = symmetric;
+        gLibrary.PropagateSetting(PatternEditor::PasteMode);
+        return;
+    }
+    auto* editor = dynamic_cast<PatternEditor*>(view2D->editor);
+    if (!editor) return;
+    editor->mirroredPaste = mirrored;
+    editor->symmetricPaste = symmetric;
+    // The clipboard's copy follows the mouse until placed; then the editor
+    // goes back to the tool it remembered.
+    if (editor->toolMode != PatternEditor::PasteMode) editor->SetToolMode(PatternEditor::PasteMode);
+}
+
+void Vestoria::OnEditPaste() { Paste(false, false); }
+void Vestoria::OnEditMirrorpaste() { Paste(true, false); }
+void Vestoria::OnEditSymmetricpaste() { Paste(false, true); }
+
+} // namespace Sartorine

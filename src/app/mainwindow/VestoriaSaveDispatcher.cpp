@@ -1,0 +1,372 @@
+// Vestoria: the save dispatcher (SaveFileOfKind), where every save and export
+// command becomes a file: the path, the write-permission question, the
+// thumbnail look of the 3D view, the writer of the kind, the remembered
+// folders and the title; and the save commands that call it. Kinds whose
+// writer is not there yet are refused before any dialog.
+#include "app/mainwindow/Vestoria.h"
+
+#include "app/dialogs/FileDialog.h"
+#include "core/DialogMessageBox.h"
+#include "core/Failure.h"
+#include "core/STProgressManager.h"
+#include "core/StoreHooks.h"
+#include "core/Utility.h"
+#include "core/VersionInfo.h"
+#include "core/frame/View3DBase.h"
+#include "document/Library.h"
+#include "document/LibraryArrangementFiles.h"
+#include "core/SelectionSnapshot.h"
+#include "pattern/pieces/Fabric.h"
+#include "sewing/SewingStyleProperty.h"
+#include "view/QtView3D.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QSettings>
+
+namespace Sartorine {
+
+namespace {
+
+using Kind = MainFrameBase::FileKind;
+
+// The selected garment pieces as OBJ: a kind without a name of its own.
+constexpr int kSelectedClothObj = 49;
+
+// The save column of the file-kind table: the dialog's filter and the key
+// under "Path" of the folder it starts in.
+struct SaveEntry {
+    int kind;
+    const char* filter;
+    const char* key;
+};
+
+const SaveEntry kSaveEntries[] = {
+    {int(Kind::Garment), "", "CurrentPacFilePath"},
+    {int(Kind::Motion), "Motion File (*.mtn)", "CurrentMotionFilePath"},
+    {int(Kind::Pose), "Pose File (*.pos)", "CurrentPoseFilePath"},
+    {int(Kind::Avatar), "AVT File (*.avt)", "CurrentAvatarFilePath"},
+    {int(Kind::Animation), "Animation File (*.anm)", "CurrentAnimationFilePath"},
+    {int(Kind::BoundingVolumes), "Arrangement Bounding Volume File (*.pan)", "CurrentBoardFilePath"},
+    {int(Kind::ArrangementPoints), "Arrangement Point File (*.arr)", "CurrentPlacementFilePath"},
+    {int(Kind::Measures), "Measure File (*.mea)", "CurrentMeasureFilePath"},
+    {int(Kind::Obj), "OBJ File (*.obj)", "CurrentOBJFilePath"},
+    {int(Kind::Dxf), "DXF File (*.dxf)", "CurrentDxfFilePath"},
+    {int(Kind::ViewPicture), "PNG File (*.png)", "CurrentScreenCaptureFilePath"},
+    {int(Kind::ObjSequence), "OBJ File (*.obj)", "CurrentOBJAnimationFilePath"},
+    {int(Kind::MayaCache2009), "Maya Cache File (*.mc)", "CurrentMayaCacheFilePath"},
+    {int(Kind::MayaCache2010), "Maya Cache File (*.mc)", "CurrentMayaCacheFilePath"},
+    {int(Kind::PointCache), "Point Cache 2 File (*.pc2)", "CurrentPointCacheFilePath"},
+    {int(Kind::MddCache), "MDD File (*.mdd)", "CurrentMDDFilePath"},
+    {int(Kind::MddCacheLightWave), "MDD File (*.mdd)", "CurrentMDDFilePath"},
+    {int(Kind::Project), "Project File (*.ZPrj)", "CurrentProjectFilePath"},
+    {int(Kind::GarmentWithTextures), "", "CurrentPacFilePath"},
+    {int(Kind::PackedGarment), "Garment File (*.zpac *.png)", "CurrentPacFilePath"},
+    {int(Kind::GarmentTextures), "", "CurrentPacFilePath"},
+    {int(Kind::Tco), "TCO File (*.tco)", "CurrentTCOFilePath"},
+    {int(Kind::CameraProjection), "Camera Projection File (*.cmp)", "CurrentCameraProjectionFilePath"},
+    {int(Kind::CameraTransform), "Camera Transformation File (*.cmt)",
+     "CurrentCameraTransformationFilePath"},
+    {int(Kind::AsPicked), "", "LastFilePath"},
+    {int(Kind::MultiViewPicture), "PNG File (*.png)", "CurrentScreenCaptureFilePath"},
+    {int(Kind::PackedFabric), "Fabric Files (*.zfab)", "CurrentFabricFilePath"},
+    {int(Kind::SewingStylePreset), "Sewing Style Preset Files (*.sew)", "CurrentSEWFilePath"},
+    {kSelectedClothObj, "OBJ File (*.obj)", "CurrentOBJFilePath"},
+};
+
+const SaveEntry* FindSaveEntry(int kind)
+{
+    for (const SaveEntry& entry : kSaveEntries)
+        if (entry.kind == kind) return &entry;
+    return nullptr;
+}
+
+// The kinds whose writer has landed. Every other kind is refused before its
+// dialog, so that no command leaves an empty file behind.
+bool HasWriter(int kind)
+{
+    switch (Kind(kind)) {
+    case Kind::Garment:
+    case Kind::GarmentWithTextures:
+    case Kind::PackedGarment:
+    case Kind::BoundingVolumes:
+    case Kind::ArrangementPoints:
+    case Kind::ViewPicture:
+    case Kind::MultiViewPicture:
+    case Kind::PackedFabric:
+    case Kind::SewingStylePreset:
+    case Kind::AsPicked: return true;
+    default: return false;
+    }
+}
+
+bool EndsWithCaseless(const QString& path, const char* tail)
+{
+    return path.endsWith(QLatin1String(tail), Qt::CaseInsensitive);
+}
+
+QString FolderWithSlash(const QString& path)
+{
+    QString folder;
+    GetDirectoryWithSlash(path, folder);
+    return folder;
+}
+
+} // namespace
+
+QString Vestoria::SavedGarmentPath(const QString& path, int kind)
+{
+    if (!EndsWithCaseless(path, ".png")) return path;
+    return ReplaceFileExtension(path, kind == int(FileKind::PackedGarment) ? QStringLiteral("zpac")
+                                                                           : QStringLiteral("pac"));
+}
+
+bool Vestoria::SaveGarmentOfKind(const QString& path, int kind, bool keepSetting,
+                                 QSettings& folders, const QString& folderValue)
+{
+    // The record, the remembered folder and the saved position change only
+    // with a garment that reached its file.
+    if (!SaveGarmentAs(path, kind, keepSetting)) return false;
+    gLibrary.garmentFile.SetFilePath(path);
+    folders.setValue(QStringLiteral("CurrentPacFilePath"), folderValue);
+    return true;
+}
+
+bool Vestoria::RunSaveWriter(int kind, const QString& path, const QString& proposed,
+                             QSettings& folders, bool& reported)
+{
+    const QString folder = FolderWithSlash(path);
+    switch (Kind(kind)) {
+    case Kind::Garment:
+    case Kind::GarmentWithTextures:
+    case Kind::PackedGarment:
+        // The garment writer shows its own messages.
+        reported = true;
+        return SaveGarmentOfKind(path, kind, false, folders, folder);
+    case Kind::BoundingVolumes:
+        folders.setValue(QStringLiteral("CurrentBoardFilePath"), folder);
+        return SavePanFile(path);
+    case Kind::ArrangementPoints:
+        folders.setValue(QStringLiteral("CurrentPlacementFilePath"), folder);
+        return SaveArrangementFile(path);
+    case Kind::ViewPicture:
+        folders.setValue(QStringLiteral("CurrentScreenCaptureFilePath"), folder);
+        return SaveScreenImage(path);
+    case Kind::MultiViewPicture: {
+        folders.setValue(QStringLiteral("CurrentScreenCaptureFilePath"), folder);
+        auto* scene = dynamic_cast<QtView3D*>(GetView3D());
+        const int height = scene ? scene->paintedHeight : 0;
+        if (height <= 0) return false;
+        QImage image(int(height * 0.661764 * 3), height, QImage::Format_RGB32);
+        RenderPrintImage(true, image);
+        return image.save(path);
+    }
+    case Kind::PackedFabric: {
+        folders.setValue(QStringLiteral("CurrentFabricFilePath"), folder);
+        std::vector<Element*> selected;
+        gLibrary.CollectSelectedFabrics(selected);
+        Fabric* fabric = selected.empty() ? nullptr : dynamic_cast<Fabric*>(selected.front());
+        if (!fabric || !fabric->SaveZfab(path)) {
+            ShowMessageBoxOfKind(tr("Failed to save ZFAB file"), 2);
+            reported = true;
+            return false;
+        }
+        const QString savedName = QFileInfo(path).completeBaseName();
+        if (QFileInfo(proposed).completeBaseName() != savedName) {
+            fabric->name = savedName;
+            fabric->UpdateFaceMaterialNames();
+            RefreshFabricName(fabric);
+            ShowElementProperties(fabric);
+        }
+        return true;
+    }
+    case Kind::SewingStylePreset: {
+        folders.setValue(QStringLiteral("CurrentSEWFilePath"), folder);
+        std::vector<SelectionSnapshot> selection;
+        CollectSelectedElements(selection);
+        SewingStyleProperty* style = nullptr;
+        for (const SelectionSnapshot& entry : selection)
+            if ((style = dynamic_cast<SewingStyleProperty*>(entry.GetElement()))) break;
+        if (!style || !style->SavePresetFile(path)) {
+            ShowMessageBoxOfKind(tr("Failed to save SEW file"), 2);
+            reported = true;
+            return false;
+        }
+        const QString savedName = QFileInfo(path).completeBaseName();
+        if (QFileInfo(proposed).completeBaseName() != savedName) {
+            style->name = savedName;
+            RebuildSewingStyleList();
+            ShowElementProperties(style);
+        }
+        return true;
+    }
+    default: break;
+    }
+    ShowMessageBox(tr("Files of this kind cannot be saved yet."));
+    reported = true;
+    return false;
+}
+
+bool Vestoria::SaveFileOfKind(int kind, int saveOver, const QString& nameHint, bool)
+{
+    View3DBase* view3D = GetView3D();
+    if (!view3D) return false;
+    const bool over = saveOver && kind == int(FileKind::PackedGarment);
+    if (!HasWriter(kind)) {
+        ShowMessageBox(tr("Files of this kind cannot be saved yet."));
+        m_keepFileTitle = false;
+        return false;
+    }
+    const int lookKind = kind;
+    ResetViewInteraction();
+    view3D->SetTimerRunning(false);
+    SetOverlayPanelsVisible(false);
+    PrepareViewForCapture(lookKind);
+
+    QSettings folders(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Path"));
+    const SaveEntry* entry = FindSaveEntry(kind);
+    QString startFolder = entry ? folders.value(QLatin1String(entry->key)).toString() : QString();
+    if (startFolder.isEmpty()) startFolder = GetApplicationFolder();
+    const QString filter = kind == int(FileKind::AsPicked) ? m_generalFilter
+                                                            : QString(entry ? entry->filter : "");
+
+    QString path;
+    bool result = false;
+    bool existed = false;
+    bool reported = false;
+    if (over) {
+        path = gLibrary.garmentFile.path;
+        if (EndsWithCaseless(path, ".png") || EndsWithCaseless(path, ".pac") ||
+            EndsWithCaseless(path, ".dxf"))
+            path = ReplaceFileExtension(path, QStringLiteral("zpac"));
+        existed = QFileInfo::exists(path);
+        reported = true;
+        result = SaveGarmentOfKind(path, kind, true, folders, startFolder);
+    } else {
+        QString selectedFilter;
+        if (kind == int(FileKind::AsPicked)) selectedFilter = QStringLiteral("Zpac File (*.zpac)");
+        const QString proposed = startFolder + nameHint;
+        if (kind == int(FileKind::GarmentTextures))
+            path = FileDialog::GetExistingDirectory(this, tr("Save Folder"), startFolder);
+        else
+            path = AskWritableSavePath(startFolder, nameHint, filter, &selectedFilter);
+        if (!path.isEmpty()) startFolder = FolderWithSlash(path);
+        if (path.isEmpty()) {
+            ResetViewInteraction();
+            view3D->SetTimerRunning(true);
+            SetOverlayPanelsVisible(true);
+            RestoreViewAfterCapture(lookKind);
+            m_keepFileTitle = false;
+            return false;
+        }
+        if (kind == int(FileKind::AsPicked)) kind = GetFileKindFromFilter(selectedFilter);
+        if (IsGarmentKind(kind)) path = SavedGarmentPath(path, kind);
+        existed = QFileInfo::exists(path);
+        if (STProgressManager* progress = StoreProgress()) progress->Begin(true);
+        if (QFileInfo(path).completeBaseName().isEmpty()) {
+            ShowMessageBox(tr("Failed to save - ") + path);
+            reported = true;
+        } else {
+            result = RunSaveWriter(kind, path, proposed, folders, reported);
+        }
+        folders.setValue(QStringLiteral("LastFilePath"), startFolder);
+    }
+
+    if (STProgressManager* progress = StoreProgress()) progress->End();
+    ResetAndStartViewTimer();
+    SetOverlayPanelsVisible(true);
+    RestoreViewAfterCapture(lookKind);
+    m_keepFileTitle = false;
+    if (!result) {
+        if (!reported) ShowMessageBox(tr("Failed to save - ") + path);
+        // Only what this save made goes; a previous file stays as it was.
+        if (!existed && QFileInfo::exists(path)) QFile::remove(path);
+    }
+    return result;
+}
+
+bool Vestoria::IsGarmentKind(int kind)
+{
+    return kind == int(FileKind::Garment) || kind == int(FileKind::GarmentWithTextures) ||
+           kind == int(FileKind::PackedGarment);
+}
+
+// ---- The save commands ----
+
+void Vestoria::OnFileSave()
+{
+    m_generalFilter = QStringLiteral(
+        "Zpac File (*.zpac);;Pac file with texture (*.pac *.png);;Pac file (*.pac);;Project file "
+        "(*.Zprj);;PACX File (*.Pacx);;TCO File (*.tco);;Avatar Style (*.avt);;Pose File "
+        "(*.pos);;Motion File (*.mtn);;Animation File (*.anm);;");
+    SaveFileOfKind(int(FileKind::AsPicked), false, QString(), true);
+}
+
+void Vestoria::OnFileSaveMotion() { SaveFileOfKind(int(FileKind::Motion), false, QString(), true); }
+void Vestoria::OnFileSaveAnimation()
+{
+    SaveFileOfKind(int(FileKind::Animation), false, QString(), true);
+}
+void Vestoria::OnFileSavePose() { SaveFileOfKind(int(FileKind::Pose), false, QString(), true); }
+void Vestoria::OnFileSaveAvatar() { SaveFileOfKind(int(FileKind::Avatar), false, QString(), true); }
+void Vestoria::OnFileSave3DScreen()
+{
+    SaveFileOfKind(int(FileKind::ViewPicture), false, QString(), true);
+}
+void Vestoria::OnFileSaveMultiViewCapture()
+{
+    SaveFileOfKind(int(FileKind::MultiViewPicture), false, QString(), true);
+}
+void Vestoria::OnFileSaveProject() { SaveFileOfKind(int(FileKind::Project), false, QString(), true); }
+void Vestoria::OnFileSaveTCO() { SaveFileOfKind(int(FileKind::Tco), false, QString(), true); }
+void Vestoria::OnFileSaveCameraProjection()
+{
+    SaveFileOfKind(int(FileKind::CameraProjection), false, QString(), true);
+}
+void Vestoria::OnFileSaveCameraTransformation()
+{
+    SaveFileOfKind(int(FileKind::CameraTransform), false, QString(), true);
+}
+void Vestoria::OnFileSaveAllGarmentRelatedTextures()
+{
+    SaveFileOfKind(int(FileKind::GarmentTextures), false, QString(), true);
+}
+void Vestoria::OnExportDxf() { SaveFileOfKind(int(FileKind::Dxf), false, QString(), true); }
+void Vestoria::OnExportClothOBJ()
+{
+    m_keepFileTitle = true;
+    SaveFileOfKind(int(FileKind::Obj), false, QString(), true);
+}
+void Vestoria::OnExportSelectedClothOBJ()
+{
+    m_keepFileTitle = true;
+    SaveFileOfKind(kSelectedClothObj, false, QString(), true);
+}
+void Vestoria::OnExportOBJAnimation()
+{
+    SaveFileOfKind(int(FileKind::ObjSequence), false, QString(), true);
+}
+void Vestoria::OnExportMayaCache2009AndBelow()
+{
+    SaveFileOfKind(int(FileKind::MayaCache2009), false, QString(), true);
+}
+void Vestoria::OnExportMayaCache2010AndAbove()
+{
+    SaveFileOfKind(int(FileKind::MayaCache2010), false, QString(), true);
+}
+void Vestoria::OnExportPointCache()
+{
+    SaveFileOfKind(int(FileKind::PointCache), false, QString(), true);
+}
+void Vestoria::OnExportMayaMaxMDDCache()
+{
+    SaveFileOfKind(int(FileKind::MddCache), false, QString(), true);
+}
+void Vestoria::OnExportLightWaveMDDCache()
+{
+    SaveFileOfKind(int(FileKind::MddCacheLightWave), false, QString(), true);
+}
+
+} // namespace Sartorine

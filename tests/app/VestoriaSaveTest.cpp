@@ -1,0 +1,538 @@
+// The main window's saves, offscreen: the question before a garment is
+// replaced with each answer, garment saves read back by the program's own
+// reader, failed and cancelled saves that keep the previous file and leave
+// nothing behind, save-over, new garment and the paste commands.
+#include "app/mainwindow/ConverterRunner.h"
+#include "app/mainwindow/Vestoria.h"
+#include "app/widgets/STMainDockWidget.h"
+#include "avatar/Avatar.h"
+#include "core/DialogMessageBox.h"
+#include "core/FileContainer.h"
+#include "core/Utility.h"
+#include "core/VersionInfo.h"
+#include "files/GarmentFile.h"
+#include "pattern/pieces/ClothFileInfo.h"
+#include "scene/Camera.h"
+#include "scene/SceneGraph.h"
+#include "support/DocumentFixture.h"
+#include "support/PatternMeshing.h"
+#include "pattern/seams/SegmentSet.h"
+#include "support/ScriptedFileDialogs.h"
+#include "support/TestSeams.h"
+#include "view/QtView3D.h"
+#include "view/View3DWidget.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPixmap>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Sartorine;
+
+namespace {
+
+class NoConverter : public ConverterRunner {
+public:
+    bool IsAvailable() const override { return false; }
+    bool Start(const QString&, const QString&) override { return false; }
+};
+
+// The window with a 2D view over the test's editor, a recording 3D view and
+// a plain two-coloured picture in place of the GL grab (the grab itself is
+// the screen suite's).
+class SavingWindow : public Vestoria {
+public:
+    using Vestoria::Vestoria;
+    View3DBase* GetView3D() override { return &recording3D; }
+    View2DBase* GetView2D() override { return withView2D ? &recording2D : nullptr; }
+    QPixmap* RenderThumbnail(const QSize& size) override
+    {
+        if (!picture) return nullptr;
+        QImage image(20, 10, QImage::Format_RGB32);
+        image.fill(QColor(200, 30, 30));
+        return new QPixmap(QPixmap::fromImage(image).scaled(size, Qt::KeepAspectRatio));
+    }
+    VstTest::RecordingView3D recording3D;
+    VstTest::RecordingView2D recording2D;
+    bool withView2D = true;
+    bool picture = true;
+};
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Whether a file made read-only still opens for writing (a root run).
+bool PermissionsIgnored(const QString& folder)
+{
+    const QString probe = folder + "/probe-permissions";
+    WriteAll(probe, "x");
+    QFile::setPermissions(probe, QFile::ReadOwner);
+    QFile f(probe);
+    const bool ignored = f.open(QIODevice::ReadWrite);
+    f.close();
+    QFile::setPermissions(probe, QFile::ReadOwner | QFile::WriteOwner);
+    QFile::remove(probe);
+    return ignored;
+}
+
+class SaveTest : public VstTest::Document {
+protected:
+    void SetUp() override
+    {
+        VstTest::Document::SetUp();
+        FillStartupVersionInfo(VersionInfo::Instance());
+        previousSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           VstTest::MakeScratchFolder());
+        previousConverter = InstallConverter(std::make_unique<NoConverter>());
+        window = std::make_unique<SavingWindow>(nullptr, nullptr, nullptr, QString());
+        window->recording2D.editor = &editor;
+        gLibrary.mainFrame = window.get();
+        editor.mainFrame = window.get();
+        editor.syncFlag = true;
+        GarmentHistory().clear();
+        folder = VstTest::MakeScratchFolder();
+        scene = std::make_unique<SceneGraph>();
+        gLibrary.garmentFile.SetFilePath("NULL");
+    }
+    void TearDown() override
+    {
+        for (Pattern* p : gLibrary.patterns)
+            if (p) p->ClearSegments();
+        sets.Clear(true);
+        editor.ClearUndoStack();
+        if (gLibrary.currentClothController)
+            gLibrary.RemoveClothController(gLibrary.currentClothController);
+        scene.reset();
+        for (Pattern* p : gLibrary.patterns)
+            while (p && p->referenceCount > 0) p->MinusRefer();
+        editor.ClothItems::Reset(false);
+        GarmentHistory().clear();
+        editor.mainFrame = nullptr;
+        gLibrary.mainFrame = nullptr;
+        window.reset();
+        InstallConverter(std::move(previousConverter));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
+        VstTest::Document::TearDown();
+    }
+
+    // A meshed rectangle of the editor, flat at height 300.
+    Pattern* Rectangle(Fabric* fabric, float x0, float w, float d)
+    {
+        auto* p = new Pattern(std::vector<Vector2>{{0, 0}, {w, 0}, {w, d}, {0, d}});
+        p->SetFabric(fabric);
+        p->particleDistance = 30.0f;
+        gLibrary.patterns.push_back(p);
+        editor.patterns.AddPattern(p, &editor);
+        VstTest::PrepareForMeshing(*p, sets);
+        p->BuildMesh(false, false);
+        p->ResetVertexFlags(true);
+        for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v)
+            p->vertices[v] = Vector3(x0 + p->positions[v].x, 300.0f, -p->positions[v].y);
+        return p;
+    }
+
+    // Two patterns, and a change since the last save.
+    void MakeGarment()
+    {
+        Fabric* cotton = NewFabric("Cotton");
+        // Unlike the default fabric, which would stand in for an equal one.
+        cotton->friction = 0.4f;
+        Rectangle(cotton, -130, 120, 160);
+        Rectangle(cotton, 10, 100, 140);
+        window->documentModified = true;
+    }
+
+    // The editor's garment as text: each pattern's name, fabric and outline.
+    std::string Garment() const
+    {
+        std::string text;
+        for (Pattern* p : editor.patterns) {
+            text += p->name.toStdString() + "/" +
+                    (p->GetFabric() ? p->GetFabric()->name.toStdString() : "-") + "/" +
+                    std::to_string(p->Lines.size()) + ";";
+        }
+        return text;
+    }
+
+    // Opens a saved garment into an emptied editor with the program's own
+    // reader.
+    std::string Reopened(const QString& path)
+    {
+        editor.ClearAll();
+        EXPECT_TRUE(LoadGarmentFile(scene.get(), path, &editor, false, &GarmentHistory(),
+                                    &GarmentIdText(), false, true, false, false))
+            << path.toStdString();
+        return Garment();
+    }
+
+    QStringList Listing() const
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    VstTest::KeptVersionInfo keptVersion;
+    QString previousSettings;
+    std::unique_ptr<ConverterRunner> previousConverter;
+    std::unique_ptr<SavingWindow> window;
+    std::unique_ptr<SceneGraph> scene;
+    SegmentSetList sets;
+    QString folder;
+    VstTest::ScriptedMessages messages;
+    VstTest::ScriptedFileDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(SaveTest, TheSaveQuestionAnswersByTheSavesOutcome)
+{
+    enum Outcome { Saves, Fails, Cancelled, NoSave };
+    const struct Case {
+        const char* name;
+        bool modified;
+        bool hasFile;
+        const char* button;
+        Outcome outcome;
+        int shownKind; // -1: no question
+        int result;
+        bool fileChanges;
+        bool stillModified;
+    } cases[] = {
+        {"unchanged", false, true, nullptr, NoSave, -1, MessageResultOverwrite, false, false},
+        {"never saved, no", true, false, "NO", NoSave, 7, MessageResultNo, false, true},
+        {"never saved, cancel", true, false, "CANCEL", NoSave, 7, MessageResultCancel, false, true},
+        {"never saved, save as", true, false, "SAVE AS", Saves, 7, MessageResultSaveAs, true, false},
+        {"save as cancelled", true, true, "SAVE AS", Cancelled, 6, MessageResultCancel, false, true},
+        {"save as fails", true, true, "SAVE AS", Fails, 6, MessageResultCancel, false, true},
+        {"overwrite", true, true, "OVERWRITE", Saves, 6, MessageResultOverwrite, true, false},
+        {"overwrite fails", true, true, "OVERWRITE", Fails, 6, MessageResultCancel, false, true},
+    };
+    MakeGarment();
+    const QString current = folder + "/current.zpac";
+    const QString chosen = folder + "/chosen.zpac";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VstTest::ScriptedMessages boxes;
+        VstTest::ScriptedFileDialogs files;
+        ASSERT_TRUE(WriteAll(current, "old garment"));
+        QFile::remove(chosen);
+        QFile::remove(folder + "/chosen.png");
+        gLibrary.garmentFile.SetFilePath(c.hasFile ? current : QStringLiteral("NULL"));
+        window->documentModified = c.modified;
+        editor.savedUndoIndex = editor.currentUndoIndex;
+        window->picture = c.outcome != Fails;
+        if (c.button) boxes.Answer(c.button);
+        if (c.outcome == Cancelled) files.Cancel();
+        if (c.outcome == Saves || c.outcome == Fails) files.Choose(chosen);
+
+        EXPECT_EQ(window->AskSave(), c.result);
+        ASSERT_FALSE(boxes.Shown().empty() && c.shownKind >= 0);
+        if (c.shownKind >= 0) {
+            EXPECT_EQ(boxes.Shown().front().text, "File not saved. Do you want to save?");
+            EXPECT_EQ(boxes.Shown().front().kind, c.shownKind);
+        } else {
+            EXPECT_TRUE(boxes.Shown().empty());
+        }
+        const bool overwrite = c.button && QLatin1String(c.button) == QLatin1String("OVERWRITE");
+        EXPECT_EQ(ReadAll(current) != "old garment", overwrite && c.fileChanges);
+        EXPECT_EQ(QFile::exists(chosen), !overwrite && c.fileChanges);
+        if (QLatin1String(c.button ? c.button : "") == QLatin1String("SAVE AS") && !files.Shown().empty()) {
+            EXPECT_EQ(files.Shown().front().filter, "Garment File (*.zpac *.png)");
+            EXPECT_EQ(files.Shown().front().folder,
+                      QFileInfo(QFileInfo(gLibrary.garmentFile.path).absolutePath()).absolutePath() + "/");
+        }
+        EXPECT_EQ(window->IsDocumentModified(), c.stillModified);
+        EXPECT_FALSE(QFile::exists(folder + "/chosen.png") && !c.fileChanges);
+    }
+}
+
+TEST_F(SaveTest, OverwriteOfAMissingOrReadOnlyFileGoesThroughTheDialog)
+{
+    MakeGarment();
+    const QString chosen = folder + "/chosen.zpac";
+    struct Case {
+        const char* name;
+        bool exists;
+        bool readOnly;
+    } cases[] = {{"missing", false, false}, {"read-only", true, true}};
+    const bool permissionsIgnored = PermissionsIgnored(folder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.readOnly && permissionsIgnored) continue;
+        const QString current = folder + "/" + c.name + ".zpac";
+        if (c.exists) {
+            ASSERT_TRUE(WriteAll(current, "kept"));
+            QFile::setPermissions(current, QFile::ReadOwner);
+        }
+        gLibrary.garmentFile.SetFilePath(current);
+        window->documentModified = true;
+        VstTest::ScriptedMessages boxes;
+        VstTest::ScriptedFileDialogs files;
+        boxes.Answer("OVERWRITE");
+        if (c.readOnly) boxes.Answer("OK");
+        files.Choose(chosen);
+        EXPECT_EQ(window->AskSave(), MessageResultOverwrite);
+        ASSERT_EQ(boxes.Shown().size(), c.readOnly ? 2u : 1u);
+        if (c.readOnly) {
+            EXPECT_EQ(boxes.Shown()[1].text, "No write permission.");
+        }
+        EXPECT_EQ(files.Shown().size(), 1u);
+        EXPECT_TRUE(QFile::exists(chosen));
+        EXPECT_EQ(gLibrary.garmentFile.path, chosen);
+        if (c.exists) {
+            EXPECT_EQ(ReadAll(current), "kept");
+            QFile::setPermissions(current, QFile::ReadOwner | QFile::WriteOwner);
+        }
+        QFile::remove(chosen);
+    }
+}
+
+TEST_F(SaveTest, GarmentSavesReadBackAsTheSavedGarment)
+{
+    MakeGarment();
+    const struct Case {
+        const char* name;
+        int kind;
+        const char* chosen;
+        const char* filter; // the general save's filter, or none
+        const char* written;
+        bool packed;
+    } cases[] = {
+        {"garment .pac", 0, "a.pac", nullptr, "a.pac", false},
+        {"garment .png", 0, "b.png", nullptr, "b.pac", false},
+        {"with textures .png", 28, "c.png", nullptr, "c.pac", false},
+        {"packed .zpac", 29, "d.zpac", nullptr, "d.zpac", true},
+        {"packed .png", 29, "e.png", nullptr, "e.zpac", true},
+        {"packed named .pac", 29, "f.pac", nullptr, "f.pac", false},
+        {"general zpac", 41, "g.zpac", "Zpac File (*.zpac)", "g.zpac", true},
+        {"general pac with texture", 41, "h.png", "Pac file with texture (*.pac *.png)", "h.pac",
+         false},
+        {"general pac", 41, "i.pac", "Pac file (*.pac)", "i.pac", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->documentModified = true;
+        VstTest::ScriptedFileDialogs files;
+        files.Choose(folder + "/" + c.chosen, c.filter ? QString(c.filter) : QString());
+        if (c.kind == 41)
+            window->OnFileSave();
+        else
+            ASSERT_TRUE(window->SaveFileOfKind(c.kind, false, QString(), true));
+        const QString written = folder + "/" + c.written;
+        ASSERT_TRUE(QFile::exists(written));
+        EXPECT_EQ(FileContainer(written).headerValid, c.packed);
+        EXPECT_TRUE(QFile::exists(ReplaceFileExtension(written, "png"))) << "the thumbnail";
+        EXPECT_EQ(gLibrary.garmentFile.path, written);
+        EXPECT_FALSE(window->IsDocumentModified());
+        EXPECT_EQ(QSettings(VersionInfo::Instance().GetOrganizationName(), "Path")
+                      .value("CurrentPacFilePath")
+                      .toString(),
+                  folder + "/");
+        const std::string saved = Garment();
+        EXPECT_EQ(Reopened(written), saved);
+    }
+}
+
+TEST_F(SaveTest, SaveOverWritesThePackedFileBesideAPlainOne)
+{
+    MakeGarment();
+    const QString plain = folder + "/coat.pac";
+    ASSERT_TRUE(WriteAll(plain, "plain garment"));
+    gLibrary.garmentFile.SetFilePath(plain);
+
+    window->documentModified = false;
+    editor.savedUndoIndex = editor.currentUndoIndex;
+    window->OnFileSaveover();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_FALSE(QFile::exists(folder + "/coat.zpac")) << "nothing to save";
+
+    window->documentModified = true;
+    window->OnFileSaveover();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    const QString packed = folder + "/coat.zpac";
+    ASSERT_TRUE(FileContainer(packed).headerValid);
+    EXPECT_EQ(ReadAll(plain), "plain garment");
+    EXPECT_EQ(gLibrary.garmentFile.path, packed);
+    EXPECT_FALSE(window->IsDocumentModified());
+    const std::string saved = Garment();
+    EXPECT_EQ(Reopened(packed), saved);
+}
+
+TEST_F(SaveTest, AFailedSaveKeepsThePreviousFileAndSaysWhy)
+{
+    MakeGarment();
+    const QString target = folder + "/coat.zpac";
+    ASSERT_TRUE(WriteAll(target, "previous bytes"));
+    gLibrary.garmentFile.SetFilePath(target);
+    const int savedIndex = editor.savedUndoIndex = -5;
+    window->picture = false; // the container cannot be completed
+
+    EXPECT_FALSE(window->SaveGarmentAs(target, 29, true));
+    EXPECT_FALSE(window->SaveFileOfKind(29, true, QString(), true));
+    VstTest::ScriptedFileDialogs files;
+    files.Choose(target);
+    EXPECT_FALSE(window->SaveFileOfKind(29, false, QString(), true));
+
+    EXPECT_EQ(ReadAll(target), "previous bytes");
+    EXPECT_EQ(editor.savedUndoIndex, savedIndex);
+    EXPECT_TRUE(window->IsDocumentModified());
+    EXPECT_EQ(gLibrary.garmentFile.path, target);
+    EXPECT_EQ(Listing(), QStringList{"coat.zpac"}) << "no temporary file stays";
+    ASSERT_FALSE(messages.Shown().empty());
+    EXPECT_TRUE(messages.Shown().back().text.startsWith("Failed to save"));
+
+    // A new name that could not be written is removed again.
+    const QString fresh = folder + "/fresh.zpac";
+    files.Choose(fresh);
+    EXPECT_FALSE(window->SaveFileOfKind(29, false, QString(), true));
+    EXPECT_EQ(Listing(), QStringList{"coat.zpac"});
+}
+
+TEST_F(SaveTest, RefusedCancelledAndUnwritableSavesCreateNothing)
+{
+    MakeGarment();
+    ASSERT_TRUE(WriteAll(folder + "/old.zpac", "old"));
+    ASSERT_TRUE(WriteAll(folder + "/blocker", "a file, not a folder"));
+    const QStringList before = Listing();
+    const struct Case {
+        const char* name;
+        int kind;
+        QStringList answers; // dialog paths in order; an empty one cancels
+        QStringList buttons;
+        int dialogs;
+        const char* message;
+    } cases[] = {
+        {"cancelled", 29, {""}, {}, 1, nullptr},
+        {"no writer", int(MainFrameBase::FileKind::Tco), {}, {}, 0,
+         "Files of this kind cannot be saved yet."},
+        {"no writer for the chosen filter", 41, {folder + "/p.zprj"}, {}, 1,
+         "Files of this kind cannot be saved yet."},
+        {"below a file, then cancelled", 29, {folder + "/blocker/g.zpac", ""}, {"NO"}, 2, nullptr},
+        {"missing folder, then cancelled", 29, {folder + "/missing/g.zpac", ""}, {"YES"}, 2,
+         nullptr},
+        {"only an extension", 29, {folder + "/.zpac"}, {}, 1, "Failed to save - "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VstTest::ScriptedMessages boxes;
+        VstTest::ScriptedFileDialogs files;
+        for (const QString& a : c.answers) files.Choose(a, c.kind == 41 ? "Project file (*.Zprj)" : "");
+        for (const QString& b : c.buttons) boxes.Answer(b);
+        if (c.kind == 41) window->m_generalFilter.clear();
+        const bool saved = c.kind == 41 ? (window->OnFileSave(), false)
+                                        : window->SaveFileOfKind(c.kind, false, QString(), true);
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(int(files.Shown().size()), c.dialogs);
+        if (c.buttons.size() == 1) {
+            ASSERT_GE(boxes.Shown().size(), 1u);
+            EXPECT_TRUE(boxes.Shown().front().text.startsWith("No write permission."));
+            // YES starts the next dialog in the home folder, NO where it was.
+            ASSERT_EQ(files.Shown().size(), 2u);
+            EXPECT_EQ(files.Shown()[1].folder,
+                      c.buttons.front() == "YES" ? GetHomeFolder() : files.Shown()[0].folder);
+        }
+        if (c.message) {
+            ASSERT_FALSE(boxes.Shown().empty());
+            EXPECT_TRUE(boxes.Shown().back().text.startsWith(c.message));
+        }
+        EXPECT_EQ(Listing(), before);
+        EXPECT_TRUE(window->IsDocumentModified());
+    }
+}
+
+TEST_F(SaveTest, AGarmentWithoutPatternsIsNotSaved)
+{
+    window->documentModified = true;
+    dialogs.Choose(folder + "/empty.zpac");
+    EXPECT_FALSE(window->SaveFileOfKind(29, false, QString(), true));
+    ASSERT_FALSE(messages.Shown().empty());
+    EXPECT_EQ(messages.Shown().front().text, "Failed to save because there are no patterns");
+    EXPECT_TRUE(Listing().isEmpty());
+}
+
+TEST_F(SaveTest, NewGarmentAsksFirstAndCancelChangesNothing)
+{
+    MakeGarment();
+    const QString current = folder + "/current.zpac";
+    ASSERT_TRUE(WriteAll(current, "old"));
+    gLibrary.garmentFile.SetFilePath(current);
+    const QString title = window->dockWidget2D->windowTitle();
+
+    messages.Answer("CANCEL");
+    window->OnNewGarmentFile();
+    EXPECT_EQ(editor.patterns.size(), 2u);
+    EXPECT_EQ(gLibrary.garmentFile.path, current);
+    EXPECT_EQ(window->dockWidget2D->windowTitle(), title);
+    EXPECT_TRUE(window->IsDocumentModified());
+
+    messages.Answer("NO");
+    window->OnNewGarmentFile();
+    EXPECT_EQ(editor.patterns.size(), 0u);
+    EXPECT_EQ(gLibrary.garmentFile.path, "NULL");
+    EXPECT_EQ(window->dockWidget2D->windowTitle(), "Untitled");
+    EXPECT_EQ(ReadAll(current), "old");
+}
+
+TEST_F(SaveTest, PastesSetTheFlagsAndEnterThePasteToolOnce)
+{
+    MakeGarment();
+    const struct Case {
+        void (Vestoria::*command)();
+        bool mirrored;
+        bool symmetric;
+    } cases[] = {
+        {&Vestoria::OnEditMirrorpaste, true, false},
+        {&Vestoria::OnEditSymmetricpaste, false, true},
+        {&Vestoria::OnEditPaste, false, false},
+    };
+    editor.SetToolMode(PatternEditor::EditPatternMode);
+    for (const Case& c : cases) {
+        (window.get()->*c.command)();
+        EXPECT_EQ(editor.mirroredPaste, c.mirrored);
+        EXPECT_EQ(editor.symmetricPaste, c.symmetric);
+        EXPECT_EQ(editor.toolMode, int(PatternEditor::PasteMode));
+        EXPECT_EQ(editor.rememberedMode, int(PatternEditor::EditPatternMode))
+            << "entered once: the tool to go back to stays";
+    }
+}
+
+TEST_F(SaveTest, TheThumbnailLookIsGivenBackAfterTheSave)
+{
+    MakeGarment();
+    QtView3D* scene = window->view3D->Scene();
+    ASSERT_TRUE(scene && scene->camera);
+    Camera& camera = *scene->camera;
+    camera.SetEyePosition(Vector3(500.0f, 100.0f, 900.0f));
+    const Matrix4 view = camera.localMatrix;
+    Avatar& avatar = gLibrary.avatar;
+    avatar.displayMode = 1;
+    const struct Case {
+        int kind;
+        bool movesCamera; // to the default view at 3000 mm
+        int displayMode;
+    } cases[] = {{2, true, 2}, {3, true, 2}, {27, false, 1}, {29, true, 1}, {12, false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        window->PrepareViewForCapture(c.kind);
+        EXPECT_EQ(camera.GetEyePosition().x != 500.0f, c.movesCamera);
+        EXPECT_EQ(avatar.displayMode, c.displayMode);
+        window->RestoreViewAfterCapture(c.kind);
+        EXPECT_EQ(avatar.displayMode, 1);
+        for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(camera.localMatrix.m[i], view.m[i]);
+    }
+}
