@@ -19,6 +19,7 @@ PACKAGES=(
   libassimp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri mesa-utils
+  desktop-file-utils libxml2-utils shared-mime-info
 )
 
 if [ "${1:-}" = "--fuzz" ] || [ "${VST_FUZZ:-0}" = "1" ]; then

@@ -10,7 +10,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 export BUILD_DIR
 if [ "${VST_SKIP_BUILD:-0}" != 1 ]; then
-  bash "$ROOT/scripts/build.sh" "$@"
+  # The suites check the automation commands too.
+  bash "$ROOT/scripts/build.sh" -DVST_AUTOMATION=ON "$@"
 fi
 cd "$BUILD_DIR"
 # Suites run side by side, each with its own OpenMP team: threads that spin

@@ -1,7 +1,7 @@
 // The built program under Xvfb: a fresh start into the title frame with the
 // main window inside (menus in the title bar, both view docks, the side docks
 // and the tool bars), checked on a screenshot, and second starts that hand
-// their arguments over and end by themselves.
+// their arguments over and end by themselves; the command-line gate.
 #include "app/startup/OpenGLProbe.h"
 #include "support/TestSeams.h"
 
@@ -99,6 +99,7 @@ public:
         // In the sanitizer build the program's own leak check runs at its exit.
         env.insert("LSAN_OPTIONS", VstTest::LeakCheckOptions());
         p->setProcessEnvironment(env);
+        if (!workingFolder.isEmpty()) p->setWorkingDirectory(workingFolder);
         p->start(ProgramPath(), arguments);
         processes.push_back(p);
         return p;
@@ -112,6 +113,7 @@ public:
     }
 
     QString folder;
+    QString workingFolder; // the started programs' own; empty: this one's
     std::vector<QProcess*> processes;
 };
 
@@ -242,6 +244,44 @@ TEST(Program, StartsIntoTheTitleFrameAndSecondStartsHandOverTheirArguments)
     EXPECT_EQ(run.Report()["messages"].toArray()[0].toString(), ProgramPath() + "^" + path + "^");
     EXPECT_EQ(first->state(), QProcess::Running);
     EXPECT_EQ(RectOf(run.Report()["titleFrame"].toObject()), frame);
+}
+
+TEST(Program, TheGateEndsARefusedStartAndABadArgumentLeavesTheProgramRunning)
+{
+    ProgramRun run;
+    // Two plain arguments unlock nothing: the start ends before any window.
+    QProcess* refused = run.Start({"one", "two"});
+    ASSERT_TRUE(refused->waitForFinished(60000));
+    EXPECT_EQ(refused->exitCode(), 0);
+    EXPECT_TRUE(refused->readAllStandardError().contains("refused"));
+    EXPECT_FALSE(QFileInfo::exists(run.ReportPath()));
+
+    // One argument that names no file: a notice, and the window stays.
+    const QString missing = run.folder + "/missing.zpac";
+    QProcess* first = run.Start({missing});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return run.Report()["messages"].toArray().size() == 1; }, 60000))
+        << first->readAllStandardError().constData();
+    EXPECT_EQ(run.Report()["messages"].toArray()[0].toString(),
+              ProgramPath() + "^" + missing + "^");
+
+    // A second start in another folder sends its relative path made absolute.
+    QFile garment(run.folder + "/work/dress.zpac");
+    QDir().mkpath(run.folder + "/work");
+    ASSERT_TRUE(garment.open(QIODevice::WriteOnly));
+    garment.write("x");
+    garment.close();
+    run.workingFolder = run.folder + "/work";
+    QProcess* second = run.Start({"dress.zpac"});
+    ASSERT_TRUE(second->waitForFinished(30000));
+    EXPECT_EQ(second->exitCode(), 0);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return run.Report()["messages"].toArray().size() == 2; }, 10000));
+    const QStringList sent = run.Report()["messages"].toArray()[1].toString().split('^');
+    ASSERT_EQ(sent.size(), 3);
+    EXPECT_EQ(QFileInfo(sent[1]).canonicalFilePath(), QFileInfo(garment).canonicalFilePath());
+    EXPECT_TRUE(QFileInfo(sent[1]).isAbsolute());
+    EXPECT_EQ(first->state(), QProcess::Running);
 }
 
 TEST(OpenGLProbe, TheDriverUnderXvfbOffersOpenGL13AndNamesItsRenderer)

@@ -253,13 +253,10 @@ QAction* Vestoria::FormAction(const char* objectName) const
 void Vestoria::OpenStartupProject()
 {
     // A start without arguments has no message to run.
-    if (!startupArguments.isEmpty()) AppMessage(startupArguments);
-}
-
-void Vestoria::AppMessage(const QString& message)
-{
-    messages << message;
-    Q_EMIT MessagesChanged();
+    if (startupArguments.isEmpty()) return;
+    runningOwnArguments = true;
+    AppMessage(startupArguments);
+    runningOwnArguments = false;
 }
 
 void Vestoria::RestoreWindowLayout(QSettings&) {}

@@ -44,6 +44,7 @@ class QToolButton;
 namespace Sartorine {
 
 class AnimationEditor;
+class AppMessageRunner;
 struct CommandRow;
 class View2DBase;
 class View3DBase;
@@ -382,11 +383,24 @@ public:
     std::vector<Element*> currentPropertyElements;
     QString currentFileName;
 
+    // ---- The command line and a second start's messages
+    // (VestoriaAppMessage.cpp) ----
+    // Made at the first message; runs each in turn, none during modal work.
+    AppMessageRunner& MessageRunner();
+    TitleFrame* GetTitleFrame() const { return titleFrame; }
+
+private:
+    AppMessageRunner* messageRunner = nullptr; // a grandchild of the window
+    bool runningOwnArguments = false;
+
+public:
+
 Q_SIGNALS:
     void MessagesChanged();
 
 public Q_SLOTS:
-    // Messages of a second start; kept until the command part handles them.
+    // The start's own argument string (from the first tick) and a second
+    // start's messages; each is kept in Messages() and run in turn.
     void AppMessage(const QString& message);
     void OnChangedDockWidgetLocation();
     void OnChangedDockWidgetArea(Qt::DockWidgetArea area);

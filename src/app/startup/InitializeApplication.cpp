@@ -4,6 +4,8 @@
 #include "app/notices/PreviewNoticeWindow.h"
 #include "app/preferences/DialogGraphicOption.h"
 #include "app/startup/ApplicationFont.h"
+#include "app/startup/AutomationAccess.h"
+#include "app/startup/CommandLineGate.h"
 #include "app/startup/MainWindowFactory.h"
 #include "app/startup/OpenGLProbe.h"
 #include "app/startup/STSingleApplication.h"
@@ -156,7 +158,10 @@ void InitializeApplication::OnApplicationStart()
     QCoreApplication::setOrganizationName(VersionInfo::Instance().GetOrganizationName());
     QCoreApplication::setApplicationName(QStringLiteral("Vestoria 4 Dorozuro"));
 
-    startupArguments = BuildStartupArgumentString(QCoreApplication::arguments());
+    // Absolute, so that an instance started in another folder finds the files.
+    const QStringList collected =
+        AbsoluteFileArguments(ArgumentsBeforeFirstEmpty(QCoreApplication::arguments()));
+    startupArguments = BuildStartupArgumentString(collected);
 
     if (application && application->isRunning()) {
         if (startupArguments.isEmpty()) {
@@ -169,6 +174,15 @@ void InitializeApplication::OnApplicationStart()
         Quit();
         return;
     }
+
+    const GateDecision gate = ApplyCommandLineGate(collected, ReadAutomationSecret());
+    if (!gate.accept) {
+        std::fprintf(stderr, "vestoria: the command line was refused\n");
+        Quit();
+        return;
+    }
+    testMode = gate.testMode;
+    if (gate.autoAccept) AutomatedTestMode = true;
 
     QApplication::setStyle(new STStyle);
     SelectApplicationFont();

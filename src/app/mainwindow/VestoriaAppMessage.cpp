@@ -1,0 +1,204 @@
+// Vestoria: the start's own argument string and a second start's messages,
+// run by the message runner on the window's services. Services the window
+// does not have yet log "not available" and change nothing.
+#include "app/mainwindow/Vestoria.h"
+
+#include "app/startup/AppMessageRunner.h"
+#include "app/startup/TitleFrame.h"
+#include "avatar/Avatar.h"
+#include "core/DialogMessageBox.h"
+#include "core/STProgressManager.h"
+#include "core/Utility.h"
+#include "core/VersionInfo.h"
+#include "core/frame/View2DBase.h"
+#include "core/frame/View3DBase.h"
+#include "document/Library.h"
+#include "editor/PatternEditor.h"
+#include "view/View3D.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QSettings>
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+
+namespace Sartorine {
+
+namespace {
+
+class VestoriaMessageHost : public QObject, public AppMessageHost {
+public:
+    explicit VestoriaMessageHost(Vestoria* window) : QObject(window), window(window) {}
+
+    bool IsModalWorkOpen() override
+    {
+        return QApplication::activeModalWidget() || window->m_isFileOpenProgress ||
+               window->loadingFile ||
+               (gLibrary.progress && gLibrary.progress->IsActive());
+    }
+    void Log(const QString& line) override
+    {
+        std::fprintf(stderr, "vestoria: %s\n", line.toLocal8Bit().constData());
+    }
+    void ShowNotice(const QString& text) override
+    {
+        if (!AutomatedTestMode) {
+            ShowMessageBox(text);
+            return;
+        }
+        // A test run must not wait on a box; this one accepts itself.
+        auto* box = new DialogMessageBox(text, 0, window, QString());
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
+    }
+    void EndProgress() override
+    {
+        if (gLibrary.progress) gLibrary.progress->End();
+    }
+    bool OpenFilePath(const QString& path) override { return window->OpenFilePath(path); }
+    void CloseThroughCloseHandling() override
+    {
+        if (QWidget* frame = window->GetTitleFrame())
+            frame->close();
+        else
+            window->close();
+    }
+
+    void NewGarment() override { window->OnNewGarmentFile(); }
+    bool LoadGarment(const QString& path) override
+    {
+        const bool loaded = window->LoadGarmentFile(path, false, true, true);
+        if (View2DBase* view = window->GetView2D()) view->RequestRedraw();
+        return loaded;
+    }
+    void ImportAmx(const QString& path) override { NotAvailable("AMX import", path); }
+    void ImportPacx(const QString& path) override { NotAvailable("PACX import", path); }
+    void RefreshFromGarmentFile(const QString& path) override
+    {
+        NotAvailable("refresh from a garment file", path);
+    }
+    void RefreshSceneTree() override { window->RefreshSceneTreeFromSelection(); }
+    int PatternCount() override
+    {
+        PatternEditor* editor = gLibrary.GetPatternEditor();
+        return editor ? static_cast<int>(editor->EditedPatterns().size()) : 0;
+    }
+    bool SaveGarmentAs(const QString& path) override
+    {
+        return window->SaveGarmentAs(path, 0, false);
+    }
+    bool SavePacx(const QString& path) override
+    {
+        NotAvailable("PACX save", path);
+        return false;
+    }
+    void LoadAvatar(const QString& path) override { NotAvailable("avatar loading", path); }
+    void LoadMorph(const QString& path, int) override { NotAvailable("morph loading", path); }
+    bool CanSizeAvatar() override
+    {
+        return gLibrary.avatar.root && gLibrary.avatar.HasValidBodySpaceData();
+    }
+    void SizeAvatar(const std::vector<float>& millimetres, bool, float frameCount) override
+    {
+        if (!millimetres.empty()) NotAvailable("sizing by measurements", QString());
+        // The timed part still runs, so a snapshot waits for it.
+        if (View3DBase* view = window->GetView3D()) view->SetSimulating(true, true);
+        gLibrary.avatarTransitionSteps = frameCount;
+        gLibrary.avatarTransition = true;
+    }
+    void StopAnimation() override { gLibrary.avatarMotion.SetRunning(false); }
+    void HideAvatar() override
+    {
+        if (QAction* hide = window->findChild<QAction*>(QStringLiteral("action_AvatarHide")))
+            hide->setChecked(false);
+        if (gLibrary.avatar.root) gLibrary.avatar.root->shown = false;
+        if (View3DBase* view = window->GetView3D()) view->RequestRedraw(true);
+    }
+    void TakeSnapshot(const SnapshotRequest& r) override
+    {
+        window->SaveSnapshotImages(r.path, r.width, r.height, r.angle, r.eightDirections,
+                                   r.garmentName, r.distanceOffset, r.heightOffset);
+    }
+    void RequestSnapshot(const SnapshotRequest& r) override
+    {
+        auto* view = dynamic_cast<View3D*>(window->GetView3D());
+        if (!view) {
+            NotAvailable("the snapshot after timed work", r.path);
+            return;
+        }
+        view->ScheduleEndSnapshot(r.path, r.width, r.height, r.angle, r.eightDirections,
+                                  r.garmentName, r.distanceOffset, r.heightOffset);
+    }
+
+    void SetAutomatedTest(bool on) override { window->automatedTest = on; }
+    void PlaceFrameForTest() override
+    {
+        if (QWidget* frame = window->GetTitleFrame()) frame->setGeometry(0, 0, 1080, 720);
+    }
+    bool WriteInstallTestImages(const QString& folder) override
+    {
+        NotAvailable("the avatar editor's pages", folder);
+        return false;
+    }
+    TestOpen OpenForTest(const QString& path) override
+    {
+        window->OnNewGarmentFile();
+        window->OnClearAvatar();
+        // Motions, poses, animations and vertex caches play on a project.
+        using Kind = MainFrameBase::FileKind;
+        static const Kind kNeedProject[] = {
+            Kind::Motion,        Kind::Pose,          Kind::MorphTarget, Kind::Animation,
+            Kind::MayaCache2009, Kind::MayaCache2010, Kind::MayaCache,   Kind::PointCache,
+            Kind::MddCache,      Kind::MddCacheLightWave};
+        const int kind = MainFrameBase::GetFileKindFromExtension(path);
+        if (std::find(std::begin(kNeedProject), std::end(kNeedProject), Kind(kind)) !=
+            std::end(kNeedProject)) {
+            NotAvailable("opening the start-up project", path);
+            return TestOpen::ProjectNotOpened;
+        }
+        const bool previous = AutomatedTestMode;
+        AutomatedTestMode = true;
+        QSettings settings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Path"));
+        QString folder;
+        GetDirectoryWithSlash(path, folder);
+        const bool opened =
+            window->LoadFileOfKind(kind, false, settings, folder, QString(), path, false);
+        AutomatedTestMode = previous;
+        return opened ? TestOpen::Opened : TestOpen::NotOpened;
+    }
+
+private:
+    void NotAvailable(const char* what, const QString& path)
+    {
+        Log(QStringLiteral("%1 is not available%2")
+                .arg(QLatin1String(what),
+                     path.isEmpty() ? QString() : QStringLiteral(": ") + path));
+    }
+
+    Vestoria* window;
+};
+
+} // namespace
+
+AppMessageRunner& Vestoria::MessageRunner()
+{
+    if (!messageRunner) {
+        auto* host = new VestoriaMessageHost(this);
+        messageRunner = new AppMessageRunner(host, host);
+    }
+    return *messageRunner;
+}
+
+void Vestoria::AppMessage(const QString& message)
+{
+    // The record of what arrived, for the test report; a bounded one.
+    if (messages.size() >= AppMessageRunner::MaxLogLines) messages.removeFirst();
+    messages << message;
+    Q_EMIT MessagesChanged();
+    MessageRunner().Receive(message, runningOwnArguments ? MessageOrigin::OwnCommandLine
+                                                         : MessageOrigin::SecondStart);
+}
+
+} // namespace Sartorine
