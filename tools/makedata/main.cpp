@@ -1,0 +1,78 @@
+// makedata: writes the program's default avatar data into an application
+// folder (the one the build puts the executable in): the mannequin body and
+// its texture, the hair cap and the idle motion, below its Model/ folder.
+// Only these files are written, each through a temporary name beside it,
+// so an interrupted run leaves the previous file whole.
+//
+//   makedata <application folder>
+#include "DataFiles.h"
+#include "Mannequin.h"
+
+#include "models/ColladaText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <functional>
+
+namespace {
+
+// Writes through "<path>.part" and renames it onto path.
+bool Replace(const QString& path, const std::function<bool(const std::string&)>& write)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+    const QString part = path + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!write(part.toLocal8Bit().toStdString())) {
+        QFile::remove(part);
+        return false;
+    }
+    QFile::remove(path);
+    return QFile::rename(part, path);
+}
+
+bool ReplaceText(const QString& path, const std::string& text)
+{
+    return Replace(path, [&](const std::string& p) { return Sartorine::ColladaText::WriteTextFile(p, text); });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: makedata <application folder>\n");
+        return 2;
+    }
+    const QDir app(QString::fromLocal8Bit(argv[1]));
+    if (!app.exists()) {
+        std::fprintf(stderr, "makedata: no folder %s\n", argv[1]);
+        return 2;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        const Makedata::Mannequin m = Makedata::BuildMannequin();
+        const QString body = app.filePath(QStringLiteral("Model/Avatar/Body/mannequin.dae"));
+        const QString texture = app.filePath(QStringLiteral("Model/Avatar/Body/mannequin.png"));
+        const QString hair = app.filePath(QStringLiteral("Model/Avatar/Hair/hair_cap.dae"));
+        const QString motion = app.filePath(QStringLiteral("Model/Avatar/Motion/idle.bvh"));
+        const bool ok = ReplaceText(body, Makedata::BodyDocument(m, "mannequin.png")) &&
+                        Replace(texture, Makedata::WriteSkinTexture) &&
+                        ReplaceText(hair, Makedata::HairDocument(m)) && ReplaceText(motion, Makedata::IdleMotion(m));
+        if (!ok) {
+            std::fprintf(stderr, "makedata: could not write the files below %s\n", argv[1]);
+            return 1;
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("makedata: %zu triangles, %zu joints, written in %.2f s\n", m.triangles.size() / 3,
+                    m.joints.size(), seconds);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "makedata: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
