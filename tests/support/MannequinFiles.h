@@ -1,0 +1,139 @@
+// The generated mannequin as the suites that check it load it: its files in
+// the application folder the build writes them into (found from the test
+// executable's folder through VST_APP_FOLDER_REL), the body read by the
+// COLLADA reader and put into the avatar with the model loader's steps, the
+// hair cap hung on its joint, and a point-in-mesh test by ray parity.
+// Header only, on the library.
+#pragma once
+
+#include "avatar/Avatar.h"
+#include "avatar/SkinController.h"
+#include "document/ColladaLoader.h"
+#include "document/Library.h"
+#include "scene/Transformer3D.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QString>
+
+#include <cmath>
+#include <vector>
+
+namespace VstTest {
+
+inline QString MannequinFile(const QString& relative)
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/" VST_APP_FOLDER_REL "/") +
+                           relative);
+}
+
+// The first node of that name in the tree (pre-order), or null.
+inline Sartorine::Transformer3D* FindNamed(Sartorine::Transformer* root, const QString& name)
+{
+    std::vector<Sartorine::Transformer*> nodes;
+    Sartorine::Transformer::CollectSubtree(root, nodes);
+    for (Sartorine::Transformer* t : nodes)
+        if (t->name == name) return dynamic_cast<Sartorine::Transformer3D*>(t);
+    return nullptr;
+}
+
+// Inside a closed mesh: an odd number of crossings along a slanted ray.
+inline bool InsideMesh(const Sartorine::Vector3& p, const std::vector<Sartorine::Vector3>& points,
+                       const std::vector<uint32_t>& triangles)
+{
+    using Sartorine::Vector3;
+    const Vector3 d(0.013f, 1.0f, 0.007f);
+    int crossings = 0;
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const Vector3 &a = points[triangles[t]], &b = points[triangles[t + 1]], &c = points[triangles[t + 2]];
+        const Vector3 e1 = b - a, e2 = c - a, h = d.Cross(e2);
+        const float det = e1.Dot(h);
+        if (std::fabs(det) < 1e-12f) continue;
+        const Vector3 s = p - a;
+        const float u = s.Dot(h) / det;
+        if (u < 0 || u > 1) continue;
+        const Vector3 q = s.Cross(e1);
+        const float v = d.Dot(q) / det;
+        if (v < 0 || u + v > 1) continue;
+        if (e2.Dot(q) / det > 0) ++crossings;
+    }
+    return crossings % 2 == 1;
+}
+
+class MannequinBody {
+public:
+    MannequinBody() = default;
+    ~MannequinBody() { Unload(); }
+    MannequinBody(const MannequinBody&) = delete;
+    MannequinBody& operator=(const MannequinBody&) = delete;
+
+    // The model loader's steps: the avatar root, the model under it named
+    // after its file, the skeleton root, the id lists, the rest pose and the
+    // main skin; then every skin follows its joints.
+    bool Load()
+    {
+        using namespace Sartorine;
+        ColladaLoader loader;
+        model = loader.Load(MannequinFile(QStringLiteral("Model/Avatar/Body/mannequin.dae")), true, 1.0f, false);
+        if (!model) return false;
+        model->name = QStringLiteral("mannequin");
+        Avatar& avatar = gLibrary.avatar;
+        if (!avatar.root) {
+            avatar.root = new Transformer3D(QStringLiteral("Avatar"));
+            gLibrary.root.AddChild(avatar.root);
+        }
+        avatar.root->AddChild(model);
+        bool found = false;
+        avatar.FindFirstJoint(model, found);
+        if (!found) avatar.lastSkeletonRoot = model;
+        avatar.modelRootIds.push_back(model->id);
+        avatar.skeletonRootIds.push_back(avatar.lastSkeletonRoot->id);
+        avatar.root->UpdateWorldMatrix();
+        avatar.UpdateRestPose(model, false);
+        avatar.SelectMainSkinController(model);
+        loaded_ = true;
+        std::vector<SkinController*> skins;
+        CollectSkinControllers(model, skins);
+        for (SkinController* s : skins) s->ApplySkinning(true, 0.0f);
+        return true;
+    }
+
+    // The accessory loader's steps for the hair cap: read as an accessory,
+    // renamed, hung on the head-tip joint at the identity, the file's other
+    // nodes dropped. The hair node, or null.
+    Sartorine::Transformer3D* AttachHair()
+    {
+        using namespace Sartorine;
+        ColladaLoader loader;
+        Transformer3D* file = loader.Load(MannequinFile(QStringLiteral("Model/Avatar/Hair/hair_cap.dae")), true, 1.0f, true);
+        if (!file) return nullptr;
+        Transformer3D* hair = FindNamed(file, QStringLiteral("hair"));
+        Transformer3D* joint = FindNamed(model, QStringLiteral("j_c_headTip"));
+        if (hair && joint) {
+            hair->DetachFromParent();
+            hair->name = QStringLiteral("ST_Hair");
+            hair->accessory = true;
+            hair->SetLocalMatrix(Matrix4());
+            joint->AddChild(hair);
+            joint->UpdateWorldMatrix();
+        }
+        file->DeleteChildrenRecursive();
+        file->DetachFromParent();
+        delete file;
+        return hair && joint ? hair : nullptr;
+    }
+
+    void Unload()
+    {
+        if (loaded_) Sartorine::gLibrary.avatar.Clear();
+        loaded_ = false;
+        model = nullptr;
+    }
+
+    Sartorine::Transformer3D* model = nullptr;
+
+private:
+    bool loaded_ = false;
+};
+
+} // namespace VstTest
