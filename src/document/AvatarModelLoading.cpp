@@ -287,9 +287,12 @@ void LoadMorphTarget(const QString& path, float scale, unsigned frameCount, bool
     auto* morph = new DeformableBodyAnimation(QStringLiteral("Morph"), skin, positions, duration);
 
     AnimationController& motion = gLibrary.avatarMotion;
+    // The play settings stay the user's: a morph has no frame rate of its own.
+    const unsigned framesPerSecond = motion.framesPerSecond;
     motion.ClearAnimations();
     motion.Reset();
     motion.AddAnimation(morph, 0.0f, true);
+    motion.framesPerSecond = framesPerSecond;
     motion.currentTime = motion.startTime;
     gLibrary.SyncWithUndoMarker(true);
     if (ClothController* cloth = gLibrary.currentClothController) {
