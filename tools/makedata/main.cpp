@@ -1,20 +1,26 @@
 // makedata: writes the program's default avatar data into an application
 // folder (the one the build puts the executable in): the mannequin body and
-// its texture, the hair cap and the idle motion, below its Model/ folder.
-// Only these files are written, each through a temporary name beside it,
-// so an interrupted run leaves the previous file whole.
+// its texture, the hair cap and the idle motion, below its Model/ folder,
+// then through the program's own loaders and writers the body's volume and
+// point files and the avatar file. Only these files are written, the
+// generated ones through a temporary name beside them, so an interrupted
+// run leaves the previous file whole; any message the program shows fails
+// the run.
 //
 //   makedata <application folder>
+#include "AvatarFiles.h"
 #include "DataFiles.h"
 #include "Mannequin.h"
 
 #include "models/ColladaText.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QString>
 
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -48,6 +54,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: makedata <application folder>\n");
         return 2;
     }
+    // No window is ever shown.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
     const QDir app(QString::fromLocal8Bit(argv[1]));
     if (!app.exists()) {
         std::fprintf(stderr, "makedata: no folder %s\n", argv[1]);
@@ -67,6 +77,23 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "makedata: could not write the files below %s\n", argv[1]);
             return 1;
         }
+        Makedata::AvatarFilePaths paths;
+        paths.body = body;
+        paths.hair = hair;
+        paths.pan = app.filePath(QStringLiteral("Model/Avatar/Body/mannequin.pan"));
+        paths.arrangement = app.filePath(QStringLiteral("Model/Avatar/Body/mannequin.arr"));
+        paths.avatar = app.filePath(QStringLiteral("Model/Avatar/AVT/woman_west_V0_2_7.avt"));
+        // Our own earlier side files would be read with the body.
+        QFile::remove(paths.pan);
+        QFile::remove(paths.arrangement);
+        QDir().mkpath(QFileInfo(paths.avatar).absolutePath());
+        QStringList errors;
+        bool plainThumbnail = false;
+        if (!Makedata::WriteAvatarFiles(paths, errors, plainThumbnail)) {
+            for (const QString& e : errors) std::fprintf(stderr, "makedata: %s\n", e.toLocal8Bit().constData());
+            return 1;
+        }
+        if (plainThumbnail) std::printf("makedata: no GL here: the avatar file's thumbnail is drawn flat\n");
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf("makedata: %zu triangles, %zu joints, written in %.2f s\n", m.triangles.size() / 3,
                     m.joints.size(), seconds);
