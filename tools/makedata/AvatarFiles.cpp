@@ -2,6 +2,7 @@
 // writers, with a main frame whose thumbnail is the mannequin's front drawn
 // flat (the tool has no GL context).
 #include "AvatarFiles.h"
+#include "ThumbnailGL.h"
 
 #include "avatar/Arrangement.h"
 #include "avatar/Avatar.h"
@@ -15,10 +16,10 @@
 #include "document/LibraryArrangementFiles.h"
 #include "scene/SceneGraph.h"
 #include "scene/Transformer3D.h"
+#include "support/GLTestContext.h"
 
 #include <QPainter>
 #include <QPixmap>
-#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -31,9 +32,13 @@ using namespace Sartorine;
 
 namespace {
 
-// A front view of the avatar's main skin, flat shaded by facing, on grey.
+// A front view of the avatar's main skin, flat shaded by facing, on grey:
+// through GL when the tool has a context of the thumbnail's size, else
+// painted.
 class ThumbnailFrame : public MainFrameBase {
 public:
+    explicit ThumbnailFrame(VstTest::GLTestContext* gl) : gl_(gl) {}
+
     View3DBase* GetView3D() override { return nullptr; }
     View2DBase* GetView2D() override { return nullptr; }
     bool SaveFileOfKind(int, int, const QString&, bool) override { return false; }
@@ -41,41 +46,62 @@ public:
 
     QPixmap* RenderThumbnail(const QSize& size) override
     {
+        const QColor background(96, 96, 96);
+        const std::vector<FlatTriangle> triangles = FrontView(size);
+        if (gl_ && gl_->Width() == size.width() && gl_->Height() == size.height()) {
+            drawnWithGL = true;
+            return new QPixmap(QPixmap::fromImage(DrawWithGL(*gl_, triangles, background)));
+        }
         QImage image(size, QImage::Format_RGB32);
-        image.fill(QColor(96, 96, 96));
-        const SkinController* skin = gLibrary.avatar.mainSkinController;
-        if (skin && skin->vertexCount > 0) {
-            float low = skin->positions[0].y, high = low;
-            for (uint32_t v = 0; v < skin->vertexCount; ++v) {
-                low = std::min(low, skin->positions[v].y);
-                high = std::max(high, skin->positions[v].y);
-            }
-            const double scale = 0.9 * size.height() / std::max(1.0f, high - low);
-            auto at = [&](const Vector3& p) {
-                return QPointF(0.5 * size.width() + p.x * scale, size.height() - 0.05 * size.height() - (p.y - low) * scale);
-            };
-            // Back to front by depth, so nearer triangles cover farther ones.
-            std::vector<std::pair<float, uint32_t>> order;
-            for (uint32_t t = 0; t < skin->triangleCount; ++t) {
-                const uint32_t* c = &skin->indices[3 * t];
-                order.push_back({skin->positions[c[0]].z + skin->positions[c[1]].z + skin->positions[c[2]].z, t});
-            }
-            std::sort(order.begin(), order.end());
-            QPainter painter(&image);
-            painter.setPen(Qt::NoPen);
-            for (const auto& entry : order) {
-                const uint32_t* c = &skin->indices[3 * entry.second];
-                const Vector3 &a = skin->positions[c[0]], &b = skin->positions[c[1]], &d = skin->positions[c[2]];
-                Vector3 n = (b - a).Cross(d - a);
-                const float length = n.Length();
-                if (length <= 0.0f || n.z <= 0.0f) continue;
-                const double light = 0.45 + 0.55 * double(n.z / length);
-                painter.setBrush(QColor(int(232 * light), int(190 * light), int(160 * light)));
-                painter.drawPolygon(QPolygonF({at(a), at(b), at(d)}));
-            }
+        image.fill(background);
+        QPainter painter(&image);
+        painter.setPen(Qt::NoPen);
+        for (const FlatTriangle& t : triangles) {
+            painter.setBrush(t.colour);
+            painter.drawPolygon(t.corners, 3);
         }
         return new QPixmap(QPixmap::fromImage(image));
     }
+
+    bool drawnWithGL = false;
+
+private:
+    static std::vector<FlatTriangle> FrontView(const QSize& size)
+    {
+        std::vector<FlatTriangle> out;
+        const SkinController* skin = gLibrary.avatar.mainSkinController;
+        if (!skin || skin->vertexCount == 0) return out;
+        float low = skin->positions[0].y, high = low, wide = 1.0f;
+        for (uint32_t v = 0; v < skin->vertexCount; ++v) {
+            low = std::min(low, skin->positions[v].y);
+            high = std::max(high, skin->positions[v].y);
+            wide = std::max(wide, 2.0f * std::fabs(skin->positions[v].x));
+        }
+        const double scale =
+            std::min(0.9 * size.height() / std::max(1.0f, high - low), 0.95 * size.width() / double(wide));
+        auto at = [&](const Vector3& p) {
+            return QPointF(0.5 * size.width() + p.x * scale, 0.95 * size.height() - (p.y - low) * scale);
+        };
+        // Back to front by depth, so nearer triangles cover farther ones.
+        std::vector<std::pair<float, uint32_t>> order;
+        for (uint32_t t = 0; t < skin->triangleCount; ++t) {
+            const uint32_t* c = &skin->indices[3 * t];
+            order.push_back({skin->positions[c[0]].z + skin->positions[c[1]].z + skin->positions[c[2]].z, t});
+        }
+        std::sort(order.begin(), order.end());
+        for (const auto& entry : order) {
+            const uint32_t* c = &skin->indices[3 * entry.second];
+            const Vector3 &a = skin->positions[c[0]], &b = skin->positions[c[1]], &d = skin->positions[c[2]];
+            const Vector3 n = (b - a).Cross(d - a);
+            const float length = n.Length();
+            if (length <= 0.0f || n.z <= 0.0f) continue;
+            const double light = 0.45 + 0.55 * double(n.z / length);
+            out.push_back({{at(a), at(b), at(d)}, QColor(int(232 * light), int(190 * light), int(160 * light))});
+        }
+        return out;
+    }
+
+    VstTest::GLTestContext* gl_;
 };
 
 Vector3 Origin(const Matrix4& m) { return Vector3(m(0, 3), m(1, 3), m(2, 3)); }
@@ -148,15 +174,18 @@ void AddPoint(const QString& name, const Pan* pan, const Vector3& direction, flo
 
 } // namespace
 
-bool WriteAvatarFiles(const AvatarFilePaths& paths, QStringList& errors, bool& plainThumbnail)
+bool WriteAvatarFiles(const AvatarFilePaths& paths, QStringList& errors, bool& plainThumbnail,
+                      VstTest::GLTestContext* gl)
 {
     gLibrary.Initialize();
+    // Textures are read into GL: without a context the body keeps none.
+    if (gl) gl->MakeCurrent();
     QStringList messages;
     const DialogMessageBox::Presenter previous = DialogMessageBox::SetPresenter([&messages](DialogMessageBox& box) {
         messages << box.GetText();
         box.ClickButton(box.GetButtonTexts().value(0));
     });
-    ThumbnailFrame frame;
+    ThumbnailFrame frame(gl);
     gLibrary.mainFrame = &frame;
     auto scene = std::make_unique<SceneGraph>();
 
@@ -202,7 +231,7 @@ bool WriteAvatarFiles(const AvatarFilePaths& paths, QStringList& errors, bool& p
     scene.reset();
     gLibrary.ClearAll();
     DialogMessageBox::SetPresenter(previous);
-    plainThumbnail = true;
+    plainThumbnail = !frame.drawnWithGL;
     return errors.isEmpty();
 }
 

@@ -3,11 +3,15 @@
 // as the avatar, its arrangement bounding volumes (torso, upper arms,
 // thighs, radii from the skin plus a margin) and arrangement points (front,
 // back, the two sides, the two sleeves), the hair hung on its joint, then
-// the avatar file packing all of them with the texture.
+// the avatar file packing all of them with the texture (which needs GL).
 #pragma once
 
 #include <QString>
 #include <QStringList>
+
+namespace VstTest {
+class GLTestContext;
+}
 
 namespace Makedata {
 
@@ -17,8 +21,11 @@ struct AvatarFilePaths {
     QString avatar;           // the avatar file
 };
 
-// Runs under a QApplication. False with the reasons in errors; every
-// message box the program shows counts as one.
-bool WriteAvatarFiles(const AvatarFilePaths& paths, QStringList& errors, bool& plainThumbnail);
+// Runs under a QApplication, with the GL context when there is one (the
+// body's texture is read into GL, the thumbnail drawn through it). False
+// with the reasons in errors; every message box the program shows counts
+// as one. plainThumbnail tells that the thumbnail was painted without GL.
+bool WriteAvatarFiles(const AvatarFilePaths& paths, QStringList& errors, bool& plainThumbnail,
+                      VstTest::GLTestContext* gl);
 
 } // namespace Makedata

@@ -12,7 +12,9 @@
 #include "DataFiles.h"
 #include "Mannequin.h"
 
+#include "core/GLDefaults.h"
 #include "models/ColladaText.h"
+#include "support/GLTestContext.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +26,7 @@
 #include <cstdio>
 #include <exception>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -54,8 +57,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: makedata <application folder>\n");
         return 2;
     }
-    // No window is ever shown.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // No window is ever shown; GL only on a display (the build runs the tool
+    // under Xvfb when it can).
+    const bool display = qgetenv("QT_QPA_PLATFORM") == "xcb" && !qgetenv("DISPLAY").isEmpty();
+    if (!display) qputenv("QT_QPA_PLATFORM", "offscreen");
+    Sartorine::InstallGLDefaults();
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     const QDir app(QString::fromLocal8Bit(argv[1]));
@@ -89,11 +95,20 @@ int main(int argc, char** argv)
         QDir().mkpath(QFileInfo(paths.avatar).absolutePath());
         QStringList errors;
         bool plainThumbnail = false;
-        if (!Makedata::WriteAvatarFiles(paths, errors, plainThumbnail)) {
+        std::unique_ptr<VstTest::GLTestContext> gl;
+        if (display) {
+            gl = std::make_unique<VstTest::GLTestContext>(300, 400);
+            if (!gl->IsValid()) {
+                std::printf("makedata: %s\n", gl->Error().toLocal8Bit().constData());
+                gl.reset();
+            }
+        }
+        if (!Makedata::WriteAvatarFiles(paths, errors, plainThumbnail, gl.get())) {
             for (const QString& e : errors) std::fprintf(stderr, "makedata: %s\n", e.toLocal8Bit().constData());
             return 1;
         }
-        if (plainThumbnail) std::printf("makedata: no GL here: the avatar file's thumbnail is drawn flat\n");
+        if (plainThumbnail)
+            std::printf("makedata: no GL here: the avatar file has no texture and a painted thumbnail\n");
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf("makedata: %zu triangles, %zu joints, written in %.2f s\n", m.triangles.size() / 3,
                     m.joints.size(), seconds);
