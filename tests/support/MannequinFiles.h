@@ -2,15 +2,18 @@
 // the application folder the build writes them into (found from the test
 // executable's folder through VST_APP_FOLDER_REL), the body read by the
 // COLLADA reader and put into the avatar with the model loader's steps, the
-// hair cap hung on its joint, and a point-in-mesh test by ray parity.
-// Header only, on the library.
+// hair cap hung on its joint by the accessory loader, and a point-in-mesh
+// test by ray parity. Header only, on the library and SkinnedBody.
 #pragma once
 
 #include "avatar/Avatar.h"
 #include "avatar/SkinController.h"
+#include "document/AvatarLoading.h"
 #include "document/ColladaLoader.h"
 #include "document/Library.h"
+#include "scene/SceneGraph.h"
 #include "scene/Transformer3D.h"
+#include "support/SkinnedBody.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -67,9 +70,8 @@ public:
     MannequinBody(const MannequinBody&) = delete;
     MannequinBody& operator=(const MannequinBody&) = delete;
 
-    // The model loader's steps: the avatar root, the model under it named
-    // after its file, the skeleton root, the id lists, the rest pose and the
-    // main skin; then every skin follows its joints.
+    // Read by the COLLADA reader, named after its file and put into the
+    // avatar as the model loader does; then every skin follows its joints.
     bool Load()
     {
         using namespace Sartorine;
@@ -77,20 +79,7 @@ public:
         model = loader.Load(MannequinFile(QStringLiteral("Model/Avatar/Body/mannequin.dae")), true, 1.0f, false);
         if (!model) return false;
         model->name = QStringLiteral("mannequin");
-        Avatar& avatar = gLibrary.avatar;
-        if (!avatar.root) {
-            avatar.root = new Transformer3D(QStringLiteral("Avatar"));
-            gLibrary.root.AddChild(avatar.root);
-        }
-        avatar.root->AddChild(model);
-        bool found = false;
-        avatar.FindFirstJoint(model, found);
-        if (!found) avatar.lastSkeletonRoot = model;
-        avatar.modelRootIds.push_back(model->id);
-        avatar.skeletonRootIds.push_back(avatar.lastSkeletonRoot->id);
-        avatar.root->UpdateWorldMatrix();
-        avatar.UpdateRestPose(model, false);
-        avatar.SelectMainSkinController(model);
+        PutModelIntoAvatar(model);
         loaded_ = true;
         std::vector<SkinController*> skins;
         CollectSkinControllers(model, skins);
@@ -98,29 +87,14 @@ public:
         return true;
     }
 
-    // The accessory loader's steps for the hair cap: read as an accessory,
-    // renamed, hung on the head-tip joint at the identity, the file's other
-    // nodes dropped. The hair node, or null.
+    // The hair cap through the accessory loader: hung on its joint. The
+    // hair node, or null.
     Sartorine::Transformer3D* AttachHair()
     {
-        using namespace Sartorine;
-        ColladaLoader loader;
-        Transformer3D* file = loader.Load(MannequinFile(QStringLiteral("Model/Avatar/Hair/hair_cap.dae")), true, 1.0f, true);
-        if (!file) return nullptr;
-        Transformer3D* hair = FindNamed(file, QStringLiteral("hair"));
-        Transformer3D* joint = FindNamed(model, QStringLiteral("j_c_headTip"));
-        if (hair && joint) {
-            hair->DetachFromParent();
-            hair->name = QStringLiteral("ST_Hair");
-            hair->accessory = true;
-            hair->SetLocalMatrix(Matrix4());
-            joint->AddChild(hair);
-            joint->UpdateWorldMatrix();
-        }
-        file->DeleteChildrenRecursive();
-        file->DetachFromParent();
-        delete file;
-        return hair && joint ? hair : nullptr;
+        Sartorine::SceneGraph scene; // accessories hang on the avatar, not in it
+        Sartorine::LoadAccessory(scene, MannequinFile(QStringLiteral("Model/Avatar/Hair/hair_cap.dae")), 1.0f, false,
+                                 0, 1, 2, false, false, false);
+        return FindNamed(model, QStringLiteral("ST_Hair"));
     }
 
     void Unload()
