@@ -25,6 +25,7 @@
 #include <clocale>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -57,6 +58,28 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: makedata <application folder>\n");
         return 2;
     }
+    // The program's work folders and settings go into a folder of the
+    // tool's own beside its executable, never the user's, and it is removed
+    // afterwards.
+    std::error_code failed;
+    const std::filesystem::path own =
+        std::filesystem::read_symlink("/proc/self/exe", failed).parent_path() / "makedata-work";
+    std::filesystem::remove_all(own, failed);
+    if (!std::filesystem::create_directories(own / "config", failed)) {
+        std::fprintf(stderr, "makedata: no work folder %s\n", own.c_str());
+        return 1;
+    }
+    qputenv("TMPDIR", own.c_str());
+    qputenv("XDG_CONFIG_HOME", (own / "config").c_str());
+    struct RemoveAtEnd {
+        std::filesystem::path path;
+        ~RemoveAtEnd()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } removeAtEnd{own};
+
     // No window is ever shown; GL only on a display (the build runs the tool
     // under Xvfb when it can).
     const bool display = qgetenv("QT_QPA_PLATFORM") == "xcb" && !qgetenv("DISPLAY").isEmpty();
