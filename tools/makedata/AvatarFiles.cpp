@@ -118,7 +118,7 @@ Transformer3D* FindNode(Transformer* root, const QString& name)
 // A volume from joint a to joint b whose radii hold the skin within reach
 // of its axis over its height, plus the margin (mm).
 Pan* MakePan(const QString& name, const QString& a, const QString& b, float reach, float margin,
-             const std::vector<Vector3>& skin, QStringList& errors)
+             const std::vector<Vector3>& skin, std::vector<std::unique_ptr<Element>>& owned, QStringList& errors)
 {
     Transformer3D* first = FindNode(gLibrary.avatar.root, a);
     Transformer3D* second = FindNode(gLibrary.avatar.root, b);
@@ -129,6 +129,7 @@ Pan* MakePan(const QString& name, const QString& a, const QString& b, float reac
     first->ComputeWorldFromRoot();
     second->ComputeWorldFromRoot();
     auto* pan = new Pan;
+    owned.emplace_back(pan);
     pan->name = name;
     pan->jointName0 = a;
     pan->jointName1 = b;
@@ -149,7 +150,8 @@ Pan* MakePan(const QString& name, const QString& a, const QString& b, float reac
 }
 
 // A point on the volume where the surface looks most along direction.
-void AddPoint(const QString& name, const Pan* pan, const Vector3& direction, float offset)
+void AddPoint(const QString& name, const Pan* pan, const Vector3& direction, float offset,
+              std::vector<std::unique_ptr<Element>>& owned)
 {
     Matrix4 frame;
     float best = -1e30f, bestX = 0.0f;
@@ -163,6 +165,7 @@ void AddPoint(const QString& name, const Pan* pan, const Vector3& direction, flo
         }
     }
     auto* point = new Arrangement;
+    owned.emplace_back(point);
     point->name = name;
     point->boundingVolumeName = pan->name;
     point->type = Arrangement::ArrangementCurved;
@@ -188,6 +191,9 @@ bool WriteAvatarFiles(const AvatarFilePaths& paths, QStringList& errors, bool& p
     ThumbnailFrame frame(gl);
     gLibrary.mainFrame = &frame;
     auto scene = std::make_unique<SceneGraph>();
+    // The store's lists of volumes and points do not own what is put in
+    // them directly: these do, until the lists are emptied.
+    std::vector<std::unique_ptr<Element>> owned;
 
     bool ok = LoadAvatarModel(*scene, paths.body, 1.0f, false, 0, 1, 2, false, false, false, false, true);
     if (!ok) errors << QStringLiteral("the body did not load");
@@ -200,23 +206,23 @@ bool WriteAvatarFiles(const AvatarFilePaths& paths, QStringList& errors, bool& p
         const std::vector<Vector3> rest(skin->positions.begin(), skin->positions.begin() + skin->vertexCount);
         const float margin = 20.0f;
         Pan* torso = MakePan(QStringLiteral("Torso"), QStringLiteral("pelvis"), QStringLiteral("j_c_neckA"), 200.0f,
-                             margin, rest, errors);
+                             margin, rest, owned, errors);
         Pan* arms[2] = {MakePan(QStringLiteral("Left Upper Arm"), QStringLiteral("j_l_upperarm"),
-                                QStringLiteral("j_l_lowarm"), 90.0f, margin, rest, errors),
+                                QStringLiteral("j_l_lowarm"), 90.0f, margin, rest, owned, errors),
                         MakePan(QStringLiteral("Right Upper Arm"), QStringLiteral("j_r_upperarm"),
-                                QStringLiteral("j_r_lowarm"), 90.0f, margin, rest, errors)};
+                                QStringLiteral("j_r_lowarm"), 90.0f, margin, rest, owned, errors)};
         MakePan(QStringLiteral("Left Thigh"), QStringLiteral("j_l_upleg"), QStringLiteral("j_l_lowleg"), 100.0f, margin,
-                rest, errors);
+                rest, owned, errors);
         MakePan(QStringLiteral("Right Thigh"), QStringLiteral("j_r_upleg"), QStringLiteral("j_r_lowleg"), 100.0f,
-                margin, rest, errors);
+                margin, rest, owned, errors);
         ok = errors.isEmpty();
         if (ok) {
-            AddPoint(QStringLiteral("Front"), torso, Vector3(0, 0, 1), 50.0f);
-            AddPoint(QStringLiteral("Back"), torso, Vector3(0, 0, -1), 50.0f);
-            AddPoint(QStringLiteral("Left"), torso, Vector3(1, 0, 0), 50.0f);
-            AddPoint(QStringLiteral("Right"), torso, Vector3(-1, 0, 0), 50.0f);
-            AddPoint(QStringLiteral("Left Sleeve"), arms[0], Vector3(0, 1, 0), 30.0f);
-            AddPoint(QStringLiteral("Right Sleeve"), arms[1], Vector3(0, 1, 0), 30.0f);
+            AddPoint(QStringLiteral("Front"), torso, Vector3(0, 0, 1), 50.0f, owned);
+            AddPoint(QStringLiteral("Back"), torso, Vector3(0, 0, -1), 50.0f, owned);
+            AddPoint(QStringLiteral("Left"), torso, Vector3(1, 0, 0), 50.0f, owned);
+            AddPoint(QStringLiteral("Right"), torso, Vector3(-1, 0, 0), 50.0f, owned);
+            AddPoint(QStringLiteral("Left Sleeve"), arms[0], Vector3(0, 1, 0), 30.0f, owned);
+            AddPoint(QStringLiteral("Right Sleeve"), arms[1], Vector3(0, 1, 0), 30.0f, owned);
             if (!SavePanFile(paths.pan)) errors << QStringLiteral("the volumes were not written");
             if (!SaveArrangementFile(paths.arrangement)) errors << QStringLiteral("the points were not written");
             LoadAccessory(*scene, paths.hair, 1.0f, false, 0, 1, 2, false, false, false);
@@ -230,6 +236,7 @@ bool WriteAvatarFiles(const AvatarFilePaths& paths, QStringList& errors, bool& p
     gLibrary.mainFrame = nullptr;
     scene.reset();
     gLibrary.ClearAll();
+    owned.clear();
     DialogMessageBox::SetPresenter(previous);
     plainThumbnail = !frame.drawnWithGL;
     return errors.isEmpty();

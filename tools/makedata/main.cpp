@@ -29,6 +29,9 @@
 #include <functional>
 #include <memory>
 
+// Present when a leak checker is linked in.
+extern "C" void __lsan_do_leak_check() __attribute__((weak));
+
 namespace {
 
 // Writes through "<path>.part" and renames it onto path.
@@ -130,6 +133,10 @@ int main(int argc, char** argv)
             for (const QString& e : errors) std::fprintf(stderr, "makedata: %s\n", e.toLocal8Bit().constData());
             return 1;
         }
+        gl.reset();
+        // Leaks are looked for now, while the GL driver is still loaded: at
+        // exit its allocations could not be told apart.
+        if (__lsan_do_leak_check) __lsan_do_leak_check();
         if (plainThumbnail)
             std::printf("makedata: no GL here: the avatar file has no texture and a painted thumbnail\n");
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
