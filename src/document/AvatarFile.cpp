@@ -502,9 +502,6 @@ bool LoadAvatarFile(SceneGraph& scene, const QString& path, bool addToWorkplace,
     if (MainFrameBase* frame = gLibrary.mainFrame)
         frame->ForwardAvatarPaths(r.model, r.accessory[0], r.accessory[1]);
     Avatar& avatar = gLibrary.avatar;
-    avatar.SetSkinOffset(r.property[0]);
-    avatar.SetStaticFriction(r.property[1]);
-    avatar.SetKineticFriction(r.property[2]);
 
     // Each side file once: not again while unchanged since its last load.
     auto fresh = [](const QString& p, const STFileInfo& record) {
@@ -518,6 +515,11 @@ bool LoadAvatarFile(SceneGraph& scene, const QString& path, bool addToWorkplace,
             Loaders().loadAccessory(scene, r.accessory[i], r.parameter);
             accessoryRecords[i]->SetFilePath(r.accessory[i]);
         }
+    // The skin values go on the accessories' skins too: they were saved
+    // from all of them.
+    avatar.SetSkinOffset(r.property[0]);
+    avatar.SetStaticFriction(r.property[1]);
+    avatar.SetKineticFriction(r.property[2]);
     if (fresh(r.size, gLibrary.avatarSizeFile)) {
         avatar.LoadAvatarSizeFile(r.size, true);
         gLibrary.avatarSizeFile.SetFilePath(r.size);
