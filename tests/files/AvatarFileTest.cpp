@@ -367,3 +367,35 @@ TEST_F(AvatarFiles, SavesThatCouldNotBeLoadedFailAndOddNamesArePackedReadably)
     EXPECT_FALSE(QFile::exists(dir.filePath("project.avt")));
     EXPECT_EQ(QDir(GetDirectoryPath(written)).entryList(QDir::Files), QStringList{"project.avt"});
 }
+
+TEST_F(AvatarFiles, APlainRecordNamingFilesElsewhereAsksOnceAndSkippedMeasuresAreTold)
+{
+    QTemporaryDir elsewhere;
+    const QString model = elsewhere.filePath("far.obj");
+    ASSERT_TRUE(WriteTextFile(model.toStdString(), ObjGrid(3)));
+    const QString hair = elsewhere.filePath("far_hair.dae");
+    ASSERT_TRUE(WriteTextFile(hair.toStdString(), AccessoryDocument({"hair"})));
+    AvatarRecord r;
+    r.model = model;
+    r.accessory[0] = hair;
+    r.measure = "body.mea";
+    const QString plain = Write("far.avt", FormatAvatarRecord(r).toStdString());
+
+    messages.Answer("NO");
+    EXPECT_FALSE(LoadAvatarFile(*scene, plain, false, true));
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown()[0].kind, 3);
+    EXPECT_FALSE(gLibrary.avatar.root);
+    EXPECT_EQ(gLibrary.avatarModelFile.path, "NULL");
+
+    messages.Answer("YES");
+    EXPECT_TRUE(LoadAvatarFile(*scene, plain, false, true));
+    // One question for both files; the hair finds no head on this body.
+    ASSERT_EQ(messages.Shown().size(), 4u);
+    EXPECT_EQ(messages.Shown()[1].kind, 3);
+    EXPECT_EQ(messages.Shown()[2].text, "Invalid file - mismatched joint name");
+    EXPECT_EQ(messages.Shown()[3].text,
+              "Measures in this avatar file were skipped: measure files are not supported yet.");
+    EXPECT_EQ(gLibrary.avatarModelFile.path, model);
+    EXPECT_EQ(gLibrary.avatar.root->children[0]->name, "far");
+}
