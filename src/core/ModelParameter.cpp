@@ -7,6 +7,21 @@
 
 namespace Sartorine {
 
+ModelParameter ModelParameter::Of(float scale, bool autoScale, int axisX, int axisY, int axisZ,
+                                  bool negateX, bool negateY, bool negateZ)
+{
+    ModelParameter p;
+    p.scale = scale;
+    p.autoScale = autoScale;
+    const int axes[3] = {axisX, axisY, axisZ};
+    const bool negate[3] = {negateX, negateY, negateZ};
+    for (int k = 0; k < 3; ++k) {
+        p.axes[k] = axes[k] >= 0 && axes[k] <= 2 ? axes[k] : k;
+        p.negate[k] = negate[k];
+    }
+    return p;
+}
+
 QString ModelParameter::ToText() const
 {
     char buf[160];

@@ -14,6 +14,10 @@ struct ModelParameter {
     int axes[3] = {0, 1, 2};
     bool negate[3] = {false, false, false};
 
+    // The loose values of a loader's call; an axis outside 0..2 takes its
+    // default.
+    static ModelParameter Of(float scale, bool autoScale, int axisX, int axisY, int axisZ,
+                             bool negateX, bool negateY, bool negateZ);
     // "%f %d %d %d %d %d %d %d", the avatar record's form.
     QString ToText() const;
     // Reads the form above from text, numbers separated by white space.
