@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
 #include <map>
 #include <set>
 #include <vector>
@@ -84,11 +85,12 @@ public:
         out = Number().toInt(&ok);
         return ok;
     }
+    // Only finite numbers: the skin values reach the solver.
     bool Float(float& out)
     {
         bool ok = false;
         out = Number().toFloat(&ok);
-        return ok;
+        return ok && std::isfinite(out);
     }
     // The run of characters other than '|' and '^' after white space,
     // followed by the separator.

@@ -243,6 +243,8 @@ TEST_F(AvatarFiles, RefusedFilesShowTheirMessageAndChangeNothing)
          "Failed to load because this file was created in a higher version."},
         {"no ModelParameter", Write("nomp.avt", replaced("ModelParameter: 1", "ModelParameter: x")),
          "Failed to read ModelParameter"},
+        {"a scale that is no finite number", Write("inf.avt", replaced("ModelParameter: 1.000000", "ModelParameter: inf")),
+         "Failed to read ModelParameter"},
         {"missing model", Write("missing.avt", replaced(other.toStdString(), dir.filePath("gone.obj").toStdString())),
          "Invalid Avatar file path.|No Avatar!!!"},
         {"no record file", noRecord, "Failed to load AVT file"},
