@@ -2,10 +2,26 @@
 
 #include <QByteArray>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 namespace Sartorine {
+
+ModelParameter ModelParameter::Of(float scale, bool autoScale, int axisX, int axisY, int axisZ,
+                                  bool negateX, bool negateY, bool negateZ)
+{
+    ModelParameter p;
+    p.scale = scale;
+    p.autoScale = autoScale;
+    const int axes[3] = {axisX, axisY, axisZ};
+    const bool negate[3] = {negateX, negateY, negateZ};
+    for (int k = 0; k < 3; ++k) {
+        p.axes[k] = axes[k] >= 0 && axes[k] <= 2 ? axes[k] : k;
+        p.negate[k] = negate[k];
+    }
+    return p;
+}
 
 QString ModelParameter::ToText() const
 {
@@ -22,7 +38,8 @@ bool ModelParameter::FromText(const QByteArray& text, ModelParameter& out)
     ModelParameter p;
     bool ok = false;
     const float scale = words.isEmpty() ? 0.0f : words[0].toFloat(&ok);
-    if (!ok) return false;
+    // A scale that is no finite number would reach every vertex read.
+    if (!ok || !std::isfinite(scale)) return false;
     p.scale = scale;
     // Each number after the scale counts only while the run of numbers
     // goes on; the first word that is not one ends it.

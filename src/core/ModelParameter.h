@@ -14,10 +14,15 @@ struct ModelParameter {
     int axes[3] = {0, 1, 2};
     bool negate[3] = {false, false, false};
 
+    // The loose values of a loader's call; an axis outside 0..2 takes its
+    // default.
+    static ModelParameter Of(float scale, bool autoScale, int axisX, int axisY, int axisZ,
+                             bool negateX, bool negateY, bool negateZ);
     // "%f %d %d %d %d %d %d %d", the avatar record's form.
     QString ToText() const;
     // Reads the form above from text, numbers separated by white space.
-    // False when not even the scale can be read; numbers missing after it
+    // False when not even the scale can be read as a finite number; numbers
+    // missing after it
     // keep the defaults, and an axis outside 0..2 gives its default too.
     static bool FromText(const QByteArray& text, ModelParameter& out);
 

@@ -244,16 +244,9 @@ void LoadAccessory(SceneGraph& scene, const QString& path, float scale, bool aut
         gLibrary.DeleteUnreferencedElements();
         if (!attached.empty()) {
             AddSkinsToCloth(attached.front());
-            ModelParameter p;
-            p.scale = scale;
-            p.autoScale = autoScale;
-            const int axes[3] = {axisX, axisY, axisZ};
-            const bool negate[3] = {negateX, negateY, negateZ};
-            for (int k = 0; k < 3; ++k) {
-                p.axes[k] = axes[k] >= 0 && axes[k] <= 2 ? axes[k] : k;
-                p.negate[k] = negate[k];
-            }
-            gLibrary.SetModelParameter(ModelEntryAvatar, p);
+            gLibrary.SetModelParameter(ModelEntryAvatar,
+                                       ModelParameter::Of(scale, autoScale, axisX, axisY, axisZ,
+                                                          negateX, negateY, negateZ));
         }
     }
     display.Restore();

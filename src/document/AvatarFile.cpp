@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
 #include <map>
 #include <set>
 #include <vector>
@@ -84,11 +85,12 @@ public:
         out = Number().toInt(&ok);
         return ok;
     }
+    // Only finite numbers: the skin values reach the solver.
     bool Float(float& out)
     {
         bool ok = false;
         out = Number().toFloat(&ok);
-        return ok;
+        return ok && std::isfinite(out);
     }
     // The run of characters other than '|' and '^' after white space,
     // followed by the separator.
@@ -502,9 +504,6 @@ bool LoadAvatarFile(SceneGraph& scene, const QString& path, bool addToWorkplace,
     if (MainFrameBase* frame = gLibrary.mainFrame)
         frame->ForwardAvatarPaths(r.model, r.accessory[0], r.accessory[1]);
     Avatar& avatar = gLibrary.avatar;
-    avatar.SetSkinOffset(r.property[0]);
-    avatar.SetStaticFriction(r.property[1]);
-    avatar.SetKineticFriction(r.property[2]);
 
     // Each side file once: not again while unchanged since its last load.
     auto fresh = [](const QString& p, const STFileInfo& record) {
@@ -518,6 +517,11 @@ bool LoadAvatarFile(SceneGraph& scene, const QString& path, bool addToWorkplace,
             Loaders().loadAccessory(scene, r.accessory[i], r.parameter);
             accessoryRecords[i]->SetFilePath(r.accessory[i]);
         }
+    // The skin values go on the accessories' skins too: they were saved
+    // from all of them.
+    avatar.SetSkinOffset(r.property[0]);
+    avatar.SetStaticFriction(r.property[1]);
+    avatar.SetKineticFriction(r.property[2]);
     if (fresh(r.size, gLibrary.avatarSizeFile)) {
         avatar.LoadAvatarSizeFile(r.size, true);
         gLibrary.avatarSizeFile.SetFilePath(r.size);

@@ -200,15 +200,8 @@ bool LoadAvatarModel(SceneGraph& scene, const QString& path, float scale, bool a
     if (frame)
         if (View3DBase* view = frame->GetView3D()) view->SetSimulating(false, false);
     const AvatarDisplay display;
-    ModelParameter p;
-    p.scale = scale;
-    p.autoScale = autoScale;
-    const int axes[3] = {axisX, axisY, axisZ};
-    const bool negate[3] = {negateX, negateY, negateZ};
-    for (int k = 0; k < 3; ++k) {
-        p.axes[k] = axes[k] >= 0 && axes[k] <= 2 ? axes[k] : k;
-        p.negate[k] = negate[k];
-    }
+    const ModelParameter p =
+        ModelParameter::Of(scale, autoScale, axisX, axisY, axisZ, negateX, negateY, negateZ);
 
     Avatar& avatar = gLibrary.avatar;
     if (addToWorkplace) {

@@ -3,6 +3,7 @@
 #include "avatar/AnimationController.h"
 #include "avatar/DeformableBodyAnimation.h"
 #include "avatar/SkinController.h"
+#include "cloth/ClothController.h"
 #include "core/Utility.h"
 #include "document/AvatarLoading.h"
 #include "graphics/MatShape.h"
@@ -289,4 +290,31 @@ TEST_F(AvatarModel, ScenePropsAreNamedByTheirIdAndRegistered)
     EXPECT_EQ(gLibrary.scenePropFiles.size(), 4u);
     // The avatar's import values are not the props'.
     EXPECT_FALSE(gLibrary.avatar.root);
+}
+
+TEST_F(AvatarModel, TheGarmentCollidesWithTheBodyAndTheAccessoriesThatHangOnIt)
+{
+    ClothController cloth;
+    gLibrary.currentClothController = &cloth;
+    auto colliders = [&cloth] { return std::set<Mesh*>(cloth.colliders.begin(), cloth.colliders.end()); };
+    ASSERT_TRUE(LoadModel(WriteBody()));
+    const std::vector<SkinController*> body = SkinsOf(Find("body"));
+    ASSERT_EQ(body.size(), 1u);
+    EXPECT_EQ(colliders(), std::set<Mesh*>{body[0]});
+
+    LoadAccessory(*scene, Write("hair.dae", AccessoryDocument({"hair"})), 1.0f, false, 0, 1, 2, false, false, false);
+    const std::vector<SkinController*> hair = SkinsOf(Find("ST_Hair"));
+    ASSERT_EQ(hair.size(), 1u);
+    EXPECT_EQ(colliders(), (std::set<Mesh*>{body[0], hair[0]}));
+    // Earrings take the hair's place on the head and among the collision bodies.
+    LoadAccessory(*scene, Write("hair2.dae", AccessoryDocument({"ST_Earring"})), 1.0f, false, 0, 1, 2, false, false,
+                  false);
+    const std::vector<SkinController*> second = SkinsOf(Find("ST_Earring"));
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(colliders(), (std::set<Mesh*>{body[0], second[0]}));
+    EXPECT_EQ(cloth.colliders.size(), 2u);
+
+    frame.RemoveAvatar();
+    EXPECT_TRUE(cloth.colliders.empty());
+    gLibrary.currentClothController = nullptr;
 }

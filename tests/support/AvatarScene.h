@@ -95,6 +95,9 @@ protected:
         Sartorine::gLibrary.Initialize();
         scene = new Sartorine::SceneGraph;
         Sartorine::gLibrary.mainFrame = &frame;
+        // The store keeps its remembered files across documents.
+        for (int slot = 0; slot <= int(Sartorine::LibraryFileSlot::ButtonHoleStyleFile); ++slot)
+            Sartorine::gLibrary.FileRecord(Sartorine::LibraryFileSlot(slot)).SetFilePath(QStringLiteral("NULL"));
     }
     void TearDown() override
     {
@@ -159,7 +162,8 @@ protected:
 
     QTemporaryDir dir;
     ScriptedMessages messages;
-    RecordingFrame frame;
+    // Its view gives the picture the avatar file's container carries.
+    ThumbnailFrame frame;
     Sartorine::SceneGraph* scene = nullptr;
 };
 
