@@ -82,6 +82,31 @@ TEST_F(MannequinAvatarFile, OpensWithItsSkinTextureHairVolumesAndPoints)
     }
     EXPECT_EQ(pans, (std::set<QString>{"Torso", "Left Upper Arm", "Right Upper Arm", "Left Thigh", "Right Thigh"}));
     EXPECT_EQ(points, (std::set<QString>{"Front", "Back", "Left", "Right", "Left Sleeve", "Right Sleeve"}));
+
+    // Each point lies on its side of its volume, seen from the volume's
+    // middle: the body faces +z, its left is +x.
+    const struct {
+        const char* point;
+        Vector3 direction;
+    } sides[] = {{"Front", {0, 0, 1}}, {"Back", {0, 0, -1}}, {"Left", {1, 0, 0}},
+                 {"Right", {-1, 0, 0}}, {"Left Sleeve", {0, 1, 0}}, {"Right Sleeve", {0, 1, 0}}};
+    for (const auto& side : sides) {
+        SCOPED_TRACE(side.point);
+        const Arrangement* point = nullptr;
+        for (const Arrangement* a : gLibrary.arrangements)
+            if (a->name == QLatin1String(side.point)) point = a;
+        ASSERT_TRUE(point);
+        const Pan* pan = nullptr;
+        for (const Pan* p : gLibrary.pans)
+            if (p->name == point->boundingVolumeName) pan = p;
+        ASSERT_TRUE(pan);
+        Matrix4 frame;
+        pan->GetSurfaceFrame(frame, Vector2(point->positionX * pan->GetPerimeter(), point->positionY * pan->height));
+        const Vector3 middle = pan->localMatrix.TransformPoint(Vector3(0, 0, 0));
+        Vector3 out = Vector3(frame(0, 3), frame(1, 3), frame(2, 3)) - middle;
+        NormalizeVec3(out);
+        EXPECT_GT(out.Dot(side.direction), 0.9f);
+    }
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // A garment on the generated mannequin: two rectangles placed on the front
 // and back of a volume round the lower torso, sewn down both sides by the
-// pre-stages, drape for 200 ticks and end with no vertex inside the skin,
-// finite and never too fast, without a failed internal check (a failed
-// check fails the test).
+// pre-stages, drape for 200 ticks: they fall onto the body and end with no
+// vertex inside the skin, finite and never too fast, without a failed
+// internal check (a failed check fails the test).
 #include "support/BodyDrape.h"
 #include "support/DrapeTicks.h"
 #include "support/MannequinFiles.h"
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Sartorine;
@@ -50,6 +51,10 @@ TEST(MannequinDrape, TwoSewnRectanglesRoundTheTorsoEndOutsideTheSkin)
         ASSERT_TRUE(inside(k).empty()) << "placed inside the skin: pattern " << k;
     }
 
+    float placedLowest = 1e30f;
+    for (int k = 0; k < 2; ++k)
+        for (const Vector3& q : scene.placed[k]) placedLowest = std::min(placedLowest, q.y);
+
     const float speedBound = std::sqrt(2.0f * 9800.0f * subject.patternHeight);
     ViewSteps view(garment);
     for (int tick = 0; tick < 200; ++tick) {
@@ -59,6 +64,12 @@ TEST(MannequinDrape, TwoSewnRectanglesRoundTheTorsoEndOutsideTheSkin)
     }
     EXPECT_FALSE(view.Running());
     for (const SeamLinePair* seam : scene.seams) EXPECT_TRUE(seam->sewn);
+    // It fell from where it was placed, and onto the body, not through it.
+    float lowest = 1e30f;
+    for (int k = 0; k < 2; ++k)
+        for (uint32_t v = 0; v < scene.patterns[k]->Mesh3D::vertexCount; ++v)
+            lowest = std::min(lowest, scene.patterns[k]->vertices[v].y);
+    EXPECT_GE(placedLowest - lowest, 15.0f);
     for (int k = 0; k < 2; ++k) {
         const std::vector<uint32_t> in = inside(k);
         EXPECT_TRUE(in.empty()) << in.size() << " vertices of pattern " << k << " inside the skin, the first "
