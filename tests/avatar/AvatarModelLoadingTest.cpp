@@ -95,7 +95,7 @@ TEST_F(AvatarModel, BodiesLoadByTheirExtensionInAnyCaseAndAFailureLeavesNoAvatar
             ASSERT_EQ(messages.Shown().size(), shown + 1);
             EXPECT_EQ(messages.Shown().back().text.startsWith(kFailure),
                       !QString(c.what).startsWith("binary STL"));
-            EXPECT_EQ(messages.Shown().back().kind, 2);
+            EXPECT_EQ(messages.Shown().back().kind, QString(c.what).startsWith("binary STL") ? 8 : 2);
             EXPECT_FALSE(avatar.root);
             continue;
         }
