@@ -80,6 +80,8 @@ TEST_F(AvatarModel, BodiesLoadByTheirExtensionInAnyCaseAndAFailureLeavesNoAvatar
          true, "two", "Obj_Avatar_Shape"},
         {"zip without OBJ", [&] { return zipOf("none.zip", {{"a.txt", "x"}}); }, false, "", ""},
         {"STL", [&] { return Write("t.stl", StlTetrahedron()); }, true, "t", "Stl_Avatar_Shape"},
+        {"binary STL: the reader's message alone", [&] { return Write("b.stl", std::string(84, '\x80') + "bin"); },
+         false, "", ""},
         {"unknown extension", [&] { return Write("body.xyz", grid); }, false, "", ""},
         {"FBX", [&] { return Write("body.fbx", grid); }, false, "", ""},
     };
@@ -91,8 +93,9 @@ TEST_F(AvatarModel, BodiesLoadByTheirExtensionInAnyCaseAndAFailureLeavesNoAvatar
         Avatar& avatar = gLibrary.avatar;
         if (!c.loads) {
             ASSERT_EQ(messages.Shown().size(), shown + 1);
-            EXPECT_TRUE(messages.Shown().back().text.startsWith(kFailure));
-            EXPECT_EQ(messages.Shown().back().kind, 2);
+            EXPECT_EQ(messages.Shown().back().text.startsWith(kFailure),
+                      !QString(c.what).startsWith("binary STL"));
+            EXPECT_EQ(messages.Shown().back().kind, QString(c.what).startsWith("binary STL") ? 8 : 2);
             EXPECT_FALSE(avatar.root);
             continue;
         }

@@ -360,6 +360,16 @@ TEST_F(AvatarFiles, SavesThatCouldNotBeLoadedFailAndOddNamesArePackedReadably)
     ASSERT_TRUE(LoadAvatarFile(*scene, avt, false, true));
     EXPECT_EQ(gLibrary.avatar.root->children[0]->name, "bo_dy");
 
+    // A save that fails (here: no view gives the container its picture)
+    // keeps the earlier file byte for byte.
+    const QByteArray earlier = ReadBytes(avt);
+    RecordingFrame pictureless;
+    gLibrary.mainFrame = &pictureless;
+    EXPECT_FALSE(SaveAvatarFile(avt, true));
+    gLibrary.mainFrame = &frame;
+    EXPECT_EQ(messages.Shown().back().text, "Failed to save AVT file");
+    EXPECT_EQ(ReadBytes(avt), earlier);
+
     // Under a project path the avatar file goes into a fresh work folder.
     QString written;
     ASSERT_TRUE(SaveAvatarFile(dir.filePath("project.zprj"), true, &written));
