@@ -28,8 +28,8 @@ TEST(MannequinDrape, TwoSewnRectanglesRoundTheTorsoEndOutsideTheSkin)
     BodyDrape::Subject subject;
     subject.skin = skin;
     // Pelvis to the middle of the back: the patterns stay below the arms.
-    subject.lowJoint = FindNamed(body.model, QStringLiteral("pelvis"));
-    subject.highJoint = FindNamed(body.model, QStringLiteral("j_c_spine2"));
+    subject.lowJoint = FindNode(body.model, QStringLiteral("pelvis"));
+    subject.highJoint = FindNode(body.model, QStringLiteral("j_c_spine2"));
     ASSERT_TRUE(subject.lowJoint && subject.highJoint);
     subject.restPositions.assign(skin->positions.begin(), skin->positions.begin() + skin->vertexCount);
     subject.patternHeight = 400.0f;

@@ -141,7 +141,7 @@ TEST_F(Mannequin, TheBodyLoadsIntoTheAvatarWithItsSkeletonAndEveryJointBound)
     SkinController* skin = avatar.mainSkinController;
     ASSERT_TRUE(skin);
     ASSERT_TRUE(skin->renderShape);
-    Transformer3D* skinNode = FindNamed(body.model, QStringLiteral("bodyShape_skin"));
+    Transformer3D* skinNode = FindNode(body.model, QStringLiteral("bodyShape_skin"));
     ASSERT_TRUE(skinNode);
     ASSERT_EQ(skinNode->controllers.size(), 1u);
     EXPECT_EQ(skinNode->controllers[0], skin);
@@ -164,7 +164,7 @@ TEST_F(Mannequin, TheBodyLoadsIntoTheAvatarWithItsSkeletonAndEveryJointBound)
     EXPECT_EQ(std::set<Transformer3D*>(skin->jointNodes.begin(), skin->jointNodes.end()), joints);
     for (const char* name : {"j_c_headTip", "j_c_neckB", "j_l_lowarmTw6", "j_l_lowarm_middle", "j_lh_ringA",
                              "j_l_ankle", "j_r_ankle"})
-        EXPECT_TRUE(dynamic_cast<Joint*>(FindNamed(body.model, QString::fromLatin1(name)))) << name;
+        EXPECT_TRUE(dynamic_cast<Joint*>(FindNode(body.model, QString::fromLatin1(name)))) << name;
 
     // 10,000 to 25,000 triangles, 1.70 m tall within 1 %, the soles on the ground.
     EXPECT_GE(skin->triangleCount, 10000u);

@@ -13,6 +13,7 @@
 #include "document/Library.h"
 #include "scene/SceneGraph.h"
 #include "scene/Transformer3D.h"
+#include "support/NamedNode.h"
 #include "support/SkinnedBody.h"
 
 #include <QCoreApplication>
@@ -28,16 +29,6 @@ inline QString MannequinFile(const QString& relative)
 {
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/" VST_APP_FOLDER_REL "/") +
                            relative);
-}
-
-// The first node of that name in the tree (pre-order), or null.
-inline Sartorine::Transformer3D* FindNamed(Sartorine::Transformer* root, const QString& name)
-{
-    std::vector<Sartorine::Transformer*> nodes;
-    Sartorine::Transformer::CollectSubtree(root, nodes);
-    for (Sartorine::Transformer* t : nodes)
-        if (t->name == name) return dynamic_cast<Sartorine::Transformer3D*>(t);
-    return nullptr;
 }
 
 // Inside a closed mesh: an odd number of crossings along a slanted ray.
@@ -94,7 +85,7 @@ public:
         Sartorine::SceneGraph scene; // accessories hang on the avatar, not in it
         Sartorine::LoadAccessory(scene, MannequinFile(QStringLiteral("Model/Avatar/Hair/hair_cap.dae")), 1.0f, false,
                                  0, 1, 2, false, false, false);
-        return FindNamed(model, QStringLiteral("ST_Hair"));
+        return FindNode(model, QStringLiteral("ST_Hair"));
     }
 
     void Unload()
