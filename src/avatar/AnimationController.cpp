@@ -255,6 +255,12 @@ void AnimationController::RemoveAvatarAnimations()
     gLibrary.animationFile.SetFilePath(QStringLiteral("NULL"));
 }
 
+void AnimationController::ClearMotions()
+{
+    RemoveAvatarAnimations();
+    gLibrary.motionFile.SetFilePath(QStringLiteral("NULL"));
+}
+
 void AnimationController::RemoveGarmentAnimations()
 {
     RemoveInstances([](Animation* a) { return a->IsGarmentAnimation(); });

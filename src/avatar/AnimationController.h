@@ -90,6 +90,9 @@ public:
     void CollectJointNodes(std::set<Transformer3D*>& nodes);
     void DeselectAll();
     void RemoveAvatarAnimations();
+    // The avatar motions removed as above, and the remembered motion file
+    // forgotten too.
+    void ClearMotions();
     void RemoveGarmentAnimations();
     void RemoveSelectedAnimations();
 

@@ -6,6 +6,7 @@
 #include "avatar/SkinController.h"
 #include "document/Library.h"
 #include "graphics/MatShape.h"
+#include "graphics/Shape.h"
 #include "scene/Transformer3D.h"
 
 #include <GL/gl.h>
@@ -213,6 +214,14 @@ void Avatar::SelectMainSkinController(Transformer3D* model)
 {
     if (SkinController* chosen = ChooseMainSkinController(SkinsUnder(model)))
         mainSkinController = chosen;
+}
+
+MatShape* Avatar::FindMatShapeByVertexCount(uint32_t vertexCount) const
+{
+    for (const auto& entry : RenderShapesUnder(root))
+        if (entry.second->shape && entry.second->shape->GetVertexCount() == vertexCount)
+            return entry.second;
+    return nullptr;
 }
 
 MatShape* Avatar::FindMainSkinShape() const

@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 namespace Sartorine {
@@ -43,6 +44,9 @@ public:
     // bounding volumes and arrangement points, forgets the avatar files and
     // resets; the current body stays. Nothing happens without a root.
     void Clear();
+    // Clear after removing every accessory hung on the avatar's joints
+    // (defined with the accessories, document/).
+    void Unload();
     // 1 textured fill, 2 fill without textures, anything else wireframe; on
     // every render shape of the tree, hidden nodes included.
     void SetDisplayMode(int mode);
@@ -80,6 +84,9 @@ public:
     // as it was when the model has none.
     void SelectMainSkinController(Transformer3D* model);
     static SkinController* ChooseMainSkinController(const std::vector<SkinController*>& skins);
+    // The first render shape under root (rising id order) whose shape has
+    // exactly that many vertices; null without one or without a root.
+    MatShape* FindMatShapeByVertexCount(uint32_t vertexCount) const;
     // The render shape that draws the main skin controller's shape, or null.
     MatShape* FindMainSkinShape() const;
 
@@ -105,6 +112,19 @@ public:
     // body matrix, the first with at least two bodies, a main skin
     // controller, and every body with its joint count of joints.
     bool HasValidBodySpaceData() const;
+    static bool IsValidBodySpace(const std::vector<std::vector<Body>>& matrix,
+                                 const SkinController* mainSkin);
+
+    // The avatar size file (document/AvatarSizeFile.cpp). Saving needs a
+    // first body of the matrix and a main skin controller; a failed write
+    // keeps the file at the path. Loading takes a container of its kind or
+    // a plain payload; reading checks everything before the sizing model is
+    // replaced. Re-shaping the skin to the loaded body (applySizing) waits
+    // for body sizing: the data are stored, the skin stays. Each shows its
+    // message on refusal; the path is remembered on success.
+    bool SaveAvatarSizeFile(const QString& path);
+    bool LoadAvatarSizeFile(const QString& path, bool applySizing);
+    bool ReadAvatarSizeFile(FILE* file, bool applySizing);
     // The current body's size values (Body::CollectSizeValues' order).
     void CollectSizeData(std::vector<float>& out) const;
     // The values into the current body and currentSizeValues; false, nothing

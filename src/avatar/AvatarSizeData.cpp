@@ -45,9 +45,15 @@ bool Body::ApplySizeValues(const std::vector<float>& values)
 
 bool Avatar::HasValidBodySpaceData() const
 {
-    if (bodyMatrix.size() < 2 || bodyMatrix[0].size() < 2 || !mainSkinController) return false;
-    const size_t joints = mainSkinController->jointCount;
-    for (const std::vector<Body>& row : bodyMatrix)
+    return IsValidBodySpace(bodyMatrix, mainSkinController);
+}
+
+bool Avatar::IsValidBodySpace(const std::vector<std::vector<Body>>& matrix,
+                              const SkinController* mainSkin)
+{
+    if (matrix.size() < 2 || matrix[0].size() < 2 || !mainSkin) return false;
+    const size_t joints = mainSkin->jointCount;
+    for (const std::vector<Body>& row : matrix)
         for (const Body& body : row)
             if (body.joints.size() != joints) return false;
     return true;

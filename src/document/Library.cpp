@@ -777,7 +777,7 @@ void Library::DeleteUnreferencedElements()
 
 // Scene props -----------------------------------------------------------------
 
-void Library::RegisterSceneProp(int key, const QString& path)
+void Library::RegisterScenePropFile(int key, const QString& path)
 {
     ScenePropHolder*& holder = sceneProps[key];
     if (!holder) holder = new ScenePropHolder;

@@ -9,6 +9,7 @@
 #include "avatar/Avatar.h"
 #include "cloth/ClothControllerDisplayState.h"
 #include "core/Controller.h"
+#include "core/ModelParameter.h"
 #include "core/STFileInfo.h"
 #include "core/ElementPointerLibrary.h"
 #include "core/SuperVector.h"
@@ -76,6 +77,31 @@ class Texture;
 class Transformer3D;
 struct ViewControlSettings;
 class WindController;
+
+// The remembered-file records by name: each names one STFileInfo field of
+// the store ("NULL" for no file).
+enum class LibraryFileSlot : int {
+    AvatarFile,
+    GarmentFile,
+    AvatarModel,
+    AvatarSize,
+    AvatarPose,
+    MotionFile,
+    AnimationFile,
+    ArrangementBV,
+    ArrangementPoint,
+    Hair,
+    LeftShoe,
+    RightShoe,
+    Measure,
+    FabricFile,
+    ButtonStyleFile,
+    ButtonHoleStyleFile,
+};
+
+// The import entries of the store's import fields that hold a model's
+// parameters.
+enum ModelParameterEntry : int { ModelEntryAvatar = 0, ModelEntrySceneProp = 2 };
 
 // Holder of a scene prop's root node in the prop map.
 struct ScenePropHolder {
@@ -200,7 +226,7 @@ public:
     Pan* FindByName(const QString& text) const;
     void RedrawViews();
 
-    void RegisterSceneProp(int key, const QString& path);
+    void RegisterScenePropFile(int key, const QString& path);
     void ClearSceneProps();
     int GetEntryAt(int n) const;
 
@@ -418,6 +444,11 @@ public:
     STFileInfo buttonStyleFile;
     STFileInfo buttonHoleStyleFile;
     std::map<int, STFileInfo> scenePropFiles;
+    STFileInfo& FileRecord(LibraryFileSlot slot);
+    // The import values of entry 0 (avatar model) or 2 (scene prop), read
+    // from and written into the import fields below.
+    ModelParameter GetModelParameter(int entry) const;
+    void SetModelParameter(int entry, const ModelParameter& value);
     float importScale[3] = {1.0f, 1.0f, 1.0f};     // avatar model, animation, scene prop
     bool importFlag[2] = {false, false};           // avatar model, scene prop
     int importAxes[3][3] = {{0, 1, 2}, {0, 1, 2}, {0, 1, 2}};

@@ -315,8 +315,8 @@ TEST_F(Document, FabricsToSaveAreTheListedOnesInUse)
 
 TEST_F(Document, ScenePropsAreRegisteredFoundByPositionAndTornDown)
 {
-    gLibrary.RegisterSceneProp(7, "/no/such/prop.obj");
-    gLibrary.RegisterSceneProp(3, "/no/such/other.obj");
+    gLibrary.RegisterScenePropFile(7, "/no/such/prop.obj");
+    gLibrary.RegisterScenePropFile(3, "/no/such/other.obj");
     EXPECT_EQ(gLibrary.GetEntryAt(0), 0);
     EXPECT_EQ(gLibrary.scenePropFiles[7].fileName, "prop.obj");
 

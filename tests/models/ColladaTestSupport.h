@@ -9,6 +9,7 @@
 #include "graphics/ResourceLibrary.h"
 #include "scene/Transformer3D.h"
 #include "support/ColladaBuilder.h"
+#include "support/NamedNode.h"
 #include "support/TestSeams.h"
 
 #include <QDir>
@@ -96,16 +97,6 @@ inline std::string TriangleGeometry()
            "<vertices id=\"vtx\"><input semantic=\"POSITION\" source=\"#pos\"/></vertices>"
            "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#vtx\" offset=\"0\"/><p>0 1 2</p></triangles>"
            "</mesh></geometry></library_geometries>";
-}
-
-// The node of that name in the tree (pre-order), or null.
-inline Sartorine::Transformer3D* FindNode(Sartorine::Transformer* root, const QString& name)
-{
-    std::vector<Sartorine::Transformer*> nodes;
-    Sartorine::Transformer::CollectSubtree(root, nodes);
-    for (Sartorine::Transformer* t : nodes)
-        if (t->name == name) return dynamic_cast<Sartorine::Transformer3D*>(t);
-    return nullptr;
 }
 
 } // namespace VstTest

@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -47,14 +48,46 @@ public:
     static constexpr float kPinReach = 20.0f; // from the upper edge's middle
     enum Side { Left, Right };
 
+    // The body the garment goes on, already in the avatar: its skin, the two
+    // joints the torso volume spans (their rest heights bound the skin
+    // taken for its radii) and the patterns' height.
+    struct Subject {
+        Sartorine::SkinController* skin = nullptr;
+        Sartorine::Transformer3D* lowJoint = nullptr;
+        Sartorine::Transformer3D* highJoint = nullptr;
+        std::vector<Sartorine::Vector3> restPositions;
+        float patternHeight = kPatternHeight;
+        // Takes the body out of the avatar before the store is cleared.
+        std::function<void()> unload;
+    };
+
     // The document store is initialised here and cleared by the destructor.
     explicit BodyDrape(float particleDistance = 20.0f) : distance(particleDistance)
     {
-        using namespace Sartorine;
-        gLibrary.Initialize();
-        gLibrary.root.AddChild(&editor);
+        Sartorine::gLibrary.Initialize();
         bodyOwned = std::make_unique<SkinnedBody>(64, 100);
         bodyOwned->LoadIntoAvatar();
+        subject_.skin = bodyOwned->skin;
+        subject_.lowJoint = bodyOwned->joints[SkinnedBody::Pelvis];
+        subject_.highJoint = bodyOwned->joints[SkinnedBody::Neck];
+        subject_.restPositions = bodyOwned->restPositions;
+        Build();
+    }
+    // On a body the caller loaded into the avatar after initialising the
+    // store; the destructor still clears the store.
+    BodyDrape(Subject subject, float particleDistance) : distance(particleDistance), subject_(std::move(subject))
+    {
+        Build();
+    }
+
+    void Build()
+    {
+        using namespace Sartorine;
+        subject_.lowJoint->ComputeWorldFromRoot();
+        subject_.highJoint->ComputeWorldFromRoot();
+        low_ = subject_.lowJoint->worldMatrix.TransformPoint(Vector3(0, 0, 0)).y;
+        high_ = subject_.highJoint->worldMatrix.TransformPoint(Vector3(0, 0, 0)).y;
+        gLibrary.root.AddChild(&editor);
         fabric = new Fabric(QStringLiteral("BodyDrapeFabric"));
         gLibrary.AddFabric(fabric, false);
         MakeTorso();
@@ -80,7 +113,7 @@ public:
         seams[0] = Sew(patterns[0], sides[0][Left], patterns[1], sides[1][Right]);
         seams[1] = Sew(patterns[0], sides[0][Right], patterns[1], sides[1][Left]);
 
-        garment = new ClothController(editor, {bodyOwned->skin}, nullptr, 0, gLibrary.clothDisplayState);
+        garment = new ClothController(editor, {subject_.skin}, nullptr, 0, gLibrary.clothDisplayState);
         gLibrary.AddController(garment);
         garment->renderNode = new Transformer3D;
         garment->renderNode->name = QStringLiteral("Render Transformer");
@@ -109,17 +142,18 @@ public:
         drop(gLibrary.arrangements, back);
         // The body leaves the avatar before the store is cleared.
         bodyOwned.reset();
+        if (subject_.unload) subject_.unload();
         gLibrary.ClearAll();
     }
     BodyDrape(const BodyDrape&) = delete;
     BodyDrape& operator=(const BodyDrape&) = delete;
 
-    float TorsoCentreHeight() const { return 0.5f * (kLow + kHigh); }
-    float TorsoHeight() const { return kHigh - kLow; }
+    float TorsoCentreHeight() const { return 0.5f * (low_ + high_); }
+    float TorsoHeight() const { return high_ - low_; }
 
     Sartorine::PatternEditor editor;
     std::unique_ptr<SkinnedBody> bodyOwned;
-    SkinnedBody& Body() const { return *bodyOwned; }
+    SkinnedBody& Body() const { return *bodyOwned; } // the built-in body only
     float distance;
     Sartorine::Fabric* fabric = nullptr;
     std::unique_ptr<Sartorine::Pan> torso;
@@ -140,27 +174,27 @@ public:
     double buildMeshMs = 0.0, applyArrangementMs = 0.0, buildSimulationMs = 0.0;
 
 private:
-    // The pelvis and neck joints at rest: the volume spans their heights.
-    static constexpr float kLow = 900.0f, kHigh = 1450.0f;
+    Subject subject_;
+    // The two joints' rest heights: the volume spans them.
+    float low_ = 0.0f, high_ = 0.0f;
 
     void MakeTorso()
     {
         using namespace Sartorine;
-        for (const Vector3& p : bodyOwned->restPositions) {
-            if (p.y < kLow || p.y > kHigh) continue;
+        for (const Vector3& p : subject_.restPositions) {
+            if (p.y < low_ || p.y > high_) continue;
             skinRadiusX = std::max(skinRadiusX, std::fabs(p.x));
             skinRadiusZ = std::max(skinRadiusZ, std::fabs(p.z));
         }
         torso = std::make_unique<Pan>();
         torso->name = QStringLiteral("Torso");
-        torso->jointName0 = QStringLiteral("pelvis");
-        torso->jointName1 = QStringLiteral("neck");
+        torso->jointName0 = subject_.lowJoint->name;
+        torso->jointName1 = subject_.highJoint->name;
         torso->radiusX = skinRadiusX;
         torso->radiusY = skinRadiusZ;
         torso->RebuildOutline();
         const std::map<QString, Transformer*> nodes = {
-            {torso->jointName0, bodyOwned->joints[SkinnedBody::Pelvis]},
-            {torso->jointName1, bodyOwned->joints[SkinnedBody::Neck]}};
+            {torso->jointName0, subject_.lowJoint}, {torso->jointName1, subject_.highJoint}};
         torso->BindToJoints(true, nodes);
         gLibrary.pans.push_back(torso.get());
     }
@@ -184,7 +218,7 @@ private:
     {
         using namespace Sartorine;
         auto* p = new Pattern(std::vector<Vector2>{
-            {0, 0}, {kPatternWidth, 0}, {kPatternWidth, kPatternHeight}, {0, kPatternHeight}});
+            {0, 0}, {kPatternWidth, 0}, {kPatternWidth, subject_.patternHeight}, {0, subject_.patternHeight}});
         p->SetFabric(fabric);
         p->particleDistance = distance;
         gLibrary.patterns.push_back(p);

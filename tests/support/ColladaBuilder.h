@@ -1,10 +1,13 @@
-// COLLADA documents written in text for the reader's tests, its benchmark and
-// its fuzz seeds: a frame around hand-written libraries and nodes, and a
+// COLLADA documents for the reader's tests, its benchmark and its fuzz
+// seeds: the program's document writers (models/ColladaText.h), and a
 // skinned tube body of any size (a joint chain up its axis, up to four
 // influences per vertex, two textured materials, a matrix animation on every
 // joint) whose data the tests keep to check what the reader made of it.
 #pragma once
 
+#include "models/ColladaText.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -13,67 +16,8 @@
 
 namespace VstTest {
 
-// A whole document: asset (unit and up axis), the libraries as given, and a
-// visual scene "Scene" holding the nodes.
-inline std::string ColladaDocument(const std::string& libraries, const std::string& nodes,
-                                   const std::string& upAxis = "Y_UP", double meter = 1.0,
-                                   const std::string& assetExtra = std::string())
-{
-    std::ostringstream out;
-    out.precision(9);
-    out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-        << "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">\n"
-        << "<asset>" << assetExtra << "<unit name=\"u\" meter=\"" << meter << "\"/><up_axis>" << upAxis
-        << "</up_axis></asset>\n"
-        << libraries << "\n<library_visual_scenes><visual_scene id=\"Scene\">" << nodes
-        << "</visual_scene></library_visual_scenes>\n"
-        << "<scene><instance_visual_scene url=\"#Scene\"/></scene>\n</COLLADA>\n";
-    return out.str();
-}
-
-// A <source> of floats with its accessor (params X, Y, ... by stride).
-inline std::string FloatSource(const std::string& id, const std::vector<float>& values, int stride)
-{
-    std::ostringstream out;
-    out.precision(9);
-    out << "<source id=\"" << id << "\"><float_array id=\"" << id << "-a\" count=\"" << values.size() << "\">";
-    for (float v : values) out << v << ' ';
-    out << "</float_array><technique_common><accessor source=\"#" << id << "-a\" count=\""
-        << (stride > 0 ? values.size() / size_t(stride) : 0) << "\" stride=\"" << stride << "\">";
-    for (int i = 0; stride <= 4 && i < stride; ++i) out << "<param name=\"" << "XYZW"[i] << "\" type=\"float\"/>";
-    if (stride == 16) out << "<param name=\"TRANSFORM\" type=\"float4x4\"/>";
-    out << "</accessor></technique_common></source>";
-    return out.str();
-}
-
-// A <source> of names (Name_array) or ids (IDREF_array).
-inline std::string NameSource(const std::string& id, const std::vector<std::string>& names, bool idrefs = false)
-{
-    const char* array = idrefs ? "IDREF_array" : "Name_array";
-    std::ostringstream out;
-    out << "<source id=\"" << id << "\"><" << array << " id=\"" << id << "-a\" count=\"" << names.size() << "\">";
-    for (const std::string& n : names) out << n << ' ';
-    out << "</" << array << "><technique_common><accessor source=\"#" << id << "-a\" count=\"" << names.size()
-        << "\" stride=\"1\"><param name=\"JOINT\" type=\"name\"/></accessor></technique_common></source>";
-    return out.str();
-}
-
-// A diffuse-textured lambert material "id" through newparam surface and
-// sampler, its image "file".
-inline std::string TexturedMaterial(const std::string& id, const std::string& file)
-{
-    return "<library_images><image id=\"" + id + "-img\"><init_from>" + file +
-           "</init_from></image></library_images>"
-           "<library_effects><effect id=\"" + id + "-fx\"><profile_COMMON>"
-           "<newparam sid=\"" + id + "-surf\"><surface type=\"2D\"><init_from>" + id +
-           "-img</init_from></surface></newparam>"
-           "<newparam sid=\"" + id + "-samp\"><sampler2D><source>" + id +
-           "-surf</source></sampler2D></newparam>"
-           "<technique sid=\"common\"><lambert><diffuse><texture texture=\"" + id +
-           "-samp\" texcoord=\"UV0\"/></diffuse></lambert></technique></profile_COMMON></effect></library_effects>"
-           "<library_materials><material id=\"" + id + "\" name=\"" + id + "\"><instance_effect url=\"#" + id +
-           "-fx\"/></material></library_materials>";
-}
+// The document writers the program's data tool uses too.
+using namespace Sartorine::ColladaText;
 
 // The skinned tube: rings x segments vertices up +Y (document units), a
 // chain of joints J0 .. J(n-1) evenly up the height, each vertex weighted to
@@ -231,13 +175,5 @@ struct ColladaBody {
     std::vector<int> lower, upper;
     std::vector<std::vector<Influence>> influences;
 };
-
-inline bool WriteTextFile(const std::string& path, const std::string& text)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && ok;
-}
 
 } // namespace VstTest

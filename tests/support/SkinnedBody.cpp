@@ -165,7 +165,7 @@ SkinnedBody::~SkinnedBody()
     }
 }
 
-void SkinnedBody::LoadIntoAvatar()
+void PutModelIntoAvatar(Transformer3D* model)
 {
     Avatar& avatar = gLibrary.avatar;
     if (!avatar.root) {
@@ -181,6 +181,11 @@ void SkinnedBody::LoadIntoAvatar()
     avatar.root->UpdateWorldMatrix();
     avatar.UpdateRestPose(model, false);
     avatar.SelectMainSkinController(model);
+}
+
+void SkinnedBody::LoadIntoAvatar()
+{
+    PutModelIntoAvatar(model);
     loaded_ = true;
     skin->ApplySkinning(true, 0.0f);
 }

@@ -27,6 +27,11 @@ class Transformer3D;
 
 namespace VstTest {
 
+// The model loader's steps: an "Avatar" root under the scene root when
+// there is none, the model under it, the skeleton root, the id lists, the
+// rest pose and the main skin.
+void PutModelIntoAvatar(Sartorine::Transformer3D* model);
+
 class SkinnedBody {
 public:
     static constexpr float kRadius = 150.0f;
@@ -43,9 +48,7 @@ public:
     SkinnedBody(const SkinnedBody&) = delete;
     SkinnedBody& operator=(const SkinnedBody&) = delete;
 
-    // The model loader's steps: an "Avatar" root under the scene root when
-    // there is none, the model under it, the skeleton root, the id lists,
-    // the rest pose and the main skin; then the skin follows its joints.
+    // PutModelIntoAvatar, then the skin follows its joints.
     void LoadIntoAvatar();
 
     // The 2 x 2 grid of sampled bodies, [row: To Neck 1300, 1500][column:

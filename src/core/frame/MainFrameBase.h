@@ -443,8 +443,9 @@ public:
     // The main window's tab widget shows its fixed page.
     virtual void ShowFixedTabPage() {}
     // The current avatar removed completely: accessories, animation, nodes,
-    // sizing data, pans and arrangements; the trees and editor refreshed.
-    virtual void RemoveAvatar() {}
+    // sizing data, pans and arrangements. The default (document/) removes the
+    // motions and unloads the avatar; a window also refreshes its views.
+    virtual void RemoveAvatar();
     // Writes the document as a packed garment (the garment file, the pose and
     // the textures in a zip, with the view's thumbnail) and the view's
     // picture beside it; false when the garment or the packed file could not

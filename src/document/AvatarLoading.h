@@ -1,0 +1,56 @@
+// Putting models into the 3D scene: the avatar's body model by extension
+// (COLLADA, avatar file, OBJ or a zip holding one, STL), a morph target of
+// the body, accessories hung on the avatar's joints and free-standing scene
+// props. Each loader reports its failures itself and returns; GUI thread
+// only.
+#pragma once
+
+#include <QString>
+
+namespace Sartorine {
+
+class SceneGraph;
+class Transformer3D;
+
+// The body model of the avatar, replacing the current one (through the main
+// window's avatar removal) or, with addToWorkplace, added beside it. True
+// when a model node was built or, for an ".avt" path, the avatar file
+// loaded.
+bool LoadAvatarModel(SceneGraph& scene, const QString& path, float scale, bool autoScale,
+                     int axisX, int axisY, int axisZ, bool negateX, bool negateY, bool negateZ,
+                     bool addToWorkplace, bool exportObj);
+
+// An OBJ or STL mesh with the vertex count of one of the avatar's shapes,
+// played as a morph of that shape over frameCount frames at 30 per second.
+void LoadMorphTarget(const QString& path, float scale, unsigned frameCount, bool autoScale,
+                     int axisX, int axisY, int axisZ, bool negateX, bool negateY, bool negateZ);
+
+// Reads a COLLADA file; without asAccessory its tree hangs under parent,
+// with it the file's first accessory node is hung on its joint and the tree
+// is left to the caller. The tree's root, or null.
+Transformer3D* LoadColladaModel(SceneGraph& scene, Transformer3D* parent, const QString& path,
+                                bool asAvatar, float scale, bool asAccessory);
+
+// One COLLADA accessory onto the avatar; only the scale reaches the reader,
+// the eight values become the store's avatar import values on success.
+void LoadAccessory(SceneGraph& scene, const QString& path, float scale, bool autoScale, int axisX,
+                   int axisY, int axisZ, bool negateX, bool negateY, bool negateZ);
+// Hangs the accessory node on the joint its name asks for, replacing the
+// accessory it takes the place of; path is remembered for hair and shoes.
+void AttachAccessoryToJoint(SceneGraph& scene, Transformer3D* accessory, const QString& path);
+// The accessory node with its subtree, its skins out of the garment's
+// collision and out of the store.
+void RemoveAccessory(Transformer3D* accessory);
+
+// An OBJ, STL or COLLADA model as a node "Scene Prop <id>" under the scene
+// root, registered with the store; null for another extension or a failed
+// read.
+Transformer3D* LoadSceneProp(SceneGraph& scene, const QString& path, float scale, bool autoScale,
+                             int axisX, int axisY, int axisZ, bool negateX, bool negateY,
+                             bool negateZ);
+
+// The accessory whose node name is given: its joint ("" for the body model
+// node) and whether it is one at all.
+bool AccessoryJointName(const QString& accessoryName, QString& joint);
+
+} // namespace Sartorine

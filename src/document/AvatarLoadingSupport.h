@@ -1,0 +1,35 @@
+// Helpers the model, accessory and avatar-file loaders share.
+#pragma once
+
+#include <QString>
+
+namespace Sartorine {
+
+class Transformer3D;
+
+namespace AvatarLoadingSupport {
+
+// The last four characters of the path equal the extension (with its dot),
+// in any case.
+bool HasExtension(const QString& path, const char* dotExtension);
+// The node name of a model file: the text after the last '/' without its
+// last four characters.
+QString ModelNodeName(const QString& path);
+// The OBJ file behind a path: the last ".obj" extracted from it when it is
+// a zip archive (empty when the archive holds none), else the path itself.
+QString FindObjFile(const QString& path);
+// Where users send the files the loaders could not take (a setting).
+QString SupportAddress();
+// The skin meshes of the tree join the current garment's collision bodies.
+void AddSkinsToCloth(Transformer3D* tree);
+// The avatar's display mode and X-ray flag, taken when a load begins and
+// put back at its end.
+struct AvatarDisplay {
+    AvatarDisplay();
+    void Restore() const;
+    int mode;
+    bool xRay;
+};
+
+} // namespace AvatarLoadingSupport
+} // namespace Sartorine

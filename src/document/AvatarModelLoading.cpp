@@ -1,0 +1,300 @@
+// The avatar's body model by extension and its morph targets, with the
+// helpers the model, accessory and avatar-file loaders share.
+#include "avatar/Avatar.h"
+#include "avatar/DeformableBodyAnimation.h"
+#include "avatar/SkinController.h"
+#include "cloth/ClothController.h"
+#include "core/Failure.h"
+#include "core/STProgressManager.h"
+#include "core/StoreHooks.h"
+#include "core/Utility.h"
+#include "core/VersionInfo.h"
+#include "core/frame/MainFrameBase.h"
+#include "core/frame/View3DBase.h"
+#include "document/AvatarFile.h"
+#include "document/AvatarLoading.h"
+#include "document/AvatarLoadingSupport.h"
+#include "document/Library.h"
+#include "document/LibraryArrangementFiles.h"
+#include "graphics/MatShape.h"
+#include "graphics/Shape.h"
+#include "models/ObjLoader.h"
+#include "models/StlLoader.h"
+#include "scene/Camera.h"
+#include "scene/SceneGraph.h"
+#include "scene/Transformer3D.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace Sartorine {
+
+namespace AvatarLoadingSupport {
+
+bool HasExtension(const QString& path, const char* dotExtension)
+{
+    return path.right(4).compare(QLatin1String(dotExtension), Qt::CaseInsensitive) == 0;
+}
+
+QString ModelNodeName(const QString& path)
+{
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    return name.left(std::max(0, int(name.size()) - 4));
+}
+
+QString FindObjFile(const QString& path)
+{
+    QStringList entries;
+    QString folder;
+    if (!ExtractZipEntries(path, entries, folder, true)) return path;
+    QString found;
+    for (const QString& entry : entries)
+        if (GetFileExtension(entry).compare(QLatin1String("obj"), Qt::CaseInsensitive) == 0)
+            found = entry;
+    return found;
+}
+
+QString SupportAddress()
+{
+    return QSettings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("preference"))
+        .value(QStringLiteral("SupportAddress"))
+        .toString();
+}
+
+void AddSkinsToCloth(Transformer3D* tree)
+{
+    ClothController* cloth = gLibrary.currentClothController;
+    if (!cloth || !tree) return;
+    std::vector<SkinController*> skins;
+    CollectSkinControllers(tree, skins);
+    for (SkinController* skin : skins) cloth->colliders.push_back(skin);
+    cloth->UpdatePinConstraints();
+}
+
+AvatarDisplay::AvatarDisplay() : mode(gLibrary.avatar.displayMode), xRay(gLibrary.avatar.IsXRay())
+{
+}
+
+void AvatarDisplay::Restore() const
+{
+    gLibrary.avatar.SetDisplayMode(mode);
+    gLibrary.avatar.SetXRay(xRay);
+}
+
+} // namespace AvatarLoadingSupport
+
+using namespace AvatarLoadingSupport;
+
+namespace {
+
+QString Tr(const char* text) { return QCoreApplication::translate("AvatarLoading", text); }
+
+void SetProgressText(const QString& text, int percent)
+{
+    if (STProgressManager* progress = StoreProgress()) progress->SetProgressText(text, percent);
+}
+
+// A node holding one render shape of the store, under the avatar root.
+Transformer3D* MakeShapeNode(MatShape* shape, const QString& shapeName)
+{
+    auto* node = new Transformer3D;
+    shape->name = shapeName;
+    node->AddSceneObject(shape);
+    gLibrary.matShapes.push_back(shape);
+    gLibrary.avatar.root->AddChild(node);
+    return node;
+}
+
+// Every render shape of the model gets welded and, when nothing drives it,
+// a rigid skin, so that the garment collides with it. Welded first: the skin
+// binds the shape's vertices as they then stay.
+void MakeRigidSkins(Transformer3D* model)
+{
+    std::map<int, MatShape*> shapes;
+    model->CollectMatShapes(shapes, false);
+    for (const auto& entry : shapes) {
+        MatShape* object = entry.second;
+        if (!object->shape || object->shape->controller) continue;
+        auto* node = dynamic_cast<Transformer3D*>(object->parent);
+        if (!node) continue;
+        object->shape->OptimizeGeometry();
+        auto* skin = new SkinController;
+        skin->BuildFromSkinData(object);
+        node->AddController(skin);
+        gLibrary.AddController(skin);
+    }
+}
+
+Transformer3D* LoadObjBody(const QString& path, const ModelParameter& p)
+{
+    const QString objPath = FindObjFile(path);
+    if (objPath.isEmpty()) return nullptr;
+    ObjLoader obj(objPath, p.scale, true, p.autoScale, p.axes[0], p.axes[1], p.axes[2],
+                  p.negate[0], p.negate[1], p.negate[2], false);
+    Transformer3D* node = nullptr;
+    if (obj.success && Shape::IsBuildable(obj, false)) {
+        node = MakeShapeNode(new MatShape(obj, 0), QStringLiteral("Obj_Avatar_Shape"));
+        MakeRigidSkins(node);
+    }
+    SetProgressText(Tr("Loading OBJ"), 90);
+    return node;
+}
+
+Transformer3D* LoadStlBody(const QString& path, const ModelParameter& p, bool& refused)
+{
+    Transformer3D* node = nullptr;
+    {
+        StlLoader stl(path, p.scale, p.autoScale, p.axes[0], p.axes[1], p.axes[2], p.negate[0],
+                      p.negate[1], p.negate[2]);
+        refused = stl.refused;
+        if (stl.success && Shape::IsBuildable(stl.mesh)) {
+            node = MakeShapeNode(new MatShape(stl.mesh), QStringLiteral("Stl_Avatar_Shape"));
+            MakeRigidSkins(node);
+        }
+    }
+    SetProgressText(Tr("Loading STL"), 90);
+    return node;
+}
+
+template <class T>
+void AppendOnce(std::vector<T>& list, T value, bool once)
+{
+    if (!once || std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
+}
+
+// What a built model node makes of the avatar: name, export flag, skeleton
+// root and ids, rest pose, main skin, collision, side pans and records.
+void AdoptModelNode(SceneGraph& scene, Transformer3D* model, const QString& path,
+                    const ModelParameter& p, bool addToWorkplace, bool exportObj)
+{
+    Avatar& avatar = gLibrary.avatar;
+    model->listed = exportObj;
+    model->name = ModelNodeName(path);
+    bool found = false;
+    avatar.FindFirstJoint(model, found);
+    if (!found) avatar.lastSkeletonRoot = model;
+    AppendOnce(avatar.modelRootIds, int32_t(model->id), addToWorkplace);
+    AppendOnce(avatar.skeletonRootIds, int32_t(avatar.lastSkeletonRoot->id), addToWorkplace);
+    // Added to a workplace that has no copy yet: the copy is made whole.
+    avatar.UpdateRestPose(model, addToWorkplace && avatar.restPose);
+    avatar.SelectMainSkinController(model);
+    AddSkinsToCloth(model);
+    if (HasExtension(path, ".dae"))
+        LoadPanFile(ReplaceFileExtension(path, QStringLiteral("pan")), false);
+    gLibrary.avatarModelFile.SetFilePath(path);
+    gLibrary.SetModelParameter(ModelEntryAvatar, p);
+    if (scene.camera) scene.camera->ResetToDefaultView(3000.0f);
+}
+
+} // namespace
+
+bool LoadAvatarModel(SceneGraph& scene, const QString& path, float scale, bool autoScale,
+                     int axisX, int axisY, int axisZ, bool negateX, bool negateY, bool negateZ,
+                     bool addToWorkplace, bool exportObj)
+{
+    MainFrameBase* frame = gLibrary.mainFrame;
+    if (frame)
+        if (View3DBase* view = frame->GetView3D()) view->SetSimulating(false, false);
+    const AvatarDisplay display;
+    const ModelParameter p =
+        ModelParameter::Of(scale, autoScale, axisX, axisY, axisZ, negateX, negateY, negateZ);
+
+    Avatar& avatar = gLibrary.avatar;
+    if (addToWorkplace) {
+        for (LibraryFileSlot slot :
+             {LibraryFileSlot::AvatarFile, LibraryFileSlot::AvatarModel, LibraryFileSlot::AvatarSize,
+              LibraryFileSlot::AvatarPose, LibraryFileSlot::AnimationFile,
+              LibraryFileSlot::ArrangementBV, LibraryFileSlot::ArrangementPoint,
+              LibraryFileSlot::Hair, LibraryFileSlot::LeftShoe, LibraryFileSlot::RightShoe})
+            gLibrary.FileRecord(slot).SetFilePath(QStringLiteral("NULL"));
+    } else if (frame) {
+        frame->RemoveAvatar();
+    }
+    if (!avatar.root) {
+        avatar.root = new Transformer3D(QStringLiteral("Avatar"));
+        scene.root->AddChild(avatar.root);
+        addToWorkplace = false;
+    }
+
+    Transformer3D* model = nullptr;
+    bool result = false;
+    bool quiet = false;
+    if (HasExtension(path, ".dae")) {
+        model = LoadColladaModel(scene, avatar.root, path, true, scale, false);
+    } else if (HasExtension(path, ".avt")) {
+        result = LoadAvatarFile(scene, path, addToWorkplace, false);
+    } else if (HasExtension(path, ".obj") || HasExtension(path, ".zip")) {
+        model = LoadObjBody(path, p);
+    } else if (HasExtension(path, ".stl")) {
+        model = LoadStlBody(path, p, quiet);
+    }
+
+    if (model) {
+        AdoptModelNode(scene, model, path, p, addToWorkplace, exportObj);
+        result = true;
+    } else if (!result) {
+        if (!quiet)
+            ShowMessageBoxOfKind(Tr("Failed to Load Avatar. In order to solve this problem quickly, "
+                                    "please send us the file at ") +
+                                     SupportAddress(),
+                                 2);
+        if (!addToWorkplace && frame) frame->RemoveAvatar();
+    }
+    display.Restore();
+    if (STProgressManager* progress = StoreProgress()) progress->SetProgress(100);
+    return result;
+}
+
+void LoadMorphTarget(const QString& path, float scale, unsigned frameCount, bool autoScale,
+                     int axisX, int axisY, int axisZ, bool negateX, bool negateY, bool negateZ)
+{
+    std::vector<Vector3> positions;
+    bool read = false;
+    if (HasExtension(path, ".obj")) {
+        const QString objPath = FindObjFile(path);
+        if (objPath.isEmpty()) return;
+        ObjLoader obj(objPath, scale, false, autoScale, axisX, axisY, axisZ, negateX, negateY,
+                      negateZ, false);
+        if (!obj.success) return;
+        positions = std::move(obj.vertices);
+        read = true;
+    } else if (HasExtension(path, ".stl")) {
+        StlLoader stl(path, scale, autoScale, axisX, axisY, axisZ, negateX, negateY, negateZ);
+        if (!stl.success) return;
+        positions = std::move(stl.mesh.positions);
+        read = true;
+    }
+    MatShape* target = read ? gLibrary.avatar.FindMatShapeByVertexCount(uint32_t(positions.size()))
+                            : nullptr;
+    auto* skin = target && target->shape ? dynamic_cast<SkinController*>(target->shape->controller)
+                                         : nullptr;
+    if (!skin) {
+        ShowMessageBoxOfKind(Tr("Not compatible with the current Avatar."), 2);
+        return;
+    }
+    const float duration = float(frameCount) / 30.0f;
+    auto* morph = new DeformableBodyAnimation(QStringLiteral("Morph"), skin, positions, duration);
+
+    AnimationController& motion = gLibrary.avatarMotion;
+    // The play settings stay the user's: a morph has no frame rate of its own.
+    const unsigned framesPerSecond = motion.framesPerSecond;
+    motion.ClearAnimations();
+    motion.Reset();
+    motion.AddAnimation(morph, 0.0f, true);
+    motion.framesPerSecond = framesPerSecond;
+    motion.currentTime = motion.startTime;
+    gLibrary.SyncWithUndoMarker(true);
+    if (ClothController* cloth = gLibrary.currentClothController) {
+        cloth->SetRunning(true);
+        motion.SetRunning(true);
+        return;
+    }
+    motion.SetRunning(true);
+    if (motion.Step(double(duration), nullptr)) gLibrary.StepControllersOfKind(7, duration);
+}
+
+} // namespace Sartorine

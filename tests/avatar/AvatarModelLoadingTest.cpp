@@ -1,0 +1,323 @@
+// The avatar's body model by extension, adding to the workplace, morph
+// targets, accessories on their joints and scene props.
+#include "avatar/AnimationController.h"
+#include "avatar/DeformableBodyAnimation.h"
+#include "avatar/SkinController.h"
+#include "cloth/ClothController.h"
+#include "core/Utility.h"
+#include "document/AvatarLoading.h"
+#include "graphics/MatShape.h"
+#include "graphics/Shape.h"
+#include "support/AvatarScene.h"
+
+#include <QFile>
+
+#include <map>
+#include <set>
+
+using namespace Sartorine;
+using namespace VstTest;
+
+namespace {
+
+const QString kFailure = QStringLiteral(
+    "Failed to Load Avatar. In order to solve this problem quickly, please send us the file at ");
+
+std::vector<SkinController*> SkinsOf(Transformer3D* node)
+{
+    std::vector<SkinController*> skins;
+    if (node) CollectSkinControllers(node, skins);
+    return skins;
+}
+
+std::vector<MatShape*> ShapesOf(Transformer3D* node)
+{
+    std::map<int, MatShape*> shapes;
+    if (node) node->CollectMatShapes(shapes, false);
+    std::vector<MatShape*> out;
+    for (const auto& e : shapes) out.push_back(e.second);
+    return out;
+}
+
+bool IsAlive(int id) { return ElementIdMap().count(unsigned(id)) != 0; }
+
+std::vector<Transformer3D*> AccessoriesUnder(Transformer3D* node)
+{
+    std::vector<Transformer3D*> out;
+    if (!node) return out;
+    for (Transformer* child : node->children)
+        if (auto* n = dynamic_cast<Transformer3D*>(child); n && n->accessory) out.push_back(n);
+    return out;
+}
+
+} // namespace
+
+using AvatarModel = AvatarScene;
+
+TEST_F(AvatarModel, BodiesLoadByTheirExtensionInAnyCaseAndAFailureLeavesNoAvatar)
+{
+    const std::string grid = ObjGrid(3);
+    struct Case {
+        const char* what;
+        std::function<QString()> write;
+        bool loads;
+        QString nodeName;
+        QString shapeName;
+    };
+    auto zipOf = [this](const QString& zipName, const std::vector<std::pair<QString, std::string>>& files) {
+        const QString folder = dir.filePath(zipName + ".parts/");
+        std::set<QString> paths;
+        for (const auto& f : files) paths.insert(Write(zipName + ".parts/" + f.first, f.second));
+        const QString zip = dir.filePath(zipName);
+        EXPECT_TRUE(CreateZipArchive(zip, paths));
+        return zip;
+    };
+    const Case cases[] = {
+        {"OBJ in capitals", [&] { return Write("Body.OBJ", grid); }, true, "Body", "Obj_Avatar_Shape"},
+        {"backslashes are not split", [&] { return Write("a\\b\\body.obj", grid); }, true, "a\\b\\body",
+         "Obj_Avatar_Shape"},
+        {"zip with two OBJ files: the last", [&] { return zipOf("two.zip", {{"a.obj", ObjGrid(2)}, {"b.obj", grid}}); },
+         true, "two", "Obj_Avatar_Shape"},
+        {"zip without OBJ", [&] { return zipOf("none.zip", {{"a.txt", "x"}}); }, false, "", ""},
+        {"STL", [&] { return Write("t.stl", StlTetrahedron()); }, true, "t", "Stl_Avatar_Shape"},
+        {"binary STL: the reader's message alone", [&] { return Write("b.stl", std::string(84, '\x80') + "bin"); },
+         false, "", ""},
+        {"unknown extension", [&] { return Write("body.xyz", grid); }, false, "", ""},
+        {"FBX", [&] { return Write("body.fbx", grid); }, false, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t shown = messages.Shown().size();
+        const QString path = c.write();
+        EXPECT_EQ(LoadModel(path), c.loads);
+        Avatar& avatar = gLibrary.avatar;
+        if (!c.loads) {
+            ASSERT_EQ(messages.Shown().size(), shown + 1);
+            EXPECT_EQ(messages.Shown().back().text.startsWith(kFailure),
+                      !QString(c.what).startsWith("binary STL"));
+            EXPECT_EQ(messages.Shown().back().kind, QString(c.what).startsWith("binary STL") ? 8 : 2);
+            EXPECT_FALSE(avatar.root);
+            continue;
+        }
+        EXPECT_EQ(messages.Shown().size(), shown);
+        ASSERT_TRUE(avatar.root);
+        ASSERT_EQ(avatar.root->children.size(), 1u);
+        auto* model = dynamic_cast<Transformer3D*>(avatar.root->children[0]);
+        ASSERT_TRUE(model);
+        EXPECT_EQ(model->name, c.nodeName);
+        const std::vector<MatShape*> shapes = ShapesOf(model);
+        ASSERT_EQ(shapes.size(), 1u);
+        EXPECT_EQ(shapes[0]->name, c.shapeName);
+        // One rigid skin per shape, the main one, so the garment collides.
+        const std::vector<SkinController*> skins = SkinsOf(model);
+        ASSERT_EQ(skins.size(), 1u);
+        EXPECT_EQ(avatar.mainSkinController, skins[0]);
+        EXPECT_EQ(shapes[0]->shape->controller, skins[0]);
+        EXPECT_EQ(avatar.lastSkeletonRoot, model);
+        EXPECT_EQ(avatar.modelRootIds, std::vector<int32_t>{model->id});
+        EXPECT_EQ(gLibrary.avatarModelFile.path, path);
+        ASSERT_TRUE(avatar.restPose);
+        if (QString(c.what).startsWith("zip with two"))
+            EXPECT_EQ(shapes[0]->shape->GetVertexCount(), 9u);
+    }
+}
+
+TEST_F(AvatarModel, AColladaBodyKeepsItsSkinJointsAndTheAvatarsDisplay)
+{
+    gLibrary.avatar.displayMode = 3;
+    ASSERT_TRUE(LoadModel(WriteBody()));
+    Avatar& avatar = gLibrary.avatar;
+    Transformer3D* model = Find("body");
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->parent, avatar.root);
+    ASSERT_TRUE(avatar.mainSkinController);
+    EXPECT_EQ(avatar.mainSkinController->jointCount, 4u);
+    ASSERT_TRUE(avatar.lastSkeletonRoot);
+    EXPECT_EQ(avatar.lastSkeletonRoot->name, "J0");
+    EXPECT_EQ(avatar.skeletonRootIds, std::vector<int32_t>{avatar.lastSkeletonRoot->id});
+    EXPECT_TRUE(Find("j_c_headTip"));
+    // The display mode the avatar had before the load is on the new shapes.
+    EXPECT_EQ(avatar.displayMode, 3);
+    for (MatShape* shape : ShapesOf(model)) EXPECT_FALSE(shape->textured);
+}
+
+TEST_F(AvatarModel, AddingToTheWorkplaceKeepsTheModelAndForgetsTheAvatarFiles)
+{
+    ASSERT_TRUE(LoadModel(WriteBody()));
+    Avatar& avatar = gLibrary.avatar;
+    Transformer3D* root = avatar.root;
+    const int body = Find("body")->id;
+    for (LibraryFileSlot slot : {LibraryFileSlot::AvatarFile, LibraryFileSlot::Hair, LibraryFileSlot::AvatarPose})
+        gLibrary.FileRecord(slot).SetFilePath(dir.filePath("some.file"));
+    const QString obj = Write("extra.obj", ObjGrid(3));
+    ASSERT_TRUE(LoadModel(obj, true));
+    EXPECT_EQ(avatar.root, root);
+    ASSERT_EQ(root->children.size(), 2u);
+    EXPECT_EQ(root->children[0]->id, body);
+    EXPECT_EQ(avatar.modelRootIds.size(), 2u);
+    // The copy of the tree has both models.
+    ASSERT_TRUE(avatar.restPose);
+    EXPECT_EQ(avatar.restPose->children.size(), 2u);
+    for (LibraryFileSlot slot :
+         {LibraryFileSlot::AvatarFile, LibraryFileSlot::AvatarSize, LibraryFileSlot::AvatarPose,
+          LibraryFileSlot::AnimationFile, LibraryFileSlot::ArrangementBV, LibraryFileSlot::ArrangementPoint,
+          LibraryFileSlot::Hair, LibraryFileSlot::LeftShoe, LibraryFileSlot::RightShoe})
+        EXPECT_EQ(gLibrary.FileRecord(slot).path, "NULL") << int(slot);
+    EXPECT_EQ(gLibrary.avatarModelFile.path, obj);
+
+    // Failing to add leaves the avatar as it was.
+    EXPECT_FALSE(LoadModel(Write("broken.xyz", "x"), true));
+    EXPECT_EQ(avatar.root, root);
+    EXPECT_EQ(root->children.size(), 2u);
+}
+
+TEST_F(AvatarModel, AMorphTargetPlaysOnlyOnAShapeOfItsVertexCount)
+{
+    ASSERT_TRUE(LoadModel(Write("body.obj", ObjGrid(4))));
+    AnimationController& motion = gLibrary.avatarMotion;
+    motion.loop = true;
+    motion.playbackSpeed = 2.0f;
+    motion.framesPerSecond = 24;
+
+    LoadMorphTarget(Write("wide.obj", ObjGrid(5)), 1.0f, 60, false, 0, 1, 2, false, false, false);
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown()[0].text, "Not compatible with the current Avatar.");
+    EXPECT_TRUE(motion.instances.empty());
+
+    LoadMorphTarget(Write("lifted.obj", ObjGrid(4, 50.0f)), 1.0f, 60, false, 0, 1, 2, false, false, false);
+    EXPECT_EQ(messages.Shown().size(), 1u);
+    ASSERT_EQ(motion.instances.size(), 1u);
+    auto* morph = dynamic_cast<DeformableBodyAnimation*>(motion.instances[0].animation);
+    ASSERT_TRUE(morph);
+    EXPECT_EQ(morph->name, "Morph");
+    EXPECT_EQ(morph->target, gLibrary.avatar.mainSkinController);
+    EXPECT_FLOAT_EQ(motion.endTime, 2.0f);
+    // Without a garment the morph has been played to its end.
+    EXPECT_FLOAT_EQ(motion.currentTime, 2.0f);
+    EXPECT_TRUE(motion.loop);
+    EXPECT_FLOAT_EQ(motion.playbackSpeed, 2.0f);
+    EXPECT_EQ(motion.framesPerSecond, 24u);
+}
+
+TEST_F(AvatarModel, AccessoriesHangOnTheirJointsAndReplaceTheirPredecessors)
+{
+    ASSERT_TRUE(LoadModel(WriteBody()));
+    auto load = [this](const QString& path) {
+        LoadAccessory(*scene, path, 1.0f, false, 0, 1, 2, false, false, false);
+    };
+    Transformer3D* head = Find("j_c_headTip");
+    Transformer3D* body = Find("body");
+    ASSERT_TRUE(head && body);
+
+    const QString hair = Write("hair.dae", AccessoryDocument({"hair"}));
+    load(hair);
+    EXPECT_TRUE(Texts().empty());
+    std::vector<Transformer3D*> onHead = AccessoriesUnder(head);
+    ASSERT_EQ(onHead.size(), 1u);
+    EXPECT_EQ(onHead[0]->name, "ST_Hair");
+    EXPECT_EQ(gLibrary.hairFile.path, hair);
+    const int firstHair = onHead[0]->id;
+    const std::vector<SkinController*> firstSkins = SkinsOf(onHead[0]);
+    ASSERT_EQ(firstSkins.size(), 1u);
+    const int firstSkin = firstSkins[0]->id;
+
+    // Glasses share the joint: everything on it goes, skins included.
+    load(Write("glasses.dae", AccessoryDocument({"ST_Glasses", "ST_Hair"})));
+    onHead = AccessoriesUnder(head);
+    ASSERT_EQ(onHead.size(), 1u);
+    EXPECT_EQ(onHead[0]->name, "ST_Glasses");
+    EXPECT_FALSE(IsAlive(firstHair));
+    EXPECT_FALSE(IsAlive(firstSkin));
+    // The file's second accessory was dropped with its tree, and freed.
+    EXPECT_FALSE(Find("ST_Hair"));
+
+    load(WriteShoe("left.dae", "shoes_l"));
+    load(WriteShoe("right.dae", "shoes_r"));
+    load(WriteShoe("left2.dae", "shoes_l"));
+    std::vector<QString> shoes;
+    for (Transformer3D* a : AccessoriesUnder(body)) shoes.push_back(a->name);
+    EXPECT_EQ(shoes, (std::vector<QString>{"shoes_r", "shoes_l"}));
+    EXPECT_EQ(gLibrary.leftShoeFile.path, dir.filePath("left2.dae"));
+    EXPECT_EQ(gLibrary.rightShoeFile.path, dir.filePath("right.dae"));
+    EXPECT_TRUE(Texts().empty());
+
+    // Removing the avatar takes every accessory along.
+    frame.RemoveAvatar();
+    EXPECT_FALSE(gLibrary.avatar.root);
+    EXPECT_EQ(gLibrary.controllers.size(), 0u);
+}
+
+TEST_F(AvatarModel, AnAccessoryWithoutItsJointOrAvatarAttachesNothing)
+{
+    const QString hair = Write("hair.dae", AccessoryDocument({"ST_Hair"}));
+    LoadAccessory(*scene, hair, 1.0f, false, 0, 1, 2, false, false, false);
+    EXPECT_EQ(Texts(), std::vector<QString>{"Avatar not found."});
+
+    ASSERT_TRUE(LoadModel(Write("plain.obj", ObjGrid(3))));
+    const size_t controllers = gLibrary.controllers.size();
+    const size_t shapes = gLibrary.matShapes.size();
+    LoadAccessory(*scene, hair, 1.0f, false, 0, 1, 2, false, false, false);
+    ASSERT_EQ(messages.Shown().size(), 2u);
+    EXPECT_EQ(messages.Shown()[1].text, "Invalid file - mismatched joint name");
+    EXPECT_EQ(gLibrary.hairFile.path, "NULL");
+    EXPECT_FALSE(Find("ST_Hair"));
+    EXPECT_EQ(gLibrary.controllers.size(), controllers);
+    EXPECT_EQ(gLibrary.matShapes.size(), shapes);
+
+    LoadAccessory(*scene, Write("hair.obj", ObjGrid(2)), 1.0f, false, 0, 1, 2, false, false, false);
+    ASSERT_EQ(messages.Shown().size(), 3u);
+    EXPECT_TRUE(messages.Shown()[2].text.startsWith("Failed to Load Accessory."));
+}
+
+TEST_F(AvatarModel, ScenePropsAreNamedByTheirIdAndRegistered)
+{
+    WritePicture(QStringLiteral("skinA.png"), Qt::yellow);
+    WritePicture(QStringLiteral("skinB.png"), Qt::cyan);
+    const QString paths[] = {Write("prop.obj", ObjGrid(3)), Write("prop.stl", StlTetrahedron()),
+                             Write("prop.dae", AvatarBodyDocument()), dir.filePath("prop.obj")};
+    std::set<int> ids;
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        Transformer3D* prop = LoadSceneProp(*scene, path, 1.0f, false, 0, 1, 2, false, false, false);
+        ASSERT_TRUE(prop);
+        EXPECT_EQ(prop->name, "Scene Prop " + QString::number(prop->id));
+        EXPECT_EQ(prop->parent, scene->root);
+        EXPECT_FALSE(ShapesOf(prop).empty());
+        EXPECT_EQ(gLibrary.scenePropFiles[prop->id].path, path);
+        EXPECT_EQ(gLibrary.sceneProps[prop->id]->node, prop);
+        ids.insert(prop->id);
+    }
+    EXPECT_EQ(ids.size(), 4u);
+    EXPECT_FALSE(LoadSceneProp(*scene, Write("prop.xyz", "x"), 1.0f, false, 0, 1, 2, false, false, false));
+    EXPECT_FALSE(LoadSceneProp(*scene, Write("bad.obj", "nothing"), 1.0f, false, 0, 1, 2, false, false, false));
+    EXPECT_EQ(gLibrary.scenePropFiles.size(), 4u);
+    // The avatar's import values are not the props'.
+    EXPECT_FALSE(gLibrary.avatar.root);
+}
+
+TEST_F(AvatarModel, TheGarmentCollidesWithTheBodyAndTheAccessoriesThatHangOnIt)
+{
+    ClothController cloth;
+    gLibrary.currentClothController = &cloth;
+    auto colliders = [&cloth] { return std::set<Mesh*>(cloth.colliders.begin(), cloth.colliders.end()); };
+    ASSERT_TRUE(LoadModel(WriteBody()));
+    const std::vector<SkinController*> body = SkinsOf(Find("body"));
+    ASSERT_EQ(body.size(), 1u);
+    EXPECT_EQ(colliders(), std::set<Mesh*>{body[0]});
+
+    LoadAccessory(*scene, Write("hair.dae", AccessoryDocument({"hair"})), 1.0f, false, 0, 1, 2, false, false, false);
+    const std::vector<SkinController*> hair = SkinsOf(Find("ST_Hair"));
+    ASSERT_EQ(hair.size(), 1u);
+    EXPECT_EQ(colliders(), (std::set<Mesh*>{body[0], hair[0]}));
+    // Earrings take the hair's place on the head and among the collision bodies.
+    LoadAccessory(*scene, Write("hair2.dae", AccessoryDocument({"ST_Earring"})), 1.0f, false, 0, 1, 2, false, false,
+                  false);
+    const std::vector<SkinController*> second = SkinsOf(Find("ST_Earring"));
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(colliders(), (std::set<Mesh*>{body[0], second[0]}));
+    EXPECT_EQ(cloth.colliders.size(), 2u);
+
+    frame.RemoveAvatar();
+    EXPECT_TRUE(cloth.colliders.empty());
+    gLibrary.currentClothController = nullptr;
+}

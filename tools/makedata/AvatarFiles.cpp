@@ -1,0 +1,245 @@
+// The avatar file and its side files, through the program's loaders and
+// writers, with a main frame whose thumbnail is the mannequin's front drawn
+// flat (the tool has no GL context).
+#include "AvatarFiles.h"
+#include "ThumbnailGL.h"
+
+#include "avatar/Arrangement.h"
+#include "avatar/Avatar.h"
+#include "avatar/Pan.h"
+#include "avatar/SkinController.h"
+#include "core/DialogMessageBox.h"
+#include "core/frame/MainFrameBase.h"
+#include "document/AvatarFile.h"
+#include "document/AvatarLoading.h"
+#include "document/Library.h"
+#include "document/LibraryArrangementFiles.h"
+#include "scene/SceneGraph.h"
+#include "scene/Transformer3D.h"
+#include "support/GLTestContext.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+
+namespace Makedata {
+
+using namespace Sartorine;
+
+namespace {
+
+// A front view of the avatar's main skin, flat shaded by facing, on grey:
+// through GL when the tool has a context of the thumbnail's size, else
+// painted.
+class ThumbnailFrame : public MainFrameBase {
+public:
+    explicit ThumbnailFrame(VstTest::GLTestContext* gl) : gl_(gl) {}
+
+    View3DBase* GetView3D() override { return nullptr; }
+    View2DBase* GetView2D() override { return nullptr; }
+    bool SaveFileOfKind(int, int, const QString&, bool) override { return false; }
+    bool SaveGarmentAs(const QString&, int, bool) override { return false; }
+
+    QPixmap* RenderThumbnail(const QSize& size) override
+    {
+        const QColor background(96, 96, 96);
+        const std::vector<FlatTriangle> triangles = FrontView(size);
+        if (gl_ && gl_->Width() == size.width() && gl_->Height() == size.height()) {
+            drawnWithGL = true;
+            return new QPixmap(QPixmap::fromImage(DrawWithGL(*gl_, triangles, background)));
+        }
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(background);
+        QPainter painter(&image);
+        painter.setPen(Qt::NoPen);
+        for (const FlatTriangle& t : triangles) {
+            painter.setBrush(t.colour);
+            painter.drawPolygon(t.corners, 3);
+        }
+        return new QPixmap(QPixmap::fromImage(image));
+    }
+
+    bool drawnWithGL = false;
+
+private:
+    static std::vector<FlatTriangle> FrontView(const QSize& size)
+    {
+        std::vector<FlatTriangle> out;
+        const SkinController* skin = gLibrary.avatar.mainSkinController;
+        if (!skin || skin->vertexCount == 0) return out;
+        float low = skin->positions[0].y, high = low, wide = 1.0f;
+        for (uint32_t v = 0; v < skin->vertexCount; ++v) {
+            low = std::min(low, skin->positions[v].y);
+            high = std::max(high, skin->positions[v].y);
+            wide = std::max(wide, 2.0f * std::fabs(skin->positions[v].x));
+        }
+        const double scale =
+            std::min(0.9 * size.height() / std::max(1.0f, high - low), 0.95 * size.width() / double(wide));
+        auto at = [&](const Vector3& p) {
+            return QPointF(0.5 * size.width() + p.x * scale, 0.95 * size.height() - (p.y - low) * scale);
+        };
+        // Back to front by depth, so nearer triangles cover farther ones.
+        std::vector<std::pair<float, uint32_t>> order;
+        for (uint32_t t = 0; t < skin->triangleCount; ++t) {
+            const uint32_t* c = &skin->indices[3 * t];
+            order.push_back({skin->positions[c[0]].z + skin->positions[c[1]].z + skin->positions[c[2]].z, t});
+        }
+        std::sort(order.begin(), order.end());
+        for (const auto& entry : order) {
+            const uint32_t* c = &skin->indices[3 * entry.second];
+            const Vector3 &a = skin->positions[c[0]], &b = skin->positions[c[1]], &d = skin->positions[c[2]];
+            const Vector3 n = (b - a).Cross(d - a);
+            const float length = n.Length();
+            if (length <= 0.0f || n.z <= 0.0f) continue;
+            const double light = 0.45 + 0.55 * double(n.z / length);
+            out.push_back({{at(a), at(b), at(d)}, QColor(int(232 * light), int(190 * light), int(160 * light))});
+        }
+        return out;
+    }
+
+    VstTest::GLTestContext* gl_;
+};
+
+Vector3 Origin(const Matrix4& m) { return Vector3(m(0, 3), m(1, 3), m(2, 3)); }
+
+Transformer3D* FindNode(Transformer* root, const QString& name)
+{
+    std::vector<Transformer*> nodes;
+    Transformer::CollectSubtree(root, nodes);
+    for (Transformer* t : nodes)
+        if (t->name == name) return dynamic_cast<Transformer3D*>(t);
+    return nullptr;
+}
+
+// A volume from joint a to joint b whose radii hold the skin within reach
+// of its axis over its height, plus the margin (mm).
+Pan* MakePan(const QString& name, const QString& a, const QString& b, float reach, float margin,
+             const std::vector<Vector3>& skin, std::vector<std::unique_ptr<Element>>& owned, QStringList& errors)
+{
+    Transformer3D* first = FindNode(gLibrary.avatar.root, a);
+    Transformer3D* second = FindNode(gLibrary.avatar.root, b);
+    if (!first || !second) {
+        errors << QStringLiteral("no joint %1 or %2 for the volume %3").arg(a, b, name);
+        return nullptr;
+    }
+    first->ComputeWorldFromRoot();
+    second->ComputeWorldFromRoot();
+    auto* pan = new Pan;
+    owned.emplace_back(pan);
+    pan->name = name;
+    pan->jointName0 = a;
+    pan->jointName1 = b;
+    pan->BindToJoints(true, {{a, first}, {b, second}});
+    const Matrix4 toLocal = InvertMatrix4(pan->localMatrix);
+    float rx = 0.0f, rz = 0.0f;
+    for (const Vector3& p : skin) {
+        const Vector3 q = toLocal.TransformPoint(p);
+        if (std::fabs(q.y) > 0.5f * pan->height || std::sqrt(q.x * q.x + q.z * q.z) > reach) continue;
+        rx = std::max(rx, std::fabs(q.x));
+        rz = std::max(rz, std::fabs(q.z));
+    }
+    pan->radiusX = rx + margin;
+    pan->radiusY = rz + margin;
+    pan->RebuildOutline();
+    gLibrary.pans.push_back(pan);
+    return pan;
+}
+
+// A point on the volume where the surface looks most along direction.
+void AddPoint(const QString& name, const Pan* pan, const Vector3& direction, float offset,
+              std::vector<std::unique_ptr<Element>>& owned)
+{
+    Matrix4 frame;
+    float best = -1e30f, bestX = 0.0f;
+    for (int k = -4; k < 4; ++k) {
+        const float x = float(k) / 8.0f;
+        pan->GetSurfaceFrame(frame, Vector2(x * pan->GetPerimeter(), 0.0f));
+        const float reach = Origin(frame).Dot(direction);
+        if (reach > best) {
+            best = reach;
+            bestX = x;
+        }
+    }
+    auto* point = new Arrangement;
+    owned.emplace_back(point);
+    point->name = name;
+    point->boundingVolumeName = pan->name;
+    point->type = Arrangement::ArrangementCurved;
+    point->positionX = bestX;
+    point->positionY = 0.0f;
+    point->offset = offset;
+    gLibrary.arrangements.push_back(point);
+}
+
+} // namespace
+
+bool WriteAvatarFiles(const AvatarFilePaths& paths, QStringList& errors, bool& plainThumbnail,
+                      VstTest::GLTestContext* gl)
+{
+    gLibrary.Initialize();
+    // Textures are read into GL: without a context the body keeps none.
+    if (gl) gl->MakeCurrent();
+    QStringList messages;
+    const DialogMessageBox::Presenter previous = DialogMessageBox::SetPresenter([&messages](DialogMessageBox& box) {
+        messages << box.GetText();
+        box.ClickButton(box.GetButtonTexts().value(0));
+    });
+    ThumbnailFrame frame(gl);
+    gLibrary.mainFrame = &frame;
+    auto scene = std::make_unique<SceneGraph>();
+    // The store's lists of volumes and points do not own what is put in
+    // them directly: these do, until the lists are emptied.
+    std::vector<std::unique_ptr<Element>> owned;
+
+    bool ok = LoadAvatarModel(*scene, paths.body, 1.0f, false, 0, 1, 2, false, false, false, false, true);
+    if (!ok) errors << QStringLiteral("the body did not load");
+    SkinController* skin = gLibrary.avatar.mainSkinController;
+    if (ok && !skin) {
+        errors << QStringLiteral("the body has no skin");
+        ok = false;
+    }
+    if (ok) {
+        const std::vector<Vector3> rest(skin->positions.begin(), skin->positions.begin() + skin->vertexCount);
+        const float margin = 20.0f;
+        Pan* torso = MakePan(QStringLiteral("Torso"), QStringLiteral("pelvis"), QStringLiteral("j_c_neckA"), 200.0f,
+                             margin, rest, owned, errors);
+        Pan* arms[2] = {MakePan(QStringLiteral("Left Upper Arm"), QStringLiteral("j_l_upperarm"),
+                                QStringLiteral("j_l_lowarm"), 90.0f, margin, rest, owned, errors),
+                        MakePan(QStringLiteral("Right Upper Arm"), QStringLiteral("j_r_upperarm"),
+                                QStringLiteral("j_r_lowarm"), 90.0f, margin, rest, owned, errors)};
+        MakePan(QStringLiteral("Left Thigh"), QStringLiteral("j_l_upleg"), QStringLiteral("j_l_lowleg"), 100.0f, margin,
+                rest, owned, errors);
+        MakePan(QStringLiteral("Right Thigh"), QStringLiteral("j_r_upleg"), QStringLiteral("j_r_lowleg"), 100.0f,
+                margin, rest, owned, errors);
+        ok = errors.isEmpty();
+        if (ok) {
+            AddPoint(QStringLiteral("Front"), torso, Vector3(0, 0, 1), 50.0f, owned);
+            AddPoint(QStringLiteral("Back"), torso, Vector3(0, 0, -1), 50.0f, owned);
+            AddPoint(QStringLiteral("Left"), torso, Vector3(1, 0, 0), 50.0f, owned);
+            AddPoint(QStringLiteral("Right"), torso, Vector3(-1, 0, 0), 50.0f, owned);
+            AddPoint(QStringLiteral("Left Sleeve"), arms[0], Vector3(0, 1, 0), 30.0f, owned);
+            AddPoint(QStringLiteral("Right Sleeve"), arms[1], Vector3(0, 1, 0), 30.0f, owned);
+            if (!SavePanFile(paths.pan)) errors << QStringLiteral("the volumes were not written");
+            if (!SaveArrangementFile(paths.arrangement)) errors << QStringLiteral("the points were not written");
+            LoadAccessory(*scene, paths.hair, 1.0f, false, 0, 1, 2, false, false, false);
+            if (!FindNode(gLibrary.avatar.root, QStringLiteral("ST_Hair"))) errors << QStringLiteral("the hair did not hang");
+            if (!SaveAvatarFile(paths.avatar, true)) errors << QStringLiteral("the avatar file was not written");
+        }
+    }
+    for (const QString& m : messages) errors << QStringLiteral("message: ") + m;
+
+    gLibrary.avatar.Unload();
+    gLibrary.mainFrame = nullptr;
+    scene.reset();
+    gLibrary.ClearAll();
+    owned.clear();
+    DialogMessageBox::SetPresenter(previous);
+    plainThumbnail = !frame.drawnWithGL;
+    return errors.isEmpty();
+}
+
+} // namespace Makedata

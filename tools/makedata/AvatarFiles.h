@@ -1,0 +1,31 @@
+// The avatar's side files and the avatar file, written by the program's own
+// loaders and writers on the body and hair the tool made: the body loaded
+// as the avatar, its arrangement bounding volumes (torso, upper arms,
+// thighs, radii from the skin plus a margin) and arrangement points (front,
+// back, the two sides, the two sleeves), the hair hung on its joint, then
+// the avatar file packing all of them with the texture (which needs GL).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace VstTest {
+class GLTestContext;
+}
+
+namespace Makedata {
+
+struct AvatarFilePaths {
+    QString body, hair;      // read
+    QString pan, arrangement; // written beside the body
+    QString avatar;           // the avatar file
+};
+
+// Runs under a QApplication, with the GL context when there is one (the
+// body's texture is read into GL, the thumbnail drawn through it). False
+// with the reasons in errors; every message box the program shows counts
+// as one. plainThumbnail tells that the thumbnail was painted without GL.
+bool WriteAvatarFiles(const AvatarFilePaths& paths, QStringList& errors, bool& plainThumbnail,
+                      VstTest::GLTestContext* gl);
+
+} // namespace Makedata

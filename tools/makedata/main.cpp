@@ -1,0 +1,158 @@
+// makedata: writes the program's default avatar data into an application
+// folder (the one the build puts the executable in): the mannequin body and
+// its texture, the hair cap and the idle motion, below its Model/ folder,
+// then through the program's own loaders and writers the body's volume and
+// point files and the avatar file. Only these files are written, the
+// generated ones through a temporary name beside them, so an interrupted
+// run leaves the previous file whole; any message the program shows fails
+// the run.
+//
+//   makedata <application folder>
+#include "AvatarFiles.h"
+#include "DataFiles.h"
+#include "Mannequin.h"
+
+#include "core/GLDefaults.h"
+#include "models/ColladaText.h"
+#include "support/GLTestContext.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+// Present when a leak checker is linked in.
+extern "C" void __lsan_do_leak_check() __attribute__((weak));
+
+namespace {
+
+// Writes through "<path>.part" and renames it onto path.
+bool Replace(const QString& path, const std::function<bool(const std::string&)>& write)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+    const QString part = path + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!write(part.toLocal8Bit().toStdString())) {
+        QFile::remove(part);
+        return false;
+    }
+    QFile::remove(path);
+    return QFile::rename(part, path);
+}
+
+bool ReplaceText(const QString& path, const std::string& text)
+{
+    return Replace(path, [&](const std::string& p) { return Sartorine::ColladaText::WriteTextFile(p, text); });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: makedata <application folder>\n");
+        return 2;
+    }
+    // The program's work folders and settings go into a folder of the
+    // tool's own beside its executable, never the user's, and it is removed
+    // afterwards.
+    std::error_code failed;
+    const std::filesystem::path own =
+        std::filesystem::read_symlink("/proc/self/exe", failed).parent_path() / "makedata-work";
+    std::filesystem::remove_all(own, failed);
+    if (!std::filesystem::create_directories(own / "config", failed)) {
+        std::fprintf(stderr, "makedata: no work folder %s\n", own.c_str());
+        return 1;
+    }
+    qputenv("TMPDIR", own.c_str());
+    qputenv("XDG_CONFIG_HOME", (own / "config").c_str());
+    struct RemoveAtEnd {
+        std::filesystem::path path;
+        ~RemoveAtEnd()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } removeAtEnd{own};
+
+    // No window is ever shown; GL only on a display (the build runs the tool
+    // under Xvfb when it can).
+    const bool display = qgetenv("QT_QPA_PLATFORM") == "xcb" && !qgetenv("DISPLAY").isEmpty();
+    if (!display) qputenv("QT_QPA_PLATFORM", "offscreen");
+    Sartorine::InstallGLDefaults();
+    QApplication application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    const QDir app(QString::fromLocal8Bit(argv[1]));
+    if (!app.exists()) {
+        std::fprintf(stderr, "makedata: no folder %s\n", argv[1]);
+        return 2;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        const Makedata::Mannequin m = Makedata::BuildMannequin();
+        const QString body = app.filePath(QStringLiteral("Model/Avatar/Body/mannequin.dae"));
+        const QString texture = app.filePath(QStringLiteral("Model/Avatar/Body/mannequin.png"));
+        const QString hair = app.filePath(QStringLiteral("Model/Avatar/Hair/hair_cap.dae"));
+        const QString motion = app.filePath(QStringLiteral("Model/Avatar/Motion/idle.bvh"));
+        const bool ok = ReplaceText(body, Makedata::BodyDocument(m, "mannequin.png")) &&
+                        Replace(texture, Makedata::WriteSkinTexture) &&
+                        ReplaceText(hair, Makedata::HairDocument(m)) && ReplaceText(motion, Makedata::IdleMotion(m));
+        if (!ok) {
+            std::fprintf(stderr, "makedata: could not write the files below %s\n", argv[1]);
+            return 1;
+        }
+        Makedata::AvatarFilePaths paths;
+        paths.body = body;
+        paths.hair = hair;
+        paths.pan = app.filePath(QStringLiteral("Model/Avatar/Body/mannequin.pan"));
+        paths.arrangement = app.filePath(QStringLiteral("Model/Avatar/Body/mannequin.arr"));
+        paths.avatar = app.filePath(QStringLiteral("Model/Avatar/AVT/woman_west_V0_2_7.avt"));
+        // Our own earlier side files would be read with the body.
+        QFile::remove(paths.pan);
+        QFile::remove(paths.arrangement);
+        QDir().mkpath(QFileInfo(paths.avatar).absolutePath());
+        QStringList errors;
+        bool plainThumbnail = false;
+        std::unique_ptr<VstTest::GLTestContext> gl;
+        if (display) {
+            gl = std::make_unique<VstTest::GLTestContext>(300, 400);
+            if (!gl->IsValid()) {
+                std::printf("makedata: %s\n", gl->Error().toLocal8Bit().constData());
+                gl.reset();
+            }
+        }
+        if (!Makedata::WriteAvatarFiles(paths, errors, plainThumbnail, gl.get())) {
+            for (const QString& e : errors) std::fprintf(stderr, "makedata: %s\n", e.toLocal8Bit().constData());
+            return 1;
+        }
+        gl.reset();
+        // Leaks are looked for now, while the GL driver is still loaded: at
+        // exit its allocations could not be told apart.
+        if (__lsan_do_leak_check) __lsan_do_leak_check();
+        if (plainThumbnail)
+            std::printf("makedata: no GL here: the avatar file has no texture and a painted thumbnail\n");
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("makedata: %zu triangles, %zu joints, written in %.2f s\n", m.triangles.size() / 3,
+                    m.joints.size(), seconds);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "makedata: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
+// Sanitizer defaults as the test executables have them: leaks are reported
+// at exit, but not those of the outside libraries the suppression file names.
+extern "C" {
+const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=0"; }
+const char* __lsan_default_options() { return "suppressions=" VST_LSAN_SUPPRESSIONS ":print_suppressions=0"; }
+const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+}
