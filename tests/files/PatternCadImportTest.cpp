@@ -356,3 +356,158 @@ TEST_F(PatternCadImport, WithoutAnEditorOrForAmxAndPacxNothingChanges)
         EXPECT_TRUE(frame.fileNames.empty());
     }
 }
+
+namespace {
+
+// The text with every group code written right-aligned in three columns,
+// as some writers do.
+std::string WithBlankedCodes(const std::string& text, const std::string& eol)
+{
+    std::string out;
+    size_t at = 0;
+    for (bool code = true; at < text.size(); code = !code) {
+        size_t end = text.find(eol, at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        if (code && line.size() < 3) line.insert(0, 3 - line.size(), ' ');
+        out += line + eol;
+        at = end + eol.size();
+    }
+    return out;
+}
+
+// The top-level texts of an AAMA file and an INSERT of every block.
+DxfText& AamaEntities(DxfText& t, const std::vector<std::string>& blocks)
+{
+    t.Section("ENTITIES").Text("ANSI/AAMA VERSION: 1.0.0").Text("UNITS: METRIC");
+    t.Text("STYLE NAME: Shirt");
+    double x = 0;
+    for (const std::string& b : blocks) t.Insert(b, x += 400, 0);
+    return t.EndSection().End();
+}
+
+// A piece block: the cut line, one internal line, a point notch, a grain
+// line and the name.
+DxfText& Piece(DxfText& t, const std::string& block, const std::string& name)
+{
+    t.Block(block).Polyline("1", VstTest::Rectangle(0, 0, 200, 300), true);
+    t.Polyline("8", {{50, 100}, {100, 150}, {150, 100}}, false).Point("4", 100, 0);
+    return t.Line("7", 100, 50, 100, 250).Text("Piece Name: " + name).EndBlock();
+}
+
+} // namespace
+
+TEST_F(PatternCadImport, AamaFilesOfPatternDraftingProgramsImport)
+{
+    struct Expected {
+        const char* name;
+        size_t points;    // of the outline
+        size_t baseLines; // of the pattern: its lines and the boundary as read
+        size_t notches;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<Expected> pieces;
+        size_t editorBaseLines;
+        std::vector<QString> messages;
+    };
+    std::vector<Case> cases;
+    {
+        DxfText t;
+        t.Header("AC1009").Section("BLOCKS");
+        Piece(t, "FRONT", "Front");
+        Piece(t, "BACK", "Back").EndSection();
+        cases.push_back({"R12 blocks with inserts", AamaEntities(t, {"FRONT", "BACK"}).str(),
+                         {{"Front", 4, 2, 1}, {"Back", 4, 2, 1}}, 0, {}});
+    }
+    {
+        // Sew line inside the cut line, a line notch, both drill-hole forms.
+        DxfText t;
+        t.Form2000().Header("AC1015").Section("BLOCKS").Block("SLEEVE");
+        t.LwPolyline("1", VstTest::Rectangle(0, 0, 200, 300), true);
+        t.LwPolyline("14", VstTest::Rectangle(10, 10, 180, 280), true);
+        t.LwPolyline("8", {{50, 100}, {150, 100}}, false);
+        t.Line("4", 0, 150, 10, 150).Point("13", 100, 200).Circle("13", 60, 200, 3);
+        t.Line("7", 100, 50, 100, 250).Text("Piece Name: Sleeve").EndBlock().EndSection();
+        // The sew line is the outline; the cut line, the internal line and
+        // both holes are base lines besides the boundary as read.
+        cases.push_back({"R2000 LWPOLYLINE", AamaEntities(t, {"SLEEVE"}).str(),
+                         {{"Sleeve", 4, 5, 1}}, 0, {}});
+    }
+    {
+        DxfText t("\r\n");
+        t.Header("AC1009").Section("BLOCKS").Block("YOKE");
+        t.Pair(0, "POLYLINE").Pair(8, "1").Pair(66, 1).Pair(70, 1);
+        for (const char* xy : {"0.0E+00 0.0E+00", "1.0E+02 0.0E+00", "1.0E+02 5.0E+01",
+                               "0.0E+00 5.0E+01"}) {
+            const std::string s(xy);
+            t.Pair(0, "VERTEX").Pair(8, "1").Pair(10, s.substr(0, 7)).Pair(20, s.substr(8));
+        }
+        t.Pair(0, "SEQEND").Text("Piece Name: Yoke").EndBlock().EndSection();
+        cases.push_back({"CRLF, blanks before codes, exponents",
+                         WithBlankedCodes(AamaEntities(t, {"YOKE"}).str(), "\r\n"),
+                         {{"Yoke", 4, 1, 0}}, 0, {}});
+    }
+    {
+        DxfText t;
+        t.Section("BLOCKS");
+        Piece(t, "P1", "\xC3\x84rmel links").EndSection();
+        DxfText later;
+        later.Header("AC1021").Section("BLOCKS");
+        Piece(later, "P1", "Kr\xC3\xA4gen").EndSection();
+        cases.push_back({"UTF-8 names", AamaEntities(t, {"P1"}).str(),
+                         {{"\xC3\x84rmel links", 4, 2, 1}}, 0, {}});
+        cases.push_back({"UTF-8 names of release 2007", AamaEntities(later, {"P1"}).str(),
+                         {{"Kr\xC3\xA4gen", 4, 2, 1}}, 0, {}});
+    }
+    {
+        // Newer writers put the name in an MTEXT.
+        DxfText t;
+        t.Form2000().Header("AC1015").Section("BLOCKS").Block("CUFF");
+        t.LwPolyline("1", VstTest::Rectangle(0, 0, 200, 80), true);
+        t.Pair(0, "MTEXT").Pair(8, "1").Pair(100, "AcDbMText").Pair(10, 20.0).Pair(20, 20.0);
+        t.Pair(40, 5.0).Pair(71, 1).Pair(1, "Piece Name: Cuff").EndBlock().EndSection();
+        cases.push_back({"MTEXT name", AamaEntities(t, {"CUFF"}).str(), {{"Cuff", 4, 1, 0}}, 0, {}});
+    }
+    {
+        DxfText t;
+        t.Section("ENTITIES").Polyline("0", {{0, 0}, {40, 10}, {80, 0}}, false);
+        t.Polyline("0", {{0, 50}, {80, 50}}, false).EndSection().End();
+        cases.push_back({"plain DXF, no blocks", t.str(), {}, 2,
+                         {"This software fully supports for DXF-AAMA format only, however, the "
+                          "loaded file is not formatted in DXF-AAMA. Therefore, all lines will be "
+                          "loaded as base lines."}});
+    }
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const VstTest::DxfTestFile file(c.bytes);
+        Import(QFile::decodeName(file.Path()), false);
+        std::vector<QString> shown;
+        for (const auto& m : messages.Shown()) shown.push_back(m.text);
+        EXPECT_EQ(shown, c.messages);
+        ASSERT_EQ(editor.patterns.size(), c.pieces.size());
+        for (size_t i = 0; i < c.pieces.size(); ++i) {
+            const Pattern& p = *editor.patterns[i];
+            const Expected& e = c.pieces[i];
+            EXPECT_EQ(p.name, QString::fromUtf8(e.name));
+            EXPECT_EQ(p.Points.size(), e.points) << e.name;
+            EXPECT_EQ(p.dummyShapes.size(), e.baseLines) << e.name;
+            size_t notches = 0;
+            for (const Line* line : p.Lines) notches += line->attachedParameters.size();
+            EXPECT_EQ(notches, e.notches) << e.name;
+            // Base lines: the dummy kind, their type and their pattern.
+            for (const DummyShape2D* d : p.dummyShapes) {
+                EXPECT_EQ(d->kind, KindDummyShape2D);
+                EXPECT_TRUE(d->dummyType == DummyShape2D::ORDINARY ||
+                            d->dummyType == DummyShape2D::PIECE_BOUNDARY);
+                EXPECT_EQ(d->owner, &p);
+            }
+        }
+        EXPECT_EQ(editor.dummyShapes.size(), c.editorBaseLines);
+        EXPECT_EQ(editor.undoStack.size(), 1u);
+    }
+}
