@@ -118,13 +118,7 @@ bool PatternEditor::ReadGarmentBody(FILE* stream, unsigned version, bool merge, 
 
     FabricLibrary fabricsBefore;
     SewingStylePropertyLibrary stylesBefore;
-    if (store) {
-        fabricsBefore.elements = store->FabricList().elements;
-        fabricsBefore.ownsElements = store->FabricList().ownsElements;
-        stylesBefore.elements = store->SewingStyleList().elements;
-        stylesBefore.ownsElements = store->SewingStyleList().ownsElements;
-        stylesBefore.linkedLibrary = store->SewingStyleList().linkedLibrary;
-    }
+    CopyShownLists(store, fabricsBefore, stylesBefore);
     auto* hierarchyBefore = new HierarchyDeposit(this);
     ClothItems itemsBefore;
     itemsBefore.ShallowCopy(*this);
@@ -143,6 +137,7 @@ bool PatternEditor::ReadGarmentBody(FILE* stream, unsigned version, bool merge, 
         ClothItems::Reset(false);
         dummyShapes.elements.clear();
         seamCounter = 0;
+        ResetEditState();
         gLibrary.garmentFile.SetFilePath(path);
     }
     ClothItems sinceBase;
