@@ -42,9 +42,16 @@ protected:
         editor.syncFlag = false;
         gLibrary.RemoveClothController(gLibrary.currentClothController);
         editor.ClearUndoStack();
+        editor.segmentSets.Clear(true);
         // The patterns the records handed back are the library's to delete.
-        for (Pattern* p : gLibrary.patterns)
-            while (p && p->referenceCount > 0) p->MinusRefer();
+        for (Pattern* p : gLibrary.patterns) {
+            if (!p) continue;
+            p->DetachFromParent();
+            p->virtualSeamPointPairs.Clear(true);
+            p->ClearSegments();
+            while (p->referenceCount > 0) p->MinusRefer();
+        }
+        editor.lastSyncUndoIndex = -1;
         editor.mainFrame = nullptr;
         frame.view3D = nullptr;
         gLibrary.lastAutosaveTime = keptAutosaveTime;

@@ -515,8 +515,14 @@ TEST_F(View3DWidgetGL, PatternAddedWithSyncOnIsDrawnInTheNextFrame)
 
     editor.syncFlag = false;
     editor.ClearUndoStack();
-    for (Pattern* p : gLibrary.patterns)
-        while (p && p->referenceCount > 0) p->MinusRefer();
+    editor.segmentSets.Clear(true);
+    for (Pattern* p : gLibrary.patterns) {
+        if (!p) continue;
+        p->DetachFromParent();
+        p->virtualSeamPointPairs.Clear(true);
+        p->ClearSegments();
+        while (p->referenceCount > 0) p->MinusRefer();
+    }
     editor.mainFrame = nullptr;
     editor.DetachFromParent();
     gLibrary.lastAutosaveTime = keptAutosave;
