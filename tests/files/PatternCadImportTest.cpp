@@ -102,24 +102,9 @@ protected:
     }
     void TearDown() override
     {
-        editor.syncFlag = false;
-        gLibrary.RemoveClothController(gLibrary.currentClothController);
-        editor.ClearUndoStack();
-        editor.segmentSets.Clear(true);
-        // What the records and the editor held is the store's to delete.
-        for (SeamLinePair* pair : gLibrary.seamLinePairs)
-            while (pair && pair->referenceCount > 0) pair->MinusRefer();
-        for (Pattern* p : gLibrary.patterns) {
-            if (!p) continue;
-            p->DetachFromParent();
-            p->virtualSeamPointPairs.Clear(true);
-            p->ClearSegments();
-            while (p->referenceCount > 0) p->MinusRefer();
-        }
+        VstTest::ReleaseGarment(editor);
         editor.seamLinePairs.Clear(false);
         editor.dummyShapes.Clear(true);
-        // The fixture's editor outlives a case of a table.
-        editor.lastSyncUndoIndex = editor.savedUndoIndex = -1;
         frame.fileNames.clear();
         frame.sceneTreeRefreshes = 0;
         editor.mainFrame = nullptr;

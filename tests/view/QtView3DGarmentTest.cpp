@@ -39,19 +39,7 @@ protected:
     }
     void TearDown() override
     {
-        editor.syncFlag = false;
-        gLibrary.RemoveClothController(gLibrary.currentClothController);
-        editor.ClearUndoStack();
-        editor.segmentSets.Clear(true);
-        // The patterns the records handed back are the library's to delete.
-        for (Pattern* p : gLibrary.patterns) {
-            if (!p) continue;
-            p->DetachFromParent();
-            p->virtualSeamPointPairs.Clear(true);
-            p->ClearSegments();
-            while (p->referenceCount > 0) p->MinusRefer();
-        }
-        editor.lastSyncUndoIndex = -1;
+        VstTest::ReleaseGarment(editor);
         editor.mainFrame = nullptr;
         frame.view3D = nullptr;
         gLibrary.lastAutosaveTime = keptAutosaveTime;

@@ -13,6 +13,7 @@
 #include "scene/DrawContext.h"
 #include "scene/Transformer3D.h"
 #include "support/BodyDrape.h"
+#include "support/DocumentFixture.h"
 #include "support/RecordingFrame.h"
 #include "view/GraphicsView.h"
 #include "view/QtView3D.h"
@@ -513,16 +514,7 @@ TEST_F(View3DWidgetGL, PatternAddedWithSyncOnIsDrawnInTheNextFrame)
     EXPECT_EQ(gLibrary.currentClothController, nullptr);
     EXPECT_LT(changedShare(before, Frame(), core), 0.05);
 
-    editor.syncFlag = false;
-    editor.ClearUndoStack();
-    editor.segmentSets.Clear(true);
-    for (Pattern* p : gLibrary.patterns) {
-        if (!p) continue;
-        p->DetachFromParent();
-        p->virtualSeamPointPairs.Clear(true);
-        p->ClearSegments();
-        while (p->referenceCount > 0) p->MinusRefer();
-    }
+    VstTest::ReleaseGarment(editor);
     editor.mainFrame = nullptr;
     editor.DetachFromParent();
     gLibrary.lastAutosaveTime = keptAutosave;
