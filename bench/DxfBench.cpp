@@ -4,14 +4,22 @@
 // 10 internal lines and a name; the ENTITIES section places every piece.
 // Time per piece should stay flat as the piece count grows. The largest case
 // is also read in the DXF 2000 form (LWPOLYLINE, handles, subclass markers),
-// which should cost no more than its R12 twin.
+// which should cost no more than its R12 twin. Last, the undoable import
+// through the main frame, replacing or merging into a garment of 50
+// patterns: its bookkeeping (before and after snapshots, the undo record,
+// the store's registration) beside the plain load, build and import.
 #include "exchange/DxfText.h"
 
+#include "core/DialogMessageBox.h"
+#include "core/frame/View2DBase.h"
+#include "document/Library.h"
 #include "exchange/DxfLoader.h"
 #include "exchange/DxfPatternBuilder.h"
 #include "editor/PatternEditor.h"
 #include "pattern/pieces/Pattern.h"
+#include "support/RecordingFrame.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -111,6 +119,77 @@ void RunDxfRead(benchmark::State& state, bool withImport, bool form2000 = false)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
+// The open document: the store's pattern editor in the 2D view of a main
+// window stand-in, with a garment of 50 patterns.
+struct OpenGarment {
+    VstTest::RecordingFrame frame;
+    VstTest::RecordingView2D view;
+    PatternEditor editor;
+
+    OpenGarment()
+    {
+        gLibrary.mainFrame = &frame;
+        frame.view2D = &view;
+        view.editor = &editor;
+        gLibrary.root.AddChild(&editor);
+    }
+    ~OpenGarment()
+    {
+        Clear();
+        editor.DetachFromParent();
+        gLibrary.mainFrame = nullptr;
+    }
+    // A cleared editor leaves the counts of its lists: the store deletes
+    // what nothing else holds.
+    void Clear()
+    {
+        editor.ClearAll();
+        for (Pattern* p : gLibrary.patterns)
+            while (p && p->referenceCount > 0) p->MinusRefer();
+        gLibrary.DeleteUnreferencedElements();
+    }
+    void Generate(int count)
+    {
+        Clear();
+        for (int i = 0; i < count; ++i) {
+            const float x = float(i % 10) * 700.0f, y = -float(i / 10) * 700.0f;
+            auto* p = new Pattern(std::vector<Vector2>{{x, y}, {x + 500, y}, {x + 500, y + 600}, {x, y + 600}});
+            gLibrary.patterns.push_back(p);
+            editor.patterns.AddPattern(p, &editor);
+        }
+    }
+};
+
+void RunUndoableImport(benchmark::State& state, bool merge)
+{
+    const int pieces = int(state.range(0));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("generated.dxf");
+    if (!WriteFile(path, GeneratedAama(pieces, false))) {
+        state.SkipWithError("cannot write the generated file");
+        return;
+    }
+    OpenGarment garment;
+    for (auto _ : state) {
+        state.PauseTiming();
+        garment.Generate(50);
+        const size_t records = garment.editor.undoStack.size();
+        state.ResumeTiming();
+        garment.frame.ImportPatternCadFile(path, merge, 1.0f, 5.0f, false, 1, false);
+        state.PauseTiming();
+        // A merge into an unsynchronised garment also marks its sync.
+        if (garment.editor.undoStack.size() <= records) {
+            state.SkipWithError("the import made no undo step");
+            break;
+        }
+        state.counters["patterns"] = double(garment.editor.patterns.size());
+        state.ResumeTiming();
+    }
+}
+
+void BM_DxfUndoableReplace(benchmark::State& state) { RunUndoableImport(state, false); }
+void BM_DxfUndoableMerge(benchmark::State& state) { RunUndoableImport(state, true); }
+
 void BM_DxfLoadAndBuild(benchmark::State& state) { RunDxfRead(state, false); }
 void BM_DxfLoadBuildAndImport(benchmark::State& state) { RunDxfRead(state, true); }
 void BM_DxfLoadAndBuild2000(benchmark::State& state) { RunDxfRead(state, false, true); }
@@ -122,5 +201,18 @@ BENCHMARK(BM_DxfLoadAndBuild)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMill
 BENCHMARK(BM_DxfLoadBuildAndImport)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DxfLoadAndBuild2000)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DxfLoadBuildAndImport2000)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfUndoableReplace)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfUndoableMerge)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // No dialog may wait for a click in a timed run.
+    DialogMessageBox::SetPresenter([](DialogMessageBox&) {});
+    gLibrary.Initialize();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    gLibrary.ClearAll();
+    return 0;
+}

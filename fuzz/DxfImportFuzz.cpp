@@ -1,8 +1,11 @@
 // DXF/AAMA files imported into an empty garment: read, built into pieces and
 // turned into patterns and base lines. Any input must come through without
 // a crash, an overrun or a failed check, and leave every new pattern under
-// the editor with a file identity on each of its lines.
-#include "FuzzSupport.h"
+// the editor with a file identity on each of its lines. Then the same file
+// through the main frame's import, replacing and merging into a small open
+// garment: a refused file leaves the garment, the undo stack and the
+// document as they were; an accepted one is one step that undo takes back.
+#include "FuzzOpenGarment.h"
 
 #include "exchange/DxfText.h"
 
@@ -62,6 +65,51 @@ void VstFuzz::WriteSeeds()
     Seed("base-lines.dxf", lines.str());
 }
 
+namespace {
+
+// The open garment as an import may change it: the patterns, the editor's
+// base lines, the undo stack and the sync flag.
+std::string ImportState(const OpenGarment& g)
+{
+    std::string s = g.State();
+    s += "|" + std::to_string(g.editor.dummyShapes.size()) + "|" +
+         std::to_string(g.editor.undoStack.size()) + "|" +
+         std::to_string(g.editor.currentUndoIndex) + "|" + std::to_string(g.editor.syncFlag);
+    return s;
+}
+
+std::string GarmentPatterns(const OpenGarment& g)
+{
+    std::string s;
+    for (const Pattern* p : g.editor.patterns) s += std::to_string(p ? p->GetId() : 0) + ",";
+    return s + "|" + std::to_string(g.editor.dummyShapes.size());
+}
+
+void CheckCadImport(const QString& path, bool merge, bool keepLarger)
+{
+    OpenGarment& g = TheGarment();
+    g.Reset();
+    const std::string before = ImportState(g);
+    const std::string patternsBefore = GarmentPatterns(g);
+    const size_t records = g.editor.undoStack.size();
+    const DocumentSnapshot document = TakeSnapshot(before);
+    g.frame.ImportPatternCadFile(path, merge, 1.0f, 5.0f, keepLarger, 1, false);
+    if (g.editor.undoStack.size() == records) {
+        RequireUnchanged(document, ImportState(g));
+    } else {
+        for (const Pattern* p : g.editor.patterns)
+            RequireFiniteShape(*p, "an imported pattern holds a non-finite number");
+        const std::string after = GarmentPatterns(g);
+        g.editor.Undo();
+        Require(GarmentPatterns(g) == patternsBefore, "an undone import left the garment changed");
+        g.editor.Redo();
+        Require(GarmentPatterns(g) == after, "a redone import differs from the import");
+    }
+    g.Reset();
+}
+
+} // namespace
+
 // Made before the first input, the codecs are not taken for one input's leak.
 [[maybe_unused]] static const bool kCodecsMade = (DxfTextDecoder::MakeKnownCodecs(), true);
 
@@ -91,6 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         editor.patterns.Clear(false);
     }
+    for (bool merge : {false, true}) CheckCadImport(path, merge, size % 2 == 1);
     Require(FailedChecks() == 0, "an internal check failed");
     EndInput();
     return 0;

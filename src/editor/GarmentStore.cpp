@@ -1,5 +1,8 @@
 #include "editor/GarmentStore.h"
 
+#include "pattern/pieces/Fabric.h"
+#include "sewing/SewingStyleProperty.h"
+
 namespace Sartorine {
 
 namespace {
@@ -8,5 +11,15 @@ GarmentStore* gGarmentStore = nullptr;
 
 void SetGarmentStore(GarmentStore* store) { gGarmentStore = store; }
 GarmentStore* DocumentStore() { return gGarmentStore; }
+
+void CopyShownLists(GarmentStore* store, FabricLibrary& fabrics, SewingStylePropertyLibrary& styles)
+{
+    if (!store) return;
+    fabrics.elements = store->FabricList().elements;
+    fabrics.ownsElements = store->FabricList().ownsElements;
+    styles.elements = store->SewingStyleList().elements;
+    styles.ownsElements = store->SewingStyleList().ownsElements;
+    styles.linkedLibrary = store->SewingStyleList().linkedLibrary;
+}
 
 } // namespace Sartorine

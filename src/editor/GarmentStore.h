@@ -78,4 +78,9 @@ protected:
 void SetGarmentStore(GarmentStore* store);
 GarmentStore* DocumentStore();
 
+// The store's shown fabric and sewing-style lists as they stand (pointers,
+// owning flags, the styles' linked library): the before-state of a
+// whole-garment record. Left empty without a store.
+void CopyShownLists(GarmentStore* store, FabricLibrary& fabrics, SewingStylePropertyLibrary& styles);
+
 } // namespace Sartorine

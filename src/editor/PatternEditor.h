@@ -290,8 +290,11 @@ public:
     // The one door through which a garment or a pattern exchange file enters
     // the editor (type 0 garment body, 1 DXF/AAMA, 2 AMX, 3 PACX); the DXF
     // options go to the piece builder as scale, keep-larger flag and value.
-    // Of the sources only the DXF file is read so far (files/).
-    void ReadGarmentBody(FILE* stream, unsigned version, bool merge, const QString& path,
+    // Of the sources only the DXF file is read so far (files/): read whole
+    // first, then replacing or merging into the garment as one undo step.
+    // False, after its message and with nothing changed, when nothing was
+    // read.
+    bool ReadGarmentBody(FILE* stream, unsigned version, bool merge, const QString& path,
                          float importScale, float importValue, bool importFlag, int type,
                          bool ignoredFlag, bool askSize, const QString& basePath);
     // Fields 8 to 13 of the garment file (files/GarmentFile.cpp): the saved

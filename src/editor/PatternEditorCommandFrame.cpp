@@ -108,13 +108,7 @@ void PatternEditor::ChangePatternsWithUndo(const ClothItems& items, const Fabric
     itemsBefore.ShallowCopy(*this);
     FabricLibrary fabricsBefore;
     SewingStylePropertyLibrary stylesBefore;
-    if (store) {
-        fabricsBefore.elements = store->FabricList().elements;
-        fabricsBefore.ownsElements = store->FabricList().ownsElements;
-        stylesBefore.elements = store->SewingStyleList().elements;
-        stylesBefore.ownsElements = store->SewingStyleList().ownsElements;
-        stylesBefore.linkedLibrary = store->SewingStyleList().linkedLibrary;
-    }
+    CopyShownLists(store, fabricsBefore, stylesBefore);
     auto* hierarchyBefore = new HierarchyDeposit(this);
 
     for (Pattern* p : items.patterns) {

@@ -149,6 +149,10 @@ UnReChangePatternAndRelatedToPattern::~UnReChangePatternAndRelatedToPattern()
     for (DummyShape2D* s : ownedDummyShapes)
         if (s && !listed.count(s)) delete s;
     ownedDummyShapes.Clear(false);
+    if (owner) listed.insert(owner->dummyShapes.begin(), owner->dummyShapes.end());
+    for (DummyShape2D* s : editorBaseLines)
+        if (s && !listed.count(s)) delete s;
+    editorBaseLines.Clear(false);
     for (PrintTexture* s : ownedPrintTextures)
         if (s && !listed.count(s)) delete s;
     ownedPrintTextures.Clear(false);
@@ -215,6 +219,8 @@ void UnReChangePatternAndRelatedToPattern::Exchange(PatternEditor* editor, bool 
         SymmetricElement::LinkPairs(linksRemoved);
     }
     if (editor) SwapClothItems(otherGarment, *editor);
+    if (editor && exchangesEditorBaseLines)
+        std::swap(editor->dummyShapes.elements, editorBaseLines.elements);
     if (!undo) {
         SymmetricElement::LinkPairs(linksMade);
         SymmetricElement::UnlinkPairs(linksRemoved);

@@ -74,6 +74,11 @@ public:
     SewingStylePropertyLibrary sewingStyleList;
     SewingStylePropertyLibrary heldSewingStyles;
     std::vector<ParametricLineForUndo> seamLineEnds;
+    // With exchangesEditorBaseLines, the editor's own base lines of the side
+    // not shown (an import's); the record deletes those the editor does not
+    // list when it goes.
+    bool exchangesEditorBaseLines = false;
+    DummyShape2DList editorBaseLines{false};
 
 protected:
     void Exchange(PatternEditor* editor, bool undo);

@@ -21,6 +21,9 @@ QString ValueOfText(const QString& text)
     return parts.isEmpty() ? QString() : parts.last().trimmed();
 }
 
+// The mark of a drill hole that has no size of its own, in millimetres.
+constexpr float kPointDrillHoleRadius = 2.0f;
+
 // File numbers are finite doubles; beyond the float range they are clamped
 // rather than converted out of range.
 float ToFloat(double v)
@@ -214,6 +217,9 @@ void DxfPatternBuilder::AddPoint(DxfPiece& piece, double x, double y, int layer,
         }
     } else if (layer == 4) {
         piece.notches.push_back({p.x, p.y, ToFloat(angle)});
+    } else if (layer == 13) {
+        // A drill hole written as a point is marked like a small circle.
+        piece.drillHoles.push_back({p.x, p.y, kPointDrillHoleRadius});
     }
 }
 

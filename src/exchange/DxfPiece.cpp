@@ -567,4 +567,13 @@ void DxfPiece::BuildRefreshSegments(std::vector<std::vector<DxfSegment>>& out) c
     }
 }
 
+bool DxfPiece::HasLines() const
+{
+    if (outline.points.size() >= 2) return true;
+    for (const std::vector<DxfPolyline>* list : {&pieceLines, &looseLines})
+        for (const DxfPolyline& line : *list)
+            if (line.points.size() >= 2) return true;
+    return false;
+}
+
 } // namespace Sartorine

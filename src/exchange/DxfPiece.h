@@ -66,6 +66,9 @@ public:
     bool FinishOutline();
     void CollectLines(std::vector<DxfPolyline>& target);
     void BuildRefreshSegments(std::vector<std::vector<DxfSegment>>& out) const;
+    // Something drawn: an outline or a line of at least two points (a block
+    // of texts only is no piece).
+    bool HasLines() const;
 
     QString name;
     QString annotation;

@@ -57,6 +57,9 @@ uint16_t EntityTypeOfName(const char* name)
         {"LINE", DxfEntityLine},         {"POINT", DxfEntityPoint},
         {"CIRCLE", DxfEntityCircle},     {"ELLIPSE", DxfEntityEllipse},
         {"TEXT", DxfEntityText},         {"ARC", DxfEntityArc},
+        // Newer writers name pieces in MTEXT; its last text chunk (group 1)
+        // is kept like a TEXT's.
+        {"MTEXT", DxfEntityText},
         {"SOLID", DxfEntitySolid},       {"INSERT", DxfEntityInsert},
         {"POLYLINE", DxfEntityPolyline}, {"LWPOLYLINE", DxfEntityPolyline},
         {"SPLINE", DxfEntityPolyline},   {"DIMENSION", DxfEntityDimension},

@@ -68,16 +68,6 @@ void AddEditorBaseLines(PatternEditor* editor, const std::vector<DxfPolyline>& r
 
 bool IsInnerShapeLayer(int layer) { return layer == 1 || layer == 14 || layer == 84; }
 
-// A piece with nothing drawn (a block of texts only) is no piece to miss.
-bool HasLines(const DxfPiece& piece)
-{
-    if (piece.outline.points.size() >= 2) return true;
-    for (const std::vector<DxfPolyline>* list : {&piece.pieceLines, &piece.looseLines})
-        for (const DxfPolyline& line : *list)
-            if (line.points.size() >= 2) return true;
-    return false;
-}
-
 // The fixed first line keeps the message plain text, whatever the names
 // hold; a file of thousands of stray pieces gets a message that fits a screen.
 QString RefusedPiecesText(const QStringList& lines, size_t pieces)
@@ -117,7 +107,7 @@ void PatternList::ImportDxfPieces(PatternEditor* editor, const QString& path,
     std::vector<Vector2> positions;
     QStringList refused;
     const auto refuse = [&](const DxfPiece& piece, const char* why) {
-        if (!baseLinesOnly && HasLines(piece))
+        if (!baseLinesOnly && piece.HasLines())
             refused.append(piece.name + QStringLiteral(": ") +
                            QCoreApplication::translate("PatternList", why));
     };

@@ -1,5 +1,6 @@
 // PatternEditor::ReadGarmentBody: the common frame around the reading of a
-// garment source, and the DXF/AAMA branch (file type 1).
+// pattern exchange file, and the DXF/AAMA branch (file type 1). The file is
+// read whole before the garment is touched; the import is one undoable step.
 #include "editor/PatternEditor.h"
 
 #include "core/Failure.h"
@@ -7,18 +8,30 @@
 #include "core/StoreHooks.h"
 #include "core/VersionInfo.h"
 #include "core/frame/MainFrameBase.h"
+#include "core/frame/View2DBase.h"
+#include "core/frame/View3DBase.h"
 #include "document/Library.h"
+#include "editor/GarmentStore.h"
+#include "editor/UnReChangePatternAndRelatedToPattern.h"
 #include "exchange/DxfLoader.h"
 #include "exchange/DxfPatternBuilder.h"
+#include "scene/HierarchyDeposit.h"
 
 #include <QCoreApplication>
 #include <QSettings>
+
+#include <algorithm>
+#include <unordered_set>
 
 namespace Sartorine {
 
 namespace {
 
 constexpr int kDxfSource = 1;
+constexpr int kAmxSource = 2;
+constexpr int kPacxSource = 3;
+
+QString Tr(const char* text) { return QCoreApplication::translate("PatternEditor", text); }
 
 void SetLoadProgress(int percent)
 {
@@ -33,9 +46,30 @@ QString SupportAddress()
         .toString();
 }
 
+// The file's pieces, built before anything of the garment changes; false
+// (nothing built) for a file that cannot be read or draws nothing.
+bool PreReadDxf(DxfPatternBuilder& builder, const QString& path)
+{
+    SetLoadProgress(30);
+    if (!LoadDxfFile(builder.GetLoader(), path.toLocal8Bit().constData())) return false;
+    SetLoadProgress(50);
+    builder.BuildPieces();
+    const std::vector<DxfPiece>& pieces = builder.GetPieces();
+    return std::any_of(pieces.begin(), pieces.end(),
+                       [](const DxfPiece& piece) { return piece.HasLines(); });
+}
+
+// The entries of now that before does not hold, in now's order.
+template <class List> void AppendAddedSince(List& added, const List& before, const List& now)
+{
+    const std::unordered_set<const void*> old(before.begin(), before.end());
+    for (auto* item : now)
+        if (item && !old.count(item)) added.push_back(item);
+}
+
 } // namespace
 
-void PatternEditor::ReadGarmentBody(FILE* stream, unsigned version, bool merge, const QString& path,
+bool PatternEditor::ReadGarmentBody(FILE* stream, unsigned version, bool merge, const QString& path,
                                     float importScale, float importValue, bool importFlag, int type,
                                     bool ignoredFlag, bool askSize, const QString& basePath)
 {
@@ -44,44 +78,137 @@ void PatternEditor::ReadGarmentBody(FILE* stream, unsigned version, bool merge, 
     (void)ignoredFlag;
     (void)askSize;
     (void)basePath;
-    const bool keptSync = syncFlag;
-    syncFlag = false;
-    gLibrary.DeselectAll();
-    if (type != kDxfSource) {
-        syncFlag = keptSync;
-        return;
+    if (type == kAmxSource || type == kPacxSource) {
+        ShowMessageBox(type == kAmxSource ? Tr("AMX files cannot be imported yet.")
+                                          : Tr("PACX files cannot be imported yet."));
+        return false;
+    }
+    // The garment file's own body is read by the garment reader.
+    if (type != kDxfSource) return false;
+
+    DxfPatternBuilder builder(importScale, importFlag, importValue);
+    if (!PreReadDxf(builder, path)) {
+        builder.Release();
+        ShowMessageBox(Tr("Failed to Load DXF File. Please send us the file to quickly solve "
+                          "this problem at ") +
+                       SupportAddress());
+        if (MainFrameBase* frame = MainFrame()) frame->RefreshSceneTree(nullptr);
+        return false;
     }
 
-    const int patternBase = static_cast<int>(patterns.size());
-    DxfPatternBuilder builder(importScale, importFlag, importValue);
-    SetLoadProgress(30);
-    // A file that cannot be read leaves the garment's file and tool as they were.
-    const bool loaded = LoadDxfFile(builder.GetLoader(), path.toLocal8Bit().constData());
-    if (loaded && merge) {
-        if (toolMode != 7) {
-            ResetEditState();
-            toolMode = 7;
-        }
-    } else if (loaded) {
+    GarmentStore* store = DocumentStore();
+    const bool documentEditor = store && store->DocumentEditor() == this;
+    const bool keptSync = syncFlag;
+    syncFlag = false;
+    std::vector<SelectionSnapshot> selectionBefore;
+    if (store) {
+        store->CollectSelection(selectionBefore);
+        store->DeselectAll();
+    }
+
+    if (toolMode != EditPatternMode) {
+        SetToolMode(EditPatternMode);
+        if (merge && mainFrame) mainFrame->ShowFixedTabPage();
+    }
+    // The garment merged into reaches 3D first; the flag stays cleared.
+    if (merge && !keptSync && documentEditor) {
+        gLibrary.StartSync(true, false, false);
+        syncFlag = false;
+    }
+
+    FabricLibrary fabricsBefore;
+    SewingStylePropertyLibrary stylesBefore;
+    CopyShownLists(store, fabricsBefore, stylesBefore);
+    auto* hierarchyBefore = new HierarchyDeposit(this);
+    ClothItems itemsBefore;
+    itemsBefore.ShallowCopy(*this);
+    const std::vector<DummyShape2D*> baseLinesBefore = dummyShapes.elements;
+    // Everything the record holds one reference of: the added items, and on
+    // a replace the garment it takes away too.
+    ClothItems held;
+
+    if (!merge) {
+        // Replaced, not cleared: the record keeps the old garment for undo.
+        if (documentEditor) store->DetachCurrentCloth();
+        held.ShallowCopy(itemsBefore);
+        for (Transformer* child : children)
+            if (child) child->parent = nullptr;
+        children.elements.clear();
+        ClothItems::Reset(false);
+        dummyShapes.elements.clear();
+        seamCounter = 0;
+        ResetEditState();
         gLibrary.garmentFile.SetFilePath(path);
     }
-    if (!loaded) {
-        builder.Release();
-        ShowMessageBox(QCoreApplication::translate("PatternEditor",
-                                                   "Failed to Load DXF File. Please send us the "
-                                                   "file to quickly solve this problem at ") +
-                       SupportAddress());
-        syncFlag = keptSync;
-        if (MainFrameBase* frame = MainFrame()) frame->RefreshSceneTree(nullptr);
-        return;
-    }
-    SetLoadProgress(50);
-    builder.BuildPieces();
+    ClothItems sinceBase;
+    if (merge) sinceBase.ShallowCopy(itemsBefore);
+
+    const int patternBase = static_cast<int>(patterns.size());
     patterns.ImportDxfPieces(this, path, builder, patternBase);
     builder.Release();
 
+    ClothItems added;
+    added.AppendItemsAddedSince(sinceBase, *this);
+    for (Pattern* p : added.patterns) {
+        if (!p) continue;
+        if (store) store->RegisterPattern(p);
+        if (merge) p->Select();
+    }
+    held.AppendItemsAddedSince(ClothItems(), added);
+    for (Pattern* p : held.patterns)
+        if (p) ++p->referenceCount;
+    for (SeamLinePair* pair : held.seamLinePairs)
+        if (pair) ++pair->referenceCount;
+    auto* hierarchyAfter = new HierarchyDeposit(this);
+    std::vector<SelectionSnapshot> selectionAfter;
+    FabricLibrary fabricsAdded;
+    SewingStylePropertyLibrary stylesAdded;
+    if (store) {
+        store->CollectSelection(selectionAfter);
+        AppendAddedSince(fabricsAdded, fabricsBefore, store->FabricList());
+        AppendAddedSince(stylesAdded, stylesBefore, store->SewingStyleList());
+    }
+
+    auto* record = new UnReChangePatternAndRelatedToPattern(
+        this, {}, {}, hierarchyBefore, hierarchyAfter, std::move(selectionBefore),
+        std::move(selectionAfter), itemsBefore, held, PatternList(), fabricsBefore, fabricsAdded,
+        stylesBefore, stylesAdded, {}, Shape2DList(), DummyShape2DList(), PrintTextureList(false),
+        {}, {});
+    record->exchangesEditorBaseLines = true;
+    record->editorBaseLines.elements = baseLinesBefore;
+    // Undone or redone later, it brings the sync flag of the import back.
+    record->savedSyncFlag = keptSync;
+    AddUndo(record);
+    if (!merge) savedUndoIndex = currentUndoIndex;
+
     syncFlag = keptSync;
-    if (syncFlag) gLibrary.StartSync(true, false, false);
+    if (syncFlag && documentEditor) gLibrary.StartSync(true, false, false);
+    displayFlags |= ShowDummyShapesA | ShowDummyShapesB;
+    FitAllInView();
+
+    for (Fabric* f : gLibrary.fabricLibrary)
+        if (f) f->UpdateThumbnail();
+    if (mainFrame) mainFrame->RefreshFabricList();
+    return true;
+}
+
+void MainFrameBase::ImportPatternCadFile(const QString& path, bool merge, float scale,
+                                         float builderValue, bool keepLargerOutline, int fileType,
+                                         bool amxWording)
+{
+    View2DBase* view2D = GetView2D();
+    auto* editor = view2D ? dynamic_cast<PatternEditor*>(view2D->editor) : nullptr;
+    if (!editor) return;
+    if (STProgressManager* progress = StoreProgress()) {
+        progress->SetProgressText(amxWording ? Tr("Importing AMX") : Tr("Importing DXF"), 0);
+        progress->SetProgress(20);
+    }
+    // The garment and its cloth go only once the file has been read.
+    const bool read = editor->ReadGarmentBody(nullptr, 241, merge, path, scale, builderValue,
+                                              keepLargerOutline, fileType, false, false, path);
+    view2D->RequestRedraw();
+    if (View3DBase* view3D = GetView3D()) view3D->RequestRedraw(false);
+    if (read && !merge) SetCurrentFileName(QString());
 }
 
 } // namespace Sartorine

@@ -79,6 +79,9 @@ public:
     void CreateTimer() override;
     void SetTimerRunning(bool running) override;
     bool IsTimerActive() const override;
+    // The garment made anew from the editor's patterns and seams, hung
+    // under the scene's root with its render shapes; none without patterns.
+    void RebuildClothController(PatternEditor* editor) override;
 
     bool windowSizeShown = false;
     // Frames painted by the widget, drawing disabled or not.

@@ -61,6 +61,15 @@ class DxfImport : public VstTest::Document {
 protected:
     void TearDown() override
     {
+        // The editor's import hands its patterns to the store, which deletes
+        // them once nothing holds them.
+        editor.ClearUndoStack();
+        for (Pattern* p : gLibrary.patterns) {
+            if (!p) continue;
+            p->DetachFromParent();
+            while (p->referenceCount > 0) p->MinusRefer();
+            editor.patterns.Remove(p);
+        }
         DropPatterns();
         editor.dummyShapes.Clear(true);
         VstTest::Document::TearDown();

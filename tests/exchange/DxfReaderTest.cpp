@@ -238,7 +238,7 @@ TEST(DxfReader, KeptEntitiesWithTheirGroupsAndDefaults)
     t.Pair(0, "ARC").Pair(10, 1.0).Pair(40, 2.0).Pair(50, 10.0).Pair(51, 20.0);
     t.Pair(0, "SOLID").Pair(10, 1.0).Pair(21, 2.0).Pair(32, 3.0).Pair(13, 4.0);
     t.Pair(0, "ELLIPSE").Pair(10, 1.0).Pair(0, "DIMENSION").Pair(10, 1.0);
-    t.Pair(0, "MTEXT").Pair(1, "skipped");
+    t.Pair(0, "MTEXT").Pair(1, "kept as a text");
     // Only the second vertex has a bulge; only the last has a layer group.
     t.Pair(0, "POLYLINE").Pair(8, "1").Pair(66, 1).Pair(70, 1).Pair(250, 2)
         .Pair(0, "VERTEX").Pair(10, 1.0).Pair(20, 1.0).Pair(30, 5.0)
@@ -259,9 +259,10 @@ TEST(DxfReader, KeptEntitiesWithTheirGroupsAndDefaults)
     for (uint32_t k = d.loader->GetEntity(nullptr, h, data, DxfFirst); k;
          k = d.loader->GetEntity(nullptr, h, data, DxfNext))
         all.emplace_back(h, data);
-    ASSERT_EQ(all.size(), 10u);
-    const std::vector<int> types = {DxfEntityLine, DxfEntityLine, DxfEntityPoint,  DxfEntityCircle,
-                                    DxfEntityText, DxfEntityArc,  DxfEntitySolid, DxfEntityPolyline,
+    ASSERT_EQ(all.size(), 11u);
+    const std::vector<int> types = {DxfEntityLine,     DxfEntityLine,     DxfEntityPoint,
+                                    DxfEntityCircle,   DxfEntityText,     DxfEntityArc,
+                                    DxfEntitySolid,    DxfEntityText,     DxfEntityPolyline,
                                     DxfEntityPolyline, DxfEntityPolyline};
     for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].first.type, types[i]) << i;
 
@@ -297,7 +298,9 @@ TEST(DxfReader, KeptEntitiesWithTheirGroupsAndDefaults)
     EXPECT_EQ(all[6].second.solid.corners[2][2], 3.0);
     EXPECT_EQ(all[6].second.solid.corners[3][0], 4.0);
 
-    const DxfPolylineEntity& poly = all[7].second.polyline;
+    EXPECT_STREQ(all[7].second.text.text, "kept as a text");
+
+    const DxfPolylineEntity& poly = all[8].second.polyline;
     ASSERT_EQ(poly.vertexCount, 3);
     EXPECT_EQ(poly.flags, 1);
     EXPECT_EQ(poly.role, 2);
@@ -310,7 +313,7 @@ TEST(DxfReader, KeptEntitiesWithTheirGroupsAndDefaults)
 
     // LWPOLYLINE: its layer as the vertex layer, closed, the bulge of the
     // vertex it follows, its colour.
-    const DxfPolylineEntity& lw = all[8].second.polyline;
+    const DxfPolylineEntity& lw = all[9].second.polyline;
     ASSERT_EQ(lw.vertexCount, 2);
     EXPECT_EQ(lw.flags, 1);
     EXPECT_EQ(lw.vertexLayer, 1);
@@ -318,10 +321,10 @@ TEST(DxfReader, KeptEntitiesWithTheirGroupsAndDefaults)
     EXPECT_EQ(lw.vertices[1].y, 4.0);
     EXPECT_EQ(lw.vertices[0].bulge, 0.7);
     EXPECT_EQ(lw.vertices[1].bulge, 0.0);
-    EXPECT_EQ(all[8].first.colour, 5);
-    EXPECT_EQ(all[8].first.layerHandle, 0u); // no layer table
+    EXPECT_EQ(all[9].first.colour, 5);
+    EXPECT_EQ(all[9].first.layerHandle, 0u); // no layer table
     // SPLINE: control points in file order, fit points ignored.
-    const DxfPolylineEntity& spline = all[9].second.polyline;
+    const DxfPolylineEntity& spline = all[10].second.polyline;
     ASSERT_EQ(spline.vertexCount, 2);
     EXPECT_EQ(spline.vertices[1].x, 5.0);
 }

@@ -8,6 +8,7 @@
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "document/Library.h"
+#include "sewing/SeamLinePair.h"
 #include "sewing/SewingStyleProperty.h"
 #include "support/RecordingFrame.h"
 
@@ -21,6 +22,28 @@ namespace VstTest {
 using namespace Sartorine;
 
 inline bool IsAlive(int id) { return ElementIdMap().count(static_cast<unsigned>(id)) != 0; }
+
+// After a test that synchronised or imported through the editor: the cloth,
+// the undo records and the seam segments go, and every pattern and pair the
+// records and the editor held is left for the store to delete.
+inline void ReleaseGarment(PatternEditor& editor)
+{
+    editor.syncFlag = false;
+    gLibrary.RemoveClothController(gLibrary.currentClothController);
+    editor.ClearUndoStack();
+    editor.segmentSets.Clear(true);
+    for (SeamLinePair* pair : gLibrary.seamLinePairs)
+        while (pair && pair->referenceCount > 0) pair->MinusRefer();
+    for (Pattern* p : gLibrary.patterns) {
+        if (!p) continue;
+        p->DetachFromParent();
+        p->virtualSeamPointPairs.Clear(true);
+        p->ClearSegments();
+        while (p->referenceCount > 0) p->MinusRefer();
+    }
+    // The editor outlives a case of a table.
+    editor.lastSyncUndoIndex = editor.savedUndoIndex = -1;
+}
 
 // The document store initialised for one test and cleared after it; the
 // pattern editor hangs under the root while the test runs.

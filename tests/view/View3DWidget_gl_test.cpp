@@ -2,13 +2,19 @@
 // Xvfb, judged by the pixels of its painted frames.
 #include <GL/glew.h>
 
+#include "cloth/ClothController.h"
 #include "core/StoreHooks.h"
 #include "core/form/VestoriaClass.h"
 #include "document/Library.h"
+#include "editor/PatternEditor.h"
+#include "pattern/pieces/Fabric.h"
+#include "pattern/pieces/Pattern.h"
 #include "scene/Camera.h"
 #include "scene/DrawContext.h"
 #include "scene/Transformer3D.h"
 #include "support/BodyDrape.h"
+#include "support/DocumentFixture.h"
+#include "support/RecordingFrame.h"
 #include "view/GraphicsView.h"
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
@@ -447,4 +453,70 @@ TEST_F(View3DWidgetGL, DisplayStylesWireframeFillAndStereo)
         }
     EXPECT_GT(red, 20);
     EXPECT_GT(cyan, 20);
+}
+
+// With sync on, a pattern added in the editor becomes a garment the widget
+// draws: its pixels change over the pattern's projected box, nowhere far
+// from it; undoing the addition takes the garment away again.
+TEST_F(View3DWidgetGL, PatternAddedWithSyncOnIsDrawnInTheNextFrame)
+{
+    gLibrary.Initialize();
+    PatternEditor editor;
+    gLibrary.root.AddChild(&editor);
+    VstTest::RecordingFrame frame;
+    frame.view3D = scene;
+    editor.mainFrame = &frame;
+    auto* fabric = new Fabric(QStringLiteral("Shown"));
+    gLibrary.AddFabric(fabric, false);
+    const double keptAutosave = gLibrary.lastAutosaveTime;
+    gLibrary.lastAutosaveTime = 1e300;
+
+    const QImage before = Frame();
+    auto* piece = new Pattern(std::vector<Vector2>{{-250, 600}, {250, 600}, {250, 1200}, {-250, 1200}});
+    piece->SetFabric(fabric);
+    piece->particleDistance = 20.0f;
+    editor.syncFlag = true;
+    editor.AddPatternWithUndo(piece);
+    ASSERT_TRUE(editor.syncFlag);
+    ClothController* cloth = gLibrary.currentClothController;
+    ASSERT_NE(cloth, nullptr);
+    ASSERT_EQ(cloth->renderNode ? cloth->renderNode->parent : nullptr, scene->root);
+    const QImage added = Frame();
+
+    Vector3 low(1e9f, 1e9f, 1e9f), high(-1e9f, -1e9f, -1e9f);
+    ASSERT_GT(piece->Mesh3D::vertexCount, 3u);
+    for (uint32_t i = 0; i < piece->Mesh3D::vertexCount; ++i) {
+        const Vector3& v = piece->vertices[i];
+        low = {std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z)};
+        high = {std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z)};
+    }
+    const QRect box = QRect(Window(low), Window(high)).normalized();
+    ASSERT_GT(box.width(), 20);
+    ASSERT_GT(box.height(), 20);
+    const QRect frameRect(QPoint(0, 0), added.size());
+    ASSERT_TRUE(frameRect.contains(box));
+    const auto changedShare = [&](const QImage& a, const QImage& b, const QRect& r) {
+        int all = 0, changed = 0;
+        for (int y = r.top(); y <= r.bottom(); y += 3)
+            for (int x = r.left(); x <= r.right(); x += 3, ++all)
+                changed += Distance(a.pixelColor(x, y), b.pixelColor(x, y).red(),
+                                    b.pixelColor(x, y).green(), b.pixelColor(x, y).blue()) > 8;
+        return all ? double(changed) / all : 0.0;
+    };
+    const QRect core = box.adjusted(box.width() / 5, box.height() / 5, -box.width() / 5,
+                                    -box.height() / 5);
+    EXPECT_GT(changedShare(before, added, core), 0.9);
+    // The corners of the window, far from the piece, stay as they were.
+    for (const QRect& corner : {QRect(0, 0, 60, 60), QRect(added.width() - 60, 0, 60, 60)})
+        EXPECT_EQ(changedShare(before, added, corner), 0.0);
+
+    editor.Undo();
+    EXPECT_EQ(gLibrary.currentClothController, nullptr);
+    EXPECT_LT(changedShare(before, Frame(), core), 0.05);
+
+    VstTest::ReleaseGarment(editor);
+    editor.mainFrame = nullptr;
+    editor.DetachFromParent();
+    gLibrary.lastAutosaveTime = keptAutosave;
+    gLibrary.ClearAll();
 }

@@ -458,6 +458,14 @@ public:
     // result, false without both views.
     bool LoadGarmentFile(const QString& path, bool merge, bool loadPoseAndSize,
                          bool poseWithoutAsking);
+    // Imports a DXF/AAMA (file type 1) or AMX (2) pattern file into the 2D
+    // view's editor, replacing the garment or merging into it, as one undo
+    // step (files/); scale, builder value and option go to the DXF piece
+    // builder, amxWording picks the progress text. A file that is not read
+    // leaves the garment and the current file name as they were; nothing
+    // at all without an editor.
+    void ImportPatternCadFile(const QString& path, bool merge, float scale, float builderValue,
+                              bool keepLargerOutline, int fileType, bool amxWording);
 
     // ---- The 3D view's 15 ms timer and the views' mouse state ----
     // Each works through GetView3D and GetView2D and does nothing without

@@ -1,0 +1,162 @@
+// The 3D scene's garment rebuild as the 2D-to-3D sync and undo run it: a
+// controller made from the editor's items, hung under the scene's root, the
+// old one's colliders and shown state carried over, none without patterns.
+#include "cloth/ClothController.h"
+#include "core/Mesh.h"
+#include "document/Library.h"
+#include "files/GarmentFile.h"
+#include "scene/Transformer3D.h"
+#include "support/DocumentFixture.h"
+#include "view/QtView3D.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace Sartorine;
+
+namespace {
+
+std::vector<Vector2> Rect(float x, float y, float w, float h)
+{
+    return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+}
+
+class QtView3DGarment : public VstTest::DocumentWithFrame<> {
+protected:
+    void SetUp() override
+    {
+        DocumentWithFrame::SetUp();
+        scene = std::make_unique<QtView3D>(&frame, nullptr, nullptr, 0, 0);
+        frame.view3D = scene.get();
+        editor.mainFrame = &frame;
+        keptAutosaveTime = gLibrary.lastAutosaveTime;
+        gLibrary.lastAutosaveTime = 1e300; // no autosave copy from a test
+        fabric = NewFabric("GarmentFabric");
+    }
+    void TearDown() override
+    {
+        VstTest::ReleaseGarment(editor);
+        editor.mainFrame = nullptr;
+        frame.view3D = nullptr;
+        gLibrary.lastAutosaveTime = keptAutosaveTime;
+        scene.reset();
+        DocumentWithFrame::TearDown();
+    }
+
+    Pattern* NewPiece(float x)
+    {
+        auto* p = new Pattern(Rect(x, 0, 100, 120));
+        p->SetFabric(fabric);
+        p->particleDistance = 10.0f;
+        return p;
+    }
+    // The garment's patterns, in the editor's order.
+    static std::vector<Pattern*> ClothPatterns()
+    {
+        std::vector<Pattern*> out;
+        if (ClothController* c = gLibrary.currentClothController)
+            for (Pattern* p : c->patterns) out.push_back(p);
+        return out;
+    }
+    std::vector<Pattern*> EditorPatterns() const
+    {
+        return {editor.patterns.begin(), editor.patterns.end()};
+    }
+    // The garment as the scene holds it: a controller of the root and its
+    // render node, with a shape per pattern, under the root.
+    void ExpectHungUnderRoot() const
+    {
+        ClothController* c = gLibrary.currentClothController;
+        ASSERT_NE(c, nullptr);
+        const auto& held = scene->root->controllers;
+        EXPECT_EQ(std::count(held.begin(), held.end(), c), 1);
+        EXPECT_EQ(c->parent, scene->root);
+        ASSERT_NE(c->renderNode, nullptr);
+        EXPECT_EQ(c->renderNode->parent, scene->root);
+        EXPECT_GE(c->renderNode->sceneObjects.size(), c->patterns.size());
+        for (Pattern* p : c->patterns) EXPECT_EQ(p->clothController, c);
+    }
+
+    std::unique_ptr<QtView3D> scene;
+    Mesh extraCollider;
+    Fabric* fabric = nullptr;
+    double keptAutosaveTime = 0.0;
+};
+
+} // namespace
+
+// Every step of the history, done or undone with sync on, leaves the
+// garment of the editor's patterns at that step.
+TEST_F(QtView3DGarment, SyncedAdditionsAndTheirUndoRebuildTheGarment)
+{
+    editor.syncFlag = true;
+    Pattern* a = NewPiece(0);
+    Pattern* b = NewPiece(300);
+    const struct {
+        const char* step;
+        std::function<void()> run;
+        size_t patterns;
+    } steps[] = {
+        {"add a", [&] { editor.AddPatternWithUndo(a); }, 1},
+        {"add b", [&] { editor.AddPatternWithUndo(b); }, 2},
+        {"undo b", [&] { editor.Undo(); }, 1},
+        {"redo b", [&] { editor.Redo(); }, 2},
+        {"undo b again", [&] { editor.Undo(); }, 1},
+        {"undo a", [&] { editor.Undo(); }, 0},
+    };
+    int lastId = -1;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.run();
+        EXPECT_TRUE(editor.syncFlag); // no step was taken back
+        ASSERT_EQ(editor.patterns.size(), s.patterns);
+        EXPECT_EQ(ClothPatterns(), EditorPatterns());
+        if (s.patterns == 0) {
+            EXPECT_EQ(gLibrary.currentClothController, nullptr);
+            EXPECT_TRUE(scene->root->controllers.empty());
+            continue;
+        }
+        ExpectHungUnderRoot();
+        // A new controller every time: the old one went with its node.
+        EXPECT_NE(gLibrary.currentClothController->GetId(), lastId);
+        lastId = gLibrary.currentClothController->GetId();
+        EXPECT_EQ(std::count_if(scene->root->children.begin(), scene->root->children.end(),
+                                [](Transformer* t) { return t->name == "Render Transformer"; }),
+                  1);
+    }
+}
+
+TEST_F(QtView3DGarment, RebuildKeepsTheCollidersAndTheShownState)
+{
+    editor.syncFlag = true;
+    editor.AddPatternWithUndo(NewPiece(0));
+    editor.syncFlag = false;
+    // Without a garment the colliders are the scene's own.
+    gLibrary.RemoveClothController(gLibrary.currentClothController);
+    scene->RebuildClothController(&editor);
+    ClothController* first = gLibrary.currentClothController;
+    ASSERT_NE(first, nullptr);
+    std::vector<Mesh*> collected;
+    CollectColliders(scene.get(), collected);
+    EXPECT_EQ(first->colliders, collected);
+    EXPECT_TRUE(first->renderNode->shown);
+
+    for (bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        ClothController* old = gLibrary.currentClothController;
+        old->renderNode->shown = shown;
+        std::vector<Mesh*> colliders = old->colliders;
+        colliders.push_back(&extraCollider);
+        old->colliders = colliders;
+        scene->RebuildClothController(&editor);
+        ClothController* made = gLibrary.currentClothController;
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->colliders, colliders);
+        EXPECT_EQ(made->renderNode->shown, shown);
+    }
+    gLibrary.currentClothController->colliders = collected;
+}
