@@ -192,13 +192,13 @@ bool PatternEditor::ReadGarmentBody(FILE* stream, unsigned version, bool merge, 
     return true;
 }
 
-void MainFrameBase::ImportPatternCadFile(const QString& path, bool merge, float scale,
+bool MainFrameBase::ImportPatternCadFile(const QString& path, bool merge, float scale,
                                          float builderValue, bool keepLargerOutline, int fileType,
                                          bool amxWording)
 {
     View2DBase* view2D = GetView2D();
     auto* editor = view2D ? dynamic_cast<PatternEditor*>(view2D->editor) : nullptr;
-    if (!editor) return;
+    if (!editor) return false;
     if (STProgressManager* progress = StoreProgress()) {
         progress->SetProgressText(amxWording ? Tr("Importing AMX") : Tr("Importing DXF"), 0);
         progress->SetProgress(20);
@@ -209,6 +209,7 @@ void MainFrameBase::ImportPatternCadFile(const QString& path, bool merge, float 
     view2D->RequestRedraw();
     if (View3DBase* view3D = GetView3D()) view3D->RequestRedraw(false);
     if (read && !merge) SetCurrentFileName(QString());
+    return read;
 }
 
 } // namespace Sartorine

@@ -579,8 +579,6 @@ TEST_F(CommandsTest, CommandsNotAvailableSaySo)
         {w.action_AppAbout, "This command is not available yet."},
         {w.actionMulti_view_Print, "This command is not available yet."},
         {w.actionEnglish, "This command is not available yet."},
-        {w.action_ImportDXF, "This command is not available yet."},
-        {w.action_MergeDXF, "This command is not available yet."},
         {w.actionPacx_Load, "PACX files are not supported yet."},
         {w.actionAdd_PACX, "PACX files are not supported yet."},
         {w.actionPacx_Save, "PACX files are not supported yet."},

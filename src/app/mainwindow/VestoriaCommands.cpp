@@ -192,8 +192,6 @@ void Vestoria::OnAvatarStyle() { ShowNotAvailable(); }
 void Vestoria::OnChangeBackgroundColor() { ShowNotAvailable(); }
 
 // The pattern-file import as one undoable step comes with its own change.
-void Vestoria::OnImportDXF() { ShowNotAvailable(); }
-void Vestoria::OnMergeDXF() { ShowNotAvailable(); }
 
 // PACX and AMX files have no reader or writer.
 void Vestoria::OnFileLoadPACX() { ShowMessageBox(tr("PACX files are not supported yet.")); }

@@ -83,6 +83,7 @@ bool Vestoria::CanOpenKind(int kind)
 {
     switch (FK(kind)) {
     case FK::Garment:
+    case FK::Dxf:
     case FK::BoundingVolumes:
     case FK::ArrangementPoints:
     case FK::Image: return true;
@@ -113,10 +114,8 @@ void Vestoria::OpenFileOfKind(int kind, int add, int update)
     QSettings settings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Path"));
     const QString folder = StartFolder(settings, kind);
     const QString filter = kind == kGeneral ? m_generalFilter : OpenFilterOfKind(kind);
-    const bool replaces = !add && (kind == int(FK::Garment) || kind == int(FK::GerberArchive) ||
-                                   kind == int(FK::Lectra) || kind == int(FK::Optitex));
     // Nothing to ask about when the kind cannot be opened.
-    if (replaces && CanOpenKind(kind) && AskSave() == 2) {
+    if (ReplacesGarment(kind, add) && CanOpenKind(kind) && AskSave() == 2) {
         m_isAddingFile = false;
         return;
     }
@@ -243,6 +242,12 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
     bool loaded = true;
     switch (FK(kind)) {
     case FK::Garment: success = loaded = LoadGarmentStep(settings, path, add, folder); break;
+    case FK::Dxf:
+        // The builder's settings of a plain import: scale 1, value 5, the
+        // smaller outline kept.
+        success = loaded = ImportPatternCadFile(path, add, 1.0f, 5.0f, false, 1, false);
+        if (loaded) settings.setValue(QStringLiteral("CurrentDxfFilePath"), folder);
+        break;
     case FK::BoundingVolumes:
         loaded = LoadPanFile(path, true);
         if (loaded) settings.setValue(QStringLiteral("CurrentBoardFilePath"), folder);
@@ -310,6 +315,8 @@ void Vestoria::OnFileLoad()
     OpenFileOfKind(kGeneral, false, false);
 }
 
+void Vestoria::OnImportDXF() { OpenFileOfKind(int(FK::Dxf), false, false); }
+void Vestoria::OnMergeDXF() { OpenFileOfKind(int(FK::Dxf), true, false); }
 void Vestoria::OnFileLoadCloth() { OpenFileOfKind(int(FK::Garment), false, false); }
 
 void Vestoria::OnFileMergeCloth()

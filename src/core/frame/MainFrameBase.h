@@ -463,8 +463,8 @@ public:
     // step (files/); scale, builder value and option go to the DXF piece
     // builder, amxWording picks the progress text. A file that is not read
     // leaves the garment and the current file name as they were; nothing
-    // at all without an editor.
-    void ImportPatternCadFile(const QString& path, bool merge, float scale, float builderValue,
+    // at all without an editor. True when the file was read.
+    bool ImportPatternCadFile(const QString& path, bool merge, float scale, float builderValue,
                               bool keepLargerOutline, int fileType, bool amxWording);
 
     // ---- The 3D view's 15 ms timer and the views' mouse state ----
