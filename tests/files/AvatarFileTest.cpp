@@ -356,6 +356,16 @@ TEST_F(AvatarFiles, SavesThatCouldNotBeLoadedFailAndOddNamesArePackedReadably)
     EXPECT_EQ(messages.Shown().size(), shown);
     EXPECT_EQ(ArchiveEntries(avt).join(' ').toStdString(), "bo_dy.obj left.dae odd.acs");
     EXPECT_FALSE(QFile::exists(dir.filePath("bo_dy.obj")));
+    // An OBJ model takes the material libraries of its folder along when
+    // it has none of its own name.
+    Write("a.mtl", "newmtl a\n");
+    Write("b.mtl", "newmtl b\n");
+    ASSERT_TRUE(SaveAvatarFile(avt, true));
+    EXPECT_EQ(ArchiveEntries(avt).join(' ').toStdString(), "a.mtl b.mtl bo_dy.obj left.dae odd.acs");
+    Write("bo^dy.mtl", "newmtl own\n");
+    ASSERT_TRUE(SaveAvatarFile(avt, true));
+    EXPECT_EQ(ArchiveEntries(avt).join(' ').toStdString(), "bo_dy.mtl bo_dy.obj left.dae odd.acs");
+
     frame.RemoveAvatar();
     ASSERT_TRUE(LoadAvatarFile(*scene, avt, false, true));
     EXPECT_EQ(gLibrary.avatar.root->children[0]->name, "bo_dy");
