@@ -1,6 +1,7 @@
 #include "core/ModelParameter.h"
 
 #include <QByteArray>
+#include <QList>
 
 #include <cmath>
 #include <cstdio>

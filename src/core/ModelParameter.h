@@ -4,6 +4,7 @@
 // value; the document store keeps its copies in its import fields.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace Sartorine {

@@ -475,7 +475,16 @@ bool LoadAvatarFile(SceneGraph& scene, const QString& path, bool addToWorkplace,
     std::vector<QString> outside;
     for (const Named& n : named) {
         if (*n.name == kNull) continue;
+        // A packed file is named bare: a name with a folder in an archive's
+        // record would reach out of the unpacked folder.
+        const bool escapes = archive && (n.name->contains(QLatin1Char('/')) ||
+                                         n.name->contains(QLatin1Char('\\')));
         *n.name = folder + *n.name;
+        if (escapes) {
+            ShowMessageBox(Tr(n.message));
+            *n.name = kNull;
+            continue;
+        }
         if (!LocateFileUnderApplicationFolder(*n.name)) {
             ShowMessageBox(Tr(n.message));
             if (n.dropWhenMissing) *n.name = kNull;

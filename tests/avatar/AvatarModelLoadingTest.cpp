@@ -2,10 +2,12 @@
 // targets, accessories on their joints and scene props.
 #include "avatar/AnimationController.h"
 #include "avatar/DeformableBodyAnimation.h"
+#include "avatar/Pan.h"
 #include "avatar/SkinController.h"
 #include "cloth/ClothController.h"
 #include "core/Utility.h"
 #include "document/AvatarLoading.h"
+#include "document/LibraryArrangementFiles.h"
 #include "graphics/MatShape.h"
 #include "graphics/Shape.h"
 #include "support/AvatarScene.h"
@@ -122,10 +124,22 @@ TEST_F(AvatarModel, BodiesLoadByTheirExtensionInAnyCaseAndAFailureLeavesNoAvatar
     }
 }
 
-TEST_F(AvatarModel, AColladaBodyKeepsItsSkinJointsAndTheAvatarsDisplay)
+TEST_F(AvatarModel, AColladaBodyKeepsItsSkinJointsTheAvatarsDisplayAndItsBoundingVolumes)
 {
+    // The bounding volumes saved beside the body come with it.
+    auto* pan = new Pan;
+    pan->name = "Thigh";
+    gLibrary.pans.push_back(pan);
+    gLibrary.heldPans.push_back(pan);
+    gLibrary.heldPans.ownsElements = true;
+    ASSERT_TRUE(SavePanFile(dir.filePath("body.pan")));
+    gLibrary.DeletePansAndArrangements();
+    ASSERT_TRUE(gLibrary.pans.empty());
+
     gLibrary.avatar.displayMode = 3;
     ASSERT_TRUE(LoadModel(WriteBody()));
+    ASSERT_EQ(gLibrary.pans.size(), 1u);
+    EXPECT_EQ(gLibrary.pans[0]->name, "Thigh");
     Avatar& avatar = gLibrary.avatar;
     Transformer3D* model = Find("body");
     ASSERT_TRUE(model);
