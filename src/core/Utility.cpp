@@ -210,6 +210,13 @@ QString GetWorkFolder() { return EnsureFolder(WorkFolderPath()); }
 
 QString GetAutosaveFolder() { return EnsureFolder(AutosaveFolderPath()); }
 
+QString SupportAddress()
+{
+    return QSettings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("preference"))
+        .value(QStringLiteral("SupportAddress"))
+        .toString();
+}
+
 QString GetWorkingStatusFilePath()
 {
     const QString chosen =

@@ -68,6 +68,9 @@ QString GetAutosaveFolder();
 // setting "WorkingStatusFilePath" (store "preference") names. A relative
 // setting is not taken, so the report never lands beside the working folder.
 QString GetWorkingStatusFilePath();
+// Where users send the files the readers could not take (the setting
+// "preference/SupportAddress"); empty until set.
+QString SupportAddress();
 // Work folder + running number + "/", created; the number grows by one per call.
 QString MakeUniqueTempFolder();
 // The document store restarts the numbers when it builds its default scene.

@@ -3,6 +3,7 @@
 #include "avatar/Avatar.h"
 #include "avatar/SkinController.h"
 #include "cloth/ClothController.h"
+#include "core/Utility.h"
 #include "core/Failure.h"
 #include "core/STProgressManager.h"
 #include "core/StoreHooks.h"

@@ -18,8 +18,6 @@ QString ModelNodeName(const QString& path);
 // The OBJ file behind a path: the last ".obj" extracted from it when it is
 // a zip archive (empty when the archive holds none), else the path itself.
 QString FindObjFile(const QString& path);
-// Where users send the files the loaders could not take (a setting).
-QString SupportAddress();
 // The skin meshes of the tree join the current garment's collision bodies.
 void AddSkinsToCloth(Transformer3D* tree);
 // The avatar's display mode and X-ray flag, taken when a load begins and

@@ -58,13 +58,6 @@ QString FindObjFile(const QString& path)
     return found;
 }
 
-QString SupportAddress()
-{
-    return QSettings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("preference"))
-        .value(QStringLiteral("SupportAddress"))
-        .toString();
-}
-
 void AddSkinsToCloth(Transformer3D* tree)
 {
     ClothController* cloth = gLibrary.currentClothController;

@@ -3,6 +3,7 @@
 // read whole before the garment is touched; the import is one undoable step.
 #include "editor/PatternEditor.h"
 
+#include "core/Utility.h"
 #include "core/Failure.h"
 #include "core/STProgressManager.h"
 #include "core/StoreHooks.h"
@@ -36,14 +37,6 @@ QString Tr(const char* text) { return QCoreApplication::translate("PatternEditor
 void SetLoadProgress(int percent)
 {
     if (STProgressManager* progress = StoreProgress()) progress->SetProgress(percent);
-}
-
-// Where users send files the readers could not take; empty until set.
-QString SupportAddress()
-{
-    return QSettings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("preference"))
-        .value(QStringLiteral("SupportAddress"))
-        .toString();
 }
 
 // The file's pieces, built before anything of the garment changes; false
