@@ -27,14 +27,13 @@ struct Seen {
 
 // Answers the first modal file dialog that shows: picks the filter and the
 // path, then accepts (or rejects when the path is empty).
-void AnswerNextDialog(Seen& seen, const QString& filter, const QString& path)
+void AnswerNextDialog(QTimer& timer, Seen& seen, const QString& filter, const QString& path)
 {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, &seen, filter, path] {
+    QObject::disconnect(&timer, nullptr, nullptr, nullptr);
+    QObject::connect(&timer, &QTimer::timeout, [&timer, &seen, filter, path] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog) return;
-        timer->stop();
-        timer->deleteLater();
+        timer.stop();
         seen.found = true;
         seen.nonNative = dialog->testOption(QFileDialog::DontUseNativeDialog);
         seen.directory = QDir(dialog->directory()).absolutePath();
@@ -48,7 +47,7 @@ void AnswerNextDialog(Seen& seen, const QString& filter, const QString& path)
         dialog->selectFile(path);
         static_cast<QDialog*>(dialog)->accept();
     });
-    timer->start(5);
+    timer.start(5);
 }
 
 TEST(FileDialogTest, WithoutPresenterQtsOwnDialogAnswers)
@@ -79,7 +78,8 @@ TEST(FileDialogTest, WithoutPresenterQtsOwnDialogAnswers)
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.mode));
         Seen seen;
-        AnswerNextDialog(seen, c.chooseFilter, c.answer);
+        QTimer timer;
+        AnswerNextDialog(timer, seen, c.chooseFilter, c.answer);
         QString selected = c.answer.isEmpty() ? "Project File (*.ZPrj)" : QString();
         QString path;
         switch (c.mode) {
@@ -124,7 +124,8 @@ TEST(FileDialogTest, ScriptedPresenterAnswersAndIsTakenOutAgain)
     }
     // The previous presenter (none) is back: the next dialog is Qt's own.
     Seen seen;
-    AnswerNextDialog(seen, "", "");
+    QTimer timer;
+    AnswerNextDialog(timer, seen, "", "");
     EXPECT_TRUE(FileDialog::GetOpenFileName(nullptr, "Open File", "/", "a (*.a)").isEmpty());
     EXPECT_TRUE(seen.found);
 }

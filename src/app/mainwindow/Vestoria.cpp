@@ -256,8 +256,6 @@ void Vestoria::OpenStartupProject()
     if (!startupArguments.isEmpty()) AppMessage(startupArguments);
 }
 
-bool Vestoria::OpenFile(const QString&) { return false; }
-void Vestoria::AddFileOfKind(const QString&, int) {}
 void Vestoria::AppMessage(const QString& message)
 {
     messages << message;

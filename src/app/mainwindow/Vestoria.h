@@ -121,9 +121,41 @@ public:
     void ShowFabricTab() override;
 
     // ---- VestoriaInterface ----
-    bool OpenFile(const QString& path) override;
-    void AddFileOfKind(const QString& path, int kind) override;
     void RunNamedCommand(QString word, bool recordUndo) override;
+
+    // ---- Open commands (VestoriaOpen.cpp, VestoriaFileTitles.cpp) ----
+    void OpenFileOfKind(int kind, int add, int update) override;
+    bool OpenFilePath(const QString& path) override;
+    void OpenFile(const QString& path, bool update) override;
+    void AddFileOfKind(int kind, const QString& path, bool update) override;
+    // The one place a kind and a path become a load: the dialog when the path
+    // is empty, the checks, the loader of the kind, the remembered folders and
+    // the title. False when it stopped before any load.
+    bool LoadFileOfKind(int kind, bool add, QSettings& settings, QString folder, QString filter,
+                        QString path, bool update);
+    // False, after "No Avatars.", for a kind that needs an avatar while none
+    // is loaded.
+    bool CheckAvatarForKind(int kind);
+    // False, after "Files of this kind cannot be opened yet.", for a kind
+    // whose loader is not there.
+    bool CheckKindCanBeOpened(int kind);
+    static bool CanOpenKind(int kind);
+    void ShowLoadedFileName(int kind, const QString& path);
+    void ShowSavedFileName(int kind, const QString& path);
+    bool HasClothAnimation();
+    // Set while LoadFileOfKind runs: a nested call (from a dialog's or the
+    // progress display's event loop) is refused.
+    bool loadingFile = false;
+
+private:
+    // True, after a line on the standard output, while an open is at work.
+    bool RefusedWhileOpening();
+    // The question before a garment is replaced, then the dispatcher.
+    void OpenByPath(QSettings& settings, const QString& folder, const QString& path, bool update);
+    // The garment's step of the dispatcher; path becomes the file opened.
+    bool LoadGarmentStep(QSettings& settings, QString& path, bool add, const QString& folder);
+
+public:
 
     // ---- TitleFrameHost ----
     MainFrameBase* GetMainFrame() override { return this; }

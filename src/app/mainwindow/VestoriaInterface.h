@@ -11,8 +11,10 @@ class VestoriaInterface {
 public:
     virtual ~VestoriaInterface() = default;
 
-    virtual bool OpenFile(const QString& path) = 0;
-    virtual void AddFileOfKind(const QString& path, int kind) = 0;
+    // As an open by path, with no existence test; update is handed on.
+    virtual void OpenFile(const QString& path, bool update) = 0;
+    // Adds the file to what is loaded, without the open-by-path guard.
+    virtual void AddFileOfKind(int kind, const QString& path, bool update) = 0;
     virtual void RunNamedCommand(QString word, bool recordUndo) = 0;
 };
 

@@ -1,0 +1,382 @@
+// Vestoria: the open commands: the open slots, the kind's dialog and start
+// folder, the three opens by a given path and the open dispatcher with the
+// steps of the kinds whose loaders are there.
+#include "app/mainwindow/Vestoria.h"
+
+#include "app/avatareditor/DialogPosFileLoad.h"
+#include "app/dialogs/FileDialog.h"
+#include "app/mainwindow/FileKindDialogs.h"
+#include "core/DialogMessageBox.h"
+#include "core/Failure.h"
+#include "core/STProgressManager.h"
+#include "core/Utility.h"
+#include "core/VersionInfo.h"
+#include "core/frame/View2DBase.h"
+#include "core/frame/View3DBase.h"
+#include "document/Library.h"
+#include "document/LibraryArrangementFiles.h"
+#include "editor/PatternEditor.h"
+#include "files/GarmentFile.h"
+#include "pattern/pieces/ClothFileInfo.h"
+#include "scene/SceneGraph.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+#include <cstdio>
+
+namespace Sartorine {
+
+namespace {
+
+using FK = MainFrameBase::FileKind;
+
+constexpr int kGeneral = int(FK::AsPicked);
+constexpr const char kBusyLine[] = "!!!LoadFileOfKind is already at work\n";
+
+// Kinds whose open takes the garment's place, so the unsaved one is offered
+// for saving first.
+bool ReplacesGarment(int kind, bool add)
+{
+    switch (FK(kind)) {
+    case FK::Garment:
+    case FK::Dxf:
+        return !add;
+    case FK::Project:
+    case FK::GerberArchive:
+    case FK::Lectra:
+    case FK::Optitex:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool NeedsAvatar(int kind)
+{
+    return kind == int(FK::Motion) || kind == int(FK::Pose) || kind == int(FK::MorphTarget) ||
+           (kind >= int(FK::MayaCache2009) && kind <= int(FK::MddCacheLightWave));
+}
+
+// The open dialog's start: the kind's remembered folder, else its default,
+// else the program's folder; nothing for a kind without an open dialog.
+QString StartFolder(QSettings& settings, int kind)
+{
+    if (kind != kGeneral && OpenFilterOfKind(kind).isEmpty()) return QString();
+    const QString stored = settings.value(OpenKeyOfKind(kind)).toString();
+    if (!stored.isEmpty()) return stored;
+    const QString fallback = DefaultOpenFolderOfKind(kind);
+    return fallback.isEmpty() ? GetApplicationFolder() : fallback;
+}
+
+void Log(const char* line)
+{
+    std::fputs(line, stdout);
+    std::fflush(stdout);
+}
+
+bool EndsWith(const QString& path, const char* suffix)
+{
+    return path.endsWith(QLatin1String(suffix), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+bool Vestoria::CanOpenKind(int kind)
+{
+    switch (FK(kind)) {
+    case FK::Garment:
+    case FK::BoundingVolumes:
+    case FK::ArrangementPoints:
+    case FK::Image:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Vestoria::CheckKindCanBeOpened(int kind)
+{
+    if (CanOpenKind(kind)) return true;
+    ShowMessageBox(tr("Files of this kind cannot be opened yet."));
+    return false;
+}
+
+bool Vestoria::CheckAvatarForKind(int kind)
+{
+    if (!NeedsAvatar(kind) || gLibrary.avatar.root) return true;
+    DialogMessageBox box(tr("No Avatars."), 2, this, QString());
+    box.exec();
+    return false;
+}
+
+void Vestoria::OpenFileOfKind(int kind, int add, int update)
+{
+    // A command from inside another open's dialog leaves that open's state
+    // alone.
+    if (RefusedWhileOpening()) return;
+    QSettings settings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Path"));
+    const QString folder = StartFolder(settings, kind);
+    const QString filter = kind == kGeneral ? m_generalFilter : OpenFilterOfKind(kind);
+    const bool replaces = !add && (kind == int(FK::Garment) || kind == int(FK::GerberArchive) ||
+                                   kind == int(FK::Lectra) || kind == int(FK::Optitex));
+    // Nothing to ask about when the kind cannot be opened.
+    if (replaces && CanOpenKind(kind) && AskSave() == 2) {
+        m_isAddingFile = false;
+        return;
+    }
+    LoadFileOfKind(kind, add, settings, folder, filter, QString(), update);
+    m_isAddingFile = false;
+    ResetViewInteraction();
+    if (View2DBase* view = GetView2D()) view->RequestRedraw();
+    if (View3DBase* view = GetView3D()) view->RequestRedraw(false);
+}
+
+bool Vestoria::RefusedWhileOpening()
+{
+    if (m_isFileOpenProgress) {
+        Log("!!!m_isFileOpenProgress is true\n");
+        return true;
+    }
+    if (loadingFile) {
+        Log(kBusyLine);
+        return true;
+    }
+    return false;
+}
+
+void Vestoria::OpenByPath(QSettings& settings, const QString& folder, const QString& path,
+                          bool update)
+{
+    const int kind = GetFileKindFromExtension(path);
+    if (!CheckKindCanBeOpened(kind)) return;
+    const bool asks = kind == int(FK::Garment) || kind == int(FK::Dxf) ||
+                      kind == int(FK::Project) || kind == int(FK::Pacx);
+    if (asks && AskSave() == 2) return;
+    LoadFileOfKind(kind, false, settings, folder, QString(), path, update);
+}
+
+bool Vestoria::OpenFilePath(const QString& path)
+{
+    if (RefusedWhileOpening()) return false;
+    m_isFileOpenProgress = true;
+    if (!QFileInfo::exists(path)) {
+        m_isFileOpenProgress = false;
+        return false;
+    }
+    QSettings settings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Path"));
+    QString folder;
+    GetDirectoryWithSlash(path, folder);
+    ResetViewInteraction();
+    OpenByPath(settings, folder, path, false);
+    if (View2DBase* view = GetView2D()) view->RequestRedraw();
+    if (View3DBase* view = GetView3D()) view->RequestRedraw(false);
+    m_isFileOpenProgress = false;
+    return true;
+}
+
+void Vestoria::OpenFile(const QString& path, bool update)
+{
+    if (RefusedWhileOpening()) return;
+    m_isFileOpenProgress = true;
+    QSettings settings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Path"));
+    OpenByPath(settings, GetFolderWithSlash(path), path, update);
+    if (View2DBase* view = GetView2D()) view->RequestRedraw();
+    if (View3DBase* view = GetView3D()) view->RequestRedraw(false);
+    m_isFileOpenProgress = false;
+}
+
+void Vestoria::AddFileOfKind(int kind, const QString& path, bool update)
+{
+    QSettings settings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Path"));
+    if (CheckKindCanBeOpened(kind))
+        LoadFileOfKind(kind, true, settings, QString(), QString(), path, update);
+    ResetViewInteraction();
+    if (View2DBase* view = GetView2D()) view->RequestRedraw();
+    if (View3DBase* view = GetView3D()) view->RequestRedraw(false);
+}
+
+bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString folder,
+                              QString filter, QString path, bool)
+{
+    if (loadingFile) {
+        Log(kBusyLine);
+        return false;
+    }
+    // Whatever the outcome, the add flag governs this open only.
+    struct Running {
+        Vestoria& window;
+        ~Running()
+        {
+            window.loadingFile = false;
+            window.m_isAddingFile = false;
+        }
+    } running{*this};
+    loadingFile = true;
+
+    STProgressManager* progress = gLibrary.progress;
+    if (progress && progress->IsActive()) return false;
+    View3DBase* view3D = GetView3D();
+    if (!view3D) return false;
+    if (!CheckAvatarForKind(kind)) return false;
+
+    ResetAndStopViewTimer();
+    struct TimerBack {
+        Vestoria& window;
+        ~TimerBack() { window.ResetAndStartViewTimer(); }
+    } timerBack{*this};
+
+    const int original = kind;
+    QString selectedFilter;
+    if (kind == kGeneral) selectedFilter = QLatin1String(GeneralOpenFirstFilter);
+    if (path.isEmpty())
+        path = FileDialog::GetOpenFileName(this, tr("Open File"), folder, filter, &selectedFilter);
+    if (path.isEmpty()) return false;
+    GetDirectoryWithSlash(path, folder);
+    if (kind == kGeneral) kind = GetFileKindFromFilter(selectedFilter);
+    if (!CheckKindCanBeOpened(kind)) return false;
+    // The general list holds garments and projects: their replacement is
+    // asked about here, once the kind is known.
+    if (kind != kGeneral && original == kGeneral && ReplacesGarment(kind, add) && AskSave() == 2)
+        return false;
+    if (ReportUnloadableFile(path)) return false;
+
+    const bool stopSimulation = true;
+    if (progress) progress->Begin(stopSimulation);
+    // Only the garment's load decides the title; every row decides whether
+    // its folders are remembered.
+    bool success = true;
+    bool loaded = true;
+    switch (FK(kind)) {
+    case FK::Garment:
+        success = loaded = LoadGarmentStep(settings, path, add, folder);
+        break;
+    case FK::BoundingVolumes:
+        loaded = LoadPanFile(path, true);
+        if (loaded) settings.setValue(QStringLiteral("CurrentBoardFilePath"), folder);
+        RefreshObjectBrowser(nullptr);
+        break;
+    case FK::ArrangementPoints:
+        loaded = LoadArrangementFile(path, true);
+        if (loaded) settings.setValue(QStringLiteral("CurrentPlacementFilePath"), folder);
+        RefreshObjectBrowser(nullptr);
+        break;
+    case FK::Image:
+        if (auto* scene = dynamic_cast<SceneGraph*>(view3D)) scene->SetBackgroundImage(path);
+        settings.setValue(QStringLiteral("LastImageFilePath"), folder);
+        RefreshSceneTreeFromSelection();
+        break;
+    default:
+        break;
+    }
+    if (loaded) settings.setValue(QLatin1String(LastFilePathKey), folder);
+    if (progress) progress->End();
+    if (success && !m_isAddingFile) ShowLoadedFileName(kind, path);
+    return true;
+}
+
+bool Vestoria::LoadGarmentStep(QSettings& settings, QString& path, bool add, const QString& folder)
+{
+    // A thumbnail stands for the garment of its name, plain before packed.
+    if (EndsWith(path, ".png")) {
+        const QString plain = ReplaceFileExtension(path, QStringLiteral("pac"));
+        path = QFileInfo::exists(plain) ? plain : ReplaceFileExtension(path, QStringLiteral("zpac"));
+    }
+    if (!QFileInfo::exists(path)) {
+        ShowMessageBox(tr("File not found - ") + path);
+        return false;
+    }
+    const bool packed = EndsWith(path, ".zpac");
+    bool applyPose = false;
+    if (!add && gLibrary.avatar.root &&
+        (packed || QFileInfo::exists(ReplaceFileExtension(path, QStringLiteral("pos"))))) {
+        if (automatedTest) {
+            applyPose = true;
+        } else {
+            DialogPosFileLoad question(this);
+            applyPose = question.exec() == QDialog::Accepted;
+        }
+    }
+    GarmentHistory().clear();
+    const bool loaded = LoadGarmentFile(path, add, applyPose, true);
+    if (PatternEditor* editor = gLibrary.GetPatternEditor()) {
+        QStringList names;
+        for (const QString& name : editor->patterns.sizeNames) names << name;
+        SetSizeList(names);
+    }
+    if (View3DBase* view = GetView3D()) view->SetSimulating(false, true);
+    if (loaded) settings.setValue(QStringLiteral("CurrentPacFilePath"), folder);
+    RefreshSceneTreeFromSelection();
+    return loaded;
+}
+
+// ---- The open, merge and import commands ----
+
+void Vestoria::OnFileLoad()
+{
+    m_generalFilter = QLatin1String(GeneralOpenFilter);
+    OpenFileOfKind(kGeneral, false, false);
+}
+
+void Vestoria::OnFileLoadCloth() { OpenFileOfKind(int(FK::Garment), false, false); }
+
+void Vestoria::OnFileMergeCloth()
+{
+    if (RefusedWhileOpening()) return;
+    m_isAddingFile = true;
+    OpenFileOfKind(int(FK::Garment), true, false);
+}
+
+void Vestoria::OnFileLoadAvatar() { OpenFileOfKind(int(FK::Avatar), false, false); }
+
+void Vestoria::OnFileAddAvatar()
+{
+    if (RefusedWhileOpening()) return;
+    m_isAddingFile = true;
+    OpenFileOfKind(int(FK::Avatar), true, false);
+}
+
+void Vestoria::OnFileOpenProject()
+{
+    // Without both views and the editor there is no garment to lose.
+    View2DBase* view2D = GetView2D();
+    if (CanOpenKind(int(FK::Project)) && GetView3D() && view2D && view2D->editor &&
+        AskSave() == 2)
+        return;
+    OpenFileOfKind(int(FK::Project), false, false);
+}
+
+void Vestoria::OnFileLoadTCO() { OpenFileOfKind(int(FK::Tco), false, false); }
+void Vestoria::OnFileLoadPose() { OpenFileOfKind(int(FK::Pose), false, false); }
+void Vestoria::OnFileLoadMotion() { OpenFileOfKind(int(FK::Motion), false, false); }
+void Vestoria::OnFileLoadAnimation() { OpenFileOfKind(int(FK::Animation), false, false); }
+void Vestoria::OnFileLoadEnvironment() { OpenFileOfKind(int(FK::Environment), false, false); }
+void Vestoria::OnFileLoadMorphTarget() { OpenFileOfKind(int(FK::MorphTarget), false, false); }
+void Vestoria::OnFileOpenCameraProjection() { OpenFileOfKind(int(FK::CameraProjection), false, false); }
+void Vestoria::OnFileOpenCameraTransformation()
+{
+    OpenFileOfKind(int(FK::CameraTransform), false, false);
+}
+void Vestoria::OnImportOBJ() { OpenFileOfKind(int(FK::Obj), false, false); }
+void Vestoria::OnImportAddOBJ() { OpenFileOfKind(int(FK::Obj), true, false); }
+void Vestoria::OnOBJToGarment() { OpenFileOfKind(int(FK::ObjAsPatterns), false, false); }
+void Vestoria::OnImportSTL() { OpenFileOfKind(int(FK::Stl), false, false); }
+void Vestoria::OnImportCollada() { OpenFileOfKind(int(FK::Collada), false, false); }
+void Vestoria::OnImportAddCollada() { OpenFileOfKind(int(FK::Collada), true, false); }
+void Vestoria::OnImportMayaCache() { OpenFileOfKind(int(FK::MayaCache), true, false); }
+void Vestoria::OnImportPointCache() { OpenFileOfKind(int(FK::PointCache), true, false); }
+void Vestoria::OnImportMayaMaxMDDCache() { OpenFileOfKind(int(FK::MddCache), true, false); }
+void Vestoria::OnImportLightWaveMDDCache()
+{
+    OpenFileOfKind(int(FK::MddCacheLightWave), true, false);
+}
+void Vestoria::OnImportGerber() { OpenFileOfKind(int(FK::GerberArchive), false, false); }
+void Vestoria::OnImportLectra() { OpenFileOfKind(int(FK::Lectra), false, false); }
+void Vestoria::OnImportOptitex() { OpenFileOfKind(int(FK::Optitex), false, false); }
+void Vestoria::OnUpdateGerber() { OpenFileOfKind(int(FK::GerberArchive), false, true); }
+void Vestoria::OnUpdateLectra() { OpenFileOfKind(int(FK::Lectra), false, true); }
+void Vestoria::OnUpdateOptitex() { OpenFileOfKind(int(FK::Optitex), false, true); }
+void Vestoria::OnImportFBX() { OpenFileOfKind(int(FK::Fbx), false, false); }
+void Vestoria::OnLoadBackgroundTexture() { OpenFileOfKind(int(FK::Image), false, false); }
+
+} // namespace Sartorine

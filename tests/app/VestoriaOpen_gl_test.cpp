@@ -1,0 +1,127 @@
+// A packed garment opened by its path in the real main window on screen: the
+// 3D view's scene takes the garment inside the camera's view, and the pattern
+// window's dock is titled with the file's name.
+#include "app/mainwindow/ConverterRunner.h"
+#include "app/mainwindow/Vestoria.h"
+#include "core/Utility.h"
+#include "core/VersionInfo.h"
+#include "core/frame/View2DBase.h"
+#include "support/DocumentFixture.h"
+#include "support/LoadedGarment.h"
+#include "support/ScriptedFileDialogs.h"
+#include "support/TestSeams.h"
+#include "app/widgets/STMainDockWidget.h"
+#include "scene/Camera.h"
+#include "scene/SceneGraph.h"
+#include "scene/Transformer3D.h"
+#include "core/frame/View3DBase.h"
+
+#include <QImage>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Sartorine;
+
+namespace {
+
+class NoConverter : public ConverterRunner {
+public:
+    bool IsAvailable() const override { return false; }
+    bool Start(const QString&, const QString&) override { return false; }
+};
+
+// The pattern window is not on screen yet: its editor stands in its place.
+class GarmentWindow : public Vestoria {
+public:
+    using Vestoria::Vestoria;
+    View2DBase* GetView2D() override { return &view2D; }
+    VstTest::RecordingView2D view2D;
+};
+
+class OpenScreenTest : public VstTest::Document {
+protected:
+    void SetUp() override
+    {
+        VstTest::Document::SetUp();
+        FillStartupVersionInfo(VersionInfo::Instance());
+        previousSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           VstTest::MakeScratchFolder());
+        previousConverter = InstallConverter(std::make_unique<NoConverter>());
+        GarmentHistory().clear();
+        window = std::make_unique<GarmentWindow>(nullptr, nullptr, nullptr, QString());
+        window->view2D.editor = &editor;
+        gLibrary.mainFrame = window.get();
+        window->resize(900, 600);
+        window->show();
+    }
+    void TearDown() override
+    {
+        VstTest::ReleaseLoadedGarment(editor, sets);
+        gLibrary.mainFrame = nullptr;
+        window.reset();
+        InstallConverter(std::move(previousConverter));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
+        VstTest::Document::TearDown();
+    }
+
+    // A meshed panel standing upright in front of the camera.
+    void AddPanel(float x0)
+    {
+        VstTest::AddMeshedPanel(editor, NewFabric("Cotton"), sets, 400, 600, 40.0f,
+                                [x0](Vector2 at) { return Vector3(x0 + at.x, at.y - 300.0f, 0.0f); });
+    }
+
+    VstTest::KeptVersionInfo keptVersion;
+    QString previousSettings;
+    std::unique_ptr<ConverterRunner> previousConverter;
+    SegmentSetList sets;
+    VstTest::ScriptedMessages messages;
+    std::unique_ptr<GarmentWindow> window;
+};
+
+
+} // namespace
+
+TEST_F(OpenScreenTest, APackedGarmentOpenedByPathGoesIntoTheThreeDSceneInViewAndTitlesThePatternDock)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    AddPanel(-450);
+    AddPanel(50);
+    editor.syncFlag = true;
+    const QString path = VstTest::MakeScratchFolder() + "/Dress.zpac";
+    ASSERT_TRUE(window->SaveZpacFile(path, ReplaceFileExtension(path, "png")));
+    editor.ClearAll();
+
+    ASSERT_TRUE(window->OpenFilePath(path));
+    EXPECT_TRUE(messages.Shown().empty());
+    ASSERT_EQ(editor.patterns.size(), 2u);
+    ClothController* cloth = gLibrary.currentClothController;
+    ASSERT_TRUE(cloth && cloth->renderNode);
+    EXPECT_EQ(window->dockWidget2D->windowTitle(), "Dress.zpac");
+
+    // The real 3D view's scene takes the garment, inside the camera's view.
+    auto* scene = dynamic_cast<SceneGraph*>(window->GetView3D());
+    ASSERT_TRUE(scene && scene->camera);
+    EXPECT_EQ(cloth->renderNode->parent, scene->root);
+    const QImage shown = window->GrabView3D(false);
+    ASSERT_FALSE(shown.isNull());
+    Camera* camera = scene->camera;
+    int left = shown.width(), right = -1, top = shown.height(), bottom = -1;
+    for (Pattern* p : cloth->patterns)
+        for (uint32_t i = 0; i < p->Mesh3D::vertexCount; ++i) {
+            const Vector2 at = camera->WorldToWindow(p->vertices[i]);
+            const int x = int(at.x), y = shown.height() - 1 - int(at.y);
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    left = std::max(left, 0), top = std::max(top, 0);
+    right = std::min(right, shown.width() - 1), bottom = std::min(bottom, shown.height() - 1);
+    ASSERT_GT(right - left, 10) << "the garment lies in the view";
+    ASSERT_GT(bottom - top, 10);
+}
