@@ -10,6 +10,8 @@
 #include "core/FileContainer.h"
 #include "core/Utility.h"
 #include "core/VersionInfo.h"
+#include "editor/UnReFunction.h"
+#include "scene/Transformer3D.h"
 #include "files/GarmentFile.h"
 #include "pattern/pieces/ClothFileInfo.h"
 #include "scene/Camera.h"
@@ -236,6 +238,7 @@ TEST_F(SaveTest, TheSaveQuestionAnswersByTheSavesOutcome)
         window->documentModified = c.modified;
         editor.savedUndoIndex = editor.currentUndoIndex;
         window->picture = c.outcome != Fails;
+        editor.editorFileValue = 7;
         if (c.button) boxes.Answer(c.button);
         if (c.outcome == Cancelled) files.Cancel();
         if (c.outcome == Saves || c.outcome == Fails) files.Choose(chosen);
@@ -258,6 +261,7 @@ TEST_F(SaveTest, TheSaveQuestionAnswersByTheSavesOutcome)
         }
         EXPECT_EQ(window->IsDocumentModified(), c.stillModified);
         EXPECT_FALSE(QFile::exists(folder + "/chosen.png") && !c.fileChanges);
+        if (c.result == MessageResultSaveAs) EXPECT_EQ(editor.editorFileValue, 7) << "kept";
     }
 }
 
@@ -327,6 +331,7 @@ TEST_F(SaveTest, GarmentSavesReadBackAsTheSavedGarment)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         window->documentModified = true;
+        editor.editorFileValue = 7;
         VstTest::ScriptedFileDialogs files;
         files.Choose(folder + "/" + c.chosen, c.filter ? QString(c.filter) : QString());
         if (c.kind == 41)
@@ -338,6 +343,7 @@ TEST_F(SaveTest, GarmentSavesReadBackAsTheSavedGarment)
         EXPECT_EQ(FileContainer(written).headerValid, c.packed);
         EXPECT_TRUE(QFile::exists(ReplaceFileExtension(written, "png"))) << "the thumbnail";
         EXPECT_EQ(gLibrary.garmentFile.path, written);
+        EXPECT_EQ(editor.editorFileValue, 3) << "a command's save sets the stored setting";
         EXPECT_FALSE(window->IsDocumentModified());
         EXPECT_EQ(QSettings(VersionInfo::Instance().GetOrganizationName(), "Path")
                       .value("CurrentPacFilePath")
@@ -520,19 +526,72 @@ TEST_F(SaveTest, TheThumbnailLookIsGivenBackAfterTheSave)
     camera.SetEyePosition(Vector3(500.0f, 100.0f, 900.0f));
     const Matrix4 view = camera.localMatrix;
     Avatar& avatar = gLibrary.avatar;
+    Transformer3D avatarRoot;
+    Transformer3D prop;
+    ScenePropHolder holder;
+    holder.node = &prop;
+    avatar.root = &avatarRoot;
+    gLibrary.sceneProps[5] = &holder;
     avatar.displayMode = 1;
     const struct Case {
         int kind;
         bool movesCamera; // to the default view at 3000 mm
+        bool avatarShown;
+        bool propShown;
+        bool xRay;
         int displayMode;
-    } cases[] = {{2, true, 2}, {3, true, 2}, {27, false, 1}, {29, true, 1}, {12, false, 1}};
+    } cases[] = {
+        {2, true, true, true, true, 2},    {3, true, true, true, false, 2},
+        {27, false, true, true, false, 1}, {29, true, false, false, false, 1},
+        {12, false, true, true, false, 1}, // no thumbnail: nothing changes
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         window->PrepareViewForCapture(c.kind);
         EXPECT_EQ(camera.GetEyePosition().x != 500.0f, c.movesCamera);
+        EXPECT_EQ(avatarRoot.shown, c.avatarShown);
+        EXPECT_EQ(prop.shown, c.propShown);
+        EXPECT_EQ(avatar.IsXRay(), c.xRay);
         EXPECT_EQ(avatar.displayMode, c.displayMode);
         window->RestoreViewAfterCapture(c.kind);
+        EXPECT_TRUE(avatarRoot.shown);
+        EXPECT_TRUE(prop.shown);
+        EXPECT_FALSE(avatar.IsXRay());
         EXPECT_EQ(avatar.displayMode, 1);
         for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(camera.localMatrix.m[i], view.m[i]);
     }
+    gLibrary.sceneProps.erase(5);
+    avatar.root = nullptr;
+}
+
+TEST_F(SaveTest, UndoAndRedoStepTheEditorOfTheWorkMode)
+{
+    PatternEditor sketch;
+    const int keptMode = gLibrary.workMode;
+    Editor2D* keptSketch = gLibrary.currentSketchEditor;
+    gLibrary.currentSketchEditor = &sketch;
+    editor.AddUndo(new UnReFunction(&editor));
+    sketch.AddUndo(new UnReFunction(&sketch));
+    const struct Case {
+        int workMode;
+        void (Vestoria::*command)();
+        int garmentIndex;
+        int sketchIndex;
+    } cases[] = {
+        {1, &Vestoria::OnEditUndo, -1, 0},
+        {1, &Vestoria::OnEditRedo, 0, 0},
+        {2, &Vestoria::OnEditUndo, 0, -1},
+        {2, &Vestoria::OnEditRedo, 0, 0},
+    };
+    for (const Case& c : cases) {
+        gLibrary.workMode = c.workMode;
+        const int redraws = window->recording2D.requests;
+        (window.get()->*c.command)();
+        EXPECT_EQ(editor.currentUndoIndex, c.garmentIndex);
+        EXPECT_EQ(sketch.currentUndoIndex, c.sketchIndex);
+        EXPECT_GT(window->recording2D.requests, redraws);
+    }
+    sketch.ClearUndoStack();
+    gLibrary.currentSketchEditor = keptSketch;
+    gLibrary.workMode = keptMode;
 }
