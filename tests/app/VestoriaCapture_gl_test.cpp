@@ -3,19 +3,13 @@
 // written, the screen image keeps alpha by the background, screenshots hide
 // what their type says and give it back, and a garment save draws its
 // thumbnail in the packed-garment look and leaves the window as it was.
-#include "app/mainwindow/ConverterRunner.h"
+#include "SaveFixture.h"
 #include "app/mainwindow/Vestoria.h"
 #include "avatar/Avatar.h"
 #include "core/FileContainer.h"
 #include "core/StoreHooks.h"
-#include "core/VersionInfo.h"
 #include "scene/Camera.h"
 #include "scene/Transformer3D.h"
-#include "support/DocumentFixture.h"
-#include "support/PatternMeshing.h"
-#include "support/ScriptedFileDialogs.h"
-#include "support/TestSeams.h"
-#include "pattern/seams/SegmentSet.h"
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
 
@@ -34,14 +28,9 @@
 #include <memory>
 
 using namespace Sartorine;
+using VstTest::ReadAll;
 
 namespace {
-
-class NoConverter : public ConverterRunner {
-public:
-    bool IsAvailable() const override { return false; }
-    bool Start(const QString&, const QString&) override { return false; }
-};
 
 // The real window; only the 2D view, which the window does not have yet, is
 // a stand-in over the test's editor.
@@ -94,28 +83,13 @@ double DifferingShare(const QImage& a, const QImage& b, int tolerance)
     return double(differing) / (a.width() * a.height());
 }
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-class CaptureGL : public VstTest::Document {
+class CaptureGL : public VstTest::SaveDocument<CaptureWindow> {
 protected:
     void SetUp() override
     {
+        // A context another suite left current would take the widget's frames.
         if (QOpenGLContext* current = QOpenGLContext::currentContext()) current->doneCurrent();
-        VstTest::Document::SetUp();
-        FillStartupVersionInfo(VersionInfo::Instance());
-        previousSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           VstTest::MakeScratchFolder());
-        previousConverter = InstallConverter(std::make_unique<NoConverter>());
-        folder = VstTest::MakeScratchFolder();
-        window = std::make_unique<CaptureWindow>(nullptr, nullptr, nullptr, QString());
-        window->recording2D.editor = &editor;
-        editor.mainFrame = window.get();
-        editor.syncFlag = true;
+        SaveDocument::SetUp();
         window->resize(900, 600);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -128,50 +102,10 @@ protected:
         std::copy(red, red + 4, scene->clearColor);
         std::copy(red, red + 4, scene->backgroundColor);
     }
-    void TearDown() override
-    {
-        for (Pattern* p : gLibrary.patterns)
-            if (p) p->ClearSegments();
-        sets.Clear(true);
-        editor.ClearUndoStack();
-        for (Pattern* p : gLibrary.patterns)
-            while (p && p->referenceCount > 0) p->MinusRefer();
-        editor.ClothItems::Reset(false);
-        editor.mainFrame = nullptr;
-        window.reset();
-        gLibrary.mainFrame = nullptr;
-        InstallConverter(std::move(previousConverter));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
-        VstTest::Document::TearDown();
-    }
 
     QRgb Sky() const { return qRgb(204, 25, 25); }
 
-    void MakeGarment()
-    {
-        Fabric* cotton = NewFabric("Cotton");
-        cotton->friction = 0.4f;
-        for (int i = 0; i < 2; ++i) {
-            auto* p = new Pattern(std::vector<Vector2>{{0, 0}, {120, 0}, {120, 160}, {0, 160}});
-            p->SetFabric(cotton);
-            p->particleDistance = 30.0f;
-            gLibrary.patterns.push_back(p);
-            editor.patterns.AddPattern(p, &editor);
-            VstTest::PrepareForMeshing(*p, sets);
-            p->BuildMesh(false, false);
-        }
-        window->documentModified = true;
-    }
-
-    VstTest::KeptVersionInfo keptVersion;
-    QString previousSettings;
-    std::unique_ptr<ConverterRunner> previousConverter;
-    std::unique_ptr<CaptureWindow> window;
     QtView3D* scene = nullptr;
-    SegmentSetList sets;
-    QString folder;
-    VstTest::ScriptedMessages messages;
-    VstTest::ScriptedFileDialogs dialogs;
 };
 
 } // namespace

@@ -2,7 +2,6 @@
 // replaced with each answer, garment saves read back by the program's own
 // reader, failed and cancelled saves that keep the previous file and leave
 // nothing behind, save-over, new garment and the paste commands.
-#include "app/mainwindow/ConverterRunner.h"
 #include "app/mainwindow/Vestoria.h"
 #include "app/widgets/STMainDockWidget.h"
 #include "avatar/Avatar.h"
@@ -16,11 +15,7 @@
 #include "pattern/pieces/ClothFileInfo.h"
 #include "scene/Camera.h"
 #include "scene/SceneGraph.h"
-#include "support/DocumentFixture.h"
-#include "support/PatternMeshing.h"
-#include "pattern/seams/SegmentSet.h"
-#include "support/ScriptedFileDialogs.h"
-#include "support/TestSeams.h"
+#include "SaveFixture.h"
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
 
@@ -36,14 +31,9 @@
 #include <memory>
 
 using namespace Sartorine;
+using VstTest::ReadAll;
 
 namespace {
-
-class NoConverter : public ConverterRunner {
-public:
-    bool IsAvailable() const override { return false; }
-    bool Start(const QString&, const QString&) override { return false; }
-};
 
 // The window with a 2D view over the test's editor, a recording 3D view and
 // a plain two-coloured picture in place of the GL grab (the grab itself is
@@ -66,12 +56,6 @@ public:
     bool picture = true;
 };
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 bool WriteAll(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
@@ -92,72 +76,19 @@ bool PermissionsIgnored(const QString& folder)
     return ignored;
 }
 
-class SaveTest : public VstTest::Document {
+class SaveTest : public VstTest::SaveDocument<SavingWindow> {
 protected:
     void SetUp() override
     {
-        VstTest::Document::SetUp();
-        FillStartupVersionInfo(VersionInfo::Instance());
-        previousSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           VstTest::MakeScratchFolder());
-        previousConverter = InstallConverter(std::make_unique<NoConverter>());
-        window = std::make_unique<SavingWindow>(nullptr, nullptr, nullptr, QString());
-        window->recording2D.editor = &editor;
-        gLibrary.mainFrame = window.get();
-        editor.mainFrame = window.get();
-        editor.syncFlag = true;
-        GarmentHistory().clear();
-        folder = VstTest::MakeScratchFolder();
+        SaveDocument::SetUp();
         scene = std::make_unique<SceneGraph>();
-        gLibrary.garmentFile.SetFilePath("NULL");
     }
     void TearDown() override
     {
-        for (Pattern* p : gLibrary.patterns)
-            if (p) p->ClearSegments();
-        sets.Clear(true);
-        editor.ClearUndoStack();
-        if (gLibrary.currentClothController)
-            gLibrary.RemoveClothController(gLibrary.currentClothController);
+        // The loaded garment's controller hangs in the reading scene.
+        VstTest::ReleaseLoadedGarment(editor, sets);
         scene.reset();
-        for (Pattern* p : gLibrary.patterns)
-            while (p && p->referenceCount > 0) p->MinusRefer();
-        editor.ClothItems::Reset(false);
-        GarmentHistory().clear();
-        editor.mainFrame = nullptr;
-        gLibrary.mainFrame = nullptr;
-        window.reset();
-        InstallConverter(std::move(previousConverter));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
-        VstTest::Document::TearDown();
-    }
-
-    // A meshed rectangle of the editor, flat at height 300.
-    Pattern* Rectangle(Fabric* fabric, float x0, float w, float d)
-    {
-        auto* p = new Pattern(std::vector<Vector2>{{0, 0}, {w, 0}, {w, d}, {0, d}});
-        p->SetFabric(fabric);
-        p->particleDistance = 30.0f;
-        gLibrary.patterns.push_back(p);
-        editor.patterns.AddPattern(p, &editor);
-        VstTest::PrepareForMeshing(*p, sets);
-        p->BuildMesh(false, false);
-        p->ResetVertexFlags(true);
-        for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v)
-            p->vertices[v] = Vector3(x0 + p->positions[v].x, 300.0f, -p->positions[v].y);
-        return p;
-    }
-
-    // Two patterns, and a change since the last save.
-    void MakeGarment()
-    {
-        Fabric* cotton = NewFabric("Cotton");
-        // Unlike the default fabric, which would stand in for an equal one.
-        cotton->friction = 0.4f;
-        Rectangle(cotton, -130, 120, 160);
-        Rectangle(cotton, 10, 100, 140);
-        window->documentModified = true;
+        SaveDocument::TearDown();
     }
 
     // The editor's garment as text: each pattern's name, fabric and outline.
@@ -188,15 +119,7 @@ protected:
         return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
-    VstTest::KeptVersionInfo keptVersion;
-    QString previousSettings;
-    std::unique_ptr<ConverterRunner> previousConverter;
-    std::unique_ptr<SavingWindow> window;
     std::unique_ptr<SceneGraph> scene;
-    SegmentSetList sets;
-    QString folder;
-    VstTest::ScriptedMessages messages;
-    VstTest::ScriptedFileDialogs dialogs;
 };
 
 } // namespace
