@@ -11,7 +11,7 @@
 #include "editor/PatternEditor.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
-#include "support/PatternGrid.h"
+#include "GeneratedGarment.h"
 #include "support/RecordingFrame.h"
 
 #include <benchmark/benchmark.h>
@@ -54,19 +54,7 @@ struct Garment {
         gLibrary.mainFrame = &window;
         gLibrary.progress = &progress;
         window.recording2D.editor = &editor;
-        gLibrary.root.AddChild(&editor);
-        auto* fabric = new Fabric("Bench");
-        gLibrary.AddFabric(fabric, false);
-        for (int i = 0; i < 40; ++i) {
-            const float x = float(i % 8) * 600.0f, y = float(i / 8) * 600.0f;
-            auto* p = new Pattern(
-                std::vector<Vector2>{{x, y}, {x + 490, y}, {x + 490, y + 490}, {x, y + 490}});
-            p->SetFabric(fabric);
-            VstTest::MakePatternGrid(*p, 49, 49, 10.0f, Vector2(x, y));
-            gLibrary.patterns.push_back(p);
-            editor.patterns.AddPattern(p, &editor);
-        }
-        editor.syncFlag = true;
+        VstBench::FillGeneratedGarment(editor);
         window.SaveZpacFile(path, QString());
         gLibrary.garmentFile.SetFilePath(path);
     }
