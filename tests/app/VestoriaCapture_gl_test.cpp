@@ -271,3 +271,22 @@ TEST_F(CaptureGL, AGarmentSaveDrawsItsThumbnailInTheGarmentLookAndLeavesTheWindo
         before.scaled(thumbnail.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     EXPECT_GT(DifferingShare(saved, scaledBefore, 12), 0.02) << "not the window's own view";
 }
+
+TEST_F(CaptureGL, TheMultiViewPictureHoldsThreeViewsAndLeavesTheViewAsItWas)
+{
+    Camera& camera = *scene->camera;
+    const Matrix4 view = camera.localMatrix;
+    const QRect geometry = window->view3D->geometry();
+    const QString path = folder + "/three.png";
+    dialogs.Choose(path);
+    ASSERT_TRUE(window->SaveFileOfKind(42, false, QString(), true));
+    const QImage picture(path);
+    const int h = scene->paintedHeight;
+    ASSERT_EQ(picture.size(), QSize(int(h * 0.661764 * 3), h));
+    for (int third = 0; third < 3; ++third) {
+        SCOPED_TRACE(third);
+        EXPECT_LE(Distance(picture.pixel(third * picture.width() / 3 + 3, 3), Sky()), 6);
+    }
+    EXPECT_EQ(window->view3D->geometry(), geometry);
+    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(camera.localMatrix.m[i], view.m[i]);
+}
