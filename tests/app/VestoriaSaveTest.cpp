@@ -291,9 +291,12 @@ TEST_F(SaveTest, SaveOverWritesThePackedFileBesideAPlainOne)
     EXPECT_FALSE(QFile::exists(folder + "/coat.zpac")) << "nothing to save";
 
     window->documentModified = true;
+    // An export that keeps the title and stops early leaves the next save's.
+    window->OnExportClothOBJ();
     window->OnFileSaveover();
     EXPECT_TRUE(dialogs.Shown().empty());
     const QString packed = folder + "/coat.zpac";
+    EXPECT_EQ(window->dockWidget2D->windowTitle(), "coat.zpac");
     ASSERT_TRUE(FileContainer(packed).headerValid);
     EXPECT_EQ(ReadAll(plain), "plain garment");
     EXPECT_EQ(gLibrary.garmentFile.path, packed);
@@ -310,6 +313,7 @@ TEST_F(SaveTest, AFailedSaveKeepsThePreviousFileAndSaysWhy)
     gLibrary.garmentFile.SetFilePath(target);
     const int savedIndex = editor.savedUndoIndex = -5;
     window->picture = false; // the container cannot be completed
+    const QString title = window->dockWidget2D->windowTitle();
 
     EXPECT_FALSE(window->SaveGarmentAs(target, 29, true));
     EXPECT_FALSE(window->SaveFileOfKind(29, true, QString(), true));
@@ -321,6 +325,7 @@ TEST_F(SaveTest, AFailedSaveKeepsThePreviousFileAndSaysWhy)
     EXPECT_EQ(editor.savedUndoIndex, savedIndex);
     EXPECT_TRUE(window->IsDocumentModified());
     EXPECT_EQ(gLibrary.garmentFile.path, target);
+    EXPECT_EQ(window->dockWidget2D->windowTitle(), title);
     EXPECT_EQ(Listing(), QStringList{"coat.zpac"}) << "no temporary file stays";
     ASSERT_FALSE(messages.Shown().empty());
     EXPECT_TRUE(messages.Shown().back().text.startsWith("Failed to save"));
