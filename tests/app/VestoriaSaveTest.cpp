@@ -280,6 +280,13 @@ TEST_F(SaveTest, GarmentSavesReadBackAsTheSavedGarment)
 TEST_F(SaveTest, SaveOverWritesThePackedFileBesideAPlainOne)
 {
     MakeGarment();
+    // Without a file of its own the garment goes through the dialog.
+    {
+        VstTest::ScriptedFileDialogs files;
+        EXPECT_FALSE(window->SaveFileOfKind(29, true, QString(), true));
+        EXPECT_EQ(files.Shown().size(), 1u);
+        EXPECT_TRUE(Listing().isEmpty());
+    }
     const QString plain = folder + "/coat.pac";
     ASSERT_TRUE(WriteAll(plain, "plain garment"));
     gLibrary.garmentFile.SetFilePath(plain);

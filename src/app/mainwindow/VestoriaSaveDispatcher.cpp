@@ -166,7 +166,10 @@ bool Vestoria::SaveFileOfKind(int kind, int saveOver, const QString& nameHint, b
 {
     View3DBase* view3D = GetView3D();
     if (!view3D) return false;
-    const bool over = saveOver && kind == int(FileKind::PackedGarment);
+    // A garment without a file of its own goes through the dialog.
+    const QString& current = gLibrary.garmentFile.path;
+    const bool over = saveOver && kind == int(FileKind::PackedGarment) && !current.isEmpty() &&
+                      current != QLatin1String("NULL");
     if (!HasWriter(kind)) {
         ShowMessageBox(tr("Files of this kind cannot be saved yet."));
         m_keepFileTitle = false;
