@@ -9,6 +9,7 @@
 #include "core/FileContainer.h"
 #include "core/StoreHooks.h"
 #include "scene/Camera.h"
+#include "support/BodyDrape.h"
 #include "scene/Transformer3D.h"
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
@@ -289,4 +290,100 @@ TEST_F(CaptureGL, TheMultiViewPictureHoldsThreeViewsAndLeavesTheViewAsItWas)
     }
     EXPECT_EQ(window->view3D->geometry(), geometry);
     for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(camera.localMatrix.m[i], view.m[i]);
+}
+
+namespace {
+
+// The first garment draped on the test body, in the real window's 3D view.
+class DrapedSaveGL : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QOpenGLContext* current = QOpenGLContext::currentContext()) current->doneCurrent();
+        FillStartupVersionInfo(VersionInfo::Instance());
+        previousSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           VstTest::MakeScratchFolder());
+        previousConverter = InstallConverter(std::make_unique<VstTest::NoConverter>());
+        folder = VstTest::MakeScratchFolder();
+        window = std::make_unique<CaptureWindow>(nullptr, nullptr, nullptr, QString());
+        drape = std::make_unique<VstTest::BodyDrape>();
+        drape->editor.syncFlag = true;
+        gLibrary.mainFrame = window.get();
+        window->recording2D.editor = &drape->editor;
+        drape->editor.mainFrame = window.get();
+        window->resize(900, 600);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        scene = window->view3D->Scene();
+        QTRY_VERIFY(scene->paintedFrames > 0);
+        // No tick between the pictures compared: the garment stays put.
+        scene->SetTimerRunning(false);
+        scene->backgroundShown = false;
+        gLibrary.avatar.root->DetachFromParent();
+        scene->root->AddChild(gLibrary.avatar.root);
+        scene->root->AddChild(drape->garment->renderNode);
+        scene->root->UpdateWorldMatrix();
+        scene->camera->ResetToDefaultView(3000.0f);
+    }
+    void TearDown() override
+    {
+        if (drape) {
+            drape->garment->renderNode->DetachFromParent();
+            if (gLibrary.avatar.root) {
+                gLibrary.avatar.root->DetachFromParent();
+                gLibrary.root.AddChild(gLibrary.avatar.root);
+            }
+            drape->editor.mainFrame = nullptr;
+        }
+        // The window takes the document's garment with it: the drape's own
+        // clean-up comes first.
+        drape.reset();
+        window.reset();
+        gLibrary.mainFrame = nullptr;
+        InstallConverter(std::move(previousConverter));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
+    }
+
+    VstTest::KeptVersionInfo keptVersion;
+    QString previousSettings;
+    std::unique_ptr<ConverterRunner> previousConverter;
+    std::unique_ptr<VstTest::BodyDrape> drape;
+    std::unique_ptr<CaptureWindow> window;
+    QtView3D* scene = nullptr;
+    QString folder;
+    VstTest::ScriptedMessages messages;
+    VstTest::ScriptedFileDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(DrapedSaveGL, ThePackedGarmentsThumbnailShowsTheGarmentWithoutTheBody)
+{
+    const QImage before = window->GrabView3D(false);
+    const QString path = folder + "/draped.zpac";
+    dialogs.Choose(path);
+    // The fixture's seam pairs join the simulated garment only, without the
+    // 2D lines a garment file records: the file takes the patterns.
+    auto& pairs = drape->editor.seamLinePairs.elements;
+    const auto keptPairs = pairs;
+    pairs.clear();
+    const bool saved = window->SaveFileOfKind(29, false, QString(), true);
+    pairs = keptPairs;
+    ASSERT_TRUE(saved);
+    EXPECT_LT(DifferingShare(before, window->GrabView3D(false), 6), 0.01) << "body shown again";
+    EXPECT_TRUE(gLibrary.avatar.root->shown);
+
+    FileContainer container(path);
+    QPixmap thumbnail;
+    ASSERT_TRUE(container.ReadThumbnail(thumbnail));
+    const QImage picture = thumbnail.toImage().convertToFormat(QImage::Format_RGB32);
+    const auto scaled = [&](const QImage& image) {
+        return image.scaled(thumbnail.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    };
+    gLibrary.avatar.root->shown = false;
+    const QImage garmentOnly = scaled(window->GrabView3D(false));
+    gLibrary.avatar.root->shown = true;
+    ASSERT_GT(DifferingShare(garmentOnly, scaled(before), 12), 0.01) << "the body shows";
+    EXPECT_LT(DifferingShare(picture, garmentOnly, 12), 0.01);
 }
