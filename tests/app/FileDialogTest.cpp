@@ -98,11 +98,14 @@ TEST(FileDialogTest, WithoutPresenterQtsOwnDialogAnswers)
         EXPECT_EQ(seen.directory, QDir(folder).absolutePath());
         if (c.mode != FileDialog::Mode::Folder) {
             EXPECT_EQ(seen.filters, filters.split(";;"));
-            if (c.answer.isEmpty()) EXPECT_EQ(seen.preselected, "Project File (*.ZPrj)");
+            if (c.answer.isEmpty()) {
+                EXPECT_EQ(seen.preselected, "Project File (*.ZPrj)");
+            }
         }
         EXPECT_EQ(QDir::cleanPath(path), QDir::cleanPath(c.expectedPath));
-        if (c.mode != FileDialog::Mode::Folder && !c.answer.isEmpty())
+        if (c.mode != FileDialog::Mode::Folder && !c.answer.isEmpty()) {
             EXPECT_EQ(selected, c.expectedFilter);
+        }
     }
     FileDialog::SetPresenter(none);
 }

@@ -73,8 +73,9 @@ protected:
     // A meshed panel standing upright in front of the camera.
     void AddPanel(float x0)
     {
-        VstTest::AddMeshedPanel(editor, NewFabric("Cotton"), sets, 400, 600, 40.0f,
-                                [x0](Vector2 at) { return Vector3(x0 + at.x, at.y - 300.0f, 0.0f); });
+        VstTest::AddMeshedPanel(
+            editor, NewFabric("Cotton"), sets, 400, 600, 40.0f,
+            [x0](Vector2 at) { return Vector3(x0 + at.x, at.y - 300.0f, 0.0f); });
     }
 
     VstTest::KeptVersionInfo keptVersion;
@@ -85,10 +86,10 @@ protected:
     std::unique_ptr<GarmentWindow> window;
 };
 
-
 } // namespace
 
-TEST_F(OpenScreenTest, APackedGarmentOpenedByPathGoesIntoTheThreeDSceneInViewAndTitlesThePatternDock)
+TEST_F(OpenScreenTest,
+       APackedGarmentOpenedByPathGoesIntoTheThreeDSceneInViewAndTitlesThePatternDock)
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     AddPanel(-450);

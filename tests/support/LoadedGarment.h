@@ -18,11 +18,10 @@ namespace VstTest {
 
 // A w x h panel of the editor cut from the fabric and meshed; place puts
 // each mesh vertex (given its 2D position) into 3D.
-inline Sartorine::Pattern* AddMeshedPanel(Sartorine::PatternEditor& editor,
-                                          Sartorine::Fabric* fabric,
-                                          Sartorine::SegmentSetList& sets, float w, float h,
-                                          float particleDistance,
-                                          const std::function<Sartorine::Vector3(Sartorine::Vector2)>& place)
+inline Sartorine::Pattern*
+AddMeshedPanel(Sartorine::PatternEditor& editor, Sartorine::Fabric* fabric,
+               Sartorine::SegmentSetList& sets, float w, float h, float particleDistance,
+               const std::function<Sartorine::Vector3(Sartorine::Vector2)>& place)
 {
     using namespace Sartorine;
     auto* p = new Pattern(std::vector<Vector2>{{0, 0}, {w, 0}, {w, h}, {0, h}});

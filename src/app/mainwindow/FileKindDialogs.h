@@ -10,11 +10,11 @@ namespace Sartorine {
 
 struct FileKindDialog {
     int kind;
-    const char* openFilter;    // null: no open dialog of its own
-    const char* saveFilter;    // null: no save dialog ("" for the folder dialog)
-    const char* openKey;       // null: nothing remembered
-    const char* saveKey;       // null: as openKey
-    const char* openFolder;    // open dialog's start while the key is empty
+    const char* openFilter; // null: no open dialog of its own
+    const char* saveFilter; // null: no save dialog ("" for the folder dialog)
+    const char* openKey;    // null: nothing remembered
+    const char* saveKey;    // null: as openKey
+    const char* openFolder; // open dialog's start while the key is empty
 };
 
 // The row of a kind; null for a kind without one.

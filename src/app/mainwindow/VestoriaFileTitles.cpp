@@ -35,20 +35,15 @@ void Vestoria::ShowLoadedFileName(int kind, const QString& path)
     case FK::Avatar:
     case FK::Collada:
     case FK::Obj:
-    case FK::Stl:
-        ShowNameInDock(dockWidget3D, name);
-        break;
+    case FK::Stl: ShowNameInDock(dockWidget3D, name); break;
     case FK::Garment:
     case FK::Dxf:
     case FK::Amx:
     case FK::PackedGarment:
     case FK::GerberArchive:
     case FK::Lectra:
-    case FK::Optitex:
-        ShowNameInDock(dockWidget2D, name);
-        break;
-    default:
-        break;
+    case FK::Optitex: ShowNameInDock(dockWidget2D, name); break;
+    default: break;
     }
 }
 

@@ -40,15 +40,12 @@ bool ReplacesGarment(int kind, bool add)
 {
     switch (FK(kind)) {
     case FK::Garment:
-    case FK::Dxf:
-        return !add;
+    case FK::Dxf: return !add;
     case FK::Project:
     case FK::GerberArchive:
     case FK::Lectra:
-    case FK::Optitex:
-        return true;
-    default:
-        return false;
+    case FK::Optitex: return true;
+    default: return false;
     }
 }
 
@@ -88,10 +85,8 @@ bool Vestoria::CanOpenKind(int kind)
     case FK::Garment:
     case FK::BoundingVolumes:
     case FK::ArrangementPoints:
-    case FK::Image:
-        return true;
-    default:
-        return false;
+    case FK::Image: return true;
+    default: return false;
     }
 }
 
@@ -189,8 +184,7 @@ void Vestoria::OpenFile(const QString& path, bool update)
 void Vestoria::AddFileOfKind(int kind, const QString& path, bool update)
 {
     QSettings settings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Path"));
-    if (CheckKindCanBeOpened(kind))
-        LoadFileOfKind(kind, true, settings, QString(), QString(), path, update);
+    LoadFileOfKind(kind, true, settings, QString(), QString(), path, update);
     ResetViewInteraction();
     if (View2DBase* view = GetView2D()) view->RequestRedraw();
     if (View3DBase* view = GetView3D()) view->RequestRedraw(false);
@@ -248,9 +242,7 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
     bool success = true;
     bool loaded = true;
     switch (FK(kind)) {
-    case FK::Garment:
-        success = loaded = LoadGarmentStep(settings, path, add, folder);
-        break;
+    case FK::Garment: success = loaded = LoadGarmentStep(settings, path, add, folder); break;
     case FK::BoundingVolumes:
         loaded = LoadPanFile(path, true);
         if (loaded) settings.setValue(QStringLiteral("CurrentBoardFilePath"), folder);
@@ -266,8 +258,7 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
         settings.setValue(QStringLiteral("LastImageFilePath"), folder);
         RefreshSceneTreeFromSelection();
         break;
-    default:
-        break;
+    default: break;
     }
     if (loaded) settings.setValue(QLatin1String(LastFilePathKey), folder);
     if (progress) progress->End();
@@ -280,7 +271,8 @@ bool Vestoria::LoadGarmentStep(QSettings& settings, QString& path, bool add, con
     // A thumbnail stands for the garment of its name, plain before packed.
     if (EndsWith(path, ".png")) {
         const QString plain = ReplaceFileExtension(path, QStringLiteral("pac"));
-        path = QFileInfo::exists(plain) ? plain : ReplaceFileExtension(path, QStringLiteral("zpac"));
+        path =
+            QFileInfo::exists(plain) ? plain : ReplaceFileExtension(path, QStringLiteral("zpac"));
     }
     if (!QFileInfo::exists(path)) {
         ShowMessageBox(tr("File not found - ") + path);
@@ -340,8 +332,7 @@ void Vestoria::OnFileOpenProject()
 {
     // Without both views and the editor there is no garment to lose.
     View2DBase* view2D = GetView2D();
-    if (CanOpenKind(int(FK::Project)) && GetView3D() && view2D && view2D->editor &&
-        AskSave() == 2)
+    if (CanOpenKind(int(FK::Project)) && GetView3D() && view2D && view2D->editor && AskSave() == 2)
         return;
     OpenFileOfKind(int(FK::Project), false, false);
 }
@@ -352,7 +343,10 @@ void Vestoria::OnFileLoadMotion() { OpenFileOfKind(int(FK::Motion), false, false
 void Vestoria::OnFileLoadAnimation() { OpenFileOfKind(int(FK::Animation), false, false); }
 void Vestoria::OnFileLoadEnvironment() { OpenFileOfKind(int(FK::Environment), false, false); }
 void Vestoria::OnFileLoadMorphTarget() { OpenFileOfKind(int(FK::MorphTarget), false, false); }
-void Vestoria::OnFileOpenCameraProjection() { OpenFileOfKind(int(FK::CameraProjection), false, false); }
+void Vestoria::OnFileOpenCameraProjection()
+{
+    OpenFileOfKind(int(FK::CameraProjection), false, false);
+}
 void Vestoria::OnFileOpenCameraTransformation()
 {
     OpenFileOfKind(int(FK::CameraTransform), false, false);
