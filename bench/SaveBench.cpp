@@ -11,7 +11,7 @@
 #include "editor/PatternEditor.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
-#include "GeneratedGarment.h"
+#include "WindowBench.h"
 #include "support/RecordingFrame.h"
 
 #include <benchmark/benchmark.h>
@@ -85,16 +85,4 @@ BENCHMARK(BM_SaveOverThroughTheDispatcher)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir settings;
-    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    FillStartupVersionInfo(VersionInfo::Instance());
-    gLibrary.Initialize();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return VstBench::RunWindowBenchmarks(argc, argv); }
