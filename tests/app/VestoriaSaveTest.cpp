@@ -184,7 +184,9 @@ TEST_F(SaveTest, TheSaveQuestionAnswersByTheSavesOutcome)
         }
         EXPECT_EQ(window->IsDocumentModified(), c.stillModified);
         EXPECT_FALSE(QFile::exists(folder + "/chosen.png") && !c.fileChanges);
-        if (c.result == MessageResultSaveAs) EXPECT_EQ(editor.editorFileValue, 7) << "kept";
+        if (c.result == MessageResultSaveAs) {
+            EXPECT_EQ(editor.editorFileValue, 7) << "kept";
+        }
     }
 }
 
