@@ -532,3 +532,26 @@ TEST_F(SaveTest, UndoAndRedoStepTheEditorOfTheWorkMode)
     gLibrary.currentSketchEditor = keptSketch;
     gLibrary.workMode = keptMode;
 }
+
+TEST_F(SaveTest, AFabricSavedUnderAnotherNameTakesThatName)
+{
+    Fabric* cotton = NewFabric("Cotton");
+    cotton->SetFlagAValue(true);
+    cotton->selected = true;
+    const QString denim = folder + "/Denim.zfab";
+    dialogs.Choose(denim);
+    ASSERT_TRUE(window->SaveFileOfKind(44, false, "Cotton.zfab", true));
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_TRUE(dialogs.Shown()[0].folder.endsWith("/Cotton.zfab")) << "the name hint";
+    EXPECT_TRUE(QFileInfo(denim).size() > 0);
+    EXPECT_EQ(cotton->name, "Denim");
+
+    // Nothing selected: said, and no file.
+    cotton->selected = false;
+    dialogs.Choose(folder + "/none.zfab");
+    EXPECT_FALSE(window->SaveFileOfKind(44, false, "Denim.zfab", true));
+    ASSERT_FALSE(messages.Shown().empty());
+    EXPECT_EQ(messages.Shown().back().text, "Failed to save ZFAB file");
+    EXPECT_FALSE(QFile::exists(folder + "/none.zfab"));
+    EXPECT_EQ(cotton->name, "Denim");
+}
