@@ -46,6 +46,10 @@ public:
     QPixmap* RenderThumbnail(const QSize& size) override
     {
         if (!picture) return nullptr;
+        if (failingPictures > 0) {
+            --failingPictures;
+            return nullptr;
+        }
         QImage image(20, 10, QImage::Format_RGB32);
         image.fill(QColor(200, 30, 30));
         return new QPixmap(QPixmap::fromImage(image).scaled(size, Qt::KeepAspectRatio));
@@ -54,6 +58,7 @@ public:
     VstTest::RecordingView2D recording2D;
     bool withView2D = true;
     bool picture = true;
+    int failingPictures = 0; // the next pictures asked for fail
 };
 
 bool WriteAll(const QString& path, const QByteArray& bytes)
@@ -339,10 +344,14 @@ TEST_F(SaveTest, AFailedSaveKeepsThePreviousFileAndSaysWhy)
     ASSERT_FALSE(messages.Shown().empty());
     EXPECT_TRUE(messages.Shown().back().text.startsWith("Failed to save"));
 
-    // A new name that could not be written is removed again.
+    // A new name that could not be written is removed again, with the
+    // picture made beside it: only the packed file's own picture fails.
+    window->picture = true;
+    window->failingPictures = 1;
     const QString fresh = folder + "/fresh.zpac";
     files.Choose(fresh);
     EXPECT_FALSE(window->SaveFileOfKind(29, false, QString(), true));
+    EXPECT_EQ(window->failingPictures, 0);
     EXPECT_EQ(Listing(), QStringList{"coat.zpac"});
 }
 

@@ -191,6 +191,7 @@ bool Vestoria::SaveFileOfKind(int kind, int saveOver, const QString& nameHint, b
     QString path;
     bool result = false;
     bool existed = false;
+    bool thumbnailExisted = true;
     bool reported = false;
     if (over) {
         path = gLibrary.garmentFile.path;
@@ -198,6 +199,7 @@ bool Vestoria::SaveFileOfKind(int kind, int saveOver, const QString& nameHint, b
             EndsWithCaseless(path, ".dxf"))
             path = ReplaceFileExtension(path, QStringLiteral("zpac"));
         existed = QFileInfo::exists(path);
+        thumbnailExisted = QFileInfo::exists(ReplaceFileExtension(path, QStringLiteral("png")));
         reported = true;
         result = SaveGarmentOfKind(path, kind, true, folders, startFolder);
         if (result && !m_keepFileTitle) ShowSavedFileName(kind, path);
@@ -221,6 +223,7 @@ bool Vestoria::SaveFileOfKind(int kind, int saveOver, const QString& nameHint, b
         if (kind == int(FileKind::AsPicked)) kind = GetFileKindFromFilter(selectedFilter);
         if (IsGarmentKind(kind)) path = SavedGarmentPath(path, kind);
         existed = QFileInfo::exists(path);
+        thumbnailExisted = QFileInfo::exists(ReplaceFileExtension(path, QStringLiteral("png")));
         if (STProgressManager* progress = StoreProgress()) progress->Begin(true);
         if (QFileInfo(path).completeBaseName().isEmpty()) {
             ShowMessageBox(tr("Failed to save - ") + path);
@@ -239,8 +242,11 @@ bool Vestoria::SaveFileOfKind(int kind, int saveOver, const QString& nameHint, b
     m_keepFileTitle = false;
     if (!result) {
         if (!reported) ShowMessageBox(tr("Failed to save - ") + path);
-        // Only what this save made goes; a previous file stays as it was.
+        // Only what this save made goes; a previous file stays as it was. A
+        // garment's picture beside it goes with it.
         if (!existed && QFileInfo::exists(path)) QFile::remove(path);
+        if (!thumbnailExisted && IsGarmentKind(kind) && !path.isEmpty())
+            QFile::remove(ReplaceFileExtension(path, QStringLiteral("png")));
     }
     return result;
 }
