@@ -12,7 +12,7 @@
 #include "pattern/pieces/ClothFileInfo.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
-#include "support/PatternGrid.h"
+#include "WindowBench.h"
 #include "support/RecordingFrame.h"
 
 #include <benchmark/benchmark.h>
@@ -57,19 +57,7 @@ struct Road {
         gLibrary.mainFrame = &window;
         gLibrary.progress = &progress;
         window.view2D.editor = &editor;
-        gLibrary.root.AddChild(&editor);
-        auto* fabric = new Fabric("Bench");
-        gLibrary.AddFabric(fabric, false);
-        for (int i = 0; i < 40; ++i) {
-            const float x = float(i % 8) * 600.0f, y = float(i / 8) * 600.0f;
-            auto* p = new Pattern(
-                std::vector<Vector2>{{x, y}, {x + 490, y}, {x + 490, y + 490}, {x, y + 490}});
-            p->SetFabric(fabric);
-            VstTest::MakePatternGrid(*p, 49, 49, 10.0f, Vector2(x, y));
-            gLibrary.patterns.push_back(p);
-            editor.patterns.AddPattern(p, &editor);
-        }
-        editor.syncFlag = true;
+        VstBench::FillGeneratedGarment(editor);
         window.SaveZpacFile(path, QString());
     }
 };
@@ -103,16 +91,4 @@ BENCHMARK(BM_OpenFilePathZpac)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir settings;
-    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    FillStartupVersionInfo(VersionInfo::Instance());
-    gLibrary.Initialize();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return VstBench::RunWindowBenchmarks(argc, argv); }

@@ -2,7 +2,6 @@
 // replaced with each answer, garment saves read back by the program's own
 // reader, failed and cancelled saves that keep the previous file and leave
 // nothing behind, save-over, new garment and the paste commands.
-#include "app/mainwindow/ConverterRunner.h"
 #include "app/mainwindow/Vestoria.h"
 #include "app/widgets/STMainDockWidget.h"
 #include "avatar/Avatar.h"
@@ -10,15 +9,13 @@
 #include "core/FileContainer.h"
 #include "core/Utility.h"
 #include "core/VersionInfo.h"
+#include "editor/UnReFunction.h"
+#include "scene/Transformer3D.h"
 #include "files/GarmentFile.h"
 #include "pattern/pieces/ClothFileInfo.h"
 #include "scene/Camera.h"
 #include "scene/SceneGraph.h"
-#include "support/DocumentFixture.h"
-#include "support/PatternMeshing.h"
-#include "pattern/seams/SegmentSet.h"
-#include "support/ScriptedFileDialogs.h"
-#include "support/TestSeams.h"
+#include "SaveFixture.h"
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
 
@@ -34,14 +31,9 @@
 #include <memory>
 
 using namespace Sartorine;
+using VstTest::ReadAll;
 
 namespace {
-
-class NoConverter : public ConverterRunner {
-public:
-    bool IsAvailable() const override { return false; }
-    bool Start(const QString&, const QString&) override { return false; }
-};
 
 // The window with a 2D view over the test's editor, a recording 3D view and
 // a plain two-coloured picture in place of the GL grab (the grab itself is
@@ -54,6 +46,10 @@ public:
     QPixmap* RenderThumbnail(const QSize& size) override
     {
         if (!picture) return nullptr;
+        if (failingPictures > 0) {
+            --failingPictures;
+            return nullptr;
+        }
         QImage image(20, 10, QImage::Format_RGB32);
         image.fill(QColor(200, 30, 30));
         return new QPixmap(QPixmap::fromImage(image).scaled(size, Qt::KeepAspectRatio));
@@ -62,13 +58,8 @@ public:
     VstTest::RecordingView2D recording2D;
     bool withView2D = true;
     bool picture = true;
+    int failingPictures = 0; // the next pictures asked for fail
 };
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 bool WriteAll(const QString& path, const QByteArray& bytes)
 {
@@ -90,72 +81,19 @@ bool PermissionsIgnored(const QString& folder)
     return ignored;
 }
 
-class SaveTest : public VstTest::Document {
+class SaveTest : public VstTest::SaveDocument<SavingWindow> {
 protected:
     void SetUp() override
     {
-        VstTest::Document::SetUp();
-        FillStartupVersionInfo(VersionInfo::Instance());
-        previousSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           VstTest::MakeScratchFolder());
-        previousConverter = InstallConverter(std::make_unique<NoConverter>());
-        window = std::make_unique<SavingWindow>(nullptr, nullptr, nullptr, QString());
-        window->recording2D.editor = &editor;
-        gLibrary.mainFrame = window.get();
-        editor.mainFrame = window.get();
-        editor.syncFlag = true;
-        GarmentHistory().clear();
-        folder = VstTest::MakeScratchFolder();
+        SaveDocument::SetUp();
         scene = std::make_unique<SceneGraph>();
-        gLibrary.garmentFile.SetFilePath("NULL");
     }
     void TearDown() override
     {
-        for (Pattern* p : gLibrary.patterns)
-            if (p) p->ClearSegments();
-        sets.Clear(true);
-        editor.ClearUndoStack();
-        if (gLibrary.currentClothController)
-            gLibrary.RemoveClothController(gLibrary.currentClothController);
+        // The loaded garment's controller hangs in the reading scene.
+        VstTest::ReleaseLoadedGarment(editor, sets);
         scene.reset();
-        for (Pattern* p : gLibrary.patterns)
-            while (p && p->referenceCount > 0) p->MinusRefer();
-        editor.ClothItems::Reset(false);
-        GarmentHistory().clear();
-        editor.mainFrame = nullptr;
-        gLibrary.mainFrame = nullptr;
-        window.reset();
-        InstallConverter(std::move(previousConverter));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
-        VstTest::Document::TearDown();
-    }
-
-    // A meshed rectangle of the editor, flat at height 300.
-    Pattern* Rectangle(Fabric* fabric, float x0, float w, float d)
-    {
-        auto* p = new Pattern(std::vector<Vector2>{{0, 0}, {w, 0}, {w, d}, {0, d}});
-        p->SetFabric(fabric);
-        p->particleDistance = 30.0f;
-        gLibrary.patterns.push_back(p);
-        editor.patterns.AddPattern(p, &editor);
-        VstTest::PrepareForMeshing(*p, sets);
-        p->BuildMesh(false, false);
-        p->ResetVertexFlags(true);
-        for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v)
-            p->vertices[v] = Vector3(x0 + p->positions[v].x, 300.0f, -p->positions[v].y);
-        return p;
-    }
-
-    // Two patterns, and a change since the last save.
-    void MakeGarment()
-    {
-        Fabric* cotton = NewFabric("Cotton");
-        // Unlike the default fabric, which would stand in for an equal one.
-        cotton->friction = 0.4f;
-        Rectangle(cotton, -130, 120, 160);
-        Rectangle(cotton, 10, 100, 140);
-        window->documentModified = true;
+        SaveDocument::TearDown();
     }
 
     // The editor's garment as text: each pattern's name, fabric and outline.
@@ -186,15 +124,7 @@ protected:
         return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
-    VstTest::KeptVersionInfo keptVersion;
-    QString previousSettings;
-    std::unique_ptr<ConverterRunner> previousConverter;
-    std::unique_ptr<SavingWindow> window;
     std::unique_ptr<SceneGraph> scene;
-    SegmentSetList sets;
-    QString folder;
-    VstTest::ScriptedMessages messages;
-    VstTest::ScriptedFileDialogs dialogs;
 };
 
 } // namespace
@@ -236,6 +166,7 @@ TEST_F(SaveTest, TheSaveQuestionAnswersByTheSavesOutcome)
         window->documentModified = c.modified;
         editor.savedUndoIndex = editor.currentUndoIndex;
         window->picture = c.outcome != Fails;
+        editor.editorFileValue = 7;
         if (c.button) boxes.Answer(c.button);
         if (c.outcome == Cancelled) files.Cancel();
         if (c.outcome == Saves || c.outcome == Fails) files.Choose(chosen);
@@ -258,6 +189,9 @@ TEST_F(SaveTest, TheSaveQuestionAnswersByTheSavesOutcome)
         }
         EXPECT_EQ(window->IsDocumentModified(), c.stillModified);
         EXPECT_FALSE(QFile::exists(folder + "/chosen.png") && !c.fileChanges);
+        if (c.result == MessageResultSaveAs) {
+            EXPECT_EQ(editor.editorFileValue, 7) << "kept";
+        }
     }
 }
 
@@ -327,6 +261,7 @@ TEST_F(SaveTest, GarmentSavesReadBackAsTheSavedGarment)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         window->documentModified = true;
+        editor.editorFileValue = 7;
         VstTest::ScriptedFileDialogs files;
         files.Choose(folder + "/" + c.chosen, c.filter ? QString(c.filter) : QString());
         if (c.kind == 41)
@@ -338,6 +273,7 @@ TEST_F(SaveTest, GarmentSavesReadBackAsTheSavedGarment)
         EXPECT_EQ(FileContainer(written).headerValid, c.packed);
         EXPECT_TRUE(QFile::exists(ReplaceFileExtension(written, "png"))) << "the thumbnail";
         EXPECT_EQ(gLibrary.garmentFile.path, written);
+        EXPECT_EQ(editor.editorFileValue, 3) << "a command's save sets the stored setting";
         EXPECT_FALSE(window->IsDocumentModified());
         EXPECT_EQ(QSettings(VersionInfo::Instance().GetOrganizationName(), "Path")
                       .value("CurrentPacFilePath")
@@ -351,6 +287,13 @@ TEST_F(SaveTest, GarmentSavesReadBackAsTheSavedGarment)
 TEST_F(SaveTest, SaveOverWritesThePackedFileBesideAPlainOne)
 {
     MakeGarment();
+    // Without a file of its own the garment goes through the dialog.
+    {
+        VstTest::ScriptedFileDialogs files;
+        EXPECT_FALSE(window->SaveFileOfKind(29, true, QString(), true));
+        EXPECT_EQ(files.Shown().size(), 1u);
+        EXPECT_TRUE(Listing().isEmpty());
+    }
     const QString plain = folder + "/coat.pac";
     ASSERT_TRUE(WriteAll(plain, "plain garment"));
     gLibrary.garmentFile.SetFilePath(plain);
@@ -362,9 +305,12 @@ TEST_F(SaveTest, SaveOverWritesThePackedFileBesideAPlainOne)
     EXPECT_FALSE(QFile::exists(folder + "/coat.zpac")) << "nothing to save";
 
     window->documentModified = true;
+    // An export that keeps the title and stops early leaves the next save's.
+    window->OnExportClothOBJ();
     window->OnFileSaveover();
     EXPECT_TRUE(dialogs.Shown().empty());
     const QString packed = folder + "/coat.zpac";
+    EXPECT_EQ(window->dockWidget2D->windowTitle(), "coat.zpac");
     ASSERT_TRUE(FileContainer(packed).headerValid);
     EXPECT_EQ(ReadAll(plain), "plain garment");
     EXPECT_EQ(gLibrary.garmentFile.path, packed);
@@ -381,6 +327,7 @@ TEST_F(SaveTest, AFailedSaveKeepsThePreviousFileAndSaysWhy)
     gLibrary.garmentFile.SetFilePath(target);
     const int savedIndex = editor.savedUndoIndex = -5;
     window->picture = false; // the container cannot be completed
+    const QString title = window->dockWidget2D->windowTitle();
 
     EXPECT_FALSE(window->SaveGarmentAs(target, 29, true));
     EXPECT_FALSE(window->SaveFileOfKind(29, true, QString(), true));
@@ -392,14 +339,19 @@ TEST_F(SaveTest, AFailedSaveKeepsThePreviousFileAndSaysWhy)
     EXPECT_EQ(editor.savedUndoIndex, savedIndex);
     EXPECT_TRUE(window->IsDocumentModified());
     EXPECT_EQ(gLibrary.garmentFile.path, target);
+    EXPECT_EQ(window->dockWidget2D->windowTitle(), title);
     EXPECT_EQ(Listing(), QStringList{"coat.zpac"}) << "no temporary file stays";
     ASSERT_FALSE(messages.Shown().empty());
     EXPECT_TRUE(messages.Shown().back().text.startsWith("Failed to save"));
 
-    // A new name that could not be written is removed again.
+    // A new name that could not be written is removed again, with the
+    // picture made beside it: only the packed file's own picture fails.
+    window->picture = true;
+    window->failingPictures = 1;
     const QString fresh = folder + "/fresh.zpac";
     files.Choose(fresh);
     EXPECT_FALSE(window->SaveFileOfKind(29, false, QString(), true));
+    EXPECT_EQ(window->failingPictures, 0);
     EXPECT_EQ(Listing(), QStringList{"coat.zpac"});
 }
 
@@ -520,19 +472,95 @@ TEST_F(SaveTest, TheThumbnailLookIsGivenBackAfterTheSave)
     camera.SetEyePosition(Vector3(500.0f, 100.0f, 900.0f));
     const Matrix4 view = camera.localMatrix;
     Avatar& avatar = gLibrary.avatar;
+    Transformer3D avatarRoot;
+    Transformer3D prop;
+    ScenePropHolder holder;
+    holder.node = &prop;
+    avatar.root = &avatarRoot;
+    gLibrary.sceneProps[5] = &holder;
     avatar.displayMode = 1;
     const struct Case {
         int kind;
         bool movesCamera; // to the default view at 3000 mm
+        bool avatarShown;
+        bool propShown;
+        bool xRay;
         int displayMode;
-    } cases[] = {{2, true, 2}, {3, true, 2}, {27, false, 1}, {29, true, 1}, {12, false, 1}};
+    } cases[] = {
+        {2, true, true, true, true, 2},    {3, true, true, true, false, 2},
+        {27, false, true, true, false, 1}, {29, true, false, false, false, 1},
+        {12, false, true, true, false, 1}, // no thumbnail: nothing changes
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         window->PrepareViewForCapture(c.kind);
         EXPECT_EQ(camera.GetEyePosition().x != 500.0f, c.movesCamera);
+        EXPECT_EQ(avatarRoot.shown, c.avatarShown);
+        EXPECT_EQ(prop.shown, c.propShown);
+        EXPECT_EQ(avatar.IsXRay(), c.xRay);
         EXPECT_EQ(avatar.displayMode, c.displayMode);
         window->RestoreViewAfterCapture(c.kind);
+        EXPECT_TRUE(avatarRoot.shown);
+        EXPECT_TRUE(prop.shown);
+        EXPECT_FALSE(avatar.IsXRay());
         EXPECT_EQ(avatar.displayMode, 1);
         for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(camera.localMatrix.m[i], view.m[i]);
     }
+    gLibrary.sceneProps.erase(5);
+    avatar.root = nullptr;
+}
+
+TEST_F(SaveTest, UndoAndRedoStepTheEditorOfTheWorkMode)
+{
+    PatternEditor sketch;
+    const int keptMode = gLibrary.workMode;
+    Editor2D* keptSketch = gLibrary.currentSketchEditor;
+    gLibrary.currentSketchEditor = &sketch;
+    editor.AddUndo(new UnReFunction(&editor));
+    sketch.AddUndo(new UnReFunction(&sketch));
+    const struct Case {
+        int workMode;
+        void (Vestoria::*command)();
+        int garmentIndex;
+        int sketchIndex;
+    } cases[] = {
+        {1, &Vestoria::OnEditUndo, -1, 0},
+        {1, &Vestoria::OnEditRedo, 0, 0},
+        {2, &Vestoria::OnEditUndo, 0, -1},
+        {2, &Vestoria::OnEditRedo, 0, 0},
+    };
+    for (const Case& c : cases) {
+        gLibrary.workMode = c.workMode;
+        const int redraws = window->recording2D.requests;
+        (window.get()->*c.command)();
+        EXPECT_EQ(editor.currentUndoIndex, c.garmentIndex);
+        EXPECT_EQ(sketch.currentUndoIndex, c.sketchIndex);
+        EXPECT_GT(window->recording2D.requests, redraws);
+    }
+    sketch.ClearUndoStack();
+    gLibrary.currentSketchEditor = keptSketch;
+    gLibrary.workMode = keptMode;
+}
+
+TEST_F(SaveTest, AFabricSavedUnderAnotherNameTakesThatName)
+{
+    Fabric* cotton = NewFabric("Cotton");
+    cotton->SetFlagAValue(true);
+    cotton->selected = true;
+    const QString denim = folder + "/Denim.zfab";
+    dialogs.Choose(denim);
+    ASSERT_TRUE(window->SaveFileOfKind(44, false, "Cotton.zfab", true));
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_TRUE(dialogs.Shown()[0].folder.endsWith("/Cotton.zfab")) << "the name hint";
+    EXPECT_TRUE(QFileInfo(denim).size() > 0);
+    EXPECT_EQ(cotton->name, "Denim");
+
+    // Nothing selected: said, and no file.
+    cotton->selected = false;
+    dialogs.Choose(folder + "/none.zfab");
+    EXPECT_FALSE(window->SaveFileOfKind(44, false, "Denim.zfab", true));
+    ASSERT_FALSE(messages.Shown().empty());
+    EXPECT_EQ(messages.Shown().back().text, "Failed to save ZFAB file");
+    EXPECT_FALSE(QFile::exists(folder + "/none.zfab"));
+    EXPECT_EQ(cotton->name, "Denim");
 }

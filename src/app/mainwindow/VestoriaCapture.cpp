@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QOpenGLFramebufferObject>
 #include <QPainter>
 #include <QPixmap>
 #include <QSaveFile>
@@ -133,19 +134,27 @@ QImage Vestoria::GrabView3D(bool withAlpha)
     const bool wasRunning = IsDrawingEnabled();
     SetDrawingEnabled(true);
     scene->capturing = true;
-    view3D->repaint();
-    view3D->makeCurrent();
-    glFinish();
+    // The frame is drawn here and now into a buffer of the widget's size: a
+    // widget repaint may be put off while the window's last frame is still
+    // being composed, and would then hand back an older picture.
     const qreal ratio = view3D->devicePixelRatioF();
     const int w = int(view3D->width() * ratio), h = int(view3D->height() * ratio);
-    QImage frame(w, h, QImage::Format_RGBA8888);
-    glBindFramebuffer(GL_FRAMEBUFFER, view3D->defaultFramebufferObject());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, frame.bits());
+    QImage frame;
+    view3D->makeCurrent();
+    {
+        QOpenGLFramebufferObject target(w, h, QOpenGLFramebufferObject::CombinedDepthStencil);
+        if (target.isValid() && target.bind()) {
+            glViewport(0, 0, w, h);
+            scene->Draw(float(w), float(h));
+            glFinish();
+            frame = target.toImage(true);
+            target.release();
+        }
+    }
     view3D->doneCurrent();
     scene->capturing = false;
     SetDrawingEnabled(wasRunning);
-    frame = frame.mirrored();
+    if (frame.isNull()) return frame;
     return withAlpha ? frame.convertToFormat(QImage::Format_ARGB32)
                      : frame.convertToFormat(QImage::Format_RGB32);
 }

@@ -6,6 +6,7 @@
 #include "app/mainwindow/Vestoria.h"
 
 #include "app/dialogs/FileDialog.h"
+#include "app/mainwindow/FileKindDialogs.h"
 #include "core/DialogMessageBox.h"
 #include "core/Failure.h"
 #include "core/STProgressManager.h"
@@ -34,54 +35,6 @@ using Kind = MainFrameBase::FileKind;
 
 // The selected garment pieces as OBJ: a kind without a name of its own.
 constexpr int kSelectedClothObj = 49;
-
-// The save column of the file-kind table: the dialog's filter and the key
-// under "Path" of the folder it starts in.
-struct SaveEntry {
-    int kind;
-    const char* filter;
-    const char* key;
-};
-
-const SaveEntry kSaveEntries[] = {
-    {int(Kind::Garment), "", "CurrentPacFilePath"},
-    {int(Kind::Motion), "Motion File (*.mtn)", "CurrentMotionFilePath"},
-    {int(Kind::Pose), "Pose File (*.pos)", "CurrentPoseFilePath"},
-    {int(Kind::Avatar), "AVT File (*.avt)", "CurrentAvatarFilePath"},
-    {int(Kind::Animation), "Animation File (*.anm)", "CurrentAnimationFilePath"},
-    {int(Kind::BoundingVolumes), "Arrangement Bounding Volume File (*.pan)", "CurrentBoardFilePath"},
-    {int(Kind::ArrangementPoints), "Arrangement Point File (*.arr)", "CurrentPlacementFilePath"},
-    {int(Kind::Measures), "Measure File (*.mea)", "CurrentMeasureFilePath"},
-    {int(Kind::Obj), "OBJ File (*.obj)", "CurrentOBJFilePath"},
-    {int(Kind::Dxf), "DXF File (*.dxf)", "CurrentDxfFilePath"},
-    {int(Kind::ViewPicture), "PNG File (*.png)", "CurrentScreenCaptureFilePath"},
-    {int(Kind::ObjSequence), "OBJ File (*.obj)", "CurrentOBJAnimationFilePath"},
-    {int(Kind::MayaCache2009), "Maya Cache File (*.mc)", "CurrentMayaCacheFilePath"},
-    {int(Kind::MayaCache2010), "Maya Cache File (*.mc)", "CurrentMayaCacheFilePath"},
-    {int(Kind::PointCache), "Point Cache 2 File (*.pc2)", "CurrentPointCacheFilePath"},
-    {int(Kind::MddCache), "MDD File (*.mdd)", "CurrentMDDFilePath"},
-    {int(Kind::MddCacheLightWave), "MDD File (*.mdd)", "CurrentMDDFilePath"},
-    {int(Kind::Project), "Project File (*.ZPrj)", "CurrentProjectFilePath"},
-    {int(Kind::GarmentWithTextures), "", "CurrentPacFilePath"},
-    {int(Kind::PackedGarment), "Garment File (*.zpac *.png)", "CurrentPacFilePath"},
-    {int(Kind::GarmentTextures), "", "CurrentPacFilePath"},
-    {int(Kind::Tco), "TCO File (*.tco)", "CurrentTCOFilePath"},
-    {int(Kind::CameraProjection), "Camera Projection File (*.cmp)", "CurrentCameraProjectionFilePath"},
-    {int(Kind::CameraTransform), "Camera Transformation File (*.cmt)",
-     "CurrentCameraTransformationFilePath"},
-    {int(Kind::AsPicked), "", "LastFilePath"},
-    {int(Kind::MultiViewPicture), "PNG File (*.png)", "CurrentScreenCaptureFilePath"},
-    {int(Kind::PackedFabric), "Fabric Files (*.zfab)", "CurrentFabricFilePath"},
-    {int(Kind::SewingStylePreset), "Sewing Style Preset Files (*.sew)", "CurrentSEWFilePath"},
-    {kSelectedClothObj, "OBJ File (*.obj)", "CurrentOBJFilePath"},
-};
-
-const SaveEntry* FindSaveEntry(int kind)
-{
-    for (const SaveEntry& entry : kSaveEntries)
-        if (entry.kind == kind) return &entry;
-    return nullptr;
-}
 
 // The kinds whose writer has landed. Every other kind is refused before its
 // dialog, so that no command leaves an empty file behind.
@@ -213,7 +166,10 @@ bool Vestoria::SaveFileOfKind(int kind, int saveOver, const QString& nameHint, b
 {
     View3DBase* view3D = GetView3D();
     if (!view3D) return false;
-    const bool over = saveOver && kind == int(FileKind::PackedGarment);
+    // A garment without a file of its own goes through the dialog.
+    const QString& current = gLibrary.garmentFile.path;
+    const bool over = saveOver && kind == int(FileKind::PackedGarment) && !current.isEmpty() &&
+                      current != QLatin1String("NULL");
     if (!HasWriter(kind)) {
         ShowMessageBox(tr("Files of this kind cannot be saved yet."));
         m_keepFileTitle = false;
@@ -226,15 +182,16 @@ bool Vestoria::SaveFileOfKind(int kind, int saveOver, const QString& nameHint, b
     PrepareViewForCapture(lookKind);
 
     QSettings folders(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Path"));
-    const SaveEntry* entry = FindSaveEntry(kind);
-    QString startFolder = entry ? folders.value(QLatin1String(entry->key)).toString() : QString();
+    const QString key = SaveKeyOfKind(kind);
+    QString startFolder = key.isEmpty() ? QString() : folders.value(key).toString();
     if (startFolder.isEmpty()) startFolder = GetApplicationFolder();
-    const QString filter = kind == int(FileKind::AsPicked) ? m_generalFilter
-                                                            : QString(entry ? entry->filter : "");
+    const QString filter =
+        kind == int(FileKind::AsPicked) ? m_generalFilter : SaveFilterOfKind(kind);
 
     QString path;
     bool result = false;
     bool existed = false;
+    bool thumbnailExisted = true;
     bool reported = false;
     if (over) {
         path = gLibrary.garmentFile.path;
@@ -242,11 +199,13 @@ bool Vestoria::SaveFileOfKind(int kind, int saveOver, const QString& nameHint, b
             EndsWithCaseless(path, ".dxf"))
             path = ReplaceFileExtension(path, QStringLiteral("zpac"));
         existed = QFileInfo::exists(path);
+        thumbnailExisted = QFileInfo::exists(ReplaceFileExtension(path, QStringLiteral("png")));
         reported = true;
         result = SaveGarmentOfKind(path, kind, true, folders, startFolder);
+        if (result && !m_keepFileTitle) ShowSavedFileName(kind, path);
     } else {
         QString selectedFilter;
-        if (kind == int(FileKind::AsPicked)) selectedFilter = QStringLiteral("Zpac File (*.zpac)");
+        if (kind == int(FileKind::AsPicked)) selectedFilter = QLatin1String(GeneralSaveFirstFilter);
         const QString proposed = startFolder + nameHint;
         if (kind == int(FileKind::GarmentTextures))
             path = FileDialog::GetExistingDirectory(this, tr("Save Folder"), startFolder);
@@ -264,6 +223,7 @@ bool Vestoria::SaveFileOfKind(int kind, int saveOver, const QString& nameHint, b
         if (kind == int(FileKind::AsPicked)) kind = GetFileKindFromFilter(selectedFilter);
         if (IsGarmentKind(kind)) path = SavedGarmentPath(path, kind);
         existed = QFileInfo::exists(path);
+        thumbnailExisted = QFileInfo::exists(ReplaceFileExtension(path, QStringLiteral("png")));
         if (STProgressManager* progress = StoreProgress()) progress->Begin(true);
         if (QFileInfo(path).completeBaseName().isEmpty()) {
             ShowMessageBox(tr("Failed to save - ") + path);
@@ -271,7 +231,8 @@ bool Vestoria::SaveFileOfKind(int kind, int saveOver, const QString& nameHint, b
         } else {
             result = RunSaveWriter(kind, path, proposed, folders, reported);
         }
-        folders.setValue(QStringLiteral("LastFilePath"), startFolder);
+        folders.setValue(QLatin1String(LastFilePathKey), startFolder);
+        if (result && !m_keepFileTitle) ShowSavedFileName(kind, path);
     }
 
     if (STProgressManager* progress = StoreProgress()) progress->End();
@@ -281,8 +242,11 @@ bool Vestoria::SaveFileOfKind(int kind, int saveOver, const QString& nameHint, b
     m_keepFileTitle = false;
     if (!result) {
         if (!reported) ShowMessageBox(tr("Failed to save - ") + path);
-        // Only what this save made goes; a previous file stays as it was.
+        // Only what this save made goes; a previous file stays as it was. A
+        // garment's picture beside it goes with it.
         if (!existed && QFileInfo::exists(path)) QFile::remove(path);
+        if (!thumbnailExisted && IsGarmentKind(kind) && !path.isEmpty())
+            QFile::remove(ReplaceFileExtension(path, QStringLiteral("png")));
     }
     return result;
 }
@@ -297,10 +261,7 @@ bool Vestoria::IsGarmentKind(int kind)
 
 void Vestoria::OnFileSave()
 {
-    m_generalFilter = QStringLiteral(
-        "Zpac File (*.zpac);;Pac file with texture (*.pac *.png);;Pac file (*.pac);;Project file "
-        "(*.Zprj);;PACX File (*.Pacx);;TCO File (*.tco);;Avatar Style (*.avt);;Pose File "
-        "(*.pos);;Motion File (*.mtn);;Animation File (*.anm);;");
+    m_generalFilter = QLatin1String(GeneralSaveFilter);
     SaveFileOfKind(int(FileKind::AsPicked), false, QString(), true);
 }
 

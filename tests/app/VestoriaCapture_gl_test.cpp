@@ -1,0 +1,389 @@
+// The main window's captures on the real 3D widget under Xvfb: the grab shows
+// the drawn scene, the snapshots name every shot and report only what was
+// written, the screen image keeps alpha by the background, screenshots hide
+// what their type says and give it back, and a garment save draws its
+// thumbnail in the packed-garment look and leaves the window as it was.
+#include "SaveFixture.h"
+#include "app/mainwindow/Vestoria.h"
+#include "avatar/Avatar.h"
+#include "core/FileContainer.h"
+#include "core/StoreHooks.h"
+#include "scene/Camera.h"
+#include "support/BodyDrape.h"
+#include "scene/Transformer3D.h"
+#include "view/QtView3D.h"
+#include "view/View3DWidget.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QOpenGLContext>
+#include <QPixmap>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace Sartorine;
+using VstTest::ReadAll;
+
+namespace {
+
+// The real window; only the 2D view, which the window does not have yet, is
+// a stand-in over the test's editor.
+class CaptureWindow : public Vestoria {
+public:
+    using Vestoria::Vestoria;
+    View2DBase* GetView2D() override { return &recording2D; }
+    VstTest::RecordingView2D recording2D;
+};
+
+// A node of the scene that draws nothing and notes what the document holds
+// each time the scene is drawn.
+class FrameWitness : public Transformer3D {
+public:
+    struct Seen {
+        bool avatarShown;
+        int displayMode;
+        bool propShown;
+        bool operator==(const Seen& o) const
+        {
+            return avatarShown == o.avatarShown && displayMode == o.displayMode &&
+                   propShown == o.propShown;
+        }
+    };
+    void DrawContents(int, cwc::glShader*, bool picking) override
+    {
+        if (picking) return;
+        seen.push_back({gLibrary.avatar.root && gLibrary.avatar.root->shown,
+                        gLibrary.avatar.displayMode, prop && prop->shown});
+    }
+    Transformer3D* prop = nullptr;
+    std::vector<Seen> seen;
+};
+
+int Distance(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                     std::abs(qBlue(a) - qBlue(b))});
+}
+
+// The share of pixels of two equal-sized pictures that differ by more than
+// the tolerance.
+double DifferingShare(const QImage& a, const QImage& b, int tolerance)
+{
+    if (a.size() != b.size() || a.isNull()) return 1.0;
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += Distance(a.pixel(x, y), b.pixel(x, y)) > tolerance;
+    return double(differing) / (a.width() * a.height());
+}
+
+class CaptureGL : public VstTest::SaveDocument<CaptureWindow> {
+protected:
+    void SetUp() override
+    {
+        // A context another suite left current would take the widget's frames.
+        if (QOpenGLContext* current = QOpenGLContext::currentContext()) current->doneCurrent();
+        SaveDocument::SetUp();
+        window->resize(900, 600);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        scene = window->view3D->Scene();
+        ASSERT_TRUE(scene && scene->camera);
+        QTRY_VERIFY(scene->paintedFrames > 0);
+        scene->backgroundShown = false;
+        // A red sky, so that a drawn frame is told from an empty one.
+        const float red[4] = {0.8f, 0.1f, 0.1f, 1.0f};
+        std::copy(red, red + 4, scene->clearColor);
+        std::copy(red, red + 4, scene->backgroundColor);
+    }
+
+    QRgb Sky() const { return qRgb(204, 25, 25); }
+
+    QtView3D* scene = nullptr;
+};
+
+} // namespace
+
+TEST_F(CaptureGL, TheGrabShowsTheSceneAsDrawnAndGivesTheFlagsBack)
+{
+    SetDrawingEnabled(false);
+    const QImage grab = window->GrabView3D(false);
+    EXPECT_FALSE(IsDrawingEnabled()) << "the run flag is given back";
+    SetDrawingEnabled(true);
+    EXPECT_FALSE(scene->capturing);
+    ASSERT_FALSE(grab.isNull());
+    EXPECT_EQ(grab.size(), window->view3D->size() * window->view3D->devicePixelRatioF());
+    EXPECT_FALSE(grab.hasAlphaChannel());
+    EXPECT_LE(Distance(grab.pixel(4, 4), Sky()), 3);
+    EXPECT_LE(Distance(grab.pixel(grab.width() - 5, 4), Sky()), 3);
+
+    std::unique_ptr<QPixmap> thumbnail(window->RenderThumbnail(QSize(300, 400)));
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->size(), grab.size().scaled(300, 400, Qt::KeepAspectRatio))
+        << "scaled into the size, aspect kept";
+}
+
+TEST_F(CaptureGL, SnapshotsNameEveryShotAndReportOnlyWhatWasWritten)
+{
+    const QString status = folder + "/status.txt";
+    QSettings(VersionInfo::Instance().GetOrganizationName(), "preference")
+        .setValue("WorkingStatusFilePath", status);
+    const QSize kept = window->view3D->size();
+    // An earlier run's last shot, and a folder in the way of the second.
+    QFile stale(folder + "/shot_315.png");
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly) && stale.write("stale") == 5);
+    stale.close();
+    ASSERT_TRUE(QDir().mkpath(folder + "/shot_45.png"));
+    scene->snapshotPending = true;
+    scene->snapshotWidth = 1;
+
+    window->SaveSnapshotImages(folder, 160, 120, 33.0f, true, "shot", 0, 0);
+    EXPECT_EQ(ReadAll(status), "Failed");
+    EXPECT_EQ(QImage(folder + "/shot_315.png").size(), QSize(160, 120)) << "taken again";
+    EXPECT_FALSE(scene->snapshotPending);
+    EXPECT_EQ(scene->snapshotWidth, 600);
+    EXPECT_EQ(scene->snapshotHeight, 800);
+    EXPECT_EQ(window->view3D->size(), kept);
+
+    ASSERT_TRUE(QDir(folder).rmdir("shot_45.png"));
+    window->SaveSnapshotImages(folder, 160, 120, 33.0f, true, "shot", 0, 0);
+    EXPECT_EQ(ReadAll(status), "completed");
+    for (int angle = 0; angle < 360; angle += 45) {
+        SCOPED_TRACE(angle);
+        const QImage shot(folder + "/shot_" + QString::number(angle) + ".png");
+        ASSERT_EQ(shot.size(), QSize(160, 120));
+        // Kept with its alpha channel: the sky is told by its hue.
+        EXPECT_TRUE(shot.hasAlphaChannel());
+        const QColor sky = shot.pixelColor(2, 2);
+        EXPECT_GT(sky.red(), 3 * sky.green());
+    }
+
+    // One shot at the given angle, to the given path; the eye stands at
+    // (0, 920, 3000) turned by the angle about the vertical axis.
+    const QString single = folder + "/single.png";
+    window->SaveSnapshotImages(single, 100, 80, 90.0f, false, "ignored", 0, 0);
+    EXPECT_EQ(ReadAll(status), "completed");
+    EXPECT_EQ(QImage(single).size(), QSize(100, 80));
+    const Vector3 eye = scene->camera->GetEyePosition();
+    EXPECT_NEAR(eye.x, 3000.0f, 1.0f);
+    EXPECT_NEAR(eye.y, 920.0f, 1.0f);
+    EXPECT_NEAR(eye.z, 0.0f, 1.0f);
+}
+
+TEST_F(CaptureGL, TheScreenImageKeepsAlphaOnlyForATransparentBackground)
+{
+    const struct Case {
+        const char* name;
+        float alpha;
+        bool backgroundShown;
+        bool keepsAlpha;
+    } cases[] = {
+        {"transparent colour", 0.5f, false, true},
+        {"opaque colour", 1.0f, false, false},
+        {"background picture without alpha", 0.5f, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->clearColor[3] = c.alpha;
+        scene->backgroundShown = c.backgroundShown;
+        const QString path = folder + "/" + c.name + ".png";
+        ASSERT_TRUE(window->SaveScreenImage(path));
+        const QImage image(path);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.hasAlphaChannel(), c.keepsAlpha);
+    }
+    EXPECT_FALSE(window->SaveScreenImage(folder + "/missing/view.png"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/missing"));
+}
+
+TEST_F(CaptureGL, ScreenshotsHideWhatTheirTypeSaysAndGiveItBack)
+{
+    Transformer3D avatarRoot;
+    Transformer3D prop;
+    ScenePropHolder holder;
+    holder.node = &prop;
+    gLibrary.avatar.root = &avatarRoot;
+    gLibrary.sceneProps[77] = &holder;
+    gLibrary.avatar.displayMode = 1;
+    FrameWitness witness;
+    witness.prop = &prop;
+    scene->root->AddChild(&witness);
+    const struct Case {
+        int type;
+        bool avatarShown;
+        int displayMode;
+        bool propShown;
+    } cases[] = {{0, false, 1, false}, {1, true, 2, false}, {2, true, 1, false},
+                 {3, true, 1, true},   {9, true, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const QString path = folder + "/shot" + QString::number(c.type) + ".png";
+        witness.seen.clear();
+        window->SaveScreenshot(path, c.type);
+        const FrameWitness::Seen wanted{c.avatarShown, c.displayMode, c.propShown};
+        EXPECT_NE(std::find(witness.seen.begin(), witness.seen.end(), wanted),
+                  witness.seen.end())
+            << "a frame drawn with the parts the type hides hidden";
+        EXPECT_TRUE(avatarRoot.shown);
+        EXPECT_TRUE(prop.shown);
+        EXPECT_EQ(gLibrary.avatar.displayMode, 1);
+        EXPECT_EQ(QImage(path).size(), window->view3D->size());
+    }
+    witness.DetachFromParent();
+    gLibrary.sceneProps.erase(77);
+    gLibrary.avatar.root = nullptr;
+}
+
+TEST_F(CaptureGL, AGarmentSaveDrawsItsThumbnailInTheGarmentLookAndLeavesTheWindowAsItWas)
+{
+    MakeGarment();
+    Camera& camera = *scene->camera;
+    // A camera off the default view: the floor grid shows where it looks.
+    camera.SetEyePosition(Vector3(1500.0f, 2200.0f, 2500.0f));
+    camera.SetOrientation(Vector3(1.0f, 0.0f, 0.0f), -0.5f);
+    const Matrix4 view = camera.localMatrix;
+    const QImage before = window->GrabView3D(false);
+
+    const QString path = folder + "/coat.zpac";
+    dialogs.Choose(path);
+    ASSERT_TRUE(window->SaveFileOfKind(29, false, QString(), true));
+    const QImage after = window->GrabView3D(false);
+    EXPECT_LT(DifferingShare(before, after, 6), 0.01) << "the look is restored";
+    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(camera.localMatrix.m[i], view.m[i]);
+
+    FileContainer container(path);
+    ASSERT_TRUE(container.headerValid);
+    QPixmap thumbnail;
+    ASSERT_TRUE(container.ReadThumbnail(thumbnail));
+    // The packed-garment look: the default view from 3000 mm.
+    camera.ResetToDefaultView(3000.0f);
+    const QImage defaultView = window->GrabView3D(false).scaled(
+        thumbnail.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QImage saved = thumbnail.toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_LT(DifferingShare(saved, defaultView, 12), 0.02);
+    const QImage scaledBefore =
+        before.scaled(thumbnail.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    EXPECT_GT(DifferingShare(saved, scaledBefore, 12), 0.02) << "not the window's own view";
+}
+
+TEST_F(CaptureGL, TheMultiViewPictureHoldsThreeViewsAndLeavesTheViewAsItWas)
+{
+    Camera& camera = *scene->camera;
+    const Matrix4 view = camera.localMatrix;
+    const QRect geometry = window->view3D->geometry();
+    const QString path = folder + "/three.png";
+    dialogs.Choose(path);
+    ASSERT_TRUE(window->SaveFileOfKind(42, false, QString(), true));
+    const QImage picture(path);
+    const int h = scene->paintedHeight;
+    ASSERT_EQ(picture.size(), QSize(int(h * 0.661764 * 3), h));
+    for (int third = 0; third < 3; ++third) {
+        SCOPED_TRACE(third);
+        EXPECT_LE(Distance(picture.pixel(third * picture.width() / 3 + 3, 3), Sky()), 6);
+    }
+    EXPECT_EQ(window->view3D->geometry(), geometry);
+    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(camera.localMatrix.m[i], view.m[i]);
+}
+
+namespace {
+
+// The first garment draped on the test body, in the real window's 3D view.
+class DrapedSaveGL : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QOpenGLContext* current = QOpenGLContext::currentContext()) current->doneCurrent();
+        FillStartupVersionInfo(VersionInfo::Instance());
+        previousSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           VstTest::MakeScratchFolder());
+        previousConverter = InstallConverter(std::make_unique<VstTest::NoConverter>());
+        folder = VstTest::MakeScratchFolder();
+        window = std::make_unique<CaptureWindow>(nullptr, nullptr, nullptr, QString());
+        drape = std::make_unique<VstTest::BodyDrape>();
+        drape->editor.syncFlag = true;
+        gLibrary.mainFrame = window.get();
+        window->recording2D.editor = &drape->editor;
+        drape->editor.mainFrame = window.get();
+        window->resize(900, 600);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        scene = window->view3D->Scene();
+        QTRY_VERIFY(scene->paintedFrames > 0);
+        // No tick between the pictures compared: the garment stays put.
+        scene->SetTimerRunning(false);
+        scene->backgroundShown = false;
+        gLibrary.avatar.root->DetachFromParent();
+        scene->root->AddChild(gLibrary.avatar.root);
+        scene->root->AddChild(drape->garment->renderNode);
+        scene->root->UpdateWorldMatrix();
+        scene->camera->ResetToDefaultView(3000.0f);
+    }
+    void TearDown() override
+    {
+        if (drape) {
+            drape->garment->renderNode->DetachFromParent();
+            if (gLibrary.avatar.root) {
+                gLibrary.avatar.root->DetachFromParent();
+                gLibrary.root.AddChild(gLibrary.avatar.root);
+            }
+            drape->editor.mainFrame = nullptr;
+        }
+        // The window takes the document's garment with it: the drape's own
+        // clean-up comes first.
+        drape.reset();
+        window.reset();
+        gLibrary.mainFrame = nullptr;
+        InstallConverter(std::move(previousConverter));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
+    }
+
+    VstTest::KeptVersionInfo keptVersion;
+    QString previousSettings;
+    std::unique_ptr<ConverterRunner> previousConverter;
+    std::unique_ptr<VstTest::BodyDrape> drape;
+    std::unique_ptr<CaptureWindow> window;
+    QtView3D* scene = nullptr;
+    QString folder;
+    VstTest::ScriptedMessages messages;
+    VstTest::ScriptedFileDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(DrapedSaveGL, ThePackedGarmentsThumbnailShowsTheGarmentWithoutTheBody)
+{
+    const QImage before = window->GrabView3D(false);
+    const QString path = folder + "/draped.zpac";
+    dialogs.Choose(path);
+    // The fixture's seam pairs join the simulated garment only, without the
+    // 2D lines a garment file records: the file takes the patterns.
+    auto& pairs = drape->editor.seamLinePairs.elements;
+    const auto keptPairs = pairs;
+    pairs.clear();
+    const bool saved = window->SaveFileOfKind(29, false, QString(), true);
+    pairs = keptPairs;
+    ASSERT_TRUE(saved);
+    EXPECT_LT(DifferingShare(before, window->GrabView3D(false), 6), 0.01) << "body shown again";
+    EXPECT_TRUE(gLibrary.avatar.root->shown);
+
+    FileContainer container(path);
+    QPixmap thumbnail;
+    ASSERT_TRUE(container.ReadThumbnail(thumbnail));
+    const QImage picture = thumbnail.toImage().convertToFormat(QImage::Format_RGB32);
+    const auto scaled = [&](const QImage& image) {
+        return image.scaled(thumbnail.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    };
+    gLibrary.avatar.root->shown = false;
+    const QImage garmentOnly = scaled(window->GrabView3D(false));
+    gLibrary.avatar.root->shown = true;
+    ASSERT_GT(DifferingShare(garmentOnly, scaled(before), 12), 0.01) << "the body shows";
+    EXPECT_LT(DifferingShare(picture, garmentOnly, 12), 0.01);
+}
