@@ -16,6 +16,8 @@
 
 #include <QString>
 
+class QPainter;
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -297,6 +299,28 @@ public:
     // Fields 8 to 13 of the garment file (files/GarmentFile.cpp): the saved
     // undo position becomes the current one; false when a write failed.
     bool WriteGarmentBody(FILE* stream, const QString& path);
+
+    // --- The pattern window's drawing (PatternEditorDraw.cpp) ---
+    // The whole window for a device of that size in pixels; nothing while
+    // drawing is switched off or without a current GL context.
+    void Draw(int width, int height) { DrawBackground(width, height); }
+    void DrawBackground(int width, int height);
+    // The layers in their order; the camera takes the viewport.
+    void DrawScene(int width, int height);
+    // The avatar outline compiled anew (after a load, pose or resize), then
+    // the 2D view asked for a redraw.
+    void RebuildAvatarDisplayList();
+    // The patterns on a page of that device size, the view's width of
+    // pattern space across it; the camera keeps the page size until the
+    // next draw.
+    void PrintPatterns(QPainter* painter, int width, int height);
+    // The overlay of the tool mode and the paste preview (scene step 18).
+    void DrawToolOverlay(int mode);
+    void DrawPastePreview();
+    // Kept from frame to frame, so that the circle tools' preview does not
+    // allocate per frame.
+    std::vector<Vector2> circlePoints;
+    std::vector<int> circleKinds;
 
     View2DBase* view2D = nullptr;
     bool showDummyShapes = true;
