@@ -101,6 +101,8 @@ void PatternEditor::ReleaseResources()
     segmentSets.Clear(true);
     delete action;
     action = nullptr;
+    delete placementAction;
+    placementAction = nullptr;
 }
 
 GarmentStore* PatternEditor::OwnStore()
