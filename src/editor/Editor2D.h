@@ -96,6 +96,9 @@ public:
     virtual void AddInnerShapeFromDrawing(Shape2D* shape) { (void)shape; }
     virtual void AddInnerShapeFromDrawingWithCorner(Shape2D* shape) { (void)shape; }
     virtual void SnapOffset(Shape2D* shape, const Vector2& point, Vector2& offset);
+    // The cursor over a picked shape: 11 on a point or line, the resize
+    // cursors by the shape's hovered handle, 12 on its area.
+    virtual void GetCursorShape(Shape2D* shape, int& cursorKind);
     // Fills the preview shapes with copies of the selection.
     virtual void BeginTransformPreview() {}
     // Navigation at a press: the context binding (with a pick), pan, zoom;

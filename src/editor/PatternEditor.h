@@ -268,6 +268,11 @@ public:
     // lines are straight.
     void AddInnerShapeFromPoints(const Vector2& firstPoint, const std::vector<Vector2>& points,
                                  const std::vector<int>& kinds, bool isHole);
+    // The drawn points and kinds closed (or, with the corner form, open and
+    // ending in a corner) into an inner shape of the shape's pattern, tried
+    // on a copy first.
+    void AddInnerShapeFromDrawing(Shape2D* shape) override;
+    void AddInnerShapeFromDrawingWithCorner(Shape2D* shape) override;
     // A print of the image at the position (the press point unless
     // usePosition), tried on a copy first; nothing on a curved pattern.
     void AddPrintTexture(Shape2D* shape, const QString& imagePath, float width, float height,
@@ -472,6 +477,10 @@ private:
     bool MoveDart(int& cursorKind);
     void ReleaseDrawnShape();
 
+    // The outline becomes an inner shape of the pattern when a copy of the
+    // pattern with it passes the validity check (its messages shown).
+    void AddTriedInnerShape(Pattern* pattern, const std::vector<Vector2>& points,
+                            const std::vector<int>& kinds, bool closed, bool isHole);
     // The store, for the document's own editor only: another editor (a
     // copy, a test's, one not yet hung under the root) must not purge or
     // detach what the document holds.
