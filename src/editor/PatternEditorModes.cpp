@@ -99,6 +99,8 @@ void PatternEditor::ReleaseResources()
     segmentSets.Clear(true);
     delete action;
     action = nullptr;
+    delete placementAction;
+    placementAction = nullptr;
 }
 
 GarmentStore* PatternEditor::OwnStore()
