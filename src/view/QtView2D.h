@@ -41,7 +41,7 @@ class PatternEditor;
     X(OnConvertToHole) X(OnConvertToInternalShape) X(OnConvertToSegmentPoint)                      \
     X(OnCopyAsInnerShapeFromShapeAndPattern) X(OnCopyAsPatternFromShapeAndPattern)                 \
     X(OnCreateStitchOnSelectedShapes) X(OnCreateTraceInnerShape) X(OnCreateTracePattern)           \
-    X(OnDeActivateSeamLine) X(OnDeleteAllBaseLines) X(OnDeleteSeamTaping) X(OnDeleteStitchLine)    \
+    X(OnDeActivateAllConnectedSeamLine) X(OnDeActivateSeamLine) X(OnDeleteAllBaseLines) X(OnDeleteSeamTaping) X(OnDeleteStitchLine)    \
     X(OnDeleteStitchLines) X(OnDeleteTexture) X(OnEditStitch) X(OnFlipTextureHorizontally)         \
     X(OnFlipTextureVertically) X(OnFreeStitching) X(OnHideSeamLine)                                \
     X(OnHideSeamLineConnectedToPattern) X(OnLayerPatternCloning) X(OnPatternFitScreen)             \

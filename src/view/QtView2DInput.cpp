@@ -100,25 +100,6 @@ bool IsCreationMode(int mode)
            mode == kCirclePatternMode || mode == kInnerCircleMode;
 }
 
-// The editor's handlers of the current tool. The press takes the pointer's
-// scene y (the drag-zoom binding reads it) and the screen position.
-void EditorPress(PatternEditor& editor, int sceneY, const Vector2& point, int& cursorKind,
-                 bool doubleClick, const QPointF& screen)
-{
-    (void)editor, (void)sceneY, (void)point, (void)cursorKind, (void)doubleClick, (void)screen;
-}
-bool EditorMove(PatternEditor& editor, int sceneY, const Vector2& point, const Vector2& delta,
-                bool anyButton, int& cursorKind)
-{
-    (void)editor, (void)sceneY, (void)point, (void)delta, (void)anyButton, (void)cursorKind;
-    return false;
-}
-int EditorRelease(PatternEditor& editor, const Vector2& point)
-{
-    (void)editor, (void)point;
-    return 0;
-}
-
 } // namespace
 
 // ---- The common start and the redraws ----
@@ -148,8 +129,8 @@ void QtView2D::mousePressEvent(QGraphicsSceneMouseEvent* event)
     if (patternEditor->CanTransformSelection() && patternEditor->leftDrag && PopupBindingHeld())
         MoveByDistance();
     // 5.
-    EditorPress(*patternEditor, int(event->scenePos().y()), point, cursorKind, false,
-                              event->screenPos());
+    const float screen[2] = {float(event->screenPos().x()), float(event->screenPos().y())};
+    patternEditor->MousePress(int(event->scenePos().y()), point, cursorKind, false, screen);
     // 6. and 7.
     if (!SeamLengthEntry(event)) PressFollowUps(event, point);
     // 8.
@@ -261,8 +242,8 @@ void QtView2D::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
     HeldButtonState = ButtonBits(event->button());
     pressedButtons = unsigned(HeldButtonState);
     const Vector2 point = PixelToPattern(event->scenePos(), true);
-    EditorPress(*patternEditor, int(event->scenePos().y()), point, cursorKind, true,
-                              event->screenPos());
+    const float screen[2] = {float(event->screenPos().x()), float(event->screenPos().y())};
+    patternEditor->MousePress(int(event->scenePos().y()), point, cursorKind, true, screen);
     UpdateCursor();
     RedrawBothViews();
 }
@@ -292,7 +273,7 @@ void QtView2D::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
     const bool anyButton =
         (event->buttons() & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton)) != 0;
     // Only the 2D view redraws: Qt folds the updates into one paint a frame.
-    if (EditorMove(*patternEditor, int(now.y()), point, delta, anyButton, cursorKind))
+    if (patternEditor->MouseMove(int(now.y()), point, delta, anyButton, cursorKind))
         RequestRedraw();
     UpdateCursor();
 }
@@ -376,7 +357,7 @@ void QtView2D::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
     if (!BeginMouse(event, true)) return;
     // 2.
     const Vector2 point = PixelToPattern(event->scenePos(), true);
-    const int code = EditorRelease(*patternEditor, point);
+    const int code = patternEditor->MouseRelease(point);
     // 3. A cancelled dialog ends the release.
     if (!CreateByClickOrDrag()) {
         patternEditor->ResetEditState();
