@@ -64,28 +64,24 @@ const ViewControlSettings* Bindings()
     return store ? store->ViewControl() : nullptr;
 }
 
-bool PopupBindingHeld()
-{
-    const ViewControlSettings* b = Bindings();
-    return b && IsInputBindingPressed(b->popupMenuKey1 | b->popupMenuKey2, b->popupMenuMouse);
-}
+// The Qt modifier and button bits are the held masks' own.
+static_assert(int(Qt::ControlModifier) == ViewKeyCtrl && int(Qt::ShiftModifier) == ViewKeyShift &&
+                  int(Qt::AltModifier) == ViewKeyAlt,
+              "modifier bits");
+static_assert(int(Qt::LeftButton) == ViewButtonLeft && int(Qt::RightButton) == ViewButtonRight &&
+                  int(Qt::MiddleButton) == ViewButtonMiddle,
+              "button bits");
+
+bool PopupBindingHeld() { return Editor2D::IsContextBindingPressed(); }
 
 int ModifierBits(Qt::KeyboardModifiers modifiers)
 {
-    int bits = 0;
-    if (modifiers & Qt::ControlModifier) bits |= ViewKeyCtrl;
-    if (modifiers & Qt::ShiftModifier) bits |= ViewKeyShift;
-    if (modifiers & Qt::AltModifier) bits |= ViewKeyAlt;
-    return bits;
+    return int(modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier));
 }
 
 int ButtonBits(Qt::MouseButtons buttons)
 {
-    int bits = 0;
-    if (buttons & Qt::LeftButton) bits |= ViewButtonLeft;
-    if (buttons & Qt::RightButton) bits |= ViewButtonRight;
-    if (buttons & Qt::MiddleButton) bits |= ViewButtonMiddle;
-    return bits;
+    return int(buttons & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton));
 }
 
 void CaptureModifiers(Qt::KeyboardModifiers modifiers)

@@ -23,18 +23,7 @@ View2DWidget::View2DWidget(const QSurfaceFormat& format, QWidget* parent, QOpenG
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     scene = new QtView2D(mainWindow, frame, form);
     scene->SetWidget(this);
-    host = new GraphicsView(parent);
-    host->setContextMenuPolicy(Qt::PreventContextMenu);
-    host->setViewport(this);
-    host->setFocus(Qt::ActiveWindowFocusReason);
-    host->setFocusPolicy(Qt::StrongFocus);
-    host->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
-    host->setMouseTracking(true);
-    setMouseTracking(true);
-    host->setScene(scene);
-    scene->setSceneRect(0, 0, width(), height());
-    setAcceptDrops(true);
-    host->setAcceptDrops(true);
+    host = GraphicsView::MakeHost(parent, this, scene);
 }
 
 View2DWidget::~View2DWidget()

@@ -10,6 +10,7 @@
 #include "pattern/pieces/Pattern.h"
 #include "scene/DrawContext.h"
 #include "support/AutoValueDialogs.h"
+#include "support/PatternWindowBindings.h"
 #include "support/RecordingFrame.h"
 #include "support/TestSeams.h"
 #include "view/QtView2D.h"
@@ -104,15 +105,8 @@ protected:
     void SetUp() override
     {
         gLibrary.Initialize();
-        keptBindings = gLibrary.viewControl;
         keptWorkMode = gLibrary.workMode;
-        gLibrary.viewControl = &bindings;
-        bindings.panningMouse = bindings.panningSubMouse = ViewButtonMiddle;
-        bindings.popupMenuMouse = ViewButtonRight;
-        bindings.zoomKey1 = ViewKeyAlt;
-        bindings.zoomMouse = ViewButtonMiddle;
-        bindings.zoomIncrement = 1.0f;
-        bindings.zoomDirection = 1;
+        keys = std::make_unique<VstTest::PatternWindowBindings>();
         keptPresenter = DialogMessageBox::SetPresenter(
             [this](DialogMessageBox& box) { messages << box.GetText(); });
         form.setupUi(&formOwner);
@@ -150,7 +144,7 @@ protected:
         }
         scene.reset();
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, keptSettings);
-        gLibrary.viewControl = keptBindings;
+        keys.reset();
         gLibrary.workMode = keptWorkMode;
         gLibrary.ClearAll();
         DialogMessageBox::SetPresenter(keptPresenter);
@@ -233,8 +227,7 @@ protected:
         return editor->patterns[editor->patterns.size() - 1];
     }
 
-    ViewControlSettings bindings;
-    ViewControlSettings* keptBindings = nullptr;
+    std::unique_ptr<VstTest::PatternWindowBindings> keys;
     int keptWorkMode = 1;
     DialogMessageBox::Presenter keptPresenter;
     QStringList messages;
@@ -308,7 +301,7 @@ TEST_F(View2D, WheelZoomsAboutThePointerWithinTheClamp)
     const QPointF pointer(650, 120);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.halfWidth);
-        bindings.zoomDirection = c.direction;
+        keys->bindings.zoomDirection = c.direction;
         Camera& camera = editor->camera;
         camera.halfWidth = c.halfWidth;
         camera.halfHeight = c.halfWidth * kHeight / kWidth;

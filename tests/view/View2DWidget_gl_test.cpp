@@ -10,7 +10,9 @@
 #include "editor/PatternEditor.h"
 #include "pattern/pieces/Pattern.h"
 #include "support/AutoValueDialogs.h"
+#include "support/PatternWindowBindings.h"
 #include "support/RecordingFrame.h"
+#include "support/SceneFrameReader.h"
 #include "view/GraphicsView.h"
 #include "view/QtView2D.h"
 #include "view/View2DWidget.h"
@@ -40,31 +42,6 @@ namespace {
 
 constexpr int kViewWidth = 320;
 constexpr int kViewHeight = 240;
-
-// Reads the frame back as the scene's last painted item, with the view's
-// framebuffer still bound (top row first).
-class FrameReader : public QGraphicsItem {
-public:
-    FrameReader()
-    {
-        setZValue(10);
-        setAcceptedMouseButtons(Qt::NoButton);
-    }
-    QRectF boundingRect() const override { return QRectF(0, 0, 4000, 4000); }
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget* widget) override
-    {
-        painter->beginNativePainting();
-        const int w = widget->width(), h = widget->height();
-        QImage image(w, h, QImage::Format_RGBA8888);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
-        painter->endNativePainting();
-        frame = image.mirrored();
-        ++reads;
-    }
-    QImage frame;
-    int reads = 0;
-};
 
 // A quad over the window's left half textured with a texture of another
 // context.
@@ -108,14 +85,7 @@ protected:
     {
         ReleaseCurrentContext();
         gLibrary.Initialize();
-        keptBindings = gLibrary.viewControl;
-        gLibrary.viewControl = &bindings;
-        bindings.panningMouse = bindings.panningSubMouse = ViewButtonMiddle;
-        bindings.popupMenuMouse = ViewButtonRight;
-        bindings.zoomKey1 = ViewKeyAlt;
-        bindings.zoomMouse = ViewButtonMiddle;
-        bindings.zoomIncrement = 1.0f;
-        bindings.zoomDirection = 1;
+        keys = std::make_unique<VstTest::PatternWindowBindings>();
         keptPresenter = DialogMessageBox::SetPresenter(
             [this](DialogMessageBox& box) { messages << box.GetText(); });
         form.setupUi(&formOwner);
@@ -130,7 +100,7 @@ protected:
         window.resize(2 * kViewWidth, kViewHeight);
         scene = view2D->Scene();
         editor = scene->Editor();
-        reader = new FrameReader;
+        reader = new VstTest::SceneFrameReader;
         scene->addItem(reader);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -153,7 +123,7 @@ protected:
         // Each host view deletes its viewport, the widget.
         delete view2D->Host();
         delete view3D->Host();
-        gLibrary.viewControl = keptBindings;
+        keys.reset();
         gLibrary.ClearAll();
         DialogMessageBox::SetPresenter(keptPresenter);
     }
@@ -231,8 +201,7 @@ protected:
                    {centre.x - 100, centre.y + 50}};
     }
 
-    ViewControlSettings bindings;
-    ViewControlSettings* keptBindings = nullptr;
+    std::unique_ptr<VstTest::PatternWindowBindings> keys;
     DialogMessageBox::Presenter keptPresenter;
     QStringList messages;
     QMainWindow formOwner;
@@ -244,7 +213,7 @@ protected:
     View2DWidget* view2D = nullptr;
     QtView2D* scene = nullptr;
     PatternEditor* editor = nullptr;
-    FrameReader* reader = nullptr;
+    VstTest::SceneFrameReader* reader = nullptr;
     Vector2 centre{-60.0f, 20.0f};
     std::vector<Vector2> corners;
 };
