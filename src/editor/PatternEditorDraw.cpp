@@ -287,8 +287,7 @@ void PatternEditor::DrawToolOverlay(int mode)
             BuildCirclePoints(pressPoint, radius, circlePoints, circleKinds);
             Shape2D outline;
             outline.InitFromPoints(circlePoints, circleKinds, nullptr, true, false, true);
-            DrawShapeOutline(outline,
-                             mode == 15 ? kPatternPreviewColour : kInnerShapePreviewColour,
+            DrawShapeOutline(outline, mode == 15 ? kPatternPreviewColour : kInnerShapePreviewColour,
                              kCircleOutlineStyle, mode, false);
         }
         break;
@@ -361,8 +360,8 @@ void PatternEditor::PrintPatterns(QPainter* painter, int width, int height)
     painter->setWindow(int(-hw), int(hh), int(2.0f * hw), int(-2.0f * hh));
     painter->translate(camera.localMatrix[12], camera.localMatrix[13]);
     // 3.
-    painter->setPen(QPen(QBrush(Qt::black, Qt::SolidPattern), 0, Qt::SolidLine, Qt::SquareCap,
-                         Qt::BevelJoin));
+    painter->setPen(
+        QPen(QBrush(Qt::black, Qt::SolidPattern), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     // 4.
     const int kind = IsOneOf(toolMode, {9, 11, 37}) ? 2 : 0;
     patterns.Print(painter, (displayFlags & ShowPatternTexture) != 0,

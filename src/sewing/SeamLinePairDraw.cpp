@@ -169,7 +169,8 @@ void SeamLinePair::Draw(int mode, int lineState, bool forceConnectors, const Cam
     // The seam line's state 2 is the segment-sewing look.
     const int state = mode == 2 ? 2 : IsSelected() ? 1 : lineState;
     for (SeamLine* line : {&firstLine, &secondLine})
-        if (line->OwnerShape && !line->OwnerShape->Locked) line->Draw2D(state, showLength, activate, camera);
+        if (line->OwnerShape && !line->OwnerShape->Locked)
+            line->Draw2D(state, showLength, activate, camera);
     glPopAttrib();
 }
 

@@ -187,8 +187,7 @@ bool QtView2D::Checked(QAction* action) const { return action && action->isCheck
 void QtView2D::RedrawBothViews()
 {
     RequestRedraw();
-    if (View3DBase* view = mainFrame ? mainFrame->GetView3D() : nullptr)
-        view->RequestRedraw(false);
+    if (View3DBase* view = mainFrame ? mainFrame->GetView3D() : nullptr) view->RequestRedraw(false);
 }
 
 void QtView2D::EnterTool(QAction* action, int mode, bool only2D)
@@ -392,7 +391,7 @@ void QtView2D::StartTimer()
     if (mainFrame) mainFrame->StartViewTimer();
 }
 
-#define VST_DEFINE_SLOT(name) \
+#define VST_DEFINE_SLOT(name)                                                                      \
     void QtView2D::name() {}
 VST_VIEW2D_LATER_SLOTS(VST_DEFINE_SLOT)
 #undef VST_DEFINE_SLOT

@@ -34,6 +34,7 @@ class PatternEditor;
 
 // The commands of the 2D window that do nothing yet: their editor
 // operations come later.
+// clang-format off
 #define VST_VIEW2D_LATER_SLOTS(X)                                                                  \
     X(OnActivateAllConnectedSeamLine) X(OnActivateAllSeamLinePairList) X(OnActivateGrid)           \
     X(OnActivateSeamLine) X(OnActivateSnapping) X(OnBringForward) X(OnBringToFront)                \
@@ -41,8 +42,9 @@ class PatternEditor;
     X(OnConvertToHole) X(OnConvertToInternalShape) X(OnConvertToSegmentPoint)                      \
     X(OnCopyAsInnerShapeFromShapeAndPattern) X(OnCopyAsPatternFromShapeAndPattern)                 \
     X(OnCreateStitchOnSelectedShapes) X(OnCreateTraceInnerShape) X(OnCreateTracePattern)           \
-    X(OnDeActivateAllConnectedSeamLine) X(OnDeActivateSeamLine) X(OnDeleteAllBaseLines) X(OnDeleteSeamTaping) X(OnDeleteStitchLine)    \
-    X(OnDeleteStitchLines) X(OnDeleteTexture) X(OnEditStitch) X(OnFlipTextureHorizontally)         \
+    X(OnDeActivateAllConnectedSeamLine) X(OnDeActivateSeamLine) X(OnDeleteAllBaseLines)           \
+    X(OnDeleteSeamTaping) X(OnDeleteStitchLine) X(OnDeleteStitchLines) X(OnDeleteTexture)          \
+    X(OnEditStitch) X(OnFlipTextureHorizontally)                                                   \
     X(OnFlipTextureVertically) X(OnFreeStitching) X(OnHideSeamLine)                                \
     X(OnHideSeamLineConnectedToPattern) X(OnLayerPatternCloning) X(OnPatternFitScreen)             \
     X(OnPatterneditorProperty) X(OnReflectLr) X(OnReflectUd) X(OnResetFabric) X(OnReverseSeamLine) \
@@ -56,6 +58,7 @@ class PatternEditor;
     X(OnShowSeamLineConnectedToPattern) X(OnShowSeamLineLength) X(OnShowStitchLines)               \
     X(OnSplitLineByPopupMenu) X(OnSymmetricMerge) X(OnTraceShape) X(OnTurnLeftIn90)                \
     X(OnTurnRightIn90) X(OnUnfold) X(OnViewDummyShape) X(OnViewGrid)
+// clang-format on
 
 class QtView2D : public QGraphicsScene, public View2DBase {
     Q_OBJECT

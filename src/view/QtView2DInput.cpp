@@ -297,11 +297,14 @@ bool QtView2D::CreateByClickOrDrag()
                 float w = mode == kRectangleMode ? kRectanglePreset : kInnerRectanglePreset;
                 float h = w;
                 StopTimer();
-                const bool accepted = Dialogs().AskRectangle(DialogParent(), QString(), false, w, h);
+                const bool accepted =
+                    Dialogs().AskRectangle(DialogParent(), QString(), false, w, h);
                 StartTimer();
                 if (!accepted) return false;
-                points = {{p.x - w / 2, p.y - h / 2}, {p.x + w / 2, p.y - h / 2},
-                          {p.x + w / 2, p.y + h / 2}, {p.x - w / 2, p.y + h / 2}};
+                points = {{p.x - w / 2, p.y - h / 2},
+                          {p.x + w / 2, p.y - h / 2},
+                          {p.x + w / 2, p.y + h / 2},
+                          {p.x - w / 2, p.y + h / 2}};
             }
         } else if (mode == kDartMode) {
             if (dragged) {
@@ -368,7 +371,8 @@ void QtView2D::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
     if (code != 0) {
         UpdateCursor();
         const unsigned held = unsigned(ButtonBits(event->buttons())) | unsigned(HeldButtonState);
-        if (PopupBindingHeld() && held == pressedButtons) PopupMenu(code, event->screenPos(), point);
+        if (PopupBindingHeld() && held == pressedButtons)
+            PopupMenu(code, event->screenPos(), point);
     }
     // 7. Bit toggles, kept as the window has always had them.
     HeldButtonState ^= ButtonBits(event->button());
@@ -501,8 +505,7 @@ void QtView2D::keyPressEvent(QKeyEvent* event)
         break;
     case Qt::Key_D:
     case Qt::Key_T: {
-        const Qt::KeyboardModifiers all =
-            Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
+        const Qt::KeyboardModifiers all = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
         if ((event->modifiers() & all) == all) event->accept();
         break;
     }

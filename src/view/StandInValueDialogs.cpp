@@ -65,8 +65,8 @@ public:
         QDoubleSpinBox* distance = nullptr;
         QDoubleSpinBox* length = nullptr;
         if (!sewing)
-            distance = f.Add(QStringLiteral("Distance Moved"), values.distance, -kMaxLength,
-                             kMaxLength);
+            distance =
+                f.Add(QStringLiteral("Distance Moved"), values.distance, -kMaxLength, kMaxLength);
         if (toolMode != 7 && toolMode != 14)
             length = f.Add(sewing ? QStringLiteral("Length") : QStringLiteral("Total Length"),
                            values.totalLength, 0.0, kMaxLength);

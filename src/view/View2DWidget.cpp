@@ -14,7 +14,8 @@ const char* const View2DWidget::kSharingMessage =
 
 View2DWidget::View2DWidget(const QSurfaceFormat& format, QWidget* parent, QOpenGLWidget* share,
                            QWidget* mainWindow, MainFrameBase* frame, Ui::VestoriaClass* form)
-    : QOpenGLWidget(parent), shareWidget(share)
+    : QOpenGLWidget(parent),
+      shareWidget(share)
 {
     // The contexts share through the application's shared context group
     // (Qt::AA_ShareOpenGLContexts); they are made when the widgets are first

@@ -27,8 +27,8 @@ constexpr int kGround = 199; // the clear grey, 0.78
 
 int Distance(const QColor& c, int grey)
 {
-    return std::max({std::abs(c.red() - grey), std::abs(c.green() - grey),
-                     std::abs(c.blue() - grey)});
+    return std::max(
+        {std::abs(c.red() - grey), std::abs(c.green() - grey), std::abs(c.blue() - grey)});
 }
 
 class PatternEditorDrawing : public ::testing::Test {
@@ -102,8 +102,7 @@ TEST_F(PatternEditorDrawing, LayersShowByTheWindowsState)
         SetDrawingEnabled(c.drawing);
         gLibrary.workMode = c.workMode;
         editor.SetToolMode(c.toolMode);
-        if (c.toolMode == 1)
-            editor.drawnPoints = {{-80, 60}, {-60, 60}, {-60, 80}, {-80, 80}};
+        if (c.toolMode == 1) editor.drawnPoints = {{-80, 60}, {-60, 60}, {-60, 80}, {-80, 80}};
         Draw();
         if (!c.ground) {
             for (const Vector2& p : {Vector2(-90, -90), Vector2(33, 0), Vector2(-70, 60)})

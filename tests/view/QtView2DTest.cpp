@@ -96,7 +96,8 @@ std::vector<Vector2> WorldOutline(const Shape2D& shape)
         if (same) return ::testing::AssertionSuccess();
     }
     std::string text;
-    for (const Vector2& p : g) text += "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") ";
+    for (const Vector2& p : g)
+        text += "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") ";
     return ::testing::AssertionFailure() << "outline " << text;
 }
 
@@ -295,8 +296,8 @@ TEST_F(View2D, WheelZoomsAboutThePointerWithinTheClamp)
         int direction;
         float expected;
     } cases[] = {
-        {300, 120, 1, 420},  {1000, 120, 1, 1240}, {100, -120, 1, 76},
-        {420, 120, 0, 320},  {4990, 120, 1, 5000}, {10.5f, -120, 1, 10},
+        {300, 120, 1, 420}, {1000, 120, 1, 1240}, {100, -120, 1, 76},
+        {420, 120, 0, 320}, {4990, 120, 1, 5000}, {10.5f, -120, 1, 10},
     };
     const QPointF pointer(650, 120);
     for (const Case& c : cases) {
@@ -598,8 +599,8 @@ TEST_F(View2D, KeysTheWindowTakes)
 TEST(View2DCursors, TheTableGivesEachKindItsPictureOrShape)
 {
     // Every picture of the table loads, kind 14 too, and each looks its own.
-    std::vector<int> kinds = {1, 2, 10, 11, 12, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
-                              26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 38};
+    std::vector<int> kinds = {1,  2,  10, 11, 12, 14, 15, 16, 17, 18, 19, 20, 21, 22,
+                              23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 38};
     for (int k = 63; k <= 86; ++k) kinds.push_back(k);
     std::vector<QRgb> middles;
     for (int kind : kinds) {
@@ -622,7 +623,8 @@ TEST(View2DCursors, TheTableGivesEachKindItsPictureOrShape)
         int kind;
         QPoint spot;
     } spots[] = {{10, {10, 11}}, {12, {11, 11}}, {14, {8, 8}}, {24, {8, 8}}, {11, {0, 0}}};
-    for (const HotSpot& h : spots) EXPECT_EQ(QtView2D::CursorOf(h.kind).hotSpot(), h.spot) << h.kind;
+    for (const HotSpot& h : spots)
+        EXPECT_EQ(QtView2D::CursorOf(h.kind).hotSpot(), h.spot) << h.kind;
     struct Shape {
         int kind;
         Qt::CursorShape shape;
@@ -641,7 +643,8 @@ TEST(View2DImageFilter, NamesEveryPatternWithItsDot)
     EXPECT_FALSE(filter.contains("*.xmb"));
     // Every entry is "*." and an extension.
     const QString inner = filter.mid(filter.indexOf('(') + 1).chopped(1);
-    for (const QString& entry : inner.split(' ')) EXPECT_TRUE(entry.startsWith("*.")) << entry.toStdString();
+    for (const QString& entry : inner.split(' '))
+        EXPECT_TRUE(entry.startsWith("*.")) << entry.toStdString();
 }
 
 TEST_F(View2D, PrintTextureToolRemembersTheFolderWithItsSlash)
