@@ -22,6 +22,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSceneWheelEvent>
 #include <QKeyEvent>
+#include <QOpenGLWidget>
 
 #include <cmath>
 #include <set>
@@ -188,16 +189,23 @@ void QtView2D::PressFollowUps(QGraphicsSceneMouseEvent* event, const Vector2& po
         if (!shape) return;
         float width = 0.0f, height = 0.0f;
         bool loaded = false;
+        // The picture becomes a GL texture: the window's context must be
+        // current, which it is otherwise only while painting.
+        auto* gl = qobject_cast<QOpenGLWidget*>(cursorWidget);
+        if (gl) gl->makeCurrent();
         {
             Texture image;
             loaded = image.LoadImage(printTextureFile, QString()) &&
                      image.GetPhysicalSize(width, height);
         }
+        if (gl) gl->doneCurrent();
         if (loaded && !shape->HoveredPoint) {
             StopTimer();
             if (Dialogs().AskRectangle(DialogParent(), QStringLiteral("Add Graphic"), true, width,
                                        height)) {
+                if (gl) gl->makeCurrent();
                 e.AddPrintTexture(shape, printTextureFile, width, height, Vector2(), false);
+                if (gl) gl->doneCurrent();
                 if (mainFrame) mainFrame->ShowElementProperties(shape);
             }
             StartTimer();

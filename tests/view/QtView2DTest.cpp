@@ -7,7 +7,9 @@
 #include "core/form/VestoriaClass.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PrintTexture.h"
 #include "scene/DrawContext.h"
 #include "support/AutoValueDialogs.h"
 #include "support/PatternWindowBindings.h"
@@ -222,8 +224,13 @@ protected:
 
     Pattern* GarmentPattern(const Vector2& centre, float half)
     {
+        if (!fabric) {
+            fabric = new Fabric(QStringLiteral("ViewFabric"));
+            gLibrary.AddFabric(fabric, false);
+        }
         PatternList list;
         list.push_back(new Pattern(Square(centre, half)));
+        list[0]->SetFabric(fabric);
         editor->AddPatternsWithUndo(list);
         return editor->patterns[editor->patterns.size() - 1];
     }
@@ -240,6 +247,7 @@ protected:
     VstTest::AutoValueDialogs dialogs;
     std::unique_ptr<QtView2D> scene;
     PatternEditor* editor = nullptr;
+    Fabric* fabric = nullptr; // the store's
     QPointF last;
     QPoint leftDown;
     std::unique_ptr<QSignalSpy> changes;
@@ -665,4 +673,33 @@ TEST_F(View2D, PrintTextureToolRemembersTheFolderWithItsSlash)
     EXPECT_EQ(dialogs.openedFolder, folder + QLatin1Char('/'));
     EXPECT_EQ(editor->toolMode, 7);
     EXPECT_EQ(view3D.timer, (std::vector<bool>{false, true}));
+}
+
+TEST_F(View2D, MemoAndGraphicToolsOnAPattern)
+{
+    Pattern* pattern = GarmentPattern({0, 0}, 100);
+    // The memo tool: nothing off the pattern, the typed text on it.
+    editor->SetToolMode(18);
+    dialogs.memo = QStringLiteral("hem by hand");
+    Press({300, 250});
+    Release({300, 250});
+    EXPECT_TRUE(dialogs.calls.isEmpty());
+    Press({20, 30});
+    Release({20, 30});
+    EXPECT_EQ(dialogs.calls, QStringList{"memo"});
+    ASSERT_EQ(pattern->Memos.memos.size(), 1u);
+
+    // The graphic tool with a picture that does not load: no dialog, nothing
+    // placed, and the transform tool follows all the same.
+    dialogs.file = QStringLiteral("/no/such/picture.png");
+    scene->OnInsertPrintTexture();
+    ASSERT_EQ(editor->toolMode, 13);
+    dialogs.calls.clear();
+    frame.checkedTools.clear();
+    Press({-20, -30});
+    Release({-20, -30});
+    EXPECT_TRUE(dialogs.calls.isEmpty());
+    EXPECT_TRUE(!pattern->printTextures || pattern->printTextures->empty());
+    EXPECT_EQ(editor->toolMode, 19);
+    EXPECT_EQ(frame.checkedTools, std::vector<int>{19});
 }

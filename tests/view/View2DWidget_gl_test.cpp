@@ -8,11 +8,14 @@
 #include "core/form/VestoriaClass.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PrintTexture.h"
 #include "support/AutoValueDialogs.h"
 #include "support/PatternWindowBindings.h"
 #include "support/RecordingFrame.h"
 #include "support/SceneFrameReader.h"
+#include "support/TestSeams.h"
 #include "view/GraphicsView.h"
 #include "view/QtView2D.h"
 #include "view/View2DWidget.h"
@@ -340,4 +343,34 @@ TEST_F(View2DWidgetGL, TheCursorIsTheToolsPicture)
     scene->UpdateCursor();
     EXPECT_EQ(view2D->cursor().pixmap().toImage(), QPixmap(QtView2D::CursorPicture(14)).toImage());
     EXPECT_FALSE(view2D->cursor().pixmap().isNull());
+}
+
+TEST_F(View2DWidgetGL, TheGraphicToolPlacesAPictureOfItsSizeOnThePattern)
+{
+    auto* fabric = new Fabric(QStringLiteral("GraphicFabric"));
+    gLibrary.AddFabric(fabric, false);
+    PatternList list;
+    list.push_back(
+        new Pattern(std::vector<Vector2>{{-150, -100}, {150, -100}, {150, 100}, {-150, 100}}));
+    list[0]->SetFabric(fabric);
+    editor->AddPatternsWithUndo(list);
+    Pattern* pattern = editor->patterns[0];
+
+    // 120 x 60 pixels at 1 dot a millimetre.
+    const QString file = VstTest::MakeScratchFolder() + QStringLiteral("/print.png");
+    QImage picture(120, 60, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    picture.setDotsPerMeterX(1000);
+    picture.setDotsPerMeterY(1000);
+    ASSERT_TRUE(picture.save(file));
+    dialogs.file = file;
+    scene->OnInsertPrintTexture();
+    ASSERT_EQ(editor->toolMode, 13);
+    dialogs.calls.clear();
+    dialogs.size = std::make_pair(40.0f, 20.0f);
+    QTest::mouseClick(view2D, Qt::LeftButton, Qt::NoModifier, Pixel({-20, -30}).toPoint());
+    EXPECT_EQ(dialogs.calls, QStringList{"rectangle Add Graphic 120 60 kept"});
+    ASSERT_TRUE(pattern->printTextures);
+    ASSERT_EQ(pattern->printTextures->size(), 1u) << messages.join('|').toStdString();
+    EXPECT_EQ(editor->toolMode, 19);
 }
