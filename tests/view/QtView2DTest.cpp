@@ -703,3 +703,33 @@ TEST_F(View2D, MemoAndGraphicToolsOnAPattern)
     EXPECT_EQ(editor->toolMode, 19);
     EXPECT_EQ(frame.checkedTools, std::vector<int>{19});
 }
+
+TEST_F(View2D, ARightPressDuringAResizeDragAsksForTheScale)
+{
+    Pattern* pattern = GarmentPattern({0, 0}, 100);
+    struct Case {
+        int handle; // of the box, 0 to 9
+        bool dialog;
+    } cases[] = {{0, true}, {4, true}, {9, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handle);
+        editor->SetToolMode(7);
+        editor->SetToolMode(19);
+        pattern->Select();
+        editor->RecentreTransformBox();
+        const Vector2 at = editor->transformBox.GetHandlePosition(c.handle, editor->camera);
+        dialogs.calls.clear();
+        view3D.timer.clear();
+        Press(at);
+        MoveTo(at + Vector2(8, 6));
+        Mouse(QEvent::GraphicsSceneMousePress, At(at + Vector2(8, 6)), Qt::RightButton,
+              Qt::LeftButton | Qt::RightButton);
+        EXPECT_EQ(dialogs.calls, c.dialog ? QStringList{"scale"} : QStringList{})
+            << editor->GetHandleMode();
+        EXPECT_EQ(view3D.timer, c.dialog ? (std::vector<bool>{false, true}) : std::vector<bool>{});
+        Mouse(QEvent::GraphicsSceneMouseRelease, At(at + Vector2(8, 6)), Qt::RightButton,
+              Qt::LeftButton);
+        Release(at + Vector2(8, 6));
+        editor->ResetEditState();
+    }
+}
