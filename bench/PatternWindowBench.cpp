@@ -1,7 +1,11 @@
 // The 2D-to-3D sync at level 1 (only whole patterns moved) over a range of
 // 1,000 records: it must only walk the range and clear the levels, with no
 // progress display and no allocation. Argument: records.
+// Mouse moves over the pattern window in a tool mode, after a first move:
+// no allocation per move. Argument: tool mode.
 #include "AllocationCounter.h"
+
+#include "core/ViewControlSettings.h"
 
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
@@ -46,6 +50,64 @@ void BM_SyncLevelOne(benchmark::State& state)
     gLibrary.ClearAll();
 }
 BENCHMARK(BM_SyncLevelOne)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// 1,000 moves per iteration over 20 patterns: a polygon with three points
+// drawn (mode 0), a rectangle drag (mode 1), the hover of mode 7.
+void BM_MouseMoves(benchmark::State& state)
+{
+    const int mode = int(state.range(0));
+    gLibrary.Initialize();
+    {
+        PatternEditor editor;
+        gLibrary.root.AddChild(&editor);
+        editor.camera.halfWidth = editor.camera.halfHeight = 1500.0f;
+        editor.camera.viewport[2] = editor.camera.viewport[3] = 1000;
+        for (int i = 0; i < 20; ++i) {
+            const float x = float(i % 5) * 150.0f;
+            const float y = float(i / 5) * 150.0f;
+            auto* p = new Pattern({{x, y}, {x + 100, y}, {x + 100, y + 100}, {x, y + 100}});
+            gLibrary.patterns.push_back(p);
+            editor.patterns.push_back(p);
+            editor.AddChild(p);
+            p->UpdateAll();
+        }
+        editor.SetToolMode(mode);
+        int cursor = 0;
+        const float screen[2] = {0, 0};
+        const bool drag = mode == 1;
+        PatternEditor::SetInputState(ViewButtonLeft, 0);
+        if (mode == 0) {
+            for (const Vector2& at : {Vector2(-50, -50), Vector2(-40, -50), Vector2(-40, -40)}) {
+                editor.MousePress(0, at, cursor, false, screen);
+                editor.MouseRelease(at);
+            }
+        } else if (drag) {
+            editor.MousePress(0, Vector2(-50, -50), cursor, false, screen);
+        }
+        PatternEditor::SetInputState(drag ? ViewButtonLeft : 0, 0);
+        editor.MouseMove(0, Vector2(10, 10), Vector2(), drag, cursor);
+        long allocations = 0;
+        int64_t moves = 0;
+        for (auto _ : state) {
+            allocations += VstBench::CountAllocations([&] {
+                for (int i = 0; i < 1000; ++i) {
+                    const Vector2 at(float(i % 700), float((i * 7) % 600));
+                    benchmark::DoNotOptimize(editor.MouseMove(0, at, Vector2(1, 1), drag, cursor));
+                }
+            });
+            moves += 1000;
+        }
+        state.counters["allocations/move"] = double(allocations) / double(moves);
+        PatternEditor::SetInputState(0, 0);
+        editor.ResetEditState();
+        editor.ClearUndoStack();
+        for (Pattern* p : editor.patterns) p->DetachFromParent();
+        editor.DetachFromParent();
+        editor.patterns.Clear(false);
+    }
+    gLibrary.ClearAll();
+}
+BENCHMARK(BM_MouseMoves)->Arg(0)->Arg(1)->Arg(7)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

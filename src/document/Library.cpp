@@ -47,6 +47,7 @@
 #include "pattern/pieces/PipingPattern.h"
 #include "sewing/Piping.h"
 #include "core/frame/AvatarWindowAction.h"
+#include "undo/EditorRecordMakers.h"
 #include "undo/UnReStartSync.h"
 #include "scene/Camera.h"
 #include "core/frame/View2DBase.h"
@@ -87,6 +88,7 @@ const bool storeHooksInstalled = [] {
     SetStoreHooks(hooks);
     gLibrary.drawing.findCamera = [] { return gLibrary.GetCamera(); };
     gLibrary.drawing.redrawViews = [] { gLibrary.RedrawViews(); };
+    gLibrary.drawing.deselectAll = [] { gLibrary.DeselectAll(); };
     gLibrary.drawing.avatarCentre = [](Vector3& centre) {
         if (!gLibrary.avatar.root) return false;
         centre = gLibrary.avatar.GetBoundingBoxCenter();
@@ -105,6 +107,7 @@ const bool storeHooksInstalled = [] {
     SetGarmentStore(DocumentGarmentStoreInstance());
     SetGarmentFileSession(DocumentGarmentFileSessionInstance());
     SetPinSteps(DocumentPinStepsInstance());
+    InstallEditorRecordMakers();
     return true;
 }();
 

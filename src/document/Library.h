@@ -263,6 +263,7 @@ public:
     void ShowArrangements(bool shown) override { SetArrangementsShown(shown); }
     void DeselectEverything() override { DeselectAll(); }
     bool ApplyQualityPresetNamed(const QString& name) override;
+    Transformer& SceneRoot() override { return root; }
 
     // Preset folders below the program folder (LibraryPresets.cpp). The
     // stitch, multi-stitch and seam-allowance lists keep one entry per

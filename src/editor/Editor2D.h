@@ -63,6 +63,10 @@ public:
     // True (after the message) when some point or line is selected on both
     // sides of a mirrored pair at once; whole patterns may be.
     bool IsSymmetricSelectionBroken();
+    // The document deselected (the editor's own shapes without a store).
+    void DeselectEverything();
+    // out := the document's selection snapshots (empty without a store).
+    static void TakeSelectionSnapshot(std::vector<SelectionSnapshot>& out);
     // Drops the gesture under way: picks, hover, rubber band, drawn points,
     // guides and preview copies (which are not deleted).
     virtual void ResetEditState();
@@ -92,6 +96,9 @@ public:
     virtual void AddInnerShapeFromDrawing(Shape2D* shape) { (void)shape; }
     virtual void AddInnerShapeFromDrawingWithCorner(Shape2D* shape) { (void)shape; }
     virtual void SnapOffset(Shape2D* shape, const Vector2& point, Vector2& offset);
+    // The cursor over a picked shape: 11 on a point or line, the resize
+    // cursors by the shape's hovered handle, 12 on its area.
+    virtual void GetCursorShape(Shape2D* shape, int& cursorKind);
     // Fills the preview shapes with copies of the selection.
     virtual void BeginTransformPreview() {}
     // Navigation at a press: the context binding (with a pick), pan, zoom;
@@ -103,6 +110,8 @@ public:
     bool TrackMove(int windowY, Vector2& point, const Vector2& panDelta, bool buttonHeld,
                    int& action, bool& firstMove, int& linePickKind, Vector2& moveDelta);
     bool EndRelease(int& action, int& linePickKind, Vector2& dragOffset);
+    // The view's context-menu binding matches the held keys and buttons.
+    static bool IsContextBindingPressed();
     // Each coordinate to the nearest grid multiple, halves away from zero.
     void SnapToGrid(Vector2& point) const;
     // The offset from the anchor to the current point along the nearest of

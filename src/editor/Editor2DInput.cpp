@@ -108,6 +108,8 @@ Vector2 CentreFor(Shape2D* shape, const Vector2& centre)
 
 void Editor2D::SnapOffset(Shape2D*, const Vector2&, Vector2&) {}
 
+bool Editor2D::IsContextBindingPressed() { return ContextPressed(Bindings()); }
+
 bool Editor2D::IsTransformBoxActive()
 {
     if (toolMode != 19) return false;

@@ -3,6 +3,7 @@
 #include "editor/Editor2D.h"
 
 #include "core/Failure.h"
+#include "editor/GarmentStore.h"
 #include "pattern/pieces/Pattern.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,20 @@ bool SharesSelection(Pattern& pattern, Pattern& twin)
 }
 
 } // namespace
+
+void Editor2D::DeselectEverything()
+{
+    if (GarmentStore* store = DocumentStore())
+        store->DeselectAll();
+    else
+        DeselectRecursive();
+}
+
+void Editor2D::TakeSelectionSnapshot(std::vector<SelectionSnapshot>& out)
+{
+    out.clear();
+    if (GarmentStore* store = DocumentStore()) store->CollectSelection(out);
+}
 
 bool Editor2D::IsSymmetricSelectionBroken()
 {

@@ -4,6 +4,7 @@
 // answers it to the garment model). GUI thread only.
 #pragma once
 
+#include "core/SelectionSnapshot.h"
 #include "editor/Editor2D.h"
 #include "pattern/curves/DummyShape2D.h"
 #include "pattern/pieces/EditingState.h"
@@ -15,6 +16,8 @@
 #include "sewing/SewingStyleProperty.h"
 
 #include <QString>
+
+class QPainter;
 
 #include <cstdint>
 #include <cstdio>
@@ -119,6 +122,70 @@ public:
     // The main window refills its size selector from the names.
     virtual void NotifyMainWindow(const std::vector<QString>& sizeNames);
 
+    // --- The mouse (PatternEditorMouse.cpp) ---
+    // The cursor kinds the mouse writes into the view's cursor slot.
+    enum CursorKind {
+        CursorResizeBottomLeft = 5, // diagonal, bottom-left to top-right
+        CursorResizeVertical = 6,
+        CursorResizeTopLeft = 7, // diagonal, top-left to bottom-right
+        CursorResizeHorizontal = 8,
+        CursorMoveRotate = 10,
+        CursorMovePoint = 11,
+        CursorMoveShape = 12,
+        CursorArrow = 13,
+        CursorPolygon = 14,
+        CursorInnerPolygon = 15,
+        CursorRectangle = 16,
+        CursorInnerRectangle = 17,
+        CursorCurveAdd = 18,
+        CursorCurveModify = 19,
+        CursorSewingNormal = 20,
+        CursorSewingFree = 21,
+        CursorSewingSelect = 22,
+        CursorTextureSelect = 23,
+        CursorDart = 24,
+        CursorCurvePoint = 25,
+        CursorCircle = 26,
+        CursorInnerCircle = 27,
+        CursorTexturePrint = 28,
+        CursorEditTransform = 29,
+        CursorSelvageSelect = 35,
+        CursorPoint3D = 38,
+    };
+    // Pick masks of the shape pick: 1 points, 2 control points, 4 lines,
+    // 8 transform-box handles, 16 the inside.
+    enum PickMask {
+        PickPointsAndControls = 3,
+        PickLines = 4,
+        PickPointsAndLines = 5,
+        PickPointsControlsLines = 7,
+        PickLinesInside = 20,
+        PickPointsLinesInside = 21,
+        PickTransformWhole = 29,
+    };
+    // The input state the view sets before each of the three calls: the
+    // buttons (1 left, 2 right, 4 middle; of the event for a press or
+    // release, held for a move) and the modifiers (Shift 0x2000000, Ctrl
+    // 0x4000000, Alt 0x8000000, 0x20 while Space is held). They are the
+    // held masks the navigation bindings read (core/ViewControlSettings.h).
+    static void SetInputState(int buttons, int modifiers);
+    // A press, or with doubleClick the second press of a double click.
+    // sceneY is the pointer's view y in pixels (the zoom drag), point the
+    // pattern-space position, screenPoint the window position. cursorKind
+    // is the view's cursor slot: written with the cursor to show (and the
+    // navigation code 1 pan, 2 zoom while the view navigates).
+    void MousePress(int sceneY, const Vector2& point, int& cursorKind, bool doubleClick,
+                    const float screenPoint[2]);
+    // delta: the pattern-space move since the previous event. True when the
+    // view must redraw.
+    bool MouseMove(int sceneY, const Vector2& point, const Vector2& delta, bool anyButtonDown,
+                   int& cursorKind);
+    // The context-menu code of a release of the context binding, else 0.
+    int MouseRelease(const Vector2& point);
+
+    // The larger of 0.55 mm and the pick radius.
+    float PointGap() const;
+
     // --- The command frame (PatternEditorCommandFrame.cpp) ---
     // Appends the shapes a command may change: selected unlocked patterns,
     // then, unless a pattern is entirely selected, its selected unlocked
@@ -203,6 +270,11 @@ public:
     // lines are straight.
     void AddInnerShapeFromPoints(const Vector2& firstPoint, const std::vector<Vector2>& points,
                                  const std::vector<int>& kinds, bool isHole);
+    // The drawn points and kinds closed (or, with the corner form, open and
+    // ending in a corner) into an inner shape of the shape's pattern, tried
+    // on a copy first.
+    void AddInnerShapeFromDrawing(Shape2D* shape) override;
+    void AddInnerShapeFromDrawingWithCorner(Shape2D* shape) override;
     // A print of the image at the position (the press point unless
     // usePosition), tried on a copy first; nothing on a curved pattern.
     void AddPrintTexture(Shape2D* shape, const QString& imagePath, float width, float height,
@@ -301,6 +373,28 @@ public:
     // undo position becomes the current one; false when a write failed.
     bool WriteGarmentBody(FILE* stream, const QString& path);
 
+    // --- The pattern window's drawing (PatternEditorDraw.cpp) ---
+    // The whole window for a device of that size in pixels; nothing while
+    // drawing is switched off or without a current GL context.
+    void Draw(int width, int height) { DrawBackground(width, height); }
+    void DrawBackground(int width, int height);
+    // The layers in their order; the camera takes the viewport.
+    void DrawScene(int width, int height);
+    // The avatar outline compiled anew (after a load, pose or resize), then
+    // the 2D view asked for a redraw.
+    void RebuildAvatarDisplayList();
+    // The patterns on a page of that device size, the view's width of
+    // pattern space across it; the camera keeps the page size until the
+    // next draw.
+    void PrintPatterns(QPainter* painter, int width, int height);
+    // The overlay of the tool mode and the paste preview (scene step 18).
+    void DrawToolOverlay(int mode);
+    void DrawPastePreview();
+    // Kept from frame to frame, so that the circle tools' preview does not
+    // allocate per frame.
+    std::vector<Vector2> circlePoints;
+    std::vector<int> circleKinds;
+
     View2DBase* view2D = nullptr;
     bool showDummyShapes = true;
     bool showLineLengths = false;
@@ -315,6 +409,9 @@ public:
     int rememberedMode = EditPatternMode;
     // The tool object of modes 32 to 36 (owned).
     PatternWindowAction* action = nullptr;
+    // The placement-on-fabric tool, which has the mouse in work mode 3 (owned;
+    // null until the main window makes one).
+    PatternWindowAction* placementAction = nullptr;
     // The pairs the sewing tools are building, and the transform preview's
     // pattern copies (both owning).
     SeamLinePairList pendingSeamLinePairs{true};
@@ -354,6 +451,63 @@ public:
     SegmentSetList segmentSets{true};
 
 private:
+    // --- The mouse's per-mode steps (PatternEditorMouse.cpp and the tool
+    // files beside it). Each answers for the modes named.
+    void PressByMode(int& cursorKind);
+    bool MoveByMode(const Vector2& point, bool anyButtonDown, bool firstMove, int& cursorKind);
+    void ReleaseByMode(const Vector2& point, const Vector2& drag);
+    int ContextRelease(const Vector2& point);
+    // The shared selection step: the symmetric guard's rollback, else one
+    // UnReSelection when the selection changed, else (a press of modes 7,
+    // 19, 14, 10 and 9) the browsers follow the unchanged selection.
+    void FinishSelectionStep(const std::vector<SelectionSnapshot>& before, bool fromPress);
+    Shape2D* PickWithMask(const Vector2& point, int mask, bool wholeShape);
+    // The context code of a shape after the context click selected it.
+    int ContextCodeOfSelected(Shape2D* shape);
+    // Selecting and transforming: modes 7, 19, 14, 10 and 41
+    // (PatternEditorSelectTool.cpp).
+    void PressSelect(int& cursorKind);
+    void PressCurvePoint(int& cursorKind);
+    void PressChangeToCurve(int& cursorKind);
+    void PressSeamTaping(int& cursorKind);
+    bool MoveEdit(int& cursorKind);
+    bool MoveSeamTaping(int& cursorKind);
+    void ReleaseEdit(const Vector2& drag);
+    void ReleaseSeamTaping();
+    // The tools not built yet: sewing (5, 6, 9), add point (8), paste (17),
+    // texture and grain line (11, 37). Each does nothing.
+    void PressSegmentSewing();
+    void PressFreeSewing();
+    void PressPointAdd();
+    void PressSeamModify();
+    void PressTextureTool(int& cursorKind);
+    bool MovePointAdd();
+    bool MoveSewing();
+    bool MovePaste();
+    bool MoveTextureTool(int& cursorKind);
+    void ReleaseSeamModify();
+    void ReleasePaste();
+    void ReleaseTextureTool(const Vector2& drag);
+    int ContextSeamModify(const Vector2& point);
+    // Kept between gestures so a selection step allocates once.
+    std::vector<SelectionSnapshot> contextSnapshot;
+    std::vector<SelectionSnapshot> selectionBefore;
+    std::vector<SelectionSnapshot> selectionAfter;
+    // Drawing tools: modes 0 to 4, 15, 16 and 22.
+    void PressPolygon(int& cursorKind);
+    bool PressNeedsPatternUnder();
+    void PressRectangle(int& cursorKind);
+    void PressCircle(int& cursorKind);
+    void PressDart();
+    bool MovePolygon(int& cursorKind);
+    bool MoveRectangle(int& cursorKind);
+    bool MoveDart(int& cursorKind);
+    void ReleaseDrawnShape();
+
+    // The outline becomes an inner shape of the pattern when a copy of the
+    // pattern with it passes the validity check (its messages shown).
+    void AddTriedInnerShape(Pattern* pattern, const std::vector<Vector2>& points,
+                            const std::vector<int>& kinds, bool closed, bool isHole);
     // The store, for the document's own editor only: another editor (a
     // copy, a test's, one not yet hung under the root) must not purge or
     // detach what the document holds.

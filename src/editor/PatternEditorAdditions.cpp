@@ -13,19 +13,6 @@ namespace Sartorine {
 
 namespace {
 
-void CollectSelection(std::vector<SelectionSnapshot>& out)
-{
-    if (GarmentStore* store = DocumentStore()) store->CollectSelection(out);
-}
-
-void DeselectEverything(Editor2D& editor)
-{
-    if (GarmentStore* store = DocumentStore())
-        store->DeselectAll();
-    else
-        editor.DeselectRecursive();
-}
-
 // A child shape of the pattern: listed, in the tree under it, updated.
 template <typename List, typename Shape>
 void AdoptShape(Pattern* pattern, List& list, Shape* shape)
@@ -115,8 +102,8 @@ void PatternEditor::AddInnerShapesAndSeamsWithUndo(Pattern* pattern, const Shape
 {
     if (!pattern) return;
     std::vector<SelectionSnapshot> selectionBefore;
-    CollectSelection(selectionBefore);
-    DeselectEverything(*this);
+    TakeSelectionSnapshot(selectionBefore);
+    DeselectEverything();
 
     PatternList touched;
     std::vector<Shape2DList> innerShapesBefore;
@@ -165,7 +152,7 @@ void PatternEditor::AddInnerShapesAndSeamsWithUndo(Pattern* pattern, const Shape
 
     auto* hierarchyAfter = new HierarchyDeposit(this);
     std::vector<SelectionSnapshot> selectionAfter;
-    CollectSelection(selectionAfter);
+    TakeSelectionSnapshot(selectionAfter);
     AddUndo(new UnReChangeInnerShapeAndSeamList(this, hierarchyBefore, hierarchyAfter, touched,
                                                 std::move(innerShapesBefore), seamPairsBefore,
                                                 std::move(added), pairs, std::move(selectionBefore),
@@ -196,8 +183,8 @@ void Editor2D::AddPrintTexturesWithUndo(Pattern* pattern, const PrintTextureList
 {
     if (!pattern) return;
     std::vector<SelectionSnapshot> selectionBefore;
-    CollectSelection(selectionBefore);
-    DeselectEverything(*this);
+    TakeSelectionSnapshot(selectionBefore);
+    DeselectEverything();
 
     if (!pattern->printTextures) pattern->printTextures = std::make_unique<PrintTextureList>(true);
     PrintTextureList& live = *pattern->printTextures;
@@ -214,7 +201,7 @@ void Editor2D::AddPrintTexturesWithUndo(Pattern* pattern, const PrintTextureList
 
     auto* hierarchyAfter = new HierarchyDeposit(this);
     std::vector<SelectionSnapshot> selectionAfter;
-    CollectSelection(selectionAfter);
+    TakeSelectionSnapshot(selectionAfter);
     AddUndo(new UnReChangePrintTextureList(this, hierarchyBefore, hierarchyAfter, pattern,
                                            printsBefore, added, std::move(selectionBefore),
                                            std::move(selectionAfter)));

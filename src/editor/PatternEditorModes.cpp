@@ -28,8 +28,6 @@ PatternEditor::ToolActionFactory gToolActionFactory = nullptr;
 
 constexpr float kStartHalfWidth = 1500.0f; // mm
 const Vector3 kStartEye(0.0f, 1000.0f, 1000.0f);
-const float kBackgroundColour[3] = {1.0f, 1.0f, 1.0f};
-constexpr float kPointSize = 4.0f;
 
 bool IsDrawingMode(int mode) { return (mode >= 0 && mode <= 4) || (mode >= 14 && mode <= 16); }
 bool IsSewingMode(int mode)
@@ -101,6 +99,8 @@ void PatternEditor::ReleaseResources()
     segmentSets.Clear(true);
     delete action;
     action = nullptr;
+    delete placementAction;
+    placementAction = nullptr;
 }
 
 GarmentStore* PatternEditor::OwnStore()
@@ -315,32 +315,6 @@ void PatternEditor::NotifyMainWindow(const std::vector<QString>& sizeNames)
     QStringList names;
     for (const QString& n : sizeNames) names << n;
     mainFrame->SetSizeList(names);
-}
-
-void PatternEditor::SetupGLState()
-{
-    if (!QOpenGLContext::currentContext()) {
-        glStatePending = true;
-        return;
-    }
-    glStatePending = false;
-    glClearColor(kBackgroundColour[0], kBackgroundColour[1], kBackgroundColour[2], 1.0f);
-    glEnable(GL_DEPTH_TEST);
-    glDepthRange(0.0, 1.0);
-    glCullFace(GL_BACK);
-    glShadeModel(GL_SMOOTH);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glPointSize(kPointSize);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_LINE_SMOOTH);
-    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
-    glEnable(GL_POINT_SMOOTH);
-    glHint(GL_POINT_SMOOTH_HINT, GL_NICEST);
 }
 
 } // namespace Sartorine

@@ -62,21 +62,35 @@ void PatternEditor::AddInnerShapeFromPoints(const Vector2& firstPoint,
                                                    "Inner shape should be inside of pattern."));
         return;
     }
-    Pattern* pattern = OwningPattern(picked);
-    if (!pattern) return;
     const std::vector<int> pointKinds = kinds.empty() ? std::vector<int>(points.size(), 0) : kinds;
+    AddTriedInnerShape(OwningPattern(picked), points, pointKinds, true, isHole);
+}
 
+void PatternEditor::AddTriedInnerShape(Pattern* pattern, const std::vector<Vector2>& points,
+                                       const std::vector<int>& kinds, bool closed, bool isHole)
+{
+    if (!pattern) return;
     std::unique_ptr<Pattern> trial = TrialCopy(*pattern);
-    auto* trialShape = new Shape2D(points, pointKinds, trial.get(), true, isHole);
+    auto* trialShape = new Shape2D(points, kinds, trial.get(), closed, isHole);
     trialShape->IsHole = isHole;
     trial->AddChild(trialShape);
     trial->innerShapes.push_back(trialShape);
     trial->ownedInnerShapes.push_back(trialShape); // the copy deletes it
-    if (trial->CheckValidity(true)) {
-        auto* shape = new Shape2D(points, pointKinds, pattern, true, isHole);
-        shape->IsHole = isHole;
-        AddInnerShapeWithUndo(pattern, shape);
-    }
+    if (!trial->CheckValidity(true)) return;
+    auto* shape = new Shape2D(points, kinds, pattern, closed, isHole);
+    shape->IsHole = isHole;
+    AddInnerShapeWithUndo(pattern, shape);
+}
+
+void PatternEditor::AddInnerShapeFromDrawing(Shape2D* shape)
+{
+    AddTriedInnerShape(OwningPattern(shape), drawnPoints, drawnPointKinds, true, false);
+}
+
+void PatternEditor::AddInnerShapeFromDrawingWithCorner(Shape2D* shape)
+{
+    if (!drawnPointKinds.empty()) drawnPointKinds.back() = 0;
+    AddTriedInnerShape(OwningPattern(shape), drawnPoints, drawnPointKinds, false, false);
 }
 
 void PatternEditor::AddPrintTexture(Shape2D* shape, const QString& imagePath, float width,

@@ -61,6 +61,9 @@ struct DrawContext {
     // The centre of the loaded avatar's box; false (centre untouched) while
     // no avatar is loaded or no hook is installed.
     bool (*avatarCentre)(Vector3& centre) = nullptr;
+    // Every element of the document deselected; null: the caller deselects
+    // what it holds.
+    void (*deselectAll)() = nullptr;
 
     // True when the program can take uniforms: shaders on and it is linked.
     bool ShadersInUse(const cwc::glShader* program) const;

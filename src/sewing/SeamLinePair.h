@@ -105,8 +105,10 @@ public:
     void UpdateRibbon();
     void DrawRibbon(Texture* texture);
     // The pattern window: connectors, then the seam lines not on locked
-    // shapes. lineState 1 when selected; camera sizes the line marks.
-    void Draw(int mode, int lineState, bool forceConnectors, const Camera& camera);
+    // shapes. lineState 1 when selected; camera sizes the line marks;
+    // showLength adds each seam line's length label.
+    void Draw(int mode, int lineState, bool forceConnectors, const Camera& camera,
+              bool showLength = false);
     void DrawConnectors2D(int mode, bool force);
     void DrawConnectors3D(int mode);
     // Fold +1 or -1 by the vote of the draped seam edges.
@@ -213,6 +215,11 @@ public:
     void ClearMenuChoiceExcept(const SeamLine* keep);
     bool CollectSeamLinesInRect(const Vector2& corner1, const Vector2& corner2,
                                 std::vector<SeamLine*>& out) const;
+
+    // The pattern window: every shown pair draws itself (SeamLinePair::Draw
+    // with the mode and the connector switch), with the seam lines' length
+    // labels when asked.
+    void Draw2D(int mode, bool showLengths, bool forceConnectors, const Camera& camera);
 
     // The 8 x 8 icon of a pick menu entry (alpha 178).
     static QImage MakePickIcon(const Vector3& color);

@@ -159,7 +159,8 @@ Vector3 SeamLinePair::ConnectorColor(int mode) const
     return activate ? firstLine.Color : kInactive;
 }
 
-void SeamLinePair::Draw(int mode, int lineState, bool forceConnectors, const Camera& camera)
+void SeamLinePair::Draw(int mode, int lineState, bool forceConnectors, const Camera& camera,
+                        bool showLength)
 {
     if (!interactive) return;
     glPushAttrib(GL_CURRENT_BIT | GL_POINT_BIT | GL_LINE_BIT | GL_ENABLE_BIT);
@@ -168,7 +169,8 @@ void SeamLinePair::Draw(int mode, int lineState, bool forceConnectors, const Cam
     // The seam line's state 2 is the segment-sewing look.
     const int state = mode == 2 ? 2 : IsSelected() ? 1 : lineState;
     for (SeamLine* line : {&firstLine, &secondLine})
-        if (line->OwnerShape && !line->OwnerShape->Locked) line->Draw2D(state, false, activate, camera);
+        if (line->OwnerShape && !line->OwnerShape->Locked)
+            line->Draw2D(state, showLength, activate, camera);
     glPopAttrib();
 }
 
@@ -253,6 +255,13 @@ void SeamLinePair::AutoSetFoldDirection()
         votes += s >= 0.0f ? 1 : -1;
     }
     SetFoldAngle(float(votes) / float(n - 1) >= 0.0f ? 1.0f : -1.0f);
+}
+
+void SeamLinePairList::Draw2D(int mode, bool showLengths, bool forceConnectors,
+                              const Camera& camera)
+{
+    for (SeamLinePair* pair : *this)
+        if (pair && pair->GetShow()) pair->Draw(mode, 0, forceConnectors, camera, showLengths);
 }
 
 } // namespace Sartorine

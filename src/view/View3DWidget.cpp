@@ -33,18 +33,7 @@ View3DWidget::View3DWidget(const QSurfaceFormat& format, QWidget* parent, MainFr
     setFormat(format);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     scene = new QtView3D(frame, form, this, useShader, viewShadow);
-    host = new GraphicsView(parent);
-    host->setContextMenuPolicy(Qt::PreventContextMenu);
-    host->setViewport(this);
-    host->setFocusPolicy(Qt::StrongFocus);
-    host->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
-    host->setMouseTracking(true);
-    setMouseTracking(true);
-    host->setScene(scene);
-    scene->setSceneRect(0, 0, width(), height());
-    host->setFocus(Qt::ActiveWindowFocusReason);
-    setAcceptDrops(true);
-    host->setAcceptDrops(true);
+    host = GraphicsView::MakeHost(parent, this, scene);
 }
 
 View3DWidget::~View3DWidget()

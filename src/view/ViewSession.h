@@ -17,6 +17,7 @@ class Avatar;
 class ClothController;
 class MainFrameBase;
 class SimulationProperties;
+class Transformer;
 
 class ViewSession {
 public:
@@ -56,6 +57,8 @@ public:
     // Copies the quality preset of that name into the live simulation
     // settings; false, and nothing changed, when there is none.
     virtual bool ApplyQualityPresetNamed(const QString& name) = 0;
+    // The scene's root node, under which the 2D view hangs its pattern editor.
+    virtual Transformer& SceneRoot() = 0;
 
 protected:
     ~ViewSession() = default;

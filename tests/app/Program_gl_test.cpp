@@ -196,8 +196,24 @@ TEST(Program, StartsIntoTheTitleFrameAndSecondStartsHandOverTheirArguments)
     EXPECT_TRUE(window.contains(RectOf(report["Library"].toObject())));
     EXPECT_EQ(report["leftDockingBar"].toObject()["text"].toString(), QString("Left Docking Bar"));
     EXPECT_EQ(report["rightDockingBar"].toObject()["text"].toString(), QString("Right Docking Bar"));
-    // The 2D view's place is painted, not the window's plain background.
-    EXPECT_TRUE(Near(screen.pixelColor(view2D.center()), QColor(128, 128, 128)));
+    // The 2D view draws the pattern window: its light grey ground (199)
+    // between the grid lines about the middle, not the window's plain
+    // background.
+    const auto groundNearMiddle = [&] {
+        for (int dy = -6; dy <= 6; ++dy)
+            for (int dx = -6; dx <= 6; ++dx)
+                if (Near(screen.pixelColor(view2D.center() + QPoint(dx, dy)),
+                         QColor(199, 199, 199), 4))
+                    return true;
+        return false;
+    };
+    QTest::qWaitFor(
+        [&] {
+            screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            return groundNearMiddle();
+        },
+        5000);
+    EXPECT_TRUE(groundNearMiddle());
     // The 3D view draws its scene: the floor below the horizon differs from
     // the background above it (once the first frame reaches the screen).
     const QPoint sky(view3D.center().x(), view3D.top() + view3D.height() / 4);

@@ -862,12 +862,17 @@ TEST_F(CommandsTest, PlacementTabChangesAreOneStepAndUndoQuietly)
 
 TEST_F(CommandsTest, PlacementTabChangeWithoutPatternEditorFailsTheCheck)
 {
-    ASSERT_EQ(gLibrary.GetPatternEditor(), nullptr);
     Vestoria& w = Make();
+    // The window's own editor taken off the root for the check.
+    PatternEditor* own = gLibrary.GetPatternEditor();
+    ASSERT_NE(own, nullptr);
+    own->DetachFromParent();
+    ASSERT_EQ(gLibrary.GetPatternEditor(), nullptr);
     failedChecks = 0;
     const AssertHandler previous = SetAssertHandler(&CountFailedCheck);
     w.ChangePlacementTab(1);
     SetAssertHandler(previous);
+    gLibrary.root.AddChild(own);
     EXPECT_EQ(failedChecks, 1);
 }
 
@@ -901,19 +906,19 @@ TEST_F(CommandsTest, GridBrightnessRunsItsDialogOnTheWindow)
     EXPECT_EQ(dialogs, QStringList{"Dialog3DGridBrightness " + w.objectName()});
 }
 
-// Without the 2D scene its rows are listed, not connected; the 3D rows
-// reach the window's own 3D scene.
-TEST_F(CommandsTest, WithoutAScene2DItsRowsAreListed)
+// Without stand-ins the rows of both scenes reach the window's own scenes.
+TEST_F(CommandsTest, WithoutStandInsTheRowsReachTheWindowsScenes)
 {
     Vestoria::InstallSceneStandIns(nullptr, nullptr);
     Vestoria& w = Make();
     ASSERT_NE(w.Scene3D(), nullptr);
+    ASSERT_NE(w.Scene2D(), nullptr);
     int rows2D = 0, rows3D = 0;
     for (const CommandRow* row : AllRows()) {
         const bool skipped = w.SkippedCommands().contains(Vestoria::DescribeCommand(*row));
         if (row->receiver == CommandRow::Receiver::Scene2D) {
             ++rows2D;
-            EXPECT_TRUE(skipped) << Vestoria::DescribeCommand(*row).toStdString();
+            EXPECT_FALSE(skipped) << Vestoria::DescribeCommand(*row).toStdString();
         } else if (row->receiver == CommandRow::Receiver::Scene3D) {
             ++rows3D;
             EXPECT_FALSE(skipped) << Vestoria::DescribeCommand(*row).toStdString();

@@ -18,6 +18,7 @@
 #include "app/widgets/STMainDockWidget.h"
 #include "app/widgets/STToolBar.h"
 #include "core/ClientInfo.h"
+#include "core/frame/View2DBase.h"
 #include "core/frame/View3DBase.h"
 #include "core/Utility.h"
 #include "core/VersionInfo.h"
@@ -311,7 +312,9 @@ TEST_F(MainWindowTest, TheWidgetTreeHangsWhereItShould)
     }
     ASSERT_NE(w.GetView3D(), nullptr);
     EXPECT_EQ(w.GetView3D(), dynamic_cast<View3DBase*>(w.Scene3D()));
-    EXPECT_EQ(w.GetView2D(), nullptr);
+    ASSERT_NE(w.GetView2D(), nullptr);
+    EXPECT_EQ(w.GetView2D(), dynamic_cast<View2DBase*>(w.Scene2D()));
+    EXPECT_EQ(static_cast<Editor2D*>(gLibrary.GetPatternEditor()), w.GetView2D()->editor);
     for (STMainDockWidget* dock : {w.dockWidget3D, w.dockWidget2D}) {
         EXPECT_EQ(dock->windowTitle(), QString("Untitled"));
         EXPECT_EQ(dock->TitleBar()->TitleLabel()->text(), QString("Untitled"));

@@ -15,6 +15,7 @@
 #include "support/BodyDrape.h"
 #include "support/DocumentFixture.h"
 #include "support/RecordingFrame.h"
+#include "support/SceneFrameReader.h"
 #include "view/GraphicsView.h"
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
@@ -74,25 +75,7 @@ public:
     int frames = 0;
 };
 
-// Reads the frame back as the scene's last painted item, with the view's
-// framebuffer still bound (top row first).
-class FrameReader : public QGraphicsItem {
-public:
-    QRectF boundingRect() const override { return QRectF(0, 0, 4000, 4000); }
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget* widget) override
-    {
-        painter->beginNativePainting();
-        const int w = widget->width(), h = widget->height();
-        QImage image(w, h, QImage::Format_RGBA8888);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
-        painter->endNativePainting();
-        frame = image.mirrored();
-        ++reads;
-    }
-    QImage frame;
-    int reads = 0;
-};
+using FrameReader = VstTest::SceneFrameReader;
 
 // A context another suite left current would take the widget's frames.
 void ReleaseCurrentContext()

@@ -68,6 +68,7 @@ class SelectTreeCtrl;
 class SketchWidget;
 class ThumbnailExplorer;
 class TitleFrame;
+class View2DWidget;
 class View3DWidget;
 
 class Vestoria : public QMainWindow,
@@ -101,9 +102,9 @@ public:
     const QList<STToolBar*>& ToolBars() const { return toolBars; }
     // The 3D and 2D scenes the command connections reach; null until the views
     // exist.
-    // A test's stand-in scene, when one is installed, takes the 3D scene's place.
+    // A test's stand-in scene, when one is installed, takes the scene's place.
     QObject* Scene3D() const;
-    QObject* Scene2D() const { return SceneStandIn(false); }
+    QObject* Scene2D() const;
     // The enabled actions that are direct children of the window, in child
     // order.
     QList<QAction*> CollectEnabledActions() const;
@@ -173,7 +174,7 @@ public:
     QWidget* hostWidget2D = nullptr;
     View3DWidget* view3D = nullptr; // the 3D view, shown by its host view widget3d
     QWidget* widget3d = nullptr;
-    // The 2D view's place until the view exists.
+    View2DWidget* view2D = nullptr; // the 2D view, shown by its host view widget2d
     QWidget* widget2d = nullptr;
     QDockWidget* placementOnFabricDock = nullptr;
     PlacementOnFabricTabBar* placementOnFabricTabBar = nullptr;

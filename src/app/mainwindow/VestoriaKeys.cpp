@@ -12,7 +12,9 @@
 #include "core/frame/View2DBase.h"
 #include "core/frame/View3DBase.h"
 #include "document/Library.h"
+#include "view/QtView2D.h"
 #include "view/QtView3D.h"
+#include "view/View2DWidget.h"
 #include "view/View3DWidget.h"
 #include "editor/PatternEditor.h"
 
@@ -171,7 +173,7 @@ void Vestoria::RunNamedCommand(QString word, bool recordUndo)
 }
 
 View3DBase* Vestoria::GetView3D() { return view3D ? view3D->Scene() : nullptr; }
-View2DBase* Vestoria::GetView2D() { return nullptr; }
+View2DBase* Vestoria::GetView2D() { return view2D ? view2D->Scene() : nullptr; }
 QString Vestoria::GetExtraText() { return QString(); }
 
 } // namespace Sartorine

@@ -28,6 +28,8 @@
 #include "sewing/SewingStyleProperty.h"
 #include "view/GraphicsView.h"
 #include "view/QtView3D.h"
+#include "view/QtView2D.h"
+#include "view/View2DWidget.h"
 #include "view/View3DWidget.h"
 
 #include <QAction>
@@ -84,19 +86,6 @@ DummyMainFrame* MakeViewDock(Vestoria* window, DummyMainFrame* outer, STMainDock
     return host;
 }
 
-// Until the view widgets exist, a plain widget of their name holds their place.
-QWidget* MakeViewPlace(QWidget* host, QGridLayout* grid, const char* name)
-{
-    auto* place = new QWidget(host);
-    place->setObjectName(QLatin1String(name));
-    place->setAutoFillBackground(true);
-    QPalette palette = place->palette();
-    palette.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
-    place->setPalette(palette);
-    place->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    grid->addWidget(place, 0, 0, 1, 1);
-    return place;
-}
 
 template <typename Page> Page* AddPage(QStackedLayout* stack, Page* page, const QString& style)
 {
@@ -144,7 +133,11 @@ void Vestoria::InitUI()
     widget3d->setObjectName(QStringLiteral("widget3d"));
     widget3d->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     layout3D->addWidget(widget3d, 0, 0, 1, 1);
-    widget2d = MakeViewPlace(host2D, layout2D, "widget2d");
+    view2D = new View2DWidget(view3DFormat, host2D, view3D, this, this, this);
+    widget2d = view2D->Host();
+    widget2d->setObjectName(QStringLiteral("widget2d"));
+    widget2d->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    layout2D->addWidget(widget2d, 0, 0, 1, 1);
     // 10.
     if (titleFrame && titleFrame->GetTitleBar()) {
         STTitleBar* bar = titleFrame->GetTitleBar();
@@ -414,6 +407,12 @@ QWidget* Vestoria::MakeButtonBar(std::initializer_list<BarButton> buttons, bool 
         bar->addWidget(button);
     }
     return holder;
+}
+
+QObject* Vestoria::Scene2D() const
+{
+    if (QObject* standIn = SceneStandIn(false)) return standIn;
+    return view2D ? view2D->Scene() : nullptr;
 }
 
 QObject* Vestoria::Scene3D() const

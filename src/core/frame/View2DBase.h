@@ -1,6 +1,6 @@
 // View2DBase: the 2D pattern view's core, independent of its widget: its
-// editor (the pattern editor, not owned) and the redraw request. Owned by the
-// main window. GUI thread only.
+// editor (the pattern editor, not owned), the redraw request and the delete
+// command of the window. Owned by the main window. GUI thread only.
 #pragma once
 
 namespace Sartorine {
@@ -11,7 +11,10 @@ class View2DBase {
 public:
     virtual ~View2DBase() = default;
 
-    virtual void RequestRedraw() = 0;
+    // The window's delete command (what the Delete key and the menus run).
+    virtual void DeletePattern() {}
+    // Schedules a repaint of the whole window.
+    virtual void RequestRedraw() {}
 
     Editor2D* editor = nullptr; // null until the view has a garment editor
 };

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+class QPainter;
+
 namespace Sartorine {
 
 class Arrangement;
@@ -153,6 +155,15 @@ public:
     Pattern* CreatePatternFromPiece(PatternEditor* editor, Pattern& candidate, const DxfPiece& piece,
                                     const QString& path, int pieceIndex, int& counter);
     // ---- end of the DXF import
+
+    // ---- Drawing (PatternListDraw.cpp)
+    // Every pattern's symmetry link, then every pattern but piping strips
+    // (Pattern::Draw with the same arguments).
+    void Draw2D(int flags, bool syncTint, int drawCode, const Camera& camera);
+    // Every shown pattern with the painter in the highlight kind; the
+    // texture, mesh and tint switches have no painter form.
+    void Print(QPainter* painter, bool textured, bool mesh, bool syncTint, int kind);
+    // ---- end of drawing
 
     // ---- Layout (PatternListLayout.cpp)
     // Centres every pattern from first on at the origin, then lines them up

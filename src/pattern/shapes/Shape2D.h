@@ -513,6 +513,24 @@ public:
                                        const Matrix3& matrix);
     // --- end of outline rebuild
 
+    // --- Selecting what the pick found (Shape2DPickedSelection.cpp)
+    // The hovered point and line, or without either every point and line
+    // (and then the children, each toggled after a deselect unless toggle).
+    // whole: the document is deselected first (unless toggle) and the whole
+    // outline selected.
+    void SelectPicked(bool toggle, bool whole);
+    void SelectItems(const std::vector<Point*>& points, const std::vector<Line*>& lines,
+                     bool toggle, bool whole);
+    // The curve-point tool: the hovered point, or the hovered line's
+    // control points made editable (a one-control-point curve's selected).
+    void SelectHoveredForCurveEdit();
+    // The selected flag follows the points and lines: set while any is.
+    void SyncSelectedFlag();
+    // With any point, line or control point selected: one snapshot with
+    // their bits (restored by the shapes' restorer).
+    void CollectSelectionSnapshots(std::vector<SelectionSnapshot>& out) override;
+    // --- end of selecting what the pick found
+
     // --- Picking and partial deletes (Shape2DPicking.cpp)
     // The shape or a descendant at the world position: children first (the
     // topmost), then the outline (flags 1 points, 2 with control points,

@@ -1,0 +1,34 @@
+// The undo records the editor's mouse gestures push are the undo layer's,
+// which sits above the editor: that layer installs their makers here (the
+// document store does at start), so the editor names no record class above
+// it. Without makers a gesture changes the model and records nothing.
+// GUI thread only.
+#pragma once
+
+#include "core/SelectionSnapshot.h"
+#include "core/Vector2.h"
+#include "pattern/shapes/ShapePointLine.h"
+
+#include <vector>
+
+namespace Sartorine {
+
+class Editor2D;
+class UnReFunction;
+
+struct EditorRecordMakers {
+    UnReFunction* (*selection)(Editor2D* editor, const std::vector<SelectionSnapshot>& before,
+                               const std::vector<SelectionSnapshot>& after) = nullptr;
+    // A move of shapes or selected points by the offset (move mode: the
+    // point-edit kind).
+    UnReFunction* (*translation)(Editor2D* editor, std::vector<ShapePointLine> entries,
+                                 const Vector2& offset, int moveMode) = nullptr;
+    UnReFunction* (*rotation)(Editor2D* editor, std::vector<ShapePointLine> entries) = nullptr;
+    UnReFunction* (*scaling)(Editor2D* editor, std::vector<ShapePointLine> entries,
+                             int face) = nullptr;
+};
+
+void SetEditorRecordMakers(const EditorRecordMakers& makers);
+const EditorRecordMakers& EditorRecords();
+
+} // namespace Sartorine

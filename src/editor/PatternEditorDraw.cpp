@@ -1,0 +1,371 @@
+// The pattern window's drawing: the GL state, the scene in its layers and
+// the overlays of each tool mode, the avatar outline's display list, and the
+// printed page.
+#include "editor/PatternEditor.h"
+
+#include "avatar/Avatar.h"
+#include "avatar/AvatarLookup.h"
+#include "core/StoreHooks.h"
+#include "core/ViewControlSettings.h"
+#include "core/frame/MainFrameBase.h"
+#include "core/frame/PatternWindowAction.h"
+#include "core/frame/View2DBase.h"
+#include "pattern/pieces/Pattern.h"
+#include "scene/DrawContext.h"
+#include "scene/Transformer3D.h"
+#include "sewing/SeamLinePair.h"
+
+#include <GL/glew.h>
+
+#include <QOpenGLContext>
+#include <QPainter>
+#include <QPen>
+
+namespace Sartorine {
+
+namespace {
+
+const float kBackgroundGrey = 0.78039217f;
+constexpr float kPointSize = 4.0f;
+constexpr float kAvatarGrey = 0.73333335f;
+constexpr int kPlacementWorkMode = 3;
+constexpr GLint kStippleFactor = 4;
+constexpr GLushort kStipplePattern = 0xAAAA;
+// Corners of the fitted transform box that move by more than this many view
+// units re-centre the pivot.
+constexpr float kBoxRefitUnits = 4.0f;
+constexpr int kCircleOutlineStyle = 12;
+const Vector3 kBlack(0.0f, 0.0f, 0.0f);
+const Vector3 kDartColour(0.2f, 0.2f, 0.55f);
+const Vector3 kGuideColour(0.58431375f, 0.38039216f, 0.69411767f);
+const Vector3 kPatternPreviewColour(0.2f, 0.2f, 0.2f);
+const Vector3 kInnerShapePreviewColour(0.55f, 0.2f, 0.2f);
+
+bool HasContext() { return QOpenGLContext::currentContext() != nullptr; }
+
+bool InRange(int mode, int low, int high) { return mode >= low && mode <= high; }
+bool IsOneOf(int mode, std::initializer_list<int> modes)
+{
+    for (int m : modes)
+        if (m == mode) return true;
+    return false;
+}
+
+// The shading kind the patterns draw with in a tool mode.
+int PatternShading(int mode)
+{
+    if (IsOneOf(mode, {5, 6, 9})) return 2;
+    if (IsOneOf(mode, {10, 19})) return 5;
+    if (mode == 11) return 4;
+    return 0;
+}
+
+void DrawGuideLines(const std::vector<Vector2>& lines)
+{
+    if (lines.empty()) return;
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
+    glEnable(GL_LINE_STIPPLE);
+    glLineStipple(kStippleFactor, kStipplePattern);
+    glColor3f(kGuideColour.x, kGuideColour.y, kGuideColour.z);
+    glBegin(GL_LINES);
+    for (const Vector2& p : lines) glVertex2f(p.x, p.y);
+    glEnd();
+    glPopAttrib();
+}
+
+// A temporary shape drawn under its own matrix.
+void DrawShapeOutline(Shape2D& shape, const Vector3& colour, int style, int mode, bool lengths)
+{
+    glPushMatrix();
+    const Matrix3& m = shape.matrix;
+    const GLfloat local[16] = {m[0], m[1], 0, 0, m[3], m[4], 0, 0, 0, 0, 1, 0, m[6], m[7], 0, 1};
+    glMultMatrixf(local);
+    shape.DrawOutline(colour, 1.0f, style, false, true, true, mode);
+    glPopMatrix();
+    if (lengths) shape.DrawLineLengthsGL();
+}
+
+// The centre of the union of the patterns' stored boxes, as the shape list
+// gives it.
+Vector2 PatternBoxCentre(const PatternList& list)
+{
+    BoundingRectangle box;
+    for (const Pattern* p : list)
+        if (p) {
+            box.Extend(p->Box.Min);
+            box.Extend(p->Box.Max);
+        }
+    return box.IsEmpty() ? Vector2() : box.Centre();
+}
+
+} // namespace
+
+void PatternEditor::SetupGLState()
+{
+    if (!HasContext()) {
+        glStatePending = true;
+        return;
+    }
+    glStatePending = false;
+    glClearColor(kBackgroundGrey, kBackgroundGrey, kBackgroundGrey, 1.0f);
+    glEnable(GL_DEPTH_TEST);
+    glDepthRange(0.0, 1.0);
+    glCullFace(GL_BACK);
+    glShadeModel(GL_SMOOTH);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glPointSize(kPointSize);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_LINE_SMOOTH);
+    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+    glEnable(GL_POINT_SMOOTH);
+    glHint(GL_POINT_SMOOTH_HINT, GL_NICEST);
+}
+
+void PatternEditor::DrawBackground(int width, int height)
+{
+    // While a message box or a progress display holds the run flag down the
+    // window keeps its last picture.
+    if (!IsDrawingEnabled() || !HasContext()) return;
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    SetupGLState();
+    DrawScene(width, height);
+    glPopAttrib();
+}
+
+void PatternEditor::DrawScene(int width, int height)
+{
+    // 1.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glPushAttrib(GL_CURRENT_BIT | GL_POINT_BIT | GL_LINE_BIT | GL_POLYGON_BIT | GL_ENABLE_BIT);
+    // 2.
+    camera.SetViewport(0, 0, width, height);
+    camera.projectionMode = ProjectionOrthoKeepWidth;
+    if (camera.viewport[2] > 0)
+        camera.halfHeight =
+            float(camera.viewport[3]) * camera.halfWidth / float(camera.viewport[2]);
+    camera.ApplyProjection(true);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(camera.localMatrix.Data());
+    glPushMatrix();
+    // 3.
+    Avatar* avatar = CurrentAvatar();
+    if (avatar && avatar->root && avatarList != 0) glCallList(avatarList);
+    // 4. The placement tool draws the whole window in its work mode; it has
+    // no drawing of its own yet.
+    if (Drawing().workMode == kPlacementWorkMode) {
+        glPopMatrix();
+        glPopAttrib();
+        return;
+    }
+    const int mode = toolMode;
+    // 5.
+    DrawGrid();
+    // 6.
+    if (InRange(mode, SetSubLayerMode, ClothLassoPinMode)) {
+        if (action) action->Draw();
+    } else {
+        patterns.Draw2D(displayFlags, syncFlag, PatternShading(mode), camera);
+    }
+    // 7.
+    if (show2DSeamLines) seamLinePairs.Draw2D(0, showSeamLineLengths, false, camera);
+    // 8.
+    if (displayFlags & ShowPickedPoint)
+        for (Pattern* p : patterns)
+            if (p) p->DrawPickedFace();
+    // 9.
+    const bool boxActive = IsTransformBoxActive();
+    if (boxActive) {
+        std::vector<Shape2D*> editable;
+        GetEditablePatterns(editable);
+        const Vector2 oldMin = transformBox.Min, oldMax = transformBox.Max;
+        transformBox.FitShapes(editable);
+        const float limit = kBoxRefitUnits * camera.GetHalfPixelSize();
+        const bool moved = (transformBox.Min - oldMin).Length() > limit ||
+                           (transformBox.Max - oldMax).Length() > limit;
+        if (moved && recentrePivot) {
+            pivot = dragPivot = transformBox.Centre();
+            recentrePivot = customPivot = false;
+        }
+        transformBox.DrawGL(camera, kBlack, 1.0f);
+    }
+    // 10. and 11. (bastings and base polylines) have no 2D drawing yet.
+    // 12.
+    const bool drawingMode = InRange(mode, 0, 4) || InRange(mode, 14, 16);
+    previewPatterns.Draw2D(drawingMode ? 12 : 4, false, IsOneOf(mode, {10, 19}) ? 5 : 0, camera);
+    // 13. (outer-line stitches) has no 2D drawing yet.
+    // 14. to 16.
+    const bool sewingMode = IsOneOf(mode, {5, 6, 9});
+    for (SeamLinePair* pair : seamLinePairs)
+        if (pair)
+            for (SeamLineStitchShape2DPair* stitch : pair->stitchPairs)
+                if (stitch) stitch->Draw2D(true, showStitchLines, false);
+    for (Pattern* p : patterns) {
+        if (!p) continue;
+        if (!p->Locked) p->ThickLines.Draw(showStitchLines, sewingMode ? false : showStitchLines);
+        for (Shape2D* inner : p->innerShapes)
+            if (inner && !inner->Locked)
+                inner->ThickLines.Draw(showStitchLines, sewingMode ? false : showStitchLines);
+    }
+    for (SeamLinePair* pair : seamLinePairs) {
+        if (!pair) continue;
+        pair->firstLine.ThickParametricLine::Draw(show2DSeamLines, show2DSeamLines);
+        pair->secondLine.ThickParametricLine::Draw(show2DSeamLines, show2DSeamLines);
+    }
+    // 17.
+    if (IsOneOf(mode, {7, 9, 11, 19, 37, 41})) DrawRubberBand();
+    // 18.
+    DrawToolOverlay(mode);
+    // 19.
+    glPopMatrix();
+    // 20.
+    if (showLineLengths && mode != SetSubLayerMode)
+        for (Pattern* p : patterns)
+            if (p) p->DrawLineLengthsGL();
+    // 21.
+    if (showPatternNames)
+        for (Pattern* p : patterns)
+            if (p) p->DrawNameGL();
+    // 22. (the dragged points' distances) needs the point states of the
+    // preview copies. 23.
+    if (boxActive) transformBox.DrawPivotGL(&camera, kBlack, 1.0f);
+    // 24. and 25. (pipings and button parts) have no 2D drawing yet.
+    glPopAttrib();
+}
+
+void PatternEditor::DrawToolOverlay(int mode)
+{
+    const bool shiftHeld = (HeldKeyState & ViewKeyShift) != 0;
+    switch (mode) {
+    case 0:
+    case 3:
+    case 22: DrawDrawingOverlay(); break;
+    case 1:
+    case 4:
+    case 13:
+        if (drawnPoints.size() >= 2) {
+            Shape2D outline;
+            outline.InitFromPointsStraight(drawnPoints, nullptr, true, false, true);
+            DrawShapeOutline(outline, mode == 1 ? kPatternPreviewColour : kInnerShapePreviewColour,
+                             0, mode, shiftHeld);
+        }
+        break;
+    case 2:
+        if (!drawnPoints.empty()) {
+            glPushAttrib(GL_CURRENT_BIT);
+            glColor3f(kDartColour.x, kDartColour.y, kDartColour.z);
+            glBegin(GL_LINE_STRIP);
+            for (const Vector2& p : drawnPoints) glVertex2f(p.x, p.y);
+            glVertex2f(drawnPoints[0].x, drawnPoints[0].y);
+            glEnd();
+            glPopAttrib();
+        }
+        break;
+    case 5:
+    case 6: {
+        const int state = shiftHeld ? 2 : 1;
+        for (SeamLinePair* pair : pendingSeamLinePairs)
+            if (pair && pair->GetShow()) pair->Draw(0, state, false, camera);
+        break;
+    }
+    case 7:
+    case 14:
+    case 19:
+        if (pickedShape) DrawGuideLines(guideLines);
+        break;
+    case 15:
+    case 16:
+        if (!drawnPoints.empty()) {
+            const float radius = (currentPoint - pressPoint).Length();
+            if (radius <= 0.0f) break;
+            circlePoints.clear();
+            circleKinds.clear();
+            BuildCirclePoints(pressPoint, radius, circlePoints, circleKinds);
+            Shape2D outline;
+            outline.InitFromPoints(circlePoints, circleKinds, nullptr, true, false, true);
+            DrawShapeOutline(outline, mode == 15 ? kPatternPreviewColour : kInnerShapePreviewColour,
+                             kCircleOutlineStyle, mode, false);
+        }
+        break;
+    case PasteMode: DrawPastePreview(); break;
+    default: break;
+    }
+}
+
+void PatternEditor::DrawPastePreview()
+{
+    DrawGuideLines(guideLines);
+    const bool mirrored = mirroredPaste || symmetricPaste;
+    if (!copiedPatterns.empty() || !copiedShapes.empty()) {
+        glPushMatrix();
+        if (mirrored) {
+            // Mirrored in x about the centre of the copies' boxes.
+            const Vector2 centre = copiedPatterns.empty() ? copiedShapes.GetBoundingBoxCentre()
+                                                          : PatternBoxCentre(copiedPatterns);
+            glTranslatef(centre.x + pasteOffset.x, centre.y + pasteOffset.y, 0.0f);
+            glScalef(-1.0f, 1.0f, 1.0f);
+            glTranslatef(-centre.x, -centre.y, 0.0f);
+        } else {
+            glTranslatef(pasteOffset.x, pasteOffset.y, 0.0f);
+        }
+        if (!copiedPatterns.empty())
+            copiedPatterns.Draw2D(4, false, 1, camera);
+        else
+            copiedShapes.Draw(1, 4);
+        glPopMatrix();
+        return;
+    }
+    if (copiedPrintTextures.empty()) return;
+    glPushMatrix();
+    glTranslatef(pasteOffset.x, pasteOffset.y, 0.0f);
+    for (PrintTexture* t : copiedPrintTextures)
+        if (t) t->Draw(4, 0, kBlack);
+    glPopMatrix();
+}
+
+void PatternEditor::RebuildAvatarDisplayList()
+{
+    Avatar* avatar = CurrentAvatar();
+    if (avatar && avatar->root && HasContext()) {
+        const bool xray = avatar->IsXRay();
+        if (xray) avatar->SetXRay(false);
+        if (avatarList != 0) glDeleteLists(avatarList, 1);
+        avatarList = glGenLists(1);
+        if (avatarList != 0) {
+            glNewList(avatarList, GL_COMPILE);
+            glColor3f(kAvatarGrey, kAvatarGrey, kAvatarGrey);
+            avatar->root->Draw(0, nullptr);
+            glEndList();
+        }
+        if (xray) avatar->SetXRay(true);
+    }
+    MainFrameBase* frame = MainFrame();
+    if (View2DBase* view = frame ? frame->GetView2D() : nullptr) view->RequestRedraw();
+}
+
+void PatternEditor::PrintPatterns(QPainter* painter, int width, int height)
+{
+    if (!painter || width <= 0 || height <= 0) return;
+    // 1. The page shows the view's width of pattern space.
+    camera.SetViewport(0, 0, width, height);
+    camera.projectionMode = ProjectionOrthoKeepWidth;
+    camera.halfHeight = float(height) * camera.halfWidth / float(width);
+    camera.ApplyProjection(true);
+    // 2. y up.
+    const float hw = camera.halfWidth, hh = camera.halfHeight;
+    painter->setWindow(int(-hw), int(hh), int(2.0f * hw), int(-2.0f * hh));
+    painter->translate(camera.localMatrix[12], camera.localMatrix[13]);
+    // 3.
+    painter->setPen(
+        QPen(QBrush(Qt::black, Qt::SolidPattern), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    // 4.
+    const int kind = IsOneOf(toolMode, {9, 11, 37}) ? 2 : 0;
+    patterns.Print(painter, (displayFlags & ShowPatternTexture) != 0,
+                   (displayFlags & ShowMesh) != 0, syncFlag, kind);
+}
+
+} // namespace Sartorine

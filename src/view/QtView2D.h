@@ -1,0 +1,200 @@
+// QtView2D: the 2D pattern window's scene, shown by the View2DWidget. It owns
+// the pattern editor (hung under the scene root while it lives), lets it
+// paint the whole window with OpenGL as the background, converts pointer
+// positions to pattern millimetres (y up) and hands every mouse, wheel and
+// key event to the editor's current tool, adding what needs the window: the
+// tool slots of the form's actions, the cursor of the tool, click-or-drag
+// creation, the value dialogs (through Dialogs()) and the context menus.
+// Slots of commands not built yet are declared and do nothing. GUI thread
+// only.
+#pragma once
+
+#include "core/Vector2.h"
+#include "core/frame/View2DBase.h"
+
+#include <array>
+#include <optional>
+
+#include <QCursor>
+#include <QGraphicsScene>
+#include <QPointF>
+#include <QString>
+
+namespace Ui {
+class VestoriaClass;
+}
+
+class QAction;
+class QWidget;
+
+namespace Sartorine {
+
+class MainFrameBase;
+class PatternEditor;
+
+// The commands of the 2D window that do nothing yet: their editor
+// operations come later.
+// clang-format off
+#define VST_VIEW2D_LATER_SLOTS(X)                                                                  \
+    X(OnActivateAllConnectedSeamLine) X(OnActivateAllSeamLinePairList) X(OnActivateGrid)           \
+    X(OnActivateSeamLine) X(OnActivateSnapping) X(OnBringForward) X(OnBringToFront)                \
+    X(OnChangingSewingStyleDirection) X(OnChangingSewingStyleSeamSide) X(OnConvertToCurvePoint)   \
+    X(OnConvertToHole) X(OnConvertToInternalShape) X(OnConvertToSegmentPoint)                      \
+    X(OnCopyAsInnerShapeFromShapeAndPattern) X(OnCopyAsPatternFromShapeAndPattern)                 \
+    X(OnCreateStitchOnSelectedShapes) X(OnCreateTraceInnerShape) X(OnCreateTracePattern)           \
+    X(OnDeActivateAllConnectedSeamLine) X(OnDeActivateSeamLine) X(OnDeleteAllBaseLines)           \
+    X(OnDeleteSeamTaping) X(OnDeleteStitchLine) X(OnDeleteStitchLines) X(OnDeleteTexture)          \
+    X(OnEditStitch) X(OnFlipTextureHorizontally)                                                   \
+    X(OnFlipTextureVertically) X(OnFreeStitching) X(OnHideSeamLine)                                \
+    X(OnHideSeamLineConnectedToPattern) X(OnLayerPatternCloning) X(OnPatternFitScreen)             \
+    X(OnPatterneditorProperty) X(OnReflectLr) X(OnReflectUd) X(OnResetFabric) X(OnReverseSeamLine) \
+    X(OnSelectAllSeamWithSameFoldAngle) X(OnSelectAllSeamWithSameFoldStrength)                     \
+    X(OnSelectAllShapeWithSameFoldAngle) X(OnSelectAllShapeWithSameFoldRendering)                  \
+    X(OnSelectAllShapeWithSameFoldStrength) X(OnSelectAllWithSameFabric)                           \
+    X(OnSelectAllWithSameLayer) X(OnSelectAllWithSameParticleDistance)                             \
+    X(OnSelectedPatternFitScreen) X(OnSendBackward) X(OnSendToBack) X(OnShow2dSeamline)            \
+    X(OnShowAllSeamLines) X(OnShowLineLength) X(OnShowMemo) X(OnShowMesh) X(OnShowPatternName)     \
+    X(OnShowPatternTexture) X(OnShowPickedPoint) X(OnShowSeamAllowance) X(OnShowSeamLine)          \
+    X(OnShowSeamLineConnectedToPattern) X(OnShowSeamLineLength) X(OnShowStitchLines)               \
+    X(OnSplitLineByPopupMenu) X(OnSymmetricMerge) X(OnTraceShape) X(OnTurnLeftIn90)                \
+    X(OnTurnRightIn90) X(OnUnfold) X(OnViewDummyShape) X(OnViewGrid)
+// clang-format on
+
+class QtView2D : public QGraphicsScene, public View2DBase {
+    Q_OBJECT
+public:
+    // Pick tolerance in pixels, as the window's picks ask.
+    static constexpr float kPickPixels = 8.0f;
+    // The cursor kind at construction (the arrow) and the wheel's.
+    static constexpr int kStartCursorKind = 13;
+    static constexpr int kZoomCursorKind = 2;
+
+    // The window (the dialogs' parent, the placement switch) and its form
+    // may be null; then no dialog has a parent and every action reads as
+    // unchecked.
+    QtView2D(QWidget* mainWindow, MainFrameBase* frame, Ui::VestoriaClass* form);
+    ~QtView2D() override;
+
+    // Keeps the main frame and the window, makes the editor and hangs it
+    // under the scene root, where the store finds it.
+    void AttachEditor(QWidget* mainWindow, MainFrameBase* frame);
+    // The widget the cursor is set on (the view's); null leaves the cursor.
+    void SetWidget(QWidget* widget) { cursorWidget = widget; }
+
+    void RequestRedraw() override;
+    void DeletePattern() override;
+
+    // The scene point in pattern millimetres; presses, double clicks and
+    // releases use whole pixels, moves, wheel and drops keep the fractions.
+    Vector2 PixelToPattern(const QPointF& scenePoint, bool wholePixels) const;
+    // The window's 8 pixels in millimetres.
+    float PickTolerance() const;
+
+    // The cursor of m_CursorKind on the widget.
+    void UpdateCursor();
+    // The cursor of a kind: a picture of the table with its hot spot, a Qt
+    // resize shape, or the arrow for every kind not listed.
+    static QCursor CursorOf(int kind);
+    // The table's picture path of a kind; empty for the shapes and the arrow.
+    static QString CursorPicture(int kind);
+    // The tool bar's refresh ends here: the inner-shape lock follows the tool.
+    void SyncInnerShapeLockWithTool();
+    // "Image File (...)" of the print-texture tool's file dialog.
+    static QString ImageFileFilter();
+
+    PatternEditor* Editor() const { return patternEditor; }
+    MainFrameBase* Frame() const { return mainFrame; }
+    int CursorKind() const { return cursorKind; }
+    int PaintedWidth() const { return paintedWidth; }
+    int PaintedHeight() const { return paintedHeight; }
+    unsigned PressedButtons() const { return pressedButtons; }
+    bool IsClick() const { return isClick; }
+    void SetCursorKind(int kind) { cursorKind = kind; }
+    const QString& PrintTextureFile() const { return printTextureFile; }
+
+public Q_SLOTS:
+    void OnDeletePattern();
+    void OnPatternCreate();
+    void OnCreateRectanglePattern();
+    void OnCreateDart();
+    void OnCreateInnerPolygon();
+    void OnCreateInnerRectangle();
+    void OnSegmentSewing();
+    void OnFreeSewing();
+    void OnPatternEdit();
+    void OnPointAdd();
+    void OnSeamModify();
+    void OnChangeToCurve();
+    void OnEditTexture();
+    void OnInsertPrintTexture();
+    void OnEditCurvePoint();
+    void OnCreateCirclePattern();
+    void OnCreateInnerCircle();
+    void OnInsertMemo();
+    void OnTransformShape();
+    void OnSetSubLayer();
+    void OnEditGrainLine();
+    void OnEditSeamTaping();
+    void OnEditPlacementOnFabric();
+    void OnShowGrainLine();
+#define VST_DECLARE_SLOT(name) void name();
+    VST_VIEW2D_LATER_SLOTS(VST_DECLARE_SLOT)
+#undef VST_DECLARE_SLOT
+
+protected:
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
+    void drawForeground(QPainter* painter, const QRectF& rect) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void wheelEvent(QGraphicsSceneWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dragMoveEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dragLeaveEvent(QGraphicsSceneDragDropEvent* event) override;
+
+private:
+    bool Checked(QAction* action) const;
+    // The common tool slot: nothing unless the action is checked and the
+    // editor exists; the 3D view redraws too unless only2D.
+    void EnterTool(QAction* action, int mode, bool only2D = false);
+    // 2D, then the 3D view when there is one.
+    void RedrawBothViews();
+    // The dialogs' parent: the pattern-window dock, else the window.
+    QWidget* DialogParent() const;
+    void StopTimer();
+    void StartTimer();
+    // The common start of the mouse handlers: false when the event was the
+    // base's or (with needsEditor) there is no editor.
+    bool BeginMouse(QGraphicsSceneEvent* event, bool needsEditor);
+    // Press steps 4 (move by distance) and 6 (seam length entry); true when
+    // the seam length entry ran and the press ends there.
+    void MoveByDistance();
+    bool SeamLengthEntry(QGraphicsSceneMouseEvent* event);
+    void PressFollowUps(QGraphicsSceneMouseEvent* event, const Vector2& point);
+    // Release step 3; false when a dialog was cancelled (the release ends).
+    bool CreateByClickOrDrag();
+    // Release step 6: the main window's menu for the code.
+    void PopupMenu(int code, const QPoint& screen, const Vector2& point);
+
+    MainFrameBase* mainFrame = nullptr;
+    PatternEditor* patternEditor = nullptr; // owned
+    int cursorKind = kStartCursorKind;
+    int paintedHeight = 0;
+    int paintedWidth = 0;
+    QWidget* mainWindow = nullptr;
+    bool isClick = true;
+    unsigned pressedButtons = 0;
+    Ui::VestoriaClass* form = nullptr; // not owned
+    QWidget* cursorWidget = nullptr;
+    QPointF leftPressScreen; // where the left button went down
+    QPointF previousScenePos;
+    bool hasPreviousScenePos = false;
+    int appliedCursorKind = -1;
+    // The image the print-texture tool places with its next click.
+    QString printTextureFile;
+};
+
+} // namespace Sartorine

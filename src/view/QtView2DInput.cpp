@@ -1,0 +1,562 @@
+// The 2D scene's mouse, wheel and key input: the held state, the editor's
+// handlers, click-or-drag creation, the value dialogs around the tools, the
+// context menus, the wheel zoom and the window's keys.
+#include <GL/glew.h>
+
+#include "view/QtView2D.h"
+
+#include "cloth/ClothController.h"
+#include "core/HeldKeys.h"
+#include "core/ViewControlSettings.h"
+#include "core/frame/MainFrameBase.h"
+#include "core/frame/View3DBase.h"
+#include "editor/GarmentStore.h"
+#include "editor/PatternEditor.h"
+#include "graphics/Texture.h"
+#include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PatternList.h"
+#include "scene/DrawContext.h"
+#include "view/ValueDialogs.h"
+#include "view/ViewSession.h"
+
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsSceneWheelEvent>
+#include <QKeyEvent>
+#include <QOpenGLWidget>
+
+#include <cmath>
+#include <set>
+
+namespace Sartorine {
+
+namespace {
+
+constexpr int kPlacementWorkMode = 3;
+constexpr int kRectangleMode = 1;
+constexpr int kDartMode = 2;
+constexpr int kInnerRectangleMode = 4;
+constexpr int kSegmentSewingMode = 5;
+constexpr int kFreeSewingMode = 6;
+constexpr int kPointAddMode = 8;
+constexpr int kSeamModifyMode = 9;
+constexpr int kPrintTextureMode = 13;
+constexpr int kCirclePatternMode = 15;
+constexpr int kInnerCircleMode = 16;
+constexpr int kMemoMode = 18;
+constexpr int kTransformMode = 19;
+constexpr int kTraceMode = 20;
+constexpr int kSeamTapingMode = 41;
+constexpr int kMemoPickKind = 20;
+constexpr int kPrintPickKind = 21;
+// Click or drag: a rectangle or dart drag must pass 1 mm in both axes, a
+// circle's radius 2 mm; the move filter after a left press is 2 pixels.
+constexpr float kRectangleDragMinimum = 1.0f;
+constexpr float kCircleDragMinimum = 2.0f;
+constexpr double kClickPixels = 2.0;
+constexpr double kSamePosition = 1e-12;
+constexpr float kRectanglePreset = 500.0f;      // mm
+constexpr float kInnerRectanglePreset = 100.0f; // mm
+constexpr float kCirclePreset = 20.0f;          // mm, diameter
+constexpr float kInnerCirclePreset = 5.0f;      // mm, diameter
+
+const ViewControlSettings* Bindings()
+{
+    GarmentStore* store = DocumentStore();
+    return store ? store->ViewControl() : nullptr;
+}
+
+// The Qt modifier and button bits are the held masks' own.
+static_assert(int(Qt::ControlModifier) == ViewKeyCtrl && int(Qt::ShiftModifier) == ViewKeyShift &&
+                  int(Qt::AltModifier) == ViewKeyAlt,
+              "modifier bits");
+static_assert(int(Qt::LeftButton) == ViewButtonLeft && int(Qt::RightButton) == ViewButtonRight &&
+                  int(Qt::MiddleButton) == ViewButtonMiddle,
+              "button bits");
+
+bool PopupBindingHeld() { return Editor2D::IsContextBindingPressed(); }
+
+int ModifierBits(Qt::KeyboardModifiers modifiers)
+{
+    return int(modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier));
+}
+
+int ButtonBits(Qt::MouseButtons buttons)
+{
+    return int(buttons & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton));
+}
+
+void CaptureModifiers(Qt::KeyboardModifiers modifiers)
+{
+    HeldKeyState = ModifierBits(modifiers);
+    if (HeldKeys.IsHeld(Qt::Key_Space)) HeldKeyState |= ViewKeySpace;
+}
+
+bool IsCreationMode(int mode)
+{
+    return mode == kRectangleMode || mode == kDartMode || mode == kInnerRectangleMode ||
+           mode == kCirclePatternMode || mode == kInnerCircleMode;
+}
+
+} // namespace
+
+// ---- The common start and the redraws ----
+
+bool QtView2D::BeginMouse(QGraphicsSceneEvent* event, bool needsEditor)
+{
+    if (event->isAccepted()) return false;
+    event->accept();
+    return !needsEditor || patternEditor;
+}
+
+// ---- Press ----
+
+void QtView2D::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (mainFrame) mainFrame->FocusView2D(nullptr, 0, 0);
+    QGraphicsScene::mousePressEvent(event);
+    if (!BeginMouse(event, true)) return;
+    // 1. and 2.
+    isClick = true;
+    CaptureModifiers(event->modifiers());
+    HeldButtonState = ButtonBits(event->button());
+    pressedButtons = unsigned(HeldButtonState);
+    // 3.
+    const Vector2 point = PixelToPattern(event->scenePos(), true);
+    // 4.
+    if (patternEditor->CanTransformSelection() && patternEditor->leftDrag && PopupBindingHeld())
+        MoveByDistance();
+    // 5.
+    const float screen[2] = {float(event->screenPos().x()), float(event->screenPos().y())};
+    patternEditor->MousePress(int(event->scenePos().y()), point, cursorKind, false, screen);
+    // 6. and 7.
+    if (!SeamLengthEntry(event)) PressFollowUps(event, point);
+    // 8.
+    UpdateCursor();
+    RedrawBothViews();
+}
+
+void QtView2D::MoveByDistance()
+{
+    // The offset of the drag so far comes with the editor's move-by-distance
+    // operation; until then no dialog opens. In every case the editor's press
+    // sees no button.
+    HeldButtonState = 0;
+    HeldKeyState = 0;
+}
+
+bool QtView2D::SeamLengthEntry(QGraphicsSceneMouseEvent*)
+{
+    const int mode = patternEditor->toolMode;
+    bool entry = false;
+    if (mode == kFreeSewingMode) {
+        const Shape2D* hovered = patternEditor->hoveredShape;
+        entry = patternEditor->drawnPoints.size() % 2 == 1 && hovered && hovered->HoveredLine;
+    }
+    // Seam modify asks for the dragged seam end, which the editor's seam
+    // tools keep; without it no entry starts there.
+    if (!entry || !PopupBindingHeld()) return false;
+    // The lengths come with the editor's seam length query; until then no
+    // dialog opens.
+    if (HeldKeyState != ViewKeyShift && mode != kFreeSewingMode) HeldButtonState = HeldKeyState = 0;
+    return true;
+}
+
+void QtView2D::PressFollowUps(QGraphicsSceneMouseEvent* event, const Vector2& point)
+{
+    PatternEditor& e = *patternEditor;
+    const int mode = e.toolMode;
+    const Qt::MouseButton button = event->button();
+    if (mode == kSeamModifyMode && HeldButtonState == ViewButtonRight) {
+        e.ResetEditState();
+        return;
+    }
+    if (mode == kMemoMode && button == Qt::LeftButton) {
+        auto* shape = dynamic_cast<Shape2D*>(
+            e.PickShape(point, PickTolerance(), false, kMemoPickKind, &e.camera));
+        if (!shape) return;
+        StopTimer();
+        QString text;
+        if (Dialogs().AskMemo(DialogParent(), text)) {
+            const Vector2 local = TransformPoint2D(shape->GetInverseWorldMatrix(), point);
+            e.AddMemo(shape, text, local);
+        }
+        StartTimer();
+        return;
+    }
+    if (mode == kPrintTextureMode && button == Qt::LeftButton) {
+        auto* shape = dynamic_cast<Shape2D*>(
+            e.PickShape(point, PickTolerance(), false, kPrintPickKind, &e.camera));
+        if (!shape) return;
+        float width = 0.0f, height = 0.0f;
+        bool loaded = false;
+        // The picture becomes a GL texture: the window's context must be
+        // current, which it is otherwise only while painting.
+        auto* gl = qobject_cast<QOpenGLWidget*>(cursorWidget);
+        if (gl) gl->makeCurrent();
+        {
+            Texture image;
+            loaded = image.LoadImage(printTextureFile, QString()) &&
+                     image.GetPhysicalSize(width, height);
+        }
+        if (gl) gl->doneCurrent();
+        if (loaded && !shape->HoveredPoint) {
+            StopTimer();
+            if (Dialogs().AskRectangle(DialogParent(), QStringLiteral("Add Graphic"), true, width,
+                                       height)) {
+                if (gl) gl->makeCurrent();
+                e.AddPrintTexture(shape, printTextureFile, width, height, Vector2(), false);
+                if (gl) gl->doneCurrent();
+                if (mainFrame) mainFrame->ShowElementProperties(shape);
+            }
+            StartTimer();
+        }
+        e.SetToolMode(kTransformMode);
+        if (mainFrame) mainFrame->CheckToolAction(kTransformMode);
+        return;
+    }
+    if (mode == kPointAddMode && e.pickedShape) {
+        // The split dialog needs the line lengths at the hover point, which
+        // come with the editor's point insertion.
+        e.ResetEditState();
+        return;
+    }
+    if (mode == kTransformMode && button == Qt::RightButton && e.IsTransformBoxActive() &&
+        e.leftDrag) {
+        const int handle = e.GetHandleMode();
+        if (handle < 2 || handle > 9) return;
+        StopTimer();
+        const Vector2 scale =
+            e.transformBox.ComputeScaleForHandle(handle, e.currentPoint - e.pressPoint);
+        const Vector2 size((e.transformBox.Max.x - e.transformBox.Min.x) * scale.x,
+                           (e.transformBox.Max.y - e.transformBox.Min.y) * scale.y);
+        Vector2 percentages(scale.x * 100.0f, scale.y * 100.0f);
+        // The accepted scale is applied by the editor's handle scaling, which
+        // comes with the transform tool.
+        Dialogs().AskScale(DialogParent(), false, size, percentages);
+        StartTimer();
+        e.ResetEditState();
+    }
+}
+
+void QtView2D::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
+{
+    QGraphicsScene::mouseDoubleClickEvent(event);
+    if (!BeginMouse(event, true)) return;
+    CaptureModifiers(event->modifiers());
+    HeldButtonState = ButtonBits(event->button());
+    pressedButtons = unsigned(HeldButtonState);
+    const Vector2 point = PixelToPattern(event->scenePos(), true);
+    const float screen[2] = {float(event->screenPos().x()), float(event->screenPos().y())};
+    patternEditor->MousePress(int(event->scenePos().y()), point, cursorKind, true, screen);
+    UpdateCursor();
+    RedrawBothViews();
+}
+
+// ---- Move ----
+
+void QtView2D::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
+{
+    QGraphicsScene::mouseMoveEvent(event);
+    if (!BeginMouse(event, true)) return;
+    const QPointF now = event->scenePos(), before = event->lastScenePos();
+    if (std::abs(now.x() - before.x()) <= kSamePosition &&
+        std::abs(now.y() - before.y()) <= kSamePosition)
+        return;
+    if (isClick && (event->buttons() & Qt::LeftButton)) {
+        const QPointF down = event->buttonDownScreenPos(Qt::LeftButton);
+        const QPointF screen = event->screenPos();
+        if (std::abs(screen.x() - down.x()) <= kClickPixels &&
+            std::abs(screen.y() - down.y()) <= kClickPixels)
+            return;
+        isClick = false;
+    }
+    CaptureModifiers(event->modifiers());
+    HeldButtonState = ButtonBits(event->buttons());
+    const Vector2 point = PixelToPattern(now, false);
+    const Vector2 delta = point - PixelToPattern(before, false);
+    const bool anyButton =
+        (event->buttons() & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton)) != 0;
+    // Only the 2D view redraws: Qt folds the updates into one paint a frame.
+    if (patternEditor->MouseMove(int(now.y()), point, delta, anyButton, cursorKind))
+        RequestRedraw();
+    UpdateCursor();
+}
+
+// ---- Release ----
+
+bool QtView2D::CreateByClickOrDrag()
+{
+    PatternEditor& e = *patternEditor;
+    const int mode = e.toolMode;
+    if (!IsCreationMode(mode)) return true;
+    std::vector<Vector2> points;
+    std::vector<int> kinds;
+    bool outline = false;
+    const Vector2 p = e.pressPoint;
+    const Vector2 d = e.currentPoint - e.pressPoint;
+    Vector2 reference = p;
+    if (!e.drawnPoints.empty()) {
+        const bool dragged =
+            std::abs(d.x) > kRectangleDragMinimum && std::abs(d.y) > kRectangleDragMinimum;
+        if (mode == kRectangleMode || mode == kInnerRectangleMode) {
+            if (dragged) {
+                points = e.drawnPoints;
+            } else {
+                float w = mode == kRectangleMode ? kRectanglePreset : kInnerRectanglePreset;
+                float h = w;
+                StopTimer();
+                const bool accepted =
+                    Dialogs().AskRectangle(DialogParent(), QString(), false, w, h);
+                StartTimer();
+                if (!accepted) return false;
+                points = {{p.x - w / 2, p.y - h / 2},
+                          {p.x + w / 2, p.y - h / 2},
+                          {p.x + w / 2, p.y + h / 2},
+                          {p.x - w / 2, p.y + h / 2}};
+            }
+        } else if (mode == kDartMode) {
+            if (dragged) {
+                points = e.drawnPoints;
+            } else {
+                ValueDialogs::DartValues dart;
+                StopTimer();
+                const bool accepted = Dialogs().AskDart(DialogParent(), dart);
+                StartTimer();
+                if (!accepted) return false;
+                points = {{p.x, p.y + dart.up},
+                          {p.x - dart.left, p.y},
+                          {p.x, p.y - dart.down},
+                          {p.x + dart.right, p.y}};
+            }
+        } else {
+            float radius = d.Length();
+            if (radius <= kCircleDragMinimum) {
+                float diameter = mode == kCirclePatternMode ? kCirclePreset : kInnerCirclePreset;
+                StopTimer();
+                const bool accepted = Dialogs().AskCircle(DialogParent(), diameter);
+                StartTimer();
+                if (!accepted) return false;
+                radius = diameter / 2.0f;
+            }
+            BuildCirclePoints(p, radius, points, kinds);
+            reference = e.drawnPoints.front();
+        }
+        outline = !points.empty();
+    }
+    if (outline) {
+        if (mode == kRectangleMode || mode == kCirclePatternMode) {
+            PatternList added;
+            added.push_back(kinds.empty() ? new Pattern(points) : new Pattern(points, kinds));
+            e.AddPatternsWithUndo(added);
+        } else {
+            if (mode != kInnerCircleMode) reference = points.front();
+            e.AddInnerShapeFromPoints(reference, points, kinds, mode == kDartMode);
+        }
+    }
+    e.ResetEditState();
+    return true;
+}
+
+void QtView2D::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    QGraphicsScene::mouseReleaseEvent(event);
+    // 1. The editor sees the state of the last press or move.
+    if (!BeginMouse(event, true)) return;
+    // 2.
+    const Vector2 point = PixelToPattern(event->scenePos(), true);
+    const int code = patternEditor->MouseRelease(point);
+    // 3. A cancelled dialog ends the release.
+    if (!CreateByClickOrDrag()) {
+        patternEditor->ResetEditState();
+        if (View3DBase* view = mainFrame ? mainFrame->GetView3D() : nullptr)
+            view->SetTimerRunning(true);
+        RedrawBothViews();
+        return;
+    }
+    // 4.
+    RedrawBothViews();
+    // 5. and 6.
+    if (code != 0) {
+        UpdateCursor();
+        const unsigned held = unsigned(ButtonBits(event->buttons())) | unsigned(HeldButtonState);
+        if (PopupBindingHeld() && held == pressedButtons)
+            PopupMenu(code, event->screenPos(), point);
+    }
+    // 7. Bit toggles, kept as the window has always had them.
+    HeldButtonState ^= ButtonBits(event->button());
+    HeldKeyState ^= ModifierBits(event->modifiers());
+    if (HeldKeys.IsHeld(Qt::Key_Space)) HeldKeyState ^= ViewKeySpace;
+}
+
+void QtView2D::PopupMenu(int code, const QPoint& screen, const Vector2&)
+{
+    if (!mainFrame) return;
+    MainFrameBase& f = *mainFrame;
+    const int x = screen.x(), y = screen.y();
+    const bool textureTool = patternEditor->toolMode == 11;
+    switch (code) {
+    case 1:
+        if (Drawing().workMode == kPlacementWorkMode)
+            f.PopupMenu2DPlacement(x, y);
+        else
+            f.PopupMenu2DBackground(x, y);
+        break;
+    case 15:
+        if (textureTool)
+            f.PopupMenu2DPatternTextureEdit(x, y);
+        else
+            f.PopupMenu2DPattern(x, y);
+        break;
+    case 17: f.PopupMenu2DShape(x, y); break;
+    case 18: f.PopupMenu2DKind18(x, y); break;
+    case 19: f.PopupMenu2DKind19(x, y); break;
+    case 20: f.PopupMenu2DSeam(x, y); break;
+    case 24:
+        if (textureTool)
+            f.PopupMenu2DPrintTextureEdit(x, y);
+        else
+            f.PopupMenu2DPrintTexture(x, y);
+        break;
+    case 26: f.PopupMenu2DKind26(x, y); break;
+    case 27: f.PopupMenu2DKind27(x, y); break;
+    case 28:
+    case 29: f.PopupMenu2DLineDecoration(x, y); break;
+    case 32: f.PopupMenu2DKind32(x, y); break;
+    case 33: f.PopupMenu2DKind33(x, y); break;
+    default: break;
+    }
+}
+
+// ---- Wheel ----
+
+void QtView2D::wheelEvent(QGraphicsSceneWheelEvent* event)
+{
+    QGraphicsScene::wheelEvent(event);
+    if (!BeginMouse(event, false)) return;
+    CaptureModifiers(event->modifiers());
+    if (!patternEditor) return;
+    const Vector2 pixel(float(event->scenePos().x()),
+                        float(double(paintedHeight) - event->scenePos().y()));
+    const ViewControlSettings* b = Bindings();
+    const float increment = b ? b->zoomIncrement : 1.0f;
+    const int direction = b ? b->zoomDirection : 1;
+    const float delta = float(event->delta());
+    const int step = int(std::trunc((direction != 0 ? delta : -delta) * increment));
+    patternEditor->camera.ZoomOrthographicAtPoint(step, pixel);
+    cursorKind = kZoomCursorKind;
+    RequestRedraw();
+    UpdateCursor();
+}
+
+// ---- Keys ----
+
+void QtView2D::keyPressEvent(QKeyEvent* event)
+{
+    QGraphicsScene::keyPressEvent(event);
+    if (event->isAccepted()) return;
+    CaptureModifiers(event->modifiers());
+    if (!patternEditor) return;
+    PatternEditor& e = *patternEditor;
+    const int key = event->key();
+    const int mode = e.toolMode;
+    const bool deleteKey = key == Qt::Key_Delete || key == Qt::Key_Backspace;
+    // The cloth-window tools of modes 33 to 36 take their keys first once
+    // their tool objects do.
+    if (mode == kSeamTapingMode && deleteKey) {
+        // The seam taping's delete comes with the taping tool.
+        event->accept();
+        return;
+    }
+    if ((mode == kSegmentSewingMode || mode == kFreeSewingMode) && deleteKey) {
+        event->accept();
+        OnDeletePattern();
+        return;
+    }
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Y:
+    case Qt::Key_Delete:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        e.KeyPress(key);
+        RequestRedraw();
+        break;
+    case Qt::Key_Escape:
+        event->accept();
+        e.CancelCurrentTool();
+        break;
+    case Qt::Key_Q: {
+        event->accept();
+        ViewSession* session = Session();
+        if (ClothController* cloth = session ? session->CurrentCloth() : nullptr) {
+            std::set<ClothController::VertexPair> selected;
+            cloth->CollectSelectedVertices(selected);
+            cloth->ClearClothSelection();
+            cloth->CreatePinsForSelection(selected);
+        }
+        RedrawBothViews();
+        break;
+    }
+    case Qt::Key_F1:
+        event->accept();
+        HeldButtonState = ViewButtonRight;
+        if (e.CanTransformSelection() && e.leftDrag && PopupBindingHeld()) {
+            MoveByDistance();
+            HeldButtonState = HeldKeyState = 0;
+        }
+        break;
+    case Qt::Key_D:
+    case Qt::Key_T: {
+        const Qt::KeyboardModifiers all = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
+        if ((event->modifiers() & all) == all) event->accept();
+        break;
+    }
+    default: break;
+    }
+    UpdateCursor();
+}
+
+void QtView2D::keyReleaseEvent(QKeyEvent* event)
+{
+    CaptureModifiers(event->modifiers());
+    if (!patternEditor) return;
+    const int key = event->key();
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+        event->accept();
+        patternEditor->KeyRelease(key);
+        RequestRedraw();
+        break;
+    case Qt::Key_Q:
+        event->accept();
+        RequestRedraw();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // The trace tool's inner shape comes with the tracing commands.
+        event->accept();
+        if (patternEditor->toolMode == kTraceMode) RequestRedraw();
+        break;
+    default: break;
+    }
+    UpdateCursor();
+}
+
+// ---- Drags: every kind is welcome here; the drop decides ----
+
+void QtView2D::dragEnterEvent(QGraphicsSceneDragDropEvent* event) { event->acceptProposedAction(); }
+void QtView2D::dragMoveEvent(QGraphicsSceneDragDropEvent* event) { event->acceptProposedAction(); }
+void QtView2D::dragLeaveEvent(QGraphicsSceneDragDropEvent* event) { event->accept(); }
+
+} // namespace Sartorine

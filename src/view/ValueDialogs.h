@@ -1,0 +1,61 @@
+// ValueDialogs: the dialogs the 2D pattern window opens to ask for exact
+// values (move distance and seam length, rectangle, dart, circle, scale,
+// memo, line split) and for an image file, one operation each. Each answers
+// whether the user accepted and fills the values only then. The installed
+// one is not owned; without one the stand-ins of StandInValueDialogs answer.
+// Lengths in millimetres. GUI thread only.
+#pragma once
+
+#include "core/Vector2.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace Sartorine {
+
+class PatternEditor;
+
+class ValueDialogs {
+public:
+    virtual ~ValueDialogs() = default;
+
+    // Move by distance and seam length: in mode 6 ("Create Sewing Line") the
+    // length only, in modes 7 and 14 the distance only.
+    struct TranslateValues {
+        float totalLength = 0.0f;
+        float distance = 0.0f;
+        bool keepOpen = false;
+    };
+    virtual bool AskTranslate(QWidget* parent, int toolMode, TranslateValues& values) = 0;
+    virtual bool AskRectangle(QWidget* parent, const QString& title, bool keepProportions,
+                              float& width, float& height) = 0;
+    // Up, left, down and right from the click.
+    struct DartValues {
+        float up = 100.0f;
+        float left = 100.0f;
+        float down = 100.0f;
+        float right = 100.0f;
+    };
+    virtual bool AskDart(QWidget* parent, DartValues& values) = 0;
+    virtual bool AskCircle(QWidget* parent, float& diameter) = 0;
+    // Percentages in and out; sizes for the caption.
+    virtual bool AskScale(QWidget* parent, bool textureMode, const Vector2& sizes,
+                          Vector2& percentages) = 0;
+    virtual bool AskMemo(QWidget* parent, QString& text) = 0;
+    // Splits the editor's current line; the dialog previews on the editor.
+    virtual bool AskLineLength(QWidget* parent, PatternEditor* editor, float firstLength,
+                               float secondLength) = 0;
+    // An existing file, or empty when cancelled.
+    virtual QString AskOpenFile(QWidget* parent, const QString& title, const QString& folder,
+                                const QString& filter) = 0;
+};
+
+// The stand-in dialogs: plain forms with the fields, presets and titles of
+// the real ones.
+ValueDialogs& StandInValueDialogs();
+// Null puts the stand-ins back.
+void SetValueDialogs(ValueDialogs* dialogs);
+ValueDialogs& Dialogs();
+
+} // namespace Sartorine

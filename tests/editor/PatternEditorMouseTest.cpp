@@ -1,0 +1,425 @@
+// The pattern window's mouse state machine driven through its three entry
+// operations with set buttons and modifiers: which presses reach the mode
+// tables, the cursors and redraw answers, the context click and the
+// selection step with its mirrored-selection rollback, and the drawing
+// tools' points and shapes.
+#include "core/ViewControlSettings.h"
+#include "document/Library.h"
+#include "editor/PatternEditor.h"
+#include "editor/UnReFunction.h"
+#include "pattern/curves/Line.h"
+#include "pattern/curves/Point.h"
+#include "pattern/pieces/Pattern.h"
+#include "scene/DrawContext.h"
+#include "support/DocumentFixture.h"
+#include "support/TestSeams.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace Sartorine;
+
+namespace {
+
+constexpr int L = ViewButtonLeft;
+constexpr int R = ViewButtonRight;
+constexpr int M = ViewButtonMiddle;
+constexpr int kShift = ViewKeyShift;
+constexpr int kAlt = ViewKeyAlt;
+
+std::vector<Vector2> Rect(float x, float y, float w, float h)
+{
+    return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+}
+
+class PatternEditorMouse : public VstTest::DocumentWithFrame<> {
+protected:
+    void SetUp() override
+    {
+        DocumentWithFrame::SetUp();
+        editor.mainFrame = &frame;
+        keptBindings = gLibrary.viewControl;
+        keptWorkMode = gLibrary.workMode;
+        gLibrary.viewControl = &bindings;
+        bindings.panningMouse = M;
+        bindings.panningSubMouse = M;
+        bindings.popupMenuMouse = R;
+        bindings.zoomKey1 = kAlt;
+        bindings.zoomMouse = M;
+        bindings.zoomIncrement = 0.35f;
+        // Half a millimetre per view unit: a 4 mm pick radius.
+        editor.camera.halfWidth = 500.0f;
+        editor.camera.halfHeight = 500.0f;
+        editor.camera.viewport[2] = editor.camera.viewport[3] = 1000;
+        fabric = NewFabric("MouseFabric");
+        cursor = -1;
+    }
+    void TearDown() override
+    {
+        PatternEditor::SetInputState(0, 0);
+        gLibrary.workMode = keptWorkMode;
+        gLibrary.viewControl = keptBindings;
+        editor.ResetEditState();
+        editor.ClearUndoStack();
+        for (Pattern* p : editor.patterns) {
+            p->DetachFromParent();
+            while (p->referenceCount > 0) p->MinusRefer();
+        }
+        editor.mainFrame = nullptr;
+        DocumentWithFrame::TearDown();
+    }
+
+    Pattern* GarmentPattern(float x, float y, float w = 100, float h = 100)
+    {
+        auto* p = new Pattern(Rect(x, y, w, h));
+        p->SetFabric(fabric);
+        p->particleDistance = 10.0f;
+        gLibrary.patterns.push_back(p);
+        editor.patterns.push_back(p);
+        editor.AddChild(p);
+        ++p->referenceCount;
+        p->UpdateAll();
+        return p;
+    }
+
+    void Press(const Vector2& at, int buttons = L, int keys = 0, bool twice = false)
+    {
+        PatternEditor::SetInputState(buttons, keys);
+        const float screen[2] = {at.x, at.y};
+        editor.MousePress(0, at, cursor, twice, screen);
+    }
+    bool Move(const Vector2& at, int buttons = L, int keys = 0)
+    {
+        PatternEditor::SetInputState(buttons, keys);
+        return editor.MouseMove(0, at, Vector2(), buttons != 0, cursor);
+    }
+    int Release(const Vector2& at, int buttons = L, int keys = 0)
+    {
+        PatternEditor::SetInputState(buttons, keys);
+        const int code = editor.MouseRelease(at);
+        PatternEditor::SetInputState(0, keys);
+        return code;
+    }
+    // A click: press and release at one place.
+    int Click(const Vector2& at, int buttons = L, int keys = 0)
+    {
+        Press(at, buttons, keys);
+        return Release(at, buttons, keys);
+    }
+    void Draw(int mode, const std::vector<Vector2>& clicks)
+    {
+        editor.SetToolMode(mode);
+        for (const Vector2& c : clicks) Click(c);
+    }
+    int SelectionRecords() const
+    {
+        int n = 0;
+        for (UnReFunction* r : editor.undoStack)
+            if (r && std::strcmp(r->ClassName(), "UnReSelection") == 0) ++n;
+        return n;
+    }
+
+    ViewControlSettings bindings;
+    ViewControlSettings* keptBindings = nullptr;
+    int keptWorkMode = 1;
+    Fabric* fabric = nullptr;
+    int cursor = -1;
+    VstTest::AssertRecorder recorder;
+    VstTest::ScriptedMessages messages;
+};
+
+// Press, move and release scripts per mode: which gestures reach the mode
+// table (drawn points), the cursor written back and the move's redraw answer.
+TEST_F(PatternEditorMouse, ScriptsReachTheModeTablesOnlyWithThePlainLeftButton)
+{
+    struct Case {
+        const char* label;
+        int mode;
+        int workMode;
+        int pressButtons, pressKeys;
+        int moveButtons; // 0: a hover move
+        size_t drawn;
+        int cursor;
+        bool redraw;
+    };
+    const Case cases[] = {
+        {"polygon click", 0, 1, L, 0, 0, 1, 14, true},
+        {"right press stays out", 0, 1, R, 0, -1, 0, -1, false},
+        {"middle press pans", 0, 1, M, 0, -1, 0, 1, false},
+        {"Alt alone stays out", 0, 1, L, kAlt, -1, 0, -1, false},
+        {"placement work takes the mouse", 0, 3, L, 0, 0, 0, -1, true},
+        {"rectangle drag", 1, 1, L, 0, L, 4, 16, true},
+        {"square drag", 4, 1, L, kShift, L, 4, 17, true},
+        {"circle", 15, 1, L, 0, 0, 1, 26, true},
+        {"inner circle", 16, 1, L, 0, 0, 1, 27, true},
+        {"dart drag", 2, 1, L, 0, L, 4, 24, true},
+        {"print texture hover", 13, 1, L, 0, 0, 0, 28, true},
+        {"inner polygon click", 3, 1, L, 0, 0, 1, 15, true},
+        {"never selected mode", 12, 1, L, 0, 0, 0, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TearDown();
+        SetUp();
+        GarmentPattern(0, 0);
+        editor.SetToolMode(c.mode);
+        gLibrary.workMode = c.workMode;
+        Press({50, 50}, c.pressButtons, c.pressKeys);
+        bool redraw = false;
+        if (c.moveButtons >= 0) {
+            redraw = Move({70, 60}, c.moveButtons, c.pressKeys);
+        }
+        EXPECT_EQ(editor.drawnPoints.size(), c.drawn);
+        EXPECT_EQ(cursor, c.cursor);
+        EXPECT_EQ(redraw, c.redraw);
+        EXPECT_TRUE(editor.undoStack.empty());
+    }
+}
+
+TEST_F(PatternEditorMouse, ContextClickSelectsByModeAndAnswersItsMenuCode)
+{
+    struct Case {
+        const char* label;
+        int mode;
+        Vector2 at;
+        bool preselect; // the pattern is selected before
+        int code;
+        bool patternSelected;
+        int selectionRecords;
+    };
+    const Case cases[] = {
+        {"empty space deselects", 7, {300, 300}, true, 1, false, 1},
+        {"empty space, nothing selected", 7, {300, 300}, false, 1, false, 0},
+        {"inside a pattern", 7, {50, 50}, false, 15, true, 1},
+        {"on a corner point", 7, {100.5f, 0}, false, 18, true, 1},
+        {"on a line", 7, {50, 0.5f}, false, 19, true, 1},
+        {"transform mode, whole pattern", 19, {100, 0}, false, 15, true, 1},
+        {"change to curve keeps the selection", 10, {50, 0.5f}, true, 0, true, 0},
+        {"curve point on a corner", 14, {100, 0}, false, 0, true, 1},
+        {"seam taping on a line", 41, {50, 0.5f}, false, 33, false, 0},
+        {"a mode without a pick", 5, {50, 50}, true, 1, false, 1},
+        {"grain line like the texture tool", 37, {50, 50}, false, 15, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TearDown();
+        SetUp();
+        Pattern* p = GarmentPattern(0, 0);
+        editor.SetToolMode(c.mode);
+        if (c.preselect) {
+            p->Select();
+            p->SelectAllPointsAndLines();
+        }
+        EXPECT_EQ(Click(c.at, R), c.code);
+        EXPECT_EQ(p->IsSelected(), c.patternSelected);
+        EXPECT_EQ(SelectionRecords(), c.selectionRecords);
+        EXPECT_EQ(editor.undoStack.size(), size_t(c.selectionRecords));
+        if (c.selectionRecords == 0) continue;
+        editor.Undo();
+        EXPECT_EQ(p->IsSelected(), c.preselect);
+    }
+}
+
+TEST_F(PatternEditorMouse, ContextClickInPlacementWorkAnswersOneAndKeepsTheSelection)
+{
+    Pattern* p = GarmentPattern(0, 0);
+    p->Select();
+    gLibrary.workMode = 3;
+    EXPECT_EQ(Click({300, 300}, R), 1);
+    EXPECT_TRUE(p->IsSelected());
+    EXPECT_TRUE(editor.undoStack.empty());
+}
+
+TEST_F(PatternEditorMouse, PressInEditModeSelectsOrStartsARubberBandAsOneStep)
+{
+    Pattern* a = GarmentPattern(0, 0);
+    Pattern* b = GarmentPattern(200, 0);
+    editor.SetToolMode(PatternEditor::EditPatternMode);
+
+    Press({50, 50});
+    EXPECT_EQ(cursor, PatternEditor::CursorMoveShape);
+    EXPECT_EQ(editor.pickedShape, a);
+    EXPECT_TRUE(a->IsEntirelySelected(true));
+    Release({50, 50});
+    EXPECT_EQ(SelectionRecords(), 1);
+
+    // Shift adds the second pattern; a press on a selected pattern keeps the
+    // selection and records nothing.
+    Press({250, 50}, L, kShift);
+    Release({250, 50}, L, kShift);
+    EXPECT_TRUE(a->IsSelected());
+    EXPECT_TRUE(b->IsSelected());
+    EXPECT_EQ(SelectionRecords(), 2);
+    Press({50, 50});
+    Release({50, 50});
+    EXPECT_EQ(SelectionRecords(), 2);
+    EXPECT_TRUE(b->IsSelected());
+
+    // Empty space: everything deselected, a band started with the arrow.
+    Press({150, 300});
+    EXPECT_EQ(cursor, PatternEditor::CursorArrow);
+    EXPECT_TRUE(editor.rubberBand);
+    EXPECT_TRUE(Move({160, 320}));
+    EXPECT_EQ(editor.rubberBandEnd.x, 160.0f);
+    EXPECT_EQ(editor.rubberBandEnd.y, 320.0f);
+    Release({160, 320});
+    EXPECT_FALSE(a->IsSelected());
+    EXPECT_FALSE(b->IsSelected());
+    EXPECT_EQ(SelectionRecords(), 3);
+
+    editor.Undo();
+    EXPECT_TRUE(a->IsSelected());
+    EXPECT_TRUE(b->IsSelected());
+}
+
+TEST_F(PatternEditorMouse, MirroredSelectionIsRolledBackWithoutAStep)
+{
+    Pattern* a = GarmentPattern(0, 0);
+    Pattern* b = GarmentPattern(200, 0);
+    a->LinkTwin(b);
+    editor.SetToolMode(PatternEditor::EditPatternMode);
+    Click({0.5f, 0.5f}); // a's first corner alone
+    ASSERT_TRUE(a->Points[0]->selected);
+    ASSERT_EQ(editor.undoStack.size(), 1u);
+    const size_t shown = messages.Shown().size();
+
+    // Adding b's point of the same index would edit both halves at once.
+    Click({200.5f, 0.5f}, L, kShift);
+    EXPECT_EQ(editor.undoStack.size(), 1u);
+    EXPECT_EQ(messages.Shown().size(), shown + 1);
+    EXPECT_TRUE(a->Points[0]->selected);
+    EXPECT_FALSE(b->Points[0]->selected);
+    EXPECT_FALSE(b->IsSelected());
+}
+
+// The polygon tool closes only from the fourth click near the first point
+// and ignores a click on the last point.
+TEST_F(PatternEditorMouse, PolygonClosesFromTheFourthClickNearTheFirst)
+{
+    struct Case {
+        const char* label;
+        std::vector<Vector2> clicks;
+        size_t patterns;
+        size_t drawn;
+    };
+    const Case cases[] = {
+        {"a second click on the first point", {{0, 0}, {1, 1}}, 0, 1},
+        {"third click near the first", {{0, 0}, {100, 0}, {1, 1}}, 0, 3},
+        {"fourth click near the first", {{0, 0}, {100, 0}, {100, 100}, {1, -1}}, 1, 0},
+        {"five corners", {{0, 0}, {100, 0}, {100, 100}, {50, 150}, {0, 100}, {0, 1}}, 1, 0},
+        {"click on the last point", {{0, 0}, {100, 0}, {101, 1}}, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TearDown();
+        SetUp();
+        Draw(0, c.clicks);
+        EXPECT_EQ(editor.patterns.size(), c.patterns);
+        EXPECT_EQ(editor.drawnPoints.size(), c.drawn);
+        EXPECT_EQ(editor.drawnPointKinds.size(), c.drawn);
+        EXPECT_EQ(editor.undoStack.size(), c.patterns);
+        if (c.patterns == 0) continue;
+        EXPECT_EQ(editor.patterns[0]->Points.size(), c.clicks.size() - 1);
+        editor.Undo();
+        EXPECT_TRUE(editor.patterns.empty());
+    }
+}
+
+TEST_F(PatternEditorMouse, PolygonFirstPointIsACornerEvenWithTheCurveKey)
+{
+    editor.SetToolMode(0);
+    editor.KeyPress(0x01000021); // Control
+    Click({0, 0});
+    Click({100, 0});
+    editor.KeyRelease(0x01000021);
+    Click({100, 100});
+    EXPECT_EQ(editor.drawnPointKinds, (std::vector<int>{0, 2, 0}));
+}
+
+TEST_F(PatternEditorMouse, CrossedPolygonIsDiscardedAfterTheCheck)
+{
+    const size_t shown = messages.Shown().size();
+    Draw(0, {{0, 0}, {100, 100}, {100, 0}, {0, 100}, {0, 1}});
+    EXPECT_TRUE(editor.patterns.empty());
+    EXPECT_TRUE(editor.drawnPoints.empty());
+    EXPECT_TRUE(editor.undoStack.empty());
+    EXPECT_GT(messages.Shown().size(), shown);
+}
+
+// Rectangle, square and dart points after a drag from the press point.
+TEST_F(PatternEditorMouse, DragShapesFollowThePointer)
+{
+    struct Case {
+        const char* label;
+        int mode;
+        int keys;
+        Vector2 press, to;
+        std::vector<Vector2> points;
+    };
+    const Case cases[] = {
+        {"rectangle", 1, 0, {300, 300}, {270, 310}, {{300, 300}, {300, 310}, {270, 310}, {270, 300}}},
+        {"square from a (-30, 10) drag", 1, kShift, {300, 300}, {270, 310},
+         {{300, 300}, {300, 330}, {270, 330}, {270, 300}}},
+        {"square with no vertical drag", 1, kShift, {300, 300}, {280, 300},
+         {{300, 300}, {300, 320}, {280, 320}, {280, 300}}},
+        {"inner square", 4, kShift, {20, 20}, {30, 50}, {{20, 20}, {20, 50}, {50, 50}, {50, 20}}},
+        {"dart", 2, 0, {20, 20}, {40, 60}, {{30, 20}, {20, 40}, {30, 60}, {40, 40}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TearDown();
+        SetUp();
+        GarmentPattern(0, 0);
+        editor.SetToolMode(c.mode);
+        Press(c.press, L, c.keys);
+        EXPECT_TRUE(Move(c.to, L, c.keys));
+        EXPECT_EQ(Release(c.to, L, c.keys), 0);
+        ASSERT_EQ(editor.drawnPoints.size(), c.points.size());
+        for (size_t i = 0; i < c.points.size(); ++i) {
+            EXPECT_FLOAT_EQ(editor.drawnPoints[i].x, c.points[i].x) << i;
+            EXPECT_FLOAT_EQ(editor.drawnPoints[i].y, c.points[i].y) << i;
+        }
+        // The view completes the shape from the points left in place.
+        EXPECT_FLOAT_EQ(editor.pressPoint.x, c.press.x);
+        EXPECT_FLOAT_EQ(editor.currentPoint.x, c.to.x);
+        EXPECT_TRUE(editor.undoStack.empty());
+    }
+}
+
+TEST_F(PatternEditorMouse, InnerToolsOutsideAPatternRefuseTheClick)
+{
+    for (int mode : {2, 3, 4, 16}) {
+        SCOPED_TRACE(mode);
+        TearDown();
+        SetUp();
+        GarmentPattern(0, 0);
+        editor.SetToolMode(mode);
+        const size_t shown = messages.Shown().size();
+        Press({300, 300});
+        Move({320, 330});
+        Release({320, 330});
+        EXPECT_TRUE(editor.drawnPoints.empty());
+        EXPECT_TRUE(editor.undoStack.empty());
+        ASSERT_EQ(messages.Shown().size(), shown + 1);
+        EXPECT_EQ(messages.Shown().back().text.toStdString(),
+                  "Please click on the inside of a Pattern.");
+        EXPECT_EQ(editor.patterns[0]->innerShapes.size(), 0u);
+    }
+}
+
+TEST_F(PatternEditorMouse, InnerPolygonClosedByClicksBecomesOneStep)
+{
+    Pattern* p = GarmentPattern(0, 0);
+    Draw(3, {{20, 20}, {60, 20}, {60, 60}, {20.5f, 20.5f}});
+    ASSERT_EQ(p->innerShapes.size(), 1u);
+    EXPECT_EQ(p->innerShapes[0]->Points.size(), 3u);
+    EXPECT_TRUE(editor.drawnPoints.empty());
+    ASSERT_EQ(editor.undoStack.size(), 1u);
+    editor.Undo();
+    EXPECT_EQ(p->innerShapes.size(), 0u);
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+// Value dialogs that answer by themselves, for the 2D window's tests: each
+// call is recorded by name with the values it was opened with; accept says
+// whether it answers OK, and the typed values are the ones set here (a
+// value left unset keeps what the window proposed). Installed for a test's
+// life.
+#pragma once
+
+#include "view/ValueDialogs.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace VstTest {
+
+class AutoValueDialogs : public Sartorine::ValueDialogs {
+public:
+    AutoValueDialogs() { Sartorine::SetValueDialogs(this); }
+    ~AutoValueDialogs() override { Sartorine::SetValueDialogs(nullptr); }
+    AutoValueDialogs(const AutoValueDialogs&) = delete;
+    AutoValueDialogs& operator=(const AutoValueDialogs&) = delete;
+
+    bool AskTranslate(QWidget*, int, TranslateValues&) override
+    {
+        calls << QStringLiteral("translate");
+        return Answer();
+    }
+    bool AskRectangle(QWidget*, const QString& title, bool keep, float& width,
+                      float& height) override
+    {
+        calls << QStringLiteral("rectangle %1 %2 %3 %4")
+                     .arg(title)
+                     .arg(double(width))
+                     .arg(double(height))
+                     .arg(keep ? "kept" : "free");
+        if (!accept) return false;
+        if (size) {
+            width = size->first;
+            height = size->second;
+        }
+        return true;
+    }
+    bool AskDart(QWidget*, DartValues& values) override
+    {
+        calls << QStringLiteral("dart");
+        if (!accept) return false;
+        if (dart) values = *dart;
+        return true;
+    }
+    bool AskCircle(QWidget*, float& diameter) override
+    {
+        calls << QStringLiteral("circle %1").arg(double(diameter));
+        if (!accept) return false;
+        if (this->diameter) diameter = *this->diameter;
+        return true;
+    }
+    bool AskScale(QWidget*, bool, const Sartorine::Vector2&, Sartorine::Vector2&) override
+    {
+        calls << QStringLiteral("scale");
+        return Answer();
+    }
+    bool AskMemo(QWidget*, QString& text) override
+    {
+        calls << QStringLiteral("memo");
+        if (!accept) return false;
+        text = memo;
+        return true;
+    }
+    bool AskLineLength(QWidget*, Sartorine::PatternEditor*, float, float) override
+    {
+        calls << QStringLiteral("line length");
+        return Answer();
+    }
+    QString AskOpenFile(QWidget*, const QString& title, const QString& folder,
+                        const QString& filter) override
+    {
+        calls << QStringLiteral("open %1").arg(title);
+        openedFolder = folder;
+        openedFilter = filter;
+        return accept ? file : QString();
+    }
+
+    bool accept = true;
+    std::optional<std::pair<float, float>> size;
+    std::optional<DartValues> dart;
+    std::optional<float> diameter;
+    QString memo;
+    QString file;
+    QString openedFolder;
+    QString openedFilter;
+    QStringList calls;
+
+private:
+    bool Answer() const { return accept; }
+};
+
+} // namespace VstTest

@@ -1,0 +1,376 @@
+// The 2D pattern window on the screen: a real View2DWidget beside a real 3D
+// widget whose context it shares, driven by mouse and wheel events and
+// judged by the pixels of its painted frames.
+#include <GL/glew.h>
+
+#include "core/DialogMessageBox.h"
+#include "core/ViewControlSettings.h"
+#include "core/form/VestoriaClass.h"
+#include "document/Library.h"
+#include "editor/PatternEditor.h"
+#include "pattern/pieces/Fabric.h"
+#include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PrintTexture.h"
+#include "support/AutoValueDialogs.h"
+#include "support/PatternWindowBindings.h"
+#include "support/RecordingFrame.h"
+#include "support/SceneFrameReader.h"
+#include "support/TestSeams.h"
+#include "view/GraphicsView.h"
+#include "view/QtView2D.h"
+#include "view/View2DWidget.h"
+#include "view/View3DWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QGraphicsItem>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QPainter>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+using namespace Sartorine;
+
+namespace {
+
+constexpr int kViewWidth = 320;
+constexpr int kViewHeight = 240;
+
+// A quad over the window's left half textured with a texture of another
+// context.
+class TexturedQuad : public QGraphicsItem {
+public:
+    explicit TexturedQuad(GLuint id) : texture(id) { setAcceptedMouseButtons(Qt::NoButton); }
+    QRectF boundingRect() const override { return QRectF(0, 0, 4000, 4000); }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        painter->beginNativePainting();
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glDisable(GL_BLEND);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        glBegin(GL_QUADS);
+        glTexCoord2f(0, 0), glVertex2f(-1, -1);
+        glTexCoord2f(1, 0), glVertex2f(0, -1);
+        glTexCoord2f(1, 1), glVertex2f(0, 1);
+        glTexCoord2f(0, 1), glVertex2f(-1, 1);
+        glEnd();
+        glDisable(GL_TEXTURE_2D);
+        painter->endNativePainting();
+    }
+    GLuint texture;
+};
+
+void ReleaseCurrentContext()
+{
+    if (QOpenGLContext* current = QOpenGLContext::currentContext()) current->doneCurrent();
+}
+
+bool IsDark(const QColor& c) { return std::max({c.red(), c.green(), c.blue()}) < 90; }
+
+class View2DWidgetGL : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ReleaseCurrentContext();
+        gLibrary.Initialize();
+        keys = std::make_unique<VstTest::PatternWindowBindings>();
+        keptPresenter = DialogMessageBox::SetPresenter(
+            [this](DialogMessageBox& box) { messages << box.GetText(); });
+        form.setupUi(&formOwner);
+        auto* layout = new QHBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        view3D = new View3DWidget(QSurfaceFormat::defaultFormat(), &window, nullptr, &form, 0, 0);
+        layout->addWidget(view3D->Host());
+        view2D = new View2DWidget(QSurfaceFormat::defaultFormat(), &window, view3D, nullptr, &frame,
+                                  &form);
+        layout->addWidget(view2D->Host());
+        window.resize(2 * kViewWidth, kViewHeight);
+        scene = view2D->Scene();
+        editor = scene->Editor();
+        reader = new VstTest::SceneFrameReader;
+        scene->addItem(reader);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        Frame();
+        // The origin in the middle, 2.375 mm per pixel (an exact wheel
+        // round trip: 380 -> 500 -> 380).
+        editor->camera.localMatrix = Matrix4();
+        editor->camera.halfWidth = 380.0f;
+    }
+    void TearDown() override
+    {
+        window.hide();
+        editor->ResetEditState();
+        editor->ClearUndoStack();
+        for (Pattern* p : editor->patterns) {
+            p->DetachFromParent();
+            while (p->referenceCount > 0) p->MinusRefer();
+        }
+        editor->patterns.Clear(false);
+        // Each host view deletes its viewport, the widget.
+        delete view2D->Host();
+        delete view3D->Host();
+        keys.reset();
+        gLibrary.ClearAll();
+        DialogMessageBox::SetPresenter(keptPresenter);
+    }
+
+    // The next painted frame, read back from the 2D widget.
+    QImage Frame()
+    {
+        const int before = reader->reads;
+        scene->RequestRedraw();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reader->reads > before; }));
+        return reader->frame;
+    }
+
+    // The widget pixel of a pattern point: the inverse of PixelToPattern.
+    QPointF Pixel(const Vector2& p) const
+    {
+        const Camera& c = editor->camera;
+        const Vector3 eye = InvertRigidMatrix4(c.localMatrix).GetTranslation();
+        const float w = float(c.viewport[2]) / 2, h = float(c.viewport[3]) / 2;
+        const float x = (p.x - eye.x) / c.halfWidth * w + w;
+        const float y = (p.y - eye.y) / c.halfHeight * h + h;
+        return {x, scene->PaintedHeight() - y};
+    }
+
+    // A dark (outline) pixel within 2 pixels of the place.
+    static bool DarkNear(const QImage& image, const QPointF& at)
+    {
+        const QPoint centre = at.toPoint();
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const QPoint p = centre + QPoint(dx, dy);
+                if (image.rect().contains(p) && IsDark(image.pixelColor(p))) return true;
+            }
+        return false;
+    }
+    void ExpectCornersDrawn(const QImage& image, const char* when)
+    {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(editor->patterns.size(), 1u);
+        for (const Vector2& corner : corners) {
+            const QPointF at = Pixel(corner);
+            EXPECT_TRUE(DarkNear(image, at)) << at.x() << ", " << at.y();
+        }
+        // The middle of the piece is its fill, not an outline.
+        EXPECT_FALSE(IsDark(image.pixelColor(Pixel(centre).toPoint())));
+    }
+
+    void Wheel(const QPoint& at, int delta)
+    {
+        QWheelEvent event(at, view2D->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view2D, &event);
+    }
+    void Mouse(QEvent::Type type, const QPoint& at, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, at, view2D->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(view2D, &event);
+    }
+
+    // A rectangle pattern of the rectangle tool's click dialog.
+    void ClickRectangle()
+    {
+        dialogs.size = std::make_pair(200.0f, 100.0f);
+        form.action_CreateRectanglePattern->setChecked(true);
+        scene->OnCreateRectanglePattern();
+        const QPoint at = Pixel(centre).toPoint();
+        QTest::mouseClick(view2D, Qt::LeftButton, Qt::NoModifier, at);
+        ASSERT_EQ(editor->patterns.size(), 1u) << messages.join('|').toStdString();
+        // The pattern stands where the click's whole pixel put it.
+        centre = scene->PixelToPattern(QPointF(at), true);
+        corners = {{centre.x - 100, centre.y - 50},
+                   {centre.x + 100, centre.y - 50},
+                   {centre.x + 100, centre.y + 50},
+                   {centre.x - 100, centre.y + 50}};
+    }
+
+    std::unique_ptr<VstTest::PatternWindowBindings> keys;
+    DialogMessageBox::Presenter keptPresenter;
+    QStringList messages;
+    QMainWindow formOwner;
+    Ui::VestoriaClass form;
+    VstTest::RecordingFrame frame;
+    VstTest::AutoValueDialogs dialogs;
+    QWidget window;
+    View3DWidget* view3D = nullptr;
+    View2DWidget* view2D = nullptr;
+    QtView2D* scene = nullptr;
+    PatternEditor* editor = nullptr;
+    VstTest::SceneFrameReader* reader = nullptr;
+    Vector2 centre{-60.0f, 20.0f};
+    std::vector<Vector2> corners;
+};
+
+} // namespace
+
+TEST_F(View2DWidgetGL, SharesTheThreeDContextAndItsTextures)
+{
+    EXPECT_TRUE(view2D->IsSharing());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_EQ(view2D->Host()->viewport(), view2D);
+    EXPECT_EQ(view2D->Host()->viewportUpdateMode(), QGraphicsView::FullViewportUpdate);
+
+    // A magenta texture made in the 3D context draws in the 2D window.
+    view3D->makeCurrent();
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const unsigned char magenta[4 * 4] = {255, 0, 255, 255, 255, 0, 255, 255,
+                                          255, 0, 255, 255, 255, 0, 255, 255};
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, magenta);
+    glFinish();
+    view3D->doneCurrent();
+    auto* quad = new TexturedQuad(texture);
+    scene->addItem(quad);
+    const QImage image = Frame();
+    const QColor left = image.pixelColor(image.width() / 4, image.height() / 2);
+    EXPECT_GT(left.red(), 240);
+    EXPECT_LT(left.green(), 15);
+    EXPECT_GT(left.blue(), 240);
+    // The right half is the pattern window's ground.
+    const QColor right = image.pixelColor(image.width() * 3 / 4 + 3, image.height() / 4 + 3);
+    EXPECT_NEAR(right.red(), 199, 10);
+    delete quad;
+    view3D->makeCurrent();
+    glDeleteTextures(1, &texture);
+    view3D->doneCurrent();
+}
+
+TEST_F(View2DWidgetGL, AClickWithTheRectangleToolDrawsThePattern)
+{
+    ClickRectangle();
+    ExpectCornersDrawn(Frame(), "after the click");
+    EXPECT_EQ(scene->PaintedWidth(), view2D->width());
+    EXPECT_EQ(scene->PaintedHeight(), view2D->height());
+}
+
+TEST_F(View2DWidgetGL, WheelAndPanMoveTheOutlineByTheExpectedAmounts)
+{
+    ClickRectangle();
+    const QImage first = Frame();
+    ExpectCornersDrawn(first, "first");
+
+    // One notch forward about a pointer off the middle: 380 -> 500 mm, the
+    // corners drawn 380 / 500 as far from the pointer as before.
+    const QPoint pointer(100, 80);
+    const QPointF cornerBefore = Pixel(corners[0]);
+    Wheel(pointer, 120);
+    EXPECT_FLOAT_EQ(editor->camera.halfWidth, 500.0f);
+    const QPointF expected = QPointF(pointer) + (cornerBefore - QPointF(pointer)) * (380.0 / 500.0);
+    EXPECT_NEAR(Pixel(corners[0]).x(), expected.x(), 0.5);
+    EXPECT_NEAR(Pixel(corners[0]).y(), expected.y(), 0.5);
+    ExpectCornersDrawn(Frame(), "zoomed out");
+    EXPECT_TRUE(DarkNear(Frame(), expected));
+
+    // And back: the picture is the first one again.
+    Wheel(pointer, -120);
+    EXPECT_FLOAT_EQ(editor->camera.halfWidth, 380.0f);
+    const QImage back = Frame();
+    int differing = 0;
+    for (int y = 0; y < back.height(); ++y)
+        for (int x = 0; x < back.width(); ++x) {
+            const QColor a = back.pixelColor(x, y), b = first.pixelColor(x, y);
+            if (std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                          std::abs(a.blue() - b.blue())}) > 8)
+                ++differing;
+        }
+    EXPECT_LT(differing, back.width() * back.height() / 200);
+
+    // A middle-button drag of (30, 20) pixels carries the outline along.
+    const QPointF before = Pixel(corners[2]);
+    const QPoint start(160, 120), end(190, 140);
+    Mouse(QEvent::MouseButtonPress, start, Qt::MiddleButton, Qt::MiddleButton);
+    Mouse(QEvent::MouseMove, QPoint(175, 130), Qt::NoButton, Qt::MiddleButton);
+    Mouse(QEvent::MouseMove, end, Qt::NoButton, Qt::MiddleButton);
+    Mouse(QEvent::MouseButtonRelease, end, Qt::MiddleButton, Qt::NoButton);
+    const QPointF after = Pixel(corners[2]);
+    EXPECT_NEAR(after.x() - before.x(), 30.0, 0.5);
+    EXPECT_NEAR(after.y() - before.y(), 20.0, 0.5);
+    const QImage panned = Frame();
+    ExpectCornersDrawn(panned, "panned");
+    EXPECT_FALSE(DarkNear(panned, before) && !DarkNear(first, before + QPointF(30, 20)));
+}
+
+TEST_F(View2DWidgetGL, AResizeIsPaintedWhole)
+{
+    window.resize(2 * kViewWidth + 80, kViewHeight + 60);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view2D->height() == kViewHeight + 60; }));
+    const QImage image = Frame();
+    EXPECT_EQ(scene->PaintedWidth(), view2D->width());
+    EXPECT_EQ(scene->PaintedHeight(), view2D->height());
+    EXPECT_EQ(editor->camera.viewport[3], view2D->height());
+    ASSERT_EQ(image.size(), view2D->size());
+    // The corner far from the old size is the window's ground too.
+    const QColor corner = image.pixelColor(image.width() - 3, image.height() - 3);
+    EXPECT_NEAR(corner.red(), 199, 10);
+    EXPECT_NEAR(corner.blue(), 199, 10);
+}
+
+TEST_F(View2DWidgetGL, TheCursorIsTheToolsPicture)
+{
+    form.action_CreateRectanglePattern->setChecked(true);
+    scene->OnCreateRectanglePattern();
+    QTest::mouseMove(view2D, QPoint(50, 50));
+    Mouse(QEvent::MouseMove, QPoint(60, 55), Qt::NoButton, Qt::NoButton);
+    ASSERT_EQ(scene->CursorKind(), 16);
+    const QImage shown = view2D->cursor().pixmap().toImage();
+    EXPECT_FALSE(shown.isNull());
+    EXPECT_EQ(shown, QPixmap(QtView2D::CursorPicture(16)).toImage());
+    EXPECT_EQ(view2D->cursor().hotSpot(), QPoint(8, 8));
+    scene->SetCursorKind(14);
+    scene->UpdateCursor();
+    EXPECT_EQ(view2D->cursor().pixmap().toImage(), QPixmap(QtView2D::CursorPicture(14)).toImage());
+    EXPECT_FALSE(view2D->cursor().pixmap().isNull());
+}
+
+TEST_F(View2DWidgetGL, TheGraphicToolPlacesAPictureOfItsSizeOnThePattern)
+{
+    auto* fabric = new Fabric(QStringLiteral("GraphicFabric"));
+    gLibrary.AddFabric(fabric, false);
+    PatternList list;
+    list.push_back(
+        new Pattern(std::vector<Vector2>{{-150, -100}, {150, -100}, {150, 100}, {-150, 100}}));
+    list[0]->SetFabric(fabric);
+    editor->AddPatternsWithUndo(list);
+    Pattern* pattern = editor->patterns[0];
+
+    // 120 x 60 pixels at 1 dot a millimetre.
+    const QString file = VstTest::MakeScratchFolder() + QStringLiteral("/print.png");
+    QImage picture(120, 60, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    picture.setDotsPerMeterX(1000);
+    picture.setDotsPerMeterY(1000);
+    ASSERT_TRUE(picture.save(file));
+    dialogs.file = file;
+    scene->OnInsertPrintTexture();
+    ASSERT_EQ(editor->toolMode, 13);
+    dialogs.calls.clear();
+    dialogs.size = std::make_pair(40.0f, 20.0f);
+    QTest::mouseClick(view2D, Qt::LeftButton, Qt::NoModifier, Pixel({-20, -30}).toPoint());
+    EXPECT_EQ(dialogs.calls, QStringList{"rectangle Add Graphic 120 60 kept"});
+    ASSERT_TRUE(pattern->printTextures);
+    ASSERT_EQ(pattern->printTextures->size(), 1u) << messages.join('|').toStdString();
+    EXPECT_EQ(editor->toolMode, 19);
+}
