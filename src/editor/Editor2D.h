@@ -99,6 +99,9 @@ public:
     // The cursor over a picked shape: 11 on a point or line, the resize
     // cursors by the shape's hovered handle, 12 on its area.
     virtual void GetCursorShape(Shape2D* shape, int& cursorKind);
+    // The cursor of a transform-box handle: the resize cursors by handle
+    // pair, 11 for the pivot, 10 for any other.
+    static int CursorOfHandle(int handle);
     // Fills the preview shapes with copies of the selection.
     virtual void BeginTransformPreview() {}
     // Navigation at a press: the context binding (with a pick), pan, zoom;

@@ -167,6 +167,11 @@ public:
     // 0x4000000, Alt 0x8000000, 0x20 while Space is held). They are the
     // held masks the navigation bindings read (core/ViewControlSettings.h).
     static void SetInputState(int buttons, int modifiers);
+    // The hover update: marks cleared, the shape under the pointer picked by
+    // mode into the hovered shape, its marks and the cursor set.
+    virtual void UpdateHover(const Vector2& point, int& cursorKind, bool shift);
+    // The selection of every pattern marked; the number of patterns.
+    virtual int MarkSelectedPointsAndLines();
     // A press, or with doubleClick the second press of a double click.
     // sceneY is the pointer's view y in pixels (the zoom drag), point the
     // pattern-space position, screenPoint the window position. cursorKind
@@ -444,6 +449,8 @@ private:
     void PressChangeToCurve(int& cursorKind);
     void PressSeamTaping(int& cursorKind);
     bool MoveEdit(int& cursorKind);
+    // The move without the left drag in modes 7, 19, 14 and 10.
+    void HoverEdit(int& cursorKind);
     bool MoveSeamTaping(int& cursorKind);
     void ReleaseEdit(const Vector2& drag);
     void ReleaseSeamTaping();

@@ -4,6 +4,7 @@
 #include "editor/PatternEditor.h"
 
 #include "core/ViewControlSettings.h"
+#include "pattern/curves/Line.h"
 #include "pattern/curves/Point.h"
 #include "pattern/pieces/Pattern.h"
 
@@ -18,9 +19,11 @@ bool ShiftHeld() { return (HeldKeyState & ViewKeyShift) != 0; }
 
 bool IsScaleKind(int kind) { return kind >= 2 && kind <= 9; }
 
+} // namespace
+
 // The resize cursor of a box handle: 0 or 4 and 1 or 5 and so on; the
 // pivot 11; any other handle the move-rotate cursor.
-int CursorOfHandle(int handle)
+int Editor2D::CursorOfHandle(int handle)
 {
     switch (handle) {
     case 0:
@@ -35,8 +38,6 @@ int CursorOfHandle(int handle)
     default: return PatternEditor::CursorMoveRotate;
     }
 }
-
-} // namespace
 
 void Editor2D::GetCursorShape(Shape2D* shape, int& cursorKind)
 {
@@ -94,10 +95,35 @@ void PatternEditor::PressSelect(int& cursorKind)
     FinishSelectionStep(selectionBefore, true);
 }
 
+void PatternEditor::HoverEdit(int& cursorKind)
+{
+    if (IsTransformBoxActive()) {
+        // Only the pivot flag: the hovered handle stays as it was.
+        const int kept = transformBox.HoverHandle;
+        hoveringPivot = transformBox.HitTestHandle(currentPoint, camera) ==
+                        BoundingRectangle::PivotHandle;
+        transformBox.HoverHandle = kept;
+    }
+    UpdateHover(currentPoint, cursorKind, ShiftHeld());
+    if (GetHoveredHandleKind() == kPivotKind) cursorKind = CursorMovePoint;
+    if (toolMode != 14 || !hoveredShape || !hoveredShape->HoveredLine) return;
+    // No curve point can be inserted next to a point of the line.
+    const Line* line = hoveredShape->HoveredLine;
+    const Vector2& at = hoveredShape->HoveredPosition;
+    auto near = [&at](const Point* p) {
+        return p && (p->position - at).Length() < kMinimumPointGap;
+    };
+    bool blocked = near(line->start) || near(line->end);
+    for (const Point* c : line->controlPoints) blocked = blocked || near(c);
+    if (blocked) hoveredShape = nullptr;
+}
+
 bool PatternEditor::MoveEdit(int& cursorKind)
 {
-    (void)cursorKind;
-    if (!leftDrag) return false; // the hover update is not built yet
+    if (!leftDrag) {
+        HoverEdit(cursorKind);
+        return true;
+    }
     if (GetHoveredHandleKind() == kPivotKind) return false; // the pivot drag is not built yet
     BeginTransformPreview();
     if (!pickedShape) {
@@ -125,11 +151,42 @@ void PatternEditor::ReleaseEdit(const Vector2& drag)
     ResetEditState();
 }
 
+void PatternEditor::PressSeamTaping(int& cursorKind)
+{
+    Shape2D* picked = PickWithMask(pressPoint, PickLines, false);
+    pickedShape = picked;
+    if (!picked) {
+        if (!ShiftHeld()) DeselectEverything();
+        rubberBand = true;
+        rubberBandStart = rubberBandEnd = pressPoint;
+        cursorKind = CursorPoint3D;
+        return;
+    }
+    picked->SelectPicked(ShiftHeld(), doubleClick);
+    rubberBand = false;
+    GetCursorShape(picked, cursorKind);
+    std::vector<SelectionSnapshot>& now = selectionAfter;
+    TakeSelectionSnapshot(now);
+    if (now.empty()) DeselectEverything();
+}
+
+bool PatternEditor::MoveSeamTaping(int& cursorKind)
+{
+    cursorKind = CursorPoint3D;
+    UpdateHover(currentPoint, cursorKind, ShiftHeld());
+    if (rubberBand) rubberBandEnd = currentPoint;
+    return true;
+}
+
+void PatternEditor::ReleaseSeamTaping()
+{
+    // The rubber-band selection and the taping of the selected lines are
+    // not built yet.
+    ResetEditState();
+}
+
 // Not built yet: each step does nothing.
 void PatternEditor::PressCurvePoint(int&) {}
 void PatternEditor::PressChangeToCurve(int&) {}
-void PatternEditor::PressSeamTaping(int&) {}
-bool PatternEditor::MoveSeamTaping(int&) { return false; }
-void PatternEditor::ReleaseSeamTaping() {}
 
 } // namespace Sartorine

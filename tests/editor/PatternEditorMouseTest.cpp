@@ -423,3 +423,58 @@ TEST_F(PatternEditorMouse, InnerPolygonClosedByClicksBecomesOneStep)
 }
 
 } // namespace
+
+namespace {
+
+// Hover moves by place and mode: the hovered shape, the cursor and which
+// marks light up.
+TEST_F(PatternEditorMouse, HoverPicksMarksAndSetsTheCursorByMode)
+{
+    enum Mark { None, Whole, Corner, Line0, AllPoints };
+    struct Case {
+        const char* label;
+        int mode;
+        Vector2 at;
+        bool selected;
+        int keys;
+        bool hovered;
+        int cursor;
+        Mark mark;
+    };
+    const Case cases[] = {
+        {"edit, empty space", 7, {300, 300}, false, 0, false, 13, None},
+        {"curve, empty space", 10, {300, 300}, false, 0, false, 19, None},
+        {"curve point, empty space", 14, {300, 300}, false, 0, false, 25, None},
+        {"taping, empty space", 41, {300, 300}, false, 0, false, 38, None},
+        {"transform, empty space", 19, {300, 300}, false, 0, false, 29, None},
+        {"edit, inside", 7, {50, 50}, false, 0, true, 12, Whole},
+        {"edit, on a corner", 7, {0.5f, 0.5f}, false, 0, true, 11, Corner},
+        {"edit, on a line", 7, {50, 0.5f}, false, 0, true, 11, Line0},
+        {"curve, on a line", 10, {50, 0.5f}, false, 0, true, 19, Line0},
+        {"curve, inside keeps the cursor", 10, {50, 50}, false, 0, true, -1, None},
+        {"taping, on a line", 41, {50, 0.5f}, false, 0, true, 38, Line0},
+        {"edit, over the selection", 7, {50, 50}, true, 0, true, 12, AllPoints},
+        {"edit, over the selection with Shift", 7, {50, 50}, true, kShift, true, 12, Whole},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TearDown();
+        SetUp();
+        Pattern* p = GarmentPattern(0, 0);
+        editor.SetToolMode(c.mode);
+        if (c.selected) p->SelectPicked(false, false);
+        EXPECT_TRUE(Move(c.at, 0, c.keys));
+        EXPECT_EQ(editor.hoveredShape == p, c.hovered);
+        EXPECT_EQ(cursor, c.cursor);
+        EXPECT_EQ(p->HoverHighlight, c.mark == Whole);
+        EXPECT_EQ(p->Points[0]->highlighted, c.mark == Whole || c.mark == Corner || c.mark == AllPoints);
+        EXPECT_EQ(p->Points[2]->highlighted, c.mark == Whole || c.mark == AllPoints);
+        EXPECT_EQ(p->Lines[0]->marked, c.mark == Whole || c.mark == Line0 || c.mark == AllPoints);
+        // The next move clears what the last one marked.
+        Move({300, 300}, 0);
+        EXPECT_FALSE(p->Points[0]->highlighted);
+        EXPECT_FALSE(p->Lines[0]->marked);
+    }
+}
+
+} // namespace

@@ -529,6 +529,14 @@ public:
     // With any point, line or control point selected: one snapshot with
     // their bits (restored by the shapes' restorer).
     void CollectSelectionSnapshots(std::vector<SelectionSnapshot>& out) override;
+    // Highlight marks, this shape and then its children: every mark set,
+    // every mark cleared, the selected points and lines marked (nothing
+    // cleared). MarkHovered marks this shape's hovered item, or all of it
+    // with nothing hovered.
+    void MarkAllPointsAndLines();
+    void ClearPointAndLineMarks();
+    void MarkSelectedPointsAndLines();
+    void MarkHovered();
     // --- end of selecting what the pick found
 
     // --- Picking and partial deletes (Shape2DPicking.cpp)
