@@ -217,6 +217,18 @@ public:
     ThickParametricLine* FindThickLineAtHover();
     void UpdateSegmentPointCounts();
     void ClearPreviewCopies();
+    // The preview copies of the selected patterns and their twins (slot 16).
+    void BeginTransformPreview() override;
+    // Copies of the patterns holding the items (and of their twins); inner
+    // shapes, prints and dummy shapes stand in the preview shapes by their
+    // matching item inside their pattern's copy.
+    void BuildPreviewCopies(const std::vector<Shape2D*>& items);
+    void AddPreviewOfPart(Shape2D* item, bool mirrored);
+    // One record per moved shape for the selection (with twins kept in
+    // step), in the order the undo records replay them; the pattern count.
+    // kind 0 move, 1 turn, other kinds scale; selector: the point-edit kind.
+    int CollectTransformRecords(int kind, std::vector<ShapePointLine>& records,
+                                const Vector2& value, int selector, const Vector2& pivot);
 
     // Takes a record whose change is applied: drops the records above the
     // current one, appends, and with sync on synchronises. A sync the user
@@ -394,6 +406,9 @@ public:
     // pattern copies (both owning).
     SeamLinePairList pendingSeamLinePairs{true};
     PatternList previewPatterns{true};
+    // The live pattern of each preview copy, by position (null: a copy made
+    // from a shape outside every pattern).
+    std::vector<Pattern*> previewSources;
     // The pattern clipboard (owning lists).
     PatternList copiedPatterns{true};
     Shape2DList copiedShapes{true};
@@ -449,6 +464,15 @@ private:
     void PressChangeToCurve(int& cursorKind);
     void PressSeamTaping(int& cursorKind);
     bool MoveEdit(int& cursorKind);
+    // 2 in mode 14, 1 in mode 10, else 0.
+    int PointEditKind() const;
+    // The drag's offset, angle or scale factors for the handle kind.
+    Vector2 DragValue(int kind);
+    bool PreviewCountsMatch();
+    bool PreviewCopiesValid();
+    // The pivot follows the pointer once it left the threshold.
+    bool DragPivot();
+    std::vector<Shape2D*> editableScratch;
     // The move without the left drag in modes 7, 19, 14 and 10.
     void HoverEdit(int& cursorKind);
     bool MoveSeamTaping(int& cursorKind);
@@ -488,6 +512,13 @@ private:
     // pattern with it passes the validity check (its messages shown).
     void AddTriedInnerShape(Pattern* pattern, const std::vector<Vector2>& points,
                             const std::vector<int>& kinds, bool closed, bool isHole);
+    Pattern* FindPreviewOf(const Pattern* source) const;
+    Pattern* AppendPreviewOf(Pattern& source, bool asPreviewShape);
+    // One shape's record: its moving points by the selector and, for a
+    // move, their displacements.
+    void AppendTransformRecord(Shape2D* shape, int kind, const Vector2& value, int selector,
+                               const Vector2& pivot, bool withLines,
+                               std::vector<ShapePointLine>& records);
     // The store, for the document's own editor only: another editor (a
     // copy, a test's, one not yet hung under the root) must not purge or
     // detach what the document holds.

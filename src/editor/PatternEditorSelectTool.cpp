@@ -3,7 +3,9 @@
 // release finishes it or toggles the custom pivot.
 #include "editor/PatternEditor.h"
 
+#include "core/Geometry2D.h"
 #include "core/ViewControlSettings.h"
+#include "editor/EditorRecords.h"
 #include "pattern/curves/Line.h"
 #include "pattern/curves/Point.h"
 #include "pattern/pieces/Pattern.h"
@@ -118,36 +120,168 @@ void PatternEditor::HoverEdit(int& cursorKind)
     if (blocked) hoveredShape = nullptr;
 }
 
+int PatternEditor::PointEditKind() const { return toolMode == 14 ? 2 : (toolMode == 10 ? 1 : 0); }
+
+Vector2 PatternEditor::DragValue(int kind)
+{
+    if (kind == 0) {
+        Vector2 offset = currentPoint - pressPoint;
+        if (toolMode != 10 && pickedShape) {
+            const bool onItem = pickedShape->HoveredPoint || pickedShape->HoveredLine;
+            const bool ctrlFollows =
+                toolMode == 7 || (toolMode == 14 && pickedShape->HoveredPoint &&
+                                  pickedShape->HoveredPoint->kind == 0);
+            if (ShiftHeld()) {
+                const Vector2 anchor =
+                    onItem ? TransformPoint2D(pickedShape->GetWorldMatrix(),
+                                              pickedShape->HoveredPosition)
+                           : pressPoint;
+                offset = ConstrainToGuides(anchor);
+            } else if ((HeldKeyState & ViewKeyCtrl) && ctrlFollows) {
+                offset = ConstrainToPickedLines();
+            }
+        }
+        // The outline snapping of a dragged pattern comes with its grid; the
+        // offset is kept for the release as it is.
+        return offset;
+    }
+    if (kind == kRotateKind) {
+        const Vector2 now = currentPoint - dragPivot;
+        const Vector2 start = pressPoint - dragPivot;
+        return Vector2(GetAngleDegrees2D(now.x, now.y) - GetAngleDegrees2D(start.x, start.y), 0.0f);
+    }
+    return transformBox.ComputeScaleForHandle(kind, currentPoint - pressPoint);
+}
+
+bool PatternEditor::PreviewCountsMatch()
+{
+    std::vector<Shape2D*>& live = editableScratch;
+    live.clear();
+    GetEditablePatternsWithSymmetry(live);
+    return live.size() == previewShapes.size();
+}
+
+bool PatternEditor::DragPivot()
+{
+    if (!pivotDragged) return false;
+    if ((currentPoint - pressPoint).Length() <= 4.0f * camera.GetHalfPixelSize()) return false;
+    if (transformBox.IsNearCentre(&camera, currentPoint)) {
+        pivot = dragPivot = transformBox.Centre();
+        pivotAtCentre = true;
+        return true;
+    }
+    pivotAtCentre = false;
+    customPivot = true;
+    // The outline snapping of the pivot comes with the snapping grid.
+    transformBox.HoverHandle = BoundingRectangle::PivotHandle;
+    pivot = dragPivot = currentPoint;
+    return true;
+}
+
 bool PatternEditor::MoveEdit(int& cursorKind)
 {
     if (!leftDrag) {
         HoverEdit(cursorKind);
         return true;
     }
-    if (GetHoveredHandleKind() == kPivotKind) return false; // the pivot drag is not built yet
+    const int kind = GetHoveredHandleKind();
+    if (kind == kPivotKind) return DragPivot();
     BeginTransformPreview();
     if (!pickedShape) {
         if (rubberBand) rubberBandEnd = currentPoint;
         return true;
     }
-    // Moving, turning and scaling the preview copies are not built yet.
     recentrePivot = false;
+    // A selection the copies do not stand for (parts of a pattern picked
+    // alone) is not dragged.
+    if (!PreviewCountsMatch()) return true;
+    PreviewTransform(kind, PointEditKind() != 0, DragValue(kind));
+    return true;
+}
+
+bool PatternEditor::PreviewCopiesValid()
+{
+    for (Pattern* copy : previewPatterns)
+        if (copy && !copy->CheckValidity(true)) return false;
     return true;
 }
 
 void PatternEditor::ReleaseEdit(const Vector2& drag)
 {
+    const int kind = GetHoveredHandleKind();
     const bool moved = !(drag.x == 0.0f && drag.y == 0.0f);
     if (!pickedShape || !moved) {
         if (!pickedShape && rubberBand) {
             // The rubber-band selection is not built yet.
-        } else if (pickedShape && GetHoveredHandleKind() == kPivotKind) {
+        } else if (pickedShape && kind == kPivotKind) {
             customPivot = !customPivot;
             pivotDragged = false;
             return;
+        } else if (pickedShape) {
+            int cursor = 0;
+            UpdateHover(currentPoint, cursor, ShiftHeld());
         }
+        ResetEditState();
+        return;
     }
-    // Committing a drag as one undo step is not built yet.
+    if (kind == kPivotKind) {
+        // The pivot's own undo step is not built yet: the pivot stays.
+        pivotAtCentre = false;
+        pivotDragged = false;
+        ResetEditState();
+        return;
+    }
+    if (previewShapes.empty() || !PreviewCountsMatch() || !PreviewCopiesValid()) {
+        ResetEditState();
+        return;
+    }
+    const Vector2 value = DragValue(kind);
+    Vector2 centre = pivot;
+    bool centred = false;
+    if (kind == kRotateKind) {
+        centre = dragPivot;
+    } else if (IsScaleKind(kind)) {
+        centre = customPivot ? pivot : dragPivot;
+        centred = (centre - transformBox.Centre()).Length() < 0.005f;
+    }
+    std::vector<ShapePointLine> records;
+    CollectTransformRecords(kind, records, value, PointEditKind(), centre);
+    const Vector2 size = transformBox.Max - transformBox.Min;
+    const Vector2 relative = size.x > 0.0f && size.y > 0.0f
+                                 ? Vector2((pivot.x - transformBox.Min.x) / size.x,
+                                           (pivot.y - transformBox.Min.y) / size.y)
+                                 : Vector2();
+    const EditorRecordMakers& makers = EditorRecords();
+    UnReFunction* record = nullptr;
+    if (kind == 0 && makers.translation)
+        record = makers.translation(this, records, value, PointEditKind());
+    else if (kind == kRotateKind && makers.rotation)
+        record = makers.rotation(this, records);
+    else if (IsScaleKind(kind) && makers.scaling)
+        record = makers.scaling(this, records, 0);
+    ApplyTransformRecords(kind, records);
+    if (kind == 0) {
+        std::vector<Shape2D*>& editable = editableScratch;
+        editable.clear();
+        GetEditablePatternsWithSymmetry(editable);
+        for (Shape2D* s : editable)
+            if (s) s->UpdateBoundingBox(true);
+        transformBox.FitShapes(editable);
+        const Vector2 fitted = transformBox.Max - transformBox.Min;
+        pivot = dragPivot = Vector2(transformBox.Min.x + relative.x * fitted.x,
+                                    transformBox.Min.y + relative.y * fitted.y);
+    } else if (centred) {
+        pivot = dragPivot = transformBox.Centre();
+    }
+    RefreshSeamLinePairs();
+    if (record) AddUndo(record);
+    if (toolMode == TransformMode && kind == kRotateKind) {
+        std::vector<Pattern*> selected;
+        GetSelectedPatterns(selected);
+        for (Pattern* p : selected)
+            if (p) p->UpdateSolverGrainDirections();
+        // The cloth's simulation mesh export follows with the controller.
+    }
     ResetEditState();
 }
 

@@ -35,6 +35,11 @@ std::vector<Vector2> Rect(float x, float y, float w, float h)
     return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
 }
 
+Vector2 WorldPoint(Shape2D* shape, size_t i)
+{
+    return TransformPoint2D(shape->GetWorldMatrix(), shape->Points[i]->position);
+}
+
 class PatternEditorMouse : public VstTest::DocumentWithFrame<> {
 protected:
     void SetUp() override
@@ -474,6 +479,69 @@ TEST_F(PatternEditorMouse, HoverPicksMarksAndSetsTheCursorByMode)
         Move({300, 300}, 0);
         EXPECT_FALSE(p->Points[0]->highlighted);
         EXPECT_FALSE(p->Lines[0]->marked);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Drags in the edit mode: the copies follow the pointer, the release moves
+// the garment as one step after the selection's, and undo and redo replay it.
+TEST_F(PatternEditorMouse, DragMovesTheSelectionAsOneUndoStep)
+{
+    struct Case {
+        const char* label;
+        Vector2 press;
+        std::vector<Vector2> moves;
+        int keys;
+        std::vector<Vector2> corners; // afterwards
+        size_t steps;                 // selection step and the move
+    };
+    const std::vector<Vector2> start = Rect(0, 0, 100, 100);
+    const Case cases[] = {
+        {"whole pattern", {50, 50}, {{60, 55}, {80, 70}}, 0,
+         {{30, 20}, {130, 20}, {130, 120}, {30, 120}}, 2},
+        {"one corner", {0.5f, 0.5f}, {{5, 0.5f}, {10.5f, 0.5f}}, 0,
+         {{10, 0}, {100, 0}, {100, 100}, {0, 100}}, 2},
+        {"Shift keeps a guide direction", {50, 50}, {{80, 53}}, kShift,
+         {{30, 0}, {130, 0}, {130, 100}, {30, 100}}, 2},
+        {"a click records no move", {50, 50}, {}, 0, start, 1},
+        {"a drag from empty space moves nothing", {300, 300}, {{330, 320}}, 0, start, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TearDown();
+        SetUp();
+        Pattern* p = GarmentPattern(0, 0);
+        editor.SetToolMode(PatternEditor::EditPatternMode);
+        Press(c.press, L, c.keys);
+        Vector2 last = c.press;
+        for (const Vector2& m : c.moves) {
+            EXPECT_TRUE(Move(m, L, c.keys));
+            last = m;
+        }
+        if (!c.moves.empty() && c.steps == 2) {
+            // The garment waits for the release; the copy shows the drag.
+            EXPECT_FLOAT_EQ(WorldPoint(p, 0).x, 0.0f);
+            ASSERT_FALSE(editor.previewPatterns.empty());
+        }
+        EXPECT_EQ(Release(last, L, c.keys), 0);
+        EXPECT_EQ(editor.undoStack.size(), c.steps);
+        for (size_t i = 0; i < c.corners.size(); ++i) {
+            EXPECT_NEAR(WorldPoint(p, i).x, c.corners[i].x, 1e-3) << i;
+            EXPECT_NEAR(WorldPoint(p, i).y, c.corners[i].y, 1e-3) << i;
+        }
+        EXPECT_TRUE(editor.previewPatterns.empty());
+        if (c.steps < 2) continue;
+        EXPECT_STREQ(editor.undoStack.back()->ClassName(), "UnReTranslation");
+        editor.Undo();
+        for (size_t i = 0; i < start.size(); ++i) {
+            EXPECT_NEAR(WorldPoint(p, i).x, start[i].x, 1e-3) << i;
+            EXPECT_NEAR(WorldPoint(p, i).y, start[i].y, 1e-3) << i;
+        }
+        editor.Redo();
+        EXPECT_NEAR(WorldPoint(p, 0).x, c.corners[0].x, 1e-3);
     }
 }
 
