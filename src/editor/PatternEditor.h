@@ -30,6 +30,8 @@ class ParametricBasePolyline;
 class Pattern;
 class PatternWindowAction;
 class Piping;
+class Point;
+class Line;
 class SeamLinePair;
 class SeamLinePairList;
 class ThickParametricLine;
@@ -172,6 +174,11 @@ public:
     virtual void UpdateHover(const Vector2& point, int& cursorKind, bool shift);
     // The selection of every pattern marked; the number of patterns.
     virtual int MarkSelectedPointsAndLines();
+    // Finishes a rubber band: what it caught selected (added to the
+    // selection with additive), one selection step.
+    virtual void SelectInRectangle(bool additive);
+    // A shorter band is a click.
+    static constexpr float kRubberBandMinimum = 0.1f;
     // A press, or with doubleClick the second press of a double click.
     // sceneY is the pointer's view y in pixels (the zoom drag), point the
     // pattern-space position, screenPoint the window position. cursorKind
@@ -473,6 +480,8 @@ private:
     // The pivot follows the pointer once it left the threshold.
     bool DragPivot();
     std::vector<Shape2D*> editableScratch;
+    std::vector<Point*> caughtPoints;
+    std::vector<Line*> caughtLines;
     // The move without the left drag in modes 7, 19, 14 and 10.
     void HoverEdit(int& cursorKind);
     bool MoveSeamTaping(int& cursorKind);

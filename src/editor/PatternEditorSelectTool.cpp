@@ -9,6 +9,7 @@
 #include "pattern/curves/Line.h"
 #include "pattern/curves/Point.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PipingPattern.h"
 
 namespace Sartorine {
 
@@ -212,7 +213,7 @@ void PatternEditor::ReleaseEdit(const Vector2& drag)
     const bool moved = !(drag.x == 0.0f && drag.y == 0.0f);
     if (!pickedShape || !moved) {
         if (!pickedShape && rubberBand) {
-            // The rubber-band selection is not built yet.
+            SelectInRectangle(ShiftHeld());
         } else if (pickedShape && kind == kPivotKind) {
             customPivot = !customPivot;
             pivotDragged = false;
@@ -314,9 +315,52 @@ bool PatternEditor::MoveSeamTaping(int& cursorKind)
 
 void PatternEditor::ReleaseSeamTaping()
 {
-    // The rubber-band selection and the taping of the selected lines are
-    // not built yet.
+    SelectInRectangle(ShiftHeld());
+    // The taping of the selected lines is not built yet.
     ResetEditState();
+}
+
+namespace {
+
+void SelectCaught(Shape2D& shape, const std::vector<Point*>& points, const std::vector<Line*>& lines)
+{
+    for (Point* p : points)
+        if (p) p->selected = true;
+    for (Line* line : lines)
+        if (line) line->selected = true;
+    shape.SyncSelectedFlag();
+}
+
+} // namespace
+
+void PatternEditor::SelectInRectangle(bool additive)
+{
+    if (!rubberBand) return;
+    TakeSelectionSnapshot(selectionBefore);
+    if (!additive) DeselectEverything();
+    if ((rubberBandEnd - rubberBandStart).Length() >= kRubberBandMinimum) {
+        // The seam-line band of mode 9 comes with the sewing tools.
+        if (toolMode != EditSewingMode) {
+            const bool wholeOnly = toolMode == TransformMode;
+            std::vector<Point*>& points = caughtPoints;
+            std::vector<Line*>& lines = caughtLines;
+            auto tryShape = [&](Shape2D& shape) {
+                points.clear();
+                lines.clear();
+                if (shape.CollectInRect(rubberBandStart, rubberBandEnd, points, lines, wholeOnly,
+                                        camera))
+                    SelectCaught(shape, points, lines);
+            };
+            for (Pattern* p : patterns) {
+                if (!p || dynamic_cast<PipingPattern*>(p)) continue;
+                p->UpdateBoundingBox(true);
+                tryShape(*p);
+                for (Shape2D* inner : p->innerShapes)
+                    if (inner) tryShape(*inner);
+            }
+        }
+    }
+    FinishSelectionStep(selectionBefore, false);
 }
 
 // Not built yet: each step does nothing.

@@ -546,3 +546,49 @@ TEST_F(PatternEditorMouse, DragMovesTheSelectionAsOneUndoStep)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PatternEditorMouse, RubberBandSelectsWhatItCatches)
+{
+    struct Case {
+        const char* label;
+        int mode;
+        Vector2 from, to;
+        bool preselect;
+        std::vector<int> points; // selected afterwards
+        std::vector<int> lines;
+        size_t steps;
+    };
+    const Case cases[] = {
+        {"around the pattern", 7, {-10, -10}, {110, 110}, false, {0, 1, 2, 3}, {0, 1, 2, 3}, 1},
+        {"over the right side", 7, {90, -10}, {110, 110}, false, {1, 2}, {1}, 1},
+        {"points on the border stay out, the line comes in", 7, {100, -10}, {120, 110}, false,
+         {}, {1}, 1},
+        {"transform mode takes whole shapes only", 19, {90, -10}, {110, 110}, false, {}, {}, 0},
+        {"a band under 0.1 mm only deselects", 7, {300, 300}, {300.05f, 300}, true, {}, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TearDown();
+        SetUp();
+        Pattern* p = GarmentPattern(0, 0);
+        editor.SetToolMode(c.mode);
+        if (c.preselect) p->SelectPicked(false, false);
+        Press(c.from);
+        Move(c.to);
+        Release(c.to);
+        std::vector<int> points, lines;
+        for (size_t i = 0; i < p->Points.size(); ++i)
+            if (p->Points[i]->selected) points.push_back(int(i));
+        for (size_t i = 0; i < p->Lines.size(); ++i)
+            if (p->Lines[i]->selected) lines.push_back(int(i));
+        EXPECT_EQ(points, c.points);
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(p->IsSelected(), !c.points.empty() || !c.lines.empty());
+        EXPECT_EQ(editor.undoStack.size(), c.steps);
+        EXPECT_FALSE(editor.rubberBand);
+    }
+}
+
+} // namespace

@@ -537,6 +537,12 @@ public:
     void ClearPointAndLineMarks();
     void MarkSelectedPointsAndLines();
     void MarkHovered();
+    // The rectangle between the world corners a and b: the whole outline
+    // when the box (shrunk by 12 view units) lies inside, else (unless
+    // wholeOnly) the points strictly inside and the lines whose extent lies
+    // inside. True when something is to be selected.
+    bool CollectInRect(const Vector2& a, const Vector2& b, std::vector<Point*>& points,
+                       std::vector<Line*>& lines, bool wholeOnly, const Camera& camera);
     // --- end of selecting what the pick found
 
     // --- Picking and partial deletes (Shape2DPicking.cpp)
