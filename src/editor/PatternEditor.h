@@ -169,6 +169,14 @@ public:
     // 0x4000000, Alt 0x8000000, 0x20 while Space is held). They are the
     // held masks the navigation bindings read (core/ViewControlSettings.h).
     static void SetInputState(int buttons, int modifiers);
+    // A released key: Shift or Control ends its constraint of a drag (the
+    // curve-point key of the drawing tools for Control); any other key
+    // commits an arrow-key nudge as one move.
+    void KeyRelease(int key) override;
+    // Moves the selection by the offset as one undo step; nothing without a
+    // selected shape.
+    void TranslateSelectionWithUndo(const Vector2& offset);
+    void RedrawView2D();
     // The hover update: marks cleared, the shape under the pointer picked by
     // mode into the hovered shape, its marks and the cursor set.
     virtual void UpdateHover(const Vector2& point, int& cursorKind, bool shift);
@@ -477,6 +485,8 @@ private:
     Vector2 DragValue(int kind);
     bool PreviewCountsMatch();
     bool PreviewCopiesValid();
+    // The re-applied drag without the released key's constraint.
+    void ReleaseDragKey(bool shift);
     // The pivot follows the pointer once it left the threshold.
     bool DragPivot();
     std::vector<Shape2D*> editableScratch;

@@ -592,3 +592,62 @@ TEST_F(PatternEditorMouse, RubberBandSelectsWhatItCatches)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PatternEditorMouse, ArrowNudgesCommitAsOneMoveOnRelease)
+{
+    constexpr int kRight = 0x01000014;
+    constexpr int kUp = 0x01000013;
+    struct Case {
+        const char* label;
+        std::vector<int> keys;
+        bool select;
+        Vector2 moved;
+        size_t steps;
+    };
+    const Case cases[] = {
+        {"three steps right", {kRight, kRight, kRight}, true, {30, 0}, 1},
+        {"right and up", {kRight, kUp}, true, {10, 10}, 1},
+        {"nothing selected", {kRight}, false, {0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TearDown();
+        SetUp();
+        Pattern* p = GarmentPattern(0, 0);
+        editor.SetToolMode(PatternEditor::EditPatternMode);
+        if (c.select) p->SelectPicked(false, false);
+        for (int key : c.keys) editor.KeyPress(key);
+        // The garment waits for the release.
+        EXPECT_FLOAT_EQ(WorldPoint(p, 0).x, 0.0f);
+        editor.KeyRelease(c.keys.back());
+        EXPECT_EQ(editor.undoStack.size(), c.steps);
+        EXPECT_NEAR(WorldPoint(p, 0).x, c.moved.x, 1e-3);
+        EXPECT_NEAR(WorldPoint(p, 0).y, c.moved.y, 1e-3);
+        EXPECT_FALSE(editor.nudging);
+        if (c.steps == 0) continue;
+        EXPECT_STREQ(editor.undoStack.back()->ClassName(), "UnReTranslation");
+        editor.Undo();
+        EXPECT_NEAR(WorldPoint(p, 0).x, 0.0f, 1e-3);
+        EXPECT_NEAR(WorldPoint(p, 0).y, 0.0f, 1e-3);
+    }
+}
+
+TEST_F(PatternEditorMouse, ReleasedShiftPutsTheDraggedPointUnderThePointer)
+{
+    Pattern* p = GarmentPattern(0, 0);
+    editor.SetToolMode(PatternEditor::EditPatternMode);
+    Press({0.5f, 0.5f}, L); // the corner alone
+    Move({20.5f, 3.5f}, L, kShift);
+    ASSERT_FALSE(editor.previewShapes.empty());
+    Shape2D* copy = editor.previewShapes[0];
+    EXPECT_NEAR(WorldPoint(copy, 0).y, 0.0f, 1e-3); // held to the horizontal guide
+    editor.KeyRelease(0x01000020);
+    EXPECT_NEAR(WorldPoint(copy, 0).x, 20.0f, 1e-3);
+    EXPECT_NEAR(WorldPoint(copy, 0).y, 3.0f, 1e-3);
+    EXPECT_TRUE(editor.guideLines.empty());
+    EXPECT_FLOAT_EQ(WorldPoint(p, 0).x, 0.0f);
+}
+
+} // namespace
