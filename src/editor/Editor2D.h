@@ -142,6 +142,9 @@ public:
     int ApplyScaleToShapes(int kind, bool move, std::vector<Shape2D*>& shapes, const Vector2& value,
                            const Vector2& centre, bool mirror);
     void ApplyTransformRecords(int kind, std::vector<ShapePointLine>& records);
+    // During a drag of points: how far the picked shape's copy has moved
+    // (at its first selected point); false without such a drag.
+    bool GetSelectedPointDragOffset(Vector2& offset);
     // Arrow keys nudge the selection's preview; Control and Shift constrain.
     virtual void KeyPress(int key);
     virtual void KeyRelease(int key);

@@ -169,6 +169,11 @@ public:
     // 0x4000000, Alt 0x8000000, 0x20 while Space is held). They are the
     // held masks the navigation bindings read (core/ViewControlSettings.h).
     static void SetInputState(int buttons, int modifiers);
+    // The moving-distance dialog's answer during a drag: the selection goes
+    // on along the direction to the typed distance and the whole move is
+    // one undo step.
+    void MoveSelectionByDistance(const Vector2& direction, float typedDistance,
+                                 float currentDistance);
     // A released key: Shift or Control ends its constraint of a drag (the
     // curve-point key of the drawing tools for Control); any other key
     // commits an arrow-key nudge as one move.

@@ -5,6 +5,7 @@
 
 #include "core/Geometry2D.h"
 #include "core/ViewControlSettings.h"
+#include "core/frame/MainFrameBase.h"
 #include "editor/EditorRecords.h"
 #include "pattern/curves/Line.h"
 #include "pattern/curves/Point.h"
@@ -363,8 +364,97 @@ void PatternEditor::SelectInRectangle(bool additive)
     FinishSelectionStep(selectionBefore, false);
 }
 
+void PatternEditor::PressCurvePoint(int& cursorKind)
+{
+    TakeSelectionSnapshot(selectionBefore);
+    DeselectEverything();
+    Shape2D* picked = PickWithMask(pressPoint, PickPointsAndControls, false);
+    pickedShape = picked;
+    if (picked && picked->HoveredPoint) {
+        picked->SelectHoveredForCurveEdit();
+        if (snapToGrid) {
+            const Vector2 world =
+                TransformPoint2D(picked->GetWorldMatrix(), picked->HoveredPosition);
+            pressPoint = currentPoint = previousPoint = world;
+        }
+        GetCursorShape(picked, cursorKind);
+        FinishSelectionStep(selectionBefore, true);
+        return;
+    }
+    pickedShape = PickWithMask(pressPoint, PickLines, false);
+    cursorKind = CursorCurvePoint;
+    // Inserting a curve point on the hovered line (with its undo record) is
+    // not built yet.
+}
+
+void PatternEditor::PressChangeToCurve(int& cursorKind)
+{
+    cursorKind = CursorCurveModify;
+    TakeSelectionSnapshot(selectionBefore);
+    DeselectEverything();
+    Shape2D* picked = PickWithMask(pressPoint, PickLines, false);
+    pickedShape = picked;
+    if (!picked) {
+        if (!ShiftHeld()) DeselectEverything();
+        rubberBand = true;
+        rubberBandStart = rubberBandEnd = pressPoint;
+        return;
+    }
+    if (picked->HoveredLine && picked->HoveredLine->type == Line::STRAIGHT) {
+        // Turning the straight line into a curve (with its undo record) is
+        // not built yet.
+        return;
+    }
+    picked->SelectPicked(false, false);
+    rubberBand = false;
+    FinishSelectionStep(selectionBefore, true);
+}
+
+bool Editor2D::GetSelectedPointDragOffset(Vector2& offset)
+{
+    if (!CanTransformSelection() || pickedPreviewIndex < 0 ||
+        size_t(pickedPreviewIndex) >= previewShapes.size())
+        return false;
+    Shape2D* copy = previewShapes[size_t(pickedPreviewIndex)];
+    Shape2D* live = pickedShape;
+    if (!copy) return false;
+    // The first selected point stands for the dragged ones.
+    for (size_t i = 0; i < live->Points.size() && i < copy->Points.size(); ++i) {
+        if (!live->Points[i] || !copy->Points[i] || !live->Points[i]->selected) continue;
+        offset = TransformPoint2D(copy->GetWorldMatrix(), copy->Points[i]->position) -
+                 TransformPoint2D(live->GetWorldMatrix(), live->Points[i]->position);
+        return true;
+    }
+    return false;
+}
+
+void PatternEditor::MoveSelectionByDistance(const Vector2& direction, float typedDistance,
+                                            float currentDistance)
+{
+    if (!CanTransformSelection() || pickedPreviewIndex < 0 ||
+        size_t(pickedPreviewIndex) >= previewShapes.size())
+        return;
+    const int selector = PointEditKind();
+    const Vector2 further(direction.x * (typedDistance - currentDistance),
+                          direction.y * (typedDistance - currentDistance));
+    ApplyScaleToShapes(0, selector != 0, previewShapes.elements, further, Vector2(), false);
+    if (!PreviewCopiesValid()) {
+        if (mainFrame) mainFrame->StartViewTimer();
+        ResetEditState();
+        return;
+    }
+    const Vector2 value(direction.x * typedDistance, direction.y * typedDistance);
+    std::vector<ShapePointLine> records;
+    CollectTransformRecords(0, records, value, selector, Vector2());
+    const EditorRecordMakers& makers = EditorRecords();
+    UnReFunction* record = makers.translation ? makers.translation(this, records, value, selector)
+                                              : nullptr;
+    ApplyTransformRecords(0, records);
+    if (record) AddUndo(record);
+    // The drag ended with the typed move; its copies are stale.
+    ResetEditState();
+}
+
 // Not built yet: each step does nothing.
-void PatternEditor::PressCurvePoint(int&) {}
-void PatternEditor::PressChangeToCurve(int&) {}
 
 } // namespace Sartorine

@@ -651,3 +651,46 @@ TEST_F(PatternEditorMouse, ReleasedShiftPutsTheDraggedPointUnderThePointer)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PatternEditorMouse, TypedDistanceFinishesAPointDragAsOneStep)
+{
+    Pattern* p = GarmentPattern(0, 0);
+    editor.SetToolMode(PatternEditor::EditPatternMode);
+    Vector2 offset;
+    EXPECT_FALSE(editor.GetSelectedPointDragOffset(offset));
+    Press({0.5f, 0.5f});
+    Move({6.5f, 8.5f});
+    ASSERT_TRUE(editor.GetSelectedPointDragOffset(offset));
+    EXPECT_NEAR(offset.x, 6.0f, 1e-4);
+    EXPECT_NEAR(offset.y, 8.0f, 1e-4);
+    const float length = offset.Length();
+    editor.MoveSelectionByDistance(Vector2(offset.x / length, offset.y / length), 25.0f, length);
+    ASSERT_EQ(editor.undoStack.size(), 2u); // the corner's selection, the move
+    EXPECT_STREQ(editor.undoStack.back()->ClassName(), "UnReTranslation");
+    EXPECT_NEAR(WorldPoint(p, 0).x, 15.0f, 1e-3);
+    EXPECT_NEAR(WorldPoint(p, 0).y, 20.0f, 1e-3);
+    EXPECT_NEAR(WorldPoint(p, 1).x, 100.0f, 1e-3);
+    // The release after the dialog moves nothing more.
+    Release({6.5f, 8.5f});
+    EXPECT_EQ(editor.undoStack.size(), 2u);
+    editor.Undo();
+    EXPECT_NEAR(WorldPoint(p, 0).x, 0.0f, 1e-3);
+}
+
+TEST_F(PatternEditorMouse, CurvePointModeSelectsTheCornerAlone)
+{
+    Pattern* p = GarmentPattern(0, 0);
+    p->SelectPicked(false, false);
+    editor.SetToolMode(14);
+    Click({100.5f, 100.5f});
+    for (size_t i = 0; i < p->Points.size(); ++i) EXPECT_EQ(p->Points[i]->selected, i == 2) << i;
+    EXPECT_EQ(editor.undoStack.size(), 1u);
+    // On a line's middle the cursor offers a curve point and nothing changes.
+    Click({50, 0.5f});
+    EXPECT_EQ(cursor, PatternEditor::CursorCurvePoint);
+    EXPECT_EQ(editor.undoStack.size(), 1u);
+}
+
+} // namespace
