@@ -36,7 +36,10 @@ void PatternEditor::UpdateHover(const Vector2& point, int& cursorKind, bool shif
         if (p) p->ClearPointAndLineMarks();
     switch (toolMode) {
     case 14: hoveredShape = PickWithMask(point, PickPointsControlsLines, false); break;
-    case TransformMode: hoveredShape = PickWithMask(point, PickTransformWhole, true); break;
+    case TransformMode:
+        transformBox.HoverHandle = BoundingRectangle::NoHandle;
+        hoveredShape = PickWithMask(point, PickTransformWhole, true);
+        break;
     case 41: hoveredShape = PickWithMask(point, PickLines, false); break;
     default: hoveredShape = PickWithMask(point, PickPointsLinesInside, false); break;
     }

@@ -59,7 +59,9 @@ void PatternEditor::PressSelect(int& cursorKind)
 {
     TakeSelectionSnapshot(selectionBefore);
     const bool transform = toolMode == TransformMode;
-    if (!transform) transformBox.HoverHandle = BoundingRectangle::NoHandle;
+    // The handle under the press point, found by the pick alone (a handle
+    // hovered while the box was shown must not block the selection).
+    transformBox.HoverHandle = BoundingRectangle::NoHandle;
     Shape2D* picked = transform ? PickWithMask(pressPoint, PickTransformWhole, true)
                                 : PickWithMask(pressPoint, PickPointsLinesInside, false);
     pickedShape = picked;

@@ -694,3 +694,61 @@ TEST_F(PatternEditorMouse, CurvePointModeSelectsTheCornerAlone)
 }
 
 } // namespace
+
+namespace {
+
+// Box handles of the transform mode: a quarter turn about the pivot and a
+// corner scaling from the opposite corner, each one undo step.
+TEST_F(PatternEditorMouse, TransformHandlesTurnAndScaleTheSelection)
+{
+    struct Case {
+        const char* label;
+        int handle;
+        const char* record;
+        std::vector<Vector2> corners;
+    };
+    const Case cases[] = {
+        {"rotation handle, a quarter turn", 8, "UnReRotation",
+         {{100, 0}, {100, 100}, {0, 100}, {0, 0}}},
+        {"top-right corner, half again", 4, "UnReScaling",
+         {{0, 0}, {150, 0}, {150, 150}, {0, 150}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TearDown();
+        SetUp();
+        Pattern* p = GarmentPattern(0, 0);
+        editor.SetToolMode(PatternEditor::TransformMode);
+        Click({50, 50});
+        ASSERT_TRUE(p->IsEntirelySelected(true));
+        // What the window's drawing does before the pointer reaches a handle.
+        std::vector<Shape2D*> editable{p};
+        editor.transformBox.FitShapes(editable);
+        editor.pivot = editor.dragPivot = editor.transformBox.Pivot = editor.transformBox.Centre();
+        const size_t steps = editor.undoStack.size();
+        const Vector2 at = editor.transformBox.GetHandlePosition(c.handle, editor.camera);
+        Move(at, 0);
+        Press(at);
+        Vector2 to;
+        if (c.handle == 8) {
+            const Vector2 v = at - editor.pivot;
+            to = editor.pivot + Vector2(-v.y, v.x);
+        } else {
+            to = at + Vector2(50, 50);
+        }
+        Move((at + to) * 0.5f);
+        Move(to);
+        Release(to);
+        ASSERT_EQ(editor.undoStack.size(), steps + 1);
+        EXPECT_STREQ(editor.undoStack.back()->ClassName(), c.record);
+        for (size_t i = 0; i < c.corners.size(); ++i) {
+            EXPECT_NEAR(WorldPoint(p, i).x, c.corners[i].x, 1e-2) << i;
+            EXPECT_NEAR(WorldPoint(p, i).y, c.corners[i].y, 1e-2) << i;
+        }
+        editor.Undo();
+        EXPECT_NEAR(WorldPoint(p, 2).x, 100.0f, 1e-2);
+        EXPECT_NEAR(WorldPoint(p, 2).y, 100.0f, 1e-2);
+    }
+}
+
+} // namespace
