@@ -752,3 +752,61 @@ TEST_F(PatternEditorMouse, TransformHandlesTurnAndScaleTheSelection)
 }
 
 } // namespace
+
+namespace {
+
+// The per-shape records of a transform over a mirrored pair: which shapes
+// get one, with which value, and the twin's selection afterwards.
+TEST_F(PatternEditorMouse, TransformRecordsKeepTheTwinInStep)
+{
+    struct Case {
+        const char* label;
+        int kind;
+        bool wholeA, pointsA, wholeB;
+        std::vector<std::pair<int, Vector2>> records; // 0 a, 1 b; value
+    };
+    const Case cases[] = {
+        {"points of one half move", 0, false, true, false, {{0, {10, 5}}, {1, {-10, 5}}}},
+        {"a whole half moves alone", 0, true, false, false, {{0, {10, 5}}}},
+        {"one half turns", 1, true, false, false, {{0, {30, 0}}, {1, {-30, 0}}}},
+        {"both halves turn", 1, true, false, true, {{0, {30, 0}}, {1, {-30, 0}}}},
+        {"one half scales", 2, true, false, false, {{0, {1.5f, 2}}, {1, {1.5f, 2}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TearDown();
+        SetUp();
+        Pattern* a = GarmentPattern(0, 0);
+        Pattern* b = GarmentPattern(200, 0);
+        a->LinkTwin(b);
+        if (c.wholeA) a->SelectPicked(false, true);
+        if (c.pointsA) {
+            a->Points[0]->selected = a->Points[1]->selected = true;
+            a->SyncSelectedFlag();
+        }
+        if (c.wholeB) {
+            b->SelectAllPointsAndLines();
+            b->SyncSelectedFlag();
+        }
+        const Vector2 value = c.kind == 0 ? Vector2(10, 5) : c.kind == 1 ? Vector2(30, 0)
+                                                                          : Vector2(1.5f, 2);
+        std::vector<ShapePointLine> records;
+        EXPECT_EQ(editor.CollectTransformRecords(c.kind, records, value, 0, Vector2(50, 50)), 2);
+        ASSERT_EQ(records.size(), c.records.size());
+        for (size_t i = 0; i < records.size(); ++i) {
+            EXPECT_EQ(records[i].shape, c.records[i].first == 0 ? a : b) << i;
+            EXPECT_FLOAT_EQ(records[i].value.x, c.records[i].second.x) << i;
+            EXPECT_FLOAT_EQ(records[i].value.y, c.records[i].second.y) << i;
+        }
+        if (c.pointsA) {
+            ASSERT_EQ(records.size(), 2u);
+            EXPECT_EQ(records[1].points.size(), 2u); // the same corners, by index
+            EXPECT_EQ(records[1].points[0], b->Points[0]);
+        }
+        // The twin's own selection is back.
+        EXPECT_EQ(b->IsSelected(), c.wholeB);
+        EXPECT_EQ(b->Points[0]->selected, c.wholeB);
+    }
+}
+
+} // namespace
