@@ -190,6 +190,9 @@ public:
     // Finishes a rubber band: what it caught selected (added to the
     // selection with additive), one selection step.
     virtual void SelectInRectangle(bool additive);
+    // The editor's base lines, the seam pairs with their stitches and every
+    // pattern's base lines deselected, then the scene node and its tree.
+    void DeselectRecursive() override;
     // A shorter band is a click.
     static constexpr float kRubberBandMinimum = 0.1f;
     // A press, or with doubleClick the second press of a double click.

@@ -4,7 +4,9 @@
 
 #include "pattern/curves/Line.h"
 #include "pattern/curves/Point.h"
+#include "pattern/curves/DummyShape2D.h"
 #include "pattern/pieces/Pattern.h"
+#include "sewing/SeamLinePair.h"
 
 namespace Sartorine {
 
@@ -76,6 +78,24 @@ void PatternEditor::UpdateHover(const Vector2& point, int& cursorKind, bool shif
         return;
     }
     shape->MarkHovered();
+}
+
+void PatternEditor::DeselectRecursive()
+{
+    for (DummyShape2D* shape : dummyShapes)
+        if (shape) shape->Deselect();
+    for (SeamLinePair* pair : seamLinePairs) {
+        if (!pair) continue;
+        pair->Deselect();
+        for (SeamLineStitchShape2DPair* stitch : pair->stitchPairs)
+            if (stitch) stitch->Deselect();
+    }
+    for (Pattern* p : patterns) {
+        if (!p) continue;
+        for (DummyShape2D* shape : p->dummyShapes)
+            if (shape) shape->Deselect();
+    }
+    Transformer::DeselectRecursive();
 }
 
 } // namespace Sartorine
