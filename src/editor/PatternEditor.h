@@ -487,6 +487,8 @@ private:
     void PressChangeToCurve(int& cursorKind);
     void PressSeamTaping(int& cursorKind);
     bool MoveEdit(int& cursorKind);
+    // A press on empty space: deselected unless Shift, the band started.
+    void StartRubberBand();
     // 2 in mode 14, 1 in mode 10, else 0.
     int PointEditKind() const;
     // The drag's offset, angle or scale factors for the handle kind.

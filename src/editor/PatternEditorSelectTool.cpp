@@ -55,6 +55,13 @@ void Editor2D::GetCursorShape(Shape2D* shape, int& cursorKind)
         handle == BoundingRectangle::NoHandle ? PatternEditor::CursorMoveShape : CursorOfHandle(handle);
 }
 
+void PatternEditor::StartRubberBand()
+{
+    if (!ShiftHeld()) DeselectEverything();
+    rubberBand = true;
+    rubberBandStart = rubberBandEnd = pressPoint;
+}
+
 void PatternEditor::PressSelect(int& cursorKind)
 {
     TakeSelectionSnapshot(selectionBefore);
@@ -66,9 +73,7 @@ void PatternEditor::PressSelect(int& cursorKind)
                                 : PickWithMask(pressPoint, PickPointsLinesInside, false);
     pickedShape = picked;
     if (!picked) {
-        if (!ShiftHeld()) DeselectEverything();
-        rubberBand = true;
-        rubberBandStart = rubberBandEnd = pressPoint;
+        StartRubberBand();
         cursorKind = CursorArrow;
         FinishSelectionStep(selectionBefore, true);
         return;
@@ -294,9 +299,7 @@ void PatternEditor::PressSeamTaping(int& cursorKind)
     Shape2D* picked = PickWithMask(pressPoint, PickLines, false);
     pickedShape = picked;
     if (!picked) {
-        if (!ShiftHeld()) DeselectEverything();
-        rubberBand = true;
-        rubberBandStart = rubberBandEnd = pressPoint;
+        StartRubberBand();
         cursorKind = CursorPoint3D;
         return;
     }
@@ -397,9 +400,7 @@ void PatternEditor::PressChangeToCurve(int& cursorKind)
     Shape2D* picked = PickWithMask(pressPoint, PickLines, false);
     pickedShape = picked;
     if (!picked) {
-        if (!ShiftHeld()) DeselectEverything();
-        rubberBand = true;
-        rubberBandStart = rubberBandEnd = pressPoint;
+        StartRubberBand();
         return;
     }
     if (picked->HoveredLine && picked->HoveredLine->type == Line::STRAIGHT) {

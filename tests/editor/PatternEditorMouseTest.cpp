@@ -90,6 +90,14 @@ protected:
         return p;
     }
 
+    // A fresh document with one 100 mm square at the origin, in the mode;
+    // for the rows of a table.
+    Pattern* FreshPattern(int mode)
+    {
+        Pattern* p = FreshPattern(mode);
+        return p;
+    }
+
     void Press(const Vector2& at, int buttons = L, int keys = 0, bool twice = false)
     {
         PatternEditor::SetInputState(buttons, keys);
@@ -167,10 +175,7 @@ TEST_F(PatternEditorMouse, ScriptsReachTheModeTablesOnlyWithThePlainLeftButton)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        TearDown();
-        SetUp();
-        GarmentPattern(0, 0);
-        editor.SetToolMode(c.mode);
+        FreshPattern(c.mode);
         gLibrary.workMode = c.workMode;
         Press({50, 50}, c.pressButtons, c.pressKeys);
         bool redraw = false;
@@ -210,10 +215,7 @@ TEST_F(PatternEditorMouse, ContextClickSelectsByModeAndAnswersItsMenuCode)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        TearDown();
-        SetUp();
-        Pattern* p = GarmentPattern(0, 0);
-        editor.SetToolMode(c.mode);
+        Pattern* p = FreshPattern(c.mode);
         if (c.preselect) {
             p->Select();
             p->SelectAllPointsAndLines();
@@ -375,10 +377,7 @@ TEST_F(PatternEditorMouse, DragShapesFollowThePointer)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        TearDown();
-        SetUp();
-        GarmentPattern(0, 0);
-        editor.SetToolMode(c.mode);
+        FreshPattern(c.mode);
         Press(c.press, L, c.keys);
         EXPECT_TRUE(Move(c.to, L, c.keys));
         EXPECT_EQ(Release(c.to, L, c.keys), 0);
@@ -398,10 +397,7 @@ TEST_F(PatternEditorMouse, InnerToolsOutsideAPatternRefuseTheClick)
 {
     for (int mode : {2, 3, 4, 16}) {
         SCOPED_TRACE(mode);
-        TearDown();
-        SetUp();
-        GarmentPattern(0, 0);
-        editor.SetToolMode(mode);
+        FreshPattern(mode);
         const size_t shown = messages.Shown().size();
         Press({300, 300});
         Move({320, 330});
@@ -463,10 +459,7 @@ TEST_F(PatternEditorMouse, HoverPicksMarksAndSetsTheCursorByMode)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        TearDown();
-        SetUp();
-        Pattern* p = GarmentPattern(0, 0);
-        editor.SetToolMode(c.mode);
+        Pattern* p = FreshPattern(c.mode);
         if (c.selected) p->SelectPicked(false, false);
         EXPECT_TRUE(Move(c.at, 0, c.keys));
         EXPECT_EQ(editor.hoveredShape == p, c.hovered);
@@ -511,10 +504,7 @@ TEST_F(PatternEditorMouse, DragMovesTheSelectionAsOneUndoStep)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        TearDown();
-        SetUp();
-        Pattern* p = GarmentPattern(0, 0);
-        editor.SetToolMode(PatternEditor::EditPatternMode);
+        Pattern* p = FreshPattern(PatternEditor::EditPatternMode);
         Press(c.press, L, c.keys);
         Vector2 last = c.press;
         for (const Vector2& m : c.moves) {
@@ -570,10 +560,7 @@ TEST_F(PatternEditorMouse, RubberBandSelectsWhatItCatches)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        TearDown();
-        SetUp();
-        Pattern* p = GarmentPattern(0, 0);
-        editor.SetToolMode(c.mode);
+        Pattern* p = FreshPattern(c.mode);
         if (c.preselect) p->SelectPicked(false, false);
         Press(c.from);
         Move(c.to);
@@ -613,10 +600,7 @@ TEST_F(PatternEditorMouse, ArrowNudgesCommitAsOneMoveOnRelease)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        TearDown();
-        SetUp();
-        Pattern* p = GarmentPattern(0, 0);
-        editor.SetToolMode(PatternEditor::EditPatternMode);
+        Pattern* p = FreshPattern(PatternEditor::EditPatternMode);
         if (c.select) p->SelectPicked(false, false);
         for (int key : c.keys) editor.KeyPress(key);
         // The garment waits for the release.
@@ -715,10 +699,7 @@ TEST_F(PatternEditorMouse, TransformHandlesTurnAndScaleTheSelection)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        TearDown();
-        SetUp();
-        Pattern* p = GarmentPattern(0, 0);
-        editor.SetToolMode(PatternEditor::TransformMode);
+        Pattern* p = FreshPattern(PatternEditor::TransformMode);
         Click({50, 50});
         ASSERT_TRUE(p->IsEntirelySelected(true));
         // What the window's drawing does before the pointer reaches a handle.
