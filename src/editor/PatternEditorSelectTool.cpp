@@ -64,6 +64,7 @@ void PatternEditor::StartRubberBand()
 
 void PatternEditor::PressSelect(int& cursorKind)
 {
+    ClearPreviewCopies();
     TakeSelectionSnapshot(selectionBefore);
     const bool transform = toolMode == TransformMode;
     // The handle under the press point, found by the pick alone (a handle
@@ -195,7 +196,9 @@ bool PatternEditor::MoveEdit(int& cursorKind)
     }
     const int kind = GetHoveredHandleKind();
     if (kind == kPivotKind) return DragPivot();
-    BeginTransformPreview();
+    // Built once per gesture: every step restores the copies from the live
+    // shapes before it applies the new value.
+    if (previewPatterns.empty()) BeginTransformPreview();
     if (!pickedShape) {
         if (rubberBand) rubberBandEnd = currentPoint;
         return true;
@@ -371,6 +374,7 @@ void PatternEditor::SelectInRectangle(bool additive)
 
 void PatternEditor::PressCurvePoint(int& cursorKind)
 {
+    ClearPreviewCopies();
     TakeSelectionSnapshot(selectionBefore);
     DeselectEverything();
     Shape2D* picked = PickWithMask(pressPoint, PickPointsAndControls, false);
@@ -394,6 +398,7 @@ void PatternEditor::PressCurvePoint(int& cursorKind)
 
 void PatternEditor::PressChangeToCurve(int& cursorKind)
 {
+    ClearPreviewCopies();
     cursorKind = CursorCurveModify;
     TakeSelectionSnapshot(selectionBefore);
     DeselectEverything();

@@ -3,6 +3,7 @@
 // tables, the cursors and redraw answers, the context click and the
 // selection step with its mirrored-selection rollback, and the drawing
 // tools' points and shapes.
+#include "core/Geometry2D.h"
 #include "core/ViewControlSettings.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
@@ -94,7 +95,10 @@ protected:
     // for the rows of a table.
     Pattern* FreshPattern(int mode)
     {
-        Pattern* p = FreshPattern(mode);
+        TearDown();
+        SetUp();
+        Pattern* p = GarmentPattern(0, 0);
+        editor.SetToolMode(mode);
         return p;
     }
 
@@ -127,6 +131,34 @@ protected:
         editor.SetToolMode(mode);
         for (const Vector2& c : clicks) Click(c);
     }
+    // The kept preview copies against copies built afresh for the drag
+    // under way (the copies are rebuilt in place).
+    void ExpectPreviewLikeAFreshOne(int kind)
+    {
+        std::vector<Vector2> kept;
+        for (Shape2D* s : editor.previewShapes)
+            for (size_t i = 0; i < s->Points.size(); ++i) kept.push_back(WorldPoint(s, i));
+        editor.BeginTransformPreview();
+        const Vector2 offset = editor.currentPoint - editor.pressPoint;
+        Vector2 value = offset;
+        if (kind == 1) {
+            const Vector2 now = editor.currentPoint - editor.dragPivot;
+            const Vector2 start = editor.pressPoint - editor.dragPivot;
+            value = Vector2(GetAngleDegrees2D(now.x, now.y) - GetAngleDegrees2D(start.x, start.y), 0);
+        } else if (kind != 0) {
+            value = editor.transformBox.ComputeScaleForHandle(kind, offset);
+        }
+        editor.PreviewTransform(kind, false, value);
+        std::vector<Vector2> fresh;
+        for (Shape2D* s : editor.previewShapes)
+            for (size_t i = 0; i < s->Points.size(); ++i) fresh.push_back(WorldPoint(s, i));
+        ASSERT_EQ(kept.size(), fresh.size());
+        for (size_t i = 0; i < kept.size(); ++i) {
+            EXPECT_NEAR(kept[i].x, fresh[i].x, 1e-3) << i;
+            EXPECT_NEAR(kept[i].y, fresh[i].y, 1e-3) << i;
+        }
+    }
+
     int SelectionRecords() const
     {
         int n = 0;
@@ -510,6 +542,7 @@ TEST_F(PatternEditorMouse, DragMovesTheSelectionAsOneUndoStep)
         for (const Vector2& m : c.moves) {
             EXPECT_TRUE(Move(m, L, c.keys));
             last = m;
+            if (c.keys == 0) ExpectPreviewLikeAFreshOne(0);
         }
         if (!c.moves.empty() && c.steps == 2) {
             // The garment waits for the release; the copy shows the drag.
@@ -718,7 +751,9 @@ TEST_F(PatternEditorMouse, TransformHandlesTurnAndScaleTheSelection)
             to = at + Vector2(50, 50);
         }
         Move((at + to) * 0.5f);
+        ExpectPreviewLikeAFreshOne(editor.GetHoveredHandleKind());
         Move(to);
+        ExpectPreviewLikeAFreshOne(editor.GetHoveredHandleKind());
         Release(to);
         ASSERT_EQ(editor.undoStack.size(), steps + 1);
         EXPECT_STREQ(editor.undoStack.back()->ClassName(), c.record);
