@@ -740,6 +740,10 @@ TEST_F(PatternEditorMouse, TransformHandlesTurnAndScaleTheSelection)
         editor.transformBox.FitShapes(editable);
         editor.pivot = editor.dragPivot = editor.transformBox.Pivot = editor.transformBox.Centre();
         const size_t steps = editor.undoStack.size();
+        // Over the pivot the cursor is the move-point one.
+        Move(editor.pivot, 0);
+        EXPECT_EQ(cursor, PatternEditor::CursorMovePoint);
+        EXPECT_TRUE(editor.hoveringPivot);
         const Vector2 at = editor.transformBox.GetHandlePosition(c.handle, editor.camera);
         Move(at, 0);
         Press(at);
