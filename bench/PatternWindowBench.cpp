@@ -52,10 +52,12 @@ void BM_SyncLevelOne(benchmark::State& state)
 BENCHMARK(BM_SyncLevelOne)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // 1,000 moves per iteration over 20 patterns: a polygon with three points
-// drawn (mode 0), a rectangle drag (mode 1), the hover of mode 7.
+// drawn (mode 0), a rectangle drag (mode 1), the hover of mode 7, and
+// (argument 70) a drag of one selected pattern in mode 7.
 void BM_MouseMoves(benchmark::State& state)
 {
-    const int mode = int(state.range(0));
+    const bool patternDrag = state.range(0) == 70;
+    const int mode = patternDrag ? 7 : int(state.range(0));
     gLibrary.Initialize();
     {
         PatternEditor editor;
@@ -74,13 +76,15 @@ void BM_MouseMoves(benchmark::State& state)
         editor.SetToolMode(mode);
         int cursor = 0;
         const float screen[2] = {0, 0};
-        const bool drag = mode == 1;
+        const bool drag = mode == 1 || patternDrag;
         PatternEditor::SetInputState(ViewButtonLeft, 0);
         if (mode == 0) {
             for (const Vector2& at : {Vector2(-50, -50), Vector2(-40, -50), Vector2(-40, -40)}) {
                 editor.MousePress(0, at, cursor, false, screen);
                 editor.MouseRelease(at);
             }
+        } else if (patternDrag) {
+            editor.MousePress(0, Vector2(50, 50), cursor, false, screen);
         } else if (drag) {
             editor.MousePress(0, Vector2(-50, -50), cursor, false, screen);
         }
@@ -107,7 +111,7 @@ void BM_MouseMoves(benchmark::State& state)
     }
     gLibrary.ClearAll();
 }
-BENCHMARK(BM_MouseMoves)->Arg(0)->Arg(1)->Arg(7)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MouseMoves)->Arg(0)->Arg(1)->Arg(7)->Arg(70)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -99,6 +99,9 @@ public:
     // The cursor over a picked shape: 11 on a point or line, the resize
     // cursors by the shape's hovered handle, 12 on its area.
     virtual void GetCursorShape(Shape2D* shape, int& cursorKind);
+    // The cursor of a transform-box handle: the resize cursors by handle
+    // pair, 11 for the pivot, 10 for any other.
+    static int CursorOfHandle(int handle);
     // Fills the preview shapes with copies of the selection.
     virtual void BeginTransformPreview() {}
     // Navigation at a press: the context binding (with a pick), pan, zoom;
@@ -139,6 +142,9 @@ public:
     int ApplyScaleToShapes(int kind, bool move, std::vector<Shape2D*>& shapes, const Vector2& value,
                            const Vector2& centre, bool mirror);
     void ApplyTransformRecords(int kind, std::vector<ShapePointLine>& records);
+    // During a drag of points: how far the picked shape's copy has moved
+    // (at its first selected point); false without such a drag.
+    bool GetSelectedPointDragOffset(Vector2& offset);
     // Arrow keys nudge the selection's preview; Control and Shift constrain.
     virtual void KeyPress(int key);
     virtual void KeyRelease(int key);

@@ -32,6 +32,8 @@ class ParametricBasePolyline;
 class Pattern;
 class PatternWindowAction;
 class Piping;
+class Point;
+class Line;
 class SeamLinePair;
 class SeamLinePairList;
 class ThickParametricLine;
@@ -169,6 +171,32 @@ public:
     // 0x4000000, Alt 0x8000000, 0x20 while Space is held). They are the
     // held masks the navigation bindings read (core/ViewControlSettings.h).
     static void SetInputState(int buttons, int modifiers);
+    // The moving-distance dialog's answer during a drag: the selection goes
+    // on along the direction to the typed distance and the whole move is
+    // one undo step.
+    void MoveSelectionByDistance(const Vector2& direction, float typedDistance,
+                                 float currentDistance);
+    // A released key: Shift or Control ends its constraint of a drag (the
+    // curve-point key of the drawing tools for Control); any other key
+    // commits an arrow-key nudge as one move.
+    void KeyRelease(int key) override;
+    // Moves the selection by the offset as one undo step; nothing without a
+    // selected shape.
+    void TranslateSelectionWithUndo(const Vector2& offset);
+    void RedrawView2D();
+    // The hover update: marks cleared, the shape under the pointer picked by
+    // mode into the hovered shape, its marks and the cursor set.
+    virtual void UpdateHover(const Vector2& point, int& cursorKind, bool shift);
+    // The selection of every pattern marked; the number of patterns.
+    virtual int MarkSelectedPointsAndLines();
+    // Finishes a rubber band: what it caught selected (added to the
+    // selection with additive), one selection step.
+    virtual void SelectInRectangle(bool additive);
+    // The editor's base lines, the seam pairs with their stitches and every
+    // pattern's base lines deselected, then the scene node and its tree.
+    void DeselectRecursive() override;
+    // A shorter band is a click.
+    static constexpr float kRubberBandMinimum = 0.1f;
     // A press, or with doubleClick the second press of a double click.
     // sceneY is the pointer's view y in pixels (the zoom drag), point the
     // pattern-space position, screenPoint the window position. cursorKind
@@ -214,6 +242,18 @@ public:
     ThickParametricLine* FindThickLineAtHover();
     void UpdateSegmentPointCounts();
     void ClearPreviewCopies();
+    // The preview copies of the selected patterns and their twins (slot 16).
+    void BeginTransformPreview() override;
+    // Copies of the patterns holding the items (and of their twins); inner
+    // shapes, prints and dummy shapes stand in the preview shapes by their
+    // matching item inside their pattern's copy.
+    void BuildPreviewCopies(const std::vector<Shape2D*>& items);
+    void AddPreviewOfPart(Shape2D* item, bool mirrored);
+    // One record per moved shape for the selection (with twins kept in
+    // step), in the order the undo records replay them; the pattern count.
+    // kind 0 move, 1 turn, other kinds scale; selector: the point-edit kind.
+    int CollectTransformRecords(int kind, std::vector<ShapePointLine>& records,
+                                const Vector2& value, int selector, const Vector2& pivot);
 
     // Takes a record whose change is applied: drops the records above the
     // current one, appends, and with sync on synchronises. A sync the user
@@ -416,6 +456,9 @@ public:
     // pattern copies (both owning).
     SeamLinePairList pendingSeamLinePairs{true};
     PatternList previewPatterns{true};
+    // The live pattern of each preview copy, by position (null: a copy made
+    // from a shape outside every pattern).
+    std::vector<Pattern*> previewSources;
     // The pattern clipboard (owning lists).
     PatternList copiedPatterns{true};
     Shape2DList copiedShapes{true};
@@ -471,6 +514,23 @@ private:
     void PressChangeToCurve(int& cursorKind);
     void PressSeamTaping(int& cursorKind);
     bool MoveEdit(int& cursorKind);
+    // A press on empty space: deselected unless Shift, the band started.
+    void StartRubberBand();
+    // 2 in mode 14, 1 in mode 10, else 0.
+    int PointEditKind() const;
+    // The drag's offset, angle or scale factors for the handle kind.
+    Vector2 DragValue(int kind);
+    bool PreviewCountsMatch();
+    bool PreviewCopiesValid();
+    // The re-applied drag without the released key's constraint.
+    void ReleaseDragKey(bool shift);
+    // The pivot follows the pointer once it left the threshold.
+    bool DragPivot();
+    std::vector<Shape2D*> editableScratch;
+    std::vector<Point*> caughtPoints;
+    std::vector<Line*> caughtLines;
+    // The move without the left drag in modes 7, 19, 14 and 10.
+    void HoverEdit(int& cursorKind);
     bool MoveSeamTaping(int& cursorKind);
     void ReleaseEdit(const Vector2& drag);
     void ReleaseSeamTaping();
@@ -508,6 +568,13 @@ private:
     // pattern with it passes the validity check (its messages shown).
     void AddTriedInnerShape(Pattern* pattern, const std::vector<Vector2>& points,
                             const std::vector<int>& kinds, bool closed, bool isHole);
+    Pattern* FindPreviewOf(const Pattern* source) const;
+    Pattern* AppendPreviewOf(Pattern& source, bool asPreviewShape);
+    // One shape's record: its moving points by the selector and, for a
+    // move, their displacements.
+    void AppendTransformRecord(Shape2D* shape, int kind, const Vector2& value, int selector,
+                               const Vector2& pivot, bool withLines,
+                               std::vector<ShapePointLine>& records);
     // The store, for the document's own editor only: another editor (a
     // copy, a test's, one not yet hung under the root) must not purge or
     // detach what the document holds.

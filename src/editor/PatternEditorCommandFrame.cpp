@@ -255,6 +255,7 @@ void PatternEditor::ClearPreviewCopies()
 {
     previewShapes.Clear(false);
     previewPatterns.Clear(false);
+    previewSources.clear();
 }
 
 Shape2D* Editor2D::GetPatternOfSelection()

@@ -118,6 +118,8 @@ void PatternEditor::ResetEditState()
     seamDragStart = 0.0f;
     pendingSeamLinePairs.Clear(true);
     ClearPreviewCopies();
+    for (Pattern* p : patterns)
+        if (p) p->ClearPointAndLineMarks();
     if (pivotDragged) {
         pivot = dragPivot = savedPivot;
         pivotDragged = false;

@@ -3,6 +3,7 @@
 // tables, the cursors and redraw answers, the context click and the
 // selection step with its mirrored-selection rollback, and the drawing
 // tools' points and shapes.
+#include "core/Geometry2D.h"
 #include "core/ViewControlSettings.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
@@ -33,6 +34,11 @@ constexpr int kAlt = ViewKeyAlt;
 std::vector<Vector2> Rect(float x, float y, float w, float h)
 {
     return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+}
+
+Vector2 WorldPoint(Shape2D* shape, size_t i)
+{
+    return TransformPoint2D(shape->GetWorldMatrix(), shape->Points[i]->position);
 }
 
 class PatternEditorMouse : public VstTest::DocumentWithFrame<> {
@@ -85,6 +91,17 @@ protected:
         return p;
     }
 
+    // A fresh document with one 100 mm square at the origin, in the mode;
+    // for the rows of a table.
+    Pattern* FreshPattern(int mode)
+    {
+        TearDown();
+        SetUp();
+        Pattern* p = GarmentPattern(0, 0);
+        editor.SetToolMode(mode);
+        return p;
+    }
+
     void Press(const Vector2& at, int buttons = L, int keys = 0, bool twice = false)
     {
         PatternEditor::SetInputState(buttons, keys);
@@ -114,6 +131,34 @@ protected:
         editor.SetToolMode(mode);
         for (const Vector2& c : clicks) Click(c);
     }
+    // The kept preview copies against copies built afresh for the drag
+    // under way (the copies are rebuilt in place).
+    void ExpectPreviewLikeAFreshOne(int kind)
+    {
+        std::vector<Vector2> kept;
+        for (Shape2D* s : editor.previewShapes)
+            for (size_t i = 0; i < s->Points.size(); ++i) kept.push_back(WorldPoint(s, i));
+        editor.BeginTransformPreview();
+        const Vector2 offset = editor.currentPoint - editor.pressPoint;
+        Vector2 value = offset;
+        if (kind == 1) {
+            const Vector2 now = editor.currentPoint - editor.dragPivot;
+            const Vector2 start = editor.pressPoint - editor.dragPivot;
+            value = Vector2(GetAngleDegrees2D(now.x, now.y) - GetAngleDegrees2D(start.x, start.y), 0);
+        } else if (kind != 0) {
+            value = editor.transformBox.ComputeScaleForHandle(kind, offset);
+        }
+        editor.PreviewTransform(kind, false, value);
+        std::vector<Vector2> fresh;
+        for (Shape2D* s : editor.previewShapes)
+            for (size_t i = 0; i < s->Points.size(); ++i) fresh.push_back(WorldPoint(s, i));
+        ASSERT_EQ(kept.size(), fresh.size());
+        for (size_t i = 0; i < kept.size(); ++i) {
+            EXPECT_NEAR(kept[i].x, fresh[i].x, 1e-3) << i;
+            EXPECT_NEAR(kept[i].y, fresh[i].y, 1e-3) << i;
+        }
+    }
+
     int SelectionRecords() const
     {
         int n = 0;
@@ -162,10 +207,7 @@ TEST_F(PatternEditorMouse, ScriptsReachTheModeTablesOnlyWithThePlainLeftButton)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        TearDown();
-        SetUp();
-        GarmentPattern(0, 0);
-        editor.SetToolMode(c.mode);
+        FreshPattern(c.mode);
         gLibrary.workMode = c.workMode;
         Press({50, 50}, c.pressButtons, c.pressKeys);
         bool redraw = false;
@@ -205,10 +247,7 @@ TEST_F(PatternEditorMouse, ContextClickSelectsByModeAndAnswersItsMenuCode)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        TearDown();
-        SetUp();
-        Pattern* p = GarmentPattern(0, 0);
-        editor.SetToolMode(c.mode);
+        Pattern* p = FreshPattern(c.mode);
         if (c.preselect) {
             p->Select();
             p->SelectAllPointsAndLines();
@@ -370,10 +409,7 @@ TEST_F(PatternEditorMouse, DragShapesFollowThePointer)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        TearDown();
-        SetUp();
-        GarmentPattern(0, 0);
-        editor.SetToolMode(c.mode);
+        FreshPattern(c.mode);
         Press(c.press, L, c.keys);
         EXPECT_TRUE(Move(c.to, L, c.keys));
         EXPECT_EQ(Release(c.to, L, c.keys), 0);
@@ -393,10 +429,7 @@ TEST_F(PatternEditorMouse, InnerToolsOutsideAPatternRefuseTheClick)
 {
     for (int mode : {2, 3, 4, 16}) {
         SCOPED_TRACE(mode);
-        TearDown();
-        SetUp();
-        GarmentPattern(0, 0);
-        editor.SetToolMode(mode);
+        FreshPattern(mode);
         const size_t shown = messages.Shown().size();
         Press({300, 300});
         Move({320, 330});
@@ -420,6 +453,380 @@ TEST_F(PatternEditorMouse, InnerPolygonClosedByClicksBecomesOneStep)
     ASSERT_EQ(editor.undoStack.size(), 1u);
     editor.Undo();
     EXPECT_EQ(p->innerShapes.size(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// Hover moves by place and mode: the hovered shape, the cursor and which
+// marks light up.
+TEST_F(PatternEditorMouse, HoverPicksMarksAndSetsTheCursorByMode)
+{
+    enum Mark { None, Whole, Corner, Line0, AllPoints };
+    struct Case {
+        const char* label;
+        int mode;
+        Vector2 at;
+        bool selected;
+        int keys;
+        bool hovered;
+        int cursor;
+        Mark mark;
+    };
+    const Case cases[] = {
+        {"edit, empty space", 7, {300, 300}, false, 0, false, 13, None},
+        {"curve, empty space", 10, {300, 300}, false, 0, false, 19, None},
+        {"curve point, empty space", 14, {300, 300}, false, 0, false, 25, None},
+        {"taping, empty space", 41, {300, 300}, false, 0, false, 38, None},
+        {"transform, empty space", 19, {300, 300}, false, 0, false, 29, None},
+        {"edit, inside", 7, {50, 50}, false, 0, true, 12, Whole},
+        {"edit, on a corner", 7, {0.5f, 0.5f}, false, 0, true, 11, Corner},
+        {"edit, on a line", 7, {50, 0.5f}, false, 0, true, 11, Line0},
+        {"curve, on a line", 10, {50, 0.5f}, false, 0, true, 19, Line0},
+        {"curve, inside keeps the cursor", 10, {50, 50}, false, 0, true, -1, None},
+        {"taping, on a line", 41, {50, 0.5f}, false, 0, true, 38, Line0},
+        {"edit, over the selection", 7, {50, 50}, true, 0, true, 12, AllPoints},
+        {"edit, over the selection with Shift", 7, {50, 50}, true, kShift, true, 12, Whole},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Pattern* p = FreshPattern(c.mode);
+        if (c.selected) p->SelectPicked(false, false);
+        EXPECT_TRUE(Move(c.at, 0, c.keys));
+        EXPECT_EQ(editor.hoveredShape == p, c.hovered);
+        EXPECT_EQ(cursor, c.cursor);
+        EXPECT_EQ(p->HoverHighlight, c.mark == Whole);
+        EXPECT_EQ(p->Points[0]->highlighted, c.mark == Whole || c.mark == Corner || c.mark == AllPoints);
+        EXPECT_EQ(p->Points[2]->highlighted, c.mark == Whole || c.mark == AllPoints);
+        EXPECT_EQ(p->Lines[0]->marked, c.mark == Whole || c.mark == Line0 || c.mark == AllPoints);
+        // The next move clears what the last one marked.
+        Move({300, 300}, 0);
+        EXPECT_FALSE(p->Points[0]->highlighted);
+        EXPECT_FALSE(p->Lines[0]->marked);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Drags in the edit mode: the copies follow the pointer, the release moves
+// the garment as one step after the selection's, and undo and redo replay it.
+TEST_F(PatternEditorMouse, DragMovesTheSelectionAsOneUndoStep)
+{
+    struct Case {
+        const char* label;
+        Vector2 press;
+        std::vector<Vector2> moves;
+        int keys;
+        std::vector<Vector2> corners; // afterwards
+        size_t steps;                 // selection step and the move
+    };
+    const std::vector<Vector2> start = Rect(0, 0, 100, 100);
+    const Case cases[] = {
+        {"whole pattern", {50, 50}, {{60, 55}, {80, 70}}, 0,
+         {{30, 20}, {130, 20}, {130, 120}, {30, 120}}, 2},
+        {"one corner", {0.5f, 0.5f}, {{5, 0.5f}, {10.5f, 0.5f}}, 0,
+         {{10, 0}, {100, 0}, {100, 100}, {0, 100}}, 2},
+        {"Shift keeps a guide direction", {50, 50}, {{80, 53}}, kShift,
+         {{30, 0}, {130, 0}, {130, 100}, {30, 100}}, 2},
+        {"a click records no move", {50, 50}, {}, 0, start, 1},
+        {"a drag from empty space moves nothing", {300, 300}, {{330, 320}}, 0, start, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Pattern* p = FreshPattern(PatternEditor::EditPatternMode);
+        Press(c.press, L, c.keys);
+        Vector2 last = c.press;
+        for (const Vector2& m : c.moves) {
+            EXPECT_TRUE(Move(m, L, c.keys));
+            last = m;
+            if (c.keys == 0) ExpectPreviewLikeAFreshOne(0);
+        }
+        if (!c.moves.empty() && c.steps == 2) {
+            // The garment waits for the release; the copy shows the drag.
+            EXPECT_FLOAT_EQ(WorldPoint(p, 0).x, 0.0f);
+            ASSERT_FALSE(editor.previewPatterns.empty());
+        }
+        EXPECT_EQ(Release(last, L, c.keys), 0);
+        EXPECT_EQ(editor.undoStack.size(), c.steps);
+        for (size_t i = 0; i < c.corners.size(); ++i) {
+            EXPECT_NEAR(WorldPoint(p, i).x, c.corners[i].x, 1e-3) << i;
+            EXPECT_NEAR(WorldPoint(p, i).y, c.corners[i].y, 1e-3) << i;
+        }
+        EXPECT_TRUE(editor.previewPatterns.empty());
+        if (c.steps < 2) continue;
+        EXPECT_STREQ(editor.undoStack.back()->ClassName(), "UnReTranslation");
+        editor.Undo();
+        for (size_t i = 0; i < start.size(); ++i) {
+            EXPECT_NEAR(WorldPoint(p, i).x, start[i].x, 1e-3) << i;
+            EXPECT_NEAR(WorldPoint(p, i).y, start[i].y, 1e-3) << i;
+        }
+        editor.Redo();
+        EXPECT_NEAR(WorldPoint(p, 0).x, c.corners[0].x, 1e-3);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PatternEditorMouse, RubberBandSelectsWhatItCatches)
+{
+    struct Case {
+        const char* label;
+        int mode;
+        Vector2 from, to;
+        bool preselect;
+        std::vector<int> points; // selected afterwards
+        std::vector<int> lines;
+        size_t steps;
+    };
+    const Case cases[] = {
+        {"around the pattern", 7, {-10, -10}, {110, 110}, false, {0, 1, 2, 3}, {0, 1, 2, 3}, 1},
+        {"over the right side", 7, {90, -10}, {110, 110}, false, {1, 2}, {1}, 1},
+        {"points on the border stay out, the line comes in", 7, {100, -10}, {120, 110}, false,
+         {}, {1}, 1},
+        {"transform mode takes whole shapes only", 19, {90, -10}, {110, 110}, false, {}, {}, 0},
+        {"a band under 0.1 mm only deselects", 7, {300, 300}, {300.05f, 300}, true, {}, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Pattern* p = FreshPattern(c.mode);
+        if (c.preselect) p->SelectPicked(false, false);
+        Press(c.from);
+        Move(c.to);
+        Release(c.to);
+        std::vector<int> points, lines;
+        for (size_t i = 0; i < p->Points.size(); ++i)
+            if (p->Points[i]->selected) points.push_back(int(i));
+        for (size_t i = 0; i < p->Lines.size(); ++i)
+            if (p->Lines[i]->selected) lines.push_back(int(i));
+        EXPECT_EQ(points, c.points);
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(p->IsSelected(), !c.points.empty() || !c.lines.empty());
+        EXPECT_EQ(editor.undoStack.size(), c.steps);
+        EXPECT_FALSE(editor.rubberBand);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PatternEditorMouse, ArrowNudgesCommitAsOneMoveOnRelease)
+{
+    constexpr int kRight = 0x01000014;
+    constexpr int kUp = 0x01000013;
+    struct Case {
+        const char* label;
+        std::vector<int> keys;
+        bool select;
+        Vector2 moved;
+        size_t steps;
+    };
+    const Case cases[] = {
+        {"three steps right", {kRight, kRight, kRight}, true, {30, 0}, 1},
+        {"right and up", {kRight, kUp}, true, {10, 10}, 1},
+        {"nothing selected", {kRight}, false, {0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Pattern* p = FreshPattern(PatternEditor::EditPatternMode);
+        if (c.select) p->SelectPicked(false, false);
+        for (int key : c.keys) editor.KeyPress(key);
+        // The garment waits for the release.
+        EXPECT_FLOAT_EQ(WorldPoint(p, 0).x, 0.0f);
+        editor.KeyRelease(c.keys.back());
+        EXPECT_EQ(editor.undoStack.size(), c.steps);
+        EXPECT_NEAR(WorldPoint(p, 0).x, c.moved.x, 1e-3);
+        EXPECT_NEAR(WorldPoint(p, 0).y, c.moved.y, 1e-3);
+        EXPECT_FALSE(editor.nudging);
+        if (c.steps == 0) continue;
+        EXPECT_STREQ(editor.undoStack.back()->ClassName(), "UnReTranslation");
+        editor.Undo();
+        EXPECT_NEAR(WorldPoint(p, 0).x, 0.0f, 1e-3);
+        EXPECT_NEAR(WorldPoint(p, 0).y, 0.0f, 1e-3);
+    }
+}
+
+TEST_F(PatternEditorMouse, ReleasedShiftPutsTheDraggedPointUnderThePointer)
+{
+    Pattern* p = GarmentPattern(0, 0);
+    editor.SetToolMode(PatternEditor::EditPatternMode);
+    Press({0.5f, 0.5f}, L); // the corner alone
+    Move({20.5f, 3.5f}, L, kShift);
+    ASSERT_FALSE(editor.previewShapes.empty());
+    Shape2D* copy = editor.previewShapes[0];
+    EXPECT_NEAR(WorldPoint(copy, 0).y, 0.0f, 1e-3); // held to the horizontal guide
+    editor.KeyRelease(0x01000020);
+    EXPECT_NEAR(WorldPoint(copy, 0).x, 20.0f, 1e-3);
+    EXPECT_NEAR(WorldPoint(copy, 0).y, 3.0f, 1e-3);
+    EXPECT_TRUE(editor.guideLines.empty());
+    EXPECT_FLOAT_EQ(WorldPoint(p, 0).x, 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PatternEditorMouse, TypedDistanceFinishesAPointDragAsOneStep)
+{
+    Pattern* p = GarmentPattern(0, 0);
+    editor.SetToolMode(PatternEditor::EditPatternMode);
+    Vector2 offset;
+    EXPECT_FALSE(editor.GetSelectedPointDragOffset(offset));
+    Press({0.5f, 0.5f});
+    Move({6.5f, 8.5f});
+    ASSERT_TRUE(editor.GetSelectedPointDragOffset(offset));
+    EXPECT_NEAR(offset.x, 6.0f, 1e-4);
+    EXPECT_NEAR(offset.y, 8.0f, 1e-4);
+    const float length = offset.Length();
+    editor.MoveSelectionByDistance(Vector2(offset.x / length, offset.y / length), 25.0f, length);
+    ASSERT_EQ(editor.undoStack.size(), 2u); // the corner's selection, the move
+    EXPECT_STREQ(editor.undoStack.back()->ClassName(), "UnReTranslation");
+    EXPECT_NEAR(WorldPoint(p, 0).x, 15.0f, 1e-3);
+    EXPECT_NEAR(WorldPoint(p, 0).y, 20.0f, 1e-3);
+    EXPECT_NEAR(WorldPoint(p, 1).x, 100.0f, 1e-3);
+    // The release after the dialog moves nothing more.
+    Release({6.5f, 8.5f});
+    EXPECT_EQ(editor.undoStack.size(), 2u);
+    editor.Undo();
+    EXPECT_NEAR(WorldPoint(p, 0).x, 0.0f, 1e-3);
+}
+
+TEST_F(PatternEditorMouse, CurvePointModeSelectsTheCornerAlone)
+{
+    Pattern* p = GarmentPattern(0, 0);
+    p->SelectPicked(false, false);
+    editor.SetToolMode(14);
+    Click({100.5f, 100.5f});
+    for (size_t i = 0; i < p->Points.size(); ++i) EXPECT_EQ(p->Points[i]->selected, i == 2) << i;
+    EXPECT_EQ(editor.undoStack.size(), 1u);
+    // On a line's middle the cursor offers a curve point and nothing changes.
+    Click({50, 0.5f});
+    EXPECT_EQ(cursor, PatternEditor::CursorCurvePoint);
+    EXPECT_EQ(editor.undoStack.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// Box handles of the transform mode: a quarter turn about the pivot and a
+// corner scaling from the opposite corner, each one undo step.
+TEST_F(PatternEditorMouse, TransformHandlesTurnAndScaleTheSelection)
+{
+    struct Case {
+        const char* label;
+        int handle;
+        const char* record;
+        std::vector<Vector2> corners;
+    };
+    const Case cases[] = {
+        {"rotation handle, a quarter turn", 8, "UnReRotation",
+         {{100, 0}, {100, 100}, {0, 100}, {0, 0}}},
+        {"top-right corner, half again", 4, "UnReScaling",
+         {{0, 0}, {150, 0}, {150, 150}, {0, 150}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Pattern* p = FreshPattern(PatternEditor::TransformMode);
+        Click({50, 50});
+        ASSERT_TRUE(p->IsEntirelySelected(true));
+        // What the window's drawing does before the pointer reaches a handle.
+        std::vector<Shape2D*> editable{p};
+        editor.transformBox.FitShapes(editable);
+        editor.pivot = editor.dragPivot = editor.transformBox.Pivot = editor.transformBox.Centre();
+        const size_t steps = editor.undoStack.size();
+        // Over the pivot the cursor is the move-point one.
+        Move(editor.pivot, 0);
+        EXPECT_EQ(cursor, PatternEditor::CursorMovePoint);
+        EXPECT_TRUE(editor.hoveringPivot);
+        const Vector2 at = editor.transformBox.GetHandlePosition(c.handle, editor.camera);
+        Move(at, 0);
+        Press(at);
+        Vector2 to;
+        if (c.handle == 8) {
+            const Vector2 v = at - editor.pivot;
+            to = editor.pivot + Vector2(-v.y, v.x);
+        } else {
+            to = at + Vector2(50, 50);
+        }
+        Move((at + to) * 0.5f);
+        ExpectPreviewLikeAFreshOne(editor.GetHoveredHandleKind());
+        Move(to);
+        ExpectPreviewLikeAFreshOne(editor.GetHoveredHandleKind());
+        Release(to);
+        ASSERT_EQ(editor.undoStack.size(), steps + 1);
+        EXPECT_STREQ(editor.undoStack.back()->ClassName(), c.record);
+        for (size_t i = 0; i < c.corners.size(); ++i) {
+            EXPECT_NEAR(WorldPoint(p, i).x, c.corners[i].x, 1e-2) << i;
+            EXPECT_NEAR(WorldPoint(p, i).y, c.corners[i].y, 1e-2) << i;
+        }
+        editor.Undo();
+        EXPECT_NEAR(WorldPoint(p, 2).x, 100.0f, 1e-2);
+        EXPECT_NEAR(WorldPoint(p, 2).y, 100.0f, 1e-2);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The per-shape records of a transform over a mirrored pair: which shapes
+// get one, with which value, and the twin's selection afterwards.
+TEST_F(PatternEditorMouse, TransformRecordsKeepTheTwinInStep)
+{
+    struct Case {
+        const char* label;
+        int kind;
+        bool wholeA, pointsA, wholeB;
+        std::vector<std::pair<int, Vector2>> records; // 0 a, 1 b; value
+    };
+    const Case cases[] = {
+        {"points of one half move", 0, false, true, false, {{0, {10, 5}}, {1, {-10, 5}}}},
+        {"a whole half moves alone", 0, true, false, false, {{0, {10, 5}}}},
+        {"one half turns", 1, true, false, false, {{0, {30, 0}}, {1, {-30, 0}}}},
+        {"both halves turn", 1, true, false, true, {{0, {30, 0}}, {1, {-30, 0}}}},
+        {"one half scales", 2, true, false, false, {{0, {1.5f, 2}}, {1, {1.5f, 2}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TearDown();
+        SetUp();
+        Pattern* a = GarmentPattern(0, 0);
+        Pattern* b = GarmentPattern(200, 0);
+        a->LinkTwin(b);
+        if (c.wholeA) a->SelectPicked(false, true);
+        if (c.pointsA) {
+            a->Points[0]->selected = a->Points[1]->selected = true;
+            a->SyncSelectedFlag();
+        }
+        if (c.wholeB) {
+            b->SelectAllPointsAndLines();
+            b->SyncSelectedFlag();
+        }
+        const Vector2 value = c.kind == 0 ? Vector2(10, 5) : c.kind == 1 ? Vector2(30, 0)
+                                                                          : Vector2(1.5f, 2);
+        std::vector<ShapePointLine> records;
+        EXPECT_EQ(editor.CollectTransformRecords(c.kind, records, value, 0, Vector2(50, 50)), 2);
+        ASSERT_EQ(records.size(), c.records.size());
+        for (size_t i = 0; i < records.size(); ++i) {
+            EXPECT_EQ(records[i].shape, c.records[i].first == 0 ? a : b) << i;
+            EXPECT_FLOAT_EQ(records[i].value.x, c.records[i].second.x) << i;
+            EXPECT_FLOAT_EQ(records[i].value.y, c.records[i].second.y) << i;
+        }
+        if (c.pointsA) {
+            ASSERT_EQ(records.size(), 2u);
+            EXPECT_EQ(records[1].points.size(), 2u); // the same corners, by index
+            EXPECT_EQ(records[1].points[0], b->Points[0]);
+        }
+        // The twin's own selection is back.
+        EXPECT_EQ(b->IsSelected(), c.wholeB);
+        EXPECT_EQ(b->Points[0]->selected, c.wholeB);
+    }
 }
 
 } // namespace

@@ -529,6 +529,20 @@ public:
     // With any point, line or control point selected: one snapshot with
     // their bits (restored by the shapes' restorer).
     void CollectSelectionSnapshots(std::vector<SelectionSnapshot>& out) override;
+    // Highlight marks, this shape and then its children: every mark set,
+    // every mark cleared, the selected points and lines marked (nothing
+    // cleared). MarkHovered marks this shape's hovered item, or all of it
+    // with nothing hovered.
+    void MarkAllPointsAndLines();
+    void ClearPointAndLineMarks();
+    void MarkSelectedPointsAndLines();
+    void MarkHovered();
+    // The rectangle between the world corners a and b: the whole outline
+    // when the box (shrunk by 12 view units) lies inside, else (unless
+    // wholeOnly) the points strictly inside and the lines whose extent lies
+    // inside. True when something is to be selected.
+    bool CollectInRect(const Vector2& a, const Vector2& b, std::vector<Point*>& points,
+                       std::vector<Line*>& lines, bool wholeOnly, const Camera& camera);
     // --- end of selecting what the pick found
 
     // --- Picking and partial deletes (Shape2DPicking.cpp)

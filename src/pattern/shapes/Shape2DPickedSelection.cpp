@@ -168,6 +168,61 @@ void Shape2D::SelectHoveredForCurveEdit()
     SyncSelectedFlag();
 }
 
+namespace {
+
+template <class F> void ForChildShapes(Shape2D& shape, F&& f)
+{
+    for (Transformer* child : shape.children)
+        if (auto* s = dynamic_cast<Shape2D*>(child)) f(*s);
+}
+
+void SetMarks(Shape2D& shape, bool on)
+{
+    shape.HoverHighlight = on;
+    for (Point* p : shape.Points)
+        if (p) p->highlighted = on;
+    for (Line* line : shape.Lines) {
+        if (!line) continue;
+        line->marked = line->controlPointMarked = on;
+        for (Point* c : line->controlPoints)
+            if (c) c->highlighted = on;
+    }
+    ForChildShapes(shape, [on](Shape2D& child) { SetMarks(child, on); });
+}
+
+} // namespace
+
+void Shape2D::MarkAllPointsAndLines() { SetMarks(*this, true); }
+
+void Shape2D::ClearPointAndLineMarks() { SetMarks(*this, false); }
+
+void Shape2D::MarkSelectedPointsAndLines()
+{
+    for (Point* p : Points)
+        if (p && p->selected) p->highlighted = true;
+    for (Line* line : Lines)
+        if (line && line->selected) line->marked = true;
+    ForChildShapes(*this, [](Shape2D& child) { child.MarkSelectedPointsAndLines(); });
+}
+
+void Shape2D::MarkHovered()
+{
+    if (!HoveredPoint && !HoveredLine) {
+        MarkAllPointsAndLines();
+        return;
+    }
+    if (HoveredLine) {
+        if (HoveredLine->controlPointPicked) {
+            if (HoveredPoint) HoveredPoint->highlighted = true;
+            HoveredLine->controlPointMarked = true;
+        } else {
+            HoveredLine->marked = true;
+        }
+        return;
+    }
+    HoveredPoint->highlighted = true;
+}
+
 void Shape2D::CollectSelectionSnapshots(std::vector<SelectionSnapshot>& out)
 {
     if (!IsSelected() && !HasSelection(false)) return;

@@ -1,0 +1,127 @@
+// The transform preview: copies of the patterns that hold the selection (and
+// of their mirror twins), which a drag or a nudge moves instead of the
+// garment until it is committed.
+#include "editor/PatternEditor.h"
+
+#include "core/Failure.h"
+#include "pattern/pieces/Pattern.h"
+
+namespace Sartorine {
+
+namespace {
+
+Pattern* PreviewCopyOf(Pattern& source)
+{
+    return new Pattern(source, false, Vector2(), false, false, false, 0);
+}
+
+} // namespace
+
+Pattern* PatternEditor::FindPreviewOf(const Pattern* source) const
+{
+    for (size_t i = 0; i < previewPatterns.size() && i < previewSources.size(); ++i)
+        if (previewSources[i] == source) return previewPatterns[i];
+    return nullptr;
+}
+
+Pattern* PatternEditor::AppendPreviewOf(Pattern& source, bool asPreviewShape)
+{
+    Pattern* copy = PreviewCopyOf(source);
+    previewPatterns.push_back(copy);
+    previewSources.push_back(&source);
+    if (asPreviewShape) previewShapes.push_back(copy);
+    return copy;
+}
+
+void PatternEditor::BeginTransformPreview()
+{
+    ClearPreviewCopies();
+    std::vector<Pattern*> selected;
+    GetSelectedPatterns(selected);
+    std::vector<Shape2D*> items(selected.begin(), selected.end());
+    BuildPreviewCopies(items);
+}
+
+void PatternEditor::BuildPreviewCopies(const std::vector<Shape2D*>& items)
+{
+    pickedPreviewIndex = -1;
+    for (Shape2D* item : items) {
+        if (!item) continue;
+        if (item == pickedShape) pickedPreviewIndex = int(previewShapes.size());
+        if (item->kind == KindPattern) {
+            auto* pattern = static_cast<Pattern*>(item);
+            if (Pattern* copy = FindPreviewOf(pattern))
+                copy->CopySelectionFrom(pattern, false);
+            else
+                AppendPreviewOf(*pattern, true)->CopySelectionFrom(pattern, true);
+            auto* twin = dynamic_cast<Pattern*>(pattern->GetTwin());
+            if (!twin) continue;
+            twin->SyncTransformFromTwin();
+            if (Pattern* twinCopy = FindPreviewOf(twin)) {
+                twinCopy->CopySelectionFrom(pattern, false);
+                continue;
+            }
+            Pattern* twinCopy = AppendPreviewOf(*twin, true);
+            if (pattern->IsEntirelySelected(true)) {
+                twinCopy->Deselect();
+                twinCopy->SelectPicked(false, true);
+            } else {
+                twinCopy->CopySelectionFrom(pattern, true);
+            }
+            continue;
+        }
+        if (item->kind != KindShape2D && item->kind != KindPrintTexture &&
+            item->kind != KindDummyShape2D)
+            continue;
+        AddPreviewOfPart(item, false);
+        if (auto* twin = dynamic_cast<Shape2D*>(item->GetTwin())) {
+            twin->SyncTransformFromTwin();
+            AddPreviewOfPart(twin, true);
+        }
+    }
+    // Copies are never selected elements of the document.
+    for (Pattern* copy : previewPatterns)
+        if (copy) copy->Element::Deselect();
+}
+
+void PatternEditor::AddPreviewOfPart(Shape2D* item, bool mirrored)
+{
+    Transformer* ownerNode = item->parent ? item->parent->GetOwnerPattern() : nullptr;
+    if (!ownerNode && item->owner) ownerNode = item->owner->GetOwnerPattern();
+    auto* owner = dynamic_cast<Pattern*>(ownerNode);
+    if (!owner) {
+        auto* copy = new Pattern(*item, Vector2(), false);
+        previewPatterns.push_back(copy);
+        previewSources.push_back(nullptr);
+        previewShapes.push_back(copy);
+        return;
+    }
+    Pattern* copy = FindPreviewOf(owner);
+    if (!copy) {
+        owner->RenumberChildren();
+        copy = AppendPreviewOf(*owner, false);
+    }
+    auto* twin = mirrored ? dynamic_cast<Shape2D*>(item->GetTwin()) : nullptr;
+    if (mirrored && !twin) {
+        stAssert(false, "PatternEditor", 11000);
+        return;
+    }
+    Shape2D* selectionSource = mirrored ? twin : item;
+    const size_t index = size_t(item->index);
+    Shape2D* part = nullptr;
+    if (item->kind == KindDummyShape2D) {
+        if (index < copy->dummyShapes.size()) part = copy->dummyShapes[index];
+    } else if (index < copy->children.size()) {
+        part = dynamic_cast<Shape2D*>(copy->children[index]);
+    }
+    if (!part) return;
+    for (Shape2D* s : previewShapes)
+        if (s == part) {
+            part->CopySelectionFrom(selectionSource, false);
+            return;
+        }
+    part->CopySelectionFrom(selectionSource, mirrored);
+    previewShapes.push_back(part);
+}
+
+} // namespace Sartorine
