@@ -8,6 +8,8 @@
 #include "core/frame/View2DBase.h"
 #include "support/DocumentFixture.h"
 #include "support/LoadedGarment.h"
+#include "support/MannequinFiles.h"
+#include "support/PixelNear.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/TestSeams.h"
 #include "app/widgets/STMainDockWidget.h"
@@ -16,6 +18,7 @@
 #include "scene/Transformer3D.h"
 #include "core/frame/View3DBase.h"
 
+#include <QFile>
 #include <QImage>
 #include <QSettings>
 #include <QStandardPaths>
@@ -125,4 +128,48 @@ TEST_F(OpenScreenTest,
     right = std::min(right, shown.width() - 1), bottom = std::min(bottom, shown.height() - 1);
     ASSERT_GT(right - left, 10) << "the garment lies in the view";
     ASSERT_GT(bottom - top, 10);
+}
+
+// The avatar file the build generates, opened by its path: the body stands
+// in the 3D view where the background was, the 3D dock takes its name, and
+// a damaged copy is refused with a message and leaves that avatar alone.
+TEST_F(OpenScreenTest, TheGeneratedAvatarOpensByPathIntoTheThreeDViewAndADamagedOneChangesNothing)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QString avt = VstTest::MannequinFile(QStringLiteral("Model/Avatar/AVT/woman_west_V0_2_7.avt"));
+    ASSERT_TRUE(QFile::exists(avt)) << avt.toStdString();
+    const QImage before = window->GrabView3D(false);
+    ASSERT_FALSE(before.isNull());
+
+    ASSERT_TRUE(window->OpenFilePath(avt));
+    EXPECT_TRUE(messages.Shown().empty());
+    Transformer3D* body = gLibrary.avatar.root;
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(window->dockWidget3D->windowTitle(), "woman_west_V0_2_7.avt");
+
+    // The body stands at the middle of the view: a tall column of pixels
+    // there differs from the empty scene's.
+    const QImage after = window->GrabView3D(false);
+    ASSERT_EQ(after.size(), before.size());
+    const int x = after.width() / 2;
+    int changed = 0;
+    for (int y = 0; y < after.height(); ++y)
+        {
+        const QColor was = before.pixelColor(x, y);
+        changed += !VstTest::PixelNear(after.pixelColor(x, y), was.red(), was.green(), was.blue(), 12);
+    }
+    EXPECT_GT(changed, after.height() / 5);
+
+    // Half the file: the loader's message, and the avatar stays.
+    QFile whole(avt);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QString half = VstTest::MakeScratchFolder() + "/half.avt";
+    QFile cut(half);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.readAll().left(int(whole.size() / 2)));
+    cut.close();
+    ASSERT_TRUE(window->OpenFilePath(half));
+    EXPECT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(gLibrary.avatar.root, body);
+    EXPECT_EQ(window->dockWidget3D->windowTitle(), "woman_west_V0_2_7.avt");
 }

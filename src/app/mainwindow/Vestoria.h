@@ -156,6 +156,7 @@ private:
     void OpenByPath(QSettings& settings, const QString& folder, const QString& path, bool update);
     // The garment's step of the dispatcher; path becomes the file opened.
     bool LoadGarmentStep(QSettings& settings, QString& path, bool add, const QString& folder);
+    bool LoadAvatarStep(const QString& path, bool add);
 
 public:
 

@@ -13,6 +13,8 @@
 #include "core/VersionInfo.h"
 #include "core/frame/View2DBase.h"
 #include "core/frame/View3DBase.h"
+#include "document/AvatarFile.h"
+#include "document/AvatarLoading.h"
 #include "document/Library.h"
 #include "document/LibraryArrangementFiles.h"
 #include "editor/PatternEditor.h"
@@ -84,6 +86,7 @@ bool Vestoria::CanOpenKind(int kind)
     switch (FK(kind)) {
     case FK::Garment:
     case FK::Dxf:
+    case FK::Avatar:
     case FK::BoundingVolumes:
     case FK::ArrangementPoints:
     case FK::Image: return true;
@@ -242,6 +245,10 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
     bool loaded = true;
     switch (FK(kind)) {
     case FK::Garment: success = loaded = LoadGarmentStep(settings, path, add, folder); break;
+    case FK::Avatar:
+        success = loaded = LoadAvatarStep(path, add);
+        if (loaded) settings.setValue(QStringLiteral("CurrentAvatarFilePath"), folder);
+        break;
     case FK::Dxf:
         // The builder's settings of a plain import: scale 1, value 5, the
         // smaller outline kept.
@@ -269,6 +276,27 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
     if (progress) progress->End();
     if (success && !m_isAddingFile) ShowLoadedFileName(kind, path);
     return true;
+}
+
+bool Vestoria::LoadAvatarStep(const QString& path, bool add)
+{
+    auto* scene = dynamic_cast<SceneGraph*>(GetView3D());
+    if (!scene) return false;
+    bool loaded = false;
+    if (EndsWith(path, ".avt")) {
+        loaded = LoadAvatarFile(*scene, path, add, false);
+    } else {
+        // The import options dialog is not built: the avatar import values
+        // it would offer stand for its answer.
+        const ModelParameter o = gLibrary.GetModelParameter(ModelEntryAvatar);
+        loaded = LoadAvatarModel(*scene, path, o.scale, o.autoScale, o.axes[0], o.axes[1],
+                                 o.axes[2], o.negate[0], o.negate[1], o.negate[2], add, true);
+    }
+    if (EndsWith(path, ".avt") || EndsWith(path, ".dae"))
+        RefreshObjectBrowser(nullptr);
+    else
+        RefreshSceneTreeFromSelection();
+    return loaded;
 }
 
 bool Vestoria::LoadGarmentStep(QSettings& settings, QString& path, bool add, const QString& folder)
