@@ -250,14 +250,6 @@ QAction* Vestoria::FormAction(const char* objectName) const
 }
 
 
-void Vestoria::OpenStartupProject()
-{
-    // A start without arguments has no message to run.
-    if (startupArguments.isEmpty()) return;
-    runningOwnArguments = true;
-    AppMessage(startupArguments);
-    runningOwnArguments = false;
-}
 
 void Vestoria::RestoreWindowLayout(QSettings&) {}
 

@@ -23,6 +23,7 @@
 #include "scene/SceneGraph.h"
 
 #include <QFileInfo>
+#include <QOpenGLWidget>
 #include <QSettings>
 
 #include <cstdio>
@@ -239,6 +240,10 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
 
     const bool stopSimulation = true;
     if (progress) progress->Begin(stopSimulation);
+    // Pictures become textures as they are read, in the 3D view's context
+    // (which the 2D view shares).
+    if (auto* gl = qobject_cast<QOpenGLWidget*>(static_cast<QWidget*>(view3D->GetWidget())))
+        gl->makeCurrent();
     // Only the garment's load decides the title; every row decides whether
     // its folders are remembered.
     bool success = true;

@@ -1,0 +1,69 @@
+// Vestoria: the start-up work of the 3D view's first tick: the start-up
+// project into the scene, the docks' titles, the start's own arguments, and
+// the offer to recover an autosaved garment.
+#include "app/mainwindow/Vestoria.h"
+
+#include "app/widgets/STMainDockWidget.h"
+#include "core/DialogMessageBox.h"
+#include "core/Failure.h"
+#include "core/Utility.h"
+#include "core/VersionInfo.h"
+#include "core/frame/View2DBase.h"
+#include "core/frame/View3DBase.h"
+#include "document/Library.h"
+#include "editor/PatternEditor.h"
+#include "scene/SceneGraph.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QSettings>
+
+namespace Sartorine {
+
+void Vestoria::OpenStartupProject()
+{
+    QSettings paths(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Path"));
+    const QString project = paths.value(QStringLiteral("projectFilePath")).toString();
+    if (project.isEmpty())
+        ShowMessageBox(tr("No Project file (.ZPrj) specified in Preference. Please specify "
+                          "Project file path in the Preference menu."));
+    // The scene's lights and the stitch presets come with the start-up load,
+    // whether or not the project file is there.
+    if (auto* scene = dynamic_cast<SceneGraph*>(GetView3D()))
+        scene->LoadStartupProject(project, gLibrary.GetPatternEditor());
+    SetCurrentFileName(QFileInfo(gLibrary.garmentFile.path).fileName());
+    const QString title =
+        QFileInfo::exists(project) ? QFileInfo(project).fileName() : tr("Untitled");
+    for (STMainDockWidget* dock : {dockWidget2D, dockWidget3D}) {
+        if (!dock) continue;
+        if (STMainDockWidgetTitleBar* bar = dock->TitleBar())
+            if (QLabel* label = bar->TitleLabel()) label->setText(title);
+        dock->setWindowTitle(title);
+    }
+
+    // A start with arguments runs them once the project is in.
+    if (!startupArguments.isEmpty()) {
+        runningOwnArguments = true;
+        AppMessage(startupArguments);
+        runningOwnArguments = false;
+    }
+
+    const QString autosave = GetAutosaveFolder() + QStringLiteral("autosave.zpac");
+    if (QFileInfo::exists(autosave)) {
+        DialogMessageBox question(
+            tr("Autosave file exists. Do you want to recover the Autosave file?"), 3, this,
+            QString());
+        question.exec();
+        if (question.GetResultCode() == MessageResultOk) {
+            LoadGarmentFile(autosave, false, false, true);
+            gLibrary.garmentFile.SetFilePath(QString());
+            documentModified = true;
+            paths.setValue(QStringLiteral("CurrentPacFilePath"), QString());
+        }
+    }
+    RefreshObjectBrowser(nullptr);
+    if (View2DBase* view = GetView2D()) view->RequestRedraw();
+    if (View3DBase* view = GetView3D()) view->RequestRedraw(false);
+}
+
+} // namespace Sartorine
