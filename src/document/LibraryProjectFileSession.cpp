@@ -11,6 +11,7 @@
 #include "files/GarmentFile.h"
 #include "files/ProjectFileSession.h"
 #include "document/LibraryProjectFileSession.h"
+#include "scene/DrawContext.h"
 #include "scene/SceneGraph.h"
 
 namespace Sartorine {
@@ -80,6 +81,7 @@ public:
         case ProjectRecord::ArrangementPoint:
             return gLibrary.FileRecord(LibraryFileSlot::ArrangementPoint);
         case ProjectRecord::GarmentFile: return gLibrary.FileRecord(LibraryFileSlot::GarmentFile);
+        case ProjectRecord::MotionFile: return gLibrary.FileRecord(LibraryFileSlot::MotionFile);
         case ProjectRecord::AnimationFile:
             break;
         }
@@ -129,6 +131,11 @@ public:
     }
     // No measures are kept yet, so there is nothing to recompute.
     void RecomputeMeasures() override {}
+    void SetMotionTransition(bool transition) override
+    {
+        gLibrary.animationImportFlag = transition;
+    }
+    bool InSimulationMode() override { return Drawing().workMode == 1; }
     void StepSkins(float dt) override { gLibrary.StepControllersOfKind(7, dt); }
 };
 

@@ -32,11 +32,20 @@ bool EndsWith(const QString& path, const char* ending)
 
 } // namespace
 
-void LoadMotionByExtension(SceneGraph& scene, const QString& path, const QString&, float, int,
-                           int, int, bool, bool, bool, bool animationFlagA, bool, float, float,
+void LoadMotionByExtension(SceneGraph& scene, const QString& path, const QString&, float scale,
+                           int axisX, int axisY, int axisZ, bool negateX, bool negateY,
+                           bool negateZ, bool animationFlagA, bool motionTransition, float, float,
                            bool animationFlagB)
 {
-    if (EndsWith(path, ".anm")) LoadAnimationFile(scene, path, animationFlagA, animationFlagB);
+    Avatar* avatar = CurrentAvatar();
+    if (EndsWith(path, ".anm"))
+        LoadAnimationFile(scene, path, animationFlagA, animationFlagB);
+    else if (EndsWith(path, ".mtn") && avatar)
+        avatar->LoadMotionFile(path, motionTransition);
+    else if (EndsWith(path, ".bvh") && avatar)
+        avatar->LoadBvhFile(path, motionTransition, scale, axisX, axisY, axisZ, negateX, negateY,
+                            negateZ);
+    // Vertex caches (".mdd", ".pc2", ".mc") are not loaded this way.
 }
 
 void SaveAnimationFile(SceneGraph&, const QString& path, bool entireRegion)

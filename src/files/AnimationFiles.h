@@ -10,8 +10,9 @@ namespace Sartorine {
 
 class SceneGraph;
 
-// ".anm" (any case) goes to LoadAnimationFile; every other ending loads
-// nothing. The shape name and the two cache values are not used here.
+// By the path's ending, in any case: ".anm" to LoadAnimationFile, ".mtn"
+// and ".bvh" onto the avatar; every other ending loads nothing. The shape
+// name and the two cache values are not used here.
 void LoadMotionByExtension(SceneGraph& scene, const QString& path,
                            const QString& pointCacheShapeName, float scale, int axisX, int axisY,
                            int axisZ, bool negateX, bool negateY, bool negateZ,

@@ -24,7 +24,7 @@ class STFileInfo;
 
 // The remembered files the project reads and sets.
 enum class ProjectRecord { AvatarModel, AvatarSize, AvatarPose, ArrangementBV, ArrangementPoint,
-                           GarmentFile, AnimationFile };
+                           GarmentFile, AnimationFile, MotionFile };
 
 // The seven link flags, in the store's order.
 enum ProjectLink { LinkAvatar, LinkAvatarSize, LinkGarment, LinkSceneProp, LinkAnimation, LinkPan,
@@ -65,6 +65,10 @@ public:
                                const AnimationParameter& parameter, bool animationFlagA,
                                bool animationFlagB) = 0;
     virtual void RecomputeMeasures() = 0;
+    // The motion-transition flag of the animation import values.
+    virtual void SetMotionTransition(bool transition) = 0;
+    // The main window is in its simulation mode.
+    virtual bool InSimulationMode() = 0;
     // The avatar's skins stepped once by dt after the time was set.
     virtual void StepSkins(float dt) = 0;
 

@@ -68,11 +68,13 @@ public:
         Add("animation", path, QString::number(p.pointCacheFrameRate));
     }
     void RecomputeMeasures() override {}
+    void SetMotionTransition(bool) override {}
+    bool InSimulationMode() override { return false; }
     void StepSkins(float) override {}
 
     QStringList calls;
     bool links[Sartorine::LinkCount] = {};
-    Sartorine::STFileInfo records[7];
+    Sartorine::STFileInfo records[8];
     std::vector<QString> propPaths;
     Sartorine::AnimationParameter animationParameter;
     Sartorine::AnimationController animations;
