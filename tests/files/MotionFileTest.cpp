@@ -171,6 +171,43 @@ TEST_F(MotionFileTest, AnOldGzipMotionLoadsAndLeavesNoTemporaryFile)
               work);
 }
 
+// A damaged animation file keeps the scene's animations and play state; a
+// good one replaces them and, when asked, plays from its start.
+TEST_F(MotionFileTest, AnAnimationFileReplacesTheAnimationsOnlyWhenRead)
+{
+    gLibrary.avatar.LoadBvhFile(WriteBvh(), true, 1, 0, 1, 2, false, false, false);
+    const QString anm = dir.filePath(QStringLiteral("walk.anm"));
+    SaveAnimationFile(*scene, anm, true);
+    ASSERT_TRUE(QFile::exists(anm));
+    QFile in(anm);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    const QString damaged = Write(QStringLiteral("damaged.anm"), bytes.left(bytes.size() / 2).toStdString());
+
+    const auto motions = Motions();
+    ASSERT_EQ(motions.size(), 2u);
+    Controller().framesPerSecond = 24;
+    Controller().loop = true;
+    Controller().currentTime = 0.75f;
+    const float start = Controller().startTime, end = Controller().endTime;
+    LoadAnimationFile(*scene, damaged, false, true);
+    EXPECT_FALSE(Texts().empty());
+    EXPECT_EQ(Motions(), motions);
+    EXPECT_EQ(Controller().startTime, start);
+    EXPECT_EQ(Controller().endTime, end);
+    EXPECT_EQ(Controller().currentTime, 0.75f);
+
+    Controller().running = false;
+    LoadAnimationFile(*scene, anm, false, true);
+    EXPECT_EQ(Motions().size(), 2u);
+    for (const AnimationInstance& i : Controller().instances)
+        for (const AnimationInstance& j : Controller().instances)
+            if (&i != &j) EXPECT_NE(i.animation, j.animation);
+    EXPECT_TRUE(Controller().running);
+    EXPECT_TRUE(Controller().loop);
+    EXPECT_EQ(Controller().currentTime, Controller().startTime);
+}
+
 // The ending, in any case, picks the loader; caches load nothing here.
 TEST_F(MotionFileTest, TheEndingPicksTheLoader)
 {
