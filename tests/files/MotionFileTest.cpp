@@ -47,6 +47,11 @@ protected:
         gLibrary.mainFrame = &poseFrame;
         ASSERT_TRUE(LoadModel(WriteBody()));
     }
+    void TearDown() override
+    {
+        gLibrary.animationImportFlag = false;
+        AvatarScene::TearDown();
+    }
     PoseTypeFrame poseFrame;
     AnimationController& Controller() { return gLibrary.MainAnimation(); }
     QString WriteBvh() { return Write(QStringLiteral("walk.bvh"), kBvh); }

@@ -282,8 +282,27 @@ TEST_F(ProjectTextTest, FilesOutsideTheProjectFolderNeedTheUsersConsent)
     }
 }
 
+// The store keeps its import values across documents.
+void ResetImportValues()
+{
+    gLibrary.SetAnimationParameter(AnimationParameter());
+    gLibrary.SetModelParameter(ModelEntrySceneProp, ModelParameter());
+    gLibrary.pointCacheShapeName = QStringLiteral("NULL");
+    for (bool& f : gLibrary.projectSaveFlags) f = false;
+}
+
 class ProjectSaveTest : public AvatarScene {
 protected:
+    void SetUp() override
+    {
+        AvatarScene::SetUp();
+        ResetImportValues();
+    }
+    void TearDown() override
+    {
+        ResetImportValues();
+        AvatarScene::TearDown();
+    }
     KeptSettings pathSettings{VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Path")};
 };
 
