@@ -131,6 +131,11 @@ public:
     }
     // No measures are kept yet, so there is nothing to recompute.
     void RecomputeMeasures() override {}
+    void SetAnimation(const AnimationParameter& p) override { gLibrary.SetAnimationParameter(p); }
+    void SetPointCacheShapeName(const QString& name) override
+    {
+        gLibrary.pointCacheShapeName = name;
+    }
     void SetMotionTransition(bool transition) override
     {
         gLibrary.animationImportFlag = transition;

@@ -65,6 +65,9 @@ public:
                                const AnimationParameter& parameter, bool animationFlagA,
                                bool animationFlagB) = 0;
     virtual void RecomputeMeasures() = 0;
+    // What the last vertex-cache import used.
+    virtual void SetAnimation(const AnimationParameter& parameter) = 0;
+    virtual void SetPointCacheShapeName(const QString& name) = 0;
     // The motion-transition flag of the animation import values.
     virtual void SetMotionTransition(bool transition) = 0;
     // The main window is in its simulation mode.

@@ -68,6 +68,8 @@ public:
         Add("animation", path, QString::number(p.pointCacheFrameRate));
     }
     void RecomputeMeasures() override {}
+    void SetAnimation(const Sartorine::AnimationParameter& p) override { animationParameter = p; }
+    void SetPointCacheShapeName(const QString&) override {}
     void SetMotionTransition(bool) override {}
     bool InSimulationMode() override { return false; }
     void StepSkins(float) override {}
