@@ -361,6 +361,9 @@ void ImportPointCache2(SceneGraph& scene, const QString& path, InteractiveMesh* 
             const float rate = frameRate < 1e-5f ? 30.0f : frameRate;
             read.step = sampleRate / rate;
             read.start = startFrame / rate;
+            // Times past the float range cannot be played: no frame is usable.
+            if (!std::isfinite(read.start + read.step * float(read.frames.frames.size())))
+                read.frames.Clear();
         }
     }
     Finish(scene, path, target, read, o, frameRate, 0.0f, true);
@@ -390,6 +393,7 @@ void ImportMddCache(SceneGraph& scene, const QString& path, InteractiveMesh* tar
                 u = Swap(u);
                 std::memcpy(&times[size_t(i)], &u, 4);
                 times[size_t(i)] *= timeScale;
+                if (!std::isfinite(times[size_t(i)])) timesRead = false;
             }
             Progress(40);
             const int32_t stored = frames + (extraFirstFrame ? 1 : 0);
