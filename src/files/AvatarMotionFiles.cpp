@@ -106,6 +106,22 @@ bool ReadTextHeader(FILE* f, int32_t& version, Vector3& pelvis, bool& hasPelvis)
     return true;
 }
 
+// After a motion was loaded: the transition before it when asked, the time
+// at the play start, the motion file and the transition flag remembered.
+void FinishMotionLoad(Avatar& avatar, ProjectFileSession& s, const QString& path,
+                      bool createTransition)
+{
+    AnimationController& controller = s.Animations();
+    if (createTransition) {
+        controller.ShiftRange(Avatar::kTransitionDuration);
+        controller.AddAnimation(avatar.CreateTransitionAnimation(Avatar::kTransitionDuration), 0.0f,
+                                true);
+    }
+    controller.SetTime(AnimationController::AllAnimations, controller.startTime, 0.0);
+    s.Record(ProjectRecord::MotionFile).SetFilePath(path);
+    s.SetMotionTransition(createTransition);
+}
+
 } // namespace
 
 Vector3 Avatar::RestPelvisPosition() const
@@ -207,13 +223,7 @@ void Avatar::LoadMotionFile(const QString& path, bool createTransition)
         ShowMessageBox(QCoreApplication::translate("Motion", "No Avatar Motion Data."));
         return;
     }
-    if (createTransition) {
-        controller.ShiftRange(kTransitionDuration);
-        controller.AddAnimation(CreateTransitionAnimation(kTransitionDuration), 0.0f, true);
-    }
-    controller.SetTime(AnimationController::AllAnimations, controller.startTime, 0.0);
-    s->Record(ProjectRecord::MotionFile).SetFilePath(path);
-    s->SetMotionTransition(createTransition);
+    FinishMotionLoad(*this, *s, path, createTransition);
     if (s->InSimulationMode()) controller.SetRunning(true);
 }
 
@@ -237,13 +247,7 @@ void Avatar::LoadBvhFile(const QString& path, bool createTransition, float scale
                                                          axisY, axisZ, negateX, negateY, negateZ,
                                                          nodes),
                             0.0f, true);
-    if (createTransition) {
-        controller.ShiftRange(kTransitionDuration);
-        controller.AddAnimation(CreateTransitionAnimation(kTransitionDuration), 0.0f, true);
-    }
-    controller.SetTime(AnimationController::AllAnimations, controller.startTime, 0.0);
-    s->Record(ProjectRecord::MotionFile).SetFilePath(path);
-    s->SetMotionTransition(createTransition);
+    FinishMotionLoad(*this, *s, path, createTransition);
 }
 
 ArticulatedBodyAnimation* Avatar::CreateTransitionAnimation(float duration)

@@ -32,29 +32,30 @@ QByteArray ReadBytes(const QString& path)
 
 // As the open command does: a container's payload goes to a temporary file
 // whose members are extracted beside it.
-bool OpenSavedProject(SceneGraph& scene, const QString& path)
+// The container's payload as a temporary file; empty when not read.
+QString PayloadFile(const QString& path)
 {
     FileContainer container(path, StorageWholeFile, FileKindZprj, "r");
     QByteArray payload;
-    if (!container.ReadPayload(payload)) return false;
+    if (!container.ReadPayload(payload)) return QString();
     const QString zip = MakeUniqueTempFilePath(path);
     QFile out(zip);
-    if (!out.open(QIODevice::WriteOnly) || out.write(payload) != payload.size()) return false;
-    out.close();
+    if (!out.open(QIODevice::WriteOnly) || out.write(payload) != payload.size()) return QString();
+    return zip;
+}
+
+bool OpenSavedProject(SceneGraph& scene, const QString& path)
+{
+    const QString zip = PayloadFile(path);
     bool fresh = false;
-    return LoadProjectFile(scene, zip, nullptr, nullptr, nullptr, false, false, false, fresh);
+    return !zip.isEmpty() &&
+           LoadProjectFile(scene, zip, nullptr, nullptr, nullptr, false, false, false, fresh);
 }
 
 QStringList Members(const QString& project)
 {
-    FileContainer container(project, StorageWholeFile, FileKindZprj, "r");
-    QByteArray payload;
-    if (!container.ReadPayload(payload)) return {};
-    const QString zip = MakeUniqueTempFilePath(project);
-    QFile out(zip);
-    if (!out.open(QIODevice::WriteOnly)) return {};
-    out.write(payload);
-    out.close();
+    const QString zip = PayloadFile(project);
+    if (zip.isEmpty()) return {};
     QStringList entries;
     QString folder;
     if (!ExtractZipEntries(zip, entries, folder, true)) return {};
