@@ -46,12 +46,26 @@ void Body::SetJointsFromNodes(int count, Transformer3D* const* nodes)
     for (int i = 0; i < count; ++i) joints.push_back({nodes[i]->name, nodes[i]->worldMatrix});
 }
 
-float Body::GetTotalHeight() const
+namespace {
+
+// A body read without its values (a new one) counts them 0.
+float LengthAt(const std::vector<float>& values, int index)
 {
-    return lengthValues[ToNeck] + lengthValues[HeadLength] + lengthValues[NeckLength];
+    return size_t(index) < values.size() ? values[size_t(index)] : 0.0f;
 }
 
-float Body::GetWaistToNeckLength() const { return lengthValues[ToNeck] - lengthValues[ToWaist]; }
+} // namespace
+
+float Body::GetTotalHeight() const
+{
+    return LengthAt(lengthValues, ToNeck) + LengthAt(lengthValues, HeadLength) +
+           LengthAt(lengthValues, NeckLength);
+}
+
+float Body::GetWaistToNeckLength() const
+{
+    return LengthAt(lengthValues, ToNeck) - LengthAt(lengthValues, ToWaist);
+}
 
 float Body::GetSegmentLength(int j0, int j1) const
 {

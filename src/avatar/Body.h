@@ -50,7 +50,7 @@ public:
 
     // One joint per node, in the given order: its name and world matrix.
     void SetJointsFromNodes(int count, Transformer3D* const* nodes);
-    // To Neck + Head Length + Neck Length.
+    // To Neck + Head Length + Neck Length; values the body lacks count 0.
     float GetTotalHeight() const;
     float GetWaistToNeckLength() const;
     // To Neck when j1 is negative, else the distance between the joints.

@@ -1,7 +1,9 @@
 #include "core/ModelParameter.h"
 
 #include <QByteArray>
+#include <QList>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -37,7 +39,8 @@ bool ModelParameter::FromText(const QByteArray& text, ModelParameter& out)
     ModelParameter p;
     bool ok = false;
     const float scale = words.isEmpty() ? 0.0f : words[0].toFloat(&ok);
-    if (!ok) return false;
+    // A scale that is no finite number would reach every vertex read.
+    if (!ok || !std::isfinite(scale)) return false;
     p.scale = scale;
     // Each number after the scale counts only while the run of numbers
     // goes on; the first word that is not one ends it.

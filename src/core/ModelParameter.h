@@ -4,6 +4,7 @@
 // value; the document store keeps its copies in its import fields.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace Sartorine {
@@ -21,7 +22,8 @@ struct ModelParameter {
     // "%f %d %d %d %d %d %d %d", the avatar record's form.
     QString ToText() const;
     // Reads the form above from text, numbers separated by white space.
-    // False when not even the scale can be read; numbers missing after it
+    // False when not even the scale can be read as a finite number; numbers
+    // missing after it
     // keep the defaults, and an axis outside 0..2 gives its default too.
     static bool FromText(const QByteArray& text, ModelParameter& out);
 

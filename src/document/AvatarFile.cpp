@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
 #include <map>
 #include <set>
 #include <vector>
@@ -84,11 +85,12 @@ public:
         out = Number().toInt(&ok);
         return ok;
     }
+    // Only finite numbers: the skin values reach the solver.
     bool Float(float& out)
     {
         bool ok = false;
         out = Number().toFloat(&ok);
-        return ok;
+        return ok && std::isfinite(out);
     }
     // The run of characters other than '|' and '^' after white space,
     // followed by the separator.
@@ -473,7 +475,16 @@ bool LoadAvatarFile(SceneGraph& scene, const QString& path, bool addToWorkplace,
     std::vector<QString> outside;
     for (const Named& n : named) {
         if (*n.name == kNull) continue;
+        // A packed file is named bare: a name with a folder in an archive's
+        // record would reach out of the unpacked folder.
+        const bool escapes = archive && (n.name->contains(QLatin1Char('/')) ||
+                                         n.name->contains(QLatin1Char('\\')));
         *n.name = folder + *n.name;
+        if (escapes) {
+            ShowMessageBox(Tr(n.message));
+            *n.name = kNull;
+            continue;
+        }
         if (!LocateFileUnderApplicationFolder(*n.name)) {
             ShowMessageBox(Tr(n.message));
             if (n.dropWhenMissing) *n.name = kNull;

@@ -121,14 +121,10 @@ bool Avatar::SaveAvatarSizeFile(const QString& path)
     RecordWriter out(f);
     out.WriteI32(kAvatarSizeFileVersion);
     bool ok = WriteStringToFile(f, mainSkinController->name);
-    // A current body without its values (none loaded yet) describes as 0.
-    auto at = [](const std::vector<float>& values, int index) {
-        return size_t(index) < values.size() ? values[size_t(index)] : 0.0f;
-    };
-    const std::vector<float>& lengths = currentBody.lengthValues;
-    out.WriteFloat(at(lengths, Body::ToNeck) + at(lengths, Body::HeadLength) +
-                   at(lengths, Body::NeckLength));
-    out.WriteFloat(at(currentBody.fatnessValues, kWaistFatness));
+    out.WriteFloat(currentBody.GetTotalHeight());
+    // A current body without its values (none loaded yet) has no waist.
+    const std::vector<float>& fatness = currentBody.fatnessValues;
+    out.WriteFloat(size_t(kWaistFatness) < fatness.size() ? fatness[kWaistFatness] : 0.0f);
     ok = ok && currentBody.Write(f);
     out.WriteI32(int32_t(bodyLengths.size()));
     for (const BodyLength& length : bodyLengths) ok = ok && length.Write(f);

@@ -2,10 +2,12 @@
 // targets, accessories on their joints and scene props.
 #include "avatar/AnimationController.h"
 #include "avatar/DeformableBodyAnimation.h"
+#include "avatar/Pan.h"
 #include "avatar/SkinController.h"
 #include "cloth/ClothController.h"
 #include "core/Utility.h"
 #include "document/AvatarLoading.h"
+#include "document/LibraryArrangementFiles.h"
 #include "graphics/MatShape.h"
 #include "graphics/Shape.h"
 #include "support/AvatarScene.h"
@@ -80,6 +82,8 @@ TEST_F(AvatarModel, BodiesLoadByTheirExtensionInAnyCaseAndAFailureLeavesNoAvatar
          true, "two", "Obj_Avatar_Shape"},
         {"zip without OBJ", [&] { return zipOf("none.zip", {{"a.txt", "x"}}); }, false, "", ""},
         {"STL", [&] { return Write("t.stl", StlTetrahedron()); }, true, "t", "Stl_Avatar_Shape"},
+        {"binary STL: the reader's message alone", [&] { return Write("b.stl", std::string(84, '\x80') + "bin"); },
+         false, "", ""},
         {"unknown extension", [&] { return Write("body.xyz", grid); }, false, "", ""},
         {"FBX", [&] { return Write("body.fbx", grid); }, false, "", ""},
     };
@@ -91,8 +95,9 @@ TEST_F(AvatarModel, BodiesLoadByTheirExtensionInAnyCaseAndAFailureLeavesNoAvatar
         Avatar& avatar = gLibrary.avatar;
         if (!c.loads) {
             ASSERT_EQ(messages.Shown().size(), shown + 1);
-            EXPECT_TRUE(messages.Shown().back().text.startsWith(kFailure));
-            EXPECT_EQ(messages.Shown().back().kind, 2);
+            EXPECT_EQ(messages.Shown().back().text.startsWith(kFailure),
+                      !QString(c.what).startsWith("binary STL"));
+            EXPECT_EQ(messages.Shown().back().kind, QString(c.what).startsWith("binary STL") ? 8 : 2);
             EXPECT_FALSE(avatar.root);
             continue;
         }
@@ -119,10 +124,22 @@ TEST_F(AvatarModel, BodiesLoadByTheirExtensionInAnyCaseAndAFailureLeavesNoAvatar
     }
 }
 
-TEST_F(AvatarModel, AColladaBodyKeepsItsSkinJointsAndTheAvatarsDisplay)
+TEST_F(AvatarModel, AColladaBodyKeepsItsSkinJointsTheAvatarsDisplayAndItsBoundingVolumes)
 {
+    // The bounding volumes saved beside the body come with it.
+    auto* pan = new Pan;
+    pan->name = "Thigh";
+    gLibrary.pans.push_back(pan);
+    gLibrary.heldPans.push_back(pan);
+    gLibrary.heldPans.ownsElements = true;
+    ASSERT_TRUE(SavePanFile(dir.filePath("body.pan")));
+    gLibrary.DeletePansAndArrangements();
+    ASSERT_TRUE(gLibrary.pans.empty());
+
     gLibrary.avatar.displayMode = 3;
     ASSERT_TRUE(LoadModel(WriteBody()));
+    ASSERT_EQ(gLibrary.pans.size(), 1u);
+    EXPECT_EQ(gLibrary.pans[0]->name, "Thigh");
     Avatar& avatar = gLibrary.avatar;
     Transformer3D* model = Find("body");
     ASSERT_TRUE(model);

@@ -33,6 +33,9 @@ TEST(Body, NewBodiesAndSegmentsAndTheFixedIndexAccessors)
     EXPECT_EQ(body.name, "Unnamed");
     EXPECT_TRUE(body.joints.empty() && body.lengthValues.empty() && body.fatnessValues.empty() &&
                 body.vertexPositions.empty());
+    // Without values the derived lengths are 0, nothing is read past them.
+    EXPECT_EQ(body.GetTotalHeight(), 0.0f);
+    EXPECT_EQ(body.GetWaistToNeckLength(), 0.0f);
     BodySegment segment;
     EXPECT_EQ(segment.jointIndex0, -1);
     EXPECT_EQ(segment.jointIndex1, -1);

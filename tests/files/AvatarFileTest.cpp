@@ -233,6 +233,19 @@ TEST_F(AvatarFiles, RefusedFilesShowTheirMessageAndChangeNothing)
         FileContainer c(noRecord, StorageWholeFile, FileKindAvt, "w");
         ASSERT_TRUE(c.TakePayloadFromFile(zip) && c.Save());
     }
+    // An archive whose record reaches out of its folder for a model.
+    const QString escaping = dir.filePath("escaping.avt");
+    {
+        const QString outside = GetWorkFolder() + "outside.obj";
+        ASSERT_TRUE(WriteTextFile(outside.toStdString(), ObjGrid(3)));
+        AvatarRecord r;
+        r.model = "../outside.obj";
+        const QString acs = Write("escaping/escaping.acs", FormatAvatarRecord(r).toStdString());
+        const QString zip = dir.filePath("escaping.zip");
+        ASSERT_TRUE(CreateZipArchive(zip, {acs}));
+        FileContainer c(escaping, StorageWholeFile, FileKindAvt, "w");
+        ASSERT_TRUE(c.TakePayloadFromFile(zip) && c.Save());
+    }
     struct Case {
         const char* what;
         QString path;
@@ -243,9 +256,12 @@ TEST_F(AvatarFiles, RefusedFilesShowTheirMessageAndChangeNothing)
          "Failed to load because this file was created in a higher version."},
         {"no ModelParameter", Write("nomp.avt", replaced("ModelParameter: 1", "ModelParameter: x")),
          "Failed to read ModelParameter"},
+        {"a scale that is no finite number", Write("inf.avt", replaced("ModelParameter: 1.000000", "ModelParameter: inf")),
+         "Failed to read ModelParameter"},
         {"missing model", Write("missing.avt", replaced(other.toStdString(), dir.filePath("gone.obj").toStdString())),
          "Invalid Avatar file path.|No Avatar!!!"},
         {"no record file", noRecord, "Failed to load AVT file"},
+        {"a packed name with a folder", escaping, "Invalid Avatar file path.|No Avatar!!!"},
         {"an avatar file as model", Write("self.avt", replaced(other.toStdString(), dir.filePath("self.avt").toStdString())),
          "Invalid Avatar file path."},
         {"a name with '^'", Write("caret.avt", replaced("other.obj", "oth^er.obj")), "Failed to load AVT file"},
@@ -354,9 +370,29 @@ TEST_F(AvatarFiles, SavesThatCouldNotBeLoadedFailAndOddNamesArePackedReadably)
     EXPECT_EQ(messages.Shown().size(), shown);
     EXPECT_EQ(ArchiveEntries(avt).join(' ').toStdString(), "bo_dy.obj left.dae odd.acs");
     EXPECT_FALSE(QFile::exists(dir.filePath("bo_dy.obj")));
+    // An OBJ model takes the material libraries of its folder along when
+    // it has none of its own name.
+    Write("a.mtl", "newmtl a\n");
+    Write("b.mtl", "newmtl b\n");
+    ASSERT_TRUE(SaveAvatarFile(avt, true));
+    EXPECT_EQ(ArchiveEntries(avt).join(' ').toStdString(), "a.mtl b.mtl bo_dy.obj left.dae odd.acs");
+    Write("bo^dy.mtl", "newmtl own\n");
+    ASSERT_TRUE(SaveAvatarFile(avt, true));
+    EXPECT_EQ(ArchiveEntries(avt).join(' ').toStdString(), "bo_dy.mtl bo_dy.obj left.dae odd.acs");
+
     frame.RemoveAvatar();
     ASSERT_TRUE(LoadAvatarFile(*scene, avt, false, true));
     EXPECT_EQ(gLibrary.avatar.root->children[0]->name, "bo_dy");
+
+    // A save that fails (here: no view gives the container its picture)
+    // keeps the earlier file byte for byte.
+    const QByteArray earlier = ReadBytes(avt);
+    RecordingFrame pictureless;
+    gLibrary.mainFrame = &pictureless;
+    EXPECT_FALSE(SaveAvatarFile(avt, true));
+    gLibrary.mainFrame = &frame;
+    EXPECT_EQ(messages.Shown().back().text, "Failed to save AVT file");
+    EXPECT_EQ(ReadBytes(avt), earlier);
 
     // Under a project path the avatar file goes into a fresh work folder.
     QString written;
