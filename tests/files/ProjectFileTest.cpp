@@ -10,6 +10,8 @@
 #include "support/RecordingProjectSession.h"
 
 #include <QFile>
+
+#include <minizip/zip.h>
 #include <QSettings>
 
 using namespace Sartorine;
@@ -226,6 +228,43 @@ TEST_F(ProjectTextTest, VersionsAndFormsAreReadByTheirOwnGrammar)
             EXPECT_EQ(texts[i], expected) << c.name;
         }
     }
+}
+
+// Members are named by file name in the archive; an archive whose entry
+// names leave its folder is not unpacked at all.
+TEST_F(ProjectTextTest, ArchiveMembersResolveByNameAndHostileEntriesAreRefused)
+{
+    auto zip = [&](const char* name, std::initializer_list<std::pair<const char*, QByteArray>> entries) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        zipFile z = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+        EXPECT_NE(z, nullptr);
+        for (const auto& [entry, bytes] : entries) {
+            zip_fileinfo info{};
+            EXPECT_EQ(zipOpenNewFileInZip(z, entry, &info, nullptr, 0, nullptr, 0, nullptr,
+                                          Z_DEFLATED, Z_DEFAULT_COMPRESSION),
+                      ZIP_OK);
+            zipWriteInFileInZip(z, bytes.data(), unsigned(bytes.size()));
+            zipCloseFileInZip(z);
+        }
+        zipClose(z, nullptr);
+        return path;
+    };
+    const QByteArray text = QByteArray(kEmptyProject)
+                                .replace("AvatarModel: NULL", "AvatarModel: /elsewhere/shirt.avt")
+                                .replace("Animation: NULL", "Animation: shirt.anm");
+    bool fresh = true;
+    const QString good = zip("good.ZPrj", {{"shirt.osw", text}, {"shirt.avt", "a"}, {"shirt.anm", "m"}});
+    EXPECT_TRUE(LoadProjectFile(scene, good, nullptr, nullptr, nullptr, false, false, false, fresh));
+    EXPECT_EQ(session.calls, (QStringList{"avatar:shirt.avt", "animation:shirt.anm@30"}));
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+
+    session.calls.clear();
+    const QString hostile = zip("hostile.ZPrj", {{"shirt.osw", text}, {"../evil.avt", "a"}});
+    EXPECT_FALSE(LoadProjectFile(scene, hostile, nullptr, nullptr, nullptr, false, false, false, fresh));
+    EXPECT_TRUE(session.calls.isEmpty());
+    EXPECT_EQ(Texts().value(0), QStringLiteral("Failed to read ZPrj File Version - ") + hostile);
+    EXPECT_FALSE(QFile::exists(QFileInfo(GetWorkFolder()).absolutePath() + "/evil.avt"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("../evil.avt")));
 }
 
 TEST_F(ProjectTextTest, LinkFlagsReadBeforeARefusalKeepTheirValues)
