@@ -215,7 +215,10 @@ TEST_F(ProjectTextTest, VersionsAndFormsAreReadByTheirOwnGrammar)
         session.calls.clear();
         for (auto& r : session.records) r.SetFilePath(QStringLiteral("NULL"));
         const size_t shown = messages.Shown().size();
+        scene.floorShown = false;
         EXPECT_EQ(Load(c.text), c.result) << c.name;
+        // A read project shows the ground; a refused one changes nothing.
+        EXPECT_EQ(scene.floorShown, c.result) << c.name;
         EXPECT_EQ(session.calls, c.calls) << c.name << ": " << session.calls.join(' ').toStdString();
         QStringList texts = Texts().mid(int(shown));
         ASSERT_EQ(texts.size(), c.shown.size()) << c.name << ": " << texts.join('\n').toStdString();
