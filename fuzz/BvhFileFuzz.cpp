@@ -18,8 +18,9 @@ const char kSeed[] =
     "Yrotation\n\t\tEnd Site\n\t\t{\n\t\t\tOFFSET 0 5 0\n\t\t}\n\t}\n}\nMOTION\nFrames: 2\n"
     "Frame Time: 0.0333333\n0 90 0 0 0 0 0 0 0\r\n1 91 0 10 20 30 5 5 5\r\n";
 
-// The most keys the avatar's BVH load builds.
-constexpr uint64_t kMaxKeys = uint64_t(1) << 25;
+// Fewer keys than the avatar's BVH load allows, to stay inside the fuzzer's
+// memory limit.
+constexpr uint64_t kMaxKeys = uint64_t(1) << 18;
 
 } // namespace
 

@@ -8,6 +8,8 @@
 #include "avatar/ArticulatedBodyAnimation.h"
 #include "avatar/Avatar.h"
 #include "core/FileContainer.h"
+
+#include <cstdio>
 #include "scene/Transformer3D.h"
 
 using namespace Sartorine;
@@ -80,12 +82,18 @@ void VstFuzz::WriteSeeds()
     AnimationController& c = gLibrary.avatarMotion;
     c.ClearAnimations();
     AddMotion(c);
-    const QString path = Folder() + QStringLiteral("/seed.mtn");
-    gLibrary.avatar.SaveMotionFile(path, true);
-    FileContainer container(path, StorageWholeFile, FileKindMtn, QStringLiteral("r"));
-    QByteArray payload;
-    if (!container.ReadPayload(payload)) Fail("the motion file writer failed");
-    Seed("container", std::string(1, '\0') + payload.toStdString());
+    // The payload as the motion file writer lays it out: version 4, the
+    // pelvis position, then the controller's motion record.
+    std::string payload = Written([&](FILE* f) {
+        const int32_t version = 4;
+        const float pelvis[3] = {0, 900, 0};
+        return std::fwrite(&version, 4, 1, f) == 1 && std::fwrite(pelvis, 4, 3, f) == 3;
+    });
+    payload += Written([&](FILE* f) {
+        c.WriteMotion(f, true);
+        return !std::ferror(f);
+    });
+    Seed("container", std::string(1, '\0') + payload);
     const std::string identity = "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1";
     const std::string s = "|^^|";
     const std::string text = "0.0 1.0 0 1" + s + "AnimationInstanceCount: 1" + s +

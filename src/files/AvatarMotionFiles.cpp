@@ -33,7 +33,7 @@ namespace {
 
 constexpr int32_t kMotionVersion = 4;
 // The most keys a BVH motion may make (joints x frames).
-constexpr uint64_t kMaxBvhKeys = uint64_t(1) << 25;
+constexpr uint64_t kMaxBvhKeys = uint64_t(1) << 24;
 
 void Progress(const char* text, int percent)
 {
