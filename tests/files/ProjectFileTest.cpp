@@ -1,6 +1,8 @@
 // The project file: the project text of every version as read (with a
 // recording session in place of the loaders), the refusals and their
 // messages, the path checks, and the saved project read back by the store.
+#include "avatar/AnimationController.h"
+#include "avatar/ArticulatedBodyAnimation.h"
 #include "core/FileContainer.h"
 #include "core/Utility.h"
 #include "core/VersionInfo.h"
@@ -369,7 +371,11 @@ TEST_F(ProjectSaveTest, AnEmptySceneSavesOnlyTheProjectTextAndLoadsBack)
 struct SceneState {
     std::vector<QString> nodes;
     std::vector<QString> props;
-    bool operator==(const SceneState& o) const { return nodes == o.nodes && props == o.props; }
+    std::vector<QString> motion;
+    bool operator==(const SceneState& o) const
+    {
+        return nodes == o.nodes && props == o.props && motion == o.motion;
+    }
 };
 
 TEST_F(ProjectSaveTest, AnAvatarWithPropsSavedClearedAndOpenedGivesTheSameScene)
@@ -379,6 +385,11 @@ TEST_F(ProjectSaveTest, AnAvatarWithPropsSavedClearedAndOpenedGivesTheSameScene)
     const QString tetra = Write(QStringLiteral("props/tetra.stl"), StlTetrahedron());
     ASSERT_TRUE(LoadSceneProp(*scene, grid, 1, false, 0, 1, 2, false, false, false));
     ASSERT_TRUE(LoadSceneProp(*scene, tetra, 1, false, 0, 1, 2, false, false, false));
+    const QString bvh = Write(QStringLiteral("walk.bvh"),
+                              "HIERARCHY\nROOT J0\n{\nOFFSET 0 0 0\nCHANNELS 3 Zrotation Xrotation "
+                              "Yrotation\n}\nMOTION\nFrames: 3\nFrame Time: 0.5\n0 0 0\n0 10 0\n0 20 0\n");
+    gLibrary.avatar.LoadBvhFile(bvh, false, 1, 0, 1, 2, false, false, false);
+    ASSERT_EQ(gLibrary.MainAnimation().instances.size(), 1u);
     AnimationParameter imported;
     imported.pointCacheFrameRate = 25.0f;
     imported.axes[0] = 2;
@@ -394,10 +405,19 @@ TEST_F(ProjectSaveTest, AnAvatarWithPropsSavedClearedAndOpenedGivesTheSameScene)
             if (!t->name.startsWith(QLatin1String("Scene Prop"))) s.nodes.push_back(t->name);
         std::sort(s.nodes.begin(), s.nodes.end());
         for (const auto& e : gLibrary.scenePropFiles) s.props.push_back(e.second.fileName);
+        // The motion's joints and keys.
+        for (const AnimationInstance& i : gLibrary.MainAnimation().instances)
+            if (auto* a = dynamic_cast<ArticulatedBodyAnimation*>(i.animation))
+                for (const TransformerAnimation* r : a->records)
+                    if (r->targetNode)
+                        s.motion.push_back(r->targetNode->name + ":" +
+                                           QString::number(r->keys.size()) + "@" +
+                                           QString::number(r->keys.back().time));
         return s;
     };
     const SceneState before = state();
     ASSERT_EQ(before.props.size(), 2u);
+    ASSERT_FALSE(before.motion.empty());
 
     const QString project = dir.filePath(QStringLiteral("shirt.ZPrj"));
     ASSERT_TRUE(SaveProject(frame, project, dir.path()));
@@ -413,8 +433,10 @@ TEST_F(ProjectSaveTest, AnAvatarWithPropsSavedClearedAndOpenedGivesTheSameScene)
                               "|^^|PointCacheShapeName: PLZ|^^|"))
         << text.toStdString();
     names.sort();
-    EXPECT_EQ(names, (QStringList{"a grid_ flat.obj", "shirt.avt", "shirt.osw", "tetra.stl"}));
+    EXPECT_EQ(names, (QStringList{"a grid_ flat.obj", "shirt.anm", "shirt.avt", "shirt.osw",
+                                  "tetra.stl"}));
 
+    gLibrary.MainAnimation().ClearMotions();
     frame.RemoveAvatar();
     gLibrary.ClearSceneProps();
     for (int slot = 0; slot <= int(LibraryFileSlot::ButtonHoleStyleFile); ++slot)
