@@ -15,6 +15,8 @@
 
 namespace Sartorine {
 
+class BvhMotion;
+
 class ArticulatedBodyAnimation : public Animation {
 public:
     explicit ArticulatedBodyAnimation(const QString& animationName);
@@ -22,6 +24,11 @@ public:
     // at the duration; one pose per node.
     ArticulatedBodyAnimation(const QString& animationName, const std::vector<Transformer3D*>& nodes,
                              const std::vector<Matrix4>& poses, float duration);
+    // One whole-matrix record per joint of the motion, in joint order; the
+    // range is 0 to frame count x frame time.
+    ArticulatedBodyAnimation(const QString& animationName, const BvhMotion& motion, float scale,
+                             int axisX, int axisY, int axisZ, bool flipX, bool flipY, bool flipZ,
+                             const NodeNameMap& nodes);
     ~ArticulatedBodyAnimation() override;
     ArticulatedBodyAnimation(const ArticulatedBodyAnimation&) = delete;
     ArticulatedBodyAnimation& operator=(const ArticulatedBodyAnimation&) = delete;

@@ -24,6 +24,8 @@
 
 namespace Sartorine {
 
+class ArticulatedBodyAnimation;
+
 class MatShape;
 class SkinController;
 class SkinMesh;
@@ -103,6 +105,27 @@ public:
     // at once (force), and a skin taking part in collision takes its new
     // surface as its previous one too, so the jump is not seen as motion.
     void ResetSkinCollisionState();
+
+    // ---- Motion files (defined in files/, over the store's project
+    // session) ----
+    // The seconds a transition into a loaded motion takes.
+    static constexpr float kTransitionDuration = 1.4999999f;
+    // The controller's avatar motion as a motion file (".mtn"); whole or
+    // only what overlaps the play range. A failed write keeps the file that
+    // was at the path.
+    void SaveMotionFile(const QString& path, bool whole);
+    // A motion file (container, or an older plain or gzip text form) onto
+    // the avatar; a refused file keeps the current motion.
+    void LoadMotionFile(const QString& path, bool createTransition);
+    // A BVH file onto the avatar, replacing its motion; the import values
+    // go to the BVH motion constructor.
+    void LoadBvhFile(const QString& path, bool createTransition, float scale, int axisX,
+                     int axisY, int axisZ, bool negateX, bool negateY, bool negateZ);
+    // From the current pose to the first pose of the controller's
+    // animations; null without an avatar.
+    ArticulatedBodyAnimation* CreateTransitionAnimation(float duration);
+    // World position of the last skeleton root of the rest pose (0 without).
+    Vector3 RestPelvisPosition() const;
     void ForceSkinning();
     // The rotation turning the frame of a into that of b (their upper-left
     // blocks): B x inverse(A).

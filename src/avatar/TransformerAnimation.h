@@ -16,6 +16,8 @@
 
 namespace Sartorine {
 
+class BvhMotion;
+struct BvhJoint;
 class DomSourceReader;
 class Transformer;
 class Transformer3D;
@@ -54,6 +56,14 @@ public:
     TransformerAnimation() = default;
     // Whole local matrix (kind 4) from the keys, no target node.
     explicit TransformerAnimation(const std::vector<KeyPose>& keyList);
+    // Whole local matrix (kind 4) of one BVH joint, one key per frame: the
+    // rotation channels post-multiplied in channel order (degrees), the
+    // offset plus the position channels times scale, then the axis change
+    // on the columns and the translation with its flips. The target is the
+    // node of the joint's name (none when missing).
+    TransformerAnimation(const BvhMotion& motion, const BvhJoint& joint, float scale, int axisX,
+                         int axisY, int axisZ, bool flipX, bool flipY, bool flipZ,
+                         const NodeNameMap& nodes);
     virtual ~TransformerAnimation() = default;
 
     // Drives the target node with the sample at t (the nearest end key

@@ -6,6 +6,8 @@
 #include "avatar/AvatarLookup.h"
 #include "cloth/ClothController.h"
 #include "document/LibraryGarmentFileSession.h"
+#include "document/LibraryProjectFileSession.h"
+#include "files/ProjectFileSession.h"
 #include "files/GarmentFileSession.h"
 #include "core/GroundTriangle.h"
 #include "editor/SketchEditor.h"
@@ -106,6 +108,7 @@ const bool storeHooksInstalled = [] {
     SetCurrentAvatarLookup([]() -> Avatar* { return &gLibrary.avatar; });
     SetGarmentStore(DocumentGarmentStoreInstance());
     SetGarmentFileSession(DocumentGarmentFileSessionInstance());
+    SetProjectFileSession(DocumentProjectFileSessionInstance());
     SetPinSteps(DocumentPinStepsInstance());
     InstallEditorRecordMakers();
     return true;

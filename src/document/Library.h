@@ -9,6 +9,7 @@
 #include "avatar/Avatar.h"
 #include "cloth/ClothControllerDisplayState.h"
 #include "core/Controller.h"
+#include "core/AnimationParameter.h"
 #include "core/ModelParameter.h"
 #include "core/STFileInfo.h"
 #include "core/ElementPointerLibrary.h"
@@ -450,6 +451,10 @@ public:
     // from and written into the import fields below.
     ModelParameter GetModelParameter(int entry) const;
     void SetModelParameter(int entry, const ModelParameter& value);
+    // The animation import values (entry 1 of the import fields with the
+    // animation import fields), read and written as one.
+    AnimationParameter GetAnimationParameter() const;
+    void SetAnimationParameter(const AnimationParameter& value);
     float importScale[3] = {1.0f, 1.0f, 1.0f};     // avatar model, animation, scene prop
     bool importFlag[2] = {false, false};           // avatar model, scene prop
     int importAxes[3][3] = {{0, 1, 2}, {0, 1, 2}, {0, 1, 2}};

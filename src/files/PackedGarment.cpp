@@ -11,6 +11,7 @@
 #include "core/frame/View2DBase.h"
 #include "core/frame/View3DBase.h"
 #include "files/GarmentFileSession.h"
+#include "files/SideThumbnail.h"
 #include "editor/PatternEditor.h"
 #include "graphics/Image.h"
 
@@ -43,6 +44,8 @@ void CollectTextureFiles(const ClothItems& items, std::set<QString>& out)
         if (!p.isEmpty() && QFileInfo(p).isFile()) out.insert(p);
 }
 
+} // namespace
+
 // The 3D view's picture at its own size beside the packed file; written
 // whole or not at all.
 bool SaveSideThumbnail(MainFrameBase& frame, const QString& path, int width, int height)
@@ -56,8 +59,6 @@ bool SaveSideThumbnail(MainFrameBase& frame, const QString& path, int width, int
     QSaveFile out(ReplaceFileExtension(path, QStringLiteral("png")));
     return out.open(QIODevice::WriteOnly) && picture->save(&out, "PNG") && out.commit();
 }
-
-} // namespace
 
 bool MainFrameBase::SaveZpacFile(const QString& path, const QString&)
 {

@@ -1,0 +1,53 @@
+// BVH text read by BvhMotion and, when read, built into an avatar motion by
+// the BVH motion constructor over a small name map. An accepted motion's
+// table matches its counts.
+#include "FuzzSupport.h"
+
+#include "avatar/ArticulatedBodyAnimation.h"
+#include "models/BvhMotion.h"
+#include "scene/Transformer3D.h"
+
+using namespace Sartorine;
+using namespace VstFuzz;
+
+namespace {
+
+const char kSeed[] =
+    "HIERARCHY\nROOT Hips\n{\n\tOFFSET 0 90 0\n\tCHANNELS 6 Xposition Yposition Zposition Zrotation "
+    "Xrotation Yrotation\n\tJOINT Spine\n\t{\n\t\tOFFSET 0 10 0\n\t\tCHANNELS 3 Zrotation Xrotation "
+    "Yrotation\n\t\tEnd Site\n\t\t{\n\t\t\tOFFSET 0 5 0\n\t\t}\n\t}\n}\nMOTION\nFrames: 2\n"
+    "Frame Time: 0.0333333\n0 90 0 0 0 0 0 0 0\r\n1 91 0 10 20 30 5 5 5\r\n";
+
+// Fewer keys than the avatar's BVH load allows, to stay inside the fuzzer's
+// memory limit.
+constexpr uint64_t kMaxKeys = uint64_t(1) << 18;
+
+} // namespace
+
+void VstFuzz::WriteSeeds()
+{
+    Seed("two-joints", kSeed);
+    std::string matrix = "HIERARCHY\nROOT M\n{\nOFFSET 0 0 0\nCHANNELS 16\n}\nMOTION\nFrames: 1\n"
+                         "Frame Time: 0.5\n1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n";
+    Seed("matrix", matrix);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    BvhMotion motion;
+    const bool read = motion.ReadText(QByteArray(reinterpret_cast<const char*>(data), int(size)));
+    if (!read) return 0;
+    Require(motion.values.size() == size_t(motion.frameCount) * size_t(motion.channelCount),
+            "the value table does not match its counts");
+    Require(int(motion.channels.size()) == motion.channelCount, "the channel count is off");
+    if (uint64_t(motion.joints.size()) * uint64_t(motion.frameCount) > kMaxKeys) return 0;
+    Transformer3D hips(QStringLiteral("Hips")), spine(QStringLiteral("Spine"));
+    const NodeNameMap nodes{{QStringLiteral("Hips"), &hips}, {QStringLiteral("Spine"), &spine}};
+    ArticulatedBodyAnimation animation(QStringLiteral("fuzz"), motion, 1.0f, data[0] % 3,
+                                       (data[0] / 3) % 3, (data[0] / 9) % 3, data[0] & 1,
+                                       data[0] & 2, data[0] & 4, nodes);
+    Require(animation.records.size() == motion.joints.size(), "a joint lost its record");
+    for (const TransformerAnimation* r : animation.records)
+        Require(r->keys.size() == size_t(motion.frameCount), "a record lost a frame");
+    return 0;
+}
