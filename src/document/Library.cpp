@@ -7,7 +7,9 @@
 #include "cloth/ClothController.h"
 #include "document/LibraryGarmentFileSession.h"
 #include "document/LibraryProjectFileSession.h"
+#include "files/ProjectFile.h"
 #include "files/ProjectFileSession.h"
+#include "scene/SceneGraph.h"
 #include "files/GarmentFileSession.h"
 #include "core/GroundTriangle.h"
 #include "editor/SketchEditor.h"
@@ -109,6 +111,12 @@ const bool storeHooksInstalled = [] {
     SetGarmentStore(DocumentGarmentStoreInstance());
     SetGarmentFileSession(DocumentGarmentFileSessionInstance());
     SetProjectFileSession(DocumentProjectFileSessionInstance());
+    // The scene's start-up load reads its project through the project file;
+    // the members go beside the unpacked payload, which the scene removes.
+    SetProjectFileLoader([](SceneGraph& scene, const QString& path, PatternEditor* editor, bool) {
+        bool freshFolder = false;
+        LoadProjectFile(scene, path, editor, nullptr, nullptr, false, false, false, freshFolder);
+    });
     SetPinSteps(DocumentPinStepsInstance());
     InstallEditorRecordMakers();
     return true;

@@ -12,6 +12,7 @@
 #include "core/frame/MainFrameBase.h"
 #include "document/AvatarFile.h"
 #include "document/AvatarLoading.h"
+#include "files/ProjectFile.h"
 #include "document/Library.h"
 #include "document/LibraryArrangementFiles.h"
 #include "scene/SceneGraph.h"
@@ -228,6 +229,9 @@ bool WriteAvatarFiles(const AvatarFilePaths& paths, QStringList& errors, bool& p
             LoadAccessory(*scene, paths.hair, 1.0f, false, 0, 1, 2, false, false, false);
             if (!FindNode(gLibrary.avatar.root, QStringLiteral("ST_Hair"))) errors << QStringLiteral("the hair did not hang");
             if (!SaveAvatarFile(paths.avatar, true)) errors << QStringLiteral("the avatar file was not written");
+            // The project the program opens at its start: the avatar alone.
+            if (!paths.project.isEmpty() && !SaveProject(frame, paths.project, QString()))
+                errors << QStringLiteral("the start-up project was not written");
         }
     }
     for (const QString& m : messages) errors << QStringLiteral("message: ") + m;

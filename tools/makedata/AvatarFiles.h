@@ -19,6 +19,7 @@ struct AvatarFilePaths {
     QString body, hair;      // read
     QString pan, arrangement; // written beside the body
     QString avatar;           // the avatar file
+    QString project;          // the start-up project naming it
 };
 
 // Runs under a QApplication, with the GL context when there is one (the

@@ -115,6 +115,7 @@ int main(int argc, char** argv)
         paths.pan = app.filePath(QStringLiteral("Model/Avatar/Body/mannequin.pan"));
         paths.arrangement = app.filePath(QStringLiteral("Model/Avatar/Body/mannequin.arr"));
         paths.avatar = app.filePath(QStringLiteral("Model/Avatar/AVT/woman_west_V0_2_7.avt"));
+        paths.project = app.filePath(QStringLiteral("Sartorine.ZPrj"));
         // Our own earlier side files would be read with the body.
         QFile::remove(paths.pan);
         QFile::remove(paths.arrangement);
