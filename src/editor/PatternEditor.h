@@ -148,6 +148,19 @@ public:
     void UpdateSegmentPointCounts();
     void ClearPreviewCopies();
 
+    // --- Deleting (PatternEditorDelete.cpp): every command that changes the
+    // garment records one whole-garment step; nothing selected records none.
+    // Delete of the pattern window: by the tool mode, then the selection.
+    bool DeleteSelection();
+    void DeletePatternWithUndo(Pattern* pattern);
+    void DeleteInnerShapeWithUndo(Pattern* pattern, Shape2D* innerShape);
+    // The 3D tack tools' Delete: the selected tacks, one step when any.
+    void DeleteSelectedBastings();
+    // The 3D base-line tool's Delete: the selected polylines; true.
+    bool DeleteSelectedBasePolylines();
+    // Every base line of every pattern; the earlier selection is dropped.
+    void DeleteAllBaseLines();
+
     // Takes a record whose change is applied: drops the records above the
     // current one, appends, and with sync on synchronises. A sync the user
     // declined leaves the change applied and sync off; any other failed sync

@@ -1,0 +1,268 @@
+// The pattern window's Delete and the commands that take garment items away
+// whole (a pattern, an inner shape, tacks, base polylines, base lines), each
+// as one whole-garment undo step.
+#include "editor/PatternEditor.h"
+
+#include "core/frame/MainFrameBase.h"
+#include "editor/GarmentStore.h"
+#include "editor/UnReChangePatternAndRelatedToPattern.h"
+#include "pattern/curves/Line.h"
+#include "pattern/curves/Point.h"
+#include "pattern/pieces/PipingPattern.h"
+#include "pattern/seams/ParametricBasePolyline.h"
+#include "scene/HierarchyDeposit.h"
+#include "sewing/Basting.h"
+#include "sewing/Piping.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace Sartorine {
+
+namespace {
+
+// The items of `before` that `after` no longer holds, in before's order.
+template <typename T>
+void AppendGone(std::vector<T*>& out, const std::vector<T*>& before, const std::vector<T*>& after)
+{
+    const std::unordered_set<T*> kept(after.begin(), after.end());
+    for (T* item : before)
+        if (item && !kept.count(item)) out.push_back(item);
+}
+
+// The whole-garment state before a removal, and the step made from it once
+// the removal is done.
+class RemovalStep {
+public:
+    explicit RemovalStep(PatternEditor& editor, bool deselect = false) : editor_(editor)
+    {
+        store_ = DocumentStore();
+        if (store_) {
+            store_->CollectSelection(selectionBefore_);
+            if (deselect) store_->DeselectAll();
+            fabrics_.elements = store_->FabricList().elements;
+            fabrics_.ownsElements = store_->FabricList().ownsElements;
+            styles_.elements = store_->SewingStyleList().elements;
+            styles_.ownsElements = store_->SewingStyleList().ownsElements;
+            styles_.linkedLibrary = store_->SewingStyleList().linkedLibrary;
+        } else if (deselect) {
+            editor.DeselectRecursive();
+        }
+        itemsBefore_.ShallowCopy(editor);
+        hierarchyBefore_ = new HierarchyDeposit(&editor);
+    }
+    RemovalStep(const RemovalStep&) = delete;
+    RemovalStep& operator=(const RemovalStep&) = delete;
+    ~RemovalStep()
+    {
+        delete hierarchyBefore_;
+        fabrics_.ownsElements = false;
+        styles_.ownsElements = false;
+    }
+
+    // The removed items are what the garment held before and holds no
+    // more; the record keeps one reference of each pattern and pair, and
+    // owns the shapes the snapshots took out.
+    void Record(std::vector<UndoPatternAndShape> patternSnapshots,
+                std::vector<ShapeGeometrySnapshot> geometrySnapshots)
+    {
+        ClothItems held;
+        AppendGone(held.patterns.elements, itemsBefore_.patterns.elements, editor_.patterns.elements);
+        AppendGone(held.seamLinePairs.elements, itemsBefore_.seamLinePairs.elements,
+                   editor_.seamLinePairs.elements);
+        AppendGone(held.pipings, itemsBefore_.pipings, editor_.pipings);
+        AppendGone(held.bastings, itemsBefore_.bastings, editor_.bastings);
+        AppendGone(held.basePolylines, itemsBefore_.basePolylines, editor_.basePolylines);
+        for (Pattern* p : held.patterns) ++p->referenceCount;
+        for (SeamLinePair* p : held.seamLinePairs) ++p->referenceCount;
+
+        SymmetricPairs links;
+        for (Pattern* p : held.patterns)
+            if (SymmetricElement* twin = p->GetTwin()) links.emplace_back(p, twin);
+        SymmetricElement::UnlinkPairs(links);
+
+        Shape2DList shapes(false);
+        DummyShape2DList dummies(false);
+        PrintTextureList prints(false);
+        for (const UndoPatternAndShape& s : patternSnapshots) {
+            shapes.elements.insert(shapes.end(), s.innerShapesAfter.begin(), s.innerShapesAfter.end());
+            dummies.elements.insert(dummies.end(), s.dummyShapesAfter.begin(),
+                                    s.dummyShapesAfter.end());
+            prints.elements.insert(prints.end(), s.printsAfter.begin(), s.printsAfter.end());
+        }
+
+        std::vector<SelectionSnapshot> selectionAfter;
+        if (store_) store_->CollectSelection(selectionAfter);
+        auto* hierarchyAfter = new HierarchyDeposit(&editor_);
+        HierarchyDeposit* before = hierarchyBefore_;
+        hierarchyBefore_ = nullptr;
+        editor_.AddUndo(new UnReChangePatternAndRelatedToPattern(
+            &editor_, std::move(patternSnapshots), std::move(geometrySnapshots), before,
+            hierarchyAfter, std::move(selectionBefore_), std::move(selectionAfter), itemsBefore_,
+            held, PatternList(), fabrics_, FabricLibrary(), styles_, SewingStylePropertyLibrary(),
+            {}, shapes, dummies, prints, {}, links));
+        held.Reset(false);
+    }
+
+    const std::vector<SelectionSnapshot>& SelectionBefore() const { return selectionBefore_; }
+
+private:
+    PatternEditor& editor_;
+    GarmentStore* store_ = nullptr;
+    std::vector<SelectionSnapshot> selectionBefore_;
+    ClothItems itemsBefore_;
+    HierarchyDeposit* hierarchyBefore_ = nullptr;
+    FabricLibrary fabrics_;
+    SewingStylePropertyLibrary styles_;
+};
+
+bool IsDrawingMode(int mode)
+{
+    return mode == 0 || mode == 3 || mode == 22; // polygon, inner polygon, mode 22
+}
+
+// The list's pick no longer names a pair that left the garment.
+void ForgetPickedPairs(SeamLinePairList& live, const SeamLinePairList& removed)
+{
+    if (live.pickedPair && removed.Contains(live.pickedPair)) {
+        live.pickedPair = nullptr;
+        live.pickedLine = nullptr;
+    }
+}
+
+} // namespace
+
+bool PatternEditor::DeleteSelection()
+{
+    // The sub-layer tool keeps its own Delete; until it has one there is
+    // nothing to take away here.
+    if (toolMode == SetSubLayerMode) return false;
+    if (IsDrawingMode(toolMode) && !drawnPoints.empty()) {
+        drawnPoints.pop_back();
+        if (!drawnPointKinds.empty()) drawnPointKinds.pop_back();
+        return false;
+    }
+
+    // Selected fabrics go through the fabric list's own Delete.
+    if (GarmentStore* store = DocumentStore(); store && mainFrame) {
+        std::vector<SelectionSnapshot> selection;
+        store->CollectSelection(selection);
+        for (const SelectionSnapshot& s : selection)
+            if (dynamic_cast<Fabric*>(s.GetElement())) mainFrame->DeleteUnusedSelectedFabrics();
+    }
+
+    // A selected piping takes its strip pattern with it.
+    std::vector<Piping*> pipingsGone;
+    for (Piping* piping : pipings)
+        if (piping && piping->IsSelected()) {
+            if (piping->pattern) static_cast<Element*>(piping->pattern)->Select();
+            pipingsGone.push_back(piping);
+        }
+    RenumberChildren();
+
+    RemovalStep step(*this);
+    if (!pipingsGone.empty()) {
+        const std::unordered_set<Piping*> gone(pipingsGone.begin(), pipingsGone.end());
+        pipings.erase(std::remove_if(pipings.begin(), pipings.end(),
+                                     [&](Piping* p) { return gone.count(p) != 0; }),
+                      pipings.end());
+    }
+    PatternList removedPatterns(false);
+    SeamLinePairList removedPairs;
+    std::vector<SubLayer> removedSubLayers;
+    std::vector<UndoPatternAndShape> patternSnapshots;
+    std::vector<ShapeGeometrySnapshot> shapeSnapshots;
+    RemoveSelectedItems(removedPatterns, removedPairs, removedSubLayers, patternSnapshots,
+                        shapeSnapshots);
+    for (Pattern* p : removedPatterns) p->renderShapeId = 0;
+    const bool changed = !removedPatterns.empty() || !patternSnapshots.empty() ||
+                         !shapeSnapshots.empty() || !pipingsGone.empty();
+    removedPatterns.Clear(false);
+    ForgetPickedPairs(seamLinePairs, removedPairs);
+    removedPairs.Clear(false);
+    if (changed) step.Record(std::move(patternSnapshots), std::move(shapeSnapshots));
+    return false;
+}
+
+void PatternEditor::DeletePatternWithUndo(Pattern* pattern)
+{
+    if (!pattern || !patterns.Contains(pattern)) return;
+    RemovalStep step(*this, true);
+    auto& list = patterns.elements;
+    list.erase(std::remove(list.begin(), list.end(), pattern), list.end());
+    pattern->DetachFromParent();
+    SeamLinePairList removedPairs;
+    std::vector<SubLayer> removedSubLayers;
+    ExtractIncompleteSeamLinePairs(removedPairs);
+    ExtractOrphanSubLayers(removedSubLayers);
+    RemoveOrphanBastings();
+    RemoveOrphanBasePolylines();
+    ForgetPickedPairs(seamLinePairs, removedPairs);
+    removedPairs.Clear(false);
+    pattern->renderShapeId = 0;
+    step.Record({}, {});
+}
+
+void PatternEditor::DeleteInnerShapeWithUndo(Pattern* pattern, Shape2D* innerShape)
+{
+    if (!pattern || !innerShape || !pattern->innerShapes.Contains(innerShape)) return;
+    UndoPatternAndShape snapshot(pattern);
+    snapshot.innerShapesAfter.push_back(innerShape);
+    RemovalStep step(*this, true);
+    auto& list = pattern->innerShapes.elements;
+    list.erase(std::remove(list.begin(), list.end(), innerShape), list.end());
+    innerShape->DetachFromParent();
+    SeamLinePairList removedPairs;
+    ExtractIncompleteSeamLinePairs(removedPairs);
+    ForgetPickedPairs(seamLinePairs, removedPairs);
+    removedPairs.Clear(false);
+    std::vector<UndoPatternAndShape> snapshots;
+    snapshots.push_back(snapshot);
+    step.Record(std::move(snapshots), {});
+}
+
+void PatternEditor::DeleteSelectedBastings()
+{
+    const bool any = std::any_of(bastings.begin(), bastings.end(),
+                                 [](Basting* b) { return b && b->IsSelected(); });
+    if (!any) return;
+    RemovalStep step(*this);
+    bastings.erase(std::remove_if(bastings.begin(), bastings.end(),
+                                  [](Basting* b) { return b && b->IsSelected(); }),
+                   bastings.end());
+    step.Record({}, {});
+}
+
+bool PatternEditor::DeleteSelectedBasePolylines()
+{
+    // Nothing selected records nothing: an empty level-7 step would rebuild
+    // the whole cloth at the next sync.
+    const auto selected = [](ParametricBasePolyline* l) { return l && l->IsSelected(); };
+    if (std::none_of(basePolylines.begin(), basePolylines.end(), selected)) return true;
+    RemovalStep step(*this);
+    basePolylines.erase(std::remove_if(basePolylines.begin(), basePolylines.end(), selected),
+                        basePolylines.end());
+    step.Record({}, {});
+    return true;
+}
+
+void PatternEditor::DeleteAllBaseLines()
+{
+    RemovalStep step(*this, true);
+    for (Pattern* p : patterns)
+        if (p)
+            for (DummyShape2D* dummy : p->dummyShapes)
+                if (dummy) dummy->SelectAllPointsAndLines();
+    PatternList removedPatterns(false);
+    SeamLinePairList removedPairs;
+    std::vector<SubLayer> removedSubLayers;
+    std::vector<UndoPatternAndShape> patternSnapshots;
+    std::vector<ShapeGeometrySnapshot> shapeSnapshots;
+    RemoveSelectedItems(removedPatterns, removedPairs, removedSubLayers, patternSnapshots,
+                        shapeSnapshots);
+    removedPatterns.Clear(false);
+    removedPairs.Clear(false);
+    if (!patternSnapshots.empty()) step.Record(std::move(patternSnapshots), std::move(shapeSnapshots));
+}
+
+} // namespace Sartorine
