@@ -30,6 +30,11 @@ void AppendGone(std::vector<T*>& out, const std::vector<T*>& before, const std::
         if (item && !kept.count(item)) out.push_back(item);
 }
 
+template <typename List, typename T> bool OwnedBy(const List& list, const T* item)
+{
+    return list.ownsElements && list.Contains(item);
+}
+
 // The whole-garment state before a removal, and the step made from it once
 // the removal is done.
 class RemovalStep {
@@ -84,10 +89,14 @@ public:
         Shape2DList shapes(false);
         DummyShape2DList dummies(false);
         PrintTextureList prints(false);
+        // A pattern that owns every shape it ever had keeps owning the ones
+        // taken out; the record owns the rest.
         for (const UndoPatternAndShape& s : patternSnapshots) {
-            shapes.elements.insert(shapes.end(), s.innerShapesAfter.begin(), s.innerShapesAfter.end());
-            dummies.elements.insert(dummies.end(), s.dummyShapesAfter.begin(),
-                                    s.dummyShapesAfter.end());
+            const Pattern* p = s.pattern;
+            for (Shape2D* shape : s.innerShapesAfter)
+                if (!p || !OwnedBy(p->ownedInnerShapes, shape)) shapes.push_back(shape);
+            for (DummyShape2D* dummy : s.dummyShapesAfter)
+                if (!p || !OwnedBy(p->ownedDummyShapes, dummy)) dummies.push_back(dummy);
             prints.elements.insert(prints.end(), s.printsAfter.begin(), s.printsAfter.end());
         }
 

@@ -75,10 +75,14 @@ protected:
         inner->InitFromPoints(Rect(20, 10, 20, 20), std::vector<int>(4, 0), nullptr, true, false,
                               false);
         a->innerShapes.push_back(inner);
+        a->ownedInnerShapes.push_back(inner);
+        a->ownedInnerShapes.ownsElements = true;
         a->AddChild(inner);
         inner->UpdateGeometry(false);
         baseLine = new DummyShape2D({{10, 40}, {90, 40}}, {0, 0}, a, DummyShape2D::ORDINARY, false);
         a->dummyShapes.push_back(baseLine);
+        a->ownedDummyShapes.push_back(baseLine);
+        a->ownedDummyShapes.ownsElements = true;
         pair = Sew(a, 1, b, 3);
         innerPair = Sew(inner, 0, b, 0);
         tack = new Tack(On(a, 50, 25), On(b, 250, 25));
@@ -97,14 +101,8 @@ protected:
     void TearDown() override
     {
         editor.ClearUndoStack();
+        // The store deletes the patterns, which delete their shapes.
         for (Pattern* p : editor.patterns) {
-            for (Shape2D* s : p->innerShapes) {
-                s->DetachFromParent();
-                delete s;
-            }
-            p->innerShapes.Clear(false);
-            for (DummyShape2D* d : p->dummyShapes) delete d;
-            p->dummyShapes.Clear(false);
             p->DetachFromParent();
             while (p->referenceCount > 0) p->MinusRefer();
         }
@@ -161,7 +159,8 @@ protected:
         return g;
     }
 
-public: // the case table reaches the garment through the fixture
+public: // the case tables reach the garment through the fixture
+    PatternEditor& Editor() { return editor; }
     Pattern* a = nullptr;
     Pattern* b = nullptr;
     Shape2D* inner = nullptr;
@@ -261,6 +260,165 @@ TEST_F(PatternDelete, DeleteTakesWhatTheSelectionDesignatesWithItsDependantsInOn
             EXPECT_EQ(Image(), after);
         }
     }
+}
+
+// Gestures and empty selections change nothing and record nothing; drawing
+// tools lose their last drawn point first.
+TEST_F(PatternDelete, NothingDeletableRecordsNothing)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        size_t drawn;
+        bool selectA;
+        size_t drawnAfter;
+    };
+    const Case cases[] = {
+        {"nothing selected", 7, 0, false, 0},
+        {"polygon drawing steps back one point", 0, 2, true, 1},
+        {"inner polygon drawing steps back one point", 3, 1, true, 0},
+        {"the sub-layer tool without its action", 32, 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.SetToolMode(c.mode);
+        editor.drawnPoints.assign(c.drawn, Vector2(1, 1));
+        editor.drawnPointKinds.assign(c.drawn, 0);
+        if (c.selectA) SelectWhole(a);
+        const GarmentImage before = Image();
+        editor.DeleteSelection();
+        EXPECT_EQ(Image(), before);
+        EXPECT_TRUE(editor.undoStack.empty());
+        EXPECT_EQ(editor.drawnPoints.size(), c.drawnAfter);
+        EXPECT_EQ(editor.drawnPointKinds.size(), c.drawnAfter);
+        a->DeselectRecursive();
+        editor.drawnPoints.clear();
+        editor.drawnPointKinds.clear();
+    }
+    // With no drawn point left the polygon tool deletes the selection.
+    editor.SetToolMode(0);
+    SelectWhole(b);
+    editor.DeleteSelection();
+    EXPECT_FALSE(editor.patterns.Contains(b));
+    EXPECT_EQ(editor.undoStack.size(), 1u);
+}
+
+// A record dropped while its removal is applied frees what it took out; one
+// dropped while undone frees nothing the garment holds again.
+TEST_F(PatternDelete, RemovedItemsAreFreedOnlyByAnAppliedRecord)
+{
+    for (const bool undoneWhenDropped : {false, true}) {
+        SCOPED_TRACE(undoneWhenDropped);
+        TearDown();
+        SetUp();
+        const std::vector<int> ids = {a->GetId(),       inner->GetId(), baseLine->GetId(),
+                                      pair->GetId(),    innerPair->GetId(), tack->GetId(),
+                                      polyline->GetId()};
+        const GarmentImage before = Image();
+        SelectWhole(a);
+        editor.DeleteSelection();
+        ASSERT_EQ(editor.undoStack.size(), 1u);
+        if (undoneWhenDropped) {
+            editor.Undo();
+            SelectWhole(baseLine);
+            editor.DeleteSelection(); // pushes over the undone step
+            ASSERT_EQ(editor.undoStack.size(), 1u);
+            EXPECT_TRUE(editor.patterns.Contains(a));
+        }
+        editor.ClearUndoStack();
+        for (int id : ids) EXPECT_EQ(VstTest::IsAlive(id), undoneWhenDropped) << id;
+        EXPECT_TRUE(VstTest::IsAlive(b->GetId()));
+        if (undoneWhenDropped) {
+            GarmentImage expected = before;
+            expected.dummies.clear();
+            EXPECT_EQ(Image(), expected);
+        }
+    }
+}
+
+// The single-item commands: one step each, undone and redone exactly; an
+// empty selection of the 3D tools records nothing.
+TEST_F(PatternDelete, SingleItemCommandsAreOneStepEach)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PatternDelete&)> run;
+        std::function<std::vector<const void*>(PatternDelete&)> gone;
+        size_t steps;
+    };
+    const Case cases[] = {
+        {"a pattern", [](PatternDelete& t) { t.Editor().DeletePatternWithUndo(t.b); },
+         [](PatternDelete& t) {
+             return std::vector<const void*>{t.b, t.pair, t.innerPair, t.tack, t.avatarTack};
+         },
+         1},
+        {"an inner shape", [](PatternDelete& t) { t.Editor().DeleteInnerShapeWithUndo(t.a, t.inner); },
+         [](PatternDelete& t) { return std::vector<const void*>{t.inner, t.innerPair}; }, 1},
+        {"two selected tacks", [](PatternDelete& t) {
+             t.tack->Select();
+             t.avatarTack->Select();
+             t.Editor().DeleteSelectedBastings();
+         },
+         [](PatternDelete& t) { return std::vector<const void*>{t.tack, t.avatarTack}; }, 1},
+        {"no selected tack", [](PatternDelete& t) { t.Editor().DeleteSelectedBastings(); },
+         [](PatternDelete&) { return std::vector<const void*>{}; }, 0},
+        {"a selected base polyline", [](PatternDelete& t) {
+             t.polyline->Select();
+             EXPECT_TRUE(t.Editor().DeleteSelectedBasePolylines());
+         },
+         [](PatternDelete& t) { return std::vector<const void*>{t.polyline}; }, 1},
+        {"no selected base polyline",
+         [](PatternDelete& t) { EXPECT_TRUE(t.Editor().DeleteSelectedBasePolylines()); },
+         [](PatternDelete&) { return std::vector<const void*>{}; }, 0},
+        {"every base line", [](PatternDelete& t) { t.Editor().DeleteAllBaseLines(); },
+         [](PatternDelete& t) { return std::vector<const void*>{t.baseLine}; }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const GarmentImage before = Image();
+        c.run(*this);
+        ASSERT_EQ(editor.undoStack.size(), c.steps);
+        const GarmentImage after = Image();
+        const std::vector<const void*> gone = c.gone(*this);
+        auto holds = [](const GarmentImage& g, const void* item) {
+            for (const auto* list : {&g.patterns, &g.innerShapes, &g.dummies, &g.pairs, &g.bastings,
+                                     &g.polylines})
+                if (std::count(list->begin(), list->end(), item)) return true;
+            return false;
+        };
+        for (const void* item : gone) {
+            EXPECT_TRUE(holds(before, item));
+            EXPECT_FALSE(holds(after, item));
+        }
+        if (c.steps == 0) {
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        editor.Undo();
+        EXPECT_EQ(Image(), before);
+        editor.Redo();
+        EXPECT_EQ(Image(), after);
+    }
+}
+
+// Without base lines "Delete All Baselines" records nothing; with them it
+// drops the earlier selection, and undo brings that selection back.
+TEST_F(PatternDelete, DeleteAllBaseLinesRestoresTheEarlierSelection)
+{
+    tack->Select();
+    editor.DeleteAllBaseLines();
+    ASSERT_EQ(editor.undoStack.size(), 1u);
+    EXPECT_FALSE(tack->IsSelected());
+    EXPECT_TRUE(a->dummyShapes.empty());
+    editor.Undo();
+    EXPECT_TRUE(tack->IsSelected());
+    EXPECT_TRUE(a->dummyShapes.Contains(baseLine));
+
+    editor.Redo();
+    editor.DeleteAllBaseLines();
+    EXPECT_EQ(editor.undoStack.size(), 1u);
 }
 
 } // namespace
