@@ -464,6 +464,19 @@ public:
     // when at most 1 point of an open or 2 of a closed outline would remain.
     // An outline without lines fails the internal check.
     bool MarkSelectedForDeletion();
+    // Takes out (not deleted) the points the marks name and the lines that
+    // are selected or touch them, joins the remaining points with new
+    // straight lines (handed out in `newLines`, an owning list the caller
+    // keeps; the working list borrows them), puts the removed lines' notches
+    // back on the nearest line and drops the stitches and thick lines that
+    // lost a line (Shape2DDeletePoints.cpp).
+    void DeleteMarkedPoints(LineList*& newLines);
+    // Take out (not deleted) the stitches, and the thick lines, whose start
+    // or end line is no longer a line of the outline.
+    void DropStitchesOfRemovedLines();
+    void DropThickLinesOfRemovedLines();
+    // Each position becomes a notch of the nearest line of `lines`.
+    void ReattachNotches(const std::vector<Vector2>& positions, LineList& lines);
     // The outline's exchange element; as an inner shape wrapped in
     // "InternalShape" with its identity, hole flag and matrix.
     void WriteXml(QXmlStreamWriter& writer, bool asInnerShape);
