@@ -152,10 +152,20 @@ void ClothItems::RemoveSelectedItems(PatternList& removedPatterns, SeamLinePairL
         p->RemoveDeletedDummyShapes();
     }
 
-    // Outline points are not taken out of a shape that keeps part of its
-    // outline yet: no snapshot stands for an unchanged shape.
-    shapeSnapshots.erase(shapeSnapshots.begin() + static_cast<std::ptrdiff_t>(firstShape),
-                         shapeSnapshots.end());
+    // Points in two passes: every shape decides on its own marks first.
+    std::vector<Shape2D*> shortened;
+    for (size_t i = firstShape; i < shapeSnapshots.size(); ++i) {
+        Shape2D* shape = shapeSnapshots[i].shape;
+        const bool tooFew = shape && shape->HasSelection(true) && shape->MarkSelectedForDeletion();
+        shortened.push_back(shape && !tooFew ? shape : nullptr);
+    }
+    for (size_t i = firstShape; i < shapeSnapshots.size(); ++i) {
+        Shape2D* shape = shortened[i - firstShape];
+        if (!shape) continue;
+        LineList* made = nullptr;
+        shape->DeleteMarkedPoints(made);
+        shapeSnapshots[i].newLines.reset(made);
+    }
 
     ExtractIncompleteSeamLinePairs(removedPairs);
     ExtractOrphanSubLayers(removedSubLayers);

@@ -15,6 +15,7 @@
 #include "sewing/Piping.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_set>
 
 namespace Sartorine {
@@ -71,6 +72,13 @@ public:
     void Record(std::vector<UndoPatternAndShape> patternSnapshots,
                 std::vector<ShapeGeometrySnapshot> geometrySnapshots)
     {
+        editor_.AddUndo(Make(std::move(patternSnapshots), std::move(geometrySnapshots)));
+    }
+
+    // The step, not yet recorded.
+    UnReChangePatternAndRelatedToPattern* Make(std::vector<UndoPatternAndShape> patternSnapshots,
+                                               std::vector<ShapeGeometrySnapshot> geometrySnapshots)
+    {
         ClothItems held;
         AppendGone(held.patterns.elements, itemsBefore_.patterns.elements, editor_.patterns.elements);
         AppendGone(held.seamLinePairs.elements, itemsBefore_.seamLinePairs.elements,
@@ -105,12 +113,13 @@ public:
         auto* hierarchyAfter = new HierarchyDeposit(&editor_);
         HierarchyDeposit* before = hierarchyBefore_;
         hierarchyBefore_ = nullptr;
-        editor_.AddUndo(new UnReChangePatternAndRelatedToPattern(
+        auto* record = new UnReChangePatternAndRelatedToPattern(
             &editor_, std::move(patternSnapshots), std::move(geometrySnapshots), before,
             hierarchyAfter, std::move(selectionBefore_), std::move(selectionAfter), itemsBefore_,
             held, PatternList(), fabrics_, FabricLibrary(), styles_, SewingStylePropertyLibrary(),
-            {}, shapes, dummies, prints, {}, links));
+            {}, shapes, dummies, prints, {}, links);
         held.Reset(false);
+        return record;
     }
 
     const std::vector<SelectionSnapshot>& SelectionBefore() const { return selectionBefore_; }
@@ -189,7 +198,26 @@ bool PatternEditor::DeleteSelection()
     removedPatterns.Clear(false);
     ForgetPickedPairs(seamLinePairs, removedPairs);
     removedPairs.Clear(false);
-    if (changed) step.Record(std::move(patternSnapshots), std::move(shapeSnapshots));
+    if (!changed) return false;
+    // A shortened outline must still make a valid pattern; when one does
+    // not, the check has shown why and the whole removal is taken back.
+    std::unordered_set<Pattern*> shortened;
+    for (const ShapeGeometrySnapshot& s : shapeSnapshots) {
+        if (!s.newLines) continue;
+        auto* p = dynamic_cast<Pattern*>(s.shape);
+        if (!p && s.shape) p = dynamic_cast<Pattern*>(s.shape->parent);
+        if (p) shortened.insert(p);
+    }
+    const bool valid = std::all_of(patterns.begin(), patterns.end(), [&](Pattern* p) {
+        return !shortened.count(p) || p->CheckValidity(true);
+    });
+    if (valid) {
+        step.Record(std::move(patternSnapshots), std::move(shapeSnapshots));
+        return false;
+    }
+    std::unique_ptr<UnReChangePatternAndRelatedToPattern> takenBack(
+        step.Make(std::move(patternSnapshots), std::move(shapeSnapshots)));
+    takenBack->Undo(this);
     return false;
 }
 

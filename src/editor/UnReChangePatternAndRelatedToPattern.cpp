@@ -70,6 +70,18 @@ void ReleaseHidden(const std::vector<T*>& held, const std::vector<T*>& hidden,
             item->MinusRefer();
 }
 
+// The snapshot's new lines pass to the shape's owned lines when its working
+// outline uses them; otherwise the snapshot deletes them.
+void KeepShownNewLines(ShapeGeometrySnapshot& snapshot)
+{
+    Shape2D* shape = snapshot.shape;
+    if (!shape || !snapshot.newLines || snapshot.newLines->empty()) return;
+    if (!shape->Lines.Contains((*snapshot.newLines)[0])) return;
+    if (shape->OwnedLines.ownsElements)
+        for (Line* line : *snapshot.newLines) shape->OwnedLines.push_back(line);
+    snapshot.newLines->elements.clear();
+}
+
 } // namespace
 
 UnReChangePatternAndRelatedToPattern::UnReChangePatternAndRelatedToPattern(
@@ -151,6 +163,12 @@ UnReChangePatternAndRelatedToPattern::~UnReChangePatternAndRelatedToPattern()
         if (f) f->MinusRefer();
     heldFabrics.Clear(false);
     if (hadFabrics && store) store->DeleteUnreferencedFabrics();
+
+    // Lines a partial delete made stay with a shape that shows them.
+    for (ShapeGeometrySnapshot& s : geometrySnapshots) {
+        KeepShownNewLines(s);
+        for (ShapeGeometrySnapshot& child : s.childSnapshots) KeepShownNewLines(child);
+    }
 
     std::unordered_set<const Shape2D*> listed;
     for (const Pattern* p : live.patterns) {

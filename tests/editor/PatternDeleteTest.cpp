@@ -135,7 +135,7 @@ protected:
         auto* made = new SeamLinePair;
         const Vector3 red(1, 0, 0);
         made->firstLine.SetWithColor(s, red, s->Lines[size_t(ls)], s->Lines[size_t(ls)], 0, 1, true);
-        made->secondLine.SetWithColor(t, red, t->Lines[size_t(lt)], t->Lines[size_t(lt)], 0, 1, false);
+        made->secondLine.SetWithColor(t, red, t->Lines[size_t(lt)], t->Lines[size_t(lt)], 0, 1, true);
         gLibrary.seamLinePairs.push_back(made);
         editor.seamLinePairs.push_back(made);
         ++made->referenceCount;
@@ -419,6 +419,67 @@ TEST_F(PatternDelete, DeleteAllBaseLinesRestoresTheEarlierSelection)
     editor.Redo();
     editor.DeleteAllBaseLines();
     EXPECT_EQ(editor.undoStack.size(), 1u);
+}
+
+// Selected corners: a pattern that keeps enough points is shortened in one
+// step, taking the seams whose end lines went; one that would keep too few
+// goes whole; a shortened outline the checks refuse changes nothing.
+TEST_F(PatternDelete, SelectedCornersShortenTheOutlineOrTakeThePatternWhole)
+{
+    struct Case {
+        const char* name;
+        bool concave; // a third pattern whose shortened outline crosses itself
+        std::vector<int> corners;
+        size_t pointsLeft; // 0: the pattern goes
+        bool refused;
+    };
+    const Case cases[] = {
+        {"one corner of B", false, {1}, 3, false},
+        {"two opposite corners of B", false, {0, 2}, 0, false},
+        {"a corner whose joining line crosses the outline", true, {1}, 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        VstTest::ScriptedMessages messages;
+        Pattern* p = c.concave
+                         ? AddGarmentPattern({{400, 0}, {500, 0}, {500, 100}, {450, 10}, {400, 100}})
+                         : b;
+        const std::vector<Point*> points = p->Points.elements;
+        const std::vector<Line*> lines = p->Lines.elements;
+        for (int i : c.corners) points[size_t(i)]->selected = true;
+        const GarmentImage before = Image();
+
+        editor.DeleteSelection();
+        if (c.refused) {
+            EXPECT_FALSE(messages.Shown().empty());
+            EXPECT_TRUE(editor.undoStack.empty());
+            EXPECT_EQ(Image(), before);
+            EXPECT_EQ(p->Points.elements, points);
+            EXPECT_EQ(p->Lines.elements, lines);
+            continue;
+        }
+        EXPECT_TRUE(messages.Shown().empty());
+        ASSERT_EQ(editor.undoStack.size(), 1u);
+        // B's bottom line went, and with it the seam from the inner shape.
+        EXPECT_FALSE(editor.seamLinePairs.Contains(innerPair));
+        EXPECT_EQ(editor.patterns.Contains(b), c.pointsLeft > 0);
+        EXPECT_EQ(editor.seamLinePairs.Contains(pair), c.pointsLeft > 0);
+        if (c.pointsLeft > 0) {
+            EXPECT_EQ(b->Points.size(), c.pointsLeft);
+            EXPECT_TRUE(b->Lines.IsClosed());
+        }
+        const GarmentImage after = Image();
+        const std::vector<Line*> linesAfter = b->Lines.elements;
+        editor.Undo();
+        EXPECT_EQ(Image(), before);
+        EXPECT_EQ(b->Points.elements, points);
+        EXPECT_EQ(b->Lines.elements, lines);
+        editor.Redo();
+        EXPECT_EQ(Image(), after);
+        EXPECT_EQ(b->Lines.elements, linesAfter);
+    }
 }
 
 } // namespace
