@@ -160,6 +160,16 @@ public:
     bool DeleteSelectedBasePolylines();
     // Every base line of every pattern; the earlier selection is dropped.
     void DeleteAllBaseLines();
+    // Selected stitches (of patterns, inner shapes and seam pairs) and thick
+    // lines; the extractions take them out and append what changed.
+    bool HasSelectedStitches();
+    void ExtractSelectedStitches(std::vector<Shape2D*>& shapes,
+                                 std::vector<OuterLineStitchShape2DList>& stitchLists,
+                                 std::vector<SeamLinePair*>& pairs,
+                                 std::vector<SeamLineStitchShape2DPairList>& stitchPairLists);
+    bool HasSelectedThickLines();
+    void ExtractSelectedThickLines(std::vector<Shape2D*>& shapes,
+                                   std::vector<ThickParametricLineList>& thickLineLists);
 
     // Takes a record whose change is applied: drops the records above the
     // current one, appends, and with sync on synchronises. A sync the user

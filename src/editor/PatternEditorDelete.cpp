@@ -6,12 +6,15 @@
 #include "core/frame/MainFrameBase.h"
 #include "editor/GarmentStore.h"
 #include "editor/UnReChangePatternAndRelatedToPattern.h"
+#include "editor/UnReDeleteStitch.h"
 #include "pattern/curves/Line.h"
 #include "pattern/curves/Point.h"
 #include "pattern/pieces/PipingPattern.h"
 #include "pattern/seams/ParametricBasePolyline.h"
+#include "pattern/seams/ThickParametricLine.h"
 #include "scene/HierarchyDeposit.h"
 #include "sewing/Basting.h"
+#include "sewing/OuterLineStitchShape2D.h"
 #include "sewing/Piping.h"
 
 #include <algorithm>
@@ -161,12 +164,39 @@ bool PatternEditor::DeleteSelection()
         return false;
     }
 
+    GarmentStore* store = DocumentStore();
     // Selected fabrics go through the fabric list's own Delete.
-    if (GarmentStore* store = DocumentStore(); store && mainFrame) {
+    if (store && mainFrame) {
         std::vector<SelectionSnapshot> selection;
         store->CollectSelection(selection);
         for (const SelectionSnapshot& s : selection)
             if (dynamic_cast<Fabric*>(s.GetElement())) mainFrame->DeleteUnusedSelectedFabrics();
+    }
+
+    // Stitches go before anything else, thick lines next, each alone.
+    if (HasSelectedStitches()) {
+        std::vector<SelectionSnapshot> before, after;
+        if (store) store->CollectSelection(before);
+        std::vector<Shape2D*> shapes;
+        std::vector<OuterLineStitchShape2DList> stitchLists;
+        std::vector<SeamLinePair*> pairs;
+        std::vector<SeamLineStitchShape2DPairList> stitchPairLists;
+        ExtractSelectedStitches(shapes, stitchLists, pairs, stitchPairLists);
+        if (store) store->CollectSelection(after);
+        AddUndo(new UnReDeleteStitch(this, std::move(shapes), std::move(stitchLists), std::move(pairs),
+                                     std::move(stitchPairLists), std::move(before), std::move(after)));
+        return false;
+    }
+    if (HasSelectedThickLines()) {
+        std::vector<SelectionSnapshot> before, after;
+        if (store) store->CollectSelection(before);
+        std::vector<Shape2D*> shapes;
+        std::vector<ThickParametricLineList> lists;
+        ExtractSelectedThickLines(shapes, lists);
+        if (store) store->CollectSelection(after);
+        AddUndo(new UnReDeleteDecorStitch(this, std::move(shapes), std::move(lists), std::move(before),
+                                          std::move(after)));
+        return false;
     }
 
     // A selected piping takes its strip pattern with it.
@@ -300,6 +330,55 @@ void PatternEditor::DeleteAllBaseLines()
     removedPatterns.Clear(false);
     removedPairs.Clear(false);
     if (!patternSnapshots.empty()) step.Record(std::move(patternSnapshots), std::move(shapeSnapshots));
+}
+
+namespace {
+
+// The patterns and their inner shapes, in garment order.
+template <typename Visit> void ForEachShape(PatternList& patterns, Visit visit)
+{
+    for (Pattern* p : patterns) {
+        if (!p) continue;
+        visit(p);
+        for (Shape2D* s : p->innerShapes)
+            if (s) visit(s);
+    }
+}
+
+} // namespace
+
+bool PatternEditor::HasSelectedStitches()
+{
+    bool any = false;
+    ForEachShape(patterns, [&](Shape2D* s) { any = any || s->HasSelectedStitch(); });
+    if (any) return true;
+    std::vector<Element*> selected;
+    for (SeamLinePair* pair : seamLinePairs)
+        if (pair) pair->CollectSelectedStitchPairs(selected);
+    return !selected.empty();
+}
+
+void PatternEditor::ExtractSelectedStitches(std::vector<Shape2D*>& shapes,
+                                            std::vector<OuterLineStitchShape2DList>& stitchLists,
+                                            std::vector<SeamLinePair*>& pairs,
+                                            std::vector<SeamLineStitchShape2DPairList>& stitchPairLists)
+{
+    ForEachShape(patterns, [&](Shape2D* s) { s->ExtractSelectedStitches(shapes, stitchLists); });
+    for (SeamLinePair* pair : seamLinePairs)
+        if (pair) pair->RemoveSelectedStitchPairs(pairs, stitchPairLists);
+}
+
+bool PatternEditor::HasSelectedThickLines()
+{
+    bool any = false;
+    ForEachShape(patterns, [&](Shape2D* s) { any = any || s->HasSelectedThickLine(); });
+    return any;
+}
+
+void PatternEditor::ExtractSelectedThickLines(std::vector<Shape2D*>& shapes,
+                                              std::vector<ThickParametricLineList>& thickLineLists)
+{
+    ForEachShape(patterns, [&](Shape2D* s) { s->ExtractSelectedThickLines(shapes, thickLineLists); });
 }
 
 } // namespace Sartorine

@@ -7,6 +7,9 @@
 #include "pattern/curves/Line.h"
 #include "pattern/curves/Point.h"
 #include "pattern/seams/ParametricBasePolyline.h"
+#include "pattern/seams/ThickParametricLine.h"
+#include "sewing/OuterLineStitchShape2D.h"
+#include "sewing/SeamLineStitchShape2DPair.h"
 #include "sewing/Tack.h"
 #include "sewing/TackOnAvatar.h"
 #include "support/DocumentFixture.h"
@@ -479,6 +482,70 @@ TEST_F(PatternDelete, SelectedCornersShortenTheOutlineOrTakeThePatternWhole)
         editor.Redo();
         EXPECT_EQ(Image(), after);
         EXPECT_EQ(b->Lines.elements, linesAfter);
+    }
+}
+
+// Stitches go before everything else and thick lines next, each alone in one
+// step; the removed ones are freed only by a record dropped while applied.
+TEST_F(PatternDelete, StitchesThenThickLinesThenPatterns)
+{
+    for (const bool undoneWhenDropped : {false, true}) {
+        SCOPED_TRACE(undoneWhenDropped);
+        TearDown();
+        SetUp();
+        auto* stitch = new OuterLineStitchShape2D;
+        auto* keptStitch = new OuterLineStitchShape2D;
+        a->OuterLineStitches.push_back(stitch);
+        a->OuterLineStitches.push_back(keptStitch);
+        auto* stitchPair = new SeamLineStitchShape2DPair;
+        pair->stitchPairs.push_back(stitchPair);
+        auto* thick = new ThickParametricLine;
+        inner->ThickLines.push_back(thick);
+        const int ids[] = {stitch->GetId(), stitchPair->GetId(), thick->GetId()};
+        stitch->Select();
+        stitchPair->Element::selected = true;
+        thick->Select();
+        SelectWhole(a);
+
+        editor.DeleteSelection();
+        ASSERT_EQ(editor.undoStack.size(), 1u);
+        EXPECT_EQ(a->OuterLineStitches.elements, std::vector<OuterLineStitchShape2D*>{keptStitch});
+        EXPECT_TRUE(pair->stitchPairs.empty());
+        EXPECT_TRUE(inner->ThickLines.Contains(thick));
+        EXPECT_TRUE(editor.patterns.Contains(a));
+        editor.Undo();
+        EXPECT_EQ(a->OuterLineStitches.size(), 2u);
+        EXPECT_TRUE(pair->stitchPairs.Contains(stitchPair));
+        editor.Redo();
+        EXPECT_FALSE(a->OuterLineStitches.Contains(stitch));
+
+        editor.DeleteSelection();
+        ASSERT_EQ(editor.undoStack.size(), 2u);
+        EXPECT_TRUE(inner->ThickLines.empty());
+        EXPECT_TRUE(editor.patterns.Contains(a));
+        editor.Undo();
+        EXPECT_TRUE(inner->ThickLines.Contains(thick));
+        editor.Redo();
+
+        SelectWhole(a); // undo and redo restore element selections only
+        editor.DeleteSelection();
+        ASSERT_EQ(editor.undoStack.size(), 3u);
+        EXPECT_FALSE(editor.patterns.Contains(a));
+        editor.Undo();
+
+        if (undoneWhenDropped) {
+            editor.Undo();
+            editor.Undo();
+            gLibrary.DeselectAll(); // the stitches are selected again
+            SelectWhole(baseLine);
+            editor.DeleteSelection(); // pushes over the three undone steps
+        }
+        editor.ClearUndoStack();
+        for (int id : ids) EXPECT_EQ(VstTest::IsAlive(id), undoneWhenDropped) << id;
+        EXPECT_TRUE(VstTest::IsAlive(keptStitch->GetId()));
+        a->OuterLineStitches.Clear(true);
+        pair->stitchPairs.Clear(true);
+        inner->ThickLines.Clear(true);
     }
 }
 

@@ -477,6 +477,15 @@ public:
     void DropThickLinesOfRemovedLines();
     // Each position becomes a notch of the nearest line of `lines`.
     void ReattachNotches(const std::vector<Vector2>& positions, LineList& lines);
+    // Some outer-line stitch, or thick line, is selected.
+    bool HasSelectedStitch();
+    bool HasSelectedThickLine();
+    // With a selected one: the shape and a copy of its whole list are
+    // appended, then the selected ones leave the working list (not deleted).
+    void ExtractSelectedStitches(std::vector<Shape2D*>& shapes,
+                                 std::vector<OuterLineStitchShape2DList>& before);
+    void ExtractSelectedThickLines(std::vector<Shape2D*>& shapes,
+                                   std::vector<ThickParametricLineList>& before);
     // The outline's exchange element; as an inner shape wrapped in
     // "InternalShape" with its identity, hole flag and matrix.
     void WriteXml(QXmlStreamWriter& writer, bool asInnerShape);

@@ -1,5 +1,6 @@
 // The partial delete of an outline: the marked points leave, the gaps close
-// with new straight lines, and what hung on the removed lines follows.
+// with new straight lines, and what hung on the removed lines follows; and
+// the delete of selected stitches and thick lines.
 #include "pattern/shapes/Shape2D.h"
 
 #include "core/Failure.h"
@@ -27,7 +28,44 @@ template <typename List> void DropOffOutline(List& items, const LineList& lines)
             v.end());
 }
 
+bool LineSelected(ParametricLine* line) { return line && line->IsSelected(); }
+
+template <typename List>
+void ExtractSelected(Shape2D* shape, List& live, std::vector<Shape2D*>& shapes, std::vector<List>& before)
+{
+    auto& v = live.elements;
+    if (std::none_of(v.begin(), v.end(), [](auto* item) { return LineSelected(item); })) return;
+    shapes.push_back(shape);
+    before.emplace_back(false);
+    before.back().elements = v;
+    v.erase(std::remove_if(v.begin(), v.end(), [](auto* item) { return LineSelected(item); }), v.end());
+}
+
 } // namespace
+
+bool Shape2D::HasSelectedStitch()
+{
+    return std::any_of(OuterLineStitches.begin(), OuterLineStitches.end(),
+                       [](OuterLineStitchShape2D* s) { return LineSelected(s); });
+}
+
+bool Shape2D::HasSelectedThickLine()
+{
+    return std::any_of(ThickLines.begin(), ThickLines.end(),
+                       [](ThickParametricLine* s) { return LineSelected(s); });
+}
+
+void Shape2D::ExtractSelectedStitches(std::vector<Shape2D*>& shapes,
+                                      std::vector<OuterLineStitchShape2DList>& before)
+{
+    ExtractSelected(this, OuterLineStitches, shapes, before);
+}
+
+void Shape2D::ExtractSelectedThickLines(std::vector<Shape2D*>& shapes,
+                                        std::vector<ThickParametricLineList>& before)
+{
+    ExtractSelected(this, ThickLines, shapes, before);
+}
 
 bool LineList::HasLineFromTo(const Point* from, const Point* to) const
 {
