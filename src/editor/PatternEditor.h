@@ -167,6 +167,9 @@ public:
                                  std::vector<OuterLineStitchShape2DList>& stitchLists,
                                  std::vector<SeamLinePair*>& pairs,
                                  std::vector<SeamLineStitchShape2DPairList>& stitchPairLists);
+    // Itself, else the first seam-line pair or child (in order) that knows
+    // the id.
+    Element* FindById(int id) override;
     bool HasSelectedThickLines();
     void ExtractSelectedThickLines(std::vector<Shape2D*>& shapes,
                                    std::vector<ThickParametricLineList>& thickLineLists);

@@ -381,4 +381,16 @@ void PatternEditor::ExtractSelectedThickLines(std::vector<Shape2D*>& shapes,
     ForEachShape(patterns, [&](Shape2D* s) { s->ExtractSelectedThickLines(shapes, thickLineLists); });
 }
 
+Element* PatternEditor::FindById(int wanted)
+{
+    if (id == wanted) return this;
+    for (SeamLinePair* pair : seamLinePairs)
+        if (pair)
+            if (Element* found = pair->FindById(wanted)) return found;
+    for (Transformer* child : children)
+        if (child)
+            if (Element* found = child->FindById(wanted)) return found;
+    return nullptr;
+}
+
 } // namespace Sartorine
