@@ -137,6 +137,8 @@ private:
     SewingStylePropertyLibrary styles_;
 };
 
+constexpr int kSeamTapingMode = 41;
+
 bool IsDrawingMode(int mode)
 {
     return mode == 0 || mode == 3 || mode == 22; // polygon, inner polygon, mode 22
@@ -158,6 +160,8 @@ bool PatternEditor::DeleteSelection()
     // The sub-layer tool keeps its own Delete; until it has one there is
     // nothing to take away here.
     if (toolMode == SetSubLayerMode) return false;
+    // Seam taping's Delete untapes; nothing here until taping exists.
+    if (toolMode == kSeamTapingMode) return false;
     if (IsDrawingMode(toolMode) && !drawnPoints.empty()) {
         drawnPoints.pop_back();
         if (!drawnPointKinds.empty()) drawnPointKinds.pop_back();
@@ -171,6 +175,13 @@ bool PatternEditor::DeleteSelection()
         store->CollectSelection(selection);
         for (const SelectionSnapshot& s : selection)
             if (dynamic_cast<Fabric*>(s.GetElement())) mainFrame->DeleteUnusedSelectedFabrics();
+    }
+
+    // The sewing tools only cancel the gesture under way; their Delete of
+    // selected seam-line pairs comes with the pair record.
+    if (toolMode == SegmentSewingMode || toolMode == FreeSewingMode) {
+        if (!pendingSeamLinePairs.empty()) ResetEditState();
+        return false;
     }
 
     // Stitches go before anything else, thick lines next, each alone.
@@ -203,7 +214,7 @@ bool PatternEditor::DeleteSelection()
     std::vector<Piping*> pipingsGone;
     for (Piping* piping : pipings)
         if (piping && piping->IsSelected()) {
-            if (piping->pattern) static_cast<Element*>(piping->pattern)->Select();
+            if (piping->pattern) piping->pattern->SelectAllPointsAndLines();
             pipingsGone.push_back(piping);
         }
     RenumberChildren();

@@ -8,7 +8,9 @@
 #include "pattern/curves/Point.h"
 #include "pattern/seams/ParametricBasePolyline.h"
 #include "pattern/seams/ThickParametricLine.h"
+#include "pattern/pieces/PipingPattern.h"
 #include "sewing/OuterLineStitchShape2D.h"
+#include "sewing/Piping.h"
 #include "sewing/SeamLineStitchShape2DPair.h"
 #include "sewing/Tack.h"
 #include "sewing/TackOnAvatar.h"
@@ -113,6 +115,8 @@ protected:
             while (s->referenceCount > 0) s->MinusRefer();
         for (Basting* s : editor.bastings) delete s;
         editor.bastings.clear();
+        for (Piping* s : editor.pipings) delete s;
+        editor.pipings.clear();
         for (ParametricBasePolyline* s : editor.basePolylines) delete s;
         editor.basePolylines.clear();
         editor.seamLinePairs.Clear(false);
@@ -133,6 +137,25 @@ protected:
         editor.AddChild(p);
         return p;
     }
+public:
+    Piping* AddPiping()
+    {
+        auto* strip = new PipingPattern;
+        const std::vector<Vector2> corners = Rect(0, 200, 300, 10);
+        strip->InitFromPoints(corners, std::vector<int>(4, 0), nullptr, true, false, false);
+        strip->kind = KindPattern;
+        strip->UpdateGeometry(false);
+        gLibrary.patterns.push_back(strip);
+        editor.patterns.push_back(strip);
+        ++strip->referenceCount;
+        editor.AddChild(strip);
+        piping = new Piping;
+        piping->pattern = strip;
+        editor.pipings.push_back(piping);
+        return piping;
+    }
+
+protected:
     SeamLinePair* Sew(Shape2D* s, int ls, Shape2D* t, int lt)
     {
         auto* made = new SeamLinePair;
@@ -173,6 +196,7 @@ public: // the case tables reach the garment through the fixture
     Tack* tack = nullptr;
     TackOnAvatar* avatarTack = nullptr;
     ParametricBasePolyline* polyline = nullptr;
+    Piping* piping = nullptr;
 };
 
 // Each case: the mode and selection, then what must be gone afterwards.
@@ -206,6 +230,11 @@ TEST_F(PatternDelete, DeleteTakesWhatTheSelectionDesignatesWithItsDependantsInOn
                                              t.pair, t.innerPair, t.tack, t.avatarTack, t.polyline};
          },
          true},
+        {"a piping takes its strip pattern", 7,
+         [](PatternDelete& t) { t.AddPiping()->Select(); },
+         [](PatternDelete& t) {
+             return std::vector<const void*>{t.piping, t.piping->pattern};
+         }},
         {"a locked pattern stays beside the free one", 7,
          [](PatternDelete& t) {
              t.a->Locked = true;
@@ -222,8 +251,8 @@ TEST_F(PatternDelete, DeleteTakesWhatTheSelectionDesignatesWithItsDependantsInOn
         SetUp();
         if (c.twins) SymmetricElement::LinkPairs({{a, b}});
         editor.SetToolMode(c.mode);
-        const GarmentImage before = Image();
         c.select(*this);
+        const GarmentImage before = Image();
         const std::vector<const void*> gone = c.gone(*this);
 
         editor.DeleteSelection();
@@ -240,6 +269,7 @@ TEST_F(PatternDelete, DeleteTakesWhatTheSelectionDesignatesWithItsDependantsInOn
         drop(expected.pairs);
         drop(expected.bastings);
         drop(expected.polylines);
+        drop(expected.pipings);
         auto layerGone = [&](const std::pair<const void*, const void*>& l) {
             return std::count(gone.begin(), gone.end(), l.first) + std::count(gone.begin(), gone.end(), l.second) > 0;
         };
@@ -281,6 +311,9 @@ TEST_F(PatternDelete, NothingDeletableRecordsNothing)
         {"polygon drawing steps back one point", 0, 2, true, 1},
         {"inner polygon drawing steps back one point", 3, 1, true, 0},
         {"the sub-layer tool without its action", 32, 0, true, 0},
+        {"seam taping keeps the patterns", 41, 0, true, 0},
+        {"segment sewing keeps the patterns", 5, 0, true, 0},
+        {"free sewing keeps the patterns", 6, 0, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -298,6 +331,15 @@ TEST_F(PatternDelete, NothingDeletableRecordsNothing)
         editor.drawnPoints.clear();
         editor.drawnPointKinds.clear();
     }
+    // A sewing gesture under way is only cancelled.
+    editor.SetToolMode(PatternEditor::SegmentSewingMode);
+    editor.pendingSeamLinePairs.push_back(new SeamLinePair);
+    SelectWhole(b);
+    editor.DeleteSelection();
+    EXPECT_TRUE(editor.pendingSeamLinePairs.empty());
+    EXPECT_TRUE(editor.patterns.Contains(b));
+    EXPECT_TRUE(editor.undoStack.empty());
+
     // With no drawn point left the polygon tool deletes the selection.
     editor.SetToolMode(0);
     SelectWhole(b);
