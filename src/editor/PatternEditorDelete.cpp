@@ -185,29 +185,34 @@ bool PatternEditor::DeleteSelection()
     }
 
     // Stitches go before anything else, thick lines next, each alone.
-    if (HasSelectedStitches()) {
+    // `take` takes them out; `make` builds the step from the selections.
+    auto oneStep = [&](auto take, auto make) {
         std::vector<SelectionSnapshot> before, after;
         if (store) store->CollectSelection(before);
-        std::vector<Shape2D*> shapes;
+        take();
+        if (store) store->CollectSelection(after);
+        AddUndo(make(std::move(before), std::move(after)));
+        return false;
+    };
+    std::vector<Shape2D*> shapes;
+    if (HasSelectedStitches()) {
         std::vector<OuterLineStitchShape2DList> stitchLists;
         std::vector<SeamLinePair*> pairs;
         std::vector<SeamLineStitchShape2DPairList> stitchPairLists;
-        ExtractSelectedStitches(shapes, stitchLists, pairs, stitchPairLists);
-        if (store) store->CollectSelection(after);
-        AddUndo(new UnReDeleteStitch(this, std::move(shapes), std::move(stitchLists), std::move(pairs),
-                                     std::move(stitchPairLists), std::move(before), std::move(after)));
-        return false;
+        return oneStep([&] { ExtractSelectedStitches(shapes, stitchLists, pairs, stitchPairLists); },
+                       [&](auto before, auto after) {
+                           return new UnReDeleteStitch(this, std::move(shapes), std::move(stitchLists),
+                                                       std::move(pairs), std::move(stitchPairLists),
+                                                       std::move(before), std::move(after));
+                       });
     }
     if (HasSelectedThickLines()) {
-        std::vector<SelectionSnapshot> before, after;
-        if (store) store->CollectSelection(before);
-        std::vector<Shape2D*> shapes;
         std::vector<ThickParametricLineList> lists;
-        ExtractSelectedThickLines(shapes, lists);
-        if (store) store->CollectSelection(after);
-        AddUndo(new UnReDeleteDecorStitch(this, std::move(shapes), std::move(lists), std::move(before),
-                                          std::move(after)));
-        return false;
+        return oneStep([&] { ExtractSelectedThickLines(shapes, lists); },
+                       [&](auto before, auto after) {
+                           return new UnReDeleteDecorStitch(this, std::move(shapes), std::move(lists),
+                                                            std::move(before), std::move(after));
+                       });
     }
 
     // A selected piping takes its strip pattern with it.

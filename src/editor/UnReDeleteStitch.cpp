@@ -35,6 +35,33 @@ template <class List> void DeleteDropped(List& stored, const List& live, const L
     stored.elements.clear();
 }
 
+// For each holder i (shape or pair): while applied, deletes what stored list
+// i alone holds; then the stored list owns nothing.
+template <class Holder, class List>
+void DeleteDroppedOf(const std::vector<Holder*>& holders, std::vector<List>& stored, bool applied,
+                     List Holder::*live, List Holder::*owned)
+{
+    for (size_t i = 0; i < stored.size(); ++i) {
+        Holder* holder = i < holders.size() ? holders[i] : nullptr;
+        if (applied && holder) DeleteDropped(stored[i], holder->*live, holder->*owned);
+        stored[i].ownsElements = false;
+    }
+}
+
+template <class Holder, class List>
+void SwapListsOf(const std::vector<Holder*>& holders, std::vector<List>& stored, List Holder::*live)
+{
+    for (size_t i = 0; i < holders.size() && i < stored.size(); ++i)
+        if (holders[i]) SwapList(holders[i]->*live, stored[i]);
+}
+
+int StampShapes(const std::vector<Shape2D*>& shapes)
+{
+    for (Shape2D* s : shapes)
+        if (s) s->UpdateLevel = kLevel;
+    return kLevel;
+}
+
 template <class List> void NeverOwning(std::vector<List>& lists)
 {
     for (List& l : lists) l.ownsElements = false;
@@ -80,24 +107,15 @@ UnReDeleteStitch::UnReDeleteStitch(PatternEditor* editor, std::vector<Shape2D*> 
 
 UnReDeleteStitch::~UnReDeleteStitch()
 {
-    for (size_t i = 0; i < storedStitches.size(); ++i) {
-        Shape2D* shape = i < shapes.size() ? shapes[i] : nullptr;
-        if (applied && shape)
-            DeleteDropped(storedStitches[i], shape->OuterLineStitches, shape->OwnedOuterLineStitches);
-        storedStitches[i].ownsElements = false;
-    }
-    for (size_t i = 0; i < storedStitchPairs.size(); ++i) {
-        SeamLinePair* pair = i < pairs.size() ? pairs[i] : nullptr;
-        if (applied && pair)
-            DeleteDropped(storedStitchPairs[i], pair->stitchPairs, pair->ownedStitchPairs);
-        storedStitchPairs[i].ownsElements = false;
-    }
+    DeleteDroppedOf(shapes, storedStitches, applied, &Shape2D::OuterLineStitches,
+                    &Shape2D::OwnedOuterLineStitches);
+    DeleteDroppedOf(pairs, storedStitchPairs, applied, &SeamLinePair::stitchPairs,
+                    &SeamLinePair::ownedStitchPairs);
 }
 
 int UnReDeleteStitch::StampUpdateLevel()
 {
-    for (Shape2D* s : shapes)
-        if (s) s->UpdateLevel = kLevel;
+    StampShapes(shapes);
     for (SeamLinePair* pair : pairs) {
         if (!pair) continue;
         if (pair->firstLine.OwnerShape) pair->firstLine.OwnerShape->UpdateLevel = kLevel;
@@ -112,10 +130,8 @@ void UnReDeleteStitch::Redo(Editor2D* editor) { Exchange(editor, false); }
 void UnReDeleteStitch::Exchange(Editor2D* editor, bool undo)
 {
     SwapSyncFlag(editor);
-    for (size_t i = 0; i < shapes.size() && i < storedStitches.size(); ++i)
-        if (shapes[i]) SwapList(shapes[i]->OuterLineStitches, storedStitches[i]);
-    for (size_t i = 0; i < pairs.size() && i < storedStitchPairs.size(); ++i)
-        if (pairs[i]) SwapList(pairs[i]->stitchPairs, storedStitchPairs[i]);
+    SwapListsOf(shapes, storedStitches, &Shape2D::OuterLineStitches);
+    SwapListsOf(pairs, storedStitchPairs, &SeamLinePair::stitchPairs);
     applied = !undo;
     RestoreSelection(owner, undo ? selectionBefore : selectionAfter);
 }
@@ -137,19 +153,10 @@ UnReDeleteDecorStitch::UnReDeleteDecorStitch(PatternEditor* editor, std::vector<
 
 UnReDeleteDecorStitch::~UnReDeleteDecorStitch()
 {
-    for (size_t i = 0; i < storedThickLines.size(); ++i) {
-        Shape2D* shape = i < shapes.size() ? shapes[i] : nullptr;
-        if (applied && shape) DeleteDropped(storedThickLines[i], shape->ThickLines, shape->OwnedThickLines);
-        storedThickLines[i].ownsElements = false;
-    }
+    DeleteDroppedOf(shapes, storedThickLines, applied, &Shape2D::ThickLines, &Shape2D::OwnedThickLines);
 }
 
-int UnReDeleteDecorStitch::StampUpdateLevel()
-{
-    for (Shape2D* s : shapes)
-        if (s) s->UpdateLevel = kLevel;
-    return kLevel;
-}
+int UnReDeleteDecorStitch::StampUpdateLevel() { return StampShapes(shapes); }
 
 void UnReDeleteDecorStitch::Undo(Editor2D* editor) { Exchange(editor, true); }
 void UnReDeleteDecorStitch::Redo(Editor2D* editor) { Exchange(editor, false); }
@@ -157,8 +164,7 @@ void UnReDeleteDecorStitch::Redo(Editor2D* editor) { Exchange(editor, false); }
 void UnReDeleteDecorStitch::Exchange(Editor2D* editor, bool undo)
 {
     SwapSyncFlag(editor);
-    for (size_t i = 0; i < shapes.size() && i < storedThickLines.size(); ++i)
-        if (shapes[i]) SwapList(shapes[i]->ThickLines, storedThickLines[i]);
+    SwapListsOf(shapes, storedThickLines, &Shape2D::ThickLines);
     applied = !undo;
     RestoreSelection(owner, undo ? selectionBefore : selectionAfter);
 }
