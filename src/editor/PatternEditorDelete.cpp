@@ -138,6 +138,8 @@ private:
 };
 
 constexpr int kSeamTapingMode = 41;
+constexpr int kPanKind = 40;
+constexpr int kArrangementPointKind = 41;
 
 bool IsDrawingMode(int mode)
 {
@@ -244,7 +246,22 @@ bool PatternEditor::DeleteSelection()
     removedPatterns.Clear(false);
     ForgetPickedPairs(seamLinePairs, removedPairs);
     removedPairs.Clear(false);
-    if (!changed) return false;
+    if (!changed) {
+        // Pans and arrangement points go through the object browser's Delete,
+        // which records its own step; the first selected one decides.
+        for (const SelectionSnapshot& s : step.SelectionBefore()) {
+            const Element* e = s.GetElement();
+            if (!e || (e->kind != kPanKind && e->kind != kArrangementPointKind)) continue;
+            if (mainFrame) {
+                if (e->kind == kPanKind)
+                    mainFrame->DeleteSelectedBoundingVolume();
+                else
+                    mainFrame->DeleteSelectedArrangementPoint();
+            }
+            break;
+        }
+        return false;
+    }
     // A shortened outline must still make a valid pattern; when one does
     // not, the check has shown why and the whole removal is taken back.
     std::unordered_set<Pattern*> shortened;

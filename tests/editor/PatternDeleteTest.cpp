@@ -67,7 +67,16 @@ std::ostream& operator<<(std::ostream& out, const GarmentImage& g)
                << g.subLayers.size();
 }
 
-class PatternDelete : public VstTest::DocumentWithFrame<> {
+// Counts the object browser's Delete of pans and arrangement points.
+class DeleteFrame : public VstTest::RecordingFrame {
+public:
+    void DeleteSelectedBoundingVolume() override { ++pansDeleted; }
+    void DeleteSelectedArrangementPoint() override { ++pointsDeleted; }
+    int pansDeleted = 0;
+    int pointsDeleted = 0;
+};
+
+class PatternDelete : public VstTest::DocumentWithFrame<DeleteFrame> {
 protected:
     void SetUp() override
     {
@@ -331,6 +340,21 @@ TEST_F(PatternDelete, NothingDeletableRecordsNothing)
         editor.drawnPoints.clear();
         editor.drawnPointKinds.clear();
     }
+    // Nothing of the garment selected: a selected pan or arrangement point
+    // goes to the object browser's Delete.
+    Element pan, point;
+    pan.kind = 40;
+    point.kind = 41;
+    editor.SetToolMode(PatternEditor::EditPatternMode);
+    for (Element* e : {&point, &pan}) {
+        gLibrary.DeselectAll();
+        e->Select();
+        editor.DeleteSelection();
+    }
+    EXPECT_EQ(frame.pansDeleted, 1);
+    EXPECT_EQ(frame.pointsDeleted, 1);
+    EXPECT_TRUE(editor.undoStack.empty());
+
     // A sewing gesture under way is only cancelled.
     editor.SetToolMode(PatternEditor::SegmentSewingMode);
     editor.pendingSeamLinePairs.push_back(new SeamLinePair);
