@@ -146,6 +146,19 @@ bool IsDrawingMode(int mode)
     return mode == 0 || mode == 3 || mode == 22; // polygon, inner polygon, mode 22
 }
 
+// A pattern with notches always gets a snapshot; only one that loses an item,
+// or an outline that lost points, makes the removal worth a step.
+bool TakesSomething(const std::vector<UndoPatternAndShape>& patternSnapshots,
+                    const std::vector<ShapeGeometrySnapshot>& shapeSnapshots)
+{
+    for (const UndoPatternAndShape& s : patternSnapshots)
+        if (!s.innerShapesAfter.empty() || !s.printsAfter.empty() || !s.dummyShapesAfter.empty())
+            return true;
+    for (const ShapeGeometrySnapshot& s : shapeSnapshots)
+        if (s.newLines) return true;
+    return false;
+}
+
 // The list's pick no longer names a pair that left the garment.
 void ForgetPickedPairs(SeamLinePairList& live, const SeamLinePairList& removed)
 {
@@ -241,8 +254,8 @@ bool PatternEditor::DeleteSelection()
     RemoveSelectedItems(removedPatterns, removedPairs, removedSubLayers, patternSnapshots,
                         shapeSnapshots);
     for (Pattern* p : removedPatterns) p->renderShapeId = 0;
-    const bool changed = !removedPatterns.empty() || !patternSnapshots.empty() ||
-                         !shapeSnapshots.empty() || !pipingsGone.empty();
+    const bool changed = !removedPatterns.empty() || !pipingsGone.empty() ||
+                         TakesSomething(patternSnapshots, shapeSnapshots);
     removedPatterns.Clear(false);
     ForgetPickedPairs(seamLinePairs, removedPairs);
     removedPairs.Clear(false);
@@ -362,7 +375,8 @@ void PatternEditor::DeleteAllBaseLines()
                         shapeSnapshots);
     removedPatterns.Clear(false);
     removedPairs.Clear(false);
-    if (!patternSnapshots.empty()) step.Record(std::move(patternSnapshots), std::move(shapeSnapshots));
+    if (TakesSomething(patternSnapshots, {}))
+        step.Record(std::move(patternSnapshots), std::move(shapeSnapshots));
 }
 
 namespace {

@@ -490,6 +490,20 @@ TEST_F(PatternDelete, DeleteAllBaseLinesRestoresTheEarlierSelection)
     EXPECT_EQ(editor.undoStack.size(), 1u);
 }
 
+// A pattern with notches is snapshotted by every removal; that alone is no
+// reason for a step that would rebuild the whole cloth.
+TEST_F(PatternDelete, NotchesAloneRecordNoStep)
+{
+    b->notchPoints = {{250, 0}, {250, 5}};
+    a->dummyShapes.Clear(false);
+    tack->Select(); // selected, but not deletable here
+    editor.DeleteSelection();
+    editor.DeleteAllBaseLines();
+    EXPECT_TRUE(editor.undoStack.empty());
+    EXPECT_EQ(editor.bastings.size(), 2u);
+    a->dummyShapes.push_back(baseLine);
+}
+
 // Selected corners: a pattern that keeps enough points is shortened in one
 // step, taking the seams whose end lines went; one that would keep too few
 // goes whole; a shortened outline the checks refuse changes nothing.
