@@ -146,6 +146,28 @@ bool IsDrawingMode(int mode)
     return mode == 0 || mode == 3 || mode == 22; // polygon, inner polygon, mode 22
 }
 
+// What one run of the garment's removal pass took out; the lists of
+// patterns and pairs only name them.
+struct SelectedRemoval {
+    explicit SelectedRemoval(ClothItems& items)
+    {
+        items.RemoveSelectedItems(patterns, pairs, subLayers, patternSnapshots, shapeSnapshots);
+    }
+    ~SelectedRemoval()
+    {
+        patterns.Clear(false);
+        pairs.Clear(false);
+    }
+    SelectedRemoval(const SelectedRemoval&) = delete;
+    SelectedRemoval& operator=(const SelectedRemoval&) = delete;
+
+    PatternList patterns{false};
+    SeamLinePairList pairs;
+    std::vector<SubLayer> subLayers;
+    std::vector<UndoPatternAndShape> patternSnapshots;
+    std::vector<ShapeGeometrySnapshot> shapeSnapshots;
+};
+
 // A pattern with notches always gets a snapshot; only one that loses an item,
 // or an outline that lost points, makes the removal worth a step.
 bool TakesSomething(const std::vector<UndoPatternAndShape>& patternSnapshots,
@@ -246,19 +268,13 @@ bool PatternEditor::DeleteSelection()
                                      [&](Piping* p) { return gone.count(p) != 0; }),
                       pipings.end());
     }
-    PatternList removedPatterns(false);
-    SeamLinePairList removedPairs;
-    std::vector<SubLayer> removedSubLayers;
-    std::vector<UndoPatternAndShape> patternSnapshots;
-    std::vector<ShapeGeometrySnapshot> shapeSnapshots;
-    RemoveSelectedItems(removedPatterns, removedPairs, removedSubLayers, patternSnapshots,
-                        shapeSnapshots);
-    for (Pattern* p : removedPatterns) p->renderShapeId = 0;
-    const bool changed = !removedPatterns.empty() || !pipingsGone.empty() ||
-                         TakesSomething(patternSnapshots, shapeSnapshots);
-    removedPatterns.Clear(false);
-    ForgetPickedPairs(seamLinePairs, removedPairs);
-    removedPairs.Clear(false);
+    SelectedRemoval removal(*this);
+    for (Pattern* p : removal.patterns) p->renderShapeId = 0;
+    const bool changed = !removal.patterns.empty() || !pipingsGone.empty() ||
+                         TakesSomething(removal.patternSnapshots, removal.shapeSnapshots);
+    ForgetPickedPairs(seamLinePairs, removal.pairs);
+    std::vector<UndoPatternAndShape>& patternSnapshots = removal.patternSnapshots;
+    std::vector<ShapeGeometrySnapshot>& shapeSnapshots = removal.shapeSnapshots;
     if (!changed) {
         // Pans and arrangement points go through the object browser's Delete,
         // which records its own step; the first selected one decides.
@@ -366,17 +382,9 @@ void PatternEditor::DeleteAllBaseLines()
         if (p)
             for (DummyShape2D* dummy : p->dummyShapes)
                 if (dummy) dummy->SelectAllPointsAndLines();
-    PatternList removedPatterns(false);
-    SeamLinePairList removedPairs;
-    std::vector<SubLayer> removedSubLayers;
-    std::vector<UndoPatternAndShape> patternSnapshots;
-    std::vector<ShapeGeometrySnapshot> shapeSnapshots;
-    RemoveSelectedItems(removedPatterns, removedPairs, removedSubLayers, patternSnapshots,
-                        shapeSnapshots);
-    removedPatterns.Clear(false);
-    removedPairs.Clear(false);
-    if (TakesSomething(patternSnapshots, {}))
-        step.Record(std::move(patternSnapshots), std::move(shapeSnapshots));
+    SelectedRemoval removal(*this);
+    if (TakesSomething(removal.patternSnapshots, {}))
+        step.Record(std::move(removal.patternSnapshots), std::move(removal.shapeSnapshots));
 }
 
 namespace {
