@@ -10,6 +10,8 @@
 #include "core/SelectionSnapshot.h"
 #include "pattern/curves/SubLayer.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/UndoPatternAndShape.h"
+#include "pattern/shapes/ShapeGeometrySnapshot.h"
 #include "sewing/SeamLinePair.h"
 
 #include <vector>
@@ -49,6 +51,33 @@ public:
     void Clear();
     // Rebuilds the stitch shapes of every seam-line pair, in list order.
     void RefreshSeamLinePairs();
+
+    // ---- Removals (ClothItemsRemoval.cpp): each walks its list once and
+    // takes out, deleting nothing, the items that lost what they refer to;
+    // the rest keep their order. A shape counts as present when it is a
+    // listed pattern or one of their inner shapes.
+    bool ContainsPattern(const Pattern* pattern) const;
+    bool IsSeamLineIntact(const SeamLine& seamLine) const;
+    // Pairs whose two seam lines are not both intact, appended in order.
+    void ExtractIncompleteSeamLinePairs(SeamLinePairList& out);
+    // Sub-layers naming a pattern not in the list, copied out in order.
+    void ExtractOrphanSubLayers(std::vector<SubLayer>& out);
+    // Tacks with an end on a missing (or no) pattern, avatar tacks with
+    // such a cloth end.
+    void RemoveOrphanBastings();
+    // Polylines whose first point lies on no listed pattern; empty ones stay.
+    void RemoveOrphanBasePolylines();
+    // Takes out what the selection asks to remove: whole patterns (with
+    // their twins, as the pattern list's own pass takes them, locked ones
+    // kept), consumed inner shapes, selected prints and base lines, then the
+    // pairs, sub-layers, tacks and polylines that lost their patterns. The
+    // lists are appended; the shape snapshots are of shapes that keep part
+    // of their outline.
+    void RemoveSelectedItems(PatternList& removedPatterns, SeamLinePairList& removedPairs,
+                             std::vector<SubLayer>& removedSubLayers,
+                             std::vector<UndoPatternAndShape>& patternSnapshots,
+                             std::vector<ShapeGeometrySnapshot>& shapeSnapshots);
+    // ---- end of removals
 
     PatternList patterns;
     SeamLinePairList seamLinePairs;

@@ -255,6 +255,32 @@ public:
     int CollectTransformRecords(int kind, std::vector<ShapePointLine>& records,
                                 const Vector2& value, int selector, const Vector2& pivot);
 
+    // --- Deleting (PatternEditorDelete.cpp): every command that changes the
+    // garment records one whole-garment step; nothing selected records none.
+    // Delete of the pattern window: by the tool mode, then the selection.
+    bool DeleteSelection();
+    void DeletePatternWithUndo(Pattern* pattern);
+    void DeleteInnerShapeWithUndo(Pattern* pattern, Shape2D* innerShape);
+    // The 3D tack tools' Delete: the selected tacks, one step when any.
+    void DeleteSelectedBastings();
+    // The 3D base-line tool's Delete: the selected polylines; true.
+    bool DeleteSelectedBasePolylines();
+    // Every base line of every pattern; the earlier selection is dropped.
+    void DeleteAllBaseLines();
+    // Selected stitches (of patterns, inner shapes and seam pairs) and thick
+    // lines; the extractions take them out and append what changed.
+    bool HasSelectedStitches();
+    void ExtractSelectedStitches(std::vector<Shape2D*>& shapes,
+                                 std::vector<OuterLineStitchShape2DList>& stitchLists,
+                                 std::vector<SeamLinePair*>& pairs,
+                                 std::vector<SeamLineStitchShape2DPairList>& stitchPairLists);
+    // Itself, else the first seam-line pair or child (in order) that knows
+    // the id.
+    Element* FindById(int id) override;
+    bool HasSelectedThickLines();
+    void ExtractSelectedThickLines(std::vector<Shape2D*>& shapes,
+                                   std::vector<ThickParametricLineList>& thickLineLists);
+
     // Takes a record whose change is applied: drops the records above the
     // current one, appends, and with sync on synchronises. A sync the user
     // declined leaves the change applied and sync off; any other failed sync

@@ -59,6 +59,29 @@ void KeepOwned(std::vector<T*>& list, const std::vector<T*>& other, const std::v
                list.end());
 }
 
+template <typename T>
+void ReleaseHidden(const std::vector<T*>& held, const std::vector<T*>& hidden,
+                   const std::vector<T*>& live)
+{
+    const std::unordered_set<T*> hiddenSet(hidden.begin(), hidden.end());
+    const std::unordered_set<T*> liveSet(live.begin(), live.end());
+    for (T* item : held)
+        if (item && hiddenSet.count(item) && !liveSet.count(item) && item->referenceCount > 1)
+            item->MinusRefer();
+}
+
+// The snapshot's new lines pass to the shape's owned lines when its working
+// outline uses them; otherwise the snapshot deletes them.
+void KeepShownNewLines(ShapeGeometrySnapshot& snapshot)
+{
+    Shape2D* shape = snapshot.shape;
+    if (!shape || !snapshot.newLines || snapshot.newLines->empty()) return;
+    if (!shape->Lines.Contains((*snapshot.newLines)[0])) return;
+    if (shape->OwnedLines.ownsElements)
+        for (Line* line : *snapshot.newLines) shape->OwnedLines.push_back(line);
+    snapshot.newLines->elements.clear();
+}
+
 } // namespace
 
 UnReChangePatternAndRelatedToPattern::UnReChangePatternAndRelatedToPattern(
@@ -127,6 +150,11 @@ UnReChangePatternAndRelatedToPattern::~UnReChangePatternAndRelatedToPattern()
     KeepOwned(heldItems.pipings, otherGarment.pipings, live.pipings);
     KeepOwned(heldItems.bastings, otherGarment.bastings, live.bastings);
     KeepOwned(heldItems.basePolylines, otherGarment.basePolylines, live.basePolylines);
+    // A pattern or pair only the hidden side lists loses that side's
+    // reference too, so the purge below frees it.
+    ReleaseHidden(heldItems.patterns.elements, otherGarment.patterns.elements, live.patterns.elements);
+    ReleaseHidden(heldItems.seamLinePairs.elements, otherGarment.seamLinePairs.elements,
+                  live.seamLinePairs.elements);
     heldItems.Clear();
 
     GarmentStore* store = DocumentStore();
@@ -135,6 +163,12 @@ UnReChangePatternAndRelatedToPattern::~UnReChangePatternAndRelatedToPattern()
         if (f) f->MinusRefer();
     heldFabrics.Clear(false);
     if (hadFabrics && store) store->DeleteUnreferencedFabrics();
+
+    // Lines a partial delete made stay with a shape that shows them.
+    for (ShapeGeometrySnapshot& s : geometrySnapshots) {
+        KeepShownNewLines(s);
+        for (ShapeGeometrySnapshot& child : s.childSnapshots) KeepShownNewLines(child);
+    }
 
     std::unordered_set<const Shape2D*> listed;
     for (const Pattern* p : live.patterns) {

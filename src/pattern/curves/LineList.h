@@ -57,6 +57,10 @@ public:
     Line* GetNextLine(unsigned i) const;
     Line* FindLineEndingAt(const Point* point) const;
     Line* FindLineStartingAt(const Point* point) const;
+    // Some line runs from `from` to `to` (these very points).
+    bool HasLineFromTo(const Point* from, const Point* to) const;
+    // The position of the first line starting at the point; -1 when none.
+    int IndexOfLineStartingAt(const Point* point) const;
     bool AreAllSelected() const;
     // Every line, its curve-edit flag and its control points unselected.
     void ClearSelection();

@@ -464,6 +464,28 @@ public:
     // when at most 1 point of an open or 2 of a closed outline would remain.
     // An outline without lines fails the internal check.
     bool MarkSelectedForDeletion();
+    // Takes out (not deleted) the points the marks name and the lines that
+    // are selected or touch them, joins the remaining points with new
+    // straight lines (handed out in `newLines`, an owning list the caller
+    // keeps; the working list borrows them), puts the removed lines' notches
+    // back on the nearest line and drops the stitches and thick lines that
+    // lost a line (Shape2DDeletePoints.cpp).
+    void DeleteMarkedPoints(LineList*& newLines);
+    // Take out (not deleted) the stitches, and the thick lines, whose start
+    // or end line is no longer a line of the outline.
+    void DropStitchesOfRemovedLines();
+    void DropThickLinesOfRemovedLines();
+    // Each position becomes a notch of the nearest line of `lines`.
+    void ReattachNotches(const std::vector<Vector2>& positions, LineList& lines);
+    // Some outer-line stitch, or thick line, is selected.
+    bool HasSelectedStitch();
+    bool HasSelectedThickLine();
+    // With a selected one: the shape and a copy of its whole list are
+    // appended, then the selected ones leave the working list (not deleted).
+    void ExtractSelectedStitches(std::vector<Shape2D*>& shapes,
+                                 std::vector<OuterLineStitchShape2DList>& before);
+    void ExtractSelectedThickLines(std::vector<Shape2D*>& shapes,
+                                   std::vector<ThickParametricLineList>& before);
     // The outline's exchange element; as an inner shape wrapped in
     // "InternalShape" with its identity, hole flag and matrix.
     void WriteXml(QXmlStreamWriter& writer, bool asInnerShape);

@@ -1,0 +1,632 @@
+// Delete in the pattern window and the commands that take garment items away
+// whole: what goes with what, one undo step each, and the removed items freed
+// only by a record dropped while its removal is applied.
+#include "editor/PatternEditor.h"
+#include "editor/UnReChangePatternAndRelatedToPattern.h"
+#include "pattern/curves/DummyShape2D.h"
+#include "pattern/curves/Line.h"
+#include "pattern/curves/Point.h"
+#include "pattern/seams/ParametricBasePolyline.h"
+#include "pattern/seams/ThickParametricLine.h"
+#include "pattern/pieces/PipingPattern.h"
+#include "sewing/OuterLineStitchShape2D.h"
+#include "sewing/Piping.h"
+#include "sewing/SeamLineStitchShape2DPair.h"
+#include "sewing/Tack.h"
+#include "sewing/TackOnAvatar.h"
+#include "support/DocumentFixture.h"
+#include "support/TestSeams.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+using namespace Sartorine;
+
+namespace {
+
+std::vector<Vector2> Rect(float x, float y, float w, float h)
+{
+    return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+}
+
+void SelectWhole(Shape2D* s)
+{
+    for (Point* p : s->Points) p->selected = true;
+    for (Line* l : s->Lines) l->selected = true;
+}
+
+ParametricPoint On(Pattern* p, float x, float y)
+{
+    ParametricPoint point;
+    point.pattern = p;
+    point.position[0] = x;
+    point.position[1] = y;
+    return point;
+}
+
+// Everything a delete may take away, by pointer, in garment order.
+struct GarmentImage {
+    std::vector<const void*> patterns, innerShapes, dummies, pairs, bastings, polylines, pipings;
+    std::vector<std::pair<const void*, const void*>> subLayers;
+    std::vector<const void*> twins;
+    bool operator==(const GarmentImage& o) const
+    {
+        return patterns == o.patterns && innerShapes == o.innerShapes && dummies == o.dummies &&
+               pairs == o.pairs && bastings == o.bastings && polylines == o.polylines &&
+               pipings == o.pipings && subLayers == o.subLayers && twins == o.twins;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const GarmentImage& g)
+{
+    return out << "patterns " << g.patterns.size() << " inner " << g.innerShapes.size()
+               << " dummies " << g.dummies.size() << " pairs " << g.pairs.size() << " bastings "
+               << g.bastings.size() << " polylines " << g.polylines.size() << " sub-layers "
+               << g.subLayers.size();
+}
+
+// Counts the object browser's Delete of pans and arrangement points.
+class DeleteFrame : public VstTest::RecordingFrame {
+public:
+    void DeleteSelectedBoundingVolume() override { ++pansDeleted; }
+    void DeleteSelectedArrangementPoint() override { ++pointsDeleted; }
+    int pansDeleted = 0;
+    int pointsDeleted = 0;
+};
+
+class PatternDelete : public VstTest::DocumentWithFrame<DeleteFrame> {
+protected:
+    void SetUp() override
+    {
+        DocumentWithFrame::SetUp();
+        editor.mainFrame = &frame;
+        editor.SetToolMode(PatternEditor::EditPatternMode);
+        a = AddGarmentPattern(Rect(0, 0, 100, 50));
+        b = AddGarmentPattern(Rect(200, 0, 100, 50));
+        inner = new Shape2D;
+        inner->InitFromPoints(Rect(20, 10, 20, 20), std::vector<int>(4, 0), nullptr, true, false,
+                              false);
+        a->innerShapes.push_back(inner);
+        a->ownedInnerShapes.push_back(inner);
+        a->ownedInnerShapes.ownsElements = true;
+        a->AddChild(inner);
+        inner->UpdateGeometry(false);
+        baseLine = new DummyShape2D({{10, 40}, {90, 40}}, {0, 0}, a, DummyShape2D::ORDINARY, false);
+        a->dummyShapes.push_back(baseLine);
+        a->ownedDummyShapes.push_back(baseLine);
+        a->ownedDummyShapes.ownsElements = true;
+        pair = Sew(a, 1, b, 3);
+        innerPair = Sew(inner, 0, b, 0);
+        tack = new Tack(On(a, 50, 25), On(b, 250, 25));
+        editor.bastings.push_back(tack);
+        avatarTack = new TackOnAvatar;
+        avatarTack->clothEnds.push_back(On(b, 210, 10));
+        editor.bastings.push_back(avatarTack);
+        polyline = new ParametricBasePolyline({On(a, 10, 10), On(a, 90, 10)});
+        editor.basePolylines.push_back(polyline);
+        SubLayer layer;
+        layer.first = a;
+        layer.second = b;
+        editor.subLayers.push_back(layer);
+        editor.RenumberChildren();
+    }
+    void TearDown() override
+    {
+        editor.ClearUndoStack();
+        // The store deletes the patterns, which delete their shapes.
+        for (Pattern* p : editor.patterns) {
+            p->DetachFromParent();
+            while (p->referenceCount > 0) p->MinusRefer();
+        }
+        for (SeamLinePair* s : editor.seamLinePairs)
+            while (s->referenceCount > 0) s->MinusRefer();
+        for (Basting* s : editor.bastings) delete s;
+        editor.bastings.clear();
+        for (Piping* s : editor.pipings) delete s;
+        editor.pipings.clear();
+        for (ParametricBasePolyline* s : editor.basePolylines) delete s;
+        editor.basePolylines.clear();
+        editor.seamLinePairs.Clear(false);
+        editor.subLayers.clear();
+        editor.mainFrame = nullptr;
+        DocumentWithFrame::TearDown();
+    }
+
+    Pattern* AddGarmentPattern(const std::vector<Vector2>& corners)
+    {
+        auto* p = new Pattern;
+        p->InitFromPoints(corners, std::vector<int>(corners.size(), 0), nullptr, true, false, false);
+        p->kind = KindPattern;
+        p->UpdateGeometry(false);
+        gLibrary.patterns.push_back(p);
+        editor.patterns.push_back(p);
+        ++p->referenceCount;
+        editor.AddChild(p);
+        return p;
+    }
+public:
+    Piping* AddPiping()
+    {
+        auto* strip = new PipingPattern;
+        const std::vector<Vector2> corners = Rect(0, 200, 300, 10);
+        strip->InitFromPoints(corners, std::vector<int>(4, 0), nullptr, true, false, false);
+        strip->kind = KindPattern;
+        strip->UpdateGeometry(false);
+        gLibrary.patterns.push_back(strip);
+        editor.patterns.push_back(strip);
+        ++strip->referenceCount;
+        editor.AddChild(strip);
+        piping = new Piping;
+        piping->pattern = strip;
+        editor.pipings.push_back(piping);
+        return piping;
+    }
+
+protected:
+    SeamLinePair* Sew(Shape2D* s, int ls, Shape2D* t, int lt)
+    {
+        auto* made = new SeamLinePair;
+        const Vector3 red(1, 0, 0);
+        made->firstLine.SetWithColor(s, red, s->Lines[size_t(ls)], s->Lines[size_t(ls)], 0, 1, true);
+        made->secondLine.SetWithColor(t, red, t->Lines[size_t(lt)], t->Lines[size_t(lt)], 0, 1, true);
+        gLibrary.seamLinePairs.push_back(made);
+        editor.seamLinePairs.push_back(made);
+        ++made->referenceCount;
+        return made;
+    }
+
+    GarmentImage Image()
+    {
+        GarmentImage g;
+        for (Pattern* p : editor.patterns) {
+            g.patterns.push_back(p);
+            g.innerShapes.insert(g.innerShapes.end(), p->innerShapes.begin(), p->innerShapes.end());
+            g.dummies.insert(g.dummies.end(), p->dummyShapes.begin(), p->dummyShapes.end());
+            g.twins.push_back(p->GetTwin());
+        }
+        g.pairs.assign(editor.seamLinePairs.begin(), editor.seamLinePairs.end());
+        g.bastings.assign(editor.bastings.begin(), editor.bastings.end());
+        g.polylines.assign(editor.basePolylines.begin(), editor.basePolylines.end());
+        g.pipings.assign(editor.pipings.begin(), editor.pipings.end());
+        for (const SubLayer& l : editor.subLayers) g.subLayers.emplace_back(l.first, l.second);
+        return g;
+    }
+
+public: // the case tables reach the garment through the fixture
+    PatternEditor& Editor() { return editor; }
+    Pattern* a = nullptr;
+    Pattern* b = nullptr;
+    Shape2D* inner = nullptr;
+    DummyShape2D* baseLine = nullptr;
+    SeamLinePair* pair = nullptr;
+    SeamLinePair* innerPair = nullptr;
+    Tack* tack = nullptr;
+    TackOnAvatar* avatarTack = nullptr;
+    ParametricBasePolyline* polyline = nullptr;
+    Piping* piping = nullptr;
+};
+
+// Each case: the mode and selection, then what must be gone afterwards.
+TEST_F(PatternDelete, DeleteTakesWhatTheSelectionDesignatesWithItsDependantsInOneStep)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        std::function<void(PatternDelete&)> select;
+        std::function<std::vector<const void*>(PatternDelete&)> gone;
+        bool twins = false;
+    };
+    const Case cases[] = {
+        {"pattern with its seams, sub-layer, tack and polyline", 7,
+         [](PatternDelete& t) { SelectWhole(t.a); },
+         [](PatternDelete& t) {
+             return std::vector<const void*>{t.a, t.inner, t.baseLine, t.pair, t.innerPair,
+                                             t.tack, t.polyline};
+         }},
+        {"the other pattern takes the avatar tack", 7, [](PatternDelete& t) { SelectWhole(t.b); },
+         [](PatternDelete& t) {
+             return std::vector<const void*>{t.b, t.pair, t.innerPair, t.tack, t.avatarTack};
+         }},
+        {"an inner shape takes only its seam", 7, [](PatternDelete& t) { SelectWhole(t.inner); },
+         [](PatternDelete& t) { return std::vector<const void*>{t.inner, t.innerPair}; }},
+        {"a base line alone", 7, [](PatternDelete& t) { SelectWhole(t.baseLine); },
+         [](PatternDelete& t) { return std::vector<const void*>{t.baseLine}; }},
+        {"a twin goes with its pattern", 7, [](PatternDelete& t) { SelectWhole(t.b); },
+         [](PatternDelete& t) {
+             return std::vector<const void*>{t.a,    t.b,     t.inner,      t.baseLine,
+                                             t.pair, t.innerPair, t.tack, t.avatarTack, t.polyline};
+         },
+         true},
+        {"a piping takes its strip pattern", 7,
+         [](PatternDelete& t) { t.AddPiping()->Select(); },
+         [](PatternDelete& t) {
+             return std::vector<const void*>{t.piping, t.piping->pattern};
+         }},
+        {"a locked pattern stays beside the free one", 7,
+         [](PatternDelete& t) {
+             t.a->Locked = true;
+             SelectWhole(t.a);
+             SelectWhole(t.b);
+         },
+         [](PatternDelete& t) {
+             return std::vector<const void*>{t.b, t.pair, t.innerPair, t.tack, t.avatarTack};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        if (c.twins) SymmetricElement::LinkPairs({{a, b}});
+        editor.SetToolMode(c.mode);
+        c.select(*this);
+        const GarmentImage before = Image();
+        const std::vector<const void*> gone = c.gone(*this);
+
+        editor.DeleteSelection();
+        ASSERT_EQ(editor.undoStack.size(), 1u);
+        EXPECT_EQ(editor.undoStack[0]->GetUpdateLevel(), 7);
+        const GarmentImage after = Image();
+        GarmentImage expected = before;
+        auto drop = [&](std::vector<const void*>& list) {
+            for (const void* item : gone) list.erase(std::remove(list.begin(), list.end(), item), list.end());
+        };
+        drop(expected.patterns);
+        drop(expected.innerShapes);
+        drop(expected.dummies);
+        drop(expected.pairs);
+        drop(expected.bastings);
+        drop(expected.polylines);
+        drop(expected.pipings);
+        auto layerGone = [&](const std::pair<const void*, const void*>& l) {
+            return std::count(gone.begin(), gone.end(), l.first) + std::count(gone.begin(), gone.end(), l.second) > 0;
+        };
+        expected.subLayers.erase(std::remove_if(expected.subLayers.begin(), expected.subLayers.end(), layerGone),
+                                 expected.subLayers.end());
+        // No remaining pattern keeps a link to a removed one.
+        expected.twins.assign(expected.patterns.size(), nullptr);
+        EXPECT_EQ(after, expected);
+        for (const void* p : before.patterns) {
+            auto* pattern = static_cast<Transformer*>(const_cast<Pattern*>(static_cast<const Pattern*>(p)));
+            const bool kept = std::count(after.patterns.begin(), after.patterns.end(), p) != 0;
+            EXPECT_EQ(editor.children.Contains(pattern), kept);
+        }
+
+        for (int cycle = 0; cycle < 2; ++cycle) {
+            editor.Undo();
+            EXPECT_EQ(Image(), before);
+            EXPECT_TRUE(editor.children.Contains(a) && editor.children.Contains(b));
+            EXPECT_TRUE(a->innerShapes.Contains(inner) && inner->parent == a);
+            editor.Redo();
+            EXPECT_EQ(Image(), after);
+        }
+    }
+}
+
+// Gestures and empty selections change nothing and record nothing; drawing
+// tools lose their last drawn point first.
+TEST_F(PatternDelete, NothingDeletableRecordsNothing)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        size_t drawn;
+        bool selectA;
+        size_t drawnAfter;
+    };
+    const Case cases[] = {
+        {"nothing selected", 7, 0, false, 0},
+        {"polygon drawing steps back one point", 0, 2, true, 1},
+        {"inner polygon drawing steps back one point", 3, 1, true, 0},
+        {"the sub-layer tool without its action", 32, 0, true, 0},
+        {"seam taping keeps the patterns", 41, 0, true, 0},
+        {"segment sewing keeps the patterns", 5, 0, true, 0},
+        {"free sewing keeps the patterns", 6, 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.SetToolMode(c.mode);
+        editor.drawnPoints.assign(c.drawn, Vector2(1, 1));
+        editor.drawnPointKinds.assign(c.drawn, 0);
+        if (c.selectA) SelectWhole(a);
+        const GarmentImage before = Image();
+        editor.DeleteSelection();
+        EXPECT_EQ(Image(), before);
+        EXPECT_TRUE(editor.undoStack.empty());
+        EXPECT_EQ(editor.drawnPoints.size(), c.drawnAfter);
+        EXPECT_EQ(editor.drawnPointKinds.size(), c.drawnAfter);
+        a->DeselectRecursive();
+        editor.drawnPoints.clear();
+        editor.drawnPointKinds.clear();
+    }
+    // Nothing of the garment selected: a selected pan or arrangement point
+    // goes to the object browser's Delete.
+    Element pan, point;
+    pan.kind = 40;
+    point.kind = 41;
+    editor.SetToolMode(PatternEditor::EditPatternMode);
+    for (Element* e : {&point, &pan}) {
+        gLibrary.DeselectAll();
+        e->Select();
+        editor.DeleteSelection();
+    }
+    EXPECT_EQ(frame.pansDeleted, 1);
+    EXPECT_EQ(frame.pointsDeleted, 1);
+    EXPECT_TRUE(editor.undoStack.empty());
+
+    // A sewing gesture under way is only cancelled.
+    editor.SetToolMode(PatternEditor::SegmentSewingMode);
+    editor.pendingSeamLinePairs.push_back(new SeamLinePair);
+    SelectWhole(b);
+    editor.DeleteSelection();
+    EXPECT_TRUE(editor.pendingSeamLinePairs.empty());
+    EXPECT_TRUE(editor.patterns.Contains(b));
+    EXPECT_TRUE(editor.undoStack.empty());
+
+    // With no drawn point left the polygon tool deletes the selection.
+    editor.SetToolMode(0);
+    SelectWhole(b);
+    editor.DeleteSelection();
+    EXPECT_FALSE(editor.patterns.Contains(b));
+    EXPECT_EQ(editor.undoStack.size(), 1u);
+}
+
+// A record dropped while its removal is applied frees what it took out; one
+// dropped while undone frees nothing the garment holds again.
+TEST_F(PatternDelete, RemovedItemsAreFreedOnlyByAnAppliedRecord)
+{
+    for (const bool undoneWhenDropped : {false, true}) {
+        SCOPED_TRACE(undoneWhenDropped);
+        TearDown();
+        SetUp();
+        const std::vector<int> ids = {a->GetId(),       inner->GetId(), baseLine->GetId(),
+                                      pair->GetId(),    innerPair->GetId(), tack->GetId(),
+                                      polyline->GetId()};
+        const GarmentImage before = Image();
+        SelectWhole(a);
+        editor.DeleteSelection();
+        ASSERT_EQ(editor.undoStack.size(), 1u);
+        if (undoneWhenDropped) {
+            editor.Undo();
+            SelectWhole(baseLine);
+            editor.DeleteSelection(); // pushes over the undone step
+            ASSERT_EQ(editor.undoStack.size(), 1u);
+            EXPECT_TRUE(editor.patterns.Contains(a));
+        }
+        editor.ClearUndoStack();
+        for (int id : ids) EXPECT_EQ(VstTest::IsAlive(id), undoneWhenDropped) << id;
+        EXPECT_TRUE(VstTest::IsAlive(b->GetId()));
+        if (undoneWhenDropped) {
+            GarmentImage expected = before;
+            expected.dummies.clear();
+            EXPECT_EQ(Image(), expected);
+        }
+    }
+}
+
+// The single-item commands: one step each, undone and redone exactly; an
+// empty selection of the 3D tools records nothing.
+TEST_F(PatternDelete, SingleItemCommandsAreOneStepEach)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PatternDelete&)> run;
+        std::function<std::vector<const void*>(PatternDelete&)> gone;
+        size_t steps;
+    };
+    const Case cases[] = {
+        {"a pattern", [](PatternDelete& t) { t.Editor().DeletePatternWithUndo(t.b); },
+         [](PatternDelete& t) {
+             return std::vector<const void*>{t.b, t.pair, t.innerPair, t.tack, t.avatarTack};
+         },
+         1},
+        {"an inner shape", [](PatternDelete& t) { t.Editor().DeleteInnerShapeWithUndo(t.a, t.inner); },
+         [](PatternDelete& t) { return std::vector<const void*>{t.inner, t.innerPair}; }, 1},
+        {"two selected tacks", [](PatternDelete& t) {
+             t.tack->Select();
+             t.avatarTack->Select();
+             t.Editor().DeleteSelectedBastings();
+         },
+         [](PatternDelete& t) { return std::vector<const void*>{t.tack, t.avatarTack}; }, 1},
+        {"no selected tack", [](PatternDelete& t) { t.Editor().DeleteSelectedBastings(); },
+         [](PatternDelete&) { return std::vector<const void*>{}; }, 0},
+        {"a selected base polyline", [](PatternDelete& t) {
+             t.polyline->Select();
+             EXPECT_TRUE(t.Editor().DeleteSelectedBasePolylines());
+         },
+         [](PatternDelete& t) { return std::vector<const void*>{t.polyline}; }, 1},
+        {"no selected base polyline",
+         [](PatternDelete& t) { EXPECT_TRUE(t.Editor().DeleteSelectedBasePolylines()); },
+         [](PatternDelete&) { return std::vector<const void*>{}; }, 0},
+        {"every base line", [](PatternDelete& t) { t.Editor().DeleteAllBaseLines(); },
+         [](PatternDelete& t) { return std::vector<const void*>{t.baseLine}; }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const GarmentImage before = Image();
+        c.run(*this);
+        ASSERT_EQ(editor.undoStack.size(), c.steps);
+        const GarmentImage after = Image();
+        const std::vector<const void*> gone = c.gone(*this);
+        auto holds = [](const GarmentImage& g, const void* item) {
+            for (const auto* list : {&g.patterns, &g.innerShapes, &g.dummies, &g.pairs, &g.bastings,
+                                     &g.polylines})
+                if (std::count(list->begin(), list->end(), item)) return true;
+            return false;
+        };
+        for (const void* item : gone) {
+            EXPECT_TRUE(holds(before, item));
+            EXPECT_FALSE(holds(after, item));
+        }
+        if (c.steps == 0) {
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        editor.Undo();
+        EXPECT_EQ(Image(), before);
+        editor.Redo();
+        EXPECT_EQ(Image(), after);
+    }
+}
+
+// Without base lines "Delete All Baselines" records nothing; with them it
+// drops the earlier selection, and undo brings that selection back.
+TEST_F(PatternDelete, DeleteAllBaseLinesRestoresTheEarlierSelection)
+{
+    tack->Select();
+    editor.DeleteAllBaseLines();
+    ASSERT_EQ(editor.undoStack.size(), 1u);
+    EXPECT_FALSE(tack->IsSelected());
+    EXPECT_TRUE(a->dummyShapes.empty());
+    editor.Undo();
+    EXPECT_TRUE(tack->IsSelected());
+    EXPECT_TRUE(a->dummyShapes.Contains(baseLine));
+
+    editor.Redo();
+    editor.DeleteAllBaseLines();
+    EXPECT_EQ(editor.undoStack.size(), 1u);
+}
+
+// A pattern with notches is snapshotted by every removal; that alone is no
+// reason for a step that would rebuild the whole cloth.
+TEST_F(PatternDelete, NotchesAloneRecordNoStep)
+{
+    b->notchPoints = {{250, 0}, {250, 5}};
+    a->dummyShapes.Clear(false);
+    tack->Select(); // selected, but not deletable here
+    editor.DeleteSelection();
+    editor.DeleteAllBaseLines();
+    EXPECT_TRUE(editor.undoStack.empty());
+    EXPECT_EQ(editor.bastings.size(), 2u);
+    a->dummyShapes.push_back(baseLine);
+}
+
+// Selected corners: a pattern that keeps enough points is shortened in one
+// step, taking the seams whose end lines went; one that would keep too few
+// goes whole; a shortened outline the checks refuse changes nothing.
+TEST_F(PatternDelete, SelectedCornersShortenTheOutlineOrTakeThePatternWhole)
+{
+    struct Case {
+        const char* name;
+        bool concave; // a third pattern whose shortened outline crosses itself
+        std::vector<int> corners;
+        size_t pointsLeft; // 0: the pattern goes
+        bool refused;
+    };
+    const Case cases[] = {
+        {"one corner of B", false, {1}, 3, false},
+        {"two opposite corners of B", false, {0, 2}, 0, false},
+        {"a corner whose joining line crosses the outline", true, {1}, 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        VstTest::ScriptedMessages messages;
+        Pattern* p = c.concave
+                         ? AddGarmentPattern({{400, 0}, {500, 0}, {500, 100}, {450, 10}, {400, 100}})
+                         : b;
+        const std::vector<Point*> points = p->Points.elements;
+        const std::vector<Line*> lines = p->Lines.elements;
+        for (int i : c.corners) points[size_t(i)]->selected = true;
+        const GarmentImage before = Image();
+
+        editor.DeleteSelection();
+        if (c.refused) {
+            EXPECT_FALSE(messages.Shown().empty());
+            EXPECT_TRUE(editor.undoStack.empty());
+            EXPECT_EQ(Image(), before);
+            EXPECT_EQ(p->Points.elements, points);
+            EXPECT_EQ(p->Lines.elements, lines);
+            continue;
+        }
+        EXPECT_TRUE(messages.Shown().empty());
+        ASSERT_EQ(editor.undoStack.size(), 1u);
+        // B's bottom line went, and with it the seam from the inner shape.
+        EXPECT_FALSE(editor.seamLinePairs.Contains(innerPair));
+        EXPECT_EQ(editor.patterns.Contains(b), c.pointsLeft > 0);
+        EXPECT_EQ(editor.seamLinePairs.Contains(pair), c.pointsLeft > 0);
+        if (c.pointsLeft > 0) {
+            EXPECT_EQ(b->Points.size(), c.pointsLeft);
+            EXPECT_TRUE(b->Lines.IsClosed());
+        }
+        const GarmentImage after = Image();
+        const std::vector<Line*> linesAfter = b->Lines.elements;
+        editor.Undo();
+        EXPECT_EQ(Image(), before);
+        EXPECT_EQ(b->Points.elements, points);
+        EXPECT_EQ(b->Lines.elements, lines);
+        editor.Redo();
+        EXPECT_EQ(Image(), after);
+        EXPECT_EQ(b->Lines.elements, linesAfter);
+    }
+}
+
+// Stitches go before everything else and thick lines next, each alone in one
+// step; the removed ones are freed only by a record dropped while applied.
+TEST_F(PatternDelete, StitchesThenThickLinesThenPatterns)
+{
+    for (const bool undoneWhenDropped : {false, true}) {
+        SCOPED_TRACE(undoneWhenDropped);
+        TearDown();
+        SetUp();
+        auto* stitch = new OuterLineStitchShape2D;
+        auto* keptStitch = new OuterLineStitchShape2D;
+        a->OuterLineStitches.push_back(stitch);
+        a->OuterLineStitches.push_back(keptStitch);
+        auto* stitchPair = new SeamLineStitchShape2DPair;
+        pair->stitchPairs.push_back(stitchPair);
+        auto* thick = new ThickParametricLine;
+        inner->ThickLines.push_back(thick);
+        const int ids[] = {stitch->GetId(), stitchPair->GetId(), thick->GetId()};
+        stitch->Select();
+        stitchPair->Element::selected = true;
+        thick->Select();
+        SelectWhole(a);
+
+        editor.DeleteSelection();
+        ASSERT_EQ(editor.undoStack.size(), 1u);
+        EXPECT_EQ(a->OuterLineStitches.elements, std::vector<OuterLineStitchShape2D*>{keptStitch});
+        EXPECT_TRUE(pair->stitchPairs.empty());
+        EXPECT_TRUE(inner->ThickLines.Contains(thick));
+        EXPECT_TRUE(editor.patterns.Contains(a));
+        editor.Undo();
+        EXPECT_EQ(a->OuterLineStitches.size(), 2u);
+        EXPECT_TRUE(pair->stitchPairs.Contains(stitchPair));
+        editor.Redo();
+        EXPECT_FALSE(a->OuterLineStitches.Contains(stitch));
+
+        editor.DeleteSelection();
+        ASSERT_EQ(editor.undoStack.size(), 2u);
+        EXPECT_TRUE(inner->ThickLines.empty());
+        EXPECT_TRUE(editor.patterns.Contains(a));
+        editor.Undo();
+        EXPECT_TRUE(inner->ThickLines.Contains(thick));
+        editor.Redo();
+
+        SelectWhole(a); // undo and redo restore element selections only
+        editor.DeleteSelection();
+        ASSERT_EQ(editor.undoStack.size(), 3u);
+        EXPECT_FALSE(editor.patterns.Contains(a));
+        editor.Undo();
+
+        if (undoneWhenDropped) {
+            editor.Undo();
+            editor.Undo();
+            gLibrary.DeselectAll(); // the stitches are selected again
+            SelectWhole(baseLine);
+            editor.DeleteSelection(); // pushes over the three undone steps
+        }
+        editor.ClearUndoStack();
+        for (int id : ids) EXPECT_EQ(VstTest::IsAlive(id), undoneWhenDropped) << id;
+        EXPECT_TRUE(VstTest::IsAlive(keptStitch->GetId()));
+        a->OuterLineStitches.Clear(true);
+        pair->stitchPairs.Clear(true);
+        inner->ThickLines.Clear(true);
+    }
+}
+
+} // namespace
