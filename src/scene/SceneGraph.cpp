@@ -185,7 +185,9 @@ void SceneGraph::LoadStartupProject(const QString& path, PatternEditor* editor)
     root->AddSceneObject(wind);
     if (MainFrameBase* frame = MainFrame()) frame->AddSewingStyle();
 
-    QString readable;
+    // A file that is not there is handed on by its own path, so the loader's
+    // message names it.
+    QString readable = path;
     const bool copied = MakeAccessibleCopy(path, readable);
     auto* container = new FileContainer(readable, StorageWholeFile, FileKindZprj, QStringLiteral("r"));
     QString loadPath = readable;

@@ -524,6 +524,8 @@ TEST_F(CommandLine, TheWindowOpensTheStartsFileAndAPeersMessageWaitsForItsDialog
     RecordingWindow window(Message({garment}));
     window.OpenStartupProject();
     EXPECT_EQ(window.opened, QStringList({garment}));
+    // The start-up project is not beside the test: its load's own message.
+    const size_t atStart = boxes.Shown().size();
 
     // A message sent while a dialog is open runs after it, not inside it.
     QDialog dialog(&window);
@@ -531,13 +533,13 @@ TEST_F(CommandLine, TheWindowOpensTheStartsFileAndAPeersMessageWaitsForItsDialog
     QTimer::singleShot(0, &dialog, [&] {
         QMetaObject::invokeMethod(&window, "AppMessage", Qt::DirectConnection,
                                   Q_ARG(QString, Message({folder + "/none.zpac"})));
-        shownInside = static_cast<int>(boxes.Shown().size());
+        shownInside = static_cast<int>(boxes.Shown().size() - atStart);
         dialog.accept();
     });
     dialog.exec();
     EXPECT_EQ(shownInside, 0);
-    QTRY_COMPARE(boxes.Shown().size(), size_t(1));
-    EXPECT_EQ(boxes.Shown()[0].text, "Cannot open " + folder + "/none.zpac: no such file.");
+    QTRY_COMPARE(boxes.Shown().size(), atStart + 1);
+    EXPECT_EQ(boxes.Shown()[atStart].text, "Cannot open " + folder + "/none.zpac: no such file.");
     EXPECT_EQ(window.Messages().size(), 2);
     EXPECT_TRUE(window.opened == QStringList({garment}));
 }

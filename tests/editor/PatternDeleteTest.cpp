@@ -388,7 +388,8 @@ TEST_F(PatternDelete, RemovedItemsAreFreedOnlyByAnAppliedRecord)
         editor.DeleteSelection();
         ASSERT_EQ(editor.undoStack.size(), 1u);
         if (undoneWhenDropped) {
-            editor.Undo();
+            editor.Undo(); // gives the pattern its selection back
+            gLibrary.DeselectAll();
             SelectWhole(baseLine);
             editor.DeleteSelection(); // pushes over the undone step
             ASSERT_EQ(editor.undoStack.size(), 1u);
