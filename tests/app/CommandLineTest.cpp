@@ -298,6 +298,9 @@ TEST_F(CommandLine, OutputPathsStayInsideTheOutputFolder)
         {"missing/x.png", ""},
         {"sub/..", ""},
         {"", ""},
+        // A NUL makes the folder's canonical form come back as written.
+        {QStringLiteral("..//") + QChar(0) + QStringLiteral(";/x.png"), ""},
+        {QStringLiteral("sub") + QChar(0) + QStringLiteral("/x.png"), ""},
     };
     // A missing output folder is made.
     QSettings(VersionInfo::Instance().GetOrganizationName(), "preference")

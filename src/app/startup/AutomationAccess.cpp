@@ -111,6 +111,9 @@ QString ConfineOutputPath(const QString& path, QString* why)
         return QString();
     };
     if (path.isEmpty()) return refuse("empty path");
+    // No file name holds one, and the file functions stop at it while Qt's
+    // canonical form then gives the path back unresolved.
+    if (path.contains(QChar(0))) return refuse("a NUL character");
     // The folder itself is the user's setting; only what lies below it is
     // the message's.
     QDir().mkpath(AutomationOutputFolder());
@@ -120,7 +123,7 @@ QString ConfineOutputPath(const QString& path, QString* why)
     if (target.fileName().isEmpty() || target.fileName() == QLatin1String("..") ||
         target.fileName() == QLatin1String("."))
         return refuse("no file name");
-    const QString parent = QFileInfo(target.absolutePath()).canonicalFilePath();
+    const QString parent = QDir::cleanPath(QFileInfo(target.absolutePath()).canonicalFilePath());
     if (parent.isEmpty()) return refuse("its folder does not exist");
     if (!Inside(parent, folder)) return refuse("outside the automation output folder");
     const QString result = parent + QLatin1Char('/') + target.fileName();
