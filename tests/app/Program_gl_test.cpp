@@ -227,6 +227,18 @@ TEST(Program, StartsIntoTheTitleFrameAndSecondStartsHandOverTheirArguments)
         5000);
     EXPECT_FALSE(Near(shot.pixelColor(sky), shot.pixelColor(floor)));
     EXPECT_FALSE(Near(shot.pixelColor(floor), QColor(128, 128, 128))) << "no placeholder";
+    // The start-up project's avatar stands in the middle of the 3D view: at
+    // its waist the lit skin, warmer than the sky beside it.
+    const QPoint waist = view3D.center();
+    const QPoint beside(view3D.left() + 8, waist.y());
+    QTest::qWaitFor(
+        [&] {
+            shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            return !Near(shot.pixelColor(waist), shot.pixelColor(beside), 30);
+        },
+        30000); // the first tick loads the project, slowly under the sanitizers
+    EXPECT_FALSE(Near(shot.pixelColor(waist), shot.pixelColor(beside), 30));
+    EXPECT_GT(shot.pixelColor(waist).red(), shot.pixelColor(waist).blue() + 20);
     const QJsonObject bars = report["toolBars"].toObject();
     EXPECT_EQ(bars.size(), 20); // no converter: no size tool bar
     int banded = 0;
