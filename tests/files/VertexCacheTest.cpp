@@ -54,10 +54,10 @@ QByteArray MayaCache(const std::vector<int32_t>& times, int n)
     Bytes b(true);
     b.Tag("FOR4").U(40).Tag("CACH").Tag("VRSN").U(4).Tag("0.1"); // with its zero byte
     b.Tag("STIM").U(4).U(0).Tag("ETIM").U(4).U(0);
-    for (int32_t t : times) {
-        b.Tag("FOR4").U(0).Tag("MYCH").Tag("TIME").U(4).U(uint32_t(t));
+    for (size_t k = 0; k < times.size(); ++k) {
+        b.Tag("FOR4").U(0).Tag("MYCH").Tag("TIME").U(4).U(uint32_t(times[k]));
         b.Tag("CHNM").U(5).Tag("shap").Tag("e\0\0\0").Tag("SIZE").U(4).U(uint32_t(n));
-        b.Tag("FVCA").U(uint32_t(n * 12)).Frame(int(&t - times.data()), n);
+        b.Tag("FVCA").U(uint32_t(n * 12)).Frame(int(k), n);
     }
     return b.data;
 }
