@@ -17,5 +17,12 @@ cd "$BUILD_DIR"
 # Suites run side by side, each with its own OpenMP team: threads that spin
 # while they wait would starve the other suites of the cores.
 export OMP_WAIT_POLICY="${OMP_WAIT_POLICY:-PASSIVE}"
+# Few GL driver threads and no shader disk cache: the leak checker's stop of
+# every thread at the end of a GL suite now and then crashed under load with
+# Mesa's rasterizer and cache threads about (about one run in twenty), and
+# the suites' pictures are small. The cache would also write into the home
+# folder.
+export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
+export MESA_SHADER_CACHE_DISABLE="${MESA_SHADER_CACHE_DISABLE:-true}"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --output-on-failure -j "${VST_JOBS:-$(nproc)}" --timeout 600
