@@ -1,6 +1,7 @@
 // The editor's GL drawing: the grid list, the rubber band and the overlay of
 // the shape being drawn.
 #include "editor/Editor2D.h"
+#include "editor/PatternWindowStyle.h"
 
 #include <GL/glew.h>
 
@@ -10,16 +11,12 @@ namespace Sartorine {
 
 namespace {
 
+using namespace PatternWindowStyle;
+
 constexpr float kOverlayMergeDistance = 0.55f; // mm between the mouse and the last drawn point
 constexpr float kOverlayPointSize = 6.0f;      // pixels
-constexpr GLint kStippleFactor = 4;
-constexpr GLushort kStipplePattern = 0xAAAA;
 constexpr int kPatternDrawTool = 0;
 constexpr int kSketchPolygonTool = 23;
-constexpr int kOverlayOutlineStyle = 12;
-const Vector3 kDrawToolColour(0.2f, 0.2f, 0.2f);
-const Vector3 kDrawShapeColour(0.55f, 0.2f, 0.2f);
-const Vector3 kGuideColour(0.58431375f, 0.38039216f, 0.69411767f);
 constexpr float kLeaderGrey = 0.64705884f;
 constexpr float kRubberBandGrey = 0.05f;
 
@@ -105,9 +102,9 @@ void Editor2D::DrawDrawingOverlay()
     const float sketchGrey = session.leaderDrawing ? kLeaderGrey : 0.0f;
     if (drawnPoints.size() == 1 &&
         (currentPoint - drawnPoints.back()).Length() <= kOverlayMergeDistance) {
-        Vector3 colour = kDrawShapeColour;
+        Vector3 colour = kInnerShapePreviewColour;
         if (toolMode == kPatternDrawTool)
-            colour = kDrawToolColour;
+            colour = kPatternPreviewColour;
         else if (session.sketchMode)
             colour = Vector3(sketchGrey, sketchGrey, sketchGrey);
         glPushAttrib(GL_CURRENT_BIT | GL_POINT_BIT);
@@ -137,7 +134,7 @@ void Editor2D::DrawDrawingOverlay()
     const GLfloat local[16] = {m[0], m[1], 0, 0, m[3], m[4], 0, 0, 0, 0, 1, 0, m[6], m[7], 0, 1};
     glMultMatrixf(local);
     if (toolMode == kPatternDrawTool) {
-        outline.DrawOutline(kDrawToolColour, 1.0f, kOverlayOutlineStyle, false, true, true,
+        outline.DrawOutline(kPatternPreviewColour, 1.0f, kPreviewOutlineStyle, false, true, true,
                             toolMode);
     } else if (toolMode == kSketchPolygonTool) {
         glPushAttrib(GL_CURRENT_BIT);
@@ -145,9 +142,9 @@ void Editor2D::DrawDrawingOverlay()
         glPopAttrib();
     } else if (session.sketchMode) {
         outline.DrawSketchStroke(Vector3(sketchGrey, sketchGrey, sketchGrey), 1.0f,
-                                 kOverlayOutlineStyle, toolMode);
+                                 kPreviewOutlineStyle, toolMode);
     } else {
-        outline.DrawOutline(kDrawShapeColour, 1.0f, kOverlayOutlineStyle, false, true, true,
+        outline.DrawOutline(kInnerShapePreviewColour, 1.0f, kPreviewOutlineStyle, false, true, true,
                             toolMode);
     }
     glPopMatrix();

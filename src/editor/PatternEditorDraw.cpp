@@ -2,6 +2,7 @@
 // the overlays of each tool mode, the avatar outline's display list, and the
 // printed page.
 #include "editor/PatternEditor.h"
+#include "editor/PatternWindowStyle.h"
 
 #include "avatar/Avatar.h"
 #include "avatar/AvatarLookup.h"
@@ -25,21 +26,17 @@ namespace Sartorine {
 
 namespace {
 
+using namespace PatternWindowStyle;
+
 const float kBackgroundGrey = 0.78039217f;
 constexpr float kPointSize = 4.0f;
 constexpr float kAvatarGrey = 0.73333335f;
 constexpr int kPlacementWorkMode = 3;
-constexpr GLint kStippleFactor = 4;
-constexpr GLushort kStipplePattern = 0xAAAA;
 // Corners of the fitted transform box that move by more than this many view
 // units re-centre the pivot.
 constexpr float kBoxRefitUnits = 4.0f;
-constexpr int kCircleOutlineStyle = 12;
 const Vector3 kBlack(0.0f, 0.0f, 0.0f);
 const Vector3 kDartColour(0.2f, 0.2f, 0.55f);
-const Vector3 kGuideColour(0.58431375f, 0.38039216f, 0.69411767f);
-const Vector3 kPatternPreviewColour(0.2f, 0.2f, 0.2f);
-const Vector3 kInnerShapePreviewColour(0.55f, 0.2f, 0.2f);
 
 bool HasContext() { return QOpenGLContext::currentContext() != nullptr; }
 
@@ -288,7 +285,7 @@ void PatternEditor::DrawToolOverlay(int mode)
             Shape2D outline;
             outline.InitFromPoints(circlePoints, circleKinds, nullptr, true, false, true);
             DrawShapeOutline(outline, mode == 15 ? kPatternPreviewColour : kInnerShapePreviewColour,
-                             kCircleOutlineStyle, mode, false);
+                             kPreviewOutlineStyle, mode, false);
         }
         break;
     case PasteMode: DrawPastePreview(); break;
