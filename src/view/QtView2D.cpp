@@ -138,7 +138,7 @@ void QtView2D::OnDeletePattern()
     const int mode = Drawing().workMode;
     if (mode != kAnimationWorkMode && mode != kSimulationWorkMode) return;
     if (!patternEditor) return;
-    // The editor's delete command lands with the editing operations.
+    patternEditor->DeleteSelection();
     RequestRedraw();
 }
 

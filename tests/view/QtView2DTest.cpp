@@ -563,6 +563,37 @@ TEST_F(View2D, TheInnerShapeLockFollowsTheTool)
     }
 }
 
+// The delete command removes the selected pattern as one undo step; in the
+// sketch work mode it deletes nothing.
+TEST_F(View2D, DeleteRemovesTheSelectedPatternAsOneStep)
+{
+    struct Case {
+        int workMode;
+        bool removed;
+    } cases[] = {{1, true}, {0, true}, {2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.workMode);
+        gLibrary.workMode = 1;
+        editor->SetToolMode(7);
+        Pattern* p = GarmentPattern(Vector2(0, 0), 50.0f);
+        const size_t patterns = editor->patterns.size();
+        const size_t steps = editor->undoStack.size();
+        for (Point* point : p->Points) point->selected = true;
+        for (Line* line : p->Lines) line->selected = true;
+        gLibrary.workMode = c.workMode;
+        scene->DeletePattern();
+        gLibrary.workMode = 1;
+        EXPECT_EQ(editor->patterns.Contains(p), !c.removed);
+        EXPECT_EQ(editor->patterns.size(), patterns - (c.removed ? 1 : 0));
+        EXPECT_EQ(editor->undoStack.size(), steps + (c.removed ? 1 : 0));
+        if (c.removed) {
+            editor->Undo();
+            EXPECT_EQ(editor->patterns.size(), patterns);
+        }
+        gLibrary.DeselectAll();
+    }
+}
+
 TEST_F(View2D, KeysTheWindowTakes)
 {
     struct Case {

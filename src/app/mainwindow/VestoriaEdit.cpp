@@ -66,8 +66,12 @@ void Vestoria::OnDelete()
             return;
         }
     }
-    // The views' own deletes come with their tools.
-    if (!selection.empty()) ShowNotAvailable();
+    // The 3D view's delete comes with its tools.
+    if (view3D && HasFocusWithin(hostWidget3D)) {
+        if (!selection.empty()) ShowNotAvailable();
+        return;
+    }
+    if (View2DBase* view2D = GetView2D()) view2D->DeletePattern();
 }
 
 void Vestoria::OnEditCut()
