@@ -346,6 +346,19 @@ ObjLoader::ObjLoader(const QString& path, float scale, bool loadMaterials, bool 
             !AllBelow(g.normalIndices, normals.size()))
             g.normalIndices.clear();
     }
+    // Scaled before the check: a guessed unit can carry large positions past
+    // the float range.
+    if (guessUnit && !vertices.empty()) {
+        Vector3 low = vertices.front(), high = low;
+        for (const Vector3& v : vertices) {
+            low = Vector3(std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z));
+            high = Vector3(std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z));
+        }
+        const float extent = std::max({high.x - low.x, high.y - low.y, high.z - low.z});
+        const float factor = GuessedUnitFactor(extent);
+        if (factor != 1.0f)
+            for (Vector3& v : vertices) v = Vector3(v.x * factor, v.y * factor, v.z * factor);
+    }
     const bool finite = std::all_of(vertices.begin(), vertices.end(), Finite) &&
                         std::all_of(normals.begin(), normals.end(), Finite) &&
                         std::all_of(texCoords.begin(), texCoords.end(), [](const Vector2& t) {
@@ -371,17 +384,6 @@ ObjLoader::ObjLoader(const QString& path, float scale, bool loadMaterials, bool 
             ReverseFaces(g.texCoordIndices, g.faces);
             ReverseFaces(g.normalIndices, g.faces);
         }
-    if (guessUnit && !vertices.empty()) {
-        Vector3 low = vertices.front(), high = low;
-        for (const Vector3& v : vertices) {
-            low = Vector3(std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z));
-            high = Vector3(std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z));
-        }
-        const float extent = std::max({high.x - low.x, high.y - low.y, high.z - low.z});
-        const float factor = GuessedUnitFactor(extent);
-        if (factor != 1.0f)
-            for (Vector3& v : vertices) v = Vector3(v.x * factor, v.y * factor, v.z * factor);
-    }
     progress.Set(85);
 }
 

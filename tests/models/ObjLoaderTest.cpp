@@ -256,6 +256,17 @@ TEST(ObjLoader, RefusalsShowTheirMessageAndFailTheLoad)
         EXPECT_EQ(messages.Shown()[0].text, QString(c.message)) << c.name;
         EXPECT_EQ(messages.Shown()[0].kind, 2) << c.name;
     }
+    {
+        // A small model far out: the guessed unit's factor carries it past
+        // the float range.
+        VstTest::ScriptedMessages messages;
+        const ObjLoader far =
+            Load("v 1e38 0 0\nv 1e38 1 0\nv 1e38 0 1\nf 1 2 3\n", 1.0f, false, {}, true);
+        EXPECT_FALSE(far.success);
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        EXPECT_EQ(messages.Shown()[0].text,
+                  QString("Failed to load the OBJ file: Invalid number. Please check out the OBJ file."));
+    }
     // A file that cannot be opened says nothing; names are opened as Qt
     // gives them, whatever the local encoding.
     const QString folder =
