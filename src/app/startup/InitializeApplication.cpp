@@ -245,9 +245,14 @@ void InitializeApplication::CreateMainWindow()
 
     if (!testReportPath.isEmpty()) {
         titleFrame->installEventFilter(this);
-        if (auto* window = qobject_cast<Vestoria*>(parts.window))
+        if (auto* window = qobject_cast<Vestoria*>(parts.window)) {
             connect(window, &Vestoria::MessagesChanged, this,
                     &InitializeApplication::WriteTestReport);
+            connect(window, &Vestoria::StartupTickDone, this, [this] {
+                startupTickDone = true;
+                WriteTestReport();
+            });
+        }
     }
     titleFrame->RestoreSavedState();
     gLibrary.progress->SetAnchorPoint(titleFrame->geometry().topLeft());
@@ -309,6 +314,7 @@ void InitializeApplication::WriteTestReport()
         DescribeWindowParts(window, report);
     }
     report["messages"] = messages;
+    report["startupTickDone"] = startupTickDone;
     // Written whole under another name first, so a reader never sees half.
     QFile file(testReportPath + ".part");
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
