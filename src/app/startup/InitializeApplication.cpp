@@ -40,6 +40,7 @@
 #include <QMenuBar>
 #include <QSettings>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -306,6 +307,8 @@ void InitializeApplication::WriteTestReport()
     report["versionLabel"] =
         Describe(titleFrame->findChild<QLabel*>(QStringLiteral("VersionLabel")));
     report["contentFrame"] = Describe(titleFrame->GetContentFrame());
+    report["closeButton"] =
+        Describe(titleFrame->findChild<QToolButton*>(QStringLiteral("CloseButton")));
     report["mainWindow"] = Describe(gMainWindow);
     report["startupArguments"] = startupArguments;
     QJsonArray messages;
