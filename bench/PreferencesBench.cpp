@@ -6,12 +6,11 @@
 #include "app/mainwindow/Vestoria.h"
 #include "core/VersionInfo.h"
 #include "document/Library.h"
+#include "WindowBench.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
 #include <QSettings>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -78,16 +77,4 @@ BENCHMARK(ShortcutWalkPerAction)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir settings;
-    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    Sartorine::FillStartupVersionInfo(Sartorine::VersionInfo::Instance());
-    Sartorine::gLibrary.Initialize();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return VstBench::RunWindowBenchmarks(argc, argv); }

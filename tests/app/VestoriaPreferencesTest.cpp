@@ -3,8 +3,7 @@
 // rule, the set of stored shortcut texts against the walk over the store,
 // the "Etc" and arrangement readers, the dialog's apply callbacks and the
 // view-control defaults.
-#include "app/mainwindow/ConverterRunner.h"
-#include "app/mainwindow/Vestoria.h"
+#include "SaveFixture.h"
 #include "core/VersionInfo.h"
 #include "core/ViewControlSettings.h"
 #include "document/Library.h"
@@ -27,12 +26,6 @@ namespace {
 
 QString Org() { return VersionInfo::Instance().GetOrganizationName(); }
 
-class NoConverter : public ConverterRunner {
-public:
-    bool IsAvailable() const override { return false; }
-    bool Start(const QString&, const QString&) override { return false; }
-};
-
 class PreferencesTest : public ::testing::Test {
 protected:
     PreferencesTest()
@@ -41,7 +34,7 @@ protected:
         previousSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            VstTest::MakeScratchFolder());
-        previousConverter = InstallConverter(std::make_unique<NoConverter>());
+        previousConverter = InstallConverter(std::make_unique<VstTest::NoConverter>());
     }
     ~PreferencesTest() override
     {
