@@ -164,7 +164,7 @@ private:
 
 public:
 
-    // ---- TitleFrameHost ----
+    // ---- TitleFrameHost (VestoriaWindowState.cpp) ----
     MainFrameBase* GetMainFrame() override { return this; }
     void RestoreWindowLayout(QSettings& settings) override;
     // The title frame's close, the exit command and the window manager's
