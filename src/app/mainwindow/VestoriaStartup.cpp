@@ -91,7 +91,10 @@ void Vestoria::ShowAvatarEditorAtStart()
         avatarEditor->hide();
         return;
     }
-    if (auto* tabs = avatarEditor->findChild<QTabWidget*>()) tabs->setCurrentIndex(0);
+    // Until the editor has its pages there is nothing to show at every start.
+    auto* tabs = avatarEditor->findChild<QTabWidget*>();
+    if (!tabs) return;
+    tabs->setCurrentIndex(0);
     avatarEditor->show();
     avatarEditor->activateWindow();
     if (action_AvatarStyle) action_AvatarStyle->setChecked(avatarEditor->isVisible());
