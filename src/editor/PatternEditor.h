@@ -553,6 +553,11 @@ private:
     // The pivot follows the pointer once it left the threshold.
     bool DragPivot();
     std::vector<Shape2D*> editableScratch;
+    // Kept between calls of GetEditablePatternsWithSymmetry, which runs on
+    // every drag move: the shapes already listed (sorted) and the patterns
+    // by id.
+    std::vector<Shape2D*> listedScratch;
+    std::vector<std::pair<int, Pattern*>> patternsByIdScratch;
     std::vector<Point*> caughtPoints;
     std::vector<Line*> caughtLines;
     // The move without the left drag in modes 7, 19, 14 and 10.
