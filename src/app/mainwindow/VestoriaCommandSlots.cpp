@@ -8,24 +8,10 @@
 
 namespace Sartorine {
 
-void Vestoria::UpdateMenu() {}
-void Vestoria::UpdateSewingMenu() {}
-void Vestoria::UpdateToolBarMenu() {}
 void Vestoria::OnEditCopy() {}
 void Vestoria::OnRemoveSymmetry() {}
-void Vestoria::OnChangeToSketchMode(bool) {}
-void Vestoria::OnChangeToSimulationMode(bool) {}
-void Vestoria::OnChangeToPlacementOnFabricMode(bool) {}
-void Vestoria::OnChangeToAnimationMode(bool) {}
-void Vestoria::ShowAnimationEdit(bool) {}
-void Vestoria::UpdateCopyPasteMenu() {}
-void Vestoria::LoadInitialLayoutFromRegistry() {}
-void Vestoria::OnClickedDefaultWindowLayout() { LoadInitialLayoutFromRegistry(); }
-void Vestoria::RemoveToolBarFromMainWindow() {}
-void Vestoria::CheckToolBarVisibleStatusAtInitialize(bool) {}
 void Vestoria::OnZoomToSelected() {}
 void Vestoria::OnPreferenece() {}
 void Vestoria::SetProjectFilePath(const QString&) {}
-void Vestoria::ShowToolBarsForMode(int) {}
 
 } // namespace Sartorine
