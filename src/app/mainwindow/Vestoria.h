@@ -675,6 +675,7 @@ private:
     // The closing steps every switch shares (1: the two menus).
     void ShowModeMenus();
     void FinishModeSwitch();
+    void EnterEditingMode(int mode, bool recordUndo);
 
     QMap<int, QByteArray> mainLayouts;
     QMap<int, QByteArray> hostLayouts;

@@ -7,6 +7,7 @@
 // position, the garment or the mode moved.
 #include "app/mainwindow/Vestoria.h"
 
+#include "app/avatareditor/DialogAvatarEditor.h"
 #include "app/avatareditor/DialogAvatarSizingLoader.h"
 #include "app/browsers/AnimationEditor.h"
 #include "app/browsers/ObjectBrowserDockWidget.h"
@@ -318,8 +319,11 @@ void Vestoria::UpdateMenu()
     const int mode = gLibrary.workMode;
     QtView3D* scene = view3D ? view3D->Scene() : nullptr;
     PatternEditor* editor = EditorOf(GetView2D());
-    // 1.
+    // 1. The editor has one page so far: shown, it is on its first.
     Check(actionAvatar_Sizing_Loader, avatarSizingLoader && avatarSizingLoader->isVisible());
+    const bool avatarEditorShown = avatarEditor && avatarEditor->isVisible();
+    Check(action_AvatarStyle, avatarEditorShown);
+    Check(actionAvatar_Sizing_Controller, false);
     // 2.
     QAction* const sketchTools[] = {actionPoly_Pen, actionFree_Pen, actionComment,
                                     action_SketchEdit};

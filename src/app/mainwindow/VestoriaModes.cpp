@@ -121,70 +121,49 @@ void RestoreBackground(QtView3D& scene)
 
 } // namespace
 
-// Simulation and placement on fabric share every step but their mode's own.
-void Vestoria::OnChangeToSimulationMode(bool recordUndo)
+// Simulation and placement on fabric share every step but their mode's own:
+// placement shows the pattern window when it has no layout of its own and
+// hides the default-layout command.
+void Vestoria::EnterEditingMode(int mode, bool recordUndo)
 {
     const int oldMode = gLibrary.workMode;
-    if (oldMode == kSimulation || !StopActivitiesForModeChange()) return;
+    if (oldMode == mode || !StopActivitiesForModeChange()) return;
     savedRepeat = gLibrary.avatarMotion.loop;
     qualityInAnimation = CurrentQualityIndex();
     SaveLayoutForMode(oldMode);
     RememberDockStatesForMode(oldMode);
-    QtView3D* scene = view3D ? view3D->Scene() : nullptr;
-    if (scene) RestoreBackground(*scene);
-    SetWorkMode(kSimulation, recordUndo);
-    gLibrary.ApplyQualityPreset(unsigned(qualityOutsideAnimation));
-    if (PropertyEditorUtil* page = PropertyPage(kGeneralPage))
-        page->SetPageElements(currentPropertyElements);
-    SetVisible(ToolBar(QStringLiteral("Measure ToolBar")), false);
-    if (HasSavedLayoutForMode(kSimulation)) RestoreLayoutForMode(kSimulation);
-    gLibrary.avatar.ResetSkinCollisionState();
-    CollapseDocksForMode(kSimulation);
-    ShowToolBarsForMode(kSimulation);
-    gLibrary.avatarMotion.loop = false;
-    SetEditingActionsEnabled(true);
-    if (animationEditor) animationEditor->close();
-    SetVisible(sketchListDock, false);
-    CheckAfter(action_Window_SketchList, sketchListDock);
-    ShowModeMenus();
-    if (action_Window_Default_Layout) action_Window_Default_Layout->setVisible(true);
-    FinishModeSwitch();
-}
-
-void Vestoria::OnChangeToPlacementOnFabricMode(bool recordUndo)
-{
-    const int oldMode = gLibrary.workMode;
-    if (oldMode == kPlacement || !StopActivitiesForModeChange()) return;
-    savedRepeat = gLibrary.avatarMotion.loop;
-    qualityInAnimation = CurrentQualityIndex();
-    SaveLayoutForMode(oldMode);
-    RememberDockStatesForMode(oldMode);
-    QtView3D* scene = view3D ? view3D->Scene() : nullptr;
-    if (scene) RestoreBackground(*scene);
-    SetWorkMode(kPlacement, recordUndo);
+    if (QtView3D* scene = view3D ? view3D->Scene() : nullptr) RestoreBackground(*scene);
+    SetWorkMode(mode, recordUndo);
     // The editor's placement-on-fabric tool, which would take the first
     // textured fabric, does not exist yet.
     gLibrary.ApplyQualityPreset(unsigned(qualityOutsideAnimation));
     if (PropertyEditorUtil* page = PropertyPage(kGeneralPage))
         page->SetPageElements(currentPropertyElements);
     SetVisible(ToolBar(QStringLiteral("Measure ToolBar")), false);
-    if (HasSavedLayoutForMode(kPlacement)) {
-        RestoreLayoutForMode(kPlacement);
-    } else {
+    if (HasSavedLayoutForMode(mode)) {
+        RestoreLayoutForMode(mode);
+    } else if (mode == kPlacement) {
         SetVisible(dockWidget2D, true);
         CheckAfter(action_WindowPattern, dockWidget2D);
     }
     gLibrary.avatar.ResetSkinCollisionState();
-    CollapseDocksForMode(kPlacement);
-    ShowToolBarsForMode(kPlacement);
+    CollapseDocksForMode(mode);
+    ShowToolBarsForMode(mode);
     gLibrary.avatarMotion.loop = false;
     SetEditingActionsEnabled(true);
     if (animationEditor) animationEditor->close();
     SetVisible(sketchListDock, false);
     CheckAfter(action_Window_SketchList, sketchListDock);
     ShowModeMenus();
-    if (action_Window_Default_Layout) action_Window_Default_Layout->setVisible(false);
+    if (action_Window_Default_Layout) action_Window_Default_Layout->setVisible(mode == kSimulation);
     FinishModeSwitch();
+}
+
+void Vestoria::OnChangeToSimulationMode(bool recordUndo) { EnterEditingMode(kSimulation, recordUndo); }
+
+void Vestoria::OnChangeToPlacementOnFabricMode(bool recordUndo)
+{
+    EnterEditingMode(kPlacement, recordUndo);
 }
 
 void Vestoria::OnChangeToSketchMode(bool recordUndo)
