@@ -141,12 +141,19 @@ namespace {
 STDockingBar* BarOfSide(STDockWidget* dock, QMainWindow& window, STDockingBar* left,
                         STDockingBar* right)
 {
-    int area = dock->dockArea;
-    if (area != Qt::LeftDockWidgetArea && area != Qt::RightDockWidgetArea)
-        area = window.dockWidgetArea(dock);
+    int area = window.dockWidgetArea(dock);
+    if (area != Qt::LeftDockWidgetArea && area != Qt::RightDockWidgetArea) area = dock->dockArea;
     if (area == Qt::LeftDockWidgetArea) return left;
     if (area == Qt::RightDockWidgetArea) return right;
     return nullptr;
+}
+
+// A restored layout may have moved the dock to the other side since it was
+// tucked: its entry is taken from both bars.
+void TakeFromBars(STDockWidget* dock, STDockingBar* left, STDockingBar* right)
+{
+    for (STDockingBar* bar : {left, right})
+        if (bar) bar->RemoveDock(dock);
 }
 
 } // namespace
@@ -156,9 +163,7 @@ void Vestoria::RememberDockStatesForMode(int mode)
     const QString key = QString::number(mode);
     for (STDockWidget* dock : findChildren<STDockWidget*>()) {
         if (!dock->stateMap.contains(key)) dock->SetHiddenInMode(mode, false);
-        if (!dock->IsHiddenInMode(mode)) continue;
-        if (STDockingBar* bar = BarOfSide(dock, *this, leftDockingBar, rightDockingBar))
-            bar->RemoveDock(dock);
+        if (dock->IsHiddenInMode(mode)) TakeFromBars(dock, leftDockingBar, rightDockingBar);
     }
 }
 
@@ -166,11 +171,10 @@ void Vestoria::CollapseDocksForMode(int mode)
 {
     for (STDockWidget* dock : findChildren<STDockWidget*>()) {
         if (dock->stateMap.isEmpty() || !dock->IsHiddenInMode(mode)) continue;
-        if (STDockingBar* bar = BarOfSide(dock, *this, leftDockingBar, rightDockingBar)) {
-            // One entry per dock, however the modes were entered.
-            bar->RemoveDock(dock);
+        // One entry per dock, however the modes were entered.
+        TakeFromBars(dock, leftDockingBar, rightDockingBar);
+        if (STDockingBar* bar = BarOfSide(dock, *this, leftDockingBar, rightDockingBar))
             bar->AddDock(dock);
-        }
         dock->hide();
     }
 }
