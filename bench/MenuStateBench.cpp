@@ -62,8 +62,7 @@ struct Garment {
     long changes = 0;
 };
 
-template <class Call>
-void RunTick(benchmark::State& state, int sides, Call call)
+template <class Call> void RunTick(benchmark::State& state, int sides, Call call)
 {
     Garment garment(40, sides);
     garment.changes = 0;

@@ -173,13 +173,13 @@ protected:
 struct SwitchRow {
     const char* name;
     int mode;
-    const char* quality;   // in force afterwards ("Fast" was set: none applied)
-    bool repeat;           // the Repeat flag afterwards
-    bool editing;          // editing actions enabled and shown
-    bool animationEditor;  // bottom, shown
+    const char* quality;  // in force afterwards ("Fast" was set: none applied)
+    bool repeat;          // the Repeat flag afterwards
+    bool editing;         // editing actions enabled and shown
+    bool animationEditor; // bottom, shown
     bool sketchList;
     bool patternDock, browser, properties, library; // docks afterwards (library: or tucked)
-    bool measureRemembered;                          // the measure bar's own choice
+    bool measureRemembered;                         // the measure bar's own choice
     bool animationMenu, sketchMenu, defaultLayout;
     bool whiteBackground;
 };
@@ -256,15 +256,14 @@ TEST_P(SwitchTableTest, LeavesTheWindowAsTheSummarySays)
 // layout, white.
 INSTANTIATE_TEST_SUITE_P(
     Switches, SwitchTableTest,
-    ::testing::Values(
-        SwitchRow{"Simulation", 1, "Normal", false, true, false, false, false, false, false, true,
-                  false, false, false, true, false},
-        SwitchRow{"Placement", 3, "Normal", false, true, false, false, true, false, false, true,
-                  false, false, false, false, false},
-        SwitchRow{"Sketch", 2, "Fast", false, true, false, true, false, true, true, false, true,
-                  false, true, false, true},
-        SwitchRow{"Animation", 0, "Normal", true, false, true, false, false, true, true, true,
-                  true, true, false, false, false}),
+    ::testing::Values(SwitchRow{"Simulation", 1, "Normal", false, true, false, false, false, false,
+                                false, true, false, false, false, true, false},
+                      SwitchRow{"Placement", 3, "Normal", false, true, false, false, true, false,
+                                false, true, false, false, false, false, false},
+                      SwitchRow{"Sketch", 2, "Fast", false, true, false, true, false, true, true,
+                                false, true, false, true, false, true},
+                      SwitchRow{"Animation", 0, "Normal", true, false, true, false, false, true,
+                                true, true, true, true, false, false, false}),
     [](const ::testing::TestParamInfo<SwitchRow>& info) { return std::string(info.param.name); });
 
 // ---- One routine sets the mode ----

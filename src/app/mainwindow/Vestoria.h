@@ -8,9 +8,12 @@
 // Sources by concern: Vestoria.cpp (construction, switches, destruction),
 // VestoriaLayout.cpp (InitUI and the widget tree), VestoriaToolBars.cpp (the
 // tool bars and the start-up connections), VestoriaToolButtons.cpp (buttons and
-// exclusive groups), VestoriaDocks.cpp (object browser, docking bars), and the
-// files named after the parts still to come (VestoriaCommandSlots.cpp,
-// VestoriaPreferences.cpp, VestoriaShortcuts.cpp, VestoriaWindowLayouts.cpp,
+// exclusive groups), VestoriaDocks.cpp (object browser, docking bars),
+// VestoriaModes.cpp (the four work modes), VestoriaWindowLayouts.cpp (layouts
+// per mode, default layout, tool bar visibility), VestoriaMenuState.cpp (menu
+// and tool bar state, the per-tick refresh), and the files named after the
+// parts still to come (VestoriaCommandSlots.cpp,
+// VestoriaPreferences.cpp, VestoriaShortcuts.cpp,
 // VestoriaViewControlKeys.cpp, VestoriaPropertyPanel.cpp,
 // VestoriaVideoCapture.cpp).
 #pragma once

@@ -1,6 +1,5 @@
-// Vestoria: the slots of commands whose work comes with later changes (files,
-// modes and menu state, edit commands, window layouts, preferences). They are
-// connected now and do nothing until then.
+// Vestoria: the slots of commands whose work comes with later changes (edit
+// commands, preferences). They are connected now and do nothing until then.
 #include "app/mainwindow/Vestoria.h"
 
 #include <QAction>

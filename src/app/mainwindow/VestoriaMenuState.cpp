@@ -137,10 +137,10 @@ void Vestoria::UpdateMeasureActions()
     if (!ToolBar(QStringLiteral("Measure ToolBar"))) return;
     Check(actionEdit_Measure_Line, gLibrary.actionMode3D == 2);
     // The 3D window has no measure tool yet: none is current.
-    for (QAction* action : {actionBasic_Tape_Measure, actionSurface_Tape_Measure,
-                            actionBasic_Circumference_Measure, actionSurface_Circumference_Measure,
-                            actionBasic_Height_Measure, actionCreate_Tape_Measure,
-                            actionCreate_Circumference_Measure})
+    for (QAction* action :
+         {actionBasic_Tape_Measure, actionSurface_Tape_Measure, actionBasic_Circumference_Measure,
+          actionSurface_Circumference_Measure, actionBasic_Height_Measure,
+          actionCreate_Tape_Measure, actionCreate_Circumference_Measure})
         Check(action, false);
 }
 
@@ -158,9 +158,9 @@ void Vestoria::ApplyLockRules()
                                actionCreate_Circle_Pattern};
     QAction* const internal[] = {action_CreateInnerPolygon, action_CreateInnerRectangle,
                                  actionCreate_Inner_Circle, action_CreateDart};
-    QAction* const sewing[] = {action_Trace_Shape,     action_SeamModify,       action_SeamAdd,
-                               actionFree_Sewing,      action_Show2DSeamLine,   actionEdit_Stitch,
-                               actionFree_Stitching,   actionShow_Stitch_Lines};
+    QAction* const sewing[] = {action_Trace_Shape,   action_SeamModify,      action_SeamAdd,
+                               actionFree_Sewing,    action_Show2DSeamLine,  actionEdit_Stitch,
+                               actionFree_Stitching, actionShow_Stitch_Lines};
     for (QAction* a : edit) Enable(a, !both);
     // The topstitch display also needs a topstitch to show (written once, so
     // an unchanged tick does not flip it twice).
@@ -202,11 +202,16 @@ void Vestoria::UpdateToolBar()
     const struct {
         QAction* action;
         int mode;
-    } tools3D[] = {{actionMove_Pattern, 0},           {actionPress, 17},
-                   {actionEdit_Basting, 22},          {actionTack, 20},
-                   {actionTack_on_Avatar, 21},        {actionEdit_Pattern_in_3D, 7},
-                   {actionEdit_Seam_Lines_in_3D, 11}, {actionSegment_Sewing_in_3D, 9},
-                   {actionFree_Sewing_in_3D, 10},     {actionEdit_Texture_3D, 6},
+    } tools3D[] = {{actionMove_Pattern, 0},
+                   {actionPress, 17},
+                   {actionEdit_Basting, 22},
+                   {actionTack, 20},
+                   {actionTack_on_Avatar, 21},
+                   {actionEdit_Pattern_in_3D, 7},
+                   {actionEdit_Seam_Lines_in_3D, 11},
+                   {actionSegment_Sewing_in_3D, 9},
+                   {actionFree_Sewing_in_3D, 10},
+                   {actionEdit_Texture_3D, 6},
                    {actionCreate_Print_Overlay_3D, 12}};
     for (const auto& t : tools3D) Check(t.action, tool3D == t.mode);
     if (ToolBar(QStringLiteral("3D Trim ToolBar"))) {
@@ -235,7 +240,8 @@ void Vestoria::UpdateToolBar()
             multiplePinningButton->setDefaultAction(picked);
         Check(picked, true);
     } else {
-        for (QAction* a : {actionMultiple_Pinning, actionBox_Pinning_Tool, actionLasso_Pinning_Tool})
+        for (QAction* a :
+             {actionMultiple_Pinning, actionBox_Pinning_Tool, actionLasso_Pinning_Tool})
             Check(a, false);
     }
     // 6.
@@ -248,16 +254,26 @@ void Vestoria::UpdateToolBar()
         const struct {
             QAction* action;
             int mode;
-        } tools2D[] = {{action_PatternEdit, 7},          {action_TransformShape, 19},
-                       {action_Edit_Curve_Point, 14},    {action_PatternCreate, 0},
-                       {action_CreateRectanglePattern, 1}, {actionCreate_Circle_Pattern, 15},
-                       {action_CreateInnerPolygon, 3},   {action_CreateInnerRectangle, 4},
-                       {actionCreate_Inner_Circle, 16},  {action_CreateDart, 2},
-                       {action_Trace_Shape, 20},         {action_PointAdd, 8},
-                       {action_ChangeToCurve, 10},       {action_Edit_Seam_Taping, 41},
-                       {action_SeamModify, 9},           {action_SeamAdd, 5},
-                       {actionFree_Sewing, 6},           {action_EditGrainLine, 37},
-                       {action_EditTexture, 11},         {action_InsertPrintTexture, 13},
+        } tools2D[] = {{action_PatternEdit, 7},
+                       {action_TransformShape, 19},
+                       {action_Edit_Curve_Point, 14},
+                       {action_PatternCreate, 0},
+                       {action_CreateRectanglePattern, 1},
+                       {actionCreate_Circle_Pattern, 15},
+                       {action_CreateInnerPolygon, 3},
+                       {action_CreateInnerRectangle, 4},
+                       {actionCreate_Inner_Circle, 16},
+                       {action_CreateDart, 2},
+                       {action_Trace_Shape, 20},
+                       {action_PointAdd, 8},
+                       {action_ChangeToCurve, 10},
+                       {action_Edit_Seam_Taping, 41},
+                       {action_SeamModify, 9},
+                       {action_SeamAdd, 5},
+                       {actionFree_Sewing, 6},
+                       {action_EditGrainLine, 37},
+                       {action_EditTexture, 11},
+                       {action_InsertPrintTexture, 13},
                        {actionSet_Sublayer, 32}};
         for (const auto& t : tools2D) Check(t.action, tool2D == t.mode);
         Check(action_Show2DSeamLine, editor->show2DSeamLines);

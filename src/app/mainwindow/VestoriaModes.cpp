@@ -133,6 +133,7 @@ void Vestoria::EnterEditingMode(int mode, bool recordUndo)
     SaveLayoutForMode(oldMode);
     RememberDockStatesForMode(oldMode);
     if (QtView3D* scene = view3D ? view3D->Scene() : nullptr) RestoreBackground(*scene);
+    // Closing the current sketch comes with the sketch list's own code.
     SetWorkMode(mode, recordUndo);
     // The editor's placement-on-fabric tool, which would take the first
     // textured fabric, does not exist yet.
@@ -159,7 +160,10 @@ void Vestoria::EnterEditingMode(int mode, bool recordUndo)
     FinishModeSwitch();
 }
 
-void Vestoria::OnChangeToSimulationMode(bool recordUndo) { EnterEditingMode(kSimulation, recordUndo); }
+void Vestoria::OnChangeToSimulationMode(bool recordUndo)
+{
+    EnterEditingMode(kSimulation, recordUndo);
+}
 
 void Vestoria::OnChangeToPlacementOnFabricMode(bool recordUndo)
 {

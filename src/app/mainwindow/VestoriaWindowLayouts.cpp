@@ -209,8 +209,10 @@ void Vestoria::SaveInitialLayoutToRegistry()
         status.setValue(QStringLiteral("DummyWindowNormalState"), dummyWindow->saveState(0));
         status.setValue(QStringLiteral("DummyWindowNormalGeometry"), dummyWindow->saveGeometry());
     }
-    if (dockWidget3D) status.setValue(QStringLiteral("3DwindowNormalGeometry"), dockWidget3D->geometry());
-    if (dockWidget2D) status.setValue(QStringLiteral("2DwindowNormalGeometry"), dockWidget2D->geometry());
+    if (dockWidget3D)
+        status.setValue(QStringLiteral("3DwindowNormalGeometry"), dockWidget3D->geometry());
+    if (dockWidget2D)
+        status.setValue(QStringLiteral("2DwindowNormalGeometry"), dockWidget2D->geometry());
 }
 
 void Vestoria::LoadInitialLayoutFromRegistry()
@@ -264,8 +266,8 @@ void Vestoria::CheckToolBarVisibleStatusAtInitialize(bool reset)
     for (STToolBar* bar : toolBars) {
         const QString name = bar->objectName();
         const QVariant value = status.value(name);
-        const bool stored = value.isValid() ? value.toBool()
-                                            : name != QLatin1String("Measure ToolBar");
+        const bool stored =
+            value.isValid() ? value.toBool() : name != QLatin1String("Measure ToolBar");
         if (bar->Tag() == 1) {
             bar->setVisible(reset || stored);
             bar->OnShowAndHideToolBar(reset || stored);
