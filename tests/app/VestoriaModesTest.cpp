@@ -8,6 +8,7 @@
 #include "app/mainwindow/ConverterRunner.h"
 #include "app/mainwindow/DummyMainFrame.h"
 #include "app/mainwindow/Vestoria.h"
+#include "app/widgets/PlacementOnFabricTabBar.h"
 #include "app/widgets/STDialog.h"
 #include "app/widgets/STDockWidget.h"
 #include "app/widgets/STDockingBar.h"
@@ -17,6 +18,8 @@
 #include "core/VersionInfo.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "graphics/Texture.h"
+#include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "scene/SimulationProperties.h"
 #include "sewing/SeamLinePair.h"
@@ -306,6 +309,49 @@ TEST_F(ModesTest, UndoAndRedoOfASwitchGiveModeAndSelectionBackWithoutANewRecord)
     EXPECT_EQ(editor->undoStack.size(), records + 1);
 }
 
+// The document's fabrics go with the test.
+class PlacementModeTest : public ModesTest {
+protected:
+    PlacementModeTest() { gLibrary.Initialize(); }
+    ~PlacementModeTest() override
+    {
+        window.reset();
+        gLibrary.ClearAll();
+    }
+    static Fabric* AddFabric(const char* name, bool textured)
+    {
+        auto* fabric = new Fabric(name);
+        gLibrary.AddFabric(fabric, false);
+        fabric->inUse = true;
+        if (textured) {
+            auto* texture = new Texture;
+            texture->Reset();
+            gLibrary.textures.push_back(texture);
+            fabric->front->SetTextureOfType(texture, 0);
+        }
+        return fabric;
+    }
+};
+
+TEST_F(PlacementModeTest, EnteringRebuildsTheTabsAndSelectsTheFirstTabsFabric)
+{
+    Vestoria& w = Make();
+    AddFabric("Plain", false);
+    Fabric* denim = AddFabric("Denim", true);
+    Fabric* silk = AddFabric("Silk", true);
+    w.OnChangeToPlacementOnFabricMode(true);
+    ASSERT_EQ(gLibrary.workMode, 3);
+    ASSERT_EQ(w.placementOnFabricTabBar->count(), 2);
+    EXPECT_EQ(w.placementOnFabricTabBar->tabText(0), QString("Denim"));
+    EXPECT_TRUE(w.placementOnFabricDock->isVisible());
+    EXPECT_TRUE(denim->selected);
+    EXPECT_FALSE(silk->selected);
+    // Every other mode hides the tabs.
+    w.OnChangeToSimulationMode(true);
+    EXPECT_FALSE(w.placementOnFabricDock->isVisible());
+    EXPECT_FALSE(denim->selected);
+}
+
 // ---- Kept across modes ----
 
 TEST_F(ModesTest, SketchThenAnyModeGivesTheBackgroundBackExactly)
@@ -320,7 +366,13 @@ TEST_F(ModesTest, SketchThenAnyModeGivesTheBackgroundBackExactly)
         const float colour[4] = {0.123f, 0.456f, 0.789f, 0.5f};
         std::copy(colour, colour + 4, scene.clearColor);
         scene.backgroundShown = false;
+        const int tool = gLibrary.sketchToolMode;
+        gLibrary.sketchToolMode = 24;
+        w.actionFree_Pen->setChecked(true);
         w.OnChangeToSketchMode(false);
+        gLibrary.sketchToolMode = tool;
+        EXPECT_TRUE(w.actionComment->isChecked()); // the program's sketch tool
+        EXPECT_FALSE(w.actionFree_Pen->isChecked());
         EXPECT_FLOAT_EQ(scene.clearColor[0], 1.0f);
         scene.backgroundShown = true; // a change made while sketching is not kept
         Switch(w, next);
