@@ -619,7 +619,7 @@ public:
     // ---- Work modes (VestoriaModes.cpp) ----
     // The work mode with its selection and undo handling; a number outside 0
     // to 3, or the current mode, changes nothing.
-    void SetWorkMode(int mode, bool recordUndo);
+    void SetWorkMode(int mode, bool recordUndo) override;
     // The quality preset named like the live simulation settings; -1: none.
     static int CurrentQualityIndex();
     int QualityIndexOutsideAnimation() const { return qualityOutsideAnimation; }
