@@ -70,6 +70,7 @@ template <class Call> void RunTick(benchmark::State& state, int sides, Call call
     state.counters["changed/tick"] =
         benchmark::Counter(double(garment.changes) / double(state.iterations()));
     state.counters["lines"] = double(40 * sides);
+    state.counters["patterns"] = double(garment.editor->patterns.size());
 }
 
 void UpdateToolBar(benchmark::State& state)

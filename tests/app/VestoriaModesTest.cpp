@@ -765,7 +765,12 @@ TEST_F(ModesTest, TheToolBarMenuMirrorsTheBarsWithoutTouchingTheirOwnChoice)
     cloth->hide(); // the user's own choice
     ASSERT_FALSE(cloth->LastVisibility());
     w.dockWidget2D->hide(); // its bars are not shown, but still chosen
+    std::vector<bool> chosen;
+    for (STToolBar* bar : w.ToolBars()) chosen.push_back(bar->LastVisibility());
     w.UpdateToolBarMenu();
+    std::vector<bool> after;
+    for (STToolBar* bar : w.ToolBars()) after.push_back(bar->LastVisibility());
+    EXPECT_EQ(after, chosen);
     EXPECT_FALSE(w.action_ToolBar3DCloth->isChecked());
     EXPECT_TRUE(w.action_ToolBar2DPatternEdit->isChecked());
     EXPECT_FALSE(w.ToolBar("Pattern Edit ToolBar")->isHidden());
