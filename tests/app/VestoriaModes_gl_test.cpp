@@ -3,6 +3,7 @@
 // bottom, the button's checked look, no 2D window), Simulation gives the
 // first layout back, and sketch mode paints the 3D window white and gives
 // the colour back, each seen in a grab.
+#include "SaveFixture.h"
 #include "app/browsers/AnimationEditor.h"
 #include "app/mainwindow/ConverterRunner.h"
 #include "app/mainwindow/Vestoria.h"
@@ -14,6 +15,7 @@
 #include "core/DialogMessageBox.h"
 #include "core/VersionInfo.h"
 #include "document/Library.h"
+#include "support/PixelNear.h"
 #include "support/TestSeams.h"
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
@@ -35,18 +37,6 @@ using namespace Sartorine;
 
 namespace {
 
-class NoConverter : public ConverterRunner {
-public:
-    bool IsAvailable() const override { return false; }
-    bool Start(const QString&, const QString&) override { return false; }
-};
-
-int Distance(QRgb a, QRgb b)
-{
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                     std::abs(qBlue(a) - qBlue(b))});
-}
-
 class ModesGL : public ::testing::Test {
 protected:
     void SetUp() override
@@ -56,7 +46,7 @@ protected:
         previousSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            VstTest::MakeScratchFolder());
-        previousConverter = InstallConverter(std::make_unique<NoConverter>());
+        previousConverter = InstallConverter(std::make_unique<VstTest::NoConverter>());
         previousPresenter = DialogMessageBox::SetPresenter([](DialogMessageBox&) {});
         previousDialogPresenter =
             STDialog::SetPresenter([](STDialog&) { return int(QDialog::Rejected); });
@@ -86,11 +76,11 @@ protected:
         InstallConverter(std::move(previousConverter));
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
     }
-    QRgb Corner()
+    QColor Corner()
     {
         const QImage grab = window->GrabView3D(false);
         EXPECT_FALSE(grab.isNull());
-        return grab.isNull() ? 0 : grab.pixel(4, 4);
+        return grab.isNull() ? QColor() : grab.pixelColor(4, 4);
     }
     STTitleBar& Bar() { return *frame->GetTitleBar(); }
 
@@ -128,7 +118,7 @@ TEST_F(ModesGL, TheTitleBarButtonsSwitchBetweenAnimationAndSimulation)
     const QRect view(window->view3D->mapTo(window, QPoint(0, 0)), window->view3D->size());
     EXPECT_GE(timeline.top(), view.bottom());
     EXPECT_GT(timeline.width(), window->width() / 2);
-    EXPECT_LE(Distance(Corner(), qRgb(204, 25, 25)), 3);
+    EXPECT_TRUE(VstTest::PixelNear(Corner(), 204, 25, 25));
 
     QTest::mouseClick(Bar().simulationButton, Qt::LeftButton);
     EXPECT_EQ(gLibrary.workMode, 1);
@@ -142,11 +132,11 @@ TEST_F(ModesGL, TheTitleBarButtonsSwitchBetweenAnimationAndSimulation)
 
 TEST_F(ModesGL, SketchModePaintsTheWindowWhiteAndLeavingItGivesTheColourBack)
 {
-    EXPECT_LE(Distance(Corner(), qRgb(204, 25, 25)), 3);
+    EXPECT_TRUE(VstTest::PixelNear(Corner(), 204, 25, 25));
     window->RunNamedCommand("sketch", true);
     ASSERT_EQ(gLibrary.workMode, 2);
-    EXPECT_LE(Distance(Corner(), qRgb(255, 255, 255)), 3);
+    EXPECT_TRUE(VstTest::PixelNear(Corner(), 255, 255, 255));
     QTest::mouseClick(Bar().simulationButton, Qt::LeftButton);
     ASSERT_EQ(gLibrary.workMode, 1);
-    EXPECT_LE(Distance(Corner(), qRgb(204, 25, 25)), 3);
+    EXPECT_TRUE(VstTest::PixelNear(Corner(), 204, 25, 25));
 }
