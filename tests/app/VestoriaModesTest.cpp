@@ -545,6 +545,8 @@ TEST_F(ModesTest, ToolBarVisibilityAtStartAndAfterTheDefaultLayout)
 {
     QSettings(Org(), "Status").setValue("Sketch ToolBar", true);
     QSettings(Org(), "Status").setValue("Cloth ToolBar", false);
+    // Not a switch: read as missing.
+    QSettings(Org(), "Status").setValue("Avatar ToolBar", QVariantMap{{"a", 1}});
     Vestoria& w = Make();
     w.CheckToolBarVisibleStatusAtInitialize(false);
     STToolBar* measure = w.ToolBar("Measure ToolBar");
@@ -554,6 +556,7 @@ TEST_F(ModesTest, ToolBarVisibilityAtStartAndAfterTheDefaultLayout)
     EXPECT_FALSE(measure->isVisible());
     EXPECT_FALSE(cloth->isVisible());
     EXPECT_TRUE(simulation->isVisible());
+    EXPECT_TRUE(w.ToolBar("Avatar ToolBar")->isVisible());
     EXPECT_FALSE(sketch->isVisible()); // not of mode 1, whatever it remembers
     EXPECT_TRUE(sketch->LastVisibility());
     w.OnChangeToSketchMode(false);

@@ -31,6 +31,17 @@ QSettings StatusStore()
 
 bool IsBytes(const QVariant& value) { return value.type() == QVariant::ByteArray; }
 
+// A stored switch as the store writes it ("true" or "false"); anything else
+// reads as missing.
+bool StoredFlag(const QVariant& value, bool missing)
+{
+    if (value.type() == QVariant::Bool) return value.toBool();
+    const QString text = value.type() == QVariant::String ? value.toString() : QString();
+    if (text == QLatin1String("true")) return true;
+    if (text == QLatin1String("false")) return false;
+    return missing;
+}
+
 // Keeps the program's own show and hide out of the bars' remembered choice.
 class UntrackedToolBars {
 public:
@@ -201,7 +212,7 @@ void Vestoria::SaveInitialLayoutToRegistry()
 {
     QSettings status = StatusStore();
     status.beginGroup(QLatin1String(kDefaultGroup));
-    if (status.value(QStringLiteral("IsSaveDefaultLayout"), false).toBool()) return;
+    if (StoredFlag(status.value(QStringLiteral("IsSaveDefaultLayout")), false)) return;
     status.setValue(QStringLiteral("IsSaveDefaultLayout"), true);
     status.setValue(QStringLiteral("DefaultGeometry"), saveGeometry());
     status.setValue(QStringLiteral("DefaultState"), saveState(0));
@@ -222,7 +233,7 @@ void Vestoria::LoadInitialLayoutFromRegistry()
 
     QSettings status = StatusStore();
     status.beginGroup(QLatin1String(kDefaultGroup));
-    if (!status.value(QStringLiteral("IsSaveDefaultLayout"), false).toBool()) return;
+    if (!StoredFlag(status.value(QStringLiteral("IsSaveDefaultLayout")), false)) return;
     auto bytes = [&status](const char* key) {
         const QVariant value = status.value(QLatin1String(key));
         return IsBytes(value) ? value.toByteArray() : QByteArray();
@@ -265,9 +276,8 @@ void Vestoria::CheckToolBarVisibleStatusAtInitialize(bool reset)
     const QSettings status = StatusStore();
     for (STToolBar* bar : toolBars) {
         const QString name = bar->objectName();
-        const QVariant value = status.value(name);
         const bool stored =
-            value.isValid() ? value.toBool() : name != QLatin1String("Measure ToolBar");
+            StoredFlag(status.value(name), name != QLatin1String("Measure ToolBar"));
         if (bar->Tag() == 1) {
             bar->setVisible(reset || stored);
             bar->OnShowAndHideToolBar(reset || stored);
