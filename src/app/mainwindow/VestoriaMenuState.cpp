@@ -343,10 +343,10 @@ void Vestoria::UpdateMenu()
     // 2.
     QAction* const sketchTools[] = {actionPoly_Pen, actionFree_Pen, actionComment,
                                     action_SketchEdit};
-    for (QAction* a : sketchTools) Check(a, false);
-    if (mode == 2 && gLibrary.currentSketchEditor) {
-        const int tool = gLibrary.currentSketchEditor->toolMode - 22;
-        if (tool >= 0 && tool < 4) Check(sketchTools[tool], true);
+    // Each written once, so the checked tool does not toggle off and on.
+    if (mode != 2 || gLibrary.currentSketchEditor) {
+        const int tool = mode == 2 ? gLibrary.currentSketchEditor->toolMode - 22 : -1;
+        for (int i = 0; i < 4; ++i) Check(sketchTools[i], i == tool);
     }
     // 3.
     if (WindController* wind = gLibrary.currentWindController) {
