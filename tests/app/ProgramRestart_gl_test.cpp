@@ -93,7 +93,9 @@ TEST(ProgramRestart, TheCloseButtonWritesTheStateAndTheNextStartComesBackAsItWas
     EXPECT_TRUE(AvatarShown(view3D, shot));
     const std::map<QString, QRect> bars = VisibleToolBars(first);
     EXPECT_FALSE(bars.empty());
-    EXPECT_FALSE(QFileInfo::exists(status));
+    // A first start holds no window state yet (the default layout may be
+    // stored already).
+    EXPECT_FALSE(QSettings(status, QSettings::IniFormat).contains("3DDummyWindowState"));
 
     // An unchanged document closes without a question.
     ASSERT_TRUE(ClickCloseButton(first));

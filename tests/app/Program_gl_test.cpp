@@ -128,8 +128,11 @@ TEST(Program, StartsIntoTheTitleFrameAndSecondStartsHandOverTheirArguments)
     const QRect view3D = RectOf(report["widget3d"].toObject());
     const QRect view2D = RectOf(report["widget2d"].toObject());
     for (const char* part : {"dockWidget_Avatar", "dockWidget_Pattern", "widget3d", "widget2d",
-                             "Library", "ObjectBrowser", "PropertyEditor"})
+                             "ObjectBrowser", "PropertyEditor"})
         EXPECT_TRUE(report[part].toObject()["visible"].toBool()) << part;
+    // The library starts collapsed into its docking bar in simulation mode.
+    EXPECT_FALSE(report["Library"].toObject()["visible"].toBool());
+    EXPECT_TRUE(report["leftDockingBar"].toObject()["visible"].toBool());
     EXPECT_LT(dock3D.right(), dock2D.left());
     EXPECT_TRUE(dock3D.contains(view3D));
     EXPECT_TRUE(dock2D.contains(view2D));

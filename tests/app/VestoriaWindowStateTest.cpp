@@ -249,14 +249,19 @@ TEST_F(WindowStateTest, TheWindowStateComesBackInASecondWindowAndAFirstStartHasN
     Rebuild(&frame);
 
     // A first start: no keys give unmaximised docks, null geometries and
-    // screen 0.
+    // screen 0, and leave the inner window's state as the first restore
+    // (which shows the tool bars of a first start) left it.
+    {
+        QSettings status(Org(), "Status");
+        status.clear();
+        window->RestoreWindowLayout(status);
+    }
     frame.SetScreenNumber(3);
     window->dockWidget3D->TitleBar()->maximized = true;
     window->dockWidget2D->SetNormalGeometry(QRect(1, 2, 3, 4));
     const QByteArray inner3D = window->host3D->saveState(0);
     {
         QSettings status(Org(), "Status");
-        status.clear();
         window->RestoreWindowLayout(status);
     }
     EXPECT_FALSE(window->dockWidget3D->TitleBar()->maximized);
@@ -317,13 +322,15 @@ TEST_F(WindowStateTest, DamagedStateValuesLeaveTheWindowAsItIs)
         window->dockWidget3D->TitleBar()->maximized = true;
         window->dockWidget3D->SetNormalGeometry(kept);
         frame.SetScreenNumber(2);
-        const QByteArray inner = window->host3D->saveState(0);
         QSettings status(Org(), "Status");
         status.clear();
-        // Every other key holds the value the window has now.
+        // Every other key holds the value the window has now; a restore of
+        // those alone settles the tool bars first.
         status.setValue("3DwindowMaximized", true);
         status.setValue("3DwindowNormalGeometry", kept);
         status.setValue("screenNumber", 2);
+        window->RestoreWindowLayout(status);
+        const QByteArray inner = window->host3D->saveState(0);
         status.setValue(c.key, c.value);
         window->RestoreWindowLayout(status);
         EXPECT_TRUE(window->dockWidget3D->TitleBar()->maximized);

@@ -126,6 +126,7 @@ Vestoria::Vestoria(QApplication* app, TitleFrame* frame, InitializeInterface* in
     // 24.
     firstAnimation = true;
     savedRepeat = gLibrary.avatarMotion.loop;
+    qualityOutsideAnimation = qualityInAnimation = CurrentQualityIndex();
 
     if (application)
         connect(application, SIGNAL(messageReceived(QString)), this, SLOT(AppMessage(QString)),

@@ -8,9 +8,12 @@
 // Sources by concern: Vestoria.cpp (construction, switches, destruction),
 // VestoriaLayout.cpp (InitUI and the widget tree), VestoriaToolBars.cpp (the
 // tool bars and the start-up connections), VestoriaToolButtons.cpp (buttons and
-// exclusive groups), VestoriaDocks.cpp (object browser, docking bars), and the
-// files named after the parts still to come (VestoriaCommandSlots.cpp,
-// VestoriaPreferences.cpp, VestoriaShortcuts.cpp, VestoriaWindowLayouts.cpp,
+// exclusive groups), VestoriaDocks.cpp (object browser, docking bars),
+// VestoriaModes.cpp (the four work modes), VestoriaWindowLayouts.cpp (layouts
+// per mode, default layout, tool bar visibility), VestoriaMenuState.cpp (menu
+// and tool bar state, the per-tick refresh), and the files named after the
+// parts still to come (VestoriaCommandSlots.cpp,
+// VestoriaPreferences.cpp, VestoriaShortcuts.cpp,
 // VestoriaViewControlKeys.cpp, VestoriaPropertyPanel.cpp,
 // VestoriaVideoCapture.cpp).
 #pragma once
@@ -22,7 +25,9 @@
 #include "core/Vector3.h"
 #include "core/frame/MainFrameBase.h"
 
+#include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QMainWindow>
 #include <QProcess>
 #include <QSet>
@@ -572,7 +577,7 @@ public Q_SLOTS:
     void LoadInitialLayoutFromRegistry();
     void OnClickedDefaultWindowLayout();
     void RemoveToolBarFromMainWindow();
-    void CheckToolBarVisibleStatusAtInitialize(bool initial);
+    void CheckToolBarVisibleStatusAtInitialize(bool reset);
     void OnExecTurntableVideoCaptureDialog();
     void OnExecFreeViewVideoCaptureDialog();
     bool GetPreLoadedFilePath(QString& path);
@@ -631,8 +636,6 @@ public:
     QString GetExtraText() override;
     void SetPlacementTab(int index) override;
     void ChangePlacementTab(int index) override;
-    // The tool bars of a work mode; the layouts fill it.
-    void ShowToolBarsForMode(int mode);
 
 protected:
     bool event(QEvent* event) override;
@@ -648,6 +651,79 @@ private:
 
 public Q_SLOTS:
     // ---- end of the command wiring block ----
+
+
+public:
+    // ---- Work modes (VestoriaModes.cpp) ----
+    // The work mode with its selection and undo handling; a number outside 0
+    // to 3, or the current mode, changes nothing.
+    void SetWorkMode(int mode, bool recordUndo) override;
+    // The quality preset named like the live simulation settings; -1: none.
+    static int CurrentQualityIndex();
+    int QualityIndexOutsideAnimation() const { return qualityOutsideAnimation; }
+    int QualityIndexInAnimation() const { return qualityInAnimation; }
+
+    // ---- Layouts per work mode, default layout and tool bar visibility
+    // (VestoriaWindowLayouts.cpp) ----
+    void SaveLayoutForMode(int mode);
+    void RestoreLayoutForMode(int mode);
+    bool HasSavedLayoutForMode(int mode) const;
+    void SaveModeLayouts(QSettings& status) const;
+    void LoadModeLayouts(QSettings& status);
+    static bool HasModeLayoutGroups(QSettings& status);
+    void LoadDockStates(QSettings& status);
+    void RememberDockStatesForMode(int mode);
+    void CollapseDocksForMode(int mode);
+    void ShowToolBarsForMode(int mode);
+    // The start-up restore's first step: the mode layouts and dock states
+    // when the store holds both groups.
+    void RestoreModeLayoutsAtStart(QSettings& status);
+    // Connects or disconnects every tool bar's visibilityChanged from its own
+    // handler: the program's changes are made disconnected.
+    void SetToolBarVisibilityTracking(bool tracking);
+    // The saved states by mode: the main window's and "DummyWindow"'s.
+    const QMap<int, QByteArray>& MainLayouts() const { return mainLayouts; }
+    const QMap<int, QByteArray>& HostLayouts() const { return hostLayouts; }
+
+    // ---- Menu and tool bar state (VestoriaMenuState.cpp) ----
+    // What the per-tick refresh derives from the document, worked out again
+    // only when the editor's undo position, the garment or the mode moved.
+    struct DerivedToolBarState {
+        const void* editor = nullptr;
+        const void* cloth = nullptr;
+        int undoIndex = -2;
+        int workMode = -1;
+        size_t patternCount = size_t(-1);
+        size_t sizeCount = size_t(-1);
+        bool topstitch = false;
+        bool patternLocked = false;
+        bool innerShapeLocked = false;
+        bool hasSizes = false;
+    };
+    const DerivedToolBarState& DerivedState() const { return derivedState; }
+    // Forgets the derived flags, so the next refresh works them out.
+    void InvalidateDerivedState() { derivedState = DerivedToolBarState(); }
+
+public Q_SLOTS:
+    void UpdateToolBar() override;
+    void Update3DIcon() override;
+
+private:
+    void RefreshDerivedState();
+    void ApplyLockRules();
+    void UpdateTitleBarMode();
+    void UpdateMeasureActions();
+    // The closing steps every switch shares (1: the two menus).
+    void ShowModeMenus();
+    void FinishModeSwitch();
+    void EnterEditingMode(int mode, bool recordUndo);
+
+    QMap<int, QByteArray> mainLayouts;
+    QMap<int, QByteArray> hostLayouts;
+    // Both start as the quality in force when the window is made.
+    int qualityOutsideAnimation = -1;
+    int qualityInAnimation = -1;
+    DerivedToolBarState derivedState;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

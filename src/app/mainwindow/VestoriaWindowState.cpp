@@ -89,8 +89,7 @@ int ScreenNumberOf(const QWidget* widget)
 
 void Vestoria::RestoreWindowLayout(QSettings& status)
 {
-    // The per-mode layouts (saved layouts of mode 1 and the docks' collapse
-    // maps) come first here, from the window-layout part.
+    RestoreModeLayoutsAtStart(status);
 
     if (menuAnimation) menuAnimation->menuAction()->setVisible(gLibrary.workMode == 0);
     if (menuSketch) menuSketch->menuAction()->setVisible(gLibrary.workMode == 2);
@@ -106,9 +105,7 @@ void Vestoria::RestoreWindowLayout(QSettings& status)
     CheckToolBarVisibleStatusAtInitialize(false);
     for (STMainDockWidget* dock : {dockWidget3D, dockWidget2D})
         if (dock) dock->TitleBar()->UpdateButtons();
-
-    // The docks collapsed in simulation mode go into their docking bars last,
-    // from the window-layout part.
+    CollapseDocksForMode(1);
 }
 
 void Vestoria::HandleCloseEvent(QCloseEvent* event) { closeEvent(event); }
@@ -117,8 +114,8 @@ void Vestoria::closeEvent(QCloseEvent* event)
 {
     {
         QSettings status(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Status"));
-        // The current mode's layout and the per-mode layouts are written here
-        // first, by the window-layout part.
+        SaveLayoutForMode(gLibrary.workMode);
+        SaveModeLayouts(status);
         if (dockWidget3D)
             status.setValue(QLatin1String(kMaximized3D), dockWidget3D->TitleBar()->maximized);
         if (dockWidget2D)

@@ -98,6 +98,7 @@ void DescribeWindowParts(Vestoria* window, QJsonObject& report)
     report["widget3d"] = Describe(window->widget3d);
     report["widget2d"] = Describe(window->widget2d);
     report["Library"] = Describe(window->libraryDock);
+    report["leftDockingBar"] = Describe(window->leftDockingBar);
     report["ObjectBrowser"] = Describe(window->objectBrowser);
     report["PropertyEditor"] = Describe(window->propertyDock);
     report["leftDockingBar"] = Describe(window->leftDockingBar);
