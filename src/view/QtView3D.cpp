@@ -305,6 +305,18 @@ void QtView3D::OnCartoonRendering()
     RequestRedraw(false);
 }
 
+void QtView3D::ClothStyle(int mode)
+{
+    if (currentAction) currentAction->SetClothRenderMode(mode);
+}
+void QtView3D::OnClothThick() { ClothStyle(0); }
+void QtView3D::OnClothTexture() { ClothStyle(1); }
+void QtView3D::OnClothFill() { ClothStyle(2); }
+void QtView3D::OnClothWireframe() { ClothStyle(3); }
+void QtView3D::OnClothPressure() { ClothStyle(5); }
+void QtView3D::OnStrainMap() { ClothStyle(6); }
+void QtView3D::OnFitMap() { ClothStyle(7); }
+
 #define VST_DEFINE_SLOT(name) \
     void QtView3D::name() {}
 VST_VIEW3D_LATER_SLOTS(VST_DEFINE_SLOT)

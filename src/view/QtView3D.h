@@ -38,8 +38,7 @@ class View3DWidget;
     X(OnCreateButton) X(OnCreateButtonHole) X(OnEditTexture3D) X(OnSyncOption)                   \
            \
     X(OnToggleMotionPlay) X(OnZoomToSelected)        \
-    X(OnClothThick) X(OnClothTexture) X(OnClothFill) X(OnClothWireframe) X(OnClothPressure)      \
-    X(OnStrainMap) X(OnFitMap) X(OnClothSeamline) X(OnMeasureHide) X(OnHideAllPiping)            \
+    X(OnClothSeamline) X(OnMeasureHide) X(OnHideAllPiping)            \
     X(OnHideSelectedPiping) X(OnAvatarHide) X(OnShowContactPoint) X(OnRemovePin) X(OnCreatePin)  \
     X(OnAttachAllPinsToAvatar) X(OnDetachAllPinsFromAvatar) X(OnAttachToAvatar)                  \
     X(OnDetachFromAvatar) X(OnRemoveAllPins) X(OnRemoveAllPinsOnSelectedPatterns)                \
@@ -125,6 +124,14 @@ public Q_SLOTS:
     void OnSewingThreadSeamLineColor();
     void OnCancelGhostMeasure();
     void OnCartoonRendering();
+    // The display menu's cloth styles, carried out by the current tool.
+    void OnClothThick();
+    void OnClothTexture();
+    void OnClothFill();
+    void OnClothWireframe();
+    void OnClothPressure();
+    void OnStrainMap();
+    void OnFitMap();
 #define VST_DECLARE_SLOT(name) void name();
     VST_VIEW3D_LATER_SLOTS(VST_DECLARE_SLOT)
 #undef VST_DECLARE_SLOT
@@ -134,9 +141,28 @@ private Q_SLOTS:
 
 protected:
     void drawBackground(QPainter* painter, const QRectF& rect) override;
+    // The input events (QtView3DInput.cpp).
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void wheelEvent(QGraphicsSceneWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dragMoveEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dragLeaveEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dropEvent(QGraphicsSceneDragDropEvent* event) override;
 
 private:
     bool Checked(const QAction* action) const;
+    // The common start of the input events: true when a graphics item took
+    // the event; otherwise the scene accepts it itself.
+    static bool SceneTookEvent(QEvent* event);
+    void Redraw2D();
+    // The pattern window waits for a graphic to be placed by a 3D click.
+    bool GraphicWaiting() const;
+    void ClothStyle(int mode);
     void LightPreset(int preset);
     void QualityPreset(const char* name);
     void SetAvatarMode(const QAction* action, int mode);
