@@ -180,7 +180,13 @@ void QtView3D::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
             return;
         pressPending = false;
     }
-    HeldButtonState = ButtonBits(event->buttons());
+    // A button whose press the view did not take, or whose drag Escape or a
+    // dialog ended, drags nothing.
+    int held = ButtonBits(event->buttons());
+    if (!leftButtonDown && !doubleClicked) held &= ~ViewButtonLeft;
+    if (!middleButtonDown) held &= ~ViewButtonMiddle;
+    if (!rightButtonDown) held &= ~ViewButtonRight;
+    HeldButtonState = held;
     CaptureKeys(event->modifiers());
     if (SketchMode() && !NavigationBindingHeld()) {
         cursorKind = 0;

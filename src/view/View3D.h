@@ -99,9 +99,9 @@ public:
     // the zoom direction set; cursor 2.
     void Wheel(float delta);
     // The tool's delete; true when something was deleted (then a redraw).
-    bool DeleteSelected();
+    bool DeleteSelected() override;
     // The select-all command of the 3D window (the current tool's).
-    void SelectAll();
+    void SelectAll() override;
     // The cloth's render mode with its render shapes rebuilt; out (may be
     // null) takes the current cloth controller.
     void SetClothRenderMode(int mode) override { SetClothRenderMode(mode, nullptr); }

@@ -121,6 +121,8 @@ class HeldInput : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A cleared store has no record until the next start.
+        if (!gLibrary.viewControl) gLibrary.viewControl = made = new ViewControlSettings;
         saved = *gLibrary.viewControl;
         ViewControlSettings& b = *gLibrary.viewControl;
         b = ViewControlSettings();
@@ -134,10 +136,16 @@ protected:
     }
     void TearDown() override
     {
-        *gLibrary.viewControl = saved;
+        if (gLibrary.viewControl) *gLibrary.viewControl = saved;
+        if (made && gLibrary.viewControl == made) {
+            delete made;
+            gLibrary.viewControl = nullptr;
+        }
+        made = nullptr;
         HeldKeyState = HeldButtonState = 0;
     }
     ViewControlSettings saved;
+    ViewControlSettings* made = nullptr;
 };
 
 // A camera 3 m in front of the origin, looking at it.
