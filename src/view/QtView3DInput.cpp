@@ -299,10 +299,13 @@ void QtView3D::dragEnterEvent(QGraphicsSceneDragDropEvent* event) { dragMoveEven
 void QtView3D::dragMoveEvent(QGraphicsSceneDragDropEvent* event)
 {
     // Only what a drop would use is offered the drop.
-    if (event->mimeData() && DropPayload::Read(*event->mimeData()).kind != DropPayload::None)
+    // The scene event's acceptProposedAction sets the action only.
+    if (event->mimeData() && DropPayload::Read(*event->mimeData()).kind != DropPayload::None) {
         event->acceptProposedAction();
-    else
+        event->accept();
+    } else {
         event->ignore();
+    }
 }
 
 void QtView3D::dragLeaveEvent(QGraphicsSceneDragDropEvent* event) { event->accept(); }
@@ -342,13 +345,14 @@ void QtView3D::dropEvent(QGraphicsSceneDragDropEvent* event)
     } else if (!placement && session) {
         // A number outside the store's fabrics is ignored, not looked up.
         const bool known = payload.fabric >= 0 && payload.fabric < session->FabricCount();
-        if (known && target && !printTarget && session->GetFabric(payload.fabric)) {
-            // Assigning it to the selected patterns comes with the pattern
-            // editor's fabric operations.
-        }
+        Fabric* fabric = known ? session->GetFabric(payload.fabric) : nullptr;
+        // Assigning the fabric to the selected patterns of a target that is
+        // not a print comes with the pattern editor's fabric operations.
+        (void)fabric;
     }
     if (mainFrame) mainFrame->RefreshAfterLoad();
     event->acceptProposedAction();
+    event->accept();
 }
 
 } // namespace Sartorine

@@ -16,6 +16,7 @@
 #include "tools/AvatarWindowCameraAction.h"
 #include "tools/AvatarWindowMoveObjectAction.h"
 #include "view/QtView3D.h"
+#include "view/DropPayload.h"
 #include "view/ToolFactory.h"
 
 #include <gtest/gtest.h>
@@ -24,9 +25,15 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSceneWheelEvent>
 #include <QKeyEvent>
+#include <QFile>
+#include <QGraphicsSceneDragDropEvent>
 #include <QMainWindow>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -375,6 +382,22 @@ TEST_F(Navigation, ArrowKeysWithoutAClothFlyNowhere)
 
 namespace {
 
+// A main window that writes down the files it is asked to open and the
+// developer keys' commands.
+class InputFrame : public VstTest::RecordingFrame {
+public:
+    bool OpenFilePath(const QString& path) override
+    {
+        opened.push_back(path);
+        return true;
+    }
+    void RefreshAfterLoad() override { ++refreshes; }
+    void OpenAccessoryFileMaker() override { ++accessoryMaker; }
+    std::vector<QString> opened;
+    int refreshes = 0;
+    int accessoryMaker = 0;
+};
+
 // The 3D scene without a widget, with a recording tool factory and a
 // recording main window whose views are the scene and a 2D view.
 class SceneInput : public HeldInput {
@@ -417,7 +440,7 @@ protected:
 
     QMainWindow owner;
     Ui::VestoriaClass form;
-    VstTest::RecordingFrame frame;
+    InputFrame frame;
     VstTest::RecordingView2D view2D;
     RecordingFactory factory;
     std::unique_ptr<QtView3D> scene;
@@ -542,10 +565,12 @@ TEST_F(SceneInput, EscapeEndsTheDragAndTheThreeModifierKeysNeedAllThree)
     QKeyEvent noAlt(QEvent::KeyPress, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
     QApplication::sendEvent(scene.get(), &noAlt);
     EXPECT_FALSE(noAlt.isAccepted());
+    EXPECT_EQ(frame.accessoryMaker, 0);
     QKeyEvent all(QEvent::KeyPress, Qt::Key_T,
                   Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
     QApplication::sendEvent(scene.get(), &all);
     EXPECT_TRUE(all.isAccepted());
+    EXPECT_EQ(frame.accessoryMaker, 1);
 }
 
 TEST_F(SceneInput, WheelWithoutACameraStillSetsTheCursorAndRepaints)
@@ -662,4 +687,61 @@ TEST_F(ToolsDocument, TheMoveToolRemembersTheDisplayChoiceAndTheMapKind)
     tool.Reset();
     EXPECT_EQ(cloth.displayMode, 6);
     gLibrary.mapDisplay.mapKind = savedKind;
+}
+
+TEST_F(SceneInput, DropsTakeOnlyLocalRegularFilesAndTheProgramsOwnItems)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString project = dir.filePath(QStringLiteral("garment.zprj"));
+    {
+        QFile f(project);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    const QString own = QString::fromLatin1(DropPayload::ItemMimeType());
+    const int fabrics = gLibrary.FabricCount();
+    const struct {
+        const char* name;
+        std::function<void(QMimeData&)> fill;
+        bool opens, accepted;
+    } cases[] = {
+        {"html naming a project", [&](QMimeData& m) { m.setHtml(project); }, false, false},
+        {"text naming a project", [&](QMimeData& m) { m.setText(project); }, false, false},
+        {"file url", [&](QMimeData& m) { m.setUrls({QUrl::fromLocalFile(project)}); }, true, true},
+        {"folder url", [&](QMimeData& m) { m.setUrls({QUrl::fromLocalFile(dir.path())}); }, false,
+         false},
+        {"missing file", [&](QMimeData& m) { m.setUrls({QUrl::fromLocalFile(project + "x")}); },
+         false, false},
+        {"remote url", [&](QMimeData& m) { m.setUrls({QUrl("https://example.com/a.zprj")}); },
+         false, false},
+        {"own item path", [&](QMimeData& m) { m.setData(own, project.toUtf8()); }, true, true},
+        // One past the fabrics: ignored, never looked up (which would be an
+        // internal check), and the drop is still taken.
+        {"fabric number past the list",
+         [&](QMimeData& m) { m.setData(own, QByteArray::number(fabrics)); }, false, true},
+        {"signed number", [&](QMimeData& m) { m.setData(own, "-1"); }, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame.opened.clear();
+        const int refreshes = frame.refreshes;
+        QMimeData data;
+        c.fill(data);
+        QGraphicsSceneDragDropEvent drop(QEvent::GraphicsSceneDrop);
+        drop.setMimeData(&data);
+        drop.setProposedAction(Qt::CopyAction);
+        drop.setPossibleActions(Qt::CopyAction);
+        QApplication::sendEvent(scene.get(), &drop);
+        EXPECT_EQ(drop.isAccepted(), c.accepted);
+        EXPECT_EQ(frame.opened.size(), c.opens ? 1u : 0u);
+        if (c.opens && !frame.opened.empty()) EXPECT_EQ(frame.opened[0], project);
+        EXPECT_EQ(frame.refreshes, refreshes + (c.accepted ? 1 : 0));
+        // The drag is offered only what the drop would take.
+        QGraphicsSceneDragDropEvent enter(QEvent::GraphicsSceneDragEnter);
+        enter.setMimeData(&data);
+        enter.setProposedAction(Qt::CopyAction);
+        QApplication::sendEvent(scene.get(), &enter);
+        EXPECT_EQ(enter.isAccepted(), c.accepted);
+    }
 }
