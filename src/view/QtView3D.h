@@ -31,10 +31,10 @@ class View3DWidget;
 // The commands that do nothing in the scene yet: their tools, panels or
 // pattern operations come later.
 #define VST_VIEW3D_LATER_SLOTS(X)                                                                  \
-    X(OnRecordAnimation) X(OnPlayAnimation) X(OnMovePattern) X(OnPress) X(OnEditBasting)         \
-    X(OnTack) X(OnTackOnAvatar) X(OnEditPatternIn3D) X(OnMultipleSelection) X(OnMultiplePinning) \
+    X(OnRecordAnimation) X(OnPlayAnimation) X(OnPress) X(OnEditBasting)                           \
+    X(OnTack) X(OnTackOnAvatar) X(OnMultipleSelection) X(OnMultiplePinning)                      \
     X(OnBoxSelection) X(OnLassoSelection) X(OnBoxPinning) X(OnLassoPinning)                      \
-    X(OnEditSeamLinesIn3D) X(OnFreeSewingIn3D) X(OnSegmentSewingIn3D) X(OnCreatePiping)          \
+    X(OnCreatePiping)                                                                            \
     X(OnCreateButton) X(OnCreateButtonHole) X(OnEditTexture3D) X(OnSyncOption)                   \
            \
     X(OnToggleMotionPlay) X(OnZoomToSelected)        \
@@ -124,6 +124,15 @@ public Q_SLOTS:
     void OnSewingThreadSeamLineColor();
     void OnCancelGhostMeasure();
     void OnCartoonRendering();
+    // Tool mode 0, the move tool.
+    void OnMovePattern();
+    // The pattern editor's own modes in the 3D window (no 3D tool there):
+    // editing patterns (3D mode 7), seam lines (11), free sewing (10) and
+    // segment sewing (9).
+    void OnEditPatternIn3D();
+    void OnEditSeamLinesIn3D();
+    void OnFreeSewingIn3D();
+    void OnSegmentSewingIn3D();
     // The display menu's cloth styles, carried out by the current tool.
     void OnClothThick();
     void OnClothTexture();
@@ -163,6 +172,9 @@ private:
     // The pattern window waits for a graphic to be placed by a 3D click.
     bool GraphicWaiting() const;
     void ClothStyle(int mode);
+    // Enters a pattern-editor mode: the action checked and enabled, the
+    // editor in sync (synchronised first when it is not).
+    void EnterEditorMode(const QAction* action, bool deselect, int editorMode, int mode3D);
     void LightPreset(int preset);
     void QualityPreset(const char* name);
     void SetAvatarMode(const QAction* action, int mode);

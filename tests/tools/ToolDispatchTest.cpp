@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSceneWheelEvent>
@@ -744,4 +745,38 @@ TEST_F(SceneInput, DropsTakeOnlyLocalRegularFilesAndTheProgramsOwnItems)
         QApplication::sendEvent(scene.get(), &enter);
         EXPECT_EQ(enter.isAccepted(), c.accepted);
     }
+}
+
+TEST_F(SceneInput, PatternEditorModeCommandsSetBothModesOnlyWhenCheckedAndInSync)
+{
+    PatternEditor editor;
+    editor.syncFlag = true;
+    view2D.editor = &editor;
+    const struct {
+        QAction* action;
+        void (QtView3D::*command)();
+        int editorMode, mode3D;
+    } cases[] = {{form.actionEdit_Seam_Lines_in_3D, &QtView3D::OnEditSeamLinesIn3D, 9, 11},
+                 {form.actionFree_Sewing_in_3D, &QtView3D::OnFreeSewingIn3D, 6, 10},
+                 {form.actionSegment_Sewing_in_3D, &QtView3D::OnSegmentSewingIn3D, 5, 9},
+                 {form.actionEdit_Pattern_in_3D, &QtView3D::OnEditPatternIn3D, 7, 7}};
+    for (const auto& c : cases) {
+        ASSERT_NE(c.action, nullptr);
+        SCOPED_TRACE(c.mode3D);
+        scene->OnMovePattern();
+        ASSERT_NE(Tool(), nullptr);
+        editor.toolMode = 3;
+        c.action->setCheckable(true);
+        c.action->setEnabled(true);
+        c.action->setChecked(false);
+        (scene.get()->*c.command)();
+        EXPECT_EQ(editor.toolMode, 3);
+        EXPECT_EQ(gLibrary.actionMode3D, 0);
+        c.action->setChecked(true);
+        (scene.get()->*c.command)();
+        EXPECT_EQ(editor.toolMode, c.editorMode);
+        EXPECT_EQ(gLibrary.actionMode3D, c.mode3D);
+        EXPECT_EQ(scene->currentAction, nullptr);
+    }
+    view2D.editor = nullptr;
 }
