@@ -11,7 +11,6 @@
 #include "core/frame/View2DBase.h"
 #include "core/frame/View3DBase.h"
 #include "editor/GarmentStore.h"
-#include "editor/PatternEditor.h"
 #include "pattern/pieces/Pattern.h"
 #include "tools/AvatarWindowCameraAction.h"
 #include "undo/UnReSelection.h"
@@ -25,12 +24,6 @@ namespace {
 
 constexpr int kThickMode = 0;
 constexpr int kTextureMode = 1;
-
-ClothController* CurrentClothOfSession()
-{
-    ViewSession* session = Session();
-    return session ? session->CurrentCloth() : nullptr;
-}
 
 } // namespace
 
@@ -47,19 +40,16 @@ void AvatarWindowAction::SelectAll()
 {
     GarmentStore* store = DocumentStore();
     if (!store) return;
-    std::vector<SelectionSnapshot> before, after;
+    std::vector<SelectionSnapshot> before;
     store->CollectSelection(before);
     store->DeselectAll();
     MainFrameBase* frame = MainFrame();
     View3DBase* view3D = frame ? frame->GetView3D() : nullptr;
-    if (ClothController* cloth = CurrentClothOfSession()) {
+    if (ClothController* cloth = SessionCloth()) {
         for (Pattern* pattern : cloth->patterns) pattern->Select();
         if (view3D) view3D->RefreshPickedPattern();
     }
-    store->CollectSelection(after);
-    if (!IsSameSelection(before, after))
-        if (PatternEditor* editor = store->DocumentEditor())
-            editor->AddUndo(new UnReSelection(editor, before, after));
+    AddSelectionUndoIfChanged(before);
     if (View2DBase* view2D = frame ? frame->GetView2D() : nullptr) view2D->RequestRedraw();
     if (view3D) view3D->RequestRedraw(false);
 }
@@ -94,14 +84,14 @@ void AvatarWindowAction::ApplyToolRenderMode() { ApplyRenderModeOfTool(kTextureM
 
 void AvatarWindowAction::ApplyRenderModeOfTool(int mode)
 {
-    ClothController* cloth = CurrentClothOfSession();
+    ClothController* cloth = SessionCloth();
     MainFrameBase* frame = MainFrame();
     View3DBase* view = frame ? frame->GetView3D() : nullptr;
     if (!cloth || !view) return;
     // A thick cloth has slab shapes: they are rebuilt flat first.
     if (cloth->displayMode == kThickMode) view->SetClothRenderMode(mode);
     // The rebuild may have replaced the garment.
-    cloth = CurrentClothOfSession();
+    cloth = SessionCloth();
     if (!cloth) return;
     cloth->displayMode = mode;
     if (cloth->HasRenderShapes()) cloth->ApplyDisplayMode();

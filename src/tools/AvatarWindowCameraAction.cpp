@@ -26,12 +26,6 @@ constexpr float kSnapWindow = 5.0f;  // degrees
 constexpr float kZoomFactor = 10.0f; // on the zoom increment
 constexpr float kDragPixels = 0.1f;  // a release farther from the press ends a drag
 
-ClothController* CurrentClothOfSession()
-{
-    ViewSession* session = Session();
-    return session ? session->CurrentCloth() : nullptr;
-}
-
 bool RotationHeld(const ViewControlSettings& b)
 {
     return IsInputBindingPressed(b.rotationKey1 | b.rotationKey2, b.rotationMouse);
@@ -84,7 +78,7 @@ bool AvatarWindowCameraAction::MousePress(const Vector2&, const Points&, bool, b
     ctrlHeld = ctrl;
     if (handled || !camera) return false;
     savedView = camera->localMatrix;
-    if (ClothController* cloth = CurrentClothOfSession()) cloth->ReleaseHeldParticles();
+    if (ClothController* cloth = SessionCloth()) cloth->ReleaseHeldParticles();
     const ViewControlSettings* b = Bindings();
     if (!b) return false;
     if (b->IsPanningBindingPressed()) {
@@ -213,7 +207,7 @@ bool AvatarWindowCameraAction::KeyPress(QKeyEvent* event, int&)
     case Qt::Key_Left: list = 1, forwards = false; break;
     default: return false;
     }
-    ClothController* cloth = CurrentClothOfSession();
+    ClothController* cloth = SessionCloth();
     if (!cloth) return false;
     Vector3 eye, target;
     if (!cloth->FocusMapRegion(list, forwards, eye, target)) return false;

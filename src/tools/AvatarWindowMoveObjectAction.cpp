@@ -17,12 +17,6 @@ constexpr int kPressureMode = 5;
 constexpr int kStrainMode = 6;
 constexpr int kFitMode = 7;
 
-ClothController* CurrentClothOfSession()
-{
-    ViewSession* session = Session();
-    return session ? session->CurrentCloth() : nullptr;
-}
-
 } // namespace
 
 void AvatarWindowMoveObjectAction::Reset()
@@ -33,13 +27,13 @@ void AvatarWindowMoveObjectAction::Reset()
 
 void AvatarWindowMoveObjectAction::ApplyToolRenderMode()
 {
-    if (ClothController* cloth = CurrentClothOfSession())
+    if (ClothController* cloth = SessionCloth())
         SetClothRenderMode(cloth->rememberedDisplayMode);
 }
 
 void AvatarWindowMoveObjectAction::SetClothRenderMode(int mode)
 {
-    ClothController* cloth = CurrentClothOfSession();
+    ClothController* cloth = SessionCloth();
     MainFrameBase* frame = MainFrame();
     View3DBase* view = frame ? frame->GetView3D() : nullptr;
     if (!cloth || !view) return;
@@ -55,7 +49,7 @@ void AvatarWindowMoveObjectAction::SetClothRenderMode(int mode)
         view->SetClothRenderMode(kThickMode);
     }
     // The view's rebuild may have replaced the garment.
-    cloth = CurrentClothOfSession();
+    cloth = SessionCloth();
     if (!cloth) return;
     cloth->displayMode = mode;
     if (cloth->HasRenderShapes()) cloth->ApplyDisplayMode();

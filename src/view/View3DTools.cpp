@@ -170,8 +170,7 @@ void View3D::SetClothRenderMode(int mode, ClothController** out)
 
 void View3D::RefreshPickedPattern()
 {
-    ViewSession* session = Session();
-    ClothController* cloth = session ? session->CurrentCloth() : nullptr;
+    ClothController* cloth = SessionCloth();
     int id = 0;
     if (!cloth || !currentAction || !toolFactory || !toolFactory->PickedId(currentAction, id))
         return;
@@ -198,13 +197,10 @@ void View3D::DeselectAllWithUndo()
 {
     GarmentStore* store = DocumentStore();
     if (!store) return;
-    std::vector<SelectionSnapshot> before, after;
+    std::vector<SelectionSnapshot> before;
     store->CollectSelection(before);
     store->DeselectAll();
-    store->CollectSelection(after);
-    if (IsSameSelection(before, after)) return;
-    if (PatternEditor* editor = store->DocumentEditor())
-        editor->AddUndo(new UnReSelection(editor, before, after));
+    AddSelectionUndoIfChanged(before);
 }
 
 } // namespace Sartorine

@@ -78,5 +78,11 @@ protected:
 
 void SetViewSession(ViewSession* session);
 ViewSession* Session();
+// The store's current cloth controller; null without a store or a cloth.
+inline ClothController* SessionCloth()
+{
+    ViewSession* session = Session();
+    return session ? session->CurrentCloth() : nullptr;
+}
 
 } // namespace Sartorine

@@ -12,6 +12,7 @@
 #include "scene/Camera.h"
 #include "scene/Transformer3D.h"
 #include "support/BodyDrape.h"
+#include "support/NavigationBindings.h"
 #include "support/RecordingFrame.h"
 #include "support/SceneFrameReader.h"
 #include "tools/AvatarToolFactory.h"
@@ -84,17 +85,7 @@ protected:
     {
         if (QOpenGLContext* current = QOpenGLContext::currentContext()) current->doneCurrent();
         drape = std::make_unique<VstTest::BodyDrape>();
-        // A cleared store has no record until the next start.
-        if (!gLibrary.viewControl) gLibrary.viewControl = madeBindings = new ViewControlSettings;
-        savedBindings = *gLibrary.viewControl;
-        ViewControlSettings& b = *gLibrary.viewControl;
-        b = ViewControlSettings();
-        b.panningMouse = b.panningSubMouse = ViewButtonMiddle;
-        b.rotationMouse = ViewButtonRight;
-        b.zoomMouse = ViewButtonLeft | ViewButtonRight;
-        b.axisMovementKey = ViewKeyShift;
-        b.zoomIncrement = 1.0f;
-        b.zoomDirection = 0;
+        bindings = std::make_unique<VstTest::NavigationBindings>(0);
         savedMode = gLibrary.actionMode3D;
         gLibrary.actionMode3D = 0;
 
@@ -138,13 +129,8 @@ protected:
         gLibrary.root.AddChild(gLibrary.avatar.root);
         window.hide();
         delete widget->Host();
-        *gLibrary.viewControl = savedBindings;
-        if (madeBindings) {
-            delete madeBindings;
-            gLibrary.viewControl = nullptr;
-        }
+        bindings->Restore();
         gLibrary.actionMode3D = savedMode;
-        HeldKeyState = HeldButtonState = 0;
         drape.reset();
     }
 
@@ -203,8 +189,7 @@ protected:
     View3DWidget* widget = nullptr;
     QtView3D* scene = nullptr;
     VstTest::SceneFrameReader* reader = nullptr;
-    ViewControlSettings savedBindings;
-    ViewControlSettings* madeBindings = nullptr;
+    std::unique_ptr<VstTest::NavigationBindings> bindings;
     int savedMode = 0;
     Vector3 garmentCentre;
 };

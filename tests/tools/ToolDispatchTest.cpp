@@ -11,6 +11,7 @@
 #include "pattern/pieces/Pattern.h"
 #include "scene/Camera.h"
 #include "support/DocumentFixture.h"
+#include "support/NavigationBindings.h"
 #include "support/RecordingFrame.h"
 #include "tools/AvatarToolFactory.h"
 #include "tools/AvatarWindowCameraAction.h"
@@ -122,38 +123,16 @@ public:
     bool picking = true;
 };
 
-// The held input state and the bindings, restored after each test. The
-// bindings are the program's defaults: pan middle, rotate right, zoom left
-// and right, axis key Shift, zoom increment 1.
+// The held input state and the default bindings, restored after each test.
 class HeldInput : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // A cleared store has no record until the next start.
-        if (!gLibrary.viewControl) gLibrary.viewControl = made = new ViewControlSettings;
-        saved = *gLibrary.viewControl;
-        ViewControlSettings& b = *gLibrary.viewControl;
-        b = ViewControlSettings();
-        b.panningMouse = b.panningSubMouse = ViewButtonMiddle;
-        b.rotationMouse = ViewButtonRight;
-        b.zoomMouse = ViewButtonLeft | ViewButtonRight;
-        b.axisMovementKey = ViewKeyShift;
-        b.zoomIncrement = 1.0f;
-        b.zoomDirection = 1;
-        HeldKeyState = HeldButtonState = 0;
+        bindings.reset();
+        bindings = std::make_unique<VstTest::NavigationBindings>();
     }
-    void TearDown() override
-    {
-        if (gLibrary.viewControl) *gLibrary.viewControl = saved;
-        if (made && gLibrary.viewControl == made) {
-            delete made;
-            gLibrary.viewControl = nullptr;
-        }
-        made = nullptr;
-        HeldKeyState = HeldButtonState = 0;
-    }
-    ViewControlSettings saved;
-    ViewControlSettings* made = nullptr;
+    void TearDown() override { bindings.reset(); }
+    std::unique_ptr<VstTest::NavigationBindings> bindings;
 };
 
 // A camera 3 m in front of the origin, looking at it.
