@@ -8,6 +8,7 @@
 #include "core/form/VestoriaClass.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "editor/UnReFunction.h"
 #include "pattern/pieces/Pattern.h"
 #include "scene/Camera.h"
 #include "support/DocumentFixture.h"
@@ -95,6 +96,7 @@ public:
     AvatarWindowAction* CreateTool(int mode, View3D& view) override
     {
         asked.push_back(mode);
+        if (watched) seenAtCreate.push_back(*watched);
         if (mode == 1 || (mode >= 7 && mode <= 11)) return nullptr;
         auto* tool = new RecordingTool(view.camera);
         last = tool;
@@ -119,6 +121,9 @@ public:
         if (auto* t = dynamic_cast<RecordingTool*>(tool)) t->gizmoMode = mode;
     }
     std::vector<int> asked;
+    // A counter read at each creation.
+    const int* watched = nullptr;
+    std::vector<int> seenAtCreate;
     RecordingTool* last = nullptr;
     bool picking = true;
 };
@@ -758,4 +763,50 @@ TEST_F(SceneInput, PatternEditorModeCommandsSetBothModesOnlyWhenCheckedAndInSync
         EXPECT_EQ(scene->currentAction, nullptr);
     }
     view2D.editor = nullptr;
+}
+
+namespace {
+
+// The document's pattern editor, counting the syncs it is asked for and
+// refusing them (so nothing is rebuilt).
+class CountingEditor : public PatternEditor {
+public:
+    bool SyncTo3D(bool, bool) override
+    {
+        ++syncs;
+        return false;
+    }
+    int syncs = 0;
+};
+
+// A change the sync must carry to 3D (level 6).
+class MeshChange : public UnReFunction {
+public:
+    using UnReFunction::UnReFunction;
+    int GetUpdateLevel() override { return 6; }
+};
+
+} // namespace
+
+TEST_F(SceneInput, TheToolsOnTheClothSynchroniseBeforeTheyAreBuilt)
+{
+    CountingEditor editor;
+    gLibrary.root.AddChild(&editor);
+    editor.undoStack.push_back(new MeshChange(&editor));
+    editor.currentUndoIndex = 0;
+    editor.lastSyncUndoIndex = -1;
+    factory.watched = &editor.syncs;
+    for (int mode : {18, 20, 21, 22, 6, 17, 0}) {
+        SCOPED_TRACE(mode);
+        const int before = editor.syncs;
+        factory.seenAtCreate.clear();
+        scene->SetActionMode(mode);
+        const bool sync = mode == 18 || (mode >= 20 && mode <= 22);
+        EXPECT_EQ(editor.syncs, before + (sync ? 1 : 0));
+        ASSERT_EQ(factory.seenAtCreate.size(), 1u);
+        EXPECT_EQ(factory.seenAtCreate[0], editor.syncs);
+    }
+    factory.watched = nullptr;
+    editor.ClearUndoStack();
+    editor.DetachFromParent();
 }
