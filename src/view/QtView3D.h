@@ -15,6 +15,7 @@
 #include <QGraphicsScene>
 #include <QtPlugin>
 
+class QAction;
 class QTimer;
 
 // The cast by name reaches the view part too.

@@ -24,7 +24,7 @@ class ClothController;
 class Element;
 class MainFrameBase;
 class ToolFactory;
-class Vector2;
+struct Vector2;
 
 class View3D : public SceneGraph, public View3DBase {
 public:

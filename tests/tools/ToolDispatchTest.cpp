@@ -3,6 +3,7 @@
 // all with its undo record, and the 3D scene's input events with a recording
 // tool.
 #include "cloth/ClothController.h"
+#include "cloth/ClothControllerFixture.h"
 #include "core/Geometry2D.h"
 #include "core/ViewControlSettings.h"
 #include "core/form/VestoriaClass.h"
@@ -809,4 +810,51 @@ TEST_F(SceneInput, TheToolsOnTheClothSynchroniseBeforeTheyAreBuilt)
     factory.watched = nullptr;
     editor.ClearUndoStack();
     editor.DetachFromParent();
+}
+
+// ---- The arrow keys' flights to the fit map's regions ----
+
+namespace {
+
+class RegionFlights : public VstTest::ClothGarment {};
+
+} // namespace
+
+// 4 x 1 cells of 10 mm whose two hot corners make two regions of row 0,
+// centred at (5, 5) and (35, 5); the flights look at them from 1 m in front.
+TEST_F(RegionFlights, UpAndDownStepThroughTheRowAndOtherKeysFlyNowhere)
+{
+    Grid(4, 1, 10, {0, 0});
+    NewController();
+    cloth->displayMode = 7;
+    Build();
+    cloth->mapValues.assign(cloth->vertexCount, 0.0f);
+    cloth->mapValues[uint32_t(Particle(0, 0))] = 50.0f;
+    cloth->mapValues[uint32_t(Particle(0, 9))] = 50.0f;
+    cloth->UpdateFitRegions();
+    gLibrary.currentClothController = cloth.get();
+    Camera camera;
+    AvatarWindowCameraAction tool(&camera);
+    int cursor = 0;
+    const struct {
+        Qt::Key key;
+        bool flies;
+        float eyeX;
+    } steps[] = {{Qt::Key_Up, true, 5},     {Qt::Key_Up, true, 35},   {Qt::Key_Up, true, 5},
+                 {Qt::Key_Down, true, 35},  {Qt::Key_Right, false, 0}, {Qt::Key_Left, false, 0},
+                 {Qt::Key_Space, false, 0}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(int(s.key));
+        camera.transitionDuration = 0;
+        tool.handled = false;
+        QKeyEvent key(QEvent::KeyPress, s.key, Qt::NoModifier);
+        EXPECT_EQ(tool.KeyPress(&key, cursor), s.flies);
+        EXPECT_EQ(tool.handled, s.flies);
+        EXPECT_EQ(camera.IsInTransition(), s.flies);
+        if (!s.flies) continue;
+        EXPECT_NEAR(camera.transitionTarget[12], s.eyeX, 1e-3f);
+        EXPECT_NEAR(camera.transitionTarget[13], 5.0f, 1e-3f);
+        EXPECT_NEAR(camera.transitionTarget[14], 1000.0f, 1e-3f);
+    }
+    gLibrary.currentClothController = nullptr;
 }

@@ -12,7 +12,7 @@ class QKeyEvent;
 
 namespace Sartorine {
 
-class Vector2;
+struct Vector2;
 class View3DBase;
 
 class AvatarWindowAction : public Action {
