@@ -105,11 +105,18 @@ bool ViewControlSettings::IsAxisMovementKeyPressed() const
 void StoreMissingViewControlDefaults()
 {
     QSettings settings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("preference"));
+    StoreMissingViewControlDefaults(settings);
+}
+
+void StoreMissingViewControlDefaults(QSettings& settings)
+{
     EnterViewControlGroups(settings);
     for (const StoredDefault& d : kDefaults) {
         const QString key = QString::fromLatin1(d.key);
         if (!settings.contains(key)) settings.setValue(key, d.value);
     }
+    settings.endGroup();
+    settings.endGroup();
 }
 
 void LoadViewControlSettings(ViewControlSettings& r)

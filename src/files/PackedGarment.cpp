@@ -96,7 +96,9 @@ bool MainFrameBase::SaveZpacFile(const QString& path, const QString&)
     DeleteFolderRecursively(QFileInfo(zip).absolutePath());
     if (!packed) ShowMessageBox(Tr("Failed to save ZPac file\n"));
 
-    if (View3DBase* view3D = GetView3D()) {
+    // A failed save leaves no picture of a garment that was never written.
+    View3DBase* view3D = packed ? GetView3D() : nullptr;
+    if (view3D) {
         auto* widget = static_cast<QWidget*>(view3D->GetWidget());
         const QSize size = widget ? widget->size() : QSize(300, 400);
         if (!SaveSideThumbnail(*this, path, size.width(), size.height())) {

@@ -6,7 +6,6 @@
 
 #include "app/mainwindow/DummyMainFrame.h"
 #include "app/preferences/DialogGraphicOption.h"
-#include "app/startup/InitializeInterface.h"
 #include "app/startup/TitleFrame.h"
 #include "core/Utility.h"
 #include "core/VersionInfo.h"
@@ -16,7 +15,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QSettings>
@@ -247,16 +245,6 @@ QList<QAction*> Vestoria::CollectEnabledActions() const
 QAction* Vestoria::FormAction(const char* objectName) const
 {
     return findChild<QAction*>(QLatin1String(objectName));
-}
-
-
-
-void Vestoria::RestoreWindowLayout(QSettings&) {}
-
-void Vestoria::HandleCloseEvent(QCloseEvent* event)
-{
-    event->accept();
-    if (startup) startup->Quit();
 }
 
 } // namespace Sartorine

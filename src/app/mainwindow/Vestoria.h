@@ -25,6 +25,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QProcess>
+#include <QSet>
 #include <QStringList>
 #include <QSurfaceFormat>
 
@@ -35,6 +36,9 @@ class QImage;
 class QApplication;
 class QComboBox;
 class QKeyEvent;
+class QKeySequence;
+class QMenu;
+class QVariant;
 class QPrinter;
 class QDockWidget;
 class QSettings;
@@ -160,10 +164,41 @@ private:
 
 public:
 
-    // ---- TitleFrameHost ----
+    // ---- TitleFrameHost (VestoriaWindowState.cpp) ----
     MainFrameBase* GetMainFrame() override { return this; }
     void RestoreWindowLayout(QSettings& settings) override;
+    // The title frame's close, the exit command and the window manager's
+    // close all come here (closeEvent).
     void HandleCloseEvent(QCloseEvent* event) override;
+
+    // ---- Start-up steps, preferences, stored shortcuts and menu states
+    // (VestoriaStartup.cpp, VestoriaPreferences.cpp, VestoriaShortcuts.cpp) ----
+    void LoadMenuPreferences() override;
+    void ShowAvatarEditorAtStart() override;
+    void AfterStartupTick() override { Q_EMIT StartupTickDone(); }
+    // settings is inside the store "preference".
+    void LoadMenuGroupPreferences(QMenu* menu, QSettings& settings);
+    // Whether a stored shortcut of any menu equals the text; answered from
+    // the texts gathered once while LoadMenuPreferences runs.
+    bool IsShortcutStored(const QString& shortcutText);
+    void FindStoredShortcut(const QString& group, QSettings& settings,
+                            const QString& shortcutText, bool& found);
+    // Every text of a "shortcuts" group below the store's top groups (the
+    // built-in "defalut_ShortcutKey" left out).
+    static QSet<QString> CollectStoredShortcutTexts(QSettings& settings);
+    // A stored shortcut value as a key sequence (empty text: none); false for
+    // a value of another type or a text naming no key.
+    static bool ParseShortcutText(const QVariant& value, QKeySequence& sequence);
+    void ApplyActionShortcut(const QString& objectName, const QVariant& value);
+    void ApplyActionCheckState(const QString& objectName, const QVariant& state);
+    void ApplyGroupActionCheckState(const QString& objectName, const QVariant& state,
+                                    const QList<QAction*>& groupActions);
+
+private:
+    // Set only while LoadMenuPreferences runs.
+    QSet<QString>* storedShortcuts = nullptr;
+
+public:
 
     // ---- Widgets (null when not made) ----
     DummyMainFrame* dummyWindow = nullptr;
@@ -399,6 +434,8 @@ public:
 
 Q_SIGNALS:
     void MessagesChanged();
+    // The tick after the start-up steps (project, menu states, avatar editor).
+    void StartupTickDone();
 
 public Q_SLOTS:
     // The start's own argument string (from the first tick) and a second
@@ -599,6 +636,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 

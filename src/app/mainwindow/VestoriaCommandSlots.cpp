@@ -24,8 +24,6 @@ void Vestoria::OnClickedDefaultWindowLayout() { LoadInitialLayoutFromRegistry();
 void Vestoria::RemoveToolBarFromMainWindow() {}
 void Vestoria::CheckToolBarVisibleStatusAtInitialize(bool) {}
 void Vestoria::OnZoomToSelected() {}
-void Vestoria::OnPreferenece() {}
-void Vestoria::SetProjectFilePath(const QString&) {}
 void Vestoria::ShowToolBarsForMode(int) {}
 
 } // namespace Sartorine
