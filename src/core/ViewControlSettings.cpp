@@ -96,7 +96,7 @@ bool ViewControlSettings::IsPanningBindingPressed() const
     return IsInputBindingPressed(panningSubMouse == panningMouse ? keys : 0, panningSubMouse);
 }
 
-bool ViewControlSettings::IsAxisMovementPressed() const
+bool ViewControlSettings::IsAxisMovementKeyPressed() const
 {
     return IsInputBindingPressed(axisMovementKey, panningMouse) ||
            IsInputBindingPressed(axisMovementKey, panningSubMouse);

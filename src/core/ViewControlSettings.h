@@ -82,7 +82,7 @@ struct ViewControlSettings {
     // panning keys only when both buttons are the same).
     bool IsPanningBindingPressed() const;
     // The axis key with either panning button.
-    bool IsAxisMovementPressed() const;
+    bool IsAxisMovementKeyPressed() const;
 };
 
 // Whether the held keys and buttons match a binding (its two keys joined).
