@@ -456,6 +456,10 @@ public:
     // The overlay of the tool mode and the paste preview (scene step 18).
     void DrawToolOverlay(int mode);
     void DrawPastePreview();
+    // The outer-line stitches of the patterns and their inner shapes.
+    void DrawOuterLineStitches();
+    // The 3D window's current tool is the piping tool.
+    bool PipingToolActive() const;
     // Kept from frame to frame, so that the circle tools' preview does not
     // allocate per frame.
     std::vector<Vector2> circlePoints;

@@ -10,10 +10,17 @@
 #include "core/ViewControlSettings.h"
 #include "core/frame/MainFrameBase.h"
 #include "core/frame/PatternWindowAction.h"
+#include "core/frame/AvatarWindowAction.h"
 #include "core/frame/View2DBase.h"
+#include "core/frame/View3DBase.h"
 #include "pattern/pieces/Pattern.h"
 #include "scene/DrawContext.h"
 #include "scene/Transformer3D.h"
+#include "pattern/seams/ParametricBasePolyline.h"
+#include "sewing/Basting.h"
+#include "sewing/ButtonHead.h"
+#include "sewing/OuterLineStitchShape2D.h"
+#include "sewing/Piping.h"
 #include "sewing/SeamLinePair.h"
 
 #include <GL/glew.h>
@@ -37,6 +44,8 @@ constexpr int kPlacementWorkMode = 3;
 constexpr float kBoxRefitUnits = 4.0f;
 const Vector3 kBlack(0.0f, 0.0f, 0.0f);
 const Vector3 kDartColour(0.2f, 0.2f, 0.55f);
+const Vector3 kSelectedBasePolyline(1.0f, 1.0f, 0.0f);
+const Vector3 kBasePolyline(0.49803922f, 0.45882353f, 0.7372549f);
 
 bool HasContext() { return QOpenGLContext::currentContext() != nullptr; }
 
@@ -190,11 +199,20 @@ void PatternEditor::DrawScene(int width, int height)
         }
         transformBox.DrawGL(camera, kBlack, 1.0f);
     }
-    // 10. and 11. (bastings and base polylines) have no 2D drawing yet.
+    // 10.
+    for (Basting* basting : bastings)
+        if (basting) basting->Draw2D();
+    // 11.
+    for (ParametricBasePolyline* polyline : basePolylines)
+        if (polyline) {
+            const bool selected = polyline->IsSelected();
+            polyline->Draw2D(selected ? kSelectedBasePolyline : kBasePolyline, selected ? 3.0f : 2.0f);
+        }
     // 12.
     const bool drawingMode = InRange(mode, 0, 4) || InRange(mode, 14, 16);
     previewPatterns.Draw2D(drawingMode ? 12 : 4, false, IsOneOf(mode, {10, 19}) ? 5 : 0, camera);
-    // 13. (outer-line stitches) has no 2D drawing yet.
+    // 13.
+    DrawOuterLineStitches();
     // 14. to 16.
     const bool sewingMode = IsOneOf(mode, {5, 6, 9});
     for (SeamLinePair* pair : seamLinePairs)
@@ -230,8 +248,40 @@ void PatternEditor::DrawScene(int width, int height)
     // 22. (the dragged points' distances) needs the point states of the
     // preview copies. 23.
     if (boxActive) transformBox.DrawPivotGL(&camera, kBlack, 1.0f);
-    // 24. and 25. (pipings and button parts) have no 2D drawing yet.
+    // 24.
+    if (PipingToolActive())
+        for (Piping* piping : pipings)
+            if (piping) piping->Draw2D();
+    // 25.
     glPopAttrib();
+    for (Pattern* p : patterns)
+        if (auto* button = dynamic_cast<ButtonHead*>(p)) button->Draw2D();
+}
+
+void PatternEditor::DrawOuterLineStitches()
+{
+    // The picked stitches last, so that they lie on top.
+    auto each = [this](bool picked, auto&& draw) {
+        for (Pattern* p : patterns) {
+            if (!p) continue;
+            if (picked || !p->Locked) draw(*p, picked);
+            for (Shape2D* inner : p->innerShapes)
+                if (inner && (picked || !inner->Locked)) draw(*inner, picked);
+        }
+    };
+    auto draw = [this](Shape2D& shape, bool picked) {
+        for (OuterLineStitchShape2D* stitch : shape.OuterLineStitches)
+            if (stitch && (stitch->SelectedPart != 0) == picked) stitch->Draw2D(showStitchLines);
+    };
+    each(false, draw);
+    each(true, draw);
+}
+
+bool PatternEditor::PipingToolActive() const
+{
+    MainFrameBase* frame = MainFrame();
+    View3DBase* view = frame ? frame->GetView3D() : nullptr;
+    return view && view->currentAction && view->currentAction->ShowsPipingsIn2D();
 }
 
 void PatternEditor::DrawToolOverlay(int mode)

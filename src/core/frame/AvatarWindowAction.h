@@ -13,6 +13,8 @@ public:
     virtual void ClearHighlight() {}
     // True while the tool animates something and wants a frame every tick.
     virtual bool NeedsRedraw() { return false; }
+    // The piping tool has the pattern window show the pipings.
+    virtual bool ShowsPipingsIn2D() const { return false; }
 };
 
 } // namespace Sartorine

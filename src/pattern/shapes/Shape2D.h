@@ -14,6 +14,7 @@
 #include "pattern/curves/PointList.h"
 #include "pattern/seams/ThickParametricLineList.h"
 #include "pattern/shapes/BoundingRectangle.h"
+#include "pattern/shapes/OutlineDrawArrays.h"
 #include "pattern/shapes/OuterLineStitchShape2DList.h"
 #include "pattern/shapes/SegmentList.h"
 #include "scene/SymmetricElement.h"
@@ -650,6 +651,10 @@ private:
     // Steps of the builders after the walk: the control points leave Points,
     // placement, ownership, geometry and colour.
     void FinishOutline(Transformer2D* referenceShape, bool centre);
+
+    // What DrawPointsAndLines draws from, kept between draws for its
+    // capacity.
+    OutlineDrawArrays outlineArrays_;
 };
 
 class Shape2DList : public TransformerVector<Shape2D*> {

@@ -193,11 +193,8 @@ void Shape2D::DrawSketchStroke(const Vector3& c, float thickness, int flags, int
 
 void Shape2D::DrawPointsAndLines(const DisplayState2D& state)
 {
-    for (const Line* line : Lines)
-        if (line) line->DrawGL(state.LineStyle);
-    if (state.PointStyle.flags & DrawPointsFlag)
-        for (const Point* p : Points)
-            if (p) p->DrawGL(state.PointStyle);
+    outlineArrays_.Fill(Lines, Points, state);
+    outlineArrays_.Draw(state);
 }
 
 void Shape2D::DrawPainter(QPainter* painter, int highlight)
