@@ -458,6 +458,9 @@ public:
     void DrawPastePreview();
     // The outer-line stitches of the patterns and their inner shapes.
     void DrawOuterLineStitches();
+    // "%1 (%2 / %3)" of two seam lengths (mm) beside the pointer, blue while
+    // they differ by less than 25.4 mm, else red.
+    void DrawSeamLengthText(float first, float second);
     // The 3D window's current tool is the piping tool.
     bool PipingToolActive() const;
     // Kept from frame to frame, so that the circle tools' preview does not

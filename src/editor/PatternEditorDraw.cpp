@@ -6,7 +6,9 @@
 
 #include "avatar/Avatar.h"
 #include "avatar/AvatarLookup.h"
+#include "graphics/Text.h"
 #include "core/StoreHooks.h"
+#include "core/LengthUnit.h"
 #include "core/ViewControlSettings.h"
 #include "core/frame/MainFrameBase.h"
 #include "core/frame/PatternWindowAction.h"
@@ -29,6 +31,9 @@
 #include <QPainter>
 #include <QPen>
 
+#include <cmath>
+#include <cstdio>
+
 namespace Sartorine {
 
 namespace {
@@ -45,6 +50,12 @@ constexpr float kBoxRefitUnits = 4.0f;
 const Vector3 kBlack(0.0f, 0.0f, 0.0f);
 const Vector3 kDartColour(0.2f, 0.2f, 0.55f);
 const Vector3 kSelectedBasePolyline(1.0f, 1.0f, 0.0f);
+// Seam sides that differ by less than an inch read as even.
+constexpr float kSeamLengthTolerance = 25.4f;
+const Vector3 kSeamLengthEven(0.039215688f, 0.08627451f, 0.74509805f);
+const Vector3 kSeamLengthUneven(1.0f, 0.0f, 0.0f);
+// The 10-point font of the window's texts.
+constexpr int kWindowTextFont = 0;
 const Vector3 kBasePolyline(0.49803922f, 0.45882353f, 0.7372549f);
 
 bool HasContext() { return QOpenGLContext::currentContext() != nullptr; }
@@ -89,6 +100,24 @@ void DrawShapeOutline(Shape2D& shape, const Vector3& colour, int style, int mode
     shape.DrawOutline(colour, 1.0f, style, false, true, true, mode);
     glPopMatrix();
     if (lengths) shape.DrawLineLengthsGL();
+}
+
+// A side that counts for the seam length text: on a pattern, with its two
+// lines, covering a stretch.
+bool OnPatternAndValid(const SeamLine& side)
+{
+    return side.OwnerShape && side.OwnerShape->kind == KindPattern && side.IsValid();
+}
+
+// The summed lengths of the pending pairs' valid first and second sides.
+void PendingSideLengths(const SeamLinePairList& pairs, float& first, float& second)
+{
+    first = second = 0.0f;
+    for (const SeamLinePair* pair : pairs) {
+        if (!pair) continue;
+        if (pair->firstLine.IsValid()) first += pair->firstLine.GetLength();
+        if (pair->secondLine.IsValid()) second += pair->secondLine.GetLength();
+    }
 }
 
 // The centre of the union of the patterns' stored boxes, as the shape list
@@ -317,6 +346,14 @@ void PatternEditor::DrawToolOverlay(int mode)
         const int state = shiftHeld ? 2 : 1;
         for (SeamLinePair* pair : pendingSeamLinePairs)
             if (pair && pair->GetShow()) pair->Draw(0, state, false, camera);
+        SeamLinePair* first = pendingSeamLinePairs.empty() ? nullptr : pendingSeamLinePairs[0];
+        if (!first) break;
+        const bool shown = mode == 5 ? OnPatternAndValid(first->firstLine) : first->secondLine.IsValid();
+        if (shown) {
+            float a = 0.0f, b = 0.0f;
+            PendingSideLengths(pendingSeamLinePairs, a, b);
+            DrawSeamLengthText(a, b);
+        }
         break;
     }
     case 7:
@@ -341,6 +378,26 @@ void PatternEditor::DrawToolOverlay(int mode)
     case PasteMode: DrawPastePreview(); break;
     default: break;
     }
+}
+
+void PatternEditor::DrawSeamLengthText(float first, float second)
+{
+    Text& font = SharedTextFonts()[kWindowTextFont];
+    if (font.HasError()) return;
+    const int unit = Drawing().displayUnit;
+    auto shown = [unit](float mm) { return double(ConvertLengthUnit(mm, 4, unit)); };
+    char text[96];
+    std::snprintf(text, sizeof text, "%.2f (%.2f / %.2f)", shown(first - second), shown(first),
+                  shown(second));
+    // By the difference as the text shows it, to the hundredth.
+    const bool even = std::round(std::fabs(first - second) * 100.0f) < kSeamLengthTolerance * 100.0f;
+    const Vector3& c = even ? kSeamLengthEven : kSeamLengthUneven;
+    const float unitSize = camera.GetHalfPixelSize();
+    const float at[2] = {currentPoint.x + 40.0f * unitSize, currentPoint.y - 90.0f * unitSize};
+    glPushAttrib(GL_CURRENT_BIT);
+    glColor3f(c.x, c.y, c.z);
+    font.DrawAt2D(at, text);
+    glPopAttrib();
 }
 
 void PatternEditor::DrawPastePreview()

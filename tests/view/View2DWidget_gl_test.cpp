@@ -4,13 +4,17 @@
 #include <GL/glew.h>
 
 #include "core/DialogMessageBox.h"
+#include "core/Matrix3.h"
 #include "core/ViewControlSettings.h"
 #include "core/form/VestoriaClass.h"
 #include "document/Library.h"
+#include "cloth/ClothController.h"
 #include "editor/PatternEditor.h"
+#include "graphics/Text.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PrintTexture.h"
+#include "sewing/SeamLinePair.h"
 #include "support/AutoValueDialogs.h"
 #include "support/PatternWindowBindings.h"
 #include "support/RecordingFrame.h"
@@ -81,6 +85,29 @@ void ReleaseCurrentContext()
 }
 
 bool IsDark(const QColor& c) { return std::max({c.red(), c.green(), c.blue()}) < 90; }
+
+// The 3D scene's rebuild: a new controller from the editor's items, none
+// without patterns.
+class RebuildingView : public VstTest::RecordingView3D {
+public:
+    ~RebuildingView() override { Clear(); }
+    void RebuildClothController(PatternEditor* editor) override
+    {
+        Clear();
+        if (!editor || editor->patterns.empty()) return;
+        auto* cloth = new ClothController(*editor, {}, nullptr, 0, gLibrary.clothDisplayState);
+        cloth->running = false;
+        ++cloth->referenceCount; // the scene's, as its 3D node holds it
+        gLibrary.AddController(cloth);
+    }
+    static void Clear()
+    {
+        ClothController* old = gLibrary.currentClothController;
+        if (!old) return;
+        old->MinusRefer();
+        gLibrary.RemoveClothController(old);
+    }
+};
 
 class View2DWidgetGL : public ::testing::Test {
 protected:
@@ -373,4 +400,130 @@ TEST_F(View2DWidgetGL, TheGraphicToolPlacesAPictureOfItsSizeOnThePattern)
     ASSERT_TRUE(pattern->printTextures);
     ASSERT_EQ(pattern->printTextures->size(), 1u) << messages.join('|').toStdString();
     EXPECT_EQ(editor->toolMode, 19);
+}
+
+namespace {
+
+// The tint of a pattern's fill over the window's grey: red before the 3D
+// garment holds it, blue after.
+bool Reddish(const QColor& c) { return c.red() > c.blue() + 8 && std::abs(c.green() - c.blue()) <= 6; }
+bool Bluish(const QColor& c) { return c.blue() > c.red() + 8 && std::abs(c.green() - c.red()) <= 6; }
+bool Ground(const QColor& c)
+{
+    return std::max({std::abs(c.red() - 199), std::abs(c.green() - 199), std::abs(c.blue() - 199)}) <= 4;
+}
+
+} // namespace
+
+// The polygon tool's clicks make a pattern that the window paints: its fill
+// tinted over the grey ground, its outline black, the axes through the
+// origin beside it; an inner rectangle adds its outline, the seam tool's
+// pending sides show their lengths, the synchronised garment turns the tint
+// blue and undo takes it all away again.
+TEST_F(View2DWidgetGL, PolygonClicksMakeAPatternThatTheWindowPaints)
+{
+    gLibrary.lastAutosaveTime = 1e300; // no autosave copy from a test
+    Text& font = SharedTextFonts()[0];
+    if (font.HasError()) font.Init(QStringLiteral("nanumgothic.ttf"), 10);
+    ASSERT_FALSE(font.HasError());
+
+    editor->SetToolMode(0);
+    const std::vector<Vector2> outline{{-150, -60}, {300, -60}, {80, 230}};
+    for (const Vector2& p : outline) QTest::mouseClick(view2D, Qt::LeftButton, Qt::NoModifier, Pixel(p).toPoint());
+    ASSERT_TRUE(editor->patterns.empty()) << "closed only by the fourth click";
+    QTest::mouseClick(view2D, Qt::LeftButton, Qt::NoModifier, Pixel(outline[0]).toPoint());
+    ASSERT_EQ(editor->patterns.size(), 1u) << messages.join('|').toStdString();
+    Pattern* pattern = editor->patterns[0];
+    EXPECT_EQ(pattern->Lines.size(), 3u);
+    const Vector2 inside(80, 150), outside(-250, 150), origin(0, 0);
+    EXPECT_TRUE(pattern->ContainsPoint(TransformPoint2D(InvertMatrix3(pattern->GetWorldMatrix()), inside)));
+
+    QImage image = Frame();
+    EXPECT_TRUE(Ground(image.pixelColor(Pixel(outside).toPoint())));
+    const auto axisNear = [&](const QImage& frame, const Vector2& at) {
+        const QPoint c = Pixel(at).toPoint();
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QColor p = frame.pixelColor(c + QPoint(dx, dy));
+                if (std::abs(p.red() - 145) <= 12 && std::abs(p.blue() - 145) <= 12) return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(axisNear(image, origin));
+    for (size_t i = 0; i < outline.size(); ++i)
+        EXPECT_TRUE(DarkNear(image, Pixel((outline[i] + outline[(i + 1) % 3]) * 0.5f))) << i;
+
+    // An inner rectangle dragged inside the pattern.
+    editor->SetToolMode(4);
+    const QPoint from = Pixel({20, 0}).toPoint(), to = Pixel({120, 80}).toPoint();
+    Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(pattern->innerShapes.size(), 1u) << messages.join('|').toStdString();
+    image = Frame();
+    const QColor innerSide = image.pixelColor(Pixel({70, 0}).toPoint());
+    bool innerDrawn = false;
+    for (int dy = -2; dy <= 2; ++dy) {
+        const QColor c = image.pixelColor(Pixel({70, 0}).toPoint() + QPoint(0, dy));
+        innerDrawn = innerDrawn || c.red() > c.green() + 30;
+    }
+    EXPECT_TRUE(innerDrawn) << innerSide.name().toStdString();
+
+    // Two pending sides of 254 mm in the seam tool: their lengths beside
+    // the pointer, blue while even, red from an inch apart.
+    editor->SetToolMode(5);
+    Line* bottom = pattern->Lines[0];
+    Line* right = pattern->Lines[1];
+    struct Case {
+        float second;
+        bool blue;
+    } cases[] = {{254.0f, true}, {254.0f - 25.4f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second);
+        SeamLine first, second;
+        first.Set(pattern, bottom, bottom, 0.0f, 254.0f / bottom->GetLength(pattern->GetWorldMatrix()), true);
+        second.Set(pattern, right, right, 0.0f, c.second / right->GetLength(pattern->GetWorldMatrix()), true);
+        ASSERT_NEAR(first.GetLength(), 254.0f, 0.5f);
+        ASSERT_NEAR(second.GetLength(), c.second, 0.5f);
+        editor->pendingSeamLinePairs.push_back(new SeamLinePair(first, second));
+        editor->currentPoint = Vector2(-100, 150);
+        image = Frame();
+        editor->pendingSeamLinePairs.Clear(true);
+        // The text starts 20 pixels right of and 45 below the pointer.
+        const QPoint at = Pixel(editor->currentPoint).toPoint() + QPoint(20, 45);
+        int blue = 0, red = 0;
+        for (int y = at.y() - 14; y <= at.y() + 2; ++y)
+            for (int x = at.x(); x < at.x() + 100; ++x) {
+                const QColor p = image.pixelColor(x, y);
+                if (p.blue() > 120 && p.red() < 90 && p.green() < 100) ++blue;
+                if (p.red() > 200 && p.green() < 90 && p.blue() < 90) ++red;
+            }
+        EXPECT_EQ(blue > 10, c.blue) << blue;
+        EXPECT_EQ(red > 10, !c.blue) << red;
+    }
+    editor->SetToolMode(7);
+
+    // The fill is the pattern's mesh, which the synchronisation builds: while
+    // the synchronised garment holds the pattern the fill is blue, red with
+    // sync off.
+    RebuildingView rebuilding;
+    frame.view3D = &rebuilding;
+    editor->syncFlag = true;
+    ASSERT_TRUE(editor->SyncTo3D(true, false));
+    ASSERT_TRUE(gLibrary.currentClothController);
+    const QPoint fill = Pixel(inside).toPoint();
+    image = Frame();
+    EXPECT_TRUE(Bluish(image.pixelColor(fill))) << image.pixelColor(fill).name().toStdString();
+    editor->syncFlag = false;
+    image = Frame();
+    EXPECT_TRUE(Reddish(image.pixelColor(fill))) << image.pixelColor(fill).name().toStdString();
+
+    // Undo of the inner rectangle and of the pattern: the ground again.
+    editor->Undo();
+    editor->Undo();
+    EXPECT_TRUE(editor->patterns.empty());
+    image = Frame();
+    EXPECT_TRUE(Ground(image.pixelColor(fill))) << image.pixelColor(fill).name().toStdString();
+    frame.view3D = nullptr;
 }
