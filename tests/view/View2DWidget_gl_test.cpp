@@ -10,6 +10,9 @@
 #include "document/Library.h"
 #include "cloth/ClothController.h"
 #include "editor/PatternEditor.h"
+#include "exchange/DxfText.h"
+#include "pattern/curves/DummyShape2D.h"
+#include "pattern/curves/Line.h"
 #include "graphics/Text.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
@@ -28,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFile>
 #include <QApplication>
 #include <QGraphicsItem>
 #include <QHBoxLayout>
@@ -526,4 +530,79 @@ TEST_F(View2DWidgetGL, PolygonClicksMakeAPatternThatTheWindowPaints)
     image = Frame();
     EXPECT_TRUE(Ground(image.pixelColor(fill))) << image.pixelColor(fill).name().toStdString();
     frame.view3D = nullptr;
+}
+
+// An AAMA piece with an internal line imported into the window: the outline
+// and the base line the internal line becomes are drawn; undo takes the
+// piece away and redo brings the same picture back.
+TEST_F(View2DWidgetGL, AnImportedPieceShowsItsBaseLine)
+{
+    gLibrary.lastAutosaveTime = 1e300; // no autosave copy from a test
+    VstTest::DxfText t;
+    t.Header("AC1009").Section("BLOCKS").Block("FRONT");
+    t.Polyline("1", {{0, 0}, {200, 0}, {200, 300}, {0, 300}}, true);
+    t.Polyline("8", {{50, 100}, {100, 150}, {150, 100}}, false);
+    t.Text("Piece Name: Front").EndBlock();
+    t.EndSection().Section("ENTITIES").Insert("FRONT", 0, 0).EndSection().End();
+    const QString path = VstTest::MakeScratchFolder() + QStringLiteral("/front.dxf");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(t.str().c_str());
+    }
+    frame.view2D = scene;
+    ASSERT_TRUE(frame.ImportPatternCadFile(path, false, 1.0f, 0.0f, false, 1, false))
+        << messages.join('|').toStdString();
+    ASSERT_EQ(editor->patterns.size(), 1u);
+    Pattern* piece = editor->patterns[0];
+    const DummyShape2D* baseLine = nullptr;
+    for (const DummyShape2D* d : piece->dummyShapes)
+        if (d && d->Lines.size() == 2) baseLine = d;
+    ASSERT_TRUE(baseLine) << piece->dummyShapes.size();
+    // Halfway along the base line's first leg, in the window.
+    const Vector2 leg = TransformPoint2D(baseLine->GetWorldMatrix(), baseLine->Lines[0]->GetPointAt(0.5f));
+    std::vector<Vector2> corners;
+    for (const Line* line : piece->Lines)
+        corners.push_back(TransformPoint2D(piece->GetWorldMatrix(), line->GetPointAt(0.5f)));
+    // Within 2 pixels of the place: an outline pixel (darker than the
+    // ground by far), or one of the base line's lavender.
+    const auto near = [&](const QImage& image, const Vector2& at, auto test) {
+        const QPoint c = Pixel(at).toPoint();
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (test(image.pixelColor(c + QPoint(dx, dy)))) return true;
+        return false;
+    };
+    const auto outlined = [](const QColor& p) { return std::max({p.red(), p.green(), p.blue()}) < 120; };
+    const auto lavender = [](const QColor& p) { return p.blue() > p.red() + 12 && p.blue() > p.green() + 12; };
+    // The import fitted the view to the piece; the whole window's view
+    // again, so that every side is inside it.
+    const auto frameOfWindow = [&] {
+        editor->camera.localMatrix = Matrix4();
+        editor->camera.halfWidth = 380.0f;
+        return Frame();
+    };
+    const QImage first = frameOfWindow();
+    for (const Vector2& side : corners) EXPECT_TRUE(near(first, side, outlined)) << side.x << ", " << side.y;
+    EXPECT_TRUE(near(first, leg, lavender)) << first.pixelColor(Pixel(leg).toPoint()).name().toStdString();
+
+    editor->Undo();
+    EXPECT_TRUE(editor->patterns.empty());
+    const QImage undone = frameOfWindow();
+    EXPECT_FALSE(near(undone, leg, lavender));
+    for (const Vector2& side : corners) EXPECT_FALSE(near(undone, side, outlined));
+
+    editor->Redo();
+    ASSERT_EQ(editor->patterns.size(), 1u);
+    const QImage again = frameOfWindow();
+    int differing = 0;
+    for (int y = 0; y < again.height(); ++y)
+        for (int x = 0; x < again.width(); ++x) {
+            const QColor a = again.pixelColor(x, y), b = first.pixelColor(x, y);
+            if (std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                          std::abs(a.blue() - b.blue())}) > 8)
+                ++differing;
+        }
+    EXPECT_EQ(differing, 0);
+    frame.view2D = nullptr;
 }
