@@ -15,6 +15,7 @@
 #include "core/frame/AvatarWindowAction.h"
 #include "core/frame/View2DBase.h"
 #include "core/frame/View3DBase.h"
+#include "pattern/curves/Line.h"
 #include "pattern/pieces/Pattern.h"
 #include "scene/DrawContext.h"
 #include "scene/Transformer3D.h"
@@ -50,6 +51,8 @@ constexpr float kBoxRefitUnits = 4.0f;
 const Vector3 kBlack(0.0f, 0.0f, 0.0f);
 const Vector3 kDartColour(0.2f, 0.2f, 0.55f);
 const Vector3 kSelectedBasePolyline(1.0f, 1.0f, 0.0f);
+const Vector3 kAddPointHover(0.36862746f, 0.06666667f, 0.7411765f);
+const Vector3 kCurvePointHover(0.7921569f, 0.27058825f, 0.011764706f);
 // Seam sides that differ by less than an inch read as even.
 constexpr float kSeamLengthTolerance = 25.4f;
 const Vector3 kSeamLengthEven(0.039215688f, 0.08627451f, 0.74509805f);
@@ -359,8 +362,19 @@ void PatternEditor::DrawToolOverlay(int mode)
     case 7:
     case 14:
     case 19:
-        if (pickedShape) DrawGuideLines(guideLines);
+        if (pickedShape) {
+            DrawGuideLines(guideLines);
+        } else if (mode == 14 && hoveredShape && hoveredShape->HoveredLine &&
+                   !hoveredShape->HoveredLine->controlPointMarked) {
+            // Over its control point the line is not the target.
+            hoveredShape->DrawHoveredLine(kCurvePointHover);
+        }
         break;
+    case 8: {
+        Shape2D* shape = pickedShape && pickedShape->HoveredLine ? pickedShape : hoveredShape;
+        if (shape) shape->DrawHoveredLine(kAddPointHover);
+        break;
+    }
     case 15:
     case 16:
         if (!drawnPoints.empty()) {

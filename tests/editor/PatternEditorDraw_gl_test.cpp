@@ -263,3 +263,41 @@ TEST_F(PatternEditorDrawing, ButtonHeadsDrawTheirMarkerAfterTheScene)
     EXPECT_TRUE(Near(At(5.5f, 5.5f), 255, 255, 255, 8)) << At(5.5f, 5.5f).name().toStdString();
     EXPECT_FALSE(Near(At(12.5f, 0.5f), 255, 255, 255, 30));
 }
+
+// The hovered line stands out in the add-point tool and, unless its control
+// point is the one marked, in the curve-point tool while nothing is picked.
+TEST_F(PatternEditorDrawing, HoveredLinesStandOutInThePointTools)
+{
+    struct Case {
+        const char* what;
+        int mode;
+        bool picked;
+        bool controlMarked;
+        int r, g, b; // the right side's colour; grey -1 for the plain outline
+    } cases[] = {
+        {"add point", 8, false, false, 94, 17, 189},
+        {"add point, picked", 8, true, false, 94, 17, 189},
+        {"curve point", 14, false, false, 202, 69, 3},
+        {"curve point over the control point", 14, false, true, -1, -1, -1},
+        {"curve point with a picked shape", 14, true, false, -1, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        editor.SetToolMode(c.mode);
+        editor.gridShown = false;
+        editor.hoveredShape = pattern;
+        editor.pickedShape = c.picked ? pattern : nullptr;
+        pattern->HoveredLine = pattern->Lines[1];
+        pattern->Lines[1]->controlPointMarked = c.controlMarked;
+        Draw();
+        editor.hoveredShape = editor.pickedShape = nullptr;
+        pattern->HoveredLine = nullptr;
+        pattern->Lines[1]->controlPointMarked = false;
+        const QColor side = At(32.5f, 0);
+        if (c.r < 0)
+            EXPECT_TRUE(std::abs(side.red() - side.green()) <= 6 && std::abs(side.green() - side.blue()) <= 6)
+                << side.name().toStdString();
+        else
+            EXPECT_TRUE(Near(side, c.r, c.g, c.b, 12)) << side.name().toStdString();
+    }
+}

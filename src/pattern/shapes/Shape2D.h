@@ -417,6 +417,9 @@ public:
     void DrawInColour(const Vector3& c, float width, int flags, int toolMode);
     void DrawSketchStroke(const Vector3& c, float thickness, int flags, int toolMode);
     void DrawPointsAndLines(const DisplayState2D& state);
+    // The hovered line, 3 pixels wide in the colour, through the world
+    // matrix; nothing without one.
+    void DrawHoveredLine(const Vector3& colour);
     // QPainter drawing through the world matrix; highlight 0 plain, 2 and 3
     // emphasised, others lighter.
     virtual void DrawPainter(QPainter* painter, int highlight);

@@ -197,6 +197,20 @@ void Shape2D::DrawPointsAndLines(const DisplayState2D& state)
     outlineArrays_.Draw(state);
 }
 
+void Shape2D::DrawHoveredLine(const Vector3& colour)
+{
+    if (!HoveredLine) return;
+    DisplayStatePointLine style;
+    for (float& s : style.sizes) s = 3.0f;
+    for (Vector3& c : style.colours) c = colour;
+    glPushMatrix();
+    const Matrix3 m = GetWorldMatrix();
+    const GLfloat world[16] = {m[0], m[1], 0, 0, m[3], m[4], 0, 0, 0, 0, 1, 0, m[6], m[7], 0, 1};
+    glMultMatrixf(world);
+    HoveredLine->DrawGL(style);
+    glPopMatrix();
+}
+
 void Shape2D::DrawPainter(QPainter* painter, int highlight)
 {
     if (!Visible || !painter) return;
