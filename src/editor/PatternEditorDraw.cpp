@@ -311,8 +311,7 @@ void PatternEditor::DrawOuterLineStitches()
 
 bool PatternEditor::PipingToolActive() const
 {
-    MainFrameBase* frame = MainFrame();
-    View3DBase* view = frame ? frame->GetView3D() : nullptr;
+    View3DBase* view = mainFrame ? mainFrame->GetView3D() : nullptr;
     return view && view->currentAction && view->currentAction->ShowsPipingsIn2D();
 }
 

@@ -12,7 +12,10 @@
 #include "sewing/ButtonHead.h"
 #include "sewing/OuterLineStitchShape2D.h"
 #include "scene/ColorScheme.h"
+#include "sewing/Piping.h"
 #include "sewing/Tack.h"
+#include "support/RecordingFrame.h"
+#include "pattern/seams/ParametricLine.h"
 #include "support/GLTestContext.h"
 
 #include <gtest/gtest.h>
@@ -300,4 +303,41 @@ TEST_F(PatternEditorDrawing, HoveredLinesStandOutInThePointTools)
         else
             EXPECT_TRUE(Near(side, c.r, c.g, c.b, 12)) << side.name().toStdString();
     }
+}
+
+namespace {
+
+class PipingTool : public VstTest::RecordingAction {
+public:
+    bool ShowsPipingsIn2D() const override { return true; }
+};
+
+} // namespace
+
+// Pipings show only while the 3D window's tool is the piping tool: their
+// cord along the stretch.
+TEST_F(PatternEditorDrawing, PipingsShowUnderThePipingTool)
+{
+    editor.SetToolMode(7);
+    editor.gridShown = false;
+    Piping piping;
+    auto* stretch = new ParametricLine;
+    stretch->Set(pattern, pattern->Lines[1], pattern->Lines[1], 0.0f, 1.0f, true);
+    piping.Stretches.push_back(stretch);
+    editor.pipings.push_back(&piping);
+    VstTest::RecordingFrame frame;
+    VstTest::RecordingView3D view;
+    PipingTool pipingTool;
+    VstTest::RecordingAction otherTool;
+    frame.view3D = &view;
+    editor.mainFrame = &frame;
+    AvatarWindowAction* const tools[] = {&pipingTool, &otherTool, nullptr};
+    for (AvatarWindowAction* tool : tools) {
+        view.currentAction = tool;
+        Draw();
+        const QColor side = At(32.5f, 0);
+        EXPECT_EQ(side.blue() > side.red() + 40, tool == &pipingTool) << side.name().toStdString();
+    }
+    editor.mainFrame = nullptr;
+    editor.pipings.clear();
 }
