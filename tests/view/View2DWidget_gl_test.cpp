@@ -20,6 +20,7 @@
 #include "sewing/SeamLinePair.h"
 #include "support/AutoValueDialogs.h"
 #include "support/PatternWindowBindings.h"
+#include "support/RebuildingView.h"
 #include "support/RecordingFrame.h"
 #include "support/SceneFrameReader.h"
 #include "support/TestSeams.h"
@@ -90,28 +91,19 @@ void ReleaseCurrentContext()
 
 bool IsDark(const QColor& c) { return std::max({c.red(), c.green(), c.blue()}) < 90; }
 
-// The 3D scene's rebuild: a new controller from the editor's items, none
-// without patterns.
-class RebuildingView : public VstTest::RecordingView3D {
-public:
-    ~RebuildingView() override { Clear(); }
-    void RebuildClothController(PatternEditor* editor) override
-    {
-        Clear();
-        if (!editor || editor->patterns.empty()) return;
-        auto* cloth = new ClothController(*editor, {}, nullptr, 0, gLibrary.clothDisplayState);
-        cloth->running = false;
-        ++cloth->referenceCount; // the scene's, as its 3D node holds it
-        gLibrary.AddController(cloth);
-    }
-    static void Clear()
-    {
-        ClothController* old = gLibrary.currentClothController;
-        if (!old) return;
-        old->MinusRefer();
-        gLibrary.RemoveClothController(old);
-    }
-};
+// Counts the pixels whose channels differ by more than 8.
+int DifferingPixels(const QImage& a, const QImage& b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            if (std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                          std::abs(p.blue() - q.blue())}) > 8)
+                ++differing;
+        }
+    return differing;
+}
 
 class View2DWidgetGL : public ::testing::Test {
 protected:
@@ -319,15 +311,7 @@ TEST_F(View2DWidgetGL, WheelAndPanMoveTheOutlineByTheExpectedAmounts)
     Wheel(pointer, -120);
     EXPECT_FLOAT_EQ(editor->camera.halfWidth, 380.0f);
     const QImage back = Frame();
-    int differing = 0;
-    for (int y = 0; y < back.height(); ++y)
-        for (int x = 0; x < back.width(); ++x) {
-            const QColor a = back.pixelColor(x, y), b = first.pixelColor(x, y);
-            if (std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                          std::abs(a.blue() - b.blue())}) > 8)
-                ++differing;
-        }
-    EXPECT_LT(differing, back.width() * back.height() / 200);
+    EXPECT_LT(DifferingPixels(back, first), back.width() * back.height() / 200);
 
     // A middle-button drag of (30, 20) pixels carries the outline along.
     const QPointF before = Pixel(corners[2]);
@@ -426,6 +410,7 @@ bool Ground(const QColor& c)
 // blue and undo takes it all away again.
 TEST_F(View2DWidgetGL, PolygonClicksMakeAPatternThatTheWindowPaints)
 {
+    const double keptAutosaveTime = gLibrary.lastAutosaveTime;
     gLibrary.lastAutosaveTime = 1e300; // no autosave copy from a test
     Text& font = SharedTextFonts()[0];
     if (font.HasError()) font.Init(QStringLiteral("nanumgothic.ttf"), 10);
@@ -511,7 +496,7 @@ TEST_F(View2DWidgetGL, PolygonClicksMakeAPatternThatTheWindowPaints)
     // The fill is the pattern's mesh, which the synchronisation builds: while
     // the synchronised garment holds the pattern the fill is blue, red with
     // sync off.
-    RebuildingView rebuilding;
+    VstTest::RebuildingView rebuilding;
     frame.view3D = &rebuilding;
     editor->syncFlag = true;
     ASSERT_TRUE(editor->SyncTo3D(true, false));
@@ -529,7 +514,9 @@ TEST_F(View2DWidgetGL, PolygonClicksMakeAPatternThatTheWindowPaints)
     EXPECT_TRUE(editor->patterns.empty());
     image = Frame();
     EXPECT_TRUE(Ground(image.pixelColor(fill))) << image.pixelColor(fill).name().toStdString();
+    VstTest::RebuildingView::Clear();
     frame.view3D = nullptr;
+    gLibrary.lastAutosaveTime = keptAutosaveTime;
 }
 
 // An AAMA piece with an internal line imported into the window: the outline
@@ -537,6 +524,7 @@ TEST_F(View2DWidgetGL, PolygonClicksMakeAPatternThatTheWindowPaints)
 // piece away and redo brings the same picture back.
 TEST_F(View2DWidgetGL, AnImportedPieceShowsItsBaseLine)
 {
+    const double keptAutosaveTime = gLibrary.lastAutosaveTime;
     gLibrary.lastAutosaveTime = 1e300; // no autosave copy from a test
     VstTest::DxfText t;
     t.Header("AC1009").Section("BLOCKS").Block("FRONT");
@@ -595,14 +583,7 @@ TEST_F(View2DWidgetGL, AnImportedPieceShowsItsBaseLine)
     editor->Redo();
     ASSERT_EQ(editor->patterns.size(), 1u);
     const QImage again = frameOfWindow();
-    int differing = 0;
-    for (int y = 0; y < again.height(); ++y)
-        for (int x = 0; x < again.width(); ++x) {
-            const QColor a = again.pixelColor(x, y), b = first.pixelColor(x, y);
-            if (std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                          std::abs(a.blue() - b.blue())}) > 8)
-                ++differing;
-        }
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(DifferingPixels(again, first), 0);
     frame.view2D = nullptr;
+    gLibrary.lastAutosaveTime = keptAutosaveTime;
 }
