@@ -458,6 +458,9 @@ public:
     void DrawPastePreview();
     // The outer-line stitches of the patterns and their inner shapes.
     void DrawOuterLineStitches();
+    // The free-sewing tool's current side: its shape in the target colour
+    // and the point where it would match the pending sides' length.
+    void DrawFreeSewingTarget();
     // "%1 (%2 / %3)" of two seam lengths (mm) beside the pointer, blue while
     // they differ by less than 25.4 mm, else red.
     void DrawSeamLengthText(float first, float second);

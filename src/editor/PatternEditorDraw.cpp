@@ -6,20 +6,20 @@
 
 #include "avatar/Avatar.h"
 #include "avatar/AvatarLookup.h"
-#include "graphics/Text.h"
-#include "core/StoreHooks.h"
 #include "core/LengthUnit.h"
+#include "core/StoreHooks.h"
 #include "core/ViewControlSettings.h"
+#include "core/frame/AvatarWindowAction.h"
 #include "core/frame/MainFrameBase.h"
 #include "core/frame/PatternWindowAction.h"
-#include "core/frame/AvatarWindowAction.h"
 #include "core/frame/View2DBase.h"
 #include "core/frame/View3DBase.h"
+#include "graphics/Text.h"
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/seams/ParametricBasePolyline.h"
 #include "scene/DrawContext.h"
 #include "scene/Transformer3D.h"
-#include "pattern/seams/ParametricBasePolyline.h"
 #include "sewing/Basting.h"
 #include "sewing/ButtonHead.h"
 #include "sewing/OuterLineStitchShape2D.h"
@@ -51,6 +51,7 @@ constexpr float kBoxRefitUnits = 4.0f;
 const Vector3 kBlack(0.0f, 0.0f, 0.0f);
 const Vector3 kDartColour(0.2f, 0.2f, 0.55f);
 const Vector3 kSelectedBasePolyline(1.0f, 1.0f, 0.0f);
+const Vector3 kFreeSewingTarget(0.9411765f, 0.5882353f, 0.27450982f);
 const Vector3 kAddPointHover(0.36862746f, 0.06666667f, 0.7411765f);
 const Vector3 kCurvePointHover(0.7921569f, 0.27058825f, 0.011764706f);
 // Seam sides that differ by less than an inch read as even.
@@ -345,6 +346,7 @@ void PatternEditor::DrawToolOverlay(int mode)
         break;
     case 5:
     case 6: {
+        if (mode == 6) DrawFreeSewingTarget();
         const int state = shiftHeld ? 2 : 1;
         for (SeamLinePair* pair : pendingSeamLinePairs)
             if (pair && pair->GetShow()) pair->Draw(0, state, false, camera);
@@ -391,6 +393,48 @@ void PatternEditor::DrawToolOverlay(int mode)
     case PasteMode: DrawPastePreview(); break;
     default: break;
     }
+}
+
+void PatternEditor::DrawFreeSewingTarget()
+{
+    if (pendingSeamLinePairs.empty()) return;
+    SeamLinePair* last = pendingSeamLinePairs[pendingSeamLinePairs.size() - 1];
+    if (!last) return;
+    SeamLine& side = sewingClicks == 0 ? last->firstLine : last->secondLine;
+    Shape2D* shape = side.OwnerShape;
+    if (!shape) return;
+    // An inner shape draws inside its pattern's matrix.
+    auto* host = shape->kind == KindPattern ? nullptr : dynamic_cast<Shape2D*>(shape->parent);
+    glPushMatrix();
+    if (host) {
+        const Matrix3& m = host->matrix;
+        const GLfloat local[16] = {m[0], m[1], 0, 0, m[3], m[4], 0, 0, 0, 0, 1, 0, m[6], m[7], 0, 1};
+        glMultMatrixf(local);
+    }
+    shape->Draw(8, 0, kFreeSewingTarget);
+    glPopMatrix();
+
+    // Where the current side reaches the length still to match.
+    if (drawnPoints.size() % 2 == 0 || sewingClicks == 0) return;
+    float remaining = 0.0f;
+    for (size_t i = 0; i < pendingSeamLinePairs.size(); ++i) {
+        const SeamLinePair* pair = pendingSeamLinePairs[i];
+        if (!pair) continue;
+        if (OnPatternAndValid(pair->firstLine)) remaining += pair->firstLine.GetLength();
+        if (i + 1 < pendingSeamLinePairs.size()) remaining -= pair->secondLine.GetLength();
+    }
+    if (remaining <= 0.0f) return;
+    Line* line = nullptr;
+    float t = 0.0f;
+    if (!side.FindLineAtDistance(remaining, line, t) || !line) return;
+    const Vector2 p = TransformPoint2D(shape->GetWorldMatrix(), line->GetPointAt(t));
+    glPushAttrib(GL_CURRENT_BIT | GL_POINT_BIT);
+    glPointSize(5.0f);
+    glColor3f(kSeamLengthEven.x, kSeamLengthEven.y, kSeamLengthEven.z);
+    glBegin(GL_POINTS);
+    glVertex2f(p.x, p.y);
+    glEnd();
+    glPopAttrib();
 }
 
 void PatternEditor::DrawSeamLengthText(float first, float second)

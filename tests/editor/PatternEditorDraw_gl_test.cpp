@@ -13,6 +13,7 @@
 #include "sewing/OuterLineStitchShape2D.h"
 #include "scene/ColorScheme.h"
 #include "sewing/Piping.h"
+#include "sewing/SeamLinePair.h"
 #include "sewing/Tack.h"
 #include "support/RecordingFrame.h"
 #include "pattern/seams/ParametricLine.h"
@@ -297,11 +298,12 @@ TEST_F(PatternEditorDrawing, HoveredLinesStandOutInThePointTools)
         pattern->HoveredLine = nullptr;
         pattern->Lines[1]->controlPointMarked = false;
         const QColor side = At(32.5f, 0);
-        if (c.r < 0)
+        if (c.r < 0) {
             EXPECT_TRUE(std::abs(side.red() - side.green()) <= 6 && std::abs(side.green() - side.blue()) <= 6)
                 << side.name().toStdString();
-        else
+        } else {
             EXPECT_TRUE(Near(side, c.r, c.g, c.b, 12)) << side.name().toStdString();
+        }
     }
 }
 
@@ -340,4 +342,39 @@ TEST_F(PatternEditorDrawing, PipingsShowUnderThePipingTool)
     }
     editor.mainFrame = nullptr;
     editor.pipings.clear();
+}
+
+// The free-sewing tool shows the shape of the side being sewn in its target
+// colour and marks where that side would match the pending sides' length.
+TEST_F(PatternEditorDrawing, FreeSewingMarksWhereTheLengthsMatch)
+{
+    editor.SetToolMode(6);
+    editor.gridShown = false;
+    SeamLine first, second;
+    // Half the bottom side; the top side from its start at (33, 27).
+    first.Set(pattern, pattern->Lines[0], pattern->Lines[0], 0.0f, 0.5f, true);
+    second.Set(pattern, pattern->Lines[2], pattern->Lines[2], 0.0f, 0.1f, true);
+    ASSERT_NEAR(first.GetLength(), 30.0f, 0.01f);
+    auto* pair = new SeamLinePair(first, second);
+    pair->SetShow(false); // the pair's own lines would hide the marker
+    editor.pendingSeamLinePairs.push_back(pair);
+    editor.sewingClicks = 1;
+    editor.drawnPoints = {{0, 0}};
+    Draw();
+    const QColor marker = At(3, 28.5f), beside = At(13, 28.5f), target = At(32.5f, 0);
+    editor.drawnPoints.clear();
+    editor.sewingClicks = 0;
+    Draw();
+    const QColor noMarker = At(3, 28.5f);
+    editor.pendingSeamLinePairs.Clear(true);
+    editor.SetToolMode(7);
+    Draw();
+    const QColor plain = At(32.5f, 0);
+
+    EXPECT_TRUE(Near(marker, 10, 22, 190, 40)) << marker.name().toStdString();
+    EXPECT_FALSE(Near(beside, 10, 22, 190, 80)) << beside.name().toStdString();
+    EXPECT_FALSE(Near(noMarker, 10, 22, 190, 80)) << noMarker.name().toStdString();
+    // The pattern's outline in the target's orange, black otherwise.
+    EXPECT_GT(target.red(), target.blue() + 40) << target.name().toStdString();
+    EXPECT_LE(std::abs(plain.red() - plain.blue()), 6) << plain.name().toStdString();
 }
