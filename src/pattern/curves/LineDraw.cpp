@@ -37,6 +37,14 @@ void DotAt(const Vector2& p, float size, const Vector3& colour)
 
 void Vertex(const Vector2& p) { glVertex2f(p.x, p.y); }
 
+// A curve strokes through its samples; a straight line (or a curve of
+// another kind without samples) from its start to its end.
+bool StrokesSamples(const Line& line)
+{
+    return line.type == Line::QUADRATIC_CURVE ||
+           (line.type >= Line::CUBIC_CURVE && line.type <= Line::CIRCULAR_ARC && !line.samples.empty());
+}
+
 } // namespace
 
 int Line::StrokeState(const DisplayStatePointLine& style) const
@@ -57,9 +65,7 @@ int Line::StrokeWidthIndex(int state)
 
 void Line::AppendStrokePairs(std::vector<Vector2>& out) const
 {
-    const bool strip =
-        type == QUADRATIC_CURVE || (type >= CUBIC_CURVE && type <= CIRCULAR_ARC && !samples.empty());
-    if (strip) {
+    if (StrokesSamples(*this)) {
         for (size_t i = 1; i < samples.size(); ++i) {
             out.push_back(samples[i - 1].position);
             out.push_back(samples[i].position);
@@ -116,7 +122,7 @@ void Line::DrawGL(const DisplayStatePointLine& style) const
     const int state = StrokeState(style);
     Colour(style.colours[state]);
     glLineWidth(style.sizes[StrokeWidthIndex(state)]);
-    if (type == QUADRATIC_CURVE || (type >= CUBIC_CURVE && type <= CIRCULAR_ARC && !samples.empty())) {
+    if (StrokesSamples(*this)) {
         glBegin(GL_LINE_STRIP);
         for (const Point& s : samples) Vertex(s.position);
         glEnd();
