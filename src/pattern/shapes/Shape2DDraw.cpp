@@ -157,7 +157,6 @@ void Shape2D::DrawInColour(const Vector3& c, float width, int flags, int toolMod
 
 void Shape2D::DrawSketchStroke(const Vector3& c, float thickness, int flags, int toolMode)
 {
-    // Every line and point sets its own colour.
     const bool dotted = LineType == 1;
     if (dotted) {
         glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
@@ -182,11 +181,17 @@ void Shape2D::DrawSketchStroke(const Vector3& c, float thickness, int flags, int
     lineStyle.colours[DisplayStatePointLine::SeamTaping] = Vector3();
     lineStyle.colours[DisplayStatePointLine::SeamTapingSelected] = Vector3();
     for (float& s : pointStyle.sizes) s = 6.0f;
-
+    if (SelectWholeOnly) pointStyle.flags &= ~DrawPointsFlag;
+    if (!dotted) {
+        DrawPointsAndLines(state);
+        return;
+    }
+    // The stipple runs on along a curve's samples, so a dotted stroke draws
+    // line by line; its point markers are undotted.
     for (const Line* line : Lines)
         if (line) line->DrawGL(lineStyle);
-    if (dotted) glPopAttrib();
-    if ((pointStyle.flags & DrawPointsFlag) && !SelectWholeOnly)
+    glPopAttrib();
+    if (pointStyle.flags & DrawPointsFlag)
         for (const Point* p : Points)
             if (p) p->DrawGL(pointStyle);
 }
