@@ -6,6 +6,7 @@
 #include "avatar/AvatarLookup.h"
 #include "core/STProgressManager.h"
 #include "core/StoreHooks.h"
+#include "editor/PatternEditor.h"
 #include "files/ProjectFileSession.h"
 #include "scene/Camera.h"
 #include "scene/SceneGraph.h"
@@ -93,6 +94,8 @@ void LoadAnimationFile(SceneGraph& scene, const QString& path, bool fitRangeToGa
         s->StepSkins(1.0f / 30.0f);
     }
     if (scene.camera) scene.camera->ResetToDefaultView(3000.0f);
+    // The avatar may stand in another pose now.
+    if (auto* editor = dynamic_cast<PatternEditor*>(Editing())) editor->RebuildAvatarDisplayList();
     Progress("Complete Loading", 100);
 }
 

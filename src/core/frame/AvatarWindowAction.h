@@ -75,6 +75,8 @@ public:
 protected:
     // The render mode of the tool's working display, set through the view.
     void ApplyRenderModeOfTool(int mode);
+    // The piping tool has the pattern window show the pipings.
+    virtual bool ShowsPipingsIn2D() const { return false; }
 };
 
 } // namespace Sartorine
