@@ -115,11 +115,12 @@ public:
     // was at the path.
     void SaveMotionFile(const QString& path, bool whole);
     // A motion file (container, or an older plain or gzip text form) onto
-    // the avatar; a refused file keeps the current motion.
-    void LoadMotionFile(const QString& path, bool createTransition);
+    // the avatar; a refused file keeps the current motion. True when the
+    // motion was loaded.
+    bool LoadMotionFile(const QString& path, bool createTransition);
     // A BVH file onto the avatar, replacing its motion; the import values
-    // go to the BVH motion constructor.
-    void LoadBvhFile(const QString& path, bool createTransition, float scale, int axisX,
+    // go to the BVH motion constructor. True when it was loaded.
+    bool LoadBvhFile(const QString& path, bool createTransition, float scale, int axisX,
                      int axisY, int axisZ, bool negateX, bool negateY, bool negateZ);
     // From the current pose to the first pose of the controller's
     // animations; null without an avatar.

@@ -263,13 +263,16 @@ TEST_F(PoseFiles, TheOlderTextFormsKeepTheirVersionRules)
         std::string text = std::string(c.header) + "\nJointCount: 2\n";
         for (const char* name : c.names) text += std::string(name) + "\n" + matrix;
         const QString path = Write("old.pos", text);
+        // Nothing to compare there: such a file fits, and the check moves
+        // nothing.
+        const std::vector<Matrix4> before = Locals(A().root);
+        EXPECT_TRUE(A().IsPoseCompatible(path, false));
+        EXPECT_TRUE(Locals(A().root) == before) << c.header;
         bool ok = false;
         A().LoadPoseFile(path, false, true, 0, false, &ok);
         EXPECT_TRUE(ok) << c.header;
         EXPECT_TRUE(Near(joints[2]->localMatrix, Matrix4::Translation(c.j2))) << c.header;
         EXPECT_EQ(joints[3]->localMatrix == restJ3, !c.fingerTaken) << c.header;
-        // Nothing to compare there: such a file fits.
-        EXPECT_TRUE(A().IsPoseCompatible(path, false));
     }
     EXPECT_TRUE(Texts().empty());
 }
