@@ -6,17 +6,13 @@
 #include "support/AvatarScene.h"
 #include "support/GLTestContext.h"
 #include "support/MannequinFiles.h"
+#include "support/OpenedMannequin.h"
 
 #include "avatar/AnimationController.h"
-#include "avatar/Arrangement.h"
-#include "avatar/Pan.h"
 #include "avatar/SkinController.h"
 #include "core/FileContainer.h"
 #include "core/Utility.h"
 #include "files/ProjectFile.h"
-#include "graphics/MatShape.h"
-#include "graphics/Material.h"
-#include "graphics/Texture.h"
 #include "scene/Joint.h"
 
 #include <QFile>
@@ -25,7 +21,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <set>
 
 using namespace Sartorine;
 using namespace VstTest;
@@ -84,35 +79,9 @@ TEST_F(StartupProject, OpensOneAvatarInItsPoseWithSkinTextureHairVolumesAndPoint
     for (Transformer* child : avatar.root->children)
         if (auto* node = dynamic_cast<Transformer3D*>(child); node && !node->accessory) ++models;
     EXPECT_EQ(models, 1);
-    ASSERT_FALSE(avatar.skeletonRootIds.empty());
-    EXPECT_EQ(dynamic_cast<Transformer*>(avatar.root->FindById(avatar.skeletonRootIds[0]))->name,
-              QStringLiteral("pelvis"));
-
+    ExpectOpenedMannequin([this](const QString& name) { return Find(name); });
     SkinController* skin = avatar.mainSkinController;
     ASSERT_TRUE(skin);
-    EXPECT_TRUE(skin->ready);
-    Transformer3D* skinNode = Find(QStringLiteral("bodyShape_skin"));
-    ASSERT_TRUE(skinNode);
-    ASSERT_FALSE(skinNode->controllers.empty());
-    EXPECT_EQ(skinNode->controllers[0], skin);
-    std::map<int, MatShape*> shapes;
-    skinNode->CollectMatShapes(shapes, false);
-    const Texture* texture = nullptr;
-    for (const auto& entry : shapes)
-        for (MatMesh* mesh : entry.second->meshes)
-            if (Material* m = mesh ? mesh->GetMaterial() : nullptr)
-                for (const Texture* t : m->textures) texture = t;
-    ASSERT_TRUE(texture);
-    EXPECT_TRUE(texture->GetFilePath().endsWith(QStringLiteral("mannequin.png")));
-
-    Transformer3D* hair = Find(QStringLiteral("ST_Hair"));
-    ASSERT_TRUE(hair && hair->parent);
-    EXPECT_EQ(hair->parent->name, QStringLiteral("j_c_headTip"));
-    std::set<QString> pans, points;
-    for (const Pan* p : gLibrary.pans) pans.insert(p->name);
-    for (const Arrangement* a : gLibrary.arrangements) points.insert(a->name);
-    EXPECT_EQ(pans, (std::set<QString>{"Torso", "Left Upper Arm", "Right Upper Arm", "Left Thigh", "Right Thigh"}));
-    EXPECT_EQ(points, (std::set<QString>{"Front", "Back", "Left", "Right", "Left Sleeve", "Right Sleeve"}));
 
     // The pose: each upper arm turned 45 degrees down, the rest pose level.
     for (const char* name : {"j_l_upperarm", "j_r_upperarm"}) {
