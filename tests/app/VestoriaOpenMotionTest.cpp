@@ -216,6 +216,15 @@ TEST_F(OpenMotionTest, APoseOpensOntoTheAvatarAndAnAnimationFileReplacesTheAnima
         for (int k = 0; k < 16; ++k) EXPECT_NEAR(now[i].m[k], posed[i].m[k], 1e-4f) << i;
     EXPECT_EQ(Key("CurrentPoseFilePath"), folder + "/");
     EXPECT_TRUE(Texts().isEmpty());
+    // The garment loader's way in: 1 when the avatar took the pose, else the
+    // pose-type question's answer.
+    EXPECT_EQ(window->LoadPoseOfType(pose, Avatar::PoseAsStored), 1);
+    EXPECT_TRUE(Locals() == posed);
+    window->poseType = 2;
+    EXPECT_EQ(window->LoadPoseOfType(Write("bad.pos", "Version: 1.3\nJointCount: 0\n"), 0), 2);
+    EXPECT_EQ(window->titles, QStringList{"Load Pose Type"});
+    EXPECT_EQ(Texts(), QStringList{"Failed to load the Pose file because this file is an invalid version."});
+    EXPECT_TRUE(Locals() == posed);
 
     ASSERT_TRUE(gLibrary.avatar.LoadBvhFile(Write("walk.bvh", kBvh), false, 1, 0, 1, 2, false, false, false));
     const QString anm = folder + "/walk.anm";
@@ -270,4 +279,10 @@ TEST_F(OpenMotionTest, RefusedMotionsPosesAndAnimationsChangeNothing)
     window->OnFileLoadPose();
     EXPECT_EQ(dialogs.Shown().size(), shown);
     EXPECT_EQ(Texts().mid(Texts().size() - 2), (QStringList{"No Avatars.", "No Avatars."}));
+    // The general open tells it once the chosen filter gives the kind.
+    dialogs.Choose(Write("walk.mtn", "x"), "Motion File (*.mtn)");
+    window->OnFileLoad();
+    EXPECT_EQ(dialogs.Shown().size(), shown + 1);
+    EXPECT_EQ(Texts().back(), "No Avatars.");
+    EXPECT_TRUE(Keys().isEmpty()) << Keys().join(",").toStdString();
 }

@@ -239,6 +239,8 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
     GetDirectoryWithSlash(path, folder);
     if (kind == kGeneral) kind = GetFileKindFromFilter(selectedFilter);
     if (!CheckKindCanBeOpened(kind)) return false;
+    // The general list's motions and poses need the avatar too.
+    if (original == kGeneral && !CheckAvatarForKind(kind)) return false;
     // The general list holds garments and projects: their replacement is
     // asked about here, once the kind is known.
     if (kind != kGeneral && original == kGeneral && ReplacesGarment(kind, add) && AskSave() == 2)
