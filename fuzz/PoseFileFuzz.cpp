@@ -63,15 +63,16 @@ std::vector<Matrix4> Locals()
 void Restore(const std::vector<Matrix4>& locals)
 {
     const std::vector<Transformer3D*> nodes = Nodes();
-    for (size_t i = 0; i < nodes.size() && i < locals.size(); ++i) nodes[i]->SetLocalMatrix(locals[i]);
+    for (size_t i = 0; i < nodes.size() && i < locals.size(); ++i)
+        nodes[i]->SetLocalMatrix(locals[i]);
     gLibrary.avatar.root->UpdateWorldMatrix();
 }
 
 QString WriteForm(bool container, const std::string& bytes)
 {
     if (!container)
-        return WriteInput(QStringLiteral("input.pos"), reinterpret_cast<const uint8_t*>(bytes.data()),
-                          bytes.size());
+        return WriteInput(QStringLiteral("input.pos"),
+                          reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     const QString path = Folder() + QStringLiteral("/input.pos");
     FileContainer c(path, StorageStream, FileKindPos, QStringLiteral("w"));
     FILE* f = nullptr;
@@ -104,12 +105,14 @@ void VstFuzz::WriteSeeds()
     Seed("container-relative", std::string(1, '\3') + payload);
     Seed("plain-binary-transition", std::string(1, '\6') + payload);
     const std::string m = "1 0 0 0.1 0 1 0 0.3 0 0 1 0 0 0 0 1\n";
-    Seed("text-v10", std::string(1, '\0') + "Version: 1.0\nJointCount: 2\nspine\n" + m + "LeftFinger\n" + m);
+    Seed("text-v10",
+         std::string(1, '\0') + "Version: 1.0\nJointCount: 2\nspine\n" + m + "LeftFinger\n" + m);
     Seed("text-v12", std::string(1, '\0') + "Version: 1.2\nJointCount: 1\narm\n" + m);
     const std::string r = "1 0 0 0 0 1 0 300 0 0 1 0 0 0 0 1|^^|";
     Seed("text-v15", std::string(1, '\2') +
                          "Version: 1.5|^^|JointCount: 2|^^|PelvisCount: 1|^^|BasePose:|^^|"
-                         "0 1 Avatar|^^|" + r + "1 2 Body|^^|" + r + "CurrentPose:|^^|0 1 Avatar|^^|" + r +
+                         "0 1 Avatar|^^|" +
+                         r + "1 2 Body|^^|" + r + "CurrentPose:|^^|0 1 Avatar|^^|" + r +
                          "1 2 Body|^^|" + r + "RootId:|^^|2|^^|PelvisId:|^^|2|^^|");
     gLibrary.poseFile.SetFilePath(QStringLiteral("NULL"));
     EndInput();
@@ -121,16 +124,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MakeAvatar();
     Avatar& avatar = gLibrary.avatar;
     const std::vector<Matrix4> before = Locals();
-    const QString path =
-        WriteForm((data[0] & 1) != 0, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+    const QString path = WriteForm((data[0] & 1) != 0,
+                                   std::string(reinterpret_cast<const char*>(data + 1), size - 1));
     const bool transition = (data[0] & 4) != 0, lastOnly = (data[0] & 8) != 0;
     avatar.IsPoseCompatible(path, lastOnly);
     Require(Locals() == before, "the compatibility check moved the avatar");
     bool ok = false;
     ArticulatedBodyAnimation* animation =
         avatar.LoadPoseFile(path, transition, false, (data[0] >> 1) & 1, lastOnly, &ok);
-    if (!ok || transition) Require(Locals() == before, "a refused pose or a transition moved the avatar");
-    for (const Matrix4& m : Locals()) RequireFinite(m.m, 16, "a taken pose holds a non-finite number");
+    if (!ok || transition)
+        Require(Locals() == before, "a refused pose or a transition moved the avatar");
+    for (const Matrix4& m : Locals())
+        RequireFinite(m.m, 16, "a taken pose holds a non-finite number");
     if (animation) {
         RequireFiniteMotion(*animation, "the transition holds a non-finite number");
         delete animation;

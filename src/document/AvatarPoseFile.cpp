@@ -158,9 +158,15 @@ public:
     }
     // White space, then the run up to the first '|' or '^' (not empty, at
     // most the name's room).
-    bool Name(QString& out) { return Run(out, [](char c) { return c != '|' && c != '^'; }); }
+    bool Name(QString& out)
+    {
+        return Run(out, [](char c) { return c != '|' && c != '^'; });
+    }
     // White space, then the run up to the next white space.
-    bool Word(QString& out) { return Run(out, [](char c) { return !IsSpace(c); }); }
+    bool Word(QString& out)
+    {
+        return Run(out, [](char c) { return !IsSpace(c); });
+    }
 
 private:
     static bool IsSpace(char c)
@@ -191,10 +197,7 @@ class PoseReader {
 public:
     PoseReader(const QByteArray& bytes, bool quiet) : bytes_(bytes), quiet_(quiet) {}
 
-    ReadResult Read(bool text, PoseData& d)
-    {
-        return text ? ReadText(d) : ReadBinary(d);
-    }
+    ReadResult Read(bool text, PoseData& d) { return text ? ReadText(d) : ReadBinary(d); }
 
 private:
     ReadResult Refuse(const char* message)
@@ -266,8 +269,8 @@ private:
             if (!in.Literal(headers[s])) return Damaged();
             for (int32_t i = 0; i < n; ++i) {
                 PoseRecord r;
-                if (!in.Int(r.parent) || !in.Int(r.id) || !in.Name(r.name) ||
-                    !in.Literal("|^^|") || !in.Matrix(r.local) || !in.Literal("|^^|"))
+                if (!in.Int(r.parent) || !in.Int(r.id) || !in.Name(r.name) || !in.Literal("|^^|") ||
+                    !in.Matrix(r.local) || !in.Literal("|^^|"))
                     return Damaged();
                 if (d.version == 14 && r.name == QLatin1String("persp")) continue;
                 sections[s]->push_back(std::move(r));
@@ -426,7 +429,9 @@ PoseTree BuildMovementTree(const PoseData& d, const PoseTree& rest, const PoseTr
 class Retarget {
 public:
     Retarget(PoseTree& pose, const PoseData& d, Transformer3D* avatarRoot)
-        : pose_(pose), avatarRoot_(avatarRoot), above_(pose.nodes.size(), false),
+        : pose_(pose),
+          avatarRoot_(avatarRoot),
+          above_(pose.nodes.size(), false),
           pelvis_(pose.nodes.size(), false)
     {
         std::unordered_map<int32_t, int> byId;
@@ -441,7 +446,8 @@ public:
             pelvis_[size_t(pelvis)] = true;
             const int model = k < d.modelRoots.size() ? find(d.modelRoots[k]) : -1;
             if (model == pelvis) continue;
-            for (int n = pose.nodes[size_t(pelvis)].parent; n >= 0; n = pose.nodes[size_t(n)].parent) {
+            for (int n = pose.nodes[size_t(pelvis)].parent; n >= 0;
+                 n = pose.nodes[size_t(n)].parent) {
                 above_[size_t(n)] = true;
                 if (n == model) break;
             }
@@ -565,9 +571,9 @@ int32_t ParentId(const Transformer3D* node) { return node->parent ? node->parent
 
 // Reads the whole file, then poses the avatar (or makes the transition
 // into the pose); nothing moves unless every target matrix is sound.
-ArticulatedBodyAnimation* ApplyPoseBytes(Avatar& avatar, const QByteArray& bytes,
-                                         bool asTransition, bool skipQuestion, int loadType,
-                                         bool text, bool& ok, bool lastModelOnly)
+ArticulatedBodyAnimation* ApplyPoseBytes(Avatar& avatar, const QByteArray& bytes, bool asTransition,
+                                         bool skipQuestion, int loadType, bool text, bool& ok,
+                                         bool lastModelOnly)
 {
     Transformer3D* const root = avatar.root;
     Transformer3D* const restPose = avatar.restPose;
@@ -689,8 +695,8 @@ ArticulatedBodyAnimation* Avatar::ApplyPoseFromFile(FILE* stream, bool asTransit
 }
 
 ArticulatedBodyAnimation* Avatar::LoadPoseFile(const QString& path, bool asTransition,
-                                               bool skipQuestion, int loadType,
-                                               bool lastModelOnly, bool* ok)
+                                               bool skipQuestion, int loadType, bool lastModelOnly,
+                                               bool* ok)
 {
     if (ok) *ok = false;
     if (!root || path == QLatin1String("NULL")) return nullptr;
