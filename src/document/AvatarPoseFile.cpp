@@ -126,28 +126,8 @@ public:
         }
         return true;
     }
-    bool Int(int32_t& out)
-    {
-        SkipSpace();
-        const char* p = t_.constData() + at_;
-        const char* end = t_.constData() + t_.size();
-        if (p < end && *p == '+') ++p;
-        const auto r = std::from_chars(p, end, out);
-        if (r.ec != std::errc()) return false;
-        at_ = r.ptr - t_.constData();
-        return true;
-    }
-    bool Float(float& out)
-    {
-        SkipSpace();
-        const char* p = t_.constData() + at_;
-        const char* end = t_.constData() + t_.size();
-        if (p < end && *p == '+') ++p;
-        const auto r = std::from_chars(p, end, out);
-        if (r.ec != std::errc() || !std::isfinite(out)) return false;
-        at_ = r.ptr - t_.constData();
-        return true;
-    }
+    bool Int(int32_t& out) { return Number(out); }
+    bool Float(float& out) { return Number(out) && std::isfinite(out); }
     bool Matrix(Matrix4& out)
     {
         float v[16];
@@ -176,6 +156,18 @@ private:
     void SkipSpace()
     {
         while (at_ < t_.size() && IsSpace(t_[int(at_)])) ++at_;
+    }
+    // White space, then a decimal number (a leading '+' allowed).
+    template <class T> bool Number(T& out)
+    {
+        SkipSpace();
+        const char* p = t_.constData() + at_;
+        const char* end = t_.constData() + t_.size();
+        if (p < end && *p == '+') ++p;
+        const auto r = std::from_chars(p, end, out);
+        if (r.ec != std::errc()) return false;
+        at_ = r.ptr - t_.constData();
+        return true;
     }
     template <class Take> bool Run(QString& out, Take take)
     {
