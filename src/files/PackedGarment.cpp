@@ -1,9 +1,12 @@
 // The packed garment (".zpac"): MainFrameBase::SaveZpacFile and the side
 // picture. The unpacking is the garment reader's (GarmentFile.cpp).
+#include "avatar/Avatar.h"
+#include "avatar/AvatarLookup.h"
 #include "cloth/ClothController.h"
 #include "core/DialogMessageBox.h"
 #include "core/Failure.h"
 #include "core/FileContainer.h"
+#include "core/STFileInfo.h"
 #include "core/STProgressManager.h"
 #include "core/StoreHooks.h"
 #include "core/Utility.h"
@@ -76,7 +79,14 @@ bool MainFrameBase::SaveZpacFile(const QString& path, const QString&)
         ShowMessageBox(Tr("Failed to save Pac file"));
         return false;
     }
+    // The avatar's pose always goes along; writing it for the archive does
+    // not take the place of the pose file the avatar was loaded with.
     const QString pose = ReplaceFileExtension(work, QStringLiteral("pos"));
+    if (Avatar* avatar = CurrentAvatar(); avatar && avatar->root) {
+        const STFileInfo loadedPose = session->PoseFileRecord();
+        avatar->SavePoseFile(pose);
+        session->PoseFileRecord() = loadedPose;
+    }
 
     std::set<QString> files{garment};
     if (QFile::exists(pose)) files.insert(pose);

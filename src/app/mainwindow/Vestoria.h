@@ -166,6 +166,11 @@ private:
     // The garment's step of the dispatcher; path becomes the file opened.
     bool LoadGarmentStep(QSettings& settings, QString& path, bool add, const QString& folder);
     bool LoadAvatarStep(const QString& path, bool add);
+    // A motion file or a BVH motion onto the avatar, a transition first
+    // when the user asks for one; true when it was loaded.
+    bool LoadMotionStep(int kind, const QString& path);
+    // The animation controller switched off and the timeline shown.
+    void AfterAnimationLoad();
 
 public:
 
@@ -338,6 +343,7 @@ public:
     void FocusView2D(QMouseEvent* event, int first, int second) override;
     void CheckToolAction(int tool) override;
     int AskPoseType(const QString& title) override;
+    int LoadPoseOfType(const QString& path, int type) override;
     void SetRecordingLocks(bool enabled) override;
     void SetSizeList(const QStringList& names) override;
 
