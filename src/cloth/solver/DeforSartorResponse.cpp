@@ -37,10 +37,16 @@ Vector3 DeforSartor::TriangleNormalAtTime(uint32_t triangle, float t) const
 
 void DeforSartor::ClearSolidContacts()
 {
-    const uint32_t n = uint32_t(clothVertexCount);
-    for (uint32_t v = 0; v < n; ++v)
-        if (!IsHeld(v)) vertexRecords[v].solidContacts.clear();
-    for (int32_t t = 0; t < clothTriangleCount; ++t) triangleRecords[size_t(t)].solidContacts.clear();
+    const int64_t n = clothVertexCount;
+    const int64_t T = clothTriangleCount;
+#pragma omp parallel if (RunsInParallel())
+    {
+#pragma omp for schedule(static) nowait
+        for (int64_t v = 0; v < n; ++v)
+            if (!IsHeld(uint32_t(v))) vertexRecords[size_t(v)].solidContacts.clear();
+#pragma omp for schedule(static)
+        for (int64_t t = 0; t < T; ++t) triangleRecords[size_t(t)].solidContacts.clear();
+    }
 }
 
 void DeforSartor::CorrectSolidContacts()
@@ -58,10 +64,17 @@ void DeforSartor::CorrectSolidContacts()
 
 void DeforSartor::ApplySolidContacts()
 {
-    const uint32_t n = uint32_t(clothVertexCount);
+    // Each pass writes only its own triangle's or vertex's state and reads
+    // what the pass before it wrote, so the passes run over the elements in
+    // parallel with the results of a serial run.
+    const int64_t n = clothVertexCount;
+    const int64_t T = clothTriangleCount;
+#pragma omp parallel if (RunsInParallel())
+    {
     // Where each touched triangle must go for the collider vertex to sit at
     // its half thickness, kept in the first record's normal.
-    for (int32_t i = 0; i < clothTriangleCount; ++i) {
+#pragma omp for schedule(static)
+    for (int64_t i = 0; i < T; ++i) {
         std::vector<TriangleSolidVertexCollision>& list = triangleRecords[size_t(i)].solidContacts;
         if (list.empty()) continue;
         TriangleSolidVertexCollision& c = list.front();
@@ -78,7 +91,9 @@ void DeforSartor::ApplySolidContacts()
         triangles[size_t(i)].touchesCollider = true;
     }
 
-    for (uint32_t j = 0; j < n; ++j) {
+#pragma omp for schedule(static)
+    for (int64_t jj = 0; jj < n; ++jj) {
+        const uint32_t j = uint32_t(jj);
         const InteractiveVertex& record = vertexRecords[j];
         if (IsHeld(j) || record.incidentTriangles.empty()) continue;
         DeforSartorVertex& contact = vertices[j];
@@ -168,13 +183,15 @@ void DeforSartor::ApplySolidContacts()
 
     // A sticking vertex stays only on the collider vertex that still holds
     // its triangle.
-    for (uint32_t j = 0; j < n; ++j) {
+#pragma omp for schedule(static)
+    for (int64_t j = 0; j < n; ++j) {
         if (constraintKinds[j] != StickingConstraint || vertices[j].onSolidTriangle) continue;
         const auto& list = triangleRecords[vertices[j].clothTriangle].solidContacts;
         if (list.empty())
             constraintKinds[j] = 0;
         else if (list.front().vertex != vertices[j].solidTriangle)
             constraintKinds[j] = SlidingConstraint;
+    }
     }
 }
 
