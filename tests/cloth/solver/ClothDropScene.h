@@ -120,7 +120,8 @@ inline double DrapeEnergy(const Sartorine::DeforSartor& c)
         const uint32_t* k = &c.indices[3 * size_t(t)];
         const float* fr = tri.materialFrame;
         const float w = float(tri.presenceWeight);
-        const float stiff[4] = {w * tri.stretchWeft, w * tri.stretchWarp, w * tri.shear, w * tri.shear};
+        const float stiff[4] = {w * tri.stretchWeft, w * tri.stretchWarp, w * tri.shear,
+                                w * tri.shear};
         const float diagonal = std::hypot(tri.shrinkageWeft, tri.shrinkageWarp);
         const float rest[4] = {tri.shrinkageWeft, tri.shrinkageWarp, diagonal, diagonal};
         const float weights[4][2] = {{fr[0], fr[1]},

@@ -252,7 +252,6 @@ TEST(ClothDrop, SheetFoldedFastOntoItselfStaysOnItsSide)
     EXPECT_LT(lowest, 0.5f * s);
 }
 
-
 TEST(ClothDrop, DrapeWithoutSelfCollisionGainsNoEnergyOnceLanded)
 {
     // Its corners fold and the folds pass through each other. Landed by 2 s;
