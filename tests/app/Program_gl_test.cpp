@@ -3,6 +3,7 @@
 // and the tool bars), checked on a screenshot, and second starts that hand
 // their arguments over and end by themselves; the command-line gate.
 #include "app/startup/OpenGLProbe.h"
+#include "ProgramRun.h"
 #include "support/TestSeams.h"
 
 #include <QCoreApplication>
@@ -22,27 +23,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace VstTest;
+
 namespace {
-
-QString ProgramPath()
-{
-    const QString given = qEnvironmentVariable("VST_PROGRAM");
-    if (!given.isEmpty()) return given;
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../src/vestoria");
-}
-
-QRect RectOf(const QJsonObject& part)
-{
-    return QRect(part["x"].toInt(), part["y"].toInt(), part["width"].toInt(),
-                 part["height"].toInt());
-}
-
-bool Near(const QColor& a, const QColor& b, int tolerance = 8)
-{
-    return std::abs(a.red() - b.red()) <= tolerance &&
-           std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
-}
 
 // The spread of grey levels along a row of the picture.
 int GreySpread(const QImage& image, int y, int left, int right)
@@ -63,59 +46,6 @@ double ShareNear(const QImage& image, int y, int left, int right, const QColor& 
     for (int x = left; x <= right; ++x) near += Near(image.pixelColor(x, y), colour, 6);
     return right >= left ? double(near) / (right - left + 1) : 0.0;
 }
-
-// Every process the test starts shares one settings folder, one private
-// temporary folder (where the single-instance lock lives) and one report.
-class ProgramRun {
-public:
-    ProgramRun() : folder(VstTest::MakeScratchFolder())
-    {
-        QDir().mkpath(folder + "/config");
-        QDir().mkpath(folder + "/tmp");
-        // The preview notice would cover the window being checked.
-        QSettings(folder + "/config/Vestoria 4 Dorozuro/Beta Preview Notice.conf",
-                  QSettings::IniFormat)
-            .setValue("show", false);
-    }
-    ~ProgramRun()
-    {
-        for (QProcess* p : processes) {
-            if (p->state() != QProcess::NotRunning) {
-                p->kill();
-                p->waitForFinished(5000);
-            }
-            delete p;
-        }
-    }
-    QProcess* Start(const QStringList& arguments)
-    {
-        auto* p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", folder + "/config");
-        env.insert("TMPDIR", folder + "/tmp");
-        env.insert("VESTORIA_AUTO_ACCEPT", "1");
-        env.insert("VESTORIA_TEST_REPORT", ReportPath());
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        // In the sanitizer build the program's own leak check runs at its exit.
-        env.insert("LSAN_OPTIONS", VstTest::LeakCheckOptions());
-        p->setProcessEnvironment(env);
-        if (!workingFolder.isEmpty()) p->setWorkingDirectory(workingFolder);
-        p->start(ProgramPath(), arguments);
-        processes.push_back(p);
-        return p;
-    }
-    QString ReportPath() const { return folder + "/report.json"; }
-    QJsonObject Report() const
-    {
-        QFile f(ReportPath());
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        return QJsonDocument::fromJson(f.readAll()).object();
-    }
-
-    QString folder;
-    QString workingFolder; // the started programs' own; empty: this one's
-    std::vector<QProcess*> processes;
-};
 
 } // namespace
 

@@ -18,6 +18,7 @@
 #include "scene/Transformer3D.h"
 #include "core/frame/View3DBase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QSettings>
@@ -172,4 +173,98 @@ TEST_F(OpenScreenTest, TheGeneratedAvatarOpensByPathIntoTheThreeDViewAndADamaged
     EXPECT_EQ(messages.Shown().size(), 1u);
     EXPECT_EQ(gLibrary.avatar.root, body);
     EXPECT_EQ(window->dockWidget3D->windowTitle(), "woman_west_V0_2_7.avt");
+}
+
+// A project of the generated avatar and a garment, saved by the window's
+// command, opened through the dispatcher on the real window: the avatar and
+// the garment come back, both docks take its name and no unpacked copy stays
+// in the work folder. A missing project, a container cut short and a text
+// the reader refuses each show a message and leave the scene as it was.
+TEST_F(OpenScreenTest, AProjectOpensByPathAndAMissingOrDamagedOneLeavesTheSceneAlone)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QString avt = VstTest::MannequinFile(QStringLiteral("Model/Avatar/AVT/woman_west_V0_2_7.avt"));
+    ASSERT_TRUE(window->OpenFilePath(avt));
+    AddPanel(-450);
+    AddPanel(50);
+    editor.syncFlag = true;
+    const QString folder = VstTest::MakeScratchFolder();
+    const QString project = folder + "/Scene.ZPrj";
+    // Saved by the window's command.
+    VstTest::ScriptedFileDialogs dialogs;
+    dialogs.Choose(project);
+    window->OnFileSaveProject();
+    ASSERT_TRUE(QFileInfo::exists(project));
+    EXPECT_TRUE(messages.Shown().empty()) << messages.Shown().front().text.toStdString();
+    EXPECT_EQ(window->dockWidget2D->windowTitle(), "Scene.ZPrj");
+    EXPECT_EQ(window->dockWidget3D->windowTitle(), "Scene.ZPrj");
+    window->ClearGarment();
+    window->OnClearAvatar();
+    ASSERT_FALSE(gLibrary.avatar.root);
+    ASSERT_TRUE(editor.patterns.empty());
+    window->documentModified = false;
+
+    // The unpacked project text (and the members beside it) is deleted;
+    // what the members' own loaders keep is theirs.
+    const auto unpackedTexts = [] {
+        QStringList texts;
+        for (const QFileInfo& entry : QDir(GetWorkFolder()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+            for (const QString& f : QDir(entry.filePath()).entryList({"*.osw"}, QDir::Files))
+                texts << entry.fileName() + "/" + f;
+        return texts;
+    };
+    const QStringList textsBefore = unpackedTexts();
+    ASSERT_TRUE(window->OpenFilePath(project));
+    EXPECT_TRUE(messages.Shown().empty()) << messages.Shown().front().text.toStdString();
+    Transformer3D* body = gLibrary.avatar.root;
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(editor.patterns.size(), 2u);
+    ClothController* cloth = gLibrary.currentClothController;
+    ASSERT_TRUE(cloth);
+    EXPECT_EQ(window->dockWidget2D->windowTitle(), "Scene.ZPrj");
+    EXPECT_EQ(window->dockWidget3D->windowTitle(), "Scene.ZPrj");
+    EXPECT_EQ(QSettings(VersionInfo::Instance().GetOrganizationName(), "Path")
+                  .value("CurrentProjectFilePath")
+                  .toString(),
+              project);
+    EXPECT_EQ(unpackedTexts(), textsBefore);
+
+    // Each refusal: a message, the same avatar and garment, the same titles.
+    QFile whole(project);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    const auto write = [&](const QString& name, const QByteArray& content) {
+        const QString path = folder + "/" + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return path;
+    };
+    const QString missing = folder + "/missing.ZPrj";
+    struct Refusal {
+        const char* name;
+        QString path;
+        bool direct; // the window's project open itself: the dispatcher checks existence first
+    };
+    const Refusal refusals[] = {
+        {"missing", missing, true},
+        {"cut short", write("Cut.ZPrj", bytes.left(bytes.size() / 2)), false},
+        {"newer version", write("Newer.ZPrj", "OSW File Version: 7|^^|"), false},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.name);
+        const size_t shown = messages.Shown().size();
+        window->documentModified = false;
+        if (r.direct)
+            EXPECT_FALSE(window->OpenProjectFile(r.path));
+        else
+            EXPECT_TRUE(window->OpenFilePath(r.path));
+        ASSERT_EQ(messages.Shown().size(), shown + 1);
+        if (r.direct) EXPECT_EQ(messages.Shown().back().text, "Failed to open ZPrj file - " + missing);
+        EXPECT_EQ(gLibrary.avatar.root, body);
+        EXPECT_EQ(gLibrary.currentClothController, cloth);
+        EXPECT_EQ(editor.patterns.size(), 2u);
+        EXPECT_EQ(window->dockWidget2D->windowTitle(), "Scene.ZPrj");
+        EXPECT_EQ(unpackedTexts(), textsBefore);
+    }
 }

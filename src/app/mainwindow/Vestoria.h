@@ -142,6 +142,9 @@ public:
     // whose loader is not there.
     bool CheckKindCanBeOpened(int kind);
     static bool CanOpenKind(int kind);
+    // True when the project loader took the project; a missing, unreadable
+    // or refused one shows its message and leaves the scene alone.
+    bool OpenProjectFile(const QString& path);
     void ShowLoadedFileName(int kind, const QString& path);
     void ShowSavedFileName(int kind, const QString& path);
     bool HasClothAnimation();
@@ -157,6 +160,9 @@ private:
     // The garment's step of the dispatcher; path becomes the file opened.
     bool LoadGarmentStep(QSettings& settings, QString& path, bool add, const QString& folder);
     bool LoadAvatarStep(const QString& path, bool add);
+    // Pictures and garment buffers are made in the 3D view's context (which
+    // the 2D view shares): current again after anything that ran events.
+    void MakeView3DContextCurrent();
 
 public:
 

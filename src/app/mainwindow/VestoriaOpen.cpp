@@ -90,7 +90,8 @@ bool Vestoria::CanOpenKind(int kind)
     case FK::Avatar:
     case FK::BoundingVolumes:
     case FK::ArrangementPoints:
-    case FK::Image: return true;
+    case FK::Image:
+    case FK::Project: return true;
     default: return false;
     }
 }
@@ -242,8 +243,7 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
     if (progress) progress->Begin(stopSimulation);
     // Pictures become textures as they are read, in the 3D view's context
     // (which the 2D view shares).
-    if (auto* gl = qobject_cast<QOpenGLWidget*>(static_cast<QWidget*>(view3D->GetWidget())))
-        gl->makeCurrent();
+    MakeView3DContextCurrent();
     // Only the garment's load decides the title; every row decides whether
     // its folders are remembered.
     bool success = true;
@@ -270,6 +270,11 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
         if (loaded) settings.setValue(QStringLiteral("CurrentPlacementFilePath"), folder);
         RefreshObjectBrowser(nullptr);
         break;
+    case FK::Project:
+        success = loaded = OpenProjectFile(path);
+        if (!gLibrary.avatarMotion.instances.empty()) RefreshTimeline();
+        if (loaded) settings.setValue(QStringLiteral("CurrentProjectFilePath"), path);
+        break;
     case FK::Image:
         if (auto* scene = dynamic_cast<SceneGraph*>(view3D)) scene->SetBackgroundImage(path);
         settings.setValue(QStringLiteral("LastImageFilePath"), folder);
@@ -281,6 +286,14 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
     if (progress) progress->End();
     if (success && !m_isAddingFile) ShowLoadedFileName(kind, path);
     return true;
+}
+
+void Vestoria::MakeView3DContextCurrent()
+{
+    View3DBase* view3D = GetView3D();
+    if (!view3D) return;
+    if (auto* gl = qobject_cast<QOpenGLWidget*>(static_cast<QWidget*>(view3D->GetWidget())))
+        gl->makeCurrent();
 }
 
 bool Vestoria::LoadAvatarStep(const QString& path, bool add)
@@ -324,7 +337,11 @@ bool Vestoria::LoadGarmentStep(QSettings& settings, QString& path, bool add, con
             applyPose = true;
         } else {
             DialogPosFileLoad question(this);
+            // Under the message boxes' auto-accept the question answers itself too.
+            question.SetAutoAccept(AutomatedTestMode);
             applyPose = question.exec() == QDialog::Accepted;
+            // The question's event loop may have drawn another view.
+            MakeView3DContextCurrent();
         }
     }
     GarmentHistory().clear();

@@ -40,6 +40,7 @@
 #include <QMenuBar>
 #include <QSettings>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -245,9 +246,16 @@ void InitializeApplication::CreateMainWindow()
 
     if (!testReportPath.isEmpty()) {
         titleFrame->installEventFilter(this);
-        if (auto* window = qobject_cast<Vestoria*>(parts.window))
+        if (auto* window = qobject_cast<Vestoria*>(parts.window)) {
             connect(window, &Vestoria::MessagesChanged, this,
                     &InitializeApplication::WriteTestReport);
+            // A file opened or saved shows in the docks' titles.
+            for (QWidget* dock : {static_cast<QWidget*>(window->dockWidget2D),
+                                  static_cast<QWidget*>(window->dockWidget3D)})
+                if (dock)
+                    connect(dock, &QWidget::windowTitleChanged, this,
+                            &InitializeApplication::WriteTestReport);
+        }
     }
     titleFrame->RestoreSavedState();
     gLibrary.progress->SetAnchorPoint(titleFrame->geometry().topLeft());
@@ -301,6 +309,8 @@ void InitializeApplication::WriteTestReport()
     report["versionLabel"] =
         Describe(titleFrame->findChild<QLabel*>(QStringLiteral("VersionLabel")));
     report["contentFrame"] = Describe(titleFrame->GetContentFrame());
+    report["closeButton"] =
+        Describe(titleFrame->findChild<QToolButton*>(QStringLiteral("CloseButton")));
     report["mainWindow"] = Describe(gMainWindow);
     report["startupArguments"] = startupArguments;
     QJsonArray messages;
