@@ -160,9 +160,6 @@ private:
     // The garment's step of the dispatcher; path becomes the file opened.
     bool LoadGarmentStep(QSettings& settings, QString& path, bool add, const QString& folder);
     bool LoadAvatarStep(const QString& path, bool add);
-    // Pictures and garment buffers are made in the 3D view's context (which
-    // the 2D view shares): current again after anything that ran events.
-    void MakeView3DContextCurrent();
 
 public:
 

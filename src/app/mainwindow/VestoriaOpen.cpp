@@ -243,7 +243,8 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
     if (progress) progress->Begin(stopSimulation);
     // Pictures become textures as they are read, in the 3D view's context
     // (which the 2D view shares).
-    MakeView3DContextCurrent();
+    if (auto* gl = qobject_cast<QOpenGLWidget*>(static_cast<QWidget*>(view3D->GetWidget())))
+        gl->makeCurrent();
     // Only the garment's load decides the title; every row decides whether
     // its folders are remembered.
     bool success = true;
@@ -286,14 +287,6 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
     if (progress) progress->End();
     if (success && !m_isAddingFile) ShowLoadedFileName(kind, path);
     return true;
-}
-
-void Vestoria::MakeView3DContextCurrent()
-{
-    View3DBase* view3D = GetView3D();
-    if (!view3D) return;
-    if (auto* gl = qobject_cast<QOpenGLWidget*>(static_cast<QWidget*>(view3D->GetWidget())))
-        gl->makeCurrent();
 }
 
 bool Vestoria::LoadAvatarStep(const QString& path, bool add)
@@ -340,8 +333,6 @@ bool Vestoria::LoadGarmentStep(QSettings& settings, QString& path, bool add, con
             // Under the message boxes' auto-accept the question answers itself too.
             question.SetAutoAccept(AutomatedTestMode);
             applyPose = question.exec() == QDialog::Accepted;
-            // The question's event loop may have drawn another view.
-            MakeView3DContextCurrent();
         }
     }
     GarmentHistory().clear();
