@@ -12,6 +12,9 @@
 #include "support/PixelNear.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/TestSeams.h"
+#include "avatar/SkinController.h"
+#include "pattern/pieces/Pattern.h"
+#include "sewing/SeamLinePair.h"
 #include "app/widgets/STMainDockWidget.h"
 #include "scene/Camera.h"
 #include "scene/SceneGraph.h"
@@ -75,9 +78,9 @@ protected:
     }
 
     // A meshed panel standing upright in front of the camera.
-    void AddPanel(float x0)
+    Pattern* AddPanel(float x0)
     {
-        VstTest::AddMeshedPanel(
+        return VstTest::AddMeshedPanel(
             editor, NewFabric("Cotton"), sets, 400, 600, 40.0f,
             [x0](Vector2 at) { return Vector3(x0 + at.x, at.y - 300.0f, 0.0f); });
     }
@@ -175,19 +178,53 @@ TEST_F(OpenScreenTest, TheGeneratedAvatarOpensByPathIntoTheThreeDViewAndADamaged
     EXPECT_EQ(window->dockWidget3D->windowTitle(), "woman_west_V0_2_7.avt");
 }
 
-// A project of the generated avatar and a garment, saved by the window's
-// command, opened through the dispatcher on the real window: the avatar and
-// the garment come back, both docks take its name and no unpacked copy stays
-// in the work folder. A missing project, a container cut short and a text
+// A project of the generated avatar and a sewn garment, saved by the
+// window's command, opened through the dispatcher on the real window: the
+// avatar, the patterns and the seam come back, both docks take its name and
+// no unpacked copy stays in the work folder. A missing project, a container cut short and a text
 // the reader refuses each show a message and leave the scene as it was.
 TEST_F(OpenScreenTest, AProjectOpensByPathAndAMissingOrDamagedOneLeavesTheSceneAlone)
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     const QString avt = VstTest::MannequinFile(QStringLiteral("Model/Avatar/AVT/woman_west_V0_2_7.avt"));
     ASSERT_TRUE(window->OpenFilePath(avt));
-    AddPanel(-450);
-    AddPanel(50);
+    // Two panels sewn side to side.
+    Pattern* left = AddPanel(-450);
+    Pattern* right = AddPanel(50);
+    auto* seam = new SeamLinePair;
+    seam->firstLine.Set(left, left->Lines[1], left->Lines[1], 0.0f, 1.0f, true);
+    seam->secondLine.Set(right, right->Lines[3], right->Lines[3], 0.0f, 1.0f, true);
+    gLibrary.seamLinePairs.push_back(seam);
+    editor.seamLinePairs.push_back(seam);
+    ++seam->referenceCount;
     editor.syncFlag = true;
+    // What the round trip keeps: each pattern's mesh and place, the seam's
+    // outline lines, the avatar's skin.
+    const auto garment = [&] {
+        QStringList parts;
+        for (Pattern* p : editor.patterns)
+            parts << QString("%1 vertices at %2,%3,%4")
+                         .arg(p->Mesh3D::vertexCount)
+                         .arg(p->vertices[0].x)
+                         .arg(p->vertices[0].y)
+                         .arg(p->vertices[0].z);
+        for (SeamLinePair* pair : editor.seamLinePairs) {
+            const auto side = [&](const ParametricLine& line) {
+                const auto* shape = dynamic_cast<Pattern*>(line.OwnerShape);
+                int pattern = -1, index = -1;
+                for (size_t i = 0; i < editor.patterns.size(); ++i)
+                    if (editor.patterns[i] == shape) pattern = int(i);
+                for (size_t i = 0; shape && i < shape->Lines.size(); ++i)
+                    if (shape->Lines[i] == line.StartLine) index = int(i);
+                return QString("%1:%2").arg(pattern).arg(index);
+            };
+            parts << "seam " + side(pair->firstLine) + "-" + side(pair->secondLine);
+        }
+        SkinController* skin = gLibrary.avatar.mainSkinController;
+        parts << QString("skin %1").arg(skin ? skin->vertexCount : -1);
+        return parts.join("; ").toStdString();
+    };
+    const std::string sewn = garment();
     const QString folder = VstTest::MakeScratchFolder();
     const QString project = folder + "/Scene.ZPrj";
     // Saved by the window's command.
@@ -218,7 +255,7 @@ TEST_F(OpenScreenTest, AProjectOpensByPathAndAMissingOrDamagedOneLeavesTheSceneA
     EXPECT_TRUE(messages.Shown().empty()) << messages.Shown().front().text.toStdString();
     Transformer3D* body = gLibrary.avatar.root;
     ASSERT_NE(body, nullptr);
-    EXPECT_EQ(editor.patterns.size(), 2u);
+    EXPECT_EQ(garment(), sewn);
     ClothController* cloth = gLibrary.currentClothController;
     ASSERT_TRUE(cloth);
     EXPECT_EQ(window->dockWidget2D->windowTitle(), "Scene.ZPrj");

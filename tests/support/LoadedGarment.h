@@ -10,6 +10,7 @@
 #include "pattern/pieces/ClothFileInfo.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/seams/SegmentSet.h"
+#include "sewing/SeamLinePair.h"
 #include "support/PatternMeshing.h"
 
 #include <functional>
@@ -49,6 +50,8 @@ inline void ReleaseLoadedGarment(Sartorine::PatternEditor& editor, Sartorine::Se
         gLibrary.RemoveClothController(gLibrary.currentClothController);
     for (Pattern* p : gLibrary.patterns)
         while (p && p->referenceCount > 0) p->MinusRefer();
+    for (SeamLinePair* pair : gLibrary.seamLinePairs)
+        while (pair && pair->referenceCount > 0) pair->MinusRefer();
     editor.ClothItems::Reset(false);
     GarmentHistory().clear();
 }
