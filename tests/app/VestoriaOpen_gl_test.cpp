@@ -191,12 +191,7 @@ TEST_F(OpenScreenTest, AProjectOpensByPathAndAMissingOrDamagedOneLeavesTheSceneA
     // Two panels sewn side to side.
     Pattern* left = AddPanel(-450);
     Pattern* right = AddPanel(50);
-    auto* seam = new SeamLinePair;
-    seam->firstLine.Set(left, left->Lines[1], left->Lines[1], 0.0f, 1.0f, true);
-    seam->secondLine.Set(right, right->Lines[3], right->Lines[3], 0.0f, 1.0f, true);
-    gLibrary.seamLinePairs.push_back(seam);
-    editor.seamLinePairs.push_back(seam);
-    ++seam->referenceCount;
+    VstTest::SewSideToSide(editor, left, right);
     editor.syncFlag = true;
     // What the round trip keeps: each pattern's mesh and place, the seam's
     // outline lines, the avatar's skin.
