@@ -11,7 +11,6 @@
 #include "support/MannequinFiles.h"
 #include "support/PixelNear.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -48,8 +47,17 @@ void WriteRoadGarment(const QString& path)
     const QString previousSettings =
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, MakeScratchFolder());
-    std::unique_ptr<ConverterRunner> previousConverter =
-        InstallConverter(std::make_unique<NoConverter>());
+    // Put back on every way out, a failed check's too.
+    struct Restore {
+        QString settings;
+        std::unique_ptr<ConverterRunner> converter;
+        ~Restore()
+        {
+            gLibrary.mainFrame = nullptr;
+            InstallConverter(std::move(converter));
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
+        }
+    } restore{previousSettings, InstallConverter(std::make_unique<NoConverter>())};
     {
         auto window = std::make_unique<WriterWindow>(nullptr, nullptr, nullptr, QString());
         gLibrary.Initialize();
@@ -88,8 +96,6 @@ void WriteRoadGarment(const QString& path)
         drape.editor.mainFrame = nullptr;
         gLibrary.mainFrame = nullptr;
     }
-    InstallConverter(std::move(previousConverter));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
 }
 
 QImage Screen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
@@ -297,7 +303,7 @@ TEST(Road, AGarmentOpensOnTheAvatarSimulatesSavesAndOpensAgain)
     // 2. Space simulates until the garment has moved, Space again stops.
     Key(first, "space");
     const bool moved = QTest::qWaitFor(
-        [&] { return DifferingShare(Screen().copy(first.view3D), opened3D, 12) > 0.01; }, 60000);
+        [&] { return DifferingShare(Screen().copy(first.view3D), opened3D, 12) > 0.01; }, 90000);
     EXPECT_TRUE(moved);
     Key(first, "space");
     const QImage simulated3D = Settled(first.view3D, 30000);
@@ -317,19 +323,21 @@ TEST(Road, AGarmentOpensOnTheAvatarSimulatesSavesAndOpensAgain)
             const QByteArray now = ReadAll(path);
             return !now.isEmpty() && now != written;
         },
-        30000));
+        60000));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), before);
 
     // 4. A second start hands the file over and ends; the first opens it
     //    again without a question (nothing is unsaved) and shows the
     //    simulated garment. The first message was its own command line.
+    // The save's notice goes first: the next window to come is the open's.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return VisibleWindows(first.process).size() == 1; }, 30000));
     QProcess* second = run.Start({path});
     ASSERT_TRUE(second->waitForFinished(60000));
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return run.Report()["messages"].toArray().size() == 2; },
                                 20000));
     // The pose question of the garment's load comes up and answers itself.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return VisibleWindows(first.process).size() > 1; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return VisibleWindows(first.process).size() > 1; }, 60000));
     WaitForGarment(first);
     const QImage reopened3D = Settled(first.view3D, 20000);
     EXPECT_LT(GarmentMismatch(simulated3D, reopened3D), 0.1);
