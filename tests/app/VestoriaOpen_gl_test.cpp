@@ -181,7 +181,8 @@ TEST_F(OpenScreenTest, TheGeneratedAvatarOpensByPathIntoTheThreeDViewAndADamaged
 // A project of the generated avatar and a sewn garment, saved by the
 // window's command, opened through the dispatcher on the real window: the
 // avatar, the patterns and the seam come back, both docks take its name and
-// no unpacked copy stays in the work folder. A missing project, a container cut short and a text
+// no unpacked copy stays in the work folder; an older plain-text project
+// opens the same. A missing project, a container cut short and a text
 // the reader refuses each show a message and leave the scene as it was.
 TEST_F(OpenScreenTest, AProjectOpensByPathAndAMissingOrDamagedOneLeavesTheSceneAlone)
 {
@@ -248,9 +249,40 @@ TEST_F(OpenScreenTest, AProjectOpensByPathAndAMissingOrDamagedOneLeavesTheSceneA
     const QStringList textsBefore = unpackedTexts();
     ASSERT_TRUE(window->OpenFilePath(project));
     EXPECT_TRUE(messages.Shown().empty()) << messages.Shown().front().text.toStdString();
+    ASSERT_TRUE(gLibrary.avatar.root);
+    EXPECT_EQ(garment(), sewn);
+
+    // An older project: the plain text, naming its files by their paths.
+    const QString garmentFile = folder + "/Plain.zpac";
+    ASSERT_TRUE(window->SaveZpacFile(garmentFile, ReplaceFileExtension(garmentFile, "png")));
+    QFile plain(folder + "/Plain.ZPrj");
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write(("OSW File Version: 6|^^|Avatar link: 0|^^|AvatarModel: " + avt +
+                 "|^^|Cloth link: 0|^^|ClothModel: " + garmentFile +
+                 "|^^|SceneProp link: 1|^^|ScenePropModel: NULL|^^|ScenePropModelParameter: "
+                 "1.000000 0 0 1 2 0 0 0|^^|Animation link: 1|^^|Animation: NULL|^^|"
+                 "AnimationParameter: 1.000000 0 1 2 0 0 0 0 30.000000 1.000000|^^|"
+                 "PointCacheShapeName: NULL|^^|")
+                    .toLocal8Bit());
+    plain.close();
+    window->ClearGarment();
+    window->OnClearAvatar();
+    window->documentModified = false;
+    // The avatar lies outside its folder (the tests' program folder has no
+    // Model/): loaded once the user agrees.
+    messages.Answer("YES");
+    ASSERT_TRUE(window->OpenFilePath(plain.fileName()));
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown().front().kind, 3);
+    EXPECT_EQ(garment(), sewn);
+    EXPECT_EQ(window->dockWidget2D->windowTitle(), "Plain.ZPrj");
+
+    window->ClearGarment();
+    window->OnClearAvatar();
+    window->documentModified = false;
+    ASSERT_TRUE(window->OpenFilePath(project));
     Transformer3D* body = gLibrary.avatar.root;
     ASSERT_NE(body, nullptr);
-    EXPECT_EQ(garment(), sewn);
     ClothController* cloth = gLibrary.currentClothController;
     ASSERT_TRUE(cloth);
     EXPECT_EQ(window->dockWidget2D->windowTitle(), "Scene.ZPrj");
