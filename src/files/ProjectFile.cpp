@@ -639,7 +639,7 @@ bool SaveProject(MainFrameBase& frame, const QString& projectPath,
 bool LoadProjectFile(SceneGraph& scene, QString path, PatternEditor* patternEditor,
                      std::vector<ClothFileInfo>* history, QString* garmentIdText,
                      bool /*ignoredFlag*/, bool animationFlagA, bool animationFlagB,
-                     bool& extractToFreshFolder)
+                     bool& extractToFreshFolder, const std::function<void()>& beforeLoading)
 {
     ProjectFileSession* s = ProjectSession();
     if (!s) return false;
@@ -672,6 +672,7 @@ bool LoadProjectFile(SceneGraph& scene, QString path, PatternEditor* patternEdit
         ShowMessageBox(message);
         return false;
     }
+    if (beforeLoading) beforeLoading();
 
     scene.floorShown = true;
 

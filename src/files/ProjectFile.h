@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace Sartorine {
@@ -32,10 +33,13 @@ void WriteProjectText(const QString& textPath, const QString& avatarPath,
 // Reads a project (a zip of members, or an older plain project text) and
 // hands its members to their loaders. A refused text shows its message and
 // loads nothing (only the link flags read before the fault keep their new
-// values); false then. ignoredFlag has no effect.
+// values); false then. ignoredFlag has no effect. beforeLoading runs once
+// the text is read and accepted, before the first member loads (an open that
+// replaces the scene clears it there, so a refused project leaves it whole).
 bool LoadProjectFile(SceneGraph& scene, QString path, PatternEditor* patternEditor,
                      std::vector<ClothFileInfo>* history, QString* garmentIdText,
                      bool ignoredFlag, bool animationFlagA, bool animationFlagB,
-                     bool& extractToFreshFolder);
+                     bool& extractToFreshFolder,
+                     const std::function<void()>& beforeLoading = nullptr);
 
 } // namespace Sartorine

@@ -2,6 +2,7 @@
 
 #include "scene/SceneGraph.h"
 
+#include "core/ContainerPayload.h"
 #include "core/FileContainer.h"
 #include "core/Utility.h"
 #include "core/VersionInfo.h"
@@ -68,9 +69,6 @@ struct PresetRows {
 template <size_t N> constexpr PresetRows Rows(const LightRow (&rows)[N]) { return {rows, N}; }
 
 const PresetRows kPresets[] = {Rows(kPreset0), Rows(kPreset1), Rows(kPreset2), Rows(kPreset3)};
-
-// The folder MakeAccessibleCopy or MakeUniqueTempFilePath made for a file.
-void DeleteFolderOf(const QString& file) { DeleteFolderRecursively(QFileInfo(file).absolutePath()); }
 
 } // namespace
 
@@ -185,36 +183,13 @@ void SceneGraph::LoadStartupProject(const QString& path, PatternEditor* editor)
     root->AddSceneObject(wind);
     if (MainFrameBase* frame = MainFrame()) frame->AddSewingStyle();
 
-    // A file that is not there is handed on by its own path, so the loader's
-    // message names it.
-    QString readable = path;
-    const bool copied = MakeAccessibleCopy(path, readable);
-    auto* container = new FileContainer(readable, StorageWholeFile, FileKindZprj, QStringLiteral("r"));
-    QString loadPath = readable;
-    bool unpacked = false;
-    if (container->headerValid) {
-        // A payload that cannot be read or written out stops the load as
-        // one that cannot be opened does: nothing half-written is read.
-        QByteArray payload;
-        const QString target = MakeUniqueTempFilePath(readable);
-        QFile out(target);
-        const bool written = container->ReadPayload(payload) &&
-                             out.open(QIODevice::ReadWrite | QIODevice::Truncate) &&
-                             out.write(payload) == payload.size();
-        out.close();
-        if (!written) {
-            delete container;
-            DeleteFolderOf(target);
-            if (copied) DeleteFolderOf(readable);
-            return;
-        }
-        loadPath = target;
-        unpacked = true;
+    {
+        // A payload that cannot be written out stops the load as one that
+        // cannot be opened does: nothing half-written is read.
+        const ContainerPayload payload(path, FileKindZprj);
+        if (!payload.Ready()) return;
+        if (gProjectFileLoader) gProjectFileLoader(*this, payload.Path(), editor, !payload.Unpacked());
     }
-    if (gProjectFileLoader) gProjectFileLoader(*this, loadPath, editor, !unpacked);
-    delete container;
-    if (unpacked) DeleteFolderOf(loadPath);
-    if (copied) DeleteFolderOf(readable);
 
     SetLightPreset(0);
     gLibrary.LoadStitchPresets();

@@ -63,6 +63,9 @@ public:
             delete p;
         }
     }
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
     QProcess* Start(const QStringList& arguments)
     {
         auto* p = new QProcess;

@@ -10,6 +10,7 @@
 #include "core/StoreHooks.h"
 #include "scene/Camera.h"
 #include "support/BodyDrape.h"
+#include "support/PixelNear.h"
 #include "scene/Transformer3D.h"
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
@@ -29,6 +30,8 @@
 #include <memory>
 
 using namespace Sartorine;
+using VstTest::DifferingShare;
+using VstTest::Distance;
 using VstTest::ReadAll;
 
 namespace {
@@ -65,24 +68,6 @@ public:
     Transformer3D* prop = nullptr;
     std::vector<Seen> seen;
 };
-
-int Distance(QRgb a, QRgb b)
-{
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                     std::abs(qBlue(a) - qBlue(b))});
-}
-
-// The share of pixels of two equal-sized pictures that differ by more than
-// the tolerance.
-double DifferingShare(const QImage& a, const QImage& b, int tolerance)
-{
-    if (a.size() != b.size() || a.isNull()) return 1.0;
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            differing += Distance(a.pixel(x, y), b.pixel(x, y)) > tolerance;
-    return double(differing) / (a.width() * a.height());
-}
 
 class CaptureGL : public VstTest::SaveDocument<CaptureWindow> {
 protected:

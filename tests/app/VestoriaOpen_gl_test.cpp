@@ -12,12 +12,16 @@
 #include "support/PixelNear.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/TestSeams.h"
+#include "avatar/SkinController.h"
+#include "pattern/pieces/Pattern.h"
+#include "sewing/SeamLinePair.h"
 #include "app/widgets/STMainDockWidget.h"
 #include "scene/Camera.h"
 #include "scene/SceneGraph.h"
 #include "scene/Transformer3D.h"
 #include "core/frame/View3DBase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QSettings>
@@ -74,9 +78,9 @@ protected:
     }
 
     // A meshed panel standing upright in front of the camera.
-    void AddPanel(float x0)
+    Pattern* AddPanel(float x0)
     {
-        VstTest::AddMeshedPanel(
+        return VstTest::AddMeshedPanel(
             editor, NewFabric("Cotton"), sets, 400, 600, 40.0f,
             [x0](Vector2 at) { return Vector3(x0 + at.x, at.y - 300.0f, 0.0f); });
     }
@@ -172,4 +176,159 @@ TEST_F(OpenScreenTest, TheGeneratedAvatarOpensByPathIntoTheThreeDViewAndADamaged
     EXPECT_EQ(messages.Shown().size(), 1u);
     EXPECT_EQ(gLibrary.avatar.root, body);
     EXPECT_EQ(window->dockWidget3D->windowTitle(), "woman_west_V0_2_7.avt");
+}
+
+// A project of the generated avatar and a sewn garment, saved by the
+// window's command, opened through the dispatcher on the real window: the
+// avatar, the patterns and the seam come back, both docks take its name and
+// no unpacked copy stays in the work folder; an older plain-text project
+// opens the same. A missing project, a container cut short and a text
+// the reader refuses each show a message and leave the scene as it was.
+TEST_F(OpenScreenTest, AProjectOpensByPathAndAMissingOrDamagedOneLeavesTheSceneAlone)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QString avt = VstTest::MannequinFile(QStringLiteral("Model/Avatar/AVT/woman_west_V0_2_7.avt"));
+    ASSERT_TRUE(window->OpenFilePath(avt));
+    // Two panels sewn side to side.
+    Pattern* left = AddPanel(-450);
+    Pattern* right = AddPanel(50);
+    VstTest::SewSideToSide(editor, left, right);
+    editor.syncFlag = true;
+    // What the round trip keeps: each pattern's mesh and place, the seam's
+    // outline lines, the avatar's skin.
+    const auto garment = [&] {
+        QStringList parts;
+        for (Pattern* p : editor.patterns)
+            parts << QString("%1 vertices at %2,%3,%4")
+                         .arg(p->Mesh3D::vertexCount)
+                         .arg(p->vertices[0].x)
+                         .arg(p->vertices[0].y)
+                         .arg(p->vertices[0].z);
+        for (SeamLinePair* pair : editor.seamLinePairs) {
+            const auto side = [&](const ParametricLine& line) {
+                const auto* shape = dynamic_cast<Pattern*>(line.OwnerShape);
+                int pattern = -1, index = -1;
+                for (size_t i = 0; i < editor.patterns.size(); ++i)
+                    if (editor.patterns[i] == shape) pattern = int(i);
+                for (size_t i = 0; shape && i < shape->Lines.size(); ++i)
+                    if (shape->Lines[i] == line.StartLine) index = int(i);
+                return QString("%1:%2").arg(pattern).arg(index);
+            };
+            parts << "seam " + side(pair->firstLine) + "-" + side(pair->secondLine);
+        }
+        SkinController* skin = gLibrary.avatar.mainSkinController;
+        parts << QString("skin %1").arg(skin ? skin->vertexCount : -1);
+        return parts.join("; ").toStdString();
+    };
+    const std::string sewn = garment();
+    const QString folder = VstTest::MakeScratchFolder();
+    const QString project = folder + "/Scene.ZPrj";
+    // Saved by the window's command.
+    VstTest::ScriptedFileDialogs dialogs;
+    dialogs.Choose(project);
+    window->OnFileSaveProject();
+    ASSERT_TRUE(QFileInfo::exists(project));
+    EXPECT_TRUE(messages.Shown().empty()) << messages.Shown().front().text.toStdString();
+    EXPECT_EQ(window->dockWidget2D->windowTitle(), "Scene.ZPrj");
+    EXPECT_EQ(window->dockWidget3D->windowTitle(), "Scene.ZPrj");
+    window->ClearGarment();
+    window->OnClearAvatar();
+    ASSERT_FALSE(gLibrary.avatar.root);
+    ASSERT_TRUE(editor.patterns.empty());
+    window->documentModified = false;
+
+    // The unpacked project text (and the members beside it) is deleted;
+    // what the members' own loaders keep is theirs.
+    const auto unpackedTexts = [] {
+        QStringList texts;
+        for (const QFileInfo& entry : QDir(GetWorkFolder()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+            for (const QString& f : QDir(entry.filePath()).entryList({"*.osw"}, QDir::Files))
+                texts << entry.fileName() + "/" + f;
+        return texts;
+    };
+    const QStringList textsBefore = unpackedTexts();
+    ASSERT_TRUE(window->OpenFilePath(project));
+    EXPECT_TRUE(messages.Shown().empty()) << messages.Shown().front().text.toStdString();
+    ASSERT_TRUE(gLibrary.avatar.root);
+    EXPECT_EQ(garment(), sewn);
+
+    // An older project: the plain text, naming its files by their paths.
+    const QString garmentFile = folder + "/Plain.zpac";
+    ASSERT_TRUE(window->SaveZpacFile(garmentFile, ReplaceFileExtension(garmentFile, "png")));
+    QFile plain(folder + "/Plain.ZPrj");
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write(("OSW File Version: 6|^^|Avatar link: 0|^^|AvatarModel: " + avt +
+                 "|^^|Cloth link: 0|^^|ClothModel: " + garmentFile +
+                 "|^^|SceneProp link: 1|^^|ScenePropModel: NULL|^^|ScenePropModelParameter: "
+                 "1.000000 0 0 1 2 0 0 0|^^|Animation link: 1|^^|Animation: NULL|^^|"
+                 "AnimationParameter: 1.000000 0 1 2 0 0 0 0 30.000000 1.000000|^^|"
+                 "PointCacheShapeName: NULL|^^|")
+                    .toLocal8Bit());
+    plain.close();
+    window->ClearGarment();
+    window->OnClearAvatar();
+    window->documentModified = false;
+    // The avatar lies outside its folder (the tests' program folder has no
+    // Model/): loaded once the user agrees.
+    messages.Answer("YES");
+    ASSERT_TRUE(window->OpenFilePath(plain.fileName()));
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown().front().kind, 3);
+    EXPECT_EQ(garment(), sewn);
+    EXPECT_EQ(window->dockWidget2D->windowTitle(), "Plain.ZPrj");
+
+    window->ClearGarment();
+    window->OnClearAvatar();
+    window->documentModified = false;
+    ASSERT_TRUE(window->OpenFilePath(project));
+    Transformer3D* body = gLibrary.avatar.root;
+    ASSERT_NE(body, nullptr);
+    ClothController* cloth = gLibrary.currentClothController;
+    ASSERT_TRUE(cloth);
+    EXPECT_EQ(window->dockWidget2D->windowTitle(), "Scene.ZPrj");
+    EXPECT_EQ(window->dockWidget3D->windowTitle(), "Scene.ZPrj");
+    EXPECT_EQ(QSettings(VersionInfo::Instance().GetOrganizationName(), "Path")
+                  .value("CurrentProjectFilePath")
+                  .toString(),
+              project);
+    EXPECT_EQ(unpackedTexts(), textsBefore);
+
+    // Each refusal: a message, the same avatar and garment, the same titles.
+    QFile whole(project);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    const auto write = [&](const QString& name, const QByteArray& content) {
+        const QString path = folder + "/" + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return path;
+    };
+    const QString missing = folder + "/missing.ZPrj";
+    struct Refusal {
+        const char* name;
+        QString path;
+        bool direct; // the window's project open itself: the dispatcher checks existence first
+    };
+    const Refusal refusals[] = {
+        {"missing", missing, true},
+        {"cut short", write("Cut.ZPrj", bytes.left(bytes.size() / 2)), false},
+        {"newer version", write("Newer.ZPrj", "OSW File Version: 7|^^|"), false},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.name);
+        const size_t shown = messages.Shown().size();
+        window->documentModified = false;
+        if (r.direct)
+            EXPECT_FALSE(window->OpenProjectFile(r.path));
+        else
+            EXPECT_TRUE(window->OpenFilePath(r.path));
+        ASSERT_EQ(messages.Shown().size(), shown + 1);
+        if (r.direct) EXPECT_EQ(messages.Shown().back().text, "Failed to open ZPrj file - " + missing);
+        EXPECT_EQ(gLibrary.avatar.root, body);
+        EXPECT_EQ(gLibrary.currentClothController, cloth);
+        EXPECT_EQ(editor.patterns.size(), 2u);
+        EXPECT_EQ(window->dockWidget2D->windowTitle(), "Scene.ZPrj");
+        EXPECT_EQ(unpackedTexts(), textsBefore);
+    }
 }

@@ -372,7 +372,7 @@ TEST_F(SaveTest, RefusedCancelledAndUnwritableSavesCreateNothing)
         {"cancelled", 29, {""}, {}, 1, nullptr},
         {"no writer", int(MainFrameBase::FileKind::Tco), {}, {}, 0,
          "Files of this kind cannot be saved yet."},
-        {"no writer for the chosen filter", 41, {folder + "/p.zprj"}, {}, 1,
+        {"no writer for the chosen filter", 41, {folder + "/p.tco"}, {}, 1,
          "Files of this kind cannot be saved yet."},
         {"below a file, then cancelled", 29, {folder + "/blocker/g.zpac", ""}, {"NO"}, 2, nullptr},
         {"missing folder, then cancelled", 29, {folder + "/missing/g.zpac", ""}, {"YES"}, 2,
@@ -383,7 +383,7 @@ TEST_F(SaveTest, RefusedCancelledAndUnwritableSavesCreateNothing)
         SCOPED_TRACE(c.name);
         VstTest::ScriptedMessages boxes;
         VstTest::ScriptedFileDialogs files;
-        for (const QString& a : c.answers) files.Choose(a, c.kind == 41 ? "Project file (*.Zprj)" : "");
+        for (const QString& a : c.answers) files.Choose(a, c.kind == 41 ? "TCO File (*.tco)" : "");
         for (const QString& b : c.buttons) boxes.Answer(b);
         if (c.kind == 41) window->m_generalFilter.clear();
         const bool saved = c.kind == 41 ? (window->OnFileSave(), false)

@@ -14,6 +14,7 @@
 #include "pattern/seams/SegmentSet.h"
 #include "scene/SceneGraph.h"
 #include "support/DocumentFixture.h"
+#include "support/LoadedGarment.h"
 #include "support/PatternMeshing.h"
 #include "support/RecordFiles.h"
 #include "support/SkinnedBody.h"
@@ -195,12 +196,7 @@ protected:
         wool->friction = 0.7f;
         Pattern* left = Rectangle(cotton, -130, 120, 160);
         Pattern* right = Rectangle(wool, 10, 100, 140);
-        auto* seam = new SeamLinePair;
-        seam->firstLine.Set(left, left->Lines[1], left->Lines[1], 0.0f, 1.0f, true);
-        seam->secondLine.Set(right, right->Lines[3], right->Lines[3], 0.0f, 1.0f, true);
-        gLibrary.seamLinePairs.push_back(seam);
-        editor.seamLinePairs.push_back(seam);
-        ++seam->referenceCount;
+        VstTest::SewSideToSide(editor, left, right);
         SubLayer layer;
         layer.first = left;
         layer.second = right;

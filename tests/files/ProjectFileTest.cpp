@@ -77,7 +77,7 @@ protected:
         f.write("x");
         return path;
     }
-    bool Load(const QByteArray& text)
+    bool Load(const QByteArray& text, const std::function<void()>& beforeLoading = nullptr)
     {
         path = dir.filePath(QStringLiteral("old.ZPrj"));
         QFile f(path);
@@ -85,7 +85,8 @@ protected:
         f.write(text);
         f.close();
         bool fresh = true;
-        return LoadProjectFile(scene, path, nullptr, nullptr, nullptr, false, false, false, fresh);
+        return LoadProjectFile(scene, path, nullptr, nullptr, nullptr, false, false, false, fresh,
+                               beforeLoading);
     }
     QStringList Texts() const
     {
@@ -278,6 +279,23 @@ TEST_F(ProjectTextTest, LinkFlagsReadBeforeARefusalKeepTheirValues)
     EXPECT_FALSE(Load("OSW File Version: 6|^^|Avatar link: 1|^^|AvatarModel: NULL|^^|Cloth link: 0|^^|"));
     EXPECT_TRUE(session.links[LinkAvatar]);
     EXPECT_FALSE(session.links[LinkGarment]);
+}
+
+// An open that replaces the scene clears it in between: after a text was
+// taken and before its first member loads; a refused text clears nothing.
+TEST_F(ProjectTextTest, TheSceneIsClearedOnlyOnceTheTextIsTakenAndBeforeAnyMember)
+{
+    QStringList callsWhenCleared{"not cleared"};
+    const auto clear = [&] { callsWhenCleared = session.calls; };
+    EXPECT_FALSE(Load("OSW File Version: 7|^^|", clear));
+    EXPECT_FALSE(Load("OSW File Version: 6|^^|Avatar link: 1|^^|", clear));
+    EXPECT_EQ(callsWhenCleared, QStringList{"not cleared"});
+
+    QByteArray text = kEmptyProject;
+    text.replace("ClothModel: NULL", "ClothModel: " + File(QStringLiteral("g.zpac")).toLocal8Bit());
+    EXPECT_TRUE(Load(text, clear));
+    EXPECT_EQ(callsWhenCleared, QStringList());
+    EXPECT_EQ(session.calls, QStringList{"garment:g.zpac"});
 }
 
 TEST_F(ProjectTextTest, FilesRememberedUnchangedAreSkippedButTheAvatarFileIsAlwaysRead)

@@ -10,6 +10,7 @@
 #include "pattern/pieces/ClothFileInfo.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/seams/SegmentSet.h"
+#include "sewing/SeamLinePair.h"
 #include "support/PatternMeshing.h"
 
 #include <functional>
@@ -36,6 +37,21 @@ AddMeshedPanel(Sartorine::PatternEditor& editor, Sartorine::Fabric* fabric,
     return p;
 }
 
+// A seam joining the first pattern's outline line 1 (its right side) to the
+// second's line 3 (its left side) whole, in the store and the editor.
+inline Sartorine::SeamLinePair* SewSideToSide(Sartorine::PatternEditor& editor, Sartorine::Pattern* left,
+                                              Sartorine::Pattern* right)
+{
+    using namespace Sartorine;
+    auto* seam = new SeamLinePair;
+    seam->firstLine.Set(left, left->Lines[1], left->Lines[1], 0.0f, 1.0f, true);
+    seam->secondLine.Set(right, right->Lines[3], right->Lines[3], 0.0f, 1.0f, true);
+    gLibrary.seamLinePairs.push_back(seam);
+    editor.seamLinePairs.push_back(seam);
+    ++seam->referenceCount;
+    return seam;
+}
+
 // The references that the loaded garment's controller, records and lists
 // hold go before the store deletes its items.
 inline void ReleaseLoadedGarment(Sartorine::PatternEditor& editor, Sartorine::SegmentSetList& sets)
@@ -49,6 +65,8 @@ inline void ReleaseLoadedGarment(Sartorine::PatternEditor& editor, Sartorine::Se
         gLibrary.RemoveClothController(gLibrary.currentClothController);
     for (Pattern* p : gLibrary.patterns)
         while (p && p->referenceCount > 0) p->MinusRefer();
+    for (SeamLinePair* pair : gLibrary.seamLinePairs)
+        while (pair && pair->referenceCount > 0) pair->MinusRefer();
     editor.ClothItems::Reset(false);
     GarmentHistory().clear();
 }

@@ -151,6 +151,9 @@ public:
     // whose loader is not there.
     bool CheckKindCanBeOpened(int kind);
     static bool CanOpenKind(int kind);
+    // True when the project loader took the project; a missing, unreadable
+    // or refused one shows its message and leaves the scene alone.
+    bool OpenProjectFile(const QString& path);
     void ShowLoadedFileName(int kind, const QString& path);
     void ShowSavedFileName(int kind, const QString& path);
     bool HasClothAnimation();

@@ -1,9 +1,17 @@
-// Vestoria: the name of a loaded or saved file in the view docks' titles, and
-// whether a recorded cloth animation plays.
+// Vestoria: opening a project, the name of a loaded or saved file in the view
+// docks' titles, and whether a recorded cloth animation plays.
 #include "app/mainwindow/Vestoria.h"
 
 #include "app/widgets/STMainDockWidget.h"
+#include "core/ContainerPayload.h"
+#include "core/Failure.h"
+#include "core/FileContainer.h"
+#include "core/frame/View2DBase.h"
+#include "core/frame/View3DBase.h"
 #include "document/Library.h"
+#include "editor/PatternEditor.h"
+#include "files/ProjectFile.h"
+#include "scene/SceneGraph.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -23,6 +31,39 @@ void ShowNameInDock(STMainDockWidget* dock, const QString& name)
 }
 
 } // namespace
+
+bool Vestoria::OpenProjectFile(const QString& path)
+{
+    auto* scene = dynamic_cast<SceneGraph*>(GetView3D());
+    if (!scene) return false;
+    // The scene is cleared only once the project's text was read and taken:
+    // a missing or damaged project leaves it as it was.
+    if (!QFileInfo::exists(path)) {
+        ShowMessageBox(tr("Failed to open ZPrj file - ") + path);
+        return false;
+    }
+    const ContainerPayload payload(path, FileKindZprj);
+    if (!payload.Ready()) {
+        ShowMessageBox(tr("Failed to open ZPrj file - ") + path);
+        return false;
+    }
+    PatternEditor* editor = gLibrary.GetPatternEditor();
+    const auto clearScene = [this, editor] {
+        ClearGarment();
+        gLibrary.avatarMotion.ClearAnimations();
+        gLibrary.avatar.Clear();
+        if (editor) editor->DeleteAvatarUndoRecords(editor->lastSyncUndoIndex, editor->savedUndoIndex);
+        gLibrary.ClearSceneProps();
+    };
+    bool extractToFreshFolder = !payload.Unpacked();
+    // A refused text is no open: the title and the remembered folders stay.
+    const bool loaded = LoadProjectFile(*scene, payload.Path(), editor, nullptr, nullptr, false, false, false,
+                    extractToFreshFolder, clearScene);
+    RefreshAvatarEditor();
+    SetCurrentFileName(QFileInfo(gLibrary.garmentFile.path).fileName());
+    RefreshObjectBrowser(nullptr);
+    return loaded;
+}
 
 void Vestoria::ShowLoadedFileName(int kind, const QString& path)
 {

@@ -97,7 +97,8 @@ bool Vestoria::CanOpenKind(int kind)
     case FK::Bvh:
     case FK::Pose:
     case FK::Animation:
-    case FK::Image: return true;
+    case FK::Image:
+    case FK::Project: return true;
     default: return false;
     }
 }
@@ -307,6 +308,12 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
         RefreshSceneTreeFromSelection();
         AfterAnimationLoad();
         break;
+    case FK::Project:
+        success = loaded = OpenProjectFile(path);
+        if (!gLibrary.avatarMotion.instances.empty()) RefreshTimeline();
+        if (loaded) settings.setValue(QStringLiteral("CurrentProjectFilePath"), path);
+        if (Drawing().workMode == 0) gLibrary.avatarMotion.SetRunning(false);
+        break;
     case FK::Image:
         if (auto* scene = dynamic_cast<SceneGraph*>(view3D)) scene->SetBackgroundImage(path);
         settings.setValue(QStringLiteral("LastImageFilePath"), folder);
@@ -382,6 +389,8 @@ bool Vestoria::LoadGarmentStep(QSettings& settings, QString& path, bool add, con
             applyPose = true;
         } else {
             DialogPosFileLoad question(this);
+            // Under the message boxes' auto-accept the question answers itself too.
+            question.SetAutoAccept(AutomatedTestMode);
             applyPose = question.exec() == QDialog::Accepted;
         }
     }

@@ -16,6 +16,7 @@
 #include "core/frame/View3DBase.h"
 #include "document/Library.h"
 #include "document/LibraryArrangementFiles.h"
+#include "files/ProjectFile.h"
 #include "core/SelectionSnapshot.h"
 #include "pattern/pieces/Fabric.h"
 #include "sewing/SewingStyleProperty.h"
@@ -44,6 +45,7 @@ bool HasWriter(int kind)
     case Kind::Garment:
     case Kind::GarmentWithTextures:
     case Kind::PackedGarment:
+    case Kind::Project:
     case Kind::BoundingVolumes:
     case Kind::ArrangementPoints:
     case Kind::ViewPicture:
@@ -98,6 +100,9 @@ bool Vestoria::RunSaveWriter(int kind, const QString& path, const QString& propo
         // The garment writer shows its own messages.
         reported = true;
         return SaveGarmentOfKind(path, kind, false, folders, folder);
+    case Kind::Project:
+        // The writer remembers the folder itself, whatever the outcome.
+        return SaveProject(*this, path, folder);
     case Kind::BoundingVolumes:
         folders.setValue(QStringLiteral("CurrentBoardFilePath"), folder);
         return SavePanFile(path);

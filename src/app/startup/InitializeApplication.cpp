@@ -254,6 +254,12 @@ void InitializeApplication::CreateMainWindow()
                 startupTickDone = true;
                 WriteTestReport();
             });
+            // A file opened or saved shows in the docks' titles.
+            for (QWidget* dock : {static_cast<QWidget*>(window->dockWidget2D),
+                                  static_cast<QWidget*>(window->dockWidget3D)})
+                if (dock)
+                    connect(dock, &QWidget::windowTitleChanged, this,
+                            &InitializeApplication::WriteTestReport);
         }
     }
     titleFrame->RestoreSavedState();
