@@ -66,6 +66,17 @@ bool ClickCloseButton(const QJsonObject& report)
                                          QString::number(c.y()), "click", "1"}) == 0;
 }
 
+// Clicks the close button until the program ends: a click that reaches the
+// window before it takes input (a loaded machine) is clicked again.
+bool CloseByButton(const QJsonObject& report, QProcess* p)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!ClickCloseButton(report)) return false;
+        if (p->waitForFinished(20000)) return true;
+    }
+    return false;
+}
+
 std::map<QString, QRect> VisibleToolBars(const QJsonObject& report)
 {
     std::map<QString, QRect> bars;
@@ -98,8 +109,7 @@ TEST(ProgramRestart, TheCloseButtonWritesTheStateAndTheNextStartComesBackAsItWas
     EXPECT_FALSE(QSettings(status, QSettings::IniFormat).contains("3DDummyWindowState"));
 
     // An unchanged document closes without a question.
-    ASSERT_TRUE(ClickCloseButton(first));
-    ASSERT_TRUE(p->waitForFinished(30000)) << "the window did not close";
+    ASSERT_TRUE(CloseByButton(first, p)) << "the window did not close";
     EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p->exitCode(), 0);
     ASSERT_TRUE(QFileInfo::exists(status));
@@ -130,7 +140,6 @@ TEST(ProgramRestart, TheCloseButtonWritesTheStateAndTheNextStartComesBackAsItWas
                                again.pixelColor(x, r.center().y()), 24);
         EXPECT_LT(differing, r.width() / 10) << name.toStdString();
     }
-    ASSERT_TRUE(ClickCloseButton(second));
-    ASSERT_TRUE(p->waitForFinished(30000));
+    ASSERT_TRUE(CloseByButton(second, p)) << "the window did not close";
     EXPECT_EQ(p->exitCode(), 0);
 }

@@ -127,7 +127,8 @@ GarmentPixels FindGarment(const QImage& image)
 // the grid are plain grey.
 bool IsPatternFill(QRgb p) { return qRed(p) >= qGreen(p) + 10 && qRed(p) >= qBlue(p) + 10; }
 
-// The most runs of three or more pattern pixels along one row.
+// The most runs of 20 or more pattern pixels along one row: a pattern's fill
+// is unbroken, while the grid shows through the avatar's outline behind them.
 int MostPatternRuns(const QImage& image)
 {
     int most = 0;
@@ -138,7 +139,7 @@ int MostPatternRuns(const QImage& image)
                 ++length;
                 continue;
             }
-            runs += length >= 3;
+            runs += length >= 20;
             length = 0;
         }
         most = std::max(most, runs);

@@ -514,7 +514,8 @@ TEST_F(GarmentFileTest, PackedGarmentSavesWholeOrKeepsThePreviousFile)
     frame.picture = false; // no thumbnail: the container cannot be saved
     EXPECT_FALSE(frame.SaveZpacFile(zpac, QString()));
     EXPECT_EQ(ReadAll(zpac), previous);
-    EXPECT_EQ(messages.Shown().back().text, "Failed to save thumbnail image file");
+    // The save's own failure is the last word: no side picture is tried.
+    EXPECT_EQ(messages.Shown().back().text, "Failed to save ZPac file\n");
     frame.picture = true;
     view2D.editor = nullptr; // nothing to write
     EXPECT_FALSE(frame.SaveZpacFile(zpac, QString()));
