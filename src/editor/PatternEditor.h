@@ -187,6 +187,9 @@ public:
     // The hover update: marks cleared, the shape under the pointer picked by
     // mode into the hovered shape, its marks and the cursor set.
     virtual void UpdateHover(const Vector2& point, int& cursorKind, bool shift);
+    // The hover marks of the garment's seam-line pairs that cover the
+    // outline place under the pointer (radius in pattern units).
+    void UpdateSeamLinePairHover(const Vector2& point, float radius);
     // The selection of every pattern marked; the number of patterns.
     virtual int MarkSelectedPointsAndLines();
     // Finishes a rubber band: what it caught selected (added to the
@@ -560,9 +563,29 @@ private:
     bool MoveSeamTaping(int& cursorKind);
     void ReleaseEdit(const Vector2& drag);
     void ReleaseSeamTaping();
-    // The tools not built yet: sewing (5, 6, 9), add point (8), paste (17),
-    // texture and grain line (11, 37). Each does nothing.
+    // Sewing (PatternEditorSewing.cpp). The nearest outline line within the
+    // sewing pick radius becomes the hovered shape, line and parameter (none
+    // off every pattern and inner shape).
+    void PickSewingLine(const Vector2& point);
+    // The last pending pair, a new empty one when there is none.
+    SeamLinePair& PendingPair();
+    bool MoveSegmentSewing();
+    // The Shift chain of segment sewing: the hovered line as the next
+    // second side against the divided first side.
+    void ChainSegment();
     void PressSegmentSewing();
+    // The Shift release of modes 5 and 6: the chain's last pair dropped when
+    // it is still being hovered (or invalid), then the completion.
+    void FinishMultiSegmentSewing();
+    // New pairs from the pending ones, added as one undo step (deleted when
+    // refused); the gesture ends.
+    void AddPendingSeamLinePairs();
+    Line* sewingLine = nullptr;
+    float sewingLineT = 0.0f;
+    // The chain's joined first side, kept so that a move allocates nothing.
+    SeamLine joinedSide;
+    // The tools not built yet: sewing (6, 9), add point (8), paste (17),
+    // texture and grain line (11, 37). Each does nothing.
     void PressFreeSewing();
     void PressPointAdd();
     void PressSeamModify();

@@ -338,14 +338,18 @@ void PatternEditor::FinishSelectionStep(const std::vector<SelectionSnapshot>& be
     }
 }
 
+bool PatternEditor::MoveSewing()
+{
+    if (toolMode == SegmentSewingMode) return MoveSegmentSewing();
+    return false;
+}
+
 // --- Modes whose tools are not built yet: each step does nothing. ---
-void PatternEditor::PressSegmentSewing() {}
 void PatternEditor::PressFreeSewing() {}
 void PatternEditor::PressPointAdd() {}
 void PatternEditor::PressSeamModify() {}
 void PatternEditor::PressTextureTool(int&) {}
 bool PatternEditor::MovePointAdd() { return false; }
-bool PatternEditor::MoveSewing() { return false; }
 bool PatternEditor::MovePaste() { return false; }
 bool PatternEditor::MoveTextureTool(int&) { return false; }
 void PatternEditor::ReleaseSeamModify() {}
