@@ -11,6 +11,7 @@
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PrintTexture.h"
+#include "sewing/SeamLinePair.h"
 #include "support/AutoValueDialogs.h"
 #include "support/PatternWindowBindings.h"
 #include "support/RecordingFrame.h"
@@ -118,6 +119,9 @@ protected:
         window.hide();
         editor->ResetEditState();
         editor->ClearUndoStack();
+        for (SeamLinePair* pair : editor->seamLinePairs)
+            while (pair->referenceCount > 0) pair->MinusRefer();
+        editor->seamLinePairs.Clear(false);
         for (Pattern* p : editor->patterns) {
             p->DetachFromParent();
             while (p->referenceCount > 0) p->MinusRefer();
@@ -373,4 +377,73 @@ TEST_F(View2DWidgetGL, TheGraphicToolPlacesAPictureOfItsSizeOnThePattern)
     ASSERT_TRUE(pattern->printTextures);
     ASSERT_EQ(pattern->printTextures->size(), 1u) << messages.join('|').toStdString();
     EXPECT_EQ(editor->toolMode, 19);
+}
+
+TEST_F(View2DWidgetGL, SegmentSewingSewsTwoEdgesInOneStepAndDrawsTheSeam)
+{
+    auto* fabric = new Fabric(QStringLiteral("SewingFabric"));
+    gLibrary.AddFabric(fabric, false);
+    PatternList list;
+    list.push_back(new Pattern(std::vector<Vector2>{{-150, -50}, {-50, -50}, {-50, 50}, {-150, 50}}));
+    list.push_back(new Pattern(std::vector<Vector2>{{0, -50}, {100, -50}, {100, 50}, {0, 50}}));
+    for (Pattern* p : list) p->SetFabric(fabric);
+    editor->AddPatternsWithUndo(list);
+    ASSERT_EQ(editor->patterns.size(), 2u);
+    Pattern* a = editor->patterns[0];
+    Pattern* b = editor->patterns[1];
+    editor->DeselectEverything();
+    editor->seamCounter = 1;
+    const QColor seam(11, 109, 183); // palette entry 1
+    auto seamNear = [&](const QImage& image, const Vector2& at) {
+        const QPoint centre = Pixel(at).toPoint();
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx) {
+                const QPoint p = centre + QPoint(dx, dy);
+                if (!image.rect().contains(p)) continue;
+                const QColor c = image.pixelColor(p);
+                if (std::abs(c.red() - seam.red()) < 40 && std::abs(c.green() - seam.green()) < 40 &&
+                    std::abs(c.blue() - seam.blue()) < 40)
+                    return true;
+            }
+        return false;
+    };
+    // Three places along each sewn edge, off the corners' marks.
+    const std::vector<Vector2> alongA{{-50, -25}, {-50, 0}, {-50, 25}};
+    const std::vector<Vector2> alongB{{0, -25}, {0, 0}, {0, 25}};
+    auto expectSeamDrawn = [&](const QImage& image, bool drawn, const char* when) {
+        SCOPED_TRACE(when);
+        for (const Vector2& p : alongA) EXPECT_EQ(seamNear(image, p), drawn) << p.x << ", " << p.y;
+        for (const Vector2& p : alongB) EXPECT_EQ(seamNear(image, p), drawn) << p.x << ", " << p.y;
+    };
+    expectSeamDrawn(Frame(), false, "before sewing");
+
+    form.action_SeamAdd->setChecked(true);
+    scene->OnSegmentSewing();
+    ASSERT_EQ(editor->toolMode, PatternEditor::SegmentSewingMode);
+    const size_t steps = editor->undoStack.size();
+    for (const Vector2& at : {Vector2(-50, -20), Vector2(0, -20)}) {
+        const QPoint pixel = Pixel(at).toPoint();
+        Mouse(QEvent::MouseMove, pixel, Qt::NoButton, Qt::NoButton);
+        EXPECT_EQ(scene->CursorKind(), PatternEditor::CursorSewingNormal);
+        QTest::mouseClick(view2D, Qt::LeftButton, Qt::NoModifier, pixel);
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    ASSERT_EQ(editor->seamLinePairs.size(), 1u);
+    EXPECT_EQ(editor->undoStack.size(), steps + 1);
+    SeamLinePair* pair = editor->seamLinePairs[0];
+    EXPECT_EQ(pair->firstLine.OwnerShape, a);
+    EXPECT_EQ(pair->firstLine.StartLine, a->Lines[1]);
+    EXPECT_EQ(pair->secondLine.OwnerShape, b);
+    EXPECT_EQ(pair->secondLine.StartLine, b->Lines[3]);
+    // The pointer away from the outlines: nothing but the sewn seam shows.
+    Mouse(QEvent::MouseMove, Pixel({-25, 120}).toPoint(), Qt::NoButton, Qt::NoButton);
+    expectSeamDrawn(Frame(), true, "sewn");
+
+    editor->Undo();
+    EXPECT_TRUE(editor->seamLinePairs.empty());
+    expectSeamDrawn(Frame(), false, "undone");
+    editor->Redo();
+    ASSERT_EQ(editor->seamLinePairs.size(), 1u);
+    EXPECT_EQ(editor->seamLinePairs[0], pair);
+    expectSeamDrawn(Frame(), true, "redone");
 }
