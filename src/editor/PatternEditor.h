@@ -217,6 +217,36 @@ public:
     // The larger of 0.55 mm and the pick radius.
     float PointGap() const;
 
+    // --- Sewing (PatternEditorSewing.cpp, PatternEditorFreeSewing.cpp,
+    // PatternEditorSeamModify.cpp) ---
+    // A free-sewing click after the side update, the click appended: by the
+    // number of clicks, finishes sides and adds the pair (with multi, one
+    // first side sewn to several second sides). False when the sewing was
+    // refused (after the message) or an invalid last side was taken back.
+    bool FreeSewingClick(bool multi);
+    // The typed length of the free side being drawn, measured on the picked
+    // shape's outline; then the click at the point.
+    bool SetFreeSewingLength(const Vector2& point, float length, bool multi);
+    // The typed length of the seam line dragged in mode 9 (its picked end
+    // moves); then the commit.
+    bool SetSeamLineLength(const Vector2& point, float length);
+    // The working seam line's ends into the current seam line as one
+    // UnReTranslateParametricLine step. False for a zero drag, without a
+    // drag under way or when the pair is no longer valid (after the message,
+    // the line restored); true when committed, or when the sewing check
+    // refused it and the line was restored.
+    bool CommitSeamLineEdit(const Vector2& delta);
+    // What the length dialog starts from: mode 9 the current and the
+    // working seam line's lengths, mode 6 the free side's; the world middle
+    // of that line. False when neither applies.
+    bool GetSewingLengthEntry(float& length, float& otherLength, Vector2& middle);
+    // The seam line mode 9 drags (a copy of the current one).
+    SeamLine workingSeamLine;
+    // The free side's direction on a closed outline is decided once.
+    bool directionDecided = false;
+    // The screen position of the last press (the seam pick menu's place).
+    Vector2 pressScreenPoint;
+
     // --- The command frame (PatternEditorCommandFrame.cpp) ---
     // Appends the shapes a command may change: selected unlocked patterns,
     // then, unless a pattern is entirely selected, its selected unlocked
@@ -580,21 +610,45 @@ private:
     // New pairs from the pending ones, added as one undo step (deleted when
     // refused); the gesture ends.
     void AddPendingSeamLinePairs();
+    // Free sewing (PatternEditorFreeSewing.cpp). The side being drawn: the
+    // first pair's first side, then its second, from the third on the last
+    // pair's second side; null without a pending pair.
+    SeamLine* FreeSide();
+    // A side under way may only be continued on its own outline.
+    void PickFreeSewingLine(const Vector2& point);
+    bool MoveFreeSewing();
+    // The side being drawn after the hover, its end snapped within the
+    // tolerance to the seam ends on the outline (and to the place that
+    // gives the second sides the first side's length).
+    void UpdateFreeSeamLine(float tolerance);
+    // From the third side on, the updated side becomes the last pair's
+    // second side only with Shift held, the first side divided again.
+    void StoreFreeSide(const SeamLine& side);
+    // The pending pairs' first sides joined and divided in proportion to
+    // their second sides (the last pair left out with excludeLast).
+    void RedistributeFirstSide(bool excludeLast, float tolerance);
+    // The message, the gesture dropped; false.
+    bool RefuseFreeSewing();
+    // Seam modify (PatternEditorSeamModify.cpp).
+    bool MoveSeamModify(bool firstMove);
+    void ReleaseSeamModify(const Vector2& drag);
+    SeamLine freeSideScratch;
+    std::vector<Line*> snapLines;
+    std::vector<float> snapParameters;
     Line* sewingLine = nullptr;
     float sewingLineT = 0.0f;
     // The chain's joined first side, kept so that a move allocates nothing.
     SeamLine joinedSide;
-    // The tools not built yet: sewing (6, 9), add point (8), paste (17),
-    // texture and grain line (11, 37). Each does nothing.
     void PressFreeSewing();
-    void PressPointAdd();
     void PressSeamModify();
+    // The tools not built yet: add point (8), paste (17), texture and grain
+    // line (11, 37). Each does nothing.
+    void PressPointAdd();
     void PressTextureTool(int& cursorKind);
     bool MovePointAdd();
-    bool MoveSewing();
+    bool MoveSewing(bool firstMove);
     bool MovePaste();
     bool MoveTextureTool(int& cursorKind);
-    void ReleaseSeamModify();
     void ReleasePaste();
     void ReleaseTextureTool(const Vector2& drag);
     int ContextSeamModify(const Vector2& point);

@@ -269,6 +269,10 @@ void PatternEditor::DrawToolOverlay(int mode)
             if (pair && pair->GetShow()) pair->Draw(0, state, false, camera);
         break;
     }
+    case EditSewingMode:
+        if (sewingClicks == 1 && workingSeamLine.IsValid(false))
+            workingSeamLine.Draw2D(1, true, true, camera);
+        break;
     case 7:
     case 14:
     case 19:

@@ -117,6 +117,9 @@ void PatternEditor::ResetEditState()
     sewingClicks = 0;
     seamDragStart = 0.0f;
     pendingSeamLinePairs.Clear(true);
+    workingSeamLine.SetWithColor(nullptr, Vector3(), nullptr, nullptr, 0.0f, 0.0f, true);
+    directionDecided = false;
+    sewingLine = nullptr;
     ClearPreviewCopies();
     for (Pattern* p : patterns)
         if (p) p->ClearPointAndLineMarks();
