@@ -588,6 +588,7 @@ private:
     std::vector<Shape2D*> editableScratch;
     std::vector<Point*> caughtPoints;
     std::vector<Line*> caughtLines;
+    std::vector<SeamLine*> caughtSeamLines;
     // The move without the left drag in modes 7, 19, 14 and 10.
     void HoverEdit(int& cursorKind);
     bool MoveSeamTaping(int& cursorKind);

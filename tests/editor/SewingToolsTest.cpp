@@ -647,3 +647,13 @@ TEST_F(SeamModify, ATypedLengthMovesThePickedEnd)
     Release({100, 90});
     EXPECT_EQ(Moves().size(), 1u) << "the release commits nothing more";
 }
+
+TEST_F(SeamModify, ABandFromEmptySpaceSelectsTheSeamLinesInsideIt)
+{
+    // Round A's right edge only: its seam line, not B's side nor the top seam.
+    Drag({130, -10}, {90, 110});
+    EXPECT_TRUE(Side().IsSelected());
+    EXPECT_FALSE(editor.seamLinePairs[0]->secondLine.IsSelected());
+    EXPECT_FALSE(editor.seamLinePairs[1]->firstLine.IsSelected());
+    EXPECT_TRUE(Moves().empty());
+}
