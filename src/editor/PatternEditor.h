@@ -292,6 +292,13 @@ public:
     // garment records one whole-garment step; nothing selected records none.
     // Delete of the pattern window: by the tool mode, then the selection.
     bool DeleteSelection();
+    // The selected seam-line pairs out of the garment as one
+    // UnReAddSeamLinePair step; nothing when none is selected.
+    bool HasSelectedSeamLinePair();
+    void DeleteSelectedSeamLinePairs();
+    // A Shift sewing's Delete: its last segment goes, the first side is
+    // divided among the others again.
+    void TakeBackLastSegment();
     void DeletePatternWithUndo(Pattern* pattern);
     void DeleteInnerShapeWithUndo(Pattern* pattern, Shape2D* innerShape);
     // The 3D tack tools' Delete: the selected tacks, one step when any.

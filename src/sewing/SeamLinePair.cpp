@@ -237,6 +237,13 @@ bool SeamLinePairList::AreAllValid(bool checkRatio)
     return true;
 }
 
+void SeamLinePairList::RemoveSelected()
+{
+    elements.erase(std::remove_if(elements.begin(), elements.end(),
+                                  [](SeamLinePair* p) { return p && p->IsSelected(); }),
+                   elements.end());
+}
+
 void SeamLinePairList::CollectPairsWithinPatterns(const std::vector<Pattern*>& patterns,
                                                   std::vector<SeamLinePair*>& out) const
 {

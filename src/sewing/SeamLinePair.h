@@ -192,6 +192,9 @@ public:
     explicit SeamLinePairList(bool owns = false) : ElementVector<SeamLinePair*>(owns) {}
 
     bool AreAllValid(bool checkRatio);
+    // Takes the selected pairs out of the list, in place, without deleting
+    // them.
+    void RemoveSelected();
     void CollectPairsWithinPatterns(const std::vector<Pattern*>& patterns,
                                     std::vector<SeamLinePair*>& out) const;
 

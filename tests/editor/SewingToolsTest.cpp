@@ -7,6 +7,7 @@
 #include "core/ViewControlSettings.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "editor/UnReAddSeamLinePair.h"
 #include "editor/UnReFunction.h"
 #include "editor/UnReTranslateParametricLine.h"
 #include "pattern/curves/Line.h"
@@ -656,4 +657,57 @@ TEST_F(SeamModify, ABandFromEmptySpaceSelectsTheSeamLinesInsideIt)
     EXPECT_FALSE(editor.seamLinePairs[0]->secondLine.IsSelected());
     EXPECT_FALSE(editor.seamLinePairs[1]->firstLine.IsSelected());
     EXPECT_TRUE(Moves().empty());
+}
+
+TEST_F(SegmentSewing, DeleteTakesTheSelectedSeamsOutAsOneStep)
+{
+    // Three seams: A right to B left, A top to B top, A bottom to B bottom.
+    for (const Vector2& at : {Vector2(100, 30), Vector2(201, 30), Vector2(50, 100),
+                              Vector2(250, 100), Vector2(50, 0), Vector2(250, 0)})
+        Click(at);
+    ASSERT_EQ(editor.seamLinePairs.size(), 3u);
+    const std::vector<SeamLinePair*> sewn = editor.seamLinePairs.elements;
+    const size_t steps = editor.undoStack.size();
+    for (const int mode : {int(PatternEditor::EditPatternMode), int(PatternEditor::SegmentSewingMode)}) {
+        SCOPED_TRACE(mode);
+        editor.SetToolMode(mode);
+        gLibrary.DeselectAll();
+        sewn[0]->Select();
+        sewn[2]->Select();
+        editor.DeleteSelection();
+        ASSERT_EQ(editor.undoStack.size(), steps + 1);
+        EXPECT_TRUE(dynamic_cast<UnReAddSeamLinePair*>(editor.undoStack.back()));
+        EXPECT_EQ(editor.undoStack.back()->GetUpdateLevel(), 7);
+        EXPECT_EQ(editor.seamLinePairs.elements, std::vector<SeamLinePair*>{sewn[1]});
+        EXPECT_TRUE(editor.patterns.Contains(a) && editor.patterns.Contains(b));
+        editor.Undo();
+        EXPECT_EQ(editor.seamLinePairs.elements, sewn) << "the former order";
+        EXPECT_TRUE(sewn[0]->IsSelected() && sewn[2]->IsSelected() && !sewn[1]->IsSelected());
+        editor.Redo();
+        EXPECT_EQ(editor.seamLinePairs.elements, std::vector<SeamLinePair*>{sewn[1]});
+        // Left undone: the next round's step drops this record, and the
+        // pairs stay the garment's.
+        editor.Undo();
+        gLibrary.DeselectAll();
+        editor.DeleteSelection();
+        EXPECT_EQ(editor.currentUndoIndex, int(steps) - 1) << "nothing selected, nothing recorded";
+    }
+}
+
+TEST_F(SegmentSewing, DeleteDuringAShiftChainTakesBackItsLastSegment)
+{
+    Click({0, 30});
+    for (const Vector2& at : {Vector2(230, 0), Vector2(300, 50), Vector2(270, 100)})
+        Click(at, kShift);
+    ASSERT_EQ(editor.pendingSeamLinePairs.size(), 3u);
+    PatternEditor::SetInputState(0, kShift);
+    editor.DeleteSelection();
+    ASSERT_EQ(editor.pendingSeamLinePairs.size(), 2u);
+    EXPECT_EQ(editor.sewingClicks, 3);
+    // A's left edge is shared out in halves again.
+    ExpectCovers(editor.pendingSeamLinePairs[0]->firstLine, a, 1.0f, 0.875f, false, "first half");
+    ExpectCovers(editor.pendingSeamLinePairs[1]->firstLine, a, 0.875f, 0.75f, false, "second half");
+    ReleaseShift();
+    EXPECT_EQ(editor.seamLinePairs.size(), 2u);
+    EXPECT_TRUE(editor.undoStack.size() == 1u);
 }
