@@ -607,6 +607,10 @@ private:
     void PickSewingLine(const Vector2& point);
     // The last pending pair, a new empty one when there is none.
     SeamLinePair& PendingPair();
+    // The hover off every outline before a pick: the one pending pair is
+    // kept aside, emptied, for the next hover (a move allocates nothing).
+    void EmptyPendingPairs();
+    std::unique_ptr<SeamLinePair> spareSeamLinePair;
     bool MoveSegmentSewing();
     // The Shift chain of segment sewing: the hovered line as the next
     // second side against the divided first side.

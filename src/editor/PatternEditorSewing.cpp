@@ -84,8 +84,25 @@ void PatternEditor::PickSewingLine(const Vector2& point)
 
 SeamLinePair& PatternEditor::PendingPair()
 {
-    if (pendingSeamLinePairs.empty()) pendingSeamLinePairs.push_back(new SeamLinePair);
+    if (pendingSeamLinePairs.empty()) {
+        // The pair a hover off the outlines let go comes back.
+        SeamLinePair* pair = spareSeamLinePair ? spareSeamLinePair.release() : new SeamLinePair;
+        pendingSeamLinePairs.push_back(pair);
+    }
     return *pendingSeamLinePairs.elements.back();
+}
+
+void PatternEditor::EmptyPendingPairs()
+{
+    if (pendingSeamLinePairs.size() == 1 && !spareSeamLinePair) {
+        SeamLinePair* pair = pendingSeamLinePairs.elements.front();
+        pendingSeamLinePairs.elements.clear();
+        pair->firstLine.SetWithColor(nullptr, Vector3(), nullptr, nullptr, 0.0f, 0.0f, true);
+        pair->secondLine.SetWithColor(nullptr, Vector3(), nullptr, nullptr, 0.0f, 0.0f, true);
+        spareSeamLinePair.reset(pair);
+        return;
+    }
+    pendingSeamLinePairs.Clear(true);
 }
 
 bool PatternEditor::MoveSegmentSewing()
@@ -98,7 +115,7 @@ bool PatternEditor::MoveSegmentSewing()
     const bool shift = ShiftHeld();
     if (!sewingLine) {
         if (clicks == 0) {
-            pending.Clear(true);
+            EmptyPendingPairs();
         } else if (clicks == 1) {
             pending.elements.back()->secondLine.SetWithColor(nullptr, Vector3(), nullptr, nullptr,
                                                              0.0f, 0.0f, true);

@@ -394,19 +394,22 @@ TEST_F(View2DWidgetGL, SegmentSewingSewsTwoEdgesInOneStepAndDrawsTheSeam)
     editor->DeselectEverything();
     editor->seamCounter = 1;
     const QColor seam(11, 109, 183); // palette entry 1
-    auto seamNear = [&](const QImage& image, const Vector2& at) {
+    // A pixel of the colour within 3 pixels of the place.
+    auto colourNear = [&](const QImage& image, const Vector2& at, const QColor& colour) {
         const QPoint centre = Pixel(at).toPoint();
         for (int dy = -3; dy <= 3; ++dy)
             for (int dx = -3; dx <= 3; ++dx) {
                 const QPoint p = centre + QPoint(dx, dy);
                 if (!image.rect().contains(p)) continue;
                 const QColor c = image.pixelColor(p);
-                if (std::abs(c.red() - seam.red()) < 40 && std::abs(c.green() - seam.green()) < 40 &&
-                    std::abs(c.blue() - seam.blue()) < 40)
+                if (std::abs(c.red() - colour.red()) < 40 &&
+                    std::abs(c.green() - colour.green()) < 40 &&
+                    std::abs(c.blue() - colour.blue()) < 40)
                     return true;
             }
         return false;
     };
+    auto seamNear = [&](const QImage& image, const Vector2& at) { return colourNear(image, at, seam); };
     // Three places along each sewn edge, off the corners' marks.
     const std::vector<Vector2> alongA{{-50, -25}, {-50, 0}, {-50, 25}};
     const std::vector<Vector2> alongB{{0, -25}, {0, 0}, {0, 25}};
@@ -446,4 +449,31 @@ TEST_F(View2DWidgetGL, SegmentSewingSewsTwoEdgesInOneStepAndDrawsTheSeam)
     ASSERT_EQ(editor->seamLinePairs.size(), 1u);
     EXPECT_EQ(editor->seamLinePairs[0], pair);
     expectSeamDrawn(Frame(), true, "redone");
+
+    // Free sewing: two clicks along A's top, two along B's top make a second
+    // pair in the next colour.
+    form.actionFree_Sewing->setChecked(true);
+    scene->OnFreeSewing();
+    ASSERT_EQ(editor->toolMode, PatternEditor::FreeSewingMode);
+    for (const Vector2& at : {Vector2(-135, 50), Vector2(-65, 50), Vector2(15, 50), Vector2(85, 50)}) {
+        const QPoint pixel = Pixel(at).toPoint();
+        Mouse(QEvent::MouseMove, pixel, Qt::NoButton, Qt::NoButton);
+        EXPECT_EQ(scene->CursorKind(), PatternEditor::CursorSewingFree);
+        QTest::mouseClick(view2D, Qt::LeftButton, Qt::NoModifier, pixel);
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    ASSERT_EQ(editor->seamLinePairs.size(), 2u);
+    EXPECT_EQ(editor->undoStack.size(), steps + 2);
+    const SeamLinePair* second = editor->seamLinePairs[1];
+    EXPECT_EQ(second->firstLine.OwnerShape, a);
+    EXPECT_EQ(second->secondLine.OwnerShape, b);
+    const Vector3 next = second->firstLine.Color;
+    EXPECT_NEAR(next.x, 249 / 255.0f, 1e-3f);
+    EXPECT_NEAR(next.y, 105 / 255.0f, 1e-3f);
+    Mouse(QEvent::MouseMove, Pixel({-25, 120}).toPoint(), Qt::NoButton, Qt::NoButton);
+    const QImage freeSewn = Frame();
+    const QColor orange(249, 105, 55);
+    EXPECT_TRUE(colourNear(freeSewn, {-100, 50}, orange));
+    EXPECT_TRUE(colourNear(freeSewn, {50, 50}, orange));
+    EXPECT_FALSE(colourNear(freeSewn, {-100, -50}, orange)) << "A's bottom is not sewn";
 }
