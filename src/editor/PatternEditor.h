@@ -649,6 +649,8 @@ private:
     std::vector<float> snapParameters;
     Line* sewingLine = nullptr;
     float sewingLineT = 0.0f;
+    // The message of a seam that cannot be sewn.
+    static QString InvalidSewingMessage();
     // The chain's joined first side, kept so that a move allocates nothing.
     SeamLine joinedSide;
     void PressFreeSewing();

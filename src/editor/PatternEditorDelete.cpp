@@ -475,11 +475,7 @@ void PatternEditor::DeleteSelectedSeamLinePairs()
     std::vector<SelectionSnapshot> before, after;
     if (store) store->CollectSelection(before);
     SeamLinePairList pairsBefore;
-    pairsBefore.elements = seamLinePairs.elements;
-    pairsBefore.pickedPair = seamLinePairs.pickedPair;
-    pairsBefore.pickedLine = seamLinePairs.pickedLine;
-    pairsBefore.pickedEnd = seamLinePairs.pickedEnd;
-    pairsBefore.binaryLoaded = seamLinePairs.binaryLoaded;
+    pairsBefore.CopyStateOf(seamLinePairs);
     seamLinePairs.RemoveSelected();
     seamLinePairs.pickedPair = nullptr;
     seamLinePairs.pickedLine = nullptr;

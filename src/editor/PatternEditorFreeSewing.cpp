@@ -12,7 +12,6 @@
 #include "scene/ColorScheme.h"
 #include "sewing/SeamLinePair.h"
 
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <cfloat>
@@ -53,13 +52,6 @@ void ClearSide(SeamLine& side)
     side.SetWithColor(nullptr, Vector3(), nullptr, nullptr, 0.0f, 0.0f, true);
 }
 
-QString InvalidSewingMessage()
-{
-    return QCoreApplication::translate("PatternEditor",
-                                       "The difference between the sewing lines is "
-                                       "disproportionately large, or there is an unusual "
-                                       "overlapping of sewing lines.");
-}
 
 } // namespace
 

@@ -12,7 +12,6 @@
 #include "pattern/pieces/Pattern.h"
 #include "sewing/SeamLinePair.h"
 
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -146,9 +145,7 @@ bool PatternEditor::CommitSeamLineEdit(const Vector2& delta)
         return true;
     }
     if (!pair->IsValid(false, true)) {
-        ShowMessageBox(QCoreApplication::translate(
-            "PatternEditor", "The difference between the sewing lines is disproportionately "
-                             "large, or there is an unusual overlapping of sewing lines."));
+        ShowMessageBox(InvalidSewingMessage());
         saved.WriteInto(*line);
         ResetEditState();
         return false;

@@ -52,15 +52,16 @@ void JoinFirstSides(const SeamLinePairList& pending, SeamLine& joined)
                first.Forward);
 }
 
-QString InvalidSewingMessage()
+
+} // namespace
+
+QString PatternEditor::InvalidSewingMessage()
 {
     return QCoreApplication::translate("PatternEditor",
                                        "The difference between the sewing lines is "
                                        "disproportionately large, or there is an unusual "
                                        "overlapping of sewing lines.");
 }
-
-} // namespace
 
 void PatternEditor::UpdateSeamLinePairHover(const Vector2& point, float radius)
 {

@@ -38,12 +38,7 @@ UnReAddSeamLinePair::UnReAddSeamLinePair(PatternEditor* editor, const SeamLinePa
       selectionAfter(std::move(selectionAfter_)),
       owner(editor)
 {
-    storedPairs.elements = before.elements;
-    storedPairs.ownsElements = false;
-    storedPairs.pickedPair = before.pickedPair;
-    storedPairs.pickedLine = before.pickedLine;
-    storedPairs.pickedEnd = before.pickedEnd;
-    storedPairs.binaryLoaded = before.binaryLoaded;
+    storedPairs.CopyStateOf(before);
     if (editor) {
         const std::unordered_set<SeamLinePair*> live(editor->seamLinePairs.begin(),
                                                      editor->seamLinePairs.end());

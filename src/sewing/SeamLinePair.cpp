@@ -244,6 +244,16 @@ void SeamLinePairList::RemoveSelected()
                    elements.end());
 }
 
+void SeamLinePairList::CopyStateOf(const SeamLinePairList& other)
+{
+    elements = other.elements;
+    ownsElements = false;
+    pickedPair = other.pickedPair;
+    pickedLine = other.pickedLine;
+    pickedEnd = other.pickedEnd;
+    binaryLoaded = other.binaryLoaded;
+}
+
 void SeamLinePairList::CollectPairsWithinPatterns(const std::vector<Pattern*>& patterns,
                                                   std::vector<SeamLinePair*>& out) const
 {

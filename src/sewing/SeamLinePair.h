@@ -195,6 +195,9 @@ public:
     // Takes the selected pairs out of the list, in place, without deleting
     // them.
     void RemoveSelected();
+    // The other list's pairs (not owned here), pick and load flag: the
+    // state a list record keeps.
+    void CopyStateOf(const SeamLinePairList& other);
     void CollectPairsWithinPatterns(const std::vector<Pattern*>& patterns,
                                     std::vector<SeamLinePair*>& out) const;
 

@@ -424,12 +424,16 @@ TEST_F(View2DWidgetGL, SegmentSewingSewsTwoEdgesInOneStepAndDrawsTheSeam)
     scene->OnSegmentSewing();
     ASSERT_EQ(editor->toolMode, PatternEditor::SegmentSewingMode);
     const size_t steps = editor->undoStack.size();
-    for (const Vector2& at : {Vector2(-50, -20), Vector2(0, -20)}) {
-        const QPoint pixel = Pixel(at).toPoint();
-        Mouse(QEvent::MouseMove, pixel, Qt::NoButton, Qt::NoButton);
-        EXPECT_EQ(scene->CursorKind(), PatternEditor::CursorSewingNormal);
-        QTest::mouseClick(view2D, Qt::LeftButton, Qt::NoModifier, pixel);
-    }
+    // The pointer comes to each place, then clicks there.
+    auto clickAlong = [&](const std::vector<Vector2>& places, int cursor) {
+        for (const Vector2& at : places) {
+            const QPoint pixel = Pixel(at).toPoint();
+            Mouse(QEvent::MouseMove, pixel, Qt::NoButton, Qt::NoButton);
+            EXPECT_EQ(scene->CursorKind(), cursor);
+            QTest::mouseClick(view2D, Qt::LeftButton, Qt::NoModifier, pixel);
+        }
+    };
+    clickAlong({{-50, -20}, {0, -20}}, PatternEditor::CursorSewingNormal);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
     ASSERT_EQ(editor->seamLinePairs.size(), 1u);
     EXPECT_EQ(editor->undoStack.size(), steps + 1);
@@ -455,12 +459,7 @@ TEST_F(View2DWidgetGL, SegmentSewingSewsTwoEdgesInOneStepAndDrawsTheSeam)
     form.actionFree_Sewing->setChecked(true);
     scene->OnFreeSewing();
     ASSERT_EQ(editor->toolMode, PatternEditor::FreeSewingMode);
-    for (const Vector2& at : {Vector2(-135, 50), Vector2(-65, 50), Vector2(15, 50), Vector2(85, 50)}) {
-        const QPoint pixel = Pixel(at).toPoint();
-        Mouse(QEvent::MouseMove, pixel, Qt::NoButton, Qt::NoButton);
-        EXPECT_EQ(scene->CursorKind(), PatternEditor::CursorSewingFree);
-        QTest::mouseClick(view2D, Qt::LeftButton, Qt::NoModifier, pixel);
-    }
+    clickAlong({{-135, 50}, {-65, 50}, {15, 50}, {85, 50}}, PatternEditor::CursorSewingFree);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
     ASSERT_EQ(editor->seamLinePairs.size(), 2u);
     EXPECT_EQ(editor->undoStack.size(), steps + 2);
