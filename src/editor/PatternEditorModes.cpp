@@ -94,6 +94,8 @@ void PatternEditor::ReleaseResources()
     if (avatarList != 0 && QOpenGLContext::currentContext()) glDeleteLists(avatarList, 1);
     avatarList = 0;
     previewShapes.Clear(false);
+    pendingSeamLinePairs.Clear(true);
+    spareSeamLinePair.reset();
     // The clipboard and preview lists keep their own ownership: emptied here
     // without deleting, their copies go with the lists.
     segmentSets.Clear(true);
