@@ -476,3 +476,39 @@ TEST_F(View2DWidgetGL, SegmentSewingSewsTwoEdgesInOneStepAndDrawsTheSeam)
     EXPECT_TRUE(colourNear(freeSewn, {50, 50}, orange));
     EXPECT_FALSE(colourNear(freeSewn, {-100, -50}, orange)) << "A's bottom is not sewn";
 }
+
+TEST_F(View2DWidgetGL, TheContextButtonWhileAFreeSideIsDrawnTypesItsLength)
+{
+    auto* fabric = new Fabric(QStringLiteral("LengthFabric"));
+    gLibrary.AddFabric(fabric, false);
+    PatternList list;
+    list.push_back(new Pattern(std::vector<Vector2>{{-150, -50}, {-50, -50}, {-50, 50}, {-150, 50}}));
+    list[0]->SetFabric(fabric);
+    editor->AddPatternsWithUndo(list);
+    form.actionFree_Sewing->setChecked(true);
+    scene->OnFreeSewing();
+    ASSERT_EQ(editor->toolMode, PatternEditor::FreeSewingMode);
+
+    // A side started on A's top at x -140, the pointer 38 mm on at x -102
+    // (whole pixels of 2.375 mm), then the context button: the dialog opens
+    // with that length and the typed 60 mm finish the side.
+    const QPoint start = Pixel({-140, 50}).toPoint();
+    Mouse(QEvent::MouseMove, start, Qt::NoButton, Qt::NoButton);
+    QTest::mouseClick(view2D, Qt::LeftButton, Qt::NoModifier, start);
+    const QPoint along = Pixel({-102, 50}).toPoint();
+    Mouse(QEvent::MouseMove, along, Qt::NoButton, Qt::NoButton);
+    ASSERT_EQ(editor->drawnPoints.size(), 1u);
+    const SeamLine& side = editor->pendingSeamLinePairs[0]->firstLine;
+    const float proposed = side.GetLength(false);
+    EXPECT_NEAR(proposed, 38.0f, 2.5f);
+    dialogs.calls.clear();
+    dialogs.typedLength = 60.0f;
+    Mouse(QEvent::MouseButtonPress, along, Qt::RightButton, Qt::RightButton);
+    Mouse(QEvent::MouseButtonRelease, along, Qt::RightButton, Qt::NoButton);
+    ASSERT_EQ(dialogs.calls.size(), 1);
+    EXPECT_EQ(dialogs.calls[0], QStringLiteral("translate 6 %1 %1").arg(double(proposed)));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_EQ(editor->sewingClicks, 1) << "the first side is done";
+    ASSERT_FALSE(editor->pendingSeamLinePairs.empty());
+    EXPECT_NEAR(editor->pendingSeamLinePairs[0]->firstLine.GetLength(false), 60.0f, 1e-3f);
+}
