@@ -711,3 +711,20 @@ TEST_F(SegmentSewing, DeleteDuringAShiftChainTakesBackItsLastSegment)
     EXPECT_EQ(editor.seamLinePairs.size(), 2u);
     EXPECT_TRUE(editor.undoStack.size() == 1u);
 }
+
+TEST_F(FreeSewing, ReleasingShiftDropsASecondSideOnlyStarted)
+{
+    // Two second sides of 10 and 20 mm done, a third only started: the
+    // release sews the two, A's bottom from 20 to 80 cut at its third.
+    Click({20, 0});
+    Click({80, 0});
+    for (const Vector2& at : {Vector2(220, 0), Vector2(230, 0), Vector2(230, 0), Vector2(250, 0),
+                              Vector2(260, 0)})
+        Click(at, kShift);
+    ASSERT_EQ(editor.pendingSeamLinePairs.size(), 3u);
+    ReleaseShift();
+    EXPECT_TRUE(Shown().empty()) << Shown().front();
+    ASSERT_EQ(editor.seamLinePairs.size(), 2u);
+    ExpectCovers(editor.seamLinePairs[0]->firstLine, a, 20.0f / 400, 40.0f / 400, true, "first");
+    ExpectCovers(editor.seamLinePairs[1]->firstLine, a, 40.0f / 400, 80.0f / 400, true, "second");
+}
