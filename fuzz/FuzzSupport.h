@@ -403,7 +403,7 @@ inline void RequireUnchanged(const DocumentSnapshot& before, const std::string& 
         for (unsigned id : after.elements)
             if (!std::binary_search(before.elements.begin(), before.elements.end(), id))
                 std::fprintf(stderr, "  new element %u of kind %d\n", id,
-                             Sartorine::ElementIdMap()[id]->GetKind());
+                             Sartorine::ElementIdMap().at(id)->GetKind());
     }
     for (size_t i = 0; i < before.lists.size(); ++i)
         if (after.lists[i] != before.lists[i])

@@ -18,7 +18,7 @@ PACKAGES=(
   libcgal-dev
   libassimp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri mesa-utils
+  xvfb xauth xdotool libgl1-mesa-dri mesa-utils
   desktop-file-utils libxml2-utils shared-mime-info
 )
 

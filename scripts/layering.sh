@@ -11,7 +11,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 QUIET=0
 [ "${1:-}" = "-q" ] && QUIET=1
 ORDER="core < models < meshing < cloth/solver < graphics < scene < avatar < pattern = sewing
-       < editor < cloth < undo < exchange < files < tools < view < document < app"
+       < editor < cloth < undo < exchange < files < view < tools < document < app"
 # The limit is the first number on a line of its own; other lines say why.
 LIMIT="$(grep -m1 -E '^[[:space:]]*[0-9]+[[:space:]]*$' "$ROOT/scripts/layering-limit" | tr -d '[:space:]')"
 [ -n "$LIMIT" ] || { echo "scripts/layering-limit holds no number" >&2; exit 2; }

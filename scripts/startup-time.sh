@@ -1,39 +1,55 @@
 #!/usr/bin/env bash
-# Start-up time: from process start to the first painted title frame with the
-# main window in it, under
-# Xvfb, with fresh settings (graphic options and preview notice switched off,
-# so nothing waits for a click) and no start-up project. Prints each run and
-# the median of RUNS (5) runs. Builds first unless NO_BUILD=1.
+# Start-up time under Xvfb with fresh settings (graphic options and preview
+# notice switched off, message boxes answered, so nothing waits for a click)
+# and the generated start-up project beside the program: from process start
+# to the first painted title frame with the main window in it, and to the
+# 3D view's tick after the start-up steps (project loaded, menu states
+# applied). Prints each run and the medians of RUNS (5) runs. Builds first
+# unless NO_BUILD=1.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 RUNS="${RUNS:-5}"
 if [ "${NO_BUILD:-0}" != 1 ]; then BUILD_DIR="$BUILD_DIR" bash "$ROOT/scripts/build.sh" >/dev/null; fi
 PROGRAM="$BUILD_DIR/src/vestoria"
+if [ ! -e "$(dirname "$PROGRAM")/Sartorine.ZPrj" ]; then
+  echo "no generated start-up project beside $PROGRAM" >&2
+  exit 1
+fi
+
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
 measure() {
-  local work times=() i start end pid
+  local work painted=() ticked=() i start now pid report
   work="$(mktemp -d)"
   for i in $(seq 1 "$RUNS"); do
     rm -rf "$work/run"
     mkdir -p "$work/run/config/Vestoria 4 Dorozuro" "$work/run/tmp"
     printf '[General]\nshow=false\n' >"$work/run/config/Vestoria 4 Dorozuro/Beta Preview Notice.conf"
     printf '[General]\nturnOffOption=true\n' >"$work/run/config/Vestoria 4 Dorozuro/Graphic Option.conf"
+    report="$work/run/report.json"
     start=$(date +%s%N)
     XDG_CONFIG_HOME="$work/run/config" TMPDIR="$work/run/tmp" QT_QPA_PLATFORM=xcb \
-      VESTORIA_TEST_REPORT="$work/run/report.json" "$PROGRAM" >/dev/null 2>&1 &
+      VESTORIA_AUTO_ACCEPT=1 VESTORIA_TEST_REPORT="$report" "$PROGRAM" >/dev/null 2>&1 &
     pid=$!
-    while [ ! -e "$work/run/report.json" ]; do
-      if ! kill -0 "$pid" 2>/dev/null; then echo "the program ended before its first frame" >&2; exit 1; fi
+    local first=""
+    while :; do
+      if ! kill -0 "$pid" 2>/dev/null; then echo "the program ended before its start-up tick" >&2; exit 1; fi
+      if [ -e "$report" ]; then
+        now=$(date +%s%N)
+        [ -n "$first" ] || first=$now
+        if grep -q '"startupTickDone": true' "$report" 2>/dev/null; then break; fi
+      fi
       sleep 0.01
     done
-    end=$(date +%s%N)
     kill "$pid"; wait "$pid" 2>/dev/null || true
-    times+=($(( (end - start) / 1000000 )))
-    echo "run $i: ${times[-1]} ms"
+    painted+=($(( (first - start) / 1000000 )))
+    ticked+=($(( (now - start) / 1000000 )))
+    echo "run $i: first painted window ${painted[-1]} ms, start-up tick ${ticked[-1]} ms"
   done
   rm -rf "$work"
-  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print "median: " a[int((NR+1)/2)] " ms"}'
+  echo "median: first painted window $(printf '%s\n' "${painted[@]}" | median) ms," \
+       "start-up tick $(printf '%s\n' "${ticked[@]}" | median) ms"
 }
 
 if [ -z "${DISPLAY:-}" ]; then

@@ -115,11 +115,12 @@ public:
     // was at the path.
     void SaveMotionFile(const QString& path, bool whole);
     // A motion file (container, or an older plain or gzip text form) onto
-    // the avatar; a refused file keeps the current motion.
-    void LoadMotionFile(const QString& path, bool createTransition);
+    // the avatar; a refused file keeps the current motion. True when the
+    // motion was loaded.
+    bool LoadMotionFile(const QString& path, bool createTransition);
     // A BVH file onto the avatar, replacing its motion; the import values
-    // go to the BVH motion constructor.
-    void LoadBvhFile(const QString& path, bool createTransition, float scale, int axisX,
+    // go to the BVH motion constructor. True when it was loaded.
+    bool LoadBvhFile(const QString& path, bool createTransition, float scale, int axisX,
                      int axisY, int axisZ, bool negateX, bool negateY, bool negateZ);
     // From the current pose to the first pose of the controller's
     // animations; null without an avatar.
@@ -130,6 +131,35 @@ public:
     // The rotation turning the frame of a into that of b (their upper-left
     // blocks): B x inverse(A).
     static Matrix3 GetRotationBetween(const Matrix4& a, const Matrix4& b);
+
+    // ---- The pose file (document/AvatarPoseFile.cpp) ----
+    // Load types: the file's local matrices as they are (bone lengths
+    // included), or its movement from its own rest pose carried onto the
+    // avatar's rest pose.
+    enum PoseLoadType { PoseAsStored = 0, PoseRelativeToRest = 1 };
+    // The rest and current pose of the avatar's tree as a container of the
+    // pose kind; remembered on success. A failed write keeps the file that
+    // was at the path; false without an avatar.
+    bool SavePoseFile(const QString& path);
+    // A pose file (the container, or an older plain text or binary form)
+    // onto the avatar. Everything is read and checked before a node moves: a
+    // refused file shows its message (when it has one) and changes nothing.
+    // With asTransition the avatar is left alone and the move into the pose
+    // comes back as an animation the caller owns; otherwise null. lastModelOnly
+    // poses only the model attached last. ok, when given, tells whether the
+    // pose was taken.
+    ArticulatedBodyAnimation* LoadPoseFile(const QString& path, bool asTransition,
+                                           bool skipQuestion, int loadType, bool lastModelOnly,
+                                           bool* ok = nullptr);
+    // The reader on an open stream (text: an older plain text form).
+    ArticulatedBodyAnimation* ApplyPoseFromFile(FILE* stream, bool asTransition, bool skipQuestion,
+                                                int loadType, bool text, bool& ok,
+                                                bool lastModelOnly);
+    // Whether the relative load type fits without asking: the file's pose
+    // has the rest pose's structure and only turns joints (bone lengths kept
+    // within 0.1 mm). Older forms and refused files answer true (their load
+    // tells). Reads only; the avatar does not move.
+    bool IsPoseCompatible(const QString& path, bool lastModelOnly);
 
     // Sizing data (AvatarSizeData.cpp). Valid: at least two rows of the
     // body matrix, the first with at least two bodies, a main skin

@@ -20,7 +20,7 @@ void ClothControllerDisplayState::CopyFrom(const ClothControllerDisplayState& o)
     pickingDraw = o.pickingDraw;
     tackOpacity = o.tackOpacity;
     displayMode = o.displayMode;
-    intValue = o.intValue;
+    rememberedDisplayMode = o.rememberedDisplayMode;
 
     bool needsData = contactPointsShown;
     for (bool overlay : overlays) needsData = needsData || overlay;

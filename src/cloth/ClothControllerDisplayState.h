@@ -34,7 +34,9 @@ public:
     // 0 thick, 1 texture, 2 fill, 3 wireframe, 5 pressure, 6 strain, 7 fit
     // map, 9 fill without texture.
     int displayMode = 1;
-    int intValue = 1;
+    // The display mode the move tool last chose; it comes back whenever that
+    // tool is entered again.
+    int rememberedDisplayMode = 1;
 };
 
 } // namespace Sartorine

@@ -277,7 +277,7 @@ void ClothController::DeleteSelectedPins()
     if (View2DBase* view = frame->GetView2D()) view->RequestRedraw();
     if (View3DBase* view = frame->GetView3D()) {
         view->RequestRedraw(false);
-        if (view->currentAction) view->currentAction->ClearHighlight();
+        if (view->currentAction) view->currentAction->ClearPick();
     }
 }
 

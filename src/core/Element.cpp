@@ -6,7 +6,9 @@
 
 #include <QObject>
 
+#include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 namespace Sartorine {
 
@@ -24,6 +26,86 @@ Element* FindElementById(unsigned id)
     const ElementIdMapType& map = ElementIdMap();
     const auto it = map.find(id);
     return it != map.end() ? it->second : nullptr;
+}
+
+ElementIdMapType::iterator::iterator(ElementIdMapType* owner, size_t at) : map(owner), index(at)
+{
+    if (map && index != End) {
+        id = map->entries[index].first;
+        generation = map->generation;
+    }
+}
+
+void ElementIdMapType::iterator::Resync() const
+{
+    index = map->LowerBound(id);
+    generation = map->generation;
+}
+
+size_t ElementIdMapType::LowerBound(unsigned id) const
+{
+    const auto it = std::lower_bound(entries.begin(), entries.end(), id,
+                                     [](const value_type& entry, unsigned key) { return entry.first < key; });
+    return size_t(it - entries.begin());
+}
+
+ElementIdMapType::iterator ElementIdMapType::begin() const
+{
+    return iterator(const_cast<ElementIdMapType*>(this), SkipHoles(0));
+}
+
+ElementIdMapType::iterator ElementIdMapType::find(unsigned id) const
+{
+    const size_t at = LowerBound(id);
+    if (at == entries.size() || entries[at].first != id || !entries[at].second) return end();
+    return iterator(const_cast<ElementIdMapType*>(this), at);
+}
+
+Element* ElementIdMapType::at(unsigned id) const
+{
+    const auto it = find(id);
+    if (it == end()) throw std::out_of_range("element id");
+    return it->second;
+}
+
+void ElementIdMapType::Register(unsigned id, Element* element)
+{
+    if (!element) return;
+    if (entries.empty() || entries.back().first < id) {
+        entries.emplace_back(id, element);
+        ++live;
+        return;
+    }
+    const size_t at = LowerBound(id);
+    if (at < entries.size() && entries[at].first == id) {
+        if (!entries[at].second) {
+            ++live;
+            --holes;
+        }
+        entries[at].second = element;
+        return;
+    }
+    entries.insert(entries.begin() + std::ptrdiff_t(at), value_type(id, element));
+    ++live;
+    ++generation;
+}
+
+void ElementIdMapType::Unregister(unsigned id, const Element* element)
+{
+    const size_t at = LowerBound(id);
+    if (at == entries.size() || entries[at].first != id || entries[at].second != element || !element) return;
+    entries[at].second = nullptr;
+    --live;
+    ++holes;
+    if (holes > 1024 && holes > live) Squeeze();
+}
+
+void ElementIdMapType::Squeeze()
+{
+    entries.erase(std::remove_if(entries.begin(), entries.end(), [](const value_type& e) { return !e.second; }),
+                  entries.end());
+    holes = 0;
+    ++generation;
 }
 
 void ElementIdentity::Clear()
@@ -52,13 +134,13 @@ bool ElementIdentity::Matches(const ElementIdentity& other) const
 Element::Element() : id(NextElementId++)
 {
     identity.Clear();
-    ElementIdMap()[static_cast<unsigned>(id)] = this;
+    ElementIdMap().Register(static_cast<unsigned>(id), this);
 }
 
 Element::Element(const Element& other) : id(NextElementId++)
 {
     identity.Clear();
-    ElementIdMap()[static_cast<unsigned>(id)] = this;
+    ElementIdMap().Register(static_cast<unsigned>(id), this);
     *this = other;
 }
 
@@ -78,9 +160,7 @@ void Element::Clear()
         ReportReferenceError(QStringLiteral("Clear() called."));
         stAssert(false, "Element.cpp", 101);
     }
-    auto& map = ElementIdMap();
-    auto it = map.find(static_cast<unsigned>(id));
-    if (it != map.end() && it->second == this) map.erase(it);
+    ElementIdMap().Unregister(static_cast<unsigned>(id), this);
 }
 
 void Element::MinusRefer()

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace Sartorine {
@@ -48,7 +49,83 @@ struct ElementIdentity {
     bool cleared = true;
 };
 
-using ElementIdMapType = std::map<unsigned, Element*>;
+// Registered elements by id. Ids only grow, so appending keeps the table
+// sorted: a walk reads one array instead of chasing tree nodes (the selection
+// step walks it three times per click). A removal leaves a hole that walks
+// skip; holes are squeezed out once they outnumber the live entries.
+// Iterators hold their entry's id, so they stay valid across insertions and
+// squeezes, and over removals of other entries, as a tree's would.
+class ElementIdMapType {
+public:
+    using value_type = std::pair<unsigned, Element*>;
+
+    class iterator {
+    public:
+        value_type& operator*() const { return map->entries[Position()]; }
+        value_type* operator->() const { return &**this; }
+        iterator& operator++()
+        {
+            size_t at = Position();
+            // A squeeze may have dropped this entry; the lower bound is then
+            // already the next one.
+            if (at < map->entries.size() && map->entries[at].first == id) ++at;
+            at = map->SkipHoles(at);
+            index = at;
+            if (at != End) id = map->entries[at].first;
+            return *this;
+        }
+        bool operator==(const iterator& other) const
+        {
+            return index == End ? other.index == End : other.index != End && id == other.id;
+        }
+        bool operator!=(const iterator& other) const { return !(*this == other); }
+
+    private:
+        friend class ElementIdMapType;
+        static constexpr size_t End = size_t(-1);
+        iterator(ElementIdMapType* map, size_t index);
+        size_t Position() const
+        {
+            if (generation != map->generation) Resync();
+            return index;
+        }
+        void Resync() const;
+
+        ElementIdMapType* map = nullptr;
+        mutable size_t index = End;
+        unsigned id = 0;
+        mutable unsigned generation = 0;
+    };
+    using const_iterator = iterator;
+
+    iterator begin() const;
+    iterator end() const { return iterator(nullptr, iterator::End); }
+    iterator find(unsigned id) const;
+    size_t count(unsigned id) const { return find(id) != end() ? 1 : 0; }
+    // Throws std::out_of_range for an id nobody holds, as a map's would.
+    Element* at(unsigned id) const;
+    size_t size() const { return live; }
+    bool empty() const { return live == 0; }
+
+    void Register(unsigned id, Element* element);
+    // Removes the id only while it still names `element`.
+    void Unregister(unsigned id, const Element* element);
+
+private:
+    size_t LowerBound(unsigned id) const;
+    size_t SkipHoles(size_t index) const
+    {
+        const size_t n = entries.size();
+        while (index < n && !entries[index].second) ++index;
+        return index < n ? index : iterator::End;
+    }
+    void Squeeze();
+
+    std::vector<value_type> entries;
+    size_t live = 0;
+    size_t holes = 0;
+    unsigned generation = 0; // changes whenever entries move
+};
 
 // The global id-to-element map; constructed on first use so that static
 // objects built before main (the document store) can register in it.

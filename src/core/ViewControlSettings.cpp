@@ -96,7 +96,7 @@ bool ViewControlSettings::IsPanningBindingPressed() const
     return IsInputBindingPressed(panningSubMouse == panningMouse ? keys : 0, panningSubMouse);
 }
 
-bool ViewControlSettings::IsAxisMovementPressed() const
+bool ViewControlSettings::IsAxisMovementKeyPressed() const
 {
     return IsInputBindingPressed(axisMovementKey, panningMouse) ||
            IsInputBindingPressed(axisMovementKey, panningSubMouse);
@@ -105,11 +105,18 @@ bool ViewControlSettings::IsAxisMovementPressed() const
 void StoreMissingViewControlDefaults()
 {
     QSettings settings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("preference"));
+    StoreMissingViewControlDefaults(settings);
+}
+
+void StoreMissingViewControlDefaults(QSettings& settings)
+{
     EnterViewControlGroups(settings);
     for (const StoredDefault& d : kDefaults) {
         const QString key = QString::fromLatin1(d.key);
         if (!settings.contains(key)) settings.setValue(key, d.value);
     }
+    settings.endGroup();
+    settings.endGroup();
 }
 
 void LoadViewControlSettings(ViewControlSettings& r)

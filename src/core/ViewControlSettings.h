@@ -5,6 +5,8 @@
 // current by the views' event handlers. GUI thread only.
 #pragma once
 
+class QSettings;
+
 namespace Sartorine {
 
 // Key mask bits: Qt modifier bits plus the space bar's key code as a flag.
@@ -80,7 +82,7 @@ struct ViewControlSettings {
     // panning keys only when both buttons are the same).
     bool IsPanningBindingPressed() const;
     // The axis key with either panning button.
-    bool IsAxisMovementPressed() const;
+    bool IsAxisMovementKeyPressed() const;
 };
 
 // Whether the held keys and buttons match a binding (its two keys joined).
@@ -91,6 +93,8 @@ bool IsPlainLeftButtonHeld();
 // Writes the default of every "View Control" key the store lacks (start-up,
 // before the first load).
 void StoreMissingViewControlDefaults();
+// The same through an open handle on the store "preference".
+void StoreMissingViewControlDefaults(QSettings& preference);
 // Reads the stored bindings into the record; missing keys read as 0.
 void LoadViewControlSettings(ViewControlSettings& record);
 

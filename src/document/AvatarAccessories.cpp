@@ -218,6 +218,7 @@ void RemoveAccessory(Transformer3D* accessory)
     }
     if (accessory) DeleteNodeTree(accessory);
     gLibrary.DeleteUnreferencedElements();
+    RebuildAvatarOutline();
 }
 
 void LoadAccessory(SceneGraph& scene, const QString& path, float scale, bool autoScale, int axisX,
@@ -250,6 +251,7 @@ void LoadAccessory(SceneGraph& scene, const QString& path, float scale, bool aut
                                                           negateX, negateY, negateZ));
         }
     }
+    RebuildAvatarOutline();
     display.Restore();
     if (STProgressManager* progress = StoreProgress()) progress->SetProgress(100);
 }

@@ -359,6 +359,13 @@ bool SaveAvatarFile(const QString& path, bool exportObj, QString* writtenPath)
             addSide(side("pan"), SavePanFile(side("pan")), r.pan);
         if (gLibrary.avatarSizeFile.path != kNull && avatar.HasValidBodySpaceData())
             addSide(side("avs"), avatar.SaveAvatarSizeFile(side("avs")), r.size);
+        // The pose always goes in; saving it must not take the place of the
+        // pose file the avatar was loaded with.
+        {
+            const STFileInfo loadedPose = gLibrary.poseFile;
+            addSide(side("pos"), avatar.SavePoseFile(side("pos")), r.pose);
+            gLibrary.poseFile = loadedPose;
+        }
         r.parameter = gLibrary.GetModelParameter(ModelEntryAvatar);
         r.property[0] = avatar.GetSkinOffset();
         r.property[1] = avatar.GetStaticFriction();
@@ -391,7 +398,6 @@ bool SaveAvatarFile(const QString& path, bool exportObj, QString* writtenPath)
 
 bool LoadAvatarFile(SceneGraph& scene, const QString& path, bool addToWorkplace, bool silentPose)
 {
-    (void)silentPose; // the pose is not loaded yet (see below)
     QString P = path;
     QString accessible;
     const bool copied = MakeAccessibleCopy(path, accessible);
@@ -543,9 +549,12 @@ bool LoadAvatarFile(SceneGraph& scene, const QString& path, bool addToWorkplace,
         LoadArrangementFile(r.arrangement, false);
         gLibrary.arrangementFile.SetFilePath(r.arrangement);
     }
-    // Pose files are not read yet: the record is kept so that the file is
-    // not asked for again.
-    if (fresh(r.pose, gLibrary.poseFile)) gLibrary.poseFile.SetFilePath(r.pose);
+    if (fresh(r.pose, gLibrary.poseFile)) {
+        MainFrameBase* frame = gLibrary.mainFrame;
+        if (frame && frame->GetView3D())
+            LoadPoseAsAnimation(scene, r.pose, false, silentPose, addToWorkplace);
+        gLibrary.poseFile.SetFilePath(r.pose);
+    }
     if (r.version >= 2 && r.measure != kNull)
         ShowMessageBox(Tr("Measures in this avatar file were skipped: measure files are not "
                           "supported yet."));

@@ -49,6 +49,19 @@ Transformer3D* LoadSceneProp(SceneGraph& scene, const QString& path, float scale
                              int axisX, int axisY, int axisZ, bool negateX, bool negateY,
                              bool negateZ);
 
+// A pose file onto the avatar (document/AvatarPoseFile.cpp). Unless the
+// pose type is known (then the file's matrices are taken as stored), the
+// type is asked: the relative type without a question when the file's pose
+// fits the avatar's rest pose, else through the main frame's pose-type
+// question; a cancel loads nothing. With asTransition the move into the
+// pose replaces the controller's animations and plays from its start
+// (looping off, the simulation started when there is a garment); without,
+// the avatar takes the pose at once. True when the pose was taken.
+bool LoadPoseAsAnimation(SceneGraph& scene, const QString& path, bool asTransition,
+                         bool poseTypeKnown, bool lastModelOnly);
+// The pose type for a file: 0 or 1, 2 when the question was cancelled.
+int AskPoseTypeFor(const QString& path, bool lastModelOnly);
+
 // The accessory whose node name is given: its joint ("" for the body model
 // node) and whether it is one at all.
 bool AccessoryJointName(const QString& accessoryName, QString& joint);

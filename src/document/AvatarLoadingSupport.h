@@ -20,6 +20,8 @@ QString ModelNodeName(const QString& path);
 QString FindObjFile(const QString& path);
 // The skin meshes of the tree join the current garment's collision bodies.
 void AddSkinsToCloth(Transformer3D* tree);
+// The pattern window's avatar outline follows the changed avatar.
+void RebuildAvatarOutline();
 // The avatar's display mode and X-ray flag, taken when a load begins and
 // put back at its end.
 struct AvatarDisplay {

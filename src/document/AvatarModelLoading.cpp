@@ -16,6 +16,7 @@
 #include "document/AvatarLoadingSupport.h"
 #include "document/Library.h"
 #include "document/LibraryArrangementFiles.h"
+#include "editor/PatternEditor.h"
 #include "graphics/MatShape.h"
 #include "graphics/Shape.h"
 #include "models/ObjLoader.h"
@@ -66,6 +67,11 @@ void AddSkinsToCloth(Transformer3D* tree)
     CollectSkinControllers(tree, skins);
     for (SkinController* skin : skins) cloth->colliders.push_back(skin);
     cloth->UpdatePinConstraints();
+}
+
+void RebuildAvatarOutline()
+{
+    if (PatternEditor* editor = gLibrary.GetPatternEditor()) editor->RebuildAvatarDisplayList();
 }
 
 AvatarDisplay::AvatarDisplay() : mode(gLibrary.avatar.displayMode), xRay(gLibrary.avatar.IsXRay())
@@ -237,6 +243,7 @@ bool LoadAvatarModel(SceneGraph& scene, const QString& path, float scale, bool a
                                  2);
         if (!addToWorkplace && frame) frame->RemoveAvatar();
     }
+    RebuildAvatarOutline();
     display.Restore();
     if (STProgressManager* progress = StoreProgress()) progress->SetProgress(100);
     return result;

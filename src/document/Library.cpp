@@ -404,7 +404,7 @@ void Library::DeselectAll()
         if (entry.second) entry.second->Deselect();
     if (mainFrame) {
         if (View3DBase* view = mainFrame->GetView3D())
-            if (view->currentAction) view->currentAction->ClearHighlight();
+            if (view->currentAction) view->currentAction->ClearPick();
     }
     if (currentClothController) currentClothController->ClearClothSelection();
 }
@@ -437,6 +437,8 @@ bool Library::HasSelection() const
 }
 
 // Look-ups ---------------------------------------------------------------------
+
+int Library::FabricCount() { return int(fabricLibrary.size()); }
 
 Fabric* Library::GetFabric(int index)
 {

@@ -133,7 +133,8 @@ public:
     void DeselectAll();
     void DeselectAllStyles();
 
-    Fabric* GetFabric(int index);
+    Fabric* GetFabric(int index) override;
+    int FabricCount() override;
     void CollectPatternShapes(std::set<FabricShape2D*>& out);
     void CollectFabricSet(std::set<Fabric*>& out);
     Fabric* FindFabricOfMaterial(Material* material, const std::set<Fabric*>& fabrics);
@@ -151,7 +152,7 @@ public:
     // flags go to PatternEditor::SyncTo3D. With onlyWhenNeeded nothing
     // happens below level 3. False when the sync did not happen or failed
     // (declined, seams refused): no record then, and the caller stops.
-    bool StartSync(bool skipAnimationQuestion, bool showProgress, bool onlyWhenNeeded);
+    bool StartSync(bool skipAnimationQuestion, bool showProgress, bool onlyWhenNeeded) override;
     void SyncWithUndoMarker(bool skipAnimationQuestion) override;
 
     void CreateBasicFabric();
@@ -179,6 +180,10 @@ public:
     // An image file dropped on a view goes to the fabrics of the selected
     // elements of the target's kind.
     bool DropImageFile(Element* target, const QString& path, int* face);
+    bool DropImageFile(Element* target, const QString& path) override
+    {
+        return DropImageFile(target, path, nullptr);
+    }
     void RemoveFaceTextures(const std::vector<Fabric*>& fabrics, const std::vector<int>& faces);
     // New pixmaps owned by the caller, or null; colour holds red, green and
     // blue factors 0..1.

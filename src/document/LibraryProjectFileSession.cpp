@@ -5,7 +5,6 @@
 #include "document/AvatarLoading.h"
 #include "document/Library.h"
 #include "document/LibraryArrangementFiles.h"
-#include "core/frame/MainFrameBase.h"
 #include "editor/PatternEditor.h"
 #include "files/AnimationFiles.h"
 #include "files/GarmentFile.h"
@@ -100,7 +99,8 @@ public:
     }
     void LoadPose(const QString& path) override
     {
-        if (MainFrameBase* frame = gLibrary.mainFrame) frame->LoadPoseOfType(path, 0);
+        // The stored matrices, without a question.
+        gLibrary.avatar.LoadPoseFile(path, false, true, Avatar::PoseAsStored, false);
     }
     void LoadAvatarSize(const QString& path) override
     {

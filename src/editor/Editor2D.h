@@ -220,6 +220,7 @@ public:
     std::vector<Vector2> drawnPoints;
     Shape2D* hoveredShape = nullptr; // under the mouse now
     Shape2DList previewShapes;       // copies of the dragged shapes; not owned
+    std::vector<Shape2D*> previewSources; // their live shapes, kept between drag moves
     // Fitted to the selection; keeps the pressed and hovered handles.
     BoundingRectangle transformBox;
     Vector2 pivot;      // the rotation and scale centre shown on the box

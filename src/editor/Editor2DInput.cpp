@@ -355,7 +355,8 @@ bool Editor2D::CollectPreviewSources(std::vector<Shape2D*>& live, int checkLine)
 
 void Editor2D::RestoreShapeGeometry()
 {
-    std::vector<Shape2D*> live;
+    std::vector<Shape2D*>& live = previewSources;
+    live.clear();
     if (!CollectPreviewSources(live, 1230)) return;
     for (size_t i = 0; i < live.size(); ++i) {
         Shape2D* copy = previewShapes[i];
@@ -371,7 +372,8 @@ void Editor2D::RestoreShapeTransforms(int kind)
         RestoreShapeGeometry();
         return;
     }
-    std::vector<Shape2D*> live;
+    std::vector<Shape2D*>& live = previewSources;
+    live.clear();
     if (!CollectPreviewSources(live, 1247)) return;
     for (size_t i = 0; i < live.size(); ++i) {
         Shape2D* copy = previewShapes[i];

@@ -496,6 +496,16 @@ public:
     // The overlay of the tool mode and the paste preview (scene step 18).
     void DrawToolOverlay(int mode);
     void DrawPastePreview();
+    // The outer-line stitches of the patterns and their inner shapes.
+    void DrawOuterLineStitches();
+    // The free-sewing tool's current side: its shape in the target colour
+    // and the point where it would match the pending sides' length.
+    void DrawFreeSewingTarget();
+    // "%1 (%2 / %3)" of two seam lengths (mm) beside the pointer, blue while
+    // they differ by less than 25.4 mm, else red.
+    void DrawSeamLengthText(float first, float second);
+    // The 3D window's current tool is the piping tool.
+    bool PipingToolActive() const;
     // Kept from frame to frame, so that the circle tools' preview does not
     // allocate per frame.
     std::vector<Vector2> circlePoints;
@@ -593,6 +603,11 @@ private:
     // The pivot follows the pointer once it left the threshold.
     bool DragPivot();
     std::vector<Shape2D*> editableScratch;
+    // Kept between calls of GetEditablePatternsWithSymmetry, which runs on
+    // every drag move: the shapes already listed (sorted) and the patterns
+    // by id.
+    std::vector<Shape2D*> listedScratch;
+    std::vector<std::pair<int, Pattern*>> patternsByIdScratch;
     std::vector<Point*> caughtPoints;
     std::vector<Line*> caughtLines;
     std::vector<SeamLine*> caughtSeamLines;

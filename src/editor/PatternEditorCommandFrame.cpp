@@ -18,8 +18,7 @@
 #include "sewing/Basting.h"
 #include "sewing/Piping.h"
 
-#include <unordered_map>
-#include <unordered_set>
+#include <algorithm>
 
 namespace Sartorine {
 
@@ -31,9 +30,14 @@ bool IsShapeSelected(Shape2D* shape) { return shape->IsSelected() || shape->HasS
 
 // Appends unless the set already holds the shape; the set keeps the repeat
 // test linear in the output.
-void AppendOnce(Shape2D* shape, std::vector<Shape2D*>& out, std::unordered_set<Shape2D*>& held)
+// `listed` is sorted; the lists stay short, so an insertion is cheap.
+void AppendOnce(Shape2D* shape, std::vector<Shape2D*>& out, std::vector<Shape2D*>& listed)
 {
-    if (shape && held.insert(shape).second) out.push_back(shape);
+    if (!shape) return;
+    const auto at = std::lower_bound(listed.begin(), listed.end(), shape);
+    if (at != listed.end() && *at == shape) return;
+    listed.insert(at, shape);
+    out.push_back(shape);
 }
 
 } // namespace
@@ -54,15 +58,22 @@ void PatternEditor::GetEditablePatterns(std::vector<Shape2D*>& out)
 
 void PatternEditor::GetEditablePatternsWithSymmetry(std::vector<Shape2D*>& out)
 {
-    std::unordered_set<Shape2D*> held(out.begin(), out.end());
-    // The twins by id, built once so that the walk stays linear.
-    std::unordered_map<int, Pattern*> byId;
+    std::vector<Shape2D*>& held = listedScratch;
+    held.assign(out.begin(), out.end());
+    std::sort(held.begin(), held.end());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
+    // The twins by id, sorted once so that the walk stays n log n.
+    auto& byId = patternsByIdScratch;
+    byId.clear();
     for (Pattern* p : patterns)
-        if (p) byId.emplace(p->GetId(), p);
+        if (p) byId.emplace_back(p->GetId(), p);
+    std::sort(byId.begin(), byId.end(),
+              [](const std::pair<int, Pattern*>& a, const std::pair<int, Pattern*>& b) { return a.first < b.first; });
     auto twinOf = [&byId](Pattern* p) -> Pattern* {
         if (p->twinId == 0) return nullptr;
-        auto it = byId.find(p->twinId);
-        return it == byId.end() ? nullptr : it->second;
+        const auto it = std::lower_bound(byId.begin(), byId.end(), p->twinId,
+                                         [](const std::pair<int, Pattern*>& e, int id) { return e.first < id; });
+        return it == byId.end() || it->first != p->twinId ? nullptr : it->second;
     };
     for (Pattern* p : patterns) {
         if (!p) continue;

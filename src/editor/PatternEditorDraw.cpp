@@ -6,14 +6,24 @@
 
 #include "avatar/Avatar.h"
 #include "avatar/AvatarLookup.h"
+#include "core/LengthUnit.h"
 #include "core/StoreHooks.h"
 #include "core/ViewControlSettings.h"
+#include "core/frame/AvatarWindowAction.h"
 #include "core/frame/MainFrameBase.h"
 #include "core/frame/PatternWindowAction.h"
 #include "core/frame/View2DBase.h"
+#include "core/frame/View3DBase.h"
+#include "graphics/Text.h"
+#include "pattern/curves/Line.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/seams/ParametricBasePolyline.h"
 #include "scene/DrawContext.h"
 #include "scene/Transformer3D.h"
+#include "sewing/Basting.h"
+#include "sewing/ButtonHead.h"
+#include "sewing/OuterLineStitchShape2D.h"
+#include "sewing/Piping.h"
 #include "sewing/SeamLinePair.h"
 
 #include <GL/glew.h>
@@ -21,6 +31,9 @@
 #include <QOpenGLContext>
 #include <QPainter>
 #include <QPen>
+
+#include <cmath>
+#include <cstdio>
 
 namespace Sartorine {
 
@@ -37,6 +50,17 @@ constexpr int kPlacementWorkMode = 3;
 constexpr float kBoxRefitUnits = 4.0f;
 const Vector3 kBlack(0.0f, 0.0f, 0.0f);
 const Vector3 kDartColour(0.2f, 0.2f, 0.55f);
+const Vector3 kSelectedBasePolyline(1.0f, 1.0f, 0.0f);
+const Vector3 kFreeSewingTarget(0.9411765f, 0.5882353f, 0.27450982f);
+const Vector3 kAddPointHover(0.36862746f, 0.06666667f, 0.7411765f);
+const Vector3 kCurvePointHover(0.7921569f, 0.27058825f, 0.011764706f);
+// Seam sides that differ by less than an inch read as even.
+constexpr float kSeamLengthTolerance = 25.4f;
+const Vector3 kSeamLengthEven(0.039215688f, 0.08627451f, 0.74509805f);
+const Vector3 kSeamLengthUneven(1.0f, 0.0f, 0.0f);
+// The 10-point font of the window's texts.
+constexpr int kWindowTextFont = 0;
+const Vector3 kBasePolyline(0.49803922f, 0.45882353f, 0.7372549f);
 
 bool HasContext() { return QOpenGLContext::currentContext() != nullptr; }
 
@@ -80,6 +104,24 @@ void DrawShapeOutline(Shape2D& shape, const Vector3& colour, int style, int mode
     shape.DrawOutline(colour, 1.0f, style, false, true, true, mode);
     glPopMatrix();
     if (lengths) shape.DrawLineLengthsGL();
+}
+
+// A side that counts for the seam length text: on a pattern, with its two
+// lines, covering a stretch.
+bool OnPatternAndValid(const SeamLine& side)
+{
+    return side.OwnerShape && side.OwnerShape->kind == KindPattern && side.IsValid();
+}
+
+// The summed lengths of the pending pairs' valid first and second sides.
+void PendingSideLengths(const SeamLinePairList& pairs, float& first, float& second)
+{
+    first = second = 0.0f;
+    for (const SeamLinePair* pair : pairs) {
+        if (!pair) continue;
+        if (pair->firstLine.IsValid()) first += pair->firstLine.GetLength();
+        if (pair->secondLine.IsValid()) second += pair->secondLine.GetLength();
+    }
 }
 
 // The centre of the union of the patterns' stored boxes, as the shape list
@@ -190,11 +232,20 @@ void PatternEditor::DrawScene(int width, int height)
         }
         transformBox.DrawGL(camera, kBlack, 1.0f);
     }
-    // 10. and 11. (bastings and base polylines) have no 2D drawing yet.
+    // 10.
+    for (Basting* basting : bastings)
+        if (basting) basting->Draw2D();
+    // 11.
+    for (ParametricBasePolyline* polyline : basePolylines)
+        if (polyline) {
+            const bool selected = polyline->IsSelected();
+            polyline->Draw2D(selected ? kSelectedBasePolyline : kBasePolyline, selected ? 3.0f : 2.0f);
+        }
     // 12.
     const bool drawingMode = InRange(mode, 0, 4) || InRange(mode, 14, 16);
     previewPatterns.Draw2D(drawingMode ? 12 : 4, false, IsOneOf(mode, {10, 19}) ? 5 : 0, camera);
-    // 13. (outer-line stitches) has no 2D drawing yet.
+    // 13.
+    DrawOuterLineStitches();
     // 14. to 16.
     const bool sewingMode = IsOneOf(mode, {5, 6, 9});
     for (SeamLinePair* pair : seamLinePairs)
@@ -230,8 +281,39 @@ void PatternEditor::DrawScene(int width, int height)
     // 22. (the dragged points' distances) needs the point states of the
     // preview copies. 23.
     if (boxActive) transformBox.DrawPivotGL(&camera, kBlack, 1.0f);
-    // 24. and 25. (pipings and button parts) have no 2D drawing yet.
+    // 24.
+    if (PipingToolActive())
+        for (Piping* piping : pipings)
+            if (piping) piping->Draw2D();
+    // 25.
     glPopAttrib();
+    for (Pattern* p : patterns)
+        if (auto* button = dynamic_cast<ButtonHead*>(p)) button->Draw2D();
+}
+
+void PatternEditor::DrawOuterLineStitches()
+{
+    // The picked stitches last, so that they lie on top.
+    auto each = [this](bool picked, auto&& draw) {
+        for (Pattern* p : patterns) {
+            if (!p) continue;
+            if (picked || !p->Locked) draw(*p, picked);
+            for (Shape2D* inner : p->innerShapes)
+                if (inner && (picked || !inner->Locked)) draw(*inner, picked);
+        }
+    };
+    auto draw = [this](Shape2D& shape, bool picked) {
+        for (OuterLineStitchShape2D* stitch : shape.OuterLineStitches)
+            if (stitch && (stitch->SelectedPart != 0) == picked) stitch->Draw2D(showStitchLines);
+    };
+    each(false, draw);
+    each(true, draw);
+}
+
+bool PatternEditor::PipingToolActive() const
+{
+    View3DBase* view = mainFrame ? mainFrame->GetView3D() : nullptr;
+    return view && view->currentAction && view->currentAction->ShowsPipingsIn2D();
 }
 
 void PatternEditor::DrawToolOverlay(int mode)
@@ -264,9 +346,18 @@ void PatternEditor::DrawToolOverlay(int mode)
         break;
     case 5:
     case 6: {
+        if (mode == 6) DrawFreeSewingTarget();
         const int state = shiftHeld ? 2 : 1;
         for (SeamLinePair* pair : pendingSeamLinePairs)
             if (pair && pair->GetShow()) pair->Draw(0, state, false, camera);
+        SeamLinePair* first = pendingSeamLinePairs.empty() ? nullptr : pendingSeamLinePairs[0];
+        if (!first) break;
+        const bool shown = mode == 5 ? OnPatternAndValid(first->firstLine) : first->secondLine.IsValid();
+        if (shown) {
+            float a = 0.0f, b = 0.0f;
+            PendingSideLengths(pendingSeamLinePairs, a, b);
+            DrawSeamLengthText(a, b);
+        }
         break;
     }
     case EditSewingMode:
@@ -276,8 +367,19 @@ void PatternEditor::DrawToolOverlay(int mode)
     case 7:
     case 14:
     case 19:
-        if (pickedShape) DrawGuideLines(guideLines);
+        if (pickedShape) {
+            DrawGuideLines(guideLines);
+        } else if (mode == 14 && hoveredShape && hoveredShape->HoveredLine &&
+                   !hoveredShape->HoveredLine->controlPointMarked) {
+            // Over its control point the line is not the target.
+            hoveredShape->DrawHoveredLine(kCurvePointHover);
+        }
         break;
+    case 8: {
+        Shape2D* shape = pickedShape && pickedShape->HoveredLine ? pickedShape : hoveredShape;
+        if (shape) shape->DrawHoveredLine(kAddPointHover);
+        break;
+    }
     case 15:
     case 16:
         if (!drawnPoints.empty()) {
@@ -295,6 +397,68 @@ void PatternEditor::DrawToolOverlay(int mode)
     case PasteMode: DrawPastePreview(); break;
     default: break;
     }
+}
+
+void PatternEditor::DrawFreeSewingTarget()
+{
+    if (pendingSeamLinePairs.empty()) return;
+    SeamLinePair* last = pendingSeamLinePairs[pendingSeamLinePairs.size() - 1];
+    if (!last) return;
+    SeamLine& side = sewingClicks == 0 ? last->firstLine : last->secondLine;
+    Shape2D* shape = side.OwnerShape;
+    if (!shape) return;
+    // An inner shape draws inside its pattern's matrix.
+    auto* host = shape->kind == KindPattern ? nullptr : dynamic_cast<Shape2D*>(shape->parent);
+    glPushMatrix();
+    if (host) {
+        const Matrix3& m = host->matrix;
+        const GLfloat local[16] = {m[0], m[1], 0, 0, m[3], m[4], 0, 0, 0, 0, 1, 0, m[6], m[7], 0, 1};
+        glMultMatrixf(local);
+    }
+    shape->Draw(8, 0, kFreeSewingTarget);
+    glPopMatrix();
+
+    // Where the current side reaches the length still to match.
+    if (drawnPoints.size() % 2 == 0 || sewingClicks == 0) return;
+    float remaining = 0.0f;
+    for (size_t i = 0; i < pendingSeamLinePairs.size(); ++i) {
+        const SeamLinePair* pair = pendingSeamLinePairs[i];
+        if (!pair) continue;
+        if (OnPatternAndValid(pair->firstLine)) remaining += pair->firstLine.GetLength();
+        if (i + 1 < pendingSeamLinePairs.size()) remaining -= pair->secondLine.GetLength();
+    }
+    if (remaining <= 0.0f) return;
+    Line* line = nullptr;
+    float t = 0.0f;
+    if (!side.FindLineAtDistance(remaining, line, t) || !line) return;
+    const Vector2 p = TransformPoint2D(shape->GetWorldMatrix(), line->GetPointAt(t));
+    glPushAttrib(GL_CURRENT_BIT | GL_POINT_BIT);
+    glPointSize(5.0f);
+    glColor3f(kSeamLengthEven.x, kSeamLengthEven.y, kSeamLengthEven.z);
+    glBegin(GL_POINTS);
+    glVertex2f(p.x, p.y);
+    glEnd();
+    glPopAttrib();
+}
+
+void PatternEditor::DrawSeamLengthText(float first, float second)
+{
+    Text& font = SharedTextFonts()[kWindowTextFont];
+    if (font.HasError()) return;
+    const int unit = Drawing().displayUnit;
+    auto shown = [unit](float mm) { return double(ConvertLengthUnit(mm, 4, unit)); };
+    char text[96];
+    std::snprintf(text, sizeof text, "%.2f (%.2f / %.2f)", shown(first - second), shown(first),
+                  shown(second));
+    // By the difference as the text shows it, to the hundredth.
+    const bool even = std::round(std::fabs(first - second) * 100.0f) < kSeamLengthTolerance * 100.0f;
+    const Vector3& c = even ? kSeamLengthEven : kSeamLengthUneven;
+    const float unitSize = camera.GetHalfPixelSize();
+    const float at[2] = {currentPoint.x + 40.0f * unitSize, currentPoint.y - 90.0f * unitSize};
+    glPushAttrib(GL_CURRENT_BIT);
+    glColor3f(c.x, c.y, c.z);
+    font.DrawAt2D(at, text);
+    glPopAttrib();
 }
 
 void PatternEditor::DrawPastePreview()

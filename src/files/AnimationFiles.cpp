@@ -6,6 +6,7 @@
 #include "avatar/AvatarLookup.h"
 #include "core/STProgressManager.h"
 #include "core/StoreHooks.h"
+#include "editor/PatternEditor.h"
 #include "files/ProjectFileSession.h"
 #include "scene/Camera.h"
 #include "scene/SceneGraph.h"
@@ -56,11 +57,11 @@ void SaveAnimationFile(SceneGraph&, const QString& path, bool entireRegion)
     OpenAnimationFileForWriting(s->Animations(), path, entireRegion);
 }
 
-void LoadAnimationFile(SceneGraph& scene, const QString& path, bool fitRangeToGarment,
+bool LoadAnimationFile(SceneGraph& scene, const QString& path, bool fitRangeToGarment,
                        bool startPlaying)
 {
     ProjectFileSession* s = ProjectSession();
-    if (!s) return;
+    if (!s) return false;
     AnimationController& controller = s->Animations();
     Progress("Loading Animation", 1);
     // The play state goes back to its start before reading; a file that is
@@ -78,7 +79,7 @@ void LoadAnimationFile(SceneGraph& scene, const QString& path, bool fitRangeToGa
         static_cast<AnimationControllerStatus&>(controller) = before;
         controller.SetRunning(wasRunning);
         Progress("Complete Loading", 100);
-        return;
+        return false;
     }
     for (size_t i = 0; i < kept; ++i) delete controller.instances[i].animation;
     controller.instances.erase(controller.instances.begin(),
@@ -93,7 +94,10 @@ void LoadAnimationFile(SceneGraph& scene, const QString& path, bool fitRangeToGa
         s->StepSkins(1.0f / 30.0f);
     }
     if (scene.camera) scene.camera->ResetToDefaultView(3000.0f);
+    // The avatar may stand in another pose now.
+    if (auto* editor = dynamic_cast<PatternEditor*>(Editing())) editor->RebuildAvatarDisplayList();
     Progress("Complete Loading", 100);
+    return true;
 }
 
 } // namespace Sartorine

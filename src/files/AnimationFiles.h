@@ -25,8 +25,8 @@ void SaveAnimationFile(SceneGraph& scene, const QString& path, bool entireRegion
 
 // Reads the animation file into the controller, which then holds only the
 // file's animations. A file that cannot be read leaves the controller's
-// animations and play state as they were.
-void LoadAnimationFile(SceneGraph& scene, const QString& path, bool fitRangeToGarment,
+// animations and play state as they were; false then.
+bool LoadAnimationFile(SceneGraph& scene, const QString& path, bool fitRangeToGarment,
                        bool startPlaying);
 
 } // namespace Sartorine

@@ -170,34 +170,34 @@ void Avatar::SaveMotionFile(const QString& path, bool whole)
     Progress("Complete", 100);
 }
 
-void Avatar::LoadMotionFile(const QString& path, bool createTransition)
+bool Avatar::LoadMotionFile(const QString& path, bool createTransition)
 {
     ProjectFileSession* s = ProjectSession();
-    if (!root || !s) return;
+    if (!root || !s) return false;
     MainFrameBase* frame = MainFrame();
     const int type = frame ? frame->AskPoseType(QStringLiteral("Load Motion Type")) : 0;
-    if (type == 2) return;
+    if (type == 2) return false;
     ResetSkinCollisionState();
 
     SideFileStream in(path, FileKindMtn);
-    if (in.status != SideFileStream::Opened) return;
+    if (in.status != SideFileStream::Opened) return false;
     const Vector3 current = RestPelvisPosition();
     int32_t version = 0;
     Vector3 filePelvis(0, 0, 0);
     bool hasPelvis = false;
     if (in.inContainer) {
         float p[3];
-        if (std::fread(&version, sizeof version, 1, in.stream) != 1) return;
+        if (std::fread(&version, sizeof version, 1, in.stream) != 1) return false;
         if (version >= 4) {
-            if (std::fread(p, sizeof(float), 3, in.stream) != 3) return;
+            if (std::fread(p, sizeof(float), 3, in.stream) != 3) return false;
             filePelvis = Vector3(p[0], p[1], p[2]);
             hasPelvis = true;
         }
     } else if (!ReadTextHeader(in.stream, version, filePelvis, hasPelvis)) {
         ShowMessageBox(QCoreApplication::translate("Motion", "No Avatar Motion Data."));
-        return;
+        return false;
     }
-    if (version < 0) return;
+    if (version < 0) return false;
     Vector3 offset(0, 0, 0);
     if (hasPelvis) {
         offset = filePelvis - current;
@@ -221,22 +221,23 @@ void Avatar::LoadMotionFile(const QString& path, bool createTransition)
     if (!controller.ReadMotion(in.stream, GetFileName(path), static_cast<uint32_t>(version), nodes,
                                offset, type)) {
         ShowMessageBox(QCoreApplication::translate("Motion", "No Avatar Motion Data."));
-        return;
+        return false;
     }
     FinishMotionLoad(*this, *s, path, createTransition);
     if (s->InSimulationMode()) controller.SetRunning(true);
+    return true;
 }
 
-void Avatar::LoadBvhFile(const QString& path, bool createTransition, float scale, int axisX,
+bool Avatar::LoadBvhFile(const QString& path, bool createTransition, float scale, int axisX,
                          int axisY, int axisZ, bool negateX, bool negateY, bool negateZ)
 {
     ProjectFileSession* s = ProjectSession();
-    if (!root || !s) return;
+    if (!root || !s) return false;
     const BvhMotion motion(path.toLocal8Bit());
     const uint64_t keys = uint64_t(motion.joints.size()) * uint64_t(std::max(motion.frameCount, 0));
     if (!motion.success || keys > kMaxBvhKeys) {
         ShowMessageBox(QStringLiteral("Failed to Load BVH!!!"));
-        return;
+        return false;
     }
     ResetSkinCollisionState();
     std::map<QString, Transformer*> nodes;
@@ -248,6 +249,7 @@ void Avatar::LoadBvhFile(const QString& path, bool createTransition, float scale
                                                          nodes),
                             0.0f, true);
     FinishMotionLoad(*this, *s, path, createTransition);
+    return true;
 }
 
 ArticulatedBodyAnimation* Avatar::CreateTransitionAnimation(float duration)

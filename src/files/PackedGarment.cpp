@@ -1,9 +1,12 @@
 // The packed garment (".zpac"): MainFrameBase::SaveZpacFile and the side
 // picture. The unpacking is the garment reader's (GarmentFile.cpp).
+#include "avatar/Avatar.h"
+#include "avatar/AvatarLookup.h"
 #include "cloth/ClothController.h"
 #include "core/DialogMessageBox.h"
 #include "core/Failure.h"
 #include "core/FileContainer.h"
+#include "core/STFileInfo.h"
 #include "core/STProgressManager.h"
 #include "core/StoreHooks.h"
 #include "core/Utility.h"
@@ -76,7 +79,14 @@ bool MainFrameBase::SaveZpacFile(const QString& path, const QString&)
         ShowMessageBox(Tr("Failed to save Pac file"));
         return false;
     }
+    // The avatar's pose always goes along; writing it for the archive does
+    // not take the place of the pose file the avatar was loaded with.
     const QString pose = ReplaceFileExtension(work, QStringLiteral("pos"));
+    if (Avatar* avatar = CurrentAvatar(); avatar && avatar->root) {
+        const STFileInfo loadedPose = session->PoseFileRecord();
+        avatar->SavePoseFile(pose);
+        session->PoseFileRecord() = loadedPose;
+    }
 
     std::set<QString> files{garment};
     if (QFile::exists(pose)) files.insert(pose);
@@ -96,7 +106,9 @@ bool MainFrameBase::SaveZpacFile(const QString& path, const QString&)
     DeleteFolderRecursively(QFileInfo(zip).absolutePath());
     if (!packed) ShowMessageBox(Tr("Failed to save ZPac file\n"));
 
-    if (View3DBase* view3D = GetView3D()) {
+    // A failed save leaves no picture of a garment that was never written.
+    View3DBase* view3D = packed ? GetView3D() : nullptr;
+    if (view3D) {
         auto* widget = static_cast<QWidget*>(view3D->GetWidget());
         const QSize size = widget ? widget->size() : QSize(300, 400);
         if (!SaveSideThumbnail(*this, path, size.width(), size.height())) {

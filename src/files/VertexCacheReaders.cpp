@@ -103,16 +103,15 @@ public:
         auto* words = reinterpret_cast<uint32_t*>(frame.get());
         if (bigEndian)
             for (qint64 i = 0; i < qint64(count) * 3; ++i) words[i] = Swap(words[i]);
+        // Axis choice, sign and scale in one pass; negating the factor
+        // instead of the product gives the same bits.
+        float factor[3];
+        for (int k = 0; k < 3; ++k) factor[k] = o.negate[k] ? -o.scale : o.scale;
+        if (negateZAgain) factor[2] = -factor[2];
+        const int a0 = o.axes[0], a1 = o.axes[1], a2 = o.axes[2];
         for (uint32_t v = 0; v < count; ++v) {
             const float s[3] = {frame[v].x, frame[v].y, frame[v].z};
-            float r[3];
-            for (int k = 0; k < 3; ++k) {
-                r[k] = s[o.axes[k]];
-                if (o.negate[k]) r[k] = -r[k];
-                r[k] *= o.scale;
-            }
-            if (negateZAgain) r[2] = -r[2];
-            frame[v] = Vector3(r[0], r[1], r[2]);
+            frame[v] = Vector3(s[a0] * factor[0], s[a1] * factor[1], s[a2] * factor[2]);
         }
         return frame.release();
     }

@@ -91,6 +91,8 @@ public:
                                                  const PatternList& patterns,
                                                  unsigned patternIndexBase);
 
+    // Its ends (and lines) in the pattern window, in world coordinates.
+    virtual void Draw2D() {}
     // Its 3D drawing on the garment; a kind without one draws nothing.
     virtual void Draw3D(const BastingDrawStyle&) {}
 

@@ -46,10 +46,19 @@ public:
     // Rebuilds the tacks of the attachments on the garment; the button kinds
     // that carry tacks override it.
     virtual void RebuildAttachmentTacks() {}
+    // The button's marker in the pattern window, world coordinates; the
+    // kinds that show one override it.
+    virtual void Draw2D() {}
 
     ButtonStyleBase* style = nullptr; // one reference held
     std::vector<Tack*> tacks;         // owned
     std::vector<ButtonAttachment> attachments;
+
+protected:
+    // A filled box of the half sizes in the colour at the first attachment,
+    // and an X at every further linked one; nothing while the first
+    // attachment has no pattern.
+    void DrawMarker2D(const Vector3& colour, float halfWidth, float halfHeight) const;
 };
 
 } // namespace Sartorine

@@ -27,6 +27,8 @@ public:
     // Its own drawing on the garment at its attachment, with the frame
     // ComputeSurfaceFrame gives; a head without one draws nothing.
     virtual void Draw3D(const Vector3& normal, const Vector3& tiltAxis, float tiltDegrees) {}
+    // A white 20 mm square at the button's place.
+    void Draw2D() override;
 };
 
 } // namespace Sartorine

@@ -27,6 +27,10 @@ public:
     // Runs only when the look's front face has a colour texture.
     void UpdateTextureCoordinates() override;
     void UpdateRenderTextureCoordinates(bool face) override;
+    // The pattern window's drawing: the textured cells when the look has a
+    // material, then the stretch in its pick state; nothing without the
+    // display flag.
+    void Draw2D(bool display);
 
 private:
     void Init();

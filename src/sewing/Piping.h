@@ -36,6 +36,9 @@ public:
     bool Read(FILE* file, unsigned version, const PatternList& patterns,
               const SeamLinePairList& pairs, Transformer* container, int firstPattern,
               int firstPair);
+    // Its stretches in the pattern window, a wide light band under the
+    // line while selected; nothing while hidden.
+    void Draw2D();
 
     PipingPattern* pattern = nullptr; // the strip
     SeamLinePairList seamPairs;       // sew the strip to the garment

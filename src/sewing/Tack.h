@@ -18,6 +18,7 @@ public:
     void CopyFrom(const Tack& other);
 
     void RelocateEnds() override;
+    void Draw2D() override;
     bool WriteBinary(FILE* file) const override;
     bool ReadBinary(FILE* file, unsigned version, const PatternList& patterns,
                     unsigned patternIndexBase) override;

@@ -14,6 +14,7 @@ public:
     void CopyFrom(const TackOnAvatar& other);
 
     void RelocateEnds() override;
+    void Draw2D() override;
     bool WriteBinary(FILE* file) const override;
     bool ReadBinary(FILE* file, unsigned version, const PatternList& patterns,
                     unsigned patternIndexBase) override;

@@ -1,6 +1,7 @@
 #include "undo/UnReSelection.h"
 
 #include "core/frame/MainFrameBase.h"
+#include "editor/GarmentStore.h"
 #include "editor/PatternEditor.h"
 #include "undo/UndoSteps.h"
 
@@ -76,5 +77,16 @@ void UnReSelection::Apply(Editor2D* editor, const std::vector<SelectionSnapshot>
 void UnReSelection::Undo(Editor2D* editor) { Apply(editor, selectionBefore, selectionAfter); }
 
 void UnReSelection::Redo(Editor2D* editor) { Apply(editor, selectionAfter, selectionBefore); }
+
+void AddSelectionUndoIfChanged(const std::vector<SelectionSnapshot>& before)
+{
+    GarmentStore* store = DocumentStore();
+    if (!store) return;
+    std::vector<SelectionSnapshot> after;
+    store->CollectSelection(after);
+    if (IsSameSelection(before, after)) return;
+    if (PatternEditor* editor = store->DocumentEditor())
+        editor->AddUndo(new UnReSelection(editor, before, after));
+}
 
 } // namespace Sartorine

@@ -31,4 +31,9 @@ private:
                const std::vector<SelectionSnapshot>& other);
 };
 
+// A selection step from before to the store's selection now, handed to the
+// document's pattern editor; none when the two are the same or there is no
+// store or editor.
+void AddSelectionUndoIfChanged(const std::vector<SelectionSnapshot>& before);
+
 } // namespace Sartorine

@@ -9,6 +9,8 @@
 #include "cloth/ClothController.h"
 #include "core/form/VestoriaClass.h"
 #include "core/frame/MainFrameBase.h"
+#include "core/frame/View2DBase.h"
+#include "editor/PatternEditor.h"
 #include "scene/Camera.h"
 #include "scene/DrawContext.h"
 #include "scene/SimulationProperties.h"
@@ -304,6 +306,53 @@ void QtView3D::OnCartoonRendering()
     if (DrawContext* drawing = InstalledDrawing()) drawing->currentShader = currentProgram;
     RequestRedraw(false);
 }
+
+void QtView3D::OnMovePattern() { SetActionMode(0); }
+
+void QtView3D::EnterEditorMode(const QAction* action, bool deselect, int editorMode, int mode3D)
+{
+    if (!action || !action->isEnabled() || !action->isChecked() || !mainFrame) return;
+    View2DBase* view2D = mainFrame->GetView2D();
+    auto* editor = view2D ? dynamic_cast<PatternEditor*>(view2D->editor) : nullptr;
+    if (!editor) return;
+    if (!editor->syncFlag)
+        if (ViewSession* session = Session()) session->StartSync(false, true, false);
+    if (editor->syncFlag) {
+        if (deselect) DeselectAllWithUndo();
+        if (editor->toolMode != editorMode) editor->SetToolMode(editorMode);
+        SetActionMode(mode3D);
+        view2D->RequestRedraw();
+    }
+    RequestRedraw(false);
+}
+void QtView3D::OnEditPatternIn3D()
+{
+    EnterEditorMode(form ? form->actionEdit_Pattern_in_3D : nullptr, false, 7, 7);
+}
+void QtView3D::OnEditSeamLinesIn3D()
+{
+    EnterEditorMode(form ? form->actionEdit_Seam_Lines_in_3D : nullptr, true, 9, 11);
+}
+void QtView3D::OnFreeSewingIn3D()
+{
+    EnterEditorMode(form ? form->actionFree_Sewing_in_3D : nullptr, true, 6, 10);
+}
+void QtView3D::OnSegmentSewingIn3D()
+{
+    EnterEditorMode(form ? form->actionSegment_Sewing_in_3D : nullptr, true, 5, 9);
+}
+
+void QtView3D::ClothStyle(int mode)
+{
+    if (currentAction) currentAction->SetClothRenderMode(mode);
+}
+void QtView3D::OnClothThick() { ClothStyle(0); }
+void QtView3D::OnClothTexture() { ClothStyle(1); }
+void QtView3D::OnClothFill() { ClothStyle(2); }
+void QtView3D::OnClothWireframe() { ClothStyle(3); }
+void QtView3D::OnClothPressure() { ClothStyle(5); }
+void QtView3D::OnStrainMap() { ClothStyle(6); }
+void QtView3D::OnFitMap() { ClothStyle(7); }
 
 #define VST_DEFINE_SLOT(name) \
     void QtView3D::name() {}

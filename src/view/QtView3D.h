@@ -15,6 +15,7 @@
 #include <QGraphicsScene>
 #include <QtPlugin>
 
+class QAction;
 class QTimer;
 
 // The cast by name reaches the view part too.
@@ -31,15 +32,14 @@ class View3DWidget;
 // The commands that do nothing in the scene yet: their tools, panels or
 // pattern operations come later.
 #define VST_VIEW3D_LATER_SLOTS(X)                                                                  \
-    X(OnRecordAnimation) X(OnPlayAnimation) X(OnMovePattern) X(OnPress) X(OnEditBasting)         \
-    X(OnTack) X(OnTackOnAvatar) X(OnEditPatternIn3D) X(OnMultipleSelection) X(OnMultiplePinning) \
+    X(OnRecordAnimation) X(OnPlayAnimation) X(OnPress) X(OnEditBasting)                           \
+    X(OnTack) X(OnTackOnAvatar) X(OnMultipleSelection) X(OnMultiplePinning)                      \
     X(OnBoxSelection) X(OnLassoSelection) X(OnBoxPinning) X(OnLassoPinning)                      \
-    X(OnEditSeamLinesIn3D) X(OnFreeSewingIn3D) X(OnSegmentSewingIn3D) X(OnCreatePiping)          \
+    X(OnCreatePiping)                                                                            \
     X(OnCreateButton) X(OnCreateButtonHole) X(OnEditTexture3D) X(OnSyncOption)                   \
            \
     X(OnToggleMotionPlay) X(OnZoomToSelected)        \
-    X(OnClothThick) X(OnClothTexture) X(OnClothFill) X(OnClothWireframe) X(OnClothPressure)      \
-    X(OnStrainMap) X(OnFitMap) X(OnClothSeamline) X(OnMeasureHide) X(OnHideAllPiping)            \
+    X(OnClothSeamline) X(OnMeasureHide) X(OnHideAllPiping)            \
     X(OnHideSelectedPiping) X(OnAvatarHide) X(OnShowContactPoint) X(OnRemovePin) X(OnCreatePin)  \
     X(OnAttachAllPinsToAvatar) X(OnDetachAllPinsFromAvatar) X(OnAttachToAvatar)                  \
     X(OnDetachFromAvatar) X(OnRemoveAllPins) X(OnRemoveAllPinsOnSelectedPatterns)                \
@@ -125,6 +125,23 @@ public Q_SLOTS:
     void OnSewingThreadSeamLineColor();
     void OnCancelGhostMeasure();
     void OnCartoonRendering();
+    // Tool mode 0, the move tool.
+    void OnMovePattern();
+    // The pattern editor's own modes in the 3D window (no 3D tool there):
+    // editing patterns (3D mode 7), seam lines (11), free sewing (10) and
+    // segment sewing (9).
+    void OnEditPatternIn3D();
+    void OnEditSeamLinesIn3D();
+    void OnFreeSewingIn3D();
+    void OnSegmentSewingIn3D();
+    // The display menu's cloth styles, carried out by the current tool.
+    void OnClothThick();
+    void OnClothTexture();
+    void OnClothFill();
+    void OnClothWireframe();
+    void OnClothPressure();
+    void OnStrainMap();
+    void OnFitMap();
 #define VST_DECLARE_SLOT(name) void name();
     VST_VIEW3D_LATER_SLOTS(VST_DECLARE_SLOT)
 #undef VST_DECLARE_SLOT
@@ -134,9 +151,31 @@ private Q_SLOTS:
 
 protected:
     void drawBackground(QPainter* painter, const QRectF& rect) override;
+    // The input events (QtView3DInput.cpp).
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void wheelEvent(QGraphicsSceneWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dragMoveEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dragLeaveEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dropEvent(QGraphicsSceneDragDropEvent* event) override;
 
 private:
     bool Checked(const QAction* action) const;
+    // The common start of the input events: true when a graphics item took
+    // the event; otherwise the scene accepts it itself.
+    static bool SceneTookEvent(QEvent* event);
+    void Redraw2D();
+    // The pattern window waits for a graphic to be placed by a 3D click.
+    bool GraphicWaiting() const;
+    void ClothStyle(int mode);
+    // Enters a pattern-editor mode: the action checked and enabled, the
+    // editor in sync (synchronised first when it is not).
+    void EnterEditorMode(const QAction* action, bool deselect, int editorMode, int mode3D);
     void LightPreset(int preset);
     void QualityPreset(const char* name);
     void SetAvatarMode(const QAction* action, int mode);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "cloth/solver/FrameRateCounter.h"
+#include "core/frame/AvatarWindowAction.h"
 #include "core/frame/View3DBase.h"
 #include "scene/DrawContext.h"
 #include "scene/SceneGraph.h"
@@ -19,7 +20,11 @@
 
 namespace Sartorine {
 
+class ClothController;
+class Element;
 class MainFrameBase;
+class ToolFactory;
+struct Vector2;
 
 class View3D : public SceneGraph, public View3DBase {
 public:
@@ -48,7 +53,8 @@ public:
     void SetUpPrograms();
     // One frame of the scene into the bound framebuffer of that size, mono or
     // red (left eye) and cyan (right eye).
-    void RenderScene(unsigned width, unsigned height, bool stereo);
+    void RenderScene(unsigned width, unsigned height, bool stereo) override;
+    bool StereoShown() const override { return stereo; }
     // The GL part of a painted frame: the scene, the ground grid, then the
     // frame-drawn flag. Nothing at all while drawing is disabled.
     void Draw(float width, float height);
@@ -77,7 +83,43 @@ public:
     // while drawing is disabled drew nothing and sets nothing.
     void OnFramePainted();
 
+    // ---- The current tool and its input (View3DTools.cpp) ----
+    // Installs the factory (not owned) and, without a tool, builds the tool
+    // of the current mode.
+    void SetToolFactory(ToolFactory* factory);
+    ToolFactory* GetToolFactory() const { return toolFactory; }
+    // The only place the tool is replaced; the same mode with a tool keeps it.
+    void SetActionMode(int mode) override;
+    // The mouse handed to the current tool with Shift and Ctrl of the held
+    // keys; a used event redraws the 3D view and the 2D view. True when used.
+    bool MousePress(const Vector2& pos, const AvatarWindowAction::Points& points);
+    bool MouseMove(const Vector2& pos);
+    bool MouseRelease(const Vector2& pos, const AvatarWindowAction::Points& points);
+    // The camera dollies by the delta times the zoom increment, reversed with
+    // the zoom direction set; cursor 2.
+    void Wheel(float delta);
+    // The tool's delete; true when something was deleted (then a redraw).
+    bool DeleteSelected() override;
+    // The select-all command of the 3D window (the current tool's).
+    void SelectAll() override;
+    // The cloth's render mode with its render shapes rebuilt; out (may be
+    // null) takes the current cloth controller.
+    void SetClothRenderMode(int mode) override { SetClothRenderMode(mode, nullptr); }
+    void SetClothRenderMode(int mode, ClothController** out);
+    void RefreshPickedPattern() override;
+    // The element a drop at the window point targets; null until the tools
+    // pick.
+    Element* PickDropTarget(float x, float y);
+    // Deselects everything as one selection undo step (none when nothing
+    // was selected).
+    void DeselectAllWithUndo();
+    // Asks for a 3D redraw and one of the 2D view; a used move in texture
+    // editing (mode 6) leaves the 2D view alone.
+    void RedrawAfterTool(bool move);
+
     MainFrameBase* mainFrame = nullptr; // not owned
+    // A press not yet followed by a move past the click filter.
+    bool pressPending = false;
     FrameRateCounter frameStopwatch{2}; // start, current and frequency: the tick period
     FrameRateCounter rateCounter{2};
     float simulationTime = 0.0f; // seconds in the last simulation step
@@ -115,6 +157,7 @@ protected:
 
 private:
     struct StageSink;
+    ToolFactory* toolFactory = nullptr; // not owned
     // The HUD's texts, formatted in place each frame.
     char polyText[kHudTextSize] = {};
     char legendTexts[3][kHudTextSize] = {};

@@ -72,8 +72,12 @@ void View3D::Draw(float width, float height)
     if (!IsDrawingEnabled()) return;
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     SetDefaultGLState();
-    // A tool draws the scene as the view does until the tools draw their own.
-    RenderScene(unsigned(width), unsigned(height), stereo);
+    if (currentAction) {
+        currentAction->DrawScene(this, int(width), int(height));
+        currentAction->DrawOverlay();
+    } else {
+        RenderScene(unsigned(width), unsigned(height), stereo);
+    }
     if (gridShown) DrawGroundGrid();
     DrawHud();
     glPopAttrib();

@@ -15,6 +15,8 @@ namespace Sartorine {
 class AnimationController;
 class Avatar;
 class ClothController;
+class Element;
+class Fabric;
 class MainFrameBase;
 class SimulationProperties;
 class Transformer;
@@ -44,6 +46,10 @@ public:
     virtual bool AnySkinNeedsReskin() = 0;
     virtual void ReskinChangedSkins() = 0;
     virtual void SyncWithUndoMarker(bool skipAnimationQuestion) = 0;
+    // The pattern editor's 2D-to-3D sync with its undo record; with
+    // onlyWhenNeeded nothing happens below update level 3. False when the
+    // sync did not happen or failed.
+    virtual bool StartSync(bool skipAnimationQuestion, bool showProgress, bool onlyWhenNeeded) = 0;
     // The main window the whole program reaches through MainFrame(); null
     // when the 3D scene that set it goes.
     virtual void SetMainFrame(MainFrameBase* frame) = 0;
@@ -57,6 +63,12 @@ public:
     // Copies the quality preset of that name into the live simulation
     // settings; false, and nothing changed, when there is none.
     virtual bool ApplyQualityPresetNamed(const QString& name) = 0;
+    // The store's fabrics: their count, and one by an index below it.
+    virtual int FabricCount() = 0;
+    virtual Fabric* GetFabric(int index) = 0;
+    // An image file dropped on the target: the fabrics of the selected
+    // elements of its kind take it. False when nothing took it.
+    virtual bool DropImageFile(Element* target, const QString& path) = 0;
     // The scene's root node, under which the 2D view hangs its pattern editor.
     virtual Transformer& SceneRoot() = 0;
 
@@ -66,5 +78,11 @@ protected:
 
 void SetViewSession(ViewSession* session);
 ViewSession* Session();
+// The store's current cloth controller; null without a store or a cloth.
+inline ClothController* SessionCloth()
+{
+    ViewSession* session = Session();
+    return session ? session->CurrentCloth() : nullptr;
+}
 
 } // namespace Sartorine

@@ -2,6 +2,7 @@
 // main window inside (menus in the title bar, both view docks, the side docks
 // and the tool bars), checked on a screenshot, and second starts that hand
 // their arguments over and end by themselves; the command-line gate.
+#include "ProgramRun.h"
 #include "app/startup/OpenGLProbe.h"
 #include "support/TestSeams.h"
 
@@ -24,25 +25,10 @@
 
 namespace {
 
-QString ProgramPath()
-{
-    const QString given = qEnvironmentVariable("VST_PROGRAM");
-    if (!given.isEmpty()) return given;
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../src/vestoria");
-}
-
-QRect RectOf(const QJsonObject& part)
-{
-    return QRect(part["x"].toInt(), part["y"].toInt(), part["width"].toInt(),
-                 part["height"].toInt());
-}
-
-bool Near(const QColor& a, const QColor& b, int tolerance = 8)
-{
-    return std::abs(a.red() - b.red()) <= tolerance &&
-           std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
-}
+using VstTest::Near;
+using VstTest::ProgramPath;
+using VstTest::ProgramRun;
+using VstTest::RectOf;
 
 // The spread of grey levels along a row of the picture.
 int GreySpread(const QImage& image, int y, int left, int right)
@@ -63,59 +49,6 @@ double ShareNear(const QImage& image, int y, int left, int right, const QColor& 
     for (int x = left; x <= right; ++x) near += Near(image.pixelColor(x, y), colour, 6);
     return right >= left ? double(near) / (right - left + 1) : 0.0;
 }
-
-// Every process the test starts shares one settings folder, one private
-// temporary folder (where the single-instance lock lives) and one report.
-class ProgramRun {
-public:
-    ProgramRun() : folder(VstTest::MakeScratchFolder())
-    {
-        QDir().mkpath(folder + "/config");
-        QDir().mkpath(folder + "/tmp");
-        // The preview notice would cover the window being checked.
-        QSettings(folder + "/config/Vestoria 4 Dorozuro/Beta Preview Notice.conf",
-                  QSettings::IniFormat)
-            .setValue("show", false);
-    }
-    ~ProgramRun()
-    {
-        for (QProcess* p : processes) {
-            if (p->state() != QProcess::NotRunning) {
-                p->kill();
-                p->waitForFinished(5000);
-            }
-            delete p;
-        }
-    }
-    QProcess* Start(const QStringList& arguments)
-    {
-        auto* p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", folder + "/config");
-        env.insert("TMPDIR", folder + "/tmp");
-        env.insert("VESTORIA_AUTO_ACCEPT", "1");
-        env.insert("VESTORIA_TEST_REPORT", ReportPath());
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        // In the sanitizer build the program's own leak check runs at its exit.
-        env.insert("LSAN_OPTIONS", VstTest::LeakCheckOptions());
-        p->setProcessEnvironment(env);
-        if (!workingFolder.isEmpty()) p->setWorkingDirectory(workingFolder);
-        p->start(ProgramPath(), arguments);
-        processes.push_back(p);
-        return p;
-    }
-    QString ReportPath() const { return folder + "/report.json"; }
-    QJsonObject Report() const
-    {
-        QFile f(ReportPath());
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        return QJsonDocument::fromJson(f.readAll()).object();
-    }
-
-    QString folder;
-    QString workingFolder; // the started programs' own; empty: this one's
-    std::vector<QProcess*> processes;
-};
 
 } // namespace
 
@@ -178,7 +111,14 @@ TEST(Program, StartsIntoTheTitleFrameAndSecondStartsHandOverTheirArguments)
     EXPECT_EQ(titles[0].toObject()["text"].toString(), QString("File"));
     for (const QJsonValue& t : titles) {
         const QRect r = RectOf(t.toObject());
-        SCOPED_TRACE(t.toObject()["text"].toString().toStdString());
+        const QString text = t.toObject()["text"].toString();
+        SCOPED_TRACE(text.toStdString());
+        // The start is in simulation mode: the animation and comment menus
+        // belong to their own modes.
+        if (text == "Animation" || text == "Comment") {
+            EXPECT_FALSE(t.toObject()["visible"].toBool());
+            continue;
+        }
         EXPECT_TRUE(t.toObject()["visible"].toBool());
         EXPECT_TRUE(menuBar.contains(r.center()));
         EXPECT_GT(GreySpread(screen, r.center().y(), r.left(), r.right()), 40);
@@ -188,8 +128,11 @@ TEST(Program, StartsIntoTheTitleFrameAndSecondStartsHandOverTheirArguments)
     const QRect view3D = RectOf(report["widget3d"].toObject());
     const QRect view2D = RectOf(report["widget2d"].toObject());
     for (const char* part : {"dockWidget_Avatar", "dockWidget_Pattern", "widget3d", "widget2d",
-                             "Library", "ObjectBrowser", "PropertyEditor"})
+                             "ObjectBrowser", "PropertyEditor"})
         EXPECT_TRUE(report[part].toObject()["visible"].toBool()) << part;
+    // The library starts collapsed into its docking bar in simulation mode.
+    EXPECT_FALSE(report["Library"].toObject()["visible"].toBool());
+    EXPECT_TRUE(report["leftDockingBar"].toObject()["visible"].toBool());
     EXPECT_LT(dock3D.right(), dock2D.left());
     EXPECT_TRUE(dock3D.contains(view3D));
     EXPECT_TRUE(dock2D.contains(view2D));

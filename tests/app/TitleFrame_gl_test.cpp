@@ -92,6 +92,9 @@ TEST_F(TitleFrameTest, ARightButtonPressOnTheBorderStartsNoResize)
 TEST_F(TitleFrameTest, FirstStartOpensMaximisedAndRestoreReturnsToTheConstructionGeometry)
 {
     const QRect construction = frame->geometry();
+    // The main window's default layout, written while it was built, is in a
+    // subgroup: still a first start.
+    Status().setValue("DefaultLayout/IsSaveDefaultLayout", true);
     frame->RestoreSavedState();
     EXPECT_EQ(host.layoutRestores, 1);
     EXPECT_TRUE(frame->IsMaximized());

@@ -8,12 +8,14 @@
 #include "core/Utility.h"
 #include "document/AvatarLoading.h"
 #include "document/LibraryArrangementFiles.h"
+#include "editor/PatternEditor.h"
 #include "graphics/MatShape.h"
 #include "graphics/Shape.h"
 #include "support/AvatarScene.h"
 
 #include <QFile>
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -334,4 +336,33 @@ TEST_F(AvatarModel, TheGarmentCollidesWithTheBodyAndTheAccessoriesThatHangOnIt)
     frame.RemoveAvatar();
     EXPECT_TRUE(cloth.colliders.empty());
     gLibrary.currentClothController = nullptr;
+}
+
+// The pattern window's avatar outline is rebuilt, and the window redrawn,
+// after every change of the avatar's body: a body loaded (or refused), an
+// accessory hung on it or taken off; without a pattern editor nothing asks.
+TEST_F(AvatarModel, AvatarChangesRedrawThePatternWindowsOutline)
+{
+    PatternEditor editor;
+    gLibrary.root.AddChild(&editor);
+    RecordingView2D view2D;
+    frame.view2D = &view2D;
+    const QString hair = Write("hair.dae", AccessoryDocument({"hair"}));
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"body", [&] { ASSERT_TRUE(LoadModel(WriteBody())); }},
+        {"accessory", [&] { LoadAccessory(*scene, hair, 1.0f, false, 0, 1, 2, false, false, false); }},
+        {"accessory removed", [&] { RemoveAccessory(AccessoriesUnder(Find("j_c_headTip")).at(0)); }},
+        {"refused body", [&] { EXPECT_FALSE(LoadModel(dir.filePath("missing.obj"))); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.first);
+        const int before = view2D.requests;
+        step.second();
+        EXPECT_GT(view2D.requests, before);
+    }
+    editor.DetachFromParent();
+    const int before = view2D.requests;
+    LoadAccessory(*scene, hair, 1.0f, false, 0, 1, 2, false, false, false);
+    EXPECT_EQ(view2D.requests, before);
+    frame.view2D = nullptr;
 }

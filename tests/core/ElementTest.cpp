@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 using namespace Sartorine;
 
@@ -46,6 +48,40 @@ TEST(Element, DestroyedIdIsGoneAndNeverReused)
     Element next;
     EXPECT_GT(next.id, oldId);
     EXPECT_EQ(ElementIdMap().count(static_cast<unsigned>(oldId)), 0u);
+}
+
+// Walks visit live elements in id order and keep going while the walk
+// itself deletes others, also when the deletions squeeze the table.
+TEST(Element, IdMapWalkSurvivesDeletionsAndSqueezes)
+{
+    const size_t before = ElementIdMap().size();
+    std::vector<std::unique_ptr<Element>> elements;
+    for (int i = 0; i < 5000; ++i) elements.push_back(std::make_unique<Element>());
+    const unsigned first = unsigned(elements.front()->id);
+    EXPECT_EQ(ElementIdMap().size(), before + 5000);
+
+    // Deleting every element but the even ones ahead of the walk: the squeeze
+    // runs in the middle of it.
+    std::vector<unsigned> seen;
+    for (auto& entry : ElementIdMap()) {
+        if (entry.first < first) continue;
+        seen.push_back(entry.first);
+        const size_t i = entry.first - first;
+        if (i == 0)
+            for (size_t j = 1; j < elements.size(); j += 2) elements[j].reset();
+    }
+    ASSERT_EQ(seen.size(), 2500u);
+    for (size_t k = 0; k < seen.size(); ++k) EXPECT_EQ(seen[k], first + 2 * k) << k;
+
+    EXPECT_EQ(ElementIdMap().size(), before + 2500);
+    EXPECT_EQ(ElementIdMap().count(first + 1), 0u);
+    EXPECT_EQ(ElementIdMap().find(first + 1), ElementIdMap().end());
+    EXPECT_EQ(ElementIdMap().at(first + 2), elements[2].get());
+    EXPECT_THROW(ElementIdMap().at(first + 3), std::out_of_range);
+    Element later;
+    EXPECT_EQ(FindElementById(unsigned(later.id)), &later);
+    elements.clear();
+    EXPECT_EQ(ElementIdMap().size(), before + 1);
 }
 
 TEST(Element, CopyTakesNewIdAndClearedIdentityButCopiesData)

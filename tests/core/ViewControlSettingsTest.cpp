@@ -110,7 +110,7 @@ TEST(ViewControlBinding, PanningAndAxisMovement)
     {
         Held held(0, M);
         EXPECT_TRUE(s.IsPanningBindingPressed());
-        EXPECT_FALSE(s.IsAxisMovementPressed());
+        EXPECT_FALSE(s.IsAxisMovementKeyPressed());
     }
     {
         Held held(Space, M);
@@ -118,7 +118,7 @@ TEST(ViewControlBinding, PanningAndAxisMovement)
     }
     {
         Held held(Shift, M);
-        EXPECT_TRUE(s.IsAxisMovementPressed());
+        EXPECT_TRUE(s.IsAxisMovementKeyPressed());
     }
 
     // Keys Ctrl+Space on the middle button, sub-button right: the sub-button
@@ -133,11 +133,11 @@ TEST(ViewControlBinding, PanningAndAxisMovement)
     {
         Held held(0, R);
         EXPECT_TRUE(s.IsPanningBindingPressed());
-        EXPECT_FALSE(s.IsAxisMovementPressed());
+        EXPECT_FALSE(s.IsAxisMovementKeyPressed());
     }
     {
         Held held(Shift, R);
-        EXPECT_TRUE(s.IsAxisMovementPressed());
+        EXPECT_TRUE(s.IsAxisMovementKeyPressed());
     }
     s.panningSubMouse = M;
     {

@@ -176,6 +176,44 @@ TEST_F(PatternAdditions, InnerShapeOnAMirroredPatternGoesToBothInOneStep)
     editor.ClearAll();
 }
 
+// What a drag moves: the selected, unlocked shapes with their twins, each
+// once, after what the list held already.
+TEST_F(PatternAdditions, EditableShapesTakeTheirTwinsOnce)
+{
+    Pattern* a = GarmentPattern(0, 0);
+    Pattern* b = GarmentPattern(200, 0);
+    Pattern* c = GarmentPattern(400, 0);
+    a->LinkTwin(b);
+    editor.AddInnerShapeWithUndo(a, NewInnerRectangle(40, 40));
+    ASSERT_EQ(b->innerShapes.size(), 1u);
+    Shape2D* inner = a->innerShapes[0];
+    Shape2D* twinInner = b->innerShapes[0];
+
+    const struct Case {
+        const char* what;
+        std::vector<Shape2D*> selected, held, expected;
+        bool lockA;
+    } cases[] = {
+        {"one of a pair brings its twin", {a}, {}, {a, b}, false},
+        {"both of a pair, each once", {a, b}, {}, {a, b}, false},
+        {"a pattern already listed stays once", {c, a}, {c}, {c, a, b}, false},
+        {"an inner shape brings the twin's", {inner}, {}, {inner, twinInner}, false},
+        {"a locked pattern stays", {a}, {}, {}, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        editor.DeselectRecursive();
+        a->Locked = k.lockA;
+        for (Shape2D* s : k.selected) s->Select();
+        std::vector<Shape2D*> out = k.held;
+        editor.GetEditablePatternsWithSymmetry(out);
+        EXPECT_EQ(out, k.expected);
+    }
+    a->Locked = false;
+    editor.DeselectRecursive();
+    editor.ClearAll();
+}
+
 TEST_F(PatternAdditions, UndoneShapesAndPrintsGoWithTheirRecord)
 {
     Pattern* a = GarmentPattern(0, 0);

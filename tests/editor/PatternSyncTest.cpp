@@ -8,6 +8,7 @@
 #include "pattern/pieces/Pattern.h"
 #include "sewing/SeamLinePair.h"
 #include "support/DocumentFixture.h"
+#include "support/RebuildingView.h"
 #include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
@@ -43,29 +44,7 @@ public:
     int stamps = 0;
 };
 
-// The 3D scene's rebuild: a new controller from the editor's items, none
-// without patterns.
-class RebuildingView : public VstTest::RecordingView3D {
-public:
-    void RebuildClothController(PatternEditor* editor) override
-    {
-        ++rebuilds;
-        Clear();
-        if (!editor || editor->patterns.empty()) return;
-        auto* cloth = new ClothController(*editor, {}, nullptr, 0, gLibrary.clothDisplayState);
-        cloth->running = false;
-        ++cloth->referenceCount; // the scene's, as its 3D node holds it
-        gLibrary.AddController(cloth);
-    }
-    static void Clear()
-    {
-        ClothController* old = gLibrary.currentClothController;
-        if (!old) return;
-        old->MinusRefer();
-        gLibrary.RemoveClothController(old);
-    }
-    int rebuilds = 0;
-};
+using VstTest::RebuildingView;
 
 class PatternSync : public VstTest::DocumentWithFrame<> {
 protected:

@@ -167,7 +167,7 @@ TEST_F(AvatarFiles, AnAvatarSavedWithEverythingComesBackEqual)
     EXPECT_EQ(gLibrary.avatarFile.path, avt);
     // Without a GL context the body's pictures make no textures: the
     // drawn round trip packs them.
-    EXPECT_EQ(ArchiveEntries(avt).join(' ').toStdString(), "body.dae dressed.acs dressed.arr dressed.avs dressed.pan hair.dae "
+    EXPECT_EQ(ArchiveEntries(avt).join(' ').toStdString(), "body.dae dressed.acs dressed.arr dressed.avs dressed.pan dressed.pos hair.dae "
                                                            "left.acc left.dae right.acc right.dae");
     // The side files written for the archive are gone again.
     EXPECT_EQ(QDir(GetWorkFolder()).entryList({"dressed.*"}, QDir::Files, QDir::Name), QStringList());
@@ -368,17 +368,17 @@ TEST_F(AvatarFiles, SavesThatCouldNotBeLoadedFailAndOddNamesArePackedReadably)
     const QString avt = dir.filePath("odd.avt");
     ASSERT_TRUE(SaveAvatarFile(avt, true));
     EXPECT_EQ(messages.Shown().size(), shown);
-    EXPECT_EQ(ArchiveEntries(avt).join(' ').toStdString(), "bo_dy.obj left.dae odd.acs");
+    EXPECT_EQ(ArchiveEntries(avt).join(' ').toStdString(), "bo_dy.obj left.dae odd.acs odd.pos");
     EXPECT_FALSE(QFile::exists(dir.filePath("bo_dy.obj")));
     // An OBJ model takes the material libraries of its folder along when
     // it has none of its own name.
     Write("a.mtl", "newmtl a\n");
     Write("b.mtl", "newmtl b\n");
     ASSERT_TRUE(SaveAvatarFile(avt, true));
-    EXPECT_EQ(ArchiveEntries(avt).join(' ').toStdString(), "a.mtl b.mtl bo_dy.obj left.dae odd.acs");
+    EXPECT_EQ(ArchiveEntries(avt).join(' ').toStdString(), "a.mtl b.mtl bo_dy.obj left.dae odd.acs odd.pos");
     Write("bo^dy.mtl", "newmtl own\n");
     ASSERT_TRUE(SaveAvatarFile(avt, true));
-    EXPECT_EQ(ArchiveEntries(avt).join(' ').toStdString(), "bo_dy.mtl bo_dy.obj left.dae odd.acs");
+    EXPECT_EQ(ArchiveEntries(avt).join(' ').toStdString(), "bo_dy.mtl bo_dy.obj left.dae odd.acs odd.pos");
 
     frame.RemoveAvatar();
     ASSERT_TRUE(LoadAvatarFile(*scene, avt, false, true));

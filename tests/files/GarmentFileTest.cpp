@@ -1,6 +1,7 @@
 // The garment file and the packed garment through the main frame: what the
 // writer lays down, what a save and a load give back, how the history grows,
 // and that a refused file leaves the open garment exactly as it was.
+#include "avatar/Avatar.h"
 #include "cloth/ClothController.h"
 #include "core/FileContainer.h"
 #include "core/RecordStream.h"
@@ -8,12 +9,14 @@
 #include "core/VersionInfo.h"
 #include "editor/UnReFunction.h"
 #include "files/GarmentFile.h"
+#include "scene/Joint.h"
 #include "pattern/pieces/ClothFileInfo.h"
 #include "pattern/seams/SegmentSet.h"
 #include "scene/SceneGraph.h"
 #include "support/DocumentFixture.h"
 #include "support/PatternMeshing.h"
 #include "support/RecordFiles.h"
+#include "support/SkinnedBody.h"
 #include "support/TestSeams.h"
 
 #include <QDir>
@@ -520,6 +523,48 @@ TEST_F(GarmentFileTest, PackedGarmentSavesWholeOrKeepsThePreviousFile)
     view2D.editor = nullptr; // nothing to write
     EXPECT_FALSE(frame.SaveZpacFile(zpac, QString()));
     EXPECT_EQ(ReadAll(zpac), previous);
+}
+
+// The packed garment carries the avatar's pose, written for the archive
+// without taking the remembered pose file's place.
+TEST_F(GarmentFileTest, APackedGarmentCarriesTheAvatarsPose)
+{
+    EmptyWorkFolders clean;
+    MakeGarment();
+    editor.syncFlag = true;
+    VstTest::SkinnedBody body;
+    body.LoadIntoAvatar();
+    Matrix4 turned = body.joints[VstTest::SkinnedBody::Spine]->localMatrix;
+    turned.m[0] = turned.m[5] = 0.8f;
+    turned.m[1] = 0.6f;
+    turned.m[4] = -0.6f;
+    body.joints[VstTest::SkinnedBody::Spine]->SetLocalMatrix(turned);
+    gLibrary.poseFile.SetFilePath("NULL");
+    const QString zpac = folder + "/Posed.zpac";
+    ASSERT_TRUE(frame.SaveZpacFile(zpac, ReplaceFileExtension(zpac, "png")));
+    EXPECT_EQ(gLibrary.poseFile.path, "NULL");
+    EXPECT_TRUE(QDir(Sartorine::GetWorkFolder()).entryList(QStringList{"*.pos"}, QDir::Files).isEmpty());
+
+    Sartorine::FileContainer container(zpac);
+    QByteArray payload;
+    ASSERT_TRUE(container.ReadPayload(payload));
+    const QString zip = folder + "/posed.zip";
+    QFile out(zip);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(payload);
+    out.close();
+    QStringList entries;
+    QString unpacked;
+    ASSERT_TRUE(Sartorine::ExtractZipEntries(zip, entries, unpacked, true));
+    QString pose;
+    for (const QString& e : entries)
+        if (e.endsWith(".pos")) pose = e;
+    ASSERT_FALSE(pose.isEmpty()) << entries.join(",").toStdString();
+    body.joints[VstTest::SkinnedBody::Spine]->SetLocalMatrix(Matrix4());
+    bool ok = false;
+    gLibrary.avatar.LoadPoseFile(pose, false, true, 0, false, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(body.joints[VstTest::SkinnedBody::Spine]->localMatrix == turned);
 }
 
 TEST_F(GarmentFileTest, ArchivesWithoutAGarmentOrWithHostileNamesAreRefused)

@@ -7,7 +7,9 @@
 #include "support/DocumentFixture.h"
 #include "support/TestSeams.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
@@ -99,6 +101,13 @@ TEST_F(PackedGarmentPictures, ThumbnailAndSidePictureShowTheView)
     EXPECT_EQ(side.size(), QSize(200, 100)) << "at the view's size";
     EXPECT_TRUE(Near(side.pixel(side.width() / 4, side.height() / 2), 204, 25, 25));
     EXPECT_TRUE(Near(side.pixel(3 * side.width() / 4, side.height() / 2), 25, 25, 204));
+
+    // A target that cannot be written (a folder of that name) fails the
+    // save and leaves no side picture.
+    const QString blocked = MakeScratchFolder() + "/Blocked.zpac";
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    EXPECT_FALSE(frame.SaveZpacFile(blocked, ReplaceFileExtension(blocked, "png")));
+    EXPECT_FALSE(QFileInfo::exists(ReplaceFileExtension(blocked, "png")));
     frame.view3D = nullptr;
     frame.view2D = nullptr;
 }

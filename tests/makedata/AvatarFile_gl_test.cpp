@@ -5,6 +5,7 @@
 #include "support/AvatarScene.h"
 #include "support/GLTestContext.h"
 #include "support/MannequinFiles.h"
+#include "support/OpenedMannequin.h"
 
 #include "avatar/Arrangement.h"
 #include "avatar/Pan.h"
@@ -36,52 +37,7 @@ TEST_F(MannequinAvatarFile, OpensWithItsSkinTextureHairVolumesAndPoints)
     ASSERT_TRUE(LoadAvatarFile(*scene, MannequinFile(QStringLiteral("Model/Avatar/AVT/woman_west_V0_2_7.avt")), false,
                                false));
     EXPECT_TRUE(Texts().empty());
-    Avatar& avatar = gLibrary.avatar;
-    ASSERT_TRUE(avatar.root);
-    ASSERT_EQ(avatar.skeletonRootIds.size(), avatar.modelRootIds.size());
-    ASSERT_FALSE(avatar.skeletonRootIds.empty());
-    EXPECT_EQ(dynamic_cast<Transformer*>(avatar.root->FindById(avatar.skeletonRootIds[0]))->name,
-              QStringLiteral("pelvis"));
-
-    SkinController* skin = avatar.mainSkinController;
-    ASSERT_TRUE(skin);
-    ASSERT_TRUE(skin->ready);
-    Transformer3D* skinNode = Find(QStringLiteral("bodyShape_skin"));
-    ASSERT_TRUE(skinNode);
-    ASSERT_FALSE(skinNode->controllers.empty());
-    EXPECT_EQ(skinNode->controllers[0], skin);
-    std::vector<Transformer*> nodes;
-    Transformer::CollectSubtree(avatar.root, nodes);
-    std::set<Transformer3D*> joints;
-    for (Transformer* t : nodes)
-        if (auto* j = dynamic_cast<Joint*>(t)) joints.insert(j);
-    EXPECT_EQ(std::set<Transformer3D*>(skin->jointNodes.begin(), skin->jointNodes.end()), joints);
-
-    // The skin's picture came out of the archive.
-    std::map<int, MatShape*> shapes;
-    skinNode->CollectMatShapes(shapes, false);
-    const Texture* texture = nullptr;
-    for (const auto& entry : shapes)
-        for (MatMesh* mesh : entry.second->meshes)
-            if (Material* m = mesh ? mesh->GetMaterial() : nullptr)
-                for (const Texture* t : m->textures) texture = t;
-    ASSERT_TRUE(texture);
-    EXPECT_TRUE(texture->GetFilePath().endsWith(QStringLiteral("mannequin.png"))) << texture->GetFilePath().toStdString();
-
-    Transformer3D* hair = Find(QStringLiteral("ST_Hair"));
-    ASSERT_TRUE(hair);
-    ASSERT_TRUE(hair->parent);
-    EXPECT_EQ(hair->parent->name, QStringLiteral("j_c_headTip"));
-    EXPECT_TRUE(hair->accessory);
-
-    std::set<QString> pans, points;
-    for (const Pan* p : gLibrary.pans) pans.insert(p->name);
-    for (const Arrangement* a : gLibrary.arrangements) {
-        points.insert(a->name);
-        EXPECT_EQ(pans.count(a->boundingVolumeName), 1u) << a->name.toStdString();
-    }
-    EXPECT_EQ(pans, (std::set<QString>{"Torso", "Left Upper Arm", "Right Upper Arm", "Left Thigh", "Right Thigh"}));
-    EXPECT_EQ(points, (std::set<QString>{"Front", "Back", "Left", "Right", "Left Sleeve", "Right Sleeve"}));
+    ExpectOpenedMannequin([this](const QString& name) { return Find(name); });
 
     // Each point lies on its side of its volume, seen from the volume's
     // middle: the body faces +z, its left is +x.

@@ -17,7 +17,7 @@ namespace VstTest {
 
 class RecordingAction : public Sartorine::AvatarWindowAction {
 public:
-    void ClearHighlight() override { ++cleared; }
+    void ClearPick() override { ++cleared; }
     int cleared = 0;
 };
 

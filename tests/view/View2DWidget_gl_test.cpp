@@ -4,16 +4,23 @@
 #include <GL/glew.h>
 
 #include "core/DialogMessageBox.h"
+#include "core/Matrix3.h"
 #include "core/ViewControlSettings.h"
 #include "core/form/VestoriaClass.h"
 #include "document/Library.h"
+#include "cloth/ClothController.h"
 #include "editor/PatternEditor.h"
+#include "exchange/DxfText.h"
+#include "pattern/curves/DummyShape2D.h"
+#include "pattern/curves/Line.h"
+#include "graphics/Text.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PrintTexture.h"
 #include "sewing/SeamLinePair.h"
 #include "support/AutoValueDialogs.h"
 #include "support/PatternWindowBindings.h"
+#include "support/RebuildingView.h"
 #include "support/RecordingFrame.h"
 #include "support/SceneFrameReader.h"
 #include "support/TestSeams.h"
@@ -25,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFile>
 #include <QApplication>
 #include <QGraphicsItem>
 #include <QHBoxLayout>
@@ -82,6 +90,20 @@ void ReleaseCurrentContext()
 }
 
 bool IsDark(const QColor& c) { return std::max({c.red(), c.green(), c.blue()}) < 90; }
+
+// Counts the pixels whose channels differ by more than 8.
+int DifferingPixels(const QImage& a, const QImage& b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            if (std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                          std::abs(p.blue() - q.blue())}) > 8)
+                ++differing;
+        }
+    return differing;
+}
 
 class View2DWidgetGL : public ::testing::Test {
 protected:
@@ -292,15 +314,7 @@ TEST_F(View2DWidgetGL, WheelAndPanMoveTheOutlineByTheExpectedAmounts)
     Wheel(pointer, -120);
     EXPECT_FLOAT_EQ(editor->camera.halfWidth, 380.0f);
     const QImage back = Frame();
-    int differing = 0;
-    for (int y = 0; y < back.height(); ++y)
-        for (int x = 0; x < back.width(); ++x) {
-            const QColor a = back.pixelColor(x, y), b = first.pixelColor(x, y);
-            if (std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                          std::abs(a.blue() - b.blue())}) > 8)
-                ++differing;
-        }
-    EXPECT_LT(differing, back.width() * back.height() / 200);
+    EXPECT_LT(DifferingPixels(back, first), back.width() * back.height() / 200);
 
     // A middle-button drag of (30, 20) pixels carries the outline along.
     const QPointF before = Pixel(corners[2]);
@@ -511,4 +525,202 @@ TEST_F(View2DWidgetGL, TheContextButtonWhileAFreeSideIsDrawnTypesItsLength)
     EXPECT_EQ(editor->sewingClicks, 1) << "the first side is done";
     ASSERT_FALSE(editor->pendingSeamLinePairs.empty());
     EXPECT_NEAR(editor->pendingSeamLinePairs[0]->firstLine.GetLength(false), 60.0f, 1e-3f);
+}
+
+namespace {
+
+// The tint of a pattern's fill over the window's grey: red before the 3D
+// garment holds it, blue after.
+bool Reddish(const QColor& c) { return c.red() > c.blue() + 8 && std::abs(c.green() - c.blue()) <= 6; }
+bool Bluish(const QColor& c) { return c.blue() > c.red() + 8 && std::abs(c.green() - c.red()) <= 6; }
+bool Ground(const QColor& c)
+{
+    return std::max({std::abs(c.red() - 199), std::abs(c.green() - 199), std::abs(c.blue() - 199)}) <= 4;
+}
+
+} // namespace
+
+// The polygon tool's clicks make a pattern that the window paints: its fill
+// tinted over the grey ground, its outline black, the axes through the
+// origin beside it; an inner rectangle adds its outline, the seam tool's
+// pending sides show their lengths, the synchronised garment turns the tint
+// blue and undo takes it all away again.
+TEST_F(View2DWidgetGL, PolygonClicksMakeAPatternThatTheWindowPaints)
+{
+    const double keptAutosaveTime = gLibrary.lastAutosaveTime;
+    gLibrary.lastAutosaveTime = 1e300; // no autosave copy from a test
+    Text& font = SharedTextFonts()[0];
+    if (font.HasError()) font.Init(QStringLiteral("nanumgothic.ttf"), 10);
+    ASSERT_FALSE(font.HasError());
+
+    editor->SetToolMode(0);
+    const std::vector<Vector2> outline{{-150, -60}, {300, -60}, {80, 230}};
+    for (const Vector2& p : outline) QTest::mouseClick(view2D, Qt::LeftButton, Qt::NoModifier, Pixel(p).toPoint());
+    ASSERT_TRUE(editor->patterns.empty()) << "closed only by the fourth click";
+    QTest::mouseClick(view2D, Qt::LeftButton, Qt::NoModifier, Pixel(outline[0]).toPoint());
+    ASSERT_EQ(editor->patterns.size(), 1u) << messages.join('|').toStdString();
+    Pattern* pattern = editor->patterns[0];
+    EXPECT_EQ(pattern->Lines.size(), 3u);
+    const Vector2 inside(80, 150), outside(-250, 150), origin(0, 0);
+    EXPECT_TRUE(pattern->ContainsPoint(TransformPoint2D(InvertMatrix3(pattern->GetWorldMatrix()), inside)));
+
+    QImage image = Frame();
+    EXPECT_TRUE(Ground(image.pixelColor(Pixel(outside).toPoint())));
+    const auto axisNear = [&](const QImage& frame, const Vector2& at) {
+        const QPoint c = Pixel(at).toPoint();
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QColor p = frame.pixelColor(c + QPoint(dx, dy));
+                if (std::abs(p.red() - 145) <= 12 && std::abs(p.blue() - 145) <= 12) return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(axisNear(image, origin));
+    for (size_t i = 0; i < outline.size(); ++i)
+        EXPECT_TRUE(DarkNear(image, Pixel((outline[i] + outline[(i + 1) % 3]) * 0.5f))) << i;
+
+    // An inner rectangle dragged inside the pattern.
+    editor->SetToolMode(4);
+    const QPoint from = Pixel({20, 0}).toPoint(), to = Pixel({120, 80}).toPoint();
+    Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(pattern->innerShapes.size(), 1u) << messages.join('|').toStdString();
+    image = Frame();
+    const QColor innerSide = image.pixelColor(Pixel({70, 0}).toPoint());
+    bool innerDrawn = false;
+    for (int dy = -2; dy <= 2; ++dy) {
+        const QColor c = image.pixelColor(Pixel({70, 0}).toPoint() + QPoint(0, dy));
+        innerDrawn = innerDrawn || c.red() > c.green() + 30;
+    }
+    EXPECT_TRUE(innerDrawn) << innerSide.name().toStdString();
+
+    // Two pending sides of 254 mm in the seam tool: their lengths beside
+    // the pointer, blue while even, red from an inch apart.
+    editor->SetToolMode(5);
+    Line* bottom = pattern->Lines[0];
+    Line* right = pattern->Lines[1];
+    struct Case {
+        float second;
+        bool blue;
+    } cases[] = {{254.0f, true}, {254.0f - 25.4f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second);
+        SeamLine first, second;
+        first.Set(pattern, bottom, bottom, 0.0f, 254.0f / bottom->GetLength(pattern->GetWorldMatrix()), true);
+        second.Set(pattern, right, right, 0.0f, c.second / right->GetLength(pattern->GetWorldMatrix()), true);
+        ASSERT_NEAR(first.GetLength(), 254.0f, 0.5f);
+        ASSERT_NEAR(second.GetLength(), c.second, 0.5f);
+        editor->pendingSeamLinePairs.push_back(new SeamLinePair(first, second));
+        editor->currentPoint = Vector2(-100, 150);
+        image = Frame();
+        editor->pendingSeamLinePairs.Clear(true);
+        // The text starts 20 pixels right of and 45 below the pointer.
+        const QPoint at = Pixel(editor->currentPoint).toPoint() + QPoint(20, 45);
+        int blue = 0, red = 0;
+        for (int y = at.y() - 14; y <= at.y() + 2; ++y)
+            for (int x = at.x(); x < at.x() + 100; ++x) {
+                const QColor p = image.pixelColor(x, y);
+                if (p.blue() > 120 && p.red() < 90 && p.green() < 100) ++blue;
+                if (p.red() > 200 && p.green() < 90 && p.blue() < 90) ++red;
+            }
+        EXPECT_EQ(blue > 10, c.blue) << blue;
+        EXPECT_EQ(red > 10, !c.blue) << red;
+    }
+    editor->SetToolMode(7);
+
+    // The fill is the pattern's mesh, which the synchronisation builds: while
+    // the synchronised garment holds the pattern the fill is blue, red with
+    // sync off.
+    VstTest::RebuildingView rebuilding;
+    frame.view3D = &rebuilding;
+    editor->syncFlag = true;
+    ASSERT_TRUE(editor->SyncTo3D(true, false));
+    ASSERT_TRUE(gLibrary.currentClothController);
+    const QPoint fill = Pixel(inside).toPoint();
+    image = Frame();
+    EXPECT_TRUE(Bluish(image.pixelColor(fill))) << image.pixelColor(fill).name().toStdString();
+    editor->syncFlag = false;
+    image = Frame();
+    EXPECT_TRUE(Reddish(image.pixelColor(fill))) << image.pixelColor(fill).name().toStdString();
+
+    // Undo of the inner rectangle and of the pattern: the ground again.
+    editor->Undo();
+    editor->Undo();
+    EXPECT_TRUE(editor->patterns.empty());
+    image = Frame();
+    EXPECT_TRUE(Ground(image.pixelColor(fill))) << image.pixelColor(fill).name().toStdString();
+    VstTest::RebuildingView::Clear();
+    frame.view3D = nullptr;
+    gLibrary.lastAutosaveTime = keptAutosaveTime;
+}
+
+// An AAMA piece with an internal line imported into the window: the outline
+// and the base line the internal line becomes are drawn; undo takes the
+// piece away and redo brings the same picture back.
+TEST_F(View2DWidgetGL, AnImportedPieceShowsItsBaseLine)
+{
+    const double keptAutosaveTime = gLibrary.lastAutosaveTime;
+    gLibrary.lastAutosaveTime = 1e300; // no autosave copy from a test
+    VstTest::DxfText t;
+    t.Header("AC1009").Section("BLOCKS").Block("FRONT");
+    t.Polyline("1", {{0, 0}, {200, 0}, {200, 300}, {0, 300}}, true);
+    t.Polyline("8", {{50, 100}, {100, 150}, {150, 100}}, false);
+    t.Text("Piece Name: Front").EndBlock();
+    t.EndSection().Section("ENTITIES").Insert("FRONT", 0, 0).EndSection().End();
+    const QString path = VstTest::MakeScratchFolder() + QStringLiteral("/front.dxf");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(t.str().c_str());
+    }
+    frame.view2D = scene;
+    ASSERT_TRUE(frame.ImportPatternCadFile(path, false, 1.0f, 0.0f, false, 1, false))
+        << messages.join('|').toStdString();
+    ASSERT_EQ(editor->patterns.size(), 1u);
+    Pattern* piece = editor->patterns[0];
+    const DummyShape2D* baseLine = nullptr;
+    for (const DummyShape2D* d : piece->dummyShapes)
+        if (d && d->Lines.size() == 2) baseLine = d;
+    ASSERT_TRUE(baseLine) << piece->dummyShapes.size();
+    // Halfway along the base line's first leg, in the window.
+    const Vector2 leg = TransformPoint2D(baseLine->GetWorldMatrix(), baseLine->Lines[0]->GetPointAt(0.5f));
+    std::vector<Vector2> corners;
+    for (const Line* line : piece->Lines)
+        corners.push_back(TransformPoint2D(piece->GetWorldMatrix(), line->GetPointAt(0.5f)));
+    // Within 2 pixels of the place: an outline pixel (darker than the
+    // ground by far), or one of the base line's lavender.
+    const auto near = [&](const QImage& image, const Vector2& at, auto test) {
+        const QPoint c = Pixel(at).toPoint();
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (test(image.pixelColor(c + QPoint(dx, dy)))) return true;
+        return false;
+    };
+    const auto outlined = [](const QColor& p) { return std::max({p.red(), p.green(), p.blue()}) < 120; };
+    const auto lavender = [](const QColor& p) { return p.blue() > p.red() + 12 && p.blue() > p.green() + 12; };
+    // The import fitted the view to the piece; the whole window's view
+    // again, so that every side is inside it.
+    const auto frameOfWindow = [&] {
+        editor->camera.localMatrix = Matrix4();
+        editor->camera.halfWidth = 380.0f;
+        return Frame();
+    };
+    const QImage first = frameOfWindow();
+    for (const Vector2& side : corners) EXPECT_TRUE(near(first, side, outlined)) << side.x << ", " << side.y;
+    EXPECT_TRUE(near(first, leg, lavender)) << first.pixelColor(Pixel(leg).toPoint()).name().toStdString();
+
+    editor->Undo();
+    EXPECT_TRUE(editor->patterns.empty());
+    const QImage undone = frameOfWindow();
+    EXPECT_FALSE(near(undone, leg, lavender));
+    for (const Vector2& side : corners) EXPECT_FALSE(near(undone, side, outlined));
+
+    editor->Redo();
+    ASSERT_EQ(editor->patterns.size(), 1u);
+    const QImage again = frameOfWindow();
+    EXPECT_EQ(DifferingPixels(again, first), 0);
+    frame.view2D = nullptr;
+    gLibrary.lastAutosaveTime = keptAutosaveTime;
 }

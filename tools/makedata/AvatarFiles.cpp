@@ -176,6 +176,26 @@ void AddPoint(const QString& name, const Pan* pan, const Vector3& direction, flo
     gLibrary.arrangements.push_back(point);
 }
 
+// Each upper arm turned down about the forward axis (the left one lies
+// along +x), the skin following.
+bool PutIntoAPose(float degrees)
+{
+    for (const char* name : {"j_l_upperarm", "j_r_upperarm"}) {
+        Transformer3D* arm = FindNode(gLibrary.avatar.root, QLatin1String(name));
+        if (!arm) return false;
+        const float a = (name[2] == 'l' ? -degrees : degrees) * 3.14159265f / 180.0f;
+        Matrix4 m = arm->localMatrix;
+        m.m[0] = std::cos(a);
+        m.m[1] = std::sin(a);
+        m.m[4] = -std::sin(a);
+        m.m[5] = std::cos(a);
+        arm->SetLocalMatrix(m);
+    }
+    gLibrary.avatar.root->UpdateWorldMatrix();
+    gLibrary.avatar.ForceSkinning();
+    return true;
+}
+
 } // namespace
 
 bool WriteAvatarFiles(const AvatarFilePaths& paths, QStringList& errors, bool& plainThumbnail,
@@ -228,6 +248,9 @@ bool WriteAvatarFiles(const AvatarFilePaths& paths, QStringList& errors, bool& p
             if (!SaveArrangementFile(paths.arrangement)) errors << QStringLiteral("the points were not written");
             LoadAccessory(*scene, paths.hair, 1.0f, false, 0, 1, 2, false, false, false);
             if (!FindNode(gLibrary.avatar.root, QStringLiteral("ST_Hair"))) errors << QStringLiteral("the hair did not hang");
+            // The avatar file keeps the pose it stands in: the arms 45 degrees
+            // down from the rest pose's level arms.
+            if (!PutIntoAPose(45.0f)) errors << QStringLiteral("the arms are missing");
             if (!SaveAvatarFile(paths.avatar, true)) errors << QStringLiteral("the avatar file was not written");
             // The project the program opens at its start: the avatar alone.
             if (!paths.project.isEmpty() && !SaveProject(frame, paths.project, QString()))

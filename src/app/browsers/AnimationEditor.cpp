@@ -18,7 +18,8 @@ QActionGroup* GroupOf(QWidget* mainWindow, std::initializer_list<const char*> na
 }
 } // namespace
 
-AnimationEditor::AnimationEditor(QWidget* mainWindow) : QDockWidget(mainWindow)
+AnimationEditor::AnimationEditor(QWidget* mainWindow)
+    : QDockWidget(mainWindow), mainWindow(mainWindow)
 {
     speedButton = new QToolButton(this);
     speedButton->setObjectName(QStringLiteral("playSpeedButton"));
@@ -32,6 +33,15 @@ AnimationEditor::AnimationEditor(QWidget* mainWindow) : QDockWidget(mainWindow)
     connect(playTypeGroup, SIGNAL(triggered(QAction*)), this, SLOT(OnChangedPlayType(QAction*)));
     connect(playTypeGroup, SIGNAL(triggered(QAction*)), this,
             SLOT(OnChangedPlayTypeIcon(QAction*)));
+}
+
+void AnimationEditor::SetSimulationQuality(const QString& name)
+{
+    const char* command = nullptr;
+    if (name == QLatin1String("Normal")) command = "actionNormal_Simulation";
+    if (name == QLatin1String("Complete")) command = "actionComplete_Simulation";
+    if (!command || !mainWindow) return;
+    if (auto* action = mainWindow->findChild<QAction*>(QLatin1String(command))) action->trigger();
 }
 
 } // namespace Sartorine

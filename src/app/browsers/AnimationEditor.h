@@ -19,6 +19,9 @@ public:
     QActionGroup* PlayTypeGroup() const { return playTypeGroup; }
     // The button whose icon shows the play speed.
     QToolButton* SpeedButton() const { return speedButton; }
+    // "Normal" or "Complete": runs the main window's quality command of that
+    // name; any other name does nothing.
+    void SetSimulationQuality(const QString& name);
 
 public Q_SLOTS:
     void OnMoveFirstFrame() {}
@@ -32,6 +35,7 @@ private:
     QActionGroup* speedGroup = nullptr;
     QActionGroup* playTypeGroup = nullptr;
     QToolButton* speedButton = nullptr;
+    QWidget* mainWindow = nullptr;
 };
 
 } // namespace Sartorine

@@ -6,7 +6,6 @@
 
 #include "app/mainwindow/DummyMainFrame.h"
 #include "app/preferences/DialogGraphicOption.h"
-#include "app/startup/InitializeInterface.h"
 #include "app/startup/TitleFrame.h"
 #include "core/Utility.h"
 #include "core/VersionInfo.h"
@@ -16,7 +15,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QSettings>
@@ -128,6 +126,7 @@ Vestoria::Vestoria(QApplication* app, TitleFrame* frame, InitializeInterface* in
     // 24.
     firstAnimation = true;
     savedRepeat = gLibrary.avatarMotion.loop;
+    qualityOutsideAnimation = qualityInAnimation = CurrentQualityIndex();
 
     if (application)
         connect(application, SIGNAL(messageReceived(QString)), this, SLOT(AppMessage(QString)),
@@ -247,16 +246,6 @@ QList<QAction*> Vestoria::CollectEnabledActions() const
 QAction* Vestoria::FormAction(const char* objectName) const
 {
     return findChild<QAction*>(QLatin1String(objectName));
-}
-
-
-
-void Vestoria::RestoreWindowLayout(QSettings&) {}
-
-void Vestoria::HandleCloseEvent(QCloseEvent* event)
-{
-    event->accept();
-    if (startup) startup->Quit();
 }
 
 } // namespace Sartorine

@@ -8,9 +8,12 @@
 // Sources by concern: Vestoria.cpp (construction, switches, destruction),
 // VestoriaLayout.cpp (InitUI and the widget tree), VestoriaToolBars.cpp (the
 // tool bars and the start-up connections), VestoriaToolButtons.cpp (buttons and
-// exclusive groups), VestoriaDocks.cpp (object browser, docking bars), and the
-// files named after the parts still to come (VestoriaCommandSlots.cpp,
-// VestoriaPreferences.cpp, VestoriaShortcuts.cpp, VestoriaWindowLayouts.cpp,
+// exclusive groups), VestoriaDocks.cpp (object browser, docking bars),
+// VestoriaModes.cpp (the four work modes), VestoriaWindowLayouts.cpp (layouts
+// per mode, default layout, tool bar visibility), VestoriaMenuState.cpp (menu
+// and tool bar state, the per-tick refresh), and the files named after the
+// parts still to come (VestoriaCommandSlots.cpp,
+// VestoriaPreferences.cpp, VestoriaShortcuts.cpp,
 // VestoriaViewControlKeys.cpp, VestoriaPropertyPanel.cpp,
 // VestoriaVideoCapture.cpp).
 #pragma once
@@ -22,9 +25,12 @@
 #include "core/Vector3.h"
 #include "core/frame/MainFrameBase.h"
 
+#include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QMainWindow>
 #include <QProcess>
+#include <QSet>
 #include <QStringList>
 #include <QSurfaceFormat>
 
@@ -35,6 +41,9 @@ class QImage;
 class QApplication;
 class QComboBox;
 class QKeyEvent;
+class QKeySequence;
+class QMenu;
+class QVariant;
 class QPrinter;
 class QDockWidget;
 class QSettings;
@@ -157,13 +166,49 @@ private:
     // The garment's step of the dispatcher; path becomes the file opened.
     bool LoadGarmentStep(QSettings& settings, QString& path, bool add, const QString& folder);
     bool LoadAvatarStep(const QString& path, bool add);
+    // A motion file or a BVH motion onto the avatar, a transition first
+    // when the user asks for one; true when it was loaded.
+    bool LoadMotionStep(int kind, const QString& path);
+    // The animation controller switched off and the timeline shown.
+    void AfterAnimationLoad();
 
 public:
 
-    // ---- TitleFrameHost ----
+    // ---- TitleFrameHost (VestoriaWindowState.cpp) ----
     MainFrameBase* GetMainFrame() override { return this; }
     void RestoreWindowLayout(QSettings& settings) override;
+    // The title frame's close, the exit command and the window manager's
+    // close all come here (closeEvent).
     void HandleCloseEvent(QCloseEvent* event) override;
+
+    // ---- Start-up steps, preferences, stored shortcuts and menu states
+    // (VestoriaStartup.cpp, VestoriaPreferences.cpp, VestoriaShortcuts.cpp) ----
+    void LoadMenuPreferences() override;
+    void ShowAvatarEditorAtStart() override;
+    void AfterStartupTick() override { Q_EMIT StartupTickDone(); }
+    // settings is inside the store "preference".
+    void LoadMenuGroupPreferences(QMenu* menu, QSettings& settings);
+    // Whether a stored shortcut of any menu equals the text; answered from
+    // the texts gathered once while LoadMenuPreferences runs.
+    bool IsShortcutStored(const QString& shortcutText);
+    void FindStoredShortcut(const QString& group, QSettings& settings,
+                            const QString& shortcutText, bool& found);
+    // Every text of a "shortcuts" group below the store's top groups (the
+    // built-in "defalut_ShortcutKey" left out).
+    static QSet<QString> CollectStoredShortcutTexts(QSettings& settings);
+    // A stored shortcut value as a key sequence (empty text: none); false for
+    // a value of another type or a text naming no key.
+    static bool ParseShortcutText(const QVariant& value, QKeySequence& sequence);
+    void ApplyActionShortcut(const QString& objectName, const QVariant& value);
+    void ApplyActionCheckState(const QString& objectName, const QVariant& state);
+    void ApplyGroupActionCheckState(const QString& objectName, const QVariant& state,
+                                    const QList<QAction*>& groupActions);
+
+private:
+    // Set only while LoadMenuPreferences runs.
+    QSet<QString>* storedShortcuts = nullptr;
+
+public:
 
     // ---- Widgets (null when not made) ----
     DummyMainFrame* dummyWindow = nullptr;
@@ -298,6 +343,7 @@ public:
     void FocusView2D(QMouseEvent* event, int first, int second) override;
     void CheckToolAction(int tool) override;
     int AskPoseType(const QString& title) override;
+    int LoadPoseOfType(const QString& path, int type) override;
     void SetRecordingLocks(bool enabled) override;
     void SetSizeList(const QStringList& names) override;
 
@@ -399,6 +445,8 @@ public:
 
 Q_SIGNALS:
     void MessagesChanged();
+    // The tick after the start-up steps (project, menu states, avatar editor).
+    void StartupTickDone();
 
 public Q_SLOTS:
     // The start's own argument string (from the first tick) and a second
@@ -535,7 +583,7 @@ public Q_SLOTS:
     void LoadInitialLayoutFromRegistry();
     void OnClickedDefaultWindowLayout();
     void RemoveToolBarFromMainWindow();
-    void CheckToolBarVisibleStatusAtInitialize(bool initial);
+    void CheckToolBarVisibleStatusAtInitialize(bool reset);
     void OnExecTurntableVideoCaptureDialog();
     void OnExecFreeViewVideoCaptureDialog();
     bool GetPreLoadedFilePath(QString& path);
@@ -594,11 +642,10 @@ public:
     QString GetExtraText() override;
     void SetPlacementTab(int index) override;
     void ChangePlacementTab(int index) override;
-    // The tool bars of a work mode; the layouts fill it.
-    void ShowToolBarsForMode(int mode);
 
 protected:
     bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
@@ -610,6 +657,79 @@ private:
 
 public Q_SLOTS:
     // ---- end of the command wiring block ----
+
+
+public:
+    // ---- Work modes (VestoriaModes.cpp) ----
+    // The work mode with its selection and undo handling; a number outside 0
+    // to 3, or the current mode, changes nothing.
+    void SetWorkMode(int mode, bool recordUndo) override;
+    // The quality preset named like the live simulation settings; -1: none.
+    static int CurrentQualityIndex();
+    int QualityIndexOutsideAnimation() const { return qualityOutsideAnimation; }
+    int QualityIndexInAnimation() const { return qualityInAnimation; }
+
+    // ---- Layouts per work mode, default layout and tool bar visibility
+    // (VestoriaWindowLayouts.cpp) ----
+    void SaveLayoutForMode(int mode);
+    void RestoreLayoutForMode(int mode);
+    bool HasSavedLayoutForMode(int mode) const;
+    void SaveModeLayouts(QSettings& status) const;
+    void LoadModeLayouts(QSettings& status);
+    static bool HasModeLayoutGroups(QSettings& status);
+    void LoadDockStates(QSettings& status);
+    void RememberDockStatesForMode(int mode);
+    void CollapseDocksForMode(int mode);
+    void ShowToolBarsForMode(int mode);
+    // The start-up restore's first step: the mode layouts and dock states
+    // when the store holds both groups.
+    void RestoreModeLayoutsAtStart(QSettings& status);
+    // Connects or disconnects every tool bar's visibilityChanged from its own
+    // handler: the program's changes are made disconnected.
+    void SetToolBarVisibilityTracking(bool tracking);
+    // The saved states by mode: the main window's and "DummyWindow"'s.
+    const QMap<int, QByteArray>& MainLayouts() const { return mainLayouts; }
+    const QMap<int, QByteArray>& HostLayouts() const { return hostLayouts; }
+
+    // ---- Menu and tool bar state (VestoriaMenuState.cpp) ----
+    // What the per-tick refresh derives from the document, worked out again
+    // only when the editor's undo position, the garment or the mode moved.
+    struct DerivedToolBarState {
+        const void* editor = nullptr;
+        const void* cloth = nullptr;
+        int undoIndex = -2;
+        int workMode = -1;
+        size_t patternCount = size_t(-1);
+        size_t sizeCount = size_t(-1);
+        bool topstitch = false;
+        bool patternLocked = false;
+        bool innerShapeLocked = false;
+        bool hasSizes = false;
+    };
+    const DerivedToolBarState& DerivedState() const { return derivedState; }
+    // Forgets the derived flags, so the next refresh works them out.
+    void InvalidateDerivedState() { derivedState = DerivedToolBarState(); }
+
+public Q_SLOTS:
+    void UpdateToolBar() override;
+    void Update3DIcon() override;
+
+private:
+    void RefreshDerivedState();
+    void ApplyLockRules();
+    void UpdateTitleBarMode();
+    void UpdateMeasureActions();
+    // The closing steps every switch shares (1: the two menus).
+    void ShowModeMenus();
+    void FinishModeSwitch();
+    void EnterEditingMode(int mode, bool recordUndo);
+
+    QMap<int, QByteArray> mainLayouts;
+    QMap<int, QByteArray> hostLayouts;
+    // Both start as the quality in force when the window is made.
+    int qualityOutsideAnimation = -1;
+    int qualityInAnimation = -1;
+    DerivedToolBarState derivedState;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

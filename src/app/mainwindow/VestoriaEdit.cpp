@@ -66,9 +66,8 @@ void Vestoria::OnDelete()
             return;
         }
     }
-    // The 3D view's delete comes with its tools.
     if (view3D && HasFocusWithin(hostWidget3D)) {
-        if (!selection.empty()) ShowNotAvailable();
+        view3D->DeleteSelected();
         return;
     }
     if (View2DBase* view2D = GetView2D()) view2D->DeletePattern();
@@ -81,7 +80,13 @@ void Vestoria::OnEditCut()
 
 void Vestoria::OnSelectAll()
 {
-    if (GetView2D() || GetView3D()) ShowNotAvailable();
+    View3DBase* view3D = GetView3D();
+    if (view3D && HasFocusWithin(hostWidget3D)) {
+        view3D->SelectAll();
+        return;
+    }
+    // The 2D window's select all comes with the pattern editor's.
+    if (GetView2D() || view3D) ShowNotAvailable();
 }
 
 void Vestoria::Paste(bool mirrored, bool symmetric)

@@ -26,6 +26,7 @@
 #include "app/widgets/STToolBar.h"
 #include "document/Library.h"
 #include "sewing/SewingStyleProperty.h"
+#include "tools/AvatarToolFactory.h"
 #include "view/GraphicsView.h"
 #include "view/QtView3D.h"
 #include "view/QtView2D.h"
@@ -129,6 +130,8 @@ void Vestoria::InitUI()
     view3D = new View3DWidget(view3DFormat, host3D, this, this,
                               graphicOption && graphicOption->IsUseShader(),
                               graphicOption && graphicOption->IsViewShadow());
+    // The tools of the 3D window, the move tool first.
+    view3D->Scene()->SetToolFactory(&AvatarToolFactory::Instance());
     widget3d = view3D->Host();
     widget3d->setObjectName(QStringLiteral("widget3d"));
     widget3d->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

@@ -31,6 +31,13 @@ int Vestoria::AskPoseType(const QString& title)
     return dialog.Choice();
 }
 
+int Vestoria::LoadPoseOfType(const QString& path, int type)
+{
+    bool taken = false;
+    gLibrary.avatar.LoadPoseFile(path, false, false, type, false, &taken);
+    return taken ? 1 : AskPoseType(tr("Load Pose Type"));
+}
+
 void Vestoria::OpenButtonPresetMaker()
 {
     DialogCreateBTNPreset dialog(this);

@@ -18,8 +18,10 @@
 #include "document/Library.h"
 #include "document/LibraryArrangementFiles.h"
 #include "editor/PatternEditor.h"
+#include "files/AnimationFiles.h"
 #include "files/GarmentFile.h"
 #include "pattern/pieces/ClothFileInfo.h"
+#include "scene/DrawContext.h"
 #include "scene/SceneGraph.h"
 
 #include <QFileInfo>
@@ -54,7 +56,8 @@ bool ReplacesGarment(int kind, bool add)
 
 bool NeedsAvatar(int kind)
 {
-    return kind == int(FK::Motion) || kind == int(FK::Pose) || kind == int(FK::MorphTarget) ||
+    return kind == int(FK::Motion) || kind == int(FK::Bvh) || kind == int(FK::Pose) ||
+           kind == int(FK::MorphTarget) ||
            (kind >= int(FK::MayaCache2009) && kind <= int(FK::MddCacheLightWave));
 }
 
@@ -90,6 +93,10 @@ bool Vestoria::CanOpenKind(int kind)
     case FK::Avatar:
     case FK::BoundingVolumes:
     case FK::ArrangementPoints:
+    case FK::Motion:
+    case FK::Bvh:
+    case FK::Pose:
+    case FK::Animation:
     case FK::Image: return true;
     default: return false;
     }
@@ -232,6 +239,8 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
     GetDirectoryWithSlash(path, folder);
     if (kind == kGeneral) kind = GetFileKindFromFilter(selectedFilter);
     if (!CheckKindCanBeOpened(kind)) return false;
+    // The general list's motions and poses need the avatar too.
+    if (original == kGeneral && !CheckAvatarForKind(kind)) return false;
     // The general list holds garments and projects: their replacement is
     // asked about here, once the kind is known.
     if (kind != kGeneral && original == kGeneral && ReplacesGarment(kind, add) && AskSave() == 2)
@@ -270,6 +279,34 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
         if (loaded) settings.setValue(QStringLiteral("CurrentPlacementFilePath"), folder);
         RefreshObjectBrowser(nullptr);
         break;
+    // A file these rows refuse leaves the remembered folders as they were.
+    case FK::Motion:
+    case FK::Bvh:
+        loaded = LoadMotionStep(kind, path);
+        if (loaded) settings.setValue(QStringLiteral("CurrentMotionFilePath"), folder);
+        RefreshSceneTreeFromSelection();
+        AfterAnimationLoad();
+        break;
+    case FK::Pose:
+        loaded = false;
+        if (auto* scene = dynamic_cast<SceneGraph*>(view3D); scene && QFileInfo::exists(path)) {
+            // With a garment on, the avatar moves into the pose over time and
+            // the cloth follows.
+            loaded = LoadPoseAsAnimation(*scene, path, gLibrary.currentClothController != nullptr,
+                                         false, false);
+            RefreshSceneTreeFromSelection();
+        }
+        if (loaded) settings.setValue(QStringLiteral("CurrentPoseFilePath"), folder);
+        if (Drawing().workMode == 0) gLibrary.avatarMotion.SetRunning(false);
+        break;
+    case FK::Animation:
+        loaded = false;
+        if (auto* scene = dynamic_cast<SceneGraph*>(view3D))
+            loaded = Sartorine::LoadAnimationFile(*scene, path, false, true);
+        if (loaded) settings.setValue(QStringLiteral("CurrentAnimationFilePath"), folder);
+        RefreshSceneTreeFromSelection();
+        AfterAnimationLoad();
+        break;
     case FK::Image:
         if (auto* scene = dynamic_cast<SceneGraph*>(view3D)) scene->SetBackgroundImage(path);
         settings.setValue(QStringLiteral("LastImageFilePath"), folder);
@@ -302,6 +339,27 @@ bool Vestoria::LoadAvatarStep(const QString& path, bool add)
     else
         RefreshSceneTreeFromSelection();
     return loaded;
+}
+
+bool Vestoria::LoadMotionStep(int kind, const QString& path)
+{
+    DialogMessageBox question(tr("Do you want to create transition animation from the current "
+                                 "pose to the start of the motion file?"),
+                              3, this, QString());
+    question.exec();
+    const bool transition = question.GetResultCode() == MessageResultOk;
+    Avatar& avatar = gLibrary.avatar;
+    if (kind == int(FK::Motion)) return avatar.LoadMotionFile(path, transition);
+    // A BVH file takes the animation import values.
+    const AnimationParameter p = gLibrary.GetAnimationParameter();
+    return avatar.LoadBvhFile(path, transition, p.scale, p.axes[0], p.axes[1], p.axes[2],
+                              p.negate[0], p.negate[1], p.negate[2]);
+}
+
+void Vestoria::AfterAnimationLoad()
+{
+    gLibrary.avatarMotion.SetRunning(false);
+    if (!gLibrary.avatarMotion.instances.empty()) RefreshTimeline();
 }
 
 bool Vestoria::LoadGarmentStep(QSettings& settings, QString& path, bool add, const QString& folder)

@@ -1,11 +1,105 @@
-// Vestoria: the "Etc" preferences read at start (unit, stitch property, mesh
-// type); the preferences part fills them.
+// Vestoria: the preferences: the "Etc" values read at start (unit, stitch
+// property, mesh type), the preferences command, and what the preferences
+// dialog calls back (the start-up project, an action's shortcut or check).
 #include "app/mainwindow/Vestoria.h"
+
+#include "core/Failure.h"
+#include "core/VersionInfo.h"
+#include "core/frame/View3DBase.h"
+#include "document/Library.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QSettings>
 
 namespace Sartorine {
 
-void Vestoria::ReadUnitPreference() {}
-void Vestoria::ReadStitchPropertyPreference() {}
-void Vestoria::ReadMeshTypePreference() {}
+namespace {
+
+QVariant EtcValue(const char* key)
+{
+    QSettings preference(VersionInfo::Instance().GetOrganizationName(),
+                         QStringLiteral("preference"));
+    preference.beginGroup(QStringLiteral("Etc"));
+    return preference.value(QLatin1String(key));
+}
+
+// 2 and 0 as stored (a number or its text); -1 for anything else.
+int CheckStateOf(const QVariant& state)
+{
+    bool ok = false;
+    const int value = state.toInt(&ok);
+    return ok ? value : -1;
+}
+
+} // namespace
+
+void Vestoria::ReadUnitPreference()
+{
+    const QString unit = EtcValue("Unit").toString();
+    if (unit == QLatin1String("in"))
+        gLibrary.displayUnit = 2;
+    else if (unit == QLatin1String("cm"))
+        gLibrary.displayUnit = 3;
+    else
+        gLibrary.displayUnit = 4;
+}
+
+void Vestoria::ReadStitchPropertyPreference()
+{
+    gLibrary.keepStitchProperty = EtcValue("StitchProperty").toString() == QLatin1String("true");
+}
+
+void Vestoria::ReadMeshTypePreference()
+{
+    gLibrary.meshType = EtcValue("Mesh").toString() == QLatin1String("quad") ? 1 : 0;
+}
+
+void Vestoria::OnPreferenece()
+{
+    // The frame stops while the dialog runs: no simulation step, no frame.
+    if (View3DBase* view = GetView3D()) view->SetTimerRunning(false);
+    ShowNotAvailable();
+    if (View3DBase* view = GetView3D()) view->SetTimerRunning(true);
+}
+
+void Vestoria::SetProjectFilePath(const QString& path)
+{
+    if (path.isEmpty()) return;
+    QSettings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Path"))
+        .setValue(QStringLiteral("projectFilePath"), path);
+    ShowMessageBox(tr("You need to restart the program for the changes to take effect."));
+}
+
+void Vestoria::ApplyActionShortcut(const QString& objectName, const QVariant& value)
+{
+    QKeySequence sequence;
+    if (!ParseShortcutText(value, sequence)) return;
+    for (QAction* action : CollectEnabledActions())
+        if (action->objectName() == objectName) action->setShortcut(sequence);
+}
+
+void Vestoria::ApplyActionCheckState(const QString& objectName, const QVariant& state)
+{
+    const int wanted = CheckStateOf(state);
+    if (wanted != Qt::Checked && wanted != Qt::Unchecked) return;
+    for (QAction* action : CollectEnabledActions())
+        if (action->objectName() == objectName) {
+            // The trigger flips it into the wanted state with its handlers.
+            action->setChecked(wanted == Qt::Unchecked);
+            action->trigger();
+        }
+}
+
+void Vestoria::ApplyGroupActionCheckState(const QString& objectName, const QVariant& state,
+                                          const QList<QAction*>& groupActions)
+{
+    if (CheckStateOf(state) != Qt::Checked) return;
+    for (QAction* action : groupActions)
+        if (action && action->objectName() == objectName) {
+            action->setChecked(false);
+            action->trigger();
+        }
+}
 
 } // namespace Sartorine

@@ -1,8 +1,10 @@
 // Vestoria: the start-up work of the 3D view's first tick: the start-up
-// project into the scene, the docks' titles, the start's own arguments, and
-// the offer to recover an autosaved garment.
+// project into the scene, the docks' titles, the start's own arguments, the
+// offer to recover an autosaved garment, and the avatar editor shown unless
+// the user switched that off.
 #include "app/mainwindow/Vestoria.h"
 
+#include "app/avatareditor/DialogAvatarEditor.h"
 #include "app/widgets/STMainDockWidget.h"
 #include "core/DialogMessageBox.h"
 #include "core/Failure.h"
@@ -13,10 +15,14 @@
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
 #include "scene/SceneGraph.h"
+#include "scene/Transformer3D.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QSettings>
+#include <QTabWidget>
 
 namespace Sartorine {
 
@@ -29,8 +35,9 @@ void Vestoria::OpenStartupProject()
                           "Project file path in the Preference menu."));
     // The scene's lights and the stitch presets come with the start-up load,
     // whether or not the project file is there.
-    if (auto* scene = dynamic_cast<SceneGraph*>(GetView3D()))
-        scene->LoadStartupProject(project, gLibrary.GetPatternEditor());
+    auto* scene = dynamic_cast<SceneGraph*>(GetView3D());
+    if (scene) scene->LoadStartupProject(project, gLibrary.GetPatternEditor());
+    if (avatarEditor) RefreshAvatarEditor();
     SetCurrentFileName(QFileInfo(gLibrary.garmentFile.path).fileName());
     const QString title =
         QFileInfo::exists(project) ? QFileInfo(project).fileName() : tr("Untitled");
@@ -40,6 +47,8 @@ void Vestoria::OpenStartupProject()
             if (QLabel* label = bar->TitleLabel()) label->setText(title);
         dock->setWindowTitle(title);
     }
+    // The library's camera and scene lookups go through its root.
+    if (scene && scene->root && !scene->root->parent) gLibrary.root.AddChild(scene->root);
 
     // A start with arguments runs them once the project is in.
     if (!startupArguments.isEmpty()) {
@@ -64,6 +73,31 @@ void Vestoria::OpenStartupProject()
     RefreshObjectBrowser(nullptr);
     if (View2DBase* view = GetView2D()) view->RequestRedraw();
     if (View3DBase* view = GetView3D()) view->RequestRedraw(false);
+}
+
+void Vestoria::ShowAvatarEditorAtStart()
+{
+    if (!avatarEditor) return;
+    const auto* own = avatarEditor->findChild<QCheckBox*>(QStringLiteral("dialogOpenCheckBox"));
+    const QSettings store(VersionInfo::Instance().GetOrganizationName(),
+                          QStringLiteral("AvatarEditor"));
+    const QVariant stored = store.value(QStringLiteral("dialogOpenCheckBox"));
+    // A value of another kind counts as absent.
+    const QString text = stored.toString();
+    const bool known = stored.type() == QVariant::Bool || text == QLatin1String("true") ||
+                       text == QLatin1String("false");
+    const bool hidden = known ? stored.toBool() : (own && own->isChecked());
+    if (hidden) {
+        avatarEditor->hide();
+        return;
+    }
+    // Until the editor has its pages there is nothing to show at every start.
+    auto* tabs = avatarEditor->findChild<QTabWidget*>();
+    if (!tabs) return;
+    tabs->setCurrentIndex(0);
+    avatarEditor->show();
+    avatarEditor->activateWindow();
+    if (action_AvatarStyle) action_AvatarStyle->setChecked(avatarEditor->isVisible());
 }
 
 } // namespace Sartorine

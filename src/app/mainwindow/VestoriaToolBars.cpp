@@ -81,6 +81,8 @@ STToolBar* Vestoria::MakeToolBar(int number)
     auto* bar = new STToolBar(tr(row.title), host, row.kind);
     bar->setObjectName(QLatin1String(row.objectName));
     toolBars << bar;
+    connect(bar, &QToolBar::visibilityChanged, bar, &STToolBar::OnShowAndHideToolBar,
+            Qt::UniqueConnection);
     if (row.checkAction)
         if (QAction* check = FormAction(row.checkAction))
             connect(check, SIGNAL(toggled(bool)), bar, SLOT(setVisible(bool)));

@@ -40,6 +40,7 @@
 #include <QMenuBar>
 #include <QSettings>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -97,6 +98,7 @@ void DescribeWindowParts(Vestoria* window, QJsonObject& report)
     report["widget3d"] = Describe(window->widget3d);
     report["widget2d"] = Describe(window->widget2d);
     report["Library"] = Describe(window->libraryDock);
+    report["leftDockingBar"] = Describe(window->leftDockingBar);
     report["ObjectBrowser"] = Describe(window->objectBrowser);
     report["PropertyEditor"] = Describe(window->propertyDock);
     report["leftDockingBar"] = Describe(window->leftDockingBar);
@@ -245,9 +247,14 @@ void InitializeApplication::CreateMainWindow()
 
     if (!testReportPath.isEmpty()) {
         titleFrame->installEventFilter(this);
-        if (auto* window = qobject_cast<Vestoria*>(parts.window))
+        if (auto* window = qobject_cast<Vestoria*>(parts.window)) {
             connect(window, &Vestoria::MessagesChanged, this,
                     &InitializeApplication::WriteTestReport);
+            connect(window, &Vestoria::StartupTickDone, this, [this] {
+                startupTickDone = true;
+                WriteTestReport();
+            });
+        }
     }
     titleFrame->RestoreSavedState();
     gLibrary.progress->SetAnchorPoint(titleFrame->geometry().topLeft());
@@ -301,6 +308,8 @@ void InitializeApplication::WriteTestReport()
     report["versionLabel"] =
         Describe(titleFrame->findChild<QLabel*>(QStringLiteral("VersionLabel")));
     report["contentFrame"] = Describe(titleFrame->GetContentFrame());
+    report["closeButton"] =
+        Describe(titleFrame->findChild<QToolButton*>(QStringLiteral("CloseButton")));
     report["mainWindow"] = Describe(gMainWindow);
     report["startupArguments"] = startupArguments;
     QJsonArray messages;
@@ -309,6 +318,7 @@ void InitializeApplication::WriteTestReport()
         DescribeWindowParts(window, report);
     }
     report["messages"] = messages;
+    report["startupTickDone"] = startupTickDone;
     // Written whole under another name first, so a reader never sees half.
     QFile file(testReportPath + ".part");
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;

@@ -68,6 +68,7 @@ private:
     ClientInfo client;
     QString testReportPath;
     bool reportScheduled = false;
+    bool startupTickDone = false; // the tick after the start-up steps ran
 };
 
 // The test switches of the program, read once at start: VESTORIA_AUTO_ACCEPT=1

@@ -191,7 +191,9 @@ void TitleFrame::ShowMaxRestore()
 void TitleFrame::RestoreSavedState()
 {
     QSettings settings = StatusStore();
-    const bool firstStart = settings.allKeys().isEmpty();
+    // Keys of the group itself: the main window writes its default layout
+    // into a subgroup while it is built, before this runs.
+    const bool firstStart = settings.childKeys().isEmpty();
     if (mainWindow) mainWindow->RestoreWindowLayout(settings);
     if (firstStart) {
         MaximizeFrame();

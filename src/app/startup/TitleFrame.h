@@ -53,6 +53,9 @@ public:
     bool IsMaximized() const { return maximized; }
     QRect GetNormalGeometry() const { return normalGeometry; }
     ResizeZone GetResizeZone() const { return resizeZone; }
+    // The screen the next maximise goes to (index into the screen list).
+    int GetScreenNumber() const { return screenNumber; }
+    void SetScreenNumber(int number) { screenNumber = number; }
 
     void MaximizeFrame();
     void RestoreFrame();

@@ -184,6 +184,12 @@ void STDockingBar::RemoveDock(STDockWidget* dock)
     TidyTop();
 }
 
+void STDockingBar::RemoveAll()
+{
+    while (!entries.isEmpty()) TakeEntry(entries.last());
+    TidyTop();
+}
+
 void STDockingBar::TakeEntry(STDockingButton* entry)
 {
     layout->removeWidget(entry);

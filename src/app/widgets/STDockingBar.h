@@ -58,6 +58,8 @@ public:
     // Takes the entry titled like the dock (ignoring case) away, leaving the
     // dock hidden.
     void RemoveDock(STDockWidget* dock);
+    // Takes every entry away, the last first; the docks stay as they are.
+    void RemoveAll();
 
     const QList<STDockingButton*>& Entries() const { return entries; }
     // The minimum size the dock had when it was last tucked here.

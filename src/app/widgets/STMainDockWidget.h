@@ -69,6 +69,7 @@ public:
 
     STMainDockWidgetTitleBar* TitleBar() const { return titleBar; }
     QRect NormalGeometry() const { return normalGeometry; }
+    void SetNormalGeometry(const QRect& rect) { normalGeometry = rect; }
 
 Q_SIGNALS:
     void CloseButtonClicked();

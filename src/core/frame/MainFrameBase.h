@@ -136,7 +136,7 @@
 //         RefreshAfterAvatarLoad, OnCommentAdded, RefreshAfterLoad,
 //         StartVideoCapture, ShowBrowserPage, ShowPropertyPage,
 //         RefreshElementList, UpdateSketchThumbnail, ShowFixedTabPage,
-//         RemoveAvatar, SaveZpacFile
+//         RemoveAvatar, SaveZpacFile, SetWorkMode
 #pragma once
 
 #include <set>
@@ -451,6 +451,10 @@ public:
     // picture beside it; false when the garment or the packed file could not
     // be written, the previous file then kept. Defined in files/.
     virtual bool SaveZpacFile(const QString& path, const QString& thumbnailPath);
+    // The work mode (0 animation, 1 simulation, 2 sketch, 3 placement on
+    // fabric) with its selection and, when asked, one undo step; the views'
+    // commands set it without the window's layout steps.
+    virtual void SetWorkMode(int /*mode*/, bool /*recordUndo*/) {}
     // The garment file of the 2D view's editor at the path (files/); false
     // without an editor or when a write failed.
     bool SaveGarmentFile(const QString& path);

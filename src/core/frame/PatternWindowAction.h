@@ -4,18 +4,16 @@
 // tool mode. Points are in pattern space (mm). GUI thread only.
 #pragma once
 
+#include "core/frame/Action.h"
+
 namespace Sartorine {
 
 class Vector2;
 
-class PatternWindowAction {
+class PatternWindowAction : public Action {
 public:
-    virtual ~PatternWindowAction() = default;
-
     // Draws the patterns the tool's way.
     virtual void Draw() {}
-    // Escape: drops the step under way; the mode stays.
-    virtual void Cancel() {}
     virtual void MousePress(const Vector2& /*point*/, bool /*doubleClick*/,
                             unsigned /*modifiers*/, int& /*cursorKind*/)
     {

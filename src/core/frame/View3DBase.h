@@ -40,6 +40,20 @@ public:
     // The cloth's render mode: 0 thick, 1 textured, others the outline and
     // wireframe looks.
     virtual void SetClothRenderMode(int mode) { (void)mode; }
+    // The 3D window's Delete command (the current tool's); true when
+    // something was deleted.
+    virtual bool DeleteSelected() { return false; }
+    // The 3D window's select-all command (the current tool's).
+    virtual void SelectAll() {}
+    // Replaces the current 3D tool by the tool of the mode (ActionMode).
+    virtual void SetActionMode(int mode) { (void)mode; }
+    // One frame of the scene into the bound framebuffer of that size.
+    virtual void RenderScene(unsigned width, unsigned height, bool stereo)
+    {
+        (void)width, (void)height, (void)stereo;
+    }
+    // Whether the scene is shown in red and cyan stereo.
+    virtual bool StereoShown() const { return false; }
 
     // Forgets the buttons held, so no drag survives a dialog or a command.
     void ClearMouseButtons()

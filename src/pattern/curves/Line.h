@@ -195,6 +195,15 @@ public:
     // parameter a to b into the caller's glBegin(GL_LINES).
     void DrawGL(const DisplayStatePointLine& style) const;
     void DrawRangeGL(float a, float b) const;
+    // The pieces of DrawGL for batched outlines: the state index of the
+    // style's colours the line strokes with, the size index of a state, the
+    // stroke as GL_LINES vertex pairs appended to `out`, and the control
+    // point dots drawn after the stroke (HasControlDots: any under `style`).
+    int StrokeState(const DisplayStatePointLine& style) const;
+    static int StrokeWidthIndex(int state);
+    void AppendStrokePairs(std::vector<Vector2>& out) const;
+    bool HasControlDots(const DisplayStatePointLine& style) const;
+    void DrawControlDotsGL(const DisplayStatePointLine& style) const;
     // The mesh vertices, indices into `positions`, as a line strip; moved
     // one unit towards the viewer along `viewDirection` when asked.
     // Moves the vertices one unit towards the viewer of the current camera

@@ -37,43 +37,62 @@ void DotAt(const Vector2& p, float size, const Vector3& colour)
 
 void Vertex(const Vector2& p) { glVertex2f(p.x, p.y); }
 
+// A curve strokes through its samples; a straight line (or a curve of
+// another kind without samples) from its start to its end.
+bool StrokesSamples(const Line& line)
+{
+    return line.type == Line::QUADRATIC_CURVE ||
+           (line.type >= Line::CUBIC_CURVE && line.type <= Line::CIRCULAR_ARC && !line.samples.empty());
+}
+
 } // namespace
 
-void Line::DrawGL(const DisplayStatePointLine& style) const
+int Line::StrokeState(const DisplayStatePointLine& style) const
 {
     using S = DisplayStatePointLine;
-    glPushAttrib(GL_CURRENT_BIT | GL_POINT_BIT | GL_LINE_BIT);
-
     const bool tapingTool = style.toolMode == kSeamTapingTool;
-    int colour = S::Normal;
-    int width = 0; // normal, selected, marked, emphasised
-    if (tapingTool && seamTaping && selected) {
-        colour = S::SeamTapingSelected;
-        width = 3;
-    } else if (tapingTool && seamTaping) {
-        colour = S::SeamTaping;
-        width = 3;
-    } else if (marked && selected) {
-        colour = S::SelectedHighlighted;
-        width = 3;
-    } else if (marked) {
-        colour = S::Highlighted;
-        width = 2;
-    } else if (selected || (IsCurved() && HasSelectedControlPoint())) {
-        colour = S::Selected;
-        width = 1;
-    }
-    Colour(style.colours[colour]);
-    glLineWidth(style.sizes[width]);
+    if (tapingTool && seamTaping) return selected ? S::SeamTapingSelected : S::SeamTaping;
+    if (marked) return selected ? S::SelectedHighlighted : S::Highlighted;
+    if (selected || (IsCurved() && HasSelectedControlPoint())) return S::Selected;
+    return S::Normal;
+}
 
+int Line::StrokeWidthIndex(int state)
+{
+    // Normal, selected, marked; the emphasised width for the rest.
+    return state <= DisplayStatePointLine::Highlighted ? state : 3;
+}
+
+void Line::AppendStrokePairs(std::vector<Vector2>& out) const
+{
+    if (StrokesSamples(*this)) {
+        for (size_t i = 1; i < samples.size(); ++i) {
+            out.push_back(samples[i - 1].position);
+            out.push_back(samples[i].position);
+        }
+    } else if (start && end) {
+        out.push_back(start->position);
+        out.push_back(end->position);
+    }
+}
+
+bool Line::HasControlDots(const DisplayStatePointLine& style) const
+{
+    if (!(style.flags & DisplayStatePointLine::LineControlPoints) || controlPoints.empty()) return false;
+    if (type == QUADRATIC_CURVE) return true;
+    if (type >= CUBIC_CURVE && type <= CIRCULAR_ARC && !samples.empty()) return true;
+    return IsCurved() && (style.flags & DisplayStatePointLine::RedrawSelectedControlPoints);
+}
+
+void Line::DrawControlDotsGL(const DisplayStatePointLine& style) const
+{
+    using S = DisplayStatePointLine;
     const bool controls = (style.flags & S::LineControlPoints) != 0;
+    if (!controls) return;
+    glPushAttrib(GL_CURRENT_BIT | GL_POINT_BIT);
     if (type == QUADRATIC_CURVE) {
-        glBegin(GL_LINE_STRIP);
-        for (const Point& s : samples) Vertex(s.position);
-        glEnd();
-        if (controls && !controlPoints.empty() && controlPoints[0]) {
+        if (!controlPoints.empty() && controlPoints[0]) {
             const Vector2 p = controlPoints[0]->position;
-            glPushAttrib(GL_CURRENT_BIT | GL_POINT_BIT);
             if (controlPointMarked) {
                 DotAt(p, 9.0f, kMarkedOutlineColour);
                 DotAt(p, 5.0f, kControlColour);
@@ -84,30 +103,36 @@ void Line::DrawGL(const DisplayStatePointLine& style) const
                 DotAt(p, 7.0f, kControlColour);
                 DotAt(p, 5.0f, kControlColour + Vector3(0.4f, 0.4f, 0.4f));
             }
-            glPopAttrib();
         }
     } else if (type >= CUBIC_CURVE && type <= CIRCULAR_ARC && !samples.empty()) {
+        for (const Point* c : controlPoints)
+            if (c) DotAt(c->position, 6.0f, kControlColour);
+    }
+    if (IsCurved() && (style.flags & S::RedrawSelectedControlPoints))
+        for (const Point* c : controlPoints)
+            if (c && (c->selected || c->highlighted)) DotAt(c->position, 6.0f, kSelectedPointColour);
+    glPopAttrib();
+}
+
+void Line::DrawGL(const DisplayStatePointLine& style) const
+{
+    // One line in immediate mode; whole outlines draw from their shape's
+    // vertex arrays (OutlineDrawArrays) in the same order and states.
+    glPushAttrib(GL_CURRENT_BIT | GL_POINT_BIT | GL_LINE_BIT);
+    const int state = StrokeState(style);
+    Colour(style.colours[state]);
+    glLineWidth(style.sizes[StrokeWidthIndex(state)]);
+    if (StrokesSamples(*this)) {
         glBegin(GL_LINE_STRIP);
         for (const Point& s : samples) Vertex(s.position);
         glEnd();
-        if (controls)
-            for (const Point* c : controlPoints) {
-                if (!c) continue;
-                glPushAttrib(GL_CURRENT_BIT | GL_POINT_BIT);
-                DotAt(c->position, 6.0f, kControlColour);
-                glPopAttrib();
-            }
     } else if (start && end) {
         glBegin(GL_LINES);
         Vertex(start->position);
         Vertex(end->position);
         glEnd();
     }
-
-    if (IsCurved() && controls && (style.flags & S::RedrawSelectedControlPoints))
-        for (const Point* c : controlPoints)
-            if (c && (c->selected || c->highlighted)) DotAt(c->position, 6.0f, kSelectedPointColour);
-
+    DrawControlDotsGL(style);
     glPopAttrib();
 }
 

@@ -34,6 +34,9 @@ public:
     bool IsComplete() const { return complete; }
 
     void RelocateAll();
+    // Its segments in the pattern window, in world coordinates: those whose
+    // two ends are bound to one pattern.
+    void Draw2D(const Vector3& colour, float width) const;
     // Its drawing on the avatar in the colour and width; none yet.
     virtual void Draw3D(const Vector3&, float) {}
     // Point count, the points' records, then the line list record.

@@ -14,6 +14,7 @@
 #include "pattern/curves/PointList.h"
 #include "pattern/seams/ThickParametricLineList.h"
 #include "pattern/shapes/BoundingRectangle.h"
+#include "pattern/shapes/OutlineDrawArrays.h"
 #include "pattern/shapes/OuterLineStitchShape2DList.h"
 #include "pattern/shapes/SegmentList.h"
 #include "scene/SymmetricElement.h"
@@ -416,6 +417,9 @@ public:
     void DrawInColour(const Vector3& c, float width, int flags, int toolMode);
     void DrawSketchStroke(const Vector3& c, float thickness, int flags, int toolMode);
     void DrawPointsAndLines(const DisplayState2D& state);
+    // The hovered line, 3 pixels wide in the colour, through the world
+    // matrix; nothing without one.
+    void DrawHoveredLine(const Vector3& colour);
     // QPainter drawing through the world matrix; highlight 0 plain, 2 and 3
     // emphasised, others lighter.
     virtual void DrawPainter(QPainter* painter, int highlight);
@@ -655,6 +659,10 @@ private:
     // Steps of the builders after the walk: the control points leave Points,
     // placement, ownership, geometry and colour.
     void FinishOutline(Transformer2D* referenceShape, bool centre);
+
+    // What DrawPointsAndLines draws from, kept between draws for its
+    // capacity.
+    OutlineDrawArrays outlineArrays_;
 };
 
 class Shape2DList : public TransformerVector<Shape2D*> {

@@ -157,7 +157,6 @@ void Shape2D::DrawInColour(const Vector3& c, float width, int flags, int toolMod
 
 void Shape2D::DrawSketchStroke(const Vector3& c, float thickness, int flags, int toolMode)
 {
-    // Every line and point sets its own colour.
     const bool dotted = LineType == 1;
     if (dotted) {
         glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
@@ -182,22 +181,39 @@ void Shape2D::DrawSketchStroke(const Vector3& c, float thickness, int flags, int
     lineStyle.colours[DisplayStatePointLine::SeamTaping] = Vector3();
     lineStyle.colours[DisplayStatePointLine::SeamTapingSelected] = Vector3();
     for (float& s : pointStyle.sizes) s = 6.0f;
-
+    if (SelectWholeOnly) pointStyle.flags &= ~DrawPointsFlag;
+    if (!dotted) {
+        DrawPointsAndLines(state);
+        return;
+    }
+    // The stipple runs on along a curve's samples, so a dotted stroke draws
+    // line by line; its point markers are undotted.
     for (const Line* line : Lines)
         if (line) line->DrawGL(lineStyle);
-    if (dotted) glPopAttrib();
-    if ((pointStyle.flags & DrawPointsFlag) && !SelectWholeOnly)
+    glPopAttrib();
+    if (pointStyle.flags & DrawPointsFlag)
         for (const Point* p : Points)
             if (p) p->DrawGL(pointStyle);
 }
 
 void Shape2D::DrawPointsAndLines(const DisplayState2D& state)
 {
-    for (const Line* line : Lines)
-        if (line) line->DrawGL(state.LineStyle);
-    if (state.PointStyle.flags & DrawPointsFlag)
-        for (const Point* p : Points)
-            if (p) p->DrawGL(state.PointStyle);
+    outlineArrays_.Fill(Lines, Points, state);
+    outlineArrays_.Draw(state);
+}
+
+void Shape2D::DrawHoveredLine(const Vector3& colour)
+{
+    if (!HoveredLine) return;
+    DisplayStatePointLine style;
+    for (float& s : style.sizes) s = 3.0f;
+    for (Vector3& c : style.colours) c = colour;
+    glPushMatrix();
+    const Matrix3 m = GetWorldMatrix();
+    const GLfloat world[16] = {m[0], m[1], 0, 0, m[3], m[4], 0, 0, 0, 0, 1, 0, m[6], m[7], 0, 1};
+    glMultMatrixf(world);
+    HoveredLine->DrawGL(style);
+    glPopMatrix();
 }
 
 void Shape2D::DrawPainter(QPainter* painter, int highlight)

@@ -1,0 +1,80 @@
+// The start-up's shortcut and checked-state pass over the whole menu tree,
+// offscreen, in a scratch settings folder holding every action of the form:
+// as a later start finds it, and with every stored shortcut empty so that
+// each built-in key goes through the collision search; beside it the walk
+// over the store that the search would make once per such action.
+#include "app/mainwindow/Vestoria.h"
+#include "core/VersionInfo.h"
+#include "document/Library.h"
+#include "WindowBench.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSettings>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QSettings Preference()
+{
+    return QSettings(Sartorine::VersionInfo::Instance().GetOrganizationName(),
+                     QStringLiteral("preference"));
+}
+
+// Every "shortcuts" key below the menus set to an empty text.
+void EmptyStoredShortcuts()
+{
+    QSettings p = Preference();
+    for (const QString& key : p.allKeys())
+        if (key.contains(QLatin1String("/shortcuts/")) &&
+            !key.startsWith(QLatin1String("defalut_ShortcutKey")))
+            p.setValue(key, QString());
+}
+
+int StoredKeyCount() { return Preference().allKeys().size(); }
+
+void LoadMenuPreferencesLaterStart(benchmark::State& state)
+{
+    Preference().clear();
+    Sartorine::Vestoria window(nullptr, nullptr, nullptr, QString());
+    window.LoadMenuPreferences(); // the first start writes the tree
+    for (auto _ : state) window.LoadMenuPreferences();
+    state.counters["stored keys"] = StoredKeyCount();
+}
+BENCHMARK(LoadMenuPreferencesLaterStart)->Unit(benchmark::kMillisecond);
+
+void LoadMenuPreferencesEmptyShortcuts(benchmark::State& state)
+{
+    Preference().clear();
+    Sartorine::Vestoria window(nullptr, nullptr, nullptr, QString());
+    window.LoadMenuPreferences();
+    for (auto _ : state) {
+        state.PauseTiming();
+        EmptyStoredShortcuts();
+        state.ResumeTiming();
+        window.LoadMenuPreferences();
+    }
+    state.counters["stored keys"] = StoredKeyCount();
+}
+BENCHMARK(LoadMenuPreferencesEmptyShortcuts)->Unit(benchmark::kMillisecond);
+
+// One walk per action with a built-in shortcut, as the search without the
+// gathered texts would run when every stored shortcut is empty.
+void ShortcutWalkPerAction(benchmark::State& state)
+{
+    Preference().clear();
+    Sartorine::Vestoria window(nullptr, nullptr, nullptr, QString());
+    window.LoadMenuPreferences();
+    QStringList texts;
+    for (QAction* action : window.CollectEnabledActions())
+        if (!action->shortcut().isEmpty()) texts << action->shortcut().toString();
+    for (auto _ : state)
+        for (const QString& text : texts) benchmark::DoNotOptimize(window.IsShortcutStored(text));
+    state.counters["walks"] = texts.size();
+}
+BENCHMARK(ShortcutWalkPerAction)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) { return VstBench::RunWindowBenchmarks(argc, argv); }

@@ -1,0 +1,52 @@
+#include "view/DropPayload.h"
+
+#include <QFileInfo>
+#include <climits>
+#include <QMimeData>
+#include <QUrl>
+
+namespace Sartorine {
+
+namespace {
+
+DropPayload FileIfRegular(const QString& path)
+{
+    DropPayload payload;
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile() || !info.exists()) return payload;
+    payload.kind = DropPayload::File;
+    payload.path = info.absoluteFilePath();
+    return payload;
+}
+
+} // namespace
+
+const char* DropPayload::ItemMimeType() { return "application/x-vestoria-item"; }
+
+DropPayload DropPayload::FromItemText(const QString& text)
+{
+    bool number = false;
+    const uint n = text.toUInt(&number, 10);
+    // Only digits: no sign, no spaces, within the int range.
+    bool digits = !text.isEmpty();
+    for (const QChar c : text) digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    if (number && digits && n <= uint(INT_MAX)) {
+        DropPayload payload;
+        payload.kind = FabricNumber;
+        payload.fabric = int(n);
+        return payload;
+    }
+    return FileIfRegular(text);
+}
+
+DropPayload DropPayload::Read(const QMimeData& data)
+{
+    const QString own = QString::fromLatin1(ItemMimeType());
+    if (data.hasFormat(own)) return FromItemText(QString::fromUtf8(data.data(own)));
+    if (!data.hasUrls()) return {};
+    const QList<QUrl> urls = data.urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile()) return {};
+    return FileIfRegular(urls.first().toLocalFile());
+}
+
+} // namespace Sartorine

@@ -1,0 +1,28 @@
+// DropPayload: what a drop on a view carries, read safely. Outside programs
+// are heard only through local file: URLs that name an existing regular
+// file; the program's own drags (library tiles, lists) carry their text
+// (a file path or a fabric number) under the private MIME type. Any other
+// data (HTML, plain text, remote URLs, folders) is no payload. No state.
+#pragma once
+
+#include <QString>
+
+class QMimeData;
+
+namespace Sartorine {
+
+struct DropPayload {
+    enum Kind { None, File, FabricNumber };
+    Kind kind = None;
+    QString path;   // File: the local path
+    int fabric = -1; // FabricNumber: an index into the store's fabrics, unchecked
+
+    // The private MIME type of the program's own drags.
+    static const char* ItemMimeType();
+    static DropPayload Read(const QMimeData& data);
+    // The reading of the private type's text: a regular file's path, or a
+    // decimal number that fits an int.
+    static DropPayload FromItemText(const QString& text);
+};
+
+} // namespace Sartorine

@@ -1,0 +1,358 @@
+// The 3D scene's mouse, wheel, key and drop events: each rewrites the held
+// buttons and keys (ViewInputState) and hands the event to the current 3D
+// tool through the view's forwarders. Sketch mode sends plain left gestures
+// to the sketch editor, which has no mouse operations yet: there only the
+// navigation bindings reach the view.
+#include "view/QtView3D.h"
+
+#include "core/Failure.h"
+#include "core/HeldKeys.h"
+#include "core/STProgressManager.h"
+#include "core/StoreHooks.h"
+#include "core/Utility.h"
+#include "core/FreeImageBitmap.h"
+#include "core/ViewControlSettings.h"
+#include "core/frame/MainFrameBase.h"
+#include "core/frame/View2DBase.h"
+#include "editor/GarmentStore.h"
+#include "editor/PatternEditor.h"
+#include "files/OpenableFiles.h"
+#include "pattern/pieces/PrintTexture.h"
+#include "scene/DrawContext.h"
+#include "view/DropPayload.h"
+#include "view/QtView2D.h"
+#include "view/ViewSession.h"
+
+#include <QCoreApplication>
+#include <QGraphicsSceneDragDropEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsSceneWheelEvent>
+#include <QKeyEvent>
+
+#include <cmath>
+
+namespace Sartorine {
+
+namespace {
+
+constexpr int kSketchWorkMode = 2;
+constexpr int kPlacementWorkMode = 3;
+constexpr int kEditorPrintTextureMode = 13;
+constexpr double kClickPixels = 2.0;
+constexpr double kSamePosition = 1e-12;
+constexpr int kThreeModifiers = ViewKeyCtrl | ViewKeyShift | ViewKeyAlt;
+
+int ModifierBits(Qt::KeyboardModifiers modifiers)
+{
+    return int(modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier));
+}
+
+void CaptureKeys(Qt::KeyboardModifiers modifiers)
+{
+    HeldKeyState = ModifierBits(modifiers);
+    if (HeldKeys.IsHeld(Qt::Key_Space)) HeldKeyState |= ViewKeySpace;
+}
+
+int ButtonBit(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton: return ViewButtonLeft;
+    case Qt::MiddleButton: return ViewButtonMiddle;
+    case Qt::RightButton: return ViewButtonRight;
+    default: return 0;
+    }
+}
+
+int ButtonBits(Qt::MouseButtons buttons)
+{
+    return int(buttons & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton));
+}
+
+bool NavigationBindingHeld()
+{
+    GarmentStore* store = DocumentStore();
+    const ViewControlSettings* b = store ? store->ViewControl() : nullptr;
+    if (!b) return false;
+    return b->IsPanningBindingPressed() ||
+           IsInputBindingPressed(b->rotationKey1 | b->rotationKey2, b->rotationMouse) ||
+           IsInputBindingPressed(b->zoomKey1 | b->zoomKey2, b->zoomMouse);
+}
+
+bool SketchMode() { return Drawing().workMode == kSketchWorkMode; }
+
+PatternEditor* DocumentEditorOfStore()
+{
+    GarmentStore* store = DocumentStore();
+    return store ? store->DocumentEditor() : nullptr;
+}
+
+void MakePoints(const QGraphicsSceneMouseEvent* event, AvatarWindowAction::Points& points)
+{
+    points[0] = float(event->screenPos().x());
+    points[1] = float(event->screenPos().y());
+    points[2] = float(event->scenePos().x());
+    points[3] = float(event->scenePos().y());
+}
+
+Vector2 WindowPoint(const QPointF& scene) { return Vector2(float(scene.x()), float(scene.y())); }
+
+} // namespace
+
+bool QtView3D::SceneTookEvent(QEvent* event)
+{
+    if (event->isAccepted()) return true;
+    event->accept();
+    return false;
+}
+
+void QtView3D::Redraw2D()
+{
+    if (View2DBase* view = mainFrame ? mainFrame->GetView2D() : nullptr) view->RequestRedraw();
+}
+
+bool QtView3D::GraphicWaiting() const
+{
+    PatternEditor* editor = DocumentEditorOfStore();
+    if (!editor || editor->toolMode != kEditorPrintTextureMode || !mainFrame) return false;
+    auto* view2D = dynamic_cast<QtView2D*>(mainFrame->GetView2D());
+    return view2D && !view2D->PrintTextureFile().isEmpty();
+}
+
+// ---- Mouse ----
+
+void QtView3D::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (mainFrame) mainFrame->FocusView3D();
+    QGraphicsScene::mousePressEvent(event);
+    if (SceneTookEvent(event)) return;
+    pressPending = true;
+    HeldButtonState = ButtonBit(event->button());
+    if (event->button() == Qt::LeftButton) leftButtonDown = true;
+    if (event->button() == Qt::MiddleButton) middleButtonDown = true;
+    if (event->button() == Qt::RightButton) rightButtonDown = true;
+    CaptureKeys(event->modifiers());
+    AvatarWindowAction::Points points;
+    MakePoints(event, points);
+    const Vector2 pos = WindowPoint(event->scenePos());
+    if (SketchMode()) {
+        // Plain left presses draw in the sketch, which has no mouse
+        // operations yet; the navigation bindings move the camera.
+        if (NavigationBindingHeld()) MousePress(pos, points);
+    } else if (GraphicWaiting()) {
+        // The placement picks the pattern under the click, which needs the
+        // tools' picking part: nothing is placed, and no redraw.
+        return;
+    } else {
+        MousePress(pos, points);
+    }
+    RequestRedraw(false);
+    UpdateCursor();
+}
+
+void QtView3D::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
+{
+    QGraphicsScene::mouseDoubleClickEvent(event);
+    if (SceneTookEvent(event)) return;
+    HeldButtonState = ButtonBit(event->button());
+    CaptureKeys(event->modifiers());
+    // Sketch mode's double click belongs to the sketch editor.
+    if (SketchMode()) return;
+    doubleClicked = true;
+    AvatarWindowAction::Points points;
+    MakePoints(event, points);
+    MousePress(WindowPoint(event->scenePos()), points);
+}
+
+void QtView3D::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
+{
+    QGraphicsScene::mouseMoveEvent(event);
+    if (SceneTookEvent(event)) return;
+    const QPointF now = event->scenePos(), before = event->lastScenePos();
+    if (std::abs(now.x() - before.x()) <= kSamePosition &&
+        std::abs(now.y() - before.y()) <= kSamePosition)
+        return;
+    // Hand jitter after a click never reaches the tool.
+    if (pressPending && (event->buttons() & Qt::LeftButton)) {
+        const QPointF down = event->buttonDownScreenPos(Qt::LeftButton);
+        const QPointF screen = event->screenPos();
+        if (std::abs(screen.x() - down.x()) <= kClickPixels &&
+            std::abs(screen.y() - down.y()) <= kClickPixels)
+            return;
+        pressPending = false;
+    }
+    // A button whose press the view did not take, or whose drag Escape or a
+    // dialog ended, drags nothing.
+    int held = ButtonBits(event->buttons());
+    if (!leftButtonDown && !doubleClicked) held &= ~ViewButtonLeft;
+    if (!middleButtonDown) held &= ~ViewButtonMiddle;
+    if (!rightButtonDown) held &= ~ViewButtonRight;
+    HeldButtonState = held;
+    CaptureKeys(event->modifiers());
+    if (SketchMode() && !NavigationBindingHeld()) {
+        cursorKind = 0;
+        UpdateCursor();
+        return;
+    }
+    MouseMove(WindowPoint(now));
+    UpdateCursor();
+}
+
+void QtView3D::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    QGraphicsScene::mouseReleaseEvent(event);
+    if (SceneTookEvent(event)) return;
+    const Qt::MouseButton button = event->button();
+    // A release whose press went elsewhere (a graphics item) reaches no tool.
+    if ((button == Qt::LeftButton && !leftButtonDown && !doubleClicked) ||
+        (button == Qt::RightButton && !rightButtonDown) ||
+        (button == Qt::MiddleButton && !middleButtonDown)) {
+        ClearMouseButtons();
+        return;
+    }
+    AvatarWindowAction::Points points;
+    MakePoints(event, points);
+    const Vector2 pos = WindowPoint(event->scenePos());
+    if (!SketchMode() || NavigationBindingHeld()) MouseRelease(pos, points);
+    // After the dispatch, so release handlers still see the drag's buttons.
+    HeldButtonState &= ~ButtonBit(button);
+    if (button == Qt::LeftButton) leftButtonDown = doubleClicked = false;
+    if (button == Qt::MiddleButton) middleButtonDown = false;
+    if (button == Qt::RightButton) rightButtonDown = false;
+    int released = ModifierBits(event->modifiers());
+    if (HeldKeys.IsHeld(Qt::Key_Space)) released |= ViewKeySpace;
+    HeldKeyState &= ~released;
+}
+
+void QtView3D::wheelEvent(QGraphicsSceneWheelEvent* event)
+{
+    QGraphicsScene::wheelEvent(event);
+    if (SceneTookEvent(event)) return;
+    CaptureKeys(event->modifiers());
+    Wheel(float(event->delta()));
+}
+
+// ---- Keys ----
+
+void QtView3D::keyPressEvent(QKeyEvent* event)
+{
+    // Key events come accepted; the scene ignores those no item takes.
+    event->ignore();
+    QGraphicsScene::keyPressEvent(event);
+    if (event->isAccepted()) return;
+    CaptureKeys(event->modifiers());
+    // The sketch editor's keys come with its editing operations.
+    if (SketchMode()) return;
+    doubleClicked = false;
+    if (currentAction) {
+        currentAction->handled = false;
+        if (currentAction->KeyPress(event, cursorKind)) {
+            event->accept();
+            RequestRedraw(false);
+            Redraw2D();
+        }
+    }
+    const int key = event->key();
+    if (key == Qt::Key_Escape) {
+        event->accept();
+        ClearMouseButtons();
+        if (PatternEditor* editor = DocumentEditorOfStore()) editor->CancelCurrentTool();
+        RequestRedraw(false);
+        Redraw2D();
+    } else if ((HeldKeyState & kThreeModifiers) == kThreeModifiers && mainFrame) {
+        if (key == Qt::Key_T) {
+            event->accept();
+            mainFrame->OpenAccessoryFileMaker();
+        } else if (key == Qt::Key_M) {
+            event->accept();
+            mainFrame->OnFileSaveAvatarDisableExportOBJ();
+        }
+    }
+    UpdateCursor();
+}
+
+void QtView3D::keyReleaseEvent(QKeyEvent* event)
+{
+    event->ignore();
+    QGraphicsScene::keyReleaseEvent(event);
+    if (event->isAccepted()) return;
+    CaptureKeys(event->modifiers());
+    if (SketchMode()) return;
+    PatternEditor* editor = DocumentEditorOfStore();
+    if (event->key() == Qt::Key_Shift && editor &&
+        (editor->toolMode == 5 || editor->toolMode == 6)) {
+        event->accept();
+        editor->KeyRelease(event->key());
+        RequestRedraw(false);
+        return;
+    }
+    if (currentAction) {
+        currentAction->handled = false;
+        currentAction->KeyRelease(event, cursorKind);
+    }
+    RequestRedraw(false);
+}
+
+// ---- Drops ----
+
+void QtView3D::dragEnterEvent(QGraphicsSceneDragDropEvent* event) { dragMoveEvent(event); }
+
+void QtView3D::dragMoveEvent(QGraphicsSceneDragDropEvent* event)
+{
+    // Only what a drop would use is offered the drop.
+    // The scene event's acceptProposedAction sets the action only.
+    if (event->mimeData() && DropPayload::Read(*event->mimeData()).kind != DropPayload::None) {
+        event->acceptProposedAction();
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void QtView3D::dragLeaveEvent(QGraphicsSceneDragDropEvent* event) { event->accept(); }
+
+void QtView3D::dropEvent(QGraphicsSceneDragDropEvent* event)
+{
+    event->ignore();
+    STProgressManager* progress = StoreProgress();
+    if (progress && progress->IsActive()) return;
+    if (!event->mimeData()) return;
+    const DropPayload payload = DropPayload::Read(*event->mimeData());
+    if (payload.kind == DropPayload::None) return;
+    Element* target = PickDropTarget(float(event->scenePos().x()), float(event->scenePos().y()));
+    const bool placement = Drawing().workMode == kPlacementWorkMode;
+    const bool printTarget = dynamic_cast<PrintTexture*>(target) != nullptr;
+    ViewSession* session = Session();
+
+    if (payload.kind == DropPayload::File) {
+        const QString& path = payload.path;
+        const QString extension = GetFileExtension(path).toLower();
+        const bool fabric = extension == QLatin1String("fab") || extension == QLatin1String("zfab");
+        const bool image = FreeImageFileType(path, false) != -1;
+        if (placement && (fabric || image)) {
+            ShowMessageBoxOfKind(QCoreApplication::translate("QtView3D", "Insert Message."), 0);
+            return;
+        }
+        if (fabric) {
+            if (printTarget) return;
+            // Loading a fabric file onto the selection comes with the pattern
+            // editor's fabric operations; the drop changes nothing till then.
+        } else if (!image) {
+            if (IsOpenableFileExtension(extension) && mainFrame) mainFrame->OpenFilePath(path);
+        } else if (target && session && session->DropImageFile(target, path)) {
+            RequestRedraw(false);
+            Redraw2D();
+        }
+    } else if (!placement && session) {
+        // A number outside the store's fabrics is ignored, not looked up.
+        const bool known = payload.fabric >= 0 && payload.fabric < session->FabricCount();
+        Fabric* fabric = known ? session->GetFabric(payload.fabric) : nullptr;
+        // Assigning the fabric to the selected patterns of a target that is
+        // not a print comes with the pattern editor's fabric operations.
+        (void)fabric;
+    }
+    if (mainFrame) mainFrame->RefreshAfterLoad();
+    event->acceptProposedAction();
+    event->accept();
+}
+
+} // namespace Sartorine

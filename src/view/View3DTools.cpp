@@ -1,0 +1,206 @@
+// The 3D view's current tool: replacing it by mode number, handing it the
+// mouse, the wheel, delete and select all, and the view operations the tools
+// and commands share (the cloth's render mode, the picked pattern,
+// deselection with undo).
+#include "view/View3D.h"
+
+#include "cloth/ClothController.h"
+#include "core/Element.h"
+#include "core/SelectionSnapshot.h"
+#include "core/ViewControlSettings.h"
+#include "core/frame/MainFrameBase.h"
+#include "core/frame/View2DBase.h"
+#include "editor/GarmentStore.h"
+#include "editor/PatternEditor.h"
+#include "pattern/pieces/Pattern.h"
+#include "scene/Camera.h"
+#include "scene/DrawContext.h"
+#include "undo/UnReSelection.h"
+#include "view/ToolFactory.h"
+#include "view/ViewSession.h"
+
+#include <vector>
+
+namespace Sartorine {
+
+namespace {
+
+constexpr int kTextureEditMode = 6;
+constexpr int kZoomCursor = 2;
+constexpr int kEditorEditPatternMode = 7;
+constexpr int kSketchWorkMode = 2;
+
+// The modes whose tools work on the cloth as the 2D patterns make it.
+bool IsSyncMode(int mode) { return mode == 18 || (mode >= 20 && mode <= 22); }
+// The box and lasso modes, whose 2D companion lives in editor modes 33 to 36.
+bool IsEditClothWindowMode(int mode) { return mode >= 13 && mode <= 16; }
+
+PatternEditor* DocumentEditorOfStore()
+{
+    GarmentStore* store = DocumentStore();
+    return store ? store->DocumentEditor() : nullptr;
+}
+
+} // namespace
+
+void View3D::SetToolFactory(ToolFactory* factory)
+{
+    toolFactory = factory;
+    if (!currentAction) SetActionMode(Drawing().actionMode3D);
+}
+
+void View3D::SetActionMode(int mode)
+{
+    // 1.
+    if (mode == Drawing().actionMode3D && currentAction) return;
+    // 2.
+    int pickedId = 0;
+    if (currentAction && toolFactory && !toolFactory->PickedId(currentAction, pickedId))
+        pickedId = 0;
+    // 3.
+    if (IsSyncMode(mode))
+        if (ViewSession* session = Session()) session->StartSync(false, true, true);
+    delete currentAction;
+    currentAction = nullptr;
+    if (toolFactory) currentAction = toolFactory->CreateTool(mode, *this);
+    if (currentAction && toolFactory) {
+        // 4. and 5.
+        if (pickedId != 0) toolFactory->SetPickedId(currentAction, pickedId);
+        toolFactory->SetGizmoMode(currentAction, gizmoMode);
+    }
+    // 6.
+    if (DrawContext* drawing = InstalledDrawing()) drawing->actionMode3D = mode;
+    // 7.
+    View2DBase* view2D = mainFrame ? mainFrame->GetView2D() : nullptr;
+    if (!IsEditClothWindowMode(mode)) {
+        auto* editor = view2D ? dynamic_cast<PatternEditor*>(view2D->editor) : nullptr;
+        if (editor && editor->toolMode >= 33 && editor->toolMode <= 36)
+            editor->SetToolMode(kEditorEditPatternMode);
+    }
+    // 8.
+    UpdateCursor();
+    ClearMouseButtons();
+    RequestRedraw(false);
+    if (view2D) view2D->RequestRedraw();
+}
+
+void View3D::RedrawAfterTool(bool move)
+{
+    RequestRedraw(false);
+    if (move && Drawing().actionMode3D == kTextureEditMode) return;
+    if (View2DBase* view2D = mainFrame ? mainFrame->GetView2D() : nullptr) view2D->RequestRedraw();
+}
+
+bool View3D::MousePress(const Vector2& pos, const AvatarWindowAction::Points& points)
+{
+    if (!currentAction) return false;
+    const bool used = AvatarWindowAction::DispatchMousePress(
+        currentAction, pos, points, doubleClicked, (HeldKeyState & ViewKeyShift) != 0,
+        (HeldKeyState & ViewKeyCtrl) != 0, cursorKind);
+    if (used) RedrawAfterTool(false);
+    return used;
+}
+
+bool View3D::MouseMove(const Vector2& pos)
+{
+    if (!currentAction) return false;
+    const bool used = AvatarWindowAction::DispatchMouseMove(
+        currentAction, pos, (HeldKeyState & ViewKeyShift) != 0,
+        (HeldKeyState & ViewKeyCtrl) != 0, cursorKind);
+    if (used) RedrawAfterTool(true);
+    return used;
+}
+
+bool View3D::MouseRelease(const Vector2& pos, const AvatarWindowAction::Points& points)
+{
+    if (!currentAction) return false;
+    const bool used =
+        AvatarWindowAction::DispatchMouseRelease(currentAction, pos, points, cursorKind);
+    if (used) RedrawAfterTool(false);
+    return used;
+}
+
+void View3D::Wheel(float delta)
+{
+    if (camera) {
+        GarmentStore* store = DocumentStore();
+        const ViewControlSettings* bindings = store ? store->ViewControl() : nullptr;
+        float d = delta;
+        float speed = 1.0f;
+        if (bindings) {
+            speed = bindings->zoomIncrement;
+            if (bindings->zoomDirection != 0) d = -d;
+        }
+        camera->Dolly(d * speed);
+        cursorKind = kZoomCursor;
+    }
+    UpdateCursor();
+    RequestRedraw(false);
+}
+
+bool View3D::DeleteSelected()
+{
+    if (!currentAction) return false;
+    const bool deleted = currentAction->OnDelete();
+    if (deleted) RequestRedraw(false);
+    return deleted;
+}
+
+void View3D::SelectAll()
+{
+    // Sketch mode's select all belongs to the sketch editor.
+    if (Drawing().workMode == kSketchWorkMode) return;
+    if (currentAction) currentAction->SelectAll();
+}
+
+void View3D::SetClothRenderMode(int mode, ClothController** out)
+{
+    ViewSession* session = Session();
+    PatternEditor* editor = DocumentEditorOfStore();
+    if (session && editor && !editor->syncFlag) session->StartSync(false, true, true);
+    ClearMouseButtons();
+    ClothController* cloth = session ? session->CurrentCloth() : nullptr;
+    if (out) *out = cloth;
+    if (!cloth) return;
+    cloth->displayMode = mode;
+    Transformer3D* node = cloth->RebuildRenderShapes(true);
+    if (node && !node->parent && root) root->AddChild(node);
+    if (mainFrame) mainFrame->RefreshSceneTreeFromSelection();
+}
+
+void View3D::RefreshPickedPattern()
+{
+    ClothController* cloth = SessionCloth();
+    int id = 0;
+    if (!cloth || !currentAction || !toolFactory || !toolFactory->PickedId(currentAction, id))
+        return;
+    Element* picked = id != 0 ? FindElementById(unsigned(id)) : nullptr;
+    for (Pattern* pattern : cloth->patterns)
+        if (pattern == picked) return;
+    for (Pattern* pattern : cloth->patterns)
+        if (pattern->IsSelected()) {
+            toolFactory->SetPickedId(currentAction, int(pattern->id));
+            toolFactory->UpdatePickCenter(currentAction);
+            return;
+        }
+    if (dynamic_cast<Pattern*>(picked)) currentAction->ClearPick();
+}
+
+Element* View3D::PickDropTarget(float, float)
+{
+    // A drop's target is picked by the tools' picking part, which no tool
+    // has yet: there is no target.
+    return nullptr;
+}
+
+void View3D::DeselectAllWithUndo()
+{
+    GarmentStore* store = DocumentStore();
+    if (!store) return;
+    std::vector<SelectionSnapshot> before;
+    store->CollectSelection(before);
+    store->DeselectAll();
+    AddSelectionUndoIfChanged(before);
+}
+
+} // namespace Sartorine

@@ -1,0 +1,136 @@
+// The built program under Xvfb, started twice on one settings folder: the
+// first start opens the generated start-up project with its avatar, the
+// title frame's close button (clicked as a user would, through the X server)
+// ends an unchanged document without a question and writes the window state
+// under $XDG_CONFIG_HOME, and the second start comes back with the same
+// layout, checked on the report's geometry and on screenshots.
+#include "ProgramRun.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonObject>
+#include <QPixmap>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using VstTest::Near;
+using VstTest::ProgramPath;
+using VstTest::ProgramRun;
+using VstTest::RectOf;
+
+QImage Screen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
+
+// A start until the tick after its start-up steps, or null.
+QProcess* StartUntilReady(ProgramRun& run, QJsonObject& report)
+{
+    QFile::remove(run.ReportPath());
+    QProcess* p = run.Start({});
+    if (!p->waitForStarted(10000)) return nullptr;
+    // The first tick loads the project, slowly under the sanitizers.
+    (void)QTest::qWaitFor(
+        [&] {
+            report = run.Report();
+            return report["startupTickDone"].toBool() || p->state() == QProcess::NotRunning;
+        },
+        120000);
+    return report["startupTickDone"].toBool() ? p : nullptr;
+}
+
+// The start-up project's avatar at the middle of the 3D view: the lit skin,
+// warmer than the sky beside it.
+bool AvatarShown(const QRect& view3D, QImage& shot)
+{
+    const QPoint waist = view3D.center();
+    const QPoint beside(view3D.left() + 8, waist.y());
+    return QTest::qWaitFor(
+        [&] {
+            shot = Screen();
+            const QColor skin = shot.pixelColor(waist);
+            return !Near(skin, shot.pixelColor(beside), 30) && skin.red() > skin.blue() + 20;
+        },
+        30000);
+}
+
+bool ClickCloseButton(const QJsonObject& report)
+{
+    const QPoint c = RectOf(report["closeButton"].toObject()).center();
+    return QProcess::execute("xdotool", {"mousemove", "--sync", QString::number(c.x()),
+                                         QString::number(c.y()), "click", "1"}) == 0;
+}
+
+std::map<QString, QRect> VisibleToolBars(const QJsonObject& report)
+{
+    std::map<QString, QRect> bars;
+    const QJsonObject all = report["toolBars"].toObject();
+    for (const QString& name : all.keys())
+        if (all[name].toObject()["visible"].toBool()) bars[name] = RectOf(all[name].toObject());
+    return bars;
+}
+
+} // namespace
+
+TEST(ProgramRestart, TheCloseButtonWritesTheStateAndTheNextStartComesBackAsItWasLeft)
+{
+    ASSERT_TRUE(QFileInfo(ProgramPath()).isExecutable()) << ProgramPath().toStdString();
+    ASSERT_FALSE(QStandardPaths::findExecutable("xdotool").isEmpty())
+        << "xdotool (scripts/deps.sh) clicks the program's window";
+    ProgramRun run;
+    const QString status = run.folder + "/config/Vestoria 4 Dorozuro/Status.conf";
+
+    QJsonObject first;
+    QProcess* p = StartUntilReady(run, first);
+    ASSERT_NE(p, nullptr) << run.Report()["startupTickDone"].toBool();
+    const QRect view3D = RectOf(first["widget3d"].toObject());
+    QImage shot;
+    EXPECT_TRUE(AvatarShown(view3D, shot));
+    const std::map<QString, QRect> bars = VisibleToolBars(first);
+    EXPECT_FALSE(bars.empty());
+    // A first start holds no window state yet (the default layout may be
+    // stored already).
+    EXPECT_FALSE(QSettings(status, QSettings::IniFormat).contains("3DDummyWindowState"));
+
+    // An unchanged document closes without a question.
+    ASSERT_TRUE(ClickCloseButton(first));
+    ASSERT_TRUE(p->waitForFinished(30000)) << "the window did not close";
+    EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p->exitCode(), 0);
+    ASSERT_TRUE(QFileInfo::exists(status));
+    {
+        const QSettings stored(status, QSettings::IniFormat);
+        for (const char* key : {"3DwindowMaximized", "2DwindowMaximized", "3DwindowNormalGeometry",
+                                "2DwindowNormalGeometry", "3DDummyWindowState",
+                                "2DDummyWindowState", "screenNumber", "Simulation ToolBar"})
+            EXPECT_TRUE(stored.contains(key)) << key;
+        EXPECT_FALSE(stored.value("3DDummyWindowState").toByteArray().isEmpty());
+    }
+
+    QJsonObject second;
+    p = StartUntilReady(run, second);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(RectOf(second["titleFrame"].toObject()), RectOf(first["titleFrame"].toObject()));
+    for (const char* part : {"dockWidget_Avatar", "dockWidget_Pattern", "widget3d", "widget2d"})
+        EXPECT_EQ(RectOf(second[part].toObject()), RectOf(first[part].toObject())) << part;
+    EXPECT_EQ(VisibleToolBars(second), bars);
+    QImage again;
+    EXPECT_TRUE(AvatarShown(view3D, again));
+    // The tool bars stand where they stood: the same picture along each
+    // band's middle row, within the rounding of the drawing.
+    for (const auto& [name, r] : bars) {
+        int differing = 0;
+        for (int x = r.left(); x <= r.right(); ++x)
+            differing += !Near(shot.pixelColor(x, r.center().y()),
+                               again.pixelColor(x, r.center().y()), 24);
+        EXPECT_LT(differing, r.width() / 10) << name.toStdString();
+    }
+    ASSERT_TRUE(ClickCloseButton(second));
+    ASSERT_TRUE(p->waitForFinished(30000));
+    EXPECT_EQ(p->exitCode(), 0);
+}

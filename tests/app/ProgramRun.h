@@ -1,0 +1,96 @@
+// What the suites that start the built program share: its path, the
+// report's rectangles, a colour tolerance, and the runs of the program in one
+// settings folder, temporary folder and report, ended by the test.
+#pragma once
+
+#include "support/TestSeams.h"
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRect>
+#include <QSettings>
+
+#include <cstdlib>
+#include <vector>
+
+namespace VstTest {
+
+inline QString ProgramPath()
+{
+    const QString given = qEnvironmentVariable("VST_PROGRAM");
+    if (!given.isEmpty()) return given;
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../src/vestoria");
+}
+
+inline QRect RectOf(const QJsonObject& part)
+{
+    return QRect(part["x"].toInt(), part["y"].toInt(), part["width"].toInt(),
+                 part["height"].toInt());
+}
+
+inline bool Near(const QColor& a, const QColor& b, int tolerance = 8)
+{
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// Every process the test starts shares one settings folder, one private
+// temporary folder (where the single-instance lock lives) and one report.
+class ProgramRun {
+public:
+    ProgramRun() : folder(VstTest::MakeScratchFolder())
+    {
+        QDir().mkpath(folder + "/config");
+        QDir().mkpath(folder + "/tmp");
+        // The preview notice would cover the window being checked.
+        QSettings(folder + "/config/Vestoria 4 Dorozuro/Beta Preview Notice.conf",
+                  QSettings::IniFormat)
+            .setValue("show", false);
+    }
+    ~ProgramRun()
+    {
+        for (QProcess* p : processes) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+            delete p;
+        }
+    }
+    QProcess* Start(const QStringList& arguments)
+    {
+        auto* p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", folder + "/config");
+        env.insert("TMPDIR", folder + "/tmp");
+        env.insert("VESTORIA_AUTO_ACCEPT", "1");
+        env.insert("VESTORIA_TEST_REPORT", ReportPath());
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        // In the sanitizer build the program's own leak check runs at its exit.
+        env.insert("LSAN_OPTIONS", VstTest::LeakCheckOptions());
+        p->setProcessEnvironment(env);
+        if (!workingFolder.isEmpty()) p->setWorkingDirectory(workingFolder);
+        p->start(ProgramPath(), arguments);
+        processes.push_back(p);
+        return p;
+    }
+    QString ReportPath() const { return folder + "/report.json"; }
+    QJsonObject Report() const
+    {
+        QFile f(ReportPath());
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return QJsonDocument::fromJson(f.readAll()).object();
+    }
+
+    QString folder;
+    QString workingFolder; // the started programs' own; empty: this one's
+    std::vector<QProcess*> processes;
+};
+
+} // namespace VstTest

@@ -1,0 +1,801 @@
+// The main window's work modes on the real window, offscreen: what each of
+// the four switches leaves behind, the undo step of a switch, the background
+// and quality kept across modes, the question before a running recording is
+// stopped, the layouts kept per mode and across runs, and the menu and tool
+// bar state with its change-only per-tick refresh.
+#include "app/browsers/AnimationEditor.h"
+#include "app/browsers/ObjectBrowserDockWidget.h"
+#include "app/mainwindow/ConverterRunner.h"
+#include "app/mainwindow/DummyMainFrame.h"
+#include "app/mainwindow/Vestoria.h"
+#include "app/widgets/PlacementOnFabricTabBar.h"
+#include "app/widgets/STDialog.h"
+#include "app/widgets/STDockWidget.h"
+#include "app/widgets/STDockingBar.h"
+#include "app/widgets/STMainDockWidget.h"
+#include "app/widgets/STToolBar.h"
+#include "core/DialogMessageBox.h"
+#include "core/VersionInfo.h"
+#include "document/Library.h"
+#include "editor/PatternEditor.h"
+#include "graphics/Texture.h"
+#include "pattern/pieces/Fabric.h"
+#include "pattern/pieces/Pattern.h"
+#include "scene/SimulationProperties.h"
+#include "sewing/SeamLinePair.h"
+#include "support/TestSeams.h"
+#include "view/QtView3D.h"
+#include "view/View3DWidget.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Sartorine;
+
+namespace {
+
+class NoConverter : public ConverterRunner {
+public:
+    // Available, so that the size tool bar is built.
+    bool IsAvailable() const override { return true; }
+    bool Start(const QString&, const QString&) override { return false; }
+};
+
+QString Org() { return VersionInfo::Instance().GetOrganizationName(); }
+
+// A fresh settings folder, three quality presets ("Normal" in force), the
+// message boxes answered by the fixture, and the document's mode flags put
+// back afterwards.
+class ModesTest : public ::testing::Test {
+protected:
+    ModesTest()
+    {
+        FillStartupVersionInfo(VersionInfo::Instance());
+        previousSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           VstTest::MakeScratchFolder());
+        previousConverter = InstallConverter(std::make_unique<NoConverter>());
+        previousPresenter = DialogMessageBox::SetPresenter([this](DialogMessageBox& box) {
+            messages << box.GetText();
+            if (box.GetKind() == 3) box.ClickButton(answer);
+        });
+        previousDialogPresenter =
+            STDialog::SetPresenter([](STDialog&) { return int(QDialog::Rejected); });
+        previousPresets = gLibrary.simulationPresets;
+        previousPreset = gLibrary.simulationProperties.presetName;
+        gLibrary.simulationPresets.clear();
+        for (const char* name : {"Normal", "Complete", "Fast"}) {
+            SimulationProperties preset;
+            preset.name = preset.presetName = QLatin1String(name);
+            gLibrary.simulationPresets.push_back(preset);
+        }
+        gLibrary.simulationProperties.presetName = QStringLiteral("Normal");
+        gLibrary.workMode = 1;
+        gLibrary.avatarMotion.loop = false;
+        gLibrary.animationRecording = false;
+        gLibrary.actionMode3D = 0;
+    }
+    ~ModesTest() override
+    {
+        // The test's garment items go before the editor that lists them.
+        if (PatternEditor* editor = gLibrary.GetPatternEditor()) {
+            editor->ClearUndoStack();
+            editor->patterns.Clear(false);
+            editor->seamLinePairs.Clear(false);
+            editor->copiedPatterns.Clear(true);
+            editor->copiedShapes.Clear(true);
+            editor->copiedSeamLinePairs.Clear(true);
+        }
+        for (auto& pattern : patterns) pattern->innerShapes.Clear(false);
+        window.reset();
+        second.reset();
+        gLibrary.workMode = 1;
+        gLibrary.avatarMotion.loop = false;
+        gLibrary.animationRecording = false;
+        gLibrary.actionMode3D = 0;
+        gLibrary.simulationPresets = previousPresets;
+        gLibrary.simulationProperties.presetName = previousPreset;
+        DialogMessageBox::SetPresenter(previousPresenter);
+        STDialog::SetPresenter(previousDialogPresenter);
+        InstallConverter(std::move(previousConverter));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
+    }
+
+    Vestoria& Make(std::unique_ptr<Vestoria>& into)
+    {
+        into = std::make_unique<Vestoria>(nullptr, nullptr, nullptr, QString());
+        into->resize(900, 600);
+        into->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(into.get()));
+        return *into;
+    }
+    Vestoria& Make() { return Make(window); }
+    static QString Quality() { return gLibrary.simulationProperties.presetName; }
+    static void SetQuality(const char* name)
+    {
+        gLibrary.ApplyQualityPreset(unsigned(gLibrary.FindPresetIndexByName(name)));
+    }
+    static void Switch(Vestoria& w, int mode, bool recordUndo = false)
+    {
+        switch (mode) {
+        case 0: w.OnChangeToAnimationMode(recordUndo); break;
+        case 1: w.OnChangeToSimulationMode(recordUndo); break;
+        case 2: w.OnChangeToSketchMode(recordUndo); break;
+        case 3: w.OnChangeToPlacementOnFabricMode(recordUndo); break;
+        }
+    }
+    static QtView3D& Scene(Vestoria& w) { return *w.view3D->Scene(); }
+
+    VstTest::KeptVersionInfo keptVersion;
+    QString previousSettings;
+    std::unique_ptr<ConverterRunner> previousConverter;
+    DialogMessageBox::Presenter previousPresenter;
+    STDialog::Presenter previousDialogPresenter;
+    std::vector<SimulationProperties> previousPresets;
+    QString previousPreset;
+    // A pattern (with an inner shape) in the window's editor, owned here.
+    Pattern* AddPattern(PatternEditor& editor)
+    {
+        patterns.push_back(std::make_unique<Pattern>());
+        editor.patterns.push_back(patterns.back().get());
+        return patterns.back().get();
+    }
+    Shape2D* AddInnerShape(Pattern& pattern)
+    {
+        shapes.push_back(std::make_unique<Shape2D>());
+        pattern.innerShapes.push_back(shapes.back().get());
+        return shapes.back().get();
+    }
+    SeamLinePair* AddPair(PatternEditor& editor)
+    {
+        pairs.push_back(std::make_unique<SeamLinePair>());
+        editor.seamLinePairs.push_back(pairs.back().get());
+        return pairs.back().get();
+    }
+
+    std::vector<std::unique_ptr<Shape2D>> shapes;
+    std::vector<std::unique_ptr<Pattern>> patterns;
+    std::vector<std::unique_ptr<SeamLinePair>> pairs;
+    QStringList messages;
+    QString answer = QStringLiteral("YES");
+    std::unique_ptr<Vestoria> window;
+    std::unique_ptr<Vestoria> second;
+};
+
+// ---- What the four switches leave behind ----
+
+struct SwitchRow {
+    const char* name;
+    int mode;
+    const char* quality;  // in force afterwards ("Fast" was set: none applied)
+    bool repeat;          // the Repeat flag afterwards
+    bool editing;         // editing actions enabled and shown
+    bool animationEditor; // bottom, shown
+    bool sketchList;
+    bool patternDock, browser, properties, library; // docks afterwards (library: or tucked)
+    bool measureRemembered;                         // the measure bar's own choice
+    bool animationMenu, sketchMenu, defaultLayout;
+    bool whiteBackground;
+};
+
+class SwitchTableTest : public ModesTest, public ::testing::WithParamInterface<SwitchRow> {};
+
+TEST_P(SwitchTableTest, LeavesTheWindowAsTheSummarySays)
+{
+    const SwitchRow& row = GetParam();
+    // Repeat on at construction, so that the animation switch has a saved
+    // flag to give back.
+    gLibrary.avatarMotion.loop = true;
+    Vestoria& w = Make();
+    w.firstAnimation = false;
+    QtView3D& scene = Scene(w);
+    const float grey[4] = {0.2f, 0.3f, 0.4f, 1.0f};
+    std::copy(grey, grey + 4, scene.clearColor);
+    std::copy(grey, grey + 4, scene.secondColor);
+    scene.backgroundShown = scene.secondDisplayFlag = true;
+    STToolBar* measure = w.ToolBar("Measure ToolBar");
+    ASSERT_TRUE(measure);
+    measure->show();
+    ASSERT_TRUE(measure->LastVisibility());
+    // The simulation row comes back from placement: the docks it left in
+    // simulation (pattern dock hidden, library shown) come back with it.
+    w.dockWidget2D->hide();
+    w.objectBrowser->hide();
+    w.propertyDock->hide();
+    w.libraryDock->show();
+    if (row.mode == 1) {
+        w.OnChangeToPlacementOnFabricMode(false);
+        ASSERT_EQ(gLibrary.workMode, 3);
+        ASSERT_TRUE(w.dockWidget2D->isVisible());
+        measure->show();
+    }
+    SetQuality("Fast");
+    gLibrary.avatarMotion.loop = row.mode != 0;
+
+    Switch(w, row.mode);
+
+    EXPECT_EQ(gLibrary.workMode, row.mode);
+    EXPECT_EQ(Quality(), QString(row.quality));
+    EXPECT_EQ(gLibrary.avatarMotion.loop, row.repeat);
+    for (QAction* a : {w.action_EditCopy, w.actionFlip_Normal})
+        EXPECT_EQ(a->isEnabled(), row.editing) << a->objectName().toStdString();
+    EXPECT_EQ(w.actionFlip_Normal->isVisible(), row.editing);
+    EXPECT_EQ(w.animationEditor->isVisible(), row.animationEditor);
+    if (row.animationEditor) {
+        EXPECT_EQ(w.dockWidgetArea(w.animationEditor), Qt::BottomDockWidgetArea);
+        EXPECT_TRUE(w.animationEditor->isEnabled());
+    }
+    EXPECT_EQ(w.sketchListDock->isVisible(), row.sketchList);
+    EXPECT_EQ(w.action_Window_SketchList->isChecked(), row.sketchList);
+    EXPECT_EQ(w.dockWidget2D->isVisible(), row.patternDock);
+    EXPECT_EQ(w.objectBrowser->isVisible(), row.browser);
+    EXPECT_EQ(w.propertyDock->isVisible(), row.properties);
+    // The library starts tucked into its bar in animation and simulation.
+    EXPECT_EQ(w.libraryDock->isVisible() || w.libraryDock->IsHiddenInMode(row.mode), row.library);
+    if (row.mode < 2) EXPECT_FALSE(w.libraryDock->isVisible());
+    EXPECT_EQ(measure->LastVisibility(), row.measureRemembered);
+    EXPECT_EQ(w.menuAnimation->menuAction()->isVisible(), row.animationMenu);
+    EXPECT_EQ(w.menuSketch->menuAction()->isVisible(), row.sketchMenu);
+    EXPECT_EQ(w.action_Window_Default_Layout->isVisible(), row.defaultLayout);
+    const float white[4] = {1, 1, 1, 1};
+    const float* expected = row.whiteBackground ? white : grey;
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(scene.clearColor[i], expected[i]) << i;
+    EXPECT_EQ(scene.backgroundShown, !row.whiteBackground);
+    // No question was asked: nothing was recording.
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
+// name, mode, quality, repeat, editing, animation editor, sketch list,
+// pattern dock, browser, properties, library, measure, two menus, default
+// layout, white.
+INSTANTIATE_TEST_SUITE_P(
+    Switches, SwitchTableTest,
+    ::testing::Values(SwitchRow{"Simulation", 1, "Normal", false, true, false, false, false, false,
+                                false, true, false, false, false, true, false},
+                      SwitchRow{"Placement", 3, "Normal", false, true, false, false, true, false,
+                                false, true, false, false, false, false, false},
+                      SwitchRow{"Sketch", 2, "Fast", false, true, false, true, false, true, true,
+                                false, true, false, true, false, true},
+                      SwitchRow{"Animation", 0, "Normal", true, false, true, false, false, true,
+                                true, true, true, true, false, false, false}),
+    [](const ::testing::TestParamInfo<SwitchRow>& info) { return std::string(info.param.name); });
+
+// ---- One routine sets the mode ----
+
+TEST_F(ModesTest, TheCurrentModeOrAModeOutsideTheFourChangesNothing)
+{
+    Vestoria& w = Make();
+    PatternEditor* editor = gLibrary.GetPatternEditor();
+    ASSERT_TRUE(editor);
+    const size_t records = editor->undoStack.size();
+    w.OnChangeToSimulationMode(true);
+    w.SetWorkMode(1, true);
+    for (int bad : {-1, 4, 7}) w.SetWorkMode(bad, true);
+    EXPECT_EQ(gLibrary.workMode, 1);
+    EXPECT_EQ(editor->undoStack.size(), records);
+    EXPECT_FALSE(w.HasSavedLayoutForMode(1));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(ModesTest, UndoAndRedoOfASwitchGiveModeAndSelectionBackWithoutANewRecord)
+{
+    Vestoria& w = Make();
+    PatternEditor* editor = gLibrary.GetPatternEditor();
+    ASSERT_TRUE(editor);
+    Pattern* pattern = AddPattern(*editor);
+    pattern->Select();
+    const size_t records = editor->undoStack.size();
+
+    w.RunNamedCommand("sketch", true);
+    ASSERT_EQ(gLibrary.workMode, 2);
+    ASSERT_EQ(editor->undoStack.size(), records + 1);
+    EXPECT_FALSE(pattern->selected);
+
+    editor->Undo();
+    EXPECT_EQ(gLibrary.workMode, 1);
+    EXPECT_TRUE(pattern->selected);
+    editor->Redo();
+    EXPECT_EQ(gLibrary.workMode, 2);
+    EXPECT_FALSE(pattern->selected);
+    EXPECT_EQ(editor->undoStack.size(), records + 1);
+}
+
+// The document's fabrics go with the test.
+class PlacementModeTest : public ModesTest {
+protected:
+    PlacementModeTest() { gLibrary.Initialize(); }
+    ~PlacementModeTest() override
+    {
+        window.reset();
+        gLibrary.ClearAll();
+    }
+    static Fabric* AddFabric(const char* name, bool textured)
+    {
+        auto* fabric = new Fabric(name);
+        gLibrary.AddFabric(fabric, false);
+        fabric->inUse = true;
+        if (textured) {
+            auto* texture = new Texture;
+            texture->Reset();
+            gLibrary.textures.push_back(texture);
+            fabric->front->SetTextureOfType(texture, 0);
+        }
+        return fabric;
+    }
+};
+
+TEST_F(PlacementModeTest, EnteringRebuildsTheTabsAndSelectsTheFirstTabsFabric)
+{
+    Vestoria& w = Make();
+    AddFabric("Plain", false);
+    Fabric* denim = AddFabric("Denim", true);
+    Fabric* silk = AddFabric("Silk", true);
+    w.OnChangeToPlacementOnFabricMode(true);
+    ASSERT_EQ(gLibrary.workMode, 3);
+    ASSERT_EQ(w.placementOnFabricTabBar->count(), 2);
+    EXPECT_EQ(w.placementOnFabricTabBar->tabText(0), QString("Denim"));
+    EXPECT_TRUE(w.placementOnFabricDock->isVisible());
+    EXPECT_TRUE(denim->selected);
+    EXPECT_FALSE(silk->selected);
+    // Every other mode hides the tabs.
+    w.OnChangeToSimulationMode(true);
+    EXPECT_FALSE(w.placementOnFabricDock->isVisible());
+    EXPECT_FALSE(denim->selected);
+}
+
+// ---- Kept across modes ----
+
+TEST_F(ModesTest, SketchThenAnyModeGivesTheBackgroundBackExactly)
+{
+    for (int next : {1, 3, 0}) {
+        SCOPED_TRACE(next);
+        gLibrary.workMode = 1;
+        std::unique_ptr<Vestoria> made;
+        Vestoria& w = Make(made);
+        w.firstAnimation = false;
+        QtView3D& scene = Scene(w);
+        const float colour[4] = {0.123f, 0.456f, 0.789f, 0.5f};
+        std::copy(colour, colour + 4, scene.clearColor);
+        scene.backgroundShown = false;
+        const int tool = gLibrary.sketchToolMode;
+        gLibrary.sketchToolMode = 24;
+        w.actionFree_Pen->setChecked(true);
+        w.OnChangeToSketchMode(false);
+        gLibrary.sketchToolMode = tool;
+        EXPECT_TRUE(w.actionComment->isChecked()); // the program's sketch tool
+        EXPECT_FALSE(w.actionFree_Pen->isChecked());
+        EXPECT_FLOAT_EQ(scene.clearColor[0], 1.0f);
+        scene.backgroundShown = true; // a change made while sketching is not kept
+        Switch(w, next);
+        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(scene.clearColor[i], colour[i]);
+        EXPECT_FALSE(scene.backgroundShown);
+    }
+}
+
+TEST_F(ModesTest, AnimationKeepsItsOwnQualityAndGivesTheOtherBack)
+{
+    Vestoria& w = Make();
+    EXPECT_EQ(w.QualityIndexOutsideAnimation(), 0);
+    EXPECT_EQ(w.QualityIndexInAnimation(), 0);
+    SetQuality("Fast");
+    w.OnChangeToAnimationMode(false);
+    // The first entry switches to "Complete" and says so.
+    EXPECT_EQ(Quality(), QString("Complete"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0],
+              QString("Simulation Quality changed to \"Complete\" for high quality animation."));
+    w.OnChangeToSimulationMode(false);
+    EXPECT_EQ(Quality(), QString("Fast"));
+    SetQuality("Normal");
+    w.OnChangeToAnimationMode(false);
+    EXPECT_EQ(Quality(), QString("Complete"));
+    EXPECT_EQ(messages.size(), 1);
+    w.OnChangeToSketchMode(false);
+    EXPECT_EQ(Quality(), QString("Complete")); // sketching applies none
+    w.OnChangeToSimulationMode(false);
+    EXPECT_EQ(Quality(), QString("Normal"));
+}
+
+TEST_F(ModesTest, TheCompleteNoticeIsNotShownWhenTickedOffInAnEarlierRun)
+{
+    QSettings(Org(), "messagebox").setValue("SimulationQuality", 2);
+    Vestoria& w = Make();
+    w.OnChangeToAnimationMode(false);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(Quality(), QString("Complete"));
+}
+
+TEST_F(ModesTest, WithoutAMatchingPresetTheQualityIndicesApplyNothing)
+{
+    gLibrary.simulationProperties.presetName = QStringLiteral("Own");
+    Vestoria& w = Make();
+    EXPECT_EQ(w.QualityIndexOutsideAnimation(), -1);
+    EXPECT_EQ(w.QualityIndexInAnimation(), -1);
+    w.firstAnimation = false;
+    w.OnChangeToAnimationMode(false);
+    w.OnChangeToSimulationMode(false);
+    EXPECT_EQ(Quality(), QString("Own"));
+}
+
+// ---- A running recording ----
+
+TEST_F(ModesTest, EverySwitchAsksFirstAndARefusalChangesNothing)
+{
+    for (int mode : {0, 2, 3}) {
+        SCOPED_TRACE(mode);
+        messages.clear();
+        std::unique_ptr<Vestoria> made;
+        Vestoria& w = Make(made);
+        QtView3D& scene = Scene(w);
+        scene.clearColor[0] = 0.25f;
+        scene.secondColor[0] = 0.75f; // a restore would show
+        gLibrary.animationRecording = true;
+        answer = QStringLiteral("NO");
+        const bool patternShown = w.dockWidget2D->isVisible();
+
+        Switch(w, mode);
+
+        EXPECT_EQ(messages.size(), 1);
+        EXPECT_EQ(gLibrary.workMode, 1);
+        EXPECT_TRUE(gLibrary.animationRecording);
+        EXPECT_FALSE(w.HasSavedLayoutForMode(1));
+        EXPECT_FLOAT_EQ(scene.clearColor[0], 0.25f);
+        EXPECT_EQ(w.dockWidget2D->isVisible(), patternShown);
+        EXPECT_FALSE(w.animationEditor->isVisible());
+
+        answer = QStringLiteral("YES");
+        Switch(w, mode);
+        EXPECT_EQ(gLibrary.workMode, mode);
+        EXPECT_FALSE(gLibrary.animationRecording);
+        gLibrary.workMode = 1;
+    }
+}
+
+// ---- Layouts ----
+
+TEST_F(ModesTest, EachModeKeepsItsOwnLayout)
+{
+    Vestoria& w = Make();
+    w.firstAnimation = false;
+    w.propertyDock->hide();
+    w.OnChangeToAnimationMode(false);
+    ASSERT_TRUE(w.HasSavedLayoutForMode(1));
+    EXPECT_TRUE(w.propertyDock->isVisible()); // no layout of mode 0 yet
+    w.objectBrowser->hide();
+    w.OnChangeToSimulationMode(false);
+    EXPECT_FALSE(w.propertyDock->isVisible());
+    EXPECT_TRUE(w.objectBrowser->isVisible());
+    w.OnChangeToAnimationMode(false);
+    EXPECT_TRUE(w.propertyDock->isVisible());
+    EXPECT_FALSE(w.objectBrowser->isVisible());
+}
+
+TEST_F(ModesTest, LayoutsAndTuckedDocksAreWrittenAtCloseAndReadAtTheNextStart)
+{
+    {
+        Vestoria& w = Make();
+        w.firstAnimation = false;
+        w.propertyDock->hide();
+        w.OnChangeToAnimationMode(false);
+        // Tucked away in animation mode: remembered when the mode is left.
+        w.objectBrowser->SetHiddenInMode(0, true);
+        w.OnChangeToSimulationMode(false);
+        // What the close does with the layouts and the docks.
+        w.SaveLayoutForMode(gLibrary.workMode);
+        QSettings status(Org(), "Status");
+        w.SaveModeLayouts(status);
+        for (STDockWidget* dock : w.findChildren<STDockWidget*>()) dock->close();
+        window.reset();
+    }
+    gLibrary.workMode = 1;
+    QSettings status(Org(), "Status");
+    ASSERT_TRUE(Vestoria::HasModeLayoutGroups(status));
+    Vestoria& w = Make(second);
+    EXPECT_FALSE(w.HasSavedLayoutForMode(0));
+    w.RestoreModeLayoutsAtStart(status);
+    EXPECT_TRUE(w.HasSavedLayoutForMode(0));
+    EXPECT_TRUE(w.HasSavedLayoutForMode(1));
+    EXPECT_FALSE(w.propertyDock->isVisible()); // mode 1's layout
+    EXPECT_TRUE(w.objectBrowser->IsHiddenInMode(0));
+    w.firstAnimation = false;
+    w.OnChangeToAnimationMode(false);
+    EXPECT_TRUE(w.propertyDock->isVisible());
+    EXPECT_FALSE(w.objectBrowser->isVisible()); // tucked into its bar, once
+    int entries = 0;
+    for (STDockingBar* bar : {w.leftDockingBar, w.rightDockingBar})
+        for (STDockingButton* entry : bar->Entries())
+            entries += entry->button && entry->button->dock == w.objectBrowser;
+    EXPECT_EQ(entries, 1);
+}
+
+TEST_F(ModesTest, DamagedOrMissingLayoutValuesAreIgnored)
+{
+    QSettings status(Org(), "Status");
+    status.setValue("DockWidget/1", QByteArray("not a window state"));
+    status.setValue("DockWidget/x", QByteArray("key is not a mode"));
+    status.setValue("DockWidget/0", 12);
+    status.setValue("Docking/LIBRARY", QString("not a map"));
+    // Only one of the two groups holds mode 1: nothing is read.
+    EXPECT_FALSE(Vestoria::HasModeLayoutGroups(status));
+    Vestoria& w = Make();
+    const bool libraryShown = w.libraryDock->isVisible();
+    const QVariantMap libraryMap = w.libraryDock->stateMap;
+    w.RestoreModeLayoutsAtStart(status);
+    EXPECT_FALSE(w.HasSavedLayoutForMode(1));
+
+    status.setValue("MainDockWidget/1", QByteArray("also not a state"));
+    ASSERT_TRUE(Vestoria::HasModeLayoutGroups(status));
+    w.RestoreModeLayoutsAtStart(status);
+    EXPECT_TRUE(w.HasSavedLayoutForMode(1));
+    EXPECT_EQ(w.MainLayouts().keys(), QList<int>({1}));
+    EXPECT_EQ(w.libraryDock->isVisible(), libraryShown); // the refused state changed nothing
+    EXPECT_EQ(w.libraryDock->stateMap, libraryMap);
+}
+
+TEST_F(ModesTest, ToolBarVisibilityAtStartAndAfterTheDefaultLayout)
+{
+    QSettings(Org(), "Status").setValue("Sketch ToolBar", true);
+    QSettings(Org(), "Status").setValue("Cloth ToolBar", false);
+    // Not a switch: read as missing.
+    QSettings(Org(), "Status").setValue("Avatar ToolBar", QVariantMap{{"a", 1}});
+    Vestoria& w = Make();
+    w.CheckToolBarVisibleStatusAtInitialize(false);
+    STToolBar* measure = w.ToolBar("Measure ToolBar");
+    STToolBar* sketch = w.ToolBar("Sketch ToolBar");
+    STToolBar* cloth = w.ToolBar("Cloth ToolBar");
+    STToolBar* simulation = w.ToolBar("Simulation ToolBar");
+    EXPECT_FALSE(measure->isVisible());
+    EXPECT_FALSE(cloth->isVisible());
+    EXPECT_TRUE(simulation->isVisible());
+    EXPECT_TRUE(w.ToolBar("Avatar ToolBar")->isVisible());
+    EXPECT_FALSE(sketch->isVisible()); // not of mode 1, whatever it remembers
+    EXPECT_TRUE(sketch->LastVisibility());
+    w.OnChangeToSketchMode(false);
+    EXPECT_TRUE(sketch->isVisible());
+    EXPECT_FALSE(simulation->isVisible());
+    EXPECT_TRUE(simulation->LastVisibility()); // the program's hide is not remembered
+    w.OnChangeToSimulationMode(false);
+    EXPECT_TRUE(simulation->isVisible());
+
+    // The default layout was written at construction; the reset shows every
+    // bar of mode 1, the measure bar too.
+    QSettings status(Org(), "Status");
+    EXPECT_TRUE(status.value("DefaultLayout/IsSaveDefaultLayout").toBool());
+    w.OnClickedDefaultWindowLayout();
+    EXPECT_TRUE(measure->isVisible());
+    EXPECT_TRUE(cloth->isVisible());
+    EXPECT_TRUE(measure->LastVisibility());
+}
+
+TEST_F(ModesTest, TheDefaultLayoutIsWrittenOnceAndBroughtBack)
+{
+    Vestoria& w = Make();
+    QSettings status(Org(), "Status");
+    const QByteArray written = status.value("DefaultLayout/DefaultState").toByteArray();
+    ASSERT_FALSE(written.isEmpty());
+    const bool libraryShown = w.libraryDock->isVisible();
+    w.libraryDock->setVisible(!libraryShown);
+    w.leftDockingBar->AddDock(w.sketchListDock);
+    ASSERT_EQ(w.leftDockingBar->Entries().size(), 1);
+    // A second window does not overwrite it.
+    Make(second);
+    EXPECT_EQ(QSettings(Org(), "Status").value("DefaultLayout/DefaultState").toByteArray(),
+              written);
+    second.reset();
+    w.OnClickedDefaultWindowLayout();
+    EXPECT_EQ(w.libraryDock->isVisible(), libraryShown);
+    EXPECT_TRUE(w.leftDockingBar->Entries().isEmpty());
+}
+
+TEST_F(ModesTest, WithoutADefaultLayoutTheResetOnlyEmptiesTheDockingBars)
+{
+    Vestoria& w = Make();
+    QSettings(Org(), "Status").remove("DefaultLayout");
+    w.objectBrowser->hide();
+    w.ToolBar("Cloth ToolBar")->hide();
+    w.rightDockingBar->AddDock(w.propertyDock);
+    w.OnClickedDefaultWindowLayout();
+    EXPECT_TRUE(w.rightDockingBar->Entries().isEmpty());
+    EXPECT_FALSE(w.objectBrowser->isVisible());
+    EXPECT_FALSE(w.ToolBar("Cloth ToolBar")->isVisible());
+}
+
+// ---- Menu and tool bar state ----
+
+// Counts QAction::changed of every action of the window.
+class ChangeCounter : public QObject {
+public:
+    explicit ChangeCounter(QObject& window)
+    {
+        for (QAction* a : window.findChildren<QAction*>())
+            connect(a, &QAction::changed, this, [this] { ++changes; });
+    }
+    int changes = 0;
+};
+
+TEST_F(ModesTest, UpdateToolBarChecksTheToolsInForceAndAnUnchangedTickChangesNothing)
+{
+    Vestoria& w = Make();
+    PatternEditor* editor = gLibrary.GetPatternEditor();
+    ASSERT_TRUE(editor);
+    Pattern* pattern = AddPattern(*editor);
+    Shape2D* inner = AddInnerShape(*pattern);
+    struct Row {
+        int tool3D, tool2D;
+        bool patternLocked, innerLocked;
+        QAction* Ui::VestoriaClass::*checked3D;
+        QAction* Ui::VestoriaClass::*checked2D;
+        bool createEnabled, internalEnabled, editEnabled;
+    };
+    using U = Ui::VestoriaClass;
+    const Row rows[] = {
+        {0, 7, false, false, &U::actionMove_Pattern, &U::action_PatternEdit, true, true, true},
+        {17, 9, true, false, &U::actionPress, &U::action_SeamModify, false, true, true},
+        {22, 8, false, true, &U::actionEdit_Basting, &U::action_PointAdd, true, false, true},
+        {11, 19, true, true, &U::actionEdit_Seam_Lines_in_3D, &U::action_TransformShape, false,
+         false, false},
+        // The texture tool is exempt from the locks.
+        {6, 11, true, true, &U::actionEdit_Texture_3D, &U::action_EditTexture, true, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.tool3D);
+        gLibrary.actionMode3D = row.tool3D;
+        editor->toolMode = row.tool2D;
+        pattern->Locked = row.patternLocked;
+        inner->Locked = row.innerLocked;
+        editor->innerShapesLocked = row.innerLocked;
+        // A lock is an undo step: the derived flags follow the undo position.
+        ++editor->currentUndoIndex;
+        w.UpdateToolBar();
+        EXPECT_TRUE((w.*row.checked3D)->isChecked());
+        EXPECT_TRUE((w.*row.checked2D)->isChecked());
+        for (QAction* a : {w.actionMove_Pattern, w.actionPress, w.actionEdit_Basting,
+                           w.actionEdit_Seam_Lines_in_3D, w.actionEdit_Texture_3D,
+                           w.action_PatternEdit, w.action_SeamModify, w.action_PointAdd,
+                           w.action_TransformShape, w.action_EditTexture})
+            if (a != w.*row.checked3D && a != w.*row.checked2D)
+                EXPECT_FALSE(a->isChecked()) << a->objectName().toStdString();
+        EXPECT_EQ(w.action_PatternCreate->isEnabled(), row.createEnabled);
+        EXPECT_EQ(w.action_CreateInnerPolygon->isEnabled(), row.internalEnabled);
+        EXPECT_EQ(w.action_PointAdd->isEnabled(), row.editEnabled);
+        EXPECT_EQ(w.action_SeamAdd->isEnabled(), row.editEnabled);
+        EXPECT_FALSE(w.actionShow_Stitch_Lines->isEnabled()); // no topstitch
+
+        ChangeCounter counter(w);
+        w.UpdateToolBar();
+        w.Update3DIcon();
+        EXPECT_EQ(counter.changes, 0);
+    }
+}
+
+TEST_F(ModesTest, TheSizeBoxReadsNoneWithoutSizesAndTheHandlerIsNotTold)
+{
+    Vestoria& w = Make();
+    ASSERT_TRUE(w.changeSizeCombo);
+    w.changeSizeCombo->addItems({"S", "M"});
+    QSignalSpy changed(w.changeSizeCombo, SIGNAL(currentIndexChanged(int)));
+    w.UpdateToolBar();
+    EXPECT_EQ(w.changeSizeCombo->count(), 1);
+    EXPECT_EQ(w.changeSizeCombo->itemText(0), QString("None"));
+    const int afterFirst = changed.count();
+    w.UpdateToolBar();
+    EXPECT_EQ(changed.count(), afterFirst); // the box is left alone now
+}
+
+TEST_F(ModesTest, TheSewingMenuFollowsTheSeamPairs)
+{
+    Vestoria& w = Make();
+    PatternEditor* editor = gLibrary.GetPatternEditor();
+    ASSERT_TRUE(editor);
+    SeamLinePair* a = AddPair(*editor);
+    SeamLinePair* b = AddPair(*editor);
+    struct Row {
+        int tool;
+        bool aSelected, aActive, aShown, bActive, bShown;
+        bool enabled, activateShown, showShown, activateAll, showAll;
+    };
+    const Row rows[] = {
+        {9, true, true, true, true, true, true, false, false, false, false},
+        {9, true, false, true, true, false, true, true, false, true, true},
+        {9, true, true, false, false, true, true, false, true, true, true},
+        {9, false, true, true, false, false, false, false, false, true, true},
+        {7, true, false, false, true, true, false, false, false, true, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(&r - rows);
+        editor->toolMode = r.tool;
+        a->selected = r.aSelected;
+        a->activate = r.aActive;
+        a->show = r.aShown;
+        b->activate = r.bActive;
+        b->show = r.bShown;
+        w.UpdateSewingMenu();
+        for (QAction* x : {w.actionActivate_Seam_Line, w.actionDeactivate_Seam_Line,
+                           w.actionShow_Seam_Line, w.actionHide_Seam_Line})
+            // A hidden action reads disabled whatever it was given.
+            if (x->isVisible())
+                EXPECT_EQ(x->isEnabled(), r.enabled) << x->objectName().toStdString();
+        EXPECT_EQ(w.actionActivate_Seam_Line->isVisible(), r.activateShown);
+        EXPECT_EQ(w.actionDeactivate_Seam_Line->isVisible(), !r.activateShown);
+        EXPECT_EQ(w.actionShow_Seam_Line->isVisible(), r.showShown);
+        EXPECT_EQ(w.actionHide_Seam_Line->isVisible(), !r.showShown);
+        EXPECT_EQ(w.actionActivate_All_Seam_Line2D->isEnabled(), r.activateAll);
+        EXPECT_EQ(w.actionShow_All_Seam_Lines->isEnabled(), r.showAll);
+    }
+}
+
+TEST_F(ModesTest, ThePasteCommandsFollowTheClipboard)
+{
+    Vestoria& w = Make();
+    PatternEditor* editor = gLibrary.GetPatternEditor();
+    ASSERT_TRUE(editor);
+    struct Row {
+        bool patterns, shapes, pairs;
+        bool paste, symmetric;
+    };
+    const Row rows[] = {{false, false, false, false, false},
+                        {true, false, false, true, true},
+                        {false, true, false, true, false},
+                        {false, false, true, true, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(&r - rows);
+        editor->copiedPatterns.Clear(true);
+        editor->copiedShapes.Clear(true);
+        editor->copiedSeamLinePairs.Clear(true);
+        if (r.patterns) editor->copiedPatterns.push_back(new Pattern());
+        if (r.shapes) editor->copiedShapes.push_back(new Shape2D());
+        if (r.pairs) editor->copiedSeamLinePairs.push_back(new SeamLinePair());
+        w.UpdateMenu();
+        EXPECT_EQ(w.action_EditPaste->isEnabled(), r.paste);
+        EXPECT_EQ(w.action_EditMirrorPaste->isEnabled(), r.paste);
+        EXPECT_EQ(w.action_EditSymmetricPaste->isEnabled(), r.symmetric);
+    }
+}
+
+TEST_F(ModesTest, TheToolBarMenuMirrorsTheBarsWithoutTouchingTheirOwnChoice)
+{
+    Vestoria& w = Make();
+    STToolBar* cloth = w.ToolBar("Cloth ToolBar");
+    cloth->hide(); // the user's own choice
+    ASSERT_FALSE(cloth->LastVisibility());
+    w.dockWidget2D->hide(); // its bars are not shown, but still chosen
+    std::vector<bool> chosen;
+    for (STToolBar* bar : w.ToolBars()) chosen.push_back(bar->LastVisibility());
+    w.UpdateToolBarMenu();
+    std::vector<bool> after;
+    for (STToolBar* bar : w.ToolBars()) after.push_back(bar->LastVisibility());
+    EXPECT_EQ(after, chosen);
+    EXPECT_FALSE(w.action_ToolBar3DCloth->isChecked());
+    EXPECT_TRUE(w.action_ToolBar2DPatternEdit->isChecked());
+    EXPECT_FALSE(w.ToolBar("Pattern Edit ToolBar")->isHidden());
+    EXPECT_FALSE(w.action_ToolBarSketch->isVisible());
+    w.OnChangeToSketchMode(false);
+    w.UpdateToolBarMenu();
+    EXPECT_TRUE(w.action_ToolBarSketch->isVisible());
+    EXPECT_TRUE(w.action_ToolBarSketch->isChecked());
+}
+
+TEST_F(ModesTest, ThePatternMenuReadsFlatDeactivateStrengthenWithoutASelection)
+{
+    Vestoria& w = Make();
+    w.actionArrange_to_Plane->setText("x");
+    w.actionActivate_Pattern_with_Seam_Lines->setText("y");
+    w.actionPattern_Strengthen->setText("z");
+    w.UpdateMenu();
+    EXPECT_EQ(w.actionArrange_to_Plane->text(), QString("    Flat"));
+    EXPECT_EQ(w.actionActivate_Pattern_with_Seam_Lines->text(), QString("    Deactivate"));
+    EXPECT_EQ(w.actionPattern_Strengthen->text(), QString("    Strengthen"));
+    EXPECT_TRUE(w.actionFreeze_Only_Pattern->isVisible());
+    EXPECT_FALSE(w.actionUnFreeze_Only_Pattern->isVisible());
+}
+
+} // namespace

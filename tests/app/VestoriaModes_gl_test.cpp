@@ -1,0 +1,142 @@
+// The work modes on the real window in its title frame under Xvfb: the title
+// bar's Animation button brings the animation layout (the timeline at the
+// bottom, the button's checked look, no 2D window), Simulation gives the
+// first layout back, and sketch mode paints the 3D window white and gives
+// the colour back, each seen in a grab.
+#include "SaveFixture.h"
+#include "app/browsers/AnimationEditor.h"
+#include "app/mainwindow/ConverterRunner.h"
+#include "app/mainwindow/Vestoria.h"
+#include "app/startup/STTitleBar.h"
+#include "app/startup/TitleFrame.h"
+#include "app/widgets/STDialog.h"
+#include "app/widgets/STMainDockWidget.h"
+#include "core/ClientInfo.h"
+#include "core/DialogMessageBox.h"
+#include "core/VersionInfo.h"
+#include "document/Library.h"
+#include "support/PixelNear.h"
+#include "support/TestSeams.h"
+#include "view/QtView3D.h"
+#include "view/View3DWidget.h"
+
+#include <QImage>
+#include <QOpenGLContext>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace Sartorine;
+
+namespace {
+
+class ModesGL : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QOpenGLContext* current = QOpenGLContext::currentContext()) current->doneCurrent();
+        FillStartupVersionInfo(VersionInfo::Instance());
+        previousSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           VstTest::MakeScratchFolder());
+        previousConverter = InstallConverter(std::make_unique<VstTest::NoConverter>());
+        previousPresenter = DialogMessageBox::SetPresenter([](DialogMessageBox&) {});
+        previousDialogPresenter =
+            STDialog::SetPresenter([](STDialog&) { return int(QDialog::Rejected); });
+        gLibrary.workMode = 1;
+        frame = std::make_unique<TitleFrame>(&client);
+        window = new Vestoria(nullptr, frame.get(), nullptr, QString());
+        // Inside the frame, as the start-up puts it.
+        (new QVBoxLayout(frame->GetContentFrame()))->addWidget(window);
+        frame->resize(1000, 700);
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        scene = window->view3D->Scene();
+        ASSERT_TRUE(scene);
+        QTRY_VERIFY(scene->paintedFrames > 0);
+        const float sky[4] = {0.8f, 0.1f, 0.1f, 1.0f};
+        std::copy(sky, sky + 4, scene->clearColor);
+        std::copy(sky, sky + 4, scene->secondColor);
+        scene->backgroundShown = scene->secondDisplayFlag = false;
+    }
+    void TearDown() override
+    {
+        delete window; // before the frame it tells about its end
+        frame.reset();
+        gLibrary.workMode = 1;
+        DialogMessageBox::SetPresenter(previousPresenter);
+        STDialog::SetPresenter(previousDialogPresenter);
+        InstallConverter(std::move(previousConverter));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
+    }
+    QColor Corner()
+    {
+        const QImage grab = window->GrabView3D(false);
+        EXPECT_FALSE(grab.isNull());
+        return grab.isNull() ? QColor() : grab.pixelColor(4, 4);
+    }
+    STTitleBar& Bar() { return *frame->GetTitleBar(); }
+
+    VstTest::KeptVersionInfo keptVersion;
+    QString previousSettings;
+    std::unique_ptr<ConverterRunner> previousConverter;
+    DialogMessageBox::Presenter previousPresenter;
+    STDialog::Presenter previousDialogPresenter;
+    ClientInfo client;
+    std::unique_ptr<TitleFrame> frame;
+    Vestoria* window = nullptr;
+    QtView3D* scene = nullptr;
+};
+
+} // namespace
+
+TEST_F(ModesGL, TheTitleBarButtonsSwitchBetweenAnimationAndSimulation)
+{
+    ASSERT_TRUE(Bar().animationButton && Bar().simulationButton);
+    ASSERT_TRUE(window->dockWidget2D->isVisible());
+    const QRect patternWindow = window->dockWidget2D->geometry();
+
+    QTest::mouseClick(Bar().animationButton, Qt::LeftButton);
+    EXPECT_EQ(gLibrary.workMode, 0);
+    window->UpdateToolBar(); // what the next tick does
+    EXPECT_EQ(Bar().animationButton->styleSheet(),
+              STTitleBar::DisplayLook(STTitleBar::ModeAnimation, true));
+    EXPECT_EQ(Bar().simulationButton->styleSheet(),
+              STTitleBar::DisplayLook(STTitleBar::ModeSimulation, false));
+    QTRY_VERIFY(window->animationEditor->isVisible());
+    EXPECT_FALSE(window->dockWidget2D->isVisible());
+    // The timeline lies along the bottom, below the 3D window.
+    const QRect timeline(window->animationEditor->mapTo(window, QPoint(0, 0)),
+                         window->animationEditor->size());
+    const QRect view(window->view3D->mapTo(window, QPoint(0, 0)), window->view3D->size());
+    EXPECT_GE(timeline.top(), view.bottom());
+    EXPECT_GT(timeline.width(), window->width() / 2);
+    EXPECT_TRUE(VstTest::PixelNear(Corner(), 204, 25, 25));
+
+    QTest::mouseClick(Bar().simulationButton, Qt::LeftButton);
+    EXPECT_EQ(gLibrary.workMode, 1);
+    window->UpdateToolBar();
+    EXPECT_EQ(Bar().simulationButton->styleSheet(),
+              STTitleBar::DisplayLook(STTitleBar::ModeSimulation, true));
+    QTRY_VERIFY(window->dockWidget2D->isVisible());
+    EXPECT_FALSE(window->animationEditor->isVisible());
+    QTRY_COMPARE(window->dockWidget2D->geometry(), patternWindow);
+}
+
+TEST_F(ModesGL, SketchModePaintsTheWindowWhiteAndLeavingItGivesTheColourBack)
+{
+    EXPECT_TRUE(VstTest::PixelNear(Corner(), 204, 25, 25));
+    window->RunNamedCommand("sketch", true);
+    ASSERT_EQ(gLibrary.workMode, 2);
+    EXPECT_TRUE(VstTest::PixelNear(Corner(), 255, 255, 255));
+    QTest::mouseClick(Bar().simulationButton, Qt::LeftButton);
+    ASSERT_EQ(gLibrary.workMode, 1);
+    EXPECT_TRUE(VstTest::PixelNear(Corner(), 204, 25, 25));
+}

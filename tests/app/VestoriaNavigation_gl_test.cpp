@@ -1,0 +1,80 @@
+// The main window's 3D view under Xvfb: the program's tools are installed at
+// start, and a drag with the rotation binding turns the view, as the grabbed
+// frame shows.
+#include "SaveFixture.h"
+#include "app/mainwindow/Vestoria.h"
+#include "scene/Camera.h"
+#include "support/NavigationBindings.h"
+#include "tools/AvatarWindowMoveObjectAction.h"
+#include "view/QtView3D.h"
+#include "view/View3DWidget.h"
+
+#include <QImage>
+#include <QOpenGLContext>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace Sartorine;
+
+namespace {
+
+// The real window; only the 2D view is a stand-in over the test's editor.
+class NavigationWindow : public Vestoria {
+public:
+    using Vestoria::Vestoria;
+    View2DBase* GetView2D() override { return &recording2D; }
+    VstTest::RecordingView2D recording2D;
+};
+
+class MainWindowNavigationGL : public VstTest::SaveDocument<NavigationWindow> {
+protected:
+    void SetUp() override
+    {
+        if (QOpenGLContext* current = QOpenGLContext::currentContext()) current->doneCurrent();
+        SaveDocument::SetUp();
+        bindings = std::make_unique<VstTest::NavigationBindings>();
+        window->resize(900, 600);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        scene = window->view3D->Scene();
+        ASSERT_TRUE(scene && scene->camera);
+        QTRY_VERIFY(scene->paintedFrames > 0);
+    }
+    void TearDown() override
+    {
+        bindings->Restore();
+        SaveDocument::TearDown();
+    }
+    QPoint InWindow(QPoint p) const { return window->view3D->mapTo(window.get(), p); }
+
+    QtView3D* scene = nullptr;
+    std::unique_ptr<VstTest::NavigationBindings> bindings;
+};
+
+} // namespace
+
+TEST_F(MainWindowNavigationGL, TheMoveToolIsInstalledAndARightDragOrbitsTheView)
+{
+    EXPECT_NE(dynamic_cast<AvatarWindowMoveObjectAction*>(scene->currentAction), nullptr);
+    const QImage before = window->GrabView3D(false);
+    const Matrix4 atPress = scene->camera->localMatrix;
+    QWindow* handle = window->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    const QPoint start(window->view3D->width() / 2, window->view3D->height() / 2);
+    QTest::mousePress(handle, Qt::RightButton, Qt::NoModifier, InWindow(start));
+    for (int dx = 20; dx <= 100; dx += 20)
+        QTest::mouseMove(handle, InWindow(start + QPoint(dx, 10)));
+    QTest::mouseRelease(handle, Qt::RightButton, Qt::NoModifier, InWindow(start + QPoint(100, 10)));
+    bool moved = false;
+    for (int i = 0; i < 16; ++i) moved = moved || std::fabs(scene->camera->localMatrix[i] - atPress[i]) > 1e-3f;
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(scene->cursorKind, 3);
+    const QImage after = window->GrabView3D(false);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_NE(after, before);
+}
