@@ -121,9 +121,11 @@ void Cases(benchmark::internal::Benchmark* b, int phase, int steps)
 }
 
 // The drape left to run for 5 s: mean speed (mm/s) and lowest vertex (mm,
-// from the sphere's centre) at 1.25 s, 2.5 s and 5 s. A cloth at rest has a
-// small mean speed by 5 s and a lowest vertex that no longer climbs.
-// Arguments: vertices, threads, self-collision.
+// from the sphere's centre) at 1.25 s, 2.5 s and 5 s, and the change of the
+// drape test's energy (kinetic, gravitational and stretch) from 2.5 s to 5 s.
+// A cloth at rest has a small mean speed by 5 s and a lowest vertex that no
+// longer climbs; with no input its energy only falls. Arguments: vertices,
+// threads, self-collision.
 void BM_ClothDrapeRest(benchmark::State& state)
 {
     const uint32_t side = uint32_t(std::lround(std::sqrt(double(state.range(0)))));
@@ -133,7 +135,7 @@ void BM_ClothDrapeRest(benchmark::State& state)
     const float dt = 1.0f / float(kStepsPerSecond);
     const int marks[3] = {150, 300, 600};
     const char* names[3] = {"1.25s", "2.5s", "5s"};
-    double speed[3] = {0, 0, 0}, lowest[3] = {0, 0, 0};
+    double speed[3] = {0, 0, 0}, lowest[3] = {0, 0, 0}, energy[3] = {0, 0, 0};
     for (auto _ : state) {
         ClothDropScene scene(side, dt, self);
         DeforSartor& c = scene.cloth;
@@ -144,9 +146,12 @@ void BM_ClothDrapeRest(benchmark::State& state)
             for (uint32_t v = 0; v < c.vertexCount; ++v) low = std::min(low, c.positions[v].y);
             speed[m] = MeanSpeed(c);
             lowest[m] = low;
+            energy[m] = VstTest::DrapeEnergy(c);
             ++m;
         }
     }
+    // Printed as a change in parts per million: the counters keep few digits.
+    state.counters["energy_ppm_2.5s_to_5s"] = (energy[2] - energy[1]) / std::fabs(energy[1]) * 1e6;
     for (int m = 0; m < 3; ++m) {
         state.counters[std::string("speed_") + names[m]] = speed[m];
         state.counters[std::string("lowest_") + names[m]] = lowest[m];

@@ -70,7 +70,7 @@ PatternEditor* EditorOf(View2DBase* view)
 // Display mode 9 stands for the one before it.
 int EffectiveDisplayMode(const ClothController& cloth)
 {
-    return cloth.displayMode == 9 ? cloth.intValue : cloth.displayMode;
+    return cloth.displayMode == 9 ? cloth.rememberedDisplayMode : cloth.displayMode;
 }
 
 } // namespace

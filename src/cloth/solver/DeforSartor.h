@@ -356,8 +356,9 @@ private:
     std::vector<uint32_t> dynamicEnds; // two per dynamic spring, by capacity
     std::vector<bool> matrixCouplings; // per entry: it has rows in the matrix
     uint32_t edgeSlotCount = 0; // the wings' tip-to-tip entries follow
-    // Partial sums of the solve, one cache line each.
-    struct alignas(64) PartialSum {
+    // Partial sums of the solve, packed: every thread reads all of them
+    // after each dot product, from a few cache lines instead of one each.
+    struct PartialSum {
         float value = 0.0f;
     };
     std::vector<PartialSum> partialSums;

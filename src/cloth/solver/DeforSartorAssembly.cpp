@@ -5,6 +5,7 @@
 // whole table and the result is the same on any thread count.
 #include "cloth/solver/DeforSartor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Sartorine {
@@ -15,6 +16,7 @@ constexpr float kC2 = 0.4444444f;
 constexpr float kC1 = 0.6666666f;
 constexpr float kPi = 3.14159265358979f;
 constexpr float kRightAngleMeasure = 0.70710678f; // sin(45 degrees)
+constexpr float kFoldFadeEnd = -0.25f;             // cos(104.5 degrees)
 
 // G = n n^T when compressed, else (r n n^T + (1 - r) I) with r = rest / L.
 Block6 DirectionMatrix(const Vector3& n, bool compressed, float ratio)
@@ -214,11 +216,13 @@ void DeforSartor::ComputeBendingElement(uint32_t index)
 
     float f = delta * kPi * kb;
     // Beyond a right-angle fold of a wing that rests flatter, the force fades
-    // to nothing at a full fold. At full strength there it acts along normals
-    // that turn with the fold and flips as the fold passes through itself:
-    // it fed energy into drapes whose folds cross.
+    // to nothing by 104.5 degrees. At full strength there it acts along
+    // normals that turn with the fold and flips as the fold passes through
+    // itself; faded only by a full fold, it still lifted a hanging drape
+    // whose folds cross, its energy growing as it climbed.
     const float alignment = nA.Dot(nB);
-    if (alignment < 0.0f && std::fabs(wing.restAngle) < kRightAngleMeasure) f *= 1.0f + alignment;
+    if (alignment < 0.0f && std::fabs(wing.restAngle) < kRightAngleMeasure)
+        f *= std::max(0.0f, 1.0f - alignment / kFoldFadeEnd);
     const float* fw = wing.forceWeights;
     F[0] = nA * (f * fw[0]);                   // tip0
     F[1] = nB * (f * fw[1]);                   // tip1

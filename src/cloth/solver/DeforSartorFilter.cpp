@@ -64,8 +64,10 @@ void DeforSartor::FilterProximityVelocities()
 
 void DeforSartor::MarkSkippedIntersections()
 {
-    for (uint32_t j = 0; j < vertexCount; ++j) {
-        InteractiveVertex& record = vertexRecords[j];
+    const int64_t N = vertexCount;
+#pragma omp parallel for schedule(static) if (RunsInParallel())
+    for (int64_t j = 0; j < N; ++j) {
+        InteractiveVertex& record = vertexRecords[size_t(j)];
         record.opposingSolidContacts = false;
         const auto& list = record.solidContacts;
         for (size_t k = 1; k < list.size(); ++k)

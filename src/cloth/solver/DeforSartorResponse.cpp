@@ -37,10 +37,16 @@ Vector3 DeforSartor::TriangleNormalAtTime(uint32_t triangle, float t) const
 
 void DeforSartor::ClearSolidContacts()
 {
-    const uint32_t n = uint32_t(clothVertexCount);
-    for (uint32_t v = 0; v < n; ++v)
-        if (!IsHeld(v)) vertexRecords[v].solidContacts.clear();
-    for (int32_t t = 0; t < clothTriangleCount; ++t) triangleRecords[size_t(t)].solidContacts.clear();
+    const int64_t n = clothVertexCount;
+    const int64_t T = clothTriangleCount;
+#pragma omp parallel if (RunsInParallel())
+    {
+#pragma omp for schedule(static) nowait
+        for (int64_t v = 0; v < n; ++v)
+            if (!IsHeld(uint32_t(v))) vertexRecords[size_t(v)].solidContacts.clear();
+#pragma omp for schedule(static)
+        for (int64_t t = 0; t < T; ++t) triangleRecords[size_t(t)].solidContacts.clear();
+    }
 }
 
 void DeforSartor::CorrectSolidContacts()
@@ -58,123 +64,136 @@ void DeforSartor::CorrectSolidContacts()
 
 void DeforSartor::ApplySolidContacts()
 {
-    const uint32_t n = uint32_t(clothVertexCount);
-    // Where each touched triangle must go for the collider vertex to sit at
-    // its half thickness, kept in the first record's normal.
-    for (int32_t i = 0; i < clothTriangleCount; ++i) {
-        std::vector<TriangleSolidVertexCollision>& list = triangleRecords[size_t(i)].solidContacts;
-        if (list.empty()) continue;
-        TriangleSolidVertexCollision& c = list.front();
-        const Mesh* C = c.collider;
-        const uint32_t* k = &indices[3 * size_t(i)];
-        const float l = c.time;
-        Vector3 m = TriangleNormalAtTime(uint32_t(i), l);
-        if (m.Dot(C->vertexNormals[c.vertex]) < 0.0f) m = -m;
-        const Vector3 target =
-            C->GetCollisionPosition(c.vertex) + m * triangleRecords[size_t(i)].halfThickness;
-        c.normal = target - (PositionAtTime(k[0], l) * c.weights[0] +
-                             PositionAtTime(k[1], l) * c.weights[1] +
-                             PositionAtTime(k[2], l) * c.weights[2]);
-        triangles[size_t(i)].touchesCollider = true;
-    }
-
-    for (uint32_t j = 0; j < n; ++j) {
-        const InteractiveVertex& record = vertexRecords[j];
-        if (IsHeld(j) || record.incidentTriangles.empty()) continue;
-        DeforSartorVertex& contact = vertices[j];
-        const std::vector<VertexSolidTriangleCollision>& own = record.solidContacts;
-        Vector3 R;
-        if (!own.empty()) R = own.front().collider->faceNormals[own.front().triangle];
-        for (uint32_t t : record.incidentTriangles) {
-            const auto& list = triangleRecords[t].solidContacts;
-            if (!list.empty()) R += list.front().collider->vertexNormals[list.front().vertex];
-        }
-        const bool wasVertexContact = contact.solid && !contact.onSolidTriangle;
-        const uint32_t previousIndex = contact.solid ? contact.solidTriangle : 0;
-        contact.solid = nullptr;
-
-        float best = kMissingScore;
-        if (!own.empty()) {
-            const VertexSolidTriangleCollision& c = own.front();
-            const Vector3 p = c.collider->PointOnTriangle(c.triangle, c.weights[0], c.weights[1],
-                                                          c.weights[2], record.halfThickness);
-            const float score = (p - previousPositions[j]).Dot(R);
-            if (score > kMissingScore) {
-                contact.solid = c.collider;
-                contact.onSolidTriangle = true;
-                contact.solidTriangle = c.triangle;
-                best = score;
-            }
-        }
-        const TriangleSolidVertexCollision* earliest = nullptr;
-        uint32_t earliestTriangle = 0;
-        for (uint32_t t : record.incidentTriangles) {
-            const auto& list = triangleRecords[t].solidContacts;
+    // Each pass writes only its own triangle's or vertex's state and reads
+    // what the pass before it wrote, so the passes run over the elements in
+    // parallel with the results of a serial run.
+    const int64_t n = clothVertexCount;
+    const int64_t T = clothTriangleCount;
+#pragma omp parallel if (RunsInParallel())
+    {
+        // Where each touched triangle must go for the collider vertex to sit at
+        // its half thickness, kept in the first record's normal.
+#pragma omp for schedule(static)
+        for (int64_t i = 0; i < T; ++i) {
+            std::vector<TriangleSolidVertexCollision>& list =
+                triangleRecords[size_t(i)].solidContacts;
             if (list.empty()) continue;
-            if (!earliest || list.front().time < earliest->time) {
-                earliest = &list.front();
-                earliestTriangle = t;
-            }
-        }
-        if (earliest) {
-            const TriangleSolidVertexCollision& c = *earliest;
-            const float score =
-                wasVertexContact && c.vertex == previousIndex
-                    ? (positions[j] - previousPositions[j]).Dot(R)
-                    : (PositionAtTime(j, c.time) + c.normal - previousPositions[j]).Dot(R);
-            if (score > best) {
-                contact.solid = c.collider;
-                contact.onSolidTriangle = false;
-                contact.solidTriangle = c.vertex;
-                contact.clothTriangle = earliestTriangle;
-            }
+            TriangleSolidVertexCollision& c = list.front();
+            const Mesh* C = c.collider;
+            const uint32_t* k = &indices[3 * size_t(i)];
+            const float l = c.time;
+            Vector3 m = TriangleNormalAtTime(uint32_t(i), l);
+            if (m.Dot(C->vertexNormals[c.vertex]) < 0.0f) m = -m;
+            const Vector3 target =
+                C->GetCollisionPosition(c.vertex) + m * triangleRecords[size_t(i)].halfThickness;
+            c.normal = target - (PositionAtTime(k[0], l) * c.weights[0] +
+                                 PositionAtTime(k[1], l) * c.weights[1] +
+                                 PositionAtTime(k[2], l) * c.weights[2]);
+            triangles[size_t(i)].touchesCollider = true;
         }
 
-        if (!contact.solid) {
-            constraintKinds[j] = 0;
-            continue;
-        }
-        constraintKinds[j] = SlidingConstraint;
-        Mesh* C = contact.solid;
-        if (contact.onSolidTriangle) {
-            const VertexSolidTriangleCollision& c = own.front();
-            constraintNormals[j] = C->faceNormals[c.triangle];
-            positions[j] = C->PointOnTriangle(c.triangle, c.weights[0], c.weights[1], c.weights[2],
-                                              record.halfThickness);
-            C->ProjectOntoTrianglePlane(velocities[j], c.triangle, c.weights[0], c.weights[1],
-                                        c.weights[2]);
-            continue;
-        }
-        const uint32_t k = contact.solidTriangle;
-        Vector3 T, N, B;
-        C->GetVertexFrame(k, T, N, B);
-        if (wasVertexContact && k == previousIndex) {
-            const Vector3 q = C->GetCollisionPosition(k);
-            const Vector3& N0 = constraintNormals[j];
-            positions[j] = positions[j] - N0 * (positions[j] - q).Dot(N0) + N0 * record.halfThickness;
-        } else {
-            const TriangleSolidVertexCollision& c =
-                triangleRecords[contact.clothTriangle].solidContacts.front();
-            Vector3 m = TriangleNormalAtTime(contact.clothTriangle, c.time);
-            if (m.Dot(C->vertexNormals[k]) < 0.0f) m = -m;
-            constraintNormals[j] = m;
-            positions[j] = PositionAtTime(j, c.time) + c.normal;
-            contact.localNormal = Vector3(m.Dot(T), m.Dot(N), m.Dot(B));
-        }
-        C->ProjectOntoVertexPlane(velocities[j], k);
-        const Vector3 d = positions[j] - C->GetVertexPosition(k);
-        contact.localOffset = Vector3(d.Dot(T), d.Dot(N), d.Dot(B));
-    }
+#pragma omp for schedule(static)
+        for (int64_t jj = 0; jj < n; ++jj) {
+            const uint32_t j = uint32_t(jj);
+            const InteractiveVertex& record = vertexRecords[j];
+            if (IsHeld(j) || record.incidentTriangles.empty()) continue;
+            DeforSartorVertex& contact = vertices[j];
+            const std::vector<VertexSolidTriangleCollision>& own = record.solidContacts;
+            Vector3 R;
+            if (!own.empty()) R = own.front().collider->faceNormals[own.front().triangle];
+            for (uint32_t t : record.incidentTriangles) {
+                const auto& list = triangleRecords[t].solidContacts;
+                if (!list.empty()) R += list.front().collider->vertexNormals[list.front().vertex];
+            }
+            const bool wasVertexContact = contact.solid && !contact.onSolidTriangle;
+            const uint32_t previousIndex = contact.solid ? contact.solidTriangle : 0;
+            contact.solid = nullptr;
 
-    // A sticking vertex stays only on the collider vertex that still holds
-    // its triangle.
-    for (uint32_t j = 0; j < n; ++j) {
-        if (constraintKinds[j] != StickingConstraint || vertices[j].onSolidTriangle) continue;
-        const auto& list = triangleRecords[vertices[j].clothTriangle].solidContacts;
-        if (list.empty())
-            constraintKinds[j] = 0;
-        else if (list.front().vertex != vertices[j].solidTriangle)
+            float best = kMissingScore;
+            if (!own.empty()) {
+                const VertexSolidTriangleCollision& c = own.front();
+                const Vector3 p = c.collider->PointOnTriangle(
+                    c.triangle, c.weights[0], c.weights[1], c.weights[2], record.halfThickness);
+                const float score = (p - previousPositions[j]).Dot(R);
+                if (score > kMissingScore) {
+                    contact.solid = c.collider;
+                    contact.onSolidTriangle = true;
+                    contact.solidTriangle = c.triangle;
+                    best = score;
+                }
+            }
+            const TriangleSolidVertexCollision* earliest = nullptr;
+            uint32_t earliestTriangle = 0;
+            for (uint32_t t : record.incidentTriangles) {
+                const auto& list = triangleRecords[t].solidContacts;
+                if (list.empty()) continue;
+                if (!earliest || list.front().time < earliest->time) {
+                    earliest = &list.front();
+                    earliestTriangle = t;
+                }
+            }
+            if (earliest) {
+                const TriangleSolidVertexCollision& c = *earliest;
+                const float score =
+                    wasVertexContact && c.vertex == previousIndex
+                        ? (positions[j] - previousPositions[j]).Dot(R)
+                        : (PositionAtTime(j, c.time) + c.normal - previousPositions[j]).Dot(R);
+                if (score > best) {
+                    contact.solid = c.collider;
+                    contact.onSolidTriangle = false;
+                    contact.solidTriangle = c.vertex;
+                    contact.clothTriangle = earliestTriangle;
+                }
+            }
+
+            if (!contact.solid) {
+                constraintKinds[j] = 0;
+                continue;
+            }
             constraintKinds[j] = SlidingConstraint;
+            Mesh* C = contact.solid;
+            if (contact.onSolidTriangle) {
+                const VertexSolidTriangleCollision& c = own.front();
+                constraintNormals[j] = C->faceNormals[c.triangle];
+                positions[j] = C->PointOnTriangle(c.triangle, c.weights[0], c.weights[1],
+                                                  c.weights[2], record.halfThickness);
+                C->ProjectOntoTrianglePlane(velocities[j], c.triangle, c.weights[0], c.weights[1],
+                                            c.weights[2]);
+                continue;
+            }
+            const uint32_t k = contact.solidTriangle;
+            Vector3 T, N, B;
+            C->GetVertexFrame(k, T, N, B);
+            if (wasVertexContact && k == previousIndex) {
+                const Vector3 q = C->GetCollisionPosition(k);
+                const Vector3& N0 = constraintNormals[j];
+                positions[j] =
+                    positions[j] - N0 * (positions[j] - q).Dot(N0) + N0 * record.halfThickness;
+            } else {
+                const TriangleSolidVertexCollision& c =
+                    triangleRecords[contact.clothTriangle].solidContacts.front();
+                Vector3 m = TriangleNormalAtTime(contact.clothTriangle, c.time);
+                if (m.Dot(C->vertexNormals[k]) < 0.0f) m = -m;
+                constraintNormals[j] = m;
+                positions[j] = PositionAtTime(j, c.time) + c.normal;
+                contact.localNormal = Vector3(m.Dot(T), m.Dot(N), m.Dot(B));
+            }
+            C->ProjectOntoVertexPlane(velocities[j], k);
+            const Vector3 d = positions[j] - C->GetVertexPosition(k);
+            contact.localOffset = Vector3(d.Dot(T), d.Dot(N), d.Dot(B));
+        }
+
+        // A sticking vertex stays only on the collider vertex that still holds
+        // its triangle.
+#pragma omp for schedule(static)
+        for (int64_t j = 0; j < n; ++j) {
+            if (constraintKinds[j] != StickingConstraint || vertices[j].onSolidTriangle) continue;
+            const auto& list = triangleRecords[vertices[j].clothTriangle].solidContacts;
+            if (list.empty())
+                constraintKinds[j] = 0;
+            else if (list.front().vertex != vertices[j].solidTriangle)
+                constraintKinds[j] = SlidingConstraint;
+        }
     }
 }
 

@@ -32,9 +32,12 @@ void DeforSartor::Step(int mode)
         SolveConjugateGradient(0, cgResidual, 1);
     Integrate();
     UpdateContactStates();
-    std::copy(velocities.begin(), velocities.begin() + vertexCount, previousVelocities.begin());
-    std::copy(displacements.begin(), displacements.begin() + vertexCount,
-              previousDisplacements.begin());
+    const int64_t N = vertexCount;
+#pragma omp parallel for schedule(static) if (RunsInParallel())
+    for (int64_t i = 0; i < N; ++i) {
+        previousVelocities[size_t(i)] = velocities[size_t(i)];
+        previousDisplacements[size_t(i)] = displacements[size_t(i)];
+    }
     phaseTimes[1] = phaseTimer.Lap();
 
     CorrectSolidContacts();
@@ -50,7 +53,8 @@ void DeforSartor::Step(int mode)
     if (intersectionRecheck) RecheckIntersections();
     phaseTimes[2] = phaseTimer.Lap();
 
-    std::copy(positions.begin(), positions.begin() + vertexCount, previousPositions.begin());
+#pragma omp parallel for schedule(static) if (RunsInParallel())
+    for (int64_t i = 0; i < N; ++i) previousPositions[size_t(i)] = positions[size_t(i)];
     ComputeNormals();
 }
 

@@ -9,10 +9,13 @@ namespace Sartorine {
 
 void DeforSartor::PrepareDisplacements()
 {
-    const uint32_t n = uint32_t(clothVertexCount);
+    // Each vertex reads the colliders and writes only its own state: in
+    // parallel, with the serial loop's results.
+    const int64_t n = clothVertexCount;
     const float h = timeStep;
-    for (uint32_t i = 0; i < n; ++i) {
-        const DeforSartorVertex& record = vertices[i];
+#pragma omp parallel for schedule(static) if (RunsInParallel())
+    for (int64_t i = 0; i < n; ++i) {
+        const DeforSartorVertex& record = vertices[size_t(i)];
         if (constraintKinds[i] != 0 && record.solid) {
             Mesh* C = record.solid;
             if (record.onSolidTriangle) {

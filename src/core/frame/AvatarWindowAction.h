@@ -68,6 +68,9 @@ public:
     // A tool drag with no rotation, panning or zoom binding held.
     static bool IsEditingEvent();
 
+    // The piping tool has the pattern window show the pipings.
+    virtual bool ShowsPipingsIn2D() const { return false; }
+
     // The tool's copies of Shift and Ctrl.
     bool shiftHeld = false;
     bool ctrlHeld = false;
@@ -75,8 +78,6 @@ public:
 protected:
     // The render mode of the tool's working display, set through the view.
     void ApplyRenderModeOfTool(int mode);
-    // The piping tool has the pattern window show the pipings.
-    virtual bool ShowsPipingsIn2D() const { return false; }
 };
 
 } // namespace Sartorine

@@ -1,5 +1,6 @@
 // A square cloth dropped flat onto a sphere, built through the solver's own
-// classes: the scene of the drape test and of the step benchmark. y is up;
+// classes: the scene of the drape test and of the step benchmark, with the
+// energy both watch. y is up;
 // the sphere (radius 300 mm, 64 segments by 32 rings) is a skin collider at
 // the origin and the cloth lies 500 mm above its top. No ground: at its
 // default height it would cut the sphere at its equator.
@@ -104,5 +105,38 @@ struct ClothDropScene {
         return c[k];
     }
 };
+
+// Kinetic plus gravitational energy plus that of the stretched directions
+// of every triangle (1/2 k A (L - L0)^2, whose gradient is the stretch
+// force); compressed directions are buckled and soft, bending is left out.
+inline double DrapeEnergy(const Sartorine::DeforSartor& c)
+{
+    double e = 0.0;
+    for (uint32_t v = 0; v < uint32_t(c.clothVertexCount); ++v)
+        e += 0.5 * c.masses[v] * c.velocities[v].LengthSquared() -
+             c.masses[v] * c.gravity.Dot(c.positions[v]);
+    for (int32_t t = 0; t < c.clothTriangleCount; ++t) {
+        const Sartorine::DeforSartorTriangle& tri = c.triangles[size_t(t)];
+        const uint32_t* k = &c.indices[3 * size_t(t)];
+        const float* fr = tri.materialFrame;
+        const float w = float(tri.presenceWeight);
+        const float stiff[4] = {w * tri.stretchWeft, w * tri.stretchWarp, w * tri.shear,
+                                w * tri.shear};
+        const float diagonal = std::hypot(tri.shrinkageWeft, tri.shrinkageWarp);
+        const float rest[4] = {tri.shrinkageWeft, tri.shrinkageWarp, diagonal, diagonal};
+        const float weights[4][2] = {{fr[0], fr[1]},
+                                     {fr[2], fr[3]},
+                                     {fr[0] + fr[2], fr[1] + fr[3]},
+                                     {fr[0] - fr[2], fr[1] - fr[3]}};
+        for (int j = 0; j < 4; ++j) {
+            const float a = weights[j][0], d = weights[j][1];
+            const Sartorine::Vector3 u =
+                c.positions[k[0]] * (-a - d) + c.positions[k[1]] * a + c.positions[k[2]] * d;
+            const double stretch = double(u.Length()) - rest[j];
+            if (stretch > 0.0) e += 0.5 * stiff[j] * tri.restArea * stretch * stretch;
+        }
+    }
+    return e;
+}
 
 } // namespace VstTest

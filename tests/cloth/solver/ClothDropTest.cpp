@@ -252,42 +252,6 @@ TEST(ClothDrop, SheetFoldedFastOntoItselfStaysOnItsSide)
     EXPECT_LT(lowest, 0.5f * s);
 }
 
-namespace {
-
-// Kinetic plus gravitational energy plus that of the stretched directions
-// of every triangle (1/2 k A (L - L0)^2, whose gradient is the stretch
-// force); compressed directions are buckled and soft, bending is left out.
-double DrapeEnergy(const DeforSartor& c)
-{
-    double e = 0.0;
-    for (uint32_t v = 0; v < uint32_t(c.clothVertexCount); ++v)
-        e += 0.5 * c.masses[v] * c.velocities[v].LengthSquared() -
-             c.masses[v] * c.gravity.Dot(c.positions[v]);
-    for (int32_t t = 0; t < c.clothTriangleCount; ++t) {
-        const DeforSartorTriangle& tri = c.triangles[size_t(t)];
-        const uint32_t* k = &c.indices[3 * size_t(t)];
-        const float* fr = tri.materialFrame;
-        const float w = float(tri.presenceWeight);
-        const float stiff[4] = {w * tri.stretchWeft, w * tri.stretchWarp, w * tri.shear, w * tri.shear};
-        const float diagonal = std::hypot(tri.shrinkageWeft, tri.shrinkageWarp);
-        const float rest[4] = {tri.shrinkageWeft, tri.shrinkageWarp, diagonal, diagonal};
-        const float weights[4][2] = {{fr[0], fr[1]},
-                                     {fr[2], fr[3]},
-                                     {fr[0] + fr[2], fr[1] + fr[3]},
-                                     {fr[0] - fr[2], fr[1] - fr[3]}};
-        for (int j = 0; j < 4; ++j) {
-            const float a = weights[j][0], d = weights[j][1];
-            const Vector3 u =
-                c.positions[k[0]] * (-a - d) + c.positions[k[1]] * a + c.positions[k[2]] * d;
-            const double stretch = double(u.Length()) - rest[j];
-            if (stretch > 0.0) e += 0.5 * stiff[j] * tri.restArea * stretch * stretch;
-        }
-    }
-    return e;
-}
-
-} // namespace
-
 TEST(ClothDrop, DrapeWithoutSelfCollisionGainsNoEnergyOnceLanded)
 {
     // Its corners fold and the folds pass through each other. Landed by 2 s;
@@ -297,12 +261,12 @@ TEST(ClothDrop, DrapeWithoutSelfCollisionGainsNoEnergyOnceLanded)
     ClothDropScene scene(40, 1.0f / 30.0f, false);
     DeforSartor& c = scene.cloth;
     for (int k = 0; k < 60; ++k) c.Step(2);
-    const double landed = DrapeEnergy(c);
+    const double landed = VstTest::DrapeEnergy(c);
     const float lowest = LowestHeight(c);
     ASSERT_LT(lowest, -150.0f); // it hangs over the sphere's sides
     for (int k = 60; k < 150; ++k) {
         c.Step(2);
-        EXPECT_LE(DrapeEnergy(c), landed * (1.0 + 1e-5)) << "step " << k;
+        EXPECT_LE(VstTest::DrapeEnergy(c), landed * (1.0 + 1e-5)) << "step " << k;
         EXPECT_LE(LowestHeight(c), lowest + 1.0f) << "step " << k;
     }
 }

@@ -205,21 +205,22 @@ TEST(DeforSartorAssembly, BendingMeasureAndFoldThrough)
     EXPECT_NEAR(measure, 0.95f, 1e-4f);
 
     // Both deltas pass the buckling threshold, so the force on tip0 scales
-    // with delta alone: 0.95 at rest angle 0, 0.95 + 0.95 + 2 = 3.9 folded
-    // through. Past a right angle the force of a wing resting flatter than
-    // that fades by 1 + cos(phi), a wing resting folded keeps it whole.
+    // with delta alone: 0.95 - 0.72 = 0.23 at rest angle 0.72, 0.95 + 0.95 +
+    // 2 = 3.9 folded through. Wings resting folded past a right angle keep
+    // their whole force.
     auto tipForce = [&](float restAngle) {
         s.bendingWings[0].restAngle = restAngle;
         AssembleAtRest(s, true);
         return s.rightHandSide[wing.tip0].Length();
     };
-    const float straight = tipForce(0.0f);
+    const float folded72 = tipForce(0.72f);
     const float through = tipForce(-0.95f);
-    ASSERT_GT(straight, 0.0f);
-    EXPECT_NEAR(through / straight, 3.9f / (measure * (1.0f + std::cos(phi))), 1e-2f);
+    ASSERT_GT(folded72, 0.0f);
+    EXPECT_NEAR(through / folded72, 3.9f / (measure - 0.72f), 1e-2f);
 
     // At rest angle 0, against the force at 60 degrees: sin(phi / 2) up to a
-    // right angle, then faded, to nothing at a full fold.
+    // right angle, then faded by 1 + 4 cos(phi), to nothing from 104.5
+    // degrees on.
     const float kDegree = 3.14159265f / 180.0f;
     auto forceAt = [&](float degrees) {
         fold(degrees * kDegree);
@@ -232,7 +233,10 @@ TEST(DeforSartorAssembly, BendingMeasureAndFoldThrough)
         float degrees, expected;
     };
     const Case cases[] = {{90.0f, std::sin(45.0f * kDegree) / 0.5f},
-                          {120.0f, std::sin(60.0f * kDegree) * 0.5f / 0.5f},
+                          {100.0f, std::sin(50.0f * kDegree) *
+                                       (1.0f + 4.0f * std::cos(100.0f * kDegree)) / 0.5f},
+                          {105.0f, 0.0f},
+                          {120.0f, 0.0f},
                           {179.9f, 0.0f}};
     for (const Case& c : cases)
         EXPECT_NEAR(forceAt(c.degrees) / reference, c.expected, 2e-3f) << c.degrees;
