@@ -187,6 +187,9 @@ public:
     // The hover update: marks cleared, the shape under the pointer picked by
     // mode into the hovered shape, its marks and the cursor set.
     virtual void UpdateHover(const Vector2& point, int& cursorKind, bool shift);
+    // The hover marks of the garment's seam-line pairs that cover the
+    // outline place under the pointer (radius in pattern units).
+    void UpdateSeamLinePairHover(const Vector2& point, float radius);
     // The selection of every pattern marked; the number of patterns.
     virtual int MarkSelectedPointsAndLines();
     // Finishes a rubber band: what it caught selected (added to the
@@ -213,6 +216,36 @@ public:
 
     // The larger of 0.55 mm and the pick radius.
     float PointGap() const;
+
+    // --- Sewing (PatternEditorSewing.cpp, PatternEditorFreeSewing.cpp,
+    // PatternEditorSeamModify.cpp) ---
+    // A free-sewing click after the side update, the click appended: by the
+    // number of clicks, finishes sides and adds the pair (with multi, one
+    // first side sewn to several second sides). False when the sewing was
+    // refused (after the message) or an invalid last side was taken back.
+    bool FreeSewingClick(bool multi);
+    // The typed length of the free side being drawn, measured on the picked
+    // shape's outline; then the click at the point.
+    bool SetFreeSewingLength(const Vector2& point, float length, bool multi);
+    // The typed length of the seam line dragged in mode 9 (its picked end
+    // moves); then the commit.
+    bool SetSeamLineLength(const Vector2& point, float length);
+    // The working seam line's ends into the current seam line as one
+    // UnReTranslateParametricLine step. False for a zero drag, without a
+    // drag under way or when the pair is no longer valid (after the message,
+    // the line restored); true when committed, or when the sewing check
+    // refused it and the line was restored.
+    bool CommitSeamLineEdit(const Vector2& delta);
+    // What the length dialog starts from: mode 9 the current and the
+    // working seam line's lengths, mode 6 the free side's; the world middle
+    // of that line. False when neither applies.
+    bool GetSewingLengthEntry(float& length, float& otherLength, Vector2& middle);
+    // The seam line mode 9 drags (a copy of the current one).
+    SeamLine workingSeamLine;
+    // The free side's direction on a closed outline is decided once.
+    bool directionDecided = false;
+    // The screen position of the last press (the seam pick menu's place).
+    Vector2 pressScreenPoint;
 
     // --- The command frame (PatternEditorCommandFrame.cpp) ---
     // Appends the shapes a command may change: selected unlocked patterns,
@@ -259,6 +292,13 @@ public:
     // garment records one whole-garment step; nothing selected records none.
     // Delete of the pattern window: by the tool mode, then the selection.
     bool DeleteSelection();
+    // The selected seam-line pairs out of the garment as one
+    // UnReAddSeamLinePair step; nothing when none is selected.
+    bool HasSelectedSeamLinePair();
+    void DeleteSelectedSeamLinePairs();
+    // A Shift sewing's Delete: its last segment goes, the first side is
+    // divided among the others again.
+    void TakeBackLastSegment();
     void DeletePatternWithUndo(Pattern* pattern);
     void DeleteInnerShapeWithUndo(Pattern* pattern, Shape2D* innerShape);
     // The 3D tack tools' Delete: the selected tacks, one step when any.
@@ -570,23 +610,74 @@ private:
     std::vector<std::pair<int, Pattern*>> patternsByIdScratch;
     std::vector<Point*> caughtPoints;
     std::vector<Line*> caughtLines;
+    std::vector<SeamLine*> caughtSeamLines;
     // The move without the left drag in modes 7, 19, 14 and 10.
     void HoverEdit(int& cursorKind);
     bool MoveSeamTaping(int& cursorKind);
     void ReleaseEdit(const Vector2& drag);
     void ReleaseSeamTaping();
-    // The tools not built yet: sewing (5, 6, 9), add point (8), paste (17),
-    // texture and grain line (11, 37). Each does nothing.
+    // Sewing (PatternEditorSewing.cpp). The nearest outline line within the
+    // sewing pick radius becomes the hovered shape, line and parameter (none
+    // off every pattern and inner shape).
+    void PickSewingLine(const Vector2& point);
+    // The last pending pair, a new empty one when there is none.
+    SeamLinePair& PendingPair();
+    // The hover off every outline before a pick: the one pending pair is
+    // kept aside, emptied, for the next hover (a move allocates nothing).
+    void EmptyPendingPairs();
+    std::unique_ptr<SeamLinePair> spareSeamLinePair;
+    bool MoveSegmentSewing();
+    // The Shift chain of segment sewing: the hovered line as the next
+    // second side against the divided first side.
+    void ChainSegment();
     void PressSegmentSewing();
+    // The Shift release of modes 5 and 6: the chain's last pair dropped when
+    // it is still being hovered (or invalid), then the completion.
+    void FinishMultiSegmentSewing();
+    // New pairs from the pending ones, added as one undo step (deleted when
+    // refused); the gesture ends.
+    void AddPendingSeamLinePairs();
+    // Free sewing (PatternEditorFreeSewing.cpp). The side being drawn: the
+    // first pair's first side, then its second, from the third on the last
+    // pair's second side; null without a pending pair.
+    SeamLine* FreeSide();
+    // A side under way may only be continued on its own outline.
+    void PickFreeSewingLine(const Vector2& point);
+    bool MoveFreeSewing();
+    // The side being drawn after the hover, its end snapped within the
+    // tolerance to the seam ends on the outline (and to the place that
+    // gives the second sides the first side's length).
+    void UpdateFreeSeamLine(float tolerance);
+    // From the third side on, the updated side becomes the last pair's
+    // second side only with Shift held, the first side divided again.
+    void StoreFreeSide(const SeamLine& side);
+    // The pending pairs' first sides joined and divided in proportion to
+    // their second sides (the last pair left out with excludeLast).
+    void RedistributeFirstSide(bool excludeLast, float tolerance);
+    // The message, the gesture dropped; false.
+    bool RefuseFreeSewing();
+    // Seam modify (PatternEditorSeamModify.cpp).
+    bool MoveSeamModify(bool firstMove);
+    void ReleaseSeamModify(const Vector2& drag);
+    SeamLine freeSideScratch;
+    std::vector<Line*> snapLines;
+    std::vector<float> snapParameters;
+    Line* sewingLine = nullptr;
+    float sewingLineT = 0.0f;
+    // The message of a seam that cannot be sewn.
+    static QString InvalidSewingMessage();
+    // The chain's joined first side, kept so that a move allocates nothing.
+    SeamLine joinedSide;
     void PressFreeSewing();
-    void PressPointAdd();
     void PressSeamModify();
+    // The tools not built yet: add point (8), paste (17), texture and grain
+    // line (11, 37). Each does nothing.
+    void PressPointAdd();
     void PressTextureTool(int& cursorKind);
     bool MovePointAdd();
-    bool MoveSewing();
+    bool MoveSewing(bool firstMove);
     bool MovePaste();
     bool MoveTextureTool(int& cursorKind);
-    void ReleaseSeamModify();
     void ReleasePaste();
     void ReleaseTextureTool(const Vector2& drag);
     int ContextSeamModify(const Vector2& point);

@@ -111,12 +111,8 @@ void PatternEditor::AddInnerShapesAndSeamsWithUndo(Pattern* pattern, const Shape
     innerShapesBefore.emplace_back();
     innerShapesBefore.back().elements = pattern->innerShapes.elements;
     SeamLinePairList seamPairsBefore;
-    seamPairsBefore.elements = seamLinePairs.elements;
+    seamPairsBefore.CopyStateOf(seamLinePairs);
     seamPairsBefore.ownsElements = seamLinePairs.ownsElements;
-    seamPairsBefore.pickedPair = seamLinePairs.pickedPair;
-    seamPairsBefore.pickedLine = seamLinePairs.pickedLine;
-    seamPairsBefore.pickedEnd = seamLinePairs.pickedEnd;
-    seamPairsBefore.binaryLoaded = seamLinePairs.binaryLoaded;
     auto* hierarchyBefore = new HierarchyDeposit(this);
 
     std::vector<Shape2DList> added(2);

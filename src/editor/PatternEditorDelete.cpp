@@ -3,8 +3,10 @@
 // as one whole-garment undo step.
 #include "editor/PatternEditor.h"
 
+#include "core/ViewControlSettings.h"
 #include "core/frame/MainFrameBase.h"
 #include "editor/GarmentStore.h"
+#include "editor/UnReAddSeamLinePair.h"
 #include "editor/UnReChangePatternAndRelatedToPattern.h"
 #include "editor/UnReDeleteStitch.h"
 #include "pattern/curves/Line.h"
@@ -214,14 +216,21 @@ bool PatternEditor::DeleteSelection()
             if (dynamic_cast<Fabric*>(s.GetElement())) mainFrame->DeleteUnusedSelectedFabrics();
     }
 
-    // The sewing tools only cancel the gesture under way; their Delete of
-    // selected seam-line pairs comes with the pair record.
+    // The sewing tools: without a gesture the selected seams go; a Shift
+    // sewing of several segments takes back its last one; any other
+    // gesture is dropped.
     if (toolMode == SegmentSewingMode || toolMode == FreeSewingMode) {
-        if (!pendingSeamLinePairs.empty()) ResetEditState();
+        if (pendingSeamLinePairs.empty())
+            DeleteSelectedSeamLinePairs();
+        else if (pendingSeamLinePairs.size() >= 2 && (HeldKeyState & ViewKeyShift))
+            TakeBackLastSegment();
+        else
+            ResetEditState();
         return false;
     }
 
-    // Stitches go before anything else, thick lines next, each alone.
+    // Selected seams go before anything else, then stitches, then thick
+    // lines, each alone.
     // `take` takes them out; `make` builds the step from the selections.
     auto oneStep = [&](auto take, auto make) {
         std::vector<SelectionSnapshot> before, after;
@@ -231,6 +240,10 @@ bool PatternEditor::DeleteSelection()
         AddUndo(make(std::move(before), std::move(after)));
         return false;
     };
+    if (HasSelectedSeamLinePair()) {
+        DeleteSelectedSeamLinePairs();
+        return false;
+    }
     std::vector<Shape2D*> shapes;
     if (HasSelectedStitches()) {
         std::vector<OuterLineStitchShape2DList> stitchLists;
@@ -446,6 +459,44 @@ Element* PatternEditor::FindById(int wanted)
         if (child)
             if (Element* found = child->FindById(wanted)) return found;
     return nullptr;
+}
+
+bool PatternEditor::HasSelectedSeamLinePair()
+{
+    for (SeamLinePair* pair : seamLinePairs)
+        if (pair && pair->IsSelected()) return true;
+    return false;
+}
+
+void PatternEditor::DeleteSelectedSeamLinePairs()
+{
+    if (!HasSelectedSeamLinePair()) return;
+    GarmentStore* store = DocumentStore();
+    std::vector<SelectionSnapshot> before, after;
+    if (store) store->CollectSelection(before);
+    SeamLinePairList pairsBefore;
+    pairsBefore.CopyStateOf(seamLinePairs);
+    seamLinePairs.RemoveSelected();
+    seamLinePairs.pickedPair = nullptr;
+    seamLinePairs.pickedLine = nullptr;
+    if (store) store->CollectSelection(after);
+    AddUndo(new UnReAddSeamLinePair(this, pairsBefore, std::move(before), std::move(after)));
+    pairsBefore.elements.clear();
+}
+
+void PatternEditor::TakeBackLastSegment()
+{
+    SeamLinePairList& pending = pendingSeamLinePairs;
+    const SeamLine& first = pending.elements.front()->firstLine;
+    const SeamLine& last = pending.elements.back()->firstLine;
+    joinedSide.Set(first.OwnerShape, first.StartLine, last.EndLine, first.StartT, last.EndT,
+                   first.Forward);
+    pending.DivideLineInProportion(seamLinePairs, &joinedSide, true, 0.0f);
+    pending.RemoveAt(pending.size() - 1);
+    sewingClicks = int(pending.size()) + 1;
+    hoveredShape = nullptr;
+    sewingLine = nullptr;
+    if (toolMode == FreeSewingMode) drawnPoints.assign(2 * pending.size(), Vector2());
 }
 
 } // namespace Sartorine

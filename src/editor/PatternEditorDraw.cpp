@@ -360,6 +360,10 @@ void PatternEditor::DrawToolOverlay(int mode)
         }
         break;
     }
+    case EditSewingMode:
+        if (sewingClicks == 1 && workingSeamLine.IsValid(false))
+            workingSeamLine.Draw2D(1, true, true, camera);
+        break;
     case 7:
     case 14:
     case 19:

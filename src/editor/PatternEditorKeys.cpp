@@ -23,7 +23,7 @@ void PatternEditor::KeyRelease(int key)
 {
     if (key == kKeyShift) {
         if (toolMode == SegmentSewingMode || toolMode == FreeSewingMode) {
-            // The multi-segment seams of the sewing tools are not built yet.
+            FinishMultiSegmentSewing();
             return;
         }
         ReleaseDragKey(true);

@@ -94,6 +94,8 @@ void PatternEditor::ReleaseResources()
     if (avatarList != 0 && QOpenGLContext::currentContext()) glDeleteLists(avatarList, 1);
     avatarList = 0;
     previewShapes.Clear(false);
+    pendingSeamLinePairs.Clear(true);
+    spareSeamLinePair.reset();
     // The clipboard and preview lists keep their own ownership: emptied here
     // without deleting, their copies go with the lists.
     segmentSets.Clear(true);
@@ -117,6 +119,9 @@ void PatternEditor::ResetEditState()
     sewingClicks = 0;
     seamDragStart = 0.0f;
     pendingSeamLinePairs.Clear(true);
+    workingSeamLine.SetWithColor(nullptr, Vector3(), nullptr, nullptr, 0.0f, 0.0f, true);
+    directionDecided = false;
+    sewingLine = nullptr;
     ClearPreviewCopies();
     for (Pattern* p : patterns)
         if (p) p->ClearPointAndLineMarks();

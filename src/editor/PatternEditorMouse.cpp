@@ -45,7 +45,7 @@ Shape2D* PatternEditor::PickWithMask(const Vector2& point, int mask, bool wholeS
 void PatternEditor::MousePress(int sceneY, const Vector2& point, int& cursorKind,
                                bool doubleClickIn, const float screenPoint[2])
 {
-    (void)screenPoint;
+    if (screenPoint) pressScreenPoint = Vector2(screenPoint[0], screenPoint[1]);
     recentrePivot = true;
     Vector2 p = point;
     if (BeginPress(sceneY, p, cursorKind, doubleClickIn)) return;
@@ -161,13 +161,13 @@ bool PatternEditor::MoveByMode(const Vector2& point, bool anyButtonDown, bool fi
         return MovePointAdd();
     case 5:
         cursorKind = CursorSewingNormal;
-        return MoveSewing();
+        return MoveSewing(firstMove);
     case 6:
         cursorKind = CursorSewingFree;
-        return MoveSewing();
+        return MoveSewing(firstMove);
     case 9:
         cursorKind = CursorSewingSelect;
-        return MoveSewing();
+        return MoveSewing(firstMove);
     case 1:
     case 4: return MoveRectangle(cursorKind);
     case 15: cursorKind = CursorCircle; return true;
@@ -215,7 +215,7 @@ void PatternEditor::ReleaseByMode(const Vector2& point, const Vector2& drag)
     case 16:
     case 2: ReleaseDrawnShape(); return;
     case 9:
-        ReleaseSeamModify();
+        ReleaseSeamModify(drag);
         ResetEditState();
         return;
     case 17: ReleasePaste(); return;
@@ -338,17 +338,21 @@ void PatternEditor::FinishSelectionStep(const std::vector<SelectionSnapshot>& be
     }
 }
 
+bool PatternEditor::MoveSewing(bool firstMove)
+{
+    switch (toolMode) {
+    case SegmentSewingMode: return MoveSegmentSewing();
+    case FreeSewingMode: return MoveFreeSewing();
+    default: return MoveSeamModify(firstMove);
+    }
+}
+
 // --- Modes whose tools are not built yet: each step does nothing. ---
-void PatternEditor::PressSegmentSewing() {}
-void PatternEditor::PressFreeSewing() {}
 void PatternEditor::PressPointAdd() {}
-void PatternEditor::PressSeamModify() {}
 void PatternEditor::PressTextureTool(int&) {}
 bool PatternEditor::MovePointAdd() { return false; }
-bool PatternEditor::MoveSewing() { return false; }
 bool PatternEditor::MovePaste() { return false; }
 bool PatternEditor::MoveTextureTool(int&) { return false; }
-void PatternEditor::ReleaseSeamModify() {}
 void PatternEditor::ReleasePaste() {}
 void PatternEditor::ReleaseTextureTool(const Vector2&) {}
 int PatternEditor::ContextSeamModify(const Vector2&)

@@ -348,8 +348,11 @@ void PatternEditor::SelectInRectangle(bool additive)
     TakeSelectionSnapshot(selectionBefore);
     if (!additive) DeselectEverything();
     if ((rubberBandEnd - rubberBandStart).Length() >= kRubberBandMinimum) {
-        // The seam-line band of mode 9 comes with the sewing tools.
-        if (toolMode != EditSewingMode) {
+        if (toolMode == EditSewingMode) {
+            if (seamLinePairs.CollectSeamLinesInRect(rubberBandStart, rubberBandEnd,
+                                                     caughtSeamLines))
+                for (SeamLine* line : caughtSeamLines) line->Select();
+        } else {
             const bool wholeOnly = toolMode == TransformMode;
             std::vector<Point*>& points = caughtPoints;
             std::vector<Line*>& lines = caughtLines;

@@ -237,6 +237,23 @@ bool SeamLinePairList::AreAllValid(bool checkRatio)
     return true;
 }
 
+void SeamLinePairList::RemoveSelected()
+{
+    elements.erase(std::remove_if(elements.begin(), elements.end(),
+                                  [](SeamLinePair* p) { return p && p->IsSelected(); }),
+                   elements.end());
+}
+
+void SeamLinePairList::CopyStateOf(const SeamLinePairList& other)
+{
+    elements = other.elements;
+    ownsElements = false;
+    pickedPair = other.pickedPair;
+    pickedLine = other.pickedLine;
+    pickedEnd = other.pickedEnd;
+    binaryLoaded = other.binaryLoaded;
+}
+
 void SeamLinePairList::CollectPairsWithinPatterns(const std::vector<Pattern*>& patterns,
                                                   std::vector<SeamLinePair*>& out) const
 {

@@ -192,6 +192,12 @@ public:
     explicit SeamLinePairList(bool owns = false) : ElementVector<SeamLinePair*>(owns) {}
 
     bool AreAllValid(bool checkRatio);
+    // Takes the selected pairs out of the list, in place, without deleting
+    // them.
+    void RemoveSelected();
+    // The other list's pairs (not owned here), pick and load flag: the
+    // state a list record keeps.
+    void CopyStateOf(const SeamLinePairList& other);
     void CollectPairsWithinPatterns(const std::vector<Pattern*>& patterns,
                                     std::vector<SeamLinePair*>& out) const;
 

@@ -102,7 +102,10 @@ using SeamLinesOnShape = std::vector<const SeamLine*>;
 void SnapEndAgainst(const SeamLinesOnShape& onShape, SeamLine* seamLine, LineList* lines,
                     Line* endLine, float& t, float tolerance, bool isStart)
 {
-    SnapCandidates candidates;
+    // Kept from call to call (GUI thread only): a drag snaps at every move.
+    static SnapCandidates candidates;
+    candidates.lines.clear();
+    candidates.parameters.clear();
     for (const SeamLine* s : onShape) {
         if (s == seamLine) {
             if (isStart)
@@ -236,7 +239,8 @@ void SeamLinePairList::SnapSeamLineEnd(SeamLine* seamLine, LineList* lines, Line
                                        float& t, float tolerance, bool isStart)
 {
     if (!seamLine || !lines || !endLine) return;
-    SeamLinesOnShape onShape;
+    static SeamLinesOnShape onShape;
+    onShape.clear();
     for (const SeamLinePair* pair : elements) {
         if (!pair) continue;
         for (const SeamLine* s : {&pair->firstLine, &pair->secondLine})
@@ -248,7 +252,8 @@ void SeamLinePairList::SnapSeamLineEnd(SeamLine* seamLine, LineList* lines, Line
 void SeamLinePairList::SnapSeamLineEnds(SeamLine* seamLine, float tolerance)
 {
     if (!seamLine || !seamLine->OwnerShape) return;
-    SeamLinesOnShape onShape;
+    static SeamLinesOnShape onShape;
+    onShape.clear();
     for (const SeamLinePair* pair : elements) {
         if (!pair) continue;
         for (const SeamLine* s : {&pair->firstLine, &pair->secondLine})

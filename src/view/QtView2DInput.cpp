@@ -146,17 +146,40 @@ void QtView2D::MoveByDistance()
 
 bool QtView2D::SeamLengthEntry(QGraphicsSceneMouseEvent*)
 {
-    const int mode = patternEditor->toolMode;
+    PatternEditor& e = *patternEditor;
+    const int mode = e.toolMode;
     bool entry = false;
     if (mode == kFreeSewingMode) {
-        const Shape2D* hovered = patternEditor->hoveredShape;
-        entry = patternEditor->drawnPoints.size() % 2 == 1 && hovered && hovered->HoveredLine;
+        const Shape2D* hovered = e.hoveredShape;
+        entry = e.drawnPoints.size() % 2 == 1 && hovered && hovered->HoveredLine;
+    } else if (mode == kSeamModifyMode) {
+        const int end = e.seamLinePairs.pickedEnd;
+        entry = e.pickedShape && e.pickedShape->HoveredLine && e.leftDrag && (end == 1 || end == 2);
     }
-    // Seam modify asks for the dragged seam end, which the editor's seam
-    // tools keep; without it no entry starts there.
     if (!entry || !PopupBindingHeld()) return false;
-    // The lengths come with the editor's seam length query; until then no
-    // dialog opens.
+    const bool shift = (HeldKeyState & ViewKeyShift) != 0;
+    float reference = 0.0f, current = 0.0f;
+    Vector2 anchor;
+    if (e.GetSewingLengthEntry(reference, current, anchor)) {
+        StopTimer();
+        if (reference > 0.0f) {
+            ValueDialogs::TranslateValues values;
+            const bool seamModify = mode == kSeamModifyMode;
+            values.totalLength = seamModify ? current : reference;
+            values.distance = seamModify ? current - reference : reference;
+            values.keepOpen = shift;
+            if (Dialogs().AskTranslate(DialogParent(), mode, values)) {
+                if (seamModify) {
+                    e.SetSeamLineLength(anchor, values.totalLength);
+                } else {
+                    e.SetFreeSewingLength(anchor, values.totalLength, shift);
+                    if (!values.keepOpen) e.KeyRelease(Qt::Key_Shift);
+                }
+            }
+        }
+        StartTimer();
+        if (HeldKeyState != ViewKeyShift && mode != kFreeSewingMode) e.ResetEditState();
+    }
     if (HeldKeyState != ViewKeyShift && mode != kFreeSewingMode) HeldButtonState = HeldKeyState = 0;
     return true;
 }

@@ -1,6 +1,7 @@
 // The 2D-to-3D sync: what each update level rebuilds, the animation
 // question, the simulating state carried over, and the failures.
 #include "cloth/ClothController.h"
+#include "core/ViewControlSettings.h"
 #include "editor/PatternEditor.h"
 #include "editor/UnReFunction.h"
 #include "pattern/curves/SubLayer.h"
@@ -352,4 +353,56 @@ TEST_F(PatternSync, NeededStartSyncThatIsDeclinedAnswersFalse)
     EXPECT_EQ(editor.undoStack.size(), 1u);
     EXPECT_TRUE(recorder.Failures().empty());
     EXPECT_EQ(view3D.rebuilds, 0);
+}
+
+// Two patterns sewn with the mouse while sync is on: the one step of the
+// seam rebuilds the cloth, which takes the new pair with its mesh points.
+TEST_F(PatternSync, ASeamSewnWithTheMouseIsInTheRebuiltCloth)
+{
+    ViewControlSettings bindings;
+    bindings.popupMenuMouse = ViewButtonRight;
+    bindings.panningMouse = bindings.panningSubMouse = ViewButtonMiddle;
+    bindings.zoomKey1 = ViewKeyAlt;
+    bindings.zoomMouse = ViewButtonMiddle;
+    ViewControlSettings* keptBindings = gLibrary.viewControl;
+    gLibrary.viewControl = &bindings;
+    editor.camera.halfWidth = editor.camera.halfHeight = 500.0f;
+    editor.camera.viewport[2] = editor.camera.viewport[3] = 1000;
+    Pattern* a = Piece(Rect(0, 0, 100, 100));
+    Pattern* b = Piece(Rect(200, 0, 100, 100));
+    for (Pattern* p : {a, b}) {
+        editor.AddChild(p);
+        p->UpdateAll();
+    }
+    Cloth(false);
+    editor.syncFlag = true;
+    view3D.rebuilds = 0;
+    editor.SetToolMode(PatternEditor::SegmentSewingMode);
+    int cursor = 0;
+    for (const Vector2& at : {Vector2(100, 30), Vector2(201, 30)}) {
+        PatternEditor::SetInputState(0, 0);
+        editor.MouseMove(0, at, Vector2(), false, cursor);
+        PatternEditor::SetInputState(ViewButtonLeft, 0);
+        const float screen[2] = {at.x, at.y};
+        editor.MousePress(0, at, cursor, false, screen);
+        editor.MouseRelease(at);
+    }
+    PatternEditor::SetInputState(0, 0);
+    gLibrary.viewControl = keptBindings;
+    EXPECT_TRUE(messages.Shown().empty());
+    ASSERT_EQ(editor.seamLinePairs.size(), 1u);
+    SeamLinePair* pair = editor.seamLinePairs[0];
+    EXPECT_TRUE(editor.syncFlag);
+    EXPECT_EQ(view3D.rebuilds, 1);
+    ClothController* cloth = gLibrary.currentClothController;
+    ASSERT_TRUE(cloth);
+    EXPECT_TRUE(cloth->SeamPairs().Contains(pair));
+    EXPECT_TRUE(ClothController::IsPairSewable(pair));
+    for (Pattern* p : {a, b}) p->DetachFromParent();
+    // The pair the store registered is the store's to delete, not the
+    // fixture's.
+    editor.syncFlag = false;
+    editor.ClearUndoStack();
+    while (pair->referenceCount > 0) pair->MinusRefer();
+    editor.seamLinePairs.elements.clear();
 }

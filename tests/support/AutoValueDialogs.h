@@ -21,9 +21,13 @@ public:
     AutoValueDialogs(const AutoValueDialogs&) = delete;
     AutoValueDialogs& operator=(const AutoValueDialogs&) = delete;
 
-    bool AskTranslate(QWidget*, int, TranslateValues&) override
+    bool AskTranslate(QWidget*, int mode, TranslateValues& values) override
     {
-        calls << QStringLiteral("translate");
+        calls << QStringLiteral("translate %1 %2 %3")
+                     .arg(mode)
+                     .arg(double(values.totalLength))
+                     .arg(double(values.distance));
+        if (accept && typedLength) values.totalLength = *typedLength;
         return Answer();
     }
     bool AskRectangle(QWidget*, const QString& title, bool keep, float& width,
@@ -85,6 +89,8 @@ public:
     std::optional<std::pair<float, float>> size;
     std::optional<DartValues> dart;
     std::optional<float> diameter;
+    // The length typed into the moving-distance dialog's length field.
+    std::optional<float> typedLength;
     QString memo;
     QString file;
     QString openedFolder;

@@ -141,6 +141,9 @@ protected:
         window.hide();
         editor->ResetEditState();
         editor->ClearUndoStack();
+        for (SeamLinePair* pair : editor->seamLinePairs)
+            while (pair->referenceCount > 0) pair->MinusRefer();
+        editor->seamLinePairs.Clear(false);
         for (Pattern* p : editor->patterns) {
             p->DetachFromParent();
             while (p->referenceCount > 0) p->MinusRefer();
@@ -388,6 +391,140 @@ TEST_F(View2DWidgetGL, TheGraphicToolPlacesAPictureOfItsSizeOnThePattern)
     ASSERT_TRUE(pattern->printTextures);
     ASSERT_EQ(pattern->printTextures->size(), 1u) << messages.join('|').toStdString();
     EXPECT_EQ(editor->toolMode, 19);
+}
+
+TEST_F(View2DWidgetGL, SegmentSewingSewsTwoEdgesInOneStepAndDrawsTheSeam)
+{
+    auto* fabric = new Fabric(QStringLiteral("SewingFabric"));
+    gLibrary.AddFabric(fabric, false);
+    PatternList list;
+    list.push_back(new Pattern(std::vector<Vector2>{{-150, -50}, {-50, -50}, {-50, 50}, {-150, 50}}));
+    list.push_back(new Pattern(std::vector<Vector2>{{0, -50}, {100, -50}, {100, 50}, {0, 50}}));
+    for (Pattern* p : list) p->SetFabric(fabric);
+    editor->AddPatternsWithUndo(list);
+    ASSERT_EQ(editor->patterns.size(), 2u);
+    Pattern* a = editor->patterns[0];
+    Pattern* b = editor->patterns[1];
+    editor->DeselectEverything();
+    editor->seamCounter = 1;
+    const QColor seam(11, 109, 183); // palette entry 1
+    // A pixel of the colour within 3 pixels of the place.
+    auto colourNear = [&](const QImage& image, const Vector2& at, const QColor& colour) {
+        const QPoint centre = Pixel(at).toPoint();
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx) {
+                const QPoint p = centre + QPoint(dx, dy);
+                if (!image.rect().contains(p)) continue;
+                const QColor c = image.pixelColor(p);
+                if (std::abs(c.red() - colour.red()) < 40 &&
+                    std::abs(c.green() - colour.green()) < 40 &&
+                    std::abs(c.blue() - colour.blue()) < 40)
+                    return true;
+            }
+        return false;
+    };
+    auto seamNear = [&](const QImage& image, const Vector2& at) { return colourNear(image, at, seam); };
+    // Three places along each sewn edge, off the corners' marks.
+    const std::vector<Vector2> alongA{{-50, -25}, {-50, 0}, {-50, 25}};
+    const std::vector<Vector2> alongB{{0, -25}, {0, 0}, {0, 25}};
+    auto expectSeamDrawn = [&](const QImage& image, bool drawn, const char* when) {
+        SCOPED_TRACE(when);
+        for (const Vector2& p : alongA) EXPECT_EQ(seamNear(image, p), drawn) << p.x << ", " << p.y;
+        for (const Vector2& p : alongB) EXPECT_EQ(seamNear(image, p), drawn) << p.x << ", " << p.y;
+    };
+    expectSeamDrawn(Frame(), false, "before sewing");
+
+    form.action_SeamAdd->setChecked(true);
+    scene->OnSegmentSewing();
+    ASSERT_EQ(editor->toolMode, PatternEditor::SegmentSewingMode);
+    const size_t steps = editor->undoStack.size();
+    // The pointer comes to each place, then clicks there.
+    auto clickAlong = [&](const std::vector<Vector2>& places, int cursor) {
+        for (const Vector2& at : places) {
+            const QPoint pixel = Pixel(at).toPoint();
+            Mouse(QEvent::MouseMove, pixel, Qt::NoButton, Qt::NoButton);
+            EXPECT_EQ(scene->CursorKind(), cursor);
+            QTest::mouseClick(view2D, Qt::LeftButton, Qt::NoModifier, pixel);
+        }
+    };
+    clickAlong({{-50, -20}, {0, -20}}, PatternEditor::CursorSewingNormal);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    ASSERT_EQ(editor->seamLinePairs.size(), 1u);
+    EXPECT_EQ(editor->undoStack.size(), steps + 1);
+    SeamLinePair* pair = editor->seamLinePairs[0];
+    EXPECT_EQ(pair->firstLine.OwnerShape, a);
+    EXPECT_EQ(pair->firstLine.StartLine, a->Lines[1]);
+    EXPECT_EQ(pair->secondLine.OwnerShape, b);
+    EXPECT_EQ(pair->secondLine.StartLine, b->Lines[3]);
+    // The pointer away from the outlines: nothing but the sewn seam shows.
+    Mouse(QEvent::MouseMove, Pixel({-25, 120}).toPoint(), Qt::NoButton, Qt::NoButton);
+    expectSeamDrawn(Frame(), true, "sewn");
+
+    editor->Undo();
+    EXPECT_TRUE(editor->seamLinePairs.empty());
+    expectSeamDrawn(Frame(), false, "undone");
+    editor->Redo();
+    ASSERT_EQ(editor->seamLinePairs.size(), 1u);
+    EXPECT_EQ(editor->seamLinePairs[0], pair);
+    expectSeamDrawn(Frame(), true, "redone");
+
+    // Free sewing: two clicks along A's top, two along B's top make a second
+    // pair in the next colour.
+    form.actionFree_Sewing->setChecked(true);
+    scene->OnFreeSewing();
+    ASSERT_EQ(editor->toolMode, PatternEditor::FreeSewingMode);
+    clickAlong({{-135, 50}, {-65, 50}, {15, 50}, {85, 50}}, PatternEditor::CursorSewingFree);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    ASSERT_EQ(editor->seamLinePairs.size(), 2u);
+    EXPECT_EQ(editor->undoStack.size(), steps + 2);
+    const SeamLinePair* second = editor->seamLinePairs[1];
+    EXPECT_EQ(second->firstLine.OwnerShape, a);
+    EXPECT_EQ(second->secondLine.OwnerShape, b);
+    const Vector3 next = second->firstLine.Color;
+    EXPECT_NEAR(next.x, 249 / 255.0f, 1e-3f);
+    EXPECT_NEAR(next.y, 105 / 255.0f, 1e-3f);
+    Mouse(QEvent::MouseMove, Pixel({-25, 120}).toPoint(), Qt::NoButton, Qt::NoButton);
+    const QImage freeSewn = Frame();
+    const QColor orange(249, 105, 55);
+    EXPECT_TRUE(colourNear(freeSewn, {-100, 50}, orange));
+    EXPECT_TRUE(colourNear(freeSewn, {50, 50}, orange));
+    EXPECT_FALSE(colourNear(freeSewn, {-100, -50}, orange)) << "A's bottom is not sewn";
+}
+
+TEST_F(View2DWidgetGL, TheContextButtonWhileAFreeSideIsDrawnTypesItsLength)
+{
+    auto* fabric = new Fabric(QStringLiteral("LengthFabric"));
+    gLibrary.AddFabric(fabric, false);
+    PatternList list;
+    list.push_back(new Pattern(std::vector<Vector2>{{-150, -50}, {-50, -50}, {-50, 50}, {-150, 50}}));
+    list[0]->SetFabric(fabric);
+    editor->AddPatternsWithUndo(list);
+    form.actionFree_Sewing->setChecked(true);
+    scene->OnFreeSewing();
+    ASSERT_EQ(editor->toolMode, PatternEditor::FreeSewingMode);
+
+    // A side started on A's top at x -140, the pointer 38 mm on at x -102
+    // (whole pixels of 2.375 mm), then the context button: the dialog opens
+    // with that length and the typed 60 mm finish the side.
+    const QPoint start = Pixel({-140, 50}).toPoint();
+    Mouse(QEvent::MouseMove, start, Qt::NoButton, Qt::NoButton);
+    QTest::mouseClick(view2D, Qt::LeftButton, Qt::NoModifier, start);
+    const QPoint along = Pixel({-102, 50}).toPoint();
+    Mouse(QEvent::MouseMove, along, Qt::NoButton, Qt::NoButton);
+    ASSERT_EQ(editor->drawnPoints.size(), 1u);
+    const SeamLine& side = editor->pendingSeamLinePairs[0]->firstLine;
+    const float proposed = side.GetLength(false);
+    EXPECT_NEAR(proposed, 38.0f, 2.5f);
+    dialogs.calls.clear();
+    dialogs.typedLength = 60.0f;
+    Mouse(QEvent::MouseButtonPress, along, Qt::RightButton, Qt::RightButton);
+    Mouse(QEvent::MouseButtonRelease, along, Qt::RightButton, Qt::NoButton);
+    ASSERT_EQ(dialogs.calls.size(), 1);
+    EXPECT_EQ(dialogs.calls[0], QStringLiteral("translate 6 %1 %1").arg(double(proposed)));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_EQ(editor->sewingClicks, 1) << "the first side is done";
+    ASSERT_FALSE(editor->pendingSeamLinePairs.empty());
+    EXPECT_NEAR(editor->pendingSeamLinePairs[0]->firstLine.GetLength(false), 60.0f, 1e-3f);
 }
 
 namespace {

@@ -579,6 +579,11 @@ public:
     // by area only in the tools that draw inside it. Sets the hover fields.
     Transformer* PickShape(const Vector2& position, float tolerance, bool wholeShape, int flags,
                            Camera* camera) override;
+    // The shape (or descendant) whose outline line passes nearest, that
+    // line hovered; a locked shape answers only a pattern's child. An
+    // answer at FLT_MAX means nothing was near.
+    Transformer* PickNearestShape(const Vector2& position, float tolerance, float* distance,
+                                  Camera* camera) override;
     // Points, control points and lines of this shape alone.
     bool PickOutline(const Vector2& position, float tolerance, int flags, Camera* camera);
     bool PickPoint(const Matrix3& world, const Vector2& position, const Vector2& local,

@@ -126,6 +126,28 @@ Transformer* Shape2D::PickShape(const Vector2& position, float tolerance, bool w
     return isPattern && ToolDrawsInsidePattern() ? this : nullptr;
 }
 
+Transformer* Shape2D::PickNearestShape(const Vector2& position, float tolerance, float* distance,
+                                       Camera* camera)
+{
+    if (distance) *distance = FLT_MAX;
+    if (!camera || !IsNearBoundingBox(position, *camera)) return nullptr;
+    float childDistance = FLT_MAX;
+    Transformer* child = Transformer::PickNearestShape(position, tolerance, &childDistance, camera);
+    if (Locked) {
+        if (!child || kind != KindPattern) return nullptr;
+        if (distance) *distance = childDistance;
+        return child;
+    }
+    PickLine(position, tolerance, camera);
+    if (child && HoverDistance > childDistance) {
+        if (distance) *distance = childDistance;
+        return child;
+    }
+    // FLT_MAX when neither is near: no caller takes it for a hit.
+    if (distance) *distance = HoverDistance;
+    return this;
+}
+
 void Shape2D::SelectAllPointsAndLines()
 {
     for (Point* p : Points)
