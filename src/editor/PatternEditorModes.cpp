@@ -120,6 +120,9 @@ void PatternEditor::ResetEditState()
     seamDragStart = 0.0f;
     pendingSeamLinePairs.Clear(true);
     workingSeamLine.SetWithColor(nullptr, Vector3(), nullptr, nullptr, 0.0f, 0.0f, true);
+    // Idle, the working line holds no preset: the store may clear its
+    // presets while the editor lives on.
+    workingSeamLine.ReleaseSewingStyle();
     directionDecided = false;
     sewingLine = nullptr;
     ClearPreviewCopies();
