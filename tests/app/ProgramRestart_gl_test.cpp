@@ -95,6 +95,10 @@ TEST(ProgramRestart, TheCloseButtonWritesTheStateAndTheNextStartComesBackAsItWas
         << "xdotool (scripts/deps.sh) clicks the program's window";
     ProgramRun run;
     const QString status = run.folder + "/config/Vestoria 4 Dorozuro/Status.conf";
+    // The preview notice comes up over the window at its own moment; both
+    // starts are compared without it.
+    QSettings(run.folder + "/config/Vestoria 4 Dorozuro/Beta Preview Notice.conf", QSettings::IniFormat)
+        .setValue("show", false);
 
     QJsonObject first;
     QProcess* p = StartUntilReady(run, first);
@@ -132,14 +136,24 @@ TEST(ProgramRestart, TheCloseButtonWritesTheStateAndTheNextStartComesBackAsItWas
     QImage again;
     EXPECT_TRUE(AvatarShown(view3D, again));
     // The tool bars stand where they stood: the same picture along each
-    // band's middle row, within the rounding of the drawing.
-    for (const auto& [name, r] : bars) {
+    // band's middle row, within the rounding of the drawing, once the second
+    // start has painted them (later than the avatar on a loaded machine).
+    auto differingAlong = [&](const QRect& r) {
         int differing = 0;
         for (int x = r.left(); x <= r.right(); ++x)
             differing += !Near(shot.pixelColor(x, r.center().y()),
                                again.pixelColor(x, r.center().y()), 24);
-        EXPECT_LT(differing, r.width() / 10) << name.toStdString();
-    }
+        return differing;
+    };
+    (void)QTest::qWaitFor(
+        [&] {
+            again = Screen();
+            for (const auto& [name, r] : bars)
+                if (differingAlong(r) >= r.width() / 10) return false;
+            return true;
+        },
+        20000);
+    for (const auto& [name, r] : bars) EXPECT_LT(differingAlong(r), r.width() / 10) << name.toStdString();
     ASSERT_TRUE(CloseByButton(second, p)) << "the window did not close";
     EXPECT_EQ(p->exitCode(), 0);
 }
