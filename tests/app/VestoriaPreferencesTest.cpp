@@ -153,6 +153,10 @@ TEST_F(PreferencesTest, AFirstStartWritesTheTreeAndTriggersNothingAndDisabledMen
     window->menu_Edit->setEnabled(false);
     QActionGroup* group = window->avatarDisplayGroup;
     ASSERT_NE(group, nullptr);
+    // The menu refresh (which the gizmo's trigger runs) checks the avatar's
+    // display mode whatever an earlier test left it at: refreshed first, the
+    // group holds that check throughout the pass.
+    window->UpdateMenu();
     QAction* checked = group->checkedAction();
     ASSERT_NE(checked, nullptr);
     window->LoadMenuPreferences();
