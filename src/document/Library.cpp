@@ -777,6 +777,9 @@ void Library::DeleteUnreferencedElements()
     // Controllers and patterns first: deleting them releases the render
     // shapes and materials that may then go in the same pass.
     controllers.DeleteUnreferenced();
+    // The wind goes with its scene; the menus ask the current one every tick.
+    if (currentWindController && !controllers.Contains(currentWindController))
+        currentWindController = nullptr;
     patterns.DeleteUnreferenced();
     seamLinePairs.DeleteUnreferenced();
     DeleteUnreferencedFabrics();

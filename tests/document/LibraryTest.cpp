@@ -182,6 +182,28 @@ TEST_F(Document, DeleteUnreferencedKeepsOnlyHeldElementsInOrder)
     }
 }
 
+// The wind released by its scene goes in the clean-up, and the store no
+// longer names it (the menus ask the current wind every tick); a held wind
+// stays current.
+TEST_F(Document, AWindDeletedAsUnreferencedIsNoLongerCurrent)
+{
+    auto* held = new WindController;
+    gLibrary.AddController(held);
+    ++held->referenceCount;
+    gLibrary.DeleteUnreferencedElements();
+    EXPECT_EQ(gLibrary.currentWindController, held);
+
+    auto* released = new WindController;
+    const int id = released->id;
+    gLibrary.AddController(released);
+    ASSERT_EQ(gLibrary.currentWindController, released);
+    gLibrary.DeleteUnreferencedElements();
+    EXPECT_FALSE(IsAlive(id));
+    EXPECT_EQ(gLibrary.currentWindController, nullptr);
+    --held->referenceCount;
+    gLibrary.DeleteUnreferencedElements();
+}
+
 TEST_F(Document, DeleteUnreferencedCascadesFromRenderShapesToShapesAndMaterials)
 {
     auto* shape = new Shape;
