@@ -179,6 +179,8 @@ public:
     // Guides, the shape being drawn from the drawn points (and the mouse
     // point once it is more than 0.55 mm from the last one) and its end.
     void DrawDrawingOverlay();
+    // The dotted guide lines, in pairs of end points.
+    static void DrawGuideLines(const std::vector<Vector2>& lines);
 
     // The property page's accessors, in the document's display unit; the
     // lengths never go below 0.1 mm.

@@ -84,18 +84,22 @@ void Editor2D::DrawRubberBand() const
     glPopAttrib();
 }
 
+void Editor2D::DrawGuideLines(const std::vector<Vector2>& lines)
+{
+    if (lines.empty()) return;
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
+    glEnable(GL_LINE_STIPPLE);
+    glLineStipple(kStippleFactor, kStipplePattern);
+    glColor3f(kGuideColour.x, kGuideColour.y, kGuideColour.z);
+    glBegin(GL_LINES);
+    for (const Vector2& p : lines) glVertex2f(p.x, p.y);
+    glEnd();
+    glPopAttrib();
+}
+
 void Editor2D::DrawDrawingOverlay()
 {
-    if (!guideLines.empty()) {
-        glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
-        glEnable(GL_LINE_STIPPLE);
-        glLineStipple(kStippleFactor, kStipplePattern);
-        glColor3f(kGuideColour.x, kGuideColour.y, kGuideColour.z);
-        glBegin(GL_LINES);
-        for (const Vector2& p : guideLines) glVertex2f(p.x, p.y);
-        glEnd();
-        glPopAttrib();
-    }
+    DrawGuideLines(guideLines);
     if (drawnPoints.empty()) return;
 
     const SketchSession session = ReadSketchSession();

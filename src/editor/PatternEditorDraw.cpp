@@ -81,19 +81,6 @@ int PatternShading(int mode)
     return 0;
 }
 
-void DrawGuideLines(const std::vector<Vector2>& lines)
-{
-    if (lines.empty()) return;
-    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
-    glEnable(GL_LINE_STIPPLE);
-    glLineStipple(kStippleFactor, kStipplePattern);
-    glColor3f(kGuideColour.x, kGuideColour.y, kGuideColour.z);
-    glBegin(GL_LINES);
-    for (const Vector2& p : lines) glVertex2f(p.x, p.y);
-    glEnd();
-    glPopAttrib();
-}
-
 // A temporary shape drawn under its own matrix.
 void DrawShapeOutline(Shape2D& shape, const Vector3& colour, int style, int mode, bool lengths)
 {

@@ -465,10 +465,13 @@ public Q_SLOTS:
     void OnChangedMeasureLength(QAction* action);
     void AddToolBarToMainWindow();
 
-    // Commands of the parts still to come (VestoriaCommandSlots.cpp).
+    // The menus' and tool bars' states after the document
+    // (VestoriaMenuState.cpp).
     void UpdateMenu();
     void UpdateSewingMenu();
     void UpdateToolBarMenu();
+
+    // Command slots.
     void OnClickedCloseButton();
     void OnAvatarStyle();
     void OnDelete();
