@@ -163,10 +163,15 @@ double GarmentMismatch(const QImage& a, const QImage& b)
 }
 
 // Two boxes alike but for a few pixels at each edge.
-bool NearBox(const QRect& a, const QRect& b, int pixels)
+::testing::AssertionResult NearBox(const QRect& a, const QRect& b, int pixels)
 {
-    return std::abs(a.left() - b.left()) <= pixels && std::abs(a.right() - b.right()) <= pixels &&
-           std::abs(a.top() - b.top()) <= pixels && std::abs(a.bottom() - b.bottom()) <= pixels;
+    if (std::abs(a.left() - b.left()) <= pixels && std::abs(a.right() - b.right()) <= pixels &&
+        std::abs(a.top() - b.top()) <= pixels && std::abs(a.bottom() - b.bottom()) <= pixels)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "(" << a.left() << "," << a.top() << ")-(" << a.right() << "," << a.bottom()
+           << ") against (" << b.left() << "," << b.top() << ")-(" << b.right() << ","
+           << b.bottom() << ")";
 }
 
 QString Xdotool(const QStringList& arguments)
@@ -301,12 +306,20 @@ TEST(Road, AGarmentOpensOnTheAvatarSimulatesSavesAndOpensAgain)
     }
     EXPECT_EQ(MostPatternRuns(opened2D), 2) << "two patterns side by side";
 
-    // 2. Space simulates until the garment has moved, Space again stops.
+    // 2. Space simulates until the garment has sunk, Space again stops. (On a
+    //    loaded machine the first frames move it too little to show.)
     Key(first, "space");
     const bool moved = QTest::qWaitFor(
-        [&] { return DifferingShare(Screen().copy(first.view3D), opened3D, 12) > 0.01; }, 90000);
+        [&] {
+            const GarmentPixels now = FindGarment(Screen().copy(first.view3D));
+            return now.count > placed.count / 2 && now.box.bottom() >= placed.box.bottom() + 3;
+        },
+        90000);
     EXPECT_TRUE(moved);
     Key(first, "space");
+    // The picture is taken once the program says it stopped: a loaded
+    // machine draws few frames, and two alike grabs need not mean a stop.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !run.Report()["simulating"].toBool(); }, 30000));
     const QImage simulated3D = Settled(first.view3D, 30000);
     const GarmentPixels draped = FindGarment(simulated3D);
     // Unsewn, held by its pins, it sinks onto the body and stays round it.

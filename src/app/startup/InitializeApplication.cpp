@@ -254,6 +254,10 @@ void InitializeApplication::CreateMainWindow()
                 startupTickDone = true;
                 WriteTestReport();
             });
+            // The simulation's check follows the cloth at every tick.
+            if (window->action_SimStop)
+                connect(window->action_SimStop, &QAction::toggled, this,
+                        &InitializeApplication::WriteTestReport);
             // A file opened or saved shows in the docks' titles.
             for (QWidget* dock : {static_cast<QWidget*>(window->dockWidget2D),
                                   static_cast<QWidget*>(window->dockWidget3D)})
@@ -322,6 +326,7 @@ void InitializeApplication::WriteTestReport()
     if (auto* window = qobject_cast<Vestoria*>(gMainWindow)) {
         for (const QString& m : window->Messages()) messages.append(m);
         DescribeWindowParts(window, report);
+        report["simulating"] = window->action_SimStop && window->action_SimStop->isChecked();
     }
     report["messages"] = messages;
     report["startupTickDone"] = startupTickDone;
