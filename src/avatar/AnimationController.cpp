@@ -183,6 +183,18 @@ void AnimationController::AnnounceStep(float dt)
     }
 }
 
+void AnimationController::ResyncAvatarMotion()
+{
+    if (pauseTime < 0.0f) return;
+    bool applied = false;
+    for (size_t i = 0; i < instances.size(); ++i) {
+        Animation* animation = instances[i].animation;
+        if (!animation || !animation->IsAvatarAnimation()) continue;
+        if (pauseTime < GetInstanceStart(i) || pauseTime > GetInstanceEnd(i)) continue;
+        animation->ApplyFrame(currentTime - instances[i].startOffset, 0.0, applied);
+    }
+}
+
 void AnimationController::RecordFrameAt(float t)
 {
     currentTime = t;

@@ -86,6 +86,9 @@ public:
     void ShiftRange(float x);
     // Inserts the pause since pauseTime into the avatar motions.
     void ResumeMotion();
+    // With a pause time set, applies at the current time every avatar motion
+    // whose range covers the pause time (the motion a recording held still).
+    void ResyncAvatarMotion();
     void ResetToFirstKeys();
     void CollectJointNodes(std::set<Transformer3D*>& nodes);
     void DeselectAll();

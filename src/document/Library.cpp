@@ -310,6 +310,9 @@ void Library::ClearAll()
     multiStitchPresets.clear();
     seamAllowancePresets.clear();
 
+    // Garment animations play onto the cloth controllers deleted next.
+    clothAnimation.RemoveGarmentAnimations();
+    avatarMotion.RemoveGarmentAnimations();
     controllers.Clear(false);
     // The current controllers were in that list.
     currentClothController = nullptr;

@@ -7,10 +7,12 @@
 #include "avatar/AnimationController.h"
 #include "avatar/Avatar.h"
 #include "cloth/ClothController.h"
+#include "core/DialogMessageBox.h"
 #include "core/form/VestoriaClass.h"
 #include "core/frame/MainFrameBase.h"
 #include "core/frame/View2DBase.h"
 #include "editor/PatternEditor.h"
+#include "editor/UnReFunction.h"
 #include "scene/Camera.h"
 #include "scene/DrawContext.h"
 #include "scene/SimulationProperties.h"
@@ -19,6 +21,7 @@
 #include "view/ViewSession.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QOpenGLContext>
 #include <QPainter>
 #include <QTimer>
@@ -28,6 +31,7 @@ namespace Sartorine {
 namespace {
 
 constexpr int kAnimationMode = 0;
+constexpr int kSimulationMode = 1;
 constexpr float kPresetDistance = 3000.0f;
 constexpr int kTickMilliseconds = 15;
 
@@ -117,6 +121,91 @@ void QtView3D::OnClickedPlayButton()
     AnimationController& motion = session->MainAnimation();
     motion.SetRunning(Checked(form->actionAnimation_Play));
     if (motion.realTimePlayback) motion.RestartPlayClock();
+}
+
+void QtView3D::OnPlayAnimation()
+{
+    if (!mainFrame) return;
+    if (Drawing().workMode == kAnimationMode) {
+        mainFrame->SetWorkMode(kSimulationMode, false);
+        return;
+    }
+    mainFrame->SetWorkMode(kAnimationMode, false);
+    if (ViewSession* session = Session()) session->MainAnimation().SetRunning(true);
+    RequestRedraw(false);
+}
+
+namespace {
+bool AskYesNo(const char* text)
+{
+    DialogMessageBox box(QCoreApplication::translate("QtView3D", text), 3, nullptr, QString());
+    box.exec();
+    return box.GetResultCode() == MessageResultOk;
+}
+} // namespace
+
+void QtView3D::OnRecordAnimation()
+{
+    ViewSession* session = Session();
+    if (!session || !session->CurrentCloth() || !form) return;
+    const bool on = Checked(form->action_RecordAnimation);
+    AnimationController& motion = session->MainAnimation();
+    AnimationController& recorder = session->RecordingAnimation();
+    bool motionRuns = false;
+    if (on && motion.HasAvatarAnimation())
+        motionRuns = motion.HasEnabledAvatarAnimation() ||
+                     AskYesNo("Avatar's motion has been stopped. Do you want to start the motion?");
+    SetAnimationRecording(on);
+    if (on) {
+        if (!motion.HasEnabledAvatarAnimation()) motion.pauseTime = recorder.currentTime;
+        motion.SetRunning(motionRuns);
+    } else if (!motion.HasEnabledAvatarAnimation()) {
+        motion.currentTime = recorder.currentTime;
+        motion.ResyncAvatarMotion();
+    }
+    if (mainFrame) mainFrame->RefreshTimeline();
+}
+
+void QtView3D::OnToggleMotionPlay()
+{
+    ViewSession* session = Session();
+    if (!session || !form) return;
+    const bool on = Checked(form->action_MotionStart);
+    AnimationController& motion = session->MainAnimation();
+    if (motion.recording) {
+        if (on) {
+            motion.currentTime = session->RecordingAnimation().currentTime;
+            motion.ResyncAvatarMotion();
+            if (mainFrame) mainFrame->RefreshTimeline();
+        } else {
+            session->RecordingAnimation().currentTime = motion.currentTime;
+            motion.pauseTime = motion.currentTime;
+        }
+    }
+    motion.SetRunning(on);
+    if (!on || Drawing().workMode != kSimulationMode) return;
+    ClothController* cloth = session->CurrentCloth();
+    if (!cloth || !cloth->running)
+        SetSimulating(AskYesNo("The garment simulation is off. Do you want to Simulate?"), false);
+}
+
+void QtView3D::OnSyncOption()
+{
+    if (!mainFrame || !form || !form->action_SyncOption) return;
+    View2DBase* view2D = mainFrame->GetView2D();
+    auto* editor = view2D ? dynamic_cast<PatternEditor*>(view2D->editor) : nullptr;
+    ViewSession* session = Session();
+    if (!editor || !session) return;
+    const bool checked = form->action_SyncOption->isChecked();
+    if (checked != editor->syncFlag) {
+        if (checked) {
+            session->StartSync(false, true, false);
+        } else {
+            editor->AddUndo(new UnReFunction(editor));
+            editor->syncFlag = false;
+        }
+    }
+    form->action_SyncOption->setChecked(editor->syncFlag);
 }
 
 void QtView3D::OnMotionRepeat()

@@ -32,13 +32,13 @@ class View3DWidget;
 // The commands that do nothing in the scene yet: their tools, panels or
 // pattern operations come later.
 #define VST_VIEW3D_LATER_SLOTS(X)                                                                  \
-    X(OnRecordAnimation) X(OnPlayAnimation) X(OnPress) X(OnEditBasting)                           \
+    X(OnPress) X(OnEditBasting)                           \
     X(OnTack) X(OnTackOnAvatar) X(OnMultipleSelection) X(OnMultiplePinning)                      \
     X(OnBoxSelection) X(OnLassoSelection) X(OnBoxPinning) X(OnLassoPinning)                      \
     X(OnCreatePiping)                                                                            \
-    X(OnCreateButton) X(OnCreateButtonHole) X(OnEditTexture3D) X(OnSyncOption)                   \
+    X(OnCreateButton) X(OnCreateButtonHole) X(OnEditTexture3D)                   \
            \
-    X(OnToggleMotionPlay) X(OnZoomToSelected)        \
+    X(OnZoomToSelected)        \
     X(OnClothSeamline) X(OnMeasureHide) X(OnHideAllPiping)            \
     X(OnHideSelectedPiping) X(OnAvatarHide) X(OnShowContactPoint) X(OnRemovePin) X(OnCreatePin)  \
     X(OnAttachAllPinsToAvatar) X(OnDetachAllPinsFromAvatar) X(OnAttachToAvatar)                  \
@@ -91,6 +91,14 @@ public Q_SLOTS:
     void OnPlaySimulationAndAnimation();
     void OnClickedPlayButton();
     void OnMotionRepeat();
+    // Simulation mode and back to animation mode, playing.
+    void OnPlayAnimation();
+    // The garment's movement recorded as an animation (animation mode).
+    void OnRecordAnimation();
+    void OnToggleMotionPlay();
+    // The 2D-to-3D synchronisation switch; the action ends up checked
+    // exactly when the editor is in sync.
+    void OnSyncOption();
     void OnSimulationProperty();
     void OnAvatarProperty();
     void OnFastSimulation();

@@ -4,6 +4,7 @@
 
 #include "avatar/AnimationController.h"
 #include "avatar/Avatar.h"
+#include "avatar/DeformableBodyAnimation.h"
 #include "cloth/ClothController.h"
 #include "core/Failure.h"
 #include "core/PerfCounter.h"
@@ -86,7 +87,41 @@ void View3D::ScheduleEndSnapshot(const QString& folder, int width, int height, f
 
 void View3D::SetAnimationRecording(bool on)
 {
-    if (ViewSession* session = Session()) session->MainAnimation().recording = on;
+    ViewSession* session = Session();
+    if (!session || Drawing().workMode != kAnimationMode) return;
+    AnimationController& motion = session->MainAnimation();
+    AnimationController& recorder = session->RecordingAnimation();
+    if (on && !motion.recording) {
+        session->SyncWithUndoMarker(false);
+        ClothController* cloth = session->CurrentCloth();
+        if (!cloth) {
+            stAssert(false, "SceneGraph", 1598);
+            return;
+        }
+        cloth->SetSimulating(true);
+        recordingStartTime = motion.instances.empty() ? 0.0f : motion.currentTime;
+        recorder.AddAnimation(new DeformableBodyAnimation(QStringLiteral("Cloth"),
+                                                          cloth->AnimatedMesh()),
+                              0.0f, true);
+        recorder.currentTime = recordingStartTime;
+        recorder.ApplyTime(recordingStartTime);
+    } else if (!on && motion.recording) {
+        // What recorded something moves to the main controller; an animation
+        // that captured no time is dropped (nothing else would own it).
+        for (AnimationInstance& instance : recorder.instances) {
+            Animation* animation = instance.animation;
+            if (animation && animation->endTime > animation->startTime)
+                motion.AddAnimation(animation, 0.0f, true);
+            else
+                delete animation;
+        }
+        motion.currentTime = recorder.currentTime;
+        recorder.instances.clear();
+        if (ClothController* cloth = session->CurrentCloth()) cloth->SetSimulating(false);
+        motion.SetRunning(false);
+    }
+    if (MainFrameBase* frame = MainFrame()) frame->SetRecordingLocks(!on);
+    motion.recording = on;
 }
 
 void View3D::Tick()

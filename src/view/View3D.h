@@ -42,6 +42,8 @@ public:
     // A snapshot taken once the simulated animation reaches its end.
     void ScheduleEndSnapshot(const QString& folder, int width, int height, float angle,
                              bool allAround, const QString& name, int extra1, int extra2);
+    // Starts or stops recording the garment's movement as an animation; only
+    // in animation mode.
     void SetAnimationRecording(bool on);
     // Creates the GL resources of the scene once, with the view's GL context
     // current: the programs (with "useShader"), the shadow target (with
@@ -135,6 +137,7 @@ public:
     bool snapshotAllAround = false;
     QString snapshotName;
     int snapshotExtra[2] = {0, 0};
+    float recordingStartTime = 0.0f; // the main controller's time a recording began at
     bool showStatistics = false;
     float phaseTimes[5] = {0, 0, 0, 0, 0}; // seconds: F, I, P, S, O of the speed line
     PreStages preStages;

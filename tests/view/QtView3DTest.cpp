@@ -1,9 +1,13 @@
 // The 3D scene's command slots that need no GL: the display switches read
 // from the form's actions, the property and quality-preset commands, and the
 // rules that leave the document alone.
+#include "avatar/DeformableBodyAnimation.h"
+#include "cloth/ClothController.h"
+#include "core/DialogMessageBox.h"
 #include "core/form/VestoriaClass.h"
 #include "core/frame/MainFrameBase.h"
 #include "document/Library.h"
+#include "editor/PatternEditor.h"
 #include "scene/DrawContext.h"
 #include "scene/SimulationProperties.h"
 #include "support/RecordingFrame.h"
@@ -36,6 +40,15 @@ public:
     std::vector<Shown> shown;
 };
 
+// Records the recording locks and the timeline refreshes.
+class RecordingLocksFrame : public PropertyFrame {
+public:
+    void SetRecordingLocks(bool enabled) override { locks.push_back(enabled); }
+    void RefreshTimeline() override { ++timelineRefreshes; }
+    std::vector<bool> locks;
+    int timelineRefreshes = 0;
+};
+
 class QtView3DTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -47,12 +60,17 @@ protected:
     void TearDown() override
     {
         scene.reset();
+        // The store keeps its two animation controllers across a clear-out.
+        for (AnimationController* c : {&gLibrary.avatarMotion, &gLibrary.clothAnimation}) {
+            c->ClearAnimations();
+            c->Reset();
+        }
         gLibrary.ClearAll();
     }
 
     QMainWindow formOwner;
     Ui::VestoriaClass form;
-    PropertyFrame frame;
+    RecordingLocksFrame frame;
     std::unique_ptr<QtView3D> scene;
 };
 
@@ -196,4 +214,123 @@ TEST_F(QtView3DTest, MotionRepeatAndPlayButtonDriveTheMainAnimation)
     EXPECT_FALSE(form.actionAnimation_Play->isChecked());
     motion.recording = false;
     drawing.workMode = savedMode;
+}
+
+// Recording the garment: only in animation mode; a recording that captured
+// no time is dropped; one that did goes to the main controller at its time.
+TEST_F(QtView3DTest, RecordingTheGarmentStartsAndStopsOnlyInAnimationMode)
+{
+    auto* cloth = new ClothController;
+    gLibrary.AddController(cloth);
+    AnimationController& motion = gLibrary.avatarMotion;
+    AnimationController& recorder = gLibrary.RecordingAnimation();
+    DrawContext& drawing = gLibrary.drawing;
+    const int savedMode = drawing.workMode;
+    form.action_RecordAnimation->setCheckable(true);
+    form.action_RecordAnimation->setChecked(true);
+
+    drawing.workMode = 1;
+    scene->OnRecordAnimation();
+    EXPECT_FALSE(motion.recording);
+    EXPECT_TRUE(recorder.instances.empty());
+    EXPECT_FALSE(cloth->running);
+
+    drawing.workMode = 0;
+    const size_t before = motion.instances.size();
+    scene->OnRecordAnimation();
+    ASSERT_TRUE(motion.recording);
+    ASSERT_EQ(recorder.instances.size(), 1u);
+    EXPECT_EQ(recorder.instances[0].animation->name, QStringLiteral("Cloth"));
+    EXPECT_TRUE(cloth->running);
+    EXPECT_FALSE(motion.running) << "no avatar motion runs";
+    EXPECT_EQ(frame.locks, std::vector<bool>{false});
+    // A second start only rewrites the flag and the locks.
+    scene->SetAnimationRecording(true);
+    EXPECT_EQ(recorder.instances.size(), 1u);
+    EXPECT_EQ(frame.locks.size(), 2u);
+
+    // Nothing recorded: dropped (the leak checker sees it otherwise).
+    form.action_RecordAnimation->setChecked(false);
+    scene->OnRecordAnimation();
+    EXPECT_FALSE(motion.recording);
+    EXPECT_TRUE(recorder.instances.empty());
+    EXPECT_EQ(motion.instances.size(), before);
+    EXPECT_FALSE(cloth->running);
+    EXPECT_EQ(frame.locks.back(), true);
+
+    form.action_RecordAnimation->setChecked(true);
+    scene->OnRecordAnimation();
+    recorder.RecordFrameAt(0.5f);
+    recorder.RecordFrameAt(1.0f);
+    form.action_RecordAnimation->setChecked(false);
+    scene->OnRecordAnimation();
+    ASSERT_EQ(motion.instances.size(), before + 1);
+    EXPECT_EQ(motion.instances.back().animation->name, QStringLiteral("Cloth"));
+    EXPECT_FLOAT_EQ(motion.currentTime, 1.0f);
+    EXPECT_TRUE(recorder.instances.empty());
+    EXPECT_EQ(frame.timelineRefreshes, 5);
+    drawing.workMode = savedMode;
+}
+
+// A stopped avatar motion is asked about; NO records with the avatar still.
+TEST_F(QtView3DTest, RecordingWithAStoppedMotionAsksWhetherToStartIt)
+{
+    gLibrary.AddController(new ClothController);
+    AnimationController& motion = gLibrary.avatarMotion;
+    auto* still = new DeformableBodyAnimation(QStringLiteral("idle"));
+    still->enabled = false;
+    motion.AddAnimation(still, 0.0f, false);
+    DrawContext& drawing = gLibrary.drawing;
+    const int savedMode = drawing.workMode;
+    drawing.workMode = 0;
+    form.action_RecordAnimation->setCheckable(true);
+
+    for (const bool yes : {false, true}) {
+        QStringList asked;
+        const DialogMessageBox::Presenter kept =
+            DialogMessageBox::SetPresenter([&](DialogMessageBox& box) {
+                asked << box.GetText();
+                EXPECT_TRUE(box.ClickButton(yes ? QStringLiteral("YES") : QStringLiteral("NO")));
+            });
+        form.action_RecordAnimation->setChecked(true);
+        scene->OnRecordAnimation();
+        DialogMessageBox::SetPresenter(kept);
+        EXPECT_EQ(asked, QStringList{QStringLiteral(
+                             "Avatar's motion has been stopped. Do you want to start the motion?")});
+        EXPECT_EQ(motion.running, yes);
+        EXPECT_FLOAT_EQ(motion.pauseTime, gLibrary.RecordingAnimation().currentTime);
+        form.action_RecordAnimation->setChecked(false);
+        scene->OnRecordAnimation();
+        EXPECT_FALSE(motion.recording);
+    }
+    drawing.workMode = savedMode;
+}
+
+// The sync switch ends up checked exactly when the editor is in sync: off
+// leaves an undo boundary, a failed start leaves it unchecked, and an editor
+// already in the asked state only has the action checked again.
+TEST_F(QtView3DTest, TheSyncSwitchFollowsTheEditor)
+{
+    PatternEditor editor;
+    VstTest::RecordingView2D view2D;
+    view2D.editor = &editor;
+    frame.view2D = &view2D;
+    form.action_SyncOption->setCheckable(true);
+
+    editor.syncFlag = true;
+    form.action_SyncOption->setChecked(false);
+    scene->OnSyncOption();
+    EXPECT_FALSE(editor.syncFlag);
+    EXPECT_EQ(editor.undoStack.size(), 1u);
+    EXPECT_FALSE(form.action_SyncOption->isChecked());
+
+    scene->OnSyncOption();
+    EXPECT_EQ(editor.undoStack.size(), 1u);
+
+    // The store has no pattern editor of its own here: the start fails.
+    form.action_SyncOption->setChecked(true);
+    scene->OnSyncOption();
+    EXPECT_FALSE(editor.syncFlag);
+    EXPECT_FALSE(form.action_SyncOption->isChecked());
+    frame.view2D = nullptr;
 }
