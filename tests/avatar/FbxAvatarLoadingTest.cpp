@@ -1,0 +1,288 @@
+// FBX bodies: scenes written here through assimp's ASCII FBX exporter, read
+// back with their corners split by assimp and mapped back to
+// one control point each, skinned to their joints, with materials and
+// textures; refused files change nothing.
+#include "avatar/SkinController.h"
+#include "core/Utility.h"
+#include "document/AvatarLoading.h"
+#include "document/FbxLoader.h"
+#include "graphics/MatShape.h"
+#include "graphics/Material.h"
+#include "graphics/ResourceLibrary.h"
+#include "graphics/Shape.h"
+#include "graphics/Texture.h"
+#include "models/FbxSdk.h"
+#include "scene/Joint.h"
+#include "support/AvatarScene.h"
+#include "support/FbxBody.h"
+
+#include <QFile>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+
+using namespace Sartorine;
+using namespace VstTest;
+
+
+namespace {
+
+std::vector<MatShape*> ShapesOf(Transformer3D* node)
+{
+    std::map<int, MatShape*> shapes;
+    if (node) node->CollectMatShapes(shapes, false);
+    std::vector<MatShape*> out;
+    for (const auto& e : shapes) out.push_back(e.second);
+    return out;
+}
+
+class FbxAvatar : public AvatarScene {
+protected:
+    bool LoadFbx(const QString& path, float scale = 1.0f, bool fileUnit = false)
+    {
+        return LoadFbxAvatar(*scene, path, scale, fileUnit);
+    }
+    Transformer3D* Model() const
+    {
+        Avatar& avatar = gLibrary.avatar;
+        if (!avatar.root || avatar.root->children.empty()) return nullptr;
+        return dynamic_cast<Transformer3D*>(avatar.root->children[avatar.root->children.size() - 1]);
+    }
+};
+
+} // namespace
+
+// The corners assimp splits come back as the file's
+// control points, each with the weights its cluster gave it, and the skin
+// at rest leaves the body where it was drawn.
+TEST_F(FbxAvatar, ASkinnedBodyComesBackOnItsControlPointsAndJoints)
+{
+    const FbxBody body;
+    {
+        const QString path = dir.filePath(QStringLiteral("Body.fbx"));
+        ASSERT_TRUE(body.Write(path, kFbxFormat));
+        const size_t shown = messages.Shown().size();
+        ASSERT_TRUE(LoadFbx(path, 2.0f));
+        // assimp writes FBX 7.5; the layer stands for 7.4.
+        ASSERT_EQ(messages.Shown().size(), shown + 1);
+        EXPECT_EQ(messages.Shown().back().text, "File Version SDK Version Warning");
+        EXPECT_EQ(messages.Shown().back().kind, 0);
+
+        Transformer3D* model = Model();
+        ASSERT_TRUE(model);
+        EXPECT_EQ(model->name, QStringLiteral("Body"));
+        EXPECT_FALSE(model->listed);
+        ASSERT_EQ(model->children.size(), 2u);
+        EXPECT_EQ(model->children[0]->name, "body");
+        auto* hips = dynamic_cast<Joint*>(model->children[1]);
+        ASSERT_TRUE(hips);
+        EXPECT_EQ(gLibrary.avatar.lastSkeletonRoot, hips);
+        ASSERT_EQ(hips->children.size(), 1u);
+        auto* knee = dynamic_cast<Joint*>(hips->children[0]);
+        ASSERT_TRUE(knee);
+        // The joint's translation in millimetres at 2 mm per unit.
+        EXPECT_FLOAT_EQ(knee->localMatrix.m[13], 20.0f);
+        // The tip no cluster names is a joint below one.
+        ASSERT_EQ(knee->children.size(), 1u);
+        EXPECT_TRUE(dynamic_cast<Joint*>(knee->children[0]));
+
+        const std::vector<MatShape*> shapes = ShapesOf(model);
+        ASSERT_EQ(shapes.size(), 1u);
+        EXPECT_EQ(shapes[0]->name, "body_Shape");
+        auto* skin = dynamic_cast<SkinController*>(shapes[0]->shape->controller);
+        ASSERT_TRUE(skin);
+        EXPECT_EQ(gLibrary.avatar.mainSkinController, skin);
+        EXPECT_TRUE(skin->ready);
+        ASSERT_EQ(skin->jointCount, 3u);
+        EXPECT_EQ(skin->jointNames, QStringList({"hips", "knee", "tip"}));
+        EXPECT_EQ(skin->jointNodes[1], knee);
+
+        // 16 corners read, 9 control points: one skin vertex each.
+        const int n = body.n;
+        ASSERT_EQ(skin->vertexCount, uint32_t(n * n));
+        ASSERT_EQ(skin->jointWeights.size(), size_t(n * n));
+        std::vector<bool> seen(size_t(n * n), false);
+        for (uint32_t v = 0; v < skin->vertexCount; ++v) {
+            const Vector3 p = skin->bindPositions[v];
+            const int i = int(std::lround(p.x / 20.0f)), j = int(std::lround(p.y / 20.0f));
+            ASSERT_TRUE(i >= 0 && i < n && j >= 0 && j < n) << v;
+            EXPECT_FALSE(seen[size_t(j * n + i)]) << "two skin vertices at one control point";
+            seen[size_t(j * n + i)] = true;
+            std::map<uint32_t, float> weights;
+            const SkinController::JointWeight& jw = skin->jointWeights[v];
+            for (int32_t k = 0; k < jw.count; ++k)
+                weights[skin->jointInfluences[jw.first + uint32_t(k)].joint] +=
+                    skin->jointInfluences[jw.first + uint32_t(k)].weight;
+            const float hipsWeight = FbxBody::HipsWeight(j, n);
+            EXPECT_NEAR(weights[0], hipsWeight, 1e-6f);
+            EXPECT_NEAR(weights[1], 1.0f - hipsWeight, 1e-6f);
+            EXPECT_EQ(weights.count(2), 0u);
+        }
+        skin->ApplySkinning(true, 0.0f);
+        for (uint32_t v = 0; v < skin->vertexCount; ++v) {
+            EXPECT_NEAR(skin->positions[v].x, skin->bindPositions[v].x, 1e-3f);
+            EXPECT_NEAR(skin->positions[v].y, skin->bindPositions[v].y, 1e-3f);
+            EXPECT_NEAR(skin->positions[v].z, skin->bindPositions[v].z, 1e-3f);
+        }
+        // Quads in, triangles out: 2 per quad.
+        ASSERT_EQ(shapes[0]->shape->meshes.size(), 1u);
+        EXPECT_EQ(shapes[0]->shape->meshes[0]->cornerCount, uint32_t(6 * (n - 1) * (n - 1)));
+    }
+}
+
+// The file's own unit: centimetres give 10 mm per unit.
+TEST_F(FbxAvatar, TheFilesUnitOrTheCallersScaleSizesTheBody)
+{
+    const QString path = dir.filePath("unit.fbx");
+    ASSERT_TRUE(FbxBody().Write(path, kFbxFormat));
+    for (const auto& [scale, fileUnit, top] : {std::tuple{1.0f, true, 200.0f}, std::tuple{1.0f, false, 20.0f},
+                                              std::tuple{0.5f, false, 10.0f}}) {
+        SCOPED_TRACE(top);
+        ASSERT_TRUE(LoadFbx(path, scale, fileUnit));
+        const std::vector<MatShape*> shapes = ShapesOf(Model());
+        ASSERT_EQ(shapes.size(), 1u);
+        const Shape* shape = shapes[0]->shape;
+        float highest = -1.0f;
+        for (uint32_t v = 0; v < shape->GetVertexCount(); ++v)
+            highest = std::max(highest, shape->GetPositions()[3 * v + 1]);
+        EXPECT_FLOAT_EQ(highest, top);
+        // The previous body went first.
+        EXPECT_EQ(gLibrary.avatar.root->children.size(), 1u);
+    }
+}
+
+// A body without clusters is bound rigidly to its node; its material is
+// named after the node and takes the surface's colour (its texture, which
+// needs GL, is checked in FbxAvatarTexture_gl_test.cpp).
+TEST_F(FbxAvatar, AnUnskinnedBodyGetsARigidSkinAndItsNodesMaterial)
+{
+    FbxBody body;
+    body.skinned = false;
+    const QString path = dir.filePath("plain.fbx");
+    ASSERT_TRUE(body.Write(path, kFbxFormat));
+    ASSERT_TRUE(LoadFbx(path));
+    const std::vector<MatShape*> shapes = ShapesOf(Model());
+    ASSERT_EQ(shapes.size(), 1u);
+    auto* skin = dynamic_cast<SkinController*>(shapes[0]->shape->controller);
+    ASSERT_TRUE(skin);
+    EXPECT_EQ(skin->jointCount, 1u);
+    EXPECT_EQ(skin->jointNodes[0], shapes[0]->parent);
+    ASSERT_EQ(shapes[0]->meshes.size(), 1u);
+    Material* material = shapes[0]->meshes[0]->material;
+    ASSERT_TRUE(material);
+    EXPECT_EQ(material->name, "body");
+    EXPECT_FLOAT_EQ(material->diffuse.r, 0.8f);
+    EXPECT_FLOAT_EQ(material->backDiffuse.b, 0.1f);
+    ASSERT_FALSE(shapes[0]->meshes[0]->texCoordSlots.empty());
+    EXPECT_EQ(shapes[0]->meshes[0]->texCoordSlots.back(), 0u);
+    // The welded shape keeps the corners' texture coordinates.
+    EXPECT_TRUE(shapes[0]->shape->meshes[0]->HasTexCoordSets());
+}
+
+// Damaged, cut-short, empty, missing and foreign files: the collected
+// message, the avatar and the store's lists as they were.
+TEST_F(FbxAvatar, ARefusedFileShowsWhyAndLeavesTheAvatarInPlace)
+{
+    const QString good = dir.filePath("good.fbx");
+    ASSERT_TRUE(FbxBody().Write(good, kFbxFormat));
+    QFile file(good);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    ASSERT_TRUE(LoadModel(Write("current.obj", ObjGrid(3))));
+    Transformer3D* current = Model();
+    ASSERT_TRUE(current);
+
+    struct Case {
+        const char* what;
+        std::string content; // written unless the file is missing
+        bool missing;
+        const char* message;
+    };
+    std::string damaged(bytes.constData(), size_t(bytes.size()));
+    for (size_t i = 200; i < damaged.size(); i += 7) damaged[i] = char(0xFF);
+    const Case cases[] = {
+        {"cut short", std::string(bytes.constData(), size_t(bytes.size() / 2)), false, "Faild Loaded Fbx Scene"},
+        {"damaged", damaged, false, "Faild Loaded Fbx Scene"},
+        {"an OBJ named .fbx", ObjGrid(3), false, "Faild Loaded Fbx Scene"},
+        {"empty", "", false, "Failed Fbx Importer Initialization"},
+        {"missing", "", true, "Failed Fbx Importer Initialization"},
+    };
+    ResourceLibrary& r = Resources();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = c.missing ? dir.filePath("nothing.fbx") : Write("bad.fbx", c.content);
+        const size_t shown = messages.Shown().size();
+        const size_t sizes[] = {r.matShapes.size(), r.shapes.size(), r.materials.size(), r.textures.size(),
+                                gLibrary.controllers.size()};
+        EXPECT_FALSE(LoadFbx(path));
+        ASSERT_EQ(messages.Shown().size(), shown + 1);
+        EXPECT_EQ(messages.Shown().back().text, c.message);
+        EXPECT_EQ(messages.Shown().back().kind, 2);
+        EXPECT_EQ(Model(), current);
+        EXPECT_EQ(gLibrary.avatar.root->children.size(), 1u);
+        const size_t after[] = {r.matShapes.size(), r.shapes.size(), r.materials.size(), r.textures.size(),
+                                gLibrary.controllers.size()};
+        EXPECT_TRUE(std::equal(std::begin(sizes), std::end(sizes), std::begin(after)));
+    }
+    // The FBX body path of the by-extension loader stays its failure branch.
+    EXPECT_FALSE(LoadModel(good));
+}
+
+// The layer alone: a polygon of five corners fans into three triangles, its
+// corners' normals and its material slot following them.
+TEST(FbxLayer, TriangulationFansPolygonsWithTheirCornersAndSlots)
+{
+    FbxScene scene;
+    FbxNode* node = scene.NewNode();
+    auto mesh = std::make_unique<FbxMesh>();
+    for (int i = 0; i < 5; ++i) mesh->controlPoints.push_back({double(i), 0.0, 0.0, 1.0});
+    mesh->polygonStarts = {0};
+    mesh->polygonVertices = {4, 3, 2, 1, 0};
+    mesh->layer.normals = std::make_unique<FbxLayerElementNormal>();
+    for (int q = 0; q < 5; ++q) mesh->layer.normals->direct.values.push_back({0.0, 0.0, double(q), 0.0});
+    mesh->layer.materials = std::make_unique<FbxLayerElementMaterial>();
+    mesh->layer.materials->mapping = FbxLayerElement::eByPolygon;
+    mesh->layer.materials->reference = FbxLayerElement::eIndexToDirect;
+    mesh->layer.materials->index.values = {2};
+    node->SetNodeAttribute(std::move(mesh));
+    FbxGeometryConverter converter(nullptr);
+    FbxNodeAttribute* result = converter.Triangulate(node->GetMesh(), true);
+    ASSERT_TRUE(result);
+    FbxMesh* triangles = node->GetMesh();
+    ASSERT_EQ(triangles, result);
+    EXPECT_TRUE(triangles->IsTriangleMesh());
+    ASSERT_EQ(triangles->GetPolygonCount(), 3);
+    EXPECT_EQ(std::vector<int>(triangles->polygonVertices.begin(), triangles->polygonVertices.end()),
+              (std::vector<int>{4, 3, 2, 4, 2, 1, 4, 1, 0}));
+    std::vector<double> corners;
+    for (const FbxVector4& v : triangles->layer.GetNormals()->GetDirectArray().values) corners.push_back(v.z);
+    EXPECT_EQ(corners, (std::vector<double>{0, 1, 2, 0, 2, 3, 0, 3, 4}));
+    EXPECT_EQ(triangles->layer.GetMaterials()->GetIndexArray().values, (std::vector<int>{2, 2, 2}));
+    // Reads past an array give the initial value.
+    EXPECT_EQ(triangles->layer.GetNormals()->GetDirectArray().GetAt(99).z, 0.0);
+}
+
+// Axis systems: a Z-up file's top-level nodes are turned to Y up.
+TEST(FbxLayer, AZUpSceneIsTurnedToYUp)
+{
+    FbxScene scene;
+    scene.root = scene.NewNode();
+    FbxNode* child = scene.NewNode();
+    child->parent = scene.root;
+    scene.root->children.push_back(child);
+    FbxAMatrix t;
+    t.SetT({0.0, 0.0, 7.0, 0.0});
+    child->local = t;
+    // Z up, front -Y, right X: the usual Z-up exporters.
+    scene.settings.axes = FbxAxisSystem::FromAxes(2, 1, 1, -1, 0, 1);
+    const FbxAxisSystem target(FbxAxisSystem::eYAxis, FbxAxisSystem::eParityOdd, FbxAxisSystem::eRightHanded);
+    ASSERT_TRUE(scene.settings.axes != target);
+    target.ConvertScene(&scene);
+    const FbxVector4 up = child->EvaluateGlobalTransform().MultT({0.0, 0.0, 0.0, 1.0});
+    EXPECT_NEAR(up.x, 0.0, 1e-12);
+    EXPECT_NEAR(up.y, 7.0, 1e-12);
+    EXPECT_NEAR(up.z, 0.0, 1e-12);
+    EXPECT_FALSE(scene.settings.axes != target);
+}
