@@ -553,39 +553,48 @@ SkinController* ZDFbxSkeletonMesh::BuildSkinController(FbxNode* meshNode, Shape*
     for (FbxNode* joint : jointNodes)
         k->inverseBindMatrices.push_back(CopyMatrix(joint->EvaluateGlobalTransform().Inverse(), scale));
 
-    // Per cluster, the first entry of each control point, found through an
-    // index rather than a scan per vertex.
+    // The first entry of each control point in each cluster, gathered per
+    // vertex in cluster order in two passes over the clusters (no scan of
+    // every cluster for every vertex).
     const uint32_t vertexCount = k->vertexCount;
-    std::vector<int> jointOf(size_t(skin->GetClusterCount()), -1);
-    std::vector<std::vector<int>> firstEntry(size_t(skin->GetClusterCount()));
-    for (int c = 0; c < skin->GetClusterCount(); ++c) {
-        FbxCluster* cluster = skin->GetCluster(c);
-        const auto it = std::find(jointNodes.begin(), jointNodes.end(), cluster->GetLink());
+    const int clusters = skin->GetClusterCount();
+    std::vector<int> jointOf(size_t(clusters), -1);
+    for (int c = 0; c < clusters; ++c) {
+        const auto it = std::find(jointNodes.begin(), jointNodes.end(), skin->GetCluster(c)->GetLink());
         // A cluster on no joint of the walk gives no influence.
-        if (it == jointNodes.end()) continue;
-        jointOf[size_t(c)] = int(it - jointNodes.begin());
-        std::vector<int>& first = firstEntry[size_t(c)];
-        first.assign(vertexCount, -1);
-        const int* indices = cluster->GetControlPointIndices();
-        for (int e = cluster->GetControlPointIndicesCount() - 1; e >= 0; --e)
-            if (indices[e] >= 0 && uint32_t(indices[e]) < vertexCount) first[size_t(indices[e])] = e;
+        if (it != jointNodes.end()) jointOf[size_t(c)] = int(it - jointNodes.begin());
     }
+    std::vector<uint32_t> start(size_t(vertexCount) + 1, 0);
+    std::vector<int> stamp(vertexCount, -1);
+    auto forEachFirst = [&](auto&& f) {
+        std::fill(stamp.begin(), stamp.end(), -1);
+        for (int c = 0; c < clusters; ++c) {
+            if (jointOf[size_t(c)] < 0) continue;
+            const FbxCluster* cluster = skin->GetCluster(c);
+            const int* indices = cluster->GetControlPointIndices();
+            for (int e = 0; e < cluster->GetControlPointIndicesCount(); ++e) {
+                const int v = indices[e];
+                if (v < 0 || uint32_t(v) >= vertexCount || stamp[size_t(v)] == c) continue;
+                stamp[size_t(v)] = c;
+                f(uint32_t(v), c, e);
+            }
+        }
+    };
+    forEachFirst([&](uint32_t v, int, int) { ++start[v + 1]; });
+    for (uint32_t v = 0; v < vertexCount; ++v) start[v + 1] += start[v];
+    std::vector<uint32_t> joints(start.back());
+    std::vector<float> weights(start.back());
+    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+    forEachFirst([&](uint32_t v, int c, int e) {
+        joints[fill[v]] = uint32_t(jointOf[size_t(c)]);
+        weights[fill[v]++] = float(skin->GetCluster(c)->GetControlPointWeights()[e]);
+    });
     k->jointWeights.clear();
     k->jointInfluences.clear();
-    std::vector<uint32_t> joints;
-    std::vector<float> weights;
-    for (uint32_t v = 0; v < vertexCount; ++v) {
-        joints.clear();
-        weights.clear();
-        for (int c = 0; c < skin->GetClusterCount(); ++c) {
-            if (jointOf[size_t(c)] < 0) continue;
-            const int e = firstEntry[size_t(c)][v];
-            if (e < 0) continue;
-            joints.push_back(uint32_t(jointOf[size_t(c)]));
-            weights.push_back(float(skin->GetCluster(c)->GetControlPointWeights()[e]));
-        }
-        k->AppendJointWeight(int32_t(joints.size()), joints.data(), weights.data());
-    }
+    k->jointWeights.reserve(vertexCount);
+    k->jointInfluences.reserve(start.back());
+    for (uint32_t v = 0; v < vertexCount; ++v)
+        k->AppendJointWeight(int32_t(start[v + 1] - start[v]), joints.data() + start[v], weights.data() + start[v]);
     skinControllers[meshNode] = k;
     return k;
 }

@@ -431,6 +431,10 @@ uint64_t Mix(uint64_t h, uint64_t v)
     return h;
 }
 
+// A number the file could not mean (NaN, infinity) reads as 0.
+float Clean(float v) { return std::isfinite(v) ? v : 0.0f; }
+aiVector3D Clean(const aiVector3D& v) { return aiVector3D(Clean(v.x), Clean(v.y), Clean(v.z)); }
+
 uint32_t Bits(float f)
 {
     uint32_t u;
@@ -460,8 +464,10 @@ public:
 private:
     static FbxAMatrix Matrix(const aiMatrix4x4& m)
     {
-        const double v[16] = {m.a1, m.b1, m.c1, m.d1, m.a2, m.b2, m.c2, m.d2,
-                              m.a3, m.b3, m.c3, m.d3, m.a4, m.b4, m.c4, m.d4};
+        const double v[16] = {Clean(m.a1), Clean(m.b1), Clean(m.c1), Clean(m.d1),
+                              Clean(m.a2), Clean(m.b2), Clean(m.c2), Clean(m.d2),
+                              Clean(m.a3), Clean(m.b3), Clean(m.c3), Clean(m.d3),
+                              Clean(m.a4), Clean(m.b4), Clean(m.c4), Clean(m.d4)};
         return FbxAMatrix::FromColumnMajor(v);
     }
 
@@ -483,6 +489,7 @@ private:
             s.unit.centimetres = unit;
         else if (ai_.mMetaData && ai_.mMetaData->Get("UnitScaleFactor", unitFloat))
             s.unit.centimetres = double(unitFloat);
+        if (!std::isfinite(s.unit.centimetres) || s.unit.centimetres <= 0.0) s.unit.centimetres = 1.0;
     }
 
     void ReadMaterials()
@@ -503,14 +510,15 @@ private:
                                         : FbxSurfaceMaterial::eLambert;
             auto colour = [&](const char* key, unsigned type, unsigned index, std::array<double, 3>& out) {
                 aiColor3D c(0.0f, 0.0f, 0.0f);
-                if (m->Get(key, type, index, c) == AI_SUCCESS) out = {double(c.r), double(c.g), double(c.b)};
+                if (m->Get(key, type, index, c) == AI_SUCCESS)
+                    out = {double(Clean(c.r)), double(Clean(c.g)), double(Clean(c.b))};
             };
             colour(AI_MATKEY_COLOR_EMISSIVE, surface->emissive);
             colour(AI_MATKEY_COLOR_AMBIENT, surface->ambient);
             colour(AI_MATKEY_COLOR_DIFFUSE, surface->diffuse);
             colour(AI_MATKEY_COLOR_SPECULAR, surface->specular);
             float shininess = 0.0f;
-            if (m->Get(AI_MATKEY_SHININESS, shininess) == AI_SUCCESS) surface->shininess = double(shininess);
+            if (m->Get(AI_MATKEY_SHININESS, shininess) == AI_SUCCESS) surface->shininess = double(Clean(shininess));
             for (const Channel& channel : kChannels) {
                 const unsigned n = m->GetTextureCount(channel.type);
                 for (unsigned k = 0; k < n; ++k) {
@@ -525,11 +533,11 @@ private:
                     t.wrapV = modes[1] == aiTextureMapMode_Wrap ? FbxFileTexture::eRepeat : FbxFileTexture::eClamp;
                     aiUVTransform uv;
                     if (m->Get(AI_MATKEY_UVTRANSFORM(channel.type, k), uv) == AI_SUCCESS) {
-                        t.scaleU = uv.mScaling.x;
-                        t.scaleV = uv.mScaling.y;
-                        t.translationU = uv.mTranslation.x;
-                        t.translationV = uv.mTranslation.y;
-                        t.rotationU = uv.mRotation;
+                        t.scaleU = Clean(uv.mScaling.x);
+                        t.scaleV = Clean(uv.mScaling.y);
+                        t.translationU = Clean(uv.mTranslation.x);
+                        t.translationV = Clean(uv.mTranslation.y);
+                        t.rotationU = Clean(uv.mRotation);
                     }
                     surface->textures.emplace_back(channel.name, std::move(t));
                 }
@@ -624,7 +632,7 @@ private:
                     for (unsigned w = 0; w < bone->mNumWeights; ++w) {
                         const unsigned id = bone->mWeights[w].mVertexId;
                         if (id < meshes[k]->mNumVertices)
-                            influences[fill[base[k] + id]++] = {cluster, bone->mWeights[w].mWeight};
+                            influences[fill[base[k] + id]++] = {cluster, Clean(bone->mWeights[w].mWeight)};
                     }
                 }
         }
@@ -634,12 +642,12 @@ private:
                 for (uint32_t j = i; j > start[v] && influences[j - 1].cluster > influences[j].cluster; --j)
                     std::swap(influences[j - 1], influences[j]);
 
-        auto positionOf = [&](size_t v) -> const aiVector3D& {
+        auto positionOf = [&](size_t v) {
             const size_t k = size_t(std::upper_bound(base.begin(), base.end(), v) - base.begin()) - 1;
-            return meshes[k]->mVertices[v - base[k]];
+            return Clean(meshes[k]->mVertices[v - base[k]]);
         };
         auto same = [&](size_t a, const aiVector3D& pa, size_t b) {
-            const aiVector3D& pb = positionOf(b);
+            const aiVector3D pb = positionOf(b);
             if (Bits(pa.x) != Bits(pb.x) || Bits(pa.y) != Bits(pb.y) || Bits(pa.z) != Bits(pb.z)) return false;
             if (start[a + 1] - start[a] != start[b + 1] - start[b]) return false;
             for (uint32_t i = 0; i < start[a + 1] - start[a]; ++i) {
@@ -659,7 +667,7 @@ private:
         for (size_t k = 0; k < meshes.size(); ++k)
             for (unsigned i = 0; i < meshes[k]->mNumVertices; ++i) {
                 const size_t v = base[k] + i;
-                const aiVector3D& p = meshes[k]->mVertices[i];
+                const aiVector3D p = Clean(meshes[k]->mVertices[i]);
                 uint64_t h = Mix(Mix(Mix(0, Bits(p.x)), Bits(p.y)), Bits(p.z));
                 for (uint32_t j = start[v]; j < start[v + 1]; ++j)
                     h = Mix(Mix(h, uint64_t(influences[j].cluster)), Bits(influences[j].weight));
@@ -706,18 +714,23 @@ private:
                     mesh->polygonVertices.push_back(pointOf[base[k] + i]);
                     if (anyNormals) {
                         FbxVector4 n;
-                        if (m->HasNormals()) n = {m->mNormals[i].x, m->mNormals[i].y, m->mNormals[i].z, 0.0};
+                        if (m->HasNormals()) {
+                            const aiVector3D c = Clean(m->mNormals[i]);
+                            n = {c.x, c.y, c.z, 0.0};
+                        }
                         layer.normals->direct.values.push_back(n);
                     }
                     if (anyColours) {
                         FbxColor col;
                         if (m->HasVertexColors(0))
-                            col = {m->mColors[0][i].r, m->mColors[0][i].g, m->mColors[0][i].b, m->mColors[0][i].a};
+                            col = {Clean(m->mColors[0][i].r), Clean(m->mColors[0][i].g), Clean(m->mColors[0][i].b),
+                                   Clean(m->mColors[0][i].a)};
                         layer.colors->direct.values.push_back(col);
                     }
                     for (unsigned s = 0; s < uvSets; ++s) {
                         FbxVector2 uv;
-                        if (m->HasTextureCoords(s)) uv = {m->mTextureCoords[s][i].x, m->mTextureCoords[s][i].y};
+                        if (m->HasTextureCoords(s))
+                            uv = {Clean(m->mTextureCoords[s][i].x), Clean(m->mTextureCoords[s][i].y)};
                         layer.uvs[s]->direct.values.push_back(uv);
                     }
                 }

@@ -286,3 +286,154 @@ TEST(FbxLayer, AZUpSceneIsTurnedToYUp)
     EXPECT_NEAR(up.z, 0.0, 1e-12);
     EXPECT_FALSE(scene.settings.axes != target);
 }
+
+// A scene made in the layer: what the walk builds of cameras, unnamed and
+// grouped nodes, and how a mesh's clusters become influences.
+TEST_F(FbxAvatar, TheWalkBuildsNodesJointsAndInfluencesAsTheSceneHasThem)
+{
+    FBXLoader loader(dir.filePath("made.fbx"));
+    auto* scene = new FbxScene;
+    loader.scene = scene;
+    auto add = [&](FbxNode* parent, const char* name, double y) {
+        FbxNode* n = scene->NewNode();
+        n->name = name;
+        n->parent = parent;
+        FbxAMatrix m;
+        m.SetT({0.0, y, 0.0, 0.0});
+        n->local = m;
+        if (parent) parent->children.push_back(n);
+        return n;
+    };
+    scene->root = add(nullptr, "RootNode", 0.0);
+    FbxNode* group = add(scene->root, "", 5.0);
+    FbxNode* hips = add(group, "hips", 10.0);
+    hips->SetNodeAttribute(std::make_unique<FbxSkeleton>());
+    FbxNode* knee = add(hips, "knee", 10.0);
+    knee->SetNodeAttribute(std::make_unique<FbxSkeleton>());
+    auto effector = std::make_unique<FbxSkeleton>();
+    effector->skeletonType = FbxSkeleton::eEffector;
+    FbxNode* end = add(knee, "end", 1.0);
+    end->SetNodeAttribute(std::move(effector));
+    FbxNode* body = add(scene->root, "body", 1.0);
+    auto mesh = std::make_unique<FbxMesh>();
+    mesh->controlPoints = {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}};
+    mesh->polygonStarts = {0};
+    mesh->polygonVertices = {0, 1, 2};
+    mesh->skin = std::make_unique<FbxSkin>();
+    auto cluster = [&](FbxNode* link, std::vector<int> indices, std::vector<double> weights) {
+        auto c = std::make_unique<FbxCluster>();
+        c->link = link;
+        c->indices = std::move(indices);
+        c->weights = std::move(weights);
+        mesh->skin->clusters.push_back(std::move(c));
+    };
+    cluster(hips, {0, 1, 0}, {0.5, 0.3, 0.9}); // point 0 twice: the first counts
+    cluster(group, {1}, {1.0});                // not a joint: no influence
+    cluster(knee, {0}, {0.25});
+    body->SetNodeAttribute(std::move(mesh));
+    FbxNode* camera = add(scene->root, "camera", 0.0);
+    camera->isCamera = true;
+    add(camera, "first", 0.0);
+    add(camera, "second", 0.0);
+
+    loader.CreateWalker();
+    loader.walker->scale = 2.0f;
+    Transformer3D* root = loader.BuildScene();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->name, "Fbx Root");
+    std::vector<QString> names;
+    for (Transformer* t : root->children) names.push_back(t->name);
+    // The camera's place goes to its first child; the second is not built.
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_TRUE(names[0].startsWith("noName_"));
+    EXPECT_EQ(names[1], "body");
+    EXPECT_EQ(names[2], "first");
+    // A group keeps none of its transform; a limb node keeps its own; an
+    // effector is a plain node.
+    auto* groupNode = dynamic_cast<Transformer3D*>(root->children[0]);
+    ASSERT_TRUE(groupNode);
+    EXPECT_FLOAT_EQ(groupNode->localMatrix.m[13], 0.0f);
+    ASSERT_EQ(groupNode->children.size(), 1u);
+    auto* hipsJoint = dynamic_cast<Joint*>(groupNode->children[0]);
+    ASSERT_TRUE(hipsJoint);
+    EXPECT_FLOAT_EQ(hipsJoint->localMatrix.m[13], 20.0f);
+    ASSERT_EQ(hipsJoint->children.size(), 1u);
+    ASSERT_EQ(hipsJoint->children[0]->children.size(), 1u);
+    EXPECT_FALSE(dynamic_cast<Joint*>(hipsJoint->children[0]->children[0]));
+
+    const std::vector<MatShape*> shapes = ShapesOf(root);
+    ASSERT_EQ(shapes.size(), 1u);
+    auto* skin = dynamic_cast<SkinController*>(shapes[0]->shape->controller);
+    ASSERT_TRUE(skin);
+    ASSERT_EQ(skin->jointCount, 2u);
+    EXPECT_EQ(skin->jointNames, QStringList({"hips", "knee"}));
+    ASSERT_EQ(skin->jointWeights.size(), 3u);
+    auto influences = [&](uint32_t v) {
+        std::vector<std::pair<uint32_t, float>> out;
+        const SkinController::JointWeight& jw = skin->jointWeights[v];
+        for (int32_t k = 0; k < jw.count; ++k) {
+            const auto& in = skin->jointInfluences[jw.first + uint32_t(k)];
+            out.emplace_back(in.joint, in.weight);
+        }
+        return out;
+    };
+    using Influences = std::vector<std::pair<uint32_t, float>>;
+    EXPECT_EQ(influences(0), (Influences{{0u, 0.5f}, {1u, 0.25f}}));
+    EXPECT_EQ(influences(1), (Influences{{0u, 0.3f}}));
+    EXPECT_TRUE(influences(2).empty());
+    // The mesh node's own transform is baked in, at 2 mm per unit.
+    EXPECT_FLOAT_EQ(skin->bindPositions[0].y, 2.0f);
+    // The joints' bind pose: the inverse of their default pose.
+    EXPECT_FLOAT_EQ(skin->inverseBindMatrices[1].m[13], -50.0f);
+    root->DeleteChildrenRecursive();
+    delete root;
+}
+
+// Two control points at one spot: bound to their joints differently they
+// stay two (a lip over a lip); with nothing to tell them apart the corners
+// assimp split are welded into one.
+TEST_F(FbxAvatar, CoincidentControlPointsStayApartOnlyWhenTheirWeightsDiffer)
+{
+    for (const bool skinned : {true, false}) {
+        SCOPED_TRACE(skinned);
+        FbxBody body;
+        body.skinned = skinned;
+        const QString path = dir.filePath("lips.fbx");
+        ASSERT_TRUE(body.Write(path, kFbxFormat));
+        // Point 6 (first column, top row) moved onto point 3 below it.
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(file.readAll());
+        file.close();
+        const int at = text.indexOf("Vertices: *27 {");
+        ASSERT_GE(at, 0);
+        const int begin = text.indexOf("a: ", at) + 3, end = text.indexOf('\n', begin);
+        QStringList values = text.mid(begin, end - begin).split(',');
+        ASSERT_EQ(values.size(), 27);
+        for (int c = 0; c < 3; ++c) values[18 + c] = values[9 + c];
+        text.replace(begin, end - begin, values.join(','));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+        file.close();
+
+        ASSERT_TRUE(LoadFbx(path));
+        const std::vector<MatShape*> shapes = ShapesOf(Model());
+        ASSERT_EQ(shapes.size(), 1u);
+        auto* skin = dynamic_cast<SkinController*>(shapes[0]->shape->controller);
+        ASSERT_TRUE(skin);
+        EXPECT_EQ(skin->vertexCount, skinned ? 9u : 8u);
+        if (!skinned) continue;
+        std::vector<float> kneeWeights;
+        for (uint32_t v = 0; v < skin->vertexCount; ++v) {
+            if (skin->bindPositions[v].x != 0.0f || skin->bindPositions[v].y != 10.0f) continue;
+            const SkinController::JointWeight& jw = skin->jointWeights[v];
+            float knee = 0.0f;
+            for (int32_t k = 0; k < jw.count; ++k)
+                if (skin->jointInfluences[jw.first + uint32_t(k)].joint == 1)
+                    knee += skin->jointInfluences[jw.first + uint32_t(k)].weight;
+            kneeWeights.push_back(knee);
+        }
+        std::sort(kneeWeights.begin(), kneeWeights.end());
+        EXPECT_EQ(kneeWeights, (std::vector<float>{0.5f, 1.0f}));
+    }
+}
