@@ -37,14 +37,6 @@ std::string Lists()
     return out;
 }
 
-void CollectSkins(Transformer3D* node, std::vector<SkinController*>& out)
-{
-    for (Controller* c : node->controllers)
-        if (auto* s = dynamic_cast<SkinController*>(c)) out.push_back(s);
-    for (Transformer* child : node->children)
-        if (auto* n = dynamic_cast<Transformer3D*>(child)) CollectSkins(n, out);
-}
-
 // Skinning multiplies a file's numbers: only moderate ones must stay finite.
 bool Moderate(const SkinController& skin)
 {
@@ -110,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             RequireUnchanged(before, Lists());
         } else {
             std::vector<SkinController*> skins;
-            CollectSkins(root, skins);
+            CollectSkinControllers(root, skins);
             for (SkinController* skin : skins) {
                 skin->ApplySkinning(true, 0.0f);
                 if (skin->ready && Moderate(*skin)) RequireFinite(skin->positions, "a skinned position");

@@ -346,37 +346,28 @@ void ZDFbxSkeletonMesh::LoadShapes(FBXLoader&, FbxNode* start, FbxGeometryConver
                     uvList.insert(uvList.end(), {float(w.x), float(w.y)});
                 }
             }
+        // A finished list as the shape's next source; its index.
+        auto addSource = [&](int stride, const std::vector<float>& list) {
+            auto* source = new Source;
+            auto* data = new float[list.size()];
+            std::copy(list.begin(), list.end(), data);
+            source->Set(stride, uint32_t(list.size() / size_t(stride)), data);
+            shape->sources.push_back(source);
+            return uint32_t(shape->sources.size() - 1);
+        };
         if (!normalList.empty()) {
-            auto* s = new Source;
-            auto* data = new float[normalList.size()];
-            std::copy(normalList.begin(), normalList.end(), data);
-            s->Set(3, corners, data);
-            const uint32_t index = uint32_t(shape->sources.size());
-            shape->sources.push_back(s);
+            const uint32_t index = addSource(3, normalList);
             shape->SetNormalSource(index);
             indexed->SetNormalIndices(int(index), ownIndices.data());
         }
         if (!colourList.empty()) {
-            auto* s = new Source;
-            auto* data = new float[colourList.size()];
-            std::copy(colourList.begin(), colourList.end(), data);
-            s->Set(4, corners, data);
-            const uint32_t index = uint32_t(shape->sources.size());
-            shape->sources.push_back(s);
+            const uint32_t index = addSource(4, colourList);
             shape->SetColorSource(index);
             indexed->SetColorIndices(int(index));
             std::copy(ownIndices.begin(), ownIndices.end(), indexed->colorIndices);
         }
         if (!uvList.empty())
-            for (int k = 0; k < t; ++k) {
-                auto* s = new Source;
-                auto* data = new float[uvList.size()];
-                std::copy(uvList.begin(), uvList.end(), data);
-                s->Set(2, uint32_t(uvList.size() / 2), data);
-                const int index = int(shape->sources.size());
-                shape->sources.push_back(s);
-                indexed->AddTexCoordSet(index, 0, ownIndices.data());
-            }
+            for (int k = 0; k < t; ++k) indexed->AddTexCoordSet(int(addSource(2, uvList)), 0, ownIndices.data());
         shape->meshes.push_back(indexed);
         Resources().shapes.push_back(shape);
         shapes[node] = shape;

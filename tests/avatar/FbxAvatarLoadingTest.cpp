@@ -28,15 +28,6 @@ using namespace VstTest;
 
 namespace {
 
-std::vector<MatShape*> ShapesOf(Transformer3D* node)
-{
-    std::map<int, MatShape*> shapes;
-    if (node) node->CollectMatShapes(shapes, false);
-    std::vector<MatShape*> out;
-    for (const auto& e : shapes) out.push_back(e.second);
-    return out;
-}
-
 class FbxAvatar : public AvatarScene {
 protected:
     bool LoadFbx(const QString& path, float scale = 1.0f, bool fileUnit = false)
