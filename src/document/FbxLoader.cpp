@@ -280,8 +280,12 @@ void ZDFbxSkeletonMesh::LoadShapes(FBXLoader&, FbxNode* start, FbxGeometryConver
         if (!mesh) continue;
         const int n = mesh->GetControlPointsCount();
         const int polygons = mesh->GetPolygonCount();
-        // Without polygons there is no triangle list to index.
+        // Without polygons there is no triangle list to index; a corner on
+        // no control point would be read past the positions.
         if (n == 0 || polygons == 0) continue;
+        const int* cornerPoints = mesh->GetPolygonVertices();
+        if (std::any_of(cornerPoints, cornerPoints + 3 * polygons, [n](int v) { return v < 0 || v >= n; }))
+            continue;
         auto* shape = new Shape;
         shape->name = QString(node->GetName());
 
@@ -309,9 +313,7 @@ void ZDFbxSkeletonMesh::LoadShapes(FBXLoader&, FbxNode* start, FbxGeometryConver
         const uint32_t corners = uint32_t(polygons) * 3;
         auto* indexed = new IndexedMesh(shape, IndexedMesh::TRIANGLE);
         indexed->cornerCount = corners;
-        std::vector<uint32_t> cornerPoints(corners);
-        for (uint32_t q = 0; q < corners; ++q) cornerPoints[q] = uint32_t(mesh->GetPolygonVertices()[q]);
-        indexed->SetPositionIndices(0, cornerPoints.data());
+        indexed->SetPositionIndices(0, reinterpret_cast<const uint32_t*>(cornerPoints));
         indexed->primitiveCounts.push_back(corners);
 
         FbxLayer* layer = mesh->GetLayer(0);
