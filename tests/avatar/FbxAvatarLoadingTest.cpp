@@ -19,6 +19,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <functional>
 #include <cstring>
 #include <map>
 
@@ -30,6 +31,18 @@ namespace {
 
 class FbxAvatar : public AvatarScene {
 protected:
+    // The written file's text changed by the edit.
+    static void EditFile(const QString& path, const std::function<void(QString&)>& edit)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(file.readAll());
+        file.close();
+        edit(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+    }
+
     bool LoadFbx(const QString& path, float scale = 1.0f, bool fileUnit = false)
     {
         return LoadFbxAvatar(*scene, path, scale, fileUnit);
@@ -392,20 +405,15 @@ TEST_F(FbxAvatar, CoincidentControlPointsStayApartOnlyWhenTheirWeightsDiffer)
         const QString path = dir.filePath("lips.fbx");
         ASSERT_TRUE(body.Write(path, kFbxFormat));
         // Point 6 (first column, top row) moved onto point 3 below it.
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        QString text = QString::fromUtf8(file.readAll());
-        file.close();
-        const int at = text.indexOf("Vertices: *27 {");
-        ASSERT_GE(at, 0);
-        const int begin = text.indexOf("a: ", at) + 3, end = text.indexOf('\n', begin);
-        QStringList values = text.mid(begin, end - begin).split(',');
-        ASSERT_EQ(values.size(), 27);
-        for (int c = 0; c < 3; ++c) values[18 + c] = values[9 + c];
-        text.replace(begin, end - begin, values.join(','));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text.toUtf8());
-        file.close();
+        EditFile(path, [](QString& text) {
+            const int at = text.indexOf("Vertices: *27 {");
+            ASSERT_GE(at, 0);
+            const int begin = text.indexOf("a: ", at) + 3, end = text.indexOf('\n', begin);
+            QStringList values = text.mid(begin, end - begin).split(',');
+            ASSERT_EQ(values.size(), 27);
+            for (int c = 0; c < 3; ++c) values[18 + c] = values[9 + c];
+            text.replace(begin, end - begin, values.join(','));
+        });
 
         ASSERT_TRUE(LoadFbx(path));
         const std::vector<MatShape*> shapes = ShapesOf(Model());
@@ -426,5 +434,74 @@ TEST_F(FbxAvatar, CoincidentControlPointsStayApartOnlyWhenTheirWeightsDiffer)
         }
         std::sort(kneeWeights.begin(), kneeWeights.end());
         EXPECT_EQ(kneeWeights, (std::vector<float>{0.5f, 1.0f}));
+    }
+}
+
+// A Z-up file is turned to Y up before any node is read: the grid drawn in
+// the file's xy plane stands in the program's xz plane, its top row in
+// front.
+TEST_F(FbxAvatar, AZUpFileIsTurnedToYUp)
+{
+    const QString path = dir.filePath("zup.fbx");
+    ASSERT_TRUE(FbxBody().Write(path, kFbxFormat));
+    EditFile(path, [](QString& text) {
+        for (const auto& [from, to] : {std::pair{"\"UpAxis\", \"int\", \"Integer\", \"\", 1",
+                                                 "\"UpAxis\", \"int\", \"Integer\", \"\", 2"},
+                                       std::pair{"\"FrontAxis\", \"int\", \"Integer\", \"\", 2",
+                                                 "\"FrontAxis\", \"int\", \"Integer\", \"\", 1"},
+                                       std::pair{"\"FrontAxisSign\", \"int\", \"Integer\", \"\", 1",
+                                                 "\"FrontAxisSign\", \"int\", \"Integer\", \"\", -1"}}) {
+            ASSERT_TRUE(text.contains(from)) << from;
+            text.replace(from, to);
+        }
+    });
+    ASSERT_TRUE(LoadFbx(path));
+    const std::vector<MatShape*> shapes = ShapesOf(Model());
+    ASSERT_EQ(shapes.size(), 1u);
+    const Shape* shape = shapes[0]->shape;
+    float lowY = 1e9f, highY = -1e9f, lowZ = 1e9f, highZ = -1e9f;
+    for (uint32_t v = 0; v < shape->GetVertexCount(); ++v) {
+        const float* p = shape->GetPositions() + 3 * v;
+        lowY = std::min(lowY, p[1]), highY = std::max(highY, p[1]);
+        lowZ = std::min(lowZ, p[2]), highZ = std::max(highZ, p[2]);
+    }
+    EXPECT_FLOAT_EQ(lowY, 0.0f);
+    EXPECT_FLOAT_EQ(highY, 0.0f);
+    EXPECT_FLOAT_EQ(lowZ, -20.0f);
+    EXPECT_FLOAT_EQ(highZ, 0.0f);
+}
+
+// The file's version from a binary header or an ASCII one, for the warning
+// against the version the layer stands for.
+TEST(FbxLayer, TheFileVersionComesFromEitherHeader)
+{
+    QTemporaryDir dir;
+    std::string binary = "Kaydara FBX Binary  ";
+    binary += '\0';
+    binary += "\x1a";
+    binary += '\0';
+    binary += std::string("\xe8\x1c\0\0", 4); // 7400
+    binary += std::string(16, '\0');
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool opens;
+        int version[3];
+    };
+    const Case cases[] = {
+        {"binary 7400", binary, true, {7, 4, 0}},
+        {"ASCII 7500", "; FBX 7.5.0 project file\nFBXHeaderExtension:  {\n\tFBXVersion: 7500\n}\n", true, {7, 5, 0}},
+        {"no version", "Objects: {\n}\n", true, {0, 0, 0}},
+        {"empty", "", false, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath("v.fbx");
+        ASSERT_TRUE(WriteTextFile(path.toLocal8Bit().toStdString(), c.bytes));
+        FbxImporter importer;
+        EXPECT_EQ(importer.Initialize(path.toLocal8Bit().constData(), -1, nullptr), c.opens);
+        int v[3];
+        importer.GetFileVersion(v[0], v[1], v[2]);
+        EXPECT_EQ(std::vector<int>(v, v + 3), std::vector<int>(c.version, c.version + 3));
     }
 }
