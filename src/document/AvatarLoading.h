@@ -20,6 +20,12 @@ bool LoadAvatarModel(SceneGraph& scene, const QString& path, float scale, bool a
                      int axisX, int axisY, int axisZ, bool negateX, bool negateY, bool negateZ,
                      bool addToWorkplace, bool exportObj);
 
+// An FBX body model, replacing the current avatar once the file's scene
+// was read (a refused file leaves the avatar as it was and shows why). The
+// scale is millimetres per file unit unless the file's own unit is used.
+// True when the scene was read.
+bool LoadFbxAvatar(SceneGraph& scene, const QString& path, float scale, bool autoScale);
+
 // An OBJ or STL mesh with the vertex count of one of the avatar's shapes,
 // played as a morph of that shape over frameCount frames at 30 per second.
 void LoadMorphTarget(const QString& path, float scale, unsigned frameCount, bool autoScale,

@@ -14,6 +14,7 @@
 #include "document/AvatarFile.h"
 #include "document/AvatarLoading.h"
 #include "document/AvatarLoadingSupport.h"
+#include "document/FbxLoader.h"
 #include "document/Library.h"
 #include "document/LibraryArrangementFiles.h"
 #include "editor/PatternEditor.h"
@@ -247,6 +248,50 @@ bool LoadAvatarModel(SceneGraph& scene, const QString& path, float scale, bool a
     display.Restore();
     if (STProgressManager* progress = StoreProgress()) progress->SetProgress(100);
     return result;
+}
+
+bool LoadFbxAvatar(SceneGraph& scene, const QString& path, float scale, bool autoScale)
+{
+    SetProgressText(Tr("Load Fbx File"), 2);
+    FBXLoader loader(path);
+    QStringList messages;
+    const bool read = loader.CreateImporter(messages) && loader.ImportScene(messages);
+    loader.CreateWalker();
+    // The avatar goes only once the file's scene is there: a refused file
+    // leaves it in place.
+    if (!read) {
+        // The failure; a version warning before it does not matter now.
+        if (!messages.isEmpty()) ShowMessageBoxOfKind(Tr(messages.back().toUtf8().constData()), 2);
+        if (STProgressManager* progress = StoreProgress()) progress->SetProgress(100);
+        return false;
+    }
+    loader.ConvertAxisAndUnit(autoScale, scale);
+    for (const QString& text : messages) ShowMessageBoxOfKind(Tr(text.toUtf8().constData()), 0);
+    if (!loader.StartNode()) return false;
+
+    if (MainFrameBase* frame = gLibrary.mainFrame) frame->RemoveAvatar();
+    Avatar& avatar = gLibrary.avatar;
+    if (!avatar.root) {
+        avatar.root = new Transformer3D(QStringLiteral("Avatar"));
+        scene.root->AddChild(avatar.root);
+    }
+    if (Transformer3D* model = loader.BuildScene()) {
+        avatar.root->AddChild(model);
+        model->listed = false;
+        model->name = ModelNodeName(path);
+        bool found = false;
+        avatar.FindFirstJoint(model, found);
+        if (!found) avatar.lastSkeletonRoot = model;
+        avatar.modelRootIds.push_back(int32_t(model->id));
+        avatar.skeletonRootIds.push_back(int32_t(avatar.lastSkeletonRoot->id));
+        avatar.UpdateRestPose(model, false);
+        avatar.SelectMainSkinController(model);
+        AddSkinsToCloth(model);
+        if (scene.camera) scene.camera->ResetToDefaultView(3000.0f);
+    }
+    if (STProgressManager* progress = StoreProgress()) progress->SetProgress(100);
+    RebuildAvatarOutline();
+    return true;
 }
 
 void LoadMorphTarget(const QString& path, float scale, unsigned frameCount, bool autoScale,

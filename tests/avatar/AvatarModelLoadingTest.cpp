@@ -34,15 +34,6 @@ std::vector<SkinController*> SkinsOf(Transformer3D* node)
     return skins;
 }
 
-std::vector<MatShape*> ShapesOf(Transformer3D* node)
-{
-    std::map<int, MatShape*> shapes;
-    if (node) node->CollectMatShapes(shapes, false);
-    std::vector<MatShape*> out;
-    for (const auto& e : shapes) out.push_back(e.second);
-    return out;
-}
-
 bool IsAlive(int id) { return ElementIdMap().count(unsigned(id)) != 0; }
 
 std::vector<Transformer3D*> AccessoriesUnder(Transformer3D* node)

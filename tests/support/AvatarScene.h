@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 #include <string>
 
@@ -86,6 +87,16 @@ inline std::string StlTetrahedron()
 inline std::string ShoeMap()
 {
     return "VertexCount: 3|^^|BodyNode 0 0.1 0.1 0|^^|BodyNode 0 0.2 0.1 0|^^|BodyNode 0 0.1 0.2 0|^^|\n";
+}
+
+// The render shapes of a node's subtree, in element id order.
+inline std::vector<Sartorine::MatShape*> ShapesOf(Sartorine::Transformer3D* node)
+{
+    std::map<int, Sartorine::MatShape*> shapes;
+    if (node) node->CollectMatShapes(shapes, false);
+    std::vector<Sartorine::MatShape*> out;
+    for (const auto& e : shapes) out.push_back(e.second);
+    return out;
 }
 
 class AvatarScene : public ::testing::Test {

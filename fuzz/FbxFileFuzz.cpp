@@ -1,0 +1,116 @@
+// An FBX file read as the FBX avatar load reads it: importer, scene, axis
+// and unit, then the scene build with its meshes, materials, skins and
+// render shapes. The file is the scene the input's bytes decide, written by
+// assimp (FbxFuzzScene.h says why); the raw bytes go to the importer's own
+// header reading. A refused file leaves the library's lists (render shapes,
+// shapes, materials, textures, controllers) as they were; a taken one yields
+// finite skins, and its tree is removed again.
+#include "FuzzSupport.h"
+
+#include "avatar/SkinController.h"
+#include "document/FbxLoader.h"
+#include "document/Library.h"
+#include "graphics/ResourceLibrary.h"
+#include "scene/Transformer3D.h"
+#include "FbxFuzzScene.h"
+#include "models/FbxSdk.h"
+
+#include <QFile>
+
+#include <cmath>
+
+#include <string>
+#include <vector>
+
+using namespace Sartorine;
+using namespace VstFuzz;
+
+namespace {
+
+std::string Lists()
+{
+    ResourceLibrary& r = Resources();
+    std::string out;
+    for (size_t n : {r.matShapes.size(), r.shapes.size(), r.materials.size(), r.textures.size(),
+                     gLibrary.controllers.size()})
+        out += std::to_string(n) + ",";
+    return out;
+}
+
+// Skinning multiplies a file's numbers: only moderate ones must stay finite.
+bool Moderate(const SkinController& skin)
+{
+    auto small = [](float v) { return std::fabs(v) < 1e6f; };
+    for (const Vector3& p : skin.bindPositions)
+        if (!small(p.x) || !small(p.y) || !small(p.z)) return false;
+    for (const Matrix4& m : skin.inverseBindMatrices)
+        for (float v : m.m)
+            if (!small(v)) return false;
+    for (const SkinController::JointInfluence& in : skin.jointInfluences)
+        if (!small(in.weight)) return false;
+    for (const Transformer3D* joint : skin.jointNodes)
+        if (joint)
+            for (float v : joint->worldMatrix.m)
+                if (!small(v)) return false;
+    return true;
+}
+
+} // namespace
+
+void VstFuzz::WriteSeeds()
+{
+    // Byte patterns the scene decoder turns into small bodies: a count of
+    // joints, meshes and faces at every size the decoder allows.
+    for (int k = 1; k <= 4; ++k) {
+        std::string bytes;
+        for (int i = 0; i < 96 * k; ++i) bytes += char((i * 37 + k * 11) & 0xFF);
+        Seed("scene-" + std::to_string(k), bytes);
+    }
+    Seed("all-ones", std::string(256, '\x01'));
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    {
+        // The header reading sees the raw bytes.
+        const QString raw = WriteInput("raw.fbx", data, size);
+        FbxManager* manager = FbxManager::Create();
+        FbxImporter* importer = FbxImporter::Create(manager, "");
+        int version[3];
+        if (importer->Initialize(raw.toLocal8Bit().constData(), -1, nullptr))
+            importer->GetFileVersion(version[0], version[1], version[2]);
+        importer->Destroy();
+        manager->Destroy();
+    }
+    const QString path = Folder() + "/body.fbx";
+    if (!WriteFuzzScene(data, size, path.toLocal8Bit().toStdString())) {
+        EndInput();
+        return 0;
+    }
+    const DocumentSnapshot before = TakeSnapshot(Lists());
+    {
+        FBXLoader loader(path);
+        QStringList messages;
+        const bool read = loader.CreateImporter(messages) && loader.ImportScene(messages);
+        loader.CreateWalker();
+        Transformer3D* root = nullptr;
+        if (read) {
+            loader.ConvertAxisAndUnit(false, 1.0f);
+            root = loader.StartNode() ? loader.BuildScene() : nullptr;
+        }
+        if (!root) {
+            RequireUnchanged(before, Lists());
+        } else {
+            std::vector<SkinController*> skins;
+            CollectSkinControllers(root, skins);
+            for (SkinController* skin : skins) {
+                skin->ApplySkinning(true, 0.0f);
+                if (skin->ready && Moderate(*skin)) RequireFinite(skin->positions, "a skinned position");
+            }
+            root->DeleteChildrenRecursive();
+            delete root;
+        }
+    }
+    EndInput();
+    return 0;
+}

@@ -1,0 +1,102 @@
+// FBXLoader: one FBX file read into the program's scene objects through the
+// FBX scene layer (models/FbxSdk.h): a node and joint tree in millimetres
+// under an "Fbx Root" node, a shape and a render shape for every mesh, one
+// material per node that carries FBX materials, and a skin controller for
+// every mesh (skinned meshes bound to their joints, the others rigidly to
+// their node). The objects are listed in the resource library and the
+// controller list as they are made; the tree belongs to the caller. One
+// loader serves one load; GUI thread only. ZDFbxSkeletonMesh is the state
+// of the walk over the scene.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Sartorine {
+
+class FbxFileTexture;
+class FbxGeometryConverter;
+class FbxImporter;
+class FbxManager;
+class FbxNode;
+class FbxScene;
+class FbxSurfaceMaterial;
+class FBXLoader;
+class Material;
+class MatShape;
+class Shape;
+class SkinController;
+class Transformer3D;
+
+class ZDFbxSkeletonMesh {
+public:
+    explicit ZDFbxSkeletonMesh(const QString& path);
+    virtual ~ZDFbxSkeletonMesh() = default;
+
+    Transformer3D* BuildTransformerTree(FbxNode* start);
+    Transformer3D* BuildTransformer(FbxNode* node);
+
+    void LoadShapes(FBXLoader& loader, FbxNode* start, FbxGeometryConverter* converter);
+    static void CollectMeshNodes(FbxNode* node, std::vector<FbxNode*>& list);
+
+    void LoadMaterials(FbxNode* node);
+    void LoadChannelTextures(const FbxSurfaceMaterial* surface, const std::string& channel,
+                             Material* material);
+    void ReadSurfaceColours(const FbxSurfaceMaterial* surface, Material* material);
+    void ReadPhongColour(const FbxSurfaceMaterial* surface, int glColour, Material* material);
+    void ReadLambertColour(const FbxSurfaceMaterial* surface, int glColour, Material* material);
+    void LoadFileTexture(const FbxFileTexture* texture, Material* material);
+    void AssignMaterial(FbxNode* node, MatShape* matShape);
+
+    SkinController* LoadSkinControllers(FbxNode* node);
+    SkinController* BuildSkinController(FbxNode* meshNode, Shape* shape);
+    void BuildSceneObjects(FbxNode* node);
+
+    std::map<FbxNode*, Shape*> shapes;
+    std::map<FbxNode*, Material*> materials;
+    std::map<FbxNode*, Transformer3D*> transformers;
+    std::map<FbxNode*, SkinController*> skinControllers;
+    std::vector<FbxNode*> jointNodes;
+    QString path;
+    // Millimetres per file unit.
+    float scale = 1.0f;
+};
+
+class FBXLoader {
+public:
+    explicit FBXLoader(const QString& path);
+    virtual ~FBXLoader();
+    FBXLoader(const FBXLoader&) = delete;
+    FBXLoader& operator=(const FBXLoader&) = delete;
+
+    bool CreateImporter(QStringList& messages);
+    bool ImportScene(QStringList& messages);
+    // The walk state; made by the caller after the two steps above.
+    void CreateWalker();
+    void ConvertAxisAndUnit(bool useFileUnit, float scale);
+    static FbxNode* FindModelRoot(FbxNode* node);
+    // The scene's start node, or null when there is no scene.
+    FbxNode* StartNode() const;
+    Transformer3D* BuildScene();
+    void ReleaseSdkObjects();
+
+    // The matrix that bakes a mesh node's vertices: its local transform
+    // times its geometric transform.
+    static void GetMeshBakeMatrix(FbxNode* node, double out[16]);
+
+    Transformer3D* root = nullptr;
+    QString path;
+    FbxGeometryConverter* converter = nullptr;
+    FbxManager* manager = nullptr;
+    FbxImporter* importer = nullptr;
+    FbxScene* scene = nullptr;
+    ZDFbxSkeletonMesh* walker = nullptr;
+    // What assimp said when it refused the file.
+    QString importError;
+};
+
+} // namespace Sartorine
