@@ -273,6 +273,23 @@ TEST_F(CurvePointTool, ControlPointsOutliveTheRecordsThatMovedThem)
     }
 }
 
+// An added point whose step was undone and then dropped by a new step stays
+// with its line until the garment goes (the sanitizer build checks).
+TEST_F(CurvePointTool, AnUndoneInsertionDroppedByANewStepLeavesThePointToTheLine)
+{
+    Unlink();
+    Click({60, 0.5f});
+    ASSERT_EQ(a->Lines[0]->controlPoints.size(), 1u);
+    Point* added = a->Lines[0]->controlPoints[0];
+    editor.Undo();
+    EXPECT_TRUE(a->Lines[0]->controlPoints.empty());
+    // A new step above the undone one drops it.
+    Click({60, 100.5f});
+    EXPECT_STREQ(LastRecord(), "UnReAddCubicControlPoint");
+    EXPECT_TRUE(a->Lines[0]->ownedControlPoints.Contains(added));
+    EXPECT_EQ(a->Lines[2]->controlPoints.size(), 1u);
+}
+
 // Presses that insert nothing: a cubic Bezier line, and within 0.55 mm of a
 // line's end.
 TEST_F(CurvePointTool, NoCurvePointOnABezierOrAtALinesEnd)
