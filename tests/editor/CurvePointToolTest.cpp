@@ -12,9 +12,11 @@
 #include "pattern/curves/Point.h"
 #include "pattern/pieces/Pattern.h"
 #include "support/DocumentFixture.h"
+#include "support/PatternWindowBindings.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,10 +48,7 @@ protected:
     {
         DocumentWithFrame::SetUp();
         editor.mainFrame = &frame;
-        keptBindings = gLibrary.viewControl;
-        gLibrary.viewControl = &bindings;
-        bindings.panningMouse = bindings.panningSubMouse = bindings.zoomMouse = ViewButtonMiddle;
-        bindings.popupMenuMouse = ViewButtonRight;
+        bindings = std::make_unique<VstTest::PatternWindowBindings>();
         // Half a millimetre per view unit.
         editor.camera.halfWidth = 500.0f;
         editor.camera.halfHeight = 500.0f;
@@ -63,7 +62,7 @@ protected:
     void TearDown() override
     {
         PatternEditor::SetInputState(0, 0);
-        gLibrary.viewControl = keptBindings;
+        bindings.reset();
         editor.ResetEditState();
         editor.ClearUndoStack();
         for (Pattern* p : editor.patterns) {
@@ -112,8 +111,7 @@ protected:
         EXPECT_EQ(b->Lines[line]->controlPoints.size(), twinCount);
     }
 
-    ViewControlSettings bindings;
-    ViewControlSettings* keptBindings = nullptr;
+    std::unique_ptr<VstTest::PatternWindowBindings> bindings;
     Fabric* fabric = nullptr;
     Pattern* a = nullptr;
     Pattern* b = nullptr;
@@ -241,6 +239,47 @@ TEST_F(CurvePointTool, AnInnerShapesControlPointIsDeletedThroughItsOwnCopy)
     EXPECT_TRUE(editor.previewPatterns.empty());
     editor.Undo();
     EXPECT_EQ(ControlPoints(line), made);
+}
+
+// A closed outline of one curve that would keep fewer than two control
+// points goes whole, as the inner-shape deletion's own step.
+TEST_F(CurvePointTool, AOneLineLoopLeftWithOneControlPointIsDeletedWhole)
+{
+    Unlink();
+    auto* loop = new Shape2D;
+    loop->InitFromPoints({{30, 30}, {50, 30}}, std::vector<int>(2, 0), nullptr, true, false, false);
+    ASSERT_EQ(loop->Lines.size(), 2u);
+    // One line from the first point round to itself; the owned lists keep
+    // what leaves the outline.
+    loop->Lines[0]->end = loop->Points[0];
+    loop->Lines.elements.pop_back();
+    loop->Points.elements.pop_back();
+    a->innerShapes.push_back(loop);
+    a->ownedInnerShapes.push_back(loop);
+    a->ownedInnerShapes.ownsElements = true;
+    a->AddChild(loop);
+    a->RenumberChildren();
+    loop->UpdateGeometry(false);
+    Line* line = loop->Lines[0];
+    std::vector<Point*> made;
+    for (const Vector2& at : {Vector2(60, 30), Vector2(45, 60)}) {
+        loop->HoveredLine = line;
+        loop->HoveredPosition = at;
+        Point* p = nullptr;
+        ASSERT_TRUE(loop->InsertCurveControlPoint(p, false));
+        made.push_back(p);
+    }
+    ASSERT_EQ(line->controlPoints.size(), 2u);
+    ASSERT_TRUE(loop->Lines.IsClosed());
+    made[0]->selected = true;
+    const size_t steps = editor.undoStack.size();
+    editor.DeleteSelection();
+    ASSERT_EQ(editor.undoStack.size(), steps + 1);
+    EXPECT_STREQ(LastRecord(), "UnReChangePatternAndRelatedToPattern");
+    EXPECT_FALSE(a->innerShapes.Contains(loop));
+    EXPECT_EQ(line->controlPoints.size(), 2u) << "the shape went whole, its curve untouched";
+    editor.Undo();
+    EXPECT_TRUE(a->innerShapes.Contains(loop));
 }
 
 // A straight line bent by a new control point (the change-to-curve tool's
