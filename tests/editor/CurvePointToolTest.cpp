@@ -282,6 +282,48 @@ TEST_F(CurvePointTool, AOneLineLoopLeftWithOneControlPointIsDeletedWhole)
     EXPECT_TRUE(a->innerShapes.Contains(loop));
 }
 
+// The change-to-curve step on both halves: undo makes both lines straight
+// and gives back the selection before, redo bends both through the same
+// points and selects as after.
+TEST_F(CurvePointTool, ChangeToCurveUndoesAndRedoesBothHalvesWithTheirSelections)
+{
+    std::vector<Shape2D*> shapes{a, b};
+    std::vector<Line*> lines{a->Lines[3], b->Lines[3]};
+    std::vector<Point*> points;
+    for (size_t i = 0; i < 2; ++i) {
+        auto* control = new Point((lines[i]->start->position + lines[i]->end->position) * 0.5f, false, 1);
+        control->position.x -= 15.0f;
+        lines[i]->ConvertToQuadratic(control);
+        shapes[i]->UpdateGeometry(true);
+        points.push_back(control);
+    }
+    a->Points[0]->selected = true;
+    std::vector<SelectionSnapshot> before, after;
+    a->CollectSelectionSnapshots(before);
+    editor.DeselectEverything();
+    lines[0]->selected = true;
+    a->SyncSelectedFlag();
+    a->CollectSelectionSnapshots(after);
+    editor.AddUndo(new UnReChangeToCurve(&editor, shapes, lines, points, 0, before, after));
+    EXPECT_EQ(editor.undoStack.back()->StampUpdateLevel(), 6);
+
+    editor.Undo();
+    for (Line* line : lines) {
+        EXPECT_EQ(line->type, Line::STRAIGHT);
+        EXPECT_TRUE(line->controlPoints.empty());
+    }
+    EXPECT_TRUE(a->Points[0]->selected);
+    EXPECT_FALSE(lines[0]->selected);
+    editor.Redo();
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(lines[i]->type, Line::QUADRATIC_CURVE);
+        EXPECT_EQ(ControlPoints(lines[i]), std::vector<Point*>{points[i]});
+        EXPECT_GE(lines[i]->samples.size(), 2u);
+    }
+    EXPECT_FALSE(a->Points[0]->selected);
+    EXPECT_TRUE(lines[0]->selected);
+}
+
 // A straight line bent by a new control point (the change-to-curve tool's
 // step): the line keeps the point, so dropping the record in either state
 // frees nothing the line still draws with (the sanitizer build checks).
