@@ -59,6 +59,7 @@ public:
         EditPatternMode = 7,
         EditSewingMode = 9,
         EditTextureMode = 11,
+        CurvePointMode = 14,
         PasteMode = 17, // temporary: returns to the remembered mode
         TransformMode = 19,
         SetSubLayerMode = 32,
@@ -282,6 +283,9 @@ public:
     // matching item inside their pattern's copy.
     void BuildPreviewCopies(const std::vector<Shape2D*>& items);
     void AddPreviewOfPart(Shape2D* item, bool mirrored);
+    // The shape's own copy: a pattern's, or the item at the same place in
+    // its pattern's copy (made when missing); null without an owning pattern.
+    Shape2D* PreviewPartOf(Shape2D* item);
     // One record per moved shape for the selection (with twins kept in
     // step), in the order the undo records replay them; the pattern count.
     // kind 0 move, 1 turn, other kinds scale; selector: the point-edit kind.
@@ -300,6 +304,16 @@ public:
     // divided among the others again.
     void TakeBackLastSegment();
     void DeletePatternWithUndo(Pattern* pattern);
+    // The curve-point tool's Delete on the selected patterns and inner
+    // shapes, in garment order; true when one answered (a whole shape that
+    // would keep too few control points goes with its own step).
+    bool DeleteSelectedCurvePoints();
+    // On one shape, tried first on its own preview copy: a quadratic curve
+    // with a selected point becomes straight, a cubic one loses its selected
+    // control points, the twin's matching line alike, as one step. False
+    // with nothing changed when refused, or with whole set when the shape
+    // should go instead.
+    bool DeleteCurvePoint(Shape2D* shape, bool& whole);
     void DeleteInnerShapeWithUndo(Pattern* pattern, Shape2D* innerShape);
     // The 3D tack tools' Delete: the selected tacks, one step when any.
     void DeleteSelectedBastings();
@@ -587,6 +601,9 @@ private:
     // (PatternEditorSelectTool.cpp).
     void PressSelect(int& cursorKind);
     void PressCurvePoint(int& cursorKind);
+    // Mode 14's press on a line: a curve point at the hovered place, on the
+    // twin's matching line too, as one UnReAddCubicControlPoint.
+    void InsertCurvePoint(Shape2D* shape);
     void PressChangeToCurve(int& cursorKind);
     void PressSeamTaping(int& cursorKind);
     bool MoveEdit(int& cursorKind);

@@ -17,6 +17,7 @@
 #include "scene/HierarchyDeposit.h"
 #include "sewing/Basting.h"
 #include "sewing/Piping.h"
+#include "sewing/SeamLinePair.h"
 
 #include <algorithm>
 
@@ -179,8 +180,8 @@ void PatternEditor::ChangePatternsWithUndo(const ClothItems& items, const Fabric
 
 int RefreshSeamsAndThickLines(ClothItems& items)
 {
-    // Each pair passes its seam lines their sewing style again with the
-    // pair's own style step, which comes with the sewing-style pipeline.
+    for (SeamLinePair* pair : items.seamLinePairs)
+        if (pair) pair->ApplySewingStyle();
     for (Pattern* p : items.patterns) {
         if (!p) continue;
         for (ThickParametricLine* line : p->ThickLines)

@@ -229,6 +229,9 @@ bool PatternEditor::DeleteSelection()
         return false;
     }
 
+    // The curve-point tool takes control points before anything else.
+    if (toolMode == CurvePointMode && DeleteSelectedCurvePoints()) return false;
+
     // Selected seams go before anything else, then stitches, then thick
     // lines, each alone.
     // `take` takes them out; `make` builds the step from the selections.

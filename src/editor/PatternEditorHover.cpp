@@ -37,7 +37,14 @@ void PatternEditor::UpdateHover(const Vector2& point, int& cursorKind, bool shif
     for (Pattern* p : patterns)
         if (p) p->ClearPointAndLineMarks();
     switch (toolMode) {
-    case 14: hoveredShape = PickWithMask(point, PickPointsControlsLines, false); break;
+    case 14:
+        hoveredShape = PickWithMask(point, PickPointsControlsLines, false);
+        // No curve point goes this near a point of the line.
+        if (hoveredShape && !hoveredShape->HoveredPoint && hoveredShape->HoveredLine &&
+            hoveredShape->HoveredLine->IsParameterNearAnyPoint(hoveredShape->GetWorldMatrix(),
+                                                               hoveredShape->HoveredParameter))
+            hoveredShape = nullptr;
+        break;
     case TransformMode:
         transformBox.HoverHandle = BoundingRectangle::NoHandle;
         hoveredShape = PickWithMask(point, PickTransformWhole, true);

@@ -395,8 +395,11 @@ void PatternEditor::PressCurvePoint(int& cursorKind)
     }
     pickedShape = PickWithMask(pressPoint, PickLines, false);
     cursorKind = CursorCurvePoint;
-    // Inserting a curve point on the hovered line (with its undo record) is
-    // not built yet.
+    Shape2D* shape = pickedShape;
+    if (!shape || (shape->kind != KindPattern && shape->kind != KindShape2D) || !shape->HoveredLine ||
+        shape->HoveredLine->type == Line::CUBIC_BEZIER)
+        return;
+    InsertCurvePoint(shape);
 }
 
 void PatternEditor::PressChangeToCurve(int& cursorKind)

@@ -206,7 +206,11 @@ void PatternEditor::AddPendingSeamLinePairs()
 {
     SeamLinePairList added;
     for (SeamLinePair* pair : pendingSeamLinePairs)
-        if (pair) added.push_back(new SeamLinePair(pair->firstLine, pair->secondLine));
+        if (pair) {
+            auto* sewn = new SeamLinePair(pair->firstLine, pair->secondLine);
+            sewn->ApplySewingStyle();
+            added.push_back(sewn);
+        }
     if (!AddSeamLinePairsWithUndo(added)) added.Clear(true);
     ResetEditState();
 }

@@ -84,22 +84,34 @@ void PatternEditor::BuildPreviewCopies(const std::vector<Shape2D*>& items)
         if (copy) copy->Element::Deselect();
 }
 
+Shape2D* PatternEditor::PreviewPartOf(Shape2D* item)
+{
+    if (item && item->kind == KindPattern) return FindPreviewOf(static_cast<Pattern*>(item));
+    Transformer* ownerNode = item && item->parent ? item->parent->GetOwnerPattern() : nullptr;
+    if (!ownerNode && item && item->owner) ownerNode = item->owner->GetOwnerPattern();
+    auto* owner = dynamic_cast<Pattern*>(ownerNode);
+    if (!owner) return nullptr;
+    Pattern* copy = FindPreviewOf(owner);
+    if (!copy) {
+        owner->RenumberChildren();
+        copy = AppendPreviewOf(*owner, false);
+    }
+    const size_t index = size_t(item->index);
+    if (item->kind == KindDummyShape2D)
+        return index < copy->dummyShapes.size() ? copy->dummyShapes[index] : nullptr;
+    return index < copy->children.size() ? dynamic_cast<Shape2D*>(copy->children[index]) : nullptr;
+}
+
 void PatternEditor::AddPreviewOfPart(Shape2D* item, bool mirrored)
 {
     Transformer* ownerNode = item->parent ? item->parent->GetOwnerPattern() : nullptr;
     if (!ownerNode && item->owner) ownerNode = item->owner->GetOwnerPattern();
-    auto* owner = dynamic_cast<Pattern*>(ownerNode);
-    if (!owner) {
+    if (!dynamic_cast<Pattern*>(ownerNode)) {
         auto* copy = new Pattern(*item, Vector2(), false);
         previewPatterns.push_back(copy);
         previewSources.push_back(nullptr);
         previewShapes.push_back(copy);
         return;
-    }
-    Pattern* copy = FindPreviewOf(owner);
-    if (!copy) {
-        owner->RenumberChildren();
-        copy = AppendPreviewOf(*owner, false);
     }
     auto* twin = mirrored ? dynamic_cast<Shape2D*>(item->GetTwin()) : nullptr;
     if (mirrored && !twin) {
@@ -107,13 +119,7 @@ void PatternEditor::AddPreviewOfPart(Shape2D* item, bool mirrored)
         return;
     }
     Shape2D* selectionSource = mirrored ? twin : item;
-    const size_t index = size_t(item->index);
-    Shape2D* part = nullptr;
-    if (item->kind == KindDummyShape2D) {
-        if (index < copy->dummyShapes.size()) part = copy->dummyShapes[index];
-    } else if (index < copy->children.size()) {
-        part = dynamic_cast<Shape2D*>(copy->children[index]);
-    }
+    Shape2D* part = PreviewPartOf(item);
     if (!part) return;
     for (Shape2D* s : previewShapes)
         if (s == part) {

@@ -86,6 +86,14 @@ public:
     bool GetActivate() const { return activate; }
     void SetActivate(bool value) { activate = value; }
 
+    // The sewing style of the first seam line (else of the second) given to
+    // the seam lines by the allowance's kind and styleSide: both carry the
+    // stitches, or only the side's line while the other shows the allowance
+    // band alone; then the bands' normal maps. Neither line styled: both
+    // retire their regions.
+    void ApplySewingStyle();
+    void UpdateAllowanceTextures();
+
     bool IsSelected() override;
     void Select() override;
     void Deselect() override;

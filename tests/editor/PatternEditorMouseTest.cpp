@@ -704,10 +704,12 @@ TEST_F(PatternEditorMouse, CurvePointModeSelectsTheCornerAlone)
     Click({100.5f, 100.5f});
     for (size_t i = 0; i < p->Points.size(); ++i) EXPECT_EQ(p->Points[i]->selected, i == 2) << i;
     EXPECT_EQ(editor.undoStack.size(), 1u);
-    // On a line's middle the cursor offers a curve point and nothing changes.
+    // On a line's middle the cursor offers a curve point, which the press
+    // puts there as one step.
     Click({50, 0.5f});
     EXPECT_EQ(cursor, PatternEditor::CursorCurvePoint);
-    EXPECT_EQ(editor.undoStack.size(), 1u);
+    ASSERT_EQ(editor.undoStack.size(), 2u);
+    EXPECT_STREQ(editor.undoStack.back()->ClassName(), "UnReAddCubicControlPoint");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "document/Library.h"
 #include "cloth/ClothController.h"
 #include "editor/PatternEditor.h"
+#include "editor/UnReFunction.h"
 #include "exchange/DxfText.h"
 #include "pattern/curves/DummyShape2D.h"
 #include "pattern/curves/Line.h"
@@ -489,6 +490,91 @@ TEST_F(View2DWidgetGL, SegmentSewingSewsTwoEdgesInOneStepAndDrawsTheSeam)
     EXPECT_TRUE(colourNear(freeSewn, {-100, 50}, orange));
     EXPECT_TRUE(colourNear(freeSewn, {50, 50}, orange));
     EXPECT_FALSE(colourNear(freeSewn, {-100, -50}, orange)) << "A's bottom is not sewn";
+}
+
+// The curve-point tool on the window: a click on an edge puts a curve point
+// there, a drag of that point bends the edge on the screen; Delete takes the
+// point away and the edge is drawn straight again; undo bends it back.
+TEST_F(View2DWidgetGL, ACurvePointClickedOntoAnEdgeBendsItAndDeleteStraightensIt)
+{
+    auto* fabric = new Fabric(QStringLiteral("CurveFabric"));
+    gLibrary.AddFabric(fabric, false);
+    PatternList list;
+    list.push_back(new Pattern(std::vector<Vector2>{{-150, -50}, {-50, -50}, {-50, 50}, {-150, 50}}));
+    list[0]->SetFabric(fabric);
+    editor->AddPatternsWithUndo(list);
+    ASSERT_EQ(editor->patterns.size(), 1u);
+    Pattern* a = editor->patterns[0];
+    editor->DeselectEverything();
+    form.action_Edit_Curve_Point->setChecked(true);
+    scene->OnEditCurvePoint();
+    ASSERT_EQ(editor->toolMode, PatternEditor::CurvePointMode);
+
+    // The pictures are judged with the pointer away from the outline.
+    auto frameAway = [&] {
+        Mouse(QEvent::MouseMove, Pixel({0, 120}).toPoint(), Qt::NoButton, Qt::NoButton);
+        return Frame();
+    };
+    const Vector2 onEdge(-100, -50), bent(-100, -90);
+    // A stroke (the grey outline, or the selected line's yellow) within 2
+    // pixels: a channel far from the window's light grey ground.
+    auto outlineNear = [&](const QImage& image, const Vector2& place) {
+        const QPoint centre = Pixel(place).toPoint();
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const QPoint p = centre + QPoint(dx, dy);
+                if (!image.rect().contains(p)) continue;
+                const QColor c = image.pixelColor(p);
+                if (std::min({c.red(), c.green(), c.blue()}) < 150) return true;
+            }
+        return false;
+    };
+    // Bowed, the edge runs through the dragged point and leaves its straight
+    // place.
+    auto expectEdge = [&](const QImage& image, bool bowed, const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(outlineNear(image, bent), bowed);
+        EXPECT_EQ(outlineNear(image, onEdge), !bowed);
+    };
+    expectEdge(frameAway(), false, "straight");
+    const size_t steps = editor->undoStack.size();
+    QTest::mouseClick(view2D, Qt::LeftButton, Qt::NoModifier, Pixel(onEdge).toPoint());
+    ASSERT_EQ(editor->undoStack.size(), steps + 1);
+    EXPECT_STREQ(editor->undoStack.back()->ClassName(), "UnReAddCubicControlPoint");
+    Line* edge = nullptr;
+    for (Line* line : a->Lines)
+        if (!line->controlPoints.empty()) edge = line;
+    ASSERT_NE(edge, nullptr);
+    ASSERT_EQ(edge->controlPoints.size(), 1u);
+    Point* control = edge->controlPoints[0];
+    const Vector2 at = TransformPoint2D(a->GetWorldMatrix(), control->position);
+    EXPECT_NEAR(at.x, onEdge.x, 2.5f);
+    EXPECT_NEAR(at.y, onEdge.y, 2.5f);
+    expectEdge(frameAway(), false, "with the curve point");
+
+    // The point dragged 40 mm down in three moves.
+    QTest::mousePress(view2D, Qt::LeftButton, Qt::NoModifier, Pixel(at).toPoint());
+    for (int i = 1; i <= 3; ++i)
+        Mouse(QEvent::MouseMove, Pixel(at + (bent - onEdge) * (float(i) / 3)).toPoint(), Qt::NoButton,
+              Qt::LeftButton);
+    QTest::mouseRelease(view2D, Qt::LeftButton, Qt::NoModifier, Pixel(bent).toPoint());
+    ASSERT_EQ(edge->controlPoints.size(), 1u);
+    EXPECT_NEAR(TransformPoint2D(a->GetWorldMatrix(), control->position).y, bent.y, 3.0f);
+    expectEdge(frameAway(), true, "bent");
+
+    control->selected = true;
+    const size_t bentSteps = editor->undoStack.size();
+    scene->OnDeletePattern();
+    ASSERT_EQ(editor->undoStack.size(), bentSteps + 1);
+    EXPECT_STREQ(editor->undoStack.back()->ClassName(), "UnReDeleteCubicControlPoint");
+    EXPECT_TRUE(edge->controlPoints.empty());
+    EXPECT_EQ(editor->patterns.size(), 1u);
+    expectEdge(frameAway(), false, "the point deleted");
+
+    editor->Undo();
+    ASSERT_EQ(edge->controlPoints.size(), 1u);
+    expectEdge(frameAway(), true, "undone");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 }
 
 TEST_F(View2DWidgetGL, TheContextButtonWhileAFreeSideIsDrawnTypesItsLength)

@@ -147,6 +147,11 @@ public:
     bool IsParameterNearAnyPoint(const Matrix3& transform, float t) const;
     void GetBounds(const Matrix3& transform, Vector2& min, Vector2& max) const;
     bool HasSelectedControlPoint() const;
+    // Its start, end or a control point is selected.
+    bool HasSelectedPoint() const;
+    // The line keeps (and deletes at its end) a control point handed to it;
+    // records that take the point out and put it back own nothing.
+    void AdoptControlPoint(Point* p);
     void CollectGuidePoints(std::vector<Vector2>& out) const;
     Vector2 GetReferencePointAt(float t) const;
     void EvaluateAttachedPoints(std::vector<Vector2>& out) const;

@@ -13,6 +13,13 @@
 
 namespace Sartorine {
 
+Line* LineList::FindFirstLineWithSelectedPoint() const
+{
+    for (Line* line : elements)
+        if (line && line->HasSelectedPoint()) return line;
+    return nullptr;
+}
+
 bool LineList::IsClosed() const
 {
     if (elements.empty()) {

@@ -28,6 +28,8 @@ public:
     // True when the first line starts at the Point where the last one ends;
     // an empty list fails the internal check.
     bool IsClosed() const;
+    // The first line with a selected end or control point, or null.
+    Line* FindFirstLineWithSelectedPoint() const;
 
     float GetLength(const Matrix3& transform) const;
     void UpdateParameters(const Matrix3& transform);

@@ -351,6 +351,22 @@ bool Line::HasSelectedControlPoint() const
     return false;
 }
 
+bool Line::HasSelectedPoint() const
+{
+    const unsigned last = static_cast<unsigned>(controlPoints.size()) + 1;
+    for (unsigned i = 0; i <= last; ++i) {
+        const Point* p = GetPointByIndex(i);
+        if (p && p->selected) return true;
+    }
+    return false;
+}
+
+void Line::AdoptControlPoint(Point* p)
+{
+    if (p && !ownedControlPoints.Contains(p)) ownedControlPoints.push_back(p);
+    ownedControlPoints.ownsElements = true;
+}
+
 void Line::CollectGuidePoints(std::vector<Vector2>& out) const
 {
     if (type == CUBIC_CURVE) {

@@ -133,6 +133,12 @@ void ThickParametricLine::SetSewingStyle(SewingStyleProperty* style)
     BuildRegions(true, true);
 }
 
+void ThickParametricLine::SetSewingStyle(SewingStyleProperty* style, bool withStitches)
+{
+    TakeSewingStyle(style);
+    BuildRegions(true, withStitches);
+}
+
 void ThickParametricLine::SetSewingStyleFromFile(SewingStyleProperty* style, bool buildNow)
 {
     TakeSewingStyle(style);

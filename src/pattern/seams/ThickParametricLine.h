@@ -53,6 +53,9 @@ public:
     void InitDefaults();
     void ReleaseSewingStyle();
     void SetSewingStyle(SewingStyleProperty* style);
+    // The style taken (one reference) and the regions rebuilt, with the
+    // style's stitches or with the allowance bands only.
+    void SetSewingStyle(SewingStyleProperty* style, bool withStitches);
     void SetSewingStyleFromFile(SewingStyleProperty* style, bool buildNow);
 
     // The regions of the sewing style, in this order: per enabled stitch its

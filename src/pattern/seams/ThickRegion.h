@@ -103,6 +103,9 @@ public:
     Material* GetMaterial() const;
 
     int32_t SourceKind = StitchLine;
+    // The seam pair's choice of the allowance band's normal map: 0 the
+    // two-sided picture, 1 the one-sided one.
+    int32_t SideCode = 0;
     int32_t TextureState = 2; // 2 no texture of its own, 0 the seam-allowance kinds
     ThickParametricLine* OwnerLine = nullptr;
     std::vector<BandEdge*> Edges;  // owned, in order along the band
