@@ -18,6 +18,7 @@
 #include "core/frame/View3DBase.h"
 #include "graphics/MatShape.h"
 #include "graphics/Shape.h"
+#include "scene/Camera.h"
 #include "support/AvatarScene.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/TestSeams.h"
@@ -481,7 +482,9 @@ TEST_F(ModelRowsTest, AVertexCacheDrivesTheMeshTheUserPicks)
         keys.sort();
         EXPECT_EQ(keys, c.keys);
         // A taken cache is switched off until played.
-        if (c.loaded) EXPECT_FALSE(gLibrary.avatarMotion.running);
+        if (c.loaded) {
+            EXPECT_FALSE(gLibrary.avatarMotion.running);
+        }
         EXPECT_TRUE(window->view.running);
     }
     // Without an avatar the command says so before its dialog.
@@ -622,4 +625,74 @@ TEST_F(ModelRowsTest, TheClothObjExportWritesTheCheckedShapesAndACancelWritesNot
     answerOptions = [](DialogImportOBJ&) { return true; };
     window->OnExportSelectedClothOBJ();
     EXPECT_EQ(titles.back(), "Export OBJ");
+}
+
+TEST_F(ModelRowsTest, CameraFilesRoundTripThroughTheCommandsAndDamagedOnesChangeNothing)
+{
+    window->view.CreateDefaultCamera();
+    Camera& camera = *window->view.camera;
+    camera.SetViewport(0, 0, 200, 100);
+    const QString cmp = folder + "/view.cmp";
+    dialogs.Choose(cmp);
+    window->OnFileSaveCameraProjection();
+    EXPECT_EQ(dialogs.Shown().back().filter, "Camera Projection File (*.cmp)");
+    QFile written(cmp);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("Version: 1|^^|Mode: 0|^^|40.000000 10.000000 100000.000000|^^|"));
+    EXPECT_EQ(Key("CurrentCameraProjectionFilePath"), folder + "/");
+
+    // The placement, moved away and opened back by the command.
+    camera.TranslateEye(Vector3(120.5f, -30.25f, 400.0f));
+    const Matrix4 view = camera.localMatrix;
+    const QString cmt = folder + "/view.cmt";
+    dialogs.Choose(cmt);
+    window->OnFileSaveCameraTransformation();
+    ASSERT_TRUE(QFile::exists(cmt));
+    camera.TranslateEye(Vector3(-500.0f, 0.0f, 0.0f));
+    dialogs.Choose(cmt);
+    window->OnFileOpenCameraTransformation();
+    for (int k = 0; k < 16; ++k) EXPECT_NEAR(camera.localMatrix.m[k], view.m[k], 1e-3f) << k;
+    EXPECT_EQ(Key("CurrentCameraTransformationFilePath"), folder + "/");
+
+    // A frustum of another version by path; the half extents follow it.
+    ASSERT_TRUE(window->OpenFilePath(Write("f.cmp", "Version: 7|^^|Mode: 3|^^|-5 5 -4 4 10 1000|^^|")));
+    EXPECT_EQ(camera.projectionMode, int(ProjectionFrustum));
+    EXPECT_FLOAT_EQ(camera.halfWidth, 5.0f);
+    EXPECT_FLOAT_EQ(camera.halfHeight, 4.0f);
+    EXPECT_FLOAT_EQ(camera.nearDistance, 10.0f);
+    EXPECT_FLOAT_EQ(camera.farDistance, 1000.0f);
+    // A view-matrix file with the identity puts the eye at the origin.
+    ASSERT_TRUE(window->OpenFilePath(Write("i.cmt", "Version: 1|^^|Type: 1|^^|1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1|^^|")));
+    EXPECT_TRUE(camera.localMatrix == Matrix4::Identity());
+
+    struct Case {
+        const char* name;
+        const char* file;
+        QByteArray text;
+    } cases[] = {
+        {"no separators", "a.cmp", "Version: 1 Mode: 0 40 10 1000"},
+        {"unknown mode", "b.cmp", "Version: 1|^^|Mode: 9|^^|"},
+        {"missing numbers", "c.cmp", "Version: 1|^^|Mode: 0|^^|40 10|^^|"},
+        {"far before near", "d.cmp", "Version: 1|^^|Mode: 0|^^|40 10 5|^^|"},
+        {"not a number", "e.cmp", "Version: 1|^^|Mode: 3|^^|-5 5 -4 x 10 1000|^^|"},
+        {"empty frustum", "f2.cmp", "Version: 1|^^|Mode: 3|^^|5 5 -4 4 10 1000|^^|"},
+        {"unknown type", "g.cmt", "Version: 1|^^|Type: 2|^^|1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1|^^|"},
+        {"cut matrix", "h.cmt", "Version: 1|^^|Type: 0|^^|1 0 0 0 0 1 0 0|^^|"},
+        {"infinite", "j.cmt", "Version: 1|^^|Type: 1|^^|inf 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1|^^|"},
+    };
+    const int mode = camera.projectionMode;
+    const float halfWidth = camera.halfWidth;
+    const Matrix4 placed = camera.localMatrix;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSettings(Org(), "Path").clear();
+        const int before = Texts().size();
+        EXPECT_TRUE(window->OpenFilePath(Write(c.file, c.text)));
+        EXPECT_EQ(Texts().mid(before), QStringList{"Failed to load - corrupted File."});
+        EXPECT_EQ(camera.projectionMode, mode);
+        EXPECT_EQ(camera.halfWidth, halfWidth);
+        EXPECT_TRUE(camera.localMatrix == placed);
+        EXPECT_TRUE(Keys().isEmpty()) << Keys().join(",").toStdString();
+        EXPECT_TRUE(window->view.running);
+    }
 }

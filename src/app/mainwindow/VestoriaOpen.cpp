@@ -25,6 +25,7 @@
 #include "files/GarmentFile.h"
 #include "files/VertexCacheReaders.h"
 #include "pattern/pieces/ClothFileInfo.h"
+#include "scene/Camera.h"
 #include "scene/DrawContext.h"
 #include "scene/SceneGraph.h"
 
@@ -105,6 +106,8 @@ bool Vestoria::CanOpenKind(int kind)
     case FK::PointCache:
     case FK::MddCache:
     case FK::MddCacheLightWave:
+    case FK::CameraProjection:
+    case FK::CameraTransform:
     case FK::BoundingVolumes:
     case FK::ArrangementPoints:
     case FK::Motion:
@@ -353,6 +356,17 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
         if (loaded) settings.setValue(QStringLiteral("CurrentProjectFilePath"), path);
         if (Drawing().workMode == 0) gLibrary.avatarMotion.SetRunning(false);
         break;
+    case FK::CameraProjection:
+    case FK::CameraTransform: {
+        auto* scene = dynamic_cast<SceneGraph*>(view3D);
+        Camera* camera = scene ? scene->camera : nullptr;
+        loaded = camera && (kind == int(FK::CameraProjection) ? camera->LoadProjection(path)
+                                                               : camera->LoadTransformation(path));
+        // The camera files say nothing of their own.
+        if (camera && !loaded) ShowMessageBox(tr("Failed to load - corrupted File."));
+        if (loaded) settings.setValue(OpenKeyOfKind(kind), folder);
+        break;
+    }
     case FK::Image:
         if (auto* scene = dynamic_cast<SceneGraph*>(view3D)) scene->SetBackgroundImage(path);
         settings.setValue(QStringLiteral("LastImageFilePath"), folder);

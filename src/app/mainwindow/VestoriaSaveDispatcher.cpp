@@ -24,6 +24,7 @@
 #include "core/SelectionSnapshot.h"
 #include "pattern/pieces/Fabric.h"
 #include "sewing/SewingStyleProperty.h"
+#include "scene/Camera.h"
 #include "scene/SceneGraph.h"
 #include "view/QtView3D.h"
 
@@ -57,6 +58,8 @@ bool HasWriter(int kind)
     case Kind::Avatar:
     case Kind::Animation:
     case Kind::Obj:
+    case Kind::CameraProjection:
+    case Kind::CameraTransform:
     case Kind::Project:
     case Kind::BoundingVolumes:
     case Kind::ArrangementPoints:
@@ -183,6 +186,15 @@ bool Vestoria::RunSaveWriter(int kind, const QString& path, const QString& propo
         reported = true;
         return SaveGarmentOfKind(path, kind, false, folders, folder);
     case Kind::Obj: return ExportObjStep(kind, path, folders, folder, reported);
+    case Kind::CameraProjection:
+    case Kind::CameraTransform: {
+        folders.setValue(SaveKeyOfKind(kind), folder);
+        auto* scene = dynamic_cast<SceneGraph*>(GetView3D());
+        Camera* camera = scene ? scene->camera : nullptr;
+        if (!camera) return false;
+        return kind == int(Kind::CameraProjection) ? camera->SaveProjection(path)
+                                                   : camera->SaveTransformation(path);
+    }
     case Kind::Project:
         // The writer remembers the folder itself, whatever the outcome.
         return SaveProject(*this, path, folder);
