@@ -696,3 +696,32 @@ TEST_F(ModelRowsTest, CameraFilesRoundTripThroughTheCommandsAndDamagedOnesChange
         EXPECT_TRUE(window->view.running);
     }
 }
+
+TEST_F(ModelRowsTest, ADamagedOptionsStoreGivesOptionsTheReadersCanTake)
+{
+    const QString path = QSettings(Org(), "DialogOBJ").fileName();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile store(path);
+    ASSERT_TRUE(store.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    store.write("[Import]\nScaleOption=99\nFrameValue=-4\nUserFrameValue=nan\nScaleUserValue=1e400\n"
+                "AutoScale=yes\n[Import/AxisOption]\nX%20Axis=1\nY%20Axis=1\nZ%20Axis=7\n"
+                "[Export]\nWeldOption=true\nThickOption=true\nMultipleOption=false\nScaleOption=7\n"
+                "ScaleUserValue=-3\n");
+    store.close();
+    DialogImportOBJ d(nullptr, DialogImportOBJ::AvatarObj, nullptr);
+    // Unknown ids keep the current buttons; the axes stay a permutation.
+    EXPECT_TRUE(d.rb_mm->isChecked());
+    EXPECT_TRUE(d.radioButton30->isChecked());
+    EXPECT_DOUBLE_EQ(d.DirectInputBox->value(), 30.0);
+    std::vector<int> axes{d.comboBoxFromXTo->currentIndex(), d.comboBoxFromYTo->currentIndex(),
+                          d.comboBoxFromZTo->currentIndex()};
+    std::sort(axes.begin(), axes.end());
+    EXPECT_EQ(axes, (std::vector<int>{0, 1, 2}));
+    DialogImportOBJ e(nullptr, DialogImportOBJ::ExportObj, nullptr);
+    // Thick unwelds whatever the store says; a negative user scale is
+    // taken to the field's range.
+    EXPECT_TRUE(e.radioButtonThick->isChecked());
+    EXPECT_TRUE(e.radioButtonUnweld->isChecked());
+    EXPECT_TRUE(e.rb_scale->isChecked());
+    EXPECT_GE(e.scaleSpin->value(), 0.0);
+}

@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace Sartorine {
@@ -689,7 +690,7 @@ void DialogImportOBJ::OnLoadCurrentRegistry()
     auto number = [&](const char* key, double fallback) {
         bool ok = false;
         const double v = settings.value(QLatin1String(key), fallback).toDouble(&ok);
-        return ok ? v : fallback;
+        return ok && std::isfinite(v) ? v : fallback;
     };
     if (flag("MultipleOption", false))
         radioButtonMultipleObjects->setChecked(true);
