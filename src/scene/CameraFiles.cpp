@@ -88,6 +88,15 @@ bool WriteWhole(const QString& path, const QByteArray& bytes)
     return file.commit();
 }
 
+// With the progress texts of a save.
+bool SaveText(const QString& path, const char* progress, const QByteArray& bytes)
+{
+    Progress(progress, 10);
+    const bool written = WriteWhole(path, bytes);
+    Progress("Complete", 100);
+    return written;
+}
+
 // Small files: anything longer is not one of ours.
 bool ReadWhole(const QString& path, QByteArray& bytes)
 {
@@ -156,10 +165,7 @@ void Camera::SetProjection(const ProjectionRecord& r)
 
 bool Camera::SaveProjection(const QString& path)
 {
-    Progress("Saving Camera Projection", 10);
-    const bool written = WriteWhole(path, ProjectionText());
-    Progress("Complete", 100);
-    return written;
+    return SaveText(path, "Saving Camera Projection", ProjectionText());
 }
 
 bool Camera::LoadProjection(const QString& path)
@@ -212,10 +218,7 @@ bool Camera::ParseTransformation(const QByteArray& text, Matrix4& view)
 
 bool Camera::SaveTransformation(const QString& path)
 {
-    Progress("Saving Camera Transformation", 10);
-    const bool written = WriteWhole(path, TransformationText());
-    Progress("Complete", 100);
-    return written;
+    return SaveText(path, "Saving Camera Transformation", TransformationText());
 }
 
 bool Camera::LoadTransformation(const QString& path)

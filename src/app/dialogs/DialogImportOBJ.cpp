@@ -484,17 +484,22 @@ float DialogImportOBJ::ScaleFactor() const
     return operation == Fbx ? float(scaleSpin->value()) * 0.01f : float(scaleSpin->value() * 0.01);
 }
 
+void DialogImportOBJ::ReadAxes(int* axes, bool* invert) const
+{
+    axes[0] = xAxisIndex;
+    axes[1] = yAxisIndex;
+    axes[2] = zAxisIndex;
+    invert[0] = checkBoxInvertX->isChecked();
+    invert[1] = checkBoxInvertY->isChecked();
+    invert[2] = checkBoxInvertZ->isChecked();
+}
+
 ImportOptions DialogImportOBJ::ReadImportOptions() const
 {
     ImportOptions o;
     o.scale = ScaleFactor();
     o.autoScale = checkBoxAutoScale->isChecked();
-    o.axes[0] = xAxisIndex;
-    o.axes[1] = yAxisIndex;
-    o.axes[2] = zAxisIndex;
-    o.invert[0] = checkBoxInvertX->isChecked();
-    o.invert[1] = checkBoxInvertY->isChecked();
-    o.invert[2] = checkBoxInvertZ->isChecked();
+    ReadAxes(o.axes, o.invert);
     o.loadAs = objectTypeGroup->checkedId();
     o.frameCount = ui_editFrameCount->value();
     o.frameRate = float(DirectInputBox->value());
@@ -510,12 +515,7 @@ ExportOptions DialogImportOBJ::ReadExportOptions() const
     o.weld = buttonGroup->checkedId();
     o.thickness = thicknessGroup->checkedId();
     o.unifiedUV = ui_MatchingUVLayOut->isChecked();
-    o.axes[0] = xAxisIndex;
-    o.axes[1] = yAxisIndex;
-    o.axes[2] = zAxisIndex;
-    o.invert[0] = checkBoxInvertX->isChecked();
-    o.invert[1] = checkBoxInvertY->isChecked();
-    o.invert[2] = checkBoxInvertZ->isChecked();
+    ReadAxes(o.axes, o.invert);
     o.singleObject = radioButtonSingleObject->isChecked();
     o.zipWithTextures = compress_obj->isChecked();
     o.entireRegion = EntireRegion->isChecked();

@@ -188,6 +188,7 @@ protected:
 
 private:
     void BuildForm();
+    void ReadAxes(int* axes, bool* invert) const;
     void SetUpOperation();
     void FillExportList(Transformer3D* sceneRoot);
     void FillCacheList();

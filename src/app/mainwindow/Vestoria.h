@@ -128,6 +128,8 @@ public:
 
     // ---- MainFrameBase ----
     bool SaveFileOfKind(int kind, int saveOver, const QString& pathHint, bool flag) override;
+    // The avatar file without its OBJ export.
+    void OnFileSaveAvatarDisableExportOBJ() override;
     bool SaveGarmentAs(const QString& path, int unused, bool keepSetting) override;
     void OpenStartupProject() override;
     void DeleteSelectedArrangementPoint() override;

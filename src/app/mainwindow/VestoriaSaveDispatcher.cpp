@@ -374,6 +374,10 @@ void Vestoria::OnFileSaveAnimation()
 }
 void Vestoria::OnFileSavePose() { SaveFileOfKind(int(FileKind::Pose), false, QString(), true); }
 void Vestoria::OnFileSaveAvatar() { SaveFileOfKind(int(FileKind::Avatar), false, QString(), true); }
+void Vestoria::OnFileSaveAvatarDisableExportOBJ()
+{
+    SaveFileOfKind(int(FileKind::Avatar), false, QString(), false);
+}
 void Vestoria::OnFileSave3DScreen()
 {
     SaveFileOfKind(int(FileKind::ViewPicture), false, QString(), true);
