@@ -715,3 +715,42 @@ TEST_F(ModelRowsTest, ADamagedOptionsStoreGivesOptionsTheReadersCanTake)
     EXPECT_TRUE(e.rb_scale->isChecked());
     EXPECT_GE(e.scaleSpin->value(), 0.0);
 }
+
+TEST_F(ModelRowsTest, BodiesAndColladaModelsOpenThroughTheirOwnOptions)
+{
+    const QString body = folder + "/body.dae";
+    Transformer3D* avatar = gLibrary.avatar.root;
+    // A cancelled body import keeps the avatar and remembers nothing.
+    dialogs.Choose(body);
+    window->OnFileLoadAvatar();
+    EXPECT_EQ(titles, QStringList{"Import COLLADA Avatar"});
+    EXPECT_EQ(gLibrary.avatar.root, avatar);
+    EXPECT_TRUE(Keys().isEmpty()) << Keys().join(",").toStdString();
+
+    // The COLLADA import as a scene prop: the avatar stays.
+    answerOptions = [](DialogImportOBJ& d) {
+        EXPECT_FALSE(d.ui_Option3->isVisibleTo(&d));
+        d.ui_Option2->setChecked(true);
+        return true;
+    };
+    dialogs.Choose(body);
+    window->OnImportCollada();
+    EXPECT_EQ(titles.back(), "Import COLLADA");
+    EXPECT_EQ(gLibrary.sceneProps.size(), 1u);
+    EXPECT_EQ(gLibrary.avatar.root, avatar);
+    EXPECT_EQ(Key("CurrentColladaFilePath"), folder + "/");
+
+    // An OBJ body replaces the avatar and names the 3D window.
+    answerOptions = [](DialogImportOBJ&) { return true; };
+    dialogs.Choose(Write("grid.obj", QByteArray::fromStdString(VstTest::ObjGrid(3))));
+    window->OnFileLoadAvatar();
+    EXPECT_EQ(titles.back(), "Import OBJ Avatar");
+    ASSERT_TRUE(gLibrary.avatar.root);
+    // The body is the grid's nine vertices now.
+    std::map<int, MatShape*> shapes;
+    gLibrary.avatar.root->CollectMatShapes(shapes, false);
+    ASSERT_EQ(shapes.size(), 1u);
+    EXPECT_EQ(shapes.begin()->second->shape->GetVertexCount(), 9u);
+    EXPECT_EQ(window->Title3D(), "grid.obj");
+    EXPECT_EQ(Key("CurrentAvatarFilePath"), folder + "/");
+}
