@@ -112,8 +112,8 @@ public:
     static constexpr float kTransitionDuration = 1.4999999f;
     // The controller's avatar motion as a motion file (".mtn"); whole or
     // only what overlaps the play range. A failed write keeps the file that
-    // was at the path.
-    void SaveMotionFile(const QString& path, bool whole);
+    // was at the path; false then, and without a motion.
+    bool SaveMotionFile(const QString& path, bool whole);
     // A motion file (container, or an older plain or gzip text form) onto
     // the avatar; a refused file keeps the current motion. True when the
     // motion was loaded.

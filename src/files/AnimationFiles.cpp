@@ -49,12 +49,12 @@ void LoadMotionByExtension(SceneGraph& scene, const QString& path, const QString
     // Vertex caches (".mdd", ".pc2", ".mc") are not loaded this way.
 }
 
-void SaveAnimationFile(SceneGraph&, const QString& path, bool entireRegion)
+bool SaveAnimationFile(SceneGraph&, const QString& path, bool entireRegion)
 {
     ProjectFileSession* s = ProjectSession();
-    if (!s) return;
+    if (!s) return false;
     Progress("Saving Animation", 1);
-    OpenAnimationFileForWriting(s->Animations(), path, entireRegion);
+    return OpenAnimationFileForWriting(s->Animations(), path, entireRegion);
 }
 
 bool LoadAnimationFile(SceneGraph& scene, const QString& path, bool fitRangeToGarment,

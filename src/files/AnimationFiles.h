@@ -20,8 +20,9 @@ void LoadMotionByExtension(SceneGraph& scene, const QString& path,
                            float vertexCacheTimeScale, bool animationFlagB);
 
 // Writes the animation file: every instance with entireRegion, else those
-// in the play range.
-void SaveAnimationFile(SceneGraph& scene, const QString& path, bool entireRegion);
+// in the play range. False when nothing was written (the previous file
+// stays).
+bool SaveAnimationFile(SceneGraph& scene, const QString& path, bool entireRegion);
 
 // Reads the animation file into the controller, which then holds only the
 // file's animations. A file that cannot be read leaves the controller's

@@ -142,16 +142,17 @@ Vector3 Avatar::RestPelvisPosition() const
     return pelvis;
 }
 
-void Avatar::SaveMotionFile(const QString& path, bool whole)
+bool Avatar::SaveMotionFile(const QString& path, bool whole)
 {
     ProjectFileSession* s = ProjectSession();
-    if (!s) return;
+    if (!s) return false;
     AnimationController& controller = s->Animations();
     Progress("Saving Motion", 5);
     if (!controller.HasArticulatedAnimation()) {
         ShowMessageBox(QCoreApplication::translate("Motion", "No Avatar Motion Data."));
-        return;
+        return false;
     }
+    bool written = false;
     {
         // The container writes beside the target and replaces it only when
         // complete, so a failed save keeps the previous file.
@@ -164,10 +165,11 @@ void Avatar::SaveMotionFile(const QString& path, bool whole)
             std::fwrite(p, sizeof(float), 3, f);
             Progress("Saving Motion", 10);
             controller.WriteMotion(f, whole);
-            container.FinishPayload(f);
+            written = container.FinishPayload(f);
         }
     }
     Progress("Complete", 100);
+    return written;
 }
 
 bool Avatar::LoadMotionFile(const QString& path, bool createTransition)

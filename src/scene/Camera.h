@@ -12,6 +12,9 @@
 #include "core/Vector3.h"
 #include "scene/Transformer3D.h"
 
+#include <QByteArray>
+#include <QString>
+
 #include <cstdint>
 
 namespace Sartorine {
@@ -116,6 +119,30 @@ public:
     {
         return viewport[2] > 0 ? halfWidth / float(viewport[2]) : 0.0f;
     }
+
+    // ---- The camera files (CameraFiles.cpp): the projection (".cmp") and
+    // the placement (".cmt") as short texts of "|^^|"-ended records. A save
+    // writes beside the target and renames over it; false, the previous
+    // file kept, when it could not. A load reads and checks the whole file
+    // before the camera changes; false, the camera as it was, for a file
+    // that cannot be read or is not one of these.
+    bool SaveProjection(const QString& path);
+    bool LoadProjection(const QString& path);
+    bool SaveTransformation(const QString& path);
+    bool LoadTransformation(const QString& path);
+    // The texts themselves. A projection gives its mode and, for modes 0
+    // and 3, its numbers (field of view, near, far; or left, right, bottom,
+    // top, near, far); a placement gives the view matrix.
+    struct ProjectionRecord {
+        int mode = ProjectionPerspective;
+        float values[6] = {};
+    };
+    QByteArray ProjectionText() const;
+    static bool ParseProjection(const QByteArray& text, ProjectionRecord& out);
+    QByteArray TransformationText() const;
+    static bool ParseTransformation(const QByteArray& text, Matrix4& view);
+    // Takes a parsed projection as the current one.
+    void SetProjection(const ProjectionRecord& record);
 
     int projectionMode = ProjectionPerspective;
     int viewport[4] = {0, 0, 100, 100}; // x, y, width, height in pixels

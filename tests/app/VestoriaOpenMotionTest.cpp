@@ -11,6 +11,7 @@
 #include "core/frame/View3DBase.h"
 #include "files/AnimationFiles.h"
 #include "support/AvatarScene.h"
+#include "support/SceneView3D.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/TestSeams.h"
 
@@ -27,21 +28,8 @@ using namespace Sartorine;
 
 namespace {
 
-// J0 and J2 of the test body over three frames.
-const char kBvh[] = "HIERARCHY\nROOT J0\n{\n OFFSET 0 0 0\n CHANNELS 6 Xposition Yposition "
-                    "Zposition Zrotation Xrotation Yrotation\n JOINT J2\n {\n  OFFSET 0 10 0\n  "
-                    "CHANNELS 3 Zrotation Xrotation Yrotation\n  End Site\n  {\n   OFFSET 0 5 0\n  "
-                    "}\n }\n}\nMOTION\nFrames: 3\nFrame Time: 0.5\n0 0 0 0 0 0 0 0 0\n"
-                    "0 10 0 0 0 10 0 20 0\n0 20 0 0 0 20 0 40 0\n";
-
-// The 3D view as the window's loaders see it: a scene with a timer flag.
-class SceneView : public SceneGraph, public View3DBase {
-public:
-    void SetTimerRunning(bool on) override { running = on; }
-    bool IsTimerActive() const override { return running; }
-    void RequestRedraw(bool) override {}
-    bool running = true;
-};
+using SceneView = VstTest::SceneView3D;
+constexpr const char* kBvh = VstTest::kTwoJointBvh;
 
 class MotionWindow : public Vestoria {
 public:

@@ -305,10 +305,11 @@ TEST_F(SaveTest, SaveOverWritesThePackedFileBesideAPlainOne)
     EXPECT_FALSE(QFile::exists(folder + "/coat.zpac")) << "nothing to save";
 
     window->documentModified = true;
-    // An export that keeps the title and stops early leaves the next save's.
+    // An export that keeps the title and is cancelled leaves the next save's.
     window->OnExportClothOBJ();
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
     window->OnFileSaveover();
-    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
     const QString packed = folder + "/coat.zpac";
     EXPECT_EQ(window->dockWidget2D->windowTitle(), "coat.zpac");
     ASSERT_TRUE(FileContainer(packed).headerValid);

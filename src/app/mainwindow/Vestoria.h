@@ -37,6 +37,10 @@
 #include <initializer_list>
 
 class QActionGroup;
+namespace Sartorine {
+struct ImportOptions;
+struct ExportOptions;
+} // namespace Sartorine
 class QImage;
 class QApplication;
 class QComboBox;
@@ -124,6 +128,8 @@ public:
 
     // ---- MainFrameBase ----
     bool SaveFileOfKind(int kind, int saveOver, const QString& pathHint, bool flag) override;
+    // The avatar file without its OBJ export.
+    void OnFileSaveAvatarDisableExportOBJ() override;
     bool SaveGarmentAs(const QString& path, int unused, bool keepSetting) override;
     void OpenStartupProject() override;
     void DeleteSelectedArrangementPoint() override;
@@ -168,7 +174,15 @@ private:
     void OpenByPath(QSettings& settings, const QString& folder, const QString& path, bool update);
     // The garment's step of the dispatcher; path becomes the file opened.
     bool LoadGarmentStep(QSettings& settings, QString& path, bool add, const QString& folder);
-    bool LoadAvatarStep(const QString& path, bool add);
+    bool LoadAvatarStep(const QString& path, bool add, bool& cancelled);
+    // The options dialog of an import mode, unattended under the automated
+    // test flag; false when cancelled.
+    bool AskImportOptions(int mode, ImportOptions& options);
+    // The model rows (scene props, morph targets, COLLADA, OBJ, STL): true
+    // when the file was loaded; cancelled tells that the options dialog was.
+    bool LoadModelStep(int kind, const QString& path, bool add, bool& cancelled);
+    // A vertex cache onto the avatar mesh the options dialog names.
+    bool LoadCacheStep(int kind, const QString& path, bool& cancelled);
     // A motion file or a BVH motion onto the avatar, a transition first
     // when the user asks for one; true when it was loaded.
     bool LoadMotionStep(int kind, const QString& path);
@@ -386,7 +400,14 @@ public:
                            const QString& folderValue);
     // The writer step of a kind; reported tells that a message was shown.
     bool RunSaveWriter(int kind, const QString& path, const QString& proposed, QSettings& folders,
+                       bool withObj, bool& reported);
+    // The cloth OBJ exports (kind 12, and 49 for the selection) with their
+    // options dialog.
+    bool ExportObjStep(int kind, const QString& path, QSettings& folders, const QString& folder,
                        bool& reported);
+    // The range question of motion and animation saves: 1 whole, 0 the play
+    // region, -1 cancelled.
+    int AskSaveRange();
     // The edit commands' shared steps (VestoriaEdit.cpp).
     void UndoOrRedo(bool undo);
     void Paste(bool mirrored, bool symmetric);

@@ -3,9 +3,12 @@
 // steps of the kinds whose loaders are there.
 #include "app/mainwindow/Vestoria.h"
 
+#include "app/avatareditor/DialogAvatarEditor.h"
 #include "app/avatareditor/DialogPosFileLoad.h"
+#include "app/dialogs/DialogImportOBJ.h"
 #include "app/dialogs/FileDialog.h"
 #include "app/mainwindow/FileKindDialogs.h"
+#include "cloth/solver/SkinMesh.h"
 #include "core/DialogMessageBox.h"
 #include "core/Failure.h"
 #include "core/STProgressManager.h"
@@ -20,7 +23,9 @@
 #include "editor/PatternEditor.h"
 #include "files/AnimationFiles.h"
 #include "files/GarmentFile.h"
+#include "files/VertexCacheReaders.h"
 #include "pattern/pieces/ClothFileInfo.h"
+#include "scene/Camera.h"
 #include "scene/DrawContext.h"
 #include "scene/SceneGraph.h"
 
@@ -28,6 +33,7 @@
 #include <QOpenGLWidget>
 #include <QSettings>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Sartorine {
@@ -91,6 +97,17 @@ bool Vestoria::CanOpenKind(int kind)
     case FK::Garment:
     case FK::Dxf:
     case FK::Avatar:
+    case FK::Environment:
+    case FK::MorphTarget:
+    case FK::Collada:
+    case FK::Obj:
+    case FK::Stl:
+    case FK::MayaCache:
+    case FK::PointCache:
+    case FK::MddCache:
+    case FK::MddCacheLightWave:
+    case FK::CameraProjection:
+    case FK::CameraTransform:
     case FK::BoundingVolumes:
     case FK::ArrangementPoints:
     case FK::Motion:
@@ -258,11 +275,36 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
     // its folders are remembered.
     bool success = true;
     bool loaded = true;
+    bool cancelled = false;
     switch (FK(kind)) {
     case FK::Garment: success = loaded = LoadGarmentStep(settings, path, add, folder); break;
     case FK::Avatar:
-        success = loaded = LoadAvatarStep(path, add);
+        success = loaded = LoadAvatarStep(path, add, cancelled);
         if (loaded) settings.setValue(QStringLiteral("CurrentAvatarFilePath"), folder);
+        break;
+    case FK::Environment:
+    case FK::MorphTarget:
+    case FK::Collada:
+    case FK::Obj:
+    case FK::Stl: {
+        // A model that did not load names nothing in the title.
+        success = loaded = LoadModelStep(kind, path, add, cancelled);
+        // The STL row remembers its folder also when its options were
+        // cancelled.
+        if (loaded || (cancelled && kind == int(FK::Stl)))
+            settings.setValue(OpenKeyOfKind(kind), folder);
+        if (loaded || kind == int(FK::Stl)) RefreshSceneTreeFromSelection();
+        if (loaded && kind == int(FK::MorphTarget) && !gLibrary.avatarMotion.instances.empty())
+            RefreshTimeline();
+        break;
+    }
+    case FK::MayaCache:
+    case FK::PointCache:
+    case FK::MddCache:
+    case FK::MddCacheLightWave:
+        loaded = LoadCacheStep(kind, path, cancelled);
+        if (loaded || cancelled) settings.setValue(OpenKeyOfKind(kind), folder);
+        if (loaded) AfterAnimationLoad();
         break;
     case FK::Dxf:
         // The builder's settings of a plain import: scale 1, value 5, the
@@ -314,6 +356,17 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
         if (loaded) settings.setValue(QStringLiteral("CurrentProjectFilePath"), path);
         if (Drawing().workMode == 0) gLibrary.avatarMotion.SetRunning(false);
         break;
+    case FK::CameraProjection:
+    case FK::CameraTransform: {
+        auto* scene = dynamic_cast<SceneGraph*>(view3D);
+        Camera* camera = scene ? scene->camera : nullptr;
+        loaded = camera && (kind == int(FK::CameraProjection) ? camera->LoadProjection(path)
+                                                               : camera->LoadTransformation(path));
+        // The camera files say nothing of their own.
+        if (camera && !loaded) ShowMessageBox(tr("Failed to load - corrupted File."));
+        if (loaded) settings.setValue(OpenKeyOfKind(kind), folder);
+        break;
+    }
     case FK::Image:
         if (auto* scene = dynamic_cast<SceneGraph*>(view3D)) scene->SetBackgroundImage(path);
         settings.setValue(QStringLiteral("LastImageFilePath"), folder);
@@ -323,11 +376,26 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
     }
     if (loaded) settings.setValue(QLatin1String(LastFilePathKey), folder);
     if (progress) progress->End();
-    if (success && !m_isAddingFile) ShowLoadedFileName(kind, path);
+    // A cancelled options dialog opened nothing to name.
+    if (success && !cancelled && !m_isAddingFile) ShowLoadedFileName(kind, path);
     return true;
 }
 
-bool Vestoria::LoadAvatarStep(const QString& path, bool add)
+bool Vestoria::AskImportOptions(int mode, ImportOptions& options)
+{
+    // The lists need the scene: the cache targets and the FBX import.
+    auto* scene = dynamic_cast<SceneGraph*>(GetView3D());
+    const bool listed = (mode >= DialogImportOBJ::MayaCacheImport &&
+                         mode <= DialogImportOBJ::MddCacheImport) ||
+                        mode == DialogImportOBJ::Fbx;
+    DialogImportOBJ dialog(this, mode, listed && scene ? scene->root : nullptr);
+    if (automatedTest) dialog.SetAutoAccept(true);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    options = dialog.ReadImportOptions();
+    return true;
+}
+
+bool Vestoria::LoadAvatarStep(const QString& path, bool add, bool& cancelled)
 {
     auto* scene = dynamic_cast<SceneGraph*>(GetView3D());
     if (!scene) return false;
@@ -335,17 +403,93 @@ bool Vestoria::LoadAvatarStep(const QString& path, bool add)
     if (EndsWith(path, ".avt")) {
         loaded = LoadAvatarFile(*scene, path, add, false);
     } else {
-        // The import options dialog is not built: the avatar import values
-        // it would offer stand for its answer.
-        const ModelParameter o = gLibrary.GetModelParameter(ModelEntryAvatar);
+        const int mode = EndsWith(path, ".dae")   ? DialogImportOBJ::AvatarCollada
+                         : EndsWith(path, ".obj") ? DialogImportOBJ::AvatarObj
+                                                  : DialogImportOBJ::AvatarStl;
+        ImportOptions o;
+        if (!AskImportOptions(mode, o)) {
+            cancelled = true;
+            return false;
+        }
         loaded = LoadAvatarModel(*scene, path, o.scale, o.autoScale, o.axes[0], o.axes[1],
-                                 o.axes[2], o.negate[0], o.negate[1], o.negate[2], add, true);
+                                 o.axes[2], o.invert[0], o.invert[1], o.invert[2], add, true);
     }
     if (EndsWith(path, ".avt") || EndsWith(path, ".dae"))
         RefreshObjectBrowser(nullptr);
     else
         RefreshSceneTreeFromSelection();
     return loaded;
+}
+
+bool Vestoria::LoadModelStep(int kind, const QString& path, bool add, bool& cancelled)
+{
+    auto* scene = dynamic_cast<SceneGraph*>(GetView3D());
+    if (!scene) return false;
+    int mode = DialogImportOBJ::Obj;
+    switch (FK(kind)) {
+    case FK::Environment:
+        mode = EndsWith(path, ".dae") ? DialogImportOBJ::PropCollada : DialogImportOBJ::PropObj;
+        break;
+    case FK::MorphTarget: mode = DialogImportOBJ::MorphTarget; break;
+    case FK::Collada: mode = DialogImportOBJ::Collada; break;
+    case FK::Stl: mode = DialogImportOBJ::Stl; break;
+    default: break;
+    }
+    ImportOptions o;
+    if (!AskImportOptions(mode, o)) {
+        cancelled = true;
+        return false;
+    }
+    int as = o.loadAs;
+    if (kind == int(FK::Environment)) as = 1;
+    if (kind == int(FK::MorphTarget)) as = 2;
+    if (kind == int(FK::Collada) && as != 0) as = 1;
+    switch (as) {
+    case 0: {
+        const bool loaded = LoadAvatarModel(*scene, path, o.scale, o.autoScale, o.axes[0],
+                                            o.axes[1], o.axes[2], o.invert[0], o.invert[1],
+                                            o.invert[2], add, true);
+        if (avatarEditor && avatarEditor->isVisible()) RefreshAvatarEditor();
+        return loaded;
+    }
+    case 1:
+        return LoadSceneProp(*scene, path, o.scale, o.autoScale, o.axes[0], o.axes[1], o.axes[2],
+                             o.invert[0], o.invert[1], o.invert[2]) != nullptr;
+    default: {
+        // The morph reports its own refusals; a taken one adds an animation.
+        const size_t before = gLibrary.avatarMotion.instances.size();
+        LoadMorphTarget(path, o.scale, unsigned(std::max(o.frameCount, 0)), o.autoScale, o.axes[0],
+                        o.axes[1], o.axes[2], o.invert[0], o.invert[1], o.invert[2]);
+        return gLibrary.avatarMotion.instances.size() != before;
+    }
+    }
+}
+
+bool Vestoria::LoadCacheStep(int kind, const QString& path, bool& cancelled)
+{
+    auto* scene = dynamic_cast<SceneGraph*>(GetView3D());
+    if (!scene) return false;
+    const int mode = kind == int(FK::MayaCache)    ? DialogImportOBJ::MayaCacheImport
+                     : kind == int(FK::PointCache) ? DialogImportOBJ::PointCacheImport
+                                                   : DialogImportOBJ::MddCacheImport;
+    ImportOptions o;
+    if (!AskImportOptions(mode, o)) {
+        cancelled = true;
+        return false;
+    }
+    // A refused cache, or none picked, adds no animation.
+    const size_t before = gLibrary.avatarMotion.instances.size();
+    const int* a = o.axes;
+    const bool* n = o.invert;
+    if (kind == int(FK::MayaCache))
+        ImportMayaCache(*scene, path, o.target, o.scale, a[0], a[1], a[2], n[0], n[1], n[2], 1.0f);
+    else if (kind == int(FK::PointCache))
+        ImportPointCache2(*scene, path, o.target, o.scale, a[0], a[1], a[2], n[0], n[1], n[2],
+                          o.frameRate);
+    else
+        ImportMddCache(*scene, path, o.target, o.scale, a[0], a[1], a[2], n[0], n[1], n[2], 1.0f,
+                       kind == int(FK::MddCache));
+    return gLibrary.avatarMotion.instances.size() != before;
 }
 
 bool Vestoria::LoadMotionStep(int kind, const QString& path)

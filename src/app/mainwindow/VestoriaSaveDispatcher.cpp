@@ -5,7 +5,9 @@
 // writer is not there yet are refused before any dialog.
 #include "app/mainwindow/Vestoria.h"
 
+#include "app/dialogs/DialogImportOBJ.h"
 #include "app/dialogs/FileDialog.h"
+#include "app/dialogs/SaveOption.h"
 #include "app/mainwindow/FileKindDialogs.h"
 #include "core/DialogMessageBox.h"
 #include "core/Failure.h"
@@ -14,13 +16,19 @@
 #include "core/Utility.h"
 #include "core/VersionInfo.h"
 #include "core/frame/View3DBase.h"
+#include "document/AvatarFile.h"
 #include "document/Library.h"
 #include "document/LibraryArrangementFiles.h"
+#include "files/AnimationFiles.h"
 #include "files/ProjectFile.h"
 #include "core/SelectionSnapshot.h"
 #include "pattern/pieces/Fabric.h"
 #include "sewing/SewingStyleProperty.h"
+#include "scene/Camera.h"
+#include "scene/SceneGraph.h"
 #include "view/QtView3D.h"
+
+#include <QRadioButton>
 
 #include <QFile>
 #include <QFileInfo>
@@ -45,6 +53,13 @@ bool HasWriter(int kind)
     case Kind::Garment:
     case Kind::GarmentWithTextures:
     case Kind::PackedGarment:
+    case Kind::Motion:
+    case Kind::Pose:
+    case Kind::Avatar:
+    case Kind::Animation:
+    case Kind::Obj:
+    case Kind::CameraProjection:
+    case Kind::CameraTransform:
     case Kind::Project:
     case Kind::BoundingVolumes:
     case Kind::ArrangementPoints:
@@ -53,7 +68,7 @@ bool HasWriter(int kind)
     case Kind::PackedFabric:
     case Kind::SewingStylePreset:
     case Kind::AsPicked: return true;
-    default: return false;
+    default: return kind == kSelectedClothObj;
     }
 }
 
@@ -89,17 +104,97 @@ bool Vestoria::SaveGarmentOfKind(const QString& path, int kind, bool keepSetting
     return true;
 }
 
+bool Vestoria::ExportObjStep(int kind, const QString& path, QSettings& folders,
+                             const QString& folder, bool& reported)
+{
+    folders.setValue(QStringLiteral("CurrentOBJFilePath"), folder);
+    auto* scene = dynamic_cast<SceneGraph*>(GetView3D());
+    DialogImportOBJ dialog(this,
+                           kind == kSelectedClothObj ? DialogImportOBJ::ExportSelectedObj
+                                                     : DialogImportOBJ::ExportObj,
+                           scene ? scene->root : nullptr);
+    // Cancelled: nothing written, nothing to report.
+    reported = true;
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const ExportOptions o = dialog.ReadExportOptions();
+    // The writer names its own failure.
+    return ExportObj(path, o.objects, nullptr, 0, 0, o.scale, o.weld, o.thickness, o.unifiedUV,
+                     o.axes[0], o.axes[1], o.axes[2], o.invert[0], o.invert[1], o.invert[2],
+                     o.singleObject, o.zipWithTextures);
+}
+
+int Vestoria::AskSaveRange()
+{
+    SaveOption range;
+    if (range.exec() != QDialog::Accepted) return -1;
+    return range.EntireRegion->isChecked() ? 1 : 0;
+}
+
 bool Vestoria::RunSaveWriter(int kind, const QString& path, const QString& proposed,
-                             QSettings& folders, bool& reported)
+                             QSettings& folders, bool withObj, bool& reported)
 {
     const QString folder = FolderWithSlash(path);
+    // Without an avatar there is nothing to write: said, and no file.
+    auto noAvatar = [&] {
+        if (gLibrary.avatar.root) return false;
+        ShowMessageBox(tr("No Avatar Data"));
+        reported = true;
+        return true;
+    };
     switch (Kind(kind)) {
+    case Kind::Motion: {
+        folders.setValue(QStringLiteral("CurrentMotionFilePath"), folder);
+        // A cancelled range question writes nothing and is no failure to
+        // report.
+        const int range = AskSaveRange();
+        if (range < 0) {
+            reported = true;
+            return false;
+        }
+        if (noAvatar()) return false;
+        // The writer says when there is no motion.
+        reported = !gLibrary.avatarMotion.HasArticulatedAnimation();
+        return gLibrary.avatar.SaveMotionFile(path, range == 1);
+    }
+    case Kind::Pose:
+        folders.setValue(QStringLiteral("CurrentPoseFilePath"), folder);
+        if (noAvatar()) return false;
+        return gLibrary.avatar.SavePoseFile(path);
+    case Kind::Avatar:
+        if (noAvatar()) return false;
+        folders.setValue(QStringLiteral("CurrentAvatarFilePath"), folder);
+        return SaveAvatarFile(path, withObj);
+    case Kind::Animation: {
+        if (!HasClothAnimation()) {
+            ShowMessageBox(tr("No animation data."));
+            reported = true;
+            return false;
+        }
+        folders.setValue(QStringLiteral("CurrentAnimationFilePath"), folder);
+        const int range = AskSaveRange();
+        if (range < 0) {
+            reported = true;
+            return false;
+        }
+        auto* scene = dynamic_cast<SceneGraph*>(GetView3D());
+        return scene && SaveAnimationFile(*scene, path, range == 1);
+    }
     case Kind::Garment:
     case Kind::GarmentWithTextures:
     case Kind::PackedGarment:
         // The garment writer shows its own messages.
         reported = true;
         return SaveGarmentOfKind(path, kind, false, folders, folder);
+    case Kind::Obj: return ExportObjStep(kind, path, folders, folder, reported);
+    case Kind::CameraProjection:
+    case Kind::CameraTransform: {
+        folders.setValue(SaveKeyOfKind(kind), folder);
+        auto* scene = dynamic_cast<SceneGraph*>(GetView3D());
+        Camera* camera = scene ? scene->camera : nullptr;
+        if (!camera) return false;
+        return kind == int(Kind::CameraProjection) ? camera->SaveProjection(path)
+                                                   : camera->SaveTransformation(path);
+    }
     case Kind::Project:
         // The writer remembers the folder itself, whatever the outcome.
         return SaveProject(*this, path, folder);
@@ -160,14 +255,16 @@ bool Vestoria::RunSaveWriter(int kind, const QString& path, const QString& propo
         }
         return true;
     }
-    default: break;
+    default:
+        if (kind == kSelectedClothObj) return ExportObjStep(kind, path, folders, folder, reported);
+        break;
     }
     ShowMessageBox(tr("Files of this kind cannot be saved yet."));
     reported = true;
     return false;
 }
 
-bool Vestoria::SaveFileOfKind(int kind, int saveOver, const QString& nameHint, bool)
+bool Vestoria::SaveFileOfKind(int kind, int saveOver, const QString& nameHint, bool withObj)
 {
     View3DBase* view3D = GetView3D();
     if (!view3D) return false;
@@ -234,7 +331,7 @@ bool Vestoria::SaveFileOfKind(int kind, int saveOver, const QString& nameHint, b
             ShowMessageBox(tr("Failed to save - ") + path);
             reported = true;
         } else {
-            result = RunSaveWriter(kind, path, proposed, folders, reported);
+            result = RunSaveWriter(kind, path, proposed, folders, withObj, reported);
         }
         folders.setValue(QLatin1String(LastFilePathKey), startFolder);
         if (result && !m_keepFileTitle) ShowSavedFileName(kind, path);
@@ -277,6 +374,10 @@ void Vestoria::OnFileSaveAnimation()
 }
 void Vestoria::OnFileSavePose() { SaveFileOfKind(int(FileKind::Pose), false, QString(), true); }
 void Vestoria::OnFileSaveAvatar() { SaveFileOfKind(int(FileKind::Avatar), false, QString(), true); }
+void Vestoria::OnFileSaveAvatarDisableExportOBJ()
+{
+    SaveFileOfKind(int(FileKind::Avatar), false, QString(), false);
+}
 void Vestoria::OnFileSave3DScreen()
 {
     SaveFileOfKind(int(FileKind::ViewPicture), false, QString(), true);
