@@ -504,6 +504,13 @@ public:
     // "%1 (%2 / %3)" of two seam lengths (mm) beside the pointer, blue while
     // they differ by less than 25.4 mm, else red.
     void DrawSeamLengthText(float first, float second);
+    // Seam modify's two lengths for that text: the hovered pair's sides, or
+    // during a drag the selected pair's with the working copy in place of
+    // the dragged side. False without such a pair.
+    bool EditedSeamLengths(bool working, float& first, float& second) const;
+    // While selected points are dragged: the copies' line lengths and, from
+    // each dragged point to its copy, a guide line with its length.
+    void DrawDraggedPointDistances();
     // The 3D window's current tool is the piping tool.
     bool PipingToolActive() const;
     // Kept from frame to frame, so that the circle tools' preview does not

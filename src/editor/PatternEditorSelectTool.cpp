@@ -237,8 +237,10 @@ void PatternEditor::ReleaseEdit(const Vector2& drag)
         return;
     }
     if (kind == kPivotKind) {
-        // The pivot's own undo step is not built yet: the pivot stays.
         pivotAtCentre = false;
+        // A drag that stayed under the threshold left the pivot: no step.
+        const bool placed = pivot.x != savedPivot.x || pivot.y != savedPivot.y;
+        if (pivotDragged && placed && EditorRecords().pivot) AddUndo(EditorRecords().pivot(this));
         pivotDragged = false;
         ResetEditState();
         return;

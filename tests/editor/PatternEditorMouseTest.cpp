@@ -771,6 +771,62 @@ TEST_F(PatternEditorMouse, TransformHandlesTurnAndScaleTheSelection)
     }
 }
 
+// The pivot of the transform box: a drag places it as one step that undo
+// and redo exchange; a click toggles the custom pivot and a drag that stays
+// under the 2-pixel threshold leaves it, neither recording anything.
+TEST_F(PatternEditorMouse, ThePivotDragIsOneStepOfItsOwn)
+{
+    struct Case {
+        const char* label;
+        Vector2 to;
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"dragged away", {80, 20}, true},
+        {"a click", {50, 50}, false},
+        {"under the threshold", {51, 50}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Pattern* p = FreshPattern(PatternEditor::TransformMode);
+        Click({50, 50});
+        ASSERT_TRUE(p->IsEntirelySelected(true));
+        std::vector<Shape2D*> editable{p};
+        editor.transformBox.FitShapes(editable);
+        const Vector2 centre = editor.transformBox.Centre();
+        editor.pivot = editor.dragPivot = editor.transformBox.Pivot = centre;
+        const size_t steps = editor.undoStack.size();
+        const bool customBefore = editor.customPivot;
+        Move(centre, 0);
+        Press(centre);
+        ASSERT_EQ(editor.GetHoveredHandleKind(), 11);
+        Move((centre + c.to) * 0.5f);
+        Move(c.to);
+        Release(c.to);
+        const Vector2 corner = WorldPoint(p, 2);
+        EXPECT_NEAR(corner.x, 100.0f, 1e-4);
+        EXPECT_NEAR(corner.y, 100.0f, 1e-4);
+        if (!c.recorded) {
+            EXPECT_EQ(editor.undoStack.size(), steps);
+            EXPECT_EQ(editor.pivot, centre);
+            if (c.to == centre) EXPECT_NE(editor.customPivot, customBefore);
+            continue;
+        }
+        ASSERT_EQ(editor.undoStack.size(), steps + 1);
+        EXPECT_STREQ(editor.undoStack.back()->ClassName(), "UnReBRPivot");
+        EXPECT_EQ(editor.pivot, c.to);
+        EXPECT_TRUE(editor.customPivot);
+        editor.Undo();
+        EXPECT_EQ(editor.pivot, centre);
+        EXPECT_EQ(editor.dragPivot, centre);
+        editor.Redo();
+        EXPECT_EQ(editor.pivot, c.to);
+        EXPECT_EQ(editor.dragPivot, c.to);
+        editor.Undo();
+        EXPECT_EQ(editor.pivot, centre);
+    }
+}
+
 } // namespace
 
 namespace {
