@@ -103,7 +103,7 @@ void PatternEditor::PressSelect(int& cursorKind)
         cursorKind = CursorMovePoint;
     else
         GetCursorShape(picked, cursorKind);
-    // The outline snapping of the dragged pattern comes with its grid.
+    if (snapping) BuildSnapGrid(OwningPattern(picked), false);
     FinishSelectionStep(selectionBefore, true);
 }
 
@@ -151,8 +151,6 @@ Vector2 PatternEditor::DragValue(int kind)
                 offset = ConstrainToPickedLines();
             }
         }
-        // The outline snapping of a dragged pattern comes with its grid; the
-        // offset is kept for the release as it is.
         return offset;
     }
     if (kind == kRotateKind) {
@@ -182,7 +180,13 @@ bool PatternEditor::DragPivot()
     }
     pivotAtCentre = false;
     customPivot = true;
-    // The outline snapping of the pivot comes with the snapping grid.
+    if (snapping) {
+        Pattern* under = OwningPattern(PickWithMask(currentPoint, PickTransformWhole, true));
+        if (under && under == snapTarget)
+            currentPoint = currentPoint + SnapPointOffset(under, currentPoint);
+        else if (under)
+            BuildSnapGrid(under, true);
+    }
     transformBox.HoverHandle = BoundingRectangle::PivotHandle;
     pivot = dragPivot = currentPoint;
     return true;
@@ -207,7 +211,17 @@ bool PatternEditor::MoveEdit(int& cursorKind)
     // A selection the copies do not stand for (parts of a pattern picked
     // alone) is not dragged.
     if (!PreviewCountsMatch()) return true;
-    PreviewTransform(kind, PointEditKind() != 0, DragValue(kind));
+    const Vector2 value = DragValue(kind);
+    PreviewTransform(kind, PointEditKind() != 0, value);
+    if (kind == 0 && snapping && !staticEdges.empty()) {
+        // The moved copy's own pieces against the pattern's still ones.
+        RefreshMovingEdges(OwningPattern(pickedShape));
+        const Vector2 offset = ComputeSnapOffset(0, HeldKeyState, value, true);
+        snappedMove = value + offset;
+        hasSnappedMove = true;
+        if (offset.x != 0.0f || offset.y != 0.0f)
+            PreviewTransform(kind, PointEditKind() != 0, snappedMove);
+    }
     return true;
 }
 
@@ -249,7 +263,7 @@ void PatternEditor::ReleaseEdit(const Vector2& drag)
         ResetEditState();
         return;
     }
-    const Vector2 value = DragValue(kind);
+    const Vector2 value = kind == 0 && hasSnappedMove ? snappedMove : DragValue(kind);
     Vector2 centre = pivot;
     bool centred = false;
     if (kind == kRotateKind) {

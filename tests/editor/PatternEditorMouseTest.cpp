@@ -886,3 +886,60 @@ TEST_F(PatternEditorMouse, TransformRecordsKeepTheTwinInStep)
 }
 
 } // namespace
+
+namespace {
+
+// Outline snapping of a dragged corner at 4 mm to the pixel-tolerance (half
+// a millimetre per view unit): onto the inner square's side within the
+// tolerance, onto its corner when that is under twice as far as the side,
+// left alone beyond it or with snapping off. The release records the
+// snapped move.
+TEST_F(PatternEditorMouse, ADraggedCornerSnapsOntoTheInnerShape)
+{
+    struct Case {
+        const char* label;
+        Vector2 to;
+        bool snapping;
+        Vector2 expected;
+    };
+    const Case cases[] = {
+        {"2.5 mm off the side", {142.5f, 120}, true, {140, 120}},
+        {"5.5 mm off the side", {145.5f, 120}, true, {145.5f, 120}},
+        {"by the inner corner", {141.5f, 141}, true, {140, 140}},
+        {"snapping off", {142.5f, 120}, false, {142.5f, 120}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TearDown();
+        SetUp();
+        Pattern* p = GarmentPattern(0, 0, 200, 200);
+        auto* inner = new Shape2D(Rect(60, 60, 80, 80), std::vector<int>(4, 0), p, true, false);
+        p->innerShapes.push_back(inner);
+        p->ownedInnerShapes.push_back(inner);
+        p->ownedInnerShapes.ownsElements = true;
+        p->AddChild(inner);
+        editor.SetToolMode(7);
+        editor.SetSnapping(c.snapping);
+        // Pressed half a millimetre inside the corner, which moves with the
+        // pointer.
+        const Vector2 grip(-0.5f, -0.5f);
+        const Vector2 corner(200, 200);
+        Move(corner + grip, 0);
+        Press(corner + grip);
+        ASSERT_TRUE(p->Points[2]->selected);
+        ASSERT_FALSE(p->IsEntirelySelected(true));
+        Move((corner + c.to) * 0.5f + grip);
+        Move(c.to + grip);
+        Release(c.to + grip);
+        ASSERT_STREQ(editor.undoStack.back()->ClassName(), "UnReTranslation");
+        EXPECT_NEAR(WorldPoint(p, 2).x, c.expected.x, 1e-3f);
+        EXPECT_NEAR(WorldPoint(p, 2).y, c.expected.y, 1e-3f);
+        // The inner square stays.
+        EXPECT_NEAR(WorldPoint(inner, 2).x, 140.0f, 1e-4f);
+        editor.Undo();
+        EXPECT_NEAR(WorldPoint(p, 2).x, 200.0f, 1e-4f);
+        EXPECT_NEAR(WorldPoint(p, 2).y, 200.0f, 1e-4f);
+    }
+}
+
+} // namespace
