@@ -58,6 +58,25 @@ bool SharesEnd(const LineEdge& a, const LineEdge& b)
     return a.line && b.line && a.line != b.line && LineEdge::LinesShareEndPoint(*a.line, *b.line);
 }
 
+// The nearest entry (the first of equals) and the first other entry whose
+// piece lies on another line sharing an end Point with the nearest one's
+// (npos when none): the static pieces, or the moving ones.
+template <class Entries>
+size_t NearestWithCorner(const Entries& found, bool moving, size_t& corner)
+{
+    size_t nearest = 0;
+    for (size_t k = 1; k < found.size(); ++k)
+        if (found[k].distance < found[nearest].distance) nearest = k;
+    corner = size_t(-1);
+    const LineEdge* piece = moving ? found[nearest].moving : found[nearest].edge;
+    for (size_t k = 0; k < found.size(); ++k)
+        if (k != nearest && SharesEnd(*piece, *(moving ? found[k].moving : found[k].edge))) {
+            corner = k;
+            break;
+        }
+    return nearest;
+}
+
 } // namespace
 
 Pattern* PatternEditor::OwningPattern(Transformer* shape)
@@ -167,22 +186,14 @@ Vector2 PatternEditor::ComputeSnapOffset(int mode, int modifiers, const Vector2&
                 if (d <= t) found.push_back({&c, nullptr, q, p, parameter, d});
             }
             if (found.empty()) continue;
-            size_t nearest = 0;
-            for (size_t k = 1; k < found.size(); ++k)
-                if (found[k].distance < found[nearest].distance) nearest = k;
-            const SnapCandidate& near = found[nearest];
+            size_t corner = 0;
+            const SnapCandidate& near = found[NearestWithCorner(found, false, corner)];
             const float o = near.distance;
-            bool vertex = false;
-            Vector2 f;
-            float e = 0.0f;
-            for (size_t k = 0; k < found.size(); ++k) {
-                if (k == nearest || !SharesEnd(*near.edge, *found[k].edge)) continue;
-                const Vector2 j = LineEdge::GetJoinPoint(*near.edge, *found[k].edge, near.parameter);
-                f = j - p;
-                e = f.Length();
-                vertex = true;
-                break;
-            }
+            const bool vertex = corner < found.size();
+            const Vector2 f =
+                vertex ? LineEdge::GetJoinPoint(*near.edge, *found[corner].edge, near.parameter) - p
+                       : Vector2();
+            const float e = f.Length();
             if (!(o < bestDistance)) continue;
             if (!vertex || o < kTiny || e / o >= kCornerRatio) {
                 best = near.foot - p;
@@ -228,22 +239,15 @@ Vector2 PatternEditor::ComputeSnapOffset(int mode, int modifiers, const Vector2&
                 }
             }
         if (found.empty()) continue;
-        size_t nearest = 0;
-        for (size_t k = 1; k < found.size(); ++k)
-            if (found[k].distance < found[nearest].distance) nearest = k;
-        const SnapCandidate& near = found[nearest];
+        size_t corner = 0;
+        const SnapCandidate& near = found[NearestWithCorner(found, true, corner)];
         const float m0 = near.distance;
-        bool vertex = false;
-        Vector2 h;
-        float fDistance = 0.0f;
-        for (size_t k = 0; k < found.size(); ++k) {
-            if (k == nearest || !SharesEnd(*near.moving, *found[k].moving)) continue;
-            const Vector2 j = LineEdge::GetJoinPoint(*near.moving, *found[k].moving, near.parameter);
-            h = found[k].point - j;
-            fDistance = h.Length();
-            vertex = true;
-            break;
-        }
+        const bool vertex = corner < found.size();
+        const Vector2 h = vertex ? found[corner].point - LineEdge::GetJoinPoint(*near.moving,
+                                                                                *found[corner].moving,
+                                                                                near.parameter)
+                                 : Vector2();
+        const float fDistance = h.Length();
         if (!(m0 < bestDistance)) continue;
         if (!vertex || m0 < kTiny || fDistance / m0 >= kCornerRatio) {
             best = near.point - near.foot;

@@ -102,6 +102,19 @@ protected:
         return p;
     }
 
+    // A fresh square selected by a click in the transform mode, the box
+    // fitted to it and the pivot at its centre, as the window's drawing
+    // leaves them before the pointer reaches a handle.
+    Pattern* SelectedInTheBox()
+    {
+        Pattern* p = FreshPattern(PatternEditor::TransformMode);
+        Click({50, 50});
+        std::vector<Shape2D*> editable{p};
+        editor.transformBox.FitShapes(editable);
+        editor.pivot = editor.dragPivot = editor.transformBox.Pivot = editor.transformBox.Centre();
+        return p;
+    }
+
     void Press(const Vector2& at, int buttons = L, int keys = 0, bool twice = false)
     {
         PatternEditor::SetInputState(buttons, keys);
@@ -732,13 +745,8 @@ TEST_F(PatternEditorMouse, TransformHandlesTurnAndScaleTheSelection)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        Pattern* p = FreshPattern(PatternEditor::TransformMode);
-        Click({50, 50});
+        Pattern* p = SelectedInTheBox();
         ASSERT_TRUE(p->IsEntirelySelected(true));
-        // What the window's drawing does before the pointer reaches a handle.
-        std::vector<Shape2D*> editable{p};
-        editor.transformBox.FitShapes(editable);
-        editor.pivot = editor.dragPivot = editor.transformBox.Pivot = editor.transformBox.Centre();
         const size_t steps = editor.undoStack.size();
         // Over the pivot the cursor is the move-point one.
         Move(editor.pivot, 0);
@@ -788,13 +796,9 @@ TEST_F(PatternEditorMouse, ThePivotDragIsOneStepOfItsOwn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        Pattern* p = FreshPattern(PatternEditor::TransformMode);
-        Click({50, 50});
+        Pattern* p = SelectedInTheBox();
         ASSERT_TRUE(p->IsEntirelySelected(true));
-        std::vector<Shape2D*> editable{p};
-        editor.transformBox.FitShapes(editable);
         const Vector2 centre = editor.transformBox.Centre();
-        editor.pivot = editor.dragPivot = editor.transformBox.Pivot = centre;
         const size_t steps = editor.undoStack.size();
         const bool customBefore = editor.customPivot;
         Move(centre, 0);

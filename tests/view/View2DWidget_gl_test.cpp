@@ -749,6 +749,21 @@ void LoadWindowFont()
     if (font.HasError()) font.Init(QStringLiteral("nanumgothic.ttf"), 10);
 }
 
+// The 100 mm squares left and (with two) right of the origin, with one
+// fabric, added to the editor as one step; nothing selected.
+void AddSquares(PatternEditor& editor, int count, const char* fabricName)
+{
+    auto* fabric = new Fabric(QString::fromLatin1(fabricName));
+    gLibrary.AddFabric(fabric, false);
+    PatternList list;
+    list.push_back(new Pattern(std::vector<Vector2>{{-150, -50}, {-50, -50}, {-50, 50}, {-150, 50}}));
+    if (count > 1)
+        list.push_back(new Pattern(std::vector<Vector2>{{0, -50}, {100, -50}, {100, 50}, {0, 50}}));
+    for (Pattern* p : list) p->SetFabric(fabric);
+    editor.AddPatternsWithUndo(list);
+    editor.DeselectEverything();
+}
+
 } // namespace
 
 // Seam modify: the seam under the pointer shows its two lengths beside it;
@@ -759,14 +774,7 @@ TEST_F(View2DWidgetGL, SeamModifyShowsTheLengthsOfTheSeamBeingEdited)
 {
     LoadWindowFont();
     ASSERT_FALSE(SharedTextFonts()[0].HasError());
-    auto* fabric = new Fabric(QStringLiteral("ModifyFabric"));
-    gLibrary.AddFabric(fabric, false);
-    PatternList list;
-    list.push_back(new Pattern(std::vector<Vector2>{{-150, -50}, {-50, -50}, {-50, 50}, {-150, 50}}));
-    list.push_back(new Pattern(std::vector<Vector2>{{0, -50}, {100, -50}, {100, 50}, {0, 50}}));
-    for (Pattern* p : list) p->SetFabric(fabric);
-    editor->AddPatternsWithUndo(list);
-    editor->DeselectEverything();
+    AddSquares(*editor, 2, "ModifyFabric");
     editor->SetToolMode(PatternEditor::SegmentSewingMode);
     for (const Vector2& at : {Vector2(-50, -20), Vector2(0, -20)}) {
         const QPoint pixel = Pixel(at).toPoint();
@@ -821,14 +829,8 @@ TEST_F(View2DWidgetGL, ADraggedPointShowsHowFarItMoved)
 {
     LoadWindowFont();
     ASSERT_FALSE(SharedTextFonts()[0].HasError());
-    auto* fabric = new Fabric(QStringLiteral("DragFabric"));
-    gLibrary.AddFabric(fabric, false);
-    PatternList list;
-    list.push_back(new Pattern(std::vector<Vector2>{{-150, -50}, {-50, -50}, {-50, 50}, {-150, 50}}));
-    list[0]->SetFabric(fabric);
-    editor->AddPatternsWithUndo(list);
+    AddSquares(*editor, 1, "DragFabric");
     Pattern* p = editor->patterns[0];
-    editor->DeselectEverything();
     editor->SetToolMode(7);
 
     const auto guide = [](const QColor& c) {
