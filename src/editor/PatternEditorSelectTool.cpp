@@ -182,7 +182,9 @@ bool PatternEditor::DragPivot()
     customPivot = true;
     if (snapping) {
         Pattern* under = OwningPattern(PickWithMask(currentPoint, PickTransformWhole, true));
-        if (under && under == snapTarget)
+        // The press prepared only the lines the selection leaves: the pivot
+        // takes all of them.
+        if (under && under == snapTarget && !staticEdges.empty())
             currentPoint = currentPoint + SnapPointOffset(under, currentPoint);
         else if (under)
             BuildSnapGrid(under, true);

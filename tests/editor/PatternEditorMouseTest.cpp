@@ -946,4 +946,39 @@ TEST_F(PatternEditorMouse, ADraggedCornerSnapsOntoTheInnerShape)
     }
 }
 
+// The pointer of the inner-polygon tool and a dragged pivot snap onto the
+// outline of the pattern under them within the tolerance (4 mm here).
+TEST_F(PatternEditorMouse, ThePolygonPointerAndThePivotSnapOntoTheOutline)
+{
+    struct Case {
+        const char* label;
+        Vector2 at;
+        Vector2 expected;
+    };
+    const Case cases[] = {
+        {"2.5 mm inside the left side", {2.5f, 50}, {0, 50}},
+        {"5.5 mm inside", {5.5f, 50}, {5.5f, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        FreshPattern(3);
+        Move({50, 50}, 0);
+        Move(c.at, 0);
+        EXPECT_NEAR(editor.currentPoint.x, c.expected.x, 1e-4f);
+        EXPECT_NEAR(editor.currentPoint.y, c.expected.y, 1e-4f);
+
+        SelectedInTheBox();
+        const Vector2 centre = editor.pivot;
+        Move(centre, 0);
+        Press(centre);
+        ASSERT_EQ(editor.GetHoveredHandleKind(), 11);
+        Move({30, 50});
+        Move(c.at);
+        Release(c.at);
+        EXPECT_NEAR(editor.pivot.x, c.expected.x, 1e-4f);
+        EXPECT_NEAR(editor.pivot.y, c.expected.y, 1e-4f);
+        ASSERT_STREQ(editor.undoStack.back()->ClassName(), "UnReBRPivot");
+    }
+}
+
 } // namespace
