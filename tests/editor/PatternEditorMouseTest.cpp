@@ -911,6 +911,11 @@ TEST_F(PatternEditorMouse, ADraggedCornerSnapsOntoTheInnerShape)
         {"5.5 mm off the side", {145.5f, 120}, true, {145.5f, 120}},
         {"by the inner corner", {141.5f, 141}, true, {140, 140}},
         {"snapping off", {142.5f, 120}, false, {142.5f, 120}},
+        // The side from (200, 0) passes 1.85 mm from the inner corner at
+        // about its middle: the corner comes onto the side, the move
+        // stretched (about twice the gap) since the side's middle moves half
+        // as far as its end.
+        {"the side by the inner corner", {84, 280}, true, {80.6031f, 278.5927f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -940,6 +945,12 @@ TEST_F(PatternEditorMouse, ADraggedCornerSnapsOntoTheInnerShape)
         EXPECT_NEAR(WorldPoint(p, 2).y, c.expected.y, 1e-3f);
         // The inner square stays.
         EXPECT_NEAR(WorldPoint(inner, 2).x, 140.0f, 1e-4f);
+        float along = 0.0f;
+        const float gap = (ClosestPointOnSegment2D(WorldPoint(p, 1), WorldPoint(p, 2),
+                                                   WorldPoint(inner, 2), along) -
+                           WorldPoint(inner, 2))
+                              .Length();
+        if (c.to.y > 200) EXPECT_LT(gap, 0.05f) << along;
         editor.Undo();
         EXPECT_NEAR(WorldPoint(p, 2).x, 200.0f, 1e-4f);
         EXPECT_NEAR(WorldPoint(p, 2).y, 200.0f, 1e-4f);
