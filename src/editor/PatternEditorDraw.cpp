@@ -509,18 +509,15 @@ void PatternEditor::DrawDraggedPointDistances()
 
     Text& font = SharedTextFonts()[kWindowTextFont];
     if (font.HasError()) return;
-    const int unit = Drawing().displayUnit;
     glPushAttrib(GL_CURRENT_BIT);
     glColor3f(kDistanceText.x, kDistanceText.y, kDistanceText.z);
-    char text[32];
+    char text[48];
     for (size_t i = 0; i < count; ++i) {
         if (!live->Points[i] || !copy->Points[i] || !live->Points[i]->selected) continue;
         const Vector2 a = TransformPoint2D(liveWorld, live->Points[i]->position);
         const Vector2 b = TransformPoint2D(copyWorld, copy->Points[i]->position);
-        std::snprintf(text, sizeof text, "%.2f",
-                      double(ConvertLengthUnit((b - a).Length(), 4, unit)));
         const float at[2] = {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
-        font.DrawAt2D(at, text);
+        font.DrawAt2D(at, Shape2D::FormatLineLength((b - a).Length(), text, sizeof text));
     }
     glPopAttrib();
 }

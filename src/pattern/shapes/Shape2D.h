@@ -431,6 +431,9 @@ public:
     virtual void DrawLineLengthsPainter(QPainter* painter);
     // "%1" of a length in millimetres in the display unit, two decimals.
     static QString FormatLineLength(float millimetres);
+    // The same text into a caller's buffer (no allocation, for the frame's
+    // drawing); the buffer is returned.
+    static const char* FormatLineLength(float millimetres, char* out, size_t size);
 
     // Binary record (current form). Renumbers points and lines first.
     bool Write(FILE* file);
