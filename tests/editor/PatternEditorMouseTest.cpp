@@ -667,6 +667,12 @@ TEST_F(PatternEditorMouse, ArrowNudgesCommitAsOneMoveOnRelease)
 TEST_F(PatternEditorMouse, ReleasedShiftPutsTheDraggedPointUnderThePointer)
 {
     Pattern* p = GarmentPattern(0, 0);
+    // An inner square far from the drag: the move is snapped (by nothing).
+    auto* inner = new Shape2D(Rect(40, 40, 20, 20), std::vector<int>(4, 0), p, true, false);
+    p->innerShapes.push_back(inner);
+    p->ownedInnerShapes.push_back(inner);
+    p->ownedInnerShapes.ownsElements = true;
+    p->AddChild(inner);
     editor.SetToolMode(PatternEditor::EditPatternMode);
     Press({0.5f, 0.5f}, L); // the corner alone
     Move({20.5f, 3.5f}, L, kShift);
@@ -678,6 +684,10 @@ TEST_F(PatternEditorMouse, ReleasedShiftPutsTheDraggedPointUnderThePointer)
     EXPECT_NEAR(WorldPoint(copy, 0).y, 3.0f, 1e-3);
     EXPECT_TRUE(editor.guideLines.empty());
     EXPECT_FLOAT_EQ(WorldPoint(p, 0).x, 0.0f);
+    // The release commits what the preview shows.
+    Release({20.5f, 3.5f});
+    EXPECT_NEAR(WorldPoint(p, 0).x, 20.0f, 1e-3);
+    EXPECT_NEAR(WorldPoint(p, 0).y, 3.0f, 1e-3);
 }
 
 } // namespace
