@@ -52,11 +52,13 @@ void BM_SyncLevelOne(benchmark::State& state)
 BENCHMARK(BM_SyncLevelOne)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // 1,000 moves per iteration over 20 patterns: a polygon with three points
-// drawn (mode 0), a rectangle drag (mode 1), the hover of mode 7, and
-// (argument 70) a drag of one selected pattern in mode 7.
+// drawn (mode 0), a rectangle drag (mode 1), the hover of mode 7,
+// (argument 70) a drag of one selected pattern in mode 7, and (71) a drag
+// of one corner in mode 7 that snaps onto its pattern's inner square.
 void BM_MouseMoves(benchmark::State& state)
 {
-    const bool patternDrag = state.range(0) == 70;
+    const bool cornerDrag = state.range(0) == 71;
+    const bool patternDrag = state.range(0) == 70 || cornerDrag;
     const int mode = patternDrag ? 7 : int(state.range(0));
     gLibrary.Initialize();
     {
@@ -73,6 +75,15 @@ void BM_MouseMoves(benchmark::State& state)
             editor.AddChild(p);
             p->UpdateAll();
         }
+        if (cornerDrag) {
+            Pattern* first = editor.patterns[0];
+            auto* inner = new Shape2D({{30, 30}, {70, 30}, {70, 70}, {30, 70}}, std::vector<int>(4, 0),
+                                      first, true, false);
+            first->innerShapes.push_back(inner);
+            first->ownedInnerShapes.push_back(inner);
+            first->ownedInnerShapes.ownsElements = true;
+            first->AddChild(inner);
+        }
         editor.SetToolMode(mode);
         int cursor = 0;
         const float screen[2] = {0, 0};
@@ -83,6 +94,8 @@ void BM_MouseMoves(benchmark::State& state)
                 editor.MousePress(0, at, cursor, false, screen);
                 editor.MouseRelease(at);
             }
+        } else if (cornerDrag) {
+            editor.MousePress(0, Vector2(99.5f, 99.5f), cursor, false, screen);
         } else if (patternDrag) {
             editor.MousePress(0, Vector2(50, 50), cursor, false, screen);
         } else if (drag) {
@@ -111,7 +124,7 @@ void BM_MouseMoves(benchmark::State& state)
     }
     gLibrary.ClearAll();
 }
-BENCHMARK(BM_MouseMoves)->Arg(0)->Arg(1)->Arg(7)->Arg(70)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MouseMoves)->Arg(0)->Arg(1)->Arg(7)->Arg(70)->Arg(71)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

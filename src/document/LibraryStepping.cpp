@@ -1,5 +1,7 @@
 #include "document/Library.h"
 
+#include "document/AvatarLoadingSupport.h"
+
 #include "avatar/SkinController.h"
 #include "cloth/ClothController.h"
 #include "core/Mesh.h"
@@ -70,6 +72,7 @@ void Library::PlanSubSteps(float& dt, uint32_t& count, float& stepEndTime)
 void Library::StepControllers(uint32_t count, float dt, bool& animationEnded)
 {
     animationEnded = false;
+    bool poseReached = false;
     ClothController* cloth = currentClothController;
     if (cloth && cloth->HasSimulationData() && cloth->running) cloth->PrepareCollision();
 
@@ -89,6 +92,11 @@ void Library::StepControllers(uint32_t count, float dt, bool& animationEnded)
         const bool advanced = avatarMotion.Step(static_cast<double>(dt), &avatarMotionsOnly);
         if (avatarMotion.HasAvatarAnimation() && avatarMotion.running && !advanced)
             animationEnded = true;
+        // The step that brings the avatar's motion to its end leaves the
+        // pose the 2D window's outline should show (once, not every tick).
+        if (advanced && avatarMotion.HasAvatarAnimation() &&
+            avatarMotion.currentTime >= avatarMotion.endTime)
+            poseReached = true;
 
         if (cloth) {
             for (size_t i = 0; i < controllers.size(); ++i)
@@ -129,6 +137,7 @@ void Library::StepControllers(uint32_t count, float dt, bool& animationEnded)
                 skin->ClearNodeChangeFlags();
             }
     }
+    if (poseReached) AvatarLoadingSupport::RebuildAvatarOutline();
 }
 
 void Library::StepControllersOfKind(int kind, float dt)

@@ -139,6 +139,9 @@ public:
     void RestoreShapeGeometry();
     void RestoreShapeTransforms(int kind);
     int PreviewTransform(int kind, bool move, const Vector2& value);
+    // The drag's preview again from its start state with this offset (the
+    // curve tools move the points alone).
+    void ApplyDragTransform(int mode, int modifiers, const Vector2& offset);
     int ApplyScaleToShapes(int kind, bool move, std::vector<Shape2D*>& shapes, const Vector2& value,
                            const Vector2& centre, bool mirror);
     void ApplyTransformRecords(int kind, std::vector<ShapePointLine>& records);

@@ -390,6 +390,11 @@ void Editor2D::RestoreShapeTransforms(int kind)
     }
 }
 
+void Editor2D::ApplyDragTransform(int mode, int, const Vector2& offset)
+{
+    PreviewTransform(mode, toolMode == 14 || toolMode == 10, offset);
+}
+
 int Editor2D::PreviewTransform(int kind, bool move, const Vector2& value)
 {
     RestoreShapeTransforms(kind);

@@ -26,6 +26,8 @@ struct EditorRecordMakers {
     UnReFunction* (*rotation)(Editor2D* editor, std::vector<ShapePointLine> entries) = nullptr;
     UnReFunction* (*scaling)(Editor2D* editor, std::vector<ShapePointLine> entries,
                              int face) = nullptr;
+    // A pivot drag: holds the editor's saved pivot.
+    UnReFunction* (*pivot)(Editor2D* editor) = nullptr;
 };
 
 void SetEditorRecordMakers(const EditorRecordMakers& makers);

@@ -73,26 +73,9 @@ void JunctionSearch::AppendShape(Shape2D& shape, uint8_t boundary)
     const Matrix3 world = shape.GetWorldMatrix();
     const auto append = [&](Line* line, uint32_t lineIndex, Point* from, Point* to, float t0,
                             float t1, bool first, bool last) {
-        LineEdge e;
-        e.from = TransformPoint2D(world, from->position);
-        e.to = TransformPoint2D(world, to->position);
-        e.index = static_cast<int32_t>(edges_.size());
-        e.boxMin = Vector2(std::min(e.from.x, e.to.x), std::min(e.from.y, e.to.y));
-        e.boxMax = Vector2(std::max(e.from.x, e.to.x), std::max(e.from.y, e.to.y));
-        e.boundary = boundary;
-        e.start = from;
-        e.end = to;
-        e.line = line;
-        e.lines = &shape.Lines;
-        e.lineIndex = lineIndex;
-        e.owner = &shape;
-        e.shape = &shape;
-        e.t0 = t0;
-        e.t1 = t1;
-        e.matrix = world;
-        e.firstPiece = first;
-        e.lastPiece = last;
-        edges_.push_back(e);
+        edges_.push_back(LineEdge::Piece(&shape, line, &shape.Lines, world, lineIndex, boundary,
+                                         static_cast<int32_t>(edges_.size()), from, to, t0, t1,
+                                         first, last));
     };
     for (uint32_t i = 0; i < shape.Lines.size(); ++i) {
         Line* line = shape.Lines[i];

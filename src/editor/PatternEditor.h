@@ -10,6 +10,7 @@
 #include "pattern/pieces/EditingState.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/PrintTexture.h"
+#include "pattern/curves/EdgeVoxel.h"
 #include "pattern/seams/LineEdgeList.h"
 #include "pattern/seams/SegmentSet.h"
 #include "scene/SymmetricElement.h"
@@ -101,7 +102,8 @@ public:
     void ClearAll();
     void ReleaseWorkLines();
     void ReleaseGarmentLibraries();
-    // Stores the flag; the outline snapping comes with the snapping grid.
+    // Stores the flag; switched on over a picked shape, its pattern's
+    // snapping grid is built.
     void SetSnapping(bool on);
     void SetShowDummyShapes(bool on);
     // Centres the camera on the shapes' box and fits it with a 10 mm margin
@@ -109,8 +111,8 @@ public:
     void FitShapesInView(const std::vector<Shape2D*>& shapes);
     void FitAllInView();
     void FitSelectionInView();
-    // The offset a moved point of the shape snaps by; unchanged until the
-    // outline snapping grid exists.
+    // Adds the offset that snaps a moved point of the shape onto the grid
+    // with snapping on (nothing without a grid).
     void SnapOffset(Shape2D* shape, const Vector2& point, Vector2& offset) override;
     void SetToolMode(int mode);
     // Escape: cancels the sub-layer step, leaves the paste mode or resets
@@ -518,6 +520,13 @@ public:
     // "%1 (%2 / %3)" of two seam lengths (mm) beside the pointer, blue while
     // they differ by less than 25.4 mm, else red.
     void DrawSeamLengthText(float first, float second);
+    // Seam modify's two lengths for that text: the hovered pair's sides, or
+    // during a drag the selected pair's with the working copy in place of
+    // the dragged side. False without such a pair.
+    bool EditedSeamLengths(bool working, float& first, float& second) const;
+    // While selected points are dragged: the copies' line lengths and, from
+    // each dragged point to its copy, a guide line with its length.
+    void DrawDraggedPointDistances();
     // The 3D window's current tool is the piping tool.
     bool PipingToolActive() const;
     // Kept from frame to frame, so that the circle tools' preview does not
@@ -566,7 +575,6 @@ public:
     SewingStylePropertyLibrary garmentSewingStyles;
     // Filled by one branch of the garment reader.
     ClothItems spareGarment;
-    Pattern* snappingPattern = nullptr;
     bool glStatePending = false;
 
     bool syncFlag = false;      // true while 2D-to-3D synchronisation is on
@@ -619,6 +627,38 @@ private:
     void ReleaseDragKey(bool shift);
     // The pivot follows the pointer once it left the threshold.
     bool DragPivot();
+
+    // Outline snapping (PatternEditorSnapping.cpp). The grid holds the
+    // pieces of the target's lines that stay put (only those the selection
+    // leaves untouched unless allLines); the moving pieces come from the
+    // dragged pattern's preview copy. The offset brings the nearest moving
+    // end within four pixels (0.55 to 5 mm) onto a static piece or corner,
+    // or a static vertex onto a moving piece; (0, 0) when none is near.
+    void BuildSnapGrid(Shape2D* target, bool allLines);
+    void ResetSnapState();
+    void RefreshMovingEdges(Shape2D* shape);
+    Vector2 ComputeSnapOffset(int mode, int modifiers, const Vector2& drag, bool correct);
+    Vector2 SnapPointOffset(Shape2D* shape, const Vector2& point);
+    // Four screen pixels in pattern millimetres.
+    float SnapPixelTolerance() const;
+    // The pattern a shape belongs to (the shape itself for a pattern).
+    static Pattern* OwningPattern(Transformer* shape);
+    struct SnapCandidate {
+        const LineEdge* edge;   // the static piece
+        const LineEdge* moving; // the moving piece (reverse search)
+        Vector2 foot;
+        Vector2 point;
+        float parameter;
+        float distance;
+    };
+    EdgeVoxel snapGrid;
+    LineEdgeList staticEdges;
+    std::vector<LineEdge> movingEdges;
+    std::vector<SnapCandidate> snapCandidates;
+    Shape2D* snapTarget = nullptr;
+    // The snapped move of the running drag, for its release.
+    Vector2 snappedMove;
+    bool hasSnappedMove = false;
     std::vector<Shape2D*> editableScratch;
     // Kept between calls of GetEditablePatternsWithSymmetry, which runs on
     // every drag move: the shapes already listed (sorted) and the patterns

@@ -7,6 +7,7 @@
 #include "avatar/Avatar.h"
 #include "avatar/AvatarLookup.h"
 #include "core/LengthUnit.h"
+#include "core/Matrix3.h"
 #include "core/StoreHooks.h"
 #include "core/ViewControlSettings.h"
 #include "core/frame/AvatarWindowAction.h"
@@ -16,6 +17,7 @@
 #include "core/frame/View3DBase.h"
 #include "graphics/Text.h"
 #include "pattern/curves/Line.h"
+#include "pattern/curves/Point.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/seams/ParametricBasePolyline.h"
 #include "scene/DrawContext.h"
@@ -32,6 +34,7 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -61,6 +64,7 @@ const Vector3 kSeamLengthUneven(1.0f, 0.0f, 0.0f);
 // The 10-point font of the window's texts.
 constexpr int kWindowTextFont = 0;
 const Vector3 kBasePolyline(0.49803922f, 0.45882353f, 0.7372549f);
+const Vector3 kDistanceText(0.47058824f, 0.0f, 0.72156864f);
 
 bool HasContext() { return QOpenGLContext::currentContext() != nullptr; }
 
@@ -265,8 +269,9 @@ void PatternEditor::DrawScene(int width, int height)
     if (showPatternNames)
         for (Pattern* p : patterns)
             if (p) p->DrawNameGL();
-    // 22. (the dragged points' distances) needs the point states of the
-    // preview copies. 23.
+    // 22.
+    DrawDraggedPointDistances();
+    // 23.
     if (boxActive) transformBox.DrawPivotGL(&camera, kBlack, 1.0f);
     // 24.
     if (PipingToolActive())
@@ -347,10 +352,13 @@ void PatternEditor::DrawToolOverlay(int mode)
         }
         break;
     }
-    case EditSewingMode:
-        if (sewingClicks == 1 && workingSeamLine.IsValid(false))
-            workingSeamLine.Draw2D(1, true, true, camera);
+    case EditSewingMode: {
+        const bool working = sewingClicks == 1 && workingSeamLine.IsValid(false);
+        if (working) workingSeamLine.Draw2D(1, true, true, camera);
+        float first = 0.0f, second = 0.0f;
+        if (EditedSeamLengths(working, first, second)) DrawSeamLengthText(first, second);
         break;
+    }
     case 7:
     case 14:
     case 19:
@@ -428,6 +436,28 @@ void PatternEditor::DrawFreeSewingTarget()
     glPopAttrib();
 }
 
+bool PatternEditor::EditedSeamLengths(bool working, float& first, float& second) const
+{
+    for (SeamLinePair* pair : seamLinePairs) {
+        if (!pair) continue;
+        if (!working) {
+            // The pair under the pointer.
+            if (!pair->highlighted) continue;
+            first = pair->firstLine.GetLength();
+            second = pair->secondLine.GetLength();
+            return true;
+        }
+        if (!pair->IsSelected()) continue;
+        // The working copy stands in for the side being dragged.
+        const float edited = workingSeamLine.GetLength();
+        const bool firstEdited = seamLinePairs.pickedLine == &pair->firstLine;
+        first = firstEdited ? edited : pair->firstLine.GetLength();
+        second = firstEdited ? pair->secondLine.GetLength() : edited;
+        return true;
+    }
+    return false;
+}
+
 void PatternEditor::DrawSeamLengthText(float first, float second)
 {
     Text& font = SharedTextFonts()[kWindowTextFont];
@@ -445,6 +475,50 @@ void PatternEditor::DrawSeamLengthText(float first, float second)
     glPushAttrib(GL_CURRENT_BIT);
     glColor3f(c.x, c.y, c.z);
     font.DrawAt2D(at, text);
+    glPopAttrib();
+}
+
+void PatternEditor::DrawDraggedPointDistances()
+{
+    if (!CanTransformSelection() || pickedPreviewIndex < 0 ||
+        size_t(pickedPreviewIndex) >= previewShapes.size())
+        return;
+    Shape2D* copy = previewShapes[size_t(pickedPreviewIndex)];
+    Shape2D* live = pickedShape;
+    if (!copy || !live) return;
+    for (Pattern* p : previewPatterns)
+        if (p) p->DrawLineLengthsGL();
+    // The point marks are read as the points draw: nothing to refresh.
+    const Matrix3 liveWorld = live->GetWorldMatrix();
+    const Matrix3 copyWorld = copy->GetWorldMatrix();
+    const size_t count = std::min(live->Points.size(), copy->Points.size());
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
+    glEnable(GL_LINE_STIPPLE);
+    glLineStipple(kStippleFactor, kStipplePattern);
+    glColor3f(kGuideColour.x, kGuideColour.y, kGuideColour.z);
+    glBegin(GL_LINES);
+    for (size_t i = 0; i < count; ++i) {
+        if (!live->Points[i] || !copy->Points[i] || !live->Points[i]->selected) continue;
+        const Vector2 a = TransformPoint2D(liveWorld, live->Points[i]->position);
+        const Vector2 b = TransformPoint2D(copyWorld, copy->Points[i]->position);
+        glVertex2f(a.x, a.y);
+        glVertex2f(b.x, b.y);
+    }
+    glEnd();
+    glPopAttrib();
+
+    Text& font = SharedTextFonts()[kWindowTextFont];
+    if (font.HasError()) return;
+    glPushAttrib(GL_CURRENT_BIT);
+    glColor3f(kDistanceText.x, kDistanceText.y, kDistanceText.z);
+    char text[48];
+    for (size_t i = 0; i < count; ++i) {
+        if (!live->Points[i] || !copy->Points[i] || !live->Points[i]->selected) continue;
+        const Vector2 a = TransformPoint2D(liveWorld, live->Points[i]->position);
+        const Vector2 b = TransformPoint2D(copyWorld, copy->Points[i]->position);
+        const float at[2] = {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
+        font.DrawAt2D(at, Shape2D::FormatLineLength((b - a).Length(), text, sizeof text));
+    }
     glPopAttrib();
 }
 

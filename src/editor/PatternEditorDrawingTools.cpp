@@ -83,14 +83,12 @@ bool PatternEditor::MovePolygon(int& cursorKind)
     cursorKind = toolMode == 0 ? CursorPolygon : CursorInnerPolygon;
     if (toolMode == 3 && snapping) {
         auto* pattern = dynamic_cast<Pattern*>(PickWithMask(currentPoint, PickTransformWhole, true));
-        if (pattern && pattern == snappingPattern) {
+        if (pattern && pattern == snapTarget) {
             Vector2 offset;
             SnapOffset(pattern, currentPoint, offset);
             currentPoint = currentPoint + offset;
         } else if (pattern) {
-            // The outline snapping data come with the snapping grid; until
-            // then the pattern is only remembered.
-            snappingPattern = pattern;
+            BuildSnapGrid(pattern, true);
         }
     }
     return SnapToDrawnEnds(ShiftHeld());

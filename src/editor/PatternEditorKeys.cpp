@@ -66,6 +66,9 @@ void PatternEditor::ReleaseDragKey(bool shift)
     RestoreShapeTransforms(GetHoveredHandleKind());
     ApplyScaleToShapes(0, false, previewShapes.elements, delta, Vector2(), shift);
     guideLines.clear();
+    // The last move's snapped offset was taken under the released key: the
+    // release measures the drag again.
+    hasSnappedMove = false;
 }
 
 void PatternEditor::TranslateSelectionWithUndo(const Vector2& offset)

@@ -79,7 +79,7 @@ void PatternEditor::Initialize()
     copiedSeamLinePairs.ownsElements = copiedPrintTextures.ownsElements = true;
     previewPatterns.ownsElements = pendingSeamLinePairs.ownsElements = true;
     snapping = true;
-    snappingPattern = nullptr;
+    ResetSnapState();
     delete action;
     action = nullptr;
     lastSyncUndoIndex = savedUndoIndex = -1;
@@ -132,8 +132,7 @@ void PatternEditor::ResetEditState()
         pivot = dragPivot = savedPivot;
         pivotDragged = false;
     }
-    snapState[0] = snapState[1] = 0;
-    snappingPattern = nullptr;
+    ResetSnapState();
 }
 
 void PatternEditor::ReleaseGarmentLibraries()
@@ -254,7 +253,11 @@ bool PatternEditor::CancelCurrentTool()
     return true;
 }
 
-void PatternEditor::SetSnapping(bool on) { snapping = on; }
+void PatternEditor::SetSnapping(bool on)
+{
+    snapping = on;
+    if (on && pickedShape && staticEdges.empty()) BuildSnapGrid(OwningPattern(pickedShape), false);
+}
 
 void PatternEditor::SetShowDummyShapes(bool on)
 {
@@ -265,11 +268,10 @@ void PatternEditor::SetShowDummyShapes(bool on)
         displayFlags &= ~(ShowDummyShapesA | ShowDummyShapesB);
 }
 
-void PatternEditor::SnapOffset(Shape2D* shape, const Vector2&, Vector2&)
+void PatternEditor::SnapOffset(Shape2D* shape, const Vector2& point, Vector2& offset)
 {
-    // The outline snapping grid is built by the seam tools; until then the
-    // offset stays as given.
-    (void)shape;
+    Pattern* pattern = OwningPattern(shape);
+    if (snapping && pattern) offset = offset + SnapPointOffset(pattern, point);
 }
 
 void PatternEditor::FitShapesInView(const std::vector<Shape2D*>& shapes)

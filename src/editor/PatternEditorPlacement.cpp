@@ -22,13 +22,6 @@ namespace Sartorine {
 
 namespace {
 
-Pattern* OwningPattern(Transformer* shape)
-{
-    if (!shape) return nullptr;
-    if (auto* pattern = dynamic_cast<Pattern*>(shape)) return pattern;
-    return dynamic_cast<Pattern*>(shape->GetOwnerPattern());
-}
-
 std::unique_ptr<Pattern> TrialCopy(Pattern& pattern)
 {
     return std::make_unique<Pattern>(pattern, false, Vector2(), false, false, false, 0);

@@ -103,7 +103,7 @@ void PatternEditor::PressSelect(int& cursorKind)
         cursorKind = CursorMovePoint;
     else
         GetCursorShape(picked, cursorKind);
-    // The outline snapping of the dragged pattern comes with its grid.
+    if (snapping) BuildSnapGrid(OwningPattern(picked), false);
     FinishSelectionStep(selectionBefore, true);
 }
 
@@ -151,8 +151,6 @@ Vector2 PatternEditor::DragValue(int kind)
                 offset = ConstrainToPickedLines();
             }
         }
-        // The outline snapping of a dragged pattern comes with its grid; the
-        // offset is kept for the release as it is.
         return offset;
     }
     if (kind == kRotateKind) {
@@ -182,7 +180,15 @@ bool PatternEditor::DragPivot()
     }
     pivotAtCentre = false;
     customPivot = true;
-    // The outline snapping of the pivot comes with the snapping grid.
+    if (snapping) {
+        Pattern* under = OwningPattern(PickWithMask(currentPoint, PickTransformWhole, true));
+        // The press prepared only the lines the selection leaves: the pivot
+        // takes all of them.
+        if (under && under == snapTarget && !staticEdges.empty())
+            currentPoint = currentPoint + SnapPointOffset(under, currentPoint);
+        else if (under)
+            BuildSnapGrid(under, true);
+    }
     transformBox.HoverHandle = BoundingRectangle::PivotHandle;
     pivot = dragPivot = currentPoint;
     return true;
@@ -207,7 +213,17 @@ bool PatternEditor::MoveEdit(int& cursorKind)
     // A selection the copies do not stand for (parts of a pattern picked
     // alone) is not dragged.
     if (!PreviewCountsMatch()) return true;
-    PreviewTransform(kind, PointEditKind() != 0, DragValue(kind));
+    const Vector2 value = DragValue(kind);
+    PreviewTransform(kind, PointEditKind() != 0, value);
+    if (kind == 0 && snapping && !staticEdges.empty()) {
+        // The moved copy's own pieces against the pattern's still ones.
+        RefreshMovingEdges(OwningPattern(pickedShape));
+        const Vector2 offset = ComputeSnapOffset(0, HeldKeyState, value, true);
+        snappedMove = value + offset;
+        hasSnappedMove = true;
+        if (offset.x != 0.0f || offset.y != 0.0f)
+            PreviewTransform(kind, PointEditKind() != 0, snappedMove);
+    }
     return true;
 }
 
@@ -237,8 +253,10 @@ void PatternEditor::ReleaseEdit(const Vector2& drag)
         return;
     }
     if (kind == kPivotKind) {
-        // The pivot's own undo step is not built yet: the pivot stays.
         pivotAtCentre = false;
+        // A drag that stayed under the threshold left the pivot: no step.
+        const bool placed = pivot.x != savedPivot.x || pivot.y != savedPivot.y;
+        if (pivotDragged && placed && EditorRecords().pivot) AddUndo(EditorRecords().pivot(this));
         pivotDragged = false;
         ResetEditState();
         return;
@@ -247,7 +265,7 @@ void PatternEditor::ReleaseEdit(const Vector2& drag)
         ResetEditState();
         return;
     }
-    const Vector2 value = DragValue(kind);
+    const Vector2 value = kind == 0 && hasSnappedMove ? snappedMove : DragValue(kind);
     Vector2 centre = pivot;
     bool centred = false;
     if (kind == kRotateKind) {

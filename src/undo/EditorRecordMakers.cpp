@@ -2,6 +2,7 @@
 #include "undo/EditorRecordMakers.h"
 
 #include "editor/EditorRecords.h"
+#include "undo/UnReBRPivot.h"
 #include "undo/UnReRotation.h"
 #include "undo/UnReScaling.h"
 #include "undo/UnReSelection.h"
@@ -29,6 +30,7 @@ void InstallEditorRecordMakers()
                         int face) -> UnReFunction* {
         return new UnReScaling(editor, std::move(entries), face);
     };
+    makers.pivot = [](Editor2D* editor) -> UnReFunction* { return new UnReBRPivot(editor); };
     SetEditorRecordMakers(makers);
 }
 

@@ -8,11 +8,13 @@
 #include "cloth/ClothController.h"
 #include "core/GroundTriangle.h"
 #include "document/Library.h"
+#include "editor/PatternEditor.h"
 #include "scene/SimulationProperties.h"
 #include "scene/Transformer3D.h"
 #include "scene/WindController.h"
 
 #include "support/DocumentFixture.h"
+#include "support/RecordingFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +255,35 @@ TEST_F(Stepping, MotionAtItsEndPlansFullSubStepsAndReportsTheEnd)
     motion.running = false;
     gLibrary.StepControllers(count, dt, ended);
     EXPECT_FALSE(ended); // a paused motion has not ended
+}
+
+// The pattern window's avatar outline follows the pose a motion ends in:
+// asked for by the sub-step that reaches the end, not by every later tick.
+TEST_F(Stepping, TheStepThatEndsTheMotionRedrawsTheAvatarOutlineOnce)
+{
+    PatternEditor editor;
+    gLibrary.root.AddChild(&editor);
+    VstTest::RecordingFrame frame;
+    VstTest::RecordingView2D view;
+    frame.view2D = &view;
+    MainFrameBase* keptFrame = gLibrary.mainFrame;
+    gLibrary.mainFrame = &frame;
+    AnimationController& motion = gLibrary.avatarMotion;
+    motion.AddAnimation(new LoggingMotion(log), 0.0f, true);
+    motion.currentTime = 9.5f;
+
+    bool ended = false;
+    gLibrary.StepControllers(1, 0.3f, ended);
+    EXPECT_EQ(view.requests, 0) << "still under way";
+    gLibrary.StepControllers(1, 0.3f, ended);
+    EXPECT_FLOAT_EQ(motion.currentTime, 10.0f);
+    EXPECT_EQ(view.requests, 1) << "the end reached";
+    gLibrary.StepControllers(2, 0.3f, ended);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(view.requests, 1) << "standing at the end";
+
+    gLibrary.mainFrame = keptFrame;
+    editor.DetachFromParent();
 }
 
 TEST_F(Stepping, RunningClothSubStepOrder)

@@ -102,6 +102,19 @@ protected:
         return p;
     }
 
+    // A fresh square selected by a click in the transform mode, the box
+    // fitted to it and the pivot at its centre, as the window's drawing
+    // leaves them before the pointer reaches a handle.
+    Pattern* SelectedInTheBox()
+    {
+        Pattern* p = FreshPattern(PatternEditor::TransformMode);
+        Click({50, 50});
+        std::vector<Shape2D*> editable{p};
+        editor.transformBox.FitShapes(editable);
+        editor.pivot = editor.dragPivot = editor.transformBox.Pivot = editor.transformBox.Centre();
+        return p;
+    }
+
     void Press(const Vector2& at, int buttons = L, int keys = 0, bool twice = false)
     {
         PatternEditor::SetInputState(buttons, keys);
@@ -654,6 +667,12 @@ TEST_F(PatternEditorMouse, ArrowNudgesCommitAsOneMoveOnRelease)
 TEST_F(PatternEditorMouse, ReleasedShiftPutsTheDraggedPointUnderThePointer)
 {
     Pattern* p = GarmentPattern(0, 0);
+    // An inner square far from the drag: the move is snapped (by nothing).
+    auto* inner = new Shape2D(Rect(40, 40, 20, 20), std::vector<int>(4, 0), p, true, false);
+    p->innerShapes.push_back(inner);
+    p->ownedInnerShapes.push_back(inner);
+    p->ownedInnerShapes.ownsElements = true;
+    p->AddChild(inner);
     editor.SetToolMode(PatternEditor::EditPatternMode);
     Press({0.5f, 0.5f}, L); // the corner alone
     Move({20.5f, 3.5f}, L, kShift);
@@ -665,6 +684,10 @@ TEST_F(PatternEditorMouse, ReleasedShiftPutsTheDraggedPointUnderThePointer)
     EXPECT_NEAR(WorldPoint(copy, 0).y, 3.0f, 1e-3);
     EXPECT_TRUE(editor.guideLines.empty());
     EXPECT_FLOAT_EQ(WorldPoint(p, 0).x, 0.0f);
+    // The release commits what the preview shows.
+    Release({20.5f, 3.5f});
+    EXPECT_NEAR(WorldPoint(p, 0).x, 20.0f, 1e-3);
+    EXPECT_NEAR(WorldPoint(p, 0).y, 3.0f, 1e-3);
 }
 
 } // namespace
@@ -734,13 +757,8 @@ TEST_F(PatternEditorMouse, TransformHandlesTurnAndScaleTheSelection)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        Pattern* p = FreshPattern(PatternEditor::TransformMode);
-        Click({50, 50});
+        Pattern* p = SelectedInTheBox();
         ASSERT_TRUE(p->IsEntirelySelected(true));
-        // What the window's drawing does before the pointer reaches a handle.
-        std::vector<Shape2D*> editable{p};
-        editor.transformBox.FitShapes(editable);
-        editor.pivot = editor.dragPivot = editor.transformBox.Pivot = editor.transformBox.Centre();
         const size_t steps = editor.undoStack.size();
         // Over the pivot the cursor is the move-point one.
         Move(editor.pivot, 0);
@@ -770,6 +788,58 @@ TEST_F(PatternEditorMouse, TransformHandlesTurnAndScaleTheSelection)
         editor.Undo();
         EXPECT_NEAR(WorldPoint(p, 2).x, 100.0f, 1e-2);
         EXPECT_NEAR(WorldPoint(p, 2).y, 100.0f, 1e-2);
+    }
+}
+
+// The pivot of the transform box: a drag places it as one step that undo
+// and redo exchange; a click toggles the custom pivot and a drag that stays
+// under the 2-pixel threshold leaves it, neither recording anything.
+TEST_F(PatternEditorMouse, ThePivotDragIsOneStepOfItsOwn)
+{
+    struct Case {
+        const char* label;
+        Vector2 to;
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"dragged away", {80, 20}, true},
+        {"a click", {50, 50}, false},
+        {"under the threshold", {51, 50}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Pattern* p = SelectedInTheBox();
+        ASSERT_TRUE(p->IsEntirelySelected(true));
+        const Vector2 centre = editor.transformBox.Centre();
+        const size_t steps = editor.undoStack.size();
+        const bool customBefore = editor.customPivot;
+        Move(centre, 0);
+        Press(centre);
+        ASSERT_EQ(editor.GetHoveredHandleKind(), 11);
+        Move((centre + c.to) * 0.5f);
+        Move(c.to);
+        Release(c.to);
+        const Vector2 corner = WorldPoint(p, 2);
+        EXPECT_NEAR(corner.x, 100.0f, 1e-4);
+        EXPECT_NEAR(corner.y, 100.0f, 1e-4);
+        if (!c.recorded) {
+            EXPECT_EQ(editor.undoStack.size(), steps);
+            EXPECT_EQ(editor.pivot, centre);
+            if (c.to == centre) EXPECT_NE(editor.customPivot, customBefore);
+            continue;
+        }
+        ASSERT_EQ(editor.undoStack.size(), steps + 1);
+        EXPECT_STREQ(editor.undoStack.back()->ClassName(), "UnReBRPivot");
+        EXPECT_EQ(editor.pivot, c.to);
+        EXPECT_TRUE(editor.customPivot);
+        editor.Undo();
+        EXPECT_EQ(editor.pivot, centre);
+        EXPECT_EQ(editor.dragPivot, centre);
+        editor.Redo();
+        EXPECT_EQ(editor.pivot, c.to);
+        EXPECT_EQ(editor.dragPivot, c.to);
+        editor.Undo();
+        EXPECT_EQ(editor.pivot, centre);
     }
 }
 
@@ -828,6 +898,109 @@ TEST_F(PatternEditorMouse, TransformRecordsKeepTheTwinInStep)
         // The twin's own selection is back.
         EXPECT_EQ(b->IsSelected(), c.wholeB);
         EXPECT_EQ(b->Points[0]->selected, c.wholeB);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Outline snapping of a dragged corner at 4 mm to the pixel-tolerance (half
+// a millimetre per view unit): onto the inner square's side within the
+// tolerance, onto its corner when that is under twice as far as the side,
+// left alone beyond it or with snapping off. The release records the
+// snapped move.
+TEST_F(PatternEditorMouse, ADraggedCornerSnapsOntoTheInnerShape)
+{
+    struct Case {
+        const char* label;
+        Vector2 to;
+        bool snapping;
+        Vector2 expected;
+    };
+    const Case cases[] = {
+        {"2.5 mm off the side", {142.5f, 120}, true, {140, 120}},
+        {"5.5 mm off the side", {145.5f, 120}, true, {145.5f, 120}},
+        {"by the inner corner", {141.5f, 141}, true, {140, 140}},
+        {"snapping off", {142.5f, 120}, false, {142.5f, 120}},
+        // The side from (200, 0) passes 1.85 mm from the inner corner at
+        // about its middle: the corner comes onto the side, the move
+        // stretched (about twice the gap) since the side's middle moves half
+        // as far as its end.
+        {"the side by the inner corner", {84, 280}, true, {80.6031f, 278.5927f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TearDown();
+        SetUp();
+        Pattern* p = GarmentPattern(0, 0, 200, 200);
+        auto* inner = new Shape2D(Rect(60, 60, 80, 80), std::vector<int>(4, 0), p, true, false);
+        p->innerShapes.push_back(inner);
+        p->ownedInnerShapes.push_back(inner);
+        p->ownedInnerShapes.ownsElements = true;
+        p->AddChild(inner);
+        editor.SetToolMode(7);
+        editor.SetSnapping(c.snapping);
+        // Pressed half a millimetre inside the corner, which moves with the
+        // pointer.
+        const Vector2 grip(-0.5f, -0.5f);
+        const Vector2 corner(200, 200);
+        Move(corner + grip, 0);
+        Press(corner + grip);
+        ASSERT_TRUE(p->Points[2]->selected);
+        ASSERT_FALSE(p->IsEntirelySelected(true));
+        Move((corner + c.to) * 0.5f + grip);
+        Move(c.to + grip);
+        Release(c.to + grip);
+        ASSERT_STREQ(editor.undoStack.back()->ClassName(), "UnReTranslation");
+        EXPECT_NEAR(WorldPoint(p, 2).x, c.expected.x, 1e-3f);
+        EXPECT_NEAR(WorldPoint(p, 2).y, c.expected.y, 1e-3f);
+        // The inner square stays.
+        EXPECT_NEAR(WorldPoint(inner, 2).x, 140.0f, 1e-4f);
+        float along = 0.0f;
+        const float gap = (ClosestPointOnSegment2D(WorldPoint(p, 1), WorldPoint(p, 2),
+                                                   WorldPoint(inner, 2), along) -
+                           WorldPoint(inner, 2))
+                              .Length();
+        if (c.to.y > 200) EXPECT_LT(gap, 0.05f) << along;
+        editor.Undo();
+        EXPECT_NEAR(WorldPoint(p, 2).x, 200.0f, 1e-4f);
+        EXPECT_NEAR(WorldPoint(p, 2).y, 200.0f, 1e-4f);
+    }
+}
+
+// The pointer of the inner-polygon tool and a dragged pivot snap onto the
+// outline of the pattern under them within the tolerance (4 mm here).
+TEST_F(PatternEditorMouse, ThePolygonPointerAndThePivotSnapOntoTheOutline)
+{
+    struct Case {
+        const char* label;
+        Vector2 at;
+        Vector2 expected;
+    };
+    const Case cases[] = {
+        {"2.5 mm inside the left side", {2.5f, 50}, {0, 50}},
+        {"5.5 mm inside", {5.5f, 50}, {5.5f, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        FreshPattern(3);
+        Move({50, 50}, 0);
+        Move(c.at, 0);
+        EXPECT_NEAR(editor.currentPoint.x, c.expected.x, 1e-4f);
+        EXPECT_NEAR(editor.currentPoint.y, c.expected.y, 1e-4f);
+
+        SelectedInTheBox();
+        const Vector2 centre = editor.pivot;
+        Move(centre, 0);
+        Press(centre);
+        ASSERT_EQ(editor.GetHoveredHandleKind(), 11);
+        Move({30, 50});
+        Move(c.at);
+        Release(c.at);
+        EXPECT_NEAR(editor.pivot.x, c.expected.x, 1e-4f);
+        EXPECT_NEAR(editor.pivot.y, c.expected.y, 1e-4f);
+        ASSERT_STREQ(editor.undoStack.back()->ClassName(), "UnReBRPivot");
     }
 }
 

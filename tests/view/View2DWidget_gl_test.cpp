@@ -810,3 +810,150 @@ TEST_F(View2DWidgetGL, AnImportedPieceShowsItsBaseLine)
     frame.view2D = nullptr;
     gLibrary.lastAutosaveTime = keptAutosaveTime;
 }
+
+namespace {
+
+// Pixels of the image within the box that pass the test.
+template <class Test>
+int CountIn(const QImage& image, const QRect& box, Test test)
+{
+    int count = 0;
+    const QRect inside = box.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (test(image.pixelColor(x, y))) ++count;
+    return count;
+}
+
+bool SeamTextBlue(const QColor& p) { return p.blue() > 120 && p.red() < 90 && p.green() < 100; }
+bool SeamTextRed(const QColor& p) { return p.red() > 200 && p.green() < 90 && p.blue() < 90; }
+
+void LoadWindowFont()
+{
+    Text& font = SharedTextFonts()[0];
+    if (font.HasError()) font.Init(QStringLiteral("nanumgothic.ttf"), 10);
+}
+
+// The 100 mm squares left and (with two) right of the origin, with one
+// fabric, added to the editor as one step; nothing selected.
+void AddSquares(PatternEditor& editor, int count, const char* fabricName)
+{
+    auto* fabric = new Fabric(QString::fromLatin1(fabricName));
+    gLibrary.AddFabric(fabric, false);
+    PatternList list;
+    list.push_back(new Pattern(std::vector<Vector2>{{-150, -50}, {-50, -50}, {-50, 50}, {-150, 50}}));
+    if (count > 1)
+        list.push_back(new Pattern(std::vector<Vector2>{{0, -50}, {100, -50}, {100, 50}, {0, 50}}));
+    for (Pattern* p : list) p->SetFabric(fabric);
+    editor.AddPatternsWithUndo(list);
+    editor.DeselectEverything();
+}
+
+} // namespace
+
+// Seam modify: the seam under the pointer shows its two lengths beside it;
+// while one end is dragged the working copy draws and its length stands in
+// for the dragged side's, red once the sides differ by an inch; the release
+// is one step.
+TEST_F(View2DWidgetGL, SeamModifyShowsTheLengthsOfTheSeamBeingEdited)
+{
+    LoadWindowFont();
+    ASSERT_FALSE(SharedTextFonts()[0].HasError());
+    AddSquares(*editor, 2, "ModifyFabric");
+    editor->SetToolMode(PatternEditor::SegmentSewingMode);
+    for (const Vector2& at : {Vector2(-50, -20), Vector2(0, -20)}) {
+        const QPoint pixel = Pixel(at).toPoint();
+        Mouse(QEvent::MouseMove, pixel, Qt::NoButton, Qt::NoButton);
+        QTest::mouseClick(view2D, Qt::LeftButton, Qt::NoModifier, pixel);
+    }
+    ASSERT_EQ(editor->seamLinePairs.size(), 1u) << messages.join('|').toStdString();
+    SeamLinePair* pair = editor->seamLinePairs[0];
+    ASSERT_NEAR(pair->firstLine.GetLength(), 100.0f, 0.5f);
+    editor->SetToolMode(PatternEditor::EditSewingMode);
+    const size_t steps = editor->undoStack.size();
+
+    // The text starts 20 pixels right of and 45 below the pointer.
+    const auto textBox = [&](const QPoint& pointer) {
+        return QRect(pointer + QPoint(20, 31), QSize(100, 17));
+    };
+    const auto expectText = [&](const QPoint& pointer, bool blue, bool red, const char* when) {
+        SCOPED_TRACE(when);
+        const QImage image = Frame();
+        EXPECT_EQ(CountIn(image, textBox(pointer), SeamTextBlue) > 10, blue);
+        EXPECT_EQ(CountIn(image, textBox(pointer), SeamTextRed) > 10, red);
+    };
+    const QPoint away = Pixel({-100, 150}).toPoint();
+    Mouse(QEvent::MouseMove, away, Qt::NoButton, Qt::NoButton);
+    expectText(away, false, false, "over nothing");
+    const QPoint onSeam = Pixel({-50, 0}).toPoint();
+    Mouse(QEvent::MouseMove, onSeam, Qt::NoButton, Qt::NoButton);
+    ASSERT_TRUE(pair->highlighted);
+    expectText(onSeam, true, false, "over the even seam");
+
+    // A's upper end drawn down by 36 mm.
+    const QPoint from = Pixel({-50, 46}).toPoint(), to = Pixel({-50, 10}).toPoint();
+    Mouse(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+    Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    ASSERT_TRUE(editor->workingSeamLine.IsValid(false));
+    EXPECT_LT(editor->workingSeamLine.GetLength(), 100.0f - 25.4f);
+    expectText(to, false, true, "the dragged side an inch shorter");
+    Mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    ASSERT_GT(editor->undoStack.size(), steps);
+    EXPECT_STREQ(editor->undoStack.back()->ClassName(), "UnReTranslateParametricLine");
+    EXPECT_NEAR(pair->firstLine.GetLength(), 100.0f - (46.0f - 10.0f), 3.0f);
+    EXPECT_NEAR(pair->secondLine.GetLength(), 100.0f, 0.5f);
+}
+
+// A corner dragged in pattern edit: a dotted guide line joins it to where
+// its copy is and its length is written in the middle; gone after the
+// release, which moved the corner.
+TEST_F(View2DWidgetGL, ADraggedPointShowsHowFarItMoved)
+{
+    LoadWindowFont();
+    ASSERT_FALSE(SharedTextFonts()[0].HasError());
+    AddSquares(*editor, 1, "DragFabric");
+    Pattern* p = editor->patterns[0];
+    editor->SetToolMode(7);
+
+    const auto guide = [](const QColor& c) {
+        return std::abs(c.red() - 149) < 30 && std::abs(c.green() - 97) < 30 &&
+               std::abs(c.blue() - 177) < 30;
+    };
+    const auto distanceText = [](const QColor& c) {
+        return c.red() > 70 && c.red() < 170 && c.green() < 70 && c.blue() > 130;
+    };
+    // The corner goes 50 mm: 40 right and 30 down.
+    const Vector2 corner(-150, -50), target(-110, -80);
+    const auto near = [&](const Vector2& at, int radius) {
+        const QPoint c = Pixel(at).toPoint();
+        return QRect(c - QPoint(radius, radius), QSize(2 * radius + 1, 2 * radius + 1));
+    };
+    const QPoint from = Pixel(corner).toPoint(), to = Pixel(target).toPoint();
+    Mouse(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+    Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    ASSERT_TRUE(p->Points[0]->selected);
+    ASSERT_FALSE(p->IsEntirelySelected(true));
+    Mouse(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    ASSERT_TRUE(editor->CanTransformSelection());
+    // The drag the editor took from the pixels.
+    const Vector2 dragged = editor->currentPoint - editor->pressPoint;
+    const QImage dragging = Frame();
+    const Vector2 quarter = corner + (target - corner) * 0.25f;
+    const Vector2 threeQuarters = corner + (target - corner) * 0.75f;
+    EXPECT_GT(CountIn(dragging, near(quarter, 3), guide) + CountIn(dragging, near(threeQuarters, 3), guide), 0);
+    const QPoint middle = Pixel((corner + target) * 0.5f).toPoint();
+    const QRect text(middle - QPoint(2, 16), QSize(60, 20));
+    EXPECT_GT(CountIn(dragging, text, distanceText), 5);
+
+    Mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    const Vector2 moved = TransformPoint2D(p->GetWorldMatrix(), p->Points[0]->position);
+    EXPECT_NEAR((moved - (corner + dragged)).Length(), 0.0f, 1e-3f) << moved.x << ", " << moved.y;
+    const QImage released = Frame();
+    EXPECT_EQ(CountIn(released, text, distanceText), 0);
+    EXPECT_EQ(CountIn(released, near(quarter, 3), guide) + CountIn(released, near(threeQuarters, 3), guide), 0);
+}

@@ -12,6 +12,7 @@
 #include "cloth/ClothController.h"
 #include "core/DialogMessageBox.h"
 #include "core/frame/View3DBase.h"
+#include "document/AvatarLoadingSupport.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
 #include "pattern/pieces/Pattern.h"
@@ -110,7 +111,11 @@ bool Vestoria::StopActivitiesForModeChange()
         if (question.GetResultCode() == MessageResultNo) return false;
         gLibrary.animationRecording = false;
     }
-    if (gLibrary.avatarMotion.IsPlaying()) gLibrary.avatarMotion.SetRunning(false);
+    if (gLibrary.avatarMotion.IsPlaying()) {
+        gLibrary.avatarMotion.SetRunning(false);
+        // Stopped part-way: the outline shows the pose it stopped in.
+        AvatarLoadingSupport::RebuildAvatarOutline();
+    }
     ClothController* cloth = gLibrary.CurrentCloth();
     if (cloth && cloth->IsSimulating()) {
         if (View3DBase* view = GetView3D())

@@ -1,5 +1,9 @@
 #include "pattern/curves/PointList.h"
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+
 #include "core/Geometry2D.h"
 #include "core/RecordStream.h"
 #include "pattern/curves/GradedPointRecord.h"
@@ -11,7 +15,6 @@
 
 #include <limits>
 #include <memory>
-#include <unordered_set>
 
 namespace Sartorine {
 
@@ -31,15 +34,25 @@ void PointList::CollectSelectedPoints(const LineList& lines)
 {
     elements.clear();
     ownsElements = false;
-    std::unordered_set<const Point*> seen;
-    auto take = [&](Point* p) {
-        if (p && seen.insert(p).second) elements.push_back(p);
-    };
     for (const Line* line : lines) {
         if (!line) continue;
         for (Point* p : {line->start, line->end})
-            if (p && (p->selected || line->selected)) take(p);
+            if (p && (p->selected || line->selected)) elements.push_back(p);
     }
+    if (elements.size() < 2) return;
+    // Each point once, at its first place: the candidates sorted by point,
+    // then place, the later places dropped. The scratch is kept, since a
+    // drag collects on every move.
+    static thread_local std::vector<std::pair<const Point*, size_t>> order;
+    order.clear();
+    for (size_t i = 0; i < elements.size(); ++i) order.emplace_back(elements[i], i);
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first) return std::less<const Point*>()(a.first, b.first);
+        return a.second < b.second;
+    });
+    for (size_t k = 1; k < order.size(); ++k)
+        if (order[k].first == order[k - 1].first) elements[order[k].second] = nullptr;
+    elements.erase(std::remove(elements.begin(), elements.end(), nullptr), elements.end());
 }
 
 void PointList::CollectControlPoints(const LineList& lines, int mode)

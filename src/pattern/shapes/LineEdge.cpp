@@ -4,10 +4,38 @@
 #include "pattern/curves/Line.h"
 #include "pattern/curves/LineList.h"
 #include "pattern/curves/Point.h"
+#include "pattern/shapes/Shape2D.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Sartorine {
+
+LineEdge LineEdge::Piece(Shape2D* shape, Line* line, LineList* lines, const Matrix3& matrix,
+                         uint32_t lineIndex, uint8_t boundary, int32_t index, Point* from, Point* to,
+                         float t0, float t1, bool first, bool last)
+{
+    LineEdge e;
+    e.from = TransformPoint2D(matrix, from->position);
+    e.to = TransformPoint2D(matrix, to->position);
+    e.index = index;
+    e.boxMin = Vector2(std::min(e.from.x, e.to.x), std::min(e.from.y, e.to.y));
+    e.boxMax = Vector2(std::max(e.from.x, e.to.x), std::max(e.from.y, e.to.y));
+    e.boundary = boundary;
+    e.start = from;
+    e.end = to;
+    e.line = line;
+    e.lines = lines;
+    e.lineIndex = lineIndex;
+    e.owner = shape;
+    e.shape = shape;
+    e.t0 = t0;
+    e.t1 = t1;
+    e.matrix = matrix;
+    e.firstPiece = first;
+    e.lastPiece = last;
+    return e;
+}
 
 void LineEdge::GetFarEnds(bool atStart, const Point*& v1, const Point*& v2) const
 {

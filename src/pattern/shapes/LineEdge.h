@@ -18,6 +18,11 @@ class Point;
 class Shape2D;
 
 struct LineEdge {
+    // The piece from `from` to `to` (Points of the shape's line) at world
+    // positions under the matrix, its box around them.
+    static LineEdge Piece(Shape2D* shape, Line* line, LineList* lines, const Matrix3& matrix,
+                          uint32_t lineIndex, uint8_t boundary, int32_t index, Point* from,
+                          Point* to, float t0, float t1, bool first, bool last);
     // The far ends of the two lines that meet at an end of this piece's line
     // (its start with atStart, else its end): V1 ends the line before that
     // end in list order, V2 the line after it; null where there is none.

@@ -55,6 +55,7 @@ using OutlineLineRecords = std::vector<OutlineLineRecord>;
 struct InterchangeOutline;
 struct InterchangeShapeRecord;
 struct DisplayState2D;
+struct LineEdge;
 struct triangulateio;
 
 // The plain fields of the shape record, kept in one block so that resetting
@@ -430,6 +431,9 @@ public:
     virtual void DrawLineLengthsPainter(QPainter* painter);
     // "%1" of a length in millimetres in the display unit, two decimals.
     static QString FormatLineLength(float millimetres);
+    // The same text into a caller's buffer (no allocation, for the frame's
+    // drawing); the buffer is returned.
+    static const char* FormatLineLength(float millimetres, char* out, size_t size);
 
     // Binary record (current form). Renumbers points and lines first.
     bool Write(FILE* file);
@@ -577,6 +581,21 @@ public:
     bool CollectInRect(const Vector2& a, const Vector2& b, std::vector<Point*>& points,
                        std::vector<Line*>& lines, bool wholeOnly, const Camera& camera);
     // --- end of selecting what the pick found
+
+    // --- Pieces for outline snapping (Shape2DSnapEdges.cpp); world
+    // positions, boundary set on patterns and holes, a pattern's inner
+    // shapes after its own lines. CollectEdges: every line's pieces, or
+    // (allLines false) only those of lines that neither the selection nor
+    // their neighbours' selection touch. CollectMovingEdges: the lines
+    // that move with the selection and their neighbours. AddLineEdges: one
+    // line's pieces with their moving-ends code; returns how many.
+    static void CollectEdges(Shape2D* shape, std::vector<LineEdge>& edges, bool allLines,
+                             int32_t startIndex);
+    static void CollectMovingEdges(Shape2D* shape, std::vector<LineEdge>& edges,
+                                   int32_t startIndex, bool controlPoints);
+    static int AddLineEdges(std::vector<LineEdge>& edges, Shape2D* shape, Line* line,
+                            LineList* lines, const Matrix3& matrix, uint32_t lineIndex,
+                            uint8_t boundary, int32_t index, bool controlPoints);
 
     // --- Picking and partial deletes (Shape2DPicking.cpp)
     // The shape or a descendant at the world position: children first (the

@@ -18,6 +18,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <charconv>
 #include <vector>
 
 namespace Sartorine {
@@ -258,6 +259,16 @@ QString Shape2D::FormatLineLength(float millimetres)
     return QStringLiteral("%1").arg(static_cast<double>(value), 0, 'f', 2);
 }
 
+const char* Shape2D::FormatLineLength(float millimetres, char* out, size_t size)
+{
+    if (size == 0) return out;
+    const double value = ConvertLengthUnit(millimetres, 4, Drawing().displayUnit);
+    // Fixed notation with a point whatever the locale, as the text above.
+    const std::to_chars_result r = std::to_chars(out, out + size - 1, value, std::chars_format::fixed, 2);
+    *(r.ec == std::errc() ? r.ptr : out) = '\0';
+    return out;
+}
+
 void Shape2D::DrawLineLengthsGL()
 {
     glPushAttrib(GL_CURRENT_BIT);
@@ -274,7 +285,8 @@ void Shape2D::DrawLineLengthsGL()
             if (!line) continue;
             const Vector2 p = TransformPoint2D(w, line->GetPointAt(0.5f));
             const float position[2] = {p.x, p.y};
-            font.DrawAt2D(position, FormatLineLength(line->GetLength(w)).toUtf8().constData());
+            char text[48];
+            font.DrawAt2D(position, FormatLineLength(line->GetLength(w), text, sizeof text));
         }
     }
     glPopAttrib();

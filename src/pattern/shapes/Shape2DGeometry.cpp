@@ -142,8 +142,13 @@ bool IsBentCurve(const Line& line)
 void Shape2D::MovePoints(const Vector2& offset, int mode)
 {
     const Vector2 local = ApplyLinear(GetInverseWorldMatrix(), offset);
-    PointList ends(false);
-    PointList controls(false);
+    // Kept between calls: a drag moves the points on every mouse move.
+    static thread_local PointList ends(false);
+    static thread_local PointList controls(false);
+    static thread_local std::vector<Vector2> offsets;
+    ends.elements.clear();
+    controls.elements.clear();
+    offsets.clear();
     switch (mode) {
     case MoveEndPoints:
         ends.CollectSelectedPoints(Lines);
@@ -159,8 +164,6 @@ void Shape2D::MovePoints(const Vector2& offset, int mode)
     default:
         return;
     }
-    std::vector<Vector2> offsets;
-    offsets.reserve(ends.size() + controls.size());
     ComputeMoveOffsets(ends, offsets, local, mode);
     // One offset per end point, then one per control point, in list order;
     // entries past the control points moved are not used.
@@ -191,9 +194,10 @@ void Shape2D::ComputeMoveOffsets(const PointList& points, std::vector<Vector2>& 
 
     if (mode != MoveCurveControls) {
         // Points the linked shape moves too move by the direct offset.
-        std::vector<char> movesThere(Points.size(), 0);
+        static thread_local std::vector<char> movesThere;
+        movesThere.assign(Points.size(), 0);
         if (linked) {
-            PointList there(false);
+            static thread_local PointList there(false);
             there.CollectSelectedPoints(linked->Lines);
             for (const Point* p : there)
                 if (p && p->index < movesThere.size()) movesThere[p->index] = 1;
