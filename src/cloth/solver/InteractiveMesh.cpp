@@ -671,11 +671,11 @@ void InteractiveMesh::ReserveStepStorage(bool proximity, bool sweptVertices, boo
     }
     if (sweptVertices) {
         if (sweptGrid.CellCount() == 0) sweptGrid.Allocate(2 * vertexCount, 40);
-        // A vertex box is far smaller than a step's cell and so lies in one
-        // to eight cells: cells smaller than the box file each in eight.
-        UpdateSweptTriangleBoxesForGrid(0.1f);
+        // A vertex's box is far smaller than a step's cell and lies in one to
+        // eight of them; in cells of its own size at rest (twice the margin)
+        // it lies in eight.
         UpdateSweptVertexBoxesForGrid(0.1f);
-        sweptGrid.cellSize = 0.15f;
+        sweptGrid.cellSize = 0.2f;
         InsertCollisionVertices(sweptGrid, nv, vertexRecords.data());
         const size_t chunks = (size_t(nt) + CollisionSearch::kQueriesPerChunk - 1) /
                               size_t(CollisionSearch::kQueriesPerChunk);
