@@ -169,6 +169,13 @@ void DeforSartor::RebuildCollisionStructures(bool)
     sweptGrid.Allocate(2 * vertexCount, 40);
     sweptEdgeGrid.Release();
     sweptEdgeGrid.Allocate(2 * edgeCount, 40);
+    ReserveSearchStorage();
+}
+
+void DeforSartor::ReserveSearchStorage()
+{
+    ReserveStepStorage(proximityVertexTriangle || proximityEdgeEdge || intersectionResolution,
+                       selfCollisionTriangleVertex, selfCollisionEdgeEdge, intersectionRecheck);
 }
 
 void DeforSartor::ComputeVertexMasses()

@@ -249,6 +249,8 @@ public:
     // Sized to the thread-count setting.
     void ReleaseCollisionBuffers() override;
     void RebuildCollisionStructures(bool force) override;
+    // The step storage of the switched-on searches, sized before a step needs it.
+    void ReserveSearchStorage();
 
     // --- Members ----------------------------------------------------------------
     std::vector<DeforSartorTriangle> triangles;

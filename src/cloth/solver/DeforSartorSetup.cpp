@@ -101,6 +101,7 @@ void DeforSartor::Setup(SetupInput& in)
     }
     permanentDynamicSpringCount = dynamicSpringCount;
     BuildAssemblySlots();
+    ReserveSearchStorage();
 }
 
 void DeforSartor::BuildElements(const SetupInput& in)

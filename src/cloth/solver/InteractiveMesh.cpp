@@ -7,6 +7,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Sartorine {
 
@@ -614,6 +615,7 @@ IntersectionPath& InteractiveMesh::NewPath()
     // not allocate.
     if (spareIntersectionPaths_.empty()) {
         intersectionPaths.emplace_back();
+        intersectionPaths.back().items.reserve(PathItemReserve());
     } else {
         intersectionPaths.push_back(std::move(spareIntersectionPaths_.back()));
         spareIntersectionPaths_.pop_back();
@@ -633,6 +635,67 @@ void InteractiveMesh::ClearPaths()
     for (size_t i = intersectionPaths.size(); i-- > 0;)
         spareIntersectionPaths_.push_back(std::move(intersectionPaths[i]));
     intersectionPaths.clear();
+}
+
+size_t InteractiveMesh::PathItemReserve() const
+{
+    return 64 + 4 * size_t(std::sqrt(double(triangleCount)));
+}
+
+void InteractiveMesh::ReserveStepStorage(bool proximity, bool sweptVertices, bool sweptEdges,
+                                         bool intersectionEdges)
+{
+    // Each grid is filled once here with cells half the size a step gives
+    // them: the boxes then cover more cells than a step's do, so the grid's
+    // filings have room for a cloth that has since crumpled.
+    const uint32_t nt = std::min<uint32_t>(triangleCount, uint32_t(triangleRecords.size()));
+    const uint32_t nv = std::min<uint32_t>(vertexCount, uint32_t(vertexRecords.size()));
+    if (proximity) {
+        SearchThreadCount();
+        SizeRegionWork();
+        if (triangleGrid.CellCount() == 0) triangleGrid.Allocate(2 * triangleCount, 20);
+        triangleGrid.cellSize = UpdateTriangleBoxes(0.02f);
+        InsertCollisionTriangles(triangleGrid, nt, triangleRecords.data());
+        triangleEntryBoxes_.Resize(triangleGrid.PackedEntryCount());
+        const size_t chunks = (size_t(nt) + CollisionSearch::kQueriesPerChunk - 1) /
+                              size_t(CollisionSearch::kQueriesPerChunk);
+        if (searchChunks_.size() < chunks) searchChunks_.resize(chunks);
+        // Paths come in pairs; the pool keeps their item room between steps.
+        constexpr size_t kPooledPaths = 32;
+        intersectionPaths.reserve(2 * kPooledPaths);
+        spareIntersectionPaths_.reserve(2 * kPooledPaths);
+        while (intersectionPaths.size() + spareIntersectionPaths_.size() < kPooledPaths) {
+            spareIntersectionPaths_.emplace_back();
+            spareIntersectionPaths_.back().items.reserve(PathItemReserve());
+        }
+    }
+    if (sweptVertices) {
+        if (sweptGrid.CellCount() == 0) sweptGrid.Allocate(2 * vertexCount, 40);
+        // A vertex's box is far smaller than a step's cell and lies in one to
+        // eight of them; in cells of its own size at rest (twice the margin)
+        // it lies in eight.
+        UpdateSweptVertexBoxesForGrid(0.1f);
+        sweptGrid.cellSize = 0.2f;
+        InsertCollisionVertices(sweptGrid, nv, vertexRecords.data());
+        const size_t chunks = (size_t(nt) + CollisionSearch::kQueriesPerChunk - 1) /
+                              size_t(CollisionSearch::kQueriesPerChunk);
+        if (searchChunks_.size() < chunks) searchChunks_.resize(chunks);
+    }
+    if (sweptEdges) {
+        if (sweptEdgeGrid.CellCount() == 0) sweptEdgeGrid.Allocate(2 * edgeCount, 40);
+        FillSweptEdgeGrid();
+        sweptEdgeGrid.cellSize *= 0.5f;
+        InsertCollisionEdges(sweptEdgeGrid,
+                             std::min<uint32_t>(edgeCount, uint32_t(edgeRecords.size())),
+                             edgeRecords.data(), edgeIncluded_.data());
+    }
+    if (intersectionEdges) {
+        FillIntersectionEdgeGrid();
+        intersectionEdgeGrid.cellSize *= 0.5f;
+        InsertCollisionEdges(intersectionEdgeGrid,
+                             std::min<uint32_t>(edgeCount, uint32_t(edgeRecords.size())),
+                             edgeRecords.data(), edgeIncluded_.data());
+    }
 }
 
 } // namespace Sartorine

@@ -175,6 +175,12 @@ public:
     // 1e-5 left out.
     void FillSweptEdgeGrid();
 
+    // Sizes the step's work storage before the first step: the search
+    // buffers, the region walk lists, a pool of intersection paths and the
+    // filings of the grids the switched-on searches fill, so that a step
+    // allocates only when a search outgrows them.
+    void ReserveStepStorage(bool proximity, bool sweptVertices, bool sweptEdges,
+                            bool intersectionEdges);
     // Refills every proximity and intersection list from triangleGrid
     // (triangles filed by their static boxes), then traces the paths. other
     // supplies the far edge's positions in the edge-edge test.
@@ -280,6 +286,10 @@ private:
     // Thread count of a parallel search: never above the stamp arrays.
     int SearchThreadCount();
     IntersectionPath& NewPath();
+    // Item room of a new path: a crossing curve runs through about the
+    // square root of the triangle count.
+    size_t PathItemReserve() const;
+    void SizeRegionWork();
     void ClearPaths();
     // The crossing record of edge e (of edgeMesh) through triangle g (of
     // triangleMesh); checkPlane also refuses an edge along g's plane.

@@ -261,21 +261,30 @@ void InteractiveMesh::ClearRegionWork(bool inside, bool sides, bool marks)
     }
 }
 
-void InteractiveMesh::MarkIntersectionRegions()
+void InteractiveMesh::SizeRegionWork()
 {
-    for (InteractiveVertex& v : vertexRecords)
-        for (VertexTriangleProximity& p : v.proximities) p.insideRegion = false;
     // Work arrays keep their size; the walks clear only what they touched.
+    // Each list names an entry at most once, so it never outgrows its room.
     if (edgeMarks_.size() != edgeRecords.size()) {
         edgeMarks_.assign(edgeRecords.size(), 0);
         markedEdges_.clear();
+        markedEdges_.reserve(edgeRecords.size());
     }
     if (vertexSides_.size() != vertexRecords.size()) {
         vertexSides_.assign(vertexRecords.size(), 0);
         vertexInside_.assign(vertexRecords.size(), 0);
         sidedVertices_.clear();
         insideVertices_.clear();
+        sidedVertices_.reserve(vertexRecords.size());
+        insideVertices_.reserve(vertexRecords.size());
     }
+}
+
+void InteractiveMesh::MarkIntersectionRegions()
+{
+    for (InteractiveVertex& v : vertexRecords)
+        for (VertexTriangleProximity& p : v.proximities) p.insideRegion = false;
+    SizeRegionWork();
     ClearRegionWork(true, true, true);
     const auto addMark = [this](uint32_t e) {
         if (edgeMarks_[e] == 0) markedEdges_.push_back(e);
