@@ -316,7 +316,7 @@ void MatMesh::DrawPickMarker(bool selectedFlag)
     glPushMatrix();
     const Vector3 p = GetPickedPoint();
     glTranslatef(p.x, p.y, p.z);
-    if (Drawing().sphereList) {
+    if (Drawing().SphereList()) {
         glScalef(5.0f, 5.0f, 5.0f);
         glCallList(Drawing().sphereList);
     } else if (Drawing().quadric) {

@@ -172,6 +172,9 @@ private:
     void Redraw2D();
     // The pattern window waits for a graphic to be placed by a 3D click.
     bool GraphicWaiting() const;
+    // The tools pick in GL selection mode inside the mouse and drop events:
+    // the widget's context is made current first.
+    void MakeContextCurrent();
     void ClothStyle(int mode);
     // Enters a pattern-editor mode: the action checked and enabled, the
     // editor in sync (synchronised first when it is not).

@@ -21,6 +21,7 @@
 #include "scene/DrawContext.h"
 #include "view/DropPayload.h"
 #include "view/QtView2D.h"
+#include "view/View3DWidget.h"
 #include "view/ViewSession.h"
 
 #include <QCoreApplication>
@@ -118,6 +119,11 @@ bool QtView3D::GraphicWaiting() const
     return view2D && !view2D->PrintTextureFile().isEmpty();
 }
 
+void QtView3D::MakeContextCurrent()
+{
+    if (widget && widget->context()) widget->makeCurrent();
+}
+
 // ---- Mouse ----
 
 void QtView3D::mousePressEvent(QGraphicsSceneMouseEvent* event)
@@ -125,6 +131,7 @@ void QtView3D::mousePressEvent(QGraphicsSceneMouseEvent* event)
     if (mainFrame) mainFrame->FocusView3D();
     QGraphicsScene::mousePressEvent(event);
     if (SceneTookEvent(event)) return;
+    MakeContextCurrent();
     pressPending = true;
     HeldButtonState = ButtonBit(event->button());
     if (event->button() == Qt::LeftButton) leftButtonDown = true;
@@ -157,6 +164,7 @@ void QtView3D::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
     CaptureKeys(event->modifiers());
     // Sketch mode's double click belongs to the sketch editor.
     if (SketchMode()) return;
+    MakeContextCurrent();
     doubleClicked = true;
     AvatarWindowAction::Points points;
     MakePoints(event, points);
@@ -193,6 +201,7 @@ void QtView3D::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
         UpdateCursor();
         return;
     }
+    MakeContextCurrent();
     MouseMove(WindowPoint(now));
     UpdateCursor();
 }
@@ -212,6 +221,7 @@ void QtView3D::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
     AvatarWindowAction::Points points;
     MakePoints(event, points);
     const Vector2 pos = WindowPoint(event->scenePos());
+    MakeContextCurrent();
     if (!SketchMode() || NavigationBindingHeld()) MouseRelease(pos, points);
     // After the dispatch, so release handlers still see the drag's buttons.
     HeldButtonState &= ~ButtonBit(button);
@@ -318,6 +328,7 @@ void QtView3D::dropEvent(QGraphicsSceneDragDropEvent* event)
     if (!event->mimeData()) return;
     const DropPayload payload = DropPayload::Read(*event->mimeData());
     if (payload.kind == DropPayload::None) return;
+    MakeContextCurrent();
     Element* target = PickDropTarget(float(event->scenePos().x()), float(event->scenePos().y()));
     const bool placement = Drawing().workMode == kPlacementWorkMode;
     const bool printTarget = dynamic_cast<PrintTexture*>(target) != nullptr;
