@@ -339,8 +339,6 @@ public:
                             Vector3* weights);
     // Every pattern's render shape under its element ids as names.
     void DrawClothForPicking(bool flag);
-    // After patterns moved: the render meshes follow their vertices.
-    void RebuildPipingsOfMovedPatterns();
 
     // ---- Moving the cloth from the 3D tools (ClothControllerForwarding.cpp)
     // The selected patterns, or with particlesOnly the selected particles

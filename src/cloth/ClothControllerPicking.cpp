@@ -1,6 +1,5 @@
 // What the 3D tools' picks ask of the garment: the picked surface point, the
-// ray against the collision bodies, the patterns drawn under their names, and
-// the refresh after patterns moved.
+// ray against the collision bodies, the patterns drawn under their names.
 #include <GL/glew.h>
 
 #include "cloth/ClothController.h"
@@ -54,13 +53,6 @@ void ClothController::DrawClothForPicking(bool flag)
         MatShape* render = p ? p->GetRenderShape() : nullptr;
         if (render) render->DrawForPicking(flag);
     }
-}
-
-void ClothController::RebuildPipingsOfMovedPatterns()
-{
-    // No piping is built from the moved patterns yet: their render meshes
-    // follow the vertices.
-    UpdateRenderMeshes();
 }
 
 } // namespace Sartorine

@@ -2,6 +2,7 @@
 
 #include "graphics/MatShape.h"
 
+#include "core/Controller.h"
 #include "core/Failure.h"
 #include "core/Matrix4.h"
 #include "core/ViewControlSettings.h"
@@ -174,6 +175,13 @@ Shape* MatMesh::GetShape() const
 {
     if (mesh && mesh->owner) return mesh->owner;
     return owner ? owner->shape : nullptr;
+}
+
+bool MatMesh::IsFreeObject() const
+{
+    const Shape* shape = GetShape();
+    const Controller* driver = shape ? shape->controller : nullptr;
+    return !driver || (driver->kind != KindSkinController && driver->kind != KindClothController);
 }
 
 ClothRenderLink* MatMesh::GetClothRender() const

@@ -528,3 +528,71 @@ TEST_F(PickingGL, ACulledPickGivesTheHitRecordsOfTheFullPass)
     // Most points lie on the garment or the body.
     EXPECT_GT(withHits, 30);
 }
+
+TEST_F(PickingGL, DragsRecordTheirMoveUnlessTheClothSimulatedAtThePress)
+{
+    enum Target { PatternT, PinT, LightT };
+    struct Case {
+        const char* what;
+        Target target;
+        bool simulating;
+        float dx;
+        const char* record; // null: none
+    } cases[] = {
+        {"a pattern", PatternT, false, 30.0f, "UnReTranslateCloth"},
+        {"a pattern not moved", PatternT, false, 0.0f, nullptr},
+        {"a pattern while simulating", PatternT, true, 30.0f, nullptr},
+        {"a pin while simulating", PinT, true, 30.0f, "UnReTranslateCloth"},
+        {"a pin", PinT, false, 30.0f, "UnReTranslateCloth"},
+        {"a light", LightT, false, 30.0f, "UnReTranslateAvatar"},
+        {"a light while simulating", LightT, true, 30.0f, "UnReTranslateAvatar"},
+        {"a light not moved", LightT, false, 0.0f, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gLibrary.DeselectAll();
+        tool->ClearPick();
+        drape->garment->SetSimulating(c.simulating);
+        const Vector2 at = c.target == PatternT ? FrontPoint()
+                           : c.target == PinT   ? PinPoint()
+                                                : LightPoint();
+        const size_t before = drape->editor.undoStack.size();
+        const AvatarWindowAction::Points points = {at.x, at.y, at.x, at.y};
+        int cursor = 0;
+        HeldButtonState = ViewButtonLeft;
+        AvatarWindowAction::DispatchMousePress(tool, at, points, false, false, false, cursor);
+        const Vector3 startCentre = tool->pickCenter;
+        const Vector3 startPosition = c.target == PatternT ? front->vertices[size_t(
+                                                                 tool->capturedParticleIndex)]
+                                      : c.target == PinT   ? pin->GetPosition()
+                                                           : light->GetPosition();
+        const Vector2 end = at + Vector2(c.dx, 0.0f);
+        if (c.dx != 0.0f) AvatarWindowAction::DispatchMouseMove(tool, end, false, false, cursor);
+        AvatarWindowAction::DispatchMouseRelease(tool, end, points, cursor);
+        HeldButtonState = 0;
+        drape->garment->SetSimulating(false);
+        // Along the camera's right axis, scaled from the near plane to the
+        // picked point's distance.
+        const Camera& camera = *scene->camera;
+        const Matrix4 toWorld = InvertRigidMatrix4(camera.localMatrix);
+        const Vector3 right(toWorld[0], toWorld[1], toWorld[2]), eye(toWorld[12], toWorld[13], toWorld[14]);
+        const Vector3 expected = right * (c.dx / float(camera.viewport[2]) * 2.0f * camera.halfWidth *
+                                          (startCentre - eye).Length() / camera.nearDistance);
+        const Vector3 moved = (c.target == PatternT ? front->vertices[size_t(tool->capturedParticleIndex)]
+                               : c.target == PinT   ? pin->GetPosition()
+                                                    : light->GetPosition()) -
+                              startPosition;
+        EXPECT_LE((moved - expected).Length(), 0.01f * expected.Length() + 1e-3f)
+            << moved.x << " " << moved.y << " " << moved.z << " / " << expected.x;
+        std::vector<std::string> added;
+        for (size_t i = before; i < drape->editor.undoStack.size(); ++i)
+            if (std::strcmp(drape->editor.undoStack[i]->ClassName(), "UnReSelection") != 0)
+                added.push_back(drape->editor.undoStack[i]->ClassName());
+        if (!c.record) {
+            EXPECT_TRUE(added.empty()) << added.front();
+        } else {
+            ASSERT_EQ(added.size(), 1u);
+            EXPECT_EQ(added[0], c.record);
+        }
+    }
+}
