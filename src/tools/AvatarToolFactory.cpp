@@ -1,6 +1,7 @@
 // The 3D tools by mode number.
 #include "tools/AvatarToolFactory.h"
 
+#include "tools/AvatarWindowCameraAction.h"
 #include "tools/AvatarWindowMoveObjectAction.h"
 #include "tools/AvatarWindowPickingBase.h"
 #include "view/View3D.h"
@@ -39,6 +40,15 @@ bool AvatarToolFactory::SetPickedId(AvatarWindowAction* tool, int id)
 void AvatarToolFactory::UpdatePickCenter(AvatarWindowAction* tool)
 {
     if (auto* picking = dynamic_cast<AvatarWindowPickingBase*>(tool)) picking->UpdatePickCenter(nullptr);
+}
+
+Element* AvatarToolFactory::PickElement(AvatarWindowAction* tool, const Vector2& pos, int flags)
+{
+    auto* picking = dynamic_cast<AvatarWindowPickingBase*>(tool);
+    auto* camera = dynamic_cast<AvatarWindowCameraAction*>(tool);
+    if (!picking || !camera) return nullptr;
+    const float region[2] = {AvatarWindowPickingBase::kPickRegion, AvatarWindowPickingBase::kPickRegion};
+    return picking->PickElement(pos, flags, region, camera->camera);
 }
 
 AvatarToolFactory& AvatarToolFactory::Instance()

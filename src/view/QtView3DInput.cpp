@@ -6,6 +6,12 @@
 #include "view/QtView3D.h"
 
 #include "core/Failure.h"
+#include "view/ValueDialogs.h"
+#include "view/ToolFactory.h"
+#include "scene/Camera.h"
+#include "pattern/pieces/Pattern.h"
+#include "graphics/Texture.h"
+#include "cloth/ClothController.h"
 #include "core/HeldKeys.h"
 #include "core/STProgressManager.h"
 #include "core/StoreHooks.h"
@@ -39,6 +45,8 @@ namespace {
 constexpr int kSketchWorkMode = 2;
 constexpr int kPlacementWorkMode = 3;
 constexpr int kEditorPrintTextureMode = 13;
+constexpr int kEditorTransformMode = 19;
+constexpr int kPickCloth = 0x1; // the cloth's render shapes
 constexpr double kClickPixels = 2.0;
 constexpr double kSamePosition = 1e-12;
 constexpr int kThreeModifiers = ViewKeyCtrl | ViewKeyShift | ViewKeyAlt;
@@ -124,6 +132,42 @@ void QtView3D::MakeContextCurrent()
     if (widget && widget->context()) widget->makeCurrent();
 }
 
+void QtView3D::PlaceWaitingGraphic(const Vector2& pos)
+{
+    ToolFactory* factory = GetToolFactory();
+    Element* picked = currentAction && factory ? factory->PickElement(currentAction, pos, kPickCloth)
+                                               : nullptr;
+    PatternEditor* editor = DocumentEditorOfStore();
+    auto* view2D = mainFrame ? dynamic_cast<QtView2D*>(mainFrame->GetView2D()) : nullptr;
+    auto* shape = dynamic_cast<Shape2D*>(picked);
+    if (!shape || !editor || !view2D) return;
+    const QString file = view2D->PrintTextureFile();
+    mainFrame->StopViewTimer();
+    // The picture's physical size; 1 x 1 mm when it cannot be read.
+    float width = 1.0f, height = 1.0f;
+    {
+        Texture image;
+        if (!image.LoadImage(file, QString()) || !image.GetPhysicalSize(width, height))
+            width = height = 1.0f;
+    }
+    ClothController* cloth = Session() ? Session()->CurrentCloth() : nullptr;
+    if (!cloth) {
+        stAssert(false, "QtView3D", 367);
+    } else if (Dialogs().AskRectangle(widget, QCoreApplication::translate("QtView3D", "Add Graphic"),
+                                      true, width, height)) {
+        const int viewHeight = camera ? camera->viewport[3] : 0;
+        const Vector2 at =
+            cloth->PatternPositionAtWindowPoint(pos, viewHeight, dynamic_cast<Pattern*>(shape));
+        editor->AddPrintTexture(shape, file, width, height, at, true);
+        mainFrame->ShowElementProperties(shape);
+    }
+    mainFrame->StartViewTimer();
+    if (editor->toolMode != kEditorTransformMode) editor->SetToolMode(kEditorTransformMode);
+    SetActionMode(0);
+    mainFrame->CheckToolAction(kEditorTransformMode);
+    RequestRedraw(false);
+}
+
 // ---- Mouse ----
 
 void QtView3D::mousePressEvent(QGraphicsSceneMouseEvent* event)
@@ -146,8 +190,7 @@ void QtView3D::mousePressEvent(QGraphicsSceneMouseEvent* event)
         // operations yet; the navigation bindings move the camera.
         if (NavigationBindingHeld()) MousePress(pos, points);
     } else if (GraphicWaiting()) {
-        // The placement picks the pattern under the click, which needs the
-        // tools' picking part: nothing is placed, and no redraw.
+        PlaceWaitingGraphic(pos);
         return;
     } else {
         MousePress(pos, points);

@@ -596,3 +596,19 @@ TEST_F(PickingGL, DragsRecordTheirMoveUnlessTheClothSimulatedAtThePress)
         }
     }
 }
+
+TEST_F(PickingGL, ADropTargetsThePatternUnderItAndSelectsIt)
+{
+    const int records = SelectionRecords();
+    EXPECT_EQ(scene->PickDropTarget(FrontPoint().x, FrontPoint().y), front);
+    EXPECT_TRUE(front->IsSelected());
+    EXPECT_EQ(SelectionRecords(), records + 1);
+    // Already selected: the selection stays, no step.
+    other->Select();
+    EXPECT_EQ(scene->PickDropTarget(FrontPoint().x, FrontPoint().y), front);
+    EXPECT_TRUE(other->IsSelected());
+    EXPECT_EQ(SelectionRecords(), records + 1);
+    // Only the cloth is asked: the light gives nothing.
+    EXPECT_EQ(scene->PickDropTarget(LightPoint().x, LightPoint().y), nullptr);
+    EXPECT_EQ(scene->PickDropTarget(EmptyPoint().x, EmptyPoint().y), nullptr);
+}
