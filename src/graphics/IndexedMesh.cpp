@@ -554,6 +554,7 @@ constexpr uint32_t kCulledTriangles = 64;
 
 bool pickCulling = false;
 Matrix4 pickProjection;
+uint64_t positionEpoch = 1;
 
 } // namespace
 
@@ -562,6 +563,7 @@ struct IndexedMesh::PickTree {
     const float* positions = nullptr;
     const uint32_t* indices = nullptr;
     uint32_t cornerCount = 0;
+    uint64_t epoch = 0; // the positions the boxes were fitted to
     std::vector<uint32_t> triangles; // of one pass
     std::vector<uint32_t> corners;   // of one pass
 };
@@ -576,6 +578,8 @@ void IndexedMesh::EndPickCulling() { pickCulling = false; }
 
 bool IndexedMesh::PickCullingOn() { return pickCulling; }
 
+void IndexedMesh::NotePositionsMoved() { ++positionEpoch; }
+
 bool IndexedMesh::DrawCulledPositions()
 {
     if (mode != TRIANGLE || !positionData || !positionIndices || cornerCount / 3 < kCulledTriangles)
@@ -585,8 +589,9 @@ bool IndexedMesh::DrawCulledPositions()
     if (!pickTree) pickTree = std::make_unique<PickTree>();
     PickTree& tree = *pickTree;
     const uint32_t triangles = cornerCount / 3;
-    if (tree.positions != positionData || tree.indices != positionIndices ||
-        tree.cornerCount != cornerCount || !tree.index.IsBuilt() || !tree.index.Refit()) {
+    const bool same = tree.positions == positionData && tree.indices == positionIndices &&
+                      tree.cornerCount == cornerCount && tree.index.IsBuilt();
+    if (!same || (tree.epoch != positionEpoch && !tree.index.Refit())) {
         uint32_t vertices = 0;
         for (uint32_t k = 0; k < 3 * triangles; ++k) vertices = std::max(vertices, positionIndices[k] + 1);
         tree.index.Build(reinterpret_cast<const Vector3*>(positionData), vertices,
@@ -595,6 +600,7 @@ bool IndexedMesh::DrawCulledPositions()
         tree.indices = positionIndices;
         tree.cornerCount = cornerCount;
     }
+    tree.epoch = positionEpoch;
     Matrix4 view;
     glGetFloatv(GL_MODELVIEW_MATRIX, view.m);
     const Matrix4 clip = pickProjection.Multiply(view);

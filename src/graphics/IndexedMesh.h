@@ -77,6 +77,9 @@ public:
     static void BeginPickCulling(bool on);
     static void EndPickCulling();
     static bool PickCullingOn();
+    // Whoever writes a shape's positions in place says so here: the pick
+    // trees refit their boxes at their next pass, and only then.
+    static void NotePositionsMoved();
 
     // Nearest triangle hit by the ray, ties keeping the lower number; writes
     // (u, v, ray parameter). -1 and nothing written on a miss.
@@ -116,7 +119,7 @@ public:
 private:
     struct PickTree;
     // Built on the first culled pass and whenever the arrays change; its
-    // boxes refitted at every pass, as the positions move in place.
+    // boxes refitted at the first pass after positions moved in place.
     std::unique_ptr<PickTree> pickTree;
     bool DrawCulledPositions();
     float* SourceData(int source) const;
