@@ -82,7 +82,8 @@ public:
     static void NotePositionsMoved();
 
     // Nearest triangle hit by the ray, ties keeping the lower number; writes
-    // (u, v, ray parameter). -1 and nothing written on a miss.
+    // (u, v, ray parameter). -1 and nothing written on a miss. A triangle
+    // mesh of some size asks the same box tree its selection passes cull by.
     int PickTriangle(const Vector3& origin, const Vector3& direction, Vector3& hit) const;
     QString GetModeName() const;
     static QString GetModeName(int mode);
@@ -120,7 +121,10 @@ private:
     struct PickTree;
     // Built on the first culled pass and whenever the arrays change; its
     // boxes refitted at the first pass after positions moved in place.
-    std::unique_ptr<PickTree> pickTree;
+    mutable std::unique_ptr<PickTree> pickTree;
+    // The tree over the current arrays and positions; null for meshes that
+    // are not large triangle lists.
+    PickTree* FittedPickTree() const;
     bool DrawCulledPositions();
     float* SourceData(int source) const;
     void ReleaseNormals();
