@@ -619,3 +619,29 @@ TEST_F(PickingGL, ADropTargetsThePatternUnderItAndSelectsIt)
     EXPECT_EQ(scene->PickDropTarget(LightPoint().x, LightPoint().y), nullptr);
     EXPECT_EQ(scene->PickDropTarget(EmptyPoint().x, EmptyPoint().y), nullptr);
 }
+
+TEST_F(PickingGL, OnlyMeshesNoControllerDrivesAreFreeObjects)
+{
+    MatShape loose;
+    MatMesh plain(&loose, nullptr, nullptr);
+    ASSERT_FALSE(drape->Body().renderShape->meshes.empty());
+    EXPECT_FALSE(drape->Body().renderShape->meshes[0]->IsFreeObject()); // the skin's
+    ASSERT_NE(front->GetMatShape(0), nullptr);
+    EXPECT_FALSE(front->GetMatShape(0)->IsFreeObject()); // the cloth's
+    EXPECT_TRUE(plain.IsFreeObject());
+}
+
+TEST_F(PickingGL, AClickThroughTheWindowSelectsThePatternWithOneStep)
+{
+    // As the platform delivers it: the scene makes its context current for
+    // the pick inside the event.
+    widget->doneCurrent();
+    const int records = SelectionRecords();
+    const QPoint at(int(std::lround(FrontPoint().x)), int(std::lround(FrontPoint().y)));
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      widget->mapTo(&window, at));
+    EXPECT_TRUE(front->Element::IsSelected());
+    EXPECT_EQ(tool->GetPickedElement(), front);
+    EXPECT_EQ(SelectionRecords(), records + 1);
+    widget->makeCurrent();
+}
