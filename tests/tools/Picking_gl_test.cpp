@@ -645,3 +645,31 @@ TEST_F(PickingGL, AClickThroughTheWindowSelectsThePatternWithOneStep)
     EXPECT_EQ(SelectionRecords(), records + 1);
     widget->makeCurrent();
 }
+
+TEST_F(PickingGL, SurfacePicksAndTheClothHover)
+{
+    int face = -1;
+    Vector3 weights;
+    EXPECT_EQ(tool->PickPatternSurface(FrontPoint(), &face, &weights, scene->camera), front);
+    EXPECT_GE(face, 0);
+    EXPECT_NEAR(weights.x + weights.y + weights.z, 1.0f, 1e-5f);
+    EXPECT_EQ(tool->PickPatternSurface(EmptyPoint(), &face, &weights, scene->camera), nullptr);
+    // The body behind the garment: its collision body, the skin.
+    face = -1;
+    EXPECT_EQ(tool->PickAvatarSurface(FrontPoint(), &face, &weights, scene->camera), 0);
+    EXPECT_GE(face, 0);
+    EXPECT_EQ(tool->PickAvatarSurface(EmptyPoint(), &face, &weights, scene->camera), -1);
+
+    // The hover takes GL window points (y from the bottom).
+    const auto gl = [&](const Vector2& p) {
+        return Vector2(p.x, float(scene->camera->viewport[3]) - p.y);
+    };
+    const Vector2 vertex = WindowOf(front->vertices[size_t(pinVertex) + 40]);
+    EXPECT_TRUE(tool->HoverClothVertex(gl(vertex + Vector2(2.0f, 1.0f)), scene->camera));
+    EXPECT_TRUE(tool->hoverFlag);
+    EXPECT_EQ(front->hoverFlag, 1);
+    EXPECT_TRUE(tool->HoverClothVertex(gl(EmptyPoint()), scene->camera));
+    EXPECT_FALSE(tool->hoverFlag);
+    EXPECT_EQ(front->hoverFlag, 0);
+    drape->garment->SetSimulating(false);
+}
