@@ -631,6 +631,18 @@ TEST_F(PickingGL, OnlyMeshesNoControllerDrivesAreFreeObjects)
     EXPECT_TRUE(plain.IsFreeObject());
 }
 
+TEST_F(PickingGL, APlainPressStartsANewPinGroup)
+{
+    for (int keys : {0, int(ViewKeyShift), int(ViewKeyCtrl)}) {
+        SCOPED_TRACE(keys);
+        const int before = PinGroupCounter;
+        HeldKeyState = keys;
+        Click(Qt::LeftButton, EmptyPoint(), EmptyPoint());
+        HeldKeyState = 0;
+        EXPECT_EQ(PinGroupCounter, before + (keys == 0 ? 1 : 0));
+    }
+}
+
 TEST_F(PickingGL, AClickThroughTheWindowSelectsThePatternWithOneStep)
 {
     // As the platform delivers it: the scene makes its context current for
