@@ -25,6 +25,7 @@
 #include "support/BodyDrape.h"
 #include "support/NavigationBindings.h"
 #include "support/RecordingFrame.h"
+#include "support/SceneWindow.h"
 #include "tools/AvatarToolFactory.h"
 #include "tools/AvatarWindowPickingAction.h"
 #include "view/GraphicsView.h"
@@ -34,10 +35,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QOpenGLContext>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <cmath>
 #include <cstring>
@@ -88,7 +87,7 @@ public:
     std::vector<int> resolvedNames;
 };
 
-class PickingGL : public ::testing::Test {
+class PickingGL : public ::testing::Test, protected VstTest::SceneWindow {
 protected:
     void SetUp() override
     {
@@ -100,17 +99,7 @@ protected:
         savedMode = gLibrary.actionMode3D;
         gLibrary.actionMode3D = 0;
 
-        form.setupUi(&formOwner);
-        window.resize(kSize, kSize);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        widget = new View3DWidget(QSurfaceFormat::defaultFormat(), &window, &frame, &form, 0, 0);
-        layout->addWidget(widget->Host());
-        scene = widget->Scene();
-        frame.view3D = scene;
-        scene->floorShown = false;
-        scene->backgroundShown = false;
-        scene->gridShown = false;
+        OpenSceneWindow(frame, kSize, kSize);
         gLibrary.avatar.root->DetachFromParent();
         scene->root->AddChild(gLibrary.avatar.root);
         scene->root->AddChild(drape->garment->renderNode);
@@ -145,8 +134,7 @@ protected:
         scene->AddLight(light);
         scene->root->UpdateWorldMatrix();
 
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(ShowSceneWindow());
         scene->RequestRedraw(false);
         ASSERT_TRUE(QTest::qWaitFor([&] { return scene->paintedFrames > 0; }));
         widget->makeCurrent();
@@ -161,9 +149,8 @@ protected:
         drape->garment->renderNode->DetachFromParent();
         gLibrary.avatar.root->DetachFromParent();
         gLibrary.root.AddChild(gLibrary.avatar.root);
-        window.hide();
         widget->makeCurrent();
-        delete widget->Host();
+        CloseSceneWindow();
         bindings->Restore();
         gLibrary.actionMode3D = savedMode;
         drape.reset();
@@ -214,11 +201,6 @@ protected:
 
     std::unique_ptr<VstTest::BodyDrape> drape;
     VstTest::RecordingFrame frame;
-    QMainWindow formOwner;
-    Ui::VestoriaClass form;
-    QWidget window;
-    View3DWidget* widget = nullptr;
-    QtView3D* scene = nullptr;
     HandleTool* tool = nullptr;
     std::unique_ptr<VstTest::NavigationBindings> bindings;
     int savedMode = 0;
@@ -650,8 +632,8 @@ TEST_F(PickingGL, AClickThroughTheWindowSelectsThePatternWithOneStep)
     widget->doneCurrent();
     const int records = SelectionRecords();
     const QPoint at(int(std::lround(FrontPoint().x)), int(std::lround(FrontPoint().y)));
-    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      widget->mapTo(&window, at));
+    Press(Qt::LeftButton, at);
+    Release(Qt::LeftButton, at);
     EXPECT_TRUE(front->Element::IsSelected());
     EXPECT_EQ(tool->GetPickedElement(), front);
     EXPECT_EQ(SelectionRecords(), records + 1);
