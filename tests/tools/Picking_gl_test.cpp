@@ -22,6 +22,7 @@
 #include "scene/Transformer3D.h"
 #include "sewing/Pin.h"
 #include "sewing/Piping.h"
+#include "support/AutoValueDialogs.h"
 #include "support/BodyDrape.h"
 #include "support/NavigationBindings.h"
 #include "support/RecordingFrame.h"
@@ -29,13 +30,16 @@
 #include "tools/AvatarToolFactory.h"
 #include "tools/AvatarWindowPickingAction.h"
 #include "view/GraphicsView.h"
+#include "view/QtView2D.h"
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QOpenGLContext>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -666,4 +670,44 @@ TEST_F(PickingGL, SurfacePicksAndTheClothHover)
     EXPECT_FALSE(tool->hoverFlag);
     EXPECT_EQ(front->hoverFlag, 0);
     drape->garment->SetSimulating(false);
+}
+
+TEST_F(PickingGL, AWaitingGraphicGoesOnThePatternUnderTheClick)
+{
+    VstTest::AutoValueDialogs dialogs;
+    QTemporaryDir folder;
+    dialogs.file = folder.filePath(QStringLiteral("graphic.png"));
+    QImage picture(100, 50, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    picture.setDotsPerMeterX(1000); // 1 pixel per mm
+    picture.setDotsPerMeterY(1000);
+    ASSERT_TRUE(picture.save(dialogs.file));
+    QtView2D view2D(nullptr, &frame, &form);
+    struct Detach {
+        VstTest::RecordingFrame& frame;
+        ~Detach() { frame.view2D = nullptr; }
+    } detach{frame};
+    frame.view2D = &view2D;
+    view2D.OnInsertPrintTexture();
+    ASSERT_EQ(view2D.PrintTextureFile(), dialogs.file);
+    drape->editor.SetToolMode(13);
+    const size_t prints = front->printTextures ? front->printTextures->size() : 0;
+
+    // A click beside the garment places nothing and keeps the tool waiting.
+    widget->doneCurrent();
+    const QPoint empty(4, 4);
+    Press(Qt::LeftButton, empty);
+    Release(Qt::LeftButton, empty);
+    EXPECT_EQ(drape->editor.toolMode, 13);
+    EXPECT_FALSE(dialogs.calls.join(' ').contains(QStringLiteral("rectangle")));
+
+    const QPoint at(int(std::lround(FrontPoint().x)), int(std::lround(FrontPoint().y)));
+    Press(Qt::LeftButton, at);
+    Release(Qt::LeftButton, at);
+    EXPECT_TRUE(dialogs.calls.contains(QStringLiteral("rectangle Add Graphic 100 50 kept")))
+        << dialogs.calls.join(", ").toStdString();
+    ASSERT_NE(front->printTextures, nullptr);
+    EXPECT_EQ(front->printTextures->size(), prints + 1);
+    EXPECT_EQ(drape->editor.toolMode, 19);
+    widget->makeCurrent();
 }
