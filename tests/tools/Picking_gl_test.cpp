@@ -45,6 +45,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -326,6 +327,14 @@ TEST_F(PickingGL, PicksResolveToTheirElements)
     }
     EXPECT_EQ(tool->resolvedNames, std::vector<int>{300000005});
     tool->handleName = -1;
+    // The store's kinds: the torso volume behind the garment, and the
+    // arrangement points somewhere on it.
+    EXPECT_EQ(Pick(FrontPoint(), PickBoundingVolumes), drape->torso.get());
+    std::set<Element*> points;
+    for (int y = 4; y < kSize; y += 6)
+        for (int x = 4; x < kSize; x += 6)
+            if (Element* e = Pick(Vector2(float(x), float(y)), PickArrangementPoints)) points.insert(e);
+    EXPECT_EQ(points, (std::set<Element*>{drape->front}));
     drape->editor.pipings.clear();
     piping.pattern = nullptr;
 }
