@@ -329,6 +329,21 @@ public:
     // The keep-shape curved patterns' wings rest at the angles first seen.
     void ApplyCurvedPatternRestAngles();
 
+    // ---- What the 3D tools' picks ask (ClothControllerPicking.cpp)
+    // The point of the picked pattern's picked triangle at the pick's
+    // weights; false when nothing is picked.
+    bool GetPickedSurfacePoint(Vector3* out);
+    // The nearest collision body (ground triangles left out) the ray meets:
+    // its index, the triangle and the weights (1 - u - v, u, v); -1 for none.
+    int RayHitCollisionBody(const Vector3& origin, const Vector3& direction, int* face,
+                            Vector3* weights);
+    // Every pattern's render shape under its element ids as names.
+    void DrawClothForPicking(bool flag);
+    // The pattern-space point where the 3D camera's eye ray through the
+    // window point (y from the top of a view of that height) meets the
+    // pattern's mesh; (0, 0) on a miss, for null or without a camera.
+    Vector2 PatternPositionAtWindowPoint(const Vector2& point, int viewHeight, Pattern* pattern);
+
     // ---- Moving the cloth from the 3D tools (ClothControllerForwarding.cpp)
     // The selected patterns, or with particlesOnly the selected particles
     // (else the picked one when it is not pinned), moved by the offset.

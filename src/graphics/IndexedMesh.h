@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace Sartorine {
@@ -66,10 +67,23 @@ public:
               const std::vector<uint32_t>& slots);
     void DrawSingleTexture(int drawMode, int highlight, bool textured,
                            const std::vector<uint32_t>& slots);
+    // In a culling selection pass a triangle mesh draws only the triangles
+    // whose boxes meet the pick volume, which leaves the hit records as
+    // drawing all of them does.
     void DrawPositions();
 
+    // A selection pass between the two draws culled (with on) when the
+    // pick's projection is current; the projection is read once here.
+    static void BeginPickCulling(bool on);
+    static void EndPickCulling();
+    static bool PickCullingOn();
+    // Whoever writes a shape's positions in place says so here: the pick
+    // trees refit their boxes at their next pass, and only then.
+    static void NotePositionsMoved();
+
     // Nearest triangle hit by the ray, ties keeping the lower number; writes
-    // (u, v, ray parameter). -1 and nothing written on a miss.
+    // (u, v, ray parameter). -1 and nothing written on a miss. A triangle
+    // mesh of some size asks the same box tree its selection passes cull by.
     int PickTriangle(const Vector3& origin, const Vector3& direction, Vector3& hit) const;
     QString GetModeName() const;
     static QString GetModeName(int mode);
@@ -104,6 +118,14 @@ public:
     bool singleIndex = false;
 
 private:
+    struct PickTree;
+    // Built on the first culled pass and whenever the arrays change; its
+    // boxes refitted at the first pass after positions moved in place.
+    mutable std::unique_ptr<PickTree> pickTree;
+    // The tree over the current arrays and positions; null for meshes that
+    // are not large triangle lists.
+    PickTree* FittedPickTree() const;
+    bool DrawCulledPositions();
     float* SourceData(int source) const;
     void ReleaseNormals();
     void ReleaseColors();

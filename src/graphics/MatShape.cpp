@@ -2,6 +2,7 @@
 
 #include "graphics/MatShape.h"
 
+#include "core/Controller.h"
 #include "core/Failure.h"
 #include "core/Matrix4.h"
 #include "core/ViewControlSettings.h"
@@ -176,6 +177,13 @@ Shape* MatMesh::GetShape() const
     return owner ? owner->shape : nullptr;
 }
 
+bool MatMesh::IsFreeObject() const
+{
+    const Shape* shape = GetShape();
+    const Controller* driver = shape ? shape->controller : nullptr;
+    return !driver || (driver->kind != KindSkinController && driver->kind != KindClothController);
+}
+
 ClothRenderLink* MatMesh::GetClothRender() const
 {
     Shape* s = GetShape();
@@ -316,7 +324,7 @@ void MatMesh::DrawPickMarker(bool selectedFlag)
     glPushMatrix();
     const Vector3 p = GetPickedPoint();
     glTranslatef(p.x, p.y, p.z);
-    if (Drawing().sphereList) {
+    if (Drawing().SphereList()) {
         glScalef(5.0f, 5.0f, 5.0f);
         glCallList(Drawing().sphereList);
     } else if (Drawing().quadric) {

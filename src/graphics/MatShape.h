@@ -109,6 +109,9 @@ public:
     // The render face of the shape's controller when it is a garment.
     ClothRenderLink* GetClothRender() const;
     Shape* GetShape() const;
+    // Moved by the 3D tools on its own: its shape is driven neither by a
+    // skin controller (the avatar) nor by a cloth controller.
+    bool IsFreeObject() const;
 
     MatShape* owner = nullptr;
     IndexedMesh* mesh = nullptr;

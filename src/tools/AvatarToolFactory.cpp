@@ -1,7 +1,9 @@
 // The 3D tools by mode number.
 #include "tools/AvatarToolFactory.h"
 
+#include "tools/AvatarWindowCameraAction.h"
 #include "tools/AvatarWindowMoveObjectAction.h"
+#include "tools/AvatarWindowPickingBase.h"
 #include "view/View3D.h"
 
 namespace Sartorine {
@@ -17,6 +19,36 @@ AvatarWindowAction* AvatarToolFactory::CreateTool(int mode, View3D& view)
     // The other modes' tools come as they are built.
     default: return nullptr;
     }
+}
+
+bool AvatarToolFactory::PickedId(AvatarWindowAction* tool, int& id)
+{
+    auto* picking = dynamic_cast<AvatarWindowPickingBase*>(tool);
+    if (!picking) return false;
+    id = picking->pickedId;
+    return true;
+}
+
+bool AvatarToolFactory::SetPickedId(AvatarWindowAction* tool, int id)
+{
+    auto* picking = dynamic_cast<AvatarWindowPickingBase*>(tool);
+    if (!picking) return false;
+    picking->SetPickedId(id);
+    return true;
+}
+
+void AvatarToolFactory::UpdatePickCenter(AvatarWindowAction* tool)
+{
+    if (auto* picking = dynamic_cast<AvatarWindowPickingBase*>(tool)) picking->UpdatePickCenter(nullptr);
+}
+
+Element* AvatarToolFactory::PickElement(AvatarWindowAction* tool, const Vector2& pos, int flags)
+{
+    auto* picking = dynamic_cast<AvatarWindowPickingBase*>(tool);
+    auto* camera = dynamic_cast<AvatarWindowCameraAction*>(tool);
+    if (!picking || !camera) return nullptr;
+    const float region[2] = {AvatarWindowPickingBase::kPickRegion, AvatarWindowPickingBase::kPickRegion};
+    return picking->PickElement(pos, flags, region, camera->camera);
 }
 
 AvatarToolFactory& AvatarToolFactory::Instance()
