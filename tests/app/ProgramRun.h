@@ -71,10 +71,13 @@ public:
             }
             if (failed) {
                 const QByteArray all = Output(p);
+                QByteArray end = all.right(kShownOutput);
+                // From the first whole line on.
+                if (end.size() < all.size() && end.contains('\n'))
+                    end = end.mid(end.indexOf('\n') + 1);
                 std::fprintf(stderr, "--- start %zu of the program (%s), its output%s ---\n%s\n",
                              i + 1, qPrintable(p->arguments().join(' ')),
-                             all.size() > kShownOutput ? " (the end)" : "",
-                             all.right(kShownOutput).constData());
+                             end.size() < all.size() ? " (the end)" : "", end.constData());
             }
             delete p;
         }
