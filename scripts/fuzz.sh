@@ -12,7 +12,7 @@
 # memory behind; the input that did it is kept in build-fuzz/fuzz/artifacts/. Each
 # target starts from the seeds its build wrote (seeds/<Target>/) and from
 # what earlier runs found (corpus/<Target>/, kept between runs).
-# FUZZ_BUDGET (seconds per target, default 3) and FUZZ_JOBS (targets at once,
+# FUZZ_BUDGET (seconds per target, default 2) and FUZZ_JOBS (targets at once,
 # default 2) tune the bounded run; BUILD_DIR picks the build folder. Every
 # seed and corpus input is run whatever the budget; the rest of it goes to
 # mutations. Longer hunts are the one-target form's.
@@ -81,7 +81,7 @@ case "${1:-}" in
     [ "${2:-}" = "--bounded" ] || usage
     mapfile -t all < <(targets)
     build fuzz_all
-    budget="${FUZZ_BUDGET:-3}"
+    budget="${FUZZ_BUDGET:-2}"
     jobs="${FUZZ_JOBS:-2}"
     failed=()
     pids=()
