@@ -12,8 +12,10 @@
 # memory behind; the input that did it is kept in build-fuzz/fuzz/artifacts/. Each
 # target starts from the seeds its build wrote (seeds/<Target>/) and from
 # what earlier runs found (corpus/<Target>/, kept between runs).
-# FUZZ_BUDGET (seconds per target, default 7) and FUZZ_JOBS (targets at once,
-# default 2) tune the bounded run; BUILD_DIR picks the build folder.
+# FUZZ_BUDGET (seconds per target, default 2) and FUZZ_JOBS (targets at once,
+# default 2) tune the bounded run; BUILD_DIR picks the build folder. Every
+# seed and corpus input is run whatever the budget; the rest of it goes to
+# mutations. Longer hunts are the one-target form's.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build-fuzz}"
@@ -22,7 +24,7 @@ BUILD_DIR="$(mkdir -p "$BUILD_DIR" && cd "$BUILD_DIR" && pwd)"
 FUZZ_DIR="$BUILD_DIR/fuzz"
 
 usage() {
-  sed -n '2,16p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+  sed -n '2,18p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
   exit 2
 }
 
@@ -79,7 +81,7 @@ case "${1:-}" in
     [ "${2:-}" = "--bounded" ] || usage
     mapfile -t all < <(targets)
     build fuzz_all
-    budget="${FUZZ_BUDGET:-7}"
+    budget="${FUZZ_BUDGET:-2}"
     jobs="${FUZZ_JOBS:-2}"
     failed=()
     pids=()

@@ -21,7 +21,10 @@ export OMP_WAIT_POLICY="${OMP_WAIT_POLICY:-PASSIVE}"
 # every thread at the end of a GL suite now and then crashed under load with
 # Mesa's rasterizer and cache threads about (about one run in twenty), and
 # the suites' pictures are small. The cache would also write into the home
-# folder.
+# folder. Without it every GL process compiles the driver's shaders afresh:
+# half the CPU time of a GL suite and 10 s of each start of the program, but
+# with it (in a folder of the build) a started program's leak check crashed
+# so again in the first shuffled run.
 export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
 export MESA_SHADER_CACHE_DISABLE="${MESA_SHADER_CACHE_DISABLE:-true}"
 xvfb-run -a -s "-screen 0 1280x1024x24" \

@@ -59,10 +59,13 @@ bool AvatarShown(const QRect& view3D, QImage& shot)
         30000);
 }
 
+// Without --sync: the pointer already stands on the button at the second
+// start's close (the same layout), and a synchronous move there waits for a
+// motion that never comes (15 s). The server takes the move before the click.
 bool ClickCloseButton(const QJsonObject& report)
 {
     const QPoint c = RectOf(report["closeButton"].toObject()).center();
-    return QProcess::execute("xdotool", {"mousemove", "--sync", QString::number(c.x()),
+    return QProcess::execute("xdotool", {"mousemove", QString::number(c.x()),
                                          QString::number(c.y()), "click", "1"}) == 0;
 }
 

@@ -15,7 +15,11 @@
 #include <QRect>
 #include <QSettings>
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 namespace VstTest {
@@ -42,6 +46,9 @@ inline bool Near(const QColor& a, const QColor& b, int tolerance = 8)
 
 // Every process the test starts shares one settings folder, one private
 // temporary folder (where the single-instance lock lives) and one report.
+// Their output (both channels) is kept and shown only when the test fails,
+// the last few kilobytes of each: a start prints its GL driver's whole
+// extension list, which would bury the failure.
 class ProgramRun {
 public:
     ProgramRun() : folder(VstTest::MakeScratchFolder())
@@ -55,10 +62,22 @@ public:
     }
     ~ProgramRun()
     {
-        for (QProcess* p : processes) {
+        const bool failed = ::testing::Test::HasFailure();
+        for (std::size_t i = 0; i < processes.size(); ++i) {
+            QProcess* p = processes[i];
             if (p->state() != QProcess::NotRunning) {
                 p->kill();
                 p->waitForFinished(5000);
+            }
+            if (failed) {
+                const QByteArray all = Output(p);
+                QByteArray end = all.right(kShownOutput);
+                // From the first whole line on.
+                if (end.size() < all.size() && end.contains('\n'))
+                    end = end.mid(end.indexOf('\n') + 1);
+                std::fprintf(stderr, "--- start %zu of the program (%s), its output%s ---\n%s\n",
+                             i + 1, qPrintable(p->arguments().join(' ')),
+                             end.size() < all.size() ? " (the end)" : "", end.constData());
             }
             delete p;
         }
@@ -78,10 +97,18 @@ public:
         // In the sanitizer build the program's own leak check runs at its exit.
         env.insert("LSAN_OPTIONS", VstTest::LeakCheckOptions());
         p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
         if (!workingFolder.isEmpty()) p->setWorkingDirectory(workingFolder);
         p->start(ProgramPath(), arguments);
         processes.push_back(p);
         return p;
+    }
+    // All a start has printed so far, on either channel.
+    QByteArray Output(QProcess* p)
+    {
+        QByteArray& kept = output[p];
+        kept += p->readAllStandardOutput();
+        return kept;
     }
     QString ReportPath() const { return folder + "/report.json"; }
     QJsonObject Report() const
@@ -94,6 +121,10 @@ public:
     QString folder;
     QString workingFolder; // the started programs' own; empty: this one's
     std::vector<QProcess*> processes;
+
+private:
+    static constexpr int kShownOutput = 4096;
+    std::map<QProcess*, QByteArray> output;
 };
 
 } // namespace VstTest

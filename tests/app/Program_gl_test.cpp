@@ -58,8 +58,7 @@ TEST(Program, StartsIntoTheTitleFrameAndSecondStartsHandOverTheirArguments)
     ProgramRun run;
     QProcess* first = run.Start({});
     ASSERT_TRUE(first->waitForStarted(10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !run.Report().isEmpty(); }, 60000))
-        << first->readAllStandardError().constData();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !run.Report().isEmpty(); }, 60000));
     const QJsonObject report = run.Report();
 
     const QRect frame = RectOf(report["titleFrame"].toObject());
@@ -209,7 +208,7 @@ TEST(Program, StartsIntoTheTitleFrameAndSecondStartsHandOverTheirArguments)
     QProcess* withPath = run.Start({path});
     ASSERT_TRUE(withPath->waitForFinished(30000));
     EXPECT_EQ(withPath->exitCode(), 0);
-    EXPECT_FALSE(withPath->readAllStandardError().contains("did not take"));
+    EXPECT_FALSE(run.Output(withPath).contains("did not take"));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return run.Report()["messages"].toArray().size() == 1; }, 10000));
     EXPECT_EQ(run.Report()["messages"].toArray()[0].toString(), ProgramPath() + "^" + path + "^");
@@ -224,15 +223,14 @@ TEST(Program, TheGateEndsARefusedStartAndABadArgumentLeavesTheProgramRunning)
     QProcess* refused = run.Start({"one", "two"});
     ASSERT_TRUE(refused->waitForFinished(60000));
     EXPECT_EQ(refused->exitCode(), 0);
-    EXPECT_TRUE(refused->readAllStandardError().contains("refused"));
+    EXPECT_TRUE(run.Output(refused).contains("refused"));
     EXPECT_FALSE(QFileInfo::exists(run.ReportPath()));
 
     // One argument that names no file: a notice, and the window stays.
     const QString missing = run.folder + "/missing.zpac";
     QProcess* first = run.Start({missing});
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return run.Report()["messages"].toArray().size() == 1; }, 60000))
-        << first->readAllStandardError().constData();
+        [&] { return run.Report()["messages"].toArray().size() == 1; }, 60000));
     EXPECT_EQ(run.Report()["messages"].toArray()[0].toString(),
               ProgramPath() + "^" + missing + "^");
 

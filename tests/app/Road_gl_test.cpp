@@ -163,15 +163,10 @@ double GarmentMismatch(const QImage& a, const QImage& b)
 }
 
 // Two boxes alike but for a few pixels at each edge.
-::testing::AssertionResult NearBox(const QRect& a, const QRect& b, int pixels)
+bool NearBox(const QRect& a, const QRect& b, int pixels)
 {
-    if (std::abs(a.left() - b.left()) <= pixels && std::abs(a.right() - b.right()) <= pixels &&
-        std::abs(a.top() - b.top()) <= pixels && std::abs(a.bottom() - b.bottom()) <= pixels)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "(" << a.left() << "," << a.top() << ")-(" << a.right() << "," << a.bottom()
-           << ") against (" << b.left() << "," << b.top() << ")-(" << b.right() << ","
-           << b.bottom() << ")";
+    return std::abs(a.left() - b.left()) <= pixels && std::abs(a.right() - b.right()) <= pixels &&
+           std::abs(a.top() - b.top()) <= pixels && std::abs(a.bottom() - b.bottom()) <= pixels;
 }
 
 QString Xdotool(const QStringList& arguments)
@@ -242,10 +237,16 @@ Started StartWithGarment(ProgramRun& run, const QString& path)
     QFile::remove(run.ReportPath());
     s.process = run.Start({path});
     const QString name = QFileInfo(path).fileName();
+    // The start's own command line has run to its end: the garment is loaded.
     const bool titled = QTest::qWaitFor(
-        [&] { return run.Report()["dockWidget_Pattern"].toObject()["text"].toString() == name; },
+        [&] {
+            const QJsonObject report = run.Report();
+            return report["dockWidget_Pattern"].toObject()["text"].toString() == name &&
+                   report["messagesRun"].toInt() == 1;
+        },
         120000);
-    EXPECT_TRUE(titled) << s.process->readAllStandardError().constData();
+    EXPECT_TRUE(titled) << "the 2D dock is not titled " << name.toStdString()
+                        << " or the open did not end";
     if (!titled) return s;
     const QJsonObject report = run.Report();
     s.view3D = RectOf(report["widget3d"].toObject());
@@ -271,6 +272,17 @@ QImage Settled(const QRect& part, int timeoutMs)
     return now;
 }
 
+// How often the garment load's pose question has come up.
+int PoseQuestions(const QJsonObject& report)
+{
+    int shown = 0;
+    for (const QJsonValue& name : report["dialogsShown"].toArray())
+        shown += name.toString() == QLatin1String("DialogPosFileLoad");
+    return shown;
+}
+
+bool Simulating(ProgramRun& run) { return run.Report()["simulating"].toBool(); }
+
 void Key(const Started& s, const char* key)
 {
     Xdotool({"windowfocus", "--sync", s.windowId});
@@ -295,6 +307,9 @@ TEST(Road, AGarmentOpensOnTheAvatarSimulatesSavesAndOpensAgain)
     Started first = StartWithGarment(run, path);
     if (HasFailure()) return;
     const QImage opened3D = Settled(first.view3D, 20000);
+    // The 2D view may paint its patterns after the 3D view's garment.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return MostPatternRuns(Screen().copy(first.view2D)) == 2; }, 20000));
     const QImage opened2D = Settled(first.view2D, 20000);
     const GarmentPixels placed = FindGarment(opened3D);
     // The body stands out above and below the garment: skin, warmer than
@@ -306,20 +321,25 @@ TEST(Road, AGarmentOpensOnTheAvatarSimulatesSavesAndOpensAgain)
     }
     EXPECT_EQ(MostPatternRuns(opened2D), 2) << "two patterns side by side";
 
-    // 2. Space simulates until the garment has sunk, Space again stops. (On a
-    //    loaded machine the first frames move it too little to show.)
+    // 2. Space simulates until the garment has moved and sunk, Space again
+    //    stops. Its first steps may draw it in round the body before it
+    //    sinks: stopped at the first change seen (a late one under load) it
+    //    had not sunk yet. A view that draws slowly looks settled between two
+    //    of its frames: the program's own word says when the simulation
+    //    stopped.
+    EXPECT_FALSE(Simulating(run));
     Key(first, "space");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Simulating(run); }, 30000)) << "Space starts";
     const bool moved = QTest::qWaitFor(
         [&] {
-            const GarmentPixels now = FindGarment(Screen().copy(first.view3D));
-            return now.count > placed.count / 2 && now.box.bottom() >= placed.box.bottom() + 3;
+            const QImage now = Screen().copy(first.view3D);
+            return DifferingShare(now, opened3D, 12) > 0.01 &&
+                   FindGarment(now).box.bottom() >= placed.box.bottom() + 3;
         },
         90000);
-    EXPECT_TRUE(moved);
+    EXPECT_TRUE(moved) << "the garment moves and sinks";
     Key(first, "space");
-    // The picture is taken once the program says it stopped: a loaded
-    // machine draws few frames, and two alike grabs need not mean a stop.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !run.Report()["simulating"].toBool(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Simulating(run); }, 30000)) << "Space stops";
     const QImage simulated3D = Settled(first.view3D, 30000);
     const GarmentPixels draped = FindGarment(simulated3D);
     // Unsewn, held by its pins, it sinks onto the body and stays round it.
@@ -345,13 +365,17 @@ TEST(Road, AGarmentOpensOnTheAvatarSimulatesSavesAndOpensAgain)
     //    simulated garment. The first message was its own command line.
     // The save's notice goes first: the next window to come is the open's.
     EXPECT_TRUE(QTest::qWaitFor([&] { return VisibleWindows(first.process).size() == 1; }, 30000));
+    const int questionsBefore = PoseQuestions(run.Report());
     QProcess* second = run.Start({path});
     ASSERT_TRUE(second->waitForFinished(60000));
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return run.Report()["messages"].toArray().size() == 2; },
                                 20000));
-    // The pose question of the garment's load comes up and answers itself.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return VisibleWindows(first.process).size() > 1; }, 60000));
+    // The open runs to its end; the pose question of the garment's load came
+    // up on the way and answered itself (in a second: the program says so,
+    // a screen poll under load can miss it).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return run.Report()["messagesRun"].toInt() == 2; }, 60000));
+    EXPECT_EQ(PoseQuestions(run.Report()), questionsBefore + 1);
     WaitForGarment(first);
     const QImage reopened3D = Settled(first.view3D, 20000);
     EXPECT_LT(GarmentMismatch(simulated3D, reopened3D), 0.1);

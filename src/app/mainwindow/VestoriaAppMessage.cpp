@@ -187,6 +187,7 @@ AppMessageRunner& Vestoria::MessageRunner()
     if (!messageRunner) {
         auto* host = new VestoriaMessageHost(this);
         messageRunner = new AppMessageRunner(host, host);
+        connect(messageRunner, &AppMessageRunner::MessageRun, this, &Vestoria::MessagesChanged);
     }
     return *messageRunner;
 }

@@ -99,6 +99,8 @@ void AppMessageRunner::Drain()
         const Pending next = waiting.front();
         waiting.pop_front();
         Run(next.message, next.origin);
+        ++runCount;
+        Q_EMIT MessageRun();
     }
     running = false;
     if (!waiting.empty()) retry->start();

@@ -51,12 +51,17 @@ public:
 
     void Receive(const QString& message, MessageOrigin origin);
     int Waiting() const { return static_cast<int>(waiting.size()); }
+    // How many messages have been run to their end.
+    int RunCount() const { return runCount; }
     // The lines this runner logged, oldest first (the last MaxLogLines).
     const QStringList& LogLines() const { return logLines; }
 
     static constexpr int RetryMs = 50;
     static constexpr int MaxWaiting = 100;
     static constexpr int MaxLogLines = 1000;
+
+Q_SIGNALS:
+    void MessageRun();
 
 private:
     void Drain();
@@ -74,6 +79,7 @@ private:
     AppMessageHost* host;
     std::deque<Pending> waiting;
     bool running = false;
+    int runCount = 0;
     QTimer* retry = nullptr;
     QStringList logLines;
 };

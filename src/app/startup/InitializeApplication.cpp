@@ -3,6 +3,7 @@
 #include "app/mainwindow/Vestoria.h"
 #include "app/notices/PreviewNoticeWindow.h"
 #include "app/preferences/DialogGraphicOption.h"
+#include "app/startup/AppMessageRunner.h"
 #include "app/startup/ApplicationFont.h"
 #include "app/startup/AutomationAccess.h"
 #include "app/startup/CommandLineGate.h"
@@ -29,7 +30,9 @@
 #include "core/frame/View3DBase.h"
 #include "document/Library.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFrame>
 #include <QJsonArray>
@@ -246,18 +249,19 @@ void InitializeApplication::CreateMainWindow()
     outerLayout->addWidget(innerFrame);
 
     if (!testReportPath.isEmpty()) {
-        titleFrame->installEventFilter(this);
+        // Also sees the dialogs shown, which answer themselves too soon to be
+        // caught on screen.
+        QCoreApplication::instance()->installEventFilter(this);
         if (auto* window = qobject_cast<Vestoria*>(parts.window)) {
+            if (window->action_SimStop)
+                connect(window->action_SimStop, &QAction::toggled, this,
+                        &InitializeApplication::WriteTestReport);
             connect(window, &Vestoria::MessagesChanged, this,
                     &InitializeApplication::WriteTestReport);
             connect(window, &Vestoria::StartupTickDone, this, [this] {
                 startupTickDone = true;
                 WriteTestReport();
             });
-            // The simulation's check follows the cloth at every tick.
-            if (window->action_SimStop)
-                connect(window->action_SimStop, &QAction::toggled, this,
-                        &InitializeApplication::WriteTestReport);
             // A file opened or saved shows in the docks' titles.
             for (QWidget* dock : {static_cast<QWidget*>(window->dockWidget2D),
                                   static_cast<QWidget*>(window->dockWidget3D)})
@@ -305,6 +309,11 @@ bool InitializeApplication::eventFilter(QObject* watched, QEvent* event)
         reportScheduled = true;
         QTimer::singleShot(0, this, &InitializeApplication::WriteTestReport);
     }
+    if (event->type() == QEvent::Show && qobject_cast<QDialog*>(watched)) {
+        if (dialogsShown.size() >= 100) dialogsShown.removeFirst();
+        dialogsShown << watched->objectName();
+        QTimer::singleShot(0, this, &InitializeApplication::WriteTestReport);
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -325,10 +334,12 @@ void InitializeApplication::WriteTestReport()
     QJsonArray messages;
     if (auto* window = qobject_cast<Vestoria*>(gMainWindow)) {
         for (const QString& m : window->Messages()) messages.append(m);
-        DescribeWindowParts(window, report);
+        report["messagesRun"] = window->MessageRunner().RunCount();
         report["simulating"] = window->action_SimStop && window->action_SimStop->isChecked();
+        DescribeWindowParts(window, report);
     }
     report["messages"] = messages;
+    report["dialogsShown"] = QJsonArray::fromStringList(dialogsShown);
     report["startupTickDone"] = startupTickDone;
     // Written whole under another name first, so a reader never sees half.
     QFile file(testReportPath + ".part");

@@ -69,6 +69,7 @@ private:
     QString testReportPath;
     bool reportScheduled = false;
     bool startupTickDone = false; // the tick after the start-up steps ran
+    QStringList dialogsShown;     // their object names, for the test report
 };
 
 // The test switches of the program, read once at start: VESTORIA_AUTO_ACCEPT=1
