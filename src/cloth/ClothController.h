@@ -327,6 +327,19 @@ public:
     // The keep-shape curved patterns' wings rest at the angles first seen.
     void ApplyCurvedPatternRestAngles();
 
+    // ---- What the 3D tools' picks ask (ClothControllerPicking.cpp)
+    // The point of the picked pattern's picked triangle at the pick's
+    // weights; false when nothing is picked.
+    bool GetPickedSurfacePoint(Vector3* out);
+    // The nearest collision body (ground triangles left out) the ray meets:
+    // its index, the triangle and the weights (1 - u - v, u, v); -1 for none.
+    int RayHitCollisionBody(const Vector3& origin, const Vector3& direction, int* face,
+                            Vector3* weights);
+    // Every pattern's render shape under its element ids as names.
+    void DrawClothForPicking(bool flag);
+    // After patterns moved: the render meshes follow their vertices.
+    void RebuildPipingsOfMovedPatterns();
+
     // ---- Moving the cloth from the 3D tools (ClothControllerForwarding.cpp)
     // The selected patterns, or with particlesOnly the selected particles
     // (else the picked one when it is not pinned), moved by the offset.

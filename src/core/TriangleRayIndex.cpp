@@ -270,6 +270,57 @@ int32_t TriangleRayIndex::NearestHit(const Vector3& origin, const Vector3& dir, 
     return int32_t(best.key);
 }
 
+void TriangleRayIndex::CollectInVolume(const float (*planes)[4], int planeCount,
+                                       std::vector<uint32_t>& out) const
+{
+    out.insert(out.end(), loose_.begin(), loose_.end());
+    if (nodes_.empty()) return;
+    // A box is out when its corner farthest along a plane's normal lies
+    // outside; the slack keeps boxes that touch a plane within rounding.
+    auto outside = [&](const Node& node) {
+        for (int k = 0; k < planeCount; ++k) {
+            const float* q = planes[k];
+            const float x = q[0] >= 0.0f ? node.hi.x : node.lo.x;
+            const float y = q[1] >= 0.0f ? node.hi.y : node.lo.y;
+            const float z = q[2] >= 0.0f ? node.hi.z : node.lo.z;
+            const float d = q[0] * x + q[1] * y + q[2] * z + q[3];
+            const float scale = std::fabs(q[0] * x) + std::fabs(q[1] * y) + std::fabs(q[2] * z) +
+                                std::fabs(q[3]);
+            if (d < -1e-4f * scale) return true;
+        }
+        return false;
+    };
+    uint32_t stack[kStackSize];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+        const Node& node = nodes_[stack[--top]];
+        if (outside(node)) continue;
+        if (node.count) {
+            out.insert(out.end(), order_.begin() + node.first,
+                       order_.begin() + node.first + node.count);
+            continue;
+        }
+        if (top + 2 > kStackSize) {
+            // Deeper than the stack: every triangle below, unculled.
+            CollectSubtree(node, out);
+            continue;
+        }
+        stack[top++] = node.first + 1;
+        stack[top++] = node.first;
+    }
+}
+
+void TriangleRayIndex::CollectSubtree(const Node& node, std::vector<uint32_t>& out) const
+{
+    if (node.count) {
+        out.insert(out.end(), order_.begin() + node.first, order_.begin() + node.first + node.count);
+        return;
+    }
+    CollectSubtree(nodes_[node.first], out);
+    CollectSubtree(nodes_[node.first + 1], out);
+}
+
 bool TriangleRayIndex::NearestCorner(const Vector3& origin, const Vector3& dir, float radius,
                                      int32_t& triangle, int& corner, float& depth) const
 {

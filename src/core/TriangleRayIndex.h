@@ -43,6 +43,14 @@ public:
     // s runs from 0 at the edge's first corner.
     bool NearestEdge(const Vector3& origin, const Vector3& dir, int32_t& triangle, int& edge,
                      float& s, float& depth) const;
+    // Appends to out every triangle whose box meets the convex volume of the
+    // planes (a x + b y + c z + d >= 0 inside, four floats each), and every
+    // triangle with corners that are not finite. A superset of the
+    // triangles that reach into the volume; out is not cleared, and keeps
+    // its capacity.
+    void CollectInVolume(const float (*planes)[4], int planeCount,
+                         std::vector<uint32_t>& out) const;
+
     // The lowest-numbered triangle that has the vertex as a corner, -1 for
     // none; corner receives its place in that triangle.
     int32_t FirstTriangleOf(uint32_t vertex, int& corner) const;
@@ -63,6 +71,7 @@ private:
         uint32_t count = 0; // triangles of a leaf, 0 for an inner node
     };
     bool Corners(uint32_t t, Vector3& a, Vector3& b, Vector3& c) const;
+    void CollectSubtree(const Node& node, std::vector<uint32_t>& out) const;
     // The triangle's box, grown by the ray test's reach; false for corners
     // that are missing or not finite.
     bool TriangleBox(uint32_t t, Vector3& lo, Vector3& hi) const;

@@ -235,6 +235,8 @@ public:
     void RegisterScenePropFile(int key, const QString& path);
     void ClearSceneProps();
     int GetEntryAt(int n) const;
+    int ObjectMapCount() const override { return int(sceneProps.size()); }
+    int ObjectMapEntryAt(int n) const override { return GetEntryAt(n); }
 
     // Quality presets: copies the page-visible settings of a preset into the
     // live properties; an index past the list changes nothing.
@@ -323,6 +325,10 @@ public:
     void RemoveArrangements(const std::vector<Arrangement*>& list);
     void DrawPansForPicking();
     void DrawArrangementsForPicking();
+    // The selection passes' names: each pan or point under its element id.
+    void DrawBoundingVolumes() override { DrawPansForPicking(); }
+    void DrawArrangementPoints() override { DrawArrangementsForPicking(); }
+    void DrawWindForPicking() override;
 
     // Sketch layers (LibrarySketchLayers.cpp): the owning list, the current
     // layer and the tool mode all layers share.

@@ -12,6 +12,7 @@
 #include "editor/PatternEditor.h"
 #include "document/Library.h"
 #include "scene/Transformer3D.h"
+#include "scene/WindController.h"
 #include "undo/UnReChangeArrangement.h"
 #include "undo/UnReChangePan.h"
 
@@ -359,6 +360,11 @@ void Library::DrawPansForPicking()
 {
     for (Pan* pan : pans)
         if (pan) pan->Draw();
+}
+
+void Library::DrawWindForPicking()
+{
+    if (currentWindController) currentWindController->DrawForPicking(false);
 }
 
 void Library::DrawArrangementsForPicking()

@@ -2,6 +2,8 @@
 
 #include "core/Failure.h"
 #include "core/Matrix3.h"
+#include "core/Matrix4.h"
+#include "core/TriangleRayIndex.h"
 #include "core/Vector3.h"
 #include "graphics/ClothShape.h"
 #include "graphics/Shape.h"
@@ -545,8 +547,83 @@ void IndexedMesh::DrawSingleTexture(int, int, bool textured, const std::vector<u
     DrawMesh(textured, 1, slots, false);
 }
 
+namespace {
+
+// Fewer triangles are drawn whole: the culling would cost more.
+constexpr uint32_t kCulledTriangles = 64;
+
+bool pickCulling = false;
+Matrix4 pickProjection;
+
+} // namespace
+
+struct IndexedMesh::PickTree {
+    TriangleRayIndex index;
+    const float* positions = nullptr;
+    const uint32_t* indices = nullptr;
+    uint32_t cornerCount = 0;
+    std::vector<uint32_t> triangles; // of one pass
+    std::vector<uint32_t> corners;   // of one pass
+};
+
+void IndexedMesh::BeginPickCulling(bool on)
+{
+    pickCulling = on;
+    if (on) glGetFloatv(GL_PROJECTION_MATRIX, pickProjection.m);
+}
+
+void IndexedMesh::EndPickCulling() { pickCulling = false; }
+
+bool IndexedMesh::PickCullingOn() { return pickCulling; }
+
+bool IndexedMesh::DrawCulledPositions()
+{
+    if (mode != TRIANGLE || !positionData || !positionIndices || cornerCount / 3 < kCulledTriangles)
+        return false;
+    // A button head places its own mesh.
+    if (owner && dynamic_cast<ButtonHead*>(owner->GetPattern())) return false;
+    if (!pickTree) pickTree = std::make_unique<PickTree>();
+    PickTree& tree = *pickTree;
+    const uint32_t triangles = cornerCount / 3;
+    if (tree.positions != positionData || tree.indices != positionIndices ||
+        tree.cornerCount != cornerCount || !tree.index.IsBuilt() || !tree.index.Refit()) {
+        uint32_t vertices = 0;
+        for (uint32_t k = 0; k < 3 * triangles; ++k) vertices = std::max(vertices, positionIndices[k] + 1);
+        tree.index.Build(reinterpret_cast<const Vector3*>(positionData), vertices,
+                         reinterpret_cast<const int32_t*>(positionIndices), triangles);
+        tree.positions = positionData;
+        tree.indices = positionIndices;
+        tree.cornerCount = cornerCount;
+    }
+    Matrix4 view;
+    glGetFloatv(GL_MODELVIEW_MATRIX, view.m);
+    const Matrix4 clip = pickProjection.Multiply(view);
+    // Rows of the clip matrix give the six planes w +- x, w +- y, w +- z.
+    float planes[6][4];
+    for (int k = 0; k < 3; ++k)
+        for (int c = 0; c < 4; ++c) {
+            planes[2 * k][c] = clip.m[4 * c + 3] + clip.m[4 * c + k];
+            planes[2 * k + 1][c] = clip.m[4 * c + 3] - clip.m[4 * c + k];
+        }
+    tree.triangles.clear();
+    tree.index.CollectInVolume(planes, 6, tree.triangles);
+    tree.corners.clear();
+    for (uint32_t t : tree.triangles) {
+        if (t >= triangles) continue;
+        tree.corners.insert(tree.corners.end(), positionIndices + 3 * size_t(t),
+                            positionIndices + 3 * size_t(t) + 3);
+    }
+    if (tree.corners.empty()) return true;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, positionData);
+    glDrawElements(GL_TRIANGLES, GLsizei(tree.corners.size()), GL_UNSIGNED_INT, tree.corners.data());
+    glDisableClientState(GL_VERTEX_ARRAY);
+    return true;
+}
+
 void IndexedMesh::DrawPositions()
 {
+    if (pickCulling && DrawCulledPositions()) return;
     if (singleIndex) {
         ST_ASSERT(positionData != nullptr && positionIndices != nullptr);
         if (!positionData || !positionIndices) return;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace Sartorine {
@@ -66,7 +67,16 @@ public:
               const std::vector<uint32_t>& slots);
     void DrawSingleTexture(int drawMode, int highlight, bool textured,
                            const std::vector<uint32_t>& slots);
+    // In a culling selection pass a triangle mesh draws only the triangles
+    // whose boxes meet the pick volume, which leaves the hit records as
+    // drawing all of them does.
     void DrawPositions();
+
+    // A selection pass between the two draws culled (with on) when the
+    // pick's projection is current; the projection is read once here.
+    static void BeginPickCulling(bool on);
+    static void EndPickCulling();
+    static bool PickCullingOn();
 
     // Nearest triangle hit by the ray, ties keeping the lower number; writes
     // (u, v, ray parameter). -1 and nothing written on a miss.
@@ -104,6 +114,11 @@ public:
     bool singleIndex = false;
 
 private:
+    struct PickTree;
+    // Built on the first culled pass and whenever the arrays change; its
+    // boxes refitted at every pass, as the positions move in place.
+    std::unique_ptr<PickTree> pickTree;
+    bool DrawCulledPositions();
     float* SourceData(int source) const;
     void ReleaseNormals();
     void ReleaseColors();

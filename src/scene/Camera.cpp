@@ -97,6 +97,24 @@ void Camera::SetViewport(int x, int y, int width, int height)
     if (HasCurrentGLContext()) glViewport(x, y, width, height);
 }
 
+void Camera::BeginSelectionPick(int x, int y, int width, int height, uint32_t* buffer)
+{
+    if (!HasCurrentGLContext() || !buffer) return;
+    glSelectBuffer(512, buffer);
+    glRenderMode(GL_SELECT);
+    glInitNames();
+    glPushName(0);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    GLint view[4] = {viewport[0], viewport[1], viewport[2], viewport[3]};
+    gluPickMatrix(GLdouble(x), GLdouble(y), GLdouble(width), GLdouble(height), view);
+    ApplyProjection(false);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadMatrixf(localMatrix.Data());
+}
+
 void Camera::ApplyProjection(bool reset)
 {
     if (!HasCurrentGLContext()) return;

@@ -47,6 +47,14 @@ public:
     // Moves the eye by a world offset; the orientation stays.
     void TranslateEye(const Vector3& offset);
 
+    // Starts a GL selection pass around the GL window point (y from the
+    // bottom) over a region of pixels: the buffer (512 words) in selection
+    // mode with one name pushed, the pick matrix times the projection and
+    // the view matrix, each pushed. The caller draws with names, pops both
+    // matrices, flushes, reads the hit count from glRenderMode(GL_RENDER)
+    // and pops the name. Nothing without a GL context.
+    void BeginSelectionPick(int x, int y, int width, int height, uint32_t* buffer);
+
     // Widget pixel (y from the top) to (-1..1, -1..1) over the viewport.
     Vector2 WindowToNormalized(const Vector2& pixel) const;
     // World point just beyond the near plane under a normalised position.

@@ -2,6 +2,7 @@
 #include "tools/AvatarToolFactory.h"
 
 #include "tools/AvatarWindowMoveObjectAction.h"
+#include "tools/AvatarWindowPickingBase.h"
 #include "view/View3D.h"
 
 namespace Sartorine {
@@ -17,6 +18,27 @@ AvatarWindowAction* AvatarToolFactory::CreateTool(int mode, View3D& view)
     // The other modes' tools come as they are built.
     default: return nullptr;
     }
+}
+
+bool AvatarToolFactory::PickedId(AvatarWindowAction* tool, int& id)
+{
+    auto* picking = dynamic_cast<AvatarWindowPickingBase*>(tool);
+    if (!picking) return false;
+    id = picking->pickedId;
+    return true;
+}
+
+bool AvatarToolFactory::SetPickedId(AvatarWindowAction* tool, int id)
+{
+    auto* picking = dynamic_cast<AvatarWindowPickingBase*>(tool);
+    if (!picking) return false;
+    picking->SetPickedId(id);
+    return true;
+}
+
+void AvatarToolFactory::UpdatePickCenter(AvatarWindowAction* tool)
+{
+    if (auto* picking = dynamic_cast<AvatarWindowPickingBase*>(tool)) picking->UpdatePickCenter(nullptr);
 }
 
 AvatarToolFactory& AvatarToolFactory::Instance()

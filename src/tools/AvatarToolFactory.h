@@ -11,6 +11,10 @@ namespace Sartorine {
 class AvatarToolFactory : public ToolFactory {
 public:
     AvatarWindowAction* CreateTool(int mode, View3D& view) override;
+    // Through the tool's picking part; false for tools without one.
+    bool PickedId(AvatarWindowAction* tool, int& id) override;
+    bool SetPickedId(AvatarWindowAction* tool, int id) override;
+    void UpdatePickCenter(AvatarWindowAction* tool) override;
 
     static AvatarToolFactory& Instance();
 };

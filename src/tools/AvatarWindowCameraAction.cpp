@@ -9,6 +9,7 @@
 #include "core/ViewControlSettings.h"
 #include "editor/GarmentStore.h"
 #include "scene/Camera.h"
+#include "tools/AvatarWindowPickingAction.h"
 #include "view/ViewSession.h"
 
 #include <QKeyEvent>
@@ -64,7 +65,12 @@ bool AvatarWindowCameraAction::DispatchMousePress(AvatarWindowCameraAction* tool
                                                   bool doubleClick, bool shift, bool ctrl,
                                                   int& cursor)
 {
-    // The picking tool's press flags come with the picking tool.
+    if (auto* picking = dynamic_cast<AvatarWindowPickingAction*>(tool)) {
+        ClothController* cloth = SessionCloth();
+        picking->simulatingAtPress = cloth && cloth->IsSimulating();
+        picking->dragClaimed = false;
+        picking->bandDrag = false;
+    }
     const bool result = tool->MousePress(pos, points, doubleClick, shift, ctrl, cursor);
     tool->pressPoint = pos;
     tool->lastPoint = pos;

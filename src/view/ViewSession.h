@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class QString;
 
@@ -71,6 +72,18 @@ public:
     virtual bool DropImageFile(Element* target, const QString& path) = 0;
     // The scene's root node, under which the 2D view hangs its pattern editor.
     virtual Transformer& SceneRoot() = 0;
+
+    // What the 3D tools' selection passes draw of the store, each item under
+    // its element id as name: the bounding volumes, the arrangement points,
+    // the wind controller's handle. Nothing without a store.
+    virtual void DrawBoundingVolumes() {}
+    virtual void DrawArrangementPoints() {}
+    virtual void DrawWindForPicking() {}
+    // The ordered object map (scene props) and the further avatar nodes the
+    // store lists, as element ids.
+    virtual int ObjectMapCount() const { return 0; }
+    virtual int ObjectMapEntryAt(int n) const { (void)n; return 0; }
+    virtual void CollectAvatarNodeIds(std::vector<int>& out) const { out.clear(); }
 
 protected:
     ~ViewSession() = default;

@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QString>
 
+#include <string>
 #include <vector>
 
 namespace VstTest {
@@ -61,8 +62,27 @@ public:
         repicturedFabrics.push_back(fabric);
     }
 
+    // The 3D context menus by name, with their screen points.
+    struct Menu {
+        std::string name;
+        int x, y;
+    };
+    void PopupMenu3DBackground(int x, int y) override { menus.push_back({"empty", x, y}); }
+    void PopupMenu3DPattern(int x, int y, bool, bool) override { menus.push_back({"pattern", x, y}); }
+    void PopupMenu3DPin(int x, int y) override { menus.push_back({"pin", x, y}); }
+    void PopupMenu3DPiping(int x, int y) override { menus.push_back({"piping", x, y}); }
+    void PopupMenu3DPatternEdit(int x, int y) override { menus.push_back({"particle", x, y}); }
+    void PopupMenu3DOther(int x, int y) override { menus.push_back({"object", x, y}); }
+    void PopupMenuWind(int x, int y) override { menus.push_back({"wind", x, y}); }
+    void RefreshObjectBrowser(Sartorine::Element* selected) override
+    {
+        shownInTrees.push_back(selected);
+    }
+
     Sartorine::View3DBase* view3D = nullptr;
     Sartorine::View2DBase* view2D = nullptr;
+    std::vector<Menu> menus;
+    std::vector<Sartorine::Element*> shownInTrees;
     int fabricRefreshes = 0;
     std::vector<const Sartorine::Fabric*> fabricItems;
     std::vector<int> currentFabricItems;

@@ -99,6 +99,10 @@ public:
     int IntersectRay(const Vector3& origin, const Vector3& dir, Vector3* hit);
     // The nearest triangle hit alone.
     int IntersectRayTriangles(const Vector3& origin, const Vector3& dir, Vector3* hit);
+    // The nearest triangle of the shape's 3D mesh the ray meets, through the
+    // same tree; uvt takes (u, v, ray parameter). -1 for none or null.
+    static int IntersectRayUV(FabricShape2D* shape, const Vector3& origin, const Vector3& direction,
+                              Vector3& uvt);
     // The picking index is built again at the next pick; the mesh owners
     // call it after changing positions or triangles in place.
     void InvalidateRayIndex() { Mesh3D::MarkChanged(); }

@@ -126,6 +126,12 @@ int FabricShape2D::IntersectRayTriangles(const Vector3& origin, const Vector3& d
     return t;
 }
 
+int FabricShape2D::IntersectRayUV(FabricShape2D* shape, const Vector3& origin,
+                                  const Vector3& direction, Vector3& uvt)
+{
+    return shape ? shape->IntersectRayTriangles(origin, direction, &uvt) : -1;
+}
+
 int FabricShape2D::IntersectPattern(const Vector3& origin, const Vector3& dir, Vector3* hit)
 {
     if (!Mesh3D::vertices) return -1;

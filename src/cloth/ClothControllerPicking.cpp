@@ -1,0 +1,66 @@
+// What the 3D tools' picks ask of the garment: the picked surface point, the
+// ray against the collision bodies, the patterns drawn under their names, and
+// the refresh after patterns moved.
+#include <GL/glew.h>
+
+#include "cloth/ClothController.h"
+
+#include "core/GroundTriangle.h"
+#include "core/Mesh.h"
+#include "graphics/MatShape.h"
+#include "pattern/pieces/Pattern.h"
+
+#include <cfloat>
+
+namespace Sartorine {
+
+bool ClothController::GetPickedSurfacePoint(Vector3* out)
+{
+    Pattern* p = ListedPattern(pickedPattern);
+    if (!p || pickedTriangle < 0 || !p->Mesh3D::vertices) return false;
+    const uint32_t triangles = p->GetTriangleCount();
+    if (triangles == 0) return false;
+    // A two-sided render mesh lists the back copies after the front ones.
+    const unsigned t = unsigned(pickedTriangle) % triangles;
+    const float weights[3] = {1.0f - pickWeightU - pickWeightV, pickWeightU, pickWeightV};
+    Vector3 point;
+    p->GetPointOnFace3D(&point, t, weights);
+    if (out) *out = point;
+    return true;
+}
+
+int ClothController::RayHitCollisionBody(const Vector3& origin, const Vector3& direction, int* face,
+                                         Vector3* weights)
+{
+    int best = -1;
+    float nearest = FLT_MAX;
+    for (size_t i = 0; i < DeforSartor::colliders.size(); ++i) {
+        const Mesh* body = DeforSartor::colliders[i];
+        if (!body || dynamic_cast<const GroundTriangle*>(body)) continue;
+        float u = 0.0f, v = 0.0f, t = 0.0f;
+        const int hit = body->IntersectRay(origin, direction, u, v, t);
+        if (hit < 0 || !(t < nearest)) continue;
+        nearest = t;
+        best = int(i);
+        if (face) *face = hit;
+        if (weights) *weights = Vector3(1.0f - u - v, u, v);
+    }
+    return best;
+}
+
+void ClothController::DrawClothForPicking(bool flag)
+{
+    for (Pattern* p : patterns) {
+        MatShape* render = p ? p->GetRenderShape() : nullptr;
+        if (render) render->DrawForPicking(flag);
+    }
+}
+
+void ClothController::RebuildPipingsOfMovedPatterns()
+{
+    // No piping is built from the moved patterns yet: their render meshes
+    // follow the vertices.
+    UpdateRenderMeshes();
+}
+
+} // namespace Sartorine
