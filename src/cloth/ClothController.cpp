@@ -220,16 +220,9 @@ void ClothController::DisableAllSeams()
 
 void ClothController::DisableSeamsAcrossSelection()
 {
-    bool changed = false;
-    for (SeamLinePair* pair : seamLinePairs) {
-        Pattern *a, *b;
-        if (!pair || !PairPatterns(*pair, a, b)) continue;
-        if (a->IsSelected() != b->IsSelected() && pair->sewn) {
-            pair->sewn = false;
-            changed = true;
-        }
-    }
-    if (changed) ResetSimulationData();
+    std::vector<Pattern*> selected;
+    CollectSelectedPatterns(selected);
+    DisableSeamsAcross(selected);
 }
 
 void ClothController::DisableSeamsOfSelectedPatterns()

@@ -104,6 +104,8 @@ public:
     void ReenableSeams();
     void DisableAllSeams();
     void DisableSeamsAcrossSelection();
+    // The pairs with one side among the patterns and the other not.
+    void DisableSeamsAcross(const std::vector<Pattern*>& moved);
     void DisableSeamsOfSelectedPatterns();
     // Both vertex lists hold the same, non-zero number of vertices: a pair
     // that does not is left out of the sewing (no joins, springs or wings).
@@ -348,6 +350,19 @@ public:
     void RotateAboutCenter(const Vector3& axis, float angle, const Vector3& centre,
                            bool particlesOnly = false) override;
     void RotateSelection(const Vector3& axis, float angle, const Vector3& centre, bool particlesOnly);
+    // What a move of the selection takes: the selected patterns in list
+    // order; the selected particles, else the picked one when not pinned.
+    // The undo records keep these so that undo moves what was moved.
+    void CollectSelectedPatterns(std::vector<Pattern*>& out) const;
+    void CollectParticlesToMove(std::set<VertexPair>& out);
+    // Whole patterns moved or turned with their placement; only those of the
+    // list that are still in the garment.
+    void TranslatePatterns(const Vector3& offset, const std::vector<Pattern*>& moved);
+    void RotatePatterns(const Vector3& axis, float angle, const Vector3& centre,
+                        const std::vector<Pattern*>& moved);
+    // After a move: the render meshes follow (the garment has no pipings to
+    // rebuild yet).
+    void RebuildPipingsOfMovedPatterns();
     // Particles of active patterns move unless welded to a pinned or
     // inactive one (a pinned one moves); welded members follow and leave
     // the set.

@@ -8,6 +8,9 @@
 #include "core/Failure.h"
 #include "pattern/pieces/Pattern.h"
 #include "scene/Camera.h"
+#include "sewing/SeamLinePair.h"
+
+#include <algorithm>
 
 namespace Sartorine {
 
@@ -27,6 +30,19 @@ void CarryPlacement(Pattern& p, const Matrix4& move)
     if (p.draped) return;
     const Matrix4 frame = p.GetArrangementFrame();
     p.placement = InvertRigidMatrix4(frame).Multiply(move).Multiply(frame).Multiply(p.placement);
+}
+
+// The moved patterns in address order, for the walk of the garment's list.
+std::vector<const Pattern*> SortedPatterns(const std::vector<Pattern*>& moved)
+{
+    std::vector<const Pattern*> sorted(moved.begin(), moved.end());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+bool IsAmong(const std::vector<const Pattern*>& sorted, const Pattern* p)
+{
+    return std::binary_search(sorted.begin(), sorted.end(), p);
 }
 
 } // namespace
@@ -49,23 +65,61 @@ void ClothController::CollectSelectedVertices(std::set<VertexPair>& out)
         if (p) p->CollectSelectedParticles(out);
 }
 
-void ClothController::Translate(const Vector3& offset, bool particlesOnly)
+void ClothController::CollectSelectedPatterns(std::vector<Pattern*>& out) const
+{
+    out.clear();
+    for (Pattern* p : patterns)
+        if (p && p->IsSelected()) out.push_back(p);
+}
+
+void ClothController::CollectParticlesToMove(std::set<VertexPair>& out)
 {
     patterns.UpdateIndices();
+    CollectSelectedVertices(out);
+    const Pattern* picked = ListedPattern(pickedParticle.first);
+    if (out.empty() && picked && pickedParticle.second >= 0 &&
+        !picked->IsVertexPinned(uint32_t(pickedParticle.second)))
+        out.insert({pickedParticle.first, uint32_t(pickedParticle.second)});
+}
+
+void ClothController::Translate(const Vector3& offset, bool particlesOnly)
+{
     if (particlesOnly) {
         std::set<VertexPair> particles;
-        CollectSelectedVertices(particles);
-        const Pattern* picked = ListedPattern(pickedParticle.first);
-        if (particles.empty() && picked && pickedParticle.second >= 0 &&
-            !picked->IsVertexPinned(uint32_t(pickedParticle.second)))
-            particles.insert({pickedParticle.first, uint32_t(pickedParticle.second)});
+        CollectParticlesToMove(particles);
         TranslateParticles(offset, particles);
         return;
     }
-    DisableSeamsAcrossSelection();
+    std::vector<Pattern*> selected;
+    CollectSelectedPatterns(selected);
+    TranslatePatterns(offset, selected);
+}
+
+void ClothController::DisableSeamsAcross(const std::vector<Pattern*>& moved)
+{
+    const std::vector<const Pattern*> sorted = SortedPatterns(moved);
+    bool changed = false;
+    for (SeamLinePair* pair : seamLinePairs) {
+        if (!pair) continue;
+        const Pattern* a = SeamLinePair::OwningPattern(pair->firstLine);
+        const Pattern* b = SeamLinePair::OwningPattern(pair->secondLine);
+        if (!a || !b) continue;
+        if (IsAmong(sorted, a) != IsAmong(sorted, b) && pair->sewn) {
+            pair->sewn = false;
+            changed = true;
+        }
+    }
+    if (changed) ResetSimulationData();
+}
+
+void ClothController::TranslatePatterns(const Vector3& offset, const std::vector<Pattern*>& moved)
+{
+    patterns.UpdateIndices();
+    DisableSeamsAcross(moved);
+    const std::vector<const Pattern*> sorted = SortedPatterns(moved);
     for (uint32_t i = 0; i < patterns.size(); ++i) {
         Pattern* p = patterns[i];
-        if (!p || !p->IsSelected()) continue;
+        if (!p || !IsAmong(sorted, p)) continue;
         CarryPlacement(*p, Matrix4::Translation(offset));
         for (uint32_t v = 0, n = p->Mesh3D::vertices ? p->Mesh3D::vertexCount : 0; v < n; ++v)
             p->Mesh3D::vertices[v] += offset;
@@ -84,25 +138,39 @@ void ClothController::RotateAboutCenter(const Vector3& axis, float angle, const 
 void ClothController::RotateSelection(const Vector3& axis, float angle, const Vector3& centre,
                                       bool particlesOnly)
 {
-    const Matrix4 r = RotationAbout(axis, angle);
     if (particlesOnly) {
         std::set<VertexPair> particles;
         CollectSelectedVertices(particles);
-        RotateParticles(r, centre, particles);
+        RotateParticles(RotationAbout(axis, angle), centre, particles);
         return;
     }
-    DisableSeamsAcrossSelection();
+    std::vector<Pattern*> selected;
+    CollectSelectedPatterns(selected);
+    RotatePatterns(axis, angle, centre, selected);
+}
+
+void ClothController::RotatePatterns(const Vector3& axis, float angle, const Vector3& centre,
+                                     const std::vector<Pattern*>& moved)
+{
+    const Matrix4 r = RotationAbout(axis, angle);
+    DisableSeamsAcross(moved);
     const Matrix4 about =
         Matrix4::Translation(centre).Multiply(r).Multiply(Matrix4::Translation(Vector3() - centre));
+    const std::vector<const Pattern*> sorted = SortedPatterns(moved);
     for (uint32_t i = 0; i < patterns.size(); ++i) {
         Pattern* p = patterns[i];
-        if (!p || !p->IsSelected()) continue;
+        if (!p || !IsAmong(sorted, p)) continue;
         CarryPlacement(*p, about);
         for (uint32_t v = 0, n = p->Mesh3D::vertices ? p->Mesh3D::vertexCount : 0; v < n; ++v)
             p->TransformParticle(v, r, centre);
         SyncPatternVerticesToCloth(i, true, true);
     }
     UpdateRenderMeshes(patterns);
+}
+
+void ClothController::RebuildPipingsOfMovedPatterns()
+{
+    if (HasRenderShapes()) UpdateRenderMeshes(patterns);
 }
 
 void ClothController::TranslateParticles(const Vector3& offset, std::set<VertexPair>& particles)

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <set>
+#include <utility>
 
 namespace Sartorine {
 
@@ -39,6 +41,10 @@ public:
     void Translate(const Vector3& offset, bool particlesOnly = false) override;
     void RotateAboutCenter(const Vector3& axis, float angle, const Vector3& center,
                            bool particlesOnly = false) override;
+    // The particles its moves act on: those of the garment's selected pins,
+    // none for an attached pin; false (an internal check) without a garment
+    // or when a pin's pattern is gone.
+    bool CollectParticlesToMove(std::set<std::pair<int, uint32_t>>& out) const;
     // The pin's vertex on its pattern's 3D mesh.
     Vector3 GetPosition() override;
     // A click on the pin: in the pinning tools with runFlag pins the run or

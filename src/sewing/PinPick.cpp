@@ -54,31 +54,32 @@ Pattern* Pin::OwnerPattern() const
     return dynamic_cast<Pattern*>(FindElementById(unsigned(patternId)));
 }
 
-void Pin::Translate(const Vector3& offset, bool)
+bool Pin::CollectParticlesToMove(std::set<std::pair<int, uint32_t>>& out) const
 {
-    if (attached) return;
+    out.clear();
+    if (attached) return true;
     GarmentLink* cloth = CurrentGarment();
     if (!cloth) {
         ST_ASSERT(false);
-        return;
+        return false;
     }
+    return SelectedPinParticles(*cloth, out);
+}
+
+void Pin::Translate(const Vector3& offset, bool)
+{
     std::set<GarmentLink::Particle> particles;
-    if (SelectedPinParticles(*cloth, particles)) cloth->TranslateParticles(offset, particles);
+    if (CollectParticlesToMove(particles) && !particles.empty())
+        CurrentGarment()->TranslateParticles(offset, particles);
 }
 
 void Pin::RotateAboutCenter(const Vector3& axis, float angle, const Vector3& center, bool)
 {
-    if (attached) return;
-    GarmentLink* cloth = CurrentGarment();
-    if (!cloth) {
-        ST_ASSERT(false);
-        return;
-    }
     std::set<GarmentLink::Particle> particles;
-    if (!SelectedPinParticles(*cloth, particles)) return;
+    if (!CollectParticlesToMove(particles) || particles.empty()) return;
     Matrix4 rotation;
     AxisAngleToMatrix4(rotation, angle, axis);
-    cloth->RotateParticles(rotation, center, particles);
+    CurrentGarment()->RotateParticles(rotation, center, particles);
 }
 
 Vector3 Pin::GetPosition()

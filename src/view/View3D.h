@@ -107,6 +107,7 @@ public:
     void SetClothRenderMode(int mode) override { SetClothRenderMode(mode, nullptr); }
     void SetClothRenderMode(int mode, ClothController** out);
     void RefreshPickedPattern() override;
+    void UpdatePickCenter() override;
     // The element a drop at the window point targets; null until the tools
     // pick.
     Element* PickDropTarget(float x, float y);

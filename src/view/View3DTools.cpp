@@ -186,6 +186,11 @@ void View3D::RefreshPickedPattern()
     if (dynamic_cast<Pattern*>(picked)) currentAction->ClearPick();
 }
 
+void View3D::UpdatePickCenter()
+{
+    if (currentAction && toolFactory) toolFactory->UpdatePickCenter(currentAction);
+}
+
 Element* View3D::PickDropTarget(float, float)
 {
     // A drop's target is picked by the tools' picking part, which no tool

@@ -27,9 +27,11 @@ public:
     void RequestRedraw(bool force) override { requests.push_back(force); }
     void SetClothRenderMode(int mode) override { renderModes.push_back(mode); }
     void SetSimulating(bool on, bool) override { simulating.push_back(on); }
+    void UpdatePickCenter() override { ++pickCenterUpdates; }
     std::vector<bool> requests;
     std::vector<int> renderModes;
     std::vector<bool> simulating;
+    int pickCenterUpdates = 0;
 };
 
 class RecordingView2D : public Sartorine::View2DBase {

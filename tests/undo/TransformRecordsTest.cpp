@@ -6,6 +6,7 @@
 #include "pattern/curves/Point.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PrintTexture.h"
+#include "support/RecordDump.h"
 #include "support/RecordingFrame.h"
 #include "undo/UnReFlipNormal.h"
 #include "undo/UnReRotation.h"
@@ -22,6 +23,8 @@
 using namespace Sartorine;
 
 namespace {
+
+using VstTest::DumpOf;
 
 class ShownFrame : public VstTest::RecordingFrame {
 public:
@@ -71,14 +74,6 @@ ShapePointLine PointsEntry(Shape2D& s, size_t count)
     return ShapePointLine(&s, points, PointList(), LineList(), offsets, {}, {});
 }
 
-std::string DumpOf(UnReFunction& record)
-{
-    char buffer[512] = {};
-    FILE* file = fmemopen(buffer, sizeof buffer - 1, "w");
-    record.Dump(file);
-    std::fclose(file);
-    return buffer;
-}
 
 class TransformRecords : public ::testing::Test {
 protected:

@@ -33,6 +33,9 @@ public:
     virtual void SetSimulating(bool on, bool mark) { (void)on, (void)mark; }
     // Brings the 3D picking tool's pattern in line with the 2D selection.
     virtual void RefreshPickedPattern() {}
+    // The current tool, when a picking tool, recomputes its pick centre
+    // (the cloth or objects under it moved).
+    virtual void UpdatePickCenter() {}
     // Replaces the garment with one built from the editor's patterns and
     // seams, none when it has no pattern: the scene's part of the 2D-to-3D
     // sync.
