@@ -172,6 +172,8 @@ public:
     // particle afterwards; it becomes the picked particle.
     void SelectParticle(const VertexPair& particle);
     void DeselectParticle(const VertexPair& particle);
+    // A pin holds the particle; false for a pattern index not listed.
+    bool IsVertexPinned(const VertexPair& particle) const;
     // The unpinned particles of the set join the selection.
     void MarkParticlesSelected(const std::set<VertexPair>& particles);
     void SelectParticles(const std::set<VertexPair>& particles);
@@ -339,8 +341,6 @@ public:
                             Vector3* weights);
     // Every pattern's render shape under its element ids as names.
     void DrawClothForPicking(bool flag);
-    // After patterns moved: the render meshes follow their vertices.
-    void RebuildPipingsOfMovedPatterns();
 
     // ---- Moving the cloth from the 3D tools (ClothControllerForwarding.cpp)
     // The selected patterns, or with particlesOnly the selected particles

@@ -56,11 +56,4 @@ void ClothController::DrawClothForPicking(bool flag)
     }
 }
 
-void ClothController::RebuildPipingsOfMovedPatterns()
-{
-    // No piping is built from the moved patterns yet: their render meshes
-    // follow the vertices.
-    UpdateRenderMeshes();
-}
-
 } // namespace Sartorine

@@ -183,6 +183,13 @@ ClothRenderLink* MatMesh::GetClothRender() const
     return dynamic_cast<ClothRenderLink*>(s->controller);
 }
 
+bool MatMesh::IsFreeObject() const
+{
+    const Shape* s = GetShape();
+    const Controller* c = s ? s->controller : nullptr;
+    return !c || (c->kind != KindSkinController && c->kind != KindClothController);
+}
+
 bool MatMesh::IsDeformed() const
 {
     Shape* s = GetShape();

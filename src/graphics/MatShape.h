@@ -97,6 +97,8 @@ public:
     // ties going to the later corner.
     static int HeaviestCorner(float w, float u, float v);
     bool IsDeformed() const;
+    // Not driven by a skin or a cloth controller: the gizmo may move it.
+    bool IsFreeObject() const;
     void PickClothParticle();
     int CountOverlayLayers();
     QString GetMeshTypeText() const;

@@ -1,6 +1,7 @@
 // The 3D tools by mode number.
 #include "tools/AvatarToolFactory.h"
 
+#include "tools/AvatarWindowGizmoAction.h"
 #include "tools/AvatarWindowMoveObjectAction.h"
 #include "tools/AvatarWindowPickingBase.h"
 #include "view/View3D.h"
@@ -10,11 +11,7 @@ namespace Sartorine {
 AvatarWindowAction* AvatarToolFactory::CreateTool(int mode, View3D& view)
 {
     switch (mode) {
-    case 0: {
-        auto* tool = new AvatarWindowMoveObjectAction(view.camera);
-        tool->Reset();
-        return tool;
-    }
+    case 0: return new AvatarWindowMoveObjectAction(view.camera, &view, view.gizmoMode);
     // The other modes' tools come as they are built.
     default: return nullptr;
     }
@@ -39,6 +36,14 @@ bool AvatarToolFactory::SetPickedId(AvatarWindowAction* tool, int id)
 void AvatarToolFactory::UpdatePickCenter(AvatarWindowAction* tool)
 {
     if (auto* picking = dynamic_cast<AvatarWindowPickingBase*>(tool)) picking->UpdatePickCenter(nullptr);
+}
+
+bool AvatarToolFactory::SetGizmoMode(AvatarWindowAction* tool, int mode)
+{
+    auto* gizmoTool = dynamic_cast<AvatarWindowGizmoAction*>(tool);
+    if (!gizmoTool) return false;
+    gizmoTool->gizmo.mode = mode;
+    return true;
 }
 
 AvatarToolFactory& AvatarToolFactory::Instance()

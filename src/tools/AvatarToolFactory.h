@@ -15,6 +15,7 @@ public:
     bool PickedId(AvatarWindowAction* tool, int& id) override;
     bool SetPickedId(AvatarWindowAction* tool, int id) override;
     void UpdatePickCenter(AvatarWindowAction* tool) override;
+    bool SetGizmoMode(AvatarWindowAction* tool, int mode) override;
 
     static AvatarToolFactory& Instance();
 };

@@ -29,8 +29,12 @@ public:
         return false;
     }
     virtual void UpdatePickCenter(AvatarWindowAction* tool) { (void)tool; }
-    // A gizmo tool takes the view's gizmo mode; others ignore it.
-    virtual void SetGizmoMode(AvatarWindowAction* tool, int mode) { (void)tool, (void)mode; }
+    // A gizmo tool takes the view's gizmo mode (true); others ignore it.
+    virtual bool SetGizmoMode(AvatarWindowAction* tool, int mode)
+    {
+        (void)tool, (void)mode;
+        return false;
+    }
 
 protected:
     ~ToolFactory() = default;
