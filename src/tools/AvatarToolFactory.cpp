@@ -46,6 +46,12 @@ bool AvatarToolFactory::SetGizmoMode(AvatarWindowAction* tool, int mode)
     return true;
 }
 
+void AvatarToolFactory::DropGizmoHandle(AvatarWindowAction* tool)
+{
+    if (auto* gizmoTool = dynamic_cast<AvatarWindowGizmoAction*>(tool))
+        gizmoTool->gizmo.handle = Gizmo::HandleNone;
+}
+
 AvatarToolFactory& AvatarToolFactory::Instance()
 {
     static AvatarToolFactory factory;

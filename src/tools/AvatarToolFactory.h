@@ -16,6 +16,7 @@ public:
     bool SetPickedId(AvatarWindowAction* tool, int id) override;
     void UpdatePickCenter(AvatarWindowAction* tool) override;
     bool SetGizmoMode(AvatarWindowAction* tool, int mode) override;
+    void DropGizmoHandle(AvatarWindowAction* tool) override;
 
     static AvatarToolFactory& Instance();
 };

@@ -28,6 +28,12 @@ constexpr float kPlaneSide = 40.0f;
 constexpr float kPickRegion = 8.0f;
 constexpr float kEdgeOnCosine = 0.05f;
 constexpr float kPi = 3.14159265358979f;
+// The XY square of every layout but Scale; its outer edges as start, end and
+// colour index (0 red, 1 green, 2 blue).
+constexpr float kXYCorners[4][3] = {
+    {0, 0, 0}, {kPlaneSide, 0, 0}, {kPlaneSide, kPlaneSide, 0}, {0, kPlaneSide, 0}};
+constexpr float kXYEdges[2][7] = {{kPlaneSide, 0, 0, kPlaneSide, kPlaneSide, 0, 0},
+                                  {0, kPlaneSide, 0, kPlaneSide, kPlaneSide, 0, 1}};
 
 bool IsMapDisplay(int mode) { return mode >= 5 && mode <= 7; }
 
@@ -113,6 +119,23 @@ bool Gizmo::IsVisible() const
     return Drawing().actionMode3D != 0 && (!cloth || cloth->HasSelectedParticles());
 }
 
+void Gizmo::DrawRings(float xRingTurn, float yRingTurn, float degrees)
+{
+    BeginHandle(HandleXRing, 1, 0, 0);
+    glPushMatrix();
+    glRotatef(xRingTurn, 0.0f, 1.0f, 0.0f);
+    glRotatef(90.0f, 0.0f, 0.0f, 1.0f);
+    DrawRing(degrees);
+    glPopMatrix();
+    BeginHandle(HandleYRing, 0, 1, 0);
+    glPushMatrix();
+    glRotatef(yRingTurn, 1.0f, 0.0f, 0.0f);
+    DrawRing(degrees);
+    glPopMatrix();
+    BeginHandle(HandleZRing, 0, 0, 1);
+    DrawRing(360.0f);
+}
+
 void Gizmo::BeginHandle(int name, float r, float g, float b)
 {
     glLoadName(GLuint(name));
@@ -181,19 +204,7 @@ void Gizmo::DrawWorldLayout(Element* target)
     view.SetTranslation(Vector3(windowX, windowY, 0.0f));
     glLoadMatrixf(view.Data());
 
-    BeginHandle(HandleXRing, 1, 0, 0);
-    glPushMatrix();
-    glRotatef(90.0f, 0.0f, 1.0f, 0.0f);
-    glRotatef(90.0f, 0.0f, 0.0f, 1.0f);
-    DrawRing(360.0f);
-    glPopMatrix();
-    BeginHandle(HandleYRing, 0, 1, 0);
-    glPushMatrix();
-    glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
-    DrawRing(360.0f);
-    glPopMatrix();
-    BeginHandle(HandleZRing, 0, 0, 1);
-    DrawRing(360.0f);
+    DrawRings(90.0f, 90.0f, 360.0f);
 
     // Double arrows: a cone at each end of the shaft.
     for (int axis = 0; axis < 3; ++axis) {
@@ -206,11 +217,8 @@ void Gizmo::DrawWorldLayout(Element* target)
         glPopMatrix();
     }
 
+    DrawPlane(HandleXYPlane, 0.8f, 0.8f, 0.0f, kXYCorners, kXYEdges);
     const float s = kPlaneSide;
-    // Edges: start, end, colour index (0 red, 1 green, 2 blue).
-    const float xy[4][3] = {{0, 0, 0}, {s, 0, 0}, {s, s, 0}, {0, s, 0}};
-    const float xyEdges[2][7] = {{s, 0, 0, s, s, 0, 0}, {0, s, 0, s, s, 0, 1}};
-    DrawPlane(HandleXYPlane, 0.8f, 0.8f, 0.0f, xy, xyEdges);
     const float xz[4][3] = {{0, 0, 0}, {s, 0, 0}, {s, 0, s}, {0, 0, s}};
     const float xzEdges[2][7] = {{0, 0, s, s, 0, s, 2}, {s, 0, 0, s, 0, s, 0}};
     DrawPlane(HandleXZPlane, 0.8f, 0.0f, 0.8f, xz, xzEdges);
@@ -223,19 +231,7 @@ void Gizmo::DrawScreenLayout()
 {
     glTranslatef(windowX, windowY, 0.0f);
 
-    BeginHandle(HandleXRing, 1, 0, 0);
-    glPushMatrix();
-    glRotatef(75.0f, 0.0f, 1.0f, 0.0f);
-    glRotatef(90.0f, 0.0f, 0.0f, 1.0f);
-    DrawRing(180.0f);
-    glPopMatrix();
-    BeginHandle(HandleYRing, 0, 1, 0);
-    glPushMatrix();
-    glRotatef(110.0f, 1.0f, 0.0f, 0.0f);
-    DrawRing(180.0f);
-    glPopMatrix();
-    BeginHandle(HandleZRing, 0, 0, 1);
-    DrawRing(360.0f);
+    DrawRings(75.0f, 110.0f, 180.0f);
 
     for (int axis = 0; axis < 3; ++axis) {
         BeginHandle(HandleXArrow + axis, axis == 0, axis == 1, axis == 2);
@@ -249,10 +245,7 @@ void Gizmo::DrawScreenLayout()
         glPopMatrix();
     }
 
-    const float s = kPlaneSide;
-    const float xy[4][3] = {{0, 0, 0}, {s, 0, 0}, {s, s, 0}, {0, s, 0}};
-    const float xyEdges[2][7] = {{s, 0, 0, s, s, 0, 0}, {0, s, 0, s, s, 0, 1}};
-    DrawPlane(HandleXYPlane, 0.8f, 0.8f, 0.0f, xy, xyEdges);
+    DrawPlane(HandleXYPlane, 0.8f, 0.8f, 0.0f, kXYCorners, kXYEdges);
 }
 
 void Gizmo::DrawScaleLayout()

@@ -106,6 +106,9 @@ private:
     void DrawWorldLayout(Element* target);
     void DrawScreenLayout();
     void DrawScaleLayout();
+    // The X and Y rings turned about Y and X by their angles (degrees of arc
+    // as given), then the full Z ring.
+    void DrawRings(float xRingTurn, float yRingTurn, float degrees);
     // The handle's name loaded and its line width and colour set.
     void BeginHandle(int name, float r, float g, float b);
     void DrawPlane(int name, float r, float g, float b, const float corners[4][3],

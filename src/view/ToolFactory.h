@@ -36,6 +36,9 @@ public:
         return false;
     }
 
+    // A gizmo tool lets go of its handle (a simulation starts).
+    virtual void DropGizmoHandle(AvatarWindowAction* tool) { (void)tool; }
+
 protected:
     ~ToolFactory() = default;
 };

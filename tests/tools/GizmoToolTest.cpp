@@ -7,6 +7,8 @@
 #include "cloth/ClothControllerFixture.h"
 
 #include "core/HeldKeys.h"
+#include "core/VersionInfo.h"
+#include "core/form/VestoriaClass.h"
 #include "core/ViewControlSettings.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
@@ -14,13 +16,17 @@
 #include "sewing/Pin.h"
 #include "support/NavigationBindings.h"
 #include "support/RecordingFrame.h"
+#include "tools/AvatarToolFactory.h"
 #include "tools/AvatarWindowGizmoAction.h"
 #include "tools/AvatarWindowMoveObjectAction.h"
 #include "undo/UnReTransform3D.h"
+#include "view/QtView3D.h"
 
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <QMainWindow>
+#include <QSettings>
 
 #include <cmath>
 #include <limits>
@@ -277,4 +283,87 @@ TEST(AngleDifference, IsTheSmallestUnsignedDifference)
     const float d = AngleDifferenceDegrees(3e12f, 0.0f);
     EXPECT_GE(d, 0.0f);
     EXPECT_LE(d, 180.0f);
+}
+
+namespace {
+
+// The 3D scene with the program's tools and no garment.
+class GizmoCommands : public VstTest::Document {
+protected:
+    void SetUp() override
+    {
+        Document::SetUp();
+        savedTool = gLibrary.actionMode3D;
+        gLibrary.actionMode3D = 0;
+        savedFrame = gLibrary.mainFrame;
+        form.setupUi(&owner);
+        scene = std::make_unique<QtView3D>(&frame, &form, nullptr, 0, 0);
+        frame.view3D = scene.get();
+        scene->SetToolFactory(&AvatarToolFactory::Instance());
+    }
+    void TearDown() override
+    {
+        scene.reset();
+        gLibrary.mainFrame = savedFrame;
+        gLibrary.actionMode3D = savedTool;
+        Document::TearDown();
+    }
+    AvatarWindowGizmoAction* Tool() const
+    {
+        return dynamic_cast<AvatarWindowGizmoAction*>(scene->currentAction);
+    }
+    static QString Stored()
+    {
+        return QSettings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("preference"))
+            .value(QStringLiteral("Gizmo Option/GizmoType"))
+            .toString();
+    }
+
+    QMainWindow owner;
+    Ui::VestoriaClass form;
+    VstTest::RecordingFrame frame;
+    std::unique_ptr<QtView3D> scene;
+    MainFrameBase* savedFrame = nullptr;
+    int savedTool = 0;
+};
+
+} // namespace
+
+TEST_F(GizmoCommands, TheModeIsStoredAndReachesTheGizmoOfTheCurrentTool)
+{
+    ASSERT_NE(Tool(), nullptr);
+    const struct {
+        void (QtView3D::*slot)();
+        int mode;
+        const char* text;
+    } cases[] = {{&QtView3D::OnSetWorldGizmoMode, 0, "World"},
+                 {&QtView3D::OnSetLocalGizmoMode, 2, "Local"},
+                 {&QtView3D::OnSetScaleGizmoMode, 3, "Scale"},
+                 {&QtView3D::OnSetScreenGizmoMode, 1, "Screen"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        (scene.get()->*c.slot)();
+        EXPECT_EQ(scene->gizmoMode, c.mode);
+        EXPECT_EQ(Tool()->gizmo.mode, c.mode);
+        EXPECT_EQ(Stored(), QLatin1String(c.text));
+    }
+    // Without a gizmo tool only the view and the settings keep it; the next
+    // gizmo tool starts with it.
+    scene->SetActionMode(1);
+    ASSERT_EQ(scene->currentAction, nullptr);
+    scene->OnSetLocalGizmoMode();
+    EXPECT_EQ(Stored(), QStringLiteral("Local"));
+    scene->SetActionMode(0);
+    ASSERT_NE(Tool(), nullptr);
+    EXPECT_EQ(Tool()->gizmo.mode, Gizmo::ModeLocal);
+}
+
+TEST_F(GizmoCommands, StartingTheSimulationDropsTheHeldHandle)
+{
+    ASSERT_NE(Tool(), nullptr);
+    Tool()->gizmo.handle = Gizmo::HandleXRing;
+    scene->SetSimulating(false, false);
+    EXPECT_EQ(Tool()->gizmo.handle, Gizmo::HandleXRing);
+    scene->SetSimulating(true, false);
+    EXPECT_EQ(Tool()->gizmo.handle, Gizmo::HandleNone);
 }

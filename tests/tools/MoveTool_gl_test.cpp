@@ -17,6 +17,7 @@
 #include "scene/Transformer3D.h"
 #include "support/NavigationBindings.h"
 #include "support/RecordingFrame.h"
+#include "support/FrameCoverage.h"
 #include "support/SceneFrameReader.h"
 #include "support/VectorNear.h"
 #include "tools/AvatarToolFactory.h"
@@ -46,28 +47,8 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 
-struct Coverage {
-    int count = 0;
-    double x = 0.0, y = 0.0; // centroid, widget pixels
-};
-
-// Where two frames differ by more than a few units.
-Coverage Compare(const QImage& with, const QImage& without)
-{
-    Coverage c;
-    for (int y = 0; y < with.height(); ++y)
-        for (int x = 0; x < with.width(); ++x) {
-            const QColor a = with.pixelColor(x, y), b = without.pixelColor(x, y);
-            if (std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                          std::abs(a.blue() - b.blue())}) <= 8)
-                continue;
-            ++c.count;
-            c.x += x;
-            c.y += y;
-        }
-    if (c.count) c.x /= c.count, c.y /= c.count;
-    return c;
-}
+using VstTest::Compare;
+using VstTest::Coverage;
 
 bool IsRed(const QColor& c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
 bool IsYellow(const QColor& c) { return c.red() > 200 && c.green() > 200 && c.blue() < 60; }

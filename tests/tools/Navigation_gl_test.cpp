@@ -14,6 +14,7 @@
 #include "support/BodyDrape.h"
 #include "support/NavigationBindings.h"
 #include "support/RecordingFrame.h"
+#include "support/FrameCoverage.h"
 #include "support/SceneFrameReader.h"
 #include "tools/AvatarToolFactory.h"
 #include "tools/AvatarWindowMoveObjectAction.h"
@@ -43,28 +44,8 @@ namespace {
 constexpr int kWidth = 400;
 constexpr int kHeight = 400;
 
-// The garment's pixels: where the frame differs from the frame without it.
-struct Coverage {
-    int count = 0;
-    double x = 0.0, y = 0.0; // centroid
-};
-
-Coverage Compare(const QImage& with, const QImage& without)
-{
-    Coverage c;
-    for (int y = 0; y < with.height(); ++y)
-        for (int x = 0; x < with.width(); ++x) {
-            const QColor a = with.pixelColor(x, y), b = without.pixelColor(x, y);
-            if (std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                          std::abs(a.blue() - b.blue())}) <= 8)
-                continue;
-            ++c.count;
-            c.x += x;
-            c.y += y;
-        }
-    if (c.count) c.x /= c.count, c.y /= c.count;
-    return c;
-}
+using VstTest::Compare;
+using VstTest::Coverage;
 
 // Pixels that differ by more than the tolerance.
 int Differing(const QImage& a, const QImage& b, int tolerance)
