@@ -152,7 +152,9 @@ Vector3 Gizmo::AxisDragOffset(const Vector2& current, const Vector2& previous,
         const float along = std::fabs(axis.Dot(d));
         if (along > 0.99999f && along < 1.00001f) return Vector3();
         const Vector3 ad = axis.Cross(d);
-        s[i] = (p - pivot).Cross(d).Dot(ad) / ad.LengthSquared();
+        const float across = ad.LengthSquared();
+        if (across < 1e-12f) return Vector3();
+        s[i] = (p - pivot).Cross(d).Dot(ad) / across;
     }
     return axis * (s[0] - s[1]);
 }

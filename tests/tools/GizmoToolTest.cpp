@@ -12,6 +12,8 @@
 #include "core/ViewControlSettings.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "graphics/MatShape.h"
+#include "scene/Light.h"
 #include "scene/Camera.h"
 #include "sewing/Pin.h"
 #include "support/NavigationBindings.h"
@@ -191,6 +193,55 @@ TEST_F(GizmoTools, AReleaseShowsTheGizmoAndRecordsTheWholeTurn)
         EXPECT_EQ(record->targets[0], pattern);
     }
     HeldKeys.Clear();
+}
+
+TEST_F(GizmoTools, WhatCarriesTheGizmo)
+{
+    MatMesh* clothMesh = pattern->GetMatShape(0);
+    ASSERT_NE(clothMesh, nullptr);
+    MatMesh freeMesh(nullptr, nullptr, nullptr);
+    Light light(Vector4{0, 0, 1, 0}, Vector4(), Vector4(), Vector4(), false, false);
+    Pin pin(0.0f, 0, 1, pattern->id);
+    Transformer3D node;
+    Element plain;
+    const struct {
+        const char* what;
+        Element* picked;
+        bool simulating;
+        int tool;
+        bool particles; // the cloth has selected particles
+        bool carries;
+    } cases[] = {
+        {"a pattern in mode 0", pattern, false, 0, false, true},
+        {"a pattern in mode 0 while simulating", pattern, true, 0, false, false},
+        {"a pattern in mode 13 with selected particles", pattern, false, 13, true, true},
+        {"a pattern in mode 13 without", pattern, false, 13, false, false},
+        {"a pattern in mode 13 simulating with selected particles", pattern, true, 13, true, true},
+        {"a free mesh", &freeMesh, false, 0, false, true},
+        {"a cloth render mesh", clothMesh, false, 0, false, false},
+        {"a light", &light, true, 0, false, true},
+        {"a pin", &pin, true, 13, false, true},
+        {"a scene node", &node, false, 0, false, true},
+        {"another element", &plain, false, 0, false, false},
+        {"nothing", nullptr, false, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AvatarWindowGizmoAction tool(&camera, nullptr, Gizmo::ModeScreen);
+        tool.SetPickedId(c.picked ? c.picked->id : 0);
+        cloth->running = c.simulating;
+        gLibrary.actionMode3D = c.tool;
+        pattern->selectedParticles.clear();
+        if (c.particles) pattern->selectedParticles.insert(0);
+        EXPECT_EQ(tool.IsGizmoTarget(), c.carries);
+    }
+    pattern->selectedParticles.clear();
+    // Without a cloth a pattern carries nothing in mode 0.
+    gLibrary.currentClothController = nullptr;
+    AvatarWindowGizmoAction tool(&camera, nullptr, Gizmo::ModeScreen);
+    tool.SetPickedId(pattern->id);
+    gLibrary.actionMode3D = 0;
+    EXPECT_FALSE(tool.IsGizmoTarget());
 }
 
 TEST_F(GizmoTools, CtrlZHidesTheGizmoBeforeTheUndo)
