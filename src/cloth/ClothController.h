@@ -341,6 +341,10 @@ public:
                             Vector3* weights);
     // Every pattern's render shape under its element ids as names.
     void DrawClothForPicking(bool flag);
+    // The pattern-space point where the 3D camera's eye ray through the
+    // window point (y from the top of a view of that height) meets the
+    // pattern's mesh; (0, 0) on a miss, for null or without a camera.
+    Vector2 PatternPositionAtWindowPoint(const Vector2& point, int viewHeight, Pattern* pattern);
 
     // ---- Moving the cloth from the 3D tools (ClothControllerForwarding.cpp)
     // The selected patterns, or with particlesOnly the selected particles

@@ -1,14 +1,16 @@
 // What the 3D tools' picks ask of the garment: the picked surface point, the
-// ray against the collision bodies, the patterns drawn under their names, and
-// the refresh after patterns moved.
+// ray against the collision bodies, the patterns drawn under their names.
 #include <GL/glew.h>
 
 #include "cloth/ClothController.h"
 
 #include "core/GroundTriangle.h"
+#include "core/Matrix3.h"
 #include "core/Mesh.h"
 #include "graphics/MatShape.h"
 #include "pattern/pieces/Pattern.h"
+#include "scene/Camera.h"
+#include "scene/DrawContext.h"
 
 #include <cfloat>
 
@@ -54,6 +56,32 @@ void ClothController::DrawClothForPicking(bool flag)
         MatShape* render = p ? p->GetRenderShape() : nullptr;
         if (render) render->DrawForPicking(flag);
     }
+}
+
+Vector2 ClothController::PatternPositionAtWindowPoint(const Vector2& point, int viewHeight,
+                                                      Pattern* pattern)
+{
+    Camera* camera = Drawing().findCamera ? Drawing().findCamera() : nullptr;
+    if (!pattern || !camera) return Vector2();
+    // The widget point, measured against the view's own height.
+    const Vector2 widget(point.x, point.y + float(camera->viewport[3] - viewHeight));
+    const Matrix4 c = InvertRigidMatrix4(camera->localMatrix);
+    const Vector3 eye(c[12], c[13], c[14]);
+    const Vector2 n = camera->WindowToNormalized(widget);
+    Vector3 dir = camera->WindowToNearPlane(n.x, n.y) - eye;
+    if (NormalizeVec3(dir) < 1e-5f) return Vector2();
+    Vector3 uvt;
+    const int t = FabricShape2D::IntersectRayUV(pattern, eye, dir, uvt);
+    const int32_t* corners = t >= 0 ? pattern->GetTriangleIndices() : nullptr;
+    if (!corners) return Vector2();
+    const float w[3] = {1.0f - uvt.x - uvt.y, uvt.x, uvt.y};
+    Vector2 local;
+    for (int k = 0; k < 3; ++k) {
+        const int32_t v = corners[3 * t + k];
+        if (v < 0 || size_t(v) >= pattern->positions.size()) return Vector2();
+        local = local + pattern->positions[size_t(v)] * w[k];
+    }
+    return TransformPoint2D(pattern->GetInverseWorldMatrix(), local);
 }
 
 } // namespace Sartorine

@@ -2,6 +2,7 @@
 
 #include "graphics/MatShape.h"
 
+#include "core/Controller.h"
 #include "core/Failure.h"
 #include "core/Matrix4.h"
 #include "core/ViewControlSettings.h"
@@ -176,18 +177,18 @@ Shape* MatMesh::GetShape() const
     return owner ? owner->shape : nullptr;
 }
 
+bool MatMesh::IsFreeObject() const
+{
+    const Shape* shape = GetShape();
+    const Controller* driver = shape ? shape->controller : nullptr;
+    return !driver || (driver->kind != KindSkinController && driver->kind != KindClothController);
+}
+
 ClothRenderLink* MatMesh::GetClothRender() const
 {
     Shape* s = GetShape();
     if (!s || !s->controller || s->controller->kind != KindClothController) return nullptr;
     return dynamic_cast<ClothRenderLink*>(s->controller);
-}
-
-bool MatMesh::IsFreeObject() const
-{
-    const Shape* s = GetShape();
-    const Controller* c = s ? s->controller : nullptr;
-    return !c || (c->kind != KindSkinController && c->kind != KindClothController);
 }
 
 bool MatMesh::IsDeformed() const
@@ -323,7 +324,7 @@ void MatMesh::DrawPickMarker(bool selectedFlag)
     glPushMatrix();
     const Vector3 p = GetPickedPoint();
     glTranslatef(p.x, p.y, p.z);
-    if (Drawing().sphereList) {
+    if (Drawing().SphereList()) {
         glScalef(5.0f, 5.0f, 5.0f);
         glCallList(Drawing().sphereList);
     } else if (Drawing().quadric) {

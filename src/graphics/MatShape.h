@@ -97,8 +97,6 @@ public:
     // ties going to the later corner.
     static int HeaviestCorner(float w, float u, float v);
     bool IsDeformed() const;
-    // Not driven by a skin or a cloth controller: the gizmo may move it.
-    bool IsFreeObject() const;
     void PickClothParticle();
     int CountOverlayLayers();
     QString GetMeshTypeText() const;
@@ -111,6 +109,9 @@ public:
     // The render face of the shape's controller when it is a garment.
     ClothRenderLink* GetClothRender() const;
     Shape* GetShape() const;
+    // Moved by the 3D tools on its own: its shape is driven neither by a
+    // skin controller (the avatar) nor by a cloth controller.
+    bool IsFreeObject() const;
 
     MatShape* owner = nullptr;
     IndexedMesh* mesh = nullptr;

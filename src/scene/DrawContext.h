@@ -34,6 +34,11 @@ struct MapDisplaySettings {
 struct DrawContext {
     GLUquadric* quadric = nullptr;
     unsigned sphereList = 0;
+    // A tool's GL selection pass is drawing: spheres are drawn with the
+    // quadric, as llvmpipe's selection mode fails on replaying the list.
+    bool selectionPass = false;
+    // The sphere list, or 0 when it may not be called.
+    unsigned SphereList() const { return selectionPass ? 0u : sphereList; }
     cwc::glShaderManager* shaderManager = nullptr;
     cwc::glShader* currentShader = nullptr;
     // The 3D view's property program (null when not loaded) and the window's

@@ -177,7 +177,7 @@ void Light::DrawForPicking(bool)
             gluCylinder(quadric, 0.0, 70.0, 150.0, 10, 10);
         }
     } else {
-        if (Drawing().sphereList != 0) {
+        if (Drawing().SphereList() != 0) {
             glScalef(100.0f, 100.0f, 100.0f);
             glCallList(Drawing().sphereList);
             glPopMatrix();

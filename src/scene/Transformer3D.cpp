@@ -191,7 +191,7 @@ void Transformer3D::DrawMarker(float size)
     // Scaled inside its own matrix level, so the scene objects drawn after
     // the marker keep the node's matrix.
     glPushMatrix();
-    if (Drawing().sphereList != 0) {
+    if (Drawing().SphereList() != 0) {
         glScalef(size, size, size);
         glCallList(Drawing().sphereList);
     } else if (Drawing().quadric) {

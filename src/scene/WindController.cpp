@@ -150,7 +150,7 @@ void WindController::DrawForPicking(bool)
         gluQuadricNormals(quadric, GLU_SMOOTH);
         glRotatef(-180.0f, 1.0f, 0.0f, 0.0f);
         gluCylinder(quadric, 70.0, 0.0, 150.0, 10, 10);
-    } else if (Drawing().sphereList != 0) {
+    } else if (Drawing().SphereList() != 0) {
         glScalef(100.0f, 100.0f, 100.0f);
         glCallList(Drawing().sphereList);
         glPopMatrix();

@@ -1,6 +1,7 @@
 // The 3D tools by mode number.
 #include "tools/AvatarToolFactory.h"
 
+#include "tools/AvatarWindowCameraAction.h"
 #include "tools/AvatarWindowGizmoAction.h"
 #include "tools/AvatarWindowMoveObjectAction.h"
 #include "tools/AvatarWindowPickingBase.h"
@@ -50,6 +51,15 @@ void AvatarToolFactory::DropGizmoHandle(AvatarWindowAction* tool)
 {
     if (auto* gizmoTool = dynamic_cast<AvatarWindowGizmoAction*>(tool))
         gizmoTool->gizmo.handle = Gizmo::HandleNone;
+}
+
+Element* AvatarToolFactory::PickElement(AvatarWindowAction* tool, const Vector2& pos, int flags)
+{
+    auto* picking = dynamic_cast<AvatarWindowPickingBase*>(tool);
+    auto* camera = dynamic_cast<AvatarWindowCameraAction*>(tool);
+    if (!picking || !camera) return nullptr;
+    const float region[2] = {AvatarWindowPickingBase::kPickRegion, AvatarWindowPickingBase::kPickRegion};
+    return picking->PickElement(pos, flags, region, camera->camera);
 }
 
 AvatarToolFactory& AvatarToolFactory::Instance()

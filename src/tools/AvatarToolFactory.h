@@ -17,6 +17,7 @@ public:
     void UpdatePickCenter(AvatarWindowAction* tool) override;
     bool SetGizmoMode(AvatarWindowAction* tool, int mode) override;
     void DropGizmoHandle(AvatarWindowAction* tool) override;
+    Element* PickElement(AvatarWindowAction* tool, const Vector2& pos, int flags) override;
 
     static AvatarToolFactory& Instance();
 };

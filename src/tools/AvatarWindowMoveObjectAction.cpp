@@ -138,7 +138,7 @@ void AvatarWindowMoveObjectAction::DrawOverlay()
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_LIGHTING);
     for (Pattern* pattern : cloth->patterns)
-        if (pattern) pattern->DrawSelectedOutlines3D(false);
+        if (pattern) pattern->DrawSelectionOutline3D(false);
     glPopAttrib();
 }
 

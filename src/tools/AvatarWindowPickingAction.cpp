@@ -21,8 +21,8 @@
 #include "scene/WindController.h"
 #include "sewing/Pin.h"
 #include "sewing/Piping.h"
-#include "tools/PickMoveRecords.h"
 #include "undo/UnReSelection.h"
+#include "undo/UnReTransform3D.h"
 #include "view/ViewSession.h"
 
 #include <QtGlobal>
@@ -357,7 +357,8 @@ void AvatarWindowPickingAction::RecordClothMoveUndo(const Vector2& pos, Element*
         }
         Vector3 now;
         if (!ParticlePosition(capturedPatternIndex, capturedParticleIndex, now)) return;
-        PushClothMoveRecord(*editor, e, items, now - capturedParticlePosition, dragWithSimulation);
+        editor->AddUndo(
+            new UnReTranslateCloth(editor, e, items, now - capturedParticlePosition, dragWithSimulation));
     } else if (auto* pin = dynamic_cast<Pin*>(e)) {
         auto* pattern = dynamic_cast<Pattern*>(FindElementById(unsigned(pin->patternId)));
         if (!pattern) {
@@ -367,13 +368,13 @@ void AvatarWindowPickingAction::RecordClothMoveUndo(const Vector2& pos, Element*
         if (cloth) (void)cloth->IndexOfPattern(pattern);
         Vector3 now;
         if (!PinVertexPosition(pin, now)) return;
-        PushClothMoveRecord(*editor, e, items, now - capturedParticlePosition, true);
+        editor->AddUndo(new UnReTranslateCloth(editor, e, items, now - capturedParticlePosition, true));
     } else {
         if (!cloth) {
             stAssert(false, "AvatarWindowPickingAction", 137);
             return;
         }
-        PushClothMoveRecord(*editor, e, items, MeanPosition(items) - dragAnchor, false);
+        editor->AddUndo(new UnReTranslateCloth(editor, e, items, MeanPosition(items) - dragAnchor, false));
     }
 }
 
@@ -384,7 +385,7 @@ void AvatarWindowPickingAction::RecordAvatarMoveUndo(const Vector2& pos, Element
     if (!editor || !e) return;
     std::vector<Element*> items;
     e->CollectSelected3D(items);
-    PushAvatarMoveRecord(*editor, items, dragAnchor);
+    editor->AddUndo(new UnReTranslateAvatar(editor, items, dragAnchor));
 }
 
 void AvatarWindowPickingAction::ShowContextMenu(const Points& points)

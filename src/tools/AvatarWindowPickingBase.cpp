@@ -34,6 +34,7 @@ namespace {
 constexpr int kTextureEditMode = 6;
 constexpr float kHoverPixels = 6.0f;
 constexpr float kShortRay = 1e-5f;
+constexpr float kWeightTie = 1e-6f;
 
 PatternEditor* DocumentEditorOfStore()
 {
@@ -145,9 +146,12 @@ void AvatarWindowPickingBase::EyeRay(const Camera& camera, const Vector2& pos, V
 
 int AvatarWindowPickingBase::NearestVertex(float u, float v)
 {
+    // 1 - u - v carries the rounding of both: within it the weights tie,
+    // and a tie goes to the later corner.
     const float w0 = 1.0f - u - v;
-    if (w0 > u && w0 > v) return 0;
-    if (w0 > u && w0 <= v) return 2;
+    const bool aboveU = w0 > u + kWeightTie, aboveV = w0 > v + kWeightTie;
+    if (aboveU && aboveV) return 0;
+    if (aboveU) return 2;
     return u > v ? 1 : 2;
 }
 
@@ -222,9 +226,12 @@ int AvatarWindowPickingBase::RenderForPicking(int x, int y, int flags, const flo
 {
     if (!camera) return -1;
     camera->BeginSelectionPick(x, y, int(region[0]), int(region[1]), selectionBuffer);
+    DrawContext* drawing = InstalledDrawing();
+    if (drawing) drawing->selectionPass = true;
     IndexedMesh::BeginPickCulling(cullPicks);
     DrawKinds(flags, x, y);
     IndexedMesh::EndPickCulling();
+    if (drawing) drawing->selectionPass = false;
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);

@@ -176,6 +176,13 @@ private:
     void Redraw2D();
     // The pattern window waits for a graphic to be placed by a 3D click.
     bool GraphicWaiting() const;
+    // The tools pick in GL selection mode inside the mouse and drop events:
+    // the widget's context is made current first.
+    void MakeContextCurrent();
+    // The "Add Graphic" placement: the graphic waiting in the pattern
+    // window goes onto the pattern under the click, through the rectangle
+    // dialog; then the transform tool and mode 0.
+    void PlaceWaitingGraphic(const Vector2& pos);
     void ClothStyle(int mode);
     // The gizmo mode stored, written to the settings and handed to the
     // current tool when it carries a gizmo.

@@ -6,6 +6,12 @@
 #include "view/QtView3D.h"
 
 #include "core/Failure.h"
+#include "view/ValueDialogs.h"
+#include "view/ToolFactory.h"
+#include "scene/Camera.h"
+#include "pattern/pieces/Pattern.h"
+#include "graphics/Texture.h"
+#include "cloth/ClothController.h"
 #include "core/HeldKeys.h"
 #include "core/STProgressManager.h"
 #include "core/StoreHooks.h"
@@ -21,6 +27,7 @@
 #include "scene/DrawContext.h"
 #include "view/DropPayload.h"
 #include "view/QtView2D.h"
+#include "view/View3DWidget.h"
 #include "view/ViewSession.h"
 
 #include <QCoreApplication>
@@ -38,6 +45,8 @@ namespace {
 constexpr int kSketchWorkMode = 2;
 constexpr int kPlacementWorkMode = 3;
 constexpr int kEditorPrintTextureMode = 13;
+constexpr int kEditorTransformMode = 19;
+constexpr int kPickCloth = 0x1; // the cloth's render shapes
 constexpr double kClickPixels = 2.0;
 constexpr double kSamePosition = 1e-12;
 constexpr int kThreeModifiers = ViewKeyCtrl | ViewKeyShift | ViewKeyAlt;
@@ -118,6 +127,47 @@ bool QtView3D::GraphicWaiting() const
     return view2D && !view2D->PrintTextureFile().isEmpty();
 }
 
+void QtView3D::MakeContextCurrent()
+{
+    if (widget && widget->context()) widget->makeCurrent();
+}
+
+void QtView3D::PlaceWaitingGraphic(const Vector2& pos)
+{
+    ToolFactory* factory = GetToolFactory();
+    Element* picked = currentAction && factory ? factory->PickElement(currentAction, pos, kPickCloth)
+                                               : nullptr;
+    PatternEditor* editor = DocumentEditorOfStore();
+    auto* view2D = mainFrame ? dynamic_cast<QtView2D*>(mainFrame->GetView2D()) : nullptr;
+    auto* shape = dynamic_cast<Shape2D*>(picked);
+    if (!shape || !editor || !view2D) return;
+    const QString file = view2D->PrintTextureFile();
+    mainFrame->StopViewTimer();
+    // The picture's physical size; 1 x 1 mm when it cannot be read.
+    float width = 1.0f, height = 1.0f;
+    {
+        Texture image;
+        if (!image.LoadImage(file, QString()) || !image.GetPhysicalSize(width, height))
+            width = height = 1.0f;
+    }
+    ClothController* cloth = Session() ? Session()->CurrentCloth() : nullptr;
+    if (!cloth) {
+        stAssert(false, "QtView3D", 367);
+    } else if (Dialogs().AskRectangle(widget, QCoreApplication::translate("QtView3D", "Add Graphic"),
+                                      true, width, height)) {
+        const int viewHeight = camera ? camera->viewport[3] : 0;
+        const Vector2 at =
+            cloth->PatternPositionAtWindowPoint(pos, viewHeight, dynamic_cast<Pattern*>(shape));
+        editor->AddPrintTexture(shape, file, width, height, at, true);
+        mainFrame->ShowElementProperties(shape);
+    }
+    mainFrame->StartViewTimer();
+    if (editor->toolMode != kEditorTransformMode) editor->SetToolMode(kEditorTransformMode);
+    SetActionMode(0);
+    mainFrame->CheckToolAction(kEditorTransformMode);
+    RequestRedraw(false);
+}
+
 // ---- Mouse ----
 
 void QtView3D::mousePressEvent(QGraphicsSceneMouseEvent* event)
@@ -125,6 +175,7 @@ void QtView3D::mousePressEvent(QGraphicsSceneMouseEvent* event)
     if (mainFrame) mainFrame->FocusView3D();
     QGraphicsScene::mousePressEvent(event);
     if (SceneTookEvent(event)) return;
+    MakeContextCurrent();
     pressPending = true;
     HeldButtonState = ButtonBit(event->button());
     if (event->button() == Qt::LeftButton) leftButtonDown = true;
@@ -139,8 +190,7 @@ void QtView3D::mousePressEvent(QGraphicsSceneMouseEvent* event)
         // operations yet; the navigation bindings move the camera.
         if (NavigationBindingHeld()) MousePress(pos, points);
     } else if (GraphicWaiting()) {
-        // The placement picks the pattern under the click, which needs the
-        // tools' picking part: nothing is placed, and no redraw.
+        PlaceWaitingGraphic(pos);
         return;
     } else {
         MousePress(pos, points);
@@ -157,6 +207,7 @@ void QtView3D::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
     CaptureKeys(event->modifiers());
     // Sketch mode's double click belongs to the sketch editor.
     if (SketchMode()) return;
+    MakeContextCurrent();
     doubleClicked = true;
     AvatarWindowAction::Points points;
     MakePoints(event, points);
@@ -193,6 +244,7 @@ void QtView3D::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
         UpdateCursor();
         return;
     }
+    MakeContextCurrent();
     MouseMove(WindowPoint(now));
     UpdateCursor();
 }
@@ -212,6 +264,7 @@ void QtView3D::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
     AvatarWindowAction::Points points;
     MakePoints(event, points);
     const Vector2 pos = WindowPoint(event->scenePos());
+    MakeContextCurrent();
     if (!SketchMode() || NavigationBindingHeld()) MouseRelease(pos, points);
     // After the dispatch, so release handlers still see the drag's buttons.
     HeldButtonState &= ~ButtonBit(button);
@@ -318,6 +371,7 @@ void QtView3D::dropEvent(QGraphicsSceneDragDropEvent* event)
     if (!event->mimeData()) return;
     const DropPayload payload = DropPayload::Read(*event->mimeData());
     if (payload.kind == DropPayload::None) return;
+    MakeContextCurrent();
     Element* target = PickDropTarget(float(event->scenePos().x()), float(event->scenePos().y()));
     const bool placement = Drawing().workMode == kPlacementWorkMode;
     const bool printTarget = dynamic_cast<PrintTexture*>(target) != nullptr;

@@ -7,7 +7,9 @@
 namespace Sartorine {
 
 class AvatarWindowAction;
+class Element;
 class View3D;
+struct Vector2;
 
 class ToolFactory {
 public:
@@ -29,6 +31,14 @@ public:
         return false;
     }
     virtual void UpdatePickCenter(AvatarWindowAction* tool) { (void)tool; }
+    // The element a picking tool finds under the window point (y from the
+    // top) among the pick kinds of flags, in an 8 x 8 pixel region; null
+    // for other tools.
+    virtual Element* PickElement(AvatarWindowAction* tool, const Vector2& pos, int flags)
+    {
+        (void)tool, (void)pos, (void)flags;
+        return nullptr;
+    }
     // A gizmo tool takes the view's gizmo mode (true); others ignore it.
     virtual bool SetGizmoMode(AvatarWindowAction* tool, int mode)
     {

@@ -108,8 +108,9 @@ public:
     void SetClothRenderMode(int mode, ClothController** out);
     void RefreshPickedPattern() override;
     void UpdatePickCenter() override;
-    // The element a drop at the window point targets; null until the tools
-    // pick.
+    // The element a drop at the window point targets: the pattern (or the
+    // print) of the cloth under it, selected with one selection step when
+    // that changed the selection; null without a picking tool or a cloth.
     Element* PickDropTarget(float x, float y);
     // Deselects everything as one selection undo step (none when nothing
     // was selected).

@@ -10,6 +10,9 @@
 #include "core/ViewControlSettings.h"
 #include "core/frame/MainFrameBase.h"
 #include "core/frame/View2DBase.h"
+#include "core/Vector2.h"
+#include "graphics/MatShape.h"
+#include "pattern/pieces/PrintTexture.h"
 #include "editor/GarmentStore.h"
 #include "editor/PatternEditor.h"
 #include "pattern/pieces/Pattern.h"
@@ -29,6 +32,7 @@ constexpr int kTextureEditMode = 6;
 constexpr int kZoomCursor = 2;
 constexpr int kEditorEditPatternMode = 7;
 constexpr int kSketchWorkMode = 2;
+constexpr int kPickCloth = 0x1; // the cloth's render shapes
 
 // The modes whose tools work on the cloth as the 2D patterns make it.
 bool IsSyncMode(int mode) { return mode == 18 || (mode >= 20 && mode <= 22); }
@@ -191,11 +195,32 @@ void View3D::UpdatePickCenter()
     if (currentAction && toolFactory) toolFactory->UpdatePickCenter(currentAction);
 }
 
-Element* View3D::PickDropTarget(float, float)
+Element* View3D::PickDropTarget(float x, float y)
 {
-    // A drop's target is picked by the tools' picking part, which no tool
-    // has yet: there is no target.
-    return nullptr;
+    Element* picked = currentAction && toolFactory
+                          ? toolFactory->PickElement(currentAction, Vector2(x, y), kPickCloth)
+                          : nullptr;
+    ClothController* cloth = SessionCloth();
+    GarmentStore* store = DocumentStore();
+    if (!picked || !cloth || !store) return nullptr;
+    auto* pattern = dynamic_cast<Pattern*>(picked);
+    if (auto* mesh = dynamic_cast<PatternMatMesh*>(picked)) pattern = cloth->FindPatternByMatMesh(mesh);
+    std::vector<SelectionSnapshot> before;
+    store->CollectSelection(before);
+    if (pattern) {
+        if (!pattern->IsSelected()) {
+            store->DeselectAll();
+            pattern->Select();
+        }
+        AddSelectionUndoIfChanged(before);
+        return pattern;
+    }
+    picked->Select();
+    AddSelectionUndoIfChanged(before);
+    // A print on a pattern stands for itself.
+    auto* mesh = dynamic_cast<MatMesh*>(picked);
+    MatShape* shape = mesh ? mesh->owner : dynamic_cast<MatShape*>(picked);
+    return shape ? cloth->FindPatternItemByShape(shape, shape) : nullptr;
 }
 
 void View3D::DeselectAllWithUndo()

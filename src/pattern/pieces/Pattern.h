@@ -558,7 +558,7 @@ public:
     // the selected outline (with force whatever the selection) and the
     // selected inner shapes highlighted; line lengths; the name.
     void DrawOutlines3D();
-    void DrawSelectedOutlines3D(bool force);
+    void DrawSelectionOutline3D(bool force);
     void DrawLineLengths3D();
     void DrawName3D();
     // ---- end of drawing

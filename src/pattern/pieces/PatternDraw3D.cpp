@@ -33,7 +33,7 @@ void Pattern::DrawOutlines3D()
     glPopAttrib();
 }
 
-void Pattern::DrawSelectedOutlines3D(bool force)
+void Pattern::DrawSelectionOutline3D(bool force)
 {
     const Vector3* positions = Mesh3D::vertices.get();
     if (!positions) return;

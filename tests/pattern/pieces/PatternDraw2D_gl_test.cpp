@@ -218,7 +218,7 @@ TEST_F(PatternDraw2D, OutlinesOnTheClothAndTheirHighlight)
         pattern->selected = c.selected;
         fabric->selected = c.fabricSelected;
         gl.BeginFrame(Qt::black);
-        pattern->DrawSelectedOutlines3D(c.force);
+        pattern->DrawSelectionOutline3D(c.force);
         glFinish();
         EXPECT_TRUE(Near(gl.PixelAt(52, 30), c.r, c.g, c.b));
     }
