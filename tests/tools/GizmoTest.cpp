@@ -177,6 +177,9 @@ TEST_F(GizmoDocument, DragStepsTurnMoveAndScaleTheTarget)
          {0, 0, 0}, 0},
         {"world XY square", 0, Gizmo::HandleXYPlane, false, {500, 270}, {400, 300}, Move,
          {0.25f * w * depth, 0.1f * h * depth, 0}, 0},
+        // The node is turned a quarter about z: its own X axis is world Y.
+        {"local X arrow of a turned node", 2, Gizmo::HandleXArrow, false, {400, 270}, {400, 300},
+         Move, {0, 0.1f * h * depth, 0}, 0},
         {"screen X ring 10 px down", 1, Gizmo::HandleXRing, false, {400, 310}, {400, 300}, Turn,
          {1, 0, 0}, 0.07f},
         {"screen Y ring 20 px right", 1, Gizmo::HandleYRing, false, {420, 300}, {400, 300}, Turn,
@@ -204,12 +207,15 @@ TEST_F(GizmoDocument, DragStepsTurnMoveAndScaleTheTarget)
         SCOPED_TRACE(c.what);
         Transformer3D node;
         node.selected = true;
+        Matrix4 turn;
+        if (c.mode == Gizmo::ModeLocal) AxisAngleToMatrix4(turn, kPi / 2, Vector3(0, 0, 1));
+        node.SetWorldMatrix(turn);
         Gizmo gizmo(&camera, c.mode);
         gizmo.targetId = node.id;
         gizmo.handle = c.handle;
         gizmo.edgeOn = c.edgeOn;
         Vector3 pivot;
-        Matrix4 want;
+        Matrix4 want = turn;
         if (c.kind == Move) {
             gizmo.Translate(c.current, c.previous, pivot, false);
             want.SetTranslation(c.vector);
