@@ -255,6 +255,21 @@ TEST_F(MoveToolGL, AClickSelectsTheGizmoArrowDragsAlongTheScreenAndUndoPutsItBac
     VstTest::ExpectNear(pattern->GetPosition(), start, 0.01f * want);
     const Coverage undone = Shown();
     EXPECT_NEAR(undone.x, before.x, 2.0);
+
+    // A click on empty space deselects and hides the gizmo.
+    auto redPixels = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) n += IsRed(image.pixelColor(x, y));
+        return n;
+    };
+    EXPECT_GT(redPixels(Frame()), 50);
+    const QPoint empty(40, 40);
+    Move(empty);
+    Press(Qt::LeftButton, empty);
+    Release(Qt::LeftButton, empty);
+    EXPECT_FALSE(pattern->IsSelected());
+    EXPECT_EQ(redPixels(Frame()), 0);
 }
 
 TEST_F(MoveToolGL, ARightClickOnEmptySpaceAsksForTheEmptySpaceMenu)
