@@ -4,6 +4,7 @@
 #include "core/Failure.h"
 #include "core/ParallelLoops.h"
 #include "document/Library.h"
+#include "graphics/IndexedMesh.h"
 #include "graphics/MatShape.h"
 #include "graphics/Shape.h"
 #include "scene/Transformer3D.h"
@@ -99,8 +100,10 @@ void SkinController::BuildFromSkinData(MatShape* object)
     // The shape follows too, so the prop is drawn where it collides.
     renderShape = shape;
 
-    if (float* p = shape->GetPositions())
+    if (float* p = shape->GetPositions()) {
         std::copy(&bindPositions[0].x, &bindPositions[0].x + size_t(count) * 3, p);
+        IndexedMesh::NotePositionsMoved();
+    }
     shape->ComputeNormals(true, true);
     UpdateBounds();
 }

@@ -61,6 +61,7 @@ void ClothShape::SetPerVertexValues(const float* values, uint32_t count)
 
 void ClothShape::OffsetPositions(const float* directions)
 {
+    IndexedMesh::NotePositionsMoved();
     ST_ASSERT(perVertexValues != nullptr);
     float* p = GetPositions();
     if (!perVertexValues || !p || !directions) return;

@@ -25,6 +25,27 @@ namespace Sartorine {
 
 namespace {
 
+// Fewer triangles are drawn whole: the culling would cost more.
+constexpr uint32_t kCulledTriangles = 64;
+
+bool pickCulling = false;
+Matrix4 pickProjection;
+uint64_t positionEpoch = 1;
+
+} // namespace
+
+struct IndexedMesh::PickTree {
+    TriangleRayIndex index;
+    const float* positions = nullptr;
+    const uint32_t* indices = nullptr;
+    uint32_t cornerCount = 0;
+    uint64_t epoch = 0; // the positions the boxes were fitted to
+    std::vector<uint32_t> triangles; // of one pass
+    std::vector<uint32_t> corners;   // of one pass
+};
+
+namespace {
+
 uint32_t* CopyIndices(uint32_t count, const uint32_t* from)
 {
     auto* a = new uint32_t[count];
@@ -343,6 +364,12 @@ QString IndexedMesh::GetModeName() const { return GetModeName(mode); }
 int IndexedMesh::PickTriangle(const Vector3& origin, const Vector3& direction, Vector3& hit) const
 {
     if (!positionIndices || !positionData) return -1;
+    if (PickTree* tree = FittedPickTree()) {
+        float u = 0.0f, v = 0.0f, depth = 0.0f;
+        const int32_t t = tree->index.NearestHit(origin, direction, u, v, depth);
+        if (t >= 0) hit = Vector3(u, v, depth);
+        return t;
+    }
     const auto* p = reinterpret_cast<const Vector3*>(positionData);
     float best = FLT_MAX;
     int found = -1;
@@ -547,25 +574,6 @@ void IndexedMesh::DrawSingleTexture(int, int, bool textured, const std::vector<u
     DrawMesh(textured, 1, slots, false);
 }
 
-namespace {
-
-// Fewer triangles are drawn whole: the culling would cost more.
-constexpr uint32_t kCulledTriangles = 64;
-
-bool pickCulling = false;
-Matrix4 pickProjection;
-
-} // namespace
-
-struct IndexedMesh::PickTree {
-    TriangleRayIndex index;
-    const float* positions = nullptr;
-    const uint32_t* indices = nullptr;
-    uint32_t cornerCount = 0;
-    std::vector<uint32_t> triangles; // of one pass
-    std::vector<uint32_t> corners;   // of one pass
-};
-
 void IndexedMesh::BeginPickCulling(bool on)
 {
     pickCulling = on;
@@ -576,17 +584,20 @@ void IndexedMesh::EndPickCulling() { pickCulling = false; }
 
 bool IndexedMesh::PickCullingOn() { return pickCulling; }
 
-bool IndexedMesh::DrawCulledPositions()
+void IndexedMesh::NotePositionsMoved() { ++positionEpoch; }
+
+IndexedMesh::PickTree* IndexedMesh::FittedPickTree() const
 {
     if (mode != TRIANGLE || !positionData || !positionIndices || cornerCount / 3 < kCulledTriangles)
-        return false;
+        return nullptr;
     // A button head places its own mesh.
-    if (owner && dynamic_cast<ButtonHead*>(owner->GetPattern())) return false;
+    if (owner && dynamic_cast<ButtonHead*>(owner->GetPattern())) return nullptr;
     if (!pickTree) pickTree = std::make_unique<PickTree>();
     PickTree& tree = *pickTree;
     const uint32_t triangles = cornerCount / 3;
-    if (tree.positions != positionData || tree.indices != positionIndices ||
-        tree.cornerCount != cornerCount || !tree.index.IsBuilt() || !tree.index.Refit()) {
+    const bool same = tree.positions == positionData && tree.indices == positionIndices &&
+                      tree.cornerCount == cornerCount && tree.index.IsBuilt();
+    if (!same || (tree.epoch != positionEpoch && !tree.index.Refit())) {
         uint32_t vertices = 0;
         for (uint32_t k = 0; k < 3 * triangles; ++k) vertices = std::max(vertices, positionIndices[k] + 1);
         tree.index.Build(reinterpret_cast<const Vector3*>(positionData), vertices,
@@ -595,6 +606,16 @@ bool IndexedMesh::DrawCulledPositions()
         tree.indices = positionIndices;
         tree.cornerCount = cornerCount;
     }
+    tree.epoch = positionEpoch;
+    return &tree;
+}
+
+bool IndexedMesh::DrawCulledPositions()
+{
+    PickTree* fitted = FittedPickTree();
+    if (!fitted) return false;
+    PickTree& tree = *fitted;
+    const uint32_t triangles = cornerCount / 3;
     Matrix4 view;
     glGetFloatv(GL_MODELVIEW_MATRIX, view.m);
     const Matrix4 clip = pickProjection.Multiply(view);

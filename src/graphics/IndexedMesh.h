@@ -77,9 +77,13 @@ public:
     static void BeginPickCulling(bool on);
     static void EndPickCulling();
     static bool PickCullingOn();
+    // Whoever writes a shape's positions in place says so here: the pick
+    // trees refit their boxes at their next pass, and only then.
+    static void NotePositionsMoved();
 
     // Nearest triangle hit by the ray, ties keeping the lower number; writes
-    // (u, v, ray parameter). -1 and nothing written on a miss.
+    // (u, v, ray parameter). -1 and nothing written on a miss. A triangle
+    // mesh of some size asks the same box tree its selection passes cull by.
     int PickTriangle(const Vector3& origin, const Vector3& direction, Vector3& hit) const;
     QString GetModeName() const;
     static QString GetModeName(int mode);
@@ -116,8 +120,11 @@ public:
 private:
     struct PickTree;
     // Built on the first culled pass and whenever the arrays change; its
-    // boxes refitted at every pass, as the positions move in place.
-    std::unique_ptr<PickTree> pickTree;
+    // boxes refitted at the first pass after positions moved in place.
+    mutable std::unique_ptr<PickTree> pickTree;
+    // The tree over the current arrays and positions; null for meshes that
+    // are not large triangle lists.
+    PickTree* FittedPickTree() const;
     bool DrawCulledPositions();
     float* SourceData(int source) const;
     void ReleaseNormals();

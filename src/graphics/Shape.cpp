@@ -353,6 +353,7 @@ void Shape::ComputeNormals(bool clear, bool normalise)
 
 void Shape::Transform(const Matrix4& m)
 {
+    IndexedMesh::NotePositionsMoved();
     const int n = static_cast<int>(GetVertexCount());
     if (auto* p = reinterpret_cast<Vector3*>(GetPositions()))
         for (int i = 0; i < n; ++i) p[i] = m.TransformPoint(p[i]);
@@ -367,6 +368,7 @@ void Shape::Transform(const Matrix4& m)
 
 void Shape::ScalePositions(float factor)
 {
+    IndexedMesh::NotePositionsMoved();
     float* p = GetPositions();
     if (!p) return;
     const size_t n = size_t(GetVertexCount()) * 3;
@@ -419,6 +421,7 @@ bool Shape::PrepareSkinning(Controller* driver, uint32_t& vertexCount,
 
 void Shape::CopySkinnedVertices(const float* positions, const float* normals)
 {
+    IndexedMesh::NotePositionsMoved();
     float* p = GetPositions();
     float* n = GetNormals();
     if (!p || !positions) return;
@@ -441,6 +444,7 @@ void Shape::CopySkinnedVertices(const float* positions, const float* normals)
 
 void Shape::CopyClothPositions(Pattern* pattern)
 {
+    IndexedMesh::NotePositionsMoved();
     float* p = GetPositions();
     if (!p || !pattern || !pattern->Mesh3D::vertices) return;
     const Vector3* from = pattern->Mesh3D::vertices.get();
@@ -459,6 +463,7 @@ void Shape::CopyClothPositions(Pattern* pattern)
 
 void Shape::FollowCloth(PatternList& patterns, int sideType, const float* offsets, bool flag)
 {
+    IndexedMesh::NotePositionsMoved();
     const int mode = CombineFlagAndTypeIndex(flag, sideType);
     auto* p = reinterpret_cast<Vector3*>(GetPositions());
     auto* nOut = reinterpret_cast<Vector3*>(GetNormals());

@@ -70,6 +70,30 @@ template <typename F> void ForEachRecord(int count, const uint32_t* buffer, F&& 
     }
 }
 
+// Between Camera::BeginSelectionPick and EndSelectionPick: spheres without
+// their list, meshes culled to the pick volume when asked.
+void BeginDrawingForSelection(bool cull)
+{
+    if (DrawContext* drawing = InstalledDrawing()) drawing->selectionPass = true;
+    IndexedMesh::BeginPickCulling(cull);
+}
+
+// The end of the pass Camera::BeginSelectionPick began: the hit count.
+int EndSelectionPick()
+{
+    IndexedMesh::EndPickCulling();
+    if (DrawContext* drawing = InstalledDrawing()) drawing->selectionPass = false;
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glFlush();
+    const int hits = glRenderMode(GL_RENDER);
+    glPopName();
+    return hits;
+}
+
 } // namespace
 
 bool AvatarWindowPickingBase::cullPicks = true;
@@ -201,9 +225,8 @@ void AvatarWindowPickingBase::DrawKinds(int flags, int x, int y)
         cloth->pickingDraw = before;
     }
     if ((flags & PickAvatarNodes) && avatar && session) {
-        std::vector<int> ids;
-        session->CollectAvatarNodeIds(ids);
-        for (int id : ids) {
+        session->CollectAvatarNodeIds(avatarNodeIds);
+        for (int id : avatarNodeIds) {
             auto* node = dynamic_cast<Transformer3D*>(FindElementById(unsigned(id)));
             if (!node) {
                 stAssert(false, "AvatarWindowPickingBase", 557);
@@ -226,21 +249,9 @@ int AvatarWindowPickingBase::RenderForPicking(int x, int y, int flags, const flo
 {
     if (!camera) return -1;
     camera->BeginSelectionPick(x, y, int(region[0]), int(region[1]), selectionBuffer);
-    DrawContext* drawing = InstalledDrawing();
-    if (drawing) drawing->selectionPass = true;
-    IndexedMesh::BeginPickCulling(cullPicks);
+    BeginDrawingForSelection(cullPicks);
     DrawKinds(flags, x, y);
-    IndexedMesh::EndPickCulling();
-    if (drawing) drawing->selectionPass = false;
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glFlush();
-    const int hits = glRenderMode(GL_RENDER);
-    glPopName();
-    return hits;
+    return EndSelectionPick();
 }
 
 int AvatarWindowPickingBase::ChooseHit(int count, const uint32_t* buffer)
@@ -405,18 +416,10 @@ bool AvatarWindowPickingBase::HoverClothVertex(const Vector2& pos, Camera* camer
     glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
     glEnable(GL_DEPTH_TEST);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    IndexedMesh::BeginPickCulling(cullPicks);
+    BeginDrawingForSelection(cullPicks);
     cloth->DrawClothForPicking(true);
-    IndexedMesh::EndPickCulling();
     glPopAttrib();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glFlush();
-    const int hits = glRenderMode(GL_RENDER);
-    glPopName();
+    const int hits = EndSelectionPick();
     int name = -1;
     bool have = false;
     uint32_t best = 0;

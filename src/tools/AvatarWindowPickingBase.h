@@ -137,6 +137,7 @@ protected:
 
 private:
     void DrawKinds(int flags, int x, int y);
+    std::vector<int> avatarNodeIds; // of one pass, kept for its capacity
 };
 
 } // namespace Sartorine

@@ -502,31 +502,38 @@ TEST_F(PickingGL, ThePickCentreIsTheSurfacePointAndTheDragAnchorThePinVertex)
 
 TEST_F(PickingGL, ACulledPickGivesTheHitRecordsOfTheFullPass)
 {
-    // 200 points over the window, on a grid jittered off the pixel centres.
-    int withHits = 0;
-    for (int i = 0; i < 200; ++i) {
-        const float x = 6.0f + float((i * 37) % 300) + 0.25f * float(i % 4);
-        const float y = 6.0f + float((i * 53) % 300) + 0.3f * float(i % 3);
+    const float region[2] = {8.0f, 8.0f};
+    // Both passes at one point; the number of records.
+    const auto compare = [&](float x, float y) {
         const int gx = int(x), gy = scene->camera->viewport[3] - int(y);
-        const float region[2] = {8.0f, 8.0f};
         AvatarWindowPickingBase::cullPicks = false;
         const int fullCount = tool->RenderForPicking(gx, gy, PickEverything, region, scene->camera);
         const std::vector<uint32_t> full(tool->selectionBuffer,
                                          tool->selectionBuffer + AvatarWindowPickingBase::kSelectionWords);
         AvatarWindowPickingBase::cullPicks = true;
-        const int culledCount =
-            tool->RenderForPicking(gx, gy, PickEverything, region, scene->camera);
-        const std::vector<uint32_t> culled(tool->selectionBuffer,
-                                           tool->selectionBuffer + AvatarWindowPickingBase::kSelectionWords);
+        const int culledCount = tool->RenderForPicking(gx, gy, PickEverything, region, scene->camera);
         SCOPED_TRACE(testing::Message() << x << ", " << y);
-        ASSERT_EQ(culledCount, fullCount);
-        ASSERT_GE(fullCount, 0);
-        withHits += fullCount > 0;
-        const size_t words = size_t(4 * fullCount);
-        EXPECT_TRUE(std::equal(full.begin(), full.begin() + words, culled.begin()));
-    }
+        EXPECT_EQ(culledCount, fullCount);
+        EXPECT_GE(fullCount, 0);
+        const size_t words = size_t(4 * std::max(fullCount, 0));
+        EXPECT_TRUE(std::equal(full.begin(), full.begin() + words, tool->selectionBuffer));
+        return fullCount;
+    };
+    // 200 points over the window, on a grid jittered off the pixel centres.
+    int withHits = 0;
+    for (int i = 0; i < 200; ++i)
+        withHits += compare(6.0f + float((i * 37) % 300) + 0.25f * float(i % 4),
+                            6.0f + float((i * 53) % 300) + 0.3f * float(i % 3)) > 0;
     // Most points lie on the garment or the body.
     EXPECT_GT(withHits, 30);
+
+    // The cloth moves a hand's width aside: the trees follow the positions.
+    const Vector2 before = FrontPoint();
+    for (Pattern* p : drape->garment->patterns)
+        for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v) p->vertices[v].x += 150.0f;
+    drape->garment->UpdateRenderMeshes();
+    EXPECT_EQ(Pick(FrontPoint(), PickCloth), front);
+    for (int i = 0; i < 50; ++i) compare(before.x - 60.0f + 3.0f * float(i), before.y);
 }
 
 TEST_F(PickingGL, DragsRecordTheirMoveUnlessTheClothSimulatedAtThePress)

@@ -1,0 +1,253 @@
+// PressPick: the picking tool's press pick (every pick kind, 8 x 8 pixels)
+// at the middle of an 800 x 800 view, over a flat grid garment of N
+// triangles in front of the test body of 20,000 triangles, with the pick
+// culled to the pick volume or drawing everything (the reference pass).
+// Arguments: cloth triangles, culled (1) or not (0).
+// PressPickAfterMove: the culled press pick when every position moved since
+// the last pick. Argument: cloth triangles.
+// HandleHoverPick: a hover pick of the tool handles alone (three rings of 64
+// segments and three arrows under handle names, a gizmo's size) over the
+// same scene, as the gizmo tool runs on every mouse move. Argument: cloth
+// triangles.
+// ClothHover: the edit-cloth tools' hover test of the cloth vertex under the
+// cursor. Argument: cloth triangles.
+// Each reports ms per pick and allocations per pick after a first one.
+// Needs a display for a GL context; skipped without one.
+#include <GL/glew.h>
+
+#include "BenchGLContext.h"
+
+#include "../tests/support/PatternGrid.h"
+#include "../tests/support/SkinnedBody.h"
+#include "AllocationCounter.h"
+
+#include "cloth/ClothController.h"
+#include "document/Library.h"
+#include "editor/PatternEditor.h"
+#include "graphics/IndexedMesh.h"
+#include "pattern/pieces/Fabric.h"
+#include "pattern/pieces/Pattern.h"
+#include "scene/Camera.h"
+#include "scene/Transformer3D.h"
+#include "tools/AvatarWindowPickingAction.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace Sartorine;
+
+namespace {
+
+constexpr int kView = 800;
+
+std::unique_ptr<VstBench::GLContext> gContext;
+
+// The scene: a square grid garment of about N triangles, 1 m wide, in the
+// plane z = 200 in front of the body, and the body in the avatar.
+class Scene {
+public:
+    explicit Scene(uint32_t triangles)
+    {
+        gLibrary.Initialize();
+        body = std::make_unique<VstTest::SkinnedBody>(100, 100);
+        body->LoadIntoAvatar();
+        gLibrary.root.AddChild(&editor);
+        fabric = new Fabric(QStringLiteral("Bench"));
+        gLibrary.AddFabric(fabric, false);
+        auto* p = new Pattern;
+        p->SetFabric(fabric);
+        const auto cells = uint32_t(std::lround(std::sqrt(double(triangles) / 2.0)));
+        VstTest::MakePatternGrid(*p, cells, cells, 1000.0f / float(cells), Vector2(-500.0f, 400.0f));
+        for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v) p->vertices[v].z = 200.0f;
+        p->ResetVertexFlags(true);
+        gLibrary.patterns.push_back(p);
+        ++p->referenceCount;
+        editor.patterns.push_back(p);
+        cloth = new ClothController(editor, {}, nullptr, 0, gLibrary.clothDisplayState);
+        gLibrary.currentClothController = cloth;
+        cloth->displayMode = 2;
+        cloth->BuildSimulationData(std::vector<Mesh*>{});
+        for (Pattern* q : cloth->patterns) q->BuildVertexTriangleLists();
+        cloth->RebuildRenderShapes(true);
+        gLibrary.avatar.root->UpdateWorldMatrix();
+        clothTriangles = 2u * cells * cells;
+
+        camera.InitDefaults();
+        camera.SetViewport(0, 0, kView, kView);
+        const Vector3 target(0.0f, 900.0f, 0.0f);
+        camera.SetLocalMatrix(InvertRigidMatrix4(
+            MakeLookAtMatrix(target + Vector3(0.0f, 0.0f, 3000.0f), target, Vector3(0.0f, 1.0f, 0.0f))));
+    }
+    ~Scene()
+    {
+        gLibrary.currentClothController = nullptr;
+        delete cloth->renderNode;
+        cloth->renderNode = nullptr;
+        delete cloth;
+        for (Pattern* p : editor.patterns) --p->referenceCount;
+        editor.DetachFromParent();
+        editor.patterns.Clear(false);
+        body.reset();
+        gLibrary.ClearAll();
+    }
+
+    std::unique_ptr<VstTest::SkinnedBody> body;
+    PatternEditor editor;
+    Fabric* fabric = nullptr;
+    ClothController* cloth = nullptr;
+    Camera camera;
+    uint32_t clothTriangles = 0;
+};
+
+// A picking tool whose handle pass draws a gizmo's worth of named handles
+// about the middle of the view.
+class HandleTool : public AvatarWindowPickingAction {
+public:
+    using AvatarWindowPickingAction::AvatarWindowPickingAction;
+    bool DrawGizmoForPicking(int, int) override
+    {
+        const Vector3 c(0.0f, 900.0f, 400.0f);
+        for (int axis = 0; axis < 3; ++axis) {
+            glLoadName(GLuint(kFirstHandleName + uint32_t(axis)));
+            glBegin(GL_LINE_STRIP);
+            for (int k = 0; k <= 64; ++k) {
+                const float a = 6.2831853f * float(k) / 64.0f;
+                const float u = 150.0f * std::cos(a), v = 150.0f * std::sin(a);
+                const Vector3 p = axis == 0 ? c + Vector3(0.0f, u, v)
+                                  : axis == 1 ? c + Vector3(u, 0.0f, v)
+                                              : c + Vector3(u, v, 0.0f);
+                glVertex3f(p.x, p.y, p.z);
+            }
+            glEnd();
+            glLoadName(GLuint(kFirstHandleName + 3u + uint32_t(axis)));
+            glBegin(GL_LINES);
+            glVertex3f(c.x, c.y, c.z);
+            glVertex3f(c.x + (axis == 0 ? 200.0f : 0.0f), c.y + (axis == 1 ? 200.0f : 0.0f),
+                       c.z + (axis == 2 ? 200.0f : 0.0f));
+            glEnd();
+        }
+        return true;
+    }
+};
+
+using Clock = std::chrono::steady_clock;
+
+template <typename F> void Measure(benchmark::State& state, const Scene& scene, F&& pick)
+{
+    pick(); // the first pick builds the trees and sizes the buffers
+    glFinish();
+    double total = 0.0;
+    long allocations = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        allocations += VstBench::CountAllocations(pick);
+        total += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    }
+    state.counters["ms_pick"] = total / double(state.iterations());
+    state.counters["allocations"] = double(allocations) / double(state.iterations());
+    state.counters["cloth_triangles"] = double(scene.clothTriangles);
+}
+
+bool HaveContext(benchmark::State& state)
+{
+    if (gContext && gContext->valid) return true;
+    state.SkipWithError("no display for a GL context");
+    return false;
+}
+
+void BM_PressPick(benchmark::State& state)
+{
+    if (!HaveContext(state)) return;
+    Scene scene(uint32_t(state.range(0)));
+    HandleTool tool(&scene.camera, nullptr);
+    AvatarWindowPickingBase::cullPicks = state.range(1) != 0;
+    const float region[2] = {8.0f, 8.0f};
+    int hits = 0;
+    Measure(state, scene, [&] {
+        hits = tool.RenderForPicking(kView / 2 + 3, kView / 2 - 40, PickEverything, region,
+                                     &scene.camera);
+    });
+    AvatarWindowPickingBase::cullPicks = true;
+    state.counters["hits"] = hits;
+}
+BENCHMARK(BM_PressPick)
+    ->ArgsProduct({{10000, 100000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
+
+// The same press pick right after the cloth and the body moved: the trees
+// refit their boxes first.
+void BM_PressPickAfterMove(benchmark::State& state)
+{
+    if (!HaveContext(state)) return;
+    Scene scene(uint32_t(state.range(0)));
+    HandleTool tool(&scene.camera, nullptr);
+    const float region[2] = {8.0f, 8.0f};
+    int hits = 0;
+    Measure(state, scene, [&] {
+        IndexedMesh::NotePositionsMoved();
+        hits = tool.RenderForPicking(kView / 2 + 3, kView / 2 - 40, PickEverything, region,
+                                     &scene.camera);
+    });
+    state.counters["hits"] = hits;
+}
+BENCHMARK(BM_PressPickAfterMove)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_HandleHoverPick(benchmark::State& state)
+{
+    if (!HaveContext(state)) return;
+    Scene scene(uint32_t(state.range(0)));
+    HandleTool tool(&scene.camera, nullptr);
+    const float region[2] = {8.0f, 8.0f};
+    int hits = 0, x = 0;
+    Measure(state, scene, [&] {
+        // The cursor moves along the ring's horizontal diameter.
+        x = (x + 7) % 200;
+        hits = tool.RenderForPicking(kView / 2 - 100 + x, kView / 2, PickGizmo, region,
+                                     &scene.camera);
+    });
+    state.counters["hits"] = hits;
+}
+BENCHMARK(BM_HandleHoverPick)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ClothHover(benchmark::State& state)
+{
+    if (!HaveContext(state)) return;
+    Scene scene(uint32_t(state.range(0)));
+    HandleTool tool(&scene.camera, nullptr);
+    int x = 0;
+    bool over = false;
+    Measure(state, scene, [&] {
+        x = (x + 5) % 200;
+        over = tool.HoverClothVertex(Vector2(float(kView / 2 - 100 + x), float(kView / 2 - 40)),
+                                     &scene.camera);
+    });
+    state.counters["over_cloth"] = over;
+}
+BENCHMARK(BM_ClothHover)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // GLEW here is the GLX build: a context needs an X display.
+    std::unique_ptr<QGuiApplication> app;
+    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+        gContext = std::make_unique<VstBench::GLContext>(kView);
+    } else {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    gContext.reset();
+    return 0;
+}
