@@ -18,7 +18,7 @@
 #include "support/NavigationBindings.h"
 #include "support/RecordingFrame.h"
 #include "support/FrameCoverage.h"
-#include "support/SceneFrameReader.h"
+#include "support/SceneWindow.h"
 #include "support/VectorNear.h"
 #include "tools/AvatarToolFactory.h"
 #include "tools/AvatarWindowMoveObjectAction.h"
@@ -53,7 +53,7 @@ using VstTest::Coverage;
 bool IsRed(const QColor& c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
 bool IsYellow(const QColor& c) { return c.red() > 200 && c.green() > 200 && c.blue() < 60; }
 
-class MoveToolGL : public VstTest::ClothGarment {
+class MoveToolGL : public VstTest::ClothGarment, protected VstTest::SceneWindow {
 protected:
     void SetUp() override
     {
@@ -89,26 +89,12 @@ protected:
         cloth->running = false;
         gLibrary.currentClothController = cloth.get();
 
-        form.setupUi(&formOwner);
-        window.resize(kWidth, kHeight);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        widget = new View3DWidget(QSurfaceFormat::defaultFormat(), &window, &frame, &form, 0, 0);
-        layout->addWidget(widget->Host());
-        scene = widget->Scene();
-        frame.view3D = scene;
+        OpenSceneWindow(frame, kWidth, kHeight);
         gLibrary.mainFrame = &frame;
-        reader = new VstTest::SceneFrameReader;
-        scene->addItem(reader);
-        scene->floorShown = false;
-        scene->backgroundShown = false;
-        scene->gridShown = false;
-        scene->SetLightPreset(0);
         scene->root->AddChild(cloth->renderNode);
         scene->root->UpdateWorldMatrix();
         scene->SetToolFactory(&AvatarToolFactory::Instance());
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(ShowSceneWindow());
         ASSERT_NE(dynamic_cast<AvatarWindowMoveObjectAction*>(scene->currentAction), nullptr);
         ASSERT_EQ(widget->width(), kWidth);
         scene->camera->SetLocalMatrix(InvertRigidMatrix4(
@@ -119,8 +105,7 @@ protected:
     void TearDown() override
     {
         if (cloth && cloth->renderNode) cloth->renderNode->DetachFromParent();
-        window.hide();
-        delete widget->Host();
+        CloseSceneWindow();
         gLibrary.mainFrame = savedFrame;
         gLibrary.currentClothController = nullptr;
         if (cloth) {
@@ -135,13 +120,6 @@ protected:
         ClothGarment::TearDown();
     }
 
-    QImage Frame()
-    {
-        const int before = reader->reads;
-        scene->RequestRedraw(false);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return reader->reads > before; }));
-        return reader->frame;
-    }
     // The pattern's own pixels: the frame against the frame without it.
     Coverage Shown()
     {
@@ -157,16 +135,6 @@ protected:
         const Vector2 w = scene->camera->WorldToWindow(pattern->GetPosition());
         return QPoint(int(std::lround(w.x)), int(std::lround(kHeight - w.y)));
     }
-    QPoint InWindow(QPoint p) const { return widget->mapTo(&window, p); }
-    void Press(Qt::MouseButton b, QPoint p)
-    {
-        QTest::mousePress(window.windowHandle(), b, Qt::NoModifier, InWindow(p));
-    }
-    void Move(QPoint p) { QTest::mouseMove(window.windowHandle(), InWindow(p)); }
-    void Release(Qt::MouseButton b, QPoint p)
-    {
-        QTest::mouseRelease(window.windowHandle(), b, Qt::NoModifier, InWindow(p));
-    }
     template <class Record> int Count() const
     {
         int n = 0;
@@ -178,12 +146,6 @@ protected:
     std::unique_ptr<Point> ends[2];
     std::unique_ptr<Line> edge;
     VstTest::RecordingFrame frame;
-    QMainWindow formOwner;
-    Ui::VestoriaClass form;
-    QWidget window;
-    View3DWidget* widget = nullptr;
-    QtView3D* scene = nullptr;
-    VstTest::SceneFrameReader* reader = nullptr;
     std::unique_ptr<VstTest::NavigationBindings> bindings;
     MainFrameBase* savedFrame = nullptr;
     int savedMode = 0, savedWork = 1;
