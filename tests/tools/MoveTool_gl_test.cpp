@@ -8,7 +8,6 @@
 #include "cloth/ClothControllerFixture.h"
 
 #include "core/ViewControlSettings.h"
-#include "core/form/VestoriaClass.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
 #include "pattern/curves/Line.h"
@@ -24,17 +23,14 @@
 #include "tools/AvatarWindowMoveObjectAction.h"
 #include "undo/UnReSelection.h"
 #include "undo/UnReTransform3D.h"
-#include "view/GraphicsView.h"
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QMainWindow>
 #include <QOpenGLContext>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
