@@ -1,6 +1,7 @@
 #include "graphics/Source.h"
 
 #include "core/Failure.h"
+#include "graphics/IndexedMesh.h"
 
 namespace Sartorine {
 
@@ -14,6 +15,8 @@ void Source::Set(int stride_, uint32_t count_, float* values)
         return;
     }
     if (values != data) delete[] data;
+    // New values may land where the old ones were: the pick trees refit.
+    IndexedMesh::NotePositionsMoved();
     stride = stride_;
     count = count_;
     data = values;

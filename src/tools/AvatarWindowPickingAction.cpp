@@ -36,7 +36,7 @@ namespace {
 constexpr int kKeyW = 0x57; // Qt::Key_W
 constexpr int kTextureEditMode = 6;
 constexpr int kPrintEditMode = 12;
-constexpr int kSketchMode = 2;
+constexpr int kStillMode = 2; // 3D mode 2 drags nothing
 
 bool IsEditClothMode(int mode) { return mode >= 13 && mode <= 16; }
 bool IsTextureMode(int mode) { return mode == kTextureEditMode || mode == kPrintEditMode; }
@@ -249,7 +249,7 @@ bool AvatarWindowPickingAction::MouseMove(const Vector2& pos, bool shift, bool c
     ShowGizmo(false);
     Element* e = GetPickedElement();
     if (!e || shiftHeld || ctrlHeld || mode == kTextureEditMode || mode == kPrintEditMode ||
-        mode == kSketchMode || !camera) {
+        mode == kStillMode || !camera) {
         cursor = 0;
         return r;
     }

@@ -22,26 +22,30 @@
 #include "scene/Transformer3D.h"
 #include "sewing/Pin.h"
 #include "sewing/Piping.h"
+#include "support/AutoValueDialogs.h"
 #include "support/BodyDrape.h"
 #include "support/NavigationBindings.h"
 #include "support/RecordingFrame.h"
+#include "support/SceneWindow.h"
 #include "tools/AvatarToolFactory.h"
 #include "tools/AvatarWindowPickingAction.h"
 #include "view/GraphicsView.h"
+#include "view/QtView2D.h"
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QImage>
 #include <QOpenGLContext>
+#include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -88,7 +92,7 @@ public:
     std::vector<int> resolvedNames;
 };
 
-class PickingGL : public ::testing::Test {
+class PickingGL : public ::testing::Test, protected VstTest::SceneWindow {
 protected:
     void SetUp() override
     {
@@ -100,17 +104,7 @@ protected:
         savedMode = gLibrary.actionMode3D;
         gLibrary.actionMode3D = 0;
 
-        form.setupUi(&formOwner);
-        window.resize(kSize, kSize);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        widget = new View3DWidget(QSurfaceFormat::defaultFormat(), &window, &frame, &form, 0, 0);
-        layout->addWidget(widget->Host());
-        scene = widget->Scene();
-        frame.view3D = scene;
-        scene->floorShown = false;
-        scene->backgroundShown = false;
-        scene->gridShown = false;
+        OpenSceneWindow(frame, kSize, kSize);
         gLibrary.avatar.root->DetachFromParent();
         scene->root->AddChild(gLibrary.avatar.root);
         scene->root->AddChild(drape->garment->renderNode);
@@ -145,8 +139,7 @@ protected:
         scene->AddLight(light);
         scene->root->UpdateWorldMatrix();
 
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(ShowSceneWindow());
         scene->RequestRedraw(false);
         ASSERT_TRUE(QTest::qWaitFor([&] { return scene->paintedFrames > 0; }));
         widget->makeCurrent();
@@ -161,9 +154,8 @@ protected:
         drape->garment->renderNode->DetachFromParent();
         gLibrary.avatar.root->DetachFromParent();
         gLibrary.root.AddChild(gLibrary.avatar.root);
-        window.hide();
         widget->makeCurrent();
-        delete widget->Host();
+        CloseSceneWindow();
         bindings->Restore();
         gLibrary.actionMode3D = savedMode;
         drape.reset();
@@ -214,11 +206,6 @@ protected:
 
     std::unique_ptr<VstTest::BodyDrape> drape;
     VstTest::RecordingFrame frame;
-    QMainWindow formOwner;
-    Ui::VestoriaClass form;
-    QWidget window;
-    View3DWidget* widget = nullptr;
-    QtView3D* scene = nullptr;
     HandleTool* tool = nullptr;
     std::unique_ptr<VstTest::NavigationBindings> bindings;
     int savedMode = 0;
@@ -340,6 +327,14 @@ TEST_F(PickingGL, PicksResolveToTheirElements)
     }
     EXPECT_EQ(tool->resolvedNames, std::vector<int>{300000005});
     tool->handleName = -1;
+    // The store's kinds: the torso volume behind the garment, and the
+    // arrangement points somewhere on it.
+    EXPECT_EQ(Pick(FrontPoint(), PickBoundingVolumes), drape->torso.get());
+    std::set<Element*> points;
+    for (int y = 4; y < kSize; y += 6)
+        for (int x = 4; x < kSize; x += 6)
+            if (Element* e = Pick(Vector2(float(x), float(y)), PickArrangementPoints)) points.insert(e);
+    EXPECT_EQ(points, (std::set<Element*>{drape->front}));
     drape->editor.pipings.clear();
     piping.pattern = nullptr;
 }
@@ -618,4 +613,110 @@ TEST_F(PickingGL, ADropTargetsThePatternUnderItAndSelectsIt)
     // Only the cloth is asked: the light gives nothing.
     EXPECT_EQ(scene->PickDropTarget(LightPoint().x, LightPoint().y), nullptr);
     EXPECT_EQ(scene->PickDropTarget(EmptyPoint().x, EmptyPoint().y), nullptr);
+}
+
+TEST_F(PickingGL, OnlyMeshesNoControllerDrivesAreFreeObjects)
+{
+    MatShape loose;
+    MatMesh plain(&loose, nullptr, nullptr);
+    ASSERT_FALSE(drape->Body().renderShape->meshes.empty());
+    EXPECT_FALSE(drape->Body().renderShape->meshes[0]->IsFreeObject()); // the skin's
+    ASSERT_NE(front->GetMatShape(0), nullptr);
+    EXPECT_FALSE(front->GetMatShape(0)->IsFreeObject()); // the cloth's
+    EXPECT_TRUE(plain.IsFreeObject());
+}
+
+TEST_F(PickingGL, APlainPressStartsANewPinGroup)
+{
+    for (int keys : {0, int(ViewKeyShift), int(ViewKeyCtrl)}) {
+        SCOPED_TRACE(keys);
+        const int before = PinGroupCounter;
+        HeldKeyState = keys;
+        Click(Qt::LeftButton, EmptyPoint(), EmptyPoint());
+        HeldKeyState = 0;
+        EXPECT_EQ(PinGroupCounter, before + (keys == 0 ? 1 : 0));
+    }
+}
+
+TEST_F(PickingGL, AClickThroughTheWindowSelectsThePatternWithOneStep)
+{
+    // As the platform delivers it: the scene makes its context current for
+    // the pick inside the event.
+    widget->doneCurrent();
+    const int records = SelectionRecords();
+    const QPoint at(int(std::lround(FrontPoint().x)), int(std::lround(FrontPoint().y)));
+    Press(Qt::LeftButton, at);
+    Release(Qt::LeftButton, at);
+    EXPECT_TRUE(front->Element::IsSelected());
+    EXPECT_EQ(tool->GetPickedElement(), front);
+    EXPECT_EQ(SelectionRecords(), records + 1);
+    widget->makeCurrent();
+}
+
+TEST_F(PickingGL, SurfacePicksAndTheClothHover)
+{
+    int face = -1;
+    Vector3 weights;
+    EXPECT_EQ(tool->PickPatternSurface(FrontPoint(), &face, &weights, scene->camera), front);
+    EXPECT_GE(face, 0);
+    EXPECT_NEAR(weights.x + weights.y + weights.z, 1.0f, 1e-5f);
+    EXPECT_EQ(tool->PickPatternSurface(EmptyPoint(), &face, &weights, scene->camera), nullptr);
+    // The body behind the garment: its collision body, the skin.
+    face = -1;
+    EXPECT_EQ(tool->PickAvatarSurface(FrontPoint(), &face, &weights, scene->camera), 0);
+    EXPECT_GE(face, 0);
+    EXPECT_EQ(tool->PickAvatarSurface(EmptyPoint(), &face, &weights, scene->camera), -1);
+
+    // The hover takes GL window points (y from the bottom).
+    const auto gl = [&](const Vector2& p) {
+        return Vector2(p.x, float(scene->camera->viewport[3]) - p.y);
+    };
+    const Vector2 vertex = WindowOf(front->vertices[size_t(pinVertex) + 40]);
+    EXPECT_TRUE(tool->HoverClothVertex(gl(vertex + Vector2(2.0f, 1.0f)), scene->camera));
+    EXPECT_TRUE(tool->hoverFlag);
+    EXPECT_EQ(front->hoverFlag, 1);
+    EXPECT_TRUE(tool->HoverClothVertex(gl(EmptyPoint()), scene->camera));
+    EXPECT_FALSE(tool->hoverFlag);
+    EXPECT_EQ(front->hoverFlag, 0);
+    drape->garment->SetSimulating(false);
+}
+
+TEST_F(PickingGL, AWaitingGraphicGoesOnThePatternUnderTheClick)
+{
+    VstTest::AutoValueDialogs dialogs;
+    QTemporaryDir folder;
+    dialogs.file = folder.filePath(QStringLiteral("graphic.png"));
+    QImage picture(100, 50, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    picture.setDotsPerMeterX(1000); // 1 pixel per mm
+    picture.setDotsPerMeterY(1000);
+    ASSERT_TRUE(picture.save(dialogs.file));
+    QtView2D view2D(nullptr, &frame, &form);
+    struct Detach {
+        VstTest::RecordingFrame& frame;
+        ~Detach() { frame.view2D = nullptr; }
+    } detach{frame};
+    frame.view2D = &view2D;
+    view2D.OnInsertPrintTexture();
+    ASSERT_EQ(view2D.PrintTextureFile(), dialogs.file);
+    drape->editor.SetToolMode(13);
+    const size_t prints = front->printTextures ? front->printTextures->size() : 0;
+
+    // A click beside the garment places nothing and keeps the tool waiting.
+    widget->doneCurrent();
+    const QPoint empty(4, 4);
+    Press(Qt::LeftButton, empty);
+    Release(Qt::LeftButton, empty);
+    EXPECT_EQ(drape->editor.toolMode, 13);
+    EXPECT_FALSE(dialogs.calls.join(' ').contains(QStringLiteral("rectangle")));
+
+    const QPoint at(int(std::lround(FrontPoint().x)), int(std::lround(FrontPoint().y)));
+    Press(Qt::LeftButton, at);
+    Release(Qt::LeftButton, at);
+    EXPECT_TRUE(dialogs.calls.contains(QStringLiteral("rectangle Add Graphic 100 50 kept")))
+        << dialogs.calls.join(", ").toStdString();
+    ASSERT_NE(front->printTextures, nullptr);
+    EXPECT_EQ(front->printTextures->size(), prints + 1);
+    EXPECT_EQ(drape->editor.toolMode, 19);
+    widget->makeCurrent();
 }
