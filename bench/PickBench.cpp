@@ -22,6 +22,7 @@
 #include "AllocationCounter.h"
 
 #include "cloth/ClothController.h"
+#include "core/ViewControlSettings.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
 #include "graphics/IndexedMesh.h"
@@ -29,6 +30,7 @@
 #include "pattern/pieces/Pattern.h"
 #include "scene/Camera.h"
 #include "scene/Transformer3D.h"
+#include "tools/AvatarWindowGizmoAction.h"
 #include "tools/AvatarWindowPickingAction.h"
 
 #include <benchmark/benchmark.h>
@@ -230,6 +232,30 @@ void BM_ClothHover(benchmark::State& state)
     state.counters["over_cloth"] = over;
 }
 BENCHMARK(BM_ClothHover)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The gizmo tool's hover: the shown Screen gizmo on a scene node at the
+// middle of the view, the cursor moving along its X arrow and ring.
+void BM_GizmoToolHover(benchmark::State& state)
+{
+    if (!HaveContext(state)) return;
+    Scene scene(uint32_t(state.range(0)));
+    Transformer3D node;
+    AvatarWindowGizmoAction tool(&scene.camera, nullptr, Gizmo::ModeScreen);
+    tool.SetPickedId(node.id);
+    tool.SetPickCenter(Vector3(0.0f, 900.0f, 400.0f));
+    tool.ShowGizmo(true);
+    HeldButtonState = HeldKeyState = 0;
+    const float top = float(kView) - tool.gizmo.windowY;
+    int x = 0, cursor = 0, onHandle = 0;
+    Measure(state, scene, [&] {
+        x = (x + 7) % 200;
+        tool.handled = false;
+        tool.MouseMove(Vector2(tool.gizmo.windowX - 100.0f + float(x), top), false, false, cursor);
+        onHandle += tool.gizmo.handle != Gizmo::HandleNone;
+    });
+    state.counters["on_handle"] = double(onHandle) / double(state.iterations() + 1);
+}
+BENCHMARK(BM_GizmoToolHover)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

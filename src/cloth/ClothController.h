@@ -172,6 +172,8 @@ public:
     // particle afterwards; it becomes the picked particle.
     void SelectParticle(const VertexPair& particle);
     void DeselectParticle(const VertexPair& particle);
+    // A pin holds the particle; false for a pattern index not listed.
+    bool IsVertexPinned(const VertexPair& particle) const;
     // The unpinned particles of the set join the selection.
     void MarkParticlesSelected(const std::set<VertexPair>& particles);
     void SelectParticles(const std::set<VertexPair>& particles);

@@ -224,6 +224,12 @@ void ClothController::SelectParticle(const VertexPair& particle)
     pickedParticle = {particle.first, int(particle.second)};
 }
 
+bool ClothController::IsVertexPinned(const VertexPair& particle) const
+{
+    const Pattern* p = ListedPattern(particle.first);
+    return p && p->IsVertexPinned(particle.second);
+}
+
 void ClothController::DeselectParticle(const VertexPair& particle)
 {
     if (Pattern* p = ListedPattern(particle.first)) p->selectedParticles.erase(particle.second);

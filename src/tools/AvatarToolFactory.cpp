@@ -2,6 +2,7 @@
 #include "tools/AvatarToolFactory.h"
 
 #include "tools/AvatarWindowCameraAction.h"
+#include "tools/AvatarWindowGizmoAction.h"
 #include "tools/AvatarWindowMoveObjectAction.h"
 #include "tools/AvatarWindowPickingBase.h"
 #include "view/View3D.h"
@@ -11,11 +12,7 @@ namespace Sartorine {
 AvatarWindowAction* AvatarToolFactory::CreateTool(int mode, View3D& view)
 {
     switch (mode) {
-    case 0: {
-        auto* tool = new AvatarWindowMoveObjectAction(view.camera);
-        tool->Reset();
-        return tool;
-    }
+    case 0: return new AvatarWindowMoveObjectAction(view.camera, &view, view.gizmoMode);
     // The other modes' tools come as they are built.
     default: return nullptr;
     }
@@ -40,6 +37,20 @@ bool AvatarToolFactory::SetPickedId(AvatarWindowAction* tool, int id)
 void AvatarToolFactory::UpdatePickCenter(AvatarWindowAction* tool)
 {
     if (auto* picking = dynamic_cast<AvatarWindowPickingBase*>(tool)) picking->UpdatePickCenter(nullptr);
+}
+
+bool AvatarToolFactory::SetGizmoMode(AvatarWindowAction* tool, int mode)
+{
+    auto* gizmoTool = dynamic_cast<AvatarWindowGizmoAction*>(tool);
+    if (!gizmoTool) return false;
+    gizmoTool->gizmo.mode = mode;
+    return true;
+}
+
+void AvatarToolFactory::DropGizmoHandle(AvatarWindowAction* tool)
+{
+    if (auto* gizmoTool = dynamic_cast<AvatarWindowGizmoAction*>(tool))
+        gizmoTool->gizmo.handle = Gizmo::HandleNone;
 }
 
 Element* AvatarToolFactory::PickElement(AvatarWindowAction* tool, const Vector2& pos, int flags)

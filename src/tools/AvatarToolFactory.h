@@ -15,6 +15,8 @@ public:
     bool PickedId(AvatarWindowAction* tool, int& id) override;
     bool SetPickedId(AvatarWindowAction* tool, int id) override;
     void UpdatePickCenter(AvatarWindowAction* tool) override;
+    bool SetGizmoMode(AvatarWindowAction* tool, int mode) override;
+    void DropGizmoHandle(AvatarWindowAction* tool) override;
     Element* PickElement(AvatarWindowAction* tool, const Vector2& pos, int flags) override;
 
     static AvatarToolFactory& Instance();

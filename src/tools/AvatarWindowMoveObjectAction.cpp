@@ -1,12 +1,21 @@
-// The move tool's part in the cloth's display: the display menu's choices,
-// remembered in the cloth's display state.
+// The move tool of mode 0: the gizmo tool with the move cursor, the cloth's
+// display choices remembered in its display state, the Q pin key and the
+// selection outlines.
+#include <GL/glew.h>
+
 #include "tools/AvatarWindowMoveObjectAction.h"
 
 #include "cloth/ClothController.h"
 #include "core/frame/MainFrameBase.h"
 #include "core/frame/View3DBase.h"
+#include "pattern/pieces/Pattern.h"
 #include "scene/DrawContext.h"
+#include "sewing/Pin.h"
 #include "view/ViewSession.h"
+
+#include <QKeyEvent>
+
+#include <set>
 
 namespace Sartorine {
 
@@ -16,8 +25,16 @@ constexpr int kThickMode = 0;
 constexpr int kPressureMode = 5;
 constexpr int kStrainMode = 6;
 constexpr int kFitMode = 7;
+constexpr int kKeyQ = 0x51;
 
 } // namespace
+
+AvatarWindowMoveObjectAction::AvatarWindowMoveObjectAction(Camera* viewCamera, SceneGraph* scene,
+                                                           int gizmoMode)
+    : AvatarWindowGizmoAction(viewCamera, scene, gizmoMode)
+{
+    ApplyToolRenderMode();
+}
 
 void AvatarWindowMoveObjectAction::Reset()
 {
@@ -55,6 +72,74 @@ void AvatarWindowMoveObjectAction::SetClothRenderMode(int mode)
     if (cloth->HasRenderShapes()) cloth->ApplyDisplayMode();
     cloth->rememberedDisplayMode = cloth->displayMode;
     view->RequestRedraw(false);
+}
+
+bool AvatarWindowMoveObjectAction::MousePress(const Vector2& pos, const Points& points,
+                                              bool doubleClick, bool shift, bool ctrl,
+                                              int& cursor)
+{
+    const bool result =
+        AvatarWindowGizmoAction::MousePress(pos, points, doubleClick, shift, ctrl, cursor);
+    if (!handled) cursor = kMoveCursor;
+    return result;
+}
+
+bool AvatarWindowMoveObjectAction::MouseMove(const Vector2& pos, bool shift, bool ctrl,
+                                             int& cursor)
+{
+    const bool result = AvatarWindowGizmoAction::MouseMove(pos, shift, ctrl, cursor);
+    if (!handled) cursor = kMoveCursor;
+    return result;
+}
+
+bool AvatarWindowMoveObjectAction::MouseRelease(const Vector2& pos, const Points& points,
+                                                int& cursor)
+{
+    const bool result = AvatarWindowGizmoAction::MouseRelease(pos, points, cursor);
+    if (!handled) cursor = kMoveCursor;
+    return result;
+}
+
+bool AvatarWindowMoveObjectAction::KeyPress(QKeyEvent* event, int& cursor)
+{
+    const bool used = AvatarWindowGizmoAction::KeyPress(event, cursor);
+    if (handled || !event) return used;
+    if (event->key() != kKeyQ) return false;
+    handled = true;
+    ClothController* cloth = SessionCloth();
+    if (!cloth) return false;
+    std::set<ClothController::VertexPair> particles;
+    cloth->CollectSelectedVertices(particles);
+    if (!cloth->HasSelectedParticles()) return false;
+    const std::pair<int, int> last = cloth->pickedParticle;
+    const bool lastPinned =
+        last.first >= 0 && last.second >= 0 &&
+        cloth->IsVertexPinned({last.first, uint32_t(last.second)});
+    if (lastPinned) {
+        if (!particles.empty()) cloth->RemovePinsOfSelection(particles);
+    } else {
+        // The new pins form one group.
+        if (!particles.empty()) {
+            PinGroupCounter += 1;
+            cloth->CreatePinsForSelection(particles);
+        }
+        cloth->ReleaseHeldParticles();
+    }
+    return true;
+}
+
+void AvatarWindowMoveObjectAction::DrawOverlay()
+{
+    AvatarWindowGizmoAction::DrawOverlay();
+    ClothController* cloth = SessionCloth();
+    if (!cloth) return;
+    glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_LINE_BIT | GL_POINT_BIT |
+                 GL_POLYGON_BIT);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_LIGHTING);
+    for (Pattern* pattern : cloth->patterns)
+        if (pattern) pattern->DrawSelectionOutline3D(false);
+    glPopAttrib();
 }
 
 } // namespace Sartorine

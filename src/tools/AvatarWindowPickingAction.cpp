@@ -92,11 +92,11 @@ void AvatarWindowPickingAction::PickFirstSelected()
     CollectSelection(selected);
     Element* first = selected.empty() ? nullptr : selected.front().GetElement();
     if (first) {
-        pickedId = first->id;
+        SetPickedId(first->id);
         return;
     }
     DeselectAll();
-    pickedId = 0;
+    SetPickedId(0);
 }
 
 void AvatarWindowPickingAction::PickAndSelect(const Vector2& pos, int flags, bool* result,
@@ -194,7 +194,7 @@ void AvatarWindowPickingAction::PickAndSelect(const Vector2& pos, int flags, boo
             return;
         sel->SelectByPick(eye, rayEnd, doubleClick, true);
         if (sel->IsSelected())
-            pickedId = sel->id;
+            SetPickedId(sel->id);
         else
             PickFirstSelected();
         if (Element* picked = pickedId != 0 ? FindElementById(unsigned(pickedId)) : nullptr) {

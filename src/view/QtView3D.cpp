@@ -8,6 +8,7 @@
 #include "avatar/Avatar.h"
 #include "cloth/ClothController.h"
 #include "core/DialogMessageBox.h"
+#include "core/VersionInfo.h"
 #include "core/form/VestoriaClass.h"
 #include "core/frame/MainFrameBase.h"
 #include "core/frame/View2DBase.h"
@@ -17,6 +18,7 @@
 #include "scene/DrawContext.h"
 #include "scene/SimulationProperties.h"
 #include "scene/Transformer3D.h"
+#include "view/ToolFactory.h"
 #include "view/View3DWidget.h"
 #include "view/ViewSession.h"
 
@@ -24,6 +26,7 @@
 #include <QCoreApplication>
 #include <QOpenGLContext>
 #include <QPainter>
+#include <QSettings>
 #include <QTimer>
 
 namespace Sartorine {
@@ -397,6 +400,22 @@ void QtView3D::OnCartoonRendering()
 }
 
 void QtView3D::OnMovePattern() { SetActionMode(0); }
+
+void QtView3D::SetGizmoModeOfTools(int mode)
+{
+    static const char* const kNames[] = {"World", "Screen", "Local", "Scale"};
+    gizmoMode = mode;
+    QSettings settings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("preference"));
+    settings.setValue(QStringLiteral("Gizmo Option/GizmoType"), QLatin1String(kNames[mode]));
+    ToolFactory* factory = GetToolFactory();
+    if (currentAction && factory && factory->SetGizmoMode(currentAction, mode))
+        RequestRedraw(false);
+}
+
+void QtView3D::OnSetWorldGizmoMode() { SetGizmoModeOfTools(0); }
+void QtView3D::OnSetScreenGizmoMode() { SetGizmoModeOfTools(1); }
+void QtView3D::OnSetLocalGizmoMode() { SetGizmoModeOfTools(2); }
+void QtView3D::OnSetScaleGizmoMode() { SetGizmoModeOfTools(3); }
 
 void QtView3D::EnterEditorMode(const QAction* action, bool deselect, int editorMode, int mode3D)
 {

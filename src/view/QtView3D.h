@@ -50,8 +50,7 @@ class View3DWidget;
     X(OnShowSeamlineSpring) X(OnClothFixedpoint) X(OnResetTo2DArrangementForAllPatterns)         \
     X(OnRearrangeAllPatterns) X(OnResetTo2DArrangementForSelectedPatterns)                       \
     X(OnRearrangeSelectedPatterns) X(OnFlipWrapDirection) X(OnShowMemo) X(OnShowLight)           \
-    X(OnSolidifySelectedPatterns) X(OnSetWorldGizmoMode) X(OnSetLocalGizmoMode)                  \
-    X(OnSetScreenGizmoMode) X(OnSetScaleGizmoMode) X(OnActivateWind) X(OnShowWind)               \
+    X(OnSolidifySelectedPatterns) X(OnActivateWind) X(OnShowWind)                                \
     X(OnSetWindProperty) X(OnShowPatternName) X(OnDeleteMeasure) X(OnCancelWholeGhostMeasure)    \
     X(OnInsertPrintTexture3D) X(OnPatternFit3DScreen) X(OnQuadrangulateSelected)                 \
     X(OnTriangulateSelected) X(OnCreateBaseLine) X(OnEditBaseLine) X(OnMeasureEdit)              \
@@ -135,6 +134,11 @@ public Q_SLOTS:
     void OnCartoonRendering();
     // Tool mode 0, the move tool.
     void OnMovePattern();
+    // The gizmo mode of the view's gizmo tools, kept in the settings.
+    void OnSetWorldGizmoMode();
+    void OnSetScreenGizmoMode();
+    void OnSetLocalGizmoMode();
+    void OnSetScaleGizmoMode();
     // The pattern editor's own modes in the 3D window (no 3D tool there):
     // editing patterns (3D mode 7), seam lines (11), free sewing (10) and
     // segment sewing (9).
@@ -188,6 +192,9 @@ private:
     // dialog; then the transform tool and mode 0.
     void PlaceWaitingGraphic(const Vector2& pos);
     void ClothStyle(int mode);
+    // The gizmo mode stored, written to the settings and handed to the
+    // current tool when it carries a gizmo.
+    void SetGizmoModeOfTools(int mode);
     // Enters a pattern-editor mode: the action checked and enabled, the
     // editor in sync (synchronised first when it is not).
     void EnterEditorMode(const QAction* action, bool deselect, int editorMode, int mode3D);

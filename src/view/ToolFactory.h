@@ -39,8 +39,15 @@ public:
         (void)tool, (void)pos, (void)flags;
         return nullptr;
     }
-    // A gizmo tool takes the view's gizmo mode; others ignore it.
-    virtual void SetGizmoMode(AvatarWindowAction* tool, int mode) { (void)tool, (void)mode; }
+    // A gizmo tool takes the view's gizmo mode (true); others ignore it.
+    virtual bool SetGizmoMode(AvatarWindowAction* tool, int mode)
+    {
+        (void)tool, (void)mode;
+        return false;
+    }
+
+    // A gizmo tool lets go of its handle (a simulation starts).
+    virtual void DropGizmoHandle(AvatarWindowAction* tool) { (void)tool; }
 
 protected:
     ~ToolFactory() = default;

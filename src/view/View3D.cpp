@@ -15,6 +15,7 @@
 #include "scene/Camera.h"
 #include "scene/DrawContext.h"
 #include "scene/SimulationProperties.h"
+#include "view/ToolFactory.h"
 #include "view/ViewSession.h"
 
 #include <QCoreApplication>
@@ -312,6 +313,7 @@ void View3D::SetSimulating(bool on, bool mark)
     // The sync may have built a new garment.
     cloth = session->CurrentCloth();
     if (cloth) cloth->SetSimulating(on);
+    if (on && currentAction && toolFactory) toolFactory->DropGizmoHandle(currentAction);
     if (!on) {
         if (preStages.active && cloth) cloth->ReenableSeams();
         preStages.active = false;

@@ -14,7 +14,9 @@
 #include "support/BodyDrape.h"
 #include "support/NavigationBindings.h"
 #include "support/RecordingFrame.h"
+#include "support/FrameCoverage.h"
 #include "support/SceneFrameReader.h"
+#include "support/SceneWindow.h"
 #include "tools/AvatarToolFactory.h"
 #include "tools/AvatarWindowMoveObjectAction.h"
 #include "view/GraphicsView.h"
@@ -43,28 +45,8 @@ namespace {
 constexpr int kWidth = 400;
 constexpr int kHeight = 400;
 
-// The garment's pixels: where the frame differs from the frame without it.
-struct Coverage {
-    int count = 0;
-    double x = 0.0, y = 0.0; // centroid
-};
-
-Coverage Compare(const QImage& with, const QImage& without)
-{
-    Coverage c;
-    for (int y = 0; y < with.height(); ++y)
-        for (int x = 0; x < with.width(); ++x) {
-            const QColor a = with.pixelColor(x, y), b = without.pixelColor(x, y);
-            if (std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                          std::abs(a.blue() - b.blue())}) <= 8)
-                continue;
-            ++c.count;
-            c.x += x;
-            c.y += y;
-        }
-    if (c.count) c.x /= c.count, c.y /= c.count;
-    return c;
-}
+using VstTest::Compare;
+using VstTest::Coverage;
 
 // Pixels that differ by more than the tolerance.
 int Differing(const QImage& a, const QImage& b, int tolerance)
@@ -79,7 +61,7 @@ int Differing(const QImage& a, const QImage& b, int tolerance)
     return n;
 }
 
-class NavigationGL : public ::testing::Test {
+class NavigationGL : public ::testing::Test, protected VstTest::SceneWindow {
 protected:
     void SetUp() override
     {
@@ -89,27 +71,13 @@ protected:
         savedMode = gLibrary.actionMode3D;
         gLibrary.actionMode3D = 0;
 
-        form.setupUi(&formOwner);
-        window.resize(kWidth, kHeight);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        widget = new View3DWidget(QSurfaceFormat::defaultFormat(), &window, &frame, &form, 0, 0);
-        layout->addWidget(widget->Host());
-        scene = widget->Scene();
-        frame.view3D = scene;
-        reader = new VstTest::SceneFrameReader;
-        scene->addItem(reader);
-        scene->floorShown = false;
-        scene->backgroundShown = false;
-        scene->gridShown = false;
-        scene->SetLightPreset(0);
+        OpenSceneWindow(frame, kWidth, kHeight);
         gLibrary.avatar.root->DetachFromParent();
         scene->root->AddChild(gLibrary.avatar.root);
         scene->root->AddChild(drape->garment->renderNode);
         scene->root->UpdateWorldMatrix();
         scene->SetToolFactory(&AvatarToolFactory::Instance());
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(ShowSceneWindow());
         ASSERT_NE(dynamic_cast<AvatarWindowMoveObjectAction*>(scene->currentAction), nullptr);
         // The garment in the middle of the view, the camera orbiting it.
         Vector3 centre;
@@ -127,20 +95,12 @@ protected:
         drape->garment->renderNode->DetachFromParent();
         gLibrary.avatar.root->DetachFromParent();
         gLibrary.root.AddChild(gLibrary.avatar.root);
-        window.hide();
-        delete widget->Host();
+        CloseSceneWindow();
         bindings->Restore();
         gLibrary.actionMode3D = savedMode;
         drape.reset();
     }
 
-    QImage Frame()
-    {
-        const int before = reader->reads;
-        scene->RequestRedraw(false);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return reader->reads > before; }));
-        return reader->frame;
-    }
     Coverage Garment()
     {
         const QImage shown = Frame();
@@ -155,18 +115,6 @@ protected:
         QWheelEvent e(QPointF(Middle()), QPointF(widget->mapToGlobal(Middle())), QPoint(),
                       QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(widget, &e);
-    }
-    // Through the window, as the platform delivers them: QTest keeps the held
-    // buttons for the moves.
-    QPoint InWindow(QPoint p) const { return widget->mapTo(&window, p); }
-    void Press(Qt::MouseButton b, QPoint p)
-    {
-        QTest::mousePress(window.windowHandle(), b, Qt::NoModifier, InWindow(p));
-    }
-    void Move(QPoint p) { QTest::mouseMove(window.windowHandle(), InWindow(p)); }
-    void Release(Qt::MouseButton b, QPoint p)
-    {
-        QTest::mouseRelease(window.windowHandle(), b, Qt::NoModifier, InWindow(p));
     }
     Matrix4 View() const { return scene->camera->localMatrix; }
     static bool Same(const Matrix4& a, const Matrix4& b)
@@ -183,12 +131,6 @@ protected:
 
     std::unique_ptr<VstTest::BodyDrape> drape;
     VstTest::RecordingFrame frame;
-    QMainWindow formOwner;
-    Ui::VestoriaClass form;
-    QWidget window;
-    View3DWidget* widget = nullptr;
-    QtView3D* scene = nullptr;
-    VstTest::SceneFrameReader* reader = nullptr;
     std::unique_ptr<VstTest::NavigationBindings> bindings;
     int savedMode = 0;
     Vector3 garmentCentre;

@@ -117,9 +117,11 @@ public:
         t->pickedId = id;
         return true;
     }
-    void SetGizmoMode(AvatarWindowAction* tool, int mode) override
+    bool SetGizmoMode(AvatarWindowAction* tool, int mode) override
     {
-        if (auto* t = dynamic_cast<RecordingTool*>(tool)) t->gizmoMode = mode;
+        auto* t = dynamic_cast<RecordingTool*>(tool);
+        if (t) t->gizmoMode = mode;
+        return t != nullptr;
     }
     std::vector<int> asked;
     // A counter read at each creation.
@@ -644,7 +646,7 @@ TEST_F(ToolsDocument, SelectAllRecordsOneSelectionStepOnlyWhenTheSelectionChange
 TEST_F(ToolsDocument, TheMoveToolRemembersTheDisplayChoiceAndTheMapKind)
 {
     Camera camera;
-    AvatarWindowMoveObjectAction tool(&camera);
+    AvatarWindowMoveObjectAction tool(&camera, nullptr, 1);
     gLibrary.currentClothController = &cloth;
     const int savedKind = gLibrary.mapDisplay.mapKind;
     const struct {
