@@ -7,6 +7,7 @@
 #include "app/mainwindow/ConverterRunner.h"
 #include "app/mainwindow/DummyMainFrame.h"
 #include "app/mainwindow/Vestoria.h"
+#include "app/mainwindow/VestoriaCommandTable.h"
 #include "app/properties/DecorStitchWidget.h"
 #include "app/properties/SewingStylePropertyWidget.h"
 #include "app/properties/SketchPropertyWidget.h"
@@ -251,6 +252,13 @@ TEST_F(MainWindowTest, TheWidgetTreeHangsWhereItShould)
     ClientInfo client;
     TitleFrame frame(&client);
     Vestoria& w = Make(QString(), &frame);
+    // The menu bar moved into the title bar: its menus' rows still connect.
+    std::size_t count = 0;
+    const CommandRow* commands = CommandRows(&count);
+    for (std::size_t i = 0; i < count; ++i)
+        if (commands[i].senderKind == CommandRow::Sender::Menu)
+            EXPECT_FALSE(w.SkippedCommands().contains(Vestoria::DescribeCommand(commands[i])))
+                << Vestoria::DescribeCommand(commands[i]).toStdString();
     EXPECT_EQ(frame.GetMainWindow(), &w);
     EXPECT_EQ(gLibrary.mainFrame, &w);
     EXPECT_EQ(w.windowTitle(), QString("Vestoria 4 Dorozuro"));

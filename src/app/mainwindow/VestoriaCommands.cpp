@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -56,7 +57,12 @@ QObject* Vestoria::CommandSender(const CommandRow& row) const
         QAction* action = FormAction(row.sender);
         return action ? action->actionGroup() : nullptr;
     }
-    case CommandRow::Sender::Menu: return findChild<QMenu*>(name);
+    case CommandRow::Sender::Menu:
+        // With a title frame the menu bar hangs in its title bar, out of the
+        // window's own tree.
+        if (myMenuBar)
+            if (QMenu* menu = myMenuBar->findChild<QMenu*>(name)) return menu;
+        return findChild<QMenu*>(name);
     case CommandRow::Sender::Dock: return findChild<QDockWidget*>(name);
     case CommandRow::Sender::Button: return findChild<QPushButton*>(name);
     case CommandRow::Sender::SizeCombo: return changeSizeCombo;
