@@ -199,20 +199,8 @@ bool Camera::ParseTransformation(const QByteArray& text, Matrix4& view)
     Matrix4 x;
     for (int r = 0; r < 4; ++r)
         for (int k = 0; k < 4; ++k) x.m[4 * k + r] = rows[4 * r + k];
-    if (type == 1) {
-        view = x;
-        return true;
-    }
-    // The rigid inverse: the rotation transposed, the translation -R^T t,
-    // the fourth row as written.
-    view = x;
-    for (int r = 0; r < 3; ++r)
-        for (int k = 0; k < 3; ++k) view.m[4 * k + r] = x.m[4 * r + k];
-    for (int r = 0; r < 3; ++r) {
-        float t = 0.0f;
-        for (int k = 0; k < 3; ++k) t -= x.m[4 * r + k] * x.m[12 + k];
-        view.m[12 + r] = t;
-    }
+    // Type 0 holds the camera's own matrix; the view is its rigid inverse.
+    view = type == 1 ? x : InvertRigidMatrix4(x);
     return true;
 }
 

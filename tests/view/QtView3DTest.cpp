@@ -45,7 +45,9 @@ class RecordingLocksFrame : public PropertyFrame {
 public:
     void SetRecordingLocks(bool enabled) override { locks.push_back(enabled); }
     void RefreshTimeline() override { ++timelineRefreshes; }
+    void SetWorkMode(int mode, bool) override { workModes.push_back(mode); }
     std::vector<bool> locks;
+    std::vector<int> workModes;
     int timelineRefreshes = 0;
 };
 
@@ -303,6 +305,45 @@ TEST_F(QtView3DTest, RecordingWithAStoppedMotionAsksWhetherToStartIt)
         scene->OnRecordAnimation();
         EXPECT_FALSE(motion.recording);
     }
+    drawing.workMode = savedMode;
+}
+
+// Play animation goes to animation mode and plays, or back to simulation
+// mode; motion play with the simulation off asks whether to simulate, and
+// NO leaves the motion playing alone.
+TEST_F(QtView3DTest, PlayAnimationAndMotionPlaySwitchModesAndAskToSimulate)
+{
+    AnimationController& motion = gLibrary.avatarMotion;
+    DrawContext& drawing = gLibrary.drawing;
+    const int savedMode = drawing.workMode;
+    drawing.workMode = 1;
+    motion.SetRunning(false);
+    scene->OnPlayAnimation();
+    EXPECT_EQ(frame.workModes, std::vector<int>{0});
+    EXPECT_TRUE(motion.running);
+    drawing.workMode = 0;
+    scene->OnPlayAnimation();
+    EXPECT_EQ(frame.workModes, (std::vector<int>{0, 1}));
+
+    drawing.workMode = 1;
+    form.action_MotionStart->setCheckable(true);
+    form.action_MotionStart->setChecked(true);
+    QStringList asked;
+    const DialogMessageBox::Presenter kept =
+        DialogMessageBox::SetPresenter([&](DialogMessageBox& box) {
+            asked << box.GetText();
+            EXPECT_TRUE(box.ClickButton(QStringLiteral("NO")));
+        });
+    scene->OnToggleMotionPlay();
+    DialogMessageBox::SetPresenter(kept);
+    EXPECT_EQ(asked, QStringList{QStringLiteral(
+                         "The garment simulation is off. Do you want to Simulate?")});
+    EXPECT_TRUE(motion.running);
+    // Switched off, nothing is asked.
+    form.action_MotionStart->setChecked(false);
+    scene->OnToggleMotionPlay();
+    EXPECT_FALSE(motion.running);
+    EXPECT_EQ(asked.size(), 1);
     drawing.workMode = savedMode;
 }
 
