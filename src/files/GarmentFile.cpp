@@ -237,12 +237,15 @@ bool OpenSource(const QString& path, GarmentSource& src)
     return true;
 }
 
+// Sketch layers keep the camera they are given; one that outlives them,
+// made with the program rather than by the first read that needs it (a
+// refused file would otherwise leave a new element behind).
+Camera gFallbackCamera;
+
 Camera* SceneCamera(SceneGraph* scene)
 {
     if (scene && scene->camera) return scene->camera;
-    // Sketch layers keep the camera they are given; one that outlives them.
-    static Camera fallback;
-    return &fallback;
+    return &gFallbackCamera;
 }
 
 // The pose step of a packed garment.
