@@ -129,35 +129,55 @@ void MakeRigidSkins(Transformer3D* model)
     }
 }
 
-Transformer3D* LoadObjBody(const QString& path, const ModelParameter& p)
+// A body file read into memory before anything of the avatar changes: a
+// file that does not read leaves the current avatar as it was.
+struct BodyRead {
+    std::unique_ptr<ObjLoader> obj;
+    std::unique_ptr<StlLoader> stl;
+    bool readable = false;
+    // The reader showed its own message.
+    bool quiet = false;
+};
+
+BodyRead ReadBody(const QString& path, const ModelParameter& p)
 {
-    const QString objPath = FindObjFile(path);
-    if (objPath.isEmpty()) return nullptr;
-    ObjLoader obj(objPath, p.scale, true, p.autoScale, p.axes[0], p.axes[1], p.axes[2],
-                  p.negate[0], p.negate[1], p.negate[2], false);
-    Transformer3D* node = nullptr;
-    if (obj.success && Shape::IsBuildable(obj, false)) {
-        node = MakeShapeNode(new MatShape(obj, 0), QStringLiteral("Obj_Avatar_Shape"));
-        MakeRigidSkins(node);
+    BodyRead read;
+    if (HasExtension(path, ".obj") || HasExtension(path, ".zip")) {
+        const QString objPath = FindObjFile(path);
+        if (objPath.isEmpty()) return read;
+        read.obj = std::make_unique<ObjLoader>(objPath, p.scale, true, p.autoScale, p.axes[0],
+                                               p.axes[1], p.axes[2], p.negate[0], p.negate[1],
+                                               p.negate[2], false);
+        read.readable = read.obj->success && Shape::IsBuildable(*read.obj, false);
+    } else if (HasExtension(path, ".stl")) {
+        read.stl = std::make_unique<StlLoader>(path, p.scale, p.autoScale, p.axes[0], p.axes[1],
+                                               p.axes[2], p.negate[0], p.negate[1], p.negate[2]);
+        read.quiet = read.stl->refused;
+        read.readable = read.stl->success && Shape::IsBuildable(read.stl->mesh);
     }
-    SetProgressText(Tr("Loading OBJ"), 90);
+    return read;
+}
+
+Transformer3D* BuildBody(const BodyRead& read)
+{
+    Transformer3D* node = nullptr;
+    if (read.obj) {
+        node = MakeShapeNode(new MatShape(*read.obj, 0), QStringLiteral("Obj_Avatar_Shape"));
+        SetProgressText(Tr("Loading OBJ"), 90);
+    } else {
+        node = MakeShapeNode(new MatShape(read.stl->mesh), QStringLiteral("Stl_Avatar_Shape"));
+        SetProgressText(Tr("Loading STL"), 90);
+    }
+    MakeRigidSkins(node);
     return node;
 }
 
-Transformer3D* LoadStlBody(const QString& path, const ModelParameter& p, bool& refused)
+void ShowBodyFailure()
 {
-    Transformer3D* node = nullptr;
-    {
-        StlLoader stl(path, p.scale, p.autoScale, p.axes[0], p.axes[1], p.axes[2], p.negate[0],
-                      p.negate[1], p.negate[2]);
-        refused = stl.refused;
-        if (stl.success && Shape::IsBuildable(stl.mesh)) {
-            node = MakeShapeNode(new MatShape(stl.mesh), QStringLiteral("Stl_Avatar_Shape"));
-            MakeRigidSkins(node);
-        }
-    }
-    SetProgressText(Tr("Loading STL"), 90);
-    return node;
+    ShowMessageBoxOfKind(Tr("Failed to Load Avatar. In order to solve this problem quickly, "
+                            "please send us the file at ") +
+                             SupportAddress(),
+                         2);
 }
 
 template <class T>
@@ -203,6 +223,23 @@ bool LoadAvatarModel(SceneGraph& scene, const QString& path, float scale, bool a
     const ModelParameter p =
         ModelParameter::Of(scale, autoScale, axisX, axisY, axisZ, negateX, negateY, negateZ);
 
+    // Every body but a COLLADA document (which builds into the library as it
+    // reads) and an avatar file is read whole first: a damaged or unknown
+    // file says so and keeps the avatar the user had.
+    const bool collada = HasExtension(path, ".dae");
+    const bool avatarFile = HasExtension(path, ".avt");
+    BodyRead read;
+    if (!collada && !avatarFile) {
+        read = ReadBody(path, p);
+        if (!read.readable) {
+            if (!read.quiet) ShowBodyFailure();
+            RebuildAvatarOutline();
+            display.Restore();
+            if (STProgressManager* progress = StoreProgress()) progress->SetProgress(100);
+            return false;
+        }
+    }
+
     Avatar& avatar = gLibrary.avatar;
     if (addToWorkplace) {
         for (LibraryFileSlot slot :
@@ -222,26 +259,18 @@ bool LoadAvatarModel(SceneGraph& scene, const QString& path, float scale, bool a
 
     Transformer3D* model = nullptr;
     bool result = false;
-    bool quiet = false;
-    if (HasExtension(path, ".dae")) {
+    if (collada)
         model = LoadColladaModel(scene, avatar.root, path, true, scale, false);
-    } else if (HasExtension(path, ".avt")) {
+    else if (avatarFile)
         result = LoadAvatarFile(scene, path, addToWorkplace, false);
-    } else if (HasExtension(path, ".obj") || HasExtension(path, ".zip")) {
-        model = LoadObjBody(path, p);
-    } else if (HasExtension(path, ".stl")) {
-        model = LoadStlBody(path, p, quiet);
-    }
+    else
+        model = BuildBody(read);
 
     if (model) {
         AdoptModelNode(scene, model, path, p, addToWorkplace, exportObj);
         result = true;
     } else if (!result) {
-        if (!quiet)
-            ShowMessageBoxOfKind(Tr("Failed to Load Avatar. In order to solve this problem quickly, "
-                                    "please send us the file at ") +
-                                     SupportAddress(),
-                                 2);
+        ShowBodyFailure();
         if (!addToWorkplace && frame) frame->RemoveAvatar();
     }
     RebuildAvatarOutline();

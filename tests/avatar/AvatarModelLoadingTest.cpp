@@ -49,7 +49,7 @@ std::vector<Transformer3D*> AccessoriesUnder(Transformer3D* node)
 
 using AvatarModel = AvatarScene;
 
-TEST_F(AvatarModel, BodiesLoadByTheirExtensionInAnyCaseAndAFailureLeavesNoAvatar)
+TEST_F(AvatarModel, BodiesLoadByTheirExtensionInAnyCaseAndAFailureKeepsTheAvatar)
 {
     const std::string grid = ObjGrid(3);
     struct Case {
@@ -80,6 +80,7 @@ TEST_F(AvatarModel, BodiesLoadByTheirExtensionInAnyCaseAndAFailureLeavesNoAvatar
         {"unknown extension", [&] { return Write("body.xyz", grid); }, false, "", ""},
         {"FBX", [&] { return Write("body.fbx", grid); }, false, "", ""},
     };
+    QString earlier;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const size_t shown = messages.Shown().size();
@@ -91,9 +92,15 @@ TEST_F(AvatarModel, BodiesLoadByTheirExtensionInAnyCaseAndAFailureLeavesNoAvatar
             EXPECT_EQ(messages.Shown().back().text.startsWith(kFailure),
                       !QString(c.what).startsWith("binary STL"));
             EXPECT_EQ(messages.Shown().back().kind, QString(c.what).startsWith("binary STL") ? 8 : 2);
-            EXPECT_FALSE(avatar.root);
+            // The body loaded before is still the avatar's, whole.
+            ASSERT_TRUE(avatar.root);
+            ASSERT_EQ(avatar.root->children.size(), 1u);
+            EXPECT_EQ(gLibrary.avatarModelFile.path, earlier);
+            EXPECT_EQ(SkinsOf(avatar.root).size(), 1u);
+            EXPECT_TRUE(avatar.mainSkinController);
             continue;
         }
+        earlier = path;
         EXPECT_EQ(messages.Shown().size(), shown);
         ASSERT_TRUE(avatar.root);
         ASSERT_EQ(avatar.root->children.size(), 1u);
