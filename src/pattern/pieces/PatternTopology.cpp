@@ -160,8 +160,11 @@ bool Pattern::FindShortEdge(unsigned t, unsigned* first, unsigned* second) const
 
 void Pattern::BuildVertexTriangleLists()
 {
-    vertexTriangles.clear();
-    vertexTriangles.resize(GetVertexCount());
+    // The lists keep their room across re-meshes of the pattern.
+    const size_t vertices = GetVertexCount();
+    if (vertexTriangles.size() > vertices) vertexTriangles.resize(vertices);
+    for (std::vector<uint32_t>& around : vertexTriangles) around.clear();
+    vertexTriangles.resize(vertices);
     const int32_t* c = GetTriangleIndices();
     const uint32_t n = GetTriangleCount();
     for (uint32_t t = 0; t < n; ++t)

@@ -467,20 +467,48 @@ void Shape2D::FindInteriorPointOnMesh(Vector2& p)
 
     triangulateio in;
     triangulateio out;
-    in.pointlist = AllocateArray<double>(2 * size_t(points));
     in.segmentlist = AllocateArray<int>(2 * size_t(segments));
     in.segmentmarkerlist = AllocateArray<int>(size_t(segments));
+    unsigned filledSegments = 0;
+    int marker = 1;
+    AppendMeshSegments(filledSegments, in.segmentlist, in.segmentmarkerlist, marker, false);
+    // Only the points this shape's own segments join go in: what lies
+    // outside its loop is eaten away, so the rest of the pool changed no
+    // triangle inside it but cost a triangulation of the whole pattern's
+    // points per hole. The segments' numbers are the points' places among
+    // the fed points in pool order, renumbered here to the kept ones.
+    constexpr int kNamed = -2;
+    std::vector<int> renumber(size_t(points), -1);
+    bool named = filledSegments == segments;
+    for (unsigned i = 0; named && i < 2 * filledSegments; ++i) {
+        const int v = in.segmentlist[i];
+        if (v < 0 || v >= points)
+            named = false;
+        else
+            renumber[size_t(v)] = kNamed;
+    }
+    int kept = 0;
+    for (int v = 0; v < points; ++v)
+        if (renumber[size_t(v)] == kNamed) ++kept;
+    in.pointlist = AllocateArray<double>(2 * size_t(kept));
+    int fed = 0;
     int filledPoints = 0;
     for (const UBP* u : pool) {
-        if (!u || !IsFedPoint(*u) || filledPoints >= points) continue;
+        if (!u || !IsFedPoint(*u) || fed >= points) continue;
+        int& number = renumber[size_t(fed++)];
+        if (number != kNamed) continue;
+        number = filledPoints;
         in.pointlist[2 * filledPoints] = u->Position.x;
         in.pointlist[2 * filledPoints + 1] = u->Position.y;
         ++filledPoints;
     }
-    unsigned filledSegments = 0;
-    int marker = 1;
-    AppendMeshSegments(filledSegments, in.segmentlist, in.segmentmarkerlist, marker, false);
-    if (filledPoints != points || filledSegments != segments) stAssert(false, "Shape2D", 1969);
+    if (!named || fed != points || filledPoints != kept) {
+        stAssert(false, "Shape2D", 1969);
+        FreeTriangulation(in);
+        return;
+    }
+    for (unsigned i = 0; i < 2 * filledSegments; ++i)
+        in.segmentlist[i] = renumber[size_t(in.segmentlist[i])];
     in.numberofpoints = filledPoints;
     in.numberofsegments = static_cast<int>(filledSegments);
     TriangulateForInteriorPoint(*this, p, in, out);
