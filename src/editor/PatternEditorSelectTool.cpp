@@ -214,7 +214,7 @@ bool PatternEditor::MoveEdit(int& cursorKind)
     // alone) is not dragged.
     if (!PreviewCountsMatch()) return true;
     const Vector2 value = DragValue(kind);
-    PreviewTransform(kind, PointEditKind() != 0, value);
+    PreviewTransform(kind, PointEditKind(), value);
     if (kind == 0 && snapping && !staticEdges.empty()) {
         // The moved copy's own pieces against the pattern's still ones.
         RefreshMovingEdges(OwningPattern(pickedShape));
@@ -222,7 +222,7 @@ bool PatternEditor::MoveEdit(int& cursorKind)
         snappedMove = value + offset;
         hasSnappedMove = true;
         if (offset.x != 0.0f || offset.y != 0.0f)
-            PreviewTransform(kind, PointEditKind() != 0, snappedMove);
+            PreviewTransform(kind, PointEditKind(), snappedMove);
     }
     return true;
 }
@@ -409,6 +409,7 @@ void PatternEditor::PressCurvePoint(int& cursorKind)
         }
         GetCursorShape(picked, cursorKind);
         FinishSelectionStep(selectionBefore, true);
+        if (snapping) BuildSnapGrid(OwningPattern(picked), false);
         return;
     }
     pickedShape = PickWithMask(pressPoint, PickLines, false);
@@ -433,8 +434,8 @@ void PatternEditor::PressChangeToCurve(int& cursorKind)
         return;
     }
     if (picked->HoveredLine && picked->HoveredLine->type == Line::STRAIGHT) {
-        // Turning the straight line into a curve (with its undo record) is
-        // not built yet.
+        // The bend is its own step: no selection step follows it.
+        BendHoveredLine(picked);
         return;
     }
     picked->SelectPicked(false, false);
@@ -469,7 +470,7 @@ void PatternEditor::MoveSelectionByDistance(const Vector2& direction, float type
     const int selector = PointEditKind();
     const Vector2 further(direction.x * (typedDistance - currentDistance),
                           direction.y * (typedDistance - currentDistance));
-    ApplyScaleToShapes(0, selector != 0, previewShapes.elements, further, Vector2(), false);
+    ApplyScaleToShapes(0, selector, previewShapes.elements, further, Vector2(), false);
     if (!PreviewCopiesValid()) {
         if (mainFrame) mainFrame->StartViewTimer();
         ResetEditState();
