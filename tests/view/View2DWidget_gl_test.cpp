@@ -189,18 +189,15 @@ protected:
             }
         return false;
     }
-    // A stroke (the grey outline, or the selected line's yellow) within 2
-    // pixels of a pattern place: a channel far from the window's light grey
-    // ground.
-    bool StrokeNear(const QImage& image, const Vector2& place) const
+    // Some pixel within 2 pixels of a pattern place passes the test.
+    template <class Test>
+    bool AnyPixelNear(const QImage& image, const Vector2& place, Test test) const
     {
         const QPoint centre = Pixel(place).toPoint();
         for (int dy = -2; dy <= 2; ++dy)
             for (int dx = -2; dx <= 2; ++dx) {
                 const QPoint p = centre + QPoint(dx, dy);
-                if (!image.rect().contains(p)) continue;
-                const QColor c = image.pixelColor(p);
-                if (std::min({c.red(), c.green(), c.blue()}) < 150) return true;
+                if (image.rect().contains(p) && test(p)) return true;
             }
         return false;
     }
@@ -531,8 +528,13 @@ TEST_F(View2DWidgetGL, ACurvePointClickedOntoAnEdgeBendsItAndDeleteStraightensIt
         return Frame();
     };
     const Vector2 onEdge(-100, -50), bent(-100, -90);
+    // A stroke (the grey outline, or the selected line's yellow) within 2
+    // pixels: a channel far from the window's light grey ground.
     auto outlineNear = [&](const QImage& image, const Vector2& place) {
-        return StrokeNear(image, place);
+        return AnyPixelNear(image, place, [&image](const QPoint& p) {
+            const QColor c = image.pixelColor(p);
+            return std::min({c.red(), c.green(), c.blue()}) < 150;
+        });
     };
     // Bowed, the edge runs through the dragged point and leaves its straight
     // place.
@@ -618,17 +620,11 @@ TEST_F(View2DWidgetGL, ALineBentWithTheCurveToolBowsBothHalvesOnTheScreen)
     auto mirrored = [](const Vector2& p) { return Vector2(-p.x, p.y); };
     // Within 2 pixels of the place the two pictures differ.
     auto changedNear = [&](const QImage& image, const QImage& before, const Vector2& place) {
-        const QPoint centre = Pixel(place).toPoint();
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx) {
-                const QPoint p = centre + QPoint(dx, dy);
-                if (!image.rect().contains(p)) continue;
-                const QColor c = image.pixelColor(p), d = before.pixelColor(p);
-                if (std::max({std::abs(c.red() - d.red()), std::abs(c.green() - d.green()),
-                              std::abs(c.blue() - d.blue())}) > 40)
-                    return true;
-            }
-        return false;
+        return AnyPixelNear(image, place, [&](const QPoint& p) {
+            const QColor c = image.pixelColor(p), d = before.pixelColor(p);
+            return std::max({std::abs(c.red() - d.red()), std::abs(c.green() - d.green()),
+                             std::abs(c.blue() - d.blue())}) > 40;
+        });
     };
     auto frameAway = [&] {
         Mouse(QEvent::MouseMove, Pixel({0, 120}).toPoint(), Qt::NoButton, Qt::NoButton);
