@@ -23,6 +23,13 @@ bool ShiftHeld() { return (HeldKeyState & ViewKeyShift) != 0; }
 
 bool IsScaleKind(int kind) { return kind >= 2 && kind <= 9; }
 
+bool MovesAnything(const std::vector<ShapePointLine>& records)
+{
+    for (const ShapePointLine& r : records)
+        if (r.wholeShape || !r.points.empty() || !r.controlPoints.empty()) return true;
+    return false;
+}
+
 } // namespace
 
 // The resize cursor of a box handle: 0 or 4 and 1 or 5 and so on; the
@@ -276,6 +283,12 @@ void PatternEditor::ReleaseEdit(const Vector2& drag)
     }
     std::vector<ShapePointLine> records;
     CollectTransformRecords(kind, records, value, PointEditKind(), centre);
+    if (kind == 0 && !MovesAnything(records)) {
+        // A curve tool's drag of a line whose kind keeps its points (a
+        // Bezier under mode 10): no step that changes nothing.
+        ResetEditState();
+        return;
+    }
     const Vector2 size = transformBox.Max - transformBox.Min;
     const Vector2 relative = size.x > 0.0f && size.y > 0.0f
                                  ? Vector2((pivot.x - transformBox.Min.x) / size.x,

@@ -417,7 +417,8 @@ protected:
     void SetUp() override
     {
         CurvePointTool::SetUp();
-        for (size_t i = 0; i < b->Points.size(); ++i) b->Points[i]->position = a->Points[i]->position;
+        for (size_t i = 0; i < b->Points.size(); ++i)
+            b->Points[i]->position = a->Points[i]->position;
         b->matrix = Mirrored(a->matrix, 150.0f);
         b->UpdateAll();
     }
@@ -493,8 +494,8 @@ TEST_F(MirroredCurveTools, CurveGesturesRecordTheirStepsAndTheTwinFollows)
     struct Case {
         const char* label;
         int mode;
-        bool curved; // both bottom lines bent through (50, -20) beforehand
-        bool inner;  // both halves hold an inner square
+        int curve;  // both bottom lines' kind; a quadratic one bent through (50, -20)
+        bool inner; // both halves hold an inner square
         Vector2 press;
         std::vector<Vector2> moves;
         int keys;
@@ -504,28 +505,33 @@ TEST_F(MirroredCurveTools, CurveGesturesRecordTheirStepsAndTheTwinFollows)
     };
     const std::string bend = "UnReChangeToCurve", move = "UnReTranslation", pick = "UnReSelection";
     const Case cases[] = {
-        {"a click bends the line through the place", 10, false, false, {60, 0.5f}, {}, 0, {bend},
-         BottomControl, {60, 0}, {240, 0}},
-        {"a drag then moves the new control point", 10, false, false, {60, 0.5f},
+        {"a click bends the line through the place", 10, Line::STRAIGHT, false, {60, 0.5f}, {},
+         0, {bend}, BottomControl, {60, 0}, {240, 0}},
+        {"a drag then moves the new control point", 10, Line::STRAIGHT, false, {60, 0.5f},
          {{60, -9.5f}, {60, -29.5f}}, 0, {bend, move}, BottomControl, {60, -30}, {240, -30}},
-        {"Shift leaves the drag free", 10, false, false, {60, 0.5f}, {{75, -20.5f}}, ViewKeyShift,
-         {bend, move}, BottomControl, {75, -21}, {225, -21}},
-        {"a curved line is only selected, then its point dragged", 10, true, false, {50, -9.5f},
-         {{50, -29.5f}}, 0, {pick, move}, BottomControl, {50, -40}, {250, -40}},
-        {"an inner line: the twin's point carried through both frames", 10, false, true,
-         {40, 20.5f}, {}, 0, {bend}, InnerControl, {40, 20}, {260, 20}},
-        {"a band from empty space selects what it catches", 10, false, false, {-10, -10},
-         {{10, 10}}, 0, {pick}, None, {}, {}},
-        {"curve point: a dragged corner", 14, false, false, {100.5f, 0.5f},
+        {"Shift leaves the drag free", 10, Line::STRAIGHT, false, {60, 0.5f}, {{75, -20.5f}},
+         ViewKeyShift, {bend, move}, BottomControl, {75, -21}, {225, -21}},
+        {"a curved line is only selected, then its point dragged", 10, Line::QUADRATIC_CURVE,
+         false, {50, -9.5f}, {{50, -29.5f}}, 0, {pick, move}, BottomControl, {50, -40},
+         {250, -40}},
+        {"an inner line: the twin's point carried through both frames", 10, Line::STRAIGHT,
+         true, {40, 20.5f}, {}, 0, {bend}, InnerControl, {40, 20}, {260, 20}},
+        {"a Bezier line is only selected; its drag moves nothing and records nothing", 10,
+         Line::CUBIC_BEZIER, false, {50, 0.5f}, {{50, -29.5f}}, 0, {pick}, None, {}, {}},
+        {"a band from empty space selects what it catches", 10, Line::STRAIGHT, false,
+         {-10, -10}, {{10, 10}}, 0, {pick}, None, {}, {}},
+        {"curve point: a dragged corner", 14, Line::STRAIGHT, false, {100.5f, 0.5f},
          {{105, -5}, {110.5f, -10.5f}}, 0, {pick, move}, SecondCorner, {110, -11}, {190, -11}},
-        {"curve point: a dragged control point", 14, true, false, {50, -19.5f}, {{50, -29.5f}}, 0,
-         {pick, move}, BottomControl, {50, -30}, {250, -30}},
+        {"curve point: a dragged control point", 14, Line::QUADRATIC_CURVE, false,
+         {50, -19.5f}, {{50, -29.5f}}, 0, {pick, move}, BottomControl, {50, -30}, {250, -30}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         Fresh();
         editor.SetToolMode(c.mode);
-        if (c.curved) {
+        if (c.curve == Line::CUBIC_BEZIER) {
+            a->Lines[0]->type = b->Lines[0]->type = Line::CUBIC_BEZIER;
+        } else if (c.curve == Line::QUADRATIC_CURVE) {
             Bend(a, 0, {50, -20});
             Bend(b, 0, {250, -20});
         }
@@ -557,8 +563,9 @@ TEST_F(MirroredCurveTools, CurveGesturesRecordTheirStepsAndTheTwinFollows)
         EXPECT_EQ(steps, c.steps);
         EXPECT_TRUE(editor.previewPatterns.empty());
         if (c.probe == None) {
-            EXPECT_TRUE(a->Points[0]->selected);
-            EXPECT_EQ(a->Lines[0]->type, Line::STRAIGHT);
+            ExpectSame(Places(shape), startA, "nothing moved");
+            EXPECT_EQ(a->Points[0]->selected, c.curve == Line::STRAIGHT);
+            EXPECT_EQ(a->Lines[0]->selected, c.curve != Line::STRAIGHT);
             continue;
         }
         auto probe = [&](Shape2D* s) -> Vector2 {
@@ -576,7 +583,7 @@ TEST_F(MirroredCurveTools, CurveGesturesRecordTheirStepsAndTheTwinFollows)
         }
         const std::vector<Vector2> doneA = Places(shape), doneB = Places(twin);
         for (size_t i = before; i < editor.undoStack.size(); ++i) editor.Undo();
-        EXPECT_EQ(shape->Lines[0]->type, c.curved ? Line::QUADRATIC_CURVE : Line::STRAIGHT);
+        EXPECT_EQ(shape->Lines[0]->type, c.curve);
         ExpectSame(Places(shape), startA, "undone");
         ExpectSame(Places(twin), startB, "the twin undone");
         for (size_t i = before; i < editor.undoStack.size(); ++i) editor.Redo();
