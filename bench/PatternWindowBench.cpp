@@ -53,13 +53,16 @@ BENCHMARK(BM_SyncLevelOne)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // 1,000 moves per iteration over 20 patterns: a polygon with three points
 // drawn (mode 0), a rectangle drag (mode 1), the hover of mode 7,
-// (argument 70) a drag of one selected pattern in mode 7, and (71) a drag
-// of one corner in mode 7 that snaps onto its pattern's inner square.
+// (argument 70) a drag of one selected pattern in mode 7, (71) a drag of
+// one corner in mode 7 that snaps onto its pattern's inner square, (100)
+// the drag of the control point a press of mode 10 bent a line through,
+// and (140) the corner drag of 71 in mode 14.
 void BM_MouseMoves(benchmark::State& state)
 {
-    const bool cornerDrag = state.range(0) == 71;
-    const bool patternDrag = state.range(0) == 70 || cornerDrag;
-    const int mode = patternDrag ? 7 : int(state.range(0));
+    const bool bendDrag = state.range(0) == 100;
+    const bool cornerDrag = state.range(0) == 71 || state.range(0) == 140;
+    const bool patternDrag = state.range(0) == 70 || cornerDrag || bendDrag;
+    const int mode = state.range(0) == 140 ? 14 : bendDrag ? 10 : patternDrag ? 7 : int(state.range(0));
     gLibrary.Initialize();
     {
         PatternEditor editor;
@@ -96,6 +99,8 @@ void BM_MouseMoves(benchmark::State& state)
             }
         } else if (cornerDrag) {
             editor.MousePress(0, Vector2(99.5f, 99.5f), cursor, false, screen);
+        } else if (bendDrag) {
+            editor.MousePress(0, Vector2(50, 0.5f), cursor, false, screen);
         } else if (patternDrag) {
             editor.MousePress(0, Vector2(50, 50), cursor, false, screen);
         } else if (drag) {
@@ -124,7 +129,15 @@ void BM_MouseMoves(benchmark::State& state)
     }
     gLibrary.ClearAll();
 }
-BENCHMARK(BM_MouseMoves)->Arg(0)->Arg(1)->Arg(7)->Arg(70)->Arg(71)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MouseMoves)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(7)
+    ->Arg(70)
+    ->Arg(71)
+    ->Arg(100)
+    ->Arg(140)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -138,11 +138,13 @@ public:
     // (by kind, the matrices only).
     void RestoreShapeGeometry();
     void RestoreShapeTransforms(int kind);
-    int PreviewTransform(int kind, bool move, const Vector2& value);
+    // moveMode: which points a partial move takes (Shape2D::MoveMode, the
+    // tool's point-edit kind).
+    int PreviewTransform(int kind, int moveMode, const Vector2& value);
     // The drag's preview again from its start state with this offset (the
     // curve tools move the points alone).
     void ApplyDragTransform(int mode, int modifiers, const Vector2& offset);
-    int ApplyScaleToShapes(int kind, bool move, std::vector<Shape2D*>& shapes, const Vector2& value,
+    int ApplyScaleToShapes(int kind, int moveMode, std::vector<Shape2D*>& shapes, const Vector2& value,
                            const Vector2& centre, bool mirror);
     void ApplyTransformRecords(int kind, std::vector<ShapePointLine>& records);
     // During a drag of points: how far the picked shape's copy has moved

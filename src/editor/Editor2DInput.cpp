@@ -392,16 +392,16 @@ void Editor2D::RestoreShapeTransforms(int kind)
 
 void Editor2D::ApplyDragTransform(int mode, int, const Vector2& offset)
 {
-    PreviewTransform(mode, toolMode == 14 || toolMode == 10, offset);
+    PreviewTransform(mode, toolMode == 14 ? 2 : (toolMode == 10 ? 1 : 0), offset);
 }
 
-int Editor2D::PreviewTransform(int kind, bool move, const Vector2& value)
+int Editor2D::PreviewTransform(int kind, int moveMode, const Vector2& value)
 {
     RestoreShapeTransforms(kind);
-    return ApplyScaleToShapes(kind, move, previewShapes.elements, value, dragPivot, true);
+    return ApplyScaleToShapes(kind, moveMode, previewShapes.elements, value, dragPivot, true);
 }
 
-int Editor2D::ApplyScaleToShapes(int kind, bool move, std::vector<Shape2D*>& shapes,
+int Editor2D::ApplyScaleToShapes(int kind, int moveMode, std::vector<Shape2D*>& shapes,
                                  const Vector2& value, const Vector2& centre, bool mirror)
 {
     bool common = false;
@@ -413,7 +413,7 @@ int Editor2D::ApplyScaleToShapes(int kind, bool move, std::vector<Shape2D*>& sha
             if (s->IsEntirelySelected(true))
                 s->TranslateLinked(value);
             else
-                s->MoveSelectedPoints(value, move ? 1 : 0, mirror);
+                s->MoveSelectedPoints(value, moveMode, mirror);
             continue;
         }
         const Vector2 c = CentreFor(s, common ? dragPivot : centre);
@@ -478,7 +478,7 @@ void Editor2D::KeyPress(int key)
                                       : Vector2(1.0f, 0.0f);
         const Vector2 offset = ConstrainToGuides(anchor);
         RestoreShapeGeometry();
-        ApplyScaleToShapes(0, false, previewShapes.elements, offset, Vector2(), false);
+        ApplyScaleToShapes(0, 0, previewShapes.elements, offset, Vector2(), false);
         return;
     }
     if (key != kKeyControl) return;
@@ -487,7 +487,7 @@ void Editor2D::KeyPress(int key)
     } else if (CanTransformSelection()) {
         const Vector2 offset = ConstrainToPickedLines();
         RestoreShapeGeometry();
-        ApplyScaleToShapes(0, false, previewShapes.elements, offset, Vector2(), false);
+        ApplyScaleToShapes(0, 0, previewShapes.elements, offset, Vector2(), false);
     }
 }
 
@@ -500,7 +500,7 @@ void Editor2D::KeyRelease(int key)
             const Vector2 hover =
                 TransformPoint2D(pickedShape->GetWorldMatrix(), pickedShape->HoveredPosition);
             RestoreShapeGeometry();
-            ApplyScaleToShapes(0, false, previewShapes.elements, currentPoint - hover, Vector2(),
+            ApplyScaleToShapes(0, 0, previewShapes.elements, currentPoint - hover, Vector2(),
                                false);
             guideLines.clear();
         }
@@ -509,7 +509,7 @@ void Editor2D::KeyRelease(int key)
     if (key != kKeyShift) return;
     if (CanTransformSelection()) {
         RestoreShapeGeometry();
-        ApplyScaleToShapes(0, false, previewShapes.elements, currentPoint - pressPoint, Vector2(),
+        ApplyScaleToShapes(0, 0, previewShapes.elements, currentPoint - pressPoint, Vector2(),
                            false);
         guideLines.clear();
     } else if ((IsDrawingClickMode(toolMode) && !drawnPoints.empty()) || toolMode == 7 ||

@@ -613,6 +613,10 @@ private:
     // twin's matching line too, as one UnReAddCubicControlPoint.
     void InsertCurvePoint(Shape2D* shape);
     void PressChangeToCurve(int& cursorKind);
+    // Mode 10's press on a straight line: the line (and the twin's matching
+    // one) becomes a quadratic curve through a new control point at the
+    // hovered place, the line alone selected, as one UnReChangeToCurve.
+    void BendHoveredLine(Shape2D* shape);
     void PressSeamTaping(int& cursorKind);
     bool MoveEdit(int& cursorKind);
     // A press on empty space: deselected unless Shift, the band started.

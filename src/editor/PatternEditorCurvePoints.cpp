@@ -1,6 +1,7 @@
-// The curve-point tool (mode 14): a press on a line inserts a curve point,
-// Delete takes selected control points away. Both keep a symmetric twin's
-// matching line in step and record one step each.
+// The curve tools: mode 14's press on a line inserts a curve point, Delete
+// takes selected control points away; mode 10's press on a straight line
+// bends it through a new control point, which the drag then moves. Each
+// keeps a symmetric twin's matching line in step and records one step.
 #include "editor/PatternEditor.h"
 
 #include "editor/UnReCurvePointRecords.h"
@@ -13,6 +14,9 @@
 namespace Sartorine {
 
 namespace {
+
+// A new curve point: any kind but 0 (a corner) is one.
+constexpr int kCurvePointKind = 2;
 
 Line* LineAt(Shape2D* shape, size_t index)
 {
@@ -193,6 +197,40 @@ void PatternEditor::InsertCurvePoint(Shape2D* shape)
     TakeSelectionSnapshot(after);
     AddUndo(new UnReAddCubicControlPoint(this, std::move(shapes), std::move(stored), std::move(added),
                                          index, std::move(types), selectionBefore, std::move(after)));
+}
+
+void PatternEditor::BendHoveredLine(Shape2D* shape)
+{
+    shape->Lines.UpdateIndices();
+    Line* line = shape->HoveredLine;
+    std::vector<Shape2D*> shapes{shape};
+    std::vector<Line*> lines{line};
+    std::vector<Point*> points{new Point(shape->HoveredPosition, false, kCurvePointKind)};
+    Shape2D* twin = nullptr;
+    // A twin whose line is already curved is left as it is: bending it
+    // would drop its control points.
+    Line* twinLine = TwinLine(shape, line->index, twin);
+    if (twinLine && twinLine->type == Line::STRAIGHT) {
+        // The same place in a twin pattern's own frame; an inner shape's
+        // is carried through the two shapes' own matrices.
+        twin->SyncTransformFromTwin();
+        shapes.push_back(twin);
+        lines.push_back(twinLine);
+        points.push_back(new Point(twin->HoveredPosition, false, kCurvePointKind));
+        twin->HoveredPosition = Vector2();
+    }
+    DeselectEverything();
+    line->selected = true;
+    shape->SyncSelectedFlag();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        lines[i]->ConvertToQuadratic(points[i]);
+        shapes[i]->UpdateGeometry(true);
+    }
+    RefreshSeamLinePairs();
+    std::vector<SelectionSnapshot> after;
+    TakeSelectionSnapshot(after);
+    AddUndo(new UnReChangeToCurve(this, std::move(shapes), std::move(lines), std::move(points), 0,
+                                  selectionBefore, std::move(after)));
 }
 
 } // namespace Sartorine

@@ -64,7 +64,8 @@ void PatternEditor::ReleaseDragKey(bool shift)
               : currentPoint - TransformPoint2D(pickedShape->GetWorldMatrix(),
                                                 pickedShape->HoveredPosition);
     RestoreShapeTransforms(GetHoveredHandleKind());
-    ApplyScaleToShapes(0, false, previewShapes.elements, delta, Vector2(), shift);
+    // The curve tools' points alone, as the release will move them.
+    ApplyScaleToShapes(0, PointEditKind(), previewShapes.elements, delta, Vector2(), shift);
     guideLines.clear();
     // The last move's snapped offset was taken under the released key: the
     // release measures the drag again.

@@ -23,6 +23,13 @@ bool ShiftHeld() { return (HeldKeyState & ViewKeyShift) != 0; }
 
 bool IsScaleKind(int kind) { return kind >= 2 && kind <= 9; }
 
+bool MovesAnything(const std::vector<ShapePointLine>& records)
+{
+    for (const ShapePointLine& r : records)
+        if (r.wholeShape || !r.points.empty() || !r.controlPoints.empty()) return true;
+    return false;
+}
+
 } // namespace
 
 // The resize cursor of a box handle: 0 or 4 and 1 or 5 and so on; the
@@ -214,7 +221,7 @@ bool PatternEditor::MoveEdit(int& cursorKind)
     // alone) is not dragged.
     if (!PreviewCountsMatch()) return true;
     const Vector2 value = DragValue(kind);
-    PreviewTransform(kind, PointEditKind() != 0, value);
+    PreviewTransform(kind, PointEditKind(), value);
     if (kind == 0 && snapping && !staticEdges.empty()) {
         // The moved copy's own pieces against the pattern's still ones.
         RefreshMovingEdges(OwningPattern(pickedShape));
@@ -222,7 +229,7 @@ bool PatternEditor::MoveEdit(int& cursorKind)
         snappedMove = value + offset;
         hasSnappedMove = true;
         if (offset.x != 0.0f || offset.y != 0.0f)
-            PreviewTransform(kind, PointEditKind() != 0, snappedMove);
+            PreviewTransform(kind, PointEditKind(), snappedMove);
     }
     return true;
 }
@@ -276,6 +283,12 @@ void PatternEditor::ReleaseEdit(const Vector2& drag)
     }
     std::vector<ShapePointLine> records;
     CollectTransformRecords(kind, records, value, PointEditKind(), centre);
+    if (kind == 0 && !MovesAnything(records)) {
+        // A curve tool's drag of a line whose kind keeps its points (a
+        // Bezier under mode 10): no step that changes nothing.
+        ResetEditState();
+        return;
+    }
     const Vector2 size = transformBox.Max - transformBox.Min;
     const Vector2 relative = size.x > 0.0f && size.y > 0.0f
                                  ? Vector2((pivot.x - transformBox.Min.x) / size.x,
@@ -409,6 +422,7 @@ void PatternEditor::PressCurvePoint(int& cursorKind)
         }
         GetCursorShape(picked, cursorKind);
         FinishSelectionStep(selectionBefore, true);
+        if (snapping) BuildSnapGrid(OwningPattern(picked), false);
         return;
     }
     pickedShape = PickWithMask(pressPoint, PickLines, false);
@@ -433,8 +447,8 @@ void PatternEditor::PressChangeToCurve(int& cursorKind)
         return;
     }
     if (picked->HoveredLine && picked->HoveredLine->type == Line::STRAIGHT) {
-        // Turning the straight line into a curve (with its undo record) is
-        // not built yet.
+        // The bend is its own step: no selection step follows it.
+        BendHoveredLine(picked);
         return;
     }
     picked->SelectPicked(false, false);
@@ -469,7 +483,7 @@ void PatternEditor::MoveSelectionByDistance(const Vector2& direction, float type
     const int selector = PointEditKind();
     const Vector2 further(direction.x * (typedDistance - currentDistance),
                           direction.y * (typedDistance - currentDistance));
-    ApplyScaleToShapes(0, selector != 0, previewShapes.elements, further, Vector2(), false);
+    ApplyScaleToShapes(0, selector, previewShapes.elements, further, Vector2(), false);
     if (!PreviewCopiesValid()) {
         if (mainFrame) mainFrame->StartViewTimer();
         ResetEditState();

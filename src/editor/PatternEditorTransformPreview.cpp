@@ -10,9 +10,11 @@ namespace Sartorine {
 
 namespace {
 
+// The copy remembers its source: a twin's copy follows the drag mirrored
+// while its source stays unselected.
 Pattern* PreviewCopyOf(Pattern& source)
 {
-    return new Pattern(source, false, Vector2(), false, false, false, 0);
+    return new Pattern(source, false, Vector2(), false, false, true, 0);
 }
 
 } // namespace

@@ -84,14 +84,27 @@ protected:
         p->UpdateAll();
         return p;
     }
-    void Click(const Vector2& at)
+    void Press(const Vector2& at, int keys = 0)
     {
-        int cursor = 0;
-        PatternEditor::SetInputState(L, 0);
+        PatternEditor::SetInputState(L, keys);
         const float screen[2] = {at.x, at.y};
         editor.MousePress(0, at, cursor, false, screen);
+    }
+    void Drag(const Vector2& at, int keys = 0)
+    {
+        PatternEditor::SetInputState(L, keys);
+        editor.MouseMove(0, at, Vector2(), true, cursor);
+    }
+    void Release(const Vector2& at, int keys = 0)
+    {
+        PatternEditor::SetInputState(L, keys);
         editor.MouseRelease(at);
         PatternEditor::SetInputState(0, 0);
+    }
+    void Click(const Vector2& at)
+    {
+        Press(at);
+        Release(at);
     }
     void Unlink() { a->twinId = b->twinId = 0; }
     Vector2 World(Shape2D* s, const Point* p) const
@@ -115,6 +128,7 @@ protected:
     Fabric* fabric = nullptr;
     Pattern* a = nullptr;
     Pattern* b = nullptr;
+    int cursor = 0;
 };
 
 // Two presses on a's bottom line, then Delete of the selected one: each one
@@ -393,3 +407,234 @@ TEST_F(CurvePointTool, NoCurvePointOnABezierOrAtALinesEnd)
 }
 
 } // namespace
+
+namespace {
+
+// The curve tools on a true mirrored pair: b holds a's outline in its own
+// frame, mirrored about x = 150 by its matrix.
+class MirroredCurveTools : public CurvePointTool {
+protected:
+    void SetUp() override
+    {
+        CurvePointTool::SetUp();
+        for (size_t i = 0; i < b->Points.size(); ++i)
+            b->Points[i]->position = a->Points[i]->position;
+        b->matrix = Mirrored(a->matrix, 150.0f);
+        b->UpdateAll();
+    }
+    void Fresh()
+    {
+        TearDown();
+        SetUp();
+    }
+    // The square from (20, 20) to (60, 60) of a's world as an inner shape of
+    // p at the same place of p's frame, its points drawn back by the shift
+    // its own matrix adds.
+    Shape2D* AddInner(Pattern* p, const Vector2& shift)
+    {
+        std::vector<Vector2> outline = Rect(20, 20, 40, 40);
+        for (Vector2& v : outline) v = TransformPoint2D(a->GetInverseWorldMatrix(), v) - shift;
+        auto* inner = new Shape2D;
+        inner->InitFromPoints(outline, std::vector<int>(4, 0), nullptr, true, false, false);
+        inner->matrix[6] = shift.x;
+        inner->matrix[7] = shift.y;
+        p->innerShapes.push_back(inner);
+        p->ownedInnerShapes.push_back(inner);
+        p->ownedInnerShapes.ownsElements = true;
+        p->AddChild(inner);
+        p->RenumberChildren();
+        inner->UpdateGeometry(false);
+        return inner;
+    }
+    // m followed by the mirror about the vertical line x = axis.
+    static Matrix3 Mirrored(const Matrix3& m, float axis)
+    {
+        Matrix3 out = m;
+        out[0] = -m[0];
+        out[3] = -m[3];
+        out[6] = 2.0f * axis - m[6];
+        return out;
+    }
+    // The line bent through a control point at the world place.
+    static void Bend(Shape2D* s, size_t line, const Vector2& at)
+    {
+        auto* control = new Point(TransformPoint2D(s->GetInverseWorldMatrix(), at), false, 2);
+        s->Lines[line]->AdoptControlPoint(control);
+        s->Lines[line]->ConvertToQuadratic(control);
+        s->UpdateGeometry(true);
+    }
+    // Every point and control point of the shape, in world space.
+    std::vector<Vector2> Places(Shape2D* s) const
+    {
+        std::vector<Vector2> out;
+        if (!s) return out;
+        for (const Point* p : s->Points) out.push_back(World(s, p));
+        for (const Line* line : s->Lines)
+            for (const Point* c : line->controlPoints) out.push_back(World(s, c));
+        return out;
+    }
+    static void ExpectSame(const std::vector<Vector2>& got, const std::vector<Vector2>& want,
+                           const char* what)
+    {
+        SCOPED_TRACE(what);
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); ++i) ExpectNear(got[i], want[i], 1e-3f);
+    }
+};
+
+} // namespace
+
+// Press, drag and release scripts of the two curve tools on the mirrored
+// pair: the steps recorded, where the dragged item and its twin end up, the
+// preview copies showing during the drag exactly what the release commits
+// (the garment untouched until then), and undo and redo of every step.
+TEST_F(MirroredCurveTools, CurveGesturesRecordTheirStepsAndTheTwinFollows)
+{
+    enum Probe { None, BottomControl, InnerControl, SecondCorner };
+    struct Case {
+        const char* label;
+        int mode;
+        int curve;  // both bottom lines' kind; a quadratic one bent through (50, -20)
+        bool inner; // both halves hold an inner square
+        Vector2 press;
+        std::vector<Vector2> moves;
+        int keys;
+        std::vector<std::string> steps;
+        Probe probe;
+        Vector2 place, twinPlace; // the probe's world places afterwards
+    };
+    const std::string bend = "UnReChangeToCurve", move = "UnReTranslation", pick = "UnReSelection";
+    const Case cases[] = {
+        {"a click bends the line through the place", 10, Line::STRAIGHT, false, {60, 0.5f}, {},
+         0, {bend}, BottomControl, {60, 0}, {240, 0}},
+        {"a drag then moves the new control point", 10, Line::STRAIGHT, false, {60, 0.5f},
+         {{60, -9.5f}, {60, -29.5f}}, 0, {bend, move}, BottomControl, {60, -30}, {240, -30}},
+        {"Shift leaves the drag free", 10, Line::STRAIGHT, false, {60, 0.5f}, {{75, -20.5f}},
+         ViewKeyShift, {bend, move}, BottomControl, {75, -21}, {225, -21}},
+        {"a curved line is only selected, then its point dragged", 10, Line::QUADRATIC_CURVE,
+         false, {50, -9.5f}, {{50, -29.5f}}, 0, {pick, move}, BottomControl, {50, -40},
+         {250, -40}},
+        {"an inner line: the twin's point carried through both frames", 10, Line::STRAIGHT,
+         true, {40, 20.5f}, {}, 0, {bend}, InnerControl, {40, 20}, {260, 20}},
+        {"a Bezier line is only selected; its drag moves nothing and records nothing", 10,
+         Line::CUBIC_BEZIER, false, {50, 0.5f}, {{50, -29.5f}}, 0, {pick}, None, {}, {}},
+        {"a band from empty space selects what it catches", 10, Line::STRAIGHT, false,
+         {-10, -10}, {{10, 10}}, 0, {pick}, None, {}, {}},
+        {"curve point: a dragged corner", 14, Line::STRAIGHT, false, {100.5f, 0.5f},
+         {{105, -5}, {110.5f, -10.5f}}, 0, {pick, move}, SecondCorner, {110, -11}, {190, -11}},
+        {"curve point: a dragged control point", 14, Line::QUADRATIC_CURVE, false,
+         {50, -19.5f}, {{50, -29.5f}}, 0, {pick, move}, BottomControl, {50, -30}, {250, -30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Fresh();
+        editor.SetToolMode(c.mode);
+        if (c.curve == Line::CUBIC_BEZIER) {
+            a->Lines[0]->type = b->Lines[0]->type = Line::CUBIC_BEZIER;
+        } else if (c.curve == Line::QUADRATIC_CURVE) {
+            Bend(a, 0, {50, -20});
+            Bend(b, 0, {250, -20});
+        }
+        Shape2D* innerA = c.inner ? AddInner(a, {}) : nullptr;
+        // The twin's square is put in place by its own matrix.
+        Shape2D* innerB = c.inner ? AddInner(b, {5, 0}) : nullptr;
+        Shape2D* shape = c.inner ? innerA : a;
+        Shape2D* twin = c.inner ? innerB : b;
+        const std::vector<Vector2> startA = Places(shape), startB = Places(twin);
+        const size_t before = editor.undoStack.size();
+
+        Press(c.press, c.keys);
+        if (c.mode == 10) {
+            EXPECT_EQ(cursor, PatternEditor::CursorCurveModify);
+        }
+        const std::vector<Vector2> pressedA = Places(shape), pressedB = Places(twin);
+        for (const Vector2& m : c.moves) Drag(m, c.keys);
+        std::vector<Vector2> previewA, previewB;
+        if (!c.moves.empty() && c.probe != None) {
+            ExpectSame(Places(shape), pressedA, "the garment waits for the release");
+            previewA = Places(editor.PreviewPartOf(shape));
+            previewB = Places(editor.PreviewPartOf(twin));
+        }
+        Release(c.moves.empty() ? c.press : c.moves.back(), c.keys);
+
+        std::vector<std::string> steps;
+        for (size_t i = before; i < editor.undoStack.size(); ++i)
+            steps.push_back(editor.undoStack[i]->ClassName());
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_TRUE(editor.previewPatterns.empty());
+        if (c.probe == None) {
+            ExpectSame(Places(shape), startA, "nothing moved");
+            EXPECT_EQ(a->Points[0]->selected, c.curve == Line::STRAIGHT);
+            EXPECT_EQ(a->Lines[0]->selected, c.curve != Line::STRAIGHT);
+            continue;
+        }
+        auto probe = [&](Shape2D* s) -> Vector2 {
+            if (c.probe == SecondCorner) return World(s, s->Points[1]);
+            const Line* line = s->Lines[0];
+            EXPECT_EQ(line->type, Line::QUADRATIC_CURVE);
+            EXPECT_EQ(line->controlPoints.size(), 1u);
+            return line->controlPoints.empty() ? Vector2() : World(s, line->controlPoints[0]);
+        };
+        ExpectNear(probe(shape), c.place, 1e-3f);
+        ExpectNear(probe(twin), c.twinPlace, 1e-3f);
+        if (!previewA.empty()) {
+            ExpectSame(Places(shape), previewA, "the release commits the preview");
+            ExpectSame(Places(twin), previewB, "the twin's release commits its preview");
+        }
+        const std::vector<Vector2> doneA = Places(shape), doneB = Places(twin);
+        for (size_t i = before; i < editor.undoStack.size(); ++i) editor.Undo();
+        EXPECT_EQ(shape->Lines[0]->type, c.curve);
+        ExpectSame(Places(shape), startA, "undone");
+        ExpectSame(Places(twin), startB, "the twin undone");
+        for (size_t i = before; i < editor.undoStack.size(); ++i) editor.Redo();
+        ExpectSame(Places(shape), doneA, "redone");
+        ExpectSame(Places(twin), doneB, "the twin redone");
+    }
+}
+
+// The bend leaves the line alone selected: the twin's line follows through
+// the records, not through a selection of its own.
+TEST_F(MirroredCurveTools, ABendSelectsTheLineAloneAndTakesTheSelectionBackOnUndo)
+{
+    editor.SetToolMode(10);
+    a->Points[2]->selected = true;
+    a->SyncSelectedFlag();
+    Click({60, 0.5f});
+    ASSERT_STREQ(LastRecord(), "UnReChangeToCurve");
+    auto* record = dynamic_cast<UnReChangeToCurve*>(editor.undoStack.back());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->kind, 0);
+    EXPECT_EQ(record->shapes, (std::vector<Shape2D*>{a, b}));
+    EXPECT_EQ(record->lines, (std::vector<Line*>{a->Lines[0], b->Lines[0]}));
+    EXPECT_TRUE(a->Lines[0]->selected);
+    EXPECT_FALSE(a->Points[2]->selected);
+    EXPECT_FALSE(b->Lines[0]->selected);
+    EXPECT_FALSE(b->HasSelection(false));
+    editor.Undo();
+    EXPECT_TRUE(a->Points[2]->selected);
+    EXPECT_FALSE(a->Lines[0]->selected);
+    editor.Redo();
+    EXPECT_TRUE(a->Lines[0]->selected);
+}
+
+// A bend taken back and dropped by the next step, and a bend dropped while
+// applied: the lines keep their points (the sanitizer build checks that
+// nothing is freed twice or left behind).
+TEST_F(MirroredCurveTools, BendsDroppedInEitherStateLeaveThePointsToTheirLines)
+{
+    editor.SetToolMode(10);
+    Click({60, 0.5f});
+    Point* first = a->Lines[0]->controlPoints[0];
+    Point* firstTwin = b->Lines[0]->controlPoints[0];
+    editor.Undo();
+    Click({60, 100.5f});
+    ASSERT_STREQ(LastRecord(), "UnReChangeToCurve");
+    EXPECT_TRUE(a->Lines[0]->ownedControlPoints.Contains(first));
+    EXPECT_TRUE(b->Lines[0]->ownedControlPoints.Contains(firstTwin));
+    ASSERT_EQ(a->Lines[2]->controlPoints.size(), 1u);
+    editor.ClearUndoStack();
+    // The bent top still stands on its point.
+    a->Lines[2]->controlPoints[0]->position.y += 10.0f;
+    a->UpdateGeometry(true);
+    EXPECT_GE(a->Lines[2]->samples.size(), 2u);
+}

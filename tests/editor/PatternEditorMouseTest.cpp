@@ -161,7 +161,7 @@ protected:
         } else if (kind != 0) {
             value = editor.transformBox.ComputeScaleForHandle(kind, offset);
         }
-        editor.PreviewTransform(kind, false, value);
+        editor.PreviewTransform(kind, 0, value);
         std::vector<Vector2> fresh;
         for (Shape2D* s : editor.previewShapes)
             for (size_t i = 0; i < s->Points.size(); ++i) fresh.push_back(WorldPoint(s, i));
@@ -909,7 +909,7 @@ namespace {
 // a millimetre per view unit): onto the inner square's side within the
 // tolerance, onto its corner when that is under twice as far as the side,
 // left alone beyond it or with snapping off. The release records the
-// snapped move.
+// snapped move. The curve-point mode's press prepares the same snapping.
 TEST_F(PatternEditorMouse, ADraggedCornerSnapsOntoTheInnerShape)
 {
     struct Case {
@@ -917,6 +917,7 @@ TEST_F(PatternEditorMouse, ADraggedCornerSnapsOntoTheInnerShape)
         Vector2 to;
         bool snapping;
         Vector2 expected;
+        int mode = PatternEditor::EditPatternMode;
     };
     const Case cases[] = {
         {"2.5 mm off the side", {142.5f, 120}, true, {140, 120}},
@@ -928,6 +929,10 @@ TEST_F(PatternEditorMouse, ADraggedCornerSnapsOntoTheInnerShape)
         // stretched (about twice the gap) since the side's middle moves half
         // as far as its end.
         {"the side by the inner corner", {84, 280}, true, {80.6031f, 278.5927f}},
+        {"curve point mode, 2.5 mm off the side", {142.5f, 120}, true, {140, 120},
+         PatternEditor::CurvePointMode},
+        {"curve point mode, snapping off", {142.5f, 120}, false, {142.5f, 120},
+         PatternEditor::CurvePointMode},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -939,7 +944,7 @@ TEST_F(PatternEditorMouse, ADraggedCornerSnapsOntoTheInnerShape)
         p->ownedInnerShapes.push_back(inner);
         p->ownedInnerShapes.ownsElements = true;
         p->AddChild(inner);
-        editor.SetToolMode(7);
+        editor.SetToolMode(c.mode);
         editor.SetSnapping(c.snapping);
         // Pressed half a millimetre inside the corner, which moves with the
         // pointer.

@@ -3,7 +3,8 @@
 // adds as one undo step, the refusals that record nothing, the Shift chain
 // of several segments against one divided first side. Free sewing: the
 // click table, the multi-segment division, the snapped ends and typed
-// lengths. Seam modify: a dragged seam end as one undo step.
+// lengths. Seam modify: a dragged seam end as one undo step. A Shift let go
+// over the 3D window finishes a chain too.
 #include "core/ViewControlSettings.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
@@ -16,8 +17,12 @@
 #include "sewing/SeamLinePair.h"
 #include "support/DocumentFixture.h"
 #include "support/TestSeams.h"
+#include "view/QtView3D.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -355,6 +360,53 @@ TEST_F(SegmentSewing, AShiftChainOfThreeSegmentsDividesTheFirstSideEitherWayRoun
         }
         editor.Undo();
         EXPECT_TRUE(editor.seamLinePairs.empty());
+    }
+}
+
+// A's left edge against B's bottom, right and top, or A's bottom against
+// three stretches of B's, picked with Shift in either sewing mode: Control
+// let go over the 3D window leaves the chain pending, Shift finishes it as
+// three seams in one step, which one undo takes back.
+TEST_F(SegmentSewing, ShiftLetGoOverThe3DWindowFinishesTheChain)
+{
+    for (int mode : {int(PatternEditor::SegmentSewingMode), int(PatternEditor::FreeSewingMode)}) {
+        SCOPED_TRACE(mode);
+        TearDown();
+        SetUp();
+        QtView3D scene(&frame, nullptr, nullptr, 0, 0);
+        frame.view3D = &scene;
+        auto releaseOver3D = [&scene](Qt::Key key) {
+            QKeyEvent event(QEvent::KeyRelease, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(&scene, &event);
+            return event.isAccepted();
+        };
+        editor.SetToolMode(mode);
+        if (mode == PatternEditor::SegmentSewingMode) {
+            Click({0, 30});
+            for (const Vector2& at : {Vector2(230, 0), Vector2(300, 50), Vector2(270, 100)})
+                Click(at, kShift);
+        } else {
+            Click({20, 0});
+            Click({80, 0});
+            for (const Vector2& at : {Vector2(220, 0), Vector2(230, 0), Vector2(230, 0),
+                                      Vector2(250, 0), Vector2(250, 0), Vector2(280, 0)})
+                Click(at, kShift);
+        }
+        ASSERT_EQ(editor.pendingSeamLinePairs.size(), 3u);
+        ASSERT_TRUE(editor.seamLinePairs.empty());
+
+        releaseOver3D(Qt::Key_Control);
+        EXPECT_EQ(editor.pendingSeamLinePairs.size(), 3u);
+        EXPECT_TRUE(editor.seamLinePairs.empty());
+
+        EXPECT_TRUE(releaseOver3D(Qt::Key_Shift));
+        EXPECT_TRUE(Shown().empty()) << Shown().front();
+        EXPECT_EQ(editor.seamLinePairs.size(), 3u);
+        ASSERT_EQ(editor.undoStack.size(), 1u);
+        EXPECT_TRUE(editor.pendingSeamLinePairs.empty());
+        editor.Undo();
+        EXPECT_TRUE(editor.seamLinePairs.empty());
+        frame.view3D = nullptr;
     }
 }
 

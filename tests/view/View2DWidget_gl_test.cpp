@@ -189,6 +189,18 @@ protected:
             }
         return false;
     }
+    // Some pixel within 2 pixels of a pattern place passes the test.
+    template <class Test>
+    bool AnyPixelNear(const QImage& image, const Vector2& place, Test test) const
+    {
+        const QPoint centre = Pixel(place).toPoint();
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const QPoint p = centre + QPoint(dx, dy);
+                if (image.rect().contains(p) && test(p)) return true;
+            }
+        return false;
+    }
     void ExpectCornersDrawn(const QImage& image, const char* when)
     {
         SCOPED_TRACE(when);
@@ -519,15 +531,10 @@ TEST_F(View2DWidgetGL, ACurvePointClickedOntoAnEdgeBendsItAndDeleteStraightensIt
     // A stroke (the grey outline, or the selected line's yellow) within 2
     // pixels: a channel far from the window's light grey ground.
     auto outlineNear = [&](const QImage& image, const Vector2& place) {
-        const QPoint centre = Pixel(place).toPoint();
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx) {
-                const QPoint p = centre + QPoint(dx, dy);
-                if (!image.rect().contains(p)) continue;
-                const QColor c = image.pixelColor(p);
-                if (std::min({c.red(), c.green(), c.blue()}) < 150) return true;
-            }
-        return false;
+        return AnyPixelNear(image, place, [&image](const QPoint& p) {
+            const QColor c = image.pixelColor(p);
+            return std::min({c.red(), c.green(), c.blue()}) < 150;
+        });
     };
     // Bowed, the edge runs through the dragged point and leaves its straight
     // place.
@@ -574,6 +581,105 @@ TEST_F(View2DWidgetGL, ACurvePointClickedOntoAnEdgeBendsItAndDeleteStraightensIt
     editor->Undo();
     ASSERT_EQ(edge->controlPoints.size(), 1u);
     expectEdge(frameAway(), true, "undone");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
+// The change-to-curve tool on a mirrored pair: a press on A's bottom edge
+// bends it (still drawn straight: the control point lies on it), a drag of
+// 40 mm down and 30 mm aside bows the preview of both halves on the screen
+// (B's the other way) before the
+// release commits it; two undo steps straighten both again. The pair's
+// highlight lies under both, so the pictures are judged against the first.
+TEST_F(View2DWidgetGL, ALineBentWithTheCurveToolBowsBothHalvesOnTheScreen)
+{
+    auto* fabric = new Fabric(QStringLiteral("BendFabric"));
+    gLibrary.AddFabric(fabric, false);
+    const std::vector<Vector2> outline{{-150, -50}, {-50, -50}, {-50, 50}, {-150, 50}};
+    PatternList list;
+    list.push_back(new Pattern(outline));
+    list.push_back(new Pattern(outline));
+    for (Pattern* p : list) p->SetFabric(fabric);
+    editor->AddPatternsWithUndo(list);
+    ASSERT_EQ(editor->patterns.size(), 2u);
+    Pattern* a = editor->patterns[0];
+    Pattern* b = editor->patterns[1];
+    // B is A mirrored about x = 0.
+    b->matrix = a->matrix;
+    for (int i : {0, 3, 6}) b->matrix[i] = -a->matrix[i];
+    b->UpdateAll();
+    a->LinkTwin(b);
+    editor->DeselectEverything();
+    form.action_ChangeToCurve->setChecked(true);
+    scene->OnChangeToCurve();
+    ASSERT_EQ(editor->toolMode, 10);
+
+    const Vector2 onEdge(-100, -50), bent(-70, -90);
+    // A quadratic curve through a control point 40 mm off the edge passes
+    // 20 mm off at its middle, a quarter of the control point's way along.
+    const Vector2 bow(-85, -70);
+    auto mirrored = [](const Vector2& p) { return Vector2(-p.x, p.y); };
+    // Within 2 pixels of the place the two pictures differ.
+    auto changedNear = [&](const QImage& image, const QImage& before, const Vector2& place) {
+        return AnyPixelNear(image, place, [&](const QPoint& p) {
+            const QColor c = image.pixelColor(p), d = before.pixelColor(p);
+            return std::max({std::abs(c.red() - d.red()), std::abs(c.green() - d.green()),
+                             std::abs(c.blue() - d.blue())}) > 40;
+        });
+    };
+    auto frameAway = [&] {
+        Mouse(QEvent::MouseMove, Pixel({0, 120}).toPoint(), Qt::NoButton, Qt::NoButton);
+        return Frame();
+    };
+    const QImage straight = frameAway();
+    // Bowed, both halves' edges leave their straight places for the bow.
+    auto expectEdges = [&](const QImage& image, bool bowed, const char* when) {
+        SCOPED_TRACE(when);
+        for (bool twin : {false, true}) {
+            SCOPED_TRACE(twin ? "B" : "A");
+            EXPECT_EQ(changedNear(image, straight, twin ? mirrored(bow) : bow), bowed);
+            EXPECT_EQ(changedNear(image, straight, twin ? mirrored(onEdge) : onEdge), bowed);
+        }
+    };
+    const size_t steps = editor->undoStack.size();
+
+    QTest::mousePress(view2D, Qt::LeftButton, Qt::NoModifier, Pixel(onEdge).toPoint());
+    ASSERT_EQ(editor->undoStack.size(), steps + 1);
+    EXPECT_STREQ(editor->undoStack.back()->ClassName(), "UnReChangeToCurve");
+    Line* edge = a->Lines[0];
+    ASSERT_EQ(edge->type, Line::QUADRATIC_CURVE);
+    ASSERT_EQ(b->Lines[0]->type, Line::QUADRATIC_CURVE);
+    for (int i = 1; i <= 3; ++i)
+        Mouse(QEvent::MouseMove, Pixel(onEdge + (bent - onEdge) * (float(i) / 3)).toPoint(),
+              Qt::NoButton, Qt::LeftButton);
+    // Mid-drag the copies show the bow, B's mirrored; the garment waits.
+    const QImage dragged = Frame();
+    EXPECT_TRUE(changedNear(dragged, straight, bow));
+    EXPECT_TRUE(changedNear(dragged, straight, mirrored(bow)));
+    EXPECT_NEAR(TransformPoint2D(a->GetWorldMatrix(), edge->controlPoints[0]->position).y, -50.0f,
+                2.5f);
+    Shape2D* twinCopy = editor->PreviewPartOf(b);
+    ASSERT_NE(twinCopy, nullptr);
+    ASSERT_EQ(twinCopy->Lines[0]->controlPoints.size(), 1u);
+    const Vector2 twinPreview =
+        TransformPoint2D(twinCopy->GetWorldMatrix(), twinCopy->Lines[0]->controlPoints[0]->position);
+    EXPECT_NEAR(twinPreview.x, -bent.x, 3.0f);
+    EXPECT_NEAR(twinPreview.y, bent.y, 3.0f);
+    QTest::mouseRelease(view2D, Qt::LeftButton, Qt::NoModifier, Pixel(bent).toPoint());
+    ASSERT_EQ(editor->undoStack.size(), steps + 2);
+    EXPECT_STREQ(editor->undoStack.back()->ClassName(), "UnReTranslation");
+    const Vector2 control = TransformPoint2D(a->GetWorldMatrix(), edge->controlPoints[0]->position);
+    const Vector2 twinControl =
+        TransformPoint2D(b->GetWorldMatrix(), b->Lines[0]->controlPoints[0]->position);
+    EXPECT_NEAR(control.x, bent.x, 3.0f);
+    EXPECT_NEAR(control.y, bent.y, 3.0f);
+    EXPECT_NEAR(twinControl.x, -control.x, 1e-3f);
+    EXPECT_NEAR(twinControl.y, control.y, 1e-3f);
+    expectEdges(frameAway(), true, "bent");
+
+    editor->Undo();
+    editor->Undo();
+    EXPECT_EQ(edge->type, Line::STRAIGHT);
+    expectEdges(frameAway(), false, "undone");
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 }
 
