@@ -459,7 +459,11 @@ void FeedListFile(const QString& name, const uint8_t* data, size_t size, const L
 
 // The fuzzer checks for leaks after every input; the offscreen platform's
 // screen objects, freed in a cycle at exit, would otherwise be reported too.
-extern "C" const char* __asan_default_options() { return "leak_check_at_exit=0"; }
+// The dynamic-TLS hook is off as in the suites (it crashed the leak check).
+extern "C" const char* __asan_default_options()
+{
+    return "leak_check_at_exit=0:intercept_tls_get_addr=0";
+}
 // Fonts, GL and D-Bus keep memory of their own for the whole process.
 extern "C" const char* __lsan_default_options()
 {

@@ -96,6 +96,8 @@ public:
         env.insert("QT_QPA_PLATFORM", "xcb");
         // In the sanitizer build the program's own leak check runs at its exit.
         env.insert("LSAN_OPTIONS", VstTest::LeakCheckOptions());
+        // As in the suites: the dynamic-TLS hook crashed the leak check.
+        env.insert("ASAN_OPTIONS", "intercept_tls_get_addr=0");
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::MergedChannels);
         if (!workingFolder.isEmpty()) p->setWorkingDirectory(workingFolder);

@@ -10,6 +10,7 @@
 #include "app/startup/STTitleBar.h"
 #include "app/startup/TitleFrame.h"
 #include "app/widgets/STDialog.h"
+#include "app/widgets/STDockWidget.h"
 #include "app/widgets/STMainDockWidget.h"
 #include "core/ClientInfo.h"
 #include "core/DialogMessageBox.h"
@@ -101,7 +102,6 @@ TEST_F(ModesGL, TheTitleBarButtonsSwitchBetweenAnimationAndSimulation)
 {
     ASSERT_TRUE(Bar().animationButton && Bar().simulationButton);
     ASSERT_TRUE(window->dockWidget2D->isVisible());
-    const QRect patternWindow = window->dockWidget2D->geometry();
 
     QTest::mouseClick(Bar().animationButton, Qt::LeftButton);
     EXPECT_EQ(gLibrary.workMode, 0);
@@ -127,6 +127,14 @@ TEST_F(ModesGL, TheTitleBarButtonsSwitchBetweenAnimationAndSimulation)
               STTitleBar::DisplayLook(STTitleBar::ModeSimulation, true));
     QTRY_VERIFY(window->dockWidget2D->isVisible());
     EXPECT_FALSE(window->animationEditor->isVisible());
+    // The library is tucked into its docking bar in both modes: the first
+    // switch did that to the start's layout. From here on each mode gives
+    // the window back as it was left.
+    EXPECT_FALSE(window->libraryDock->isVisible());
+    const QRect patternWindow = window->dockWidget2D->geometry();
+    QTest::mouseClick(Bar().animationButton, Qt::LeftButton);
+    QTRY_VERIFY(!window->dockWidget2D->isVisible());
+    QTest::mouseClick(Bar().simulationButton, Qt::LeftButton);
     QTRY_COMPARE(window->dockWidget2D->geometry(), patternWindow);
 }
 

@@ -55,7 +55,13 @@ int main(int argc, char** argv)
 // outside the program that keep memory until the process ends.
 extern "C" {
 
-const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=0"; }
+// The runtime's dynamic-TLS hook took a heap block that happened to sit at
+// a page offset of an old glibc header for one: the leak checker's thread
+// stop then crashed now and then ("Tracer caught signal 11").
+const char* __asan_default_options()
+{
+    return "detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0";
+}
 
 const char* __lsan_default_options()
 {

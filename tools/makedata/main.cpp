@@ -153,7 +153,11 @@ int main(int argc, char** argv)
 // Sanitizer defaults as the test executables have them: leaks are reported
 // at exit, but not those of the outside libraries the suppression file names.
 extern "C" {
-const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=0"; }
+// See the test suites' defaults: the dynamic-TLS hook crashed the leak check.
+const char* __asan_default_options()
+{
+    return "detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0";
+}
 const char* __lsan_default_options() { return "suppressions=" VST_LSAN_SUPPRESSIONS ":print_suppressions=0"; }
 const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 }
