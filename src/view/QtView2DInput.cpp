@@ -299,9 +299,17 @@ void QtView2D::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
     const Vector2 delta = point - PixelToPattern(before, false);
     const bool anyButton =
         (event->buttons() & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton)) != 0;
+    // The cloth tools' hover pick is a GL selection pass: the window's
+    // context must be current, which it is otherwise only while painting.
+    const int mode = patternEditor->toolMode;
+    auto* gl = mode >= PatternEditor::ClothBoxSelectMode && mode <= PatternEditor::ClothLassoPinMode
+                   ? qobject_cast<QOpenGLWidget*>(cursorWidget)
+                   : nullptr;
+    if (gl) gl->makeCurrent();
     // Only the 2D view redraws: Qt folds the updates into one paint a frame.
-    if (patternEditor->MouseMove(int(now.y()), point, delta, anyButton, cursorKind))
-        RequestRedraw();
+    const bool changed = patternEditor->MouseMove(int(now.y()), point, delta, anyButton, cursorKind);
+    if (gl) gl->doneCurrent();
+    if (changed) RequestRedraw();
     UpdateCursor();
 }
 
