@@ -173,26 +173,7 @@ bool PatternWindowEditClothWindowAction::HoverParticle(const Vector2& point)
     if (QOpenGLContext::currentContext()) {
         camera->BeginSelectionPick(int(w.x), int(w.y), kPickRegion, kPickRegion, selectionBuffer);
         editor->DrawPatternsForPicking();
-        glMatrixMode(GL_MODELVIEW);
-        glPopMatrix();
-        glMatrixMode(GL_PROJECTION);
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
-        glFlush();
-        const int hits = glRenderMode(GL_RENDER);
-        glPopName();
-        // Records: name count, minimum and maximum depth, the names.
-        uint32_t best = 0;
-        size_t at = 0;
-        for (int h = 0; h < hits && at + 3 <= 512; ++h) {
-            const uint32_t names = selectionBuffer[at];
-            const uint32_t depth = selectionBuffer[at + 1];
-            if (names > 0 && at + 3 + names <= 512 && (picked < 0 || depth < best)) {
-                best = depth;
-                picked = int(selectionBuffer[at + 3 + names - 1]);
-            }
-            at += 3 + names;
-        }
+        picked = Camera::NearestSelectionHit(Camera::EndSelectionPick(), selectionBuffer);
     }
     // 3.
     hover = false;

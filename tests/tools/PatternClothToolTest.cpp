@@ -3,13 +3,10 @@
 // third, curved one from x = 60: the release rules by keys in both modes
 // with their undo steps, the press that deselects, the patterns the band
 // leaves out, the factory of the tool modes and the cursor table.
-#include "cloth/ClothControllerFixture.h"
+#include "tools/ClothToolGarment.h"
 
-#include "core/ViewControlSettings.h"
-#include "document/Library.h"
 #include "editor/PatternEditor.h"
 #include "pattern/pieces/CurvedPattern.h"
-#include "sewing/Pin.h"
 #include "tools/PatternToolFactory.h"
 #include "tools/PatternWindowEditClothWindowAction.h"
 #include "undo/UnReChangePinList.h"
@@ -33,15 +30,11 @@ using Vertices = std::set<uint32_t>;
 constexpr unsigned kShift = unsigned(ViewKeyShift);
 constexpr unsigned kCtrl = unsigned(ViewKeyCtrl);
 
-class PatternClothTool : public VstTest::ClothGarment {
+class PatternClothTool : public VstTest::ClothToolGarment {
 protected:
     void SetUp() override
     {
-        ClothGarment::SetUp();
-        savedTool = gLibrary.actionMode3D;
-        savedCounter = PinGroupCounter;
-        savedKeys = HeldKeyState;
-        savedButtons = HeldButtonState;
+        ClothToolGarment::SetUp();
         a = Grid(2, 2, 10.0f, Vector2(0, 0));
         b = Grid(2, 2, 10.0f, Vector2(30, 0));
         curved = new CurvedPattern;
@@ -51,27 +44,8 @@ protected:
         ++curved->referenceCount;
         VstTest::MakePatternGrid(*curved, 2, 2, 10.0f, Vector2(60, 0));
         curved->ResetVertexFlags(true);
-        NewController();
-        cloth->displayMode = 1;
-        Build();
-        ASSERT_TRUE(cloth->HasSimulationData());
-        cloth->RebuildRenderShapes(true);
-        gLibrary.currentClothController = cloth.get();
+        BuildCurrentGarment();
         ASSERT_GE(cloth->IndexOfPattern(curved), 0);
-    }
-    void TearDown() override
-    {
-        HeldKeyState = savedKeys;
-        HeldButtonState = savedButtons;
-        PinGroupCounter = savedCounter;
-        gLibrary.actionMode3D = savedTool;
-        gLibrary.currentClothController = nullptr;
-        if (cloth) {
-            delete cloth->renderNode;
-            cloth->renderNode = nullptr;
-        }
-        editor.ClearUndoStack();
-        ClothGarment::TearDown();
     }
 
     // A drag from one point to the other with the keys held throughout.
@@ -119,7 +93,6 @@ protected:
         return n;
     }
 
-    int savedTool = 0, savedCounter = 0, savedKeys = 0, savedButtons = 0;
     Pattern* a = nullptr;
     Pattern* b = nullptr;
     CurvedPattern* curved = nullptr;

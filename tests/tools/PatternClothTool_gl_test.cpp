@@ -4,14 +4,10 @@
 // particles and the hover mark, read back from an offscreen framebuffer.
 #include <GL/glew.h>
 
-#include "cloth/ClothControllerFixture.h"
-
-#include "core/ViewControlSettings.h"
-#include "document/Library.h"
 #include "editor/PatternEditor.h"
-#include "sewing/Pin.h"
 #include "support/GLTestContext.h"
 #include "support/PixelNear.h"
+#include "tools/ClothToolGarment.h"
 #include "tools/PatternWindowEditClothWindowAction.h"
 
 #include <gtest/gtest.h>
@@ -27,45 +23,24 @@ constexpr int kSize = 200;
 
 // Patterns around the origin at one millimetre per pixel: a, 2 x 2 cells of
 // 60 mm from (-90, -90); dense, 2 x 2 cells of 10 mm from (40, 40).
-class PatternClothToolGL : public VstTest::ClothGarment {
+class PatternClothToolGL : public VstTest::ClothToolGarment {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(context.IsValid()) << context.Error().toStdString();
         context.MakeCurrent();
-        ClothGarment::SetUp();
-        savedTool = gLibrary.actionMode3D;
-        savedButtons = HeldButtonState;
-        savedKeys = HeldKeyState;
+        ClothToolGarment::SetUp();
         a = Grid(2, 2, 60.0f, Vector2(-90, -90));
         dense = Grid(2, 2, 10.0f, Vector2(40, 40));
         // The selection cells are drawn over the triangles about a vertex.
         a->BuildVertexTriangleLists();
-        NewController();
-        cloth->displayMode = 1;
-        Build();
-        ASSERT_TRUE(cloth->HasSimulationData());
-        cloth->RebuildRenderShapes(true);
-        gLibrary.currentClothController = cloth.get();
+        BuildCurrentGarment();
         gLibrary.actionMode3D = 13;
         Camera& camera = editor.camera;
         camera.SetViewport(0, 0, kSize, kSize);
         camera.projectionMode = ProjectionOrthoKeepWidth;
         camera.localMatrix = Matrix4();
         camera.halfWidth = camera.halfHeight = kSize / 2.0f;
-    }
-    void TearDown() override
-    {
-        HeldButtonState = savedButtons;
-        HeldKeyState = savedKeys;
-        gLibrary.actionMode3D = savedTool;
-        gLibrary.currentClothController = nullptr;
-        if (cloth) {
-            delete cloth->renderNode;
-            cloth->renderNode = nullptr;
-        }
-        editor.ClearUndoStack();
-        ClothGarment::TearDown();
     }
     // The frame as the pattern window sets it up, with the tool's drawing.
     QImage DrawTool(Tool& tool)
@@ -84,7 +59,6 @@ protected:
     }
 
     VstTest::GLTestContext context{kSize, kSize};
-    int savedTool = 0, savedButtons = 0, savedKeys = 0;
     Pattern* a = nullptr;
     Pattern* dense = nullptr;
 };
