@@ -1,7 +1,7 @@
 // The cloth selection tool in the real pattern window: a View2DWidget beside
 // the 3D widget whose context it shares, over a built 4 x 4 grid of 40 mm
-// cells, driven by QTest mouse events and judged in the model and by the
-// pixels of the painted frames.
+// cells, driven by mouse and key events and judged in the model and
+// by the pixels of the painted frames.
 #include <GL/glew.h>
 
 #include "cloth/ClothController.h"
@@ -30,6 +30,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QOpenGLContext>
@@ -153,6 +154,13 @@ protected:
         QMouseEvent event(type, at, view2D->mapToGlobal(at), button, buttons, Qt::NoModifier);
         QApplication::sendEvent(view2D, &event);
     }
+    // Shift going down or up, with the modifiers the window system reports
+    // (the state before the key; Qt's event flips the Shift bit).
+    void Key(QEvent::Type type, Qt::KeyboardModifiers modifiers)
+    {
+        QKeyEvent event(type, Qt::Key_Shift, modifiers);
+        QApplication::sendEvent(view2D->Host(), &event);
+    }
     Vector2 Vertex(uint32_t v) const { return pattern->Mesh2D::positions[v]; }
     // Green of the selection cell within a few pixels inside the vertex.
     bool GreenAt(const QImage& image, uint32_t v) const
@@ -256,4 +264,13 @@ TEST_F(PatternClothWindowGL, HoverOverALoneVertexShowsTheRedMark)
     EXPECT_EQ(scene->CursorKind(), 63);
     const QImage none = Frame();
     EXPECT_FALSE(VstTest::PixelNear(none.pixelColor(at + QPoint(2, -2)), 255, 0, 0, 40));
+
+    // The window's keys reach the tool: Shift shows the toggle image at
+    // once, its release the plain one.
+    Key(QEvent::KeyPress, Qt::NoModifier);
+    EXPECT_TRUE(tool->shiftHeld);
+    EXPECT_EQ(scene->CursorKind(), 66);
+    Key(QEvent::KeyRelease, Qt::ShiftModifier);
+    EXPECT_FALSE(tool->shiftHeld);
+    EXPECT_EQ(scene->CursorKind(), 63);
 }
