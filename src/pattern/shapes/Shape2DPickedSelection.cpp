@@ -65,6 +65,7 @@ void RestoreShapeSelection(Element* element, const SelectionSnapshot& snapshot)
         for (size_t j = 0; j < line->controlPoints.size() && j < bits.size(); ++j)
             if (line->controlPoints[j]) line->controlPoints[j]->selected = bits[j];
     }
+    shape->RestoreParticleSelection(snapshot);
     shape->Element::Select();
 }
 
