@@ -161,6 +161,14 @@ private:
     bool keptGlobalFlag_ = false;
 };
 
+// The MTL writer reads the pictures back from the 3D view's GL context.
+void MakeViewContextCurrent(MainFrameBase& frame)
+{
+    if (View3DBase* view = frame.GetView3D())
+        if (auto* widget = qobject_cast<QOpenGLWidget*>(static_cast<QWidget*>(view->GetWidget())))
+            widget->makeCurrent();
+}
+
 void SetExportProgressText(const QString& text, int percent)
 {
     if (STProgressManager* progress = StoreProgress()) progress->SetProgressText(text, percent);
@@ -369,6 +377,73 @@ DeformableBodyAnimation* MainFrameBase::RecordClothAnimation(const std::vector<A
     return recorded;
 }
 
+bool MainFrameBase::WriteCacheMeshFiles(const QString& path, DeformableBodyAnimation* animation,
+                                        float scale, int weldMode, bool unifiedUV, int axisX,
+                                        int axisY, int axisZ, bool invertX, bool invertY,
+                                        bool invertZ, bool singleObject, bool zipWithTextures,
+                                        std::vector<uint32_t>& frameIndices,
+                                        std::vector<MatShape*>& shapes)
+{
+    frameIndices.clear();
+    shapes.clear();
+    ClothController* cloth = gLibrary.currentClothController;
+    if (!animation || animation->frameTimes.empty() || !animation->tempStream || !cloth)
+        return false;
+    std::vector<Pattern*> patterns;
+    size_t garmentVertices = 0;
+    for (Pattern* p : cloth->patterns) {
+        if (!p) continue;
+        garmentVertices += p->Mesh3D::vertexCount;
+        if (MatShape* render = p->GetRenderShape()) {
+            shapes.push_back(render);
+            patterns.push_back(p);
+        }
+    }
+    if (animation->vertexCount < 0 || size_t(animation->vertexCount) != garmentVertices) {
+        ST_ASSERT(false);
+        shapes.clear();
+        return false;
+    }
+    if (shapes.empty()) return false;
+
+    // A frame holds every pattern's vertices, pattern after pattern; the
+    // map's keys come in that order.
+    std::map<MatShape::ObjVertexKey, uint32_t> numbers;
+    std::map<MatShape::ObjVertexKey, uint8_t> flags;
+    cloth->BuildExportVertexMap(patterns, numbers, flags, weldMode != 0);
+    std::vector<uint32_t> frameStart;
+    uint32_t at = 0;
+    for (const Pattern* p : cloth->patterns) {
+        frameStart.push_back(at);
+        at += p ? p->Mesh3D::vertexCount : 0;
+    }
+    for (const auto& [key, written] : flags)
+        if (written && key.first >= 0 && size_t(key.first) < frameStart.size())
+            frameIndices.push_back(frameStart[size_t(key.first)] + key.second);
+
+    const QString objPath = ReplaceFileExtension(path, "obj");
+    const QString mtlPath = ReplaceFileExtension(path, "mtl");
+    std::vector<Material*> materials;
+    CollectExportMaterials(shapes, materials);
+    MakeViewContextCurrent(*this);
+    std::set<QString> textures;
+    std::vector<QString> pictures;
+    // Thin whatever was asked: the cache moves the simulated vertices.
+    bool ok = WriteObjFile(objPath, QFileInfo(mtlPath).fileName(), shapes, nullptr, scale,
+                           weldMode, 0, unifiedUV, axisX, axisY, axisZ, invertX, invertY, invertZ,
+                           singleObject) &&
+              WriteMtlAndPictures(mtlPath, materials, zipWithTextures, textures, pictures);
+    if (ok && zipWithTextures) ok = ZipAndRemoveExportFiles(objPath, mtlPath, textures);
+    if (!ok) {
+        QFile::remove(objPath);
+        QFile::remove(mtlPath);
+        for (const QString& f : pictures) QFile::remove(f);
+        frameIndices.clear();
+        shapes.clear();
+    }
+    return ok;
+}
+
 bool MainFrameBase::ExportObj(const QString& path, std::vector<MatShape*> objects,
                               DeformableBodyAnimation* animation, int firstFrame, int lastFrame,
                               float scale, int weldMode, int thickness, bool unifiedUV, int axisX,
@@ -404,10 +479,7 @@ bool MainFrameBase::ExportObj(const QString& path, std::vector<MatShape*> object
     const QString mtlName = QFileInfo(mtlPath).fileName();
     std::vector<Material*> materials;
     CollectExportMaterials(objects, materials);
-    // The pictures are read back from GL.
-    if (View3DBase* view = GetView3D())
-        if (auto* widget = qobject_cast<QOpenGLWidget*>(static_cast<QWidget*>(view->GetWidget())))
-            widget->makeCurrent();
+    MakeViewContextCurrent(*this);
 
     std::vector<QString> files; // this export's, removed again when it fails
     std::vector<QString> frames;

@@ -1075,11 +1075,7 @@ void WriteMapped(FILE* file, const char* keyword, const float* v, const ObjAxisM
                  bool position)
 {
     float out[3];
-    for (int k = 0; k < 3; ++k) {
-        const int from = map.axis[k] >= 0 && map.axis[k] <= 2 ? map.axis[k] : k;
-        out[k] = map.invert[k] ? -v[from] : v[from];
-        if (position) out[k] *= map.scale;
-    }
+    map.Apply(v, out, position);
     ModelText::WriteFixedRecord(file, keyword, out, 3);
 }
 

@@ -44,6 +44,17 @@ struct ObjAxisMap {
     int axis[3] = {0, 1, 2};
     bool invert[3] = {false, false, false};
     float scale = 1.0f;
+
+    // The written x, y and z of v: the chosen source components, negated
+    // when inverted, scaled for a position (not for a normal).
+    void Apply(const float* v, float* out, bool position) const
+    {
+        for (int k = 0; k < 3; ++k) {
+            const int from = axis[k] >= 0 && axis[k] <= 2 ? axis[k] : k;
+            out[k] = invert[k] ? -v[from] : v[from];
+            if (position) out[k] *= scale;
+        }
+    }
 };
 
 // Render passes of the 3D view.
