@@ -5,6 +5,8 @@
 #include "avatar/AnimationController.h"
 #include "avatar/DeformableBodyAnimation.h"
 #include "cloth/ClothController.h"
+#include "graphics/MatShape.h"
+#include "graphics/Shape.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "scene/Transformer3D.h"
@@ -25,6 +27,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 using namespace Sartorine;
@@ -193,7 +196,7 @@ struct RecordedGarment {
         pattern = new Pattern;
         pattern->SetFabric(fabric);
         gLibrary.patterns.push_back(pattern);
-        MakePatternGrid(*pattern, 100, 99, 5.0f, Vector2());
+        VstTest::MakePatternGrid(*pattern, 100, 99, 5.0f, Vector2());
         pattern->ResetVertexFlags(true);
         cloth.patterns.push_back(pattern);
         cloth.patterns.UpdateIndices();
@@ -225,10 +228,28 @@ struct RecordedGarment {
     DeformableBodyAnimation recording;
 };
 
+std::unique_ptr<RecordedGarment>& GarmentHolder()
+{
+    static std::unique_ptr<RecordedGarment> garment;
+    return garment;
+}
+
 RecordedGarment& Garment()
 {
-    static RecordedGarment* garment = new RecordedGarment;
-    return *garment;
+    if (!GarmentHolder()) GarmentHolder() = std::make_unique<RecordedGarment>();
+    return *GarmentHolder();
+}
+
+// Before the store's own end: the render shape goes with its node.
+void ReleaseGarment()
+{
+    if (!GarmentHolder()) return;
+    gLibrary.currentClothController = nullptr;
+    GarmentHolder()->cloth.renderNode = nullptr;
+    GarmentHolder().reset();
+    gLibrary.matShapes.DeleteUnreferenced();
+    gLibrary.shapes.DeleteUnreferenced();
+    gLibrary.ClearAll();
 }
 
 // kind: 0 OBJ sequence, 1 Maya cache, 2 PC2, 3 MDD (Maya and Max).
@@ -276,6 +297,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    ReleaseGarment();
     QDir(Folder()).removeRecursively();
     return 0;
 }

@@ -235,14 +235,7 @@ bool MainFrameBase::WriteObjFile(const QString& path, const QString& mtlName,
     std::fputs("# Vestoria OBJ exporter 1.2\n", file);
     std::fprintf(file, "mtllib %s\n", mtlName.toLocal8Bit().constData());
 
-    ObjAxisMap map;
-    map.axis[0] = axisX;
-    map.axis[1] = axisY;
-    map.axis[2] = axisZ;
-    map.invert[0] = invertX;
-    map.invert[1] = invertY;
-    map.invert[2] = invertZ;
-    map.scale = scale;
+    const ObjAxisMap map(axisX, axisY, axisZ, invertX, invertY, invertZ, scale);
     const bool reverse = ObjLoader::Mirrors(axisX, axisY, axisZ, invertX, invertY, invertZ);
     // A recorded frame holds the simulated vertices only, so a sequence
     // writes the thin garment whatever the thickness asked.

@@ -71,15 +71,11 @@ public:
                 int first, int last, float scale, int weldMode, bool unifiedUV, int axisX,
                 int axisY, int axisZ, bool invertX, bool invertY, bool invertZ,
                 bool singleObject, bool zip)
-        : path_(path), animation_(animation), zip_(zip)
+        : path_(path),
+          animation_(animation),
+          zip_(zip),
+          map_(axisX, axisY, axisZ, invertX, invertY, invertZ, scale)
     {
-        map_.axis[0] = axisX;
-        map_.axis[1] = axisY;
-        map_.axis[2] = axisZ;
-        map_.invert[0] = invertX;
-        map_.invert[1] = invertY;
-        map_.invert[2] = invertZ;
-        map_.scale = scale;
         if (!animation) return;
         first_ = std::max(first, 0);
         last_ = std::min(last, int(animation->frameTimes.size()) - 1);

@@ -41,6 +41,13 @@ struct StlMesh;
 // take the source components axis[0..2] (0 x, 1 y, 2 z), each negated when
 // inverted; positions are then scaled, normals not.
 struct ObjAxisMap {
+    ObjAxisMap() = default;
+    ObjAxisMap(int axisX, int axisY, int axisZ, bool invertX, bool invertY, bool invertZ,
+               float factor)
+        : axis{axisX, axisY, axisZ}, invert{invertX, invertY, invertZ}, scale(factor)
+    {
+    }
+
     int axis[3] = {0, 1, 2};
     bool invert[3] = {false, false, false};
     float scale = 1.0f;

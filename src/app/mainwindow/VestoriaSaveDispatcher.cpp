@@ -53,6 +53,14 @@ using Kind = MainFrameBase::FileKind;
 // The selected garment pieces as OBJ: a kind without a name of its own.
 constexpr int kSelectedClothObj = 49;
 
+// The OBJ sequence and the vertex caches of a recorded garment animation.
+bool IsAnimatedExport(int kind)
+{
+    return kind == int(Kind::ObjSequence) || kind == int(Kind::MayaCache2009) ||
+           kind == int(Kind::MayaCache2010) || kind == int(Kind::PointCache) ||
+           kind == int(Kind::MddCache) || kind == int(Kind::MddCacheLightWave);
+}
+
 // The kinds whose writer has landed. Every other kind is refused before its
 // dialog, so that no command leaves an empty file behind.
 bool HasWriter(int kind)
@@ -75,14 +83,8 @@ bool HasWriter(int kind)
     case Kind::MultiViewPicture:
     case Kind::PackedFabric:
     case Kind::SewingStylePreset:
-    case Kind::ObjSequence:
-    case Kind::MayaCache2009:
-    case Kind::MayaCache2010:
-    case Kind::PointCache:
-    case Kind::MddCache:
-    case Kind::MddCacheLightWave:
     case Kind::AsPicked: return true;
-    default: return kind == kSelectedClothObj;
+    default: return kind == kSelectedClothObj || IsAnimatedExport(kind);
     }
 }
 
@@ -289,13 +291,6 @@ bool Vestoria::RunSaveWriter(int kind, const QString& path, const QString& propo
         reported = true;
         return SaveGarmentOfKind(path, kind, false, folders, folder);
     case Kind::Obj: return ExportObjStep(kind, path, folders, folder, reported);
-    case Kind::ObjSequence:
-    case Kind::MayaCache2009:
-    case Kind::MayaCache2010:
-    case Kind::PointCache:
-    case Kind::MddCache:
-    case Kind::MddCacheLightWave:
-        return AnimatedExportStep(kind, path, folders, folder, reported);
     case Kind::CameraProjection:
     case Kind::CameraTransform: {
         folders.setValue(SaveKeyOfKind(kind), folder);
@@ -367,6 +362,7 @@ bool Vestoria::RunSaveWriter(int kind, const QString& path, const QString& propo
     }
     default:
         if (kind == kSelectedClothObj) return ExportObjStep(kind, path, folders, folder, reported);
+        if (IsAnimatedExport(kind)) return AnimatedExportStep(kind, path, folders, folder, reported);
         break;
     }
     ShowMessageBox(tr("Files of this kind cannot be saved yet."));
