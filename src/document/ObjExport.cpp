@@ -248,7 +248,8 @@ bool MainFrameBase::WriteObjFile(const QString& path, const QString& mtlName,
     Vector2 boxMin, boxMax;
     if (cloth && !garment.empty()) {
         cloth->BuildExportVertexMap(patterns, numbers, flags, weldMode != 0);
-        if (geometryMode == 0) cloth->ComputeExportNormals(patterns, normals);
+        // A frame's normals are those of its own shape.
+        if (geometryMode == 0) cloth->ComputeExportNormals(patterns, normals, framePositions);
         cloth->patterns.GetBoundingBox2D(boxMin, boxMax);
         size_t at = 0;
         for (const Pattern* p : cloth->patterns) {

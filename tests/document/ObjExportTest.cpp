@@ -243,6 +243,45 @@ TEST_F(ObjExport, SequenceWritesOneFilePerRecordedFrameNamingOneMtl)
     }
 }
 
+TEST_F(ObjExport, EachFrameOfASequenceCarriesTheNormalsOfItsOwnShape)
+{
+    TwoSewnPatterns();
+    // Frame 0 lies flat as the garment does (normals +z); frame 1 stands it
+    // up as (x, 0, y) (normals -y).
+    DeformableBodyAnimation animation("rec");
+    animation.OpenTempStream(7011);
+    ASSERT_NE(animation.tempStream, nullptr);
+    animation.vertexCount = 12;
+    animation.frameTimes = {0.0f, 1.0f / 30.0f};
+    for (int k = 0; k < 2; ++k)
+        for (Pattern* p : {left, right})
+            for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v) {
+                const Vector3& at = p->Mesh3D::vertices[v];
+                const Vector3 q = k == 0 ? at : Vector3(at.x, 0.0f, at.y);
+                std::fwrite(&q, 12, 1, animation.tempStream);
+            }
+    std::fflush(animation.tempStream);
+    ASSERT_TRUE(frame.ExportObj(folder + "/n.obj", {}, &animation, 0, 1, 1.0f, 2, 0, false, 0, 1,
+                                2, false, false, false, false, false));
+    const Vector3 wanted[2] = {Vector3(0, 0, 1), Vector3(0, -1, 0)};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const std::vector<std::string> vn =
+            Lines(ReadText(folder + QString("/n_%1.obj").arg(k + 1, 7, 10, QChar('0'))), "vn");
+        ASSERT_EQ(vn.size(), 10u);
+        for (const std::string& line : vn) {
+            std::istringstream in(line.substr(3));
+            float x = 9, y = 9, z = 9;
+            in >> x >> y >> z;
+            EXPECT_NEAR(x, wanted[k].x, 1e-5f) << line;
+            EXPECT_NEAR(y, wanted[k].y, 1e-5f) << line;
+            EXPECT_NEAR(z, wanted[k].z, 1e-5f) << line;
+        }
+    }
+    // The garment itself stays where it was.
+    EXPECT_EQ(left->Mesh3D::vertices[4].z, 0.0f);
+}
+
 TEST_F(ObjExport, TheDisplayIsSwitchedOnlyWhenItLacksTheWantedThickness)
 {
     TwoSewnPatterns();
