@@ -110,6 +110,38 @@ bool WriteMtlAndPictures(const QString& path, const std::vector<Material*>& mate
     return CloseWritten(file) && ok;
 }
 
+// Files written beside their targets and renamed over them together once
+// all are written, so that a failed export keeps earlier files.
+class StagedFiles {
+public:
+    // The name to write the target's content under.
+    QString Stage(const QString& target)
+    {
+        targets_.push_back(target);
+        return Part(target);
+    }
+    bool Commit()
+    {
+        for (; committed_ < targets_.size(); ++committed_)
+            if (std::rename(QFile::encodeName(Part(targets_[committed_])).constData(),
+                            QFile::encodeName(targets_[committed_]).constData()) != 0)
+                return false;
+        return true;
+    }
+    // The parts not committed go, and the targets a commit already replaced.
+    void Discard()
+    {
+        for (size_t k = 0; k < targets_.size(); ++k)
+            QFile::remove(k < committed_ ? targets_[k] : Part(targets_[k]));
+    }
+
+private:
+    static QString Part(const QString& target) { return target + ".part"; }
+
+    std::vector<QString> targets_;
+    size_t committed_ = 0;
+};
+
 // Restores the garment's display, if the export switched it, when it ends
 // in any way.
 class DisplaySwitch {
@@ -422,15 +454,17 @@ bool MainFrameBase::WriteCacheMeshFiles(const QString& path, DeformableBodyAnima
     MakeViewContextCurrent(*this);
     std::set<QString> textures;
     std::vector<QString> pictures;
+    StagedFiles staged;
     // Thin whatever was asked: the cache moves the simulated vertices.
-    bool ok = WriteObjFile(objPath, QFileInfo(mtlPath).fileName(), shapes, nullptr, scale,
-                           weldMode, 0, unifiedUV, axisX, axisY, axisZ, invertX, invertY, invertZ,
-                           singleObject) &&
-              WriteMtlAndPictures(mtlPath, materials, zipWithTextures, textures, pictures);
+    bool ok = WriteObjFile(staged.Stage(objPath), QFileInfo(mtlPath).fileName(), shapes, nullptr,
+                           scale, weldMode, 0, unifiedUV, axisX, axisY, axisZ, invertX, invertY,
+                           invertZ, singleObject) &&
+              WriteMtlAndPictures(staged.Stage(mtlPath), materials, zipWithTextures, textures,
+                                  pictures) &&
+              staged.Commit();
     if (ok && zipWithTextures) ok = ZipAndRemoveExportFiles(objPath, mtlPath, textures);
     if (!ok) {
-        QFile::remove(objPath);
-        QFile::remove(mtlPath);
+        staged.Discard();
         for (const QString& f : pictures) QFile::remove(f);
         frameIndices.clear();
         shapes.clear();
@@ -475,14 +509,14 @@ bool MainFrameBase::ExportObj(const QString& path, std::vector<MatShape*> object
     CollectExportMaterials(objects, materials);
     MakeViewContextCurrent(*this);
 
-    std::vector<QString> files; // this export's, removed again when it fails
+    StagedFiles staged;
     std::vector<QString> frames;
     bool ok = true;
     if (!animation) {
         SetExportProgress(90);
-        files.push_back(path);
-        ok = WriteObjFile(path, mtlName, objects, nullptr, scale, weldMode, thickness, unifiedUV,
-                          axisX, axisY, axisZ, invertX, invertY, invertZ, singleObject);
+        ok = WriteObjFile(staged.Stage(path), mtlName, objects, nullptr, scale, weldMode,
+                          thickness, unifiedUV, axisX, axisY, axisZ, invertX, invertY, invertZ,
+                          singleObject);
     } else {
         size_t garmentVertices = 0;
         if (cloth)
@@ -502,11 +536,10 @@ bool MainFrameBase::ExportObj(const QString& path, std::vector<MatShape*> object
             ok = fseeko(animation->tempStream, at, SEEK_SET) == 0 &&
                  std::fread(frame.data(), 12, frame.size(), animation->tempStream) == frame.size();
             if (!ok) break;
-            files.push_back(framePath);
             frames.push_back(framePath);
-            ok = WriteObjFile(framePath, mtlName, objects, frame.data(), scale, weldMode, thickness,
-                              unifiedUV, axisX, axisY, axisZ, invertX, invertY, invertZ,
-                              singleObject);
+            ok = WriteObjFile(staged.Stage(framePath), mtlName, objects, frame.data(), scale,
+                              weldMode, thickness, unifiedUV, axisX, axisY, axisZ, invertX,
+                              invertY, invertZ, singleObject);
         }
     }
 
@@ -514,10 +547,10 @@ bool MainFrameBase::ExportObj(const QString& path, std::vector<MatShape*> object
     std::vector<QString> pictures;
     if (ok) {
         SetExportProgressText("Exporting MTL", 90);
-        files.push_back(mtlPath);
-        ok = WriteMtlAndPictures(mtlPath, materials, zipWithTextures, textures, pictures);
-        files.insert(files.end(), pictures.begin(), pictures.end());
+        ok = WriteMtlAndPictures(staged.Stage(mtlPath), materials, zipWithTextures, textures,
+                                 pictures);
     }
+    ok = ok && staged.Commit();
     if (ok && zipWithTextures) {
         // The frames of a sequence go into the archive with the pictures.
         std::set<QString> packed = textures;
@@ -527,7 +560,8 @@ bool MainFrameBase::ExportObj(const QString& path, std::vector<MatShape*> object
             for (const QString& f : frames) QFile::remove(f);
     }
     if (!ok) {
-        for (const QString& f : files) QFile::remove(f);
+        staged.Discard();
+        for (const QString& f : pictures) QFile::remove(f);
         ShowMessageBox(QString("Failed to export OBJ file: %1").arg(path));
     }
     return ok;

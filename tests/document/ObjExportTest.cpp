@@ -363,6 +363,38 @@ TEST_F(ObjExport, AFailedWriteIsReportedAndLeavesNoFileOfTheExport)
     EXPECT_TRUE(messages.Shown().empty());
 }
 
+TEST_F(ObjExport, AFailedSequenceKeepsTheFilesOfAnEarlierOne)
+{
+    TwoSewnPatterns();
+    // An earlier export's first frame and material library.
+    for (const char* name : {"/s_0000001.obj", "/s.mtl"}) {
+        QFile earlier(folder + name);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+    }
+    // Three frames said, two recorded: the third cannot be read.
+    DeformableBodyAnimation recording("short");
+    FillFrames(recording, 7012, {0.0f, 0.1f, 0.2f}, 2);
+    VstTest::ScriptedMessages messages;
+    EXPECT_FALSE(frame.ExportObj(folder + "/s.obj", {}, &recording, 0, 2, 1.0f, 0, 0, false, 0, 1,
+                                 2, false, false, false, false, false));
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown()[0].text, "Failed to export OBJ file: " + folder + "/s.obj");
+    EXPECT_EQ(ReadText(folder + "/s_0000001.obj"), "earlier");
+    EXPECT_EQ(ReadText(folder + "/s.mtl"), "earlier");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+              (QStringList{"s.mtl", "s_0000001.obj"}));
+
+    // Written whole, the new frames replace the earlier ones.
+    DeformableBodyAnimation whole("whole");
+    FillFrames(whole, 7013, {0.0f, 0.1f});
+    ASSERT_TRUE(frame.ExportObj(folder + "/s.obj", {}, &whole, 0, 1, 1.0f, 0, 0, false, 0, 1, 2,
+                                false, false, false, false, false));
+    EXPECT_EQ(Lines(ReadText(folder + "/s_0000001.obj"), "v").size(), 12u);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+              (QStringList{"s.mtl", "s_0000001.obj", "s_0000002.obj"}));
+}
+
 TEST_F(ObjExport, RecordedTracksBecomeTheFramesOfASequence)
 {
     TwoSewnPatterns();

@@ -239,11 +239,11 @@ TEST_F(VertexCacheExport, TheRangeRecordingPlaysTheGarmentTracksAndGivesTheShape
     std::vector<Vector3> before;
     for (int g = 0; g < 12; ++g) before.push_back(GarmentVertex(g));
 
-    auto* track = new DeformableBodyAnimation("track");
+    auto track = std::make_unique<DeformableBodyAnimation>("track");
     track->target = cloth->AnimatedMesh();
     FillFrames(*track, 7205, {0.0f, 1.0f});
-    auto* other = new DeformableBodyAnimation("other");
-    std::vector<AnimationInstance> instances{{0.0f, other}, {0.0f, track}};
+    auto other = std::make_unique<DeformableBodyAnimation>("other");
+    std::vector<AnimationInstance> instances{{0.0f, other.get()}, {0.0f, track.get()}};
     gLibrary.clothAnimation.framesPerSecond = 4;
     std::unique_ptr<DeformableBodyAnimation> recorded(
         BuildGarmentAnimationForRange(frame, instances, 0.0f, 0.5f));
@@ -259,10 +259,8 @@ TEST_F(VertexCacheExport, TheRangeRecordingPlaysTheGarmentTracksAndGivesTheShape
         VstTest::ExpectNear(GarmentVertex(g), before[size_t(g)], 1e-6f, std::to_string(g));
 
     // Nothing that moves the garment: no recording.
-    std::vector<AnimationInstance> none{{0.0f, other}};
+    std::vector<AnimationInstance> none{{0.0f, other.get()}};
     EXPECT_EQ(BuildGarmentAnimationForRange(frame, none, 0.0f, 0.5f), nullptr);
-    delete track;
-    delete other;
 }
 
 } // namespace
