@@ -17,6 +17,7 @@
 #include "pattern/pieces/Pattern.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -81,6 +82,7 @@ public:
         last_ = std::min(last, int(animation->frameTimes.size()) - 1);
         // No frame to write: no file at all.
         if (last_ < first_) return;
+        KeepEarlierMeshFiles();
         ready_ = frame.WriteCacheMeshFiles(path, animation, scale, weldMode, unifiedUV, axisX,
                                            axisY, axisZ, invertX, invertY, invertZ, singleObject,
                                            zip, indices_, shapes_);
@@ -129,18 +131,50 @@ public:
         if (STProgressManager* progress = StoreProgress()) progress->SetProgress(percent);
     }
 
-    // The outcome; a failed cache takes its mesh files with it.
+    ~CacheExport() { Finish(false); }
+    CacheExport(const CacheExport&) = delete;
+    CacheExport& operator=(const CacheExport&) = delete;
+
+    // The outcome; a failed cache takes its mesh files with it and puts an
+    // earlier export's back.
     bool Finish(bool written)
     {
-        if (!written) {
-            if (zip_) QFile::remove(ReplaceFileExtension(path_, "zip"));
-            QFile::remove(ReplaceFileExtension(path_, "obj"));
-            QFile::remove(ReplaceFileExtension(path_, "mtl"));
+        if (finished_ || !meshWritten_) return written;
+        finished_ = true;
+        if (!written)
+            for (const QString& file : MeshFiles()) QFile::remove(file);
+        for (const QString& file : kept_) {
+            const QString aside = file + ".earlier";
+            if (written && QFileInfo::exists(file)) {
+                QFile::remove(aside);
+            } else {
+                QFile::remove(file);
+                QFile::rename(aside, file);
+            }
         }
         return written;
     }
 
 private:
+    std::vector<QString> MeshFiles() const
+    {
+        std::vector<QString> files{ReplaceFileExtension(path_, "obj"),
+                                   ReplaceFileExtension(path_, "mtl")};
+        if (zip_) files.push_back(ReplaceFileExtension(path_, "zip"));
+        return files;
+    }
+    // An earlier export's mesh files wait aside until this one is whole.
+    void KeepEarlierMeshFiles()
+    {
+        meshWritten_ = true;
+        for (const QString& file : MeshFiles()) {
+            if (!QFileInfo::exists(file)) continue;
+            const QString aside = file + ".earlier";
+            QFile::remove(aside);
+            if (QFile::rename(file, aside)) kept_.push_back(file);
+        }
+    }
+
     QString path_;
     DeformableBodyAnimation* animation_;
     bool zip_;
@@ -148,7 +182,10 @@ private:
     int first_ = 0;
     int last_ = -1;
     bool ready_ = false;
+    bool meshWritten_ = false;
+    bool finished_ = false;
     int shownPercent_ = -1;
+    std::vector<QString> kept_;
     std::vector<uint32_t> indices_;
     std::vector<MatShape*> shapes_;
     std::vector<Vector3> positions_;

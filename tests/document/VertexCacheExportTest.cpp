@@ -204,31 +204,46 @@ TEST_F(VertexCacheExport, AFailedCacheKeepsTheEarlierFileAndLeavesNothingElse)
         const QString dir = folder + "/" + c.name;
         ASSERT_TRUE(QDir().mkpath(dir));
         const QString path = dir + "/" + c.file;
-        {
-            QFile earlier(path);
+        // An earlier export: the cache and its mesh.
+        const QStringList earlierFiles =
+            QStringList{c.file, "c.mtl", "c.obj"};
+        for (const QString& name : earlierFiles) {
+            QFile earlier(dir + "/" + name);
             ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
             earlier.write("earlier");
         }
+        QStringList listed = earlierFiles;
+        listed.sort();
         // Three frames said, two recorded: the writer fails half-way.
         DeformableBodyAnimation shortRecording("short");
         FillFrames(shortRecording, 7203, {0.0f, 0.1f, 0.2f}, 2);
         EXPECT_FALSE(Export(c.format, path, &shortRecording, 0, 2));
-        EXPECT_EQ(ReadText(path), "earlier");
-        EXPECT_EQ(Listing(dir), QStringList{c.file});
+        for (const QString& name : earlierFiles)
+            EXPECT_EQ(ReadText(dir + "/" + name), "earlier") << name.toStdString();
+        EXPECT_EQ(Listing(dir), listed);
 
         // No frame in the range, and a folder that is not there: nothing.
         DeformableBodyAnimation recording("rec");
         FillFrames(recording, 7204, {0.0f, 0.1f});
         EXPECT_FALSE(Export(c.format, dir + "/empty.cache", &recording, 1, 0));
         EXPECT_FALSE(Export(c.format, dir + "/missing/c.cache", &recording, 0, 1));
-        EXPECT_EQ(Listing(dir), QStringList{c.file});
+        EXPECT_EQ(Listing(dir), listed);
 
         // A recording of another garment is an internal check.
         recording.vertexCount = 11;
         VstTest::AssertRecorder checks;
         EXPECT_FALSE(Export(c.format, dir + "/other.cache", &recording, 0, 1));
         EXPECT_EQ(checks.Failures().size(), 1u);
-        EXPECT_EQ(Listing(dir), QStringList{c.file});
+        EXPECT_EQ(Listing(dir), listed);
+
+        // Written whole, the new mesh replaces the earlier one.
+        recording.vertexCount = 12;
+        ASSERT_TRUE(Export(c.format, path, &recording, 0, 1));
+        EXPECT_EQ(Lines(ReadText(dir + "/c.obj"), "v").size(), 10u);
+        EXPECT_NE(ReadText(path), "earlier");
+        if (c.format == Format::Maya) listed << "c.xml";
+        listed.sort();
+        EXPECT_EQ(Listing(dir), listed);
     }
 }
 

@@ -550,8 +550,9 @@ public:
     // as a vertex cache with its mesh beside it; the options as ExportObj's
     // (the mesh is always thin: a frame holds the simulated vertices). The
     // cache is written beside its target and renamed over it, so a failed
-    // export keeps an earlier file; false, with the mesh files removed
-    // again, when anything could not be written or there is no frame.
+    // export keeps an earlier file; false, with its mesh files removed and
+    // an earlier export's put back, when anything could not be written or
+    // there is no frame.
     // Maya cache: the ".xml" description and the data at the path.
     bool ExportMayaCache(const QString& path, DeformableBodyAnimation* animation, int firstFrame,
                          int lastFrame, float scale, int weldMode, int thickness, bool unifiedUV,
