@@ -576,9 +576,12 @@ public:
                               std::map<VertexPair, uint8_t>& flags, bool weldSeams);
     // Per pattern of the garment (by list index) its export normals: face
     // normals summed over the exported patterns, averaged across the sewn
-    // groups, unit length ((1, 0, 0) for none). normals must be empty.
+    // groups, unit length ((1, 0, 0) for none). normals must be empty. With
+    // frame (every garment vertex, pattern after pattern) the normals of
+    // that shape instead of the current one.
     void ComputeExportNormals(const std::vector<Pattern*>& exported,
-                              std::vector<std::vector<Vector3>>& normals);
+                              std::vector<std::vector<Vector3>>& normals,
+                              const Vector3* frame = nullptr);
     // Barycentric weights of the picked point for the picked triangle's
     // second and third corners.
     float pickWeightU = 0.0f;

@@ -188,7 +188,8 @@ void ClothController::BuildExportVertexMap(const std::vector<Pattern*>& exported
 }
 
 void ClothController::ComputeExportNormals(const std::vector<Pattern*>& exported,
-                                           std::vector<std::vector<Vector3>>& normals)
+                                           std::vector<std::vector<Vector3>>& normals,
+                                           const Vector3* frame)
 {
     if (!normals.empty()) {
         stAssert(false, "ClothController", 4512);
@@ -206,10 +207,15 @@ void ClothController::ComputeExportNormals(const std::vector<Pattern*>& exported
         order.push_back(index);
     }
 
+    // Where each pattern's vertices start in a frame.
+    std::vector<size_t> frameStart(patterns.size(), 0);
+    for (size_t i = 1; i < patterns.size(); ++i)
+        frameStart[i] = frameStart[i - 1] + MeshVertexCount(patterns[i - 1]);
+
     for (int i : order) {
         const Pattern* p = patterns[size_t(i)];
         const int32_t* c = p->GetTriangleIndices();
-        const Vector3* q = p->Mesh3D::vertices.get();
+        const Vector3* q = frame ? frame + frameStart[size_t(i)] : p->Mesh3D::vertices.get();
         const uint32_t n = p->Mesh3D::vertexCount;
         if (!c || !q) continue;
         std::vector<Vector3>& sums = normals[size_t(i)];

@@ -110,6 +110,38 @@ bool WriteMtlAndPictures(const QString& path, const std::vector<Material*>& mate
     return CloseWritten(file) && ok;
 }
 
+// Files written beside their targets and renamed over them together once
+// all are written, so that a failed export keeps earlier files.
+class StagedFiles {
+public:
+    // The name to write the target's content under.
+    QString Stage(const QString& target)
+    {
+        targets_.push_back(target);
+        return Part(target);
+    }
+    bool Commit()
+    {
+        for (; committed_ < targets_.size(); ++committed_)
+            if (std::rename(QFile::encodeName(Part(targets_[committed_])).constData(),
+                            QFile::encodeName(targets_[committed_]).constData()) != 0)
+                return false;
+        return true;
+    }
+    // The parts not committed go, and the targets a commit already replaced.
+    void Discard()
+    {
+        for (size_t k = 0; k < targets_.size(); ++k)
+            QFile::remove(k < committed_ ? targets_[k] : Part(targets_[k]));
+    }
+
+private:
+    static QString Part(const QString& target) { return target + ".part"; }
+
+    std::vector<QString> targets_;
+    size_t committed_ = 0;
+};
+
 // Restores the garment's display, if the export switched it, when it ends
 // in any way.
 class DisplaySwitch {
@@ -160,6 +192,14 @@ private:
     bool keptViewFlag_ = false;
     bool keptGlobalFlag_ = false;
 };
+
+// The MTL writer reads the pictures back from the 3D view's GL context.
+void MakeViewContextCurrent(MainFrameBase& frame)
+{
+    if (View3DBase* view = frame.GetView3D())
+        if (auto* widget = qobject_cast<QOpenGLWidget*>(static_cast<QWidget*>(view->GetWidget())))
+            widget->makeCurrent();
+}
 
 void SetExportProgressText(const QString& text, int percent)
 {
@@ -227,14 +267,7 @@ bool MainFrameBase::WriteObjFile(const QString& path, const QString& mtlName,
     std::fputs("# Vestoria OBJ exporter 1.2\n", file);
     std::fprintf(file, "mtllib %s\n", mtlName.toLocal8Bit().constData());
 
-    ObjAxisMap map;
-    map.axis[0] = axisX;
-    map.axis[1] = axisY;
-    map.axis[2] = axisZ;
-    map.invert[0] = invertX;
-    map.invert[1] = invertY;
-    map.invert[2] = invertZ;
-    map.scale = scale;
+    const ObjAxisMap map(axisX, axisY, axisZ, invertX, invertY, invertZ, scale);
     const bool reverse = ObjLoader::Mirrors(axisX, axisY, axisZ, invertX, invertY, invertZ);
     // A recorded frame holds the simulated vertices only, so a sequence
     // writes the thin garment whatever the thickness asked.
@@ -247,7 +280,8 @@ bool MainFrameBase::WriteObjFile(const QString& path, const QString& mtlName,
     Vector2 boxMin, boxMax;
     if (cloth && !garment.empty()) {
         cloth->BuildExportVertexMap(patterns, numbers, flags, weldMode != 0);
-        if (geometryMode == 0) cloth->ComputeExportNormals(patterns, normals);
+        // A frame's normals are those of its own shape.
+        if (geometryMode == 0) cloth->ComputeExportNormals(patterns, normals, framePositions);
         cloth->patterns.GetBoundingBox2D(boxMin, boxMax);
         size_t at = 0;
         for (const Pattern* p : cloth->patterns) {
@@ -369,6 +403,75 @@ DeformableBodyAnimation* MainFrameBase::RecordClothAnimation(const std::vector<A
     return recorded;
 }
 
+bool MainFrameBase::WriteCacheMeshFiles(const QString& path, DeformableBodyAnimation* animation,
+                                        float scale, int weldMode, bool unifiedUV, int axisX,
+                                        int axisY, int axisZ, bool invertX, bool invertY,
+                                        bool invertZ, bool singleObject, bool zipWithTextures,
+                                        std::vector<uint32_t>& frameIndices,
+                                        std::vector<MatShape*>& shapes)
+{
+    frameIndices.clear();
+    shapes.clear();
+    ClothController* cloth = gLibrary.currentClothController;
+    if (!animation || animation->frameTimes.empty() || !animation->tempStream || !cloth)
+        return false;
+    std::vector<Pattern*> patterns;
+    size_t garmentVertices = 0;
+    for (Pattern* p : cloth->patterns) {
+        if (!p) continue;
+        garmentVertices += p->Mesh3D::vertexCount;
+        if (MatShape* render = p->GetRenderShape()) {
+            shapes.push_back(render);
+            patterns.push_back(p);
+        }
+    }
+    if (animation->vertexCount < 0 || size_t(animation->vertexCount) != garmentVertices) {
+        ST_ASSERT(false);
+        shapes.clear();
+        return false;
+    }
+    if (shapes.empty()) return false;
+
+    // A frame holds every pattern's vertices, pattern after pattern; the
+    // map's keys come in that order.
+    std::map<MatShape::ObjVertexKey, uint32_t> numbers;
+    std::map<MatShape::ObjVertexKey, uint8_t> flags;
+    cloth->BuildExportVertexMap(patterns, numbers, flags, weldMode != 0);
+    std::vector<uint32_t> frameStart;
+    uint32_t at = 0;
+    for (const Pattern* p : cloth->patterns) {
+        frameStart.push_back(at);
+        at += p ? p->Mesh3D::vertexCount : 0;
+    }
+    for (const auto& [key, written] : flags)
+        if (written && key.first >= 0 && size_t(key.first) < frameStart.size())
+            frameIndices.push_back(frameStart[size_t(key.first)] + key.second);
+
+    const QString objPath = ReplaceFileExtension(path, "obj");
+    const QString mtlPath = ReplaceFileExtension(path, "mtl");
+    std::vector<Material*> materials;
+    CollectExportMaterials(shapes, materials);
+    MakeViewContextCurrent(*this);
+    std::set<QString> textures;
+    std::vector<QString> pictures;
+    StagedFiles staged;
+    // Thin whatever was asked: the cache moves the simulated vertices.
+    bool ok = WriteObjFile(staged.Stage(objPath), QFileInfo(mtlPath).fileName(), shapes, nullptr,
+                           scale, weldMode, 0, unifiedUV, axisX, axisY, axisZ, invertX, invertY,
+                           invertZ, singleObject) &&
+              WriteMtlAndPictures(staged.Stage(mtlPath), materials, zipWithTextures, textures,
+                                  pictures) &&
+              staged.Commit();
+    if (ok && zipWithTextures) ok = ZipAndRemoveExportFiles(objPath, mtlPath, textures);
+    if (!ok) {
+        staged.Discard();
+        for (const QString& f : pictures) QFile::remove(f);
+        frameIndices.clear();
+        shapes.clear();
+    }
+    return ok;
+}
+
 bool MainFrameBase::ExportObj(const QString& path, std::vector<MatShape*> objects,
                               DeformableBodyAnimation* animation, int firstFrame, int lastFrame,
                               float scale, int weldMode, int thickness, bool unifiedUV, int axisX,
@@ -404,19 +507,16 @@ bool MainFrameBase::ExportObj(const QString& path, std::vector<MatShape*> object
     const QString mtlName = QFileInfo(mtlPath).fileName();
     std::vector<Material*> materials;
     CollectExportMaterials(objects, materials);
-    // The pictures are read back from GL.
-    if (View3DBase* view = GetView3D())
-        if (auto* widget = qobject_cast<QOpenGLWidget*>(static_cast<QWidget*>(view->GetWidget())))
-            widget->makeCurrent();
+    MakeViewContextCurrent(*this);
 
-    std::vector<QString> files; // this export's, removed again when it fails
+    StagedFiles staged;
     std::vector<QString> frames;
     bool ok = true;
     if (!animation) {
         SetExportProgress(90);
-        files.push_back(path);
-        ok = WriteObjFile(path, mtlName, objects, nullptr, scale, weldMode, thickness, unifiedUV,
-                          axisX, axisY, axisZ, invertX, invertY, invertZ, singleObject);
+        ok = WriteObjFile(staged.Stage(path), mtlName, objects, nullptr, scale, weldMode,
+                          thickness, unifiedUV, axisX, axisY, axisZ, invertX, invertY, invertZ,
+                          singleObject);
     } else {
         size_t garmentVertices = 0;
         if (cloth)
@@ -436,11 +536,10 @@ bool MainFrameBase::ExportObj(const QString& path, std::vector<MatShape*> object
             ok = fseeko(animation->tempStream, at, SEEK_SET) == 0 &&
                  std::fread(frame.data(), 12, frame.size(), animation->tempStream) == frame.size();
             if (!ok) break;
-            files.push_back(framePath);
             frames.push_back(framePath);
-            ok = WriteObjFile(framePath, mtlName, objects, frame.data(), scale, weldMode, thickness,
-                              unifiedUV, axisX, axisY, axisZ, invertX, invertY, invertZ,
-                              singleObject);
+            ok = WriteObjFile(staged.Stage(framePath), mtlName, objects, frame.data(), scale,
+                              weldMode, thickness, unifiedUV, axisX, axisY, axisZ, invertX,
+                              invertY, invertZ, singleObject);
         }
     }
 
@@ -448,10 +547,10 @@ bool MainFrameBase::ExportObj(const QString& path, std::vector<MatShape*> object
     std::vector<QString> pictures;
     if (ok) {
         SetExportProgressText("Exporting MTL", 90);
-        files.push_back(mtlPath);
-        ok = WriteMtlAndPictures(mtlPath, materials, zipWithTextures, textures, pictures);
-        files.insert(files.end(), pictures.begin(), pictures.end());
+        ok = WriteMtlAndPictures(staged.Stage(mtlPath), materials, zipWithTextures, textures,
+                                 pictures);
     }
+    ok = ok && staged.Commit();
     if (ok && zipWithTextures) {
         // The frames of a sequence go into the archive with the pictures.
         std::set<QString> packed = textures;
@@ -461,7 +560,8 @@ bool MainFrameBase::ExportObj(const QString& path, std::vector<MatShape*> object
             for (const QString& f : frames) QFile::remove(f);
     }
     if (!ok) {
-        for (const QString& f : files) QFile::remove(f);
+        staged.Discard();
+        for (const QString& f : pictures) QFile::remove(f);
         ShowMessageBox(QString("Failed to export OBJ file: %1").arg(path));
     }
     return ok;

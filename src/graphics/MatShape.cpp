@@ -30,6 +30,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace Sartorine {
@@ -1075,11 +1076,7 @@ void WriteMapped(FILE* file, const char* keyword, const float* v, const ObjAxisM
                  bool position)
 {
     float out[3];
-    for (int k = 0; k < 3; ++k) {
-        const int from = map.axis[k] >= 0 && map.axis[k] <= 2 ? map.axis[k] : k;
-        out[k] = map.invert[k] ? -v[from] : v[from];
-        if (position) out[k] *= map.scale;
-    }
+    map.Apply(v, out, position);
     ModelText::WriteFixedRecord(file, keyword, out, 3);
 }
 
@@ -1098,15 +1095,24 @@ std::vector<T> PatternEntries(const std::map<MatShape::ObjVertexKey, T>& map, in
 
 void WriteFace(FILE* file, const uint32_t* v, const uint32_t* t, int n, bool reverse)
 {
+    // A sequence writes these lines for every frame: no format parsing.
     char line[16 + 4 * 40];
-    int at = 0;
-    line[at++] = 'f';
+    char* out = line;
+    // The digits never reach the last byte, so every separator fits.
+    char* const stop = line + sizeof line - 1;
+    *out++ = 'f';
+    n = std::min(n, 4);
     for (int i = 0; i < n; ++i) {
         const int k = reverse ? n - 1 - i : i;
-        at += std::snprintf(line + at, sizeof line - size_t(at), " %u/%u/%u", v[k], t[k], v[k]);
+        *out++ = ' ';
+        out = std::to_chars(out, stop, v[k]).ptr;
+        *out++ = '/';
+        out = std::to_chars(out, stop, t[k]).ptr;
+        *out++ = '/';
+        out = std::to_chars(out, stop, v[k]).ptr;
     }
-    line[at++] = '\n';
-    std::fwrite(line, 1, size_t(at), file);
+    *out++ = '\n';
+    std::fwrite(line, 1, size_t(out - line), file);
 }
 
 // The garment pattern whose render shape this is, or null.

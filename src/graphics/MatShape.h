@@ -41,9 +41,27 @@ struct StlMesh;
 // take the source components axis[0..2] (0 x, 1 y, 2 z), each negated when
 // inverted; positions are then scaled, normals not.
 struct ObjAxisMap {
+    ObjAxisMap() = default;
+    ObjAxisMap(int axisX, int axisY, int axisZ, bool invertX, bool invertY, bool invertZ,
+               float factor)
+        : axis{axisX, axisY, axisZ}, invert{invertX, invertY, invertZ}, scale(factor)
+    {
+    }
+
     int axis[3] = {0, 1, 2};
     bool invert[3] = {false, false, false};
     float scale = 1.0f;
+
+    // The written x, y and z of v: the chosen source components, negated
+    // when inverted, scaled for a position (not for a normal).
+    void Apply(const float* v, float* out, bool position) const
+    {
+        for (int k = 0; k < 3; ++k) {
+            const int from = axis[k] >= 0 && axis[k] <= 2 ? axis[k] : k;
+            out[k] = invert[k] ? -v[from] : v[from];
+            if (position) out[k] *= scale;
+        }
+    }
 };
 
 // Render passes of the 3D view.

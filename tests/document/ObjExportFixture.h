@@ -7,6 +7,8 @@
 
 #include "cloth/SmallGarment.h"
 
+#include "avatar/DeformableBodyAnimation.h"
+
 #include "core/frame/MainFrameBase.h"
 #include "graphics/MatShape.h"
 #include "graphics/Shape.h"
@@ -16,6 +18,8 @@
 #include "support/TestSeams.h"
 
 #include <QFile>
+
+#include <cstdio>
 #include <QString>
 
 #include <sstream>
@@ -118,6 +122,37 @@ protected:
         for (std::string line; std::getline(in, line);)
             if (line.compare(0, keyword.size() + 1, keyword + " ") == 0) out.push_back(line);
         return out;
+    }
+
+    // A recording of TwoSewnPatterns with a frame at each time, serial naming
+    // its stream: in frame k garment vertex g (pattern after pattern) stands
+    // at its x and y and at the height Height(k, g). Only the first `stored`
+    // frames reach the stream (a short recording).
+    void FillFrames(Sartorine::DeformableBodyAnimation& a, unsigned serial,
+                    const std::vector<float>& times, size_t stored = size_t(-1))
+    {
+        a.OpenTempStream(serial);
+        ASSERT_NE(a.tempStream, nullptr);
+        a.vertexCount = 12;
+        a.frameTimes = times;
+        a.startTime = times.front();
+        a.endTime = times.back();
+        for (size_t k = 0; k < times.size() && k < stored; ++k) {
+            int g = 0;
+            for (Sartorine::Pattern* p : {left, right})
+                for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v, ++g) {
+                    const Sartorine::Vector3 q(p->Mesh3D::vertices[v].x, p->Mesh3D::vertices[v].y,
+                                               Height(int(k), g));
+                    std::fwrite(&q, 12, 1, a.tempStream);
+                }
+        }
+        std::fflush(a.tempStream);
+    }
+    static float Height(int frame, int vertex) { return 10.0f * float(frame) + float(vertex); }
+    // TwoSewnPatterns' vertex g (pattern after pattern) where it stands now.
+    Sartorine::Vector3 GarmentVertex(int g) const
+    {
+        return g < 6 ? left->Mesh3D::vertices[g] : right->Mesh3D::vertices[g - 6];
     }
 
     // The export with the dialog's defaults but for the options given.

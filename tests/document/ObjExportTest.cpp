@@ -243,6 +243,45 @@ TEST_F(ObjExport, SequenceWritesOneFilePerRecordedFrameNamingOneMtl)
     }
 }
 
+TEST_F(ObjExport, EachFrameOfASequenceCarriesTheNormalsOfItsOwnShape)
+{
+    TwoSewnPatterns();
+    // Frame 0 lies flat as the garment does (normals +z); frame 1 stands it
+    // up as (x, 0, y) (normals -y).
+    DeformableBodyAnimation animation("rec");
+    animation.OpenTempStream(7011);
+    ASSERT_NE(animation.tempStream, nullptr);
+    animation.vertexCount = 12;
+    animation.frameTimes = {0.0f, 1.0f / 30.0f};
+    for (int k = 0; k < 2; ++k)
+        for (Pattern* p : {left, right})
+            for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v) {
+                const Vector3& at = p->Mesh3D::vertices[v];
+                const Vector3 q = k == 0 ? at : Vector3(at.x, 0.0f, at.y);
+                std::fwrite(&q, 12, 1, animation.tempStream);
+            }
+    std::fflush(animation.tempStream);
+    ASSERT_TRUE(frame.ExportObj(folder + "/n.obj", {}, &animation, 0, 1, 1.0f, 2, 0, false, 0, 1,
+                                2, false, false, false, false, false));
+    const Vector3 wanted[2] = {Vector3(0, 0, 1), Vector3(0, -1, 0)};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const std::vector<std::string> vn =
+            Lines(ReadText(folder + QString("/n_%1.obj").arg(k + 1, 7, 10, QChar('0'))), "vn");
+        ASSERT_EQ(vn.size(), 10u);
+        for (const std::string& line : vn) {
+            std::istringstream in(line.substr(3));
+            float x = 9, y = 9, z = 9;
+            in >> x >> y >> z;
+            EXPECT_NEAR(x, wanted[k].x, 1e-5f) << line;
+            EXPECT_NEAR(y, wanted[k].y, 1e-5f) << line;
+            EXPECT_NEAR(z, wanted[k].z, 1e-5f) << line;
+        }
+    }
+    // The garment itself stays where it was.
+    EXPECT_EQ(left->Mesh3D::vertices[4].z, 0.0f);
+}
+
 TEST_F(ObjExport, TheDisplayIsSwitchedOnlyWhenItLacksTheWantedThickness)
 {
     TwoSewnPatterns();
@@ -322,6 +361,38 @@ TEST_F(ObjExport, AFailedWriteIsReportedAndLeavesNoFileOfTheExport)
     EXPECT_FALSE(QFileInfo::exists(folder + "/none.obj"));
     EXPECT_FALSE(QFileInfo::exists(folder + "/none.mtl"));
     EXPECT_TRUE(messages.Shown().empty());
+}
+
+TEST_F(ObjExport, AFailedSequenceKeepsTheFilesOfAnEarlierOne)
+{
+    TwoSewnPatterns();
+    // An earlier export's first frame and material library.
+    for (const char* name : {"/s_0000001.obj", "/s.mtl"}) {
+        QFile earlier(folder + name);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+    }
+    // Three frames said, two recorded: the third cannot be read.
+    DeformableBodyAnimation recording("short");
+    FillFrames(recording, 7012, {0.0f, 0.1f, 0.2f}, 2);
+    VstTest::ScriptedMessages messages;
+    EXPECT_FALSE(frame.ExportObj(folder + "/s.obj", {}, &recording, 0, 2, 1.0f, 0, 0, false, 0, 1,
+                                 2, false, false, false, false, false));
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown()[0].text, "Failed to export OBJ file: " + folder + "/s.obj");
+    EXPECT_EQ(ReadText(folder + "/s_0000001.obj"), "earlier");
+    EXPECT_EQ(ReadText(folder + "/s.mtl"), "earlier");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+              (QStringList{"s.mtl", "s_0000001.obj"}));
+
+    // Written whole, the new frames replace the earlier ones.
+    DeformableBodyAnimation whole("whole");
+    FillFrames(whole, 7013, {0.0f, 0.1f});
+    ASSERT_TRUE(frame.ExportObj(folder + "/s.obj", {}, &whole, 0, 1, 1.0f, 0, 0, false, 0, 1, 2,
+                                false, false, false, false, false));
+    EXPECT_EQ(Lines(ReadText(folder + "/s_0000001.obj"), "v").size(), 12u);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+              (QStringList{"s.mtl", "s_0000001.obj", "s_0000002.obj"}));
 }
 
 TEST_F(ObjExport, RecordedTracksBecomeTheFramesOfASequence)

@@ -408,6 +408,11 @@ public:
     // The range question of motion and animation saves: 1 whole, 0 the play
     // region, -1 cancelled.
     int AskSaveRange();
+    // The animated exports (OBJ sequence and the vertex caches, kinds 20 to
+    // 26): the recording of the whole garment animation or the frames of
+    // its play region, the options dialog and the writer of the kind.
+    bool AnimatedExportStep(int kind, const QString& path, QSettings& folders,
+                            const QString& folder, bool& reported);
     // The edit commands' shared steps (VestoriaEdit.cpp).
     void UndoOrRedo(bool undo);
     void Paste(bool mirrored, bool symmetric);

@@ -9,6 +9,9 @@
 #include "app/dialogs/FileDialog.h"
 #include "app/dialogs/SaveOption.h"
 #include "app/mainwindow/FileKindDialogs.h"
+#include "avatar/AnimationController.h"
+#include "avatar/DeformableBodyAnimation.h"
+#include "cloth/ClothController.h"
 #include "core/DialogMessageBox.h"
 #include "core/Failure.h"
 #include "core/STProgressManager.h"
@@ -19,10 +22,12 @@
 #include "document/AvatarFile.h"
 #include "document/Library.h"
 #include "document/LibraryArrangementFiles.h"
+#include "document/VertexCacheExport.h"
 #include "files/AnimationFiles.h"
 #include "files/ProjectFile.h"
 #include "core/SelectionSnapshot.h"
 #include "pattern/pieces/Fabric.h"
+#include "pattern/pieces/Pattern.h"
 #include "sewing/SewingStyleProperty.h"
 #include "scene/Camera.h"
 #include "scene/SceneGraph.h"
@@ -36,6 +41,9 @@
 #include <QPainter>
 #include <QSettings>
 
+#include <algorithm>
+#include <memory>
+
 namespace Sartorine {
 
 namespace {
@@ -44,6 +52,14 @@ using Kind = MainFrameBase::FileKind;
 
 // The selected garment pieces as OBJ: a kind without a name of its own.
 constexpr int kSelectedClothObj = 49;
+
+// The OBJ sequence and the vertex caches of a recorded garment animation.
+bool IsAnimatedExport(int kind)
+{
+    return kind == int(Kind::ObjSequence) || kind == int(Kind::MayaCache2009) ||
+           kind == int(Kind::MayaCache2010) || kind == int(Kind::PointCache) ||
+           kind == int(Kind::MddCache) || kind == int(Kind::MddCacheLightWave);
+}
 
 // The kinds whose writer has landed. Every other kind is refused before its
 // dialog, so that no command leaves an empty file behind.
@@ -68,7 +84,7 @@ bool HasWriter(int kind)
     case Kind::PackedFabric:
     case Kind::SewingStylePreset:
     case Kind::AsPicked: return true;
-    default: return kind == kSelectedClothObj;
+    default: return kind == kSelectedClothObj || IsAnimatedExport(kind);
     }
 }
 
@@ -121,6 +137,95 @@ bool Vestoria::ExportObjStep(int kind, const QString& path, QSettings& folders,
     return ExportObj(path, o.objects, nullptr, 0, 0, o.scale, o.weld, o.thickness, o.unifiedUV,
                      o.axes[0], o.axes[1], o.axes[2], o.invert[0], o.invert[1], o.invert[2],
                      o.singleObject, o.zipWithTextures);
+}
+
+bool Vestoria::AnimatedExportStep(int kind, const QString& path, QSettings& folders,
+                                  const QString& folder, bool& reported)
+{
+    AnimationController& animations = gLibrary.avatarMotion;
+    ClothController* cloth = gLibrary.currentClothController;
+    // Every refusal below says why; a cancel says nothing.
+    reported = true;
+    if (!cloth || animations.instances.empty()) {
+        ShowMessageBox(tr("No animation data."));
+        return false;
+    }
+    folders.setValue(SaveKeyOfKind(kind), folder);
+    const Kind k = Kind(kind);
+    const int mode = k == Kind::ObjSequence  ? DialogImportOBJ::ExportObjAnimation
+                     : k == Kind::PointCache ? DialogImportOBJ::ExportPointCache
+                     : k == Kind::MddCache || k == Kind::MddCacheLightWave
+                         ? DialogImportOBJ::ExportMddCache
+                         : DialogImportOBJ::ExportMayaCache;
+    auto* scene = dynamic_cast<SceneGraph*>(GetView3D());
+    DialogImportOBJ dialog(this, mode, scene ? scene->root : nullptr);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const ExportOptions o = dialog.ReadExportOptions();
+
+    std::vector<DeformableBodyAnimation*> garments;
+    animations.CollectGarmentAnimations(garments);
+    std::unique_ptr<DeformableBodyAnimation> recorded;
+    DeformableBodyAnimation* animation = nullptr;
+    int first = 0, last = -1;
+    if (o.entireRegion) {
+        float start = 0.0f, end = 0.0f;
+        for (size_t i = 0; i < garments.size(); ++i) {
+            start = i ? std::min(start, garments[i]->startTime) : garments[i]->startTime;
+            end = i ? std::max(end, garments[i]->endTime) : garments[i]->endTime;
+        }
+        recorded.reset(BuildGarmentAnimationForRange(*this, animations.instances, start, end));
+        animation = recorded.get();
+        if (animation) last = int(animation->frameTimes.size()) - 1;
+    } else {
+        if (garments.empty() ||
+            !animations.GetFrameRangeInPlayRange(first, last, garments.front()) || last < first) {
+            ShowMessageBox(tr("Invalid Play Region! Please reset the start and end time."));
+            return false;
+        }
+        animation = garments.front();
+        uint32_t vertices = 0;
+        for (const Pattern* p : cloth->patterns) vertices += p ? p->Mesh3D::vertexCount : 0;
+        // Frames the writers cannot read as they are (kept per representative
+        // vertex, or of another garment) are played into a recording first.
+        if (!animation->framesInMeshOrder || animation->vertexCount != int(vertices)) {
+            recorded.reset(BuildGarmentAnimationForRange(*this, animations.instances,
+                                                         animation->frameTimes[size_t(first)],
+                                                         animation->frameTimes[size_t(last)]));
+            animation = recorded.get();
+            first = 0;
+            last = animation ? int(animation->frameTimes.size()) - 1 : -1;
+        }
+    }
+    if (!animation || last < first) {
+        ShowMessageBox(tr("No animation data."));
+        return false;
+    }
+
+    const float s = o.scale;
+    const int w = o.weld, t = o.thickness;
+    const bool uv = o.unifiedUV, single = o.singleObject, zip = o.zipWithTextures;
+    const int* a = o.axes;
+    const bool* n = o.invert;
+    switch (k) {
+    case Kind::ObjSequence:
+        // The OBJ writer names its own failure.
+        return ExportObj(path, o.objects, animation, first, last, s, w, t, uv, a[0], a[1], a[2],
+                         n[0], n[1], n[2], single, zip);
+    case Kind::PointCache:
+        reported = false;
+        return ExportPointCache2(path, animation, first, last, s, w, t, uv, a[0], a[1], a[2],
+                                 n[0], n[1], n[2], single, zip);
+    case Kind::MddCache:
+    case Kind::MddCacheLightWave:
+        reported = false;
+        return ExportMddCache(path, animation, first, last, s, w, t, uv, a[0], a[1], a[2], n[0],
+                              n[1], n[2], single, zip, k == Kind::MddCache);
+    default:
+        // Both Maya forms get the same files.
+        reported = false;
+        return ExportMayaCache(path, animation, first, last, s, w, t, uv, a[0], a[1], a[2], n[0],
+                               n[1], n[2], single, zip);
+    }
 }
 
 int Vestoria::AskSaveRange()
@@ -257,6 +362,7 @@ bool Vestoria::RunSaveWriter(int kind, const QString& path, const QString& propo
     }
     default:
         if (kind == kSelectedClothObj) return ExportObjStep(kind, path, folders, folder, reported);
+        if (IsAnimatedExport(kind)) return AnimatedExportStep(kind, path, folders, folder, reported);
         break;
     }
     ShowMessageBox(tr("Files of this kind cannot be saved yet."));

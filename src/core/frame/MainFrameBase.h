@@ -139,6 +139,7 @@
 //         RemoveAvatar, SaveZpacFile, SetWorkMode
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -531,6 +532,43 @@ public:
                                                   float start, float end);
     // Raised while an export has switched the garment's display.
     static bool IsExportingObj();
+
+    // ---- Vertex-cache export (document/VertexCacheExport.cpp) ----
+    // The garment's mesh beside a cache: the thin OBJ (current shape) and its
+    // MTL at the cache path with "obj" and "mtl", zipped with the pictures
+    // when asked. frameIndices gets, for every written vertex in export
+    // order, its index in a recorded frame; shapes the garment's render
+    // shapes. False, with nothing of it left, when the recording has no
+    // frames, there is no garment shape, the recording does not fit the
+    // garment (an internal check) or a file could not be written.
+    bool WriteCacheMeshFiles(const QString& path, DeformableBodyAnimation* animation, float scale,
+                             int weldMode, bool unifiedUV, int axisX, int axisY, int axisZ,
+                             bool invertX, bool invertY, bool invertZ, bool singleObject,
+                             bool zipWithTextures, std::vector<uint32_t>& frameIndices,
+                             std::vector<MatShape*>& shapes);
+    // The recorded frames first to last (indices, clamped to the recording)
+    // as a vertex cache with its mesh beside it; the options as ExportObj's
+    // (the mesh is always thin: a frame holds the simulated vertices). The
+    // cache is written beside its target and renamed over it, so a failed
+    // export keeps an earlier file; false, with its mesh files removed and
+    // an earlier export's put back, when anything could not be written or
+    // there is no frame.
+    // Maya cache: the ".xml" description and the data at the path.
+    bool ExportMayaCache(const QString& path, DeformableBodyAnimation* animation, int firstFrame,
+                         int lastFrame, float scale, int weldMode, int thickness, bool unifiedUV,
+                         int axisX, int axisY, int axisZ, bool invertX, bool invertY,
+                         bool invertZ, bool singleObject, bool zipWithTextures);
+    bool ExportPointCache2(const QString& path, DeformableBodyAnimation* animation,
+                           int firstFrame, int lastFrame, float scale, int weldMode,
+                           int thickness, bool unifiedUV, int axisX, int axisY, int axisZ,
+                           bool invertX, bool invertY, bool invertZ, bool singleObject,
+                           bool zipWithTextures);
+    // mayaMaxOrder writes the first frame twice (the Maya and Max reading);
+    // clear, every frame once (LightWave).
+    bool ExportMddCache(const QString& path, DeformableBodyAnimation* animation, int firstFrame,
+                        int lastFrame, float scale, int weldMode, int thickness, bool unifiedUV,
+                        int axisX, int axisY, int axisZ, bool invertX, bool invertY, bool invertZ,
+                        bool singleObject, bool zipWithTextures, bool mayaMaxOrder);
 
     // ---- File kinds (no state) ----
     // The FileKind of a file dialog's filter text: whole texts, case ignored;
