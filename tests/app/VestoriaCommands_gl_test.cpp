@@ -157,7 +157,7 @@ TEST_F(CommandsScreenTest, ZoomToSelectedGoesToTheFocusedWindow)
         c.focused->setFocusPolicy(Qt::StrongFocus);
         c.focused->activateWindow();
         c.focused->setFocus();
-        QTRY_VERIFY(c.focused->hasFocus());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.focused->hasFocus(); }));
         camera->targetPoint = Vector3(5, 6, 7);
         window->actionZoom_to_Selected->trigger();
         EXPECT_EQ(camera->targetPoint.x, c.target.x);
