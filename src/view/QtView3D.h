@@ -10,6 +10,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include <QCursor>
 #include <QGraphicsScene>
@@ -38,9 +39,8 @@ class View3DWidget;
     X(OnCreatePiping)                                                                            \
     X(OnCreateButton) X(OnCreateButtonHole) X(OnEditTexture3D)                   \
            \
-    X(OnZoomToSelected)        \
     X(OnClothSeamline) X(OnMeasureHide) X(OnHideAllPiping)            \
-    X(OnHideSelectedPiping) X(OnAvatarHide) X(OnShowContactPoint) X(OnRemovePin) X(OnCreatePin)  \
+    X(OnHideSelectedPiping) X(OnAvatarHide) X(OnShowContactPoint)  \
     X(OnAttachAllPinsToAvatar) X(OnDetachAllPinsFromAvatar) X(OnAttachToAvatar)                  \
     X(OnDetachFromAvatar) X(OnRemoveAllPins) X(OnRemoveAllPinsOnSelectedPatterns)                \
     X(OnShowMeasure) X(OnHideMeasure) X(OnReverseX) X(OnReverseY) X(OnFlipNormal) X(OnRollUpX)   \
@@ -52,7 +52,7 @@ class View3DWidget;
     X(OnRearrangeSelectedPatterns) X(OnFlipWrapDirection) X(OnShowMemo) X(OnShowLight)           \
     X(OnSolidifySelectedPatterns) X(OnActivateWind) X(OnShowWind)                                \
     X(OnSetWindProperty) X(OnShowPatternName) X(OnDeleteMeasure) X(OnCancelWholeGhostMeasure)    \
-    X(OnInsertPrintTexture3D) X(OnPatternFit3DScreen) X(OnQuadrangulateSelected)                 \
+    X(OnInsertPrintTexture3D) X(OnQuadrangulateSelected)                 \
     X(OnTriangulateSelected) X(OnCreateBaseLine) X(OnEditBaseLine) X(OnMeasureEdit)              \
     X(OnCreateBasicTapeMeasure) X(OnCreateSurfaceTapeMeasure) X(OnCreateBasicCircumMeasure)      \
     X(OnCreateSurfaceCircumMeasure) X(OnCreateHeightMeasure) X(OnCreateTapeMeasure)              \
@@ -81,6 +81,10 @@ public:
     // The garment made anew from the editor's patterns and seams, hung
     // under the scene's root with its render shapes; none without patterns.
     void RebuildClothController(PatternEditor* editor) override;
+
+    // The camera glides to look at the elements' centre from the side they
+    // face, at the distance where their bounding sphere fills the view.
+    void ZoomToElements(const std::vector<Element*>& elements);
 
     bool windowSizeShown = false;
     // Frames painted by the widget, drawing disabled or not.
@@ -154,6 +158,17 @@ public Q_SLOTS:
     void OnClothPressure();
     void OnStrainMap();
     void OnFitMap();
+    // Pins at every selected particle of the garment (the selection cleared
+    // first), and the selected pins taken away; both views redrawn after.
+    // Nothing at all without a garment.
+    void OnCreatePin();
+    void OnRemovePin();
+    // The picked element of a picking tool with what it collects, framed in
+    // a one-second glide; else the orbit target goes to the origin.
+    void OnZoomToSelected();
+    // Every pattern of the garment framed from the current viewing
+    // direction; without patterns the orbit target goes to the origin.
+    void OnPatternFit3DScreen();
 #define VST_DECLARE_SLOT(name) void name();
     VST_VIEW3D_LATER_SLOTS(VST_DECLARE_SLOT)
 #undef VST_DECLARE_SLOT

@@ -102,7 +102,8 @@ public:
     void Wheel(float delta);
     // The tool's delete; true when something was deleted (then a redraw).
     bool DeleteSelected() override;
-    // The select-all command of the 3D window (the current tool's).
+    // The select-all command of the 3D window (the current tool's); in
+    // sketch mode it clears the selection.
     void SelectAll() override;
     // The cloth's render mode with its render shapes rebuilt; out (may be
     // null) takes the current cloth controller.

@@ -152,9 +152,13 @@ bool View3D::DeleteSelected()
 
 void View3D::SelectAll()
 {
-    // Sketch mode's select all belongs to the sketch editor.
-    if (Drawing().workMode == kSketchWorkMode) return;
-    if (currentAction) currentAction->SelectAll();
+    if (Drawing().workMode != kSketchWorkMode) {
+        if (currentAction) currentAction->SelectAll();
+        return;
+    }
+    // In sketch mode the selection is cleared without an undo step; selecting
+    // the shapes of a current sketch comes with the sketch layers.
+    if (GarmentStore* store = DocumentStore()) store->DeselectAll();
 }
 
 void View3D::SetClothRenderMode(int mode, ClothController** out)

@@ -1,11 +1,15 @@
 // The main window's commands on screen: a tool bar's Display-menu entry takes
-// its band away and brings it back, and the focused view host shows the
-// orange focus frame and gets the keys the held-key table records.
+// its band away and brings it back, the focused view host shows the orange
+// focus frame and gets the keys the held-key table records, and zoom to the
+// selection goes to the focused window.
 #include "app/mainwindow/ConverterRunner.h"
 #include "app/mainwindow/Vestoria.h"
 #include "app/widgets/STToolBar.h"
 #include "core/HeldKeys.h"
 #include "core/VersionInfo.h"
+#include "scene/Camera.h"
+#include "view/QtView3D.h"
+#include "view/View3DWidget.h"
 #include "support/TestSeams.h"
 #include "WidgetPictureColours.h"
 
@@ -128,4 +132,37 @@ TEST_F(CommandsScreenTest, FocusedThreeDHostShowsItsFrameAndRecordsHeldKeys)
     HeldKeys.Set(Qt::Key_Space, true);
     QTest::keyRelease(host3D, Qt::Key_Space);
     EXPECT_FALSE(HeldKeys.IsHeld(Qt::Key_Space));
+}
+
+TEST_F(CommandsScreenTest, ZoomToSelectedGoesToTheFocusedWindow)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QWidget* host3D = window->hostWidget3D;
+    QWidget* host2D = window->hostWidget2D;
+    ASSERT_TRUE(host3D && host2D && window->view3D);
+    Camera* camera = window->view3D->Scene()->camera;
+    ASSERT_NE(camera, nullptr);
+    const struct {
+        const char* name;
+        QWidget* focused;
+        Vector3 target;
+    } cases[] = {
+        // Nothing is picked: the 3D view's orbit target goes to the origin.
+        {"3D window", host3D, Vector3()},
+        // The pattern window fits its own selection; the 3D view stays.
+        {"pattern window", host2D, Vector3(5, 6, 7)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.focused->setFocusPolicy(Qt::StrongFocus);
+        c.focused->activateWindow();
+        c.focused->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.focused->hasFocus(); }));
+        camera->targetPoint = Vector3(5, 6, 7);
+        window->actionZoom_to_Selected->trigger();
+        EXPECT_EQ(camera->targetPoint.x, c.target.x);
+        EXPECT_EQ(camera->targetPoint.y, c.target.y);
+        EXPECT_EQ(camera->targetPoint.z, c.target.z);
+        EXPECT_FALSE(camera->IsInTransition());
+    }
 }

@@ -1,14 +1,17 @@
 // The main window's 3D view under Xvfb: the program's tools are installed at
-// start, and a drag with the rotation binding turns the view, as the grabbed
-// frame shows.
+// start, a drag with the rotation binding turns the view, as the grabbed
+// frame shows, and select all and zoom to the selection reach the focused
+// 3D window.
 #include "SaveFixture.h"
 #include "app/mainwindow/Vestoria.h"
 #include "scene/Camera.h"
 #include "support/NavigationBindings.h"
 #include "tools/AvatarWindowMoveObjectAction.h"
+#include "undo/UnReSelection.h"
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
 
+#include <QAction>
 #include <QImage>
 #include <QOpenGLContext>
 #include <QTest>
@@ -77,4 +80,40 @@ TEST_F(MainWindowNavigationGL, TheMoveToolIsInstalledAndARightDragOrbitsTheView)
     const QImage after = window->GrabView3D(false);
     ASSERT_EQ(after.size(), before.size());
     EXPECT_NE(after, before);
+}
+
+TEST_F(MainWindowNavigationGL, SelectAllThenZoomInTheFocused3DWindowFrameTheWholeGarment)
+{
+    MakeGarment();
+    scene->RebuildClothController(&editor);
+    ClothController* cloth = gLibrary.currentClothController;
+    ASSERT_TRUE(cloth && cloth->patterns.size() == 2u);
+    QWidget* host = window->hostWidget3D;
+    host->setFocusPolicy(Qt::StrongFocus);
+    host->activateWindow();
+    host->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->hasFocus(); }));
+    editor.ClearUndoStack();
+
+    window->action_Select_All->trigger();
+    for (Pattern* p : cloth->patterns) EXPECT_TRUE(p->IsSelected());
+    ASSERT_EQ(editor.undoStack.size(), 1u);
+    EXPECT_NE(dynamic_cast<UnReSelection*>(editor.undoStack.back()), nullptr);
+
+    // The tool's pick is the first selected pattern, which brings the other
+    // selected one along: the glide aims at the middle of both.
+    window->actionZoom_to_Selected->trigger();
+    const Vector3 middle = (cloth->patterns[0]->GetPosition() + cloth->patterns[1]->GetPosition()) * 0.5f;
+    EXPECT_NEAR((scene->camera->targetPoint - middle).Length(), 0.0f, 0.01f);
+    EXPECT_TRUE(scene->camera->IsInTransition());
+    // The window's timer starts with the program; here the frames are asked
+    // for as its ticks would.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            scene->RequestRedraw(false);
+            return !scene->camera->IsInTransition();
+        },
+        5000));
+    EXPECT_NEAR((scene->camera->GetEyePosition() - middle).Length(),
+                (scene->camera->transitionTarget.GetTranslation() - middle).Length(), 1.0f);
 }

@@ -5,21 +5,15 @@
 // in the painted frames.
 #include <GL/glew.h>
 
-#include "cloth/ClothControllerFixture.h"
+#include "support/GarmentSceneWindow.h"
 
 #include "core/ViewControlSettings.h"
-#include "document/Library.h"
 #include "editor/PatternEditor.h"
 #include "pattern/curves/Line.h"
 #include "pattern/curves/Point.h"
 #include "scene/Camera.h"
-#include "scene/Transformer3D.h"
-#include "support/NavigationBindings.h"
-#include "support/RecordingFrame.h"
 #include "support/FrameCoverage.h"
-#include "support/SceneWindow.h"
 #include "support/VectorNear.h"
-#include "tools/AvatarToolFactory.h"
 #include "tools/AvatarWindowMoveObjectAction.h"
 #include "undo/UnReSelection.h"
 #include "undo/UnReTransform3D.h"
@@ -29,7 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QOpenGLContext>
 #include <QTest>
 
 #include <algorithm>
@@ -49,19 +42,12 @@ using VstTest::Coverage;
 bool IsRed(const QColor& c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
 bool IsYellow(const QColor& c) { return c.red() > 200 && c.green() > 200 && c.blue() < 60; }
 
-class MoveToolGL : public VstTest::ClothGarment, protected VstTest::SceneWindow {
+class MoveToolGL : public VstTest::GarmentSceneWindow {
 protected:
     void SetUp() override
     {
-        if (QOpenGLContext* current = QOpenGLContext::currentContext()) current->doneCurrent();
-        ClothGarment::SetUp();
-        bindings = std::make_unique<VstTest::NavigationBindings>(0);
+        GarmentSceneWindow::SetUp();
         gLibrary.viewControl->popupMenuMouse = ViewButtonRight;
-        savedFrame = gLibrary.mainFrame;
-        savedMode = gLibrary.actionMode3D;
-        savedWork = gLibrary.workMode;
-        gLibrary.actionMode3D = 0;
-        gLibrary.workMode = 1;
 
         // 10 x 10 cells of 20 mm centred on the origin.
         pattern = Grid(10, 10, 20.0f, Vector2(-100, -100));
@@ -76,23 +62,9 @@ protected:
         edge->listStart = 0.0f;
         edge->listEnd = 1.0f;
         pattern->Lines.push_back(edge.get());
-        NewController();
-        cloth->displayMode = 1;
-        cloth->rememberedDisplayMode = 1;
-        Build();
-        ASSERT_TRUE(cloth->HasSimulationData());
-        cloth->RebuildRenderShapes(true);
-        cloth->running = false;
-        gLibrary.currentClothController = cloth.get();
-
-        OpenSceneWindow(frame, kWidth, kHeight);
-        gLibrary.mainFrame = &frame;
-        scene->root->AddChild(cloth->renderNode);
-        scene->root->UpdateWorldMatrix();
-        scene->SetToolFactory(&AvatarToolFactory::Instance());
-        ASSERT_TRUE(ShowSceneWindow());
+        OpenGarmentWindow(kWidth, kHeight);
+        if (HasFatalFailure()) return;
         ASSERT_NE(dynamic_cast<AvatarWindowMoveObjectAction*>(scene->currentAction), nullptr);
-        ASSERT_EQ(widget->width(), kWidth);
         scene->camera->SetLocalMatrix(InvertRigidMatrix4(
             MakeLookAtMatrix(Vector3(0, 0, 1000), Vector3(), Vector3(0, 1, 0))));
         scene->camera->targetPoint = Vector3();
@@ -100,20 +72,8 @@ protected:
     }
     void TearDown() override
     {
-        if (cloth && cloth->renderNode) cloth->renderNode->DetachFromParent();
-        CloseSceneWindow();
-        gLibrary.mainFrame = savedFrame;
-        gLibrary.currentClothController = nullptr;
-        if (cloth) {
-            delete cloth->renderNode;
-            cloth->renderNode = nullptr;
-        }
-        editor.ClearUndoStack();
-        pattern->Lines.elements.clear();
-        bindings->Restore();
-        gLibrary.actionMode3D = savedMode;
-        gLibrary.workMode = savedWork;
-        ClothGarment::TearDown();
+        if (pattern) pattern->Lines.elements.clear();
+        GarmentSceneWindow::TearDown();
     }
 
     // The pattern's own pixels: the frame against the frame without it.
@@ -141,10 +101,6 @@ protected:
     Pattern* pattern = nullptr;
     std::unique_ptr<Point> ends[2];
     std::unique_ptr<Line> edge;
-    VstTest::RecordingFrame frame;
-    std::unique_ptr<VstTest::NavigationBindings> bindings;
-    MainFrameBase* savedFrame = nullptr;
-    int savedMode = 0, savedWork = 1;
 };
 
 } // namespace

@@ -9,6 +9,5 @@ namespace Sartorine {
 
 void Vestoria::OnEditCopy() {}
 void Vestoria::OnRemoveSymmetry() {}
-void Vestoria::OnZoomToSelected() {}
 
 } // namespace Sartorine

@@ -1,6 +1,6 @@
 // Vestoria: the Edit commands on whichever view they concern: undo and redo,
-// delete, cut, select all and the three pastes. Each first checks that the
-// views it needs exist and otherwise does nothing. Operations whose view
+// delete, cut, select all, zoom to the selection and the three pastes. Each
+// first checks that the views it needs exist and otherwise does nothing. Operations whose view
 // side is not built yet say so and change nothing.
 #include "app/mainwindow/Vestoria.h"
 
@@ -11,6 +11,8 @@
 #include "core/frame/View3DBase.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "view/QtView3D.h"
+#include "view/View3DWidget.h"
 
 #include <QApplication>
 
@@ -87,6 +89,18 @@ void Vestoria::OnSelectAll()
     }
     // The 2D window's select all comes with the pattern editor's.
     if (GetView2D() || view3D) ShowNotAvailable();
+}
+
+void Vestoria::OnZoomToSelected()
+{
+    View2DBase* scene2D = GetView2D();
+    auto* editor = scene2D ? dynamic_cast<PatternEditor*>(scene2D->editor) : nullptr;
+    if (editor && HasFocusWithin(hostWidget2D)) {
+        editor->FitSelectionInView();
+        scene2D->RequestRedraw();
+        return;
+    }
+    if (QtView3D* scene3D = view3D ? view3D->Scene() : nullptr) scene3D->OnZoomToSelected();
 }
 
 void Vestoria::Paste(bool mirrored, bool symmetric)
