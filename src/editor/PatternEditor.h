@@ -386,6 +386,20 @@ public:
     void AddInnerShapeWithUndo(Pattern* pattern, Shape2D* shape);
     void AddPrintTextureWithUndo(Pattern* pattern, PrintTexture* print);
 
+    // --- Fabrics given by drops (PatternEditorFabrics.cpp) ---
+    // The selected fabric shapes beside the dropped-on pattern (the selected
+    // patterns, the 3D drop having selected it) take the library fabric;
+    // one undo step, also when none changed.
+    void AssignFabricToSelection(Element* dropped, Fabric* fabric);
+    // The fabric file read into a new fabric (a fabric equal to a listed one
+    // is not added twice) and given to those shapes; one undo step. A file
+    // the reader refuses (it says why) changes nothing: false.
+    bool LoadFabricFileOntoSelection(Element* dropped, const QString& path);
+    // Every listed shape whose fabric is not this one takes it.
+    void AssignFabric(const std::vector<FabricShape2D*>& shapes, Fabric* fabric);
+    bool LoadFabricFileOntoShapes(const QString& path, const std::vector<FabricShape2D*>& shapes,
+                                  std::vector<SelectionSnapshot> selectionBefore);
+
     // --- Placing by click (PatternEditorPlacement.cpp) ---
     // The drawn outline becomes an inner shape of the pattern under its
     // first point, tried on a copy of the pattern first; without kinds all
