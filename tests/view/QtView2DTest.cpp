@@ -11,6 +11,7 @@
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PrintTexture.h"
 #include "scene/DrawContext.h"
+#include "sewing/SeamLinePair.h"
 #include "support/AutoValueDialogs.h"
 #include "support/PatternWindowBindings.h"
 #include "support/RecordingFrame.h"
@@ -592,6 +593,60 @@ TEST_F(View2D, DeleteRemovesTheSelectedPatternAsOneStep)
         }
         gLibrary.DeselectAll();
     }
+}
+
+// Select all by the tool: the patterns (a locked one gives its unlocked
+// inner shapes), the seam pairs in the sewing modes, nothing in placement on
+// fabric without its tool; one step when the selection changed.
+TEST_F(View2D, SelectAllTakesWhatTheToolWorksOnInOneStep)
+{
+    Pattern* open = GarmentPattern(Vector2(0, 0), 50.0f);
+    Pattern* locked = GarmentPattern(Vector2(200, 0), 50.0f);
+    locked->Locked = true;
+    auto freeInner = std::make_unique<Shape2D>(), lockedInner = std::make_unique<Shape2D>();
+    lockedInner->Locked = true;
+    for (Shape2D* s : {freeInner.get(), lockedInner.get()}) {
+        locked->innerShapes.push_back(s);
+        locked->AddChild(s);
+    }
+    SeamLinePair pair;
+    editor->seamLinePairs.push_back(&pair);
+    Element* all[] = {open, locked, freeInner.get(), lockedInner.get(), &pair};
+    const struct {
+        const char* what;
+        int workMode, toolMode;
+        std::vector<Element*> selected;
+    } cases[] = {
+        {"patterns", 1, 7, {open, freeInner.get()}},
+        {"segment sewing", 1, 5, {&pair}},
+        {"free sewing", 0, 6, {&pair}},
+        {"seam editing", 1, 9, {&pair}},
+        {"placement on fabric", 3, 7, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gLibrary.DeselectAll();
+        locked->Select(); // the selection before
+        gLibrary.workMode = c.workMode;
+        editor->toolMode = c.toolMode;
+        const int steps = editor->currentUndoIndex;
+        view3D.requests.clear();
+        scene->SelectAll();
+        for (Element* e : all)
+            EXPECT_EQ(e->IsSelected(), std::count(c.selected.begin(), c.selected.end(), e) == 1);
+        EXPECT_EQ(editor->currentUndoIndex, steps + 1);
+        EXPECT_FALSE(view3D.requests.empty());
+        scene->SelectAll();
+        EXPECT_EQ(editor->currentUndoIndex, steps + 1);
+        editor->Undo();
+        EXPECT_TRUE(locked->IsSelected());
+        EXPECT_FALSE(open->IsSelected());
+    }
+    gLibrary.workMode = 1;
+    editor->toolMode = 7;
+    editor->seamLinePairs.Clear(false);
+    for (Shape2D* s : {freeInner.get(), lockedInner.get()}) s->DetachFromParent();
+    locked->innerShapes.Clear(false);
 }
 
 TEST_F(View2D, KeysTheWindowTakes)
