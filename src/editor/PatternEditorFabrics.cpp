@@ -3,10 +3,16 @@
 // drop landed on, as one undo step.
 #include "editor/PatternEditor.h"
 
+#include "core/Failure.h"
 #include "core/frame/MainFrameBase.h"
 #include "editor/EditorRecords.h"
 #include "editor/GarmentStore.h"
 #include "pattern/pieces/FabricShape2D.h"
+#include "pattern/pieces/PrintTexture.h"
+
+#include <QObject>
+
+#include <algorithm>
 
 namespace Sartorine {
 
@@ -23,6 +29,8 @@ struct FabricChange {
         after.push_back(shape->GetFabricIndex());
     }
 };
+
+QString NoPatternForFabric() { return QObject::tr("Fabric must be placed on patterns."); }
 
 std::vector<FabricShape2D*> TargetShapes(Element* dropped)
 {
@@ -87,6 +95,39 @@ bool PatternEditor::LoadFabricFileOntoShapes(const QString& path,
         frame->RefreshFabricListSelection();
     }
     return true;
+}
+
+Shape2D* PatternEditor::PickDropPattern(const Vector2& point, const QString& missing,
+                                        bool refusePrints)
+{
+    constexpr int kPickInside = 0x14;
+    const float tolerance = 8.0f * camera.halfWidth / float(std::max(camera.viewport[2], 1));
+    pickedShape = dynamic_cast<Shape2D*>(PickShape(point, tolerance, false, kPickInside, &camera));
+    Shape2D* pattern = GetPatternOfSelection();
+    if (!pattern) {
+        ShowMessageBox(missing);
+        return nullptr;
+    }
+    if (refusePrints && dynamic_cast<PrintTexture*>(pattern)) return nullptr;
+    if (!pattern->IsSelected()) {
+        DeselectEverything();
+        pattern->SelectExclusive(false, true, true);
+    }
+    return pattern;
+}
+
+void PatternEditor::DropFabric(Fabric* fabric, const Vector2& point)
+{
+    if (Shape2D* pattern = PickDropPattern(point, NoPatternForFabric(), true))
+        AssignFabric(TargetShapes(pattern), fabric);
+}
+
+bool PatternEditor::DropFabricFile(const QString& path, const Vector2& point)
+{
+    std::vector<SelectionSnapshot> before;
+    TakeSelectionSnapshot(before);
+    Shape2D* pattern = PickDropPattern(point, NoPatternForFabric(), true);
+    return pattern && LoadFabricFileOntoShapes(path, TargetShapes(pattern), std::move(before));
 }
 
 void PatternEditor::AssignFabricToSelection(Element* dropped, Fabric* fabric)

@@ -16,6 +16,7 @@
 #include "support/PatternWindowBindings.h"
 #include "support/RecordingFrame.h"
 #include "support/TestSeams.h"
+#include "view/DropPayload.h"
 #include "view/QtView2D.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,10 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QGraphicsSceneDragDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSceneWheelEvent>
 #include <QImage>
@@ -36,6 +41,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -647,6 +654,82 @@ TEST_F(View2D, SelectAllTakesWhatTheToolWorksOnInOneStep)
     editor->seamLinePairs.Clear(false);
     for (Shape2D* s : {freeInner.get(), lockedInner.get()}) s->DetachFromParent();
     locked->innerShapes.Clear(false);
+}
+
+// Drops on the pattern window: a fabric file or a fabric of the list goes to
+// the pattern under the point, selected alone; beside every pattern the
+// window says why; outside data is not heard.
+TEST_F(View2D, DroppedFabricsGoToThePatternUnderThePoint)
+{
+    gLibrary.mainFrame = &frame;
+    struct Detach {
+        ~Detach() { gLibrary.mainFrame = nullptr; }
+    } detach;
+    Pattern* a = GarmentPattern(Vector2(0, 0), 50.0f);
+    Pattern* b = GarmentPattern(Vector2(200, 0), 50.0f);
+    Fabric* before = a->GetFabric();
+    auto* silk = new Fabric(QStringLiteral("Silk"));
+    gLibrary.AddFabric(silk, false);
+    const QString folder = VstTest::MakeScratchFolder();
+    const QString file = folder + "/Denim.fab";
+    {
+        Fabric written(QStringLiteral("Written"));
+        written.stretchWarp = 3.0f; // unlike every fabric of the garment
+        FILE* f = std::fopen(QFile::encodeName(file).constData(), "wb");
+        ASSERT_NE(f, nullptr);
+        const uint32_t version = 6;
+        std::fwrite(&version, sizeof version, 1, f);
+        ASSERT_TRUE(written.Write(f));
+        std::fclose(f);
+    }
+    const QString picture = folder + "/picture.png";
+    QImage(8, 8, QImage::Format_RGB32).save(picture);
+    const QString own = QString::fromLatin1(DropPayload::ItemMimeType());
+    const struct {
+        const char* what;
+        std::function<void(QMimeData&)> fill;
+        Vector2 at;
+        bool accepted;
+        const char* message; // null: none
+        bool aGetsIt;        // else nothing changes
+    } cases[] = {
+        {"fabric file on the pattern", [&](QMimeData& m) { m.setUrls({QUrl::fromLocalFile(file)}); },
+         Vector2(0, 0), true, nullptr, true},
+        {"fabric of the list on the pattern",
+         [&](QMimeData& m) { m.setData(own, QByteArray::number(gLibrary.fabricLibrary.IndexOf(silk))); },
+         Vector2(0, 0), true, nullptr, true},
+        {"fabric of the list beside the patterns",
+         [&](QMimeData& m) { m.setData(own, QByteArray::number(gLibrary.fabricLibrary.IndexOf(silk))); },
+         Vector2(-300, 100), true, "Fabric must be placed on patterns.", false},
+        {"a number past the list", [&](QMimeData& m) { m.setData(own, QByteArray::number(gLibrary.FabricCount())); },
+         Vector2(0, 0), true, nullptr, false},
+        {"picture beside the patterns", [&](QMimeData& m) { m.setUrls({QUrl::fromLocalFile(picture)}); },
+         Vector2(-300, 100), true, "Texture must be placed on patterns.", false},
+        {"html naming the file", [&](QMimeData& m) { m.setHtml(file); }, Vector2(0, 0), false, nullptr,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (Pattern* p : {a, b}) p->SetFabric(before);
+        gLibrary.DeselectAll();
+        b->Select();
+        messages.clear();
+        QMimeData data;
+        c.fill(data);
+        QGraphicsSceneDragDropEvent drop(QEvent::GraphicsSceneDrop);
+        drop.setMimeData(&data);
+        drop.setScenePos(At(c.at));
+        drop.setProposedAction(Qt::CopyAction);
+        drop.setPossibleActions(Qt::CopyAction);
+        QCoreApplication::sendEvent(scene.get(), &drop);
+        EXPECT_EQ(drop.isAccepted(), c.accepted);
+        EXPECT_EQ(messages, c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList());
+        EXPECT_EQ(a->GetFabric() != before, c.aGetsIt);
+        EXPECT_EQ(b->GetFabric(), before);
+        // The pattern under the drop is selected alone.
+        EXPECT_EQ(a->IsSelected(), c.aGetsIt);
+        EXPECT_EQ(b->IsSelected(), !c.aGetsIt);
+    }
 }
 
 TEST_F(View2D, KeysTheWindowTakes)
