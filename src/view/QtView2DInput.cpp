@@ -592,8 +592,9 @@ void QtView2D::dragLeaveEvent(QGraphicsSceneDragDropEvent* event) { event->accep
 
 // Only local regular files and the program's own items are heard (see
 // DropPayload); fabrics and images go to the pattern under the point, other
-// files of the program's kinds open. Sewing-style drops come with the
-// editor's sewing-style operations.
+// files of the program's kinds open. Sewing styles (a ".sew" file, a style of
+// the list) are given to seams by the editor's sewing-style drops, which
+// are not built: those drops change nothing.
 void QtView2D::dropEvent(QGraphicsSceneDragDropEvent* event)
 {
     event->ignore();
@@ -621,7 +622,8 @@ void QtView2D::dropEvent(QGraphicsSceneDragDropEvent* event)
                 patternEditor->PickDropPattern(point, tr("Texture must be placed on patterns."), false);
             if (pattern && session) session->DropImageFile(pattern, path);
             RedrawBothViews();
-        } else if (!fabric && !image && IsOpenableFileExtension(extension) && mainFrame) {
+        } else if (!image && extension != QLatin1String("sew") && IsOpenableFileExtension(extension) &&
+                   mainFrame) {
             mainFrame->OpenFilePath(path);
         }
     } else if (!placement && session && patternEditor) {

@@ -69,8 +69,14 @@ public:
     void PopupMenu2DPattern(int, int) override { menus.push_back("pattern"); }
     void PopupMenu2DPatternTextureEdit(int, int) override { menus.push_back("pattern texture"); }
     void CheckToolAction(int mode) override { checkedTools.push_back(mode); }
+    bool OpenFilePath(const QString& path) override
+    {
+        opened << path;
+        return true;
+    }
     std::vector<std::string> menus;
     std::vector<int> checkedTools;
+    QStringList opened;
 };
 
 std::vector<Vector2> Square(const Vector2& centre, float half)
@@ -684,6 +690,8 @@ TEST_F(View2D, DroppedFabricsGoToThePatternUnderThePoint)
     }
     const QString picture = folder + "/picture.png";
     QImage(8, 8, QImage::Format_RGB32).save(picture);
+    const QString garment = folder + "/garment.zpac";
+    QFile(garment).open(QIODevice::WriteOnly);
     const QString own = QString::fromLatin1(DropPayload::ItemMimeType());
     const struct {
         const char* what;
@@ -707,6 +715,8 @@ TEST_F(View2D, DroppedFabricsGoToThePatternUnderThePoint)
          Vector2(-300, 100), true, "Texture must be placed on patterns.", false},
         {"html naming the file", [&](QMimeData& m) { m.setHtml(file); }, Vector2(0, 0), false, nullptr,
          false},
+        {"garment file", [&](QMimeData& m) { m.setUrls({QUrl::fromLocalFile(garment)}); }, Vector2(0, 0),
+         true, nullptr, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -714,6 +724,7 @@ TEST_F(View2D, DroppedFabricsGoToThePatternUnderThePoint)
         gLibrary.DeselectAll();
         b->Select();
         messages.clear();
+        frame.opened.clear();
         QMimeData data;
         c.fill(data);
         QGraphicsSceneDragDropEvent drop(QEvent::GraphicsSceneDrop);
@@ -726,6 +737,8 @@ TEST_F(View2D, DroppedFabricsGoToThePatternUnderThePoint)
         EXPECT_EQ(messages, c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList());
         EXPECT_EQ(a->GetFabric() != before, c.aGetsIt);
         EXPECT_EQ(b->GetFabric(), before);
+        // Only a file of the program's kinds opens.
+        EXPECT_EQ(frame.opened, c.what == std::string("garment file") ? QStringList{garment} : QStringList());
         // The pattern under the drop is selected alone.
         EXPECT_EQ(a->IsSelected(), c.aGetsIt);
         EXPECT_EQ(b->IsSelected(), !c.aGetsIt);
