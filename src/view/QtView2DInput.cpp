@@ -607,14 +607,10 @@ void QtView2D::dropEvent(QGraphicsSceneDragDropEvent* event)
     ViewSession* session = Session();
     if (payload.kind == DropPayload::File) {
         const QString& path = payload.path;
-        const QString extension = GetFileExtension(path).toLower();
-        const bool fabric = extension == QLatin1String("fab") || extension == QLatin1String("zfab");
-        const bool image = FreeImageFileType(path, false) != -1;
-        if (placement && (fabric || image)) {
-            ShowMessageBoxOfKind(tr("Insert Message."), 0);
-            return;
-        }
-        if (fabric && patternEditor) {
+        const QString extension = payload.Extension();
+        const bool image = payload.IsImageFile();
+        if (payload.RefusedInPlacement("QtView2D")) return;
+        if (payload.IsFabricFile() && patternEditor) {
             patternEditor->DropFabricFile(path, point);
             RedrawBothViews();
         } else if (image && patternEditor) {

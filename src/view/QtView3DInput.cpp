@@ -430,14 +430,10 @@ void QtView3D::dropEvent(QGraphicsSceneDragDropEvent* event)
 
     if (payload.kind == DropPayload::File) {
         const QString& path = payload.path;
-        const QString extension = GetFileExtension(path).toLower();
-        const bool fabric = extension == QLatin1String("fab") || extension == QLatin1String("zfab");
-        const bool image = FreeImageFileType(path, false) != -1;
-        if (placement && (fabric || image)) {
-            ShowMessageBoxOfKind(QCoreApplication::translate("QtView3D", "Insert Message."), 0);
-            return;
-        }
-        if (fabric) {
+        const QString extension = payload.Extension();
+        const bool image = payload.IsImageFile();
+        if (payload.RefusedInPlacement("QtView3D")) return;
+        if (payload.IsFabricFile()) {
             if (printTarget) return;
             PatternEditor* editor = DocumentEditorOfStore();
             // A file the reader refuses has said why and changed nothing.
