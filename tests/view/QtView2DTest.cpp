@@ -743,6 +743,22 @@ TEST_F(View2D, DroppedFabricsGoToThePatternUnderThePoint)
         EXPECT_EQ(a->IsSelected(), c.aGetsIt);
         EXPECT_EQ(b->IsSelected(), !c.aGetsIt);
     }
+    // Placement on fabric takes neither fabric files nor pictures.
+    gLibrary.workMode = 3;
+    for (const QString& path : {file, picture}) {
+        SCOPED_TRACE(path.toStdString());
+        messages.clear();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QGraphicsSceneDragDropEvent drop(QEvent::GraphicsSceneDrop);
+        drop.setMimeData(&data);
+        drop.setScenePos(At(Vector2(0, 0)));
+        QCoreApplication::sendEvent(scene.get(), &drop);
+        EXPECT_FALSE(drop.isAccepted());
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Insert Message.")});
+        EXPECT_EQ(a->GetFabric(), before);
+    }
+    gLibrary.workMode = 1;
 }
 
 TEST_F(View2D, KeysTheWindowTakes)
