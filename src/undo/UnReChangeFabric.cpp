@@ -106,14 +106,15 @@ UnReChangeFabric::UnReChangeFabric(Editor2D* owner, std::vector<int> before, std
     : UnReFunctionCloth(owner), change(std::move(before), std::move(after), std::move(shapes))
 {
     change.Capture();
-    if (owner) Refresh();
-    else RequestRedraw3D();
+    Refresh(owner);
 }
 
-void UnReChangeFabric::Refresh()
+void UnReChangeFabric::Refresh(Editor2D* owner)
 {
-    if (MainFrame()) MainFrame()->RebuildFabricList();
-    Redraw2D();
+    if (owner) {
+        if (MainFrame()) MainFrame()->RebuildFabricList();
+        Redraw2D();
+    }
     RequestRedraw3D();
 }
 
@@ -121,8 +122,7 @@ void UnReChangeFabric::Undo(Editor2D* editor)
 {
     SwapSyncFlag(editor);
     change.Exchange();
-    if (editor) Refresh();
-    else RequestRedraw3D();
+    Refresh(editor);
 }
 
 UnReLoadFabric::UnReLoadFabric(Editor2D* owner, const FabricLibrary& previous,

@@ -57,7 +57,8 @@ public:
     FabricReassignment change;
 
 private:
-    void Refresh();
+    // The fabric list and the 2D view with an owner, the 3D view always.
+    void Refresh(Editor2D* owner);
 };
 
 class UnReLoadFabric : public UnReFunctionCloth {
