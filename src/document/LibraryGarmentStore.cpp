@@ -32,6 +32,7 @@ public:
     void RegisterPattern(Pattern* pattern) override { gLibrary.AddPattern(pattern); }
     void RegisterSeamLinePair(SeamLinePair* pair) override { gLibrary.seamLinePairs.push_back(pair); }
     void AddFabricWithoutUndo(Fabric* fabric) override { gLibrary.AddFabric(fabric, false); }
+    Fabric* StoredFabric(int index) override { return gLibrary.GetFabric(index); }
     void DetachCurrentCloth() override
     {
         gLibrary.RemoveClothController(gLibrary.currentClothController);
@@ -52,6 +53,9 @@ public:
         auto* sketch = dynamic_cast<SketchEditor*>(gLibrary.currentSketchEditor);
         gLibrary.PropagateSetting(sketch ? sketch->savedToolMode : gLibrary.sketchToolMode);
     }
+    Editor2D* CurrentSketchEditor() override { return gLibrary.currentSketchEditor; }
+    int SketchToolMode() override { return gLibrary.sketchToolMode; }
+    void SetSketchToolMode(int mode) override { gLibrary.PropagateSetting(mode); }
     bool HasGarmentAnimation() override
     {
         return gLibrary.MainAnimation().HasGarmentAnimation() ||

@@ -14,6 +14,9 @@
 namespace Sartorine {
 
 class Editor2D;
+class Fabric;
+class FabricLibrary;
+class FabricShape2D;
 class UnReFunction;
 
 struct EditorRecordMakers {
@@ -28,6 +31,17 @@ struct EditorRecordMakers {
                              int face) = nullptr;
     // A pivot drag: holds the editor's saved pivot.
     UnReFunction* (*pivot)(Editor2D* editor) = nullptr;
+    // Shapes given other fabrics (store places before and after); the
+    // record completes the change on the shapes' render meshes.
+    UnReFunction* (*changeFabric)(Editor2D* editor, std::vector<int> before, std::vector<int> after,
+                                  std::vector<FabricShape2D*> shapes) = nullptr;
+    // The same after a fabric file was loaded, with the shown fabric list
+    // before the load and the fabric the load added (if any).
+    UnReFunction* (*loadFabric)(Editor2D* editor, const FabricLibrary& previousList,
+                                std::vector<Fabric*> added, std::vector<int> before,
+                                std::vector<int> after, std::vector<FabricShape2D*> shapes,
+                                std::vector<SelectionSnapshot> selectionBefore,
+                                std::vector<SelectionSnapshot> selectionAfter) = nullptr;
 };
 
 void SetEditorRecordMakers(const EditorRecordMakers& makers);

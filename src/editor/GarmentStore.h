@@ -11,6 +11,7 @@
 
 namespace Sartorine {
 
+class Editor2D;
 class Fabric;
 class Material;
 class FabricLibrary;
@@ -38,6 +39,9 @@ public:
     virtual void RegisterSeamLinePair(SeamLinePair* pair) = 0;
     // Adds a fabric to the store and the shown list, with no undo step.
     virtual void AddFabricWithoutUndo(Fabric* fabric) = 0;
+    // The fabric at a place of the store; a place outside it is an internal
+    // error and gives null.
+    virtual Fabric* StoredFabric(int index) = 0;
     // The current cloth controller leaves the store (a new garment).
     virtual void DetachCurrentCloth() = 0;
     virtual void DeleteUnreferencedElements() = 0;
@@ -51,6 +55,12 @@ public:
     virtual bool HasSelectedElements() = 0;
     // Every sketch layer takes the current layer's saved tool mode.
     virtual void PropagateSketchToolMode() = 0;
+    // The current sketch layer (null for none), the tool mode all layers
+    // share, and that mode given to every layer (each with its edit state
+    // reset).
+    virtual Editor2D* CurrentSketchEditor() = 0;
+    virtual int SketchToolMode() = 0;
+    virtual void SetSketchToolMode(int mode) = 0;
     // Either of the two animation controllers holds a garment animation.
     virtual bool HasGarmentAnimation() = 0;
     // Writes the autosave copy once its interval has passed.

@@ -386,6 +386,30 @@ public:
     void AddInnerShapeWithUndo(Pattern* pattern, Shape2D* shape);
     void AddPrintTextureWithUndo(Pattern* pattern, PrintTexture* print);
 
+    // --- Fabrics given by drops (PatternEditorFabrics.cpp) ---
+    // The selected fabric shapes beside the dropped-on pattern (the selected
+    // patterns, the 3D drop having selected it) take the library fabric;
+    // one undo step, also when none changed.
+    void AssignFabricToSelection(Element* dropped, Fabric* fabric);
+    // The fabric file read into a new fabric (a fabric equal to a listed one
+    // is not added twice) and given to those shapes; one undo step. A file
+    // the reader refuses (it says why) changes nothing: false.
+    bool LoadFabricFileOntoSelection(Element* dropped, const QString& path);
+    // The 2D drops: the pattern under the point (a pattern the drop lands
+    // beside says "Fabric must be placed on patterns.", a print takes
+    // nothing), selected alone unless it was selected, and the selected
+    // patterns beside it take the fabric.
+    void DropFabric(Fabric* fabric, const Vector2& point);
+    bool DropFabricFile(const QString& path, const Vector2& point);
+    // Every listed shape whose fabric is not this one takes it.
+    void AssignFabric(const std::vector<FabricShape2D*>& shapes, Fabric* fabric);
+    bool LoadFabricFileOntoShapes(const QString& path, const std::vector<FabricShape2D*>& shapes,
+                                  std::vector<SelectionSnapshot> selectionBefore);
+    // A 2D drop's pick: it becomes the picked shape, and its pattern (or
+    // print) is selected alone unless it was selected; null after the
+    // message when there is none, and for a print when those are refused.
+    Shape2D* PickDropPattern(const Vector2& point, const QString& missing, bool refusePrints);
+
     // --- Placing by click (PatternEditorPlacement.cpp) ---
     // The drawn outline becomes an inner shape of the pattern under its
     // first point, tried on a copy of the pattern first; without kinds all

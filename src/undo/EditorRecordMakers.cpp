@@ -3,6 +3,7 @@
 
 #include "editor/EditorRecords.h"
 #include "undo/UnReBRPivot.h"
+#include "undo/UnReChangeFabric.h"
 #include "undo/UnReRotation.h"
 #include "undo/UnReScaling.h"
 #include "undo/UnReSelection.h"
@@ -31,6 +32,19 @@ void InstallEditorRecordMakers()
         return new UnReScaling(editor, std::move(entries), face);
     };
     makers.pivot = [](Editor2D* editor) -> UnReFunction* { return new UnReBRPivot(editor); };
+    makers.changeFabric = [](Editor2D* editor, std::vector<int> before, std::vector<int> after,
+                             std::vector<FabricShape2D*> shapes) -> UnReFunction* {
+        return new UnReChangeFabric(editor, std::move(before), std::move(after), std::move(shapes));
+    };
+    makers.loadFabric = [](Editor2D* editor, const FabricLibrary& previousList,
+                           std::vector<Fabric*> added, std::vector<int> before,
+                           std::vector<int> after, std::vector<FabricShape2D*> shapes,
+                           std::vector<SelectionSnapshot> selectionBefore,
+                           std::vector<SelectionSnapshot> selectionAfter) -> UnReFunction* {
+        return new UnReLoadFabric(editor, previousList, std::move(added), std::move(before),
+                                  std::move(after), std::move(shapes), std::move(selectionBefore),
+                                  std::move(selectionAfter));
+    };
     SetEditorRecordMakers(makers);
 }
 

@@ -1,5 +1,11 @@
 #include "view/DropPayload.h"
 
+#include "core/Failure.h"
+#include "core/FreeImageBitmap.h"
+#include "core/Utility.h"
+#include "scene/DrawContext.h"
+
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <climits>
 #include <QMimeData>
@@ -22,6 +28,24 @@ DropPayload FileIfRegular(const QString& path)
 } // namespace
 
 const char* DropPayload::ItemMimeType() { return "application/x-vestoria-item"; }
+
+QString DropPayload::Extension() const { return GetFileExtension(path).toLower(); }
+
+bool DropPayload::IsFabricFile() const
+{
+    const QString extension = Extension();
+    return kind == File && (extension == QLatin1String("fab") || extension == QLatin1String("zfab"));
+}
+
+bool DropPayload::IsImageFile() const { return kind == File && FreeImageFileType(path, false) != -1; }
+
+bool DropPayload::RefusedInPlacement(const char* context) const
+{
+    constexpr int kPlacementWorkMode = 3;
+    if (Drawing().workMode != kPlacementWorkMode || !(IsFabricFile() || IsImageFile())) return false;
+    ShowMessageBoxOfKind(QCoreApplication::translate(context, "Insert Message."), 0);
+    return true;
+}
 
 DropPayload DropPayload::FromItemText(const QString& text)
 {

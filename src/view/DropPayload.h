@@ -23,6 +23,15 @@ struct DropPayload {
     // The reading of the private type's text: a regular file's path, or a
     // decimal number that fits an int.
     static DropPayload FromItemText(const QString& text);
+
+    // A file's kind as the views' drops tell it: the lower-case extension,
+    // a fabric file by that name, a picture the image reader knows.
+    QString Extension() const;
+    bool IsFabricFile() const;
+    bool IsImageFile() const;
+    // Placement on fabric takes neither fabric files nor pictures: true
+    // after the message (of the view's translation context) that says so.
+    bool RefusedInPlacement(const char* context) const;
 };
 
 } // namespace Sartorine

@@ -11,9 +11,12 @@
 #include "core/form/VestoriaClass.h"
 #include "core/frame/MainFrameBase.h"
 #include "core/frame/View3DBase.h"
+#include "editor/EditorRecords.h"
+#include "editor/GarmentStore.h"
 #include "editor/PatternEditor.h"
 #include "pattern/pieces/Pattern.h"
 #include "scene/DrawContext.h"
+#include "sewing/SeamLinePair.h"
 #include "view/ValueDialogs.h"
 #include "view/ViewSession.h"
 
@@ -33,6 +36,7 @@ namespace {
 
 constexpr int kAnimationWorkMode = 0;
 constexpr int kSimulationWorkMode = 1;
+constexpr int kPlacementWorkMode = 3;
 constexpr int kEditTextureMode = 11;
 constexpr int kEditPatternMode = 7;
 constexpr int kPrintTextureMode = 13;
@@ -132,6 +136,38 @@ void QtView2D::AttachEditor(QWidget* window, MainFrameBase* frame)
 void QtView2D::RequestRedraw() { update(); }
 
 void QtView2D::DeletePattern() { OnDeletePattern(); }
+
+void QtView2D::SelectAll()
+{
+    if (!patternEditor) return;
+    GarmentStore* store = DocumentStore();
+    std::vector<SelectionSnapshot> before, after;
+    if (store) store->CollectSelection(before);
+    if (store) store->DeselectAll();
+    const int mode = patternEditor->toolMode;
+    // Placement on fabric selects the patterns of the fabric its tool shows;
+    // without that tool nothing is selected.
+    if (Drawing().workMode == kPlacementWorkMode) {
+        // (the tool is not built: the selection is left empty)
+    } else if (mode == 5 || mode == 6 || mode == 9) {
+        for (SeamLinePair* pair : patternEditor->seamLinePairs)
+            if (pair) pair->Select();
+    } else {
+        for (Pattern* pattern : patternEditor->patterns) {
+            if (!pattern) continue;
+            if (!pattern->Locked) {
+                pattern->Select();
+                continue;
+            }
+            for (Shape2D* inner : pattern->innerShapes)
+                if (inner && !inner->Locked) inner->Select();
+        }
+    }
+    if (store) store->CollectSelection(after);
+    if (!IsSameSelection(before, after))
+        if (auto make = EditorRecords().selection) patternEditor->AddUndo(make(patternEditor, before, after));
+    RedrawBothViews();
+}
 
 void QtView2D::OnDeletePattern()
 {

@@ -83,6 +83,10 @@ public:
 
     void RequestRedraw() override;
     void DeletePattern() override;
+    // By tool mode: every seam pair in the sewing modes, else every pattern
+    // (a locked one gives its unlocked inner shapes instead). In placement
+    // on fabric, the patterns of the tool's fabric.
+    void SelectAll() override;
 
     // The scene point in pattern millimetres; presses, double clicks and
     // releases use whole pixels, moves, wheel and drops keep the fractions.
@@ -154,6 +158,7 @@ protected:
     void dragEnterEvent(QGraphicsSceneDragDropEvent* event) override;
     void dragMoveEvent(QGraphicsSceneDragDropEvent* event) override;
     void dragLeaveEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dropEvent(QGraphicsSceneDragDropEvent* event) override;
 
 private:
     bool Checked(QAction* action) const;

@@ -6,20 +6,28 @@
 #include "view/QtView2D.h"
 
 #include "cloth/ClothController.h"
+#include "core/Failure.h"
+#include "core/FreeImageBitmap.h"
 #include "core/HeldKeys.h"
+#include "core/STProgressManager.h"
+#include "core/StoreHooks.h"
+#include "core/Utility.h"
 #include "core/ViewControlSettings.h"
 #include "core/frame/MainFrameBase.h"
 #include "core/frame/PatternWindowAction.h"
 #include "core/frame/View3DBase.h"
 #include "editor/GarmentStore.h"
 #include "editor/PatternEditor.h"
+#include "files/OpenableFiles.h"
 #include "graphics/Texture.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PatternList.h"
 #include "scene/DrawContext.h"
+#include "view/DropPayload.h"
 #include "view/ValueDialogs.h"
 #include "view/ViewSession.h"
 
+#include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSceneWheelEvent>
 #include <QKeyEvent>
@@ -590,10 +598,54 @@ void QtView2D::keyReleaseEvent(QKeyEvent* event)
     UpdateCursor();
 }
 
-// ---- Drags: every kind is welcome here; the drop decides ----
+// ---- Drags and drops: every kind is welcome while it moves; the drop decides ----
 
 void QtView2D::dragEnterEvent(QGraphicsSceneDragDropEvent* event) { event->acceptProposedAction(); }
 void QtView2D::dragMoveEvent(QGraphicsSceneDragDropEvent* event) { event->acceptProposedAction(); }
 void QtView2D::dragLeaveEvent(QGraphicsSceneDragDropEvent* event) { event->accept(); }
+
+// Only local regular files and the program's own items are heard (see
+// DropPayload); fabrics and images go to the pattern under the point, other
+// files of the program's kinds open. Sewing styles (a ".sew" file, a style of
+// the list) are given to seams by the editor's sewing-style drops, which
+// are not built: those drops change nothing.
+void QtView2D::dropEvent(QGraphicsSceneDragDropEvent* event)
+{
+    event->ignore();
+    STProgressManager* progress = StoreProgress();
+    if ((progress && progress->IsActive()) || !event->mimeData()) return;
+    const DropPayload payload = DropPayload::Read(*event->mimeData());
+    if (payload.kind == DropPayload::None) return;
+    const bool placement = Drawing().workMode == kPlacementWorkMode;
+    const Vector2 point = PixelToPattern(event->scenePos(), false);
+    ViewSession* session = Session();
+    if (payload.kind == DropPayload::File) {
+        const QString& path = payload.path;
+        const QString extension = payload.Extension();
+        const bool image = payload.IsImageFile();
+        if (payload.RefusedInPlacement("QtView2D")) return;
+        if (payload.IsFabricFile() && patternEditor) {
+            patternEditor->DropFabricFile(path, point);
+            RedrawBothViews();
+        } else if (image && patternEditor) {
+            Shape2D* pattern =
+                patternEditor->PickDropPattern(point, tr("Texture must be placed on patterns."), false);
+            if (pattern && session) session->DropImageFile(pattern, path);
+            RedrawBothViews();
+        } else if (!image && extension != QLatin1String("sew") && IsOpenableFileExtension(extension) &&
+                   mainFrame) {
+            mainFrame->OpenFilePath(path);
+        }
+    } else if (!placement && session && patternEditor) {
+        // A number outside the store's fabrics is ignored, not looked up.
+        if (payload.fabric >= 0 && payload.fabric < session->FabricCount()) {
+            patternEditor->DropFabric(session->GetFabric(payload.fabric), point);
+            RedrawBothViews();
+        }
+    }
+    if (mainFrame) mainFrame->RefreshAfterLoad();
+    event->acceptProposedAction();
+    event->accept();
+}
 
 } // namespace Sartorine

@@ -197,6 +197,8 @@ private:
     // the event; otherwise the scene accepts it itself.
     static bool SceneTookEvent(QEvent* event);
     void Redraw2D();
+    // Sketch mode's key table: the current sketch layer takes the keys.
+    void SketchKeyPress(QKeyEvent* event);
     // The pattern window waits for a graphic to be placed by a 3D click.
     bool GraphicWaiting() const;
     // The tools pick in GL selection mode inside the mouse and drop events:

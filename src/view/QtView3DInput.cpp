@@ -1,8 +1,9 @@
 // The 3D scene's mouse, wheel, key and drop events: each rewrites the held
 // buttons and keys (ViewInputState) and hands the event to the current 3D
-// tool through the view's forwarders. Sketch mode sends plain left gestures
-// to the sketch editor, which has no mouse operations yet: there only the
-// navigation bindings reach the view.
+// tool through the view's forwarders. Sketch mode sends its keys to the
+// current sketch layer; plain left gestures belong to the sketch editor,
+// which has no mouse operations yet: there only the navigation bindings
+// reach the view.
 #include "view/QtView3D.h"
 
 #include "core/Failure.h"
@@ -22,6 +23,7 @@
 #include "core/frame/View2DBase.h"
 #include "editor/GarmentStore.h"
 #include "editor/PatternEditor.h"
+#include "editor/SketchEditor.h"
 #include "files/OpenableFiles.h"
 #include "pattern/pieces/PrintTexture.h"
 #include "scene/DrawContext.h"
@@ -88,6 +90,19 @@ bool NavigationBindingHeld()
 }
 
 bool SketchMode() { return Drawing().workMode == kSketchWorkMode; }
+
+Editor2D* CurrentSketch()
+{
+    GarmentStore* store = DocumentStore();
+    return store ? store->CurrentSketchEditor() : nullptr;
+}
+
+// The keys a sketch editor sees both pressed and released.
+bool IsSketchHeldKey(int key)
+{
+    return key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down ||
+           key == Qt::Key_Shift || key == Qt::Key_Control;
+}
 
 PatternEditor* DocumentEditorOfStore()
 {
@@ -286,6 +301,32 @@ void QtView3D::wheelEvent(QGraphicsSceneWheelEvent* event)
 
 // ---- Keys ----
 
+void QtView3D::SketchKeyPress(QKeyEvent* event)
+{
+    Editor2D* sketch = CurrentSketch();
+    if (!sketch) return;
+    const int key = event->key();
+    if (IsSketchHeldKey(key) || key == Qt::Key_Y) {
+        event->accept();
+        sketch->KeyPress(key);
+        RequestRedraw(false);
+    } else if (key == Qt::Key_Escape) {
+        event->accept();
+        GarmentStore* store = DocumentStore();
+        auto* layer = dynamic_cast<SketchEditor*>(sketch);
+        if (sketch->toolMode == SketchToolPaste && store)
+            store->SetSketchToolMode(SketchToolEdit);
+        else if (layer && layer->leaderDrawing && store)
+            store->SetSketchToolMode(layer->savedToolMode);
+        else
+            sketch->ResetEditState();
+        RequestRedraw(false);
+    } else if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+        event->accept();
+    }
+    UpdateCursor();
+}
+
 void QtView3D::keyPressEvent(QKeyEvent* event)
 {
     // Key events come accepted; the scene ignores those no item takes.
@@ -293,8 +334,10 @@ void QtView3D::keyPressEvent(QKeyEvent* event)
     QGraphicsScene::keyPressEvent(event);
     if (event->isAccepted()) return;
     CaptureKeys(event->modifiers());
-    // The sketch editor's keys come with its editing operations.
-    if (SketchMode()) return;
+    if (SketchMode()) {
+        SketchKeyPress(event);
+        return;
+    }
     doubleClicked = false;
     if (currentAction) {
         currentAction->handled = false;
@@ -329,7 +372,15 @@ void QtView3D::keyReleaseEvent(QKeyEvent* event)
     QGraphicsScene::keyReleaseEvent(event);
     if (event->isAccepted()) return;
     CaptureKeys(event->modifiers());
-    if (SketchMode()) return;
+    if (SketchMode()) {
+        Editor2D* sketch = CurrentSketch();
+        if (sketch && IsSketchHeldKey(event->key())) {
+            event->accept();
+            sketch->KeyRelease(event->key());
+            RequestRedraw(false);
+        }
+        return;
+    }
     PatternEditor* editor = DocumentEditorOfStore();
     if (event->key() == Qt::Key_Shift && editor &&
         (editor->toolMode == 5 || editor->toolMode == 6)) {
@@ -379,17 +430,17 @@ void QtView3D::dropEvent(QGraphicsSceneDragDropEvent* event)
 
     if (payload.kind == DropPayload::File) {
         const QString& path = payload.path;
-        const QString extension = GetFileExtension(path).toLower();
-        const bool fabric = extension == QLatin1String("fab") || extension == QLatin1String("zfab");
-        const bool image = FreeImageFileType(path, false) != -1;
-        if (placement && (fabric || image)) {
-            ShowMessageBoxOfKind(QCoreApplication::translate("QtView3D", "Insert Message."), 0);
-            return;
-        }
-        if (fabric) {
+        const QString extension = payload.Extension();
+        const bool image = payload.IsImageFile();
+        if (payload.RefusedInPlacement("QtView3D")) return;
+        if (payload.IsFabricFile()) {
             if (printTarget) return;
-            // Loading a fabric file onto the selection comes with the pattern
-            // editor's fabric operations; the drop changes nothing till then.
+            PatternEditor* editor = DocumentEditorOfStore();
+            // A file the reader refuses has said why and changed nothing.
+            if (target && editor && editor->LoadFabricFileOntoSelection(target, path)) {
+                RequestRedraw(false);
+                Redraw2D();
+            }
         } else if (!image) {
             if (IsOpenableFileExtension(extension) && mainFrame) mainFrame->OpenFilePath(path);
         } else if (target && session && session->DropImageFile(target, path)) {
@@ -400,9 +451,12 @@ void QtView3D::dropEvent(QGraphicsSceneDragDropEvent* event)
         // A number outside the store's fabrics is ignored, not looked up.
         const bool known = payload.fabric >= 0 && payload.fabric < session->FabricCount();
         Fabric* fabric = known ? session->GetFabric(payload.fabric) : nullptr;
-        // Assigning the fabric to the selected patterns of a target that is
-        // not a print comes with the pattern editor's fabric operations.
-        (void)fabric;
+        PatternEditor* editor = DocumentEditorOfStore();
+        if (fabric && target && !printTarget && editor) {
+            editor->AssignFabricToSelection(target, fabric);
+            RequestRedraw(false);
+            Redraw2D();
+        }
     }
     if (mainFrame) mainFrame->RefreshAfterLoad();
     event->acceptProposedAction();

@@ -14,6 +14,7 @@
 #include "editor/PatternEditor.h"
 #include "editor/UnReFunction.h"
 #include "graphics/MatShape.h"
+#include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PipingPattern.h"
 #include "pattern/pieces/PrintTexture.h"
@@ -25,10 +26,13 @@
 #include "support/AutoValueDialogs.h"
 #include "support/BodyDrape.h"
 #include "support/NavigationBindings.h"
+#include "support/RecordFiles.h"
 #include "support/RecordingFrame.h"
 #include "support/SceneWindow.h"
+#include "support/TestSeams.h"
 #include "tools/AvatarToolFactory.h"
 #include "tools/AvatarWindowPickingAction.h"
+#include "view/DropPayload.h"
 #include "view/GraphicsView.h"
 #include "view/QtView2D.h"
 #include "view/QtView3D.h"
@@ -37,11 +41,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QImage>
 #include <QOpenGLContext>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -176,6 +183,17 @@ protected:
     Vector2 LightPoint() const { return WindowOf(light->GetPosition()); }
     static Vector2 EmptyPoint() { return Vector2(4.0f, 4.0f); }
 
+    // A drag over the front pattern's point and its drop, as the platform
+    // sends them to the widget; whether the drop was taken.
+    bool Drop(QMimeData& data)
+    {
+        const QPoint at(int(std::lround(FrontPoint().x)), int(std::lround(FrontPoint().y)));
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &enter);
+        QDropEvent event(at, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+        return event.isAccepted();
+    }
     Element* Pick(const Vector2& at, int flags)
     {
         const float region[2] = {8.0f, 8.0f};
@@ -718,5 +736,99 @@ TEST_F(PickingGL, AWaitingGraphicGoesOnThePatternUnderTheClick)
     ASSERT_NE(front->printTextures, nullptr);
     EXPECT_EQ(front->printTextures->size(), prints + 1);
     EXPECT_EQ(drape->editor.toolMode, 19);
+    widget->makeCurrent();
+}
+
+namespace {
+
+// A raw fabric file of the reader's version whose front has the colour.
+QString WriteFabricFile(const QString& path, const Vector3& colour, bool cut)
+{
+    Fabric written("Written");
+    written.front->SetColor(colour);
+    std::string record = VstTest::Written([&](FILE* f) { return written.Write(f); });
+    if (cut) record.resize(record.size() / 2);
+    VstTest::Bytes bytes;
+    bytes.U32(6).Text(record);
+    return VstTest::WriteFile(path, bytes.data);
+}
+
+// The colour at a widget point, red less the larger of green and blue.
+int Redness(const QImage& image, const Vector2& at)
+{
+    const QColor c = image.pixelColor(int(std::lround(at.x)), int(std::lround(at.y)));
+    return c.red() - std::max(c.green(), c.blue());
+}
+
+} // namespace
+
+TEST_F(PickingGL, AFabricFileDroppedOnAPatternDressesItAndUndoTakesItOff)
+{
+    // The window's main frame (the fabric reader asks for it), and the
+    // patterns under their editor, as the program keeps them.
+    gLibrary.mainFrame = &frame;
+    drape->editor.AddChild(front);
+    drape->editor.AddChild(other);
+    struct Detach {
+        Pattern* patterns[2];
+        ~Detach()
+        {
+            for (Pattern* p : patterns) p->DetachFromParent();
+            gLibrary.mainFrame = nullptr;
+        }
+    } detach{{front, other}};
+    QTemporaryDir folder;
+    const QString crimson =
+        WriteFabricFile(folder.filePath(QStringLiteral("Crimson.fab")), Vector3(1.0f, 0.0f, 0.0f), false);
+    const QString damaged =
+        WriteFabricFile(folder.filePath(QStringLiteral("Damaged.fab")), Vector3(1.0f, 0.0f, 0.0f), true);
+    auto drop = [&](const QString& path) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        return Drop(data);
+    };
+    auto loads = [&] {
+        int n = 0;
+        for (UnReFunction* r : drape->editor.undoStack)
+            n += r && std::strcmp(r->ClassName(), "UnReLoadFabric") == 0;
+        return n;
+    };
+    Fabric* before = front->GetFabric();
+    const QImage plain = Frame();
+    ASSERT_LT(Redness(plain, FrontPoint()), 30);
+    const size_t listed = gLibrary.fabricList.size();
+    widget->doneCurrent();
+
+    // A damaged file: the reader says so, the pattern keeps its fabric.
+    {
+        VstTest::ScriptedMessages messages;
+        EXPECT_TRUE(drop(damaged));
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        EXPECT_EQ(messages.Shown()[0].text, QStringLiteral("Failed to load - corrupted File."));
+    }
+    EXPECT_EQ(front->GetFabric(), before);
+    EXPECT_EQ(gLibrary.fabricList.size(), listed);
+    EXPECT_EQ(loads(), 0);
+
+    EXPECT_TRUE(drop(crimson));
+    Fabric* loaded = front->GetFabric();
+    ASSERT_NE(loaded, before);
+    EXPECT_EQ(loaded->GetFabricName(), QStringLiteral("Crimson"));
+    EXPECT_EQ(other->GetFabric(), before); // only the selected pattern under the drop
+    EXPECT_EQ(loads(), 1);
+    EXPECT_GT(Redness(Frame(), FrontPoint()), 60);
+
+    drape->editor.Undo();
+    EXPECT_EQ(front->GetFabric(), before);
+    EXPECT_LT(std::abs(Redness(Frame(), FrontPoint()) - Redness(plain, FrontPoint())), 12);
+
+    // The fabric list's item, by its place in the store, dresses it again.
+    QMimeData item;
+    item.setData(QString::fromLatin1(DropPayload::ItemMimeType()),
+                 QByteArray::number(gLibrary.fabricLibrary.IndexOf(loaded)));
+    EXPECT_TRUE(Drop(item));
+    EXPECT_EQ(front->GetFabric(), loaded);
+    EXPECT_STREQ(drape->editor.undoStack.back()->ClassName(), "UnReChangeFabric");
+    EXPECT_GT(Redness(Frame(), FrontPoint()), 60);
     widget->makeCurrent();
 }

@@ -9,6 +9,7 @@
 #include "core/form/VestoriaClass.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "editor/SketchEditor.h"
 #include "editor/UnReFunction.h"
 #include "pattern/pieces/Pattern.h"
 #include "scene/Camera.h"
@@ -559,6 +560,88 @@ TEST_F(SceneInput, EscapeEndsTheDragAndTheThreeModifierKeysNeedAllThree)
     QApplication::sendEvent(scene.get(), &all);
     EXPECT_TRUE(all.isAccepted());
     EXPECT_EQ(frame.accessoryMaker, 1);
+}
+
+namespace {
+
+// A sketch layer that records the keys it is handed and its resets.
+class RecordingSketch : public SketchEditor {
+public:
+    RecordingSketch() : SketchEditor(QImage(), nullptr, SketchToolFreePen) {}
+    void KeyPress(int key) override { calls.push_back("press " + std::to_string(key)); }
+    void KeyRelease(int key) override { calls.push_back("release " + std::to_string(key)); }
+    void ResetEditState() override
+    {
+        calls.push_back("reset");
+        SketchEditor::ResetEditState();
+    }
+    std::vector<std::string> calls;
+};
+
+} // namespace
+
+// In sketch mode the keys go to the current sketch layer by the sketch key
+// table and never to the 3D tool; without a layer nothing happens.
+TEST_F(SceneInput, SketchModeKeysFollowTheSketchTable)
+{
+    const int savedWorkMode = gLibrary.workMode, savedSketchMode = gLibrary.sketchToolMode;
+    gLibrary.workMode = 2;
+    auto* other = new RecordingSketch;
+    auto* layer = new RecordingSketch;
+    gLibrary.AddSketchEditor(other);
+    gLibrary.AddSketchEditor(layer);
+    ASSERT_EQ(gLibrary.currentSketchEditor, layer);
+    const std::string left = std::to_string(Qt::Key_Left);
+    const struct {
+        const char* what;
+        QEvent::Type type;
+        int key;
+        int toolMode;
+        bool leader;
+        bool accepted;
+        std::vector<std::string> calls; // the current layer's
+        int modeAfter;                  // every layer's
+    } cases[] = {
+        {"arrow", QEvent::KeyPress, Qt::Key_Left, 23, false, true, {"press " + left}, 23},
+        {"arrow released", QEvent::KeyRelease, Qt::Key_Left, 23, false, true, {"release " + left}, 23},
+        {"control", QEvent::KeyPress, Qt::Key_Control, 23, false, true,
+         {"press " + std::to_string(Qt::Key_Control)}, 23},
+        {"Y", QEvent::KeyPress, Qt::Key_Y, 23, false, true, {"press " + std::to_string(Qt::Key_Y)}, 23},
+        {"Y released", QEvent::KeyRelease, Qt::Key_Y, 23, false, false, {}, 23},
+        {"a key of no row", QEvent::KeyPress, Qt::Key_A, 23, false, false, {}, 23},
+        {"delete", QEvent::KeyPress, Qt::Key_Delete, 23, false, true, {}, 23},
+        {"backspace", QEvent::KeyPress, Qt::Key_Backspace, 23, false, true, {}, 23},
+        {"escape resets", QEvent::KeyPress, Qt::Key_Escape, 23, false, true, {"reset"}, 23},
+        {"escape from paste", QEvent::KeyPress, Qt::Key_Escape, 17, false, true, {"reset"}, 25},
+        {"escape from a leader", QEvent::KeyPress, Qt::Key_Escape, 24, true, true, {"reset"}, 22},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (RecordingSketch* s : {other, layer}) {
+            s->toolMode = c.toolMode;
+            s->calls.clear();
+        }
+        layer->leaderDrawing = c.leader;
+        layer->savedToolMode = SketchToolPolyPen;
+        Tool()->calls.clear();
+        QKeyEvent key(c.type, c.key, Qt::NoModifier);
+        QApplication::sendEvent(scene.get(), &key);
+        EXPECT_EQ(key.isAccepted(), c.accepted);
+        EXPECT_EQ(layer->calls, c.calls);
+        EXPECT_EQ(layer->toolMode, c.modeAfter);
+        EXPECT_EQ(other->toolMode, c.modeAfter);
+        EXPECT_TRUE(Tool()->calls.empty());
+    }
+    // No current layer: not even the arrows are taken.
+    gLibrary.currentSketchEditor = nullptr;
+    layer->calls.clear();
+    QKeyEvent arrow(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(scene.get(), &arrow);
+    EXPECT_FALSE(arrow.isAccepted());
+    EXPECT_TRUE(layer->calls.empty());
+    gLibrary.ClearSketchEditors();
+    gLibrary.workMode = savedWorkMode;
+    gLibrary.sketchToolMode = savedSketchMode;
 }
 
 TEST_F(SceneInput, WheelWithoutACameraStillSetsTheCursorAndRepaints)

@@ -11,10 +11,12 @@
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PrintTexture.h"
 #include "scene/DrawContext.h"
+#include "sewing/SeamLinePair.h"
 #include "support/AutoValueDialogs.h"
 #include "support/PatternWindowBindings.h"
 #include "support/RecordingFrame.h"
 #include "support/TestSeams.h"
+#include "view/DropPayload.h"
 #include "view/QtView2D.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,10 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QGraphicsSceneDragDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSceneWheelEvent>
 #include <QImage>
@@ -35,6 +41,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,8 +69,14 @@ public:
     void PopupMenu2DPattern(int, int) override { menus.push_back("pattern"); }
     void PopupMenu2DPatternTextureEdit(int, int) override { menus.push_back("pattern texture"); }
     void CheckToolAction(int mode) override { checkedTools.push_back(mode); }
+    bool OpenFilePath(const QString& path) override
+    {
+        opened << path;
+        return true;
+    }
     std::vector<std::string> menus;
     std::vector<int> checkedTools;
+    QStringList opened;
 };
 
 std::vector<Vector2> Square(const Vector2& centre, float half)
@@ -592,6 +606,159 @@ TEST_F(View2D, DeleteRemovesTheSelectedPatternAsOneStep)
         }
         gLibrary.DeselectAll();
     }
+}
+
+// Select all by the tool: the patterns (a locked one gives its unlocked
+// inner shapes), the seam pairs in the sewing modes, nothing in placement on
+// fabric without its tool; one step when the selection changed.
+TEST_F(View2D, SelectAllTakesWhatTheToolWorksOnInOneStep)
+{
+    Pattern* open = GarmentPattern(Vector2(0, 0), 50.0f);
+    Pattern* locked = GarmentPattern(Vector2(200, 0), 50.0f);
+    locked->Locked = true;
+    auto freeInner = std::make_unique<Shape2D>(), lockedInner = std::make_unique<Shape2D>();
+    lockedInner->Locked = true;
+    for (Shape2D* s : {freeInner.get(), lockedInner.get()}) {
+        locked->innerShapes.push_back(s);
+        locked->AddChild(s);
+    }
+    SeamLinePair pair;
+    editor->seamLinePairs.push_back(&pair);
+    Element* all[] = {open, locked, freeInner.get(), lockedInner.get(), &pair};
+    const struct {
+        const char* what;
+        int workMode, toolMode;
+        std::vector<Element*> selected;
+    } cases[] = {
+        {"patterns", 1, 7, {open, freeInner.get()}},
+        {"segment sewing", 1, 5, {&pair}},
+        {"free sewing", 0, 6, {&pair}},
+        {"seam editing", 1, 9, {&pair}},
+        {"placement on fabric", 3, 7, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gLibrary.DeselectAll();
+        locked->Select(); // the selection before
+        gLibrary.workMode = c.workMode;
+        editor->toolMode = c.toolMode;
+        const int steps = editor->currentUndoIndex;
+        view3D.requests.clear();
+        scene->SelectAll();
+        for (Element* e : all)
+            EXPECT_EQ(e->IsSelected(), std::count(c.selected.begin(), c.selected.end(), e) == 1);
+        EXPECT_EQ(editor->currentUndoIndex, steps + 1);
+        EXPECT_FALSE(view3D.requests.empty());
+        scene->SelectAll();
+        EXPECT_EQ(editor->currentUndoIndex, steps + 1);
+        editor->Undo();
+        EXPECT_TRUE(locked->IsSelected());
+        EXPECT_FALSE(open->IsSelected());
+    }
+    gLibrary.workMode = 1;
+    editor->toolMode = 7;
+    editor->seamLinePairs.Clear(false);
+    for (Shape2D* s : {freeInner.get(), lockedInner.get()}) s->DetachFromParent();
+    locked->innerShapes.Clear(false);
+}
+
+// Drops on the pattern window: a fabric file or a fabric of the list goes to
+// the pattern under the point, selected alone; beside every pattern the
+// window says why; outside data is not heard.
+TEST_F(View2D, DroppedFabricsGoToThePatternUnderThePoint)
+{
+    gLibrary.mainFrame = &frame;
+    struct Detach {
+        ~Detach() { gLibrary.mainFrame = nullptr; }
+    } detach;
+    Pattern* a = GarmentPattern(Vector2(0, 0), 50.0f);
+    Pattern* b = GarmentPattern(Vector2(200, 0), 50.0f);
+    Fabric* before = a->GetFabric();
+    auto* silk = new Fabric(QStringLiteral("Silk"));
+    gLibrary.AddFabric(silk, false);
+    const QString folder = VstTest::MakeScratchFolder();
+    const QString file = folder + "/Denim.fab";
+    {
+        Fabric written(QStringLiteral("Written"));
+        written.stretchWarp = 3.0f; // unlike every fabric of the garment
+        FILE* f = std::fopen(QFile::encodeName(file).constData(), "wb");
+        ASSERT_NE(f, nullptr);
+        const uint32_t version = 6;
+        std::fwrite(&version, sizeof version, 1, f);
+        ASSERT_TRUE(written.Write(f));
+        std::fclose(f);
+    }
+    const QString picture = folder + "/picture.png";
+    QImage(8, 8, QImage::Format_RGB32).save(picture);
+    const QString garment = folder + "/garment.zpac";
+    QFile(garment).open(QIODevice::WriteOnly);
+    const QString own = QString::fromLatin1(DropPayload::ItemMimeType());
+    const struct {
+        const char* what;
+        std::function<void(QMimeData&)> fill;
+        Vector2 at;
+        bool accepted;
+        const char* message; // null: none
+        bool aGetsIt;        // else nothing changes
+    } cases[] = {
+        {"fabric file on the pattern", [&](QMimeData& m) { m.setUrls({QUrl::fromLocalFile(file)}); },
+         Vector2(0, 0), true, nullptr, true},
+        {"fabric of the list on the pattern",
+         [&](QMimeData& m) { m.setData(own, QByteArray::number(gLibrary.fabricLibrary.IndexOf(silk))); },
+         Vector2(0, 0), true, nullptr, true},
+        {"fabric of the list beside the patterns",
+         [&](QMimeData& m) { m.setData(own, QByteArray::number(gLibrary.fabricLibrary.IndexOf(silk))); },
+         Vector2(-300, 100), true, "Fabric must be placed on patterns.", false},
+        {"a number past the list", [&](QMimeData& m) { m.setData(own, QByteArray::number(gLibrary.FabricCount())); },
+         Vector2(0, 0), true, nullptr, false},
+        {"picture beside the patterns", [&](QMimeData& m) { m.setUrls({QUrl::fromLocalFile(picture)}); },
+         Vector2(-300, 100), true, "Texture must be placed on patterns.", false},
+        {"html naming the file", [&](QMimeData& m) { m.setHtml(file); }, Vector2(0, 0), false, nullptr,
+         false},
+        {"garment file", [&](QMimeData& m) { m.setUrls({QUrl::fromLocalFile(garment)}); }, Vector2(0, 0),
+         true, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (Pattern* p : {a, b}) p->SetFabric(before);
+        gLibrary.DeselectAll();
+        b->Select();
+        messages.clear();
+        frame.opened.clear();
+        QMimeData data;
+        c.fill(data);
+        QGraphicsSceneDragDropEvent drop(QEvent::GraphicsSceneDrop);
+        drop.setMimeData(&data);
+        drop.setScenePos(At(c.at));
+        drop.setProposedAction(Qt::CopyAction);
+        drop.setPossibleActions(Qt::CopyAction);
+        QCoreApplication::sendEvent(scene.get(), &drop);
+        EXPECT_EQ(drop.isAccepted(), c.accepted);
+        EXPECT_EQ(messages, c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList());
+        EXPECT_EQ(a->GetFabric() != before, c.aGetsIt);
+        EXPECT_EQ(b->GetFabric(), before);
+        // Only a file of the program's kinds opens.
+        EXPECT_EQ(frame.opened, c.what == std::string("garment file") ? QStringList{garment} : QStringList());
+        // The pattern under the drop is selected alone.
+        EXPECT_EQ(a->IsSelected(), c.aGetsIt);
+        EXPECT_EQ(b->IsSelected(), !c.aGetsIt);
+    }
+    // Placement on fabric takes neither fabric files nor pictures.
+    gLibrary.workMode = 3;
+    for (const QString& path : {file, picture}) {
+        SCOPED_TRACE(path.toStdString());
+        messages.clear();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QGraphicsSceneDragDropEvent drop(QEvent::GraphicsSceneDrop);
+        drop.setMimeData(&data);
+        drop.setScenePos(At(Vector2(0, 0)));
+        QCoreApplication::sendEvent(scene.get(), &drop);
+        EXPECT_FALSE(drop.isAccepted());
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Insert Message.")});
+        EXPECT_EQ(a->GetFabric(), before);
+    }
+    gLibrary.workMode = 1;
 }
 
 TEST_F(View2D, KeysTheWindowTakes)

@@ -1063,3 +1063,42 @@ TEST_F(View2DWidgetGL, ADraggedPointShowsHowFarItMoved)
     EXPECT_EQ(CountIn(released, text, distanceText), 0);
     EXPECT_EQ(CountIn(released, near(quarter, 3), guide) + CountIn(released, near(threeQuarters, 3), guide), 0);
 }
+
+// Ctrl+A on the pattern window runs the form's select all, which the main
+// window hands to the focused 2D view: the pattern is selected in one step
+// and the transform tool frames it in its box.
+TEST_F(View2DWidgetGL, CtrlASelectsThePatternAndTheWindowShowsIt)
+{
+    ClickRectangle();
+    Pattern* pattern = editor->patterns[0];
+    // The transform tool frames the selected patterns in its box.
+    editor->SetToolMode(19);
+    gLibrary.DeselectAll();
+    for (Point* point : pattern->Points) point->selected = false;
+    for (Line* line : pattern->Lines) line->selected = false;
+    const QImage plain = Frame();
+    QAction* selectAll = form.action_Select_All;
+    ASSERT_EQ(selectAll->shortcut(), QKeySequence(QStringLiteral("Ctrl+A")));
+    window.addAction(selectAll);
+    QObject::connect(selectAll, &QAction::triggered, scene,
+                     [this] { static_cast<View2DBase*>(scene)->SelectAll(); });
+    // The form's shortcuts work in the active window.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    view2D->setFocus();
+    const size_t steps = editor->undoStack.size();
+
+    QTest::keyClick(view2D, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(pattern->IsSelected());
+    EXPECT_EQ(editor->undoStack.size(), steps + 1);
+    const QImage selected = Frame();
+    EXPECT_GT(DifferingPixels(plain, selected), 100);
+    // The same selection again records nothing and paints the same.
+    QTest::keyClick(view2D, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(editor->undoStack.size(), steps + 1);
+    EXPECT_LT(DifferingPixels(selected, Frame()), 10);
+    editor->Undo();
+    EXPECT_FALSE(pattern->IsSelected());
+    EXPECT_LT(DifferingPixels(plain, Frame()), 10);
+    window.removeAction(selectAll);
+}

@@ -82,13 +82,12 @@ void Vestoria::OnEditCut()
 
 void Vestoria::OnSelectAll()
 {
-    View3DBase* view3D = GetView3D();
-    if (view3D && HasFocusWithin(hostWidget3D)) {
-        view3D->SelectAll();
+    View2DBase* view2D = GetView2D();
+    if (view2D && HasFocusWithin(hostWidget2D)) {
+        view2D->SelectAll();
         return;
     }
-    // The 2D window's select all comes with the pattern editor's.
-    if (GetView2D() || view3D) ShowNotAvailable();
+    if (View3DBase* view3D = GetView3D()) view3D->SelectAll();
 }
 
 void Vestoria::OnZoomToSelected()

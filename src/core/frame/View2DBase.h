@@ -1,6 +1,6 @@
 // View2DBase: the 2D pattern view's core, independent of its widget: its
 // editor (the pattern editor, not owned), the redraw request and the delete
-// command of the window. Owned by the main window. GUI thread only.
+// and select-all commands of the window. Owned by the main window. GUI thread only.
 #pragma once
 
 namespace Sartorine {
@@ -15,6 +15,8 @@ public:
     virtual void DeletePattern() {}
     // Schedules a repaint of the whole window.
     virtual void RequestRedraw() {}
+    // The window's select all, one undo step when the selection changed.
+    virtual void SelectAll() {}
 
     Editor2D* editor = nullptr; // null until the view has a garment editor
 };
