@@ -22,7 +22,9 @@ export OMP_WAIT_POLICY="${OMP_WAIT_POLICY:-PASSIVE}"
 # signal 11") with Mesa's rasterizer or cache threads about: 5 runs in 90 of
 # a small GL suite with two rasterizer threads, none in 150 with none (the
 # rasterizer then draws on the calling thread, as fast for these small
-# pictures). The cache would also write into the home folder. Without it
+# pictures). The crash's cause, the sanitizer runtime's dynamic-TLS hook
+# misreading a heap block, is off in the executables' own defaults; fewer
+# threads still make fewer blocks for it to misread. The cache would also write into the home folder. Without it
 # every GL process compiles the driver's shaders afresh: half the CPU time
 # of a GL suite and 10 s of each start of the program, but with it (in a
 # folder of the build) a started program's leak check crashed so again.

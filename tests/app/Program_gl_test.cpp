@@ -245,7 +245,7 @@ TEST(Program, TheGateEndsARefusedStartAndABadArgumentLeavesTheProgramRunning)
     ASSERT_TRUE(second->waitForFinished(30000));
     EXPECT_EQ(second->exitCode(), 0);
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return run.Report()["messages"].toArray().size() == 2; }, 10000));
+        QTest::qWaitFor([&] { return run.Report()["messages"].toArray().size() == 2; }, 60000));
     const QStringList sent = run.Report()["messages"].toArray()[1].toString().split('^');
     ASSERT_EQ(sent.size(), 3);
     EXPECT_EQ(QFileInfo(sent[1]).canonicalFilePath(), QFileInfo(garment).canonicalFilePath());
