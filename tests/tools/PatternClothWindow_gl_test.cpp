@@ -14,7 +14,7 @@
 #include "pattern/pieces/Pattern.h"
 #include "support/AutoValueDialogs.h"
 #include "support/PatternGrid.h"
-#include "support/PatternWindowBindings.h"
+#include "support/PatternWindowBeside3D.h"
 #include "support/PixelNear.h"
 #include "support/RecordingFrame.h"
 #include "support/SceneFrameReader.h"
@@ -44,35 +44,16 @@ using namespace Sartorine;
 
 namespace {
 
-constexpr int kViewWidth = 320;
-constexpr int kViewHeight = 240;
 using Vertices = std::set<uint32_t>;
 
 bool IsGreen(const QColor& c) { return c.green() > 120 && c.red() < 110 && c.blue() < 110; }
 
-class PatternClothWindowGL : public ::testing::Test {
+class PatternClothWindowGL : public ::testing::Test, protected VstTest::PatternWindowBeside3D {
 protected:
     void SetUp() override
     {
-        if (QOpenGLContext* current = QOpenGLContext::currentContext()) current->doneCurrent();
-        gLibrary.Initialize();
+        Open([](DialogMessageBox&) {});
         savedTool = gLibrary.actionMode3D;
-        keys = std::make_unique<VstTest::PatternWindowBindings>();
-        keptPresenter = DialogMessageBox::SetPresenter([](DialogMessageBox&) {});
-        form.setupUi(&formOwner);
-        auto* layout = new QHBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        view3D = new View3DWidget(QSurfaceFormat::defaultFormat(), &window, nullptr, &form, 0, 0);
-        layout->addWidget(view3D->Host());
-        view2D = new View2DWidget(QSurfaceFormat::defaultFormat(), &window, view3D, nullptr, &frame,
-                                  &form);
-        layout->addWidget(view2D->Host());
-        window.resize(2 * kViewWidth, kViewHeight);
-        scene = view2D->Scene();
-        editor = scene->Editor();
-        reader = new VstTest::SceneFrameReader;
-        scene->addItem(reader);
 
         // The garment: one pattern of the editor, built with its render shapes.
         fabric = new Fabric(QStringLiteral("ClothWindowFabric"));
@@ -99,12 +80,7 @@ protected:
         tool = dynamic_cast<PatternWindowEditClothWindowAction*>(editor->action);
         ASSERT_NE(tool, nullptr);
 
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        Frame();
-        // The origin in the middle, 2.375 mm per pixel.
-        editor->camera.localMatrix = Matrix4();
-        editor->camera.halfWidth = 380.0f;
+        Show();
         Frame();
     }
     void TearDown() override
@@ -121,34 +97,10 @@ protected:
             cloth->renderNode = nullptr;
         }
         cloth.reset();
-        for (Pattern* p : editor->patterns) {
-            p->DetachFromParent();
-            while (p->referenceCount > 0) p->MinusRefer();
-        }
-        editor->patterns.Clear(false);
-        delete view2D->Host();
-        delete view3D->Host();
-        keys.reset();
-        gLibrary.ClearAll();
-        DialogMessageBox::SetPresenter(keptPresenter);
+        Close();
     }
 
-    QImage Frame()
-    {
-        const int before = reader->reads;
-        scene->RequestRedraw();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return reader->reads > before; }));
-        return reader->frame;
-    }
-    QPoint Pixel(const Vector2& p) const
-    {
-        const Camera& c = editor->camera;
-        const Vector3 eye = InvertRigidMatrix4(c.localMatrix).GetTranslation();
-        const float w = float(c.viewport[2]) / 2, h = float(c.viewport[3]) / 2;
-        const float x = (p.x - eye.x) / c.halfWidth * w + w;
-        const float y = (p.y - eye.y) / c.halfHeight * h + h;
-        return QPointF(x, scene->PaintedHeight() - y).toPoint();
-    }
+    QPoint Pixel(const Vector2& p) const { return PatternWindowBeside3D::Pixel(p).toPoint(); }
     void Mouse(QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons buttons)
     {
         QMouseEvent event(type, at, view2D->mapToGlobal(at), button, buttons, Qt::NoModifier);
@@ -173,18 +125,6 @@ protected:
     }
 
     int savedTool = 0;
-    std::unique_ptr<VstTest::PatternWindowBindings> keys;
-    DialogMessageBox::Presenter keptPresenter;
-    QMainWindow formOwner;
-    Ui::VestoriaClass form;
-    VstTest::RecordingFrame frame;
-    VstTest::AutoValueDialogs dialogs;
-    QWidget window;
-    View3DWidget* view3D = nullptr;
-    View2DWidget* view2D = nullptr;
-    QtView2D* scene = nullptr;
-    PatternEditor* editor = nullptr;
-    VstTest::SceneFrameReader* reader = nullptr;
     Fabric* fabric = nullptr;
     Pattern* pattern = nullptr;
     std::unique_ptr<ClothController> cloth;

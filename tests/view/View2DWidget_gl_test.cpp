@@ -20,6 +20,7 @@
 #include "pattern/pieces/PrintTexture.h"
 #include "sewing/SeamLinePair.h"
 #include "support/AutoValueDialogs.h"
+#include "support/PatternWindowBeside3D.h"
 #include "support/PatternWindowBindings.h"
 #include "support/RebuildingView.h"
 #include "support/RecordingFrame.h"
@@ -53,9 +54,6 @@ using namespace Sartorine;
 
 namespace {
 
-constexpr int kViewWidth = 320;
-constexpr int kViewHeight = 240;
-
 // A quad over the window's left half textured with a texture of another
 // context.
 class TexturedQuad : public QGraphicsItem {
@@ -85,11 +83,6 @@ public:
     GLuint texture;
 };
 
-void ReleaseCurrentContext()
-{
-    if (QOpenGLContext* current = QOpenGLContext::currentContext()) current->doneCurrent();
-}
-
 bool IsDark(const QColor& c) { return std::max({c.red(), c.green(), c.blue()}) < 90; }
 
 // Counts the pixels whose channels differ by more than 8.
@@ -106,36 +99,12 @@ int DifferingPixels(const QImage& a, const QImage& b)
     return differing;
 }
 
-class View2DWidgetGL : public ::testing::Test {
+class View2DWidgetGL : public ::testing::Test, protected VstTest::PatternWindowBeside3D {
 protected:
     void SetUp() override
     {
-        ReleaseCurrentContext();
-        gLibrary.Initialize();
-        keys = std::make_unique<VstTest::PatternWindowBindings>();
-        keptPresenter = DialogMessageBox::SetPresenter(
-            [this](DialogMessageBox& box) { messages << box.GetText(); });
-        form.setupUi(&formOwner);
-        auto* layout = new QHBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        view3D = new View3DWidget(QSurfaceFormat::defaultFormat(), &window, nullptr, &form, 0, 0);
-        layout->addWidget(view3D->Host());
-        view2D = new View2DWidget(QSurfaceFormat::defaultFormat(), &window, view3D, nullptr, &frame,
-                                  &form);
-        layout->addWidget(view2D->Host());
-        window.resize(2 * kViewWidth, kViewHeight);
-        scene = view2D->Scene();
-        editor = scene->Editor();
-        reader = new VstTest::SceneFrameReader;
-        scene->addItem(reader);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        Frame();
-        // The origin in the middle, 2.375 mm per pixel (an exact wheel
-        // round trip: 380 -> 500 -> 380).
-        editor->camera.localMatrix = Matrix4();
-        editor->camera.halfWidth = 380.0f;
+        Open([this](DialogMessageBox& box) { messages << box.GetText(); });
+        Show();
     }
     void TearDown() override
     {
@@ -145,37 +114,7 @@ protected:
         for (SeamLinePair* pair : editor->seamLinePairs)
             while (pair->referenceCount > 0) pair->MinusRefer();
         editor->seamLinePairs.Clear(false);
-        for (Pattern* p : editor->patterns) {
-            p->DetachFromParent();
-            while (p->referenceCount > 0) p->MinusRefer();
-        }
-        editor->patterns.Clear(false);
-        // Each host view deletes its viewport, the widget.
-        delete view2D->Host();
-        delete view3D->Host();
-        keys.reset();
-        gLibrary.ClearAll();
-        DialogMessageBox::SetPresenter(keptPresenter);
-    }
-
-    // The next painted frame, read back from the 2D widget.
-    QImage Frame()
-    {
-        const int before = reader->reads;
-        scene->RequestRedraw();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return reader->reads > before; }));
-        return reader->frame;
-    }
-
-    // The widget pixel of a pattern point: the inverse of PixelToPattern.
-    QPointF Pixel(const Vector2& p) const
-    {
-        const Camera& c = editor->camera;
-        const Vector3 eye = InvertRigidMatrix4(c.localMatrix).GetTranslation();
-        const float w = float(c.viewport[2]) / 2, h = float(c.viewport[3]) / 2;
-        const float x = (p.x - eye.x) / c.halfWidth * w + w;
-        const float y = (p.y - eye.y) / c.halfHeight * h + h;
-        return {x, scene->PaintedHeight() - y};
+        Close();
     }
 
     // A dark (outline) pixel within 2 pixels of the place.
@@ -243,19 +182,7 @@ protected:
                    {centre.x - 100, centre.y + 50}};
     }
 
-    std::unique_ptr<VstTest::PatternWindowBindings> keys;
-    DialogMessageBox::Presenter keptPresenter;
     QStringList messages;
-    QMainWindow formOwner;
-    Ui::VestoriaClass form;
-    VstTest::RecordingFrame frame;
-    VstTest::AutoValueDialogs dialogs;
-    QWidget window;
-    View3DWidget* view3D = nullptr;
-    View2DWidget* view2D = nullptr;
-    QtView2D* scene = nullptr;
-    PatternEditor* editor = nullptr;
-    VstTest::SceneFrameReader* reader = nullptr;
     Vector2 centre{-60.0f, 20.0f};
     std::vector<Vector2> corners;
 };
