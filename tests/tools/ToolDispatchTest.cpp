@@ -17,6 +17,7 @@
 #include "support/RecordingFrame.h"
 #include "tools/AvatarToolFactory.h"
 #include "tools/AvatarWindowCameraAction.h"
+#include "tools/AvatarWindowEditClothWindowAction.h"
 #include "tools/AvatarWindowMoveObjectAction.h"
 #include "view/QtView3D.h"
 #include "view/DropPayload.h"
@@ -481,14 +482,14 @@ TEST_F(SceneInput, SetActionModeTable)
     EXPECT_FALSE(scene->leftButtonDown || scene->doubleClicked);
 }
 
-TEST_F(SceneInput, TheEditClothWindowModesKeepTheEditorsFamilyOthersReturnItToSeven)
+TEST_F(SceneInput, TheEditClothWindowModesPutTheEditorInTheirCompanionModeOthersReturnItToSeven)
 {
     PatternEditor editor;
     view2D.editor = &editor;
     const struct {
         int from, to, editorBefore, editorAfter;
-    } cases[] = {{13, 14, 33, 33}, {13, 0, 33, 7}, {15, 16, 36, 36}, {16, 20, 35, 7},
-                 {0, 6, 12, 12}};
+    } cases[] = {{13, 14, 33, 34}, {13, 0, 33, 7}, {15, 16, 36, 36}, {16, 20, 35, 7},
+                 {0, 6, 12, 12}, {0, 15, 7, 35}, {0, 13, 33, 33}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.to);
         scene->SetActionMode(c.from);
@@ -577,12 +578,25 @@ TEST_F(SceneInput, WheelWithoutACameraStillSetsTheCursorAndRepaints)
     EXPECT_EQ(scene->cursorKind, 2);
 }
 
-TEST_F(SceneInput, TheProgramsFactoryGivesTheMoveToolForModeZeroOnly)
+TEST_F(SceneInput, TheProgramsFactoryGivesTheMoveToolAndTheBandTools)
 {
     AvatarToolFactory& programs = AvatarToolFactory::Instance();
     std::unique_ptr<AvatarWindowAction> zero(programs.CreateTool(0, *scene));
     EXPECT_NE(dynamic_cast<AvatarWindowMoveObjectAction*>(zero.get()), nullptr);
-    for (int mode : {1, 6, 7, 13, 17, 20, 26}) {
+    const struct {
+        int mode, pinMode, kind;
+    } bands[] = {{13, 0, SelectingTool3D::Box}, {14, 0, SelectingTool3D::Lasso},
+                 {15, 1, SelectingTool3D::Box}, {16, 1, SelectingTool3D::Lasso}};
+    for (const auto& b : bands) {
+        SCOPED_TRACE(b.mode);
+        std::unique_ptr<AvatarWindowAction> tool(programs.CreateTool(b.mode, *scene));
+        auto* band = dynamic_cast<AvatarWindowEditClothWindowAction*>(tool.get());
+        ASSERT_NE(band, nullptr);
+        EXPECT_EQ(band->pinMode, b.pinMode);
+        EXPECT_EQ(band->band.kind, b.kind);
+        EXPECT_TRUE(band->band.IsEmpty());
+    }
+    for (int mode : {1, 6, 7, 17, 20, 26}) {
         std::unique_ptr<AvatarWindowAction> none(programs.CreateTool(mode, *scene));
         EXPECT_EQ(none, nullptr) << mode;
     }
