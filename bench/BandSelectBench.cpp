@@ -9,15 +9,11 @@
 #include <GL/glew.h>
 
 #include "BenchGLContext.h"
-
-#include "../tests/support/PatternGrid.h"
-#include "../tests/support/SkinnedBody.h"
+#include "GridGarmentScene.h"
 
 #include "cloth/ClothController.h"
 #include "core/ViewControlSettings.h"
 #include "document/Library.h"
-#include "editor/PatternEditor.h"
-#include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "scene/Camera.h"
 #include "scene/Transformer3D.h"
@@ -42,57 +38,17 @@ constexpr int kLassoPoints = 2000;
 
 std::unique_ptr<VstBench::GLContext> gContext;
 
-class Scene {
+// About n particles on a grid of (cells + 1)^2, seen square from 1.5 m.
+class Scene : public VstBench::GridGarmentScene {
 public:
-    explicit Scene(uint32_t particles)
+    explicit Scene(uint32_t particles) : GridGarmentScene(Cells(particles), 9, kView)
     {
-        gLibrary.Initialize();
-        body = std::make_unique<VstTest::SkinnedBody>(100, 100);
-        body->LoadIntoAvatar();
-        gLibrary.root.AddChild(&editor);
-        fabric = new Fabric(QStringLiteral("Bench"));
-        gLibrary.AddFabric(fabric, false);
-        auto* p = new Pattern;
-        p->SetFabric(fabric);
-        const auto cells = uint32_t(std::lround(std::sqrt(double(particles)))) - 1;
-        VstTest::MakePatternGrid(*p, cells, cells, 1000.0f / float(cells), Vector2(-500.0f, 400.0f));
-        for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v) p->vertices[v].z = 200.0f;
-        p->ResetVertexFlags(true);
-        gLibrary.patterns.push_back(p);
-        ++p->referenceCount;
-        editor.patterns.push_back(p);
-        cloth = new ClothController(editor, {}, nullptr, 0, gLibrary.clothDisplayState);
-        gLibrary.currentClothController = cloth;
-        cloth->displayMode = 9;
-        cloth->BuildSimulationData(std::vector<Mesh*>{});
-        cloth->RebuildRenderShapes(true);
-        gLibrary.avatar.root->UpdateWorldMatrix();
-        particleCount = p->Mesh3D::vertexCount;
-
-        camera.InitDefaults();
-        camera.SetViewport(0, 0, kView, kView);
+        particleCount = cloth->patterns[0]->Mesh3D::vertexCount;
         const Vector3 target(0.0f, 900.0f, 200.0f);
         camera.SetLocalMatrix(InvertRigidMatrix4(
             MakeLookAtMatrix(target + Vector3(0.0f, 0.0f, 1500.0f), target, Vector3(0.0f, 1.0f, 0.0f))));
     }
-    ~Scene()
-    {
-        gLibrary.currentClothController = nullptr;
-        delete cloth->renderNode;
-        cloth->renderNode = nullptr;
-        delete cloth;
-        for (Pattern* p : editor.patterns) --p->referenceCount;
-        editor.DetachFromParent();
-        editor.patterns.Clear(false);
-        body.reset();
-        gLibrary.ClearAll();
-    }
-
-    std::unique_ptr<VstTest::SkinnedBody> body;
-    PatternEditor editor;
-    Fabric* fabric = nullptr;
-    ClothController* cloth = nullptr;
-    Camera camera;
+    static uint32_t Cells(uint32_t particles) { return uint32_t(std::lround(std::sqrt(double(particles)))) - 1; }
     uint32_t particleCount = 0;
 };
 

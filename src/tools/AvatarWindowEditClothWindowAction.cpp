@@ -89,13 +89,7 @@ void AvatarWindowEditClothAction::DrawOverlay()
     AvatarWindowGizmoAction::DrawOverlay();
     ClothController* cloth = SessionCloth();
     if (!cloth) return;
-    glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_LINE_BIT | GL_POINT_BIT |
-                 GL_POLYGON_BIT);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_LIGHTING);
-    for (Pattern* pattern : cloth->patterns)
-        if (pattern) pattern->DrawSelectionOutline3D(false);
-    glPopAttrib();
+    DrawSelectionOutlines(*cloth);
     // Lighting goes off inside, under its own push.
     cloth->DrawEditOverlay();
     glFlush();
