@@ -509,6 +509,12 @@ public:
     // pattern space across it; the camera keeps the page size until the
     // next draw.
     void PrintPatterns(QPainter* painter, int width, int height);
+    // Every pattern for GL selection, named by its index in the list (the
+    // cloth tools' hover pick).
+    void DrawPatternsForPicking();
+    // The hovered particle of every pattern whose hover flag is set, as a
+    // red point of 10 pixels.
+    void DrawPickedPatternVertices();
     // The overlay of the tool mode and the paste preview (scene step 18).
     void DrawToolOverlay(int mode);
     void DrawPastePreview();

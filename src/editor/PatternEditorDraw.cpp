@@ -594,4 +594,31 @@ void PatternEditor::PrintPatterns(QPainter* painter, int width, int height)
                    (displayFlags & ShowMesh) != 0, syncFlag, kind);
 }
 
+void PatternEditor::DrawPatternsForPicking()
+{
+    GLuint index = 0;
+    for (Pattern* p : patterns) {
+        glLoadName(index++);
+        if (p) p->DrawForSelection(0);
+    }
+}
+
+void PatternEditor::DrawPickedPatternVertices()
+{
+    for (Pattern* p : patterns) {
+        if (!p || !p->hoverFlag || p->hoveredVertex < 0 ||
+            size_t(p->hoveredVertex) >= p->Mesh2D::positions.size())
+            continue;
+        const Vector2& at = p->Mesh2D::positions[size_t(p->hoveredVertex)];
+        glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_POINT_BIT);
+        glDisable(GL_LIGHTING);
+        glColor3f(1.0f, 0.0f, 0.0f);
+        glPointSize(10.0f);
+        glBegin(GL_POINTS);
+        glVertex2f(at.x, at.y);
+        glEnd();
+        glPopAttrib();
+    }
+}
+
 } // namespace Sartorine

@@ -115,6 +115,37 @@ void Camera::BeginSelectionPick(int x, int y, int width, int height, uint32_t* b
     glLoadMatrixf(localMatrix.Data());
 }
 
+int Camera::EndSelectionPick()
+{
+    if (!HasCurrentGLContext()) return 0;
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glFlush();
+    const int hits = glRenderMode(GL_RENDER);
+    glPopName();
+    return hits;
+}
+
+int Camera::NearestSelectionHit(int count, const uint32_t* buffer)
+{
+    constexpr int kWords = 512;
+    int name = -1, at = 0;
+    uint32_t best = 0;
+    for (int r = 0; buffer && r < count && at + 3 <= kWords; ++r) {
+        const uint32_t names = buffer[at];
+        if (names == 0 || at + 3 + int(names) > kWords) break;
+        if (name < 0 || buffer[at + 1] < best) {
+            best = buffer[at + 1];
+            name = int(buffer[at + 3 + int(names) - 1]);
+        }
+        at += 3 + int(names);
+    }
+    return name;
+}
+
 void Camera::ApplyProjection(bool reset)
 {
     if (!HasCurrentGLContext()) return;

@@ -57,6 +57,12 @@ public:
     // matrices, flushes, reads the hit count from glRenderMode(GL_RENDER)
     // and pops the name. Nothing without a GL context.
     void BeginSelectionPick(int x, int y, int width, int height, uint32_t* buffer);
+    // The end of that pass: both matrices popped, flushed, the hit count of
+    // glRenderMode(GL_RENDER), the name popped; 0 without a GL context.
+    static int EndSelectionPick();
+    // The last name of the hit with the smallest minimum depth among count
+    // records of a 512-word selection buffer; -1 for none.
+    static int NearestSelectionHit(int count, const uint32_t* buffer);
 
     // Widget pixel (y from the top) to (-1..1, -1..1) over the viewport.
     Vector2 WindowToNormalized(const Vector2& pixel) const;

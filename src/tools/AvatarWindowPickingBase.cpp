@@ -83,15 +83,7 @@ int EndSelectionPick()
 {
     IndexedMesh::EndPickCulling();
     if (DrawContext* drawing = InstalledDrawing()) drawing->selectionPass = false;
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glFlush();
-    const int hits = glRenderMode(GL_RENDER);
-    glPopName();
-    return hits;
+    return Camera::EndSelectionPick();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "core/HeldKeys.h"
 #include "core/ViewControlSettings.h"
 #include "core/frame/MainFrameBase.h"
+#include "core/frame/PatternWindowAction.h"
 #include "core/frame/View3DBase.h"
 #include "editor/GarmentStore.h"
 #include "editor/PatternEditor.h"
@@ -58,6 +59,11 @@ constexpr float kRectanglePreset = 500.0f;      // mm
 constexpr float kInnerRectanglePreset = 100.0f; // mm
 constexpr float kCirclePreset = 20.0f;          // mm, diameter
 constexpr float kInnerCirclePreset = 5.0f;      // mm, diameter
+
+bool IsClothToolMode(int mode)
+{
+    return mode >= PatternEditor::ClothBoxSelectMode && mode <= PatternEditor::ClothLassoPinMode;
+}
 
 const ViewControlSettings* Bindings()
 {
@@ -299,9 +305,15 @@ void QtView2D::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
     const Vector2 delta = point - PixelToPattern(before, false);
     const bool anyButton =
         (event->buttons() & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton)) != 0;
+    // The cloth tools' hover pick is a GL selection pass: the window's
+    // context must be current, which it is otherwise only while painting.
+    auto* gl = IsClothToolMode(patternEditor->toolMode) ? qobject_cast<QOpenGLWidget*>(cursorWidget)
+                                                         : nullptr;
+    if (gl) gl->makeCurrent();
     // Only the 2D view redraws: Qt folds the updates into one paint a frame.
-    if (patternEditor->MouseMove(int(now.y()), point, delta, anyButton, cursorKind))
-        RequestRedraw();
+    const bool changed = patternEditor->MouseMove(int(now.y()), point, delta, anyButton, cursorKind);
+    if (gl) gl->doneCurrent();
+    if (changed) RequestRedraw();
     UpdateCursor();
 }
 
@@ -483,8 +495,8 @@ void QtView2D::keyPressEvent(QKeyEvent* event)
     const int key = event->key();
     const int mode = e.toolMode;
     const bool deleteKey = key == Qt::Key_Delete || key == Qt::Key_Backspace;
-    // The cloth-window tools of modes 33 to 36 take their keys first once
-    // their tool objects do.
+    // The cloth tools of modes 33 to 36 see every key first.
+    if (IsClothToolMode(mode) && e.action) e.action->KeyPress(key, cursorKind);
     if (mode == kSeamTapingMode && deleteKey) {
         // The seam taping's delete comes with the taping tool.
         event->accept();
@@ -550,6 +562,8 @@ void QtView2D::keyReleaseEvent(QKeyEvent* event)
     CaptureModifiers(event->modifiers());
     if (!patternEditor) return;
     const int key = event->key();
+    if (IsClothToolMode(patternEditor->toolMode) && patternEditor->action)
+        patternEditor->action->KeyRelease(key, cursorKind);
     switch (key) {
     case Qt::Key_Left:
     case Qt::Key_Up:

@@ -25,8 +25,10 @@
 #include "app/widgets/STMainDockWidget.h"
 #include "app/widgets/STToolBar.h"
 #include "document/Library.h"
+#include "editor/PatternEditor.h"
 #include "sewing/SewingStyleProperty.h"
 #include "tools/AvatarToolFactory.h"
+#include "tools/PatternToolFactory.h"
 #include "view/GraphicsView.h"
 #include "view/QtView3D.h"
 #include "view/QtView2D.h"
@@ -132,6 +134,7 @@ void Vestoria::InitUI()
                               graphicOption && graphicOption->IsViewShadow());
     // The tools of the 3D window, the move tool first.
     view3D->Scene()->SetToolFactory(&AvatarToolFactory::Instance());
+    PatternEditor::SetToolActionFactory(&CreatePatternWindowTool);
     widget3d = view3D->Host();
     widget3d->setObjectName(QStringLiteral("widget3d"));
     widget3d->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

@@ -25,6 +25,9 @@ public:
         return false;
     }
     virtual void MouseRelease(const Vector2& /*point*/, const Vector2& /*drag*/) {}
+    // A key went down or up (Qt key code); the tool may change the cursor.
+    virtual void KeyPress(int /*key*/, int& /*cursorKind*/) {}
+    virtual void KeyRelease(int /*key*/, int& /*cursorKind*/) {}
 };
 
 } // namespace Sartorine

@@ -455,6 +455,10 @@ public:
     void CollectPickRun(int vertex, bool use3D, std::set<uint32_t>& run);
     // Selected: the shape part (its flag, a point or a line), or a particle.
     bool IsSelected() override;
+    // The outline's snapshot with a copy of the selected particles; one
+    // for selected particles alone too.
+    void CollectSelectionSnapshots(std::vector<SelectionSnapshot>& out) override;
+    void RestoreParticleSelection(const SelectionSnapshot& snapshot) override;
     bool HasShapeSelection();
     void Select() override;
     void Deselect() override;

@@ -5,6 +5,7 @@
 #include "pattern/pieces/Pattern.h"
 
 #include "core/Failure.h"
+#include "core/SelectionSnapshot.h"
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/GarmentLink.h"
 #include "scene/DrawContext.h"
@@ -134,6 +135,25 @@ void Pattern::RemoveLinePinAt(int lineIndex, int pinIndex)
 bool Pattern::HasShapeSelection() { return FabricShape2D::IsSelected() || HasSelection(false); }
 
 bool Pattern::IsSelected() { return HasShapeSelection() || !selectedParticles.empty(); }
+
+void Pattern::CollectSelectionSnapshots(std::vector<SelectionSnapshot>& out)
+{
+    const size_t before = out.size();
+    Shape2D::CollectSelectionSnapshots(out);
+    if (out.size() == before) {
+        if (selectedParticles.empty()) return;
+        out.emplace_back(this);
+    }
+    SelectionSnapshot& snapshot = out.back();
+    for (uint32_t v : selectedParticles) snapshot.particleMarks.emplace_hint(snapshot.particleMarks.end(), int(v), 1);
+}
+
+void Pattern::RestoreParticleSelection(const SelectionSnapshot& snapshot)
+{
+    selectedParticles.clear();
+    for (const auto& mark : snapshot.particleMarks)
+        if (mark.first >= 0) selectedParticles.insert(selectedParticles.end(), uint32_t(mark.first));
+}
 
 void Pattern::Select()
 {

@@ -566,6 +566,9 @@ public:
     // With any point, line or control point selected: one snapshot with
     // their bits (restored by the shapes' restorer).
     void CollectSelectionSnapshots(std::vector<SelectionSnapshot>& out) override;
+    // The part of a snapshot beyond the outline's bits (a pattern's
+    // particles); called by the shapes' restorer.
+    virtual void RestoreParticleSelection(const SelectionSnapshot& /*snapshot*/) {}
     // Highlight marks, this shape and then its children: every mark set,
     // every mark cleared, the selected points and lines marked (nothing
     // cleared). MarkHovered marks this shape's hovered item, or all of it

@@ -65,10 +65,7 @@ void RestoreShapeSelection(Element* element, const SelectionSnapshot& snapshot)
         for (size_t j = 0; j < line->controlPoints.size() && j < bits.size(); ++j)
             if (line->controlPoints[j]) line->controlPoints[j]->selected = bits[j];
     }
-    if (auto* pattern = dynamic_cast<Pattern*>(shape)) {
-        pattern->selectedParticles.clear();
-        for (const auto& mark : snapshot.particleMarks) pattern->selectedParticles.insert(uint32_t(mark.first));
-    }
+    shape->RestoreParticleSelection(snapshot);
     shape->Element::Select();
 }
 
@@ -229,15 +226,9 @@ void Shape2D::MarkHovered()
 
 void Shape2D::CollectSelectionSnapshots(std::vector<SelectionSnapshot>& out)
 {
-    // A pattern's selected particles are part of its selection: a band over
-    // the cloth changes nothing else.
-    auto* pattern = dynamic_cast<Pattern*>(this);
-    const bool particles = pattern && !pattern->selectedParticles.empty();
-    if (!IsSelected() && !HasSelection(false) && !particles) return;
+    if (!IsSelected() && !HasSelection(false)) return;
     out.emplace_back(this);
     SelectionSnapshot& s = out.back();
-    if (particles)
-        for (uint32_t v : pattern->selectedParticles) s.particleMarks[int(v)] = 1;
     s.pointBits.reserve(Points.size());
     for (Point* p : Points) s.pointBits.push_back(p && p->selected);
     s.lineBits.reserve(Lines.size());

@@ -2,9 +2,11 @@
 // outline line whose vertices hold the vertex (else it is a free pin at its
 // pattern-local place), the pinned flags follow the pins, the searches look
 // at the line pins first, and the particle set never takes pinned vertices
-// as a set.
+// as a set; the selection snapshot carries the selected particles.
 #include "cloth/ClothController.h"
+#include "core/SelectionSnapshot.h"
 #include "pattern/curves/Line.h"
+#include "pattern/curves/Point.h"
 #include "pattern/pieces/Pattern.h"
 #include "support/DocumentFixture.h"
 #include "support/PatternGrid.h"
@@ -251,3 +253,37 @@ TEST_F(PinnedSquare, SelectedParticlesAreCollectedWithTheIndexInTheirOwnControll
 }
 
 } // namespace
+
+TEST_F(PinnedSquare, SelectionSnapshotsCarryTheSelectedParticles)
+{
+    std::vector<SelectionSnapshot> nothing;
+    pattern->CollectSelectionSnapshots(nothing);
+    EXPECT_TRUE(nothing.empty());
+
+    // Particles alone make a snapshot, and a change of them is a change.
+    pattern->MarkParticles({1, 4});
+    std::vector<SelectionSnapshot> two, three;
+    pattern->CollectSelectionSnapshots(two);
+    ASSERT_EQ(two.size(), 1u);
+    pattern->MarkParticles({5});
+    pattern->CollectSelectionSnapshots(three);
+    EXPECT_FALSE(IsSameSelection(two, three));
+
+    // Restoring puts exactly the stored particles back, after a deselection
+    // and over a different set alike.
+    two.front().Restore();
+    EXPECT_EQ(pattern->selectedParticles, (std::set<uint32_t>{1, 4}));
+    pattern->Deselect();
+    three.front().Restore();
+    EXPECT_EQ(pattern->selectedParticles, (std::set<uint32_t>{1, 4, 5}));
+
+    // An outline-only snapshot restores no particles.
+    pattern->Deselect();
+    pattern->Points[0]->selected = true;
+    std::vector<SelectionSnapshot> outline;
+    pattern->CollectSelectionSnapshots(outline);
+    ASSERT_EQ(outline.size(), 1u);
+    pattern->MarkParticles({2});
+    outline.front().Restore();
+    EXPECT_TRUE(pattern->selectedParticles.empty());
+}
