@@ -691,6 +691,58 @@ TEST_F(ToolsDocument, TheMoveToolRemembersTheDisplayChoiceAndTheMapKind)
     gLibrary.mapDisplay.mapKind = savedKind;
 }
 
+TEST_F(ToolsDocument, TheBandToolsShowTheClothFilledUntexturedThickGoingThroughTheView)
+{
+    Camera camera;
+    gLibrary.currentClothController = &cloth;
+    const struct {
+        int from;
+        bool rebuilt;
+    } cases[] = {{0, true}, {3, false}, {1, false}, {9, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        cloth.displayMode = c.from;
+        view3D.renderModes.clear();
+        AvatarWindowEditClothWindowAction tool(&camera, &cloth, nullptr,
+                                               AvatarWindowEditClothAction::SelectParticles, 1);
+        EXPECT_EQ(cloth.displayMode, 9);
+        EXPECT_EQ(view3D.renderModes, c.rebuilt ? std::vector<int>{9} : std::vector<int>{});
+        // Escape's reset gives the working display back.
+        cloth.displayMode = 3;
+        tool.Reset();
+        EXPECT_EQ(cloth.displayMode, 9);
+    }
+}
+
+TEST_F(ToolsDocument, TheBandToolsCursorFollowsModeKeysAndHover)
+{
+    Camera camera;
+    const struct {
+        int pinMode, kind;
+        bool hover, shift, ctrl;
+        int cursor;
+    } cases[] = {
+        {0, SelectingTool3D::Box, false, false, false, 39},  {0, SelectingTool3D::Box, false, false, true, 41},
+        {0, SelectingTool3D::Box, false, true, false, 42},   {0, SelectingTool3D::Box, false, true, true, 40},
+        {0, SelectingTool3D::Lasso, false, false, false, 43}, {0, SelectingTool3D::Lasso, false, true, true, 44},
+        {1, SelectingTool3D::Box, false, false, true, 53},   {1, SelectingTool3D::Lasso, false, true, false, 58},
+        {0, SelectingTool3D::Lasso, true, false, false, 47}, {0, SelectingTool3D::Box, true, true, false, 50},
+        {1, SelectingTool3D::Box, true, false, false, 59},   {1, SelectingTool3D::Lasso, true, true, true, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pinMode << c.kind << c.hover << c.shift << c.ctrl);
+        AvatarWindowEditClothWindowAction tool(&camera, nullptr, nullptr, c.pinMode, 1);
+        tool.band.kind = c.kind;
+        tool.hoverFlag = c.hover;
+        tool.shiftHeld = c.shift;
+        tool.ctrlHeld = c.ctrl;
+        int cursor = 0;
+        EXPECT_TRUE(tool.UpdateCursor(cursor));
+        EXPECT_EQ(cursor, c.cursor);
+        EXPECT_FALSE(tool.UpdateCursor(cursor));
+    }
+}
+
 TEST_F(SceneInput, DropsTakeOnlyLocalRegularFilesAndTheProgramsOwnItems)
 {
     QTemporaryDir dir;
