@@ -371,10 +371,25 @@ void AvatarWindowEditClothWindowAction::FilterVisibleParticles(std::set<Particle
         depthTarget.reset();
         return;
     }
+    // The band's bounds within the viewport, one pixel wider each side.
+    Vector2 lo, hi;
+    band.GetBounds(&lo, &hi);
+    const int x0 = int(std::max(lo.x, float(vx))), y0 = int(std::max(lo.y, float(vy)));
+    const int x1 = int(std::min(hi.x, float(vx + w))) + 1;
+    const int y1 = int(std::min(hi.y, float(vy + h))) + 1;
+    const int columns = x1 - x0 + 3, rows = y1 - y0 + 3;
+    depthBlock.assign(size_t(std::max(columns, 0)) * size_t(std::max(rows, 0)), 1.0f);
+    // Only the part inside the buffer is read; the rest stays far.
+    const int rx0 = std::max(x0 - 1, 0), ry0 = std::max(y0 - 1, 0);
+    const int rx1 = std::min(x1 + 1, size.width() - 1), ry1 = std::min(y1 + 1, size.height() - 1);
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     depthTarget->bind();
-    glPushAttrib(GL_VIEWPORT_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_ENABLE_BIT);
+    glPushAttrib(GL_VIEWPORT_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_ENABLE_BIT |
+                 GL_SCISSOR_BIT);
+    // Only the read region is cleared and drawn: a small band costs little.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(rx0, ry0, std::max(rx1 - rx0 + 1, 0), std::max(ry1 - ry0 + 1, 0));
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
@@ -392,17 +407,6 @@ void AvatarWindowEditClothWindowAction::FilterVisibleParticles(std::set<Particle
     camera->ApplyViewMatrix(false, false, false);
     DrawDepthPasses(*cloth);
 
-    // The band's bounds within the viewport, one pixel wider each side.
-    Vector2 lo, hi;
-    band.GetBounds(&lo, &hi);
-    const int x0 = int(std::max(lo.x, float(vx))), y0 = int(std::max(lo.y, float(vy)));
-    const int x1 = int(std::min(hi.x, float(vx + w))) + 1;
-    const int y1 = int(std::min(hi.y, float(vy + h))) + 1;
-    const int columns = x1 - x0 + 3, rows = y1 - y0 + 3;
-    depthBlock.assign(size_t(std::max(columns, 0)) * size_t(std::max(rows, 0)), 1.0f);
-    // Only the part inside the buffer is read; the rest stays far.
-    const int rx0 = std::max(x0 - 1, 0), ry0 = std::max(y0 - 1, 0);
-    const int rx1 = std::min(x1 + 1, size.width() - 1), ry1 = std::min(y1 + 1, size.height() - 1);
     if (columns > 0 && rows > 0 && rx1 >= rx0 && ry1 >= ry0) {
         glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
