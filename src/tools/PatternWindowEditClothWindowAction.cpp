@@ -303,7 +303,7 @@ void PatternWindowEditClothWindowAction::KeyRelease(int /*key*/, int& cursor) { 
 
 void PatternWindowEditClothWindowAction::Draw()
 {
-    if (!editor) return;
+    if (!editor || !camera) return;
     ClothController* cloth = SessionCloth();
     // 1.
     const int inCloth = pinMode == PinParticles ? kPinDrawCode : kSelectDrawCode;
