@@ -8,6 +8,9 @@
 #include "core/HeldKeys.h"
 #include "document/Library.h"
 #include "graphics/MatShape.h"
+#include "pattern/curves/Line.h"
+#include "pattern/curves/Point.h"
+#include "pattern/pieces/PipingPattern.h"
 #include "scene/DrawContext.h"
 #include "scene/Transformer3D.h"
 #include "sewing/ButtonBase.h"
@@ -363,4 +366,45 @@ TEST_F(ClothDraw, PatternPickingPassNamesByListIndexAndSkipsAPatternWithoutRende
         EXPECT_EQ(buffer[3], bareFirst ? 1u : 0u);
         EXPECT_NE(buffer[3], GLuint(pattern->id));
     }
+}
+
+TEST_F(ClothDraw, PatternOutlinesLeaveOutPipingsAndHiddenPatterns)
+{
+    // The bottom edge of the grid, and of a piping strip above it.
+    Point a(Vector2(8, 8), false, 0), b(Vector2(56, 8), false, 0);
+    Line edge, stripEdge;
+    for (Line* l : {&edge, &stripEdge}) {
+        l->start = &a;
+        l->end = &b;
+        l->meshVertices = {0, 1, 2, 3, 4};
+        l->meshVertexFlags.assign(5, true);
+        l->listStart = 0.0f;
+        l->listEnd = 1.0f;
+    }
+    pattern->Lines.push_back(&edge);
+    auto strip = std::make_unique<PipingPattern>();
+    VstTest::MakePatternGrid(*strip, 4, 1, 12.0f, Vector2(8, 58));
+    strip->Lines.push_back(&stripEdge);
+    cloth->patterns.elements.push_back(strip.get());
+    struct Case {
+        bool shown;
+        int grid; // on the grid's edge
+    } cases[] = {{true, 255}, {false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        pattern->shownIn3D = c.shown;
+        gl.BeginFrame(Qt::black);
+        glColor3f(1.0f, 1.0f, 1.0f);
+        cloth->DrawPatternOutlines(3.0f);
+        glFinish();
+        EXPECT_TRUE(Near(gl.PixelAt(30, 8), c.grid, c.grid, c.grid));
+        EXPECT_TRUE(Near(gl.PixelAt(30, 58), 0, 0, 0)) << "a piping strip has no outline";
+        GLfloat width = 0.0f;
+        glGetFloatv(GL_LINE_WIDTH, &width);
+        EXPECT_EQ(width, 1.0f);
+    }
+    pattern->shownIn3D = 1;
+    cloth->patterns.elements.pop_back();
+    strip->Lines.elements.clear();
+    pattern->Lines.elements.clear();
 }
