@@ -16,6 +16,7 @@
 #include <GL/glew.h>
 
 #include "BenchGLContext.h"
+#include "GridGarmentScene.h"
 
 #include "../tests/support/PatternGrid.h"
 #include "../tests/support/SkinnedBody.h"
@@ -52,58 +53,20 @@ std::unique_ptr<VstBench::GLContext> gContext;
 
 // The scene: a square grid garment of about N triangles, 1 m wide, in the
 // plane z = 200 in front of the body, and the body in the avatar.
-class Scene {
+class Scene : public VstBench::GridGarmentScene {
 public:
     explicit Scene(uint32_t triangles)
+        : GridGarmentScene(Cells(triangles), 2, kView)
     {
-        gLibrary.Initialize();
-        body = std::make_unique<VstTest::SkinnedBody>(100, 100);
-        body->LoadIntoAvatar();
-        gLibrary.root.AddChild(&editor);
-        fabric = new Fabric(QStringLiteral("Bench"));
-        gLibrary.AddFabric(fabric, false);
-        auto* p = new Pattern;
-        p->SetFabric(fabric);
-        const auto cells = uint32_t(std::lround(std::sqrt(double(triangles) / 2.0)));
-        VstTest::MakePatternGrid(*p, cells, cells, 1000.0f / float(cells), Vector2(-500.0f, 400.0f));
-        for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v) p->vertices[v].z = 200.0f;
-        p->ResetVertexFlags(true);
-        gLibrary.patterns.push_back(p);
-        ++p->referenceCount;
-        editor.patterns.push_back(p);
-        cloth = new ClothController(editor, {}, nullptr, 0, gLibrary.clothDisplayState);
-        gLibrary.currentClothController = cloth;
-        cloth->displayMode = 2;
-        cloth->BuildSimulationData(std::vector<Mesh*>{});
-        for (Pattern* q : cloth->patterns) q->BuildVertexTriangleLists();
-        cloth->RebuildRenderShapes(true);
-        gLibrary.avatar.root->UpdateWorldMatrix();
-        clothTriangles = 2u * cells * cells;
-
-        camera.InitDefaults();
-        camera.SetViewport(0, 0, kView, kView);
+        clothTriangles = 2u * Cells(triangles) * Cells(triangles);
         const Vector3 target(0.0f, 900.0f, 0.0f);
         camera.SetLocalMatrix(InvertRigidMatrix4(
             MakeLookAtMatrix(target + Vector3(0.0f, 0.0f, 3000.0f), target, Vector3(0.0f, 1.0f, 0.0f))));
     }
-    ~Scene()
+    static uint32_t Cells(uint32_t triangles)
     {
-        gLibrary.currentClothController = nullptr;
-        delete cloth->renderNode;
-        cloth->renderNode = nullptr;
-        delete cloth;
-        for (Pattern* p : editor.patterns) --p->referenceCount;
-        editor.DetachFromParent();
-        editor.patterns.Clear(false);
-        body.reset();
-        gLibrary.ClearAll();
+        return uint32_t(std::lround(std::sqrt(double(triangles) / 2.0)));
     }
-
-    std::unique_ptr<VstTest::SkinnedBody> body;
-    PatternEditor editor;
-    Fabric* fabric = nullptr;
-    ClothController* cloth = nullptr;
-    Camera camera;
     uint32_t clothTriangles = 0;
 };
 

@@ -179,6 +179,8 @@ public:
     void SelectParticles(const std::set<VertexPair>& particles);
     // Keeps only the fixed particles (keepFixed) or only the others.
     void FilterParticlesByPinned(bool keepFixed, std::set<VertexPair>& particles) const;
+    // Keeps only the particles a pin holds (pinned) or only the others.
+    void KeepParticlesByPinned(bool pinned, std::set<VertexPair>& particles) const;
     // Held flag set; the solver particle, when there is one, fixed (kind
     // 12), off its collider contact and stopped.
     void HoldParticle(const VertexPair& particle);
@@ -341,6 +343,18 @@ public:
                             Vector3* weights);
     // Every pattern's render shape under its element ids as names.
     void DrawClothForPicking(bool flag);
+
+    // ---- The 3D tools' draws (ClothControllerToolDraws.cpp)
+    // The edit-cloth wireframe over the active, unfrozen patterns, green-grey
+    // in the box and lasso selection modes, else pink-grey at 0.7, lifted
+    // towards the eye; then the hover markers.
+    void DrawEditOverlay();
+    // A red 10-pixel point on each pattern's hover vertex.
+    void DrawHoverMarkers();
+    // The 3D outlines and holes of the shown patterns, pipings left out.
+    void DrawPatternOutlines(float lineWidth);
+    // Every pattern with a render shape under its list index as name.
+    void DrawPatternsForPicking(int unused);
     // The pattern-space point where the 3D camera's eye ray through the
     // window point (y from the top of a view of that height) meets the
     // pattern's mesh; (0, 0) on a miss, for null or without a camera.

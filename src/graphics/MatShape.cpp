@@ -1051,6 +1051,17 @@ void MatShape::DrawForPicking(bool flag)
     if (pushed) glPopMatrix();
 }
 
+void MatShape::DrawPlainGeometry(bool flag)
+{
+    if (!shown || !shape) return;
+    const bool pushed = !flag && PushNodeMatrix();
+    for (MatMesh* m : meshes) {
+        if (!m || !m->material || m->IsInvisibleByTransparency() || m->drawMode == 2) continue;
+        if (m->visible && m->mesh) m->mesh->DrawPositions();
+    }
+    if (pushed) glPopMatrix();
+}
+
 void CollectMatShapesOfPatterns(PatternList& patterns, std::vector<MatShape*>& shapes,
                                 std::vector<QString>& names)
 {

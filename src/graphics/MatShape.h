@@ -218,6 +218,9 @@ public:
     MatMesh* GetMatShape(int index = 0) override;
     void Draw(int pass, cwc::glShader* program) override;
     void DrawForPicking(bool flag) override;
+    // The same geometry without names, for passes whose caller names the
+    // whole shape or reads only depth.
+    void DrawPlainGeometry(bool flag);
     void DrawPickMarkers(bool a, void* b, bool c);
 
     // One mesh answers every index; a print's first mesh answers for a cloth

@@ -2,10 +2,12 @@
 #include "tools/AvatarToolFactory.h"
 
 #include "tools/AvatarWindowCameraAction.h"
+#include "tools/AvatarWindowEditClothWindowAction.h"
 #include "tools/AvatarWindowGizmoAction.h"
 #include "tools/AvatarWindowMoveObjectAction.h"
 #include "tools/AvatarWindowPickingBase.h"
 #include "view/View3D.h"
+#include "view/ViewSession.h"
 
 namespace Sartorine {
 
@@ -13,6 +15,18 @@ AvatarWindowAction* AvatarToolFactory::CreateTool(int mode, View3D& view)
 {
     switch (mode) {
     case 0: return new AvatarWindowMoveObjectAction(view.camera, &view, view.gizmoMode);
+    case 13:
+    case 14:
+    case 15:
+    case 16: {
+        const bool pin = mode >= 15;
+        auto* tool = new AvatarWindowEditClothWindowAction(
+            view.camera, SessionCloth(), &view,
+            pin ? AvatarWindowEditClothAction::PinParticles : AvatarWindowEditClothAction::SelectParticles,
+            view.gizmoMode);
+        tool->band.kind = mode == 14 || mode == 16 ? SelectingTool3D::Lasso : SelectingTool3D::Box;
+        return tool;
+    }
     // The other modes' tools come as they are built.
     default: return nullptr;
     }

@@ -1,5 +1,7 @@
 // The gizmo tool: which picks carry the gizmo, when it shows, the handle
 // drags and their undo steps.
+#include <GL/glew.h>
+
 #include "tools/AvatarWindowGizmoAction.h"
 
 #include "avatar/AnimationController.h"
@@ -321,6 +323,17 @@ void AvatarWindowGizmoAction::DrawOverlay()
     gizmo.windowX = w.x;
     gizmo.windowY = w.y;
     gizmo.Draw(false);
+}
+
+void AvatarWindowGizmoAction::DrawSelectionOutlines(ClothController& cloth)
+{
+    glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_LINE_BIT | GL_POINT_BIT |
+                 GL_POLYGON_BIT);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_LIGHTING);
+    for (Pattern* pattern : cloth.patterns)
+        if (pattern) pattern->DrawSelectionOutline3D(false);
+    glPopAttrib();
 }
 
 float AngleDifferenceDegrees(float a, float b)

@@ -11,6 +11,8 @@
 
 namespace Sartorine {
 
+class ClothController;
+
 class AvatarWindowGizmoAction : public AvatarWindowPickingAction {
 public:
     // Cursor codes of the handles under the mouse or dragged.
@@ -51,6 +53,9 @@ public:
 
     // Whether the picked element can carry the gizmo.
     bool IsGizmoTarget();
+    // The outlines of the selected patterns over the cloth, unlit, at depth
+    // LEQUAL, the GL state given back.
+    static void DrawSelectionOutlines(ClothController& cloth);
     // The whole turn from the press to pos about the captured axis, as one
     // undo step of the cloth or of the avatar-side objects.
     void RecordClothRotateUndo(const Vector2& pos, Element* e);

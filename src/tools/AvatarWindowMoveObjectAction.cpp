@@ -131,15 +131,7 @@ bool AvatarWindowMoveObjectAction::KeyPress(QKeyEvent* event, int& cursor)
 void AvatarWindowMoveObjectAction::DrawOverlay()
 {
     AvatarWindowGizmoAction::DrawOverlay();
-    ClothController* cloth = SessionCloth();
-    if (!cloth) return;
-    glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_LINE_BIT | GL_POINT_BIT |
-                 GL_POLYGON_BIT);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_LIGHTING);
-    for (Pattern* pattern : cloth->patterns)
-        if (pattern) pattern->DrawSelectionOutline3D(false);
-    glPopAttrib();
+    if (ClothController* cloth = SessionCloth()) DrawSelectionOutlines(*cloth);
 }
 
 } // namespace Sartorine

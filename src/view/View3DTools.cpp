@@ -31,6 +31,7 @@ namespace {
 constexpr int kTextureEditMode = 6;
 constexpr int kZoomCursor = 2;
 constexpr int kEditorEditPatternMode = 7;
+constexpr int kEditorClothModeOffset = 20; // 3D modes 13 to 16 pair with 33 to 36
 constexpr int kSketchWorkMode = 2;
 constexpr int kPickCloth = 0x1; // the cloth's render shapes
 
@@ -76,10 +77,13 @@ void View3D::SetActionMode(int mode)
     if (DrawContext* drawing = InstalledDrawing()) drawing->actionMode3D = mode;
     // 7.
     View2DBase* view2D = mainFrame ? mainFrame->GetView2D() : nullptr;
+    auto* editor = view2D ? dynamic_cast<PatternEditor*>(view2D->editor) : nullptr;
     if (!IsEditClothWindowMode(mode)) {
-        auto* editor = view2D ? dynamic_cast<PatternEditor*>(view2D->editor) : nullptr;
         if (editor && editor->toolMode >= 33 && editor->toolMode <= 36)
             editor->SetToolMode(kEditorEditPatternMode);
+    } else if (editor && editor->toolMode != mode + kEditorClothModeOffset) {
+        // The pattern window's companion band tool of the same kind.
+        editor->SetToolMode(mode + kEditorClothModeOffset);
     }
     // 8.
     UpdateCursor();

@@ -8,6 +8,10 @@
 #include "core/HeldKeys.h"
 #include "document/Library.h"
 #include "graphics/MatShape.h"
+#include "pattern/curves/Line.h"
+#include "pattern/curves/Point.h"
+#include "pattern/pieces/PipingPattern.h"
+#include "scene/DrawContext.h"
 #include "scene/Transformer3D.h"
 #include "sewing/ButtonBase.h"
 #include "sewing/ButtonHead.h"
@@ -17,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -159,7 +164,12 @@ TEST_F(ClothDraw, WClickPinsTheVertexUnderThePixelAndUndoTakesItBack)
     EXPECT_FALSE(pattern->IsVertexPinned(12));
     DrawFrame();
     EXPECT_TRUE(Near(gl.PixelAt(32, 32), 0, 0, 0));
-    editor.Redo(); // with the selection after the click: the selected pin's colour
+    // The redo brings the selection after the click back, the particle's
+    // mark with it; under the mark the pin is selected.
+    editor.Redo();
+    DrawFrame();
+    EXPECT_TRUE(Near(gl.PixelAt(32, 32), 0, 204, 0));
+    pattern->selectedParticles.clear();
     DrawFrame();
     EXPECT_TRUE(Near(gl.PixelAt(32, 32), 240, 156, 64));
 }
@@ -277,3 +287,124 @@ TEST_F(ClothDraw, ButtonHeadsDrawOnlyWithTheSeamSprings)
 }
 
 } // namespace
+
+TEST_F(ClothDraw, EditOverlayWireColourByModeAndTheHoverMarker)
+{
+    const int savedMode = gLibrary.actionMode3D;
+    ASSERT_EQ(Drawing().overlayProgram, nullptr); // the polygon offset serves
+    struct Case {
+        const char* name;
+        int mode;
+        bool frozen;
+        bool hover;
+        bool wire;
+        int r, g, b; // on an edge
+    } cases[] = {
+        {"box selection: opaque green-grey", 13, false, false, true, 149, 170, 155},
+        {"lasso selection", 14, false, false, true, 149, 170, 155},
+        {"pinning: pink-grey", 15, false, false, true, 180, 145, 160},
+        {"frozen: no wire, the marker stays", 15, true, true, false, 0, 0, 0},
+        {"hovered vertex", 13, false, true, true, 149, 170, 155},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gLibrary.actionMode3D = c.mode;
+        pattern->frozen = c.frozen;
+        pattern->hoverFlag = c.hover;
+        pattern->hoveredVertex = 12; // at (32, 32)
+        gl.BeginFrame(Qt::black);
+        cloth->DrawEditOverlay();
+        glFinish();
+        EXPECT_TRUE(Near(gl.PixelAt(20, 8), c.r, c.g, c.b));
+        // A vertical edge on a pixel boundary lands on either side of it.
+        EXPECT_TRUE(Near(gl.PixelAt(19, 26), c.r, c.g, c.b) || Near(gl.PixelAt(20, 26), c.r, c.g, c.b));
+        // Off every edge of the triangles.
+        EXPECT_TRUE(Near(gl.PixelAt(30, 26), 0, 0, 0));
+        // The marker is 10 pixels wide about the vertex.
+        const bool red = c.hover;
+        EXPECT_TRUE(Near(gl.PixelAt(35, 29), red ? 255 : 0, 0, 0));
+        EXPECT_TRUE(Near(gl.PixelAt(40, 29), 0, 0, 0));
+        EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_LINE));
+        GLint polygonModes[2] = {};
+        glGetIntegerv(GL_POLYGON_MODE, polygonModes);
+        EXPECT_EQ(polygonModes[0], GL_FILL);
+    }
+    pattern->frozen = false;
+    pattern->hoverFlag = 1;
+    cloth->renderNode->shown = false;
+    gl.BeginFrame(Qt::black);
+    cloth->DrawEditOverlay();
+    glFinish();
+    EXPECT_TRUE(Near(gl.PixelAt(20, 8), 0, 0, 0));
+    EXPECT_TRUE(Near(gl.PixelAt(35, 29), 0, 0, 0));
+    cloth->renderNode->shown = true;
+    pattern->hoverFlag = 0;
+    gLibrary.actionMode3D = savedMode;
+}
+
+TEST_F(ClothDraw, PatternPickingPassNamesByListIndexAndSkipsAPatternWithoutRenderShape)
+{
+    // A second pattern without render shape, after and then before the one
+    // with its shape: the pass must go on past it.
+    Pattern* bare = Grid(1, 1, 12.0f, Vector2(0, 0));
+    ASSERT_EQ(bare->GetRenderShape(), nullptr);
+    for (bool bareFirst : {false, true}) {
+        SCOPED_TRACE(bareFirst);
+        auto& list = cloth->patterns.elements;
+        list.insert(bareFirst ? list.begin() : list.end(), bare);
+        GLuint buffer[64] = {};
+        gl.BeginFrame(Qt::black);
+        glSelectBuffer(64, buffer);
+        glRenderMode(GL_SELECT);
+        glInitNames();
+        glPushName(~0u);
+        cloth->DrawPatternsForPicking(0);
+        const GLint hits = glRenderMode(GL_RENDER);
+        list.erase(std::find(list.begin(), list.end(), bare));
+        ASSERT_EQ(hits, 1);
+        ASSERT_EQ(buffer[0], 1u);
+        EXPECT_EQ(buffer[3], bareFirst ? 1u : 0u);
+        EXPECT_NE(buffer[3], GLuint(pattern->id));
+    }
+}
+
+TEST_F(ClothDraw, PatternOutlinesLeaveOutPipingsAndHiddenPatterns)
+{
+    // The bottom edge of the grid, and of a piping strip above it.
+    Point a(Vector2(8, 8), false, 0), b(Vector2(56, 8), false, 0);
+    Line edge, stripEdge;
+    for (Line* l : {&edge, &stripEdge}) {
+        l->start = &a;
+        l->end = &b;
+        l->meshVertices = {0, 1, 2, 3, 4};
+        l->meshVertexFlags.assign(5, true);
+        l->listStart = 0.0f;
+        l->listEnd = 1.0f;
+    }
+    pattern->Lines.push_back(&edge);
+    auto strip = std::make_unique<PipingPattern>();
+    VstTest::MakePatternGrid(*strip, 4, 1, 12.0f, Vector2(8, 58));
+    strip->Lines.push_back(&stripEdge);
+    cloth->patterns.elements.push_back(strip.get());
+    struct Case {
+        bool shown;
+        int grid; // on the grid's edge
+    } cases[] = {{true, 255}, {false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        pattern->shownIn3D = c.shown;
+        gl.BeginFrame(Qt::black);
+        glColor3f(1.0f, 1.0f, 1.0f);
+        cloth->DrawPatternOutlines(3.0f);
+        glFinish();
+        EXPECT_TRUE(Near(gl.PixelAt(30, 8), c.grid, c.grid, c.grid));
+        EXPECT_TRUE(Near(gl.PixelAt(30, 58), 0, 0, 0)) << "a piping strip has no outline";
+        GLfloat width = 0.0f;
+        glGetFloatv(GL_LINE_WIDTH, &width);
+        EXPECT_EQ(width, 1.0f);
+    }
+    pattern->shownIn3D = 1;
+    cloth->patterns.elements.pop_back();
+    strip->Lines.elements.clear();
+    pattern->Lines.elements.clear();
+}

@@ -175,6 +175,31 @@ TEST_F(Selection, PinnedParticlesAreNeverMarkedAndFilterByPinned)
     EXPECT_TRUE(none.empty());
 }
 
+TEST_F(Selection, KeepByPinnedReadsEachParticlesOwnPin)
+{
+    // (1, 0) is welded to (0, 2): the solver holds both once it is pinned,
+    // but only (1, 0) carries the pin.
+    a->SetPinnedFlag(1, true);
+    b->SetPinnedFlag(0, true);
+    const std::set<VertexPair> all{{0, 1}, {0, 2}, {0, 3}, {1, 0}, {7, 0}};
+    struct Case {
+        bool pinned;
+        std::set<VertexPair> kept;
+    } cases[] = {
+        {true, {{0, 1}, {1, 0}}},
+        {false, {{0, 2}, {0, 3}, {7, 0}}}, // a pattern index not listed holds no pin
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pinned);
+        std::set<VertexPair> set = all;
+        cloth->KeepParticlesByPinned(c.pinned, set);
+        EXPECT_EQ(set, c.kept);
+    }
+    std::set<VertexPair> empty;
+    cloth->KeepParticlesByPinned(true, empty);
+    EXPECT_TRUE(empty.empty());
+}
+
 TEST_F(Selection, ReleaseFreesOnlyWhatNothingElseHolds)
 {
     ASSERT_EQ(Particle(0, 2), Particle(1, 0)); // welded by the seam

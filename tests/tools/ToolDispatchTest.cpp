@@ -18,6 +18,7 @@
 #include "support/RecordingFrame.h"
 #include "tools/AvatarToolFactory.h"
 #include "tools/AvatarWindowCameraAction.h"
+#include "tools/AvatarWindowEditClothWindowAction.h"
 #include "tools/AvatarWindowMoveObjectAction.h"
 #include "view/QtView3D.h"
 #include "view/DropPayload.h"
@@ -482,14 +483,14 @@ TEST_F(SceneInput, SetActionModeTable)
     EXPECT_FALSE(scene->leftButtonDown || scene->doubleClicked);
 }
 
-TEST_F(SceneInput, TheEditClothWindowModesKeepTheEditorsFamilyOthersReturnItToSeven)
+TEST_F(SceneInput, TheEditClothWindowModesPutTheEditorInTheirCompanionModeOthersReturnItToSeven)
 {
     PatternEditor editor;
     view2D.editor = &editor;
     const struct {
         int from, to, editorBefore, editorAfter;
-    } cases[] = {{13, 14, 33, 33}, {13, 0, 33, 7}, {15, 16, 36, 36}, {16, 20, 35, 7},
-                 {0, 6, 12, 12}};
+    } cases[] = {{13, 14, 33, 34}, {13, 0, 33, 7}, {15, 16, 36, 36}, {16, 20, 35, 7},
+                 {0, 6, 12, 12}, {0, 15, 7, 35}, {0, 13, 33, 33}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.to);
         scene->SetActionMode(c.from);
@@ -660,12 +661,25 @@ TEST_F(SceneInput, WheelWithoutACameraStillSetsTheCursorAndRepaints)
     EXPECT_EQ(scene->cursorKind, 2);
 }
 
-TEST_F(SceneInput, TheProgramsFactoryGivesTheMoveToolForModeZeroOnly)
+TEST_F(SceneInput, TheProgramsFactoryGivesTheMoveToolAndTheBandTools)
 {
     AvatarToolFactory& programs = AvatarToolFactory::Instance();
     std::unique_ptr<AvatarWindowAction> zero(programs.CreateTool(0, *scene));
     EXPECT_NE(dynamic_cast<AvatarWindowMoveObjectAction*>(zero.get()), nullptr);
-    for (int mode : {1, 6, 7, 13, 17, 20, 26}) {
+    const struct {
+        int mode, pinMode, kind;
+    } bands[] = {{13, 0, SelectingTool3D::Box}, {14, 0, SelectingTool3D::Lasso},
+                 {15, 1, SelectingTool3D::Box}, {16, 1, SelectingTool3D::Lasso}};
+    for (const auto& b : bands) {
+        SCOPED_TRACE(b.mode);
+        std::unique_ptr<AvatarWindowAction> tool(programs.CreateTool(b.mode, *scene));
+        auto* band = dynamic_cast<AvatarWindowEditClothWindowAction*>(tool.get());
+        ASSERT_NE(band, nullptr);
+        EXPECT_EQ(band->pinMode, b.pinMode);
+        EXPECT_EQ(band->band.kind, b.kind);
+        EXPECT_TRUE(band->band.IsEmpty());
+    }
+    for (int mode : {1, 6, 7, 17, 20, 26}) {
         std::unique_ptr<AvatarWindowAction> none(programs.CreateTool(mode, *scene));
         EXPECT_EQ(none, nullptr) << mode;
     }
@@ -758,6 +772,58 @@ TEST_F(ToolsDocument, TheMoveToolRemembersTheDisplayChoiceAndTheMapKind)
     tool.Reset();
     EXPECT_EQ(cloth.displayMode, 6);
     gLibrary.mapDisplay.mapKind = savedKind;
+}
+
+TEST_F(ToolsDocument, TheBandToolsShowTheClothFilledUntexturedThickGoingThroughTheView)
+{
+    Camera camera;
+    gLibrary.currentClothController = &cloth;
+    const struct {
+        int from;
+        bool rebuilt;
+    } cases[] = {{0, true}, {3, false}, {1, false}, {9, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        cloth.displayMode = c.from;
+        view3D.renderModes.clear();
+        AvatarWindowEditClothWindowAction tool(&camera, &cloth, nullptr,
+                                               AvatarWindowEditClothAction::SelectParticles, 1);
+        EXPECT_EQ(cloth.displayMode, 9);
+        EXPECT_EQ(view3D.renderModes, c.rebuilt ? std::vector<int>{9} : std::vector<int>{});
+        // Escape's reset gives the working display back.
+        cloth.displayMode = 3;
+        tool.Reset();
+        EXPECT_EQ(cloth.displayMode, 9);
+    }
+}
+
+TEST_F(ToolsDocument, TheBandToolsCursorFollowsModeKeysAndHover)
+{
+    Camera camera;
+    const struct {
+        int pinMode, kind;
+        bool hover, shift, ctrl;
+        int cursor;
+    } cases[] = {
+        {0, SelectingTool3D::Box, false, false, false, 39},  {0, SelectingTool3D::Box, false, false, true, 41},
+        {0, SelectingTool3D::Box, false, true, false, 42},   {0, SelectingTool3D::Box, false, true, true, 40},
+        {0, SelectingTool3D::Lasso, false, false, false, 43}, {0, SelectingTool3D::Lasso, false, true, true, 44},
+        {1, SelectingTool3D::Box, false, false, true, 53},   {1, SelectingTool3D::Lasso, false, true, false, 58},
+        {0, SelectingTool3D::Lasso, true, false, false, 47}, {0, SelectingTool3D::Box, true, true, false, 50},
+        {1, SelectingTool3D::Box, true, false, false, 59},   {1, SelectingTool3D::Lasso, true, true, true, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pinMode << c.kind << c.hover << c.shift << c.ctrl);
+        AvatarWindowEditClothWindowAction tool(&camera, nullptr, nullptr, c.pinMode, 1);
+        tool.band.kind = c.kind;
+        tool.hoverFlag = c.hover;
+        tool.shiftHeld = c.shift;
+        tool.ctrlHeld = c.ctrl;
+        int cursor = 0;
+        EXPECT_TRUE(tool.UpdateCursor(cursor));
+        EXPECT_EQ(cursor, c.cursor);
+        EXPECT_FALSE(tool.UpdateCursor(cursor));
+    }
 }
 
 TEST_F(SceneInput, DropsTakeOnlyLocalRegularFilesAndTheProgramsOwnItems)
