@@ -138,7 +138,8 @@ void ClothItems::RefreshSeamLinePairs()
 }
 
 ListedItemsHold::ListedItemsHold(const ClothItems& items)
-    : patterns_(items.patterns.elements), pairs_(items.seamLinePairs.elements)
+    : patterns_(items.patterns.elements),
+      pairs_(items.seamLinePairs.elements)
 {
     for (Pattern* p : patterns_)
         if (p) ++p->referenceCount;
