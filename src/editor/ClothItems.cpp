@@ -137,6 +137,24 @@ void ClothItems::RefreshSeamLinePairs()
         if (pair) pair->RebuildStitchShapes();
 }
 
+ListedItemsHold::ListedItemsHold(const ClothItems& items)
+    : patterns_(items.patterns.elements),
+      pairs_(items.seamLinePairs.elements)
+{
+    for (Pattern* p : patterns_)
+        if (p) ++p->referenceCount;
+    for (SeamLinePair* p : pairs_)
+        if (p) ++p->referenceCount;
+}
+
+ListedItemsHold::~ListedItemsHold()
+{
+    for (Pattern* p : patterns_)
+        if (p) p->MinusRefer();
+    for (SeamLinePair* p : pairs_)
+        if (p) p->MinusRefer();
+}
+
 void SwapClothItems(ClothItems& a, ClothItems& b)
 {
     if (&a == &b) return;

@@ -89,6 +89,23 @@ public:
     bool seamDrawing = false;
 };
 
+// One more reference on every pattern and pair a container lists while the
+// hold lives, given back (without a purge) when it goes. The garment's own
+// lists count nothing: while records that may hold the last reference of a
+// listed item are deleted, their purges must not free what the lists still
+// name; the store collects those items once the lists let them go.
+class ListedItemsHold {
+public:
+    explicit ListedItemsHold(const ClothItems& items);
+    ~ListedItemsHold();
+    ListedItemsHold(const ListedItemsHold&) = delete;
+    ListedItemsHold& operator=(const ListedItemsHold&) = delete;
+
+private:
+    std::vector<Pattern*> patterns_;
+    std::vector<SeamLinePair*> pairs_;
+};
+
 // Exchanges the two containers' items (the pattern lists' pointers and
 // tables only; their other fields stay), counting nothing.
 void SwapClothItems(ClothItems& a, ClothItems& b);

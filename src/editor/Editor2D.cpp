@@ -109,9 +109,11 @@ void Editor2D::ResetEditState()
 
 void Editor2D::ClearUndoStack()
 {
+    currentUndoIndex = -1;
+    if (undoStack.empty()) return;
+    const ListedItemsHold listed(*this);
     for (UnReFunction* r : undoStack) delete r;
     undoStack.clear();
-    currentUndoIndex = -1;
 }
 
 void Editor2D::DumpUndoStack(FILE* file) const
@@ -126,6 +128,8 @@ void Editor2D::DumpUndoStack(FILE* file) const
 
 void Editor2D::DeleteUndoRecordsWhere(bool avatarSide, int& lastSyncIndex, int& savedIndex)
 {
+    if (undoStack.empty()) return;
+    const ListedItemsHold listed(*this);
     // One pass: survivors slide down; every index at or above a removed
     // position (counted after the earlier removals) drops by one.
     size_t kept = 0;

@@ -603,7 +603,9 @@ public:
     // The fabrics and sewing styles the garment uses (reference counted).
     FabricLibrary garmentFabrics;
     SewingStylePropertyLibrary garmentSewingStyles;
-    // Filled by one branch of the garment reader.
+    // Filled by the replacing branch of the garment reader: it holds the
+    // one reference of each read pattern and pair (the garment's own lists
+    // count nothing), released when ClearAll empties the editor.
     ClothItems spareGarment;
     bool glStatePending = false;
 

@@ -43,11 +43,8 @@ void Editor2D::RecentreTransformBox()
 void PatternEditor::AddPatternsWithUndo(const PatternList& newPatterns)
 {
     ClothItems additions;
-    for (Pattern* p : newPatterns) {
-        if (!p) continue;
-        ++p->referenceCount; // handed to the record
-        additions.patterns.push_back(p);
-    }
+    for (Pattern* p : newPatterns)
+        if (p) additions.patterns.push_back(p);
     ChangePatternsWithUndo(additions, FabricLibrary(), SewingStylePropertyLibrary(), {});
 }
 
@@ -88,11 +85,8 @@ bool PatternEditor::AddSeamLinePairsWithUndo(const SeamLinePairList& pairs)
     }
     seamCounter += static_cast<uint32_t>(pairs.size());
     ClothItems additions;
-    for (SeamLinePair* pair : pairs) {
-        if (!pair) continue;
-        ++pair->referenceCount; // handed to the record
-        additions.seamLinePairs.push_back(pair);
-    }
+    for (SeamLinePair* pair : pairs)
+        if (pair) additions.seamLinePairs.push_back(pair);
     ChangePatternsWithUndo(additions, FabricLibrary(), SewingStylePropertyLibrary(), {});
     return true;
 }

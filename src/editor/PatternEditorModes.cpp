@@ -164,17 +164,23 @@ void PatternEditor::ReleaseWorkLines()
 
 void PatternEditor::ClearAll()
 {
-    DeleteNonAvatarUndoRecords(lastSyncUndoIndex, savedUndoIndex);
-    ReleaseGarmentLibraries();
-    // Patterns and pairs belong to the store (the records just deleted
-    // released theirs): emptied, not deleted. The pipings, bastings and
-    // base polylines are the garment's own, which no record frees while the
-    // garment lists them.
-    for (Piping* p : pipings) delete p;
-    for (Basting* b : bastings) delete b;
-    for (ParametricBasePolyline* p : basePolylines) delete p;
-    children.Clear(false);
-    ClothItems::Reset(false);
+    {
+        // The records and the spare garment release the garment's patterns
+        // and pairs; held here, none is freed while the lists below still
+        // name it.
+        const ListedItemsHold listed(*this);
+        DeleteNonAvatarUndoRecords(lastSyncUndoIndex, savedUndoIndex);
+        ReleaseGarmentLibraries();
+        // Patterns and pairs belong to the store: emptied, not deleted; the
+        // purge below takes what nobody references. The pipings, bastings
+        // and base polylines are the garment's own, which no record frees
+        // while the garment lists them.
+        for (Piping* p : pipings) delete p;
+        for (Basting* b : bastings) delete b;
+        for (ParametricBasePolyline* p : basePolylines) delete p;
+        children.Clear(false);
+        ClothItems::Reset(false);
+    }
     copiedPrintTextures.Clear(true);
     segmentSets.Clear(true);
     dummyShapes.Clear(true);

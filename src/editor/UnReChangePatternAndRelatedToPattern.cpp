@@ -59,17 +59,6 @@ void KeepOwned(std::vector<T*>& list, const std::vector<T*>& other, const std::v
                list.end());
 }
 
-template <typename T>
-void ReleaseHidden(const std::vector<T*>& held, const std::vector<T*>& hidden,
-                   const std::vector<T*>& live)
-{
-    const std::unordered_set<T*> hiddenSet(hidden.begin(), hidden.end());
-    const std::unordered_set<T*> liveSet(live.begin(), live.end());
-    for (T* item : held)
-        if (item && hiddenSet.count(item) && !liveSet.count(item) && item->referenceCount > 1)
-            item->MinusRefer();
-}
-
 // The snapshot's new lines pass to the shape's owned lines when its working
 // outline uses them; otherwise the snapshot deletes them.
 void KeepShownNewLines(ShapeGeometrySnapshot& snapshot)
@@ -150,11 +139,9 @@ UnReChangePatternAndRelatedToPattern::~UnReChangePatternAndRelatedToPattern()
     KeepOwned(heldItems.pipings, otherGarment.pipings, live.pipings);
     KeepOwned(heldItems.bastings, otherGarment.bastings, live.bastings);
     KeepOwned(heldItems.basePolylines, otherGarment.basePolylines, live.basePolylines);
-    // A pattern or pair only the hidden side lists loses that side's
-    // reference too, so the purge below frees it.
-    ReleaseHidden(heldItems.patterns.elements, otherGarment.patterns.elements, live.patterns.elements);
-    ReleaseHidden(heldItems.seamLinePairs.elements, otherGarment.seamLinePairs.elements,
-                  live.seamLinePairs.elements);
+    // Only the record's own reference of each pattern and pair goes: the
+    // others belong to their holders (the creating records, the editor's
+    // spare garment, a cloth), which release them themselves.
     heldItems.Clear();
 
     GarmentStore* store = DocumentStore();

@@ -98,10 +98,14 @@ UnReChangeInnerShapeAndSeamList::~UnReChangeInnerShapeAndSeamList()
 {
     delete hierarchyBefore;
     delete hierarchyAfter;
-    if (!undone) return;
-    for (Shape2DList& list : addedShapes) list.Clear(true);
+    // The record's reference of each pair goes either way. Applied, the
+    // shapes are their patterns' and the pairs stay listed: such a record
+    // goes only with the whole garment, which keeps them until its lists
+    // let them go.
     for (SeamLinePair* pair : addedPairs)
         if (pair) pair->MinusRefer();
+    if (undone)
+        for (Shape2DList& list : addedShapes) list.Clear(true);
     if (GarmentStore* store = DocumentStore()) store->DeleteUnreferencedElements();
 }
 

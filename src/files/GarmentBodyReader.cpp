@@ -217,13 +217,20 @@ void GarmentBodyRead::Commit()
         editor->syncFlag = true;
     } else {
         editor->ClearAll();
+        // The editor's own lists count nothing (emptying them releases
+        // nothing): the reference each read item gets is its spare garment's,
+        // released when the editor is emptied for the next garment or goes.
+        // Counted on the editor's list, the items outlived every garment and
+        // the store's clear-out at the end found them still referenced.
         for (Pattern* p : scratch.patterns) {
             if (!p) continue;
             editor->patterns.AddPattern(p, editor);
+            editor->spareGarment.patterns.push_back(p);
             if (GarmentStore* store = DocumentStore()) store->RegisterPattern(p);
         }
         for (SeamLinePair* pair : scratch.seamLinePairs) {
             editor->seamLinePairs.push_back(pair);
+            editor->spareGarment.seamLinePairs.push_back(pair);
             ++pair->referenceCount;
         }
         editor->subLayers = scratch.subLayers;

@@ -147,11 +147,14 @@ bool PatternEditor::ReadGarmentBody(FILE* stream, unsigned version, bool merge, 
         if (store) store->RegisterPattern(p);
         if (merge) p->Select();
     }
-    held.AppendItemsAddedSince(ClothItems(), added);
+    // The garment taken away gets the record's reference; each added
+    // pattern hands the record the one it got as it joined the list (the
+    // import adds no seams).
     for (Pattern* p : held.patterns)
         if (p) ++p->referenceCount;
     for (SeamLinePair* pair : held.seamLinePairs)
         if (pair) ++pair->referenceCount;
+    held.AppendItemsAddedSince(ClothItems(), added);
     auto* hierarchyAfter = new HierarchyDeposit(this);
     std::vector<SelectionSnapshot> selectionAfter;
     FabricLibrary fabricsAdded;

@@ -1,8 +1,9 @@
 // The road under Xvfb with the built program: the drape's two-piece garment,
 // written by the program's own writer, opens from the command line on the
 // start-up project's avatar; Space simulates it, Ctrl+S saves it over, a
-// second start opens it again in the first, and after a close through the
-// title frame a new start shows the same pictures. Input goes through
+// second start opens it again in the first, which closes through the title
+// frame without an internal-error box, and a new start shows the same
+// pictures. Input goes through
 // xdotool; every wait polls a condition.
 #include "ProgramRun.h"
 #include "SaveFixture.h"
@@ -283,6 +284,20 @@ int PoseQuestions(const QJsonObject& report)
 
 bool Simulating(ProgramRun& run) { return run.Report()["simulating"].toBool(); }
 
+// No internal-error box (a reference count gone wrong, a failed check) came
+// up in a start, by its output and by the report's message boxes.
+void ExpectNoInternalErrorBox(ProgramRun& run, QProcess* process)
+{
+    const QString output = QString::fromLocal8Bit(run.Output(process));
+    QStringList shown;
+    for (const QJsonValue& text : run.Report()["messageBoxes"].toArray()) shown << text.toString();
+    for (const char* mark : {"Please capture this screen", "E11000"}) {
+        EXPECT_FALSE(output.contains(QLatin1String(mark))) << mark;
+        for (const QString& text : shown)
+            EXPECT_FALSE(text.contains(QLatin1String(mark))) << text.toStdString();
+    }
+}
+
 void Key(const Started& s, const char* key)
 {
     Xdotool({"windowfocus", "--sync", s.windowId});
@@ -382,12 +397,15 @@ TEST(Road, AGarmentOpensOnTheAvatarSimulatesSavesAndOpensAgain)
     EXPECT_TRUE(NearBox(FindGarment(reopened3D).box, draped.box, 6));
     EXPECT_EQ(first.process->state(), QProcess::Running);
 
-    // 5. The title frame's close button ends the program without a question;
-    //    a new start shows the saved garment as before.
+    // 5. The title frame's close button ends the program without a question
+    //    and lets the garments it read go without an internal-error box (one
+    //    came up for every pattern read); a new start shows the saved garment
+    //    as before.
     Xdotool({"mousemove", QString::number(first.closeButton.center().x()),
              QString::number(first.closeButton.center().y()), "click", "1"});
     ASSERT_TRUE(first.process->waitForFinished(60000));
     EXPECT_EQ(first.process->exitCode(), 0);
+    ExpectNoInternalErrorBox(run, first.process);
     Started again = StartWithGarment(run, path);
     if (HasFailure()) return;
     const QImage again3D = Settled(again.view3D, 20000);

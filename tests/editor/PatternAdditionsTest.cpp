@@ -118,6 +118,46 @@ TEST_F(PatternAdditions, TwoSeamsRaiseTheCounterAndTheLastBecomesCurrent)
     EXPECT_TRUE(editor.seamLinePairs.empty());
 }
 
+// What the drawing and sewing tools add is held by its steps alone, and goes
+// with the garment: emptying the editor frees it, and dropping the steps
+// while the garment still lists it does not (a drawn pattern and its seams
+// stayed referenced after every new garment, and the store's clear-out at
+// the close showed an internal-error box for each).
+TEST_F(PatternAdditions, AddedItemsGoWithTheGarmentAndNotBefore)
+{
+    for (const bool stepsDroppedFirst : {false, true}) {
+        SCOPED_TRACE(stepsDroppedFirst);
+        Pattern* a = NewPattern(0, 0);
+        Pattern* b = NewPattern(200, 0);
+        PatternList drawn;
+        drawn.push_back(a);
+        drawn.push_back(b);
+        editor.AddPatternsWithUndo(drawn);
+        SeamLinePairList sewn;
+        sewn.push_back(Sew(a, 1, b, 3));
+        ASSERT_TRUE(editor.AddSeamLinePairsWithUndo(sewn));
+        Shape2DList shapes(false);
+        shapes.push_back(NewInnerRectangle(40, 40));
+        SeamLinePairList withShapes;
+        withShapes.push_back(Sew(a, 0, b, 0));
+        editor.AddInnerShapesAndSeamsWithUndo(a, shapes, withShapes);
+        ASSERT_EQ(editor.undoStack.size(), 3u);
+        const std::vector<Element*> added = {a, b, sewn[0], withShapes[0]};
+        std::vector<int> ids;
+        for (Element* e : added) {
+            EXPECT_EQ(e->referenceCount, 1u) << e->GetId();
+            ids.push_back(e->GetId());
+        }
+        if (stepsDroppedFirst) {
+            editor.ClearUndoStack();
+            for (int id : ids) EXPECT_TRUE(VstTest::IsAlive(id)) << id;
+            EXPECT_EQ(editor.patterns.size(), 2u);
+        }
+        editor.ClearAll();
+        for (int id : ids) EXPECT_FALSE(VstTest::IsAlive(id)) << id;
+    }
+}
+
 TEST_F(PatternAdditions, OverlappingSeamIsRefusedAndChangesNothing)
 {
     Pattern* a = GarmentPattern(0, 0);

@@ -142,7 +142,7 @@ protected:
         p->UpdateGeometry(false);
         gLibrary.patterns.push_back(p);
         editor.patterns.push_back(p);
-        ++p->referenceCount;
+        Hold(p);
         editor.AddChild(p);
         return p;
     }
@@ -156,7 +156,7 @@ public:
         strip->UpdateGeometry(false);
         gLibrary.patterns.push_back(strip);
         editor.patterns.push_back(strip);
-        ++strip->referenceCount;
+        Hold(strip);
         editor.AddChild(strip);
         piping = new Piping;
         piping->pattern = strip;
@@ -174,7 +174,17 @@ protected:
         gLibrary.seamLinePairs.push_back(made);
         editor.seamLinePairs.push_back(made);
         ++made->referenceCount;
+        editor.spareGarment.seamLinePairs.push_back(made);
         return made;
+    }
+
+    // The garment's lists count nothing: its items are held as a read
+    // garment's are, by the editor's spare garment, which lets them go when
+    // the editor is emptied.
+    void Hold(Pattern* p)
+    {
+        ++p->referenceCount;
+        editor.spareGarment.patterns.push_back(p);
     }
 
     GarmentImage Image()
@@ -372,17 +382,21 @@ TEST_F(PatternDelete, NothingDeletableRecordsNothing)
     EXPECT_EQ(editor.undoStack.size(), 1u);
 }
 
-// A record dropped while its removal is applied frees what it took out; one
-// dropped while undone frees nothing the garment holds again.
+// A record dropped while its removal is applied frees what it took out and
+// owns, and gives back its own references only: the removed patterns and
+// pairs go once the garment's holder lets them go too. One dropped while
+// undone frees nothing the garment holds again.
 TEST_F(PatternDelete, RemovedItemsAreFreedOnlyByAnAppliedRecord)
 {
     for (const bool undoneWhenDropped : {false, true}) {
         SCOPED_TRACE(undoneWhenDropped);
         TearDown();
         SetUp();
+        const std::vector<int> owned = {tack->GetId(), polyline->GetId()};
         const std::vector<int> ids = {a->GetId(),       inner->GetId(), baseLine->GetId(),
                                       pair->GetId(),    innerPair->GetId(), tack->GetId(),
                                       polyline->GetId()};
+        const std::vector<Element*> counted = {a, pair, innerPair};
         const GarmentImage before = Image();
         SelectWhole(a);
         editor.DeleteSelection();
@@ -396,12 +410,16 @@ TEST_F(PatternDelete, RemovedItemsAreFreedOnlyByAnAppliedRecord)
             EXPECT_TRUE(editor.patterns.Contains(a));
         }
         editor.ClearUndoStack();
-        for (int id : ids) EXPECT_EQ(VstTest::IsAlive(id), undoneWhenDropped) << id;
+        for (int id : owned) EXPECT_EQ(VstTest::IsAlive(id), undoneWhenDropped) << id;
+        for (Element* e : counted) EXPECT_EQ(e->referenceCount, 1u) << e->GetId();
         EXPECT_TRUE(VstTest::IsAlive(b->GetId()));
         if (undoneWhenDropped) {
             GarmentImage expected = before;
             expected.dummies.clear();
             EXPECT_EQ(Image(), expected);
+        } else {
+            editor.ClearAll();
+            for (int id : ids) EXPECT_FALSE(VstTest::IsAlive(id)) << id;
         }
     }
 }

@@ -478,6 +478,26 @@ TEST_F(GarmentFileTest, ReplacingAndMergingLoads)
     for (Pattern* p : editor.patterns) EXPECT_EQ(p->clothController, cloth);
 }
 
+// What a replacing load hands the editor is released when the editor is
+// emptied for the next garment: nothing of it is left in the store then
+// (it stayed referenced until the end, where the store's clear-out found
+// every read pattern still held).
+TEST_F(GarmentFileTest, AReplacedGarmentIsReleasedWhenTheEditorIsEmptied)
+{
+    MakeGarment();
+    const QString path = Save("coat.pac");
+    ASSERT_TRUE(Load(path));
+    std::vector<int> read;
+    for (Pattern* p : editor.patterns) read.push_back(p->id);
+    ASSERT_EQ(read.size(), 2u);
+    ASSERT_EQ(editor.seamLinePairs.size(), 1u);
+    const SeamLinePair* pair = editor.seamLinePairs[0];
+    gLibrary.RemoveClothController(gLibrary.currentClothController);
+    editor.ClearAll();
+    for (Pattern* p : gLibrary.patterns) EXPECT_EQ(std::count(read.begin(), read.end(), p->id), 0);
+    EXPECT_EQ(std::count(gLibrary.seamLinePairs.begin(), gLibrary.seamLinePairs.end(), pair), 0);
+}
+
 // The packed garment: the container with the view's picture around a zip
 // of the garment file, the side picture, and the work folder left clean.
 TEST_F(GarmentFileTest, PackedGarmentSavesWholeOrKeepsThePreviousFile)

@@ -23,11 +23,24 @@ using namespace Sartorine;
 
 inline bool IsAlive(int id) { return ElementIdMap().count(static_cast<unsigned>(id)) != 0; }
 
+// The references a read garment left with the editor's spare garment go,
+// unless a test already forced the counts down.
+inline void ReleaseSpareGarment(PatternEditor& editor)
+{
+    for (Pattern* p : editor.spareGarment.patterns)
+        if (p && p->referenceCount > 0) p->MinusRefer();
+    for (SeamLinePair* pair : editor.spareGarment.seamLinePairs)
+        if (pair && pair->referenceCount > 0) pair->MinusRefer();
+    editor.spareGarment.Reset(false);
+}
+
 // After a test that synchronised or imported through the editor: the cloth,
 // the undo records and the seam segments go, and every pattern and pair the
 // records and the editor held is left for the store to delete.
 inline void ReleaseGarment(PatternEditor& editor)
 {
+    // A read garment's references are the editor's spare garment's.
+    ReleaseSpareGarment(editor);
     editor.syncFlag = false;
     gLibrary.RemoveClothController(gLibrary.currentClothController);
     editor.ClearUndoStack();
@@ -59,6 +72,7 @@ protected:
     {
         // Records hold references on document elements.
         editor.ClearUndoStack();
+        ReleaseSpareGarment(editor);
         editor.DetachFromParent();
         editor.patterns.Clear(false);
         innerShapes.clear();

@@ -11,6 +11,7 @@
 #include "pattern/pieces/Pattern.h"
 #include "pattern/seams/SegmentSet.h"
 #include "sewing/SeamLinePair.h"
+#include "support/DocumentFixture.h"
 #include "support/PatternMeshing.h"
 
 #include <functional>
@@ -57,6 +58,7 @@ inline Sartorine::SeamLinePair* SewSideToSide(Sartorine::PatternEditor& editor, 
 inline void ReleaseLoadedGarment(Sartorine::PatternEditor& editor, Sartorine::SegmentSetList& sets)
 {
     using namespace Sartorine;
+    ReleaseSpareGarment(editor);
     for (Pattern* p : gLibrary.patterns)
         if (p) p->ClearSegments();
     sets.Clear(true);

@@ -312,6 +312,14 @@ bool InitializeApplication::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Show && qobject_cast<QDialog*>(watched)) {
         if (dialogsShown.size() >= 100) dialogsShown.removeFirst();
         dialogsShown << watched->objectName();
+        // A message box answers itself before a screen poll can read it,
+        // and at the close no report may follow: its text goes to the
+        // report and to the output at once.
+        if (auto* box = qobject_cast<DialogMessageBox*>(watched)) {
+            if (messageBoxesShown.size() >= 100) messageBoxesShown.removeFirst();
+            messageBoxesShown << box->GetText();
+            std::fprintf(stderr, "Message box: %s\n", qPrintable(box->GetText()));
+        }
         QTimer::singleShot(0, this, &InitializeApplication::WriteTestReport);
     }
     return QObject::eventFilter(watched, event);
@@ -340,6 +348,7 @@ void InitializeApplication::WriteTestReport()
     }
     report["messages"] = messages;
     report["dialogsShown"] = QJsonArray::fromStringList(dialogsShown);
+    report["messageBoxes"] = QJsonArray::fromStringList(messageBoxesShown);
     report["startupTickDone"] = startupTickDone;
     // Written whole under another name first, so a reader never sees half.
     QFile file(testReportPath + ".part");

@@ -68,8 +68,9 @@ private:
     ClientInfo client;
     QString testReportPath;
     bool reportScheduled = false;
-    bool startupTickDone = false; // the tick after the start-up steps ran
-    QStringList dialogsShown;     // their object names, for the test report
+    bool startupTickDone = false;  // the tick after the start-up steps ran
+    QStringList dialogsShown;      // their object names, for the test report
+    QStringList messageBoxesShown; // the message boxes' texts, likewise
 };
 
 // The test switches of the program, read once at start: VESTORIA_AUTO_ACCEPT=1
