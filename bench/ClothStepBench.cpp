@@ -122,7 +122,8 @@ void Cases(benchmark::internal::Benchmark* b, int phase, int steps)
 
 // The drape left to run for 5 s: mean speed (mm/s) and lowest vertex (mm,
 // from the sphere's centre) at 1.25 s, 2.5 s and 5 s, and the change of the
-// drape test's energy (kinetic, gravitational and stretch) from 2.5 s to 5 s.
+// drape test's energy (kinetic, gravitational, stretch, buckling and bending)
+// from 2.5 s to 5 s.
 // A cloth at rest has a small mean speed by 5 s and a lowest vertex that no
 // longer climbs; with no input its energy only falls. Arguments: vertices,
 // threads, self-collision.

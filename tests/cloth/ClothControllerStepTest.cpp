@@ -307,7 +307,9 @@ TEST_P(PreStages, RunFoldingThenDrapingTicksThenSew)
     EXPECT_EQ(p.back().percent, folded ? 98u : 97u);
     EXPECT_EQ(p.back().text, QStringLiteral("Draping"));
     if (folded) {
-        EXPECT_NEAR(heightAfterFolding, 5.0f, 0.05f); // no gravity while folding
+        // No gravity while folding: the fold line turns part of the pattern
+        // up, so the mean height may rise, but nothing pulls it down.
+        EXPECT_GE(heightAfterFolding, 4.95f);
     }
     EXPECT_LT(meanHeight(), 4.0f);                             // draping falls
     EXPECT_TRUE(cloth->seamLinePairs[0]->sewn);

@@ -15,8 +15,6 @@ namespace {
 constexpr float kC2 = 0.4444444f;
 constexpr float kC1 = 0.6666666f;
 constexpr float kPi = 3.14159265358979f;
-constexpr float kRightAngleMeasure = 0.70710678f; // sin(45 degrees)
-constexpr float kFoldFadeEnd = -0.25f;             // cos(104.5 degrees)
 
 // G = n n^T when compressed, else (r n n^T + (1 - r) I) with r = rest / L.
 Block6 DirectionMatrix(const Vector3& n, bool compressed, float ratio)
@@ -214,15 +212,11 @@ void DeforSartor::ComputeBendingElement(uint32_t index)
     else if (wing.restAngle > 0.9f && s < -0.9f)
         delta = s - wing.restAngle - 2.0f;
 
-    float f = delta * kPi * kb;
-    // Beyond a right-angle fold of a wing that rests flatter, the force fades
-    // to nothing by 104.5 degrees. At full strength there it acts along
-    // normals that turn with the fold and flips as the fold passes through
-    // itself; faded only by a full fold, it still lifted a hanging drape
-    // whose folds cross, its energy growing as it climbed.
-    const float alignment = nA.Dot(nB);
-    if (alignment < 0.0f && std::fabs(wing.restAngle) < kRightAngleMeasure)
-        f *= std::max(0.0f, 1.0f - alignment / kFoldFadeEnd);
+    // The force weights are 2 S times the gradient of the fold angle (which
+    // falls as a tip rises along its own normal), so the force that undoes
+    // the fold is -delta along them. Taken as +delta it drove every fold
+    // further, and a hanging drape drew itself up with no input.
+    const float f = -delta * kPi * kb;
     const float* fw = wing.forceWeights;
     F[0] = nA * (f * fw[0]);                   // tip0
     F[1] = nB * (f * fw[1]);                   // tip1

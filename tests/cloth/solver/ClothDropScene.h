@@ -106,12 +106,65 @@ struct ClothDropScene {
     }
 };
 
-// Kinetic plus gravitational energy plus that of the stretched directions
-// of every triangle (1/2 k A (L - L0)^2, whose gradient is the stretch
-// force); compressed directions are buckled and soft, bending is left out.
+// Energy of the bending elements: the fold force integrated over the fold
+// angle from its rest value, with the buckling step the assembly applies.
+// The force weights are 2 S times the angle's gradient taken at rest, with S
+// = -fw0 fw1 / (2 spareWeight); to first order in stretch this is the
+// potential of the bending force.
+inline double BendingEnergy(const Sartorine::DeforSartor& c)
+{
+    using Sartorine::Vector3;
+    const double pi = 3.14159265358979;
+    auto normal = [&c](int32_t t) {
+        const uint32_t* k = &c.indices[3 * size_t(t)];
+        Vector3 n = (c.positions[k[1]] - c.positions[k[0]]).Cross(c.positions[k[2]] - c.positions[k[0]]);
+        const float L = n.Length();
+        return L > 0.0f ? n / L : n;
+    };
+    double e = 0.0;
+    for (uint32_t i = 0; i < c.bendingWingCount; ++i) {
+        const Sartorine::BendingWing& w = c.bendingWings[i];
+        if (w.spareWeight == 0.0f) continue;
+        const Sartorine::DeforSartorTriangle& T0 = c.triangles[size_t(w.triangle0)];
+        const Sartorine::DeforSartorTriangle& T1 = c.triangles[size_t(w.triangle1)];
+        const double w03 = std::pow(double(T0.presenceWeight), 3);
+        const double w13 = std::pow(double(T1.presenceWeight), 3);
+        const double Z = w.weftBlend;
+        const double kb = (Z * (w03 * T0.bendingWeft + w13 * T1.bendingWeft) +
+                           (1.0 - Z) * (w13 * T1.bendingWarp + w03 * T0.bendingWarp)) *
+                          w.lengthFactor * 0.5;
+        const double ratio = Z * (T0.bucklingRatioWeft + T1.bucklingRatioWeft) / 2.0 +
+                             (1.0 - Z) * (T0.bucklingRatioWarp + T1.bucklingRatioWarp) / 2.0;
+        const double buckled = Z * (T0.bucklingStiffnessWeft + T1.bucklingStiffnessWeft) / 2.0 +
+                               (1.0 - Z) * (T0.bucklingStiffnessWarp + T1.bucklingStiffnessWarp) / 2.0;
+        const double S = -0.5 * double(w.forceWeights[0]) * w.forceWeights[1] / w.spareWeight;
+        const Vector3 nA = normal(w.triangle0);
+        Vector3 nB = normal(w.triangle1);
+        if (w.flipSecondNormal) nB = -nB;
+        double theta = std::acos(std::max(-1.0, std::min(1.0, double(nA.Dot(nB)))));
+        if (nA.Cross(nB).Dot(c.positions[size_t(w.hinge1)] - c.positions[size_t(w.hinge0)]) < 0.0f)
+            theta = -theta;
+        const double rest = w.restAngle;
+        const double from = 2.0 * std::asin(std::max(-1.0, std::min(1.0, rest)));
+        // Midpoint rule; the buckling step is a jump the rule smooths over
+        // one of its intervals.
+        const int m = 32;
+        double sum = 0.0;
+        for (int k = 0; k < m; ++k) {
+            const double d = std::sin((from + (theta - from) * (k + 0.5) / m) / 2.0) - rest;
+            sum += d * (std::fabs(d) > 1.0 - ratio ? buckled : 1.0);
+        }
+        e += 2.0 * S * pi * kb * sum * (theta - from) / m;
+    }
+    return e;
+}
+
+// Kinetic plus gravitational energy plus the elastic energy of every
+// triangle direction (1/2 k A (L - L0)^2, soft below the buckling knee as the
+// assembly makes it) and of the bending elements.
 inline double DrapeEnergy(const Sartorine::DeforSartor& c)
 {
-    double e = 0.0;
+    double e = BendingEnergy(c);
     for (uint32_t v = 0; v < uint32_t(c.clothVertexCount); ++v)
         e += 0.5 * c.masses[v] * c.velocities[v].LengthSquared() -
              c.masses[v] * c.gravity.Dot(c.positions[v]);
@@ -124,16 +177,30 @@ inline double DrapeEnergy(const Sartorine::DeforSartor& c)
                                 w * tri.shear};
         const float diagonal = std::hypot(tri.shrinkageWeft, tri.shrinkageWarp);
         const float rest[4] = {tri.shrinkageWeft, tri.shrinkageWarp, diagonal, diagonal};
+        const float meanRatio = (tri.bucklingRatioWeft + tri.bucklingRatioWarp) / 2.0f;
+        const float ratios[4] = {tri.bucklingRatioWeft, tri.bucklingRatioWarp, meanRatio, meanRatio};
         const float weights[4][2] = {{fr[0], fr[1]},
                                      {fr[2], fr[3]},
                                      {fr[0] + fr[2], fr[1] + fr[3]},
                                      {fr[0] - fr[2], fr[1] - fr[3]}};
+        const double A = tri.restArea;
+        if (A < 1e-6) continue;
         for (int j = 0; j < 4; ++j) {
             const float a = weights[j][0], d = weights[j][1];
             const Sartorine::Vector3 u =
                 c.positions[k[0]] * (-a - d) + c.positions[k[1]] * a + c.positions[k[2]] * d;
-            const double stretch = double(u.Length()) - rest[j];
-            if (stretch > 0.0) e += 0.5 * stiff[j] * tri.restArea * stretch * stretch;
+            const double L = u.Length(), L0 = rest[j], knee = L0 * ratios[j];
+            if (L >= knee) {
+                e += 0.5 * stiff[j] * A * (L - L0) * (L - L0);
+                continue;
+            }
+            e += 0.5 * stiff[j] * A * (knee - L0) * (knee - L0);
+            const int m = 16;
+            for (int i = 0; i < m; ++i) {
+                const double l = L + (knee - L) * (i + 0.5) / m, q = l / L0;
+                const double soft = std::sqrt(std::max(0.0, 1.0 - q * q)) * w * w * w * tri.bendingWeft / A;
+                e += soft * A * (L0 - l) * (knee - L) / m;
+            }
         }
     }
     return e;

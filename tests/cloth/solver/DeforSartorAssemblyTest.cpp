@@ -218,9 +218,8 @@ TEST(DeforSartorAssembly, BendingMeasureAndFoldThrough)
     ASSERT_GT(folded72, 0.0f);
     EXPECT_NEAR(through / folded72, 3.9f / (measure - 0.72f), 1e-2f);
 
-    // At rest angle 0, against the force at 60 degrees: sin(phi / 2) up to a
-    // right angle, then faded by 1 + 4 cos(phi), to nothing from 104.5
-    // degrees on.
+    // At rest angle 0, against the force at 60 degrees: sin(phi / 2) all the
+    // way to a full fold (both past the buckling threshold).
     const float kDegree = 3.14159265f / 180.0f;
     auto forceAt = [&](float degrees) {
         fold(degrees * kDegree);
@@ -229,17 +228,54 @@ TEST(DeforSartorAssembly, BendingMeasureAndFoldThrough)
     };
     const float reference = forceAt(60.0f);
     ASSERT_GT(reference, 0.0f);
-    struct Case {
-        float degrees, expected;
-    };
-    const Case cases[] = {{90.0f, std::sin(45.0f * kDegree) / 0.5f},
-                          {100.0f, std::sin(50.0f * kDegree) *
-                                       (1.0f + 4.0f * std::cos(100.0f * kDegree)) / 0.5f},
-                          {105.0f, 0.0f},
-                          {120.0f, 0.0f},
-                          {179.9f, 0.0f}};
-    for (const Case& c : cases)
-        EXPECT_NEAR(forceAt(c.degrees) / reference, c.expected, 2e-3f) << c.degrees;
+    for (float degrees : {90.0f, 120.0f, 179.9f})
+        EXPECT_NEAR(forceAt(degrees) / reference, std::sin(degrees / 2 * kDegree) / 0.5f, 2e-3f)
+            << degrees;
+}
+
+TEST(DeforSartorAssembly, BendingForceUndoesTheFold)
+{
+    // One wing of a square, tip1 turned about the hinge by phi either way,
+    // the square as laid out or mirrored (its triangles then face down): at
+    // every angle the force on
+    // each tip does negative work as the fold deepens, so a fold left alone
+    // opens instead of closing further. Taken with the wrong sign it closed
+    // every fold and a hanging drape climbed.
+    const float kDegree = 3.14159265f / 180.0f;
+    for (bool mirrored : {false, true}) {
+        VstTest::Sheet sheet(1, 1, 10.0f);
+        if (mirrored)
+            for (Vector3& p : sheet.positions) p.x = -p.x;
+        DeforSartor s;
+        auto in = sheet.Input();
+        s.Setup(in);
+        ASSERT_EQ(s.bendingWingCount, 1u);
+        const BendingWing wing = s.bendingWings[0];
+        const Vector3 origin = sheet.positions[wing.hinge0];
+        const Vector3 axis = (sheet.positions[wing.hinge1] - origin) / std::sqrt(200.0f);
+        const Vector3 flat = sheet.positions[wing.tip1] - origin;
+        auto turned = [&](float phi) {
+            return origin + flat * std::cos(phi) + axis.Cross(flat) * std::sin(phi) +
+                   axis * (axis.Dot(flat) * (1 - std::cos(phi)));
+        };
+        for (float degrees : {-170.0f, -120.0f, -60.0f, -5.0f, 5.0f, 60.0f, 120.0f, 170.0f}) {
+            const float phi = degrees * kDegree;
+            const float deeper = phi + (phi > 0 ? 1e-3f : -1e-3f);
+            s.positions = sheet.positions;
+            s.positions[size_t(wing.tip1)] = turned(phi);
+            s.previousPositions = s.positions;
+            s.ComputeNormals();
+            AssembleAtRest(s, true);
+            // Turning tip1 deeper, or tip0 the other way about the hinge,
+            // deepens the fold alike.
+            const Vector3 move1 = turned(deeper) - turned(phi);
+            const Vector3 move0 = -axis.Cross(sheet.positions[wing.tip0] - origin) * (deeper - phi);
+            EXPECT_LT(s.rightHandSide[size_t(wing.tip1)].Dot(move1), 0.0f)
+                << "mirrored " << mirrored << ", " << degrees << " degrees";
+            EXPECT_LT(s.rightHandSide[size_t(wing.tip0)].Dot(move0), 0.0f)
+                << "mirrored " << mirrored << ", " << degrees << " degrees";
+        }
+    }
 }
 
 TEST(DeforSartorAssembly, SameResultOnAnyThreadCount)
