@@ -27,10 +27,11 @@ function(vst_test_executable target folder)
   target_precompile_headers(${target} REUSE_FROM vst_test_pch)
 endfunction()
 
-# vst_add_test_process(<target> <label> <platform>): the CTest entry of one
-# test executable, on the given Qt platform.
+# vst_add_test_process(<target> <label> <platform> [<launcher>...]): the
+# CTest entry of one test executable, on the given Qt platform, started
+# through the launcher command when one is given.
 function(vst_add_test_process target label platform)
-  add_test(NAME ${target} COMMAND ${target})
+  add_test(NAME ${target} COMMAND ${ARGN} $<TARGET_FILE:${target}>)
   set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${platform}")
   if(label)
     set_tests_properties(${target} PROPERTIES LABELS ${label})
@@ -44,7 +45,10 @@ endfunction()
 # executable labelled "gl" that runs on the xcb platform (Xvfb in CI); the
 # rest run headless on the offscreen platform.
 function(vst_add_test_folder folder)
-  set(options GUI)
+  # OWN_DISPLAY: the GL executable runs on an X display of its own (for
+  # pictures of the whole screen, which the other suites' windows would
+  # share otherwise).
+  set(options GUI OWN_DISPLAY)
   cmake_parse_arguments(ARG "${options}" "" "" ${ARGN})
   file(GLOB _all CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
   set(_plain)
@@ -70,6 +74,11 @@ function(vst_add_test_folder folder)
   if(_gl)
     vst_test_executable(${_name}_gl_tests ${folder} ${_gl})
     target_link_libraries(${_name}_gl_tests PRIVATE ${_libs})
-    vst_add_test_process(${_name}_gl_tests gl xcb)
+    set(_launcher)
+    if(ARG_OWN_DISPLAY)
+      find_program(VST_XVFB_RUN xvfb-run REQUIRED)
+      set(_launcher ${VST_XVFB_RUN} -a -s "-screen 0 1280x1024x24")
+    endif()
+    vst_add_test_process(${_name}_gl_tests gl xcb ${_launcher})
   endif()
 endfunction()
