@@ -247,7 +247,10 @@ void DeforSartor::RespondToCollisions()
     for (uint32_t v = 0; v < vertexCount; ++v) vertices[v].earliestResponseTime = FLT_MAX;
 
     const float* m = effectiveMasses.data();
-    auto movable = [&](uint32_t v) { return constraintKinds[v] != FixedConstraint; };
+    // A held vertex (sticking or fixed) that the release left held keeps its
+    // place: its mass only nearly cancels its share, and placing it on the
+    // triangle it met would carry it along with corners answered earlier.
+    auto movable = [&](uint32_t v) { return !IsHeld(v); };
     for (uint32_t a = 0; a < vertexCount; ++a) {
         const VertexTriangleCollision& c = vertexRecords[a].earliestCollision;
         if (!(c.time <= 1.0f) || c.handled) continue;

@@ -195,64 +195,72 @@ TEST(ClothDrop, SheetCollapsingOnTheGroundDoesNotPassThroughItself)
     for (const Vector3& p : c.positions) EXPECT_GT(p.y, -0.5f);
 }
 
-// Disabled: the continuous response lets a thrown vertex land on a held one
-// at some speeds (800 and 990 mm/s before the bending force was turned to
-// restore folds, 1000 after), so the case passed by the chance of its speed.
-TEST(ClothDrop, DISABLED_SheetFoldedFastOntoItselfStaysOnItsSide)
+TEST(ClothDrop, SheetFoldedFastOntoItselfStaysOnItsSide)
 {
     // A 150 x 200 mm sheet folded in two along x: the lower half lies flat
     // in z = 0 and is held; the upper half lies over it at z = s (the fold
-    // one edge long) and is thrown onto it at a speed that carries it three
-    // times its distance in one step, far past the reach of the proximity
-    // forces: only the continuous response (two passes) can stop it.
+    // one edge long), every upper vertex right over a held one, and is
+    // thrown onto it at speeds that carry it two to four times its distance
+    // in one step, far past the reach of the proximity forces: only the
+    // continuous response (two passes) can stop it. Vertices that land on a
+    // held one passed at some speeds and not at others, so several are run.
     constexpr uint32_t kColumns = 15, kRows = 20;
     constexpr float s = 10.0f;
-    constexpr float kSpeed = 1000.0f; // mm/s, 33 mm per step
-    VstTest::Sheet sheet(kColumns, kRows, s);
     const uint32_t fold = kRows / 2; // the last row of the lower half
     const uint32_t width = kColumns + 1;
-    for (uint32_t j = 0; j <= kRows; ++j)
-        for (uint32_t i = 0; i < width; ++i) {
-            Vector3& p = sheet.positions[j * width + i];
-            p = j <= fold ? Vector3(p.x, float(j) * s, 0.0f)
-                          : Vector3(p.x, float(2 * fold + 1 - j) * s, s);
-        }
-    auto in = sheet.Input();
-    in.properties.Init();
-    in.properties.timeStep = 1.0f / 30.0f;
-    in.properties.groundCollision = false;
-    in.properties.collisionPassCount = 2;
-    DeforSartor c;
-    c.Setup(in);
-    ASSERT_TRUE(c.selfCollisionTriangleVertex && c.selfCollisionEdgeEdge);
     const uint32_t upper = (fold + 1) * width;
-    for (uint32_t v = 0; v < upper; ++v) c.constraintKinds[v] = DeforSartor::StickingConstraint;
-    for (uint32_t v = upper + width; v < c.vertexCount; ++v) {
-        c.velocities[v] = c.previousVelocities[v] = Vector3(0, 0, -kSpeed);
-        c.previousDisplacements[v] = Vector3(0, 0, -kSpeed * c.timeStep);
-    }
-    c.RebuildCollisionStructures(true);
-    c.InitializeContactState();
-    float lowest = s;
-    for (int k = 0; k < 8; ++k) {
-        c.Step(0);
-        ASSERT_TRUE(VstTest::SoundTick(k, c.positions.data(), c.velocities.data(), c.vertexCount,
-                                       3.0f * kSpeed));
-        // Over the held half (inside its outline) every upper vertex stays on
-        // its side of z = 0.
-        for (uint32_t v = upper; v < c.vertexCount; ++v) {
-            const Vector3& p = c.positions[v];
-            if (p.x > 0 && p.x < float(kColumns) * s && p.y > 0 && p.y < float(fold) * s) {
-                ASSERT_GT(p.z, 0.0f) << "step " << k << " vertex " << v;
+    for (const float speed : {600.0f, 800.0f, 990.0f, 1000.0f, 1200.0f}) { // mm/s
+        SCOPED_TRACE(testing::Message() << speed << " mm/s");
+        VstTest::Sheet sheet(kColumns, kRows, s);
+        for (uint32_t j = 0; j <= kRows; ++j)
+            for (uint32_t i = 0; i < width; ++i) {
+                Vector3& p = sheet.positions[j * width + i];
+                p = j <= fold ? Vector3(p.x, float(j) * s, 0.0f)
+                              : Vector3(p.x, float(2 * fold + 1 - j) * s, s);
             }
+        auto in = sheet.Input();
+        in.properties.Init();
+        in.properties.timeStep = 1.0f / 30.0f;
+        in.properties.groundCollision = false;
+        in.properties.collisionPassCount = 2;
+        DeforSartor c;
+        c.Setup(in);
+        ASSERT_TRUE(c.selfCollisionTriangleVertex && c.selfCollisionEdgeEdge);
+        for (uint32_t v = 0; v < upper; ++v) c.constraintKinds[v] = DeforSartor::StickingConstraint;
+        for (uint32_t v = upper + width; v < c.vertexCount; ++v) {
+            c.velocities[v] = c.previousVelocities[v] = Vector3(0, 0, -speed);
+            c.previousDisplacements[v] = Vector3(0, 0, -speed * c.timeStep);
         }
-        ASSERT_EQ(CountPiercingEdges(c), 0) << "step " << k;
-        for (uint32_t v = upper + width; v < c.vertexCount; ++v)
-            lowest = std::min(lowest, c.positions[v].z);
+        c.RebuildCollisionStructures(true);
+        c.InitializeContactState();
+        const std::vector<Vector3> held(c.positions.begin(), c.positions.begin() + upper);
+        float lowest = s;
+        for (int k = 0; k < 8; ++k) {
+            c.Step(0);
+            ASSERT_TRUE(VstTest::SoundTick(k, c.positions.data(), c.velocities.data(),
+                                           c.vertexCount, 3.0f * speed));
+            // The held half stays where it was put.
+            for (uint32_t v = 0; v < upper; ++v) {
+                ASSERT_EQ(c.positions[v].x, held[v].x) << "step " << k << " vertex " << v;
+                ASSERT_EQ(c.positions[v].y, held[v].y) << "step " << k << " vertex " << v;
+                ASSERT_EQ(c.positions[v].z, held[v].z) << "step " << k << " vertex " << v;
+            }
+            // Over the held half (inside its outline) every upper vertex stays
+            // on its side of z = 0.
+            for (uint32_t v = upper; v < c.vertexCount; ++v) {
+                const Vector3& p = c.positions[v];
+                if (p.x > 0 && p.x < float(kColumns) * s && p.y > 0 && p.y < float(fold) * s) {
+                    ASSERT_GT(p.z, 0.0f) << "step " << k << " vertex " << v;
+                }
+            }
+            ASSERT_EQ(CountPiercingEdges(c), 0) << "step " << k;
+            for (uint32_t v = upper + width; v < c.vertexCount; ++v)
+                lowest = std::min(lowest, c.positions[v].z);
+        }
+        // It was stopped on the lower half, not short of it (the fold's own
+        // stiffness may throw it back up afterwards).
+        EXPECT_LT(lowest, 0.5f * s);
     }
-    // It was stopped on the lower half, not short of it (the fold's own
-    // stiffness may throw it back up afterwards).
-    EXPECT_LT(lowest, 0.5f * s);
 }
 
 TEST(ClothDrop, DrapeWithoutSelfCollisionGainsNoEnergyOnceLanded)

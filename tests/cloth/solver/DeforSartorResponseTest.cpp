@@ -147,6 +147,50 @@ TEST_F(Patterns, ResponseUndoesACrossingAndConservesMomentum)
     }
 }
 
+TEST_F(Patterns, ResponseLeavesAHeldVertexWhereItIs)
+{
+    // Triangle 0 falls through vertex 5, which is held at (8, 2, 0). The
+    // found time may lie a little before the true one (the corners still
+    // 0.2 above it at 0.45): the triangle must stop on its side, not carry
+    // the held vertex up with it.
+    s.proximityVertexTriangle = false;
+    for (uint32_t v : {0u, 1u, 2u}) {
+        s.previousPositions[v] = s.positions[v] + Vector3(0, 0, 2);
+        s.positions[v] -= Vector3(0, 0, 2);
+    }
+    s.positions[5] = s.previousPositions[5] = Vector3(8, 2, 0);
+    const std::vector<Vector3> start = s.positions;
+    struct Case { const char* name; int32_t kind; float time; };
+    const Case cases[] = {
+        {"sticking, exact time", DeforSartor::StickingConstraint, 0.5f},
+        {"sticking, early time", DeforSartor::StickingConstraint, 0.45f},
+        {"fixed, early time", DeforSartor::FixedConstraint, 0.45f},
+    };
+    for (const Case& k : cases) {
+        s.positions = start;
+        s.constraintKinds[5] = k.kind;
+        s.constraintNormals[5] = Vector3(); // nothing the crossing contradicts
+        VertexTriangleCollision& c = s.vertexRecords[5].earliestCollision;
+        c.triangle = 0;
+        c.weights[0] = 0.2f;
+        c.weights[1] = 0.6f;
+        c.weights[2] = 0.2f;
+        c.time = k.time;
+        c.normal = Vector3(0, 0, -1); // toward the side the vertex came from
+        c.frontSide = false;
+        c.handled = false;
+        s.RespondToCollisions();
+        EXPECT_EQ(s.constraintKinds[5], k.kind) << k.name;
+        ExpectNear(s.positions[5], start[5], 0.0f, k.name);
+        const Vector3 onTriangle = s.positions[0] * 0.2f + s.positions[1] * 0.6f +
+                                   s.positions[2] * 0.2f;
+        // The corners take all of the 0.1 separation by their weights.
+        EXPECT_GT(onTriangle.z, 0.04f) << k.name;
+        EXPECT_NEAR(onTriangle.x, 8.0f, 1e-4f) << k.name;
+        EXPECT_NEAR(onTriangle.y, 2.0f, 1e-4f) << k.name;
+    }
+}
+
 TEST_F(Patterns, ResponseReleasesContradictedConstraints)
 {
     s.previousPositions = s.positions;
