@@ -147,17 +147,9 @@ void PatternEditor::TransformSelectedShapes(int kind, const Vector2& value)
 {
     int depth = 0;
     if (!dynamic_cast<Shape2D*>(FindDeepestSelected(depth))) return;
-    if (!customPivot) {
-        // The box may not have been fitted since the selection changed
-        // (outside the transform tool nothing draws it).
-        std::vector<Shape2D*>& editable = editableScratch;
-        editable.clear();
-        GetEditablePatternsWithSymmetry(editable);
-        for (Shape2D* s : editable)
-            if (s) s->UpdateBoundingBox(true);
-        transformBox.FitShapes(editable);
-        pivot = transformBox.Centre();
-    }
+    // The box may not have been fitted since the selection changed (outside
+    // the transform tool nothing draws it).
+    if (!customPivot) RecentreTransformBox();
     dragPivot = pivot;
     BeginTransformPreview();
     ApplyScaleToShapes(kind, PointEditKind(), previewShapes.elements, value, pivot, true);
