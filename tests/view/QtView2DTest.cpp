@@ -1188,4 +1188,12 @@ TEST_F(View2D, MirrorAndTurnCommandsMoveTheSelectionAsOneStep)
         EXPECT_TRUE(SamePoints(WorldOutline(*moved), expected));
         editor->Undo();
     }
+    // A pivot the user placed is kept: the turn goes about it.
+    editor->customPivot = true;
+    editor->pivot = Vector2(0, 0);
+    scene->OnTurnLeftIn90();
+    std::vector<Vector2> aboutOrigin;
+    for (const Vector2& p : start) aboutOrigin.push_back(Vector2(-p.y, p.x));
+    EXPECT_TRUE(SamePoints(WorldOutline(*moved), aboutOrigin));
+    editor->customPivot = false;
 }
