@@ -457,6 +457,22 @@ void QtView2D::OnDeleteAllBaseLines()
     if (patternEditor) patternEditor->DeleteAllBaseLines();
 }
 
+void QtView2D::OnPatternLock(bool locked)
+{
+    if (patternEditor) patternEditor->SetAllPatternsLocked(locked);
+}
+
+void QtView2D::OnInnerShapeLock(bool locked)
+{
+    if (patternEditor) patternEditor->SetAllInnerShapesLocked(locked);
+}
+
+void QtView2D::OnTraceShape() {}
+void QtView2D::OnEditStitch() {}
+void QtView2D::OnFreeStitching() {}
+void QtView2D::OnSeamLineStitching() {}
+void QtView2D::OnFreeHem() {}
+
 QString QtView2D::ImageFileFilter()
 {
     return QStringLiteral(

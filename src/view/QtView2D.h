@@ -43,16 +43,15 @@ class PatternEditor;
     X(OnCopyAsInnerShapeFromShapeAndPattern) X(OnCopyAsPatternFromShapeAndPattern)                 \
     X(OnCreateStitchOnSelectedShapes) X(OnCreateTraceInnerShape) X(OnCreateTracePattern)           \
     X(OnDeActivateAllConnectedSeamLine) X(OnDeActivateSeamLine) X(OnDeleteSeamTaping)              \
-    X(OnDeleteStitchLine) X(OnDeleteStitchLines) X(OnDeleteTexture) X(OnEditStitch)                \
-    X(OnFlipTextureHorizontally) X(OnFlipTextureVertically) X(OnFreeStitching) X(OnHideSeamLine)   \
-    X(OnHideSeamLineConnectedToPattern) X(OnLayerPatternCloning) X(OnPatterneditorProperty)        \
-    X(OnResetFabric) X(OnReverseSeamLine) X(OnSelectAllSeamWithSameFoldAngle)                      \
-    X(OnSelectAllSeamWithSameFoldStrength) X(OnSelectAllShapeWithSameFoldAngle)                    \
-    X(OnSelectAllShapeWithSameFoldRendering) X(OnSelectAllShapeWithSameFoldStrength)               \
-    X(OnSelectAllWithSameFabric) X(OnSelectAllWithSameLayer)                                       \
-    X(OnSelectAllWithSameParticleDistance) X(OnSendBackward) X(OnSendToBack)                       \
-    X(OnShowAllSeamLines) X(OnShowSeamLine) X(OnShowSeamLineConnectedToPattern)                    \
-    X(OnSplitLineByPopupMenu) X(OnSymmetricMerge) X(OnTraceShape) X(OnUnfold)
+    X(OnDeleteStitchLine) X(OnDeleteStitchLines) X(OnDeleteTexture) X(OnFlipTextureHorizontally)   \
+    X(OnFlipTextureVertically) X(OnHideSeamLine) X(OnHideSeamLineConnectedToPattern)               \
+    X(OnLayerPatternCloning) X(OnPatterneditorProperty) X(OnResetFabric) X(OnReverseSeamLine)      \
+    X(OnSelectAllSeamWithSameFoldAngle) X(OnSelectAllSeamWithSameFoldStrength)                     \
+    X(OnSelectAllShapeWithSameFoldAngle) X(OnSelectAllShapeWithSameFoldRendering)                  \
+    X(OnSelectAllShapeWithSameFoldStrength) X(OnSelectAllWithSameFabric)                           \
+    X(OnSelectAllWithSameLayer) X(OnSelectAllWithSameParticleDistance) X(OnSendBackward)           \
+    X(OnSendToBack) X(OnShowAllSeamLines) X(OnShowSeamLine) X(OnShowSeamLineConnectedToPattern)    \
+    X(OnSplitLineByPopupMenu) X(OnSymmetricMerge) X(OnUnfold)
 // clang-format on
 
 class QtView2D : public QGraphicsScene, public View2DBase {
@@ -161,6 +160,15 @@ public Q_SLOTS:
     void OnTurnLeftIn90();
     void OnTurnRightIn90();
     void OnDeleteBaseLine();
+    // Every pattern, or every inner shape, locked or unlocked as one step.
+    void OnPatternLock(bool locked);
+    void OnInnerShapeLock(bool locked);
+    // These stitch and trace commands have no effect in the pattern window.
+    void OnTraceShape();
+    void OnEditStitch();
+    void OnFreeStitching();
+    void OnSeamLineStitching();
+    void OnFreeHem();
     void OnDeleteAllBaseLines();
 #define VST_DECLARE_SLOT(name) void name();
     VST_VIEW2D_LATER_SLOTS(VST_DECLARE_SLOT)

@@ -1197,3 +1197,32 @@ TEST_F(View2D, MirrorAndTurnCommandsMoveTheSelectionAsOneStep)
     EXPECT_TRUE(SamePoints(WorldOutline(*moved), aboutOrigin));
     editor->customPivot = false;
 }
+
+// The lock commands take every pattern, or every inner shape, as one step
+// each, and leave the other kind alone.
+TEST_F(View2D, LockCommandsLockOneKindOfShapeAsOneStep)
+{
+    Pattern* pattern = GarmentPattern({0, 0}, 300);
+    editor->SetToolMode(4);
+    Press({0, 0});
+    Release({0, 0});
+    ASSERT_EQ(pattern->innerShapes.size(), 1u);
+    Shape2D* inner = pattern->innerShapes[0];
+    editor->SetToolMode(7);
+    inner->Locked = pattern->Locked = false;
+    const int steps = editor->currentUndoIndex;
+    Redrawn();
+
+    scene->OnPatternLock(true);
+    EXPECT_TRUE(pattern->Locked);
+    EXPECT_FALSE(inner->Locked);
+    scene->OnInnerShapeLock(true);
+    EXPECT_TRUE(inner->Locked);
+    EXPECT_EQ(editor->currentUndoIndex, steps + 2);
+    EXPECT_FALSE(Redrawn());
+    editor->Undo();
+    EXPECT_FALSE(inner->Locked);
+    EXPECT_TRUE(pattern->Locked);
+    scene->OnPatternLock(false);
+    EXPECT_FALSE(pattern->Locked);
+}
