@@ -254,6 +254,16 @@ protected:
         return editor->patterns[editor->patterns.size() - 1];
     }
 
+    // The inner rectangle tool's click in the middle of the pattern; null
+    // when it made none.
+    Shape2D* ClickInnerRectangle(Pattern& pattern)
+    {
+        editor->SetToolMode(4);
+        Press({0, 0});
+        Release({0, 0});
+        return pattern.innerShapes.size() == 1 ? pattern.innerShapes[0] : nullptr;
+    }
+
     std::unique_ptr<VstTest::PatternWindowBindings> keys;
     int keptWorkMode = 1;
     DialogMessageBox::Presenter keptPresenter;
@@ -552,11 +562,8 @@ TEST_F(View2D, ToolSlotsFollowTheirActions)
 TEST_F(View2D, TheInnerShapeLockFollowsTheTool)
 {
     Pattern* pattern = GarmentPattern({0, 0}, 300);
-    editor->SetToolMode(4);
-    Press({0, 0});
-    Release({0, 0});
-    ASSERT_EQ(pattern->innerShapes.size(), 1u);
-    Shape2D* inner = pattern->innerShapes[0];
+    Shape2D* inner = ClickInnerRectangle(*pattern);
+    ASSERT_NE(inner, nullptr);
     struct Case {
         int mode;
         bool lockOption;
@@ -1203,11 +1210,8 @@ TEST_F(View2D, MirrorAndTurnCommandsMoveTheSelectionAsOneStep)
 TEST_F(View2D, LockCommandsLockOneKindOfShapeAsOneStep)
 {
     Pattern* pattern = GarmentPattern({0, 0}, 300);
-    editor->SetToolMode(4);
-    Press({0, 0});
-    Release({0, 0});
-    ASSERT_EQ(pattern->innerShapes.size(), 1u);
-    Shape2D* inner = pattern->innerShapes[0];
+    Shape2D* inner = ClickInnerRectangle(*pattern);
+    ASSERT_NE(inner, nullptr);
     editor->SetToolMode(7);
     inner->Locked = pattern->Locked = false;
     const int steps = editor->currentUndoIndex;
