@@ -186,6 +186,13 @@ public:
     // Moves the selection by the offset as one undo step; nothing without a
     // selected shape.
     void TranslateSelectionWithUndo(const Vector2& offset);
+    // The selection turned (degrees, the shapes' own sense) about the box
+    // pivot, or scaled by the factors about the scale pivot (kind: the
+    // transform kind, 10 a mirror), tried on the preview copies first: a
+    // copy that fails its check shows why and nothing changes. One step;
+    // nothing without a selected shape.
+    void TurnSelectedShapes(float degrees);
+    void ScaleSelectedShapes(int kind, const Vector2& factors);
     void RedrawView2D();
     // The hover update: marks cleared, the shape under the pointer picked by
     // mode into the hovered shape, its marks and the cursor set.
@@ -571,6 +578,10 @@ public:
     bool show2DSeamLines = true;
     bool showStitchLines = false;
     bool showPatternNames = false;
+    // Kept for the drawing of seam allowances and memos, which reads them
+    // once those are drawn in the 2D window.
+    bool showSeamAllowances = false;
+    bool showMemos = true;
     bool lockOption = false;
     // The Lock menu's inner-shape lock state.
     bool innerShapesLocked = false;
@@ -655,6 +666,8 @@ private:
     void StartRubberBand();
     // 2 in mode 14, 1 in mode 10, else 0.
     int PointEditKind() const;
+    // The two commands' common run (kind 1 turns, others scale).
+    void TransformSelectedShapes(int kind, const Vector2& value);
     // The drag's offset, angle or scale factors for the handle kind.
     Vector2 DragValue(int kind);
     bool PreviewCountsMatch();

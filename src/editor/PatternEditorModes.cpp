@@ -75,6 +75,8 @@ void PatternEditor::Initialize()
     pasteOffset = Vector2();
     showPatternNames = false;
     showDummyShapes = true;
+    showSeamAllowances = false;
+    showMemos = true;
     copiedPatterns.ownsElements = copiedShapes.ownsElements = true;
     copiedSeamLinePairs.ownsElements = copiedPrintTextures.ownsElements = true;
     previewPatterns.ownsElements = pendingSeamLinePairs.ownsElements = true;

@@ -4,6 +4,7 @@
 #include "editor/PatternEditor.h"
 
 #include "core/Failure.h"
+#include "editor/EditorRecords.h"
 #include "pattern/pieces/Pattern.h"
 
 namespace Sartorine {
@@ -130,6 +131,42 @@ void PatternEditor::AddPreviewOfPart(Shape2D* item, bool mirrored)
         }
     part->CopySelectionFrom(selectionSource, mirrored);
     previewShapes.push_back(part);
+}
+
+void PatternEditor::TurnSelectedShapes(float degrees)
+{
+    TransformSelectedShapes(1, Vector2(degrees, 0.0f));
+}
+
+void PatternEditor::ScaleSelectedShapes(int kind, const Vector2& factors)
+{
+    TransformSelectedShapes(kind, factors);
+}
+
+void PatternEditor::TransformSelectedShapes(int kind, const Vector2& value)
+{
+    int depth = 0;
+    if (!dynamic_cast<Shape2D*>(FindDeepestSelected(depth))) return;
+    // The box may not have been fitted since the selection changed (outside
+    // the transform tool nothing draws it).
+    if (!customPivot) RecentreTransformBox();
+    dragPivot = pivot;
+    BeginTransformPreview();
+    ApplyScaleToShapes(kind, PointEditKind(), previewShapes.elements, value, pivot, true);
+    if (PreviewCopiesValid()) {
+        std::vector<ShapePointLine> records;
+        CollectTransformRecords(kind, records, value, PointEditKind(), pivot);
+        const EditorRecordMakers& makers = EditorRecords();
+        UnReFunction* record = nullptr;
+        if (kind == 1 && makers.rotation)
+            record = makers.rotation(this, records);
+        else if (kind != 1 && makers.scaling)
+            record = makers.scaling(this, records, 0);
+        ApplyTransformRecords(kind, records);
+        RefreshSeamLinePairs();
+        if (record) AddUndo(record);
+    }
+    ClearPreviewCopies();
 }
 
 } // namespace Sartorine

@@ -42,6 +42,8 @@ constexpr int kEditPatternMode = 7;
 constexpr int kPrintTextureMode = 13;
 constexpr int kEditSeamTapingMode = 41;
 constexpr unsigned kGrainLineBit = 0x100;
+// The transform kind of a mirror.
+constexpr int kMirrorKind = 10;
 const char* const kCursorFolder = ":/Vestoria/Resources/Cursors/";
 
 struct CursorRow {
@@ -320,7 +322,156 @@ void QtView2D::OnEditPlacementOnFabric()
                                   Qt::DirectConnection, Q_ARG(bool, true));
     RequestRedraw();
 }
+
+// ---- Display toggles ----
+
+void QtView2D::StoreToggle(QAction* action, bool PatternEditor::*flag)
+{
+    if (patternEditor) patternEditor->*flag = Checked(action);
+    RequestRedraw();
+}
+
+void QtView2D::StoreDisplayBits(QAction* action, int bits)
+{
+    if (patternEditor) {
+        if (Checked(action))
+            patternEditor->displayFlags |= bits;
+        else
+            patternEditor->displayFlags &= ~bits;
+    }
+    RequestRedraw();
+}
+
+void QtView2D::OnShowLineLength()
+{
+    StoreToggle(VST_FORM_ACTION(action_ShowLineLength), &PatternEditor::showLineLengths);
+}
+void QtView2D::OnShowSeamLineLength()
+{
+    StoreToggle(VST_FORM_ACTION(actionShow_Seam_Line_Length), &PatternEditor::showSeamLineLengths);
+}
+void QtView2D::OnShowMesh()
+{
+    StoreDisplayBits(VST_FORM_ACTION(action_ShowMesh), PatternEditor::ShowMesh);
+}
+void QtView2D::OnShowPatternTexture()
+{
+    StoreDisplayBits(VST_FORM_ACTION(action_ShowPatternTexture), PatternEditor::ShowPatternTexture);
+}
+void QtView2D::OnShow2dSeamline()
+{
+    StoreToggle(VST_FORM_ACTION(action_Show2DSeamLine), &PatternEditor::show2DSeamLines);
+}
+void QtView2D::OnShowStitchLines()
+{
+    StoreToggle(VST_FORM_ACTION(actionShow_Stitch_Lines), &PatternEditor::showStitchLines);
+}
+void QtView2D::OnShowPickedPoint()
+{
+    StoreDisplayBits(VST_FORM_ACTION(actionShow_PickedPoint), PatternEditor::ShowPickedPoint);
+}
+void QtView2D::OnShowSeamAllowance()
+{
+    StoreToggle(VST_FORM_ACTION(actionShow_SeamAllowance), &PatternEditor::showSeamAllowances);
+}
+void QtView2D::OnViewGrid() { StoreToggle(VST_FORM_ACTION(action_ViewGrid), &Editor2D::gridShown); }
+void QtView2D::OnActivateGrid()
+{
+    // The grid is drawn darker while it snaps: its picture is made again on
+    // every trigger.
+    if (patternEditor) {
+        patternEditor->snapToGrid = Checked(VST_FORM_ACTION(action_ActivateGrid));
+        patternEditor->RebuildGridDisplayList();
+    }
+    RequestRedraw();
+}
+void QtView2D::OnActivateSnapping()
+{
+    if (patternEditor)
+        patternEditor->SetSnapping(Checked(VST_FORM_ACTION(action_ActivateSnapping)));
+    RequestRedraw();
+}
+void QtView2D::OnShowPatternName()
+{
+    StoreToggle(VST_FORM_ACTION(actionShow_Pattern_Name), &PatternEditor::showPatternNames);
+}
+void QtView2D::OnViewDummyShape()
+{
+    if (patternEditor)
+        patternEditor->SetShowDummyShapes(Checked(VST_FORM_ACTION(actionShow_Base_Line)));
+    RequestRedraw();
+}
+void QtView2D::OnShowMemo()
+{
+    StoreToggle(VST_FORM_ACTION(action_2D_Show_Memo), &PatternEditor::showMemos);
+}
 #undef VST_FORM_ACTION
+
+// ---- View and editing commands ----
+
+void QtView2D::OnPatternFitScreen()
+{
+    if (!patternEditor) return;
+    patternEditor->FitAllInView();
+    RequestRedraw();
+}
+
+void QtView2D::OnSelectedPatternFitScreen()
+{
+    if (!patternEditor) return;
+    patternEditor->FitSelectionInView();
+    RequestRedraw();
+}
+
+void QtView2D::OnZoomToSelected()
+{
+    if (patternEditor) patternEditor->FitSelectionInView();
+}
+
+void QtView2D::OnReflectLr() { ScaleSelection(Vector2(-1.0f, 1.0f)); }
+void QtView2D::OnReflectUd() { ScaleSelection(Vector2(1.0f, -1.0f)); }
+void QtView2D::OnTurnLeftIn90() { TurnSelection(90.0f); }
+void QtView2D::OnTurnRightIn90() { TurnSelection(-90.0f); }
+
+void QtView2D::ScaleSelection(const Vector2& factors)
+{
+    if (!patternEditor) return;
+    patternEditor->ScaleSelectedShapes(kMirrorKind, factors);
+    RequestRedraw();
+}
+
+void QtView2D::TurnSelection(float degrees)
+{
+    if (!patternEditor) return;
+    patternEditor->TurnSelectedShapes(degrees);
+    RequestRedraw();
+}
+
+void QtView2D::OnDeleteBaseLine()
+{
+    if (patternEditor) patternEditor->DeleteSelection();
+}
+
+void QtView2D::OnDeleteAllBaseLines()
+{
+    if (patternEditor) patternEditor->DeleteAllBaseLines();
+}
+
+void QtView2D::OnPatternLock(bool locked)
+{
+    if (patternEditor) patternEditor->SetAllPatternsLocked(locked);
+}
+
+void QtView2D::OnInnerShapeLock(bool locked)
+{
+    if (patternEditor) patternEditor->SetAllInnerShapesLocked(locked);
+}
+
+void QtView2D::OnTraceShape() {}
+void QtView2D::OnEditStitch() {}
+void QtView2D::OnFreeStitching() {}
+void QtView2D::OnSeamLineStitching() {}
+void QtView2D::OnFreeHem() {}
 
 QString QtView2D::ImageFileFilter()
 {

@@ -36,28 +36,22 @@ class PatternEditor;
 // operations come later.
 // clang-format off
 #define VST_VIEW2D_LATER_SLOTS(X)                                                                  \
-    X(OnActivateAllConnectedSeamLine) X(OnActivateAllSeamLinePairList) X(OnActivateGrid)           \
-    X(OnActivateSeamLine) X(OnActivateSnapping) X(OnBringForward) X(OnBringToFront)                \
-    X(OnChangingSewingStyleDirection) X(OnChangingSewingStyleSeamSide) X(OnConvertToCurvePoint)   \
-    X(OnConvertToHole) X(OnConvertToInternalShape) X(OnConvertToSegmentPoint)                      \
+    X(OnActivateAllConnectedSeamLine) X(OnActivateAllSeamLinePairList) X(OnActivateSeamLine)       \
+    X(OnBringForward) X(OnBringToFront) X(OnChangingSewingStyleDirection)                          \
+    X(OnChangingSewingStyleSeamSide) X(OnConvertToCurvePoint) X(OnConvertToHole)                   \
+    X(OnConvertToInternalShape) X(OnConvertToSegmentPoint)                                         \
     X(OnCopyAsInnerShapeFromShapeAndPattern) X(OnCopyAsPatternFromShapeAndPattern)                 \
     X(OnCreateStitchOnSelectedShapes) X(OnCreateTraceInnerShape) X(OnCreateTracePattern)           \
-    X(OnDeActivateAllConnectedSeamLine) X(OnDeActivateSeamLine) X(OnDeleteAllBaseLines)           \
-    X(OnDeleteSeamTaping) X(OnDeleteStitchLine) X(OnDeleteStitchLines) X(OnDeleteTexture)          \
-    X(OnEditStitch) X(OnFlipTextureHorizontally)                                                   \
-    X(OnFlipTextureVertically) X(OnFreeStitching) X(OnHideSeamLine)                                \
-    X(OnHideSeamLineConnectedToPattern) X(OnLayerPatternCloning) X(OnPatternFitScreen)             \
-    X(OnPatterneditorProperty) X(OnReflectLr) X(OnReflectUd) X(OnResetFabric) X(OnReverseSeamLine) \
+    X(OnDeActivateAllConnectedSeamLine) X(OnDeActivateSeamLine) X(OnDeleteSeamTaping)              \
+    X(OnDeleteStitchLine) X(OnDeleteStitchLines) X(OnDeleteTexture) X(OnFlipTextureHorizontally)   \
+    X(OnFlipTextureVertically) X(OnHideSeamLine) X(OnHideSeamLineConnectedToPattern)               \
+    X(OnLayerPatternCloning) X(OnPatterneditorProperty) X(OnResetFabric) X(OnReverseSeamLine)      \
     X(OnSelectAllSeamWithSameFoldAngle) X(OnSelectAllSeamWithSameFoldStrength)                     \
     X(OnSelectAllShapeWithSameFoldAngle) X(OnSelectAllShapeWithSameFoldRendering)                  \
     X(OnSelectAllShapeWithSameFoldStrength) X(OnSelectAllWithSameFabric)                           \
-    X(OnSelectAllWithSameLayer) X(OnSelectAllWithSameParticleDistance)                             \
-    X(OnSelectedPatternFitScreen) X(OnSendBackward) X(OnSendToBack) X(OnShow2dSeamline)            \
-    X(OnShowAllSeamLines) X(OnShowLineLength) X(OnShowMemo) X(OnShowMesh) X(OnShowPatternName)     \
-    X(OnShowPatternTexture) X(OnShowPickedPoint) X(OnShowSeamAllowance) X(OnShowSeamLine)          \
-    X(OnShowSeamLineConnectedToPattern) X(OnShowSeamLineLength) X(OnShowStitchLines)               \
-    X(OnSplitLineByPopupMenu) X(OnSymmetricMerge) X(OnTraceShape) X(OnTurnLeftIn90)                \
-    X(OnTurnRightIn90) X(OnUnfold) X(OnViewDummyShape) X(OnViewGrid)
+    X(OnSelectAllWithSameLayer) X(OnSelectAllWithSameParticleDistance) X(OnSendBackward)           \
+    X(OnSendToBack) X(OnShowAllSeamLines) X(OnShowSeamLine) X(OnShowSeamLineConnectedToPattern)    \
+    X(OnSplitLineByPopupMenu) X(OnSymmetricMerge) X(OnUnfold)
 // clang-format on
 
 class QtView2D : public QGraphicsScene, public View2DBase {
@@ -141,6 +135,41 @@ public Q_SLOTS:
     void OnEditSeamTaping();
     void OnEditPlacementOnFabric();
     void OnShowGrainLine();
+    // Display toggles: each stores its action's checked state in the editor.
+    void OnShowLineLength();
+    void OnShowSeamLineLength();
+    void OnShowMesh();
+    void OnShowPatternTexture();
+    void OnShow2dSeamline();
+    void OnShowStitchLines();
+    void OnShowPickedPoint();
+    void OnShowSeamAllowance();
+    void OnViewGrid();
+    void OnActivateGrid();
+    void OnActivateSnapping();
+    void OnShowPatternName();
+    void OnViewDummyShape();
+    void OnShowMemo();
+    // View and editing commands: one editor operation each, which records
+    // its own undo step.
+    void OnPatternFitScreen();
+    void OnSelectedPatternFitScreen();
+    void OnZoomToSelected();
+    void OnReflectLr();
+    void OnReflectUd();
+    void OnTurnLeftIn90();
+    void OnTurnRightIn90();
+    void OnDeleteBaseLine();
+    // Every pattern, or every inner shape, locked or unlocked as one step.
+    void OnPatternLock(bool locked);
+    void OnInnerShapeLock(bool locked);
+    // These stitch and trace commands have no effect in the pattern window.
+    void OnTraceShape();
+    void OnEditStitch();
+    void OnFreeStitching();
+    void OnSeamLineStitching();
+    void OnFreeHem();
+    void OnDeleteAllBaseLines();
 #define VST_DECLARE_SLOT(name) void name();
     VST_VIEW2D_LATER_SLOTS(VST_DECLARE_SLOT)
 #undef VST_DECLARE_SLOT
@@ -162,6 +191,12 @@ protected:
 
 private:
     bool Checked(QAction* action) const;
+    // The toggles' common end: with the editor, the flag takes the action's
+    // checked state and the 2D view redraws.
+    void StoreToggle(QAction* action, bool PatternEditor::*flag);
+    void StoreDisplayBits(QAction* action, int bits);
+    void ScaleSelection(const Vector2& factors);
+    void TurnSelection(float degrees);
     // The common tool slot: nothing unless the action is checked and the
     // editor exists; the 3D view redraws too unless only2D.
     void EnterTool(QAction* action, int mode, bool only2D = false);

@@ -7,6 +7,7 @@
 #include "core/form/VestoriaClass.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "pattern/curves/DummyShape2D.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PrintTexture.h"
@@ -238,15 +239,29 @@ protected:
 
     Pattern* GarmentPattern(const Vector2& centre, float half)
     {
+        return GarmentPattern(Square(centre, half));
+    }
+    Pattern* GarmentPattern(const std::vector<Vector2>& outline)
+    {
         if (!fabric) {
             fabric = new Fabric(QStringLiteral("ViewFabric"));
             gLibrary.AddFabric(fabric, false);
         }
         PatternList list;
-        list.push_back(new Pattern(Square(centre, half)));
+        list.push_back(new Pattern(outline));
         list[0]->SetFabric(fabric);
         editor->AddPatternsWithUndo(list);
         return editor->patterns[editor->patterns.size() - 1];
+    }
+
+    // The inner rectangle tool's click in the middle of the pattern; null
+    // when it made none.
+    Shape2D* ClickInnerRectangle(Pattern& pattern)
+    {
+        editor->SetToolMode(4);
+        Press({0, 0});
+        Release({0, 0});
+        return pattern.innerShapes.size() == 1 ? pattern.innerShapes[0] : nullptr;
     }
 
     std::unique_ptr<VstTest::PatternWindowBindings> keys;
@@ -547,11 +562,8 @@ TEST_F(View2D, ToolSlotsFollowTheirActions)
 TEST_F(View2D, TheInnerShapeLockFollowsTheTool)
 {
     Pattern* pattern = GarmentPattern({0, 0}, 300);
-    editor->SetToolMode(4);
-    Press({0, 0});
-    Release({0, 0});
-    ASSERT_EQ(pattern->innerShapes.size(), 1u);
-    Shape2D* inner = pattern->innerShapes[0];
+    Shape2D* inner = ClickInnerRectangle(*pattern);
+    ASSERT_NE(inner, nullptr);
     struct Case {
         int mode;
         bool lockOption;
@@ -930,4 +942,291 @@ TEST_F(View2D, ARightPressDuringAResizeDragAsksForTheScale)
         Release(at + Vector2(8, 6));
         editor->ResetEditState();
     }
+}
+
+// Each display toggle stores its action's checked state in the editor, on
+// and off, and redraws the 2D window only.
+TEST_F(View2D, DisplayTogglesFollowTheirActions)
+{
+    using Bits = std::function<bool(const PatternEditor&)>;
+    auto bits = [](int mask) -> Bits {
+        return [mask](const PatternEditor& e) {
+            const int set = e.displayFlags & mask;
+            // The base-line pair goes on and off together, never half.
+            EXPECT_TRUE(set == 0 || set == mask) << set;
+            return set == mask;
+        };
+    };
+    auto flag = [](bool PatternEditor::*member) -> Bits {
+        return [member](const PatternEditor& e) { return e.*member; };
+    };
+    struct Case {
+        const char* name;
+        QAction* action;
+        void (QtView2D::*slot)();
+        Bits stored;
+    } cases[] = {
+        {"line length", form.action_ShowLineLength, &QtView2D::OnShowLineLength,
+         flag(&PatternEditor::showLineLengths)},
+        {"seam length", form.actionShow_Seam_Line_Length, &QtView2D::OnShowSeamLineLength,
+         flag(&PatternEditor::showSeamLineLengths)},
+        {"mesh", form.action_ShowMesh, &QtView2D::OnShowMesh, bits(PatternEditor::ShowMesh)},
+        {"texture", form.action_ShowPatternTexture, &QtView2D::OnShowPatternTexture,
+         bits(PatternEditor::ShowPatternTexture)},
+        {"seam lines", form.action_Show2DSeamLine, &QtView2D::OnShow2dSeamline,
+         flag(&PatternEditor::show2DSeamLines)},
+        {"stitches", form.actionShow_Stitch_Lines, &QtView2D::OnShowStitchLines,
+         flag(&PatternEditor::showStitchLines)},
+        {"picked point", form.actionShow_PickedPoint, &QtView2D::OnShowPickedPoint,
+         bits(PatternEditor::ShowPickedPoint)},
+        {"seam allowance", form.actionShow_SeamAllowance, &QtView2D::OnShowSeamAllowance,
+         flag(&PatternEditor::showSeamAllowances)},
+        {"grid", form.action_ViewGrid, &QtView2D::OnViewGrid,
+         [](const PatternEditor& e) { return e.gridShown; }},
+        {"grid snap", form.action_ActivateGrid, &QtView2D::OnActivateGrid,
+         [](const PatternEditor& e) { return e.snapToGrid; }},
+        {"pattern snap", form.action_ActivateSnapping, &QtView2D::OnActivateSnapping,
+         [](const PatternEditor& e) { return e.GetSnapping(); }},
+        {"names", form.actionShow_Pattern_Name, &QtView2D::OnShowPatternName,
+         flag(&PatternEditor::showPatternNames)},
+        {"base lines", form.actionShow_Base_Line, &QtView2D::OnViewDummyShape,
+         [bits](const PatternEditor& e) {
+             const bool both =
+                 bits(PatternEditor::ShowDummyShapesA | PatternEditor::ShowDummyShapesB)(e);
+             EXPECT_EQ(e.showDummyShapes, both);
+             return both;
+         }},
+        {"memos", form.action_2D_Show_Memo, &QtView2D::OnShowMemo, flag(&PatternEditor::showMemos)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int others = editor->displayFlags;
+        // Start from the editor's own value, so each way is a real change.
+        const bool initial = c.stored(*editor);
+        for (bool checked : {!initial, initial, !initial}) {
+            c.action->setChecked(checked);
+            Redrawn();
+            view3D.requests.clear();
+            (scene.get()->*c.slot)();
+            EXPECT_EQ(c.stored(*editor), checked);
+            EXPECT_TRUE(Redrawn());
+            EXPECT_TRUE(view3D.requests.empty());
+        }
+        c.action->setChecked(initial);
+        (scene.get()->*c.slot)();
+        EXPECT_EQ(editor->displayFlags, others) << "a toggle touched another display bit";
+        EXPECT_TRUE(editor->undoStack.empty());
+    }
+}
+
+// The fits centre the camera on the patterns' box (all of them, or the
+// selected ones) with the margin; only the menu commands ask for a redraw.
+TEST_F(View2D, FitCommandsBringThePatternsIntoTheView)
+{
+    Pattern* left = GarmentPattern({-2000, 500}, 100);
+    Pattern* right = GarmentPattern({1500, -300}, 50);
+    const float aspect = float(kHeight) / float(kWidth);
+    auto eye = [this] {
+        const Vector3 e = editor->camera.GetEyePosition();
+        return Vector2(e.x, e.y);
+    };
+    auto inside = [&](const Pattern* p) {
+        const Vector2 centre = eye();
+        const Camera& camera = editor->camera;
+        for (const Vector2& v : WorldOutline(*p))
+            if (std::fabs(v.x - centre.x) > camera.halfWidth + 1e-3f ||
+                std::fabs(v.y - centre.y) > camera.halfHeight + 1e-3f)
+                return false;
+        return true;
+    };
+    ASSERT_FALSE(inside(left));
+    ASSERT_FALSE(inside(right));
+    const size_t steps = editor->undoStack.size();
+
+    Redrawn();
+    scene->OnPatternFitScreen();
+    EXPECT_TRUE(Redrawn());
+    EXPECT_TRUE(inside(left));
+    EXPECT_TRUE(inside(right));
+    // The box runs from -2100 to 1550 across: wider than the window's shape.
+    EXPECT_NEAR(eye().x, -275.0f, 1e-2f);
+    EXPECT_NEAR(eye().y, 125.0f, 1e-2f);
+    EXPECT_NEAR(editor->camera.halfWidth, 1825.0f + PatternEditor::kFitMargin, 1e-2f);
+    EXPECT_NEAR(editor->camera.halfHeight, aspect * editor->camera.halfWidth, 1e-2f);
+
+    struct Case {
+        const char* name;
+        void (QtView2D::*slot)();
+        bool redraws;
+    } cases[] = {
+        {"menu", &QtView2D::OnSelectedPatternFitScreen, true},
+        {"zoom", &QtView2D::OnZoomToSelected, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->OnPatternFitScreen();
+        gLibrary.DeselectAll();
+        right->Select();
+        Redrawn();
+        (scene.get()->*c.slot)();
+        EXPECT_EQ(Redrawn(), c.redraws);
+        EXPECT_TRUE(inside(right));
+        EXPECT_FALSE(inside(left));
+        EXPECT_NEAR(eye().x, 1500.0f, 1e-2f);
+        EXPECT_NEAR(eye().y, -300.0f, 1e-2f);
+        // A square is taller than the window: its height decides.
+        const float half = 50.0f / aspect + PatternEditor::kFitMargin;
+        EXPECT_NEAR(editor->camera.halfWidth, half, 1e-2f);
+        // Nothing selected leaves the view where it is.
+        gLibrary.DeselectAll();
+        (scene.get()->*c.slot)();
+        EXPECT_NEAR(eye().x, 1500.0f, 1e-2f);
+        EXPECT_NEAR(editor->camera.halfWidth, half, 1e-2f);
+    }
+    EXPECT_EQ(editor->undoStack.size(), steps) << "a fit recorded a step";
+}
+
+// The base-line commands delete through the editor as one step and leave
+// the redraw to it.
+TEST_F(View2D, BaseLineCommandsDeleteAsOneStep)
+{
+    Pattern* pattern = GarmentPattern({0, 0}, 100);
+    auto* baseLine =
+        new DummyShape2D({{-50, 20}, {50, 20}}, {0, 0}, pattern, DummyShape2D::ORDINARY, false);
+    pattern->dummyShapes.push_back(baseLine);
+    pattern->ownedDummyShapes.push_back(baseLine);
+    pattern->ownedDummyShapes.ownsElements = true;
+    const size_t steps = editor->undoStack.size();
+    Redrawn();
+    scene->OnDeleteAllBaseLines();
+    EXPECT_TRUE(pattern->dummyShapes.empty());
+    EXPECT_EQ(editor->undoStack.size(), steps + 1);
+    EXPECT_FALSE(Redrawn());
+    editor->Undo();
+    EXPECT_TRUE(pattern->dummyShapes.Contains(baseLine));
+    editor->Redo();
+
+    // The context menu's delete takes whatever is selected.
+    editor->SetToolMode(7);
+    for (Point* point : pattern->Points) point->selected = true;
+    for (Line* line : pattern->Lines) line->selected = true;
+    Redrawn();
+    scene->OnDeleteBaseLine();
+    EXPECT_FALSE(editor->patterns.Contains(pattern));
+    EXPECT_EQ(editor->undoStack.size(), steps + 2);
+    EXPECT_FALSE(Redrawn());
+    editor->Undo();
+    EXPECT_TRUE(editor->patterns.Contains(pattern));
+}
+
+// Each point of one list lies on a point of the other (within 1e-3), in any
+// order: a mirror reverses the outline's direction.
+::testing::AssertionResult SamePoints(const std::vector<Vector2>& got,
+                                      const std::vector<Vector2>& expected)
+{
+    auto open = [](std::vector<Vector2> loop) {
+        if (loop.size() > 1 && (loop.front() - loop.back()).Length() < 1e-3f) loop.pop_back();
+        return loop;
+    };
+    const std::vector<Vector2> g = open(got), e = open(expected);
+    auto covers = [](const std::vector<Vector2>& in, const std::vector<Vector2>& of) {
+        for (const Vector2& p : of)
+            if (std::none_of(in.begin(), in.end(),
+                             [&](const Vector2& q) { return (p - q).Length() < 1e-3f; }))
+                return false;
+        return true;
+    };
+    if (g.size() == e.size() && covers(g, e) && covers(e, g)) return ::testing::AssertionSuccess();
+    std::string text;
+    for (const Vector2& p : g)
+        text += "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") ";
+    return ::testing::AssertionFailure() << "outline " << text;
+}
+
+// The mirrors and quarter turns of the context menu act on the selection
+// about its box centre as one undo step each; with nothing selected they
+// change nothing and record nothing.
+TEST_F(View2D, MirrorAndTurnCommandsMoveTheSelectionAsOneStep)
+{
+    // A right triangle: no mirror or quarter turn maps it onto itself. Its
+    // box centre is (250, 100).
+    const std::vector<Vector2> start = {{100, 50}, {400, 50}, {100, 150}};
+    Pattern* moved = GarmentPattern(start);
+    Pattern* still = GarmentPattern({-300, -300}, 40);
+    const std::vector<Vector2> stillOutline = WorldOutline(*still);
+    using Map = std::function<Vector2(const Vector2&)>;
+    struct Case {
+        const char* name;
+        void (QtView2D::*slot)();
+        Map map;
+    } cases[] = {
+        {"left-right", &QtView2D::OnReflectLr,
+         [](const Vector2& p) { return Vector2(500 - p.x, p.y); }},
+        {"up-down", &QtView2D::OnReflectUd,
+         [](const Vector2& p) { return Vector2(p.x, 200 - p.y); }},
+        {"left", &QtView2D::OnTurnLeftIn90,
+         [](const Vector2& p) { return Vector2(250 - (p.y - 100), 100 + (p.x - 250)); }},
+        {"right", &QtView2D::OnTurnRightIn90,
+         [](const Vector2& p) { return Vector2(250 + (p.y - 100), 100 - (p.x - 250)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The last case's step was undone: a new one replaces it.
+        const int steps = editor->currentUndoIndex;
+        gLibrary.DeselectAll();
+        (scene.get()->*c.slot)();
+        EXPECT_EQ(editor->currentUndoIndex, steps);
+        EXPECT_TRUE(SamePoints(WorldOutline(*moved), start));
+
+        moved->Select();
+        moved->SelectAllPointsAndLines();
+        Redrawn();
+        (scene.get()->*c.slot)();
+        EXPECT_TRUE(Redrawn());
+        ASSERT_EQ(editor->currentUndoIndex, steps + 1);
+        ASSERT_EQ(editor->undoStack.size(), size_t(steps) + 2);
+        std::vector<Vector2> expected;
+        for (const Vector2& p : start) expected.push_back(c.map(p));
+        EXPECT_TRUE(SamePoints(WorldOutline(*moved), expected));
+        EXPECT_TRUE(SamePoints(WorldOutline(*still), stillOutline));
+        editor->Undo();
+        EXPECT_TRUE(SamePoints(WorldOutline(*moved), start));
+        editor->Redo();
+        EXPECT_TRUE(SamePoints(WorldOutline(*moved), expected));
+        editor->Undo();
+    }
+    // A pivot the user placed is kept: the turn goes about it.
+    editor->customPivot = true;
+    editor->pivot = Vector2(0, 0);
+    scene->OnTurnLeftIn90();
+    std::vector<Vector2> aboutOrigin;
+    for (const Vector2& p : start) aboutOrigin.push_back(Vector2(-p.y, p.x));
+    EXPECT_TRUE(SamePoints(WorldOutline(*moved), aboutOrigin));
+    editor->customPivot = false;
+}
+
+// The lock commands take every pattern, or every inner shape, as one step
+// each, and leave the other kind alone.
+TEST_F(View2D, LockCommandsLockOneKindOfShapeAsOneStep)
+{
+    Pattern* pattern = GarmentPattern({0, 0}, 300);
+    Shape2D* inner = ClickInnerRectangle(*pattern);
+    ASSERT_NE(inner, nullptr);
+    editor->SetToolMode(7);
+    inner->Locked = pattern->Locked = false;
+    const int steps = editor->currentUndoIndex;
+    Redrawn();
+
+    scene->OnPatternLock(true);
+    EXPECT_TRUE(pattern->Locked);
+    EXPECT_FALSE(inner->Locked);
+    scene->OnInnerShapeLock(true);
+    EXPECT_TRUE(inner->Locked);
+    EXPECT_EQ(editor->currentUndoIndex, steps + 2);
+    EXPECT_FALSE(Redrawn());
+    editor->Undo();
+    EXPECT_FALSE(inner->Locked);
+    EXPECT_TRUE(pattern->Locked);
+    scene->OnPatternLock(false);
+    EXPECT_FALSE(pattern->Locked);
 }

@@ -1029,3 +1029,24 @@ TEST_F(View2DWidgetGL, CtrlASelectsThePatternAndTheWindowShowsIt)
     EXPECT_LT(DifferingPixels(plain, Frame()), 10);
     window.removeAction(selectAll);
 }
+
+// Wherever the view was, the fit command brings the pattern back to fill the
+// window across with the margin on both sides.
+TEST_F(View2DWidgetGL, FitCommandShowsThePatternAcrossTheWindow)
+{
+    ClickRectangle();
+    editor->camera.SetEyePosition(Vector3(5000.0f, 4000.0f, 0.0f));
+    editor->camera.halfWidth = 1000.0f;
+    const QImage away = Frame();
+    for (const Vector2& corner : corners) EXPECT_FALSE(QRectF(away.rect()).contains(Pixel(corner)));
+
+    scene->OnPatternFitScreen();
+    const QImage fitted = Frame();
+    ExpectCornersDrawn(fitted, "fitted");
+    // The 200 mm piece with 10 mm either side spans the width.
+    const double width = fitted.width();
+    EXPECT_NEAR(Pixel(corners[0]).x(), width * 10.0 / 220.0, 1.0);
+    EXPECT_NEAR(Pixel(corners[1]).x(), width * 210.0 / 220.0, 1.0);
+    EXPECT_NEAR(Pixel(centre).y(), fitted.height() / 2.0, 1.0);
+    EXPECT_GT(DifferingPixels(away, fitted), 100);
+}
