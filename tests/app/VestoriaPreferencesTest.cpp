@@ -214,7 +214,7 @@ TEST_F(PreferencesTest, StoredStatesAreAppliedByTriggerExceptTheSimulationSwitch
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const bool before = c.action->isChecked();
-        if (c.action == lineLength) lineLength->setChecked(false);
+        if (c.action == lineLength && lineLength->isChecked()) lineLength->trigger();
         const bool start = c.action->isChecked();
         c.action->setEnabled(c.enabled);
         Preference().setValue(Key(c.action, "check"), c.stored);
@@ -227,7 +227,9 @@ TEST_F(PreferencesTest, StoredStatesAreAppliedByTriggerExceptTheSimulationSwitch
         EXPECT_EQ(c.action->isChecked(), c.triggers ? !start : start);
         EXPECT_EQ(Preference().value(Key(c.action, "check")), c.stored);
         c.action->setEnabled(true);
-        c.action->setChecked(before);
+        // Back through the command, so that what it switched (the pattern
+        // window's flag, which the menu's check follows) goes back too.
+        if (c.action->isChecked() != before) c.action->trigger();
     }
 }
 
