@@ -33,6 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (fromOwn.kind == DropPayload::File)
         Require(QFileInfo(fromOwn.path).isFile(), "a path that names no regular file");
 
+    QMimeData style;
+    style.setData(QString::fromLatin1(DropPayload::SewingStyleMimeType()), bytes);
+    const DropPayload fromStyle = DropPayload::Read(style);
+    Require(fromStyle.kind == DropPayload::None ||
+                (fromStyle.kind == DropPayload::SewingStyleNumber && fromStyle.sewingStyle >= 0),
+            "a style drag gave something else or a negative place");
+
     QMimeData outside;
     outside.setText(text);
     outside.setHtml(text);
