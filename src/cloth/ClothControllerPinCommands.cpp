@@ -27,33 +27,6 @@ void CopyList(const PinList& from, PinList& to)
     to.ownsElements = from.ownsElements;
 }
 
-// The recording rule: each owner once, with the list it had before the
-// whole operation. The sets keep the look-up linear in the owners.
-class PinRecording {
-public:
-    void Note(Pattern* pattern, Line* line, const PinList& previous)
-    {
-        if (line) {
-            if (!lines_.insert(line).second) return;
-            change.lines.push_back(line);
-            change.previousLinePins.emplace_back();
-            CopyList(previous, change.previousLinePins.back());
-        } else if (pattern) {
-            if (!patterns_.insert(pattern).second) return;
-            change.patterns.push_back(pattern);
-            change.previousPatternPins.emplace_back();
-            CopyList(previous, change.previousPatternPins.back());
-        }
-    }
-    bool Empty() const { return change.patterns.empty() && change.lines.empty(); }
-
-    PinListChange change;
-
-private:
-    std::unordered_set<Pattern*> patterns_;
-    std::unordered_set<Line*> lines_;
-};
-
 void CollectSelection(std::vector<SelectionSnapshot>& out)
 {
     out.clear();
@@ -78,6 +51,46 @@ void SweepUnflagged(PinList& list, const std::vector<uint8_t>& pinned, Note&& no
 }
 
 } // namespace
+
+// The recording rule: each owner once, with the list it had before the
+// whole operation. The sets keep the look-up linear in the owners, and a
+// list is copied only the first time its owner changes.
+class ClothController::PinRecording {
+public:
+    bool Has(Pattern* pattern, Line* line) const
+    {
+        return line ? lines_.count(line) != 0 : pattern && patterns_.count(pattern) != 0;
+    }
+    void Note(Pattern* pattern, Line* line, const PinList& previous)
+    {
+        if (line) {
+            if (!lines_.insert(line).second) return;
+            change.lines.push_back(line);
+            change.previousLinePins.emplace_back();
+            CopyList(previous, change.previousLinePins.back());
+        } else if (pattern) {
+            if (!patterns_.insert(pattern).second) return;
+            change.patterns.push_back(pattern);
+            change.previousPatternPins.emplace_back();
+            CopyList(previous, change.previousPatternPins.back());
+        }
+    }
+    // The owner's list had its last pin appended just now.
+    void NoteBeforeAppend(Pattern* pattern, Line* line, const PinList& now)
+    {
+        if (Has(pattern, line)) return;
+        Note(pattern, line, now);
+        PinList& kept = line ? change.previousLinePins.back() : change.previousPatternPins.back();
+        kept.elements.pop_back();
+    }
+    bool Empty() const { return change.patterns.empty() && change.lines.empty(); }
+
+    PinListChange change;
+
+private:
+    std::unordered_set<Pattern*> patterns_;
+    std::unordered_set<Line*> lines_;
+};
 
 void ClothController::ReleaseParticle(const VertexPair& particle)
 {
@@ -104,29 +117,23 @@ int32_t ClothController::GetPinGroupForNewPins(const std::vector<SelectionSnapsh
 }
 
 void ClothController::CreatePinAtVertex(const VertexPair& particle, Pattern*& pattern, Line*& line,
-                                        Pin*& pin, PinList& previousList, int32_t group)
+                                        Pin*& pin, PinRecording& recording, int32_t group)
 {
-    previousList.elements.clear();
-    previousList.ownsElements = false;
     Pattern* p = ListedPattern(particle.first);
     if (!p || !p->active) return;
     Line* owner = nullptr;
-    PinList patternBefore, lineBefore;
-    Pin* made = p->AddPinAtVertex(int(particle.second), owner, patternBefore, lineBefore, group);
+    Pin* made = p->PlacePinAtVertex(int(particle.second), owner, group);
     if (!made) return;
     p->selectedParticles.insert(particle.second);
     pin = made;
     line = owner;
     pattern = owner ? nullptr : p;
-    // The copy AddPinAtVertex made is handed on, not copied again.
-    PinList& before = owner ? lineBefore : patternBefore;
-    previousList.elements.swap(before.elements);
-    previousList.ownsElements = before.ownsElements;
+    recording.NoteBeforeAppend(pattern, line, owner ? owner->pins : p->pins);
     PinVertex(PatternList::MakeKey(particle.first, int(particle.second)));
 }
 
 void ClothController::RemovePinAtVertex(const VertexPair& particle, Pattern*& pattern, Line*& line,
-                                        PinList& previousList)
+                                        PinRecording& recording)
 {
     Pattern* p = ListedPattern(particle.first);
     if (!p) return;
@@ -134,7 +141,7 @@ void ClothController::RemovePinAtVertex(const VertexPair& particle, Pattern*& pa
     auto& own = p->pins.elements;
     for (size_t i = 0; i < own.size(); ++i) {
         if (!own[i] || own[i]->vertex < 0 || uint32_t(own[i]->vertex) != particle.second) continue;
-        CopyList(p->pins, previousList);
+        recording.Note(p, nullptr, p->pins);
         p->RemovePinAt(int(i));
         pattern = p;
         line = nullptr;
@@ -150,7 +157,7 @@ void ClothController::RemovePinAtVertex(const VertexPair& particle, Pattern*& pa
         for (size_t i = 0; i < l->pins.size(); ++i) {
             const Pin* pin = l->pins[i];
             if (!pin || pin->vertex < 0 || uint32_t(pin->vertex) != particle.second) continue;
-            CopyList(l->pins, previousList);
+            recording.Note(nullptr, l, l->pins);
             p->RemoveLinePinAt(int(li), int(i));
             pattern = nullptr;
             line = l;
@@ -176,13 +183,11 @@ void ClothController::CreatePinsForSelection(const std::set<VertexPair>& particl
         Pattern* pattern = nullptr;
         Line* line = nullptr;
         Pin* pin = nullptr;
-        PinList previous;
-        CreatePinAtVertex(particle, pattern, line, pin, previous, group);
+        CreatePinAtVertex(particle, pattern, line, pin, recording, group);
         if (!pin) {
             stAssert(false, "ClothController", 8992);
             continue;
         }
-        recording.Note(pattern, line, previous);
         added.push_back(pin);
     }
     CollectSelection(after);
@@ -204,19 +209,17 @@ void ClothController::TogglePinsForSelection(const std::set<VertexPair>& particl
         handled = true;
         Pattern* pattern = nullptr;
         Line* line = nullptr;
-        PinList previous;
         if (p->IsVertexPinned(particle.second)) {
-            RemovePinAtVertex(particle, pattern, line, previous);
+            RemovePinAtVertex(particle, pattern, line, recording);
         } else {
             Pin* pin = nullptr;
-            CreatePinAtVertex(particle, pattern, line, pin, previous, group);
+            CreatePinAtVertex(particle, pattern, line, pin, recording, group);
             if (!pin) {
                 stAssert(false, "ClothController", 9078);
                 continue;
             }
             added.push_back(pin);
         }
-        recording.Note(pattern, line, previous);
     }
     CollectSelection(after);
     if (!handled) return;
@@ -236,9 +239,7 @@ void ClothController::RemovePinsOfSelection(const std::set<VertexPair>& particle
             continue;
         Pattern* pattern = nullptr;
         Line* line = nullptr;
-        PinList previous;
-        RemovePinAtVertex(particle, pattern, line, previous);
-        recording.Note(pattern, line, previous);
+        RemovePinAtVertex(particle, pattern, line, recording);
     }
     // Further pins on a vertex whose pin went. Every owner the sweep changes
     // is recorded too, so that undo brings those pins back as well.
@@ -252,7 +253,9 @@ void ClothController::RemovePinsOfSelection(const std::set<VertexPair>& particle
                                [&](const PinList& list) { recording.Note(nullptr, line, list); });
     }
     CollectSelection(after);
-    if (PinSteps* steps = PinStepsPort()) steps->RecordPinListChange(recording.change, before, after, PinList());
+    // Nothing removed: no step that would undo nothing.
+    if (PinSteps* steps = PinStepsPort(); steps && !recording.Empty())
+        steps->RecordPinListChange(recording.change, before, after, PinList());
     ClearClothSelection();
 }
 
