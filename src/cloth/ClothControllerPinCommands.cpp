@@ -15,6 +15,8 @@
 #include "pattern/pieces/PinSteps.h"
 
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace Sartorine {
@@ -35,12 +37,14 @@ void CollectSelection(std::vector<SelectionSnapshot>& out)
 
 bool HasFlag(const std::vector<uint8_t>& flags, uint32_t v) { return v < flags.size() && flags[v]; }
 
-// Takes out of the list every pin whose vertex is known and not flagged
-// pinned; the owner is noted before its first change.
+// Takes out of the list every marked pin and every pin whose vertex is
+// known and not flagged pinned; the owner is noted before its first change.
 template <class Note>
-void SweepUnflagged(PinList& list, const std::vector<uint8_t>& pinned, Note&& note)
+void SweepUnflagged(PinList& list, const std::vector<uint8_t>& pinned,
+                    const std::unordered_set<const Pin*>& marked, Note&& note)
 {
-    auto stale = [&pinned](const Pin* pin) {
+    auto stale = [&pinned, &marked](const Pin* pin) {
+        if (pin && !marked.empty() && marked.count(pin)) return true;
         return pin && pin->vertex >= 0 && size_t(pin->vertex) < pinned.size() &&
                !pinned[size_t(pin->vertex)];
     };
@@ -49,6 +53,23 @@ void SweepUnflagged(PinList& list, const std::vector<uint8_t>& pinned, Note&& no
     note(list);
     e.erase(std::remove_if(e.begin(), e.end(), stale), e.end());
 }
+
+// The first pin of each vertex in a pattern's own list and, for vertices
+// without one there, on its outline lines (in list order): the pin a
+// removal at that vertex takes.
+struct PinIndex {
+    explicit PinIndex(Pattern& p)
+    {
+        for (Pin* pin : p.pins)
+            if (pin && pin->vertex >= 0) own.emplace(pin->vertex, pin);
+        for (Line* line : p.Lines)
+            if (line)
+                for (Pin* pin : line->pins)
+                    if (pin && pin->vertex >= 0) onLines.emplace(pin->vertex, std::make_pair(line, pin));
+    }
+    std::unordered_map<int, Pin*> own;
+    std::unordered_map<int, std::pair<Line*, Pin*>> onLines;
+};
 
 } // namespace
 
@@ -233,23 +254,46 @@ void ClothController::RemovePinsOfSelection(const std::set<VertexPair>& particle
     std::vector<std::set<uint32_t>> pinned;
     CollectPinnedVerticesOfPatterns(particles, pinned);
     PinRecording recording;
+    // Each particle's pin is found through an index of its pattern's pins
+    // (made once) and only marked; one pass per list then takes the marked
+    // pins out, so the lists are not searched and shifted once per pin.
+    std::vector<std::unique_ptr<PinIndex>> indices(patterns.size());
+    std::unordered_set<const Pin*> doomed;
+    const bool built = HasSimulationData();
     for (const VertexPair& particle : particles) {
         if (particle.first < 0 || size_t(particle.first) >= pinned.size() ||
             !pinned[size_t(particle.first)].count(particle.second))
             continue;
-        Pattern* pattern = nullptr;
-        Line* line = nullptr;
-        RemovePinAtVertex(particle, pattern, line, recording);
+        Pattern* p = ListedPattern(particle.first);
+        if (!p) continue;
+        std::unique_ptr<PinIndex>& index = indices[size_t(particle.first)];
+        if (!index) index = std::make_unique<PinIndex>(*p);
+        const int v = int(particle.second);
+        if (const auto own = index->own.find(v); own != index->own.end()) {
+            recording.Note(p, nullptr, p->pins);
+            doomed.insert(own->second);
+            p->SetPinnedFlag(v, false);
+            if (built) {
+                if (particle.second < p->vertexFlagsA.size()) p->vertexFlagsA[particle.second] = 0;
+                ReleaseParticle(particle);
+            }
+        } else if (const auto onLine = index->onLines.find(v); onLine != index->onLines.end()) {
+            recording.Note(nullptr, onLine->second.first, onLine->second.first->pins);
+            doomed.insert(onLine->second.second);
+            p->SetPinnedFlag(v, false);
+            if (built) ReleaseParticle(particle);
+        }
     }
-    // Further pins on a vertex whose pin went. Every owner the sweep changes
-    // is recorded too, so that undo brings those pins back as well.
+    // The marked pins, then further pins on a vertex whose pin went. Every
+    // owner the sweep changes is recorded too, so that undo brings those
+    // pins back as well.
     for (Pattern* p : patterns) {
         if (!p) continue;
-        SweepUnflagged(p->pins, p->pinnedMarks,
+        SweepUnflagged(p->pins, p->pinnedMarks, doomed,
                        [&](const PinList& list) { recording.Note(p, nullptr, list); });
         for (Line* line : p->Lines)
             if (line)
-                SweepUnflagged(line->pins, p->pinnedMarks,
+                SweepUnflagged(line->pins, p->pinnedMarks, doomed,
                                [&](const PinList& list) { recording.Note(nullptr, line, list); });
     }
     CollectSelection(after);
