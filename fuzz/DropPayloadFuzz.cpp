@@ -1,7 +1,8 @@
 // What a drop on the 3D view carries, from outside bytes: the bytes as the
-// program's private drag text, as a plain-text and HTML drag, and as a URL
-// list. Only a regular file's path or a fabric number ever comes out, and
-// the HTML and plain text never do.
+// program's private drag text, as the sewing-style list's drag, as a
+// plain-text and HTML drag, and as a URL list. Only a regular file's path,
+// a fabric number or a style place ever comes out, and the HTML and plain
+// text never do.
 #include "FuzzSupport.h"
 
 #include "view/DropPayload.h"
