@@ -223,6 +223,17 @@ protected:
         event.setAccepted(false);
         QCoreApplication::sendEvent(scene.get(), &event);
     }
+    // A copy drop of the data at the pattern point; true when taken.
+    bool Drop(QMimeData& data, const Vector2& at)
+    {
+        QGraphicsSceneDragDropEvent drop(QEvent::GraphicsSceneDrop);
+        drop.setMimeData(&data);
+        drop.setScenePos(At(at));
+        drop.setProposedAction(Qt::CopyAction);
+        drop.setPossibleActions(Qt::CopyAction);
+        QCoreApplication::sendEvent(scene.get(), &drop);
+        return drop.isAccepted();
+    }
     bool Key(int key, Qt::KeyboardModifiers modifiers = {}, bool press = true)
     {
         QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, modifiers);
@@ -730,13 +741,7 @@ TEST_F(View2D, DroppedFabricsGoToThePatternUnderThePoint)
         frame.opened.clear();
         QMimeData data;
         c.fill(data);
-        QGraphicsSceneDragDropEvent drop(QEvent::GraphicsSceneDrop);
-        drop.setMimeData(&data);
-        drop.setScenePos(At(c.at));
-        drop.setProposedAction(Qt::CopyAction);
-        drop.setPossibleActions(Qt::CopyAction);
-        QCoreApplication::sendEvent(scene.get(), &drop);
-        EXPECT_EQ(drop.isAccepted(), c.accepted);
+        EXPECT_EQ(Drop(data, c.at), c.accepted);
         EXPECT_EQ(messages, c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList());
         EXPECT_EQ(a->GetFabric() != before, c.aGetsIt);
         EXPECT_EQ(b->GetFabric(), before);
@@ -852,13 +857,7 @@ TEST_F(View2D, DroppedSewingStylesGoToTheSeamOrLineUnderThePoint)
         const size_t listedBefore = gLibrary.sewingStyleList.size();
         QMimeData data;
         c.fill(data);
-        QGraphicsSceneDragDropEvent drop(QEvent::GraphicsSceneDrop);
-        drop.setMimeData(&data);
-        drop.setScenePos(At(c.at));
-        drop.setProposedAction(Qt::CopyAction);
-        drop.setPossibleActions(Qt::CopyAction);
-        QCoreApplication::sendEvent(scene.get(), &drop);
-        EXPECT_TRUE(drop.isAccepted());
+        EXPECT_TRUE(Drop(data, c.at));
         EXPECT_EQ(messages, c.message ? QStringList{QStringLiteral("Sewing Style must be placed on patterns.")}
                                       : QStringList());
         // Seam lines go together; the hem alone.
@@ -884,10 +883,14 @@ TEST_F(View2D, DroppedSewingStylesGoToTheSeamOrLineUnderThePoint)
         // shown unlisted); redo gives it again.
         editor->Undo();
         for (ThickParametricLine* line : lines) EXPECT_EQ(line->SewingStyle, plain);
-        if (c.newStyle) EXPECT_FALSE(got->GetFlagA());
+        if (c.newStyle) {
+            EXPECT_FALSE(got->GetFlagA());
+        }
         editor->Redo();
         for (size_t i = 0; i < 3; ++i) EXPECT_EQ(lines[i]->SewingStyle, changed[i] ? got : plain) << i;
-        if (c.newStyle) EXPECT_TRUE(got->GetFlagA());
+        if (c.newStyle) {
+            EXPECT_TRUE(got->GetFlagA());
+        }
     }
     // A damaged file says why and changes nothing.
     {
@@ -897,10 +900,7 @@ TEST_F(View2D, DroppedSewingStylesGoToTheSeamOrLineUnderThePoint)
         const size_t listedBefore = gLibrary.sewingStyleList.size();
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(damaged)});
-        QGraphicsSceneDragDropEvent drop(QEvent::GraphicsSceneDrop);
-        drop.setMimeData(&data);
-        drop.setScenePos(At(onSeam));
-        QCoreApplication::sendEvent(scene.get(), &drop);
+        Drop(data, onSeam);
         EXPECT_EQ(messages, QStringList{QStringLiteral("Failed to load Sewing Style preset")});
         for (ThickParametricLine* line : lines) EXPECT_EQ(line->SewingStyle, plain);
         EXPECT_EQ(editor->undoStack.size(), steps);
