@@ -153,8 +153,9 @@ bool PatternEditor::DropSewingStyleFile(const QString& path, const Vector2& poin
         loaded->UpdateThumbnail();
     }
     const bool given = DropSewingStyle(style, point, fromFile);
-    // A loaded style that went to no line is nobody's.
-    if (!given && loaded) delete loaded;
+    // A loaded style that no line took (none under the point, or none of
+    // the selected lines found) is nobody's.
+    if (loaded && loaded->referenceCount == 0) delete loaded;
     if (MainFrameBase* frame = MainFrame()) {
         frame->RebuildSewingStyleList();
         frame->ShowSewingStyleSelectionProperties();
