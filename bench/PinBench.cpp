@@ -123,7 +123,7 @@ void BM_RunPick(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
-BENCHMARK(BM_CreateRemovePins)->Arg(250)->Arg(1000)->Arg(4000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateRemovePins)->Arg(250)->Arg(1000)->Arg(4000)->Arg(16000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoveAllPins)->Arg(250)->Arg(1000)->Arg(4000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunPick)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,8 @@
 // What a drop on the 3D view carries, from outside bytes: the bytes as the
-// program's private drag text, as a plain-text and HTML drag, and as a URL
-// list. Only a regular file's path or a fabric number ever comes out, and
-// the HTML and plain text never do.
+// program's private drag text, as the sewing-style list's drag, as a
+// plain-text and HTML drag, and as a URL list. Only a regular file's path,
+// a fabric number or a style place ever comes out, and the HTML and plain
+// text never do.
 #include "FuzzSupport.h"
 
 #include "view/DropPayload.h"
@@ -32,6 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (fromOwn.kind == DropPayload::FabricNumber) Require(fromOwn.fabric >= 0, "negative fabric");
     if (fromOwn.kind == DropPayload::File)
         Require(QFileInfo(fromOwn.path).isFile(), "a path that names no regular file");
+
+    QMimeData style;
+    style.setData(QString::fromLatin1(DropPayload::SewingStyleMimeType()), bytes);
+    const DropPayload fromStyle = DropPayload::Read(style);
+    Require(fromStyle.kind == DropPayload::None ||
+                (fromStyle.kind == DropPayload::SewingStyleNumber && fromStyle.sewingStyle >= 0),
+            "a style drag gave something else or a negative place");
 
     QMimeData outside;
     outside.setText(text);

@@ -313,12 +313,16 @@ public:
     void RemovePinsOfSelection(const std::set<VertexPair>& particles) override;
     void DeleteSelectedPins();
     void RemoveAllPins(bool selectedPatternsOnly);
+    // What a pin command's undo step keeps: each owner list once, as it was
+    // before the command.
+    class PinRecording;
     // One pin; pattern or line (the one set) is the owner of the list that
-    // took it, previousList that list before.
+    // took or gave it; the recording keeps that list as it was unless it
+    // holds it already (copied once per owner, not once per pin).
     void CreatePinAtVertex(const VertexPair& particle, Pattern*& pattern, Line*& line, Pin*& pin,
-                           PinList& previousList, int32_t group);
+                           PinRecording& recording, int32_t group);
     void RemovePinAtVertex(const VertexPair& particle, Pattern*& pattern, Line*& line,
-                           PinList& previousList);
+                           PinRecording& recording);
     // The group of the first selected element when it is a pin, else the
     // counter.
     int32_t GetPinGroupForNewPins(const std::vector<SelectionSnapshot>& selection);

@@ -15,6 +15,8 @@
 #include "pattern/pieces/PinSteps.h"
 
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace Sartorine {
@@ -27,10 +29,59 @@ void CopyList(const PinList& from, PinList& to)
     to.ownsElements = from.ownsElements;
 }
 
+void CollectSelection(std::vector<SelectionSnapshot>& out)
+{
+    out.clear();
+    if (PinSteps* steps = PinStepsPort()) steps->CollectSelection(out);
+}
+
+bool HasFlag(const std::vector<uint8_t>& flags, uint32_t v) { return v < flags.size() && flags[v]; }
+
+// Takes out of the list every marked pin and every pin whose vertex is
+// known and not flagged pinned; the owner is noted before its first change.
+template <class Note>
+void SweepUnflagged(PinList& list, const std::vector<uint8_t>& pinned,
+                    const std::unordered_set<const Pin*>& marked, Note&& note)
+{
+    auto stale = [&pinned, &marked](const Pin* pin) {
+        if (pin && !marked.empty() && marked.count(pin)) return true;
+        return pin && pin->vertex >= 0 && size_t(pin->vertex) < pinned.size() &&
+               !pinned[size_t(pin->vertex)];
+    };
+    auto& e = list.elements;
+    if (std::none_of(e.begin(), e.end(), stale)) return;
+    note(list);
+    e.erase(std::remove_if(e.begin(), e.end(), stale), e.end());
+}
+
+// The first pin of each vertex in a pattern's own list and, for vertices
+// without one there, on its outline lines (in list order): the pin a
+// removal at that vertex takes.
+struct PinIndex {
+    explicit PinIndex(Pattern& p)
+    {
+        for (Pin* pin : p.pins)
+            if (pin && pin->vertex >= 0) own.emplace(pin->vertex, pin);
+        for (Line* line : p.Lines)
+            if (line)
+                for (Pin* pin : line->pins)
+                    if (pin && pin->vertex >= 0) onLines.emplace(pin->vertex, std::make_pair(line, pin));
+    }
+    std::unordered_map<int, Pin*> own;
+    std::unordered_map<int, std::pair<Line*, Pin*>> onLines;
+};
+
+} // namespace
+
 // The recording rule: each owner once, with the list it had before the
-// whole operation. The sets keep the look-up linear in the owners.
-class PinRecording {
+// whole operation. The sets keep the look-up linear in the owners, and a
+// list is copied only the first time its owner changes.
+class ClothController::PinRecording {
 public:
+    bool Has(Pattern* pattern, Line* line) const
+    {
+        return line ? lines_.count(line) != 0 : pattern && patterns_.count(pattern) != 0;
+    }
     void Note(Pattern* pattern, Line* line, const PinList& previous)
     {
         if (line) {
@@ -45,6 +96,14 @@ public:
             CopyList(previous, change.previousPatternPins.back());
         }
     }
+    // The owner's list had its last pin appended just now.
+    void NoteBeforeAppend(Pattern* pattern, Line* line, const PinList& now)
+    {
+        if (Has(pattern, line)) return;
+        Note(pattern, line, now);
+        PinList& kept = line ? change.previousLinePins.back() : change.previousPatternPins.back();
+        kept.elements.pop_back();
+    }
     bool Empty() const { return change.patterns.empty() && change.lines.empty(); }
 
     PinListChange change;
@@ -53,31 +112,6 @@ private:
     std::unordered_set<Pattern*> patterns_;
     std::unordered_set<Line*> lines_;
 };
-
-void CollectSelection(std::vector<SelectionSnapshot>& out)
-{
-    out.clear();
-    if (PinSteps* steps = PinStepsPort()) steps->CollectSelection(out);
-}
-
-bool HasFlag(const std::vector<uint8_t>& flags, uint32_t v) { return v < flags.size() && flags[v]; }
-
-// Takes out of the list every pin whose vertex is known and not flagged
-// pinned; the owner is noted before its first change.
-template <class Note>
-void SweepUnflagged(PinList& list, const std::vector<uint8_t>& pinned, Note&& note)
-{
-    auto stale = [&pinned](const Pin* pin) {
-        return pin && pin->vertex >= 0 && size_t(pin->vertex) < pinned.size() &&
-               !pinned[size_t(pin->vertex)];
-    };
-    auto& e = list.elements;
-    if (std::none_of(e.begin(), e.end(), stale)) return;
-    note(list);
-    e.erase(std::remove_if(e.begin(), e.end(), stale), e.end());
-}
-
-} // namespace
 
 void ClothController::ReleaseParticle(const VertexPair& particle)
 {
@@ -104,29 +138,23 @@ int32_t ClothController::GetPinGroupForNewPins(const std::vector<SelectionSnapsh
 }
 
 void ClothController::CreatePinAtVertex(const VertexPair& particle, Pattern*& pattern, Line*& line,
-                                        Pin*& pin, PinList& previousList, int32_t group)
+                                        Pin*& pin, PinRecording& recording, int32_t group)
 {
-    previousList.elements.clear();
-    previousList.ownsElements = false;
     Pattern* p = ListedPattern(particle.first);
     if (!p || !p->active) return;
     Line* owner = nullptr;
-    PinList patternBefore, lineBefore;
-    Pin* made = p->AddPinAtVertex(int(particle.second), owner, patternBefore, lineBefore, group);
+    Pin* made = p->PlacePinAtVertex(int(particle.second), owner, group);
     if (!made) return;
     p->selectedParticles.insert(particle.second);
     pin = made;
     line = owner;
     pattern = owner ? nullptr : p;
-    // The copy AddPinAtVertex made is handed on, not copied again.
-    PinList& before = owner ? lineBefore : patternBefore;
-    previousList.elements.swap(before.elements);
-    previousList.ownsElements = before.ownsElements;
+    recording.NoteBeforeAppend(pattern, line, owner ? owner->pins : p->pins);
     PinVertex(PatternList::MakeKey(particle.first, int(particle.second)));
 }
 
 void ClothController::RemovePinAtVertex(const VertexPair& particle, Pattern*& pattern, Line*& line,
-                                        PinList& previousList)
+                                        PinRecording& recording)
 {
     Pattern* p = ListedPattern(particle.first);
     if (!p) return;
@@ -134,7 +162,7 @@ void ClothController::RemovePinAtVertex(const VertexPair& particle, Pattern*& pa
     auto& own = p->pins.elements;
     for (size_t i = 0; i < own.size(); ++i) {
         if (!own[i] || own[i]->vertex < 0 || uint32_t(own[i]->vertex) != particle.second) continue;
-        CopyList(p->pins, previousList);
+        recording.Note(p, nullptr, p->pins);
         p->RemovePinAt(int(i));
         pattern = p;
         line = nullptr;
@@ -150,7 +178,7 @@ void ClothController::RemovePinAtVertex(const VertexPair& particle, Pattern*& pa
         for (size_t i = 0; i < l->pins.size(); ++i) {
             const Pin* pin = l->pins[i];
             if (!pin || pin->vertex < 0 || uint32_t(pin->vertex) != particle.second) continue;
-            CopyList(l->pins, previousList);
+            recording.Note(nullptr, l, l->pins);
             p->RemoveLinePinAt(int(li), int(i));
             pattern = nullptr;
             line = l;
@@ -176,13 +204,11 @@ void ClothController::CreatePinsForSelection(const std::set<VertexPair>& particl
         Pattern* pattern = nullptr;
         Line* line = nullptr;
         Pin* pin = nullptr;
-        PinList previous;
-        CreatePinAtVertex(particle, pattern, line, pin, previous, group);
+        CreatePinAtVertex(particle, pattern, line, pin, recording, group);
         if (!pin) {
             stAssert(false, "ClothController", 8992);
             continue;
         }
-        recording.Note(pattern, line, previous);
         added.push_back(pin);
     }
     CollectSelection(after);
@@ -204,19 +230,17 @@ void ClothController::TogglePinsForSelection(const std::set<VertexPair>& particl
         handled = true;
         Pattern* pattern = nullptr;
         Line* line = nullptr;
-        PinList previous;
         if (p->IsVertexPinned(particle.second)) {
-            RemovePinAtVertex(particle, pattern, line, previous);
+            RemovePinAtVertex(particle, pattern, line, recording);
         } else {
             Pin* pin = nullptr;
-            CreatePinAtVertex(particle, pattern, line, pin, previous, group);
+            CreatePinAtVertex(particle, pattern, line, pin, recording, group);
             if (!pin) {
                 stAssert(false, "ClothController", 9078);
                 continue;
             }
             added.push_back(pin);
         }
-        recording.Note(pattern, line, previous);
     }
     CollectSelection(after);
     if (!handled) return;
@@ -230,29 +254,52 @@ void ClothController::RemovePinsOfSelection(const std::set<VertexPair>& particle
     std::vector<std::set<uint32_t>> pinned;
     CollectPinnedVerticesOfPatterns(particles, pinned);
     PinRecording recording;
+    // Each particle's pin is found through an index of its pattern's pins
+    // (made once) and only marked; one pass per list then takes the marked
+    // pins out, so the lists are not searched and shifted once per pin.
+    std::vector<std::unique_ptr<PinIndex>> indices(patterns.size());
+    std::unordered_set<const Pin*> doomed;
+    const bool built = HasSimulationData();
     for (const VertexPair& particle : particles) {
         if (particle.first < 0 || size_t(particle.first) >= pinned.size() ||
             !pinned[size_t(particle.first)].count(particle.second))
             continue;
-        Pattern* pattern = nullptr;
-        Line* line = nullptr;
-        PinList previous;
-        RemovePinAtVertex(particle, pattern, line, previous);
-        recording.Note(pattern, line, previous);
+        Pattern* p = ListedPattern(particle.first);
+        if (!p) continue;
+        std::unique_ptr<PinIndex>& index = indices[size_t(particle.first)];
+        if (!index) index = std::make_unique<PinIndex>(*p);
+        const int v = int(particle.second);
+        if (const auto own = index->own.find(v); own != index->own.end()) {
+            recording.Note(p, nullptr, p->pins);
+            doomed.insert(own->second);
+            p->SetPinnedFlag(v, false);
+            if (built) {
+                if (particle.second < p->vertexFlagsA.size()) p->vertexFlagsA[particle.second] = 0;
+                ReleaseParticle(particle);
+            }
+        } else if (const auto onLine = index->onLines.find(v); onLine != index->onLines.end()) {
+            recording.Note(nullptr, onLine->second.first, onLine->second.first->pins);
+            doomed.insert(onLine->second.second);
+            p->SetPinnedFlag(v, false);
+            if (built) ReleaseParticle(particle);
+        }
     }
-    // Further pins on a vertex whose pin went. Every owner the sweep changes
-    // is recorded too, so that undo brings those pins back as well.
+    // The marked pins, then further pins on a vertex whose pin went. Every
+    // owner the sweep changes is recorded too, so that undo brings those
+    // pins back as well.
     for (Pattern* p : patterns) {
         if (!p) continue;
-        SweepUnflagged(p->pins, p->pinnedMarks,
+        SweepUnflagged(p->pins, p->pinnedMarks, doomed,
                        [&](const PinList& list) { recording.Note(p, nullptr, list); });
         for (Line* line : p->Lines)
             if (line)
-                SweepUnflagged(line->pins, p->pinnedMarks,
+                SweepUnflagged(line->pins, p->pinnedMarks, doomed,
                                [&](const PinList& list) { recording.Note(nullptr, line, list); });
     }
     CollectSelection(after);
-    if (PinSteps* steps = PinStepsPort()) steps->RecordPinListChange(recording.change, before, after, PinList());
+    // Nothing removed: no step that would undo nothing.
+    if (PinSteps* steps = PinStepsPort(); steps && !recording.Empty())
+        steps->RecordPinListChange(recording.change, before, after, PinList());
     ClearClothSelection();
 }
 

@@ -9,6 +9,7 @@
 #include "core/Vector2.h"
 #include "pattern/shapes/ShapePointLine.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Sartorine {
@@ -17,6 +18,8 @@ class Editor2D;
 class Fabric;
 class FabricLibrary;
 class FabricShape2D;
+class SewingStyleProperty;
+class ThickParametricLine;
 class UnReFunction;
 
 struct EditorRecordMakers {
@@ -42,6 +45,17 @@ struct EditorRecordMakers {
                                 std::vector<int> after, std::vector<FabricShape2D*> shapes,
                                 std::vector<SelectionSnapshot> selectionBefore,
                                 std::vector<SelectionSnapshot> selectionAfter) = nullptr;
+    // Thick lines given another sewing style of the shown list (places in
+    // it before and after, -1 for none).
+    UnReFunction* (*changeLineStyles)(Editor2D* editor, std::vector<int32_t> before,
+                                      std::vector<int32_t> after,
+                                      std::vector<ThickParametricLine*> lines,
+                                      int32_t updateLevel) = nullptr;
+    // The same with a style loaded from a file, which the record lists.
+    UnReFunction* (*changeLineStylesFromFile)(Editor2D* editor,
+                                              std::vector<SewingStyleProperty*> before,
+                                              std::vector<SewingStyleProperty*> after,
+                                              std::vector<ThickParametricLine*> lines) = nullptr;
 };
 
 void SetEditorRecordMakers(const EditorRecordMakers& makers);

@@ -36,6 +36,7 @@ class Piping;
 class Point;
 class Line;
 class SeamLinePair;
+class SewingStyleProperty;
 class SeamLinePairList;
 class ThickParametricLine;
 class StitchShape2D;
@@ -408,8 +409,26 @@ public:
     // patterns beside it take the fabric.
     void DropFabric(Fabric* fabric, const Vector2& point);
     bool DropFabricFile(const QString& path, const Vector2& point);
+    // A sewing style dropped at the point goes to the seam-line pair under
+    // it, else to the thick line under it (with the selected ones when that
+    // one is selected), as one undo step; fromFile: a style loaded from a
+    // file, which the step lists. Without either, "Sewing Style must be
+    // placed on patterns." and false.
+    bool DropSewingStyle(SewingStyleProperty* style, const Vector2& point, bool fromFile);
+    // The preset file read into a style (an equal listed style of the list
+    // is used instead) and dropped as above. Ignored while a progress
+    // display runs; a file the reader refuses (it says why) changes nothing.
+    bool DropSewingStyleFile(const QString& path, const Vector2& point);
+    bool AssignSewingStyleToSeamLinePairs(SewingStyleProperty* style, SeamLinePair* pair, bool fromFile);
+    bool AssignSewingStyleToThickLines(SewingStyleProperty* style, ThickParametricLine* line,
+                                       bool fromFile);
+    void CollectSelectedSeamLinePairs(std::vector<SeamLinePair*>& out);
+    // Of every pattern and its inner shapes.
+    void CollectSelectedThickLines(std::vector<ThickParametricLine*>& out);
     // Every listed shape whose fabric is not this one takes it.
     void AssignFabric(const std::vector<FabricShape2D*>& shapes, Fabric* fabric);
+    void GiveSewingStyle(SewingStyleProperty* style, const std::vector<ThickParametricLine*>& candidates,
+                         bool fromFile);
     bool LoadFabricFileOntoShapes(const QString& path, const std::vector<FabricShape2D*>& shapes,
                                   std::vector<SelectionSnapshot> selectionBefore);
     // A 2D drop's pick: it becomes the picked shape, and its pattern (or

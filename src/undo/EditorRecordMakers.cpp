@@ -4,6 +4,7 @@
 #include "editor/EditorRecords.h"
 #include "undo/UnReBRPivot.h"
 #include "undo/UnReChangeFabric.h"
+#include "undo/UnReChangeThickParametricLine.h"
 #include "undo/UnReRotation.h"
 #include "undo/UnReScaling.h"
 #include "undo/UnReSelection.h"
@@ -44,6 +45,18 @@ void InstallEditorRecordMakers()
         return new UnReLoadFabric(editor, previousList, std::move(added), std::move(before),
                                   std::move(after), std::move(shapes), std::move(selectionBefore),
                                   std::move(selectionAfter));
+    };
+    makers.changeLineStyles = [](Editor2D* editor, std::vector<int32_t> before,
+                                 std::vector<int32_t> after, std::vector<ThickParametricLine*> lines,
+                                 int32_t updateLevel) -> UnReFunction* {
+        return new UnReChangeThickParametricLine(editor, std::move(before), std::move(after),
+                                                 std::move(lines), updateLevel);
+    };
+    makers.changeLineStylesFromFile = [](Editor2D* editor, std::vector<SewingStyleProperty*> before,
+                                         std::vector<SewingStyleProperty*> after,
+                                         std::vector<ThickParametricLine*> lines) -> UnReFunction* {
+        return new UnReChangeThickParametricLineFromFile(editor, std::move(before), std::move(after),
+                                                         std::move(lines));
     };
     SetEditorRecordMakers(makers);
 }

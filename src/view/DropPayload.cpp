@@ -25,9 +25,20 @@ DropPayload FileIfRegular(const QString& path)
     return payload;
 }
 
+// Only digits: no sign, no spaces, within the int range; else -1.
+int DecimalNumber(const QString& text)
+{
+    bool number = false;
+    const uint n = text.toUInt(&number, 10);
+    bool digits = !text.isEmpty();
+    for (const QChar c : text) digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    return number && digits && n <= uint(INT_MAX) ? int(n) : -1;
+}
+
 } // namespace
 
 const char* DropPayload::ItemMimeType() { return "application/x-vestoria-item"; }
+const char* DropPayload::SewingStyleMimeType() { return "application/x-vestoria-sewing-style"; }
 
 QString DropPayload::Extension() const { return GetFileExtension(path).toLower(); }
 
@@ -49,15 +60,10 @@ bool DropPayload::RefusedInPlacement(const char* context) const
 
 DropPayload DropPayload::FromItemText(const QString& text)
 {
-    bool number = false;
-    const uint n = text.toUInt(&number, 10);
-    // Only digits: no sign, no spaces, within the int range.
-    bool digits = !text.isEmpty();
-    for (const QChar c : text) digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    if (number && digits && n <= uint(INT_MAX)) {
+    if (const int n = DecimalNumber(text); n >= 0) {
         DropPayload payload;
         payload.kind = FabricNumber;
-        payload.fabric = int(n);
+        payload.fabric = n;
         return payload;
     }
     return FileIfRegular(text);
@@ -67,6 +73,13 @@ DropPayload DropPayload::Read(const QMimeData& data)
 {
     const QString own = QString::fromLatin1(ItemMimeType());
     if (data.hasFormat(own)) return FromItemText(QString::fromUtf8(data.data(own)));
+    const QString style = QString::fromLatin1(SewingStyleMimeType());
+    if (data.hasFormat(style)) {
+        DropPayload payload;
+        payload.sewingStyle = DecimalNumber(QString::fromUtf8(data.data(style)));
+        if (payload.sewingStyle >= 0) payload.kind = SewingStyleNumber;
+        return payload;
+    }
     if (!data.hasUrls()) return {};
     const QList<QUrl> urls = data.urls();
     if (urls.isEmpty() || !urls.first().isLocalFile()) return {};

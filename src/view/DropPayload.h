@@ -1,7 +1,8 @@
 // DropPayload: what a drop on a view carries, read safely. Outside programs
 // are heard only through local file: URLs that name an existing regular
 // file; the program's own drags (library tiles, lists) carry their text
-// (a file path or a fabric number) under the private MIME type. Any other
+// (a file path or a fabric number) under the private MIME type, and the
+// sewing-style list its entry's place under a second one. Any other
 // data (HTML, plain text, remote URLs, folders) is no payload. No state.
 #pragma once
 
@@ -12,13 +13,16 @@ class QMimeData;
 namespace Sartorine {
 
 struct DropPayload {
-    enum Kind { None, File, FabricNumber };
+    enum Kind { None, File, FabricNumber, SewingStyleNumber };
     Kind kind = None;
     QString path;   // File: the local path
     int fabric = -1; // FabricNumber: an index into the store's fabrics, unchecked
+    int sewingStyle = -1; // SewingStyleNumber: a place in the shown style list, unchecked
 
     // The private MIME type of the program's own drags.
     static const char* ItemMimeType();
+    // The sewing-style list's drags: the entry's place as decimal text.
+    static const char* SewingStyleMimeType();
     static DropPayload Read(const QMimeData& data);
     // The reading of the private type's text: a regular file's path, or a
     // decimal number that fits an int.

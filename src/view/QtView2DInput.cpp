@@ -605,10 +605,9 @@ void QtView2D::dragMoveEvent(QGraphicsSceneDragDropEvent* event) { event->accept
 void QtView2D::dragLeaveEvent(QGraphicsSceneDragDropEvent* event) { event->accept(); }
 
 // Only local regular files and the program's own items are heard (see
-// DropPayload); fabrics and images go to the pattern under the point, other
-// files of the program's kinds open. Sewing styles (a ".sew" file, a style of
-// the list) are given to seams by the editor's sewing-style drops, which
-// are not built: those drops change nothing.
+// DropPayload); fabrics and images go to the pattern under the point,
+// sewing styles (a ".sew" file, a style of the list) to the seam or line
+// under it, other files of the program's kinds open.
 void QtView2D::dropEvent(QGraphicsSceneDragDropEvent* event)
 {
     event->ignore();
@@ -627,6 +626,9 @@ void QtView2D::dropEvent(QGraphicsSceneDragDropEvent* event)
         if (payload.IsFabricFile() && patternEditor) {
             patternEditor->DropFabricFile(path, point);
             RedrawBothViews();
+        } else if (extension == QLatin1String("sew") && patternEditor) {
+            patternEditor->DropSewingStyleFile(path, point);
+            RedrawBothViews();
         } else if (image && patternEditor) {
             Shape2D* pattern =
                 patternEditor->PickDropPattern(point, tr("Texture must be placed on patterns."), false);
@@ -635,6 +637,14 @@ void QtView2D::dropEvent(QGraphicsSceneDragDropEvent* event)
         } else if (!image && extension != QLatin1String("sew") && IsOpenableFileExtension(extension) &&
                    mainFrame) {
             mainFrame->OpenFilePath(path);
+        }
+    } else if (payload.kind == DropPayload::SewingStyleNumber) {
+        // A place outside the shown list is ignored.
+        GarmentStore* store = DocumentStore();
+        SewingStyleProperty* style = store ? store->SewingStyleList().GetAt(payload.sewingStyle) : nullptr;
+        if (style && patternEditor) {
+            patternEditor->DropSewingStyle(style, point, false);
+            RedrawBothViews();
         }
     } else if (!placement && session && patternEditor) {
         // A number outside the store's fabrics is ignored, not looked up.

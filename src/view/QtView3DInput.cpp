@@ -404,7 +404,9 @@ void QtView3D::dragMoveEvent(QGraphicsSceneDragDropEvent* event)
 {
     // Only what a drop would use is offered the drop.
     // The scene event's acceptProposedAction sets the action only.
-    if (event->mimeData() && DropPayload::Read(*event->mimeData()).kind != DropPayload::None) {
+    const DropPayload::Kind kind =
+        event->mimeData() ? DropPayload::Read(*event->mimeData()).kind : DropPayload::None;
+    if (kind != DropPayload::None && kind != DropPayload::SewingStyleNumber) {
         event->acceptProposedAction();
         event->accept();
     } else {
@@ -421,7 +423,7 @@ void QtView3D::dropEvent(QGraphicsSceneDragDropEvent* event)
     if (progress && progress->IsActive()) return;
     if (!event->mimeData()) return;
     const DropPayload payload = DropPayload::Read(*event->mimeData());
-    if (payload.kind == DropPayload::None) return;
+    if (payload.kind == DropPayload::None || payload.kind == DropPayload::SewingStyleNumber) return;
     MakeContextCurrent();
     Element* target = PickDropTarget(float(event->scenePos().x()), float(event->scenePos().y()));
     const bool placement = Drawing().workMode == kPlacementWorkMode;

@@ -221,15 +221,17 @@ TEST_F(PinCommands, RemovingTwoPinsOnOneVertexIsUndoneWhole)
     EXPECT_TRUE(a->IsVertexPinned(1));
     EXPECT_EQ(Kind(0, 1), 12);
 
-    // A remove that finds nothing is still a step, and clears the pick.
+    // A remove that finds nothing records nothing (undo still undoes the
+    // last real removal), and clears the pick all the same.
     editor.Redo();
     const size_t steps = Steps();
     cloth->pickedParticle = {1, 4};
     cloth->RemovePinsOfSelection({{1, 7}});
-    EXPECT_EQ(Steps(), steps + 1);
-    ASSERT_NE(Last<UnReChangePinList>(), nullptr);
-    EXPECT_TRUE(Last<UnReChangePinList>()->change.patterns.empty());
+    EXPECT_EQ(Steps(), steps);
     EXPECT_EQ(cloth->pickedParticle, std::make_pair(-1, -1));
+    editor.Undo();
+    EXPECT_EQ(a->pins.elements, std::vector<Pin*>{extra});
+    EXPECT_EQ(edge->pins.elements, std::vector<Pin*>{onLine});
 }
 
 TEST_F(PinCommands, ASewnPartnerStaysFixedWhenItsOwnPinGoes)
@@ -373,8 +375,8 @@ TEST_F(PinCommands, PinningToolClicks)
     EXPECT_TRUE(a->IsVertexPinned(4));
     EXPECT_EQ(Steps(), 1u);
 
-    Click(a, 20, 20); // Ctrl on a free vertex removes nothing, but records
-    EXPECT_EQ(Steps(), 2u);
+    Click(a, 20, 20); // Ctrl on a free vertex removes nothing, records nothing
+    EXPECT_EQ(Steps(), 1u);
     HeldKeyState = ViewKeyShift;
     Click(a, 20, 20);
     EXPECT_TRUE(a->IsVertexPinned(8));

@@ -125,9 +125,11 @@ TEST_F(PatternClothTool, PinReleaseByKeys)
         DragLowerLeft(tool, c.keys);
         EXPECT_EQ(PinnedOf(a), c.pinnedAfter);
         EXPECT_TRUE(PinnedOf(b).empty());
-        // Each pin command records its own step, a change or not.
-        EXPECT_EQ(Count("UnReChangePinList"), 1u);
-        EXPECT_EQ(editor.undoStack.size(), 1u);
+        // Each pin command that changed the pins records its own step; one
+        // that changed nothing records none.
+        const size_t steps = c.pinnedAfter != c.pinnedBefore ? 1u : 0u;
+        EXPECT_EQ(Count("UnReChangePinList"), steps);
+        EXPECT_EQ(editor.undoStack.size(), steps);
         EXPECT_TRUE(tool.band.IsEmpty());
         if (c.pinnedAfter != c.pinnedBefore) {
             editor.Undo();

@@ -12,7 +12,10 @@
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PrintTexture.h"
 #include "scene/DrawContext.h"
+#include "pattern/seams/ThickParametricLine.h"
+#include "sewing/SeamAllowanceProperty.h"
 #include "sewing/SeamLinePair.h"
+#include "sewing/SewingStyleProperty.h"
 #include "support/AutoValueDialogs.h"
 #include "support/PatternWindowBindings.h"
 #include "support/RecordingFrame.h"
@@ -220,6 +223,17 @@ protected:
         event.setOrientation(Qt::Vertical);
         event.setAccepted(false);
         QCoreApplication::sendEvent(scene.get(), &event);
+    }
+    // A copy drop of the data at the pattern point; true when taken.
+    bool Drop(QMimeData& data, const Vector2& at)
+    {
+        QGraphicsSceneDragDropEvent drop(QEvent::GraphicsSceneDrop);
+        drop.setMimeData(&data);
+        drop.setScenePos(At(at));
+        drop.setProposedAction(Qt::CopyAction);
+        drop.setPossibleActions(Qt::CopyAction);
+        QCoreApplication::sendEvent(scene.get(), &drop);
+        return drop.isAccepted();
     }
     bool Key(int key, Qt::KeyboardModifiers modifiers = {}, bool press = true)
     {
@@ -739,13 +753,7 @@ TEST_F(View2D, DroppedFabricsGoToThePatternUnderThePoint)
         frame.opened.clear();
         QMimeData data;
         c.fill(data);
-        QGraphicsSceneDragDropEvent drop(QEvent::GraphicsSceneDrop);
-        drop.setMimeData(&data);
-        drop.setScenePos(At(c.at));
-        drop.setProposedAction(Qt::CopyAction);
-        drop.setPossibleActions(Qt::CopyAction);
-        QCoreApplication::sendEvent(scene.get(), &drop);
-        EXPECT_EQ(drop.isAccepted(), c.accepted);
+        EXPECT_EQ(Drop(data, c.at), c.accepted);
         EXPECT_EQ(messages, c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList());
         EXPECT_EQ(a->GetFabric() != before, c.aGetsIt);
         EXPECT_EQ(b->GetFabric(), before);
@@ -771,6 +779,148 @@ TEST_F(View2D, DroppedFabricsGoToThePatternUnderThePoint)
         EXPECT_EQ(a->GetFabric(), before);
     }
     gLibrary.workMode = 1;
+}
+
+// Sewing styles dropped on the pattern window: a style of the list or a
+// ".sew" file goes to the seam or thick line under the point as one undo
+// step; beside every line the window says why; a damaged file or a place
+// past the list changes nothing.
+TEST_F(View2D, DroppedSewingStylesGoToTheSeamOrLineUnderThePoint)
+{
+    Pattern* a = GarmentPattern(Vector2(0, 0), 50.0f);
+    Pattern* b = GarmentPattern(Vector2(200, 0), 50.0f);
+    SeamLinePair pair;
+    const Vector3 red(1, 0, 0);
+    pair.firstLine.SetWithColor(a, red, a->Lines[1], a->Lines[1], 0.0f, 1.0f, true);
+    pair.secondLine.SetWithColor(b, red, b->Lines[3], b->Lines[3], 0.0f, 1.0f, false);
+    editor->seamLinePairs.push_back(&pair);
+    auto hem = std::make_unique<ThickParametricLine>();
+    hem->InitDefaults();
+    hem->Set(a, a->Lines[2], a->Lines[2], 0.0f, 1.0f, true);
+    a->ThickLines.push_back(hem.get());
+    auto addStyle = [](const char* name, float allowance) {
+        auto* style = new SewingStyleProperty;
+        style->Init(QString::fromLatin1(name));
+        style->seamAllowance->allowanceWidth = allowance;
+        style->SetFlagA();
+        gLibrary.sewingStyles->push_back(style);
+        gLibrary.sewingStyleList.push_back(style);
+        return style;
+    };
+    ASSERT_TRUE(gLibrary.sewingStyleList.empty());
+    SewingStyleProperty* plain = addStyle("Plain", 10.0f);
+    ++plain->referenceCount; // the store's hold on its default style, the first
+    SewingStyleProperty* felled = addStyle("Felled", 14.0f);
+    ThickParametricLine* lines[] = {&pair.firstLine, &pair.secondLine, hem.get()};
+    for (ThickParametricLine* line : lines) line->SetSewingStyle(plain, true);
+
+    const QString folder = VstTest::MakeScratchFolder();
+    const QString sameFile = folder + "/Felled.sew";
+    const QString newFile = folder + "/Overlock.sew";
+    {
+        SewingStyleProperty written;
+        written.Init(QStringLiteral("Felled"));
+        written.seamAllowance->allowanceWidth = 14.0f;
+        ASSERT_TRUE(written.SavePresetFile(sameFile));
+        written.name = QStringLiteral("Overlock");
+        ASSERT_TRUE(written.SavePresetFile(newFile));
+    }
+    const QString damaged = folder + "/Damaged.sew";
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a sewing style at all");
+    }
+    const QString style = QString::fromLatin1(DropPayload::SewingStyleMimeType());
+    auto listed = [&](SewingStyleProperty* s) {
+        return [&style, s](QMimeData& m) {
+            m.setData(style, QByteArray::number(gLibrary.sewingStyleList.IndexOf(s)));
+        };
+    };
+    auto file = [](const QString& path) {
+        return [path](QMimeData& m) { m.setUrls({QUrl::fromLocalFile(path)}); };
+    };
+    const Vector2 onSeam(50, 0), onHem(0, 50), beside(-300, 100);
+    enum Given { Nothing, ToSeam, ToHem };
+    const struct {
+        const char* what;
+        std::function<void(QMimeData&)> fill;
+        Vector2 at;
+        Given given;
+        const char* newStyle; // the style the lines get: null for felled
+        bool message;         // "Sewing Style must be placed on patterns."
+    } cases[] = {
+        {"list style on the seam", listed(felled), onSeam, ToSeam, nullptr, false},
+        {"list style on the hem", listed(felled), onHem, ToHem, nullptr, false},
+        {"list style inside the pattern", listed(felled), Vector2(0, 0), Nothing, nullptr, true},
+        {"list style beside the patterns", listed(felled), beside, Nothing, nullptr, true},
+        {"a place past the list",
+         [&](QMimeData& m) { m.setData(style, QByteArray::number(int(gLibrary.sewingStyleList.size()))); },
+         onSeam, Nothing, nullptr, false},
+        {"a file equal to a listed style", file(sameFile), onSeam, ToSeam, nullptr, false},
+        {"a file of a new style", file(newFile), onSeam, ToSeam, "Overlock", false},
+        {"a new style beside the patterns", file(newFile), beside, Nothing, nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (ThickParametricLine* line : lines) line->SetSewingStyle(plain, true);
+        const size_t steps = editor->undoStack.size();
+        messages.clear();
+        const size_t listedBefore = gLibrary.sewingStyleList.size();
+        QMimeData data;
+        c.fill(data);
+        EXPECT_TRUE(Drop(data, c.at));
+        EXPECT_EQ(messages, c.message ? QStringList{QStringLiteral("Sewing Style must be placed on patterns.")}
+                                      : QStringList());
+        // Seam lines go together; the hem alone.
+        const bool seam = c.given == ToSeam, onHemLine = c.given == ToHem;
+        const bool changed[] = {seam, seam, onHemLine};
+        SewingStyleProperty* got = nullptr;
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(lines[i]->SewingStyle != plain, changed[i]) << i;
+            if (changed[i]) got = lines[i]->SewingStyle;
+        }
+        EXPECT_EQ(editor->undoStack.size(), steps + (c.given == Nothing ? 0u : 1u));
+        // A new style joins the list, listed; an equal one is the listed object.
+        EXPECT_EQ(gLibrary.sewingStyleList.size(), listedBefore + (c.newStyle ? 1 : 0));
+        if (!got) continue;
+        if (c.newStyle) {
+            EXPECT_EQ(got->name, QString::fromLatin1(c.newStyle));
+            EXPECT_EQ(gLibrary.sewingStyleList.elements.back(), got);
+            EXPECT_TRUE(got->GetFlagA());
+        } else {
+            EXPECT_EQ(got, felled);
+        }
+        // Undo gives every line its style back (a new style leaves the list
+        // shown unlisted); redo gives it again.
+        editor->Undo();
+        for (ThickParametricLine* line : lines) EXPECT_EQ(line->SewingStyle, plain);
+        if (c.newStyle) {
+            EXPECT_FALSE(got->GetFlagA());
+        }
+        editor->Redo();
+        for (size_t i = 0; i < 3; ++i) EXPECT_EQ(lines[i]->SewingStyle, changed[i] ? got : plain) << i;
+        if (c.newStyle) {
+            EXPECT_TRUE(got->GetFlagA());
+        }
+    }
+    // A damaged file says why and changes nothing.
+    {
+        for (ThickParametricLine* line : lines) line->SetSewingStyle(plain, true);
+        const size_t steps = editor->undoStack.size();
+        messages.clear();
+        const size_t listedBefore = gLibrary.sewingStyleList.size();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(damaged)});
+        Drop(data, onSeam);
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Failed to load Sewing Style preset")});
+        for (ThickParametricLine* line : lines) EXPECT_EQ(line->SewingStyle, plain);
+        EXPECT_EQ(editor->undoStack.size(), steps);
+        EXPECT_EQ(gLibrary.sewingStyleList.size(), listedBefore);
+    }
+    for (ThickParametricLine* line : lines) line->ReleaseSewingStyle();
+    a->ThickLines.Clear(false);
+    editor->seamLinePairs.Clear(false);
 }
 
 TEST_F(View2D, KeysTheWindowTakes)

@@ -426,6 +426,8 @@ public:
     // and returned; null for a vertex past the mesh.
     virtual Pin* AddPinAtVertex(int vertex, Line*& line, PinList& patternPinsBefore,
                                 PinList& linePinsBefore, int pinNumber);
+    // The same without the copies: the pin is the last of its owner's list.
+    Pin* PlacePinAtVertex(int vertex, Line*& line, int pinNumber);
     // Takes out one pin of the vertex, the line pins searched first; the pin
     // stays alive in the copied list.
     virtual void RemovePinsAtVertex(int vertex, Line*& line, PinList& patternPinsBefore,

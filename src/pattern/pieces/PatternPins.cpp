@@ -41,8 +41,7 @@ bool Pattern::IsVertexPinned(uint32_t vertex) const
     return vertex < pinnedMarks.size() && pinnedMarks[vertex] != 0;
 }
 
-Pin* Pattern::AddPinAtVertex(int vertex, Line*& line, PinList& patternPinsBefore,
-                             PinList& linePinsBefore, int pinNumber)
+Pin* Pattern::PlacePinAtVertex(int vertex, Line*& line, int pinNumber)
 {
     line = nullptr;
     if (vertex < 0 || uint32_t(vertex) >= GetVertexCount() || size_t(vertex) >= positions.size())
@@ -54,7 +53,6 @@ Pin* Pattern::AddPinAtVertex(int vertex, Line*& line, PinList& patternPinsBefore
         const std::vector<uint32_t>& v = candidate->meshVertices;
         if (std::find(v.begin(), v.end(), uint32_t(vertex)) == v.end()) continue;
         line = candidate;
-        CopyPinList(candidate->pins, linePinsBefore);
         Vector2 nearest;
         float t = 0.0f;
         candidate->FindNearestPoint(local, nearest, t);
@@ -64,13 +62,23 @@ Pin* Pattern::AddPinAtVertex(int vertex, Line*& line, PinList& patternPinsBefore
         break;
     }
     if (!pin) {
-        CopyPinList(pins, patternPinsBefore);
         pin = new Pin(0.0f, local, vertex, pinNumber, id);
         pins.push_back(pin);
         Own(ownedPins, pin);
     }
     SetPinnedFlag(vertex, true);
     pin->Select();
+    return pin;
+}
+
+Pin* Pattern::AddPinAtVertex(int vertex, Line*& line, PinList& patternPinsBefore,
+                             PinList& linePinsBefore, int pinNumber)
+{
+    Pin* pin = PlacePinAtVertex(vertex, line, pinNumber);
+    if (!pin) return nullptr;
+    PinList& before = line ? linePinsBefore : patternPinsBefore;
+    CopyPinList(line ? line->pins : pins, before);
+    before.elements.pop_back(); // the new pin
     return pin;
 }
 
