@@ -52,6 +52,7 @@ struct IndexedMesh::EdgeList {
     uint32_t vertexCount = 0;
     std::vector<uint32_t> edges;  // a, b, a triangle, its neighbour across the edge or kNone
     std::vector<double> clip;     // x, y, w of every vertex, of one pass
+    std::vector<uint8_t> outside; // sides of the region a vertex lies beyond, of one pass
     std::vector<uint8_t> front;   // by triangle, of one pass
     std::vector<uint32_t> lines;  // of one pass
     std::vector<uint32_t> backs;  // of one pass
@@ -712,7 +713,7 @@ void IndexedMesh::DrawPositions()
     });
 }
 
-bool IndexedMesh::DrawFrontEdges(const double* c)
+bool IndexedMesh::DrawFrontEdges(const double* c, const double* region)
 {
     if (mode != TRIANGLE || !singleIndex || !positionData || !positionIndices || cornerCount < 3)
         return false;
@@ -730,6 +731,22 @@ bool IndexedMesh::DrawFrontEdges(const double* c)
         out[1] = c[1] * x + c[5] * y + c[9] * z + c[13];
         out[2] = c[3] * x + c[7] * y + c[11] * z + c[15];
     }
+    // A vertex behind the eye is taken as inside: only what lies wholly
+    // beyond one side of the region is left out.
+    e.outside.assign(e.vertexCount, 0);
+    if (region)
+        for (uint32_t v = 0; v < e.vertexCount; ++v) {
+            const double* p = e.clip.data() + 3 * size_t(v);
+            if (p[2] <= 0.0) continue;
+            const double x = p[0] / p[2], y = p[1] / p[2];
+            e.outside[v] = uint8_t((x < region[0] ? 1 : 0) | (y < region[1] ? 2 : 0) | (x > region[2] ? 4 : 0) |
+                                   (y > region[3] ? 8 : 0));
+        }
+    const auto beyond = [&e](const uint32_t* corner, int n) {
+        uint8_t common = 0xF;
+        for (int k = 0; k < n; ++k) common &= e.outside[corner[k]];
+        return common != 0;
+    };
     // The facing GL gives: the sign of the homogeneous (x, y, w) determinant,
     // which holds for the visible part of a triangle whatever its w signs.
     // Counter-clockwise faces the viewer. A triangle seen edge-on keeps its
@@ -747,11 +764,12 @@ bool IndexedMesh::DrawFrontEdges(const double* c)
         const double det = a - b + d;
         const bool edgeOn = std::fabs(det) <= 1e-9 * (std::fabs(a) + std::fabs(b) + std::fabs(d));
         e.front[t] = det > 0.0 || edgeOn;
-        if (!e.front[t]) e.backs.insert(e.backs.end(), corner, corner + 3);
+        if (!e.front[t] && !beyond(corner, 3)) e.backs.insert(e.backs.end(), corner, corner + 3);
     }
     e.lines.clear();
     for (size_t k = 0; k < e.edges.size(); k += 4) {
         const uint32_t second = e.edges[k + 3];
+        if (beyond(&e.edges[k], 2)) continue;
         if (e.front[e.edges[k + 2]] || (second != EdgeList::kNone && e.front[second])) {
             e.lines.push_back(e.edges[k]);
             e.lines.push_back(e.edges[k + 1]);

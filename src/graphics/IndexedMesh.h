@@ -75,9 +75,12 @@ public:
     // faces filled give it, without the slow polygon-mode line path: each
     // edge of a triangle facing the viewer drawn once as a line, the
     // triangles facing away filled. `clip` is projection x model-view,
-    // column-major. The caller sets fill mode and no culling. False, with
-    // nothing drawn, for meshes other than single-indexed triangle lists.
-    bool DrawFrontEdges(const double* clip);
+    // column-major. With `region` (x0, y0, x1, y1 in normalised device
+    // coordinates, the caller's scissor box with a margin of some pixels)
+    // the lines and faces wholly on one side outside it are left out. The
+    // caller sets fill mode and no culling. False, with nothing drawn, for
+    // meshes other than single-indexed triangle lists.
+    bool DrawFrontEdges(const double* clip, const double* region = nullptr);
 
     // A selection pass between the two draws culled (with on) when the
     // pick's projection is current; the projection is read once here.

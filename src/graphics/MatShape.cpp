@@ -1081,7 +1081,8 @@ void MatShape::DrawPlainGeometry(bool flag)
     if (pushed) glPopMatrix();
 }
 
-void MatShape::DrawPlainEdges(const double* projection, const double* modelView)
+void MatShape::DrawPlainEdges(const double* projection, const double* modelView,
+                              const double* region)
 {
     if (!shown || !shape) return;
     double placed[16], clip[16];
@@ -1095,7 +1096,7 @@ void MatShape::DrawPlainEdges(const double* projection, const double* modelView)
     }
     MultiplyColumnMajor(projection, modelView, clip);
     for (MatMesh* m : meshes) {
-        if (!DrawnPlain(m) || m->mesh->DrawFrontEdges(clip)) continue;
+        if (!DrawnPlain(m) || m->mesh->DrawFrontEdges(clip, region)) continue;
         glPushAttrib(GL_POLYGON_BIT);
         glPolygonMode(GL_FRONT, GL_LINE);
         m->mesh->DrawPositions();

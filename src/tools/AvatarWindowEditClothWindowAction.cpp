@@ -331,7 +331,8 @@ bool AvatarWindowEditClothWindowAction::KeyRelease(QKeyEvent* event, int& cursor
 
 void AvatarWindowEditClothWindowAction::DrawDepthPasses(ClothController& cloth,
                                                         const double* projection,
-                                                        const double* modelView)
+                                                        const double* modelView,
+                                                        const double* region)
 {
     auto forShownPatterns = [&cloth](auto draw) {
         for (Pattern* p : cloth.patterns) {
@@ -353,7 +354,7 @@ void AvatarWindowEditClothWindowAction::DrawDepthPasses(ClothController& cloth,
     glDisable(GL_CULL_FACE);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glLineWidth(1.0f);
-    forShownPatterns([&](MatShape& render) { render.DrawPlainEdges(projection, modelView); });
+    forShownPatterns([&](MatShape& render) { render.DrawPlainEdges(projection, modelView, region); });
     glPopAttrib();
 }
 
@@ -412,7 +413,12 @@ void AvatarWindowEditClothWindowAction::FilterVisibleParticles(std::set<Particle
     double modelView[16], projection[16];
     glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    DrawDepthPasses(*cloth, projection, modelView);
+    // The scissor box in normalised device coordinates, two pixels wider:
+    // edges wholly beyond it are not drawn at all.
+    const double margin = 2.0;
+    const double region[4] = {2.0 * (rx0 - margin - vx) / w - 1.0, 2.0 * (ry0 - margin - vy) / h - 1.0,
+                              2.0 * (rx1 + 1 + margin - vx) / w - 1.0, 2.0 * (ry1 + 1 + margin - vy) / h - 1.0};
+    DrawDepthPasses(*cloth, projection, modelView, region);
 
     if (columns > 0 && rows > 0 && rx1 >= rx0 && ry1 >= ry0) {
         glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);

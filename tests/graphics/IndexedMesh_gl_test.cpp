@@ -405,6 +405,23 @@ struct FoldedGrid {
     }
 };
 
+// The GL matrices and viewport as set, and projection x model-view.
+struct CurrentView {
+    double modelView[16], projection[16], clip[16];
+    int viewport[4];
+    CurrentView()
+    {
+        glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) {
+                clip[4 * c + r] = 0.0;
+                for (int k = 0; k < 4; ++k) clip[4 * c + r] += projection[4 * k + r] * modelView[4 * c + k];
+            }
+    }
+};
+
 // The depth buffer after the draw, under a perspective view of the grid.
 template <class Draw> std::vector<float> DepthAfter(VstTest::GLTestContext& gl, Draw draw)
 {
@@ -453,21 +470,10 @@ TEST(IndexedMeshGL, FrontEdgesShowTheVerticesAPolygonModeLineDrawShows)
             grid.mesh->DrawPositions();
         });
         bool drawn = true;
-        struct {
-            double modelView[16], projection[16];
-            int viewport[4];
-        } view;
+        std::unique_ptr<CurrentView> view;
         const std::vector<float> edges = DepthAfter(gl, [&] {
-            glGetDoublev(GL_MODELVIEW_MATRIX, view.modelView);
-            glGetDoublev(GL_PROJECTION_MATRIX, view.projection);
-            glGetIntegerv(GL_VIEWPORT, view.viewport);
-            double clip[16];
-            for (int c = 0; c < 4; ++c)
-                for (int r = 0; r < 4; ++r) {
-                    clip[4 * c + r] = 0.0;
-                    for (int k = 0; k < 4; ++k) clip[4 * c + r] += view.projection[4 * k + r] * view.modelView[4 * c + k];
-                }
-            drawn = grid.mesh->DrawFrontEdges(clip);
+            view = std::make_unique<CurrentView>();
+            drawn = grid.mesh->DrawFrontEdges(view->clip);
         });
         ASSERT_TRUE(drawn);
         // Each shared edge is drawn once, not once from either side, which
@@ -492,7 +498,7 @@ TEST(IndexedMeshGL, FrontEdgesShowTheVerticesAPolygonModeLineDrawShows)
         for (uint32_t v = 0; v < grid.shape.sources[0]->count; ++v) {
             const float* p = grid.shape.sources[0]->data + 3 * size_t(v);
             double px = 0.0, py = 0.0, z = 0.0;
-            ASSERT_TRUE(gluProject(p[0], p[1], p[2], view.modelView, view.projection, view.viewport, &px, &py, &z));
+            ASSERT_TRUE(gluProject(p[0], p[1], p[2], view->modelView, view->projection, view->viewport, &px, &py, &z));
             const bool before = visible(lines, px, py, z);
             seen += before;
             differing += before != visible(edges, px, py, z);
@@ -505,6 +511,30 @@ TEST(IndexedMeshGL, FrontEdgesShowTheVerticesAPolygonModeLineDrawShows)
         EXPECT_GT(near, lines.size() / 10);
         EXPECT_LT(near, lines.size() * 9 / 10);
     }
+
+    // With a region, what lies beyond it is left out and what lies in it is
+    // drawn as without one: a scissored pass reads the same depth.
+    const auto edgesIn = [&](const double* region) {
+        return DepthAfter(gl, [&] { grid.mesh->DrawFrontEdges(CurrentView().clip, region); });
+    };
+    const int w = gl.Width(), lo = 44, hi = 56; // the pixels [lo, hi) both ways
+    const auto ndc = [w](double pixel) { return 2.0 * pixel / w - 1.0; };
+    const double region[4] = {ndc(lo - 2), ndc(lo - 2), ndc(hi + 2), ndc(hi + 2)};
+    const std::vector<float> whole = edgesIn(nullptr), part = edgesIn(region);
+    int inside = 0, farBefore = 0, farAfter = 0;
+    for (int y = 0; y < w; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t k = size_t(y * w + x);
+            if (x >= lo && x < hi && y >= lo && y < hi) {
+                inside += whole[k] != part[k];
+            } else if (x < lo - 12 || x >= hi + 12 || y < lo - 12 || y >= hi + 12) {
+                farBefore += whole[k] < 1.0f;
+                farAfter += part[k] < 1.0f;
+            }
+        }
+    EXPECT_EQ(inside, 0);
+    EXPECT_GT(farBefore, 0);
+    EXPECT_EQ(farAfter, 0);
 
     // Other primitives are left to the caller.
     IndexedMesh lineList(&grid.shape, IndexedMesh::LINE);
