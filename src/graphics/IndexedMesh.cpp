@@ -722,10 +722,13 @@ bool IndexedMesh::DrawFrontEdges(const double* c, const double* region)
     if (!edgeList) edgeList = std::make_unique<EdgeList>();
     EdgeList& e = *edgeList;
     if (!e.BuiltFrom(positionIndices, cornerCount)) e.Build(positionIndices, cornerCount);
+    // Corners past the shape's positions are left to the GL draw.
+    if (owner && e.vertexCount > owner->GetVertexCount()) return false;
     const uint32_t triangles = cornerCount / 3;
     e.clip.resize(3 * size_t(e.vertexCount));
     for (uint32_t v = 0; v < e.vertexCount; ++v) {
-        const double x = positionData[3 * v], y = positionData[3 * v + 1], z = positionData[3 * v + 2];
+        const double x = positionData[3 * v], y = positionData[3 * v + 1],
+                     z = positionData[3 * v + 2];
         double* out = e.clip.data() + 3 * size_t(v);
         out[0] = c[0] * x + c[4] * y + c[8] * z + c[12];
         out[1] = c[1] * x + c[5] * y + c[9] * z + c[13];
@@ -739,8 +742,8 @@ bool IndexedMesh::DrawFrontEdges(const double* c, const double* region)
             const double* p = e.clip.data() + 3 * size_t(v);
             if (p[2] <= 0.0) continue;
             const double x = p[0] / p[2], y = p[1] / p[2];
-            e.outside[v] = uint8_t((x < region[0] ? 1 : 0) | (y < region[1] ? 2 : 0) | (x > region[2] ? 4 : 0) |
-                                   (y > region[3] ? 8 : 0));
+            e.outside[v] = uint8_t((x < region[0] ? 1 : 0) | (y < region[1] ? 2 : 0) |
+                                   (x > region[2] ? 4 : 0) | (y > region[3] ? 8 : 0));
         }
     const auto beyond = [&e](const uint32_t* corner, int n) {
         uint8_t common = 0xF;
@@ -777,8 +780,10 @@ bool IndexedMesh::DrawFrontEdges(const double* c, const double* region)
     }
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, positionData);
-    if (!e.backs.empty()) glDrawElements(GL_TRIANGLES, GLsizei(e.backs.size()), GL_UNSIGNED_INT, e.backs.data());
-    if (!e.lines.empty()) glDrawElements(GL_LINES, GLsizei(e.lines.size()), GL_UNSIGNED_INT, e.lines.data());
+    if (!e.backs.empty())
+        glDrawElements(GL_TRIANGLES, GLsizei(e.backs.size()), GL_UNSIGNED_INT, e.backs.data());
+    if (!e.lines.empty())
+        glDrawElements(GL_LINES, GLsizei(e.lines.size()), GL_UNSIGNED_INT, e.lines.data());
     glDisableClientState(GL_VERTEX_ARRAY);
     return true;
 }

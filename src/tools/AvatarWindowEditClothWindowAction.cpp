@@ -354,7 +354,8 @@ void AvatarWindowEditClothWindowAction::DrawDepthPasses(ClothController& cloth,
     glDisable(GL_CULL_FACE);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glLineWidth(1.0f);
-    forShownPatterns([&](MatShape& render) { render.DrawPlainEdges(projection, modelView, region); });
+    forShownPatterns(
+        [&](MatShape& render) { render.DrawPlainEdges(projection, modelView, region); });
     glPopAttrib();
 }
 
@@ -416,8 +417,9 @@ void AvatarWindowEditClothWindowAction::FilterVisibleParticles(std::set<Particle
     // The scissor box in normalised device coordinates, two pixels wider:
     // edges wholly beyond it are not drawn at all.
     const double margin = 2.0;
-    const double region[4] = {2.0 * (rx0 - margin - vx) / w - 1.0, 2.0 * (ry0 - margin - vy) / h - 1.0,
-                              2.0 * (rx1 + 1 + margin - vx) / w - 1.0, 2.0 * (ry1 + 1 + margin - vy) / h - 1.0};
+    const double region[4] = {
+        2.0 * (rx0 - margin - vx) / w - 1.0, 2.0 * (ry0 - margin - vy) / h - 1.0,
+        2.0 * (rx1 + 1 + margin - vx) / w - 1.0, 2.0 * (ry1 + 1 + margin - vy) / h - 1.0};
     DrawDepthPasses(*cloth, projection, modelView, region);
 
     if (columns > 0 && rows > 0 && rx1 >= rx0 && ry1 >= ry0) {

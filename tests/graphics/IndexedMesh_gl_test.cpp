@@ -373,7 +373,8 @@ struct FoldedGrid {
         std::vector<float> p;
         for (int j = 0; j <= kCells; ++j)
             for (int i = 0; i <= kCells; ++i) {
-                const float x = -1.0f + 2.0f * float(i) / kCells, y = -1.0f + 2.0f * float(j) / kCells;
+                const float x = -1.0f + 2.0f * float(i) / kCells,
+                            y = -1.0f + 2.0f * float(j) / kCells;
                 p.insert(p.end(), {x, y, 0.3f * std::sin(3.0f * x) * std::cos(2.0f * y)});
             }
         shape.sources.push_back(MakeSource(3, p));
@@ -389,7 +390,8 @@ struct FoldedGrid {
         const auto at = [](int i, int j) { return uint32_t(j * (kCells + 1) + i); };
         for (int j = 0; j < kCells; ++j)
             for (int i = 0; i < kCells; ++i) {
-                const uint32_t a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
+                const uint32_t a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1),
+                               d = at(i, j + 1);
                 uint32_t t[6] = {a, b, c, a, c, d};
                 if (otherDiagonal) {
                     const uint32_t u[6] = {a, b, d, b, c, d};
@@ -417,7 +419,8 @@ struct CurrentView {
         for (int c = 0; c < 4; ++c)
             for (int r = 0; r < 4; ++r) {
                 clip[4 * c + r] = 0.0;
-                for (int k = 0; k < 4; ++k) clip[4 * c + r] += projection[4 * k + r] * modelView[4 * c + k];
+                for (int k = 0; k < 4; ++k)
+                    clip[4 * c + r] += projection[4 * k + r] * modelView[4 * c + k];
             }
     }
 };
@@ -492,13 +495,15 @@ TEST(IndexedMeshGL, FrontEdgesShowTheVerticesAPolygonModeLineDrawShows)
                     hi = std::max(hi, depth[size_t((cy + dy) * w + cx + dx)]);
                 }
             const double tolerance = 10.0 / double(1 << 24);
-            return std::fabs(double(c) - z) < tolerance || (lo - tolerance < z && z < hi + tolerance);
+            return std::fabs(double(c) - z) < tolerance ||
+                   (lo - tolerance < z && z < hi + tolerance);
         };
         int seen = 0, differing = 0;
         for (uint32_t v = 0; v < grid.shape.sources[0]->count; ++v) {
             const float* p = grid.shape.sources[0]->data + 3 * size_t(v);
             double px = 0.0, py = 0.0, z = 0.0;
-            ASSERT_TRUE(gluProject(p[0], p[1], p[2], view->modelView, view->projection, view->viewport, &px, &py, &z));
+            ASSERT_TRUE(gluProject(p[0], p[1], p[2], view->modelView, view->projection,
+                                   view->viewport, &px, &py, &z));
             const bool before = visible(lines, px, py, z);
             seen += before;
             differing += before != visible(edges, px, py, z);
