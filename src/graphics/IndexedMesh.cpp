@@ -44,6 +44,57 @@ struct IndexedMesh::PickTree {
     std::vector<uint32_t> corners;   // of one pass
 };
 
+struct IndexedMesh::EdgeList {
+    static constexpr uint32_t kNone = ~0u;
+    // The corners the edges were built from: compared whole, since an index
+    // array may be rewritten in place or reallocated at the same address.
+    std::vector<uint32_t> source;
+    uint32_t vertexCount = 0;
+    std::vector<uint32_t> edges;  // a, b, a triangle, its neighbour across the edge or kNone
+    std::vector<double> clip;     // x, y, w of every vertex, of one pass
+    std::vector<uint8_t> outside; // sides of the region a vertex lies beyond, of one pass
+    std::vector<uint8_t> front;   // by triangle, of one pass
+    std::vector<uint32_t> lines;  // of one pass
+    std::vector<uint32_t> backs;  // of one pass
+
+    bool BuiltFrom(const uint32_t* from, uint32_t corners) const
+    {
+        return source.size() == corners && std::equal(source.begin(), source.end(), from);
+    }
+
+    void Build(const uint32_t* from, uint32_t corners)
+    {
+        source.assign(from, from + corners);
+        vertexCount = 0;
+        const uint32_t triangles = corners / 3;
+        // (lower, higher) corner keys with their triangle; equal keys meet.
+        std::vector<std::pair<uint64_t, uint32_t>> keyed;
+        keyed.reserve(3 * size_t(triangles));
+        for (uint32_t t = 0; t < triangles; ++t)
+            for (int k = 0; k < 3; ++k) {
+                const uint32_t a = from[3 * t + k], b = from[3 * t + (k + 1) % 3];
+                vertexCount = std::max(vertexCount, a + 1);
+                if (a == b) continue;
+                keyed.emplace_back((uint64_t(std::min(a, b)) << 32) | std::max(a, b), t);
+            }
+        std::sort(keyed.begin(), keyed.end());
+        edges.clear();
+        for (size_t i = 0; i < keyed.size();) {
+            size_t j = i + 1;
+            while (j < keyed.size() && keyed[j].first == keyed[i].first) ++j;
+            // More than two triangles on one edge give it once per pair.
+            for (size_t k = i; k < j; k += 2) {
+                edges.push_back(uint32_t(keyed[i].first >> 32));
+                edges.push_back(uint32_t(keyed[i].first));
+                edges.push_back(keyed[k].second);
+                edges.push_back(k + 1 < j ? keyed[k + 1].second : kNone);
+            }
+            i = j;
+        }
+        std::vector<uint32_t>(edges).swap(edges);
+    }
+};
+
 namespace {
 
 uint32_t* CopyIndices(uint32_t count, const uint32_t* from)
@@ -660,6 +711,81 @@ void IndexedMesh::DrawPositions()
         for (uint32_t k = s; k < s + n; ++k) glVertex3fv(positionData + 3 * size_t(positionIndices[k]));
         glEnd();
     });
+}
+
+bool IndexedMesh::DrawFrontEdges(const double* c, const double* region)
+{
+    if (mode != TRIANGLE || !singleIndex || !positionData || !positionIndices || cornerCount < 3)
+        return false;
+    // A button head places its own mesh.
+    if (owner && dynamic_cast<ButtonHead*>(owner->GetPattern())) return false;
+    if (!edgeList) edgeList = std::make_unique<EdgeList>();
+    EdgeList& e = *edgeList;
+    if (!e.BuiltFrom(positionIndices, cornerCount)) e.Build(positionIndices, cornerCount);
+    // Corners past the shape's positions are left to the GL draw.
+    if (owner && e.vertexCount > owner->GetVertexCount()) return false;
+    const uint32_t triangles = cornerCount / 3;
+    e.clip.resize(3 * size_t(e.vertexCount));
+    for (uint32_t v = 0; v < e.vertexCount; ++v) {
+        const double x = positionData[3 * v], y = positionData[3 * v + 1],
+                     z = positionData[3 * v + 2];
+        double* out = e.clip.data() + 3 * size_t(v);
+        out[0] = c[0] * x + c[4] * y + c[8] * z + c[12];
+        out[1] = c[1] * x + c[5] * y + c[9] * z + c[13];
+        out[2] = c[3] * x + c[7] * y + c[11] * z + c[15];
+    }
+    // A vertex behind the eye is taken as inside: only what lies wholly
+    // beyond one side of the region is left out.
+    e.outside.assign(e.vertexCount, 0);
+    if (region)
+        for (uint32_t v = 0; v < e.vertexCount; ++v) {
+            const double* p = e.clip.data() + 3 * size_t(v);
+            if (p[2] <= 0.0) continue;
+            const double x = p[0] / p[2], y = p[1] / p[2];
+            e.outside[v] = uint8_t((x < region[0] ? 1 : 0) | (y < region[1] ? 2 : 0) |
+                                   (x > region[2] ? 4 : 0) | (y > region[3] ? 8 : 0));
+        }
+    const auto beyond = [&e](const uint32_t* corner, int n) {
+        uint8_t common = 0xF;
+        for (int k = 0; k < n; ++k) common &= e.outside[corner[k]];
+        return common != 0;
+    };
+    // The facing GL gives: the sign of the homogeneous (x, y, w) determinant,
+    // which holds for the visible part of a triangle whatever its w signs.
+    // Counter-clockwise faces the viewer. A triangle seen edge-on keeps its
+    // edges, as a line draw of it shows them; its fill would cover nothing.
+    e.front.resize(triangles);
+    e.backs.clear();
+    for (uint32_t t = 0; t < triangles; ++t) {
+        const uint32_t* corner = positionIndices + 3 * size_t(t);
+        const double* p0 = e.clip.data() + 3 * size_t(corner[0]);
+        const double* p1 = e.clip.data() + 3 * size_t(corner[1]);
+        const double* p2 = e.clip.data() + 3 * size_t(corner[2]);
+        const double a = p0[0] * (p1[1] * p2[2] - p1[2] * p2[1]);
+        const double b = p0[1] * (p1[0] * p2[2] - p1[2] * p2[0]);
+        const double d = p0[2] * (p1[0] * p2[1] - p1[1] * p2[0]);
+        const double det = a - b + d;
+        const bool edgeOn = std::fabs(det) <= 1e-9 * (std::fabs(a) + std::fabs(b) + std::fabs(d));
+        e.front[t] = det > 0.0 || edgeOn;
+        if (!e.front[t] && !beyond(corner, 3)) e.backs.insert(e.backs.end(), corner, corner + 3);
+    }
+    e.lines.clear();
+    for (size_t k = 0; k < e.edges.size(); k += 4) {
+        const uint32_t second = e.edges[k + 3];
+        if (beyond(&e.edges[k], 2)) continue;
+        if (e.front[e.edges[k + 2]] || (second != EdgeList::kNone && e.front[second])) {
+            e.lines.push_back(e.edges[k]);
+            e.lines.push_back(e.edges[k + 1]);
+        }
+    }
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, positionData);
+    if (!e.backs.empty())
+        glDrawElements(GL_TRIANGLES, GLsizei(e.backs.size()), GL_UNSIGNED_INT, e.backs.data());
+    if (!e.lines.empty())
+        glDrawElements(GL_LINES, GLsizei(e.lines.size()), GL_UNSIGNED_INT, e.lines.data());
+    glDisableClientState(GL_VERTEX_ARRAY);
+    return true;
 }
 
 } // namespace Sartorine

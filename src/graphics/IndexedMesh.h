@@ -71,6 +71,16 @@ public:
     // whose boxes meet the pick volume, which leaves the hit records as
     // drawing all of them does.
     void DrawPositions();
+    // The edge pass of a depth draw as front faces drawn as lines and back
+    // faces filled give it, without the slow polygon-mode line path: each
+    // edge of a triangle facing the viewer drawn once as a line, the
+    // triangles facing away filled. `clip` is projection x model-view,
+    // column-major. With `region` (x0, y0, x1, y1 in normalised device
+    // coordinates, the caller's scissor box with a margin of some pixels)
+    // the lines and faces wholly on one side outside it are left out. The
+    // caller sets fill mode and no culling. False, with nothing drawn, for
+    // meshes other than single-indexed triangle lists.
+    bool DrawFrontEdges(const double* clip, const double* region = nullptr);
 
     // A selection pass between the two draws culled (with on) when the
     // pick's projection is current; the projection is read once here.
@@ -119,6 +129,10 @@ public:
 
 private:
     struct PickTree;
+    struct EdgeList;
+    // Unique edges, rebuilt only when the index array changes, with the
+    // buffers of one pass kept for their capacity.
+    std::unique_ptr<EdgeList> edgeList;
     // Built on the first culled pass and whenever the arrays change; its
     // boxes refitted at the first pass after positions moved in place.
     mutable std::unique_ptr<PickTree> pickTree;

@@ -1051,13 +1051,56 @@ void MatShape::DrawForPicking(bool flag)
     if (pushed) glPopMatrix();
 }
 
+namespace {
+
+// out = a x b, 4 x 4 column-major.
+void MultiplyColumnMajor(const double* a, const double* b, double* out)
+{
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) {
+            double sum = 0.0;
+            for (int k = 0; k < 4; ++k) sum += a[4 * k + r] * b[4 * c + k];
+            out[4 * c + r] = sum;
+        }
+}
+
+bool DrawnPlain(const MatMesh* m)
+{
+    return m && m->material && !m->IsInvisibleByTransparency() && m->drawMode != 2 && m->visible &&
+           m->mesh;
+}
+
+} // namespace
+
 void MatShape::DrawPlainGeometry(bool flag)
 {
     if (!shown || !shape) return;
     const bool pushed = !flag && PushNodeMatrix();
+    for (MatMesh* m : meshes)
+        if (DrawnPlain(m)) m->mesh->DrawPositions();
+    if (pushed) glPopMatrix();
+}
+
+void MatShape::DrawPlainEdges(const double* projection, const double* modelView,
+                              const double* region)
+{
+    if (!shown || !shape) return;
+    double placed[16], clip[16];
+    const bool pushed = PushNodeMatrix();
+    if (pushed) {
+        const Matrix4 world = parent->GetMatrix();
+        double worldD[16];
+        std::copy(world.m, world.m + 16, worldD);
+        MultiplyColumnMajor(modelView, worldD, placed);
+        modelView = placed;
+    }
+    MultiplyColumnMajor(projection, modelView, clip);
     for (MatMesh* m : meshes) {
-        if (!m || !m->material || m->IsInvisibleByTransparency() || m->drawMode == 2) continue;
-        if (m->visible && m->mesh) m->mesh->DrawPositions();
+        if (!DrawnPlain(m) || m->mesh->DrawFrontEdges(clip, region)) continue;
+        glPushAttrib(GL_POLYGON_BIT);
+        glPolygonMode(GL_FRONT, GL_LINE);
+        m->mesh->DrawPositions();
+        glPopAttrib();
     }
     if (pushed) glPopMatrix();
 }

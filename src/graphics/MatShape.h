@@ -221,6 +221,12 @@ public:
     // The same geometry without names, for passes whose caller names the
     // whole shape or reads only depth.
     void DrawPlainGeometry(bool flag);
+    // The same meshes for an edge pass (IndexedMesh::DrawFrontEdges) under
+    // the current GL projection and model-view, passed in column-major, and
+    // its region. Meshes that are not triangle lists are drawn with front
+    // faces as lines.
+    void DrawPlainEdges(const double* projection, const double* modelView,
+                        const double* region = nullptr);
     void DrawPickMarkers(bool a, void* b, bool c);
 
     // One mesh answers every index; a print's first mesh answers for a cloth

@@ -329,12 +329,15 @@ bool AvatarWindowEditClothWindowAction::KeyRelease(QKeyEvent* event, int& cursor
 
 // ---- Which particles can be seen ----
 
-void AvatarWindowEditClothWindowAction::DrawDepthPasses(ClothController& cloth)
+void AvatarWindowEditClothWindowAction::DrawDepthPasses(ClothController& cloth,
+                                                        const double* projection,
+                                                        const double* modelView,
+                                                        const double* region)
 {
-    auto drawPatterns = [&cloth] {
+    auto forShownPatterns = [&cloth](auto draw) {
         for (Pattern* p : cloth.patterns) {
             MatShape* render = p ? p->GetRenderShape() : nullptr;
-            if (render && render->shown) render->DrawPlainGeometry(false);
+            if (render && render->shown) draw(*render);
         }
     };
     glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT);
@@ -342,14 +345,17 @@ void AvatarWindowEditClothWindowAction::DrawDepthPasses(ClothController& cloth)
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    drawPatterns();
+    forShownPatterns([](MatShape& render) { render.DrawPlainGeometry(false); });
     if (Transformer3D* avatar = ShownAvatarRoot()) avatar->DrawForPicking(false);
     glPopAttrib();
-    // Particles on a silhouette find their own depth on the edges.
-    glPushAttrib(GL_POLYGON_BIT | GL_LINE_BIT);
-    glPolygonMode(GL_FRONT, GL_LINE);
+    // Particles on a silhouette find their own depth on the edges: front
+    // faces as lines, back faces filled as the frame's state leaves them.
+    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT | GL_LINE_BIT);
+    glDisable(GL_CULL_FACE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glLineWidth(1.0f);
-    drawPatterns();
+    forShownPatterns(
+        [&](MatShape& render) { render.DrawPlainEdges(projection, modelView, region); });
     glPopAttrib();
 }
 
@@ -405,7 +411,16 @@ void AvatarWindowEditClothWindowAction::FilterVisibleParticles(std::set<Particle
     glPushMatrix();
     glLoadIdentity();
     camera->ApplyViewMatrix(false, false, false);
-    DrawDepthPasses(*cloth);
+    double modelView[16], projection[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    // The scissor box in normalised device coordinates, two pixels wider:
+    // edges wholly beyond it are not drawn at all.
+    const double margin = 2.0;
+    const double region[4] = {
+        2.0 * (rx0 - margin - vx) / w - 1.0, 2.0 * (ry0 - margin - vy) / h - 1.0,
+        2.0 * (rx1 + 1 + margin - vx) / w - 1.0, 2.0 * (ry1 + 1 + margin - vy) / h - 1.0};
+    DrawDepthPasses(*cloth, projection, modelView, region);
 
     if (columns > 0 && rows > 0 && rx1 >= rx0 && ry1 >= ry0) {
         glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
@@ -415,10 +430,7 @@ void AvatarWindowEditClothWindowAction::FilterVisibleParticles(std::set<Particle
         glReadPixels(rx0, ry0, rx1 - rx0 + 1, ry1 - ry0 + 1, GL_DEPTH_COMPONENT, GL_FLOAT, first);
         glPopClientAttrib();
     }
-    double modelView[16], projection[16];
     GLint bits = 0;
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
     glGetIntegerv(GL_DEPTH_BITS, &bits);
     const double tolerance = double(kDepthUnits) / std::ldexp(1.0, bits);
 

@@ -92,7 +92,11 @@ public:
 private:
     // Steps 1 to 5 of a release over the cloth.
     void ApplyBand(ClothController& cloth);
-    void DrawDepthPasses(ClothController& cloth);
+    // The depth pass, then the edge pass, under the camera's matrices as
+    // set (column-major); the edge pass only near `region` (x0, y0, x1, y1
+    // in normalised device coordinates).
+    void DrawDepthPasses(ClothController& cloth, const double* projection, const double* modelView,
+                         const double* region);
 
     std::unique_ptr<QOpenGLFramebufferObject> depthTarget;
     std::vector<std::vector<Vector2>> projected; // per pattern, kept for its capacity

@@ -1,4 +1,5 @@
 #include <GL/glew.h>
+#include <GL/glu.h>
 
 #include "graphics/ClothShape.h"
 #include "graphics/IndexedMesh.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -355,4 +357,192 @@ TEST_F(ButtonDrawGL, ButtonHeadsDrawTheirModelPlacedOnTheHostFace)
         EXPECT_EQ(gl.PixelAt(k.litX, k.litY), QColor(Qt::white));
         EXPECT_EQ(gl.PixelAt(k.darkX, k.darkY), QColor(Qt::black));
     }
+}
+
+namespace {
+
+// A wavy grid seen in perspective, some of its triangles wound the other way:
+// a block at one corner (its outline edges face away only) and a scatter.
+struct FoldedGrid {
+    static constexpr int kCells = 12;
+    Shape shape;
+    IndexedMesh* mesh = nullptr;
+
+    FoldedGrid()
+    {
+        std::vector<float> p;
+        for (int j = 0; j <= kCells; ++j)
+            for (int i = 0; i <= kCells; ++i) {
+                const float x = -1.0f + 2.0f * float(i) / kCells,
+                            y = -1.0f + 2.0f * float(j) / kCells;
+                p.insert(p.end(), {x, y, 0.3f * std::sin(3.0f * x) * std::cos(2.0f * y)});
+            }
+        shape.sources.push_back(MakeSource(3, p));
+        shape.SetPositionSource(0);
+        const std::vector<uint32_t> corners = Corners(false);
+        mesh = new IndexedMesh(&shape, uint32_t(corners.size()), corners.data(), false);
+        shape.meshes.push_back(mesh);
+    }
+    // Two triangles a quad, split along either diagonal.
+    static std::vector<uint32_t> Corners(bool otherDiagonal)
+    {
+        std::vector<uint32_t> out;
+        const auto at = [](int i, int j) { return uint32_t(j * (kCells + 1) + i); };
+        for (int j = 0; j < kCells; ++j)
+            for (int i = 0; i < kCells; ++i) {
+                const uint32_t a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1),
+                               d = at(i, j + 1);
+                uint32_t t[6] = {a, b, c, a, c, d};
+                if (otherDiagonal) {
+                    const uint32_t u[6] = {a, b, d, b, c, d};
+                    std::copy(u, u + 6, t);
+                }
+                if ((i < 5 && j < 5) || (i + j) % 4 == 0) {
+                    std::swap(t[1], t[2]);
+                    std::swap(t[4], t[5]);
+                }
+                out.insert(out.end(), t, t + 6);
+            }
+        return out;
+    }
+};
+
+// The GL matrices and viewport as set, and projection x model-view.
+struct CurrentView {
+    double modelView[16], projection[16], clip[16];
+    int viewport[4];
+    CurrentView()
+    {
+        glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) {
+                clip[4 * c + r] = 0.0;
+                for (int k = 0; k < 4; ++k)
+                    clip[4 * c + r] += projection[4 * k + r] * modelView[4 * c + k];
+            }
+    }
+};
+
+// The depth buffer after the draw, under a perspective view of the grid.
+template <class Draw> std::vector<float> DepthAfter(VstTest::GLTestContext& gl, Draw draw)
+{
+    gl.BeginFrame(Qt::black);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-0.6, 0.6, -0.6, 0.6, 1.0, 10.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0.0f, 0.0f, -2.2f);
+    glRotatef(25.0f, 1.0f, 0.3f, 0.0f);
+    glClearDepth(1.0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_CULL_FACE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    draw();
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    std::vector<float> depth(size_t(gl.Width()) * size_t(gl.Height()));
+    glReadPixels(0, 0, gl.Width(), gl.Height(), GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    return depth;
+}
+
+} // namespace
+
+// The edge pass of the band tools' depth test: front faces as lines and back
+// faces filled, drawn from a cached edge list, find the same vertices visible
+// as the polygon-mode draw, also after the corners are rewritten in place.
+TEST(IndexedMeshGL, FrontEdgesShowTheVerticesAPolygonModeLineDrawShows)
+{
+    VstTest::GLTestContext gl(96, 96);
+    ASSERT_TRUE(gl.IsValid()) << gl.Error().toStdString();
+    gl.MakeCurrent();
+    FoldedGrid grid;
+
+    for (const bool otherDiagonal : {false, true}) {
+        SCOPED_TRACE(otherDiagonal ? "corners rewritten in place" : "first corners");
+        if (otherDiagonal) {
+            const std::vector<uint32_t> corners = FoldedGrid::Corners(true);
+            ASSERT_EQ(corners.size(), size_t(grid.mesh->cornerCount));
+            std::copy(corners.begin(), corners.end(), grid.mesh->positionIndices);
+        }
+        const std::vector<float> lines = DepthAfter(gl, [&] {
+            glPolygonMode(GL_FRONT, GL_LINE);
+            grid.mesh->DrawPositions();
+        });
+        bool drawn = true;
+        std::unique_ptr<CurrentView> view;
+        const std::vector<float> edges = DepthAfter(gl, [&] {
+            view = std::make_unique<CurrentView>();
+            drawn = grid.mesh->DrawFrontEdges(view->clip);
+        });
+        ASSERT_TRUE(drawn);
+        // Each shared edge is drawn once, not once from either side, which
+        // may move a line's pixels and depth within a pixel; which vertices
+        // the band tools' test finds visible stays the same: own depth at
+        // the centre, or inside the 3 x 3 neighbourhood's range.
+        const int w = gl.Width(), h = gl.Height();
+        const auto visible = [&](const std::vector<float>& depth, double px, double py, double z) {
+            const int cx = int(px), cy = int(py);
+            if (cx < 1 || cy < 1 || cx + 1 >= w || cy + 1 >= h) return false;
+            const float c = depth[size_t(cy * w + cx)];
+            float lo = c, hi = c;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    lo = std::min(lo, depth[size_t((cy + dy) * w + cx + dx)]);
+                    hi = std::max(hi, depth[size_t((cy + dy) * w + cx + dx)]);
+                }
+            const double tolerance = 10.0 / double(1 << 24);
+            return std::fabs(double(c) - z) < tolerance ||
+                   (lo - tolerance < z && z < hi + tolerance);
+        };
+        int seen = 0, differing = 0;
+        for (uint32_t v = 0; v < grid.shape.sources[0]->count; ++v) {
+            const float* p = grid.shape.sources[0]->data + 3 * size_t(v);
+            double px = 0.0, py = 0.0, z = 0.0;
+            ASSERT_TRUE(gluProject(p[0], p[1], p[2], view->modelView, view->projection,
+                                   view->viewport, &px, &py, &z));
+            const bool before = visible(lines, px, py, z);
+            seen += before;
+            differing += before != visible(edges, px, py, z);
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(seen, 0);
+        size_t near = 0;
+        for (const float d : lines) near += d < 1.0f;
+        // Lines and filled faces both, not an empty or a filled frame.
+        EXPECT_GT(near, lines.size() / 10);
+        EXPECT_LT(near, lines.size() * 9 / 10);
+    }
+
+    // With a region, what lies beyond it is left out and what lies in it is
+    // drawn as without one: a scissored pass reads the same depth.
+    const auto edgesIn = [&](const double* region) {
+        return DepthAfter(gl, [&] { grid.mesh->DrawFrontEdges(CurrentView().clip, region); });
+    };
+    const int w = gl.Width(), lo = 44, hi = 56; // the pixels [lo, hi) both ways
+    const auto ndc = [w](double pixel) { return 2.0 * pixel / w - 1.0; };
+    const double region[4] = {ndc(lo - 2), ndc(lo - 2), ndc(hi + 2), ndc(hi + 2)};
+    const std::vector<float> whole = edgesIn(nullptr), part = edgesIn(region);
+    int inside = 0, farBefore = 0, farAfter = 0;
+    for (int y = 0; y < w; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t k = size_t(y * w + x);
+            if (x >= lo && x < hi && y >= lo && y < hi) {
+                inside += whole[k] != part[k];
+            } else if (x < lo - 12 || x >= hi + 12 || y < lo - 12 || y >= hi + 12) {
+                farBefore += whole[k] < 1.0f;
+                farAfter += part[k] < 1.0f;
+            }
+        }
+    EXPECT_EQ(inside, 0);
+    EXPECT_GT(farBefore, 0);
+    EXPECT_EQ(farAfter, 0);
+
+    // Other primitives are left to the caller.
+    IndexedMesh lineList(&grid.shape, IndexedMesh::LINE);
+    const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    EXPECT_FALSE(lineList.DrawFrontEdges(identity));
 }
