@@ -97,8 +97,20 @@ bool PatternEditor::ValidateSeams(SeamLinePairList& implicitPairs, SeamLinePairL
 
 void PatternEditor::CollectMergedStretchPairs(SeamLinePairList& out)
 {
+    // Only a segment of two entries at distinct points can pair; a pattern
+    // without one needs no index.
+    const auto hasCandidate = [](Shape2D& s) {
+        for (const Segment* seg : s.Segments)
+            if (seg && seg->Entries.size() == 2 &&
+                seg->Entries[0]->GetRoot() != seg->Entries[1]->GetRoot())
+                return true;
+        return false;
+    };
     for (Pattern* p : patterns) {
         if (!p || dynamic_cast<CurvedPattern*>(p)) continue;
+        bool candidate = false;
+        ForEachShape(*p, [&](Shape2D& s) { candidate = candidate || hasCandidate(s); });
+        if (!candidate) continue;
         std::map<UBP*, std::vector<UBPOnSegment*>> entriesByPoint;
         std::map<UBPOnSegment*, Segment*> segmentByEntry;
         std::set<std::pair<const UBP*, const UBP*>> joined;
