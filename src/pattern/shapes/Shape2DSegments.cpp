@@ -342,12 +342,14 @@ void Shape2D::AppendMeshSegments(unsigned& count, int* segments, int* markers, i
 
 void Shape2D::IndexSegmentBoundaryPoints(
     std::map<UBP*, std::vector<UBPOnSegment*>>& entriesByPoint,
-    std::map<UBPOnSegment*, Segment*>& segmentByEntry)
+    std::map<UBPOnSegment*, Segment*>& segmentByEntry, const std::set<const UBP*>* onlyRoots)
 {
     for (Segment* s : Segments) {
         if (!s) continue;
         for (UBPOnSegment* e : s->Entries) {
-            entriesByPoint[e->GetRoot()].push_back(e);
+            UBP* root = e->GetRoot();
+            if (onlyRoots && !onlyRoots->count(root)) continue;
+            entriesByPoint[root].push_back(e);
             segmentByEntry[e] = s;
         }
     }
