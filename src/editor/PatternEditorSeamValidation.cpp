@@ -97,12 +97,30 @@ bool PatternEditor::ValidateSeams(SeamLinePairList& implicitPairs, SeamLinePairL
 
 void PatternEditor::CollectMergedStretchPairs(SeamLinePairList& out)
 {
+    // Only a segment of two entries at distinct points can pair, and only
+    // the entries at its two representatives are looked up: the index holds
+    // those alone, not every boundary point of the pattern.
+    std::set<const UBP*> roots;
     for (Pattern* p : patterns) {
         if (!p || dynamic_cast<CurvedPattern*>(p)) continue;
+        roots.clear();
+        ForEachShape(*p, [&](Shape2D& s) {
+            for (const Segment* seg : s.Segments) {
+                if (!seg || seg->Entries.size() != 2) continue;
+                const UBP* a = seg->Entries[0]->GetRoot();
+                const UBP* b = seg->Entries[1]->GetRoot();
+                if (a == b) continue;
+                roots.insert(a);
+                roots.insert(b);
+            }
+        });
+        if (roots.empty()) continue;
         std::map<UBP*, std::vector<UBPOnSegment*>> entriesByPoint;
         std::map<UBPOnSegment*, Segment*> segmentByEntry;
         std::set<std::pair<const UBP*, const UBP*>> joined;
-        ForEachShape(*p, [&](Shape2D& s) { s.IndexSegmentBoundaryPoints(entriesByPoint, segmentByEntry); });
+        ForEachShape(*p, [&](Shape2D& s) {
+            s.IndexSegmentBoundaryPoints(entriesByPoint, segmentByEntry, &roots);
+        });
         ForEachShape(*p, [&](Shape2D& s) {
             s.BuildMergedStretchPairs(entriesByPoint, segmentByEntry, joined, out);
         });

@@ -13,9 +13,24 @@ namespace Sartorine {
 
 Segment::Segment(float start, float end, bool orientation, Pattern* ownerPattern, Shape2D* shape,
                  bool pointMode, bool segmentFlag, float density)
-    : Orientation(orientation), OwnerPattern(ownerPattern), OutlineShape(shape),
-      SegmentFlag(segmentFlag)
 {
+    Reset(start, end, orientation, ownerPattern, shape, pointMode, segmentFlag, density);
+}
+
+void Segment::Reset(float start, float end, bool orientation, Pattern* ownerPattern,
+                    Shape2D* shape, bool pointMode, bool segmentFlag, float density)
+{
+    StartListParameter = 0.0f;
+    EndListParameter = 1.0f;
+    Orientation = orientation;
+    MidLine = nullptr;
+    ContainingSet = nullptr;
+    OwnerPattern = ownerPattern;
+    OutlineShape = shape;
+    PointCount = 0;
+    MeshPointIndices.clear();
+    Entries.Clear(true);
+    SegmentFlag = segmentFlag;
     if (!(start < end)) {
         stAssert(false, "Segment", 43);
         return;

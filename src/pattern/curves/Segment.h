@@ -24,6 +24,9 @@ public:
     // of start..end. density: mesh points per millimetre.
     Segment(float start, float end, bool orientation, Pattern* ownerPattern, Shape2D* shape,
             bool pointMode, bool segmentFlag, float density);
+    // As newly made with these arguments, keeping the storage of its lists.
+    void Reset(float start, float end, bool orientation, Pattern* ownerPattern, Shape2D* shape,
+               bool pointMode, bool segmentFlag, float density);
     Segment(const Segment&) = delete;
     Segment& operator=(const Segment&) = delete;
     virtual ~Segment();

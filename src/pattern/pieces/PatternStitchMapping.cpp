@@ -42,6 +42,12 @@ void MapEach(Pattern& pattern, const Stitches& stitches, std::vector<MeshTriangl
 
 void Pattern::MapAllStitchesToMesh(const std::vector<StitchShape2D*>& seamStitches)
 {
+    // Most patterns carry no stitch: the records and the grid would be built
+    // for nothing on every remesh.
+    bool any = !OuterLineStitches.empty() || !seamStitches.empty();
+    for (Shape2D* inner : innerShapes)
+        if (inner && !inner->OuterLineStitches.empty()) any = true;
+    if (!any) return;
     std::vector<MeshTriangleRecord> records;
     Voxel grid;
     if (!BuildTriangleRecords(records, grid)) return;

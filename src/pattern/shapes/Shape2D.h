@@ -373,9 +373,11 @@ public:
     // call. fillIndexLists gives each segment its mesh vertex indices.
     void AppendMeshSegments(unsigned& count, int* segments, int* markers, int& marker,
                             bool fillIndexLists);
-    // The entries by their representative, and each entry's segment.
+    // The entries by their representative, and each entry's segment; with
+    // `onlyRoots`, only the entries whose representative it holds.
     void IndexSegmentBoundaryPoints(std::map<UBP*, std::vector<UBPOnSegment*>>& entriesByPoint,
-                                    std::map<UBPOnSegment*, Segment*>& segmentByEntry);
+                                    std::map<UBPOnSegment*, Segment*>& segmentByEntry,
+                                    const std::set<const UBP*>* onlyRoots = nullptr);
     // --- The segments as the sync's seam build rebuilds them
     // (Shape2DSeamBuild.cpp); a pattern's inner shapes follow it ---
     // Segments left with fewer than two boundary points go; one of two

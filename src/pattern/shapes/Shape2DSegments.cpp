@@ -67,18 +67,37 @@ void Shape2D::ClearLineLinks()
 void Shape2D::BuildSegments(SegmentSetList& sets)
 {
     if (BreakParameters.empty()) return;
-    ClearSegments();
+    // Every sync rebuilds the segments: the ones held are made anew in place
+    // rather than deleted and allocated again.
+    for (Line* line : Lines) line->segments.clear();
     Pattern* owner = dynamic_cast<Pattern*>(GetOwnerPattern());
+    const size_t wanted = BreakParameters.size() - 1;
+    std::vector<Segment*>& held = Segments.elements;
+    for (size_t k = wanted; k < held.size(); ++k) delete held[k];
+    if (held.size() > wanted) held.resize(wanted);
+    size_t k = 0;
     for (auto it = BreakParameters.begin(), next = std::next(it); next != BreakParameters.end();
-         ++it, ++next)
-        Segments.push_back(new Segment(*it, *next, true, owner, this, false, false, 0.0f));
+         ++it, ++next, ++k) {
+        if (k < held.size() && held[k])
+            held[k]->Reset(*it, *next, true, owner, this, false, false, 0.0f);
+        else if (k < held.size())
+            held[k] = new Segment(*it, *next, true, owner, this, false, false, 0.0f);
+        else
+            held.push_back(new Segment(*it, *next, true, owner, this, false, false, 0.0f));
+    }
     for (Segment* s : Segments) {
         auto* set = new SegmentSet;
         set->Segments.insert(s);
         s->ContainingSet = set;
         sets.push_back(set);
     }
-    ForEachInner(*this, false, [&](Shape2D& s) { s.BuildSegments(sets); });
+    // An inner shape without break parameters is left with no segment.
+    ForEachInner(*this, false, [&](Shape2D& s) {
+        if (s.BreakParameters.empty())
+            s.ClearSegments();
+        else
+            s.BuildSegments(sets);
+    });
 }
 
 void Shape2D::ClearSegments()
@@ -323,12 +342,14 @@ void Shape2D::AppendMeshSegments(unsigned& count, int* segments, int* markers, i
 
 void Shape2D::IndexSegmentBoundaryPoints(
     std::map<UBP*, std::vector<UBPOnSegment*>>& entriesByPoint,
-    std::map<UBPOnSegment*, Segment*>& segmentByEntry)
+    std::map<UBPOnSegment*, Segment*>& segmentByEntry, const std::set<const UBP*>* onlyRoots)
 {
     for (Segment* s : Segments) {
         if (!s) continue;
         for (UBPOnSegment* e : s->Entries) {
-            entriesByPoint[e->GetRoot()].push_back(e);
+            UBP* root = e->GetRoot();
+            if (onlyRoots && !onlyRoots->count(root)) continue;
+            entriesByPoint[root].push_back(e);
             segmentByEntry[e] = s;
         }
     }

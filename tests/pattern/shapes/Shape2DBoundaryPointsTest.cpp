@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <vector>
 
 using namespace Sartorine;
@@ -178,6 +179,17 @@ TEST(Shape2DBoundaryPoints, IndexListsEntriesByRepresentative)
     // The first corner is shared by the first and the last segment.
     EXPECT_EQ(byPoint[a.Segments[0]->Entries[0]->Point].size(), 2u);
     EXPECT_EQ(bySegment.size(), 2u * (3 + 2 + 2));
+
+    // Restricted to one representative: its entries alone, in the same order.
+    std::map<UBP*, std::vector<UBPOnSegment*>> onlyByPoint;
+    std::map<UBPOnSegment*, Segment*> onlyBySegment;
+    const std::set<const UBP*> only{root};
+    a.IndexSegmentBoundaryPoints(onlyByPoint, onlyBySegment, &only);
+    b.IndexSegmentBoundaryPoints(onlyByPoint, onlyBySegment, &only);
+    ASSERT_EQ(onlyByPoint.size(), 1u);
+    EXPECT_EQ(onlyByPoint[root], byPoint[root]);
+    ASSERT_EQ(onlyBySegment.size(), 2u);
+    for (UBPOnSegment* e : byPoint[root]) EXPECT_EQ(onlyBySegment[e], bySegment[e]);
 }
 
 TEST(Shape2DBoundaryPoints, LinesListTheirSegments)

@@ -84,6 +84,107 @@ TEST(Shape2DSegments, InnerShapesFollowAndEmptyShapesStay)
     EXPECT_EQ(empty.Segments.size(), 1u);
 }
 
+namespace {
+
+struct SegmentState {
+    float start, end;
+    bool orientation, flag;
+    const Line* midLine;
+    const void* owner;
+    const Shape2D* shape;
+    uint32_t pointCount;
+    size_t entries, meshIndices;
+    bool ownSet;
+
+    bool operator==(const SegmentState& o) const
+    {
+        return start == o.start && end == o.end && orientation == o.orientation &&
+               flag == o.flag && midLine == o.midLine && owner == o.owner && shape == o.shape &&
+               pointCount == o.pointCount && entries == o.entries &&
+               meshIndices == o.meshIndices && ownSet == o.ownSet;
+    }
+};
+
+std::vector<SegmentState> StateOf(const Shape2D& shape)
+{
+    std::vector<SegmentState> out;
+    for (const Segment* s : shape.Segments)
+        out.push_back({s->StartListParameter, s->EndListParameter, s->Orientation, s->SegmentFlag,
+                       s->MidLine, s->OwnerPattern, s->OutlineShape, s->PointCount,
+                       s->Entries.size(), s->MeshPointIndices.size(),
+                       s->ContainingSet && s->ContainingSet->Segments == std::set<Segment*>{
+                                                                    const_cast<Segment*>(s)}});
+    return out;
+}
+
+// What a sync leaves on the segments before the next one rebuilds them.
+void Dirty(Shape2D& shape)
+{
+    for (Segment* s : shape.Segments) {
+        s->Orientation = false;
+        s->SegmentFlag = true;
+        s->PointCount = 7;
+        s->MeshPointIndices = {1, 2, 3};
+        s->Entries.push_back(new UBPOnSegment);
+        s->MidLine = nullptr;
+    }
+}
+
+} // namespace
+
+TEST(Shape2DSegments, RebuildOverUsedSegmentsEqualsAFreshBuild)
+{
+    struct Case {
+        const char* name;
+        std::vector<float> before, after; // break positions on the first line
+    };
+    const Case cases[] = {
+        {"same breaks", {0.5f}, {0.5f}},
+        {"more breaks", {}, {0.2f, 0.5f, 0.8f}},
+        {"fewer breaks", {0.2f, 0.5f, 0.8f}, {0.4f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Garment g;
+        Pattern& p = g.AddPattern();
+        Shape2D& inner = g.AddInner(p);
+        p.Lines[0]->divisionParameters = c.before;
+        p.CollectBreakParameters();
+        SegmentSetList first;
+        p.BuildSegments(first);
+        Dirty(p);
+        Dirty(inner);
+
+        p.Lines[0]->divisionParameters = c.after;
+        p.CollectBreakParameters();
+        SegmentSetList rebuilt;
+        p.BuildSegments(rebuilt);
+        const std::vector<SegmentState> reused = StateOf(p), reusedInner = StateOf(inner);
+        EXPECT_EQ(rebuilt.size(), p.Segments.size() + inner.Segments.size());
+
+        p.ClearSegments();
+        SegmentSetList fresh;
+        p.BuildSegments(fresh);
+        ASSERT_EQ(reused.size(), c.after.size() + 4);
+        EXPECT_TRUE(reused == StateOf(p));
+        EXPECT_TRUE(reusedInner == StateOf(inner));
+    }
+
+    // An inner shape left without break parameters keeps no segment.
+    Garment g;
+    Pattern& p = g.AddPattern();
+    Shape2D& inner = g.AddInner(p);
+    p.CollectBreakParameters();
+    SegmentSetList sets;
+    p.BuildSegments(sets);
+    ASSERT_EQ(inner.Segments.size(), 4u);
+    inner.BreakParameters.clear();
+    SegmentSetList again;
+    p.BuildSegments(again);
+    EXPECT_TRUE(inner.Segments.empty());
+    EXPECT_EQ(again.size(), p.Segments.size());
+}
+
 TEST(Shape2DSegments, SegmentOffItsLineFailsTheCheck)
 {
     Garment g;
