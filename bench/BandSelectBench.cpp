@@ -132,21 +132,4 @@ BENCHMARK(BM_BandRelease)->ArgsProduct({{100000}, {0, 1}})->Unit(benchmark::kMil
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    // GLEW here is the GLX build: a context needs an X display.
-    std::unique_ptr<QGuiApplication> app;
-    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        app = std::make_unique<QGuiApplication>(argc, argv);
-        gContext = std::make_unique<VstBench::GLContext>(kView);
-    } else {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    gContext.reset();
-    return 0;
-}
+int main(int argc, char** argv) { return VstBench::RunGLBenchmarks(argc, argv, kView, gContext); }
