@@ -492,6 +492,8 @@ public:
     void Draw(bool outline, const float* viewMatrix, bool shaderPass);
     void DrawWithMatrix(bool outline, void* viewMatrix, bool shaderPass) override;
     void DrawSelectedParticles();
+    // The seam the editor's sewing tools are building, with the lines
+    // joining its sides' ends once its first side is placed.
     void DrawEditorSeamLines(int mode, EditingState* editor);
     void DrawShownSeamLines();
     void DrawTacksAndButtons();

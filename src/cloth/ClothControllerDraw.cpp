@@ -429,10 +429,12 @@ void ClothController::DrawShownSeamLines()
 void ClothController::DrawEditorSeamLines(int mode, EditingState* editor)
 {
     if (!editor) return;
-    for (SeamLinePair* pair : editor->EditedSeamPairs()) {
+    const bool building = editor->IsBuildingSeam();
+    for (SeamLinePair* pair : editor->SewingSeamPairs()) {
         if (!pair) continue;
         pair->firstLine.DrawOnPattern3D(mode, true);
         pair->secondLine.DrawOnPattern3D(mode, true);
+        if (building) pair->DrawConnectors3D(mode);
     }
 }
 

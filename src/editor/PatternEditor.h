@@ -463,6 +463,8 @@ public:
     // What the garment model reads of the editor.
     PatternList& EditedPatterns() override { return patterns; }
     SeamLinePairList& EditedSeamPairs() override { return seamLinePairs; }
+    SeamLinePairList& SewingSeamPairs() override { return pendingSeamLinePairs; }
+    bool IsBuildingSeam() const override;
     int EditingToolMode() const override { return toolMode; }
     bool IsSyncing() const override { return syncFlag; }
     void SetGrainLineToolAngle(float angle) override { grainLineToolAngle = angle; }

@@ -202,6 +202,14 @@ void PatternEditor::FinishMultiSegmentSewing()
     AddPendingSeamLinePairs();
 }
 
+bool PatternEditor::IsBuildingSeam() const
+{
+    // The first click fixes the first side; until then the pending pair only
+    // follows the hover.
+    const SeamLinePair* first = pendingSeamLinePairs.empty() ? nullptr : pendingSeamLinePairs[0];
+    return sewingClicks >= 1 && first && first->firstLine.OwnerShape;
+}
+
 void PatternEditor::AddPendingSeamLinePairs()
 {
     SeamLinePairList added;

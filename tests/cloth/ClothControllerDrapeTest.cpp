@@ -1,19 +1,13 @@
-// The headless drape of a sewn garment through the program's own classes:
-// two rectangles meshed by the pattern mesher lie flat side by side, 50 mm
-// above the sphere of the solver's drape scene, with a 10 mm gap between
-// their facing sides, which an activated seam that is not yet sewn joins.
-// The garment is driven as the 3D view drives it: simulating on, the
-// pre-stages, then ordinary ticks through the library's step.
-#include "ClothControllerFixture.h"
+// The headless drape of a sewn garment through the program's own classes,
+// on the two rectangles above the sphere (SphereDrape.h). The garment is
+// driven as the 3D view drives it: simulating on, the pre-stages, then
+// ordinary ticks through the library's step.
+#include "SphereDrape.h"
 #include "support/DrapeTicks.h"
 #include "support/TickingView.h"
 #include "scene/SimulationProperties.h"
-#include "solver/ClothDropScene.h"
 
-#include "pattern/seams/SegmentSet.h"
 #include "editor/UnReFunction.h"
-#include "scene/Transformer3D.h"
-#include "support/PatternMeshing.h"
 
 #include <gtest/gtest.h>
 
@@ -26,96 +20,16 @@ using VstTest::ClothDropScene;
 
 namespace {
 
-constexpr float kWidth = 250.0f;   // mm along x, each pattern
-constexpr float kDepth = 400.0f;   // mm along z
-constexpr float kGap = 10.0f;      // between the facing sides
-constexpr float kHeight = 350.0f;  // the garment's plane, 50 above the top
-constexpr float kDistance = 30.0f; // the mesher's particle distance
-
-class Drape : public VstTest::ClothGarment {
-protected:
-    void TearDown() override
-    {
-        // The store deletes the garment with its render node.
-        if (garment) gLibrary.RemoveClothController(garment);
-        ClothGarment::TearDown();
-    }
-
-    // A kWidth x kDepth rectangle meshed by the mesher, laid flat at kHeight
-    // with its 2D x along x from x0 and its 2D y along -z, facing up.
-    Pattern* Rectangle(float x0)
-    {
-        auto* p = new Pattern(std::vector<Vector2>{{0, 0}, {kWidth, 0}, {kWidth, kDepth}, {0, kDepth}});
-        p->SetFabric(fabric);
-        p->particleDistance = kDistance;
-        gLibrary.patterns.push_back(p);
-        editor.patterns.push_back(p);
-        ++p->referenceCount;
-        VstTest::PrepareForMeshing(*p, sets);
-        p->BuildMesh(false, false);
-        Lay(p, x0);
-        return p;
-    }
-
-    // Flat at kHeight, its 2D x along x from x0 and its 2D y along -z.
-    static void Lay(Pattern* p, float x0)
-    {
-        p->ResetVertexFlags(true);
-        Vector2 low(1e30f, 1e30f);
-        for (const Vector2& q : p->positions) low = Vector2(std::min(low.x, q.x), std::min(low.y, q.y));
-        for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v) {
-            const Vector2 q = p->positions[v] - low;
-            p->vertices[v] = Vector3(x0 + q.x, kHeight, 0.5f * kDepth - q.y);
-        }
-    }
-
-    // The vertices on the pattern's side at 2D x = side, along 2D y.
-    static std::vector<uint32_t> Side(const Pattern* p, float side)
-    {
-        float low = 1e30f;
-        for (const Vector2& q : p->positions) low = std::min(low, q.x);
-        std::vector<uint32_t> out;
-        for (uint32_t v = 0; v < p->Mesh2D::vertexCount; ++v)
-            if (std::fabs(p->positions[v].x - low - side) < 1e-3f) out.push_back(v);
-        std::sort(out.begin(), out.end(),
-                  [p](uint32_t i, uint32_t j) { return p->positions[i].y < p->positions[j].y; });
-        return out;
-    }
-
-    static std::vector<Vector3> Positions(const Pattern* p)
-    {
-        return std::vector<Vector3>(p->vertices.get(), p->vertices.get() + p->Mesh3D::vertexCount);
-    }
-
-    int ParticleOf(int pattern, uint32_t vertex) const
-    {
-        return garment->patterns.GetParticleIndex(PatternList::MakeKey(pattern, int(vertex)));
-    }
-
-    SegmentSetList sets;
-    SkinMesh sphere;
-    ClothController* garment = nullptr;
-};
+class Drape : public VstTest::SphereDrape {};
 
 TEST_F(Drape, SewnGarmentDrapesOverTheSphereAndOneUndoTakesItBack)
 {
-    Pattern* left = Rectangle(-0.5f * kGap - kWidth);
-    Pattern* right = Rectangle(0.5f * kGap);
-    const std::vector<uint32_t> leftSide = Side(left, kWidth), rightSide = Side(right, 0.0f);
+    BuildSewnGarment();
     ASSERT_GE(leftSide.size(), 10u);
     ASSERT_EQ(leftSide.size(), rightSide.size());
-    SeamLinePair* seam = Sew(left, leftSide, right, rightSide, false);
     ASSERT_TRUE(seam->activate);
-    VstTest::BuildDropSphere(sphere);
-
     // The new garment, owned by the store as the view leaves it.
-    NewController({&sphere});
-    garment = cloth.release();
-    gLibrary.AddController(garment);
     ASSERT_EQ(gLibrary.currentClothController, garment);
-    garment->renderNode = new Transformer3D;
-    garment->renderNode->name = QStringLiteral("Render Transformer");
-    for (Pattern* p : garment->patterns) garment->BuildPatternRenderShape(p);
     ASSERT_TRUE(garment->HasRenderShapes());
 
     const std::vector<Vector3> start[2] = {Positions(left), Positions(right)};

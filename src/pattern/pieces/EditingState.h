@@ -1,6 +1,6 @@
 // EditingState: what the garment model reads of the pattern editor: its
-// garment items, tool mode and sync flag, and the grain-line tool's angle it
-// sets. The pattern editor implements it; Editing() finds the document's
+// garment items, the seam its sewing tools are building, tool mode and sync
+// flag, and the grain-line tool's angle it sets. The pattern editor implements it; Editing() finds the document's
 // editor through the lookup the document store installs when it is built
 // (SetEditingLookup), and answers null without a store or an editor. Tests
 // may install their own. GUI thread only.
@@ -20,6 +20,11 @@ public:
     // The editor's garment items.
     virtual PatternList& EditedPatterns() = 0;
     virtual SeamLinePairList& EditedSeamPairs() = 0;
+    // The pairs the sewing tools are building, not yet in the garment.
+    virtual SeamLinePairList& SewingSeamPairs() = 0;
+    // True while a sewing tool holds its first picked shape and has placed
+    // at least one segment.
+    virtual bool IsBuildingSeam() const = 0;
     virtual int EditingToolMode() const = 0;
     // True while the 2D-to-3D synchronisation is on.
     virtual bool IsSyncing() const = 0;
