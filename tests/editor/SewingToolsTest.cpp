@@ -227,6 +227,22 @@ TEST_F(SegmentSewing, TwoPicksSewOnePairInOneStepThatUndoAndRedoTakeAndBring)
     EXPECT_EQ(editor.pendingSeamLinePairs[0]->firstLine.Color, SeamColorPalette[5]);
 }
 
+// The 3D window draws the connection lines of the seam being built from the
+// first placed side until the seam is sewn or let go.
+TEST_F(SegmentSewing, ASeamIsBeingBuiltFromTheFirstPickUntilItIsSewn)
+{
+    EXPECT_FALSE(editor.IsBuildingSeam());
+    Move({100, 30});
+    ASSERT_EQ(editor.pendingSeamLinePairs.size(), 1u);
+    EXPECT_FALSE(editor.IsBuildingSeam()) << "a hovered side is not placed";
+    Click({100, 30});
+    EXPECT_TRUE(editor.IsBuildingSeam());
+    EXPECT_EQ(&editor.SewingSeamPairs(), &editor.pendingSeamLinePairs);
+    Click({201, 30});
+    ASSERT_EQ(editor.seamLinePairs.size(), 1u);
+    EXPECT_FALSE(editor.IsBuildingSeam());
+}
+
 TEST_F(SegmentSewing, TheSideRunsBackwardFromTheLinesMiddleOn)
 {
     struct Case {
@@ -499,6 +515,18 @@ TEST_F(FreeSewing, TheClickTableFinishesSidesAndRefusesWhatCannotBeSewn)
     Click({20, 0});
     Click({20, 0}, 0, true);
     EXPECT_FLOAT_EQ(editor.pendingSeamLinePairs[0]->firstLine.GetLength(false), 400.0f);
+}
+
+TEST_F(FreeSewing, ASeamIsBeingBuiltOnceTheFirstSideHasBothEnds)
+{
+    Click({20, 0});
+    EXPECT_FALSE(editor.IsBuildingSeam()) << "one end only";
+    Click({80, 0});
+    EXPECT_TRUE(editor.IsBuildingSeam());
+    Click({220, 0});
+    EXPECT_TRUE(editor.IsBuildingSeam());
+    editor.ResetEditState();
+    EXPECT_FALSE(editor.IsBuildingSeam());
 }
 
 TEST_F(FreeSewing, AFreeEndNearASeamEndTakesItExactly)
