@@ -180,7 +180,10 @@ TEST_F(DrapedDraw, DisplayModesMapPinsSelectionAndOutlineAtProjectedPoints)
     };
     const Case cases[] = {
         {"mode 2 fills the interior", [&] { SetMode(2); }, grey, true, false,
-         [&] { EXPECT_NE(At(centroid), grey); }},
+         [&] {
+             EXPECT_NE(At(centroid), grey);
+             EXPECT_TRUE(VstTest::PixelNear(gl.PixelAt(1, 1), 10, 20, 30)) << "off the garment";
+         }},
         {"mode 3 draws the edges only", [&] { SetMode(3); }, grey, true, false,
          [&] {
              EXPECT_TRUE(VstTest::PixelNear(At(centroid), 10, 20, 30));
