@@ -131,13 +131,7 @@ TEST_F(Drape, GarmentBuiltByTheSeamValidationSewsAndDrapes)
 
     ASSERT_TRUE(editor.ValidateAndBuildSeams());
     for (int k = 0; k < 2; ++k) Lay(sides[k], k == 0 ? -0.5f * kGap - kWidth : 0.5f * kGap);
-    VstTest::BuildDropSphere(sphere);
-    NewController({&sphere});
-    garment = cloth.release();
-    gLibrary.AddController(garment);
-    garment->renderNode = new Transformer3D;
-    garment->renderNode->name = QStringLiteral("Render Transformer");
-    for (Pattern* p : garment->patterns) garment->BuildPatternRenderShape(p);
+    NewGarmentOnSphere();
     const std::vector<uint32_t>& first = seam->firstLine.MeshVertexIndices;
     const std::vector<uint32_t>& second = seam->secondLine.MeshVertexIndices;
     ASSERT_GE(first.size(), kDepth / kDistance);

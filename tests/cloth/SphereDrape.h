@@ -88,8 +88,8 @@ protected:
         return garment->patterns.GetParticleIndex(PatternList::MakeKey(pattern, int(vertex)));
     }
 
-    // Both rectangles, the seam between their facing sides and the sphere;
-    // then the new garment, owned by the store, with its render shapes.
+    // Both rectangles, the seam between their facing sides, then the
+    // garment on the sphere.
     void BuildSewnGarment()
     {
         left = Rectangle(-0.5f * kGap - kWidth);
@@ -97,6 +97,13 @@ protected:
         leftSide = Side(left, kWidth);
         rightSide = Side(right, 0.0f);
         seam = Sew(left, leftSide, right, rightSide, false);
+        NewGarmentOnSphere();
+    }
+
+    // The sphere and the new garment of the editor's items over it, owned
+    // by the store, with its render shapes.
+    void NewGarmentOnSphere()
+    {
         BuildDropSphere(sphere);
         NewController({&sphere});
         garment = cloth.release();
