@@ -535,11 +535,15 @@ TEST_F(PatternEditorMouse, DragMovesTheSelectionAsOneUndoStep)
         int keys;
         std::vector<Vector2> corners; // afterwards
         size_t steps;                 // selection step and the move
+        bool twin = false;            // a mirror twin beside it
     };
     const std::vector<Vector2> start = Rect(0, 0, 100, 100);
     const Case cases[] = {
         {"whole pattern", {50, 50}, {{60, 55}, {80, 70}}, 0,
          {{30, 20}, {130, 20}, {130, 120}, {30, 120}}, 2},
+        // The twin's copy is selected whole: the live selection must stay.
+        {"whole pattern with a twin", {50, 50}, {{60, 55}, {80, 70}}, 0,
+         {{30, 20}, {130, 20}, {130, 120}, {30, 120}}, 2, true},
         {"one corner", {0.5f, 0.5f}, {{5, 0.5f}, {10.5f, 0.5f}}, 0,
          {{10, 0}, {100, 0}, {100, 100}, {0, 100}}, 2},
         {"Shift keeps a guide direction", {50, 50}, {{80, 53}}, kShift,
@@ -550,6 +554,7 @@ TEST_F(PatternEditorMouse, DragMovesTheSelectionAsOneUndoStep)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         Pattern* p = FreshPattern(PatternEditor::EditPatternMode);
+        if (c.twin) p->LinkTwin(GarmentPattern(200, 0));
         Press(c.press, L, c.keys);
         Vector2 last = c.press;
         for (const Vector2& m : c.moves) {
@@ -1007,6 +1012,40 @@ TEST_F(PatternEditorMouse, ThePolygonPointerAndThePivotSnapOntoTheOutline)
         EXPECT_NEAR(editor.pivot.y, c.expected.y, 1e-4f);
         ASSERT_STREQ(editor.undoStack.back()->ClassName(), "UnReBRPivot");
     }
+}
+
+// The pivot re-targets its snapping on every pattern it crosses; a pattern
+// of the same size refills the same grid, which must then hold only the new
+// target's outline.
+TEST_F(PatternEditorMouse, ThePivotSnapsOntoEachPatternItCrosses)
+{
+    SelectedInTheBox();
+    GarmentPattern(200, 0);
+    const Vector2 centre = editor.pivot;
+    Move(centre, 0);
+    Press(centre);
+    ASSERT_EQ(editor.GetHoveredHandleKind(), 11);
+    struct Step {
+        const char* label;
+        Vector2 at;
+        Vector2 expected;
+    };
+    const Step steps[] = {
+        {"onto the other square", {230, 50}, {230, 50}},
+        {"2.5 mm inside its left side", {202.5f, 50}, {200, 50}},
+        {"back onto the selected square", {30, 50}, {30, 50}},
+        {"2.5 mm inside its left side", {2.5f, 50}, {0, 50}},
+        {"2.5 mm inside its right side", {97.5f, 50}, {100, 50}},
+        {"2.5 mm inside its top side", {50, 97.5f}, {50, 100}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.label);
+        Move(s.at);
+        EXPECT_NEAR(editor.pivot.x, s.expected.x, 1e-4f);
+        EXPECT_NEAR(editor.pivot.y, s.expected.y, 1e-4f);
+    }
+    Release(steps[5].at);
+    ASSERT_STREQ(editor.undoStack.back()->ClassName(), "UnReBRPivot");
 }
 
 } // namespace
