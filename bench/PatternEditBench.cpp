@@ -10,7 +10,8 @@
 // corner, mode 19 from inside and from each kind of box handle), each
 // followed by its release, after a first gesture. Time: the 1,000 moves;
 // counters: the median and 99th percentile of one move, allocations per
-// move, the release and the copies' validity check.
+// move, for a hover the share of moves over a shape, for a drag the release,
+// the copies' validity check and the steps it left.
 #include "AllocationCounter.h"
 
 #include "support/PatternGrid.h"
@@ -210,7 +211,8 @@ struct EditGarment : Garment {
                 lo = Vector2(std::min(lo.x, pt->position.x), std::min(lo.y, pt->position.y));
                 hi = Vector2(std::max(hi.x, pt->position.x), std::max(hi.y, pt->position.y));
             }
-            VstTest::MakePatternGrid(*p, kGridCells, kGridCells, (hi.x - lo.x) / float(kGridCells), lo);
+            VstTest::MakePatternGrid(*p, kGridCells, kGridCells, (hi.x - lo.x) / float(kGridCells),
+                                     lo);
             p->ResetVertexFlags(true);
         }
         for (size_t i = 0; i < kSelected; ++i)
@@ -301,6 +303,7 @@ struct EditGesture {
     size_t copies = 0;
     int steps = 0;
     int cursor = 0;
+    int64_t hovered = 0; // moves that left a shape under the pointer
 
     EditGesture(EditGarment& garment, const EditRow& r) : g(garment), row(r)
     {
@@ -322,14 +325,17 @@ struct EditGesture {
             pivot = editor.transformBox.Pivot;
             press = row.grip == Grip::Inside   ? Vector2(50, 50)
                     : row.grip == Grip::Corner ? Vector2(100, 100)
-                    : row.handle == 9          ? pivot
-                                               : editor.transformBox.GetHandlePosition(row.handle, editor.camera);
+                    : row.handle == 9
+                        ? pivot
+                        : editor.transformBox.GetHandlePosition(row.handle, editor.camera);
             PatternEditor::SetInputState(ViewButtonLeft, 0);
             editor.MousePress(0, press, cursor, false, screen);
         } else {
             PatternEditor::SetInputState(0, 0);
         }
-        auto place = [&](int i) { return row.drag ? DragPlace(i, row, press, pivot) : HoverPlace(i, handles); };
+        auto place = [&](int i) {
+            return row.drag ? DragPlace(i, row, press, pivot) : HoverPlace(i, handles);
+        };
         editor.MouseMove(0, place(999), Vector2(), row.drag, cursor);
         const long allocations = VstBench::CountAllocations([&] {
             for (int i = 0; i < 1000; ++i) {
@@ -337,6 +343,7 @@ struct EditGesture {
                 const auto t0 = Clock::now();
                 benchmark::DoNotOptimize(editor.MouseMove(0, at, Vector2(1, 1), row.drag, cursor));
                 moveSeconds[size_t(i)] = std::chrono::duration<double>(Clock::now() - t0).count();
+                if (editor.hoveredShape) ++hovered;
             }
         });
         if (!row.drag) return allocations;
@@ -390,6 +397,8 @@ void BM_EditMoves(benchmark::State& state, const EditRow& row)
         state.counters["allocations/move"] = double(allocations) / double(moves);
         state.counters["median_us"] = quantile(0.5);
         state.counters["p99_us"] = quantile(0.99);
+        if (!row.drag)
+            state.counters["hovered/move"] = double(gesture.hovered) / double(moves + 1000);
         if (row.drag) {
             const double n = double(state.iterations());
             state.counters["release_ms"] = releasing / n;

@@ -209,7 +209,8 @@ Transformer* PatternEditor::PickShape(const Vector2& position, float tolerance, 
     if (flags & kBoxHandleFlag) {
         const std::vector<Shape2D*>& editable = TransformBoxShapes();
         if (!editable.empty()) {
-            const int handle = transformBox.HitTestHandle(position, pickCamera ? *pickCamera : camera);
+            const int handle =
+                transformBox.HitTestHandle(position, pickCamera ? *pickCamera : camera);
             if (handle != BoundingRectangle::NoHandle) {
                 transformBox.PressedHandle = handle;
                 return editable.front();

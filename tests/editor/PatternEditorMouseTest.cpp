@@ -526,6 +526,52 @@ namespace {
 
 // Drags in the edit mode: the copies follow the pointer, the release moves
 // the garment as one step after the selection's, and undo and redo replay it.
+// The transform mode's hover over the box of a selected square beside an
+// unselected one: a handle answers the selection's shape and its cursor,
+// and without a selection the handles' places hold nothing.
+TEST_F(PatternEditorMouse, TransformHoverFindsTheBoxHandlesAndTheShapes)
+{
+    Pattern* p = SelectedInTheBox();
+    Pattern* q = GarmentPattern(200, 0);
+    const Vector2 corner = editor.transformBox.GetHandlePosition(0, editor.camera);
+    using E = PatternEditor;
+    struct Case {
+        const char* label;
+        int handle; // its place, or -1 for the place given
+        Vector2 at;
+        Pattern* hovered;
+        int cursor;
+        int hoverHandle;
+    };
+    const Case cases[] = {
+        {"corner handle", 0, {}, p, E::CursorResizeBottomLeft, 0},
+        {"bottom edge handle", 1, {}, p, E::CursorResizeVertical, 1},
+        {"opposite corner handle", 4, {}, p, E::CursorResizeBottomLeft, 4},
+        {"top-left corner handle", 6, {}, p, E::CursorResizeTopLeft, 6},
+        {"left edge handle", 7, {}, p, E::CursorResizeHorizontal, 7},
+        {"rotation handle", 8, {}, p, E::CursorMoveRotate, 8},
+        {"pivot", 9, {}, p, E::CursorMovePoint, 9},
+        {"inside the selection", -1, {20, 70}, p, E::CursorMoveShape, -1},
+        {"inside the other square", -1, {250, 50}, q, E::CursorMoveShape, -1},
+        {"empty space", -1, {150, 300}, nullptr, E::CursorEditTransform, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const BoundingRectangle& box = editor.transformBox;
+        const Vector2 at = c.handle == 9   ? box.Pivot
+                           : c.handle >= 0 ? box.GetHandlePosition(c.handle, editor.camera)
+                                           : c.at;
+        EXPECT_TRUE(Move(at, 0));
+        EXPECT_EQ(editor.hoveredShape, c.hovered);
+        EXPECT_EQ(cursor, c.cursor);
+        EXPECT_EQ(editor.transformBox.HoverHandle, c.hoverHandle);
+    }
+    editor.DeselectEverything();
+    EXPECT_TRUE(Move(corner, 0));
+    EXPECT_EQ(editor.hoveredShape, nullptr);
+    EXPECT_EQ(editor.transformBox.HoverHandle, -1);
+}
+
 TEST_F(PatternEditorMouse, DragMovesTheSelectionAsOneUndoStep)
 {
     struct Case {
