@@ -4,7 +4,17 @@
 // (6, a side under way) and seam modify (9, an end dragged), after a first
 // move; allocations per move. BM_DeleteUndoRedo: Delete of 20 entirely
 // selected patterns with their seams, its undo and its redo, each timed.
+// Edit/...: the same garment meshed (2,500 vertices a pattern), its first
+// 20 patterns selected whole, each with a twin: 1,000 hover moves in modes
+// 7, 14 and 19, then 1,000-move drags (mode 7 the selection, mode 14 a
+// corner, mode 19 from inside and from each kind of box handle), each
+// followed by its release, after a first gesture. Time: the 1,000 moves;
+// counters: the median and 99th percentile of one move, allocations per
+// move, for a hover the share of moves over a shape, for a drag the release,
+// the copies' validity check and the steps it left.
 #include "AllocationCounter.h"
+
+#include "support/PatternGrid.h"
 
 #include "core/DialogMessageBox.h"
 #include "core/ViewControlSettings.h"
@@ -19,7 +29,10 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -182,6 +195,224 @@ void BM_DeleteUndoRedo(benchmark::State& state)
 }
 BENCHMARK(BM_DeleteUndoRedo)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The edit rows' garment: every pattern carries a 49 x 49 cell grid over its
+// outline (2,500 vertices); patterns 0 to 19 (the bottom row) are selected
+// whole, each the primary of a twin five rows up.
+constexpr uint32_t kGridCells = 49;
+constexpr size_t kSelected = 20;
+constexpr size_t kTwinOffset = 100;
+
+struct EditGarment : Garment {
+    EditGarment()
+    {
+        for (Pattern* p : editor.patterns) {
+            Vector2 lo(1e9f, 1e9f), hi(-1e9f, -1e9f);
+            for (const Point* pt : p->Points) {
+                lo = Vector2(std::min(lo.x, pt->position.x), std::min(lo.y, pt->position.y));
+                hi = Vector2(std::max(hi.x, pt->position.x), std::max(hi.y, pt->position.y));
+            }
+            VstTest::MakePatternGrid(*p, kGridCells, kGridCells, (hi.x - lo.x) / float(kGridCells),
+                                     lo);
+            p->ResetVertexFlags(true);
+        }
+        for (size_t i = 0; i < kSelected; ++i)
+            editor.patterns[i]->LinkTwin(editor.patterns[i + kTwinOffset]);
+    }
+    void Select()
+    {
+        gLibrary.DeselectAll();
+        for (size_t i = 0; i < kSelected; ++i) {
+            editor.patterns[i]->SelectAllPointsAndLines();
+            editor.patterns[i]->SyncSelectedFlag();
+        }
+        editor.customPivot = false;
+        editor.RecentreTransformBox();
+    }
+};
+
+// Where a drag starts: inside pattern 0 (the selection), on its far corner,
+// or on a box handle.
+enum class Grip { Inside, Corner, Handle };
+
+struct EditRow {
+    const char* name;
+    int mode;
+    bool drag;
+    Grip grip;
+    int handle; // Grip::Handle: 0 corner, 1 edge, 8 rotation, 9 pivot
+};
+
+const EditRow kEditRows[] = {
+    {"Edit/hover/7", 7, false, Grip::Inside, 0},
+    {"Edit/hover/14", 14, false, Grip::Inside, 0},
+    {"Edit/hover/19", 19, false, Grip::Inside, 0},
+    {"Edit/drag/7_selection", 7, true, Grip::Inside, 0},
+    {"Edit/drag/14_corner", 14, true, Grip::Corner, 0},
+    {"Edit/drag/19_inside", 19, true, Grip::Inside, 0},
+    {"Edit/drag/19_corner_handle", 19, true, Grip::Handle, 0},
+    {"Edit/drag/19_edge_handle", 19, true, Grip::Handle, 1},
+    {"Edit/drag/19_rotation_handle", 19, true, Grip::Handle, 8},
+    {"Edit/drag/19_pivot", 19, true, Grip::Handle, 9},
+};
+
+// Hover place i: in turn a corner, an outline, the inside of one of the 200
+// patterns, the empty space beside it and one of the box's handles.
+Vector2 HoverPlace(int i, const Vector2 (&handles)[10])
+{
+    const int k = (i * 13) % kPatterns;
+    const float x = float(k % 20) * 150.0f, y = float(k / 20) * 150.0f;
+    switch (i % 5) {
+    case 0: return Vector2(x + 100, y + 100);
+    case 1: return Vector2(x + 10 + float((i * 7) % 80), y + 0.3f);
+    case 2: return Vector2(x + 20 + float((i * 3) % 60), y + 20 + float((i * 11) % 60));
+    case 3: return Vector2(x + 125, y + 125);
+    default: return handles[(i / 5) % 10];
+    }
+}
+
+// Drag place i from the press point: outward for moves and the corner
+// handle, downward for the edge, an arc of -29 to 29 degrees about the pivot
+// for the rotation handle, about the box for the pivot.
+Vector2 DragPlace(int i, const EditRow& row, const Vector2& press, const Vector2& pivot)
+{
+    const float a = float(i % 40), b = float((i * 7) % 30);
+    if (row.grip != Grip::Handle) return press + Vector2(5 + a, 5 + b);
+    switch (row.handle) {
+    case 0: return press - Vector2(5 + a, 5 + b);
+    case 1: return press - Vector2(float(i % 10), 5 + a);
+    case 8: {
+        const float turn = float((i * 7) % 59 - 29) * 3.14159265f / 180.0f;
+        const Vector2 r = press - pivot;
+        return pivot + Vector2(r.x * std::cos(turn) - r.y * std::sin(turn),
+                               r.x * std::sin(turn) + r.y * std::cos(turn));
+    }
+    default: return press + Vector2(10 + a, -(10 + b));
+    }
+}
+
+// One row's gesture on the edit garment: the press (for a drag), a first
+// move, then 1,000 moves each timed, and for a drag the release with the
+// copies' validity check timed alone before it and the undo back to the
+// start.
+struct EditGesture {
+    EditGarment& g;
+    const EditRow& row;
+    Vector2 handles[10];
+    std::vector<double> moveSeconds = std::vector<double>(1000);
+    double releaseMs = 0, validityMs = 0;
+    size_t copies = 0;
+    int steps = 0;
+    int cursor = 0;
+    int64_t hovered = 0; // moves that left a shape under the pointer
+
+    EditGesture(EditGarment& garment, const EditRow& r) : g(garment), row(r)
+    {
+        BoundingRectangle& box = g.editor.transformBox;
+        for (int h = 0; h < 9; ++h) handles[h] = box.GetHandlePosition(h, g.editor.camera);
+        handles[9] = box.Pivot;
+    }
+
+    // The allocations of the 1,000 moves.
+    long Run()
+    {
+        using Clock = std::chrono::steady_clock;
+        PatternEditor& editor = g.editor;
+        const int base = editor.currentUndoIndex;
+        const float screen[2] = {0, 0};
+        Vector2 press, pivot;
+        if (row.drag) {
+            g.Select();
+            pivot = editor.transformBox.Pivot;
+            press = row.grip == Grip::Inside   ? Vector2(50, 50)
+                    : row.grip == Grip::Corner ? Vector2(100, 100)
+                    : row.handle == 9
+                        ? pivot
+                        : editor.transformBox.GetHandlePosition(row.handle, editor.camera);
+            PatternEditor::SetInputState(ViewButtonLeft, 0);
+            editor.MousePress(0, press, cursor, false, screen);
+        } else {
+            PatternEditor::SetInputState(0, 0);
+        }
+        auto place = [&](int i) {
+            return row.drag ? DragPlace(i, row, press, pivot) : HoverPlace(i, handles);
+        };
+        editor.MouseMove(0, place(999), Vector2(), row.drag, cursor);
+        const long allocations = VstBench::CountAllocations([&] {
+            for (int i = 0; i < 1000; ++i) {
+                const Vector2 at = place(i);
+                const auto t0 = Clock::now();
+                benchmark::DoNotOptimize(editor.MouseMove(0, at, Vector2(1, 1), row.drag, cursor));
+                moveSeconds[size_t(i)] = std::chrono::duration<double>(Clock::now() - t0).count();
+                if (editor.hoveredShape) ++hovered;
+            }
+        });
+        if (!row.drag) return allocations;
+        copies = editor.previewPatterns.size();
+        const auto t0 = Clock::now();
+        for (Pattern* copy : editor.previewPatterns)
+            if (copy) benchmark::DoNotOptimize(copy->CheckValidity(true));
+        const auto t1 = Clock::now();
+        editor.MouseRelease(place(999));
+        const auto t2 = Clock::now();
+        PatternEditor::SetInputState(0, 0);
+        validityMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        releaseMs = std::chrono::duration<double, std::milli>(t2 - t1).count();
+        steps = editor.currentUndoIndex - base;
+        while (editor.currentUndoIndex > base) editor.Undo();
+        return allocations;
+    }
+};
+
+void BM_EditMoves(benchmark::State& state, const EditRow& row)
+{
+    gLibrary.Initialize();
+    {
+        EditGarment g;
+        g.editor.SetToolMode(row.mode);
+        g.Select();
+        EditGesture gesture(g, row);
+        // A first gesture sizes the editor's kept lists and grids.
+        gesture.Run();
+        std::vector<double> all;
+        long allocations = 0;
+        int64_t moves = 0;
+        double releasing = 0, checking = 0;
+        int64_t steps = 0;
+        for (auto _ : state) {
+            allocations += gesture.Run();
+            moves += 1000;
+            double total = 0;
+            for (double t : gesture.moveSeconds) total += t;
+            state.SetIterationTime(total);
+            all.insert(all.end(), gesture.moveSeconds.begin(), gesture.moveSeconds.end());
+            releasing += gesture.releaseMs;
+            checking += gesture.validityMs;
+            steps += gesture.steps;
+        }
+        const auto quantile = [&all](double q) {
+            const auto at = all.begin() + std::ptrdiff_t(q * double(all.size() - 1));
+            std::nth_element(all.begin(), at, all.end());
+            return *at * 1e6;
+        };
+        state.counters["allocations/move"] = double(allocations) / double(moves);
+        state.counters["median_us"] = quantile(0.5);
+        state.counters["p99_us"] = quantile(0.99);
+        if (!row.drag)
+            state.counters["hovered/move"] = double(gesture.hovered) / double(moves + 1000);
+        if (row.drag) {
+            const double n = double(state.iterations());
+            state.counters["release_ms"] = releasing / n;
+            state.counters["validity_ms"] = checking / n;
+            state.counters["copies"] = double(gesture.copies);
+            // Undo steps a release left (the committed drag; in mode 14 the
+            // press's selection step too).
+            state.counters["steps"] = double(steps) / n;
+        }
+        state.counters["messages"] = gMessages;
+    }
+    gLibrary.ClearAll();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -196,6 +427,10 @@ int main(int argc, char** argv)
         [](const QPoint&, const std::vector<SeamPickMenuEntry>& entries) {
             return entries.empty() ? -1 : 0;
         });
+    for (const EditRow& row : kEditRows)
+        benchmark::RegisterBenchmark(row.name, BM_EditMoves, row)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return gMessages == 0 ? 0 : 1;

@@ -132,6 +132,9 @@ public:
     void AddDrawnPoint(const Vector2& point);
     // Mode 19 with at least one editable shape.
     bool IsTransformBoxActive();
+    // In mode 19 the editable shapes with their twins, else empty; the list
+    // is reused and holds until the next call.
+    const std::vector<Shape2D*>& TransformBoxShapes();
     // Points or lines (not whole shapes) of the picked shape are dragged.
     bool CanTransformSelection();
     // The preview copies take the live shapes' matrices and point positions
@@ -276,6 +279,8 @@ private:
     Vector2 SnappedLength(const Vector2& offset) const;
 
     bool gridListStale = true;
+    // Kept between the hover's box checks, which run on every pointer move.
+    std::vector<Shape2D*> boxShapesScratch;
 };
 
 } // namespace Sartorine

@@ -110,13 +110,14 @@ void Editor2D::SnapOffset(Shape2D*, const Vector2&, Vector2&) {}
 
 bool Editor2D::IsContextBindingPressed() { return ContextPressed(Bindings()); }
 
-bool Editor2D::IsTransformBoxActive()
+const std::vector<Shape2D*>& Editor2D::TransformBoxShapes()
 {
-    if (toolMode != 19) return false;
-    std::vector<Shape2D*> editable;
-    GetEditablePatternsWithSymmetry(editable);
-    return !editable.empty();
+    boxShapesScratch.clear();
+    if (toolMode == 19) GetEditablePatternsWithSymmetry(boxShapesScratch);
+    return boxShapesScratch;
 }
+
+bool Editor2D::IsTransformBoxActive() { return !TransformBoxShapes().empty(); }
 
 bool Editor2D::CanTransformSelection()
 {

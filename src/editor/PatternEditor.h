@@ -705,7 +705,9 @@ private:
     // end within four pixels (0.55 to 5 mm) onto a static piece or corner,
     // or a static vertex onto a moving piece; (0, 0) when none is near.
     void BuildSnapGrid(Shape2D* target, bool allLines);
-    void ResetSnapState();
+    // keepGrid leaves the grid's arrays for the next fill, which empties
+    // the cells; every read checks the static pieces first.
+    void ResetSnapState(bool keepGrid = false);
     void RefreshMovingEdges(Shape2D* shape);
     Vector2 ComputeSnapOffset(int mode, int modifiers, const Vector2& drag, bool correct);
     Vector2 SnapPointOffset(Shape2D* shape, const Vector2& point);

@@ -4,7 +4,6 @@
 // clean-up.
 #include "editor/PatternEditor.h"
 
-#include "core/Failure.h"
 #include "core/frame/MainFrameBase.h"
 #include "core/frame/View3DBase.h"
 #include "editor/GarmentStore.h"
@@ -207,17 +206,15 @@ Transformer* PatternEditor::PickShape(const Vector2& position, float tolerance, 
                                       int flags, Camera* pickCamera)
 {
     transformBox.PressedHandle = BoundingRectangle::NoHandle;
-    if ((flags & kBoxHandleFlag) && IsTransformBoxActive()) {
-        const int handle = transformBox.HitTestHandle(position, pickCamera ? *pickCamera : camera);
-        if (handle != BoundingRectangle::NoHandle) {
-            transformBox.PressedHandle = handle;
-            std::vector<Shape2D*> editable;
-            GetEditablePatternsWithSymmetry(editable);
-            if (editable.empty()) {
-                stAssert(false, "Source/PatternEditor/PatternEditor", 16773);
-                return nullptr;
+    if (flags & kBoxHandleFlag) {
+        const std::vector<Shape2D*>& editable = TransformBoxShapes();
+        if (!editable.empty()) {
+            const int handle =
+                transformBox.HitTestHandle(position, pickCamera ? *pickCamera : camera);
+            if (handle != BoundingRectangle::NoHandle) {
+                transformBox.PressedHandle = handle;
+                return editable.front();
             }
-            return editable.front();
         }
     }
     return Transformer::PickShape(position, tolerance, clearHover, flags, pickCamera);

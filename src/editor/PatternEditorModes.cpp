@@ -134,7 +134,8 @@ void PatternEditor::ResetEditState()
         pivot = dragPivot = savedPivot;
         pivotDragged = false;
     }
-    ResetSnapState();
+    // The grid's arrays serve the next gesture's press.
+    ResetSnapState(true);
 }
 
 void PatternEditor::ReleaseGarmentLibraries()

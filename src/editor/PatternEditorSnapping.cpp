@@ -88,10 +88,10 @@ Pattern* PatternEditor::OwningPattern(Transformer* shape)
 
 float PatternEditor::SnapPixelTolerance() const { return 8.0f * camera.GetHalfPixelSize(); }
 
-void PatternEditor::ResetSnapState()
+void PatternEditor::ResetSnapState(bool keepGrid)
 {
     snapState[0] = snapState[1] = 0;
-    snapGrid.Release();
+    if (!keepGrid) snapGrid.Release();
     staticEdges.clear();
     movingEdges.clear();
     snapTarget = nullptr;
@@ -100,12 +100,17 @@ void PatternEditor::ResetSnapState()
 
 void PatternEditor::BuildSnapGrid(Shape2D* target, bool allLines)
 {
-    ResetSnapState();
+    // Every press and every pattern a pivot drag crosses builds a grid: one
+    // of the same cell count keeps its arrays. Without static pieces the
+    // grid is never read.
+    ResetSnapState(true);
     if (!target) return;
     snapTarget = target;
     Shape2D::CollectEdges(target, staticEdges, allLines, 0);
     if (staticEdges.empty()) return;
-    snapGrid.Allocate(2u * uint32_t(std::max(staticEdges.back().index, 0)), kCellChunk);
+    const uint32_t cells = 2u * uint32_t(std::max(staticEdges.back().index, 0));
+    if (snapGrid.CellCount() != NearestPrime(cells) || snapGrid.Capacity() != kCellChunk)
+        snapGrid.Allocate(cells, kCellChunk);
     const float g = std::max(SnapPixelTolerance(), kMinimumTolerance);
     snapGrid.cellSize = staticEdges.AverageExtent(g + kTiny);
     snapGrid.InsertLineEdges(staticEdges);

@@ -66,8 +66,10 @@ void PatternEditor::BuildPreviewCopies(const std::vector<Shape2D*>& items)
             }
             Pattern* twinCopy = AppendPreviewOf(*twin, true);
             if (pattern->IsEntirelySelected(true)) {
+                // Added to its own cleared selection: a plain whole pick
+                // would clear the document's, the live patterns' with it.
                 twinCopy->Deselect();
-                twinCopy->SelectPicked(false, true);
+                twinCopy->SelectPicked(true, true);
             } else {
                 twinCopy->CopySelectionFrom(pattern, true);
             }

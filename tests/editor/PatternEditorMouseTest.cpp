@@ -526,6 +526,52 @@ namespace {
 
 // Drags in the edit mode: the copies follow the pointer, the release moves
 // the garment as one step after the selection's, and undo and redo replay it.
+// The transform mode's hover over the box of a selected square beside an
+// unselected one: a handle answers the selection's shape and its cursor,
+// and without a selection the handles' places hold nothing.
+TEST_F(PatternEditorMouse, TransformHoverFindsTheBoxHandlesAndTheShapes)
+{
+    Pattern* p = SelectedInTheBox();
+    Pattern* q = GarmentPattern(200, 0);
+    const Vector2 corner = editor.transformBox.GetHandlePosition(0, editor.camera);
+    using E = PatternEditor;
+    struct Case {
+        const char* label;
+        int handle; // its place, or -1 for the place given
+        Vector2 at;
+        Pattern* hovered;
+        int cursor;
+        int hoverHandle;
+    };
+    const Case cases[] = {
+        {"corner handle", 0, {}, p, E::CursorResizeBottomLeft, 0},
+        {"bottom edge handle", 1, {}, p, E::CursorResizeVertical, 1},
+        {"opposite corner handle", 4, {}, p, E::CursorResizeBottomLeft, 4},
+        {"top-left corner handle", 6, {}, p, E::CursorResizeTopLeft, 6},
+        {"left edge handle", 7, {}, p, E::CursorResizeHorizontal, 7},
+        {"rotation handle", 8, {}, p, E::CursorMoveRotate, 8},
+        {"pivot", 9, {}, p, E::CursorMovePoint, 9},
+        {"inside the selection", -1, {20, 70}, p, E::CursorMoveShape, -1},
+        {"inside the other square", -1, {250, 50}, q, E::CursorMoveShape, -1},
+        {"empty space", -1, {150, 300}, nullptr, E::CursorEditTransform, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const BoundingRectangle& box = editor.transformBox;
+        const Vector2 at = c.handle == 9   ? box.Pivot
+                           : c.handle >= 0 ? box.GetHandlePosition(c.handle, editor.camera)
+                                           : c.at;
+        EXPECT_TRUE(Move(at, 0));
+        EXPECT_EQ(editor.hoveredShape, c.hovered);
+        EXPECT_EQ(cursor, c.cursor);
+        EXPECT_EQ(editor.transformBox.HoverHandle, c.hoverHandle);
+    }
+    editor.DeselectEverything();
+    EXPECT_TRUE(Move(corner, 0));
+    EXPECT_EQ(editor.hoveredShape, nullptr);
+    EXPECT_EQ(editor.transformBox.HoverHandle, -1);
+}
+
 TEST_F(PatternEditorMouse, DragMovesTheSelectionAsOneUndoStep)
 {
     struct Case {
@@ -535,11 +581,15 @@ TEST_F(PatternEditorMouse, DragMovesTheSelectionAsOneUndoStep)
         int keys;
         std::vector<Vector2> corners; // afterwards
         size_t steps;                 // selection step and the move
+        bool twin = false;            // a mirror twin beside it
     };
     const std::vector<Vector2> start = Rect(0, 0, 100, 100);
     const Case cases[] = {
         {"whole pattern", {50, 50}, {{60, 55}, {80, 70}}, 0,
          {{30, 20}, {130, 20}, {130, 120}, {30, 120}}, 2},
+        // The twin's copy is selected whole: the live selection must stay.
+        {"whole pattern with a twin", {50, 50}, {{60, 55}, {80, 70}}, 0,
+         {{30, 20}, {130, 20}, {130, 120}, {30, 120}}, 2, true},
         {"one corner", {0.5f, 0.5f}, {{5, 0.5f}, {10.5f, 0.5f}}, 0,
          {{10, 0}, {100, 0}, {100, 100}, {0, 100}}, 2},
         {"Shift keeps a guide direction", {50, 50}, {{80, 53}}, kShift,
@@ -550,6 +600,7 @@ TEST_F(PatternEditorMouse, DragMovesTheSelectionAsOneUndoStep)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         Pattern* p = FreshPattern(PatternEditor::EditPatternMode);
+        if (c.twin) p->LinkTwin(GarmentPattern(200, 0));
         Press(c.press, L, c.keys);
         Vector2 last = c.press;
         for (const Vector2& m : c.moves) {
@@ -1007,6 +1058,40 @@ TEST_F(PatternEditorMouse, ThePolygonPointerAndThePivotSnapOntoTheOutline)
         EXPECT_NEAR(editor.pivot.y, c.expected.y, 1e-4f);
         ASSERT_STREQ(editor.undoStack.back()->ClassName(), "UnReBRPivot");
     }
+}
+
+// The pivot re-targets its snapping on every pattern it crosses; a pattern
+// of the same size refills the same grid, which must then hold only the new
+// target's outline.
+TEST_F(PatternEditorMouse, ThePivotSnapsOntoEachPatternItCrosses)
+{
+    SelectedInTheBox();
+    GarmentPattern(200, 0);
+    const Vector2 centre = editor.pivot;
+    Move(centre, 0);
+    Press(centre);
+    ASSERT_EQ(editor.GetHoveredHandleKind(), 11);
+    struct Step {
+        const char* label;
+        Vector2 at;
+        Vector2 expected;
+    };
+    const Step steps[] = {
+        {"onto the other square", {230, 50}, {230, 50}},
+        {"2.5 mm inside its left side", {202.5f, 50}, {200, 50}},
+        {"back onto the selected square", {30, 50}, {30, 50}},
+        {"2.5 mm inside its left side", {2.5f, 50}, {0, 50}},
+        {"2.5 mm inside its right side", {97.5f, 50}, {100, 50}},
+        {"2.5 mm inside its top side", {50, 97.5f}, {50, 100}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.label);
+        Move(s.at);
+        EXPECT_NEAR(editor.pivot.x, s.expected.x, 1e-4f);
+        EXPECT_NEAR(editor.pivot.y, s.expected.y, 1e-4f);
+    }
+    Release(steps[5].at);
+    ASSERT_STREQ(editor.undoStack.back()->ClassName(), "UnReBRPivot");
 }
 
 } // namespace
