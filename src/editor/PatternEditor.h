@@ -732,6 +732,8 @@ private:
     Vector2 snappedMove;
     bool hasSnappedMove = false;
     std::vector<Shape2D*> editableScratch;
+    // The transform box's shapes, refitted every frame.
+    std::vector<Shape2D*> boxDrawScratch;
     // Kept between calls of GetEditablePatternsWithSymmetry, which runs on
     // every drag move: the shapes already listed (sorted) and the patterns
     // by id.

@@ -210,7 +210,8 @@ void PatternEditor::DrawScene(int width, int height)
     // 9.
     const bool boxActive = IsTransformBoxActive();
     if (boxActive) {
-        std::vector<Shape2D*> editable;
+        std::vector<Shape2D*>& editable = boxDrawScratch;
+        editable.clear();
         GetEditablePatterns(editable);
         const Vector2 oldMin = transformBox.Min, oldMax = transformBox.Max;
         transformBox.FitShapes(editable);

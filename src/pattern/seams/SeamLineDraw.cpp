@@ -151,7 +151,8 @@ void SeamLine::DrawOnPattern3D(int state, bool ownColor)
     glColor4f(mark.x, mark.y, mark.z, 0.6f);
     uint32_t count = 0;
     const Vector3* positions = pattern->GetSimulatedPositions(false, count);
-    std::vector<Vector3> p;
+    // Drawn every frame on the GUI thread: the polyline keeps its room.
+    static std::vector<Vector3> p;
     CollectMeshPolyline(positions, count, p);
     if (p.empty()) return;
     const unsigned i = FindPointAtLengthFraction(0.2f, p);
