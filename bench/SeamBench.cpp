@@ -224,11 +224,16 @@ void BM_BuildVirtualSeamPointsGarment(benchmark::State& state)
     for (Pattern* p : garment.g.editor.patterns) {
         const float x = p->Lines[0]->start->position.x;
         for (int i = 0; i < 2; ++i)
-            for (int j = 0; j < 2; ++j) AddCurvedTile(garment.g, *p, x + 100.0f * float(i), 100.0f * float(j));
+            for (int j = 0; j < 2; ++j)
+                AddCurvedTile(garment.g, *p, x + 100.0f * float(i), 100.0f * float(j));
     }
     RunJunctionSearch(state, garment.g, garment.pairs);
 }
-BENCHMARK(BM_BuildVirtualSeamPointsGarment)->Arg(10)->Arg(40)->Arg(160)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildVirtualSeamPointsGarment)
+    ->Arg(10)
+    ->Arg(40)
+    ->Arg(160)
+    ->Unit(benchmark::kMicrosecond);
 
 constexpr uint32_t kRibbonSeams = 200;
 constexpr uint32_t kRibbonVertices = 200;

@@ -323,8 +323,8 @@ TEST(SeamBuild, ToleranceAndItsExceptionsInBothPositionModes)
 TEST(SeamBuild, MeshMergeNeedsEqualPointCountsAndOwnFlags)
 {
     struct Point {
-        bool first; // on the first side (p's line 1), else on the second
-        float at;   // seam position
+        bool first;  // on the first side (p's line 1), else on the second
+        float at;    // seam position
         bool inside; // inside a segment, else a segment boundary
         bool own;
         bool seamMark;
@@ -514,9 +514,11 @@ std::vector<UBP*> Boundaries(SeamLine& line)
     line.CollectSegments(true);
     std::vector<UBP*> out;
     for (const Segment* s : line.CoveredSegments)
-        out.push_back((line.Forward ? s->Entries[0] : s->Entries[s->Entries.size() - 1])->GetRoot());
+        out.push_back(
+            (line.Forward ? s->Entries[0] : s->Entries[s->Entries.size() - 1])->GetRoot());
     const Segment* last = line.CoveredSegments.back();
-    out.push_back((line.Forward ? last->Entries[last->Entries.size() - 1] : last->Entries[0])->GetRoot());
+    out.push_back(
+        (line.Forward ? last->Entries[last->Entries.size() - 1] : last->Entries[0])->GetRoot());
     return out;
 }
 

@@ -96,8 +96,8 @@ template <class Visit> bool SeamLine::WalkCovered(bool pointMode, int line, Visi
         Segment* s = segments[(static_cast<size_t>(first) + k) % n];
         const float l = ExtentStart(*s, pointMode);
         const float h = ExtentEnd(*s, pointMode);
-        const bool covered = span.Contains(l, true) && span.Contains(h, true) &&
-                             span.Contains((l + h) * 0.5f, true);
+        const bool covered =
+            span.Contains(l, true) && span.Contains(h, true) && span.Contains((l + h) * 0.5f, true);
         if (covered) {
             inside = true;
             visit(s);
