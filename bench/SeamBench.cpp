@@ -3,7 +3,8 @@
 // patterns and 200 pairs is the reference size; the sweep shows how it
 // grows): the seam build after its preparation, and the whole sewing
 // check. Then the junction search on one pattern crossed by curved inner
-// lines (about 10,000 to 80,000 pieces), the per-frame refill of the seam
+// lines (about 10,000 to 80,000 pieces) and on the generated garments with
+// such lines in every pattern, the per-frame refill of the seam
 // ribbons (200 seams of 200 vertices) and the automatic fold direction of a
 // 2,000-vertex seam between two patterns of about 50,000 triangles.
 #include "AllocationCounter.h"
