@@ -225,6 +225,36 @@ TEST(SeamBuild, OneSegmentAgainstThree)
     }
 }
 
+// A cut reaches every segment already sewn to the cut one, each measured
+// from the end its orientation in the set gives: q's line 0, first sewn to
+// p's line 1 (running against it or along it), is then sewn to p's line 3,
+// cut at 0.3; the cut reaches p's line 1 at 0.7 or 0.3.
+TEST(SeamBuild, CutReachesSegmentsSewnEarlierByTheirOrientation)
+{
+    for (bool against : {true, false}) {
+        SCOPED_TRACE(against ? "first seam runs against" : "first seam runs along");
+        TwoSquares m;
+        m.p.Lines[3]->divisionParameters = {0.3f};
+        SeamLinePair* first = against ? m.Sew(m.p, 1, 0, 1, 1, true, m.q, 0, 1, 0, 0, false)
+                                      : m.Sew(m.p, 1, 0, 1, 1, true, m.q, 0, 0, 0, 1, true);
+        SeamLinePair* second = m.Sew(m.q, 0, 0, 0, 1, true, m.p, 3, 0, 3, 1, true);
+        VstTest::AssertRecorder recorder;
+        ASSERT_TRUE(m.BuildOnBreaks());
+        EXPECT_TRUE(recorder.Failures().empty());
+        EXPECT_TRUE(Sewn(*first));
+        EXPECT_TRUE(Sewn(*second));
+        const std::vector<float> onQ = SeamStarts(second->firstLine);
+        const std::vector<float> onP = SeamStarts(first->firstLine);
+        ASSERT_EQ(onQ.size(), 2u);
+        ASSERT_EQ(onP.size(), 2u);
+        EXPECT_NEAR(onQ[1], 0.3f, 1e-5f);
+        EXPECT_NEAR(onP[1], against ? 0.7f : 0.3f, 1e-5f);
+        // Each stretch is one set of three pieces, one of each line.
+        for (const Segment* s : first->firstLine.CoveredSegments)
+            EXPECT_EQ(s->ContainingSet->Segments.size(), 3u);
+    }
+}
+
 // Boundaries of the two sides nearer than the tolerance (0.3 of the
 // smallest point spacing) merge, except where the earlier one is the seam
 // start or merging would pass the other side's previous boundary. From mesh
