@@ -3,7 +3,8 @@
 // patterns and 200 pairs is the reference size; the sweep shows how it
 // grows): the seam build after its preparation, and the whole sewing
 // check. Then the junction search on one pattern crossed by curved inner
-// lines (about 10,000 to 80,000 pieces), the per-frame refill of the seam
+// lines (about 10,000 to 80,000 pieces) and on the generated garments with
+// such lines in every pattern, the per-frame refill of the seam
 // ribbons (200 seams of 200 vertices) and the automatic fold direction of a
 // 2,000-vertex seam between two patterns of about 50,000 triangles.
 #include "AllocationCounter.h"
@@ -166,39 +167,73 @@ void BM_RemeshAfterValidation(benchmark::State& state)
 }
 BENCHMARK(BM_RemeshAfterValidation)->RangeMultiplier(2)->Range(10, 160)->Unit(benchmark::kMillisecond);
 
-// One pattern of n x n tiles of 100 mm, each with two wavy inner curves
-// that cross twice and end on a third, straight inner line along the
-// tile's foot: junctions grow with the pieces, as in a real garment.
+// A tile of 100 mm with its corner at (x, y): two wavy inner curves that
+// cross twice and end on a third, straight inner line along the tile's foot.
+void AddCurvedTile(VstTest::EditorGarment& g, Pattern& p, float x, float y)
+{
+    g.AddInner(p, {{x + 5, y + 10}, {x + 95, y + 10}});
+    g.AddInner(p, {{x + 10, y + 10}, {x + 40, y + 80}, {x + 70, y + 30}, {x + 90, y + 90}},
+               {0, 2, 2, 0});
+    g.AddInner(p, {{x + 90, y + 10}, {x + 60, y + 80}, {x + 30, y + 30}, {x + 10, y + 90}},
+               {0, 2, 2, 0});
+}
+
+void RunJunctionSearch(benchmark::State& state, VstTest::EditorGarment& g, SeamLinePairList& pairs)
+{
+    JunctionSearch search;
+    size_t found = 0, edges = 0;
+    for (auto _ : state) {
+        g.editor.BuildVirtualSeamPoints(pairs, search);
+        found = edges = 0;
+        for (Pattern* p : g.editor.patterns) found += p->virtualSeamPointPairs.size();
+        benchmark::DoNotOptimize(found);
+    }
+    // The search keeps the pieces of the last pattern only: count them all.
+    for (Pattern* p : g.editor.patterns) {
+        search.BuildEdges(*p);
+        edges += search.Edges().size();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(edges));
+    state.counters["edges"] = double(edges);
+    state.counters["pairs"] = double(found);
+}
+
+// One pattern of n x n tiles: junctions grow with the pieces, as in a real
+// garment, and so does the pattern (the grid's slots fill as its side grows).
 void BM_BuildVirtualSeamPoints(benchmark::State& state)
 {
     VstTest::EditorGarment g;
     const int n = int(state.range(0));
     Pattern& p = g.AddPattern(VstTest::Rectangle(0, 0, 100.0f * float(n), 100.0f * float(n)));
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) {
-            const float x = 100.0f * float(i), y = 100.0f * float(j);
-            g.AddInner(p, {{x + 5, y + 10}, {x + 95, y + 10}});
-            g.AddInner(p, {{x + 10, y + 10}, {x + 40, y + 80}, {x + 70, y + 30}, {x + 90, y + 90}},
-                       {0, 2, 2, 0});
-            g.AddInner(p, {{x + 90, y + 10}, {x + 60, y + 80}, {x + 30, y + 30}, {x + 10, y + 90}},
-                       {0, 2, 2, 0});
-        }
+        for (int j = 0; j < n; ++j) AddCurvedTile(g, p, 100.0f * float(i), 100.0f * float(j));
     SeamLinePairList none;
-    JunctionSearch search;
-    size_t pairs = 0;
-    for (auto _ : state) {
-        g.editor.BuildVirtualSeamPoints(none, search);
-        benchmark::DoNotOptimize(pairs = p.virtualSeamPointPairs.size());
-    }
-    state.SetItemsProcessed(state.iterations() * int64_t(search.Edges().size()));
-    state.counters["edges"] = double(search.Edges().size());
-    state.counters["pairs"] = double(pairs);
+    RunJunctionSearch(state, g, none);
 }
 BENCHMARK(BM_BuildVirtualSeamPoints)
     ->Arg(8)
     ->Arg(12)
     ->Arg(16)
     ->Arg(21)
+    ->Unit(benchmark::kMicrosecond);
+
+// The generated garments (10 to 160 patterns, 5 pairs each), every pattern
+// holding four tiles: the search of every sewing check and sync.
+void BM_BuildVirtualSeamPointsGarment(benchmark::State& state)
+{
+    GeneratedGarment garment(int(state.range(0)));
+    for (Pattern* p : garment.g.editor.patterns) {
+        const float x = p->Lines[0]->start->position.x;
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j)
+                AddCurvedTile(garment.g, *p, x + 100.0f * float(i), 100.0f * float(j));
+    }
+    RunJunctionSearch(state, garment.g, garment.pairs);
+}
+BENCHMARK(BM_BuildVirtualSeamPointsGarment)
+    ->Arg(10)
+    ->Arg(40)
+    ->Arg(160)
     ->Unit(benchmark::kMicrosecond);
 
 constexpr uint32_t kRibbonSeams = 200;

@@ -32,7 +32,7 @@ bool Contains(const LineEdge& e, const Vector2& p)
     return p.x >= e.boxMin.x && p.x <= e.boxMax.x && p.y >= e.boxMin.y && p.y <= e.boxMax.y;
 }
 
-bool BoxesOverlap(const LineEdge& a, const LineEdge& b)
+template <class A, class B> bool BoxesOverlap(const A& a, const B& b)
 {
     return a.boxMin.x <= b.boxMax.x && b.boxMin.x <= a.boxMax.x && a.boxMin.y <= b.boxMax.y &&
            b.boxMin.y <= a.boxMax.y;
@@ -98,6 +98,8 @@ void JunctionSearch::BuildGrid()
     grid_.Allocate(cellRequest ? cellRequest : 2 * count, kCellChunk);
     grid_.cellSize = edges_.AverageExtent(kBoxTolerance);
     grid_.InsertLineEdges(edges_);
+    boxes_.clear();
+    for (const LineEdge& e : edges_) boxes_.push_back({e.boxMin, e.boxMax, -1, e.boundary});
 }
 
 void JunctionSearch::CollectCandidates(const LineEdge& u, bool atStart, bool pairPhase,
@@ -243,18 +245,25 @@ void JunctionSearch::AddPairsAtEnds(Pattern& pattern)
 template <class Test> void JunctionSearch::ForEachPiecePair(Test test)
 {
     for (const LineEdge& l : edges_) {
+        const PieceBox& lb = boxes_[size_t(l.index)];
         grid_.ForEachCell2D(l.boxMin, l.boxMax, [&](const uint32_t* items, uint32_t count) {
-            for (uint32_t k = 0; k < count; ++k) {
-                LineEdge& c = edges_[items[k]];
-                if (c.index <= l.index || (l.boundary && c.boundary) || c.visitMark >= l.index)
-                    continue;
-                c.visitMark = l.index;
-                if (!BoxesOverlap(l, c) || LineEdge::LinesShareEndPoint(*l.line, *c.line)) continue;
+            // A cell lists its pieces in index order: those up to l's were
+            // paired with l from their own side, and are passed over unread.
+            const uint32_t* k = items;
+            const uint32_t* const end = items + count;
+            while (k != end && *k <= uint32_t(l.index)) ++k;
+            for (; k != end; ++k) {
+                PieceBox& cb = boxes_[*k];
+                if ((lb.boundary && cb.boundary) || cb.visitMark >= l.index) continue;
+                cb.visitMark = l.index;
+                if (!BoxesOverlap(lb, cb)) continue;
+                LineEdge& c = edges_[*k];
+                if (LineEdge::LinesShareEndPoint(*l.line, *c.line)) continue;
                 test(l, c);
             }
         });
     }
-    for (LineEdge& e : edges_) e.visitMark = -1;
+    for (PieceBox& b : boxes_) b.visitMark = -1;
 }
 
 void JunctionSearch::AddCrossings(Pattern& pattern)

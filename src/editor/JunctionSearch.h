@@ -74,7 +74,17 @@ private:
     // `unlessEqual`, to both lines.
     static void AddPair(Pattern& pattern, VirtualSeamPointPair* pair, bool unlessEqual);
 
+    // Beside every piece, its box, side and visit mark: the pair walk reads
+    // these for every piece a cell lists (most of them elsewhere, sharing
+    // the cell's slot) and the piece itself only when the boxes overlap.
+    struct PieceBox {
+        Vector2 boxMin, boxMax;
+        int32_t visitMark = -1;
+        uint8_t boundary = 0;
+    };
+
     LineEdgeList edges_;
+    std::vector<PieceBox> boxes_;
     EdgeVoxel grid_;
     std::vector<Candidate> candidates_;
 };

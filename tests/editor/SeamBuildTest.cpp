@@ -112,6 +112,29 @@ void MarkBoundary(Shape2D& shape, float at, bool own, bool seamMark)
             }
 }
 
+// A boundary point inside the shape's segment that holds list parameter
+// `at`, as a seam elsewhere leaves one: its entry's own flag, its seam mark.
+void AddInsidePoint(Pattern& owner, Shape2D& shape, float at, bool own, bool seamMark)
+{
+    for (Segment* s : shape.Segments) {
+        if (!(s->StartListParameter < at && at < s->EndListParameter)) continue;
+        float t = 0.0f;
+        const Line* line = shape.Lines.FindLineAt(at, t);
+        ASSERT_NE(line, nullptr);
+        UBP* point = owner.boundaryPoints.AddPoint(line->GetPointAt(t), &shape);
+        point->Sewn = seamMark;
+        auto* e = new UBPOnSegment;
+        e->Point = point;
+        e->ListParameter = at;
+        e->Sewn = own;
+        size_t k = 1;
+        while (k < s->Entries.size() && s->Entries[k]->ListParameter < at) ++k;
+        s->Entries.insert(k, e);
+        return;
+    }
+    FAIL() << "no segment holds " << at;
+}
+
 // Segments under both sides correspond one to one in shared sets.
 ::testing::AssertionResult Sewn(SeamLinePair& pair, bool meshPoints = false)
 {
@@ -202,6 +225,36 @@ TEST(SeamBuild, OneSegmentAgainstThree)
     }
 }
 
+// A cut reaches every segment already sewn to the cut one, each measured
+// from the end its orientation in the set gives: q's line 0, first sewn to
+// p's line 1 (running against it or along it), is then sewn to p's line 3,
+// cut at 0.3; the cut reaches p's line 1 at 0.7 or 0.3.
+TEST(SeamBuild, CutReachesSegmentsSewnEarlierByTheirOrientation)
+{
+    for (bool against : {true, false}) {
+        SCOPED_TRACE(against ? "first seam runs against" : "first seam runs along");
+        TwoSquares m;
+        m.p.Lines[3]->divisionParameters = {0.3f};
+        SeamLinePair* first = against ? m.Sew(m.p, 1, 0, 1, 1, true, m.q, 0, 1, 0, 0, false)
+                                      : m.Sew(m.p, 1, 0, 1, 1, true, m.q, 0, 0, 0, 1, true);
+        SeamLinePair* second = m.Sew(m.q, 0, 0, 0, 1, true, m.p, 3, 0, 3, 1, true);
+        VstTest::AssertRecorder recorder;
+        ASSERT_TRUE(m.BuildOnBreaks());
+        EXPECT_TRUE(recorder.Failures().empty());
+        EXPECT_TRUE(Sewn(*first));
+        EXPECT_TRUE(Sewn(*second));
+        const std::vector<float> onQ = SeamStarts(second->firstLine);
+        const std::vector<float> onP = SeamStarts(first->firstLine);
+        ASSERT_EQ(onQ.size(), 2u);
+        ASSERT_EQ(onP.size(), 2u);
+        EXPECT_NEAR(onQ[1], 0.3f, 1e-5f);
+        EXPECT_NEAR(onP[1], against ? 0.7f : 0.3f, 1e-5f);
+        // Each stretch is one set of three pieces, one of each line.
+        for (const Segment* s : first->firstLine.CoveredSegments)
+            EXPECT_EQ(s->ContainingSet->Segments.size(), 3u);
+    }
+}
+
 // Boundaries of the two sides nearer than the tolerance (0.3 of the
 // smallest point spacing) merge, except where the earlier one is the seam
 // start or merging would pass the other side's previous boundary. From mesh
@@ -289,6 +342,82 @@ TEST(SeamBuild, ToleranceAndItsExceptionsInBothPositionModes)
     }
 }
 
+// From mesh points two marked boundaries that are near still merge only
+// when the two segments hold equally many boundary points and the two
+// boundary entries have the same own flag: here points inside segments
+// make each of those fail alone (every other condition of the merge holds),
+// and the side with the boundary is cut at the other side's point instead.
+// Unsewn points pair across the sides by order, so every unsewn point has
+// a partner on the other side. Seam positions; the second side is q's
+// line 0 from 0 to `secondEnd`.
+TEST(SeamBuild, MeshMergeNeedsEqualPointCountsAndOwnFlags)
+{
+    struct Point {
+        bool first;  // on the first side (p's line 1), else on the second
+        float at;    // seam position
+        bool inside; // inside a segment, else a segment boundary
+        bool own;
+        bool seamMark;
+    };
+    struct Case {
+        const char* name;
+        float secondEnd;
+        std::vector<Point> points;
+    };
+    const Case cases[] = {
+        // 5 mm apart on both sides, tolerance 13.5 mm; the second side's
+        // boundary is its own point, the first side's is not.
+        {"own flags differ",
+         1.0f,
+         {{true, 0.5f, false, false, true},
+          {false, 0.5f, true, false, false},
+          {false, 0.55f, false, true, true}}},
+        // A 10 mm second side: 0.5 mm apart there, tolerance 1.35 mm; the
+        // first side's segment holds one point more.
+        {"point counts differ",
+         0.1f,
+         {{true, 0.5f, false, false, true},
+          {true, 0.55f, true, false, false},
+          {false, 0.5f, true, false, false},
+          {false, 0.55f, false, false, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoSquares m;
+        // p's line 1 spans list 0.25..0.5, q's line 0 list 0..0.25.
+        const auto listOf = [&](const Point& x) {
+            return x.first ? 0.25f + 0.25f * x.at : 0.25f * c.secondEnd * x.at;
+        };
+        for (const Point& x : c.points)
+            if (!x.inside)
+                (x.first ? m.p.Lines[1] : m.q.Lines[0])
+                    ->divisionParameters.push_back(x.first ? x.at : c.secondEnd * x.at);
+        if (c.secondEnd < 1.0f) m.q.Lines[0]->divisionParameters.push_back(c.secondEnd);
+        SeamLinePair* pair = m.Sew(m.p, 1, 0, 1, 1, true, m.q, 0, 0, 0, c.secondEnd, true);
+        m.PrepareMeshPoints();
+        for (const Point& x : c.points) {
+            Pattern& shape = x.first ? m.p : m.q;
+            if (x.inside)
+                AddInsidePoint(shape, shape, listOf(x), x.own, x.seamMark);
+            else
+                MarkBoundary(shape, listOf(x), x.own, x.seamMark);
+        }
+        VstTest::AssertRecorder recorder;
+        ASSERT_TRUE(m.MatchOnMeshPoints());
+        EXPECT_TRUE(recorder.Failures().empty());
+        EXPECT_FALSE(pair->rejected);
+        EXPECT_TRUE(Sewn(*pair, true));
+        // The first side is cut at the second side's boundary and the second
+        // at the first side's; both run through the same three stretches.
+        for (SeamLine* side : {&pair->firstLine, &pair->secondLine}) {
+            const std::vector<float> starts = SeamStarts(*side, true);
+            ASSERT_EQ(starts.size(), 3u);
+            EXPECT_NEAR(starts[1], 0.5f, 1e-5f);
+            EXPECT_NEAR(starts[2], 0.55f, 1e-5f);
+        }
+    }
+}
+
 // Pairs both of whose sides lie within one side of another pair are built
 // after the other primary pairs: here only that order sews the two halves
 // of q's line 0 together before the second fold, so that its overlap is
@@ -337,6 +466,155 @@ TEST(SeamBuild, ImplicitPairExtendsAPrimarySide)
     ASSERT_EQ(m.extras.size(), 1u);
     EXPECT_EQ(messages.Shown().size(), 1u);
     EXPECT_FALSE(pair->rejected);
+}
+
+namespace {
+
+// Two linked lines of one pattern, as the rebuild before a sync leaves an
+// implicit pair: boundary points at the segment ends, both sides' ends on
+// the same points, the join flag on both seam lines. The first side is the
+// outline's bottom line or an inner line along y = 50, the second an inner
+// line over it, drawn the other way when flipped (its seam line then runs
+// backward, so both sides run from the same end). Breaks are seam
+// positions.
+struct LinkedLines {
+    EditorGarment g;
+    Pattern& p = g.AddPattern(Rectangle(0, 0, 100, 100));
+    const bool onOutline;
+    const float x0 = onOutline ? 0.0f : 20.0f;
+    const float width = onOutline ? 100.0f : 60.0f;
+    const float y = onOutline ? 0.0f : 50.0f;
+    Shape2D& a = onOutline ? static_cast<Shape2D&>(p) : g.AddInner(p, {{x0, y}, {x0 + width, y}});
+    Shape2D& b;
+    SeamLinePair* pair = nullptr;
+
+    LinkedLines(bool outline, bool flipped, const std::vector<float>& firstBreaks,
+                const std::vector<float>& secondBreaks)
+        : onOutline(outline),
+          b(g.AddInner(p, flipped ? std::vector<Vector2>{{x0 + width, y}, {x0, y}}
+                                  : std::vector<Vector2>{{x0, y}, {x0 + width, y}}))
+    {
+        for (float s : firstBreaks) a.Lines[0]->divisionParameters.push_back(s);
+        for (float s : secondBreaks) b.Lines[0]->divisionParameters.push_back(flipped ? 1 - s : s);
+        pair = g.Sew(a, 0, 0, 0, 1, true, b, 0, flipped ? 1 : 0, 0, flipped ? 0 : 1, !flipped);
+        p.UpdateLineParameters(true);
+        p.CollectBreakParameters();
+        g.editor.segmentSets.Clear(false);
+        p.BuildSegments(g.editor.segmentSets);
+        p.AssignSegmentsToLines(false);
+        VstTest::AddSegmentEnds(p, 1.0f, true);
+        for (Shape2D* s : {static_cast<Shape2D*>(&p), &a, &b})
+            s->Lines.boundaryLength = s->Lines.totalLength;
+        for (SeamLine* side : {&pair->firstLine, &pair->secondLine}) {
+            side->CollectSegments(false);
+            side->SnapEndsToSegments();
+        }
+        Merge(0.0f);
+        Merge(1.0f);
+        pair->firstLine.EndsMerged = pair->secondLine.EndsMerged = true;
+    }
+
+    // The second side's point at seam position s merged into the first's.
+    void Merge(float s) { ASSERT_TRUE(PointAt(b, s)->MergeWith(PointAt(a, s))); }
+
+    UBP* PointAt(Shape2D& shape, float s) const
+    {
+        const Vector2 at(x0 + width * s, y);
+        for (Segment* seg : shape.Segments)
+            for (UBPOnSegment* e : seg->Entries)
+                if ((e->Point->Position - at).Length() < 1e-3f) return e->Point;
+        ADD_FAILURE() << "no point at " << s;
+        return nullptr;
+    }
+
+    // The build of the rebuild before sync, with the pair as an extra.
+    bool Build()
+    {
+        SeamLinePairList none, work, extras;
+        work.push_back(pair);
+        extras.push_back(pair);
+        return g.editor.MatchSeamSegments(work, none, extras, false, true);
+    }
+};
+
+// The representatives at the covered segments' starts in seam direction
+// and the one at the seam's end.
+std::vector<UBP*> Boundaries(SeamLine& line)
+{
+    line.CollectSegments(true);
+    std::vector<UBP*> out;
+    for (const Segment* s : line.CoveredSegments)
+        out.push_back(
+            (line.Forward ? s->Entries[0] : s->Entries[s->Entries.size() - 1])->GetRoot());
+    const Segment* last = line.CoveredSegments.back();
+    out.push_back(
+        (line.Forward ? last->Entries[last->Entries.size() - 1] : last->Entries[0])->GetRoot());
+    return out;
+}
+
+} // namespace
+
+// The join mode of linked lines: the two sides' points get arc-length seam
+// positions (along the first side; the second side's own points blended
+// between shared ones), each side is cut at the other's points with the
+// other's point itself, and merged segments unite their points pairwise,
+// the outline's point staying the representative. A second side whose
+// inner boundary already lies on the outline is not sewn.
+TEST(SeamBuild, JoinModeOfLinkedLines)
+{
+    struct Case {
+        const char* name;
+        bool onOutline;
+        std::vector<float> first, second; // breaks
+        bool premerged;                   // the second side's breaks already on the first's points
+        std::vector<float> boundaries;    // seam positions after; none when disabled
+        bool rootOnFirst;                 // a point at the same place on both: whose stays
+    };
+    const Case cases[] = {
+        {"a point on the first side only", false, {0.25f}, {}, false, {0, 0.25f, 1}, true},
+        {"a point on the second side only", false, {}, {0.6f}, false, {0, 0.6f, 1}, false},
+        {"points on both sides", false, {0.25f}, {0.5f}, false, {0, 0.25f, 0.5f, 1}, true},
+        {"the same place on both", false, {0.25f}, {0.25f}, false, {0, 0.25f, 1}, false},
+        {"the same place, on the outline", true, {0.25f}, {0.25f}, false, {0, 0.25f, 1}, true},
+        {"an inner boundary already on the outline", true, {0.25f}, {0.25f}, true, {}, true},
+    };
+    for (const Case& c : cases)
+        for (bool flipped : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (flipped ? ", flipped" : ""));
+            LinkedLines m(c.onOutline, flipped, c.first, c.second);
+            for (float s : c.second)
+                if (c.premerged) m.Merge(s);
+            const size_t segmentsA = m.a.Segments.size(), segmentsB = m.b.Segments.size();
+            VstTest::AssertRecorder recorder;
+            ASSERT_TRUE(m.Build());
+            EXPECT_TRUE(recorder.Failures().empty());
+            SeamLinePair& pair = *m.pair;
+            if (c.boundaries.empty()) {
+                EXPECT_TRUE(pair.rejected);
+                EXPECT_EQ(m.a.Segments.size(), segmentsA);
+                EXPECT_EQ(m.b.Segments.size(), segmentsB);
+                EXPECT_FALSE(Sewn(pair, true));
+                continue;
+            }
+            EXPECT_FALSE(pair.rejected);
+            ASSERT_TRUE(Sewn(pair, true));
+            const std::vector<UBP*> onA = Boundaries(pair.firstLine);
+            EXPECT_EQ(Boundaries(pair.secondLine), onA);
+            ASSERT_EQ(onA.size(), c.boundaries.size());
+            for (size_t k = 0; k < onA.size(); ++k) {
+                EXPECT_FLOAT_EQ(onA[k]->SeamParameter, c.boundaries[k]) << k;
+                EXPECT_NEAR(onA[k]->Position.x, m.x0 + m.width * c.boundaries[k], 1e-3f) << k;
+            }
+            const UBP* inner = onA[1];
+            EXPECT_EQ(inner->Owner, c.rootOnFirst ? &m.a : &m.b);
+            EXPECT_EQ(inner->IsOnPatternOrHole(), c.onOutline);
+            // Segments of one set run alike exactly when the sides do.
+            for (size_t k = 0; k < pair.firstLine.CoveredSegments.size(); ++k)
+                EXPECT_EQ(pair.firstLine.CoveredSegments[k]->Orientation ==
+                              pair.secondLine.CoveredSegments[k]->Orientation,
+                          !flipped)
+                    << k;
+        }
 }
 
 TEST(SeamBuild, SidesMoreThanThirtyTimesApartAreSkipped)

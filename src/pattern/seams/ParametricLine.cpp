@@ -337,19 +337,32 @@ Line* ParametricLine::FindLineAtDistance(float d, Line*& outLine, float& outT) c
 
 bool ParametricLine::ContainsParameter(float x, bool inclusive, bool useCached) const
 {
-    if (IsWholeOutline(useCached)) return true;
-    float s, e;
-    GetEnds(useCached, s, e);
+    return GetSpan(useCached).Contains(x, inclusive);
+}
+
+ParametricLine::Span ParametricLine::GetSpan(bool useCached) const
+{
+    Span span;
+    GetEnds(useCached, span.s, span.e);
+    span.forward = Forward;
+    span.closed = IsOutlineClosed();
+    span.whole = span.closed && (span.s == span.e || IsZeroOne(span.s, span.e)) && WholeLoop;
+    return span;
+}
+
+bool ParametricLine::Span::Contains(float x, bool inclusive) const
+{
+    if (whole) return true;
     auto test = [&](float v) {
         if (inclusive) {
-            if (Forward) return s > e ? (v >= s || v <= e) : (s <= v && v <= e);
+            if (forward) return s > e ? (v >= s || v <= e) : (s <= v && v <= e);
             return s < e ? (v >= e || v <= s) : (e <= v && v <= s);
         }
-        if (Forward) return s > e ? (v > s || v < e) : (s < v && v < e);
+        if (forward) return s > e ? (v > s || v < e) : (s < v && v < e);
         return s < e ? (v > e || v < s) : (e < v && v < s);
     };
     if (test(x)) return true;
-    if (!inclusive || !IsOutlineClosed()) return false;
+    if (!inclusive || !closed) return false;
     if (x == 0.0f) return test(1.0f);
     if (x == 1.0f) return test(0.0f);
     return false;

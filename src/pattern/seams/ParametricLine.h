@@ -78,6 +78,15 @@ public:
     // The list parameter at a fraction 0..1 of the stretch.
     float ToListParameter(float fraction, bool useCached = false) const;
     bool ContainsParameter(float listParameter, bool inclusive, bool useCached = false) const;
+    // The ends and the closed and whole-outline states read once, for
+    // callers that test many parameters against one stretch; Contains
+    // answers as ContainsParameter does.
+    struct Span {
+        float s = 0.0f, e = 0.0f;
+        bool forward = true, closed = false, whole = false;
+        bool Contains(float listParameter, bool inclusive) const;
+    };
+    Span GetSpan(bool useCached = false) const;
     // Overlap tests of the seam checks, ends excluded; false across shapes.
     bool Overlaps(const ParametricLine* other, bool useCached) const;
     // Both ends and their mean lie on the seam line, ends included.

@@ -126,10 +126,11 @@ bool ParametricLine::LiesWithin(const ParametricLine* seamLine) const
 void ParametricLine::AttachToLines()
 {
     if (!OwnerShape) return;
+    const Span span = GetSpan(false);
     for (Line* line : OwnerShape->Lines) {
         if (!line) continue;
-        if (ContainsParameter(line->ToListParameter(0.0f), true, false) ||
-            ContainsParameter(line->ToListParameter(1.0f), true, false))
+        if (span.Contains(line->ToListParameter(0.0f), true) ||
+            span.Contains(line->ToListParameter(1.0f), true))
             line->coveringSeamLines.push_back(this);
     }
 }

@@ -90,14 +90,14 @@ template <class Visit> bool SeamLine::WalkCovered(bool pointMode, int line, Visi
     // The covered segments follow one another from the walk start: stop at
     // the first one past them.
     const size_t n = segments.size();
+    const Span span = GetSpan(pointMode);
     bool inside = false;
     for (size_t k = 0; k < n; ++k) {
         Segment* s = segments[(static_cast<size_t>(first) + k) % n];
         const float l = ExtentStart(*s, pointMode);
         const float h = ExtentEnd(*s, pointMode);
-        const bool covered = ContainsParameter(l, true, pointMode) &&
-                             ContainsParameter(h, true, pointMode) &&
-                             ContainsParameter((l + h) * 0.5f, true, pointMode);
+        const bool covered =
+            span.Contains(l, true) && span.Contains(h, true) && span.Contains((l + h) * 0.5f, true);
         if (covered) {
             inside = true;
             visit(s);
