@@ -140,12 +140,15 @@ void PatternEditor::ResetEditState()
 void PatternEditor::ReleaseGarmentLibraries()
 {
     GarmentStore* store = OwnStore();
+    // The snapshot shares the garment's pipings, bastings and polylines,
+    // which the garment deletes itself.
+    spareGarment.pipings.clear();
+    spareGarment.bastings.clear();
+    spareGarment.basePolylines.clear();
+    spareGarment.subLayers.clear();
     // An empty container has nothing to release; Clear would still purge
     // the store.
-    if (!spareGarment.patterns.empty() || !spareGarment.seamLinePairs.empty() ||
-        !spareGarment.pipings.empty() || !spareGarment.bastings.empty() ||
-        !spareGarment.basePolylines.empty())
-        spareGarment.Clear();
+    if (!spareGarment.patterns.empty() || !spareGarment.seamLinePairs.empty()) spareGarment.Clear();
     const bool hadFabrics = !garmentFabrics.empty();
     for (Fabric* f : garmentFabrics)
         if (f) f->MinusRefer();
@@ -193,6 +196,7 @@ void PatternEditor::ClearAll()
     copiedSeamLinePairs.Clear(true);
     copiedSubLayers.clear();
     editorSetting = 0;
+    editorFileValue = 0;
     ResetEditState();
     if (toolMode != EditPatternMode) {
         delete action;

@@ -6,6 +6,7 @@
 #include "core/FileContainer.h"
 #include "core/RecordStream.h"
 #include "core/Utility.h"
+#include "graphics/MatShape.h"
 #include "core/VersionInfo.h"
 #include "editor/UnReFunction.h"
 #include "files/GarmentFile.h"
@@ -15,6 +16,7 @@
 #include "scene/SceneGraph.h"
 #include "support/DocumentFixture.h"
 #include "support/LoadedGarment.h"
+#include "support/PatternRecordBytes.h"
 #include "support/PatternMeshing.h"
 #include "support/RecordFiles.h"
 #include "support/SkinnedBody.h"
@@ -469,13 +471,161 @@ TEST_F(GarmentFileTest, ReplacingAndMergingLoads)
     ASSERT_TRUE(Load(path, true));
     EXPECT_EQ(editor.patterns.size(), 4u);
     EXPECT_EQ(editor.seamLinePairs.size(), 2u);
-    EXPECT_EQ(editor.undoStack.size(), 1u);
+    // The merge's step behind the marker of the sync that brought the
+    // replaced garment (sync off) up to date first.
+    EXPECT_EQ(editor.undoStack.size(), 2u);
     EXPECT_TRUE(editor.syncFlag);
     EXPECT_EQ(editor.editorFileValue, 9);
     EXPECT_EQ(gLibrary.garmentFile.path, folder + "/kept.pac");
     EXPECT_EQ(gLibrary.currentClothController, cloth);
     EXPECT_EQ(cloth->patterns.size(), 4u);
     for (Pattern* p : editor.patterns) EXPECT_EQ(p->clothController, cloth);
+}
+
+// One garment file loaded the three ways: replacing, merged into a garment
+// that has no cloth yet, merged into one that has.
+TEST_F(GarmentFileTest, ReplaceAgainstMerge)
+{
+    MakeGarment();
+    const QString path = Save("coat.pac");
+    editor.ClearAll();
+    EXPECT_EQ(editor.editorFileValue, 0) << "a cleared editor holds a new garment";
+
+    const struct {
+        const char* what;
+        bool merge, openCloth, syncBefore;
+        // A merge into a garment out of step with 3D syncs it first, behind
+        // its own marker.
+        size_t undoSteps;
+        bool sync;
+        int32_t editorValue;
+        bool pathRecorded;
+    } cases[] = {
+        {"replace", false, true, false, 0, false, 3, true},
+        {"merge, no cloth", true, false, false, 2, true, 9, false},
+        {"merge into the cloth in step", true, true, true, 1, true, 9, false},
+        {"merge into the cloth out of step", true, true, false, 2, true, 9, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        // The fixture's editor outlives the case: it lets go of the
+        // patterns the store deleted.
+        editor.children.Clear(false);
+        SetUp();
+        // The store's first style, which it holds a reference on.
+        ++AddStyle("Default")->referenceCount;
+        ASSERT_TRUE(Load(path));
+        if (!c.openCloth) gLibrary.RemoveClothController(gLibrary.currentClothController);
+        editor.syncFlag = c.syncBefore;
+        ClothController* clothBefore = gLibrary.currentClothController;
+        const std::vector<Pattern*> before(editor.patterns.begin(), editor.patterns.end());
+        editor.editorFileValue = 9;
+        gLibrary.garmentFile.SetFilePath(folder + "/kept.pac");
+        const size_t undoBefore = editor.undoStack.size();
+        ASSERT_TRUE(Load(path, c.merge));
+
+        EXPECT_EQ(editor.undoStack.size() - undoBefore, c.undoSteps);
+        EXPECT_EQ(editor.syncFlag, c.sync);
+        EXPECT_EQ(editor.editorFileValue, c.editorValue);
+        EXPECT_EQ(gLibrary.garmentFile.path, c.pathRecorded ? path : folder + "/kept.pac");
+        const size_t patterns = c.merge ? 4u : 2u;
+        ASSERT_EQ(editor.patterns.size(), patterns);
+        EXPECT_EQ(editor.seamLinePairs.size(), patterns / 2);
+        for (Pattern* p : before)
+            EXPECT_EQ(editor.patterns.Contains(p), c.merge) << "the open garment stays only in a merge";
+
+        // The cloth holds the whole garment, drawn under the scene's root.
+        ClothController* cloth = gLibrary.currentClothController;
+        ASSERT_NE(cloth, nullptr);
+        if (c.merge && c.openCloth) EXPECT_EQ(cloth, clothBefore);
+        EXPECT_EQ(cloth->patterns.size(), patterns);
+        EXPECT_EQ(cloth->seamLinePairs.size(), patterns / 2);
+        ASSERT_NE(cloth->renderNode, nullptr);
+        EXPECT_EQ(cloth->renderNode->parent, scene->root);
+        std::set<MatMesh*> drawn;
+        for (SceneObject* object : cloth->renderNode->sceneObjects)
+            if (auto* shape = dynamic_cast<MatShape*>(object))
+                for (int face = 0; face < 3; ++face) drawn.insert(shape->GetMatShape(face));
+        for (Pattern* p : editor.patterns) {
+            EXPECT_EQ(p->clothController, cloth);
+            EXPECT_TRUE(p->GetMatShape(0) && drawn.count(p->GetMatShape(0))) << p->name.toStdString();
+        }
+
+        if (!c.merge) {
+            // The snapshot is the loaded garment with its fabrics.
+            EXPECT_EQ(editor.spareGarment.patterns.elements, editor.patterns.elements);
+            EXPECT_EQ(editor.spareGarment.seamLinePairs.elements, editor.seamLinePairs.elements);
+            EXPECT_EQ(editor.spareGarment.subLayers.size(), 1u);
+            for (Pattern* p : editor.patterns)
+                EXPECT_TRUE(editor.garmentFabrics.Contains(p->GetFabric())) << p->name.toStdString();
+            EXPECT_EQ(editor.lastSyncUndoIndex, editor.currentUndoIndex);
+            EXPECT_EQ(editor.savedUndoIndex, editor.currentUndoIndex);
+        }
+    }
+}
+
+// Files of 202 to 210 listed fabrics no pattern used: they go, the default
+// one stays; files up to 206 kept the pressure per fabric.
+TEST_F(GarmentFileTest, OldFilesLoseUnusedFabricsAndGiveTheirPressure)
+{
+    const auto fabricRecord = [](unsigned v, const std::string& name, float friction, float legacy) {
+        VstTest::Bytes b;
+        b.Str(name).U8(0);
+        b.Text(VstTest::Written([](FILE* f) { return Sartorine::Material().WriteBinary(f); }));
+        b.Str("").I32(0);
+        for (int i = 0; i < 7; ++i) b.F32(0.5f);
+        b.F32(0.3f).F32(friction).F32(0.2f); // buckling ratio, friction, buckling stiffness
+        if (v <= 206) b.F32(legacy);
+        if (v >= 206 && v <= 216) b.F32(500).F32(400).F32(0);
+        return b.data;
+    };
+    const auto file = [&](unsigned v) {
+        VstTest::Bytes b;
+        b.I32(int32_t(v)).I32(0).Str("old").I32(0);
+        b.I32(2).Text(fabricRecord(v, "Used", 0.41f, 0.25f)).Text(fabricRecord(v, "Unused", 0.42f, 0.5f));
+        b.I32(0).I32(0).U32(1);
+        VstTest::PatternRecordBytes piece; // on the file's first fabric
+        b.Text(piece.Binary(v));
+        b.I32(0).I32(0);         // seam pairs, sub-layers
+        b.U8(0).I32(0).I32(-1); // no size data, no sketches
+        return b.data;
+    };
+    const auto listed = [](const char* name) {
+        for (Fabric* f : gLibrary.fabricList)
+            if (f && f->name == name) return true;
+        return false;
+    };
+    const struct {
+        unsigned version;
+        bool cleaned;
+        bool pressure;
+    } cases[] = {{205, true, true}, {207, true, false}, {211, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        TearDown();
+        // The fixture's editor outlives the case: it lets go of the
+        // patterns the store deleted.
+        editor.children.Clear(false);
+        SetUp();
+        ++AddStyle("Default")->referenceCount;
+        NewFabric("Idle")->friction = 0.9f;
+        const QString path = folder + "/old.pac";
+        WriteAll(path, QByteArray::fromStdString(file(c.version)));
+        ASSERT_TRUE(Load(path));
+        ASSERT_EQ(editor.patterns.size(), 1u);
+        ASSERT_NE(editor.patterns[0]->GetFabric(), nullptr);
+        EXPECT_EQ(editor.patterns[0]->GetFabric()->name, "Used");
+        EXPECT_TRUE(listed("Used"));
+        EXPECT_TRUE(listed("BASIC_FABRIC")) << "the default fabric stays";
+        EXPECT_EQ(listed("Unused"), !c.cleaned);
+        EXPECT_EQ(listed("Idle"), !c.cleaned);
+        const float pressure = editor.patterns[0]->GetPressure();
+        if (c.pressure)
+            EXPECT_FLOAT_EQ(pressure, 0.25f);
+        else
+            EXPECT_NE(pressure, 0.25f);
+    }
 }
 
 // What a replacing load hands the editor is released when the editor is
