@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace Sartorine {
 
@@ -137,18 +138,34 @@ void PatternEditor::ResetEditState()
     ResetSnapState();
 }
 
+namespace {
+
+// Takes out of list what own also holds.
+template <class T> void DropShared(std::vector<T*>& list, const std::vector<T*>& own)
+{
+    if (list.empty() || own.empty()) return;
+    const std::unordered_set<const T*> owned(own.begin(), own.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [&owned](T* item) { return owned.count(item) > 0; }),
+               list.end());
+}
+
+} // namespace
+
 void PatternEditor::ReleaseGarmentLibraries()
 {
     GarmentStore* store = OwnStore();
-    // The snapshot shares the garment's pipings, bastings and polylines,
-    // which the garment deletes itself.
-    spareGarment.pipings.clear();
-    spareGarment.bastings.clear();
-    spareGarment.basePolylines.clear();
+    // The snapshot may share the garment's pipings, bastings and polylines,
+    // which the garment deletes itself; the rest are the snapshot's own.
+    DropShared(spareGarment.pipings, pipings);
+    DropShared(spareGarment.bastings, bastings);
+    DropShared(spareGarment.basePolylines, basePolylines);
     spareGarment.subLayers.clear();
     // An empty container has nothing to release; Clear would still purge
     // the store.
-    if (!spareGarment.patterns.empty() || !spareGarment.seamLinePairs.empty()) spareGarment.Clear();
+    if (!spareGarment.patterns.empty() || !spareGarment.seamLinePairs.empty() ||
+        !spareGarment.pipings.empty() || !spareGarment.bastings.empty() ||
+        !spareGarment.basePolylines.empty())
+        spareGarment.Clear();
     const bool hadFabrics = !garmentFabrics.empty();
     for (Fabric* f : garmentFabrics)
         if (f) f->MinusRefer();

@@ -628,6 +628,57 @@ TEST_F(GarmentFileTest, OldFilesLoseUnusedFabricsAndGiveTheirPressure)
     }
 }
 
+// Files up to 83 kept the vertex list of a seam line on an inner shape
+// from the line's first vertex: it restarts at the vertex nearest the seam
+// line's start and walks on in the seam's direction, across line ends.
+TEST_F(GarmentFileTest, OldSeamLinesOnInnerShapesRestartAtTheirStart)
+{
+    auto* pattern = new Pattern(std::vector<Vector2>{{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+    gLibrary.patterns.push_back(pattern);
+    editor.patterns.AddPattern(pattern, &editor);
+    auto inner = std::make_unique<Shape2D>(std::vector<Vector2>{{20, 20}, {60, 20}, {60, 60}, {20, 60}},
+                                           nullptr, true, false, false);
+    pattern->AddChild(inner.get());
+    // The pattern's mesh vertices (in world space) round the inner square,
+    // three a side.
+    pattern->positions.clear();
+    for (const Vector2& local : std::vector<Vector2>{
+             {20, 20}, {40, 20}, {60, 20}, {60, 40}, {60, 60}, {40, 60}, {20, 60}, {20, 40}})
+        pattern->positions.push_back(Sartorine::TransformPoint2D(inner->GetWorldMatrix(), local));
+    ASSERT_EQ(inner->Lines.size(), 4u);
+    const std::vector<std::vector<uint32_t>> sides = {{0, 1, 2}, {2, 3, 4}, {4, 5, 6}, {6, 7, 0}};
+    for (size_t i = 0; i < 4; ++i) inner->Lines[i]->meshVertices = sides[i];
+
+    const struct {
+        Shape2D* first;
+        float startT;
+        bool forward;
+        std::vector<uint32_t> expected;
+    } cases[] = {
+        {inner.get(), 0.55f, true, {1, 2, 3, 4}},  // on, across the corner
+        {inner.get(), 0.45f, false, {1, 0, 7, 6}}, // back, across the first corner
+        {pattern, 0.5f, true, {9, 9, 9, 9}},       // a pattern's own: left alone
+    };
+    std::vector<std::unique_ptr<SeamLinePair>> pairs;
+    for (const auto& c : cases) {
+        pairs.push_back(std::make_unique<SeamLinePair>());
+        SeamLinePair& pair = *pairs.back();
+        pair.firstLine.SetWithColor(c.first, Vector3(1, 0, 0), c.first->Lines[0], c.first->Lines[0],
+                                    c.startT, c.forward ? 1.0f : 0.0f, c.forward);
+        pair.secondLine.SetWithColor(pattern, Vector3(1, 0, 0), pattern->Lines[0], pattern->Lines[0],
+                                     0.0f, 1.0f, true);
+        pair.firstLine.MeshVertexIndices = {9, 9, 9, 9};
+        editor.seamLinePairs.elements.push_back(&pair);
+    }
+    editor.seamLinePairs.binaryLoaded = 0;
+    editor.UpgradeLegacySeamLinePairs();
+    for (size_t i = 0; i < pairs.size(); ++i)
+        EXPECT_EQ(pairs[i]->firstLine.MeshVertexIndices, cases[i].expected) << i;
+    EXPECT_EQ(editor.seamLinePairs.binaryLoaded, 1);
+    editor.seamLinePairs.elements.clear();
+    inner->DetachFromParent();
+}
+
 // What a replacing load hands the editor is released when the editor is
 // emptied for the next garment: nothing of it is left in the store then
 // (it stayed referenced until the end, where the store's clear-out found
@@ -732,6 +783,21 @@ TEST_F(GarmentFileTest, APackedGarmentCarriesTheAvatarsPose)
     gLibrary.avatar.LoadPoseFile(pose, false, true, 0, false, &ok);
     EXPECT_TRUE(ok);
     EXPECT_TRUE(body.joints[VstTest::SkinnedBody::Spine]->localMatrix == turned);
+
+    // Opened with its pose, without a question: the avatar takes it and the
+    // unpacked pose file goes.
+    body.joints[VstTest::SkinnedBody::Spine]->SetLocalMatrix(Matrix4());
+    EmptyEditor();
+    ASSERT_TRUE(Sartorine::LoadGarmentFile(scene.get(), zpac, &editor, false, &GarmentHistory(),
+                                           &GarmentIdText(), true, true, false, false));
+    EXPECT_TRUE(body.joints[VstTest::SkinnedBody::Spine]->localMatrix == turned);
+    ASSERT_TRUE(gLibrary.poseFile.path.endsWith(".pos"));
+    EXPECT_FALSE(QFile::exists(gLibrary.poseFile.path));
+    // Without the pose asked for, the avatar keeps its own.
+    body.joints[VstTest::SkinnedBody::Spine]->SetLocalMatrix(Matrix4());
+    EmptyEditor();
+    ASSERT_TRUE(Load(zpac));
+    EXPECT_TRUE(body.joints[VstTest::SkinnedBody::Spine]->localMatrix == Matrix4());
 }
 
 TEST_F(GarmentFileTest, ArchivesWithoutAGarmentOrWithHostileNamesAreRefused)
