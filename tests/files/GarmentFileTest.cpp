@@ -16,7 +16,7 @@
 #include "scene/SceneGraph.h"
 #include "support/DocumentFixture.h"
 #include "support/LoadedGarment.h"
-#include "support/PatternRecordBytes.h"
+#include "support/OldGarmentBytes.h"
 #include "support/PatternMeshing.h"
 #include "support/RecordFiles.h"
 #include "support/SkinnedBody.h"
@@ -569,28 +569,6 @@ TEST_F(GarmentFileTest, ReplaceAgainstMerge)
 // one stays; files up to 206 kept the pressure per fabric.
 TEST_F(GarmentFileTest, OldFilesLoseUnusedFabricsAndGiveTheirPressure)
 {
-    const auto fabricRecord = [](unsigned v, const std::string& name, float friction, float legacy) {
-        VstTest::Bytes b;
-        b.Str(name).U8(0);
-        b.Text(VstTest::Written([](FILE* f) { return Sartorine::Material().WriteBinary(f); }));
-        b.Str("").I32(0);
-        for (int i = 0; i < 7; ++i) b.F32(0.5f);
-        b.F32(0.3f).F32(friction).F32(0.2f); // buckling ratio, friction, buckling stiffness
-        if (v <= 206) b.F32(legacy);
-        if (v >= 206 && v <= 216) b.F32(500).F32(400).F32(0);
-        return b.data;
-    };
-    const auto file = [&](unsigned v) {
-        VstTest::Bytes b;
-        b.I32(int32_t(v)).I32(0).Str("old").I32(0);
-        b.I32(2).Text(fabricRecord(v, "Used", 0.41f, 0.25f)).Text(fabricRecord(v, "Unused", 0.42f, 0.5f));
-        b.I32(0).I32(0).U32(1);
-        VstTest::PatternRecordBytes piece; // on the file's first fabric
-        b.Text(piece.Binary(v));
-        b.I32(0).I32(0);         // seam pairs, sub-layers
-        b.U8(0).I32(0).I32(-1); // no size data, no sketches
-        return b.data;
-    };
     const auto listed = [](const char* name) {
         for (Fabric* f : gLibrary.fabricList)
             if (f && f->name == name) return true;
@@ -611,7 +589,7 @@ TEST_F(GarmentFileTest, OldFilesLoseUnusedFabricsAndGiveTheirPressure)
         ++AddStyle("Default")->referenceCount;
         NewFabric("Idle")->friction = 0.9f;
         const QString path = folder + "/old.pac";
-        WriteAll(path, QByteArray::fromStdString(file(c.version)));
+        WriteAll(path, QByteArray::fromStdString(VstTest::OldGarmentFile(c.version)));
         ASSERT_TRUE(Load(path));
         ASSERT_EQ(editor.patterns.size(), 1u);
         ASSERT_NE(editor.patterns[0]->GetFabric(), nullptr);
