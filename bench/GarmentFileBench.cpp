@@ -86,6 +86,17 @@ struct Garment {
         editor.syncFlag = true; // already in step: no sync before a packed save
     }
 
+    // The generated garment saved and read back: the editor holds the read
+    // garment and the library its cloth. The path of the file.
+    QString Loaded()
+    {
+        Generate();
+        const QString path = folder + "/coat.pac";
+        frame.SaveGarmentFile(path);
+        Load(path);
+        return path;
+    }
+
     bool Load(const QString& path)
     {
         GarmentHistory().clear();
@@ -198,9 +209,7 @@ void BM_ReadRecordsOnly(benchmark::State& state)
 void BM_LoadPartClear(benchmark::State& state)
 {
     Garment& g = TheGarment();
-    g.Generate();
-    const QString path = g.folder + "/coat.pac";
-    g.frame.SaveGarmentFile(path);
+    const QString path = g.Loaded();
     for (auto _ : state) {
         state.PauseTiming();
         const bool loaded = g.Load(path);
@@ -214,10 +223,8 @@ void BM_LoadPartClear(benchmark::State& state)
 void BM_LoadPartController(benchmark::State& state)
 {
     Garment& g = TheGarment();
-    g.Generate();
-    const QString path = g.folder + "/coat.pac";
-    g.frame.SaveGarmentFile(path);
-    if (!g.Load(path)) state.SkipWithError("load refused");
+    g.Loaded();
+    if (!gLibrary.currentClothController) state.SkipWithError("load refused");
     gLibrary.RemoveClothController(gLibrary.currentClothController);
     const std::vector<Mesh*> colliders;
     for (auto _ : state) {
@@ -233,10 +240,8 @@ void BM_LoadPartController(benchmark::State& state)
 void BM_LoadPartRenderShapes(benchmark::State& state)
 {
     Garment& g = TheGarment();
-    g.Generate();
-    const QString path = g.folder + "/coat.pac";
-    g.frame.SaveGarmentFile(path);
-    if (!g.Load(path) || !gLibrary.currentClothController) state.SkipWithError("load refused");
+    g.Loaded();
+    if (!gLibrary.currentClothController) state.SkipWithError("load refused");
     for (auto _ : state) gLibrary.currentClothController->RebuildRenderShapes(true);
 }
 

@@ -225,6 +225,18 @@ protected:
     // An empty editor, as a new garment leaves it.
     void EmptyEditor() { editor.ClearAll(); }
 
+    // The document cleared and set up again for the next case of a table,
+    // with the store's first style, which it holds a reference on.
+    void FreshDocument()
+    {
+        TearDown();
+        // The fixture's editor outlives the case: it lets go of the patterns
+        // the store deleted.
+        editor.children.Clear(false);
+        SetUp();
+        ++AddStyle("Default")->referenceCount;
+    }
+
     // What nobody references is the store's to collect, not a change.
     OpenGarment Now()
     {
@@ -508,13 +520,7 @@ TEST_F(GarmentFileTest, ReplaceAgainstMerge)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        // The fixture's editor outlives the case: it lets go of the
-        // patterns the store deleted.
-        editor.children.Clear(false);
-        SetUp();
-        // The store's first style, which it holds a reference on.
-        ++AddStyle("Default")->referenceCount;
+        FreshDocument();
         ASSERT_TRUE(Load(path));
         if (!c.openCloth) gLibrary.RemoveClothController(gLibrary.currentClothController);
         editor.syncFlag = c.syncBefore;
@@ -581,12 +587,7 @@ TEST_F(GarmentFileTest, OldFilesLoseUnusedFabricsAndGiveTheirPressure)
     } cases[] = {{205, true, true}, {207, true, false}, {211, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
-        TearDown();
-        // The fixture's editor outlives the case: it lets go of the
-        // patterns the store deleted.
-        editor.children.Clear(false);
-        SetUp();
-        ++AddStyle("Default")->referenceCount;
+        FreshDocument();
         NewFabric("Idle")->friction = 0.9f;
         const QString path = folder + "/old.pac";
         WriteAll(path, QByteArray::fromStdString(VstTest::OldGarmentFile(c.version)));
