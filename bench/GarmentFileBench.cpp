@@ -7,7 +7,9 @@
 #include "core/frame/View2DBase.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "cloth/ClothController.h"
 #include "files/GarmentFile.h"
+#include "scene/SimulationProperties.h"
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/ClothFileInfo.h"
 #include "pattern/pieces/Fabric.h"
@@ -82,6 +84,17 @@ struct Garment {
             ++pair->referenceCount;
         }
         editor.syncFlag = true; // already in step: no sync before a packed save
+    }
+
+    // The generated garment saved and read back: the editor holds the read
+    // garment and the library its cloth. The path of the file.
+    QString Loaded()
+    {
+        Generate();
+        const QString path = folder + "/coat.pac";
+        frame.SaveGarmentFile(path);
+        Load(path);
+        return path;
     }
 
     bool Load(const QString& path)
@@ -190,12 +203,57 @@ void BM_ReadRecordsOnly(benchmark::State& state)
     }
 }
 
+// The parts of a replacing load beyond the records, apart: the clear-out of
+// the garment it replaces, the cloth controller built over the read
+// garment, and its render shapes.
+void BM_LoadPartClear(benchmark::State& state)
+{
+    Garment& g = TheGarment();
+    const QString path = g.Loaded();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool loaded = g.Load(path);
+        state.ResumeTiming();
+        if (!loaded) state.SkipWithError("load refused");
+        gLibrary.RemoveClothController(gLibrary.currentClothController);
+        g.editor.ClearAll();
+    }
+}
+
+void BM_LoadPartController(benchmark::State& state)
+{
+    Garment& g = TheGarment();
+    g.Loaded();
+    if (!gLibrary.currentClothController) state.SkipWithError("load refused");
+    gLibrary.RemoveClothController(gLibrary.currentClothController);
+    const std::vector<Mesh*> colliders;
+    for (auto _ : state) {
+        auto* cloth = new ClothController(g.editor, colliders, &gLibrary.simulationProperties.solver, 0,
+                                          gLibrary.clothDisplayState);
+        cloth->RebuildVertexJoins(false);
+        state.PauseTiming();
+        delete cloth;
+        state.ResumeTiming();
+    }
+}
+
+void BM_LoadPartRenderShapes(benchmark::State& state)
+{
+    Garment& g = TheGarment();
+    g.Loaded();
+    if (!gLibrary.currentClothController) state.SkipWithError("load refused");
+    for (auto _ : state) gLibrary.currentClothController->RebuildRenderShapes(true);
+}
+
 BENCHMARK(BM_WriteRecordsOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePac)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveZpac)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRecordsOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPac)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadZpac)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPartClear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPartController)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPartRenderShapes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -206,6 +264,9 @@ int main(int argc, char** argv)
     // No dialog may wait for a click in a timed run.
     DialogMessageBox::SetPresenter([](DialogMessageBox&) {});
     gLibrary.Initialize();
+    // No autosave in a timed run: one started inside a packed save wrote
+    // and removed the work folder's files under it.
+    gLibrary.lastAutosaveTime = 1e300;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     TheGarment().editor.ClearAll();

@@ -1,6 +1,7 @@
 // A plain garment file loaded into a small open garment: a refused file
 // leaves the garment, the history, the ID and the document as they were.
 #include "FuzzOpenGarment.h"
+#include "support/OldGarmentBytes.h"
 
 using namespace Sartorine;
 using namespace VstFuzz;
@@ -15,6 +16,8 @@ void VstFuzz::WriteSeeds()
     const QString path = Folder() + "/Seed.pac";
     if (g.frame.SaveGarmentFile(path)) Seed("garment-241", FileBytes(path));
     g.Reset();
+    // The old fabric clean-up and pressure.
+    Seed("garment-205", VstTest::OldGarmentFile(205));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -3,6 +3,7 @@
 #include "cloth/ClothController.h"
 #include "core/GroundTriangle.h"
 #include "document/Library.h"
+#include "editor/PatternEditor.h"
 #include "files/GarmentFileSession.h"
 #include "scene/SimulationProperties.h"
 #include "sewing/SewingStyleProperty.h"
@@ -62,6 +63,11 @@ public:
     void StopMainAnimation() override { gLibrary.MainAnimation().SetRunning(false); }
     void SetMapKind(int kind) override { gLibrary.mapDisplay.mapKind = kind; }
     void SyncWithUndoMarker(bool skip) override { gLibrary.SyncWithUndoMarker(skip); }
+    void SyncGarmentBeforeMerge() override
+    {
+        gLibrary.StartSync(true, false, false);
+        if (PatternEditor* editor = gLibrary.GetPatternEditor()) editor->syncFlag = false;
+    }
 
     STFileInfo& GarmentFileRecord() override { return gLibrary.garmentFile; }
     STFileInfo& PoseFileRecord() override { return gLibrary.poseFile; }

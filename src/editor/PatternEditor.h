@@ -125,6 +125,11 @@ public:
     // The undo position becomes the synchronised one and no pattern, inner
     // shape or print keeps an update level.
     void MarkSynchronised();
+    // Garments of files up to version 83 kept the vertex list of a seam line
+    // on an inner shape sewn to a pattern from the line's start vertex: each
+    // such list restarts at the mesh vertex nearest the seam line's start
+    // and keeps its length (files/PatternEditorGarmentBody.cpp).
+    void UpgradeLegacySeamLinePairs();
     // The main window refills its size selector from the names.
     virtual void NotifyMainWindow(const std::vector<QString>& sizeNames);
 

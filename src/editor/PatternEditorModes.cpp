@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace Sartorine {
 
@@ -138,9 +139,28 @@ void PatternEditor::ResetEditState()
     ResetSnapState(true);
 }
 
+namespace {
+
+// Takes out of list what own also holds.
+template <class T> void DropShared(std::vector<T*>& list, const std::vector<T*>& own)
+{
+    if (list.empty() || own.empty()) return;
+    const std::unordered_set<const T*> owned(own.begin(), own.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [&owned](T* item) { return owned.count(item) > 0; }),
+               list.end());
+}
+
+} // namespace
+
 void PatternEditor::ReleaseGarmentLibraries()
 {
     GarmentStore* store = OwnStore();
+    // The snapshot may share the garment's pipings, bastings and polylines,
+    // which the garment deletes itself; the rest are the snapshot's own.
+    DropShared(spareGarment.pipings, pipings);
+    DropShared(spareGarment.bastings, bastings);
+    DropShared(spareGarment.basePolylines, basePolylines);
+    spareGarment.subLayers.clear();
     // An empty container has nothing to release; Clear would still purge
     // the store.
     if (!spareGarment.patterns.empty() || !spareGarment.seamLinePairs.empty() ||
@@ -194,6 +214,7 @@ void PatternEditor::ClearAll()
     copiedSeamLinePairs.Clear(true);
     copiedSubLayers.clear();
     editorSetting = 0;
+    editorFileValue = 0;
     ResetEditState();
     if (toolMode != EditPatternMode) {
         delete action;

@@ -29,6 +29,8 @@ constexpr unsigned kFirstSubLayerVersion = 94;
 constexpr unsigned kFirstPipingVersion = 235;
 constexpr unsigned kFirstBastingVersion = 237;
 constexpr unsigned kFirstPolylineVersion = 240;
+constexpr unsigned kLastLegacyFabricVersion = 210;
+constexpr unsigned kLastLegacyPressureVersion = 206;
 // The least any counted record of the body takes.
 constexpr uint64_t kRecordMinimum = 4;
 
@@ -75,10 +77,11 @@ void GarmentBodyRead::RestoreFabricView()
     fabricViewChanged = false;
 }
 
-bool GarmentBodyRead::Read(FILE* f, unsigned version, const QString& path)
+bool GarmentBodyRead::Read(FILE* f, unsigned version_, const QString& path)
 {
     GarmentFileSession* session = FileSession();
     if (!f || !editor || !session) return false;
+    version = version_;
     QString folder;
     GetDirectoryWithSlash(path, folder);
     int fabricBase = 0;
@@ -196,6 +199,59 @@ void GarmentBodyRead::Rollback()
     }
 }
 
+void GarmentBodyRead::CleanUpLegacyFabrics()
+{
+    GarmentFileSession* session = FileSession();
+    FabricLibrary& library = session->FabricLibraryList();
+    library.MarkFabricsInUse();
+    // Files of these versions listed every fabric they had ever met, and the
+    // source of each fabric a record copied. Only the unlisted flag is set
+    // here: a fabric still referenced (by an undo step) stays alive until
+    // the store's purge finds it unreferenced.
+    std::vector<Fabric*> unused;
+    for (Fabric* f : library)
+        if (f && !f->inUse && !f->basicFlag) unused.push_back(f);
+    for (Fabric* f : newFabrics)
+        if (f && !f->inUse && !f->basicFlag && std::find(unused.begin(), unused.end(), f) == unused.end())
+            unused.push_back(f);
+    for (Fabric* f : unused) {
+        f->DeselectAndClearFlagA();
+        EraseAll(session->ShownFabrics(), f);
+        newFabrics.erase(std::remove(newFabrics.begin(), newFabrics.end(), f), newFabrics.end());
+    }
+    if (GarmentStore* store = DocumentStore()) store->DeleteUnreferencedFabrics();
+    if (version > kLastLegacyPressureVersion) return;
+    // Merged, only the file's own fabrics speak: the open garment's keep
+    // their patterns' pressure.
+    if (merge) {
+        for (Fabric* f : newFabrics)
+            if (f) f->PushLegacyPressure();
+    } else {
+        for (Fabric* f : library)
+            if (f) f->PushLegacyPressure();
+    }
+}
+
+void GarmentBodyRead::TakeSnapshot()
+{
+    // The snapshot's lists count a reference on each fabric and style, given
+    // back when the editor is emptied.
+    for (Fabric* f : newFabrics) {
+        if (!f) continue;
+        ++f->referenceCount;
+        editor->garmentFabrics.push_back(f);
+    }
+    for (SewingStyleProperty* s : newStyles) {
+        if (!s) continue;
+        ++s->referenceCount;
+        editor->garmentSewingStyles.push_back(s);
+    }
+    editor->spareGarment.subLayers = editor->subLayers;
+    editor->spareGarment.pipings = editor->pipings;
+    editor->spareGarment.bastings = editor->bastings;
+    editor->spareGarment.basePolylines = editor->basePolylines;
+}
+
 void GarmentBodyRead::Commit()
 {
     committed = true;
@@ -213,8 +269,6 @@ void GarmentBodyRead::Commit()
         // The step is recorded without a sync of its own.
         editor->syncFlag = false;
         editor->ChangePatternsWithUndo(scratch, FabricLibrary(), SewingStylePropertyLibrary(), {});
-        editor->MarkSynchronised();
-        editor->syncFlag = true;
     } else {
         editor->ClearAll();
         // The editor's own lists count nothing (emptying them releases
@@ -237,6 +291,14 @@ void GarmentBodyRead::Commit()
         editor->pipings = scratch.pipings;
         editor->bastings = scratch.bastings;
         editor->basePolylines = scratch.basePolylines;
+    }
+    if (version >= kFirstFabricSectionVersion && version <= kLastLegacyFabricVersion)
+        CleanUpLegacyFabrics();
+    if (merge) {
+        editor->MarkSynchronised();
+        editor->syncFlag = true;
+    } else {
+        TakeSnapshot();
         editor->MarkSynchronised();
         editor->savedUndoIndex = editor->currentUndoIndex;
         editor->syncFlag = false;

@@ -32,12 +32,17 @@ public:
     ClothItems& Items() { return scratch; }
     const std::vector<Pattern*>& AddedPatterns() const { return added; }
     // Replacing: the editor is cleared and holds the read garment, marked
-    // synchronised, no undo step, sync off. Merging: the items are added as
-    // one undo step, selected, marked synchronised, sync on.
+    // synchronised with the garment and its new fabrics and styles as its
+    // snapshot, no undo step, sync off. Merging: the items are added as one
+    // undo step, selected, marked synchronised, sync on. Files of 202 to
+    // 210 then lose the fabrics no pattern uses; 202 to 206 hand the
+    // fabrics' pressure to their patterns.
     void Commit();
 
 private:
     void Rollback();
+    void CleanUpLegacyFabrics();
+    void TakeSnapshot();
     // Only the file's own fabrics are visible to the pattern records while
     // a replacing read runs (the library's first, default fabric first).
     void ShowOnlyFileFabrics();
@@ -46,6 +51,7 @@ private:
     PatternEditor* editor;
     bool merge;
     bool committed = false;
+    unsigned version = 0;
     // The node the read patterns hang under until Commit.
     PatternEditor scratch;
     std::vector<Pattern*> added;

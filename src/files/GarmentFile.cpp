@@ -51,6 +51,7 @@ constexpr int32_t kFirstBinaryVersion = 50;
 constexpr int32_t kFirstSafeVersion = 43;
 constexpr int32_t kFirstSketchVersion = 77;
 constexpr int32_t kLastTextSolverVersion = 49;
+constexpr int32_t kLastUnalignedSeamVersion = 83;
 // The least a history record takes, to weigh the count.
 constexpr uint64_t kHistoryRecordMinimum = 4;
 
@@ -248,15 +249,30 @@ Camera* SceneCamera(SceneGraph* scene)
     return &gFallbackCamera;
 }
 
+// The controller's render shapes built anew, its node under the scene's
+// root.
+void AttachRenderShapes(ClothController& cloth, SceneGraph* scene, int32_t version)
+{
+    Transformer3D* node = cloth.RebuildRenderShapes(version >= kFirstSafeVersion);
+    Transformer3D* root = scene ? scene->root : nullptr;
+    if (root && node && !node->parent) root->AddChild(node);
+}
+
 // The pose step of a packed garment.
 void LoadExtractedPose(const GarmentSource& src, bool loadPoseAndSize, bool poseWithoutAsking)
 {
     Avatar* avatar = CurrentAvatar();
     if (src.pose.isEmpty() || !QFile::exists(src.pose) || !loadPoseAndSize || !avatar || !avatar->root)
         return;
+    if (poseWithoutAsking) {
+        FileSession()->PoseFileRecord().SetFilePath(src.pose);
+        avatar->LoadPoseFile(src.pose, false, true, 0, false);
+        return;
+    }
+    // The window asks for the pose type and loads the pose with it.
     MainFrameBase* frame = MainFrame();
-    const int type = poseWithoutAsking || !frame ? 0 : frame->AskPoseType(src.pose);
-    if ((poseWithoutAsking || type == 0 || type == 1) && frame) {
+    const int type = frame ? frame->AskPoseType(src.pose) : 2;
+    if (type == 0 || type == 1) {
         FileSession()->PoseFileRecord().SetFilePath(src.pose);
         frame->LoadPoseOfType(src.pose, type);
     }
@@ -385,6 +401,10 @@ bool LoadGarmentFile(SceneGraph* scene, const QString& path, PatternEditor* edit
     if (!body.Read(f, unsigned(header.version), src.bodyPath)) return RefuseCorruptedGarment();
     Progress(40);
 
+    // A merge adds to the garment as 3D shows it: an open garment not in
+    // step with its cloth (or without one) is synchronised first.
+    if (merge && !editor->syncFlag && !editor->patterns.empty()) session->SyncGarmentBeforeMerge();
+
     // The controller block and the sketch section; a damaged one refuses
     // the whole file.
     ClothController* existing = session->CurrentCloth();
@@ -440,14 +460,21 @@ bool LoadGarmentFile(SceneGraph* scene, const QString& path, PatternEditor* edit
         session->DropGarmentAnimations();
         existing->AppendItems(*built);
         existing->RebuildVertexJoins(false);
-        for (Pattern* p : body.AddedPatterns()) {
-            p->clothController = existing;
-            if (p->GetFabric()) existing->BuildPatternRenderShape(p);
-        }
+        for (Pattern* p : body.AddedPatterns()) p->clothController = existing;
+        // The merged patterns' seams and stitches show with them.
+        AttachRenderShapes(*existing, scene, header.version);
         delete built->renderNode;
         built->renderNode = nullptr;
         built.reset();
-    } else if (built) {
+    } else if (built && merge) {
+        // No cloth to add to: the block was read for its checks and size
+        // data; the cloth is made of the whole merged garment.
+        delete built->renderNode;
+        built->renderNode = nullptr;
+        built = std::make_unique<ClothController>(*editor, colliders, &session->SolverProperties(),
+                                                  uint8_t(0), session->ClothDisplay());
+    }
+    if (built) {
         // Clearing the document's editor already let the old one go.
         if (ClothController* old = session->CurrentCloth()) session->RemoveCloth(old);
         ClothController* c = built.release();
@@ -455,9 +482,7 @@ bool LoadGarmentFile(SceneGraph* scene, const QString& path, PatternEditor* edit
         Transformer3D* root = scene ? scene->root : nullptr;
         if (root) root->AddController(c);
         c->RebuildVertexJoins(false);
-        for (Pattern* p : c->patterns)
-            if (p && p->GetFabric()) c->BuildPatternRenderShape(p);
-        if (root && c->renderNode && !c->renderNode->parent) root->AddChild(c->renderNode);
+        AttachRenderShapes(*c, scene, header.version);
         const int mode = session->ClothDisplay().displayMode;
         if (mode >= 5 && mode <= 7) session->SetMapKind(mode - 5);
     }
@@ -466,10 +491,13 @@ bool LoadGarmentFile(SceneGraph* scene, const QString& path, PatternEditor* edit
                           "loaded. Please load the Avatar Size Data first to fit the garment."));
 
     Progress(90);
+    if (header.version <= kLastUnalignedSeamVersion) editor->UpgradeLegacySeamLinePairs();
     if (!merge)
         session->GarmentFileRecord().SetFilePath(keepGarmentPathUnrecorded ? QStringLiteral("NULL") : path);
     closer.reset();
     if (ClothController* c = session->CurrentCloth()) c->ResetSimulationData();
+    if (MainFrameBase* frame = MainFrame())
+        if (View3DBase* view = frame->GetView3D()) view->SetActionMode(0);
 
     LoadExtractedPose(src, loadPoseAndSize, poseWithoutAsking);
     if (MainFrameBase* frame = MainFrame()) frame->RefreshFabricList();

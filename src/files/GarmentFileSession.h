@@ -65,6 +65,9 @@ public:
     virtual void SetMapKind(int kind) = 0;
     // When sync is off, the 3D garment is brought up to date and marked.
     virtual void SyncWithUndoMarker(bool skipAnimationQuestion) = 0;
+    // The 3D garment brought up to date behind its own undo marker, without
+    // a question; the sync flag stays off.
+    virtual void SyncGarmentBeforeMerge() = 0;
 
     virtual STFileInfo& GarmentFileRecord() = 0;
     virtual STFileInfo& PoseFileRecord() = 0;

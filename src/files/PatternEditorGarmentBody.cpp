@@ -17,6 +17,9 @@
 #include "exchange/DxfLoader.h"
 #include "exchange/DxfPatternBuilder.h"
 #include "scene/HierarchyDeposit.h"
+#include "core/Matrix3.h"
+#include "pattern/seams/SeamLine.h"
+#include "sewing/SeamLinePair.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -186,6 +189,83 @@ bool PatternEditor::ReadGarmentBody(FILE* stream, unsigned version, bool merge, 
         if (f) f->UpdateThumbnail();
     if (mainFrame) mainFrame->RefreshFabricList();
     return true;
+}
+
+namespace {
+
+// The next (forward) or previous outline line from at that has mesh
+// vertices, wrapping round; -1 when none has.
+int LineWithVertices(const LineList& lines, int at, bool forward)
+{
+    const int n = int(lines.size());
+    for (int step = 1; step <= n; ++step) {
+        const int i = ((at + (forward ? step : -step)) % n + n) % n;
+        if (lines[size_t(i)] && !lines[size_t(i)]->meshVertices.empty()) return i;
+    }
+    return -1;
+}
+
+void RealignSeamLineStart(SeamLine& seam)
+{
+    Shape2D* shape = seam.OwnerShape;
+    auto* pattern = dynamic_cast<Pattern*>(shape ? shape->GetOwnerPattern() : nullptr);
+    if (!pattern || !seam.StartLine) return;
+    const LineList& lines = shape->Lines;
+    const auto found = std::find(lines.begin(), lines.end(), seam.StartLine);
+    if (found == lines.end()) return;
+    int line = int(found - lines.begin());
+    if (seam.StartLine->meshVertices.empty()) line = LineWithVertices(lines, line, seam.Forward);
+    if (line < 0) return;
+
+    const Vector2 start =
+        TransformPoint2D(shape->GetWorldMatrix(), seam.StartLine->GetPointAt(seam.StartT));
+    const std::vector<uint32_t>* list = &lines[size_t(line)]->meshVertices;
+    size_t at = 0;
+    float best = -1.0f;
+    for (size_t k = 0; k < list->size(); ++k) {
+        const uint32_t v = (*list)[k];
+        if (v >= pattern->positions.size()) continue;
+        const Vector2 d = pattern->positions[v] - start;
+        const float distance = d.x * d.x + d.y * d.y;
+        if (best < 0.0f || distance < best) {
+            best = distance;
+            at = k;
+        }
+    }
+    if (best < 0.0f) return;
+
+    const size_t count = seam.MeshVertexIndices.size();
+    seam.MeshVertexIndices.clear();
+    while (seam.MeshVertexIndices.size() < count) {
+        seam.MeshVertexIndices.push_back((*list)[at]);
+        const bool more = seam.Forward ? at + 1 < list->size() : at > 0;
+        if (more) {
+            at = seam.Forward ? at + 1 : at - 1;
+            continue;
+        }
+        // A line's first vertex is the previous line's last; a round of
+        // lines that add nothing ends the walk short rather than never.
+        for (size_t hop = 0; hop <= lines.size(); ++hop) {
+            line = LineWithVertices(lines, line, seam.Forward);
+            list = &lines[size_t(line)]->meshVertices;
+            if (list->size() > 1) break;
+        }
+        if (list->size() < 2) break;
+        at = seam.Forward ? 1 : list->size() - 2;
+    }
+}
+
+} // namespace
+
+void PatternEditor::UpgradeLegacySeamLinePairs()
+{
+    for (SeamLinePair* pair : seamLinePairs) {
+        if (!pair || !pair->firstLine.OwnerShape) continue;
+        if (dynamic_cast<Pattern*>(pair->firstLine.OwnerShape)) continue;
+        if (!dynamic_cast<Pattern*>(pair->secondLine.OwnerShape)) continue;
+        RealignSeamLineStart(pair->firstLine);
+    }
+    seamLinePairs.binaryLoaded = 1;
 }
 
 bool MainFrameBase::ImportPatternCadFile(const QString& path, bool merge, float scale,

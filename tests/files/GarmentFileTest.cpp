@@ -6,6 +6,7 @@
 #include "core/FileContainer.h"
 #include "core/RecordStream.h"
 #include "core/Utility.h"
+#include "graphics/MatShape.h"
 #include "core/VersionInfo.h"
 #include "editor/UnReFunction.h"
 #include "files/GarmentFile.h"
@@ -15,6 +16,7 @@
 #include "scene/SceneGraph.h"
 #include "support/DocumentFixture.h"
 #include "support/LoadedGarment.h"
+#include "support/OldGarmentBytes.h"
 #include "support/PatternMeshing.h"
 #include "support/RecordFiles.h"
 #include "support/SkinnedBody.h"
@@ -222,6 +224,18 @@ protected:
 
     // An empty editor, as a new garment leaves it.
     void EmptyEditor() { editor.ClearAll(); }
+
+    // The document cleared and set up again for the next case of a table,
+    // with the store's first style, which it holds a reference on.
+    void FreshDocument()
+    {
+        TearDown();
+        // The fixture's editor outlives the case: it lets go of the patterns
+        // the store deleted.
+        editor.children.Clear(false);
+        SetUp();
+        ++AddStyle("Default")->referenceCount;
+    }
 
     // What nobody references is the store's to collect, not a change.
     OpenGarment Now()
@@ -469,13 +483,179 @@ TEST_F(GarmentFileTest, ReplacingAndMergingLoads)
     ASSERT_TRUE(Load(path, true));
     EXPECT_EQ(editor.patterns.size(), 4u);
     EXPECT_EQ(editor.seamLinePairs.size(), 2u);
-    EXPECT_EQ(editor.undoStack.size(), 1u);
+    // The merge's step behind the marker of the sync that brought the
+    // replaced garment (sync off) up to date first.
+    EXPECT_EQ(editor.undoStack.size(), 2u);
     EXPECT_TRUE(editor.syncFlag);
     EXPECT_EQ(editor.editorFileValue, 9);
     EXPECT_EQ(gLibrary.garmentFile.path, folder + "/kept.pac");
     EXPECT_EQ(gLibrary.currentClothController, cloth);
     EXPECT_EQ(cloth->patterns.size(), 4u);
     for (Pattern* p : editor.patterns) EXPECT_EQ(p->clothController, cloth);
+}
+
+// One garment file loaded the three ways: replacing, merged into a garment
+// that has no cloth yet, merged into one that has.
+TEST_F(GarmentFileTest, ReplaceAgainstMerge)
+{
+    MakeGarment();
+    const QString path = Save("coat.pac");
+    editor.ClearAll();
+    EXPECT_EQ(editor.editorFileValue, 0) << "a cleared editor holds a new garment";
+
+    const struct {
+        const char* what;
+        bool merge, openCloth, syncBefore;
+        // A merge into a garment out of step with 3D syncs it first, behind
+        // its own marker.
+        size_t undoSteps;
+        bool sync;
+        int32_t editorValue;
+        bool pathRecorded;
+    } cases[] = {
+        {"replace", false, true, false, 0, false, 3, true},
+        {"merge, no cloth", true, false, false, 2, true, 9, false},
+        {"merge into the cloth in step", true, true, true, 1, true, 9, false},
+        {"merge into the cloth out of step", true, true, false, 2, true, 9, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshDocument();
+        ASSERT_TRUE(Load(path));
+        if (!c.openCloth) gLibrary.RemoveClothController(gLibrary.currentClothController);
+        editor.syncFlag = c.syncBefore;
+        ClothController* clothBefore = gLibrary.currentClothController;
+        const std::vector<Pattern*> before(editor.patterns.begin(), editor.patterns.end());
+        editor.editorFileValue = 9;
+        gLibrary.garmentFile.SetFilePath(folder + "/kept.pac");
+        const size_t undoBefore = editor.undoStack.size();
+        ASSERT_TRUE(Load(path, c.merge));
+
+        EXPECT_EQ(editor.undoStack.size() - undoBefore, c.undoSteps);
+        EXPECT_EQ(editor.syncFlag, c.sync);
+        EXPECT_EQ(editor.editorFileValue, c.editorValue);
+        EXPECT_EQ(gLibrary.garmentFile.path, c.pathRecorded ? path : folder + "/kept.pac");
+        const size_t patterns = c.merge ? 4u : 2u;
+        ASSERT_EQ(editor.patterns.size(), patterns);
+        EXPECT_EQ(editor.seamLinePairs.size(), patterns / 2);
+        for (Pattern* p : before)
+            EXPECT_EQ(editor.patterns.Contains(p), c.merge) << "the open garment stays only in a merge";
+
+        // The cloth holds the whole garment, drawn under the scene's root.
+        ClothController* cloth = gLibrary.currentClothController;
+        ASSERT_NE(cloth, nullptr);
+        if (c.merge && c.openCloth) EXPECT_EQ(cloth, clothBefore);
+        EXPECT_EQ(cloth->patterns.size(), patterns);
+        EXPECT_EQ(cloth->seamLinePairs.size(), patterns / 2);
+        ASSERT_NE(cloth->renderNode, nullptr);
+        EXPECT_EQ(cloth->renderNode->parent, scene->root);
+        std::set<MatMesh*> drawn;
+        for (SceneObject* object : cloth->renderNode->sceneObjects)
+            if (auto* shape = dynamic_cast<MatShape*>(object))
+                for (int face = 0; face < 3; ++face) drawn.insert(shape->GetMatShape(face));
+        for (Pattern* p : editor.patterns) {
+            EXPECT_EQ(p->clothController, cloth);
+            EXPECT_TRUE(p->GetMatShape(0) && drawn.count(p->GetMatShape(0))) << p->name.toStdString();
+        }
+
+        if (!c.merge) {
+            // The snapshot is the loaded garment with its fabrics.
+            EXPECT_EQ(editor.spareGarment.patterns.elements, editor.patterns.elements);
+            EXPECT_EQ(editor.spareGarment.seamLinePairs.elements, editor.seamLinePairs.elements);
+            EXPECT_EQ(editor.spareGarment.subLayers.size(), 1u);
+            for (Pattern* p : editor.patterns)
+                EXPECT_TRUE(editor.garmentFabrics.Contains(p->GetFabric())) << p->name.toStdString();
+            EXPECT_EQ(editor.lastSyncUndoIndex, editor.currentUndoIndex);
+            EXPECT_EQ(editor.savedUndoIndex, editor.currentUndoIndex);
+        }
+    }
+}
+
+// Files of 202 to 210 listed fabrics no pattern used: they go, the default
+// one stays; files up to 206 kept the pressure per fabric.
+TEST_F(GarmentFileTest, OldFilesLoseUnusedFabricsAndGiveTheirPressure)
+{
+    const auto listed = [](const char* name) {
+        for (Fabric* f : gLibrary.fabricList)
+            if (f && f->name == name) return true;
+        return false;
+    };
+    const struct {
+        unsigned version;
+        bool cleaned;
+        bool pressure;
+    } cases[] = {{205, true, true}, {207, true, false}, {211, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        FreshDocument();
+        NewFabric("Idle")->friction = 0.9f;
+        const QString path = folder + "/old.pac";
+        WriteAll(path, QByteArray::fromStdString(VstTest::OldGarmentFile(c.version)));
+        ASSERT_TRUE(Load(path));
+        ASSERT_EQ(editor.patterns.size(), 1u);
+        ASSERT_NE(editor.patterns[0]->GetFabric(), nullptr);
+        EXPECT_EQ(editor.patterns[0]->GetFabric()->name, "Used");
+        EXPECT_TRUE(listed("Used"));
+        EXPECT_TRUE(listed("BASIC_FABRIC")) << "the default fabric stays";
+        EXPECT_EQ(listed("Unused"), !c.cleaned);
+        EXPECT_EQ(listed("Idle"), !c.cleaned);
+        const float pressure = editor.patterns[0]->GetPressure();
+        if (c.pressure)
+            EXPECT_FLOAT_EQ(pressure, 0.25f);
+        else
+            EXPECT_NE(pressure, 0.25f);
+    }
+}
+
+// Files up to 83 kept the vertex list of a seam line on an inner shape
+// from the line's first vertex: it restarts at the vertex nearest the seam
+// line's start and walks on in the seam's direction, across line ends.
+TEST_F(GarmentFileTest, OldSeamLinesOnInnerShapesRestartAtTheirStart)
+{
+    auto* pattern = new Pattern(std::vector<Vector2>{{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+    gLibrary.patterns.push_back(pattern);
+    editor.patterns.AddPattern(pattern, &editor);
+    auto inner = std::make_unique<Shape2D>(std::vector<Vector2>{{20, 20}, {60, 20}, {60, 60}, {20, 60}},
+                                           nullptr, true, false, false);
+    pattern->AddChild(inner.get());
+    // The pattern's mesh vertices (in world space) round the inner square,
+    // three a side.
+    pattern->positions.clear();
+    for (const Vector2& local : std::vector<Vector2>{
+             {20, 20}, {40, 20}, {60, 20}, {60, 40}, {60, 60}, {40, 60}, {20, 60}, {20, 40}})
+        pattern->positions.push_back(Sartorine::TransformPoint2D(inner->GetWorldMatrix(), local));
+    ASSERT_EQ(inner->Lines.size(), 4u);
+    const std::vector<std::vector<uint32_t>> sides = {{0, 1, 2}, {2, 3, 4}, {4, 5, 6}, {6, 7, 0}};
+    for (size_t i = 0; i < 4; ++i) inner->Lines[i]->meshVertices = sides[i];
+
+    const struct {
+        Shape2D* first;
+        float startT;
+        bool forward;
+        std::vector<uint32_t> expected;
+    } cases[] = {
+        {inner.get(), 0.55f, true, {1, 2, 3, 4}},  // on, across the corner
+        {inner.get(), 0.45f, false, {1, 0, 7, 6}}, // back, across the first corner
+        {pattern, 0.5f, true, {9, 9, 9, 9}},       // a pattern's own: left alone
+    };
+    std::vector<std::unique_ptr<SeamLinePair>> pairs;
+    for (const auto& c : cases) {
+        pairs.push_back(std::make_unique<SeamLinePair>());
+        SeamLinePair& pair = *pairs.back();
+        pair.firstLine.SetWithColor(c.first, Vector3(1, 0, 0), c.first->Lines[0], c.first->Lines[0],
+                                    c.startT, c.forward ? 1.0f : 0.0f, c.forward);
+        pair.secondLine.SetWithColor(pattern, Vector3(1, 0, 0), pattern->Lines[0], pattern->Lines[0],
+                                     0.0f, 1.0f, true);
+        pair.firstLine.MeshVertexIndices = {9, 9, 9, 9};
+        editor.seamLinePairs.elements.push_back(&pair);
+    }
+    editor.seamLinePairs.binaryLoaded = 0;
+    editor.UpgradeLegacySeamLinePairs();
+    for (size_t i = 0; i < pairs.size(); ++i)
+        EXPECT_EQ(pairs[i]->firstLine.MeshVertexIndices, cases[i].expected) << i;
+    EXPECT_EQ(editor.seamLinePairs.binaryLoaded, 1);
+    editor.seamLinePairs.elements.clear();
+    inner->DetachFromParent();
 }
 
 // What a replacing load hands the editor is released when the editor is
@@ -582,6 +762,21 @@ TEST_F(GarmentFileTest, APackedGarmentCarriesTheAvatarsPose)
     gLibrary.avatar.LoadPoseFile(pose, false, true, 0, false, &ok);
     EXPECT_TRUE(ok);
     EXPECT_TRUE(body.joints[VstTest::SkinnedBody::Spine]->localMatrix == turned);
+
+    // Opened with its pose, without a question: the avatar takes it and the
+    // unpacked pose file goes.
+    body.joints[VstTest::SkinnedBody::Spine]->SetLocalMatrix(Matrix4());
+    EmptyEditor();
+    ASSERT_TRUE(Sartorine::LoadGarmentFile(scene.get(), zpac, &editor, false, &GarmentHistory(),
+                                           &GarmentIdText(), true, true, false, false));
+    EXPECT_TRUE(body.joints[VstTest::SkinnedBody::Spine]->localMatrix == turned);
+    ASSERT_TRUE(gLibrary.poseFile.path.endsWith(".pos"));
+    EXPECT_FALSE(QFile::exists(gLibrary.poseFile.path));
+    // Without the pose asked for, the avatar keeps its own.
+    body.joints[VstTest::SkinnedBody::Spine]->SetLocalMatrix(Matrix4());
+    EmptyEditor();
+    ASSERT_TRUE(Load(zpac));
+    EXPECT_TRUE(body.joints[VstTest::SkinnedBody::Spine]->localMatrix == Matrix4());
 }
 
 TEST_F(GarmentFileTest, ArchivesWithoutAGarmentOrWithHostileNamesAreRefused)

@@ -32,6 +32,13 @@ inline void ReleaseSpareGarment(PatternEditor& editor)
     for (SeamLinePair* pair : editor.spareGarment.seamLinePairs)
         if (pair && pair->referenceCount > 0) pair->MinusRefer();
     editor.spareGarment.Reset(false);
+    // And its fabrics' and sewing styles' references.
+    for (Fabric* f : editor.garmentFabrics)
+        if (f && f->referenceCount > 0) f->MinusRefer();
+    editor.garmentFabrics.Clear(false);
+    for (SewingStyleProperty* s : editor.garmentSewingStyles)
+        if (s && s->referenceCount > 0) s->MinusRefer();
+    editor.garmentSewingStyles.Clear(false);
 }
 
 // After a test that synchronised or imported through the editor: the cloth,
