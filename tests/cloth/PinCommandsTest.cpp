@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -195,6 +197,92 @@ TEST_F(PinCommands, CreateSkipsWhatCannotTakeAPinAndToggleDoesNot)
     cloth->TogglePinsForSelection({{0, 7}});
     EXPECT_FALSE(a->IsVertexPinned(7));
     EXPECT_EQ(Steps(), steps) << "an inactive pattern is skipped and nothing is recorded";
+}
+
+// A mixed toggle: the pinned particles lose their pin and the others get
+// one, in one step that undo and redo exchange whole; pins that stay keep
+// their place in their list, new ones come last.
+TEST_F(PinCommands, ToggleTable)
+{
+    using Pins = std::set<VertexPair>;
+    struct Case {
+        const char* name;
+        Pins before, toggled, after;
+    };
+    // a's 0, 1, 2 sit on the outline line; a's 2, 5, 8 are sewn to b's 0, 3, 6.
+    const Case cases[] = {
+        {"all free", {}, {{0, 1}, {0, 4}, {1, 4}}, {{0, 1}, {0, 4}, {1, 4}}},
+        {"all pinned", {{0, 1}, {0, 4}, {0, 7}, {1, 4}}, {{0, 1}, {0, 4}, {1, 4}}, {{0, 7}}},
+        {"mixed in one list", {{0, 3}, {0, 4}, {0, 6}, {0, 7}}, {{0, 4}, {0, 6}, {0, 8}},
+         {{0, 3}, {0, 7}, {0, 8}}},
+        {"mixed over owners", {{0, 0}, {0, 4}, {1, 1}, {1, 4}},
+         {{0, 0}, {0, 1}, {0, 4}, {0, 5}, {1, 4}, {1, 7}}, {{0, 1}, {0, 5}, {1, 1}, {1, 7}}},
+    };
+    const std::map<VertexPair, VertexPair> sewn = {{{0, 2}, {1, 0}}, {{0, 5}, {1, 3}}, {{0, 8}, {1, 6}},
+                                                   {{1, 0}, {0, 2}}, {{1, 3}, {0, 5}}, {{1, 6}, {0, 8}}};
+    Pattern* patterns[] = {a, b};
+    struct Lists {
+        std::vector<Pin*> a, edge, b;
+        bool operator==(const Lists& o) const { return a == o.a && edge == o.edge && b == o.b; }
+    };
+    auto lists = [&] { return Lists{a->pins.elements, edge->pins.elements, b->pins.elements}; };
+    auto expectPinned = [&](const Pins& pinned, const char* when) {
+        SCOPED_TRACE(when);
+        for (int p = 0; p < 2; ++p)
+            for (uint32_t v = 0; v < 9; ++v) {
+                const VertexPair at{p, v};
+                EXPECT_EQ(patterns[p]->IsVertexPinned(v), pinned.count(at) != 0) << p << " " << v;
+                const auto partner = sewn.find(at);
+                const bool held = pinned.count(at) || (partner != sewn.end() && pinned.count(partner->second));
+                EXPECT_EQ(Kind(p, int(v)), held ? 12 : 0) << p << " " << v;
+            }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cloth->RemoveAllPins(false);
+        editor.ClearUndoStack();
+        if (!c.before.empty()) cloth->CreatePinsForSelection(c.before);
+        const Lists start = lists();
+        const size_t steps = Steps();
+
+        cloth->TogglePinsForSelection(c.toggled);
+        expectPinned(c.after, "toggled");
+        ASSERT_EQ(Steps(), steps + 1);
+        auto* record = Last<UnReChangePinList>();
+        ASSERT_NE(record, nullptr);
+        const Lists toggled = lists();
+        // The pins kept, in their order, then the new ones.
+        auto kept = [](const std::vector<Pin*>& was, const std::vector<Pin*>& now) {
+            std::vector<Pin*> out;
+            for (Pin* pin : was)
+                if (std::find(now.begin(), now.end(), pin) != now.end()) out.push_back(pin);
+            return out;
+        };
+        size_t made = 0;
+        for (auto [was, now] : {std::make_pair(&start.a, &toggled.a), std::make_pair(&start.edge, &toggled.edge),
+                                std::make_pair(&start.b, &toggled.b)}) {
+            const std::vector<Pin*> stay = kept(*was, *now);
+            ASSERT_LE(stay.size(), now->size());
+            EXPECT_TRUE(std::equal(stay.begin(), stay.end(), now->begin()));
+            for (size_t i = stay.size(); i < now->size(); ++i)
+                EXPECT_EQ(std::count(record->addedPins.begin(), record->addedPins.end(), (*now)[i]), 1);
+            made += now->size() - stay.size();
+            for (Pin* pin : *now)
+                EXPECT_TRUE(patterns[pin->patternId == b->id]->IsVertexPinned(uint32_t(pin->vertex)));
+        }
+        EXPECT_EQ(record->addedPins.size(), made);
+        // Each owner once, with its list from before.
+        const std::set<Pattern*> owners(record->change.patterns.begin(), record->change.patterns.end());
+        EXPECT_EQ(owners.size(), record->change.patterns.size());
+        EXPECT_LE(record->change.lines.size(), 1u);
+
+        editor.Undo();
+        EXPECT_TRUE(lists() == start);
+        expectPinned(c.before, "undone");
+        editor.Redo();
+        EXPECT_TRUE(lists() == toggled);
+        expectPinned(c.after, "redone");
+    }
 }
 
 TEST_F(PinCommands, RemovingTwoPinsOnOneVertexIsUndoneWhole)

@@ -590,6 +590,9 @@ public:
     // applied, the render meshes refreshed when there are any. Every setter
     // below ends with it.
     void ReapplyArrangement();
+    // Every button head on the pattern placed again on its surface (the
+    // style's mesh copied over the head's first).
+    void PlaceButtonsAgain();
     // "Point Name": the first of the document's arrangement points with the
     // arrangement's name, letter case ignored; -1 for none.
     int GetArrangementPointIndex() const;
