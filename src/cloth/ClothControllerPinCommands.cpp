@@ -4,7 +4,7 @@
 // particle; and the undo step each command records through PinSteps.
 // Removals mark their pins and take them out in one pass per list. Pins
 // taken out of the lists are not deleted: the pattern or line that made a
-// pin owns it for its whole life, and the records only name them.
+// pin owns it until no undo step can bring it back (PinHolds).
 #include "cloth/ClothController.h"
 
 #include "cloth/PinWalk.h"

@@ -285,6 +285,87 @@ TEST_F(PinCommands, ToggleTable)
     }
 }
 
+// A pin goes once no step can bring it back: an undone create dropped by
+// the next step, a removal or toggle whose step is cleared. A pin a live
+// list holds stays, however many steps named it.
+TEST_F(PinCommands, PinsNoStepCanBringBackAreDeleted)
+{
+    auto ids = [](const std::vector<Pin*>& pins) {
+        std::vector<int> out;
+        for (const Pin* pin : pins) out.push_back(pin->id);
+        return out;
+    };
+    auto alive = [](const std::vector<int>& ids) {
+        size_t n = 0;
+        for (int id : ids) n += VstTest::IsAlive(id) ? 1 : 0;
+        return n;
+    };
+    auto made = [&](size_t before) {
+        return std::vector<Pin*>(a->ownedPins.begin() + std::ptrdiff_t(before), a->ownedPins.end());
+    };
+
+    // Created, undone, then another step: the undone pins go.
+    size_t owned = a->ownedPins.size();
+    cloth->CreatePinsForSelection({{0, 3}, {0, 4}});
+    const std::vector<int> undone = ids(made(owned));
+    ASSERT_EQ(undone.size(), 2u);
+    editor.Undo();
+    EXPECT_EQ(alive(undone), 2u) << "redo can still bring them back";
+    cloth->CreatePinsForSelection({{1, 4}});
+    EXPECT_EQ(alive(undone), 0u);
+    EXPECT_EQ(a->ownedPins.size(), owned);
+    ASSERT_EQ(b->pins.size(), 1u);
+    const int kept = b->pins[0]->id;
+
+    // Removed, then the steps cleared: the removed pins go, a pin put back
+    // by undo stays.
+    owned = a->ownedPins.size();
+    cloth->CreatePinsForSelection({{0, 3}, {0, 4}, {0, 7}});
+    const std::vector<Pin*> three = made(owned);
+    cloth->RemovePinsOfSelection({{0, 3}, {0, 4}});
+    cloth->RemovePinsOfSelection({{0, 7}});
+    editor.Undo();
+    editor.ClearUndoStack();
+    EXPECT_EQ(alive(ids({three[0], three[1]})), 0u);
+    EXPECT_EQ(a->pins.elements, std::vector<Pin*>{three[2]});
+    EXPECT_TRUE(VstTest::IsAlive(three[2]->id));
+    EXPECT_TRUE(VstTest::IsAlive(kept));
+
+    // A toggle cleared away: the pin it took goes, the one it made stays.
+    cloth->TogglePinsForSelection({{0, 7}, {0, 6}});
+    ASSERT_EQ(a->pins.size(), 1u);
+    Pin* toggled = a->pins[0];
+    const int took = three[2]->id;
+    editor.ClearUndoStack();
+    EXPECT_FALSE(VstTest::IsAlive(took));
+    EXPECT_TRUE(VstTest::IsAlive(toggled->id));
+    EXPECT_EQ(a->ownedPins.elements, std::vector<Pin*>{toggled});
+
+    // Removing every pin and clearing leaves no pin at all.
+    const int last = toggled->id;
+    cloth->RemoveAllPins(false);
+    editor.ClearUndoStack();
+    EXPECT_EQ(alive({last, kept}), 0u);
+    EXPECT_TRUE(a->ownedPins.empty());
+    EXPECT_TRUE(b->ownedPins.empty());
+}
+
+// Steps made and dropped over and over leave the element map as it was.
+TEST_F(PinCommands, RepeatedPinStepsDoNotGrowTheElementMap)
+{
+    const size_t start = ElementIdMap().size();
+    const std::set<VertexPair> particles = {{0, 1}, {0, 3}, {0, 4}, {1, 4}, {1, 7}};
+    for (int round = 0; round < 4; ++round) {
+        cloth->CreatePinsForSelection(particles);
+        cloth->TogglePinsForSelection({{0, 4}, {0, 6}});
+        cloth->RemovePinsOfSelection(particles);
+        editor.Undo();
+        cloth->RemoveAllPins(false);
+        editor.ClearUndoStack();
+        EXPECT_EQ(ElementIdMap().size(), start) << round;
+    }
+}
+
 TEST_F(PinCommands, RemovingTwoPinsOnOneVertexIsUndoneWhole)
 {
     cloth->CreatePinsForSelection({{0, 1}});
