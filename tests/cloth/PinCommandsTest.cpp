@@ -322,11 +322,12 @@ TEST_F(PinCommands, PinsNoStepCanBringBackAreDeleted)
     owned = a->ownedPins.size();
     cloth->CreatePinsForSelection({{0, 3}, {0, 4}, {0, 7}});
     const std::vector<Pin*> three = made(owned);
+    const std::vector<int> removed = ids({three[0], three[1]});
     cloth->RemovePinsOfSelection({{0, 3}, {0, 4}});
     cloth->RemovePinsOfSelection({{0, 7}});
     editor.Undo();
     editor.ClearUndoStack();
-    EXPECT_EQ(alive(ids({three[0], three[1]})), 0u);
+    EXPECT_EQ(alive(removed), 0u);
     EXPECT_EQ(a->pins.elements, std::vector<Pin*>{three[2]});
     EXPECT_TRUE(VstTest::IsAlive(three[2]->id));
     EXPECT_TRUE(VstTest::IsAlive(kept));
@@ -374,6 +375,7 @@ TEST_F(PinCommands, RemovingTwoPinsOnOneVertexIsUndoneWhole)
     auto* extra = new Pin(0.0f, Vector2(10, 0), 1, 3, a->id);
     a->pins.push_back(extra);
     a->ownedPins.push_back(extra);
+    a->ownedPins.ownsElements = true; // as the pattern's own pins make it
 
     cloth->RemovePinsOfSelection({{0, 1}});
     EXPECT_TRUE(a->pins.empty());
