@@ -2,7 +2,10 @@
 // pattern whose meshes are the 150 x 150 grid (22,500 vertices) over 1 m,
 // built for simulation, with its render shape.
 // CreateRemovePins: CreatePinsForSelection then RemovePinsOfSelection of the
-// first K particles (ms_create, ms_remove per call). RemoveAllPins: every
+// first K particles (ms_create, ms_remove per call). TogglePins: the first
+// K particles, every other one pinned, toggled (ms_toggle per call: half
+// the pins go, half come); with the second argument 1, behind K pins made
+// first on the next K vertices. RemoveAllPins: every
 // pin of K made untimed. RunPick: Pattern::SelectByPick with the run flag on
 // an inner vertex in the particle selection tool, which marks every unpinned
 // vertex. Argument: K. Each should stay linear in particles plus pins.
@@ -89,6 +92,32 @@ void BM_CreateRemovePins(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
+void BM_TogglePins(benchmark::State& state)
+{
+    Garment garment;
+    const Particles particles = Garment::First(state.range(0));
+    if (state.range(1)) {
+        // Pins elsewhere, made first: they stand before the toggled ones in
+        // the pattern's list.
+        Particles others;
+        for (int64_t v = 0; v < state.range(0); ++v) others.insert({0, uint32_t(state.range(0) + v)});
+        garment.cloth.CreatePinsForSelection(others);
+    }
+    Particles every;
+    for (const auto& particle : particles)
+        if (particle.second % 2 == 0) every.insert(every.end(), particle);
+    garment.cloth.CreatePinsForSelection(every);
+    double toggle = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        garment.cloth.TogglePinsForSelection(particles);
+        toggle += Ms(Clock::now() - t0);
+    }
+    state.counters["ms_toggle"] = toggle / double(state.iterations());
+    state.counters["elements"] = double(ElementIdMap().size());
+    state.SetComplexityN(state.range(0));
+}
+
 void BM_RemoveAllPins(benchmark::State& state)
 {
     Garment garment;
@@ -124,6 +153,11 @@ void BM_RunPick(benchmark::State& state)
 }
 
 BENCHMARK(BM_CreateRemovePins)->Arg(250)->Arg(1000)->Arg(4000)->Arg(16000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TogglePins)
+    ->Args({250, 0})->Args({1000, 0})->Args({4000, 0})->Args({16000, 0})
+    ->Args({1000, 1})->Args({4000, 1})->Args({11000, 1})
+    ->Iterations(6)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoveAllPins)->Arg(250)->Arg(1000)->Arg(4000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunPick)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond);
 

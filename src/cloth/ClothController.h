@@ -321,8 +321,14 @@ public:
     // holds it already (copied once per owner, not once per pin).
     void CreatePinAtVertex(const VertexPair& particle, Pattern*& pattern, Line*& line, Pin*& pin,
                            PinRecording& recording, int32_t group);
-    void RemovePinAtVertex(const VertexPair& particle, Pattern*& pattern, Line*& line,
-                           PinRecording& recording);
+    // The pins a command takes out: each found through an index of its
+    // pattern's pins (made once per pattern) and marked; the lists lose the
+    // marked pins in one pass per owner at the end.
+    class PinRemoval;
+    // Marks the pin the particle loses (the pattern's own pins first, then
+    // its outline lines'), clears its flag and frees the particle; false
+    // when the particle has no pin.
+    bool RemovePinAtVertex(const VertexPair& particle, PinRemoval& removal, PinRecording& recording);
     // The group of the first selected element when it is a pin, else the
     // counter.
     int32_t GetPinGroupForNewPins(const std::vector<SelectionSnapshot>& selection);

@@ -1,9 +1,10 @@
 // ClothController: the pin commands of the simulated cloth: pins created,
 // toggled and removed at particles, the selected pins deleted, every pin
 // removed; the group new pins join; the solver's fix and release of a
-// particle; and the undo step each command records through PinSteps. Pins
+// particle; and the undo step each command records through PinSteps.
+// Removals mark their pins and take them out in one pass per list. Pins
 // taken out of the lists are not deleted: the pattern or line that made a
-// pin owns it for its whole life, and the records only name them.
+// pin owns it until no undo step can bring it back (PinHolds).
 #include "cloth/ClothController.h"
 
 #include "cloth/PinWalk.h"
@@ -113,6 +114,43 @@ private:
     std::unordered_set<Line*> lines_;
 };
 
+class ClothController::PinRemoval {
+public:
+    explicit PinRemoval(size_t patternCount) : indices_(patternCount) {}
+    const PinIndex& IndexOf(int patternIndex, Pattern& pattern)
+    {
+        std::unique_ptr<PinIndex>& index = indices_[size_t(patternIndex)];
+        if (!index) {
+            index = std::make_unique<PinIndex>(pattern);
+            touched_.push_back(&pattern);
+        }
+        return *index;
+    }
+    // Takes out of the pattern's own list and its outline lines' every
+    // marked pin and every pin on a vertex known and not flagged in pinned.
+    void Sweep(Pattern& p, const std::vector<uint8_t>& pinned, PinRecording& recording) const
+    {
+        SweepUnflagged(p.pins, pinned, doomed, [&](const PinList& list) { recording.Note(&p, nullptr, list); });
+        for (Line* line : p.Lines)
+            if (line)
+                SweepUnflagged(line->pins, pinned, doomed,
+                               [&](const PinList& list) { recording.Note(nullptr, line, list); });
+    }
+    // Only the marked pins go, from the patterns that had one looked up.
+    void TakeOutMarked(PinRecording& recording) const
+    {
+        if (doomed.empty()) return;
+        static const std::vector<uint8_t> noFlags;
+        for (Pattern* p : touched_) Sweep(*p, noFlags, recording);
+    }
+
+    std::unordered_set<const Pin*> doomed;
+
+private:
+    std::vector<std::unique_ptr<PinIndex>> indices_;
+    std::vector<Pattern*> touched_;
+};
+
 void ClothController::ReleaseParticle(const VertexPair& particle)
 {
     if (!HasSimulationData()) return;
@@ -153,40 +191,31 @@ void ClothController::CreatePinAtVertex(const VertexPair& particle, Pattern*& pa
     PinVertex(PatternList::MakeKey(particle.first, int(particle.second)));
 }
 
-void ClothController::RemovePinAtVertex(const VertexPair& particle, Pattern*& pattern, Line*& line,
+bool ClothController::RemovePinAtVertex(const VertexPair& particle, PinRemoval& removal,
                                         PinRecording& recording)
 {
     Pattern* p = ListedPattern(particle.first);
-    if (!p) return;
+    if (!p) return false;
+    const PinIndex& index = removal.IndexOf(particle.first, *p);
+    const int v = int(particle.second);
     const bool built = HasSimulationData();
-    auto& own = p->pins.elements;
-    for (size_t i = 0; i < own.size(); ++i) {
-        if (!own[i] || own[i]->vertex < 0 || uint32_t(own[i]->vertex) != particle.second) continue;
+    if (const auto own = index.own.find(v); own != index.own.end()) {
         recording.Note(p, nullptr, p->pins);
-        p->RemovePinAt(int(i));
-        pattern = p;
-        line = nullptr;
+        removal.doomed.insert(own->second);
+        p->SetPinnedFlag(v, false);
         if (built) {
             if (particle.second < p->vertexFlagsA.size()) p->vertexFlagsA[particle.second] = 0;
             ReleaseParticle(particle);
         }
-        return;
+        return true;
     }
-    for (size_t li = 0; li < p->Lines.size(); ++li) {
-        Line* l = p->Lines[li];
-        if (!l) continue;
-        for (size_t i = 0; i < l->pins.size(); ++i) {
-            const Pin* pin = l->pins[i];
-            if (!pin || pin->vertex < 0 || uint32_t(pin->vertex) != particle.second) continue;
-            recording.Note(nullptr, l, l->pins);
-            p->RemoveLinePinAt(int(li), int(i));
-            pattern = nullptr;
-            line = l;
-            p->SetPinnedFlag(int(particle.second), false);
-            if (built) ReleaseParticle(particle);
-            return;
-        }
-    }
+    const auto onLine = index.onLines.find(v);
+    if (onLine == index.onLines.end()) return false;
+    recording.Note(nullptr, onLine->second.first, onLine->second.first->pins);
+    removal.doomed.insert(onLine->second.second);
+    p->SetPinnedFlag(v, false);
+    if (built) ReleaseParticle(particle);
+    return true;
 }
 
 void ClothController::CreatePinsForSelection(const std::set<VertexPair>& particles)
@@ -222,17 +251,18 @@ void ClothController::TogglePinsForSelection(const std::set<VertexPair>& particl
     CollectSelection(before);
     const int32_t group = GetPinGroupForNewPins(before);
     PinRecording recording;
+    PinRemoval removal(patterns.size());
     PinList added;
     bool handled = false;
     for (const VertexPair& particle : particles) {
         Pattern* p = ListedPattern(particle.first);
         if (!p || !p->active) continue;
         handled = true;
-        Pattern* pattern = nullptr;
-        Line* line = nullptr;
         if (p->IsVertexPinned(particle.second)) {
-            RemovePinAtVertex(particle, pattern, line, recording);
+            RemovePinAtVertex(particle, removal, recording);
         } else {
+            Pattern* pattern = nullptr;
+            Line* line = nullptr;
             Pin* pin = nullptr;
             CreatePinAtVertex(particle, pattern, line, pin, recording, group);
             if (!pin) {
@@ -242,6 +272,8 @@ void ClothController::TogglePinsForSelection(const std::set<VertexPair>& particl
             added.push_back(pin);
         }
     }
+    // The pins new here carry other vertices, so they stay.
+    removal.TakeOutMarked(recording);
     CollectSelection(after);
     if (!handled) return;
     if (PinSteps* steps = PinStepsPort()) steps->RecordPinListChange(recording.change, before, after, added);
@@ -254,48 +286,18 @@ void ClothController::RemovePinsOfSelection(const std::set<VertexPair>& particle
     std::vector<std::set<uint32_t>> pinned;
     CollectPinnedVerticesOfPatterns(particles, pinned);
     PinRecording recording;
-    // Each particle's pin is found through an index of its pattern's pins
-    // (made once) and only marked; one pass per list then takes the marked
-    // pins out, so the lists are not searched and shifted once per pin.
-    std::vector<std::unique_ptr<PinIndex>> indices(patterns.size());
-    std::unordered_set<const Pin*> doomed;
-    const bool built = HasSimulationData();
+    PinRemoval removal(patterns.size());
     for (const VertexPair& particle : particles) {
         if (particle.first < 0 || size_t(particle.first) >= pinned.size() ||
             !pinned[size_t(particle.first)].count(particle.second))
             continue;
-        Pattern* p = ListedPattern(particle.first);
-        if (!p) continue;
-        std::unique_ptr<PinIndex>& index = indices[size_t(particle.first)];
-        if (!index) index = std::make_unique<PinIndex>(*p);
-        const int v = int(particle.second);
-        if (const auto own = index->own.find(v); own != index->own.end()) {
-            recording.Note(p, nullptr, p->pins);
-            doomed.insert(own->second);
-            p->SetPinnedFlag(v, false);
-            if (built) {
-                if (particle.second < p->vertexFlagsA.size()) p->vertexFlagsA[particle.second] = 0;
-                ReleaseParticle(particle);
-            }
-        } else if (const auto onLine = index->onLines.find(v); onLine != index->onLines.end()) {
-            recording.Note(nullptr, onLine->second.first, onLine->second.first->pins);
-            doomed.insert(onLine->second.second);
-            p->SetPinnedFlag(v, false);
-            if (built) ReleaseParticle(particle);
-        }
+        RemovePinAtVertex(particle, removal, recording);
     }
     // The marked pins, then further pins on a vertex whose pin went. Every
     // owner the sweep changes is recorded too, so that undo brings those
     // pins back as well.
-    for (Pattern* p : patterns) {
-        if (!p) continue;
-        SweepUnflagged(p->pins, p->pinnedMarks, doomed,
-                       [&](const PinList& list) { recording.Note(p, nullptr, list); });
-        for (Line* line : p->Lines)
-            if (line)
-                SweepUnflagged(line->pins, p->pinnedMarks, doomed,
-                               [&](const PinList& list) { recording.Note(nullptr, line, list); });
-    }
+    for (Pattern* p : patterns)
+        if (p) removal.Sweep(*p, p->pinnedMarks, recording);
     CollectSelection(after);
     // Nothing removed: no step that would undo nothing.
     if (PinSteps* steps = PinStepsPort(); steps && !recording.Empty())

@@ -19,6 +19,15 @@ public:
     // and the angle in degrees that turns (0, 1, 0) onto the normal. False,
     // and nothing written, without an attachment on a face of a pattern.
     bool ComputeSurfaceFrame(Vector3& normal, Vector3& tiltAxis, float& tiltDegrees) const;
+    // Places the head again on its first attachment's surface: each vertex
+    // of the style's 3D mesh turned about the up axis by the attachment's
+    // angle, then tilted onto the surface normal, moved to the attachment
+    // point and lifted by the style's height offset along the normal.
+    // Unless keepMesh, the style's vertices and triangles are copied over
+    // the head's first. The style's positions are always the source, so
+    // placing again does not accumulate. A style that is not a head style
+    // fails the internal check; without a surface frame nothing is moved.
+    void PlaceOnPattern(bool keepMesh);
     // Draws an indexed list of the button's model (triangles or lines over
     // the arrays the caller has set) in the style's frame, moved onto the
     // attachment point, lifted by the style's height offset along the

@@ -75,6 +75,10 @@ public:
     int32_t patternId = 0;
     bool pending = false;
     Vector3 pendingPosition;
+    // How many undo records name the pin (not copied, not stored): a pin
+    // that no record names and no live list holds can never come back, and
+    // its maker deletes it.
+    uint32_t recordHolds = 0;
 };
 
 class PinList : public SuperVector<Pin*> {

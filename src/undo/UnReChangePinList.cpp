@@ -8,6 +8,8 @@
 #include "pattern/pieces/Pattern.h"
 #include "undo/UndoSteps.h"
 
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace Sartorine {
@@ -32,11 +34,40 @@ void ExchangePinLists(PinListChange& change)
         if (change.lines[i]) Exchange(change.lines[i]->pins, change.previousLinePins[i]);
 }
 
+PinHolds::PinHolds(const PinListChange& change, const PinList& added)
+{
+    std::unordered_set<const Pin*> seen;
+    auto hold = [&](const PinList& list) {
+        for (Pin* pin : list)
+            if (pin && seen.insert(pin).second) {
+                ++pin->recordHolds;
+                pins_.emplace_back(pin, pin->id);
+            }
+    };
+    for (const PinList& list : change.previousPatternPins) hold(list);
+    for (const PinList& list : change.previousLinePins) hold(list);
+    hold(added);
+}
+
+PinHolds::~PinHolds()
+{
+    std::unordered_map<Pattern*, std::vector<Pin*>> loose;
+    for (const auto& [pin, id] : pins_) {
+        if (FindElementById(unsigned(id)) != pin) continue;
+        if (pin->recordHolds > 0) --pin->recordHolds;
+        if (pin->recordHolds > 0) continue;
+        if (auto* maker = dynamic_cast<Pattern*>(FindElementById(unsigned(pin->patternId))))
+            loose[maker].push_back(pin);
+    }
+    for (auto& [maker, pins] : loose) maker->DeleteLoosePins(pins);
+}
+
 UnReChangePinList::UnReChangePinList(Editor2D* owner, const PinListChange& change_,
                                      const std::vector<SelectionSnapshot>& before,
                                      const std::vector<SelectionSnapshot>& after,
                                      const PinList& added)
-    : UnReFunctionCloth(owner), change(change_), selectionBefore(before), selectionAfter(after)
+    : UnReFunctionCloth(owner), change(change_), selectionBefore(before), selectionAfter(after),
+      holds_(change_, added)
 {
     // The makers' own lists delete the pins; this copy only names them.
     addedPins.elements = added.elements;

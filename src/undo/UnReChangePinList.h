@@ -3,16 +3,35 @@
 // lists of the touched patterns and outline lines from before the step and
 // exchanges them with the live ones on undo and redo, then puts back the
 // selection of that side. The pins themselves belong to the pattern and
-// line that made them, so the record deletes none. Level 0. GUI thread only.
+// line that made them; the record only holds them (PinHolds). Level 0. GUI
+// thread only.
 #pragma once
 
 #include "core/SelectionSnapshot.h"
 #include "editor/UnReFunction.h"
 #include "pattern/pieces/PinSteps.h"
 
+#include <utility>
 #include <vector>
 
 namespace Sartorine {
+
+// The pins an undo record names (its stored lists and the pins it added),
+// each once and with its id, held while the record lives. When the record
+// goes, a pin that no other record names and no live list holds can never
+// come back: its maker deletes it, so removed pins do not pile up in their
+// pattern and in the element map. A pin already gone with its pattern is
+// recognised by its id and left alone.
+class PinHolds {
+public:
+    PinHolds(const PinListChange& change, const PinList& added);
+    PinHolds(const PinHolds&) = delete;
+    PinHolds& operator=(const PinHolds&) = delete;
+    ~PinHolds();
+
+private:
+    std::vector<std::pair<Pin*, int>> pins_;
+};
 
 class UnReChangePinList : public UnReFunctionCloth {
 public:
@@ -31,6 +50,7 @@ public:
     PinList addedPins;
 
 private:
+    PinHolds holds_;
     void Apply(Editor2D* editor, const std::vector<SelectionSnapshot>& shown, int firstCheckLine);
 };
 

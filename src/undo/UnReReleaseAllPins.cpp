@@ -6,7 +6,7 @@
 namespace Sartorine {
 
 UnReReleaseAllPins::UnReReleaseAllPins(Editor2D* owner, const PinListChange& change_)
-    : UnReFunctionCloth(owner), change(change_)
+    : UnReFunctionCloth(owner), change(change_), holds_(change_, PinList())
 {
 }
 

@@ -1,11 +1,13 @@
 // UnReReleaseAllPins: the undo record of removing every pin of the garment
 // or of the selected patterns. Keeps the touched owners' pin lists from
 // before and exchanges them with the live ones; redo exchanges again. No
-// selection change. Level 0. GUI thread only.
+// selection change. Holds the pins it names (PinHolds). Level 0. GUI thread
+// only.
 #pragma once
 
 #include "editor/UnReFunction.h"
 #include "pattern/pieces/PinSteps.h"
+#include "undo/UnReChangePinList.h"
 
 namespace Sartorine {
 
@@ -19,6 +21,9 @@ public:
     void Dump(FILE* file) override;
 
     PinListChange change;
+
+private:
+    PinHolds holds_;
 };
 
 } // namespace Sartorine

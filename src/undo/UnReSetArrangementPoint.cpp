@@ -38,6 +38,8 @@ void UnReSetArrangementPoint::Apply(Editor2D* editor, const std::vector<Selectio
     }
     RestoreSelection(shown);
     if (editor && editor->mainFrame) editor->mainFrame->SelectInBrowsers(FirstAliveElement(shown));
+    for (Pattern* p : patterns)
+        if (p) p->PlaceButtonsAgain();
 }
 
 void UnReSetArrangementPoint::Undo(Editor2D* editor) { Apply(editor, selectionBefore); }

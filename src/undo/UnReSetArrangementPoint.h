@@ -1,8 +1,8 @@
 // UnReSetArrangementPoint: the undo record of giving an arrangement point to
 // the selected patterns. Keeps each pattern's arrangement point and
 // placement matrix from before; undo and redo exchange them with the
-// pattern's (which places its cloth again) and put back the selection of
-// that side. Level 0. The patterns are not owned. GUI thread only.
+// pattern's (which places its cloth again), put back the selection of that
+// side and place the patterns' buttons again. Level 0. The patterns are not owned. GUI thread only.
 #pragma once
 
 #include "avatar/Arrangement.h"

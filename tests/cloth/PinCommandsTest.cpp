@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -197,6 +199,174 @@ TEST_F(PinCommands, CreateSkipsWhatCannotTakeAPinAndToggleDoesNot)
     EXPECT_EQ(Steps(), steps) << "an inactive pattern is skipped and nothing is recorded";
 }
 
+// A mixed toggle: the pinned particles lose their pin and the others get
+// one, in one step that undo and redo exchange whole; pins that stay keep
+// their place in their list, new ones come last.
+TEST_F(PinCommands, ToggleTable)
+{
+    using Pins = std::set<VertexPair>;
+    struct Case {
+        const char* name;
+        Pins before, toggled, after;
+    };
+    // a's 0, 1, 2 sit on the outline line; a's 2, 5, 8 are sewn to b's 0, 3, 6.
+    const Case cases[] = {
+        {"all free", {}, {{0, 1}, {0, 4}, {1, 4}}, {{0, 1}, {0, 4}, {1, 4}}},
+        {"all pinned", {{0, 1}, {0, 4}, {0, 7}, {1, 4}}, {{0, 1}, {0, 4}, {1, 4}}, {{0, 7}}},
+        {"mixed in one list", {{0, 3}, {0, 4}, {0, 6}, {0, 7}}, {{0, 4}, {0, 6}, {0, 8}},
+         {{0, 3}, {0, 7}, {0, 8}}},
+        {"mixed over owners", {{0, 0}, {0, 4}, {1, 1}, {1, 4}},
+         {{0, 0}, {0, 1}, {0, 4}, {0, 5}, {1, 4}, {1, 7}}, {{0, 1}, {0, 5}, {1, 1}, {1, 7}}},
+    };
+    const std::map<VertexPair, VertexPair> sewn = {{{0, 2}, {1, 0}}, {{0, 5}, {1, 3}}, {{0, 8}, {1, 6}},
+                                                   {{1, 0}, {0, 2}}, {{1, 3}, {0, 5}}, {{1, 6}, {0, 8}}};
+    Pattern* patterns[] = {a, b};
+    struct Lists {
+        std::vector<Pin*> a, edge, b;
+        bool operator==(const Lists& o) const { return a == o.a && edge == o.edge && b == o.b; }
+    };
+    auto lists = [&] { return Lists{a->pins.elements, edge->pins.elements, b->pins.elements}; };
+    auto expectPinned = [&](const Pins& pinned, const char* when) {
+        SCOPED_TRACE(when);
+        for (int p = 0; p < 2; ++p)
+            for (uint32_t v = 0; v < 9; ++v) {
+                const VertexPair at{p, v};
+                EXPECT_EQ(patterns[p]->IsVertexPinned(v), pinned.count(at) != 0) << p << " " << v;
+                const auto partner = sewn.find(at);
+                const bool held = pinned.count(at) || (partner != sewn.end() && pinned.count(partner->second));
+                EXPECT_EQ(Kind(p, int(v)), held ? 12 : 0) << p << " " << v;
+            }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cloth->RemoveAllPins(false);
+        editor.ClearUndoStack();
+        if (!c.before.empty()) cloth->CreatePinsForSelection(c.before);
+        const Lists start = lists();
+        const size_t steps = Steps();
+
+        cloth->TogglePinsForSelection(c.toggled);
+        expectPinned(c.after, "toggled");
+        ASSERT_EQ(Steps(), steps + 1);
+        auto* record = Last<UnReChangePinList>();
+        ASSERT_NE(record, nullptr);
+        const Lists toggled = lists();
+        // The pins kept, in their order, then the new ones.
+        auto kept = [](const std::vector<Pin*>& was, const std::vector<Pin*>& now) {
+            std::vector<Pin*> out;
+            for (Pin* pin : was)
+                if (std::find(now.begin(), now.end(), pin) != now.end()) out.push_back(pin);
+            return out;
+        };
+        size_t made = 0;
+        for (auto [was, now] : {std::make_pair(&start.a, &toggled.a), std::make_pair(&start.edge, &toggled.edge),
+                                std::make_pair(&start.b, &toggled.b)}) {
+            const std::vector<Pin*> stay = kept(*was, *now);
+            ASSERT_LE(stay.size(), now->size());
+            EXPECT_TRUE(std::equal(stay.begin(), stay.end(), now->begin()));
+            for (size_t i = stay.size(); i < now->size(); ++i)
+                EXPECT_EQ(std::count(record->addedPins.begin(), record->addedPins.end(), (*now)[i]), 1);
+            made += now->size() - stay.size();
+            for (Pin* pin : *now)
+                EXPECT_TRUE(patterns[pin->patternId == b->id]->IsVertexPinned(uint32_t(pin->vertex)));
+        }
+        EXPECT_EQ(record->addedPins.size(), made);
+        // Each owner once, with its list from before.
+        const std::set<Pattern*> owners(record->change.patterns.begin(), record->change.patterns.end());
+        EXPECT_EQ(owners.size(), record->change.patterns.size());
+        EXPECT_LE(record->change.lines.size(), 1u);
+
+        editor.Undo();
+        EXPECT_TRUE(lists() == start);
+        expectPinned(c.before, "undone");
+        editor.Redo();
+        EXPECT_TRUE(lists() == toggled);
+        expectPinned(c.after, "redone");
+    }
+}
+
+// A pin goes once no step can bring it back: an undone create dropped by
+// the next step, a removal or toggle whose step is cleared. A pin a live
+// list holds stays, however many steps named it.
+TEST_F(PinCommands, PinsNoStepCanBringBackAreDeleted)
+{
+    auto ids = [](const std::vector<Pin*>& pins) {
+        std::vector<int> out;
+        for (const Pin* pin : pins) out.push_back(pin->id);
+        return out;
+    };
+    auto alive = [](const std::vector<int>& ids) {
+        size_t n = 0;
+        for (int id : ids) n += VstTest::IsAlive(id) ? 1 : 0;
+        return n;
+    };
+    auto made = [&](size_t before) {
+        return std::vector<Pin*>(a->ownedPins.begin() + std::ptrdiff_t(before), a->ownedPins.end());
+    };
+
+    // Created, undone, then another step: the undone pins go.
+    size_t owned = a->ownedPins.size();
+    cloth->CreatePinsForSelection({{0, 3}, {0, 4}});
+    const std::vector<int> undone = ids(made(owned));
+    ASSERT_EQ(undone.size(), 2u);
+    editor.Undo();
+    EXPECT_EQ(alive(undone), 2u) << "redo can still bring them back";
+    cloth->CreatePinsForSelection({{1, 4}});
+    EXPECT_EQ(alive(undone), 0u);
+    EXPECT_EQ(a->ownedPins.size(), owned);
+    ASSERT_EQ(b->pins.size(), 1u);
+    const int kept = b->pins[0]->id;
+
+    // Removed, then the steps cleared: the removed pins go, a pin put back
+    // by undo stays.
+    owned = a->ownedPins.size();
+    cloth->CreatePinsForSelection({{0, 3}, {0, 4}, {0, 7}});
+    const std::vector<Pin*> three = made(owned);
+    const std::vector<int> removed = ids({three[0], three[1]});
+    cloth->RemovePinsOfSelection({{0, 3}, {0, 4}});
+    cloth->RemovePinsOfSelection({{0, 7}});
+    editor.Undo();
+    editor.ClearUndoStack();
+    EXPECT_EQ(alive(removed), 0u);
+    EXPECT_EQ(a->pins.elements, std::vector<Pin*>{three[2]});
+    EXPECT_TRUE(VstTest::IsAlive(three[2]->id));
+    EXPECT_TRUE(VstTest::IsAlive(kept));
+
+    // A toggle cleared away: the pin it took goes, the one it made stays.
+    cloth->TogglePinsForSelection({{0, 7}, {0, 6}});
+    ASSERT_EQ(a->pins.size(), 1u);
+    Pin* toggled = a->pins[0];
+    const int took = three[2]->id;
+    editor.ClearUndoStack();
+    EXPECT_FALSE(VstTest::IsAlive(took));
+    EXPECT_TRUE(VstTest::IsAlive(toggled->id));
+    EXPECT_EQ(a->ownedPins.elements, std::vector<Pin*>{toggled});
+
+    // Removing every pin and clearing leaves no pin at all.
+    const int last = toggled->id;
+    cloth->RemoveAllPins(false);
+    editor.ClearUndoStack();
+    EXPECT_EQ(alive({last, kept}), 0u);
+    EXPECT_TRUE(a->ownedPins.empty());
+    EXPECT_TRUE(b->ownedPins.empty());
+}
+
+// Steps made and dropped over and over leave the element map as it was.
+TEST_F(PinCommands, RepeatedPinStepsDoNotGrowTheElementMap)
+{
+    const size_t start = ElementIdMap().size();
+    const std::set<VertexPair> particles = {{0, 1}, {0, 3}, {0, 4}, {1, 4}, {1, 7}};
+    for (int round = 0; round < 4; ++round) {
+        cloth->CreatePinsForSelection(particles);
+        cloth->TogglePinsForSelection({{0, 4}, {0, 6}});
+        cloth->RemovePinsOfSelection(particles);
+        editor.Undo();
+        cloth->RemoveAllPins(false);
+        editor.ClearUndoStack();
+        EXPECT_EQ(ElementIdMap().size(), start) << round;
+    }
+}
+
 TEST_F(PinCommands, RemovingTwoPinsOnOneVertexIsUndoneWhole)
 {
     cloth->CreatePinsForSelection({{0, 1}});
@@ -205,6 +375,7 @@ TEST_F(PinCommands, RemovingTwoPinsOnOneVertexIsUndoneWhole)
     auto* extra = new Pin(0.0f, Vector2(10, 0), 1, 3, a->id);
     a->pins.push_back(extra);
     a->ownedPins.push_back(extra);
+    a->ownedPins.ownsElements = true; // as the pattern's own pins make it
 
     cloth->RemovePinsOfSelection({{0, 1}});
     EXPECT_TRUE(a->pins.empty());

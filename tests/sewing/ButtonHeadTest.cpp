@@ -3,6 +3,7 @@
 #include "sewing/ButtonHead.h"
 #include "sewing/ButtonStyleBase.h"
 #include "support/TestSeams.h"
+#include "support/VectorNear.h"
 
 #include <gtest/gtest.h>
 
@@ -130,4 +131,94 @@ TEST_F(ButtonHeads, AButtonHoldsOneReferenceOnItsStyle)
         EXPECT_EQ(second.referenceCount, 1u);
     }
     EXPECT_EQ(second.referenceCount, 0u);
+}
+
+namespace {
+
+// A head style whose model is one triangle (0, 0, 0), (0, 2, 0), (1, 0, 0),
+// 3 mm above the surface.
+void MakeStyleMesh(ButtonStyleBase& style)
+{
+    style.Mesh3D::vertices.reset(new Vector3[3]{{0, 0, 0}, {0, 2, 0}, {1, 0, 0}});
+    style.Mesh3D::vertexCount = 3;
+    style.Mesh3D::triangleIndices.reset(new int32_t[3]{0, 1, 2});
+    style.Mesh3D::triangleCount = 1;
+    style.heightOffset = 3.0f;
+}
+
+} // namespace
+
+TEST_F(ButtonHeads, PlacingTurnsTheStyleModelOntoTheSurfaceAtItsPoint)
+{
+    struct Case {
+        const char* label;
+        Vector3 b, c; // the host face's corners after a
+        int side;
+        float rotation;
+        Vector3 placed[3]; // the style's three vertices, relative to a
+    };
+    const Vector3 a(10, 20, 30);
+    const Case cases[] = {
+        {"facing up: no tilt", {0, 0, 5}, {5, 0, 0}, 0, 0, {{0, 3, 0}, {0, 5, 0}, {1, 3, 0}}},
+        {"facing +x: 90 degrees about -z", {0, 1, 0}, {0, 0, 1}, 0, 0, {{3, 0, 0}, {5, 0, 0}, {3, -1, 0}}},
+        {"facing +x, other side", {0, 1, 0}, {0, 0, 1}, 1, 0, {{-3, 0, 0}, {-5, 0, 0}, {-3, 1, 0}}},
+        {"facing down: turned over", {5, 0, 0}, {0, 0, 5}, 0, 0, {{0, -3, 0}, {0, -5, 0}, {1, -3, 0}}},
+        {"facing up, turned 90 about its axis", {0, 0, 5}, {5, 0, 0}, 0, 90, {{0, 3, 0}, {0, 5, 0}, {0, 3, -1}}},
+    };
+    ButtonHeadStyle style;
+    MakeStyleMesh(style);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        SetHostFace(a, a + c.b, a + c.c);
+        ButtonHead head;
+        head.SetStyle(&style);
+        head.attachments.emplace_back(at, c.side);
+        head.attachments.front().rotationAngle = c.rotation;
+        const uint32_t revision = head.Mesh3D::revision;
+        head.PlaceOnPattern(false);
+        ASSERT_EQ(head.Mesh3D::vertexCount, 3u);
+        ASSERT_EQ(head.Mesh3D::triangleCount, 1u);
+        EXPECT_NE(head.Mesh3D::revision, revision) << "the pick index is rebuilt";
+        for (int k = 0; k < 3; ++k) VstTest::ExpectNear(head.Mesh3D::vertices[k], a + c.placed[k], 1e-4f);
+        // The style stays the source: placing again lands in the same place.
+        head.PlaceOnPattern(true);
+        for (int k = 0; k < 3; ++k) VstTest::ExpectNear(head.Mesh3D::vertices[k], a + c.placed[k], 1e-4f);
+        EXPECT_EQ(style.Mesh3D::vertices[1].y, 2.0f);
+    }
+}
+
+TEST_F(ButtonHeads, PlacingKeepsOrReplacesTheHeadsMesh)
+{
+    SetHostFace(Vector3(0, 0, 0), Vector3(0, 0, 5), Vector3(5, 0, 0));
+    ButtonHeadStyle style;
+    MakeStyleMesh(style);
+    ButtonHoleStyle hole; // outlives the head that refers to it
+    MakeStyleMesh(hole);
+    ButtonHead head;
+    head.SetStyle(&style);
+    head.attachments.emplace_back(at, 0);
+    head.Mesh3D::vertices.reset(new Vector3[3]{});
+    head.Mesh3D::vertexCount = 3;
+    head.Mesh3D::triangleIndices.reset(new int32_t[3]{2, 1, 0});
+    head.Mesh3D::triangleCount = 1;
+
+    head.PlaceOnPattern(true);
+    EXPECT_EQ(head.Mesh3D::triangleIndices[0], 2) << "the head's own triangles are kept";
+    VstTest::ExpectNear(head.Mesh3D::vertices[1], Vector3(0, 5, 0), 1e-5f);
+    head.PlaceOnPattern(false);
+    EXPECT_EQ(head.Mesh3D::triangleIndices[0], 0) << "the style's triangles are copied over";
+    VstTest::ExpectNear(head.Mesh3D::vertices[1], Vector3(0, 5, 0), 1e-5f);
+
+    // Without a place on a face, nothing moves; with a hole style, the
+    // internal check fails and nothing changes.
+    head.attachments.front().mainPoint.triangle = 4;
+    head.Mesh3D::vertices[1] = Vector3(7, 7, 7);
+    head.PlaceOnPattern(true);
+    EXPECT_EQ(head.Mesh3D::vertices[1].x, 7.0f);
+    head.attachments.front().mainPoint.triangle = 0;
+    head.SetStyle(&hole);
+    VstTest::AssertRecorder checks;
+    head.PlaceOnPattern(false);
+    EXPECT_EQ(checks.Failures().size(), 1u);
+    EXPECT_EQ(head.Mesh3D::vertices[1].x, 7.0f);
 }

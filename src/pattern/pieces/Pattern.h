@@ -259,8 +259,9 @@ public:
     // once filled).
     DummyShape2DList dummyShapes;
     DummyShape2DList ownedDummyShapes;
-    // The current free pins and every free pin (owning once filled); pins on
-    // outline lines belong to their lines.
+    // The current free pins and every free pin the pattern made that a live
+    // list or an undo step still holds (owning once filled); pins on outline
+    // lines belong to their lines.
     PinList pins;
     PinList ownedPins;
     std::set<uint32_t> selectedParticles; // 3D vertex indices
@@ -439,6 +440,9 @@ public:
     void RemoveLinePinAt(int lineIndex, int pinIndex);
     void SetPinnedFlag(int vertex, bool on);
     bool IsVertexPinned(uint32_t vertex) const;
+    // Of the given pins, those the pattern or its outline lines made and no
+    // live list of theirs holds leave the making list and are deleted.
+    void DeleteLoosePins(const std::vector<Pin*>& loose);
 
     // The click in the 3D window (isRay: the ray's start and end) or in the
     // 2D window (the x and y of pointA), by the 3D tool mode, Ctrl, Shift
@@ -590,6 +594,9 @@ public:
     // applied, the render meshes refreshed when there are any. Every setter
     // below ends with it.
     void ReapplyArrangement();
+    // Every button head on the pattern placed again on its surface (the
+    // style's mesh copied over the head's first).
+    void PlaceButtonsAgain();
     // "Point Name": the first of the document's arrangement points with the
     // arrangement's name, letter case ignored; -1 for none.
     int GetArrangementPointIndex() const;

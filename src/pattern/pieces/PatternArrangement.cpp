@@ -14,6 +14,7 @@
 #include "core/Failure.h"
 #include "document/Library.h"
 #include "pattern/pieces/GarmentLink.h"
+#include "sewing/ButtonHead.h"
 
 namespace Sartorine {
 
@@ -156,6 +157,12 @@ void Pattern::ReapplyArrangement()
     GarmentLink* current = CurrentGarment();
     if (current && IsInClothController() && current->HasRenderShapes())
         current->UpdateRenderMeshes();
+}
+
+void Pattern::PlaceButtonsAgain()
+{
+    for (ButtonHead* head : buttons)
+        if (head) head->PlaceOnPattern(false);
 }
 
 int Pattern::GetArrangementPointIndex() const
@@ -303,8 +310,9 @@ void PatternList::ApplyArrangementPoint(const Arrangement& point)
         }
     }
     for (size_t j = 0; j < size(); ++j) (*this)[j]->AssignArrangement(placed[j]);
-    // The buttons of the selected patterns are placed again here once button
-    // heads can be placed on a pattern.
+    if (GarmentLink* current = CurrentGarment())
+        for (Pattern* p : current->Patterns())
+            if (p && p->IsSelected()) p->PlaceButtonsAgain();
 }
 
 } // namespace Sartorine

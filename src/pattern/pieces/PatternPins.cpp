@@ -1,7 +1,8 @@
 // Pattern: its pins (free pins and the pins of its outline lines), the pinned
 // flags that follow them, the selected-particle set and the pattern's own
-// selection. Pins taken out are never deleted here: the caller keeps them in
-// its undo record, and the owned lists delete them with the pattern.
+// selection. Pins taken out are not deleted here: the caller keeps them in
+// its undo record; the owned lists delete them with the pattern, or once no
+// record names them (DeleteLoosePins).
 #include "pattern/pieces/Pattern.h"
 
 #include "core/Failure.h"
@@ -9,6 +10,9 @@
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/GarmentLink.h"
 #include "scene/DrawContext.h"
+
+#include <algorithm>
+#include <unordered_set>
 
 namespace Sartorine {
 
@@ -106,6 +110,31 @@ void Pattern::RemovePinsAtVertex(int vertex, Line*& line, PinList& patternPinsBe
         SetPinnedFlag(vertex, false);
         return;
     }
+}
+
+void Pattern::DeleteLoosePins(const std::vector<Pin*>& candidates)
+{
+    if (candidates.empty()) return;
+    const std::unordered_set<const Pin*> loose(candidates.begin(), candidates.end());
+    std::unordered_set<const Pin*> live;
+    auto noteLive = [&](const PinList& list) {
+        for (const Pin* pin : list)
+            if (loose.count(pin)) live.insert(pin);
+    };
+    noteLive(pins);
+    for (const Line* line : Lines)
+        if (line) noteLive(line->pins);
+    auto drop = [&](PinList& made) {
+        auto& e = made.elements;
+        const auto gone = std::stable_partition(e.begin(), e.end(), [&](const Pin* pin) {
+            return !loose.count(pin) || live.count(pin);
+        });
+        for (auto it = gone; it != e.end(); ++it) delete *it;
+        e.erase(gone, e.end());
+    };
+    drop(ownedPins);
+    for (Line* line : Lines)
+        if (line) drop(line->ownedPins);
 }
 
 Pin* Pattern::FindPinAtVertex(int vertex)

@@ -9,6 +9,8 @@
 #include "pattern/pieces/Pattern.h"
 #include "pattern/seams/SegmentSet.h"
 #include "scene/Camera.h"
+#include "sewing/ButtonHead.h"
+#include "sewing/ButtonStyleBase.h"
 #include "support/DocumentFixture.h"
 #include "support/PatternGrid.h"
 #include "support/PatternMeshing.h"
@@ -808,6 +810,59 @@ TEST_F(PatternArrangement, ClickOnAPointPlacesTheSelectedPatternsAsOneStep)
     EXPECT_TRUE(alone->patterns.empty());
     editor.Undo();
     EXPECT_FALSE(front->IsSelected());
+}
+
+// The click and its undo and redo place the patterns' button heads again on
+// the moved cloth: the style's origin at the attachment lifted by the
+// height offset, its up axis along the face normal.
+TEST_F(PatternArrangement, ButtonHeadsFollowTheirPatternsToThePointAndBack)
+{
+    AddPan("Torso", 50, 1000, kAt);
+    Arrangement* front = AddPoint("Front", "Torso", 0.1f, 0.2f, 5);
+    Pattern* p = NewPiece();
+    EnterController(p);
+    ButtonHeadStyle style;
+    style.Mesh3D::vertices.reset(new Vector3[3]{{0, 0, 0}, {0, 2, 0}, {1, 0, 0}});
+    style.Mesh3D::vertexCount = 3;
+    style.Mesh3D::triangleIndices.reset(new int32_t[3]{0, 1, 2});
+    style.Mesh3D::triangleCount = 1;
+    style.heightOffset = 3.0f;
+    ButtonHead head;
+    head.SetStyle(&style);
+    ParametricPoint at;
+    at.pattern = p;
+    at.triangle = 5;
+    at.weights[0] = 0.2f;
+    at.weights[1] = 0.3f;
+    at.weights[2] = 0.5f;
+    head.attachments.emplace_back(at, 0);
+    p->buttons.push_back(&head);
+    p->ReapplyArrangement(); // the layout undo comes back to
+    head.PlaceOnPattern(false);
+    auto expectOnSurface = [&](const char* when) {
+        SCOPED_TRACE(when);
+        Vector3 point, n, axis;
+        float tilt = 0.0f;
+        p->GetPointOnFace3D(&point, 5, at.weights);
+        ASSERT_TRUE(head.ComputeSurfaceFrame(n, axis, tilt));
+        ExpectNear(head.Mesh3D::vertices[0], point + n * 3.0f, 1e-3f);
+        ExpectNear(head.Mesh3D::vertices[1], point + n * 5.0f, 1e-3f);
+    };
+    expectOnSurface("made");
+    const Vector3 made = head.Mesh3D::vertices[0];
+    p->Select();
+
+    front->ApplyToSelectedPatterns();
+    expectOnSurface("placed at the point");
+    EXPECT_GT((head.Mesh3D::vertices[0] - made).Length(), 10.0f) << "the pattern went to the volume";
+    const Vector3 placed = head.Mesh3D::vertices[0];
+    editor.Undo();
+    expectOnSurface("undone");
+    ExpectNear(head.Mesh3D::vertices[0], made, 1e-3f);
+    editor.Redo();
+    expectOnSurface("redone");
+    ExpectNear(head.Mesh3D::vertices[0], placed, 1e-3f);
+    p->buttons.clear();
 }
 
 TEST_F(PatternArrangement, PlacementRecordShiftsTheLastPointOfItsName)
