@@ -57,17 +57,34 @@ public:
     VstTest::RecordingView2D view2D;
 };
 
-class OpenScreenTest : public VstTest::Document {
-protected:
-    void SetUp() override
+// For one test: the start-up version information, fresh settings, no
+// converter and no garment history; the settings and the converter come
+// back after.
+struct FreshStart {
+    FreshStart()
     {
-        VstTest::Document::SetUp();
         FillStartupVersionInfo(VersionInfo::Instance());
         previousSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            VstTest::MakeScratchFolder());
         previousConverter = InstallConverter(std::make_unique<NoConverter>());
         GarmentHistory().clear();
+    }
+    ~FreshStart()
+    {
+        InstallConverter(std::move(previousConverter));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
+    }
+    VstTest::KeptVersionInfo keptVersion;
+    QString previousSettings;
+    std::unique_ptr<ConverterRunner> previousConverter;
+};
+
+class OpenScreenTest : public VstTest::Document {
+protected:
+    void SetUp() override
+    {
+        VstTest::Document::SetUp();
         window = std::make_unique<GarmentWindow>(nullptr, nullptr, nullptr, QString());
         window->view2D.editor = &editor;
         gLibrary.mainFrame = window.get();
@@ -79,8 +96,6 @@ protected:
         VstTest::ReleaseLoadedGarment(editor, sets);
         gLibrary.mainFrame = nullptr;
         window.reset();
-        InstallConverter(std::move(previousConverter));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
         VstTest::Document::TearDown();
     }
 
@@ -92,9 +107,7 @@ protected:
             [x0](Vector2 at) { return Vector3(x0 + at.x, at.y - 300.0f, 0.0f); });
     }
 
-    VstTest::KeptVersionInfo keptVersion;
-    QString previousSettings;
-    std::unique_ptr<ConverterRunner> previousConverter;
+    FreshStart fresh;
     SegmentSetList sets;
     VstTest::ScriptedMessages messages;
     std::unique_ptr<GarmentWindow> window;
@@ -360,12 +373,6 @@ protected:
     void SetUp() override
     {
         gLibrary.Initialize();
-        FillStartupVersionInfo(VersionInfo::Instance());
-        previousSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           VstTest::MakeScratchFolder());
-        previousConverter = InstallConverter(std::make_unique<NoConverter>());
-        GarmentHistory().clear();
         window = std::make_unique<Vestoria>(nullptr, nullptr, nullptr, QString());
         gLibrary.mainFrame = window.get();
         window->resize(1200, 700);
@@ -378,14 +385,10 @@ protected:
         if (PatternEditor* editor = gLibrary.GetPatternEditor()) VstTest::ReleaseLoadedGarment(*editor, sets);
         gLibrary.mainFrame = nullptr;
         window.reset();
-        InstallConverter(std::move(previousConverter));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
         gLibrary.ClearAll();
     }
 
-    VstTest::KeptVersionInfo keptVersion;
-    QString previousSettings;
-    std::unique_ptr<ConverterRunner> previousConverter;
+    FreshStart fresh;
     SegmentSetList sets;
     VstTest::ScriptedMessages messages;
     std::unique_ptr<Vestoria> window;
