@@ -3,6 +3,7 @@
 #include "core/RecordStream.h"
 #include "models/ObjLoader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -65,18 +66,25 @@ bool CurvedPattern::Read(FILE* file, unsigned version, const char* garmentPath, 
     if (!in.ReadU32(ownVertices) || !in.CanHold(ownVertices, 12) || !in.ReadU32(n) ||
         !in.CanHold(uint64_t(n) * 3, 4))
         return false;
-    std::unique_ptr<int32_t[]> corners(new int32_t[n ? size_t(n) * 3 : 1]);
-    for (size_t i = 0; i < size_t(n) * 3; ++i) {
+    // Grown as the values arrive: a stream whose size cannot be told never
+    // makes the reader allocate ahead of its bytes.
+    std::vector<int32_t> cornerList;
+    for (uint64_t i = 0; i < uint64_t(n) * 3; ++i) {
         uint32_t corner = 0;
         if (!in.ReadU32(corner) || corner >= ownVertices) return false;
-        corners[i] = int32_t(corner);
+        cornerList.push_back(int32_t(corner));
     }
     const int flagByte = std::fgetc(file);
     uint32_t m = 0;
     if (flagByte == EOF || !in.ReadU32(m) || !in.CanHold(m, 4)) return false;
-    std::vector<uint32_t> first(m);
-    for (uint32_t& index : first)
+    std::vector<uint32_t> first;
+    for (uint32_t i = 0; i < m; ++i) {
+        uint32_t index = 0;
         if (!in.ReadU32(index)) return false;
+        first.push_back(index);
+    }
+    std::unique_ptr<int32_t[]> corners(new int32_t[cornerList.empty() ? 1 : cornerList.size()]);
+    std::copy(cornerList.begin(), cornerList.end(), corners.get());
 
     // The pattern record counts its 3D positions from the own mesh.
     Mesh3D::triangleIndices = std::move(corners);
