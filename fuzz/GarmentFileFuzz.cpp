@@ -3,6 +3,8 @@
 #include "FuzzOpenGarment.h"
 #include "support/OldGarmentBytes.h"
 
+#include "pattern/pieces/CurvedPattern.h"
+
 using namespace Sartorine;
 using namespace VstFuzz;
 
@@ -13,6 +15,18 @@ void VstFuzz::WriteSeeds()
     auto* silk = new Fabric("Silk");
     gLibrary.AddFabric(silk, false);
     g.editor.patterns[0]->SetFabric(silk);
+    // A model's piece, whose record leads with its own 3D triangles.
+    auto* curved = new CurvedPattern;
+    curved->positions = {{0, 0}, {10, 0}, {0, 10}, {0, 0}, {10, 0}, {0, 10}};
+    curved->Mesh2D::vertexCount = 6;
+    curved->triangles = {0, 1, 2, 3, 4, 5};
+    curved->Mesh2D::triangleCount = 2;
+    curved->Mesh3D::vertices.reset(new Vector3[4]{{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {0, 0, 10}});
+    curved->Mesh3D::vertexCount = 4;
+    curved->Mesh3D::triangleIndices.reset(new int32_t[6]{0, 1, 2, 0, 2, 3});
+    curved->Mesh3D::triangleCount = 2;
+    gLibrary.patterns.push_back(curved);
+    g.editor.patterns.AddPattern(curved, &g.editor);
     const QString path = Folder() + "/Seed.pac";
     if (g.frame.SaveGarmentFile(path)) Seed("garment-241", FileBytes(path));
     g.Reset();

@@ -66,6 +66,10 @@ void VstFuzz::WriteSeeds()
         Fill(*p);
         list.push_back(p);
     }
+    // A model's piece: its own 3D triangles before its pattern record.
+    curved.Mesh3D::triangleIndices.reset(new int32_t[3]{2, 0, 1});
+    curved.Mesh3D::triangleCount = 1;
+    curved.Mesh3D::firstIndices = {1};
     plain.LinkTwin(&strip);
     list.sizeNames = {"S", "M"};
     Seed("binary-241", Versioned(241, Written([&](FILE* f) { return list.Write(f); })));

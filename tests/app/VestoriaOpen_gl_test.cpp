@@ -1,6 +1,7 @@
 // A packed garment opened by its path in the real main window on screen: the
-// 3D view's scene takes the garment inside the camera's view, and the pattern
-// window's dock is titled with the file's name.
+// 3D view's scene takes the garment inside the camera's view, the real
+// pattern window draws its patterns, and the pattern window's dock is titled
+// with the file's name.
 #include "app/mainwindow/ConverterRunner.h"
 #include "app/mainwindow/Vestoria.h"
 #include "core/Utility.h"
@@ -20,9 +21,15 @@
 #include "scene/SceneGraph.h"
 #include "scene/Transformer3D.h"
 #include "core/frame/View3DBase.h"
+#include "editor/PatternEditor.h"
+#include "view/QtView2D.h"
+#include "view/View2DWidget.h"
 
 #include <QDir>
 #include <QFile>
+#include <QGraphicsItem>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QImage>
 #include <QSettings>
 #include <QStandardPaths>
@@ -50,17 +57,34 @@ public:
     VstTest::RecordingView2D view2D;
 };
 
-class OpenScreenTest : public VstTest::Document {
-protected:
-    void SetUp() override
+// For one test: the start-up version information, fresh settings, no
+// converter and no garment history; the settings and the converter come
+// back after.
+struct FreshStart {
+    FreshStart()
     {
-        VstTest::Document::SetUp();
         FillStartupVersionInfo(VersionInfo::Instance());
         previousSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            VstTest::MakeScratchFolder());
         previousConverter = InstallConverter(std::make_unique<NoConverter>());
         GarmentHistory().clear();
+    }
+    ~FreshStart()
+    {
+        InstallConverter(std::move(previousConverter));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
+    }
+    VstTest::KeptVersionInfo keptVersion;
+    QString previousSettings;
+    std::unique_ptr<ConverterRunner> previousConverter;
+};
+
+class OpenScreenTest : public VstTest::Document {
+protected:
+    void SetUp() override
+    {
+        VstTest::Document::SetUp();
         window = std::make_unique<GarmentWindow>(nullptr, nullptr, nullptr, QString());
         window->view2D.editor = &editor;
         gLibrary.mainFrame = window.get();
@@ -72,8 +96,6 @@ protected:
         VstTest::ReleaseLoadedGarment(editor, sets);
         gLibrary.mainFrame = nullptr;
         window.reset();
-        InstallConverter(std::move(previousConverter));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
         VstTest::Document::TearDown();
     }
 
@@ -85,9 +107,7 @@ protected:
             [x0](Vector2 at) { return Vector3(x0 + at.x, at.y - 300.0f, 0.0f); });
     }
 
-    VstTest::KeptVersionInfo keptVersion;
-    QString previousSettings;
-    std::unique_ptr<ConverterRunner> previousConverter;
+    FreshStart fresh;
     SegmentSetList sets;
     VstTest::ScriptedMessages messages;
     std::unique_ptr<GarmentWindow> window;
@@ -330,5 +350,121 @@ TEST_F(OpenScreenTest, AProjectOpensByPathAndAMissingOrDamagedOneLeavesTheSceneA
         EXPECT_EQ(editor.patterns.size(), 2u);
         EXPECT_EQ(window->dockWidget2D->windowTitle(), "Scene.ZPrj");
         EXPECT_EQ(unpackedTexts(), textsBefore);
+    }
+}
+
+// Counts the pattern window's painted frames as the scene's last item.
+class PaintCounter : public QGraphicsItem {
+public:
+    PaintCounter()
+    {
+        setZValue(10);
+        setAcceptedMouseButtons(Qt::NoButton);
+    }
+    QRectF boundingRect() const override { return QRectF(0, 0, 4000, 4000); }
+    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override { ++paints; }
+    int paints = 0;
+};
+
+// The whole window with its own pattern window: the store's one pattern
+// editor is the one that window made.
+class RealPatternWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gLibrary.Initialize();
+        window = std::make_unique<Vestoria>(nullptr, nullptr, nullptr, QString());
+        gLibrary.mainFrame = window.get();
+        window->resize(1200, 700);
+        window->show();
+        counter = new PaintCounter;
+        window->view2D->Scene()->addItem(counter);
+    }
+    void TearDown() override
+    {
+        if (PatternEditor* editor = gLibrary.GetPatternEditor()) VstTest::ReleaseLoadedGarment(*editor, sets);
+        gLibrary.mainFrame = nullptr;
+        window.reset();
+        gLibrary.ClearAll();
+    }
+
+    FreshStart fresh;
+    SegmentSetList sets;
+    VstTest::ScriptedMessages messages;
+    std::unique_ptr<Vestoria> window;
+    PaintCounter* counter = nullptr; // the scene's item
+};
+
+// With the generated avatar on, a packed garment of two panels opened by its
+// path: the pattern window's picture shows each panel where its camera puts
+// it, against the picture of the empty garment.
+TEST_F(RealPatternWindowTest, APackedGarmentOpenedByPathIsDrawnInThePatternWindow)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QString avt = VstTest::MannequinFile(QStringLiteral("Model/Avatar/AVT/woman_west_V0_2_7.avt"));
+    ASSERT_TRUE(window->OpenFilePath(avt));
+    ASSERT_TRUE(gLibrary.avatar.root);
+    PatternEditor* editor = gLibrary.GetPatternEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(window->GetView2D()->editor, editor);
+    auto* cotton = new Fabric(QStringLiteral("Cotton"));
+    gLibrary.AddFabric(cotton, false);
+    for (float x0 : {-450.0f, 50.0f})
+        VstTest::AddMeshedPanel(*editor, cotton, sets, 400, 600, 40.0f,
+                                [x0](Vector2 at) { return Vector3(x0 + at.x, at.y - 300.0f, 0.0f); });
+    editor->patterns[1]->TranslateLinked(Vector2(600.0f, 0.0f));
+    editor->syncFlag = true;
+    const QString path = VstTest::MakeScratchFolder() + "/Dress.zpac";
+    ASSERT_TRUE(window->SaveZpacFile(path, ReplaceFileExtension(path, "png")));
+    window->ClearGarment();
+    ASSERT_TRUE(editor->patterns.empty());
+    window->documentModified = false;
+    // The next frame the pattern window paints, as the screen shows it: the
+    // widget's own grab paints its buffer anew without the scene.
+    QtView2D* scene = window->view2D->Scene();
+    const auto frame = [&] {
+        const int before = counter->paints;
+        scene->RequestRedraw();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return counter->paints > before; }));
+        QCoreApplication::processEvents();
+        const QPoint at = window->view2D->mapTo(window.get(), QPoint(0, 0));
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(window->winId(), at.x(), at.y(), window->view2D->width(), window->view2D->height())
+            .toImage();
+    };
+    const QImage empty = frame();
+    ASSERT_FALSE(empty.isNull());
+
+    // The pose question counts as accepted under the test flag.
+    window->automatedTest = true;
+    ASSERT_TRUE(window->OpenFilePath(path));
+    window->automatedTest = false;
+    EXPECT_TRUE(messages.Shown().empty()) << messages.Shown().front().text.toStdString();
+    ASSERT_EQ(editor->patterns.size(), 2u);
+    EXPECT_EQ(window->dockWidget2D->windowTitle(), "Dress.zpac");
+    const QImage shown = frame();
+    ASSERT_EQ(shown.size(), empty.size());
+    // A pattern place in the picture, by the window's orthographic camera.
+    const Camera& c = editor->camera;
+    const Vector3 eye = InvertRigidMatrix4(c.localMatrix).GetTranslation();
+    const auto pixel = [&](const Vector2& p) {
+        const float w = float(c.viewport[2]) / 2, h = float(c.viewport[3]) / 2;
+        return QPoint(int((p.x - eye.x) / c.halfWidth * w + w),
+                      int(scene->PaintedHeight() - ((p.y - eye.y) / c.halfHeight * h + h)));
+    };
+    for (Pattern* p : editor->patterns) {
+        SCOPED_TRACE(p->name.toStdString());
+        // The middle half of the panel's box.
+        const QRect box = QRect(pixel(p->Box.Min), pixel(p->Box.Max)).normalized();
+        ASSERT_GT(box.width(), 10);
+        ASSERT_GT(box.height(), 10);
+        ASSERT_TRUE(shown.rect().contains(box));
+        int changed = 0, all = 0;
+        for (int y = box.top() + box.height() / 4; y <= box.bottom() - box.height() / 4; ++y)
+            for (int x = box.left() + box.width() / 4; x <= box.right() - box.width() / 4; ++x, ++all) {
+                const QColor was = empty.pixelColor(x, y);
+                changed += !VstTest::PixelNear(shown.pixelColor(x, y), was.red(), was.green(), was.blue(), 12);
+            }
+        EXPECT_GT(changed, all / 2) << changed << " of " << all;
     }
 }

@@ -10,8 +10,10 @@
 #include "core/VersionInfo.h"
 #include "editor/UnReFunction.h"
 #include "files/GarmentFile.h"
+#include "models/ObjLoader.h"
 #include "scene/Joint.h"
 #include "pattern/pieces/ClothFileInfo.h"
+#include "pattern/pieces/CurvedPattern.h"
 #include "pattern/seams/SegmentSet.h"
 #include "scene/SceneGraph.h"
 #include "support/DocumentFixture.h"
@@ -379,6 +381,94 @@ TEST_F(GarmentFileTest, RefusedFilesLeaveTheOpenGarmentAsItWas)
         else
             EXPECT_EQ(text, c.message) << c.what.toStdString();
         EXPECT_EQ(Now().Differences(before), "") << c.what.toStdString();
+    }
+}
+
+// A piece made from a model keeps the model's shared-vertex triangles
+// through a save and a load, though its 2D mesh has three vertices of its
+// own per triangle; a damaged piece record is refused and the open garment
+// stays as it was.
+TEST_F(GarmentFileTest, ACurvedPatternFromAModelReadsBackEqual)
+{
+    const QString obj = folder + "/cap.obj";
+    WriteAll(obj, "v 0 0 0\nv 100 0 0\nv 100 100 20\nv 0 100 20\nv 50 50 80\n"
+                  "f 1 2 5\nf 2 3 5\nf 3 4 5\nf 4 1 5\n");
+    Sartorine::ObjLoader loader(obj, 1.0f, true, false, 0, 1, 2, false, false, false, false);
+    ASSERT_TRUE(loader.success);
+    // Fabrics unlike the default one, which would stand in for an equal one.
+    Fabric* cotton = NewFabric("Cotton");
+    cotton->friction = 0.4f;
+    Fabric* felt = NewFabric("Felt");
+    felt->friction = 0.7f;
+    Rectangle(cotton, -130, 120, 160);
+    auto* curved = new Sartorine::CurvedPattern(loader);
+    ASSERT_EQ(curved->HeldTriangleCount(), 4u);
+    ASSERT_EQ(curved->HeldVertexCount(), 12u);
+    ASSERT_EQ(curved->GetVertexCount(), 5u);
+    curved->SetFabric(felt);
+    curved->name = "Cap";
+    curved->Mesh3D::flags = 7;
+    curved->Mesh3D::firstIndices = {4, 0, 2};
+    gLibrary.patterns.push_back(curved);
+    editor.patterns.AddPattern(curved, &editor);
+
+    const auto mesh = [](Pattern* p) {
+        std::string s = std::to_string(p->GetVertexCount()) + " vertices, " +
+                        std::to_string(p->GetTriangleCount()) + " triangles:";
+        for (uint32_t i = 0; i < p->GetTriangleCount() * 3; ++i)
+            s += " " + std::to_string(p->GetTriangleIndices()[i]);
+        for (uint32_t i = 0; i < p->GetVertexCount(); ++i)
+            s += QString(" (%1 %2 %3)").arg(p->vertices[i].x).arg(p->vertices[i].y).arg(p->vertices[i].z).toStdString();
+        s += " |";
+        for (const Vector2& q : p->positions) s += QString(" (%1 %2)").arg(q.x).arg(q.y).toStdString();
+        s += " | flags " + std::to_string(p->Mesh3D::flags) + ", first";
+        for (uint32_t i : p->Mesh3D::firstIndices) s += " " + std::to_string(i);
+        return s;
+    };
+    const std::string made = mesh(curved);
+    const QByteArray first = ReadAll(Save("cap.pac"));
+    EmptyEditor();
+    ASSERT_TRUE(Load(folder + "/cap.pac"));
+    ASSERT_EQ(editor.patterns.size(), 2u);
+    EXPECT_EQ(typeid(*editor.patterns[0]), typeid(Pattern));
+    auto* read = dynamic_cast<Sartorine::CurvedPattern*>(editor.patterns[1]);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->name, "Cap");
+    EXPECT_EQ(read->GetFabric()->name, "Felt");
+    EXPECT_EQ(mesh(read), made);
+    EXPECT_EQ(FirstDifference(ReadAll(Save("again.pac")), first), -1);
+
+    // The piece record: own vertex count 5, 4 triangles, their corners.
+    QByteArray head = I32(5) + I32(4);
+    for (uint32_t i = 0; i < 12; ++i) head += I32(read->GetTriangleIndices()[i]);
+    const int at = first.indexOf(head);
+    ASSERT_GE(at, 0);
+    ASSERT_EQ(first.indexOf(head, at + 1), -1);
+    const auto patched = [&](int offset, const QByteArray& with) {
+        QByteArray b = first;
+        b.replace(at + offset, with.size(), with);
+        return b;
+    };
+    const struct {
+        const char* what;
+        QByteArray file;
+    } cases[] = {
+        {"a corner past the vertices", patched(8, I32(5))},
+        {"more vertices than the file holds", patched(0, I32(1 << 28))},
+        {"more triangles than the file holds", patched(4, I32(1 << 28))},
+        {"fewer triangles than the 2D mesh",
+         QByteArray(first).replace(at + 4, 52, I32(3) + first.mid(at + 8, 36))},
+        {"a first list past the file", patched(8 + 48 + 1, I32(1 << 28))},
+    };
+    const OpenGarment before = Now();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = folder + "/refused.pac";
+        WriteAll(path, c.file);
+        const size_t shown = messages.Shown().size();
+        EXPECT_FALSE(Load(path));
+        EXPECT_GT(messages.Shown().size(), shown);
+        EXPECT_EQ(Now().Differences(before), "");
     }
 }
 

@@ -165,8 +165,9 @@ TEST_F(PatternListRecord, ButtonHeadsAreLeftOutWhole)
     EXPECT_EQ(read[1]->name, "B");
 }
 
-// An older binary record by hand: sizes from 91, kinds from 221, twins
-// from 238; two pieces that are twins where the version stores them.
+// An older binary record by hand: sizes from 91, kinds from 221 (with the
+// curved piece's own record), twins from 238; two pieces that are twins
+// where the version stores them.
 std::string OldRecord(unsigned v)
 {
     VstTest::Bytes b;
@@ -175,6 +176,9 @@ std::string OldRecord(unsigned v)
     VstTest::PatternRecordBytes piece;
     for (uint32_t kind : {1u, 0u}) {
         if (v >= 221) b.U32(kind);
+        // A curved piece's own triangles over the piece's three vertices,
+        // the flag byte and an empty first list.
+        if (v >= 221 && kind == 1) b.U32(3).U32(1).U32(0).U32(1).U32(2).Text(std::string(1, '\x01')).U32(0);
         b.Text(piece.Binary(v));
     }
     if (v >= 238) b.I32(1).I32(0);

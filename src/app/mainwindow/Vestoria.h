@@ -181,6 +181,9 @@ private:
     // The model rows (scene props, morph targets, COLLADA, OBJ, STL): true
     // when the file was loaded; cancelled tells that the options dialog was.
     bool LoadModelStep(int kind, const QString& path, bool add, bool& cancelled);
+    // The OBJ model as one curved pattern with a fabric of its material,
+    // added as one undo step; true when it was added.
+    bool LoadObjPatternStep(const QString& path, bool& cancelled);
     // A vertex cache onto the avatar mesh the options dialog names.
     bool LoadCacheStep(int kind, const QString& path, bool& cancelled);
     // A motion file or a BVH motion onto the avatar, a transition first

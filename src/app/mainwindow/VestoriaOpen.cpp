@@ -18,13 +18,18 @@
 #include "core/frame/View3DBase.h"
 #include "document/AvatarFile.h"
 #include "document/AvatarLoading.h"
+#include "document/AvatarLoadingSupport.h"
 #include "document/Library.h"
 #include "document/LibraryArrangementFiles.h"
+#include "editor/ClothItems.h"
 #include "editor/PatternEditor.h"
 #include "files/AnimationFiles.h"
 #include "files/GarmentFile.h"
 #include "files/VertexCacheReaders.h"
+#include "models/ObjLoader.h"
 #include "pattern/pieces/ClothFileInfo.h"
+#include "pattern/pieces/CurvedPattern.h"
+#include "pattern/pieces/Fabric.h"
 #include "scene/Camera.h"
 #include "scene/DrawContext.h"
 #include "scene/SceneGraph.h"
@@ -101,6 +106,7 @@ bool Vestoria::CanOpenKind(int kind)
     case FK::MorphTarget:
     case FK::Collada:
     case FK::Obj:
+    case FK::ObjAsPatterns:
     case FK::Stl:
     case FK::MayaCache:
     case FK::PointCache:
@@ -298,6 +304,14 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
             RefreshTimeline();
         break;
     }
+    case FK::ObjAsPatterns:
+        loaded = LoadObjPatternStep(path, cancelled);
+        if (loaded) {
+            settings.setValue(OpenKeyOfKind(kind), folder);
+            RefreshSceneTreeFromSelection();
+            RebuildFabricList();
+        }
+        break;
     case FK::MayaCache:
     case FK::PointCache:
     case FK::MddCache:
@@ -463,6 +477,47 @@ bool Vestoria::LoadModelStep(int kind, const QString& path, bool add, bool& canc
         return gLibrary.avatarMotion.instances.size() != before;
     }
     }
+}
+
+bool Vestoria::LoadObjPatternStep(const QString& path, bool& cancelled)
+{
+    PatternEditor* editor = gLibrary.GetPatternEditor();
+    if (!editor) return false;
+    ImportOptions o;
+    if (!AskImportOptions(DialogImportOBJ::ObjToGarment, o)) {
+        cancelled = true;
+        return false;
+    }
+    const QString objPath = AvatarLoadingSupport::FindObjFile(path);
+    if (objPath.isEmpty()) {
+        ShowMessageBox(tr("Failed to load - corrupted File."));
+        return false;
+    }
+    ObjLoader loader(objPath, o.scale, true, o.autoScale, o.axes[0], o.axes[1], o.axes[2],
+                     o.invert[0], o.invert[1], o.invert[2], false);
+    if (!loader.success) return false;
+    // Made before the synchronisation, so that a model that gives no piece
+    // leaves the garment and its history alone. Triangulating is repeated
+    // by the piece without change.
+    if (!loader.FinishMeshes() || loader.CountFaces(false) == 0) {
+        ShowMessageBox(tr("Failed to load - corrupted File."));
+        return false;
+    }
+    auto* pattern = new CurvedPattern(loader);
+    // Faces that do not make whole triangles: the builder said so.
+    if (pattern->HeldTriangleCount() == 0) {
+        delete pattern;
+        return false;
+    }
+    gLibrary.StartSync(true, false, false);
+    auto* fabric = new Fabric(loader.mtlLoader);
+    pattern->SetFabric(fabric);
+    ClothItems items;
+    items.patterns.push_back(pattern);
+    FabricLibrary fabrics;
+    fabrics.push_back(fabric);
+    editor->ChangePatternsWithUndo(items, fabrics, SewingStylePropertyLibrary(), {});
+    return true;
 }
 
 bool Vestoria::LoadCacheStep(int kind, const QString& path, bool& cancelled)

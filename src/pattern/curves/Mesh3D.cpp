@@ -25,6 +25,8 @@ void Mesh3D::CopyFrom(const Mesh3D& other)
     Clear();
     vertexCount = other.vertexCount;
     triangleCount = other.triangleCount;
+    flags = other.flags;
+    firstIndices = other.firstIndices;
     if (other.vertices) {
         vertices.reset(new Vector3[vertexCount]);
         std::copy(other.vertices.get(), other.vertices.get() + vertexCount, vertices.get());

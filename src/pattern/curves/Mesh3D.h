@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Sartorine {
 
@@ -45,6 +46,9 @@ public:
     std::unique_ptr<int32_t[]> triangleIndices;
     uint32_t triangleCount = 0;
     uint32_t revision = 0;
+    // Carried through the curved-pattern record as stored.
+    uint8_t flags = 1;
+    std::vector<uint32_t> firstIndices;
 
 private:
     void Clear();

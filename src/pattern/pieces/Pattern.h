@@ -537,15 +537,15 @@ public:
     // shapes, 0x80 notches, 0x100 grain line; syncTint asks for the tint of
     // a pattern synchronised with 3D; drawCode goes to the outline's draw.
     // Nothing for an invisible pattern.
-    void Draw(int flags, bool syncTint, int drawCode, const Camera& view);
+    virtual void Draw(int flags, bool syncTint, int drawCode, const Camera& view);
     using Shape2D::Draw;
     // The mirror twin through the symmetric link while it is a listed
     // pattern, else null.
     Pattern* GetSymmetricTwin();
     void DrawSymmetryLink(const Vector3& fillColour, const Vector3& lineColour);
     // The picked point of a selected pattern, in blue.
-    void DrawPickedFace();
-    void DrawSelectedParticles();
+    virtual void DrawPickedFace();
+    virtual void DrawSelectedParticles();
     // Mesh lines and outline for GL selection; the argument is not used.
     void DrawForSelection(int unused);
     // Marker quads of the vertices on the simulated positions, twice for a

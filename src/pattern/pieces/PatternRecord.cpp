@@ -221,7 +221,7 @@ bool PatternRecordReader::ReadBinaryMesh()
             if (!in_.Skip(12)) return false;
     }
     const VertexRowLayout layout = RowLayoutOf(v_);
-    uint32_t n = p_.Mesh2D::HeldVertexCount();
+    uint32_t n = p_.GetVertexCount();
     if (v_ <= kLastVertexCountVersion) {
         if (!in_.ReadU32(n)) return false;
         // From 202 the Mesh2D block holds the mesh; a count that disagrees
@@ -463,9 +463,9 @@ bool Pattern::Write(FILE* file)
          dummyShapes.WriteBinary(file) && printTextures->Write(file);
     out.WriteFloat(0.0f);
     out.WriteFloat(0.0f);
-    // One 3D position for each vertex of the mesh record above, which is
-    // what the reader counts.
-    const uint32_t n = Mesh2D::HeldVertexCount();
+    // One 3D position for each 3D vertex: those of the mesh record above,
+    // or a curved piece's own, which its record gave the reader first.
+    const uint32_t n = GetVertexCount();
     std::vector<Vector3> positions(n);
     const uint32_t have = Mesh3D::vertices ? std::min(n, Mesh3D::vertexCount) : 0;
     for (uint32_t i = 0; i < have; ++i) positions[i] = Mesh3D::vertices[i];

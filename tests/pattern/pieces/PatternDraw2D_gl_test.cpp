@@ -3,9 +3,10 @@
 // The pattern window's drawing of a pattern, read back from the test
 // framebuffer: a 40 mm square meshed as a 2 x 2 grid from (12, 12), drawn
 // one unit per pixel; the fill tints, a textured fill, the lock's grey and
-// the link to the mirror twin.
+// the link to the mirror twin; a piece made from a model draws nothing.
 #include "graphics/Material.h"
 #include "graphics/Texture.h"
+#include "pattern/pieces/CurvedPattern.h"
 #include "pattern/pieces/EditingState.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/PatternList.h"
@@ -115,6 +116,39 @@ TEST_F(PatternDraw2D, FillTintsBySyncControllerUpdateLevelAndLock)
     pattern->Visible = false;
     Frame(0);
     EXPECT_TRUE(Near(gl.PixelAt(27, 20), 255, 255, 255));
+}
+
+// The pattern window's list draws a piece made from a model not at all, even
+// with the plain square's outline and mesh.
+TEST_F(PatternDraw2D, ACurvedPieceDrawsNothingInThePatternWindow)
+{
+    auto* curved = new CurvedPattern;
+    curved->InitFromPointsStraight({Vector2(0, 0), Vector2(40, 0), Vector2(40, 40), Vector2(0, 40)},
+                                   nullptr, true, false, true);
+    curved->SetFabric(fabric);
+    gLibrary.patterns.push_back(curved);
+    curved->matrix(0, 2) = pattern->matrix(0, 2);
+    curved->matrix(1, 2) = pattern->matrix(1, 2);
+    VstTest::MakePatternGrid(*curved, 2, 2, 20.0f, Vector2(12, 12));
+    for (Pattern* p : {pattern, static_cast<Pattern*>(curved)}) {
+        const bool plain = p == pattern;
+        SCOPED_TRACE(plain ? "plain" : "curved");
+        PatternList list;
+        list.push_back(p);
+        gl.BeginFrame(Qt::white);
+        list.Draw2D(0, false, 0, camera);
+        glFinish();
+        list.Clear(false);
+        int drawn = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) drawn += !Near(gl.PixelAt(x, y), 255, 255, 255);
+        if (plain) {
+            EXPECT_TRUE(Near(gl.PixelAt(27, 20), 77, 0, 0));
+            EXPECT_GT(drawn, 1000);
+        } else {
+            EXPECT_EQ(drawn, 0);
+        }
+    }
 }
 
 TEST_F(PatternDraw2D, TexturedFillShowsTheFrontTexture)
