@@ -779,7 +779,11 @@ void Library::DeleteUnreferencedElements()
 {
     // Controllers and patterns first: deleting them releases the render
     // shapes and materials that may then go in the same pass.
+    // A listed garment nothing holds goes too; every tick asks the current one.
+    const bool clothGoes = currentClothController && currentClothController->referenceCount == 0 &&
+                           controllers.Contains(currentClothController);
     controllers.DeleteUnreferenced();
+    if (clothGoes) currentClothController = nullptr;
     // The wind goes with its scene; the menus ask the current one every tick.
     if (currentWindController && !controllers.Contains(currentWindController))
         currentWindController = nullptr;

@@ -204,6 +204,28 @@ TEST_F(Document, AWindDeletedAsUnreferencedIsNoLongerCurrent)
     gLibrary.DeleteUnreferencedElements();
 }
 
+// The same for the garment: a released current cloth is no longer named,
+// a held one stays current.
+TEST_F(Document, AClothDeletedAsUnreferencedIsNoLongerCurrent)
+{
+    auto* held = new ClothController;
+    gLibrary.controllers.push_back(held);
+    ++held->referenceCount;
+    gLibrary.currentClothController = held;
+    gLibrary.DeleteUnreferencedElements();
+    EXPECT_EQ(gLibrary.currentClothController, held);
+
+    auto* released = new ClothController;
+    const int id = released->id;
+    gLibrary.controllers.push_back(released);
+    gLibrary.currentClothController = released;
+    gLibrary.DeleteUnreferencedElements();
+    EXPECT_FALSE(IsAlive(id));
+    EXPECT_EQ(gLibrary.currentClothController, nullptr);
+    --held->referenceCount;
+    gLibrary.DeleteUnreferencedElements();
+}
+
 TEST_F(Document, DeleteUnreferencedCascadesFromRenderShapesToShapesAndMaterials)
 {
     auto* shape = new Shape;
