@@ -3,9 +3,11 @@
 // fixture's garment on the skinned body, with the shipped GLSL programs.
 // Arguments: particle distance in tenths of a mm (96: about 10,000 cloth
 // vertices; 30: about 100,000), shadows (0/1), simulation running (0/1;
-// a running frame first takes one simulation step, outside the timing).
-// Reports frames per second, allocations per frame after the first frame
-// and the cloth vertex count. Needs a display for a GL context.
+// a running frame first takes one simulation step, outside the timing),
+// geometry in buffer objects (1) or client arrays (0).
+// Reports frames per second, allocations and buffer uploads per frame after
+// the first frame and the cloth vertex count. Needs a display for a GL
+// context.
 #include "../tests/support/BodyDrape.h"
 #include "../tests/support/TickingView.h"
 #include "AllocationCounter.h"
@@ -13,6 +15,7 @@
 
 #include "core/Utility.h"
 #include "document/Library.h"
+#include "graphics/ShapeBuffers.h"
 #include "scene/Camera.h"
 #include "scene/Transformer3D.h"
 
@@ -43,6 +46,9 @@ void BM_View3DFrame(benchmark::State& state)
     const float distance = float(state.range(0)) / 10.0f;
     const bool shadows = state.range(1) != 0;
     const bool running = state.range(2) != 0;
+    const bool buffers = state.range(3) != 0;
+    const bool savedBuffers = ShapeBuffers::BuffersEnabled();
+    ShapeBuffers::SetBuffersEnabled(buffers);
 
     // The program folder with the shipped programs.
     QTemporaryDir app;
@@ -73,18 +79,22 @@ void BM_View3DFrame(benchmark::State& state)
         glFinish();
         long allocations = 0;
         int64_t frames = 0;
+        uint64_t uploads = 0;
         for (auto _ : state) {
             if (running) {
                 state.PauseTiming();
                 steps.Tick();
                 state.ResumeTiming();
             }
+            const uint64_t before = ShapeBuffers::Uploads().Total();
             allocations += VstBench::CountAllocations([&] { view->Draw(kWidth, kHeight); });
+            uploads += ShapeBuffers::Uploads().Total() - before;
             glFinish();
             ++frames;
         }
         state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
         state.counters["allocs/frame"] = double(allocations) / double(frames ? frames : 1);
+        state.counters["uploads/frame"] = double(uploads) / double(frames ? frames : 1);
         uint32_t vertices = 0;
         for (Pattern* p : drape.garment->patterns) vertices += p->Mesh3D::vertexCount;
         state.counters["clothVertices"] = vertices;
@@ -96,10 +106,11 @@ void BM_View3DFrame(benchmark::State& state)
         view.reset();
     }
     SetApplicationFolderForTests(savedFolder);
+    ShapeBuffers::SetBuffersEnabled(savedBuffers);
 }
 
 BENCHMARK(BM_View3DFrame)
-    ->ArgsProduct({{96, 30}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{96, 30}, {0, 1}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
