@@ -1,7 +1,8 @@
 // IndexedMesh: one list of primitives of one kind whose corners address the
 // owner shape's sources through one index array per attribute. Multi-indexed
 // meshes are drawn corner by corner; single-indexed ones (every attribute
-// uses the position indices) with vertex arrays. Owned by its shape.
+// uses the position indices) with vertex arrays, from the owner's buffer
+// objects when there are any (graphics/ShapeBuffers.h). Owned by its shape.
 #pragma once
 
 #include "core/ArrayVector.h"

@@ -181,6 +181,13 @@ void ShapeBuffers::Fill(Array& a, unsigned target, const void* data, size_t byte
     gUploads.bytes += bytes;
 }
 
+void ShapeBuffers::Resize(std::vector<Array>& arrays, size_t count)
+{
+    for (size_t i = count; i < arrays.size(); ++i)
+        if (arrays[i].id) gl.remove(1, &arrays[i].id);
+    arrays.resize(count);
+}
+
 bool ShapeBuffers::Sync(const Shape& shape)
 {
     const std::shared_ptr<Group>& group = CurrentGroup();
@@ -199,9 +206,7 @@ bool ShapeBuffers::Sync(const Shape& shape)
     const bool normals = !filled_ || normalVersion_ != shape.normalVersion;
 
     const size_t sourceCount = shape.sources.size();
-    for (size_t i = sourceCount; i < sources_.size(); ++i)
-        if (sources_[i].id) gl.remove(1, &sources_[i].id);
-    sources_.resize(sourceCount);
+    Resize(sources_, sourceCount);
     for (size_t i = 0; i < sourceCount; ++i) {
         const Source* s = shape.sources[i];
         const void* data = s ? s->data : nullptr;
@@ -218,9 +223,7 @@ bool ShapeBuffers::Sync(const Shape& shape)
     }
 
     const size_t meshCount = shape.meshes.size();
-    for (size_t m = meshCount; m < indices_.size(); ++m)
-        if (indices_[m].id) gl.remove(1, &indices_[m].id);
-    indices_.resize(meshCount);
+    Resize(indices_, meshCount);
     for (size_t m = 0; m < meshCount; ++m) {
         const IndexedMesh* mesh = shape.meshes[m];
         Array& a = indices_[m];

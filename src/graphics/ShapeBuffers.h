@@ -73,6 +73,8 @@ private:
 
     bool Sync(const Shape& shape);
     void Release();
+    // One array per source or mesh; the names of those past the end go.
+    static void Resize(std::vector<Array>& arrays, size_t count);
     // Refills the array from `data` when `changed` or when the data moved
     // or resized; counts into `counter`.
     void Fill(Array& a, unsigned target, const void* data, size_t bytes, bool changed,
