@@ -117,8 +117,17 @@ void BM_View3DFrame(benchmark::State& state)
     ShapeBuffers::SetBuffersEnabled(savedBuffers);
 }
 
+// Distance outermost, so that each drape is made once.
+void FrameRows(benchmark::internal::Benchmark* b)
+{
+    for (int distance : {96, 30})
+        for (int shadows : {0, 1})
+            for (int running : {0, 1})
+                for (int buffers : {0, 1}) b->Args({distance, shadows, running, buffers});
+}
+
 BENCHMARK(BM_View3DFrame)
-    ->ArgsProduct({{96, 30}, {0, 1}, {0, 1}, {0, 1}})
+    ->Apply(FrameRows)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
