@@ -3,9 +3,12 @@
 // fixture's garment on the skinned body, with the shipped GLSL programs.
 // Arguments: particle distance in tenths of a mm (96: about 10,000 cloth
 // vertices; 30: about 100,000), shadows (0/1), simulation running (0/1;
-// a running frame first takes one simulation step, outside the timing).
-// Reports frames per second, allocations per frame after the first frame
-// and the cloth vertex count. Needs a display for a GL context.
+// a running frame first takes one simulation step, outside the timing),
+// the drape and its pre-stages made once per distance,
+// geometry in buffer objects (1) or client arrays (0).
+// Reports frames per second, allocations and buffer uploads per frame after
+// the first frame and the cloth vertex count. Needs a display for a GL
+// context.
 #include "../tests/support/BodyDrape.h"
 #include "../tests/support/TickingView.h"
 #include "AllocationCounter.h"
@@ -13,6 +16,7 @@
 
 #include "core/Utility.h"
 #include "document/Library.h"
+#include "graphics/ShapeBuffers.h"
 #include "scene/Camera.h"
 #include "scene/Transformer3D.h"
 
@@ -34,6 +38,19 @@ constexpr int kWidth = 1280, kHeight = 720;
 
 std::unique_ptr<VstBench::GLContext> gContext;
 
+// The draped garment of one particle distance with its pre-stages run,
+// shared by the rows of that distance (the drape is what takes minutes).
+struct DrapedScene {
+    explicit DrapedScene(float particleDistance) : distance(particleDistance), drape(particleDistance)
+    {
+        steps.RunPreStages();
+    }
+    float distance;
+    VstTest::BodyDrape drape;
+    VstTest::ViewSteps steps{*drape.garment};
+};
+std::unique_ptr<DrapedScene> gScene;
+
 void BM_View3DFrame(benchmark::State& state)
 {
     if (!gContext || !gContext->valid) {
@@ -43,48 +60,50 @@ void BM_View3DFrame(benchmark::State& state)
     const float distance = float(state.range(0)) / 10.0f;
     const bool shadows = state.range(1) != 0;
     const bool running = state.range(2) != 0;
-
-    // The program folder with the shipped programs.
-    QTemporaryDir app;
-    QDir(app.path()).mkpath("Source/Shader");
-    const QDir shipped(QStringLiteral(VST_SHADER_FOLDER));
-    for (const QString& f : shipped.entryList(QDir::Files))
-        QFile::copy(shipped.filePath(f), app.filePath("Source/Shader/" + f));
-    const QString savedFolder = GetApplicationFolder();
-    SetApplicationFolderForTests(app.path());
+    const bool buffers = state.range(3) != 0;
+    const bool savedBuffers = ShapeBuffers::BuffersEnabled();
+    ShapeBuffers::SetBuffersEnabled(buffers);
     {
         auto target = std::make_unique<QOpenGLFramebufferObject>(
             kWidth, kHeight, QOpenGLFramebufferObject::CombinedDepthStencil);
         target->bind();
         glViewport(0, 0, kWidth, kHeight);
-        VstTest::BodyDrape drape(distance);
+        if (!gScene || gScene->distance != distance) {
+            gScene.reset();
+            gScene = std::make_unique<DrapedScene>(distance);
+        }
+        VstTest::BodyDrape& drape = gScene->drape;
+        VstTest::ViewSteps& steps = gScene->steps;
         auto view = std::make_unique<VstTest::TickingView>();
         view->InitRenderResources(true, shadows);
         view->SetLightPreset(0);
         gLibrary.avatar.root->DetachFromParent();
         view->root->AddChild(gLibrary.avatar.root);
+        drape.garment->renderNode->DetachFromParent();
         view->root->AddChild(drape.garment->renderNode);
         view->root->UpdateWorldMatrix();
-        VstTest::ViewSteps steps(*drape.garment);
-        steps.RunPreStages();
-        if (!running) drape.garment->SetSimulating(false);
+        drape.garment->SetSimulating(running);
 
         view->Draw(kWidth, kHeight); // sizes what the first frame builds
         glFinish();
         long allocations = 0;
         int64_t frames = 0;
+        uint64_t uploads = 0;
         for (auto _ : state) {
             if (running) {
                 state.PauseTiming();
                 steps.Tick();
                 state.ResumeTiming();
             }
+            const uint64_t before = ShapeBuffers::Uploads().Total();
             allocations += VstBench::CountAllocations([&] { view->Draw(kWidth, kHeight); });
+            uploads += ShapeBuffers::Uploads().Total() - before;
             glFinish();
             ++frames;
         }
         state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
         state.counters["allocs/frame"] = double(allocations) / double(frames ? frames : 1);
+        state.counters["uploads/frame"] = double(uploads) / double(frames ? frames : 1);
         uint32_t vertices = 0;
         for (Pattern* p : drape.garment->patterns) vertices += p->Mesh3D::vertexCount;
         state.counters["clothVertices"] = vertices;
@@ -95,11 +114,20 @@ void BM_View3DFrame(benchmark::State& state)
         drape.garment->renderNode->DetachFromParent();
         view.reset();
     }
-    SetApplicationFolderForTests(savedFolder);
+    ShapeBuffers::SetBuffersEnabled(savedBuffers);
+}
+
+// Distance outermost, so that each drape is made once.
+void FrameRows(benchmark::internal::Benchmark* b)
+{
+    for (int distance : {96, 30})
+        for (int shadows : {0, 1})
+            for (int running : {0, 1})
+                for (int buffers : {0, 1}) b->Args({distance, shadows, running, buffers});
 }
 
 BENCHMARK(BM_View3DFrame)
-    ->ArgsProduct({{96, 30}, {0, 1}, {0, 1}})
+    ->Apply(FrameRows)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -110,8 +138,18 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication app(argc, argv);
     gContext = std::make_unique<VstBench::GLContext>(64);
+    // The program folder with the shipped programs.
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath("Source/Shader");
+    const QDir shipped(QStringLiteral(VST_SHADER_FOLDER));
+    for (const QString& f : shipped.entryList(QDir::Files))
+        QFile::copy(shipped.filePath(f), folder.filePath("Source/Shader/" + f));
+    const QString savedFolder = GetApplicationFolder();
+    SetApplicationFolderForTests(folder.path());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    gScene.reset();
+    SetApplicationFolderForTests(savedFolder);
     gContext.reset();
     return 0;
 }

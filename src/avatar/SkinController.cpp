@@ -102,7 +102,7 @@ void SkinController::BuildFromSkinData(MatShape* object)
 
     if (float* p = shape->GetPositions()) {
         std::copy(&bindPositions[0].x, &bindPositions[0].x + size_t(count) * 3, p);
-        IndexedMesh::NotePositionsMoved();
+        shape->NotePositionsChanged();
     }
     shape->ComputeNormals(true, true);
     UpdateBounds();

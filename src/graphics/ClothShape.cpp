@@ -61,7 +61,7 @@ void ClothShape::SetPerVertexValues(const float* values, uint32_t count)
 
 void ClothShape::OffsetPositions(const float* directions)
 {
-    IndexedMesh::NotePositionsMoved();
+    NotePositionsChanged();
     ST_ASSERT(perVertexValues != nullptr);
     float* p = GetPositions();
     if (!perVertexValues || !p || !directions) return;
@@ -78,6 +78,8 @@ void ClothShape::OffsetPositions(const float* directions)
 
 void ClothShape::RebuildNormalAdjacency()
 {
+    // Called whenever the index groups changed (the crease split).
+    NoteTopologyChanged();
     adjacencyUsable_ = false;
     adjacencyCorners_.clear();
     adjacencyLowest_.clear();
@@ -132,6 +134,7 @@ void ClothShape::RebuildNormalAdjacency()
 void ClothShape::ComputeNormalsGathered(bool normalise, uint32_t vertexEnd)
 {
     if (positionSource < 0 || normalSource < 0) return;
+    NoteNormalsChanged();
     // The groups must still be the ones the adjacency was built from.
     bool current = adjacencyUsable_ && adjacencyCorners_.size() == meshes.size();
     for (size_t m = 0; current && m < meshes.size(); ++m) {

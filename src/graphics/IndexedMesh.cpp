@@ -7,6 +7,7 @@
 #include "core/Vector3.h"
 #include "graphics/ClothShape.h"
 #include "graphics/Shape.h"
+#include "graphics/ShapeBuffers.h"
 #include "graphics/Source.h"
 #include "models/ObjLoader.h"
 #include "models/StlMesh.h"
@@ -166,6 +167,12 @@ float* IndexedMesh::SourceData(int source) const
     return s ? s->data : nullptr;
 }
 
+// A new array may land where the old one was: the owner's buffers refill.
+void IndexedMesh::NoteArraysReplaced()
+{
+    if (owner) owner->NoteTopologyChanged();
+}
+
 void IndexedMesh::ReleaseNormals()
 {
     if (!normalsShared) delete[] normalIndices;
@@ -180,6 +187,7 @@ void IndexedMesh::ReleaseColors()
 
 void IndexedMesh::SetPositionIndices(int source, const uint32_t* indices)
 {
+    NoteArraysReplaced();
     ST_ASSERT(cornerCount != 0);
     if (cornerCount == 0) return;
     uint32_t* fresh = CopyIndices(cornerCount, indices);
@@ -196,6 +204,7 @@ void IndexedMesh::SetPositionIndices(int source, const uint32_t* indices)
 
 void IndexedMesh::SetPositionIndices(const std::vector<int>& indices)
 {
+    NoteArraysReplaced();
     ST_ASSERT(cornerCount != 0 && indices.size() >= cornerCount);
     if (cornerCount == 0 || indices.size() < cornerCount) return;
     SetPositionIndices(0, nullptr);
@@ -244,6 +253,7 @@ void IndexedMesh::ShareColorIndices(int source)
 
 uint32_t* IndexedMesh::AddTexCoordSet(int source, int setNumber, const uint32_t* indices)
 {
+    NoteArraysReplaced();
     ST_ASSERT(cornerCount != 0);
     if (cornerCount == 0) return nullptr;
     if (texCoordsShared) {
@@ -268,6 +278,7 @@ uint32_t* IndexedMesh::AddTexCoordSet(int source, int setNumber, const uint32_t*
 
 uint32_t* IndexedMesh::AddTexCoordSet(const std::vector<int>& indices)
 {
+    NoteArraysReplaced();
     ST_ASSERT(cornerCount != 0 && indices.size() >= cornerCount);
     if (cornerCount == 0 || indices.size() < cornerCount) return nullptr;
     uint32_t* a = AddTexCoordSet(2, 0, nullptr);
@@ -294,6 +305,7 @@ void IndexedMesh::ShareTexCoordSet(int source)
 
 void IndexedMesh::UseSingleIndex()
 {
+    NoteArraysReplaced();
     positionData = SourceData(positionSource);
     if (normalIndices) {
         ReleaseNormals();
@@ -340,6 +352,7 @@ template <typename F> void IndexedMesh::ForEachPrimitive(F&& f) const
 
 bool IndexedMesh::Triangulate()
 {
+    NoteArraysReplaced();
     if (mode == TRIANGLE) return true;
     if (mode != POLYGON && mode != TRIANGLE_FAN && mode != TRIANGLE_STRIP) return false;
 
@@ -531,15 +544,23 @@ void IndexedMesh::ApplyTexturePlacement(uint32_t firstUnit, uint32_t unitCount)
     glMatrixMode(GL_MODELVIEW);
 }
 
-void IndexedMesh::DrawElements() const
+void IndexedMesh::DrawElements(ShapeBuffers* buffers) const
 {
-    if (mode == TRIANGLE || mode == LINE) {
-        glDrawElements(GLenum(mode), GLsizei(cornerCount), GL_UNSIGNED_INT, positionIndices);
-        return;
+    const unsigned indexBuffer = buffers ? buffers->IndexBuffer(this) : 0;
+    // With the index buffer bound the pointers are offsets into it.
+    const uint32_t* base = positionIndices;
+    if (indexBuffer) {
+        ShapeBuffers::BindIndices(indexBuffer);
+        base = nullptr;
     }
-    ForEachPrimitive([&](uint32_t s, uint32_t n) {
-        glDrawElements(GLenum(mode), GLsizei(n), GL_UNSIGNED_INT, positionIndices + s);
-    });
+    if (mode == TRIANGLE || mode == LINE) {
+        glDrawElements(GLenum(mode), GLsizei(cornerCount), GL_UNSIGNED_INT, base);
+    } else {
+        ForEachPrimitive([&](uint32_t s, uint32_t n) {
+            glDrawElements(GLenum(mode), GLsizei(n), GL_UNSIGNED_INT, base + s);
+        });
+    }
+    if (indexBuffer) ShapeBuffers::BindIndices(0);
 }
 
 bool IndexedMesh::DrawPatternPaths(bool textured, bool quads) const
@@ -597,17 +618,20 @@ void IndexedMesh::DrawMesh(bool textured, uint32_t placedUnits, const std::vecto
     if (textured) ApplyTexturePlacement(0, placedUnits);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     if (singleIndex) {
+        ShapeBuffers* buffers = ShapeBuffers::Use(owner);
         if (!texCoordSources.empty()) {
             for (size_t u = 0; u < slots.size(); ++u) {
                 const uint32_t set = slots[u];
                 if (set >= texCoordData.size() || !texCoordData[set]) continue;
                 glClientActiveTexture(GLenum(GL_TEXTURE0 + u));
                 glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-                glTexCoordPointer(2, GL_FLOAT, 0, texCoordData[set]);
+                glTexCoordPointer(2, GL_FLOAT, 0,
+                                  ShapeBuffers::BindSource(buffers, texCoordSources[set], texCoordData[set]));
             }
             glClientActiveTexture(GL_TEXTURE0);
+            if (buffers) ShapeBuffers::UnbindArray();
         }
-        if (!patternPaths || !DrawPatternPaths(textured, true)) DrawElements();
+        if (!patternPaths || !DrawPatternPaths(textured, true)) DrawElements(buffers);
     } else if (positionData) {
         DrawImmediate(slots);
     }
@@ -687,10 +711,18 @@ bool IndexedMesh::DrawCulledPositions()
     }
     if (tree.corners.empty()) return true;
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, positionData);
+    BindPositions();
     glDrawElements(GL_TRIANGLES, GLsizei(tree.corners.size()), GL_UNSIGNED_INT, tree.corners.data());
     glDisableClientState(GL_VERTEX_ARRAY);
     return true;
+}
+
+ShapeBuffers* IndexedMesh::BindPositions() const
+{
+    ShapeBuffers* buffers = ShapeBuffers::Use(owner);
+    glVertexPointer(3, GL_FLOAT, 0, ShapeBuffers::BindSource(buffers, positionSource, positionData));
+    if (buffers) ShapeBuffers::UnbindArray();
+    return buffers;
 }
 
 void IndexedMesh::DrawPositions()
@@ -700,8 +732,10 @@ void IndexedMesh::DrawPositions()
         ST_ASSERT(positionData != nullptr && positionIndices != nullptr);
         if (!positionData || !positionIndices) return;
         glEnableClientState(GL_VERTEX_ARRAY);
-        glVertexPointer(3, GL_FLOAT, 0, positionData);
-        if (!DrawPatternPaths(false, false)) DrawElements();
+        BindPositions();
+        // The picking and edge passes take the corners as they are now:
+        // their callers may have rewritten them in place.
+        if (!DrawPatternPaths(false, false)) DrawElements(nullptr);
         glDisableClientState(GL_VERTEX_ARRAY);
         return;
     }
@@ -779,7 +813,7 @@ bool IndexedMesh::DrawFrontEdges(const double* c, const double* region)
         }
     }
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, positionData);
+    BindPositions();
     if (!e.backs.empty())
         glDrawElements(GL_TRIANGLES, GLsizei(e.backs.size()), GL_UNSIGNED_INT, e.backs.data());
     if (!e.lines.empty())

@@ -1,7 +1,8 @@
 // IndexedMesh: one list of primitives of one kind whose corners address the
 // owner shape's sources through one index array per attribute. Multi-indexed
 // meshes are drawn corner by corner; single-indexed ones (every attribute
-// uses the position indices) with vertex arrays. Owned by its shape.
+// uses the position indices) with vertex arrays, from the owner's buffer
+// objects when there are any (graphics/ShapeBuffers.h). Owned by its shape.
 #pragma once
 
 #include "core/ArrayVector.h"
@@ -16,6 +17,7 @@
 namespace Sartorine {
 
 class Shape;
+class ShapeBuffers;
 struct ObjMesh;
 struct StlFacetGroup;
 struct Vector3;
@@ -141,13 +143,18 @@ private:
     PickTree* FittedPickTree() const;
     bool DrawCulledPositions();
     float* SourceData(int source) const;
+    void NoteArraysReplaced();
     void ReleaseNormals();
     void ReleaseColors();
     // Start corner and corner count of every primitive, in order.
     template <typename F> void ForEachPrimitive(F&& f) const;
     void ApplyTexturePlacement(uint32_t firstUnit, uint32_t unitCount);
     void DrawImmediate(const std::vector<uint32_t>& slots) const;
-    void DrawElements() const;
+    // From the mesh's index buffer when `buffers` holds one.
+    void DrawElements(ShapeBuffers* buffers) const;
+    // The vertex pointer at the positions, from the owner's buffer when it
+    // has buffers (returned, null otherwise).
+    ShapeBuffers* BindPositions() const;
     // Triangle and line meshes of a pattern: a button head draws them
     // itself; with `quads`, untextured ones of a pattern whose 2D mesh has
     // quads draw its quad list and remaining triangles instead. False when

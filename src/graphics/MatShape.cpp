@@ -12,6 +12,7 @@
 #include "graphics/Material.h"
 #include "graphics/ResourceLibrary.h"
 #include "graphics/Shape.h"
+#include "graphics/ShapeBuffers.h"
 #include "graphics/Source.h"
 #include "graphics/Texture.h"
 #include "graphics/glShader.h"
@@ -355,6 +356,7 @@ void MatMesh::WriteTexCoords(uint32_t first, uint32_t count, const float* coordi
         return;
     }
     float* data = mesh->texCoordData[0];
+    if (mesh->owner) mesh->owner->NoteTopologyChanged();
     for (uint32_t k = 0; k < count; ++k) {
         uint32_t corner = first + k;
         if (reversed) {
@@ -892,20 +894,24 @@ int OwnerCulling(ClothShape& s)
     return 0;
 }
 
+// From the shape's buffer objects when there are any, else from its arrays.
 void BindShapeArrays(Shape& s, bool colours)
 {
+    ShapeBuffers* gpu = ShapeBuffers::Use(&s);
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, s.GetPositions());
+    glVertexPointer(3, GL_FLOAT, 0, ShapeBuffers::BindSource(gpu, s.positionSource, s.GetPositions()));
     if (float* n = s.GetNormals()) {
         glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, 0, n);
+        glNormalPointer(GL_FLOAT, 0, ShapeBuffers::BindSource(gpu, s.normalSource, n));
     }
     if (colours && s.colorSource >= 0 && size_t(s.colorSource) < s.sources.size() &&
         s.sources[size_t(s.colorSource)] && s.sources[size_t(s.colorSource)]->data) {
         Source* c = s.sources[size_t(s.colorSource)];
         glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(c->stride == 4 ? 4 : 3, GL_FLOAT, 0, c->data);
+        glColorPointer(c->stride == 4 ? 4 : 3, GL_FLOAT, 0,
+                       ShapeBuffers::BindSource(gpu, s.colorSource, c->data));
     }
+    if (gpu) ShapeBuffers::UnbindArray();
 }
 
 } // namespace

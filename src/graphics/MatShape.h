@@ -3,7 +3,7 @@
 // material, owned by its render shape; PatternMatMesh and PrintOverlayMatMesh
 // are the meshes of pattern faces and of prints. The render shape holds a
 // reference on its shape, each mesh one on its material. GUI thread only;
-// every draw needs the program's GL context and allocates nothing.
+// every draw needs the GL context; past the first it allocates nothing.
 #pragma once
 
 #include "core/SceneObject.h"

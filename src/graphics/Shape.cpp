@@ -7,6 +7,7 @@
 #include "core/Vector3.h"
 #include "graphics/IndexedMesh.h"
 #include "graphics/MatShape.h"
+#include "graphics/ShapeBuffers.h"
 #include "graphics/Source.h"
 #include "models/ObjLoader.h"
 #include "models/StlMesh.h"
@@ -78,6 +79,16 @@ Shape::~Shape()
     meshes.Clear(true);
     sources.Clear(true);
 }
+
+void Shape::NotePositionsChanged()
+{
+    ++positionVersion;
+    IndexedMesh::NotePositionsMoved();
+}
+
+void Shape::NoteNormalsChanged() { ++normalVersion; }
+
+void Shape::NoteTopologyChanged() { ++topologyVersion; }
 
 bool Shape::IsBuildable(const StlMesh& stl)
 {
@@ -299,6 +310,7 @@ uint32_t Shape::GetTexCoordSourceVertexCount(uint32_t n) const
 void Shape::ClearNormals()
 {
     if (normalSource < 0) return;
+    NoteNormalsChanged();
     Source* s = sources[size_t(normalSource)];
     std::fill(s->data, s->data + size_t(s->count) * 3, 0.0f);
 }
@@ -306,6 +318,7 @@ void Shape::ClearNormals()
 void Shape::NormalizeNormals()
 {
     if (normalSource < 0) return;
+    NoteNormalsChanged();
     Source* s = sources[size_t(normalSource)];
     auto* n = reinterpret_cast<Vector3*>(s->data);
     const int count = static_cast<int>(s->count);
@@ -316,6 +329,7 @@ void Shape::NormalizeNormals()
 void Shape::ComputeNormals(bool clear, bool normalise)
 {
     if (positionSource < 0 || normalSource < 0) return;
+    NoteNormalsChanged();
     if (clear) ClearNormals();
     const auto* p = reinterpret_cast<const Vector3*>(GetPositions());
     auto* normals = reinterpret_cast<Vector3*>(GetNormals());
@@ -353,7 +367,8 @@ void Shape::ComputeNormals(bool clear, bool normalise)
 
 void Shape::Transform(const Matrix4& m)
 {
-    IndexedMesh::NotePositionsMoved();
+    NotePositionsChanged();
+    NoteNormalsChanged();
     const int n = static_cast<int>(GetVertexCount());
     if (auto* p = reinterpret_cast<Vector3*>(GetPositions()))
         for (int i = 0; i < n; ++i) p[i] = m.TransformPoint(p[i]);
@@ -368,7 +383,7 @@ void Shape::Transform(const Matrix4& m)
 
 void Shape::ScalePositions(float factor)
 {
-    IndexedMesh::NotePositionsMoved();
+    NotePositionsChanged();
     float* p = GetPositions();
     if (!p) return;
     const size_t n = size_t(GetVertexCount()) * 3;
@@ -377,6 +392,7 @@ void Shape::ScalePositions(float factor)
 
 void Shape::TriangulateAll()
 {
+    NoteTopologyChanged();
     for (size_t m = 0; m < meshes.size(); ++m) meshes[m]->Triangulate();
 }
 
@@ -391,6 +407,7 @@ bool Shape::PrepareSkinning(Controller* driver, uint32_t& vertexCount,
                             std::unique_ptr<float[]>& positions, uint32_t& triangleCount,
                             std::unique_ptr<uint32_t[]>& indices)
 {
+    NoteTopologyChanged();
     for (size_t m = 0; m < meshes.size(); ++m)
         if (!meshes[m]->Triangulate()) return false;
     vertexCount = GetVertexCount();
@@ -421,13 +438,14 @@ bool Shape::PrepareSkinning(Controller* driver, uint32_t& vertexCount,
 
 void Shape::CopySkinnedVertices(const float* positions, const float* normals)
 {
-    IndexedMesh::NotePositionsMoved();
+    NotePositionsChanged();
     float* p = GetPositions();
     float* n = GetNormals();
     if (!p || !positions) return;
     const int count = static_cast<int>(std::min<size_t>(GetVertexCount(), skinVertexMap.size()));
     const int32_t* map = skinVertexMap.data();
     const bool withNormals = normals && n;
+    if (withNormals) NoteNormalsChanged();
 #pragma omp parallel for schedule(static)
     for (int i = 0; i < count; ++i) {
         const size_t from = size_t(map[i]) * 3;
@@ -444,7 +462,7 @@ void Shape::CopySkinnedVertices(const float* positions, const float* normals)
 
 void Shape::CopyClothPositions(Pattern* pattern)
 {
-    IndexedMesh::NotePositionsMoved();
+    NotePositionsChanged();
     float* p = GetPositions();
     if (!p || !pattern || !pattern->Mesh3D::vertices) return;
     const Vector3* from = pattern->Mesh3D::vertices.get();
@@ -463,7 +481,8 @@ void Shape::CopyClothPositions(Pattern* pattern)
 
 void Shape::FollowCloth(PatternList& patterns, int sideType, const float* offsets, bool flag)
 {
-    IndexedMesh::NotePositionsMoved();
+    NotePositionsChanged();
+    NoteNormalsChanged();
     const int mode = CombineFlagAndTypeIndex(flag, sideType);
     auto* p = reinterpret_cast<Vector3*>(GetPositions());
     auto* nOut = reinterpret_cast<Vector3*>(GetNormals());

@@ -22,6 +22,7 @@ class ObjLoader;
 class Pattern;
 class PatternList;
 class PrintTexture;
+class ShapeBuffers;
 struct Matrix4;
 struct StlMesh;
 struct Vector3;
@@ -100,7 +101,20 @@ public:
     // remeshed pattern before its rebuild) keeps its position.
     void CopyClothPositions(Pattern* pattern);
 
+    // Whoever writes the arrays in place says which here, so that the GL
+    // buffers refill those alone: positions (also refitting the pick trees),
+    // normals, or indices and texture coordinates (a rebuild). Arrays
+    // replaced by new ones are noticed without a note.
+    void NotePositionsChanged();
+    void NoteNormalsChanged();
+    void NoteTopologyChanged();
+
     SuperVector<Source*> sources{true};
+    uint32_t positionVersion = 0;
+    uint32_t normalVersion = 0;
+    uint32_t topologyVersion = 0;
+    // Made by the first draw with buffer objects (graphics/ShapeBuffers.h).
+    mutable std::unique_ptr<ShapeBuffers> gpuBuffers;
     std::vector<int32_t> skinVertexMap;
     std::vector<int32_t> clothVertexMap;
     std::vector<std::pair<int32_t, int32_t>> vertexPairs;

@@ -150,6 +150,7 @@ private:
 void Shape::OptimizeGeometry()
 {
     if (IsSingleIndexed()) return;
+    NoteTopologyChanged();
     const size_t sourceCount = sources.size();
     for (size_t s = 0; s < sourceCount; ++s) {
         const bool ok = sources[s] && sources[s]->stride >= 1 && sources[s]->stride <= 4;

@@ -7,6 +7,7 @@
 #include "core/form/VestoriaClass.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "graphics/ShapeBuffers.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "scene/Camera.h"
@@ -309,6 +310,36 @@ TEST_F(View3DWidgetGL, SimulateStepsOncePerPaintedFrame)
     EXPECT_FALSE(drape->garment->running);
     const QImage last = Frame();
     EXPECT_NE(first, last);
+}
+
+TEST_F(View3DWidgetGL, GeometryIsUploadedOnlyWhenTheSimulationMovesIt)
+{
+    AddDrape();
+    drape->garment->SetSimulating(false);
+    Frame();
+    const BufferUploads settled = ShapeBuffers::Uploads();
+    const QImage paused = Frame();
+    EXPECT_EQ(ShapeBuffers::Uploads().Total(), settled.Total()) << "a paused frame uploads";
+    ShapeBuffers::SetBuffersEnabled(false);
+    const QImage client = Frame();
+    ShapeBuffers::SetBuffersEnabled(true);
+    EXPECT_EQ(client, paused) << "client arrays draw other pixels";
+
+    form.action_SimStop->setChecked(true);
+    scene->OnPlaySimulationAndAnimation();
+    const BufferUploads before = ShapeBuffers::Uploads();
+    const int frames0 = reader->reads;
+    scene->CreateTimer();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reader->reads - frames0 >= 2; }, 60000));
+    scene->SetTimerRunning(false);
+    form.action_SimStop->setChecked(false);
+    scene->OnPlaySimulationAndAnimation();
+    const BufferUploads& after = ShapeBuffers::Uploads();
+    // The steps move the garment's vertices; its layout stays.
+    EXPECT_GT(after.positions, before.positions);
+    EXPECT_GT(after.normals, before.normals);
+    EXPECT_EQ(after.indices, before.indices);
+    EXPECT_EQ(after.texCoords, before.texCoords);
 }
 
 TEST_F(View3DWidgetGL, CursorCodesGiveTheirPicturesHotSpotsOrShapes)
