@@ -134,10 +134,9 @@ void PatternEditor::RebuildSegmentSets()
         if (!p) continue;
         ForEachShape(*p, [&](Shape2D& shape) {
             for (Segment* s : shape.Segments) {
-                auto* set = new SegmentSet;
+                SegmentSet* set = segmentSets.AddSet();
                 set->Segments.insert(s);
                 s->ContainingSet = set;
-                segmentSets.push_back(set);
             }
         });
     }

@@ -442,7 +442,7 @@ namespace {
 struct PointState {
     UBP* parent;
     bool onPatternOrHole, sewn, merged;
-    std::set<UBP*> members;
+    FlatSet<UBP*> members;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // segment of a set at one fraction, and the merge of two sets.
 #include "pattern/seams/SegmentSet.h"
 
+#include "core/BlockPool.h"
 #include "core/Failure.h"
 #include "pattern/curves/Segment.h"
 #include "pattern/pieces/Pattern.h"
@@ -168,21 +169,32 @@ SegmentSet* SegmentSet::Split(float a, float b, bool c, bool pointMode, bool ins
         const float t = along ? l + (h - l) * a : l + (h - l) * (1.0f - a);
         const float length = s->GetLength();
         const float density = length > 0.0f ? static_cast<float>(s->PointCount) / length : 0.0f;
-        auto* n = new Segment(along ? t : l, along ? h : t, s->Orientation, s->OwnerPattern,
-                              s->OutlineShape, pointMode, s->SegmentFlag, density);
+        SegmentList* list = s->OutlineShape ? &s->OutlineShape->Segments : nullptr;
+        const auto make = [&](float from, float to) {
+            return list ? list->Make(from, to, s->Orientation, s->OwnerPattern, s->OutlineShape,
+                                     pointMode, s->SegmentFlag, density)
+                        : new Segment(from, to, s->Orientation, s->OwnerPattern, s->OutlineShape,
+                                      pointMode, s->SegmentFlag, density);
+        };
+        const auto drop = [&](Segment* n) {
+            if (list)
+                list->Drop(n);
+            else
+                delete n;
+        };
+        Segment* n = make(along ? t : l, along ? h : t);
         if (pointMode &&
             !SplitEntries(*s, *n, t, b, insertPoint, f, positions, shared, pointOf)) {
-            delete n;
+            drop(n);
             continue;
         }
         result->Segments.insert(n);
 
-        SegmentList* list = s->OutlineShape ? &s->OutlineShape->Segments : nullptr;
         const int at = list ? list->IndexOf(s) : -1;
         if (at < 0) {
             stAssert(false, "SegmentSet", 341);
             result->Segments.erase(n);
-            delete n;
+            drop(n);
             continue;
         }
         list->insert(static_cast<size_t>(along ? at + 1 : at), n);
@@ -223,6 +235,50 @@ void SegmentSetList::MergeSets(SegmentSet* target, SegmentSet* source, bool same
         }
         previous = x;
     }
+}
+
+SegmentSetList::~SegmentSetList()
+{
+    for (SegmentSet* s : spares_) delete s;
+}
+
+void SegmentSetList::Clear(bool deleteElements)
+{
+#ifdef VST_BLOCK_POOL_OFF
+    // Deleted at once, so a set still named after the clear is reported.
+    SuperVector<SegmentSet*>::Clear(deleteElements);
+#else
+    if (deleteElements || ownsElements) {
+        spares_.reserve(spares_.size() + elements.size());
+        for (SegmentSet* s : elements)
+            if (s) spares_.push_back(s);
+    }
+    elements.clear();
+#endif
+}
+
+SegmentSet* SegmentSetList::AddSet()
+{
+    SegmentSet* set = nullptr;
+    if (spares_.empty()) {
+        set = new SegmentSet;
+    } else {
+        set = spares_.back();
+        spares_.pop_back();
+        set->Segments.clear();
+    }
+    push_back(set);
+    return set;
+}
+
+void SegmentSetList::Drop(SegmentSet* set)
+{
+    if (!set) return;
+#ifdef VST_BLOCK_POOL_OFF
+    if (ownsElements) delete set;
+#else
+    if (ownsElements) spares_.push_back(set);
+#endif
 }
 
 bool SegmentSetList::SharesSetWith(const SegmentSetList& other) const

@@ -6,9 +6,9 @@
 // thread only.
 #pragma once
 
+#include "core/FlatSet.h"
 #include "core/SuperVector.h"
 
-#include <set>
 #include <vector>
 
 namespace Sartorine {
@@ -41,7 +41,7 @@ public:
                       const std::vector<float>& entryPositions, UBP* sharedPoint);
 
     // Ordered by pointer value.
-    std::set<Segment*> Segments;
+    FlatSet<Segment*> Segments;
 };
 
 class SegmentSetList : public SuperVector<SegmentSet*> {
@@ -49,6 +49,15 @@ public:
     explicit SegmentSetList(bool owns = true) : SuperVector<SegmentSet*>(owns) {}
     SegmentSetList(const SegmentSetList&) = delete;
     SegmentSetList& operator=(const SegmentSetList&) = delete;
+    ~SegmentSetList() override;
+
+    // Sets the list deletes go to its spares instead.
+    void Clear(bool deleteElements) override;
+    // An empty set appended to the list, a spare when there is one.
+    SegmentSet* AddSet();
+    // A set taken out of an owning list: kept as a spare (deleted when the
+    // list does not own its sets).
+    void Drop(SegmentSet* set);
 
     // Moves the source's segments into the target (flipping their
     // orientation unless sameOrientation); the source then holds the same
@@ -56,6 +65,9 @@ public:
     static void MergeSets(SegmentSet* target, SegmentSet* source, bool sameOrientation);
     // Some set occurs in both lists.
     bool SharesSetWith(const SegmentSetList& other) const;
+
+private:
+    std::vector<SegmentSet*> spares_;
 };
 
 } // namespace Sartorine

@@ -8,6 +8,7 @@
 // GUI thread only.
 #pragma once
 
+#include "core/FlatSet.h"
 #include "core/Vector3.h"
 #include "pattern/curves/LineList.h"
 #include "pattern/curves/Memo.h"
@@ -652,7 +653,7 @@ public:
     std::vector<Vector2> PendingInsertPositions;
     float HoverDistance = FLT_MAX;
     SegmentList Segments{true};
-    std::set<float> BreakParameters;
+    FlatSet<float> BreakParameters;
     int UpdateLevel = 7;
     std::vector<int32_t> BendingWingIndices;
     bool HoverHighlight = false;
