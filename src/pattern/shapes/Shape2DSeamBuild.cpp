@@ -234,17 +234,11 @@ struct MergedEntry {
 };
 
 void MergedEntries(UBP* root, const UBP* own, const Segment* self,
-                   std::map<UBP*, std::vector<UBPOnSegment*>>& byPoint,
-                   std::map<UBPOnSegment*, Segment*>& bySegment, std::vector<MergedEntry>& out)
+                   const BoundaryEntryIndex& index, std::vector<MergedEntry>& out)
 {
     out.clear();
-    const auto it = byPoint.find(root);
-    if (it == byPoint.end()) return;
-    for (UBPOnSegment* e : it->second) {
-        if (e->Point == own) continue;
-        const auto s = bySegment.find(e);
-        if (s != bySegment.end() && s->second != self) out.push_back({e, s->second});
-    }
+    for (const BoundaryEntryIndex::Item& i : index.At(root))
+        if (i.entry->Point != own && i.segment != self) out.push_back({i.entry, i.segment});
 }
 
 float DistanceToChord(const Vector2& p, const Vector2& a, const Vector2& b)
@@ -272,8 +266,7 @@ bool SetStretch(SeamLine& line, Shape2D& shape, float from, float to, float cach
 
 } // namespace
 
-void Shape2D::BuildMergedStretchPairs(std::map<UBP*, std::vector<UBPOnSegment*>>& byPoint,
-                                      std::map<UBPOnSegment*, Segment*>& bySegment,
+void Shape2D::BuildMergedStretchPairs(const BoundaryEntryIndex& index,
                                       std::set<std::pair<const UBP*, const UBP*>>& joined,
                                       SeamLinePairList& out)
 {
@@ -287,8 +280,8 @@ void Shape2D::BuildMergedStretchPairs(std::map<UBP*, std::vector<UBPOnSegment*>>
         UBP* ra = a->GetRoot();
         UBP* rb = b->GetRoot();
         if (ra == rb || joined.count(Joined(ra, rb))) continue;
-        MergedEntries(ra, a->Point, s, byPoint, bySegment, atStart);
-        MergedEntries(rb, b->Point, s, byPoint, bySegment, atEnd);
+        MergedEntries(ra, a->Point, s, index, atStart);
+        MergedEntries(rb, b->Point, s, index, atEnd);
         const MergedEntry* from = nullptr;
         const MergedEntry* to = nullptr;
         for (const MergedEntry& x : atStart) {

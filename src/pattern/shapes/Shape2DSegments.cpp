@@ -339,17 +339,15 @@ void Shape2D::AppendMeshSegments(unsigned& count, int* segments, int* markers, i
     ++marker;
 }
 
-void Shape2D::IndexSegmentBoundaryPoints(
-    std::map<UBP*, std::vector<UBPOnSegment*>>& entriesByPoint,
-    std::map<UBPOnSegment*, Segment*>& segmentByEntry, const std::set<const UBP*>* onlyRoots)
+void Shape2D::IndexSegmentBoundaryPoints(BoundaryEntryIndex& index,
+                                         const FlatSet<const UBP*>* onlyRoots)
 {
     for (Segment* s : Segments) {
         if (!s) continue;
         for (UBPOnSegment* e : s->Entries) {
             UBP* root = e->GetRoot();
             if (onlyRoots && !onlyRoots->count(root)) continue;
-            entriesByPoint[root].push_back(e);
-            segmentByEntry[e] = s;
+            index.Add(root, e, s);
         }
     }
 }
