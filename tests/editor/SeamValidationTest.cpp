@@ -272,8 +272,8 @@ namespace {
 
 // What a run leaves for the cloth, free of the addresses it happened to
 // use: every segment by pattern, shape and place with its range, flags and
-// point positions; the members of its set; the segments under every seam
-// side; each mesh's counts and its vertex positions in sorted order (the
+// point positions; the members of its set; the sizes of the classes of
+// boundary points; the segments under every seam side; each mesh's counts and its vertex positions in sorted order (the
 // numbering follows the order of the sets' members, which is by address).
 std::vector<std::string> Snapshot(PatternEditor& editor)
 {
@@ -314,6 +314,14 @@ std::vector<std::string> Snapshot(PatternEditor& editor)
                 for (const std::string& m : members) line += " " + m;
                 out.push_back(line);
             }
+        // The size of every class of boundary points.
+        std::vector<size_t> classes;
+        for (const UBP* u : p->boundaryPoints)
+            if (u && u->Parent == u) classes.push_back(u->Members.size());
+        std::sort(classes.begin(), classes.end());
+        std::string sizes = "classes " + std::to_string(i) + ":";
+        for (size_t n : classes) sizes += " " + std::to_string(n);
+        out.push_back(sizes);
         std::vector<std::pair<float, float>> at;
         for (uint32_t v = 0; v < p->Mesh2D::vertexCount; ++v)
             at.emplace_back(p->positions[v].x, p->positions[v].y);
