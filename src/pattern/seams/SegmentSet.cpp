@@ -2,7 +2,6 @@
 // segment of a set at one fraction, and the merge of two sets.
 #include "pattern/seams/SegmentSet.h"
 
-#include "core/BlockPool.h"
 #include "core/Failure.h"
 #include "pattern/curves/Segment.h"
 #include "pattern/pieces/Pattern.h"
@@ -237,48 +236,21 @@ void SegmentSetList::MergeSets(SegmentSet* target, SegmentSet* source, bool same
     }
 }
 
-SegmentSetList::~SegmentSetList()
-{
-    for (SegmentSet* s : spares_) delete s;
-}
-
-void SegmentSetList::Clear(bool deleteElements)
-{
-#ifdef VST_BLOCK_POOL_OFF
-    // Deleted at once, so a set still named after the clear is reported.
-    SuperVector<SegmentSet*>::Clear(deleteElements);
-#else
-    if (deleteElements || ownsElements) {
-        spares_.reserve(spares_.size() + elements.size());
-        for (SegmentSet* s : elements)
-            if (s) spares_.push_back(s);
-    }
-    elements.clear();
-#endif
-}
-
 SegmentSet* SegmentSetList::AddSet()
 {
-    SegmentSet* set = nullptr;
-    if (spares_.empty()) {
-        set = new SegmentSet;
-    } else {
-        set = spares_.back();
-        spares_.pop_back();
+    SegmentSet* set = TakeSpare();
+    if (set)
         set->Segments.clear();
-    }
+    else
+        set = new SegmentSet;
     push_back(set);
     return set;
 }
 
 void SegmentSetList::Drop(SegmentSet* set)
 {
-    if (!set) return;
-#ifdef VST_BLOCK_POOL_OFF
-    if (ownsElements) delete set;
-#else
-    if (ownsElements) spares_.push_back(set);
-#endif
+    if (ownsElements)
+        Keep(set);
 }
 
 bool SegmentSetList::SharesSetWith(const SegmentSetList& other) const

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "core/FlatSet.h"
-#include "core/SuperVector.h"
+#include "core/KeptList.h"
 
 #include <vector>
 
@@ -44,19 +44,16 @@ public:
     FlatSet<Segment*> Segments;
 };
 
-class SegmentSetList : public SuperVector<SegmentSet*> {
+class SegmentSetList : public KeptList<SegmentSet*> {
 public:
-    explicit SegmentSetList(bool owns = true) : SuperVector<SegmentSet*>(owns) {}
+    explicit SegmentSetList(bool owns = true) : KeptList<SegmentSet*>(owns) {}
     SegmentSetList(const SegmentSetList&) = delete;
     SegmentSetList& operator=(const SegmentSetList&) = delete;
-    ~SegmentSetList() override;
 
-    // Sets the list deletes go to its spares instead.
-    void Clear(bool deleteElements) override;
     // An empty set appended to the list, a spare when there is one.
     SegmentSet* AddSet();
-    // A set taken out of an owning list: kept as a spare (deleted when the
-    // list does not own its sets).
+    // A set taken out of the list: kept as a spare when the list owns its
+    // sets, else left alone.
     void Drop(SegmentSet* set);
 
     // Moves the source's segments into the target (flipping their
@@ -65,9 +62,6 @@ public:
     static void MergeSets(SegmentSet* target, SegmentSet* source, bool sameOrientation);
     // Some set occurs in both lists.
     bool SharesSetWith(const SegmentSetList& other) const;
-
-private:
-    std::vector<SegmentSet*> spares_;
 };
 
 } // namespace Sartorine

@@ -104,36 +104,13 @@ void UBP::SetNeighboursOnSegment(Segment* segment)
     NextNeighbour = entries[i + 1]->Point;
 }
 
-UBPList::~UBPList()
-{
-    for (UBP* p : spares_) delete p;
-}
-
-void UBPList::Clear(bool deleteElements)
-{
-#ifdef VST_BLOCK_POOL_OFF
-    // Deleted at once, so a point still named after the clear is reported.
-    SuperVector<UBP*>::Clear(deleteElements);
-#else
-    if (deleteElements || ownsElements) {
-        spares_.reserve(spares_.size() + elements.size());
-        for (UBP* p : elements)
-            if (p) spares_.push_back(p);
-    }
-    elements.clear();
-#endif
-}
-
 UBP* UBPList::AddPoint(const Vector2& position, Shape2D* owner)
 {
-    UBP* p = nullptr;
-    if (spares_.empty()) {
-        p = new UBP(position, owner);
-    } else {
-        p = spares_.back();
-        spares_.pop_back();
+    UBP* p = TakeSpare();
+    if (p)
         p->Reinitialize(position, owner);
-    }
+    else
+        p = new UBP(position, owner);
     p->Index = static_cast<int32_t>(size());
     push_back(p);
     return p;

@@ -7,6 +7,7 @@
 
 #include "core/BlockPool.h"
 #include "core/FlatSet.h"
+#include "core/KeptList.h"
 #include "core/SuperVector.h"
 #include "core/Vector2.h"
 
@@ -65,16 +66,12 @@ public:
     FlatSet<UBP*> Members;
 };
 
-class UBPList : public SuperVector<UBP*> {
+// Cleared points are kept for AddPoint.
+class UBPList : public KeptList<UBP*> {
 public:
-    UBPList() : SuperVector<UBP*>(true) {}
+    UBPList() : KeptList<UBP*>(true) {}
     UBPList(const UBPList&) = delete;
     UBPList& operator=(const UBPList&) = delete;
-    ~UBPList() override;
-
-    // The points go to the spares when the list owns them (or is told to
-    // delete them); AddPoint hands them out again.
-    void Clear(bool deleteElements) override;
 
     UBP* AddPoint(const Vector2& position, Shape2D* owner);
     // The representative of the nearest entry of the segment within the
@@ -82,9 +79,6 @@ public:
     // receives the point found itself (null when none).
     UBP* FindNearestPoint(const UBPOnSegmentList& entries, const Vector2& position, float radius,
                           UBP*& raw);
-
-private:
-    std::vector<UBP*> spares_;
 };
 
 struct UBPOnSegment {

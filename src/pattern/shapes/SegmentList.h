@@ -4,35 +4,24 @@
 // cuts the outlines anew. GUI thread only.
 #pragma once
 
-#include "core/SuperVector.h"
+#include "core/KeptList.h"
 #include "pattern/curves/Segment.h"
-
-#include <vector>
 
 namespace Sartorine {
 
-class SegmentList : public SuperVector<Segment*> {
+class SegmentList : public KeptList<Segment*> {
 public:
-    explicit SegmentList(bool owns = true) : SuperVector<Segment*>(owns) {}
-    // A copy lists the same segments, owning none and keeping none.
-    SegmentList(const SegmentList& other) : SuperVector<Segment*>(other) {}
-    SegmentList& operator=(const SegmentList& other)
-    {
-        SuperVector<Segment*>::operator=(other);
-        return *this;
-    }
-    ~SegmentList() override;
+    explicit SegmentList(bool owns = true) : KeptList<Segment*>(owns) {}
 
-    void Clear(bool deleteElements) override;
     // A segment made with these arguments (a kept one when there is one),
     // not yet in the list.
     Segment* Make(float start, float end, bool orientation, Pattern* ownerPattern, Shape2D* shape,
                   bool pointMode, bool segmentFlag, float density);
     // In place of deleting a segment the list made or held.
-    void Drop(Segment* segment);
+    void Drop(Segment* segment) { Keep(segment); }
 
-private:
-    std::vector<Segment*> spares_;
+protected:
+    void Release(Segment& segment) override;
 };
 
 } // namespace Sartorine
