@@ -154,6 +154,9 @@ void BM_ValidateAndBuildSeams(benchmark::State& state)
     if (!ok) state.SkipWithError("the generated garment was refused");
     state.SetItemsProcessed(state.iterations() * int64_t(garment.pairs.size()));
     state.counters["patterns"] = double(state.range(0));
+    // Of one more run over the storage the timed runs left.
+    state.counters["allocations"] = double(
+        VstBench::CountAllocations([&] { ok = garment.g.editor.ValidateAndBuildSeams(); }));
 }
 BENCHMARK(BM_ValidateAndBuildSeams)->RangeMultiplier(2)->Range(10, 160)->Unit(benchmark::kMillisecond);
 
@@ -161,9 +164,12 @@ void BM_RemeshAfterValidation(benchmark::State& state)
 {
     ValidatedGarment garment(int(state.range(0)));
     if (!garment.g.editor.ValidateAndBuildSeams()) state.SkipWithError("refused");
-    for (auto _ : state)
+    const auto remesh = [&] {
         for (Pattern* p : garment.g.editor.patterns) p->BuildMesh(true, false);
+    };
+    for (auto _ : state) remesh();
     state.counters["patterns"] = double(state.range(0));
+    state.counters["allocations"] = double(VstBench::CountAllocations(remesh));
 }
 BENCHMARK(BM_RemeshAfterValidation)->RangeMultiplier(2)->Range(10, 160)->Unit(benchmark::kMillisecond);
 

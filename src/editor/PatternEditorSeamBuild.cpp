@@ -115,16 +115,18 @@ bool PatternEditor::MatchSeamSegments(SeamLinePairList& work, SeamLinePairList& 
         }
 
     // Sets leave the editor's list by their slot; the gaps close at the end,
-    // so a merge costs no search of the whole list.
-    std::unordered_map<const SegmentSet*, size_t> slotOf;
+    // so a merge costs no search of the whole list. The slots are found in
+    // a sorted table, not a node per set.
+    std::vector<std::pair<const SegmentSet*, size_t>> slotOf;
     slotOf.reserve(segmentSets.size());
-    for (size_t i = 0; i < segmentSets.size(); ++i) slotOf[segmentSets[i]] = i;
+    for (size_t i = 0; i < segmentSets.size(); ++i) slotOf.emplace_back(segmentSets[i], i);
+    std::sort(slotOf.begin(), slotOf.end());
     const auto removeSet = [&](SegmentSet* set) {
-        const auto at = slotOf.find(set);
-        if (at == slotOf.end()) return;
+        const auto at = std::lower_bound(slotOf.begin(), slotOf.end(),
+                                         std::pair<const SegmentSet*, size_t>(set, 0));
+        if (at == slotOf.end() || at->first != set || !segmentSets[at->second]) return;
         segmentSets[at->second] = nullptr;
-        slotOf.erase(at);
-        if (segmentSets.ownsElements) delete set;
+        segmentSets.Drop(set);
     };
     const auto closeGaps = [&] {
         auto& v = segmentSets.elements;
@@ -135,7 +137,13 @@ bool PatternEditor::MatchSeamSegments(SeamLinePairList& work, SeamLinePairList& 
     std::vector<float> p1, p2, slots;
     std::vector<bool> f1, f2, g1, g2;
     std::vector<const SeamLine*> sideA, sideB;
-    std::unordered_map<const SegmentSet*, long> firstInSets2;
+    // Each set of sets2 with the first place it holds there, by set.
+    std::vector<std::pair<const SegmentSet*, long>> firstInSets2;
+    const auto firstPlaceInSets2 = [&](const SegmentSet* set) {
+        const auto at = std::lower_bound(firstInSets2.begin(), firstInSets2.end(),
+                                         std::pair<const SegmentSet*, long>(set, -1));
+        return at != firstInSets2.end() && at->first == set ? at->second : 0L;
+    };
 
     for (size_t k = 0; k < order.size(); ++k) {
         SeamLinePair* pair = order[k];
@@ -260,7 +268,8 @@ bool PatternEditor::MatchSeamSegments(SeamLinePairList& work, SeamLinePairList& 
             continue;
         }
         firstInSets2.clear();
-        for (size_t i = 0; i < sets2.size(); ++i) firstInSets2.emplace(sets2[i], long(i));
+        for (size_t i = 0; i < sets2.size(); ++i) firstInSets2.emplace_back(sets2[i], long(i));
+        std::sort(firstInSets2.begin(), firstInSets2.end());
 
         const float length1 = first.GetLength(useMeshPoints);
         const float length2 = second.GetLength(useMeshPoints);
@@ -369,7 +378,7 @@ bool PatternEditor::MatchSeamSegments(SeamLinePairList& work, SeamLinePairList& 
                             a->Union(b);
                     }
                 }
-                if (firstInSets2[s2] >= i2) removeSet(s2);
+                if (firstPlaceInSets2(s2) >= i2) removeSet(s2);
                 if (useMeshPoints) {
                     for (const Segment* s : {seg1, seg2})
                         for (size_t j = 0; j + 1 < s->Entries.size(); ++j)

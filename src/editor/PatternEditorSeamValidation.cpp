@@ -17,7 +17,6 @@
 #include "sewing/Basting.h"
 #include "sewing/SeamLinePair.h"
 
-#include <map>
 #include <set>
 #include <vector>
 
@@ -99,8 +98,10 @@ void PatternEditor::CollectMergedStretchPairs(SeamLinePairList& out)
 {
     // Only a segment of two entries at distinct points can pair, and only
     // the entries at its two representatives are looked up: the index holds
-    // those alone, not every boundary point of the pattern.
-    std::set<const UBP*> roots;
+    // those alone, not every boundary point of the pattern. Both tables
+    // keep their room for the next sync.
+    thread_local FlatSet<const UBP*> roots;
+    thread_local BoundaryEntryIndex index;
     for (Pattern* p : patterns) {
         if (!p || dynamic_cast<CurvedPattern*>(p)) continue;
         roots.clear();
@@ -115,15 +116,11 @@ void PatternEditor::CollectMergedStretchPairs(SeamLinePairList& out)
             }
         });
         if (roots.empty()) continue;
-        std::map<UBP*, std::vector<UBPOnSegment*>> entriesByPoint;
-        std::map<UBPOnSegment*, Segment*> segmentByEntry;
+        index.Clear();
         std::set<std::pair<const UBP*, const UBP*>> joined;
-        ForEachShape(*p, [&](Shape2D& s) {
-            s.IndexSegmentBoundaryPoints(entriesByPoint, segmentByEntry, &roots);
-        });
-        ForEachShape(*p, [&](Shape2D& s) {
-            s.BuildMergedStretchPairs(entriesByPoint, segmentByEntry, joined, out);
-        });
+        ForEachShape(*p, [&](Shape2D& s) { s.IndexSegmentBoundaryPoints(index, &roots); });
+        index.Sort();
+        ForEachShape(*p, [&](Shape2D& s) { s.BuildMergedStretchPairs(index, joined, out); });
     }
 }
 
@@ -134,10 +131,9 @@ void PatternEditor::RebuildSegmentSets()
         if (!p) continue;
         ForEachShape(*p, [&](Shape2D& shape) {
             for (Segment* s : shape.Segments) {
-                auto* set = new SegmentSet;
+                SegmentSet* set = segmentSets.AddSet();
                 set->Segments.insert(s);
                 s->ContainingSet = set;
-                segmentSets.push_back(set);
             }
         });
     }

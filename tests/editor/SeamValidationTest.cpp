@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -261,5 +265,132 @@ TEST_F(SeamValidation, InnerLineAlongTheOutlineIsSewnToIt)
         for (const Segment* o : p->Segments) shared = shared || o->ContainingSet == s->ContainingSet;
         EXPECT_TRUE(shared);
         for (const UBPOnSegment* e : s->Entries) EXPECT_NEAR(e->GetRoot()->Position.y, 0.0f, 1e-4f);
+    }
+}
+
+namespace {
+
+// What a run leaves for the cloth, free of the addresses it happened to
+// use: every segment by pattern, shape and place with its range, flags and
+// point positions; the members of its set; the sizes of the classes of
+// boundary points; the segments under every seam side; each mesh's counts and its vertex positions in sorted order (the
+// numbering follows the order of the sets' members, which is by address).
+std::vector<std::string> Snapshot(PatternEditor& editor)
+{
+    std::vector<std::string> out;
+    std::map<const Segment*, std::string> name;
+    const auto shapesOf = [](Pattern* p) {
+        std::vector<Shape2D*> shapes{p};
+        for (Shape2D* s : p->innerShapes) shapes.push_back(s);
+        return shapes;
+    };
+    for (size_t i = 0; i < editor.patterns.size(); ++i) {
+        const std::vector<Shape2D*> shapes = shapesOf(editor.patterns[i]);
+        for (size_t j = 0; j < shapes.size(); ++j)
+            for (size_t k = 0; k < shapes[j]->Segments.size(); ++k)
+                name[shapes[j]->Segments[k]] =
+                    std::to_string(i) + "." + std::to_string(j) + "." + std::to_string(k);
+    }
+    char text[96];
+    for (size_t i = 0; i < editor.patterns.size(); ++i) {
+        Pattern* p = editor.patterns[i];
+        for (Shape2D* shape : shapesOf(p))
+            for (const Segment* s : shape->Segments) {
+                std::snprintf(text, sizeof text, " %.6f %.6f o%d f%d n%u:", s->StartListParameter,
+                              s->EndListParameter, int(s->Orientation), int(s->SegmentFlag),
+                              unsigned(s->PointCount));
+                std::string line = name[s] + text;
+                for (const UBPOnSegment* e : s->Entries) {
+                    const UBP* r = e->GetRoot();
+                    std::snprintf(text, sizeof text, " (%.4f %.4f s%d %.4f)", r->Position.x,
+                                  r->Position.y, int(e->Sewn), e->ListParameter);
+                    line += text;
+                }
+                std::vector<std::string> members;
+                if (s->ContainingSet)
+                    for (const Segment* m : s->ContainingSet->Segments) members.push_back(name[m]);
+                std::sort(members.begin(), members.end());
+                line += " set:";
+                for (const std::string& m : members) line += " " + m;
+                out.push_back(line);
+            }
+        // The size of every class of boundary points.
+        std::vector<size_t> classes;
+        for (const UBP* u : p->boundaryPoints)
+            if (u && u->Parent == u) classes.push_back(u->Members.size());
+        std::sort(classes.begin(), classes.end());
+        std::string sizes = "classes " + std::to_string(i) + ":";
+        for (size_t n : classes) sizes += " " + std::to_string(n);
+        out.push_back(sizes);
+        std::vector<std::pair<float, float>> at;
+        for (uint32_t v = 0; v < p->Mesh2D::vertexCount; ++v)
+            at.emplace_back(p->positions[v].x, p->positions[v].y);
+        std::sort(at.begin(), at.end());
+        std::string mesh = "mesh " + std::to_string(i) + ": " +
+                           std::to_string(p->Mesh2D::vertexCount) + " " +
+                           std::to_string(p->Mesh2D::triangleCount);
+        for (const auto& [x, y] : at) {
+            std::snprintf(text, sizeof text, " %.4f,%.4f", x, y);
+            mesh += text;
+        }
+        out.push_back(mesh);
+    }
+    for (SeamLinePair* pair : editor.seamLinePairs)
+        for (const SeamLine* side : {&pair->firstLine, &pair->secondLine}) {
+            std::string line = "side:";
+            for (const Segment* s : side->CoveredSegments) line += " " + name[s];
+            out.push_back(line);
+        }
+    return out;
+}
+
+} // namespace
+
+// Every run reuses the boundary points, entries, segments and sets the last
+// one left, also after a run of another garment state: the result is the
+// first run's.
+TEST_F(SeamValidation, RunsOverUsedStorageEqualTheFirstRun)
+{
+    struct Case {
+        std::string name;
+        std::function<void(Pattern*, Pattern*)> build;
+    };
+    const std::vector<Case> cases = {
+        {"two patterns, one seam", [this](Pattern* a, Pattern* b) { Sew(a, 1, b, 3); }},
+        {"inner lines, a hole and a line off the cloth",
+         [this](Pattern* a, Pattern* b) {
+             Inner(a, {{50, 50}, {50, 0}}, false, false);
+             Inner(a, Rect(60, 60, 20, 20), true, true);
+             Inner(a, {{70, 30}, {70, 70}, {70, 130}}, false, false);
+             Sew(a, 1, b, 3);
+         }},
+        {"an inner line along the outline", [this](Pattern* a, Pattern* b) {
+             Inner(a, {{20, 0.3f}, {80, 0.3f}}, false, false);
+             Sew(a, 1, b, 3);
+         }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Pattern* a = Piece(Rect(0, 0, 100, 100), "A");
+        Pattern* b = Piece(Rect(150, 0, 100, 60), "B");
+        c.build(a, b);
+        ASSERT_TRUE(editor.ValidateAndBuildSeams());
+        ExpectInvariants();
+        const std::vector<std::string> first = Snapshot(editor);
+
+        ASSERT_TRUE(editor.ValidateAndBuildSeams());
+        EXPECT_EQ(Snapshot(editor), first);
+
+        // A second seam cuts more segments, sets and points; once it is
+        // gone the storage it grew is reused.
+        SeamLinePair* extra = Sew(a, 3, b, 1);
+        ASSERT_TRUE(editor.ValidateAndBuildSeams());
+        EXPECT_NE(Snapshot(editor), first);
+        editor.seamLinePairs.elements.pop_back();
+        delete extra;
+        ASSERT_TRUE(editor.ValidateAndBuildSeams());
+        ExpectInvariants();
+        EXPECT_EQ(Snapshot(editor), first);
     }
 }

@@ -256,23 +256,37 @@ namespace {
 
 // Entries in seam direction without each segment's trailing one, leaving
 // out the sewn ones.
-std::vector<UBPOnSegment*> UnsewnLeadingEntries(const std::vector<Segment*>& covered, bool forward)
+void UnsewnLeadingEntries(const std::vector<Segment*>& covered, bool forward,
+                          std::vector<UBPOnSegment*>& out)
 {
-    std::vector<UBPOnSegment*> out;
+    out.clear();
     for (const Segment* s : covered)
         ForEachInSeamOrder(*s, forward, [&](UBPOnSegment* e, bool trailing) {
             if (!trailing && !e->Sewn) out.push_back(e);
         });
-    return out;
+}
+
+// The working lists of the entry walks, kept for every seam of every sync.
+struct WalkLists {
+    std::vector<UBPOnSegment*> mine, partner;
+    std::vector<float> along;
+    std::vector<long> nextAnchor;
+};
+
+WalkLists& Lists()
+{
+    thread_local WalkLists lists;
+    return lists;
 }
 
 } // namespace
 
 void SeamLine::CopyEntrySeamPositionsTo(SeamLine& partner) const
 {
-    const std::vector<UBPOnSegment*> la = UnsewnLeadingEntries(CoveredSegments, Forward);
-    const std::vector<UBPOnSegment*> lb = UnsewnLeadingEntries(partner.CoveredSegments,
-                                                               partner.Forward);
+    std::vector<UBPOnSegment*>& la = Lists().mine;
+    std::vector<UBPOnSegment*>& lb = Lists().partner;
+    UnsewnLeadingEntries(CoveredSegments, Forward, la);
+    UnsewnLeadingEntries(partner.CoveredSegments, partner.Forward, lb);
     if (la.size() != lb.size()) {
         stAssert(false, "SeamLine", 1208);
         return;
@@ -295,17 +309,20 @@ void SeamLine::CopyEntrySeamPositionsTo(SeamLine& partner) const
 
 void SeamLine::InterpolateSewnEntryPositions()
 {
-    std::vector<UBPOnSegment*> list;
+    std::vector<UBPOnSegment*>& list = Lists().mine;
+    list.clear();
     for (const Segment* s : CoveredSegments)
         ForEachInSeamOrder(*s, Forward, [&](UBPOnSegment* e, bool) { list.push_back(e); });
     const size_t n = list.size();
     if (n == 0) return;
     // Arc length along the representatives, and the next unsewn entry of
     // every index, so each sewn entry costs a constant.
-    std::vector<float> along(n, 0.0f);
+    std::vector<float>& along = Lists().along;
+    along.assign(n, 0.0f);
     for (size_t k = 1; k < n; ++k)
         along[k] = along[k - 1] + Distance(list[k - 1]->GetRoot(), list[k]->GetRoot());
-    std::vector<long> nextAnchor(n, -1);
+    std::vector<long>& nextAnchor = Lists().nextAnchor;
+    nextAnchor.assign(n, -1);
     for (long k = static_cast<long>(n) - 1, next = -1; k >= 0; --k) {
         nextAnchor[static_cast<size_t>(k)] = next;
         if (!list[static_cast<size_t>(k)]->Sewn) next = k;
@@ -442,7 +459,7 @@ namespace {
 struct PointState {
     UBP* parent;
     bool onPatternOrHole, sewn, merged;
-    std::set<UBP*> members;
+    FlatSet<UBP*> members;
 };
 
 } // namespace

@@ -168,21 +168,32 @@ SegmentSet* SegmentSet::Split(float a, float b, bool c, bool pointMode, bool ins
         const float t = along ? l + (h - l) * a : l + (h - l) * (1.0f - a);
         const float length = s->GetLength();
         const float density = length > 0.0f ? static_cast<float>(s->PointCount) / length : 0.0f;
-        auto* n = new Segment(along ? t : l, along ? h : t, s->Orientation, s->OwnerPattern,
-                              s->OutlineShape, pointMode, s->SegmentFlag, density);
+        SegmentList* list = s->OutlineShape ? &s->OutlineShape->Segments : nullptr;
+        const auto make = [&](float from, float to) {
+            return list ? list->Make(from, to, s->Orientation, s->OwnerPattern, s->OutlineShape,
+                                     pointMode, s->SegmentFlag, density)
+                        : new Segment(from, to, s->Orientation, s->OwnerPattern, s->OutlineShape,
+                                      pointMode, s->SegmentFlag, density);
+        };
+        const auto drop = [&](Segment* n) {
+            if (list)
+                list->Drop(n);
+            else
+                delete n;
+        };
+        Segment* n = make(along ? t : l, along ? h : t);
         if (pointMode &&
             !SplitEntries(*s, *n, t, b, insertPoint, f, positions, shared, pointOf)) {
-            delete n;
+            drop(n);
             continue;
         }
         result->Segments.insert(n);
 
-        SegmentList* list = s->OutlineShape ? &s->OutlineShape->Segments : nullptr;
         const int at = list ? list->IndexOf(s) : -1;
         if (at < 0) {
             stAssert(false, "SegmentSet", 341);
             result->Segments.erase(n);
-            delete n;
+            drop(n);
             continue;
         }
         list->insert(static_cast<size_t>(along ? at + 1 : at), n);
@@ -223,6 +234,23 @@ void SegmentSetList::MergeSets(SegmentSet* target, SegmentSet* source, bool same
         }
         previous = x;
     }
+}
+
+SegmentSet* SegmentSetList::AddSet()
+{
+    SegmentSet* set = TakeSpare();
+    if (set)
+        set->Segments.clear();
+    else
+        set = new SegmentSet;
+    push_back(set);
+    return set;
+}
+
+void SegmentSetList::Drop(SegmentSet* set)
+{
+    if (ownsElements)
+        Keep(set);
 }
 
 bool SegmentSetList::SharesSetWith(const SegmentSetList& other) const

@@ -6,9 +6,9 @@
 // thread only.
 #pragma once
 
-#include "core/SuperVector.h"
+#include "core/FlatSet.h"
+#include "core/KeptList.h"
 
-#include <set>
 #include <vector>
 
 namespace Sartorine {
@@ -41,14 +41,20 @@ public:
                       const std::vector<float>& entryPositions, UBP* sharedPoint);
 
     // Ordered by pointer value.
-    std::set<Segment*> Segments;
+    FlatSet<Segment*> Segments;
 };
 
-class SegmentSetList : public SuperVector<SegmentSet*> {
+class SegmentSetList : public KeptList<SegmentSet*> {
 public:
-    explicit SegmentSetList(bool owns = true) : SuperVector<SegmentSet*>(owns) {}
+    explicit SegmentSetList(bool owns = true) : KeptList<SegmentSet*>(owns) {}
     SegmentSetList(const SegmentSetList&) = delete;
     SegmentSetList& operator=(const SegmentSetList&) = delete;
+
+    // An empty set appended to the list, a spare when there is one.
+    SegmentSet* AddSet();
+    // A set taken out of the list: kept as a spare when the list owns its
+    // sets, else left alone.
+    void Drop(SegmentSet* set);
 
     // Moves the source's segments into the target (flipping their
     // orientation unless sameOrientation); the source then holds the same

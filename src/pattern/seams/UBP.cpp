@@ -10,8 +10,12 @@
 
 namespace Sartorine {
 
-UBP::UBP(const Vector2& position, Shape2D* owner)
+UBP::UBP(const Vector2& position, Shape2D* owner) { Reinitialize(position, owner); }
+
+void UBP::Reinitialize(const Vector2& position, Shape2D* owner)
 {
+    Members.clear();
+    Index = 0;
     Reset();
     Position = position;
     Owner = owner;
@@ -102,7 +106,11 @@ void UBP::SetNeighboursOnSegment(Segment* segment)
 
 UBP* UBPList::AddPoint(const Vector2& position, Shape2D* owner)
 {
-    UBP* p = new UBP(position, owner);
+    UBP* p = TakeSpare();
+    if (p)
+        p->Reinitialize(position, owner);
+    else
+        p = new UBP(position, owner);
     p->Index = static_cast<int32_t>(size());
     push_back(p);
     return p;

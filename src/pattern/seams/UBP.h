@@ -1,15 +1,18 @@
 // UBP: a boundary point of a pattern outline with its union-find link to the
-// points it was sewn to; UBPList: a pattern's pool of them (owning);
-// UBPOnSegment and UBPOnSegmentList: the points on one outline segment, in
-// order along it. Classes only grow: points are never unlinked. GUI thread
-// only.
+// points it was sewn to; UBPList: a pattern's pool of them (owning; cleared
+// points are kept for the next build); UBPOnSegment and UBPOnSegmentList:
+// the points on one outline segment, in order along it. Classes only grow:
+// points are never unlinked. GUI thread only.
 #pragma once
 
+#include "core/BlockPool.h"
+#include "core/FlatSet.h"
+#include "core/KeptList.h"
 #include "core/SuperVector.h"
 #include "core/Vector2.h"
 
 #include <cstdint>
-#include <set>
+#include <vector>
 
 namespace Sartorine {
 
@@ -24,6 +27,8 @@ public:
     UBP& operator=(const UBP&) = delete;
 
     void Reset();
+    // As newly made with these arguments, keeping the room of its members.
+    void Reinitialize(const Vector2& position, Shape2D* owner);
     // The representative of the class. Without path compression: callers
     // observe which point represents a class.
     UBP* FindRoot()
@@ -58,12 +63,13 @@ public:
     bool InUse = false;
     UBP* PreviousNeighbour = nullptr;
     UBP* NextNeighbour = nullptr;
-    std::set<UBP*> Members;
+    FlatSet<UBP*> Members;
 };
 
-class UBPList : public SuperVector<UBP*> {
+// Cleared points are kept for AddPoint.
+class UBPList : public KeptList<UBP*> {
 public:
-    UBPList() : SuperVector<UBP*>(true) {}
+    UBPList() : KeptList<UBP*>(true) {}
     UBPList(const UBPList&) = delete;
     UBPList& operator=(const UBPList&) = delete;
 
@@ -76,6 +82,13 @@ public:
 };
 
 struct UBPOnSegment {
+    // Every build makes and drops thousands: their blocks are reused.
+    static void* operator new(size_t size) { return BlockPool<sizeof(UBPOnSegment)>::Take(size); }
+    static void operator delete(void* p, size_t size) noexcept
+    {
+        BlockPool<sizeof(UBPOnSegment)>::Give(p, size);
+    }
+
     UBP* GetRoot() const { return Point ? Point->FindRoot() : nullptr; }
 
     UBP* Point = nullptr;

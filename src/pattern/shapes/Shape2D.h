@@ -8,11 +8,13 @@
 // GUI thread only.
 #pragma once
 
+#include "core/FlatSet.h"
 #include "core/Vector3.h"
 #include "pattern/curves/LineList.h"
 #include "pattern/curves/Memo.h"
 #include "pattern/curves/PointList.h"
 #include "pattern/seams/ThickParametricLineList.h"
+#include "pattern/shapes/BoundaryEntryIndex.h"
 #include "pattern/shapes/BoundingRectangle.h"
 #include "pattern/shapes/OutlineDrawArrays.h"
 #include "pattern/shapes/OuterLineStitchShape2DList.h"
@@ -373,11 +375,11 @@ public:
     // call. fillIndexLists gives each segment its mesh vertex indices.
     void AppendMeshSegments(unsigned& count, int* segments, int* markers, int& marker,
                             bool fillIndexLists);
-    // The entries by their representative, and each entry's segment; with
-    // `onlyRoots`, only the entries whose representative it holds.
-    void IndexSegmentBoundaryPoints(std::map<UBP*, std::vector<UBPOnSegment*>>& entriesByPoint,
-                                    std::map<UBPOnSegment*, Segment*>& segmentByEntry,
-                                    const std::set<const UBP*>* onlyRoots = nullptr);
+    // Adds the entries with their representative and segment (the caller
+    // sorts the index); with `onlyRoots`, only the entries whose
+    // representative it holds.
+    void IndexSegmentBoundaryPoints(BoundaryEntryIndex& index,
+                                    const FlatSet<const UBP*>* onlyRoots = nullptr);
     // --- The segments as the sync's seam build rebuilds them
     // (Shape2DSeamBuild.cpp); a pattern's inner shapes follow it ---
     // Segments left with fewer than two boundary points go; one of two
@@ -403,8 +405,7 @@ public:
     // most (`joined` keeps them across the shapes of a pattern). The caller
     // owns the pairs; the maps come from IndexSegmentBoundaryPoints. This
     // shape only, as the index.
-    void BuildMergedStretchPairs(std::map<UBP*, std::vector<UBPOnSegment*>>& entriesByPoint,
-                                 std::map<UBPOnSegment*, Segment*>& segmentByEntry,
+    void BuildMergedStretchPairs(const BoundaryEntryIndex& index,
                                  std::set<std::pair<const UBP*, const UBP*>>& joined,
                                  SeamLinePairList& out);
     // --- end of outline-wide geometry ---
@@ -652,7 +653,7 @@ public:
     std::vector<Vector2> PendingInsertPositions;
     float HoverDistance = FLT_MAX;
     SegmentList Segments{true};
-    std::set<float> BreakParameters;
+    FlatSet<float> BreakParameters;
     int UpdateLevel = 7;
     std::vector<int32_t> BendingWingIndices;
     bool HoverHighlight = false;

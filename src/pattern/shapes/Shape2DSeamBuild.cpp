@@ -42,23 +42,42 @@ float ParameterAtEntry(const Segment& s, size_t k)
     return s.StartListParameter + (s.EndListParameter - s.StartListParameter) * f;
 }
 
+// The working lists of the cuts, kept for every segment of every sync.
+struct CutLists {
+    std::vector<size_t> cuts;
+    std::vector<float> at;
+    std::vector<UBPOnSegment*> all;
+    // The shape's new list, swapped with its old one.
+    std::vector<Segment*> kept;
+};
+
+CutLists& Lists()
+{
+    thread_local CutLists lists;
+    return lists;
+}
+
 // The segment cut at its interior entries that carry the seam mark; the
-// pieces (the segment first) keep its flags, owner and orientation.
-void CutAtSeamMarks(Segment* s, std::vector<Segment*>& out)
+// pieces (the segment first, the others made by its shape's list) keep its
+// flags, owner and orientation.
+void CutAtSeamMarks(Segment* s, SegmentList& list, std::vector<Segment*>& out)
 {
     UBPOnSegmentList& e = s->Entries;
-    std::vector<size_t> cuts;
+    std::vector<size_t>& cuts = Lists().cuts;
+    cuts.clear();
     for (size_t k = 1; k + 1 < e.size(); ++k)
         if (CarriesSeamMark(e[k])) cuts.push_back(k);
     if (cuts.empty()) {
         out.push_back(s);
         return;
     }
-    std::vector<float> at(cuts.size());
+    std::vector<float>& at = Lists().at;
+    at.resize(cuts.size());
     for (size_t c = 0; c < cuts.size(); ++c) at[c] = ParameterAtEntry(*s, cuts[c]);
     cuts.push_back(e.size() - 1);
     const float end = s->EndListParameter;
-    std::vector<UBPOnSegment*> all(e.begin(), e.end());
+    std::vector<UBPOnSegment*>& all = Lists().all;
+    all.assign(e.begin(), e.end());
     e.elements.clear();
     size_t from = 0;
     for (size_t c = 0; c < cuts.size(); ++c) {
@@ -67,8 +86,8 @@ void CutAtSeamMarks(Segment* s, std::vector<Segment*>& out)
         if (c > 0) {
             const float start = at[c - 1];
             const float stop = c < at.size() ? at[c] : end;
-            piece = new Segment(start, stop > start ? stop : start + 1e-7f, s->Orientation,
-                                s->OwnerPattern, s->OutlineShape, false, s->SegmentFlag, 0.0f);
+            piece = list.Make(start, stop > start ? stop : start + 1e-7f, s->Orientation,
+                              s->OwnerPattern, s->OutlineShape, false, s->SegmentFlag, 0.0f);
             piece->StartListParameter = start;
             piece->EndListParameter = stop;
         } else {
@@ -99,12 +118,13 @@ void ReplaceSegments(Shape2D& shape, std::vector<Segment*>& kept)
 
 void Shape2D::SplitSegmentsAfterMerge()
 {
-    std::vector<Segment*> kept;
+    std::vector<Segment*>& kept = Lists().kept;
+    kept.clear();
     kept.reserve(Segments.size());
     for (Segment* s : Segments) {
         if (!s) continue;
         if (s->Entries.size() < 2) {
-            delete s;
+            Segments.Drop(s);
             continue;
         }
         if (s->Entries.size() == 2 && s->Entries[0]->GetRoot() == s->Entries[1]->GetRoot()) {
@@ -116,7 +136,7 @@ void Shape2D::SplitSegmentsAfterMerge()
                 first->Members = {first};
             }
         }
-        CutAtSeamMarks(s, kept);
+        CutAtSeamMarks(s, Segments, kept);
     }
     ReplaceSegments(*this, kept);
     ForEachInnerShape(*this, [](Shape2D& s) { s.SplitSegmentsAfterMerge(); });
@@ -124,10 +144,11 @@ void Shape2D::SplitSegmentsAfterMerge()
 
 void Shape2D::SplitSegmentsAtSeamMarks()
 {
-    std::vector<Segment*> kept;
+    std::vector<Segment*>& kept = Lists().kept;
+    kept.clear();
     kept.reserve(Segments.size());
     for (Segment* s : Segments)
-        if (s) CutAtSeamMarks(s, kept);
+        if (s) CutAtSeamMarks(s, Segments, kept);
     ReplaceSegments(*this, kept);
     ForEachInnerShape(*this, [](Shape2D& s) { s.SplitSegmentsAtSeamMarks(); });
 }
@@ -213,17 +234,11 @@ struct MergedEntry {
 };
 
 void MergedEntries(UBP* root, const UBP* own, const Segment* self,
-                   std::map<UBP*, std::vector<UBPOnSegment*>>& byPoint,
-                   std::map<UBPOnSegment*, Segment*>& bySegment, std::vector<MergedEntry>& out)
+                   const BoundaryEntryIndex& index, std::vector<MergedEntry>& out)
 {
     out.clear();
-    const auto it = byPoint.find(root);
-    if (it == byPoint.end()) return;
-    for (UBPOnSegment* e : it->second) {
-        if (e->Point == own) continue;
-        const auto s = bySegment.find(e);
-        if (s != bySegment.end() && s->second != self) out.push_back({e, s->second});
-    }
+    for (const BoundaryEntryIndex::Item& i : index.At(root))
+        if (i.entry->Point != own && i.segment != self) out.push_back({i.entry, i.segment});
 }
 
 float DistanceToChord(const Vector2& p, const Vector2& a, const Vector2& b)
@@ -251,8 +266,7 @@ bool SetStretch(SeamLine& line, Shape2D& shape, float from, float to, float cach
 
 } // namespace
 
-void Shape2D::BuildMergedStretchPairs(std::map<UBP*, std::vector<UBPOnSegment*>>& byPoint,
-                                      std::map<UBPOnSegment*, Segment*>& bySegment,
+void Shape2D::BuildMergedStretchPairs(const BoundaryEntryIndex& index,
                                       std::set<std::pair<const UBP*, const UBP*>>& joined,
                                       SeamLinePairList& out)
 {
@@ -266,8 +280,8 @@ void Shape2D::BuildMergedStretchPairs(std::map<UBP*, std::vector<UBPOnSegment*>>
         UBP* ra = a->GetRoot();
         UBP* rb = b->GetRoot();
         if (ra == rb || joined.count(Joined(ra, rb))) continue;
-        MergedEntries(ra, a->Point, s, byPoint, bySegment, atStart);
-        MergedEntries(rb, b->Point, s, byPoint, bySegment, atEnd);
+        MergedEntries(ra, a->Point, s, index, atStart);
+        MergedEntries(rb, b->Point, s, index, atEnd);
         const MergedEntry* from = nullptr;
         const MergedEntry* to = nullptr;
         for (const MergedEntry& x : atStart) {

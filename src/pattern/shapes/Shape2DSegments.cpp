@@ -73,7 +73,7 @@ void Shape2D::BuildSegments(SegmentSetList& sets)
     Pattern* owner = dynamic_cast<Pattern*>(GetOwnerPattern());
     const size_t wanted = BreakParameters.size() - 1;
     std::vector<Segment*>& held = Segments.elements;
-    for (size_t k = wanted; k < held.size(); ++k) delete held[k];
+    for (size_t k = wanted; k < held.size(); ++k) Segments.Drop(held[k]);
     if (held.size() > wanted) held.resize(wanted);
     size_t k = 0;
     for (auto it = BreakParameters.begin(), next = std::next(it); next != BreakParameters.end();
@@ -81,15 +81,14 @@ void Shape2D::BuildSegments(SegmentSetList& sets)
         if (k < held.size() && held[k])
             held[k]->Reset(*it, *next, true, owner, this, false, false, 0.0f);
         else if (k < held.size())
-            held[k] = new Segment(*it, *next, true, owner, this, false, false, 0.0f);
+            held[k] = Segments.Make(*it, *next, true, owner, this, false, false, 0.0f);
         else
-            held.push_back(new Segment(*it, *next, true, owner, this, false, false, 0.0f));
+            held.push_back(Segments.Make(*it, *next, true, owner, this, false, false, 0.0f));
     }
     for (Segment* s : Segments) {
-        auto* set = new SegmentSet;
+        SegmentSet* set = sets.AddSet();
         set->Segments.insert(s);
         s->ContainingSet = set;
-        sets.push_back(set);
     }
     // An inner shape without break parameters is left with no segment.
     ForEachInner(*this, false, [&](Shape2D& s) {
@@ -340,17 +339,15 @@ void Shape2D::AppendMeshSegments(unsigned& count, int* segments, int* markers, i
     ++marker;
 }
 
-void Shape2D::IndexSegmentBoundaryPoints(
-    std::map<UBP*, std::vector<UBPOnSegment*>>& entriesByPoint,
-    std::map<UBPOnSegment*, Segment*>& segmentByEntry, const std::set<const UBP*>* onlyRoots)
+void Shape2D::IndexSegmentBoundaryPoints(BoundaryEntryIndex& index,
+                                         const FlatSet<const UBP*>* onlyRoots)
 {
     for (Segment* s : Segments) {
         if (!s) continue;
         for (UBPOnSegment* e : s->Entries) {
             UBP* root = e->GetRoot();
             if (onlyRoots && !onlyRoots->count(root)) continue;
-            entriesByPoint[root].push_back(e);
-            segmentByEntry[e] = s;
+            index.Add(root, e, s);
         }
     }
 }

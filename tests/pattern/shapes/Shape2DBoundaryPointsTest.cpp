@@ -167,29 +167,33 @@ TEST(Shape2DBoundaryPoints, IndexListsEntriesByRepresentative)
     UBP* pb = b.Segments[0]->Entries[1]->Point;
     ASSERT_TRUE(pb->MergeWith(pa));
 
-    std::map<UBP*, std::vector<UBPOnSegment*>> byPoint;
-    std::map<UBPOnSegment*, Segment*> bySegment;
-    a.IndexSegmentBoundaryPoints(byPoint, bySegment);
-    b.IndexSegmentBoundaryPoints(byPoint, bySegment);
+    BoundaryEntryIndex index;
+    a.IndexSegmentBoundaryPoints(index);
+    b.IndexSegmentBoundaryPoints(index);
+    index.Sort();
     UBP* root = pa->FindRoot();
-    ASSERT_EQ(byPoint[root].size(), 2u);
-    EXPECT_EQ(byPoint[root][0], a.Segments[0]->Entries[1]);
-    EXPECT_EQ(byPoint[root][1], b.Segments[0]->Entries[1]);
-    EXPECT_EQ(bySegment[byPoint[root][1]], b.Segments[0]);
+    const BoundaryEntryIndex::Range atRoot = index.At(root);
+    ASSERT_EQ(atRoot.size(), 2u);
+    EXPECT_EQ(atRoot.first[0].entry, a.Segments[0]->Entries[1]);
+    EXPECT_EQ(atRoot.first[0].segment, a.Segments[0]);
+    EXPECT_EQ(atRoot.first[1].entry, b.Segments[0]->Entries[1]);
+    EXPECT_EQ(atRoot.first[1].segment, b.Segments[0]);
     // The first corner is shared by the first and the last segment.
-    EXPECT_EQ(byPoint[a.Segments[0]->Entries[0]->Point].size(), 2u);
-    EXPECT_EQ(bySegment.size(), 2u * (3 + 2 + 2));
+    EXPECT_EQ(index.At(a.Segments[0]->Entries[0]->Point).size(), 2u);
+    EXPECT_EQ(index.size(), 2u * (3 + 2 + 2));
 
     // Restricted to one representative: its entries alone, in the same order.
-    std::map<UBP*, std::vector<UBPOnSegment*>> onlyByPoint;
-    std::map<UBPOnSegment*, Segment*> onlyBySegment;
-    const std::set<const UBP*> only{root};
-    a.IndexSegmentBoundaryPoints(onlyByPoint, onlyBySegment, &only);
-    b.IndexSegmentBoundaryPoints(onlyByPoint, onlyBySegment, &only);
-    ASSERT_EQ(onlyByPoint.size(), 1u);
-    EXPECT_EQ(onlyByPoint[root], byPoint[root]);
-    ASSERT_EQ(onlyBySegment.size(), 2u);
-    for (UBPOnSegment* e : byPoint[root]) EXPECT_EQ(onlyBySegment[e], bySegment[e]);
+    BoundaryEntryIndex only;
+    const FlatSet<const UBP*> onlyRoots{root};
+    a.IndexSegmentBoundaryPoints(only, &onlyRoots);
+    b.IndexSegmentBoundaryPoints(only, &onlyRoots);
+    only.Sort();
+    ASSERT_EQ(only.RootCount(), 1u);
+    ASSERT_EQ(only.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(only.At(root).first[k].entry, atRoot.first[k].entry);
+        EXPECT_EQ(only.At(root).first[k].segment, atRoot.first[k].segment);
+    }
 }
 
 TEST(Shape2DBoundaryPoints, LinesListTheirSegments)
