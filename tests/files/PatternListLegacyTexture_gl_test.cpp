@@ -45,14 +45,11 @@ protected:
     void TearDown() override
     {
         DialogMessageBox::SetPresenter(keptPresenter);
-        for (Pattern* p : read) {
-            p->DetachFromParent();
-            p->referenceCount = 0; // the list's reference
-            delete p;
-        }
-        read.Clear(false);
+        DropRead();
         Document::TearDown();
     }
+
+    void DropRead() { VstTest::DeleteReadPieces(read); }
 
     // A front material record of version v, with the picture at the angle
     // or, for a NaN angle, without a texture.
@@ -146,10 +143,7 @@ TEST_F(LegacyTexturePlacement, GrainAnglesTurnByTheirShapesUpToVersion57)
         EXPECT_EQ(print->parent, p);
         EXPECT_EQ(Textured(print), c.printAngle == c.printAngle);
         EXPECT_NEAR(print->grainAngle, c.printGrain, 1e-3f);
-        p->DetachFromParent();
-        p->referenceCount = 0;
-        delete p;
-        read.Clear(false);
+        DropRead();
     }
 }
 
