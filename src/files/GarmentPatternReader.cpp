@@ -12,6 +12,7 @@
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PipingPattern.h"
+#include "pattern/pieces/PrintTexture.h"
 #include "sewing/SeamLinePair.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,8 @@ constexpr unsigned kLastOwnFabricVersion = 201;
 constexpr unsigned kFirstSizeDataVersion = 91;
 constexpr unsigned kFirstKindVersion = 221;
 constexpr unsigned kFirstTwinVersion = 238;
+// The last version that placed textures against the world.
+constexpr unsigned kLastWorldTextureVersion = 57;
 // The least a piece record takes, to weigh the piece count.
 constexpr uint64_t kPieceRecordMinimum = 16;
 
@@ -50,6 +53,19 @@ struct ReadPieces {
         for (Fabric* f : madeFabrics) DeleteUnlistedFabric(f);
     }
 };
+
+// Files up to 57 placed each texture against the world.
+void ConvertLegacyTexturePlacement(Pattern& piece)
+{
+    piece.ConvertLegacyTextureOrigin();
+    piece.ConvertLegacyGrainAngle();
+    if (!piece.printTextures) return;
+    for (PrintTexture* print : *piece.printTextures) {
+        if (!print) continue;
+        print->ConvertLegacyGrainAngle();
+        print->ComputeFaceTextureCoordinates(0);
+    }
+}
 
 Pattern* MakePiece(uint32_t kind)
 {
@@ -168,8 +184,8 @@ bool PatternList::Read(FILE* file, unsigned version, PatternEditor* editor, cons
         gLibrary.AddFabric(f, false);
     }
     for (Pattern* p : read.pieces) AddPattern(p, editor);
-    if (version <= 57)
-        for (Pattern* p : read.pieces) p->ConvertLegacyTextureOrigin();
+    if (version <= kLastWorldTextureVersion)
+        for (Pattern* p : read.pieces) ConvertLegacyTexturePlacement(*p);
     for (const auto& [i, t] : twins) read.pieces[i]->LinkTwin(read.pieces[t]);
     return true;
 }

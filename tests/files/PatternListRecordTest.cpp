@@ -40,16 +40,7 @@ protected:
         Document::TearDown();
     }
 
-    // The pieces read are the test's to delete.
-    void DropRead()
-    {
-        for (Pattern* p : read) {
-            p->DetachFromParent();
-            p->referenceCount = 0; // the list's reference
-            delete p;
-        }
-        read.Clear(false);
-    }
+    void DropRead() { VstTest::DeleteReadPieces(read); }
 
     template <class P> P* Piece(const char* name)
     {

@@ -23,6 +23,18 @@ using namespace Sartorine;
 
 inline bool IsAlive(int id) { return ElementIdMap().count(static_cast<unsigned>(id)) != 0; }
 
+// Pieces a pattern list record read are the test's to delete: each holds
+// the list's one reference.
+inline void DeleteReadPieces(PatternList& read)
+{
+    for (Pattern* p : read) {
+        p->DetachFromParent();
+        p->referenceCount = 0;
+        delete p;
+    }
+    read.Clear(false);
+}
+
 // The references a read garment left with the editor's spare garment go,
 // unless a test already forced the counts down.
 inline void ReleaseSpareGarment(PatternEditor& editor)

@@ -31,6 +31,11 @@ struct PatternRecordBytes {
     std::vector<Vector2> notches;
     float placement[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1};
     int32_t fabricIndex = 0;
+    // Files up to 201: the front material record in place of a plain one.
+    std::string material;
+    float outlineTurn = 0.0f; // degrees
+    // Whole print records, after their count.
+    std::vector<std::string> prints;
 
     static std::string Mesh2DRecord(unsigned v, const std::vector<Vector2>& points,
                                     const std::vector<uint32_t>& corners)
@@ -97,11 +102,13 @@ struct PatternRecordBytes {
         }
         b.U8(1).F32(15.0f).F32(2.0f);
         if (v >= 64) b.I32(identity);
-        if (v <= 201) b.Text(MaterialRecord(v));
+        if (v <= 201) b.Text(material.empty() ? MaterialRecord(v) : material);
         ShapeTest::ShapeRecord outline;
         outline.points.clear();
+        outline.turnDegrees = outlineTurn;
         b.Text(outline.Binary(v));
-        b.U32(0).U32(0).U32(0); // inner shapes, dummy shapes, prints
+        b.U32(0).U32(0).U32(uint32_t(prints.size())); // inner shapes, dummy shapes, prints
+        for (const std::string& print : prints) b.Text(print);
         if (v <= 213) {
             b.U32(uint32_t(notches.size()));
             for (const Vector2& p : notches) b.F32(p.x).F32(p.y);

@@ -6,6 +6,7 @@
 #include "core/Vector2.h"
 #include "support/RecordBytes.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -23,6 +24,7 @@ struct ShapeRecord {
     float foldAngleSine = 0.25f;
     std::vector<int32_t> wings{3, 4};
     Sartorine::Vector2 translation{7, 8};
+    float turnDegrees = 0.0f; // the transform's rotation
     std::vector<Sartorine::Vector2> points{{0, 0}, {10, 0}};
     std::string memoText = "memo";
     float strokeWidth = 2.5f;
@@ -37,7 +39,10 @@ struct ShapeRecord {
         Bytes b;
         b.U8(isHole).U8(folded).F32(foldStrength).F32(foldAngleSine).U32(uint32_t(wings.size()));
         for (int32_t w : wings) b.I32(w);
-        const float m[9] = {1, 0, 0, 0, 1, 0, translation.x, translation.y, 1};
+        const float r = turnDegrees * 3.14159265f / 180.0f;
+        const float c = turnDegrees == 0.0f ? 1.0f : std::cos(r);
+        const float s = turnDegrees == 0.0f ? 0.0f : std::sin(r);
+        const float m[9] = {c, s, 0, -s, c, 0, translation.x, translation.y, 1};
         for (float f : m) b.F32(f);
         b.U32(uint32_t(points.size()));
         for (const auto& p : points) {

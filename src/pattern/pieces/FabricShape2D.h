@@ -127,6 +127,9 @@ public:
     // Files of version 57 and older kept the origin from the world box's
     // minimum corner.
     void ConvertLegacyTextureOrigin();
+    // They also kept the grain angle against the world's vertical: with a
+    // front texture, the angle loses the shape's world rotation.
+    void ConvertLegacyGrainAngle();
 
     // Both meshes from an imported model, each triangle unfolded flat on
     // three 2D vertices of its own. A model whose triangles do not come out

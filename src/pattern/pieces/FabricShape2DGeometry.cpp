@@ -5,6 +5,7 @@
 
 #include "core/DialogMessageBox.h"
 #include "core/Failure.h"
+#include "core/Geometry2D.h"
 #include "models/ObjLoader.h"
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/Fabric.h"
@@ -419,6 +420,14 @@ void FabricShape2D::ConvertLegacyTextureOrigin()
     if (Box.IsEmpty()) return;
     textureOffset = TransformPoint2D(GetInverseWorldMatrix(),
                                      Vector2(Box.Min.x + textureOffset.x, Box.Min.y + textureOffset.y));
+}
+
+void FabricShape2D::ConvertLegacyGrainAngle()
+{
+    if (!FaceHasColourTexture(0)) return;
+    const Matrix3 world = GetWorldMatrix();
+    const float turn = GetAngleDegrees2D(world.m[3], world.m[4]) - 90.0f;
+    grainAngle = ReduceGrainAngle(grainAngle - turn);
 }
 
 void CollectSelectedFabricShapes(std::vector<FabricShape2D*>& out, Transformer* node)
