@@ -15,8 +15,6 @@
 #include "pattern/seams/SegmentSet.h"
 #include "pattern/seams/ThickParametricLine.h"
 #include "scene/SymmetricElement.h"
-#include "sewing/OuterLineStitchShape2D.h"
-#include "sewing/SeamLineStitchShape2DPair.h"
 #include "sewing/SewingStyleProperty.h"
 
 #include <QString>
@@ -643,13 +641,9 @@ public:
     int seamStitchStep = 0;
     SeamLinePair* seamStitchPairs[2] = {nullptr, nullptr};
     SeamLine* seamStitchLines[2] = {nullptr, nullptr};
-    // The stitch settings new outer-line stitches copy, the seam stitch pair
-    // being set up and the decorative line being set up; made by Initialize,
-    // the thick line made anew at every edit-state reset. Idle, the working
-    // lines hold no sewing style: the store may clear its presets while the
-    // editor lives on.
-    std::unique_ptr<OuterLineStitchShape2D> stitchTemplate;
-    std::unique_ptr<SeamLineStitchShape2DPair> seamStitchTemplate;
+    // The decorative line being set up, made anew at every edit-state
+    // reset. Idle, the working lines hold no sewing style: the store may
+    // clear its presets while the editor lives on.
     std::unique_ptr<ThickParametricLine> workingThickLine;
     Vector2 pasteOffset;
     uint32_t seamCounter = 0; // palette entry (counter mod 23) of new seams

@@ -83,8 +83,6 @@ void PatternEditor::Initialize()
     previewPatterns.ownsElements = pendingSeamLinePairs.ownsElements = true;
     snapping = true;
     ResetSnapState();
-    stitchTemplate = std::make_unique<OuterLineStitchShape2D>();
-    seamStitchTemplate = std::make_unique<SeamLineStitchShape2DPair>();
     NewWorkingThickLine();
     delete action;
     action = nullptr;
@@ -108,8 +106,6 @@ void PatternEditor::ReleaseResources()
     // The clipboard and preview lists keep their own ownership: emptied here
     // without deleting, their copies go with the lists.
     segmentSets.Clear(true);
-    stitchTemplate.reset();
-    seamStitchTemplate.reset();
     workingThickLine.reset();
     delete action;
     action = nullptr;

@@ -303,8 +303,6 @@ void ExpectIdle(const ThickParametricLine& line)
 
 TEST_F(PatternEditorFrame, ResettingLeavesNoWorkingLineNorMark)
 {
-    ASSERT_NE(editor.stitchTemplate, nullptr);
-    ASSERT_NE(editor.seamStitchTemplate, nullptr);
     ASSERT_NE(editor.workingThickLine, nullptr);
     // A style of no list, so that only the working lines count it.
     auto ownStyle = std::make_unique<SewingStyleProperty>();
@@ -330,7 +328,6 @@ TEST_F(PatternEditorFrame, ResettingLeavesNoWorkingLineNorMark)
         ASSERT_EQ(style->referenceCount, 2u);
         const int thickLineId = editor.workingThickLine->GetId();
         const int rebuilds = frame.styleListRebuilds;
-        OuterLineStitchShape2D* stitchTemplate = editor.stitchTemplate.get();
 
         if (way == Reset) editor.ResetEditState();
         if (way == Clear) editor.ClearAll();
@@ -343,7 +340,6 @@ TEST_F(PatternEditorFrame, ResettingLeavesNoWorkingLineNorMark)
         ExpectIdle(*editor.workingThickLine);
         // The reset makes the thick line anew; the release starts it over.
         EXPECT_EQ(editor.workingThickLine->GetId() != thickLineId, way != Release);
-        EXPECT_EQ(editor.stitchTemplate.get(), stitchTemplate);
         EXPECT_EQ(frame.styleListRebuilds, rebuilds + (way == Reset ? 0 : 1));
         if (way != Release) {
             EXPECT_EQ(editor.seamStitchStep, 0);

@@ -73,10 +73,6 @@ protected:
     {
         keptSketchToolMode = gLibrary.sketchToolMode;
         gLibrary.Initialize();
-        // Its stitch templates take their materials from the store just
-        // made; TearDown lets go of them before the store is cleared, as the
-        // program ends the window first.
-        editor.Initialize();
         gLibrary.root.AddChild(&editor);
     }
     void TearDown() override
@@ -87,7 +83,6 @@ protected:
         editor.DetachFromParent();
         editor.patterns.Clear(false);
         innerShapes.clear();
-        editor.ReleaseResources();
         gLibrary.ClearAll();
         // A setting of the store that outlives its documents.
         gLibrary.sketchToolMode = keptSketchToolMode;

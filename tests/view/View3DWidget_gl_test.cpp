@@ -501,7 +501,5 @@ TEST_F(View3DWidgetGL, PatternAddedWithSyncOnIsDrawnInTheNextFrame)
     editor.mainFrame = nullptr;
     editor.DetachFromParent();
     gLibrary.lastAutosaveTime = keptAutosave;
-    // The editor's stitch templates hold materials the store lists.
-    editor.ReleaseResources();
     gLibrary.ClearAll();
 }
