@@ -83,14 +83,12 @@ void PatternEditor::Initialize()
     previewPatterns.ownsElements = pendingSeamLinePairs.ownsElements = true;
     snapping = true;
     ResetSnapState();
-    NewWorkingThickLine();
     delete action;
     action = nullptr;
-    seamStitchStep = 0;
-    seamStitchPairs[0] = seamStitchPairs[1] = nullptr;
-    seamStitchLines[0] = seamStitchLines[1] = nullptr;
     lastSyncUndoIndex = savedUndoIndex = -1;
     rememberedMode = EditPatternMode;
+    // Its edit-state reset makes the working thick line and clears the seam
+    // stitch state.
     ClearAll();
 }
 
