@@ -13,6 +13,7 @@
 #include "pattern/curves/EdgeVoxel.h"
 #include "pattern/seams/LineEdgeList.h"
 #include "pattern/seams/SegmentSet.h"
+#include "pattern/seams/ThickParametricLine.h"
 #include "scene/SymmetricElement.h"
 #include "sewing/SewingStyleProperty.h"
 
@@ -38,7 +39,6 @@ class Line;
 class SeamLinePair;
 class SewingStyleProperty;
 class SeamLinePairList;
-class ThickParametricLine;
 class StitchShape2D;
 class View2DBase;
 class GarmentStore;
@@ -101,6 +101,8 @@ public:
     // A new garment: undo records but the avatar's dropped, garment lists
     // emptied, mode 7, store clean-ups (only for the document's own editor).
     void ClearAll();
+    // The working seam and thick lines let go of their sewing styles and
+    // regions and start over empty; the main frame rebuilds its style list.
     void ReleaseWorkLines();
     void ReleaseGarmentLibraries();
     // Stores the flag; switched on over a picked shape, its pattern's
@@ -634,6 +636,15 @@ public:
     uint32_t avatarList = 0; // GL display list of the avatar outline
     int sewingClicks = 0;
     float seamDragStart = 0.0f;
+    // The items the seam stitch tools work on: the step, two pairs and two
+    // seam lines (none owned).
+    int seamStitchStep = 0;
+    SeamLinePair* seamStitchPairs[2] = {nullptr, nullptr};
+    SeamLine* seamStitchLines[2] = {nullptr, nullptr};
+    // The decorative line being set up, made anew at every edit-state
+    // reset. Idle, the working lines hold no sewing style: the store may
+    // clear its presets while the editor lives on.
+    std::unique_ptr<ThickParametricLine> workingThickLine;
     Vector2 pasteOffset;
     uint32_t seamCounter = 0; // palette entry (counter mod 23) of new seams
     int editorSetting = 0;
@@ -849,6 +860,9 @@ private:
     GarmentStore* OwnStore();
     // The display bits and seam switches of a mode.
     void ApplyModeDisplay(int mode);
+    static void DropRegions(ThickParametricLine& line);
+    // A fresh working thick line, holding no sewing style.
+    void NewWorkingThickLine();
 
     // After a record's undo or redo: the seam pairs, then the measure tree
     // or the property panel by the first selected element when the record

@@ -87,6 +87,8 @@ void PatternEditor::Initialize()
     action = nullptr;
     lastSyncUndoIndex = savedUndoIndex = -1;
     rememberedMode = EditPatternMode;
+    // Its edit-state reset makes the working thick line and clears the seam
+    // stitch state.
     ClearAll();
 }
 
@@ -102,6 +104,7 @@ void PatternEditor::ReleaseResources()
     // The clipboard and preview lists keep their own ownership: emptied here
     // without deleting, their copies go with the lists.
     segmentSets.Clear(true);
+    workingThickLine.reset();
     delete action;
     action = nullptr;
     delete placementAction;
@@ -121,16 +124,25 @@ void PatternEditor::ResetEditState()
     seamLinePairs.pickedLine = nullptr;
     sewingClicks = 0;
     seamDragStart = 0.0f;
+    seamStitchStep = 0;
+    seamStitchPairs[0] = seamStitchPairs[1] = nullptr;
+    seamStitchLines[0] = seamStitchLines[1] = nullptr;
     pendingSeamLinePairs.Clear(true);
+    DropRegions(workingSeamLine);
     workingSeamLine.SetWithColor(nullptr, Vector3(), nullptr, nullptr, 0.0f, 0.0f, true);
-    // Idle, the working line holds no preset: the store may clear its
-    // presets while the editor lives on.
     workingSeamLine.ReleaseSewingStyle();
+    NewWorkingThickLine();
     directionDecided = false;
     sewingLine = nullptr;
     ClearPreviewCopies();
-    for (Pattern* p : patterns)
-        if (p) p->ClearPointAndLineMarks();
+    for (Pattern* p : patterns) {
+        if (!p) continue;
+        p->ClearPointAndLineMarks();
+        // The insert places a length dialog left on the lines.
+        p->PendingInsertPositions.clear();
+        for (Shape2D* inner : p->innerShapes)
+            if (inner) inner->PendingInsertPositions.clear();
+    }
     if (pivotDragged) {
         pivot = dragPivot = savedPivot;
         pivotDragged = false;
@@ -179,10 +191,33 @@ void PatternEditor::ReleaseGarmentLibraries()
     if (hadStyles && store) store->DeleteUnreferencedSewingStyles();
 }
 
+void PatternEditor::DropRegions(ThickParametricLine& line)
+{
+    line.CurrentRegions.Clear(true);
+    line.RetiredRegions.Clear(true);
+}
+
+void PatternEditor::NewWorkingThickLine()
+{
+    workingThickLine = std::make_unique<ThickParametricLine>();
+    workingThickLine->ReleaseSewingStyle();
+}
+
 void PatternEditor::ReleaseWorkLines()
 {
-    // The working seam and thick lines come with the sewing tools.
+    workingSeamLine.ReleaseSewingStyle();
+    DropRegions(workingSeamLine);
+    if (workingThickLine) {
+        workingThickLine->ReleaseSewingStyle();
+        DropRegions(*workingThickLine);
+    }
     if (mainFrame) mainFrame->RebuildSewingStyleList();
+    workingSeamLine.Reset();
+    workingSeamLine.ReleaseSewingStyle();
+    if (workingThickLine) {
+        workingThickLine->InitDefaults();
+        workingThickLine->ReleaseSewingStyle();
+    }
 }
 
 void PatternEditor::ClearAll()

@@ -5,8 +5,10 @@
 #include "editor/UnReChangePatternAndRelatedToPattern.h"
 #include "pattern/curves/Line.h"
 #include "pattern/curves/Point.h"
+#include "pattern/seams/ThickRegion.h"
 #include "scene/HierarchyDeposit.h"
 #include "sewing/Piping.h"
+#include "sewing/SeamAllowanceProperty.h"
 #include "support/DocumentFixture.h"
 #include "support/TestSeams.h"
 
@@ -35,8 +37,10 @@ public:
     void ShowFabricTab() override { ++fabricTabs; }
     void ShowSewingStyleTab() override { ++styleTabs; }
     void SetSizeList(const QStringList& names) override { sizeLists.push_back(names); }
+    void RebuildSewingStyleList() override { ++styleListRebuilds; }
     void RefreshObjectBrowser(Element* selected) override { browsed.push_back(selected); }
     int fabricTabs = 0;
+    int styleListRebuilds = 0;
     std::vector<Element*> browsed;
     int styleTabs = 0;
     std::vector<QStringList> sizeLists;
@@ -273,6 +277,86 @@ TEST_F(PatternEditorFrame, ClearAllReleasesTheGarmentLibrariesAndTheSpareGarment
     EXPECT_TRUE(editor.spareGarment.pipings.empty());
     EXPECT_FALSE(VstTest::IsAlive(spareId));
     EXPECT_TRUE(gLibrary.fabricList.Contains(fabric)); // still listed: kept
+}
+
+// A working line in use: on a shape, with a sewing style and a region in each
+// of its two lists.
+void Occupy(ThickParametricLine& line, Pattern* shape, SewingStyleProperty* style,
+            SeamAllowanceProperty* allowance)
+{
+    line.Set(shape, shape->Lines[0], shape->Lines[0], 0.0f, 1.0f, true);
+    line.ReleaseSewingStyle();
+    ++style->referenceCount;
+    line.SewingStyle = style;
+    line.CurrentRegions.push_back(new ThickRegion(&line, allowance, 2, false));
+    line.RetiredRegions.push_back(new ThickRegion(&line, allowance, 2, false));
+}
+
+void ExpectIdle(const ThickParametricLine& line)
+{
+    EXPECT_EQ(line.OwnerShape, nullptr);
+    EXPECT_EQ(line.StartLine, nullptr);
+    EXPECT_EQ(line.SewingStyle, nullptr);
+    EXPECT_TRUE(line.CurrentRegions.empty());
+    EXPECT_TRUE(line.RetiredRegions.empty());
+}
+
+TEST_F(PatternEditorFrame, ResettingLeavesNoWorkingLineNorMark)
+{
+    ASSERT_NE(editor.workingThickLine, nullptr);
+    // A style of no list, so that only the working lines count it.
+    auto ownStyle = std::make_unique<SewingStyleProperty>();
+    SewingStyleProperty* style = ownStyle.get();
+    SeamAllowanceProperty allowance;
+    SeamLinePair worked;
+    // Each way out of a gesture: the reset, ClearAll and the work lines'
+    // own release (which the store calls).
+    enum Way { Reset, Clear, Release };
+    for (Way way : {Reset, Clear, Release}) {
+        SCOPED_TRACE(int(way));
+        Pattern* p = GarmentPattern(0, 0, 100, 100);
+        auto inner = std::make_unique<Shape2D>(Rect(10, 10, 5, 5), nullptr, true, false, false);
+        p->innerShapes.push_back(inner.get());
+        p->PendingInsertPositions.push_back(Vector2(50, 0));
+        inner->PendingInsertPositions.push_back(Vector2(1, 0));
+        p->Lines[0]->marked = true;
+        editor.seamStitchStep = 2;
+        editor.seamStitchPairs[0] = editor.seamStitchPairs[1] = &worked;
+        editor.seamStitchLines[0] = editor.seamStitchLines[1] = &editor.workingSeamLine;
+        Occupy(editor.workingSeamLine, p, style, &allowance);
+        Occupy(*editor.workingThickLine, p, style, &allowance);
+        ASSERT_EQ(style->referenceCount, 2u);
+        const int thickLineId = editor.workingThickLine->GetId();
+        const int rebuilds = frame.styleListRebuilds;
+
+        if (way == Reset) editor.ResetEditState();
+        if (way == Clear) editor.ClearAll();
+        if (way == Release) editor.ReleaseWorkLines();
+
+        EXPECT_EQ(style->referenceCount, 0u);
+        ExpectIdle(editor.workingSeamLine);
+        EXPECT_EQ(editor.workingSeamLine.Style, uint32_t(ThickParametricLine::SeamLineStyle));
+        ASSERT_NE(editor.workingThickLine, nullptr);
+        ExpectIdle(*editor.workingThickLine);
+        // The reset makes the thick line anew; the release starts it over.
+        EXPECT_EQ(editor.workingThickLine->GetId() != thickLineId, way != Release);
+        EXPECT_EQ(frame.styleListRebuilds, rebuilds + (way == Reset ? 0 : 1));
+        if (way != Release) {
+            EXPECT_EQ(editor.seamStitchStep, 0);
+            EXPECT_EQ(editor.seamStitchPairs[1], nullptr);
+            EXPECT_EQ(editor.seamStitchLines[1], nullptr);
+        }
+        if (way == Reset) {
+            EXPECT_TRUE(p->PendingInsertPositions.empty());
+            EXPECT_TRUE(inner->PendingInsertPositions.empty());
+            EXPECT_FALSE(p->Lines[0]->marked);
+        }
+        p->innerShapes.Clear(false);
+        inner.reset();
+        p->DetachFromParent();
+        while (p->referenceCount > 0) p->MinusRefer();
+        editor.ClearAll();
+    }
 }
 
 TEST_F(PatternEditorFrame, MarkSynchronisedClearsEveryUpdateLevel)
