@@ -1050,3 +1050,54 @@ TEST_F(View2DWidgetGL, FitCommandShowsThePatternAcrossTheWindow)
     EXPECT_NEAR(Pixel(centre).y(), fitted.height() / 2.0, 1.0);
     EXPECT_GT(DifferingPixels(away, fitted), 100);
 }
+
+// Hiding a selected seam line takes it off the window; undo brings it back.
+TEST_F(View2DWidgetGL, AHiddenSeamLineLeavesTheWindowAndUndoBringsItBack)
+{
+    auto* fabric = new Fabric(QStringLiteral("HideFabric"));
+    gLibrary.AddFabric(fabric, false);
+    PatternList list;
+    list.push_back(new Pattern(std::vector<Vector2>{{-150, -50}, {-50, -50}, {-50, 50}, {-150, 50}}));
+    list.push_back(new Pattern(std::vector<Vector2>{{0, -50}, {100, -50}, {100, 50}, {0, 50}}));
+    for (Pattern* p : list) p->SetFabric(fabric);
+    editor->AddPatternsWithUndo(list);
+    ASSERT_EQ(editor->patterns.size(), 2u);
+    editor->DeselectEverything();
+    editor->seamCounter = 1;
+    form.action_SeamAdd->setChecked(true);
+    scene->OnSegmentSewing();
+    for (const Vector2& at : {Vector2(-50, -20), Vector2(0, -20)}) {
+        const QPoint pixel = Pixel(at).toPoint();
+        Mouse(QEvent::MouseMove, pixel, Qt::NoButton, Qt::NoButton);
+        QTest::mouseClick(view2D, Qt::LeftButton, Qt::NoModifier, pixel);
+    }
+    ASSERT_EQ(editor->seamLinePairs.size(), 1u) << messages.join('|').toStdString();
+    SeamLinePair* pair = editor->seamLinePairs[0];
+    // The pointer away from the outlines, the pair not selected.
+    Mouse(QEvent::MouseMove, Pixel({-25, 120}).toPoint(), Qt::NoButton, Qt::NoButton);
+    editor->DeselectEverything();
+
+    // The seam's blue (palette entry 1, lighter where it is thin); the
+    // outlines and the grid are grey.
+    auto seamNear = [&](const QImage& image, const Vector2& at) {
+        return AnyPixelNear(image, at, [&](const QPoint& p) {
+            const QColor c = image.pixelColor(p);
+            return c.blue() - c.red() > 50;
+        });
+    };
+    const std::vector<Vector2> along{{-50, -25}, {-50, 0}, {-50, 25}, {0, -25}, {0, 0}, {0, 25}};
+    auto expectDrawn = [&](bool drawn, const char* when) {
+        SCOPED_TRACE(when);
+        const QImage image = Frame();
+        for (const Vector2& p : along) EXPECT_EQ(seamNear(image, p), drawn) << p.x << ", " << p.y;
+    };
+    expectDrawn(true, "sewn");
+    pair->Select();
+    scene->OnHideSeamLine();
+    EXPECT_FALSE(pair->GetShow());
+    editor->DeselectEverything();
+    expectDrawn(false, "hidden");
+    editor->Undo();
+    EXPECT_TRUE(pair->GetShow());
+    expectDrawn(true, "undone");
+}
