@@ -441,6 +441,9 @@ public:
     // Every selected pair's first seam line walked from its other end; one
     // undo step when any was reversed.
     void ReverseSeamLine();
+    // The colour textures of every used face of the selected patterns'
+    // fabrics and of the selected prints' fabrics' fronts, as one step.
+    void DeleteSelectedTextures();
     // Of every pattern and its inner shapes.
     void CollectSelectedThickLines(std::vector<ThickParametricLine*>& out);
     // Every listed shape whose fabric is not this one takes it.

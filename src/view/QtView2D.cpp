@@ -457,6 +457,13 @@ void QtView2D::OnDeleteAllBaseLines()
     if (patternEditor) patternEditor->DeleteAllBaseLines();
 }
 
+void QtView2D::OnDeleteTexture()
+{
+    if (!patternEditor) return;
+    patternEditor->DeleteSelectedTextures();
+    RedrawBothViews();
+}
+
 void QtView2D::OnPatternLock(bool locked)
 {
     if (patternEditor) patternEditor->SetAllPatternsLocked(locked);

@@ -41,9 +41,9 @@ class PatternEditor;
     X(OnConvertToInternalShape) X(OnConvertToSegmentPoint)                                       \
     X(OnCopyAsInnerShapeFromShapeAndPattern) X(OnCopyAsPatternFromShapeAndPattern)               \
     X(OnCreateStitchOnSelectedShapes) X(OnCreateTraceInnerShape) X(OnCreateTracePattern)         \
-    X(OnDeleteSeamTaping) X(OnDeleteStitchLine) X(OnDeleteStitchLines) X(OnDeleteTexture)        \
+    X(OnDeleteSeamTaping) X(OnDeleteStitchLine) X(OnDeleteStitchLines)                           \
     X(OnFlipTextureHorizontally) X(OnFlipTextureVertically) X(OnLayerPatternCloning)             \
-    X(OnPatterneditorProperty) X(OnResetFabric)                             \
+    X(OnPatterneditorProperty) X(OnResetFabric)                                                  \
     X(OnSelectAllSeamWithSameFoldAngle) X(OnSelectAllSeamWithSameFoldStrength) X(OnSendBackward) \
     X(OnSendToBack) X(OnSplitLineByPopupMenu) X(OnSymmetricMerge) X(OnUnfold)
 // clang-format on
@@ -149,6 +149,8 @@ public Q_SLOTS:
     void OnPatternFitScreen();
     void OnSelectedPatternFitScreen();
     void OnZoomToSelected();
+    // Redraws both views.
+    void OnDeleteTexture();
     void OnReflectLr();
     void OnReflectUd();
     void OnTurnLeftIn90();

@@ -9,12 +9,15 @@
 #include "core/form/VestoriaClass.h"
 #include "document/Library.h"
 #include "cloth/ClothController.h"
+#include "editor/GarmentStore.h"
 #include "editor/PatternEditor.h"
 #include "editor/UnReFunction.h"
 #include "exchange/DxfText.h"
 #include "pattern/curves/DummyShape2D.h"
 #include "pattern/curves/Line.h"
+#include "graphics/Material.h"
 #include "graphics/Text.h"
+#include "graphics/Texture.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PrintTexture.h"
@@ -1100,4 +1103,55 @@ TEST_F(View2DWidgetGL, AHiddenSeamLineLeavesTheWindowAndUndoBringsItBack)
     editor->Undo();
     EXPECT_TRUE(pair->GetShow());
     expectDrawn(true, "undone");
+}
+
+// Delete texture takes the colour textures off every used face of the
+// selected patterns' fabrics as one step; other fabrics keep theirs.
+TEST_F(View2DWidgetGL, DeleteTextureClearsTheFacesOfTheSelectedPatternsFabrics)
+{
+    const QString file = VstTest::MakeScratchFolder() + QStringLiteral("/weave.png");
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(file));
+    auto* chosen = new Fabric(QStringLiteral("Chosen"));
+    auto* other = new Fabric(QStringLiteral("Other"));
+    for (Fabric* f : {chosen, other}) gLibrary.AddFabric(f, false);
+    chosen->SetSeparateFace(true, 1);
+    Material* faces[] = {chosen->GetMaterial(0), chosen->GetMaterial(1), other->GetMaterial(0)};
+    ASSERT_NE(faces[0], faces[1]);
+    std::vector<Texture*> textures;
+    for (Material* m : faces) {
+        ASSERT_TRUE(DocumentStore()->SetMaterialTextureFromFile(m, file));
+        textures.push_back(m->FindTextureByType(0));
+        ASSERT_NE(textures.back(), nullptr);
+    }
+    PatternList list;
+    list.push_back(new Pattern(std::vector<Vector2>{{-150, -50}, {-50, -50}, {-50, 50}, {-150, 50}}));
+    list.push_back(new Pattern(std::vector<Vector2>{{0, -50}, {100, -50}, {100, 50}, {0, 50}}));
+    list[0]->SetFabric(chosen);
+    list[1]->SetFabric(other);
+    editor->AddPatternsWithUndo(list);
+    ASSERT_EQ(editor->patterns.size(), 2u);
+    auto textured = [&] {
+        return std::vector<bool>{faces[0]->FindTextureByType(0) == textures[0],
+                                 faces[1]->FindTextureByType(0) == textures[1],
+                                 faces[2]->FindTextureByType(0) == textures[2]};
+    };
+    const std::vector<bool> all{true, true, true}, deleted{false, false, true};
+
+    editor->DeselectEverything();
+    const size_t steps = editor->undoStack.size();
+    scene->OnDeleteTexture();
+    EXPECT_EQ(editor->undoStack.size(), steps);
+    EXPECT_EQ(textured(), all);
+
+    editor->patterns[0]->Select();
+    scene->OnDeleteTexture();
+    EXPECT_EQ(textured(), deleted);
+    EXPECT_EQ(faces[0]->FindTextureByType(0), nullptr);
+    ASSERT_EQ(editor->undoStack.size(), steps + 1);
+    editor->Undo();
+    EXPECT_EQ(textured(), all);
+    editor->Redo();
+    EXPECT_EQ(textured(), deleted);
 }
