@@ -272,6 +272,23 @@ protected:
         return editor->patterns[editor->patterns.size() - 1];
     }
 
+    // Empties the editor's pair list as it goes: declared after a test's
+    // own pairs, it goes before them.
+    struct Unsew {
+        PatternEditor* editor;
+        ~Unsew() { editor->seamLinePairs.Clear(false); }
+    };
+    // The pair sews a's stretch from line aStart at s to line aEnd at e
+    // (forward) to the whole of b's line, and joins the editor's pairs.
+    void Sew(SeamLinePair& pair, Pattern* a, int aStart, int aEnd, float s, float e, Pattern* b,
+             int bLine)
+    {
+        const Vector3 red(1, 0, 0);
+        pair.firstLine.SetWithColor(a, red, a->Lines[aStart], a->Lines[aEnd], s, e, true);
+        pair.secondLine.SetWithColor(b, red, b->Lines[bLine], b->Lines[bLine], 0.0f, 1.0f, false);
+        editor->seamLinePairs.push_back(&pair);
+    }
+
     // The inner rectangle tool's click in the middle of the pattern; null
     // when it made none.
     Shape2D* ClickInnerRectangle(Pattern& pattern)
@@ -1394,17 +1411,9 @@ TEST_F(View2D, SeamLineCommandsChangeTheirPairsAsOneStep)
     Pattern* b = GarmentPattern(Vector2(200, 0), 50.0f);
     Pattern* c = GarmentPattern(Vector2(400, 0), 50.0f);
     SeamLinePair ab, bc;
-    const Vector3 red(1, 0, 0);
-    ab.firstLine.SetWithColor(a, red, a->Lines[1], a->Lines[1], 0.0f, 1.0f, true);
-    ab.secondLine.SetWithColor(b, red, b->Lines[3], b->Lines[3], 0.0f, 1.0f, false);
-    bc.firstLine.SetWithColor(b, red, b->Lines[1], b->Lines[1], 0.0f, 1.0f, true);
-    bc.secondLine.SetWithColor(c, red, c->Lines[3], c->Lines[3], 0.0f, 1.0f, false);
-    struct Unsew {
-        PatternEditor* editor;
-        ~Unsew() { editor->seamLinePairs.Clear(false); }
-    } unsew{editor};
-    editor->seamLinePairs.push_back(&ab);
-    editor->seamLinePairs.push_back(&bc);
+    Unsew unsew{editor};
+    Sew(ab, a, 1, 1, 0.0f, 1.0f, b, 3);
+    Sew(bc, b, 1, 1, 0.0f, 1.0f, c, 3);
     SeamLinePair* pairs[] = {&ab, &bc};
 
     enum Flag { Shown, Active };
@@ -1494,17 +1503,9 @@ TEST_F(View2D, ReverseSeamLineTurnsTheFirstSideOfTheSelectedPairs)
     Pattern* a = GarmentPattern(Vector2(0, 0), 50.0f);
     Pattern* b = GarmentPattern(Vector2(200, 0), 50.0f);
     SeamLinePair chosen, left;
-    const Vector3 red(1, 0, 0);
-    chosen.firstLine.SetWithColor(a, red, a->Lines[1], a->Lines[2], 0.25f, 0.5f, true);
-    chosen.secondLine.SetWithColor(b, red, b->Lines[3], b->Lines[3], 0.0f, 1.0f, false);
-    left.firstLine.SetWithColor(a, red, a->Lines[0], a->Lines[0], 0.0f, 1.0f, true);
-    left.secondLine.SetWithColor(b, red, b->Lines[2], b->Lines[2], 0.0f, 1.0f, false);
-    struct Unsew {
-        PatternEditor* editor;
-        ~Unsew() { editor->seamLinePairs.Clear(false); }
-    } unsew{editor};
-    editor->seamLinePairs.push_back(&chosen);
-    editor->seamLinePairs.push_back(&left);
+    Unsew unsew{editor};
+    Sew(chosen, a, 1, 2, 0.25f, 0.5f, b, 3);
+    Sew(left, a, 0, 0, 0.0f, 1.0f, b, 2);
     using Ends = std::tuple<Line*, Line*, float, float, bool>;
     auto ends = [](const SeamLine& l) { return Ends{l.StartLine, l.EndLine, l.StartT, l.EndT, l.Forward}; };
     const Ends forward = ends(chosen.firstLine);

@@ -168,6 +168,24 @@ protected:
         QApplication::sendEvent(view2D, &event);
     }
 
+    Fabric* NewFabric(const char* name)
+    {
+        auto* fabric = new Fabric(QString::fromLatin1(name));
+        gLibrary.AddFabric(fabric, false);
+        return fabric;
+    }
+    // Two 100 mm squares, A's right edge on x = -50 and B's left edge on
+    // x = 0; B takes A's fabric unless given one.
+    void AddTwoSquares(Fabric* first, Fabric* second)
+    {
+        PatternList list;
+        list.push_back(new Pattern(std::vector<Vector2>{{-150, -50}, {-50, -50}, {-50, 50}, {-150, 50}}));
+        list.push_back(new Pattern(std::vector<Vector2>{{0, -50}, {100, -50}, {100, 50}, {0, 50}}));
+        list[0]->SetFabric(first);
+        list[1]->SetFabric(second ? second : first);
+        editor->AddPatternsWithUndo(list);
+    }
+
     // A rectangle pattern of the rectangle tool's click dialog.
     void ClickRectangle()
     {
@@ -338,13 +356,7 @@ TEST_F(View2DWidgetGL, TheGraphicToolPlacesAPictureOfItsSizeOnThePattern)
 
 TEST_F(View2DWidgetGL, SegmentSewingSewsTwoEdgesInOneStepAndDrawsTheSeam)
 {
-    auto* fabric = new Fabric(QStringLiteral("SewingFabric"));
-    gLibrary.AddFabric(fabric, false);
-    PatternList list;
-    list.push_back(new Pattern(std::vector<Vector2>{{-150, -50}, {-50, -50}, {-50, 50}, {-150, 50}}));
-    list.push_back(new Pattern(std::vector<Vector2>{{0, -50}, {100, -50}, {100, 50}, {0, 50}}));
-    for (Pattern* p : list) p->SetFabric(fabric);
-    editor->AddPatternsWithUndo(list);
+    AddTwoSquares(NewFabric("SewingFabric"), nullptr);
     ASSERT_EQ(editor->patterns.size(), 2u);
     Pattern* a = editor->patterns[0];
     Pattern* b = editor->patterns[1];
@@ -1057,13 +1069,7 @@ TEST_F(View2DWidgetGL, FitCommandShowsThePatternAcrossTheWindow)
 // Hiding a selected seam line takes it off the window; undo brings it back.
 TEST_F(View2DWidgetGL, AHiddenSeamLineLeavesTheWindowAndUndoBringsItBack)
 {
-    auto* fabric = new Fabric(QStringLiteral("HideFabric"));
-    gLibrary.AddFabric(fabric, false);
-    PatternList list;
-    list.push_back(new Pattern(std::vector<Vector2>{{-150, -50}, {-50, -50}, {-50, 50}, {-150, 50}}));
-    list.push_back(new Pattern(std::vector<Vector2>{{0, -50}, {100, -50}, {100, 50}, {0, 50}}));
-    for (Pattern* p : list) p->SetFabric(fabric);
-    editor->AddPatternsWithUndo(list);
+    AddTwoSquares(NewFabric("HideFabric"), nullptr);
     ASSERT_EQ(editor->patterns.size(), 2u);
     editor->DeselectEverything();
     editor->seamCounter = 1;
@@ -1113,9 +1119,8 @@ TEST_F(View2DWidgetGL, DeleteTextureClearsTheFacesOfTheSelectedPatternsFabrics)
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(Qt::blue);
     ASSERT_TRUE(picture.save(file));
-    auto* chosen = new Fabric(QStringLiteral("Chosen"));
-    auto* other = new Fabric(QStringLiteral("Other"));
-    for (Fabric* f : {chosen, other}) gLibrary.AddFabric(f, false);
+    Fabric* chosen = NewFabric("Chosen");
+    Fabric* other = NewFabric("Other");
     chosen->SetSeparateFace(true, 1);
     Material* faces[] = {chosen->GetMaterial(0), chosen->GetMaterial(1), other->GetMaterial(0)};
     ASSERT_NE(faces[0], faces[1]);
@@ -1125,12 +1130,7 @@ TEST_F(View2DWidgetGL, DeleteTextureClearsTheFacesOfTheSelectedPatternsFabrics)
         textures.push_back(m->FindTextureByType(0));
         ASSERT_NE(textures.back(), nullptr);
     }
-    PatternList list;
-    list.push_back(new Pattern(std::vector<Vector2>{{-150, -50}, {-50, -50}, {-50, 50}, {-150, 50}}));
-    list.push_back(new Pattern(std::vector<Vector2>{{0, -50}, {100, -50}, {100, 50}, {0, 50}}));
-    list[0]->SetFabric(chosen);
-    list[1]->SetFabric(other);
-    editor->AddPatternsWithUndo(list);
+    AddTwoSquares(chosen, other);
     ASSERT_EQ(editor->patterns.size(), 2u);
     auto textured = [&] {
         return std::vector<bool>{faces[0]->FindTextureByType(0) == textures[0],
