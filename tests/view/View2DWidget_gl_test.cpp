@@ -102,6 +102,21 @@ int DifferingPixels(const QImage& a, const QImage& b)
     return differing;
 }
 
+// The 100 mm squares left and (with two) right of the origin, with one
+// fabric, added to the editor as one step; nothing selected.
+void AddSquares(PatternEditor& editor, int count, const char* fabricName)
+{
+    auto* fabric = new Fabric(QString::fromLatin1(fabricName));
+    gLibrary.AddFabric(fabric, false);
+    PatternList list;
+    list.push_back(new Pattern(std::vector<Vector2>{{-150, -50}, {-50, -50}, {-50, 50}, {-150, 50}}));
+    if (count > 1)
+        list.push_back(new Pattern(std::vector<Vector2>{{0, -50}, {100, -50}, {100, 50}, {0, 50}}));
+    for (Pattern* p : list) p->SetFabric(fabric);
+    editor.AddPatternsWithUndo(list);
+    editor.DeselectEverything();
+}
+
 class View2DWidgetGL : public ::testing::Test, protected VstTest::PatternWindowBeside3D {
 protected:
     void SetUp() override
@@ -168,22 +183,15 @@ protected:
         QApplication::sendEvent(view2D, &event);
     }
 
-    Fabric* NewFabric(const char* name)
+    // Segment sewing from A's right edge to B's left edge (AddSquares).
+    void SewAcross()
     {
-        auto* fabric = new Fabric(QString::fromLatin1(name));
-        gLibrary.AddFabric(fabric, false);
-        return fabric;
-    }
-    // Two 100 mm squares, A's right edge on x = -50 and B's left edge on
-    // x = 0; B takes A's fabric unless given one.
-    void AddTwoSquares(Fabric* first, Fabric* second)
-    {
-        PatternList list;
-        list.push_back(new Pattern(std::vector<Vector2>{{-150, -50}, {-50, -50}, {-50, 50}, {-150, 50}}));
-        list.push_back(new Pattern(std::vector<Vector2>{{0, -50}, {100, -50}, {100, 50}, {0, 50}}));
-        list[0]->SetFabric(first);
-        list[1]->SetFabric(second ? second : first);
-        editor->AddPatternsWithUndo(list);
+        editor->SetToolMode(PatternEditor::SegmentSewingMode);
+        for (const Vector2& at : {Vector2(-50, -20), Vector2(0, -20)}) {
+            const QPoint pixel = Pixel(at).toPoint();
+            Mouse(QEvent::MouseMove, pixel, Qt::NoButton, Qt::NoButton);
+            QTest::mouseClick(view2D, Qt::LeftButton, Qt::NoModifier, pixel);
+        }
     }
 
     // A rectangle pattern of the rectangle tool's click dialog.
@@ -356,7 +364,7 @@ TEST_F(View2DWidgetGL, TheGraphicToolPlacesAPictureOfItsSizeOnThePattern)
 
 TEST_F(View2DWidgetGL, SegmentSewingSewsTwoEdgesInOneStepAndDrawsTheSeam)
 {
-    AddTwoSquares(NewFabric("SewingFabric"), nullptr);
+    AddSquares(*editor, 2, "SewingFabric");
     ASSERT_EQ(editor->patterns.size(), 2u);
     Pattern* a = editor->patterns[0];
     Pattern* b = editor->patterns[1];
@@ -882,21 +890,6 @@ void LoadWindowFont()
     if (font.HasError()) font.Init(QStringLiteral("nanumgothic.ttf"), 10);
 }
 
-// The 100 mm squares left and (with two) right of the origin, with one
-// fabric, added to the editor as one step; nothing selected.
-void AddSquares(PatternEditor& editor, int count, const char* fabricName)
-{
-    auto* fabric = new Fabric(QString::fromLatin1(fabricName));
-    gLibrary.AddFabric(fabric, false);
-    PatternList list;
-    list.push_back(new Pattern(std::vector<Vector2>{{-150, -50}, {-50, -50}, {-50, 50}, {-150, 50}}));
-    if (count > 1)
-        list.push_back(new Pattern(std::vector<Vector2>{{0, -50}, {100, -50}, {100, 50}, {0, 50}}));
-    for (Pattern* p : list) p->SetFabric(fabric);
-    editor.AddPatternsWithUndo(list);
-    editor.DeselectEverything();
-}
-
 } // namespace
 
 // Seam modify: the seam under the pointer shows its two lengths beside it;
@@ -908,12 +901,7 @@ TEST_F(View2DWidgetGL, SeamModifyShowsTheLengthsOfTheSeamBeingEdited)
     LoadWindowFont();
     ASSERT_FALSE(SharedTextFonts()[0].HasError());
     AddSquares(*editor, 2, "ModifyFabric");
-    editor->SetToolMode(PatternEditor::SegmentSewingMode);
-    for (const Vector2& at : {Vector2(-50, -20), Vector2(0, -20)}) {
-        const QPoint pixel = Pixel(at).toPoint();
-        Mouse(QEvent::MouseMove, pixel, Qt::NoButton, Qt::NoButton);
-        QTest::mouseClick(view2D, Qt::LeftButton, Qt::NoModifier, pixel);
-    }
+    SewAcross();
     ASSERT_EQ(editor->seamLinePairs.size(), 1u) << messages.join('|').toStdString();
     SeamLinePair* pair = editor->seamLinePairs[0];
     ASSERT_NEAR(pair->firstLine.GetLength(), 100.0f, 0.5f);
@@ -1069,17 +1057,9 @@ TEST_F(View2DWidgetGL, FitCommandShowsThePatternAcrossTheWindow)
 // Hiding a selected seam line takes it off the window; undo brings it back.
 TEST_F(View2DWidgetGL, AHiddenSeamLineLeavesTheWindowAndUndoBringsItBack)
 {
-    AddTwoSquares(NewFabric("HideFabric"), nullptr);
-    ASSERT_EQ(editor->patterns.size(), 2u);
-    editor->DeselectEverything();
+    AddSquares(*editor, 2, "HideFabric");
     editor->seamCounter = 1;
-    form.action_SeamAdd->setChecked(true);
-    scene->OnSegmentSewing();
-    for (const Vector2& at : {Vector2(-50, -20), Vector2(0, -20)}) {
-        const QPoint pixel = Pixel(at).toPoint();
-        Mouse(QEvent::MouseMove, pixel, Qt::NoButton, Qt::NoButton);
-        QTest::mouseClick(view2D, Qt::LeftButton, Qt::NoModifier, pixel);
-    }
+    SewAcross();
     ASSERT_EQ(editor->seamLinePairs.size(), 1u) << messages.join('|').toStdString();
     SeamLinePair* pair = editor->seamLinePairs[0];
     // The pointer away from the outlines, the pair not selected.
@@ -1119,8 +1099,12 @@ TEST_F(View2DWidgetGL, DeleteTextureClearsTheFacesOfTheSelectedPatternsFabrics)
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(Qt::blue);
     ASSERT_TRUE(picture.save(file));
-    Fabric* chosen = NewFabric("Chosen");
-    Fabric* other = NewFabric("Other");
+    AddSquares(*editor, 2, "Chosen");
+    ASSERT_EQ(editor->patterns.size(), 2u);
+    Fabric* chosen = editor->patterns[0]->GetFabric();
+    auto* other = new Fabric(QStringLiteral("Other"));
+    gLibrary.AddFabric(other, false);
+    editor->patterns[1]->SetFabric(other);
     chosen->SetSeparateFace(true, 1);
     Material* faces[] = {chosen->GetMaterial(0), chosen->GetMaterial(1), other->GetMaterial(0)};
     ASSERT_NE(faces[0], faces[1]);
@@ -1130,8 +1114,6 @@ TEST_F(View2DWidgetGL, DeleteTextureClearsTheFacesOfTheSelectedPatternsFabrics)
         textures.push_back(m->FindTextureByType(0));
         ASSERT_NE(textures.back(), nullptr);
     }
-    AddTwoSquares(chosen, other);
-    ASSERT_EQ(editor->patterns.size(), 2u);
     auto textured = [&] {
         return std::vector<bool>{faces[0]->FindTextureByType(0) == textures[0],
                                  faces[1]->FindTextureByType(0) == textures[1],
