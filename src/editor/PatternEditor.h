@@ -444,6 +444,10 @@ public:
     // The colour textures of every used face of the selected patterns'
     // fabrics and of the selected prints' fabrics' fronts, as one step.
     void DeleteSelectedTextures();
+    // The texture of every used, textured face of the selected patterns' and
+    // prints' fabrics mirrored left-right (horizontal) or up-down, each
+    // fabric once; one undo step when any face was flipped.
+    void FlipFabricTexture(bool horizontal);
     // Of every pattern and its inner shapes.
     void CollectSelectedThickLines(std::vector<ThickParametricLine*>& out);
     // Every listed shape whose fabric is not this one takes it.

@@ -464,6 +464,20 @@ void QtView2D::OnDeleteTexture()
     RedrawBothViews();
 }
 
+void QtView2D::OnFlipTextureHorizontally()
+{
+    if (!patternEditor) return;
+    patternEditor->FlipFabricTexture(true);
+    RequestRedraw();
+}
+
+void QtView2D::OnFlipTextureVertically()
+{
+    if (!patternEditor) return;
+    patternEditor->FlipFabricTexture(false);
+    RequestRedraw();
+}
+
 void QtView2D::OnPatternLock(bool locked)
 {
     if (patternEditor) patternEditor->SetAllPatternsLocked(locked);

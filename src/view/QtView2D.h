@@ -42,7 +42,7 @@ class PatternEditor;
     X(OnCopyAsInnerShapeFromShapeAndPattern) X(OnCopyAsPatternFromShapeAndPattern)               \
     X(OnCreateStitchOnSelectedShapes) X(OnCreateTraceInnerShape) X(OnCreateTracePattern)         \
     X(OnDeleteSeamTaping) X(OnDeleteStitchLine) X(OnDeleteStitchLines)                           \
-    X(OnFlipTextureHorizontally) X(OnFlipTextureVertically) X(OnLayerPatternCloning)             \
+    X(OnLayerPatternCloning)                                                                     \
     X(OnPatterneditorProperty) X(OnResetFabric)                                                  \
     X(OnSelectAllSeamWithSameFoldAngle) X(OnSelectAllSeamWithSameFoldStrength) X(OnSendBackward) \
     X(OnSendToBack) X(OnSplitLineByPopupMenu) X(OnSymmetricMerge) X(OnUnfold)
@@ -151,6 +151,8 @@ public Q_SLOTS:
     void OnZoomToSelected();
     // Redraws both views.
     void OnDeleteTexture();
+    void OnFlipTextureHorizontally();
+    void OnFlipTextureVertically();
     void OnReflectLr();
     void OnReflectUd();
     void OnTurnLeftIn90();

@@ -1137,3 +1137,56 @@ TEST_F(View2DWidgetGL, DeleteTextureClearsTheFacesOfTheSelectedPatternsFabrics)
     editor->Redo();
     EXPECT_EQ(textured(), deleted);
 }
+
+// Flip texture mirrors the face texture of the selection's fabric once,
+// also when both selected patterns share it, as one step that undo and redo
+// exchange; an untextured selection records nothing.
+TEST_F(View2DWidgetGL, FlipTextureMirrorsASharedFabricOnceAsOneStep)
+{
+    const QString file = VstTest::MakeScratchFolder() + QStringLiteral("/twill.png");
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::darkRed);
+    ASSERT_TRUE(picture.save(file));
+    AddSquares(*editor, 2, "Shared");
+    ASSERT_EQ(editor->patterns.size(), 2u);
+    Pattern* a = editor->patterns[0];
+    Pattern* b = editor->patterns[1];
+    Fabric* shared = a->GetFabric();
+    const size_t steps = editor->undoStack.size();
+    for (Pattern* p : {a, b}) p->Select();
+    scene->OnFlipTextureHorizontally();
+    EXPECT_EQ(editor->undoStack.size(), steps) << "no texture yet";
+
+    ASSERT_TRUE(DocumentStore()->SetMaterialTextureFromFile(shared->GetMaterial(0), file));
+    const Vector2 size(120.0f, 80.0f);
+    ASSERT_NE(shared->SetFaceTextureSize(0, size), nullptr);
+    a->grainAngle = 725.5f; // restored by undo as 5.5
+    auto expectSize = [&](const Vector2& expected, const char* when) {
+        SCOPED_TRACE(when);
+        const Vector2 got = shared->GetFaceTextureSize(0);
+        EXPECT_FLOAT_EQ(got.x, expected.x);
+        EXPECT_FLOAT_EQ(got.y, expected.y);
+    };
+    const struct {
+        const char* name;
+        void (QtView2D::*slot)();
+        Vector2 flipped;
+    } cases[] = {
+        {"horizontally", &QtView2D::OnFlipTextureHorizontally, Vector2(-120.0f, 80.0f)},
+        {"vertically", &QtView2D::OnFlipTextureVertically, Vector2(120.0f, -80.0f)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = editor->currentUndoIndex;
+        (scene->*c.slot)();
+        expectSize(c.flipped, "flipped");
+        ASSERT_EQ(editor->currentUndoIndex, before + 1);
+        editor->Undo();
+        expectSize(size, "undone");
+        editor->Redo();
+        expectSize(c.flipped, "redone");
+        editor->Undo();
+        expectSize(size, "undone again");
+    }
+    EXPECT_FLOAT_EQ(a->grainAngle, 5.5f);
+}
