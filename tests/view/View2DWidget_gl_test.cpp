@@ -183,6 +183,14 @@ protected:
         QApplication::sendEvent(view2D, &event);
     }
 
+    // An 8 by 8 picture for a fabric face; empty when it could not be saved.
+    static QString TexturePicture(const char* name)
+    {
+        const QString file = VstTest::MakeScratchFolder() + "/" + QString::fromLatin1(name);
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        return picture.save(file) ? file : QString();
+    }
     // Segment sewing from A's right edge to B's left edge (AddSquares).
     void SewAcross()
     {
@@ -1095,10 +1103,8 @@ TEST_F(View2DWidgetGL, AHiddenSeamLineLeavesTheWindowAndUndoBringsItBack)
 // selected patterns' fabrics as one step; other fabrics keep theirs.
 TEST_F(View2DWidgetGL, DeleteTextureClearsTheFacesOfTheSelectedPatternsFabrics)
 {
-    const QString file = VstTest::MakeScratchFolder() + QStringLiteral("/weave.png");
-    QImage picture(8, 8, QImage::Format_RGB32);
-    picture.fill(Qt::blue);
-    ASSERT_TRUE(picture.save(file));
+    const QString file = TexturePicture("weave.png");
+    ASSERT_FALSE(file.isEmpty());
     AddSquares(*editor, 2, "Chosen");
     ASSERT_EQ(editor->patterns.size(), 2u);
     Fabric* chosen = editor->patterns[0]->GetFabric();
@@ -1143,10 +1149,8 @@ TEST_F(View2DWidgetGL, DeleteTextureClearsTheFacesOfTheSelectedPatternsFabrics)
 // exchange; an untextured selection records nothing.
 TEST_F(View2DWidgetGL, FlipTextureMirrorsASharedFabricOnceAsOneStep)
 {
-    const QString file = VstTest::MakeScratchFolder() + QStringLiteral("/twill.png");
-    QImage picture(8, 8, QImage::Format_RGB32);
-    picture.fill(Qt::darkRed);
-    ASSERT_TRUE(picture.save(file));
+    const QString file = TexturePicture("twill.png");
+    ASSERT_FALSE(file.isEmpty());
     AddSquares(*editor, 2, "Shared");
     ASSERT_EQ(editor->patterns.size(), 2u);
     Pattern* a = editor->patterns[0];
