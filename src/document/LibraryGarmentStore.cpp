@@ -94,6 +94,11 @@ public:
         return gLibrary.SetMaterialsTextureFromFile({material}, {}, path, false, oldTextures,
                                                     newTextures, nullptr);
     }
+    void RemoveFaceTextures(const std::vector<Fabric*>& fabrics,
+                            const std::vector<int>& faces) override
+    {
+        gLibrary.RemoveFaceTextures(fabrics, faces);
+    }
 };
 
 } // namespace

@@ -80,6 +80,10 @@ public:
     // The material takes a new texture of the image file, no undo step;
     // false when the file gives none.
     virtual bool SetMaterialTextureFromFile(Material* material, const QString& path) = 0;
+    // The colour textures of the fabrics' faces (one face per fabric)
+    // removed as one undo step; the fabrics and views refreshed.
+    virtual void RemoveFaceTextures(const std::vector<Fabric*>& fabrics,
+                                    const std::vector<int>& faces) = 0;
 
 protected:
     ~GarmentStore() = default;

@@ -430,6 +430,26 @@ public:
     bool AssignSewingStyleToThickLines(SewingStyleProperty* style, ThickParametricLine* line,
                                        bool fromFile);
     void CollectSelectedSeamLinePairs(std::vector<SeamLinePair*>& out);
+    // The seam-line flag commands: the selected pairs, the pairs touching
+    // the current shape's pattern (none without a current shape) or all
+    // pairs take the value; those that changed make one undo step, none
+    // when nothing changed. Activation sets both seam lines' flags too.
+    void SetSelectedSeamLinesVisible(bool visible);
+    void SetPatternSeamLinesVisible(bool visible);
+    void ShowAllSeamLines();
+    void SetSelectedSeamLinesActive(bool active);
+    void SetPatternSeamLinesActive(bool active);
+    void ActivateAllSeamLines();
+    // Every selected pair's first seam line walked from its other end; one
+    // undo step when any was reversed.
+    void ReverseSeamLine();
+    // The colour textures of every used face of the selected patterns'
+    // fabrics and of the selected prints' fabrics' fronts, as one step.
+    void DeleteSelectedTextures();
+    // The texture of every used, textured face of the selected patterns' and
+    // prints' fabrics mirrored left-right (horizontal) or up-down, each
+    // fabric once; one undo step when any face was flipped.
+    void FlipFabricTexture(bool horizontal);
     // Of every pattern and its inner shapes.
     void CollectSelectedThickLines(std::vector<ThickParametricLine*>& out);
     // Every listed shape whose fabric is not this one takes it.

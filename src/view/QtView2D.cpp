@@ -457,6 +457,27 @@ void QtView2D::OnDeleteAllBaseLines()
     if (patternEditor) patternEditor->DeleteAllBaseLines();
 }
 
+void QtView2D::OnDeleteTexture()
+{
+    if (!patternEditor) return;
+    patternEditor->DeleteSelectedTextures();
+    RedrawBothViews();
+}
+
+void QtView2D::OnFlipTextureHorizontally()
+{
+    if (!patternEditor) return;
+    patternEditor->FlipFabricTexture(true);
+    RequestRedraw();
+}
+
+void QtView2D::OnFlipTextureVertically()
+{
+    if (!patternEditor) return;
+    patternEditor->FlipFabricTexture(false);
+    RequestRedraw();
+}
+
 void QtView2D::OnPatternLock(bool locked)
 {
     if (patternEditor) patternEditor->SetAllPatternsLocked(locked);

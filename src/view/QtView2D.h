@@ -35,23 +35,17 @@ class PatternEditor;
 // The commands of the 2D window that do nothing yet: their editor
 // operations come later.
 // clang-format off
-#define VST_VIEW2D_LATER_SLOTS(X)                                                                  \
-    X(OnActivateAllConnectedSeamLine) X(OnActivateAllSeamLinePairList) X(OnActivateSeamLine)       \
-    X(OnBringForward) X(OnBringToFront) X(OnChangingSewingStyleDirection)                          \
-    X(OnChangingSewingStyleSeamSide) X(OnConvertToCurvePoint) X(OnConvertToHole)                   \
-    X(OnConvertToInternalShape) X(OnConvertToSegmentPoint)                                         \
-    X(OnCopyAsInnerShapeFromShapeAndPattern) X(OnCopyAsPatternFromShapeAndPattern)                 \
-    X(OnCreateStitchOnSelectedShapes) X(OnCreateTraceInnerShape) X(OnCreateTracePattern)           \
-    X(OnDeActivateAllConnectedSeamLine) X(OnDeActivateSeamLine) X(OnDeleteSeamTaping)              \
-    X(OnDeleteStitchLine) X(OnDeleteStitchLines) X(OnDeleteTexture) X(OnFlipTextureHorizontally)   \
-    X(OnFlipTextureVertically) X(OnHideSeamLine) X(OnHideSeamLineConnectedToPattern)               \
-    X(OnLayerPatternCloning) X(OnPatterneditorProperty) X(OnResetFabric) X(OnReverseSeamLine)      \
-    X(OnSelectAllSeamWithSameFoldAngle) X(OnSelectAllSeamWithSameFoldStrength)                     \
-    X(OnSelectAllShapeWithSameFoldAngle) X(OnSelectAllShapeWithSameFoldRendering)                  \
-    X(OnSelectAllShapeWithSameFoldStrength) X(OnSelectAllWithSameFabric)                           \
-    X(OnSelectAllWithSameLayer) X(OnSelectAllWithSameParticleDistance) X(OnSendBackward)           \
-    X(OnSendToBack) X(OnShowAllSeamLines) X(OnShowSeamLine) X(OnShowSeamLineConnectedToPattern)    \
-    X(OnSplitLineByPopupMenu) X(OnSymmetricMerge) X(OnUnfold)
+#define VST_VIEW2D_LATER_SLOTS(X)                                                                \
+    X(OnBringForward) X(OnBringToFront) X(OnChangingSewingStyleDirection)                        \
+    X(OnChangingSewingStyleSeamSide) X(OnConvertToCurvePoint) X(OnConvertToHole)                 \
+    X(OnConvertToInternalShape) X(OnConvertToSegmentPoint)                                       \
+    X(OnCopyAsInnerShapeFromShapeAndPattern) X(OnCopyAsPatternFromShapeAndPattern)               \
+    X(OnCreateStitchOnSelectedShapes) X(OnCreateTraceInnerShape) X(OnCreateTracePattern)         \
+    X(OnDeleteSeamTaping) X(OnDeleteStitchLine) X(OnDeleteStitchLines)                           \
+    X(OnLayerPatternCloning)                                                                     \
+    X(OnPatterneditorProperty) X(OnResetFabric)                                                  \
+    X(OnSelectAllSeamWithSameFoldAngle) X(OnSelectAllSeamWithSameFoldStrength) X(OnSendBackward) \
+    X(OnSendToBack) X(OnSplitLineByPopupMenu) X(OnSymmetricMerge) X(OnUnfold)
 // clang-format on
 
 class QtView2D : public QGraphicsScene, public View2DBase {
@@ -155,6 +149,10 @@ public Q_SLOTS:
     void OnPatternFitScreen();
     void OnSelectedPatternFitScreen();
     void OnZoomToSelected();
+    // Redraws both views.
+    void OnDeleteTexture();
+    void OnFlipTextureHorizontally();
+    void OnFlipTextureVertically();
     void OnReflectLr();
     void OnReflectUd();
     void OnTurnLeftIn90();
@@ -170,6 +168,28 @@ public Q_SLOTS:
     void OnSeamLineStitching();
     void OnFreeHem();
     void OnDeleteAllBaseLines();
+    // Seam-line commands of the pair and pattern menus: one editor
+    // operation each, recording its own step; no redraw of their own.
+    void OnShowSeamLine();
+    void OnHideSeamLine();
+    void OnShowAllSeamLines();
+    void OnShowSeamLineConnectedToPattern();
+    void OnHideSeamLineConnectedToPattern();
+    void OnActivateSeamLine();
+    void OnDeActivateSeamLine();
+    void OnActivateAllSeamLinePairList();
+    void OnActivateAllConnectedSeamLine();
+    void OnDeActivateAllConnectedSeamLine();
+    // Redraws the window.
+    void OnReverseSeamLine();
+    // Select every element of the current shape's type and kind that shares
+    // its value; one selection step when the selection changed.
+    void OnSelectAllWithSameFabric();
+    void OnSelectAllWithSameLayer();
+    void OnSelectAllWithSameParticleDistance();
+    void OnSelectAllShapeWithSameFoldAngle();
+    void OnSelectAllShapeWithSameFoldStrength();
+    void OnSelectAllShapeWithSameFoldRendering();
 #define VST_DECLARE_SLOT(name) void name();
     VST_VIEW2D_LATER_SLOTS(VST_DECLARE_SLOT)
 #undef VST_DECLARE_SLOT
@@ -202,6 +222,10 @@ private:
     void EnterTool(QAction* action, int mode, bool only2D = false);
     // 2D, then the 3D view when there is one.
     void RedrawBothViews();
+    // The select-alike commands' reference: the current shape when it is a
+    // pattern, or any current shape; both views redraw when there is one.
+    template <class Get> void SelectPatternsAlike(Get get);
+    template <class Get> void SelectShapesAlike(Get get);
     // The dialogs' parent: the pattern-window dock, else the window.
     QWidget* DialogParent() const;
     void StopTimer();

@@ -7,6 +7,8 @@
 #include "core/form/VestoriaClass.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "editor/UnReFunction.h"
+#include "pattern/curves/Line.h"
 #include "pattern/curves/DummyShape2D.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
@@ -44,6 +46,8 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <array>
+#include <tuple>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -266,6 +270,23 @@ protected:
         list[0]->SetFabric(fabric);
         editor->AddPatternsWithUndo(list);
         return editor->patterns[editor->patterns.size() - 1];
+    }
+
+    // Empties the editor's pair list as it goes: declared after a test's
+    // own pairs, it goes before them.
+    struct Unsew {
+        PatternEditor* editor;
+        ~Unsew() { editor->seamLinePairs.Clear(false); }
+    };
+    // The pair sews a's stretch from line aStart at s to line aEnd at e
+    // (forward) to the whole of b's line, and joins the editor's pairs.
+    void Sew(SeamLinePair& pair, Pattern* a, int aStart, int aEnd, float s, float e, Pattern* b,
+             int bLine)
+    {
+        const Vector3 red(1, 0, 0);
+        pair.firstLine.SetWithColor(a, red, a->Lines[aStart], a->Lines[aEnd], s, e, true);
+        pair.secondLine.SetWithColor(b, red, b->Lines[bLine], b->Lines[bLine], 0.0f, 1.0f, false);
+        editor->seamLinePairs.push_back(&pair);
     }
 
     // The inner rectangle tool's click in the middle of the pattern; null
@@ -1379,4 +1400,224 @@ TEST_F(View2D, LockCommandsLockOneKindOfShapeAsOneStep)
     EXPECT_TRUE(pattern->Locked);
     scene->OnPatternLock(false);
     EXPECT_FALSE(pattern->Locked);
+}
+
+// The seam-line commands over three patterns in a row, a-b and b-c sewn:
+// each sets the flag of the pairs it takes, only those that differ make one
+// step, and undo and redo swap exactly those back and forth.
+TEST_F(View2D, SeamLineCommandsChangeTheirPairsAsOneStep)
+{
+    Pattern* a = GarmentPattern(Vector2(0, 0), 50.0f);
+    Pattern* b = GarmentPattern(Vector2(200, 0), 50.0f);
+    Pattern* c = GarmentPattern(Vector2(400, 0), 50.0f);
+    SeamLinePair ab, bc;
+    Unsew unsew{editor};
+    Sew(ab, a, 1, 1, 0.0f, 1.0f, b, 3);
+    Sew(bc, b, 1, 1, 0.0f, 1.0f, c, 3);
+    SeamLinePair* pairs[] = {&ab, &bc};
+
+    enum Flag { Shown, Active };
+    using Flags = std::array<bool, 2>;
+    auto flags = [&](Flag flag) {
+        return Flags{flag == Shown ? ab.GetShow() : ab.GetActivate(),
+                     flag == Shown ? bc.GetShow() : bc.GetActivate()};
+    };
+    const struct {
+        const char* name;
+        void (QtView2D::*slot)();
+        Flag flag;
+        Flags start;
+        SeamLinePair* selected; // null: none
+        Pattern* current;       // the shape under the last press
+        Flags end;
+    } cases[] = {
+        {"hide selected", &QtView2D::OnHideSeamLine, Shown, {true, true}, &bc, a, {true, false}},
+        {"hide selected, already hidden", &QtView2D::OnHideSeamLine, Shown, {true, false}, &bc, a,
+         {true, false}},
+        {"hide, none selected", &QtView2D::OnHideSeamLine, Shown, {true, true}, nullptr, a,
+         {true, true}},
+        {"show selected", &QtView2D::OnShowSeamLine, Shown, {false, false}, &bc, a, {false, true}},
+        {"hide those of a", &QtView2D::OnHideSeamLineConnectedToPattern, Shown, {true, true},
+         &bc, a, {false, true}},
+        {"show those of b", &QtView2D::OnShowSeamLineConnectedToPattern, Shown, {false, false},
+         nullptr, b, {true, true}},
+        {"hide those of no shape", &QtView2D::OnHideSeamLineConnectedToPattern, Shown,
+         {true, true}, nullptr, nullptr, {true, true}},
+        {"show all", &QtView2D::OnShowAllSeamLines, Shown, {false, true}, nullptr, nullptr,
+         {true, true}},
+        {"deactivate selected", &QtView2D::OnDeActivateSeamLine, Active, {true, true}, &bc, a,
+         {true, false}},
+        {"activate selected", &QtView2D::OnActivateSeamLine, Active, {false, false}, &ab, c,
+         {true, false}},
+        {"deactivate those of b", &QtView2D::OnDeActivateAllConnectedSeamLine, Active,
+         {true, true}, nullptr, b, {false, false}},
+        {"activate those of c", &QtView2D::OnActivateAllConnectedSeamLine, Active,
+         {false, false}, &ab, c, {false, true}},
+        {"activate those of no shape", &QtView2D::OnActivateAllConnectedSeamLine, Active,
+         {false, false}, nullptr, nullptr, {false, false}},
+        {"activate all", &QtView2D::OnActivateAllSeamLinePairList, Active, {false, true},
+         nullptr, nullptr, {true, true}},
+        {"activate all, all active", &QtView2D::OnActivateAllSeamLinePairList, Active,
+         {true, true}, nullptr, nullptr, {true, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 2; ++i) {
+            SeamLinePair& pair = *pairs[i];
+            pair.SetShow(c.flag == Shown ? c.start[i] : true);
+            pair.SetActivate(c.flag == Active ? c.start[i] : true);
+            pair.firstLine.Active = pair.secondLine.Active = pair.GetActivate();
+        }
+        gLibrary.DeselectAll();
+        if (c.selected) c.selected->Select();
+        editor->pickedShape = c.current;
+        const int steps = editor->currentUndoIndex;
+        (scene.get()->*c.slot)();
+        EXPECT_EQ(flags(c.flag), c.end);
+        for (SeamLinePair* pair : pairs) {
+            EXPECT_EQ(pair->firstLine.Active, pair->GetActivate());
+            EXPECT_EQ(pair->secondLine.Active, pair->GetActivate());
+        }
+        // The other flag is never touched.
+        EXPECT_EQ(flags(c.flag == Shown ? Active : Shown), (Flags{true, true}));
+        if (c.end == c.start) {
+            EXPECT_EQ(editor->currentUndoIndex, steps);
+            continue;
+        }
+        ASSERT_EQ(editor->currentUndoIndex, steps + 1);
+        editor->Undo();
+        EXPECT_EQ(flags(c.flag), c.start);
+        editor->Redo();
+        EXPECT_EQ(flags(c.flag), c.end);
+        EXPECT_EQ(ab.firstLine.Active, ab.GetActivate());
+        editor->Undo();
+        EXPECT_EQ(bc.secondLine.Active, bc.GetActivate());
+    }
+    editor->pickedShape = nullptr;
+}
+
+// Reversing walks the first side of each selected pair from its other end;
+// the second side and unselected pairs stay; undo walks it back.
+TEST_F(View2D, ReverseSeamLineTurnsTheFirstSideOfTheSelectedPairs)
+{
+    Pattern* a = GarmentPattern(Vector2(0, 0), 50.0f);
+    Pattern* b = GarmentPattern(Vector2(200, 0), 50.0f);
+    SeamLinePair chosen, left;
+    Unsew unsew{editor};
+    Sew(chosen, a, 1, 2, 0.25f, 0.5f, b, 3);
+    Sew(left, a, 0, 0, 0.0f, 1.0f, b, 2);
+    using Ends = std::tuple<Line*, Line*, float, float, bool>;
+    auto ends = [](const SeamLine& l) { return Ends{l.StartLine, l.EndLine, l.StartT, l.EndT, l.Forward}; };
+    const Ends forward = ends(chosen.firstLine);
+    const Ends reversed{a->Lines[2], a->Lines[1], 0.5f, 0.25f, false};
+    const Ends second = ends(chosen.secondLine), other = ends(left.firstLine);
+    const int steps = editor->currentUndoIndex;
+
+    gLibrary.DeselectAll();
+    scene->OnReverseSeamLine();
+    EXPECT_EQ(editor->currentUndoIndex, steps);
+    EXPECT_EQ(ends(chosen.firstLine), forward);
+
+    chosen.Select();
+    Redrawn();
+    scene->OnReverseSeamLine();
+    EXPECT_TRUE(Redrawn());
+    ASSERT_EQ(editor->currentUndoIndex, steps + 1);
+    EXPECT_EQ(ends(chosen.firstLine), reversed);
+    EXPECT_EQ(ends(chosen.secondLine), second);
+    EXPECT_EQ(ends(left.firstLine), other);
+    a->UpdateLevel = b->UpdateLevel = 0;
+    EXPECT_EQ(editor->undoStack.back()->StampUpdateLevel(), 7);
+    EXPECT_EQ(a->UpdateLevel, 7);
+    EXPECT_EQ(b->UpdateLevel, 7);
+    editor->Undo();
+    EXPECT_EQ(ends(chosen.firstLine), forward);
+    editor->Redo();
+    EXPECT_EQ(ends(chosen.firstLine), reversed);
+    editor->Undo();
+}
+
+// The select-alike commands take every element of the current shape's type
+// and kind with the same value (an inner shape is never taken for a
+// pattern), as one selection step when the selection changed.
+TEST_F(View2D, SelectAlikeTakesTheElementsSharingTheCurrentShapesValue)
+{
+    Pattern* a = GarmentPattern(Vector2(0, 0), 50.0f);
+    Pattern* b = GarmentPattern(Vector2(200, 0), 50.0f);
+    Pattern* c = GarmentPattern(Vector2(400, 0), 50.0f);
+    auto* other = new Fabric(QStringLiteral("OtherFabric"));
+    gLibrary.AddFabric(other, false);
+    c->SetFabric(other);
+    auto inner = std::make_unique<Shape2D>();
+    a->innerShapes.push_back(inner.get());
+    a->AddChild(inner.get());
+    struct Detach {
+        Pattern* pattern;
+        Shape2D* inner;
+        ~Detach()
+        {
+            inner->DetachFromParent();
+            pattern->innerShapes.Clear(false);
+        }
+    } detach{a, inner.get()};
+    a->SetLayer(1);
+    b->SetLayer(2);
+    c->SetLayer(2);
+    a->particleDistance = 15.0f;
+    b->particleDistance = 20.0f;
+    c->particleDistance = 15.0f;
+    a->FoldAngleSine = b->FoldAngleSine = inner->FoldAngleSine = 0.5f;
+    c->FoldAngleSine = 0.25f;
+    a->FoldStrength = 1.0f;
+    b->FoldStrength = c->FoldStrength = inner->FoldStrength = 2.0f;
+    a->FoldRendering = inner->FoldRendering = false;
+    b->FoldRendering = c->FoldRendering = true;
+    Element* all[] = {a, b, c, inner.get()};
+    const struct {
+        const char* name;
+        void (QtView2D::*slot)();
+        Shape2D* current;
+        std::vector<Element*> selected; // empty: the command does nothing
+    } cases[] = {
+        {"fabric", &QtView2D::OnSelectAllWithSameFabric, a, {a, b}},
+        {"layer", &QtView2D::OnSelectAllWithSameLayer, c, {b, c}},
+        {"particle distance", &QtView2D::OnSelectAllWithSameParticleDistance, a, {a, c}},
+        {"fold angle", &QtView2D::OnSelectAllShapeWithSameFoldAngle, a, {a, b}},
+        {"fold strength", &QtView2D::OnSelectAllShapeWithSameFoldStrength, b, {b, c}},
+        {"fold rendering of an inner shape", &QtView2D::OnSelectAllShapeWithSameFoldRendering,
+         inner.get(), {inner.get()}},
+        {"layer of an inner shape", &QtView2D::OnSelectAllWithSameLayer, inner.get(), {}},
+        {"fold angle of no shape", &QtView2D::OnSelectAllShapeWithSameFoldAngle, nullptr, {}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        gLibrary.DeselectAll();
+        inner->Select(); // the selection before
+        editor->pickedShape = k.current;
+        const int steps = editor->currentUndoIndex;
+        view3D.requests.clear();
+        Redrawn();
+        (scene.get()->*k.slot)();
+        if (k.selected.empty()) {
+            for (Element* e : all) EXPECT_EQ(e->IsSelected(), e == inner.get());
+            EXPECT_EQ(editor->currentUndoIndex, steps);
+            EXPECT_FALSE(Redrawn());
+            EXPECT_TRUE(view3D.requests.empty());
+            continue;
+        }
+        for (Element* e : all)
+            EXPECT_EQ(e->IsSelected(), std::count(k.selected.begin(), k.selected.end(), e) == 1);
+        EXPECT_TRUE(Redrawn());
+        EXPECT_FALSE(view3D.requests.empty());
+        const bool changed = k.selected != std::vector<Element*>{inner.get()};
+        EXPECT_EQ(editor->currentUndoIndex, steps + (changed ? 1 : 0));
+        // A second run finds the same selection: no step, still a redraw.
+        (scene.get()->*k.slot)();
+        EXPECT_EQ(editor->currentUndoIndex, steps + (changed ? 1 : 0));
+        EXPECT_TRUE(Redrawn());
+        if (!changed) continue;
+        editor->Undo();
+        for (Element* e : all) EXPECT_EQ(e->IsSelected(), e == inner.get());
+    }
+    editor->pickedShape = nullptr;
 }

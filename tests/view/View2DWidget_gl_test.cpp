@@ -9,12 +9,15 @@
 #include "core/form/VestoriaClass.h"
 #include "document/Library.h"
 #include "cloth/ClothController.h"
+#include "editor/GarmentStore.h"
 #include "editor/PatternEditor.h"
 #include "editor/UnReFunction.h"
 #include "exchange/DxfText.h"
 #include "pattern/curves/DummyShape2D.h"
 #include "pattern/curves/Line.h"
+#include "graphics/Material.h"
 #include "graphics/Text.h"
+#include "graphics/Texture.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PrintTexture.h"
@@ -99,6 +102,21 @@ int DifferingPixels(const QImage& a, const QImage& b)
     return differing;
 }
 
+// The 100 mm squares left and (with two) right of the origin, with one
+// fabric, added to the editor as one step; nothing selected.
+void AddSquares(PatternEditor& editor, int count, const char* fabricName)
+{
+    auto* fabric = new Fabric(QString::fromLatin1(fabricName));
+    gLibrary.AddFabric(fabric, false);
+    PatternList list;
+    list.push_back(new Pattern(std::vector<Vector2>{{-150, -50}, {-50, -50}, {-50, 50}, {-150, 50}}));
+    if (count > 1)
+        list.push_back(new Pattern(std::vector<Vector2>{{0, -50}, {100, -50}, {100, 50}, {0, 50}}));
+    for (Pattern* p : list) p->SetFabric(fabric);
+    editor.AddPatternsWithUndo(list);
+    editor.DeselectEverything();
+}
+
 class View2DWidgetGL : public ::testing::Test, protected VstTest::PatternWindowBeside3D {
 protected:
     void SetUp() override
@@ -163,6 +181,25 @@ protected:
     {
         QMouseEvent event(type, at, view2D->mapToGlobal(at), button, buttons, Qt::NoModifier);
         QApplication::sendEvent(view2D, &event);
+    }
+
+    // An 8 by 8 picture for a fabric face; empty when it could not be saved.
+    static QString TexturePicture(const char* name)
+    {
+        const QString file = VstTest::MakeScratchFolder() + "/" + QString::fromLatin1(name);
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        return picture.save(file) ? file : QString();
+    }
+    // Segment sewing from A's right edge to B's left edge (AddSquares).
+    void SewAcross()
+    {
+        editor->SetToolMode(PatternEditor::SegmentSewingMode);
+        for (const Vector2& at : {Vector2(-50, -20), Vector2(0, -20)}) {
+            const QPoint pixel = Pixel(at).toPoint();
+            Mouse(QEvent::MouseMove, pixel, Qt::NoButton, Qt::NoButton);
+            QTest::mouseClick(view2D, Qt::LeftButton, Qt::NoModifier, pixel);
+        }
     }
 
     // A rectangle pattern of the rectangle tool's click dialog.
@@ -335,13 +372,7 @@ TEST_F(View2DWidgetGL, TheGraphicToolPlacesAPictureOfItsSizeOnThePattern)
 
 TEST_F(View2DWidgetGL, SegmentSewingSewsTwoEdgesInOneStepAndDrawsTheSeam)
 {
-    auto* fabric = new Fabric(QStringLiteral("SewingFabric"));
-    gLibrary.AddFabric(fabric, false);
-    PatternList list;
-    list.push_back(new Pattern(std::vector<Vector2>{{-150, -50}, {-50, -50}, {-50, 50}, {-150, 50}}));
-    list.push_back(new Pattern(std::vector<Vector2>{{0, -50}, {100, -50}, {100, 50}, {0, 50}}));
-    for (Pattern* p : list) p->SetFabric(fabric);
-    editor->AddPatternsWithUndo(list);
+    AddSquares(*editor, 2, "SewingFabric");
     ASSERT_EQ(editor->patterns.size(), 2u);
     Pattern* a = editor->patterns[0];
     Pattern* b = editor->patterns[1];
@@ -867,21 +898,6 @@ void LoadWindowFont()
     if (font.HasError()) font.Init(QStringLiteral("nanumgothic.ttf"), 10);
 }
 
-// The 100 mm squares left and (with two) right of the origin, with one
-// fabric, added to the editor as one step; nothing selected.
-void AddSquares(PatternEditor& editor, int count, const char* fabricName)
-{
-    auto* fabric = new Fabric(QString::fromLatin1(fabricName));
-    gLibrary.AddFabric(fabric, false);
-    PatternList list;
-    list.push_back(new Pattern(std::vector<Vector2>{{-150, -50}, {-50, -50}, {-50, 50}, {-150, 50}}));
-    if (count > 1)
-        list.push_back(new Pattern(std::vector<Vector2>{{0, -50}, {100, -50}, {100, 50}, {0, 50}}));
-    for (Pattern* p : list) p->SetFabric(fabric);
-    editor.AddPatternsWithUndo(list);
-    editor.DeselectEverything();
-}
-
 } // namespace
 
 // Seam modify: the seam under the pointer shows its two lengths beside it;
@@ -893,12 +909,7 @@ TEST_F(View2DWidgetGL, SeamModifyShowsTheLengthsOfTheSeamBeingEdited)
     LoadWindowFont();
     ASSERT_FALSE(SharedTextFonts()[0].HasError());
     AddSquares(*editor, 2, "ModifyFabric");
-    editor->SetToolMode(PatternEditor::SegmentSewingMode);
-    for (const Vector2& at : {Vector2(-50, -20), Vector2(0, -20)}) {
-        const QPoint pixel = Pixel(at).toPoint();
-        Mouse(QEvent::MouseMove, pixel, Qt::NoButton, Qt::NoButton);
-        QTest::mouseClick(view2D, Qt::LeftButton, Qt::NoModifier, pixel);
-    }
+    SewAcross();
     ASSERT_EQ(editor->seamLinePairs.size(), 1u) << messages.join('|').toStdString();
     SeamLinePair* pair = editor->seamLinePairs[0];
     ASSERT_NEAR(pair->firstLine.GetLength(), 100.0f, 0.5f);
@@ -1049,4 +1060,137 @@ TEST_F(View2DWidgetGL, FitCommandShowsThePatternAcrossTheWindow)
     EXPECT_NEAR(Pixel(corners[1]).x(), width * 210.0 / 220.0, 1.0);
     EXPECT_NEAR(Pixel(centre).y(), fitted.height() / 2.0, 1.0);
     EXPECT_GT(DifferingPixels(away, fitted), 100);
+}
+
+// Hiding a selected seam line takes it off the window; undo brings it back.
+TEST_F(View2DWidgetGL, AHiddenSeamLineLeavesTheWindowAndUndoBringsItBack)
+{
+    AddSquares(*editor, 2, "HideFabric");
+    editor->seamCounter = 1;
+    SewAcross();
+    ASSERT_EQ(editor->seamLinePairs.size(), 1u) << messages.join('|').toStdString();
+    SeamLinePair* pair = editor->seamLinePairs[0];
+    // The pointer away from the outlines, the pair not selected.
+    Mouse(QEvent::MouseMove, Pixel({-25, 120}).toPoint(), Qt::NoButton, Qt::NoButton);
+    editor->DeselectEverything();
+
+    // The seam's blue (palette entry 1, lighter where it is thin); the
+    // outlines and the grid are grey.
+    auto seamNear = [&](const QImage& image, const Vector2& at) {
+        return AnyPixelNear(image, at, [&](const QPoint& p) {
+            const QColor c = image.pixelColor(p);
+            return c.blue() - c.red() > 50;
+        });
+    };
+    const std::vector<Vector2> along{{-50, -25}, {-50, 0}, {-50, 25}, {0, -25}, {0, 0}, {0, 25}};
+    auto expectDrawn = [&](bool drawn, const char* when) {
+        SCOPED_TRACE(when);
+        const QImage image = Frame();
+        for (const Vector2& p : along) EXPECT_EQ(seamNear(image, p), drawn) << p.x << ", " << p.y;
+    };
+    expectDrawn(true, "sewn");
+    pair->Select();
+    scene->OnHideSeamLine();
+    EXPECT_FALSE(pair->GetShow());
+    editor->DeselectEverything();
+    expectDrawn(false, "hidden");
+    editor->Undo();
+    EXPECT_TRUE(pair->GetShow());
+    expectDrawn(true, "undone");
+}
+
+// Delete texture takes the colour textures off every used face of the
+// selected patterns' fabrics as one step; other fabrics keep theirs.
+TEST_F(View2DWidgetGL, DeleteTextureClearsTheFacesOfTheSelectedPatternsFabrics)
+{
+    const QString file = TexturePicture("weave.png");
+    ASSERT_FALSE(file.isEmpty());
+    AddSquares(*editor, 2, "Chosen");
+    ASSERT_EQ(editor->patterns.size(), 2u);
+    Fabric* chosen = editor->patterns[0]->GetFabric();
+    auto* other = new Fabric(QStringLiteral("Other"));
+    gLibrary.AddFabric(other, false);
+    editor->patterns[1]->SetFabric(other);
+    chosen->SetSeparateFace(true, 1);
+    Material* faces[] = {chosen->GetMaterial(0), chosen->GetMaterial(1), other->GetMaterial(0)};
+    ASSERT_NE(faces[0], faces[1]);
+    std::vector<Texture*> textures;
+    for (Material* m : faces) {
+        ASSERT_TRUE(DocumentStore()->SetMaterialTextureFromFile(m, file));
+        textures.push_back(m->FindTextureByType(0));
+        ASSERT_NE(textures.back(), nullptr);
+    }
+    auto textured = [&] {
+        return std::vector<bool>{faces[0]->FindTextureByType(0) == textures[0],
+                                 faces[1]->FindTextureByType(0) == textures[1],
+                                 faces[2]->FindTextureByType(0) == textures[2]};
+    };
+    const std::vector<bool> all{true, true, true}, deleted{false, false, true};
+
+    editor->DeselectEverything();
+    const size_t steps = editor->undoStack.size();
+    scene->OnDeleteTexture();
+    EXPECT_EQ(editor->undoStack.size(), steps);
+    EXPECT_EQ(textured(), all);
+
+    editor->patterns[0]->Select();
+    scene->OnDeleteTexture();
+    EXPECT_EQ(textured(), deleted);
+    EXPECT_EQ(faces[0]->FindTextureByType(0), nullptr);
+    ASSERT_EQ(editor->undoStack.size(), steps + 1);
+    editor->Undo();
+    EXPECT_EQ(textured(), all);
+    editor->Redo();
+    EXPECT_EQ(textured(), deleted);
+}
+
+// Flip texture mirrors the face texture of the selection's fabric once,
+// also when both selected patterns share it, as one step that undo and redo
+// exchange; an untextured selection records nothing.
+TEST_F(View2DWidgetGL, FlipTextureMirrorsASharedFabricOnceAsOneStep)
+{
+    const QString file = TexturePicture("twill.png");
+    ASSERT_FALSE(file.isEmpty());
+    AddSquares(*editor, 2, "Shared");
+    ASSERT_EQ(editor->patterns.size(), 2u);
+    Pattern* a = editor->patterns[0];
+    Pattern* b = editor->patterns[1];
+    Fabric* shared = a->GetFabric();
+    const size_t steps = editor->undoStack.size();
+    for (Pattern* p : {a, b}) p->Select();
+    scene->OnFlipTextureHorizontally();
+    EXPECT_EQ(editor->undoStack.size(), steps) << "no texture yet";
+
+    ASSERT_TRUE(DocumentStore()->SetMaterialTextureFromFile(shared->GetMaterial(0), file));
+    const Vector2 size(120.0f, 80.0f);
+    ASSERT_NE(shared->SetFaceTextureSize(0, size), nullptr);
+    a->grainAngle = 725.5f; // restored by undo as 5.5
+    auto expectSize = [&](const Vector2& expected, const char* when) {
+        SCOPED_TRACE(when);
+        const Vector2 got = shared->GetFaceTextureSize(0);
+        EXPECT_FLOAT_EQ(got.x, expected.x);
+        EXPECT_FLOAT_EQ(got.y, expected.y);
+    };
+    const struct {
+        const char* name;
+        void (QtView2D::*slot)();
+        Vector2 flipped;
+    } cases[] = {
+        {"horizontally", &QtView2D::OnFlipTextureHorizontally, Vector2(-120.0f, 80.0f)},
+        {"vertically", &QtView2D::OnFlipTextureVertically, Vector2(120.0f, -80.0f)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = editor->currentUndoIndex;
+        (scene->*c.slot)();
+        expectSize(c.flipped, "flipped");
+        ASSERT_EQ(editor->currentUndoIndex, before + 1);
+        editor->Undo();
+        expectSize(size, "undone");
+        editor->Redo();
+        expectSize(c.flipped, "redone");
+        editor->Undo();
+        expectSize(size, "undone again");
+    }
+    EXPECT_FLOAT_EQ(a->grainAngle, 5.5f);
 }

@@ -26,6 +26,7 @@ SeamLine& SeamLine::operator=(const SeamLine& source)
     Reversed = source.Reversed;
     Style = source.Style;
     Picked = source.Picked;
+    Active = source.Active;
     CoveredSegments = source.CoveredSegments;
     MeshVertexIndices = source.MeshVertexIndices;
     Marked = source.Marked;

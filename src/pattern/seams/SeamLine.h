@@ -93,6 +93,8 @@ public:
     void UpdateCachedEnds();
 
     bool Picked = false;
+    // Kept equal to its pair's active flag by the activation commands.
+    bool Active = true;
     std::vector<Segment*> CoveredSegments;
     std::vector<uint32_t> MeshVertexIndices;
     bool Marked = false;
