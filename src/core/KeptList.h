@@ -1,8 +1,8 @@
 // KeptList: a SuperVector that keeps the elements it would delete as spares
 // for the elements made next, so lists rebuilt on every sync stop reaching
 // the heap and their elements keep their own room. The spares go with the
-// list. Under AddressSanitizer every element is deleted at once instead, so
-// a use after the clear is still reported. GUI thread only.
+// list. The sanitized build keeps them too, so the tests run the reuse the
+// program ships. GUI thread only.
 #pragma once
 
 #include "core/BlockPool.h"
@@ -45,16 +45,12 @@ protected:
     void Keep(T* e)
     {
         if (!e) return;
-#ifdef VST_BLOCK_POOL_OFF
-        delete e;
-#else
         Release(*e);
         try {
             spares_.push_back(e);
         } catch (...) {
             delete e;
         }
-#endif
     }
     // A kept element for the caller to make anew; null when none.
     T* TakeSpare()
