@@ -1,17 +1,33 @@
-// FlatSet: a set held as a sorted vector, in the order std::set<V> keeps.
+// FlatSet: a set held as a sorted vector, in the order std::set<V, Less>
+// keeps.
 // Members need no heap node each, and a cleared set keeps its room, so sets
 // refilled on every rebuild stop allocating. Inserting one member shifts
 // the ones after it: meant for small sets, or sets filled once in order.
 #pragma once
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstddef>
 #include <initializer_list>
+#include <functional>
 #include <vector>
 
 namespace Sartorine {
 
-template <typename V> class FlatSet {
+// A number per made object, in the order objects are made: sets of objects
+// ordered by it iterate the same way in every run, as sets ordered by
+// address do not.
+inline uint64_t NextCreationSerial()
+{
+    static std::atomic<uint64_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+struct SerialLess {
+    template <typename T> bool operator()(const T* a, const T* b) const { return a->Serial < b->Serial; }
+};
+
+template <typename V, typename Less = std::less<V>> class FlatSet {
 public:
     using value_type = V;
     using const_iterator = typename std::vector<V>::const_iterator;
@@ -29,8 +45,8 @@ public:
     // False when an equivalent member is already there (it is kept).
     bool insert(const V& v)
     {
-        const auto at = std::lower_bound(items_.begin(), items_.end(), v);
-        if (at != items_.end() && !(v < *at)) return false;
+        const auto at = std::lower_bound(items_.begin(), items_.end(), v, Less());
+        if (at != items_.end() && !Less()(v, *at)) return false;
         items_.insert(at, v);
         return true;
     }
@@ -40,14 +56,14 @@ public:
     }
     size_t erase(const V& v)
     {
-        const auto at = std::lower_bound(items_.begin(), items_.end(), v);
-        if (at == items_.end() || v < *at) return 0;
+        const auto at = std::lower_bound(items_.begin(), items_.end(), v, Less());
+        if (at == items_.end() || Less()(v, *at)) return 0;
         items_.erase(at);
         return 1;
     }
     size_t count(const V& v) const
     {
-        return std::binary_search(items_.begin(), items_.end(), v) ? 1 : 0;
+        return std::binary_search(items_.begin(), items_.end(), v, Less()) ? 1 : 0;
     }
     void clear() { items_.clear(); }
 

@@ -273,8 +273,9 @@ namespace {
 // What a run leaves for the cloth, free of the addresses it happened to
 // use: every segment by pattern, shape and place with its range, flags and
 // point positions; the members of its set; the sizes of the classes of
-// boundary points; the segments under every seam side; each mesh's counts and its vertex positions in sorted order (the
-// numbering follows the order of the sets' members, which is by address).
+// boundary points; the segments under every seam side; each mesh's counts
+// and its vertex positions in their numbering, which must not follow where
+// the storage happened to lie.
 std::vector<std::string> Snapshot(PatternEditor& editor)
 {
     std::vector<std::string> out;
@@ -325,7 +326,6 @@ std::vector<std::string> Snapshot(PatternEditor& editor)
         std::vector<std::pair<float, float>> at;
         for (uint32_t v = 0; v < p->Mesh2D::vertexCount; ++v)
             at.emplace_back(p->positions[v].x, p->positions[v].y);
-        std::sort(at.begin(), at.end());
         std::string mesh = "mesh " + std::to_string(i) + ": " +
                            std::to_string(p->Mesh2D::vertexCount) + " " +
                            std::to_string(p->Mesh2D::triangleCount);

@@ -20,6 +20,7 @@ Segment::Segment(float start, float end, bool orientation, Pattern* ownerPattern
 void Segment::Reset(float start, float end, bool orientation, Pattern* ownerPattern,
                     Shape2D* shape, bool pointMode, bool segmentFlag, float density)
 {
+    Serial = NextCreationSerial();
     StartListParameter = 0.0f;
     EndListParameter = 1.0f;
     Orientation = orientation;

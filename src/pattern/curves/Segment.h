@@ -56,6 +56,8 @@ public:
     std::vector<int32_t> MeshPointIndices;
     UBPOnSegmentList Entries{true};
     bool SegmentFlag = false;
+    // Made-order number: sets list their segments the same way every run.
+    uint64_t Serial = 0;
 };
 
 } // namespace Sartorine

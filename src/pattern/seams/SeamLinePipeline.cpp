@@ -459,7 +459,7 @@ namespace {
 struct PointState {
     UBP* parent;
     bool onPatternOrHole, sewn, merged;
-    FlatSet<UBP*> members;
+    UBPSet members;
 };
 
 } // namespace

@@ -17,6 +17,9 @@ class Pattern;
 class Segment;
 class UBP;
 
+// Segments in the order they were made.
+using SegmentSetMembers = FlatSet<Segment*, SerialLess>;
+
 class SegmentSet {
 public:
     SegmentSet() = default;
@@ -40,8 +43,8 @@ public:
                       bool insertPoint, bool entryOrientation,
                       const std::vector<float>& entryPositions, UBP* sharedPoint);
 
-    // Ordered by pointer value.
-    FlatSet<Segment*> Segments;
+    // In the order the segments were made.
+    SegmentSetMembers Segments;
 };
 
 class SegmentSetList : public KeptList<SegmentSet*> {

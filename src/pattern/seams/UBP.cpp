@@ -16,6 +16,7 @@ void UBP::Reinitialize(const Vector2& position, Shape2D* owner)
 {
     Members.clear();
     Index = 0;
+    Serial = NextCreationSerial();
     Reset();
     Position = position;
     Owner = owner;

@@ -20,6 +20,10 @@ class Segment;
 class Shape2D;
 class UBPOnSegmentList;
 
+class UBP;
+// Points in the order they were made.
+using UBPSet = FlatSet<UBP*, SerialLess>;
+
 class UBP {
 public:
     UBP(const Vector2& position, Shape2D* owner);
@@ -63,7 +67,9 @@ public:
     bool InUse = false;
     UBP* PreviousNeighbour = nullptr;
     UBP* NextNeighbour = nullptr;
-    FlatSet<UBP*> Members;
+    // Made-order number: classes list their members the same way every run.
+    uint64_t Serial = 0;
+    UBPSet Members;
 };
 
 // Cleared points are kept for AddPoint.

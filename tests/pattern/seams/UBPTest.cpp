@@ -37,7 +37,7 @@ TEST(UBP, ConstructionAndPool)
     EXPECT_EQ(a->Index, 0);
     EXPECT_EQ(b->Index, 1);
     EXPECT_EQ(a->Parent, a);
-    EXPECT_EQ(a->Members, FlatSet<UBP*>{a});
+    EXPECT_EQ(a->Members, UBPSet{a});
     EXPECT_EQ(a->SeamParameter, -1.0f);
     EXPECT_FALSE(a->OnPatternOrHole);
     EXPECT_TRUE(b->OnPatternOrHole);
@@ -81,7 +81,7 @@ TEST(UBP, MergeKeepsPatternAndHolePointsApartAndOnTop)
         UBP* root = c.root == 0 ? &a : &b;
         EXPECT_EQ(a.FindRoot(), root);
         EXPECT_EQ(b.FindRoot(), root);
-        EXPECT_EQ(root->Members, (FlatSet<UBP*>{&a, &b}));
+        EXPECT_EQ(root->Members, (UBPSet{&a, &b}));
         EXPECT_TRUE(a.Sewn && b.Sewn);
     }
 
@@ -110,7 +110,7 @@ TEST(UBP, ChainsKeepTheirLinks)
     ASSERT_TRUE(b.MergeWith(&c));
     EXPECT_EQ(a.FindRoot(), &c);
     EXPECT_EQ(a.Parent, &b);
-    EXPECT_EQ(c.Members, (FlatSet<UBP*>{&a, &b, &c}));
+    EXPECT_EQ(c.Members, (UBPSet{&a, &b, &c}));
     UBPOnSegment onA;
     onA.Point = &a;
     EXPECT_EQ(onA.GetRoot(), &c);

@@ -43,7 +43,7 @@ TEST(Shape2DSegments, BreakParametersSegmentsSetsAndLines)
             EXPECT_EQ(s->StartListParameter, c.breaks[i]);
             EXPECT_EQ(s->EndListParameter, c.breaks[i + 1]);
             EXPECT_EQ(s->ContainingSet, sets[i]);
-            EXPECT_EQ(sets[i]->Segments, FlatSet<Segment*>{s});
+            EXPECT_EQ(sets[i]->Segments, SegmentSetMembers{s});
             EXPECT_EQ(s->OwnerPattern, &p);
             EXPECT_EQ(s->OutlineShape, &p);
             EXPECT_EQ(s->PointCount, 0u);
@@ -112,7 +112,7 @@ std::vector<SegmentState> StateOf(const Shape2D& shape)
         out.push_back({s->StartListParameter, s->EndListParameter, s->Orientation, s->SegmentFlag,
                        s->MidLine, s->OwnerPattern, s->OutlineShape, s->PointCount,
                        s->Entries.size(), s->MeshPointIndices.size(),
-                       s->ContainingSet && s->ContainingSet->Segments == FlatSet<Segment*>{
+                       s->ContainingSet && s->ContainingSet->Segments == SegmentSetMembers{
                                                                     const_cast<Segment*>(s)}});
     return out;
 }
