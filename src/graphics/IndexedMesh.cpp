@@ -547,17 +547,18 @@ void IndexedMesh::ApplyTexturePlacement(uint32_t firstUnit, uint32_t unitCount)
 void IndexedMesh::DrawElements(ShapeBuffers* buffers) const
 {
     const unsigned indexBuffer = buffers ? buffers->IndexBuffer(this) : 0;
-    // With the index buffer bound the pointers are offsets into it.
-    const uint32_t* base = positionIndices;
-    if (indexBuffer) {
-        ShapeBuffers::BindIndices(indexBuffer);
-        base = nullptr;
-    }
+    // With the index buffer bound the pointers are byte offsets into it
+    // (made as numbers: arithmetic on a null pointer is undefined).
+    if (indexBuffer) ShapeBuffers::BindIndices(indexBuffer);
+    const auto at = [&](uint32_t s) -> const void* {
+        if (indexBuffer) return reinterpret_cast<const void*>(uintptr_t(s) * sizeof(uint32_t));
+        return positionIndices + s;
+    };
     if (mode == TRIANGLE || mode == LINE) {
-        glDrawElements(GLenum(mode), GLsizei(cornerCount), GL_UNSIGNED_INT, base);
+        glDrawElements(GLenum(mode), GLsizei(cornerCount), GL_UNSIGNED_INT, at(0));
     } else {
         ForEachPrimitive([&](uint32_t s, uint32_t n) {
-            glDrawElements(GLenum(mode), GLsizei(n), GL_UNSIGNED_INT, base + s);
+            glDrawElements(GLenum(mode), GLsizei(n), GL_UNSIGNED_INT, at(s));
         });
     }
     if (indexBuffer) ShapeBuffers::BindIndices(0);
