@@ -209,6 +209,8 @@ Transformer* PatternEditor::PickShape(const Vector2& position, float tolerance, 
     if (flags & kBoxHandleFlag) {
         const std::vector<Shape2D*>& editable = TransformBoxShapes();
         if (!editable.empty()) {
+            // The box draws and picks the pivot the tools moved.
+            transformBox.Pivot = pivot;
             const int handle =
                 transformBox.HitTestHandle(position, pickCamera ? *pickCamera : camera);
             if (handle != BoundingRectangle::NoHandle) {

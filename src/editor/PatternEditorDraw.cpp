@@ -222,6 +222,7 @@ void PatternEditor::DrawScene(int width, int height)
             pivot = dragPivot = transformBox.Centre();
             recentrePivot = customPivot = false;
         }
+        transformBox.Pivot = pivot;
         transformBox.DrawGL(camera, kBlack, 1.0f);
     }
     // 10.

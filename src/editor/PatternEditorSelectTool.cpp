@@ -119,6 +119,7 @@ void PatternEditor::HoverEdit(int& cursorKind)
     if (IsTransformBoxActive()) {
         // Only the pivot flag: the hovered handle stays as it was.
         const int kept = transformBox.HoverHandle;
+        transformBox.Pivot = pivot;
         hoveringPivot = transformBox.HitTestHandle(currentPoint, camera) ==
                         BoundingRectangle::PivotHandle;
         transformBox.HoverHandle = kept;

@@ -618,10 +618,7 @@ TEST_F(PatternEditorFrame, SelectionChangeAndBoxHandlePicks)
     editor.camera.halfWidth = editor.camera.halfHeight = 100.0f; // 1 mm a view unit
     editor.SetToolMode(PatternEditor::TransformMode);
     SelectWhole(p);
-    std::vector<Shape2D*> editable;
-    editor.GetEditablePatternsWithSymmetry(editable);
-    editor.transformBox.FitShapes(editable);
-    editor.transformBox.Pivot = editor.transformBox.Centre();
+    editor.RecentreTransformBox();
     // The pivot handle answers the first editable shape, far from any line.
     EXPECT_EQ(editor.PickShape(Vector2(50, 50), 1.0f, false, 8, &editor.camera), p);
     EXPECT_EQ(editor.transformBox.PressedHandle, BoundingRectangle::PivotHandle);

@@ -1092,6 +1092,16 @@ TEST_F(PatternEditorMouse, ThePivotSnapsOntoEachPatternItCrosses)
     }
     Release(steps[5].at);
     ASSERT_STREQ(editor.undoStack.back()->ClassName(), "UnReBRPivot");
+    // The box's pivot is where it was dropped: hovered and picked there,
+    // not at the old centre.
+    Move(steps[5].expected, 0);
+    EXPECT_TRUE(editor.hoveringPivot);
+    Move(centre, 0);
+    EXPECT_FALSE(editor.hoveringPivot);
+    Move(steps[5].expected, 0);
+    Press(steps[5].expected);
+    EXPECT_EQ(editor.GetHoveredHandleKind(), 11);
+    Release(steps[5].expected);
 }
 
 } // namespace
