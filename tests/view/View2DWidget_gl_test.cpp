@@ -1041,6 +1041,32 @@ TEST_F(View2DWidgetGL, CtrlASelectsThePatternAndTheWindowShowsIt)
     window.removeAction(selectAll);
 }
 
+// The transform box's pivot, dragged off the box's centre, is drawn where
+// it was dropped and no longer at the centre.
+TEST_F(View2DWidgetGL, ADraggedPivotIsDrawnWhereItWasDropped)
+{
+    AddSquares(*editor, 1, "PivotFabric");
+    editor->SetToolMode(19);
+    static_cast<View2DBase*>(scene)->SelectAll();
+    ASSERT_TRUE(editor->patterns[0]->IsSelected());
+    const Vector2 from(-100, 0), to(-75, 25); // within a pixel or two
+    const QImage before = Frame();
+    const QPoint start = Pixel(from).toPoint();
+    Mouse(QEvent::MouseMove, start, Qt::NoButton, Qt::NoButton);
+    Mouse(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    for (int k = 1; k <= 5; ++k)
+        Mouse(QEvent::MouseMove, Pixel(from + (to - from) * (0.2f * float(k))).toPoint(), Qt::NoButton,
+              Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, Pixel(to).toPoint(), Qt::LeftButton, Qt::NoButton);
+    ASSERT_NEAR((editor->pivot - to).Length(), 0.0f, 3.0f) << editor->pivot.x << ", " << editor->pivot.y;
+    const QImage after = Frame();
+    const auto around = [&](const Vector2& at) {
+        return QRect(Pixel(at).toPoint() - QPoint(6, 6), QSize(13, 13));
+    };
+    EXPECT_GT(DifferingPixels(before.copy(around(to)), after.copy(around(to))), 5) << "drawn where dropped";
+    EXPECT_GT(DifferingPixels(before.copy(around(from)), after.copy(around(from))), 5) << "gone from the centre";
+}
+
 // Wherever the view was, the fit command brings the pattern back to fill the
 // window across with the margin on both sides.
 TEST_F(View2DWidgetGL, FitCommandShowsThePatternAcrossTheWindow)
