@@ -23,9 +23,6 @@ inline uint64_t NextCreationSerial()
     static std::atomic<uint64_t> next{0};
     return next.fetch_add(1, std::memory_order_relaxed) + 1;
 }
-struct SerialLess {
-    template <typename T> bool operator()(const T* a, const T* b) const { return a->Serial < b->Serial; }
-};
 
 template <typename V, typename Less = std::less<V>> class FlatSet {
 public:
@@ -77,6 +74,66 @@ public:
 
 private:
     std::vector<V> items_;
+};
+
+// A set of objects by their Serial, in made order. The numbers are kept
+// beside the pointers, so a search reads one array, not every member.
+template <typename T> class SerialSet {
+public:
+    using value_type = T*;
+    using const_iterator = typename std::vector<T*>::const_iterator;
+    using iterator = const_iterator;
+
+    SerialSet() = default;
+    SerialSet(std::initializer_list<T*> members) { insert(members.begin(), members.end()); }
+
+    bool insert(T* v)
+    {
+        const size_t at = LowerBound(v->Serial);
+        if (at < keys_.size() && keys_[at] == v->Serial) return false;
+        keys_.insert(keys_.begin() + ptrdiff_t(at), v->Serial);
+        items_.insert(items_.begin() + ptrdiff_t(at), v);
+        return true;
+    }
+    template <class It> void insert(It first, It last)
+    {
+        for (; first != last; ++first) insert(*first);
+    }
+    size_t erase(T* v)
+    {
+        const size_t at = LowerBound(v->Serial);
+        if (at == keys_.size() || keys_[at] != v->Serial) return 0;
+        keys_.erase(keys_.begin() + ptrdiff_t(at));
+        items_.erase(items_.begin() + ptrdiff_t(at));
+        return 1;
+    }
+    size_t count(const T* v) const
+    {
+        const size_t at = LowerBound(v->Serial);
+        return at < keys_.size() && keys_[at] == v->Serial ? 1 : 0;
+    }
+    void clear()
+    {
+        keys_.clear();
+        items_.clear();
+    }
+
+    const_iterator begin() const { return items_.begin(); }
+    const_iterator end() const { return items_.end(); }
+    size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+
+    bool operator==(const SerialSet& other) const { return items_ == other.items_; }
+    bool operator!=(const SerialSet& other) const { return items_ != other.items_; }
+
+private:
+    size_t LowerBound(uint64_t key) const
+    {
+        return size_t(std::lower_bound(keys_.begin(), keys_.end(), key) - keys_.begin());
+    }
+
+    std::vector<uint64_t> keys_;
+    std::vector<T*> items_;
 };
 
 } // namespace Sartorine

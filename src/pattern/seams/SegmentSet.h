@@ -18,7 +18,7 @@ class Segment;
 class UBP;
 
 // Segments in the order they were made.
-using SegmentSetMembers = FlatSet<Segment*, SerialLess>;
+using SegmentSetMembers = SerialSet<Segment>;
 
 class SegmentSet {
 public:

@@ -22,7 +22,7 @@ class UBPOnSegmentList;
 
 class UBP;
 // Points in the order they were made.
-using UBPSet = FlatSet<UBP*, SerialLess>;
+using UBPSet = SerialSet<UBP>;
 
 class UBP {
 public:
