@@ -36,7 +36,9 @@ class PatternWindowAction;
 class Piping;
 class Point;
 class Line;
+class OuterLineStitchShape2D;
 class SeamLinePair;
+class SeamLineStitchShape2DPair;
 class SewingStyleProperty;
 class SeamLinePairList;
 class StitchShape2D;
@@ -661,6 +663,15 @@ public:
     int seamStitchStep = 0;
     SeamLinePair* seamStitchPairs[2] = {nullptr, nullptr};
     SeamLine* seamStitchLines[2] = {nullptr, nullptr};
+    // The stitch settings new outer-line stitches copy and the seam stitch
+    // pair being set up: new ones after Initialize, each made at its first
+    // use, since their faces are listed in the store, which must outlive
+    // them (an editor made before the store is filled holds none). Kept
+    // across edit-state resets; gone with ReleaseResources.
+    OuterLineStitchShape2D& StitchTemplate();
+    SeamLineStitchShape2DPair& SeamStitchTemplate();
+    std::unique_ptr<OuterLineStitchShape2D> stitchTemplate;
+    std::unique_ptr<SeamLineStitchShape2DPair> seamStitchTemplate;
     // The decorative line being set up, made anew at every edit-state
     // reset. Idle, the working lines hold no sewing style: the store may
     // clear its presets while the editor lives on.
