@@ -169,6 +169,14 @@ protected:
         gLibrary.controllers.push_back(cloth.get());
         return *cloth;
     }
+    // The current garment, built and simulating.
+    ClothController& Simulating()
+    {
+        ClothController& c = Current();
+        c.BuildSimulationData();
+        c.SetSimulating(true);
+        return c;
+    }
 
     struct {
         int workMode;
@@ -282,9 +290,7 @@ TEST_F(ViewGarment, ThePickingToolsCentreFollowsEveryStepAndTheStop)
 // The tick steps the garment once per painted frame.
 TEST_F(ViewGarment, TheTickStepsTheSimulatingGarmentOncePerPaintedFrame)
 {
-    ClothController& c = Current();
-    c.BuildSimulationData();
-    c.SetSimulating(true);
+    ClothController& c = Simulating();
     VstTest::TickingView view;
     const auto height = [&] { return a->vertices[0].y; };
     float last = height();
@@ -306,9 +312,7 @@ TEST_F(ViewGarment, TheTickStepsTheSimulatingGarmentOncePerPaintedFrame)
 // recording's clock one time step per painted frame.
 TEST_F(ViewGarment, ARecordingAdvancesTheRecordingClockPerPaintedFrame)
 {
-    ClothController& c = Current();
-    c.BuildSimulationData();
-    c.SetSimulating(true);
+    ClothController& c = Simulating();
     SnapshotFrame frame;
     gLibrary.mainFrame = &frame;
     gLibrary.workMode = 0;
@@ -334,9 +338,7 @@ TEST_F(ViewGarment, ARecordingAdvancesTheRecordingClockPerPaintedFrame)
 // simulation and is taken once.
 TEST_F(ViewGarment, ASnapshotIsTakenWhenTheAnimationEnds)
 {
-    ClothController& c = Current();
-    c.BuildSimulationData();
-    c.SetSimulating(true);
+    ClothController& c = Simulating();
     SnapshotFrame frame;
     gLibrary.mainFrame = &frame;
     AnimationController& motion = gLibrary.avatarMotion;
@@ -362,9 +364,7 @@ TEST_F(ViewGarment, ASnapshotIsTakenWhenTheAnimationEnds)
 // simulated tick, and holds back the end snapshot until its last step.
 TEST_F(ViewGarment, TheAvatarsSizeTransitionStepsWithTheSimulationAndHoldsTheSnapshot)
 {
-    ClothController& c = Current();
-    c.BuildSimulationData();
-    c.SetSimulating(true);
+    ClothController& c = Simulating();
     SnapshotFrame frame;
     gLibrary.mainFrame = &frame;
     AnimationController& motion = gLibrary.avatarMotion;
