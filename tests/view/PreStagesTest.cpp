@@ -3,6 +3,7 @@
 // switch, recording and end snapshot, one tick at a time.
 #include "cloth/ClothControllerFixture.h"
 #include "core/STProgressManager.h"
+#include "avatar/Animation.h"
 #include "avatar/AnimationController.h"
 #include "avatar/Avatar.h"
 #include "scene/Transformer3D.h"
@@ -369,6 +370,8 @@ TEST_F(ViewGarment, TheAvatarsSizeTransitionStepsWithTheSimulationAndHoldsTheSna
     gLibrary.mainFrame = &frame;
     AnimationController& motion = gLibrary.avatarMotion;
     motion.currentTime = motion.endTime = 2.0f;
+    motion.AddAnimation(new Animation, 0.0f, false);
+    motion.running = false; // switched on once the avatar has its size
     Avatar& avatar = gLibrary.avatar;
     const Body keptBody = avatar.currentBody;
     Transformer3D* keptRoot = avatar.root;
@@ -395,6 +398,7 @@ TEST_F(ViewGarment, TheAvatarsSizeTransitionStepsWithTheSimulationAndHoldsTheSna
         view.Paint();
         if (k < 2) EXPECT_NEAR(avatar.currentSizeValues[0], expected[k], 1e-3f) << k;
         EXPECT_TRUE(gLibrary.avatarTransition) << k;
+        EXPECT_FALSE(motion.running) << k;
         EXPECT_TRUE(frame.snapshots.isEmpty()) << k;
     }
     const float last = avatar.currentSizeValues[0];
@@ -403,10 +407,12 @@ TEST_F(ViewGarment, TheAvatarsSizeTransitionStepsWithTheSimulationAndHoldsTheSna
     view.Tick();
     EXPECT_FALSE(gLibrary.avatarTransition);
     EXPECT_FALSE(avatar.morphing);
+    EXPECT_TRUE(motion.running);
     EXPECT_EQ(avatar.currentSizeValues[0], last);
     EXPECT_EQ(frame.snapshots, QStringList{"shots 64 48 0 one size 0 0"});
     EXPECT_FALSE(c.running);
 
+    motion.ClearAnimations();
     avatar.root = keptRoot;
     avatar.currentBody = keptBody;
     avatar.currentSizeValues.clear();
