@@ -4,6 +4,7 @@
 #include "avatar/Avatar.h"
 
 #include "avatar/SkinController.h"
+#include "core/Failure.h"
 #include "document/Library.h"
 #include "graphics/MatShape.h"
 #include "graphics/Shape.h"
@@ -116,7 +117,29 @@ void Avatar::SetXRay(bool on)
 
 bool Avatar::IsXRay() const { return root && root->showMarker; }
 
-bool Avatar::StepSizeTransition(float /*steps*/) { return false; }
+void Avatar::BeginSizeTransition(const std::vector<float>& target, float steps)
+{
+    currentBody.CollectSizeValues(currentSizeValues);
+    targetSizeValues = target;
+    morphProgress = 0.0f;
+    morphSteps = steps;
+    morphing = root != nullptr;
+}
+
+bool Avatar::StepSizeTransition(float steps)
+{
+    if (currentSizeValues.size() != targetSizeValues.size()) {
+        stAssert(false, "Avatar", 655);
+        return false;
+    }
+    if (morphProgress >= 1.0f) return false;
+    for (size_t i = 0; i < currentSizeValues.size(); ++i)
+        currentSizeValues[i] += (targetSizeValues[i] - currentSizeValues[i]) * morphProgress;
+    ApplySizeData(currentSizeValues);
+    // A count below 1 makes the one step the last.
+    morphProgress += steps >= 1.0f ? 1.0f / steps : 1.0f;
+    return true;
+}
 
 Vector3 Avatar::GetBoundingBoxCenter() const
 {
