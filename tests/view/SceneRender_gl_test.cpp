@@ -11,7 +11,9 @@
 #include "scene/Light.h"
 #include "scene/Transformer3D.h"
 #include "support/GLTestContext.h"
+#include "support/RecordingFrame.h"
 #include "support/TestData.h"
+#include "view/QtView3D.h"
 #include "view/View3D.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +77,16 @@ GLenum glGetError()
     Count();
     return next();
 }
+// The vendor and renderer a test pretends the driver has; null: the driver's.
+const char* gVendor = nullptr;
+const char* gRenderer = nullptr;
+const GLubyte* glGetString(GLenum name)
+{
+    static const auto next = Next<const GLubyte* (*)(GLenum)>("glGetString");
+    if (name == GL_VENDOR && gVendor) return reinterpret_cast<const GLubyte*>(gVendor);
+    if (name == GL_RENDERER && gRenderer) return reinterpret_cast<const GLubyte*>(gRenderer);
+    return next(name);
+}
 }
 
 namespace {
@@ -97,6 +109,13 @@ public:
 // shadow pass with its own material; optionally textured on unit 0.
 class Box : public SceneObject {
 public:
+    // The extras' call: the outline (cartoon) flag and whether a program is
+    // in use.
+    void DrawWithMatrix(bool outline, void*, bool programInUse) override
+    {
+        extrasOutline = outline;
+        extrasWithProgram = programInUse;
+    }
     void Draw(int pass, cwc::glShader* program) override
     {
         if (pass != 2 && pass != 3) return;
@@ -145,6 +164,8 @@ public:
     float ambient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
     float diffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f};
     GLuint texture = 0;
+    bool extrasOutline = false;
+    bool extrasWithProgram = false;
 };
 
 int Distance(const QColor& a, const QColor& b)
@@ -191,14 +212,20 @@ protected:
         cwc::GlExtensionsInitialised = savedInit;
         cwc::TextureUnitCount = savedUnits;
         glUseProgram(0);
+        gVendor = gRenderer = nullptr;
     }
 
     // A view of a box at the origin, seen from the front at 3000 mm, lit by
-    // one directional light from the eye's side.
-    void MakeView(bool useShader, bool viewShadow)
+    // one directional light from the eye's side. The window's own scene
+    // where its commands are tried.
+    void MakeView(bool useShader, bool viewShadow, bool windowScene = false)
     {
         gl.BeginFrame();
-        view = std::make_unique<TestView>();
+        view.reset();
+        if (windowScene)
+            view = std::make_unique<QtView3D>(&frame, nullptr, nullptr, 0, 0);
+        else
+            view = std::make_unique<TestView>();
         view->InitRenderResources(useShader, viewShadow);
         view->camera->SetEyePosition(Vector3(0.0f, 0.0f, 3000.0f));
         view->camera->SetOrientation(Vector3(0.0f, 1.0f, 0.0f), 0.0f);
@@ -239,7 +266,8 @@ protected:
 
     VstTest::GLTestContext gl{kSize, kSize};
     QTemporaryDir app;
-    std::unique_ptr<TestView> view;
+    VstTest::RecordingFrame frame;
+    std::unique_ptr<View3D> view;
     Transformer3D* node = nullptr;
     Box box;
     QString savedFolder;
@@ -438,6 +466,82 @@ TEST_F(SceneRenderGL, TheShadowUniformNamesTheLightThePassLooksFrom)
     Frame();
     EXPECT_EQ(Uniform(view->mainProgram, "uShadowLightIndex"), 1) << "the first shadow caster";
     EXPECT_EQ(Uniform(view->mainProgram, "uLightCount"), 3);
+}
+
+TEST_F(SceneRenderGL, TheCartoonCommandDrawsWithTheBandedProgramAndBack)
+{
+    MakeView(true, false, true);
+    auto* scene = static_cast<QtView3D*>(view.get());
+    // The front face at 0.6 of full light: the cartoon program's three bands
+    // give it 2/3.
+    AddLight(V(0.0f, 0.8f, 0.6f, 0.0f), 0.0f, 1.0f, false);
+    ASSERT_NE(view->cartoonProgram, nullptr);
+    const int smooth = At(Frame(), 32, 32).red();
+    EXPECT_FALSE(box.extrasOutline);
+    EXPECT_TRUE(box.extrasWithProgram);
+
+    scene->OnCartoonRendering();
+    EXPECT_TRUE(view->cartoon);
+    EXPECT_EQ(view->currentProgram, view->cartoonProgram);
+    EXPECT_EQ(Drawing().currentShader, view->cartoonProgram) << "published";
+    const int banded = At(Frame(), 32, 32).red();
+    EXPECT_NEAR(banded - smooth, 0.8 * (2.0 / 3.0 - 0.6) * 255.0, 3.0)
+        << "smooth " << smooth << ", banded " << banded;
+    EXPECT_TRUE(box.extrasOutline) << "the extras draw their outlines";
+    EXPECT_EQ(Uniform(view->cartoonProgram, "uLightCount"), 1) << "lit by the frame's lights";
+
+    scene->OnCartoonRendering();
+    EXPECT_EQ(view->currentProgram, view->mainProgram);
+    EXPECT_EQ(Drawing().currentShader, view->mainProgram);
+    EXPECT_LE(std::abs(At(Frame(), 32, 32).red() - smooth), 1);
+    EXPECT_FALSE(box.extrasOutline);
+
+    // Without a cartoon program the command leaves no program: the frame
+    // is drawn by the fixed-function pipeline, lit as the main program lights.
+    view->cartoonProgram = nullptr;
+    scene->OnCartoonRendering();
+    EXPECT_EQ(view->currentProgram, nullptr);
+    EXPECT_EQ(Drawing().currentShader, nullptr);
+    EXPECT_LE(std::abs(At(Frame(), 32, 32).red() - smooth), 3);
+    EXPECT_FALSE(box.extrasWithProgram);
+    EXPECT_TRUE(box.extrasOutline);
+}
+
+TEST_F(SceneRenderGL, AnIntelRendererGetsNeitherThePropertyProgramNorFramebufferShadows)
+{
+    gVendor = "Intel Open Source Technology Center";
+    gRenderer = "Mesa DRI Intel(R) HD Graphics 620";
+    ASSERT_FALSE(cwc::IsNonIntelRenderer());
+    // What another scene left published: the buffer must not be offered.
+    gLibrary.offscreenReady = true;
+    MakeView(true, true);
+    cwc::glShaderManager* manager = view->shaderManager;
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->programs.size(), 3u);
+    EXPECT_EQ(manager->FindById(cwc::glShader::PartialPhysicalProperty), nullptr);
+    EXPECT_EQ(view->partialPropertyProgram, nullptr);
+    EXPECT_EQ(Drawing().partialPropertyProgram, nullptr);
+    for (int id : {cwc::glShader::Main, cwc::glShader::Overlay, cwc::glShader::Cartoon})
+        EXPECT_NE(manager->FindById(id), nullptr) << id;
+    // The window system has no pbuffer here: the copy of the window's depth.
+    EXPECT_EQ(view->shadowFramebuffer, nullptr);
+    EXPECT_EQ(view->shadowPBuffer, nullptr);
+    EXPECT_EQ(view->shadowsActive, 1);
+    EXPECT_NE(view->shadowDepthTexture, 0u);
+
+    AddLight(V(1500.0f, 3000.0f, 1500.0f, 0.0f), 0.3f, 0.7f, true);
+    view->floorShown = true;
+    view->floorHeight = 0.0f;
+    node->SetLocalMatrix(Matrix4::Translation({0, 600, 0}));
+    node->UpdateWorldMatrix();
+    view->camera->SetTopView();
+    const QImage image = Frame();
+    EXPECT_EQ(view->partialPropertyBuffer, nullptr) << "no property pass";
+    EXPECT_FALSE(Drawing().offscreenReady);
+    EXPECT_EQ(view->shadowMapWidth, 64);
+    // The box is drawn lit, and its shadow on the floor beside it.
+    EXPECT_GT(Distance(At(image, 32, 32), QColor(102, 102, 102)), 20) << "the box";
+    EXPECT_GE(At(image, 42, 22).red() - At(image, 22, 42).red(), 102 / 5) << "the shadow";
 }
 
 TEST_F(SceneRenderGL, StereoDrawsRedAndCyanEyesWithoutTheBackground)
