@@ -168,6 +168,31 @@ public:
     bool extrasWithProgram = false;
 };
 
+// A green square a little behind the box's front face, drawn after it with
+// a depth offset, as a print over the cloth is.
+class Print : public SceneObject {
+public:
+    void Draw(int pass, cwc::glShader* program) override
+    {
+        if (pass != 2) return;
+        const float green[4] = {0.0f, 0.8f, 0.0f, 1.0f};
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, green);
+        if (program) program->SetPositionOffset(offset);
+        glBegin(GL_QUADS);
+        glNormal3f(0, 0, 1);
+        glVertex3f(-size, -size, z);
+        glVertex3f(size, -size, z);
+        glVertex3f(size, size, z);
+        glVertex3f(-size, size, z);
+        glEnd();
+        if (program) program->SetPositionOffset(0.0f);
+    }
+
+    float size = 100.0f;
+    float z = 0.0f;
+    float offset = 0.0f;
+};
+
 int Distance(const QColor& a, const QColor& b)
 {
     return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
@@ -292,21 +317,22 @@ TEST_F(SceneRenderGL, FourProgramsLinkFromTheProgramFolderWithEveryUniformTheCod
     EXPECT_EQ(view->currentProgram, view->mainProgram);
 
     using namespace cwc;
+    // Prints draw with the current program and the seam bands of the
+    // property pass with the property program: both set the offset.
     const std::vector<int> lit = {
         UniformUseLight,   UniformDoubleSided,      UniformTexture0,  UniformTexture1,
         UniformTexture2,   UniformTexture3,         UniformShadowMap, UniformShadowMapIndex,
         UniformLightCount, UniformShadowLightIndex, UniformUseNormal, UniformNormalMapTexture,
-        UniformViewport};
-    std::vector<int> overlay = lit;
-    overlay.push_back(UniformPositionOffset);
-    const std::vector<int> property = {UniformTexture0, UniformTexture1, UniformUseBumpMap,
-                                       UniformBlendMode, UniformCurrentAlpha};
+        UniformViewport,   UniformPositionOffset};
+    const std::vector<int> property = {UniformTexture0,     UniformTexture1,
+                                       UniformUseBumpMap,   UniformBlendMode,
+                                       UniformCurrentAlpha, UniformPositionOffset};
     const struct {
         int id;
         const std::vector<int>& uniforms;
     } programs[] = {{glShader::Main, lit},
                     {glShader::Cartoon, lit},
-                    {glShader::Overlay, overlay},
+                    {glShader::Overlay, lit},
                     {glShader::PartialPhysicalProperty, property}};
     for (const auto& p : programs) {
         glShader* program = manager->FindById(p.id);
@@ -396,6 +422,29 @@ TEST_F(SceneRenderGL, TheMainProgramLightsAndTexturesAsTheFixedFunctionPipeline)
         EXPECT_GT(Distance(At(shaded, 20, 20), QColor(102, 102, 102)), 20);
     }
     glDeleteTextures(1, &texture);
+}
+
+TEST_F(SceneRenderGL, APrintWithADepthOffsetShowsOverTheSurfaceBehindIt)
+{
+    MakeView(true, false);
+    AddLight(V(0.0f, 0.0f, 1.0f, 0.0f), 0.0f, 1.0f, false);
+    box.diffuse[1] = box.diffuse[2] = 0.0f;
+    Print print;
+    print.z = box.half - 10.0f;
+    node->AddSceneObject(&print);
+    for (float offset : {0.0f, 1.0f}) {
+        print.offset = offset;
+        const QColor c = At(Frame(), 32, 32);
+        if (offset == 0.0f)
+            EXPECT_GT(c.red(), c.green() + 100) << "hidden by the face in front of it";
+        else
+            EXPECT_GT(c.green(), c.red() + 100) << "pulled in front";
+    }
+    GLfloat left = -1.0f;
+    glGetUniformfv(view->mainProgram->program,
+                   view->mainProgram->LocationOf(cwc::UniformPositionOffset), &left);
+    EXPECT_EQ(left, 0.0f) << "reset after the print";
+    node->RemoveSceneObject(&print);
 }
 
 TEST_F(SceneRenderGL, TheBackOfAFaceIsLitOnlyWithDoubleSidedLighting)
