@@ -187,10 +187,29 @@ public:
         glEnd();
         if (program) program->SetPositionOffset(0.0f);
     }
+    // As the cloth draws its markers: in their colour through the overlay
+    // program, pulled in front.
+    void DrawWithMatrix(bool, void*, bool) override
+    {
+        cwc::glShader* overlay = Drawing().overlayProgram;
+        if (!marker || !overlay) return;
+        overlay->Use();
+        overlay->SetPositionOffset(1.0f);
+        glColor4f(0.0f, 0.0f, 1.0f, 1.0f);
+        glBegin(GL_QUADS);
+        glVertex3f(-size, -size, z);
+        glVertex3f(size, -size, z);
+        glVertex3f(size, size, z);
+        glVertex3f(-size, size, z);
+        glEnd();
+        overlay->SetPositionOffset(0.0f);
+        overlay->Disable();
+    }
 
     float size = 100.0f;
     float z = 0.0f;
     float offset = 0.0f;
+    bool marker = false;
 };
 
 int Distance(const QColor& a, const QColor& b)
@@ -315,6 +334,7 @@ TEST_F(SceneRenderGL, FourProgramsLinkFromTheProgramFolderWithEveryUniformTheCod
     EXPECT_EQ(manager->FindById(cwc::glShader::PartialPhysicalProperty),
               view->partialPropertyProgram);
     EXPECT_EQ(view->currentProgram, view->mainProgram);
+    EXPECT_EQ(Drawing().overlayProgram, manager->FindById(cwc::glShader::Overlay)) << "published";
 
     using namespace cwc;
     // Prints draw with the current program and the seam bands of the
@@ -357,8 +377,10 @@ TEST_F(SceneRenderGL, FourProgramsLinkFromTheProgramFolderWithEveryUniformTheCod
     EXPECT_EQ(function, GL_LEQUAL);
     EXPECT_EQ(width, 4096);
 
-    // The cartoon program is set up as the main one: both validate.
-    for (glShader* program : {view->mainProgram, view->cartoonProgram}) {
+    // The cartoon and the overlay program are set up as the main one: all
+    // validate.
+    for (glShader* program :
+         {view->mainProgram, view->cartoonProgram, manager->FindById(glShader::Overlay)}) {
         glValidateProgram(program->program);
         GLint valid = 0;
         glGetProgramiv(program->program, GL_VALIDATE_STATUS, &valid);
@@ -375,12 +397,15 @@ TEST_F(SceneRenderGL, NoTwoSamplersShareAUnitWhateverTheUnitCount)
     for (int units : {4, 5, 6, 8}) {
         cwc::TextureUnitCount = units;
         view->SetUpPrograms();
-        for (cwc::glShader* program : {view->mainProgram, view->cartoonProgram}) {
+        for (cwc::glShader* program : {view->mainProgram, view->cartoonProgram,
+                                       view->shaderManager->FindById(cwc::glShader::Overlay)}) {
             std::set<int> used;
             for (const char* name : samplers) used.insert(Uniform(program, name));
             EXPECT_EQ(used.size(), std::size(samplers))
                 << units << " units, program " << program->id;
-            EXPECT_EQ(Uniform(program, "uShadowMapIndex"), units >= 5 ? units - 1 : -1) << units;
+            const bool shadowed = program->id != cwc::glShader::Overlay && units >= 5;
+            EXPECT_EQ(Uniform(program, "uShadowMapIndex"), shadowed ? units - 1 : -1)
+                << units << " units, program " << program->id;
         }
     }
 }
@@ -444,6 +469,14 @@ TEST_F(SceneRenderGL, APrintWithADepthOffsetShowsOverTheSurfaceBehindIt)
     glGetUniformfv(view->mainProgram->program,
                    view->mainProgram->LocationOf(cwc::UniformPositionOffset), &left);
     EXPECT_EQ(left, 0.0f) << "reset after the print";
+
+    // A marker of the node's extras through the published overlay program.
+    ASSERT_NE(Drawing().overlayProgram, nullptr);
+    print.offset = 0.0f;
+    print.marker = true;
+    const QColor marked = At(Frame(), 32, 32);
+    EXPECT_LE(Distance(marked, QColor(0, 0, 255)), 3)
+        << "its own colour, in front: " << marked.name().toStdString();
     node->RemoveSceneObject(&print);
 }
 
