@@ -387,6 +387,7 @@ void SceneGraph::ReleaseRenderResources()
         drawing->shaderManager = nullptr;
         drawing->currentShader = nullptr;
         drawing->partialPropertyProgram = nullptr;
+        drawing->overlayProgram = nullptr;
         drawing->shadersReady = false;
     }
     if (DrawContext* drawing = InstalledDrawing();
