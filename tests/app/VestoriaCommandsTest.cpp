@@ -19,7 +19,12 @@
 #include "core/HeldKeys.h"
 #include "core/VersionInfo.h"
 #include "document/Library.h"
+#include "core/frame/View2DBase.h"
 #include "editor/PatternEditor.h"
+#include "pattern/curves/Line.h"
+#include "pattern/curves/Point.h"
+#include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PatternList.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/TestSeams.h"
 #include "undo/UnReModeRecords.h"
@@ -41,6 +46,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 
 // Qt's slot-call hook (what its test library's signal logging uses): it
 // reports every slot a signal runs through a by-name connection.
@@ -692,10 +698,13 @@ TEST_F(CommandsTest, SketchModeHoldsBackShortcutsButTheEditingChords)
         SCOPED_TRACE(QKeySequence(c.key | int(c.modifiers)).toString().toStdString() + " mode " +
                      std::to_string(c.mode));
         gLibrary.workMode = c.mode;
+        HeldKeys.Clear();
         QKeyEvent event(QEvent::ShortcutOverride, c.key, c.modifiers);
         event.ignore();
         QCoreApplication::sendEvent(&w, &event);
         EXPECT_EQ(event.isAccepted(), c.heldBack);
+        // Whether or not a shortcut then takes the press, the key is down.
+        EXPECT_TRUE(HeldKeys.IsHeld(c.key));
     }
 }
 
@@ -810,6 +819,135 @@ TEST_F(CommandsTest, ViewDockSlots)
         EXPECT_EQ(bar->dockingBar, move.expected) << move.area;
         EXPECT_EQ(dock->dockArea, int(move.area));
     }
+}
+
+namespace {
+
+std::vector<Vector2> Square(float x, float y, float side)
+{
+    return {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
+}
+
+} // namespace
+
+// The pattern window's slots on the window's own 2D view. Copy: a whole
+// pattern once, a loose inner shape of another baked into editor
+// coordinates, the pastes enabled after it. Remove symmetry: only in
+// simulation mode, one step that undo links again. The size combo's slot:
+// one step per switch, "No size data." and no step without sizes.
+TEST_F(CommandsTest, PatternWindowSlotsCopyUnlinkAndSwitchSizes)
+{
+    Vestoria& w = Make();
+    View2DBase* view = w.GetView2D();
+    ASSERT_NE(view, nullptr);
+    auto* editor = dynamic_cast<PatternEditor*>(view->editor);
+    ASSERT_NE(editor, nullptr);
+    editor->ClearUndoStack();
+    auto a = std::make_unique<Pattern>(Square(0, 0, 100));
+    auto b = std::make_unique<Pattern>(Square(200, 0, 100));
+    auto inner =
+        std::make_unique<Shape2D>(Square(20, 20, 10), std::vector<int>(4, 0), nullptr, true, false);
+    // Moved by (5, -3) through its matrix only.
+    inner->matrix[6] += 5.0f;
+    inner->matrix[7] -= 3.0f;
+    editor->patterns.push_back(a.get());
+    editor->patterns.push_back(b.get());
+    b->innerShapes.push_back(inner.get());
+    gLibrary.workMode = 1;
+
+    // Copy, with nothing selected and then with a whole and a part.
+    w.OnEditCopy();
+    EXPECT_TRUE(editor->copiedPatterns.empty());
+    EXPECT_TRUE(editor->copiedShapes.empty());
+    EXPECT_FALSE(w.action_EditPaste->isEnabled());
+    a->SelectAllPointsAndLines();
+    inner->Points[0]->selected = true;
+    w.OnEditCopy();
+    ASSERT_EQ(editor->copiedPatterns.size(), 1u);
+    EXPECT_EQ(editor->copiedPatterns[0]->Points.size(), 4u);
+    ASSERT_EQ(editor->copiedShapes.size(), 1u);
+    Shape2D* baked = editor->copiedShapes[0];
+    EXPECT_EQ(baked->matrix, Matrix3::Identity());
+    EXPECT_FLOAT_EQ(baked->Points[0]->position.x, 25.0f);
+    EXPECT_FLOAT_EQ(baked->Points[0]->position.y, 17.0f);
+    EXPECT_TRUE(w.action_EditPaste->isEnabled());
+    EXPECT_TRUE(w.action_EditSymmetricPaste->isEnabled());
+    EXPECT_TRUE(editor->undoStack.empty()) << "copying records nothing";
+    // The sources change; the clipboard keeps what was copied.
+    const Vector2 corner = a->Points[0]->position;
+    a->Points[0]->position = corner + Vector2(-30, 0);
+    EXPECT_FLOAT_EQ(editor->copiedPatterns[0]->Points[0]->position.x, corner.x);
+
+    // Remove symmetry: both sides selected, the first in garment order
+    // unlinks the pair.
+    a->LinkTwin(b.get());
+    b->SelectAllPointsAndLines();
+    for (int mode : {0, 2, 3}) {
+        gLibrary.workMode = mode;
+        w.OnRemoveSymmetry();
+        EXPECT_EQ(a->GetTwin(), b.get()) << mode;
+    }
+    EXPECT_TRUE(editor->undoStack.empty());
+    gLibrary.workMode = 1;
+    w.OnRemoveSymmetry();
+    EXPECT_EQ(a->GetTwin(), nullptr);
+    EXPECT_EQ(b->GetTwin(), nullptr);
+    ASSERT_EQ(editor->undoStack.size(), 1u);
+    EXPECT_EQ(editor->undoStack[0]->GetUpdateLevel(), 0);
+    editor->Undo();
+    EXPECT_EQ(a->GetTwin(), b.get());
+    EXPECT_EQ(b->GetTwin(), a.get());
+    editor->Redo();
+    EXPECT_EQ(a->GetTwin(), nullptr);
+    editor->ClearUndoStack();
+
+    // Graded sizes.
+    messages.clear();
+    w.OnChangeSize(1);
+    EXPECT_EQ(messages, QStringList{"No size data."});
+    EXPECT_TRUE(editor->undoStack.empty());
+    editor->patterns.sizeNames = {QStringLiteral("S"), QStringLiteral("M")};
+    a->Points[1]->sizePositions = {Vector2(100, 0), Vector2(110, 0)};
+    w.OnChangeSize(1);
+    EXPECT_FLOAT_EQ(a->Points[1]->position.x, 110.0f);
+    EXPECT_EQ(editor->patterns.currentSize, 1);
+    ASSERT_EQ(editor->undoStack.size(), 1u);
+    editor->Undo();
+    EXPECT_FLOAT_EQ(a->Points[1]->position.x, 100.0f);
+    EXPECT_EQ(editor->patterns.currentSize, 0);
+    editor->Redo();
+    EXPECT_EQ(editor->patterns.currentSize, 1);
+    EXPECT_EQ(editor->undoStack.size(), 1u);
+
+    editor->ClearUndoStack();
+    editor->copiedPatterns.Clear(true);
+    editor->copiedShapes.Clear(true);
+    editor->patterns.sizeNames.clear();
+    editor->patterns.currentSize = 0;
+    b->innerShapes.Clear(false);
+    editor->patterns.Clear(false);
+}
+
+// Without the 2D view's scene the copy neither copies nor touches the paste
+// actions.
+TEST_F(CommandsTest, CopyWithoutThePatternWindowDoesNothing)
+{
+    Vestoria& w = Make();
+    ASSERT_NE(w.view2D, nullptr);
+    PatternEditor* editor = gLibrary.GetPatternEditor();
+    ASSERT_NE(editor, nullptr);
+    auto a = std::make_unique<Pattern>(Square(0, 0, 100));
+    editor->patterns.push_back(a.get());
+    a->SelectAllPointsAndLines();
+    w.action_EditPaste->setEnabled(true);
+    // The window as it stands before its 2D view is made.
+    View2DWidget* kept = std::exchange(w.view2D, nullptr);
+    ASSERT_EQ(w.GetView2D(), nullptr);
+    w.OnEditCopy();
+    w.view2D = kept;
+    EXPECT_TRUE(editor->copiedPatterns.empty());
+    EXPECT_TRUE(w.action_EditPaste->isEnabled());
+    editor->patterns.Clear(false);
 }
 
 namespace {
