@@ -7,11 +7,17 @@
 #include "core/frame/MainFrameBase.h"
 #include "editor/SketchEditor.h"
 #include "editor/UnReFunction.h"
+#include "pattern/curves/Line.h"
+#include "pattern/curves/Point.h"
+#include "pattern/curves/SubLayer.h"
 #include "pattern/pieces/CurvedPattern.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PatternList.h"
+#include "sewing/SeamLinePair.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 
 namespace Sartorine {
 
@@ -157,9 +163,10 @@ void PatternEditor::SetCurrentSize(int size, bool withRecord)
     if (withRecord) AddUndo(new UnReReloadDifferentSizePattern(this, before, size));
 }
 
-// Seam-line pairs and sub-layers between copied items, and print textures,
-// are not carried into the clipboard yet: the paste placement that reads
-// them comes with its own change.
+// Print textures are not copied yet: they have no copy operation. The seam
+// pairs between copied inner shapes are kept only when no pattern is
+// copied, since the paste rebuilds the pairs against the copied patterns
+// whenever there are any.
 void PatternEditor::CopySelection()
 {
     copiedPatterns.Clear(true);
@@ -167,15 +174,58 @@ void PatternEditor::CopySelection()
     copiedSeamLinePairs.Clear(true);
     copiedSubLayers.clear();
     copiedPrintTextures.Clear(true);
+    std::vector<Pattern*> sources;
+    std::vector<Pattern*> copies;
     for (Pattern* pattern : patterns) {
-        if (dynamic_cast<CurvedPattern*>(pattern)) continue;
-        if (pattern->IsEntirelySelected(true))
-            copiedPatterns.push_back(new Pattern(*pattern, false, Vector2(), true, false, true, 0));
+        if (dynamic_cast<CurvedPattern*>(pattern) || !pattern->IsEntirelySelected(true)) continue;
+        sources.push_back(pattern);
+        copies.push_back(new Pattern(*pattern, false, Vector2(), true, false, true, 0));
+        copiedPatterns.push_back(copies.back());
+    }
+    const auto copyOf = [&](const Shape2D* source) -> Pattern* {
+        for (size_t i = 0; i < sources.size(); ++i)
+            if (sources[i] == source) return copies[i];
+        return nullptr;
+    };
+    for (SeamLinePair* pair : seamLinePairs)
+        if (pair && copyOf(pair->firstLine.GetPattern()) && copyOf(pair->secondLine.GetPattern()))
+            copiedSeamLinePairs.push_back(new SeamLinePair(copies, *pair, sources));
+    for (const SubLayer& layer : subLayers) {
+        Pattern* first = copyOf(layer.first);
+        Pattern* second = copyOf(layer.second);
+        if (!first || !second) continue;
+        SubLayer copy;
+        copy.first = first;
+        copy.second = second;
+        copy.direction = layer.direction;
+        copiedSubLayers.push_back(copy);
     }
     for (Pattern* pattern : patterns) {
         if (pattern->IsEntirelySelected(false)) continue;
-        for (Shape2D* inner : pattern->innerShapes)
-            if (inner && PartlyCopied(*inner)) copiedShapes.push_back(BakedCopyOf(*inner));
+        std::vector<Shape2D*> from;
+        std::vector<Shape2D*> to;
+        for (Shape2D* inner : pattern->innerShapes) {
+            if (!inner || !PartlyCopied(*inner)) continue;
+            from.push_back(inner);
+            to.push_back(BakedCopyOf(*inner));
+            copiedShapes.push_back(to.back());
+        }
+        if (from.empty() || !copies.empty()) continue;
+        const auto onCopied = [&](const Shape2D* shape) {
+            return std::find(from.begin(), from.end(), shape) != from.end();
+        };
+        for (SeamLinePair* pair : seamLinePairs) {
+            if (!pair || !onCopied(pair->firstLine.OwnerShape) ||
+                !onCopied(pair->secondLine.OwnerShape))
+                continue;
+            auto* copy = new SeamLinePair();
+            copy->firstLine.CopyRemappedByShape(from, &pair->firstLine, nullptr, to);
+            copy->secondLine.CopyRemappedByShape(from, &pair->secondLine, nullptr, to);
+            copy->foldValue = pair->foldValue;
+            copy->foldStrength = pair->foldStrength;
+            copy->interactive = pair->interactive;
+            copiedSeamLinePairs.push_back(copy);
+        }
     }
 }
 

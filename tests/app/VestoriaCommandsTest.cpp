@@ -23,8 +23,10 @@
 #include "editor/PatternEditor.h"
 #include "pattern/curves/Line.h"
 #include "pattern/curves/Point.h"
+#include "pattern/curves/SubLayer.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PatternList.h"
+#include "sewing/SeamLinePair.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/TestSeams.h"
 #include "undo/UnReModeRecords.h"
@@ -925,6 +927,89 @@ TEST_F(CommandsTest, PatternWindowSlotsCopyUnlinkAndSwitchSizes)
     editor->patterns.sizeNames.clear();
     editor->patterns.currentSize = 0;
     b->innerShapes.Clear(false);
+    editor->patterns.Clear(false);
+}
+
+// What joins copied items comes along, moved onto the copies: the seams and
+// layer links between copied patterns (not those to a pattern left behind),
+// and, when no pattern is copied, the seams between copied inner shapes.
+TEST_F(CommandsTest, CopyCarriesTheSeamsAndLayersBetweenCopiedItems)
+{
+    Vestoria& w = Make();
+    PatternEditor* editor = gLibrary.GetPatternEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(w.GetView2D()->editor, editor);
+    std::vector<std::unique_ptr<Pattern>> patterns;
+    for (float x : {0.0f, 200.0f, 400.0f}) {
+        patterns.push_back(std::make_unique<Pattern>(Square(x, 0, 100)));
+        editor->patterns.push_back(patterns.back().get());
+    }
+    Pattern* a = patterns[0].get();
+    Pattern* b = patterns[1].get();
+    Pattern* c = patterns[2].get();
+    std::vector<std::unique_ptr<Shape2D>> inners;
+    for (float x : {420.0f, 460.0f}) {
+        inners.push_back(std::make_unique<Shape2D>(Square(x, 20, 20), std::vector<int>(4, 0),
+                                                   nullptr, true, false));
+        c->innerShapes.push_back(inners.back().get());
+    }
+    std::vector<std::unique_ptr<SeamLinePair>> pairs;
+    const auto sew = [&](Shape2D* first, Shape2D* second) {
+        pairs.push_back(std::make_unique<SeamLinePair>());
+        const Vector3 red(1, 0, 0);
+        pairs.back()->firstLine.SetWithColor(first, red, first->Lines[0], first->Lines[0], 0, 1,
+                                             true);
+        pairs.back()->secondLine.SetWithColor(second, red, second->Lines[2], second->Lines[2], 1, 0,
+                                              false);
+        editor->seamLinePairs.push_back(pairs.back().get());
+    };
+    sew(a, b);
+    sew(a, c);
+    sew(inners[0].get(), inners[1].get());
+    SubLayer joined, toTheRest;
+    joined.first = b;
+    joined.second = a;
+    joined.direction = false;
+    toTheRest.first = a;
+    toTheRest.second = c;
+    editor->subLayers = {joined, toTheRest};
+    gLibrary.workMode = 1;
+
+    a->SelectAllPointsAndLines();
+    b->SelectAllPointsAndLines();
+    inners[0]->Points[0]->selected = true;
+    inners[1]->Points[0]->selected = true;
+    w.OnEditCopy();
+    ASSERT_EQ(editor->copiedPatterns.size(), 2u);
+    Pattern* copyA = editor->copiedPatterns[0];
+    Pattern* copyB = editor->copiedPatterns[1];
+    EXPECT_EQ(editor->copiedShapes.size(), 2u);
+    ASSERT_EQ(editor->copiedSeamLinePairs.size(), 1u);
+    EXPECT_EQ(editor->copiedSeamLinePairs[0]->firstLine.OwnerShape, copyA);
+    EXPECT_EQ(editor->copiedSeamLinePairs[0]->secondLine.OwnerShape, copyB);
+    ASSERT_EQ(editor->copiedSubLayers.size(), 1u);
+    EXPECT_EQ(editor->copiedSubLayers[0].first, copyB);
+    EXPECT_EQ(editor->copiedSubLayers[0].second, copyA);
+    EXPECT_FALSE(editor->copiedSubLayers[0].direction);
+
+    // Only the inner shapes: their own seam, on their copies.
+    a->Deselect();
+    b->Deselect();
+    w.OnEditCopy();
+    EXPECT_TRUE(editor->copiedPatterns.empty());
+    EXPECT_TRUE(editor->copiedSubLayers.empty());
+    ASSERT_EQ(editor->copiedShapes.size(), 2u);
+    ASSERT_EQ(editor->copiedSeamLinePairs.size(), 1u);
+    EXPECT_EQ(editor->copiedSeamLinePairs[0]->firstLine.OwnerShape, editor->copiedShapes[0]);
+    EXPECT_EQ(editor->copiedSeamLinePairs[0]->secondLine.OwnerShape, editor->copiedShapes[1]);
+
+    editor->copiedSeamLinePairs.Clear(true);
+    editor->copiedSubLayers.clear();
+    editor->copiedPatterns.Clear(true);
+    editor->copiedShapes.Clear(true);
+    editor->seamLinePairs.Clear(false);
+    editor->subLayers.clear();
+    c->innerShapes.Clear(false);
     editor->patterns.Clear(false);
 }
 
