@@ -700,13 +700,10 @@ TEST_F(CommandsTest, SketchModeHoldsBackShortcutsButTheEditingChords)
         SCOPED_TRACE(QKeySequence(c.key | int(c.modifiers)).toString().toStdString() + " mode " +
                      std::to_string(c.mode));
         gLibrary.workMode = c.mode;
-        HeldKeys.Clear();
         QKeyEvent event(QEvent::ShortcutOverride, c.key, c.modifiers);
         event.ignore();
         QCoreApplication::sendEvent(&w, &event);
         EXPECT_EQ(event.isAccepted(), c.heldBack);
-        // Whether or not a shortcut then takes the press, the key is down.
-        EXPECT_TRUE(HeldKeys.IsHeld(c.key));
     }
 }
 
@@ -1180,6 +1177,12 @@ TEST_F(CommandsTest, KeysGoToTheFocusedHostsScene)
         EXPECT_TRUE(HeldKeys.IsHeld(Qt::Key_F20));
         EXPECT_EQ(scene3D.keyPresses, c.presses3D) << c.focus->objectName().toStdString();
         EXPECT_EQ(scene2D.keyPresses, c.presses2D) << c.focus->objectName().toStdString();
+        // A press a shortcut takes shows only its override: held in a view.
+        HeldKeys.Clear();
+        QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_F21, Qt::NoModifier);
+        override.ignore();
+        QCoreApplication::sendEvent(&w, &override);
+        EXPECT_EQ(HeldKeys.IsHeld(Qt::Key_F21), c.focus != w.menuBar());
     }
 }
 
