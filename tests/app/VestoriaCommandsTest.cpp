@@ -1054,13 +1054,26 @@ TEST_F(CommandsTest, PlacementTabChangesAreOneStepAndUndoQuietly)
     bar->setCurrentIndex(0);
     editor.ClearUndoStack();
 
-    // The user's click: the bar changes its tab, then its slot records it.
+    // The user's click: the bar changes its tab, then its slot records it,
+    // with the selection it cleared.
+    auto selected = std::make_unique<Pattern>(Square(0, 0, 50));
+    selected->SelectAllPointsAndLines();
     bar->setCurrentIndex(1);
     ASSERT_EQ(editor.undoStack.size(), 1u);
     auto* record = dynamic_cast<UnReChangePlacementOnFabricTab*>(editor.undoStack.back());
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->tabBefore, 0);
     EXPECT_EQ(record->tabAfter, 1);
+    EXPECT_FALSE(record->selectionBefore.empty());
+    EXPECT_TRUE(record->selectionAfter.empty());
+    EXPECT_FALSE(selected->IsSelected());
+    record->Undo(&editor);
+    EXPECT_EQ(bar->currentIndex(), 0);
+    EXPECT_TRUE(selected->IsEntirelySelected(false));
+    record->Redo(&editor);
+    EXPECT_EQ(bar->currentIndex(), 1);
+    EXPECT_FALSE(selected->IsSelected());
+    EXPECT_EQ(editor.undoStack.size(), 1u);
     w.ChangePlacementTab(1);
     ASSERT_EQ(editor.undoStack.size(), 2u);
     record = dynamic_cast<UnReChangePlacementOnFabricTab*>(editor.undoStack.back());
