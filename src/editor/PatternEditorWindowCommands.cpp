@@ -62,7 +62,7 @@ public:
     void Dump(FILE* file) override
     {
         UnReFunction::Dump(file);
-        if (file) std::fputs("- Cloth\n", file);
+        std::fputs("- Cloth\n", file);
     }
 
     static void Unlink(Pattern& pattern)
