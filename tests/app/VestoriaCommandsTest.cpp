@@ -893,9 +893,13 @@ TEST_F(CommandsTest, PatternWindowSlotsCopyUnlinkAndSwitchSizes)
     EXPECT_EQ(b->GetTwin(), nullptr);
     ASSERT_EQ(editor->undoStack.size(), 1u);
     EXPECT_EQ(editor->undoStack[0]->GetUpdateLevel(), 0);
+    // The pair was recorded once, from the side first in garment order.
+    b->primary = true;
     editor->Undo();
     EXPECT_EQ(a->GetTwin(), b.get());
     EXPECT_EQ(b->GetTwin(), a.get());
+    EXPECT_TRUE(a->primary);
+    EXPECT_FALSE(b->primary);
     editor->Redo();
     EXPECT_EQ(a->GetTwin(), nullptr);
     editor->ClearUndoStack();
