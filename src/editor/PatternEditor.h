@@ -369,6 +369,17 @@ public:
     // pattern, as one undo step (none when there is nothing to lock).
     void SetAllPatternsLocked(bool locked);
     void SetAllInnerShapesLocked(bool locked);
+    // Unlinks the selected patterns from their mirror twins, one undo step
+    // (also when no pattern had a twin).
+    void RemoveSymmetry();
+    // The garment's graded size: "No size data." without a size list;
+    // otherwise every pattern and inner shape moves to the size, recorded
+    // when asked.
+    virtual void SetCurrentSize(int size, bool withRecord);
+    // Replaces the clipboard with copies of the entirely selected patterns
+    // and of the selected inner shapes of the others, baked into editor
+    // coordinates. Records nothing.
+    void CopySelection();
 
     // The 2D-to-3D synchronisation command; true when the cloth was rebuilt.
     // On failure it sets lastSyncFailure.
