@@ -6,6 +6,7 @@
 // and do nothing. GUI thread only.
 #pragma once
 
+#include "cloth/ClothControllerDisplayState.h"
 #include "view/View3D.h"
 
 #include <array>
@@ -33,31 +34,24 @@ class View3DWidget;
 // The commands that do nothing in the scene yet: their tools, panels or
 // pattern operations come later.
 #define VST_VIEW3D_LATER_SLOTS(X)                                                                  \
-    X(OnPress) X(OnEditBasting)                           \
-    X(OnTack) X(OnTackOnAvatar) X(OnMultipleSelection) X(OnMultiplePinning)                      \
-    X(OnBoxSelection) X(OnLassoSelection) X(OnBoxPinning) X(OnLassoPinning)                      \
-    X(OnCreatePiping)                                                                            \
-    X(OnCreateButton) X(OnCreateButtonHole) X(OnEditTexture3D)                   \
-           \
-    X(OnClothSeamline) X(OnMeasureHide) X(OnHideAllPiping)            \
-    X(OnHideSelectedPiping) X(OnAvatarHide) X(OnShowContactPoint)  \
-    X(OnAttachAllPinsToAvatar) X(OnDetachAllPinsFromAvatar) X(OnAttachToAvatar)                  \
-    X(OnDetachFromAvatar) X(OnRemoveAllPins) X(OnRemoveAllPinsOnSelectedPatterns)                \
-    X(OnShowMeasure) X(OnHideMeasure) X(OnReverseX) X(OnReverseY) X(OnFlipNormal) X(OnRollUpX)   \
-    X(OnRollUpY) X(OnHide3DPattern) X(OnShowAll3DPattern) X(OnActivate3DPattern)                 \
-    X(OnActivatePatternWithSeamLine) X(OnPatternStrengthen) X(OnSuperimposeOver)                 \
-    X(OnSuperimposeUnder) X(OnSetFreezePattern) X(OnSetUnFreezePattern) X(OnArrangePlane)        \
-    X(OnShowSeamlineSpring) X(OnClothFixedpoint) X(OnResetTo2DArrangementForAllPatterns)         \
-    X(OnRearrangeAllPatterns) X(OnResetTo2DArrangementForSelectedPatterns)                       \
-    X(OnRearrangeSelectedPatterns) X(OnFlipWrapDirection) X(OnShowMemo) X(OnShowLight)           \
-    X(OnSolidifySelectedPatterns) X(OnActivateWind) X(OnShowWind)                                \
-    X(OnSetWindProperty) X(OnShowPatternName) X(OnDeleteMeasure) X(OnCancelWholeGhostMeasure)    \
-    X(OnInsertPrintTexture3D) X(OnQuadrangulateSelected)                 \
-    X(OnTriangulateSelected) X(OnCreateBaseLine) X(OnEditBaseLine) X(OnMeasureEdit)              \
-    X(OnCreateBasicTapeMeasure) X(OnCreateSurfaceTapeMeasure) X(OnCreateBasicCircumMeasure)      \
-    X(OnCreateSurfaceCircumMeasure) X(OnCreateHeightMeasure) X(OnCreateTapeMeasure)              \
-    X(OnCreateCircumMeasure) X(OnCutAvatar) X(OnFreePen) X(OnPolyPen) X(OnComment)               \
-    X(OnSketchEdit) X(OnDeleteSketchShape) X(OnDeletePiping)
+    X(OnPress) X(OnEditBasting) X(OnTack) X(OnTackOnAvatar) X(OnMultipleSelection)                 \
+    X(OnMultiplePinning) X(OnBoxSelection) X(OnLassoSelection) X(OnBoxPinning) X(OnLassoPinning)   \
+    X(OnCreatePiping) X(OnCreateButton) X(OnCreateButtonHole) X(OnEditTexture3D)                   \
+    X(OnClothSeamline) X(OnMeasureHide) X(OnAvatarHide) X(OnAttachAllPinsToAvatar)                 \
+    X(OnDetachAllPinsFromAvatar) X(OnAttachToAvatar) X(OnDetachFromAvatar) X(OnShowMeasure)        \
+    X(OnHideMeasure) X(OnReverseX) X(OnReverseY) X(OnFlipNormal) X(OnRollUpX) X(OnRollUpY)         \
+    X(OnHide3DPattern) X(OnShowAll3DPattern) X(OnActivate3DPattern)                                \
+    X(OnActivatePatternWithSeamLine) X(OnPatternStrengthen) X(OnSuperimposeOver)                   \
+    X(OnSuperimposeUnder) X(OnSetFreezePattern) X(OnSetUnFreezePattern) X(OnArrangePlane)          \
+    X(OnResetTo2DArrangementForAllPatterns) X(OnRearrangeAllPatterns)                              \
+    X(OnResetTo2DArrangementForSelectedPatterns) X(OnRearrangeSelectedPatterns)                    \
+    X(OnFlipWrapDirection) X(OnSolidifySelectedPatterns) X(OnActivateWind) X(OnShowWind)           \
+    X(OnDeleteMeasure) X(OnCancelWholeGhostMeasure) X(OnInsertPrintTexture3D)                      \
+    X(OnQuadrangulateSelected) X(OnTriangulateSelected) X(OnCreateBaseLine) X(OnEditBaseLine)      \
+    X(OnMeasureEdit) X(OnCreateBasicTapeMeasure) X(OnCreateSurfaceTapeMeasure)                     \
+    X(OnCreateBasicCircumMeasure) X(OnCreateSurfaceCircumMeasure) X(OnCreateHeightMeasure)         \
+    X(OnCreateTapeMeasure) X(OnCreateCircumMeasure) X(OnCutAvatar) X(OnFreePen) X(OnPolyPen)       \
+    X(OnComment) X(OnSketchEdit) X(OnDeleteSketchShape) X(OnDeletePiping)
 
 class QtView3D : public QGraphicsScene, public View3D {
     Q_OBJECT
@@ -169,6 +163,25 @@ public Q_SLOTS:
     // Every pattern of the garment framed from the current viewing
     // direction; without patterns the orbit target goes to the origin.
     void OnPatternFit3DScreen();
+    // The pipings' strips in 3D: all of them (with the pattern editor), or
+    // the selected pipings hidden as one undo step.
+    void OnHideAllPiping();
+    void OnHideSelectedPiping();
+    // The garment's display flags from the triggering action (the 2D and
+    // 3D menus share the memo and pattern-name commands); nothing without a
+    // garment.
+    void OnShowContactPoint();
+    void OnShowSeamlineSpring();
+    void OnClothFixedpoint();
+    void OnShowMemo();
+    void OnShowPatternName();
+    void OnShowLight();
+    // The scene's wind source selected alone and shown in the properties.
+    void OnSetWindProperty();
+    // Every pin of the garment, or of its selected patterns, taken away;
+    // the tool's gizmo hidden. Nothing without a garment.
+    void OnRemoveAllPins();
+    void OnRemoveAllPinsOnSelectedPatterns();
 #define VST_DECLARE_SLOT(name) void name();
     VST_VIEW3D_LATER_SLOTS(VST_DECLARE_SLOT)
 #undef VST_DECLARE_SLOT
@@ -193,6 +206,12 @@ protected:
 
 private:
     bool Checked(const QAction* action) const;
+    // The checked state of the action that sent the command, else of the
+    // given one.
+    bool SenderChecked(const QAction* fallback) const;
+    // A display flag of the garment set from its action, with a repaint;
+    // nothing without a garment.
+    void SetClothFlag(bool ClothControllerDisplayState::*flag, const QAction* action);
     // The common start of the input events: true when a graphics item took
     // the event; otherwise the scene accepts it itself.
     static bool SceneTookEvent(QEvent* event);
