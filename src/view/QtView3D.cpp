@@ -52,6 +52,7 @@ QtView3D::QtView3D(MainFrameBase* frame, Ui::VestoriaClass* formActions, View3DW
 
 QtView3D::~QtView3D()
 {
+    if (GarmentStore* store = DocumentStore()) store->RefreshSketchEditors();
     if (ViewSession* session = Session()) session->SetMainFrame(nullptr);
 }
 
@@ -533,24 +534,25 @@ void QtView3D::OnHideAllPiping()
 
 void QtView3D::OnHideSelectedPiping() { HideSelectedPiping(); }
 
+namespace {
+// False, nothing done, without a garment.
+bool RemoveAllPinsOf(QtView3D& scene, bool selectedPatternsOnly)
+{
+    ClothController* cloth = SessionCloth();
+    if (!cloth) return false;
+    cloth->RemoveAllPins(selectedPatternsOnly);
+    if (scene.currentAction) scene.currentAction->ShowGizmo(false);
+    scene.RequestRedraw(false);
+    return true;
+}
+} // namespace
+
 void QtView3D::OnRemoveAllPins()
 {
-    ClothController* cloth = SessionCloth();
-    if (!cloth) return;
-    cloth->RemoveAllPins(false);
-    if (currentAction) currentAction->ShowGizmo(false);
-    RequestRedraw(false);
-    Redraw2D();
+    if (RemoveAllPinsOf(*this, false)) Redraw2D();
 }
 
-void QtView3D::OnRemoveAllPinsOnSelectedPatterns()
-{
-    ClothController* cloth = SessionCloth();
-    if (!cloth) return;
-    cloth->RemoveAllPins(true);
-    if (currentAction) currentAction->ShowGizmo(false);
-    RequestRedraw(false);
-}
+void QtView3D::OnRemoveAllPinsOnSelectedPatterns() { RemoveAllPinsOf(*this, true); }
 
 #define VST_DEFINE_SLOT(name) \
     void QtView3D::name() {}

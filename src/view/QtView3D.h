@@ -75,6 +75,7 @@ public:
     // The garment made anew from the editor's patterns and seams, hung
     // under the scene's root with its render shapes; none without patterns.
     void RebuildClothController(PatternEditor* editor) override;
+    void ClearClothController() override;
 
     // The camera glides to look at the elements' centre from the side they
     // face, at the distance where their bounding sphere fills the view.

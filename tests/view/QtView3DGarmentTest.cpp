@@ -167,6 +167,32 @@ TEST_F(QtView3DGarment, RebuildKeepsTheCollidersAndTheShownState)
     gLibrary.currentClothController->colliders = collected;
 }
 
+// The new-garment command's part: the garment leaves the scene and the
+// document, the patterns stay the editor's, no drag survives.
+TEST_F(QtView3DGarment, ClearingTakesTheGarmentOutOfTheScene)
+{
+    editor.syncFlag = true;
+    editor.AddPatternWithUndo(NewPiece(0));
+    editor.syncFlag = false;
+    ExpectHungUnderRoot();
+    scene->leftButtonDown = scene->rightButtonDown = true;
+    frame.shownInTrees.clear();
+
+    scene->ClearClothController();
+
+    EXPECT_EQ(gLibrary.currentClothController, nullptr);
+    EXPECT_TRUE(scene->root->controllers.empty());
+    EXPECT_EQ(std::count_if(scene->root->children.begin(), scene->root->children.end(),
+                            [](Transformer* t) { return t->name == "Render Transformer"; }),
+              0);
+    EXPECT_FALSE(scene->leftButtonDown || scene->rightButtonDown);
+    EXPECT_EQ(frame.shownInTrees, std::vector<Element*>{nullptr});
+    EXPECT_EQ(editor.patterns.size(), 1u);
+    // Nothing left to take out: the browser is refreshed all the same.
+    scene->ClearClothController();
+    EXPECT_EQ(frame.shownInTrees.size(), 2u);
+}
+
 namespace {
 
 std::vector<std::pair<std::string, int>>* gFailedChecks = nullptr;
