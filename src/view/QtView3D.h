@@ -31,8 +31,9 @@ namespace Sartorine {
 
 class View3DWidget;
 
-// The commands that do nothing in the scene yet: their tools, panels or
-// pattern operations come later.
+// The commands defined empty: those marked later among the slots, whose
+// tools, panels or pattern operations come later, and those with no effect
+// in the scene.
 #define VST_VIEW3D_LATER_SLOTS(X)                                                                  \
     X(OnPress) X(OnEditBasting) X(OnTack) X(OnTackOnAvatar) X(OnMultipleSelection)                 \
     X(OnMultiplePinning) X(OnBoxSelection) X(OnLassoSelection) X(OnBoxPinning) X(OnLassoPinning)   \
@@ -86,14 +87,36 @@ public:
     int paintedFrames = 0;
 
 public Q_SLOTS:
+    // In the command table's order; the slots marked later do nothing yet.
     void OnPlaySimulationAndAnimation();
     void OnClickedPlayButton();
-    void OnMotionRepeat();
-    // Simulation mode and back to animation mode, playing.
-    void OnPlayAnimation();
     // The garment's movement recorded as an animation (animation mode).
     void OnRecordAnimation();
-    void OnToggleMotionPlay();
+    // Simulation mode and back to animation mode, playing.
+    void OnPlayAnimation();
+    // Tool mode 0, the move tool.
+    void OnMovePattern();
+    void OnPress();  // later
+    void OnEditBasting();  // later
+    void OnTack();  // later
+    void OnTackOnAvatar();  // later
+    // This and the seam-line, free and segment sewing commands below: the
+    // pattern editor's own modes in the 3D window (no 3D tool there), 3D
+    // modes 7, 11, 10 and 9.
+    void OnEditPatternIn3D();
+    void OnMultipleSelection();  // later
+    void OnMultiplePinning();  // later
+    void OnBoxSelection();  // later
+    void OnLassoSelection();  // later
+    void OnBoxPinning();  // later
+    void OnLassoPinning();  // later
+    void OnEditSeamLinesIn3D();
+    void OnFreeSewingIn3D();
+    void OnSegmentSewingIn3D();
+    void OnCreatePiping();  // later
+    void OnCreateButton();  // later
+    void OnCreateButtonHole();  // later
+    void OnEditTexture3D();  // later
     // The 2D-to-3D synchronisation switch; the action ends up checked
     // exactly when the editor is in sync.
     void OnSyncOption();
@@ -103,6 +126,8 @@ public Q_SLOTS:
     void OnNormalSimulation();
     void OnCompleteSimulation();
     void OnBestSimulation();
+    void OnToggleMotionPlay();
+    void OnMotionRepeat();
     void OnCamFront();
     void OnCamBack();
     void OnCamLeft();
@@ -110,41 +135,10 @@ public Q_SLOTS:
     void OnCamTop();
     void OnCamBottom();
     void OnCamFrontRight();
+    // The picked element of a picking tool with what it collects, framed in
+    // a one-second glide; else the orbit target goes to the origin.
+    void OnZoomToSelected();
     void OnShowShadow();
-    void OnClothHide();
-    void OnAvatarFill();
-    void OnAvatarOnlyFill();
-    void OnAvatarWireframe();
-    void OnAvatarXRay();
-    void OnShowPan();
-    void OnShowArrangement();
-    void OnRenderStereo();
-    void OnDoubleSidedRendering();
-    void OnLightPreset0();
-    void OnLightPreset1();
-    void OnLightPreset2();
-    void OnLightPreset3();
-    void OnShowBackgroundTexture();
-    void OnShowWindowSize();
-    void OnShowLineLength();
-    void OnSewingThreadRedColor();
-    void OnSewingThreadSeamLineColor();
-    void OnCancelGhostMeasure();
-    void OnCartoonRendering();
-    // Tool mode 0, the move tool.
-    void OnMovePattern();
-    // The gizmo mode of the view's gizmo tools, kept in the settings.
-    void OnSetWorldGizmoMode();
-    void OnSetScreenGizmoMode();
-    void OnSetLocalGizmoMode();
-    void OnSetScaleGizmoMode();
-    // The pattern editor's own modes in the 3D window (no 3D tool there):
-    // editing patterns (3D mode 7), seam lines (11), free sewing (10) and
-    // segment sewing (9).
-    void OnEditPatternIn3D();
-    void OnEditSeamLinesIn3D();
-    void OnFreeSewingIn3D();
-    void OnSegmentSewingIn3D();
     // The display menu's cloth styles, carried out by the current tool.
     void OnClothThick();
     void OnClothTexture();
@@ -153,39 +147,113 @@ public Q_SLOTS:
     void OnClothPressure();
     void OnStrainMap();
     void OnFitMap();
-    // Pins at every selected particle of the garment (the selection cleared
-    // first), and the selected pins taken away; both views redrawn after.
-    // Nothing at all without a garment.
-    void OnCreatePin();
-    void OnRemovePin();
-    // The picked element of a picking tool with what it collects, framed in
-    // a one-second glide; else the orbit target goes to the origin.
-    void OnZoomToSelected();
-    // Every pattern of the garment framed from the current viewing
-    // direction; without patterns the orbit target goes to the origin.
-    void OnPatternFit3DScreen();
+    void OnClothSeamline();  // later
+    void OnClothHide();
+    void OnMeasureHide();  // later
     // The pipings' strips in 3D: all of them (with the pattern editor), or
     // the selected pipings hidden as one undo step.
     void OnHideAllPiping();
     void OnHideSelectedPiping();
-    // The garment's display flags from the triggering action (the 2D and
-    // 3D menus share the memo and pattern-name commands); nothing without a
-    // garment.
+    void OnAvatarHide();  // later
+    void OnAvatarFill();
+    void OnAvatarOnlyFill();
+    void OnAvatarWireframe();
+    void OnAvatarXRay();
+    // This and the seam-spring, fixed-point, memo and pattern-name commands
+    // below: the garment's display flag from the triggering action (the 2D
+    // and 3D menus share some); nothing without a garment.
     void OnShowContactPoint();
-    void OnShowSeamlineSpring();
-    void OnClothFixedpoint();
-    void OnShowMemo();
-    void OnShowPatternName();
-    void OnShowLight();
-    // The scene's wind source selected alone and shown in the properties.
-    void OnSetWindProperty();
+    // The selected pins taken away, and pins at every selected particle of
+    // the garment (the selection cleared first); both views redrawn after.
+    // Nothing at all without a garment.
+    void OnRemovePin();
+    void OnCreatePin();
+    void OnAttachAllPinsToAvatar();  // later
+    void OnDetachAllPinsFromAvatar();  // later
+    void OnAttachToAvatar();  // later
+    void OnDetachFromAvatar();  // later
     // Every pin of the garment, or of its selected patterns, taken away;
     // the tool's gizmo hidden. Nothing without a garment.
     void OnRemoveAllPins();
     void OnRemoveAllPinsOnSelectedPatterns();
-#define VST_DECLARE_SLOT(name) void name();
-    VST_VIEW3D_LATER_SLOTS(VST_DECLARE_SLOT)
-#undef VST_DECLARE_SLOT
+    void OnShowPan();
+    void OnShowArrangement();
+    void OnShowMeasure();  // later
+    void OnHideMeasure();  // later
+    void OnReverseX();  // later
+    void OnReverseY();  // later
+    void OnFlipNormal();  // later
+    void OnRollUpX();  // later
+    void OnRollUpY();  // later
+    void OnHide3DPattern();  // later
+    void OnShowAll3DPattern();  // later
+    void OnActivate3DPattern();  // later
+    void OnActivatePatternWithSeamLine();  // later
+    void OnPatternStrengthen();  // later
+    void OnSuperimposeOver();  // later
+    void OnSuperimposeUnder();  // later
+    void OnSetFreezePattern();  // later
+    void OnSetUnFreezePattern();  // later
+    void OnArrangePlane();  // later
+    void OnRenderStereo();
+    void OnDoubleSidedRendering();
+    void OnLightPreset0();
+    void OnLightPreset1();
+    void OnLightPreset2();
+    void OnLightPreset3();
+    void OnShowSeamlineSpring();
+    void OnClothFixedpoint();
+    void OnShowBackgroundTexture();
+    void OnShowWindowSize();
+    void OnResetTo2DArrangementForAllPatterns();  // later
+    void OnRearrangeAllPatterns();  // later
+    void OnResetTo2DArrangementForSelectedPatterns();  // later
+    void OnRearrangeSelectedPatterns();  // later
+    void OnFlipWrapDirection();  // later
+    void OnShowLineLength();
+    void OnShowMemo();
+    void OnShowLight();
+    void OnSolidifySelectedPatterns();  // later
+    // The gizmo mode of the view's gizmo tools, kept in the settings.
+    void OnSetWorldGizmoMode();
+    void OnSetLocalGizmoMode();
+    void OnSetScreenGizmoMode();
+    void OnSetScaleGizmoMode();
+    void OnActivateWind();  // later
+    void OnShowWind();  // later
+    // The scene's wind source selected alone and shown in the properties.
+    void OnSetWindProperty();
+    void OnShowPatternName();
+    void OnSewingThreadRedColor();
+    void OnSewingThreadSeamLineColor();
+    void OnDeleteMeasure();  // no effect
+    void OnCancelGhostMeasure();
+    void OnCancelWholeGhostMeasure();  // no effect
+    void OnInsertPrintTexture3D();  // later
+    void OnCartoonRendering();
+    // Every pattern of the garment framed from the current viewing
+    // direction; without patterns the orbit target goes to the origin.
+    void OnPatternFit3DScreen();
+    void OnQuadrangulateSelected();  // later
+    void OnTriangulateSelected();  // later
+    void OnCreateBaseLine();  // later
+    void OnEditBaseLine();  // later
+    // Declared by the scene, with no effect in it.
+    void OnMeasureEdit();
+    void OnCreateBasicTapeMeasure();
+    void OnCreateSurfaceTapeMeasure();
+    void OnCreateBasicCircumMeasure();
+    void OnCreateSurfaceCircumMeasure();
+    void OnCreateHeightMeasure();
+    void OnCreateTapeMeasure();
+    void OnCreateCircumMeasure();
+    void OnCutAvatar();
+    void OnFreePen();
+    void OnPolyPen();
+    void OnComment();
+    void OnSketchEdit();
+    void OnDeleteSketchShape();
+    void OnDeletePiping();
 
 private Q_SLOTS:
     void OnTimer();
