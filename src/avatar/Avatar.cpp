@@ -12,6 +12,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <map>
 
@@ -24,6 +25,22 @@ std::vector<SkinController*> SkinsUnder(Transformer3D* root)
     std::vector<SkinController*> skins;
     if (root) CollectSkinControllers(root, skins);
     return skins;
+}
+
+// The skins' bounds joined without listing them: the shadow pass reads the
+// centre every frame.
+void JoinSkinBounds(Transformer3D* node, Vector3& lo, Vector3& hi, bool& any)
+{
+    for (Controller* controller : node->controllers)
+        if (auto* skin = dynamic_cast<SkinController*>(controller)) {
+            lo = Vector3(std::min(lo.x, skin->boundsMin.x), std::min(lo.y, skin->boundsMin.y),
+                         std::min(lo.z, skin->boundsMin.z));
+            hi = Vector3(std::max(hi.x, skin->boundsMax.x), std::max(hi.y, skin->boundsMax.y),
+                         std::max(hi.z, skin->boundsMax.z));
+            any = true;
+        }
+    for (Transformer* child : node->children)
+        if (auto* sub = dynamic_cast<Transformer3D*>(child)) JoinSkinBounds(sub, lo, hi, any);
 }
 
 std::map<int, MatShape*> RenderShapesUnder(Transformer3D* root)
@@ -143,16 +160,10 @@ bool Avatar::StepSizeTransition(float steps)
 
 Vector3 Avatar::GetBoundingBoxCenter() const
 {
-    const std::vector<SkinController*> skins = SkinsUnder(root);
-    if (skins.empty()) return Vector3();
     Vector3 lo(FLT_MAX, FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX, -FLT_MAX);
-    for (const SkinController* skin : skins) {
-        lo = Vector3(std::min(lo.x, skin->boundsMin.x), std::min(lo.y, skin->boundsMin.y),
-                     std::min(lo.z, skin->boundsMin.z));
-        hi = Vector3(std::max(hi.x, skin->boundsMax.x), std::max(hi.y, skin->boundsMax.y),
-                     std::max(hi.z, skin->boundsMax.z));
-    }
-    return (lo + hi) * 0.5f;
+    bool any = false;
+    if (root) JoinSkinBounds(root, lo, hi, any);
+    return any ? (lo + hi) * 0.5f : Vector3();
 }
 
 float Avatar::GetSkinOffset() const
