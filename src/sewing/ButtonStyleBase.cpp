@@ -25,7 +25,11 @@ void ButtonStyleBase::DeselectAndClearFlagA()
 void ButtonStyleBase::SetFlagA() { styleFlagA = true; }
 bool ButtonStyleBase::GetFlagA() { return styleFlagA; }
 
-ButtonHoleStyle::~ButtonHoleStyle() { delete printTexture; }
+ButtonHoleStyle::~ButtonHoleStyle()
+{
+    delete printTexture;
+    printTexture = nullptr;
+}
 
 bool ButtonHoleStyle::BuildPrintTexture()
 {

@@ -8,6 +8,7 @@
 #include "graphics/Texture.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/PrintTexture.h"
+#include "sewing/ButtonHead.h"
 #include "sewing/ButtonHole.h"
 #include "ButtonHoleFixture.h"
 #include "support/GLTestContext.h"
@@ -116,4 +117,32 @@ TEST_F(ButtonHoleImages, HoleIsSizedByTheImageResolutionAndCopiesTheStyleMateria
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->image, style->GetPrintMaterial()->FindTextureByType(0)->image);
     ASSERT_EQ(host->printTextures->size(), 1u);
+}
+
+TEST_F(ButtonHoleImages, MarkersAreABarForAHoleAndASquareForAHead)
+{
+    // The pick lies at (32, 32) of the window: the pattern is moved by
+    // (300, -40).
+    const ParametricPoint pick = At(-268, 72);
+    ButtonHead head;
+    head.attachments.emplace_back(pick, 0);
+    auto* hole = new ButtonHole(style.get(), {pick}, {0});
+    struct Case {
+        const char* label;
+        ButtonBase* button;
+        int grey;
+        int halfHeight;
+    };
+    const Case cases[] = {{"hole", hole, 77, 2}, {"head", &head, 255, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        gl.BeginFrame(Qt::black);
+        c.button->Draw2D();
+        auto shade = [&](int x, int y) { return gl.PixelAt(x, y).red(); };
+        EXPECT_NEAR(shade(32, 32), c.grey, 2);
+        EXPECT_NEAR(shade(32 + 9, 32), c.grey, 2);
+        EXPECT_NEAR(shade(32, 32 + c.halfHeight - 1), c.grey, 2);
+        EXPECT_EQ(shade(32, 32 + c.halfHeight + 1), 0);
+        EXPECT_EQ(shade(32 + 11, 32), 0);
+    }
 }
