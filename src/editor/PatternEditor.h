@@ -412,7 +412,7 @@ public:
                                         const SeamLinePairList& pairs);
     void AddInnerShapesWithUndo(Pattern* pattern, const Shape2DList& shapes);
     void AddInnerShapeWithUndo(Pattern* pattern, Shape2D* shape);
-    void AddPrintTextureWithUndo(Pattern* pattern, PrintTexture* print);
+    void AddPrintTextureWithUndo(Pattern* pattern, PrintTexture* print) override;
 
     // --- Fabrics given by drops (PatternEditorFabrics.cpp) ---
     // The selected fabric shapes beside the dropped-on pattern (the selected
