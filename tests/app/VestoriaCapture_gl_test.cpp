@@ -372,3 +372,24 @@ TEST_F(DrapedSaveGL, ThePackedGarmentsThumbnailShowsTheGarmentWithoutTheBody)
     ASSERT_GT(DifferingShare(garmentOnly, scaled(before), 12), 0.01) << "the body shows";
     EXPECT_LT(DifferingShare(picture, garmentOnly, 12), 0.01);
 }
+
+// The cloth display switches on the draped garment: the thick look, a slab
+// as thick as the patterns' rendering thickness, stands out round the
+// textured one on screen, and each switch gives its own picture back.
+TEST_F(DrapedSaveGL, TheTextureSwitchChangesTheDrapedGarmentsLook)
+{
+    ClothController* cloth = gLibrary.CurrentCloth();
+    ASSERT_TRUE(cloth && cloth->HasRenderShapes());
+    // Thick enough to be seen from the camera's distance.
+    for (Pattern* pattern : drape->patterns) pattern->SetRenderingThickness(60.0f);
+    window->SetClothTexture();
+    ASSERT_EQ(cloth->displayMode, 1);
+    const QImage textured = window->GrabView3D(false);
+    window->SetClothThick();
+    EXPECT_EQ(cloth->displayMode, 0);
+    const QImage thick = window->GrabView3D(false);
+    const double changed = DifferingShare(thick, textured, 12);
+    EXPECT_GT(changed, 0.005) << changed; // about 0.013: a band round the sides
+    window->SetClothTexture();
+    EXPECT_LT(DifferingShare(textured, window->GrabView3D(false), 6), 0.0005) << "textured again";
+}

@@ -16,6 +16,7 @@
 #include "avatar/SkinController.h"
 #include "pattern/pieces/Pattern.h"
 #include "sewing/SeamLinePair.h"
+#include "app/widgets/STDockWidget.h"
 #include "app/widgets/STMainDockWidget.h"
 #include "scene/Camera.h"
 #include "scene/SceneGraph.h"
@@ -32,6 +33,7 @@
 #include <QScreen>
 #include <QImage>
 #include <QSettings>
+#include <QStackedLayout>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -388,6 +390,18 @@ protected:
         gLibrary.ClearAll();
     }
 
+    // A pattern place in the pattern window's picture, by its orthographic
+    // camera.
+    QPoint Pixel(const Vector2& p) const
+    {
+        const Camera& c = gLibrary.GetPatternEditor()->camera;
+        const Vector3 eye = InvertRigidMatrix4(c.localMatrix).GetTranslation();
+        const float w = float(c.viewport[2]) / 2, h = float(c.viewport[3]) / 2;
+        return QPoint(int((p.x - eye.x) / c.halfWidth * w + w),
+                      int(window->view2D->Scene()->PaintedHeight() -
+                          ((p.y - eye.y) / c.halfHeight * h + h)));
+    }
+
     FreshStart fresh;
     SegmentSetList sets;
     VstTest::ScriptedMessages messages;
@@ -444,18 +458,10 @@ TEST_F(RealPatternWindowTest, APackedGarmentOpenedByPathIsDrawnInThePatternWindo
     EXPECT_EQ(window->dockWidget2D->windowTitle(), "Dress.zpac");
     const QImage shown = frame();
     ASSERT_EQ(shown.size(), empty.size());
-    // A pattern place in the picture, by the window's orthographic camera.
-    const Camera& c = editor->camera;
-    const Vector3 eye = InvertRigidMatrix4(c.localMatrix).GetTranslation();
-    const auto pixel = [&](const Vector2& p) {
-        const float w = float(c.viewport[2]) / 2, h = float(c.viewport[3]) / 2;
-        return QPoint(int((p.x - eye.x) / c.halfWidth * w + w),
-                      int(scene->PaintedHeight() - ((p.y - eye.y) / c.halfHeight * h + h)));
-    };
     for (Pattern* p : editor->patterns) {
         SCOPED_TRACE(p->name.toStdString());
         // The middle half of the panel's box.
-        const QRect box = QRect(pixel(p->Box.Min), pixel(p->Box.Max)).normalized();
+        const QRect box = QRect(Pixel(p->Box.Min), Pixel(p->Box.Max)).normalized();
         ASSERT_GT(box.width(), 10);
         ASSERT_GT(box.height(), 10);
         ASSERT_TRUE(shown.rect().contains(box));
@@ -467,4 +473,40 @@ TEST_F(RealPatternWindowTest, APackedGarmentOpenedByPathIsDrawnInThePatternWindo
             }
         EXPECT_GT(changed, all / 2) << changed << " of " << all;
     }
+}
+
+// A click on a pattern in the real pattern window selects it, and the
+// property dock shows the pattern page in place of the blank one.
+TEST_F(RealPatternWindowTest, ClickingAPatternShowsThePatternPageInThePropertyDock)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    PatternEditor* editor = gLibrary.GetPatternEditor();
+    ASSERT_NE(editor, nullptr);
+    auto* cotton = new Fabric(QStringLiteral("Cotton"));
+    gLibrary.AddFabric(cotton, false);
+    auto* pattern =
+        new Pattern(std::vector<Vector2>{{-150, -50}, {-50, -50}, {-50, 50}, {-150, 50}});
+    pattern->SetFabric(cotton);
+    PatternList list;
+    list.push_back(pattern);
+    editor->AddPatternsWithUndo(list);
+    editor->DeselectEverything();
+    window->view2D->Scene()->OnPatternEdit();
+    window->propertyDock->show();
+    window->ChangePropertyWidget({}, false);
+    QCoreApplication::processEvents();
+    const QImage blank = window->propertyContents->grab().toImage();
+    ASSERT_FALSE(blank.isNull());
+    // The window has drawn the pattern where the click goes.
+    const int before = counter->paints;
+    window->view2D->Scene()->RequestRedraw();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter->paints > before; }));
+
+    QTest::mouseClick(window->view2D, Qt::LeftButton, Qt::NoModifier, Pixel(Vector2(-100, 0)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pattern->IsSelected(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->propertyStack->currentIndex() == 1; }));
+    EXPECT_EQ(window->CurrentPropertyElements(), std::vector<Element*>{pattern});
+    const QImage shown = window->propertyContents->grab().toImage();
+    ASSERT_EQ(shown.size(), blank.size());
+    EXPECT_GT(VstTest::DifferingShare(blank, shown, 12), 0.3);
 }

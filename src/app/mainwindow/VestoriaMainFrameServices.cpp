@@ -16,6 +16,7 @@
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
 #include "pattern/pieces/Pattern.h"
+#include "view/QtView2D.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -199,10 +200,16 @@ void Vestoria::OnSwichingWindow()
     if (dockWidget3D) dockWidget3D->hide();
     if (dockWidget2D) dockWidget2D->show();
     if (QAction* edit = FormAction("action_PatternEdit")) edit->setChecked(true);
-    // The 2D view's switch to pattern editing and the 3D view's seam and pick
-    // steps come with the views; the simulation stops here already.
+    if (auto* scene2D = dynamic_cast<QtView2D*>(GetView2D())) scene2D->OnPatternEdit();
     ClothController* cloth = gLibrary.CurrentCloth();
-    if (cloth && cloth->IsSimulating()) cloth->SetSimulating(false);
+    if (!cloth || !cloth->IsSimulating()) return;
+    // The 3D view ends its progress display and gives the seams back.
+    if (View3DBase* view = GetView3D()) {
+        view->SetSimulating(false, false);
+        view->UpdatePickCenter();
+    } else {
+        cloth->SetSimulating(false);
+    }
 }
 
 } // namespace Sartorine
