@@ -21,6 +21,7 @@
 #include "app/widgets/STMainDockWidget.h"
 #include "app/widgets/STToolBar.h"
 #include "avatar/Measure.h"
+#include "avatar/SkinController.h"
 #include "cloth/ClothController.h"
 #include "core/DialogMessageBox.h"
 #include "core/VersionInfo.h"
@@ -30,6 +31,7 @@
 #include "pattern/pieces/PipingPattern.h"
 #include "support/DocumentFixture.h"
 #include "support/RecordingFrame.h"
+#include "support/SkinnedBody.h"
 #include "support/TestSeams.h"
 
 #include <QAction>
@@ -917,4 +919,17 @@ TEST_F(MainFrameTest, ClearingTheFabricSelectionRefreshesTheRowsAndShowsWhatRema
     EXPECT_FALSE(rowSelected());
     EXPECT_EQ(ShownPage(), 1) << "the pattern is what is still selected";
     EXPECT_EQ(Page(1)->PageElements(), std::vector<Element*>{pattern});
+}
+
+TEST_F(MainFrameTest, ClearingTheAvatarTakesItsAccessoriesOutOfTheGarmentsCollision)
+{
+    VstTest::SkinnedBody body;
+    body.LoadIntoAvatar();
+    VstTest::SkinnedBody::Accessory box = body.AddBoxAccessory(1);
+    ClothController cloth;
+    cloth.colliders = {box.skin};
+    gLibrary.currentClothController = &cloth;
+    W().OnClearAvatar();
+    EXPECT_EQ(gLibrary.avatar.root, nullptr);
+    EXPECT_TRUE(cloth.colliders.empty()) << "the garment no longer collides with the shoe";
 }
