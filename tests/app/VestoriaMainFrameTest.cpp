@@ -933,3 +933,21 @@ TEST_F(MainFrameTest, ClearingTheAvatarTakesItsAccessoriesOutOfTheGarmentsCollis
     EXPECT_EQ(gLibrary.avatar.root, nullptr);
     EXPECT_TRUE(cloth.colliders.empty()) << "the garment no longer collides with the shoe";
 }
+
+TEST_F(MainFrameTest, TheSceneTreeKeepsOutOfTheWayOfASelectedSewingStyle)
+{
+    W().view2D.editor = &editor;
+    SewingStyleProperty* plain = AddStyle("plain");
+    ++plain->referenceCount; // the store's, as its default style
+    W().RebuildSewingStyleList();
+    plain->Select();
+    W().ShowSewingStyleSelectionProperties();
+    const int rebuilds = W().sceneTree->RebuildCount();
+    W().RefreshSceneTreeFromSelection();
+    EXPECT_EQ(W().sceneTree->RebuildCount(), rebuilds);
+    EXPECT_EQ(ShownPage(), 12) << "the style's page stays";
+    plain->Deselect();
+    W().RefreshSceneTreeFromSelection();
+    EXPECT_EQ(W().sceneTree->RebuildCount(), rebuilds + 1);
+    W().view2D.editor = nullptr;
+}

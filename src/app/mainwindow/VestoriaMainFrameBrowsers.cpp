@@ -32,6 +32,10 @@ void Vestoria::RefreshSceneTreeFromSelection()
 {
     View2DBase* view2D = GetView2D();
     if (!view2D || !view2D->editor) return;
+    // A selected sewing style (the thick lines' property) is shown in its
+    // own page, which the scene tree's selection would replace.
+    for (SewingStyleProperty* style : gLibrary.sewingStyleList)
+        if (style && style->IsSelected()) return;
     std::vector<Element*> selected;
     gLibrary.root.CollectSelected(selected);
     RefreshSceneTree(selected.empty() ? nullptr : selected.front());
