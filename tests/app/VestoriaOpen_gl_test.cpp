@@ -402,6 +402,24 @@ protected:
                           ((p.y - eye.y) / c.halfHeight * h + h)));
     }
 
+    // A 100 mm square from the corner, in a fabric of its own, added to the
+    // store's editor as one step; nothing selected.
+    Pattern* AddSquare(const Vector2& corner)
+    {
+        auto* cotton = new Fabric(QStringLiteral("Cotton"));
+        gLibrary.AddFabric(cotton, false);
+        const float x = corner.x, y = corner.y;
+        auto* pattern =
+            new Pattern(std::vector<Vector2>{{x, y}, {x + 100, y}, {x + 100, y + 100}, {x, y + 100}});
+        pattern->SetFabric(cotton);
+        PatternList list;
+        list.push_back(pattern);
+        PatternEditor* editor = gLibrary.GetPatternEditor();
+        editor->AddPatternsWithUndo(list);
+        editor->DeselectEverything();
+        return pattern;
+    }
+
     FreshStart fresh;
     SegmentSetList sets;
     VstTest::ScriptedMessages messages;
@@ -480,17 +498,8 @@ TEST_F(RealPatternWindowTest, APackedGarmentOpenedByPathIsDrawnInThePatternWindo
 TEST_F(RealPatternWindowTest, ClickingAPatternShowsThePatternPageInThePropertyDock)
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    PatternEditor* editor = gLibrary.GetPatternEditor();
-    ASSERT_NE(editor, nullptr);
-    auto* cotton = new Fabric(QStringLiteral("Cotton"));
-    gLibrary.AddFabric(cotton, false);
-    auto* pattern =
-        new Pattern(std::vector<Vector2>{{-150, -50}, {-50, -50}, {-50, 50}, {-150, 50}});
-    pattern->SetFabric(cotton);
-    PatternList list;
-    list.push_back(pattern);
-    editor->AddPatternsWithUndo(list);
-    editor->DeselectEverything();
+    ASSERT_NE(gLibrary.GetPatternEditor(), nullptr);
+    Pattern* pattern = AddSquare(Vector2(-150, -50));
     window->view2D->Scene()->OnPatternEdit();
     window->propertyDock->show();
     window->ChangePropertyWidget({}, false);
@@ -509,4 +518,33 @@ TEST_F(RealPatternWindowTest, ClickingAPatternShowsThePatternPageInThePropertyDo
     const QImage shown = window->propertyContents->grab().toImage();
     ASSERT_EQ(shown.size(), blank.size());
     EXPECT_GT(VstTest::DifferingShare(blank, shown, 12), 0.3);
+}
+
+// Zoom to selected fits the pattern window to the selection only while that
+// window has the focus; with the focus in the 3D window its camera stays.
+TEST_F(RealPatternWindowTest, ZoomToSelectedActsOnThePatternWindowOnlyWithItsFocus)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    PatternEditor* editor = gLibrary.GetPatternEditor();
+    ASSERT_NE(editor, nullptr);
+    AddSquare(Vector2(2000, 1500))->Select();
+    const auto eye = [&] { return InvertRigidMatrix4(editor->camera.localMatrix).GetTranslation(); };
+    const Vector3 eyeBefore = eye();
+    const float halfWidthBefore = editor->camera.halfWidth;
+
+    window->FocusView3D();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->hostWidget3D->hasFocus(); }));
+    window->OnZoomToSelected();
+    EXPECT_EQ(eye().x, eyeBefore.x);
+    EXPECT_EQ(editor->camera.halfWidth, halfWidthBefore);
+
+    window->FocusView2D(nullptr, 0, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->hostWidget2D->hasFocus(); }));
+    window->OnZoomToSelected();
+    // Centred on the square, 100 mm filling much of the window.
+    EXPECT_NEAR(eye().x, 2050.0f, 5.0f);
+    EXPECT_NEAR(eye().y, 1550.0f, 5.0f);
+    EXPECT_LT(editor->camera.halfWidth, halfWidthBefore);
 }
