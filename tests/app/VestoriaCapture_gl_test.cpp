@@ -15,6 +15,7 @@
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -392,4 +393,32 @@ TEST_F(DrapedSaveGL, TheTextureSwitchChangesTheDrapedGarmentsLook)
     EXPECT_GT(changed, 0.005) << changed; // about 0.013: a band round the sides
     window->SetClothTexture();
     EXPECT_LT(DifferingShare(textured, window->GrabView3D(false), 6), 0.0005) << "textured again";
+}
+
+// Leaving animation mode while the draped garment is being recorded: YES
+// ends the recording through the scene, which gives the playback actions
+// back and empties the recorder; NO leaves it recording.
+TEST_F(DrapedSaveGL, StoppingForAModeChangeEndsTheRecordingThroughTheScene)
+{
+    gLibrary.workMode = 0; // animation
+    scene->SetAnimationRecording(true);
+    ASSERT_TRUE(gLibrary.animationRecording);
+    QAction* play = window->findChild<QAction*>("actionAnimation_Play");
+    ASSERT_TRUE(play);
+    EXPECT_FALSE(play->isEnabled()) << "locked while recording";
+
+    messages.Answer("NO");
+    EXPECT_FALSE(window->StopActivitiesForModeChange());
+    EXPECT_TRUE(gLibrary.animationRecording);
+    EXPECT_FALSE(gLibrary.RecordingAnimation().instances.empty());
+
+    messages.Answer("YES");
+    EXPECT_TRUE(window->StopActivitiesForModeChange());
+    EXPECT_FALSE(gLibrary.animationRecording);
+    EXPECT_TRUE(play->isEnabled());
+    EXPECT_TRUE(gLibrary.RecordingAnimation().instances.empty());
+    EXPECT_FALSE(drape->garment->IsSimulating());
+    ASSERT_EQ(messages.Shown().size(), 2u);
+    EXPECT_TRUE(messages.Shown().back().text.startsWith("Animation is currently being recorded."));
+    gLibrary.workMode = 1;
 }

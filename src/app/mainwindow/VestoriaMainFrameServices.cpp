@@ -17,6 +17,7 @@
 #include "editor/PatternEditor.h"
 #include "pattern/pieces/Pattern.h"
 #include "view/QtView2D.h"
+#include "view/View3D.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -110,6 +111,9 @@ bool Vestoria::StopActivitiesForModeChange()
             3, this, QString());
         question.exec();
         if (question.GetResultCode() == MessageResultNo) return false;
+        // The scene ends the recording: what it recorded joins the motion
+        // and the playback actions are given back.
+        if (auto* scene = dynamic_cast<View3D*>(GetView3D())) scene->SetAnimationRecording(false);
         gLibrary.animationRecording = false;
     }
     if (gLibrary.avatarMotion.IsPlaying()) {
