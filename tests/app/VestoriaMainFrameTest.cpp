@@ -37,6 +37,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QPixmap>
 #include <QSettings>
 #include <QStackedLayout>
 #include <QStandardPaths>
@@ -738,6 +739,13 @@ TEST_F(MainFrameTest, TheSewingStyleListShowsTheStoresStylesAndTheirSelection)
     french->name = "flat felled";
     W().RefreshSewingStyleNames();
     EXPECT_EQ(list->item(1)->text(), "flat felled");
+    // The rows take the styles' icons again.
+    delete french->icon;
+    french->icon = new QPixmap(16, 16);
+    french->icon->fill(Qt::red);
+    ASSERT_TRUE(list->item(1)->icon().isNull());
+    W().RefreshSewingStyleIcons();
+    EXPECT_FALSE(list->item(1)->icon().isNull());
 
     french->Select();
     W().ShowSewingStyleSelectionProperties();

@@ -342,6 +342,7 @@ public:
     void RefreshButtonStyleList(bool heads) override;
     void RebuildSewingStyleList() override;
     void RefreshSewingStyleNames() override;
+    void RefreshSewingStyleIcons() override;
     void ShowSewingStyleSelectionProperties() override;
     void RebuildFabricList() override;
     void RefreshFabricNames() override;

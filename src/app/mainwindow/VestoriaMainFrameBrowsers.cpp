@@ -269,6 +269,15 @@ void Vestoria::RefreshSewingStyleNames()
     if (SewingStyleList* styles = SewingStyles(sewingStyleList)) styles->RefreshNames();
 }
 
+void Vestoria::RefreshSewingStyleIcons()
+{
+    SewingStyleList* styles = SewingStyles(sewingStyleList);
+    if (!styles) return;
+    for (int row = 0; row < styles->count(); ++row)
+        if (SewingStyleProperty* style = styles->ElementAt(row))
+            styles->item(row)->setIcon(style->icon ? QIcon(*style->icon) : QIcon());
+}
+
 void Vestoria::ShowSewingStyleSelectionProperties()
 {
     SewingStyleList* styles = SewingStyles(sewingStyleList);
