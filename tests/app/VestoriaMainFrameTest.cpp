@@ -959,3 +959,19 @@ TEST_F(MainFrameTest, TheSceneTreeKeepsOutOfTheWayOfASelectedSewingStyle)
     EXPECT_EQ(W().sceneTree->RebuildCount(), rebuilds + 1);
     W().view2D.editor = nullptr;
 }
+
+TEST_F(MainFrameTest, AfterALoadTheListsFollowTheDocumentAndTheSelectionShows)
+{
+    Fabric* cotton = NewFabric("cotton");
+    Pattern* pattern = AddPattern(cotton);
+    SewingStyleProperty* plain = AddStyle("plain");
+    ++plain->referenceCount; // the store's, as its default style
+    pattern->Select();
+    W().RefreshAfterLoad();
+    EXPECT_GE(W().GetFabricIndex(cotton), 0);
+    auto* styles = dynamic_cast<QListWidget*>(W().sewingStyleList);
+    ASSERT_TRUE(styles);
+    EXPECT_EQ(styles->count(), 1);
+    EXPECT_EQ(ShownPage(), 1);
+    EXPECT_EQ(Page(1)->PageElements(), std::vector<Element*>{pattern});
+}

@@ -343,6 +343,7 @@ public:
     void RebuildSewingStyleList() override;
     void RefreshSewingStyleNames() override;
     void RefreshSewingStyleIcons() override;
+    void RefreshElementList() override { RebuildSewingStyleList(); }
     void ShowSewingStyleSelectionProperties() override;
     void RebuildFabricList() override;
     void RefreshFabricNames() override;

@@ -253,6 +253,8 @@ void Vestoria::SelectInBrowsers(Element* element)
 
 void Vestoria::RefreshAfterLoad()
 {
+    // The element lists (here the sewing styles') first.
+    RefreshElementList();
     std::vector<SelectionSnapshot> selection;
     CollectSelectedElements(selection);
     RebuildFabricList();
