@@ -5,6 +5,7 @@
 #include "app/browsers/AnimationEditor.h"
 #include "app/browsers/ButtonStyleListWidget.h"
 #include "app/browsers/FabricListWidget.h"
+#include "app/browsers/ObjectBrowserDockWidget.h"
 #include "app/browsers/SelectTreeCtrl.h"
 #include "app/dialogs/DialogCreateBTNPreset.h"
 #include "app/startup/STTitleBar.h"
@@ -41,6 +42,7 @@
 #include <QSettings>
 #include <QStackedLayout>
 #include <QStandardPaths>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -974,4 +976,23 @@ TEST_F(MainFrameTest, AfterALoadTheListsFollowTheDocumentAndTheSelectionShows)
     EXPECT_EQ(styles->count(), 1);
     EXPECT_EQ(ShownPage(), 1);
     EXPECT_EQ(Page(1)->PageElements(), std::vector<Element*>{pattern});
+}
+
+TEST_F(MainFrameTest, TheBrowserAndPropertyPagesComeToTheFrontOfTheirTabs)
+{
+    W().resize(1000, 700);
+    W().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&W()));
+    W().tabifyDockWidget(W().objectBrowser, W().propertyDock);
+    const auto inFront = [](QWidget* dock) { return !dock->visibleRegion().isEmpty(); };
+    W().ShowBrowserPage();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inFront(W().objectBrowser); }));
+    EXPECT_FALSE(inFront(W().propertyDock));
+    W().ShowPropertyPage();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inFront(W().propertyDock); }));
+    EXPECT_FALSE(inFront(W().objectBrowser));
+    // A closed page stays closed.
+    W().objectBrowser->close();
+    W().ShowBrowserPage();
+    EXPECT_FALSE(W().objectBrowser->isVisible());
 }
