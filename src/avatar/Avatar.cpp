@@ -116,8 +116,6 @@ void Avatar::SetXRay(bool on)
 
 bool Avatar::IsXRay() const { return root && root->showMarker; }
 
-bool Avatar::StepSizeTransition(float /*steps*/) { return false; }
-
 Vector3 Avatar::GetBoundingBoxCenter() const
 {
     const std::vector<SkinController*> skins = SkinsUnder(root);
