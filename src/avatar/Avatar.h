@@ -218,6 +218,18 @@ public:
     // the rest bone lengths, the roots and the nodes above them their
     // displacement. Nothing when the counts differ.
     void RestorePoseOffsets(const std::vector<Matrix4>& offsets);
+    // Appends one segment per joint node that moves a vertex of the skin,
+    // named after the node, with every such vertex (rising) and weight; the
+    // joint and fatness indices are left for the sizing author to set.
+    void BuildBodySegments(const SkinController* skin);
+    // The sizing author's matrix: rows x columns fresh bodies with zero
+    // values for the entries (nothing without a root); one cell (null
+    // outside); one cell filled from a skinned model (ignored outside).
+    void InitBodyMatrix(int32_t rows, int32_t columns);
+    Body* GetBodySample(int32_t row, int32_t column);
+    void SetBodySample(int32_t row, int32_t column, const QString& name,
+                       const std::vector<Transformer3D*>& jointNodes,
+                       const std::vector<Vector3>& vertexPositions);
 
     // ---- Size controls and the size morph (AvatarBodySizing.cpp) ----
     // Sum of the ranges' ends of To Neck, Neck Length and Head Length.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace Sartorine {
 
@@ -237,6 +238,62 @@ void Avatar::RestorePoseOffsets(const std::vector<Matrix4>& offsets)
     }
 }
 
+void Avatar::BuildBodySegments(const SkinController* skin)
+{
+    ST_ASSERT(skin);
+    if (!skin) return;
+    std::map<const Transformer3D*, size_t> segmentOf;
+    const size_t influences = skin->jointInfluences.size();
+    for (size_t v = 0; v < skin->jointWeights.size(); ++v) {
+        const SkinController::JointWeight& jw = skin->jointWeights[v];
+        const size_t first = std::min<size_t>(jw.first, influences);
+        const size_t end = first + std::min<size_t>(size_t(std::max(jw.count, 0)), influences - first);
+        for (size_t k = first; k < end; ++k) {
+            const SkinController::JointInfluence& influence = skin->jointInfluences[k];
+            if (influence.joint >= skin->jointNodes.size() || !skin->jointNodes[influence.joint])
+                continue;
+            const Transformer3D* node = skin->jointNodes[influence.joint];
+            auto found = segmentOf.find(node);
+            if (found == segmentOf.end()) {
+                found = segmentOf.emplace(node, bodySegments.size()).first;
+                bodySegments.emplace_back();
+                bodySegments.back().name = node->name;
+            }
+            BodySegment& segment = bodySegments[found->second];
+            segment.vertexIndices.push_back(uint32_t(v));
+            segment.vertexWeights.push_back(influence.weight);
+        }
+    }
+}
+
+void Avatar::InitBodyMatrix(int32_t rows, int32_t columns)
+{
+    if (!root) return;
+    Body fresh;
+    fresh.lengthValues.assign(bodyLengths.size(), 0.0f);
+    fresh.fatnessValues.assign(bodyFatnesses.size(), 0.0f);
+    bodyMatrix.assign(size_t(std::max(rows, 0)), std::vector<Body>(size_t(std::max(columns, 0)), fresh));
+}
+
+Body* Avatar::GetBodySample(int32_t row, int32_t column)
+{
+    if (row < 0 || column < 0 || size_t(row) >= bodyMatrix.size() ||
+        size_t(column) >= bodyMatrix[size_t(row)].size())
+        return nullptr;
+    return &bodyMatrix[size_t(row)][size_t(column)];
+}
+
+void Avatar::SetBodySample(int32_t row, int32_t column, const QString& name,
+                           const std::vector<Transformer3D*>& jointNodes,
+                           const std::vector<Vector3>& vertexPositions)
+{
+    Body* body = GetBodySample(row, column);
+    if (!body) return;
+    body->name = name;
+    body->SetJointsFromNodes(int(jointNodes.size()), jointNodes.data());
+    body->vertexPositions = vertexPositions;
+}
+
 bool Avatar::ApplyBodySizing()
 {
     if (!HasValidBodySpaceData() || !Rectangular(bodyMatrix)) return false;
@@ -259,7 +316,8 @@ bool Avatar::ApplyBodySizing()
 
     std::vector<Vector3>& bind = skin.bindPositions;
     std::fill(bind.begin(), bind.end(), Vector3());
-    std::vector<Vector3> placed;
+    // Kept between calls: the size morph sizes on every simulation step.
+    static std::vector<Vector3> placed;
     for (size_t i = 0; i < bodySegments.size(); ++i) {
         ComputeSegmentRestPositions(i, placed);
         const BodySegment& segment = bodySegments[i];

@@ -289,4 +289,39 @@ TEST_F(BodySizing, MeasurementsBecomeTheTargetOfATimedMorph)
     EXPECT_FALSE(avatar.ApplySizeMeasurementsToNeck({1500, 800}, 30));
 }
 
+TEST_F(BodySizing, TheAuthorsOperationsBuildSegmentsAndFillTheMatrix)
+{
+    avatar.bodySegments.clear();
+    avatar.BuildBodySegments(&skin);
+    ASSERT_EQ(avatar.bodySegments.size(), 2u);
+    const BodySegment& hipPart = avatar.bodySegments[0];
+    EXPECT_EQ(hipPart.name, "Hip");
+    EXPECT_EQ(hipPart.vertexIndices, std::vector<uint32_t>({0, 2, 3}));
+    EXPECT_EQ(hipPart.vertexWeights, std::vector<float>({1.0f, 0.5f, 1.0f}));
+    EXPECT_EQ(hipPart.jointIndex0, -1);
+    EXPECT_EQ(avatar.bodySegments[1].name, "Neck");
+    EXPECT_EQ(avatar.bodySegments[1].vertexIndices, std::vector<uint32_t>({1, 2}));
+
+    avatar.InitBodyMatrix(2, 3);
+    ASSERT_EQ(avatar.bodyMatrix.size(), 2u);
+    ASSERT_EQ(avatar.bodyMatrix[1].size(), 3u);
+    EXPECT_EQ(avatar.bodyMatrix[1][2].lengthValues, std::vector<float>(avatar.bodyLengths.size(), 0.0f));
+    EXPECT_EQ(avatar.GetBodySample(2, 0), nullptr);
+    EXPECT_EQ(avatar.GetBodySample(0, -1), nullptr);
+    avatar.SetBodySample(1, 2, "Tall", skin.jointNodes, {Vector3(1, 2, 3)});
+    avatar.SetBodySample(5, 0, "Nowhere", skin.jointNodes, {});
+    const Body* tall = avatar.GetBodySample(1, 2);
+    ASSERT_TRUE(tall);
+    EXPECT_EQ(tall->name, "Tall");
+    ASSERT_EQ(tall->joints.size(), 2u);
+    EXPECT_EQ(tall->joints[1].name, "Neck");
+    ExpectNear(Position(tall->joints[1].matrix), {0, 1300, 0}, "sampled neck");
+    EXPECT_EQ(tall->vertexPositions.size(), 1u);
+
+    // Without an avatar there is no matrix to make.
+    Avatar empty;
+    empty.InitBodyMatrix(2, 2);
+    EXPECT_TRUE(empty.bodyMatrix.empty());
+}
+
 } // namespace
