@@ -4,7 +4,9 @@
 #include "avatar/Avatar.h"
 
 #include "avatar/SkinController.h"
+#include "core/AffineTransform.h"
 #include "core/Failure.h"
+#include "core/ParallelLoops.h"
 #include "scene/Transformer3D.h"
 
 #include <algorithm>
@@ -184,16 +186,25 @@ void Avatar::ComputeSegmentRestPositions(size_t index, std::vector<Vector3>& out
     Matrix4 toJoint[4];
     for (int k = 0; k < 4; ++k)
         toJoint[k] = InvertMatrix4(cell.bodies[k]->joints[size_t(segment.jointIndex0)].matrix);
+    const Vector3* positions[4];
+    size_t counts[4];
+    float weights[4];
+    for (int k = 0; k < 4; ++k) {
+        positions[k] = cell.bodies[k]->vertexPositions.data();
+        counts[k] = cell.bodies[k]->vertexPositions.size();
+        weights[k] = cell.Weight(k);
+    }
     out.resize(segment.vertexIndices.size());
-    for (size_t i = 0; i < segment.vertexIndices.size(); ++i) {
-        const size_t n = segment.vertexIndices[i];
+    const uint32_t* indices = segment.vertexIndices.data();
+    Vector3* placed = out.data();
+    const int64_t count = int64_t(out.size());
+#pragma omp parallel for schedule(static) if (count >= ParallelSkinningCount)
+    for (int64_t i = 0; i < count; ++i) {
+        const size_t n = indices[i];
         Vector3 sum;
-        for (int k = 0; k < 4; ++k) {
-            const std::vector<Vector3>& positions = cell.bodies[k]->vertexPositions;
-            if (n < positions.size())
-                sum += toJoint[k].TransformPoint(positions[n]) * cell.Weight(k);
-        }
-        out[i] = sum;
+        for (int k = 0; k < 4; ++k)
+            if (n < counts[k]) sum += TransformAffine(toJoint[k], positions[k][n]) * weights[k];
+        placed[i] = sum;
     }
 }
 
@@ -326,7 +337,7 @@ bool Avatar::ApplyBodySizing()
         const size_t weights = segment.vertexWeights.size();
         for (size_t k = 0; k < placed.size() && k < weights; ++k) {
             const size_t n = segment.vertexIndices[k];
-            if (n < bind.size()) bind[n] += frame.TransformPoint(placed[k]) * segment.vertexWeights[k];
+            if (n < bind.size()) bind[n] += TransformAffine(frame, placed[k]) * segment.vertexWeights[k];
         }
     }
     skin.dirty = true;
