@@ -508,8 +508,8 @@ bool Avatar::StepSizeTransition(float steps)
     for (size_t i = 0; i < currentSizeValues.size(); ++i)
         currentSizeValues[i] += (targetSizeValues[i] - currentSizeValues[i]) * morphProgress;
     ApplySizeData(currentSizeValues);
-    // A count below one step would never end the morph.
-    morphProgress += 1.0f / std::max(steps, 1.0f);
+    // A count below one step (or not a number) would never end the morph.
+    morphProgress += 1.0f / (std::isfinite(steps) && steps > 1.0f ? steps : 1.0f);
     return true;
 }
 

@@ -411,6 +411,10 @@ TEST_F(CommandLine, UnlockedMessagesRunTheWalkInsideTheOutputFolder)
          {"snapshot " + Out() + "/s.png 600x800 0 0  0,0"}},
         {{"-Save_Image"}, {}},
         {{"-Load_Avatar", folder + "/none.avt"}, {}},
+        // Frame counts are cut to whole numbers: one that is not finite is
+        // ignored, a huge one held.
+        {{"-Morph_Avatar", morph, "-Morph_Frame_Count", "nan"}, {"morph " + morph + " 30"}},
+        {{"-Morph_Avatar", morph, "-Morph_Frame_Count", "1e30"}, {"morph " + morph + " 100000"}},
         {{"-Load_Avatar_Size", "17050850"}, {"size 1705 850"}},
         {{"-Load_Avatar_Size", "170508500900"}, {}},
         {{"-Load_Avatar_Size_Height_To_Neck", "17050850"}, {}},

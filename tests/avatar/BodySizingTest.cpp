@@ -281,6 +281,10 @@ TEST_F(BodySizing, MeasurementsBecomeTheTargetOfATimedMorph)
     EXPECT_FALSE(avatar.StepSizeTransition(2));
     EXPECT_FALSE(avatar.morphing);
     EXPECT_FALSE(avatar.StepSizeTransition(2));
+    // A step count that is not a number counts one step: the morph ends.
+    ASSERT_TRUE(avatar.ApplySizeMeasurements({1655, 650}, 2));
+    EXPECT_TRUE(avatar.StepSizeTransition(std::nanf("")));
+    EXPECT_FALSE(avatar.StepSizeTransition(std::nanf("")));
 
     // By the neck: value 0 is To Neck, read against the To Neck range.
     ASSERT_TRUE(avatar.ApplySizeMeasurementsToNeck({1500, 850, 550, 0, 0, 800, 0, 420}, 30));
