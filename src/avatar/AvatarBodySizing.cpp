@@ -118,7 +118,9 @@ bool Rectangular(const BodyMatrix& m)
 Avatar::BodyCell Avatar::FindSizingCell() const
 {
     const auto toNeck = [](const Body& b) { return ValueOf(b.lengthValues, Body::ToNeck); };
-    const auto shoulder = [](const Body& b) { return ValueOf(b.lengthValues, Body::ShoulderWidth); };
+    const auto shoulder = [](const Body& b) {
+        return ValueOf(b.lengthValues, Body::ShoulderWidth);
+    };
     return FindCell(bodyMatrix, toNeck(currentBody), toNeck, shoulder(currentBody), shoulder, true);
 }
 
@@ -127,7 +129,9 @@ Avatar::BodyCell Avatar::FindSegmentCell(const BodySegment& segment) const
     const auto length = [&](const Body& b) {
         return b.GetSegmentLength(segment.jointIndex0, segment.jointIndex1);
     };
-    const auto fatness = [&](const Body& b) { return ValueOf(b.fatnessValues, segment.fatnessIndex); };
+    const auto fatness = [&](const Body& b) {
+        return ValueOf(b.fatnessValues, segment.fatnessIndex);
+    };
     return FindCell(bodyMatrix, length(currentBody), length, fatness(currentBody), fatness, true);
 }
 
@@ -234,9 +238,9 @@ void Avatar::RestorePoseOffsets(const std::vector<Matrix4>& offsets)
     if (offsets.size() != live.size() || rest.size() != live.size()) return;
     std::vector<bool> below;
     if (liveTree && !skeletonRootIds.empty()) {
-        const std::vector<int> ids = first ? std::vector<int>{skeletonRootIds[0]}
-                                           : std::vector<int>(skeletonRootIds.begin(),
-                                                              skeletonRootIds.end());
+        const std::vector<int> ids =
+            first ? std::vector<int>{skeletonRootIds[0]}
+                  : std::vector<int>(skeletonRootIds.begin(), skeletonRootIds.end());
         liveTree->MarkDescendantsOfIds(below, ids, false, true);
     }
     for (size_t j = 0; j < live.size(); ++j) {
@@ -258,7 +262,8 @@ void Avatar::BuildBodySegments(const SkinController* skin)
     for (size_t v = 0; v < skin->jointWeights.size(); ++v) {
         const SkinController::JointWeight& jw = skin->jointWeights[v];
         const size_t first = std::min<size_t>(jw.first, influences);
-        const size_t end = first + std::min<size_t>(size_t(std::max(jw.count, 0)), influences - first);
+        const size_t end =
+            first + std::min<size_t>(size_t(std::max(jw.count, 0)), influences - first);
         for (size_t k = first; k < end; ++k) {
             const SkinController::JointInfluence& influence = skin->jointInfluences[k];
             if (influence.joint >= skin->jointNodes.size() || !skin->jointNodes[influence.joint])
@@ -283,7 +288,8 @@ void Avatar::InitBodyMatrix(int32_t rows, int32_t columns)
     Body fresh;
     fresh.lengthValues.assign(bodyLengths.size(), 0.0f);
     fresh.fatnessValues.assign(bodyFatnesses.size(), 0.0f);
-    bodyMatrix.assign(size_t(std::max(rows, 0)), std::vector<Body>(size_t(std::max(columns, 0)), fresh));
+    bodyMatrix.assign(size_t(std::max(rows, 0)),
+                      std::vector<Body>(size_t(std::max(columns, 0)), fresh));
 }
 
 Body* Avatar::GetBodySample(int32_t row, int32_t column)
@@ -322,8 +328,8 @@ bool Avatar::ApplyBodySizing()
     if (currentBody.fatnessValues.size() < bodyFatnesses.size())
         currentBody.fatnessValues.resize(bodyFatnesses.size(), 0.0f);
     if (currentBody.lengthValues.size() == bodyLengths.size())
-        currentBody.BlendJoints(cell.u, cell.v, *cell.bodies[0], *cell.bodies[1],
-                                *cell.bodies[2], *cell.bodies[3], bodyLengths);
+        currentBody.BlendJoints(cell.u, cell.v, *cell.bodies[0], *cell.bodies[1], *cell.bodies[2],
+                                *cell.bodies[3], bodyLengths);
 
     std::vector<Vector3>& bind = skin.bindPositions;
     std::fill(bind.begin(), bind.end(), Vector3());
@@ -337,7 +343,8 @@ bool Avatar::ApplyBodySizing()
         const size_t weights = segment.vertexWeights.size();
         for (size_t k = 0; k < placed.size() && k < weights; ++k) {
             const size_t n = segment.vertexIndices[k];
-            if (n < bind.size()) bind[n] += TransformAffine(frame, placed[k]) * segment.vertexWeights[k];
+            if (n < bind.size())
+                bind[n] += TransformAffine(frame, placed[k]) * segment.vertexWeights[k];
         }
     }
     skin.dirty = true;
@@ -348,10 +355,12 @@ bool Avatar::ApplyBodySizing()
     }
     const uint32_t bound = std::min<uint32_t>(jointCount, uint32_t(skin.jointNodes.size()));
     for (uint32_t j = 0; j < bound; ++j)
-        if (Transformer3D* node = skin.jointNodes[j]) node->worldMatrix = currentBody.joints[j].matrix;
+        if (Transformer3D* node = skin.jointNodes[j])
+            node->worldMatrix = currentBody.joints[j].matrix;
     for (uint32_t j = 0; j < bound; ++j)
         if (Transformer3D* node = skin.jointNodes[j])
-            node->SetLocalMatrix(InvertMatrix4(node->GetParentWorldMatrix()).Multiply(node->worldMatrix));
+            node->SetLocalMatrix(
+                InvertMatrix4(node->GetParentWorldMatrix()).Multiply(node->worldMatrix));
     if (skin.inverseBindMatrices.size() < jointCount) skin.inverseBindMatrices.resize(jointCount);
     for (uint32_t j = 0; j < jointCount; ++j)
         skin.inverseBindMatrices[j] = InvertMatrix4(currentBody.joints[j].matrix);
@@ -409,8 +418,7 @@ void Avatar::ApplySizeParameters(Body& body, double toHip, double arm, double bi
         return;
     // The new value at one place, and the values hanging on it scaled by
     // new / previous.
-    const auto set = [](std::vector<float>& list, size_t at, double value, size_t from,
-                        size_t to) {
+    const auto set = [](std::vector<float>& list, size_t at, double value, size_t from, size_t to) {
         const double previous = list[at];
         if (value == previous) return;
         list[at] = float(value);
@@ -448,8 +456,8 @@ bool SizeValuesFromParameters(const Avatar& avatar, std::vector<float>& values, 
     if (values.size() != 8 && (byNeck || values.size() != 2)) return false;
     const bool eight = values.size() == 8;
     const float waist = eight ? values[5] : values[1];
-    const Avatar::BodyCell cell = byNeck ? avatar.FindNeckSizeCell(values[0], waist)
-                                         : avatar.FindSizeCell(values[0], waist);
+    const Avatar::BodyCell cell =
+        byNeck ? avatar.FindNeckSizeCell(values[0], waist) : avatar.FindSizeCell(values[0], waist);
     Body body;
     avatar.BlendBodyValues(body, cell);
     if (eight)

@@ -201,9 +201,12 @@ TEST_F(BodySizing, ChangesNothingWithoutValidSizingData)
         {"no matrix", {}, true},
         {"one row", {{SampleBody(0, 0), SampleBody(0, 1)}}, true},
         {"no main skin", avatar.bodyMatrix, false},
-        {"a body without the neck", {{SampleBody(0, 0), SampleBody(0, 1)}, {SampleBody(1, 0), otherJoints}}, true},
+        {"a body without the neck",
+         {{SampleBody(0, 0), SampleBody(0, 1)}, {SampleBody(1, 0), otherJoints}},
+         true},
         {"rows of different lengths",
-         {{SampleBody(0, 0), SampleBody(0, 1)}, {SampleBody(1, 0), SampleBody(1, 1), SampleBody(1, 1)}},
+         {{SampleBody(0, 0), SampleBody(0, 1)},
+          {SampleBody(1, 0), SampleBody(1, 1), SampleBody(1, 1)}},
          true},
     };
     const std::vector<Vector3> bind = skin.bindPositions;
@@ -243,11 +246,11 @@ TEST_F(BodySizing, MeasurementsBecomeTheTargetOfATimedMorph)
     std::vector<float> two = {1655, 650};
     avatar.ComputeSizeValues(two);
     ASSERT_EQ(two.size(), Body::SizeValueCount);
-    EXPECT_FLOAT_EQ(two[0], 1400.0f);      // To Neck
-    EXPECT_FLOAT_EQ(two[2], 850.0f);       // To Hip
-    EXPECT_FLOAT_EQ(two[5], 320.0f);       // Shoulder Width
-    EXPECT_FLOAT_EQ(two[8 + 5], 650.0f);   // Waist
-    EXPECT_FLOAT_EQ(two[8 + 1], 390.0f);   // Neck girth
+    EXPECT_FLOAT_EQ(two[0], 1400.0f);    // To Neck
+    EXPECT_FLOAT_EQ(two[2], 850.0f);     // To Hip
+    EXPECT_FLOAT_EQ(two[5], 320.0f);     // Shoulder Width
+    EXPECT_FLOAT_EQ(two[8 + 5], 650.0f); // Waist
+    EXPECT_FLOAT_EQ(two[8 + 1], 390.0f); // Neck girth
 
     // Eight values: To Hip 10 % above the blend scales To Waist and To Knee
     // (0 here) and the Neck girth is taken as given.
@@ -309,7 +312,8 @@ TEST_F(BodySizing, TheAuthorsOperationsBuildSegmentsAndFillTheMatrix)
     avatar.InitBodyMatrix(2, 3);
     ASSERT_EQ(avatar.bodyMatrix.size(), 2u);
     ASSERT_EQ(avatar.bodyMatrix[1].size(), 3u);
-    EXPECT_EQ(avatar.bodyMatrix[1][2].lengthValues, std::vector<float>(avatar.bodyLengths.size(), 0.0f));
+    EXPECT_EQ(avatar.bodyMatrix[1][2].lengthValues,
+              std::vector<float>(avatar.bodyLengths.size(), 0.0f));
     EXPECT_EQ(avatar.GetBodySample(2, 0), nullptr);
     EXPECT_EQ(avatar.GetBodySample(0, -1), nullptr);
     avatar.SetBodySample(1, 2, "Tall", skin.jointNodes, {Vector3(1, 2, 3)});
