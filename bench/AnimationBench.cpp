@@ -3,7 +3,7 @@
 // cache into a mesh, on a sheet of about 50,000 vertices; the whole skin
 // update of the test body (50,002 vertices, 100,000 triangles: skinning,
 // normals, the copy into the render shape, bounds) and a 5,046-vertex box
-// accessory following it through its ACC map.
+// accessory following it through its ACC map; one body sizing of that body.
 #include "avatar/AnimationController.h"
 #include "avatar/ArticulatedBodyAnimation.h"
 #include "avatar/Avatar.h"
@@ -164,6 +164,37 @@ void BM_AccessoryFollowsSkin(benchmark::State& state)
     state.counters["vertices"] = double(shoe->vertexCount);
 }
 BENCHMARK(BM_AccessoryFollowsSkin)->Unit(benchmark::kMicrosecond);
+
+// One step of the size morph on the benchmark body: the skeleton and every
+// segment (one per joint, the whole skin) blended from a 2 x 2 body matrix,
+// the pose carried over and the skins re-skinned. The body's To Neck moves
+// between two sizes so that every pass re-shapes.
+void BM_BodySizing(benchmark::State& state)
+{
+    BenchAvatar bench;
+    Avatar& avatar = gLibrary.avatar;
+    SkinController* skin = bench.body.skin;
+    avatar.bodyMatrix = bench.body.MakeBodyGrid();
+    avatar.bodySegments.clear();
+    avatar.BuildBodySegments(skin);
+    for (BodySegment& segment : avatar.bodySegments)
+        for (uint32_t j = 0; j < skin->jointCount; ++j)
+            if (skin->jointNodes[j]->name == segment.name) segment.jointIndex0 = int32_t(j);
+    avatar.currentBody = avatar.bodyMatrix[0][0];
+    int pass = 0;
+    for (auto _ : state) {
+        avatar.currentBody.lengthValues[Body::ToNeck] = ++pass % 2 ? 1350.0f : 1450.0f;
+        if (!avatar.ApplyBodySizing()) {
+            state.SkipWithError("the body matrix was refused");
+            return;
+        }
+        benchmark::DoNotOptimize(skin->boundsMax);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(skin->vertexCount));
+    state.counters["vertices"] = double(skin->vertexCount);
+    state.counters["segments"] = double(avatar.bodySegments.size());
+}
+BENCHMARK(BM_BodySizing)->Unit(benchmark::kMillisecond);
 
 // A 30-second motion of 60 joints at 30 keys a second, on a 60-joint chain
 // loaded as the avatar (with its rest pose): the motion block written and

@@ -143,21 +143,6 @@ void Avatar::BeginSizeTransition(const std::vector<float>& target, float steps)
     morphing = root != nullptr;
 }
 
-bool Avatar::StepSizeTransition(float steps)
-{
-    if (currentSizeValues.size() != targetSizeValues.size()) {
-        stAssert(false, "Avatar", 655);
-        return false;
-    }
-    if (morphProgress >= 1.0f) return false;
-    for (size_t i = 0; i < currentSizeValues.size(); ++i)
-        currentSizeValues[i] += (targetSizeValues[i] - currentSizeValues[i]) * morphProgress;
-    ApplySizeData(currentSizeValues);
-    // A count below 1 makes the one step the last.
-    morphProgress += steps >= 1.0f ? 1.0f / steps : 1.0f;
-    return true;
-}
-
 Vector3 Avatar::GetBoundingBoxCenter() const
 {
     Vector3 lo(FLT_MAX, FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX, -FLT_MAX);

@@ -65,9 +65,11 @@ public:
     // target (Body::CollectSizeValues' order) over a number of steps; it
     // runs only with an avatar loaded.
     void BeginSizeTransition(const std::vector<float>& target, float steps);
-    // One step: the values move towards the target by the blend factor,
-    // which then grows by 1 / steps; false, nothing changed, once the factor
-    // has reached 1. The skin is not re-shaped to the new body here.
+    // One step of the size morph (AvatarBodySizing.cpp): the size values
+    // move by the progress so far towards the target and the avatar is
+    // re-shaped, then the progress grows by 1 / steps (steps below 1 count
+    // 1). False, and the morph over, once the progress reached 1 or when no
+    // morph runs.
     bool StepSizeTransition(float steps);
 
     // Skin offset (mm) and friction of the avatar skin: the getters answer
@@ -177,18 +179,84 @@ public:
     // first body of the matrix and a main skin controller; a failed write
     // keeps the file at the path. Loading takes a container of its kind or
     // a plain payload; reading checks everything before the sizing model is
-    // replaced. Re-shaping the skin to the loaded body (applySizing) waits
-    // for body sizing: the data are stored, the skin stays. Each shows its
-    // message on refusal; the path is remembered on success.
+    // replaced; with applySizing the avatar is then re-shaped to the loaded
+    // body. Each shows its message on refusal; the path is remembered on
+    // success.
     bool SaveAvatarSizeFile(const QString& path);
     bool LoadAvatarSizeFile(const QString& path, bool applySizing);
     bool ReadAvatarSizeFile(FILE* file, bool applySizing);
     // The current body's size values (Body::CollectSizeValues' order).
     void CollectSizeData(std::vector<float>& out) const;
-    // The values into the current body and currentSizeValues; false, nothing
-    // changed, for fewer than 25. The re-shaping of the skin to the new body
-    // is not run here.
+    // The values into the current body and currentSizeValues, then body
+    // sizing; false, nothing changed, for fewer than 25. True once the values
+    // are taken, also when the avatar cannot be re-shaped.
     bool ApplySizeData(const std::vector<float>& values);
+
+    // ---- Body sizing (AvatarBodySizing.cpp) ----
+    // Four neighbouring bodies of the matrix and the blend weights between
+    // them: u along the rows, v along the columns; the bodies are (r0, c0),
+    // (r0, c1), (r1, c0), (r1, c1). u and v may lie outside [0, 1].
+    struct BodyCell {
+        float u = 0.0f;
+        float v = 0.0f;
+        const Body* bodies[4] = {};
+        float Weight(int k) const;
+    };
+    // Re-shapes the main skin's bind shape and the skeleton to currentBody,
+    // keeps the pose and re-skins. False, nothing changed, without valid
+    // sizing data (or with rows of different lengths).
+    bool ApplyBodySizing();
+    // The cell lookups; callers check the sizing data first.
+    BodyCell FindSizingCell() const;
+    BodyCell FindSegmentCell(const BodySegment& segment) const;
+    BodyCell FindSizeCell(float height, float waist) const;
+    BodyCell FindNeckSizeCell(float toNeck, float waist) const;
+    // The segment's vertices in its joint's frame, blended for the current
+    // body; empty for a segment whose joints the bodies lack, unchanged for
+    // an index that names no segment.
+    void ComputeSegmentRestPositions(size_t index, std::vector<Vector3>& out) const;
+    // Each node's pose against its rest pose (rotation and translation), in
+    // the pose tree's depth-first order; empty when the trees differ.
+    void CapturePoseOffsets(std::vector<Matrix4>& out) const;
+    // The offsets onto the (new) rest pose: joints below a skeleton root keep
+    // the rest bone lengths, the roots and the nodes above them their
+    // displacement. Nothing when the counts differ.
+    void RestorePoseOffsets(const std::vector<Matrix4>& offsets);
+    // Appends one segment per joint node that moves a vertex of the skin,
+    // named after the node, with every such vertex (rising) and weight; the
+    // joint and fatness indices are left for the sizing author to set.
+    void BuildBodySegments(const SkinController* skin);
+    // The sizing author's matrix: rows x columns fresh bodies with zero
+    // values for the entries (nothing without a root); one cell (null
+    // outside); one cell filled from a skinned model (ignored outside).
+    void InitBodyMatrix(int32_t rows, int32_t columns);
+    Body* GetBodySample(int32_t row, int32_t column);
+    void SetBodySample(int32_t row, int32_t column, const QString& name,
+                       const std::vector<Transformer3D*>& jointNodes,
+                       const std::vector<Vector3>& vertexPositions);
+
+    // ---- Size controls and the size morph (AvatarBodySizing.cpp) ----
+    // Sum of the ranges' ends of To Neck, Neck Length and Head Length.
+    float GetMinHeight() const;
+    float GetMaxHeight() const;
+    // The target's length and fatness values, sized to the entries, as the
+    // bilinear blend of the cell's bodies; joints and positions untouched.
+    void BlendBodyValues(Body& target, const BodyCell& cell) const;
+    // A 2-value (height, waist) or 8-value size parameter list replaced by
+    // the 26 size values of the body it describes; any other count, or no
+    // valid sizing data, leaves the list as it is. ByNeck reads value 0 as
+    // To Neck (8 values only).
+    void ComputeSizeValues(std::vector<float>& values) const;
+    void ComputeSizeValuesByNeck(std::vector<float>& values) const;
+    // Size parameters 1 to 4, 6 and 7 into the body, scaling the values
+    // that hang on each (a previous value of 0 scales nothing).
+    static void ApplySizeParameters(Body& body, double toHip, double arm, double bicep,
+                                    double chest, double thigh, double neck);
+    // The command line's sizing: 2 or 8 measurements (mm) become the target
+    // of a size morph over the given steps. False, nothing started, without
+    // valid sizing data or for another count.
+    bool ApplySizeMeasurements(const std::vector<float>& millimetres, float steps);
+    bool ApplySizeMeasurementsToNeck(const std::vector<float>& millimetres, float steps);
 
     int32_t displayMode = 1;
     std::vector<std::vector<Body>> bodyMatrix;

@@ -65,6 +65,7 @@ bool Avatar::ApplySizeData(const std::vector<float>& values)
 {
     if (!currentBody.ApplySizeValues(values)) return false;
     currentBody.CollectSizeValues(currentSizeValues);
+    ApplyBodySizing();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "avatar/SkinController.h"
 
 #include "cloth/solver/DeforSartorProperties.h"
+#include "core/AffineTransform.h"
 #include "core/Failure.h"
 #include "core/ParallelLoops.h"
 #include "document/Library.h"
@@ -18,14 +19,6 @@
 namespace Sartorine {
 
 namespace {
-
-// m (p, 1) without the division by w.
-Vector3 TransformAffine(const Matrix4& m, const Vector3& p)
-{
-    return Vector3(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
-                   m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
-                   m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]);
-}
 
 // An accessory vertex this close to the avatar skin (mm) follows the skin
 // triangle; farther ones follow the accessory's joint.

@@ -195,9 +195,7 @@ bool Avatar::ReadAvatarSizeFile(FILE* file, bool applySizing)
     bodyFatnesses = std::move(m.fatnesses);
     bodyMatrix = std::move(m.matrix);
     bodySegments = std::move(m.segments);
-    // Re-shaping the skin to the loaded body comes with body sizing; until
-    // then applySizing only stores the data.
-    (void)applySizing;
+    if (applySizing) ApplyBodySizing();
     return true;
 }
 

@@ -8,8 +8,11 @@
 #include "app/startup/ProgramLauncher.h"
 #include "core/DialogMessageBox.h"
 #include "core/VersionInfo.h"
+#include "avatar/Avatar.h"
+#include "document/Library.h"
 #include "support/RecordingFrame.h"
 #include "support/ScriptedFileDialogs.h"
+#include "support/SkinnedBody.h"
 #include "support/TestSeams.h"
 
 #include <QAction>
@@ -408,6 +411,10 @@ TEST_F(CommandLine, UnlockedMessagesRunTheWalkInsideTheOutputFolder)
          {"snapshot " + Out() + "/s.png 600x800 0 0  0,0"}},
         {{"-Save_Image"}, {}},
         {{"-Load_Avatar", folder + "/none.avt"}, {}},
+        // Frame counts are cut to whole numbers: one that is not finite is
+        // ignored, a huge one held.
+        {{"-Morph_Avatar", morph, "-Morph_Frame_Count", "nan"}, {"morph " + morph + " 30"}},
+        {{"-Morph_Avatar", morph, "-Morph_Frame_Count", "1e30"}, {"morph " + morph + " 100000"}},
         {{"-Load_Avatar_Size", "17050850"}, {"size 1705 850"}},
         {{"-Load_Avatar_Size", "170508500900"}, {}},
         {{"-Load_Avatar_Size_Height_To_Neck", "17050850"}, {}},
@@ -626,6 +633,57 @@ TEST_F(CommandLine, TheWindowRunsMessagesOnItsOwnServices)
     }
     // Without automation the secret is a name no file has, and says so.
     EXPECT_EQ(boxes.Shown().size(), built ? 0u : 3u);
+}
+
+TEST_F(CommandLine, TheWindowSizesItsAvatarByTheCodesThroughATimedMorph)
+{
+    if (!AutomationBuilt()) GTEST_SKIP() << "a build without automation";
+    qputenv(AutomationSecretVariable, kSecret);
+    VstTest::ScriptedMessages boxes;
+    // The window first: closing it would clear the avatar.
+    DialogWindow window;
+    VstTest::SkinnedBody body;
+    body.LoadIntoAvatar();
+    Avatar& avatar = gLibrary.avatar;
+    avatar.bodyMatrix = body.MakeBodyGrid();
+    const std::vector<float> before = avatar.currentBody.lengthValues;
+    struct Case {
+        QString sizeSwitch, codes;
+        bool started;
+    };
+    const Case cases[] = {
+        {"-Load_Avatar_Size", "17050850", true},
+        {"-Load_Avatar_Size", "170508500900", false},
+        {"-Load_Avatar_Size_Height_To_Neck", "17050850", false},
+        {"-Load_Avatar_Size_Height_To_Neck", "14000850055003000900085005000400", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.sizeSwitch + " " + c.codes).toStdString());
+        avatar.targetSizeValues.clear();
+        gLibrary.avatarTransition = false;
+        window.view3D.simulating.clear();
+        window.AppMessage(
+            Message({kSecret, c.sizeSwitch, c.codes, "-Morph_Frame_Count", "12"}));
+        EXPECT_EQ(avatar.morphing, c.started);
+        EXPECT_EQ(gLibrary.avatarTransition, c.started);
+        EXPECT_EQ(window.view3D.simulating,
+                  c.started ? std::vector<bool>{true} : std::vector<bool>{});
+        EXPECT_EQ(avatar.targetSizeValues.size(), c.started ? Body::SizeValueCount : 0u);
+        if (c.started) {
+            EXPECT_FLOAT_EQ(gLibrary.avatarTransitionSteps, 12.0f);
+            // 1705 and 850 mm: total heights 1555 and 1755 put 1705 three
+            // quarters up the rows, To Neck 1300 + 0.75 x 200; by the neck
+            // the first code, 140.0 cm, is To Neck itself.
+            EXPECT_NEAR(avatar.targetSizeValues[0], c.codes.size() == 8 ? 1450.0f : 1400.0f,
+                        0.01f);
+        }
+        // The morph moves the avatar on the simulation's tick, not here.
+        EXPECT_EQ(avatar.currentBody.lengthValues, before);
+        avatar.morphing = false;
+    }
+    avatar.morphing = false;
+    avatar.targetSizeValues.clear();
+    gLibrary.avatarTransition = false;
 }
 
 } // namespace

@@ -1,11 +1,16 @@
-// Unlocked automation messages on the window with its real 3D view: a
-// snapshot is written inside the output folder at once, one aimed outside it
-// is refused, and one after a morph waits on the view for the tick.
+// Unlocked automation messages on the window with its real 3D view: the
+// generated avatar loads and its snapshot is written inside the output folder
+// at once, one aimed outside it is refused, and one after a morph of the
+// avatar waits on the view for the tick.
 #include "app/mainwindow/ConverterRunner.h"
 #include "app/mainwindow/Vestoria.h"
 #include "app/startup/AppMessageRunner.h"
 #include "app/startup/AutomationAccess.h"
+#include "avatar/SkinController.h"
 #include "core/VersionInfo.h"
+#include "document/Library.h"
+#include "graphics/Shape.h"
+#include "support/MannequinFiles.h"
 #include "support/TestSeams.h"
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
@@ -52,6 +57,7 @@ protected:
     }
     ~AutomationScreenTest() override
     {
+        window->OnClearAvatar();
         window.reset();
         InstallConverter(std::move(previousConverter));
         if (previousSecret.isNull())
@@ -65,19 +71,13 @@ protected:
         window->AppMessage("/usr/bin/vestoria^" + QString(kSecret) + "^" + arguments.join('^') +
                            "^");
     }
-    QString Write(const QString& name)
-    {
-        QFile f(folder + "/" + name);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("x");
-        return QFileInfo(f).canonicalFilePath();
-    }
 
     VstTest::KeptVersionInfo keptVersion;
     QString previousSettings;
     QByteArray previousSecret;
     QString folder;
     std::unique_ptr<ConverterRunner> previousConverter;
+    VstTest::ScriptedMessages boxes;
     std::unique_ptr<Vestoria> window;
 };
 
@@ -89,9 +89,11 @@ TEST_F(AutomationScreenTest, SnapshotsGoInsideTheOutputFolderAtOnceOrAfterTheTic
     QtView3D* scene = window->view3D->Scene();
     ASSERT_TRUE(scene);
 
-    // The avatar step is not there yet; the snapshot is taken all the same.
-    Send({"-Load_Avatar", Write("body.avt"), "-Save_Image_Size", "120 160", "-Save_Image",
-          "shot.png"});
+    // The avatar loads, and the snapshot of it is taken at once.
+    const QString avt =
+        VstTest::MannequinFile(QStringLiteral("Model/Avatar/AVT/woman_west_V0_2_7.avt"));
+    Send({"-Load_Avatar", avt, "-Save_Image_Size", "120 160", "-Save_Image", "shot.png"});
+    EXPECT_TRUE(gLibrary.avatar.root);
     const QString shot = QFileInfo(folder + "/out").canonicalFilePath() + "/shot.png";
     QTRY_VERIFY(QFileInfo::exists(shot));
     const QImage picture(shot);
@@ -102,8 +104,24 @@ TEST_F(AutomationScreenTest, SnapshotsGoInsideTheOutputFolderAtOnceOrAfterTheTic
     EXPECT_FALSE(QFileInfo::exists(folder + "/escaped.png"));
     EXPECT_FALSE(window->MessageRunner().LogLines().filter("refused").isEmpty());
 
-    // A morph makes the snapshot wait on the view.
-    Send({"-Morph_Avatar", Write("morph.obj"), "-Save_Image", "later.png"});
+    // A morph of the avatar's body (an OBJ of its render shape's vertices)
+    // plays as an animation, and the snapshot waits on the view for it.
+    SkinController* skin = gLibrary.avatar.mainSkinController;
+    ASSERT_TRUE(skin && skin->renderShape);
+    const Shape& shape = *skin->renderShape;
+    QFile obj(folder + "/morph.obj");
+    ASSERT_TRUE(obj.open(QIODevice::WriteOnly));
+    for (uint32_t i = 0; i < shape.GetVertexCount(); ++i) {
+        const size_t at = i < shape.skinVertexMap.size() ? size_t(shape.skinVertexMap[i]) : i;
+        const Vector3 p = at < skin->positions.size() ? skin->positions[at] : Vector3();
+        obj.write(QString("v %1 %2 %3\n").arg(p.x).arg(p.y + 10.0f).arg(p.z).toLatin1());
+    }
+    obj.write("f 1 2 3\n");
+    obj.close();
+    const size_t animations = gLibrary.avatarMotion.instances.size();
+    Send({"-Morph_Avatar", QFileInfo(obj).canonicalFilePath(), "-Save_Image", "later.png"});
+    EXPECT_EQ(gLibrary.avatarMotion.instances.size(), animations + 1);
+    EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_TRUE(scene->snapshotPending);
     EXPECT_EQ(scene->snapshotFolder, QFileInfo(folder + "/out").canonicalFilePath() + "/later.png");
 }

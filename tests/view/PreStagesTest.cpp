@@ -6,10 +6,13 @@
 #include "avatar/Animation.h"
 #include "avatar/AnimationController.h"
 #include "avatar/Avatar.h"
+#include "avatar/SkinController.h"
 #include "scene/Transformer3D.h"
 #include "document/Library.h"
+#include "scene/Joint.h"
 #include "scene/SimulationProperties.h"
 #include "support/RecordingFrame.h"
+#include "support/SkinnedBody.h"
 #include "support/TickingView.h"
 #include "view/PreStages.h"
 #include "view/ToolFactory.h"
@@ -418,6 +421,59 @@ TEST_F(ViewGarment, TheAvatarsSizeTransitionStepsWithTheSimulationAndHoldsTheSna
     avatar.currentSizeValues.clear();
     avatar.targetSizeValues.clear();
     avatar.morphProgress = 0.0f;
+}
+
+// The command line's sizing: the avatar's size morph moves one step per
+// simulation tick, and a pending snapshot waits for its end.
+TEST_F(ViewGarment, TheSizeMorphStepsPerTickAndTheSnapshotWaitsForIt)
+{
+    ClothController& c = Current();
+    c.BuildSimulationData();
+    c.SetSimulating(true);
+    SnapshotFrame frame;
+    gLibrary.mainFrame = &frame;
+    // The garment is the fixture's: the avatar's clearing must not purge it.
+    struct Held {
+        explicit Held(ClothController& c) : c(c) { ++c.referenceCount; }
+        ~Held() { --c.referenceCount; }
+        ClothController& c;
+    } held(c);
+    VstTest::SkinnedBody body;
+    body.LoadIntoAvatar();
+    Avatar& avatar = gLibrary.avatar;
+    avatar.bodyMatrix = body.MakeBodyGrid();
+    avatar.bodyLengths[Body::ToNeck].jointIndices = {0, 1, 2, 3, 4};
+    avatar.BuildBodySegments(body.skin);
+    for (BodySegment& segment : avatar.bodySegments)
+        for (uint32_t j = 0; j < body.skin->jointCount; ++j)
+            if (body.skin->jointNodes[j]->name == segment.name) segment.jointIndex0 = int32_t(j);
+    avatar.currentBody = avatar.bodyMatrix[0][0];
+    // Total heights 1555 and 1755: 1655 mm is To Neck 1400, from 1300.
+    ASSERT_TRUE(avatar.ApplySizeMeasurements({1655, 400}, 3));
+    gLibrary.avatarTransition = true;
+    gLibrary.avatarTransitionSteps = 3;
+    const float neckBefore = body.joints[VstTest::SkinnedBody::Neck]->worldMatrix[13];
+    VstTest::TickingView view;
+    view.mainFrame = &frame;
+    view.ScheduleEndSnapshot("shots", 64, 48, 0, false, "sized", 0, 0);
+    // Steps by 0, 1/3 and 2/3 of the way left: 1300, 1333.3, 1377.8.
+    const float toNeck[3] = {1300.0f, 1300.0f + 100.0f / 3, 1300.0f + 100.0f / 3 + 400.0f / 9};
+    for (float want : toNeck) {
+        view.Tick();
+        view.Paint();
+        EXPECT_NEAR(avatar.currentBody.lengthValues[Body::ToNeck], want, 0.01f);
+        EXPECT_TRUE(frame.snapshots.isEmpty());
+    }
+    EXPECT_GT(body.joints[VstTest::SkinnedBody::Neck]->worldMatrix[13], neckBefore);
+    view.Tick();
+    EXPECT_FALSE(avatar.morphing);
+    EXPECT_FALSE(gLibrary.avatarTransition);
+    EXPECT_EQ(frame.snapshots, QStringList{"shots 64 48 0 one sized 0 0"});
+    gLibrary.mainFrame = nullptr;
+    // Clearing the avatar keeps its current body; the next test starts anew.
+    avatar.currentBody = Body();
+    avatar.currentSizeValues.clear();
+    avatar.targetSizeValues.clear();
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Vestoria: the start's own argument string and a second start's messages,
 // run by the message runner on the window's services. Services the window
-// does not have yet log "not available" and change nothing.
+// does not have log "not available" and change nothing.
 #include "app/mainwindow/Vestoria.h"
 
 #include "app/startup/AppMessageRunner.h"
@@ -12,8 +12,10 @@
 #include "core/VersionInfo.h"
 #include "core/frame/View2DBase.h"
 #include "core/frame/View3DBase.h"
+#include "document/AvatarLoading.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "scene/SceneGraph.h"
 #include "view/View3D.h"
 
 #include <QAction>
@@ -94,21 +96,34 @@ public:
         NotAvailable("PACX save", path);
         return false;
     }
-    void LoadAvatar(const QString& path) override { NotAvailable("avatar loading", path); }
-    void LoadMorph(const QString& path, int) override { NotAvailable("morph loading", path); }
+    void LoadAvatar(const QString& path) override
+    {
+        auto* scene = dynamic_cast<SceneGraph*>(window->GetView3D());
+        if (!scene) {
+            NotAvailable("avatar loading", path);
+            return;
+        }
+        LoadAvatarModel(*scene, path, 1.0f, false, 0, 1, 2, false, false, false, false, true);
+        window->GetView3D()->RequestRedraw(true);
+    }
+    void LoadMorph(const QString& path, int frameCount) override
+    {
+        LoadMorphTarget(path, 1.0f, unsigned(std::max(frameCount, 0)), false, 0, 1, 2, false,
+                        false, false);
+    }
     bool CanSizeAvatar() override
     {
         return gLibrary.avatar.root && gLibrary.avatar.HasValidBodySpaceData();
     }
-    void SizeAvatar(const std::vector<float>& millimetres, bool, float frameCount) override
+    void SizeAvatar(const std::vector<float>& millimetres, bool toNeck, float frameCount) override
     {
-        if (!millimetres.empty()) NotAvailable("sizing by measurements", QString());
-        // The timed part still runs, towards the present size, so a snapshot
-        // waits for it.
         Avatar& avatar = gLibrary.avatar;
-        std::vector<float> present;
-        avatar.CollectSizeData(present);
-        avatar.BeginSizeTransition(present, frameCount);
+        if (!millimetres.empty() &&
+            !(toNeck ? avatar.ApplySizeMeasurementsToNeck(millimetres, frameCount)
+                     : avatar.ApplySizeMeasurements(millimetres, frameCount)))
+            Log(QStringLiteral("the avatar cannot be sized by %1 measurements")
+                    .arg(millimetres.size()));
+        // The morph runs on the simulation's tick; a snapshot waits for it.
         if (View3DBase* view = window->GetView3D()) view->SetSimulating(true, true);
         gLibrary.avatarTransitionSteps = frameCount;
         gLibrary.avatarTransition = true;

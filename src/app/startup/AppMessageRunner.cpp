@@ -11,11 +11,16 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace Sartorine {
 
 namespace {
+
+// A morph or a sizing of more frames than this would run for hours.
+constexpr float kMaxFrameCount = 100000.0f;
 
 bool Is(const QString& text, const char* word) { return text == QLatin1String(word); }
 
@@ -339,7 +344,13 @@ void AppMessageRunner::Walk(const QStringList& t)
         } else if (Is(e, "-Morph_Avatar")) {
             input(v.morphPath);
         } else if (Is(e, "-Morph_Frame_Count")) {
-            if (needValue()) v.frameCount = value.toFloat();
+            if (!needValue()) continue;
+            // Cast to a whole count later: only finite counts are taken.
+            const float frames = value.toFloat();
+            if (std::isfinite(frames))
+                v.frameCount = std::min(std::max(frames, 0.0f), kMaxFrameCount);
+            else
+                Log(QStringLiteral("%1 needs a number: %2 ignored").arg(e, value));
         } else if (Is(e, "-Load_Avatar_Size") || Is(e, "-Load_Avatar_Size_Height_To_Neck")) {
             if (!needValue()) continue;
             const bool toNeck = Is(e, "-Load_Avatar_Size_Height_To_Neck");
