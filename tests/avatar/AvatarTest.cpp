@@ -9,6 +9,7 @@
 #include "graphics/MatShape.h"
 #include "graphics/Shape.h"
 #include "scene/Joint.h"
+#include "scene/Transformer3D.h"
 #include "support/SkinnedBody.h"
 
 #include <GL/gl.h>
@@ -88,11 +89,18 @@ TEST(Avatar, TheSizeTransitionStepsTowardsItsTarget)
         float steps;
         int applied;
     } cases[] = {{1.0f, 1}, {2.0f, 2}, {30.0f, 30}, {60.0f, 61}};
+    // The transition runs only with an avatar loaded: a stand-in root,
+    // handed back before the avatar goes.
+    Transformer3D standIn;
     for (const Case& k : cases) {
         Avatar avatar;
         ASSERT_TRUE(avatar.ApplySizeData(present));
         avatar.BeginSizeTransition(target, k.steps);
         EXPECT_FALSE(avatar.morphing) << "no avatar loaded";
+        EXPECT_FALSE(avatar.StepSizeTransition(k.steps));
+        avatar.root = &standIn;
+        avatar.BeginSizeTransition(target, k.steps);
+        ASSERT_TRUE(avatar.morphing);
         EXPECT_EQ(avatar.morphSteps, k.steps);
         int applied = 0;
         std::vector<float> previous = present;
@@ -113,9 +121,11 @@ TEST(Avatar, TheSizeTransitionStepsTowardsItsTarget)
         std::vector<float> after;
         avatar.CollectSizeData(after);
         EXPECT_EQ(after, previous) << "the ending step changes nothing";
+        avatar.root = nullptr;
     }
     // Two steps: factor 0 keeps the values, factor 1/2 goes half way.
     Avatar avatar;
+    avatar.root = &standIn;
     ASSERT_TRUE(avatar.ApplySizeData(present));
     avatar.BeginSizeTransition(target, 2.0f);
     ASSERT_TRUE(avatar.StepSizeTransition(2.0f));
@@ -126,6 +136,7 @@ TEST(Avatar, TheSizeTransitionStepsTowardsItsTarget)
     avatar.BeginSizeTransition(avatar.currentSizeValues, 5.0f);
     const std::vector<float> held = avatar.currentSizeValues;
     while (avatar.StepSizeTransition(5.0f)) EXPECT_EQ(avatar.currentSizeValues, held);
+    avatar.root = nullptr;
 }
 
 TEST(Avatar, TheMainSkinHasTheMostJointsElseTheMostVertices)
