@@ -6,6 +6,7 @@
 
 #include "core/SelectionSnapshot.h"
 #include "editor/Editor2D.h"
+#include "editor/TextureEdit.h"
 #include "pattern/curves/DummyShape2D.h"
 #include "pattern/pieces/EditingState.h"
 #include "pattern/pieces/Fabric.h"
@@ -690,6 +691,11 @@ public:
     DummyShape2DList dummyShapes{true};
     // Every segment set of the garment while seams are built (owning).
     SegmentSetList segmentSets{true};
+    // The texture and grain-line tools' boxes: the shown one, drawn and hit
+    // by the mouse, and the hidden reference that a drag turns and scales
+    // from where the shown one stood at the press.
+    TextureEdit textureGizmo;
+    TextureEdit referenceGizmo;
 
 private:
     // --- The mouse's per-mode steps (PatternEditorMouse.cpp and the tool
