@@ -72,7 +72,7 @@ TEST_F(TextureEditDrawing, HandlesAndLinesLandAtTheirPixelsInEachStyle)
     struct Colour {
         int r, g, b;
     };
-    constexpr Colour kBlack{0, 0, 0}, kRed{255, 0, 0}, kWhite{255, 255, 255}, kYellow{255, 255, 0},
+    constexpr Colour kRed{255, 0, 0}, kWhite{255, 255, 255}, kYellow{255, 255, 0},
         kGrey{128, 128, 128}, kArrow{191, 255, 0};
     struct Case {
         const char* what;
