@@ -13,11 +13,13 @@
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "support/DocumentFixture.h"
+#include "support/PatternWindowBindings.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 using namespace Sartorine;
@@ -32,12 +34,7 @@ protected:
     {
         DocumentWithFrame::SetUp();
         editor.mainFrame = &frame;
-        keptBindings = gLibrary.viewControl;
-        gLibrary.viewControl = &bindings;
-        // Navigation on the middle button, the context menu on the right.
-        bindings.panningMouse = bindings.panningSubMouse = bindings.zoomMouse = ViewButtonMiddle;
-        bindings.popupMenuMouse = ViewButtonRight;
-        bindings.zoomKey1 = ViewKeyAlt;
+        bindings = std::make_unique<VstTest::PatternWindowBindings>();
         editor.camera.localMatrix = Matrix4();
         editor.camera.halfWidth = editor.camera.halfHeight = 500.0f;
         editor.camera.viewport[2] = editor.camera.viewport[3] = 1000;
@@ -53,7 +50,7 @@ protected:
     void TearDown() override
     {
         PatternEditor::SetInputState(0, 0);
-        gLibrary.viewControl = keptBindings;
+        bindings.reset();
         editor.ResetEditState();
         editor.ClearUndoStack();
         for (Pattern* p : editor.patterns) {
@@ -113,8 +110,7 @@ protected:
         return n;
     }
 
-    ViewControlSettings* keptBindings = nullptr;
-    ViewControlSettings bindings;
+    std::unique_ptr<VstTest::PatternWindowBindings> bindings;
     Fabric* fabric = nullptr;
     Pattern* pattern = nullptr;
     int cursor = -1;
@@ -162,6 +158,27 @@ TEST_F(TextureTool, ATurnOfTheRingTurnsTheGrainByTheTurnAsOneStep)
     EXPECT_NEAR(pattern->textureOffset.y, offset.y, 1e-3f);
     editor.Redo();
     EXPECT_NEAR(pattern->grainAngle, 30.0f, 0.05f);
+}
+
+TEST_F(TextureTool, TheInsideMovesTheTextureOriginToThePointer)
+{
+    Press({50, 50});
+    Release({50, 50});
+    // Hovering shows the handle under the pointer.
+    PatternEditor::SetInputState(0, 0);
+    editor.MouseMove(0, {50, 141}, Vector2(), false, cursor);
+    EXPECT_EQ(cursor, PatternEditor::CursorResizeVertical);
+    EXPECT_EQ(editor.textureGizmo.activeHandle, 0);
+
+    Drag({60, 60}, {70, 80});
+    EXPECT_NEAR(editor.textureGizmo.matrix.m[6], 70.0f, 1e-3f);
+    EXPECT_NEAR(editor.textureGizmo.matrix.m[7], 80.0f, 1e-3f);
+    const Vector2 origin = TransformPoint2D(pattern->GetWorldMatrix(), pattern->textureOffset);
+    EXPECT_NEAR(origin.x, 70.0f, 1e-3f);
+    EXPECT_NEAR(origin.y, 80.0f, 1e-3f);
+    ASSERT_EQ(TextureRecords(), 1);
+    editor.Undo();
+    EXPECT_EQ(pattern->textureOffset, Vector2());
 }
 
 TEST_F(TextureTool, ADragShorterThanAHundredthOfAMillimetreRecordsNothing)
