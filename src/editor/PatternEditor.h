@@ -885,7 +885,7 @@ private:
     // front in mode 11, a pattern in mode 37; null when none.
     FabricShape2D* TextureToolTarget();
     // The press's saving of the texture state of the shapes the handle
-    // reaches.
+    // reaches (nothing without a target).
     void SaveTextureState(FabricShape2D* target, int handle);
     // The first pair the press saved for the shape and face; -1 for none.
     int SavedTextureEntry(const FabricShape2D* shape, int face) const;

@@ -66,7 +66,10 @@ int PatternEditor::TextureCursor(int handle, float a) const
 void PatternEditor::SaveTextureState(FabricShape2D* target, int handle)
 {
     std::vector<FabricShape2D*>& shapes = textureShapesScratch;
-    if (handle >= TextureEdit::RingHandle) {
+    // Without a target nothing is saved: a release finds no stale entries.
+    if (!target) {
+        shapes.clear();
+    } else if (handle >= TextureEdit::RingHandle) {
         CollectSelectedFabricShapes(shapes, target);
     } else if (GarmentStore* store = DocumentStore()) {
         store->CollectRelatedElements(target, shapes);
@@ -141,7 +144,7 @@ void PatternEditor::PressTextureTool(int& cursorKind)
         textureStartAngle = referenceGizmo.GetScreenAngle(pressPoint);
     }
     cursorKind = TextureCursor(handle, textureGizmo.GetScreenAngle(pressPoint));
-    if (target) SaveTextureState(target, handle);
+    SaveTextureState(target, handle);
     FinishSelectionStep(selectionBefore, true);
     if (mainFrame) mainFrame->RefreshFabricList();
 }
