@@ -217,6 +217,24 @@ TEST_F(TextureTool, PullingTheEastHandleToTwiceTheRadiusDoublesTheTextureWidth)
     EXPECT_NEAR(fabric->GetFaceTextureSize(0).x, 40.0f, 0.01f);
 }
 
+TEST_F(TextureTool, TheScaleDialogsConfirmationRecordsTheSizeAgainstThePress)
+{
+    Press({50, 50});
+    Release({50, 50});
+    // A press on handle 0 saves the sizes; the dialog then sets its factors.
+    Press({50, 140});
+    Release({50, 140});
+    EXPECT_EQ(TextureRecords(), 0);
+    editor.PlaceFabricTexture(pattern, Vector2(1.0f, 1.5f));
+    EXPECT_NEAR(fabric->GetFaceTextureSize(0).y, 45.0f, 0.01f);
+    editor.RecordTextureTransformUndo(pattern);
+    ASSERT_EQ(TextureRecords(), 1);
+    editor.Undo();
+    EXPECT_NEAR(fabric->GetFaceTextureSize(0).y, 30.0f, 0.01f);
+    editor.Redo();
+    EXPECT_NEAR(fabric->GetFaceTextureSize(0).y, 45.0f, 0.01f);
+}
+
 TEST_F(TextureTool, ShiftClickingTheSelectedPatternDeselectsItAndLeavesTheTexture)
 {
     Press({50, 50});
