@@ -104,6 +104,10 @@ public:
     {
         gLibrary.RemoveFaceTextures(fabrics, faces);
     }
+    void CollectRelatedElements(Element* element, std::vector<FabricShape2D*>& out) override
+    {
+        gLibrary.CollectRelatedElements(element, out);
+    }
 };
 
 } // namespace

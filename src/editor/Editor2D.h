@@ -205,6 +205,10 @@ public:
     // The pattern behind the picked shape (a picked print answers itself);
     // null without a pick or when no pattern holds it.
     Shape2D* GetPatternOfSelection();
+    // The texture tools' rubber band: the patterns whose box (less 6 pixels
+    // a side) lies inside it selected, or with additive toggled; one
+    // selection step.
+    void SelectPatternsInRectangle(bool additive);
     // Appends the editor's patterns that answer as selected, in garment order.
     void AppendSelectedPatterns(std::vector<Pattern*>& out);
 

@@ -5,7 +5,9 @@
 #include "editor/Editor2D.h"
 
 #include "core/Failure.h"
+#include "core/SelectionSnapshot.h"
 #include "core/ViewControlSettings.h"
+#include "editor/EditorRecords.h"
 #include "editor/GarmentStore.h"
 #include "pattern/curves/Line.h"
 #include "pattern/curves/Point.h"
@@ -517,6 +519,32 @@ void Editor2D::KeyRelease(int key)
                toolMode == 14 || toolMode == 19) {
         guideLines.clear();
     }
+}
+
+void Editor2D::SelectPatternsInRectangle(bool additive)
+{
+    std::vector<SelectionSnapshot> before, after;
+    TakeSelectionSnapshot(before);
+    if (!additive) DeselectEverything();
+    // A pattern counts as inside with 6 pixels of its box outside the band.
+    const float tolerance = 12.0f * camera.GetHalfPixelSize();
+    for (Pattern* pattern : patterns) {
+        if (!pattern) continue;
+        pattern->UpdateBoundingBox(true);
+        if (!pattern->LiesInsideRectangle(rubberBandStart, rubberBandEnd, tolerance)) continue;
+        if (additive && pattern->IsSelected())
+            pattern->DeselectRecursive();
+        else
+            pattern->SelectExclusive(false, false, true);
+    }
+    TakeSelectionSnapshot(after);
+    if (IsSymmetricSelectionBroken()) {
+        DeselectEverything();
+        for (const SelectionSnapshot& s : before) s.Restore();
+        return;
+    }
+    if (!IsSameSelection(before, after) && EditorRecords().selection)
+        AddUndo(EditorRecords().selection(this, before, after));
 }
 
 } // namespace Sartorine

@@ -12,7 +12,9 @@
 namespace Sartorine {
 
 class Editor2D;
+class Element;
 class Fabric;
+class FabricShape2D;
 class Material;
 class FabricLibrary;
 class Pattern;
@@ -87,6 +89,9 @@ public:
     // removed as one undo step; the fabrics and views refreshed.
     virtual void RemoveFaceTextures(const std::vector<Fabric*>& fabrics,
                                     const std::vector<int>& faces) = 0;
+    // out := the fabric shapes cut from the fabrics of the selected shapes
+    // of the element's kind (the shapes a texture change on it reaches).
+    virtual void CollectRelatedElements(Element* element, std::vector<FabricShape2D*>& out) = 0;
 
 protected:
     ~GarmentStore() = default;

@@ -6,6 +6,7 @@
 
 #include "core/SelectionSnapshot.h"
 #include "editor/Editor2D.h"
+#include "editor/TextureEdit.h"
 #include "pattern/curves/DummyShape2D.h"
 #include "pattern/pieces/EditingState.h"
 #include "pattern/pieces/Fabric.h"
@@ -712,6 +713,37 @@ public:
     DummyShape2DList dummyShapes{true};
     // Every segment set of the garment while seams are built (owning).
     SegmentSetList segmentSets{true};
+    // The texture and grain-line tools' boxes: the shown one, drawn and hit
+    // by the mouse, and the hidden reference that a drag turns and scales
+    // from where the shown one stood at the press.
+    TextureEdit textureGizmo;
+    TextureEdit referenceGizmo;
+    // A press of the texture tools took a handle of the shown box.
+    bool textureGizmoInUse = false;
+    // The screen angle of the press about the reference box's centre.
+    float textureStartAngle = 0.0f;
+    // The (shape, face) pairs the press saved, with their texture offsets,
+    // face sizes and grain angles from before the drag.
+    std::vector<FabricShape2D*> savedTextureShapes;
+    std::vector<int> savedTextureFaces;
+    std::vector<Vector2> savedTextureOffsets;
+    std::vector<Vector2> savedTextureSizes;
+    std::vector<float> savedGrainAngles;
+
+    // --- The texture and grain-line tools (PatternEditorTextureTool.cpp) ---
+    // One drag step of the handle (0 to 7 scale, 8 turn, 9 move) at the
+    // point; face: the face a move places.
+    void DragTextureHandle(FabricShape2D* pattern, const Vector2& point, float startAngle,
+                           int handle, int face);
+    // The pattern's front texture takes the size saved at the press times
+    // the factors, about the shown box's centre.
+    void PlaceFabricTexture(FabricShape2D* pattern, const Vector2& factors);
+    // The front texture's size in percent of the one saved at the press,
+    // and that saved size; both zero without a saved size.
+    Vector2 GetTextureScalePercent(FabricShape2D* pattern, Vector2& savedSize);
+    // The scale dialog's confirmation: the related shapes' textured faces
+    // rebuilt and recorded against the values saved at the press.
+    void RecordTextureTransformUndo(FabricShape2D* pattern);
 
 private:
     // --- The mouse's per-mode steps (PatternEditorMouse.cpp and the tool
@@ -859,8 +891,9 @@ private:
     SeamLine joinedSide;
     void PressFreeSewing();
     void PressSeamModify();
-    // The tools not built yet: add point (8), paste (17), texture and grain
-    // line (11, 37). Each does nothing.
+    // The tools not built yet: add point (8) and paste (17). Each does
+    // nothing. The texture and grain-line tools (11, 37) are in
+    // PatternEditorTextureTool.cpp.
     void PressPointAdd();
     void PressTextureTool(int& cursorKind);
     bool MovePointAdd();
@@ -870,6 +903,17 @@ private:
     void ReleasePaste();
     void ReleaseTextureTool(const Vector2& drag);
     int ContextSeamModify(const Vector2& point);
+    // The pattern of the selection the texture tools work on: a textured
+    // front in mode 11, a pattern in mode 37; null when none.
+    FabricShape2D* TextureToolTarget();
+    // The press's saving of the texture state of the shapes the handle
+    // reaches (nothing without a target).
+    void SaveTextureState(FabricShape2D* target, int handle);
+    // The first pair the press saved for the shape and face; -1 for none.
+    int SavedTextureEntry(const FabricShape2D* shape, int face) const;
+    int TextureCursor(int handle, float screenAngle) const;
+    // The shapes a drag step goes through, kept for their capacity.
+    std::vector<FabricShape2D*> textureShapesScratch;
     // Kept between gestures so a selection step allocates once.
     std::vector<SelectionSnapshot> contextSnapshot;
     std::vector<SelectionSnapshot> selectionBefore;

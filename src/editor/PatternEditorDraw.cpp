@@ -15,6 +15,7 @@
 #include "core/frame/PatternWindowAction.h"
 #include "core/frame/View2DBase.h"
 #include "core/frame/View3DBase.h"
+#include "graphics/Material.h"
 #include "graphics/Text.h"
 #include "pattern/curves/Line.h"
 #include "pattern/curves/Point.h"
@@ -392,6 +393,19 @@ void PatternEditor::DrawToolOverlay(int mode)
         }
         break;
     case PasteMode: DrawPastePreview(); break;
+    case EditTextureMode:
+    case EditGrainLineMode: {
+        auto* shape = dynamic_cast<FabricShape2D*>(GetPatternOfSelection());
+        if (!shape) break;
+        if (mode == EditTextureMode) {
+            Fabric* fabric = shape->GetFabric();
+            Material* front = fabric ? fabric->GetMaterial(0) : nullptr;
+            if (!front || !front->FindTextureByType(0)) break;
+        }
+        textureGizmo.Draw(false);
+        referenceGizmo.Draw(true);
+        break;
+    }
     default: break;
     }
 }

@@ -95,6 +95,9 @@ void PatternEditor::Initialize()
     copiedPatterns.ownsElements = copiedShapes.ownsElements = true;
     copiedSeamLinePairs.ownsElements = copiedPrintTextures.ownsElements = true;
     previewPatterns.ownsElements = pendingSeamLinePairs.ownsElements = true;
+    textureGizmo.Initialize(this);
+    textureGizmo.Visible = true;
+    referenceGizmo.Initialize(this);
     snapping = true;
     ResetSnapState();
     // New templates: made at their first use.

@@ -349,12 +349,9 @@ bool PatternEditor::MoveSewing(bool firstMove)
 
 // --- Modes whose tools are not built yet: each step does nothing. ---
 void PatternEditor::PressPointAdd() {}
-void PatternEditor::PressTextureTool(int&) {}
 bool PatternEditor::MovePointAdd() { return false; }
 bool PatternEditor::MovePaste() { return false; }
-bool PatternEditor::MoveTextureTool(int&) { return false; }
 void PatternEditor::ReleasePaste() {}
-void PatternEditor::ReleaseTextureTool(const Vector2&) {}
 int PatternEditor::ContextSeamModify(const Vector2&)
 {
     DeselectEverything();

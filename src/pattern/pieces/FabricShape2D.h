@@ -114,6 +114,8 @@ public:
     // colour texture on the face (the front for resizing); rotating and
     // scaling the origin always act.
     void MoveTextureOrigin(const Vector2& worldDelta, int face);
+    // The texture origin put at the world point (the texture tool's move).
+    void SetTextureOrigin(const Vector2& worldPoint, int face);
     void RotateTexture(float degrees, const Vector2& pivot);
     void ResizeTexture(const Vector2& delta, const Vector2& pivot);
     void ScaleTextureOrigin(const Vector2& delta, const Vector2& pivot);

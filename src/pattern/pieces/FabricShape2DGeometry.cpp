@@ -342,6 +342,12 @@ void FabricShape2D::MoveTextureOrigin(const Vector2& worldDelta, int face)
     textureOffset += TransformPoint2D(InvertMatrix3(linear), worldDelta);
 }
 
+void FabricShape2D::SetTextureOrigin(const Vector2& worldPoint, int face)
+{
+    if (!FaceHasColourTexture(face)) return;
+    textureOffset = TransformPoint2D(GetInverseWorldMatrix(), worldPoint);
+}
+
 void FabricShape2D::RotateTexture(float degrees, const Vector2& pivot)
 {
     grainAngle = ReduceGrainAngle(grainAngle + degrees);

@@ -586,6 +586,9 @@ public:
     // inside. True when something is to be selected.
     bool CollectInRect(const Vector2& a, const Vector2& b, std::vector<Point*>& points,
                        std::vector<Line*>& lines, bool wholeOnly, const Camera& camera);
+    // The box, shrunk by the tolerance (world units) on every side, lies
+    // inside the rectangle between the world corners a and b.
+    bool LiesInsideRectangle(const Vector2& a, const Vector2& b, float tolerance) const;
     // --- end of selecting what the pick found
 
     // --- Pieces for outline snapping (Shape2DSnapEdges.cpp); world

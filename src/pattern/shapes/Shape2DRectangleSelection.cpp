@@ -23,17 +23,23 @@ bool Within(const Vector2& p, const Vector2& min, const Vector2& max)
 
 } // namespace
 
-bool Shape2D::CollectInRect(const Vector2& a, const Vector2& b, std::vector<Point*>& points,
-                            std::vector<Line*>& lines, bool wholeOnly, const Camera& camera)
+bool Shape2D::LiesInsideRectangle(const Vector2& a, const Vector2& b, float tolerance) const
 {
-    const float m = kBoxShrinkUnits * camera.GetHalfPixelSize();
-    const Vector2 shrunkA(Box.Min.x + m, Box.Min.y + m);
-    const Vector2 shrunkB(Box.Max.x - m, Box.Max.y - m);
+    const Vector2 shrunkA(Box.Min.x + tolerance, Box.Min.y + tolerance);
+    const Vector2 shrunkB(Box.Max.x - tolerance, Box.Max.y - tolerance);
     const Vector2 boxMin(std::min(shrunkA.x, shrunkB.x), std::min(shrunkA.y, shrunkB.y));
     const Vector2 boxMax(std::max(shrunkA.x, shrunkB.x), std::max(shrunkA.y, shrunkB.y));
     const Vector2 min(std::min(a.x, b.x), std::min(a.y, b.y));
     const Vector2 max(std::max(a.x, b.x), std::max(a.y, b.y));
-    if (Within(boxMin, min, max) && Within(boxMax, min, max)) {
+    return Within(boxMin, min, max) && Within(boxMax, min, max);
+}
+
+bool Shape2D::CollectInRect(const Vector2& a, const Vector2& b, std::vector<Point*>& points,
+                            std::vector<Line*>& lines, bool wholeOnly, const Camera& camera)
+{
+    const Vector2 min(std::min(a.x, b.x), std::min(a.y, b.y));
+    const Vector2 max(std::max(a.x, b.x), std::max(a.y, b.y));
+    if (LiesInsideRectangle(a, b, kBoxShrinkUnits * camera.GetHalfPixelSize())) {
         points.insert(points.end(), Points.begin(), Points.end());
         lines.insert(lines.end(), Lines.begin(), Lines.end());
         return true;
