@@ -292,14 +292,18 @@ TEST_F(CaptureGL, ThePrintFitsTheWindowToThePaperAndACancelPrintsNothing)
     bool accept = false;
     QPageSize paperSize(QPageSize::A4);
     std::vector<QPrinter*> printers;
-    const auto previous = PrintDialog::SetPresenter([&](QPrinter& printer, QWidget* parent) {
+    // Given back on every way out: the presenter holds this test's locals.
+    struct Restore {
+        PrintDialog::Presenter previous;
+        ~Restore() { PrintDialog::SetPresenter(std::move(previous)); }
+    } restore{PrintDialog::SetPresenter([&](QPrinter& printer, QWidget* parent) {
         EXPECT_EQ(parent, window.get());
         printers.push_back(&printer);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         printer.setPageSize(paperSize);
         return accept;
-    });
+    })};
     window->OnPrintOn3D();
     ASSERT_EQ(printers.size(), 1u);
     EXPECT_FALSE(QFileInfo::exists(pdf)) << "cancelled: nothing printed";
@@ -336,7 +340,6 @@ TEST_F(CaptureGL, ThePrintFitsTheWindowToThePaperAndACancelPrintsNothing)
         EXPECT_EQ(window->view3D->geometry(), geometry);
         for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(camera.localMatrix.m[i], view.m[i]);
     }
-    PrintDialog::SetPresenter(previous);
 }
 
 TEST_F(CaptureGL, TheGizmoIsHiddenForAThumbnailAndAnUndoAndComesBackAfterTheThumbnail)
