@@ -18,6 +18,7 @@
 #include "pattern/pieces/ClothFileInfo.h"
 #include "scene/Camera.h"
 #include "scene/SceneGraph.h"
+#include "sewing/SewingStyleProperty.h"
 #include "SaveFixture.h"
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
@@ -665,4 +666,46 @@ TEST_F(SaveTest, TheTextureFolderTakesTheGarmentsPicturesAndSaysWhenOneIsNotWrit
     ASSERT_FALSE(messages.Shown().empty());
     EXPECT_EQ(messages.Shown().back().text, "Failed to save images");
     EXPECT_FALSE(QFileInfo::exists(folder + "/missing"));
+}
+
+TEST_F(SaveTest, ASewingStyleSavesOnlyWhenOneIsSelectedAndTakesTheSavedName)
+{
+    SewingStyleProperty style;
+    style.Init("Plain");
+    Fabric* cotton = NewFabric("Cotton");
+    const struct Case {
+        const char* name;
+        bool styleSelected;
+        bool fabricSelected;
+        bool saved;
+        const char* message; // none: nothing said
+    } cases[] = {
+        {"nothing selected", false, false, false, nullptr},
+        {"no style among the selection", false, true, false, "Failed to save SEW file"},
+        {"the style", true, true, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        style.selected = c.styleSelected;
+        cotton->selected = c.fabricSelected;
+        const QString path = folder + "/Denim Stitch.sew";
+        VstTest::ScriptedMessages boxes;
+        dialogs.Choose(path);
+        EXPECT_EQ(window->SaveFileOfKind(48, false, "Plain.sew", true), c.saved);
+        EXPECT_EQ(QFile::exists(path), c.saved);
+        if (c.message) {
+            ASSERT_EQ(boxes.Shown().size(), 1u);
+            EXPECT_EQ(boxes.Shown()[0].text, c.message);
+        } else {
+            EXPECT_TRUE(boxes.Shown().empty());
+        }
+        EXPECT_EQ(style.name, c.saved ? "Denim Stitch" : "Plain");
+    }
+    SewingStyleProperty read;
+    ASSERT_TRUE(read.LoadPreset(folder + "/Denim Stitch.sew"));
+    // The file keeps the name the style had when it was written.
+    EXPECT_EQ(read.name, "Plain");
+    read.name = style.name;
+    EXPECT_TRUE(read.IsEqual(style));
+    style.selected = cotton->selected = false;
 }

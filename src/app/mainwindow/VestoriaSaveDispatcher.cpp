@@ -402,6 +402,9 @@ bool Vestoria::RunSaveWriter(int kind, const QString& path, const QString& propo
         SewingStyleProperty* style = nullptr;
         for (const SelectionSnapshot& entry : selection)
             if ((style = dynamic_cast<SewingStyleProperty*>(entry.GetElement()))) break;
+        // Nothing selected: nothing to write and nothing to say.
+        reported = selection.empty();
+        if (reported) return false;
         if (!style || !style->SavePresetFile(path)) {
             ShowMessageBoxOfKind(tr("Failed to save SEW file"), 2);
             reported = true;
