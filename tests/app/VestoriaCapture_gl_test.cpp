@@ -501,3 +501,32 @@ TEST_F(DrapedSaveGL, DeleteInTheThreeDWindowTakesOnlyThePinsAndSelectAllGoesToTh
     window->OnSelectAll();
     EXPECT_EQ(selectedPatterns(), 2);
 }
+
+TEST_F(DrapedSaveGL, TheThumbnailLookShowsWhatItsKindSaysAndGivesTheGarmentBackAsItWas)
+{
+    Transformer3D* garment = drape->garment->renderNode;
+    Transformer3D* body = gLibrary.avatar.root;
+    ASSERT_EQ(gLibrary.currentClothController, drape->garment);
+    Camera& camera = *scene->camera;
+    camera.SetEyePosition(Vector3(800.0f, 1200.0f, 2000.0f));
+    const Matrix4 view = camera.localMatrix;
+    const struct Case {
+        int kind;
+        bool garmentBefore;
+        bool bodyDuring;
+        bool garmentDuring;
+    } cases[] = {{2, true, true, false},  {3, true, true, false},  {27, true, true, true},
+                 {29, true, false, true}, {27, false, true, true}, {29, false, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + (c.garmentBefore ? " shown" : " hidden"));
+        garment->shown = c.garmentBefore;
+        window->PrepareViewForCapture(c.kind);
+        EXPECT_EQ(body->shown, c.bodyDuring);
+        EXPECT_EQ(garment->shown, c.garmentDuring);
+        window->RestoreViewAfterCapture(c.kind);
+        EXPECT_EQ(garment->shown, c.garmentBefore) << "a hidden garment is hidden again";
+        EXPECT_TRUE(body->shown);
+        for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(camera.localMatrix.m[i], view.m[i]);
+    }
+    garment->shown = true;
+}

@@ -65,12 +65,6 @@ const CaptureRow* FindCaptureRow(int kind)
     return nullptr;
 }
 
-// Kinds 27 and 29 keep the garment shown whatever it was.
-bool KeepsGarment(int kind)
-{
-    return kind == int(Kind::Project) || kind == int(Kind::PackedGarment);
-}
-
 constexpr float kDefaultEyeDistance = 3000.0f;
 constexpr int kAvatarMonochrome = 2;
 
@@ -296,10 +290,10 @@ void Vestoria::PrepareViewForCapture(int fileKind)
     Avatar& avatar = gLibrary.avatar;
     look.cameraMode = row->cameraMode;
     look.avatarShown = avatar.root && avatar.root->shown;
-    if (!KeepsGarment(fileKind)) {
-        Transformer3D* node = GarmentNode();
-        look.garmentShown = node && node->shown;
-    }
+    // Every kind's garment flag is kept, a project's and a packed
+    // garment's too: a garment the user hid is hidden again afterwards.
+    Transformer3D* garment = GarmentNode();
+    look.garmentShown = garment && garment->shown;
     look.propsShown = PropsShown();
     look.xRay = avatar.IsXRay();
     if (row->cameraMode != 2 && scene->camera) {
@@ -346,10 +340,8 @@ void Vestoria::RestoreViewAfterCapture(int fileKind)
         if (avatar.root->shown != look.avatarShown) avatar.root->shown = look.avatarShown;
         if (avatar.IsXRay() != look.xRay) avatar.SetXRay(look.xRay);
     }
-    if (!KeepsGarment(fileKind)) {
-        if (Transformer3D* node = GarmentNode())
-            if (node->shown != look.garmentShown) node->shown = look.garmentShown;
-    }
+    if (Transformer3D* node = GarmentNode())
+        if (node->shown != look.garmentShown) node->shown = look.garmentShown;
     SetPropsShown(look.propsShown);
     if (avatar.displayMode != look.avatarDisplayMode) avatar.SetDisplayMode(look.avatarDisplayMode);
     if (look.gizmoShown)
