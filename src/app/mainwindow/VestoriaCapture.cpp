@@ -108,6 +108,12 @@ bool SaveImageWhole(const QImage& image, const QString& path)
            image.save(&out, format.isEmpty() ? nullptr : format.constData()) && out.commit();
 }
 
+// The current 3D tool when it carries a gizmo.
+AvatarWindowGizmoAction* GizmoTool(View3DBase* view)
+{
+    return view ? dynamic_cast<AvatarWindowGizmoAction*>(view->currentAction) : nullptr;
+}
+
 } // namespace
 
 // The overlay icon panels come with the 3D window's overlay icons; until
@@ -117,12 +123,6 @@ void Vestoria::CreateOverlayPanels() {}
 void Vestoria::SetOverlayPanelsVisible(const bool&)
 {
     if (View3DBase* view = GetView3D()) view->RequestRedraw(false);
-}
-
-// The current 3D tool when it carries a gizmo.
-static AvatarWindowGizmoAction* GizmoTool(View3DBase* view)
-{
-    return view ? dynamic_cast<AvatarWindowGizmoAction*>(view->currentAction) : nullptr;
 }
 
 void Vestoria::HideGizmoForCapture(bool& wasShown)
