@@ -14,7 +14,6 @@
 #include "core/STProgressManager.h"
 #include "core/StoreHooks.h"
 #include "core/Utility.h"
-#include "core/frame/AvatarWindowAction.h"
 #include "core/frame/View2DBase.h"
 #include "core/frame/View3DBase.h"
 #include "document/Library.h"
@@ -211,10 +210,7 @@ void Vestoria::ClearGarment()
     // refers to any more goes, and no tool keeps a pick of the old garment.
     if (ClothController* cloth = gLibrary.currentClothController) gLibrary.RemoveClothController(cloth);
     gLibrary.DeleteUnreferencedElements();
-    if (view3D) {
-        view3D->ClearMouseButtons();
-        if (view3D->currentAction) view3D->currentAction->Reset();
-    }
+    if (view3D) view3D->ClearMouseButtons();
     if (PatternEditor* editor = EditorOf(GetView2D())) editor->ClearAll();
     RebuildFabricList();
     RebuildSewingStyleList();
