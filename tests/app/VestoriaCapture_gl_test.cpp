@@ -433,36 +433,6 @@ protected:
 
 } // namespace
 
-TEST_F(DrapedSaveGL, ThePackedGarmentsThumbnailShowsTheGarmentWithoutTheBody)
-{
-    const QImage before = window->GrabView3D(false);
-    const QString path = folder + "/draped.zpac";
-    dialogs.Choose(path);
-    // The fixture's seam pairs join the simulated garment only, without the
-    // 2D lines a garment file records: the file takes the patterns.
-    auto& pairs = drape->editor.seamLinePairs.elements;
-    const auto keptPairs = pairs;
-    pairs.clear();
-    const bool saved = window->SaveFileOfKind(29, false, QString(), true);
-    pairs = keptPairs;
-    ASSERT_TRUE(saved);
-    EXPECT_LT(DifferingShare(before, window->GrabView3D(false), 6), 0.01) << "body shown again";
-    EXPECT_TRUE(gLibrary.avatar.root->shown);
-
-    FileContainer container(path);
-    QPixmap thumbnail;
-    ASSERT_TRUE(container.ReadThumbnail(thumbnail));
-    const QImage picture = thumbnail.toImage().convertToFormat(QImage::Format_RGB32);
-    const auto scaled = [&](const QImage& image) {
-        return image.scaled(thumbnail.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    };
-    gLibrary.avatar.root->shown = false;
-    const QImage garmentOnly = scaled(window->GrabView3D(false));
-    gLibrary.avatar.root->shown = true;
-    ASSERT_GT(DifferingShare(garmentOnly, scaled(before), 12), 0.01) << "the body shows";
-    EXPECT_LT(DifferingShare(picture, garmentOnly, 12), 0.01);
-}
-
 TEST_F(DrapedSaveGL, DeleteInTheThreeDWindowTakesOnlyThePinsAndSelectAllGoesToTheFocusedWindow)
 {
     ClothController* garment = drape->garment;
@@ -529,4 +499,34 @@ TEST_F(DrapedSaveGL, TheThumbnailLookShowsWhatItsKindSaysAndGivesTheGarmentBackA
         for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(camera.localMatrix.m[i], view.m[i]);
     }
     garment->shown = true;
+}
+
+TEST_F(DrapedSaveGL, ThePackedGarmentsThumbnailShowsTheGarmentWithoutTheBody)
+{
+    const QImage before = window->GrabView3D(false);
+    const QString path = folder + "/draped.zpac";
+    dialogs.Choose(path);
+    // The fixture's seam pairs join the simulated garment only, without the
+    // 2D lines a garment file records: the file takes the patterns.
+    auto& pairs = drape->editor.seamLinePairs.elements;
+    const auto keptPairs = pairs;
+    pairs.clear();
+    const bool saved = window->SaveFileOfKind(29, false, QString(), true);
+    pairs = keptPairs;
+    ASSERT_TRUE(saved);
+    EXPECT_LT(DifferingShare(before, window->GrabView3D(false), 6), 0.01) << "body shown again";
+    EXPECT_TRUE(gLibrary.avatar.root->shown);
+
+    FileContainer container(path);
+    QPixmap thumbnail;
+    ASSERT_TRUE(container.ReadThumbnail(thumbnail));
+    const QImage picture = thumbnail.toImage().convertToFormat(QImage::Format_RGB32);
+    const auto scaled = [&](const QImage& image) {
+        return image.scaled(thumbnail.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    };
+    gLibrary.avatar.root->shown = false;
+    const QImage garmentOnly = scaled(window->GrabView3D(false));
+    gLibrary.avatar.root->shown = true;
+    ASSERT_GT(DifferingShare(garmentOnly, scaled(before), 12), 0.01) << "the body shows";
+    EXPECT_LT(DifferingShare(picture, garmentOnly, 12), 0.01);
 }
