@@ -7,8 +7,10 @@
 // the drape and its pre-stages made once per distance,
 // geometry in buffer objects (1) or client arrays (0).
 // Reports frames per second, allocations and buffer uploads per frame after
-// the first frame and the cloth vertex count. Needs a display for a GL
-// context.
+// the first frame, the cloth vertex count, and the ms per pass of a few more
+// frames, timed by GL timestamp queries (passClock 1) or, without them, by
+// the CPU around glFinish (passClock 0); those frames are not in the frame
+// rate. Needs a display for a GL context.
 #include "../tests/support/BodyDrape.h"
 #include "../tests/support/TickingView.h"
 #include "AllocationCounter.h"
@@ -18,6 +20,7 @@
 #include "document/Library.h"
 #include "graphics/ShapeBuffers.h"
 #include "scene/Camera.h"
+#include "scene/FramePasses.h"
 #include "scene/Transformer3D.h"
 
 #include <benchmark/benchmark.h>
@@ -50,6 +53,51 @@ struct DrapedScene {
     VstTest::ViewSteps steps{*drape.garment};
 };
 std::unique_ptr<DrapedScene> gScene;
+
+constexpr int kPasses = int(FramePass::Count);
+constexpr const char* kPassNames[kPasses] = {"ms shadow", "ms background", "ms partial",
+                                             "ms opaque", "ms blended", "ms extras"};
+constexpr int kPassFrames = 5;
+
+// The passes' times, summed over the frames watched.
+struct PassClock {
+    bool gl = false;
+    GLuint queries[kPasses][2] = {};
+    bool pending[kPasses] = {};
+    double ms[kPasses] = {};
+    std::chrono::steady_clock::time_point began[kPasses];
+};
+PassClock gClock;
+
+void WatchPass(FramePass pass, bool begins)
+{
+    const int i = int(pass);
+    if (gClock.gl) {
+        glQueryCounter(gClock.queries[i][begins ? 0 : 1], GL_TIMESTAMP);
+        if (!begins) gClock.pending[i] = true;
+        return;
+    }
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    if (begins)
+        gClock.began[i] = now;
+    else
+        gClock.ms[i] += std::chrono::duration<double, std::milli>(now - gClock.began[i]).count();
+}
+
+// The timestamps of the frame just drawn, waited for.
+void CollectPassTimes()
+{
+    if (!gClock.gl) return;
+    for (int i = 0; i < kPasses; ++i) {
+        if (!gClock.pending[i]) continue;
+        GLuint64 begin = 0, end = 0;
+        glGetQueryObjectui64v(gClock.queries[i][0], GL_QUERY_RESULT, &begin);
+        glGetQueryObjectui64v(gClock.queries[i][1], GL_QUERY_RESULT, &end);
+        gClock.ms[i] += double(end - begin) / 1e6;
+        gClock.pending[i] = false;
+    }
+}
 
 void BM_View3DFrame(benchmark::State& state)
 {
@@ -101,6 +149,22 @@ void BM_View3DFrame(benchmark::State& state)
             glFinish();
             ++frames;
         }
+        // The passes of a few more frames, outside the frame rate.
+        gClock = PassClock();
+        gClock.gl = GLEW_ARB_timer_query != 0;
+        if (gClock.gl) glGenQueries(2 * kPasses, &gClock.queries[0][0]);
+        gFramePassWatcher = &WatchPass;
+        for (int f = 0; f < kPassFrames; ++f) {
+            if (running) steps.Tick();
+            view->Draw(kWidth, kHeight);
+            glFinish();
+            CollectPassTimes();
+        }
+        gFramePassWatcher = nullptr;
+        if (gClock.gl) glDeleteQueries(2 * kPasses, &gClock.queries[0][0]);
+        for (int i = 0; i < kPasses; ++i) state.counters[kPassNames[i]] = gClock.ms[i] / kPassFrames;
+        state.counters["passClock"] = gClock.gl ? 1 : 0;
+
         state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
         state.counters["allocs/frame"] = double(allocations) / double(frames ? frames : 1);
         state.counters["uploads/frame"] = double(uploads) / double(frames ? frames : 1);

@@ -1,6 +1,13 @@
 #version 120
 // Vertex stage of the partial physical property program: the eye-space
-// normal and the two material units' texture coordinates.
+// normal and the two material units' texture coordinates. The seam bands
+// drawn over a pattern pull their window depth towards the eye by
+// "positionOffset" steps.
+
+uniform float positionOffset;
+
+// One offset step in normalised depth, as in the overlay program.
+const float kDepthStep = 0.0002;
 
 varying vec3 vEyeNormal;
 
@@ -11,4 +18,5 @@ void main()
     gl_TexCoord[0] = gl_TextureMatrix[0] * gl_MultiTexCoord0;
     gl_TexCoord[1] = gl_TextureMatrix[1] * gl_MultiTexCoord1;
     gl_Position = ftransform();
+    gl_Position.z -= positionOffset * kDepthStep * gl_Position.w;
 }

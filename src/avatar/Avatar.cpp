@@ -4,6 +4,7 @@
 #include "avatar/Avatar.h"
 
 #include "avatar/SkinController.h"
+#include "core/Failure.h"
 #include "document/Library.h"
 #include "graphics/MatShape.h"
 #include "graphics/Shape.h"
@@ -11,6 +12,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <map>
 
@@ -23,6 +25,22 @@ std::vector<SkinController*> SkinsUnder(Transformer3D* root)
     std::vector<SkinController*> skins;
     if (root) CollectSkinControllers(root, skins);
     return skins;
+}
+
+// The skins' bounds joined without listing them: the shadow pass reads the
+// centre every frame.
+void JoinSkinBounds(Transformer3D* node, Vector3& lo, Vector3& hi, bool& any)
+{
+    for (Controller* controller : node->controllers)
+        if (auto* skin = dynamic_cast<SkinController*>(controller)) {
+            lo = Vector3(std::min(lo.x, skin->boundsMin.x), std::min(lo.y, skin->boundsMin.y),
+                         std::min(lo.z, skin->boundsMin.z));
+            hi = Vector3(std::max(hi.x, skin->boundsMax.x), std::max(hi.y, skin->boundsMax.y),
+                         std::max(hi.z, skin->boundsMax.z));
+            any = true;
+        }
+    for (Transformer* child : node->children)
+        if (auto* sub = dynamic_cast<Transformer3D*>(child)) JoinSkinBounds(sub, lo, hi, any);
 }
 
 std::map<int, MatShape*> RenderShapesUnder(Transformer3D* root)
@@ -116,20 +134,36 @@ void Avatar::SetXRay(bool on)
 
 bool Avatar::IsXRay() const { return root && root->showMarker; }
 
-bool Avatar::StepSizeTransition(float /*steps*/) { return false; }
+void Avatar::BeginSizeTransition(const std::vector<float>& target, float steps)
+{
+    currentBody.CollectSizeValues(currentSizeValues);
+    targetSizeValues = target;
+    morphProgress = 0.0f;
+    morphSteps = steps;
+    morphing = root != nullptr;
+}
+
+bool Avatar::StepSizeTransition(float steps)
+{
+    if (currentSizeValues.size() != targetSizeValues.size()) {
+        stAssert(false, "Avatar", 655);
+        return false;
+    }
+    if (morphProgress >= 1.0f) return false;
+    for (size_t i = 0; i < currentSizeValues.size(); ++i)
+        currentSizeValues[i] += (targetSizeValues[i] - currentSizeValues[i]) * morphProgress;
+    ApplySizeData(currentSizeValues);
+    // A count below 1 makes the one step the last.
+    morphProgress += steps >= 1.0f ? 1.0f / steps : 1.0f;
+    return true;
+}
 
 Vector3 Avatar::GetBoundingBoxCenter() const
 {
-    const std::vector<SkinController*> skins = SkinsUnder(root);
-    if (skins.empty()) return Vector3();
     Vector3 lo(FLT_MAX, FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX, -FLT_MAX);
-    for (const SkinController* skin : skins) {
-        lo = Vector3(std::min(lo.x, skin->boundsMin.x), std::min(lo.y, skin->boundsMin.y),
-                     std::min(lo.z, skin->boundsMin.z));
-        hi = Vector3(std::max(hi.x, skin->boundsMax.x), std::max(hi.y, skin->boundsMax.y),
-                     std::max(hi.z, skin->boundsMax.z));
-    }
-    return (lo + hi) * 0.5f;
+    bool any = false;
+    if (root) JoinSkinBounds(root, lo, hi, any);
+    return any ? (lo + hi) * 0.5f : Vector3();
 }
 
 float Avatar::GetSkinOffset() const

@@ -61,8 +61,13 @@ public:
     // Centre of the union of the skin controllers' boxes; the origin without
     // one.
     Vector3 GetBoundingBoxCenter() const;
-    // Advances the size transition by 1 / steps; false once it is complete.
-    // Sized avatars have no transition yet, so nothing is ever left.
+    // A timed size transition from the current body's size values to the
+    // target (Body::CollectSizeValues' order) over a number of steps; it
+    // runs only with an avatar loaded.
+    void BeginSizeTransition(const std::vector<float>& target, float steps);
+    // One step: the values move towards the target by the blend factor,
+    // which then grows by 1 / steps; false, nothing changed, once the factor
+    // has reached 1. The skin is not re-shaped to the new body here.
     bool StepSizeTransition(float steps);
 
     // Skin offset (mm) and friction of the avatar skin: the getters answer

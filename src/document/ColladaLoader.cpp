@@ -6,6 +6,7 @@
 #include "avatar/ArticulatedBodyAnimation.h"
 #include "avatar/SkinController.h"
 #include "core/Failure.h"
+#include "core/PerfCounter.h"
 #include "core/STProgressManager.h"
 #include "core/StoreHooks.h"
 #include "document/ColladaLoaderDom.h"
@@ -19,7 +20,6 @@
 #include "scene/Joint.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -27,6 +27,7 @@
 #include <QXmlStreamReader>
 #include <QLoggingCategory>
 
+#include <cstdint>
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
@@ -226,8 +227,7 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool createSkins, float 
         return nullptr;
     };
 
-    QElapsedTimer clock;
-    clock.start();
+    int64_t clock = PerfCounter::Now();
     const std::string file = path.toLocal8Bit().toStdString();
     // A document this loader holds already is used as it is.
     d.document = d.dae.getRoot141(file);
@@ -239,8 +239,8 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool createSkins, float 
         }
         d.document = utf8.isEmpty() ? d.dae.open141(file) : d.dae.openFromMemory141(file, utf8.constData());
     }
-    parseSeconds = clock.nsecsElapsed() * 1e-9;
-    clock.restart();
+    parseSeconds = double(PerfCounter::Now() - clock) / double(PerfCounter::Frequency());
+    clock = PerfCounter::Now();
     Progress("Reading Collada .dae File", 20);
     if (!d.document) {
         Log("Load failed in COLLADA DOM\n");
@@ -347,7 +347,7 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool createSkins, float 
     d.dae.clear();
     d.document = nullptr;
     d.ClearTables();
-    buildSeconds = clock.nsecsElapsed() * 1e-9;
+    buildSeconds = double(PerfCounter::Now() - clock) / double(PerfCounter::Frequency());
     return root;
 }
 

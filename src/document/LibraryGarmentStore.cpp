@@ -56,6 +56,11 @@ public:
     Editor2D* CurrentSketchEditor() override { return gLibrary.currentSketchEditor; }
     int SketchToolMode() override { return gLibrary.sketchToolMode; }
     void SetSketchToolMode(int mode) override { gLibrary.PropagateSetting(mode); }
+    void RefreshSketchEditors() override
+    {
+        for (SketchEditor* layer : gLibrary.sketchEditors)
+            if (layer) layer->ResetEditState();
+    }
     bool HasGarmentAnimation() override
     {
         return gLibrary.MainAnimation().HasGarmentAnimation() ||

@@ -61,6 +61,9 @@ public:
     virtual Editor2D* CurrentSketchEditor() = 0;
     virtual int SketchToolMode() = 0;
     virtual void SetSketchToolMode(int mode) = 0;
+    // Every sketch layer drops its edit under way (the garment it drew on
+    // goes or changes).
+    virtual void RefreshSketchEditors() = 0;
     // Either of the two animation controllers holds a garment animation.
     virtual bool HasGarmentAnimation() = 0;
     // Writes the autosave copy once its interval has passed.

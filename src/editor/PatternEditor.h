@@ -36,7 +36,9 @@ class PatternWindowAction;
 class Piping;
 class Point;
 class Line;
+class OuterLineStitchShape2D;
 class SeamLinePair;
+class SeamLineStitchShape2DPair;
 class SewingStyleProperty;
 class SeamLinePairList;
 class StitchShape2D;
@@ -367,6 +369,17 @@ public:
     // pattern, as one undo step (none when there is nothing to lock).
     void SetAllPatternsLocked(bool locked);
     void SetAllInnerShapesLocked(bool locked);
+    // Unlinks the selected patterns from their mirror twins, one undo step
+    // (also when no pattern had a twin).
+    void RemoveSymmetry();
+    // The garment's graded size: "No size data." without a size list;
+    // otherwise every pattern and inner shape moves to the size, recorded
+    // when asked.
+    virtual void SetCurrentSize(int size, bool withRecord);
+    // Replaces the clipboard with copies of the entirely selected patterns
+    // and of the selected inner shapes of the others, baked into editor
+    // coordinates. Records nothing.
+    void CopySelection();
 
     // The 2D-to-3D synchronisation command; true when the cloth was rebuilt.
     // On failure it sets lastSyncFailure.
@@ -399,7 +412,7 @@ public:
                                         const SeamLinePairList& pairs);
     void AddInnerShapesWithUndo(Pattern* pattern, const Shape2DList& shapes);
     void AddInnerShapeWithUndo(Pattern* pattern, Shape2D* shape);
-    void AddPrintTextureWithUndo(Pattern* pattern, PrintTexture* print);
+    void AddPrintTextureWithUndo(Pattern* pattern, PrintTexture* print) override;
 
     // --- Fabrics given by drops (PatternEditorFabrics.cpp) ---
     // The selected fabric shapes beside the dropped-on pattern (the selected
@@ -661,6 +674,15 @@ public:
     int seamStitchStep = 0;
     SeamLinePair* seamStitchPairs[2] = {nullptr, nullptr};
     SeamLine* seamStitchLines[2] = {nullptr, nullptr};
+    // The stitch settings new outer-line stitches copy and the seam stitch
+    // pair being set up: new ones after Initialize, each made at its first
+    // use, since their faces are listed in the store, which must outlive
+    // them (an editor made before the store is filled holds none). Kept
+    // across edit-state resets; gone with ReleaseResources.
+    OuterLineStitchShape2D& StitchTemplate();
+    SeamLineStitchShape2DPair& SeamStitchTemplate();
+    std::unique_ptr<OuterLineStitchShape2D> stitchTemplate;
+    std::unique_ptr<SeamLineStitchShape2DPair> seamStitchTemplate;
     // The decorative line being set up, made anew at every edit-state
     // reset. Idle, the working lines hold no sewing style: the store may
     // clear its presets while the editor lives on.

@@ -11,7 +11,9 @@
 #include "pattern/pieces/Pattern.h"
 #include "pattern/seams/ParametricBasePolyline.h"
 #include "sewing/Basting.h"
+#include "sewing/OuterLineStitchShape2D.h"
 #include "sewing/Piping.h"
+#include "sewing/SeamLineStitchShape2DPair.h"
 
 #include <GL/glew.h>
 
@@ -62,6 +64,18 @@ PatternEditor::PatternEditor(View2DBase* view)
 
 PatternEditor::~PatternEditor() { ReleaseResources(); }
 
+OuterLineStitchShape2D& PatternEditor::StitchTemplate()
+{
+    if (!stitchTemplate) stitchTemplate = std::make_unique<OuterLineStitchShape2D>();
+    return *stitchTemplate;
+}
+
+SeamLineStitchShape2DPair& PatternEditor::SeamStitchTemplate()
+{
+    if (!seamStitchTemplate) seamStitchTemplate = std::make_unique<SeamLineStitchShape2DPair>();
+    return *seamStitchTemplate;
+}
+
 void PatternEditor::Initialize()
 {
     Editor2D::Initialize();
@@ -83,6 +97,9 @@ void PatternEditor::Initialize()
     previewPatterns.ownsElements = pendingSeamLinePairs.ownsElements = true;
     snapping = true;
     ResetSnapState();
+    // New templates: made at their first use.
+    stitchTemplate.reset();
+    seamStitchTemplate.reset();
     delete action;
     action = nullptr;
     lastSyncUndoIndex = savedUndoIndex = -1;
@@ -104,6 +121,8 @@ void PatternEditor::ReleaseResources()
     // The clipboard and preview lists keep their own ownership: emptied here
     // without deleting, their copies go with the lists.
     segmentSets.Clear(true);
+    stitchTemplate.reset();
+    seamStitchTemplate.reset();
     workingThickLine.reset();
     delete action;
     action = nullptr;

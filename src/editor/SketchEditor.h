@@ -94,6 +94,9 @@ public:
     void HideComments();
     // Clears the selected flag of every current shape.
     void DeselectAll();
+    // Replaces the clipboard with copies of the entirely selected current
+    // shapes, in list order. Records nothing.
+    void CopySelection();
 
     // A new note with its box's top-left corner at (x, y) in sketch
     // coordinates; a negative z puts it 0.1 above the top one. It becomes

@@ -12,6 +12,7 @@
 #include "graphics/glShader.h"
 #include "scene/Camera.h"
 #include "scene/DrawContext.h"
+#include "scene/FramePasses.h"
 #include "scene/Light.h"
 #include "scene/Transformer3D.h"
 
@@ -20,6 +21,8 @@
 #include <QDir>
 
 namespace Sartorine {
+
+FramePassWatcher gFramePassWatcher = nullptr;
 
 namespace {
 
@@ -133,6 +136,7 @@ void SceneGraph::DrawFloor()
 void SceneGraph::DrawBackground()
 {
     if (!backgroundShown || !camera) return;
+    MarkFramePass(FramePass::Background, true);
     glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT);
     glDepthMask(GL_FALSE);
     glDisable(GL_LIGHTING);
@@ -163,12 +167,14 @@ void SceneGraph::DrawBackground()
     glVertex3f(left, top, z);
     glEnd();
     glPopAttrib();
+    MarkFramePass(FramePass::Background, false);
 }
 
 void SceneGraph::RenderShadowMap()
 {
     const Light* light = FindShadowLight();
     if (!light) return;
+    MarkFramePass(FramePass::Shadow, true);
     const bool pbuffer = !shadowFramebuffer && shadowPBuffer && shadowPBuffer->created;
     if (!shadowFramebuffer && !pbuffer && frameWidth > 0 && frameHeight > 0) {
         // The copy path reads the window's depth: the map must fit in it.
@@ -236,6 +242,7 @@ void SceneGraph::RenderShadowMap()
         glActiveTexture(GL_TEXTURE0);
     }
     cwc::CheckGLError(__FILE__, __LINE__);
+    MarkFramePass(FramePass::Shadow, false);
 }
 
 bool SceneGraph::SetupShadowTexture(bool stereo, bool leftEye)
@@ -306,19 +313,25 @@ void SceneGraph::DrawSceneObjects()
         SetUpProgramUniforms(program);
     }
     UpdateLightUniforms();
+    MarkFramePass(FramePass::Opaque, true);
     root->Draw(kOpaquePass, program);
     if (program) {
         program->SetUniform1i(cwc::UniformUseLight, 0);
         cwc::EncodeTextureUnitsInFog(program, 0, nullptr);
     }
     DrawFloor();
+    MarkFramePass(FramePass::Opaque, false);
     if (program) program->SetUniform1i(cwc::UniformUseLight, 1);
     glPushAttrib(GL_DEPTH_BUFFER_BIT);
     glDepthMask(GL_FALSE);
+    MarkFramePass(FramePass::Blended, true);
     root->Draw(kBlendedPass, program);
+    MarkFramePass(FramePass::Blended, false);
     glPopAttrib();
     if (program) program->Disable();
+    MarkFramePass(FramePass::Extras, true);
     root->DrawWithMatrix(cartoon, camera ? &camera->localMatrix : nullptr, program != nullptr);
+    MarkFramePass(FramePass::Extras, false);
     glPopAttrib();
 }
 
@@ -341,6 +354,7 @@ void SceneGraph::RenderMainPass(float width, float height, bool stereo, bool lef
 
     PartialPhysicalPropertyHelper* buffer = partialPropertyBuffer;
     if (buffer && buffer->complete && partialPropertyProgram) {
+        MarkFramePass(FramePass::Partial, true);
         partialPropertyProgram->Use();
         buffer->BindForDrawing();
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -365,6 +379,7 @@ void SceneGraph::RenderMainPass(float width, float height, bool stereo, bool lef
             dumpPending = false;
         }
         cwc::CheckGLError(__FILE__, __LINE__);
+        MarkFramePass(FramePass::Partial, false);
     }
 
     DrawSceneObjects();
@@ -387,6 +402,7 @@ void SceneGraph::ReleaseRenderResources()
         drawing->shaderManager = nullptr;
         drawing->currentShader = nullptr;
         drawing->partialPropertyProgram = nullptr;
+        drawing->overlayProgram = nullptr;
         drawing->shadersReady = false;
     }
     if (DrawContext* drawing = InstalledDrawing();

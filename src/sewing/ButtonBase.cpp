@@ -31,6 +31,27 @@ void ButtonBase::SetStyle(ButtonStyleBase* newStyle)
     style = newStyle;
 }
 
+bool ButtonBase::BeginTackRebuild()
+{
+    ClearTacks();
+    const bool placed = !attachments.empty() && attachments.front().mainPoint.pattern;
+    stAssert(placed, "Source/Cloth/Trim/ButtonBase", 1306);
+    return placed;
+}
+
+void ButtonBase::AppendChainTacks()
+{
+    // A tack to a pattern the garment no longer holds would pull on nothing
+    // the solver knows: such attachments are passed over.
+    const ButtonAttachment* previous = attachments.front().onGarment ? &attachments.front() : nullptr;
+    for (size_t j = 1; j < attachments.size(); ++j) {
+        const ButtonAttachment& a = attachments[j];
+        if (!a.linked || !a.onGarment) continue;
+        if (previous) tacks.push_back(new Tack(previous->GetPoint(0), a.GetPoint(0)));
+        previous = &a;
+    }
+}
+
 void ButtonBase::ClearTacks()
 {
     for (Tack* t : tacks) delete t;

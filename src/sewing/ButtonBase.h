@@ -49,12 +49,22 @@ public:
     // The button's marker in the pattern window, world coordinates; the
     // kinds that show one override it.
     virtual void Draw2D() {}
+    // Its tacks in the 3D window; the kinds that draw them override it.
+    virtual void DrawTacks3D() {}
 
     ButtonStyleBase* style = nullptr; // one reference held
     std::vector<Tack*> tacks;         // owned
     std::vector<ButtonAttachment> attachments;
 
 protected:
+    // The start of every tack rebuild: false, with the internal check
+    // failed, without an attachment on a pattern; the tacks are deleted
+    // either way.
+    bool BeginTackRebuild();
+    // A tack from point 0 of each linked attachment on the garment to point
+    // 0 of the linked one before it on the garment, the first attachment
+    // counting as linked. Needs an attachment.
+    void AppendChainTacks();
     // A filled box of the half sizes in the colour at the first attachment,
     // and an X at every further linked one; nothing while the first
     // attachment has no pattern.

@@ -3,6 +3,7 @@
 
 #include "sewing/ButtonBase.h"
 #include "sewing/ButtonHead.h"
+#include "sewing/ButtonHole.h"
 
 #include "core/Matrix3.h"
 #include "pattern/pieces/Pattern.h"
@@ -47,5 +48,6 @@ void ButtonBase::DrawMarker2D(const Vector3& colour, float halfWidth, float half
 }
 
 void ButtonHead::Draw2D() { DrawMarker2D(Vector3(1.0f, 1.0f, 1.0f), 10.0f, 10.0f); }
+void ButtonHole::Draw2D() { DrawMarker2D(Vector3(0.3f, 0.3f, 0.3f), 10.0f, 2.0f); }
 
 } // namespace Sartorine

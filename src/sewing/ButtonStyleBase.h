@@ -7,7 +7,11 @@
 #include "core/SuperVector.h"
 #include "pattern/pieces/FabricShape2D.h"
 
+#include <QString>
+
 namespace Sartorine {
+
+class PrintTexture;
 
 class ButtonStyleBase : public FabricShape2D {
 public:
@@ -21,6 +25,8 @@ public:
     // Distance along the surface normal from a button's attachment point to
     // the style's origin, millimetres.
     float heightOffset = 0.0f;
+    // Full path of the hole image (hole styles only).
+    QString textureFile;
 };
 
 class ButtonHeadStyle : public ButtonStyleBase {
@@ -28,9 +34,30 @@ public:
     ButtonHeadStyle() = default;
 };
 
+// Its print texture carries the hole image that every hole made from it
+// copies; a style whose image is missing or unreadable has none.
 class ButtonHoleStyle : public ButtonStyleBase {
 public:
     ButtonHoleStyle() = default;
+    ~ButtonHoleStyle() override;
+    ButtonHoleStyle(const ButtonHoleStyle&) = delete;
+    ButtonHoleStyle& operator=(const ButtonHoleStyle&) = delete;
+
+    // Builds the print texture from textureFile: an unplaced print the
+    // image's pixel size, centred at the origin, whose front material shows
+    // the image. False, leaving no print texture, when the file is missing
+    // or its image does not load.
+    bool BuildPrintTexture();
+    PrintTexture* GetPrintTexture() const { return printTexture; }
+    // The print texture's fabric; none without a print texture, which a
+    // style without image is.
+    Fabric* GetFabric() override;
+    // The print texture's front material; a style without print texture
+    // fails the internal check and gives none.
+    Material* GetPrintMaterial();
+
+private:
+    PrintTexture* printTexture = nullptr; // owned
 };
 
 class ButtonStyleBaseLibrary : public ElementVector<ButtonStyleBase*> {

@@ -3,6 +3,7 @@
 #include "sewing/Piping.h"
 
 #include "core/RecordStream.h"
+#include "graphics/MatShape.h"
 #include "pattern/pieces/PatternList.h"
 #include "pattern/pieces/PipingPattern.h"
 #include "pattern/seams/ParametricLine.h"
@@ -38,6 +39,20 @@ void Piping::DropReferences()
     holdsReferences_ = false;
     pattern = nullptr;
     seamPairs.Clear(false);
+}
+
+void Piping::SetHidden(bool value)
+{
+    hidden = value;
+    ShowStripIn3D(!value);
+}
+
+bool Piping::ShowStripIn3D(bool shown)
+{
+    if (!pattern) return false;
+    pattern->shownIn3D = shown ? 1 : 0;
+    if (MatShape* shape = pattern->GetRenderShape()) shape->shown = shown;
+    return true;
 }
 
 bool Piping::Write(FILE* file) const

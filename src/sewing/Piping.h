@@ -39,6 +39,15 @@ public:
     // Its stretches in the pattern window, a wide light band under the
     // line while selected; nothing while hidden.
     void Draw2D();
+    // The hidden flag; the strip and its render shape are shown exactly when
+    // it is clear. A garment file or a failed build can leave a piping
+    // without a strip or a strip without a render shape: then only what
+    // exists changes.
+    void SetHidden(bool value);
+    bool IsHidden() { return hidden; }
+    // Shows or hides the strip in 3D and its render shape, the piping's own
+    // flag untouched; false, nothing changed, without a strip.
+    bool ShowStripIn3D(bool shown);
 
     PipingPattern* pattern = nullptr; // the strip
     SeamLinePairList seamPairs;       // sew the strip to the garment

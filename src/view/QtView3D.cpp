@@ -12,12 +12,14 @@
 #include "core/form/VestoriaClass.h"
 #include "core/frame/MainFrameBase.h"
 #include "core/frame/View2DBase.h"
+#include "editor/GarmentStore.h"
 #include "editor/PatternEditor.h"
 #include "editor/UnReFunction.h"
 #include "scene/Camera.h"
 #include "scene/DrawContext.h"
 #include "scene/SimulationProperties.h"
 #include "scene/Transformer3D.h"
+#include "scene/WindController.h"
 #include "view/ToolFactory.h"
 #include "view/View3DWidget.h"
 #include "view/ViewSession.h"
@@ -50,6 +52,7 @@ QtView3D::QtView3D(MainFrameBase* frame, Ui::VestoriaClass* formActions, View3DW
 
 QtView3D::~QtView3D()
 {
+    if (GarmentStore* store = DocumentStore()) store->RefreshSketchEditors();
     if (ViewSession* session = Session()) session->SetMainFrame(nullptr);
 }
 
@@ -461,6 +464,95 @@ void QtView3D::OnClothWireframe() { ClothStyle(3); }
 void QtView3D::OnClothPressure() { ClothStyle(5); }
 void QtView3D::OnStrainMap() { ClothStyle(6); }
 void QtView3D::OnFitMap() { ClothStyle(7); }
+
+bool QtView3D::SenderChecked(const QAction* fallback) const
+{
+    if (const auto* action = qobject_cast<const QAction*>(sender())) return action->isChecked();
+    return Checked(fallback);
+}
+
+void QtView3D::SetClothFlag(bool ClothControllerDisplayState::*flag, const QAction* action)
+{
+    ClothController* cloth = SessionCloth();
+    if (!cloth) return;
+    static_cast<ClothControllerDisplayState&>(*cloth).*flag = SenderChecked(action);
+    RequestRedraw(false);
+}
+
+void QtView3D::OnShowContactPoint()
+{
+    SetClothFlag(&ClothControllerDisplayState::contactPointsShown,
+                 form ? form->action_ShowContactPoint : nullptr);
+}
+void QtView3D::OnShowSeamlineSpring()
+{
+    SetClothFlag(&ClothControllerDisplayState::seamSpringsShown,
+                 form ? form->actionShow_Seam_Spring : nullptr);
+}
+void QtView3D::OnClothFixedpoint()
+{
+    SetClothFlag(&ClothControllerDisplayState::fixedPointsShown,
+                 form ? form->action_ShowClothFixedPoint : nullptr);
+}
+void QtView3D::OnShowMemo()
+{
+    SetClothFlag(&ClothControllerDisplayState::memosShown,
+                 form ? form->action_3D_Show_Memo : nullptr);
+}
+void QtView3D::OnShowPatternName()
+{
+    SetClothFlag(&ClothControllerDisplayState::patternNamesShown,
+                 form ? form->action_3D_Show_Pattern_Name : nullptr);
+}
+
+void QtView3D::OnShowLight()
+{
+    SetLightGizmosShown(form && Checked(form->actionShow_Light));
+    RequestRedraw(false);
+}
+
+void QtView3D::OnSetWindProperty()
+{
+    ViewSession* session = Session();
+    if (!session || !root) return;
+    for (SceneObject* object : root->sceneObjects) {
+        auto* wind = dynamic_cast<WindController*>(object);
+        if (!wind) continue;
+        session->DeselectEverything();
+        wind->Select();
+        if (mainFrame) mainFrame->ShowSceneTreeSelectionProperties(wind);
+        return;
+    }
+}
+
+void QtView3D::OnHideAllPiping()
+{
+    GarmentStore* store = DocumentStore();
+    if (!store || !store->DocumentEditor()) return;
+    SetAllPipingHidden(form && Checked(form->action_ShowAllPiping));
+}
+
+void QtView3D::OnHideSelectedPiping() { HideSelectedPiping(); }
+
+namespace {
+// False, nothing done, without a garment.
+bool RemoveAllPinsOf(QtView3D& scene, bool selectedPatternsOnly)
+{
+    ClothController* cloth = SessionCloth();
+    if (!cloth) return false;
+    cloth->RemoveAllPins(selectedPatternsOnly);
+    if (scene.currentAction) scene.currentAction->ShowGizmo(false);
+    scene.RequestRedraw(false);
+    return true;
+}
+} // namespace
+
+void QtView3D::OnRemoveAllPins()
+{
+    if (RemoveAllPinsOf(*this, false)) Redraw2D();
+}
+
+void QtView3D::OnRemoveAllPinsOnSelectedPatterns() { RemoveAllPinsOf(*this, true); }
 
 #define VST_DEFINE_SLOT(name) \
     void QtView3D::name() {}

@@ -6,6 +6,7 @@
 // and do nothing. GUI thread only.
 #pragma once
 
+#include "cloth/ClothControllerDisplayState.h"
 #include "view/View3D.h"
 
 #include <array>
@@ -30,34 +31,28 @@ namespace Sartorine {
 
 class View3DWidget;
 
-// The commands that do nothing in the scene yet: their tools, panels or
-// pattern operations come later.
+// The commands defined empty: those marked later among the slots, whose
+// tools, panels or pattern operations come later, and those with no effect
+// in the scene.
 #define VST_VIEW3D_LATER_SLOTS(X)                                                                  \
-    X(OnPress) X(OnEditBasting)                           \
-    X(OnTack) X(OnTackOnAvatar) X(OnMultipleSelection) X(OnMultiplePinning)                      \
-    X(OnBoxSelection) X(OnLassoSelection) X(OnBoxPinning) X(OnLassoPinning)                      \
-    X(OnCreatePiping)                                                                            \
-    X(OnCreateButton) X(OnCreateButtonHole) X(OnEditTexture3D)                   \
-           \
-    X(OnClothSeamline) X(OnMeasureHide) X(OnHideAllPiping)            \
-    X(OnHideSelectedPiping) X(OnAvatarHide) X(OnShowContactPoint)  \
-    X(OnAttachAllPinsToAvatar) X(OnDetachAllPinsFromAvatar) X(OnAttachToAvatar)                  \
-    X(OnDetachFromAvatar) X(OnRemoveAllPins) X(OnRemoveAllPinsOnSelectedPatterns)                \
-    X(OnShowMeasure) X(OnHideMeasure) X(OnReverseX) X(OnReverseY) X(OnFlipNormal) X(OnRollUpX)   \
-    X(OnRollUpY) X(OnHide3DPattern) X(OnShowAll3DPattern) X(OnActivate3DPattern)                 \
-    X(OnActivatePatternWithSeamLine) X(OnPatternStrengthen) X(OnSuperimposeOver)                 \
-    X(OnSuperimposeUnder) X(OnSetFreezePattern) X(OnSetUnFreezePattern) X(OnArrangePlane)        \
-    X(OnShowSeamlineSpring) X(OnClothFixedpoint) X(OnResetTo2DArrangementForAllPatterns)         \
-    X(OnRearrangeAllPatterns) X(OnResetTo2DArrangementForSelectedPatterns)                       \
-    X(OnRearrangeSelectedPatterns) X(OnFlipWrapDirection) X(OnShowMemo) X(OnShowLight)           \
-    X(OnSolidifySelectedPatterns) X(OnActivateWind) X(OnShowWind)                                \
-    X(OnSetWindProperty) X(OnShowPatternName) X(OnDeleteMeasure) X(OnCancelWholeGhostMeasure)    \
-    X(OnInsertPrintTexture3D) X(OnQuadrangulateSelected)                 \
-    X(OnTriangulateSelected) X(OnCreateBaseLine) X(OnEditBaseLine) X(OnMeasureEdit)              \
-    X(OnCreateBasicTapeMeasure) X(OnCreateSurfaceTapeMeasure) X(OnCreateBasicCircumMeasure)      \
-    X(OnCreateSurfaceCircumMeasure) X(OnCreateHeightMeasure) X(OnCreateTapeMeasure)              \
-    X(OnCreateCircumMeasure) X(OnCutAvatar) X(OnFreePen) X(OnPolyPen) X(OnComment)               \
-    X(OnSketchEdit) X(OnDeleteSketchShape) X(OnDeletePiping)
+    X(OnPress) X(OnEditBasting) X(OnTack) X(OnTackOnAvatar) X(OnMultipleSelection)                 \
+    X(OnMultiplePinning) X(OnBoxSelection) X(OnLassoSelection) X(OnBoxPinning) X(OnLassoPinning)   \
+    X(OnCreatePiping) X(OnCreateButton) X(OnCreateButtonHole) X(OnEditTexture3D)                   \
+    X(OnClothSeamline) X(OnMeasureHide) X(OnAvatarHide) X(OnAttachAllPinsToAvatar)                 \
+    X(OnDetachAllPinsFromAvatar) X(OnAttachToAvatar) X(OnDetachFromAvatar) X(OnShowMeasure)        \
+    X(OnHideMeasure) X(OnReverseX) X(OnReverseY) X(OnFlipNormal) X(OnRollUpX) X(OnRollUpY)         \
+    X(OnHide3DPattern) X(OnShowAll3DPattern) X(OnActivate3DPattern)                                \
+    X(OnActivatePatternWithSeamLine) X(OnPatternStrengthen) X(OnSuperimposeOver)                   \
+    X(OnSuperimposeUnder) X(OnSetFreezePattern) X(OnSetUnFreezePattern) X(OnArrangePlane)          \
+    X(OnResetTo2DArrangementForAllPatterns) X(OnRearrangeAllPatterns)                              \
+    X(OnResetTo2DArrangementForSelectedPatterns) X(OnRearrangeSelectedPatterns)                    \
+    X(OnFlipWrapDirection) X(OnSolidifySelectedPatterns) X(OnActivateWind) X(OnShowWind)           \
+    X(OnDeleteMeasure) X(OnCancelWholeGhostMeasure) X(OnInsertPrintTexture3D)                      \
+    X(OnQuadrangulateSelected) X(OnTriangulateSelected) X(OnCreateBaseLine) X(OnEditBaseLine)      \
+    X(OnMeasureEdit) X(OnCreateBasicTapeMeasure) X(OnCreateSurfaceTapeMeasure)                     \
+    X(OnCreateBasicCircumMeasure) X(OnCreateSurfaceCircumMeasure) X(OnCreateHeightMeasure)         \
+    X(OnCreateTapeMeasure) X(OnCreateCircumMeasure) X(OnCutAvatar) X(OnFreePen) X(OnPolyPen)       \
+    X(OnComment) X(OnSketchEdit) X(OnDeleteSketchShape) X(OnDeletePiping)
 
 class QtView3D : public QGraphicsScene, public View3D {
     Q_OBJECT
@@ -81,6 +76,7 @@ public:
     // The garment made anew from the editor's patterns and seams, hung
     // under the scene's root with its render shapes; none without patterns.
     void RebuildClothController(PatternEditor* editor) override;
+    void ClearClothController() override;
 
     // The camera glides to look at the elements' centre from the side they
     // face, at the distance where their bounding sphere fills the view.
@@ -91,14 +87,36 @@ public:
     int paintedFrames = 0;
 
 public Q_SLOTS:
+    // In the command table's order; the slots marked later do nothing yet.
     void OnPlaySimulationAndAnimation();
     void OnClickedPlayButton();
-    void OnMotionRepeat();
-    // Simulation mode and back to animation mode, playing.
-    void OnPlayAnimation();
     // The garment's movement recorded as an animation (animation mode).
     void OnRecordAnimation();
-    void OnToggleMotionPlay();
+    // Simulation mode and back to animation mode, playing.
+    void OnPlayAnimation();
+    // Tool mode 0, the move tool.
+    void OnMovePattern();
+    void OnPress();  // later
+    void OnEditBasting();  // later
+    void OnTack();  // later
+    void OnTackOnAvatar();  // later
+    // This and the seam-line, free and segment sewing commands below: the
+    // pattern editor's own modes in the 3D window (no 3D tool there), 3D
+    // modes 7, 11, 10 and 9.
+    void OnEditPatternIn3D();
+    void OnMultipleSelection();  // later
+    void OnMultiplePinning();  // later
+    void OnBoxSelection();  // later
+    void OnLassoSelection();  // later
+    void OnBoxPinning();  // later
+    void OnLassoPinning();  // later
+    void OnEditSeamLinesIn3D();
+    void OnFreeSewingIn3D();
+    void OnSegmentSewingIn3D();
+    void OnCreatePiping();  // later
+    void OnCreateButton();  // later
+    void OnCreateButtonHole();  // later
+    void OnEditTexture3D();  // later
     // The 2D-to-3D synchronisation switch; the action ends up checked
     // exactly when the editor is in sync.
     void OnSyncOption();
@@ -108,6 +126,8 @@ public Q_SLOTS:
     void OnNormalSimulation();
     void OnCompleteSimulation();
     void OnBestSimulation();
+    void OnToggleMotionPlay();
+    void OnMotionRepeat();
     void OnCamFront();
     void OnCamBack();
     void OnCamLeft();
@@ -115,41 +135,10 @@ public Q_SLOTS:
     void OnCamTop();
     void OnCamBottom();
     void OnCamFrontRight();
+    // The picked element of a picking tool with what it collects, framed in
+    // a one-second glide; else the orbit target goes to the origin.
+    void OnZoomToSelected();
     void OnShowShadow();
-    void OnClothHide();
-    void OnAvatarFill();
-    void OnAvatarOnlyFill();
-    void OnAvatarWireframe();
-    void OnAvatarXRay();
-    void OnShowPan();
-    void OnShowArrangement();
-    void OnRenderStereo();
-    void OnDoubleSidedRendering();
-    void OnLightPreset0();
-    void OnLightPreset1();
-    void OnLightPreset2();
-    void OnLightPreset3();
-    void OnShowBackgroundTexture();
-    void OnShowWindowSize();
-    void OnShowLineLength();
-    void OnSewingThreadRedColor();
-    void OnSewingThreadSeamLineColor();
-    void OnCancelGhostMeasure();
-    void OnCartoonRendering();
-    // Tool mode 0, the move tool.
-    void OnMovePattern();
-    // The gizmo mode of the view's gizmo tools, kept in the settings.
-    void OnSetWorldGizmoMode();
-    void OnSetScreenGizmoMode();
-    void OnSetLocalGizmoMode();
-    void OnSetScaleGizmoMode();
-    // The pattern editor's own modes in the 3D window (no 3D tool there):
-    // editing patterns (3D mode 7), seam lines (11), free sewing (10) and
-    // segment sewing (9).
-    void OnEditPatternIn3D();
-    void OnEditSeamLinesIn3D();
-    void OnFreeSewingIn3D();
-    void OnSegmentSewingIn3D();
     // The display menu's cloth styles, carried out by the current tool.
     void OnClothThick();
     void OnClothTexture();
@@ -158,20 +147,113 @@ public Q_SLOTS:
     void OnClothPressure();
     void OnStrainMap();
     void OnFitMap();
-    // Pins at every selected particle of the garment (the selection cleared
-    // first), and the selected pins taken away; both views redrawn after.
+    void OnClothSeamline();  // later
+    void OnClothHide();
+    void OnMeasureHide();  // later
+    // The pipings' strips in 3D: all of them (with the pattern editor), or
+    // the selected pipings hidden as one undo step.
+    void OnHideAllPiping();
+    void OnHideSelectedPiping();
+    void OnAvatarHide();  // later
+    void OnAvatarFill();
+    void OnAvatarOnlyFill();
+    void OnAvatarWireframe();
+    void OnAvatarXRay();
+    // This and the seam-spring, fixed-point, memo and pattern-name commands
+    // below: the garment's display flag from the triggering action (the 2D
+    // and 3D menus share some); nothing without a garment.
+    void OnShowContactPoint();
+    // The selected pins taken away, and pins at every selected particle of
+    // the garment (the selection cleared first); both views redrawn after.
     // Nothing at all without a garment.
-    void OnCreatePin();
     void OnRemovePin();
-    // The picked element of a picking tool with what it collects, framed in
-    // a one-second glide; else the orbit target goes to the origin.
-    void OnZoomToSelected();
+    void OnCreatePin();
+    void OnAttachAllPinsToAvatar();  // later
+    void OnDetachAllPinsFromAvatar();  // later
+    void OnAttachToAvatar();  // later
+    void OnDetachFromAvatar();  // later
+    // Every pin of the garment, or of its selected patterns, taken away;
+    // the tool's gizmo hidden. Nothing without a garment.
+    void OnRemoveAllPins();
+    void OnRemoveAllPinsOnSelectedPatterns();
+    void OnShowPan();
+    void OnShowArrangement();
+    void OnShowMeasure();  // later
+    void OnHideMeasure();  // later
+    void OnReverseX();  // later
+    void OnReverseY();  // later
+    void OnFlipNormal();  // later
+    void OnRollUpX();  // later
+    void OnRollUpY();  // later
+    void OnHide3DPattern();  // later
+    void OnShowAll3DPattern();  // later
+    void OnActivate3DPattern();  // later
+    void OnActivatePatternWithSeamLine();  // later
+    void OnPatternStrengthen();  // later
+    void OnSuperimposeOver();  // later
+    void OnSuperimposeUnder();  // later
+    void OnSetFreezePattern();  // later
+    void OnSetUnFreezePattern();  // later
+    void OnArrangePlane();  // later
+    void OnRenderStereo();
+    void OnDoubleSidedRendering();
+    void OnLightPreset0();
+    void OnLightPreset1();
+    void OnLightPreset2();
+    void OnLightPreset3();
+    void OnShowSeamlineSpring();
+    void OnClothFixedpoint();
+    void OnShowBackgroundTexture();
+    void OnShowWindowSize();
+    void OnResetTo2DArrangementForAllPatterns();  // later
+    void OnRearrangeAllPatterns();  // later
+    void OnResetTo2DArrangementForSelectedPatterns();  // later
+    void OnRearrangeSelectedPatterns();  // later
+    void OnFlipWrapDirection();  // later
+    void OnShowLineLength();
+    void OnShowMemo();
+    void OnShowLight();
+    void OnSolidifySelectedPatterns();  // later
+    // The gizmo mode of the view's gizmo tools, kept in the settings.
+    void OnSetWorldGizmoMode();
+    void OnSetLocalGizmoMode();
+    void OnSetScreenGizmoMode();
+    void OnSetScaleGizmoMode();
+    void OnActivateWind();  // later
+    void OnShowWind();  // later
+    // The scene's wind source selected alone and shown in the properties.
+    void OnSetWindProperty();
+    void OnShowPatternName();
+    void OnSewingThreadRedColor();
+    void OnSewingThreadSeamLineColor();
+    void OnDeleteMeasure();  // no effect
+    void OnCancelGhostMeasure();
+    void OnCancelWholeGhostMeasure();  // no effect
+    void OnInsertPrintTexture3D();  // later
+    void OnCartoonRendering();
     // Every pattern of the garment framed from the current viewing
     // direction; without patterns the orbit target goes to the origin.
     void OnPatternFit3DScreen();
-#define VST_DECLARE_SLOT(name) void name();
-    VST_VIEW3D_LATER_SLOTS(VST_DECLARE_SLOT)
-#undef VST_DECLARE_SLOT
+    void OnQuadrangulateSelected();  // later
+    void OnTriangulateSelected();  // later
+    void OnCreateBaseLine();  // later
+    void OnEditBaseLine();  // later
+    // Declared by the scene, with no effect in it.
+    void OnMeasureEdit();
+    void OnCreateBasicTapeMeasure();
+    void OnCreateSurfaceTapeMeasure();
+    void OnCreateBasicCircumMeasure();
+    void OnCreateSurfaceCircumMeasure();
+    void OnCreateHeightMeasure();
+    void OnCreateTapeMeasure();
+    void OnCreateCircumMeasure();
+    void OnCutAvatar();
+    void OnFreePen();
+    void OnPolyPen();
+    void OnComment();
+    void OnSketchEdit();
+    void OnDeleteSketchShape();
+    void OnDeletePiping();
 
 private Q_SLOTS:
     void OnTimer();
@@ -193,6 +275,12 @@ protected:
 
 private:
     bool Checked(const QAction* action) const;
+    // The checked state of the action that sent the command, else of the
+    // given one.
+    bool SenderChecked(const QAction* fallback) const;
+    // A display flag of the garment set from its action, with a repaint;
+    // nothing without a garment.
+    void SetClothFlag(bool ClothControllerDisplayState::*flag, const QAction* action);
     // The common start of the input events: true when a graphics item took
     // the event; otherwise the scene accepts it itself.
     static bool SceneTookEvent(QEvent* event);

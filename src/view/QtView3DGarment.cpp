@@ -1,9 +1,10 @@
 // The 3D scene's garment: the cloth controller made anew from the pattern
-// editor by the 2D-to-3D sync and by undo.
+// editor by the 2D-to-3D sync and by undo, and taken out for a new garment.
 #include "view/QtView3D.h"
 
 #include "cloth/ClothController.h"
 #include "core/frame/MainFrameBase.h"
+#include "editor/GarmentStore.h"
 #include "editor/PatternEditor.h"
 #include "files/GarmentFile.h"
 #include "files/GarmentFileSession.h"
@@ -12,6 +13,18 @@
 #include <vector>
 
 namespace Sartorine {
+
+void QtView3D::ClearClothController()
+{
+    ClearMouseButtons();
+    if (GarmentFileSession* session = FileSession())
+        if (ClothController* cloth = session->CurrentCloth()) session->RemoveCloth(cloth);
+    if (GarmentStore* store = DocumentStore()) {
+        store->RefreshSketchEditors();
+        store->DeleteUnreferencedElements();
+    }
+    if (mainFrame) mainFrame->RefreshObjectBrowser(nullptr);
+}
 
 void QtView3D::RebuildClothController(PatternEditor* editor)
 {

@@ -169,7 +169,7 @@ void View3D::Tick()
 
             Avatar& avatar = session->SceneAvatar();
             if (session->avatarTransition && !avatar.StepSizeTransition(session->avatarTransitionSteps)) {
-                if (avatar.root) session->avatarTransition = false;
+                if (avatar.root) session->avatarTransition = avatar.morphing = false;
                 if (!motion.instances.empty()) motion.SetRunning(true);
             }
             if (snapshotPending && motion.currentTime >= motion.endTime && !session->avatarTransition) {
@@ -292,13 +292,15 @@ void View3D::StepSimulation(float* targetTime)
     if (preStages.active) {
         StageSink sink{*this};
         preStages.Step(*cloth, settings.timeStep, settings.subStepCount, settings.solver, sink);
-        return;
+    } else {
+        if (cloth->HasSeamsToReenable()) cloth->ReenableSeams();
+        if (!cloth->HasSimulationData()) cloth->BuildSimulationData();
+        bool animationEnded = false;
+        session->StepControllers(count, dt, animationEnded);
+        if (animationEnded && session->MainAnimation().recording) SetAnimationRecording(false);
     }
-    if (cloth->HasSeamsToReenable()) cloth->ReenableSeams();
-    if (!cloth->HasSimulationData()) cloth->BuildSimulationData();
-    bool animationEnded = false;
-    session->StepControllers(count, dt, animationEnded);
-    if (animationEnded && session->MainAnimation().recording) SetAnimationRecording(false);
+    // The picked cloth moved under the picking tool.
+    UpdatePickCenter();
 }
 
 void View3D::SetSimulating(bool on, bool mark)
@@ -315,6 +317,7 @@ void View3D::SetSimulating(bool on, bool mark)
     if (cloth) cloth->SetSimulating(on);
     if (on && currentAction && toolFactory) toolFactory->DropGizmoHandle(currentAction);
     if (!on) {
+        UpdatePickCenter();
         if (preStages.active && cloth) cloth->ReenableSeams();
         preStages.active = false;
     }

@@ -118,6 +118,11 @@ public:
     // Deselects everything as one selection undo step (none when nothing
     // was selected).
     void DeselectAllWithUndo();
+    // Every piping's strip hidden or shown in 3D, the scene's switch with
+    // it; a piping without a strip is passed over. Needs the pattern editor.
+    void SetAllPipingHidden(bool hidden);
+    // The selected pipings hidden as one undo step; nothing without one.
+    void HideSelectedPiping();
     // Asks for a 3D redraw and one of the 2D view; a used move in texture
     // editing (mode 6) leaves the 2D view alone.
     void RedrawAfterTool(bool move);
@@ -155,6 +160,8 @@ public:
     uint8_t gridAlpha = 100;
     uint8_t axisAlpha = 100;
     FitStatistics fitStatistics; // none until the cloth reports its fit
+    // The display switch of all pipings: set, their strips are hidden.
+    bool pipingsHidden = false;
 
 protected:
     // The pre-stages' progress display; the texts arrive untranslated.

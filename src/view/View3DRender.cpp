@@ -142,18 +142,32 @@ void View3D::ChooseShadowTarget()
 
 void View3D::SetUpPrograms()
 {
+    // Samplers left at unit 0 would share it, and a shadow sampler beside a
+    // plain one on a unit fails every draw.
+    const auto setSamplers = [](cwc::glShader* program) {
+        const int samplers[] = {cwc::UniformTexture0, cwc::UniformTexture1, cwc::UniformTexture2,
+                                cwc::UniformTexture3};
+        for (int unit = 0; unit < 4; ++unit) program->SetUniform1i(samplers[unit], unit);
+        program->SetUniform1i(cwc::UniformShadowMap, cwc::ShadowSamplerUnit());
+        program->SetUniform1i(cwc::UniformNormalMapTexture, cwc::NormalMapSamplerUnit());
+    };
     // The cartoon program takes the main one's set-up, so that either can be
     // the current one.
     for (cwc::glShader* program : {mainProgram, cartoonProgram}) {
         if (!program) continue;
         program->Use();
         SetUpProgramUniforms(program);
-        const int samplers[] = {cwc::UniformTexture0, cwc::UniformTexture1, cwc::UniformTexture2,
-                                cwc::UniformTexture3};
-        for (int unit = 0; unit < 4; ++unit) program->SetUniform1i(samplers[unit], unit);
-        program->SetUniform1i(cwc::UniformShadowMap, cwc::ShadowSamplerUnit());
-        program->SetUniform1i(cwc::UniformNormalMapTexture, cwc::NormalMapSamplerUnit());
+        setSamplers(program);
         program->Disable();
+    }
+    // The cloth's lines and markers keep their own colours, unshadowed.
+    if (cwc::glShader* overlay =
+            shaderManager ? shaderManager->FindById(cwc::glShader::Overlay) : nullptr) {
+        overlay->Use();
+        setSamplers(overlay);
+        overlay->SetUniform1i(cwc::UniformUseLight, 0);
+        overlay->SetUniform1i(cwc::UniformShadowMapIndex, -1);
+        overlay->Disable();
     }
     if (partialPropertyProgram) {
         partialPropertyProgram->Use();
@@ -191,6 +205,7 @@ void View3D::InitRenderResources(bool useShader, bool viewShadowOption)
         drawing->shaderManager = shaderManager;
         drawing->currentShader = currentProgram;
         drawing->partialPropertyProgram = partialPropertyProgram;
+        drawing->overlayProgram = nullptr;
         drawing->shadersReady = currentProgram != nullptr;
         drawing->sampleCount = sampleCount;
     }
@@ -199,6 +214,9 @@ void View3D::InitRenderResources(bool useShader, bool viewShadowOption)
         glEnable(GL_VERTEX_PROGRAM_TWO_SIDE);
         glFogf(GL_FOG_START, 0.0f);
         SetUpPrograms();
+        // The cloth draws its lines through the overlay program once it is
+        // set up; without it they take the polygon offset.
+        if (drawing) drawing->overlayProgram = shaderManager->FindById(cwc::glShader::Overlay);
     } else {
         shadowsActive = 0;
     }

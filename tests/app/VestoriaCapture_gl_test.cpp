@@ -20,6 +20,7 @@
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -529,4 +530,53 @@ TEST_F(DrapedSaveGL, ThePackedGarmentsThumbnailShowsTheGarmentWithoutTheBody)
     gLibrary.avatar.root->shown = true;
     ASSERT_GT(DifferingShare(garmentOnly, scaled(before), 12), 0.01) << "the body shows";
     EXPECT_LT(DifferingShare(picture, garmentOnly, 12), 0.01);
+}
+
+// The cloth display switches on the draped garment: the thick look, a slab
+// as thick as the patterns' rendering thickness, stands out round the
+// textured one on screen, and each switch gives its own picture back.
+TEST_F(DrapedSaveGL, TheTextureSwitchChangesTheDrapedGarmentsLook)
+{
+    ClothController* cloth = gLibrary.CurrentCloth();
+    ASSERT_TRUE(cloth && cloth->HasRenderShapes());
+    // Thick enough to be seen from the camera's distance.
+    for (Pattern* pattern : drape->patterns) pattern->SetRenderingThickness(60.0f);
+    window->SetClothTexture();
+    ASSERT_EQ(cloth->displayMode, 1);
+    const QImage textured = window->GrabView3D(false);
+    window->SetClothThick();
+    EXPECT_EQ(cloth->displayMode, 0);
+    const QImage thick = window->GrabView3D(false);
+    const double changed = DifferingShare(thick, textured, 12);
+    EXPECT_GT(changed, 0.005) << changed; // about 0.013: a band round the sides
+    window->SetClothTexture();
+    EXPECT_LT(DifferingShare(textured, window->GrabView3D(false), 6), 0.0005) << "textured again";
+}
+
+// Leaving animation mode while the draped garment is being recorded: YES
+// ends the recording through the scene, which gives the playback actions
+// back and empties the recorder; NO leaves it recording.
+TEST_F(DrapedSaveGL, StoppingForAModeChangeEndsTheRecordingThroughTheScene)
+{
+    gLibrary.workMode = 0; // animation
+    scene->SetAnimationRecording(true);
+    ASSERT_TRUE(gLibrary.animationRecording);
+    QAction* play = window->findChild<QAction*>("actionAnimation_Play");
+    ASSERT_TRUE(play);
+    EXPECT_FALSE(play->isEnabled()) << "locked while recording";
+
+    messages.Answer("NO");
+    EXPECT_FALSE(window->StopActivitiesForModeChange());
+    EXPECT_TRUE(gLibrary.animationRecording);
+    EXPECT_FALSE(gLibrary.RecordingAnimation().instances.empty());
+
+    messages.Answer("YES");
+    EXPECT_TRUE(window->StopActivitiesForModeChange());
+    EXPECT_FALSE(gLibrary.animationRecording);
+    EXPECT_TRUE(play->isEnabled());
+    EXPECT_TRUE(gLibrary.RecordingAnimation().instances.empty());
+    EXPECT_FALSE(drape->garment->IsSimulating());
+    ASSERT_EQ(messages.Shown().size(), 2u);
+    EXPECT_TRUE(messages.Shown().back().text.startsWith("Animation is currently being recorded."));
+    gLibrary.workMode = 1;
 }

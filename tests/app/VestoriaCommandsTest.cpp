@@ -20,7 +20,14 @@
 #include "core/HeldKeys.h"
 #include "core/VersionInfo.h"
 #include "document/Library.h"
+#include "core/frame/View2DBase.h"
 #include "editor/PatternEditor.h"
+#include "pattern/curves/Line.h"
+#include "pattern/curves/Point.h"
+#include "pattern/curves/SubLayer.h"
+#include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PatternList.h"
+#include "sewing/SeamLinePair.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/TestSeams.h"
 #include "undo/UnReModeRecords.h"
@@ -42,6 +49,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 
 // Qt's slot-call hook (what its test library's signal logging uses): it
 // reports every slot a signal runs through a by-name connection.
@@ -819,6 +827,222 @@ TEST_F(CommandsTest, ViewDockSlots)
 
 namespace {
 
+std::vector<Vector2> Square(float x, float y, float side)
+{
+    return {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
+}
+
+} // namespace
+
+// The pattern window's slots on the window's own 2D view. Copy: a whole
+// pattern once, a loose inner shape of another baked into editor
+// coordinates, the pastes enabled after it. Remove symmetry: only in
+// simulation mode, one step that undo links again. The size combo's slot:
+// one step per switch, "No size data." and no step without sizes.
+TEST_F(CommandsTest, PatternWindowSlotsCopyUnlinkAndSwitchSizes)
+{
+    Vestoria& w = Make();
+    View2DBase* view = w.GetView2D();
+    ASSERT_NE(view, nullptr);
+    auto* editor = dynamic_cast<PatternEditor*>(view->editor);
+    ASSERT_NE(editor, nullptr);
+    editor->ClearUndoStack();
+    auto a = std::make_unique<Pattern>(Square(0, 0, 100));
+    auto b = std::make_unique<Pattern>(Square(200, 0, 100));
+    auto inner =
+        std::make_unique<Shape2D>(Square(20, 20, 10), std::vector<int>(4, 0), nullptr, true, false);
+    // Moved by (5, -3) through its matrix only.
+    inner->matrix[6] += 5.0f;
+    inner->matrix[7] -= 3.0f;
+    editor->patterns.push_back(a.get());
+    editor->patterns.push_back(b.get());
+    b->innerShapes.push_back(inner.get());
+    gLibrary.workMode = 1;
+
+    // Copy, with nothing selected and then with a whole and a part.
+    w.OnEditCopy();
+    EXPECT_TRUE(editor->copiedPatterns.empty());
+    EXPECT_TRUE(editor->copiedShapes.empty());
+    EXPECT_FALSE(w.action_EditPaste->isEnabled());
+    a->SelectAllPointsAndLines();
+    inner->Points[0]->selected = true;
+    w.OnEditCopy();
+    ASSERT_EQ(editor->copiedPatterns.size(), 1u);
+    EXPECT_EQ(editor->copiedPatterns[0]->Points.size(), 4u);
+    ASSERT_EQ(editor->copiedShapes.size(), 1u);
+    Shape2D* baked = editor->copiedShapes[0];
+    EXPECT_EQ(baked->matrix, Matrix3::Identity());
+    EXPECT_FLOAT_EQ(baked->Points[0]->position.x, 25.0f);
+    EXPECT_FLOAT_EQ(baked->Points[0]->position.y, 17.0f);
+    EXPECT_TRUE(w.action_EditPaste->isEnabled());
+    EXPECT_TRUE(w.action_EditSymmetricPaste->isEnabled());
+    EXPECT_TRUE(editor->undoStack.empty()) << "copying records nothing";
+    // The sources change; the clipboard keeps what was copied.
+    const Vector2 corner = a->Points[0]->position;
+    a->Points[0]->position = corner + Vector2(-30, 0);
+    EXPECT_FLOAT_EQ(editor->copiedPatterns[0]->Points[0]->position.x, corner.x);
+
+    // Remove symmetry: both sides selected, the first in garment order
+    // unlinks the pair.
+    a->LinkTwin(b.get());
+    b->SelectAllPointsAndLines();
+    for (int mode : {0, 2, 3}) {
+        gLibrary.workMode = mode;
+        w.OnRemoveSymmetry();
+        EXPECT_EQ(a->GetTwin(), b.get()) << mode;
+    }
+    EXPECT_TRUE(editor->undoStack.empty());
+    gLibrary.workMode = 1;
+    w.OnRemoveSymmetry();
+    EXPECT_EQ(a->GetTwin(), nullptr);
+    EXPECT_EQ(b->GetTwin(), nullptr);
+    ASSERT_EQ(editor->undoStack.size(), 1u);
+    EXPECT_EQ(editor->undoStack[0]->GetUpdateLevel(), 0);
+    // The pair was recorded once, from the side first in garment order.
+    b->primary = true;
+    editor->Undo();
+    EXPECT_EQ(a->GetTwin(), b.get());
+    EXPECT_EQ(b->GetTwin(), a.get());
+    EXPECT_TRUE(a->primary);
+    EXPECT_FALSE(b->primary);
+    editor->Redo();
+    EXPECT_EQ(a->GetTwin(), nullptr);
+    editor->ClearUndoStack();
+
+    // Graded sizes.
+    messages.clear();
+    w.OnChangeSize(1);
+    EXPECT_EQ(messages, QStringList{"No size data."});
+    EXPECT_TRUE(editor->undoStack.empty());
+    editor->patterns.sizeNames = {QStringLiteral("S"), QStringLiteral("M")};
+    a->Points[1]->sizePositions = {Vector2(100, 0), Vector2(110, 0)};
+    w.OnChangeSize(1);
+    EXPECT_FLOAT_EQ(a->Points[1]->position.x, 110.0f);
+    EXPECT_EQ(editor->patterns.currentSize, 1);
+    ASSERT_EQ(editor->undoStack.size(), 1u);
+    editor->Undo();
+    EXPECT_FLOAT_EQ(a->Points[1]->position.x, 100.0f);
+    EXPECT_EQ(editor->patterns.currentSize, 0);
+    editor->Redo();
+    EXPECT_EQ(editor->patterns.currentSize, 1);
+    EXPECT_EQ(editor->undoStack.size(), 1u);
+
+    editor->ClearUndoStack();
+    editor->copiedPatterns.Clear(true);
+    editor->copiedShapes.Clear(true);
+    editor->patterns.sizeNames.clear();
+    editor->patterns.currentSize = 0;
+    b->innerShapes.Clear(false);
+    editor->patterns.Clear(false);
+}
+
+// What joins copied items comes along, moved onto the copies: the seams and
+// layer links between copied patterns (not those to a pattern left behind),
+// and, when no pattern is copied, the seams between copied inner shapes.
+TEST_F(CommandsTest, CopyCarriesTheSeamsAndLayersBetweenCopiedItems)
+{
+    Vestoria& w = Make();
+    PatternEditor* editor = gLibrary.GetPatternEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(w.GetView2D()->editor, editor);
+    std::vector<std::unique_ptr<Pattern>> patterns;
+    for (float x : {0.0f, 200.0f, 400.0f}) {
+        patterns.push_back(std::make_unique<Pattern>(Square(x, 0, 100)));
+        editor->patterns.push_back(patterns.back().get());
+    }
+    Pattern* a = patterns[0].get();
+    Pattern* b = patterns[1].get();
+    Pattern* c = patterns[2].get();
+    std::vector<std::unique_ptr<Shape2D>> inners;
+    for (float x : {420.0f, 460.0f}) {
+        inners.push_back(std::make_unique<Shape2D>(Square(x, 20, 20), std::vector<int>(4, 0),
+                                                   nullptr, true, false));
+        c->innerShapes.push_back(inners.back().get());
+    }
+    std::vector<std::unique_ptr<SeamLinePair>> pairs;
+    const auto sew = [&](Shape2D* first, Shape2D* second) {
+        pairs.push_back(std::make_unique<SeamLinePair>());
+        const Vector3 red(1, 0, 0);
+        pairs.back()->firstLine.SetWithColor(first, red, first->Lines[0], first->Lines[0], 0, 1,
+                                             true);
+        pairs.back()->secondLine.SetWithColor(second, red, second->Lines[2], second->Lines[2], 1, 0,
+                                              false);
+        editor->seamLinePairs.push_back(pairs.back().get());
+    };
+    sew(a, b);
+    sew(a, c);
+    sew(inners[0].get(), inners[1].get());
+    SubLayer joined, toTheRest;
+    joined.first = b;
+    joined.second = a;
+    joined.direction = false;
+    toTheRest.first = a;
+    toTheRest.second = c;
+    editor->subLayers = {joined, toTheRest};
+    gLibrary.workMode = 1;
+
+    a->SelectAllPointsAndLines();
+    b->SelectAllPointsAndLines();
+    inners[0]->Points[0]->selected = true;
+    inners[1]->Points[0]->selected = true;
+    w.OnEditCopy();
+    ASSERT_EQ(editor->copiedPatterns.size(), 2u);
+    Pattern* copyA = editor->copiedPatterns[0];
+    Pattern* copyB = editor->copiedPatterns[1];
+    EXPECT_EQ(editor->copiedShapes.size(), 2u);
+    ASSERT_EQ(editor->copiedSeamLinePairs.size(), 1u);
+    EXPECT_EQ(editor->copiedSeamLinePairs[0]->firstLine.OwnerShape, copyA);
+    EXPECT_EQ(editor->copiedSeamLinePairs[0]->secondLine.OwnerShape, copyB);
+    ASSERT_EQ(editor->copiedSubLayers.size(), 1u);
+    EXPECT_EQ(editor->copiedSubLayers[0].first, copyB);
+    EXPECT_EQ(editor->copiedSubLayers[0].second, copyA);
+    EXPECT_FALSE(editor->copiedSubLayers[0].direction);
+
+    // Only the inner shapes: their own seam, on their copies.
+    a->Deselect();
+    b->Deselect();
+    w.OnEditCopy();
+    EXPECT_TRUE(editor->copiedPatterns.empty());
+    EXPECT_TRUE(editor->copiedSubLayers.empty());
+    ASSERT_EQ(editor->copiedShapes.size(), 2u);
+    ASSERT_EQ(editor->copiedSeamLinePairs.size(), 1u);
+    EXPECT_EQ(editor->copiedSeamLinePairs[0]->firstLine.OwnerShape, editor->copiedShapes[0]);
+    EXPECT_EQ(editor->copiedSeamLinePairs[0]->secondLine.OwnerShape, editor->copiedShapes[1]);
+
+    editor->copiedSeamLinePairs.Clear(true);
+    editor->copiedSubLayers.clear();
+    editor->copiedPatterns.Clear(true);
+    editor->copiedShapes.Clear(true);
+    editor->seamLinePairs.Clear(false);
+    editor->subLayers.clear();
+    c->innerShapes.Clear(false);
+    editor->patterns.Clear(false);
+}
+
+// Without the 2D view's scene the copy neither copies nor touches the paste
+// actions.
+TEST_F(CommandsTest, CopyWithoutThePatternWindowDoesNothing)
+{
+    Vestoria& w = Make();
+    ASSERT_NE(w.view2D, nullptr);
+    PatternEditor* editor = gLibrary.GetPatternEditor();
+    ASSERT_NE(editor, nullptr);
+    auto a = std::make_unique<Pattern>(Square(0, 0, 100));
+    editor->patterns.push_back(a.get());
+    a->SelectAllPointsAndLines();
+    w.action_EditPaste->setEnabled(true);
+    // The window as it stands before its 2D view is made.
+    View2DWidget* kept = std::exchange(w.view2D, nullptr);
+    ASSERT_EQ(w.GetView2D(), nullptr);
+    w.OnEditCopy();
+    w.view2D = kept;
+    EXPECT_TRUE(editor->copiedPatterns.empty());
+    EXPECT_TRUE(w.action_EditPaste->isEnabled());
+    editor->patterns.Clear(false);
+}
+
+namespace {
+
 int failedChecks = 0;
 void CountFailedCheck(const char*, int) { ++failedChecks; }
 
@@ -839,13 +1063,26 @@ TEST_F(CommandsTest, PlacementTabChangesAreOneStepAndUndoQuietly)
     bar->setCurrentIndex(0);
     editor.ClearUndoStack();
 
-    // The user's click: the bar changes its tab, then its slot records it.
+    // The user's click: the bar changes its tab, then its slot records it,
+    // with the selection it cleared.
+    auto selected = std::make_unique<Pattern>(Square(0, 0, 50));
+    selected->SelectAllPointsAndLines();
     bar->setCurrentIndex(1);
     ASSERT_EQ(editor.undoStack.size(), 1u);
     auto* record = dynamic_cast<UnReChangePlacementOnFabricTab*>(editor.undoStack.back());
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->tabBefore, 0);
     EXPECT_EQ(record->tabAfter, 1);
+    EXPECT_FALSE(record->selectionBefore.empty());
+    EXPECT_TRUE(record->selectionAfter.empty());
+    EXPECT_FALSE(selected->IsSelected());
+    record->Undo(&editor);
+    EXPECT_EQ(bar->currentIndex(), 0);
+    EXPECT_TRUE(selected->IsEntirelySelected(false));
+    record->Redo(&editor);
+    EXPECT_EQ(bar->currentIndex(), 1);
+    EXPECT_FALSE(selected->IsSelected());
+    EXPECT_EQ(editor.undoStack.size(), 1u);
     w.ChangePlacementTab(1);
     ASSERT_EQ(editor.undoStack.size(), 2u);
     record = dynamic_cast<UnReChangePlacementOnFabricTab*>(editor.undoStack.back());
@@ -962,6 +1199,12 @@ TEST_F(CommandsTest, KeysGoToTheFocusedHostsScene)
         EXPECT_TRUE(HeldKeys.IsHeld(Qt::Key_F20));
         EXPECT_EQ(scene3D.keyPresses, c.presses3D) << c.focus->objectName().toStdString();
         EXPECT_EQ(scene2D.keyPresses, c.presses2D) << c.focus->objectName().toStdString();
+        // A press a shortcut takes shows only its override: held in a view.
+        HeldKeys.Clear();
+        QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_F21, Qt::NoModifier);
+        override.ignore();
+        QCoreApplication::sendEvent(&w, &override);
+        EXPECT_EQ(HeldKeys.IsHeld(Qt::Key_F21), c.focus != w.menuBar());
     }
 }
 

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -117,20 +118,25 @@ TEST_F(CommandsScreenTest, FocusedThreeDHostShowsItsFrameAndRecordsHeldKeys)
     QTRY_VERIFY(frameShows(host3D));
     EXPECT_FALSE(frameShows(host2D));
 
-    // Space is the simulation shortcut, which takes the press; a key no
-    // command uses shows the hand-on from the host.
-    const int key = Qt::Key_F20;
-    QTest::keyPress(host3D, Qt::Key(key));
-    EXPECT_TRUE(HeldKeys.IsHeld(key));
-    QKeyEvent repeat(QEvent::KeyRelease, key, Qt::NoModifier, QString(), true);
-    QCoreApplication::sendEvent(host3D, &repeat);
-    EXPECT_TRUE(HeldKeys.IsHeld(key));
-    QTest::keyRelease(host3D, Qt::Key(key));
-    EXPECT_FALSE(HeldKeys.IsHeld(key));
-    // A held Space is let go by its release even though its press ran the
-    // shortcut.
-    HeldKeys.Set(Qt::Key_Space, true);
-    QTest::keyRelease(host3D, Qt::Key_Space);
+    // Space is the simulation shortcut, which takes the press: it still
+    // runs, and the key is held through its auto-repeated releases until
+    // the real one. A key no command uses is handed on by the host.
+    QSignalSpy simulate(window->action_SimStop, &QAction::triggered);
+    for (const int key : {int(Qt::Key_Space), int(Qt::Key_F20)}) {
+        SCOPED_TRACE(key);
+        HeldKeys.Clear();
+        QTest::keyPress(host3D, Qt::Key(key));
+        EXPECT_TRUE(HeldKeys.IsHeld(key));
+        QKeyEvent repeat(QEvent::KeyRelease, key, Qt::NoModifier, QString(), true);
+        QCoreApplication::sendEvent(host3D, &repeat);
+        EXPECT_TRUE(HeldKeys.IsHeld(key));
+        QTest::keyRelease(host3D, Qt::Key(key));
+        EXPECT_FALSE(HeldKeys.IsHeld(key));
+    }
+    EXPECT_EQ(simulate.count(), 1);
+    // The second Space stops what the first started.
+    QTest::keyClick(host3D, Qt::Key_Space);
+    EXPECT_EQ(simulate.count(), 2);
     EXPECT_FALSE(HeldKeys.IsHeld(Qt::Key_Space));
 }
 

@@ -5,6 +5,7 @@
 #include "app/browsers/AnimationEditor.h"
 #include "app/browsers/ButtonStyleListWidget.h"
 #include "app/browsers/FabricListWidget.h"
+#include "app/browsers/ObjectBrowserDockWidget.h"
 #include "app/browsers/SelectTreeCtrl.h"
 #include "app/dialogs/DialogCreateBTNPreset.h"
 #include "app/startup/STTitleBar.h"
@@ -21,6 +22,7 @@
 #include "app/widgets/STMainDockWidget.h"
 #include "app/widgets/STToolBar.h"
 #include "avatar/Measure.h"
+#include "avatar/SkinController.h"
 #include "cloth/ClothController.h"
 #include "core/DialogMessageBox.h"
 #include "core/VersionInfo.h"
@@ -30,14 +32,17 @@
 #include "pattern/pieces/PipingPattern.h"
 #include "support/DocumentFixture.h"
 #include "support/RecordingFrame.h"
+#include "support/SkinnedBody.h"
 #include "support/TestSeams.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QPixmap>
 #include <QSettings>
 #include <QStackedLayout>
 #include <QStandardPaths>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -509,7 +514,10 @@ TEST_F(MainFrameTest, SwitchingWindowsShowsOneAloneAndTheTwoDStopsTheSimulation)
     EXPECT_FALSE(W().dockWidget3D->isVisible());
     EXPECT_TRUE(W().dockWidget2D->isVisible());
     EXPECT_TRUE(W().findChild<QAction*>("action_PatternEdit")->isChecked());
-    EXPECT_FALSE(cloth.IsSimulating());
+    // Stopped through the 3D view, which gives the seams back, then the
+    // picking tool looks again.
+    EXPECT_EQ(W().view3D.simulating, std::vector<bool>{false});
+    EXPECT_EQ(W().view3D.pickCenterUpdates, 1);
 }
 
 TEST_F(MainFrameTest, ToolKindsCheckTheirActionsAndUnlockingClearsEveryLock)
@@ -567,8 +575,9 @@ TEST_F(MainFrameTest, TheBrowserStopsRebuildingTreesOnceTheElementIsFound)
     EXPECT_EQ(W().view2D.requests, 1); // the selection shown once, not per tree
     EXPECT_EQ(ShownPage(), 0);
 
-    // A fabric no tree lists shows its own page.
+    // A selected fabric no tree lists shows its own page.
     Fabric* fabric = NewFabric("wool");
+    fabric->Select();
     W().RefreshObjectBrowser(fabric);
     EXPECT_EQ(Page(3)->PageElementCalls(), 1);
     EXPECT_EQ(Page(3)->PageElements(), std::vector<Element*>{fabric});
@@ -732,6 +741,13 @@ TEST_F(MainFrameTest, TheSewingStyleListShowsTheStoresStylesAndTheirSelection)
     french->name = "flat felled";
     W().RefreshSewingStyleNames();
     EXPECT_EQ(list->item(1)->text(), "flat felled");
+    // The rows take the styles' icons again.
+    delete french->icon;
+    french->icon = new QPixmap(16, 16);
+    french->icon->fill(Qt::red);
+    ASSERT_TRUE(list->item(1)->icon().isNull());
+    W().RefreshSewingStyleIcons();
+    EXPECT_FALSE(list->item(1)->icon().isNull());
 
     french->Select();
     W().ShowSewingStyleSelectionProperties();
@@ -797,4 +813,186 @@ TEST_F(MainFrameTest, TheButtonListsComeLastInTheBrowsersSelection)
     cotton->Deselect();
     gLibrary.buttonHeadStyleList.elements.clear();
     gLibrary.buttonHoleStyleList.elements.clear();
+}
+
+TEST_F(MainFrameTest, AFabricStandsForEveryShownSelectedFabric)
+{
+    Fabric* cotton = NewFabric("cotton");
+    Fabric* wool = NewFabric("wool");
+    Fabric* felt = NewFabric("felt");
+    Fabric* gone = NewFabric("gone");
+    cotton->Select();
+    felt->Select();
+    gone->Select();
+    gone->DeselectAndClearFlagA();
+    gone->Select(); // selected, but no longer one of the document's fabrics
+    W().ShowElementProperties(wool);
+    EXPECT_EQ(ShownPage(), 3);
+    EXPECT_EQ(Page(3)->PageElements(), (std::vector<Element*>{cotton, felt}));
+    EXPECT_EQ(W().view2D.requests, 1);
+}
+
+TEST_F(MainFrameTest, SelectingInTheBrowsersShowsWhatTheElementStandsFor)
+{
+    Fabric* cotton = NewFabric("cotton");
+    Pattern* pattern = AddPattern(cotton);
+    pattern->Select();
+    W().SelectInBrowsers(pattern);
+    EXPECT_EQ(ShownPage(), 1);
+    EXPECT_EQ(Page(1)->PageElements(), std::vector<Element*>{pattern});
+    EXPECT_EQ(W().view2D.requests, 1);
+    // Nothing selected any more: the blank page, redrawn once more.
+    pattern->Deselect();
+    W().SelectInBrowsers(nullptr);
+    EXPECT_EQ(ShownPage(), 0);
+    EXPECT_TRUE(W().CurrentPropertyElements().empty());
+    EXPECT_EQ(W().view2D.requests, 2);
+}
+
+TEST_F(MainFrameTest, DeletingUnusedSelectedFabricsKeepsTheOnesInUse)
+{
+    Fabric* cotton = NewFabric("cotton");
+    Fabric* wool = NewFabric("wool");
+    Fabric* felt = NewFabric("felt");
+    AddPattern(cotton);
+    cotton->Select();
+    wool->Select();
+    W().RebuildFabricList();
+    const size_t records = editor.undoStack.size();
+    W().DeleteUnusedSelectedFabrics();
+    EXPECT_TRUE(cotton->GetFlagA()) << "a pattern uses it";
+    EXPECT_FALSE(wool->GetFlagA());
+    EXPECT_TRUE(felt->GetFlagA()) << "not selected";
+    EXPECT_EQ(editor.undoStack.size(), records + 1) << "one undo step";
+    // The deleted fabric stays in the store for its record, out of the list.
+    EXPECT_EQ(W().GetFabricIndex(wool), -1);
+    EXPECT_GE(W().GetFabricIndex(cotton), 0);
+    EXPECT_GE(W().GetFabricIndex(felt), 0);
+    W().RebuildFabricList();
+    EXPECT_EQ(W().GetFabricIndex(wool), -1);
+}
+
+TEST_F(MainFrameTest, FabricThumbnailsReachTheirRows)
+{
+    Fabric* cotton = NewFabric("cotton");
+    Fabric* wool = NewFabric("wool");
+    Fabric unlisted("unlisted");
+    W().RebuildFabricList();
+    const auto icon = [this](Fabric* fabric) {
+        return W().fabricList->item(W().GetFabricIndex(fabric))->icon();
+    };
+    ASSERT_TRUE(icon(cotton).isNull());
+    cotton->UpdateThumbnail(); // the fabric tells the window
+    EXPECT_FALSE(icon(cotton).isNull());
+    EXPECT_TRUE(icon(wool).isNull());
+    unlisted.UpdateThumbnail(); // no row: nothing
+    wool->UpdateThumbnail();
+    W().RebuildFabricList();
+    ASSERT_TRUE(icon(cotton).isNull() && icon(wool).isNull());
+    W().RefreshFabricListThumbnails();
+    EXPECT_FALSE(icon(cotton).isNull());
+    EXPECT_FALSE(icon(wool).isNull());
+}
+
+TEST_F(MainFrameTest, ALoadedAvatarRefreshesItsTreesAndTheThreeDTitle)
+{
+    W().dockWidget3D->setWindowTitle("dress");
+    gLibrary.pans.push_back(new Pan);
+    ASSERT_EQ(W().boundingVolumeTree->topLevelItemCount(), 0);
+    W().RefreshAfterAvatarLoad();
+    EXPECT_EQ(W().boundingVolumeTree->topLevelItemCount(), 1);
+    EXPECT_EQ(W().dockWidget3D->windowTitle(), "Untitled");
+    EXPECT_FALSE(W().view3D.requests.empty());
+
+    // Clearing it forgets the motion file too.
+    gLibrary.avatar.root = new Transformer3D;
+    gLibrary.motionFile.SetFilePath("walk.bvh");
+    W().OnClearAvatar();
+    EXPECT_EQ(gLibrary.motionFile.path, "NULL");
+    EXPECT_EQ(W().boundingVolumeTree->topLevelItemCount(), 0);
+}
+
+TEST_F(MainFrameTest, ClearingTheFabricSelectionRefreshesTheRowsAndShowsWhatRemains)
+{
+    Fabric* cotton = NewFabric("cotton");
+    Pattern* pattern = AddPattern(cotton);
+    W().RebuildFabricList();
+    const auto rowSelected = [&] {
+        return W().fabricList->item(W().GetFabricIndex(cotton))->isSelected();
+    };
+    cotton->Select();
+    W().RefreshFabricListSelection();
+    ASSERT_TRUE(rowSelected());
+    pattern->Select();
+    W().ClearFabricSelection();
+    EXPECT_FALSE(cotton->IsSelected());
+    EXPECT_FALSE(rowSelected());
+    EXPECT_EQ(ShownPage(), 1) << "the pattern is what is still selected";
+    EXPECT_EQ(Page(1)->PageElements(), std::vector<Element*>{pattern});
+}
+
+TEST_F(MainFrameTest, ClearingTheAvatarTakesItsAccessoriesOutOfTheGarmentsCollision)
+{
+    VstTest::SkinnedBody body;
+    body.LoadIntoAvatar();
+    VstTest::SkinnedBody::Accessory box = body.AddBoxAccessory(1);
+    ClothController cloth;
+    cloth.colliders = {box.skin};
+    gLibrary.currentClothController = &cloth;
+    W().OnClearAvatar();
+    EXPECT_EQ(gLibrary.avatar.root, nullptr);
+    EXPECT_TRUE(cloth.colliders.empty()) << "the garment no longer collides with the shoe";
+}
+
+TEST_F(MainFrameTest, TheSceneTreeKeepsOutOfTheWayOfASelectedSewingStyle)
+{
+    W().view2D.editor = &editor;
+    SewingStyleProperty* plain = AddStyle("plain");
+    ++plain->referenceCount; // the store's, as its default style
+    W().RebuildSewingStyleList();
+    plain->Select();
+    W().ShowSewingStyleSelectionProperties();
+    const int rebuilds = W().sceneTree->RebuildCount();
+    W().RefreshSceneTreeFromSelection();
+    EXPECT_EQ(W().sceneTree->RebuildCount(), rebuilds);
+    EXPECT_EQ(ShownPage(), 12) << "the style's page stays";
+    plain->Deselect();
+    W().RefreshSceneTreeFromSelection();
+    EXPECT_EQ(W().sceneTree->RebuildCount(), rebuilds + 1);
+    W().view2D.editor = nullptr;
+}
+
+TEST_F(MainFrameTest, AfterALoadTheListsFollowTheDocumentAndTheSelectionShows)
+{
+    Fabric* cotton = NewFabric("cotton");
+    Pattern* pattern = AddPattern(cotton);
+    SewingStyleProperty* plain = AddStyle("plain");
+    ++plain->referenceCount; // the store's, as its default style
+    pattern->Select();
+    W().RefreshAfterLoad();
+    EXPECT_GE(W().GetFabricIndex(cotton), 0);
+    auto* styles = dynamic_cast<QListWidget*>(W().sewingStyleList);
+    ASSERT_TRUE(styles);
+    EXPECT_EQ(styles->count(), 1);
+    EXPECT_EQ(ShownPage(), 1);
+    EXPECT_EQ(Page(1)->PageElements(), std::vector<Element*>{pattern});
+}
+
+TEST_F(MainFrameTest, TheBrowserAndPropertyPagesComeToTheFrontOfTheirTabs)
+{
+    W().resize(1000, 700);
+    W().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&W()));
+    W().tabifyDockWidget(W().objectBrowser, W().propertyDock);
+    const auto inFront = [](QWidget* dock) { return !dock->visibleRegion().isEmpty(); };
+    W().ShowBrowserPage();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inFront(W().objectBrowser); }));
+    EXPECT_FALSE(inFront(W().propertyDock));
+    W().ShowPropertyPage();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inFront(W().propertyDock); }));
+    EXPECT_FALSE(inFront(W().objectBrowser));
+    // A closed page stays closed.
+    W().objectBrowser->close();
+    W().ShowBrowserPage();
+    EXPECT_FALSE(W().objectBrowser->isVisible());
 }

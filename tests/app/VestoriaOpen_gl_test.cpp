@@ -16,6 +16,7 @@
 #include "avatar/SkinController.h"
 #include "pattern/pieces/Pattern.h"
 #include "sewing/SeamLinePair.h"
+#include "app/widgets/STDockWidget.h"
 #include "app/widgets/STMainDockWidget.h"
 #include "scene/Camera.h"
 #include "scene/SceneGraph.h"
@@ -32,6 +33,7 @@
 #include <QScreen>
 #include <QImage>
 #include <QSettings>
+#include <QStackedLayout>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -388,6 +390,36 @@ protected:
         gLibrary.ClearAll();
     }
 
+    // A pattern place in the pattern window's picture, by its orthographic
+    // camera.
+    QPoint Pixel(const Vector2& p) const
+    {
+        const Camera& c = gLibrary.GetPatternEditor()->camera;
+        const Vector3 eye = InvertRigidMatrix4(c.localMatrix).GetTranslation();
+        const float w = float(c.viewport[2]) / 2, h = float(c.viewport[3]) / 2;
+        return QPoint(int((p.x - eye.x) / c.halfWidth * w + w),
+                      int(window->view2D->Scene()->PaintedHeight() -
+                          ((p.y - eye.y) / c.halfHeight * h + h)));
+    }
+
+    // A 100 mm square from the corner, in a fabric of its own, added to the
+    // store's editor as one step; nothing selected.
+    Pattern* AddSquare(const Vector2& corner)
+    {
+        auto* cotton = new Fabric(QStringLiteral("Cotton"));
+        gLibrary.AddFabric(cotton, false);
+        const float x = corner.x, y = corner.y;
+        auto* pattern =
+            new Pattern(std::vector<Vector2>{{x, y}, {x + 100, y}, {x + 100, y + 100}, {x, y + 100}});
+        pattern->SetFabric(cotton);
+        PatternList list;
+        list.push_back(pattern);
+        PatternEditor* editor = gLibrary.GetPatternEditor();
+        editor->AddPatternsWithUndo(list);
+        editor->DeselectEverything();
+        return pattern;
+    }
+
     FreshStart fresh;
     SegmentSetList sets;
     VstTest::ScriptedMessages messages;
@@ -444,18 +476,10 @@ TEST_F(RealPatternWindowTest, APackedGarmentOpenedByPathIsDrawnInThePatternWindo
     EXPECT_EQ(window->dockWidget2D->windowTitle(), "Dress.zpac");
     const QImage shown = frame();
     ASSERT_EQ(shown.size(), empty.size());
-    // A pattern place in the picture, by the window's orthographic camera.
-    const Camera& c = editor->camera;
-    const Vector3 eye = InvertRigidMatrix4(c.localMatrix).GetTranslation();
-    const auto pixel = [&](const Vector2& p) {
-        const float w = float(c.viewport[2]) / 2, h = float(c.viewport[3]) / 2;
-        return QPoint(int((p.x - eye.x) / c.halfWidth * w + w),
-                      int(scene->PaintedHeight() - ((p.y - eye.y) / c.halfHeight * h + h)));
-    };
     for (Pattern* p : editor->patterns) {
         SCOPED_TRACE(p->name.toStdString());
         // The middle half of the panel's box.
-        const QRect box = QRect(pixel(p->Box.Min), pixel(p->Box.Max)).normalized();
+        const QRect box = QRect(Pixel(p->Box.Min), Pixel(p->Box.Max)).normalized();
         ASSERT_GT(box.width(), 10);
         ASSERT_GT(box.height(), 10);
         ASSERT_TRUE(shown.rect().contains(box));
@@ -467,4 +491,60 @@ TEST_F(RealPatternWindowTest, APackedGarmentOpenedByPathIsDrawnInThePatternWindo
             }
         EXPECT_GT(changed, all / 2) << changed << " of " << all;
     }
+}
+
+// A click on a pattern in the real pattern window selects it, and the
+// property dock shows the pattern page in place of the blank one.
+TEST_F(RealPatternWindowTest, ClickingAPatternShowsThePatternPageInThePropertyDock)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_NE(gLibrary.GetPatternEditor(), nullptr);
+    Pattern* pattern = AddSquare(Vector2(-150, -50));
+    window->view2D->Scene()->OnPatternEdit();
+    window->propertyDock->show();
+    window->ChangePropertyWidget({}, false);
+    QCoreApplication::processEvents();
+    const QImage blank = window->propertyContents->grab().toImage();
+    ASSERT_FALSE(blank.isNull());
+    // The window has drawn the pattern where the click goes.
+    const int before = counter->paints;
+    window->view2D->Scene()->RequestRedraw();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter->paints > before; }));
+
+    QTest::mouseClick(window->view2D, Qt::LeftButton, Qt::NoModifier, Pixel(Vector2(-100, 0)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pattern->IsSelected(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->propertyStack->currentIndex() == 1; }));
+    EXPECT_EQ(window->CurrentPropertyElements(), std::vector<Element*>{pattern});
+    const QImage shown = window->propertyContents->grab().toImage();
+    ASSERT_EQ(shown.size(), blank.size());
+    EXPECT_GT(VstTest::DifferingShare(blank, shown, 12), 0.3);
+}
+
+// Zoom to selected fits the pattern window to the selection only while that
+// window has the focus; with the focus in the 3D window its camera stays.
+TEST_F(RealPatternWindowTest, ZoomToSelectedActsOnThePatternWindowOnlyWithItsFocus)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    PatternEditor* editor = gLibrary.GetPatternEditor();
+    ASSERT_NE(editor, nullptr);
+    AddSquare(Vector2(2000, 1500))->Select();
+    const auto eye = [&] { return InvertRigidMatrix4(editor->camera.localMatrix).GetTranslation(); };
+    const Vector3 eyeBefore = eye();
+    const float halfWidthBefore = editor->camera.halfWidth;
+
+    window->FocusView3D();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->hostWidget3D->hasFocus(); }));
+    window->OnZoomToSelected();
+    EXPECT_EQ(eye().x, eyeBefore.x);
+    EXPECT_EQ(editor->camera.halfWidth, halfWidthBefore);
+
+    window->FocusView2D(nullptr, 0, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->hostWidget2D->hasFocus(); }));
+    window->OnZoomToSelected();
+    // Centred on the square, 100 mm filling much of the window.
+    EXPECT_NEAR(eye().x, 2050.0f, 5.0f);
+    EXPECT_NEAR(eye().y, 1550.0f, 5.0f);
+    EXPECT_LT(editor->camera.halfWidth, halfWidthBefore);
 }

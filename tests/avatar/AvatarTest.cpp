@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using namespace Sartorine;
 using VstTest::SkinnedBody;
@@ -71,6 +72,60 @@ TEST(Avatar, StartsEmptyWithTheDefaultEntries)
     EXPECT_FALSE(avatar.morphing);
     EXPECT_EQ(avatar.currentBody.name, "Kept");
     EXPECT_EQ(avatar.bodySegments.size(), 2u);
+}
+
+// The timed size transition moves the values from where the last step left
+// them by a factor that starts at 0 and grows by 1 / steps in single
+// precision; the step that finds it at 1 ends the transition unapplied.
+TEST(Avatar, TheSizeTransitionStepsTowardsItsTarget)
+{
+    std::vector<float> present, target;
+    for (size_t i = 0; i < Body::SizeValueCount; ++i) {
+        present.push_back(100.0f + float(i));
+        target.push_back(300.0f + float(i));
+    }
+    struct Case {
+        float steps;
+        int applied;
+    } cases[] = {{1.0f, 1}, {2.0f, 2}, {30.0f, 30}, {60.0f, 61}};
+    for (const Case& k : cases) {
+        Avatar avatar;
+        ASSERT_TRUE(avatar.ApplySizeData(present));
+        avatar.BeginSizeTransition(target, k.steps);
+        EXPECT_FALSE(avatar.morphing) << "no avatar loaded";
+        EXPECT_EQ(avatar.morphSteps, k.steps);
+        int applied = 0;
+        std::vector<float> previous = present;
+        while (avatar.StepSizeTransition(k.steps) && applied < 100) {
+            ++applied;
+            std::vector<float> now;
+            avatar.CollectSizeData(now);
+            EXPECT_EQ(now, avatar.currentSizeValues) << "the body took the values";
+            // Never past the target, never back.
+            for (size_t i = 0; i < now.size(); ++i) {
+                EXPECT_GE(now[i], previous[i]) << k.steps << " " << i;
+                EXPECT_LE(now[i], target[i]) << k.steps << " " << i;
+            }
+            previous = now;
+        }
+        EXPECT_EQ(applied, k.applied) << k.steps;
+        EXPECT_FALSE(avatar.StepSizeTransition(k.steps)) << "it stays ended";
+        std::vector<float> after;
+        avatar.CollectSizeData(after);
+        EXPECT_EQ(after, previous) << "the ending step changes nothing";
+    }
+    // Two steps: factor 0 keeps the values, factor 1/2 goes half way.
+    Avatar avatar;
+    ASSERT_TRUE(avatar.ApplySizeData(present));
+    avatar.BeginSizeTransition(target, 2.0f);
+    ASSERT_TRUE(avatar.StepSizeTransition(2.0f));
+    EXPECT_EQ(avatar.currentSizeValues, present);
+    ASSERT_TRUE(avatar.StepSizeTransition(2.0f));
+    EXPECT_EQ(avatar.currentSizeValues[3], 203.0f);
+    // A target equal to the present size keeps it through every step.
+    avatar.BeginSizeTransition(avatar.currentSizeValues, 5.0f);
+    const std::vector<float> held = avatar.currentSizeValues;
+    while (avatar.StepSizeTransition(5.0f)) EXPECT_EQ(avatar.currentSizeValues, held);
 }
 
 TEST(Avatar, TheMainSkinHasTheMostJointsElseTheMostVertices)

@@ -7,7 +7,9 @@
 #include "pattern/curves/Point.h"
 #include "pattern/seams/ThickRegion.h"
 #include "scene/HierarchyDeposit.h"
+#include "sewing/OuterLineStitchShape2D.h"
 #include "sewing/Piping.h"
+#include "sewing/SeamLineStitchShape2DPair.h"
 #include "sewing/SeamAllowanceProperty.h"
 #include "support/DocumentFixture.h"
 #include "support/TestSeams.h"
@@ -93,6 +95,9 @@ protected:
         for (SeamLinePair* pair : editor.seamLinePairs)
             while (pair->referenceCount > 0) pair->MinusRefer();
         editor.mainFrame = nullptr;
+        // Their faces go back before the store is cleared.
+        editor.stitchTemplate.reset();
+        editor.seamStitchTemplate.reset();
         DocumentWithFrame::TearDown();
     }
 
@@ -328,6 +333,7 @@ TEST_F(PatternEditorFrame, ResettingLeavesNoWorkingLineNorMark)
         ASSERT_EQ(style->referenceCount, 2u);
         const int thickLineId = editor.workingThickLine->GetId();
         const int rebuilds = frame.styleListRebuilds;
+        OuterLineStitchShape2D* stitchTemplate = &editor.StitchTemplate();
 
         if (way == Reset) editor.ResetEditState();
         if (way == Clear) editor.ClearAll();
@@ -340,6 +346,7 @@ TEST_F(PatternEditorFrame, ResettingLeavesNoWorkingLineNorMark)
         ExpectIdle(*editor.workingThickLine);
         // The reset makes the thick line anew; the release starts it over.
         EXPECT_EQ(editor.workingThickLine->GetId() != thickLineId, way != Release);
+        EXPECT_EQ(editor.stitchTemplate.get(), stitchTemplate);
         EXPECT_EQ(frame.styleListRebuilds, rebuilds + (way == Reset ? 0 : 1));
         if (way != Release) {
             EXPECT_EQ(editor.seamStitchStep, 0);
@@ -357,6 +364,28 @@ TEST_F(PatternEditorFrame, ResettingLeavesNoWorkingLineNorMark)
         while (p->referenceCount > 0) p->MinusRefer();
         editor.ClearAll();
     }
+}
+
+// The templates list their faces in the store, so they are made when first
+// used and not by an editor that may be built before the store is filled.
+TEST_F(PatternEditorFrame, StitchTemplatesKeepTheirSettingsUntilInitialize)
+{
+    EXPECT_EQ(editor.stitchTemplate, nullptr);
+    OuterLineStitchShape2D& first = editor.StitchTemplate();
+    EXPECT_EQ(&editor.StitchTemplate(), &first);
+    ASSERT_NE(first.front, nullptr);
+    EXPECT_TRUE(gLibrary.materials.Contains(first.front));
+    EXPECT_TRUE(gLibrary.materials.Contains(editor.SeamStitchTemplate().front));
+    first.offset = 9.0f;
+    editor.ResetEditState();
+    editor.ClearAll();
+    EXPECT_EQ(&editor.StitchTemplate(), &first);
+    EXPECT_EQ(editor.StitchTemplate().offset, 9.0f);
+
+    editor.Initialize();
+    EXPECT_EQ(editor.stitchTemplate, nullptr);
+    EXPECT_EQ(editor.seamStitchTemplate, nullptr);
+    EXPECT_EQ(editor.StitchTemplate().offset, StitchValues().offset);
 }
 
 TEST_F(PatternEditorFrame, MarkSynchronisedClearsEveryUpdateLevel)

@@ -176,9 +176,11 @@ TEST(ScenePresetsGL, LightPresetsLightTheSphereByTheFormula)
     GLUquadric* sphere = gluNewQuadric();
     gluQuadricNormals(sphere, GLU_SMOOTH);
 
-    // The centre, and a point towards the upper right where the second
-    // light of both presets falls at a slant.
-    const int points[2][2] = {{kSize / 2, kSize / 2}, {kSize / 2 + 14, kSize / 2 + 9}};
+    // The centre, a point towards the upper right where the second light of
+    // both presets falls at a slant, and one near the lower left rim (0.85
+    // of the radius) that it barely reaches.
+    const int points[3][2] = {
+        {kSize / 2, kSize / 2}, {kSize / 2 + 14, kSize / 2 + 9}, {kSize / 2 - 21, kSize / 2 + 21}};
     for (int preset : {0, 1}) {
         scene.SetLightPreset(preset);
         std::vector<Light*> lights;

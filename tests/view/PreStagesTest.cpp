@@ -3,12 +3,17 @@
 // switch, recording and end snapshot, one tick at a time.
 #include "cloth/ClothControllerFixture.h"
 #include "core/STProgressManager.h"
+#include "avatar/Animation.h"
 #include "avatar/AnimationController.h"
+#include "avatar/Avatar.h"
+#include "scene/Transformer3D.h"
 #include "document/Library.h"
 #include "scene/SimulationProperties.h"
 #include "support/RecordingFrame.h"
 #include "support/TickingView.h"
 #include "view/PreStages.h"
+#include "view/ToolFactory.h"
+#include "core/frame/AvatarWindowAction.h"
 
 #include <QStringList>
 
@@ -148,6 +153,7 @@ protected:
     {
         gLibrary.avatarMotion.Reset();
         gLibrary.clothAnimation.Reset();
+        gLibrary.avatarTransition = false;
         gLibrary.workMode = kept.workMode;
         gLibrary.firstTick = kept.firstTick;
         gLibrary.afterStartup = kept.afterStartup;
@@ -163,6 +169,14 @@ protected:
         gLibrary.currentClothController = cloth.get();
         gLibrary.controllers.push_back(cloth.get());
         return *cloth;
+    }
+    // The current garment, built and simulating.
+    ClothController& Simulating()
+    {
+        ClothController& c = Current();
+        c.BuildSimulationData();
+        c.SetSimulating(true);
+        return c;
     }
 
     struct {
@@ -219,12 +233,65 @@ TEST_F(ViewGarment, SwitchingOffClosesTheDisplayAndSwitchingOnRestarts)
     EXPECT_EQ(steps.Progress()[0].percent, 0u);
 }
 
+// A factory whose one tool notes where the cloth stood each time the view
+// asks it to recompute its pick centre.
+struct CentreNotingTools : ToolFactory {
+    AvatarWindowAction* CreateTool(int, View3D&) override { return new AvatarWindowAction; }
+    void UpdatePickCenter(AvatarWindowAction* tool) override
+    {
+        EXPECT_EQ(tool, expected);
+        heights.push_back(*height);
+    }
+    AvatarWindowAction* expected = nullptr;
+    const float* height = nullptr;
+    std::vector<float> heights;
+};
+
+// Every step, a pre-stage or a plain one, moves the cloth under the picking
+// tool: the tool recomputes its centre after the step, and once more when
+// the simulation stops; starting it asks nothing.
+TEST_F(ViewGarment, ThePickingToolsCentreFollowsEveryStepAndTheStop)
+{
+    ProgressGuard progress;
+    SeamLinePair* seam = Sew(a, {1, 3}, b, {0, 2}, false);
+    ClothController& c = Current();
+    VstTest::ViewSteps steps(c);
+    CentreNotingTools tools;
+    tools.height = &a->vertices[0].y;
+    steps.view.SetToolFactory(&tools);
+    tools.expected = steps.view.currentAction;
+    ASSERT_NE(tools.expected, nullptr);
+    steps.view.SetSimulating(true, false);
+    EXPECT_TRUE(tools.heights.empty());
+
+    const float start = a->vertices[0].y;
+    std::vector<float> after;
+    for (int k = 0; k < 3; ++k) {
+        steps.Tick();
+        after.push_back(a->vertices[0].y);
+    }
+    ASSERT_TRUE(steps.Running()) << "the ticks so far were pre-stages";
+    steps.RunPreStages();
+    ASSERT_FALSE(steps.Running());
+    EXPECT_TRUE(seam->sewn);
+    steps.Tick();
+    after.push_back(a->vertices[0].y);
+    ASSERT_GE(tools.heights.size(), after.size());
+    for (size_t k = 0; k < 3; ++k) EXPECT_EQ(tools.heights[k], after[k]) << k;
+    EXPECT_EQ(tools.heights.back(), after.back()) << "the plain step";
+    EXPECT_NE(after.front(), start) << "a pre-stage moves the cloth";
+    EXPECT_LT(after.back(), after.front()) << "the cloth moved";
+
+    const size_t stepped = tools.heights.size();
+    steps.view.SetSimulating(false, false);
+    EXPECT_EQ(tools.heights.size(), stepped + 1);
+    steps.view.SetToolFactory(nullptr);
+}
+
 // The tick steps the garment once per painted frame.
 TEST_F(ViewGarment, TheTickStepsTheSimulatingGarmentOncePerPaintedFrame)
 {
-    ClothController& c = Current();
-    c.BuildSimulationData();
-    c.SetSimulating(true);
+    ClothController& c = Simulating();
     VstTest::TickingView view;
     const auto height = [&] { return a->vertices[0].y; };
     float last = height();
@@ -246,9 +313,7 @@ TEST_F(ViewGarment, TheTickStepsTheSimulatingGarmentOncePerPaintedFrame)
 // recording's clock one time step per painted frame.
 TEST_F(ViewGarment, ARecordingAdvancesTheRecordingClockPerPaintedFrame)
 {
-    ClothController& c = Current();
-    c.BuildSimulationData();
-    c.SetSimulating(true);
+    ClothController& c = Simulating();
     SnapshotFrame frame;
     gLibrary.mainFrame = &frame;
     gLibrary.workMode = 0;
@@ -274,9 +339,7 @@ TEST_F(ViewGarment, ARecordingAdvancesTheRecordingClockPerPaintedFrame)
 // simulation and is taken once.
 TEST_F(ViewGarment, ASnapshotIsTakenWhenTheAnimationEnds)
 {
-    ClothController& c = Current();
-    c.BuildSimulationData();
-    c.SetSimulating(true);
+    ClothController& c = Simulating();
     SnapshotFrame frame;
     gLibrary.mainFrame = &frame;
     AnimationController& motion = gLibrary.avatarMotion;
@@ -296,6 +359,65 @@ TEST_F(ViewGarment, ASnapshotIsTakenWhenTheAnimationEnds)
     view.Paint();
     view.Tick();
     EXPECT_EQ(frame.snapshots.size(), 1);
+}
+
+// An avatar size transition that runs with the simulation steps once per
+// simulated tick, and holds back the end snapshot until its last step.
+TEST_F(ViewGarment, TheAvatarsSizeTransitionStepsWithTheSimulationAndHoldsTheSnapshot)
+{
+    ClothController& c = Simulating();
+    SnapshotFrame frame;
+    gLibrary.mainFrame = &frame;
+    AnimationController& motion = gLibrary.avatarMotion;
+    motion.currentTime = motion.endTime = 2.0f;
+    motion.AddAnimation(new Animation, 0.0f, false);
+    motion.running = false; // switched on once the avatar has its size
+    Avatar& avatar = gLibrary.avatar;
+    const Body keptBody = avatar.currentBody;
+    Transformer3D* keptRoot = avatar.root;
+    Transformer3D standIn; // an avatar is loaded
+    avatar.root = &standIn;
+    std::vector<float> present, target;
+    for (size_t i = 0; i < Body::SizeValueCount; ++i) {
+        present.push_back(100.0f);
+        target.push_back(200.0f);
+    }
+    avatar.ApplySizeData(present);
+    avatar.BeginSizeTransition(target, 3.0f);
+    gLibrary.avatarTransitionSteps = 3.0f;
+    gLibrary.avatarTransition = true;
+
+    VstTest::TickingView view;
+    view.mainFrame = &frame;
+    view.ScheduleEndSnapshot("shots", 64, 48, 0.0f, false, "size", 0, 0);
+    // Factors 0, 1/3 and 2/3, one per painted frame; the fourth step ends it.
+    const float expected[] = {100.0f, 100.0f + 100.0f / 3.0f, 0.0f};
+    for (int k = 0; k < 3; ++k) {
+        view.Tick();
+        view.Tick(); // no frame painted: no step
+        view.Paint();
+        if (k < 2) EXPECT_NEAR(avatar.currentSizeValues[0], expected[k], 1e-3f) << k;
+        EXPECT_TRUE(gLibrary.avatarTransition) << k;
+        EXPECT_FALSE(motion.running) << k;
+        EXPECT_TRUE(frame.snapshots.isEmpty()) << k;
+    }
+    const float last = avatar.currentSizeValues[0];
+    EXPECT_GT(last, expected[1]);
+    EXPECT_LT(last, 200.0f);
+    view.Tick();
+    EXPECT_FALSE(gLibrary.avatarTransition);
+    EXPECT_FALSE(avatar.morphing);
+    EXPECT_TRUE(motion.running);
+    EXPECT_EQ(avatar.currentSizeValues[0], last);
+    EXPECT_EQ(frame.snapshots, QStringList{"shots 64 48 0 one size 0 0"});
+    EXPECT_FALSE(c.running);
+
+    motion.ClearAnimations();
+    avatar.root = keptRoot;
+    avatar.currentBody = keptBody;
+    avatar.currentSizeValues.clear();
+    avatar.targetSizeValues.clear();
+    avatar.morphProgress = 0.0f;
 }
 
 } // namespace

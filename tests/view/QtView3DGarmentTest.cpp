@@ -2,10 +2,14 @@
 // controller made from the editor's items, hung under the scene's root, the
 // old one's colliders and shown state carried over, none without patterns.
 #include "cloth/ClothController.h"
+#include "core/Failure.h"
 #include "core/Mesh.h"
 #include "document/Library.h"
 #include "files/GarmentFile.h"
+#include "graphics/MatShape.h"
+#include "pattern/pieces/PipingPattern.h"
 #include "scene/Transformer3D.h"
+#include "sewing/Piping.h"
 #include "support/DocumentFixture.h"
 #include "view/QtView3D.h"
 
@@ -14,6 +18,8 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace Sartorine;
@@ -159,4 +165,139 @@ TEST_F(QtView3DGarment, RebuildKeepsTheCollidersAndTheShownState)
         EXPECT_EQ(made->renderNode->shown, shown);
     }
     gLibrary.currentClothController->colliders = collected;
+}
+
+// The new-garment command's part: the garment leaves the scene and the
+// document, the patterns stay the editor's, no drag survives.
+TEST_F(QtView3DGarment, ClearingTakesTheGarmentOutOfTheScene)
+{
+    editor.syncFlag = true;
+    editor.AddPatternWithUndo(NewPiece(0));
+    editor.syncFlag = false;
+    ExpectHungUnderRoot();
+    scene->leftButtonDown = scene->rightButtonDown = true;
+    frame.shownInTrees.clear();
+
+    scene->ClearClothController();
+
+    EXPECT_EQ(gLibrary.currentClothController, nullptr);
+    EXPECT_TRUE(scene->root->controllers.empty());
+    EXPECT_EQ(std::count_if(scene->root->children.begin(), scene->root->children.end(),
+                            [](Transformer* t) { return t->name == "Render Transformer"; }),
+              0);
+    EXPECT_FALSE(scene->leftButtonDown || scene->rightButtonDown);
+    EXPECT_EQ(frame.shownInTrees, std::vector<Element*>{nullptr});
+    EXPECT_EQ(editor.patterns.size(), 1u);
+    // Nothing left to take out: the browser is refreshed all the same.
+    scene->ClearClothController();
+    EXPECT_EQ(frame.shownInTrees.size(), 2u);
+}
+
+namespace {
+
+std::vector<std::pair<std::string, int>>* gFailedChecks = nullptr;
+void RecordFailedCheck(const char* file, int line)
+{
+    if (gFailedChecks) gFailedChecks->push_back({file, line});
+}
+
+// Pipings as garment files leave them: one with its strip and the strip's
+// render shape, one whose strip has no render shape yet, one without a
+// strip at all.
+class ScenePipings : public QtView3DGarment {
+protected:
+    void SetUp() override
+    {
+        QtView3DGarment::SetUp();
+        keptHandler = SetAssertHandler(&RecordFailedCheck);
+        gFailedChecks = &failed;
+        whole = AddPiping(true, true);
+        bare = AddPiping(true, false);
+        stripless = AddPiping(false, false);
+    }
+    void TearDown() override
+    {
+        editor.ClearUndoStack();
+        for (Piping* p : editor.pipings) delete p;
+        editor.pipings.clear();
+        gFailedChecks = nullptr;
+        SetAssertHandler(keptHandler);
+        QtView3DGarment::TearDown();
+    }
+    Piping* AddPiping(bool strip, bool shape)
+    {
+        auto* piping = new Piping;
+        if (strip) {
+            auto* s = new PipingPattern;
+            gLibrary.patterns.push_back(s);
+            piping->pattern = s;
+            if (shape) {
+                shapes.push_back(std::make_unique<MatShape>());
+                s->renderShapeId = int(shapes.back()->GetId());
+            }
+        }
+        editor.pipings.push_back(piping);
+        return piping;
+    }
+    static bool StripShown(Piping* p) { return p->pattern->shownIn3D != 0; }
+    bool ShapeShown() const { return shapes.front()->shown; }
+
+    std::vector<std::unique_ptr<MatShape>> shapes;
+    std::vector<std::pair<std::string, int>> failed;
+    AssertHandler keptHandler = nullptr;
+    Piping* whole = nullptr;
+    Piping* bare = nullptr;
+    Piping* stripless = nullptr;
+};
+
+} // namespace
+
+// A piping without its strip is passed over, not an internal error; the
+// pipings' own hidden flags stay as they were.
+TEST_F(ScenePipings, HidingAllPassesOverAPipingWithoutAStrip)
+{
+    for (bool hidden : {true, false}) {
+        SCOPED_TRACE(hidden);
+        scene->SetAllPipingHidden(hidden);
+        EXPECT_TRUE(failed.empty());
+        EXPECT_EQ(scene->pipingsHidden, hidden);
+        EXPECT_EQ(StripShown(whole), !hidden);
+        EXPECT_EQ(ShapeShown(), !hidden);
+        EXPECT_EQ(StripShown(bare), !hidden);
+        for (Piping* p : {whole, bare, stripless}) EXPECT_FALSE(p->hidden);
+    }
+    // Without the pattern editor the callers were wrong: a failed check,
+    // no piping touched.
+    editor.DetachFromParent();
+    scene->SetAllPipingHidden(true);
+    gLibrary.root.AddChild(&editor);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0], (std::pair<std::string, int>("View3DBase", 1180)));
+    EXPECT_TRUE(StripShown(whole));
+}
+
+TEST_F(ScenePipings, HidingTheSelectedIsOneUndoStep)
+{
+    scene->HideSelectedPiping();
+    EXPECT_TRUE(editor.undoStack.empty()); // nothing selected, nothing recorded
+
+    bare->hidden = true; // already hidden: undo keeps it so
+    for (Piping* p : {whole, bare, stripless}) p->Select();
+    scene->HideSelectedPiping();
+    EXPECT_TRUE(failed.empty());
+    ASSERT_EQ(editor.undoStack.size(), 1u);
+    for (Piping* p : {whole, bare, stripless}) EXPECT_TRUE(p->hidden);
+    EXPECT_FALSE(StripShown(whole));
+    EXPECT_FALSE(ShapeShown());
+
+    editor.Undo();
+    EXPECT_FALSE(whole->hidden);
+    EXPECT_TRUE(bare->hidden);
+    EXPECT_FALSE(stripless->hidden);
+    EXPECT_TRUE(StripShown(whole));
+    EXPECT_TRUE(ShapeShown());
+    EXPECT_FALSE(StripShown(bare));
+    editor.Redo();
+    for (Piping* p : {whole, bare, stripless}) EXPECT_TRUE(p->hidden);
+    EXPECT_FALSE(ShapeShown());
 }

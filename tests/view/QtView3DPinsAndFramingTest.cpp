@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -517,3 +519,93 @@ TEST_F(FramingGarment, SelectAllInSketchModeClearsTheSelectionWithoutAStep)
 }
 
 } // namespace
+
+// Both remove-all commands hide the tool's handle; only the whole-garment
+// one asks the pattern window to redraw. The selected-patterns one keeps
+// the pins of the patterns not selected.
+TEST_F(SceneGarment, RemoveAllPinsOfTheGarmentOrOfItsSelectedPatterns)
+{
+    const struct {
+        const char* name;
+        void (QtView3D::*slot)();
+        std::set<VertexPair> pinnedAfter;
+        int redraws2D;
+    } cases[] = {
+        {"all", &QtView3D::OnRemoveAllPins, {}, 1},
+        {"selected patterns", &QtView3D::OnRemoveAllPinsOnSelectedPatterns, {{1, 3}}, 0},
+    };
+    std::vector<bool> handle;
+    scene->currentAction = new HandleTool(handle);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cloth->RemovePinsOfSelection(Pinned());
+        PinWithoutStep({{0, 1}, {1, 3}});
+        a->Select();
+        b->Deselect();
+        handle.clear();
+        const int redraws = scene->redraws, redraws2D = view2D.requests;
+
+        (scene.get()->*c.slot)();
+
+        EXPECT_EQ(Pinned(), c.pinnedAfter);
+        EXPECT_EQ(handle, std::vector<bool>{false});
+        EXPECT_EQ(scene->redraws, redraws + 1);
+        EXPECT_EQ(view2D.requests, redraws2D + c.redraws2D);
+        editor.ClearUndoStack();
+    }
+    a->Deselect();
+    // Without a garment nothing is asked of the tool or the views.
+    cloth->RemovePinsOfSelection(Pinned());
+    PinWithoutStep({{0, 1}});
+    gLibrary.currentClothController = nullptr;
+    handle.clear();
+    const int redraws = scene->redraws;
+    scene->OnRemoveAllPins();
+    scene->OnRemoveAllPinsOnSelectedPatterns();
+    gLibrary.currentClothController = cloth.get();
+    EXPECT_EQ(Pinned(), (std::set<VertexPair>{{0, 1}}));
+    EXPECT_TRUE(handle.empty());
+    EXPECT_EQ(scene->redraws, redraws);
+}
+
+// The garment's display flags follow the action that sent the command (the
+// 2D and 3D menus share some), with a repaint; nothing without a garment.
+TEST_F(SceneGarment, DisplayFlagsFollowTheActionThatSentThem)
+{
+    const struct {
+        const char* name;
+        void (QtView3D::*slot)();
+        bool ClothControllerDisplayState::*flag;
+    } cases[] = {
+        {"contact points", &QtView3D::OnShowContactPoint,
+         &ClothControllerDisplayState::contactPointsShown},
+        {"seam springs", &QtView3D::OnShowSeamlineSpring,
+         &ClothControllerDisplayState::seamSpringsShown},
+        {"fixed points", &QtView3D::OnClothFixedpoint,
+         &ClothControllerDisplayState::fixedPointsShown},
+        {"memos", &QtView3D::OnShowMemo, &ClothControllerDisplayState::memosShown},
+        {"pattern names", &QtView3D::OnShowPatternName,
+         &ClothControllerDisplayState::patternNamesShown},
+    };
+    ClothControllerDisplayState& display = *cloth;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QAction action;
+        action.setCheckable(true);
+        QObject::connect(&action, &QAction::triggered, scene.get(), c.slot);
+        for (bool on : {!(display.*c.flag), display.*c.flag}) {
+            const int redraws = scene->redraws;
+            action.setChecked(!on);
+            action.trigger(); // checks it as on
+            EXPECT_EQ(display.*c.flag, on);
+            EXPECT_EQ(scene->redraws, redraws + 1);
+        }
+        gLibrary.currentClothController = nullptr;
+        const bool kept = display.*c.flag;
+        const int redraws = scene->redraws;
+        action.trigger();
+        gLibrary.currentClothController = cloth.get();
+        EXPECT_EQ(display.*c.flag, kept);
+        EXPECT_EQ(scene->redraws, redraws);
+    }
+}

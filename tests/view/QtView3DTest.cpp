@@ -10,6 +10,8 @@
 #include "editor/PatternEditor.h"
 #include "scene/DrawContext.h"
 #include "scene/SimulationProperties.h"
+#include "scene/Transformer3D.h"
+#include "scene/WindController.h"
 #include "support/RecordingFrame.h"
 #include "view/QtView3D.h"
 
@@ -105,6 +107,8 @@ TEST_F(QtView3DTest, DisplaySwitchesFollowTheirActions)
          [&] { return scene->windowSizeShown; }},
         {"background", form.actionShow_Background_Texture, &QtView3D::OnShowBackgroundTexture,
          [&] { return scene->backgroundShown && scene->showBackgroundTexture; }},
+        {"light gizmos", form.actionShow_Light, &QtView3D::OnShowLight,
+         [&] { return scene->lightGizmosShown; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,6 +177,26 @@ TEST_F(QtView3DTest, SimulationAndAvatarPropertiesSelectWhatTheyShow)
     EXPECT_FALSE(live.selected);
     ASSERT_EQ(frame.shown.size(), 2u);
     EXPECT_EQ(frame.shown[1].element, nullptr);
+}
+
+TEST_F(QtView3DTest, WindPropertyShowsTheScenesWindSource)
+{
+    // No wind source: nothing selected away, nothing shown.
+    SimulationProperties& live = gLibrary.simulationProperties;
+    live.Select();
+    scene->OnSetWindProperty();
+    EXPECT_TRUE(live.selected);
+    EXPECT_TRUE(frame.shown.empty());
+
+    WindController wind;
+    scene->root->AddSceneObject(&wind);
+    scene->OnSetWindProperty();
+    scene->root->RemoveSceneObject(&wind);
+    EXPECT_FALSE(live.selected);
+    EXPECT_TRUE(wind.selected);
+    ASSERT_EQ(frame.shown.size(), 1u);
+    EXPECT_TRUE(frame.shown[0].sceneTree);
+    EXPECT_EQ(frame.shown[0].element, &wind);
 }
 
 TEST_F(QtView3DTest, AvatarStylesOnlyWhenChecked)

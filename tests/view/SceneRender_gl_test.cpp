@@ -11,7 +11,9 @@
 #include "scene/Light.h"
 #include "scene/Transformer3D.h"
 #include "support/GLTestContext.h"
+#include "support/RecordingFrame.h"
 #include "support/TestData.h"
+#include "view/QtView3D.h"
 #include "view/View3D.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +77,16 @@ GLenum glGetError()
     Count();
     return next();
 }
+// The vendor and renderer a test pretends the driver has; null: the driver's.
+const char* gVendor = nullptr;
+const char* gRenderer = nullptr;
+const GLubyte* glGetString(GLenum name)
+{
+    static const auto next = Next<const GLubyte* (*)(GLenum)>("glGetString");
+    if (name == GL_VENDOR && gVendor) return reinterpret_cast<const GLubyte*>(gVendor);
+    if (name == GL_RENDERER && gRenderer) return reinterpret_cast<const GLubyte*>(gRenderer);
+    return next(name);
+}
 }
 
 namespace {
@@ -97,6 +109,13 @@ public:
 // shadow pass with its own material; optionally textured on unit 0.
 class Box : public SceneObject {
 public:
+    // The extras' call: the outline (cartoon) flag and whether a program is
+    // in use.
+    void DrawWithMatrix(bool outline, void*, bool programInUse) override
+    {
+        extrasOutline = outline;
+        extrasWithProgram = programInUse;
+    }
     void Draw(int pass, cwc::glShader* program) override
     {
         if (pass != 2 && pass != 3) return;
@@ -145,6 +164,52 @@ public:
     float ambient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
     float diffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f};
     GLuint texture = 0;
+    bool extrasOutline = false;
+    bool extrasWithProgram = false;
+};
+
+// A green square a little behind the box's front face, drawn after it with
+// a depth offset, as a print over the cloth is.
+class Print : public SceneObject {
+public:
+    void Draw(int pass, cwc::glShader* program) override
+    {
+        if (pass != 2) return;
+        const float green[4] = {0.0f, 0.8f, 0.0f, 1.0f};
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, green);
+        if (program) program->SetPositionOffset(offset);
+        glBegin(GL_QUADS);
+        glNormal3f(0, 0, 1);
+        glVertex3f(-size, -size, z);
+        glVertex3f(size, -size, z);
+        glVertex3f(size, size, z);
+        glVertex3f(-size, size, z);
+        glEnd();
+        if (program) program->SetPositionOffset(0.0f);
+    }
+    // As the cloth draws its markers: in their colour through the overlay
+    // program, pulled in front.
+    void DrawWithMatrix(bool, void*, bool) override
+    {
+        cwc::glShader* overlay = Drawing().overlayProgram;
+        if (!marker || !overlay) return;
+        overlay->Use();
+        overlay->SetPositionOffset(1.0f);
+        glColor4f(0.0f, 0.0f, 1.0f, 1.0f);
+        glBegin(GL_QUADS);
+        glVertex3f(-size, -size, z);
+        glVertex3f(size, -size, z);
+        glVertex3f(size, size, z);
+        glVertex3f(-size, size, z);
+        glEnd();
+        overlay->SetPositionOffset(0.0f);
+        overlay->Disable();
+    }
+
+    float size = 100.0f;
+    float z = 0.0f;
+    float offset = 0.0f;
+    bool marker = false;
 };
 
 int Distance(const QColor& a, const QColor& b)
@@ -191,14 +256,20 @@ protected:
         cwc::GlExtensionsInitialised = savedInit;
         cwc::TextureUnitCount = savedUnits;
         glUseProgram(0);
+        gVendor = gRenderer = nullptr;
     }
 
     // A view of a box at the origin, seen from the front at 3000 mm, lit by
-    // one directional light from the eye's side.
-    void MakeView(bool useShader, bool viewShadow)
+    // one directional light from the eye's side. The window's own scene
+    // where its commands are tried.
+    void MakeView(bool useShader, bool viewShadow, bool windowScene = false)
     {
         gl.BeginFrame();
-        view = std::make_unique<TestView>();
+        view.reset();
+        if (windowScene)
+            view = std::make_unique<QtView3D>(&frame, nullptr, nullptr, 0, 0);
+        else
+            view = std::make_unique<TestView>();
         view->InitRenderResources(useShader, viewShadow);
         view->camera->SetEyePosition(Vector3(0.0f, 0.0f, 3000.0f));
         view->camera->SetOrientation(Vector3(0.0f, 1.0f, 0.0f), 0.0f);
@@ -239,7 +310,8 @@ protected:
 
     VstTest::GLTestContext gl{kSize, kSize};
     QTemporaryDir app;
-    std::unique_ptr<TestView> view;
+    VstTest::RecordingFrame frame;
+    std::unique_ptr<View3D> view;
     Transformer3D* node = nullptr;
     Box box;
     QString savedFolder;
@@ -262,23 +334,25 @@ TEST_F(SceneRenderGL, FourProgramsLinkFromTheProgramFolderWithEveryUniformTheCod
     EXPECT_EQ(manager->FindById(cwc::glShader::PartialPhysicalProperty),
               view->partialPropertyProgram);
     EXPECT_EQ(view->currentProgram, view->mainProgram);
+    EXPECT_EQ(Drawing().overlayProgram, manager->FindById(cwc::glShader::Overlay)) << "published";
 
     using namespace cwc;
+    // Prints draw with the current program and the seam bands of the
+    // property pass with the property program: both set the offset.
     const std::vector<int> lit = {
         UniformUseLight,   UniformDoubleSided,      UniformTexture0,  UniformTexture1,
         UniformTexture2,   UniformTexture3,         UniformShadowMap, UniformShadowMapIndex,
         UniformLightCount, UniformShadowLightIndex, UniformUseNormal, UniformNormalMapTexture,
-        UniformViewport};
-    std::vector<int> overlay = lit;
-    overlay.push_back(UniformPositionOffset);
-    const std::vector<int> property = {UniformTexture0, UniformTexture1, UniformUseBumpMap,
-                                       UniformBlendMode, UniformCurrentAlpha};
+        UniformViewport,   UniformPositionOffset};
+    const std::vector<int> property = {UniformTexture0,     UniformTexture1,
+                                       UniformUseBumpMap,   UniformBlendMode,
+                                       UniformCurrentAlpha, UniformPositionOffset};
     const struct {
         int id;
         const std::vector<int>& uniforms;
     } programs[] = {{glShader::Main, lit},
                     {glShader::Cartoon, lit},
-                    {glShader::Overlay, overlay},
+                    {glShader::Overlay, lit},
                     {glShader::PartialPhysicalProperty, property}};
     for (const auto& p : programs) {
         glShader* program = manager->FindById(p.id);
@@ -303,8 +377,10 @@ TEST_F(SceneRenderGL, FourProgramsLinkFromTheProgramFolderWithEveryUniformTheCod
     EXPECT_EQ(function, GL_LEQUAL);
     EXPECT_EQ(width, 4096);
 
-    // The cartoon program is set up as the main one: both validate.
-    for (glShader* program : {view->mainProgram, view->cartoonProgram}) {
+    // The cartoon and the overlay program are set up as the main one: all
+    // validate.
+    for (glShader* program :
+         {view->mainProgram, view->cartoonProgram, manager->FindById(glShader::Overlay)}) {
         glValidateProgram(program->program);
         GLint valid = 0;
         glGetProgramiv(program->program, GL_VALIDATE_STATUS, &valid);
@@ -321,12 +397,15 @@ TEST_F(SceneRenderGL, NoTwoSamplersShareAUnitWhateverTheUnitCount)
     for (int units : {4, 5, 6, 8}) {
         cwc::TextureUnitCount = units;
         view->SetUpPrograms();
-        for (cwc::glShader* program : {view->mainProgram, view->cartoonProgram}) {
+        for (cwc::glShader* program : {view->mainProgram, view->cartoonProgram,
+                                       view->shaderManager->FindById(cwc::glShader::Overlay)}) {
             std::set<int> used;
             for (const char* name : samplers) used.insert(Uniform(program, name));
             EXPECT_EQ(used.size(), std::size(samplers))
                 << units << " units, program " << program->id;
-            EXPECT_EQ(Uniform(program, "uShadowMapIndex"), units >= 5 ? units - 1 : -1) << units;
+            const bool shadowed = program->id != cwc::glShader::Overlay && units >= 5;
+            EXPECT_EQ(Uniform(program, "uShadowMapIndex"), shadowed ? units - 1 : -1)
+                << units << " units, program " << program->id;
         }
     }
 }
@@ -368,6 +447,37 @@ TEST_F(SceneRenderGL, TheMainProgramLightsAndTexturesAsTheFixedFunctionPipeline)
         EXPECT_GT(Distance(At(shaded, 20, 20), QColor(102, 102, 102)), 20);
     }
     glDeleteTextures(1, &texture);
+}
+
+TEST_F(SceneRenderGL, APrintWithADepthOffsetShowsOverTheSurfaceBehindIt)
+{
+    MakeView(true, false);
+    AddLight(V(0.0f, 0.0f, 1.0f, 0.0f), 0.0f, 1.0f, false);
+    box.diffuse[1] = box.diffuse[2] = 0.0f;
+    Print print;
+    print.z = box.half - 10.0f;
+    node->AddSceneObject(&print);
+    for (float offset : {0.0f, 1.0f}) {
+        print.offset = offset;
+        const QColor c = At(Frame(), 32, 32);
+        if (offset == 0.0f)
+            EXPECT_GT(c.red(), c.green() + 100) << "hidden by the face in front of it";
+        else
+            EXPECT_GT(c.green(), c.red() + 100) << "pulled in front";
+    }
+    GLfloat left = -1.0f;
+    glGetUniformfv(view->mainProgram->program,
+                   view->mainProgram->LocationOf(cwc::UniformPositionOffset), &left);
+    EXPECT_EQ(left, 0.0f) << "reset after the print";
+
+    // A marker of the node's extras through the published overlay program.
+    ASSERT_NE(Drawing().overlayProgram, nullptr);
+    print.offset = 0.0f;
+    print.marker = true;
+    const QColor marked = At(Frame(), 32, 32);
+    EXPECT_LE(Distance(marked, QColor(0, 0, 255)), 3)
+        << "its own colour, in front: " << marked.name().toStdString();
+    node->RemoveSceneObject(&print);
 }
 
 TEST_F(SceneRenderGL, TheBackOfAFaceIsLitOnlyWithDoubleSidedLighting)
@@ -438,6 +548,82 @@ TEST_F(SceneRenderGL, TheShadowUniformNamesTheLightThePassLooksFrom)
     Frame();
     EXPECT_EQ(Uniform(view->mainProgram, "uShadowLightIndex"), 1) << "the first shadow caster";
     EXPECT_EQ(Uniform(view->mainProgram, "uLightCount"), 3);
+}
+
+TEST_F(SceneRenderGL, TheCartoonCommandDrawsWithTheBandedProgramAndBack)
+{
+    MakeView(true, false, true);
+    auto* scene = static_cast<QtView3D*>(view.get());
+    // The front face at 0.6 of full light: the cartoon program's three bands
+    // give it 2/3.
+    AddLight(V(0.0f, 0.8f, 0.6f, 0.0f), 0.0f, 1.0f, false);
+    ASSERT_NE(view->cartoonProgram, nullptr);
+    const int smooth = At(Frame(), 32, 32).red();
+    EXPECT_FALSE(box.extrasOutline);
+    EXPECT_TRUE(box.extrasWithProgram);
+
+    scene->OnCartoonRendering();
+    EXPECT_TRUE(view->cartoon);
+    EXPECT_EQ(view->currentProgram, view->cartoonProgram);
+    EXPECT_EQ(Drawing().currentShader, view->cartoonProgram) << "published";
+    const int banded = At(Frame(), 32, 32).red();
+    EXPECT_NEAR(banded - smooth, 0.8 * (2.0 / 3.0 - 0.6) * 255.0, 3.0)
+        << "smooth " << smooth << ", banded " << banded;
+    EXPECT_TRUE(box.extrasOutline) << "the extras draw their outlines";
+    EXPECT_EQ(Uniform(view->cartoonProgram, "uLightCount"), 1) << "lit by the frame's lights";
+
+    scene->OnCartoonRendering();
+    EXPECT_EQ(view->currentProgram, view->mainProgram);
+    EXPECT_EQ(Drawing().currentShader, view->mainProgram);
+    EXPECT_LE(std::abs(At(Frame(), 32, 32).red() - smooth), 1);
+    EXPECT_FALSE(box.extrasOutline);
+
+    // Without a cartoon program the command leaves no program: the frame
+    // is drawn by the fixed-function pipeline, lit as the main program lights.
+    view->cartoonProgram = nullptr;
+    scene->OnCartoonRendering();
+    EXPECT_EQ(view->currentProgram, nullptr);
+    EXPECT_EQ(Drawing().currentShader, nullptr);
+    EXPECT_LE(std::abs(At(Frame(), 32, 32).red() - smooth), 3);
+    EXPECT_FALSE(box.extrasWithProgram);
+    EXPECT_TRUE(box.extrasOutline);
+}
+
+TEST_F(SceneRenderGL, AnIntelRendererGetsNeitherThePropertyProgramNorFramebufferShadows)
+{
+    gVendor = "Intel Open Source Technology Center";
+    gRenderer = "Mesa DRI Intel(R) HD Graphics 620";
+    ASSERT_FALSE(cwc::IsNonIntelRenderer());
+    // What another scene left published: the buffer must not be offered.
+    gLibrary.offscreenReady = true;
+    MakeView(true, true);
+    cwc::glShaderManager* manager = view->shaderManager;
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->programs.size(), 3u);
+    EXPECT_EQ(manager->FindById(cwc::glShader::PartialPhysicalProperty), nullptr);
+    EXPECT_EQ(view->partialPropertyProgram, nullptr);
+    EXPECT_EQ(Drawing().partialPropertyProgram, nullptr);
+    for (int id : {cwc::glShader::Main, cwc::glShader::Overlay, cwc::glShader::Cartoon})
+        EXPECT_NE(manager->FindById(id), nullptr) << id;
+    // The window system has no pbuffer here: the copy of the window's depth.
+    EXPECT_EQ(view->shadowFramebuffer, nullptr);
+    EXPECT_EQ(view->shadowPBuffer, nullptr);
+    EXPECT_EQ(view->shadowsActive, 1);
+    EXPECT_NE(view->shadowDepthTexture, 0u);
+
+    AddLight(V(1500.0f, 3000.0f, 1500.0f, 0.0f), 0.3f, 0.7f, true);
+    view->floorShown = true;
+    view->floorHeight = 0.0f;
+    node->SetLocalMatrix(Matrix4::Translation({0, 600, 0}));
+    node->UpdateWorldMatrix();
+    view->camera->SetTopView();
+    const QImage image = Frame();
+    EXPECT_EQ(view->partialPropertyBuffer, nullptr) << "no property pass";
+    EXPECT_FALSE(Drawing().offscreenReady);
+    EXPECT_EQ(view->shadowMapWidth, 64);
+    // The box is drawn lit, and its shadow on the floor beside it.
+    EXPECT_GT(Distance(At(image, 32, 32), QColor(102, 102, 102)), 20) << "the box";
+    EXPECT_GE(At(image, 42, 22).red() - At(image, 22, 42).red(), 102 / 5) << "the shadow";
 }
 
 TEST_F(SceneRenderGL, StereoDrawsRedAndCyanEyesWithoutTheBackground)

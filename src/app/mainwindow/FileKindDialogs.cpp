@@ -43,7 +43,8 @@ const FileKindDialog kRows[] = {
     {12, "OBJ File (*.obj *.zip)", "OBJ File (*.obj)", "CurrentOBJFilePath", nullptr, nullptr},
     {13, "OBJ File (*.obj *.zip)", nullptr, "CurrentOBJFilePath", nullptr, nullptr},
     {14, "STL File (*.stl)", nullptr, "CurrentSTLFilePath", nullptr, nullptr},
-    {15, nullptr, "DXF File (*.dxf)", "CurrentDxfFilePath", nullptr, nullptr},
+    {15, "DXF File (*.dxf *.aam *.aama)", "DXF File (*.dxf)", "CurrentDxfFilePath", nullptr,
+     nullptr},
     // A BVH file arrives by its path only and opens as a motion.
     {17, nullptr, nullptr, "CurrentMotionFilePath", nullptr, nullptr},
     {18, nullptr, "PNG File (*.png)", "CurrentScreenCaptureFilePath", nullptr, nullptr},

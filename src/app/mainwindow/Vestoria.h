@@ -343,6 +343,8 @@ public:
     void RefreshButtonStyleList(bool heads) override;
     void RebuildSewingStyleList() override;
     void RefreshSewingStyleNames() override;
+    void RefreshSewingStyleIcons() override;
+    void RefreshElementList() override { RebuildSewingStyleList(); }
     void ShowSewingStyleSelectionProperties() override;
     void RebuildFabricList() override;
     void RefreshFabricNames() override;
@@ -367,10 +369,23 @@ public:
     int LoadPoseOfType(const QString& path, int type) override;
     void SetRecordingLocks(bool enabled) override;
     void SetSizeList(const QStringList& names) override;
+    void RefreshFabricList() override;
+    void RefreshFabricThumbnail(const Fabric* fabric) override;
+    void RefreshFabricThumbnails() override;
+    void RefreshFabricListThumbnails() override { RefreshFabricThumbnails(); }
+    void UpdateFabricListItem() override { RefreshFabricList(); }
+    void DeleteUnusedSelectedFabrics() override;
+    void RefreshTimeline() override;
+    void RefreshAfterAvatarLoad() override;
+    void ShowBrowserPage() override;
+    void ShowPropertyPage() override;
 
     // The page for the elements (the flag is not read); ShowPropertiesAndRedraw
     // adds the 2D focus and both redraw requests.
     void ShowPropertiesAndRedraw(const std::vector<Element*>& elements);
+    // Whether the 2D view's scene has the keyboard focus (false without it).
+    bool Is2DSceneFocused();
+    void ShowAvatarChange();
     static int GetPropertyKind(Element* element);
     static int SelectPropertyPageIndex(const std::vector<Element*>& elements);
     // Appends the selected patterns of the work mode's editors (duplicates kept).

@@ -103,7 +103,12 @@ public:
     void SizeAvatar(const std::vector<float>& millimetres, bool, float frameCount) override
     {
         if (!millimetres.empty()) NotAvailable("sizing by measurements", QString());
-        // The timed part still runs, so a snapshot waits for it.
+        // The timed part still runs, towards the present size, so a snapshot
+        // waits for it.
+        Avatar& avatar = gLibrary.avatar;
+        std::vector<float> present;
+        avatar.CollectSizeData(present);
+        avatar.BeginSizeTransition(present, frameCount);
         if (View3DBase* view = window->GetView3D()) view->SetSimulating(true, true);
         gLibrary.avatarTransitionSteps = frameCount;
         gLibrary.avatarTransition = true;

@@ -232,9 +232,6 @@ void Vestoria::OnChangedDockWidgetArea(Qt::DockWidgetArea area)
     dock->dockArea = area;
 }
 
-// Graded sizes come with the pattern editor's size switch.
-void Vestoria::OnChangeSize(int) {}
-
 void Vestoria::OnShow2DWindow()
 {
     if (!dockWidget2D) return;

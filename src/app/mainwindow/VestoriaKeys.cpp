@@ -57,6 +57,11 @@ bool Vestoria::event(QEvent* event)
 {
     const int mode = gLibrary.workMode;
     const QEvent::Type type = event->type();
+    // A press that a shortcut takes never arrives as a key press. In a view
+    // its override, which comes first, marks the key held, so Space (the
+    // simulation shortcut) is held for the 3D view until its release.
+    if (type == QEvent::ShortcutOverride && FocusedScene())
+        HeldKeys.Set(static_cast<QKeyEvent*>(event)->key(), true);
     if (mode == 2 && type == QEvent::ShortcutOverride &&
         !KeepsShortcutInSketchMode(*static_cast<QKeyEvent*>(event))) {
         event->accept();

@@ -5,20 +5,25 @@
 
 #include "app/browsers/AnimationEditor.h"
 #include "app/browsers/FabricListWidget.h"
+#include "app/browsers/ObjectBrowserDockWidget.h"
 #include "app/browsers/SelectTreeCtrl.h"
 #include "app/widgets/PlacementOnFabricTabBar.h"
 #include "app/widgets/STMainDockWidget.h"
 #include "app/properties/PropertyEditorUtil.h"
+#include "app/widgets/STDockWidget.h"
 #include "cloth/ClothController.h"
 #include "core/Element.h"
 #include "core/frame/View2DBase.h"
 #include "core/frame/View3DBase.h"
+#include "document/AvatarLoadingSupport.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
 #include "editor/SketchEditor.h"
+#include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 
 #include <QAction>
+#include <QGraphicsScene>
 #include <QLabel>
 
 namespace Sartorine {
@@ -32,9 +37,15 @@ bool Vestoria::IsDocumentModified()
     return editor && editor->currentUndoIndex != editor->savedUndoIndex;
 }
 
+bool Vestoria::Is2DSceneFocused()
+{
+    auto* scene = dynamic_cast<QGraphicsScene*>(GetView2D());
+    return scene && scene->hasFocus();
+}
+
 void Vestoria::ShowPropertiesAndRedraw(const std::vector<Element*>& elements)
 {
-    ChangePropertyWidget(elements, false);
+    ChangePropertyWidget(elements, Is2DSceneFocused());
     if (View2DBase* view2D = GetView2D()) view2D->RequestRedraw();
     if (View3DBase* view3D = GetView3D()) view3D->RequestRedraw(false);
 }
@@ -62,12 +73,18 @@ void Vestoria::ShowElementProperties(Element* element)
     std::vector<Element*> elements;
     if (dynamic_cast<Shape2D*>(element))
         CollectSelectedPatterns(elements);
+    else if (dynamic_cast<Fabric*>(element))
+        // The fabric page edits every shown, selected fabric at once.
+        gLibrary.CollectSelectedFabrics(elements);
     else
         elements.push_back(element);
     ShowPropertiesAndRedraw(elements);
 }
 
-void Vestoria::RefreshPropertyPanel() { ChangePropertyWidget(currentPropertyElements, false); }
+void Vestoria::RefreshPropertyPanel()
+{
+    ChangePropertyWidget(currentPropertyElements, Is2DSceneFocused());
+}
 
 Fabric* Vestoria::GetFabricAt(int index)
 {
@@ -151,12 +168,27 @@ void Vestoria::CheckToolAction(int tool)
 void Vestoria::OnClearAvatar()
 {
     if (!gLibrary.avatar.root) return;
-    gLibrary.avatarMotion.RemoveAvatarAnimations();
-    gLibrary.avatar.Clear();
+    // The accessories hung on the joints go with the avatar.
+    gLibrary.avatarMotion.ClearMotions();
+    gLibrary.avatar.Unload();
     // The records of the avatar refer to what is gone; the positions move
     // along so the saved state still matches its record.
     if (PatternEditor* editor = gLibrary.GetPatternEditor())
         editor->DeleteAvatarUndoRecords(editor->lastSyncUndoIndex, editor->savedUndoIndex);
+    ShowAvatarChange();
+}
+
+void Vestoria::RefreshAfterAvatarLoad()
+{
+    AvatarLoadingSupport::RebuildAvatarOutline();
+    ShowAvatarChange();
+    RefreshTimeline();
+}
+
+// The avatar's trees empty or made again with nothing marked, both views
+// redrawn and the 3D window untitled: after the avatar went or came.
+void Vestoria::ShowAvatarChange()
+{
     if (boundingVolumeTree)
         boundingVolumeTree->RebuildBoundingVolumeTree(gLibrary.pans.elements, nullptr);
     if (arrangementPointTree)
@@ -172,6 +204,24 @@ void Vestoria::OnClearAvatar()
             dockWidget3D->TitleBar()->TitleLabel()->setText(untitled);
         dockWidget3D->setWindowTitle(untitled);
     }
+}
+
+void Vestoria::RefreshTimeline()
+{
+    if (animationEditor && animationEditor->isVisible()) animationEditor->repaint();
+}
+
+// The object browser and the property editor are docks of their own here:
+// the one asked for comes to the front of its tab group, a closed one stays
+// closed.
+void Vestoria::ShowBrowserPage()
+{
+    if (objectBrowser && objectBrowser->isVisible()) objectBrowser->raise();
+}
+
+void Vestoria::ShowPropertyPage()
+{
+    if (propertyDock && propertyDock->isVisible()) propertyDock->raise();
 }
 
 void Vestoria::RefreshPlacementTabs(bool keepCurrent)

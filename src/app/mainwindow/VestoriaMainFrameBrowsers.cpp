@@ -15,6 +15,9 @@
 #include "sewing/ButtonStyleBase.h"
 #include "sewing/SewingStyleProperty.h"
 
+#include <QIcon>
+#include <QPixmap>
+
 namespace Sartorine {
 
 namespace {
@@ -29,6 +32,10 @@ void Vestoria::RefreshSceneTreeFromSelection()
 {
     View2DBase* view2D = GetView2D();
     if (!view2D || !view2D->editor) return;
+    // A selected sewing style (the thick lines' property) is shown in its
+    // own page, which the scene tree's selection would replace.
+    for (SewingStyleProperty* style : gLibrary.sewingStyleList)
+        if (style && style->IsSelected()) return;
     std::vector<Element*> selected;
     gLibrary.root.CollectSelected(selected);
     RefreshSceneTree(selected.empty() ? nullptr : selected.front());
@@ -159,7 +166,47 @@ void Vestoria::ClearFabricSelection()
 
 void Vestoria::RebuildFabricList()
 {
-    if (fabricList) fabricList->Rebuild(gLibrary.fabricList.elements);
+    if (!fabricList) return;
+    // A deleted fabric stays in the store for its undo record: not listed.
+    std::vector<Fabric*> live;
+    live.reserve(gLibrary.fabricList.elements.size());
+    for (Fabric* fabric : gLibrary.fabricList)
+        if (fabric && fabric->GetFlagA()) live.push_back(fabric);
+    fabricList->Rebuild(live);
+}
+
+void Vestoria::RefreshFabricList()
+{
+    if (!fabricList) return;
+    fabricList->RefreshNames();
+    fabricList->SyncAndCollectSelected(nullptr);
+}
+
+// The fabric makes its picture and tells the window; the row only shows it.
+void Vestoria::RefreshFabricThumbnail(const Fabric* fabric)
+{
+    const int row = GetFabricIndex(fabric);
+    if (row < 0) return;
+    fabricList->item(row)->setIcon(QIcon(QPixmap::fromImage(fabric->thumbnail)));
+}
+
+void Vestoria::RefreshFabricThumbnails()
+{
+    if (!fabricList) return;
+    for (int row = 0; row < fabricList->count(); ++row)
+        RefreshFabricThumbnail(fabricList->FabricAt(row));
+}
+
+void Vestoria::DeleteUnusedSelectedFabrics()
+{
+    if (!fabricList) return;
+    gLibrary.fabricList.MarkFabricsInUse();
+    std::vector<Fabric*> unused;
+    for (Fabric* fabric : gLibrary.fabricList)
+        if (fabric && fabric->GetFlagA() && fabric->IsSelected() && !fabric->inUse)
+            unused.push_back(fabric);
+    gLibrary.DeleteFabrics(unused);
+    RebuildFabricList();
 }
 
 void Vestoria::RefreshFabricNames()
@@ -189,17 +236,25 @@ void Vestoria::RefreshFabricListSelection()
 
 void Vestoria::SelectInBrowsers(Element* element)
 {
-    if (!element) return;
+    // The core calls it after every selection step: the rows follow, and the
+    // property panel shows what the element stands for (nothing for null).
+    if (!element) {
+        ShowPropertiesAndRedraw({});
+        return;
+    }
     for (SelectTreeCtrl* tree : {sceneTree, arrangementPointTree, boundingVolumeTree, measureTree})
         if (tree) tree->SelectElements({element});
     if (fabricList) {
         const int row = fabricList->RowOf(dynamic_cast<Fabric*>(element));
         if (row >= 0) fabricList->item(row)->setSelected(true);
     }
+    ShowElementProperties(element);
 }
 
 void Vestoria::RefreshAfterLoad()
 {
+    // The element lists (here the sewing styles') first.
+    RefreshElementList();
     std::vector<SelectionSnapshot> selection;
     CollectSelectedElements(selection);
     RebuildFabricList();
@@ -214,6 +269,15 @@ void Vestoria::RebuildSewingStyleList()
 void Vestoria::RefreshSewingStyleNames()
 {
     if (SewingStyleList* styles = SewingStyles(sewingStyleList)) styles->RefreshNames();
+}
+
+void Vestoria::RefreshSewingStyleIcons()
+{
+    SewingStyleList* styles = SewingStyles(sewingStyleList);
+    if (!styles) return;
+    for (int row = 0; row < styles->count(); ++row)
+        if (SewingStyleProperty* style = styles->ElementAt(row))
+            styles->item(row)->setIcon(style->icon ? QIcon(*style->icon) : QIcon());
 }
 
 void Vestoria::ShowSewingStyleSelectionProperties()

@@ -16,6 +16,8 @@
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
 #include "pattern/pieces/Pattern.h"
+#include "view/QtView2D.h"
+#include "view/View3D.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -109,6 +111,9 @@ bool Vestoria::StopActivitiesForModeChange()
             3, this, QString());
         question.exec();
         if (question.GetResultCode() == MessageResultNo) return false;
+        // The scene ends the recording: what it recorded joins the motion
+        // and the playback actions are given back.
+        if (auto* scene = dynamic_cast<View3D*>(GetView3D())) scene->SetAnimationRecording(false);
         gLibrary.animationRecording = false;
     }
     if (gLibrary.avatarMotion.IsPlaying()) {
@@ -199,10 +204,16 @@ void Vestoria::OnSwichingWindow()
     if (dockWidget3D) dockWidget3D->hide();
     if (dockWidget2D) dockWidget2D->show();
     if (QAction* edit = FormAction("action_PatternEdit")) edit->setChecked(true);
-    // The 2D view's switch to pattern editing and the 3D view's seam and pick
-    // steps come with the views; the simulation stops here already.
+    if (auto* scene2D = dynamic_cast<QtView2D*>(GetView2D())) scene2D->OnPatternEdit();
     ClothController* cloth = gLibrary.CurrentCloth();
-    if (cloth && cloth->IsSimulating()) cloth->SetSimulating(false);
+    if (!cloth || !cloth->IsSimulating()) return;
+    // The 3D view ends its progress display and gives the seams back.
+    if (View3DBase* view = GetView3D()) {
+        view->SetSimulating(false, false);
+        view->UpdatePickCenter();
+    } else {
+        cloth->SetSimulating(false);
+    }
 }
 
 } // namespace Sartorine

@@ -208,9 +208,12 @@ void Vestoria::ClearGarment()
     View3DBase* view3D = GetView3D();
     // The garment scene: the controller leaves the document, what nothing
     // refers to any more goes, and no tool keeps a pick of the old garment.
-    if (ClothController* cloth = gLibrary.currentClothController) gLibrary.RemoveClothController(cloth);
-    gLibrary.DeleteUnreferencedElements();
-    if (view3D) view3D->ClearMouseButtons();
+    if (view3D) {
+        view3D->ClearClothController();
+    } else {
+        if (ClothController* cloth = gLibrary.currentClothController) gLibrary.RemoveClothController(cloth);
+        gLibrary.DeleteUnreferencedElements();
+    }
     if (PatternEditor* editor = EditorOf(GetView2D())) editor->ClearAll();
     RebuildFabricList();
     RebuildSewingStyleList();

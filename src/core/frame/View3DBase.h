@@ -40,6 +40,10 @@ public:
     // seams, none when it has no pattern: the scene's part of the 2D-to-3D
     // sync.
     virtual void RebuildClothController(PatternEditor* editor) { (void)editor; }
+    // Takes the garment out of the scene: the cloth controller leaves the
+    // document with what nothing refers to any more, and the browser shows
+    // no selection. The new-garment command's part.
+    virtual void ClearClothController() {}
     // The cloth's render mode: 0 thick, 1 textured, others the outline and
     // wireframe looks.
     virtual void SetClothRenderMode(int mode) { (void)mode; }

@@ -1,9 +1,10 @@
 // EditingState: what the garment model reads of the pattern editor: its
 // garment items, the seam its sewing tools are building, tool mode and sync
-// flag, and the grain-line tool's angle it sets. The pattern editor implements it; Editing() finds the document's
-// editor through the lookup the document store installs when it is built
-// (SetEditingLookup), and answers null without a store or an editor. Tests
-// may install their own. GUI thread only.
+// flag, and the grain-line tool's angle it sets; the model hands it the
+// prints it makes (button holes). The pattern editor implements it;
+// Editing() finds the document's editor through the lookup the document
+// store installs when it is built (SetEditingLookup), and answers null
+// without a store or an editor. Tests may install their own. GUI thread only.
 #pragma once
 
 #include <vector>
@@ -12,6 +13,7 @@ namespace Sartorine {
 
 class Pattern;
 class PatternList;
+class PrintTexture;
 class SeamLinePairList;
 class StitchShape2D;
 
@@ -35,6 +37,8 @@ public:
     // line 1 does.
     virtual void CollectSeamStitchShapes(const Pattern* pattern,
                                          std::vector<StitchShape2D*>& out) = 0;
+    // The print joins the pattern's prints, selected alone; one undo step.
+    virtual void AddPrintTextureWithUndo(Pattern* pattern, PrintTexture* print) = 0;
 
 protected:
     ~EditingState() = default;
