@@ -1,7 +1,7 @@
 # Every third-party library of the stack, found once here as imported targets.
 set(CMAKE_AUTOMOC ON)
 set(CMAKE_AUTORCC ON)
-find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets OpenGL Network Xml Test)
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets OpenGL Network Xml Test PrintSupport)
 # Qt's test target defines the absolute build folder (for QFINDTESTDATA, which
 # no test uses); left in, no test source of a fresh clone would hit the cache.
 get_target_property(_qt_test_defs Qt5::Test INTERFACE_COMPILE_DEFINITIONS)

@@ -2,16 +2,21 @@
 // the drawn scene, the snapshots name every shot and report only what was
 // written, the screen image keeps alpha by the background, screenshots hide
 // what their type says and give it back, and a garment save draws its
-// thumbnail in the packed-garment look and leaves the window as it was.
+// thumbnail in the packed-garment look and leaves the window as it was; the
+// print of the 3D window fits the paper, the gizmo is hidden for thumbnails
+// and undo, and delete and select all go to the focused window.
 #include "SaveFixture.h"
+#include "app/dialogs/PrintDialog.h"
 #include "app/mainwindow/Vestoria.h"
 #include "avatar/Avatar.h"
+#include "cloth/ClothController.h"
 #include "core/FileContainer.h"
 #include "core/StoreHooks.h"
 #include "scene/Camera.h"
 #include "support/BodyDrape.h"
 #include "support/PixelNear.h"
 #include "scene/Transformer3D.h"
+#include "tools/AvatarWindowGizmoAction.h"
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
 
@@ -21,6 +26,7 @@
 #include <QImage>
 #include <QOpenGLContext>
 #include <QPixmap>
+#include <QPrinter>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -278,6 +284,90 @@ TEST_F(CaptureGL, TheMultiViewPictureHoldsThreeViewsAndLeavesTheViewAsItWas)
     for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(camera.localMatrix.m[i], view.m[i]);
 }
 
+TEST_F(CaptureGL, ThePrintFitsTheWindowToThePaperAndACancelPrintsNothing)
+{
+    Camera& camera = *scene->camera;
+    const Matrix4 view = camera.localMatrix;
+    const QRect geometry = window->view3D->geometry();
+    const QString pdf = folder + "/print.pdf";
+    bool accept = false;
+    QPageSize paperSize(QPageSize::A4);
+    std::vector<QPrinter*> printers;
+    // Given back on every way out: the presenter holds this test's locals.
+    struct Restore {
+        PrintDialog::Presenter previous;
+        ~Restore() { PrintDialog::SetPresenter(std::move(previous)); }
+    } restore{PrintDialog::SetPresenter([&](QPrinter& printer, QWidget* parent) {
+        EXPECT_EQ(parent, window.get());
+        printers.push_back(&printer);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(paperSize);
+        return accept;
+    })};
+    window->OnPrintOn3D();
+    ASSERT_EQ(printers.size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(pdf)) << "cancelled: nothing printed";
+
+    accept = true;
+    // The window is taller than A4 is in proportion, so it goes on at the
+    // paper's height there; a paper strip four times as tall as it is wide
+    // takes it at its width.
+    for (bool threeViews : {true, false}) {
+        SCOPED_TRACE(threeViews);
+        paperSize = threeViews ? QPageSize(QPageSize::A4)
+                               : QPageSize(QSizeF(100, 400), QPageSize::Millimeter, "strip");
+        QFile::remove(pdf);
+        window->OnPrintOn3D(threeViews);
+        EXPECT_EQ(printers.back(), printers.front()) << "one printer for the run";
+        // The picture in the page: the window's shape at the paper's width,
+        // or its height where the width would run off the page.
+        const QByteArray text = ReadAll(pdf);
+        const int image = text.indexOf("/Subtype /Image");
+        ASSERT_GE(image, 0) << "an image on the page";
+        const auto number = [&](const char* key) {
+            const int at = text.indexOf(key, image);
+            return at < 0 ? -1 : text.mid(at + int(qstrlen(key)), 8).split('\n').front().toInt();
+        };
+        QPrinter& printer = *printers.front();
+        const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+        const QSize window3D = window->view3D->size();
+        QSize fitted(page.width(), window3D.height() * page.width() / window3D.width());
+        EXPECT_EQ(fitted.height() > page.height(), threeViews) << "each case as it says";
+        if (fitted.height() > page.height())
+            fitted = QSize(window3D.width() * page.height() / window3D.height(), page.height());
+        EXPECT_NEAR(number("/Width "), fitted.width(), 1);
+        EXPECT_NEAR(number("/Height "), fitted.height(), 1);
+        EXPECT_EQ(window->view3D->geometry(), geometry);
+        for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(camera.localMatrix.m[i], view.m[i]);
+    }
+}
+
+TEST_F(CaptureGL, TheGizmoIsHiddenForAThumbnailAndAnUndoAndComesBackAfterTheThumbnail)
+{
+    scene->SetActionMode(0);
+    auto* tool = dynamic_cast<AvatarWindowGizmoAction*>(scene->currentAction);
+    ASSERT_TRUE(tool) << "the move tool carries the gizmo";
+    const struct Case {
+        int kind;
+        bool shownBefore;
+        bool shownDuring;
+    } cases[] = {{29, true, false}, {3, true, false}, {29, false, false}, {12, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        tool->visibleForTool = c.shownBefore;
+        window->PrepareViewForCapture(c.kind);
+        EXPECT_EQ(tool->visibleForTool, c.shownDuring);
+        window->RestoreViewAfterCapture(c.kind);
+        EXPECT_EQ(tool->visibleForTool, c.shownBefore);
+    }
+    for (void (Vestoria::*command)() : {&Vestoria::OnEditUndo, &Vestoria::OnEditRedo}) {
+        tool->visibleForTool = true;
+        (window.get()->*command)();
+        EXPECT_FALSE(tool->visibleForTool);
+    }
+}
+
 namespace {
 
 // The first garment draped on the test body, in the real window's 3D view.
@@ -343,6 +433,74 @@ protected:
 };
 
 } // namespace
+
+TEST_F(DrapedSaveGL, DeleteInTheThreeDWindowTakesOnlyThePinsAndSelectAllGoesToTheFocusedWindow)
+{
+    ClothController* garment = drape->garment;
+    const auto pinned = [&] {
+        int count = 0;
+        for (int k = 0; k < 2; ++k)
+            for (uint32_t v : drape->pinned[k]) count += drape->patterns[k]->IsVertexPinned(v);
+        return count;
+    };
+    const auto selectedPatterns = [&] {
+        int count = 0;
+        for (Pattern* p : garment->patterns) count += p->selected;
+        return count;
+    };
+    const auto focus = [](QWidget* host) {
+        host->setFocusPolicy(Qt::StrongFocus);
+        host->activateWindow();
+        host->setFocus();
+        return QTest::qWaitFor([host] { return host->hasFocus(); });
+    };
+    const int pins = pinned();
+    ASSERT_GT(pins, 0);
+    // The pins are selected as they were made, after the patterns: they come
+    // last in the element order.
+    for (Pattern* p : garment->patterns) p->selected = true;
+    ASSERT_TRUE(focus(window->hostWidget3D));
+    window->OnDelete();
+    EXPECT_EQ(pinned(), 0) << "the selected pins went";
+    EXPECT_EQ(garment->patterns.size(), 2u) << "the patterns stayed";
+
+    for (Pattern* p : garment->patterns) p->selected = false;
+    ASSERT_TRUE(focus(window->hostWidget2D));
+    window->OnSelectAll();
+    EXPECT_EQ(selectedPatterns(), 0) << "the pattern window's select all only";
+    ASSERT_TRUE(focus(window->hostWidget3D));
+    window->OnSelectAll();
+    EXPECT_EQ(selectedPatterns(), 2);
+}
+
+TEST_F(DrapedSaveGL, TheThumbnailLookShowsWhatItsKindSaysAndGivesTheGarmentBackAsItWas)
+{
+    Transformer3D* garment = drape->garment->renderNode;
+    Transformer3D* body = gLibrary.avatar.root;
+    ASSERT_EQ(gLibrary.currentClothController, drape->garment);
+    Camera& camera = *scene->camera;
+    camera.SetEyePosition(Vector3(800.0f, 1200.0f, 2000.0f));
+    const Matrix4 view = camera.localMatrix;
+    const struct Case {
+        int kind;
+        bool garmentBefore;
+        bool bodyDuring;
+        bool garmentDuring;
+    } cases[] = {{2, true, true, false},  {3, true, true, false},  {27, true, true, true},
+                 {29, true, false, true}, {27, false, true, true}, {29, false, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + (c.garmentBefore ? " shown" : " hidden"));
+        garment->shown = c.garmentBefore;
+        window->PrepareViewForCapture(c.kind);
+        EXPECT_EQ(body->shown, c.bodyDuring);
+        EXPECT_EQ(garment->shown, c.garmentDuring);
+        window->RestoreViewAfterCapture(c.kind);
+        EXPECT_EQ(garment->shown, c.garmentBefore) << "a hidden garment is hidden again";
+        EXPECT_TRUE(body->shown);
+        for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(camera.localMatrix.m[i], view.m[i]);
+    }
+    garment->shown = true;
+}
 
 TEST_F(DrapedSaveGL, ThePackedGarmentsThumbnailShowsTheGarmentWithoutTheBody)
 {

@@ -4,6 +4,7 @@
 // small slots.
 #include "app/browsers/AnimationEditor.h"
 #include "app/browsers/SelectTreeCtrl.h"
+#include "app/dialogs/PrintDialog.h"
 #include "app/mainwindow/ConverterRunner.h"
 #include "app/mainwindow/DummyMainFrame.h"
 #include "app/mainwindow/Vestoria.h"
@@ -389,6 +390,8 @@ protected:
                            (dialog.parent() ? dialog.parent()->objectName() : QString());
             return int(QDialog::Rejected);
         });
+        previousPrintPresenter =
+            PrintDialog::SetPresenter([](QPrinter&, QWidget*) { return false; });
         previousMode = gLibrary.workMode;
         scene3D.setObjectName("QtView3D");
         scene2D.setObjectName("QtView2D");
@@ -403,6 +406,7 @@ protected:
         gLibrary.workMode = previousMode;
         DialogMessageBox::SetPresenter(previousPresenter);
         STDialog::SetPresenter(previousDialogPresenter);
+        PrintDialog::SetPresenter(previousPrintPresenter);
         InstallConverter(std::move(previousConverter));
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, previousSettings);
     }
@@ -417,6 +421,7 @@ protected:
     std::unique_ptr<ConverterRunner> previousConverter;
     DialogMessageBox::Presenter previousPresenter;
     STDialog::Presenter previousDialogPresenter;
+    PrintDialog::Presenter previousPrintPresenter;
     QStringList dialogs;
     int previousMode = 1;
     QStringList messages;
@@ -585,7 +590,7 @@ TEST_F(CommandsTest, CommandsNotAvailableSaySo)
         const char* message;
     } cases[] = {
         {w.action_AppAbout, "This command is not available yet."},
-        {w.actionMulti_view_Print, "This command is not available yet."},
+        {w.action_FilePrint, "This command is not available yet."},
         {w.actionEnglish, "This command is not available yet."},
         {w.actionPacx_Load, "PACX files are not supported yet."},
         {w.actionAdd_PACX, "PACX files are not supported yet."},

@@ -12,9 +12,13 @@
 #include "editor/UnReFunction.h"
 #include "scene/Transformer3D.h"
 #include "files/GarmentFile.h"
+#include "app/dialogs/FileDialog.h"
+#include "graphics/Image.h"
+#include "graphics/Texture.h"
 #include "pattern/pieces/ClothFileInfo.h"
 #include "scene/Camera.h"
 #include "scene/SceneGraph.h"
+#include "sewing/SewingStyleProperty.h"
 #include "SaveFixture.h"
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
@@ -25,15 +29,30 @@
 #include <QPixmap>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <typeinfo>
 
 using namespace Sartorine;
 using VstTest::ReadAll;
 
 namespace {
+
+// A recording 3D view that counts its deletes and select-alls.
+class CountingView3D : public VstTest::RecordingView3D {
+public:
+    bool DeleteSelected() override
+    {
+        ++deletes;
+        return true;
+    }
+    void SelectAll() override { ++selectAlls; }
+    int deletes = 0;
+    int selectAlls = 0;
+};
 
 // The window with a 2D view over the test's editor, a recording 3D view and
 // a plain two-coloured picture in place of the GL grab (the grab itself is
@@ -54,7 +73,7 @@ public:
         image.fill(QColor(200, 30, 30));
         return new QPixmap(QPixmap::fromImage(image).scaled(size, Qt::KeepAspectRatio));
     }
-    VstTest::RecordingView3D recording3D;
+    CountingView3D recording3D;
     VstTest::RecordingView2D recording2D;
     bool withView2D = true;
     bool picture = true;
@@ -108,14 +127,13 @@ protected:
         return text;
     }
 
-    // Opens a saved garment into an emptied editor with the program's own
-    // reader.
+    // Opens a saved garment into an emptied editor through the window's open
+    // dispatcher, as a dropped file or the library opens it.
     std::string Reopened(const QString& path)
     {
         editor.ClearAll();
-        EXPECT_TRUE(LoadGarmentFile(scene.get(), path, &editor, false, &GarmentHistory(),
-                                    &GarmentIdText(), false, true, false, false))
-            << path.toStdString();
+        EXPECT_FALSE(window->IsDocumentModified()) << "no question before the open";
+        EXPECT_TRUE(window->OpenFilePath(path)) << path.toStdString();
         return Garment();
     }
 
@@ -543,6 +561,53 @@ TEST_F(SaveTest, UndoAndRedoStepTheEditorOfTheWorkMode)
     gLibrary.workMode = keptMode;
 }
 
+TEST_F(SaveTest, DeleteAndSelectAllGoToTheFocusedWindowAndAnOutOfStepDeleteIsOneEditorStep)
+{
+    MakeGarment();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const auto focus = [](QWidget* host) {
+        host->setFocusPolicy(Qt::StrongFocus);
+        host->activateWindow();
+        host->setFocus();
+        return QTest::qWaitFor([host] { return host->hasFocus(); });
+    };
+    CountingView3D& view = window->recording3D;
+    editor.patterns[0]->selected = true;
+    const struct Case {
+        const char* name;
+        bool inStep;
+        int records; // pushed onto the pattern editor's stack
+    } cases[] = {{"in step", true, 0}, {"out of step", false, 1}};
+    ASSERT_TRUE(focus(window->hostWidget3D));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.syncFlag = c.inStep;
+        const int deletes = view.deletes;
+        const size_t records = editor.undoStack.size();
+        window->OnDelete();
+        EXPECT_EQ(view.deletes, deletes + 1);
+        EXPECT_EQ(editor.syncFlag, c.inStep);
+        ASSERT_GE(editor.undoStack.size(), records + c.records);
+        if (c.records) {
+            EXPECT_EQ(typeid(*editor.undoStack.back()), typeid(UnReFunction)) << "a plain mark";
+        } else {
+            EXPECT_EQ(editor.undoStack.size(), records);
+        }
+    }
+    editor.syncFlag = true;
+
+    // Select all: the focused window's only.
+    window->OnSelectAll();
+    EXPECT_EQ(view.selectAlls, 1);
+    ASSERT_TRUE(focus(window->hostWidget2D));
+    window->OnSelectAll();
+    EXPECT_EQ(view.selectAlls, 1) << "the pattern window's select all only";
+    const int deletes = view.deletes;
+    window->OnDelete();
+    EXPECT_EQ(view.deletes, deletes) << "the pattern window deletes its own";
+}
+
 TEST_F(SaveTest, AFabricSavedUnderAnotherNameTakesThatName)
 {
     Fabric* cotton = NewFabric("Cotton");
@@ -564,4 +629,83 @@ TEST_F(SaveTest, AFabricSavedUnderAnotherNameTakesThatName)
     EXPECT_EQ(messages.Shown().back().text, "Failed to save ZFAB file");
     EXPECT_FALSE(QFile::exists(folder + "/none.zfab"));
     EXPECT_EQ(cotton->name, "Denim");
+}
+
+TEST_F(SaveTest, TheTextureFolderTakesTheGarmentsPicturesAndSaysWhenOneIsNotWritten)
+{
+    MakeGarment();
+    // A picture as a fabric's colour texture read it: its file and its size.
+    ASSERT_TRUE(QDir().mkpath(folder + "/pictures"));
+    const QString picture = folder + "/pictures/weave.png";
+    QImage weave(4, 4, QImage::Format_RGB32);
+    weave.fill(Qt::blue);
+    ASSERT_TRUE(weave.save(picture));
+    auto* image = new Image;
+    gLibrary.images.push_back(image);
+    image->filePath = picture;
+    image->width = image->height = 4;
+    auto* texture = new Texture;
+    gLibrary.textures.push_back(texture);
+    texture->SetImage(image);
+    editor.patterns[0]->GetFabric()->GetMaterial(0)->textures.push_back(texture);
+    ++texture->referenceCount;
+
+    const QString chosen = folder + "/textures.v2";
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    ASSERT_TRUE(WriteAll(chosen + "/weave.png", "an older copy"));
+    dialogs.Choose(chosen);
+    EXPECT_TRUE(window->SaveFileOfKind(30, false, QString(), true));
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].mode, FileDialog::Mode::Folder);
+    EXPECT_EQ(ReadAll(chosen + "/weave.png"), ReadAll(picture)) << "a dot in the folder's name";
+    EXPECT_TRUE(messages.Shown().empty());
+
+    // A folder that is not there: said, nothing made, and no failed save.
+    dialogs.Choose(folder + "/missing");
+    EXPECT_TRUE(window->SaveFileOfKind(30, false, QString(), true));
+    ASSERT_FALSE(messages.Shown().empty());
+    EXPECT_EQ(messages.Shown().back().text, "Failed to save images");
+    EXPECT_FALSE(QFileInfo::exists(folder + "/missing"));
+}
+
+TEST_F(SaveTest, ASewingStyleSavesOnlyWhenOneIsSelectedAndTakesTheSavedName)
+{
+    SewingStyleProperty style;
+    style.Init("Plain");
+    Fabric* cotton = NewFabric("Cotton");
+    const struct Case {
+        const char* name;
+        bool styleSelected;
+        bool fabricSelected;
+        bool saved;
+        const char* message; // none: nothing said
+    } cases[] = {
+        {"nothing selected", false, false, false, nullptr},
+        {"no style among the selection", false, true, false, "Failed to save SEW file"},
+        {"the style", true, true, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        style.selected = c.styleSelected;
+        cotton->selected = c.fabricSelected;
+        const QString path = folder + "/Denim Stitch.sew";
+        VstTest::ScriptedMessages boxes;
+        dialogs.Choose(path);
+        EXPECT_EQ(window->SaveFileOfKind(48, false, "Plain.sew", true), c.saved);
+        EXPECT_EQ(QFile::exists(path), c.saved);
+        if (c.message) {
+            ASSERT_EQ(boxes.Shown().size(), 1u);
+            EXPECT_EQ(boxes.Shown()[0].text, c.message);
+        } else {
+            EXPECT_TRUE(boxes.Shown().empty());
+        }
+        EXPECT_EQ(style.name, c.saved ? "Denim Stitch" : "Plain");
+    }
+    SewingStyleProperty read;
+    ASSERT_TRUE(read.LoadPreset(folder + "/Denim Stitch.sew"));
+    // The file keeps the name the style had when it was written.
+    EXPECT_EQ(read.name, "Plain");
+    read.name = style.name;
+    EXPECT_TRUE(read.IsEqual(style));
+    style.selected = cotton->selected = false;
 }

@@ -35,6 +35,7 @@
 #include <QSurfaceFormat>
 
 #include <initializer_list>
+#include <memory>
 
 class QActionGroup;
 namespace Sartorine {
@@ -436,6 +437,12 @@ public:
     void Paste(bool mirrored, bool symmetric);
     // The 3D window into the image, as one view or front, back and side.
     void RenderPrintImage(bool threeViews, QImage& image);
+    // The 3D window on paper through the print dialog, fitted to the page.
+    void PrintWindowImage(bool threeViews);
+    // The one printer of the run, made by the first print (screen
+    // resolution), so that one print dialog's choices come back in the next.
+    QPrinter& Printer();
+    std::shared_ptr<QPrinter> printer;
     // The 3D view's overlay icon panels (none until the view has them).
     void CreateOverlayPanels();
     void SetOverlayPanelsVisible(const bool& visible);

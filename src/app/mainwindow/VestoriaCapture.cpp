@@ -7,6 +7,7 @@
 
 #include "app/mainwindow/Vestoria.h"
 
+#include "app/dialogs/PrintDialog.h"
 #include "avatar/Avatar.h"
 #include "cloth/ClothController.h"
 #include "core/StoreHooks.h"
@@ -16,6 +17,7 @@
 #include "graphics/Texture.h"
 #include "scene/Camera.h"
 #include "scene/Transformer3D.h"
+#include "tools/AvatarWindowGizmoAction.h"
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
 
@@ -25,6 +27,7 @@
 #include <QOpenGLFramebufferObject>
 #include <QPainter>
 #include <QPixmap>
+#include <QPrinter>
 #include <QSaveFile>
 
 namespace Sartorine {
@@ -60,12 +63,6 @@ const CaptureRow* FindCaptureRow(int kind)
     for (const CaptureRow& row : kCaptureRows)
         if (int(row.kind) == kind) return &row;
     return nullptr;
-}
-
-// Kinds 27 and 29 keep the garment shown whatever it was.
-bool KeepsGarment(int kind)
-{
-    return kind == int(Kind::Project) || kind == int(Kind::PackedGarment);
 }
 
 constexpr float kDefaultEyeDistance = 3000.0f;
@@ -111,6 +108,12 @@ bool SaveImageWhole(const QImage& image, const QString& path)
            image.save(&out, format.isEmpty() ? nullptr : format.constData()) && out.commit();
 }
 
+// The current 3D tool when it carries a gizmo.
+AvatarWindowGizmoAction* GizmoTool(View3DBase* view)
+{
+    return view ? dynamic_cast<AvatarWindowGizmoAction*>(view->currentAction) : nullptr;
+}
+
 } // namespace
 
 // The overlay icon panels come with the 3D window's overlay icons; until
@@ -122,9 +125,13 @@ void Vestoria::SetOverlayPanelsVisible(const bool&)
     if (View3DBase* view = GetView3D()) view->RequestRedraw(false);
 }
 
-void Vestoria::HideGizmoForCapture(bool&)
+void Vestoria::HideGizmoForCapture(bool& wasShown)
 {
-    // No 3D tool has a gizmo yet; wasShown stays as the caller set it.
+    // Another tool has no gizmo: wasShown stays as the caller set it.
+    AvatarWindowGizmoAction* tool = GizmoTool(GetView3D());
+    if (!tool) return;
+    wasShown = tool->visibleForTool;
+    if (wasShown) tool->ShowGizmo(false);
 }
 
 QImage Vestoria::GrabView3D(bool withAlpha)
@@ -283,10 +290,10 @@ void Vestoria::PrepareViewForCapture(int fileKind)
     Avatar& avatar = gLibrary.avatar;
     look.cameraMode = row->cameraMode;
     look.avatarShown = avatar.root && avatar.root->shown;
-    if (!KeepsGarment(fileKind)) {
-        Transformer3D* node = GarmentNode();
-        look.garmentShown = node && node->shown;
-    }
+    // Every kind's garment flag is kept, a project's and a packed
+    // garment's too: a garment the user hid is hidden again afterwards.
+    Transformer3D* garment = GarmentNode();
+    look.garmentShown = garment && garment->shown;
     look.propsShown = PropsShown();
     look.xRay = avatar.IsXRay();
     if (row->cameraMode != 2 && scene->camera) {
@@ -333,13 +340,12 @@ void Vestoria::RestoreViewAfterCapture(int fileKind)
         if (avatar.root->shown != look.avatarShown) avatar.root->shown = look.avatarShown;
         if (avatar.IsXRay() != look.xRay) avatar.SetXRay(look.xRay);
     }
-    if (!KeepsGarment(fileKind)) {
-        if (Transformer3D* node = GarmentNode())
-            if (node->shown != look.garmentShown) node->shown = look.garmentShown;
-    }
+    if (Transformer3D* node = GarmentNode())
+        if (node->shown != look.garmentShown) node->shown = look.garmentShown;
     SetPropsShown(look.propsShown);
     if (avatar.displayMode != look.avatarDisplayMode) avatar.SetDisplayMode(look.avatarDisplayMode);
-    // The gizmo comes back with the tools that have one.
+    if (look.gizmoShown)
+        if (AvatarWindowGizmoAction* tool = GizmoTool(GetView3D())) tool->ShowGizmo(true);
     scene->RequestRedraw(false);
     view3D->repaint();
 }
@@ -358,10 +364,12 @@ void Vestoria::RenderPrintImage(bool threeViews, QImage& image)
 
     QPainter painter(&image);
     if (threeViews) {
-        // The garment has no centre of its own yet: without an avatar the
-        // views turn about the origin.
+        // About the avatar, else the garment, else the origin.
         Vector3 centre;
-        if (gLibrary.avatar.root) centre = gLibrary.avatar.GetBoundingBoxCenter();
+        if (gLibrary.avatar.root)
+            centre = gLibrary.avatar.GetBoundingBoxCenter();
+        else if (ClothController* cloth = gLibrary.currentClothController)
+            centre = cloth->GarmentCentre();
         const float distance = camera->DistanceToEye(centre);
         const int third = image.width() / 3;
         for (int view = 0; view < 3; ++view) {
@@ -382,5 +390,35 @@ void Vestoria::RenderPrintImage(bool threeViews, QImage& image)
     view3D->setGeometry(keptGeometry);
     view3D->repaint();
 }
+
+QPrinter& Vestoria::Printer()
+{
+    if (!printer) printer = std::make_shared<QPrinter>(QPrinter::ScreenResolution);
+    return *printer;
+}
+
+void Vestoria::PrintWindowImage(bool threeViews)
+{
+    SetOverlayPanelsVisible(false);
+    QPrinter& paper = Printer();
+    if (view3D && view3D->Scene() && PrintDialog::Run(paper, this)) {
+        QImage image(view3D->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        RenderPrintImage(threeViews, image);
+        // The paper's width first; a picture then taller than the paper
+        // goes down to its height.
+        const QRect page = paper.pageLayout().paintRectPixels(paper.resolution());
+        QImage fitted = image.scaledToWidth(page.width(), Qt::SmoothTransformation);
+        if (fitted.height() > page.height())
+            fitted = image.scaledToHeight(page.height(), Qt::SmoothTransformation);
+        QPainter painter(&paper);
+        painter.drawImage(0, 0, fitted);
+        painter.end();
+    }
+    SetOverlayPanelsVisible(true);
+}
+
+void Vestoria::OnPrintOn3D(bool threeD) { PrintWindowImage(threeD); }
+void Vestoria::OnPrintOn3D() { PrintWindowImage(true); }
 
 } // namespace Sartorine

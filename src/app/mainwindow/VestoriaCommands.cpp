@@ -175,8 +175,6 @@ void Vestoria::OnFinished(int, QProcess::ExitStatus) { close(); }
 void Vestoria::OnRealPrint(QPrinter*) {}
 void Vestoria::OnPrint() { ShowNotAvailable(); }
 void Vestoria::OnPrintPreview() { ShowNotAvailable(); }
-void Vestoria::OnPrintOn3D(bool) { ShowNotAvailable(); }
-void Vestoria::OnPrintOn3D() { OnPrintOn3D(true); }
 void Vestoria::OnChangeLanguage() { ShowNotAvailable(); }
 void Vestoria::OnRefreshTextures() { ShowNotAvailable(); }
 void Vestoria::OnEnglishManual() { ShowNotAvailable(); }

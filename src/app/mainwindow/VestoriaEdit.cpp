@@ -11,6 +11,8 @@
 #include "core/frame/View3DBase.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "editor/UnReFunction.h"
+#include "core/frame/AvatarWindowAction.h"
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
 
@@ -47,6 +49,8 @@ void Vestoria::UndoOrRedo(bool undo)
     ShowPropertiesAndRedraw(currentPropertyElements);
     view2D->RequestRedraw();
     view3D->RequestRedraw(false);
+    // The gizmo would stand where the undone move left it.
+    if (view3D->currentAction) view3D->currentAction->ShowGizmo(false);
 }
 
 void Vestoria::OnEditUndo() { UndoOrRedo(true); }
@@ -59,17 +63,35 @@ void Vestoria::OnDelete()
     if (gLibrary.workMode == kSketchMode) return;
     View3DBase* view3D = GetView3D();
     if (view3D && HasFocusWithin(hostWidget3D)) {
-        Element* first = selection.empty() ? nullptr : selection.front().GetElement();
-        // Pins go first: patterns selected with them stay.
-        if (first && first->kind == KindPin) {
+        // Pins go first: patterns selected with them stay. Any selected pin
+        // counts, not only the first in the element order, whose place
+        // follows the element numbers.
+        const auto has = [&](std::initializer_list<int> kinds) {
+            for (const SelectionSnapshot& entry : selection)
+                if (Element* e = entry.GetElement())
+                    for (int kind : kinds)
+                        if (e->kind == kind) return true;
+            return false;
+        };
+        if (has({KindPin})) {
             if (ClothController* cloth = gLibrary.currentClothController) cloth->DeleteSelectedPins();
             view3D->RequestRedraw(false);
             if (View2DBase* view2D = GetView2D()) view2D->RequestRedraw();
             return;
         }
-    }
-    if (view3D && HasFocusWithin(hostWidget3D)) {
+        View2DBase* view2D = GetView2D();
+        auto* editor = view2D ? dynamic_cast<PatternEditor*>(view2D->editor) : nullptr;
+        // A garment out of step with its patterns is brought in step first,
+        // and the deletion is marked as a step of the pattern editor.
+        const bool marked =
+            editor && !editor->syncFlag && has({KindPattern, KindSeamLinePair, KindPiping});
+        if (marked) gLibrary.StartSync(true, false, false);
         view3D->DeleteSelected();
+        if (marked) {
+            // Cleared first: the push must not sync the garment again.
+            editor->syncFlag = false;
+            editor->AddUndo(new UnReFunction(editor));
+        }
         return;
     }
     if (View2DBase* view2D = GetView2D()) view2D->DeletePattern();

@@ -18,16 +18,21 @@
 #include "core/StoreHooks.h"
 #include "core/Utility.h"
 #include "core/VersionInfo.h"
+#include "core/frame/View2DBase.h"
 #include "core/frame/View3DBase.h"
 #include "document/AvatarFile.h"
 #include "document/Library.h"
 #include "document/LibraryArrangementFiles.h"
 #include "document/VertexCacheExport.h"
+#include "editor/PatternEditor.h"
+#include "graphics/Image.h"
 #include "files/AnimationFiles.h"
 #include "files/ProjectFile.h"
 #include "core/SelectionSnapshot.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PatternList.h"
+#include "sewing/SeamLinePair.h"
 #include "sewing/SewingStyleProperty.h"
 #include "scene/Camera.h"
 #include "scene/SceneGraph.h"
@@ -39,10 +44,12 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QSaveFile>
 #include <QSettings>
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 namespace Sartorine {
 
@@ -83,6 +90,7 @@ bool HasWriter(int kind)
     case Kind::MultiViewPicture:
     case Kind::PackedFabric:
     case Kind::SewingStylePreset:
+    case Kind::GarmentTextures:
     case Kind::AsPicked: return true;
     default: return kind == kSelectedClothObj || IsAnimatedExport(kind);
     }
@@ -98,6 +106,40 @@ QString FolderWithSlash(const QString& path)
     QString folder;
     GetDirectoryWithSlash(path, folder);
     return folder;
+}
+
+// The colour and bump pictures of the patterns' fabrics and of the
+// stitches, of the simulated garment and of the pattern editor.
+void CollectGarmentPictures(const PatternList& patterns, const SeamLinePairList& seams,
+                            std::set<Image*>& images)
+{
+    for (Pattern* p : patterns)
+        if (Fabric* fabric = p ? p->GetFabric() : nullptr) fabric->CollectTextureImages(images);
+    seams.CollectStitchMaterials(images);
+}
+
+// Each picture file read for a texture, copied into the folder under its own
+// name through a file beside the target, so that a failed copy leaves an
+// earlier one as it was. Pictures that were not read from a file have
+// nothing to copy. False when one could not be written.
+bool SaveTextureImages(const QString& folder, const std::set<Image*>& images)
+{
+    bool ok = true;
+    std::set<QString> written;
+    for (const Image* image : images) {
+        if (!image || image->width <= 0 || image->filePath.isEmpty()) continue;
+        const QFileInfo source(image->filePath);
+        const QString target = folder + "/" + source.fileName();
+        // Two pictures of one name: the first keeps it.
+        if (!written.insert(source.fileName().toLower()).second) continue;
+        if (QFileInfo(target).canonicalFilePath() == source.canonicalFilePath()) continue;
+        QFile in(image->filePath);
+        QSaveFile out(target);
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) ||
+            out.write(in.readAll()) != in.size() || !out.commit())
+            ok = false;
+    }
+    return ok;
 }
 
 } // namespace
@@ -300,6 +342,19 @@ bool Vestoria::RunSaveWriter(int kind, const QString& path, const QString& propo
         return kind == int(Kind::CameraProjection) ? camera->SaveProjection(path)
                                                    : camera->SaveTransformation(path);
     }
+    case Kind::GarmentTextures: {
+        std::set<Image*> images;
+        if (ClothController* cloth = gLibrary.currentClothController)
+            CollectGarmentPictures(cloth->patterns, cloth->seamLinePairs, images);
+        View2DBase* view2D = GetView2D();
+        if (auto* editor = view2D ? dynamic_cast<PatternEditor*>(view2D->editor) : nullptr)
+            CollectGarmentPictures(editor->patterns, editor->seamLinePairs, images);
+        // The chosen folder whole: a dot in its name is no extension. A
+        // failed copy is said; the folder itself was chosen, not made.
+        if (!SaveTextureImages(QFileInfo(path).absoluteFilePath(), images))
+            ShowMessageBox(tr("Failed to save images"));
+        return true;
+    }
     case Kind::Project:
         // The writer remembers the folder itself, whatever the outcome.
         return SaveProject(*this, path, folder);
@@ -347,6 +402,9 @@ bool Vestoria::RunSaveWriter(int kind, const QString& path, const QString& propo
         SewingStyleProperty* style = nullptr;
         for (const SelectionSnapshot& entry : selection)
             if ((style = dynamic_cast<SewingStyleProperty*>(entry.GetElement()))) break;
+        // Nothing selected: nothing to write and nothing to say.
+        reported = selection.empty();
+        if (reported) return false;
         if (!style || !style->SavePresetFile(path)) {
             ShowMessageBoxOfKind(tr("Failed to save SEW file"), 2);
             reported = true;
