@@ -14,16 +14,21 @@
 #include "app/widgets/STDockingBar.h"
 #include "app/widgets/STMainDockWidget.h"
 #include "app/widgets/STToolBar.h"
+#include "cloth/ClothController.h"
 #include "core/DialogMessageBox.h"
 #include "core/VersionInfo.h"
+#include "core/frame/AvatarWindowAction.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
 #include "graphics/Texture.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PipingPattern.h"
 #include "scene/SimulationProperties.h"
+#include "sewing/Piping.h"
 #include "sewing/SeamLinePair.h"
 #include "support/TestSeams.h"
+#include "tools/AvatarWindowPickingBase.h"
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
 
@@ -796,6 +801,89 @@ TEST_F(ModesTest, ThePatternMenuReadsFlatDeactivateStrengthenWithoutASelection)
     EXPECT_EQ(w.actionPattern_Strengthen->text(), QString("    Strengthen"));
     EXPECT_TRUE(w.actionFreeze_Only_Pattern->isVisible());
     EXPECT_FALSE(w.actionUnFreeze_Only_Pattern->isVisible());
+}
+
+// The cloth in force for one test, with the patterns it lists (not owned).
+struct ClothInForce {
+    ClothInForce() { gLibrary.currentClothController = &cloth; }
+    ~ClothInForce()
+    {
+        cloth.patterns.Clear(false);
+        gLibrary.currentClothController = nullptr;
+    }
+    ClothController cloth;
+};
+
+TEST_F(ModesTest, ThePatternMenuReadsThePickedPatternAndAPipingsOwnEntries)
+{
+    Vestoria& w = Make();
+    auto* tool = dynamic_cast<AvatarWindowPickingBase*>(Scene(w).currentAction);
+    ASSERT_TRUE(tool); // the move tool of mode 0 picks
+    ClothInForce inForce;
+    // The piping comes first in id order: selected, it is the first element.
+    Piping piping;
+    PipingPattern strip;
+    piping.pattern = &strip;
+    Pattern first, picked;
+    for (Pattern* p : {static_cast<Pattern*>(&strip), &first, &picked}) {
+        inForce.cloth.patterns.push_back(p);
+        p->clothController = &inForce.cloth;
+    }
+    struct Row {
+        bool pipingPicked, frozen, active, strengthened, flat;
+        const char *arrange, *activate, *freeze, *strengthen, *quadrangulate;
+    };
+    const Row rows[] = {
+        {false, false, true, false, true, "    Flat", "    Deactivate", "    Freeze",
+         "    Strengthen", "    Quadrangulate"},
+        {false, true, false, true, false, "    Curved", "    Activate", "    Unfreeze",
+         "    Unstrengthen", "    Quadrangulate"},
+        {true, true, true, false, true, "    Flat", "Deactivate", "Unfreeze", "    Strengthen",
+         "Quadrangulate"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(&r - rows);
+        gLibrary.DeselectAll();
+        Pattern& target = r.pipingPicked ? static_cast<Pattern&>(strip) : picked;
+        // The first selected pattern says the opposite of the picked one.
+        for (Pattern* p : {&target, &first}) {
+            const bool own = p == &target;
+            p->frozen = own == r.frozen;
+            p->active = own == r.active;
+            p->strengthened = own == r.strengthened;
+            p->arrangement.type = own == r.flat ? Arrangement::ArrangementFlat
+                                                : Arrangement::ArrangementCurved;
+        }
+        if (r.pipingPicked) {
+            piping.Select();
+            strip.Select();
+        } else {
+            first.Select();
+            picked.Select();
+        }
+        tool->pickedId = int(r.pipingPicked ? piping.id : picked.id);
+        QAction* const written[] = {w.actionArrange_to_Plane,
+                                    w.actionActivate_Pattern_with_Seam_Lines,
+                                    w.actionFreeze_Only_Pattern,
+                                    w.actionUnFreeze_Only_Pattern,
+                                    w.actionPattern_Strengthen,
+                                    w.action_Quadrangulate_Selected};
+        for (QAction* a : written) a->setText("x");
+
+        w.UpdateMenu();
+
+        QAction* freeze = r.frozen ? w.actionUnFreeze_Only_Pattern : w.actionFreeze_Only_Pattern;
+        EXPECT_EQ(w.actionArrange_to_Plane->text(), QString(r.arrange));
+        EXPECT_EQ(w.actionActivate_Pattern_with_Seam_Lines->text(), QString(r.activate));
+        EXPECT_EQ(freeze->text(), QString(r.freeze));
+        EXPECT_TRUE(freeze->isVisible());
+        EXPECT_FALSE((r.frozen ? w.actionFreeze_Only_Pattern : w.actionUnFreeze_Only_Pattern)
+                         ->isVisible());
+        EXPECT_EQ(w.actionPattern_Strengthen->text(), QString(r.strengthen));
+        EXPECT_EQ(w.action_Quadrangulate_Selected->text(), QString(r.quadrangulate));
+    }
+    tool->pickedId = 0;
+    gLibrary.DeselectAll();
 }
 
 } // namespace

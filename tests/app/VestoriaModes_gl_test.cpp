@@ -1,8 +1,8 @@
 // The work modes on the real window in its title frame under Xvfb: the title
 // bar's Animation button brings the animation layout (the timeline at the
-// bottom, the button's checked look, no 2D window), Simulation gives the
-// first layout back, and sketch mode paints the 3D window white and gives
-// the colour back, each seen in a grab.
+// bottom, the button drawn with its checked look, no 2D window), Simulation
+// gives the first layout back, and sketch mode paints the 3D window white and
+// gives the colour back, each seen in a grab.
 #include "SaveFixture.h"
 #include "app/browsers/AnimationEditor.h"
 #include "app/mainwindow/ConverterRunner.h"
@@ -84,6 +84,20 @@ protected:
         return grab.isNull() ? QColor() : grab.pixelColor(4, 4);
     }
     STTitleBar& Bar() { return *frame->GetTitleBar(); }
+    // Whether the button's picture is that of the mode's checked (or
+    // unchecked) look; the two looks' pictures are made on the same button.
+    static bool Pictures(QToolButton* button, STTitleBar::Mode mode, bool checked)
+    {
+        const QImage shown = button->grab().toImage();
+        const QString kept = button->styleSheet();
+        button->setStyleSheet(STTitleBar::DisplayLook(mode, checked));
+        const QImage wanted = button->grab().toImage();
+        button->setStyleSheet(STTitleBar::DisplayLook(mode, !checked));
+        const QImage other = button->grab().toImage();
+        button->setStyleSheet(kept);
+        EXPECT_NE(wanted, other) << "the two looks draw alike";
+        return !shown.isNull() && shown == wanted;
+    }
 
     VstTest::KeptVersionInfo keptVersion;
     QString previousSettings;
@@ -110,6 +124,8 @@ TEST_F(ModesGL, TheTitleBarButtonsSwitchBetweenAnimationAndSimulation)
               STTitleBar::DisplayLook(STTitleBar::ModeAnimation, true));
     EXPECT_EQ(Bar().simulationButton->styleSheet(),
               STTitleBar::DisplayLook(STTitleBar::ModeSimulation, false));
+    EXPECT_TRUE(Pictures(Bar().animationButton, STTitleBar::ModeAnimation, true));
+    EXPECT_TRUE(Pictures(Bar().simulationButton, STTitleBar::ModeSimulation, false));
     QTRY_VERIFY(window->animationEditor->isVisible());
     EXPECT_FALSE(window->dockWidget2D->isVisible());
     // The timeline lies along the bottom, below the 3D window.
@@ -125,6 +141,8 @@ TEST_F(ModesGL, TheTitleBarButtonsSwitchBetweenAnimationAndSimulation)
     window->UpdateToolBar();
     EXPECT_EQ(Bar().simulationButton->styleSheet(),
               STTitleBar::DisplayLook(STTitleBar::ModeSimulation, true));
+    EXPECT_TRUE(Pictures(Bar().simulationButton, STTitleBar::ModeSimulation, true));
+    EXPECT_TRUE(Pictures(Bar().animationButton, STTitleBar::ModeAnimation, false));
     QTRY_VERIFY(window->dockWidget2D->isVisible());
     EXPECT_FALSE(window->animationEditor->isVisible());
     // The library is tucked into its docking bar in both modes: the first
