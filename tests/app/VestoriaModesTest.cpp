@@ -34,6 +34,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLayout>
 #include <QMenu>
 #include <QSettings>
 #include <QSignalSpy>
@@ -42,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Sartorine;
@@ -612,6 +614,66 @@ TEST_F(ModesTest, WithoutADefaultLayoutTheResetOnlyEmptiesTheDockingBars)
     EXPECT_TRUE(w.rightDockingBar->Entries().isEmpty());
     EXPECT_FALSE(w.objectBrowser->isVisible());
     EXPECT_FALSE(w.ToolBar("Cloth ToolBar")->isVisible());
+}
+
+// Each view's tool bars, every one shown: rows from the top, each row's bar
+// names from the left.
+std::vector<std::string> ToolBarRows(Vestoria& w, QMainWindow* host)
+{
+    std::vector<STToolBar*> bars;
+    for (STToolBar* bar : w.ToolBars())
+        if (bar->parent() == host) {
+            bar->show();
+            bars.push_back(bar);
+        }
+    host->layout()->activate();
+    std::sort(bars.begin(), bars.end(), [](const STToolBar* a, const STToolBar* b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    std::vector<std::string> rows;
+    for (size_t i = 0; i < bars.size(); ++i) {
+        EXPECT_EQ(host->toolBarArea(bars[i]), Qt::TopToolBarArea);
+        // A break starts a row: the bars below it lie lower.
+        EXPECT_EQ(host->toolBarBreak(bars[i]), i > 0 && bars[i]->y() != bars[i - 1]->y())
+            << bars[i]->objectName().toStdString();
+        if (i == 0 || bars[i]->y() != bars[i - 1]->y())
+            rows.emplace_back();
+        else
+            rows.back() += ", ";
+        rows.back() += bars[i]->objectName().toStdString();
+    }
+    return rows;
+}
+
+TEST_F(ModesTest, TheToolBarsLieInTwoRowsPerViewInTheirOrderAlsoAfterTheDefaultLayout)
+{
+    Vestoria& w = Make();
+    const QStringList order3D[] = {
+        {"Simulation ToolBar", "Pattern Select ToolBar", "Basting ToolBar", "Cloth ToolBar",
+         "Avatar ToolBar", "Measure ToolBar"},
+        {"3D Pattern Edit ToolBar", "Seam Line Edit ToolBar", "3D Trim ToolBar",
+         "Fabric Edit ToolBar", "Capture ToolBar", "3D BaseLine ToolBar", "Sketch ToolBar"}};
+    const QStringList order2D[] = {
+        {"Pattern Sync ToolBar", "Pattern Sync ToolBar 2", "Pattern Edit ToolBar"},
+        {"Seam Line ToolBar", "Stitch ToolBar", "Fabric ToolBar", "Sublayer ToolBar",
+         "ChangeSize ToolBar"}};
+    // The bars this window has, in the order they should lie.
+    auto existing = [&w](const QStringList(&rows)[2]) {
+        std::vector<std::string> out;
+        for (const QStringList& row : rows) {
+            QStringList shown;
+            for (const QString& name : row)
+                if (w.ToolBar(name)) shown << name;
+            out.push_back(shown.join(", ").toStdString());
+        }
+        return out;
+    };
+    for (const char* when : {"built", "default layout"}) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(ToolBarRows(w, w.host3D), existing(order3D));
+        EXPECT_EQ(ToolBarRows(w, w.host2D), existing(order2D));
+        w.OnClickedDefaultWindowLayout();
+    }
 }
 
 // ---- Menu and tool bar state ----
