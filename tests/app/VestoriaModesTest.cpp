@@ -33,6 +33,7 @@
 #include "view/View3DWidget.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLayout>
 #include <QMenu>
@@ -496,11 +497,11 @@ TEST_F(ModesTest, LayoutsAndTuckedDocksAreWrittenAtCloseAndReadAtTheNextStart)
         // Tucked away in animation mode: remembered when the mode is left.
         w.objectBrowser->SetHiddenInMode(0, true);
         w.OnChangeToSimulationMode(false);
-        // What the close does with the layouts and the docks.
-        w.SaveLayoutForMode(gLibrary.workMode);
-        QSettings status(Org(), "Status");
-        w.SaveModeLayouts(status);
-        for (STDockWidget* dock : w.findChildren<STDockWidget*>()) dock->close();
+        w.ToolBar("Cloth ToolBar")->hide(); // the user's own choice
+        // Closed as the user closes it; nothing to save first.
+        QCloseEvent close;
+        w.HandleCloseEvent(&close);
+        ASSERT_TRUE(close.isAccepted());
         window.reset();
     }
     gLibrary.workMode = 1;
@@ -508,7 +509,9 @@ TEST_F(ModesTest, LayoutsAndTuckedDocksAreWrittenAtCloseAndReadAtTheNextStart)
     ASSERT_TRUE(Vestoria::HasModeLayoutGroups(status));
     Vestoria& w = Make(second);
     EXPECT_FALSE(w.HasSavedLayoutForMode(0));
-    w.RestoreModeLayoutsAtStart(status);
+    w.RestoreWindowLayout(status); // the start-up's restore
+    EXPECT_TRUE(w.ToolBar("Cloth ToolBar")->isHidden());
+    EXPECT_FALSE(w.ToolBar("Simulation ToolBar")->isHidden());
     EXPECT_TRUE(w.HasSavedLayoutForMode(0));
     EXPECT_TRUE(w.HasSavedLayoutForMode(1));
     EXPECT_FALSE(w.propertyDock->isVisible()); // mode 1's layout
