@@ -705,6 +705,8 @@ TEST_F(ModesTest, UpdateToolBarChecksTheToolsInForceAndAnUnchangedTickChangesNot
         QAction* Ui::VestoriaClass::*checked3D;
         QAction* Ui::VestoriaClass::*checked2D;
         bool createEnabled, internalEnabled, editEnabled;
+        int displayFlags; // the editor's: 1 textures, 256 grain lines
+        bool grainLine, texture;
     };
     using U = Ui::VestoriaClass;
     const Row rows[] = {
@@ -715,6 +717,12 @@ TEST_F(ModesTest, UpdateToolBarChecksTheToolsInForceAndAnUnchangedTickChangesNot
          false, false},
         // The texture tool is exempt from the locks.
         {6, 11, true, true, &U::actionEdit_Texture_3D, &U::action_EditTexture, true, true, true},
+        // The drop-down buttons take the mode's tool; the grain line tool
+        // shows the grain lines.
+        {13, 37, false, false, &U::actionBox_Selecting_Tool, &U::action_EditGrainLine, true, true,
+         true, 1, true, true},
+        {16, 0, false, false, &U::actionLasso_Pinning_Tool, &U::action_PatternCreate, true, true,
+         true, 256, true, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.tool3D);
@@ -723,6 +731,7 @@ TEST_F(ModesTest, UpdateToolBarChecksTheToolsInForceAndAnUnchangedTickChangesNot
         pattern->Locked = row.patternLocked;
         inner->Locked = row.innerLocked;
         editor->innerShapesLocked = row.innerLocked;
+        editor->displayFlags = row.displayFlags;
         // A lock is an undo step: the derived flags follow the undo position.
         ++editor->currentUndoIndex;
         w.UpdateToolBar();
@@ -731,7 +740,9 @@ TEST_F(ModesTest, UpdateToolBarChecksTheToolsInForceAndAnUnchangedTickChangesNot
         for (QAction* a : {w.actionMove_Pattern, w.actionPress, w.actionEdit_Basting,
                            w.actionEdit_Seam_Lines_in_3D, w.actionEdit_Texture_3D,
                            w.action_PatternEdit, w.action_SeamModify, w.action_PointAdd,
-                           w.action_TransformShape, w.action_EditTexture})
+                           w.action_TransformShape, w.action_EditTexture,
+                           w.actionBox_Selecting_Tool, w.actionLasso_Pinning_Tool,
+                           w.action_EditGrainLine, w.action_PatternCreate})
             if (a != w.*row.checked3D && a != w.*row.checked2D)
                 EXPECT_FALSE(a->isChecked()) << a->objectName().toStdString();
         EXPECT_EQ(w.action_PatternCreate->isEnabled(), row.createEnabled);
@@ -739,6 +750,14 @@ TEST_F(ModesTest, UpdateToolBarChecksTheToolsInForceAndAnUnchangedTickChangesNot
         EXPECT_EQ(w.action_PointAdd->isEnabled(), row.editEnabled);
         EXPECT_EQ(w.action_SeamAdd->isEnabled(), row.editEnabled);
         EXPECT_FALSE(w.actionShow_Stitch_Lines->isEnabled()); // no topstitch
+        EXPECT_EQ(w.actionShow_GrainLine->isChecked(), row.grainLine);
+        EXPECT_EQ(w.action_ShowPatternTexture->isChecked(), row.texture);
+        if (row.tool3D >= 13 && row.tool3D <= 16) {
+            STToolButton* button =
+                row.tool3D <= 14 ? w.multipleSelectionButton : w.multiplePinningButton;
+            ASSERT_TRUE(button);
+            EXPECT_EQ(button->defaultAction(), w.*row.checked3D);
+        }
 
         ChangeCounter counter(w);
         w.UpdateToolBar();
