@@ -25,6 +25,8 @@
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PipingPattern.h"
 #include "scene/SimulationProperties.h"
+#include "scene/Transformer3D.h"
+#include "sewing/Pin.h"
 #include "sewing/Piping.h"
 #include "sewing/SeamLinePair.h"
 #include "support/TestSeams.h"
@@ -967,6 +969,38 @@ TEST_F(ModesTest, ThePatternMenuReadsThePickedPatternAndAPipingsOwnEntries)
         EXPECT_EQ(w.action_Quadrangulate_Selected->text(), QString(r.quadrangulate));
     }
     tool->pickedId = 0;
+    gLibrary.DeselectAll();
+}
+
+TEST_F(ModesTest, TheAttachCommandsFollowTheFirstSelectedPinWhenThereIsAnAvatar)
+{
+    Vestoria& w = Make();
+    // A body node stands for the loaded avatar while the test runs.
+    struct StandInAvatar {
+        StandInAvatar() { gLibrary.avatar.root = &body; }
+        ~StandInAvatar() { gLibrary.avatar.root = nullptr; }
+        Transformer3D body;
+    } avatar;
+    // Pins on two pinned vertices of a pattern: selected elements.
+    Pattern owner;
+    owner.pinnedMarks.assign(2, 1);
+    Pin pin(0.0f, Vector2(), 0, 0, int(owner.id)), second(0.0f, Vector2(), 1, 0, int(owner.id));
+    second.attached = true; // selected too, but not first
+    second.Select();
+    for (bool attached : {false, true, false}) {
+        SCOPED_TRACE(attached);
+        pin.attached = attached;
+        pin.Select();
+        w.UpdateMenu();
+        EXPECT_EQ(w.actionAttach_to_Avatar->isVisible(), !attached);
+        EXPECT_EQ(w.actionDetach_from_Avatar->isVisible(), attached);
+    }
+    // Without an avatar the two keep what they showed.
+    gLibrary.avatar.root = nullptr;
+    pin.attached = true;
+    w.UpdateMenu();
+    EXPECT_TRUE(w.actionAttach_to_Avatar->isVisible());
+    EXPECT_FALSE(w.actionDetach_from_Avatar->isVisible());
     gLibrary.DeselectAll();
 }
 
