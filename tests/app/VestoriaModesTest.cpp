@@ -251,7 +251,9 @@ TEST_P(SwitchTableTest, LeavesTheWindowAsTheSummarySays)
     EXPECT_EQ(w.propertyDock->isVisible(), row.properties);
     // The library starts tucked into its bar in animation and simulation.
     EXPECT_EQ(w.libraryDock->isVisible() || w.libraryDock->IsHiddenInMode(row.mode), row.library);
-    if (row.mode < 2) EXPECT_FALSE(w.libraryDock->isVisible());
+    if (row.mode < 2) {
+        EXPECT_FALSE(w.libraryDock->isVisible());
+    }
     EXPECT_EQ(measure->LastVisibility(), row.measureRemembered);
     EXPECT_EQ(w.menuAnimation->menuAction()->isVisible(), row.animationMenu);
     EXPECT_EQ(w.menuSketch->menuAction()->isVisible(), row.sketchMenu);
