@@ -14,21 +14,30 @@
 #include "app/widgets/STDockingBar.h"
 #include "app/widgets/STMainDockWidget.h"
 #include "app/widgets/STToolBar.h"
+#include "cloth/ClothController.h"
 #include "core/DialogMessageBox.h"
 #include "core/VersionInfo.h"
+#include "core/frame/AvatarWindowAction.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
 #include "graphics/Texture.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PipingPattern.h"
 #include "scene/SimulationProperties.h"
+#include "scene/Transformer3D.h"
+#include "sewing/Pin.h"
+#include "sewing/Piping.h"
 #include "sewing/SeamLinePair.h"
 #include "support/TestSeams.h"
+#include "tools/AvatarWindowPickingBase.h"
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QLayout>
 #include <QMenu>
 #include <QSettings>
 #include <QSignalSpy>
@@ -37,6 +46,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Sartorine;
@@ -241,7 +251,9 @@ TEST_P(SwitchTableTest, LeavesTheWindowAsTheSummarySays)
     EXPECT_EQ(w.propertyDock->isVisible(), row.properties);
     // The library starts tucked into its bar in animation and simulation.
     EXPECT_EQ(w.libraryDock->isVisible() || w.libraryDock->IsHiddenInMode(row.mode), row.library);
-    if (row.mode < 2) EXPECT_FALSE(w.libraryDock->isVisible());
+    if (row.mode < 2) {
+        EXPECT_FALSE(w.libraryDock->isVisible());
+    }
     EXPECT_EQ(measure->LastVisibility(), row.measureRemembered);
     EXPECT_EQ(w.menuAnimation->menuAction()->isVisible(), row.animationMenu);
     EXPECT_EQ(w.menuSketch->menuAction()->isVisible(), row.sketchMenu);
@@ -489,11 +501,11 @@ TEST_F(ModesTest, LayoutsAndTuckedDocksAreWrittenAtCloseAndReadAtTheNextStart)
         // Tucked away in animation mode: remembered when the mode is left.
         w.objectBrowser->SetHiddenInMode(0, true);
         w.OnChangeToSimulationMode(false);
-        // What the close does with the layouts and the docks.
-        w.SaveLayoutForMode(gLibrary.workMode);
-        QSettings status(Org(), "Status");
-        w.SaveModeLayouts(status);
-        for (STDockWidget* dock : w.findChildren<STDockWidget*>()) dock->close();
+        w.ToolBar("Cloth ToolBar")->hide(); // the user's own choice
+        // Closed as the user closes it; nothing to save first.
+        QCloseEvent close;
+        w.HandleCloseEvent(&close);
+        ASSERT_TRUE(close.isAccepted());
         window.reset();
     }
     gLibrary.workMode = 1;
@@ -501,7 +513,9 @@ TEST_F(ModesTest, LayoutsAndTuckedDocksAreWrittenAtCloseAndReadAtTheNextStart)
     ASSERT_TRUE(Vestoria::HasModeLayoutGroups(status));
     Vestoria& w = Make(second);
     EXPECT_FALSE(w.HasSavedLayoutForMode(0));
-    w.RestoreModeLayoutsAtStart(status);
+    w.RestoreWindowLayout(status); // the start-up's restore
+    EXPECT_TRUE(w.ToolBar("Cloth ToolBar")->isHidden());
+    EXPECT_FALSE(w.ToolBar("Simulation ToolBar")->isHidden());
     EXPECT_TRUE(w.HasSavedLayoutForMode(0));
     EXPECT_TRUE(w.HasSavedLayoutForMode(1));
     EXPECT_FALSE(w.propertyDock->isVisible()); // mode 1's layout
@@ -609,6 +623,66 @@ TEST_F(ModesTest, WithoutADefaultLayoutTheResetOnlyEmptiesTheDockingBars)
     EXPECT_FALSE(w.ToolBar("Cloth ToolBar")->isVisible());
 }
 
+// Each view's tool bars, every one shown: rows from the top, each row's bar
+// names from the left.
+std::vector<std::string> ToolBarRows(Vestoria& w, QMainWindow* host)
+{
+    std::vector<STToolBar*> bars;
+    for (STToolBar* bar : w.ToolBars())
+        if (bar->parent() == host) {
+            bar->show();
+            bars.push_back(bar);
+        }
+    host->layout()->activate();
+    std::sort(bars.begin(), bars.end(), [](const STToolBar* a, const STToolBar* b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    std::vector<std::string> rows;
+    for (size_t i = 0; i < bars.size(); ++i) {
+        EXPECT_EQ(host->toolBarArea(bars[i]), Qt::TopToolBarArea);
+        // A break starts a row: the bars below it lie lower.
+        EXPECT_EQ(host->toolBarBreak(bars[i]), i > 0 && bars[i]->y() != bars[i - 1]->y())
+            << bars[i]->objectName().toStdString();
+        if (i == 0 || bars[i]->y() != bars[i - 1]->y())
+            rows.emplace_back();
+        else
+            rows.back() += ", ";
+        rows.back() += bars[i]->objectName().toStdString();
+    }
+    return rows;
+}
+
+TEST_F(ModesTest, TheToolBarsLieInTwoRowsPerViewInTheirOrderAlsoAfterTheDefaultLayout)
+{
+    Vestoria& w = Make();
+    const QStringList order3D[] = {
+        {"Simulation ToolBar", "Pattern Select ToolBar", "Basting ToolBar", "Cloth ToolBar",
+         "Avatar ToolBar", "Measure ToolBar"},
+        {"3D Pattern Edit ToolBar", "Seam Line Edit ToolBar", "3D Trim ToolBar",
+         "Fabric Edit ToolBar", "Capture ToolBar", "3D BaseLine ToolBar", "Sketch ToolBar"}};
+    const QStringList order2D[] = {
+        {"Pattern Sync ToolBar", "Pattern Sync ToolBar 2", "Pattern Edit ToolBar"},
+        {"Seam Line ToolBar", "Stitch ToolBar", "Fabric ToolBar", "Sublayer ToolBar",
+         "ChangeSize ToolBar"}};
+    // The bars this window has, in the order they should lie.
+    auto existing = [&w](const QStringList(&rows)[2]) {
+        std::vector<std::string> out;
+        for (const QStringList& row : rows) {
+            QStringList shown;
+            for (const QString& name : row)
+                if (w.ToolBar(name)) shown << name;
+            out.push_back(shown.join(", ").toStdString());
+        }
+        return out;
+    };
+    for (const char* when : {"built", "default layout"}) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(ToolBarRows(w, w.host3D), existing(order3D));
+        EXPECT_EQ(ToolBarRows(w, w.host2D), existing(order2D));
+        w.OnClickedDefaultWindowLayout();
+    }
+}
+
 // ---- Menu and tool bar state ----
 
 // Counts QAction::changed of every action of the window.
@@ -635,6 +709,8 @@ TEST_F(ModesTest, UpdateToolBarChecksTheToolsInForceAndAnUnchangedTickChangesNot
         QAction* Ui::VestoriaClass::*checked3D;
         QAction* Ui::VestoriaClass::*checked2D;
         bool createEnabled, internalEnabled, editEnabled;
+        int displayFlags; // the editor's: 1 textures, 256 grain lines
+        bool grainLine, texture;
     };
     using U = Ui::VestoriaClass;
     const Row rows[] = {
@@ -645,6 +721,12 @@ TEST_F(ModesTest, UpdateToolBarChecksTheToolsInForceAndAnUnchangedTickChangesNot
          false, false},
         // The texture tool is exempt from the locks.
         {6, 11, true, true, &U::actionEdit_Texture_3D, &U::action_EditTexture, true, true, true},
+        // The drop-down buttons take the mode's tool; the grain line tool
+        // shows the grain lines.
+        {13, 37, false, false, &U::actionBox_Selecting_Tool, &U::action_EditGrainLine, true, true,
+         true, 1, true, true},
+        {16, 0, false, false, &U::actionLasso_Pinning_Tool, &U::action_PatternCreate, true, true,
+         true, 256, true, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.tool3D);
@@ -653,6 +735,7 @@ TEST_F(ModesTest, UpdateToolBarChecksTheToolsInForceAndAnUnchangedTickChangesNot
         pattern->Locked = row.patternLocked;
         inner->Locked = row.innerLocked;
         editor->innerShapesLocked = row.innerLocked;
+        editor->displayFlags = row.displayFlags;
         // A lock is an undo step: the derived flags follow the undo position.
         ++editor->currentUndoIndex;
         w.UpdateToolBar();
@@ -661,7 +744,9 @@ TEST_F(ModesTest, UpdateToolBarChecksTheToolsInForceAndAnUnchangedTickChangesNot
         for (QAction* a : {w.actionMove_Pattern, w.actionPress, w.actionEdit_Basting,
                            w.actionEdit_Seam_Lines_in_3D, w.actionEdit_Texture_3D,
                            w.action_PatternEdit, w.action_SeamModify, w.action_PointAdd,
-                           w.action_TransformShape, w.action_EditTexture})
+                           w.action_TransformShape, w.action_EditTexture,
+                           w.actionBox_Selecting_Tool, w.actionLasso_Pinning_Tool,
+                           w.action_EditGrainLine, w.action_PatternCreate})
             if (a != w.*row.checked3D && a != w.*row.checked2D)
                 EXPECT_FALSE(a->isChecked()) << a->objectName().toStdString();
         EXPECT_EQ(w.action_PatternCreate->isEnabled(), row.createEnabled);
@@ -669,6 +754,14 @@ TEST_F(ModesTest, UpdateToolBarChecksTheToolsInForceAndAnUnchangedTickChangesNot
         EXPECT_EQ(w.action_PointAdd->isEnabled(), row.editEnabled);
         EXPECT_EQ(w.action_SeamAdd->isEnabled(), row.editEnabled);
         EXPECT_FALSE(w.actionShow_Stitch_Lines->isEnabled()); // no topstitch
+        EXPECT_EQ(w.actionShow_GrainLine->isChecked(), row.grainLine);
+        EXPECT_EQ(w.action_ShowPatternTexture->isChecked(), row.texture);
+        if (row.tool3D >= 13 && row.tool3D <= 16) {
+            STToolButton* button =
+                row.tool3D <= 14 ? w.multipleSelectionButton : w.multiplePinningButton;
+            ASSERT_TRUE(button);
+            EXPECT_EQ(button->defaultAction(), w.*row.checked3D);
+        }
 
         ChangeCounter counter(w);
         w.UpdateToolBar();
@@ -796,6 +889,121 @@ TEST_F(ModesTest, ThePatternMenuReadsFlatDeactivateStrengthenWithoutASelection)
     EXPECT_EQ(w.actionPattern_Strengthen->text(), QString("    Strengthen"));
     EXPECT_TRUE(w.actionFreeze_Only_Pattern->isVisible());
     EXPECT_FALSE(w.actionUnFreeze_Only_Pattern->isVisible());
+}
+
+// The cloth in force for one test, with the patterns it lists (not owned).
+struct ClothInForce {
+    ClothInForce() { gLibrary.currentClothController = &cloth; }
+    ~ClothInForce()
+    {
+        cloth.patterns.Clear(false);
+        gLibrary.currentClothController = nullptr;
+    }
+    ClothController cloth;
+};
+
+TEST_F(ModesTest, ThePatternMenuReadsThePickedPatternAndAPipingsOwnEntries)
+{
+    Vestoria& w = Make();
+    auto* tool = dynamic_cast<AvatarWindowPickingBase*>(Scene(w).currentAction);
+    ASSERT_TRUE(tool); // the move tool of mode 0 picks
+    ClothInForce inForce;
+    // The piping comes first in id order: selected, it is the first element.
+    Piping piping;
+    PipingPattern strip;
+    piping.pattern = &strip;
+    Pattern first, picked;
+    for (Pattern* p : {static_cast<Pattern*>(&strip), &first, &picked}) {
+        inForce.cloth.patterns.push_back(p);
+        p->clothController = &inForce.cloth;
+    }
+    struct Row {
+        bool pipingPicked, frozen, active, strengthened, flat;
+        const char *arrange, *activate, *freeze, *strengthen, *quadrangulate;
+    };
+    const Row rows[] = {
+        {false, false, true, false, true, "    Flat", "    Deactivate", "    Freeze",
+         "    Strengthen", "    Quadrangulate"},
+        {false, true, false, true, false, "    Curved", "    Activate", "    Unfreeze",
+         "    Unstrengthen", "    Quadrangulate"},
+        {true, true, true, false, true, "    Flat", "Deactivate", "Unfreeze", "    Strengthen",
+         "Quadrangulate"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(&r - rows);
+        gLibrary.DeselectAll();
+        Pattern& target = r.pipingPicked ? static_cast<Pattern&>(strip) : picked;
+        // The first selected pattern says the opposite of the picked one.
+        for (Pattern* p : {&target, &first}) {
+            const bool own = p == &target;
+            p->frozen = own == r.frozen;
+            p->active = own == r.active;
+            p->strengthened = own == r.strengthened;
+            p->arrangement.type = own == r.flat ? Arrangement::ArrangementFlat
+                                                : Arrangement::ArrangementCurved;
+        }
+        if (r.pipingPicked) {
+            piping.Select();
+            strip.Select();
+        } else {
+            first.Select();
+            picked.Select();
+        }
+        tool->pickedId = int(r.pipingPicked ? piping.id : picked.id);
+        QAction* const written[] = {w.actionArrange_to_Plane,
+                                    w.actionActivate_Pattern_with_Seam_Lines,
+                                    w.actionFreeze_Only_Pattern,
+                                    w.actionUnFreeze_Only_Pattern,
+                                    w.actionPattern_Strengthen,
+                                    w.action_Quadrangulate_Selected};
+        for (QAction* a : written) a->setText("x");
+
+        w.UpdateMenu();
+
+        QAction* freeze = r.frozen ? w.actionUnFreeze_Only_Pattern : w.actionFreeze_Only_Pattern;
+        EXPECT_EQ(w.actionArrange_to_Plane->text(), QString(r.arrange));
+        EXPECT_EQ(w.actionActivate_Pattern_with_Seam_Lines->text(), QString(r.activate));
+        EXPECT_EQ(freeze->text(), QString(r.freeze));
+        EXPECT_TRUE(freeze->isVisible());
+        EXPECT_FALSE((r.frozen ? w.actionFreeze_Only_Pattern : w.actionUnFreeze_Only_Pattern)
+                         ->isVisible());
+        EXPECT_EQ(w.actionPattern_Strengthen->text(), QString(r.strengthen));
+        EXPECT_EQ(w.action_Quadrangulate_Selected->text(), QString(r.quadrangulate));
+    }
+    tool->pickedId = 0;
+    gLibrary.DeselectAll();
+}
+
+TEST_F(ModesTest, TheAttachCommandsFollowTheFirstSelectedPinWhenThereIsAnAvatar)
+{
+    Vestoria& w = Make();
+    // A body node stands for the loaded avatar while the test runs.
+    struct StandInAvatar {
+        StandInAvatar() { gLibrary.avatar.root = &body; }
+        ~StandInAvatar() { gLibrary.avatar.root = nullptr; }
+        Transformer3D body;
+    } avatar;
+    // Pins on two pinned vertices of a pattern: selected elements.
+    Pattern owner;
+    owner.pinnedMarks.assign(2, 1);
+    Pin pin(0.0f, Vector2(), 0, 0, int(owner.id)), second(0.0f, Vector2(), 1, 0, int(owner.id));
+    second.attached = true; // selected too, but not first
+    second.Select();
+    for (bool attached : {false, true, false}) {
+        SCOPED_TRACE(attached);
+        pin.attached = attached;
+        pin.Select();
+        w.UpdateMenu();
+        EXPECT_EQ(w.actionAttach_to_Avatar->isVisible(), !attached);
+        EXPECT_EQ(w.actionDetach_from_Avatar->isVisible(), attached);
+    }
+    // Without an avatar the two keep what they showed.
+    gLibrary.avatar.root = nullptr;
+    pin.attached = true;
+    w.UpdateMenu();
+    EXPECT_TRUE(w.actionAttach_to_Avatar->isVisible());
+    EXPECT_FALSE(w.actionDetach_from_Avatar->isVisible());
+    gLibrary.DeselectAll();
 }
 
 } // namespace

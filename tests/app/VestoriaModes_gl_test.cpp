@@ -1,8 +1,9 @@
 // The work modes on the real window in its title frame under Xvfb: the title
 // bar's Animation button brings the animation layout (the timeline at the
-// bottom, the button's checked look, no 2D window), Simulation gives the
-// first layout back, and sketch mode paints the 3D window white and gives
-// the colour back, each seen in a grab.
+// bottom, the button drawn with its checked look, the 3D window on screen
+// where the 2D window was), Simulation gives the first layout back, and
+// sketch mode paints the 3D window white and gives the colour back, each
+// seen in a grab.
 #include "SaveFixture.h"
 #include "app/browsers/AnimationEditor.h"
 #include "app/mainwindow/ConverterRunner.h"
@@ -23,6 +24,7 @@
 
 #include <QImage>
 #include <QOpenGLContext>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -84,6 +86,31 @@ protected:
         return grab.isNull() ? QColor() : grab.pixelColor(4, 4);
     }
     STTitleBar& Bar() { return *frame->GetTitleBar(); }
+    // The frame as the screen shows it, and where a widget's centre lies in it.
+    QImage Screen() const { return frame->screen()->grabWindow(frame->winId()).toImage(); }
+    QPoint CentreOf(const QWidget* widget) const
+    {
+        return widget->mapTo(frame.get(), widget->rect().center());
+    }
+    bool RedAt(const QPoint& p) const
+    {
+        const QImage shown = Screen();
+        return shown.valid(p) && VstTest::PixelNear(shown.pixelColor(p), 204, 25, 25);
+    }
+    // Whether the button's picture is that of the mode's checked (or
+    // unchecked) look; the two looks' pictures are made on the same button.
+    static bool Pictures(QToolButton* button, STTitleBar::Mode mode, bool checked)
+    {
+        const QImage shown = button->grab().toImage();
+        const QString kept = button->styleSheet();
+        button->setStyleSheet(STTitleBar::DisplayLook(mode, checked));
+        const QImage wanted = button->grab().toImage();
+        button->setStyleSheet(STTitleBar::DisplayLook(mode, !checked));
+        const QImage other = button->grab().toImage();
+        button->setStyleSheet(kept);
+        EXPECT_NE(wanted, other) << "the two looks draw alike";
+        return !shown.isNull() && shown == wanted;
+    }
 
     VstTest::KeptVersionInfo keptVersion;
     QString previousSettings;
@@ -102,6 +129,8 @@ TEST_F(ModesGL, TheTitleBarButtonsSwitchBetweenAnimationAndSimulation)
 {
     ASSERT_TRUE(Bar().animationButton && Bar().simulationButton);
     ASSERT_TRUE(window->dockWidget2D->isVisible());
+    const QPoint patternCentre = CentreOf(window->dockWidget2D);
+    QTRY_VERIFY(!RedAt(patternCentre)); // the 2D window, not the 3D one
 
     QTest::mouseClick(Bar().animationButton, Qt::LeftButton);
     EXPECT_EQ(gLibrary.workMode, 0);
@@ -110,6 +139,8 @@ TEST_F(ModesGL, TheTitleBarButtonsSwitchBetweenAnimationAndSimulation)
               STTitleBar::DisplayLook(STTitleBar::ModeAnimation, true));
     EXPECT_EQ(Bar().simulationButton->styleSheet(),
               STTitleBar::DisplayLook(STTitleBar::ModeSimulation, false));
+    EXPECT_TRUE(Pictures(Bar().animationButton, STTitleBar::ModeAnimation, true));
+    EXPECT_TRUE(Pictures(Bar().simulationButton, STTitleBar::ModeSimulation, false));
     QTRY_VERIFY(window->animationEditor->isVisible());
     EXPECT_FALSE(window->dockWidget2D->isVisible());
     // The timeline lies along the bottom, below the 3D window.
@@ -119,14 +150,21 @@ TEST_F(ModesGL, TheTitleBarButtonsSwitchBetweenAnimationAndSimulation)
     EXPECT_GE(timeline.top(), view.bottom());
     EXPECT_GT(timeline.width(), window->width() / 2);
     EXPECT_TRUE(VstTest::PixelNear(Corner(), 204, 25, 25));
+    // On screen: the 3D window fills where the 2D window was, the timeline
+    // is not the 3D window.
+    QTRY_VERIFY(RedAt(patternCentre));
+    EXPECT_FALSE(RedAt(CentreOf(window->animationEditor)));
 
     QTest::mouseClick(Bar().simulationButton, Qt::LeftButton);
     EXPECT_EQ(gLibrary.workMode, 1);
     window->UpdateToolBar();
     EXPECT_EQ(Bar().simulationButton->styleSheet(),
               STTitleBar::DisplayLook(STTitleBar::ModeSimulation, true));
+    EXPECT_TRUE(Pictures(Bar().simulationButton, STTitleBar::ModeSimulation, true));
+    EXPECT_TRUE(Pictures(Bar().animationButton, STTitleBar::ModeAnimation, false));
     QTRY_VERIFY(window->dockWidget2D->isVisible());
     EXPECT_FALSE(window->animationEditor->isVisible());
+    QTRY_VERIFY(!RedAt(patternCentre));
     // The library is tucked into its docking bar in both modes: the first
     // switch did that to the start's layout. From here on each mode gives
     // the window back as it was left.

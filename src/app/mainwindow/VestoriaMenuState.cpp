@@ -21,13 +21,19 @@
 #include "avatar/Avatar.h"
 #include "avatar/Pan.h"
 #include "cloth/ClothController.h"
+#include "core/SelectionSnapshot.h"
+#include "core/frame/AvatarWindowAction.h"
 #include "core/frame/View2DBase.h"
+#include "core/frame/View3DBase.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PipingPattern.h"
 #include "scene/WindController.h"
 #include "sewing/Pin.h"
+#include "sewing/Piping.h"
 #include "sewing/SeamLinePair.h"
+#include "tools/AvatarWindowPickingBase.h"
 #include "view/QtView2D.h"
 #include "view/QtView3D.h"
 #include "view/View2DWidget.h"
@@ -71,6 +77,17 @@ PatternEditor* EditorOf(View2DBase* view)
 int EffectiveDisplayMode(const ClothController& cloth)
 {
     return cloth.displayMode == 9 ? cloth.rememberedDisplayMode : cloth.displayMode;
+}
+
+// The pattern under the 3D window's picking tool, a picked piping standing
+// for its strip; without a picking tool the first selected pattern.
+Pattern* PickedPattern(View3DBase* view, const std::vector<Pattern*>& selected)
+{
+    auto* picking = view ? dynamic_cast<AvatarWindowPickingBase*>(view->currentAction) : nullptr;
+    if (!picking) return selected.empty() ? nullptr : selected.front();
+    Element* element = picking->GetPickedElement();
+    if (auto* piping = dynamic_cast<Piping*>(element)) return piping->pattern;
+    return dynamic_cast<Pattern*>(element);
 }
 
 } // namespace
@@ -422,23 +439,24 @@ void Vestoria::UpdateMenu()
     }
     // 9.
     UpdateCopyPasteMenu();
-    // 10. The 3D window's picking tool does not exist yet; the first selected
-    // pattern stands for the picked one.
+    // 10.
     std::vector<Pattern*> selected;
     if (cloth) cloth->CollectSelectedPatterns(selected);
-    Pattern* picked = selected.empty() ? nullptr : selected.front();
-    if (picked) {
-        SetText(actionArrange_to_Plane, picked->arrangement.type == Arrangement::ArrangementFlat
-                                            ? tr("    Flat")
-                                            : tr("    Curved"));
+    Pattern* picked = PickedPattern(GetView3D(), selected);
+    const bool activeText = selected.empty() || (picked && picked->active);
+    if (!selected.empty()) {
+        SetText(actionArrange_to_Plane,
+                picked && picked->arrangement.type == Arrangement::ArrangementFlat
+                    ? tr("    Flat")
+                    : tr("    Curved"));
         SetText(actionActivate_Pattern_with_Seam_Lines,
-                picked->active ? tr("    Deactivate") : tr("    Activate"));
-        if (picked->frozen)
+                activeText ? tr("    Deactivate") : tr("    Activate"));
+        if (picked && picked->frozen)
             SetText(actionUnFreeze_Only_Pattern, tr("    Unfreeze"));
         else
             SetText(actionFreeze_Only_Pattern, tr("    Freeze"));
-        SetText(actionPattern_Strengthen,
-                picked->strengthened ? tr("    Unstrengthen") : tr("    Strengthen"));
+        SetText(actionPattern_Strengthen, picked && picked->strengthened ? tr("    Unstrengthen")
+                                                                         : tr("    Strengthen"));
         SetText(action_Quadrangulate_Selected, tr("    Quadrangulate"));
         SetText(action_Triangulate_Selected, tr("    Triangulate"));
     } else {
@@ -447,8 +465,8 @@ void Vestoria::UpdateMenu()
         SetText(actionPattern_Strengthen, tr("    Strengthen"));
     }
     // 11.
+    const bool frozen = picked && picked->frozen;
     if (mode != 0) {
-        const bool frozen = picked && picked->frozen;
         Show(actionUnFreeze_Only_Pattern, frozen);
         Show(actionFreeze_Only_Pattern, !frozen);
     }
@@ -458,12 +476,24 @@ void Vestoria::UpdateMenu()
         meshPoints = cloth && cloth->HasSelectedParticles();
     Enable(actionRoll_Up_Horizontally, meshPoints);
     Enable(actionRoll_Up_Vertically, meshPoints);
-    // 13. (14., the piping texts, waits for the 3D piping selection.)
-    std::vector<Pin*> pins;
-    if (cloth) cloth->CollectSelectedPins(pins);
-    if (!pins.empty() && pins.front() && gLibrary.avatar.root) {
-        Show(actionAttach_to_Avatar, !pins.front()->attached);
-        Show(actionDetach_from_Avatar, pins.front()->attached);
+    // 13.
+    std::vector<SelectionSnapshot> elements;
+    CollectSelectedElements(elements);
+    Element* first = elements.empty() ? nullptr : elements.front().GetElement();
+    if (auto* pin = dynamic_cast<Pin*>(first); pin && gLibrary.avatar.root) {
+        Show(actionAttach_to_Avatar, !pin->attached);
+        Show(actionDetach_from_Avatar, pin->attached);
+    }
+    // 14. A piping's own menu reads its entries without the indentation.
+    if (dynamic_cast<Piping*>(first)) {
+        SetText(actionActivate_Pattern_with_Seam_Lines,
+                activeText ? tr("Deactivate") : tr("Activate"));
+        if (frozen)
+            SetText(actionUnFreeze_Only_Pattern, tr("Unfreeze"));
+        else
+            SetText(actionFreeze_Only_Pattern, tr("Freeze"));
+        SetText(action_Quadrangulate_Selected, tr("Quadrangulate"));
+        SetText(action_Triangulate_Selected, tr("Triangulate"));
     }
 }
 
