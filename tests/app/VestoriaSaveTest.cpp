@@ -23,6 +23,7 @@
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -606,6 +607,39 @@ TEST_F(SaveTest, DeleteAndSelectAllGoToTheFocusedWindowAndAnOutOfStepDeleteIsOne
     const int deletes = view.deletes;
     window->OnDelete();
     EXPECT_EQ(view.deletes, deletes) << "the pattern window deletes its own";
+}
+
+// Cut: the pattern window's copy, then its delete, one step; the sketch
+// layer, which cannot delete yet, says so and changes nothing.
+TEST_F(SaveTest, CutCopiesTheSelectionAndDeletesItAsOneStep)
+{
+    MakeGarment();
+    ASSERT_EQ(editor.patterns.size(), 2u);
+    Pattern* first = editor.patterns[0];
+    first->SelectAllPointsAndLines();
+    const size_t steps = editor.undoStack.size();
+    window->OnEditCut();
+    ASSERT_EQ(editor.copiedPatterns.size(), 1u);
+    EXPECT_EQ(editor.patterns.size(), 1u);
+    EXPECT_EQ(editor.undoStack.size(), steps + 1);
+    EXPECT_TRUE(window->action_EditPaste->isEnabled());
+    editor.Undo();
+    EXPECT_EQ(editor.patterns.size(), 2u);
+
+    const int keptMode = gLibrary.workMode;
+    Editor2D* keptSketch = gLibrary.currentSketchEditor;
+    PatternEditor sketch; // a sketch layer stands in
+    gLibrary.workMode = 2;
+    gLibrary.currentSketchEditor = &sketch;
+    editor.patterns[0]->SelectAllPointsAndLines();
+    const size_t shown = messages.Shown().size();
+    window->OnEditCut();
+    ASSERT_EQ(messages.Shown().size(), shown + 1);
+    EXPECT_EQ(messages.Shown().back().text, "This command is not available yet.");
+    EXPECT_EQ(editor.patterns.size(), 2u);
+    gLibrary.currentSketchEditor = keptSketch;
+    gLibrary.workMode = keptMode;
+    editor.copiedPatterns.Clear(true);
 }
 
 TEST_F(SaveTest, AFabricSavedUnderAnotherNameTakesThatName)

@@ -99,7 +99,19 @@ void Vestoria::OnDelete()
 
 void Vestoria::OnEditCut()
 {
-    if (GetView2D() && GetView3D()) ShowNotAvailable();
+    View2DBase* view2D = GetView2D();
+    if (!view2D || !GetView3D()) return;
+    if (gLibrary.workMode == kSketchMode && gLibrary.currentSketchEditor) {
+        // The sketch layer cannot delete its selection yet: a cut that only
+        // copied would look as if it had worked.
+        ShowNotAvailable();
+        return;
+    }
+    if (auto* editor = dynamic_cast<PatternEditor*>(view2D->editor)) {
+        editor->CopySelection();
+        editor->DeleteSelection();
+    }
+    UpdateCopyPasteMenu();
 }
 
 void Vestoria::OnSelectAll()
