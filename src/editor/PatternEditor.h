@@ -512,6 +512,7 @@ public:
     bool IsBuildingSeam() const override;
     int EditingToolMode() const override { return toolMode; }
     bool IsSyncing() const override { return syncFlag; }
+    const Camera& EditingCamera() const override { return camera; }
     void SetGrainLineToolAngle(float angle) override { grainLineToolAngle = angle; }
 
     // --- Seam junctions and seam build (PatternEditorJunctions.cpp,

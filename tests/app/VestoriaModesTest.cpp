@@ -337,12 +337,7 @@ protected:
         auto* fabric = new Fabric(name);
         gLibrary.AddFabric(fabric, false);
         fabric->inUse = true;
-        if (textured) {
-            auto* texture = new Texture;
-            texture->Reset();
-            gLibrary.textures.push_back(texture);
-            fabric->front->SetTextureOfType(texture, 0);
-        }
+        if (textured) VstTest::GiveColourTexture(fabric);
         return fabric;
     }
 };

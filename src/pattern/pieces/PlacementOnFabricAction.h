@@ -11,8 +11,12 @@
 #include "core/frame/PatternWindowAction.h"
 #include "pattern/shapes/Shape2D.h"
 
+#include <memory>
+#include <vector>
+
 namespace Sartorine {
 
+class Camera;
 class EditingState;
 class Fabric;
 class Pattern;
@@ -26,6 +30,10 @@ public:
     // The box of every placement outline point of the patterns; with none it
     // is left inverted (minimum above maximum).
     void Fit(const PatternList& patterns);
+    // kRotationHandle when the position (placement coordinates) is on the
+    // rotation handle above the box, else -1; stored as the handle under the
+    // mouse.
+    int HitTest(const Vector2& position, const Camera& camera);
 
     float maxX = 0.0f, maxY = 0.0f, minX = 0.0f, minY = 0.0f;
     // -1 for none, kRotationHandle for the handle.
@@ -54,6 +62,14 @@ public:
     void CollectFabricPatterns(PatternList& out) const;
     // Appends the selected ones of CollectFabricPatterns.
     void CollectSelectedFabricPatterns(PatternList& out) const;
+    // The piece of the current fabric under the position, the one drawn on
+    // top first; a selected piece also by its rotation handle.
+    Pattern* PickPattern(const Vector2& position);
+    // Only the piece under the position keeps its hover highlight; the cursor
+    // becomes the move-and-rotate one over the rotation handle.
+    void UpdateHover(const Vector2& position, int& cursorKind);
+
+    static constexpr int kRotateCursor = 10;
 
     // Last event's state.
     Vector2 mousePosition;
@@ -70,6 +86,11 @@ public:
     // Outlines of the selected pieces being dragged (owned).
     Shape2DList previewShapes{true};
     BoundingRectangleForPlacementOnFabric selectionBox;
+
+private:
+    // Kept between mouse events so that picking allocates nothing.
+    std::unique_ptr<PatternList> fabricPatterns;
+    std::vector<Vector2> outline;
 };
 
 } // namespace Sartorine

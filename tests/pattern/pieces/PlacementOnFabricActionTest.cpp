@@ -1,11 +1,10 @@
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
-#include "graphics/Material.h"
-#include "graphics/Texture.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PatternList.h"
 #include "pattern/pieces/PlacementOnFabricAction.h"
+#include "scene/Camera.h"
 #include "support/DocumentFixture.h"
 #include "support/TestSeams.h"
 
@@ -25,12 +24,7 @@ protected:
     {
         Fabric* fabric = NewFabric(name);
         fabric->inUse = inUse;
-        if (textured) {
-            auto* texture = new Texture;
-            texture->Reset();
-            gLibrary.textures.push_back(texture);
-            fabric->front->SetTextureOfType(texture, 0);
-        }
+        if (textured) VstTest::GiveColourTexture(fabric);
         return fabric;
     }
     Pattern* AddSquare(Fabric* fabric, float x, float size)
@@ -167,6 +161,60 @@ TEST_F(PlacementOnFabric, TheSelectionBoxHoldsEveryPlacementOutline)
     // Refitting to nothing leaves no stale box.
     box.Fit(PatternList());
     EXPECT_GT(box.minX, box.maxX);
+}
+
+// Pieces lie centred on their texture origin, so the two squares overlap on
+// the fabric. Half a world unit per pixel: the rotation handle of a box
+// reaching up to y = 50 sits at y = 50 + 100 pixels = 100 and answers
+// within 12 pixels = 6.
+TEST_F(PlacementOnFabric, PicksTheTopPieceOfTheFabricOrASelectedPiecesHandle)
+{
+    Fabric* denim = AddFabric("denim", true, true);
+    Fabric* silk = AddFabric("silk", true, true);
+    Pattern* big = AddSquare(denim, 0, 100);
+    Pattern* small = AddSquare(denim, 300, 50);
+    Pattern* other = AddSquare(silk, 600, 200); // under every position, other fabric
+    editor.camera.halfWidth = 200.0f;
+    editor.camera.viewport[2] = 400;
+    PlacementOnFabricAction tool(&editor);
+    ASSERT_EQ(tool.CurrentFabric(), denim);
+
+    EXPECT_EQ(tool.PickPattern({0, 0}), small);
+    EXPECT_EQ(tool.PickPattern({40, 0}), big);
+    EXPECT_EQ(tool.PickPattern({0, 99}), nullptr);
+    EXPECT_EQ(tool.PickPattern({150, 0}), nullptr);
+
+    big->selected = true;
+    PatternList selected;
+    tool.CollectSelectedFabricPatterns(selected);
+    tool.selectionBox.Fit(selected);
+    struct Case {
+        Vector2 position;
+        Pattern* picked;
+        int handle;
+        int cursor;
+    };
+    const Case cases[] = {
+        {{0, 100}, big, 8, 10},   {{5.9f, 105.9f}, big, 8, 10}, {{0, 107}, nullptr, -1, 3},
+        {{7, 100}, nullptr, -1, 3}, {{40, 0}, big, -1, 3},        {{0, 0}, small, -1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.position.x << ", " << c.position.y);
+        EXPECT_EQ(tool.PickPattern(c.position), c.picked);
+        int cursor = 3;
+        small->HoverHighlight = big->HoverHighlight = true;
+        other->HoverHighlight = true;
+        tool.UpdateHover(c.position, cursor);
+        EXPECT_EQ(tool.hoveredPattern, c.picked);
+        EXPECT_EQ(tool.selectionBox.handleUnderMouse, c.handle);
+        EXPECT_EQ(cursor, c.cursor);
+        EXPECT_EQ(big->HoverHighlight, c.picked == big);
+        EXPECT_EQ(small->HoverHighlight, c.picked == small);
+        EXPECT_TRUE(other->HoverHighlight); // not on this fabric
+    }
+    // An unselected piece has no handle.
+    big->selected = false;
+    EXPECT_EQ(tool.PickPattern({0, 100}), nullptr);
 }
 
 } // namespace
