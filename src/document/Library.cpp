@@ -107,6 +107,7 @@ const bool storeHooksInstalled = [] {
     SetCurrentAnimatedGarmentLookup(
         []() -> AnimatedGarment* { return gLibrary.currentClothController; });
     SetEditingLookup([]() -> EditingState* { return gLibrary.GetPatternEditor(); });
+    SetFabricLibraryLookup([]() -> FabricLibrary* { return &gLibrary.fabricLibrary; });
     SetCurrentAvatarLookup([]() -> Avatar* { return &gLibrary.avatar; });
     SetGarmentStore(DocumentGarmentStoreInstance());
     SetGarmentFileSession(DocumentGarmentFileSessionInstance());

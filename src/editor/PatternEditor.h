@@ -34,6 +34,7 @@ class JunctionSearch;
 class ParametricBasePolyline;
 class Pattern;
 class PatternWindowAction;
+class PlacementOnFabricAction;
 class Piping;
 class Point;
 class Line;
@@ -108,6 +109,9 @@ public:
     // regions and start over empty; the main frame rebuilds its style list.
     void ReleaseWorkLines();
     void ReleaseGarmentLibraries();
+    // A new placement-on-fabric tool for this editor replaces the one it had
+    // (PatternEditorModes.cpp).
+    void ResetPlacementOnFabricAction();
     // Stores the flag; switched on over a picked shape, its pattern's
     // snapping grid is built.
     void SetSnapping(bool on);
@@ -508,6 +512,7 @@ public:
     bool IsBuildingSeam() const override;
     int EditingToolMode() const override { return toolMode; }
     bool IsSyncing() const override { return syncFlag; }
+    const Camera& EditingCamera() const override { return camera; }
     void SetGrainLineToolAngle(float angle) override { grainLineToolAngle = angle; }
 
     // --- Seam junctions and seam build (PatternEditorJunctions.cpp,
@@ -653,7 +658,7 @@ public:
     PatternWindowAction* action = nullptr;
     // The placement-on-fabric tool, which has the mouse in work mode 3 (owned;
     // null until the main window makes one).
-    PatternWindowAction* placementAction = nullptr;
+    PlacementOnFabricAction* placementAction = nullptr;
     // The pairs the sewing tools are building, and the transform preview's
     // pattern copies (both owning).
     SeamLinePairList pendingSeamLinePairs{true};

@@ -9,6 +9,7 @@
 #include "editor/GarmentStore.h"
 #include "editor/UnReFunction.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PlacementOnFabricAction.h"
 #include "pattern/seams/ParametricBasePolyline.h"
 #include "sewing/Basting.h"
 #include "sewing/OuterLineStitchShape2D.h"
@@ -131,6 +132,12 @@ void PatternEditor::ReleaseResources()
     action = nullptr;
     delete placementAction;
     placementAction = nullptr;
+}
+
+void PatternEditor::ResetPlacementOnFabricAction()
+{
+    delete placementAction;
+    placementAction = new PlacementOnFabricAction(this);
 }
 
 GarmentStore* PatternEditor::OwnStore()

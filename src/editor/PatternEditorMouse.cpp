@@ -14,6 +14,7 @@
 #include "pattern/curves/Line.h"
 #include "pattern/curves/Point.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PlacementOnFabricAction.h"
 #include "scene/DrawContext.h"
 
 namespace Sartorine {

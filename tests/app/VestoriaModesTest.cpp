@@ -24,6 +24,7 @@
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PipingPattern.h"
+#include "pattern/pieces/PlacementOnFabricAction.h"
 #include "scene/SimulationProperties.h"
 #include "scene/Transformer3D.h"
 #include "sewing/Pin.h"
@@ -31,6 +32,7 @@
 #include "sewing/SeamLinePair.h"
 #include "support/TestSeams.h"
 #include "tools/AvatarWindowPickingBase.h"
+#include "undo/UnReModeRecords.h"
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
 
@@ -335,12 +337,7 @@ protected:
         auto* fabric = new Fabric(name);
         gLibrary.AddFabric(fabric, false);
         fabric->inUse = true;
-        if (textured) {
-            auto* texture = new Texture;
-            texture->Reset();
-            gLibrary.textures.push_back(texture);
-            fabric->front->SetTextureOfType(texture, 0);
-        }
+        if (textured) VstTest::GiveColourTexture(fabric);
         return fabric;
     }
 };
@@ -351,8 +348,13 @@ TEST_F(PlacementModeTest, EnteringRebuildsTheTabsAndSelectsTheFirstTabsFabric)
     AddFabric("Plain", false);
     Fabric* denim = AddFabric("Denim", true);
     Fabric* silk = AddFabric("Silk", true);
+    // The editor's placement tool takes the first textured fabric on entry.
+    PlacementOnFabricAction* tool = Vestoria::PlacementTool();
+    ASSERT_NE(tool, nullptr);
+    tool->fabricIndex = gLibrary.fabricLibrary.IndexOf(silk);
     w.OnChangeToPlacementOnFabricMode(true);
     ASSERT_EQ(gLibrary.workMode, 3);
+    EXPECT_EQ(tool->CurrentFabric(), denim);
     ASSERT_EQ(w.placementOnFabricTabBar->count(), 2);
     EXPECT_EQ(w.placementOnFabricTabBar->tabText(0), QString("Denim"));
     EXPECT_TRUE(w.placementOnFabricDock->isVisible());
@@ -362,6 +364,63 @@ TEST_F(PlacementModeTest, EnteringRebuildsTheTabsAndSelectsTheFirstTabsFabric)
     w.OnChangeToSimulationMode(true);
     EXPECT_FALSE(w.placementOnFabricDock->isVisible());
     EXPECT_FALSE(denim->selected);
+}
+
+// The tabs choose the placement tool's fabric: a user's change is one step
+// (also to the same tab) whose undo and redo put tab, fabric and selection
+// back through the quiet change; a full refresh starts over at the first.
+TEST_F(PlacementModeTest, TabChangesMoveThePlacementFabricAndUndoQuietly)
+{
+    Vestoria& w = Make();
+    AddFabric("Plain", false);
+    Fabric* denim = AddFabric("Denim", true);
+    Fabric* silk = AddFabric("Silk", true);
+    w.OnChangeToPlacementOnFabricMode(false);
+    PatternEditor* editor = gLibrary.GetPatternEditor();
+    PlacementOnFabricAction* tool = Vestoria::PlacementTool();
+    ASSERT_TRUE(editor && tool);
+    PlacementOnFabricTabBar* bar = w.placementOnFabricTabBar;
+    ASSERT_EQ(bar->count(), 2);
+    ASSERT_EQ(tool->CurrentFabric(), denim);
+    editor->ClearUndoStack();
+
+    bar->setCurrentIndex(1);
+    ASSERT_EQ(editor->undoStack.size(), 1u);
+    auto* record = dynamic_cast<UnReChangePlacementOnFabricTab*>(editor->undoStack.back());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->tabBefore, 0);
+    EXPECT_EQ(record->tabAfter, 1);
+    EXPECT_EQ(tool->CurrentFabric(), silk);
+    EXPECT_TRUE(silk->selected);
+    EXPECT_FALSE(denim->selected);
+    ASSERT_EQ(record->selectionAfter.size(), 1u);
+    EXPECT_EQ(record->selectionAfter[0].element, static_cast<Element*>(silk));
+
+    record->Undo(editor);
+    EXPECT_EQ(bar->currentIndex(), 0);
+    EXPECT_EQ(tool->CurrentFabric(), denim);
+    EXPECT_TRUE(denim->selected);
+    EXPECT_FALSE(silk->selected);
+    record->Redo(editor);
+    EXPECT_EQ(bar->currentIndex(), 1);
+    EXPECT_EQ(tool->CurrentFabric(), silk);
+    EXPECT_TRUE(silk->selected);
+    EXPECT_EQ(editor->undoStack.size(), 1u);
+
+    w.ChangePlacementTab(1);
+    ASSERT_EQ(editor->undoStack.size(), 2u);
+    record = dynamic_cast<UnReChangePlacementOnFabricTab*>(editor->undoStack.back());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->tabBefore, 1);
+    EXPECT_EQ(record->tabAfter, 1);
+
+    w.RefreshPlacementTabs(true);
+    EXPECT_EQ(bar->currentIndex(), 1);
+    EXPECT_EQ(tool->CurrentFabric(), silk);
+    w.RefreshPlacementTabs(false);
+    EXPECT_EQ(bar->currentIndex(), 0);
+    EXPECT_EQ(tool->CurrentFabric(), denim);
+    editor->ClearUndoStack();
 }
 
 // ---- Kept across modes ----

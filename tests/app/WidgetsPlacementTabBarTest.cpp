@@ -1,6 +1,6 @@
 #include "app/widgets/PlacementOnFabricTabBar.h"
-#include "graphics/Texture.h"
 #include "support/DocumentFixture.h"
+#include "support/TestSeams.h"
 
 #include <QDockWidget>
 #include <QHBoxLayout>
@@ -60,12 +60,7 @@ protected:
         fabric->inUse = inUse;
         fabric->thumbnail = QImage(30, 15, QImage::Format_RGB32);
         fabric->thumbnail.fill(Qt::darkCyan);
-        if (textured) {
-            auto* texture = new Texture;
-            texture->Reset();
-            gLibrary.textures.push_back(texture);
-            fabric->front->SetTextureOfType(texture, 0);
-        }
+        if (textured) VstTest::GiveColourTexture(fabric);
         return fabric;
     }
 

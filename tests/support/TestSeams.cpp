@@ -4,6 +4,9 @@
 #include "core/Failure.h"
 #include "core/Utility.h"
 #include "document/Library.h"
+#include "graphics/Material.h"
+#include "graphics/Texture.h"
+#include "pattern/pieces/Fabric.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -284,6 +287,14 @@ QString WriteScratchFile(const QString& name, const QByteArray& bytes)
     EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
     EXPECT_EQ(f.write(bytes), bytes.size());
     return path;
+}
+
+void GiveColourTexture(Sartorine::Fabric* fabric)
+{
+    auto* texture = new Sartorine::Texture;
+    texture->Reset();
+    Sartorine::gLibrary.textures.push_back(texture);
+    fabric->front->SetTextureOfType(texture, 0);
 }
 
 } // namespace VstTest

@@ -19,6 +19,7 @@
 
 namespace Sartorine {
 class DialogMessageBox;
+class Fabric;
 }
 
 namespace VstTest {
@@ -173,5 +174,9 @@ QString MakeScratchFolder();
 QString LeakCheckOptions();
 // A file of these bytes in a fresh scratch folder; returns its path.
 QString WriteScratchFile(const QString& name, const QByteArray& bytes);
+
+// The fabric's front face takes a fresh colour texture, which the document
+// store lists (and frees with its other textures).
+void GiveColourTexture(Sartorine::Fabric* fabric);
 
 } // namespace VstTest

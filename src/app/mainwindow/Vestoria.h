@@ -71,6 +71,7 @@ class DummyMainFrame;
 class FabricListWidget;
 class InitializeInterface;
 class ObjectBrowserDockWidget;
+class PlacementOnFabricAction;
 class PlacementOnFabricTabBar;
 class PropertyEditorUtil;
 class STDockWidget;
@@ -699,6 +700,9 @@ public:
     QString GetExtraText() override;
     void SetPlacementTab(int index) override;
     void ChangePlacementTab(int index) override;
+    // The document's pattern editor's placement-on-fabric tool; null without
+    // either.
+    static PlacementOnFabricAction* PlacementTool();
 
 protected:
     bool event(QEvent* event) override;

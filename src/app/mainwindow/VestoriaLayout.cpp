@@ -332,6 +332,7 @@ void Vestoria::InitUI()
     placementOnFabricDock->setWidget(tabContents);
     host2D->addDockWidget(Qt::TopDockWidgetArea, placementOnFabricDock);
     placementOnFabricDock->hide();
+    if (PatternEditor* editor = gLibrary.GetPatternEditor()) editor->ResetPlacementOnFabricAction();
     MakeToolBar(19);
     ConnectGroup(27);
     // 27.

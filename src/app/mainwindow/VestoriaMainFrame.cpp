@@ -21,6 +21,7 @@
 #include "editor/SketchEditor.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PlacementOnFabricAction.h"
 
 #include <QAction>
 #include <QGraphicsScene>
@@ -227,6 +228,8 @@ void Vestoria::ShowPropertyPage()
 void Vestoria::RefreshPlacementTabs(bool keepCurrent)
 {
     if (gLibrary.workMode != 3 || !placementOnFabricTabBar) return;
+    if (!keepCurrent)
+        if (PlacementOnFabricAction* tool = PlacementTool()) tool->SelectFirstTexturedFabric();
     placementOnFabricTabBar->Refresh(keepCurrent ? placementOnFabricTabBar->currentIndex() : 0);
 }
 

@@ -19,6 +19,7 @@
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
 #include "pattern/pieces/Fabric.h"
+#include "pattern/pieces/PlacementOnFabricAction.h"
 #include "scene/SimulationProperties.h"
 #include "undo/UnReModeRecords.h"
 #include "view/QtView3D.h"
@@ -135,8 +136,8 @@ void Vestoria::EnterEditingMode(int mode, bool recordUndo)
     if (QtView3D* scene = view3D ? view3D->Scene() : nullptr) RestoreBackground(*scene);
     // Closing the current sketch comes with the sketch list's own code.
     SetWorkMode(mode, recordUndo);
-    // The editor's placement-on-fabric tool, which would take the first
-    // textured fabric, does not exist yet.
+    if (mode == kPlacement)
+        if (PlacementOnFabricAction* tool = PlacementTool()) tool->SelectFirstTexturedFabric();
     gLibrary.ApplyQualityPreset(unsigned(qualityOutsideAnimation));
     if (PropertyEditorUtil* page = PropertyPage(kGeneralPage))
         page->SetPageElements(currentPropertyElements);

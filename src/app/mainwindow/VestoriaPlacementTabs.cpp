@@ -9,9 +9,17 @@
 #include "core/frame/View3DBase.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "pattern/pieces/Fabric.h"
+#include "pattern/pieces/PlacementOnFabricAction.h"
 #include "undo/UnReModeRecords.h"
 
 namespace Sartorine {
+
+PlacementOnFabricAction* Vestoria::PlacementTool()
+{
+    PatternEditor* editor = gLibrary.GetPatternEditor();
+    return editor ? editor->placementAction : nullptr;
+}
 
 void Vestoria::SetPlacementTab(int index)
 {
@@ -19,12 +27,14 @@ void Vestoria::SetPlacementTab(int index)
     PlacementOnFabricTabBar* bar = placementOnFabricTabBar;
     disconnect(bar, &QTabBar::currentChanged, bar, &PlacementOnFabricTabBar::SetCurrentTab);
     bar->setCurrentIndex(index);
+    Fabric* fabric = bar->fabrics.value(index);
+    if (PlacementOnFabricAction* tool = PlacementTool(); tool && fabric)
+        tool->fabricIndex = gLibrary.fabricLibrary.IndexOf(fabric);
     connect(bar, &QTabBar::currentChanged, bar, &PlacementOnFabricTabBar::SetCurrentTab);
 }
 
-// One undo step even when the tab does not change. The editor has no
-// placement-on-fabric tool yet, so the tab before is the first one and no
-// fabric is made current here.
+// One undo step even when the tab does not change. The bar has already
+// changed its tab when its slot calls this.
 void Vestoria::ChangePlacementTab(int index)
 {
     std::vector<SelectionSnapshot> before;
@@ -35,7 +45,24 @@ void Vestoria::ChangePlacementTab(int index)
         ST_ASSERT(editor);
         return;
     }
-    const int tabBefore = 0;
+    int tabBefore = 0;
+    if (PlacementOnFabricAction* tool = editor->placementAction) {
+        const Fabric* current = tool->CurrentFabric();
+        if (placementOnFabricTabBar && current) {
+            const QMap<int, Fabric*>& tabs = placementOnFabricTabBar->fabrics;
+            for (auto it = tabs.cbegin(); it != tabs.cend(); ++it)
+                if (it.value() == current) {
+                    tabBefore = it.key();
+                    break;
+                }
+        }
+        Fabric* chosen = placementOnFabricTabBar ? placementOnFabricTabBar->fabrics.value(index)
+                                                 : nullptr;
+        if (chosen) {
+            chosen->Select();
+            tool->fabricIndex = gLibrary.fabricLibrary.IndexOf(chosen);
+        }
+    }
     std::vector<SelectionSnapshot> after;
     CollectSelectedElements(after);
     editor->AddUndo(new UnReChangePlacementOnFabricTab(editor, tabBefore, index, before, after));

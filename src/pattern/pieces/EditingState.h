@@ -11,6 +11,7 @@
 
 namespace Sartorine {
 
+class Camera;
 class Pattern;
 class PatternList;
 class PrintTexture;
@@ -30,6 +31,8 @@ public:
     virtual int EditingToolMode() const = 0;
     // True while the 2D-to-3D synchronisation is on.
     virtual bool IsSyncing() const = 0;
+    // The pattern window's orthographic camera (handle sizes in pixels).
+    virtual const Camera& EditingCamera() const = 0;
     // The grain-line tool's angle: the last grain direction set on a pattern.
     virtual void SetGrainLineToolAngle(float angle) = 0;
     // Empties out, then appends side 0 of every seam-line stitch pair whose

@@ -916,4 +916,14 @@ void FabricLibrary::MarkFabricsInUse()
     if (GarmentLink* garment = CurrentGarment()) mark(garment->Patterns());
 }
 
+namespace {
+// Constant-initialised, so the store may install its lookup from its own
+// static constructor whatever the order of initialisation.
+FabricLibrary* (*installedFabrics)() = nullptr;
+} // namespace
+
+void SetFabricLibraryLookup(FabricLibrary* (*lookup)()) { installedFabrics = lookup; }
+
+FabricLibrary* DocumentFabrics() { return installedFabrics ? installedFabrics() : nullptr; }
+
 } // namespace Sartorine

@@ -216,4 +216,10 @@ public:
     void MarkFabricsInUse();
 };
 
+// The document's fabric library, through the lookup the document store
+// installs when it is built (SetFabricLibraryLookup); null without a store.
+// Tests may install their own.
+void SetFabricLibraryLookup(FabricLibrary* (*lookup)());
+FabricLibrary* DocumentFabrics();
+
 } // namespace Sartorine

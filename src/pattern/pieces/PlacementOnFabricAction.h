@@ -1,0 +1,96 @@
+// PlacementOnFabricAction: the pattern window's tool in the placement-on-fabric
+// work mode. It shows one fabric of the document's fabric library (the
+// current fabric, by library position) with the pieces cut from it laid where
+// their texture placement puts them; moving or turning a piece there moves
+// its texture origin and grain, not the piece. The pattern editor owns it and
+// is reached through EditingState, so this layer stays below the editor.
+// Coordinates are placement coordinates (mm, texture frame). GUI thread only.
+#pragma once
+
+#include "core/Vector2.h"
+#include "core/frame/PatternWindowAction.h"
+#include "pattern/shapes/Shape2D.h"
+
+#include <memory>
+#include <vector>
+
+namespace Sartorine {
+
+class Camera;
+class EditingState;
+class Fabric;
+class Pattern;
+class PatternList;
+
+// The box around the selected pieces on the fabric, with its rotation handle.
+class BoundingRectangleForPlacementOnFabric {
+public:
+    virtual ~BoundingRectangleForPlacementOnFabric() = default;
+
+    // The box of every placement outline point of the patterns; with none it
+    // is left inverted (minimum above maximum).
+    void Fit(const PatternList& patterns);
+    // kRotationHandle when the position (placement coordinates) is on the
+    // rotation handle above the box, else -1; stored as the handle under the
+    // mouse.
+    int HitTest(const Vector2& position, const Camera& camera);
+
+    float maxX = 0.0f, maxY = 0.0f, minX = 0.0f, minY = 0.0f;
+    // -1 for none, kRotationHandle for the handle.
+    int handleAtPress = -1;
+    int handleUnderMouse = -1;
+
+    static constexpr int kRotationHandle = 8;
+};
+
+class PlacementOnFabricAction : public PatternWindowAction {
+public:
+    // A null editor fails the internal check; the tool is then inert.
+    explicit PlacementOnFabricAction(EditingState* editor);
+    ~PlacementOnFabricAction() override;
+    PlacementOnFabricAction(const PlacementOnFabricAction&) = delete;
+    PlacementOnFabricAction& operator=(const PlacementOnFabricAction&) = delete;
+
+    // The current fabric becomes the first fabric of the library, in library
+    // order, that is in use and has a colour texture on its front face; 0
+    // when none qualifies.
+    void SelectFirstTexturedFabric();
+    // The library fabric at the current position, or null.
+    Fabric* CurrentFabric() const;
+    // The editor's patterns cut from the current fabric, in the editor's
+    // order; none when that fabric has no colour texture to lay them on.
+    void CollectFabricPatterns(PatternList& out) const;
+    // Appends the selected ones of CollectFabricPatterns.
+    void CollectSelectedFabricPatterns(PatternList& out) const;
+    // The piece of the current fabric under the position, the one drawn on
+    // top first; a selected piece also by its rotation handle.
+    Pattern* PickPattern(const Vector2& position);
+    // Only the piece under the position keeps its hover highlight; the cursor
+    // becomes the move-and-rotate one over the rotation handle.
+    void UpdateHover(const Vector2& position, int& cursorKind);
+
+    static constexpr int kRotateCursor = 10;
+
+    // Last event's state.
+    Vector2 mousePosition;
+    bool shiftHeld = false;
+    bool ctrlHeld = false;
+    bool boxSelecting = false;
+    Vector2 boxStart, boxEnd;
+
+    EditingState* editor = nullptr;
+    // Position of the current fabric in the document's fabric library.
+    int fabricIndex = 0;
+    Pattern* pickedPattern = nullptr;
+    Pattern* hoveredPattern = nullptr;
+    // Outlines of the selected pieces being dragged (owned).
+    Shape2DList previewShapes{true};
+    BoundingRectangleForPlacementOnFabric selectionBox;
+
+private:
+    // Kept between mouse events so that picking allocates nothing.
+    std::unique_ptr<PatternList> fabricPatterns;
+    std::vector<Vector2> outline;
+};
+
+} // namespace Sartorine
