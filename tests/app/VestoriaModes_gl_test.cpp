@@ -6,6 +6,7 @@
 // seen in a grab.
 #include "SaveFixture.h"
 #include "app/browsers/AnimationEditor.h"
+#include "app/browsers/SketchWidget.h"
 #include "app/mainwindow/ConverterRunner.h"
 #include "app/mainwindow/Vestoria.h"
 #include "app/startup/STTitleBar.h"
@@ -17,6 +18,7 @@
 #include "core/DialogMessageBox.h"
 #include "core/VersionInfo.h"
 #include "document/Library.h"
+#include "editor/SketchEditor.h"
 #include "support/PixelNear.h"
 #include "support/TestSeams.h"
 #include "view/QtView3D.h"
@@ -24,6 +26,7 @@
 
 #include <QImage>
 #include <QOpenGLContext>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
@@ -185,4 +188,37 @@ TEST_F(ModesGL, SketchModePaintsTheWindowWhiteAndLeavingItGivesTheColourBack)
     QTest::mouseClick(Bar().simulationButton, Qt::LeftButton);
     ASSERT_EQ(gLibrary.workMode, 1);
     EXPECT_TRUE(VstTest::PixelNear(Corner(), 204, 25, 25));
+}
+
+// A layer's thumbnail is the 3D window as it was when the user left the
+// layer: adding a second one and completing it each keep a 100 x 100 picture.
+TEST_F(ModesGL, SketchThumbnailsAreThePicturesOfThe3DWindow)
+{
+    struct Layers {
+        ~Layers() { gLibrary.ClearSketchEditors(); }
+    } layers;
+    window->RunNamedCommand("sketch", true);
+    ASSERT_EQ(gLibrary.workMode, 2);
+    auto* add = window->sketchWidget->findChild<QPushButton*>(QStringLiteral("pushButtonNewSketch"));
+    auto* complete = window->sketchWidget->findChild<QPushButton*>(QStringLiteral("pushButtonComplete"));
+    ASSERT_TRUE(add && complete);
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_EQ(gLibrary.sketchEditors.Count(), 1);
+    SketchEditor* first = gLibrary.sketchEditors[0];
+    // The scene painted green while the first layer is current.
+    const float green[4] = {0.1f, 0.7f, 0.2f, 1.0f};
+    std::copy(green, green + 4, scene->clearColor);
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_EQ(gLibrary.sketchEditors.Count(), 2);
+    ASSERT_EQ(first->thumbnail.size(), QSize(100, 100));
+    EXPECT_TRUE(VstTest::PixelNear(first->thumbnail.pixelColor(2, 2), 25, 178, 51, 4));
+
+    const float blue[4] = {0.1f, 0.2f, 0.8f, 1.0f};
+    std::copy(blue, blue + 4, scene->clearColor);
+    QTest::mouseClick(complete, Qt::LeftButton);
+    SketchEditor* second = gLibrary.sketchEditors[1];
+    EXPECT_EQ(gLibrary.currentSketchEditor, nullptr);
+    ASSERT_EQ(second->thumbnail.size(), QSize(100, 100));
+    EXPECT_TRUE(VstTest::PixelNear(second->thumbnail.pixelColor(2, 2), 25, 51, 204, 4));
+    EXPECT_TRUE(VstTest::PixelNear(first->thumbnail.pixelColor(2, 2), 25, 178, 51, 4));
 }

@@ -354,6 +354,10 @@ public:
     void RemoveFabricFromList(Fabric* fabric) override;
     void RefreshFabricListSelection() override;
     void SelectInBrowsers(Element* element) override;
+    void SelectSketchItem(SketchEditor* sketch) override;
+    void UnselectAllSketches() override;
+    void AddSketchToList(SketchEditor* sketch) override;
+    void UpdateSketchThumbnail(SketchEditor* sketch) override;
     void ClearPatternHighlights() override;
     void RefreshAfterLoad() override;
     void GetView3DGlobalOrigin(int& x, int& y) override;

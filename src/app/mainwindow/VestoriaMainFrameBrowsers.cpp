@@ -6,6 +6,7 @@
 #include "app/browsers/FabricListWidget.h"
 #include "app/browsers/STElementListWidgetT.h"
 #include "app/browsers/SelectTreeCtrl.h"
+#include "app/browsers/SketchWidget.h"
 #include "avatar/Measure.h"
 #include "core/Element.h"
 #include "core/SelectionSnapshot.h"
@@ -287,6 +288,28 @@ void Vestoria::ShowSewingStyleSelectionProperties()
     std::vector<Element*> selected;
     styles->CollectSelected(selected);
     ShowPropertiesAndRedraw(selected);
+}
+
+// The sketch list; the store calls AddSketchToList for the layer that stops
+// being current, whose picture then goes into its thumbnail.
+void Vestoria::SelectSketchItem(SketchEditor* sketch)
+{
+    if (sketchWidget) sketchWidget->SelectSketchItem(sketch);
+}
+
+void Vestoria::UnselectAllSketches()
+{
+    if (sketchWidget) sketchWidget->UnselectAll();
+}
+
+void Vestoria::AddSketchToList(SketchEditor* sketch)
+{
+    if (sketchWidget) sketchWidget->UpdateThumbnail(sketch);
+}
+
+void Vestoria::UpdateSketchThumbnail(SketchEditor* sketch)
+{
+    if (sketchWidget) sketchWidget->UpdateThumbnail(sketch);
 }
 
 } // namespace Sartorine

@@ -7,6 +7,7 @@
 
 #include "app/browsers/AnimationEditor.h"
 #include "app/browsers/ObjectBrowserDockWidget.h"
+#include "app/browsers/SketchWidget.h"
 #include "app/properties/PropertyEditorUtil.h"
 #include "app/widgets/PlacementOnFabricTabBar.h"
 #include "app/widgets/STDockWidget.h"
@@ -134,7 +135,7 @@ void Vestoria::EnterEditingMode(int mode, bool recordUndo)
     SaveLayoutForMode(oldMode);
     RememberDockStatesForMode(oldMode);
     if (QtView3D* scene = view3D ? view3D->Scene() : nullptr) RestoreBackground(*scene);
-    // Closing the current sketch comes with the sketch list's own code.
+    if (oldMode == kSketch && sketchWidget) sketchWidget->CompleteCurrentSketch();
     SetWorkMode(mode, recordUndo);
     if (mode == kPlacement)
         if (PlacementOnFabricAction* tool = PlacementTool()) tool->SelectFirstTexturedFabric();
@@ -206,7 +207,12 @@ void Vestoria::OnChangeToSketchMode(bool recordUndo)
     CheckAfter(action_Window_SketchList, sketchListDock);
     ShowToolBarsForMode(kSketch);
     if (QtView3D* scene = view3D ? view3D->Scene() : nullptr) KeepBackgroundAndSetWhite(*scene);
-    // The sketch list's items come with its own code; nothing to activate.
+    // The current layer is made current again through its item, which
+    // brings back its camera.
+    if (sketchWidget && gLibrary.currentSketchEditor) {
+        const QList<QListWidgetItem*> selected = sketchWidget->List()->selectedItems();
+        if (!selected.isEmpty()) sketchWidget->List()->ActivateSketch(selected.first());
+    }
     if (View3DBase* view = GetView3D()) view->RequestRedraw(false);
 }
 
@@ -220,6 +226,7 @@ void Vestoria::OnChangeToAnimationMode(bool recordUndo)
     SaveLayoutForMode(oldMode);
     RememberDockStatesForMode(oldMode);
     if (QtView3D* scene = view3D ? view3D->Scene() : nullptr) RestoreBackground(*scene);
+    if (oldMode == kSketch && sketchWidget) sketchWidget->CompleteCurrentSketch();
     SetWorkMode(kAnimation, recordUndo);
     if (HasSavedLayoutForMode(kAnimation)) {
         RestoreLayoutForMode(kAnimation);
