@@ -15,9 +15,11 @@
 
 #include <QCursor>
 #include <QGraphicsScene>
+#include <QPointer>
 #include <QtPlugin>
 
 class QAction;
+class QMenu;
 class QTimer;
 
 // The cast by name reaches the view part too.
@@ -29,6 +31,9 @@ class VestoriaClass;
 
 namespace Sartorine {
 
+class BasePanel;
+class CheckIconPanel;
+class GroupIconPanel;
 class View3DWidget;
 
 // The commands defined empty: those marked later among the slots, whose
@@ -81,6 +86,16 @@ public:
     // The camera glides to look at the elements' centre from the side they
     // face, at the distance where their bounding sphere fills the view.
     void ZoomToElements(const std::vector<Element*>& elements);
+
+    // The overlay icon panels over the picture, folded, at the offset in the
+    // scene (which owns them): switches for the actions, or an icon group
+    // of the menu's exclusive choices (none for a null menu).
+    CheckIconPanel* CreateCheckIconPanel(const QList<QAction*>& actions, const QPointF& offset,
+                                         int kind);
+    GroupIconPanel* CreateIconGroup(QMenu* menu, const QPointF& offset, int kind);
+    // Kept by the main window: the garment and avatar switches, then the
+    // garment and avatar rendering-style groups.
+    std::array<QPointer<BasePanel>, 4> overlayPanels;
 
     bool windowSizeShown = false;
     // Frames painted by the widget, drawing disabled or not.

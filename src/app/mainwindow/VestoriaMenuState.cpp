@@ -34,6 +34,7 @@
 #include "sewing/Piping.h"
 #include "sewing/SeamLinePair.h"
 #include "tools/AvatarWindowPickingBase.h"
+#include "view/OverlayIcons.h"
 #include "view/QtView2D.h"
 #include "view/QtView3D.h"
 #include "view/View2DWidget.h"
@@ -341,8 +342,35 @@ void Vestoria::UpdateToolBar()
 
 void Vestoria::Update3DIcon()
 {
-    // The 3D view has no overlay icon groups yet; with none there is nothing
-    // to select or close.
+    // Runs every tick: it changes a state only when it differs.
+    QtView3D* scene = view3D ? view3D->Scene() : nullptr;
+    if (!scene) return;
+    for (const QPointer<BasePanel>& panel : scene->overlayPanels)
+        if (!panel) return;
+    if (const ClothController* cloth = gLibrary.currentClothController) {
+        QAction* modeAction = nullptr;
+        switch (cloth->displayMode) {
+        case 0: modeAction = action_ClothThick; break;
+        case 1: modeAction = action_ClothTexture; break;
+        case 2: modeAction = action_ClothFill; break;
+        case 3: modeAction = action_ClothWireFrame; break;
+        case 5: modeAction = action_ClothPressure; break;
+        case 6: modeAction = actionStrain_Map; break;
+        case 7: modeAction = actionFit_Map; break;
+        default: break;
+        }
+        auto* styles = static_cast<GroupIconPanel*>(scene->overlayPanels[2].data());
+        BaseIcon* icon = modeAction ? styles->FindIcon(modeAction) : nullptr;
+        if (icon && !icon->head) styles->SelectIcon(icon);
+    }
+    // An open panel folds once the pointer is off it or it is no longer
+    // available (another tool, the object hidden).
+    for (const QPointer<BasePanel>& panel : scene->overlayPanels)
+        if (panel->IsExpanded() &&
+            (!panel->isUnderMouse() || !panel->IsAvailableFor(panel->GetKind()))) {
+            panel->ApplyExpanded(false);
+            panel->UpdateScene();
+        }
 }
 
 // ---- Menus, refreshed as they open ----
