@@ -80,6 +80,22 @@ int EffectiveDisplayMode(const ClothController& cloth)
     return cloth.displayMode == 9 ? cloth.rememberedDisplayMode : cloth.displayMode;
 }
 
+// The display menu's action of a cloth display mode; none for modes 4, 8
+// and 9.
+QAction* DisplayModeAction(const Ui::VestoriaClass& form, int mode)
+{
+    switch (mode) {
+    case 0: return form.action_ClothThick;
+    case 1: return form.action_ClothTexture;
+    case 2: return form.action_ClothFill;
+    case 3: return form.action_ClothWireFrame;
+    case 5: return form.action_ClothPressure;
+    case 6: return form.actionStrain_Map;
+    case 7: return form.actionFit_Map;
+    default: return nullptr;
+    }
+}
+
 // The pattern under the 3D window's picking tool, a picked piping standing
 // for its strip; without a picking tool the first selected pattern.
 Pattern* PickedPattern(View3DBase* view, const std::vector<Pattern*>& selected)
@@ -348,17 +364,7 @@ void Vestoria::Update3DIcon()
     for (const QPointer<BasePanel>& panel : scene->overlayPanels)
         if (!panel) return;
     if (const ClothController* cloth = gLibrary.currentClothController) {
-        QAction* modeAction = nullptr;
-        switch (cloth->displayMode) {
-        case 0: modeAction = action_ClothThick; break;
-        case 1: modeAction = action_ClothTexture; break;
-        case 2: modeAction = action_ClothFill; break;
-        case 3: modeAction = action_ClothWireFrame; break;
-        case 5: modeAction = action_ClothPressure; break;
-        case 6: modeAction = actionStrain_Map; break;
-        case 7: modeAction = actionFit_Map; break;
-        default: break;
-        }
+        QAction* modeAction = DisplayModeAction(*this, cloth->displayMode);
         auto* styles = static_cast<GroupIconPanel*>(scene->overlayPanels[2].data());
         BaseIcon* icon = modeAction ? styles->FindIcon(modeAction) : nullptr;
         if (icon && !icon->head) styles->SelectIcon(icon);
@@ -429,17 +435,8 @@ void Vestoria::UpdateMenu()
     // 6.
     ClothController* cloth = gLibrary.currentClothController;
     if (cloth) {
-        QAction* shown = actionFit_Map;
-        switch (EffectiveDisplayMode(*cloth)) {
-        case 0: shown = action_ClothThick; break;
-        case 1: shown = action_ClothTexture; break;
-        case 2: shown = action_ClothFill; break;
-        case 3: shown = action_ClothWireFrame; break;
-        case 5: shown = action_ClothPressure; break;
-        case 6: shown = actionStrain_Map; break;
-        default: break;
-        }
-        Check(shown, true);
+        QAction* shown = DisplayModeAction(*this, EffectiveDisplayMode(*cloth));
+        Check(shown ? shown : actionFit_Map, true);
     }
     // 7.
     Check(action_WindowPattern, dockWidget2D && dockWidget2D->isVisible());
