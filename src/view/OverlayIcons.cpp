@@ -13,6 +13,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QWidget>
 
 namespace Sartorine {
@@ -39,6 +40,76 @@ BaseIcon::BaseIcon(QGraphicsItem* panel, QAction* action) : QGraphicsObject(pane
 }
 
 QRectF BaseIcon::boundingRect() const { return rect; }
+
+void BaseIcon::CreatePosAnimation()
+{
+    if (!posAnimation) posAnimation = new QPropertyAnimation(this, "pos", this);
+}
+
+void BaseIcon::CreateRotationAnimation()
+{
+    if (!rotationAnimation) rotationAnimation = new QPropertyAnimation(this, "rotation", this);
+}
+
+void BaseIcon::CreateScaleAnimation()
+{
+    if (!scaleAnimation) scaleAnimation = new QPropertyAnimation(this, "scale", this);
+}
+
+void BaseIcon::Run(QPropertyAnimation* animation, const char* property, int curve,
+                   const QVariant& from, const QVariant& to, int ms)
+{
+    if (!animation) {
+        setProperty(property, to);
+        return;
+    }
+    animation->stop();
+    animation->setEasingCurve(QEasingCurve::Type(curve));
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    animation->setDuration(ms);
+    animation->start();
+}
+
+void BaseIcon::MoveToBouncing(const QPointF& to, float ms)
+{
+    Run(posAnimation, "pos", QEasingCurve::OutBounce, pos(), to, int(ms));
+}
+
+void BaseIcon::MoveToLinear(const QPointF& to, float ms)
+{
+    Run(posAnimation, "pos", QEasingCurve::Linear, pos(), to, int(ms));
+}
+
+void BaseIcon::AppearAt(const QPointF& at)
+{
+    const QPointF centre = at + QPointF(rect.width() / 2, rect.height() / 2);
+    Run(posAnimation, "pos", QEasingCurve::OutBounce, centre, at, 600);
+    Run(scaleAnimation, "scale", QEasingCurve::OutBounce, QPointF(0, 0), QPointF(1, 1), 600);
+    logicalScale = QPointF(1, 1);
+}
+
+void BaseIcon::DisappearTo(const QPointF& at)
+{
+    Run(posAnimation, "pos", QEasingCurve::OutBounce, pos(), at, 200);
+    Run(scaleAnimation, "scale", QEasingCurve::OutBounce, QPointF(1, 1), QPointF(0, 0), 200);
+    logicalScale = QPointF(0, 0);
+}
+
+void BaseIcon::SlideTo(const QPointF& to)
+{
+    Run(posAnimation, "pos", QEasingCurve::Linear, pos(), to, 250);
+}
+
+bool BaseIcon::IsMoving() const
+{
+    return posAnimation && posAnimation->state() == QAbstractAnimation::Running;
+}
+
+void BaseIcon::SetScale(const QPointF& factor)
+{
+    setTransform(QTransform::fromScale(factor.x(), factor.y()));
+}
 
 BasePanel* BaseIcon::Panel() const { return qobject_cast<BasePanel*>(parentObject()); }
 
@@ -92,18 +163,26 @@ void BaseIcon::hoverLeaveEvent(QGraphicsSceneHoverEvent*)
     update();
 }
 
+bool BaseIcon::TakesPress() const
+{
+    const BasePanel* panel = Panel();
+    if (!interactive || !panel) return false;
+    const BaseIcon* headIcon = panel->GetHeadIcon();
+    return !headIcon || !headIcon->IsMoving();
+}
+
 void BaseIcon::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
     // Taken in every case, so that the release comes here too.
     event->accept();
-    if (!interactive || !Panel()) return;
+    if (!TakesPress()) return;
     pressed = true;
     update();
 }
 
 void BaseIcon::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
-    if (!interactive || !Panel() || !action) return;
+    if (!TakesPress() || !action) return;
     pressed = false;
     // Edges included: a release on the last pixel row still counts.
     const QPointF at = event->scenePos() - scenePos();
@@ -144,6 +223,19 @@ bool BasePanel::AddIcon(BaseIcon* icon)
     if (!icon || icon->Pixmap().isNull()) return false;
     icons.append(icon);
     return true;
+}
+
+void BasePanel::AddActionIcon(QAction* action, bool scaled)
+{
+    auto* icon = new BaseIcon(this, action);
+    // An action without a picture gets no icon.
+    if (!AddIcon(icon)) {
+        delete icon;
+        return;
+    }
+    icon->CreatePosAnimation();
+    icon->CreateRotationAnimation();
+    if (scaled) icon->CreateScaleAnimation();
 }
 
 void BasePanel::SetHeadIconsVisible(bool visible)
@@ -257,10 +349,7 @@ CheckIconPanel* CheckIconPanel::Create(QGraphicsScene* scene, const QList<QActio
     auto* panel = new CheckIconPanel(scene, kind);
     panel->InitPanelItem(offset);
     for (QAction* action : actions) {
-        if (!action) continue;
-        auto* icon = new BaseIcon(panel, action);
-        // An action without a picture gets no icon.
-        if (!panel->AddIcon(icon)) delete icon;
+        if (action) panel->AddActionIcon(action, true);
     }
     if (!panel->icons.isEmpty()) {
         panel->icons.front()->head = true;
@@ -275,8 +364,12 @@ void CheckIconPanel::AnimateExpand(bool expand)
     int x = 0;
     for (BaseIcon* icon : icons) {
         if (icon->head) continue;
-        if (expand) x = int(x + icon->boundingRect().width() + 2);
-        icon->setPos(expand ? x : 0, 0);
+        if (!expand) {
+            icon->DisappearTo(QPointF(0, 0));
+            continue;
+        }
+        x = int(x + icon->boundingRect().width() + 2);
+        icon->AppearAt(QPointF(x, 0));
     }
     ApplyExpanded(expand);
 }
@@ -289,10 +382,7 @@ GroupIconPanel* GroupIconPanel::Create(QGraphicsScene* scene, QWidget* source,
     if (!source) return nullptr;
     auto* panel = new GroupIconPanel(scene, kind);
     panel->InitPanelItem(offset);
-    for (QAction* action : source->actions()) {
-        auto* icon = new BaseIcon(panel, action);
-        if (!panel->AddIcon(icon)) delete icon;
-    }
+    for (QAction* action : source->actions()) panel->AddActionIcon(action, false);
     panel->UpdateHeadFromChecked();
     panel->SwapHeadPositions();
     panel->ApplyExpanded(false);
@@ -305,8 +395,12 @@ void GroupIconPanel::AnimateExpand(bool expand)
     int x = 0;
     for (BaseIcon* icon : icons) {
         if (icon->head) continue;
-        if (expand) x += int(icon->boundingRect().width());
-        icon->setPos(expand ? x : 0, 0);
+        if (!expand) {
+            icon->MoveToLinear(QPointF(0, 0), 250);
+            continue;
+        }
+        x += int(icon->boundingRect().width());
+        icon->MoveToBouncing(QPointF(x, 0), 500);
     }
     ApplyExpanded(expand);
 }
@@ -345,8 +439,8 @@ void GroupIconPanel::SwapHeadPositions()
     BaseIcon* c = icons[currentHead];
     BaseIcon* p = icons[previousHead];
     const QPointF was = p->pos();
-    p->setPos(c->pos().x(), 0);
-    c->setPos(was.x(), 0);
+    p->SlideTo(QPointF(c->pos().x(), 0));
+    c->SlideTo(QPointF(was.x(), 0));
     ReorderIcons();
 }
 

@@ -16,6 +16,7 @@
 #include <QPointer>
 
 class QGraphicsScene;
+class QPropertyAnimation;
 
 namespace Sartorine {
 
@@ -23,9 +24,30 @@ class BasePanel;
 
 class BaseIcon : public QGraphicsObject {
     Q_OBJECT
+    // Written by the appear and disappear animations: a pure scaling.
+    Q_PROPERTY(QPointF scale READ LogicalScale WRITE SetScale)
 public:
     // A child item of the panel; the action is not owned and never null.
     BaseIcon(QGraphicsItem* panel, QAction* action);
+
+    // The animations of "pos", "rotation" and "scale", children of the
+    // icon; made once each by the panel's factory.
+    void CreatePosAnimation();
+    void CreateRotationAnimation();
+    void CreateScaleAnimation();
+    // Out-bounce or linear moves to the point over the milliseconds.
+    void MoveToBouncing(const QPointF& to, float ms);
+    void MoveToLinear(const QPointF& to, float ms);
+    // Grows out of its centre and bounces into the point; shrinks into it.
+    void AppearAt(const QPointF& at);
+    void DisappearTo(const QPointF& at);
+    // A linear 250 ms move (two icons exchanging places).
+    void SlideTo(const QPointF& to);
+    bool IsMoving() const;
+
+    QPointF LogicalScale() const { return logicalScale; }
+    // The transform only: the logical scale is the animations' to set.
+    void SetScale(const QPointF& factor);
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
@@ -50,7 +72,16 @@ protected:
 
 private:
     BasePanel* Panel() const;
+    // Interactive, in a panel, and the panel's head not on the move.
+    bool TakesPress() const;
+    // Without the animation the icon goes straight to the end value.
+    void Run(QPropertyAnimation* animation, const char* property, int curve,
+             const QVariant& from, const QVariant& to, int ms);
 
+    QPropertyAnimation* posAnimation = nullptr;
+    QPropertyAnimation* rotationAnimation = nullptr;
+    QPropertyAnimation* scaleAnimation = nullptr;
+    QPointF logicalScale{1, 1};
     // The main window's: may go before the scene's items do.
     QPointer<QAction> action;
     QPixmap pixmap;
@@ -104,6 +135,9 @@ protected:
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
     // Both kinds of panel are made by their factories the same way.
     void InitPanelItem(const QPointF& offset);
+    // An icon of the action with its animations (scaling only in a check
+    // panel), kept when the action has a picture.
+    void AddActionIcon(QAction* action, bool scaled);
 
     QList<BaseIcon*> icons;
     QRectF panelRect;

@@ -60,6 +60,13 @@ protected:
         for (BaseIcon* icon : panel.Icons()) out << icon->Action();
         return out;
     }
+    // Every move and scaling of the panel's icons has ended.
+    static bool Settled(const BasePanel& panel)
+    {
+        for (BaseIcon* icon : panel.Icons())
+            if (icon->IsMoving()) return false;
+        return true;
+    }
     static int VisibleIcons(const BasePanel& panel)
     {
         int n = 0;
@@ -112,16 +119,24 @@ TEST_F(OverlayIconsTest, CheckPanelSkipsNullAndPicturelessActionsAndUnfoldsInARo
     EXPECT_EQ(panel->boundingRect(), QRectF(0, 0, side, side));
     EXPECT_EQ(head->toolTip(), form.action_ShowCloth->toolTip());
 
-    // Unfolded: 2 pixels apart, the rectangle counting no gaps.
+    // Unfolded: the icons grow out of their own centres and bounce into
+    // places 2 pixels apart; the rectangle counts no gaps.
     panel->AnimateExpand(true);
     EXPECT_TRUE(panel->IsExpanded());
     EXPECT_EQ(VisibleIcons(*panel), 5);
+    BaseIcon* second = panel->Icons()[1];
+    EXPECT_TRUE(second->IsMoving());
+    EXPECT_LT(second->transform().m11(), 0.5);
+    EXPECT_EQ(panel->boundingRect(), QRectF(0, 0, 5 * side, side));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Settled(*panel); }));
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(panel->Icons()[i]->pos(), QPointF(i * (side + 2), 0)) << i;
-    EXPECT_EQ(panel->boundingRect(), QRectF(0, 0, 5 * side, side));
+    EXPECT_TRUE(second->transform().isIdentity());
+    // Folded: hidden at once, parked at the head when their moves end.
     panel->AnimateExpand(false);
     EXPECT_EQ(VisibleIcons(*panel), 1);
     EXPECT_EQ(panel->boundingRect(), QRectF(0, 0, side, side));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Settled(*panel); }));
     for (BaseIcon* icon : panel->Icons()) EXPECT_EQ(icon->pos(), QPointF(0, 0));
 }
 
@@ -176,11 +191,16 @@ TEST_F(OverlayIconsTest, CheckingAnotherChoiceMakesItTheHeadAndReordersTheGroup)
     ASSERT_TRUE(group);
     group->AnimateExpand(true);
     EXPECT_EQ(VisibleIcons(*group), 4);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Settled(*group); }));
     const QPointF thirdAt = group->Icons()[2]->pos();
+    EXPECT_EQ(thirdAt, QPointF(80, 0)); // in a row without gaps
 
-    // Picked in the unfolded group: the two exchange places and the list.
+    // Picked in the unfolded group: the two slide into each other's places
+    // and exchange them in the list.
     a[2]->trigger();
     EXPECT_EQ(ActionsOf(*group), (QList<QAction*>{a[2], a[1], a[0], a[3]}));
+    EXPECT_TRUE(group->FindIcon(a[2])->IsMoving());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Settled(*group); }));
     EXPECT_EQ(group->GetHeadIcon()->Action(), a[2]);
     EXPECT_EQ(group->FindIcon(a[0])->pos(), thirdAt);
     EXPECT_EQ(group->FindIcon(a[2])->pos(), QPointF(0, 0));
@@ -189,7 +209,10 @@ TEST_F(OverlayIconsTest, CheckingAnotherChoiceMakesItTheHeadAndReordersTheGroup)
 
     // Chosen elsewhere while folded: the new head shows where it stands.
     group->AnimateExpand(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Settled(*group); }));
     group->SelectIcon(group->FindIcon(a[3]));
+    EXPECT_FALSE(group->FindIcon(a[3])->IsMoving());
+    EXPECT_EQ(group->FindIcon(a[3])->pos(), QPointF(0, 0));
     EXPECT_TRUE(a[3]->isChecked());
     EXPECT_EQ(group->GetHeadIcon()->Action(), a[3]);
     EXPECT_EQ(VisibleIcons(*group), 1);

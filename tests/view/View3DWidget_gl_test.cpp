@@ -569,6 +569,11 @@ TEST_F(View3DWidgetGL, OverlayIconsAppearOverThePictureAndHide)
     EXPECT_EQ(changed(frame, far), 0.0);
 
     panel->AnimateExpand(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        for (BaseIcon* icon : panel->Icons())
+            if (icon->IsMoving() || !icon->transform().isIdentity()) return false;
+        return true;
+    }));
     frame = Frame();
     EXPECT_GT(changed(frame, head), 0.1);
     EXPECT_GT(changed(frame, second), 0.1);
