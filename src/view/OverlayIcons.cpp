@@ -116,8 +116,7 @@ BasePanel* BaseIcon::Panel() const { return qobject_cast<BasePanel*>(parentObjec
 void BaseIcon::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     if (!action) return;
-    painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
-                            QPainter::HighQualityAntialiasing);
+    painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     const BasePanel* panel = Panel();
     const QIcon::State byChecked = action->isChecked() ? QIcon::On : QIcon::Off;
     const bool enabled = action->isEnabled();

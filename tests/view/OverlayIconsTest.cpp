@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QMainWindow>
 #include <QMenu>
@@ -200,7 +201,19 @@ TEST_F(OverlayIconsTest, CheckingAnotherChoiceMakesItTheHeadAndReordersTheGroup)
     a[2]->trigger();
     EXPECT_EQ(ActionsOf(*group), (QList<QAction*>{a[2], a[1], a[0], a[3]}));
     EXPECT_TRUE(group->FindIcon(a[2])->IsMoving());
+    // While the head moves the group's icons take no press.
+    BaseIcon* other = group->FindIcon(a[1]);
+    const auto press = [&] {
+        QGraphicsSceneMouseEvent event(QEvent::GraphicsSceneMousePress);
+        event.setButton(Qt::LeftButton);
+        event.setScenePos(other->scenePos() + QPointF(5, 5));
+        scene->sendEvent(other, &event);
+        return other->pressed;
+    };
+    EXPECT_FALSE(press());
     EXPECT_TRUE(QTest::qWaitFor([&] { return Settled(*group); }));
+    EXPECT_TRUE(press());
+    other->pressed = false;
     EXPECT_EQ(group->GetHeadIcon()->Action(), a[2]);
     EXPECT_EQ(group->FindIcon(a[0])->pos(), thirdAt);
     EXPECT_EQ(group->FindIcon(a[2])->pos(), QPointF(0, 0));
