@@ -123,20 +123,19 @@ void BaseIcon::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
     QIcon::Mode mode = QIcon::Normal;
     QIcon::State state = byChecked;
     if (hovered) {
-        const bool live = enabled && panel &&
-                          (panel->IsAvailableFor(panel->GetKind()) ||
-                           qobject_cast<const CheckIconPanel*>(panel));
-        if (live) mode = pressed ? QIcon::Selected : QIcon::Active;
-        else {
+        const bool live =
+            enabled && panel &&
+            (panel->IsAvailableFor(panel->GetKind()) || qobject_cast<const CheckIconPanel*>(panel));
+        if (live) {
+            mode = pressed ? QIcon::Selected : QIcon::Active;
+        } else {
             mode = QIcon::Disabled;
             state = QIcon::On;
         }
     } else if (pressed) {
-        mode = QIcon::Normal; // the picture of the last paint stays
-        if (!pixmap.isNull()) {
-            painter->drawPixmap(rect, pixmap, rect);
-            return;
-        }
+        // Pressed and left: the picture of the last paint stays.
+        painter->drawPixmap(rect, pixmap, rect);
+        return;
     } else if (!panel) {
         mode = enabled ? QIcon::Normal : QIcon::Disabled;
         state = enabled ? QIcon::On : QIcon::Off;
@@ -316,8 +315,7 @@ bool BasePanel::IsAvailableFor(int panelKind) const
         return root && root->shown;
     }
     const ClothController* cloth = session->CurrentCloth();
-    return cloth && cloth->renderNode && cloth->renderNode->shown &&
-           Drawing().actionMode3D == 0;
+    return cloth && cloth->renderNode && cloth->renderNode->shown && Drawing().actionMode3D == 0;
 }
 
 void BasePanel::SetShown(bool shown)

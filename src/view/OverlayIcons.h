@@ -57,8 +57,8 @@ public:
 
     bool hovered = false;
     bool pressed = false;
-    bool head = false;        // the panel's head icon
-    bool interactive = true;  // takes hover and presses
+    bool head = false;       // the panel's head icon
+    bool interactive = true; // takes hover and presses
 
 public Q_SLOTS:
     // The action's toggled signal: a group panel follows its checked action.
@@ -75,8 +75,8 @@ private:
     // Interactive, in a panel, and the panel's head not on the move.
     bool TakesPress() const;
     // Without the animation the icon goes straight to the end value.
-    void Run(QPropertyAnimation* animation, const char* property, int curve,
-             const QVariant& from, const QVariant& to, int ms);
+    void Run(QPropertyAnimation* animation, const char* property, int curve, const QVariant& from,
+             const QVariant& to, int ms);
 
     QPropertyAnimation* posAnimation = nullptr;
     QPropertyAnimation* rotationAnimation = nullptr;

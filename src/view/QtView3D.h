@@ -43,7 +43,7 @@ class View3DWidget;
     X(OnPress) X(OnEditBasting) X(OnTack) X(OnTackOnAvatar) X(OnMultipleSelection)                 \
     X(OnMultiplePinning) X(OnBoxSelection) X(OnLassoSelection) X(OnBoxPinning) X(OnLassoPinning)   \
     X(OnCreatePiping) X(OnCreateButton) X(OnCreateButtonHole) X(OnEditTexture3D)                   \
-    X(OnClothSeamline) X(OnMeasureHide) X(OnAvatarHide) X(OnAttachAllPinsToAvatar)                 \
+    X(OnAttachAllPinsToAvatar)                                                                     \
     X(OnDetachAllPinsFromAvatar) X(OnAttachToAvatar) X(OnDetachFromAvatar) X(OnShowMeasure)        \
     X(OnHideMeasure) X(OnReverseX) X(OnReverseY) X(OnFlipNormal) X(OnRollUpX) X(OnRollUpY)         \
     X(OnHide3DPattern) X(OnShowAll3DPattern) X(OnActivate3DPattern)                                \
@@ -98,6 +98,7 @@ public:
     std::array<QPointer<BasePanel>, 4> overlayPanels;
 
     bool windowSizeShown = false;
+    bool measuresShown = false;
     // Frames painted by the widget, drawing disabled or not.
     int paintedFrames = 0;
 
@@ -162,14 +163,17 @@ public Q_SLOTS:
     void OnClothPressure();
     void OnStrainMap();
     void OnFitMap();
-    void OnClothSeamline();  // later
+    // The garment's seam lines, the avatar's measures and the avatar shown
+    // or hidden after their actions; the seam lines' meshes are rebuilt
+    // when they come on. Nothing without a garment or an avatar.
+    void OnClothSeamline();
     void OnClothHide();
-    void OnMeasureHide();  // later
+    void OnMeasureHide();
     // The pipings' strips in 3D: all of them (with the pattern editor), or
     // the selected pipings hidden as one undo step.
     void OnHideAllPiping();
     void OnHideSelectedPiping();
-    void OnAvatarHide();  // later
+    void OnAvatarHide();
     void OnAvatarFill();
     void OnAvatarOnlyFill();
     void OnAvatarWireframe();
