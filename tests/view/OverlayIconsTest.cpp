@@ -17,6 +17,7 @@
 #include <QGraphicsView>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 #include <QTest>
 
@@ -325,4 +326,67 @@ TEST_F(OverlayIconsTest, AClickTriggersTheIconsActionOnlyWhenReleasedOnIt)
     QTest::mouseClick(port, Qt::LeftButton, {}, inside);
     EXPECT_EQ(triggered, 1);
     EXPECT_FALSE(panel->Icons().front()->interactive);
+}
+
+TEST_F(OverlayIconsTest, TheIconsPictureFollowsPointerActionAndAvailability)
+{
+    // One colour per mode and state, so that the painted picture tells
+    // which one was chosen.
+    QIcon icon;
+    const struct {
+        QIcon::Mode mode;
+        QIcon::State state;
+        Qt::GlobalColor colour;
+    } pictures[] = {
+        {QIcon::Normal, QIcon::Off, Qt::red},      {QIcon::Normal, QIcon::On, Qt::green},
+        {QIcon::Disabled, QIcon::Off, Qt::gray},   {QIcon::Disabled, QIcon::On, Qt::black},
+        {QIcon::Active, QIcon::Off, Qt::blue},     {QIcon::Active, QIcon::On, Qt::cyan},
+        {QIcon::Selected, QIcon::Off, Qt::yellow}, {QIcon::Selected, QIcon::On, Qt::magenta}};
+    for (const auto& p : pictures) {
+        QPixmap picture(40, 40);
+        picture.fill(p.colour);
+        icon.addPixmap(picture, p.mode, p.state);
+    }
+    QAction groupAction(icon, QStringLiteral("style")), checkAction(icon, QStringLiteral("switch"));
+    for (QAction* a : {&groupAction, &checkAction}) a->setCheckable(true);
+    menu.addAction(&groupAction);
+    GroupIconPanel* group = scene->CreateIconGroup(&menu, QPointF(10, 90), 0);
+    CheckIconPanel* check = scene->CreateCheckIconPanel({&checkAction}, QPointF(10, 10), 0);
+    ASSERT_TRUE(group && check);
+    ASSERT_EQ(group->Icons().size(), 1);
+    ClothController cloth;
+    Transformer3D node;
+    cloth.renderNode = &node;
+    gLibrary.currentClothController = &cloth;
+
+    const struct {
+        const char* name;
+        bool inGroup, hovered, pressed, checked, enabled;
+        int toolMode;
+        Qt::GlobalColor expected;
+    } rows[] = {
+        {"at rest", true, false, false, false, true, 0, Qt::red},
+        {"at rest, on", true, false, false, true, true, 0, Qt::green},
+        {"unavailable", true, false, false, true, true, 13, Qt::black},
+        {"disabled action", true, false, false, true, false, 0, Qt::gray},
+        {"hovered", true, true, false, false, true, 0, Qt::blue},
+        {"hovered and pressed", true, true, true, true, true, 0, Qt::magenta},
+        {"hovered, unavailable", true, true, false, false, true, 2, Qt::black},
+        {"hovered, unavailable check panel", false, true, false, false, true, 2, Qt::blue},
+        {"hovered, disabled check panel", false, true, false, false, false, 0, Qt::black},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        BaseIcon* item = (row.inGroup ? static_cast<BasePanel*>(group) : check)->Icons().front();
+        gLibrary.actionMode3D = row.toolMode;
+        item->Action()->setChecked(row.checked);
+        item->Action()->setEnabled(row.enabled);
+        item->hovered = row.hovered;
+        item->pressed = row.pressed;
+        QImage canvas(40, 40, QImage::Format_ARGB32);
+        QPainter painter(&canvas);
+        item->paint(&painter, nullptr, nullptr);
+        EXPECT_EQ(item->Pixmap().toImage().pixelColor(5, 5), QColor(row.expected));
+    }
+    gLibrary.currentClothController = nullptr;
 }
