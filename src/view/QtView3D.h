@@ -7,6 +7,7 @@
 #pragma once
 
 #include "cloth/ClothControllerDisplayState.h"
+#include "view/OverlayIcons.h"
 #include "view/View3D.h"
 
 #include <array>
@@ -31,9 +32,6 @@ class VestoriaClass;
 
 namespace Sartorine {
 
-class BasePanel;
-class CheckIconPanel;
-class GroupIconPanel;
 class View3DWidget;
 
 // The commands defined empty: those marked later among the slots, whose
