@@ -5,13 +5,17 @@
 // scan. Each also counts the QAction::changed signals an unchanged tick sends
 // ("changed/tick"); the shown window's update requests and repaints and the
 // 3D redraw requests after an unchanged tick are counted apart. All should be
-// none.
+// none. The overlay icons' tick runs with the four panels made and a garment
+// in force, and counts its allocations ("allocs/tick", none).
 // Offscreen, fresh settings.
+#include "AllocationCounter.h"
 #include "WindowBench.h"
 
 #include "app/mainwindow/Vestoria.h"
+#include "cloth/ClothController.h"
 #include "core/frame/View2DBase.h"
 #include "sewing/SeamLinePair.h"
+#include "view/QtView3D.h"
 #include "support/RecordingFrame.h"
 #include "view/View3DWidget.h"
 
@@ -87,6 +91,7 @@ struct Garment {
         }
         for (Pattern* p : editor.patterns) lines += long(p->Lines.size());
         window.UpdateToolBar();
+        window.CreateOverlayPanels();
         for (QAction* a : window.findChildren<QAction*>())
             QObject::connect(a, &QAction::changed, [this] { ++changes; });
     }
@@ -137,7 +142,24 @@ BENCHMARK(UpdateToolBarAfterUndoStep)->Arg(0)->Arg(10)->Unit(benchmark::kMicrose
 
 void Update3DIcon(benchmark::State& state)
 {
-    RunTick(state, [](Vestoria& w) { w.Update3DIcon(); });
+    // The display mode is looked up among the style icons on every tick; the
+    // first tick selects its icon.
+    ClothController cloth;
+    cloth.displayMode = 3;
+    ClothController* kept = gLibrary.currentClothController;
+    gLibrary.currentClothController = &cloth;
+    Garment::Of(int(state.range(0))).window.Update3DIcon();
+    long allocations = 0;
+    RunTick(state, [&](Vestoria& w) {
+        allocations += VstBench::CountAllocations([&] { w.Update3DIcon(); });
+    });
+    state.counters["allocs/tick"] =
+        benchmark::Counter(double(allocations) / double(state.iterations()));
+    int panels = 0;
+    if (QtView3D* scene = Garment::Of(int(state.range(0))).window.view3D->Scene())
+        for (const auto& panel : scene->overlayPanels) panels += panel != nullptr;
+    state.counters["panels"] = panels;
+    gLibrary.currentClothController = kept;
 }
 BENCHMARK(Update3DIcon)->Arg(0)->Arg(10)->Unit(benchmark::kMicrosecond);
 

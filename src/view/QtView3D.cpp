@@ -479,6 +479,31 @@ void QtView3D::SetClothFlag(bool ClothControllerDisplayState::*flag, const QActi
     RequestRedraw(false);
 }
 
+void QtView3D::OnClothSeamline()
+{
+    ClothController* cloth = SessionCloth();
+    if (!cloth || !form) return;
+    cloth->seamLinesShown = Checked(form->action_ShowClothSeamLine);
+    if (cloth->seamLinesShown && cloth->renderNode && !cloth->renderNode->children.empty())
+        cloth->UpdateRenderMeshes();
+    RequestRedraw(false);
+}
+
+void QtView3D::OnMeasureHide()
+{
+    measuresShown = form && Checked(form->actionShow_Measure);
+    RequestRedraw(false);
+}
+
+void QtView3D::OnAvatarHide()
+{
+    ViewSession* session = Session();
+    Transformer3D* root = session ? session->SceneAvatar().root : nullptr;
+    if (!root || !form) return;
+    root->shown = Checked(form->action_AvatarHide);
+    RequestRedraw(false);
+}
+
 void QtView3D::OnShowContactPoint()
 {
     SetClothFlag(&ClothControllerDisplayState::contactPointsShown,

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "cloth/ClothControllerDisplayState.h"
+#include "view/OverlayIcons.h"
 #include "view/View3D.h"
 
 #include <array>
@@ -15,9 +16,11 @@
 
 #include <QCursor>
 #include <QGraphicsScene>
+#include <QPointer>
 #include <QtPlugin>
 
 class QAction;
+class QMenu;
 class QTimer;
 
 // The cast by name reaches the view part too.
@@ -38,7 +41,7 @@ class View3DWidget;
     X(OnPress) X(OnEditBasting) X(OnTack) X(OnTackOnAvatar) X(OnMultipleSelection)                 \
     X(OnMultiplePinning) X(OnBoxSelection) X(OnLassoSelection) X(OnBoxPinning) X(OnLassoPinning)   \
     X(OnCreatePiping) X(OnCreateButton) X(OnCreateButtonHole) X(OnEditTexture3D)                   \
-    X(OnClothSeamline) X(OnMeasureHide) X(OnAvatarHide) X(OnAttachAllPinsToAvatar)                 \
+    X(OnAttachAllPinsToAvatar)                                                                     \
     X(OnDetachAllPinsFromAvatar) X(OnAttachToAvatar) X(OnDetachFromAvatar) X(OnShowMeasure)        \
     X(OnHideMeasure) X(OnReverseX) X(OnReverseY) X(OnFlipNormal) X(OnRollUpX) X(OnRollUpY)         \
     X(OnHide3DPattern) X(OnShowAll3DPattern) X(OnActivate3DPattern)                                \
@@ -82,7 +85,18 @@ public:
     // face, at the distance where their bounding sphere fills the view.
     void ZoomToElements(const std::vector<Element*>& elements);
 
+    // The overlay icon panels over the picture, folded, at the offset in the
+    // scene (which owns them): switches for the actions, or an icon group
+    // of the menu's exclusive choices (none for a null menu).
+    CheckIconPanel* CreateCheckIconPanel(const QList<QAction*>& actions, const QPointF& offset,
+                                         int kind);
+    GroupIconPanel* CreateIconGroup(QMenu* menu, const QPointF& offset, int kind);
+    // Kept by the main window: the garment and avatar switches, then the
+    // garment and avatar rendering-style groups.
+    std::array<QPointer<BasePanel>, 4> overlayPanels;
+
     bool windowSizeShown = false;
+    bool measuresShown = false;
     // Frames painted by the widget, drawing disabled or not.
     int paintedFrames = 0;
 
@@ -147,14 +161,17 @@ public Q_SLOTS:
     void OnClothPressure();
     void OnStrainMap();
     void OnFitMap();
-    void OnClothSeamline();  // later
+    // The garment's seam lines, the avatar's measures and the avatar shown
+    // or hidden after their actions; the seam lines' meshes are rebuilt
+    // when they come on. Nothing without a garment or an avatar.
+    void OnClothSeamline();
     void OnClothHide();
-    void OnMeasureHide();  // later
+    void OnMeasureHide();
     // The pipings' strips in 3D: all of them (with the pattern editor), or
     // the selected pipings hidden as one undo step.
     void OnHideAllPiping();
     void OnHideSelectedPiping();
-    void OnAvatarHide();  // later
+    void OnAvatarHide();
     void OnAvatarFill();
     void OnAvatarOnlyFill();
     void OnAvatarWireframe();

@@ -33,6 +33,7 @@
 #include "support/TestSeams.h"
 #include "tools/AvatarWindowPickingBase.h"
 #include "undo/UnReModeRecords.h"
+#include "view/OverlayIcons.h"
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
 
@@ -1063,6 +1064,116 @@ TEST_F(ModesTest, TheAttachCommandsFollowTheFirstSelectedPinWhenThereIsAnAvatar)
     EXPECT_TRUE(w.actionAttach_to_Avatar->isVisible());
     EXPECT_FALSE(w.actionDetach_from_Avatar->isVisible());
     gLibrary.DeselectAll();
+}
+
+// ---- Overlay icon panels of the 3D window ----
+
+TEST_F(ModesTest, OverlayPanelsAreMadeOnceFromTheirActionsAndMenus)
+{
+    Vestoria& w = Make();
+    w.CreateOverlayPanels();
+    const auto& panels = Scene(w).overlayPanels;
+    const BasePanel* first[4];
+    const struct {
+        QPointF at;
+        int kind;
+        bool group;
+        QAction* head;
+    } rows[] = {{{10, 10}, 0, false, w.action_ShowCloth},
+                {{10, 51}, 1, false, w.action_AvatarHide},
+                {{10, 90}, 0, true, nullptr},
+                {{10, 129}, 1, true, nullptr}};
+    QMenu* menus[] = {nullptr, nullptr, w.menu_Display_3DGarment_Rendering_Style,
+                      w.menu_Display_Avatar_Rendering_Style};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        BasePanel* panel = panels[size_t(i)];
+        ASSERT_TRUE(panel);
+        first[i] = panel;
+        EXPECT_EQ(panel->scene(), &Scene(w));
+        EXPECT_EQ(panel->pos(), rows[i].at);
+        EXPECT_EQ(panel->GetKind(), rows[i].kind);
+        EXPECT_EQ(qobject_cast<GroupIconPanel*>(panel) != nullptr, rows[i].group);
+        ASSERT_FALSE(panel->Icons().isEmpty());
+        EXPECT_FALSE(panel->IsExpanded());
+        if (rows[i].head) EXPECT_EQ(panel->Icons().front()->Action(), rows[i].head);
+        if (menus[i])
+            for (BaseIcon* icon : panel->Icons())
+                EXPECT_TRUE(menus[i]->actions().contains(icon->Action()));
+    }
+    EXPECT_EQ(panels[0]->Icons().size(), 5);
+    w.CreateOverlayPanels();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(panels[size_t(i)], first[i]);
+}
+
+TEST_F(ModesTest, Update3DIconFollowsTheClothDisplayModeAndAnUnchangedTickChangesNothing)
+{
+    Vestoria& w = Make();
+    // Without the panels the tick has nothing to do.
+    w.Update3DIcon();
+    w.CreateOverlayPanels();
+    auto* styles = qobject_cast<GroupIconPanel*>(Scene(w).overlayPanels[2].data());
+    ASSERT_TRUE(styles);
+    ClothInForce inForce;
+    const struct {
+        int mode;
+        QAction* action;
+    } rows[] = {{0, w.action_ClothThick},    {1, w.action_ClothTexture},
+                {2, w.action_ClothFill},     {3, w.action_ClothWireFrame},
+                {5, w.action_ClothPressure}, {6, w.actionStrain_Map},
+                {7, w.actionFit_Map},        {4, nullptr}};
+    QAction* lastHead = nullptr;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mode);
+        inForce.cloth.displayMode = row.mode;
+        w.Update3DIcon();
+        // An action the group shows becomes its head; another leaves it.
+        if (row.action && styles->FindIcon(row.action)) {
+            EXPECT_TRUE(row.action->isChecked());
+            lastHead = row.action;
+        }
+        ASSERT_TRUE(styles->GetHeadIcon());
+        EXPECT_EQ(styles->GetHeadIcon()->Action(), lastHead);
+        EXPECT_TRUE(styles->GetHeadIcon()->isVisible());
+
+        ChangeCounter counter(w);
+        QSignalSpy toggled(lastHead, &QAction::toggled);
+        w.Update3DIcon();
+        EXPECT_EQ(counter.changes, 0);
+        EXPECT_EQ(toggled.count(), 0);
+    }
+    ASSERT_TRUE(lastHead);
+
+    // Without a garment the choice stays; an open panel without the pointer
+    // on it folds with the next tick.
+    gLibrary.currentClothController = nullptr;
+    for (const QPointer<BasePanel>& panel : Scene(w).overlayPanels) panel->AnimateExpand(true);
+    w.Update3DIcon();
+    EXPECT_EQ(styles->GetHeadIcon()->Action(), lastHead);
+    for (const QPointer<BasePanel>& panel : Scene(w).overlayPanels) {
+        EXPECT_FALSE(panel->IsExpanded());
+        int shown = 0;
+        for (BaseIcon* icon : panel->Icons()) shown += icon->isVisible();
+        EXPECT_EQ(shown, 1);
+    }
+}
+
+TEST_F(ModesTest, OverlayPanelsHideAndShowAsAWholeAroundCaptures)
+{
+    Vestoria& w = Make();
+    w.CreateOverlayPanels();
+    const auto& panels = Scene(w).overlayPanels;
+    w.SetOverlayPanelsVisible(false);
+    for (const QPointer<BasePanel>& panel : panels) {
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_FALSE(panel->IsShown());
+    }
+    w.SetOverlayPanelsVisible(true);
+    for (const QPointer<BasePanel>& panel : panels) {
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_TRUE(panel->IsShown());
+        if (BaseIcon* head = panel->GetHeadIcon()) EXPECT_TRUE(head->isVisible());
+    }
 }
 
 } // namespace

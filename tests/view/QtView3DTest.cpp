@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QSignalSpy>
 #include <QMainWindow>
 
 #include <functional>
@@ -398,4 +399,51 @@ TEST_F(QtView3DTest, TheSyncSwitchFollowsTheEditor)
     EXPECT_FALSE(editor.syncFlag);
     EXPECT_FALSE(form.action_SyncOption->isChecked());
     frame.view2D = nullptr;
+}
+
+TEST_F(QtView3DTest, SeamLinesMeasuresAndAvatarFollowTheirActions)
+{
+    for (QAction* a :
+         {form.action_ShowClothSeamLine, form.actionShow_Measure, form.action_AvatarHide})
+        a->setCheckable(true);
+    QSignalSpy repaints(scene.get(), &QGraphicsScene::changed);
+    const auto repainted = [&] {
+        QCoreApplication::processEvents();
+        const bool any = !repaints.isEmpty();
+        repaints.clear();
+        return any;
+    };
+    repainted();
+
+    // Without a garment or an avatar nothing changes and nothing repaints.
+    Transformer3D* keptRoot = gLibrary.avatar.root;
+    gLibrary.avatar.root = nullptr;
+    form.action_ShowClothSeamLine->setChecked(false);
+    scene->OnClothSeamline();
+    form.action_AvatarHide->setChecked(false);
+    scene->OnAvatarHide();
+    EXPECT_FALSE(repainted());
+
+    ClothController cloth;
+    Transformer3D clothNode, body;
+    cloth.renderNode = &clothNode;
+    gLibrary.currentClothController = &cloth;
+    gLibrary.avatar.root = &body;
+    for (bool on : {false, true, false}) {
+        SCOPED_TRACE(on);
+        form.action_ShowClothSeamLine->setChecked(on);
+        scene->OnClothSeamline();
+        EXPECT_EQ(cloth.seamLinesShown, on);
+        EXPECT_TRUE(repainted());
+        form.actionShow_Measure->setChecked(on);
+        scene->OnMeasureHide();
+        EXPECT_EQ(scene->measuresShown, on);
+        EXPECT_TRUE(repainted());
+        form.action_AvatarHide->setChecked(on);
+        scene->OnAvatarHide();
+        EXPECT_EQ(body.shown, on);
+        EXPECT_TRUE(repainted());
+    }
+    gLibrary.currentClothController = nullptr;
+    gLibrary.avatar.root = keptRoot;
 }

@@ -18,6 +18,7 @@
 #include "support/RecordingFrame.h"
 #include "support/SceneFrameReader.h"
 #include "view/GraphicsView.h"
+#include "view/OverlayIcons.h"
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
 
@@ -533,4 +534,54 @@ TEST_F(View3DWidgetGL, PatternAddedWithSyncOnIsDrawnInTheNextFrame)
     editor.DetachFromParent();
     gLibrary.lastAutosaveTime = keptAutosave;
     gLibrary.ClearAll();
+}
+
+// The overlay icons are painted over the GL picture where their panel
+// stands, unfold beside the head, and leave the picture as it was when the
+// panel is hidden.
+TEST_F(View3DWidgetGL, OverlayIconsAppearOverThePictureAndHide)
+{
+    const QImage bare = Frame();
+    CheckIconPanel* panel = scene->CreateCheckIconPanel(
+        {form.action_AvatarHide, form.action_ShowArrangement, form.action_ShowPan}, QPointF(10, 10),
+        1);
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(panel->Icons().size(), 3);
+    QGraphicsView* view = scene->views().front();
+    const int side = int(panel->Icons().front()->boundingRect().width());
+    // The share of a box's pixels that differ from the bare picture.
+    const auto changed = [&](const QImage& frame, QPointF sceneAt) {
+        const QRect box(view->mapFromScene(sceneAt), QSize(side, side));
+        int differ = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QColor c = frame.pixelColor(x, y);
+                const QColor b = bare.pixelColor(x, y);
+                differ += Distance(c, b.red(), b.green(), b.blue()) > 8;
+            }
+        return double(differ) / (side * side);
+    };
+    const QPointF head(10, 10), second(10 + side + 2, 10), far(400, 300);
+
+    QImage frame = Frame();
+    EXPECT_GT(changed(frame, head), 0.1);
+    EXPECT_EQ(changed(frame, second), 0.0);
+    EXPECT_EQ(changed(frame, far), 0.0);
+
+    panel->AnimateExpand(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        for (BaseIcon* icon : panel->Icons())
+            if (icon->IsMoving() || !icon->transform().isIdentity()) return false;
+        return true;
+    }));
+    frame = Frame();
+    EXPECT_GT(changed(frame, head), 0.1);
+    EXPECT_GT(changed(frame, second), 0.1);
+
+    panel->SetShown(false);
+    frame = Frame();
+    EXPECT_EQ(changed(frame, head), 0.0);
+    EXPECT_EQ(changed(frame, second), 0.0);
+    panel->SetShown(true);
+    EXPECT_GT(changed(Frame(), head), 0.1);
 }

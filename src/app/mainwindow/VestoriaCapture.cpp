@@ -18,12 +18,14 @@
 #include "scene/Camera.h"
 #include "scene/Transformer3D.h"
 #include "tools/AvatarWindowGizmoAction.h"
+#include "view/OverlayIcons.h"
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMenu>
 #include <QOpenGLFramebufferObject>
 #include <QPainter>
 #include <QPixmap>
@@ -116,12 +118,41 @@ AvatarWindowGizmoAction* GizmoTool(View3DBase* view)
 
 } // namespace
 
-// The overlay icon panels come with the 3D window's overlay icons; until
-// then there is nothing to create, show or hide.
-void Vestoria::CreateOverlayPanels() {}
-
-void Vestoria::SetOverlayPanelsVisible(const bool&)
+void Vestoria::CreateOverlayPanels()
 {
+    QtView3D* scene = view3D ? view3D->Scene() : nullptr;
+    if (!scene) return;
+    // Once: a second call keeps the panels made.
+    for (const QPointer<BasePanel>& panel : scene->overlayPanels)
+        if (panel) return;
+    const auto keep = [](QList<QAction*> actions) {
+        actions.removeAll(nullptr);
+        return actions;
+    };
+    const QList<QAction*> garment = keep({action_ShowCloth, action_ShowContactPoint,
+                                          action_ShowClothSeamLine, actionShow_Seam_Spring,
+                                          action_ShowClothFixedPoint});
+    const QList<QAction*> avatar = keep({action_AvatarHide, action_ShowArrangement, action_ShowPan,
+                                         actionX_Ray, actionShow_Measure, action_ShowAllPiping});
+    if (!garment.isEmpty())
+        scene->overlayPanels[0] = scene->CreateCheckIconPanel(garment, QPointF(10, 10), 0);
+    if (!avatar.isEmpty())
+        scene->overlayPanels[1] = scene->CreateCheckIconPanel(avatar, QPointF(10, 51), 1);
+    const auto group = [](QMenu* menu) {
+        return menu && !menu->actions().isEmpty() ? menu : nullptr;
+    };
+    if (QMenu* menu = group(menu_Display_3DGarment_Rendering_Style))
+        scene->overlayPanels[2] = scene->CreateIconGroup(menu, QPointF(10, 90), 0);
+    if (QMenu* menu = group(menu_Display_Avatar_Rendering_Style))
+        scene->overlayPanels[3] = scene->CreateIconGroup(menu, QPointF(10, 129), 1);
+}
+
+void Vestoria::SetOverlayPanelsVisible(const bool& visible)
+{
+    QtView3D* scene = view3D ? view3D->Scene() : nullptr;
+    if (scene)
+        for (const QPointer<BasePanel>& panel : scene->overlayPanels)
+            if (panel) panel->SetShown(visible);
     if (View3DBase* view = GetView3D()) view->RequestRedraw(false);
 }
 

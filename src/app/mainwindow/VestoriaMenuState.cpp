@@ -34,6 +34,7 @@
 #include "sewing/Piping.h"
 #include "sewing/SeamLinePair.h"
 #include "tools/AvatarWindowPickingBase.h"
+#include "view/OverlayIcons.h"
 #include "view/QtView2D.h"
 #include "view/QtView3D.h"
 #include "view/View2DWidget.h"
@@ -77,6 +78,22 @@ PatternEditor* EditorOf(View2DBase* view)
 int EffectiveDisplayMode(const ClothController& cloth)
 {
     return cloth.displayMode == 9 ? cloth.rememberedDisplayMode : cloth.displayMode;
+}
+
+// The display menu's action of a cloth display mode; none for modes 4, 8
+// and 9.
+QAction* DisplayModeAction(const Ui::VestoriaClass& form, int mode)
+{
+    switch (mode) {
+    case 0: return form.action_ClothThick;
+    case 1: return form.action_ClothTexture;
+    case 2: return form.action_ClothFill;
+    case 3: return form.action_ClothWireFrame;
+    case 5: return form.action_ClothPressure;
+    case 6: return form.actionStrain_Map;
+    case 7: return form.actionFit_Map;
+    default: return nullptr;
+    }
 }
 
 // The pattern under the 3D window's picking tool, a picked piping standing
@@ -341,8 +358,25 @@ void Vestoria::UpdateToolBar()
 
 void Vestoria::Update3DIcon()
 {
-    // The 3D view has no overlay icon groups yet; with none there is nothing
-    // to select or close.
+    // Runs every tick: it changes a state only when it differs.
+    QtView3D* scene = view3D ? view3D->Scene() : nullptr;
+    if (!scene) return;
+    for (const QPointer<BasePanel>& panel : scene->overlayPanels)
+        if (!panel) return;
+    if (const ClothController* cloth = gLibrary.currentClothController) {
+        QAction* modeAction = DisplayModeAction(*this, cloth->displayMode);
+        auto* styles = static_cast<GroupIconPanel*>(scene->overlayPanels[2].data());
+        BaseIcon* icon = modeAction ? styles->FindIcon(modeAction) : nullptr;
+        if (icon && !icon->head) styles->SelectIcon(icon);
+    }
+    // An open panel folds once the pointer is off it or it is no longer
+    // available (another tool, the object hidden).
+    for (const QPointer<BasePanel>& panel : scene->overlayPanels)
+        if (panel->IsExpanded() &&
+            (!panel->isUnderMouse() || !panel->IsAvailableFor(panel->GetKind()))) {
+            panel->ApplyExpanded(false);
+            panel->UpdateScene();
+        }
 }
 
 // ---- Menus, refreshed as they open ----
@@ -401,17 +435,8 @@ void Vestoria::UpdateMenu()
     // 6.
     ClothController* cloth = gLibrary.currentClothController;
     if (cloth) {
-        QAction* shown = actionFit_Map;
-        switch (EffectiveDisplayMode(*cloth)) {
-        case 0: shown = action_ClothThick; break;
-        case 1: shown = action_ClothTexture; break;
-        case 2: shown = action_ClothFill; break;
-        case 3: shown = action_ClothWireFrame; break;
-        case 5: shown = action_ClothPressure; break;
-        case 6: shown = actionStrain_Map; break;
-        default: break;
-        }
-        Check(shown, true);
+        QAction* shown = DisplayModeAction(*this, EffectiveDisplayMode(*cloth));
+        Check(shown ? shown : actionFit_Map, true);
     }
     // 7.
     Check(action_WindowPattern, dockWidget2D && dockWidget2D->isVisible());
