@@ -115,17 +115,14 @@ bool PatternEditor::MatchSeamSegments(SeamLinePairList& work, SeamLinePairList& 
         }
 
     // Sets leave the editor's list by their slot; the gaps close at the end,
-    // so a merge costs no search of the whole list. The slots are found in
-    // a sorted table, not a node per set.
-    std::vector<std::pair<const SegmentSet*, size_t>> slotOf;
-    slotOf.reserve(segmentSets.size());
-    for (size_t i = 0; i < segmentSets.size(); ++i) slotOf.emplace_back(segmentSets[i], i);
-    std::sort(slotOf.begin(), slotOf.end());
+    // so a merge costs no search of the whole list. Each set notes its own
+    // slot; sets added during the build lie past the first count and stay.
+    const size_t setCount = segmentSets.size();
+    for (size_t i = 0; i < setCount; ++i)
+        if (SegmentSet* set = segmentSets[i]) set->Slot = i;
     const auto removeSet = [&](SegmentSet* set) {
-        const auto at = std::lower_bound(slotOf.begin(), slotOf.end(),
-                                         std::pair<const SegmentSet*, size_t>(set, 0));
-        if (at == slotOf.end() || at->first != set || !segmentSets[at->second]) return;
-        segmentSets[at->second] = nullptr;
+        if (!set || set->Slot >= setCount || segmentSets[set->Slot] != set) return;
+        segmentSets[set->Slot] = nullptr;
         segmentSets.Drop(set);
     };
     const auto closeGaps = [&] {

@@ -250,12 +250,13 @@ bool IsZeroOne(float s, float e) { return (s == 0.0f && e == 1.0f) || (s == 1.0f
 bool ParametricLine::IsValid(bool useCached) const
 {
     if (!OwnerShape || !StartLine || !EndLine || OwnerShape->Lines.empty()) return false;
-    if (!GetPattern()) return false;
     float s, e;
     GetEnds(useCached, s, e);
     if (s == e && !WholeLoop) return false;
-    if (OwnerShape->Lines.IsClosed()) return !(IsZeroOne(s, e) && !WholeLoop);
-    return s != e;
+    const bool spans = OwnerShape->Lines.IsClosed() ? !(IsZeroOne(s, e) && !WholeLoop) : s != e;
+    // The owner pattern's search (casts up the parents) comes last: it only
+    // ever refuses.
+    return spans && GetPattern();
 }
 
 bool ParametricLine::IsWholeOutline(bool useCached) const

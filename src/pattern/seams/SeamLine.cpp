@@ -101,8 +101,9 @@ bool SeamLine::OverlapsLine(const Shape2D* shape, const Line* line) const
 
 bool ParametricLine::Overlaps(const ParametricLine* other, bool useCached) const
 {
-    if (!other || !IsValid(useCached) || !other->IsValid(useCached) ||
-        other->OwnerShape != OwnerShape)
+    // The shape test first: most pairs join two shapes, and validity costs more.
+    if (!other || other->OwnerShape != OwnerShape || !IsValid(useCached) ||
+        !other->IsValid(useCached))
         return false;
     auto inside = [useCached](const ParametricLine& of, const ParametricLine& in) {
         float s, e;

@@ -45,6 +45,9 @@ public:
 
     // In the order the segments were made.
     SegmentSetMembers Segments;
+    // Scratch of the seam build: where the set stood in the editor's list
+    // when the build began; read only where the list still holds it there.
+    size_t Slot = 0;
 };
 
 class SegmentSetList : public KeptList<SegmentSet*> {
