@@ -6,7 +6,7 @@
 #include "avatar/ArticulatedBodyAnimation.h"
 #include "avatar/SkinController.h"
 #include "core/Failure.h"
-#include "core/PerfCounter.h"
+#include "cloth/solver/PerformanceTimer.h"
 #include "core/STProgressManager.h"
 #include "core/StoreHooks.h"
 #include "document/ColladaLoaderDom.h"
@@ -227,7 +227,7 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool createSkins, float 
         return nullptr;
     };
 
-    int64_t clock = PerfCounter::Now();
+    PerformanceTimer clock;
     const std::string file = path.toLocal8Bit().toStdString();
     // A document this loader holds already is used as it is.
     d.document = d.dae.getRoot141(file);
@@ -239,8 +239,7 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool createSkins, float 
         }
         d.document = utf8.isEmpty() ? d.dae.open141(file) : d.dae.openFromMemory141(file, utf8.constData());
     }
-    parseSeconds = double(PerfCounter::Now() - clock) / double(PerfCounter::Frequency());
-    clock = PerfCounter::Now();
+    parseSeconds = clock.Lap();
     Progress("Reading Collada .dae File", 20);
     if (!d.document) {
         Log("Load failed in COLLADA DOM\n");
@@ -347,7 +346,7 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool createSkins, float 
     d.dae.clear();
     d.document = nullptr;
     d.ClearTables();
-    buildSeconds = double(PerfCounter::Now() - clock) / double(PerfCounter::Frequency());
+    buildSeconds = clock.Lap();
     return root;
 }
 

@@ -37,12 +37,6 @@ UnReTransformTextureAndGrainLine::UnReTransformTextureAndGrainLine(
     RefreshSolverGrain();
 }
 
-float UnReTransformTextureAndGrainLine::NormalisedAngle(float degrees)
-{
-    const long whole = long(std::trunc(degrees));
-    return degrees - 360.0f * float(whole / 360);
-}
-
 void UnReTransformTextureAndGrainLine::Undo(Editor2D* editor)
 {
     SwapSyncFlag(editor);
@@ -51,7 +45,7 @@ void UnReTransformTextureAndGrainLine::Undo(Editor2D* editor)
         if (!shape || faces[i] != 0) continue;
         std::swap(shape->textureOffset, offsets[i]);
         const float live = shape->grainAngle;
-        shape->grainAngle = NormalisedAngle(angles[i]);
+        shape->grainAngle = FabricShape2D::ReduceGrainAngle(angles[i]);
         angles[i] = live;
         if (fabrics.empty()) shape->BuildRenderMeshes(faces[i]);
     }

@@ -32,10 +32,6 @@ public:
     int StampUpdateLevel() override { return 0; }
     const char* ClassName() const override { return "UnReTransformTextureAndGrainLine"; }
 
-    // A restored grain angle: its whole degrees taken modulo 360 with the
-    // sign kept (370 gives 10, -370 gives -10), the fraction kept.
-    static float NormalisedAngle(float degrees);
-
     std::vector<FabricShape2D*> shapes;
     std::vector<int> faces;
     std::vector<Fabric*> fabrics; // distinct, first seen; only with sizes

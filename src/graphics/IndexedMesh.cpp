@@ -352,9 +352,10 @@ template <typename F> void IndexedMesh::ForEachPrimitive(F&& f) const
 
 bool IndexedMesh::Triangulate()
 {
-    NoteArraysReplaced();
+    // A mesh already of triangles keeps its arrays, and its uploads.
     if (mode == TRIANGLE) return true;
     if (mode != POLYGON && mode != TRIANGLE_FAN && mode != TRIANGLE_STRIP) return false;
+    NoteArraysReplaced();
 
     // The corner pattern shared by every attribute.
     std::vector<uint32_t> pattern;

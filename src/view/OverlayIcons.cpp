@@ -302,8 +302,7 @@ bool BasePanel::IsInteractiveFor(int panelKind) const
     ViewSession* session = Session();
     if (!session) return false;
     if (panelKind == 1) return session->SceneAvatar().root != nullptr;
-    const int mode = Drawing().actionMode3D;
-    return session->CurrentCloth() && (mode < 13 || mode > 16);
+    return session->CurrentCloth() && !Drawing().IsParticleAreaTool();
 }
 
 bool BasePanel::IsAvailableFor(int panelKind) const
