@@ -167,6 +167,16 @@ public:
         return nullptr;
     }
 
+    // The store's DeselectAllStyles: the backing library holds every style.
+    void DeselectAllEntries()
+    {
+        for (T* e : this->elements)
+            if (e) e->Deselect();
+        if (linkedLibrary)
+            for (T* e : linkedLibrary->elements)
+                if (e) e->Deselect();
+    }
+
     ElementPointerLibrary* linkedLibrary = nullptr;
 
 private:
@@ -178,15 +188,6 @@ private:
     {
         this->push_back(element);
         if (linkedLibrary && linkedLibrary != this) linkedLibrary->push_back(element);
-    }
-    // The store's DeselectAllStyles: the backing library holds every style.
-    void DeselectAllEntries()
-    {
-        for (T* e : this->elements)
-            if (e) e->Deselect();
-        if (linkedLibrary)
-            for (T* e : linkedLibrary->elements)
-                if (e) e->Deselect();
     }
 };
 

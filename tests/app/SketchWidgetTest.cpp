@@ -18,6 +18,7 @@
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
 
+#include <QFile>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
@@ -360,6 +361,31 @@ TEST_F(SketchPanelTest, MainFrameOperationsAndThumbnailsOnScreen)
     EXPECT_TRUE(VstTest::Holds(shot, second, Layer(1)->thumbnail.pixelColor(50, 50), 10));
     EXPECT_FALSE(VstTest::Holds(shot, first, red, 10));
     EXPECT_FALSE(VstTest::Holds(shot, second, blue, 10));
+}
+
+// Layers the panel did not add (a read file's) reach the list through the
+// main frame; any open, even a refused one, leaves no layer current.
+TEST_F(SketchPanelTest, TheListTakesLayersAddedBehindItAndAnOpenLeavesNoneCurrent)
+{
+    AddLayers(1);
+    gLibrary.AddSketchEditor(new SketchEditor(
+        Filled(QColor(220, 30, 30)), window->view3D->Scene()->camera, gLibrary.sketchToolMode));
+    ASSERT_EQ(Current(), Layer(1));
+    EXPECT_EQ(List()->count(), 1);
+    static_cast<MainFrameBase&>(*window).RefreshSketchPanel();
+    ExpectListFollowsStore();
+    EXPECT_EQ(SelectedIds(), std::vector<int>{Layer(1)->GetId()});
+
+    const QString notes = VstTest::MakeScratchFolder() + "/notes.txt";
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("no garment");
+    }
+    EXPECT_TRUE(window->OpenFilePath(notes));
+    EXPECT_EQ(Current(), nullptr);
+    ExpectListFollowsStore();
+    EXPECT_EQ(gLibrary.sketchEditors.Count(), 2);
 }
 
 } // namespace

@@ -37,11 +37,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPixmap>
 #include <QSettings>
 #include <QStackedLayout>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -995,4 +997,104 @@ TEST_F(MainFrameTest, TheBrowserAndPropertyPagesComeToTheFrontOfTheirTabs)
     W().objectBrowser->close();
     W().ShowBrowserPage();
     EXPECT_FALSE(W().objectBrowser->isVisible());
+}
+
+// The fixed page of the object browser is the fabric tab it starts on.
+TEST_F(MainFrameTest, TheBrowserTabsComeToTheFrontByOperation)
+{
+    const struct Case {
+        void (MainFrameBase::*show)();
+        const char* tab;
+    } cases[] = {{&MainFrameBase::ShowSewingStyleTab, "tabSewingStyle"},
+                 {&MainFrameBase::ShowFixedTabPage, "tabFabric"},
+                 {&MainFrameBase::ShowSewingStyleTab, "tabSewingStyle"},
+                 {&MainFrameBase::ShowFabricTab, "tabFabric"}};
+    MainFrameBase& frame = W();
+    QTabWidget* tabs = W().objectBrowser->TabWidget();
+    ASSERT_TRUE(tabs);
+    for (const Case& c : cases) {
+        (frame.*c.show)();
+        EXPECT_EQ(tabs->currentWidget()->objectName(), QString(c.tab));
+    }
+}
+
+// The timeline's range fields show the play range in the display unit and
+// leave the animation as it is; an edit goes into the animation, and an end
+// before the start is refused when the editing finishes, the last accepted
+// value (fractions of a second included) given back to field and animation.
+TEST_F(MainFrameTest, TheTimelineFieldsShowAndEditThePlayRange)
+{
+    AnimationController& motion = gLibrary.MainAnimation();
+    const unsigned keptRate = motion.framesPerSecond;
+    AnimationEditor& timeline = *W().animationEditor;
+    QDoubleSpinBox* start = timeline.StartField();
+    QDoubleSpinBox* end = timeline.EndField();
+    ASSERT_TRUE(start && end && timeline.DisplayUnitBox());
+
+    const struct Case {
+        int unit;
+        unsigned rate;
+        float start, end;
+        double shownStart, shownEnd;
+        int decimals;
+        const char *startLabel, *endLabel;
+    } cases[] = {
+        {0, 30, 1.0f, 3.0f, 30, 90, 0, "Start Frame : ", "End Frame : "},
+        {0, 24, 0.5f, 2.25f, 12, 54, 0, "Start Frame : ", "End Frame : "},
+        {1, 24, 1.25f, 3.5f, 1.25, 3.5, 2, "Start Time : ", "End Time : "},
+        // No range yet: the fields hold their lowest value.
+        {0, 30, -1.0f, -1.0f, 0, 0, 0, "Start Frame : ", "End Frame : "},
+        {1, 30, -1.0f, 2.0f, 0, 2, 2, "Start Time : ", "End Time : "},
+    };
+    for (const Case& c : cases) {
+        motion.framesPerSecond = c.rate;
+        motion.startTime = c.start;
+        motion.endTime = c.end;
+        timeline.DisplayUnitBox()->setCurrentIndex(c.unit);
+        W().RefreshTimeline();
+        EXPECT_DOUBLE_EQ(start->value(), c.shownStart) << c.unit << " " << c.start;
+        EXPECT_DOUBLE_EQ(end->value(), c.shownEnd) << c.unit << " " << c.end;
+        EXPECT_EQ(start->decimals(), c.decimals);
+        EXPECT_EQ(end->decimals(), c.decimals);
+        EXPECT_EQ(timeline.StartLabel()->text(), c.startLabel);
+        EXPECT_EQ(timeline.EndLabel()->text(), c.endLabel);
+        EXPECT_FLOAT_EQ(motion.startTime, c.start);
+        EXPECT_FLOAT_EQ(motion.endTime, c.end);
+    }
+
+    // In frames at 30 a second.
+    motion.framesPerSecond = 30;
+    motion.startTime = 1.0f;
+    motion.endTime = 3.0f;
+    timeline.DisplayUnitBox()->setCurrentIndex(0);
+    W().RefreshTimeline();
+    VstTest::ScriptedMessages boxes;
+    const auto finish = [](QDoubleSpinBox* field, double value) {
+        field->setValue(value);
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+    finish(end, 120);
+    EXPECT_FLOAT_EQ(motion.endTime, 4.0f);
+    finish(start, 45);
+    EXPECT_FLOAT_EQ(motion.startTime, 1.5f);
+    EXPECT_TRUE(boxes.Shown().empty());
+    finish(end, 10);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "End Frame's value should be higher than the Start Frame's");
+    EXPECT_DOUBLE_EQ(end->value(), 120);
+    EXPECT_FLOAT_EQ(motion.endTime, 4.0f);
+    finish(start, 150);
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_DOUBLE_EQ(start->value(), 45);
+    EXPECT_FLOAT_EQ(motion.startTime, 1.5f);
+
+    // In seconds the accepted end keeps its fraction.
+    timeline.DisplayUnitBox()->setCurrentIndex(1);
+    finish(end, 3.25);
+    EXPECT_FLOAT_EQ(motion.endTime, 3.25f);
+    finish(end, 0.5);
+    ASSERT_EQ(boxes.Shown().size(), 3u);
+    EXPECT_DOUBLE_EQ(end->value(), 3.25);
+    EXPECT_FLOAT_EQ(motion.endTime, 3.25f);
+    motion.framesPerSecond = keptRate;
 }

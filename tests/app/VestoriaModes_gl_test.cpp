@@ -17,6 +17,7 @@
 #include "core/ClientInfo.h"
 #include "core/DialogMessageBox.h"
 #include "core/VersionInfo.h"
+#include "avatar/AnimationController.h"
 #include "document/Library.h"
 #include "editor/SketchEditor.h"
 #include "support/PixelNear.h"
@@ -24,6 +25,7 @@
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
 
+#include <QDoubleSpinBox>
 #include <QImage>
 #include <QOpenGLContext>
 #include <QPushButton>
@@ -221,4 +223,40 @@ TEST_F(ModesGL, SketchThumbnailsAreThePicturesOfThe3DWindow)
     ASSERT_EQ(second->thumbnail.size(), QSize(100, 100));
     EXPECT_TRUE(VstTest::PixelNear(second->thumbnail.pixelColor(2, 2), 25, 51, 204, 4));
     EXPECT_TRUE(VstTest::PixelNear(first->thumbnail.pixelColor(2, 2), 25, 178, 51, 4));
+}
+
+// In animation mode the timeline's end field shows the play range on screen,
+// in frames: its picture changes from the empty range's to the new one's.
+TEST_F(ModesGL, TheTimelineFieldsShowThePlayRange)
+{
+    AnimationController& motion = gLibrary.MainAnimation();
+    struct Kept {
+        AnimationController& motion;
+        AnimationControllerStatus status = motion;
+        ~Kept() { static_cast<AnimationControllerStatus&>(motion) = status; }
+    } kept{motion};
+    motion.startTime = motion.endTime = -1.0f;
+    motion.framesPerSecond = 30;
+    QTest::mouseClick(Bar().animationButton, Qt::LeftButton);
+    ASSERT_EQ(gLibrary.workMode, 0);
+    QDoubleSpinBox* end = window->animationEditor->EndField();
+    ASSERT_TRUE(end);
+    QTRY_VERIFY(end->isVisible());
+    window->RefreshTimeline();
+    EXPECT_EQ(end->text(), "0");
+    const QRect area(end->mapTo(frame.get(), QPoint(0, 0)), end->size());
+    // The field as painted once the mode's layout has settled.
+    QImage before, earlier;
+    QTRY_VERIFY([&] {
+        earlier = before;
+        before = Screen().copy(area);
+        return !before.isNull() && before == earlier;
+    }());
+
+    motion.startTime = 1.0f;
+    motion.endTime = 3.0f;
+    window->RefreshTimeline();
+    EXPECT_EQ(window->animationEditor->StartField()->text(), "30");
+    EXPECT_EQ(end->text(), "90");
+    QTRY_VERIFY(Screen().copy(area) != before);
 }

@@ -12,7 +12,9 @@
 #include "core/ClientInfo.h"
 #include "core/DialogMessageBox.h"
 #include "core/Utility.h"
+#include "pattern/seams/ThickParametricLine.h"
 #include "scene/SceneGraph.h"
+#include "sewing/SewingStyleProperty.h"
 #include "SaveFixture.h"
 
 #include <QAction>
@@ -20,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QMenu>
 #include <QSettings>
 #include <QSignalSpy>
@@ -352,6 +355,12 @@ TEST_F(WindowStateTest, TheRecoveryQuestionComesAfterTheProjectAndTheStartsOwnTe
         VstTest::ReleaseLoadedGarment(editor, sets);
         editor.ClearAll();
         window.reset();
+        // Each pass is a program's start, whose document has no sewing style
+        // before the start gives it its default one.
+        gLibrary.sewingStyleList.Clear(false);
+        if (!gLibrary.sewingStyles->empty())
+            gLibrary.ReleaseDefaultSewingStyle(gLibrary.sewingStyles->at(0));
+        ASSERT_TRUE(gLibrary.sewingStyles->empty());
         window = std::make_unique<StateWindow>(nullptr, nullptr, nullptr,
                                                QString("/opt/vestoria^"));
         window->recording2D.editor = &editor;
@@ -408,6 +417,39 @@ TEST_F(WindowStateTest, AMissingStartupProjectOpensTheEmptySceneAndTheStartGoesO
     EXPECT_NE(gLibrary.GetCamera(), nullptr);
     window->LoadMenuPreferences();
     window->ShowAvatarEditorAtStart();
+}
+
+// The start-up load gives the document its default sewing style through the
+// style list: listed, fixed and deselected, and the style new thick lines
+// take.
+TEST_F(WindowStateTest, TheStartupProjectGivesNewThickLinesTheDefaultSewingStyle)
+{
+    Scene();
+    QSettings(Org(), "Path").setValue("projectFilePath", folder + "/missing.ZPrj");
+    ASSERT_TRUE(gLibrary.sewingStyleList.empty());
+    VstTest::ScriptedMessages boxes;
+    window->OpenStartupProject();
+
+    ASSERT_EQ(gLibrary.sewingStyleList.size(), 1u);
+    SewingStyleProperty* style = gLibrary.sewingStyleList[0];
+    EXPECT_EQ(gLibrary.DefaultSewingStyle(), style);
+    ASSERT_EQ(gLibrary.sewingStyles->size(), 1u);
+    EXPECT_EQ(gLibrary.sewingStyles->at(0), style);
+    EXPECT_EQ(style->name, "SEWINGSTYLE_BASIC");
+    EXPECT_TRUE(style->GetFlagB());
+    EXPECT_FALSE(style->IsSelected());
+    EXPECT_EQ(style->referenceCount, 1u);
+    auto* list = dynamic_cast<QListWidget*>(window->sewingStyleList);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), "SEWINGSTYLE_BASIC");
+    EXPECT_FALSE(list->item(0)->isSelected());
+    {
+        ThickParametricLine line;
+        EXPECT_EQ(line.SewingStyle, style);
+        EXPECT_EQ(style->referenceCount, 2u);
+    }
+    EXPECT_EQ(style->referenceCount, 1u);
 }
 
 TEST_F(WindowStateTest, TheAvatarEditorOpensOnItsFirstTabUnlessTheStoreSaysNo)

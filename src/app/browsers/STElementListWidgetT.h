@@ -1,7 +1,8 @@
 // STElementListWidgetT: a list of the document's elements of one type (the
 // sewing styles), over the store's list of them, which it does not own. For
-// now the widget, its rows (ElementRows) and their selection; the browsers'
-// own code gives the rows their pictures. GUI thread only.
+// now the widget, its rows (ElementRows), their selection and the default
+// element; the browsers' own code gives the rows their pictures. GUI thread
+// only.
 #pragma once
 
 #include "app/browsers/ElementRows.h"
@@ -32,6 +33,28 @@ public:
         if (store)
             for (ElementType* element : *store) elements.push_back(element);
         ElementRows::Rebuild(this, elements);
+    }
+    // The document's default element, without undo: uniquely named, in the
+    // backing library and the store, fixed (new thick lines take the fixed
+    // style), counted once more so it is never deleted as unreferenced, and
+    // deselected with every other.
+    void AddDefaultElement()
+    {
+        // Nothing would own it.
+        if (!store ||
+            !(store->ownsElements || (store->linkedLibrary && store->linkedLibrary->ownsElements)))
+            return;
+        ElementType* element = store->CreateElement();
+        if (store->linkedLibrary && store->linkedLibrary != store)
+            store->linkedLibrary->push_back(element);
+        store->push_back(element);
+        store->DeselectAllEntries();
+        ++element->referenceCount;
+        element->UpdateThumbnail();
+        // One fixed element at most.
+        store->ClearFixedMarks();
+        element->SetFlagB();
+        Rebuild();
     }
     void RefreshNames()
     {

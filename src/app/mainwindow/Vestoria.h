@@ -138,6 +138,8 @@ public:
     void DeleteSelectedBoundingVolume() override;
     void ShowSewingStyleTab() override;
     void ShowFabricTab() override;
+    // The fabric tab, the object browser's page at its start.
+    void ShowFixedTabPage() override { ShowFabricTab(); }
 
     // ---- VestoriaInterface ----
     void RunNamedCommand(QString word, bool recordUndo) override;
@@ -347,6 +349,7 @@ public:
     void RefreshSewingStyleIcons() override;
     void RefreshElementList() override { RebuildSewingStyleList(); }
     void ShowSewingStyleSelectionProperties() override;
+    void AddSewingStyle() override;
     void RebuildFabricList() override;
     void RefreshFabricNames() override;
     void RefreshFabricName(const Fabric* fabric) override;
@@ -358,6 +361,7 @@ public:
     void UnselectAllSketches() override;
     void AddSketchToList(SketchEditor* sketch) override;
     void UpdateSketchThumbnail(SketchEditor* sketch) override;
+    void RefreshSketchPanel() override;
     void ClearPatternHighlights() override;
     void RefreshAfterLoad() override;
     void GetView3DGlobalOrigin(int& x, int& y) override;

@@ -209,7 +209,9 @@ void Vestoria::ShowAvatarChange()
 
 void Vestoria::RefreshTimeline()
 {
-    if (animationEditor && animationEditor->isVisible()) animationEditor->repaint();
+    if (!animationEditor) return;
+    if (animationEditor->isVisible()) animationEditor->repaint();
+    animationEditor->RefreshRange();
 }
 
 // The object browser and the property editor are docks of their own here:

@@ -290,6 +290,13 @@ void Vestoria::ShowSewingStyleSelectionProperties()
     ShowPropertiesAndRedraw(selected);
 }
 
+// Run when the document's styles start again (the start-up project): the
+// style that new thick lines take.
+void Vestoria::AddSewingStyle()
+{
+    if (SewingStyleList* styles = SewingStyles(sewingStyleList)) styles->AddDefaultElement();
+}
+
 // The sketch list; the store calls AddSketchToList for the layer that stops
 // being current, whose picture then goes into its thumbnail.
 void Vestoria::SelectSketchItem(SketchEditor* sketch)
@@ -310,6 +317,11 @@ void Vestoria::AddSketchToList(SketchEditor* sketch)
 void Vestoria::UpdateSketchThumbnail(SketchEditor* sketch)
 {
     if (sketchWidget) sketchWidget->UpdateThumbnail(sketch);
+}
+
+void Vestoria::RefreshSketchPanel()
+{
+    if (sketchWidget) sketchWidget->RefreshSketchList();
 }
 
 } // namespace Sartorine

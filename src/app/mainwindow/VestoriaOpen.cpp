@@ -157,6 +157,8 @@ void Vestoria::OpenFileOfKind(int kind, int add, int update)
     LoadFileOfKind(kind, add, settings, folder, filter, QString(), update);
     m_isAddingFile = false;
     ResetViewInteraction();
+    // What was read may bring or take sketch layers: none stays current.
+    UnselectAllSketches();
     if (View2DBase* view = GetView2D()) view->RequestRedraw();
     if (View3DBase* view = GetView3D()) view->RequestRedraw(false);
 }
@@ -198,6 +200,7 @@ bool Vestoria::OpenFilePath(const QString& path)
     GetDirectoryWithSlash(path, folder);
     ResetViewInteraction();
     OpenByPath(settings, folder, path, false);
+    UnselectAllSketches();
     if (View2DBase* view = GetView2D()) view->RequestRedraw();
     if (View3DBase* view = GetView3D()) view->RequestRedraw(false);
     m_isFileOpenProgress = false;
@@ -210,6 +213,7 @@ void Vestoria::OpenFile(const QString& path, bool update)
     m_isFileOpenProgress = true;
     QSettings settings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Path"));
     OpenByPath(settings, GetFolderWithSlash(path), path, update);
+    UnselectAllSketches();
     if (View2DBase* view = GetView2D()) view->RequestRedraw();
     if (View3DBase* view = GetView3D()) view->RequestRedraw(false);
     m_isFileOpenProgress = false;
@@ -220,6 +224,7 @@ void Vestoria::AddFileOfKind(int kind, const QString& path, bool update)
     QSettings settings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Path"));
     LoadFileOfKind(kind, true, settings, QString(), QString(), path, update);
     ResetViewInteraction();
+    UnselectAllSketches();
     if (View2DBase* view = GetView2D()) view->RequestRedraw();
     if (View3DBase* view = GetView3D()) view->RequestRedraw(false);
 }

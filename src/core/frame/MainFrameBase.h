@@ -135,8 +135,8 @@
 //         RemoveFabricFromList, RefreshFabricListSelection,
 //         RefreshAfterAvatarLoad, OnCommentAdded, RefreshAfterLoad,
 //         StartVideoCapture, ShowBrowserPage, ShowPropertyPage,
-//         RefreshElementList, UpdateSketchThumbnail, ShowFixedTabPage,
-//         RemoveAvatar, SaveZpacFile, SetWorkMode
+//         RefreshElementList, UpdateSketchThumbnail, RefreshSketchPanel,
+//         ShowFixedTabPage, RemoveAvatar, SaveZpacFile, SetWorkMode
 #pragma once
 
 #include <cstdint>
@@ -441,6 +441,8 @@ public:
     virtual void RefreshElementList() {}
     // The sketch list refreshes the layer's thumbnail.
     virtual void UpdateSketchThumbnail(SketchEditor* /*sketch*/) {}
+    // The sketch list made again from the document's layers.
+    virtual void RefreshSketchPanel() {}
     // The main window's tab widget shows its fixed page.
     virtual void ShowFixedTabPage() {}
     // The current avatar removed completely: accessories, animation, nodes,
