@@ -5,7 +5,7 @@
 // skipped without one). Then a sheet split into many small pattern meshes,
 // drawn as they are (the buffer sync per mesh draw) and while a texture drag
 // rewrites one mesh's texture coordinates before every frame; counters:
-// buffer uploads and bytes uploaded per frame.
+// buffer uploads, bytes uploaded and buffer syncs per frame.
 #include <GL/glew.h>
 
 #include "BenchGLContext.h"
@@ -206,6 +206,7 @@ void DrawStrips(benchmark::State& state, bool dragging)
     scene.render->Draw(PassOpaque, nullptr);
     glFinish();
     const BufferUploads before = ShapeBuffers::Uploads();
+    const uint64_t syncsBefore = ShapeBuffers::Syncs();
     int pass = 0;
     for (auto _ : state) {
         if (dragging) {
@@ -223,6 +224,7 @@ void DrawStrips(benchmark::State& state, bool dragging)
     const double frames = double(state.iterations());
     state.counters["uploads"] = double(after.Total() - before.Total()) / frames;
     state.counters["bytes"] = double(after.bytes - before.bytes) / frames;
+    state.counters["syncs"] = double(ShapeBuffers::Syncs() - syncsBefore) / frames;
 }
 
 void StripsPaused(benchmark::State& state) { DrawStrips(state, false); }

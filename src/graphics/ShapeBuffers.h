@@ -3,10 +3,10 @@
 // context's share group and refilled only where the shape reports a change:
 // positions, normals and texture coordinates by their own versions (render
 // update, skinning, texture placement), everything else by the topology
-// version or a new array (rebuilds). Owned
-// by its shape; GUI thread only. Without buffer objects (GLEW reports neither
-// GL 1.5 nor ARB_vertex_buffer_object, no current Qt context, or the switch
-// below) the draws fall back to client arrays.
+// version or a new array (rebuilds). Owned by its shape; GUI thread only.
+// Without buffer objects (GLEW reports neither GL 1.5 nor
+// ARB_vertex_buffer_object, no current Qt context, or the switch below) the
+// draws fall back to client arrays.
 #pragma once
 
 #include <cstdint>
