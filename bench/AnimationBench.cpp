@@ -3,7 +3,10 @@
 // cache into a mesh, on a sheet of about 50,000 vertices; the whole skin
 // update of the test body (50,002 vertices, 100,000 triangles: skinning,
 // normals, the copy into the render shape, bounds) and a 5,046-vertex box
-// accessory following it through its ACC map; one body sizing of that body.
+// accessory following it through its ACC map; one body sizing of that body
+// (with its allocations per pass).
+#include "AllocationCounter.h"
+
 #include "avatar/AnimationController.h"
 #include "avatar/ArticulatedBodyAnimation.h"
 #include "avatar/Avatar.h"
@@ -182,14 +185,20 @@ void BM_BodySizing(benchmark::State& state)
             if (skin->jointNodes[j]->name == segment.name) segment.jointIndex0 = int32_t(j);
     avatar.currentBody = avatar.bodyMatrix[0][0];
     int pass = 0;
+    long allocations = 0;
+    bool sized = true;
     for (auto _ : state) {
         avatar.currentBody.lengthValues[Body::ToNeck] = ++pass % 2 ? 1350.0f : 1450.0f;
-        if (!avatar.ApplyBodySizing()) {
+        // The first pass sizes what the morph's steps keep.
+        const long made = VstBench::CountAllocations([&] { sized = avatar.ApplyBodySizing(); });
+        if (pass > 1) allocations += made;
+        if (!sized) {
             state.SkipWithError("the body matrix was refused");
             return;
         }
         benchmark::DoNotOptimize(skin->boundsMax);
     }
+    state.counters["allocations"] = pass > 1 ? double(allocations) / double(pass - 1) : 0.0;
     state.SetItemsProcessed(state.iterations() * int64_t(skin->vertexCount));
     state.counters["vertices"] = double(skin->vertexCount);
     state.counters["segments"] = double(avatar.bodySegments.size());

@@ -11,6 +11,11 @@
 // triangles.
 // ClothHover: the edit-cloth tools' hover test of the cloth vertex under the
 // cursor. Argument: cloth triangles.
+// PickCenterStep: the picking tool's pick centre as the view recomputes it
+// after every simulation step, with the body's render mesh selected and no
+// picked id (0: the selection walked for the first selected element) or
+// with the garment's pattern picked by id off its surface (1: the pattern's
+// selected 3D items averaged). Argument: cloth triangles, case.
 // Each reports ms per pick and allocations per pick after a first one.
 // Needs a display for a GL context; skipped without one.
 #include <GL/glew.h>
@@ -27,6 +32,7 @@
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
 #include "graphics/IndexedMesh.h"
+#include "graphics/MatShape.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "scene/Camera.h"
@@ -219,6 +225,23 @@ void BM_GizmoToolHover(benchmark::State& state)
     state.counters["on_handle"] = double(onHandle) / double(state.iterations() + 1);
 }
 BENCHMARK(BM_GizmoToolHover)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_PickCenterStep(benchmark::State& state)
+{
+    Scene scene(uint32_t(state.range(0)));
+    AvatarWindowPickingAction tool(&scene.camera, nullptr);
+    const bool pattern = state.range(1) != 0;
+    if (pattern) {
+        tool.SetPickedId(int(scene.cloth->patterns[0]->id));
+        scene.cloth->pickedTriangle = -1;
+    } else {
+        scene.body->renderShape->meshes[0]->Select();
+    }
+    Measure(state, scene, [&] { tool.UpdatePickCenter(nullptr); });
+    benchmark::DoNotOptimize(tool.pickCenter);
+    if (!pattern) scene.body->renderShape->meshes[0]->Deselect();
+}
+BENCHMARK(BM_PickCenterStep)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -2,7 +2,10 @@
 // path of single-indexed meshes against the corner-by-corner immediate path;
 // and an untextured pattern sheet of the same size drawn from its flat mesh's
 // 100,000 quads against its own triangles (needs a display for a GL context;
-// skipped without one).
+// skipped without one). Then a sheet split into many small pattern meshes,
+// drawn as they are (the buffer sync per mesh draw) and while a texture drag
+// rewrites one mesh's texture coordinates before every frame; counters:
+// buffer uploads, bytes uploaded and buffer syncs per frame.
 #include <GL/glew.h>
 
 #include "BenchGLContext.h"
@@ -13,6 +16,7 @@
 #include "graphics/MatShape.h"
 #include "graphics/Material.h"
 #include "graphics/Shape.h"
+#include "graphics/ShapeBuffers.h"
 #include "graphics/Texture.h"
 #include "pattern/pieces/Pattern.h"
 
@@ -141,6 +145,93 @@ BENCHMARK(PatternQuads)->Unit(benchmark::kMillisecond);
 
 void PatternTriangles(benchmark::State& state) { DrawFrames(state, Path::PatternTriangles); }
 BENCHMARK(PatternTriangles)->Unit(benchmark::kMillisecond);
+
+// A sheet of 2 x 100 x 20 triangles per mesh, one pattern mesh per strip,
+// all over one set of vertex arrays, with one plain material.
+struct StripScene {
+    Material material;
+    Shape* shape = nullptr;
+    std::unique_ptr<MatShape> render;
+    std::vector<float> uv;
+    std::vector<uint32_t> map;
+
+    explicit StripScene(int meshes)
+    {
+        constexpr uint32_t kX = 100, kY = 20, row = kX + 1;
+        const uint32_t rows = kY * uint32_t(meshes);
+        std::vector<float> p;
+        for (uint32_t y = 0; y <= rows; ++y)
+            for (uint32_t x = 0; x <= kX; ++x) {
+                p.insert(p.end(), {x * 0.02f - 1.0f, y * 2.0f / float(rows) - 1.0f, 0.0f});
+                uv.insert(uv.end(), {x / float(kX), y / float(rows)});
+            }
+        std::vector<std::vector<uint32_t>> strips(static_cast<size_t>(meshes));
+        for (uint32_t y = 0; y < rows; ++y)
+            for (uint32_t x = 0; x < kX; ++x) {
+                const uint32_t v = y * row + x;
+                strips[y / kY].insert(strips[y / kY].end(), {v, v + 1, v + row, v + 1, v + row + 1, v + row});
+            }
+        std::vector<int> counts;
+        std::vector<const uint32_t*> arrays;
+        for (const auto& s : strips) {
+            counts.push_back(int(s.size()));
+            arrays.push_back(s.data());
+        }
+        shape = new Shape;
+        shape->InitFromArrays(uint32_t(p.size() / 3), p.data(), nullptr, uv.data(), nullptr, nullptr,
+                              nullptr, counts, arrays);
+        const std::vector<Material*> materials(size_t(meshes), &material);
+        render = std::make_unique<MatShape>(true, false, shape, &materials);
+        render->textured = false;
+        // The first strip's corners, each taking its own vertex's pair.
+        const IndexedMesh& first = *shape->meshes[0];
+        map.assign(first.positionIndices, first.positionIndices + first.cornerCount);
+    }
+    ~StripScene()
+    {
+        render.reset();
+        delete shape;
+    }
+};
+
+void DrawStrips(benchmark::State& state, bool dragging)
+{
+    if (!gContext || !gContext->valid) {
+        state.SkipWithError("no display for a GL context");
+        return;
+    }
+    StripScene scene(int(state.range(0)));
+    glViewport(0, 0, 512, 512);
+    glEnable(GL_DEPTH_TEST);
+    scene.render->Draw(PassOpaque, nullptr);
+    glFinish();
+    const BufferUploads before = ShapeBuffers::Uploads();
+    const uint64_t syncsBefore = ShapeBuffers::Syncs();
+    int pass = 0;
+    for (auto _ : state) {
+        if (dragging) {
+            // A texture-scale drag: every pair scaled a little, to and fro.
+            const float scale = ++pass % 2 ? 1.001f : 1.0f / 1.001f;
+            for (float& c : scene.uv) c *= scale;
+            scene.render->meshes[0]->SetTextureCoordinates(uint32_t(scene.map.size()), scene.uv.data(),
+                                                           scene.map.data(), 1, 0);
+        }
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        scene.render->Draw(PassOpaque, nullptr);
+        glFinish();
+    }
+    const BufferUploads& after = ShapeBuffers::Uploads();
+    const double frames = double(state.iterations());
+    state.counters["uploads"] = double(after.Total() - before.Total()) / frames;
+    state.counters["bytes"] = double(after.bytes - before.bytes) / frames;
+    state.counters["syncs"] = double(ShapeBuffers::Syncs() - syncsBefore) / frames;
+}
+
+void StripsPaused(benchmark::State& state) { DrawStrips(state, false); }
+BENCHMARK(StripsPaused)->ArgName("meshes")->Arg(16)->Arg(256)->Unit(benchmark::kMillisecond);
+
+void StripsTextureDrag(benchmark::State& state) { DrawStrips(state, true); }
+BENCHMARK(StripsTextureDrag)->ArgName("meshes")->Arg(16)->Arg(256)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

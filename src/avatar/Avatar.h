@@ -277,6 +277,23 @@ public:
     ElementVector<Measure*> loadedMeasures{true};
     Transformer3D* root = nullptr; // owned; null while no avatar is loaded
     Transformer3D* lastSkeletonRoot = nullptr; // not owned
+
+private:
+    // Kept from one sizing to the next, since a size morph sizes on every
+    // step: the pose trees' node lists (checked against the trees before
+    // each use, gathered again when they differ) and one sizing's buffers.
+    struct SizingLists {
+        std::vector<Transformer3D*> live;
+        std::vector<Transformer3D*> rest;
+        std::vector<bool> below;
+        std::vector<int> rootIds;
+        std::vector<Matrix4> pose;
+        std::vector<SkinController*> skins;
+    };
+    mutable SizingLists sizing_;
+    // The rest pose as UpdateRestPose makes it from root, written into its
+    // own nodes while they have the shape a new copy would have.
+    void RefreshRestPose();
 };
 
 } // namespace Sartorine

@@ -81,11 +81,61 @@ Transformer3D* PoseTree(Transformer3D* tree, bool firstChild)
 
 bool PoseTreeIsFirstChild(const Transformer3D* root) { return root && root->children.size() > 1; }
 
-std::vector<Transformer3D*> PoseNodes(Transformer3D* tree)
+// Whether list[at...] goes on with the nodes Transformer3D::CollectNodes
+// gives for the subtree, in its order; at moves past them.
+bool ListsNodes(Transformer3D& node, const std::vector<Transformer3D*>& list, size_t& at)
 {
-    std::vector<Transformer3D*> nodes;
-    if (tree) tree->CollectNodes(nodes);
-    return nodes;
+    if (!node.accessory) {
+        if (at >= list.size() || list[at] != &node) return false;
+        ++at;
+    }
+    for (Transformer* child : node.children)
+        if (auto* sub = dynamic_cast<Transformer3D*>(child))
+            if (!ListsNodes(*sub, list, at)) return false;
+    return true;
+}
+
+// The tree's nodes in depth-first order, from `kept` while it still lists
+// them.
+const std::vector<Transformer3D*>& PoseNodes(Transformer3D* tree, std::vector<Transformer3D*>& kept)
+{
+    size_t at = 0;
+    if (tree ? ListsNodes(*tree, kept, at) && at == kept.size() : kept.empty()) return kept;
+    kept.clear();
+    if (tree) tree->CollectNodes(kept);
+    return kept;
+}
+
+// Whether `clone` has the shape Transformer3D::CloneHierarchy gives a copy
+// of `node`: a node for each child that is neither an accessory nor another
+// kind, in order, all the way down.
+bool HasCloneShape(const Transformer3D& node, const Transformer3D& clone)
+{
+    size_t k = 0;
+    for (Transformer* child : node.children) {
+        const auto* sub = dynamic_cast<const Transformer3D*>(child);
+        if (!sub || sub->accessory) continue;
+        const auto* copy =
+            k < clone.children.size() ? dynamic_cast<const Transformer3D*>(clone.children[k]) : nullptr;
+        if (!copy || !HasCloneShape(*sub, *copy)) return false;
+        ++k;
+    }
+    return k == clone.children.size();
+}
+
+// What CloneHierarchy gives each copy, written into a clone of that shape;
+// a copy's local-change flag is whether its matrix is other than identity.
+void CopyIntoClone(const Transformer3D& node, Transformer3D& clone)
+{
+    clone.name = node.name;
+    clone.localMatrix = node.localMatrix;
+    clone.localChanged = !(node.localMatrix == Matrix4::Identity());
+    clone.sourceId = node.id;
+    size_t k = 0;
+    for (Transformer* child : node.children) {
+        const auto* sub = dynamic_cast<const Transformer3D*>(child);
+        if (sub && !sub->accessory) CopyIntoClone(*sub, *static_cast<Transformer3D*>(clone.children[k++]));
+    }
 }
 
 Matrix4 RotationPart(Matrix4 m)
@@ -216,8 +266,8 @@ void Avatar::CapturePoseOffsets(std::vector<Matrix4>& out) const
 {
     out.clear();
     const bool first = PoseTreeIsFirstChild(root);
-    const std::vector<Transformer3D*> live = PoseNodes(PoseTree(root, first));
-    const std::vector<Transformer3D*> rest = PoseNodes(PoseTree(restPose, first));
+    const std::vector<Transformer3D*>& live = PoseNodes(PoseTree(root, first), sizing_.live);
+    const std::vector<Transformer3D*>& rest = PoseNodes(PoseTree(restPose, first), sizing_.rest);
     if (live.size() != rest.size()) return;
     out.reserve(live.size());
     for (size_t j = 0; j < live.size(); ++j) {
@@ -233,14 +283,15 @@ void Avatar::RestorePoseOffsets(const std::vector<Matrix4>& offsets)
 {
     const bool first = PoseTreeIsFirstChild(root);
     Transformer3D* liveTree = PoseTree(root, first);
-    const std::vector<Transformer3D*> live = PoseNodes(liveTree);
-    const std::vector<Transformer3D*> rest = PoseNodes(PoseTree(restPose, first));
+    const std::vector<Transformer3D*>& live = PoseNodes(liveTree, sizing_.live);
+    const std::vector<Transformer3D*>& rest = PoseNodes(PoseTree(restPose, first), sizing_.rest);
     if (offsets.size() != live.size() || rest.size() != live.size()) return;
-    std::vector<bool> below;
+    std::vector<bool>& below = sizing_.below;
+    below.clear();
     if (liveTree && !skeletonRootIds.empty()) {
-        const std::vector<int> ids =
-            first ? std::vector<int>{skeletonRootIds[0]}
-                  : std::vector<int>(skeletonRootIds.begin(), skeletonRootIds.end());
+        std::vector<int>& ids = sizing_.rootIds;
+        if (first) ids.assign(1, skeletonRootIds[0]);
+        else ids.assign(skeletonRootIds.begin(), skeletonRootIds.end());
         liveTree->MarkDescendantsOfIds(below, ids, false, true);
     }
     for (size_t j = 0; j < live.size(); ++j) {
@@ -316,7 +367,8 @@ bool Avatar::ApplyBodySizing()
     if (!HasValidBodySpaceData() || !Rectangular(bodyMatrix)) return false;
     SkinController& skin = *mainSkinController;
     const uint32_t jointCount = skin.jointCount;
-    std::vector<Matrix4> pose;
+    std::vector<Matrix4>& pose = sizing_.pose;
+    pose.clear();
     if (root) CapturePoseOffsets(pose);
 
     const BodyCell cell = FindSizingCell();
@@ -366,10 +418,11 @@ bool Avatar::ApplyBodySizing()
         skin.inverseBindMatrices[j] = InvertMatrix4(currentBody.joints[j].matrix);
 
     if (root) {
-        UpdateRestPose(nullptr, false);
+        RefreshRestPose();
         RestorePoseOffsets(pose);
         root->UpdateWorldMatrix();
-        std::vector<SkinController*> skins;
+        std::vector<SkinController*>& skins = sizing_.skins;
+        skins.clear();
         CollectSkinControllers(root, skins);
         if (std::find(skins.begin(), skins.end(), &skin) == skins.end()) skins.push_back(&skin);
         for (SkinController* s : skins) s->ApplySkinning(true, 0.0333f);
@@ -377,6 +430,16 @@ bool Avatar::ApplyBodySizing()
         skin.ApplySkinning(true, 0.0333f);
     }
     return true;
+}
+
+void Avatar::RefreshRestPose()
+{
+    if (root && restPose && HasCloneShape(*root, *restPose)) {
+        CopyIntoClone(*root, *restPose);
+        restPose->UpdateWorldMatrix();
+        return;
+    }
+    UpdateRestPose(nullptr, false);
 }
 
 float Avatar::GetMinHeight() const

@@ -14,7 +14,6 @@
 #include <cfloat>
 #include <cmath>
 #include <memory>
-#include <set>
 
 namespace Sartorine {
 
@@ -36,23 +35,22 @@ void AppendSkins(Transformer3D* node, std::vector<SkinController*>& out)
         if (auto* sub = dynamic_cast<Transformer3D*>(child)) AppendSkins(sub, out);
 }
 
-void CollectSkins(Transformer3D* node, std::vector<SkinController*>& out,
-                  std::set<SkinController*>& seen)
+// An avatar has a handful of skins: the list itself tells those already in.
+void CollectSkins(Transformer3D* node, std::vector<SkinController*>& out)
 {
     for (Controller* controller : node->controllers) {
         auto* skin = dynamic_cast<SkinController*>(controller);
-        if (skin && seen.insert(skin).second) out.push_back(skin);
+        if (skin && std::find(out.begin(), out.end(), skin) == out.end()) out.push_back(skin);
     }
     for (Transformer* child : node->children)
-        if (auto* sub = dynamic_cast<Transformer3D*>(child)) CollectSkins(sub, out, seen);
+        if (auto* sub = dynamic_cast<Transformer3D*>(child)) CollectSkins(sub, out);
 }
 
 } // namespace
 
 void CollectSkinControllers(Transformer3D* root, std::vector<SkinController*>& out)
 {
-    std::set<SkinController*> seen(out.begin(), out.end());
-    CollectSkins(root, out, seen);
+    CollectSkins(root, out);
 }
 
 SkinController::SkinController() { kind = KindSkinController; }

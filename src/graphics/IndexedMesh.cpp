@@ -614,13 +614,13 @@ void IndexedMesh::DrawImmediate(const std::vector<uint32_t>& slots) const
 }
 
 void IndexedMesh::DrawMesh(bool textured, uint32_t placedUnits, const std::vector<uint32_t>& slots,
-                           bool patternPaths)
+                           bool patternPaths, std::optional<ShapeBuffers*> synced)
 {
     if (!positionIndices || cornerCount == 0) return;
     if (textured) ApplyTexturePlacement(0, placedUnits);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     if (singleIndex) {
-        ShapeBuffers* buffers = ShapeBuffers::Use(owner);
+        ShapeBuffers* buffers = synced ? *synced : ShapeBuffers::Use(owner);
         if (!texCoordSources.empty()) {
             for (size_t u = 0; u < slots.size(); ++u) {
                 const uint32_t set = slots[u];
@@ -641,14 +641,15 @@ void IndexedMesh::DrawMesh(bool textured, uint32_t placedUnits, const std::vecto
 }
 
 void IndexedMesh::Draw(int, int, bool textured, uint32_t textureCount,
-                       const std::vector<uint32_t>& slots)
+                       const std::vector<uint32_t>& slots, std::optional<ShapeBuffers*> synced)
 {
-    DrawMesh(textured, textureCount, slots, true);
+    DrawMesh(textured, textureCount, slots, true, synced);
 }
 
-void IndexedMesh::DrawSingleTexture(int, int, bool textured, const std::vector<uint32_t>& slots)
+void IndexedMesh::DrawSingleTexture(int, int, bool textured, const std::vector<uint32_t>& slots,
+                                    std::optional<ShapeBuffers*> synced)
 {
-    DrawMesh(textured, 1, slots, false);
+    DrawMesh(textured, 1, slots, false, synced);
 }
 
 void IndexedMesh::BeginPickCulling(bool on)

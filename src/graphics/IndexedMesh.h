@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Sartorine {
@@ -65,10 +66,13 @@ public:
     bool Triangulate();
 
     // `slots`[i] is the texture-coordinate set that texture unit i uses.
+    // `synced`: the owner's buffers as its shape's draw brought them up to
+    // date (null: client arrays); without it the mesh syncs them itself.
     void Draw(int drawMode, int highlight, bool textured, uint32_t textureCount,
-              const std::vector<uint32_t>& slots);
+              const std::vector<uint32_t>& slots, std::optional<ShapeBuffers*> synced = std::nullopt);
     void DrawSingleTexture(int drawMode, int highlight, bool textured,
-                           const std::vector<uint32_t>& slots);
+                           const std::vector<uint32_t>& slots,
+                           std::optional<ShapeBuffers*> synced = std::nullopt);
     // In a culling selection pass a triangle mesh draws only the triangles
     // whose boxes meet the pick volume, which leaves the hit records as
     // drawing all of them does.
@@ -128,6 +132,9 @@ public:
     std::vector<uint32_t> primitiveCounts;
     Shape* owner = nullptr;
     bool singleIndex = false;
+    // Where the owner's buffers keep this mesh's index buffer; set by their
+    // sync (graphics/ShapeBuffers.h).
+    mutable uint32_t bufferSlot = UINT32_MAX;
 
 private:
     struct PickTree;
@@ -162,7 +169,7 @@ private:
     bool DrawPatternPaths(bool textured, bool quads) const;
     // `patternPaths`: the pattern-mesh paths of the full draw apply.
     void DrawMesh(bool textured, uint32_t placedUnits, const std::vector<uint32_t>& slots,
-                  bool patternPaths);
+                  bool patternPaths, std::optional<ShapeBuffers*> synced);
 };
 
 } // namespace Sartorine

@@ -300,7 +300,14 @@ void MatMesh::DrawMesh(bool textured, cwc::glShader* program)
     if (material) material->Apply(drawMode, highlighted, textured, program);
     if (mesh)
         mesh->Draw(drawMode, highlighted, textured,
-                   material ? static_cast<uint32_t>(material->textures.size()) : 0u, texCoordSlots);
+                   material ? static_cast<uint32_t>(material->textures.size()) : 0u, texCoordSlots,
+                   SyncedBuffers());
+}
+
+std::optional<ShapeBuffers*> MatMesh::SyncedBuffers() const
+{
+    if (!owner || !mesh || mesh->owner != owner->shape) return std::nullopt;
+    return owner->drawBuffers;
 }
 
 void MatMesh::Draw(int pass, unsigned, bool textured, cwc::glShader* program)
@@ -356,7 +363,7 @@ void MatMesh::WriteTexCoords(uint32_t first, uint32_t count, const float* coordi
         return;
     }
     float* data = mesh->texCoordData[0];
-    if (mesh->owner) mesh->owner->NoteTopologyChanged();
+    if (mesh->owner) mesh->owner->NoteTexCoordsChanged();
     for (uint32_t k = 0; k < count; ++k) {
         uint32_t corner = first + k;
         if (reversed) {
@@ -577,7 +584,7 @@ void PatternMatMesh::DrawShaderPass(int, unsigned, bool textured, cwc::glShader*
     }
     const int layers = CountOverlayLayers();
     program->SetUniform1f("currentAlpha", 0.4f);
-    if (mesh) mesh->DrawSingleTexture(drawMode, highlighted, textured, texCoordSlots);
+    if (mesh) mesh->DrawSingleTexture(drawMode, highlighted, textured, texCoordSlots, SyncedBuffers());
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE);
     program->SetUniform1f("currentAlpha", 0.6f / float(layers));
     Pattern* pattern = cloth->FindPatternByMatMesh(this);
@@ -894,8 +901,9 @@ int OwnerCulling(ClothShape& s)
     return 0;
 }
 
-// From the shape's buffer objects when there are any, else from its arrays.
-void BindShapeArrays(Shape& s, bool colours)
+// From the shape's buffer objects when there are any (returned, synced for
+// the meshes' draws), else from its arrays.
+ShapeBuffers* BindShapeArrays(Shape& s, bool colours)
 {
     ShapeBuffers* gpu = ShapeBuffers::Use(&s);
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -912,6 +920,7 @@ void BindShapeArrays(Shape& s, bool colours)
                        ShapeBuffers::BindSource(gpu, s.colorSource, c->data));
     }
     if (gpu) ShapeBuffers::UnbindArray();
+    return gpu;
 }
 
 } // namespace
@@ -952,7 +961,7 @@ void MatShape::Draw(int pass, cwc::glShader* program)
         SetCulling(1);
         glPolygonMode(GL_FRONT, polygonMode);
     }
-    BindShapeArrays(*shape, true);
+    drawBuffers = BindShapeArrays(*shape, true);
 
     Material* front = nullptr;
     Material* back = nullptr;
@@ -989,6 +998,7 @@ void MatShape::Draw(int pass, cwc::glShader* program)
         glMatrixMode(GL_MODELVIEW);
     }
 
+    drawBuffers.reset();
     if (print && program) program->SetPositionOffset(0.0f);
     glBindTexture(GL_TEXTURE_2D, 0);
     glPopClientAttrib();
@@ -1004,10 +1014,11 @@ void MatShape::DrawShaderPass(cwc::glShader* program)
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glDisable(GL_CULL_FACE);
     glPolygonMode(GL_FRONT_AND_BACK, polygonMode);
-    BindShapeArrays(*shape, false);
+    drawBuffers = BindShapeArrays(*shape, false);
     for (MatMesh* m : meshes)
         if (auto* p = dynamic_cast<PatternMatMesh*>(m))
             p->DrawShaderPass(PassShader, polygonMode, textured, program);
+    drawBuffers.reset();
     glBindTexture(GL_TEXTURE_2D, 0);
     glPopClientAttrib();
     glPopAttrib();

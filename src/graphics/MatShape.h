@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,7 @@ class Pattern;
 class PatternList;
 class PrintTexture;
 class Shape;
+class ShapeBuffers;
 class Texture;
 struct Vector2;
 struct StlMesh;
@@ -120,6 +122,9 @@ public:
     QString GetMeshTypeText() const;
     QString GetElementCountText() const;
 
+    // The buffers its owner's draw in progress synced for the shape this
+    // mesh draws from; none outside such a draw.
+    std::optional<ShapeBuffers*> SyncedBuffers() const;
     // Whether the mesh takes part in the pass, by draw mode and transparency.
     bool DrawsInPass(int pass, bool textured) const;
     // Transparency mode 0 at opacity 0, or mode 2 at opacity 1: never drawn.
@@ -278,6 +283,9 @@ public:
 
     Shape* shape = nullptr;
     SuperVector<MatMesh*> meshes{true};
+    // Set for the length of a draw: the shape's buffers as the draw synced
+    // them once, for every mesh it draws.
+    std::optional<ShapeBuffers*> drawBuffers;
     unsigned polygonMode = 6914;
     bool textured = true;
     float overlayRank = 0.0f;

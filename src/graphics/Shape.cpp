@@ -88,6 +88,8 @@ void Shape::NotePositionsChanged()
 
 void Shape::NoteNormalsChanged() { ++normalVersion; }
 
+void Shape::NoteTexCoordsChanged() { ++texCoordVersion; }
+
 void Shape::NoteTopologyChanged() { ++topologyVersion; }
 
 bool Shape::IsBuildable(const StlMesh& stl)

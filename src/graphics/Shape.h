@@ -103,15 +103,18 @@ public:
 
     // Whoever writes the arrays in place says which here, so that the GL
     // buffers refill those alone: positions (also refitting the pick trees),
-    // normals, or indices and texture coordinates (a rebuild). Arrays
-    // replaced by new ones are noticed without a note.
+    // normals, texture coordinates (a texture placement), or indices and
+    // every other array (a rebuild). Arrays replaced by new ones are noticed
+    // without a note.
     void NotePositionsChanged();
     void NoteNormalsChanged();
+    void NoteTexCoordsChanged();
     void NoteTopologyChanged();
 
     SuperVector<Source*> sources{true};
     uint32_t positionVersion = 0;
     uint32_t normalVersion = 0;
+    uint32_t texCoordVersion = 0;
     uint32_t topologyVersion = 0;
     // Made by the first draw with buffer objects (graphics/ShapeBuffers.h).
     mutable std::unique_ptr<ShapeBuffers> gpuBuffers;

@@ -30,6 +30,7 @@ using Group = ShapeBuffers::ShareGroup;
 
 bool gEnabled = true;
 BufferUploads gUploads;
+uint64_t gSyncs = 0;
 std::vector<std::shared_ptr<Group>> gGroups;
 // The context looked up last and its group: a draw asks only for the
 // current context, not the GL.
@@ -200,10 +201,12 @@ bool ShapeBuffers::Sync(const Shape& shape)
         gl.remove(GLsizei(group->pending.size()), group->pending.data());
         group->pending.clear();
     }
+    ++gSyncs;
 
     const bool topology = !filled_ || topologyVersion_ != shape.topologyVersion;
     const bool positions = !filled_ || positionVersion_ != shape.positionVersion;
     const bool normals = !filled_ || normalVersion_ != shape.normalVersion;
+    const bool texCoords = topology || texCoordVersion_ != shape.texCoordVersion;
 
     const size_t sourceCount = shape.sources.size();
     Resize(sources_, sourceCount);
@@ -219,7 +222,7 @@ bool ShapeBuffers::Sync(const Shape& shape)
         else if (index == shape.colorSource)
             Fill(sources_[i], GL_ARRAY_BUFFER, data, bytes, topology, false, gUploads.colors);
         else
-            Fill(sources_[i], GL_ARRAY_BUFFER, data, bytes, topology, false, gUploads.texCoords);
+            Fill(sources_[i], GL_ARRAY_BUFFER, data, bytes, texCoords, false, gUploads.texCoords);
     }
 
     const size_t meshCount = shape.meshes.size();
@@ -228,6 +231,7 @@ bool ShapeBuffers::Sync(const Shape& shape)
         const IndexedMesh* mesh = shape.meshes[m];
         Array& a = indices_[m];
         a.mesh = mesh;
+        if (mesh) mesh->bufferSlot = uint32_t(m);
         // Only single-indexed meshes draw from arrays.
         const bool drawn = mesh && mesh->singleIndex && mesh->positionIndices;
         Fill(a, GL_ELEMENT_ARRAY_BUFFER, drawn ? mesh->positionIndices : nullptr,
@@ -237,6 +241,7 @@ bool ShapeBuffers::Sync(const Shape& shape)
     topologyVersion_ = shape.topologyVersion;
     positionVersion_ = shape.positionVersion;
     normalVersion_ = shape.normalVersion;
+    texCoordVersion_ = shape.texCoordVersion;
     filled_ = true;
     return true;
 }
@@ -257,9 +262,10 @@ void ShapeBuffers::UnbindArray()
 
 unsigned ShapeBuffers::IndexBuffer(const IndexedMesh* mesh) const
 {
-    for (const Array& a : indices_)
-        if (a.mesh == mesh) return a.id;
-    return 0;
+    // A mesh of another shape may carry the same slot: the entry must be its.
+    if (!mesh || mesh->bufferSlot >= indices_.size()) return 0;
+    const Array& a = indices_[mesh->bufferSlot];
+    return a.mesh == mesh ? a.id : 0;
 }
 
 void ShapeBuffers::BindIndices(unsigned id)
@@ -268,6 +274,8 @@ void ShapeBuffers::BindIndices(unsigned id)
 }
 
 const BufferUploads& ShapeBuffers::Uploads() { return gUploads; }
+
+uint64_t ShapeBuffers::Syncs() { return gSyncs; }
 
 void ShapeBuffers::SetBuffersEnabled(bool on) { gEnabled = on; }
 

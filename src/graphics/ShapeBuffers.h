@@ -1,11 +1,12 @@
 // ShapeBuffers: the GL buffer objects of one shape, one per vertex source and
 // one per single-indexed mesh's index array. Made lazily in the current
 // context's share group and refilled only where the shape reports a change:
-// positions and normals by their own versions (render update, skinning),
-// everything else by the topology version or a new array (rebuilds). Owned
-// by its shape; GUI thread only. Without buffer objects (GLEW reports neither
-// GL 1.5 nor ARB_vertex_buffer_object, no current Qt context, or the switch
-// below) the draws fall back to client arrays.
+// positions, normals and texture coordinates by their own versions (render
+// update, skinning, texture placement), everything else by the topology
+// version or a new array (rebuilds). Owned by its shape; GUI thread only.
+// Without buffer objects (GLEW reports neither GL 1.5 nor
+// ARB_vertex_buffer_object, no current Qt context, or the switch below) the
+// draws fall back to client arrays.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +44,8 @@ public:
 
     // The shape's buffers brought up to date in the current context, or null
     // when the draws use client arrays. Allocates only when an array's size
-    // or the shape's array count changes.
+    // or the shape's array count changes. A shape's draw calls it once and
+    // hands the result to its meshes' draws.
     static ShapeBuffers* Use(const Shape* shape);
 
     // The pointer argument for glVertexPointer and its kind: the source's
@@ -54,11 +56,14 @@ public:
     static void UnbindArray();
     // The mesh's index buffer, 0 when it has none here; BindIndices(0)
     // after the draw, since a bound index buffer turns every later client
-    // index pointer into an offset.
+    // index pointer into an offset. Found at the slot the sync gave the mesh.
     unsigned IndexBuffer(const IndexedMesh* mesh) const;
     static void BindIndices(unsigned id);
 
     static const BufferUploads& Uploads();
+    // Syncs of a shape's buffers (calls of Use that reached the GL), counted
+    // from the program's start.
+    static uint64_t Syncs();
     // Tests and benchmarks compare the two paths; on by default.
     static void SetBuffersEnabled(bool on);
     static bool BuffersEnabled();
@@ -85,6 +90,7 @@ private:
     std::vector<Array> indices_;
     uint32_t positionVersion_ = 0;
     uint32_t normalVersion_ = 0;
+    uint32_t texCoordVersion_ = 0;
     uint32_t topologyVersion_ = 0;
     bool filled_ = false;
 };

@@ -332,10 +332,10 @@ Element* AvatarWindowPickingBase::GetPickedElement()
     if (Element* e = pickedId != 0 ? FindElementById(unsigned(pickedId)) : nullptr) return e;
     GarmentStore* store = DocumentStore();
     if (!store) return nullptr;
-    std::vector<SelectionSnapshot> selected;
-    store->CollectSelection(selected);
-    if (selected.empty()) return nullptr;
-    Element* first = selected.front().GetElement();
+    selection.clear();
+    store->CollectSelection(selection);
+    Element* first = selection.empty() ? nullptr : selection.front().GetElement();
+    selection.clear();
     return first && FindElementById(unsigned(first->id)) == first ? first : nullptr;
 }
 
@@ -362,12 +362,13 @@ void AvatarWindowPickingBase::UpdatePickCenter(Element* e)
         if (dynamic_cast<Pin*>(e)) return;
     }
     if (!e) return;
-    std::vector<Element*> items;
-    e->CollectSelected3D(items);
-    if (items.empty()) return;
+    selectedItems.clear();
+    e->CollectSelected3D(selectedItems);
+    if (selectedItems.empty()) return;
     Vector3 sum;
-    for (Element* item : items) sum = sum + item->GetPosition();
-    pickCenter = sum / float(items.size());
+    for (Element* item : selectedItems) sum = sum + item->GetPosition();
+    pickCenter = sum / float(selectedItems.size());
+    selectedItems.clear();
 }
 
 Pattern* AvatarWindowPickingBase::PickPatternSurface(const Vector2& pos, int* face,

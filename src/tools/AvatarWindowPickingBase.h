@@ -20,6 +20,7 @@ class Camera;
 class Element;
 class Pattern;
 class SceneGraph;
+class SelectionSnapshot;
 
 // The kinds RenderForPicking draws, one bit each.
 enum PickKind : int {
@@ -138,6 +139,11 @@ protected:
 private:
     void DrawKinds(int flags, int x, int y);
     std::vector<int> avatarNodeIds; // of one pass, kept for its capacity
+    // The selection and the selected 3D items of one pick-centre update,
+    // which the 3D view runs after every simulation step; kept for their
+    // capacity.
+    std::vector<SelectionSnapshot> selection;
+    std::vector<Element*> selectedItems;
 };
 
 } // namespace Sartorine

@@ -189,6 +189,59 @@ TEST_F(BodySizing, KeepsAMovedSkeletonAndABentJointAndSizesTheSameTwice)
     }
 }
 
+TEST_F(BodySizing, AMorphKeepsItsRestPoseNodesAsAFreshCloneWouldHaveThem)
+{
+    // Unposed, so that after each sizing the rest pose is what a copy of the
+    // sized skeleton is.
+    const auto expectCloneOfRoot = [&] {
+        Transformer3D* fresh = nullptr;
+        avatar.root->CloneHierarchy(fresh);
+        fresh->UpdateWorldMatrix();
+        std::vector<Transformer3D*> want, got;
+        fresh->CollectNodes(want);
+        avatar.restPose->CollectNodes(got);
+        EXPECT_EQ(got.size(), want.size());
+        for (size_t k = 0; k < got.size() && k < want.size(); ++k) {
+            SCOPED_TRACE(want[k]->name.toStdString());
+            EXPECT_EQ(got[k]->name, want[k]->name);
+            EXPECT_EQ(got[k]->sourceId, want[k]->sourceId);
+            EXPECT_EQ(got[k]->localMatrix, want[k]->localMatrix);
+            EXPECT_EQ(got[k]->localChanged, want[k]->localChanged);
+            EXPECT_EQ(got[k]->worldMatrix, want[k]->worldMatrix);
+            EXPECT_EQ(got[k]->children.size(), want[k]->children.size());
+        }
+        fresh->DeleteChildrenRecursive();
+        delete fresh;
+    };
+    const auto restIds = [&] {
+        std::vector<Transformer3D*> nodes;
+        avatar.restPose->CollectNodes(nodes);
+        std::vector<int> ids;
+        for (Transformer3D* n : nodes) ids.push_back(n->id);
+        return ids;
+    };
+    ASSERT_TRUE(avatar.ApplyBodySizing());
+    expectCloneOfRoot();
+    const std::vector<int> ids = restIds();
+    // The steps of a morph keep the rest pose's nodes.
+    for (float toNeck : {1450.0f, 1350.0f}) {
+        SCOPED_TRACE(toNeck);
+        avatar.currentBody.lengthValues[Body::ToNeck] = toNeck;
+        ASSERT_TRUE(avatar.ApplyBodySizing());
+        expectCloneOfRoot();
+        EXPECT_EQ(restIds(), ids);
+    }
+    std::vector<Transformer3D*> rest;
+    avatar.restPose->CollectNodes(rest);
+    ASSERT_EQ(rest.size(), 4u);
+    ExpectNear(Position(rest[3]->worldMatrix), {0, 1350, 0}, "rest neck");
+    // A node more in the skeleton: the rest pose is made again in its shape.
+    neck->AddChild(new Transformer3D("Head"));
+    ASSERT_TRUE(avatar.ApplyBodySizing());
+    expectCloneOfRoot();
+    EXPECT_NE(restIds(), ids);
+}
+
 TEST_F(BodySizing, ChangesNothingWithoutValidSizingData)
 {
     Body otherJoints = SampleBody(1, 1);

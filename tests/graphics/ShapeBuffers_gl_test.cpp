@@ -1,7 +1,10 @@
 #include <GL/glew.h>
 
+#include "graphics/Image.h"
+#include "graphics/ResourceLibrary.h"
 #include "graphics/ShapeBuffers.h"
 #include "graphics/Source.h"
+#include "graphics/Texture.h"
 #include "support/GLTestContext.h"
 
 #include "RenderShapeFixture.h"
@@ -156,6 +159,83 @@ TEST_F(ShapeBuffersGL, RebuiltIndicesUploadIndicesOnly)
     EXPECT_EQ(u.positions + u.normals, 0u);
     EXPECT_FALSE(Lit(frame, 2, 2));
     EXPECT_TRUE(Lit(frame, 29, 29));
+}
+
+TEST_F(ShapeBuffersGL, ATextureDragUploadsTheTextureCoordinatesAlone)
+{
+    // A pattern shape of two meshes (lower left, upper right half) textured
+    // with a picture red on its left half and green on its right (blue,
+    // green, red bytes), the first mesh's pairs at first in the red half.
+    MatShape* s = NewMatShape(NewShape({0, 0, 0, 32, 0, 0, 0, 32, 0, 32, 32, 0}, {{0, 1, 2}, {1, 3, 2}}), true);
+    const unsigned char pixels[6] = {0, 0, 255, 0, 255, 0};
+    auto* image = new Image;
+    Resources().images.push_back(image);
+    image->textureName = Image::UploadTexture(pixels, 2, 1, false);
+    image->bitsPerPixel = 24;
+    auto* texture = new Texture;
+    Resources().textures.push_back(texture);
+    texture->SetImage(image);
+    texture->type = 1;
+    for (MatMesh* mesh : s->meshes) {
+        Material& m = *mesh->material;
+        m.ambient = m.specular = m.emission = Vec4{0, 0, 0, 1};
+        m.diffuse = Vec4{1, 1, 1, 1};
+        mesh->AddTexture(texture);
+    }
+    s->RebuildTextureSlots();
+    std::vector<float> uv = {0.25f, 0.5f, 0.25f, 0.5f, 0.25f, 0.5f, 0.25f, 0.5f};
+    const uint32_t corners[3] = {0, 1, 2};
+    s->meshes[0]->SetTextureCoordinates(3, uv.data(), corners, 1, 0);
+    const auto red = [&](const QImage& f, int x, int y) {
+        const QColor c = f.pixelColor(x, f.height() - 1 - y);
+        return c.red() > 128 && c.green() < 64;
+    };
+    const auto green = [&](const QImage& f, int x, int y) {
+        const QColor c = f.pixelColor(x, f.height() - 1 - y);
+        return c.green() > 128 && c.red() < 64;
+    };
+    const QImage before = DrawFrame(*s);
+    ASSERT_TRUE(red(before, 4, 4));
+
+    // The first mesh's pairs moved into the green half, as a drag of the
+    // texture's scale or offset writes them, move after move.
+    for (float u : {0.7f, 0.75f}) {
+        SCOPED_TRACE(u);
+        for (size_t k = 0; k < uv.size(); k += 2) uv[k] = u;
+        UploadsSince since;
+        s->meshes[0]->SetTextureCoordinates(3, uv.data(), corners, 1, 0);
+        const QImage frame = DrawFrame(*s);
+        const BufferUploads made = since.Now();
+        EXPECT_EQ(made.texCoords, 1u);
+        EXPECT_EQ(made.indices + made.positions + made.normals + made.colors, 0u);
+        EXPECT_TRUE(green(frame, 4, 4));
+        ShapeBuffers::SetBuffersEnabled(false);
+        EXPECT_EQ(DrawFrame(*s), frame);
+        ShapeBuffers::SetBuffersEnabled(true);
+    }
+}
+
+TEST_F(ShapeBuffersGL, AShapeDrawSyncsItsBuffersOnceForAllItsMeshes)
+{
+    // Three meshes, the middle one a strip: every one drawn from the index
+    // buffer of its own slot.
+    MatShape* s = NewMatShape(NewShape({0, 0, 0, 20, 0, 0, 0, 20, 0, 31, 12, 0, 12, 31, 0, 31, 31, 0},
+                                       {{0, 1, 2}, {1, 3, 2, 2, 3, 4}, {3, 5, 4}}));
+    s->shape->meshes[1]->mode = IndexedMesh::TRIANGLE_STRIP;
+    s->shape->meshes[1]->primitiveCounts = {3, 3};
+    for (MatMesh* mesh : s->meshes) {
+        Material& m = *mesh->material;
+        m.ambient = m.specular = m.diffuse = Vec4{0, 0, 0, 1};
+        m.emission = Vec4{1, 1, 1, 1};
+    }
+    const QImage first = DrawFrame(*s);
+    for (const auto& p : {std::pair<int, int>{2, 2}, {24, 14}, {28, 28}}) EXPECT_TRUE(Lit(first, p.first, p.second));
+    const uint64_t syncs = ShapeBuffers::Syncs();
+    const QImage again = DrawFrame(*s);
+    EXPECT_EQ(ShapeBuffers::Syncs() - syncs, 1u);
+    EXPECT_EQ(again, first);
+    ShapeBuffers::SetBuffersEnabled(false);
+    EXPECT_EQ(DrawFrame(*s), first);
 }
 
 TEST_F(ShapeBuffersGL, ClientArraysDrawTheSamePixels)
