@@ -357,7 +357,7 @@ void PlacementOnFabricAction::ApplyDrag()
             pattern->textureOffset =
                 pattern->textureOffset - Direction(pattern->GetInverseWorldMatrix(), world);
         }
-        // The 3D garment's texture follows at once.
+        // The render meshes follow, as after the texture tool's drag.
         pattern->BuildRenderMeshes(0);
     }
     if (shapes.empty()) return;

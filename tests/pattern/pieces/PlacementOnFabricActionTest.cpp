@@ -9,6 +9,7 @@
 #include "pattern/pieces/PlacementOnFabricAction.h"
 #include "scene/Camera.h"
 #include "support/DocumentFixture.h"
+#include "support/EditorMouse.h"
 #include "support/PatternWindowBindings.h"
 #include "support/TestSeams.h"
 
@@ -281,29 +282,13 @@ protected:
         p->UpdateAll();
         return p;
     }
-    void Press(const Vector2& at, int keys = 0)
-    {
-        PatternEditor::SetInputState(ViewButtonLeft, keys);
-        const float screen[2] = {at.x, at.y};
-        editor.MousePress(0, at, cursor, false, screen);
-    }
+    void Press(const Vector2& at, int keys = 0) { mouse.Press(at, keys); }
     void Move(const Vector2& at, int keys = 0, int buttons = ViewButtonLeft)
     {
-        PatternEditor::SetInputState(buttons, keys);
-        editor.MouseMove(0, at, Vector2(), buttons != 0, cursor);
+        mouse.Move(at, keys, buttons);
     }
-    void Release(const Vector2& at, int keys = 0)
-    {
-        PatternEditor::SetInputState(ViewButtonLeft, keys);
-        editor.MouseRelease(at);
-        PatternEditor::SetInputState(0, keys);
-    }
-    void Drag(const Vector2& from, const Vector2& to, int keys = 0)
-    {
-        Press(from, keys);
-        Move(to, keys);
-        Release(to, keys);
-    }
+    void Release(const Vector2& at, int keys = 0) { mouse.Release(at, keys); }
+    void Drag(const Vector2& from, const Vector2& to, int keys = 0) { mouse.Drag(from, to, keys); }
     // The drawing fits the box the handle hangs from; no drawing here.
     void FitBoxAsDrawn()
     {
@@ -340,7 +325,8 @@ protected:
     Fabric* silk = nullptr;
     PlacementOnFabricAction* tool = nullptr;
     int keptWorkMode = 1;
-    int cursor = -1;
+    VstTest::EditorMouse mouse{editor};
+    const int& cursor = mouse.cursor;
 };
 
 // On the fabric the piece lands where it was dropped, whatever its turn in
