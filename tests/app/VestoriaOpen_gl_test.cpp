@@ -557,6 +557,12 @@ TEST_F(RealPatternWindowTest, APieceDraggedInPlacementModeMovesOnItsFabric)
     const QImage after = NextFrame();
     EXPECT_TRUE(marked(after, Vector2(-10, 30)));
     EXPECT_FALSE(marked(after, Vector2(-50, 0)));
+    // The selected piece's box carries the turn handle 100 pixels above it.
+    const auto top = std::max_element(outline.begin(), outline.end(),
+                                      [](const Vector2& a, const Vector2& b) { return a.y < b.y; });
+    const float pixel = editor->camera.GetHalfPixelSize();
+    EXPECT_TRUE(marked(after, Vector2(left->x + 50, top->y + 100 * pixel)));
+    EXPECT_FALSE(marked(after, Vector2(left->x + 50, top->y + 130 * pixel)));
 }
 
 // A click on a pattern in the real pattern window selects it, and the
