@@ -514,6 +514,21 @@ public:
     bool IsSyncing() const override { return syncFlag; }
     const Camera& EditingCamera() const override { return camera; }
     void SetGrainLineToolAngle(float angle) override { grainLineToolAngle = angle; }
+    Vector2 EditingPressPoint() const override { return pressPoint; }
+    Vector2 EditingCurrentPoint() const override { return currentPoint; }
+    Vector2 ConstrainDragOffset(const Vector2& anchor) override { return ConstrainToGuides(anchor); }
+    const std::vector<Vector2>& DragGuide() const override { return guideLines; }
+    void EndEditingGesture() override { ResetEditState(); }
+    void CollectDocumentSelection(std::vector<SelectionSnapshot>& out) override
+    {
+        TakeSelectionSnapshot(out);
+    }
+    void DeselectAllElements() override { DeselectEverything(); }
+    void AddSelectionStep(const std::vector<SelectionSnapshot>& before,
+                          const std::vector<SelectionSnapshot>& after) override;
+    void AddTextureTransformStep(std::vector<FabricShape2D*> shapes, std::vector<Vector2> offsets,
+                                 std::vector<Vector2> sizes, std::vector<float> angles,
+                                 std::vector<int> faces) override;
 
     // --- Seam junctions and seam build (PatternEditorJunctions.cpp,
     // PatternEditorSeamBuild.cpp) ---

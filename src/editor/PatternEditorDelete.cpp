@@ -12,6 +12,7 @@
 #include "pattern/curves/Line.h"
 #include "pattern/curves/Point.h"
 #include "pattern/pieces/PipingPattern.h"
+#include "pattern/pieces/PlacementOnFabricAction.h"
 #include "pattern/seams/ParametricBasePolyline.h"
 #include "pattern/seams/ThickParametricLine.h"
 #include "scene/HierarchyDeposit.h"
@@ -93,6 +94,8 @@ public:
         AppendGone(held.basePolylines, itemsBefore_.basePolylines, editor_.basePolylines);
         for (Pattern* p : held.patterns) ++p->referenceCount;
         for (SeamLinePair* p : held.seamLinePairs) ++p->referenceCount;
+        // The placement tool's gesture must not outlive its piece.
+        if (editor_.placementAction) editor_.placementAction->ForgetPatterns(held.patterns);
 
         SymmetricPairs links;
         for (Pattern* p : held.patterns)

@@ -20,6 +20,7 @@
 #include "pattern/curves/Line.h"
 #include "pattern/curves/Point.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PlacementOnFabricAction.h"
 #include "pattern/seams/ParametricBasePolyline.h"
 #include "scene/DrawContext.h"
 #include "scene/Transformer3D.h"
@@ -186,9 +187,9 @@ void PatternEditor::DrawScene(int width, int height)
     // 3.
     Avatar* avatar = CurrentAvatar();
     if (avatar && avatar->root && avatarList != 0) glCallList(avatarList);
-    // 4. The placement tool draws the whole window in its work mode; it has
-    // no drawing of its own yet.
+    // 4. The placement tool draws the whole window in its work mode.
     if (Drawing().workMode == kPlacementWorkMode) {
+        if (placementAction) placementAction->Draw();
         glPopMatrix();
         glPopAttrib();
         return;

@@ -7,7 +7,9 @@
 #include "core/frame/PatternWindowAction.h"
 #include "core/frame/View2DBase.h"
 #include "editor/GarmentStore.h"
+#include "editor/EditorRecords.h"
 #include "editor/UnReFunction.h"
+#include "editor/UnReTransformTextureAndGrainLine.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PlacementOnFabricAction.h"
 #include "pattern/seams/ParametricBasePolyline.h"
@@ -140,6 +142,22 @@ void PatternEditor::ResetPlacementOnFabricAction()
     placementAction = new PlacementOnFabricAction(this);
 }
 
+void PatternEditor::AddSelectionStep(const std::vector<SelectionSnapshot>& before,
+                                     const std::vector<SelectionSnapshot>& after)
+{
+    if (EditorRecords().selection) AddUndo(EditorRecords().selection(this, before, after));
+}
+
+void PatternEditor::AddTextureTransformStep(std::vector<FabricShape2D*> shapes,
+                                            std::vector<Vector2> offsets,
+                                            std::vector<Vector2> sizes, std::vector<float> angles,
+                                            std::vector<int> faces)
+{
+    AddUndo(new UnReTransformTextureAndGrainLine(this, std::move(shapes), std::move(offsets),
+                                                 std::move(sizes), std::move(angles),
+                                                 std::move(faces)));
+}
+
 GarmentStore* PatternEditor::OwnStore()
 {
     GarmentStore* store = DocumentStore();
@@ -149,6 +167,7 @@ GarmentStore* PatternEditor::OwnStore()
 void PatternEditor::ResetEditState()
 {
     Editor2D::ResetEditState();
+    if (placementAction) placementAction->DropGesture();
     seamLinePairs.pickedPair = nullptr;
     seamLinePairs.pickedLine = nullptr;
     sewingClicks = 0;

@@ -15,6 +15,7 @@
 #include "editor/GarmentStore.h"
 #include "editor/PatternEditor.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PlacementOnFabricAction.h"
 #include "scene/DrawContext.h"
 #include "sewing/SeamLinePair.h"
 #include "view/ValueDialogs.h"
@@ -147,10 +148,13 @@ void QtView2D::SelectAll()
     if (store) store->CollectSelection(before);
     if (store) store->DeselectAll();
     const int mode = patternEditor->toolMode;
-    // Placement on fabric selects the patterns of the fabric its tool shows;
-    // without that tool nothing is selected.
+    // Placement on fabric selects the patterns of the fabric its tool shows
+    // (textured or not); without that tool nothing is selected.
     if (Drawing().workMode == kPlacementWorkMode) {
-        // (the tool is not built: the selection is left empty)
+        if (PlacementOnFabricAction* tool = patternEditor->placementAction)
+            if (Fabric* fabric = tool->CurrentFabric())
+                for (Pattern* pattern : patternEditor->patterns)
+                    if (pattern && pattern->GetFabric() == fabric) pattern->Select();
     } else if (mode == 5 || mode == 6 || mode == 9) {
         for (SeamLinePair* pair : patternEditor->seamLinePairs)
             if (pair) pair->Select();

@@ -25,6 +25,8 @@
 #include "editor/PatternEditor.h"
 #include "view/QtView2D.h"
 #include "view/View2DWidget.h"
+#include "pattern/pieces/Fabric.h"
+#include "pattern/pieces/PlacementOnFabricAction.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +34,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QImage>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QStackedLayout>
 #include <QStandardPaths>
@@ -39,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Sartorine;
@@ -388,6 +392,22 @@ protected:
         gLibrary.mainFrame = nullptr;
         window.reset();
         gLibrary.ClearAll();
+        gLibrary.workMode = 1;
+    }
+
+    // The next frame the pattern window paints, as the screen shows it: the
+    // widget's own grab paints its buffer anew without the scene.
+    QImage NextFrame()
+    {
+        QtView2D* scene = window->view2D->Scene();
+        const int before = counter->paints;
+        scene->RequestRedraw();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return counter->paints > before; }));
+        QCoreApplication::processEvents();
+        const QPoint at = window->view2D->mapTo(window.get(), QPoint(0, 0));
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(window->winId(), at.x(), at.y(), window->view2D->width(), window->view2D->height())
+            .toImage();
     }
 
     // A pattern place in the pattern window's picture, by its orthographic
@@ -451,20 +471,7 @@ TEST_F(RealPatternWindowTest, APackedGarmentOpenedByPathIsDrawnInThePatternWindo
     window->ClearGarment();
     ASSERT_TRUE(editor->patterns.empty());
     window->documentModified = false;
-    // The next frame the pattern window paints, as the screen shows it: the
-    // widget's own grab paints its buffer anew without the scene.
-    QtView2D* scene = window->view2D->Scene();
-    const auto frame = [&] {
-        const int before = counter->paints;
-        scene->RequestRedraw();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return counter->paints > before; }));
-        QCoreApplication::processEvents();
-        const QPoint at = window->view2D->mapTo(window.get(), QPoint(0, 0));
-        return QGuiApplication::primaryScreen()
-            ->grabWindow(window->winId(), at.x(), at.y(), window->view2D->width(), window->view2D->height())
-            .toImage();
-    };
-    const QImage empty = frame();
+    const QImage empty = NextFrame();
     ASSERT_FALSE(empty.isNull());
 
     // The pose question counts as accepted under the test flag.
@@ -474,7 +481,7 @@ TEST_F(RealPatternWindowTest, APackedGarmentOpenedByPathIsDrawnInThePatternWindo
     EXPECT_TRUE(messages.Shown().empty()) << messages.Shown().front().text.toStdString();
     ASSERT_EQ(editor->patterns.size(), 2u);
     EXPECT_EQ(window->dockWidget2D->windowTitle(), "Dress.zpac");
-    const QImage shown = frame();
+    const QImage shown = NextFrame();
     ASSERT_EQ(shown.size(), empty.size());
     for (Pattern* p : editor->patterns) {
         SCOPED_TRACE(p->name.toStdString());
@@ -491,6 +498,71 @@ TEST_F(RealPatternWindowTest, APackedGarmentOpenedByPathIsDrawnInThePatternWindo
             }
         EXPECT_GT(changed, all / 2) << changed << " of " << all;
     }
+}
+
+// In the placement-on-fabric mode the pattern window shows the piece on its
+// fabric; a drag of the piece moves its drawn outline there by the mouse,
+// and the piece's texture origin with it (the piece stays in its window).
+TEST_F(RealPatternWindowTest, APieceDraggedInPlacementModeMovesOnItsFabric)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    PatternEditor* editor = gLibrary.GetPatternEditor();
+    ASSERT_NE(editor, nullptr);
+    Pattern* piece = AddSquare(Vector2(700, 300));
+    Fabric* fabric = piece->GetFabric();
+    VstTest::GiveColourTexture(fabric);
+    fabric->inUse = true;
+    window->OnChangeToPlacementOnFabricMode(false);
+    ASSERT_EQ(gLibrary.workMode, 3);
+    ASSERT_NE(editor->placementAction, nullptr);
+    ASSERT_EQ(editor->placementAction->CurrentFabric(), fabric);
+    // On the fabric the square lies about the origin, [-50, 50] each way.
+    editor->camera.SetEyePosition(Vector3(0.0f, 0.0f, 0.0f));
+    editor->camera.halfWidth = 100.0f;
+    const QImage before = NextFrame();
+    ASSERT_FALSE(before.isNull());
+    const Matrix3 world = piece->GetWorldMatrix();
+    // Something other than the bare fabric within 2 pixels of the place.
+    const auto marked = [&](const QImage& image, const Vector2& at) {
+        const QColor fabricColour = image.pixelColor(Pixel(Vector2(-80, -80)));
+        EXPECT_TRUE(fabricColour.isValid());
+        const QPoint c = Pixel(at);
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (!VstTest::PixelNear(image.pixelColor(c + QPoint(dx, dy)), fabricColour.red(),
+                                        fabricColour.green(), fabricColour.blue(), 40))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(marked(before, Vector2(-50, 0)));
+    EXPECT_FALSE(marked(before, Vector2(-10, 30)));
+
+    const QPoint from = Pixel(Vector2(0, 20)), to = Pixel(Vector2(40, 50));
+    QTest::mousePress(window->view2D, Qt::LeftButton, Qt::NoModifier, from);
+    for (const QPoint& at : {(from + to) / 2, to}) {
+        QMouseEvent move(QEvent::MouseMove, at, window->view2D->mapToGlobal(at), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window->view2D, &move);
+    }
+    QTest::mouseRelease(window->view2D, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_TRUE(piece->selected);
+
+    std::vector<Vector2> outline;
+    piece->CollectFabricOutline(outline);
+    ASSERT_FALSE(outline.empty());
+    const auto left = std::min_element(outline.begin(), outline.end(),
+                                       [](const Vector2& a, const Vector2& b) { return a.x < b.x; });
+    EXPECT_NEAR(left->x, -10.0f, 2.0f);
+    EXPECT_TRUE(piece->GetWorldMatrix() == world);
+    const QImage after = NextFrame();
+    EXPECT_TRUE(marked(after, Vector2(-10, 30)));
+    EXPECT_FALSE(marked(after, Vector2(-50, 0)));
+    // The selected piece's box carries the turn handle 100 pixels above it.
+    const auto top = std::max_element(outline.begin(), outline.end(),
+                                      [](const Vector2& a, const Vector2& b) { return a.y < b.y; });
+    const float pixel = editor->camera.GetHalfPixelSize();
+    EXPECT_TRUE(marked(after, Vector2(left->x + 50, top->y + 100 * pixel)));
+    EXPECT_FALSE(marked(after, Vector2(left->x + 50, top->y + 130 * pixel)));
 }
 
 // A click on a pattern in the real pattern window selects it, and the

@@ -7,6 +7,8 @@
 #include <QMainWindow>
 #include <QTest>
 
+#include <algorithm>
+
 namespace VstTest {
 namespace {
 
@@ -85,6 +87,20 @@ TEST_F(PlacementTabs, OnlyUsedTexturedFabricsGetTabsNumberedLikeTheMap)
     EXPECT_EQ(bar->fabrics, (QMap<int, Fabric*>{{0, denim}, {1, silk}}));
     EXPECT_FALSE(bar->tabIcon(1).isNull());
     EXPECT_EQ(bar->tabIcon(1).availableSizes().value(0), QSize(600, 500));
+}
+
+// A deleted fabric leaves the shown list but stays in the library for
+// undo; the tabs still walk the whole library, so no later fabric is lost
+// (and none read past the shown list's end).
+TEST_F(PlacementTabs, ADeletedFabricCostsNoLaterFabricItsTab)
+{
+    Fabric* basic = gLibrary.fabricLibrary[0];
+    auto& shown = gLibrary.fabricList.elements;
+    shown.erase(std::remove(shown.begin(), shown.end(), basic), shown.end());
+    ASSERT_LT(gLibrary.fabricList.size(), gLibrary.fabricLibrary.size());
+    bar->Refresh(0);
+    EXPECT_EQ(Tabs(), (QStringList{"Denim", "Silk"}));
+    EXPECT_EQ(bar->fabrics, (QMap<int, Fabric*>{{0, denim}, {1, silk}}));
 }
 
 TEST_F(PlacementTabs, TheIndexChoosesTheTabOrHidesTheDockAndNothingIsSent)

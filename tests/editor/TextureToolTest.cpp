@@ -13,6 +13,7 @@
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "support/DocumentFixture.h"
+#include "support/EditorMouse.h"
 #include "support/PatternWindowBindings.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +26,6 @@
 using namespace Sartorine;
 
 namespace {
-
-constexpr int L = ViewButtonLeft;
 
 class TextureTool : public VstTest::DocumentWithFrame<> {
 protected:
@@ -72,29 +71,10 @@ protected:
         p->UpdateAll();
         return p;
     }
-    void Press(const Vector2& at, int keys = 0)
-    {
-        PatternEditor::SetInputState(L, keys);
-        const float screen[2] = {at.x, at.y};
-        editor.MousePress(0, at, cursor, false, screen);
-    }
-    void Move(const Vector2& at, int keys = 0)
-    {
-        PatternEditor::SetInputState(L, keys);
-        editor.MouseMove(0, at, Vector2(), true, cursor);
-    }
-    void Release(const Vector2& at, int keys = 0)
-    {
-        PatternEditor::SetInputState(L, keys);
-        editor.MouseRelease(at);
-        PatternEditor::SetInputState(0, keys);
-    }
-    void Drag(const Vector2& from, const Vector2& to, int keys = 0)
-    {
-        Press(from, keys);
-        Move(to, keys);
-        Release(to, keys);
-    }
+    void Press(const Vector2& at, int keys = 0) { mouse.Press(at, keys); }
+    void Move(const Vector2& at, int keys = 0) { mouse.Move(at, keys); }
+    void Release(const Vector2& at, int keys = 0) { mouse.Release(at, keys); }
+    void Drag(const Vector2& from, const Vector2& to, int keys = 0) { mouse.Drag(from, to, keys); }
     // The place on the shown box's ring at the angle (degrees).
     Vector2 OnRing(float degrees) const
     {
@@ -113,7 +93,8 @@ protected:
     std::unique_ptr<VstTest::PatternWindowBindings> bindings;
     Fabric* fabric = nullptr;
     Pattern* pattern = nullptr;
-    int cursor = -1;
+    VstTest::EditorMouse mouse{editor};
+    int& cursor = mouse.cursor;
 };
 
 TEST_F(TextureTool, AClickSelectsThePatternAndCentresTheBoxThereAtTheGrainAngle)

@@ -12,6 +12,7 @@
 #include "pattern/curves/DummyShape2D.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PlacementOnFabricAction.h"
 #include "pattern/pieces/PrintTexture.h"
 #include "scene/DrawContext.h"
 #include "pattern/seams/ThickParametricLine.h"
@@ -702,6 +703,20 @@ TEST_F(View2D, SelectAllTakesWhatTheToolWorksOnInOneStep)
         EXPECT_TRUE(locked->IsSelected());
         EXPECT_FALSE(open->IsSelected());
     }
+    // With its tool, placement on fabric takes the pieces of the tool's
+    // fabric alone.
+    auto* denim = new Fabric(QStringLiteral("Denim"));
+    gLibrary.AddFabric(denim, false);
+    open->SetFabric(denim);
+    editor->ResetPlacementOnFabricAction();
+    editor->placementAction->fabricIndex = gLibrary.fabricLibrary.IndexOf(denim);
+    gLibrary.DeselectAll();
+    gLibrary.workMode = 3;
+    scene->SelectAll();
+    EXPECT_TRUE(open->IsSelected());
+    EXPECT_FALSE(locked->IsSelected());
+    delete editor->placementAction;
+    editor->placementAction = nullptr;
     gLibrary.workMode = 1;
     editor->toolMode = 7;
     editor->seamLinePairs.Clear(false);

@@ -29,7 +29,7 @@ void PlacementOnFabricTabBar::Refresh(int index)
     disconnect(this, &QTabBar::currentChanged, this, &PlacementOnFabricTabBar::SetCurrentTab);
     while (count() > 0) removeTab(count() - 1);
     fabrics.clear();
-    const int fabricCount = static_cast<int>(gLibrary.fabricList.size());
+    const int fabricCount = gLibrary.FabricCount();
     for (int i = 0; i < fabricCount; ++i) {
         Fabric* fabric = gLibrary.GetFabric(i);
         if (!fabric || !fabric->inUse) continue;

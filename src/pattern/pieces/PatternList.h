@@ -160,6 +160,8 @@ public:
     // Every pattern's symmetry link, then every pattern but piping strips
     // (Pattern::Draw with the same arguments).
     void Draw2D(int flags, bool syncTint, int drawCode, const Camera& camera);
+    // Every shown pattern laid on its fabric (placement coordinates).
+    void DrawFabricTextures();
     // Every shown pattern with the painter in the highlight kind; the
     // texture, mesh and tint switches have no painter form.
     void Print(QPainter* painter, bool textured, bool mesh, bool syncTint, int kind);

@@ -23,6 +23,12 @@ void PatternList::Draw2D(int flags, bool syncTint, int drawCode, const Camera& c
         if (p && !dynamic_cast<PipingPattern*>(p)) p->Draw(flags, syncTint, drawCode, camera);
 }
 
+void PatternList::DrawFabricTextures()
+{
+    for (Pattern* p : *this)
+        if (p && p->Visible) p->DrawOnFabric();
+}
+
 void PatternList::Print(QPainter* painter, bool textured, bool mesh, bool syncTint, int kind)
 {
     // The painter form of a piece has no texture, mesh or tint of its own.

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/Vector2.h"
+#include "core/Vector3.h"
 #include "core/frame/PatternWindowAction.h"
 #include "pattern/shapes/Shape2D.h"
 
@@ -34,6 +35,9 @@ public:
     // rotation handle above the box, else -1; stored as the handle under the
     // mouse.
     int HitTest(const Vector2& position, const Camera& camera);
+    // The box grown by 40 pixels, dashed in the colour over grey, with the
+    // rotation handle on its stick above the top edge.
+    void Draw(const Camera& camera, const Vector3& colour, float size) const;
 
     float maxX = 0.0f, maxY = 0.0f, minX = 0.0f, minY = 0.0f;
     // -1 for none, kRotationHandle for the handle.
@@ -41,6 +45,9 @@ public:
     int handleUnderMouse = -1;
 
     static constexpr int kRotationHandle = 8;
+
+private:
+    std::vector<Vector2> outline; // kept between fits
 };
 
 class PlacementOnFabricAction : public PatternWindowAction {
@@ -69,7 +76,41 @@ public:
     // becomes the move-and-rotate one over the rotation handle.
     void UpdateHover(const Vector2& position, int& cursorKind);
 
+    // The pattern window's input, in placement coordinates. A press picks
+    // and selects a piece (or starts a selection box) as one selection step;
+    // a drag shows the selected pieces' outlines moved or turned; the
+    // release moves or turns their textures the other way, so that on the
+    // fabric they lie where they were dropped, as one undo step. Keys are
+    // the base's: taken, nothing done.
+    void MousePress(const Vector2& point, bool doubleClick, unsigned modifiers,
+                    int& cursorKind) override;
+    bool MouseMove(const Vector2& point, bool anyButtonDown, unsigned modifiers, int& cursorKind,
+                   bool& firstMove) override;
+    void MouseRelease(const Vector2& point, const Vector2& drag) override;
+    // The fabric's tiles, its pieces, the dragged outlines, the selection's
+    // box, the rubber band and the drag's guide.
+    void Draw() override;
+
+    // The preview list holds one straight-lined outline per selected piece
+    // of the fabric; a picked piece is needed.
+    void BuildPreviewShapes();
+    void ResetPreviewMatrices();
+    // The pieces of the fabric wholly inside the box become selected (added
+    // to the selection or replacing it); one selection step when it changed.
+    void SelectInBox(bool additive);
+    void DrawFabricTiles(Fabric* fabric);
+    void DrawSelectionBox() const;
+    void DrawConstraintGuide() const;
+    // Whole tiles of a texture size that cover up to 10000 mm.
+    static float TileExtent(float size);
+
+    // The gesture under way is dropped: picks, hover, box and previews.
+    void DropGesture();
+    // The same when the picked or hovered piece is among the patterns.
+    void ForgetPatterns(const PatternList& gone);
+
     static constexpr int kRotateCursor = 10;
+    static constexpr int kBoxCursor = 13;
 
     // Last event's state.
     Vector2 mousePosition;
@@ -88,8 +129,16 @@ public:
     BoundingRectangleForPlacementOnFabric selectionBox;
 
 private:
+    // The turn of a drag (degrees) and its offset, Shift snapping or
+    // constraining them.
+    float DragAngle(bool shift) const;
+    Vector2 DragOffset(bool shift) const;
+    // Moves or turns the selected pieces' textures by the drag; one step.
+    void ApplyDrag();
+
     // Kept between mouse events so that picking allocates nothing.
     std::unique_ptr<PatternList> fabricPatterns;
+    std::unique_ptr<PatternList> selectedPatterns;
     std::vector<Vector2> outline;
 };
 

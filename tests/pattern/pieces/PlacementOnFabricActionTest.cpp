@@ -1,16 +1,23 @@
+#include "core/Matrix4.h"
+#include "core/ViewControlSettings.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "editor/UnReFunction.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PatternList.h"
 #include "pattern/pieces/PlacementOnFabricAction.h"
 #include "scene/Camera.h"
 #include "support/DocumentFixture.h"
+#include "support/EditorMouse.h"
+#include "support/PatternWindowBindings.h"
 #include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -215,6 +222,352 @@ TEST_F(PlacementOnFabric, PicksTheTopPieceOfTheFabricOrASelectedPiecesHandle)
     // An unselected piece has no handle.
     big->selected = false;
     EXPECT_EQ(tool.PickPattern({0, 100}), nullptr);
+}
+
+// The tool driven through the pattern editor's mouse in the placement work
+// mode, as the pattern window drives it: 1 mm a pixel, half a unit per
+// half pixel, so the rotation handle sits 50 above the selection's box.
+class PlacementDrag : public VstTest::DocumentWithFrame<> {
+protected:
+    void SetUp() override
+    {
+        DocumentWithFrame::SetUp();
+        editor.mainFrame = &frame;
+        frame.view2D = &view2D;
+        frame.view3D = &view3D;
+        bindings = std::make_unique<VstTest::PatternWindowBindings>();
+        editor.camera.localMatrix = Matrix4();
+        editor.camera.halfWidth = editor.camera.halfHeight = 500.0f;
+        editor.camera.viewport[2] = editor.camera.viewport[3] = 1000;
+        denim = NewFabric("Denim");
+        denim->inUse = true;
+        VstTest::GiveColourTexture(denim);
+        silk = NewFabric("Silk");
+        silk->inUse = true;
+        VstTest::GiveColourTexture(silk);
+        keptWorkMode = gLibrary.workMode;
+        gLibrary.workMode = 3;
+        editor.ResetPlacementOnFabricAction();
+        tool = editor.placementAction;
+    }
+    void TearDown() override
+    {
+        PatternEditor::SetInputState(0, 0);
+        gLibrary.workMode = keptWorkMode;
+        bindings.reset();
+        editor.ResetEditState();
+        editor.ClearUndoStack();
+        delete editor.placementAction;
+        editor.placementAction = nullptr;
+        for (Pattern* p : gLibrary.patterns) {
+            p->DetachFromParent();
+            while (p->referenceCount > 0) p->MinusRefer();
+        }
+        editor.mainFrame = nullptr;
+        DocumentWithFrame::TearDown();
+    }
+    // A size mm square of the garment, centred at the place on its fabric
+    // (its texture origin is its centre); the piece itself lies at x in
+    // the pattern window, turned by the world rotation, with the grain.
+    Pattern* Piece(Fabric* fabric, float x, float size, float rotation = 0.0f, float grain = 0.0f)
+    {
+        auto* p = new Pattern(std::vector<Vector2>{{x, 0}, {x + size, 0}, {x + size, size}, {x, size}});
+        p->SetFabric(fabric);
+        gLibrary.patterns.push_back(p);
+        editor.patterns.push_back(p);
+        editor.AddChild(p);
+        ++p->referenceCount;
+        if (rotation != 0.0f) p->Rotate(rotation, Vector2(x + size / 2, size / 2));
+        p->grainAngle = grain;
+        p->UpdateAll();
+        return p;
+    }
+    void Press(const Vector2& at, int keys = 0) { mouse.Press(at, keys); }
+    void Move(const Vector2& at, int keys = 0, int buttons = ViewButtonLeft)
+    {
+        mouse.Move(at, keys, buttons);
+    }
+    void Release(const Vector2& at, int keys = 0) { mouse.Release(at, keys); }
+    void Drag(const Vector2& from, const Vector2& to, int keys = 0) { mouse.Drag(from, to, keys); }
+    // The drawing fits the box the handle hangs from; no drawing here.
+    void FitBoxAsDrawn()
+    {
+        PatternList selected;
+        tool->CollectSelectedFabricPatterns(selected);
+        tool->selectionBox.Fit(selected);
+    }
+    static std::vector<Vector2> OnFabric(Pattern* p)
+    {
+        std::vector<Vector2> outline;
+        p->CollectFabricOutline(outline);
+        return outline;
+    }
+    int Records(const char* name) const
+    {
+        int n = 0;
+        for (int i = 0; i <= editor.currentUndoIndex; ++i)
+            if (std::strcmp(editor.undoStack[size_t(i)]->ClassName(), name) == 0) ++n;
+        return n;
+    }
+    static void ExpectNear(const std::vector<Vector2>& got, const std::vector<Vector2>& wanted)
+    {
+        ASSERT_EQ(got.size(), wanted.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].x, wanted[i].x, 1e-2f) << i;
+            EXPECT_NEAR(got[i].y, wanted[i].y, 1e-2f) << i;
+        }
+    }
+
+    std::unique_ptr<VstTest::PatternWindowBindings> bindings;
+    VstTest::RecordingView2D view2D;
+    VstTest::RecordingView3D view3D;
+    Fabric* denim = nullptr;
+    Fabric* silk = nullptr;
+    PlacementOnFabricAction* tool = nullptr;
+    int keptWorkMode = 1;
+    VstTest::EditorMouse mouse{editor};
+    const int& cursor = mouse.cursor;
+};
+
+// On the fabric the piece lands where it was dropped, whatever its turn in
+// the pattern window and its grain; in the pattern window it stays. Undo
+// and redo give the texture placement back and again.
+TEST_F(PlacementDrag, ADragMovesThePieceOnTheFabricByTheMouseAndUndoGivesItBack)
+{
+    struct Case {
+        float rotation, grain;
+    } cases[] = {{0, 0}, {30, 0}, {0, 25}, {-50, 115}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rotation << " " << c.grain);
+        Pattern* piece = Piece(denim, 400, 100, c.rotation, c.grain);
+        const std::vector<Vector2> before = OnFabric(piece);
+        const Matrix3 world = piece->GetWorldMatrix();
+        const Vector2 origin = piece->textureOffset;
+        const float grain = piece->grainAngle;
+        const int steps = editor.currentUndoIndex;
+        const size_t redraws = view3D.requests.size();
+
+        Press({10, 10});
+        EXPECT_EQ(tool->pickedPattern, piece);
+        EXPECT_TRUE(piece->selected);
+        Move({25, 20});
+        // The dragged outline follows the mouse.
+        ASSERT_EQ(tool->previewShapes.size(), 1u);
+        std::vector<Vector2> preview;
+        Shape2D::CollectWorldOutlinePoints(*tool->previewShapes[0], preview);
+        std::vector<Vector2> moved = before;
+        for (Vector2& p : moved) p = p + Vector2(15, 10);
+        ExpectNear(preview, moved);
+        Move({40, 30});
+        Release({40, 30});
+
+        for (Vector2& p : moved) p = p + Vector2(15, 10);
+        ExpectNear(OnFabric(piece), moved);
+        EXPECT_TRUE(piece->GetWorldMatrix() == world);
+        EXPECT_FLOAT_EQ(piece->grainAngle, grain);
+        // A selection step, then the texture step; the gesture is over.
+        EXPECT_EQ(editor.currentUndoIndex, steps + 2);
+        EXPECT_STREQ(editor.undoStack.back()->ClassName(), "UnReTransformTextureAndGrainLine");
+        EXPECT_TRUE(tool->previewShapes.empty());
+        EXPECT_EQ(tool->pickedPattern, nullptr);
+        EXPECT_GT(view3D.requests.size(), redraws);
+
+        editor.Undo();
+        ExpectNear(OnFabric(piece), before);
+        EXPECT_NEAR(piece->textureOffset.x, origin.x, 1e-4f);
+        EXPECT_NEAR(piece->textureOffset.y, origin.y, 1e-4f);
+        editor.Redo();
+        ExpectNear(OnFabric(piece), moved);
+
+        editor.patterns.Clear(false);
+        editor.ClearUndoStack();
+    }
+}
+
+// A press on a piece and a release on the spot move nothing and record no
+// texture step; a piece of another fabric selected before is deselected.
+TEST_F(PlacementDrag, AClickMovesNothingAndDeselectsPiecesOfOtherFabrics)
+{
+    Pattern* piece = Piece(denim, 0, 100);
+    Pattern* other = Piece(silk, 300, 100);
+    other->Select();
+    const Vector2 origin = piece->textureOffset;
+    // Shift adds to the selection, and still the other fabric's piece goes.
+    Press({0, 0}, ViewKeyShift);
+    Release({0, 0}, ViewKeyShift);
+    EXPECT_TRUE(piece->selected);
+    EXPECT_FALSE(other->IsSelected());
+    EXPECT_EQ(piece->textureOffset.x, origin.x);
+    EXPECT_EQ(piece->textureOffset.y, origin.y);
+    EXPECT_EQ(Records("UnReTransformTextureAndGrainLine"), 0);
+    EXPECT_EQ(Records("UnReSelection"), 1);
+    // Pressing again on the selected piece changes no selection.
+    Press({0, 0});
+    Release({0, 0});
+    EXPECT_EQ(Records("UnReSelection"), 1);
+}
+
+// A drag from the handle turns every selected piece about the selection's
+// centre without changing the selection; Shift snaps near multiples of 45.
+TEST_F(PlacementDrag, TheHandleTurnsTheSelectedPiecesAboutTheSelectionsCentre)
+{
+    struct Case {
+        float mouseAngle; // the drag's turn about the centre
+        int keys;
+        float turned;
+    } cases[] = {{90, 0, 90}, {43, ViewKeyShift, 45}, {30, ViewKeyShift, 30}, {-20, 0, -20}};
+    Pattern* left = Piece(denim, 0, 100);
+    Pattern* right = Piece(denim, 300, 60, 15);
+    // On the fabric both lie about the origin; the right one sits higher.
+    right->textureOffset = right->textureOffset + Vector2(0, -20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mouseAngle);
+        left->Select();
+        right->Select();
+        FitBoxAsDrawn();
+        const BoundingRectangleForPlacementOnFabric& box = tool->selectionBox;
+        const Vector2 centre((box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2);
+        const Vector2 handle(centre.x, box.maxY + 50);
+        const std::vector<Vector2> leftBefore = OnFabric(left), rightBefore = OnFabric(right);
+        const int selections = Records("UnReSelection");
+
+        Press(handle, c.keys);
+        EXPECT_EQ(tool->selectionBox.handleAtPress, 8);
+        EXPECT_EQ(cursor, PlacementOnFabricAction::kRotateCursor);
+        const float r = (handle - centre).Length();
+        const float a = (90.0f + c.mouseAngle) * 0.017453292f;
+        const Vector2 to = centre + Vector2(r * std::cos(a), r * std::sin(a));
+        Move(to, c.keys);
+        Release(to, c.keys);
+
+        EXPECT_EQ(Records("UnReSelection"), selections);
+        EXPECT_TRUE(left->selected && right->selected);
+        const float t = c.turned * 0.017453292f;
+        auto turn = [&](std::vector<Vector2> points) {
+            for (Vector2& p : points) {
+                const Vector2 d = p - centre;
+                p = centre + Vector2(d.x * std::cos(t) - d.y * std::sin(t),
+                                     d.x * std::sin(t) + d.y * std::cos(t));
+            }
+            return points;
+        };
+        ExpectNear(OnFabric(left), turn(leftBefore));
+        ExpectNear(OnFabric(right), turn(rightBefore));
+        editor.Undo();
+        ExpectNear(OnFabric(left), leftBefore);
+        ExpectNear(OnFabric(right), rightBefore);
+    }
+}
+
+// A box on empty fabric selects the pieces of the fabric wholly inside it,
+// whichever way it was drawn; one touching its edge stays out; a box
+// shorter than 0.1 selects nothing. Without Shift the selection is replaced.
+TEST_F(PlacementDrag, ABoxSelectsThePiecesInsideIt)
+{
+    Pattern* small = Piece(denim, 0, 40);   // [-20, 20] on the fabric
+    Pattern* large = Piece(denim, 200, 80); // [-40, 40]
+    Pattern* other = Piece(silk, 400, 10);  // inside every box, other fabric
+    small->textureOffset = small->textureOffset + Vector2(-200, 0); // lies at x 180..220
+    struct Case {
+        const char* name;
+        Vector2 from, to;
+        int keys;
+        bool small, large;
+    } cases[] = {
+        {"around the large", {-50, -50}, {50, 50}, 0, false, true},
+        {"right to left", {50, 50}, {-50, -50}, 0, false, true},
+        {"both", {-50, -50}, {230, 50}, 0, true, true},
+        {"touching the large", {-40, -50}, {230, 50}, 0, true, false},
+        {"too short", {-100, -100}, {-100.05f, -100.05f}, 0, false, false},
+        {"too short with Shift", {-100, -100}, {-100.05f, -100.05f}, ViewKeyShift, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        small->Select(); // the last case keeps it
+        other->Deselect();
+        large->Deselect();
+        Press(c.from, c.keys);
+        EXPECT_TRUE(tool->boxSelecting);
+        EXPECT_EQ(cursor, PlacementOnFabricAction::kBoxCursor);
+        Move(c.to, c.keys);
+        EXPECT_EQ(tool->boxEnd.x, c.to.x);
+        Release(c.to, c.keys);
+        EXPECT_EQ(small->selected, c.small);
+        EXPECT_EQ(large->selected, c.large);
+        EXPECT_FALSE(other->selected);
+        EXPECT_FALSE(tool->boxSelecting);
+    }
+    // The box's selection is one step.
+    const int steps = editor.currentUndoIndex;
+    small->Deselect();
+    large->Deselect();
+    Drag({-50, -50}, {50, 50});
+    EXPECT_TRUE(large->selected);
+    ASSERT_EQ(editor.currentUndoIndex, steps + 1);
+    editor.Undo();
+    EXPECT_FALSE(large->selected);
+}
+
+// Moves with other buttons, or with Alt or Space alone, are the view's:
+// they only hover, so a drag with them moves nothing.
+TEST_F(PlacementDrag, NavigationMovesOnlyHover)
+{
+    Pattern* piece = Piece(denim, 0, 100);
+    const Vector2 origin = piece->textureOffset;
+    Move({0, 0}, 0, 0);
+    EXPECT_EQ(tool->hoveredPattern, piece);
+    EXPECT_TRUE(piece->HoverHighlight);
+    Move({200, 0}, 0, 0);
+    EXPECT_EQ(tool->hoveredPattern, nullptr);
+    EXPECT_FALSE(piece->HoverHighlight);
+    for (int keys : {int(ViewKeyAlt), int(ViewKeySpace)}) {
+        Press({0, 0});
+        Move({30, 0}, keys);
+        EXPECT_TRUE(tool->previewShapes.empty()) << keys;
+        EXPECT_EQ(tool->hoveredPattern, piece) << keys;
+        Move({0, 0}, keys);
+        Release({0, 0}, keys);
+    }
+    EXPECT_EQ(piece->textureOffset.x, origin.x);
+}
+
+// The tool's picked and hovered pieces go with the piece: a deleted piece,
+// an undo or the editor's reset leave no pointer behind.
+TEST_F(PlacementDrag, ADeletedPieceLeavesNoPickBehind)
+{
+    Pattern* piece = Piece(denim, 0, 100);
+    Pattern* kept = Piece(denim, 300, 40);
+    kept->textureOffset = kept->textureOffset + Vector2(300, 0);
+    Press({0, 0});
+    Move({10, 0});
+    ASSERT_EQ(tool->pickedPattern, piece);
+    ASSERT_EQ(tool->hoveredPattern, piece);
+    ASSERT_FALSE(tool->previewShapes.empty());
+    // Deleting another piece keeps the gesture.
+    editor.DeletePatternWithUndo(kept);
+    EXPECT_EQ(tool->pickedPattern, piece);
+    editor.DeletePatternWithUndo(piece);
+    EXPECT_EQ(tool->pickedPattern, nullptr);
+    EXPECT_EQ(tool->hoveredPattern, nullptr);
+    EXPECT_TRUE(tool->previewShapes.empty());
+    // The release of that drag changes nothing.
+    const int steps = editor.currentUndoIndex;
+    Release({10, 0});
+    EXPECT_EQ(editor.currentUndoIndex, steps);
+
+    editor.Undo(); // the piece is back
+    Move({0, 0}, 0, 0);
+    ASSERT_EQ(tool->hoveredPattern, piece);
+    editor.ResetEditState();
+    EXPECT_EQ(tool->hoveredPattern, nullptr);
+}
+
+TEST(PlacementTiles, WholeTilesCoverUpTo10000Millimetres)
+{
+    EXPECT_FLOAT_EQ(PlacementOnFabricAction::TileExtent(300.0f), 9900.0f);
+    EXPECT_FLOAT_EQ(PlacementOnFabricAction::TileExtent(250.0f), 10000.0f);
+    EXPECT_FLOAT_EQ(PlacementOnFabricAction::TileExtent(1.0f), 10000.0f);
+    EXPECT_FLOAT_EQ(PlacementOnFabricAction::TileExtent(20000.0f), 0.0f);
 }
 
 } // namespace
