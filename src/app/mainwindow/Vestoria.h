@@ -382,6 +382,12 @@ public:
     void DeleteUnusedSelectedFabrics() override;
     void RefreshTimeline() override;
     void RefreshAfterAvatarLoad() override;
+    // The avatar editor, while it is open, selects the rows of the loaded
+    // avatar's model, hair and shoes files.
+    void ForwardAvatarPaths(const QString& modelPath, const QString& hairPath,
+                            const QString& shoesPath) override;
+    // The editor's show handling, then its size page from the avatar.
+    void RefreshAvatarEditor() override;
     void ShowBrowserPage() override;
     void ShowPropertyPage() override;
 

@@ -3,6 +3,7 @@
 // switches, focus and tool actions.
 #include "app/mainwindow/Vestoria.h"
 
+#include "app/avatareditor/DialogAvatarEditor.h"
 #include "app/browsers/AnimationEditor.h"
 #include "app/browsers/FabricListWidget.h"
 #include "app/browsers/ObjectBrowserDockWidget.h"
@@ -11,6 +12,7 @@
 #include "app/widgets/STMainDockWidget.h"
 #include "app/properties/PropertyEditorUtil.h"
 #include "app/widgets/STDockWidget.h"
+#include "avatar/Arrangement.h"
 #include "cloth/ClothController.h"
 #include "core/Element.h"
 #include "core/frame/View2DBase.h"
@@ -176,6 +178,14 @@ void Vestoria::OnClearAvatar()
     // along so the saved state still matches its record.
     if (PatternEditor* editor = gLibrary.GetPatternEditor())
         editor->DeleteAvatarUndoRecords(editor->lastSyncUndoIndex, editor->savedUndoIndex);
+    // No undo of an arrangement change is pending any more.
+    for (Arrangement* point : gLibrary.arrangements)
+        if (point) point->forceUpdate = 0;
+    if (avatarEditor) {
+        avatarEditor->WriteSettings();
+        avatarEditor->ClearAvatarListSelection();
+        RefreshAvatarEditor();
+    }
     ShowAvatarChange();
 }
 
