@@ -388,6 +388,9 @@ public:
                             const QString& shoesPath) override;
     // The editor's show handling, then its size page from the avatar.
     void RefreshAvatarEditor() override;
+    // A new body or none: the editor's style record and avatar rows cleared,
+    // then refreshed. Nothing without the editor.
+    void ResetAvatarEditor();
     void ShowBrowserPage() override;
     void ShowPropertyPage() override;
 

@@ -20,4 +20,12 @@ void Vestoria::RefreshAvatarEditor()
     avatarEditor->RefreshFromAvatar();
 }
 
+void Vestoria::ResetAvatarEditor()
+{
+    if (!avatarEditor) return;
+    avatarEditor->WriteSettings();
+    avatarEditor->ClearAvatarListSelection();
+    RefreshAvatarEditor();
+}
+
 } // namespace Sartorine

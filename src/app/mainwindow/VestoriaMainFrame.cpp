@@ -3,7 +3,6 @@
 // switches, focus and tool actions.
 #include "app/mainwindow/Vestoria.h"
 
-#include "app/avatareditor/DialogAvatarEditor.h"
 #include "app/browsers/AnimationEditor.h"
 #include "app/browsers/FabricListWidget.h"
 #include "app/browsers/ObjectBrowserDockWidget.h"
@@ -181,11 +180,7 @@ void Vestoria::OnClearAvatar()
     // No undo of an arrangement change is pending any more.
     for (Arrangement* point : gLibrary.arrangements)
         if (point) point->forceUpdate = 0;
-    if (avatarEditor) {
-        avatarEditor->WriteSettings();
-        avatarEditor->ClearAvatarListSelection();
-        RefreshAvatarEditor();
-    }
+    ResetAvatarEditor();
     ShowAvatarChange();
 }
 
