@@ -240,6 +240,14 @@ TEST_F(AvatarEditorTest, TheSizePageShowsTheAvatarsValuesOrSaysItHasNone)
     EXPECT_EQ(E().sliderFatness->value(), 0);
     EXPECT_EQ(E().horizontalSliderWaist->value(), 0);
     EXPECT_DOUBLE_EQ(E().doubleSpinBoxHip->value(), 95.0);
+    // A range without width: no position to divide out, the slider at 0.
+    gLibrary.avatar.bodyFatnesses[7].fatnessMin = 300.0f;
+    gLibrary.avatar.bodyFatnesses[7].fatnessMax = 300.0f;
+    gLibrary.avatar.currentBody.fatnessValues[7] = 300.0f;
+    E().horizontalSliderBicep->setValue(40);
+    E().RefreshFromAvatar();
+    EXPECT_EQ(E().horizontalSliderBicep->value(), 0);
+    EXPECT_DOUBLE_EQ(E().doubleSpinBoxBicep->value(), 30.0);
 
     // Feet: the same avatar, the boxes re-ranged and refilled.
     E().unitComboBox->setCurrentIndex(0);

@@ -103,13 +103,15 @@ QString Organization() { return VersionInfo::Instance().GetOrganizationName(); }
 const QString kStore = QStringLiteral("AvatarEditor");
 
 // Slider position 0..99 of a value in its range, truncated. A range
-// without width puts the slider at 0 rather than dividing by zero.
+// without width, or a value that is no number, puts the slider at 0 rather
+// than dividing by zero or converting NaN.
 int SliderPosition(float value, float minimum, float maximum)
 {
     const float width = maximum - minimum;
     if (!(width > 0.0f)) return 0;
     const float position = (value - minimum) / width * 99.0f;
-    return static_cast<int>(std::clamp(position, 0.0f, 99.0f));
+    if (!(position > 0.0f)) return 0;
+    return position >= 99.0f ? 99 : static_cast<int>(position);
 }
 
 float ValueAt(const std::vector<float>& values, int index)
