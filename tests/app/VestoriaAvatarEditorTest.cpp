@@ -8,7 +8,6 @@
 #include "document/AvatarFile.h"
 #include "scene/SceneGraph.h"
 #include "support/AvatarScene.h"
-#include "support/SkinnedBody.h"
 #include "undo/UnReChangeArrangement.h"
 #include "SaveFixture.h"
 
