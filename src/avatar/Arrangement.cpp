@@ -38,7 +38,8 @@ Arrangement::Arrangement(const Arrangement& other)
       upDownReverse(other.upDownReverse),
       leftRightReverse(other.leftRightReverse),
       shown(other.shown),
-      wrapDirection(other.wrapDirection)
+      wrapDirection(other.wrapDirection),
+      forceUpdate(other.forceUpdate)
 {
     kind = KindArrangement;
     name = other.name;
@@ -58,6 +59,7 @@ void Arrangement::InitDefaults()
     leftRightReverse = false;
     shown = true;
     wrapDirection = 1;
+    forceUpdate = 1;
 }
 
 void Arrangement::DrawPoint(float radius)

@@ -102,6 +102,9 @@ public:
     bool leftRightReverse = false;
     bool shown = true;
     int32_t wrapDirection = 1; // 1 down, 2 up
+    // Set on a new point and by undoing or redoing a change of the document's
+    // point list; cleared once the avatar is gone. Not stored in files.
+    int32_t forceUpdate = 1;
 
 private:
     bool ReadBinary(FILE* file, int32_t version);

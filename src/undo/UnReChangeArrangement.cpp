@@ -1,5 +1,6 @@
 #include "undo/UnReChangeArrangement.h"
 
+#include "avatar/Arrangement.h"
 #include "document/Library.h"
 #include "editor/Editor2D.h"
 
@@ -15,6 +16,12 @@ UnReChangeArrangement::UnReChangeArrangement(Editor2D* owner,
     : UnReChangeElementList<Arrangement>(owner, gLibrary.arrangements, previous, std::move(created),
                                          std::move(before), std::move(after))
 {
+}
+
+void UnReChangeArrangement::AfterExchange()
+{
+    for (Arrangement* point : gLibrary.arrangements)
+        if (point) point->forceUpdate = 1;
 }
 
 } // namespace Sartorine

@@ -15,6 +15,10 @@ public:
     UnReChangeArrangement(Editor2D* owner, const ElementVector<Arrangement*>& previousList,
                           std::vector<Arrangement*> created, std::vector<SelectionSnapshot> before,
                           std::vector<SelectionSnapshot> after);
+
+protected:
+    // Every point now listed is to be placed again.
+    void AfterExchange() override;
 };
 
 } // namespace Sartorine

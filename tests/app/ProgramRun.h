@@ -55,10 +55,13 @@ public:
     {
         QDir().mkpath(folder + "/config");
         QDir().mkpath(folder + "/tmp");
-        // The preview notice would cover the window being checked.
+        // The preview notice and the avatar editor would cover the window
+        // being checked.
         QSettings(folder + "/config/Vestoria 4 Dorozuro/Beta Preview Notice.conf",
                   QSettings::IniFormat)
             .setValue("show", false);
+        QSettings(folder + "/config/Vestoria 4 Dorozuro/AvatarEditor.conf", QSettings::IniFormat)
+            .setValue("dialogOpenCheckBox", true);
     }
     ~ProgramRun()
     {

@@ -5,6 +5,8 @@
 // options, and the save rows of poses, motions, avatars, animations and the
 // cloth OBJ export through the save dispatcher. Refused or cancelled rows
 // write nothing and leave the scene as it was.
+#include "app/avatareditor/AvatarEditorLists.h"
+#include "app/avatareditor/DialogAvatarEditor.h"
 #include "app/dialogs/DialogImportOBJ.h"
 #include "app/dialogs/SaveOption.h"
 #include "app/mainwindow/Vestoria.h"
@@ -753,4 +755,35 @@ TEST_F(ModelRowsTest, BodiesAndColladaModelsOpenThroughTheirOwnOptions)
     EXPECT_EQ(shapes.begin()->second->shape->GetVertexCount(), 9u);
     EXPECT_EQ(window->Title3D(), "grid.obj");
     EXPECT_EQ(Key("CurrentAvatarFilePath"), folder + "/");
+}
+
+TEST_F(ModelRowsTest, AColladaBodyClearsTheOpenAvatarEditorsChoice)
+{
+    DialogAvatarEditor& editor = *window->avatarEditor;
+    const auto chosen = [&] {
+        return editor.avatarList->item(2)->isSelected() &&
+               QSettings(Org(), "AvatarEditor").value("AvatarStyle/ST_Shoes_Index").toInt() == 3;
+    };
+    const auto choose = [&] {
+        editor.avatarList->item(2)->setSelected(true);
+        QSettings(Org(), "AvatarEditor").setValue("AvatarStyle/ST_Shoes_Index", 3);
+    };
+    answerOptions = [](DialogImportOBJ& d) {
+        d.ui_Option1->setChecked(true);
+        return true;
+    };
+    // Closed, the editor keeps its choice.
+    choose();
+    dialogs.Choose(folder + "/body.dae");
+    window->OnImportCollada();
+    EXPECT_TRUE(chosen());
+
+    editor.avatarEditor->setCurrentIndex(0);
+    editor.show();
+    dialogs.Choose(folder + "/body.dae");
+    window->OnImportCollada();
+    EXPECT_FALSE(editor.avatarList->item(2)->isSelected());
+    EXPECT_EQ(QSettings(Org(), "AvatarEditor").value("AvatarStyle/ST_Shoes_Index").toInt(), -1);
+    EXPECT_EQ(editor.shoesIndex, DialogAvatarEditor::NoRow);
+    editor.hide();
 }

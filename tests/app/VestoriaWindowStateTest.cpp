@@ -458,14 +458,7 @@ TEST_F(WindowStateTest, TheAvatarEditorOpensOnItsFirstTabUnlessTheStoreSaysNo)
         QVariant stored;
         bool shown;
     } cases[] = {{true, false}, {false, true}, {QVariant(), true}, {QString("damaged"), true}};
-    // An editor without its pages stays hidden whatever the store says.
-    QSettings(Org(), "AvatarEditor").clear();
-    window->avatarEditor->hide();
-    window->ShowAvatarEditorAtStart();
-    EXPECT_FALSE(window->avatarEditor->isVisible());
-    auto* pages = new QTabWidget(window->avatarEditor);
-    pages->addTab(new QWidget, "Avatar");
-    pages->addTab(new QWidget, "Size");
+    QTabWidget* pages = window->avatarEditor->avatarEditor;
     pages->setCurrentIndex(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.toString().toStdString());
@@ -478,10 +471,9 @@ TEST_F(WindowStateTest, TheAvatarEditorOpensOnItsFirstTabUnlessTheStoreSaysNo)
         EXPECT_EQ(window->avatarEditor->isVisible(), c.shown);
         if (c.shown) EXPECT_TRUE(window->action_AvatarStyle->isChecked());
         if (c.shown) EXPECT_EQ(pages->currentIndex(), 0);
+        window->avatarEditor->hide();
         pages->setCurrentIndex(1);
     }
-    window->avatarEditor->hide();
-    delete pages;
 }
 
 TEST_F(WindowStateTest, ThePreferencesCommandStopsTheFrameWhileItsBoxIsOpen)

@@ -1,23 +1,102 @@
-// DialogAvatarEditor: the avatar editor, with or without its sizing page. For now only the dialog;
-// its own code fills it. GUI thread only.
+// DialogAvatarEditor: the modeless "Avatar Editor" window, with the style
+// page (avatar, hair and shoes picture lists) and, when built with sizing,
+// the size page filled from the document's avatar. One per main window,
+// hidden rather than deleted; owns its lists and title bar through Qt
+// parenting. GUI thread only.
 #pragma once
 
-#include <QDialog>
+#include "app/avatareditor/DialogAvatarEditorForm.h"
+#include "app/widgets/STDialog.h"
+
+#include <QCursor>
+#include <QString>
+
+class QListWidgetItem;
 
 namespace Sartorine {
 
-class DialogAvatarEditor : public QDialog {
+class AvatarListWidget;
+class HairListWidget;
+class ShoesListWidget;
+class TitleBar;
+class Vestoria;
+
+class DialogAvatarEditor : public STDialog, public Ui::DialogAvatarEditor {
     Q_OBJECT
 public:
-    DialogAvatarEditor(QWidget* mainWindow, bool withSizingPage)
-        : QDialog(mainWindow),
-          withSizingPage(withSizingPage)
-    {
-    }
-    bool HasSizingPage() const { return withSizingPage; }
+    // "none": the stored index of a list with no row chosen.
+    static constexpr int NoRow = 99;
+
+    DialogAvatarEditor(Vestoria* mainWindow, bool sizingEnabled);
+    bool HasSizingPage() const { return sizingEnabled; }
+
+    // The avatar row of the model's family (its file name less the last 7
+    // characters), the accessory rows of that family shown, and the hair and
+    // shoes rows of the same file names selected. No family: nothing
+    // selected, every accessory row hidden.
+    void SelectItemsForLoadedAvatar(const QString& modelPath, const QString& hairPath,
+                                    const QString& shoesPath);
+    // The cleared style record ("AvatarEditor"/"AvatarStyle") and no row chosen.
+    void WriteSettings();
+    void ClearAvatarListSelection();
+    void HideAccessoryItems();
+    // Only the hair and shoes rows of the family (0..5) shown, all deselected.
+    void FilterAccessoryLists(int family);
+
+    // The size page's values from the avatar, without feeding back into it.
+    void RefreshFromAvatar();
+    void UpdateSpinBoxRanges();
+    float ToDisplayUnit(float millimetres) const;
+    void ConnectSizingSignals();
+    void DisconnectSizingSignals();
+    // The show handling, also run by the window with no event: on the size
+    // page the sizing controls are enabled and filled, or disabled with
+    // "No avatar size data" when the avatar has no sizing data.
+    void showEvent(QShowEvent* event) override;
+
+public Q_SLOTS:
+    void OnCurrentIndexChanged(int index);
+    void OnClickAvatarListButton();
+    void OnClickHairListButton();
+    void OnClickShoesListButton();
+    void OnRegistryDialogOpenCheckBoxState(int state);
+    void OnChangeUnit(int index);
+    void OnUpdateLengthAndFatnessUI();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+public:
+    Vestoria* mainWindow = nullptr;
+    bool sizingEnabled = false;
+    TitleBar* titleBar = nullptr;
+    int unit = 3; // 0 m, 1 ft, 2 in, 3 cm, 4 mm
+    AvatarListWidget* avatarList = nullptr;
+    HairListWidget* hairList = nullptr;
+    ShoesListWidget* shoesList = nullptr;
+    bool keepSettingAtStart = false;
+    bool dontShowAtStart = false;
+    QString hairPath;
+    QString leftShoesPath;
+    QString rightShoesPath;
+    int avatarIndex = NoRow;
+    int hairIndex = NoRow;
+    int shoesIndex = NoRow;
+    bool avatarListShown = false;
+    bool hairListShown = false;
+    bool shoesListShown = false;
+    QCursor normalCursor;
+    QCursor handCursor;
 
 private:
-    bool withSizingPage = false;
+    void SetSizingControlsEnabled(bool on);
+    // The height and fatness pair from the current body.
+    void ShowHeightAndFatness();
+    void UpdateSectionButtonStyles();
+    void StyleSeparatorLines();
+    void ApplyStyleSheets();
 };
 
 } // namespace Sartorine

@@ -386,6 +386,15 @@ public:
     void DeleteUnusedSelectedFabrics() override;
     void RefreshTimeline() override;
     void RefreshAfterAvatarLoad() override;
+    // The avatar editor, while it is open, selects the rows of the loaded
+    // avatar's model, hair and shoes files.
+    void ForwardAvatarPaths(const QString& modelPath, const QString& hairPath,
+                            const QString& shoesPath) override;
+    // The editor's show handling, then its size page from the avatar.
+    void RefreshAvatarEditor() override;
+    // A new body or none: the editor's style record and avatar rows cleared,
+    // then refreshed. Nothing without the editor.
+    void ResetAvatarEditor();
     void ShowBrowserPage() override;
     void ShowPropertyPage() override;
 

@@ -11,6 +11,7 @@
 #include "app/widgets/STMainDockWidget.h"
 #include "app/properties/PropertyEditorUtil.h"
 #include "app/widgets/STDockWidget.h"
+#include "avatar/Arrangement.h"
 #include "cloth/ClothController.h"
 #include "core/Element.h"
 #include "core/frame/View2DBase.h"
@@ -176,6 +177,10 @@ void Vestoria::OnClearAvatar()
     // along so the saved state still matches its record.
     if (PatternEditor* editor = gLibrary.GetPatternEditor())
         editor->DeleteAvatarUndoRecords(editor->lastSyncUndoIndex, editor->savedUndoIndex);
+    // No undo of an arrangement change is pending any more.
+    for (Arrangement* point : gLibrary.arrangements)
+        if (point) point->forceUpdate = 0;
+    ResetAvatarEditor();
     ShowAvatarChange();
 }
 

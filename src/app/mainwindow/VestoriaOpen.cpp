@@ -468,7 +468,7 @@ bool Vestoria::LoadModelStep(int kind, const QString& path, bool add, bool& canc
         const bool loaded = LoadAvatarModel(*scene, path, o.scale, o.autoScale, o.axes[0],
                                             o.axes[1], o.axes[2], o.invert[0], o.invert[1],
                                             o.invert[2], add, true);
-        if (avatarEditor && avatarEditor->isVisible()) RefreshAvatarEditor();
+        if (avatarEditor && avatarEditor->isVisible()) ResetAvatarEditor();
         return loaded;
     }
     case 1:

@@ -78,7 +78,7 @@ void Vestoria::OpenStartupProject()
 void Vestoria::ShowAvatarEditorAtStart()
 {
     if (!avatarEditor) return;
-    const auto* own = avatarEditor->findChild<QCheckBox*>(QStringLiteral("dialogOpenCheckBox"));
+    const QCheckBox* own = avatarEditor->DialogOpenCheckBox;
     const QSettings store(VersionInfo::Instance().GetOrganizationName(),
                           QStringLiteral("AvatarEditor"));
     const QVariant stored = store.value(QStringLiteral("dialogOpenCheckBox"));
@@ -91,10 +91,7 @@ void Vestoria::ShowAvatarEditorAtStart()
         avatarEditor->hide();
         return;
     }
-    // Until the editor has its pages there is nothing to show at every start.
-    auto* tabs = avatarEditor->findChild<QTabWidget*>();
-    if (!tabs) return;
-    tabs->setCurrentIndex(0);
+    avatarEditor->avatarEditor->setCurrentIndex(0);
     avatarEditor->show();
     avatarEditor->activateWindow();
     if (action_AvatarStyle) action_AvatarStyle->setChecked(avatarEditor->isVisible());

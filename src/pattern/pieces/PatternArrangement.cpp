@@ -146,6 +146,7 @@ void Pattern::SetArrangement(const Arrangement& point, const Matrix4& placementM
     arrangement.positionY = point.positionY;
     arrangement.offset = point.offset;
     arrangement.wrapDirection = point.wrapDirection;
+    arrangement.forceUpdate = point.forceUpdate;
     ReapplyArrangement();
 }
 

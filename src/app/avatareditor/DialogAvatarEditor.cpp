@@ -1,0 +1,551 @@
+// The avatar editor: construction, the style page's selection by families
+// and loaded files, its stored style record, the size page's refresh from
+// the avatar, and its window behaviour.
+#include "app/avatareditor/DialogAvatarEditor.h"
+
+#include "app/avatareditor/AvatarEditorLists.h"
+#include "app/mainwindow/Vestoria.h"
+#include "core/Failure.h"
+#include "core/TitleBar.h"
+#include "core/VersionInfo.h"
+#include "document/Library.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSettings>
+#include <QSlider>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace Sartorine {
+
+namespace {
+
+using Form = Ui_DialogAvatarEditor;
+
+constexpr int kSizePage = 1;
+
+// A length row of the size page: its slider (null for the spin-only rows),
+// its spin box and the length value and range record it shows.
+struct SizeRow {
+    QSlider* Form::*slider;
+    QDoubleSpinBox* Form::*spin;
+    int value;
+};
+
+// In the order the ranges are set.
+const SizeRow kLengthRows[] = {
+    {&Form::horizontalSliderToNeck, &Form::doubleSpinBoxToNeck, Body::ToNeck},
+    {&Form::horizontalSliderToWaist, &Form::doubleSpinBoxToWaist, Body::ToWaist},
+    {&Form::horizontalSliderToHip, &Form::doubleSpinBoxToHip, Body::ToHip},
+    {&Form::horizontalSliderToKnee, &Form::doubleSpinBoxToKnee, Body::ToKnee},
+    {&Form::horizontalSliderNeckLength, &Form::doubleSpinBoxNeckLength, Body::NeckLength},
+    {nullptr, &Form::doubleSpinBoxHeadLength, Body::HeadLength},
+    {&Form::horizontalSliderArmLength, &Form::doubleSpinBoxArmLength, Body::LeftArmLength},
+    {&Form::horizontalSliderUpperArmLength, &Form::doubleSpinBoxUpperArmLength,
+     Body::LeftUpperArmLength},
+    {&Form::horizontalSliderShoulderWidth, &Form::doubleSpinBoxShoulderWidth, Body::ShoulderWidth},
+};
+
+// The 17 girth rows, by girth index.
+const SizeRow kGirthRows[] = {
+    {&Form::horizontalSliderHead, &Form::doubleSpinBoxHead, 0},
+    {&Form::horizontalSliderNeck, &Form::doubleSpinBoxNeck, 1},
+    {&Form::horizontalSliderUpperChest, &Form::doubleSpinBoxUpperChest, 2},
+    {&Form::horizontalSliderUpperBack, &Form::doubleSpinBoxUpperBack, 3},
+    {&Form::horizontalSliderChest, &Form::doubleSpinBoxChest, 4},
+    {&Form::horizontalSliderWaist, &Form::doubleSpinBoxWaist, 5},
+    {&Form::horizontalSliderHip, &Form::doubleSpinBoxHip, 6},
+    {&Form::horizontalSliderBicep, &Form::doubleSpinBoxBicep, 7},
+    {&Form::horizontalSliderElbow, &Form::doubleSpinBoxElbow, 8},
+    {&Form::horizontalSliderForearm, &Form::doubleSpinBoxForearm, 9},
+    {&Form::horizontalSliderWrist, &Form::doubleSpinBoxWrist, 10},
+    {&Form::horizontalSliderHand, &Form::doubleSpinBoxHand, 11},
+    {&Form::horizontalSliderThigh, &Form::doubleSpinBoxThigh, 12},
+    {&Form::horizontalSliderKnee, &Form::doubleSpinBoxKnee, 13},
+    {&Form::horizontalSliderCalf, &Form::doubleSpinBoxCalf, 14},
+    {&Form::horizontalSliderAnkle, &Form::doubleSpinBoxAnkle, 15},
+    {&Form::horizontalSliderFoot, &Form::doubleSpinBoxFoot, 16},
+};
+
+constexpr int kWaist = 5;
+
+// The model names' family prefixes; the index is the avatar row.
+const char* const kFamilyStems[] = {"woman_east_body_V0_", "woman_west_body_V0_",
+                                    "man_east_body_V0_", "man_west_body_V0_", "kid_small_V0_"};
+
+// The family tags each avatar row shows among the accessories.
+const QStringList& FamilyTags(int family)
+{
+    static const QStringList tags[] = {
+        {QStringLiteral("woman"), QStringLiteral("woman_east")},
+        {QStringLiteral("woman"), QStringLiteral("woman_west")},
+        {QStringLiteral("man"), QStringLiteral("man_east")},
+        {QStringLiteral("man"), QStringLiteral("man_west")},
+        {QStringLiteral("kid")},
+        {QStringLiteral("etc")},
+    };
+    return tags[family];
+}
+
+QString Organization() { return VersionInfo::Instance().GetOrganizationName(); }
+const QString kStore = QStringLiteral("AvatarEditor");
+
+// Slider position 0..99 of a value in its range, truncated. A range
+// without width, or a value that is no number, puts the slider at 0 rather
+// than dividing by zero or converting NaN.
+int SliderPosition(float value, float minimum, float maximum)
+{
+    const float width = maximum - minimum;
+    if (!(width > 0.0f)) return 0;
+    const float position = (value - minimum) / width * 99.0f;
+    if (!(position > 0.0f)) return 0;
+    return position >= 99.0f ? 99 : static_cast<int>(position);
+}
+
+float ValueAt(const std::vector<float>& values, int index)
+{
+    return index >= 0 && size_t(index) < values.size() ? values[size_t(index)] : 0.0f;
+}
+
+void SelectFirstWithFileName(QListWidget* list, const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    for (int row = 0; row < list->count(); ++row)
+        if (QFileInfo(list->item(row)->whatsThis()).fileName() == name) {
+            list->item(row)->setSelected(true);
+            return;
+        }
+}
+
+void HideAndDeselectAll(QListWidget* list)
+{
+    for (int row = 0; row < list->count(); ++row) {
+        list->item(row)->setSelected(false);
+        list->item(row)->setHidden(true);
+    }
+}
+
+const char* const kSectionOpen =
+    "QPushButton {border-image: url(:Vestoria/Resources/Popup/pop_btn_section_open_none.png) 1; "
+    "border-width: 1px;}QPushButton:hover {border-image: "
+    "url(:Vestoria/Resources/Popup/pop_btn_section_open_over.png) 1;}";
+
+} // namespace
+
+DialogAvatarEditor::DialogAvatarEditor(Vestoria* mainWindow, bool sizingEnabled)
+    : STDialog(mainWindow)
+{
+    setupUi(this);
+    setObjectName(QStringLiteral("DialogAvatarEditor"));
+    for (QSlider* slider : findChildren<QSlider*>()) {
+        slider->installEventFilter(this);
+        slider->setFocusPolicy(Qt::StrongFocus);
+    }
+    for (QDoubleSpinBox* spin : findChildren<QDoubleSpinBox*>()) {
+        spin->installEventFilter(this);
+        spin->setFocusPolicy(Qt::StrongFocus);
+    }
+    normalCursor = cursor();
+    handCursor =
+        QCursor(QPixmap(QStringLiteral(":/Vestoria/Resources/Cursors/Hand_Select.png")), 0, 0);
+    avatarList = new AvatarListWidget(scrollAreaWidgetContents_100, this);
+    hairList = new HairListWidget(scrollAreaWidgetContents_100, this);
+    shoesList = new ShoesListWidget(scrollAreaWidgetContents_100, this);
+    avatarListGridLayout->addWidget(avatarList);
+    hairListGridLayout->addWidget(hairList);
+    shoesListGridLayout->addWidget(shoesList);
+    for (QPushButton* button : {closeButton, openButton, saveButton}) {
+        button->setEnabled(false);
+        button->hide();
+    }
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    StyleSeparatorLines();
+    titleBar = new TitleBar(this, windowTitle());
+    layout()->setMenuBar(titleBar);
+    this->mainWindow = mainWindow;
+    this->sizingEnabled = sizingEnabled;
+    if (!sizingEnabled) avatarEditor->removeTab(kSizePage);
+    setTabOrder(closeButton, openButton);
+    setTabOrder(openButton, saveButton);
+    DefaultSettingCheckBox->hide();
+
+    connect(avatarEditor, SIGNAL(currentChanged(int)), this, SLOT(OnCurrentIndexChanged(int)));
+    connect(avatarListButton, SIGNAL(clicked()), this, SLOT(OnClickAvatarListButton()));
+    connect(hairListButton, SIGNAL(clicked()), this, SLOT(OnClickHairListButton()));
+    connect(shoesListButton, SIGNAL(clicked()), this, SLOT(OnClickShoesListButton()));
+    connect(DialogOpenCheckBox, SIGNAL(stateChanged(int)), this,
+            SLOT(OnRegistryDialogOpenCheckBoxState(int)));
+    unit = 3;
+    ConnectSizingSignals();
+    ApplyStyleSheets();
+    UpdateSectionButtonStyles();
+}
+
+void DialogAvatarEditor::SelectItemsForLoadedAvatar(const QString& modelPath,
+                                                    const QString& hairPath,
+                                                    const QString& shoesPath)
+{
+    ClearAvatarListSelection();
+    const QString stem = QFileInfo(modelPath).fileName().chopped(
+        std::min(7, QFileInfo(modelPath).fileName().size()));
+    const auto* match = std::find_if(std::begin(kFamilyStems), std::end(kFamilyStems),
+                                     [&](const char* s) { return stem == QLatin1String(s); });
+    if (match == std::end(kFamilyStems)) return;
+    const int family = int(match - std::begin(kFamilyStems));
+    avatarList->item(family)->setSelected(true);
+    FilterAccessoryLists(family);
+    avatarIndex = family;
+    SelectFirstWithFileName(hairList, hairPath);
+    SelectFirstWithFileName(shoesList, shoesPath);
+}
+
+void DialogAvatarEditor::WriteSettings()
+{
+    QSettings store(Organization(), kStore);
+    store.beginGroup(QStringLiteral("AvatarStyle"));
+    const QString none = QStringLiteral("NULL");
+    store.setValue(QStringLiteral("ST_Avatar_Index"), -1);
+    store.setValue(QStringLiteral("ST_Current_Avatar_Path"), none);
+    store.setValue(QStringLiteral("ST_Hair_Index"), -1);
+    store.setValue(QStringLiteral("ST_Current_Hair_Path"), none);
+    store.setValue(QStringLiteral("ST_Shoes_Index"), -1);
+    store.setValue(QStringLiteral("ST_Current_Shoes_Path"), none);
+    for (const char* key : {"ST_Glasses_Index", "ST_BraceletOrWatch_Index", "ST_Neckless_Index",
+                            "ST_Earring_Index", "ST_Miscellaneous_Index"})
+        store.setValue(QLatin1String(key), -1);
+    store.endGroup();
+    avatarIndex = hairIndex = shoesIndex = NoRow;
+}
+
+void DialogAvatarEditor::ClearAvatarListSelection()
+{
+    for (int row = 0; row < avatarList->count(); ++row) avatarList->item(row)->setSelected(false);
+    HideAccessoryItems();
+}
+
+void DialogAvatarEditor::HideAccessoryItems()
+{
+    HideAndDeselectAll(hairList);
+    HideAndDeselectAll(shoesList);
+}
+
+void DialogAvatarEditor::FilterAccessoryLists(int family)
+{
+    if (family < 0 || family > 5) return;
+    const QStringList& tags = FamilyTags(family);
+    for (QListWidget* list :
+         {static_cast<QListWidget*>(hairList), static_cast<QListWidget*>(shoesList)})
+        for (int row = 0; row < list->count(); ++row) {
+            QListWidgetItem* item = list->item(row);
+            item->setSelected(false);
+            item->setHidden(!tags.contains(item->statusTip()));
+        }
+}
+
+float DialogAvatarEditor::ToDisplayUnit(float millimetres) const
+{
+    switch (unit) {
+    case 0: return millimetres / 1000.0f;
+    case 1: return millimetres / 304.8f;
+    case 2: return millimetres / 25.4f;
+    case 3: return millimetres / 10.0f;
+    default: return millimetres;
+    }
+}
+
+void DialogAvatarEditor::UpdateSpinBoxRanges()
+{
+    const Avatar& avatar = gLibrary.avatar;
+    const auto setRange = [this](QDoubleSpinBox* spin, float minimum, float maximum) {
+        spin->setRange(ToDisplayUnit(minimum), ToDisplayUnit(maximum));
+    };
+    setRange(doubleSpinBoxHeight, avatar.GetMinHeight(), avatar.GetMaxHeight());
+    // A record the avatar lacks leaves its box's range as it was.
+    if (size_t(kWaist) < avatar.bodyFatnesses.size())
+        setRange(doubleSpinBoxFatness, avatar.bodyFatnesses[kWaist].fatnessMin,
+                 avatar.bodyFatnesses[kWaist].fatnessMax);
+    for (const SizeRow& r : kLengthRows)
+        if (size_t(r.value) < avatar.bodyLengths.size())
+            setRange(this->*r.spin, avatar.bodyLengths[size_t(r.value)].lengthMin,
+                     avatar.bodyLengths[size_t(r.value)].lengthMax);
+    for (const SizeRow& r : kGirthRows)
+        if (size_t(r.value) < avatar.bodyFatnesses.size())
+            setRange(this->*r.spin, avatar.bodyFatnesses[size_t(r.value)].fatnessMin,
+                     avatar.bodyFatnesses[size_t(r.value)].fatnessMax);
+}
+
+// Only the unit list has its slot so far; the body-type, height, fatness
+// and measurement controls get theirs with the measurement slots.
+void DialogAvatarEditor::ConnectSizingSignals()
+{
+    if (!sizingEnabled) return;
+    connect(unitComboBox, SIGNAL(currentIndexChanged(int)), this, SLOT(OnChangeUnit(int)),
+            Qt::UniqueConnection);
+}
+
+void DialogAvatarEditor::DisconnectSizingSignals()
+{
+    if (!sizingEnabled) return;
+    disconnect(unitComboBox, SIGNAL(currentIndexChanged(int)), this, SLOT(OnChangeUnit(int)));
+}
+
+void DialogAvatarEditor::ShowHeightAndFatness()
+{
+    const Avatar& avatar = gLibrary.avatar;
+    const Body& body = avatar.currentBody;
+    const float height = body.GetTotalHeight();
+    const float waist = ValueAt(body.fatnessValues, kWaist);
+    doubleSpinBoxHeight->setValue(ToDisplayUnit(height));
+    doubleSpinBoxFatness->setValue(ToDisplayUnit(waist));
+    sliderHeight->setValue(SliderPosition(height, avatar.GetMinHeight(), avatar.GetMaxHeight()));
+    const bool hasWaist = size_t(kWaist) < avatar.bodyFatnesses.size();
+    sliderFatness->setValue(hasWaist
+                                ? SliderPosition(waist, avatar.bodyFatnesses[kWaist].fatnessMin,
+                                                 avatar.bodyFatnesses[kWaist].fatnessMax)
+                                : 0);
+}
+
+void DialogAvatarEditor::RefreshFromAvatar()
+{
+    DisconnectSizingSignals();
+    UpdateSpinBoxRanges();
+    if (gLibrary.avatar.HasValidBodySpaceData()) {
+        ShowHeightAndFatness();
+        OnUpdateLengthAndFatnessUI();
+    }
+    ConnectSizingSignals();
+}
+
+void DialogAvatarEditor::OnUpdateLengthAndFatnessUI()
+{
+    const Avatar& avatar = gLibrary.avatar;
+    const Body& body = avatar.currentBody;
+    if (body.lengthValues.empty()) return;
+    for (const SizeRow& r : kLengthRows)
+        (this->*r.spin)->setValue(ToDisplayUnit(ValueAt(body.lengthValues, r.value)));
+    doubleSpinBoxBackLength->setValue(ToDisplayUnit(body.GetWaistToNeckLength()));
+    for (const SizeRow& r : kGirthRows)
+        (this->*r.spin)->setValue(ToDisplayUnit(ValueAt(body.fatnessValues, r.value)));
+    for (const SizeRow& r : kLengthRows)
+        if (r.slider && size_t(r.value) < avatar.bodyLengths.size())
+            (this->*r.slider)
+                ->setValue(SliderPosition(ValueAt(body.lengthValues, r.value),
+                                          avatar.bodyLengths[size_t(r.value)].lengthMin,
+                                          avatar.bodyLengths[size_t(r.value)].lengthMax));
+    for (const SizeRow& r : kGirthRows)
+        if (size_t(r.value) < avatar.bodyFatnesses.size())
+            (this->*r.slider)
+                ->setValue(SliderPosition(ValueAt(body.fatnessValues, r.value),
+                                          avatar.bodyFatnesses[size_t(r.value)].fatnessMin,
+                                          avatar.bodyFatnesses[size_t(r.value)].fatnessMax));
+}
+
+void DialogAvatarEditor::SetSizingControlsEnabled(bool on)
+{
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{bodySpaceScrollArea, heightScrollArea, lengthScrollArea,
+                                         widthScrollArea, unitComboBox})
+        w->setEnabled(on);
+}
+
+void DialogAvatarEditor::showEvent(QShowEvent*)
+{
+    // Not the base dialog's: the editor keeps its own place.
+    if (!sizingEnabled || avatarEditor->currentIndex() != kSizePage || !isVisible()) return;
+    if (gLibrary.avatar.HasValidBodySpaceData()) {
+        SetSizingControlsEnabled(true);
+        RefreshFromAvatar();
+    } else {
+        SetSizingControlsEnabled(false);
+        ShowMessageBox(tr("No avatar size data"));
+    }
+}
+
+void DialogAvatarEditor::OnCurrentIndexChanged(int) { showEvent(nullptr); }
+
+void DialogAvatarEditor::OnClickAvatarListButton()
+{
+    avatarListShown = !avatarListShown;
+    avatarList->setVisible(avatarList->isHidden());
+    UpdateSectionButtonStyles();
+}
+
+void DialogAvatarEditor::OnClickHairListButton()
+{
+    hairListShown = !hairListShown;
+    hairList->setVisible(hairList->isHidden());
+    UpdateSectionButtonStyles();
+}
+
+void DialogAvatarEditor::OnClickShoesListButton()
+{
+    shoesListShown = !shoesListShown;
+    shoesList->setVisible(shoesList->isHidden());
+    UpdateSectionButtonStyles();
+}
+
+void DialogAvatarEditor::OnRegistryDialogOpenCheckBoxState(int)
+{
+    dontShowAtStart = DialogOpenCheckBox->isChecked();
+    QSettings(Organization(), kStore)
+        .setValue(QStringLiteral("dialogOpenCheckBox"), dontShowAtStart);
+}
+
+void DialogAvatarEditor::OnChangeUnit(int index)
+{
+    if (index >= 0 && index <= 3) unit = index + 1;
+    RefreshFromAvatar();
+}
+
+bool DialogAvatarEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    // A spin box takes the wheel only while it has the focus, a slider
+    // never: otherwise the wheel scrolls the page.
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(watched)) {
+        if (event->type() == QEvent::Wheel) {
+            if (spin->focusPolicy() == Qt::WheelFocus) {
+                event->accept();
+                return false;
+            }
+            event->ignore();
+            return true;
+        }
+        if (event->type() == QEvent::FocusIn) spin->setFocusPolicy(Qt::WheelFocus);
+        if (event->type() == QEvent::FocusOut) spin->setFocusPolicy(Qt::StrongFocus);
+        return false;
+    }
+    if (qobject_cast<QAbstractSlider*>(watched) && event->type() == QEvent::Wheel) {
+        event->ignore();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void DialogAvatarEditor::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        hide();
+        if (mainWindow && mainWindow->action_AvatarStyle)
+            mainWindow->action_AvatarStyle->setChecked(isVisible());
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: event->ignore(); break;
+    default: break;
+    }
+}
+
+void DialogAvatarEditor::closeEvent(QCloseEvent* event)
+{
+    if (mainWindow && mainWindow->action_AvatarStyle)
+        mainWindow->action_AvatarStyle->setChecked(false);
+    event->accept();
+}
+
+void DialogAvatarEditor::UpdateSectionButtonStyles()
+{
+    const QString closed =
+        QStringLiteral("QPushButton {border-image: "
+                       "url(:Vestoria/Resources/Popup/pop_btn_section_close_none.png) 1; "
+                       "border-width: 1px;}QPushButton:hover {border-image: "
+                       "url(:Vestoria/Resources/Popup/pop_btn_section_close_over.png) 1;}");
+    avatarListButton->setStyleSheet(
+        avatarListShown
+            ? QStringLiteral("QPushButton {border-image: "
+                             "url(:Vestoria/Resources/Popup/pop_btn_section_open_none.png) 1; "
+                             "border-width: 1px;}QPushButton:hover {border-image: "
+                             "url(:Vestoria/Resources/Popup/pop_btn_section_open_over.png) ;}")
+            : closed);
+    hairListButton->setStyleSheet(hairListShown ? QString(QLatin1String(kSectionOpen)) : closed);
+    shoesListButton->setStyleSheet(
+        shoesListShown
+            ? QString(QLatin1String(kSectionOpen))
+            : QStringLiteral("QPushButton {border-image: "
+                             "url(:Vestoria/Resources/Popup/pop_btn_section_close_none.png); "
+                             "border-width: 1px;}QPushButton:hover {border-image: "
+                             "url(:Vestoria/Resources/Popup/pop_btn_section_close_over.png);}"));
+}
+
+void DialogAvatarEditor::StyleSeparatorLines()
+{
+    const QString line = QStringLiteral("border: none; background-image: url(%1); "
+                                        "background-repeat: repeat-x;")
+                             .arg(QStringLiteral(":Vestoria/Resources/Common/img_line.png"));
+    for (QFrame* frame : findChildren<QFrame*>()) {
+        if (!frame->objectName().startsWith(QLatin1String("line"))) continue;
+        frame->setStyleSheet(
+            frame->objectName().compare(QLatin1String("line_32"), Qt::CaseInsensitive) == 0
+                ? QStringLiteral("border: none; background-image: "
+                                 "url(:Vestoria/Resources/Popup/pop_img_line.png); "
+                                 "background-repeat: repeat-y;")
+                : line);
+        frame->setFrameShadow(QFrame::Plain);
+    }
+}
+
+void DialogAvatarEditor::ApplyStyleSheets()
+{
+    const QString areas =
+        QStringLiteral("QFrame#bodySpaceScrollArea {background: %1; border: none;}"
+                       "QFrame#heightScrollArea {background: %1; border: none;}"
+                       "QFrame#widthScrollArea {background: %1; border: none;}"
+                       "QFrame#lengthScrollArea {background: %1; border: none;}"
+                       "QFrame#scrollArea_100 {background: %2; border: none;}")
+            .arg(QStringLiteral("#1D1D1F"), QStringLiteral("#2C2C2E"));
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{bodySpaceScrollArea, heightScrollArea, widthScrollArea,
+                                         lengthScrollArea, scrollArea_100})
+        w->setStyleSheet(areas);
+    const QString block = QStringLiteral("background: %1; border-top: 1px solid %2; border-left: "
+                                         "1px solid %2; border-bottom: 1px solid %3; "
+                                         "border-right: 0px;");
+    const QString contents =
+        (QStringLiteral("QWidget#scrollAreaWidgetContents_5 {") + block +
+         QStringLiteral("}QWidget#scrollAreaWidgetContents {") + block +
+         QStringLiteral("}QWidget#scrollAreaWidgetContents_4 {") + block +
+         QStringLiteral("}QWidget#scrollAreaWidgetContents_2 {") + block +
+         QStringLiteral("}QWidget#scrollAreaWidgetContents_100 {background: %4; border: none;}"))
+            .arg(QStringLiteral("#1D1D1F"), QStringLiteral("#000000"), QStringLiteral("#0C0C0D"),
+                 QStringLiteral("#2C2C2E"));
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             scrollAreaWidgetContents_5, scrollAreaWidgetContents, scrollAreaWidgetContents_4,
+             scrollAreaWidgetContents_2, scrollAreaWidgetContents_100})
+        w->setStyleSheet(contents);
+    const QString popup = QStringLiteral(":Vestoria/Resources/Popup/");
+    setStyleSheet(
+        QStringLiteral(
+            "QDialog {background: %1; border: 1px solid %2;}"
+            "QPushButton {border-image: url(%6pop_txtbtn1_bg_none.png) 5;}"
+            "QPushButton:hover {border-image: url(%6pop_txtbtn1_bg_over.png) 5;}"
+            "QPushButton:pressed {border-image: url(%6pop_txtbtn1_bg_press.png) 5;}"
+            "QTabWidget QPushButton {border-image: url(%6pop_txtbtn2_bg_none.png) 5;}"
+            "QTabWidget QPushButton:hover {border-image: url(%6pop_txtbtn2_bg_over.png) 5;}"
+            "QTabWidget QPushButton:pressed {border-image: url(%6pop_txtbtn2_bg_press.png) 5;}"
+            "QCheckBox#DialogOpenCheckBox {background: %3; border: none;}"
+            "QListView {background: %3; border-top: 1px solid %4; border-left: 1px solid %4; "
+            "border-bottom: 1px solid %5; border-right: 0px;}"
+            "QListView::item:selected, QListView::item:selected:hover {background-image: "
+            "url(%6pop_btn_img_avtstyle_select.png); background-repeat: none; "
+            "background-position: top;}"
+            "QListView::item:hover {background-image: url(%6pop_btn_img_avtstyle_over.png); "
+            "background-repeat: none; background-position: top;}"
+            "QListView#avatarListWidget::item:selected, "
+            "QListView#avatarListWidget::item:selected:hover {background-position: bottom;}"
+            "QListView#avatarListWidget::item:hover {background-position: bottom;}")
+            .arg(QStringLiteral("#202021"), QStringLiteral("#000000"), QStringLiteral("#1D1D1F"),
+                 QStringLiteral("#000000"), QStringLiteral("#0C0C0D"), popup));
+}
+
+} // namespace Sartorine
