@@ -72,7 +72,14 @@ protected:
             while (p->referenceCount > 0) p->MinusRefer();
         }
         editor.mainFrame = nullptr;
+        // The clipboard's copies share the garment's textures.
+        editor.copiedPatterns.Clear(true);
+        editor.copiedShapes.Clear(true);
+        editor.copiedPrintTextures.Clear(true);
         DocumentWithFrame::TearDown();
+        // The store's clear-out finds nothing still referenced.
+        for (const VstTest::FailedCheck& failure : recorder.Failures())
+            ADD_FAILURE() << failure.file << ":" << failure.line;
     }
 
     Pattern* GarmentPattern(float x, float y)
@@ -193,7 +200,6 @@ TEST_F(PatternClipboard, PatternPastesWithItsPrint)
     EXPECT_FALSE(VstTest::IsAlive(pastedPrintId));
     // The clipboard is untouched by all of it.
     EXPECT_EQ(FrontTexture(inClipboard), texture);
-    EXPECT_TRUE(recorder.Failures().empty());
 }
 
 // A print selected on its own is copied baked into the window's frame and
@@ -251,23 +257,86 @@ TEST_F(PatternClipboard, SelectedPrintPastesOntoThePatternUnderTheClick)
 
     editor.Undo();
     EXPECT_TRUE(target->printTextures->empty());
-    EXPECT_TRUE(recorder.Failures().empty());
 }
 
-// A print on a curved pattern stays out of the clipboard, and an empty
-// clipboard pastes nothing and says so.
-TEST_F(PatternClipboard, EmptyClipboardSaysSoAndChangesNothing)
+// Pastes refused for what the clipboard holds: a message, no step, no new
+// item, and the remembered mode again.
+TEST_F(PatternClipboard, RefusedPastesSayWhyAndChangeNothing)
 {
-    GarmentPattern(0, 0);
+    struct Case {
+        const char* name;
+        bool copyPattern;
+        bool copyPrint;
+        bool mirrored;
+        bool symmetric;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"empty clipboard", false, false, false, false, "Please copy a pattern or shape first."},
+        {"symmetric without patterns", false, true, false, true,
+         "You MUST select pattern for symmetric copy"},
+        {"mirrored patterns", true, false, true, false, "This command is not available yet."},
+        {"symmetric patterns", true, false, false, true, "This command is not available yet."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Pattern* p = GarmentPattern(0, 0);
+        PrintTexture* print = TexturedPrint(p, Vector2(50, 50));
+        editor.DeselectEverything();
+        if (c.copyPattern) {
+            p->SelectAllPointsAndLines();
+            print->SelectAllPointsAndLines();
+        }
+        if (c.copyPrint) print->Select();
+        editor.CopySelection();
+        const size_t steps = editor.undoStack.size();
+        StartPaste();
+        editor.mirroredPaste = c.mirrored;
+        editor.symmetricPaste = c.symmetric;
+        const size_t shown = messages.Shown().size();
+        Click({50, 50});
+        ASSERT_EQ(messages.Shown().size(), shown + 1);
+        EXPECT_EQ(messages.Shown().back().text, c.message);
+        EXPECT_EQ(editor.undoStack.size(), steps);
+        EXPECT_EQ(editor.patterns.size(), 1u);
+        EXPECT_EQ(p->printTextures->size(), 1u);
+        EXPECT_EQ(editor.toolMode, int(PatternEditor::EditPatternMode));
+    }
+}
+
+// A selected inner shape goes into the pattern under the click, mirrored
+// about its own box when asked, as one step.
+TEST_F(PatternClipboard, InnerShapePastesMirroredIntoTheClickedPattern)
+{
+    Pattern* source = GarmentPattern(0, 0);
+    Pattern* target = GarmentPattern(300, 0);
+    auto* corner = new Shape2D({{20, 20}, {50, 20}, {20, 40}}, std::vector<int>(3, 0), nullptr, true, false);
+    editor.AddInnerShapeWithUndo(source, corner);
+    editor.DeselectEverything();
+    corner->SelectAllPointsAndLines();
     editor.CopySelection();
-    EXPECT_TRUE(editor.copiedPrintTextures.empty());
+    EXPECT_TRUE(editor.copiedPatterns.empty());
+    ASSERT_EQ(editor.copiedShapes.size(), 1u);
+    const size_t steps = editor.undoStack.size();
+
     StartPaste();
-    Click({50, 50});
-    ASSERT_EQ(messages.Shown().size(), 1u);
-    EXPECT_EQ(messages.Shown()[0].text, "Please copy a pattern or shape first.");
-    EXPECT_TRUE(editor.undoStack.empty());
-    EXPECT_EQ(editor.patterns.size(), 1u);
-    EXPECT_EQ(editor.toolMode, int(PatternEditor::EditPatternMode));
+    editor.mirroredPaste = true;
+    Click({350, 50}); // the box centre (35, 30) lands here
+    ASSERT_EQ(editor.undoStack.size(), steps + 1);
+    ASSERT_EQ(target->innerShapes.size(), 1u);
+    Shape2D* pasted = target->innerShapes[0];
+    EXPECT_EQ(pasted->parent, target);
+    ASSERT_EQ(pasted->Points.size(), 3u);
+    const Vector2 rightAngle = TransformPoint2D(pasted->GetWorldMatrix(), pasted->Points[0]->position);
+    EXPECT_NEAR(rightAngle.x, 365.0f, 1e-3f);
+    EXPECT_NEAR(rightAngle.y, 40.0f, 1e-3f);
+    const Vector2 tip = TransformPoint2D(pasted->GetWorldMatrix(), pasted->Points[1]->position);
+    EXPECT_NEAR(tip.x, 335.0f, 1e-3f);
+    EXPECT_EQ(source->innerShapes.size(), 1u);
+    editor.Undo();
+    EXPECT_TRUE(target->innerShapes.empty());
 }
 
 // The reset of a print's image: the size it was made with, else the
