@@ -13,10 +13,12 @@
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PrintTexture.h"
 #include "support/DocumentFixture.h"
+#include "support/PatternWindowBindings.h"
 #include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 using namespace Sartorine;
@@ -48,12 +50,7 @@ protected:
     {
         DocumentWithFrame::SetUp();
         editor.mainFrame = &frame;
-        keptBindings = gLibrary.viewControl;
-        gLibrary.viewControl = &bindings;
-        bindings.panningMouse = bindings.panningSubMouse = ViewButtonMiddle;
-        bindings.popupMenuMouse = ViewButtonRight;
-        bindings.zoomKey1 = ViewKeyAlt;
-        bindings.zoomMouse = ViewButtonMiddle;
+        bindings = std::make_unique<VstTest::PatternWindowBindings>();
         editor.camera.halfWidth = editor.camera.halfHeight = 500.0f;
         editor.camera.viewport[2] = editor.camera.viewport[3] = 1000;
         fabric = NewFabric("ClipboardFabric");
@@ -64,7 +61,7 @@ protected:
     void TearDown() override
     {
         PatternEditor::SetInputState(0, 0);
-        gLibrary.viewControl = keptBindings;
+        bindings.reset();
         editor.ResetEditState();
         editor.ClearUndoStack();
         for (Pattern* p : editor.patterns) {
@@ -122,8 +119,7 @@ protected:
         editor.SetToolMode(PatternEditor::PasteMode);
     }
 
-    ViewControlSettings bindings;
-    ViewControlSettings* keptBindings = nullptr;
+    std::unique_ptr<VstTest::PatternWindowBindings> bindings;
     Fabric* fabric = nullptr;
     Texture* texture = nullptr;
     int cursor = -1;
