@@ -918,6 +918,9 @@ private:
     // The release's three kinds; each records one step or, refused,
     // nothing.
     void PastePatterns();
+    // The pairs of pasted copies whose sources are twins of each other.
+    void LinkTwinCopies(const std::vector<Pattern*>& copied, const std::vector<Pattern*>& made,
+                        SymmetricPairs& links);
     void PasteInnerShapes(Pattern& target);
     void PastePrintTextures(Pattern& target);
     void ReleaseTextureTool(const Vector2& drag);

@@ -177,6 +177,8 @@ void PatternEditor::PastePatterns()
         made.push_back(pattern);
         items.patterns.push_back(pattern);
     }
+    SymmetricPairs links;
+    LinkTwinCopies(copied, made, links);
     for (SeamLinePair* pair : copiedSeamLinePairs) {
         if (!pair) continue;
         auto* copy = new SeamLinePair(made, *pair, copied);
@@ -195,7 +197,28 @@ void PatternEditor::PastePatterns()
         copy.direction = layer.direction;
         if (copy.first && copy.second) items.subLayers.push_back(copy);
     }
-    ChangePatternsWithUndo(items, FabricLibrary(), SewingStylePropertyLibrary(), {});
+    ChangePatternsWithUndo(items, FabricLibrary(), SewingStylePropertyLibrary(), links);
+}
+
+void PatternEditor::LinkTwinCopies(const std::vector<Pattern*>& copied, const std::vector<Pattern*>& made,
+                                   SymmetricPairs& links)
+{
+    // A copy's source counts while the garment still holds it.
+    std::vector<Pattern*> sources(copied.size(), nullptr);
+    for (size_t i = 0; i < copied.size(); ++i) {
+        auto* source = dynamic_cast<Pattern*>(FindElementById(unsigned(copied[i]->LinkedSourceId)));
+        if (source && patterns.Contains(source)) sources[i] = source;
+    }
+    for (size_t i = 0; i < sources.size(); ++i) {
+        if (!sources[i]) continue;
+        const SymmetricElement* twin = sources[i]->GetTwin();
+        for (size_t j = i + 1; j < sources.size(); ++j) {
+            if (!sources[j] || twin != sources[j]) continue;
+            // The primary side's copy makes the link.
+            if (sources[j]->primary && !sources[i]->primary) links.emplace_back(made[j], made[i]);
+            else links.emplace_back(made[i], made[j]);
+        }
+    }
 }
 
 void PatternEditor::PasteInnerShapes(Pattern& target)

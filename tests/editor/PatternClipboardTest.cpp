@@ -198,6 +198,46 @@ TEST_F(PatternClipboard, PatternPastesWithItsPrint)
     EXPECT_EQ(FrontTexture(inClipboard), texture);
 }
 
+// Copies of two twins pasted together are twins again, the primary side's
+// copy the primary; a twin pasted without its partner stays single.
+TEST_F(PatternClipboard, PastedTwinsAreLinkedLikeTheirSources)
+{
+    Pattern* left = GarmentPattern(0, 0);
+    Pattern* right = GarmentPattern(150, 0);
+    right->LinkTwin(left);
+    ASSERT_EQ(left->GetTwin(), right);
+    left->SelectAllPointsAndLines();
+    right->SelectAllPointsAndLines();
+    editor.CopySelection();
+    ASSERT_EQ(editor.copiedPatterns.size(), 2u);
+    StartPaste();
+    Click({125, 300});
+    ASSERT_EQ(editor.patterns.size(), 4u);
+    Pattern* leftCopy = editor.patterns[2];
+    Pattern* rightCopy = editor.patterns[3];
+    EXPECT_EQ(leftCopy->GetTwin(), rightCopy);
+    EXPECT_EQ(rightCopy->GetTwin(), leftCopy);
+    EXPECT_TRUE(rightCopy->primary);
+    EXPECT_FALSE(leftCopy->primary);
+    EXPECT_EQ(left->GetTwin(), right) << "the sources keep their link";
+
+    editor.DeselectEverything();
+    left->SelectAllPointsAndLines();
+    editor.CopySelection();
+    ASSERT_EQ(editor.copiedPatterns.size(), 1u);
+    StartPaste();
+    Click({50, -300});
+    ASSERT_EQ(editor.patterns.size(), 5u);
+    EXPECT_EQ(editor.patterns[4]->GetTwin(), nullptr);
+
+    editor.Undo();
+    editor.Undo();
+    EXPECT_EQ(leftCopy->twinId, 0) << "undo unlinks the copies";
+    EXPECT_EQ(left->GetTwin(), right);
+    editor.Redo();
+    EXPECT_EQ(leftCopy->GetTwin(), rightCopy);
+}
+
 // A print selected on its own is copied baked into the window's frame and
 // pasted into the pattern under the click, moved by the paste offset; its
 // image is centred on it again at the source's size.
