@@ -191,6 +191,17 @@ protected:
         picture.fill(Qt::blue);
         return picture.save(file) ? file : QString();
     }
+    // A red picture for the graphic tool at 1 dot a millimetre; empty when
+    // it could not be saved.
+    static QString PrintPicture(const char* name, int width, int height)
+    {
+        const QString file = VstTest::MakeScratchFolder() + "/" + QString::fromLatin1(name);
+        QImage picture(width, height, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        picture.setDotsPerMeterX(1000);
+        picture.setDotsPerMeterY(1000);
+        return picture.save(file) ? file : QString();
+    }
     // Segment sewing from A's right edge to B's left edge (AddSquares).
     void SewAcross()
     {
@@ -352,13 +363,8 @@ TEST_F(View2DWidgetGL, TheGraphicToolPlacesAPictureOfItsSizeOnThePattern)
     Pattern* pattern = editor->patterns[0];
 
     // 120 x 60 pixels at 1 dot a millimetre.
-    const QString file = VstTest::MakeScratchFolder() + QStringLiteral("/print.png");
-    QImage picture(120, 60, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    picture.setDotsPerMeterX(1000);
-    picture.setDotsPerMeterY(1000);
-    ASSERT_TRUE(picture.save(file));
-    dialogs.file = file;
+    dialogs.file = PrintPicture("print.png", 120, 60);
+    ASSERT_FALSE(dialogs.file.isEmpty());
     scene->OnInsertPrintTexture();
     ASSERT_EQ(editor->toolMode, 13);
     dialogs.calls.clear();
@@ -376,13 +382,8 @@ TEST_F(View2DWidgetGL, APastedPrintIsDrawnWhereTheClickPutsIt)
 {
     AddSquares(*editor, 2, "PasteFabric");
     Pattern* right = editor->patterns[1];
-    const QString file = VstTest::MakeScratchFolder() + QStringLiteral("/pasted.png");
-    QImage picture(40, 30, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    picture.setDotsPerMeterX(1000);
-    picture.setDotsPerMeterY(1000);
-    ASSERT_TRUE(picture.save(file));
-    dialogs.file = file;
+    dialogs.file = PrintPicture("pasted.png", 40, 30);
+    ASSERT_FALSE(dialogs.file.isEmpty());
     scene->OnInsertPrintTexture();
     dialogs.size = std::make_pair(40.0f, 30.0f);
     QTest::mouseClick(view2D, Qt::LeftButton, Qt::NoModifier, Pixel({-100, 0}).toPoint());
