@@ -10,6 +10,7 @@
 #include "graphics/Material.h"
 #include "graphics/Texture.h"
 #include "pattern/curves/Point.h"
+#include "pattern/pieces/CurvedPattern.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PrintTexture.h"
 #include "support/DocumentFixture.h"
@@ -259,6 +260,23 @@ TEST_F(PatternClipboard, SelectedPrintPastesOntoThePatternUnderTheClick)
     EXPECT_EQ(copied->matrix, Matrix3::Identity());
     EXPECT_NEAR(WorldCentre(copied).x, WorldCentre(print).x, 1e-3f);
     EXPECT_EQ(FrontTexture(copied), texture);
+
+    // A curved piece's prints stay out of the clipboard.
+    {
+        CurvedPattern curved;
+        auto* onCurved = new PrintTexture(&curved, 10, 10, Vector2());
+        curved.AddChild(onCurved);
+        curved.printTextures->push_back(onCurved);
+        onCurved->Select();
+        editor.patterns.push_back(&curved);
+        editor.CopySelection();
+        editor.patterns.Remove(&curved);
+        ASSERT_EQ(editor.copiedPrintTextures.size(), 1u);
+        EXPECT_NEAR(WorldCentre(editor.copiedPrintTextures[0]).x, WorldCentre(print).x, 1e-3f);
+    }
+    editor.CopySelection();
+    ASSERT_EQ(editor.copiedPrintTextures.size(), 1u);
+    copied = editor.copiedPrintTextures[0];
 
     // Outside every pattern: a message and nothing pasted.
     StartPaste();
