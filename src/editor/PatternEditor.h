@@ -385,6 +385,15 @@ public:
     // and of the selected inner shapes of the others, baked into editor
     // coordinates. Records nothing.
     void CopySelection();
+    // The centre of the boxes of what a paste places (the copied patterns,
+    // else inner shapes, else prints); false with an empty clipboard.
+    bool PasteAnchor(Vector2& anchor) const;
+    // The name's base and the next number free among the patterns, their
+    // inner shapes and prints, the avatar's nodes and the names chosen so
+    // far in the same paste (Front gives Front_1, Sleeve3 Sleeve4).
+    QString MakeUniqueName(const QString& name, const std::vector<QString>& chosenNames);
+    // Where the name's trailing run of digits begins.
+    static int FindNumberSuffix(const QString& name);
 
     // The 2D-to-3D synchronisation command; true when the cloth was rebuilt.
     // On failure it sets lastSyncFailure.
@@ -911,8 +920,8 @@ private:
     SeamLine joinedSide;
     void PressFreeSewing();
     void PressSeamModify();
-    // The tools not built yet: add point (8) and paste (17). Each does
-    // nothing. The texture and grain-line tools (11, 37) are in
+    // The tool not built yet, add point (8), does nothing. Paste (17) is in
+    // PatternEditorPaste.cpp, the texture and grain-line tools (11, 37) in
     // PatternEditorTextureTool.cpp.
     void PressPointAdd();
     void PressTextureTool(int& cursorKind);
@@ -921,6 +930,14 @@ private:
     bool MovePaste();
     bool MoveTextureTool(int& cursorKind);
     void ReleasePaste();
+    // The release's three kinds; each records one step or, refused,
+    // nothing.
+    void PastePatterns();
+    // The pairs of pasted copies whose sources are twins of each other.
+    void LinkTwinCopies(const std::vector<Pattern*>& copied, const std::vector<Pattern*>& made,
+                        SymmetricPairs& links);
+    void PasteInnerShapes(Pattern& target);
+    void PastePrintTextures(Pattern& target);
     void ReleaseTextureTool(const Vector2& drag);
     int ContextSeamModify(const Vector2& point);
     // The pattern of the selection the texture tools work on: a textured

@@ -131,6 +131,8 @@ void PatternEditor::ChangePatternsWithUndo(const ClothItems& items, const Fabric
         p->UpdateAll();
         p->Select();
     }
+    // Redo links them again, undo unlinks them.
+    SymmetricElement::LinkPairs(symmetryPairs);
     for (SeamLinePair* pair : items.seamLinePairs) {
         if (!pair) continue;
         pair->Select();

@@ -117,19 +117,6 @@ void PendingSideLengths(const SeamLinePairList& pairs, float& first, float& seco
     }
 }
 
-// The centre of the union of the patterns' stored boxes, as the shape list
-// gives it.
-Vector2 PatternBoxCentre(const PatternList& list)
-{
-    BoundingRectangle box;
-    for (const Pattern* p : list)
-        if (p) {
-            box.Extend(p->Box.Min);
-            box.Extend(p->Box.Max);
-        }
-    return box.IsEmpty() ? Vector2() : box.Centre();
-}
-
 } // namespace
 
 void PatternEditor::SetupGLState()
@@ -547,8 +534,8 @@ void PatternEditor::DrawPastePreview()
         glPushMatrix();
         if (mirrored) {
             // Mirrored in x about the centre of the copies' boxes.
-            const Vector2 centre = copiedPatterns.empty() ? copiedShapes.GetBoundingBoxCentre()
-                                                          : PatternBoxCentre(copiedPatterns);
+            Vector2 centre;
+            PasteAnchor(centre);
             glTranslatef(centre.x + pasteOffset.x, centre.y + pasteOffset.y, 0.0f);
             glScalef(-1.0f, 1.0f, 1.0f);
             glTranslatef(-centre.x, -centre.y, 0.0f);

@@ -351,8 +351,6 @@ bool PatternEditor::MoveSewing(bool firstMove)
 // --- Modes whose tools are not built yet: each step does nothing. ---
 void PatternEditor::PressPointAdd() {}
 bool PatternEditor::MovePointAdd() { return false; }
-bool PatternEditor::MovePaste() { return false; }
-void PatternEditor::ReleasePaste() {}
 int PatternEditor::ContextSeamModify(const Vector2&)
 {
     DeselectEverything();

@@ -5,7 +5,6 @@
 
 #include "core/Failure.h"
 #include "editor/GarmentStore.h"
-#include "graphics/MatShape.h"
 #include "graphics/Material.h"
 #include "pattern/curves/Memo.h"
 #include "pattern/pieces/CurvedPattern.h"
@@ -105,10 +104,7 @@ void PatternEditor::AddPrintTexture(Shape2D* shape, const QString& imagePath, fl
     Material* material = print->GetMaterial(0);
     if (GarmentStore* store = DocumentStore()) store->SetMaterialTextureFromFile(material, imagePath);
     AddPrintTextureWithUndo(pattern, print);
-    Texture* texture = material ? material->FindTextureByType(0) : nullptr;
-    if (!texture) return;
-    if (MatMesh* mesh = print->GetMatShape(0)) mesh->SetMaterial(material);
-    print->ResetTextureTransform(0, texture);
+    print->BindFrontTexture();
 }
 
 void PatternEditor::AddMemo(Shape2D* shape, const QString& text, const Vector2& position)

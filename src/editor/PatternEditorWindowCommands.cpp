@@ -13,6 +13,7 @@
 #include "pattern/pieces/CurvedPattern.h"
 #include "pattern/pieces/Pattern.h"
 #include "pattern/pieces/PatternList.h"
+#include "pattern/pieces/PrintTexture.h"
 #include "sewing/SeamLinePair.h"
 
 #include <QCoreApplication>
@@ -107,9 +108,9 @@ private:
 };
 
 // The copy stands alone: its points take the source's world matrix.
-Shape2D* BakedCopyOf(Shape2D& source)
+template <class Copy>
+Copy* Baked(Copy* copy, const Shape2D& source)
 {
-    auto* copy = new Shape2D(source, false, Vector2(), nullptr, false);
     copy->TransformPoints(source.GetWorldMatrix());
     copy->matrix = Matrix3::Identity();
     copy->UpdateGeometry(false);
@@ -163,9 +164,8 @@ void PatternEditor::SetCurrentSize(int size, bool withRecord)
     if (withRecord) AddUndo(new UnReReloadDifferentSizePattern(this, before, size));
 }
 
-// Print textures are not copied yet: they have no copy operation. The seam
-// pairs between copied inner shapes are kept only when no pattern is
-// copied, since the paste rebuilds the pairs against the copied patterns
+// The seam pairs between copied inner shapes are kept only when no pattern
+// is copied, since the paste rebuilds the pairs against the copied patterns
 // whenever there are any.
 void PatternEditor::CopySelection()
 {
@@ -177,7 +177,13 @@ void PatternEditor::CopySelection()
     std::vector<Pattern*> sources;
     std::vector<Pattern*> copies;
     for (Pattern* pattern : patterns) {
-        if (dynamic_cast<CurvedPattern*>(pattern) || !pattern->IsEntirelySelected(true)) continue;
+        if (dynamic_cast<CurvedPattern*>(pattern)) continue;
+        if (pattern->printTextures)
+            for (PrintTexture* print : *pattern->printTextures)
+                if (print && print->IsSelected())
+                    copiedPrintTextures.push_back(
+                        Baked(new PrintTexture(*print, Vector2(), nullptr), *print));
+        if (!pattern->IsEntirelySelected(true)) continue;
         sources.push_back(pattern);
         copies.push_back(new Pattern(*pattern, false, Vector2(), true, false, true, 0));
         copiedPatterns.push_back(copies.back());
@@ -207,7 +213,7 @@ void PatternEditor::CopySelection()
         for (Shape2D* inner : pattern->innerShapes) {
             if (!inner || !PartlyCopied(*inner)) continue;
             from.push_back(inner);
-            to.push_back(BakedCopyOf(*inner));
+            to.push_back(Baked(new Shape2D(*inner, false, Vector2(), nullptr, false), *inner));
             copiedShapes.push_back(to.back());
         }
         if (from.empty() || !copies.empty()) continue;

@@ -4,7 +4,6 @@
 
 #include "core/Failure.h"
 #include "core/Matrix3.h"
-#include "graphics/MatShape.h"
 #include "graphics/Material.h"
 #include "graphics/Texture.h"
 #include "pattern/pieces/EditingState.h"
@@ -73,11 +72,7 @@ ButtonHole::ButtonHole(ButtonHoleStyle* holeStyle, const std::vector<ParametricP
     }
     editor->AddPrintTextureWithUndo(pattern, this);
 
-    Material* front = GetMaterial(0);
-    if (Texture* texture = front ? front->FindTextureByType(0) : nullptr) {
-        if (MatMesh* mesh = GetMatShape(0)) mesh->SetMaterial(front);
-        ResetTextureTransform(0, texture);
-    }
+    BindFrontTexture();
     for (size_t i = 0; i < points.size(); ++i) attachments.emplace_back(points[i], sides[i]);
 }
 

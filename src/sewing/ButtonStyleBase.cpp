@@ -2,7 +2,6 @@
 
 #include "core/Failure.h"
 #include "graphics/Image.h"
-#include "graphics/MatShape.h"
 #include "graphics/Material.h"
 #include "graphics/ResourceLibrary.h"
 #include "graphics/Texture.h"
@@ -47,8 +46,7 @@ bool ButtonHoleStyle::BuildPrintTexture()
     }
     texture->type = 0;
     material->SetTexture(texture);
-    if (MatMesh* mesh = printTexture->GetMatShape(0)) mesh->SetMaterial(material);
-    printTexture->ResetTextureTransform(0, texture);
+    printTexture->BindFrontTexture();
     return true;
 }
 

@@ -26,6 +26,7 @@
 #include "pattern/curves/Point.h"
 #include "pattern/curves/SubLayer.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PrintTexture.h"
 #include "pattern/pieces/PatternList.h"
 #include "sewing/SeamLinePair.h"
 #include "support/ScriptedFileDialogs.h"
@@ -1016,6 +1017,32 @@ TEST_F(CommandsTest, CopyCarriesTheSeamsAndLayersBetweenCopiedItems)
     editor->seamLinePairs.Clear(false);
     editor->subLayers.clear();
     c->innerShapes.Clear(false);
+    editor->patterns.Clear(false);
+}
+
+// A print copied on its own can be pasted, plainly or mirrored, but not
+// symmetrically (that needs patterns).
+TEST_F(CommandsTest, CopiedPrintAloneEnablesThePlainPastes)
+{
+    Vestoria& w = Make();
+    View2DBase* view = w.GetView2D();
+    ASSERT_NE(view, nullptr);
+    auto* editor = dynamic_cast<PatternEditor*>(view->editor);
+    ASSERT_NE(editor, nullptr);
+    auto a = std::make_unique<Pattern>(Square(0, 0, 100));
+    auto* print = new PrintTexture(a.get(), 10, 10, Vector2(50, 50));
+    a->AddChild(print);
+    a->printTextures->push_back(print);
+    editor->patterns.push_back(a.get());
+    gLibrary.workMode = 1;
+    print->Select();
+    w.OnEditCopy();
+    EXPECT_TRUE(editor->copiedPatterns.empty());
+    ASSERT_EQ(editor->copiedPrintTextures.size(), 1u);
+    EXPECT_TRUE(w.action_EditPaste->isEnabled());
+    EXPECT_TRUE(w.action_EditMirrorPaste->isEnabled());
+    EXPECT_FALSE(w.action_EditSymmetricPaste->isEnabled());
+    editor->copiedPrintTextures.Clear(true);
     editor->patterns.Clear(false);
 }
 

@@ -23,6 +23,7 @@
 #include "graphics/Texture.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PrintTexture.h"
 #include "pattern/pieces/PipingPattern.h"
 #include "pattern/pieces/PlacementOnFabricAction.h"
 #include "scene/SimulationProperties.h"
@@ -107,6 +108,7 @@ protected:
             editor->copiedPatterns.Clear(true);
             editor->copiedShapes.Clear(true);
             editor->copiedSeamLinePairs.Clear(true);
+            editor->copiedPrintTextures.Clear(true);
         }
         for (auto& pattern : patterns) pattern->innerShapes.Clear(false);
         window.reset();
@@ -891,8 +893,10 @@ TEST_F(ModesTest, ThePasteCommandsFollowTheClipboard)
     Vestoria& w = Make();
     PatternEditor* editor = gLibrary.GetPatternEditor();
     ASSERT_TRUE(editor);
+    // The third list is the prints: seam pairs are copied only between
+    // copied patterns or shapes, a print can be copied alone.
     struct Row {
-        bool patterns, shapes, pairs;
+        bool patterns, shapes, prints;
         bool paste, symmetric;
     };
     const Row rows[] = {{false, false, false, false, false},
@@ -903,10 +907,10 @@ TEST_F(ModesTest, ThePasteCommandsFollowTheClipboard)
         SCOPED_TRACE(&r - rows);
         editor->copiedPatterns.Clear(true);
         editor->copiedShapes.Clear(true);
-        editor->copiedSeamLinePairs.Clear(true);
+        editor->copiedPrintTextures.Clear(true);
         if (r.patterns) editor->copiedPatterns.push_back(new Pattern());
         if (r.shapes) editor->copiedShapes.push_back(new Shape2D());
-        if (r.pairs) editor->copiedSeamLinePairs.push_back(new SeamLinePair());
+        if (r.prints) editor->copiedPrintTextures.push_back(new PrintTexture());
         w.UpdateMenu();
         EXPECT_EQ(w.action_EditPaste->isEnabled(), r.paste);
         EXPECT_EQ(w.action_EditMirrorPaste->isEnabled(), r.paste);

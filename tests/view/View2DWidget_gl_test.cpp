@@ -191,6 +191,17 @@ protected:
         picture.fill(Qt::blue);
         return picture.save(file) ? file : QString();
     }
+    // A red picture for the graphic tool at 1 dot a millimetre; empty when
+    // it could not be saved.
+    static QString PrintPicture(const char* name, int width, int height)
+    {
+        const QString file = VstTest::MakeScratchFolder() + "/" + QString::fromLatin1(name);
+        QImage picture(width, height, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        picture.setDotsPerMeterX(1000);
+        picture.setDotsPerMeterY(1000);
+        return picture.save(file) ? file : QString();
+    }
     // Segment sewing from A's right edge to B's left edge (AddSquares).
     void SewAcross()
     {
@@ -352,13 +363,8 @@ TEST_F(View2DWidgetGL, TheGraphicToolPlacesAPictureOfItsSizeOnThePattern)
     Pattern* pattern = editor->patterns[0];
 
     // 120 x 60 pixels at 1 dot a millimetre.
-    const QString file = VstTest::MakeScratchFolder() + QStringLiteral("/print.png");
-    QImage picture(120, 60, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    picture.setDotsPerMeterX(1000);
-    picture.setDotsPerMeterY(1000);
-    ASSERT_TRUE(picture.save(file));
-    dialogs.file = file;
+    dialogs.file = PrintPicture("print.png", 120, 60);
+    ASSERT_FALSE(dialogs.file.isEmpty());
     scene->OnInsertPrintTexture();
     ASSERT_EQ(editor->toolMode, 13);
     dialogs.calls.clear();
@@ -368,6 +374,56 @@ TEST_F(View2DWidgetGL, TheGraphicToolPlacesAPictureOfItsSizeOnThePattern)
     ASSERT_TRUE(pattern->printTextures);
     ASSERT_EQ(pattern->printTextures->size(), 1u) << messages.join('|').toStdString();
     EXPECT_EQ(editor->toolMode, 19);
+}
+
+// A print copied from one pattern and pasted onto the other by a click in
+// the paste mode is drawn there with its picture; undo takes it away again.
+TEST_F(View2DWidgetGL, APastedPrintIsDrawnWhereTheClickPutsIt)
+{
+    AddSquares(*editor, 2, "PasteFabric");
+    Pattern* right = editor->patterns[1];
+    dialogs.file = PrintPicture("pasted.png", 40, 30);
+    ASSERT_FALSE(dialogs.file.isEmpty());
+    scene->OnInsertPrintTexture();
+    dialogs.size = std::make_pair(40.0f, 30.0f);
+    QTest::mouseClick(view2D, Qt::LeftButton, Qt::NoModifier, Pixel({-100, 0}).toPoint());
+    ASSERT_EQ(editor->patterns[0]->printTextures->size(), 1u) << messages.join('|').toStdString();
+    PrintTexture* print = editor->patterns[0]->printTextures->at(0);
+
+    const auto red = [](const QImage& image) {
+        return [&image](const QPoint& p) {
+            const QColor c = image.pixelColor(p);
+            return c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        };
+    };
+    editor->DeselectEverything();
+    const QImage before = Frame();
+    ASSERT_TRUE(AnyPixelNear(before, {-100, 0}, red(before))) << "the source print is drawn";
+    EXPECT_FALSE(AnyPixelNear(before, {50, 0}, red(before)));
+
+    print->Select();
+    editor->CopySelection();
+    ASSERT_EQ(editor->copiedPrintTextures.size(), 1u);
+    editor->SetToolMode(PatternEditor::PasteMode);
+    const size_t steps = editor->undoStack.size();
+    Mouse(QEvent::MouseMove, Pixel({50, 0}).toPoint(), Qt::NoButton, Qt::NoButton);
+    QTest::mouseClick(view2D, Qt::LeftButton, Qt::NoModifier, Pixel({50, 0}).toPoint());
+    ASSERT_EQ(right->printTextures->size(), 1u) << messages.join('|').toStdString();
+    EXPECT_EQ(editor->undoStack.size(), steps + 1);
+    editor->DeselectEverything();
+    const QImage after = Frame();
+    EXPECT_TRUE(AnyPixelNear(after, {50, 0}, red(after)));
+    EXPECT_TRUE(AnyPixelNear(after, {-100, 0}, red(after)));
+    EXPECT_GT(DifferingPixels(before, after), 100);
+    // The prints leave the rest of the frame where it was: the right
+    // square's corner is drawn at its place.
+    EXPECT_TRUE(DarkNear(after, Pixel({100, 50})));
+
+    editor->Undo();
+    EXPECT_TRUE(right->printTextures->empty());
+    const QImage undone = Frame();
+    EXPECT_FALSE(AnyPixelNear(undone, {50, 0}, red(undone)));
+    editor->copiedPrintTextures.Clear(true);
 }
 
 TEST_F(View2DWidgetGL, SegmentSewingSewsTwoEdgesInOneStepAndDrawsTheSeam)

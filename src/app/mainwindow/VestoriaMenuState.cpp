@@ -597,7 +597,7 @@ void Vestoria::UpdateCopyPasteMenu()
     PatternEditor* editor = gLibrary.GetPatternEditor();
     if (!editor) return;
     const bool any = !editor->copiedPatterns.empty() || !editor->copiedShapes.empty() ||
-                     !editor->copiedSeamLinePairs.empty();
+                     !editor->copiedPrintTextures.empty();
     Enable(action_EditPaste, any);
     Enable(action_EditMirrorPaste, any);
     Enable(action_EditSymmetricPaste, !editor->copiedPatterns.empty());

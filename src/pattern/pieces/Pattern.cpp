@@ -87,10 +87,19 @@ Pattern::Pattern(Pattern& source, bool mirror, const Vector2& shift, bool copyMe
 
     for (auto* child : source.children) {
         auto* shape = dynamic_cast<Shape2D*>(child);
-        if (!shape || shape->kind != KindShape2D) continue;
-        auto* copy = new Shape2D;
-        copy->CopyFrom(*shape, false, Vector2(), nullptr, linked);
-        innerShapes.push_back(copy);
+        Shape2D* copy = nullptr;
+        if (!shape) continue;
+        if (shape->kind == KindShape2D) {
+            copy = new Shape2D;
+            copy->CopyFrom(*shape, false, Vector2(), nullptr, linked);
+            innerShapes.push_back(copy);
+        } else if (auto* print = dynamic_cast<PrintTexture*>(shape); print && shape->kind == KindPrintTexture) {
+            auto* printCopy = new PrintTexture(*print, Matrix3::Identity());
+            printTextures->push_back(printCopy);
+            copy = printCopy;
+        } else {
+            continue;
+        }
         AddChild(copy);
         copy->owner = this;
         copy->UpdateAll();

@@ -1,5 +1,11 @@
 #include "pattern/pieces/PrintTexture.h"
 
+#include "core/Failure.h"
+#include "graphics/MatShape.h"
+#include "graphics/Material.h"
+#include "graphics/Texture.h"
+#include "pattern/pieces/Fabric.h"
+
 #include <QCoreApplication>
 
 #include <vector>
@@ -22,7 +28,94 @@ PrintTexture::PrintTexture(Transformer2D* owner, float width, float height, cons
     initialSize = Vector2(width, height);
 }
 
+PrintTexture::PrintTexture(PrintTexture& source, const Vector2& offset, Transformer2D* frameShape)
+    : FabricShape2D(0, 1, 0)
+{
+    Shape2D::CopyFrom(source, false, offset, frameShape, false);
+    CopyPrintValues(source);
+    const Vector2 size = GetFabric() ? GetFabric()->GetFaceTextureSize(0) : Vector2(1.0f, 1.0f);
+    Material* front = GetMaterial(0);
+    if (Texture* texture = front ? front->FindTextureByType(0) : nullptr) ResetTextureTransform(0, texture);
+    // The textures are shared: the reset sized the source's image too.
+    SetFaceTextureSize(0, size);
+    ComputeMeshTextureCoordinates();
+}
+
+PrintTexture::PrintTexture(PrintTexture& source, const Matrix3& transform)
+    : FabricShape2D(0, 1, 0)
+{
+    Shape2D::CopyFrom(source, false, Vector2(), nullptr, false);
+    TransformPoints(transform);
+    UpdateGeometry(false);
+    CopyPrintValues(source);
+    // A fresh copy has no render shape yet, so only its coordinates follow.
+    Material* front = GetMaterial(0);
+    if (front && front->FindTextureByType(0)) ComputeMeshTextureCoordinates();
+}
+
 PrintTexture::~PrintTexture() = default;
+
+void PrintTexture::CopyPrintValues(PrintTexture& source)
+{
+    // The outline copy set the plain shape's kind and name.
+    const QString sourceName = name;
+    InitDefaults();
+    name = sourceName;
+    initialSize = source.initialSize;
+    side = source.side;
+    Fabric* from = source.GetFabric();
+    Fabric* to = GetFabric();
+    if (!from || !from->front || !to) {
+        ST_ASSERT(false);
+        return;
+    }
+    SetFaceTextureSize(0, from->GetFaceTextureSize(0));
+    textureOffset = source.textureOffset;
+    grainAngle = ReduceGrainAngle(source.grainAngle);
+    to->CopyFrom(*from, false);
+}
+
+void PrintTexture::ResetTextureTransform(int face, Texture* texture)
+{
+    Fabric* f = GetFabric();
+    if (!f || !f->front) {
+        ST_ASSERT(false);
+        return;
+    }
+    grainAngle = 0.0f;
+    Vector2 size = initialSize;
+    float width = 0.0f, height = 0.0f;
+    if (size.x == 0.0f && size.y == 0.0f && texture && texture->GetPhysicalSize(width, height))
+        size = Vector2(width, height);
+    // A read print whose image has no resolution keeps the size it has.
+    if (size.x != 0.0f || size.y != 0.0f) f->SetFaceTextureSize(face, size);
+    UpdateBoundingBox(false);
+    const Vector2 frontSize = f->GetFaceTextureSize(0);
+    textureOffset = TransformPoint2D(GetInverseWorldMatrix(), Box.Centre()) -
+                    Vector2(frontSize.x * 0.5f, frontSize.y * 0.5f);
+}
+
+bool PrintTexture::BindFrontTexture()
+{
+    Material* front = GetMaterial(0);
+    Texture* texture = front ? front->FindTextureByType(0) : nullptr;
+    if (!texture) return false;
+    if (MatMesh* mesh = GetMatShape(0)) mesh->SetMaterial(front);
+    ResetTextureTransform(0, texture);
+    return true;
+}
+
+void PrintTexture::ComputeMeshTextureCoordinates()
+{
+    const uint32_t n = Mesh2D::vertexCount;
+    std::vector<Vector2> coordinates(n);
+    Material* front = GetMaterial(0);
+    if (n > 0 && Mesh2D::positions.size() >= n && front && front->FindTextureByType(0)) {
+        const Matrix3 inverse = GetInverseWorldMatrix();
+        for (uint32_t i = 0; i < n; ++i) coordinates[i] = TransformPoint2D(inverse, Mesh2D::positions[i]);
+    }
+    Mesh2D::textureCoordinates = std::move(coordinates);
+}
 
 void PrintTexture::InitDefaults()
 {

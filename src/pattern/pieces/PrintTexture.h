@@ -5,6 +5,7 @@
 // owning. GUI thread only.
 #pragma once
 
+#include "core/Matrix3.h"
 #include "core/SuperVector.h"
 #include "core/Vector2.h"
 #include "pattern/pieces/FabricShape2D.h"
@@ -30,6 +31,13 @@ public:
     // A width x height rectangle around the centre (world positions), its
     // outline built under the owner.
     PrintTexture(Transformer2D* owner, float width, float height, const Vector2& centre);
+    // A copy moved by the world offset; with a frame shape it keeps its
+    // world place once attached under the frame. It shares the source's
+    // textures; the image is centred on the copy again at the source's size.
+    PrintTexture(PrintTexture& source, const Vector2& offset, Transformer2D* frameShape);
+    // The copy a whole pattern's copy makes: the outline mapped by the
+    // matrix, the image placed exactly as on the source.
+    PrintTexture(PrintTexture& source, const Matrix3& transform);
     ~PrintTexture() override;
 
     void InitDefaults();
@@ -38,6 +46,18 @@ public:
     void SetSide(int value) { side = value; }
     // "Both", "Front", "Back", translated, in the order of the side values.
     static QStringList SideLabels();
+
+    // Grain angle 0, the face's texture sized from initialSize (from the
+    // image's own size when that is (0, 0)), and the image centred on the
+    // print. A fabric without a front material is an internal error.
+    void ResetTextureTransform(int face, Texture* texture) override;
+    // The front material on the render mesh, then the reset above; false,
+    // changing nothing, while the front has no colour texture.
+    bool BindFrontTexture();
+    // Per print mesh vertex its place in the print's own frame; (0, 0)
+    // for each without a front texture.
+    void ComputeMeshTextureCoordinates();
+    void UpdateTextureCoordinates() override { ComputeMeshTextureCoordinates(); }
 
     // The binary print record of the garment file (newest layout), and its
     // reader for versions from 50; fabricBaseIndex places the fabric index
@@ -57,6 +77,10 @@ public:
 
     Vector2 initialSize; // mm, (0, 0) unless made by the user
     int32_t side = FrontSide;
+
+private:
+    // What both copies take from the source after its outline.
+    void CopyPrintValues(PrintTexture& source);
 };
 
 class PrintTextureList : public TransformerVector<PrintTexture*> {

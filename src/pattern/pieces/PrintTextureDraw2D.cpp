@@ -38,6 +38,8 @@ void PrintTexture::DrawImage2D(bool textured)
     glPushMatrix();
     glLoadIdentity();
     texture->Bind(0, nullptr);
+    // The binding leaves the model-view matrix current.
+    glMatrixMode(GL_TEXTURE);
     glRotatef(-Pattern::TextureRotation(grainAngle), 0.0f, 0.0f, 1.0f);
     glTranslatef(-textureOffset.x, -textureOffset.y, 0.0f);
     glMatrixMode(GL_MODELVIEW);

@@ -1,0 +1,465 @@
+// Copy and paste in the pattern window: whole patterns carry their prints
+// into the clipboard and back into the garment, a selected print travels
+// alone, the print copies share their source's texture, and pasted items
+// get names nothing else uses.
+#include "core/ViewControlSettings.h"
+#include "document/Library.h"
+#include "editor/PatternEditor.h"
+#include "editor/UnReFunction.h"
+#include "graphics/Image.h"
+#include "graphics/Material.h"
+#include "graphics/Texture.h"
+#include "pattern/curves/Point.h"
+#include "pattern/pieces/CurvedPattern.h"
+#include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PrintTexture.h"
+#include "support/DocumentFixture.h"
+#include "support/PatternWindowBindings.h"
+#include "support/TestSeams.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace Sartorine;
+
+namespace {
+
+constexpr int L = ViewButtonLeft;
+
+std::vector<Vector2> Rect(float x, float y, float w, float h)
+{
+    return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+}
+
+Texture* FrontTexture(PrintTexture* print)
+{
+    Material* front = print ? print->GetMaterial(0) : nullptr;
+    return front ? front->FindTextureByType(0) : nullptr;
+}
+
+Vector2 WorldCentre(PrintTexture* print)
+{
+    print->UpdateBoundingBox(false);
+    return print->Box.Centre();
+}
+
+class PatternClipboard : public VstTest::DocumentWithFrame<> {
+protected:
+    void SetUp() override
+    {
+        DocumentWithFrame::SetUp();
+        editor.mainFrame = &frame;
+        bindings = std::make_unique<VstTest::PatternWindowBindings>();
+        editor.camera.halfWidth = editor.camera.halfHeight = 500.0f;
+        editor.camera.viewport[2] = editor.camera.viewport[3] = 1000;
+        fabric = NewFabric("ClipboardFabric");
+        texture = new Texture;
+        texture->Reset();
+        gLibrary.textures.push_back(texture);
+    }
+    void TearDown() override
+    {
+        PatternEditor::SetInputState(0, 0);
+        bindings.reset();
+        editor.ResetEditState();
+        editor.ClearUndoStack();
+        for (Pattern* p : editor.patterns) {
+            p->DetachFromParent();
+            while (p->referenceCount > 0) p->MinusRefer();
+        }
+        editor.mainFrame = nullptr;
+        // The clipboard's copies share the garment's textures.
+        editor.copiedPatterns.Clear(true);
+        editor.copiedShapes.Clear(true);
+        editor.copiedPrintTextures.Clear(true);
+        DocumentWithFrame::TearDown();
+        // The store's clear-out finds nothing still referenced.
+        for (const VstTest::FailedCheck& failure : recorder.Failures())
+            ADD_FAILURE() << failure.file << ":" << failure.line;
+    }
+
+    Pattern* GarmentPattern(float x, float y)
+    {
+        auto* p = new Pattern(Rect(x, y, 100, 100));
+        p->SetFabric(fabric);
+        p->particleDistance = 10.0f;
+        gLibrary.patterns.push_back(p);
+        editor.patterns.push_back(p);
+        editor.AddChild(p);
+        ++p->referenceCount;
+        p->UpdateAll();
+        return p;
+    }
+    // A 40 x 20 print with the shared texture around the world point, its
+    // image turned and moved off its centre.
+    PrintTexture* TexturedPrint(Pattern* pattern, const Vector2& centre)
+    {
+        auto* print = new PrintTexture(pattern, 40, 20, centre);
+        print->GetFabric()->front->SetTextureOfType(texture, 0);
+        editor.AddPrintTextureWithUndo(pattern, print);
+        EXPECT_TRUE(print->BindFrontTexture());
+        print->grainAngle = 15.0f;
+        print->textureOffset = Vector2(3.0f, 4.0f);
+        return print;
+    }
+    void Click(const Vector2& at)
+    {
+        PatternEditor::SetInputState(0, 0);
+        editor.MouseMove(0, at, Vector2(), false, cursor);
+        PatternEditor::SetInputState(L, 0);
+        const float screen[2] = {at.x, at.y};
+        editor.MousePress(0, at, cursor, false, screen);
+        editor.MouseRelease(at);
+        PatternEditor::SetInputState(0, 0);
+    }
+    void StartPaste()
+    {
+        editor.SetToolMode(PatternEditor::EditPatternMode);
+        editor.SetToolMode(PatternEditor::PasteMode);
+    }
+
+    std::unique_ptr<VstTest::PatternWindowBindings> bindings;
+    Fabric* fabric = nullptr;
+    Texture* texture = nullptr;
+    int cursor = -1;
+    VstTest::AssertRecorder recorder;
+    VstTest::ScriptedMessages messages;
+};
+
+} // namespace
+
+// The pattern's copy holds a print of its own on the same texture, placed
+// exactly as the source's; the paste moves it with its pattern, deleting the
+// source leaves it whole, and undoing the paste lets it go.
+TEST_F(PatternClipboard, PatternPastesWithItsPrint)
+{
+    Pattern* source = GarmentPattern(0, 0);
+    source->name = "Front";
+    PrintTexture* print = TexturedPrint(source, Vector2(50, 50));
+    editor.ClearUndoStack();
+    source->SelectAllPointsAndLines();
+    print->SelectAllPointsAndLines();
+    editor.CopySelection();
+    ASSERT_EQ(editor.copiedPatterns.size(), 1u);
+    Pattern* copied = editor.copiedPatterns[0];
+    ASSERT_TRUE(copied->printTextures);
+    ASSERT_EQ(copied->printTextures->size(), 1u);
+    PrintTexture* inClipboard = copied->printTextures->at(0);
+    EXPECT_NE(inClipboard, print);
+    EXPECT_EQ(inClipboard->parent, copied);
+    EXPECT_EQ(FrontTexture(inClipboard), texture);
+    EXPECT_EQ(inClipboard->grainAngle, 15.0f);
+    EXPECT_EQ(inClipboard->textureOffset.x, 3.0f);
+    EXPECT_EQ(inClipboard->textureOffset.y, 4.0f);
+    EXPECT_EQ(inClipboard->initialSize.x, 40.0f);
+
+    StartPaste();
+    Click({250, 80}); // the anchor, the pattern's centre, lands here
+    EXPECT_EQ(editor.toolMode, int(PatternEditor::EditPatternMode));
+    ASSERT_EQ(editor.patterns.size(), 2u);
+    ASSERT_EQ(editor.undoStack.size(), 1u);
+    Pattern* pasted = editor.patterns[1];
+    ASSERT_EQ(pasted->printTextures->size(), 1u);
+    PrintTexture* pastedPrint = pasted->printTextures->at(0);
+    EXPECT_NE(pastedPrint, print);
+    EXPECT_NE(pastedPrint, inClipboard);
+    EXPECT_EQ(pastedPrint->parent, pasted);
+    EXPECT_NE(pastedPrint->GetFabric(), print->GetFabric());
+    EXPECT_EQ(FrontTexture(pastedPrint), texture);
+    EXPECT_EQ(pastedPrint->grainAngle, 15.0f);
+    const Vector2 moved = WorldCentre(pastedPrint) - WorldCentre(print);
+    EXPECT_NEAR(moved.x, 200.0f, 1e-3f);
+    EXPECT_NEAR(moved.y, 30.0f, 1e-3f);
+    EXPECT_EQ(pasted->name, source->name + "_1");
+    const int pastedId = pasted->GetId();
+    const int pastedPrintId = pastedPrint->GetId();
+
+    // The source goes; the pasted print keeps its place and its texture.
+    editor.DeselectEverything();
+    source->SelectAllPointsAndLines();
+    print->SelectAllPointsAndLines();
+    source->Select();
+    editor.DeleteSelection();
+    ASSERT_EQ(editor.patterns.size(), 1u);
+    EXPECT_EQ(editor.patterns[0], pasted);
+    EXPECT_EQ(pasted->printTextures->at(0), pastedPrint);
+    EXPECT_EQ(FrontTexture(pastedPrint), texture);
+    EXPECT_NEAR(WorldCentre(pastedPrint).x, 250.0f, 1e-3f);
+
+    editor.Undo(); // the delete
+    editor.Undo(); // the paste
+    ASSERT_EQ(editor.patterns.size(), 1u);
+    EXPECT_EQ(editor.patterns[0], source);
+    editor.AddUndo(new UnReFunction(&editor)); // drops the undone paste
+    EXPECT_FALSE(VstTest::IsAlive(pastedId));
+    EXPECT_FALSE(VstTest::IsAlive(pastedPrintId));
+    // The clipboard is untouched by all of it.
+    EXPECT_EQ(FrontTexture(inClipboard), texture);
+}
+
+// Copies of two twins pasted together are twins again, the primary side's
+// copy the primary; a twin pasted without its partner stays single.
+TEST_F(PatternClipboard, PastedTwinsAreLinkedLikeTheirSources)
+{
+    Pattern* left = GarmentPattern(0, 0);
+    Pattern* right = GarmentPattern(150, 0);
+    right->LinkTwin(left);
+    ASSERT_EQ(left->GetTwin(), right);
+    left->SelectAllPointsAndLines();
+    right->SelectAllPointsAndLines();
+    editor.CopySelection();
+    ASSERT_EQ(editor.copiedPatterns.size(), 2u);
+    StartPaste();
+    Click({125, 300});
+    ASSERT_EQ(editor.patterns.size(), 4u);
+    Pattern* leftCopy = editor.patterns[2];
+    Pattern* rightCopy = editor.patterns[3];
+    EXPECT_EQ(leftCopy->GetTwin(), rightCopy);
+    EXPECT_EQ(rightCopy->GetTwin(), leftCopy);
+    EXPECT_TRUE(rightCopy->primary);
+    EXPECT_FALSE(leftCopy->primary);
+    EXPECT_EQ(left->GetTwin(), right) << "the sources keep their link";
+
+    editor.DeselectEverything();
+    left->SelectAllPointsAndLines();
+    editor.CopySelection();
+    ASSERT_EQ(editor.copiedPatterns.size(), 1u);
+    StartPaste();
+    Click({50, -300});
+    ASSERT_EQ(editor.patterns.size(), 5u);
+    EXPECT_EQ(editor.patterns[4]->GetTwin(), nullptr);
+
+    editor.Undo();
+    editor.Undo();
+    EXPECT_EQ(leftCopy->twinId, 0) << "undo unlinks the copies";
+    EXPECT_EQ(left->GetTwin(), right);
+    editor.Redo();
+    EXPECT_EQ(leftCopy->GetTwin(), rightCopy);
+}
+
+// A print selected on its own is copied baked into the window's frame and
+// pasted into the pattern under the click, moved by the paste offset; its
+// image is centred on it again at the source's size.
+TEST_F(PatternClipboard, SelectedPrintPastesOntoThePatternUnderTheClick)
+{
+    Pattern* source = GarmentPattern(0, 0);
+    Pattern* target = GarmentPattern(300, 0);
+    source->Shape2D::Translate(Vector2(10, 0)); // the print's frame is not the window's
+    PrintTexture* print = TexturedPrint(source, Vector2(50, 50));
+    texture->sizeU = 80.0f;
+    texture->sizeV = 60.0f;
+    editor.DeselectEverything();
+    print->Select();
+    editor.CopySelection();
+    EXPECT_TRUE(editor.copiedPatterns.empty());
+    ASSERT_EQ(editor.copiedPrintTextures.size(), 1u);
+    PrintTexture* copied = editor.copiedPrintTextures[0];
+    EXPECT_EQ(copied->parent, nullptr);
+    EXPECT_EQ(copied->matrix, Matrix3::Identity());
+    EXPECT_NEAR(WorldCentre(copied).x, WorldCentre(print).x, 1e-3f);
+    EXPECT_EQ(FrontTexture(copied), texture);
+
+    // A curved piece's prints stay out of the clipboard.
+    {
+        CurvedPattern curved;
+        auto* onCurved = new PrintTexture(&curved, 10, 10, Vector2());
+        curved.AddChild(onCurved);
+        curved.printTextures->push_back(onCurved);
+        onCurved->Select();
+        editor.patterns.push_back(&curved);
+        editor.CopySelection();
+        editor.patterns.Remove(&curved);
+        ASSERT_EQ(editor.copiedPrintTextures.size(), 1u);
+        EXPECT_NEAR(WorldCentre(editor.copiedPrintTextures[0]).x, WorldCentre(print).x, 1e-3f);
+    }
+    editor.CopySelection();
+    ASSERT_EQ(editor.copiedPrintTextures.size(), 1u);
+    copied = editor.copiedPrintTextures[0];
+
+    // Outside every pattern: a message and nothing pasted.
+    StartPaste();
+    Click({700, 700});
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown()[0].text, "Please click on the inside of a Pattern.");
+    EXPECT_EQ(editor.toolMode, int(PatternEditor::EditPatternMode));
+    const size_t steps = editor.undoStack.size();
+
+    StartPaste();
+    Click({350, 40});
+    ASSERT_EQ(editor.undoStack.size(), steps + 1);
+    ASSERT_EQ(target->printTextures->size(), 1u);
+    PrintTexture* pasted = target->printTextures->at(0);
+    EXPECT_EQ(pasted->parent, target);
+    EXPECT_TRUE(pasted->IsSelected());
+    EXPECT_EQ(FrontTexture(pasted), texture);
+    EXPECT_NEAR(WorldCentre(pasted).x, 350.0f, 1e-3f);
+    EXPECT_NEAR(WorldCentre(pasted).y, 40.0f, 1e-3f);
+    // Re-centred at the size it was made with, grain 0; the shared image
+    // keeps the source's size.
+    EXPECT_EQ(pasted->grainAngle, 0.0f);
+    EXPECT_EQ(texture->sizeU, 80.0f);
+    EXPECT_EQ(texture->sizeV, 60.0f);
+    const Vector2 local = TransformPoint2D(pasted->GetInverseWorldMatrix(), Vector2(350, 40));
+    EXPECT_NEAR(pasted->textureOffset.x, local.x - 20.0f, 1e-3f);
+    EXPECT_NEAR(pasted->textureOffset.y, local.y - 10.0f, 1e-3f);
+    EXPECT_EQ(pasted->name, print->name + "_1");
+    // The source print is left as it was.
+    ASSERT_EQ(source->printTextures->size(), 1u);
+    EXPECT_EQ(source->printTextures->at(0), print);
+
+    editor.Undo();
+    EXPECT_TRUE(target->printTextures->empty());
+}
+
+// Pastes refused for what the clipboard holds: a message, no step, no new
+// item, and the remembered mode again.
+TEST_F(PatternClipboard, RefusedPastesSayWhyAndChangeNothing)
+{
+    struct Case {
+        const char* name;
+        bool copyPattern;
+        bool copyPrint;
+        bool mirrored;
+        bool symmetric;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"empty clipboard", false, false, false, false, "Please copy a pattern or shape first."},
+        {"symmetric without patterns", false, true, false, true,
+         "You MUST select pattern for symmetric copy"},
+        {"mirrored patterns", true, false, true, false, "This command is not available yet."},
+        {"symmetric patterns", true, false, false, true, "This command is not available yet."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Pattern* p = GarmentPattern(0, 0);
+        PrintTexture* print = TexturedPrint(p, Vector2(50, 50));
+        editor.DeselectEverything();
+        if (c.copyPattern) {
+            p->SelectAllPointsAndLines();
+            print->SelectAllPointsAndLines();
+        }
+        if (c.copyPrint) print->Select();
+        editor.CopySelection();
+        const size_t steps = editor.undoStack.size();
+        StartPaste();
+        editor.mirroredPaste = c.mirrored;
+        editor.symmetricPaste = c.symmetric;
+        const size_t shown = messages.Shown().size();
+        Click({50, 50});
+        ASSERT_EQ(messages.Shown().size(), shown + 1);
+        EXPECT_EQ(messages.Shown().back().text, c.message);
+        EXPECT_EQ(editor.undoStack.size(), steps);
+        EXPECT_EQ(editor.patterns.size(), 1u);
+        EXPECT_EQ(p->printTextures->size(), 1u);
+        EXPECT_EQ(editor.toolMode, int(PatternEditor::EditPatternMode));
+    }
+}
+
+// A selected inner shape goes into the pattern under the click, mirrored
+// about its own box when asked, as one step.
+TEST_F(PatternClipboard, InnerShapePastesMirroredIntoTheClickedPattern)
+{
+    Pattern* source = GarmentPattern(0, 0);
+    Pattern* target = GarmentPattern(300, 0);
+    auto* corner = new Shape2D({{20, 20}, {50, 20}, {20, 40}}, std::vector<int>(3, 0), nullptr, true, false);
+    editor.AddInnerShapeWithUndo(source, corner);
+    editor.DeselectEverything();
+    corner->SelectAllPointsAndLines();
+    editor.CopySelection();
+    EXPECT_TRUE(editor.copiedPatterns.empty());
+    ASSERT_EQ(editor.copiedShapes.size(), 1u);
+    const size_t steps = editor.undoStack.size();
+
+    StartPaste();
+    editor.mirroredPaste = true;
+    Click({350, 50}); // the box centre (35, 30) lands here
+    ASSERT_EQ(editor.undoStack.size(), steps + 1);
+    ASSERT_EQ(target->innerShapes.size(), 1u);
+    Shape2D* pasted = target->innerShapes[0];
+    EXPECT_EQ(pasted->parent, target);
+    ASSERT_EQ(pasted->Points.size(), 3u);
+    const Vector2 rightAngle = TransformPoint2D(pasted->GetWorldMatrix(), pasted->Points[0]->position);
+    EXPECT_NEAR(rightAngle.x, 365.0f, 1e-3f);
+    EXPECT_NEAR(rightAngle.y, 40.0f, 1e-3f);
+    const Vector2 tip = TransformPoint2D(pasted->GetWorldMatrix(), pasted->Points[1]->position);
+    EXPECT_NEAR(tip.x, 335.0f, 1e-3f);
+    EXPECT_EQ(source->innerShapes.size(), 1u);
+    editor.Undo();
+    EXPECT_TRUE(target->innerShapes.empty());
+}
+
+// The reset of a print's image: the size it was made with, else the
+// picture's own; the image centred on the print; grain 0.
+TEST_F(PatternClipboard, ResetCentresTheImageAtItsSize)
+{
+    auto* image = new Image;
+    image->width = 300;
+    image->height = 100;
+    image->dotsPerMetre = 2000; // 2 pixels a millimetre
+    gLibrary.images.push_back(image);
+    texture->SetImage(image);
+
+    PrintTexture made(nullptr, 100, 50, Vector2(10, 20));
+    made.GetFabric()->front->SetTextureOfType(texture, 0);
+    made.grainAngle = 30.0f;
+    ASSERT_TRUE(made.BindFrontTexture());
+    EXPECT_EQ(made.grainAngle, 0.0f);
+    EXPECT_EQ(texture->sizeU, 100.0f);
+    EXPECT_EQ(texture->sizeV, 50.0f);
+    EXPECT_NEAR(made.textureOffset.x, -40.0f, 1e-4f);
+    EXPECT_NEAR(made.textureOffset.y, -5.0f, 1e-4f);
+
+    // As read from a file: no size of its own, so the picture's.
+    made.initialSize = Vector2();
+    made.ResetTextureTransform(0, texture);
+    EXPECT_EQ(texture->sizeU, 150.0f);
+    EXPECT_EQ(texture->sizeV, 50.0f);
+    EXPECT_NEAR(made.textureOffset.x, 10.0f - 75.0f, 1e-4f);
+
+    // Without a colour texture nothing is bound or reset.
+    PrintTexture plain(nullptr, 10, 10, Vector2());
+    plain.grainAngle = 5.0f;
+    EXPECT_FALSE(plain.BindFrontTexture());
+    EXPECT_EQ(plain.grainAngle, 5.0f);
+}
+
+TEST_F(PatternClipboard, UniqueNamesNumberOnFromTheNamesInUse)
+{
+    struct Case {
+        const char* source;
+        std::vector<const char*> present;
+        const char* result;
+    };
+    const std::vector<Case> cases = {
+        {"Front", {"Front"}, "Front_1"},
+        {"Front", {"Front", "Front_1"}, "Front_2"},
+        {"Front", {"Front", "Front2"}, "Front3"},
+        {"Front3", {"Front3"}, "Front4"},
+        {"Front_1", {"Front_1"}, "Front_2"},
+        {"Front", {"Front_3"}, "Front_4"},
+        {"Front", {"Back", "Front-2", "FrontLeft2"}, "Front_1"},
+        {"", {"7"}, "8"},
+        {"", {"Front"}, "_1"},
+        {"12", {"12"}, "13"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        std::vector<QString> present;
+        for (const char* n : c.present) present.push_back(n);
+        EXPECT_EQ(editor.MakeUniqueName(c.source, present), c.result);
+    }
+    // Names in the garment count like those chosen in the same paste, the
+    // prints' and inner shapes' with the patterns'.
+    Pattern* p = GarmentPattern(0, 0);
+    p->name = "Sleeve";
+    auto* print = new PrintTexture(p, 10, 10, Vector2(50, 50));
+    print->name = "Sleeve_4";
+    editor.AddPrintTextureWithUndo(p, print);
+    EXPECT_EQ(editor.MakeUniqueName("Sleeve", {}), "Sleeve_5");
+    EXPECT_EQ(editor.MakeUniqueName("Sleeve", {"Sleeve_5"}), "Sleeve_6");
+}
