@@ -7,11 +7,15 @@
 // rest_at_s says when that was. Counters, per step: ms_per_step,
 // ms_per_sim_s, cpu_ms_per_step (of all threads), cg_iterations, the phases
 // (ms_proximity, ms_assembly, ms_solve with the integration, ms_contacts
-// against the colliders, ms_self_collision), allocations_per_step. The label
-// names the OpenMP wait policy in force.
+// against the colliders, ms_self_collision), allocations_per_step (0 but
+// for the OpenMP runtime's when the team changes) and team (the threads a
+// step kept after leaving out those others held from their CPU). The label
+// names the OpenMP wait policy in force: the program's (a bounded spin)
+// unless the environment sets one.
 #include "../tests/cloth/solver/ClothDropScene.h"
 #include "AllocationCounter.h"
 
+#include "cloth/solver/SolverThreads.h"
 #include "scene/SimulationProperties.h"
 
 #include <benchmark/benchmark.h>
@@ -46,15 +50,6 @@ double MeanSpeed(const DeforSartor& c)
     return c.vertexCount ? sum / double(c.vertexCount) : 0.0;
 }
 
-std::string WaitPolicy()
-{
-    const char* policy = std::getenv("OMP_WAIT_POLICY");
-    const char* spin = std::getenv("GOMP_SPINCOUNT");
-    std::string s = std::string("wait=") + (policy ? policy : "default");
-    if (spin) s += std::string(" spin=") + spin;
-    return s;
-}
-
 constexpr int kStepsPerSecond = 120;
 constexpr int kDrapeSteps = 150; // 1.25 s
 constexpr int kRestSteps = 40;
@@ -81,7 +76,7 @@ void BM_ClothStep(benchmark::State& state)
     }
 
     double stepMs = 0.0, cpuMs = 0.0, phase[5] = {0, 0, 0, 0, 0};
-    long steps = 0, allocations = 0, iterations = 0;
+    long steps = 0, allocations = 0, iterations = 0, team = 0;
     for (auto _ : state) {
         const double c0 = ProcessCpuMs();
         const auto t0 = Clock::now();
@@ -90,6 +85,7 @@ void BM_ClothStep(benchmark::State& state)
         cpuMs += ProcessCpuMs() - c0;
         for (int i = 0; i < 5; ++i) phase[i] += c.phaseTimes[i] * 1000.0;
         iterations += c.lastIterationCount;
+        team += c.solverTeam.size;
         ++steps;
     }
 
@@ -104,11 +100,12 @@ void BM_ClothStep(benchmark::State& state)
     state.counters["ms_contacts"] = phase[4] / n;
     state.counters["ms_self_collision"] = phase[2] / n;
     state.counters["allocations_per_step"] = double(allocations) / n;
+    state.counters["team"] = double(team) / n;
     if (rest) {
         state.counters["rest_at_s"] = double(settled) / kStepsPerSecond;
         state.counters["rest_speed"] = MeanSpeed(c);
     }
-    state.SetLabel(WaitPolicy());
+    state.SetLabel(SolverThreadWaitPolicy());
 }
 
 void Cases(benchmark::internal::Benchmark* b, int phase, int steps)
@@ -181,4 +178,13 @@ BENCHMARK(BM_ClothDrapeRest)
     ->UseRealTime()
     ->Iterations(1);
 
-BENCHMARK_MAIN();
+// The program's wait policy unless the environment sets one.
+int main(int argc, char** argv)
+{
+    SetSolverThreadWaitPolicy(argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

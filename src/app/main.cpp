@@ -4,6 +4,7 @@
 #include "app/startup/InitializeApplication.h"
 #include "app/startup/STSingleApplication.h"
 #include "app/startup/Translations.h"
+#include "cloth/solver/SolverThreads.h"
 #include "core/GLDefaults.h"
 #include "core/SmallHelpers.h"
 #include "core/Utility.h"
@@ -20,7 +21,7 @@ Sartorine::STSingleApplication* application = nullptr;
 
 int main(int argc, char** argv)
 {
-    Sartorine::SetThreadWaitPolicy(argv);
+    Sartorine::SetSolverThreadWaitPolicy(argv);
     Sartorine::InstallGLDefaults();
 
     application = new Sartorine::STSingleApplication(QStringLiteral("Vestoria"), argc, argv);

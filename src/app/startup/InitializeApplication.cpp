@@ -47,9 +47,6 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
-#include <cstdlib>
-
-#include <unistd.h>
 
 namespace Sartorine {
 
@@ -114,16 +111,6 @@ void DescribeWindowParts(Vestoria* window, QJsonObject& report)
 } // namespace
 
 bool AutoAcceptRequested() { return qgetenv("VESTORIA_AUTO_ACCEPT") == "1"; }
-
-void SetThreadWaitPolicy(char** argv)
-{
-    // Spinning solver threads stall at every barrier of a step while another
-    // process holds their CPU. The OpenMP runtime reads its settings once, as
-    // it loads, hence the new start; if it fails the program runs on as is.
-    if (std::getenv("OMP_WAIT_POLICY") || std::getenv("GOMP_SPINCOUNT")) return;
-    setenv("OMP_WAIT_POLICY", "PASSIVE", 1);
-    execv("/proc/self/exe", argv);
-}
 
 InitializeApplication::InitializeApplication(int argc, char** argv, STSingleApplication* app)
 {

@@ -77,8 +77,5 @@ private:
 // makes every message box and option dialog accept itself;
 // VESTORIA_TEST_REPORT names the file the window's parts are described in.
 bool AutoAcceptRequested();
-// Call first in main: unless the environment chooses an OpenMP wait policy,
-// starts the program again with the passive one.
-void SetThreadWaitPolicy(char** argv);
 
 } // namespace Sartorine

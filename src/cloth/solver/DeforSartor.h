@@ -13,6 +13,7 @@
 #include "cloth/solver/DeforSartorTriangle.h"
 #include "cloth/solver/InteractiveMesh.h"
 #include "cloth/solver/PerformanceTimer.h"
+#include "cloth/solver/SolverThreads.h"
 #include "cloth/solver/TackSpring.h"
 #include "core/ParallelLoops.h"
 
@@ -299,6 +300,8 @@ public:
 
     // Iterations run by the last solve.
     int lastIterationCount = 0;
+    // The threads a step runs on; the solve measures them.
+    SolverTeam solverTeam;
 
 private:
     void ResizeVertexArrays(uint32_t n);

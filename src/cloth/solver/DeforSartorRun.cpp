@@ -8,12 +8,18 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <omp.h>
 
 namespace Sartorine {
 
 void DeforSartor::Step(int mode)
 {
     if (vertexCount == 0) return;
+    // Fewer threads while others are kept from their CPUs (SolverTeam); the
+    // setting comes back at the end.
+    const int requested = omp_get_max_threads();
+    const int team = solverTeam.Choose(requested);
+    if (team != requested) omp_set_num_threads(team);
     phaseTimer.Lap();
     const bool proximity = proximityVertexTriangle || proximityEdgeEdge;
     if (proximity || intersectionResolution) DetectProximity();
@@ -56,6 +62,7 @@ void DeforSartor::Step(int mode)
 #pragma omp parallel for schedule(static) if (RunsInParallel())
     for (int64_t i = 0; i < N; ++i) previousPositions[size_t(i)] = positions[size_t(i)];
     ComputeNormals();
+    if (team != requested) omp_set_num_threads(requested);
 }
 
 void DeforSartor::RecheckIntersections()

@@ -6,7 +6,11 @@
 // same bits on any thread count.
 #include "cloth/solver/DeforSartor.h"
 
+#include "cloth/solver/SolverThreads.h"
+
+#include <chrono>
 #include <cmath>
+#include <omp.h>
 
 namespace Sartorine {
 
@@ -38,6 +42,8 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
     PartialSum* rz = partialSums.data();
     PartialSum* pq = partialSums.data() + partialSums.size() / 2;
     int iterations = 0;
+    int team = 1;
+    const auto start = std::chrono::steady_clock::now();
 
     auto sum = [](const PartialSum* partial, int64_t count) {
         float s = 0.0f;
@@ -49,6 +55,8 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
     // the same order, so all take the same decisions without a single section.
 #pragma omp parallel if (RunsInParallel())
     {
+        // Which threads shared their CPU with another process (SolverTeam).
+        const ThreadUsage usage = ThreadUsage::Now();
 #pragma omp for schedule(static)
         for (int64_t i = 0; i < int64_t(n); ++i)
             if (!IsHeld(uint32_t(i)))
@@ -128,10 +136,16 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
             ++i;
             if (delta < delta0 * 1e-7f) break;
         }
+        solverTeam.Record(omp_get_thread_num(), ThreadUsage::Now() - usage);
 #pragma omp master
-        iterations = i;
+        {
+            iterations = i;
+            team = omp_get_num_threads();
+        }
     }
     lastIterationCount = iterations;
+    solverTeam.Finish(
+        team, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
 } // namespace Sartorine

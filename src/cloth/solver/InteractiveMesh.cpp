@@ -218,25 +218,43 @@ void InteractiveMesh::ReleaseCollisionBuffers()
     threadContactIds.swap(buffers);
 }
 
+namespace {
+
+// Every record's id and every thread's stamps back to unused, in one region:
+// the stamps of all threads are several times the records in bytes.
+template <class Record>
+void ResetIds(std::vector<Record>& records, std::vector<std::vector<uint32_t>>& stamps,
+              size_t length)
+{
+    const int64_t n = int64_t(records.size());
+    const int64_t buffers = int64_t(stamps.size());
+#pragma omp parallel if (n >= ParallelLightLoopCount)
+    {
+#pragma omp for schedule(static) nowait
+        for (int64_t i = 0; i < n; ++i) records[size_t(i)].contactId = -1;
+#pragma omp for schedule(static)
+        for (int64_t k = 0; k < buffers; ++k) {
+            std::vector<uint32_t>& b = stamps[size_t(k)];
+            std::fill(b.begin(), b.begin() + std::min(length, b.size()), UINT32_MAX);
+        }
+    }
+}
+
+} // namespace
+
 void InteractiveMesh::ResetContactIds()
 {
-    for (InteractiveTriangle& t : triangleRecords) t.contactId = -1;
-    for (std::vector<uint32_t>& b : threadContactIds)
-        std::fill(b.begin(), b.begin() + std::min<size_t>(triangleCount, b.size()), UINT32_MAX);
+    ResetIds(triangleRecords, threadContactIds, triangleCount);
 }
 
 void InteractiveMesh::ResetEdgeContactIds()
 {
-    for (InteractiveEdge& e : edgeRecords) e.contactId = -1;
-    for (std::vector<uint32_t>& b : threadContactIds)
-        std::fill(b.begin(), b.begin() + std::min<size_t>(edgeCount, b.size()), UINT32_MAX);
+    ResetIds(edgeRecords, threadContactIds, edgeCount);
 }
 
 void InteractiveMesh::ResetVertexContactIds()
 {
-    for (InteractiveVertex& v : vertexRecords) v.contactId = -1;
-    for (std::vector<uint32_t>& b : threadContactIds)
-        std::fill(b.begin(), b.begin() + std::min<size_t>(vertexCount, b.size()), UINT32_MAX);
+    ResetIds(vertexRecords, threadContactIds, vertexCount);
 }
 
 Vector3 InteractiveMesh::GetVertexDisplacement(uint32_t i) const

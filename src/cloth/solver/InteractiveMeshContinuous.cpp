@@ -52,7 +52,7 @@ void InteractiveMesh::FindVertexTriangleCrossings()
         for (int64_t i = 0; i < nv; ++i) GatherVertexBoxes(i, i + 1);
 #pragma omp for schedule(static)
         for (int64_t i = 0; i < nt; ++i) GatherTriangleBoxes(i, i + 1);
-#pragma omp for schedule(static, 1)
+#pragma omp for schedule(dynamic, 1)
         for (int64_t chunk = 0; chunk < chunks; ++chunk) {
             SearchChunk& block = searchChunks_[size_t(chunk)];
             block.thread = thread;
@@ -156,7 +156,7 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
         uint32_t* stamps = threadContactIds[omp_get_thread_num()].data();
 #pragma omp for schedule(static)
         for (int64_t i = 0; i < ne; ++i) GatherEdgeBoxes(i, i + 1);
-#pragma omp for schedule(static, kQueriesPerChunk)
+#pragma omp for schedule(dynamic, kQueriesPerChunk)
         for (int64_t aq = 0; aq < ne; ++aq) {
             const uint32_t a = static_cast<uint32_t>(aq);
             InteractiveEdge& ea = edgeRecords[a];

@@ -282,7 +282,7 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
         GatherEntryBoxes(triangleGrid, triangleBoxes_, triangleEntryBoxes_);
         // The implicit barriers of the loops above separate the set-up from
         // the pair loop.
-#pragma omp for schedule(static, 1)
+#pragma omp for schedule(dynamic, 1)
         for (int64_t chunk = 0; chunk < chunks; ++chunk) {
             SearchChunk& block = searchChunks_[size_t(chunk)];
             block.thread = thread;

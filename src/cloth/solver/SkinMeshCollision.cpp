@@ -187,7 +187,7 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
         buffer.vertexHits.clear();
         buffer.triangleHits.clear();
         uint32_t* stamps = threadContactIds[size_t(thread)].data();
-#pragma omp for schedule(static, 1)
+#pragma omp for schedule(dynamic, 1)
         for (int64_t chunk = 0; chunk < chunks; ++chunk) {
             HitChunk& block = hitChunks_[size_t(chunk)];
             block.thread = thread;

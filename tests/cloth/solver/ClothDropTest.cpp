@@ -69,16 +69,22 @@ TEST(ClothDrop, SheetDrapesAndComesToRestOnTheSphere)
 TEST_F(ThreadCount, EveryThreadCountGivesTheSameDrape)
 {
     // Every sum is taken in a fixed order and every contact list is filled
-    // in one-thread order, so the results agree bit for bit.
-    const int counts[] = {1, 2, 3, 7, 8};
+    // in one-thread order, so the results agree bit for bit; also when the
+    // team changes from step to step, as it does when other processes hold
+    // some of the CPUs (the last run, 0 below).
+    const int counts[] = {1, 2, 3, 7, 8, 0};
+    const int changing[] = {8, 3, 1, 7, 2};
     constexpr int kCounts = int(sizeof(counts) / sizeof(counts[0]));
     for (bool self : {false, true}) {
         std::vector<Vector3> positions[kCounts], velocities[kCounts];
         for (int k = 0; k < kCounts; ++k) {
-            omp_set_num_threads(counts[k]);
             ClothDropScene scene(50, 1.0f / 30.0f, self);
+            scene.cloth.solverTeam.adapts = false;
             // Landed (after about 0.45 s) and draping.
-            for (int s = 0; s < 20; ++s) scene.cloth.Step(2);
+            for (int s = 0; s < 20; ++s) {
+                omp_set_num_threads(counts[k] ? counts[k] : changing[s % 5]);
+                scene.cloth.Step(2);
+            }
             ASSERT_GT(std::count(scene.cloth.constraintKinds.begin(),
                                  scene.cloth.constraintKinds.end(), DeforSartor::SlidingConstraint),
                       100);
@@ -92,6 +98,48 @@ TEST_F(ThreadCount, EveryThreadCountGivesTheSameDrape)
     }
 }
 
+TEST(SolverTeam, LeavesOutThreadsThatSharedTheirCpuAndTriesAgainLater)
+{
+    constexpr double kWall = 0.01; // s
+    const ThreadUsage ran{kWall, 0}, spun{0.8 * kWall, 0.2 * kWall}, slept{0.2 * kWall, 0},
+        starved{0.5 * kWall, 0.5 * kWall};
+    SolverTeam team;
+    // One solve on `threads` threads of which the first `bad` were starved.
+    auto solve = [&team](int threads, int bad, const ThreadUsage& good, const ThreadUsage& worse,
+                         double wall = 0.01) {
+        for (int k = 0; k < threads; ++k) team.Record(k, k < bad ? worse : good);
+        team.Finish(threads, wall);
+    };
+    EXPECT_EQ(team.Choose(8), 8);
+    // Short waits for the CPU, sleeping while waiting for other threads and
+    // solves too short to judge leave the team whole.
+    solve(8, 8, ran, spun);
+    solve(8, 8, ran, slept);
+    solve(8, 8, ran, starved, 0.5e-3);
+    EXPECT_EQ(team.Choose(8), 8);
+    // A thread less per solve with threads kept from their CPU.
+    solve(8, 2, ran, starved);
+    EXPECT_EQ(team.Choose(8), 7);
+    solve(7, 3, ran, starved);
+    for (int s = 1; s < SolverTeam::FirstProbe; ++s) ASSERT_EQ(team.Choose(8), 6) << s;
+    // The probe of one more thread fails: the next comes twice as late.
+    EXPECT_EQ(team.Choose(8), 7);
+    solve(7, 1, ran, starved);
+    for (int s = 1; s < 2 * SolverTeam::FirstProbe; ++s) ASSERT_EQ(team.Choose(8), 6) << s;
+    EXPECT_EQ(team.Choose(8), 7);
+    solve(7, 0, ran, ran);
+    EXPECT_EQ(team.Choose(8), 7);
+    // A lower setting holds at once; switched off, the setting holds.
+    EXPECT_EQ(team.Choose(4), 4);
+    solve(4, 4, ran, starved);
+    EXPECT_EQ(team.Choose(4), 3);
+    for (int s = 0; s < 4; ++s) solve(team.Choose(4), 4, ran, starved);
+    EXPECT_EQ(team.Choose(4), 1);
+    team.adapts = false;
+    EXPECT_EQ(team.Choose(8), 8);
+    solve(8, 8, ran, starved);
+    EXPECT_EQ(team.Choose(8), 8);
+}
 
 namespace {
 

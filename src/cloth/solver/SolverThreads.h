@@ -1,0 +1,70 @@
+// The solver's OpenMP threads: how they wait between the passes of a step
+// (the runtime reads its settings once, as it loads, so they are set before
+// a new start of the process: call first in main) and how many a step runs.
+#pragma once
+
+#include <string>
+
+namespace Sartorine {
+
+// Spins of a waiting thread before it sleeps: about 3 ms on the machines
+// measured. A thread that sleeps at a barrier takes 0.1-0.3 ms to wake on a
+// virtual machine, a step has about 150 barriers, and a step's serial parts
+// are shorter than the spin: so the threads sleep only between steps. A
+// thread that shares its CPU with another process is left out of the team
+// instead (SolverTeam).
+inline constexpr const char* SolverSpinCount = "100000";
+
+// Unless the environment chooses an OpenMP wait policy, spin count or block
+// time, starts the program again with the bounded spin. If the new start
+// fails the program runs on with the runtime's default.
+void SetSolverThreadWaitPolicy(char** argv);
+// The wait in force, as "wait=<policy> spin=<count>", for reports.
+std::string SolverThreadWaitPolicy();
+
+// The calling thread's time on a CPU and time ready to run but waiting for
+// one, so far.
+struct ThreadUsage {
+    double cpuSeconds = 0.0;
+    double waitSeconds = 0.0;
+    static ThreadUsage Now();
+    ThreadUsage operator-(const ThreadUsage& o) const
+    {
+        return {cpuSeconds - o.cpuSeconds, waitSeconds - o.waitSeconds};
+    }
+};
+
+// The team a solver step runs on: the thread count set, less the threads
+// that another process kept from their CPU during the last solve, and one
+// more tried again now and then. With threads that spin while they wait, a
+// thread that shares its CPU keeps all the others waiting at every barrier;
+// without it their CPUs stay free of it. Results are the same on every team.
+// The solver's thread only, but Record from each thread of the solve.
+class SolverTeam {
+public:
+    static constexpr int MaxThreads = 256;
+    // Steps between tries of a larger team; doubled after each that fails.
+    static constexpr int FirstProbe = 30;
+    static constexpr int LastProbe = 240;
+
+    // The team for the next step, at most requested (at least 1).
+    int Choose(int requested);
+    // What the thread used in the solve (the end's less the start's).
+    void Record(int thread, const ThreadUsage& used)
+    {
+        if (thread >= 0 && thread < MaxThreads) used_[thread] = used;
+    }
+    // After the solve: its team and its wall-clock seconds.
+    void Finish(int team, double wallSeconds);
+    // Off: every step runs on the thread count set.
+    bool adapts = true;
+    int size = 0; // 0 until the first step
+
+private:
+    ThreadUsage used_[MaxThreads] = {};
+    int countdown_ = FirstProbe;
+    int period_ = FirstProbe;
+    bool probing_ = false;
+};
+
+} // namespace Sartorine
