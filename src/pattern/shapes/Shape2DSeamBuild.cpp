@@ -153,31 +153,33 @@ void Shape2D::SplitSegmentsAtSeamMarks()
     ForEachInnerShape(*this, [](Shape2D& s) { s.SplitSegmentsAtSeamMarks(); });
 }
 
-void Shape2D::UpdateBoundaryLength()
+namespace {
+
+// The shape's own boundary length, its inner shapes left alone.
+void OwnBoundaryLength(Shape2D& shape)
 {
     float length = 0.0f;
-    for (const Segment* s : Segments) {
+    for (const Segment* s : shape.Segments) {
         const UBPOnSegmentList& e = s->Entries;
         for (size_t k = 0; k + 1 < e.size(); ++k)
             length += (e[k + 1]->GetRoot()->Position - e[k]->GetRoot()->Position).Length();
     }
-    Lines.boundaryLength = length;
-    ForEachInnerShape(*this, [](Shape2D& s) { s.UpdateBoundaryLength(); });
+    shape.Lines.boundaryLength = length;
 }
 
-void Shape2D::ComputeBoundaryParameters()
+void OwnBoundaryParameters(Shape2D& shape)
 {
-    for (Line* line : Lines) {
+    for (Line* line : shape.Lines) {
         line->secondListStart = 0.0f;
         line->secondListEnd = 1.0f;
     }
-    const float total = Lines.boundaryLength;
+    const float total = shape.Lines.boundaryLength;
     if (!(total > 0.0f)) {
-        if (!Segments.empty()) stAssert(false, "Shape2D", 9085);
+        if (!shape.Segments.empty()) stAssert(false, "Shape2D", 9085);
     } else {
         float run = 0.0f;
         const Line* previousLine = nullptr;
-        for (Segment* s : Segments) {
+        for (Segment* s : shape.Segments) {
             UBPOnSegmentList& e = s->Entries;
             if (e.size() < 2) {
                 stAssert(false, "Shape2D", 9092);
@@ -194,7 +196,27 @@ void Shape2D::ComputeBoundaryParameters()
             }
         }
     }
+}
+
+} // namespace
+
+void Shape2D::UpdateBoundaryLength()
+{
+    OwnBoundaryLength(*this);
+    ForEachInnerShape(*this, [](Shape2D& s) { s.UpdateBoundaryLength(); });
+}
+
+void Shape2D::ComputeBoundaryParameters()
+{
+    OwnBoundaryParameters(*this);
     ForEachInnerShape(*this, [](Shape2D& s) { s.ComputeBoundaryParameters(); });
+}
+
+void Shape2D::UpdateBoundaryLengthAndParameters()
+{
+    OwnBoundaryLength(*this);
+    OwnBoundaryParameters(*this);
+    ForEachInnerShape(*this, [](Shape2D& s) { s.UpdateBoundaryLengthAndParameters(); });
 }
 
 bool Shape2D::CheckBoundaryPoints() const
