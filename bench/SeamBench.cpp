@@ -78,8 +78,11 @@ struct GeneratedGarment {
         }
     }
 
-    // The seam build of the validation before a sync: its preparation, then
-    // the build; the size of the largest set.
+    // The seam build of the validation's first stage and of the sewing
+    // check, on segment point counts: its preparation (junction search,
+    // segments), then the build; the size of the largest set. Not the mesh-
+    // point build of the sync's step 18, which BM_ValidateAndBuildSeams
+    // times inside its run.
     size_t Build()
     {
         SeamLinePairList extras(true);
@@ -119,9 +122,9 @@ BENCHMARK(BM_CheckSewingOverlap)->Arg(40)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CheckSewingOverlap)->RangeMultiplier(2)->Range(10, 160)->Unit(benchmark::kMicrosecond);
 
 // The gate of every sync that rebuilds the cloth, on the same garment with
-// an inner line and a hole in every pattern: the whole validation with the
-// re-mesh of every pattern, and that re-mesh alone; their difference is the
-// seam work before it.
+// an inner line and a hole in every pattern: the whole validation, with the
+// seam build on the mesh points and the re-mesh of every pattern timed
+// inside it; and the re-mesh alone on a validated garment.
 // The store with one fabric, for the meshes; made before the garment and
 // cleared after it.
 struct BenchFabric {
