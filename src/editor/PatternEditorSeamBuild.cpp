@@ -408,14 +408,11 @@ void PatternEditor::PrepareSeamBuild(SeamLinePairList& pairs, SeamLinePairList& 
     for (Pattern* p : patterns)
         if (p) p->UpdateLineParameters(true);
     BuildVirtualSeamPoints(pairs);
-    // A pattern's break parameters are its own lines': its segments are
-    // built from them at once, while they are in the cache.
+    for (Pattern* p : patterns)
+        if (p) p->CollectBreakParameters();
     segmentSets.Clear(false);
-    for (Pattern* p : patterns) {
-        if (!p) continue;
-        p->CollectBreakParameters();
-        p->BuildSegments(segmentSets);
-    }
+    for (Pattern* p : patterns)
+        if (p) p->BuildSegments(segmentSets);
     for (Pattern* p : patterns)
         if (p) p->CollectLineSeamPairs(extras);
     for (Pattern* p : patterns)

@@ -36,19 +36,6 @@ template <class Visit> void ForEachShape(Pattern& p, Visit visit)
         if (inner) visit(*inner);
 }
 
-// A one-segment set for every segment of the pattern and then of each
-// inner shape, appended to the list.
-void AddOwnSets(Pattern& p, SegmentSetList& sets)
-{
-    ForEachShape(p, [&](Shape2D& shape) {
-        for (Segment* s : shape.Segments) {
-            SegmentSet* set = sets.AddSet();
-            set->Segments.insert(s);
-            s->ContainingSet = set;
-        }
-    });
-}
-
 void ClearSides(SeamLinePair& pair)
 {
     pair.firstLine.CoveredSegments.clear();
@@ -143,15 +130,24 @@ void PatternEditor::CollectMergedStretchPairs(SeamLinePairList& out)
 void PatternEditor::RebuildSegmentSets()
 {
     segmentSets.Clear(false);
-    for (Pattern* p : patterns)
-        if (p) AddOwnSets(*p, segmentSets);
+    for (Pattern* p : patterns) {
+        if (!p) continue;
+        ForEachShape(*p, [&](Shape2D& shape) {
+            for (Segment* s : shape.Segments) {
+                SegmentSet* set = segmentSets.AddSet();
+                set->Segments.insert(s);
+                s->ContainingSet = set;
+            }
+        });
+    }
 }
 
 void PatternEditor::UpdateBoundaryParameters(SeamLinePairList& pairs, bool useCached)
 {
     for (Pattern* p : patterns) {
         if (!p) continue;
-        p->UpdateBoundaryLengthAndParameters();
+        p->UpdateBoundaryLength();
+        p->ComputeBoundaryParameters();
     }
     for (SeamLinePair* pair : pairs) {
         if (!pair || !pair->IsValid(useCached, true)) continue;
@@ -268,15 +264,9 @@ bool PatternEditor::ValidateAndBuildSeams()
                 for (UBPOnSegment* e : s->Entries) e->GetRoot()->Sewn = true;
         }
     }
-    // The split and the new sets pattern by pattern, while its segments are
-    // in the cache: the split reads no set, so the sets come out as after
-    // the whole split and RebuildSegmentSets.
-    segmentSets.Clear(false);
-    for (Pattern* p : patterns) {
-        if (!p) continue;
-        p->SplitSegmentsAtSeamMarks();
-        AddOwnSets(*p, segmentSets);
-    }
+    for (Pattern* p : patterns)
+        if (p) p->SplitSegmentsAtSeamMarks();
+    RebuildSegmentSets();
     MarkSeamValidationStep(SeamValidationStep::SeamBuild, true);
     const bool built = MatchSeamSegments(work, seamLinePairs, implicitPairs, false, true);
     MarkSeamValidationStep(SeamValidationStep::SeamBuild, false);

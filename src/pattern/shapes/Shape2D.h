@@ -394,9 +394,6 @@ public:
     // Every entry's position along that polyline (0..1) and every line's
     // cached range from the entries of its segments.
     void ComputeBoundaryParameters();
-    // Both of the above, shape by shape while its points are still in the
-    // cache; the same results as the two calls one after the other.
-    void UpdateBoundaryLengthAndParameters();
     // Every segment has two points or more; consecutive points of a segment
     // never share a representative nor lie within 0.00001 (internal checks).
     bool CheckBoundaryPoints() const;

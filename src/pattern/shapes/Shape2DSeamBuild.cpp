@@ -153,33 +153,31 @@ void Shape2D::SplitSegmentsAtSeamMarks()
     ForEachInnerShape(*this, [](Shape2D& s) { s.SplitSegmentsAtSeamMarks(); });
 }
 
-namespace {
-
-// The shape's own boundary length, its inner shapes left alone.
-void OwnBoundaryLength(Shape2D& shape)
+void Shape2D::UpdateBoundaryLength()
 {
     float length = 0.0f;
-    for (const Segment* s : shape.Segments) {
+    for (const Segment* s : Segments) {
         const UBPOnSegmentList& e = s->Entries;
         for (size_t k = 0; k + 1 < e.size(); ++k)
             length += (e[k + 1]->GetRoot()->Position - e[k]->GetRoot()->Position).Length();
     }
-    shape.Lines.boundaryLength = length;
+    Lines.boundaryLength = length;
+    ForEachInnerShape(*this, [](Shape2D& s) { s.UpdateBoundaryLength(); });
 }
 
-void OwnBoundaryParameters(Shape2D& shape)
+void Shape2D::ComputeBoundaryParameters()
 {
-    for (Line* line : shape.Lines) {
+    for (Line* line : Lines) {
         line->secondListStart = 0.0f;
         line->secondListEnd = 1.0f;
     }
-    const float total = shape.Lines.boundaryLength;
+    const float total = Lines.boundaryLength;
     if (!(total > 0.0f)) {
-        if (!shape.Segments.empty()) stAssert(false, "Shape2D", 9085);
+        if (!Segments.empty()) stAssert(false, "Shape2D", 9085);
     } else {
         float run = 0.0f;
         const Line* previousLine = nullptr;
-        for (Segment* s : shape.Segments) {
+        for (Segment* s : Segments) {
             UBPOnSegmentList& e = s->Entries;
             if (e.size() < 2) {
                 stAssert(false, "Shape2D", 9092);
@@ -196,27 +194,7 @@ void OwnBoundaryParameters(Shape2D& shape)
             }
         }
     }
-}
-
-} // namespace
-
-void Shape2D::UpdateBoundaryLength()
-{
-    OwnBoundaryLength(*this);
-    ForEachInnerShape(*this, [](Shape2D& s) { s.UpdateBoundaryLength(); });
-}
-
-void Shape2D::ComputeBoundaryParameters()
-{
-    OwnBoundaryParameters(*this);
     ForEachInnerShape(*this, [](Shape2D& s) { s.ComputeBoundaryParameters(); });
-}
-
-void Shape2D::UpdateBoundaryLengthAndParameters()
-{
-    OwnBoundaryLength(*this);
-    OwnBoundaryParameters(*this);
-    ForEachInnerShape(*this, [](Shape2D& s) { s.UpdateBoundaryLengthAndParameters(); });
 }
 
 bool Shape2D::CheckBoundaryPoints() const
