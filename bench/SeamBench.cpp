@@ -15,6 +15,7 @@
 #include "editor/JunctionSearch.h"
 #include "document/Library.h"
 #include "editor/PatternEditor.h"
+#include "editor/SeamValidationSteps.h"
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/Pattern.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <set>
 #include <vector>
@@ -76,8 +78,11 @@ struct GeneratedGarment {
         }
     }
 
-    // The seam build of the validation before a sync: its preparation, then
-    // the build; the size of the largest set.
+    // The seam build of the validation's first stage and of the sewing
+    // check, on segment point counts: its preparation (junction search,
+    // segments), then the build; the size of the largest set. Not the mesh-
+    // point build of the sync's step 18, which BM_ValidateAndBuildSeams
+    // times inside its run.
     size_t Build()
     {
         SeamLinePairList extras(true);
@@ -117,9 +122,9 @@ BENCHMARK(BM_CheckSewingOverlap)->Arg(40)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CheckSewingOverlap)->RangeMultiplier(2)->Range(10, 160)->Unit(benchmark::kMicrosecond);
 
 // The gate of every sync that rebuilds the cloth, on the same garment with
-// an inner line and a hole in every pattern: the whole validation with the
-// re-mesh of every pattern, and that re-mesh alone; their difference is the
-// seam work before it.
+// an inner line and a hole in every pattern: the whole validation, with the
+// seam build on the mesh points and the re-mesh of every pattern timed
+// inside it; and the re-mesh alone on a validated garment.
 // The store with one fabric, for the meshes; made before the garment and
 // cleared after it.
 struct BenchFabric {
@@ -146,14 +151,61 @@ struct ValidatedGarment : BenchFabric, GeneratedGarment {
     }
 };
 
+// The thread's processor time in ms: the timing core is shared, and wall
+// time would count what else ran on it.
+double ThreadMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The seam build on the mesh points and the re-mesh, timed inside the run
+// they belong to, on the state the steps before them left.
+struct StepClock {
+    double began[2] = {};
+    double ms[2] = {};
+};
+StepClock gSteps;
+
+void WatchSteps(SeamValidationStep step, bool begins)
+{
+    const double now = ThreadMs();
+    const int i = int(step);
+    if (begins)
+        gSteps.began[i] = now;
+    else
+        gSteps.ms[i] += now - gSteps.began[i];
+}
+
 void BM_ValidateAndBuildSeams(benchmark::State& state)
 {
     ValidatedGarment garment(int(state.range(0)));
     bool ok = true;
-    for (auto _ : state) benchmark::DoNotOptimize(ok = garment.g.editor.ValidateAndBuildSeams());
+    gSteps = {};
+    gSeamValidationWatcher = WatchSteps;
+    double whole = 0, beforeRemesh = 0;
+    for (auto _ : state) {
+        const double start = ThreadMs();
+        benchmark::DoNotOptimize(ok = garment.g.editor.ValidateAndBuildSeams());
+        whole += ThreadMs() - start;
+        beforeRemesh += gSteps.began[int(SeamValidationStep::Remesh)] - start;
+    }
+    gSeamValidationWatcher = nullptr;
     if (!ok) state.SkipWithError("the generated garment was refused");
     state.SetItemsProcessed(state.iterations() * int64_t(garment.pairs.size()));
     state.counters["patterns"] = double(state.range(0));
+    // Per run, ms of thread time: steps 1 to 24, the seam build of step 18
+    // among them, and the re-mesh of step 25; the two ratios the targets
+    // bound (1.2 each).
+    const double runs = double(state.iterations());
+    const double build = gSteps.ms[int(SeamValidationStep::SeamBuild)];
+    const double remesh = gSteps.ms[int(SeamValidationStep::Remesh)];
+    state.counters["steps1_24_ms"] = beforeRemesh / runs;
+    state.counters["build_ms"] = build / runs;
+    state.counters["remesh_ms"] = remesh / runs;
+    state.counters["steps_per_build"] = beforeRemesh / build;
+    state.counters["whole_per_remesh"] = whole / remesh;
     // Of one more run over the storage the timed runs left.
     state.counters["allocations"] = double(
         VstBench::CountAllocations([&] { ok = garment.g.editor.ValidateAndBuildSeams(); }));

@@ -4,6 +4,7 @@
 // sewn point and grouped into sets, the seam build on the boundary points,
 // and every pattern meshed again on them.
 #include "editor/PatternEditor.h"
+#include "editor/SeamValidationSteps.h"
 
 #include "core/Failure.h"
 #include "pattern/curves/Line.h"
@@ -21,6 +22,8 @@
 #include <vector>
 
 namespace Sartorine {
+
+SeamValidationWatcher gSeamValidationWatcher = nullptr;
 
 namespace {
 
@@ -264,12 +267,18 @@ bool PatternEditor::ValidateAndBuildSeams()
     for (Pattern* p : patterns)
         if (p) p->SplitSegmentsAtSeamMarks();
     RebuildSegmentSets();
-    if (!MatchSeamSegments(work, seamLinePairs, implicitPairs, false, true)) return refuse(false);
+    MarkSeamValidationStep(SeamValidationStep::SeamBuild, true);
+    const bool built = MatchSeamSegments(work, seamLinePairs, implicitPairs, false, true);
+    MarkSeamValidationStep(SeamValidationStep::SeamBuild, false);
+    if (!built) return refuse(false);
 
-    for (Pattern* p : patterns)
-        if (p) p->MarkOutsideBoundaryPoints();
-    for (Pattern* p : patterns)
-        if (p && !p->CheckBoundaryPoints()) stAssert(false, "PatternEditor", 15265);
+    // The check only reads what the marking leaves: each pattern is checked
+    // while its segments are still in the cache.
+    for (Pattern* p : patterns) {
+        if (!p) continue;
+        p->MarkOutsideBoundaryPoints();
+        if (!p->CheckBoundaryPoints()) stAssert(false, "PatternEditor", 15265);
+    }
     for (SeamLinePair* pair : work) {
         if (pair->IsValid(true, true))
             CollectBothSides(*pair, true, 15276, 15278);
@@ -285,8 +294,10 @@ bool PatternEditor::ValidateAndBuildSeams()
                 s->PointCount = static_cast<uint32_t>(s->Entries.size() - 2);
         });
     }
+    MarkSeamValidationStep(SeamValidationStep::Remesh, true);
     for (Pattern* p : patterns)
         if (p) p->BuildMesh(true, false);
+    MarkSeamValidationStep(SeamValidationStep::Remesh, false);
     for (Basting* b : bastings)
         if (b) b->RelocateEnds();
     for (ParametricBasePolyline* line : basePolylines)

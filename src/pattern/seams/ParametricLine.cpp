@@ -252,8 +252,13 @@ bool ParametricLine::IsValid(bool useCached) const
     if (!OwnerShape || !StartLine || !EndLine || OwnerShape->Lines.empty()) return false;
     float s, e;
     GetEnds(useCached, s, e);
+    return IsValidBetween(s, e, OwnerShape->Lines.IsClosed());
+}
+
+bool ParametricLine::IsValidBetween(float s, float e, bool closed) const
+{
     if (s == e && !WholeLoop) return false;
-    const bool spans = OwnerShape->Lines.IsClosed() ? !(IsZeroOne(s, e) && !WholeLoop) : s != e;
+    const bool spans = closed ? !(IsZeroOne(s, e) && !WholeLoop) : s != e;
     // The owner pattern's search (casts up the parents) comes last: it only
     // ever refuses.
     return spans && GetPattern();
@@ -281,10 +286,14 @@ float ParametricLine::ParameterSpan(float from, float to, bool forward)
 
 float ParametricLine::GetFraction(bool useCached) const
 {
-    if (!IsValid(useCached)) return 0.0f;
-    if (IsWholeOutline(useCached)) return 1.0f;
+    // IsValid, IsWholeOutline and the span on ends and a closure read once:
+    // the seam steps ask for lengths of every pair many times.
+    if (!OwnerShape || !StartLine || !EndLine || OwnerShape->Lines.empty()) return 0.0f;
     float s, e;
     GetEnds(useCached, s, e);
+    const bool closed = OwnerShape->Lines.IsClosed();
+    if (!IsValidBetween(s, e, closed)) return 0.0f;
+    if (closed && (s == e || IsZeroOne(s, e)) && WholeLoop) return 1.0f;
     return ParameterSpan(s, e, Forward);
 }
 

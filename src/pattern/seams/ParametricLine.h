@@ -156,6 +156,8 @@ protected:
     // s and e: cached, or from the lines (0 without a line).
     void GetEnds(bool useCached, float& s, float& e) const;
     bool IsOutlineClosed() const;
+    // IsValid on ends already read; closed: the owner's outline is closed.
+    bool IsValidBetween(float s, float e, bool closed) const;
 };
 
 // The editor's selection toggle: a selected stretch is deselected, another
