@@ -280,8 +280,7 @@ public:
 
 private:
     // Kept from one sizing to the next, since a size morph sizes on every
-    // step: the pose trees' node lists (checked against the trees before
-    // each use, gathered again when they differ) and one sizing's buffers.
+    // step: the pose trees' node lists and one sizing's buffers.
     struct SizingLists {
         std::vector<Transformer3D*> live;
         std::vector<Transformer3D*> rest;
@@ -289,6 +288,7 @@ private:
         std::vector<int> rootIds;
         std::vector<Matrix4> pose;
         std::vector<SkinController*> skins;
+        std::vector<Vector3> placed;
     };
     mutable SizingLists sizing_;
     // The rest pose as UpdateRestPose makes it from root, written into its

@@ -81,61 +81,13 @@ Transformer3D* PoseTree(Transformer3D* tree, bool firstChild)
 
 bool PoseTreeIsFirstChild(const Transformer3D* root) { return root && root->children.size() > 1; }
 
-// Whether list[at...] goes on with the nodes Transformer3D::CollectNodes
-// gives for the subtree, in its order; at moves past them.
-bool ListsNodes(Transformer3D& node, const std::vector<Transformer3D*>& list, size_t& at)
-{
-    if (!node.accessory) {
-        if (at >= list.size() || list[at] != &node) return false;
-        ++at;
-    }
-    for (Transformer* child : node.children)
-        if (auto* sub = dynamic_cast<Transformer3D*>(child))
-            if (!ListsNodes(*sub, list, at)) return false;
-    return true;
-}
-
-// The tree's nodes in depth-first order, from `kept` while it still lists
-// them.
+// The tree's nodes in depth-first order, gathered into `kept`, whose room
+// stays from one sizing to the next.
 const std::vector<Transformer3D*>& PoseNodes(Transformer3D* tree, std::vector<Transformer3D*>& kept)
 {
-    size_t at = 0;
-    if (tree ? ListsNodes(*tree, kept, at) && at == kept.size() : kept.empty()) return kept;
     kept.clear();
     if (tree) tree->CollectNodes(kept);
     return kept;
-}
-
-// Whether `clone` has the shape Transformer3D::CloneHierarchy gives a copy
-// of `node`: a node for each child that is neither an accessory nor another
-// kind, in order, all the way down.
-bool HasCloneShape(const Transformer3D& node, const Transformer3D& clone)
-{
-    size_t k = 0;
-    for (Transformer* child : node.children) {
-        const auto* sub = dynamic_cast<const Transformer3D*>(child);
-        if (!sub || sub->accessory) continue;
-        const auto* copy =
-            k < clone.children.size() ? dynamic_cast<const Transformer3D*>(clone.children[k]) : nullptr;
-        if (!copy || !HasCloneShape(*sub, *copy)) return false;
-        ++k;
-    }
-    return k == clone.children.size();
-}
-
-// What CloneHierarchy gives each copy, written into a clone of that shape;
-// a copy's local-change flag is whether its matrix is other than identity.
-void CopyIntoClone(const Transformer3D& node, Transformer3D& clone)
-{
-    clone.name = node.name;
-    clone.localMatrix = node.localMatrix;
-    clone.localChanged = !(node.localMatrix == Matrix4::Identity());
-    clone.sourceId = node.id;
-    size_t k = 0;
-    for (Transformer* child : node.children) {
-        const auto* sub = dynamic_cast<const Transformer3D*>(child);
-        if (sub && !sub->accessory) CopyIntoClone(*sub, *static_cast<Transformer3D*>(clone.children[k++]));
-    }
 }
 
 Matrix4 RotationPart(Matrix4 m)
@@ -385,8 +337,7 @@ bool Avatar::ApplyBodySizing()
 
     std::vector<Vector3>& bind = skin.bindPositions;
     std::fill(bind.begin(), bind.end(), Vector3());
-    // Kept between calls: the size morph sizes on every simulation step.
-    static std::vector<Vector3> placed;
+    std::vector<Vector3>& placed = sizing_.placed;
     for (size_t i = 0; i < bodySegments.size(); ++i) {
         ComputeSegmentRestPositions(i, placed);
         const BodySegment& segment = bodySegments[i];
@@ -434,8 +385,7 @@ bool Avatar::ApplyBodySizing()
 
 void Avatar::RefreshRestPose()
 {
-    if (root && restPose && HasCloneShape(*root, *restPose)) {
-        CopyIntoClone(*root, *restPose);
+    if (root && restPose && root->RefreshClone(*restPose)) {
         restPose->UpdateWorldMatrix();
         return;
     }

@@ -177,17 +177,19 @@ public:
                 if (e) e->Deselect();
     }
 
+    // Listed here and in the backing library.
+    void Add(T* element)
+    {
+        this->push_back(element);
+        if (linkedLibrary && linkedLibrary != this) linkedLibrary->push_back(element);
+    }
+
     ElementPointerLibrary* linkedLibrary = nullptr;
 
 private:
     static QString Field(const QStringList& fields, int index)
     {
         return index < fields.size() ? fields[index] : QString();
-    }
-    void Add(T* element)
-    {
-        this->push_back(element);
-        if (linkedLibrary && linkedLibrary != this) linkedLibrary->push_back(element);
     }
 };
 

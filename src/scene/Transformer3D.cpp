@@ -521,6 +521,25 @@ void Transformer3D::CloneChildrenInto(Transformer3D* clone)
     }
 }
 
+bool Transformer3D::RefreshClone(Transformer3D& clone)
+{
+    clone.name = name;
+    clone.localMatrix = localMatrix;
+    // As SetLocalMatrix leaves a new node.
+    clone.localChanged = !(localMatrix == Matrix4::Identity());
+    clone.sourceId = id;
+    size_t k = 0;
+    for (Transformer* child : children) {
+        auto* node = dynamic_cast<Transformer3D*>(child);
+        if (!node || node->accessory) continue;
+        auto* copy =
+            k < clone.children.size() ? dynamic_cast<Transformer3D*>(clone.children[k]) : nullptr;
+        if (!copy || !node->RefreshClone(*copy)) return false;
+        ++k;
+    }
+    return k == clone.children.size();
+}
+
 void Transformer3D::CloneHierarchy(Transformer3D*& clone)
 {
     clone = new Transformer3D(name);

@@ -77,6 +77,10 @@ public:
     static void CompareHierarchy(Transformer3D* a, Transformer3D* b, bool& same);
     void CopyLocalMatricesFrom(Transformer3D* source);
     void CloneHierarchy(Transformer3D*& clone);
+    // Writes into `clone`, made by CloneHierarchy earlier, what a new clone
+    // would hold, while its nodes still match this tree's; false, with the
+    // clone partly written, once they do not.
+    bool RefreshClone(Transformer3D& clone);
 
     bool localChanged = true;
     Matrix4 worldMatrix;

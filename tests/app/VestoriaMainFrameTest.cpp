@@ -1025,7 +1025,12 @@ TEST_F(MainFrameTest, TheBrowserTabsComeToTheFrontByOperation)
 TEST_F(MainFrameTest, TheTimelineFieldsShowAndEditThePlayRange)
 {
     AnimationController& motion = gLibrary.MainAnimation();
-    const unsigned keptRate = motion.framesPerSecond;
+    // Given back on every way out, a failed check's too.
+    struct Kept {
+        AnimationController& motion;
+        AnimationControllerStatus status = motion;
+        ~Kept() { static_cast<AnimationControllerStatus&>(motion) = status; }
+    } kept{motion};
     AnimationEditor& timeline = *W().animationEditor;
     QDoubleSpinBox* start = timeline.StartField();
     QDoubleSpinBox* end = timeline.EndField();
@@ -1096,5 +1101,4 @@ TEST_F(MainFrameTest, TheTimelineFieldsShowAndEditThePlayRange)
     ASSERT_EQ(boxes.Shown().size(), 3u);
     EXPECT_DOUBLE_EQ(end->value(), 3.25);
     EXPECT_FLOAT_EQ(motion.endTime, 3.25f);
-    motion.framesPerSecond = keptRate;
 }

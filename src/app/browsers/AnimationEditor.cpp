@@ -154,7 +154,6 @@ void AnimationEditor::RefreshRange()
     }
     // Not from a field: a start after the end is left for the user's edit.
     OnAdjustStartAndEndValue();
-    if (isVisible()) repaint();
 }
 
 void AnimationEditor::OnChangeDisplayMode(const QString&)

@@ -45,9 +45,7 @@ public:
             !(store->ownsElements || (store->linkedLibrary && store->linkedLibrary->ownsElements)))
             return;
         ElementType* element = store->CreateElement();
-        if (store->linkedLibrary && store->linkedLibrary != store)
-            store->linkedLibrary->push_back(element);
-        store->push_back(element);
+        store->Add(element);
         store->DeselectAllEntries();
         ++element->referenceCount;
         element->UpdateThumbnail();

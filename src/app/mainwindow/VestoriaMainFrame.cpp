@@ -215,8 +215,9 @@ void Vestoria::ShowAvatarChange()
 void Vestoria::RefreshTimeline()
 {
     if (!animationEditor) return;
-    if (animationEditor->isVisible()) animationEditor->repaint();
+    // Runs on every played step: one paint, with the fields already set.
     animationEditor->RefreshRange();
+    if (animationEditor->isVisible()) animationEditor->repaint();
 }
 
 // The object browser and the property editor are docks of their own here:

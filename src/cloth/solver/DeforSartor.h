@@ -240,8 +240,10 @@ public:
     void InitializeSystem(bool gravityOn);
     // q := A v for every cloth vertex that is not held.
     void MultiplySystemMatrix(const Vector3* v);
-    // Mode 0 a fixed iteration count, 1 a relative tolerance.
-    void SolveConjugateGradient(int iterationCount, float tolerance, int mode);
+    // Mode 0 a fixed iteration count, 1 a relative tolerance. The step's
+    // main solve judges the thread team (SolverTeam); a recheck's does not.
+    void SolveConjugateGradient(int iterationCount, float tolerance, int mode,
+                                bool judgesTeam = false);
     // Positions and velocities from the solved displacements.
     void Integrate();
     // Residual force b - A x, then the Coulomb stick, slide and release tests.

@@ -33,9 +33,9 @@ void DeforSartor::Step(int mode)
     phaseTimes[0] = phaseTimer.Lap();
 
     if (cgFinishCondition == 0)
-        SolveConjugateGradient(cgIterationCount, 0.0f, 0);
+        SolveConjugateGradient(cgIterationCount, 0.0f, 0, true);
     else
-        SolveConjugateGradient(0, cgResidual, 1);
+        SolveConjugateGradient(0, cgResidual, 1, true);
     Integrate();
     UpdateContactStates();
     const int64_t N = vertexCount;

@@ -24,7 +24,8 @@ void DeforSartor::MultiplySystemMatrix(const Vector3* v)
     }
 }
 
-void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, int mode)
+void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, int mode,
+                                         bool judgesTeam)
 {
     const uint32_t n = uint32_t(clothVertexCount);
     const uint32_t N = vertexCount;
@@ -44,6 +45,8 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
     int iterations = 0;
     int team = 1;
     const auto start = std::chrono::steady_clock::now();
+    // A team of one has nothing to judge, and the usage is a file read.
+    const bool measure = judgesTeam && solverTeam.adapts && RunsInParallel();
 
     auto sum = [](const PartialSum* partial, int64_t count) {
         float s = 0.0f;
@@ -56,7 +59,7 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
 #pragma omp parallel if (RunsInParallel())
     {
         // Which threads shared their CPU with another process (SolverTeam).
-        const ThreadUsage usage = ThreadUsage::Now();
+        const ThreadUsage usage = measure ? ThreadUsage::Now() : ThreadUsage();
 #pragma omp for schedule(static)
         for (int64_t i = 0; i < int64_t(n); ++i)
             if (!IsHeld(uint32_t(i)))
@@ -136,7 +139,7 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
             ++i;
             if (delta < delta0 * 1e-7f) break;
         }
-        solverTeam.Record(omp_get_thread_num(), ThreadUsage::Now() - usage);
+        if (measure) solverTeam.Record(omp_get_thread_num(), ThreadUsage::Now() - usage);
 #pragma omp master
         {
             iterations = i;
@@ -144,8 +147,9 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
         }
     }
     lastIterationCount = iterations;
-    solverTeam.Finish(
-        team, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (measure)
+        solverTeam.Finish(
+            team, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
 } // namespace Sartorine
