@@ -49,11 +49,12 @@ int SuffixNumber(const QString& name, int at)
     return ok ? value : -1;
 }
 
-void CollectNodeNames(const Transformer* node, std::vector<QString>& out)
+template <typename Visit>
+void ForEachNodeName(const Transformer* node, const Visit& visit)
 {
     if (!node) return;
-    out.push_back(node->name);
-    for (const Transformer* child : node->children) CollectNodeNames(child, out);
+    visit(node->name);
+    for (const Transformer* child : node->children) ForEachNodeName(child, visit);
 }
 
 } // namespace
@@ -86,7 +87,7 @@ QString PatternEditor::MakeUniqueName(const QString& name, const std::vector<QSt
 {
     QString base = name.left(FindNumberSuffix(name));
     const QString underscored = base + QLatin1Char('_');
-    bool found = false, underscoreForm = false;
+    bool underscoreForm = false;
     int highestAny = -1, highestPlain = -1;
     const auto consider = [&](const QString& other) {
         const int at = FindNumberSuffix(other);
@@ -94,7 +95,6 @@ QString PatternEditor::MakeUniqueName(const QString& name, const std::vector<QSt
         const bool plain = b == base;
         if (!plain && b != underscored) return;
         const int n = SuffixNumber(other, at);
-        found = true;
         highestAny = std::max(highestAny, n);
         if (plain) highestPlain = std::max(highestPlain, n);
         else underscoreForm = true;
@@ -108,14 +108,10 @@ QString PatternEditor::MakeUniqueName(const QString& name, const std::vector<QSt
             for (PrintTexture* print : *pattern->printTextures)
                 if (print) consider(print->name);
     }
-    if (Avatar* avatar = CurrentAvatar(); avatar && avatar->root) {
-        std::vector<QString> nodeNames;
-        CollectNodeNames(avatar->root, nodeNames);
-        for (const QString& n : nodeNames) consider(n);
-    }
+    if (Avatar* avatar = CurrentAvatar(); avatar && avatar->root) ForEachNodeName(avatar->root, consider);
     for (const QString& n : chosenNames) consider(n);
 
-    QString number = found && highestAny != -1 ? QString::number(highestAny + 1) : QStringLiteral("_1");
+    QString number = highestAny != -1 ? QString::number(highestAny + 1) : QStringLiteral("_1");
     if (highestPlain != -1) number = QString::number(highestPlain + 1);
     else if (underscoreForm) base = underscored;
     return base + number;

@@ -178,12 +178,15 @@ void PatternEditor::CopySelection()
     std::vector<Pattern*> copies;
     for (Pattern* pattern : patterns) {
         if (dynamic_cast<CurvedPattern*>(pattern)) continue;
-        if (pattern->printTextures)
-            for (PrintTexture* print : *pattern->printTextures)
-                if (print && print->IsSelected())
-                    copiedPrintTextures.push_back(
-                        Baked(new PrintTexture(*print, Vector2(), nullptr), *print));
-        if (!pattern->IsEntirelySelected(true)) continue;
+        if (!pattern->IsEntirelySelected(true)) {
+            // A pattern copied whole brings its prints; only the others' go alone.
+            if (pattern->printTextures)
+                for (PrintTexture* print : *pattern->printTextures)
+                    if (print && print->IsSelected())
+                        copiedPrintTextures.push_back(
+                            Baked(new PrintTexture(*print, Vector2(), nullptr), *print));
+            continue;
+        }
         sources.push_back(pattern);
         copies.push_back(new Pattern(*pattern, false, Vector2(), true, false, true, 0));
         copiedPatterns.push_back(copies.back());

@@ -141,8 +141,10 @@ TEST_F(PatternClipboard, PatternPastesWithItsPrint)
     editor.ClearUndoStack();
     source->SelectAllPointsAndLines();
     print->SelectAllPointsAndLines();
+    ASSERT_TRUE(print->IsSelected());
     editor.CopySelection();
     ASSERT_EQ(editor.copiedPatterns.size(), 1u);
+    EXPECT_TRUE(editor.copiedPrintTextures.empty()) << "the print comes with its pattern only";
     Pattern* copied = editor.copiedPatterns[0];
     ASSERT_TRUE(copied->printTextures);
     ASSERT_EQ(copied->printTextures->size(), 1u);
@@ -241,7 +243,7 @@ TEST_F(PatternClipboard, PastedTwinsAreLinkedLikeTheirSources)
 
 // A print selected on its own is copied baked into the window's frame and
 // pasted into the pattern under the click, moved by the paste offset; its
-// image is centred on it again at the source's size.
+// image is centred on it again at the shared texture's size.
 TEST_F(PatternClipboard, SelectedPrintPastesOntoThePatternUnderTheClick)
 {
     Pattern* source = GarmentPattern(0, 0);
@@ -296,14 +298,13 @@ TEST_F(PatternClipboard, SelectedPrintPastesOntoThePatternUnderTheClick)
     EXPECT_EQ(FrontTexture(pasted), texture);
     EXPECT_NEAR(WorldCentre(pasted).x, 350.0f, 1e-3f);
     EXPECT_NEAR(WorldCentre(pasted).y, 40.0f, 1e-3f);
-    // Re-centred at the size it was made with, grain 0; the shared image
-    // keeps the source's size.
+    // Re-centred at the size the shared image keeps, grain 0.
     EXPECT_EQ(pasted->grainAngle, 0.0f);
     EXPECT_EQ(texture->sizeU, 80.0f);
     EXPECT_EQ(texture->sizeV, 60.0f);
     const Vector2 local = TransformPoint2D(pasted->GetInverseWorldMatrix(), Vector2(350, 40));
-    EXPECT_NEAR(pasted->textureOffset.x, local.x - 20.0f, 1e-3f);
-    EXPECT_NEAR(pasted->textureOffset.y, local.y - 10.0f, 1e-3f);
+    EXPECT_NEAR(pasted->textureOffset.x, local.x - 40.0f, 1e-3f);
+    EXPECT_NEAR(pasted->textureOffset.y, local.y - 30.0f, 1e-3f);
     EXPECT_EQ(pasted->name, print->name + "_1");
     // The source print is left as it was.
     ASSERT_EQ(source->printTextures->size(), 1u);
@@ -391,6 +392,31 @@ TEST_F(PatternClipboard, InnerShapePastesMirroredIntoTheClickedPattern)
     EXPECT_EQ(source->innerShapes.size(), 1u);
     editor.Undo();
     EXPECT_TRUE(target->innerShapes.empty());
+}
+
+// After the texture tool rescaled a print's image, a copy centres the image
+// at the size the shared texture keeps; the source and its texture are left
+// as they were.
+TEST_F(PatternClipboard, RescaledPrintCopiesCentredAtItsKeptSize)
+{
+    Pattern* source = GarmentPattern(0, 0);
+    source->Shape2D::Translate(Vector2(10, 0));
+    PrintTexture* print = TexturedPrint(source, Vector2(50, 50));
+    texture->sizeU = 90.0f;
+    texture->sizeV = 70.0f;
+    ASSERT_NE(print->initialSize.x, texture->sizeU);
+
+    PrintTexture copy(*print, Vector2(5, 7), nullptr);
+    EXPECT_EQ(FrontTexture(&copy), texture);
+    EXPECT_EQ(texture->sizeU, 90.0f);
+    EXPECT_EQ(texture->sizeV, 70.0f);
+    EXPECT_EQ(copy.grainAngle, 0.0f);
+    const Vector2 centre = TransformPoint2D(copy.GetInverseWorldMatrix(), WorldCentre(&copy));
+    EXPECT_NEAR(copy.textureOffset.x, centre.x - 45.0f, 1e-3f);
+    EXPECT_NEAR(copy.textureOffset.y, centre.y - 35.0f, 1e-3f);
+    EXPECT_EQ(print->grainAngle, 15.0f);
+    EXPECT_EQ(print->textureOffset.x, 3.0f);
+    EXPECT_EQ(print->textureOffset.y, 4.0f);
 }
 
 // The reset of a print's image: the size it was made with, else the

@@ -94,7 +94,7 @@ Pattern::Pattern(Pattern& source, bool mirror, const Vector2& shift, bool copyMe
             copy->CopyFrom(*shape, false, Vector2(), nullptr, linked);
             innerShapes.push_back(copy);
         } else if (auto* print = dynamic_cast<PrintTexture*>(shape); print && shape->kind == KindPrintTexture) {
-            auto* printCopy = new PrintTexture(*print, Matrix3::Identity());
+            auto* printCopy = new PrintTexture(*print);
             printTextures->push_back(printCopy);
             copy = printCopy;
         } else {

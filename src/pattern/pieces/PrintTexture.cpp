@@ -33,20 +33,20 @@ PrintTexture::PrintTexture(PrintTexture& source, const Vector2& offset, Transfor
 {
     Shape2D::CopyFrom(source, false, offset, frameShape, false);
     CopyPrintValues(source);
-    const Vector2 size = GetFabric() ? GetFabric()->GetFaceTextureSize(0) : Vector2(1.0f, 1.0f);
+    // The textures are shared with the source, so the copy keeps their size
+    // and only its own offset is centred again.
     Material* front = GetMaterial(0);
-    if (Texture* texture = front ? front->FindTextureByType(0) : nullptr) ResetTextureTransform(0, texture);
-    // The textures are shared: the reset sized the source's image too.
-    SetFaceTextureSize(0, size);
+    Fabric* f = GetFabric();
+    if (f && f->front && front && front->FindTextureByType(0)) {
+        grainAngle = 0.0f;
+        CentreImage(*f);
+    }
     ComputeMeshTextureCoordinates();
 }
 
-PrintTexture::PrintTexture(PrintTexture& source, const Matrix3& transform)
-    : FabricShape2D(0, 1, 0)
+PrintTexture::PrintTexture(PrintTexture& source) : FabricShape2D(0, 1, 0)
 {
     Shape2D::CopyFrom(source, false, Vector2(), nullptr, false);
-    TransformPoints(transform);
-    UpdateGeometry(false);
     CopyPrintValues(source);
     // A fresh copy has no render shape yet, so only its coordinates follow.
     Material* front = GetMaterial(0);
@@ -69,7 +69,6 @@ void PrintTexture::CopyPrintValues(PrintTexture& source)
         ST_ASSERT(false);
         return;
     }
-    SetFaceTextureSize(0, from->GetFaceTextureSize(0));
     textureOffset = source.textureOffset;
     grainAngle = ReduceGrainAngle(source.grainAngle);
     to->CopyFrom(*from, false);
@@ -89,8 +88,13 @@ void PrintTexture::ResetTextureTransform(int face, Texture* texture)
         size = Vector2(width, height);
     // A read print whose image has no resolution keeps the size it has.
     if (size.x != 0.0f || size.y != 0.0f) f->SetFaceTextureSize(face, size);
+    CentreImage(*f);
+}
+
+void PrintTexture::CentreImage(Fabric& f)
+{
     UpdateBoundingBox(false);
-    const Vector2 frontSize = f->GetFaceTextureSize(0);
+    const Vector2 frontSize = f.GetFaceTextureSize(0);
     textureOffset = TransformPoint2D(GetInverseWorldMatrix(), Box.Centre()) -
                     Vector2(frontSize.x * 0.5f, frontSize.y * 0.5f);
 }

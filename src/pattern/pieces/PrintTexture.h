@@ -33,11 +33,12 @@ public:
     PrintTexture(Transformer2D* owner, float width, float height, const Vector2& centre);
     // A copy moved by the world offset; with a frame shape it keeps its
     // world place once attached under the frame. It shares the source's
-    // textures; the image is centred on the copy again at the source's size.
+    // textures (left untouched); grain angle 0 and the image centred on the
+    // copy at the source's texture size.
     PrintTexture(PrintTexture& source, const Vector2& offset, Transformer2D* frameShape);
-    // The copy a whole pattern's copy makes: the outline mapped by the
-    // matrix, the image placed exactly as on the source.
-    PrintTexture(PrintTexture& source, const Matrix3& transform);
+    // The copy a whole pattern's copy makes: the image placed exactly as on
+    // the source.
+    explicit PrintTexture(PrintTexture& source);
     ~PrintTexture() override;
 
     void InitDefaults();
@@ -81,6 +82,9 @@ public:
 private:
     // What both copies take from the source after its outline.
     void CopyPrintValues(PrintTexture& source);
+    // The box updated and the offset set so the image at the front face's
+    // texture size is centred on the print.
+    void CentreImage(Fabric& f);
 };
 
 class PrintTextureList : public TransformerVector<PrintTexture*> {
