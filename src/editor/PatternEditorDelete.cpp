@@ -94,8 +94,6 @@ public:
         AppendGone(held.basePolylines, itemsBefore_.basePolylines, editor_.basePolylines);
         for (Pattern* p : held.patterns) ++p->referenceCount;
         for (SeamLinePair* p : held.seamLinePairs) ++p->referenceCount;
-        // The placement tool's gesture must not outlive its piece.
-        if (editor_.placementAction) editor_.placementAction->ForgetPatterns(held.patterns);
 
         SymmetricPairs links;
         for (Pattern* p : held.patterns)
@@ -292,6 +290,8 @@ bool PatternEditor::DeleteSelection()
     const bool changed = !removal.patterns.empty() || !pipingsGone.empty() ||
                          TakesSomething(removal.patternSnapshots, removal.shapeSnapshots);
     ForgetPickedPairs(seamLinePairs, removal.pairs);
+    // The placement tool's gesture must not outlive its piece.
+    if (placementAction) placementAction->ForgetPatterns(removal.patterns);
     std::vector<UndoPatternAndShape>& patternSnapshots = removal.patternSnapshots;
     std::vector<ShapeGeometrySnapshot>& shapeSnapshots = removal.shapeSnapshots;
     if (!changed) {
@@ -347,6 +347,11 @@ void PatternEditor::DeletePatternWithUndo(Pattern* pattern)
     RemoveOrphanBasePolylines();
     ForgetPickedPairs(seamLinePairs, removedPairs);
     removedPairs.Clear(false);
+    if (placementAction) {
+        PatternList gone;
+        gone.push_back(pattern);
+        placementAction->ForgetPatterns(gone);
+    }
     pattern->renderShapeId = 0;
     step.Record({}, {});
 }

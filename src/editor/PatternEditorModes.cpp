@@ -167,7 +167,11 @@ GarmentStore* PatternEditor::OwnStore()
 void PatternEditor::ResetEditState()
 {
     Editor2D::ResetEditState();
-    if (placementAction) placementAction->DropGesture();
+    if (placementAction) {
+        placementAction->DropGesture();
+        // An undo or redo may have moved the selected pieces on the fabric.
+        placementAction->FitSelectionBox();
+    }
     seamLinePairs.pickedPair = nullptr;
     seamLinePairs.pickedLine = nullptr;
     sewingClicks = 0;

@@ -189,6 +189,8 @@ void PlacementOnFabricAction::CollectSelectedFabricPatterns(PatternList& out) co
 Pattern* PlacementOnFabricAction::PickPattern(const Vector2& position)
 {
     CollectFabricPatterns(*fabricPatterns);
+    // The selection may have changed outside this tool (another view).
+    if (!IsFittedSelection()) FitSelectionBox();
     for (int i = fabricPatterns->Count() - 1; i >= 0; --i) {
         Pattern* pattern = (*fabricPatterns)[size_t(i)];
         selectionBox.handleUnderMouse = -1;
@@ -248,6 +250,7 @@ void PlacementOnFabricAction::MousePress(const Vector2& point, bool doubleClick,
                                    return true;
                                }),
                 after.end());
+    FitSelectionBox();
     if (!IsSameSelection(before, after)) {
         editor->AddSelectionStep(before, after);
         return;
@@ -298,9 +301,10 @@ void PlacementOnFabricAction::MouseRelease(const Vector2& point, const Vector2& 
             UpdateHover(point, cursorKind);
         else if (boxSelecting)
             SelectInBox(shiftHeld);
-        editor->EndEditingGesture();
+        editor->EndEditingGesture(); // drops the gesture too
+    } else {
+        DropGesture();
     }
-    DropGesture();
     if (MainFrameBase* frame = MainFrame()) {
         if (View2DBase* view = frame->GetView2D()) view->RequestRedraw();
         if (View3DBase* view = frame->GetView3D()) view->RequestRedraw(false);
@@ -364,6 +368,7 @@ void PlacementOnFabricAction::ApplyDrag()
     std::vector<int> faces(shapes.size(), 0);
     editor->AddTextureTransformStep(std::move(shapes), std::move(offsets), std::move(sizes),
                                     std::move(angles), std::move(faces));
+    FitSelectionBox(); // the pieces moved on the fabric
 }
 
 void PlacementOnFabricAction::BuildPreviewShapes()
@@ -413,6 +418,7 @@ void PlacementOnFabricAction::SelectInBox(bool additive)
         }
     }
     editor->CollectDocumentSelection(after);
+    FitSelectionBox();
     if (!IsSameSelection(before, after)) editor->AddSelectionStep(before, after);
 }
 
@@ -429,13 +435,11 @@ void PlacementOnFabricAction::Draw()
     DrawFabricTiles(CurrentFabric());
     fabricPatterns->DrawFabricTextures();
     for (Shape2D* shape : previewShapes) shape->Draw(8, 0, Vector3(1.0f, 0.0f, 0.0f));
-    selectedPatterns->Clear(false);
-    for (Pattern* pattern : *fabricPatterns)
-        if (pattern->selected) selectedPatterns->push_back(pattern);
-    if (!selectedPatterns->empty()) {
-        selectionBox.Fit(*selectedPatterns);
+    // A selection made where the tool does not see it (another view, the
+    // browser) still gets its box; otherwise the box is drawn as fitted.
+    if (!IsFittedSelection()) FitSelectionBox();
+    if (!selectedPatterns->empty())
         selectionBox.Draw(editor->EditingCamera(), Vector3(0.0f, 0.0f, 0.0f), 1.0f);
-    }
     if (boxSelecting) DrawSelectionBox();
     if (pickedPattern && !editor->DragGuide().empty()) DrawConstraintGuide();
 }
@@ -518,6 +522,27 @@ void PlacementOnFabricAction::DropGesture()
 void PlacementOnFabricAction::ForgetPatterns(const PatternList& gone)
 {
     if (gone.Contains(pickedPattern) || gone.Contains(hoveredPattern)) DropGesture();
+    FitSelectionBox();
+}
+
+void PlacementOnFabricAction::FitSelectionBox()
+{
+    CollectFabricPatterns(*fabricPatterns);
+    selectedPatterns->Clear(false);
+    for (Pattern* pattern : *fabricPatterns)
+        if (pattern->selected) selectedPatterns->push_back(pattern);
+    selectionBox.Fit(*selectedPatterns);
+}
+
+bool PlacementOnFabricAction::IsFittedSelection() const
+{
+    size_t next = 0;
+    for (Pattern* pattern : *fabricPatterns) {
+        if (!pattern->selected) continue;
+        if (next >= selectedPatterns->size() || (*selectedPatterns)[next] != pattern) return false;
+        ++next;
+    }
+    return next == selectedPatterns->size();
 }
 
 } // namespace Sartorine

@@ -108,6 +108,9 @@ public:
     void DropGesture();
     // The same when the picked or hovered piece is among the patterns.
     void ForgetPatterns(const PatternList& gone);
+    // The box around the fabric's selected pieces, refitted wherever the
+    // selection or those pieces change, so the mouse never waits for a paint.
+    void FitSelectionBox();
 
     static constexpr int kRotateCursor = 10;
     static constexpr int kBoxCursor = 13;
@@ -135,6 +138,9 @@ private:
     Vector2 DragOffset(bool shift) const;
     // Moves or turns the selected pieces' textures by the drag; one step.
     void ApplyDrag();
+    // Whether the fabric's selected pieces (fabricPatterns as last
+    // collected) are still those the box was fitted to.
+    bool IsFittedSelection() const;
 
     // Kept between mouse events so that picking allocates nothing.
     std::unique_ptr<PatternList> fabricPatterns;

@@ -191,10 +191,7 @@ TEST_F(PlacementOnFabric, PicksTheTopPieceOfTheFabricOrASelectedPiecesHandle)
     EXPECT_EQ(tool.PickPattern({0, 99}), nullptr);
     EXPECT_EQ(tool.PickPattern({150, 0}), nullptr);
 
-    big->selected = true;
-    PatternList selected;
-    tool.CollectSelectedFabricPatterns(selected);
-    tool.selectionBox.Fit(selected);
+    big->selected = true; // outside the tool: picking itself fits the box
     struct Case {
         Vector2 position;
         Pattern* picked;
@@ -289,12 +286,15 @@ protected:
     }
     void Release(const Vector2& at, int keys = 0) { mouse.Release(at, keys); }
     void Drag(const Vector2& from, const Vector2& to, int keys = 0) { mouse.Drag(from, to, keys); }
-    // The drawing fits the box the handle hangs from; no drawing here.
-    void FitBoxAsDrawn()
+    // The lowest and highest corners of the points.
+    static std::pair<Vector2, Vector2> BoxOf(const std::vector<Vector2>& points)
     {
-        PatternList selected;
-        tool->CollectSelectedFabricPatterns(selected);
-        tool->selectionBox.Fit(selected);
+        Vector2 low = points.front(), high = points.front();
+        for (const Vector2& p : points) {
+            low = Vector2(std::min(low.x, p.x), std::min(low.y, p.y));
+            high = Vector2(std::max(high.x, p.x), std::max(high.y, p.y));
+        }
+        return {low, high};
     }
     static std::vector<Vector2> OnFabric(Pattern* p)
     {
@@ -424,11 +424,12 @@ TEST_F(PlacementDrag, TheHandleTurnsTheSelectedPiecesAboutTheSelectionsCentre)
         SCOPED_TRACE(c.mouseAngle);
         left->Select();
         right->Select();
-        FitBoxAsDrawn();
-        const BoundingRectangleForPlacementOnFabric& box = tool->selectionBox;
-        const Vector2 centre((box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2);
-        const Vector2 handle(centre.x, box.maxY + 50);
         const std::vector<Vector2> leftBefore = OnFabric(left), rightBefore = OnFabric(right);
+        std::vector<Vector2> both = leftBefore;
+        both.insert(both.end(), rightBefore.begin(), rightBefore.end());
+        const auto box = BoxOf(both);
+        const Vector2 centre = (box.first + box.second) * 0.5f;
+        const Vector2 handle(centre.x, box.second.y + 50);
         const int selections = Records("UnReSelection");
 
         Press(handle, c.keys);
@@ -560,6 +561,41 @@ TEST_F(PlacementDrag, ADeletedPieceLeavesNoPickBehind)
     ASSERT_EQ(tool->hoveredPattern, piece);
     editor.ResetEditState();
     EXPECT_EQ(tool->hoveredPattern, nullptr);
+}
+
+// No paint between the mouse events: the press that selects a piece fits
+// the box its handle hangs from, and the turn refits it for the next press.
+TEST_F(PlacementDrag, APieceJustSelectedTurnsByItsHandleBeforeAnyPaint)
+{
+    Pattern* piece = Piece(denim, 0, 100);
+    Pattern* other = Piece(denim, 300, 40);
+    other->textureOffset = other->textureOffset + Vector2(300, 0);
+    // A turn of 45 degrees about the handle's box centre, twice.
+    for (int turn = 0; turn < 2; ++turn) {
+        SCOPED_TRACE(turn);
+        Press({0, 0});
+        Release({0, 0});
+        ASSERT_TRUE(piece->selected);
+        ASSERT_FALSE(other->selected);
+        const std::vector<Vector2> before = OnFabric(piece);
+        const auto box = BoxOf(before);
+        const Vector2 centre = (box.first + box.second) * 0.5f;
+        const Vector2 handle(centre.x, box.second.y + 50);
+        Press(handle);
+        EXPECT_EQ(tool->selectionBox.handleAtPress, 8);
+        EXPECT_EQ(cursor, PlacementOnFabricAction::kRotateCursor);
+        const float r = (handle - centre).Length();
+        const Vector2 to = centre + Vector2(-r * std::sqrt(0.5f), r * std::sqrt(0.5f));
+        Move(to);
+        Release(to);
+        std::vector<Vector2> turned = before;
+        for (Vector2& p : turned) {
+            const Vector2 d = (p - centre) * std::sqrt(0.5f);
+            p = centre + Vector2(d.x - d.y, d.x + d.y);
+        }
+        ExpectNear(OnFabric(piece), turned);
+    }
+    EXPECT_EQ(Records("UnReTransformTextureAndGrainLine"), 2);
 }
 
 TEST(PlacementTiles, WholeTilesCoverUpTo10000Millimetres)
