@@ -31,6 +31,7 @@
 #include "sewing/Piping.h"
 #include "pattern/pieces/PipingPattern.h"
 #include "support/DocumentFixture.h"
+#include "support/KeptAnimationStatus.h"
 #include "support/RecordingFrame.h"
 #include "support/SkinnedBody.h"
 #include "support/TestSeams.h"
@@ -1025,12 +1026,7 @@ TEST_F(MainFrameTest, TheBrowserTabsComeToTheFrontByOperation)
 TEST_F(MainFrameTest, TheTimelineFieldsShowAndEditThePlayRange)
 {
     AnimationController& motion = gLibrary.MainAnimation();
-    // Given back on every way out, a failed check's too.
-    struct Kept {
-        AnimationController& motion;
-        AnimationControllerStatus status = motion;
-        ~Kept() { static_cast<AnimationControllerStatus&>(motion) = status; }
-    } kept{motion};
+    const VstTest::KeptAnimationStatus kept(motion);
     AnimationEditor& timeline = *W().animationEditor;
     QDoubleSpinBox* start = timeline.StartField();
     QDoubleSpinBox* end = timeline.EndField();

@@ -20,6 +20,7 @@
 #include "avatar/AnimationController.h"
 #include "document/Library.h"
 #include "editor/SketchEditor.h"
+#include "support/KeptAnimationStatus.h"
 #include "support/PixelNear.h"
 #include "support/TestSeams.h"
 #include "view/QtView3D.h"
@@ -230,11 +231,7 @@ TEST_F(ModesGL, SketchThumbnailsAreThePicturesOfThe3DWindow)
 TEST_F(ModesGL, TheTimelineFieldsShowThePlayRange)
 {
     AnimationController& motion = gLibrary.MainAnimation();
-    struct Kept {
-        AnimationController& motion;
-        AnimationControllerStatus status = motion;
-        ~Kept() { static_cast<AnimationControllerStatus&>(motion) = status; }
-    } kept{motion};
+    const VstTest::KeptAnimationStatus kept(motion);
     motion.startTime = motion.endTime = -1.0f;
     motion.framesPerSecond = 30;
     QTest::mouseClick(Bar().animationButton, Qt::LeftButton);

@@ -11,7 +11,6 @@
 #include "app/widgets/STMainDockWidget.h"
 #include "app/properties/PropertyEditorUtil.h"
 #include "app/widgets/STDockWidget.h"
-#include "avatar/Arrangement.h"
 #include "cloth/ClothController.h"
 #include "core/Element.h"
 #include "core/frame/View2DBase.h"
@@ -177,9 +176,8 @@ void Vestoria::OnClearAvatar()
     // along so the saved state still matches its record.
     if (PatternEditor* editor = gLibrary.GetPatternEditor())
         editor->DeleteAvatarUndoRecords(editor->lastSyncUndoIndex, editor->savedUndoIndex);
-    // No undo of an arrangement change is pending any more.
-    for (Arrangement* point : gLibrary.arrangements)
-        if (point) point->forceUpdate = 0;
+    // The arrangement points' pending updates went with them: the unload
+    // deletes the points.
     ResetAvatarEditor();
     ShowAvatarChange();
 }

@@ -50,6 +50,15 @@ using FK = MainFrameBase::FileKind;
 constexpr int kGeneral = int(FK::AsPicked);
 constexpr const char kBusyLine[] = "!!!LoadFileOfKind is already at work\n";
 
+// The end of every open: what was read may bring or take sketch layers, so
+// none stays current; both views show the result.
+void ShowOpened(Vestoria& window)
+{
+    window.UnselectAllSketches();
+    if (View2DBase* view = window.GetView2D()) view->RequestRedraw();
+    if (View3DBase* view = window.GetView3D()) view->RequestRedraw(false);
+}
+
 // Kinds whose open takes the garment's place, so the unsaved one is offered
 // for saving first.
 bool ReplacesGarment(int kind, bool add)
@@ -157,10 +166,7 @@ void Vestoria::OpenFileOfKind(int kind, int add, int update)
     LoadFileOfKind(kind, add, settings, folder, filter, QString(), update);
     m_isAddingFile = false;
     ResetViewInteraction();
-    // What was read may bring or take sketch layers: none stays current.
-    UnselectAllSketches();
-    if (View2DBase* view = GetView2D()) view->RequestRedraw();
-    if (View3DBase* view = GetView3D()) view->RequestRedraw(false);
+    ShowOpened(*this);
 }
 
 bool Vestoria::RefusedWhileOpening()
@@ -200,9 +206,7 @@ bool Vestoria::OpenFilePath(const QString& path)
     GetDirectoryWithSlash(path, folder);
     ResetViewInteraction();
     OpenByPath(settings, folder, path, false);
-    UnselectAllSketches();
-    if (View2DBase* view = GetView2D()) view->RequestRedraw();
-    if (View3DBase* view = GetView3D()) view->RequestRedraw(false);
+    ShowOpened(*this);
     m_isFileOpenProgress = false;
     return true;
 }
@@ -213,9 +217,7 @@ void Vestoria::OpenFile(const QString& path, bool update)
     m_isFileOpenProgress = true;
     QSettings settings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Path"));
     OpenByPath(settings, GetFolderWithSlash(path), path, update);
-    UnselectAllSketches();
-    if (View2DBase* view = GetView2D()) view->RequestRedraw();
-    if (View3DBase* view = GetView3D()) view->RequestRedraw(false);
+    ShowOpened(*this);
     m_isFileOpenProgress = false;
 }
 
@@ -224,9 +226,7 @@ void Vestoria::AddFileOfKind(int kind, const QString& path, bool update)
     QSettings settings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Path"));
     LoadFileOfKind(kind, true, settings, QString(), QString(), path, update);
     ResetViewInteraction();
-    UnselectAllSketches();
-    if (View2DBase* view = GetView2D()) view->RequestRedraw();
-    if (View3DBase* view = GetView3D()) view->RequestRedraw(false);
+    ShowOpened(*this);
 }
 
 bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString folder,
