@@ -302,7 +302,8 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending)
 
 #pragma omp parallel if (RunsInParallel())
     {
-#pragma omp for schedule(static)
+        // Triangles and wings write their own slots: one barrier after both.
+#pragma omp for schedule(static) nowait
         for (int64_t t = 0; t < int64_t(T); ++t) ComputeTriangleElement(uint32_t(t));
 #pragma omp for schedule(static)
         for (int64_t w = 0; w < int64_t(W); ++w) {
