@@ -83,7 +83,12 @@ void DeforSartor::InitializeSystem(bool gravityOn)
         b += (v * 4.0f - previousVelocities[i]) * ((0.5f / h) * m);
         rightHandSide[i] = b;
     }
-    for (int32_t j = 0; j < clothTriangleCount; ++j) {
+    // Pressure is rare: looked for in parallel, applied in triangle order.
+    bool pressed = false;
+#pragma omp parallel for schedule(static) reduction(|| : pressed) if (RunsInParallel())
+    for (int32_t j = 0; j < clothTriangleCount; ++j)
+        if (triangles[j].pressure * triangles[j].restArea != 0.0f) pressed = true;
+    for (int32_t j = 0; pressed && j < clothTriangleCount; ++j) {
         const float p = triangles[j].pressure * triangles[j].restArea;
         if (p == 0.0f) continue;
         const Vector3 f = faceNormals[j] * p;
