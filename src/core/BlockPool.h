@@ -27,11 +27,10 @@ public:
     static void* Take(size_t size)
     {
 #ifndef VST_BLOCK_POOL_OFF
-        if (size == Size) {
-            Blocks& b = Get();
-            if (b.free.empty()) AddSlab(b);
-            void* p = b.free.back();
-            b.free.pop_back();
+        if (Blocks* b = size == Size ? Get() : nullptr) {
+            if (b->free.empty()) AddSlab(*b);
+            void* p = b->free.back();
+            b->free.pop_back();
             return p;
         }
 #endif
@@ -42,9 +41,16 @@ public:
     {
         if (!p) return;
 #ifndef VST_BLOCK_POOL_OFF
-        // Room for every slab block is reserved: this cannot throw.
         if (size == Size) {
-            Get().free.push_back(p);
+            // Room for every block of this thread's slabs is reserved. A
+            // block that still finds none (one of another thread's) is
+            // dropped: it may lie inside a slab, so never goes to the heap.
+            Blocks* b = Get();
+            if (!b) return;
+            try {
+                b->free.push_back(p);
+            } catch (...) {
+            }
             return;
         }
 #endif
@@ -65,10 +71,10 @@ private:
 
     // Never destroyed: objects deleted during the program's exit still find
     // it.
-    static Blocks& Get()
+    static Blocks* Get() noexcept
     {
-        thread_local Blocks* blocks = new Blocks;
-        return *blocks;
+        thread_local Blocks* blocks = new (std::nothrow) Blocks;
+        return blocks;
     }
 
     // Listed so that the last pushed, handed out first, is the lowest.
@@ -76,7 +82,8 @@ private:
     {
         b.free.reserve(b.total + kSlabBlocks);
         b.slabs.reserve(b.slabs.size() + 1);
-        char* slab = static_cast<char*>(::operator new(kStride * kSlabBlocks, std::align_val_t(kLine)));
+        char* slab =
+            static_cast<char*>(::operator new(kStride* kSlabBlocks, std::align_val_t(kLine)));
         b.slabs.push_back(slab);
         b.total += kSlabBlocks;
         for (size_t i = kSlabBlocks; i-- > 0;) b.free.push_back(slab + i * kStride);

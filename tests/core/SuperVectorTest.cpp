@@ -159,7 +159,8 @@ TEST(BlockPool, FreshBlocksLieSideBySideAndGivenOnesComeBackFirst)
     const auto check = [](auto take, auto give, size_t size, ptrdiff_t stride) {
         std::vector<char*> blocks;
         for (int i = 0; i < kCount; ++i) blocks.push_back(static_cast<char*>(take(size)));
-        for (int i = 0; i + 1 < kCount; ++i) EXPECT_EQ(blocks[size_t(i) + 1] - blocks[size_t(i)], stride);
+        for (int i = 0; i + 1 < kCount; ++i)
+            EXPECT_EQ(blocks[size_t(i) + 1] - blocks[size_t(i)], stride);
         if (stride % 64 == 0)
             for (char* b : blocks) EXPECT_EQ(reinterpret_cast<uintptr_t>(b) % 64, 0u);
         // Given back last first, they come out again in the same order.
