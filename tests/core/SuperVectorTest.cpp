@@ -1,9 +1,13 @@
+#include "core/BlockPool.h"
 #include "core/Element.h"
 #include "core/SuperVector.h"
 #include "document/Library.h"
 #include "sewing/SewingStyleProperty.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
 
 using namespace Sartorine;
 
@@ -138,4 +142,37 @@ TEST_F(SewingStyleLists, RefreshRebuildsTheListFromTheReferencedStyles)
     ASSERT_EQ(gLibrary.sewingStyles->size(), 1u);
     ASSERT_EQ(gLibrary.sewingStyleList.size(), 1u);
     EXPECT_EQ(gLibrary.sewingStyleList[0], used);
+}
+
+// Objects made together lie together: a fresh slab hands its blocks out in
+// address order, those of 64 bytes or more each on its own cache lines, and
+// given blocks come back first.
+TEST(BlockPool, FreshBlocksLieSideBySideAndGivenOnesComeBackFirst)
+{
+#ifdef VST_BLOCK_POOL_OFF
+    GTEST_SKIP() << "every block goes back to the heap under AddressSanitizer";
+#else
+    // Sizes no class of the library pools, so the slabs are this test's.
+    using Small = BlockPool<40>;
+    using Large = BlockPool<136>;
+    constexpr int kCount = 8;
+    const auto check = [](auto take, auto give, size_t size, ptrdiff_t stride) {
+        std::vector<char*> blocks;
+        for (int i = 0; i < kCount; ++i) blocks.push_back(static_cast<char*>(take(size)));
+        for (int i = 0; i + 1 < kCount; ++i)
+            EXPECT_EQ(blocks[size_t(i) + 1] - blocks[size_t(i)], stride);
+        if (stride % 64 == 0)
+            for (char* b : blocks) EXPECT_EQ(reinterpret_cast<uintptr_t>(b) % 64, 0u);
+        // Given back last first, they come out again in the same order.
+        for (int i = kCount; i-- > 0;) give(blocks[size_t(i)], size);
+        for (int i = 0; i < kCount; ++i) EXPECT_EQ(take(size), blocks[size_t(i)]);
+        for (int i = kCount; i-- > 0;) give(blocks[size_t(i)], size);
+    };
+    check(Small::Take, Small::Give, 40, 40);
+    check(Large::Take, Large::Give, 136, 192);
+    // Another size goes to the heap and back.
+    void* odd = Small::Take(48);
+    ASSERT_NE(odd, nullptr);
+    Small::Give(odd, 48);
+#endif
 }

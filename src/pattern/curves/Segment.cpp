@@ -11,6 +11,13 @@
 
 namespace Sartorine {
 
+void* Segment::operator new(size_t size) { return BlockPool<sizeof(Segment)>::Take(size); }
+
+void Segment::operator delete(void* p, size_t size) noexcept
+{
+    BlockPool<sizeof(Segment)>::Give(p, size);
+}
+
 Segment::Segment(float start, float end, bool orientation, Pattern* ownerPattern, Shape2D* shape,
                  bool pointMode, bool segmentFlag, float density)
 {

@@ -19,6 +19,11 @@ class Shape2D;
 
 class Segment {
 public:
+    // A shape's segments are made together: the pool's slabs keep them side
+    // by side.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
+
     // In point mode the range stays 0..1 without mesh points (the extent is
     // then that of the entries); the middle line is still found at the middle
     // of start..end. density: mesh points per millimetre.
@@ -45,17 +50,19 @@ public:
     // Position at list parameter p, between the entries around it.
     Vector2 GetPositionAt(float p) const;
 
+    // What the walks over every segment read comes first, on the block's
+    // first cache line.
+    UBPOnSegmentList Entries{true};
     float StartListParameter = 0.0f;
     float EndListParameter = 1.0f;
-    bool Orientation = true;
-    Line* MidLine = nullptr;
     SegmentSet* ContainingSet = nullptr;
+    uint32_t PointCount = 0;
+    bool Orientation = true;
+    bool SegmentFlag = false;
+    Line* MidLine = nullptr;
     Pattern* OwnerPattern = nullptr;
     Shape2D* OutlineShape = nullptr;
-    uint32_t PointCount = 0;
     std::vector<int32_t> MeshPointIndices;
-    UBPOnSegmentList Entries{true};
-    bool SegmentFlag = false;
     // Made-order number: sets list their segments the same way every run.
     uint64_t Serial = 0;
 };

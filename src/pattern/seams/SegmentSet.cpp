@@ -115,6 +115,13 @@ bool SplitEntries(Segment& s, Segment& n, float t, float seamPosition, bool inse
 
 } // namespace
 
+void* SegmentSet::operator new(size_t size) { return BlockPool<sizeof(SegmentSet)>::Take(size); }
+
+void SegmentSet::operator delete(void* p, size_t size) noexcept
+{
+    BlockPool<sizeof(SegmentSet)>::Give(p, size);
+}
+
 SegmentSet& SegmentSet::operator=(const SegmentSet& other)
 {
     if (this != &other) Segments = other.Segments;

@@ -22,6 +22,11 @@ using SegmentSetMembers = SerialSet<Segment>;
 
 class SegmentSet {
 public:
+    // Every sync makes one per segment: the pool's slabs keep them side by
+    // side.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
+
     SegmentSet() = default;
     SegmentSet(const SegmentSet&) = delete;
     SegmentSet& operator=(const SegmentSet& other);

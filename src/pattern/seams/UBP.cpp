@@ -10,6 +10,10 @@
 
 namespace Sartorine {
 
+void* UBP::operator new(size_t size) { return BlockPool<sizeof(UBP)>::Take(size); }
+
+void UBP::operator delete(void* p, size_t size) noexcept { BlockPool<sizeof(UBP)>::Give(p, size); }
+
 UBP::UBP(const Vector2& position, Shape2D* owner) { Reinitialize(position, owner); }
 
 void UBP::Reinitialize(const Vector2& position, Shape2D* owner)

@@ -26,6 +26,11 @@ using UBPSet = SerialSet<UBP>;
 
 class UBP {
 public:
+    // A pattern's points are made together: its pool's slabs keep them
+    // side by side.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
+
     UBP(const Vector2& position, Shape2D* owner);
     UBP(const UBP&) = delete;
     UBP& operator=(const UBP&) = delete;
@@ -55,15 +60,17 @@ public:
     // The points of the segment's entries this point lies between.
     void SetNeighboursOnSegment(Segment* segment);
 
+    // What the walks over every boundary point read comes first, on the
+    // block's first cache line.
+    UBP* Parent = nullptr;
+    Vector2 Position;
+    Shape2D* Owner = nullptr;
+    int32_t Index = 0;
+    float SeamParameter = -1.0f;
     bool SegmentFlag = false;
     bool OnPatternOrHole = false;
-    int32_t Index = 0;
-    Shape2D* Owner = nullptr;
-    Vector2 Position;
-    UBP* Parent = nullptr;
     bool Sewn = false;
     bool Merged = false;
-    float SeamParameter = -1.0f;
     bool InUse = false;
     UBP* PreviousNeighbour = nullptr;
     UBP* NextNeighbour = nullptr;
