@@ -334,7 +334,7 @@ bool PatternEditor::MatchSeamSegments(SeamLinePairList& work, SeamLinePairList& 
                     useMeshPoints, allow || join, cutSegment->Orientation, slots,
                     join ? SeamStartPoint(*otherSegment, otherLine.Forward) : nullptr);
                 if (!piece) return false;
-                SegmentSetList::MergeSets(otherSet, piece, sameDir);
+                SegmentSetList::MoveSegments(otherSet, piece, sameDir);
                 delete piece;
                 pos = at;
                 return true;

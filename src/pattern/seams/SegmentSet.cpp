@@ -220,9 +220,14 @@ SegmentSet* SegmentSet::Split(float a, float b, bool c, bool pointMode, bool ins
 
 void SegmentSetList::MergeSets(SegmentSet* target, SegmentSet* source, bool sameOrientation)
 {
+    if (MoveSegments(target, source, sameOrientation)) *source = *target;
+}
+
+bool SegmentSetList::MoveSegments(SegmentSet* target, SegmentSet* source, bool sameOrientation)
+{
     if (!target || !source || target == source) {
         stAssert(false, "SegmentSet", 391);
-        return;
+        return false;
     }
     SegmentSet* canonical = target;
     if (!target->Segments.empty() && (*target->Segments.begin())->ContainingSet)
@@ -232,7 +237,6 @@ void SegmentSetList::MergeSets(SegmentSet* target, SegmentSet* source, bool same
         target->Segments.insert(x);
         if (!sameOrientation) x->Orientation = !x->Orientation;
     }
-    *source = *target;
     const Segment* previous = nullptr;
     for (const Segment* x : target->Segments) {
         if (previous && previous->Entries.size() != x->Entries.size()) {
@@ -241,6 +245,7 @@ void SegmentSetList::MergeSets(SegmentSet* target, SegmentSet* source, bool same
         }
         previous = x;
     }
+    return true;
 }
 
 SegmentSet* SegmentSetList::AddSet()

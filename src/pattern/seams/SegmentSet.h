@@ -71,6 +71,9 @@ public:
     // orientation unless sameOrientation); the source then holds the same
     // segments, all bound to one set.
     static void MergeSets(SegmentSet* target, SegmentSet* source, bool sameOrientation);
+    // The same for a source about to be deleted: its list is left as it was,
+    // not overwritten by a copy of the target's. False when nothing moved.
+    static bool MoveSegments(SegmentSet* target, SegmentSet* source, bool sameOrientation);
     // Some set occurs in both lists.
     bool SharesSetWith(const SegmentSetList& other) const;
 };
