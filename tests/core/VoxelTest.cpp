@@ -4,6 +4,7 @@
 #include "support/VoxelListing.h"
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <limits>
@@ -422,6 +423,39 @@ TEST(Voxel, PackedFillListsTheAppendedEntriesInTheirOrder)
             }
         }
     }
+}
+
+// A fill large enough to run in parallel, over several item chunks and
+// filing blocks, lists what one appending thread does on every team.
+TEST(Voxel, LargePackedFillIsTheAppendedOneOnEveryThreadCount)
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> where(-400.0f, 400.0f), size(0.0f, 12.0f);
+    std::vector<Box3> items(30000);
+    for (Box3& item : items) {
+        item.boxMin = {where(random), where(random), where(random)};
+        item.boxMax = item.boxMin + Vector3(size(random), size(random), size(random));
+    }
+    items[9000].boxMin.x = -std::numeric_limits<float>::infinity();
+    Voxel appended;
+    appended.Allocate(40000, 8);
+    appended.cellSize = 6.0f;
+    appended.InsertStridedBoxes3D(Voxel::VertexItems, uint32_t(items.size()), &items[0].boxMin,
+                                  &items[0].boxMax, sizeof(Box3));
+    const auto want = CellLists(appended);
+    ASSERT_GT(TotalEntries(appended), 3 * 16384u);
+    const int threads = omp_get_max_threads();
+    Voxel packed;
+    packed.Allocate(40000, 8);
+    packed.cellSize = 6.0f;
+    for (int team : {1, 3, 8}) {
+        omp_set_num_threads(team);
+        packed.PackStridedBoxes3D(Voxel::VertexItems, uint32_t(items.size()), &items[0].boxMin,
+                                  &items[0].boxMax, sizeof(Box3));
+        EXPECT_EQ(CellLists(packed), want) << team << " threads";
+        for (int a = 0; a < 3; ++a) EXPECT_EQ(packed.Origin(a), appended.Origin(a));
+    }
+    omp_set_num_threads(threads);
 }
 
 TEST(Voxel, PackedRefillKeepsItsArraysAndAnEmptyFillEmptiesIt)

@@ -1,18 +1,39 @@
 // DeforSartor passes between proximity detection and the solve: the filter
 // that takes the approach speed out of close pairs, and the marks of the
-// intersection paths the intersection forces must leave alone. Serial, in
-// list order: a vertex in several pairs gets their impulses one by one.
+// intersection paths the intersection forces must leave alone. The filter is
+// serial, in list order (a vertex in several pairs gets their impulses one
+// by one), over the vertices and edges with pairs, listed in parallel.
 #include "cloth/solver/DeforSartor.h"
 
+#include "cloth/solver/CollisionSearch.h"
+
 namespace Sartorine {
+
+void DeforSartor::ListPairedRecords()
+{
+    CollisionSearch::ListItems(
+        vertexCount,
+        [this](int64_t j) {
+            const InteractiveVertex& record = vertexRecords[size_t(j)];
+            return !record.incidentTriangles.empty() && !record.proximities.empty();
+        },
+        listedVertices_, listChunks_);
+    CollisionSearch::ListItems(
+        edgeCount,
+        [this](int64_t e) {
+            const InteractiveEdge& edge = edgeRecords[size_t(e)];
+            return !edge.adjacentTriangles.empty() && !edge.proximities.empty();
+        },
+        listedEdges_, listChunks_);
+}
 
 void DeforSartor::FilterProximityVelocities()
 {
     Vector3* v = velocities.data();
     const float* mass = masses.data();
-    for (uint32_t j = 0; j < vertexCount; ++j) {
+    ListPairedRecords();
+    for (const uint32_t j : listedVertices_) {
         const InteractiveVertex& record = vertexRecords[j];
-        if (record.incidentTriangles.empty()) continue;
         const float own = triangles[record.incidentTriangles[0]].friction;
         for (const VertexTriangleProximity& p : record.proximities) {
             if (!p.active) continue;
@@ -33,9 +54,8 @@ void DeforSartor::FilterProximityVelocities()
             for (int k = 0; k < 3; ++k) v[c[k]] += m * (a * d * w[k]);
         }
     }
-    for (uint32_t e = 0; e < edgeCount; ++e) {
+    for (const uint32_t e : listedEdges_) {
         const InteractiveEdge& E = edgeRecords[e];
-        if (E.adjacentTriangles.empty()) continue;
         for (const EdgeEdgeProximity& p : E.proximities) {
             if (!p.active) continue;
             const InteractiveEdge& F = edgeRecords[p.otherEdge];
