@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <omp.h>
 
 namespace Sartorine {
 
@@ -91,9 +92,7 @@ void Voxel::Release()
     slab_ = nullptr;
     spill_ = nullptr;
     spillLength_ = 0;
-    std::vector<Filing>().swap(filings_);
     std::vector<float>().swap(chunkMinimum_);
-    std::vector<size_t>().swap(chunkFilings_);
     std::vector<uint32_t>().swap(blockCells_);
     std::vector<size_t>().swap(cellChunkEntries_);
     packed_ = false;
@@ -183,24 +182,16 @@ template <int Dims, class Box> void Voxel::Fill(uint32_t count, Box box)
 
 namespace {
 
-// A packed fill runs over fixed chunks of items and cells and sorts its
-// filings by cell in blocks of filings that depend only on their number, so
-// the grid comes out the same on any thread count. A block's share of a
-// cell's run follows the blocks before it, which keeps the filing order.
-constexpr int64_t kPackItemChunk = 1024;
-constexpr int64_t kPackCellChunk = 4096;
-constexpr size_t kPackBlockFilings = 16384;
-constexpr size_t kPackMostBlocks = 16;
-
-// The inclusive cell range of one axis as a count (0 when it is empty).
-size_t RangeLength(int64_t first, int64_t last)
-{
-    return last < first ? 0 : size_t(last - first + 1);
-}
+// A packed fill runs over fixed chunks of items and cells. Its filings are
+// sorted by cell with one count per cell for each block of items, a block's
+// share of a cell's run following the blocks before it, so every cell lists
+// its items in filing order whatever the number of blocks: one per thread
+// of the team.
+constexpr int64_t kPackItemChunk = 256;
+constexpr int64_t kPackCellChunk = 1024;
 
 } // namespace
 
-// The filings are those Walk gives, placed in the order Fill appends them.
 template <class Box> void Voxel::Pack(uint32_t count, Box box)
 {
     FreeGrownArrays();
@@ -209,14 +200,33 @@ template <class Box> void Voxel::Pack(uint32_t count, Box box)
     const int64_t chunks = (int64_t(count) + kPackItemChunk - 1) / kPackItemChunk;
     const int64_t cells = cellCount_;
     const int64_t cellChunks = (cells + kPackCellChunk - 1) / kPackCellChunk;
+    const bool parallel = count >= ParallelLightLoopCount && !omp_in_parallel();
+    const int64_t blocks = parallel ? std::min(std::max(1, omp_get_max_threads()), 64) : 1;
     chunkMinimum_.resize(3 * size_t(chunks));
-    chunkFilings_.resize(size_t(chunks) + 1);
-    cellChunkEntries_.resize(size_t(cellChunks) + 1);
+    cellChunkEntries_.resize(size_t(cellChunks));
+    blockCells_.resize(size_t(blocks * cells));
     uint32_t* base = slab_;
-    size_t total = 0, blocks = 1, perBlock = 1;
+    size_t total = 0;
+    // Calls file(cell, item) for the filings of the items of block b, in order.
+    const auto walkBlock = [&](int64_t b, auto&& file) {
+        float lo[3], hi[3];
+        const int64_t first = int64_t(count) * b / blocks, last = int64_t(count) * (b + 1) / blocks;
+        for (uint32_t i = uint32_t(first); i < uint32_t(last); ++i) {
+            if (!take(i, lo, hi)) continue;
+            const int64_t x0 = CellCoordinate(lo[0], 0), x1 = CellCoordinate(hi[0], 0);
+            const int64_t y0 = CellCoordinate(lo[1], 1), y1 = CellCoordinate(hi[1], 1);
+            const int64_t z0 = CellCoordinate(lo[2], 2), z1 = CellCoordinate(hi[2], 2);
+            for (int64_t cx = x0; cx <= x1; ++cx)
+                for (int64_t cy = y0; cy <= y1; ++cy)
+                    for (int64_t cz = z0; cz <= z1; ++cz)
+                        file(HashCoordinates3D(int32_t(cx), int32_t(cy), int32_t(cz)), i);
+        }
+    };
 
-#pragma omp parallel if (count >= ParallelLightLoopCount)
+#pragma omp parallel if (parallel)
     {
+#pragma omp for schedule(static) nowait
+        for (int64_t k = 0; k < int64_t(blockCells_.size()); ++k) blockCells_[size_t(k)] = 0;
 #pragma omp for schedule(static)
         for (int64_t k = 0; k < chunks; ++k) {
             float lo[3], hi[3], minimum[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
@@ -240,28 +250,27 @@ template <class Box> void Voxel::Pack(uint32_t count, Box box)
                 origin_[a] = WrapSubtract(Truncate(minimum[a] / cellSize), 1);
         }
 #pragma omp for schedule(static)
-        for (int64_t k = 0; k < chunks; ++k) {
-            float lo[3], hi[3];
-            size_t filings = 0;
-            const uint32_t last = uint32_t(std::min<int64_t>(count, (k + 1) * kPackItemChunk));
-            for (uint32_t i = uint32_t(k * kPackItemChunk); i < last; ++i) {
-                if (!take(i, lo, hi)) continue;
-                size_t n = 1;
-                for (int a = 0; a < 3; ++a)
-                    n *= RangeLength(CellCoordinate(lo[a], a), CellCoordinate(hi[a], a));
-                filings += n;
+        for (int64_t b = 0; b < blocks; ++b) {
+            uint32_t* counts = blockCells_.data() + size_t(b * cells);
+            walkBlock(b, [counts](uint32_t cell, uint32_t) { ++counts[cell]; });
+        }
+#pragma omp for schedule(static)
+        for (int64_t k = 0; k < cellChunks; ++k) {
+            size_t entries = 0;
+            const int64_t last = std::min(cells, (k + 1) * kPackCellChunk);
+            for (int64_t b = 0; b < blocks; ++b) {
+                const uint32_t* counts = blockCells_.data() + size_t(b * cells);
+                for (int64_t c = k * kPackCellChunk; c < last; ++c) entries += counts[c];
             }
-            chunkFilings_[size_t(k)] = filings;
+            cellChunkEntries_[size_t(k)] = entries;
         }
 #pragma omp single
         {
-            for (int64_t k = 0; k < chunks; ++k) {
-                const size_t filings = chunkFilings_[size_t(k)];
-                chunkFilings_[size_t(k)] = total;
-                total += filings;
+            for (size_t& entries : cellChunkEntries_) {
+                const size_t here = entries;
+                entries = total;
+                total += here;
             }
-            chunkFilings_[size_t(chunks)] = total;
-            filings_.resize(total);
             if (total > size_t(cellCount_) * capacity_) {
                 if (total > spillLength_) {
                     // Room to spare, so a slowly growing total does not allocate every fill.
@@ -270,52 +279,6 @@ template <class Box> void Voxel::Pack(uint32_t count, Box box)
                     spill_ = new uint32_t[spillLength_];
                 }
                 base = spill_;
-            }
-            blocks = std::min(kPackMostBlocks, std::max<size_t>(1, total / kPackBlockFilings));
-            perBlock = (total + blocks - 1) / blocks;
-            blockCells_.resize(blocks * size_t(cells));
-        }
-        const int64_t blockCount = int64_t(blocks);
-#pragma omp for schedule(static) nowait
-        for (int64_t k = 0; k < chunks; ++k) {
-            float lo[3], hi[3];
-            Filing* out = filings_.data() + chunkFilings_[size_t(k)];
-            const uint32_t last = uint32_t(std::min<int64_t>(count, (k + 1) * kPackItemChunk));
-            for (uint32_t i = uint32_t(k * kPackItemChunk); i < last; ++i) {
-                if (!take(i, lo, hi)) continue;
-                const int64_t x0 = CellCoordinate(lo[0], 0), x1 = CellCoordinate(hi[0], 0);
-                const int64_t y0 = CellCoordinate(lo[1], 1), y1 = CellCoordinate(hi[1], 1);
-                const int64_t z0 = CellCoordinate(lo[2], 2), z1 = CellCoordinate(hi[2], 2);
-                for (int64_t cx = x0; cx <= x1; ++cx)
-                    for (int64_t cy = y0; cy <= y1; ++cy)
-                        for (int64_t cz = z0; cz <= z1; ++cz)
-                            *out++ = {HashCoordinates3D(int32_t(cx), int32_t(cy), int32_t(cz)), i};
-            }
-        }
-#pragma omp for schedule(static)
-        for (int64_t k = 0; k < int64_t(blockCells_.size()); ++k) blockCells_[size_t(k)] = 0;
-#pragma omp for schedule(static)
-        for (int64_t b = 0; b < blockCount; ++b) {
-            uint32_t* counts = blockCells_.data() + size_t(b) * size_t(cells);
-            const size_t last = std::min(total, size_t(b + 1) * perBlock);
-            for (size_t f = size_t(b) * perBlock; f < last; ++f) ++counts[filings_[f].cell];
-        }
-#pragma omp for schedule(static)
-        for (int64_t k = 0; k < cellChunks; ++k) {
-            size_t entries = 0;
-            const int64_t last = std::min(cells, (k + 1) * kPackCellChunk);
-            for (int64_t c = k * kPackCellChunk; c < last; ++c)
-                for (int64_t b = 0; b < blockCount; ++b)
-                    entries += blockCells_[size_t(b * cells + c)];
-            cellChunkEntries_[size_t(k)] = entries;
-        }
-#pragma omp single
-        {
-            size_t offset = 0;
-            for (int64_t k = 0; k < cellChunks; ++k) {
-                const size_t entries = cellChunkEntries_[size_t(k)];
-                cellChunkEntries_[size_t(k)] = offset;
-                offset += entries;
             }
         }
         // Each block's counts become the places of its next filing per cell.
@@ -327,7 +290,7 @@ template <class Box> void Voxel::Pack(uint32_t count, Box box)
                 CellArray& cell = cells_[c];
                 cell.items = base + offset;
                 uint32_t n = 0;
-                for (int64_t b = 0; b < blockCount; ++b) {
+                for (int64_t b = 0; b < blocks; ++b) {
                     uint32_t& slot = blockCells_[size_t(b * cells + c)];
                     const uint32_t here = slot;
                     slot = uint32_t(offset) + n;
@@ -338,11 +301,9 @@ template <class Box> void Voxel::Pack(uint32_t count, Box box)
             }
         }
 #pragma omp for schedule(static)
-        for (int64_t b = 0; b < blockCount; ++b) {
-            uint32_t* next = blockCells_.data() + size_t(b) * size_t(cells);
-            const size_t last = std::min(total, size_t(b + 1) * perBlock);
-            for (size_t f = size_t(b) * perBlock; f < last; ++f)
-                base[next[filings_[f].cell]++] = filings_[f].item;
+        for (int64_t b = 0; b < blocks; ++b) {
+            uint32_t* next = blockCells_.data() + size_t(b * cells);
+            walkBlock(b, [next, base](uint32_t cell, uint32_t item) { base[next[cell]++] = item; });
         }
     }
     packedEntries_ = base;

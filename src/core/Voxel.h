@@ -205,16 +205,10 @@ private:
     size_t spillLength_ = 0;
     const uint32_t* packedEntries_ = nullptr;
     size_t packedCount_ = 0;
-    // (cell, item) of every filing of a packed fill, in filing order.
-    struct Filing {
-        uint32_t cell, item;
-    };
-    std::vector<Filing> filings_;
-    // Scratch of the parallel packed fill, kept so a refill allocates
-    // nothing: per item chunk its smallest corner and its first filing, per
-    // filing block and cell the block's count and then its next place.
+    // Scratch of the packed fill, kept so a refill allocates nothing: per
+    // item chunk its smallest corner, per block of items and cell the block's
+    // count and then its next place, per cell chunk its first entry.
     std::vector<float> chunkMinimum_;
-    std::vector<size_t> chunkFilings_;
     std::vector<uint32_t> blockCells_;
     std::vector<size_t> cellChunkEntries_;
 };

@@ -216,9 +216,6 @@ public:
     void RespondToCollisions();
     // Takes the approach speed out of the active close pairs.
     void FilterProximityVelocities();
-    // The vertices and edges, with triangles, that have close pairs, into
-    // the listed vertices and edges.
-    void ListPairedRecords();
     // Skips the paths held between contacts that press from opposite sides.
     void MarkSkippedIntersections();
 

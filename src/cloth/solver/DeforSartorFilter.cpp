@@ -2,30 +2,10 @@
 // that takes the approach speed out of close pairs, and the marks of the
 // intersection paths the intersection forces must leave alone. The filter is
 // serial, in list order (a vertex in several pairs gets their impulses one
-// by one), over the vertices and edges with pairs, listed in parallel.
+// by one), over the vertices and edges that have pairs.
 #include "cloth/solver/DeforSartor.h"
 
-#include "cloth/solver/CollisionSearch.h"
-
 namespace Sartorine {
-
-void DeforSartor::ListPairedRecords()
-{
-    CollisionSearch::ListItems(
-        vertexCount,
-        [this](int64_t j) {
-            const InteractiveVertex& record = vertexRecords[size_t(j)];
-            return !record.incidentTriangles.empty() && !record.proximities.empty();
-        },
-        listedVertices_, listChunks_);
-    CollisionSearch::ListItems(
-        edgeCount,
-        [this](int64_t e) {
-            const InteractiveEdge& edge = edgeRecords[size_t(e)];
-            return !edge.adjacentTriangles.empty() && !edge.proximities.empty();
-        },
-        listedEdges_, listChunks_);
-}
 
 void DeforSartor::FilterProximityVelocities()
 {

@@ -559,6 +559,25 @@ void InteractiveMesh::MarkIncludedEdges(uint32_t count)
         included[e] = (p[records[e].vertex1] - p[records[e].vertex0]).Length() >= 1e-5f;
 }
 
+void InteractiveMesh::ListPairedRecords()
+{
+    listedVertices_.clear();
+    listedEdges_.clear();
+    // The records decide: the lists may have been filled for older records.
+    vertexProximityLists_.ForEachFilled([this](size_t i) {
+        if (i >= vertexCount || i >= vertexRecords.size()) return;
+        const InteractiveVertex& record = vertexRecords[i];
+        if (!record.incidentTriangles.empty() && !record.proximities.empty())
+            listedVertices_.push_back(uint32_t(i));
+    });
+    edgeProximityLists_.ForEachFilled([this](size_t i) {
+        if (i >= edgeCount || i >= edgeRecords.size()) return;
+        const InteractiveEdge& record = edgeRecords[i];
+        if (!record.adjacentTriangles.empty() && !record.proximities.empty())
+            listedEdges_.push_back(uint32_t(i));
+    });
+}
+
 int InteractiveMesh::SearchThreadCount()
 {
     const size_t length = std::max<size_t>({vertexCount, edgeCount, triangleCount});

@@ -252,6 +252,9 @@ protected:
     std::vector<size_t> listChunks_;
     // Marks the edges long enough for the edge grids in edgeIncluded_.
     void MarkIncludedEdges(uint32_t count);
+    // The vertices and edges with triangles and close pairs, in index order,
+    // into the listed vertices and edges.
+    void ListPairedRecords();
 
 private:
     // Findings of one thread, merged in the order a one-thread run would

@@ -60,6 +60,17 @@ public:
         }
     }
 
+    // Calls visit(item), in item order, for every item whose run of the
+    // last refill holds entries: a walk of the offsets, not of the records.
+    template <class Visit> void ForEachFilled(Visit&& visit) const
+    {
+        uint32_t begin = 0;
+        for (size_t i = 0; i + 1 < offsets_.size(); ++i) {
+            if (offsets_[i] != begin) visit(i);
+            begin = offsets_[i];
+        }
+    }
+
     // Replaces one item's run, keeping every other run: for callers that set
     // single lists by hand, not for the searches.
     template <class View>
