@@ -86,11 +86,13 @@ void InteractiveMesh::AppendToPath(IntersectionPath& path, uint32_t triangle, ui
 
 void InteractiveMesh::BuildIntersectionPaths()
 {
-    for (InteractiveTriangle& t : triangleRecords)
-        for (TriangleEdgeIntersection& r : t.intersections) r.visited = false;
+    intersectionLists_.ForEachEntry([](TriangleEdgeIntersection& r) { r.visited = false; });
     ClearPaths();
     const uint32_t nt = std::min<uint32_t>(triangleCount, uint32_t(triangleRecords.size()));
-    for (uint32_t t = 0; t < nt; ++t) {
+    // The triangles with crossings, in order: a walk of the list offsets.
+    intersectionLists_.ForEachFilled([&](size_t filled) {
+        if (filled >= nt) return;
+        const uint32_t t = uint32_t(filled);
         for (uint32_t r = 0; r < triangleRecords[t].intersections.size(); ++r) {
             const TriangleEdgeIntersection& record = triangleRecords[t].intersections[r];
             if (record.visited) continue;
@@ -110,7 +112,7 @@ void InteractiveMesh::BuildIntersectionPaths()
                 b.endKinds[1] = 3;
             }
         }
-    }
+    });
     for (IntersectionPath& path : intersectionPaths) {
         const uint32_t k0 = path.endKinds[0], k1 = path.endKinds[1];
         const float value = (k0 == 0 || (k0 == 1 && k1 == 1) || (k0 == 3 && k1 == 3)) ? 5.0f : 25.0f;
@@ -280,8 +282,7 @@ void InteractiveMesh::SizeRegionWork()
 
 void InteractiveMesh::MarkIntersectionRegions()
 {
-    for (InteractiveVertex& v : vertexRecords)
-        for (VertexTriangleProximity& p : v.proximities) p.insideRegion = false;
+    vertexProximityLists_.ForEachEntry([](VertexTriangleProximity& p) { p.insideRegion = false; });
     SizeRegionWork();
     ClearRegionWork(true, true, true);
     const auto addMark = [this](uint32_t e) {
@@ -403,7 +404,7 @@ void InteractiveMesh::MarkCollisionsInIntersections()
     const int64_t nt = std::min<int64_t>(triangleCount, int64_t(triangleRecords.size()));
     // Each pass writes only the marks of its own records, or of the crossing
     // edge's ends whose collision names its triangle: one writer per mark.
-#pragma omp parallel if (nv >= ParallelLightLoopCount)
+#pragma omp parallel if (std::max(nv, ne) >= ParallelLightLoopCount)
     {
 #pragma omp for schedule(static) nowait
         for (int64_t i = 0; i < nv; ++i) {

@@ -71,6 +71,12 @@ public:
         }
     }
 
+    // Calls visit(entry) for every entry of every run.
+    template <class Visit> void ForEachEntry(Visit&& visit)
+    {
+        for (T& entry : entries_) visit(entry);
+    }
+
     // Replaces one item's run, keeping every other run: for callers that set
     // single lists by hand, not for the searches.
     template <class View>
