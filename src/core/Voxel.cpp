@@ -2,6 +2,7 @@
 
 #include "core/Failure.h"
 #include "core/ParallelLoops.h"
+#include "core/PrefixSums.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -266,11 +267,7 @@ template <class Box> void Voxel::Pack(uint32_t count, Box box)
         }
 #pragma omp single
         {
-            for (size_t& entries : cellChunkEntries_) {
-                const size_t here = entries;
-                entries = total;
-                total += here;
-            }
+            total = ExclusivePrefixSums(cellChunkEntries_);
             if (total > size_t(cellCount_) * capacity_) {
                 if (total > spillLength_) {
                     // Room to spare, so a slowly growing total does not allocate every fill.

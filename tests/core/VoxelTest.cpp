@@ -40,6 +40,18 @@ void InsertBoxes(Voxel& grid, uint32_t count, const Box3* boxes)
                               sizeof(Box3));
 }
 
+// n boxes with corners within reach of the origin and sides up to side long.
+std::vector<Box3> RandomBoxes(std::mt19937& random, size_t n, float reach, float side)
+{
+    std::uniform_real_distribution<float> where(-reach, reach), size(0.0f, side);
+    std::vector<Box3> boxes(n);
+    for (Box3& b : boxes) {
+        b.boxMin = {where(random), where(random), where(random)};
+        b.boxMax = b.boxMin + Vector3(size(random), size(random), size(random));
+    }
+    return boxes;
+}
+
 bool Overlap(const Vector3& aLo, const Vector3& aHi, const Vector3& bLo, const Vector3& bHi)
 {
     return aLo.x <= bHi.x && bLo.x <= aHi.x && aLo.y <= bHi.y && bLo.y <= aHi.y &&
@@ -274,11 +286,7 @@ TEST(Voxel, QueriesFindExactlyTheOverlappingBoxesDespiteCollisions)
 {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> where(-200.0f, 200.0f), size(0.0f, 12.0f);
-    std::vector<Box3> items(800);
-    for (Box3& v : items) {
-        v.boxMin = {where(random), where(random), where(random)};
-        v.boxMax = v.boxMin + Vector3(size(random), size(random), size(random));
-    }
+    const std::vector<Box3> items = RandomBoxes(random, 800, 200.0f, 12.0f);
     // A full-size grid, and one so small that nearly every cell collides.
     for (uint32_t requested : {uint32_t(2 * items.size()), uint32_t(3)}) {
         Voxel grid;
@@ -430,12 +438,7 @@ TEST(Voxel, PackedFillListsTheAppendedEntriesInTheirOrder)
 TEST(Voxel, LargePackedFillIsTheAppendedOneOnEveryThreadCount)
 {
     std::mt19937 random(5);
-    std::uniform_real_distribution<float> where(-400.0f, 400.0f), size(0.0f, 12.0f);
-    std::vector<Box3> items(30000);
-    for (Box3& item : items) {
-        item.boxMin = {where(random), where(random), where(random)};
-        item.boxMax = item.boxMin + Vector3(size(random), size(random), size(random));
-    }
+    std::vector<Box3> items = RandomBoxes(random, 30000, 400.0f, 12.0f);
     items[9000].boxMin.x = -std::numeric_limits<float>::infinity();
     Voxel appended;
     appended.Allocate(40000, 8);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/ParallelLoops.h"
+#include "core/PrefixSums.h"
 #include "core/Vector3.h"
 
 #include <algorithm>
@@ -119,11 +120,7 @@ void ListItems(int64_t n, Keep keep, std::vector<uint32_t>& list, std::vector<si
         }
 #pragma omp single
         {
-            for (size_t& c : counts) {
-                const size_t found = c;
-                c = total;
-                total += found;
-            }
+            total = ExclusivePrefixSums(counts);
             list.resize(total);
         }
 #pragma omp for schedule(static)
