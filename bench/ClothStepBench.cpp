@@ -7,8 +7,8 @@
 // rest_at_s says when that was. Counters, per step: ms_per_step,
 // ms_per_sim_s, cpu_ms_per_step (of all threads), cg_iterations, the phases
 // (ms_proximity, ms_assembly, ms_solve with the integration, ms_contacts
-// against the colliders, ms_self_collision), allocations_per_step (0 but
-// for the OpenMP runtime's when the team changes) and team (the threads a
+// against the colliders, ms_self_collision), allocations_per_step (calls
+// of operator new: 0, also when the team changes) and team (the threads a
 // step kept after leaving out those others held from their CPU). The label
 // names the OpenMP wait policy in force: the program's (a bounded spin)
 // unless the environment sets one.

@@ -6,6 +6,7 @@
 #include "cloth/FoldDuplicates.h"
 
 #include "core/Failure.h"
+#include "core/ParallelLoops.h"
 #include "graphics/ClothShape.h"
 #include "graphics/MatShape.h"
 #include "graphics/ResourceLibrary.h"
@@ -328,7 +329,7 @@ void ClothController::UpdateRenderMeshes(const PatternList& list)
         std::vector<Vector3>& g = shape->slabNormals;
         g.resize(count);
         Vector3* out = g.data();
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(solverTeam.Current()) if (u >= ParallelLightLoopCount)
         for (int k = 0; k < int(u); ++k) out[k] = out[k + int(u)] = n[k];
         // A fold duplicate and its source vertex share one direction, so the
         // fold stays closed in the slab.
@@ -345,7 +346,7 @@ void ClothController::UpdateRenderMeshes(const PatternList& list)
             out[v] = out[v + u] = out[k] = out[k + u] = m;
         }
         ST_ASSERT(!selfSourced);
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(solverTeam.Current()) if (s >= ParallelLightLoopCount)
         for (int i = 0; i < int(s); ++i) {
             const uint32_t upper = 2 * u + uint32_t(i);
             out[upper] = out[upper + s] = out[source[upper]];

@@ -80,7 +80,7 @@ void ClothController::CopySimulatedPositionsToPatterns(PatternList& list)
         const int32_t* particle = particles->data();
         Vector3* out = p->Mesh3D::vertices.get();
         const int n = int(std::min<size_t>(particles->size(), p->Mesh3D::vertexCount));
-#pragma omp parallel for schedule(static) if (n >= ParallelLightLoopCount)
+#pragma omp parallel for schedule(static) num_threads(solverTeam.Current()) if (n >= ParallelLightLoopCount)
         for (int v = 0; v < n; ++v) {
             const int32_t s = particle[v];
             if (s >= 0 && uint32_t(s) < particleCount) out[v] = solved[s];

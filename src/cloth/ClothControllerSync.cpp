@@ -53,7 +53,7 @@ void ClothController::SyncPatternVerticesToCloth(uint32_t patternIndex, bool cle
     // two passes: each compares with what the one before left.
     if (syncMoved.size() < size_t(n)) syncMoved.resize(size_t(n));
     uint8_t* moved = syncMoved.data();
-#pragma omp parallel for schedule(static) if (n >= ParallelLightLoopCount)
+#pragma omp parallel for schedule(static) num_threads(solverTeam.Current()) if (n >= ParallelLightLoopCount)
     for (int64_t k = 0; k < n; ++k) {
         const int32_t i = particles[k];
         moved[k] = i >= 0 && i < clothCount && Differs(from[k], to[i]);
@@ -67,7 +67,7 @@ void ClothController::SyncPatternVerticesToCloth(uint32_t patternIndex, bool cle
             to[i] = from[k];
             ResetVertexState(uint32_t(i), clearConstraint);
         }
-#pragma omp parallel for schedule(static) if (n >= ParallelLightLoopCount)
+#pragma omp parallel for schedule(static) num_threads(solverTeam.Current()) if (n >= ParallelLightLoopCount)
     for (int64_t k = 0; k < n; ++k) {
         if (!moved[k]) continue;
         const int32_t i = particles[k];
@@ -99,7 +99,7 @@ void ClothController::CopyParticlePositionsToPatterns()
         const std::vector<int32_t>& particles = pattern->legacyParticleTable;
         const int64_t n = int64_t(std::min<size_t>(particles.size(), pattern->Mesh3D::vertexCount));
         Vector3* to = pattern->Mesh3D::vertices.get();
-#pragma omp parallel for schedule(static) if (n >= ParallelLightLoopCount)
+#pragma omp parallel for schedule(static) num_threads(solverTeam.Current()) if (n >= ParallelLightLoopCount)
         for (int64_t k = 0; k < n; ++k) {
             const int32_t i = particles[size_t(k)];
             if (i >= 0 && i < clothCount) to[k] = from[i];
@@ -244,7 +244,7 @@ void ClothController::ApplyAnimationFrame(bool framesInMeshOrder, uint32_t frame
             Vector3* out = pattern->Mesh3D::vertices.get();
             const int64_t n =
                 int64_t(std::min<size_t>(playbackRepresentatives[p].size(), pattern->Mesh3D::vertexCount));
-#pragma omp parallel for schedule(static) if (n >= ParallelLightLoopCount)
+#pragma omp parallel for schedule(static) num_threads(solverTeam.Current()) if (n >= ParallelLightLoopCount)
             for (int64_t v = 0; v < n; ++v)
                 if (r[v] < frameVertexCount) out[v] = a[r[v]] + (b[r[v]] - a[r[v]]) * t;
             pattern->MarkChanged();

@@ -108,6 +108,13 @@ public:
         }
         return w;
     }
+    // The couplings of the row.
+    uint32_t RowLength(uint32_t row) const
+    {
+        uint32_t length = rowStart[row + 1] - rowStart[row];
+        if (dynamicCount) length += dynamicRowStart[row + 1] - dynamicRowStart[row];
+        return length;
+    }
     // D + the couplings of the row.
     Block6 WholeDiagonal(uint32_t row, const Block6& d) const
     {

@@ -246,8 +246,10 @@ public:
                                 bool judgesTeam = false);
     // Positions and velocities from the solved displacements.
     void Integrate();
-    // Residual force b - A x, then the Coulomb stick, slide and release tests.
-    void UpdateContactStates();
+    // Residual force b - A x, then the Coulomb stick, slide and release tests;
+    // with integrateFirst, in the same parallel region, Integrate and the
+    // hand-on of velocities and displacements as the next step's history.
+    void UpdateContactStates(bool integrateFirst = false);
 
     // Sized to the thread-count setting.
     void ReleaseCollisionBuffers() override;

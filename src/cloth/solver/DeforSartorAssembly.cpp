@@ -283,12 +283,14 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending)
     const uint32_t W = bendingWingCount;
     const float h = timeStep;
 
-    for (uint32_t e = edgeSlotCount; e < edgeSlotCount + bendingWingCount; ++e) {
-        if (matrixCouplings[e] != CouplesInMatrix(springs[e])) {
-            BuildMatrixStructure();
-            break;
-        }
-    }
+    // A wing entry that became or stopped being a line spring changes the
+    // structure; the check reads every wing each step, so in parallel.
+    bool restructure = false;
+    const int64_t wingEnd = int64_t(edgeSlotCount) + int64_t(bendingWingCount);
+#pragma omp parallel for schedule(static) reduction(|| : restructure) if (RunsInParallel())
+    for (int64_t e = edgeSlotCount; e < wingEnd; ++e)
+        if (matrixCouplings[size_t(e)] != CouplesInMatrix(springs[size_t(e)])) restructure = true;
+    if (restructure) BuildMatrixStructure();
     // The tack slots start empty; the springs of the previous step go.
     for (uint32_t s = 0; s < permanentDynamicSpringCount; ++s) systemMatrix.dynamicValues[s] = Block6();
     ApplyTackSprings();
@@ -302,7 +304,8 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending)
 
 #pragma omp parallel if (RunsInParallel())
     {
-#pragma omp for schedule(static)
+        // Triangles and wings write their own slots: one barrier after both.
+#pragma omp for schedule(static) nowait
         for (int64_t t = 0; t < int64_t(T); ++t) ComputeTriangleElement(uint32_t(t));
 #pragma omp for schedule(static)
         for (int64_t w = 0; w < int64_t(W); ++w) {

@@ -36,14 +36,7 @@ void DeforSartor::Step(int mode)
         SolveConjugateGradient(cgIterationCount, 0.0f, 0, true);
     else
         SolveConjugateGradient(0, cgResidual, 1, true);
-    Integrate();
-    UpdateContactStates();
-    const int64_t N = vertexCount;
-#pragma omp parallel for schedule(static) if (RunsInParallel())
-    for (int64_t i = 0; i < N; ++i) {
-        previousVelocities[size_t(i)] = velocities[size_t(i)];
-        previousDisplacements[size_t(i)] = displacements[size_t(i)];
-    }
+    UpdateContactStates(true);
     phaseTimes[1] = phaseTimer.Lap();
 
     CorrectSolidContacts();
@@ -59,6 +52,7 @@ void DeforSartor::Step(int mode)
     if (intersectionRecheck) RecheckIntersections();
     phaseTimes[2] = phaseTimer.Lap();
 
+    const int64_t N = vertexCount;
 #pragma omp parallel for schedule(static) if (RunsInParallel())
     for (int64_t i = 0; i < N; ++i) previousPositions[size_t(i)] = positions[size_t(i)];
     ComputeNormals();

@@ -1,7 +1,7 @@
 // DeforSartor solve: the block-Jacobi preconditioned conjugate gradient,
 // filtered for sliding and held vertices. The whole solve is one parallel
-// region over contiguous vertex ranges with two barriers per iteration, one
-// after each dot product; the dot products are summed per block
+// region over runs of vertex blocks of about equal work with two barriers per
+// iteration, one after each dot product; the dot products are summed per block
 // of ReductionBlock vertices and then in block order, so the solve gives the
 // same bits on any thread count.
 #include "cloth/solver/DeforSartor.h"
@@ -60,12 +60,42 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
     {
         // Which threads shared their CPU with another process (SolverTeam).
         const ThreadUsage usage = measure ? ThreadUsage::Now() : ThreadUsage();
-#pragma omp for schedule(static)
-        for (int64_t i = 0; i < int64_t(n); ++i)
-            if (!IsHeld(uint32_t(i)))
-                q[i] = D[i].Apply(x[i]) + systemMatrix.CouplingProduct(uint32_t(i), x);
+        // Each thread takes a run of blocks of about equal work: held vertices
+        // skip the products, and a sheet on a collider holds them in a few
+        // ranges. The work of a block goes into pq until the first product.
 #pragma omp for schedule(static)
         for (int64_t k = 0; k < blocks; ++k) {
+            uint32_t work = 0;
+            const uint32_t end = std::min<uint32_t>(N, uint32_t(k + 1) * ReductionBlock);
+            for (uint32_t v = uint32_t(k) * ReductionBlock; v < end; ++v)
+                if (v < n && !IsHeld(v)) work += 4 + systemMatrix.RowLength(v);
+            pq[k].value = float(work);
+        }
+        int64_t first = 0, last = blocks;
+        {
+            const int64_t threads = omp_get_num_threads(), thread = omp_get_thread_num();
+            int64_t total = 0;
+            for (int64_t k = 0; k < blocks; ++k) total += int64_t(pq[k].value);
+            // A thread's run starts at the first block whose preceding work
+            // reaches its share; every thread finds the same bounds.
+            int64_t before = 0;
+            first = last = -1;
+            for (int64_t k = 0; k <= blocks && last < 0; ++k) {
+                if (first < 0 && before * threads >= thread * total) first = k;
+                if (thread + 1 < threads && before * threads >= (thread + 1) * total) last = k;
+                if (k < blocks) before += int64_t(pq[k].value);
+            }
+            if (first < 0) first = blocks;
+            if (last < 0) last = blocks;
+            first = std::min(first, last);
+        }
+        const int64_t clothFirst = std::min(first, clothBlocks), clothLast = std::min(last, clothBlocks);
+        const uint32_t vertexFirst = std::min<uint32_t>(n, uint32_t(first) * ReductionBlock);
+        const uint32_t vertexLast = std::min<uint32_t>(n, uint32_t(last) * ReductionBlock);
+        // The residual of a vertex reads only its own product: no barrier.
+        for (uint32_t i = vertexFirst; i < vertexLast; ++i)
+            if (!IsHeld(i)) q[i] = D[i].Apply(x[i]) + systemMatrix.CouplingProduct(i, x);
+        for (int64_t k = first; k < last; ++k) {
             float s = 0.0f;
             const uint32_t end = std::min<uint32_t>(N, uint32_t(k + 1) * ReductionBlock);
             for (uint32_t i = uint32_t(k) * ReductionBlock; i < end; ++i) {
@@ -82,6 +112,7 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
             }
             rz[k].value = s;
         }
+#pragma omp barrier
         const float delta0 = sum(rz, blocks);
         float delta = delta0;
         int i = 0;
@@ -100,8 +131,7 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
             // q = A p from A z: p = z + beta p gives A p = A z + beta A p, so
             // no thread reads a p another is writing and the step from the
             // direction update to the product needs no barrier of its own.
-#pragma omp for schedule(static)
-            for (int64_t k = 0; k < clothBlocks; ++k) {
+            for (int64_t k = clothFirst; k < clothLast; ++k) {
                 float s = 0.0f;
                 const uint32_t end = std::min<uint32_t>(n, uint32_t(k + 1) * ReductionBlock);
                 for (uint32_t v = uint32_t(k) * ReductionBlock; v < end; ++v) {
@@ -118,9 +148,9 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
                 }
                 pq[k].value = s;
             }
+#pragma omp barrier
             const float alpha = delta / sum(pq, clothBlocks);
-#pragma omp for schedule(static)
-            for (int64_t k = 0; k < clothBlocks; ++k) {
+            for (int64_t k = clothFirst; k < clothLast; ++k) {
                 float s = 0.0f;
                 const uint32_t end = std::min<uint32_t>(n, uint32_t(k + 1) * ReductionBlock);
                 for (uint32_t v = uint32_t(k) * ReductionBlock; v < end; ++v) {
@@ -133,6 +163,7 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
                 }
                 rz[k].value = s;
             }
+#pragma omp barrier
             const float deltaOld = delta;
             delta = sum(rz, clothBlocks);
             beta = delta / deltaOld;

@@ -83,7 +83,12 @@ void DeforSartor::InitializeSystem(bool gravityOn)
         b += (v * 4.0f - previousVelocities[i]) * ((0.5f / h) * m);
         rightHandSide[i] = b;
     }
-    for (int32_t j = 0; j < clothTriangleCount; ++j) {
+    // Pressure is rare: looked for in parallel, applied in triangle order.
+    bool pressed = false;
+#pragma omp parallel for schedule(static) reduction(|| : pressed) if (RunsInParallel())
+    for (int32_t j = 0; j < clothTriangleCount; ++j)
+        if (triangles[j].pressure * triangles[j].restArea != 0.0f) pressed = true;
+    for (int32_t j = 0; pressed && j < clothTriangleCount; ++j) {
         const float p = triangles[j].pressure * triangles[j].restArea;
         if (p == 0.0f) continue;
         const Vector3 f = faceNormals[j] * p;
@@ -113,25 +118,44 @@ void DeforSartor::InitializeSystem(bool gravityOn)
     }
 }
 
+namespace {
+
+inline void IntegrateVertex(DeforSartor& s, int64_t i, float h)
+{
+    s.positions[i] = s.previousPositions[i] + s.displacements[i];
+    s.velocities[i] = (s.displacements[i] * 1.5f - s.previousDisplacements[i] * 0.5f) / h;
+}
+
+} // namespace
+
 void DeforSartor::Integrate()
 {
     const int64_t n = clothVertexCount;
     const float h = timeStep;
 #pragma omp parallel for schedule(static) if (RunsInParallel())
-    for (int64_t i = 0; i < n; ++i) {
-        positions[i] = previousPositions[i] + displacements[i];
-        velocities[i] = (displacements[i] * 1.5f - previousDisplacements[i] * 0.5f) / h;
-    }
+    for (int64_t i = 0; i < n; ++i) IntegrateVertex(*this, i, h);
 }
 
-void DeforSartor::UpdateContactStates()
+void DeforSartor::UpdateContactStates(bool integrateFirst)
 {
     const int64_t n = clothVertexCount;
+    const int64_t N = vertexCount;
     const int64_t T = clothTriangleCount;
+    const float h = timeStep;
     const Vector3* x = displacements.data();
     for (uint32_t v = uint32_t(n); v < vertexCount; ++v) matrixProducts[v] = rightHandSide[v];
 #pragma omp parallel if (RunsInParallel())
     {
+        // The tests below read neither positions nor velocities nor the
+        // history: no barrier after the integration.
+        if (integrateFirst) {
+#pragma omp for schedule(static) nowait
+            for (int64_t i = 0; i < N; ++i) {
+                if (i < n) IntegrateVertex(*this, i, h);
+                previousVelocities[size_t(i)] = velocities[size_t(i)];
+                previousDisplacements[size_t(i)] = displacements[size_t(i)];
+            }
+        }
 #pragma omp for schedule(static)
         for (int64_t i = 0; i < n; ++i)
             matrixProducts[i] = rightHandSide[i] - diagonalBlocks[i].Apply(x[i]) -

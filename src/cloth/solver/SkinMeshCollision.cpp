@@ -168,9 +168,11 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
     if (!sized) InteractiveMesh::ReleaseCollisionBuffers();
     const int threads = std::max(1, std::min(omp_get_max_threads(), threadBufferCount));
     if (hitBuffers_.size() < size_t(threads)) hitBuffers_.resize(size_t(threads));
-    // Room for a hit per cloth vertex spread over the threads, so a drape
-    // does not grow the buffers step after step as it settles.
-    const size_t room = size_t(cloth->clothVertexCount) / size_t(threads) + kTrianglesPerChunk;
+    // Room for a hit per cloth vertex in each buffer, so a drape does not
+    // grow them step after step as it settles, nor a smaller team (whose
+    // threads take larger shares) when other processes hold CPUs. Only the
+    // pages written are ever touched.
+    const size_t room = size_t(cloth->clothVertexCount) + kTrianglesPerChunk;
     for (int i = 0; i < threads; ++i) {
         hitBuffers_[size_t(i)].vertexHits.reserve(room);
         hitBuffers_[size_t(i)].triangleHits.reserve(room);

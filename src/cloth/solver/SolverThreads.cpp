@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <fcntl.h>
+#include <omp.h>
 #include <unistd.h>
 
 namespace Sartorine {
@@ -58,6 +59,12 @@ int SolverTeam::Choose(int requested)
         return size + 1;
     }
     return size;
+}
+
+int SolverTeam::Current() const
+{
+    const int requested = std::max(omp_get_max_threads(), 1);
+    return size > 0 ? std::min(size, requested) : requested;
 }
 
 void SolverTeam::Finish(int team, double wallSeconds)

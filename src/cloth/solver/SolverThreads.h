@@ -56,6 +56,11 @@ public:
     }
     // After the solve: its team and its wall-clock seconds.
     void Finish(int team, double wallSeconds);
+    // The team for other parallel work between steps (the cloth's copies
+    // and render updates): the last step's, within the thread count set. It
+    // keeps clear of the CPUs the solve left, and the runtime reuses the team
+    // it keeps from the step instead of building one of another size.
+    int Current() const;
     // Off: every step runs on the thread count set.
     bool adapts = true;
     int size = 0; // 0 until the first step

@@ -5,6 +5,7 @@
 #include "ClothDropScene.h"
 
 #include "core/GroundTriangle.h"
+#include "support/AllocationCount.h"
 #include "support/DrapeTicks.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,26 @@ TEST_F(ThreadCount, EveryThreadCountGivesTheSameDrape)
     }
 }
 
+TEST_F(ThreadCount, ATeamThatChangesSizeAllocatesNothingPerStep)
+{
+    if (!VstTest::kCountsAllocations) GTEST_SKIP() << "allocations not counted in this build";
+    ClothDropScene scene(50, 1.0f / 30.0f, false);
+    scene.cloth.solverTeam.adapts = false;
+    omp_set_num_threads(8);
+    for (int s = 0; s < 14; ++s) scene.cloth.Step(2); // landed
+    // Smaller teams give each thread a larger share of the contact search.
+    const int changing[] = {3, 1, 7, 2, 8};
+    long allocations = 0;
+    for (int s = 0; s < 10; ++s) {
+        omp_set_num_threads(changing[s % 5]);
+        allocations += VstTest::CountAllocations([&] { scene.cloth.Step(2); });
+    }
+    EXPECT_GT(std::count(scene.cloth.constraintKinds.begin(), scene.cloth.constraintKinds.end(),
+                         DeforSartor::SlidingConstraint),
+              100);
+    EXPECT_EQ(allocations, 0);
+}
+
 TEST(SolverTeam, LeavesOutThreadsThatSharedTheirCpuAndTriesAgainLater)
 {
     constexpr double kWall = 0.01; // s
@@ -139,6 +160,18 @@ TEST(SolverTeam, LeavesOutThreadsThatSharedTheirCpuAndTriesAgainLater)
     EXPECT_EQ(team.Choose(8), 8);
     solve(8, 8, ran, starved);
     EXPECT_EQ(team.Choose(8), 8);
+}
+
+TEST_F(ThreadCount, WorkBetweenStepsRunsOnTheLastStepsTeamWithinTheSetting)
+{
+    SolverTeam team;
+    omp_set_num_threads(6);
+    EXPECT_EQ(team.Current(), 6); // no step yet: the setting
+    team.size = 4;
+    EXPECT_EQ(team.Current(), 4);
+    // The setting lowered since the step: never more threads than it.
+    omp_set_num_threads(2);
+    EXPECT_EQ(team.Current(), 2);
 }
 
 namespace {
