@@ -1,12 +1,16 @@
 #include "core/Voxel.h"
 
 #include "core/Failure.h"
+#include "core/ParallelLoops.h"
+#include "core/PrefixSums.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <omp.h>
 
 namespace Sartorine {
 
@@ -89,7 +93,9 @@ void Voxel::Release()
     slab_ = nullptr;
     spill_ = nullptr;
     spillLength_ = 0;
-    std::vector<Filing>().swap(filings_);
+    std::vector<float>().swap(chunkMinimum_);
+    std::vector<uint32_t>().swap(blockCells_);
+    std::vector<size_t>().swap(cellChunkEntries_);
     packed_ = false;
     packedEntries_ = nullptr;
     packedCount_ = 0;
@@ -112,20 +118,27 @@ void Voxel::Append(uint32_t cell, uint32_t item)
     c.items[c.count++] = item;
 }
 
+namespace {
+
 // box(i, lo, hi) writes item i's box and tells whether the item is included.
+// A box with a NaN or infinite side has no cell range: filing it would walk
+// some four billion cells per axis, and its minimum would move the origin so
+// far that the other boxes' ranges wrap and vanish.
+template <int Dims, class Box> bool TakeBox(Box& box, uint32_t i, float* lo, float* hi)
+{
+    if (!box(i, lo, hi)) return false;
+    for (int a = 0; a < Dims; ++a)
+        if (!std::isfinite(lo[a]) || !std::isfinite(hi[a])) return false;
+    return true;
+}
+
+} // namespace
+
 template <int Dims, class Box, class File>
 void Voxel::Walk(uint32_t count, Box box, File file)
 {
     float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-    // A box with a NaN or infinite side has no cell range: filing it would
-    // walk some four billion cells per axis, and its minimum would move the
-    // origin so far that the other boxes' ranges wrap and vanish.
-    auto take = [&box, &lo, &hi](uint32_t i) {
-        if (!box(i, lo, hi)) return false;
-        for (int a = 0; a < Dims; ++a)
-            if (!std::isfinite(lo[a]) || !std::isfinite(hi[a])) return false;
-        return true;
-    };
+    auto take = [&box, &lo, &hi](uint32_t i) { return TakeBox<Dims>(box, i, lo, hi); };
     float minimum[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
     for (uint32_t i = 0; i < count; ++i) {
         if (!take(i)) continue;
@@ -168,44 +181,130 @@ template <int Dims, class Box> void Voxel::Fill(uint32_t count, Box box)
     Walk<Dims>(count, box, [this](uint32_t cell, uint32_t item) { Append(cell, item); });
 }
 
-// One walk lists the filings; their counts per cell give each cell its run
-// of the array, and the filings are then placed in the order Fill appends
-// them.
+namespace {
+
+// A packed fill runs over fixed chunks of items and cells. Its filings are
+// sorted by cell with one count per cell for each block of items, a block's
+// share of a cell's run following the blocks before it, so every cell lists
+// its items in filing order whatever the number of blocks: one per thread
+// of the team.
+constexpr int64_t kPackItemChunk = 256;
+constexpr int64_t kPackCellChunk = 1024;
+
+} // namespace
+
 template <class Box> void Voxel::Pack(uint32_t count, Box box)
 {
     FreeGrownArrays();
     packed_ = true;
-    filings_.clear();
-    Walk<3>(count, box, [this](uint32_t cell, uint32_t item) { filings_.push_back({cell, item}); });
-    for (uint32_t c = 0; c < cellCount_; ++c)
-        cells_[c].count = 0;
-    for (const Filing& f : filings_)
-        ++cells_[f.cell].count;
-    const size_t total = filings_.size();
+    auto take = [&box](uint32_t i, float* lo, float* hi) { return TakeBox<3>(box, i, lo, hi); };
+    const int64_t chunks = (int64_t(count) + kPackItemChunk - 1) / kPackItemChunk;
+    const int64_t cells = cellCount_;
+    const int64_t cellChunks = (cells + kPackCellChunk - 1) / kPackCellChunk;
+    const bool parallel = count >= ParallelLightLoopCount && !omp_in_parallel();
+    const int64_t blocks = parallel ? std::min(std::max(1, omp_get_max_threads()), 64) : 1;
+    chunkMinimum_.resize(3 * size_t(chunks));
+    cellChunkEntries_.resize(size_t(cellChunks));
+    blockCells_.resize(size_t(blocks * cells));
     uint32_t* base = slab_;
-    if (total > size_t(cellCount_) * capacity_) {
-        if (total > spillLength_) {
-            // Room to spare, so a slowly growing total does not allocate every fill.
-            delete[] spill_;
-            spillLength_ = total + total / 2;
-            spill_ = new uint32_t[spillLength_];
+    size_t total = 0;
+    // Calls file(cell, item) for the filings of the items of block b, in order.
+    const auto walkBlock = [&](int64_t b, auto&& file) {
+        float lo[3], hi[3];
+        const int64_t first = int64_t(count) * b / blocks, last = int64_t(count) * (b + 1) / blocks;
+        for (uint32_t i = uint32_t(first); i < uint32_t(last); ++i) {
+            if (!take(i, lo, hi)) continue;
+            const int64_t x0 = CellCoordinate(lo[0], 0), x1 = CellCoordinate(hi[0], 0);
+            const int64_t y0 = CellCoordinate(lo[1], 1), y1 = CellCoordinate(hi[1], 1);
+            const int64_t z0 = CellCoordinate(lo[2], 2), z1 = CellCoordinate(hi[2], 2);
+            for (int64_t cx = x0; cx <= x1; ++cx)
+                for (int64_t cy = y0; cy <= y1; ++cy)
+                    for (int64_t cz = z0; cz <= z1; ++cz)
+                        file(HashCoordinates3D(int32_t(cx), int32_t(cy), int32_t(cz)), i);
         }
-        base = spill_;
+    };
+
+#pragma omp parallel if (parallel)
+    {
+#pragma omp for schedule(static) nowait
+        for (int64_t k = 0; k < int64_t(blockCells_.size()); ++k) blockCells_[size_t(k)] = 0;
+#pragma omp for schedule(static)
+        for (int64_t k = 0; k < chunks; ++k) {
+            float lo[3], hi[3], minimum[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
+            const uint32_t last = uint32_t(std::min<int64_t>(count, (k + 1) * kPackItemChunk));
+            for (uint32_t i = uint32_t(k * kPackItemChunk); i < last; ++i) {
+                if (!take(i, lo, hi)) continue;
+                for (int a = 0; a < 3; ++a)
+                    if (lo[a] < minimum[a]) minimum[a] = lo[a];
+            }
+            std::copy(minimum, minimum + 3, &chunkMinimum_[3 * size_t(k)]);
+        }
+#pragma omp single
+        {
+            // In chunk order, so a tie keeps the first item's value as one walk does.
+            float minimum[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
+            for (int64_t k = 0; k < chunks; ++k)
+                for (int a = 0; a < 3; ++a)
+                    if (chunkMinimum_[3 * size_t(k) + a] < minimum[a])
+                        minimum[a] = chunkMinimum_[3 * size_t(k) + a];
+            for (int a = 0; a < 3; ++a)
+                origin_[a] = WrapSubtract(Truncate(minimum[a] / cellSize), 1);
+        }
+#pragma omp for schedule(static)
+        for (int64_t b = 0; b < blocks; ++b) {
+            uint32_t* counts = blockCells_.data() + size_t(b * cells);
+            walkBlock(b, [counts](uint32_t cell, uint32_t) { ++counts[cell]; });
+        }
+#pragma omp for schedule(static)
+        for (int64_t k = 0; k < cellChunks; ++k) {
+            size_t entries = 0;
+            const int64_t last = std::min(cells, (k + 1) * kPackCellChunk);
+            for (int64_t b = 0; b < blocks; ++b) {
+                const uint32_t* counts = blockCells_.data() + size_t(b * cells);
+                for (int64_t c = k * kPackCellChunk; c < last; ++c) entries += counts[c];
+            }
+            cellChunkEntries_[size_t(k)] = entries;
+        }
+#pragma omp single
+        {
+            total = ExclusivePrefixSums(cellChunkEntries_);
+            if (total > size_t(cellCount_) * capacity_) {
+                if (total > spillLength_) {
+                    // Room to spare, so a slowly growing total does not allocate every fill.
+                    delete[] spill_;
+                    spillLength_ = total + total / 2;
+                    spill_ = new uint32_t[spillLength_];
+                }
+                base = spill_;
+            }
+        }
+        // Each block's counts become the places of its next filing per cell.
+#pragma omp for schedule(static)
+        for (int64_t k = 0; k < cellChunks; ++k) {
+            size_t offset = cellChunkEntries_[size_t(k)];
+            const int64_t last = std::min(cells, (k + 1) * kPackCellChunk);
+            for (int64_t c = k * kPackCellChunk; c < last; ++c) {
+                CellArray& cell = cells_[c];
+                cell.items = base + offset;
+                uint32_t n = 0;
+                for (int64_t b = 0; b < blocks; ++b) {
+                    uint32_t& slot = blockCells_[size_t(b * cells + c)];
+                    const uint32_t here = slot;
+                    slot = uint32_t(offset) + n;
+                    n += here;
+                }
+                cell.count = cell.length = n;
+                offset += n;
+            }
+        }
+#pragma omp for schedule(static)
+        for (int64_t b = 0; b < blocks; ++b) {
+            uint32_t* next = blockCells_.data() + size_t(b * cells);
+            walkBlock(b, [next, base](uint32_t cell, uint32_t item) { base[next[cell]++] = item; });
+        }
     }
     packedEntries_ = base;
     packedCount_ = total;
-    size_t offset = 0;
-    for (uint32_t c = 0; c < cellCount_; ++c) {
-        CellArray& cell = cells_[c];
-        cell.items = base + offset;
-        cell.length = cell.count;
-        offset += cell.count;
-        cell.count = 0;
-    }
-    for (const Filing& f : filings_) {
-        CellArray& c = cells_[f.cell];
-        c.items[c.count++] = f.item;
-    }
 }
 
 void Voxel::InsertPoints2D(uint32_t count, const Vector2* points)

@@ -1,8 +1,9 @@
 // Voxel: the spatial hash grid. A fixed number of cells (hash buckets), each a
 // list of the indices of the items whose boxes overlap it; it never
 // stores geometry, so every query tests its candidates exactly. Owned by value
-// by the meshes and editors that fill it. Filled on one thread; a filled grid
-// may be read from many threads at once.
+// by the meshes and editors that fill it. Filled from one thread (a packed
+// fill of many items shares its work out among an OpenMP team, with the same
+// result on any team); a filled grid may be read from many threads at once.
 #pragma once
 
 #include "core/Vector2.h"
@@ -204,11 +205,12 @@ private:
     size_t spillLength_ = 0;
     const uint32_t* packedEntries_ = nullptr;
     size_t packedCount_ = 0;
-    // (cell, item) of every filing of a packed fill, in filing order.
-    struct Filing {
-        uint32_t cell, item;
-    };
-    std::vector<Filing> filings_;
+    // Scratch of the packed fill, kept so a refill allocates nothing: per
+    // item chunk its smallest corner, per block of items and cell the block's
+    // count and then its next place, per cell chunk its first entry.
+    std::vector<float> chunkMinimum_;
+    std::vector<uint32_t> blockCells_;
+    std::vector<size_t> cellChunkEntries_;
 };
 
 template <class Visit>

@@ -4,6 +4,7 @@
 #include "support/VoxelListing.h"
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <limits>
@@ -37,6 +38,18 @@ void InsertBoxes(Voxel& grid, uint32_t count, const Box3* boxes)
 {
     grid.InsertStridedBoxes3D(Voxel::VertexItems, count, &boxes[0].boxMin, &boxes[0].boxMax,
                               sizeof(Box3));
+}
+
+// n boxes with corners within reach of the origin and sides up to side long.
+std::vector<Box3> RandomBoxes(std::mt19937& random, size_t n, float reach, float side)
+{
+    std::uniform_real_distribution<float> where(-reach, reach), size(0.0f, side);
+    std::vector<Box3> boxes(n);
+    for (Box3& b : boxes) {
+        b.boxMin = {where(random), where(random), where(random)};
+        b.boxMax = b.boxMin + Vector3(size(random), size(random), size(random));
+    }
+    return boxes;
 }
 
 bool Overlap(const Vector3& aLo, const Vector3& aHi, const Vector3& bLo, const Vector3& bHi)
@@ -273,11 +286,7 @@ TEST(Voxel, QueriesFindExactlyTheOverlappingBoxesDespiteCollisions)
 {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> where(-200.0f, 200.0f), size(0.0f, 12.0f);
-    std::vector<Box3> items(800);
-    for (Box3& v : items) {
-        v.boxMin = {where(random), where(random), where(random)};
-        v.boxMax = v.boxMin + Vector3(size(random), size(random), size(random));
-    }
+    const std::vector<Box3> items = RandomBoxes(random, 800, 200.0f, 12.0f);
     // A full-size grid, and one so small that nearly every cell collides.
     for (uint32_t requested : {uint32_t(2 * items.size()), uint32_t(3)}) {
         Voxel grid;
@@ -422,6 +431,34 @@ TEST(Voxel, PackedFillListsTheAppendedEntriesInTheirOrder)
             }
         }
     }
+}
+
+// A fill large enough to run in parallel, over several item chunks and
+// filing blocks, lists what one appending thread does on every team.
+TEST(Voxel, LargePackedFillIsTheAppendedOneOnEveryThreadCount)
+{
+    std::mt19937 random(5);
+    std::vector<Box3> items = RandomBoxes(random, 30000, 400.0f, 12.0f);
+    items[9000].boxMin.x = -std::numeric_limits<float>::infinity();
+    Voxel appended;
+    appended.Allocate(40000, 8);
+    appended.cellSize = 6.0f;
+    appended.InsertStridedBoxes3D(Voxel::VertexItems, uint32_t(items.size()), &items[0].boxMin,
+                                  &items[0].boxMax, sizeof(Box3));
+    const auto want = CellLists(appended);
+    ASSERT_GT(TotalEntries(appended), 3 * 16384u);
+    const int threads = omp_get_max_threads();
+    Voxel packed;
+    packed.Allocate(40000, 8);
+    packed.cellSize = 6.0f;
+    for (int team : {1, 3, 8}) {
+        omp_set_num_threads(team);
+        packed.PackStridedBoxes3D(Voxel::VertexItems, uint32_t(items.size()), &items[0].boxMin,
+                                  &items[0].boxMax, sizeof(Box3));
+        EXPECT_EQ(CellLists(packed), want) << team << " threads";
+        for (int a = 0; a < 3; ++a) EXPECT_EQ(packed.Origin(a), appended.Origin(a));
+    }
+    omp_set_num_threads(threads);
 }
 
 TEST(Voxel, PackedRefillKeepsItsArraysAndAnEmptyFillEmptiesIt)

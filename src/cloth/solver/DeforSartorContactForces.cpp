@@ -148,9 +148,10 @@ float DeforSartor::PairStrength(uint32_t t0, uint32_t t1) const
 void DeforSartor::AddProximityForces()
 {
     const bool layered = layerBasedCollision;
-    for (uint32_t i = 0; i < vertexCount; ++i) {
+    // In index order, which fixes the sums and the springs' order.
+    ListPairedRecords();
+    for (const uint32_t i : listedVertices_) {
         const InteractiveVertex& vertex = vertexRecords[i];
-        if (vertex.incidentTriangles.empty()) continue;
         const uint32_t Tv = vertex.incidentTriangles[0];
         for (const VertexTriangleProximity& R : vertex.proximities) {
             if (!R.active) continue;
@@ -186,9 +187,8 @@ void DeforSartor::AddProximityForces()
             }
         }
     }
-    for (uint32_t j = 0; j < edgeCount; ++j) {
+    for (const uint32_t j : listedEdges_) {
         const InteractiveEdge& edge = edgeRecords[j];
-        if (edge.adjacentTriangles.empty()) continue;
         const uint32_t Tj = edge.adjacentTriangles[0];
         for (const EdgeEdgeProximity& R : edge.proximities) {
             if (!R.active) continue;
@@ -279,8 +279,10 @@ void DeforSartor::AddIntersectionForces(int mode)
             }
         }
     }
-    for (uint32_t t = 0; t < triangleCount; ++t) {
-        InteractiveTriangle& record = triangleRecords[t];
+    const int64_t T = triangleCount;
+#pragma omp parallel for schedule(static) if (RunsInParallel())
+    for (int64_t t = 0; t < T; ++t) {
+        InteractiveTriangle& record = triangleRecords[size_t(t)];
         record.intersectionSteps = record.intersections.empty() ? 1 : record.intersectionSteps + 1;
     }
 }

@@ -1,7 +1,8 @@
 // DeforSartor passes between proximity detection and the solve: the filter
 // that takes the approach speed out of close pairs, and the marks of the
-// intersection paths the intersection forces must leave alone. Serial, in
-// list order: a vertex in several pairs gets their impulses one by one.
+// intersection paths the intersection forces must leave alone. The filter is
+// serial, in list order (a vertex in several pairs gets their impulses one
+// by one), over the vertices and edges that have pairs.
 #include "cloth/solver/DeforSartor.h"
 
 namespace Sartorine {
@@ -10,9 +11,9 @@ void DeforSartor::FilterProximityVelocities()
 {
     Vector3* v = velocities.data();
     const float* mass = masses.data();
-    for (uint32_t j = 0; j < vertexCount; ++j) {
+    ListPairedRecords();
+    for (const uint32_t j : listedVertices_) {
         const InteractiveVertex& record = vertexRecords[j];
-        if (record.incidentTriangles.empty()) continue;
         const float own = triangles[record.incidentTriangles[0]].friction;
         for (const VertexTriangleProximity& p : record.proximities) {
             if (!p.active) continue;
@@ -33,9 +34,8 @@ void DeforSartor::FilterProximityVelocities()
             for (int k = 0; k < 3; ++k) v[c[k]] += m * (a * d * w[k]);
         }
     }
-    for (uint32_t e = 0; e < edgeCount; ++e) {
+    for (const uint32_t e : listedEdges_) {
         const InteractiveEdge& E = edgeRecords[e];
-        if (E.adjacentTriangles.empty()) continue;
         for (const EdgeEdgeProximity& p : E.proximities) {
             if (!p.active) continue;
             const InteractiveEdge& F = edgeRecords[p.otherEdge];

@@ -1,8 +1,11 @@
 // DeforSartor contact answers after the solve: the correction that puts
 // vertices back onto the colliders they reached, and the response of one
-// self-collision pass, which undoes crossings as inelastic collisions. Both
-// run on the calling thread, in index order.
+// self-collision pass, which undoes crossings as inelastic collisions. The
+// correction runs over the elements in parallel; the response on the
+// calling thread, in index order, over the collisions listed in parallel.
 #include "cloth/solver/DeforSartor.h"
+
+#include "cloth/solver/CollisionSearch.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -210,15 +213,25 @@ void DeforSartor::RespondToCollisions()
     auto constrained = [&](uint32_t v) {
         return constraintKinds[v] != 0 && constraintKinds[v] != FixedConstraint;
     };
+    // Each pass visits, in index order, only the records with a collision.
+    // Neither pass changes a collision, so the lists hold for all of them.
+    CollisionSearch::ListItems(
+        vertexCount, [this](int64_t v) { return vertexRecords[size_t(v)].earliestCollision.time <= 1.0f; },
+        listedVertices_, listChunks_);
+    CollisionSearch::ListItems(
+        std::max(clothTriangleCount, 0),
+        [this](int64_t t) { return !(triangleRecords[size_t(t)].earliestCollision.time > 1.0f); },
+        listedTriangles_, listChunks_);
+    CollisionSearch::ListItems(
+        edgeCount, [this](int64_t e) { return !(edgeRecords[size_t(e)].earliestCollision.time > 1.0f); },
+        listedEdges_, listChunks_);
     // Constraints the crossings contradict go first.
-    for (uint32_t v = 0; v < n; ++v) {
+    for (const uint32_t v : listedVertices_) {
         const VertexTriangleCollision& c = vertexRecords[v].earliestCollision;
-        if (constrained(v) && c.time <= 1.0f && constraintNormals[v].Dot(c.normal) > 0.0f)
-            ReleaseVertex(v);
+        if (v < n && constrained(v) && constraintNormals[v].Dot(c.normal) > 0.0f) ReleaseVertex(v);
     }
-    for (int32_t t = 0; t < clothTriangleCount; ++t) {
-        const TriangleVertexCollision& c = triangleRecords[size_t(t)].earliestCollision;
-        if (c.time > 1.0f) continue;
+    for (const uint32_t t : listedTriangles_) {
+        const TriangleVertexCollision& c = triangleRecords[t].earliestCollision;
         const uint32_t* k = &indices[3 * size_t(t)];
         bool release = false;
         for (int i = 0; i < 3; ++i)
@@ -226,9 +239,8 @@ void DeforSartor::RespondToCollisions()
         if (release)
             for (int i = 0; i < 3; ++i) ReleaseVertex(k[i]);
     }
-    for (uint32_t e = 0; e < edgeCount; ++e) {
+    for (const uint32_t e : listedEdges_) {
         const EdgeEdgeCollision& c = edgeRecords[e].earliestCollision;
-        if (c.time > 1.0f) continue;
         const InteractiveEdge& E = edgeRecords[e];
         const InteractiveEdge& O = edgeRecords[c.otherEdge];
         auto against = [&](uint32_t v, float sign) {
@@ -244,16 +256,18 @@ void DeforSartor::RespondToCollisions()
         }
     }
     UpdateEffectiveMasses();
-    for (uint32_t v = 0; v < vertexCount; ++v) vertices[v].earliestResponseTime = FLT_MAX;
+    const int64_t N = vertexCount;
+#pragma omp parallel for schedule(static) if (RunsInParallel())
+    for (int64_t v = 0; v < N; ++v) vertices[size_t(v)].earliestResponseTime = FLT_MAX;
 
     const float* m = effectiveMasses.data();
     // A held vertex (sticking or fixed) that the release left held keeps its
     // place: its mass only nearly cancels its share, and placing it on the
     // triangle it met would carry it along with corners answered earlier.
     auto movable = [&](uint32_t v) { return !IsHeld(v); };
-    for (uint32_t a = 0; a < vertexCount; ++a) {
+    for (const uint32_t a : listedVertices_) {
         const VertexTriangleCollision& c = vertexRecords[a].earliestCollision;
-        if (!(c.time <= 1.0f) || c.handled) continue;
+        if (c.handled) continue;
         const float t = c.time;
         const uint32_t T = c.triangle;
         const Vector3& n = c.normal;
@@ -316,7 +330,7 @@ void DeforSartor::RespondToCollisions()
             vertices[ck[k]].earliestResponseTime = std::min(vertices[ck[k]].earliestResponseTime, t);
     }
 
-    for (uint32_t e = 0; e < edgeCount; ++e) {
+    for (const uint32_t e : listedEdges_) {
         const InteractiveEdge& E = edgeRecords[e];
         const EdgeEdgeCollision& c = E.earliestCollision;
         if (!(c.time <= 1.0f) || c.handled || E.adjacentTriangles.empty()) continue;

@@ -542,13 +542,40 @@ void InteractiveMesh::FillSweptEdgeGrid()
 {
     const float extent = UpdateSweptEdgeBoxes(0.1f);
     sweptEdgeGrid.cellSize = 2.0f * extent;
-    edgeIncluded_.resize(edgeCount);
-    for (uint32_t e = 0; e < edgeCount && e < edgeRecords.size(); ++e) {
-        const InteractiveEdge& edge = edgeRecords[e];
-        edgeIncluded_[e] = (positions[edge.vertex1] - positions[edge.vertex0]).Length() >= 1e-5f;
-    }
+    MarkIncludedEdges(edgeCount);
     InsertCollisionEdges(sweptEdgeGrid, std::min<uint32_t>(edgeCount, uint32_t(edgeRecords.size())),
                          edgeRecords.data(), edgeIncluded_.data());
+}
+
+void InteractiveMesh::MarkIncludedEdges(uint32_t count)
+{
+    edgeIncluded_.resize(count);
+    const int64_t n = std::min<int64_t>(count, int64_t(edgeRecords.size()));
+    const Vector3* p = positions.data();
+    const InteractiveEdge* records = edgeRecords.data();
+    uint8_t* included = edgeIncluded_.data();
+#pragma omp parallel for schedule(static) if (n >= ParallelLightLoopCount)
+    for (int64_t e = 0; e < n; ++e)
+        included[e] = (p[records[e].vertex1] - p[records[e].vertex0]).Length() >= 1e-5f;
+}
+
+void InteractiveMesh::ListPairedRecords()
+{
+    listedVertices_.clear();
+    listedEdges_.clear();
+    // The records decide: the lists may have been filled for older records.
+    vertexProximityLists_.ForEachFilled([this](size_t i) {
+        if (i >= vertexCount || i >= vertexRecords.size()) return;
+        const InteractiveVertex& record = vertexRecords[i];
+        if (!record.incidentTriangles.empty() && !record.proximities.empty())
+            listedVertices_.push_back(uint32_t(i));
+    });
+    edgeProximityLists_.ForEachFilled([this](size_t i) {
+        if (i >= edgeCount || i >= edgeRecords.size()) return;
+        const InteractiveEdge& record = edgeRecords[i];
+        if (!record.adjacentTriangles.empty() && !record.proximities.empty())
+            listedEdges_.push_back(uint32_t(i));
+    });
 }
 
 int InteractiveMesh::SearchThreadCount()
@@ -668,6 +695,13 @@ void InteractiveMesh::ReserveStepStorage(bool proximity, bool sweptVertices, boo
     // filings have room for a cloth that has since crumpled.
     const uint32_t nt = std::min<uint32_t>(triangleCount, uint32_t(triangleRecords.size()));
     const uint32_t nv = std::min<uint32_t>(vertexCount, uint32_t(vertexRecords.size()));
+    if (proximity || sweptVertices || sweptEdges) {
+        listedVertices_.reserve(vertexRecords.size());
+        listedTriangles_.reserve(triangleRecords.size());
+        listedEdges_.reserve(edgeRecords.size());
+        listChunks_.reserve(
+            std::max({vertexRecords.size(), triangleRecords.size(), edgeRecords.size()}) / 1024 + 1);
+    }
     if (proximity) {
         SearchThreadCount();
         SizeRegionWork();

@@ -244,6 +244,18 @@ public:
     int clothTriangleCount = 0;
     int threadBufferCount = -1;
 
+protected:
+    // The items of the passes whose order fixes their result, listed in
+    // parallel (CollisionSearch::ListItems), with room for every record from
+    // ReserveStepStorage so a step does not allocate.
+    std::vector<uint32_t> listedVertices_, listedTriangles_, listedEdges_;
+    std::vector<size_t> listChunks_;
+    // Marks the edges long enough for the edge grids in edgeIncluded_.
+    void MarkIncludedEdges(uint32_t count);
+    // The vertices and edges with triangles and close pairs, in index order,
+    // into the listed vertices and edges.
+    void ListPairedRecords();
+
 private:
     // Findings of one thread, merged in the order a one-thread run would
     // make them; aligned so two threads never share a cache line.

@@ -28,8 +28,6 @@ void InteractiveMesh::FindContinuousCollisions(int kind)
 void InteractiveMesh::FindVertexTriangleCrossings()
 {
     if (!sweptGrid.Holds(Voxel::VertexItems)) return;
-    for (InteractiveVertex& v : vertexRecords) v.earliestCollision.time = kNoCollisionTime;
-    for (InteractiveTriangle& t : triangleRecords) t.earliestCollision.time = kNoCollisionTime;
     const int threads = SearchThreadCount();
     ResetVertexContactIds();
 
@@ -48,6 +46,13 @@ void InteractiveMesh::FindVertexTriangleCrossings()
         SearchBuffer& buffer = searchBuffers_[thread];
         buffer.crossings.clear();
         uint32_t* stamps = threadContactIds[thread].data();
+        // Only the pairing after the search reads the times.
+#pragma omp for schedule(static) nowait
+        for (int64_t i = 0; i < int64_t(vertexRecords.size()); ++i)
+            vertexRecords[size_t(i)].earliestCollision.time = kNoCollisionTime;
+#pragma omp for schedule(static) nowait
+        for (int64_t i = 0; i < int64_t(triangleRecords.size()); ++i)
+            triangleRecords[size_t(i)].earliestCollision.time = kNoCollisionTime;
 #pragma omp for schedule(static)
         for (int64_t i = 0; i < nv; ++i) GatherVertexBoxes(i, i + 1);
 #pragma omp for schedule(static)
@@ -140,7 +145,6 @@ void InteractiveMesh::FindVertexTriangleCrossings()
 void InteractiveMesh::FindEdgeEdgeCrossings()
 {
     if (!sweptEdgeGrid.Holds(Voxel::EdgeItems)) return;
-    for (InteractiveEdge& e : edgeRecords) e.earliestCollision.time = kNoCollisionTime;
     const int threads = SearchThreadCount();
     ResetEdgeContactIds();
 
@@ -154,6 +158,9 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
 #pragma omp parallel num_threads(threads)
     {
         uint32_t* stamps = threadContactIds[omp_get_thread_num()].data();
+#pragma omp for schedule(static) nowait
+        for (int64_t i = 0; i < int64_t(edgeRecords.size()); ++i)
+            edgeRecords[size_t(i)].earliestCollision.time = kNoCollisionTime;
 #pragma omp for schedule(static)
         for (int64_t i = 0; i < ne; ++i) GatherEdgeBoxes(i, i + 1);
 #pragma omp for schedule(dynamic, kQueriesPerChunk)

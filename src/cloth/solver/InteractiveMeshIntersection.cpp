@@ -1,10 +1,12 @@
 // InteractiveMesh: the intersection re-check, the tracing of crossings into
 // intersection paths, their weights, directions and enclosed regions, and
-// the marks they leave on proximities and collisions. Calling thread only.
+// the marks they leave on proximities and collisions. Calling thread only,
+// but for the collision marks.
 #include "cloth/solver/InteractiveMesh.h"
 
 #include "cloth/solver/CollisionGridInserts.h"
 #include "cloth/solver/CollisionSearch.h"
+#include "core/ParallelLoops.h"
 
 #include <algorithm>
 
@@ -28,11 +30,7 @@ void InteractiveMesh::FillIntersectionEdgeGrid()
     intersectionEdgeGrid.cellSize = 2.0f * UpdateTriangleBoxes(0.1f);
     UpdateEdgeBoxes(0.1f);
     const uint32_t n = std::min<uint32_t>(edgeCount, uint32_t(edgeRecords.size()));
-    edgeIncluded_.resize(n);
-    for (uint32_t e = 0; e < n; ++e) {
-        const InteractiveEdge& edge = edgeRecords[e];
-        edgeIncluded_[e] = (positions[edge.vertex1] - positions[edge.vertex0]).Length() >= 1e-5f;
-    }
+    MarkIncludedEdges(n);
     InsertCollisionEdges(intersectionEdgeGrid, n, edgeRecords.data(), edgeIncluded_.data());
 }
 
@@ -88,11 +86,13 @@ void InteractiveMesh::AppendToPath(IntersectionPath& path, uint32_t triangle, ui
 
 void InteractiveMesh::BuildIntersectionPaths()
 {
-    for (InteractiveTriangle& t : triangleRecords)
-        for (TriangleEdgeIntersection& r : t.intersections) r.visited = false;
+    intersectionLists_.ForEachEntry([](TriangleEdgeIntersection& r) { r.visited = false; });
     ClearPaths();
     const uint32_t nt = std::min<uint32_t>(triangleCount, uint32_t(triangleRecords.size()));
-    for (uint32_t t = 0; t < nt; ++t) {
+    // The triangles with crossings, in order: a walk of the list offsets.
+    intersectionLists_.ForEachFilled([&](size_t filled) {
+        if (filled >= nt) return;
+        const uint32_t t = uint32_t(filled);
         for (uint32_t r = 0; r < triangleRecords[t].intersections.size(); ++r) {
             const TriangleEdgeIntersection& record = triangleRecords[t].intersections[r];
             if (record.visited) continue;
@@ -112,7 +112,7 @@ void InteractiveMesh::BuildIntersectionPaths()
                 b.endKinds[1] = 3;
             }
         }
-    }
+    });
     for (IntersectionPath& path : intersectionPaths) {
         const uint32_t k0 = path.endKinds[0], k1 = path.endKinds[1];
         const float value = (k0 == 0 || (k0 == 1 && k1 == 1) || (k0 == 3 && k1 == 3)) ? 5.0f : 25.0f;
@@ -282,8 +282,7 @@ void InteractiveMesh::SizeRegionWork()
 
 void InteractiveMesh::MarkIntersectionRegions()
 {
-    for (InteractiveVertex& v : vertexRecords)
-        for (VertexTriangleProximity& p : v.proximities) p.insideRegion = false;
+    vertexProximityLists_.ForEachEntry([](VertexTriangleProximity& p) { p.insideRegion = false; });
     SizeRegionWork();
     ClearRegionWork(true, true, true);
     const auto addMark = [this](uint32_t e) {
@@ -401,31 +400,42 @@ void InteractiveMesh::WalkRegion(uint32_t l)
 
 void InteractiveMesh::MarkCollisionsInIntersections()
 {
-    for (InteractiveVertex& v : vertexRecords) {
-        VertexTriangleCollision& hit = v.earliestCollision;
-        if (!Found(hit.time)) continue;
-        hit.handled = std::any_of(v.proximities.begin(), v.proximities.end(),
-                                  [&hit](const VertexTriangleProximity& p) {
-                                      return p.insideRegion && p.triangle == hit.triangle;
-                                  });
-    }
-    for (InteractiveEdge& e : edgeRecords) {
-        EdgeEdgeCollision& hit = e.earliestCollision;
-        if (!Found(hit.time)) continue;
-        hit.handled = std::any_of(e.proximities.begin(), e.proximities.end(),
-                                  [&hit](const EdgeEdgeProximity& p) {
-                                      return p.insideRegion && p.otherEdge == hit.otherEdge;
-                                  });
-    }
-    const uint32_t nt = std::min<uint32_t>(triangleCount, uint32_t(triangleRecords.size()));
-    for (uint32_t t = 0; t < nt; ++t)
-        for (const TriangleEdgeIntersection& r : triangleRecords[t].intersections) {
-            const InteractiveEdge& edge = edgeRecords[r.edge];
-            for (uint32_t v : {edge.vertex0, edge.vertex1}) {
-                VertexTriangleCollision& hit = vertexRecords[v].earliestCollision;
-                if (Found(hit.time) && hit.triangle == t) hit.handled = true;
-            }
+    const int64_t nv = int64_t(vertexRecords.size()), ne = int64_t(edgeRecords.size());
+    const int64_t nt = std::min<int64_t>(triangleCount, int64_t(triangleRecords.size()));
+    // Each pass writes only the marks of its own records, or of the crossing
+    // edge's ends whose collision names its triangle: one writer per mark.
+#pragma omp parallel if (std::max(nv, ne) >= ParallelLightLoopCount)
+    {
+#pragma omp for schedule(static) nowait
+        for (int64_t i = 0; i < nv; ++i) {
+            InteractiveVertex& v = vertexRecords[size_t(i)];
+            VertexTriangleCollision& hit = v.earliestCollision;
+            if (!Found(hit.time)) continue;
+            hit.handled = std::any_of(v.proximities.begin(), v.proximities.end(),
+                                      [&hit](const VertexTriangleProximity& p) {
+                                          return p.insideRegion && p.triangle == hit.triangle;
+                                      });
         }
+#pragma omp for schedule(static)
+        for (int64_t i = 0; i < ne; ++i) {
+            InteractiveEdge& e = edgeRecords[size_t(i)];
+            EdgeEdgeCollision& hit = e.earliestCollision;
+            if (!Found(hit.time)) continue;
+            hit.handled = std::any_of(e.proximities.begin(), e.proximities.end(),
+                                      [&hit](const EdgeEdgeProximity& p) {
+                                          return p.insideRegion && p.otherEdge == hit.otherEdge;
+                                      });
+        }
+#pragma omp for schedule(static)
+        for (int64_t t = 0; t < nt; ++t)
+            for (const TriangleEdgeIntersection& r : triangleRecords[size_t(t)].intersections) {
+                const InteractiveEdge& edge = edgeRecords[r.edge];
+                for (uint32_t v : {edge.vertex0, edge.vertex1}) {
+                    VertexTriangleCollision& hit = vertexRecords[v].earliestCollision;
+                    if (Found(hit.time) && hit.triangle == uint32_t(t)) hit.handled = true;
+                }
+            }
+    }
     for (const IntersectionPath& path : intersectionPaths)
         for (const auto& item : path.items) {
             const uint32_t crossing = triangleRecords[item.first].intersections[item.second].edge;

@@ -4,6 +4,8 @@
 // outgrows every earlier one.
 #pragma once
 
+#include "core/ParallelLoops.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -47,12 +49,32 @@ public:
             if (item < itemCount) entries_[offsets_[item]++] = entry;
         });
         // Each offset now stands at its item's end, the start of the next.
-        for (size_t i = 0; i < itemCount; ++i) {
-            const uint32_t begin = i == 0 ? 0u : offsets_[i - 1];
-            ItemList<T>& list = view(i);
+        // One record per item, far apart: the views are set in parallel.
+        const int64_t n = int64_t(itemCount);
+#pragma omp parallel for schedule(static) if (n >= ParallelLightLoopCount)
+        for (int64_t i = 0; i < n; ++i) {
+            const uint32_t begin = i == 0 ? 0u : offsets_[size_t(i) - 1];
+            ItemList<T>& list = view(size_t(i));
             list.first_ = entries_.data() + begin;
-            list.count_ = offsets_[i] - begin;
+            list.count_ = offsets_[size_t(i)] - begin;
         }
+    }
+
+    // Calls visit(item), in item order, for every item whose run of the
+    // last refill holds entries: a walk of the offsets, not of the records.
+    template <class Visit> void ForEachFilled(Visit&& visit) const
+    {
+        uint32_t begin = 0;
+        for (size_t i = 0; i + 1 < offsets_.size(); ++i) {
+            if (offsets_[i] != begin) visit(i);
+            begin = offsets_[i];
+        }
+    }
+
+    // Calls visit(entry) for every entry of every run.
+    template <class Visit> void ForEachEntry(Visit&& visit)
+    {
+        for (T& entry : entries_) visit(entry);
     }
 
     // Replaces one item's run, keeping every other run: for callers that set
