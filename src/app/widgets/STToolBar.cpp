@@ -94,8 +94,10 @@ void STToolBar::AddToolButton(QAction* action)
 
 QAction* STToolBar::InsertBeforeRightCap(QWidget* widget)
 {
-    removeAction(rightCapAction);
-    QAction* placed = insertWidget(rightCapAction, widget);
+    // Taking the cap out and back in released and polished its widget again
+    // for every button.
+    if (actions().contains(rightCapAction)) return insertWidget(rightCapAction, widget);
+    QAction* placed = addWidget(widget);
     addAction(rightCapAction);
     return placed;
 }
