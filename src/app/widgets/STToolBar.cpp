@@ -3,6 +3,7 @@
 #include "app/widgets/STToolBar.h"
 
 #include <QMainWindow>
+#include <QWidgetAction>
 
 namespace Sartorine {
 
@@ -83,6 +84,15 @@ STToolBar::STToolBar(const QString& title, QWidget* parent, int tag) : QToolBar(
     leftCapAction = addWidget(leftCap);
     rightCapAction = addWidget(rightCap);
     connect(this, &QToolBar::orientationChanged, this, &STToolBar::OnToolBarOrientationChanged);
+}
+
+STToolBar::~STToolBar()
+{
+    // The tool bar's layout would hand each widget placed on the bar back
+    // to its action, restyled for its new parent, only to delete it next.
+    for (QAction* action : actions())
+        if (action->parent() == this && qobject_cast<QWidgetAction*>(action))
+            delete widgetForAction(action);
 }
 
 void STToolBar::AddToolButton(QAction* action)
