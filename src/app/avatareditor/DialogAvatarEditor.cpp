@@ -497,6 +497,8 @@ void DialogAvatarEditor::StyleSeparatorLines()
 
 void DialogAvatarEditor::ApplyStyleSheets()
 {
+    // One sheet on the dialog: the panels' rules name their widgets, and a
+    // sheet of their own on each restyled its whole subtree again.
     const QString areas =
         QStringLiteral("QFrame#bodySpaceScrollArea {background: %1; border: none;}"
                        "QFrame#heightScrollArea {background: %1; border: none;}"
@@ -504,10 +506,6 @@ void DialogAvatarEditor::ApplyStyleSheets()
                        "QFrame#lengthScrollArea {background: %1; border: none;}"
                        "QFrame#scrollArea_100 {background: %2; border: none;}")
             .arg(QStringLiteral("#1D1D1F"), QStringLiteral("#2C2C2E"));
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{bodySpaceScrollArea, heightScrollArea, widthScrollArea,
-                                         lengthScrollArea, scrollArea_100})
-        w->setStyleSheet(areas);
     const QString block = QStringLiteral("background: %1; border-top: 1px solid %2; border-left: "
                                          "1px solid %2; border-bottom: 1px solid %3; "
                                          "border-right: 0px;");
@@ -519,10 +517,6 @@ void DialogAvatarEditor::ApplyStyleSheets()
          QStringLiteral("}QWidget#scrollAreaWidgetContents_100 {background: %4; border: none;}"))
             .arg(QStringLiteral("#1D1D1F"), QStringLiteral("#000000"), QStringLiteral("#0C0C0D"),
                  QStringLiteral("#2C2C2E"));
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             scrollAreaWidgetContents_5, scrollAreaWidgetContents, scrollAreaWidgetContents_4,
-             scrollAreaWidgetContents_2, scrollAreaWidgetContents_100})
-        w->setStyleSheet(contents);
     const QString popup = QStringLiteral(":Vestoria/Resources/Popup/");
     setStyleSheet(
         QStringLiteral(
@@ -545,7 +539,8 @@ void DialogAvatarEditor::ApplyStyleSheets()
             "QListView#avatarListWidget::item:selected:hover {background-position: bottom;}"
             "QListView#avatarListWidget::item:hover {background-position: bottom;}")
             .arg(QStringLiteral("#202021"), QStringLiteral("#000000"), QStringLiteral("#1D1D1F"),
-                 QStringLiteral("#000000"), QStringLiteral("#0C0C0D"), popup));
+                 QStringLiteral("#000000"), QStringLiteral("#0C0C0D"), popup) +
+        areas + contents);
 }
 
 } // namespace Sartorine

@@ -3,6 +3,7 @@
 #include "app/widgets/STToolBar.h"
 
 #include <QMainWindow>
+#include <QWidgetAction>
 
 namespace Sartorine {
 
@@ -85,6 +86,15 @@ STToolBar::STToolBar(const QString& title, QWidget* parent, int tag) : QToolBar(
     connect(this, &QToolBar::orientationChanged, this, &STToolBar::OnToolBarOrientationChanged);
 }
 
+STToolBar::~STToolBar()
+{
+    // The tool bar's layout would hand each widget placed on the bar back
+    // to its action, restyled for its new parent, only to delete it next.
+    for (QAction* action : actions())
+        if (action->parent() == this && qobject_cast<QWidgetAction*>(action))
+            delete widgetForAction(action);
+}
+
 void STToolBar::AddToolButton(QAction* action)
 {
     auto* button = new STToolButton(this);
@@ -94,8 +104,10 @@ void STToolBar::AddToolButton(QAction* action)
 
 QAction* STToolBar::InsertBeforeRightCap(QWidget* widget)
 {
-    removeAction(rightCapAction);
-    QAction* placed = insertWidget(rightCapAction, widget);
+    // Taking the cap out and back in released and polished its widget again
+    // for every button.
+    if (actions().contains(rightCapAction)) return insertWidget(rightCapAction, widget);
+    QAction* placed = addWidget(widget);
     addAction(rightCapAction);
     return placed;
 }

@@ -14,6 +14,7 @@ class STToolBar : public QToolBar {
 public:
     // The tag is the main window's (1, or 2 for the sketch tool bar).
     STToolBar(const QString& title, QWidget* parent, int tag);
+    ~STToolBar() override;
 
     // A button for the action, after the buttons added before and in front
     // of the right end cap.

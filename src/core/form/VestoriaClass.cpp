@@ -86,9 +86,22 @@ QIcon BuildIcon(const FormIcon& row)
 }
 
 // Each set of files becomes one QIcon, built at its first use and then
-// shared by every action and menu that shows it.
+// shared by every action and menu that shows it, in every window of the
+// process (a window built again read and decoded every file again). The
+// icons go with the application object.
 class IconCache {
 public:
+    static IconCache& Shared()
+    {
+        if (!shared) {
+            shared = new IconCache;
+            qAddPostRoutine([] {
+                delete shared;
+                shared = nullptr;
+            });
+        }
+        return *shared;
+    }
     IconCache() : m_icons(kFormIconCount), m_built(kFormIconCount, false) {}
     const QIcon& At(int index)
     {
@@ -100,9 +113,12 @@ public:
     }
 
 private:
+    static IconCache* shared;
     std::vector<QIcon> m_icons;
     std::vector<bool> m_built;
 };
+
+IconCache* IconCache::shared = nullptr;
 
 void ApplyActionRow(QAction* action, const FormAction& row, IconCache& icons)
 {
@@ -150,7 +166,7 @@ void VestoriaClass::setupUi(QMainWindow* window)
     if (window->objectName().isEmpty()) window->setObjectName(QStringLiteral("VestoriaClass"));
     ApplyWindowSettings(window);
 
-    IconCache icons;
+    IconCache& icons = IconCache::Shared();
     for (int i = 0; i < kFormActionCount; ++i) {
         const FormAction& row = gFormActions[i];
         QAction* action = new QAction(window);

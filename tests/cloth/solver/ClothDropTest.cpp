@@ -43,7 +43,8 @@ TEST(ClothDrop, SheetDrapesAndComesToRestOnTheSphere)
     ASSERT_EQ(c.colliders.size(), 1u);
     // Free fall through 500 mm, less the half thickness and skin offset.
     const float landing = std::sqrt(2.0f * 9800.0f * 500.0f);
-    const int steps = 120; // 4 s
+    // Below a tenth of the bound by 1.5 s, a twentieth by 2.5 s.
+    const int steps = 75; // 2.5 s
     const int tail = 10;
     double tailSpeed = 0.0;
     for (int k = 0; k < steps; ++k) {
@@ -79,9 +80,10 @@ TEST_F(ThreadCount, EveryThreadCountGivesTheSameDrape)
     for (bool self : {false, true}) {
         std::vector<Vector3> positions[kCounts], velocities[kCounts];
         for (int k = 0; k < kCounts; ++k) {
-            ClothDropScene scene(50, 1.0f / 30.0f, self);
+            // Split seven ways, each thread still holds hundreds of vertices.
+            ClothDropScene scene(40, 1.0f / 30.0f, self);
             scene.cloth.solverTeam.adapts = false;
-            // Landed (after about 0.45 s) and draping.
+            // Landed (after about 0.45 s) and draping: 300 to 400 contacts.
             for (int s = 0; s < 20; ++s) {
                 omp_set_num_threads(counts[k] ? counts[k] : changing[s % 5]);
                 scene.cloth.Step(2);
