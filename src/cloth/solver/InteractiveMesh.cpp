@@ -13,6 +13,29 @@ namespace Sartorine {
 
 namespace {
 
+// The grid's cell size comes from the boxes' mean extent. A reduction's last
+// bits follow the team, and a cell border that moves with them changes the
+// order pairs are found in: the sum runs over fixed chunks, added in order.
+constexpr int64_t kExtentChunk = 1024;
+
+template <class BoxOf>
+float SumInFixedChunks(int64_t n, std::vector<float>& sums, BoxOf boxOf)
+{
+    const int64_t chunks = (n + kExtentChunk - 1) / kExtentChunk;
+    if (sums.size() < static_cast<size_t>(chunks)) sums.resize(static_cast<size_t>(chunks));
+    float* out = sums.data();
+#pragma omp parallel for schedule(static) if (n >= ParallelLightLoopCount)
+    for (int64_t k = 0; k < chunks; ++k) {
+        const int64_t end = std::min(n, (k + 1) * kExtentChunk);
+        float sum = 0.0f;
+        for (int64_t i = k * kExtentChunk; i < end; ++i) sum += boxOf(i);
+        out[k] = sum;
+    }
+    float total = 0.0f;
+    for (int64_t k = 0; k < chunks; ++k) total += out[k];
+    return total;
+}
+
 uint64_t PairKey(uint32_t a, uint32_t b)
 {
     if (a > b) std::swap(a, b);
@@ -291,10 +314,7 @@ float InteractiveMesh::UpdateSweptTriangleBoxesForGrid(float margin)
     const Vector3* q = previousPositions.data();
     const uint32_t* c = indices.data();
     InteractiveTriangle* records = triangleRecords.data();
-    float extent = 0.0f;
-    int64_t counted = 0;
-#pragma omp parallel for schedule(static) reduction(+ : extent, counted) if (n >= ParallelLightLoopCount)
-    for (int64_t t = 0; t < n; ++t) {
+    const float extent = SumInFixedChunks(n, extentSums_, [&](int64_t t) {
         Vector3 lo = p[c[3 * t]], hi = lo;
         for (int k = 0; k < 3; ++k) {
             GrowBox(lo, hi, p[c[3 * t + k]]);
@@ -303,10 +323,9 @@ float InteractiveMesh::UpdateSweptTriangleBoxesForGrid(float margin)
         Expand(lo, hi, margin);
         records[t].boxMin = lo;
         records[t].boxMax = hi;
-        extent += (hi.x - lo.x) + (hi.y - lo.y) + (hi.z - lo.z);
-        ++counted;
-    }
-    return counted == 0 ? 10.0f : extent / (3.0f * static_cast<float>(counted));
+        return (hi.x - lo.x) + (hi.y - lo.y) + (hi.z - lo.z);
+    });
+    return n == 0 ? 10.0f : extent / (3.0f * static_cast<float>(n));
 }
 
 uint32_t InteractiveMesh::OtherEndOfIncidentEdge(uint32_t vertex, uint32_t k) const
@@ -466,17 +485,15 @@ float InteractiveMesh::UpdateTriangleBoxes(float margin)
     const Vector3* p = positions.data();
     const uint32_t* c = indices.data();
     InteractiveTriangle* records = triangleRecords.data();
-    float extent = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : extent) if (n >= ParallelLightLoopCount)
-    for (int64_t t = 0; t < n; ++t) {
+    const float extent = SumInFixedChunks(n, extentSums_, [&](int64_t t) {
         Vector3 lo = p[c[3 * t]], hi = lo;
         GrowBox(lo, hi, p[c[3 * t + 1]]);
         GrowBox(lo, hi, p[c[3 * t + 2]]);
         Expand(lo, hi, margin + records[t].halfThickness);
         records[t].boxMin = lo;
         records[t].boxMax = hi;
-        extent += Extent(lo, hi);
-    }
+        return Extent(lo, hi);
+    });
     return MeanExtent(extent, n);
 }
 
@@ -486,9 +503,7 @@ float InteractiveMesh::UpdateSweptEdgeBoxes(float margin)
     const Vector3* p = positions.data();
     const Vector3* q = previousPositions.data();
     InteractiveEdge* records = edgeRecords.data();
-    float extent = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : extent) if (n >= ParallelLightLoopCount)
-    for (int64_t i = 0; i < n; ++i) {
+    const float extent = SumInFixedChunks(n, extentSums_, [&](int64_t i) {
         const uint32_t a = records[i].vertex0, b = records[i].vertex1;
         Vector3 lo = p[a], hi = lo;
         GrowBox(lo, hi, p[b]);
@@ -497,8 +512,8 @@ float InteractiveMesh::UpdateSweptEdgeBoxes(float margin)
         Expand(lo, hi, margin);
         records[i].boxMin = lo;
         records[i].boxMax = hi;
-        extent += Extent(lo, hi);
-    }
+        return Extent(lo, hi);
+    });
     return MeanExtent(extent, n);
 }
 

@@ -357,6 +357,7 @@ private:
     std::vector<SearchChunk> searchChunks_;
     std::vector<IntersectionPath> spareIntersectionPaths_;
     std::vector<uint8_t> edgeIncluded_; // edges long enough for the swept edge grid
+    std::vector<float> extentSums_;     // per chunk, for the grids' cell sizes
     // Region walk: touched entries are listed so that only they are cleared.
     std::vector<int32_t> edgeMarks_;
     std::vector<uint8_t> vertexSides_;

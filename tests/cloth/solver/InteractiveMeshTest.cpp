@@ -3,6 +3,7 @@
 #include "cloth/solver/InteractiveMesh.h"
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <cmath>
 #include <memory>
@@ -165,6 +166,40 @@ TEST(InteractiveMesh, BoxesAndTheirMeanExtent)
                     2.0f + 2.0f + 2.0f + 1.0f + 1.0f + 2.0f + 0.0f);
     mesh.UpdateSweptTriangleBoxes(1, 0.0f);
     EXPECT_EQ(mesh.triangleRecords[0].boxMin, Vector3(-1.5f, -0.5f, -0.5f));
+}
+
+// The grids' cell sizes come from these means: a sum whose last bits follow
+// the team would move cell borders, and with them the order pairs are found.
+TEST(InteractiveMesh, MeanExtentsAreTheSameBitsOnEveryTeam)
+{
+    constexpr uint32_t side = 100;
+    std::vector<Vector3> p;
+    std::vector<uint32_t> tri;
+    for (uint32_t y = 0; y < side; ++y)
+        for (uint32_t x = 0; x < side; ++x)
+            p.emplace_back(float(x) * 10.0f + std::sin(float(x * 7 + y)) * 3.0f,
+                           float(y) * 10.0f, std::cos(float(x + y * 13)) * 4.0f);
+    for (uint32_t y = 0; y + 1 < side; ++y)
+        for (uint32_t x = 0; x + 1 < side; ++x) {
+            const uint32_t a = y * side + x;
+            tri.insert(tri.end(), {a, a + 1, a + side, a + 1, a + side + 1, a + side});
+        }
+    InteractiveMesh mesh;
+    mesh.Setup(uint32_t(p.size()), p.data(), uint32_t(tri.size() / 3), tri.data());
+    mesh.SetUniformHalfThickness(0.75f);
+    for (size_t v = 0; v < p.size(); ++v) mesh.previousPositions[v] = p[v] * 0.999f;
+    const int saved = omp_get_max_threads();
+    float first[3] = {0, 0, 0};
+    for (int threads : {1, 3, 8}) {
+        omp_set_num_threads(threads);
+        const float means[3] = {mesh.UpdateTriangleBoxes(0.1f), mesh.UpdateSweptEdgeBoxes(0.1f),
+                                mesh.UpdateSweptTriangleBoxesForGrid(0.1f)};
+        for (int k = 0; k < 3; ++k) {
+            if (threads == 1) first[k] = means[k];
+            EXPECT_EQ(means[k], first[k]) << threads << " threads, mean " << k;
+        }
+    }
+    omp_set_num_threads(saved);
 }
 
 TEST(InteractiveMesh, EdgeProximityIsDisabledOnceForTheFirstMatch)
