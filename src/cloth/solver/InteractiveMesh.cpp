@@ -603,10 +603,11 @@ int InteractiveMesh::SearchThreadCount()
     if (!ready) InteractiveMesh::ReleaseCollisionBuffers();
     const int threads = std::max(1, std::min(omp_get_max_threads(), threadBufferCount));
     if (searchBuffers_.size() < static_cast<size_t>(threads)) searchBuffers_.resize(threads);
-    // Room for about one finding per item from the start, so the searches of
-    // a run that comes into contact seldom have to grow these.
-    const size_t share = length / size_t(threads) + 64;
-    for (SearchBuffer& buffer : searchBuffers_) buffer.Reserve(share);
+    // Room for a finding per item in every thread's buffer, whatever the
+    // team: a team that shrinks hands each thread a larger share of the
+    // search, and growing a buffer then would allocate in the step. Pages
+    // are touched only as findings come.
+    for (SearchBuffer& buffer : searchBuffers_) buffer.Reserve(length + 64);
     vertexProximityLists_.Reserve(vertexRecords.size());
     edgeProximityLists_.Reserve(edgeRecords.size());
     intersectionLists_.Reserve(triangleRecords.size());
