@@ -65,24 +65,13 @@ protected:
         bindings.reset();
         editor.ResetEditState();
         editor.ClearUndoStack();
-        for (Pattern* p : editor.patterns) {
-            p->DetachFromParent();
-            while (p->referenceCount > 0) p->MinusRefer();
-        }
+        VstTest::ReleaseEditorPatterns(editor);
         editor.mainFrame = nullptr;
         DocumentWithFrame::TearDown();
     }
     Pattern* GarmentPattern(float x, float y)
     {
-        auto* p = new Pattern(Rect(x, y, 100, 100));
-        p->SetFabric(fabric);
-        p->particleDistance = 10.0f;
-        gLibrary.patterns.push_back(p);
-        editor.patterns.push_back(p);
-        editor.AddChild(p);
-        ++p->referenceCount;
-        p->UpdateAll();
-        return p;
+        return VstTest::AddRectanglePattern(editor, fabric, x, y);
     }
     void Press(const Vector2& at, int keys = 0)
     {

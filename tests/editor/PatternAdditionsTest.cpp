@@ -59,10 +59,7 @@ protected:
     Pattern* GarmentPattern(float x, float y)
     {
         Pattern* p = NewPattern(x, y);
-        gLibrary.patterns.push_back(p);
-        editor.patterns.push_back(p);
-        editor.AddChild(p);
-        ++p->referenceCount;
+        VstTest::HoldInGarment(editor, p);
         return p;
     }
     static SeamLinePair* Sew(Pattern* a, int la, Pattern* b, int lb)

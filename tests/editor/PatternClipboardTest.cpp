@@ -28,11 +28,6 @@ namespace {
 
 constexpr int L = ViewButtonLeft;
 
-std::vector<Vector2> Rect(float x, float y, float w, float h)
-{
-    return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
-}
-
 Texture* FrontTexture(PrintTexture* print)
 {
     Material* front = print ? print->GetMaterial(0) : nullptr;
@@ -65,10 +60,7 @@ protected:
         bindings.reset();
         editor.ResetEditState();
         editor.ClearUndoStack();
-        for (Pattern* p : editor.patterns) {
-            p->DetachFromParent();
-            while (p->referenceCount > 0) p->MinusRefer();
-        }
+        VstTest::ReleaseEditorPatterns(editor);
         editor.mainFrame = nullptr;
         // The clipboard's copies share the garment's textures.
         editor.copiedPatterns.Clear(true);
@@ -82,15 +74,7 @@ protected:
 
     Pattern* GarmentPattern(float x, float y)
     {
-        auto* p = new Pattern(Rect(x, y, 100, 100));
-        p->SetFabric(fabric);
-        p->particleDistance = 10.0f;
-        gLibrary.patterns.push_back(p);
-        editor.patterns.push_back(p);
-        editor.AddChild(p);
-        ++p->referenceCount;
-        p->UpdateAll();
-        return p;
+        return VstTest::AddRectanglePattern(editor, fabric, x, y);
     }
     // A 40 x 20 print with the shared texture around the world point, its
     // image turned and moved off its centre.

@@ -70,25 +70,14 @@ protected:
         gLibrary.viewControl = keptBindings;
         editor.ResetEditState();
         editor.ClearUndoStack();
-        for (Pattern* p : editor.patterns) {
-            p->DetachFromParent();
-            while (p->referenceCount > 0) p->MinusRefer();
-        }
+        VstTest::ReleaseEditorPatterns(editor);
         editor.mainFrame = nullptr;
         DocumentWithFrame::TearDown();
     }
 
     Pattern* GarmentPattern(float x, float y, float w = 100, float h = 100)
     {
-        auto* p = new Pattern(Rect(x, y, w, h));
-        p->SetFabric(fabric);
-        p->particleDistance = 10.0f;
-        gLibrary.patterns.push_back(p);
-        editor.patterns.push_back(p);
-        editor.AddChild(p);
-        ++p->referenceCount;
-        p->UpdateAll();
-        return p;
+        return VstTest::AddRectanglePattern(editor, fabric, x, y, w, h);
     }
 
     // A fresh document with one 100 mm square at the origin, in the mode;

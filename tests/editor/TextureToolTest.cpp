@@ -52,10 +52,7 @@ protected:
         bindings.reset();
         editor.ResetEditState();
         editor.ClearUndoStack();
-        for (Pattern* p : editor.patterns) {
-            p->DetachFromParent();
-            while (p->referenceCount > 0) p->MinusRefer();
-        }
+        VstTest::ReleaseEditorPatterns(editor);
         editor.mainFrame = nullptr;
         DocumentWithFrame::TearDown();
     }
@@ -64,10 +61,7 @@ protected:
     {
         auto* p = new Pattern(std::vector<Vector2>{{x, y}, {x + 100, y}, {x + 100, y + 100}, {x, y + 100}});
         p->SetFabric(fabric);
-        gLibrary.patterns.push_back(p);
-        editor.patterns.push_back(p);
-        editor.AddChild(p);
-        ++p->referenceCount;
+        VstTest::HoldInGarment(editor, p);
         p->UpdateAll();
         return p;
     }

@@ -143,10 +143,7 @@ protected:
         auto* p = new Pattern(Rect(x, y, 100, 100));
         p->SetFabric(fabric);
         p->particleDistance = 10.0f;
-        gLibrary.patterns.push_back(p);
-        editor.patterns.push_back(p);
-        editor.AddChild(p);
-        ++p->referenceCount;
+        VstTest::HoldInGarment(editor, p);
         return p;
     }
 

@@ -77,6 +77,40 @@ inline void ReleaseGarment(PatternEditor& editor)
     editor.lastSyncUndoIndex = editor.savedUndoIndex = -1;
 }
 
+// Hands a pattern to the garment as a load does: the store's list, the
+// editor's list and tree, and the one reference the editor's list holds.
+inline Pattern* HoldInGarment(PatternEditor& editor, Pattern* p)
+{
+    gLibrary.patterns.push_back(p);
+    editor.patterns.push_back(p);
+    editor.AddChild(p);
+    ++p->referenceCount;
+    return p;
+}
+
+// A w x h rectangle of the fabric with its corner at (x, y), particles 10 mm
+// apart, held in the garment.
+inline Pattern* AddRectanglePattern(PatternEditor& editor, Fabric* fabric, float x, float y,
+                                    float w = 100, float h = 100)
+{
+    auto* p = new Pattern(std::vector<Vector2>{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}});
+    p->SetFabric(fabric);
+    p->particleDistance = 10.0f;
+    HoldInGarment(editor, p);
+    p->UpdateAll();
+    return p;
+}
+
+// The editor's patterns out of its tree and its references dropped: the
+// store deletes them.
+inline void ReleaseEditorPatterns(PatternEditor& editor)
+{
+    for (Pattern* p : editor.patterns) {
+        p->DetachFromParent();
+        while (p->referenceCount > 0) p->MinusRefer();
+    }
+}
+
 // The document store initialised for one test and cleared after it; the
 // pattern editor hangs under the root while the test runs.
 class Document : public ::testing::Test {
