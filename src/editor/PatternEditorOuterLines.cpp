@@ -276,7 +276,8 @@ private:
 
 bool PatternEditor::CheckOuterLines(QString& message)
 {
-    OuterLineCheck check;
+    // Its pieces, grid and candidates keep their room for the next sync.
+    thread_local OuterLineCheck check;
     for (Pattern* p : patterns) {
         if (!p || dynamic_cast<CurvedPattern*>(p)) continue;
         if (!check.Run(*p, message)) return false;

@@ -1,6 +1,7 @@
 // PatternEditor: the seam build that makes the two sides of every seam run
 // through the same segment sets, and the sewing check built on it.
 #include "core/Failure.h"
+#include "editor/JunctionSearch.h"
 #include "editor/PatternEditor.h"
 #include "pattern/curves/Segment.h"
 #include "pattern/pieces/Pattern.h"
@@ -405,18 +406,26 @@ bool PatternEditor::MatchSeamSegments(SeamLinePairList& work, SeamLinePairList& 
 
 void PatternEditor::PrepareSeamBuild(SeamLinePairList& pairs, SeamLinePairList& extras)
 {
-    for (Pattern* p : patterns)
-        if (p) p->UpdateLineParameters(true);
-    BuildVirtualSeamPoints(pairs);
-    for (Pattern* p : patterns)
-        if (p) p->CollectBreakParameters();
+    // Each pattern's steps run one after another while its lines are still
+    // in the cache; only the seam ends' marks on the lines wait for every
+    // pattern. The search keeps its storage for the next build.
+    thread_local JunctionSearch search;
+    for (Pattern* p : patterns) {
+        if (!p) continue;
+        p->UpdateLineParameters(true);
+        p->ClearLineLinks();
+        p->virtualSeamPointPairs.Clear(true);
+    }
+    JunctionSearch::MarkSeamEnds(pairs);
     segmentSets.Clear(false);
-    for (Pattern* p : patterns)
-        if (p) p->BuildSegments(segmentSets);
-    for (Pattern* p : patterns)
-        if (p) p->CollectLineSeamPairs(extras);
-    for (Pattern* p : patterns)
-        if (p) p->ClearLineLinks();
+    for (Pattern* p : patterns) {
+        if (!p) continue;
+        search.Run(*p);
+        p->CollectBreakParameters();
+        p->BuildSegments(segmentSets);
+        p->CollectLineSeamPairs(extras);
+        p->ClearLineLinks();
+    }
 }
 
 bool PatternEditor::CheckSewingOverlap(SeamLinePairList& pairs)

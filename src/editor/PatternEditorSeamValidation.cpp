@@ -65,6 +65,9 @@ void CollectBothSides(SeamLinePair& pair, bool pointMode, int lengthLine, int se
 
 bool PatternEditor::HasDuplicatedPoints()
 {
+    // Each pattern is checked as soon as it is numbered; after the first
+    // refusal the rest are still numbered, unchecked.
+    bool found = false;
     for (size_t i = 0; i < patterns.size(); ++i) {
         Pattern* p = patterns[i];
         if (!p) continue;
@@ -73,10 +76,9 @@ bool PatternEditor::HasDuplicatedPoints()
             s.Points.UpdateIndices();
             s.Lines.UpdateIndices();
         });
+        if (!found) found = p->HasTooClosePoints(true);
     }
-    for (Pattern* p : patterns)
-        if (p && p->HasTooClosePoints(true)) return true;
-    return false;
+    return found;
 }
 
 bool PatternEditor::ValidateSeams(SeamLinePairList& implicitPairs, SeamLinePairList& work)
@@ -97,7 +99,7 @@ bool PatternEditor::ValidateSeams(SeamLinePairList& implicitPairs, SeamLinePairL
     return true;
 }
 
-void PatternEditor::CollectMergedStretchPairs(SeamLinePairList& out)
+void PatternEditor::CollectMergedStretchPairs(Pattern& pattern, SeamLinePairList& out)
 {
     // Only a segment of two entries at distinct points can pair, and only
     // the entries at its two representatives are looked up: the index holds
@@ -105,33 +107,32 @@ void PatternEditor::CollectMergedStretchPairs(SeamLinePairList& out)
     // keep their room for the next sync.
     thread_local FlatSet<const UBP*> roots;
     thread_local BoundaryEntryIndex index;
-    for (Pattern* p : patterns) {
-        if (!p || dynamic_cast<CurvedPattern*>(p)) continue;
-        roots.clear();
-        ForEachShape(*p, [&](Shape2D& s) {
-            for (const Segment* seg : s.Segments) {
-                if (!seg || seg->Entries.size() != 2) continue;
-                const UBP* a = seg->Entries[0]->GetRoot();
-                const UBP* b = seg->Entries[1]->GetRoot();
-                if (a == b) continue;
-                roots.insert(a);
-                roots.insert(b);
-            }
-        });
-        if (roots.empty()) continue;
-        index.Clear();
-        std::set<std::pair<const UBP*, const UBP*>> joined;
-        ForEachShape(*p, [&](Shape2D& s) { s.IndexSegmentBoundaryPoints(index, &roots); });
-        index.Sort();
-        ForEachShape(*p, [&](Shape2D& s) { s.BuildMergedStretchPairs(index, joined, out); });
-    }
+    if (dynamic_cast<CurvedPattern*>(&pattern)) return;
+    roots.clear();
+    ForEachShape(pattern, [&](Shape2D& s) {
+        for (const Segment* seg : s.Segments) {
+            if (!seg || seg->Entries.size() != 2) continue;
+            const UBP* a = seg->Entries[0]->GetRoot();
+            const UBP* b = seg->Entries[1]->GetRoot();
+            if (a == b) continue;
+            roots.insert(a);
+            roots.insert(b);
+        }
+    });
+    if (roots.empty()) return;
+    index.Clear();
+    std::set<std::pair<const UBP*, const UBP*>> joined;
+    ForEachShape(pattern, [&](Shape2D& s) { s.IndexSegmentBoundaryPoints(index, &roots); });
+    index.Sort();
+    ForEachShape(pattern, [&](Shape2D& s) { s.BuildMergedStretchPairs(index, joined, out); });
 }
 
-void PatternEditor::RebuildSegmentSets()
+void PatternEditor::RebuildSegmentSets(bool cutAtSeamMarks)
 {
     segmentSets.Clear(false);
     for (Pattern* p : patterns) {
         if (!p) continue;
+        if (cutAtSeamMarks) p->SplitSegmentsAtSeamMarks();
         ForEachShape(*p, [&](Shape2D& shape) {
             for (Segment* s : shape.Segments) {
                 SegmentSet* set = segmentSets.AddSet();
@@ -142,13 +143,14 @@ void PatternEditor::RebuildSegmentSets()
     }
 }
 
-void PatternEditor::UpdateBoundaryParameters(SeamLinePairList& pairs, bool useCached)
+void PatternEditor::UpdateBoundaryParameters(Pattern& pattern)
 {
-    for (Pattern* p : patterns) {
-        if (!p) continue;
-        p->UpdateBoundaryLength();
-        p->ComputeBoundaryParameters();
-    }
+    pattern.UpdateBoundaryLength();
+    pattern.ComputeBoundaryParameters();
+}
+
+void PatternEditor::UpdateSeamLineEnds(SeamLinePairList& pairs, bool useCached)
+{
     for (SeamLinePair* pair : pairs) {
         if (!pair || !pair->IsValid(useCached, true)) continue;
         pair->firstLine.UpdateCachedEnds();
@@ -236,8 +238,14 @@ bool PatternEditor::ValidateAndBuildSeams()
     // The sets still name segments the split below deletes; nothing reads
     // them until they are rebuilt.
     segmentSets.Clear(false);
-    for (Pattern* p : patterns)
-        if (p) p->SplitSegmentsAfterMerge();
+    // Each pattern's steps up to the seam ends run while its segments are in
+    // the cache.
+    for (Pattern* p : patterns) {
+        if (!p) continue;
+        p->SplitSegmentsAfterMerge();
+        UpdateBoundaryParameters(*p);
+        CollectMergedStretchPairs(*p, stretches);
+    }
     for (SeamLinePair* pair : work) {
         if (pair->IsValid(false, true)) {
             pair->firstLine.CollectSegments(false);
@@ -246,8 +254,7 @@ bool PatternEditor::ValidateAndBuildSeams()
             ClearSides(*pair);
         }
     }
-    UpdateBoundaryParameters(work, false);
-    CollectMergedStretchPairs(stretches);
+    UpdateSeamLineEnds(work, false);
     for (SeamLinePair* pair : stretches) work.push_back(pair);
     for (SeamLinePair* pair : implicitPairs) {
         pair->firstLine.EndsMerged = true;
@@ -264,9 +271,7 @@ bool PatternEditor::ValidateAndBuildSeams()
                 for (UBPOnSegment* e : s->Entries) e->GetRoot()->Sewn = true;
         }
     }
-    for (Pattern* p : patterns)
-        if (p) p->SplitSegmentsAtSeamMarks();
-    RebuildSegmentSets();
+    RebuildSegmentSets(true);
     MarkSeamValidationStep(SeamValidationStep::SeamBuild, true);
     const bool built = MatchSeamSegments(work, seamLinePairs, implicitPairs, false, true);
     MarkSeamValidationStep(SeamValidationStep::SeamBuild, false);
@@ -285,15 +290,16 @@ bool PatternEditor::ValidateAndBuildSeams()
         else
             ClearSides(*pair);
     }
-    UpdateBoundaryParameters(work, true);
-    DropOffClothSegments();
     for (Pattern* p : patterns) {
         if (!p) continue;
+        UpdateBoundaryParameters(*p);
         ForEachShape(*p, [](Shape2D& shape) {
             for (Segment* s : shape.Segments)
                 s->PointCount = static_cast<uint32_t>(s->Entries.size() - 2);
         });
     }
+    UpdateSeamLineEnds(work, true);
+    DropOffClothSegments();
     MarkSeamValidationStep(SeamValidationStep::Remesh, true);
     for (Pattern* p : patterns)
         if (p) p->BuildMesh(true, false);
