@@ -170,13 +170,14 @@ bool SegmentSet::HasPatternSegmentOf(const Pattern* ownerPattern) const
 }
 
 SegmentSet* SegmentSet::Split(float a, float b, bool c, bool pointMode, bool insertPoint, bool f,
-                              const std::vector<float>& positions, UBP* shared)
+                              const std::vector<float>& positions, UBP* shared, SegmentSet* into)
 {
     if (pointMode && insertPoint && shared && shared->IsOnPatternOrHole())
         for (const Segment* s : Segments)
             if (IsPatternOrHole(s->OutlineShape)) return nullptr;
 
-    auto* result = new SegmentSet;
+    SegmentSet* result = into ? into : new SegmentSet;
+    result->Segments.clear();
     thread_local SharedPoints pointOf;
     pointOf.clear();
     if (shared) PointOf(pointOf, OwningPattern(shared->Owner)) = shared;
@@ -281,7 +282,9 @@ void SegmentSetList::Drop(SegmentSet* set)
 
 bool SegmentSetList::SharesSetWith(const SegmentSetList& other) const
 {
-    std::vector<const SegmentSet*> mine(begin(), end());
+    // Kept from call to call: the seam build asks for every pair.
+    thread_local std::vector<const SegmentSet*> mine;
+    mine.assign(begin(), end());
     std::sort(mine.begin(), mine.end());
     for (const SegmentSet* s : other)
         if (std::binary_search(mine.begin(), mine.end(), s)) return true;
