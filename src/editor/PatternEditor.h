@@ -574,6 +574,8 @@ public:
     // On the way merges the points of inner lines with the lines within
     // 0.5 of them and joins crossing lines at one point; those merges stay.
     bool CheckOuterLines(QString& message);
+    // The same on one pattern (true for a curved one).
+    bool CheckOuterLines(Pattern& pattern, QString& message);
     // The gate of every sync that rebuilds the cloth: refuses (sync off,
     // after a message) a garment with a line of coinciding ends or with outer
     // lines that touch or cross; otherwise rebuilds from scratch the

@@ -61,6 +61,21 @@ void CollectBothSides(SeamLinePair& pair, bool pointMode, int lengthLine, int se
         }
 }
 
+// Every pair's sides lie on one pattern of the list, and the pairs come in
+// the list's order of their patterns (patterns numbered by their places).
+bool ImplicitPairsByPattern(const SeamLinePairList& pairs, const PatternList& patterns)
+{
+    int last = 0;
+    for (const SeamLinePair* pair : pairs) {
+        const Pattern* p = pair ? pair->firstLine.GetPattern() : nullptr;
+        if (!p || pair->secondLine.GetPattern() != p || p->index < last ||
+            size_t(p->index) >= patterns.size() || patterns[size_t(p->index)] != p)
+            return false;
+        last = p->index;
+    }
+    return true;
+}
+
 } // namespace
 
 bool PatternEditor::HasDuplicatedPoints()
@@ -215,36 +230,54 @@ bool PatternEditor::ValidateAndBuildSeams()
 
     if (!ValidateSeams(implicitPairs, work)) return refuse(true);
     PrepareSegmentPointCounts();
-    for (Pattern* p : patterns)
-        if (p) p->BuildBoundaryPoints();
-    for (SeamLinePair* pair : implicitPairs)
-        if (pair->IsValid(false, true) && !pair->firstLine.MergePointsWith(pair->secondLine))
-            pair->rejected = true;
+    const auto mergeImplicit = [](SeamLinePair& pair) {
+        if (pair.IsValid(false, true) && !pair.firstLine.MergePointsWith(pair.secondLine))
+            pair.rejected = true;
+    };
+    // The implicit pairs join lines of one pattern and come pattern by
+    // pattern, as the patterns' contacts were collected: each pattern's
+    // points are then merged as soon as they are made. Otherwise every
+    // pattern's points are made first.
+    const bool implicitByPattern = ImplicitPairsByPattern(implicitPairs, patterns);
+    if (!implicitByPattern) {
+        for (Pattern* p : patterns)
+            if (p) p->BuildBoundaryPoints();
+        for (SeamLinePair* pair : implicitPairs) mergeImplicit(*pair);
+    }
+    size_t nextImplicit = 0;
+    // The sets still name segments the split below deletes; nothing reads
+    // them until they are rebuilt.
+    segmentSets.Clear(false);
+    // Each pattern's steps up to the seam ends run one after another while
+    // its segments are in the cache: merged, checked, split, measured. After
+    // a refusal the rest are still merged, unchecked; the refusal drops the
+    // segments and the stretch pairs of those done.
+    QString message;
+    bool outerLinesPass = true;
     for (Pattern* p : patterns) {
         if (!p) continue;
+        if (implicitByPattern) {
+            p->BuildBoundaryPoints();
+            for (; nextImplicit < implicitPairs.size() &&
+                   implicitPairs[nextImplicit]->firstLine.GetPattern() == p;
+                 ++nextImplicit)
+                mergeImplicit(*implicitPairs[nextImplicit]);
+        }
         p->RebuildLineSegmentLists();
         for (VirtualSeamPointPair* v : p->virtualSeamPointPairs)
             if (v) v->Merge();
         p->virtualSeamPointPairs.Clear(true);
-    }
-
-    QString message;
-    if (!CheckOuterLines(message)) {
-        refuse(true);
-        ShowMessageBoxOfKind(message, 8);
-        return false;
-    }
-
-    // The sets still name segments the split below deletes; nothing reads
-    // them until they are rebuilt.
-    segmentSets.Clear(false);
-    // Each pattern's steps up to the seam ends run while its segments are in
-    // the cache.
-    for (Pattern* p : patterns) {
-        if (!p) continue;
+        if (!outerLinesPass) continue;
+        outerLinesPass = CheckOuterLines(*p, message);
+        if (!outerLinesPass) continue;
         p->SplitSegmentsAfterMerge();
         UpdateBoundaryParameters(*p);
         CollectMergedStretchPairs(*p, stretches);
+    }
+    if (!outerLinesPass) {
+        refuse(true);
+        ShowMessageBoxOfKind(message, 8);
+        return false;
     }
     for (SeamLinePair* pair : work) {
         if (pair->IsValid(false, true)) {
@@ -277,13 +310,9 @@ bool PatternEditor::ValidateAndBuildSeams()
     MarkSeamValidationStep(SeamValidationStep::SeamBuild, false);
     if (!built) return refuse(false);
 
-    // The check only reads what the marking leaves: each pattern is checked
-    // while its segments are still in the cache.
-    for (Pattern* p : patterns) {
-        if (!p) continue;
-        p->MarkOutsideBoundaryPoints();
-        if (!p->CheckBoundaryPoints()) stAssert(false, "PatternEditor", 15265);
-    }
+    // The sides' walk reads no outside mark, so each pattern is marked,
+    // checked and measured after it in one go, while its segments are in
+    // the cache; the check only reads what the marking leaves.
     for (SeamLinePair* pair : work) {
         if (pair->IsValid(true, true))
             CollectBothSides(*pair, true, 15276, 15278);
@@ -292,6 +321,8 @@ bool PatternEditor::ValidateAndBuildSeams()
     }
     for (Pattern* p : patterns) {
         if (!p) continue;
+        p->MarkOutsideBoundaryPoints();
+        if (!p->CheckBoundaryPoints()) stAssert(false, "PatternEditor", 15265);
         UpdateBoundaryParameters(*p);
         ForEachShape(*p, [](Shape2D& shape) {
             for (Segment* s : shape.Segments)
