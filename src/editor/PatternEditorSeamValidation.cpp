@@ -279,30 +279,39 @@ bool PatternEditor::ValidateAndBuildSeams()
         ShowMessageBoxOfKind(message, 8);
         return false;
     }
-    for (SeamLinePair* pair : work) {
-        if (pair->IsValid(false, true)) {
-            pair->firstLine.CollectSegments(false);
-            pair->secondLine.CollectSegments(false);
-        } else {
-            ClearSides(*pair);
-        }
-    }
-    UpdateSeamLineEnds(work, false);
-    for (SeamLinePair* pair : stretches) work.push_back(pair);
     for (SeamLinePair* pair : implicitPairs) {
         pair->firstLine.EndsMerged = true;
         pair->secondLine.EndsMerged = true;
     }
-    for (SeamLinePair* pair : work) {
-        if (!pair->IsValid(true, true)) {
-            ClearSides(*pair);
-            continue;
+    // The boundary points under both sides of every pair that passes on the
+    // cached ends carry the seam mark.
+    const auto markSewn = [](SeamLinePair& pair) {
+        if (!pair.IsValid(true, true)) {
+            ClearSides(pair);
+            return;
         }
-        for (SeamLine* side : {&pair->firstLine, &pair->secondLine}) {
+        for (SeamLine* side : {&pair.firstLine, &pair.secondLine}) {
             side->CollectSegments(true);
             for (Segment* s : side->CoveredSegments)
                 for (UBPOnSegment* e : s->Entries) e->GetRoot()->Sewn = true;
         }
+    };
+    // A pair's walks read nothing another pair's steps write: each pair is
+    // collected, given its cached ends and marked in one go.
+    for (SeamLinePair* pair : work) {
+        if (pair->IsValid(false, true)) {
+            pair->firstLine.CollectSegments(false);
+            pair->secondLine.CollectSegments(false);
+            pair->firstLine.UpdateCachedEnds();
+            pair->secondLine.UpdateCachedEnds();
+        } else {
+            ClearSides(*pair);
+        }
+        markSewn(*pair);
+    }
+    for (SeamLinePair* pair : stretches) {
+        markSewn(*pair);
+        work.push_back(pair);
     }
     RebuildSegmentSets(true);
     MarkSeamValidationStep(SeamValidationStep::SeamBuild, true);
