@@ -85,6 +85,7 @@ public:
     // The sides on the shape, in the order they were added.
     std::pair<const Side*, const Side*> On(const Shape2D* shape) const
     {
+        if (sides_.empty()) return {nullptr, nullptr};
         const auto less = std::less<const Shape2D*>();
         const auto first = std::lower_bound(
             sides_.begin(), sides_.end(), shape,

@@ -109,6 +109,7 @@ struct SeamLineRange {
 
 SeamLineRange AllOf(const SeamLinesOnShape& lines)
 {
+    if (lines.empty()) return {nullptr, nullptr};
     return {lines.data(), lines.data() + lines.size()};
 }
 
