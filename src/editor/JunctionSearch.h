@@ -15,6 +15,7 @@
 namespace Sartorine {
 
 class Pattern;
+class SeamLinePairList;
 class Shape2D;
 struct VirtualSeamPointPair;
 
@@ -30,6 +31,10 @@ public:
         bool open = true;
     };
 
+    // Every seam line's ends as division parameters of its end lines, then
+    // the seam line listed on the lines it covers: what Run reads of the
+    // seams, for every pattern at once.
+    static void MarkSeamEnds(SeamLinePairList& seamPairs);
     // Break parameters, then junction pairs, then crossings, then curve
     // touches on one pattern, each phase seeing the breaks of the earlier.
     void Run(Pattern& pattern);

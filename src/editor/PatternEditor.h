@@ -574,6 +574,8 @@ public:
     // On the way merges the points of inner lines with the lines within
     // 0.5 of them and joins crossing lines at one point; those merges stay.
     bool CheckOuterLines(QString& message);
+    // The same on one pattern (true for a curved one).
+    bool CheckOuterLines(Pattern& pattern, QString& message);
     // The gate of every sync that rebuilds the cloth: refuses (sync off,
     // after a message) a garment with a line of coinciding ends or with outer
     // lines that touch or cross; otherwise rebuilds from scratch the
@@ -586,16 +588,19 @@ public:
     // of linked lines (the caller deletes them), `work` the editor's pairs
     // and then those.
     bool ValidateSeams(SeamLinePairList& implicitPairs, SeamLinePairList& work);
-    // The pairs sewing stretches whose ends the proximity merges joined to
-    // another line of the same pattern (curved patterns have none); the
-    // caller owns them.
-    void CollectMergedStretchPairs(SeamLinePairList& out);
+    // The pattern's pairs sewing stretches whose ends the proximity merges
+    // joined to another of its lines (a curved pattern has none); the caller
+    // owns them. One pattern at a time, so the run takes each pattern's
+    // steps while its segments are in the cache.
+    void CollectMergedStretchPairs(Pattern& pattern, SeamLinePairList& out);
     // Every segment of every pattern in a set of its own, in the editor's
-    // list.
-    void RebuildSegmentSets();
-    // Boundary lengths and positions, then the cached ends of every pair's
-    // seam lines that pass the check.
-    void UpdateBoundaryParameters(SeamLinePairList& pairs, bool useCached);
+    // list; with cutAtSeamMarks each pattern's segments are first cut at
+    // their seam marks.
+    void RebuildSegmentSets(bool cutAtSeamMarks = false);
+    // The pattern's boundary lengths and positions.
+    void UpdateBoundaryParameters(Pattern& pattern);
+    // The cached ends of every pair's seam lines that pass the check.
+    void UpdateSeamLineEnds(SeamLinePairList& pairs, bool useCached);
     // Seam segments on off-cloth stretches leave both sides of the editor's
     // pairs, in step.
     void DropOffClothSegments();

@@ -21,6 +21,13 @@ void PatternEditor::BuildVirtualSeamPoints(SeamLinePairList& seamPairs, Junction
         pattern->ClearLineLinks();
         pattern->virtualSeamPointPairs.Clear(true);
     }
+    JunctionSearch::MarkSeamEnds(seamPairs);
+    for (Pattern* pattern : patterns)
+        if (pattern) search.Run(*pattern);
+}
+
+void JunctionSearch::MarkSeamEnds(SeamLinePairList& seamPairs)
+{
     for (SeamLinePair* pair : seamPairs) {
         if (!pair) continue;
         for (SeamLine* side : {&pair->firstLine, &pair->secondLine}) {
@@ -33,8 +40,6 @@ void PatternEditor::BuildVirtualSeamPoints(SeamLinePairList& seamPairs, Junction
         pair->firstLine.AttachToLines();
         pair->secondLine.AttachToLines();
     }
-    for (Pattern* pattern : patterns)
-        if (pattern) search.Run(*pattern);
 }
 
 bool PatternEditor::PreviousEdgeStart(const LineEdgeList& edges, size_t index, Vector2& point)

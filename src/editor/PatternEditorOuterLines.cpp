@@ -276,12 +276,16 @@ private:
 
 bool PatternEditor::CheckOuterLines(QString& message)
 {
-    OuterLineCheck check;
-    for (Pattern* p : patterns) {
-        if (!p || dynamic_cast<CurvedPattern*>(p)) continue;
-        if (!check.Run(*p, message)) return false;
-    }
+    for (Pattern* p : patterns)
+        if (p && !CheckOuterLines(*p, message)) return false;
     return true;
+}
+
+bool PatternEditor::CheckOuterLines(Pattern& pattern, QString& message)
+{
+    // Its pieces, grid and candidates keep their room for the next sync.
+    thread_local OuterLineCheck check;
+    return dynamic_cast<CurvedPattern*>(&pattern) || check.Run(pattern, message);
 }
 
 } // namespace Sartorine

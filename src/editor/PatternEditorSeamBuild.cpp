@@ -1,6 +1,7 @@
 // PatternEditor: the seam build that makes the two sides of every seam run
 // through the same segment sets, and the sewing check built on it.
 #include "core/Failure.h"
+#include "editor/JunctionSearch.h"
 #include "editor/PatternEditor.h"
 #include "pattern/curves/Segment.h"
 #include "pattern/pieces/Pattern.h"
@@ -13,7 +14,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <unordered_map>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace Sartorine {
@@ -58,31 +60,90 @@ bool IsSewable(SeamLinePair& pair, bool useMeshPoints)
     return std::max(a, b) <= kLengthRatio * std::min(a, b);
 }
 
+// Seam lines listed by their shape, in the order they were added; kept from
+// build to build.
+class SidesByShape {
+public:
+    struct Side {
+        const Shape2D* shape;
+        size_t order;
+        size_t pair;
+        const SeamLine* line;
+        const SeamLine* other;
+        bool operator<(const Side& b) const
+        {
+            return std::less<const Shape2D*>()(shape, b.shape) ||
+                   (shape == b.shape && order < b.order);
+        }
+    };
+    void Clear() { sides_.clear(); }
+    void Add(size_t pair, const SeamLine* line, const SeamLine* other = nullptr)
+    {
+        sides_.push_back({line->OwnerShape, sides_.size(), pair, line, other});
+    }
+    void Sort() { std::sort(sides_.begin(), sides_.end()); }
+    // The sides on the shape, in the order they were added.
+    std::pair<const Side*, const Side*> On(const Shape2D* shape) const
+    {
+        if (sides_.empty()) return {nullptr, nullptr};
+        const auto less = std::less<const Shape2D*>();
+        const auto first = std::lower_bound(
+            sides_.begin(), sides_.end(), shape,
+            [&](const Side& s, const Shape2D* v) { return less(s.shape, v); });
+        auto last = first;
+        while (last != sides_.end() && last->shape == shape) ++last;
+        return {sides_.data() + (first - sides_.begin()), sides_.data() + (last - sides_.begin())};
+    }
+
+private:
+    std::vector<Side> sides_;
+};
+
 // Pairs moved behind the others: both sides lie within one seam line of
 // another pair. Only pairs with both sides on one shape can be, so each is
 // compared with the seam lines of that shape alone.
 void OrderPrimary(const SeamLinePairList& primary, std::vector<SeamLinePair*>& out)
 {
-    std::unordered_map<const Shape2D*, std::vector<std::pair<size_t, const SeamLine*>>> byShape;
+    thread_local SidesByShape byShape;
+    thread_local std::vector<SeamLinePair*> contained;
+    byShape.Clear();
+    contained.clear();
     for (size_t i = 0; i < primary.size(); ++i)
         if (SeamLinePair* p = primary[i]) {
-            byShape[p->firstLine.OwnerShape].push_back({i, &p->firstLine});
-            byShape[p->secondLine.OwnerShape].push_back({i, &p->secondLine});
+            byShape.Add(i, &p->firstLine);
+            byShape.Add(i, &p->secondLine);
         }
-    std::vector<SeamLinePair*> contained;
+    byShape.Sort();
     for (size_t i = 0; i < primary.size(); ++i) {
         SeamLinePair* p = primary[i];
         bool within = false;
-        if (p && p->firstLine.OwnerShape == p->secondLine.OwnerShape)
-            for (const auto& [other, line] : byShape[p->firstLine.OwnerShape])
-                if (other != i && p->firstLine.LiesWithin(line) && p->secondLine.LiesWithin(line)) {
+        if (p && p->firstLine.OwnerShape == p->secondLine.OwnerShape) {
+            const auto [first, last] = byShape.On(p->firstLine.OwnerShape);
+            for (const SidesByShape::Side* s = first; s != last; ++s)
+                if (s->pair != i && p->firstLine.LiesWithin(s->line) &&
+                    p->secondLine.LiesWithin(s->line)) {
                     within = true;
                     break;
                 }
+        }
         (within ? contained : out).push_back(p);
     }
     out.insert(out.end(), contained.begin(), contained.end());
 }
+
+// The seam build's working lists, kept from build to build (GUI thread
+// only).
+struct BuildScratch {
+    std::vector<SeamLinePair*> order;
+    SidesByShape extraSides;
+    SegmentSetList sets1{false}, sets2{false}, setsA{false}, setsB{false};
+    std::vector<float> p1, p2, slots;
+    std::vector<bool> f1, f2, g1, g2;
+    std::vector<const SeamLine*> sideA, sideB;
+    std::vector<std::pair<const SegmentSet*, long>> firstInSets2;
+    // Receives the pieces of every split; emptied by the move that follows.
+    SegmentSet piece;
+};
 
 } // namespace
 
@@ -100,19 +161,21 @@ bool PatternEditor::MatchSeamSegments(SeamLinePairList& work, SeamLinePairList& 
 {
     if (!useMeshPoints) PrepareSegmentPointCounts();
 
-    std::vector<SeamLinePair*> order;
-    order.reserve(work.size());
+    thread_local BuildScratch scratch;
+    std::vector<SeamLinePair*>& order = scratch.order;
+    order.clear();
     OrderPrimary(primary, order);
     for (size_t i = primary.size(); i < work.size(); ++i) order.push_back(work[i]);
 
     // The valid extra sides by shape, for the overlap test.
-    std::unordered_map<const Shape2D*, std::vector<std::pair<const SeamLine*, const SeamLine*>>>
-        extraSides;
+    SidesByShape& extraSides = scratch.extraSides;
+    extraSides.Clear();
     for (SeamLinePair* x : extras)
         if (x && x->IsValid(useMeshPoints, true)) {
-            extraSides[x->firstLine.OwnerShape].push_back({&x->firstLine, &x->secondLine});
-            extraSides[x->secondLine.OwnerShape].push_back({&x->secondLine, &x->firstLine});
+            extraSides.Add(0, &x->firstLine, &x->secondLine);
+            extraSides.Add(0, &x->secondLine, &x->firstLine);
         }
+    extraSides.Sort();
 
     // Sets leave the editor's list by their slot; the gaps close at the end,
     // so a merge costs no search of the whole list. Each set notes its own
@@ -130,12 +193,13 @@ bool PatternEditor::MatchSeamSegments(SeamLinePairList& work, SeamLinePairList& 
         v.erase(std::remove(v.begin(), v.end(), nullptr), v.end());
     };
 
-    SegmentSetList sets1(false), sets2(false), setsA(false), setsB(false);
-    std::vector<float> p1, p2, slots;
-    std::vector<bool> f1, f2, g1, g2;
-    std::vector<const SeamLine*> sideA, sideB;
+    SegmentSetList &sets1 = scratch.sets1, &sets2 = scratch.sets2, &setsA = scratch.setsA,
+                   &setsB = scratch.setsB;
+    std::vector<float> &p1 = scratch.p1, &p2 = scratch.p2, &slots = scratch.slots;
+    std::vector<bool> &f1 = scratch.f1, &f2 = scratch.f2, &g1 = scratch.g1, &g2 = scratch.g2;
+    std::vector<const SeamLine*> &sideA = scratch.sideA, &sideB = scratch.sideB;
     // Each set of sets2 with the first place it holds there, by set.
-    std::vector<std::pair<const SegmentSet*, long>> firstInSets2;
+    std::vector<std::pair<const SegmentSet*, long>>& firstInSets2 = scratch.firstInSets2;
     const auto firstPlaceInSets2 = [&](const SegmentSet* set) {
         const auto at = std::lower_bound(firstInSets2.begin(), firstInSets2.end(),
                                          std::pair<const SegmentSet*, long>(set, -1));
@@ -162,10 +226,9 @@ bool PatternEditor::MatchSeamSegments(SeamLinePairList& work, SeamLinePairList& 
         sideB.assign(1, &second);
         if (isPrimary) {
             const auto extend = [&](const SeamLine& side, std::vector<const SeamLine*>& into) {
-                const auto at = extraSides.find(side.OwnerShape);
-                if (at == extraSides.end()) return;
-                for (const auto& [on, other] : at->second)
-                    if (on->LiesWithin(&side)) into.push_back(other);
+                const auto [first, last] = extraSides.On(side.OwnerShape);
+                for (const SidesByShape::Side* x = first; x != last; ++x)
+                    if (x->line->LiesWithin(&side)) into.push_back(x->other);
             };
             extend(first, sideA);
             extend(second, sideB);
@@ -332,10 +395,11 @@ bool PatternEditor::MatchSeamSegments(SeamLinePairList& work, SeamLinePairList& 
                 SegmentSet* piece = cutSet->Split(
                     (at - from) / (pos - from), at, cutLine.Forward == cutSegment->Orientation,
                     useMeshPoints, allow || join, cutSegment->Orientation, slots,
-                    join ? SeamStartPoint(*otherSegment, otherLine.Forward) : nullptr);
+                    join ? SeamStartPoint(*otherSegment, otherLine.Forward) : nullptr,
+                    &scratch.piece);
                 if (!piece) return false;
                 SegmentSetList::MoveSegments(otherSet, piece, sameDir);
-                delete piece;
+                piece->Segments.clear();
                 pos = at;
                 return true;
             };
@@ -405,18 +469,26 @@ bool PatternEditor::MatchSeamSegments(SeamLinePairList& work, SeamLinePairList& 
 
 void PatternEditor::PrepareSeamBuild(SeamLinePairList& pairs, SeamLinePairList& extras)
 {
-    for (Pattern* p : patterns)
-        if (p) p->UpdateLineParameters(true);
-    BuildVirtualSeamPoints(pairs);
-    for (Pattern* p : patterns)
-        if (p) p->CollectBreakParameters();
+    // Each pattern's steps run one after another while its lines are still
+    // in the cache; only the seam ends' marks on the lines wait for every
+    // pattern. The search keeps its storage for the next build.
+    thread_local JunctionSearch search;
+    for (Pattern* p : patterns) {
+        if (!p) continue;
+        p->UpdateLineParameters(true);
+        p->ClearLineLinks();
+        p->virtualSeamPointPairs.Clear(true);
+    }
+    JunctionSearch::MarkSeamEnds(pairs);
     segmentSets.Clear(false);
-    for (Pattern* p : patterns)
-        if (p) p->BuildSegments(segmentSets);
-    for (Pattern* p : patterns)
-        if (p) p->CollectLineSeamPairs(extras);
-    for (Pattern* p : patterns)
-        if (p) p->ClearLineLinks();
+    for (Pattern* p : patterns) {
+        if (!p) continue;
+        search.Run(*p);
+        p->CollectBreakParameters();
+        p->BuildSegments(segmentSets);
+        p->CollectLineSeamPairs(extras);
+        p->ClearLineLinks();
+    }
 }
 
 bool PatternEditor::CheckSewingOverlap(SeamLinePairList& pairs)

@@ -61,10 +61,28 @@ void CollectBothSides(SeamLinePair& pair, bool pointMode, int lengthLine, int se
         }
 }
 
+// Every pair's sides lie on one pattern of the list, and the pairs come in
+// the list's order of their patterns (patterns numbered by their places).
+bool ImplicitPairsByPattern(const SeamLinePairList& pairs, const PatternList& patterns)
+{
+    int last = 0;
+    for (const SeamLinePair* pair : pairs) {
+        const Pattern* p = pair ? pair->firstLine.GetPattern() : nullptr;
+        if (!p || pair->secondLine.GetPattern() != p || p->index < last ||
+            size_t(p->index) >= patterns.size() || patterns[size_t(p->index)] != p)
+            return false;
+        last = p->index;
+    }
+    return true;
+}
+
 } // namespace
 
 bool PatternEditor::HasDuplicatedPoints()
 {
+    // Each pattern is checked as soon as it is numbered; after the first
+    // refusal the rest are still numbered, unchecked.
+    bool found = false;
     for (size_t i = 0; i < patterns.size(); ++i) {
         Pattern* p = patterns[i];
         if (!p) continue;
@@ -73,10 +91,9 @@ bool PatternEditor::HasDuplicatedPoints()
             s.Points.UpdateIndices();
             s.Lines.UpdateIndices();
         });
+        if (!found) found = p->HasTooClosePoints(true);
     }
-    for (Pattern* p : patterns)
-        if (p && p->HasTooClosePoints(true)) return true;
-    return false;
+    return found;
 }
 
 bool PatternEditor::ValidateSeams(SeamLinePairList& implicitPairs, SeamLinePairList& work)
@@ -97,7 +114,7 @@ bool PatternEditor::ValidateSeams(SeamLinePairList& implicitPairs, SeamLinePairL
     return true;
 }
 
-void PatternEditor::CollectMergedStretchPairs(SeamLinePairList& out)
+void PatternEditor::CollectMergedStretchPairs(Pattern& pattern, SeamLinePairList& out)
 {
     // Only a segment of two entries at distinct points can pair, and only
     // the entries at its two representatives are looked up: the index holds
@@ -105,33 +122,32 @@ void PatternEditor::CollectMergedStretchPairs(SeamLinePairList& out)
     // keep their room for the next sync.
     thread_local FlatSet<const UBP*> roots;
     thread_local BoundaryEntryIndex index;
-    for (Pattern* p : patterns) {
-        if (!p || dynamic_cast<CurvedPattern*>(p)) continue;
-        roots.clear();
-        ForEachShape(*p, [&](Shape2D& s) {
-            for (const Segment* seg : s.Segments) {
-                if (!seg || seg->Entries.size() != 2) continue;
-                const UBP* a = seg->Entries[0]->GetRoot();
-                const UBP* b = seg->Entries[1]->GetRoot();
-                if (a == b) continue;
-                roots.insert(a);
-                roots.insert(b);
-            }
-        });
-        if (roots.empty()) continue;
-        index.Clear();
-        std::set<std::pair<const UBP*, const UBP*>> joined;
-        ForEachShape(*p, [&](Shape2D& s) { s.IndexSegmentBoundaryPoints(index, &roots); });
-        index.Sort();
-        ForEachShape(*p, [&](Shape2D& s) { s.BuildMergedStretchPairs(index, joined, out); });
-    }
+    if (dynamic_cast<CurvedPattern*>(&pattern)) return;
+    roots.clear();
+    ForEachShape(pattern, [&](Shape2D& s) {
+        for (const Segment* seg : s.Segments) {
+            if (!seg || seg->Entries.size() != 2) continue;
+            const UBP* a = seg->Entries[0]->GetRoot();
+            const UBP* b = seg->Entries[1]->GetRoot();
+            if (a == b) continue;
+            roots.insert(a);
+            roots.insert(b);
+        }
+    });
+    if (roots.empty()) return;
+    index.Clear();
+    std::set<std::pair<const UBP*, const UBP*>> joined;
+    ForEachShape(pattern, [&](Shape2D& s) { s.IndexSegmentBoundaryPoints(index, &roots); });
+    index.Sort();
+    ForEachShape(pattern, [&](Shape2D& s) { s.BuildMergedStretchPairs(index, joined, out); });
 }
 
-void PatternEditor::RebuildSegmentSets()
+void PatternEditor::RebuildSegmentSets(bool cutAtSeamMarks)
 {
     segmentSets.Clear(false);
     for (Pattern* p : patterns) {
         if (!p) continue;
+        if (cutAtSeamMarks) p->SplitSegmentsAtSeamMarks();
         ForEachShape(*p, [&](Shape2D& shape) {
             for (Segment* s : shape.Segments) {
                 SegmentSet* set = segmentSets.AddSet();
@@ -142,13 +158,14 @@ void PatternEditor::RebuildSegmentSets()
     }
 }
 
-void PatternEditor::UpdateBoundaryParameters(SeamLinePairList& pairs, bool useCached)
+void PatternEditor::UpdateBoundaryParameters(Pattern& pattern)
 {
-    for (Pattern* p : patterns) {
-        if (!p) continue;
-        p->UpdateBoundaryLength();
-        p->ComputeBoundaryParameters();
-    }
+    pattern.UpdateBoundaryLength();
+    pattern.ComputeBoundaryParameters();
+}
+
+void PatternEditor::UpdateSeamLineEnds(SeamLinePairList& pairs, bool useCached)
+{
     for (SeamLinePair* pair : pairs) {
         if (!pair || !pair->IsValid(useCached, true)) continue;
         pair->firstLine.UpdateCachedEnds();
@@ -213,87 +230,116 @@ bool PatternEditor::ValidateAndBuildSeams()
 
     if (!ValidateSeams(implicitPairs, work)) return refuse(true);
     PrepareSegmentPointCounts();
-    for (Pattern* p : patterns)
-        if (p) p->BuildBoundaryPoints();
-    for (SeamLinePair* pair : implicitPairs)
-        if (pair->IsValid(false, true) && !pair->firstLine.MergePointsWith(pair->secondLine))
-            pair->rejected = true;
+    const auto mergeImplicit = [](SeamLinePair& pair) {
+        if (pair.IsValid(false, true) && !pair.firstLine.MergePointsWith(pair.secondLine))
+            pair.rejected = true;
+    };
+    // The implicit pairs join lines of one pattern and come pattern by
+    // pattern, as the patterns' contacts were collected: each pattern's
+    // points are then merged as soon as they are made. Otherwise every
+    // pattern's points are made first.
+    const bool implicitByPattern = ImplicitPairsByPattern(implicitPairs, patterns);
+    if (!implicitByPattern) {
+        for (Pattern* p : patterns)
+            if (p) p->BuildBoundaryPoints();
+        for (SeamLinePair* pair : implicitPairs) mergeImplicit(*pair);
+    }
+    size_t nextImplicit = 0;
+    // The sets still name segments the split below deletes; nothing reads
+    // them until they are rebuilt.
+    segmentSets.Clear(false);
+    // Each pattern's steps up to the seam ends run one after another while
+    // its segments are in the cache: merged, checked, split, measured. After
+    // a refusal the rest are still merged, unchecked; the refusal drops the
+    // segments and the stretch pairs of those done.
+    QString message;
+    bool outerLinesPass = true;
     for (Pattern* p : patterns) {
         if (!p) continue;
+        if (implicitByPattern) {
+            p->BuildBoundaryPoints();
+            for (; nextImplicit < implicitPairs.size() &&
+                   implicitPairs[nextImplicit]->firstLine.GetPattern() == p;
+                 ++nextImplicit)
+                mergeImplicit(*implicitPairs[nextImplicit]);
+        }
         p->RebuildLineSegmentLists();
         for (VirtualSeamPointPair* v : p->virtualSeamPointPairs)
             if (v) v->Merge();
         p->virtualSeamPointPairs.Clear(true);
+        if (!outerLinesPass) continue;
+        outerLinesPass = CheckOuterLines(*p, message);
+        if (!outerLinesPass) continue;
+        p->SplitSegmentsAfterMerge();
+        UpdateBoundaryParameters(*p);
+        CollectMergedStretchPairs(*p, stretches);
     }
-
-    QString message;
-    if (!CheckOuterLines(message)) {
+    if (!outerLinesPass) {
         refuse(true);
         ShowMessageBoxOfKind(message, 8);
         return false;
     }
-
-    // The sets still name segments the split below deletes; nothing reads
-    // them until they are rebuilt.
-    segmentSets.Clear(false);
-    for (Pattern* p : patterns)
-        if (p) p->SplitSegmentsAfterMerge();
-    for (SeamLinePair* pair : work) {
-        if (pair->IsValid(false, true)) {
-            pair->firstLine.CollectSegments(false);
-            pair->secondLine.CollectSegments(false);
-        } else {
-            ClearSides(*pair);
-        }
-    }
-    UpdateBoundaryParameters(work, false);
-    CollectMergedStretchPairs(stretches);
-    for (SeamLinePair* pair : stretches) work.push_back(pair);
     for (SeamLinePair* pair : implicitPairs) {
         pair->firstLine.EndsMerged = true;
         pair->secondLine.EndsMerged = true;
     }
-    for (SeamLinePair* pair : work) {
-        if (!pair->IsValid(true, true)) {
-            ClearSides(*pair);
-            continue;
+    // The boundary points under both sides of every pair that passes on the
+    // cached ends carry the seam mark.
+    const auto markSewn = [](SeamLinePair& pair) {
+        if (!pair.IsValid(true, true)) {
+            ClearSides(pair);
+            return;
         }
-        for (SeamLine* side : {&pair->firstLine, &pair->secondLine}) {
+        for (SeamLine* side : {&pair.firstLine, &pair.secondLine}) {
             side->CollectSegments(true);
             for (Segment* s : side->CoveredSegments)
                 for (UBPOnSegment* e : s->Entries) e->GetRoot()->Sewn = true;
         }
+    };
+    // A pair's walks read nothing another pair's steps write: each pair is
+    // collected, given its cached ends and marked in one go.
+    for (SeamLinePair* pair : work) {
+        if (pair->IsValid(false, true)) {
+            pair->firstLine.CollectSegments(false);
+            pair->secondLine.CollectSegments(false);
+            pair->firstLine.UpdateCachedEnds();
+            pair->secondLine.UpdateCachedEnds();
+        } else {
+            ClearSides(*pair);
+        }
+        markSewn(*pair);
     }
-    for (Pattern* p : patterns)
-        if (p) p->SplitSegmentsAtSeamMarks();
-    RebuildSegmentSets();
+    for (SeamLinePair* pair : stretches) {
+        markSewn(*pair);
+        work.push_back(pair);
+    }
+    RebuildSegmentSets(true);
     MarkSeamValidationStep(SeamValidationStep::SeamBuild, true);
     const bool built = MatchSeamSegments(work, seamLinePairs, implicitPairs, false, true);
     MarkSeamValidationStep(SeamValidationStep::SeamBuild, false);
     if (!built) return refuse(false);
 
-    // The check only reads what the marking leaves: each pattern is checked
-    // while its segments are still in the cache.
-    for (Pattern* p : patterns) {
-        if (!p) continue;
-        p->MarkOutsideBoundaryPoints();
-        if (!p->CheckBoundaryPoints()) stAssert(false, "PatternEditor", 15265);
-    }
+    // The sides' walk reads no outside mark, so each pattern is marked,
+    // checked and measured after it in one go, while its segments are in
+    // the cache; the check only reads what the marking leaves.
     for (SeamLinePair* pair : work) {
         if (pair->IsValid(true, true))
             CollectBothSides(*pair, true, 15276, 15278);
         else
             ClearSides(*pair);
     }
-    UpdateBoundaryParameters(work, true);
-    DropOffClothSegments();
     for (Pattern* p : patterns) {
         if (!p) continue;
+        p->MarkOutsideBoundaryPoints();
+        if (!p->CheckBoundaryPoints()) stAssert(false, "PatternEditor", 15265);
+        UpdateBoundaryParameters(*p);
         ForEachShape(*p, [](Shape2D& shape) {
             for (Segment* s : shape.Segments)
                 s->PointCount = static_cast<uint32_t>(s->Entries.size() - 2);
         });
     }
+    UpdateSeamLineEnds(work, true);
+    DropOffClothSegments();
     MarkSeamValidationStep(SeamValidationStep::Remesh, true);
     for (Pattern* p : patterns)
         if (p) p->BuildMesh(true, false);

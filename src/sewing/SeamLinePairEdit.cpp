@@ -18,8 +18,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace Sartorine {
 
@@ -97,9 +99,23 @@ struct SnapCandidates {
 // second line of each pair).
 using SeamLinesOnShape = std::vector<const SeamLine*>;
 
+// The seam lines of one shape, a stretch of a longer list.
+struct SeamLineRange {
+    const SeamLine* const* first;
+    const SeamLine* const* last;
+    const SeamLine* const* begin() const { return first; }
+    const SeamLine* const* end() const { return last; }
+};
+
+SeamLineRange AllOf(const SeamLinesOnShape& lines)
+{
+    if (lines.empty()) return {nullptr, nullptr};
+    return {lines.data(), lines.data() + lines.size()};
+}
+
 // Snaps an end of seamLine against the ends of the other seam lines on its
 // shape and its own other end.
-void SnapEndAgainst(const SeamLinesOnShape& onShape, SeamLine* seamLine, LineList* lines,
+void SnapEndAgainst(const SeamLineRange& onShape, SeamLine* seamLine, LineList* lines,
                     Line* endLine, float& t, float tolerance, bool isStart)
 {
     // Kept from call to call (GUI thread only): a drag snaps at every move.
@@ -119,7 +135,7 @@ void SnapEndAgainst(const SeamLinesOnShape& onShape, SeamLine* seamLine, LineLis
     lines->SnapParameter(candidates.lines, candidates.parameters, *endLine, t, tolerance, true);
 }
 
-void SnapEndsAgainst(const SeamLinesOnShape& onShape, SeamLine* seamLine, float tolerance)
+void SnapEndsAgainst(const SeamLineRange& onShape, SeamLine* seamLine, float tolerance)
 {
     LineList* lines = &seamLine->OwnerShape->Lines;
     if (seamLine->StartLine)
@@ -246,7 +262,7 @@ void SeamLinePairList::SnapSeamLineEnd(SeamLine* seamLine, LineList* lines, Line
         for (const SeamLine* s : {&pair->firstLine, &pair->secondLine})
             if (s == seamLine || s->OwnerShape == seamLine->OwnerShape) onShape.push_back(s);
     }
-    SnapEndAgainst(onShape, seamLine, lines, endLine, t, tolerance, isStart);
+    SnapEndAgainst(AllOf(onShape), seamLine, lines, endLine, t, tolerance, isStart);
 }
 
 void SeamLinePairList::SnapSeamLineEnds(SeamLine* seamLine, float tolerance)
@@ -259,22 +275,40 @@ void SeamLinePairList::SnapSeamLineEnds(SeamLine* seamLine, float tolerance)
         for (const SeamLine* s : {&pair->firstLine, &pair->secondLine})
             if (s == seamLine || s->OwnerShape == seamLine->OwnerShape) onShape.push_back(s);
     }
-    SnapEndsAgainst(onShape, seamLine, tolerance);
+    SnapEndsAgainst(AllOf(onShape), seamLine, tolerance);
 }
 
 void SeamLinePairList::SnapAllSeamLineEnds(float tolerance)
 {
-    // Every end meets only the seam lines of its own shape: the lists are
-    // made once, so the whole pass stays linear in the pairs.
-    std::unordered_map<const Shape2D*, SeamLinesOnShape> byShape;
+    // Every end meets only the seam lines of its own shape: the lines are
+    // sorted by shape once (in list order within one), so the whole pass
+    // stays linear in the pairs. The lists are kept from sync to sync.
+    using ByShape = std::pair<const Shape2D*, const SeamLine*>;
+    thread_local std::vector<ByShape> byShape;
+    thread_local SeamLinesOnShape sorted;
+    byShape.clear();
     for (const SeamLinePair* pair : elements)
         if (pair)
             for (const SeamLine* s : {&pair->firstLine, &pair->secondLine})
-                byShape[s->OwnerShape].push_back(s);
+                byShape.emplace_back(s->OwnerShape, s);
+    const std::less<const Shape2D*> less;
+    std::stable_sort(byShape.begin(), byShape.end(),
+                     [&](const ByShape& a, const ByShape& b) { return less(a.first, b.first); });
+    sorted.clear();
+    for (const ByShape& b : byShape) sorted.push_back(b.second);
     for (SeamLinePair* pair : elements) {
         if (!pair) continue;
-        for (SeamLine* s : {&pair->firstLine, &pair->secondLine})
-            if (s->OwnerShape) SnapEndsAgainst(byShape[s->OwnerShape], s, tolerance);
+        for (SeamLine* s : {&pair->firstLine, &pair->secondLine}) {
+            if (!s->OwnerShape) continue;
+            const auto from = std::lower_bound(
+                byShape.begin(), byShape.end(), s->OwnerShape,
+                [&](const ByShape& b, const Shape2D* v) { return less(b.first, v); });
+            auto to = from;
+            while (to != byShape.end() && to->first == s->OwnerShape) ++to;
+            const SeamLine* const* base = sorted.data();
+            SnapEndsAgainst({base + (from - byShape.begin()), base + (to - byShape.begin())}, s,
+                            tolerance);
+        }
     }
 }
 

@@ -8,7 +8,8 @@
 #include "pattern/shapes/Shape2D.h"
 
 #include <algorithm>
-#include <map>
+#include <utility>
+#include <vector>
 
 namespace Sartorine {
 
@@ -23,12 +24,24 @@ Pattern* OwningPattern(Shape2D* shape)
 
 UBPOnSegment* CopyEntry(const UBPOnSegment& e) { return new UBPOnSegment(e); }
 
+// The shared cut point of each pattern a split reaches: a set spans a few
+// patterns, so a short list kept from split to split serves.
+using SharedPoints = std::vector<std::pair<Pattern*, UBP*>>;
+
+UBP*& PointOf(SharedPoints& points, Pattern* pattern)
+{
+    for (auto& [p, point] : points)
+        if (p == pattern) return point;
+    points.emplace_back(pattern, nullptr);
+    return points.back().second;
+}
+
 // The point-mode part of the split on one segment: the cut entry and the
 // share of the entries between the old and the new segment. False after a
 // failed check (nothing more is done to the segment).
 bool SplitEntries(Segment& s, Segment& n, float t, float seamPosition, bool insertPoint,
                   bool entryOrientation, const std::vector<float>& positions, UBP* shared,
-                  std::map<Pattern*, UBP*>& pointOf)
+                  SharedPoints& pointOf)
 {
     n.MidLine = s.MidLine;
     if (positions.size() < 2) {
@@ -51,7 +64,7 @@ bool SplitEntries(Segment& s, Segment& n, float t, float seamPosition, bool inse
         if (entryOrientation != s.Orientation) g = entries.size() - g;
         UBP* r = nullptr;
         if (shared) {
-            UBP*& mapped = pointOf[s.OwnerPattern];
+            UBP*& mapped = PointOf(pointOf, s.OwnerPattern);
             if (!mapped && s.OwnerPattern)
                 mapped = s.OwnerPattern->boundaryPoints.AddPoint(s.GetPositionAt(t), s.OutlineShape);
             r = mapped;
@@ -157,15 +170,17 @@ bool SegmentSet::HasPatternSegmentOf(const Pattern* ownerPattern) const
 }
 
 SegmentSet* SegmentSet::Split(float a, float b, bool c, bool pointMode, bool insertPoint, bool f,
-                              const std::vector<float>& positions, UBP* shared)
+                              const std::vector<float>& positions, UBP* shared, SegmentSet* into)
 {
     if (pointMode && insertPoint && shared && shared->IsOnPatternOrHole())
         for (const Segment* s : Segments)
             if (IsPatternOrHole(s->OutlineShape)) return nullptr;
 
-    auto* result = new SegmentSet;
-    std::map<Pattern*, UBP*> pointOf;
-    if (shared) pointOf[OwningPattern(shared->Owner)] = shared;
+    SegmentSet* result = into ? into : new SegmentSet;
+    result->Segments.clear();
+    thread_local SharedPoints pointOf;
+    pointOf.clear();
+    if (shared) PointOf(pointOf, OwningPattern(shared->Owner)) = shared;
 
     const Segment* previous = nullptr;
     for (Segment* s : Segments) {
@@ -267,7 +282,9 @@ void SegmentSetList::Drop(SegmentSet* set)
 
 bool SegmentSetList::SharesSetWith(const SegmentSetList& other) const
 {
-    std::vector<const SegmentSet*> mine(begin(), end());
+    // Kept from call to call: the seam build asks for every pair.
+    thread_local std::vector<const SegmentSet*> mine;
+    mine.assign(begin(), end());
     std::sort(mine.begin(), mine.end());
     for (const SegmentSet* s : other)
         if (std::binary_search(mine.begin(), mine.end(), s)) return true;

@@ -43,10 +43,12 @@ public:
     // a new set the caller deletes. In point mode the cut lies at an entry:
     // a new one at seamPosition (insertPoint) or the one whose position in
     // entryPositions equals it. Null, changing nothing, when a shared point
-    // on a pattern or hole would join a pattern or hole segment.
+    // on a pattern or hole would join a pattern or hole segment. With `into`
+    // the pieces go there (emptied first) and it is returned, the caller's.
     SegmentSet* Split(float fraction, float seamPosition, bool orientation, bool pointMode,
                       bool insertPoint, bool entryOrientation,
-                      const std::vector<float>& entryPositions, UBP* sharedPoint);
+                      const std::vector<float>& entryPositions, UBP* sharedPoint,
+                      SegmentSet* into = nullptr);
 
     // In the order the segments were made.
     SegmentSetMembers Segments;

@@ -101,6 +101,27 @@ TEST(SegmentSet, SplitInSegmentModeCutsEverySegmentByItsOrientation)
     EXPECT_TRUE(recorder.Failed("Segment", 43));
 }
 
+TEST(SegmentSet, SplitIntoAKeptSetEmptiesItFirst)
+{
+    // The seam build hands every split the same set: the last split's pieces
+    // must not stay in it.
+    Garment g;
+    Pattern& p = g.AddPattern();
+    SegmentSet set;
+    Segment* a = AddSegment(p, set, 0.0f, 0.5f, false, 20);
+    SegmentSet kept;
+    ASSERT_EQ(set.Split(0.5f, 0.0f, true, false, false, true, {}, nullptr, &kept), &kept);
+    ASSERT_EQ(kept.Segments.size(), 1u);
+    Segment* first = *kept.Segments.begin();
+    ASSERT_EQ(set.Split(0.5f, 0.0f, true, false, false, true, {}, nullptr, &kept), &kept);
+    ASSERT_EQ(kept.Segments.size(), 1u);
+    Segment* second = *kept.Segments.begin();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(a->EndListParameter, 0.125f);
+    EXPECT_EQ(second->StartListParameter, 0.125f);
+    EXPECT_EQ(second->EndListParameter, 0.25f);
+}
+
 namespace {
 
 // Two patterns, one segment each over the first side, entries at 0, 0.125
