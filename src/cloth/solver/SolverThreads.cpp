@@ -65,8 +65,10 @@ double ClockSeconds(clockid_t clock)
 }
 
 // What other processes may keep busy before a CPU counts as theirs: the
-// kernel's own short work, and the CPU counters step by 10 ms per CPU.
-constexpr double OthersMargin = 0.3;
+// kernel's own threads, and the counters step by 10 ms per CPU (at 0.3, two
+// spinning processes counted as three now and then). A load under it that
+// does hold up a thread shows in the solve's waits.
+constexpr double OthersMargin = 0.5;
 // Looks at the CPUs' use, one in so many steps (a file read each).
 constexpr int LoadSteps = 8;
 
@@ -80,9 +82,10 @@ CpuLoad CpuLoad::Now()
     if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0) return load;
     const int fd = open("/proc/stat", O_RDONLY | O_CLOEXEC);
     if (fd < 0) return load;
-    // "cpu<N> user nice system idle iowait irq softirq steal ..." in clock
-    // ticks, after the sum over all CPUs and before the rest (one line of
-    // which is long). Time the hypervisor took counts as others'.
+    // "cpu<N> user nice system idle iowait ..." in clock ticks, after the
+    // sum over all CPUs and before the rest (one line of which is long).
+    // Processes' time only: interrupts and what a hypervisor takes fall on
+    // any CPU, and a smaller team does not leave them.
     char text[4096];
     size_t held = 0;
     unsigned long long busyTicks = 0;
@@ -98,12 +101,11 @@ CpuLoad CpuLoad::Now()
             *end = 0;
             if (std::strncmp(line, "cpu", 3) != 0) more = false;
             int cpu = -1;
-            unsigned long long user = 0, nice, system, idle, iowait, irq, softirq, steal = 0;
+            unsigned long long user, nice, system;
             if (more && line[3] >= '0' && line[3] <= '9' &&
-                std::sscanf(line, "cpu%d %llu %llu %llu %llu %llu %llu %llu %llu", &cpu, &user, &nice,
-                            &system, &idle, &iowait, &irq, &softirq, &steal) >= 8 &&
+                std::sscanf(line, "cpu%d %llu %llu %llu", &cpu, &user, &nice, &system) == 4 &&
                 cpu < CPU_SETSIZE && CPU_ISSET(cpu, &allowed)) {
-                busyTicks += user + system + irq + softirq + steal;
+                busyTicks += user + system;
                 ++cpus;
             }
         }

@@ -34,9 +34,9 @@ struct ThreadUsage {
     }
 };
 
-// Use of the CPUs this thread may run on, so far: their time at work, less
-// what went to niced processes (which yield to this one), and this
-// process's own share of it; the difference is what other processes took.
+// Use of the CPUs this thread may run on, so far: the time processes ran
+// on them, less niced ones (which yield to this one), and this process's own
+// share of it; the difference is what other processes took.
 struct CpuLoad {
     double wallSeconds = 0.0;
     double busySeconds = 0.0;    // summed over the CPUs

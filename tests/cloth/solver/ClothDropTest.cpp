@@ -185,8 +185,8 @@ TEST(SolverTeam, CountsTheCpusOtherProcessesKeepBusy)
     } const cases[] = {
         {0.6, 0.6, 8},   // two CPUs idle, six in use here
         {0.8, 0.6, 6},   // two held by others all the time
-        {0.8, 0.775, 8}, // a quarter of a CPU: the kernel's own work
-        {0.8, 0.76, 7},  // past the margin: that CPU is theirs
+        {0.8, 0.755, 8}, // under half a CPU: the kernel's own work
+        {0.8, 0.745, 7}, // past the margin: that CPU is theirs
         {0.8, 0.0, 1},   // all theirs: still one thread
         {0.0, 0.0, 8},   // an idle machine (or one busy with niced work)
     };
