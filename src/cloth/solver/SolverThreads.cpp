@@ -142,7 +142,6 @@ int SolverTeam::Choose(int requested)
     requested = std::max(requested, 1);
     const bool first = size <= 0;
     if (!adapts || first || size > requested) size = requested;
-    probing_ = false;
     if (!adapts) return size;
     // How many CPUs the others leave, over a window long enough for the
     // CPU counters; the first window is the time since the team was made.
@@ -161,16 +160,20 @@ int SolverTeam::Choose(int requested)
     if (available_ > 0 && available_ < size) {
         size = available_;
         countdown_ = period_;
+        probing_ = false;
         return size;
     }
-    // More threads where the CPUs show room (one more when no record says).
+    // More threads where the CPUs show room (one more when no record says),
+    // kept unless the solves' waits show them sharing.
     const int room = available_ > 0 ? std::min(requested, available_) : requested;
-    if (size < room && --countdown_ <= 0) {
+    if (!probing_ && size < room && --countdown_ <= 0) {
         probing_ = true;
-        return available_ > 0 ? room : size + 1;
+        before_ = size;
+        size = available_ > 0 ? room : size + 1;
     }
     return size;
 }
+
 int SolverTeam::Current() const
 {
     const int requested = std::max(omp_get_max_threads(), 1);
@@ -183,16 +186,24 @@ void SolverTeam::Finish(int team, double wallSeconds)
     if (!adapts || team < 2 || team > MaxThreads || wallSeconds < 1e-3) return;
     // A thread that waits for other threads spins or sleeps; one that shares
     // its CPU waits for it, ready to run. Each thread too many for the CPUs
-    // adds about the solve's length to the waits, on whichever threads they
-    // fall as threads move between CPUs: so the team loses that many.
-    double waited = 0.0;
-    for (int k = 0; k < team; ++k) waited += used_[k].waitSeconds;
-    const int excess = int(waited / wallSeconds + 0.6);
+    // adds about the solves' length to the waits, on whichever threads they
+    // fall as threads move between CPUs: so the team loses that many. Judged
+    // over solves of one team long enough that one slice another process
+    // takes now and then does not count as sharing.
+    if (team != judgedTeam_) {
+        judgedTeam_ = team;
+        judgedWait_ = judgedWall_ = 0.0;
+    }
+    for (int k = 0; k < team; ++k) judgedWait_ += used_[k].waitSeconds;
+    judgedWall_ += wallSeconds;
+    if (judgedWall_ < JudgeSeconds) return;
+    const int excess = int(judgedWait_ / judgedWall_ + 0.6);
+    judgedWait_ = judgedWall_ = 0.0;
     if (probing_) {
         probing_ = false;
         period_ = excess == 0 ? FirstProbe : std::min(2 * period_, LastProbe);
         countdown_ = period_;
-        size = excess == 0 ? team : std::max(std::min(size, team - excess), 1);
+        if (excess > 0) size = std::max(std::min(before_, team - excess), 1);
         return;
     }
     if (excess == 0) return;

@@ -66,6 +66,8 @@ public:
     // the first step, takes what has passed since the team was made.
     static constexpr double LoadWindow = 0.1;
     static constexpr double FirstLoadWindow = 0.05;
+    // Seconds of solves on one team judged together (a slice is ~3 ms).
+    static constexpr double JudgeSeconds = 0.02;
 
     using Sampler = CpuLoad (*)();
     explicit SolverTeam(Sampler sampler = &CpuLoad::Now);
@@ -96,7 +98,10 @@ private:
     int look_ = 0;
     int countdown_ = FirstProbe;
     int period_ = FirstProbe;
-    bool probing_ = false;
+    bool probing_ = false; // grown, not yet judged
+    int before_ = 0;       // the team before it grew
+    int judgedTeam_ = 0;
+    double judgedWait_ = 0.0, judgedWall_ = 0.0;
 };
 
 } // namespace Sartorine

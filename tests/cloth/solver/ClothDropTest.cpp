@@ -131,14 +131,14 @@ CpuLoad TestLoad() { return gLoad; }
 
 TEST(SolverTeam, LeavesOutThreadsThatSharedTheirCpuAndTriesAgainLater)
 {
-    constexpr double kWall = 0.01; // s
+    constexpr double kWall = SolverTeam::JudgeSeconds; // one solve long enough to judge
     const ThreadUsage ran{kWall, 0}, spun{0.85 * kWall, 0.15 * kWall}, slept{0.2 * kWall, 0},
         starved{0.5 * kWall, 0.5 * kWall};
     gLoad = CpuLoad(); // no record of the CPUs: the team probes
     SolverTeam team(&TestLoad);
     // One solve on `threads` threads of which the first `bad` were starved.
     auto solve = [&team](int threads, int bad, const ThreadUsage& good, const ThreadUsage& worse,
-                         double wall = 0.01) {
+                         double wall = SolverTeam::JudgeSeconds) {
         for (int k = 0; k < threads; ++k) team.Record(k, k < bad ? worse : good);
         team.Finish(threads, wall);
     };
@@ -149,27 +149,38 @@ TEST(SolverTeam, LeavesOutThreadsThatSharedTheirCpuAndTriesAgainLater)
     solve(8, 8, ran, slept);
     solve(8, 8, ran, starved, 0.5e-3);
     EXPECT_EQ(team.Choose(8), 8);
+    // Short solves are judged together: one slice taken by another process
+    // is no sharing, the same wait in every solve is.
+    constexpr double kShort = 0.105 * kWall;
+    const ThreadUsage preempted{0.5 * kShort, 0.5 * kShort};
+    solve(8, 1, ran, preempted, kShort);
+    for (int s = 1; s < 10; ++s) solve(8, 0, ran, ran, kShort);
+    EXPECT_EQ(team.Choose(8), 8);
+    for (int s = 0; s < 9; ++s) solve(8, 1, ran, preempted, kShort);
+    EXPECT_EQ(team.Choose(8), 8);
+    solve(8, 1, ran, preempted, kShort);
+    EXPECT_EQ(team.Choose(8), 7);
     // As many threads less as the waits add up to solves: two threads
     // sharing one CPU, and one thread too many whose waits fall on every
     // thread in turn as they move between CPUs (none waits long alone).
-    solve(8, 2, ran, starved);
-    EXPECT_EQ(team.Choose(8), 7);
-    solve(7, 7, ran, spun);
-    for (int s = 1; s < SolverTeam::FirstProbe; ++s) ASSERT_EQ(team.Choose(8), 6) << s;
+    solve(7, 2, ran, starved);
+    EXPECT_EQ(team.Choose(8), 6);
+    solve(6, 6, ran, spun);
+    for (int s = 1; s < SolverTeam::FirstProbe; ++s) ASSERT_EQ(team.Choose(8), 5) << s;
     // The probe of one more thread fails: the next comes twice as late.
-    EXPECT_EQ(team.Choose(8), 7);
-    solve(7, 1, ran, starved);
-    for (int s = 1; s < 2 * SolverTeam::FirstProbe; ++s) ASSERT_EQ(team.Choose(8), 6) << s;
-    EXPECT_EQ(team.Choose(8), 7);
-    solve(7, 0, ran, ran);
-    EXPECT_EQ(team.Choose(8), 7);
+    EXPECT_EQ(team.Choose(8), 6);
+    solve(6, 1, ran, starved);
+    for (int s = 1; s < 2 * SolverTeam::FirstProbe; ++s) ASSERT_EQ(team.Choose(8), 5) << s;
+    EXPECT_EQ(team.Choose(8), 6);
+    solve(6, 0, ran, ran);
+    EXPECT_EQ(team.Choose(8), 6);
     // Three threads starved at once: three less in one step.
-    solve(7, 6, ran, starved);
-    EXPECT_EQ(team.Choose(8), 4);
+    solve(6, 6, ran, starved);
+    EXPECT_EQ(team.Choose(8), 3);
     // A lower setting holds at once; switched off, the setting holds.
-    EXPECT_EQ(team.Choose(3), 3);
-    solve(3, 3, ran, starved);
-    EXPECT_EQ(team.Choose(3), 1);
+    EXPECT_EQ(team.Choose(2), 2);
+    solve(2, 2, ran, starved);
+    EXPECT_EQ(team.Choose(2), 1);
     team.adapts = false;
     EXPECT_EQ(team.Choose(8), 8);
     solve(8, 8, ran, starved);
@@ -247,7 +258,7 @@ TEST(SolverTeam, GrowsAndShrinksWithTheCpusOthersLeave)
     EXPECT_LT(waited, 2 * SolverTeam::FirstProbe);
     EXPECT_EQ(team.Choose(8), 8);
     for (int k = 0; k < 8; ++k) team.Record(k, ThreadUsage{0.01, 0});
-    team.Finish(8, 0.01);
+    team.Finish(8, SolverTeam::JudgeSeconds);
     EXPECT_EQ(steps(4 * SolverTeam::FirstProbe, 8), 8);
     // Never more than the setting, whatever is idle.
     EXPECT_EQ(team.Choose(4), 4);
