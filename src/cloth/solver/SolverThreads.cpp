@@ -131,8 +131,8 @@ int CpuLoad::Available(const CpuLoad& from, const CpuLoad& to)
     if (from.cpus <= 0 || to.cpus != from.cpus || !(wall > 0.0)) return 0;
     const double others =
         ((to.busySeconds - from.busySeconds) - (to.processSeconds - from.processSeconds)) / wall;
-    const int kept = others > OthersMargin ? int(std::ceil(others - OthersMargin)) : 0;
-    return std::max(to.cpus - kept, 1);
+    const double kept = others > OthersMargin ? std::ceil(others - OthersMargin) : 0.0;
+    return kept < double(to.cpus) ? to.cpus - int(kept) : 1;
 }
 
 SolverTeam::SolverTeam(Sampler sampler) : sampler_(sampler), sample_(sampler()) {}
