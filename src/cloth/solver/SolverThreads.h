@@ -50,8 +50,8 @@ struct CpuLoad {
 };
 
 // The team a solver step runs on: the thread count set, within the CPUs
-// other processes leave free, less the threads that waited for their CPU
-// during the last solve. With threads that spin while they wait, a thread
+// other processes leave free, less as many threads as the last solves'
+// waits for a CPU add up to. With threads that spin while they wait, a thread
 // that shares its CPU keeps all the others waiting at every barrier (a
 // scheduler slice each, ~150 barriers a step), so a team only grows where
 // the CPUs' use shows room. Results are the same on every team.
