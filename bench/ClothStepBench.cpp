@@ -9,7 +9,7 @@
 // (ms_proximity, ms_assembly, ms_solve with the integration, ms_contacts
 // against the colliders, ms_self_collision), allocations_per_step (calls
 // of operator new: 0, also when the team changes) and team (the threads a
-// step kept after leaving out those others held from their CPU). The label
+// step ran on, within the CPUs other processes left free). The label
 // names the OpenMP wait policy in force: the program's (a bounded spin)
 // unless the environment sets one.
 #include "../tests/cloth/solver/ClothDropScene.h"

@@ -1,10 +1,16 @@
 #include "cloth/solver/SolverThreads.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <omp.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace Sartorine {
@@ -49,14 +55,121 @@ ThreadUsage ThreadUsage::Now()
     return usage;
 }
 
+namespace {
+
+double ClockSeconds(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// What other processes may keep busy before a CPU counts as theirs: the
+// kernel's own threads, and the counters step by 10 ms per CPU (at 0.3, two
+// spinning processes counted as three now and then). A load under it that
+// does hold up a thread shows in the solve's waits.
+constexpr double OthersMargin = 0.5;
+// Looks at the CPUs' use, one in so many steps (a file read each).
+constexpr int LoadSteps = 8;
+
+} // namespace
+
+CpuLoad CpuLoad::Now()
+{
+    CpuLoad load;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0) return load;
+    const int fd = open("/proc/stat", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return load;
+    // "cpu<N> user nice system idle iowait ..." in clock ticks, after the
+    // sum over all CPUs and before the rest (one line of which is long).
+    // Processes' time only: interrupts and what a hypervisor takes fall on
+    // any CPU, and a smaller team does not leave them.
+    char text[4096];
+    size_t held = 0;
+    unsigned long long busyTicks = 0;
+    int cpus = 0;
+    for (bool more = true; more;) {
+        const ssize_t n = read(fd, text + held, sizeof(text) - 1 - held);
+        if (n <= 0) break;
+        held += size_t(n);
+        text[held] = 0;
+        char* line = text;
+        for (char* end; more && (end = static_cast<char*>(std::memchr(line, '\n', held - size_t(line - text))));
+             line = end + 1) {
+            *end = 0;
+            if (std::strncmp(line, "cpu", 3) != 0) more = false;
+            int cpu = -1;
+            unsigned long long user, nice, system;
+            if (more && line[3] >= '0' && line[3] <= '9' &&
+                std::sscanf(line, "cpu%d %llu %llu %llu", &cpu, &user, &nice, &system) == 4 &&
+                cpu < CPU_SETSIZE && CPU_ISSET(cpu, &allowed)) {
+                busyTicks += user + system;
+                ++cpus;
+            }
+        }
+        held -= size_t(line - text);
+        std::memmove(text, line, held);
+        if (held == sizeof(text) - 1) break; // no CPU line is that long
+    }
+    close(fd);
+    static const double tick = 1.0 / double(std::max(sysconf(_SC_CLK_TCK), 1L));
+    load.cpus = cpus;
+    load.busySeconds = double(busyTicks) * tick;
+    // A niced process's own time goes to the niced column.
+    errno = 0;
+    const int niceness = getpriority(PRIO_PROCESS, 0);
+    if (niceness <= 0 || errno != 0) load.processSeconds = ClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    load.wallSeconds = ClockSeconds(CLOCK_MONOTONIC);
+    return load;
+}
+
+int CpuLoad::Available(const CpuLoad& from, const CpuLoad& to)
+{
+    const double wall = to.wallSeconds - from.wallSeconds;
+    if (from.cpus <= 0 || to.cpus != from.cpus || !(wall > 0.0)) return 0;
+    const double others =
+        ((to.busySeconds - from.busySeconds) - (to.processSeconds - from.processSeconds)) / wall;
+    const double kept = others > OthersMargin ? std::ceil(others - OthersMargin) : 0.0;
+    return kept < double(to.cpus) ? to.cpus - int(kept) : 1;
+}
+
+SolverTeam::SolverTeam(Sampler sampler) : sampler_(sampler), sample_(sampler()) {}
+
 int SolverTeam::Choose(int requested)
 {
     requested = std::max(requested, 1);
-    if (!adapts || size <= 0 || size > requested) size = requested;
-    probing_ = false;
-    if (size < requested && --countdown_ <= 0) {
+    const bool first = size <= 0;
+    if (!adapts || first || size > requested) size = requested;
+    if (!adapts) return size;
+    // How many CPUs the others leave, over a window long enough for the
+    // CPU counters; the first window is the time since the team was made.
+    if (first || --look_ <= 0) {
+        look_ = LoadSteps;
+        const CpuLoad now = sampler_();
+        if (now.cpus <= 0) {
+            available_ = 0;
+            sample_ = now;
+        } else if (now.wallSeconds - sample_.wallSeconds >= (first ? FirstLoadWindow : LoadWindow)) {
+            available_ = CpuLoad::Available(sample_, now);
+            sample_ = now;
+        }
+    }
+    // Fewer CPUs left than the team: smaller before a step stalls on them.
+    if (available_ > 0 && available_ < size) {
+        size = available_;
+        countdown_ = period_;
+        probing_ = false;
+        return size;
+    }
+    // More threads where the CPUs show room (one more when no record says),
+    // kept unless the solves' waits show them sharing.
+    const int room = available_ > 0 ? std::min(requested, available_) : requested;
+    if (!probing_ && size < room && --countdown_ <= 0) {
         probing_ = true;
-        return size + 1;
+        before_ = size;
+        size = available_ > 0 ? room : size + 1;
     }
     return size;
 }
@@ -71,22 +184,30 @@ void SolverTeam::Finish(int team, double wallSeconds)
 {
     // Below a millisecond a scheduler's slice says nothing about sharing.
     if (!adapts || team < 2 || team > MaxThreads || wallSeconds < 1e-3) return;
-    // A thread that waits spins or sleeps; one that shares its CPU with
-    // another process waits for the CPU, ready to run.
-    int starved = 0;
-    for (int k = 0; k < team; ++k)
-        if (used_[k].waitSeconds > 0.4 * wallSeconds) ++starved;
+    // A thread that waits for other threads spins or sleeps; one that shares
+    // its CPU waits for it, ready to run. Each thread too many for the CPUs
+    // adds about the solves' length to the waits, on whichever threads they
+    // fall as threads move between CPUs: so the team loses that many. Judged
+    // over solves of one team long enough that one slice another process
+    // takes now and then does not count as sharing.
+    if (team != judgedTeam_) {
+        judgedTeam_ = team;
+        judgedWait_ = judgedWall_ = 0.0;
+    }
+    for (int k = 0; k < team; ++k) judgedWait_ += used_[k].waitSeconds;
+    judgedWall_ += wallSeconds;
+    if (judgedWall_ < JudgeSeconds) return;
+    const int excess = int(judgedWait_ / judgedWall_ + 0.6);
+    judgedWait_ = judgedWall_ = 0.0;
     if (probing_) {
         probing_ = false;
-        period_ = starved == 0 ? FirstProbe : std::min(2 * period_, LastProbe);
+        period_ = excess == 0 ? FirstProbe : std::min(2 * period_, LastProbe);
         countdown_ = period_;
-        if (starved == 0) size = team;
+        if (excess > 0) size = std::max(std::min(before_, team - excess), 1);
         return;
     }
-    // One thread at a time: threads that move between CPUs wait now and then
-    // on the busy ones too, and a team of the rest would be too small.
-    if (starved == 0) return;
-    size = team - 1;
+    if (excess == 0) return;
+    size = std::max(team - excess, 1);
     countdown_ = period_;
 }
 

@@ -34,11 +34,27 @@ struct ThreadUsage {
     }
 };
 
-// The team a solver step runs on: the thread count set, less the threads
-// that another process kept from their CPU during the last solve, and one
-// more tried again now and then. With threads that spin while they wait, a
-// thread that shares its CPU keeps all the others waiting at every barrier;
-// without it their CPUs stay free of it. Results are the same on every team.
+// Use of the CPUs this thread may run on, so far: the time processes ran
+// on them, less niced ones (which yield to this one), and this process's own
+// share of it; the difference is what other processes took.
+struct CpuLoad {
+    double wallSeconds = 0.0;
+    double busySeconds = 0.0;    // summed over the CPUs
+    double processSeconds = 0.0; // this process's, where counted in busy
+    int cpus = 0;                // 0: no record (the team then probes)
+    static CpuLoad Now();
+    // How many CPUs the other processes left this one between two samples
+    // (0 without a record): what they kept busy, rounded up past a margin
+    // for the kernel's own short work and the counters' 10 ms steps.
+    static int Available(const CpuLoad& from, const CpuLoad& to);
+};
+
+// The team a solver step runs on: the thread count set, within the CPUs
+// other processes leave free, less as many threads as the last solves'
+// waits for a CPU add up to. With threads that spin while they wait, a thread
+// that shares its CPU keeps all the others waiting at every barrier (a
+// scheduler slice each, ~150 barriers a step), so a team only grows where
+// the CPUs' use shows room. Results are the same on every team.
 // The solver's thread only, but Record from each thread of the solve.
 class SolverTeam {
 public:
@@ -46,6 +62,15 @@ public:
     // Steps between tries of a larger team; doubled after each that fails.
     static constexpr int FirstProbe = 30;
     static constexpr int LastProbe = 240;
+    // Seconds between looks at the CPUs' use; the first look, before
+    // the first step, takes what has passed since the team was made.
+    static constexpr double LoadWindow = 0.1;
+    static constexpr double FirstLoadWindow = 0.05;
+    // Seconds of solves on one team judged together (a slice is ~3 ms).
+    static constexpr double JudgeSeconds = 0.02;
+
+    using Sampler = CpuLoad (*)();
+    explicit SolverTeam(Sampler sampler = &CpuLoad::Now);
 
     // The team for the next step, at most requested (at least 1).
     int Choose(int requested);
@@ -66,10 +91,17 @@ public:
     int size = 0; // 0 until the first step
 
 private:
+    Sampler sampler_;
+    CpuLoad sample_;
+    int available_ = 0; // CPUs left by others at the last look; 0: unknown
     ThreadUsage used_[MaxThreads] = {};
+    int look_ = 0;
     int countdown_ = FirstProbe;
     int period_ = FirstProbe;
-    bool probing_ = false;
+    bool probing_ = false; // grown, not yet judged
+    int before_ = 0;       // the team before it grew
+    int judgedTeam_ = 0;
+    double judgedWait_ = 0.0, judgedWall_ = 0.0;
 };
 
 } // namespace Sartorine

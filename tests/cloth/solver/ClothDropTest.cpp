@@ -121,47 +121,151 @@ TEST_F(ThreadCount, ATeamThatChangesSizeAllocatesNothingPerStep)
     EXPECT_EQ(allocations, 0);
 }
 
+namespace {
+
+// The CPUs' use as the team sees it, set by the test; cpus 0: no record.
+CpuLoad gLoad;
+CpuLoad TestLoad() { return gLoad; }
+
+} // namespace
+
 TEST(SolverTeam, LeavesOutThreadsThatSharedTheirCpuAndTriesAgainLater)
 {
-    constexpr double kWall = 0.01; // s
-    const ThreadUsage ran{kWall, 0}, spun{0.8 * kWall, 0.2 * kWall}, slept{0.2 * kWall, 0},
+    constexpr double kWall = SolverTeam::JudgeSeconds; // one solve long enough to judge
+    const ThreadUsage ran{kWall, 0}, spun{0.85 * kWall, 0.15 * kWall}, slept{0.2 * kWall, 0},
         starved{0.5 * kWall, 0.5 * kWall};
-    SolverTeam team;
+    gLoad = CpuLoad(); // no record of the CPUs: the team probes
+    SolverTeam team(&TestLoad);
     // One solve on `threads` threads of which the first `bad` were starved.
     auto solve = [&team](int threads, int bad, const ThreadUsage& good, const ThreadUsage& worse,
-                         double wall = 0.01) {
+                         double wall = SolverTeam::JudgeSeconds) {
         for (int k = 0; k < threads; ++k) team.Record(k, k < bad ? worse : good);
         team.Finish(threads, wall);
     };
     EXPECT_EQ(team.Choose(8), 8);
-    // Short waits for the CPU, sleeping while waiting for other threads and
-    // solves too short to judge leave the team whole.
-    solve(8, 8, ran, spun);
+    // Short waits for the CPU on a few threads, sleeping while waiting for
+    // other threads and solves too short to judge leave the team whole.
+    solve(8, 2, ran, spun);
     solve(8, 8, ran, slept);
     solve(8, 8, ran, starved, 0.5e-3);
     EXPECT_EQ(team.Choose(8), 8);
-    // A thread less per solve with threads kept from their CPU.
-    solve(8, 2, ran, starved);
+    // Short solves are judged together: one slice taken by another process
+    // is no sharing, the same wait in every solve is.
+    constexpr double kShort = 0.105 * kWall;
+    const ThreadUsage preempted{0.5 * kShort, 0.5 * kShort};
+    solve(8, 1, ran, preempted, kShort);
+    for (int s = 1; s < 10; ++s) solve(8, 0, ran, ran, kShort);
+    EXPECT_EQ(team.Choose(8), 8);
+    for (int s = 0; s < 9; ++s) solve(8, 1, ran, preempted, kShort);
+    EXPECT_EQ(team.Choose(8), 8);
+    solve(8, 1, ran, preempted, kShort);
     EXPECT_EQ(team.Choose(8), 7);
-    solve(7, 3, ran, starved);
-    for (int s = 1; s < SolverTeam::FirstProbe; ++s) ASSERT_EQ(team.Choose(8), 6) << s;
+    // As many threads less as the waits add up to solves: two threads
+    // sharing one CPU, and one thread too many whose waits fall on every
+    // thread in turn as they move between CPUs (none waits long alone).
+    solve(7, 2, ran, starved);
+    EXPECT_EQ(team.Choose(8), 6);
+    solve(6, 6, ran, spun);
+    for (int s = 1; s < SolverTeam::FirstProbe; ++s) ASSERT_EQ(team.Choose(8), 5) << s;
     // The probe of one more thread fails: the next comes twice as late.
-    EXPECT_EQ(team.Choose(8), 7);
-    solve(7, 1, ran, starved);
-    for (int s = 1; s < 2 * SolverTeam::FirstProbe; ++s) ASSERT_EQ(team.Choose(8), 6) << s;
-    EXPECT_EQ(team.Choose(8), 7);
-    solve(7, 0, ran, ran);
-    EXPECT_EQ(team.Choose(8), 7);
+    EXPECT_EQ(team.Choose(8), 6);
+    solve(6, 1, ran, starved);
+    for (int s = 1; s < 2 * SolverTeam::FirstProbe; ++s) ASSERT_EQ(team.Choose(8), 5) << s;
+    EXPECT_EQ(team.Choose(8), 6);
+    solve(6, 0, ran, ran);
+    EXPECT_EQ(team.Choose(8), 6);
+    // Three threads starved at once: three less in one step.
+    solve(6, 6, ran, starved);
+    EXPECT_EQ(team.Choose(8), 3);
     // A lower setting holds at once; switched off, the setting holds.
-    EXPECT_EQ(team.Choose(4), 4);
-    solve(4, 4, ran, starved);
-    EXPECT_EQ(team.Choose(4), 3);
-    for (int s = 0; s < 4; ++s) solve(team.Choose(4), 4, ran, starved);
-    EXPECT_EQ(team.Choose(4), 1);
+    EXPECT_EQ(team.Choose(2), 2);
+    solve(2, 2, ran, starved);
+    EXPECT_EQ(team.Choose(2), 1);
     team.adapts = false;
     EXPECT_EQ(team.Choose(8), 8);
     solve(8, 8, ran, starved);
     EXPECT_EQ(team.Choose(8), 8);
+}
+
+TEST(SolverTeam, CountsTheCpusOtherProcessesKeepBusy)
+{
+    // Over 0.1 s on 8 CPUs: the CPUs' time at work and this process's.
+    struct Case {
+        double busy, process;
+        int available;
+    } const cases[] = {
+        {0.6, 0.6, 8},   // two CPUs idle, six in use here
+        {0.8, 0.6, 6},   // two held by others all the time
+        {0.8, 0.755, 8}, // under half a CPU: the kernel's own work
+        {0.8, 0.745, 7}, // past the margin: that CPU is theirs
+        {0.8, 0.0, 1},   // all theirs: still one thread
+        {0.0, 0.0, 8},   // an idle machine (or one busy with niced work)
+    };
+    for (const Case& c : cases) {
+        const CpuLoad from{10.0, 50.0, 3.0, 8};
+        const CpuLoad to{10.1, 50.0 + c.busy, 3.0 + c.process, 8};
+        EXPECT_EQ(CpuLoad::Available(from, to), c.available) << c.busy << " " << c.process;
+    }
+    // No record, a CPU set that changed, no time passed: nothing known.
+    EXPECT_EQ(CpuLoad::Available(CpuLoad(), CpuLoad{1.0, 0.0, 0.0, 8}), 0);
+    EXPECT_EQ(CpuLoad::Available(CpuLoad{1.0, 0.0, 0.0, 8}, CpuLoad{1.1, 0.0, 0.0, 4}), 0);
+    EXPECT_EQ(CpuLoad::Available(CpuLoad{1.0, 0.0, 0.0, 8}, CpuLoad{1.0, 0.0, 0.0, 8}), 0);
+    // This machine's own record, where the kernel keeps one.
+    const CpuLoad now = CpuLoad::Now();
+    if (now.cpus > 0) {
+        EXPECT_GT(now.busySeconds, 0.0);
+        EXPECT_GT(now.wallSeconds, 0.0);
+    }
+}
+
+TEST(SolverTeam, GrowsAndShrinksWithTheCpusOthersLeave)
+{
+    // 8 CPUs; each call moves the clock by `wall` with the CPUs at work and
+    // this process's share, in CPUs.
+    gLoad = CpuLoad{100.0, 0.0, 0.0, 8};
+    SolverTeam team(&TestLoad);
+    auto pass = [](double wall, double busyCpus, double ownCpus) {
+        gLoad.wallSeconds += wall;
+        gLoad.busySeconds += wall * busyCpus;
+        gLoad.processSeconds += wall * ownCpus;
+    };
+    auto steps = [&team](int count, int requested) {
+        int last = 0;
+        for (int s = 0; s < count; ++s) last = team.Choose(requested);
+        return last;
+    };
+    // Before the first step, what passed since the team was made: two CPUs
+    // taken by others, so the first step already leaves them.
+    pass(1.01 * SolverTeam::FirstLoadWindow, 3, 1);
+    EXPECT_EQ(team.Choose(8), 6);
+    // While the others stay, no step tries a larger team.
+    for (int s = 0; s < 4 * SolverTeam::LastProbe; ++s) {
+        pass(SolverTeam::LoadWindow / 4, 8, 6);
+        ASSERT_EQ(team.Choose(8), 6) << s;
+    }
+    // A window too short to judge changes nothing; a third CPU taken over a
+    // full one takes a thread at the next look.
+    pass(SolverTeam::LoadWindow / 2, 8, 5);
+    EXPECT_EQ(steps(8, 8), 6);
+    pass(1.01 * SolverTeam::LoadWindow, 8, 5);
+    EXPECT_EQ(steps(8, 8), 5);
+    // The others leave: after the wait, the team takes all the idle CPUs at
+    // once, and keeps them when no thread waited.
+    pass(1.01 * SolverTeam::LoadWindow, 5, 5);
+    int waited = 0;
+    while (team.Choose(8) == 5 && waited < 4 * SolverTeam::FirstProbe) ++waited;
+    EXPECT_GE(waited, SolverTeam::FirstProbe - 1);
+    EXPECT_LT(waited, 2 * SolverTeam::FirstProbe);
+    EXPECT_EQ(team.Choose(8), 8);
+    for (int k = 0; k < 8; ++k) team.Record(k, ThreadUsage{0.01, 0});
+    team.Finish(8, SolverTeam::JudgeSeconds);
+    EXPECT_EQ(steps(4 * SolverTeam::FirstProbe, 8), 8);
+    // Never more than the setting, whatever is idle.
+    EXPECT_EQ(team.Choose(4), 4);
+    // A team made where the kernel keeps no record: the setting first.
+    gLoad = CpuLoad();
+    SolverTeam blind(&TestLoad);
+    EXPECT_EQ(blind.Choose(8), 8);
 }
 
 TEST_F(ThreadCount, WorkBetweenStepsRunsOnTheLastStepsTeamWithinTheSetting)
