@@ -264,12 +264,14 @@ void DeforSartor::GatherVertex(uint32_t v, float scale)
     for (uint32_t k = vertexForceStart[v], end = vertexForceStart[v + 1]; k < end; ++k)
         f += elementForces[vertexForces[k]];
     const BlockSparseMatrix& A = systemMatrix;
+    // The force on the second end is the opposite: told by the position's
+    // mark, without reading the spring.
     for (uint32_t k = A.rowStart[v], end = A.rowStart[v + 1]; k < end; ++k) {
         const uint32_t e = A.entries[k];
-        if (springs[e].vertexA == v)
-            f += springForces[e];
+        if (e & BlockSparseMatrix::SecondEnd)
+            f -= springForces[e & ~BlockSparseMatrix::SecondEnd];
         else
-            f -= springForces[e];
+            f += springForces[e];
     }
     rightHandSide[v] = f * scale;
     preconditionerBlocks[v] =
@@ -318,11 +320,16 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending)
                 std::fill(elementForces.begin() + f, elementForces.begin() + f + 4, Vector3());
             }
         }
-#pragma omp for schedule(static)
-        for (int64_t e = 0; e < int64_t(springCount); ++e) {
+        auto reduce = [&](int64_t e) {
             ReduceEntry(uint32_t(e), h);
             if (identityJacobians) systemMatrix.SetEntry(uint32_t(e), Block6());
-        }
+        };
+        // The edge entries carry nearly all the work and the wing entries
+        // mostly none: each kind is shared out on its own.
+#pragma omp for schedule(static) nowait
+        for (int64_t e = 0; e < int64_t(edgeSlotCount); ++e) reduce(e);
+#pragma omp for schedule(static)
+        for (int64_t e = edgeSlotCount; e < int64_t(springCount); ++e) reduce(e);
         const float scale = kC2 * h * h;
 #pragma omp for schedule(static)
         for (int64_t v = 0; v < int64_t(n); ++v) GatherVertex(uint32_t(v), scale);
