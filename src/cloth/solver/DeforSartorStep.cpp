@@ -160,12 +160,12 @@ void DeforSartor::UpdateContactStates(bool integrateFirst)
                 previousDisplacements[size_t(i)] = displacements[size_t(i)];
             }
         }
-#pragma omp for schedule(static)
-        for (int64_t i = 0; i < n; ++i)
-            matrixProducts[i] = rightHandSide[i] - diagonalBlocks[i].Apply(x[i]) -
-                                systemMatrix.CouplingProduct(uint32_t(i), x);
+        // A vertex's test reads only its own residual, and no product reads
+        // the states: one loop.
 #pragma omp for schedule(static)
         for (int64_t i = 0; i < n; ++i) {
+            matrixProducts[i] = rightHandSide[i] - diagonalBlocks[i].Apply(x[i]) -
+                                systemMatrix.CouplingProduct(uint32_t(i), x);
             const int32_t kind = constraintKinds[i];
             if (kind == FixedConstraint) continue;
             DeforSartorVertex& record = vertices[i];
