@@ -118,9 +118,8 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
         const int64_t clothFirst = std::min(first, clothBlocks), clothLast = std::min(last, clothBlocks);
         const uint32_t vertexFirst = std::min<uint32_t>(n, uint32_t(first) * ReductionBlock);
         const uint32_t vertexLast = std::min<uint32_t>(n, uint32_t(last) * ReductionBlock);
-        // A team of one has no one to share with; larger teams than the
-        // runs keep to their own.
-        const bool share = threads > 1 && threads <= MaxBlockRuns;
+        // Larger teams keep to their own runs.
+        const bool share = threads <= MaxBlockRuns;
         if (share) {
             productRuns[thread].next.store(clothFirst, std::memory_order_relaxed);
             productRuns[thread].end = clothLast;
