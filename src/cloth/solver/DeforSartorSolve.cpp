@@ -8,34 +8,11 @@
 
 #include "cloth/solver/SolverThreads.h"
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <omp.h>
 
 namespace Sartorine {
-
-namespace {
-
-// A thread's run of blocks in one pass, taken from the front: by its owner,
-// then by the threads done with their own, so a thread kept from its CPU a
-// while holds the barrier up less. Sums stay per block: the same bits.
-struct alignas(64) BlockRun {
-    std::atomic<int64_t> next{0};
-    int64_t end = 0;
-};
-constexpr int64_t MaxBlockRuns = 64;
-
-template <class Body>
-void TakeBlocks(BlockRun* runs, int64_t threads, int64_t thread, Body&& body)
-{
-    for (int64_t o = 0; o < threads; ++o) {
-        BlockRun& run = runs[(thread + o) % threads];
-        for (int64_t k; (k = run.next.fetch_add(1, std::memory_order_relaxed)) < run.end;) body(k);
-    }
-}
-
-} // namespace
 
 void DeforSartor::MultiplySystemMatrix(const Vector3* v)
 {
@@ -62,7 +39,6 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
     const Vector3* b = rightHandSide.data();
     const Block6* P = preconditionerBlocks.data();
     const Block6* D = diagonalBlocks.data();
-    BlockRun productRuns[MaxBlockRuns], updateRuns[MaxBlockRuns];
     // Two arrays: a thread may still read one sum while others fill the next.
     PartialSum* rz = partialSums.data();
     PartialSum* pq = partialSums.data() + partialSums.size() / 2;
@@ -97,9 +73,9 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
                             (constraintKinds[v] == SlidingConstraint ? 2 : 0);
             pq[k].value = float(work);
         }
-        const int64_t threads = omp_get_num_threads(), thread = omp_get_thread_num();
         int64_t first = 0, last = blocks;
         {
+            const int64_t threads = omp_get_num_threads(), thread = omp_get_thread_num();
             int64_t total = 0;
             for (int64_t k = 0; k < blocks; ++k) total += int64_t(pq[k].value);
             // A thread's run starts at the first block whose preceding work
@@ -118,21 +94,6 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
         const int64_t clothFirst = std::min(first, clothBlocks), clothLast = std::min(last, clothBlocks);
         const uint32_t vertexFirst = std::min<uint32_t>(n, uint32_t(first) * ReductionBlock);
         const uint32_t vertexLast = std::min<uint32_t>(n, uint32_t(last) * ReductionBlock);
-        // Larger teams keep to their own runs.
-        const bool share = threads <= MaxBlockRuns;
-        if (share) {
-            productRuns[thread].next.store(clothFirst, std::memory_order_relaxed);
-            productRuns[thread].end = clothLast;
-            updateRuns[thread].next.store(clothFirst, std::memory_order_relaxed);
-            updateRuns[thread].end = clothLast;
-        }
-        auto forBlocks = [&](BlockRun* runs, auto&& body) {
-            if (share) {
-                TakeBlocks(runs, threads, thread, body);
-            } else {
-                for (int64_t k = clothFirst; k < clothLast; ++k) body(k);
-            }
-        };
         // The residual of a vertex reads only its own product: no barrier.
         for (uint32_t i = vertexFirst; i < vertexLast; ++i)
             if (!IsHeld(i)) q[i] = D[i].Apply(x[i]) + systemMatrix.CouplingProduct(i, x);
@@ -170,11 +131,9 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
                 break;
             }
             // q = A p from A z: p = z + beta p gives A p = A z + beta A p, so
-            // the step from the direction update to the product needs no
-            // barrier of its own. Each pass readies the other's runs: every
-            // thread is past the barrier that ended their last use.
-            if (share) updateRuns[thread].next.store(clothFirst, std::memory_order_relaxed);
-            forBlocks(productRuns, [&](int64_t k) {
+            // no thread reads a p another is writing and the step from the
+            // direction update to the product needs no barrier of its own.
+            for (int64_t k = clothFirst; k < clothLast; ++k) {
                 float s = 0.0f;
                 const uint32_t end = std::min<uint32_t>(n, uint32_t(k + 1) * ReductionBlock);
                 for (uint32_t v = uint32_t(k) * ReductionBlock; v < end; ++v) {
@@ -190,11 +149,10 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
                     s += p[v].Dot(w);
                 }
                 pq[k].value = s;
-            });
+            }
 #pragma omp barrier
             const float alpha = delta / sum(pq, clothBlocks);
-            if (share) productRuns[thread].next.store(clothFirst, std::memory_order_relaxed);
-            forBlocks(updateRuns, [&](int64_t k) {
+            for (int64_t k = clothFirst; k < clothLast; ++k) {
                 float s = 0.0f;
                 const uint32_t end = std::min<uint32_t>(n, uint32_t(k + 1) * ReductionBlock);
                 for (uint32_t v = uint32_t(k) * ReductionBlock; v < end; ++v) {
@@ -206,7 +164,7 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
                     s += r[v].Dot(z[v]);
                 }
                 rz[k].value = s;
-            });
+            }
 #pragma omp barrier
             const float deltaOld = delta;
             delta = sum(rz, clothBlocks);
