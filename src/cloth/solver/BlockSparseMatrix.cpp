@@ -33,7 +33,7 @@ void BlockSparseMatrix::Build(uint32_t rows, uint32_t entryCount, const uint32_t
         if (b < rows) {
             positionB[e] = int32_t(fill[b]);
             columns[fill[b]] = a;
-            entries[fill[b]++] = e;
+            entries[fill[b]++] = e | SecondEnd;
         }
     }
     dynamicRowStart.assign(rows + 1, 0);

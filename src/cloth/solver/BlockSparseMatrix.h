@@ -83,6 +83,8 @@ static_assert(std::is_trivially_copyable_v<Block6>);
 class BlockSparseMatrix {
 public:
     static constexpr int32_t NoPosition = -1;
+    // Marks a position in the row of its entry's second end.
+    static constexpr uint32_t SecondEnd = 0x80000000u;
 
     // Rows 0 .. rowCount - 1; entry e joins ends[2e] and ends[2e + 1]. An end
     // at or beyond rowCount has no row; an entry with equal ends has none.
@@ -136,7 +138,7 @@ public:
     uint32_t rowCount = 0;
     std::vector<uint32_t> rowStart;   // rowCount + 1
     std::vector<uint32_t> columns;    // per position
-    std::vector<uint32_t> entries;    // the spring-table entry of each position
+    std::vector<uint32_t> entries;    // the entry of each position, SecondEnd in row b
     std::vector<Block6> values;       // K per position
     std::vector<int32_t> positionA;   // per entry: its position in row a, or NoPosition
     std::vector<int32_t> positionB;

@@ -264,12 +264,14 @@ void DeforSartor::GatherVertex(uint32_t v, float scale)
     for (uint32_t k = vertexForceStart[v], end = vertexForceStart[v + 1]; k < end; ++k)
         f += elementForces[vertexForces[k]];
     const BlockSparseMatrix& A = systemMatrix;
+    // The force on the second end is the opposite: told by the position's
+    // mark, without reading the spring.
     for (uint32_t k = A.rowStart[v], end = A.rowStart[v + 1]; k < end; ++k) {
         const uint32_t e = A.entries[k];
-        if (springs[e].vertexA == v)
-            f += springForces[e];
+        if (e & BlockSparseMatrix::SecondEnd)
+            f -= springForces[e & ~BlockSparseMatrix::SecondEnd];
         else
-            f -= springForces[e];
+            f += springForces[e];
     }
     rightHandSide[v] = f * scale;
     preconditionerBlocks[v] =
@@ -283,13 +285,31 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending)
     const uint32_t W = bendingWingCount;
     const float h = timeStep;
 
-    // A wing entry that became or stopped being a line spring changes the
-    // structure; the check reads every wing each step, so in parallel.
+    // The elements need neither the structure nor the dynamic springs: they
+    // share a region with the look for wing entries that became or stopped
+    // being line springs, which changes the structure and reads every wing.
     bool restructure = false;
     const int64_t wingEnd = int64_t(edgeSlotCount) + int64_t(bendingWingCount);
-#pragma omp parallel for schedule(static) reduction(|| : restructure) if (RunsInParallel())
-    for (int64_t e = edgeSlotCount; e < wingEnd; ++e)
-        if (matrixCouplings[size_t(e)] != CouplesInMatrix(springs[size_t(e)])) restructure = true;
+#pragma omp parallel if (RunsInParallel())
+    {
+#pragma omp for schedule(static) reduction(|| : restructure) nowait
+        for (int64_t e = edgeSlotCount; e < wingEnd; ++e)
+            if (matrixCouplings[size_t(e)] != CouplesInMatrix(springs[size_t(e)])) restructure = true;
+        // Triangles and wings write their own slots.
+#pragma omp for schedule(static) nowait
+        for (int64_t t = 0; t < int64_t(T); ++t) ComputeTriangleElement(uint32_t(t));
+#pragma omp for schedule(static) nowait
+        for (int64_t w = 0; w < int64_t(W); ++w) {
+            if (includeBending) {
+                ComputeBendingElement(uint32_t(w));
+            } else {
+                const size_t b = 3 * size_t(T) + 5 * size_t(w), f = 3 * size_t(T) + 4 * size_t(w);
+                std::fill(elementSystemBlocks.begin() + b, elementSystemBlocks.begin() + b + 5, Block6());
+                std::fill(elementDampingBlocks.begin() + b, elementDampingBlocks.begin() + b + 5, Block6());
+                std::fill(elementForces.begin() + f, elementForces.begin() + f + 4, Vector3());
+            }
+        }
+    }
     if (restructure) BuildMatrixStructure();
     // The tack slots start empty; the springs of the previous step go.
     for (uint32_t s = 0; s < permanentDynamicSpringCount; ++s) systemMatrix.dynamicValues[s] = Block6();
@@ -304,25 +324,16 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending)
 
 #pragma omp parallel if (RunsInParallel())
     {
-        // Triangles and wings write their own slots: one barrier after both.
-#pragma omp for schedule(static) nowait
-        for (int64_t t = 0; t < int64_t(T); ++t) ComputeTriangleElement(uint32_t(t));
-#pragma omp for schedule(static)
-        for (int64_t w = 0; w < int64_t(W); ++w) {
-            if (includeBending) {
-                ComputeBendingElement(uint32_t(w));
-            } else {
-                const size_t b = 3 * size_t(T) + 5 * size_t(w), f = 3 * size_t(T) + 4 * size_t(w);
-                std::fill(elementSystemBlocks.begin() + b, elementSystemBlocks.begin() + b + 5, Block6());
-                std::fill(elementDampingBlocks.begin() + b, elementDampingBlocks.begin() + b + 5, Block6());
-                std::fill(elementForces.begin() + f, elementForces.begin() + f + 4, Vector3());
-            }
-        }
-#pragma omp for schedule(static)
-        for (int64_t e = 0; e < int64_t(springCount); ++e) {
+        auto reduce = [&](int64_t e) {
             ReduceEntry(uint32_t(e), h);
             if (identityJacobians) systemMatrix.SetEntry(uint32_t(e), Block6());
-        }
+        };
+        // The edge entries carry nearly all the work and the wing entries
+        // mostly none: each kind is shared out on its own.
+#pragma omp for schedule(static) nowait
+        for (int64_t e = 0; e < int64_t(edgeSlotCount); ++e) reduce(e);
+#pragma omp for schedule(static)
+        for (int64_t e = edgeSlotCount; e < int64_t(springCount); ++e) reduce(e);
         const float scale = kC2 * h * h;
 #pragma omp for schedule(static)
         for (int64_t v = 0; v < int64_t(n); ++v) GatherVertex(uint32_t(v), scale);

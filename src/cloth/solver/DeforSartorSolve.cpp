@@ -68,7 +68,9 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
             uint32_t work = 0;
             const uint32_t end = std::min<uint32_t>(N, uint32_t(k + 1) * ReductionBlock);
             for (uint32_t v = uint32_t(k) * ReductionBlock; v < end; ++v)
-                if (v < n && !IsHeld(v)) work += 4 + systemMatrix.RowLength(v);
+                if (v < n && !IsHeld(v))
+                    work += 4 + systemMatrix.RowLength(v) +
+                            (constraintKinds[v] == SlidingConstraint ? 2 : 0);
             pq[k].value = float(work);
         }
         int64_t first = 0, last = blocks;

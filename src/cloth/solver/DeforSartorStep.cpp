@@ -52,42 +52,46 @@ void DeforSartor::InitializeSystem(bool gravityOn)
     const float c = airDamping;
     const Vector3 g = gravity;
     const WindProperties w = wind;
-#pragma omp parallel for schedule(static) if (RunsInParallel())
-    for (int64_t i = 0; i < n; ++i) {
-        const float m = masses[i];
-        const Vector3 v = velocities[i];
-        const Vector3 nrm = vertexNormals[i];
-        Vector3 b = gravityOn ? g * m : Vector3();
-        if (w.active) {
-            Vector3 d = positions[i] - w.position;
-            Vector3 F;
-            if (w.type) {
-                NormalizeVec3(d);
-                const float s =
-                    w.currentStrength / (std::fabs(d.Dot(w.currentDirection)) * w.decay * 0.001f + 1.0f);
-                F = w.currentDirection * s;
-            } else {
-                const float L = d.Length();
-                NormalizeVec3(d);
-                const float s = w.currentStrength / (L * w.decay * 0.001f + 1.0f);
-                F = d * s;
-            }
-            b += nrm * F.Dot(nrm);
-        }
-        b -= nrm * (v.Dot(nrm) * m * c);
-        Block6 D;
-        D.AddIdentity(m);
-        D.AddOuter(0.6666666f * h * m * c, nrm);
-        diagonalBlocks[i] = D;
-        b += previousDisplacements[i] * ((0.75f / (h * h)) * m);
-        b += (v * 4.0f - previousVelocities[i]) * ((0.5f / h) * m);
-        rightHandSide[i] = b;
-    }
-    // Pressure is rare: looked for in parallel, applied in triangle order.
+    // Pressure is rare: looked for in the same region, applied in triangle
+    // order.
     bool pressed = false;
-#pragma omp parallel for schedule(static) reduction(|| : pressed) if (RunsInParallel())
-    for (int32_t j = 0; j < clothTriangleCount; ++j)
-        if (triangles[j].pressure * triangles[j].restArea != 0.0f) pressed = true;
+#pragma omp parallel if (RunsInParallel())
+    {
+#pragma omp for schedule(static) nowait
+        for (int64_t i = 0; i < n; ++i) {
+            const float m = masses[i];
+            const Vector3 v = velocities[i];
+            const Vector3 nrm = vertexNormals[i];
+            Vector3 b = gravityOn ? g * m : Vector3();
+            if (w.active) {
+                Vector3 d = positions[i] - w.position;
+                Vector3 F;
+                if (w.type) {
+                    NormalizeVec3(d);
+                    const float s = w.currentStrength /
+                                    (std::fabs(d.Dot(w.currentDirection)) * w.decay * 0.001f + 1.0f);
+                    F = w.currentDirection * s;
+                } else {
+                    const float L = d.Length();
+                    NormalizeVec3(d);
+                    const float s = w.currentStrength / (L * w.decay * 0.001f + 1.0f);
+                    F = d * s;
+                }
+                b += nrm * F.Dot(nrm);
+            }
+            b -= nrm * (v.Dot(nrm) * m * c);
+            Block6 D;
+            D.AddIdentity(m);
+            D.AddOuter(0.6666666f * h * m * c, nrm);
+            diagonalBlocks[i] = D;
+            b += previousDisplacements[i] * ((0.75f / (h * h)) * m);
+            b += (v * 4.0f - previousVelocities[i]) * ((0.5f / h) * m);
+            rightHandSide[i] = b;
+        }
+#pragma omp for schedule(static) reduction(|| : pressed)
+        for (int32_t j = 0; j < clothTriangleCount; ++j)
+            if (triangles[j].pressure * triangles[j].restArea != 0.0f) pressed = true;
+    }
     for (int32_t j = 0; pressed && j < clothTriangleCount; ++j) {
         const float p = triangles[j].pressure * triangles[j].restArea;
         if (p == 0.0f) continue;
@@ -156,12 +160,12 @@ void DeforSartor::UpdateContactStates(bool integrateFirst)
                 previousDisplacements[size_t(i)] = displacements[size_t(i)];
             }
         }
-#pragma omp for schedule(static)
-        for (int64_t i = 0; i < n; ++i)
-            matrixProducts[i] = rightHandSide[i] - diagonalBlocks[i].Apply(x[i]) -
-                                systemMatrix.CouplingProduct(uint32_t(i), x);
+        // A vertex's test reads only its own residual, and no product reads
+        // the states: one loop.
 #pragma omp for schedule(static)
         for (int64_t i = 0; i < n; ++i) {
+            matrixProducts[i] = rightHandSide[i] - diagonalBlocks[i].Apply(x[i]) -
+                                systemMatrix.CouplingProduct(uint32_t(i), x);
             const int32_t kind = constraintKinds[i];
             if (kind == FixedConstraint) continue;
             DeforSartorVertex& record = vertices[i];
