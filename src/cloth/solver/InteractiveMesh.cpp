@@ -497,7 +497,7 @@ float InteractiveMesh::UpdateTriangleBoxes(float margin)
     return MeanExtent(extent, n);
 }
 
-float InteractiveMesh::UpdateSweptEdgeBoxes(float margin)
+float InteractiveMesh::UpdateSweptEdgeBoxes(float margin, uint8_t* included)
 {
     const int64_t n = std::min<int64_t>(edgeCount, static_cast<int64_t>(edgeRecords.size()));
     const Vector3* p = positions.data();
@@ -512,6 +512,7 @@ float InteractiveMesh::UpdateSweptEdgeBoxes(float margin)
         Expand(lo, hi, margin);
         records[i].boxMin = lo;
         records[i].boxMax = hi;
+        if (included) included[i] = (p[b] - p[a]).Length() >= 1e-5f;
         return Extent(lo, hi);
     });
     return MeanExtent(extent, n);
@@ -555,9 +556,10 @@ void InteractiveMesh::UpdateSweptTriangleBoxes(uint32_t count, float margin)
 
 void InteractiveMesh::FillSweptEdgeGrid()
 {
-    const float extent = UpdateSweptEdgeBoxes(0.1f);
+    // One pass over the edges for the boxes and the marks.
+    edgeIncluded_.resize(edgeCount);
+    const float extent = UpdateSweptEdgeBoxes(0.1f, edgeIncluded_.data());
     sweptEdgeGrid.cellSize = 2.0f * extent;
-    MarkIncludedEdges(edgeCount);
     InsertCollisionEdges(sweptEdgeGrid, std::min<uint32_t>(edgeCount, uint32_t(edgeRecords.size())),
                          edgeRecords.data(), edgeIncluded_.data());
 }

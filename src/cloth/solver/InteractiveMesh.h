@@ -165,7 +165,9 @@ public:
     float UpdateTriangleBoxes(float margin);
     // Swept boxes over the current and previous positions: the edge one by
     // the margin only, the counted ones by the margin and the half thickness.
-    float UpdateSweptEdgeBoxes(float margin);
+    // With included, the edge one also marks there, in the same pass, the
+    // edges long enough for the edge grids (as MarkIncludedEdges does).
+    float UpdateSweptEdgeBoxes(float margin, uint8_t* included = nullptr);
     void UpdateSweptVertexBoxes(uint32_t count, float margin);
     void UpdateSweptTriangleBoxes(uint32_t count, float margin);
     // Swept boxes grown by the margin only.

@@ -217,8 +217,9 @@ void InteractiveMesh::TestEdgeEdge(const InteractiveMesh& other, uint32_t e, uin
     if (!SegmentSegmentClosestPoints(other.positions[f0], other.positions[f1], positions[e0],
                                      positions[e1], params, separation, distance))
         return;
-    if (!EdgeNormalConeTest(f, -separation) || !EdgeNormalConeTest(e, separation)) return;
+    // The distance first: the cone tests cost more and rarely decide.
     if (distance > edgeHalfThickness_[f] + edgeHalfThickness_[e] + 0.04f) return;
+    if (!EdgeNormalConeTest(f, -separation) || !EdgeNormalConeTest(e, separation)) return;
     EdgeEdgeProximity record;
     record.otherEdge = e;
     record.edgeParameter = params[0];
@@ -230,6 +231,13 @@ void InteractiveMesh::TestEdgeEdge(const InteractiveMesh& other, uint32_t e, uin
 
 void InteractiveMesh::TestCrossing(uint32_t e, uint32_t g, SearchBuffer& out) const
 {
+    // The side test the crossing starts with, on the flat edge ends: most
+    // candidates lie on one side of the plane and need no more.
+    const Vector3& n = faceNormals[g];
+    const Vector3& x0 = positions[indices[3 * size_t(g)]];
+    const float a = n.Dot(positions[edgeEnds_[2 * size_t(e)]] - x0);
+    const float b = n.Dot(positions[edgeEnds_[2 * size_t(e) + 1]] - x0);
+    if ((a > 0.0f && b > 0.0f) || (a < 0.0f && b < 0.0f) || std::fabs(b - a) < 1e-6f) return;
     TriangleEdgeIntersection record;
     if (CrossingRecord(*this, e, *this, g, true, record)) out.intersections.emplace_back(g, record);
 }
