@@ -275,11 +275,6 @@ void InteractiveMesh::ResetEdgeContactIds()
     ResetIds(edgeRecords, threadContactIds, edgeCount);
 }
 
-void InteractiveMesh::ResetVertexContactIds()
-{
-    ResetIds(vertexRecords, threadContactIds, vertexCount);
-}
-
 Vector3 InteractiveMesh::GetVertexDisplacement(uint32_t i) const
 {
     return positions[i] - previousPositions[i];
@@ -621,6 +616,13 @@ int InteractiveMesh::SearchThreadCount()
     edgeHalfThickness_.resize(edgeRecords.size());
     triangleInfo_.resize(triangleRecords.size());
     return threads;
+}
+
+uint32_t* InteractiveMesh::ClearedStamps(int thread, size_t length)
+{
+    std::vector<uint32_t>& stamps = threadContactIds[size_t(thread)];
+    std::fill(stamps.begin(), stamps.begin() + std::min(length, stamps.size()), UINT32_MAX);
+    return stamps.data();
 }
 
 void InteractiveMesh::GatherVertexBoxes(int64_t begin, int64_t end)

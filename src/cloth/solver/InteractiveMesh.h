@@ -143,7 +143,6 @@ public:
     void LatchMovedFlag() override { movedLatched = moved; }
     void ResetContactIds() override;
     void ResetEdgeContactIds();
-    void ResetVertexContactIds();
     Vector3 GetVertexDisplacement(uint32_t i) const override;
     virtual uint32_t GetVertexCount() const { return vertexCount; }
     // Called by vertex animation playback once it has set the positions.
@@ -299,6 +298,10 @@ private:
     void AssignOwnership();
     // Thread count of a parallel search: never above the stamp arrays.
     int SearchThreadCount();
+    // The calling thread's visit stamps, the first length back to unused:
+    // each search thread clears its own at the start of the search, so no
+    // pass over the records' ids is needed (the searches read only these).
+    uint32_t* ClearedStamps(int thread, size_t length);
     IntersectionPath& NewPath();
     // Item room of a new path: a crossing curve runs through about the
     // square root of the triangle count.

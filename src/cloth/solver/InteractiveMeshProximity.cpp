@@ -249,7 +249,6 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
     if (!vertexTriangle && !edgeEdge && !triangleEdge) return;
     if (!other) other = this;
     const int threads = SearchThreadCount();
-    ResetContactIds();
 
     const int64_t nv = std::min<int64_t>(vertexCount, int64_t(vertexRecords.size()));
     const int64_t ne = std::min<int64_t>(edgeCount, int64_t(edgeRecords.size()));
@@ -266,7 +265,7 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
         const int thread = omp_get_thread_num();
         SearchBuffer& buffer = searchBuffers_[thread];
         buffer.Clear();
-        uint32_t* stamps = threadContactIds[thread].data();
+        uint32_t* stamps = ClearedStamps(thread, triangleCount);
 #pragma omp for schedule(static)
         for (int64_t i = 0; i < nv; ++i) {
             GatherVertexBoxes(i, i + 1);
