@@ -663,17 +663,6 @@ void InteractiveMesh::GatherTriangleInfo(int64_t t)
     info.halfThickness = record.halfThickness;
 }
 
-void InteractiveMesh::GatherEntryBoxes(const Voxel& grid, const std::vector<Box>& boxes,
-                                       CollisionSearch::BoxPlanes& planes)
-{
-    const uint32_t* items = grid.PackedEntries();
-    const int64_t n = int64_t(grid.PackedEntryCount());
-    // Orphaned: shares out the entries among the threads of the caller's region.
-#pragma omp for schedule(static)
-    for (int64_t k = 0; k < n; ++k)
-        if (items[k] < boxes.size()) planes.Set(size_t(k), boxes[items[k]].lo, boxes[items[k]].hi);
-}
-
 IntersectionPath& InteractiveMesh::NewPath()
 {
     // Paths are reused with their item capacity, so a steady search does
@@ -728,7 +717,6 @@ void InteractiveMesh::ReserveStepStorage(bool proximity, bool sweptVertices, boo
         if (triangleGrid.CellCount() == 0) triangleGrid.Allocate(2 * triangleCount, 20);
         triangleGrid.cellSize = UpdateTriangleBoxes(0.02f);
         InsertCollisionTriangles(triangleGrid, nt, triangleRecords.data());
-        triangleEntryBoxes_.Resize(triangleGrid.PackedEntryCount());
         const size_t chunks = (size_t(nt) + CollisionSearch::kQueriesPerChunk - 1) /
                               size_t(CollisionSearch::kQueriesPerChunk);
         if (searchChunks_.size() < chunks) searchChunks_.resize(chunks);

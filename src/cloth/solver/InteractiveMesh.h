@@ -349,10 +349,6 @@ private:
     };
     std::vector<TriangleInfo> triangleInfo_;
     void GatherTriangleInfo(int64_t t);
-    // The item boxes of the packed triangle grid, entry by entry.
-    void GatherEntryBoxes(const Voxel& grid, const std::vector<Box>& boxes,
-                          CollisionSearch::BoxPlanes& planes);
-    CollisionSearch::BoxPlanes triangleEntryBoxes_;
     std::vector<SearchBuffer> searchBuffers_;
     // The records' proximity and crossing lists, one array per kind.
     ItemLists<VertexTriangleProximity> vertexProximityLists_;

@@ -257,8 +257,6 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
     if (searchChunks_.size() < size_t(chunks)) searchChunks_.resize(size_t(chunks));
     const uint32_t clothTriangles = static_cast<uint32_t>(std::max(clothTriangleCount, 0));
 
-    const uint32_t* entries = triangleGrid.PackedEntries();
-    triangleEntryBoxes_.Resize(triangleGrid.PackedEntryCount());
 
 #pragma omp parallel num_threads(threads)
     {
@@ -286,7 +284,6 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
                                                  positions[c[2]], vertexNormals[c[0]],
                                                  vertexNormals[c[1]], vertexNormals[c[2]]);
         }
-        GatherEntryBoxes(triangleGrid, triangleBoxes_, triangleEntryBoxes_);
         // The implicit barriers of the loops above separate the set-up from
         // the pair loop.
 #pragma omp for schedule(dynamic, 1)
@@ -346,15 +343,11 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
                     // A cell lists its items in ascending order: start past
                     // h. The box test comes first: a pair that fails it
                     // fails in every cell, so only pairs that pass need the
-                    // visit stamp.
+                    // visit stamp. The boxes are read from the flat copy: a
+                    // second copy in the grid's entry order cost more to
+                    // make on many threads (other cores wrote the boxes just
+                    // before) than its packed test saved.
                     const uint32_t* first = std::upper_bound(items, items + count, h);
-                    if (entries) {
-                        const size_t base = size_t(items - entries);
-                        triangleEntryBoxes_.ForEachOverlap(
-                            base + size_t(first - items), base + count, hb.lo, hb.hi,
-                            [&](size_t k) { return candidate(entries[k]); });
-                        return;
-                    }
                     for (const uint32_t* it = first; it != items + count; ++it) {
                         if (*it >= nt) break;
                         const Box& gb = triangleBoxes_[*it];
