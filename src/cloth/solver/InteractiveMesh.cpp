@@ -275,11 +275,6 @@ void InteractiveMesh::ResetEdgeContactIds()
     ResetIds(edgeRecords, threadContactIds, edgeCount);
 }
 
-void InteractiveMesh::ResetVertexContactIds()
-{
-    ResetIds(vertexRecords, threadContactIds, vertexCount);
-}
-
 Vector3 InteractiveMesh::GetVertexDisplacement(uint32_t i) const
 {
     return positions[i] - previousPositions[i];
@@ -497,7 +492,7 @@ float InteractiveMesh::UpdateTriangleBoxes(float margin)
     return MeanExtent(extent, n);
 }
 
-float InteractiveMesh::UpdateSweptEdgeBoxes(float margin)
+float InteractiveMesh::UpdateSweptEdgeBoxes(float margin, uint8_t* included)
 {
     const int64_t n = std::min<int64_t>(edgeCount, static_cast<int64_t>(edgeRecords.size()));
     const Vector3* p = positions.data();
@@ -512,6 +507,7 @@ float InteractiveMesh::UpdateSweptEdgeBoxes(float margin)
         Expand(lo, hi, margin);
         records[i].boxMin = lo;
         records[i].boxMax = hi;
+        if (included) included[i] = (p[b] - p[a]).Length() >= 1e-5f;
         return Extent(lo, hi);
     });
     return MeanExtent(extent, n);
@@ -555,9 +551,10 @@ void InteractiveMesh::UpdateSweptTriangleBoxes(uint32_t count, float margin)
 
 void InteractiveMesh::FillSweptEdgeGrid()
 {
-    const float extent = UpdateSweptEdgeBoxes(0.1f);
+    // One pass over the edges for the boxes and the marks.
+    edgeIncluded_.resize(edgeCount);
+    const float extent = UpdateSweptEdgeBoxes(0.1f, edgeIncluded_.data());
     sweptEdgeGrid.cellSize = 2.0f * extent;
-    MarkIncludedEdges(edgeCount);
     InsertCollisionEdges(sweptEdgeGrid, std::min<uint32_t>(edgeCount, uint32_t(edgeRecords.size())),
                          edgeRecords.data(), edgeIncluded_.data());
 }
@@ -621,6 +618,13 @@ int InteractiveMesh::SearchThreadCount()
     return threads;
 }
 
+uint32_t* InteractiveMesh::ClearedStamps(int thread, size_t length)
+{
+    std::vector<uint32_t>& stamps = threadContactIds[size_t(thread)];
+    std::fill(stamps.begin(), stamps.begin() + std::min(length, stamps.size()), UINT32_MAX);
+    return stamps.data();
+}
+
 void InteractiveMesh::GatherVertexBoxes(int64_t begin, int64_t end)
 {
     for (int64_t i = begin; i < end; ++i)
@@ -657,17 +661,6 @@ void InteractiveMesh::GatherTriangleInfo(int64_t t)
     }
     info.owns = owns;
     info.halfThickness = record.halfThickness;
-}
-
-void InteractiveMesh::GatherEntryBoxes(const Voxel& grid, const std::vector<Box>& boxes,
-                                       CollisionSearch::BoxPlanes& planes)
-{
-    const uint32_t* items = grid.PackedEntries();
-    const int64_t n = int64_t(grid.PackedEntryCount());
-    // Orphaned: shares out the entries among the threads of the caller's region.
-#pragma omp for schedule(static)
-    for (int64_t k = 0; k < n; ++k)
-        if (items[k] < boxes.size()) planes.Set(size_t(k), boxes[items[k]].lo, boxes[items[k]].hi);
 }
 
 IntersectionPath& InteractiveMesh::NewPath()
@@ -724,7 +717,6 @@ void InteractiveMesh::ReserveStepStorage(bool proximity, bool sweptVertices, boo
         if (triangleGrid.CellCount() == 0) triangleGrid.Allocate(2 * triangleCount, 20);
         triangleGrid.cellSize = UpdateTriangleBoxes(0.02f);
         InsertCollisionTriangles(triangleGrid, nt, triangleRecords.data());
-        triangleEntryBoxes_.Resize(triangleGrid.PackedEntryCount());
         const size_t chunks = (size_t(nt) + CollisionSearch::kQueriesPerChunk - 1) /
                               size_t(CollisionSearch::kQueriesPerChunk);
         if (searchChunks_.size() < chunks) searchChunks_.resize(chunks);

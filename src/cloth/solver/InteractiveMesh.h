@@ -143,7 +143,6 @@ public:
     void LatchMovedFlag() override { movedLatched = moved; }
     void ResetContactIds() override;
     void ResetEdgeContactIds();
-    void ResetVertexContactIds();
     Vector3 GetVertexDisplacement(uint32_t i) const override;
     virtual uint32_t GetVertexCount() const { return vertexCount; }
     // Called by vertex animation playback once it has set the positions.
@@ -165,7 +164,9 @@ public:
     float UpdateTriangleBoxes(float margin);
     // Swept boxes over the current and previous positions: the edge one by
     // the margin only, the counted ones by the margin and the half thickness.
-    float UpdateSweptEdgeBoxes(float margin);
+    // With included, the edge one also marks there, in the same pass, the
+    // edges long enough for the edge grids (as MarkIncludedEdges does).
+    float UpdateSweptEdgeBoxes(float margin, uint8_t* included = nullptr);
     void UpdateSweptVertexBoxes(uint32_t count, float margin);
     void UpdateSweptTriangleBoxes(uint32_t count, float margin);
     // Swept boxes grown by the margin only.
@@ -297,6 +298,10 @@ private:
     void AssignOwnership();
     // Thread count of a parallel search: never above the stamp arrays.
     int SearchThreadCount();
+    // The calling thread's visit stamps, the first length back to unused:
+    // each search thread clears its own at the start of the search, so no
+    // pass over the records' ids is needed (the searches read only these).
+    uint32_t* ClearedStamps(int thread, size_t length);
     IntersectionPath& NewPath();
     // Item room of a new path: a crossing curve runs through about the
     // square root of the triangle count.
@@ -344,10 +349,6 @@ private:
     };
     std::vector<TriangleInfo> triangleInfo_;
     void GatherTriangleInfo(int64_t t);
-    // The item boxes of the packed triangle grid, entry by entry.
-    void GatherEntryBoxes(const Voxel& grid, const std::vector<Box>& boxes,
-                          CollisionSearch::BoxPlanes& planes);
-    CollisionSearch::BoxPlanes triangleEntryBoxes_;
     std::vector<SearchBuffer> searchBuffers_;
     // The records' proximity and crossing lists, one array per kind.
     ItemLists<VertexTriangleProximity> vertexProximityLists_;

@@ -29,7 +29,6 @@ void InteractiveMesh::FindVertexTriangleCrossings()
 {
     if (!sweptGrid.Holds(Voxel::VertexItems)) return;
     const int threads = SearchThreadCount();
-    ResetVertexContactIds();
 
     const int64_t nv = std::min<int64_t>(vertexCount, int64_t(vertexRecords.size()));
     const int64_t nt = std::min<int64_t>(triangleCount, int64_t(triangleRecords.size()));
@@ -45,7 +44,7 @@ void InteractiveMesh::FindVertexTriangleCrossings()
         const int thread = omp_get_thread_num();
         SearchBuffer& buffer = searchBuffers_[thread];
         buffer.crossings.clear();
-        uint32_t* stamps = threadContactIds[thread].data();
+        uint32_t* stamps = ClearedStamps(thread, vertexCount);
         // Only the pairing after the search reads the times.
 #pragma omp for schedule(static) nowait
         for (int64_t i = 0; i < int64_t(vertexRecords.size()); ++i)
@@ -146,7 +145,6 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
 {
     if (!sweptEdgeGrid.Holds(Voxel::EdgeItems)) return;
     const int threads = SearchThreadCount();
-    ResetEdgeContactIds();
 
     const int64_t ne = std::min<int64_t>(edgeCount, int64_t(edgeRecords.size()));
     const uint32_t clothVertices = static_cast<uint32_t>(std::max(clothVertexCount, 0));
@@ -157,7 +155,7 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
     // the query, so the result does not depend on the thread count.
 #pragma omp parallel num_threads(threads)
     {
-        uint32_t* stamps = threadContactIds[omp_get_thread_num()].data();
+        uint32_t* stamps = ClearedStamps(omp_get_thread_num(), edgeCount);
 #pragma omp for schedule(static) nowait
         for (int64_t i = 0; i < int64_t(edgeRecords.size()); ++i)
             edgeRecords[size_t(i)].earliestCollision.time = kNoCollisionTime;

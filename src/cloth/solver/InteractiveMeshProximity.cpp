@@ -217,8 +217,9 @@ void InteractiveMesh::TestEdgeEdge(const InteractiveMesh& other, uint32_t e, uin
     if (!SegmentSegmentClosestPoints(other.positions[f0], other.positions[f1], positions[e0],
                                      positions[e1], params, separation, distance))
         return;
-    if (!EdgeNormalConeTest(f, -separation) || !EdgeNormalConeTest(e, separation)) return;
+    // The distance first: the cone tests cost more and rarely decide.
     if (distance > edgeHalfThickness_[f] + edgeHalfThickness_[e] + 0.04f) return;
+    if (!EdgeNormalConeTest(f, -separation) || !EdgeNormalConeTest(e, separation)) return;
     EdgeEdgeProximity record;
     record.otherEdge = e;
     record.edgeParameter = params[0];
@@ -230,6 +231,13 @@ void InteractiveMesh::TestEdgeEdge(const InteractiveMesh& other, uint32_t e, uin
 
 void InteractiveMesh::TestCrossing(uint32_t e, uint32_t g, SearchBuffer& out) const
 {
+    // The side test the crossing starts with, on the flat edge ends: most
+    // candidates lie on one side of the plane and need no more.
+    const Vector3& n = faceNormals[g];
+    const Vector3& x0 = positions[indices[3 * size_t(g)]];
+    const float a = n.Dot(positions[edgeEnds_[2 * size_t(e)]] - x0);
+    const float b = n.Dot(positions[edgeEnds_[2 * size_t(e) + 1]] - x0);
+    if ((a > 0.0f && b > 0.0f) || (a < 0.0f && b < 0.0f) || std::fabs(b - a) < 1e-6f) return;
     TriangleEdgeIntersection record;
     if (CrossingRecord(*this, e, *this, g, true, record)) out.intersections.emplace_back(g, record);
 }
@@ -241,7 +249,6 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
     if (!vertexTriangle && !edgeEdge && !triangleEdge) return;
     if (!other) other = this;
     const int threads = SearchThreadCount();
-    ResetContactIds();
 
     const int64_t nv = std::min<int64_t>(vertexCount, int64_t(vertexRecords.size()));
     const int64_t ne = std::min<int64_t>(edgeCount, int64_t(edgeRecords.size()));
@@ -250,15 +257,13 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
     if (searchChunks_.size() < size_t(chunks)) searchChunks_.resize(size_t(chunks));
     const uint32_t clothTriangles = static_cast<uint32_t>(std::max(clothTriangleCount, 0));
 
-    const uint32_t* entries = triangleGrid.PackedEntries();
-    triangleEntryBoxes_.Resize(triangleGrid.PackedEntryCount());
 
 #pragma omp parallel num_threads(threads)
     {
         const int thread = omp_get_thread_num();
         SearchBuffer& buffer = searchBuffers_[thread];
         buffer.Clear();
-        uint32_t* stamps = threadContactIds[thread].data();
+        uint32_t* stamps = ClearedStamps(thread, triangleCount);
 #pragma omp for schedule(static)
         for (int64_t i = 0; i < nv; ++i) {
             GatherVertexBoxes(i, i + 1);
@@ -279,7 +284,6 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
                                                  positions[c[2]], vertexNormals[c[0]],
                                                  vertexNormals[c[1]], vertexNormals[c[2]]);
         }
-        GatherEntryBoxes(triangleGrid, triangleBoxes_, triangleEntryBoxes_);
         // The implicit barriers of the loops above separate the set-up from
         // the pair loop.
 #pragma omp for schedule(dynamic, 1)
@@ -339,15 +343,11 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
                     // A cell lists its items in ascending order: start past
                     // h. The box test comes first: a pair that fails it
                     // fails in every cell, so only pairs that pass need the
-                    // visit stamp.
+                    // visit stamp. The boxes are read from the flat copy: a
+                    // second copy in the grid's entry order cost more to
+                    // make on many threads (other cores wrote the boxes just
+                    // before) than its packed test saved.
                     const uint32_t* first = std::upper_bound(items, items + count, h);
-                    if (entries) {
-                        const size_t base = size_t(items - entries);
-                        triangleEntryBoxes_.ForEachOverlap(
-                            base + size_t(first - items), base + count, hb.lo, hb.hi,
-                            [&](size_t k) { return candidate(entries[k]); });
-                        return;
-                    }
                     for (const uint32_t* it = first; it != items + count; ++it) {
                         if (*it >= nt) break;
                         const Box& gb = triangleBoxes_[*it];
