@@ -94,8 +94,9 @@ void Voxel::Release()
     spill_ = nullptr;
     spillLength_ = 0;
     std::vector<float>().swap(chunkMinimum_);
-    std::vector<uint32_t>().swap(blockCells_);
+    std::vector<size_t>().swap(blockChunkEntries_);
     std::vector<size_t>().swap(cellChunkEntries_);
+    std::vector<uint64_t>().swap(packPairs_);
     packed_ = false;
     packedEntries_ = nullptr;
     packedCount_ = 0;
@@ -183,11 +184,13 @@ template <int Dims, class Box> void Voxel::Fill(uint32_t count, Box box)
 
 namespace {
 
-// A packed fill runs over fixed chunks of items and cells. Its filings are
-// sorted by cell with one count per cell for each block of items, a block's
-// share of a cell's run following the blocks before it, so every cell lists
-// its items in filing order whatever the number of blocks: one per thread
-// of the team.
+// A packed fill runs over fixed chunks of items and cells. Each block of
+// items (one per thread of the team) first files its (cell, item) pairs by
+// cell chunk, so a chunk's pairs lie block after block in item order; each
+// cell chunk then sorts its own pairs by cell, stably, so every cell lists
+// its items in filing order whatever the number of blocks. Only the pairs
+// and a count per block and cell chunk are shared: no block keeps a count
+// for every cell.
 constexpr int64_t kPackItemChunk = 256;
 constexpr int64_t kPackCellChunk = 1024;
 
@@ -205,7 +208,7 @@ template <class Box> void Voxel::Pack(uint32_t count, Box box)
     const int64_t blocks = parallel ? std::min(std::max(1, omp_get_max_threads()), 64) : 1;
     chunkMinimum_.resize(3 * size_t(chunks));
     cellChunkEntries_.resize(size_t(cellChunks));
-    blockCells_.resize(size_t(blocks * cells));
+    blockChunkEntries_.resize(size_t(blocks * cellChunks));
     uint32_t* base = slab_;
     size_t total = 0;
     // Calls file(cell, item) for the filings of the items of block b, in order.
@@ -226,8 +229,6 @@ template <class Box> void Voxel::Pack(uint32_t count, Box box)
 
 #pragma omp parallel if (parallel)
     {
-#pragma omp for schedule(static) nowait
-        for (int64_t k = 0; k < int64_t(blockCells_.size()); ++k) blockCells_[size_t(k)] = 0;
 #pragma omp for schedule(static)
         for (int64_t k = 0; k < chunks; ++k) {
             float lo[3], hi[3], minimum[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
@@ -252,22 +253,22 @@ template <class Box> void Voxel::Pack(uint32_t count, Box box)
         }
 #pragma omp for schedule(static)
         for (int64_t b = 0; b < blocks; ++b) {
-            uint32_t* counts = blockCells_.data() + size_t(b * cells);
-            walkBlock(b, [counts](uint32_t cell, uint32_t) { ++counts[cell]; });
-        }
-#pragma omp for schedule(static)
-        for (int64_t k = 0; k < cellChunks; ++k) {
-            size_t entries = 0;
-            const int64_t last = std::min(cells, (k + 1) * kPackCellChunk);
-            for (int64_t b = 0; b < blocks; ++b) {
-                const uint32_t* counts = blockCells_.data() + size_t(b * cells);
-                for (int64_t c = k * kPackCellChunk; c < last; ++c) entries += counts[c];
-            }
-            cellChunkEntries_[size_t(k)] = entries;
+            size_t* counts = blockChunkEntries_.data() + size_t(b * cellChunks);
+            std::fill(counts, counts + cellChunks, size_t(0));
+            walkBlock(b, [counts](uint32_t cell, uint32_t) { ++counts[cell / kPackCellChunk]; });
         }
 #pragma omp single
         {
-            total = ExclusivePrefixSums(cellChunkEntries_);
+            // Cell chunk after cell chunk, block after block within one.
+            for (int64_t k = 0; k < cellChunks; ++k) {
+                cellChunkEntries_[size_t(k)] = total;
+                for (int64_t b = 0; b < blocks; ++b) {
+                    size_t& slot = blockChunkEntries_[size_t(b * cellChunks + k)];
+                    const size_t here = slot;
+                    slot = total;
+                    total += here;
+                }
+            }
             if (total > size_t(cellCount_) * capacity_) {
                 if (total > spillLength_) {
                     // Room to spare, so a slowly growing total does not allocate every fill.
@@ -277,30 +278,38 @@ template <class Box> void Voxel::Pack(uint32_t count, Box box)
                 }
                 base = spill_;
             }
-        }
-        // Each block's counts become the places of its next filing per cell.
-#pragma omp for schedule(static)
-        for (int64_t k = 0; k < cellChunks; ++k) {
-            size_t offset = cellChunkEntries_[size_t(k)];
-            const int64_t last = std::min(cells, (k + 1) * kPackCellChunk);
-            for (int64_t c = k * kPackCellChunk; c < last; ++c) {
-                CellArray& cell = cells_[c];
-                cell.items = base + offset;
-                uint32_t n = 0;
-                for (int64_t b = 0; b < blocks; ++b) {
-                    uint32_t& slot = blockCells_[size_t(b * cells + c)];
-                    const uint32_t here = slot;
-                    slot = uint32_t(offset) + n;
-                    n += here;
-                }
-                cell.count = cell.length = n;
-                offset += n;
-            }
+            if (total > packPairs_.size()) packPairs_.resize(total + total / 2);
         }
 #pragma omp for schedule(static)
         for (int64_t b = 0; b < blocks; ++b) {
-            uint32_t* next = blockCells_.data() + size_t(b * cells);
-            walkBlock(b, [next, base](uint32_t cell, uint32_t item) { base[next[cell]++] = item; });
+            size_t* next = blockChunkEntries_.data() + size_t(b * cellChunks);
+            uint64_t* pairs = packPairs_.data();
+            walkBlock(b, [next, pairs](uint32_t cell, uint32_t item) {
+                pairs[next[cell / kPackCellChunk]++] = uint64_t(cell) << 32 | item;
+            });
+        }
+        // A cell chunk's entries take the places its pairs held.
+#pragma omp for schedule(static)
+        for (int64_t k = 0; k < cellChunks; ++k) {
+            const size_t first = cellChunkEntries_[size_t(k)];
+            const size_t last = k + 1 < cellChunks ? cellChunkEntries_[size_t(k + 1)] : total;
+            const int64_t firstCell = k * kPackCellChunk;
+            const int64_t lastCell = std::min(cells, firstCell + kPackCellChunk);
+            const uint64_t* pairs = packPairs_.data();
+            for (int64_t c = firstCell; c < lastCell; ++c) cells_[c].count = 0;
+            for (size_t e = first; e < last; ++e) ++cells_[pairs[e] >> 32].count;
+            size_t offset = first;
+            for (int64_t c = firstCell; c < lastCell; ++c) {
+                CellArray& cell = cells_[c];
+                cell.items = base + offset;
+                cell.length = cell.count;
+                offset += cell.count;
+                cell.count = 0;
+            }
+            for (size_t e = first; e < last; ++e) {
+                CellArray& cell = cells_[pairs[e] >> 32];
+                cell.items[cell.count++] = uint32_t(pairs[e]);
+            }
         }
     }
     packedEntries_ = base;

@@ -206,11 +206,13 @@ private:
     const uint32_t* packedEntries_ = nullptr;
     size_t packedCount_ = 0;
     // Scratch of the packed fill, kept so a refill allocates nothing: per
-    // item chunk its smallest corner, per block of items and cell the block's
-    // count and then its next place, per cell chunk its first entry.
+    // item chunk its smallest corner, per block of items and cell chunk the
+    // block's count and then its next place, per cell chunk its first entry,
+    // and the (cell, item) pairs sorted by cell chunk.
     std::vector<float> chunkMinimum_;
-    std::vector<uint32_t> blockCells_;
+    std::vector<size_t> blockChunkEntries_;
     std::vector<size_t> cellChunkEntries_;
+    std::vector<uint64_t> packPairs_;
 };
 
 template <class Visit>
