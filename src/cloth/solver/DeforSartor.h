@@ -236,8 +236,9 @@ public:
                   float& edgeParameter) const;
     // Places constrained vertices and predicts the free ones' displacements.
     void PrepareDisplacements();
-    // External and inertia forces into b, mass and drag into D.
-    void InitializeSystem(bool gravityOn);
+    // External and inertia forces into b, mass and drag into D; with
+    // prepareFirst, PrepareDisplacements in the same loop.
+    void InitializeSystem(bool gravityOn, bool prepareFirst = false);
     // q := A v for every cloth vertex that is not held.
     void MultiplySystemMatrix(const Vector3* v);
     // Mode 0 a fixed iteration count, 1 a relative tolerance. The step's

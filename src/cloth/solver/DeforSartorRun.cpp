@@ -27,8 +27,7 @@ void DeforSartor::Step(int mode)
     MarkSkippedIntersections();
     phaseTimes[3] = phaseTimer.Lap();
 
-    PrepareDisplacements();
-    InitializeSystem(mode != StepWithoutGravity);
+    InitializeSystem(mode != StepWithoutGravity, true);
     AssembleSystem(false, true);
     phaseTimes[0] = phaseTimer.Lap();
 
