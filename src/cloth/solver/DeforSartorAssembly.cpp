@@ -278,7 +278,8 @@ void DeforSartor::GatherVertex(uint32_t v, float scale)
         Block6::FromMatrix3(InvertMatrix3(A.WholeDiagonal(v, diagonalBlocks[v]).ToMatrix3()));
 }
 
-void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending)
+void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bool initialize,
+                                 bool gravityOn)
 {
     const uint32_t n = uint32_t(clothVertexCount);
     const uint32_t T = uint32_t(clothTriangleCount);
@@ -296,6 +297,7 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending)
     const bool contactForces =
         proximityVertexTriangle || proximityEdgeEdge || intersectionResolution;
     auto betweenRegions = [&] {
+        if (initialize) FinishInitialization();
         if (restructure) BuildMatrixStructure();
         // The tack slots start empty; the springs of the previous step go.
         for (uint32_t s = 0; s < permanentDynamicSpringCount; ++s)
@@ -325,8 +327,11 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending)
 #pragma omp for schedule(static)
         for (int64_t v = 0; v < int64_t(n); ++v) GatherVertex(uint32_t(v), scale);
     };
+    systemPressed_ = false;
 #pragma omp parallel if (RunsInParallel())
     {
+        // The elements read none of what the initialization writes.
+        if (initialize) InitializeVertices(gravityOn, true);
 #pragma omp for schedule(static) reduction(|| : restructure) nowait
         for (int64_t e = edgeSlotCount; e < wingEnd; ++e)
             if (matrixCouplings[size_t(e)] != CouplesInMatrix(springs[size_t(e)]))

@@ -54,53 +54,66 @@ void DeforSartor::PrepareDisplacements()
 
 void DeforSartor::InitializeSystem(bool gravityOn, bool prepareFirst)
 {
+    systemPressed_ = false;
+#pragma omp parallel if (RunsInParallel())
+    InitializeVertices(gravityOn, prepareFirst);
+    FinishInitialization();
+}
+
+void DeforSartor::InitializeVertices(bool gravityOn, bool prepareFirst)
+{
     const int64_t n = clothVertexCount;
     const float h = timeStep;
     const float c = airDamping;
     const Vector3 g = gravity;
     const WindProperties w = wind;
-    // Pressure is rare: looked for in the same region, applied in triangle
-    // order.
-    bool pressed = false;
-#pragma omp parallel if (RunsInParallel())
-    {
 #pragma omp for schedule(static) nowait
-        for (int64_t i = 0; i < n; ++i) {
-            // A vertex's forces read only its own prepared state.
-            if (prepareFirst) PrepareVertex(*this, i, h);
-            const float m = masses[i];
-            const Vector3 v = velocities[i];
-            const Vector3 nrm = vertexNormals[i];
-            Vector3 b = gravityOn ? g * m : Vector3();
-            if (w.active) {
-                Vector3 d = positions[i] - w.position;
-                Vector3 F;
-                if (w.type) {
-                    NormalizeVec3(d);
-                    const float s = w.currentStrength /
-                                    (std::fabs(d.Dot(w.currentDirection)) * w.decay * 0.001f + 1.0f);
-                    F = w.currentDirection * s;
-                } else {
-                    const float L = d.Length();
-                    NormalizeVec3(d);
-                    const float s = w.currentStrength / (L * w.decay * 0.001f + 1.0f);
-                    F = d * s;
-                }
-                b += nrm * F.Dot(nrm);
+    for (int64_t i = 0; i < n; ++i) {
+        // A vertex's forces read only its own prepared state.
+        if (prepareFirst) PrepareVertex(*this, i, h);
+        const float m = masses[i];
+        const Vector3 v = velocities[i];
+        const Vector3 nrm = vertexNormals[i];
+        Vector3 b = gravityOn ? g * m : Vector3();
+        if (w.active) {
+            Vector3 d = positions[i] - w.position;
+            Vector3 F;
+            if (w.type) {
+                NormalizeVec3(d);
+                const float s = w.currentStrength /
+                                (std::fabs(d.Dot(w.currentDirection)) * w.decay * 0.001f + 1.0f);
+                F = w.currentDirection * s;
+            } else {
+                const float L = d.Length();
+                NormalizeVec3(d);
+                const float s = w.currentStrength / (L * w.decay * 0.001f + 1.0f);
+                F = d * s;
             }
-            b -= nrm * (v.Dot(nrm) * m * c);
-            Block6 D;
-            D.AddIdentity(m);
-            D.AddOuter(0.6666666f * h * m * c, nrm);
-            diagonalBlocks[i] = D;
-            b += previousDisplacements[i] * ((0.75f / (h * h)) * m);
-            b += (v * 4.0f - previousVelocities[i]) * ((0.5f / h) * m);
-            rightHandSide[i] = b;
+            b += nrm * F.Dot(nrm);
         }
-#pragma omp for schedule(static) reduction(|| : pressed)
-        for (int32_t j = 0; j < clothTriangleCount; ++j)
-            if (triangles[j].pressure * triangles[j].restArea != 0.0f) pressed = true;
+        b -= nrm * (v.Dot(nrm) * m * c);
+        Block6 D;
+        D.AddIdentity(m);
+        D.AddOuter(0.6666666f * h * m * c, nrm);
+        diagonalBlocks[i] = D;
+        b += previousDisplacements[i] * ((0.75f / (h * h)) * m);
+        b += (v * 4.0f - previousVelocities[i]) * ((0.5f / h) * m);
+        rightHandSide[i] = b;
     }
+    // Pressure is rare: looked for here, applied in triangle order after the
+    // region's end.
+#pragma omp for schedule(static) nowait
+    for (int32_t j = 0; j < clothTriangleCount; ++j)
+        if (triangles[j].pressure * triangles[j].restArea != 0.0f) {
+#pragma omp atomic write
+            systemPressed_ = true;
+        }
+}
+
+void DeforSartor::FinishInitialization()
+{
+    const float h = timeStep;
+    const bool pressed = systemPressed_;
     for (int32_t j = 0; pressed && j < clothTriangleCount; ++j) {
         const float p = triangles[j].pressure * triangles[j].restArea;
         if (p == 0.0f) continue;
