@@ -144,8 +144,10 @@ public:
     // Element forces into the right-hand side, every coupling block, the
     // scaling of the right-hand side and the preconditioner. identityJacobians
     // drops the coupling blocks (A = D); without includeBending the wings
-    // take no part. A step passes false and true.
-    void AssembleSystem(bool identityJacobians, bool includeBending);
+    // take no part. A step passes false and true, and initialize: then
+    // InitializeSystem(gravityOn, true) runs first, in the same regions.
+    void AssembleSystem(bool identityJacobians, bool includeBending, bool initialize = false,
+                        bool gravityOn = true);
 
     // Repulsion of the active close pairs, into b and the dynamic springs.
     void AddProximityForces();
@@ -236,8 +238,13 @@ public:
                   float& edgeParameter) const;
     // Places constrained vertices and predicts the free ones' displacements.
     void PrepareDisplacements();
-    // External and inertia forces into b, mass and drag into D.
-    void InitializeSystem(bool gravityOn);
+    // External and inertia forces into b, mass and drag into D; with
+    // prepareFirst, PrepareDisplacements in the same loop.
+    void InitializeSystem(bool gravityOn, bool prepareFirst = false);
+    // Its loops, shared by the threads of an enclosing region, and its
+    // serial part after that region's barrier.
+    void InitializeVertices(bool gravityOn, bool prepareFirst);
+    void FinishInitialization();
     // q := A v for every cloth vertex that is not held.
     void MultiplySystemMatrix(const Vector3* v);
     // Mode 0 a fixed iteration count, 1 a relative tolerance. The step's
@@ -371,6 +378,7 @@ private:
         float value = 0.0f;
     };
     std::vector<PartialSum> partialSums;
+    bool systemPressed_ = false; // some triangle has a pressure
 };
 
 } // namespace Sartorine

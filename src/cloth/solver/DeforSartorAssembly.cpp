@@ -278,7 +278,8 @@ void DeforSartor::GatherVertex(uint32_t v, float scale)
         Block6::FromMatrix3(InvertMatrix3(A.WholeDiagonal(v, diagonalBlocks[v]).ToMatrix3()));
 }
 
-void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending)
+void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bool initialize,
+                                 bool gravityOn)
 {
     const uint32_t n = uint32_t(clothVertexCount);
     const uint32_t T = uint32_t(clothTriangleCount);
@@ -290,40 +291,28 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending)
     // being line springs, which changes the structure and reads every wing.
     bool restructure = false;
     const int64_t wingEnd = int64_t(edgeSlotCount) + int64_t(bendingWingCount);
-#pragma omp parallel if (RunsInParallel())
-    {
-#pragma omp for schedule(static) reduction(|| : restructure) nowait
-        for (int64_t e = edgeSlotCount; e < wingEnd; ++e)
-            if (matrixCouplings[size_t(e)] != CouplesInMatrix(springs[size_t(e)])) restructure = true;
-        // Triangles and wings write their own slots.
-#pragma omp for schedule(static) nowait
-        for (int64_t t = 0; t < int64_t(T); ++t) ComputeTriangleElement(uint32_t(t));
-#pragma omp for schedule(static) nowait
-        for (int64_t w = 0; w < int64_t(W); ++w) {
-            if (includeBending) {
-                ComputeBendingElement(uint32_t(w));
-            } else {
-                const size_t b = 3 * size_t(T) + 5 * size_t(w), f = 3 * size_t(T) + 4 * size_t(w);
-                std::fill(elementSystemBlocks.begin() + b, elementSystemBlocks.begin() + b + 5, Block6());
-                std::fill(elementDampingBlocks.begin() + b, elementDampingBlocks.begin() + b + 5, Block6());
-                std::fill(elementForces.begin() + f, elementForces.begin() + f + 4, Vector3());
-            }
-        }
-    }
-    if (restructure) BuildMatrixStructure();
-    // The tack slots start empty; the springs of the previous step go.
-    for (uint32_t s = 0; s < permanentDynamicSpringCount; ++s) systemMatrix.dynamicValues[s] = Block6();
-    ApplyTackSprings();
-    dynamicSpringCount = permanentDynamicSpringCount;
-    ClearDynamicSpringLookup();
-    // Contact forces go into b before the element forces are gathered onto
-    // it; their springs must be in place before the rows are built.
-    if (proximityVertexTriangle || proximityEdgeEdge) AddProximityForces();
-    if (intersectionResolution) AddIntersectionForces(1);
-    systemMatrix.BuildDynamicRows(dynamicSpringCount, dynamicEnds.data());
-
-#pragma omp parallel if (RunsInParallel())
-    {
+    // The structure, the tacks and the dynamic rows are serial. Contact
+    // forces run their own regions there; without them the serial part is a
+    // single in one region, which saves a region start.
+    const bool contactForces =
+        proximityVertexTriangle || proximityEdgeEdge || intersectionResolution;
+    auto betweenRegions = [&] {
+        if (initialize) FinishInitialization();
+        if (restructure) BuildMatrixStructure();
+        // The tack slots start empty; the springs of the previous step go.
+        for (uint32_t s = 0; s < permanentDynamicSpringCount; ++s)
+            systemMatrix.dynamicValues[s] = Block6();
+        ApplyTackSprings();
+        dynamicSpringCount = permanentDynamicSpringCount;
+        ClearDynamicSpringLookup();
+        // Contact forces go into b before the element forces are gathered
+        // onto it; their springs must be in place before the rows are built.
+        if (proximityVertexTriangle || proximityEdgeEdge) AddProximityForces();
+        if (intersectionResolution) AddIntersectionForces(1);
+        systemMatrix.BuildDynamicRows(dynamicSpringCount, dynamicEnds.data());
+    };
+    // Called by every thread of a region.
+    auto reduceAndGather = [&] {
         auto reduce = [&](int64_t e) {
             ReduceEntry(uint32_t(e), h);
             if (identityJacobians) systemMatrix.SetEntry(uint32_t(e), Block6());
@@ -337,7 +326,44 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending)
         const float scale = kC2 * h * h;
 #pragma omp for schedule(static)
         for (int64_t v = 0; v < int64_t(n); ++v) GatherVertex(uint32_t(v), scale);
+    };
+    systemPressed_ = false;
+#pragma omp parallel if (RunsInParallel())
+    {
+        // The elements read none of what the initialization writes.
+        if (initialize) InitializeVertices(gravityOn, true);
+#pragma omp for schedule(static) reduction(|| : restructure) nowait
+        for (int64_t e = edgeSlotCount; e < wingEnd; ++e)
+            if (matrixCouplings[size_t(e)] != CouplesInMatrix(springs[size_t(e)]))
+                restructure = true;
+                // Triangles and wings write their own slots.
+#pragma omp for schedule(static) nowait
+        for (int64_t t = 0; t < int64_t(T); ++t) ComputeTriangleElement(uint32_t(t));
+#pragma omp for schedule(static) nowait
+        for (int64_t w = 0; w < int64_t(W); ++w) {
+            if (includeBending) {
+                ComputeBendingElement(uint32_t(w));
+            } else {
+                const size_t b = 3 * size_t(T) + 5 * size_t(w), f = 3 * size_t(T) + 4 * size_t(w);
+                std::fill(elementSystemBlocks.begin() + b, elementSystemBlocks.begin() + b + 5,
+                          Block6());
+                std::fill(elementDampingBlocks.begin() + b, elementDampingBlocks.begin() + b + 5,
+                          Block6());
+                std::fill(elementForces.begin() + f, elementForces.begin() + f + 4, Vector3());
+            }
+        }
+        if (!contactForces) {
+            // The reduction's result is known after the barrier.
+#pragma omp barrier
+#pragma omp single
+            betweenRegions();
+            reduceAndGather();
+        }
     }
+    if (!contactForces) return;
+    betweenRegions();
+#pragma omp parallel if (RunsInParallel())
+    reduceAndGather();
 }
 
 } // namespace Sartorine

@@ -27,9 +27,7 @@ void DeforSartor::Step(int mode)
     MarkSkippedIntersections();
     phaseTimes[3] = phaseTimer.Lap();
 
-    PrepareDisplacements();
-    InitializeSystem(mode != StepWithoutGravity);
-    AssembleSystem(false, true);
+    AssembleSystem(false, true, true, mode != StepWithoutGravity);
     phaseTimes[0] = phaseTimer.Lap();
 
     if (cgFinishCondition == 0)

@@ -7,91 +7,113 @@
 
 namespace Sartorine {
 
+namespace {
+
+// Each vertex reads the colliders and writes only its own state.
+inline void PrepareVertex(DeforSartor& s, int64_t i, float h)
+{
+    const DeforSartorVertex& record = s.vertices[size_t(i)];
+    if (s.constraintKinds[i] != 0 && record.solid) {
+        Mesh* C = record.solid;
+        if (record.onSolidTriangle) {
+            const std::vector<VertexSolidTriangleCollision>& contacts =
+                s.vertexRecords[i].solidContacts;
+            if (!contacts.empty()) {
+                const VertexSolidTriangleCollision& contact = contacts.front();
+                s.constraintNormals[i] = C->faceNormals[contact.triangle];
+                s.positions[i] =
+                    C->PointOnTriangle(record.solidTriangle, contact.weights[0], contact.weights[1],
+                                       contact.weights[2], s.vertexRecords[i].halfThickness);
+            }
+        } else {
+            Vector3 a1, a2, a3;
+            C->GetVertexFrame(record.solidTriangle, a1, a2, a3);
+            const Vector3& l = record.localNormal;
+            const Vector3& o = record.localOffset;
+            s.constraintNormals[i] = a1 * l.x + a2 * l.y + a3 * l.z;
+            s.positions[i] =
+                a1 * o.x + a2 * o.y + a3 * o.z + C->GetVertexPosition(record.solidTriangle);
+        }
+    }
+    if (s.constraintKinds[i] != 0)
+        s.displacements[i] = s.positions[i] - s.previousPositions[i];
+    else
+        s.displacements[i] =
+            s.previousDisplacements[i] * 0.3333333f + s.velocities[i] * (0.6666666f * h);
+}
+
+} // namespace
+
 void DeforSartor::PrepareDisplacements()
 {
-    // Each vertex reads the colliders and writes only its own state: in
-    // parallel, with the serial loop's results.
     const int64_t n = clothVertexCount;
     const float h = timeStep;
 #pragma omp parallel for schedule(static) if (RunsInParallel())
-    for (int64_t i = 0; i < n; ++i) {
-        const DeforSartorVertex& record = vertices[size_t(i)];
-        if (constraintKinds[i] != 0 && record.solid) {
-            Mesh* C = record.solid;
-            if (record.onSolidTriangle) {
-                const std::vector<VertexSolidTriangleCollision>& contacts =
-                    vertexRecords[i].solidContacts;
-                if (!contacts.empty()) {
-                    const VertexSolidTriangleCollision& contact = contacts.front();
-                    constraintNormals[i] = C->faceNormals[contact.triangle];
-                    positions[i] = C->PointOnTriangle(record.solidTriangle, contact.weights[0],
-                                                      contact.weights[1], contact.weights[2],
-                                                      vertexRecords[i].halfThickness);
-                }
-            } else {
-                Vector3 a1, a2, a3;
-                C->GetVertexFrame(record.solidTriangle, a1, a2, a3);
-                const Vector3& l = record.localNormal;
-                const Vector3& o = record.localOffset;
-                constraintNormals[i] = a1 * l.x + a2 * l.y + a3 * l.z;
-                positions[i] = a1 * o.x + a2 * o.y + a3 * o.z +
-                               C->GetVertexPosition(record.solidTriangle);
-            }
-        }
-        if (constraintKinds[i] != 0)
-            displacements[i] = positions[i] - previousPositions[i];
-        else
-            displacements[i] = previousDisplacements[i] * 0.3333333f + velocities[i] * (0.6666666f * h);
-    }
+    for (int64_t i = 0; i < n; ++i) PrepareVertex(*this, i, h);
 }
 
-void DeforSartor::InitializeSystem(bool gravityOn)
+void DeforSartor::InitializeSystem(bool gravityOn, bool prepareFirst)
+{
+    systemPressed_ = false;
+#pragma omp parallel if (RunsInParallel())
+    InitializeVertices(gravityOn, prepareFirst);
+    FinishInitialization();
+}
+
+void DeforSartor::InitializeVertices(bool gravityOn, bool prepareFirst)
 {
     const int64_t n = clothVertexCount;
     const float h = timeStep;
     const float c = airDamping;
     const Vector3 g = gravity;
     const WindProperties w = wind;
-    // Pressure is rare: looked for in the same region, applied in triangle
-    // order.
-    bool pressed = false;
-#pragma omp parallel if (RunsInParallel())
-    {
 #pragma omp for schedule(static) nowait
-        for (int64_t i = 0; i < n; ++i) {
-            const float m = masses[i];
-            const Vector3 v = velocities[i];
-            const Vector3 nrm = vertexNormals[i];
-            Vector3 b = gravityOn ? g * m : Vector3();
-            if (w.active) {
-                Vector3 d = positions[i] - w.position;
-                Vector3 F;
-                if (w.type) {
-                    NormalizeVec3(d);
-                    const float s = w.currentStrength /
-                                    (std::fabs(d.Dot(w.currentDirection)) * w.decay * 0.001f + 1.0f);
-                    F = w.currentDirection * s;
-                } else {
-                    const float L = d.Length();
-                    NormalizeVec3(d);
-                    const float s = w.currentStrength / (L * w.decay * 0.001f + 1.0f);
-                    F = d * s;
-                }
-                b += nrm * F.Dot(nrm);
+    for (int64_t i = 0; i < n; ++i) {
+        // A vertex's forces read only its own prepared state.
+        if (prepareFirst) PrepareVertex(*this, i, h);
+        const float m = masses[i];
+        const Vector3 v = velocities[i];
+        const Vector3 nrm = vertexNormals[i];
+        Vector3 b = gravityOn ? g * m : Vector3();
+        if (w.active) {
+            Vector3 d = positions[i] - w.position;
+            Vector3 F;
+            if (w.type) {
+                NormalizeVec3(d);
+                const float s = w.currentStrength /
+                                (std::fabs(d.Dot(w.currentDirection)) * w.decay * 0.001f + 1.0f);
+                F = w.currentDirection * s;
+            } else {
+                const float L = d.Length();
+                NormalizeVec3(d);
+                const float s = w.currentStrength / (L * w.decay * 0.001f + 1.0f);
+                F = d * s;
             }
-            b -= nrm * (v.Dot(nrm) * m * c);
-            Block6 D;
-            D.AddIdentity(m);
-            D.AddOuter(0.6666666f * h * m * c, nrm);
-            diagonalBlocks[i] = D;
-            b += previousDisplacements[i] * ((0.75f / (h * h)) * m);
-            b += (v * 4.0f - previousVelocities[i]) * ((0.5f / h) * m);
-            rightHandSide[i] = b;
+            b += nrm * F.Dot(nrm);
         }
-#pragma omp for schedule(static) reduction(|| : pressed)
-        for (int32_t j = 0; j < clothTriangleCount; ++j)
-            if (triangles[j].pressure * triangles[j].restArea != 0.0f) pressed = true;
+        b -= nrm * (v.Dot(nrm) * m * c);
+        Block6 D;
+        D.AddIdentity(m);
+        D.AddOuter(0.6666666f * h * m * c, nrm);
+        diagonalBlocks[i] = D;
+        b += previousDisplacements[i] * ((0.75f / (h * h)) * m);
+        b += (v * 4.0f - previousVelocities[i]) * ((0.5f / h) * m);
+        rightHandSide[i] = b;
     }
+    // Pressure is rare: looked for here, applied in triangle order after the
+    // region's end.
+#pragma omp for schedule(static) nowait
+    for (int32_t j = 0; j < clothTriangleCount; ++j)
+        if (triangles[j].pressure * triangles[j].restArea != 0.0f) {
+#pragma omp atomic write
+            systemPressed_ = true;
+        }
+}
+
+void DeforSartor::FinishInitialization()
+{
+    const float h = timeStep;
+    const bool pressed = systemPressed_;
     for (int32_t j = 0; pressed && j < clothTriangleCount; ++j) {
         const float p = triangles[j].pressure * triangles[j].restArea;
         if (p == 0.0f) continue;
