@@ -15,7 +15,7 @@
 namespace Sartorine {
 
 class InteractiveMesh;
-class Vector3;
+struct Vector3;
 
 class AnimatedGarment {
 public:

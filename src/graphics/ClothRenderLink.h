@@ -16,7 +16,7 @@ class MatShape;
 class Pattern;
 class PrintTexture;
 class SeamLinePairList;
-class Vector3;
+struct Vector3;
 
 class ClothRenderLink {
 public:

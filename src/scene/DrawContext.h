@@ -18,7 +18,7 @@ class glShaderManager;
 namespace Sartorine {
 
 class Camera;
-class Vector3;
+struct Vector3;
 
 // Settings of the strain and pressure map display.
 struct MapDisplaySettings {

@@ -38,8 +38,10 @@ public:
     void Quit() override;
 
     static constexpr int StartDelayMs = 1000;
-    // A hung first instance must not keep a second start waiting.
-    static constexpr int HandOffTimeoutMs = 5000;
+    // A hung first instance must not keep a second start waiting for ever,
+    // but one busy for seconds on a loaded machine (a load, a drape) still
+    // takes the files: 5 s lost them under load.
+    static constexpr int HandOffTimeoutMs = 30000;
 
     const QString& StartupArguments() const { return startupArguments; }
     TitleFrame* GetTitleFrame() const { return titleFrame; }

@@ -74,49 +74,57 @@ constexpr int LoadSteps = 8;
 
 } // namespace
 
+bool CpuStatParser::Feed(const char* data, size_t size)
+{
+    for (size_t i = 0; i < size && !done_; ++i) {
+        if (data[i] == '\n') {
+            line_[held_] = 0;
+            TakeLine();
+            held_ = 0;
+        } else if (held_ + 1 < sizeof(line_)) {
+            line_[held_++] = data[i];
+        } else {
+            done_ = true; // no CPU line is that long
+        }
+    }
+    return !done_;
+}
+
+void CpuStatParser::TakeLine()
+{
+    if (std::strncmp(line_, "cpu", 3) != 0) {
+        done_ = true;
+        return;
+    }
+    if (line_[3] < '0' || line_[3] > '9') return; // the sum over all CPUs
+    int cpu = -1;
+    unsigned long long user = 0, nice = 0, system = 0;
+    if (std::sscanf(line_, "cpu%d %llu %llu %llu", &cpu, &user, &nice, &system) != 4) return;
+    if (cpu < 0 || size_t(cpu) / 8 >= allowedBytes_ || !(allowed_[cpu / 8] & (1u << (cpu % 8))))
+        return;
+    busyTicks += user + system;
+    ++cpus;
+}
+
 CpuLoad CpuLoad::Now()
 {
     CpuLoad load;
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
     if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0) return load;
+    unsigned char mask[CPU_SETSIZE / 8] = {};
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) mask[cpu / 8] |= static_cast<unsigned char>(1u << (cpu % 8));
     const int fd = open("/proc/stat", O_RDONLY | O_CLOEXEC);
     if (fd < 0) return load;
-    // "cpu<N> user nice system idle iowait ..." in clock ticks, after the
-    // sum over all CPUs and before the rest (one line of which is long).
-    // Processes' time only: interrupts and what a hypervisor takes fall on
-    // any CPU, and a smaller team does not leave them.
+    CpuStatParser parser(mask, sizeof(mask));
     char text[4096];
-    size_t held = 0;
-    unsigned long long busyTicks = 0;
-    int cpus = 0;
-    for (bool more = true; more;) {
-        const ssize_t n = read(fd, text + held, sizeof(text) - 1 - held);
-        if (n <= 0) break;
-        held += size_t(n);
-        text[held] = 0;
-        char* line = text;
-        for (char* end; more && (end = static_cast<char*>(std::memchr(line, '\n', held - size_t(line - text))));
-             line = end + 1) {
-            *end = 0;
-            if (std::strncmp(line, "cpu", 3) != 0) more = false;
-            int cpu = -1;
-            unsigned long long user, nice, system;
-            if (more && line[3] >= '0' && line[3] <= '9' &&
-                std::sscanf(line, "cpu%d %llu %llu %llu", &cpu, &user, &nice, &system) == 4 &&
-                cpu < CPU_SETSIZE && CPU_ISSET(cpu, &allowed)) {
-                busyTicks += user + system;
-                ++cpus;
-            }
-        }
-        held -= size_t(line - text);
-        std::memmove(text, line, held);
-        if (held == sizeof(text) - 1) break; // no CPU line is that long
+    for (ssize_t n; (n = read(fd, text, sizeof(text))) > 0 && parser.Feed(text, size_t(n));) {
     }
     close(fd);
     static const double tick = 1.0 / double(std::max(sysconf(_SC_CLK_TCK), 1L));
-    load.cpus = cpus;
-    load.busySeconds = double(busyTicks) * tick;
+    load.cpus = parser.cpus;
+    load.busySeconds = double(parser.busyTicks) * tick;
     // A niced process's own time goes to the niced column.
     errno = 0;
     const int niceness = getpriority(PRIO_PROCESS, 0);

@@ -3,6 +3,7 @@
 // a new start of the process: call first in main) and how many a step runs.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace Sartorine {
@@ -47,6 +48,33 @@ struct CpuLoad {
     // (0 without a record): what they kept busy, rounded up past a margin
     // for the kernel's own short work and the counters' 10 ms steps.
     static int Available(const CpuLoad& from, const CpuLoad& to);
+};
+
+// The per-CPU lines of /proc/stat ("cpu<N> user nice system ..." in clock
+// ticks, after the line that sums them all and before the rest), fed in
+// pieces of any size: the user and system ticks of the CPUs a thread may use,
+// and how many such CPUs there were. Processes' time only: interrupts and what
+// a hypervisor takes fall on any CPU, and a smaller team does not leave them.
+class CpuStatParser {
+public:
+    // The CPUs counted; a bit per CPU number, as many bytes as given.
+    CpuStatParser(const unsigned char* allowed, size_t allowedBytes)
+        : allowed_(allowed), allowedBytes_(allowedBytes)
+    {
+    }
+    // False once the CPU lines are over (or one is too long to be one):
+    // nothing more need be read.
+    bool Feed(const char* data, size_t size);
+    unsigned long long busyTicks = 0;
+    int cpus = 0;
+
+private:
+    void TakeLine();
+    const unsigned char* allowed_;
+    size_t allowedBytes_;
+    char line_[512];
+    size_t held_ = 0;
+    bool done_ = false;
 };
 
 // The team a solver step runs on: the thread count set, within the CPUs

@@ -8,7 +8,7 @@
 
 namespace Sartorine {
 
-class Vector2;
+struct Vector2;
 
 class PatternWindowAction : public Action {
 public:

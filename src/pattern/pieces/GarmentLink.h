@@ -19,13 +19,13 @@
 
 namespace Sartorine {
 
-class Matrix4;
+struct Matrix4;
 class MatMesh;
 class Pattern;
 class Pin;
 class PatternList;
 class PrintTexture;
-class Vector3;
+struct Vector3;
 
 class GarmentLink : public ClothRenderLink {
 public:

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 using namespace Sartorine;
 using VstTest::ClothDropScene;
@@ -215,6 +216,36 @@ TEST(SolverTeam, CountsTheCpusOtherProcessesKeepBusy)
     if (now.cpus > 0) {
         EXPECT_GT(now.busySeconds, 0.0);
         EXPECT_GT(now.wallSeconds, 0.0);
+    }
+}
+
+TEST(SolverTeam, ReadsTheUserAndSystemTicksOfTheAllowedCpus)
+{
+    // CPUs 0, 2 and 9 allowed.
+    const unsigned char allowed[2] = {0x05, 0x02};
+    const std::string head = "cpu  900 90 900 9000 0 0 0\n"; // the sum: not a CPU
+    struct Case {
+        std::string text;
+        int cpus;
+        unsigned long long busy;
+    } const cases[] = {
+        {head + "cpu0 10 5 20 100\ncpu1 40 0 40 100\ncpu2 1 0 2 100\n", 2, 33},
+        // What follows the CPU lines is not read, even a CPU line.
+        {head + "cpu0 10 5 20 100\nintr 7 7 7\ncpu2 1 0 2 100\n", 1, 30},
+        // Past the mask, negative, short or unterminated: not counted.
+        {head + "cpu9 3 0 4 1\ncpu16 5 5 5 5\ncpu-1 5 5 5 5\ncpu2 1 2\ncpu0 1 1 1 1", 1, 7},
+        // A line too long for a CPU line ends the read.
+        {head + "cpu0 " + std::string(600, '1') + "\ncpu2 1 0 2 100\n", 0, 0},
+        {"", 0, 0},
+    };
+    for (const Case& c : cases) {
+        for (size_t piece : {size_t(1), size_t(7), c.text.size() + 1}) {
+            CpuStatParser parser(allowed, sizeof(allowed));
+            for (size_t at = 0; at < c.text.size(); at += piece)
+                if (!parser.Feed(c.text.data() + at, std::min(piece, c.text.size() - at))) break;
+            EXPECT_EQ(parser.cpus, c.cpus) << c.text.substr(0, 80) << " in pieces of " << piece;
+            EXPECT_EQ(parser.busyTicks, c.busy) << c.text.substr(0, 80) << " in pieces of " << piece;
+        }
     }
 }
 
