@@ -25,7 +25,7 @@ class SeamLinePair;
 class SeamLinePairList;
 class SewingStyleProperty;
 class STFileInfo;
-struct DeforSartorProperties;
+class DeforSartorProperties;
 template <typename T> class ElementPointerLibrary;
 
 class GarmentFileSession {
