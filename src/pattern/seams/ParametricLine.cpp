@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace Sartorine {
 
@@ -223,7 +224,12 @@ void ParametricLine::SetCachedEnd(float x)
 Pattern* ParametricLine::GetPattern() const
 {
     if (!OwnerShape) return nullptr;
-    if (OwnerShape->kind == KindPattern) return dynamic_cast<Pattern*>(OwnerShape);
+    if (OwnerShape->kind == KindPattern) {
+        // Nearly every owner is a plain pattern, which its exact type tells
+        // without the cast's search through the bases.
+        if (typeid(*OwnerShape) == typeid(Pattern)) return static_cast<Pattern*>(OwnerShape);
+        return dynamic_cast<Pattern*>(OwnerShape);
+    }
     Element* from = OwnerShape->parent ? static_cast<Element*>(OwnerShape->parent)
                                        : static_cast<Element*>(OwnerShape->owner);
     if (!from) return nullptr;
