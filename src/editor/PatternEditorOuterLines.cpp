@@ -80,7 +80,7 @@ public:
         pattern_ = &pattern;
         Collect();
         if (edges_.empty()) return true;
-        grid_.Allocate(2u * static_cast<uint32_t>(edges_.size()), kCellChunk);
+        grid_.AllocateKept(2u * static_cast<uint32_t>(edges_.size()), kCellChunk);
         grid_.cellSize = edges_.AverageExtent(kMergeRadius);
         grid_.InsertSegmentEdges(edges_);
         if (!ProximityPass()) {

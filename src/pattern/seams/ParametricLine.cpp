@@ -366,24 +366,6 @@ ParametricLine::Span ParametricLine::GetSpan(bool useCached) const
     return span;
 }
 
-bool ParametricLine::Span::Contains(float x, bool inclusive) const
-{
-    if (whole) return true;
-    auto test = [&](float v) {
-        if (inclusive) {
-            if (forward) return s > e ? (v >= s || v <= e) : (s <= v && v <= e);
-            return s < e ? (v >= e || v <= s) : (e <= v && v <= s);
-        }
-        if (forward) return s > e ? (v > s || v < e) : (s < v && v < e);
-        return s < e ? (v > e || v < s) : (e < v && v < s);
-    };
-    if (test(x)) return true;
-    if (!inclusive || !closed) return false;
-    if (x == 0.0f) return test(1.0f);
-    if (x == 1.0f) return test(0.0f);
-    return false;
-}
-
 bool ParametricLine::GetPoint3DAt(float listParameter, Vector3& outPosition, uint32_t& outVertexA,
                                   uint32_t& outVertexB) const
 {

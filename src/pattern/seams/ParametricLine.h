@@ -84,7 +84,28 @@ public:
     struct Span {
         float s = 0.0f, e = 0.0f;
         bool forward = true, closed = false, whole = false;
-        bool Contains(float listParameter, bool inclusive) const;
+        // Inline: every segment of a seam walk and every line of a shape
+        // under a seam are tested.
+        bool Contains(float listParameter, bool inclusive) const
+        {
+            if (whole) return true;
+            if (Within(listParameter, inclusive)) return true;
+            if (!inclusive || !closed) return false;
+            if (listParameter == 0.0f) return Within(1.0f, inclusive);
+            if (listParameter == 1.0f) return Within(0.0f, inclusive);
+            return false;
+        }
+        // The test on the parameter as it stands, 0 and 1 of a closed outline
+        // not taken for each other.
+        bool Within(float v, bool inclusive) const
+        {
+            if (inclusive) {
+                if (forward) return s > e ? (v >= s || v <= e) : (s <= v && v <= e);
+                return s < e ? (v >= e || v <= s) : (e <= v && v <= s);
+            }
+            if (forward) return s > e ? (v > s || v < e) : (s < v && v < e);
+            return s < e ? (v > e || v < s) : (e < v && v < s);
+        }
     };
     Span GetSpan(bool useCached = false) const;
     // Overlap tests of the seam checks, ends excluded; false across shapes.
