@@ -9,9 +9,58 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace Sartorine {
+
+namespace {
+
+// The lines, as index ranges, that may hold an end the span contains: all
+// of them unless the line ends rise along the list; otherwise those with
+// an end in the span's parameter range (two ranges when it wraps past the
+// list's end) or at 0 or 1, which a closed outline takes for each other.
+// Every line of the ranges is then tested exactly, so only their union
+// needs to hold every line the span covers.
+void CandidateLines(const std::vector<float>& ends, bool rising, const ParametricLine::Span& span,
+                    std::vector<std::pair<size_t, size_t>>& ranges)
+{
+    ranges.clear();
+    if (!rising || span.whole) {
+        ranges.emplace_back(0, ends.size() / 2);
+        return;
+    }
+    const auto lower = [&](float v) {
+        return size_t(std::lower_bound(ends.begin(), ends.end(), v) - ends.begin());
+    };
+    const auto upper = [&](float v) {
+        return size_t(std::upper_bound(ends.begin(), ends.end(), v) - ends.begin());
+    };
+    // Places a to b of the ends, as the lines holding them.
+    const auto add = [&](size_t a, size_t b) {
+        if (a < b) ranges.emplace_back(a / 2, (b + 1) / 2);
+    };
+    const float lo = std::min(span.s, span.e), hi = std::max(span.s, span.e);
+    if (span.forward ? span.s > span.e : span.s < span.e) {
+        add(0, upper(lo));
+        add(lower(hi), ends.size());
+    } else {
+        add(lower(lo), upper(hi));
+    }
+    add(lower(0.0f), upper(0.0f));
+    add(lower(1.0f), upper(1.0f));
+    std::sort(ranges.begin(), ranges.end());
+    size_t kept = 0;
+    for (const auto& r : ranges) {
+        if (kept > 0 && r.first <= ranges[kept - 1].second)
+            ranges[kept - 1].second = std::max(ranges[kept - 1].second, r.second);
+        else
+            ranges[kept++] = r;
+    }
+    ranges.resize(kept);
+}
+
+} // namespace
 
 void PatternEditor::BuildVirtualSeamPoints(SeamLinePairList& seamPairs)
 {
@@ -56,6 +105,7 @@ void JunctionSearch::MarkSeamEnds(SeamLinePairList& seamPairs)
     };
     thread_local std::vector<Side> sides;
     thread_local std::vector<float> ends; // start and end list parameter of each line
+    thread_local std::vector<std::pair<size_t, size_t>> ranges;
     sides.clear();
     for (SeamLinePair* pair : seamPairs) {
         if (!pair) continue;
@@ -70,13 +120,17 @@ void JunctionSearch::MarkSeamEnds(SeamLinePairList& seamPairs)
             ends.push_back(line ? line->ToListParameter(0.0f) : 0.0f);
             ends.push_back(line ? line->ToListParameter(1.0f) : 0.0f);
         }
+        bool rising = true;
+        for (size_t k = 0; k + 1 < ends.size() && rising; ++k) rising = ends[k] <= ends[k + 1];
         size_t last = first;
         for (; last < sides.size() && sides[last].shape == sides[first].shape; ++last) {
             const ParametricLine::Span span = sides[last].line->GetSpan(false);
-            for (size_t i = 0; i < lines.size(); ++i)
-                if (lines[i] &&
-                    (span.Contains(ends[2 * i], true) || span.Contains(ends[2 * i + 1], true)))
-                    lines[i]->coveringSeamLines.push_back(sides[last].line);
+            CandidateLines(ends, rising, span, ranges);
+            for (const auto& [from, to] : ranges)
+                for (size_t i = from; i < to; ++i)
+                    if (lines[i] &&
+                        (span.Contains(ends[2 * i], true) || span.Contains(ends[2 * i + 1], true)))
+                        lines[i]->coveringSeamLines.push_back(sides[last].line);
         }
         first = last;
     }
