@@ -54,11 +54,13 @@ void PositionSlots(const Segment& segment, bool join, std::vector<float>& out)
 bool IsSewable(SeamLinePair& pair, bool useMeshPoints, float& a, float& b)
 {
     if (pair.rejected) return false;
-    if (!pair.firstLine.IsValid(useMeshPoints) || !pair.secondLine.IsValid(useMeshPoints))
+    ParametricLine::Reading first, second;
+    if (!pair.firstLine.IsValid(useMeshPoints, first) ||
+        !pair.secondLine.IsValid(useMeshPoints, second))
         return false;
     if (pair.firstLine.Overlaps(&pair.secondLine, useMeshPoints)) return false;
-    a = pair.firstLine.GetLength(false);
-    b = pair.secondLine.GetLength(false);
+    a = pair.firstLine.LengthAfter(first);
+    b = pair.secondLine.LengthAfter(second);
     return std::max(a, b) <= kLengthRatio * std::min(a, b);
 }
 

@@ -263,11 +263,38 @@ bool ParametricLine::IsValid(bool useCached) const
 
 bool ParametricLine::IsValidBetween(float s, float e, bool closed) const
 {
-    if (s == e && !WholeLoop) return false;
-    const bool spans = closed ? !(IsZeroOne(s, e) && !WholeLoop) : s != e;
     // The owner pattern's search (casts up the parents) comes last: it only
     // ever refuses.
-    return spans && GetPattern();
+    return SpansBetween(s, e, closed) && GetPattern();
+}
+
+bool ParametricLine::SpansBetween(float s, float e, bool closed) const
+{
+    if (s == e && !WholeLoop) return false;
+    return closed ? !(IsZeroOne(s, e) && !WholeLoop) : s != e;
+}
+
+bool ParametricLine::IsValid(bool useCached, Reading& reading) const
+{
+    if (!OwnerShape || !StartLine || !EndLine || OwnerShape->Lines.empty()) return false;
+    reading.closed = OwnerShape->Lines.IsClosed();
+    reading.onLines = !useCached;
+    GetEnds(useCached, reading.s, reading.e);
+    return IsValidBetween(reading.s, reading.e, reading.closed);
+}
+
+float ParametricLine::LengthAfter(const Reading& reading) const
+{
+    // GetFraction(false) on what the reading holds; the owner pattern was
+    // found by IsValid.
+    float s = reading.s, e = reading.e;
+    if (!reading.onLines) GetEnds(false, s, e);
+    float fraction = 0.0f;
+    if (SpansBetween(s, e, reading.closed))
+        fraction = reading.closed && (s == e || IsZeroOne(s, e)) && WholeLoop
+                       ? 1.0f
+                       : ParameterSpan(s, e, Forward);
+    return fraction * OwnerShape->Lines.totalLength;
 }
 
 bool ParametricLine::IsWholeOutline(bool useCached) const

@@ -68,6 +68,16 @@ public:
     // pipeline are read instead of those of the lines.
     Pattern* GetPattern() const;
     bool IsValid(bool useCached = false) const;
+    // What IsValid read, kept for a GetLength(false) after it: the pair
+    // checks ask for both on every side.
+    struct Reading {
+        float s = 0.0f, e = 0.0f; // the ends IsValid took
+        bool closed = false;
+        bool onLines = false; // the ends are those on the lines, not the cached ones
+    };
+    bool IsValid(bool useCached, Reading& reading) const;
+    // GetLength(false) of a stretch IsValid found valid with this reading.
+    float LengthAfter(const Reading& reading) const;
     bool IsWholeOutline(bool useCached = false) const;
     // Share of the outline covered, 0..1.
     float GetFraction(bool useCached = false) const;
@@ -179,6 +189,8 @@ protected:
     bool IsOutlineClosed() const;
     // IsValid on ends already read; closed: the owner's outline is closed.
     bool IsValidBetween(float s, float e, bool closed) const;
+    // IsValidBetween but for the owner pattern's search.
+    bool SpansBetween(float s, float e, bool closed) const;
 };
 
 // The editor's selection toggle: a selected stretch is deselected, another
