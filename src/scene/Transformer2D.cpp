@@ -3,45 +3,7 @@
 #include "core/Geometry2D.h"
 #include "core/RecordStream.h"
 
-#include <cstddef>
-#include <typeinfo>
-
 namespace Sartorine {
-
-namespace {
-
-// The cast of a parent to Transformer2D answers alike for every object of
-// one dynamic type reached through the same base, so each thread keeps the
-// last few answers by type and place of the base: every world matrix asks
-// it up the whole parent chain, and the cast searches all the parent's
-// bases, most of all where it fails (a pattern under the editor).
-const Transformer2D* AsTransformer2D(const Transformer* node)
-{
-    if (!node) return nullptr;
-    struct Answer {
-        const std::type_info* type; // of the most-derived object; alike pointers, alike types
-        ptrdiff_t place;            // of the base in it
-        ptrdiff_t shift;            // from the base to its Transformer2D, when there is one
-        bool found;
-    };
-    constexpr unsigned kAnswers = 8;
-    thread_local Answer answers[kAnswers];
-    thread_local unsigned held = 0, next = 0;
-    const char* base = reinterpret_cast<const char*>(node);
-    const std::type_info* type = &typeid(*node);
-    const ptrdiff_t place = base - static_cast<const char*>(dynamic_cast<const void*>(node));
-    for (unsigned i = 0; i < held; ++i)
-        if (answers[i].type == type && answers[i].place == place)
-            return answers[i].found
-                       ? reinterpret_cast<const Transformer2D*>(base + answers[i].shift)
-                       : nullptr;
-    const Transformer2D* cast = dynamic_cast<const Transformer2D*>(node);
-    Answer& kept = answers[held < kAnswers ? held++ : next++ % kAnswers];
-    kept = {type, place, cast ? reinterpret_cast<const char*>(cast) - base : 0, cast != nullptr};
-    return cast;
-}
-
-} // namespace
 
 Transformer2D::Transformer2D() { ResetTransform(); }
 
@@ -59,7 +21,8 @@ void Transformer2D::DrawOverlayPainter(QPainter* painter, int mode)
 
 Matrix3 Transformer2D::GetWorldMatrix() const
 {
-    if (const auto* up = AsTransformer2D(parent)) return up->GetWorldMatrix().Multiply(matrix);
+    if (const Transformer2D* up = parent ? parent->AsTransformer2D() : nullptr)
+        return up->GetWorldMatrix().Multiply(matrix);
     return matrix;
 }
 

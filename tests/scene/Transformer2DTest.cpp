@@ -75,9 +75,9 @@ struct TaggedNode : Tagged, Transformer2D {};
 
 } // namespace
 
-// The parent's kind is worked out once per kind of parent, but every
-// parent's own matrix counts: two parents of one kind, a 3D parent and a
-// plain 2D parent, taken by turns.
+// Every parent's own matrix counts, whatever its kind: two parents whose 2D
+// part does not start the object, a 3D parent and a plain 2D parent, taken
+// by turns.
 TEST(Transformer2D, WorldMatrixFollowsEachParentOfAKindAskedBefore)
 {
     TaggedNode first, second;
