@@ -78,7 +78,7 @@ struct TaggedNode : Tagged, Transformer2D {};
 // Every parent's own matrix counts, whatever its kind: two parents whose 2D
 // part does not start the object, a 3D parent and a plain 2D parent, taken
 // by turns.
-TEST(Transformer2D, WorldMatrixFollowsEachParentOfAKindAskedBefore)
+TEST(Transformer2D, WorldMatrixFollowsEachParentWhateverItsKind)
 {
     TaggedNode first, second;
     Transformer2D plain;
