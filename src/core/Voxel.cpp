@@ -59,6 +59,7 @@ void Voxel::Allocate(uint32_t requestedCells, uint32_t capacity)
         capacity = 1;
     }
     cellCount_ = NearestPrime(requestedCells);
+    slabCells_ = cellCount_;
     remainderFactor_ = UINT64_MAX / cellCount_ + 1;
     capacity_ = capacity;
     cells_ = new CellArray[cellCount_];
@@ -67,17 +68,30 @@ void Voxel::Allocate(uint32_t requestedCells, uint32_t capacity)
         cells_[i] = {slab_ + size_t(i) * capacity, 0, capacity};
 }
 
+void Voxel::AllocateKept(uint32_t requestedCells, uint32_t capacity)
+{
+    const uint32_t cells = NearestPrime(requestedCells);
+    if (packed_ || capacity == 0 || capacity != capacity_ || cells > slabCells_) {
+        Allocate(requestedCells, capacity);
+        return;
+    }
+    cellCount_ = cells;
+    remainderFactor_ = UINT64_MAX / cellCount_ + 1;
+    kind_ = NoItems;
+    for (uint32_t i = 0; i < cellCount_; ++i) cells_[i].count = 0;
+}
+
 bool Voxel::InSlab(const uint32_t* items) const
 {
     const std::less<const uint32_t*> before;
-    return !before(items, slab_) && before(items, slab_ + size_t(cellCount_) * capacity_);
+    return !before(items, slab_) && before(items, slab_ + size_t(slabCells_) * capacity_);
 }
 
 // Packed cells own no array of their own.
 void Voxel::FreeGrownArrays()
 {
     if (packed_) return;
-    for (uint32_t i = 0; i < cellCount_; ++i) {
+    for (uint32_t i = 0; i < slabCells_; ++i) {
         if (!InSlab(cells_[i].items)) delete[] cells_[i].items;
         cells_[i].items = nullptr;
     }
@@ -101,6 +115,7 @@ void Voxel::Release()
     packedEntries_ = nullptr;
     packedCount_ = 0;
     cellCount_ = 0;
+    slabCells_ = 0;
     remainderFactor_ = 0;
     capacity_ = 0;
     kind_ = NoItems;
@@ -173,7 +188,7 @@ template <int Dims, class Box> void Voxel::Fill(uint32_t count, Box box)
 {
     if (packed_) {
         // Back to one slab array per cell.
-        for (uint32_t i = 0; i < cellCount_; ++i)
+        for (uint32_t i = 0; i < slabCells_; ++i)
             cells_[i] = {slab_ + size_t(i) * capacity_, 0, capacity_};
         packed_ = false;
     }

@@ -57,6 +57,12 @@ public:
     // entries and a count of 0. Arrays of an earlier Allocate are freed
     // first. The cell size is the owner's to set before inserting.
     void Allocate(uint32_t requestedCells, uint32_t capacity);
+    // As Allocate for a grid refilled again and again (one item set after
+    // another): with the same capacity and no more cells than the records
+    // it holds, the cell records and every cell's array, grown ones too,
+    // are kept and nothing is allocated. The next insert files what it
+    // would after Allocate; only ArrayLength may be larger.
+    void AllocateKept(uint32_t requestedCells, uint32_t capacity);
     // Frees every array; afterwards the grid is empty (no cells, capacity 0).
     void Release();
 
@@ -193,6 +199,9 @@ private:
     // outgrow it are allocated on their own.
     uint32_t* slab_ = nullptr;
     uint32_t cellCount_ = 0;
+    // Cell records and slab arrays held: cellCount_ after Allocate, possibly
+    // more after AllocateKept.
+    uint32_t slabCells_ = 0;
     uint64_t remainderFactor_ = 0; // 2^64 / cellCount_, rounded up (0 for one cell)
     uint32_t capacity_ = 0;
     int32_t origin_[3] = {0, 0, 0};

@@ -95,7 +95,7 @@ void JunctionSearch::AppendShape(Shape2D& shape, uint8_t boundary)
 void JunctionSearch::BuildGrid()
 {
     const uint32_t count = static_cast<uint32_t>(edges_.size());
-    grid_.Allocate(cellRequest ? cellRequest : 2 * count, kCellChunk);
+    grid_.AllocateKept(cellRequest ? cellRequest : 2 * count, kCellChunk);
     grid_.cellSize = edges_.AverageExtent(kBoxTolerance);
     grid_.InsertLineEdges(edges_);
     boxes_.clear();

@@ -600,7 +600,7 @@ public:
     // The pattern's boundary lengths and positions.
     void UpdateBoundaryParameters(Pattern& pattern);
     // The cached ends of every pair's seam lines that pass the check.
-    void UpdateSeamLineEnds(SeamLinePairList& pairs, bool useCached);
+    void UpdateSeamLineEnds(const std::vector<SeamLinePair*>& pairs, bool useCached);
     // Seam segments on off-cloth stretches leave both sides of the editor's
     // pairs, in step.
     void DropOffClothSegments();

@@ -80,7 +80,7 @@ public:
         pattern_ = &pattern;
         Collect();
         if (edges_.empty()) return true;
-        grid_.Allocate(2u * static_cast<uint32_t>(edges_.size()), kCellChunk);
+        grid_.AllocateKept(2u * static_cast<uint32_t>(edges_.size()), kCellChunk);
         grid_.cellSize = edges_.AverageExtent(kMergeRadius);
         grid_.InsertSegmentEdges(edges_);
         if (!ProximityPass()) {
@@ -160,6 +160,15 @@ private:
         const bool currentOuter = ce.outer != 0;
 
         candidates_.clear();
+        // TouchesChain(m, c, atStart) for every m of the cell: the far ends
+        // of the chain around the point are read once.
+        const UBP* far0 = edges_.ChainStartPoint(c, atStart);
+        const UBP* far1 = edges_.ChainEndPoint(c, atStart);
+        const auto touchesChain = [&](const SegmentEdge& me) {
+            for (const UBP* q : {me.startPoint, me.endPoint})
+                if (q && (q == far0 || q == far1)) return true;
+            return false;
+        };
         const uint32_t cell = grid_.CellIndex2D(p.x, p.y);
         const uint32_t* items = grid_.Items(cell);
         const uint32_t count = grid_.Count(cell);
@@ -167,11 +176,11 @@ private:
             const int32_t m = static_cast<int32_t>(items[k]);
             const SegmentEdge& me = edges_[static_cast<size_t>(m)];
             if (currentOuter && me.outer) {
-                if (edges_.TouchesChain(m, c, atStart)) continue;
+                if (touchesChain(me)) continue;
                 if (FootOn(me, p).distance <= kTouchTolerance) return false;
                 continue;
             }
-            if (!InBox(me, p) || edges_.TouchesChain(m, c, atStart)) continue;
+            if (!InBox(me, p) || touchesChain(me)) continue;
             const Foot f = FootOn(me, p);
             if (me.StretchHasPoint(root) || f.distance > kMergeRadius) continue;
             const bool nearStart =

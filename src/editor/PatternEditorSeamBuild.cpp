@@ -50,13 +50,17 @@ void PositionSlots(const Segment& segment, bool join, std::vector<float>& out)
     }
 }
 
-bool IsSewable(SeamLinePair& pair, bool useMeshPoints)
+// a and b receive the sides' lengths on the lines, which the ratio test reads.
+bool IsSewable(SeamLinePair& pair, bool useMeshPoints, float& a, float& b)
 {
     if (pair.rejected) return false;
-    if (!pair.firstLine.IsValid(useMeshPoints) || !pair.secondLine.IsValid(useMeshPoints))
+    ParametricLine::Reading first, second;
+    if (!pair.firstLine.IsValid(useMeshPoints, first) ||
+        !pair.secondLine.IsValid(useMeshPoints, second))
         return false;
     if (pair.firstLine.Overlaps(&pair.secondLine, useMeshPoints)) return false;
-    const float a = pair.firstLine.GetLength(false), b = pair.secondLine.GetLength(false);
+    a = pair.firstLine.LengthAfter(first);
+    b = pair.secondLine.LengthAfter(second);
     return std::max(a, b) <= kLengthRatio * std::min(a, b);
 }
 
@@ -208,12 +212,18 @@ bool PatternEditor::MatchSeamSegments(SeamLinePairList& work, SeamLinePairList& 
 
     for (size_t k = 0; k < order.size(); ++k) {
         SeamLinePair* pair = order[k];
-        if (!pair || !IsSewable(*pair, useMeshPoints)) continue;
+        float length1 = 0.0f, length2 = 0.0f;
+        if (!pair || !IsSewable(*pair, useMeshPoints, length1, length2)) continue;
         const bool isPrimary = k < primary.size();
         SeamLine& first = pair->firstLine;
         SeamLine& second = pair->secondLine;
         // A side of no length has nothing to walk: not sewn, as a failed split.
-        if (!(first.GetLength(useMeshPoints) > 0.0f) || !(second.GetLength(useMeshPoints) > 0.0f)) {
+        // Nothing below moves a side's ends: its length is read once.
+        if (useMeshPoints) {
+            length1 = first.GetLength(true);
+            length2 = second.GetLength(true);
+        }
+        if (!(length1 > 0.0f) || !(length2 > 0.0f)) {
             pair->rejected = true;
             continue;
         }
@@ -331,8 +341,6 @@ bool PatternEditor::MatchSeamSegments(SeamLinePairList& work, SeamLinePairList& 
         for (size_t i = 0; i < sets2.size(); ++i) firstInSets2.emplace_back(sets2[i], long(i));
         std::sort(firstInSets2.begin(), firstInSets2.end());
 
-        const float length1 = first.GetLength(useMeshPoints);
-        const float length2 = second.GetLength(useMeshPoints);
         const bool sameLineDirection = first.Forward == second.Forward;
         long i1 = long(p1.size()) - 1, i2 = long(p2.size()) - 1;
         Segment* seg1 = first.CoveredSegments.back();

@@ -18,7 +18,10 @@
 #include "sewing/Basting.h"
 #include "sewing/SeamLinePair.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace Sartorine {
@@ -76,6 +79,29 @@ bool ImplicitPairsByPattern(const SeamLinePairList& pairs, const PatternList& pa
     return true;
 }
 
+// The pairs of the list by their first side's pattern (one pattern's pairs
+// in list order), for the steps in which a pair reads nothing another pair
+// writes: each pattern's lines and segments are then read while they are in
+// the cache, not once for every pair on it scattered over the garment.
+const std::vector<SeamLinePair*>& ByPattern(const SeamLinePairList& pairs)
+{
+    thread_local std::vector<std::pair<uint64_t, SeamLinePair*>> keyed;
+    thread_local std::vector<SeamLinePair*> out;
+    keyed.clear();
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        SeamLinePair* pair = pairs[i];
+        if (!pair) continue;
+        const Pattern* p = pair->firstLine.GetPattern();
+        const uint64_t place = p && p->index >= 0 ? uint64_t(p->index) : uint64_t(UINT32_MAX);
+        keyed.emplace_back(place << 32 | uint64_t(i), pair);
+    }
+    std::sort(keyed.begin(), keyed.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    out.clear();
+    for (const auto& k : keyed) out.push_back(k.second);
+    return out;
+}
+
 } // namespace
 
 bool PatternEditor::HasDuplicatedPoints()
@@ -104,8 +130,7 @@ bool PatternEditor::ValidateSeams(SeamLinePairList& implicitPairs, SeamLinePairL
     for (SeamLinePair* p : seamLinePairs) work.push_back(p);
     for (SeamLinePair* p : implicitPairs) work.push_back(p);
     if (!MatchSeamSegments(work, seamLinePairs, implicitPairs, false, false)) return false;
-    for (SeamLinePair* pair : work) {
-        if (!pair) continue;
+    for (SeamLinePair* pair : ByPattern(work)) {
         if (pair->IsValid(false, true))
             CollectBothSides(*pair, false, 14222, 14224);
         else
@@ -164,7 +189,7 @@ void PatternEditor::UpdateBoundaryParameters(Pattern& pattern)
     pattern.ComputeBoundaryParameters();
 }
 
-void PatternEditor::UpdateSeamLineEnds(SeamLinePairList& pairs, bool useCached)
+void PatternEditor::UpdateSeamLineEnds(const std::vector<SeamLinePair*>& pairs, bool useCached)
 {
     for (SeamLinePair* pair : pairs) {
         if (!pair || !pair->IsValid(useCached, true)) continue;
@@ -297,8 +322,9 @@ bool PatternEditor::ValidateAndBuildSeams()
         }
     };
     // A pair's walks read nothing another pair's steps write: each pair is
-    // collected, given its cached ends and marked in one go.
-    for (SeamLinePair* pair : work) {
+    // collected, given its cached ends and marked in one go, pattern by
+    // pattern.
+    for (SeamLinePair* pair : ByPattern(work)) {
         if (pair->IsValid(false, true)) {
             pair->firstLine.CollectSegments(false);
             pair->secondLine.CollectSegments(false);
@@ -322,7 +348,8 @@ bool PatternEditor::ValidateAndBuildSeams()
     // The sides' walk reads no outside mark, so each pattern is marked,
     // checked and measured after it in one go, while its segments are in
     // the cache; the check only reads what the marking leaves.
-    for (SeamLinePair* pair : work) {
+    const std::vector<SeamLinePair*>& byPattern = ByPattern(work);
+    for (SeamLinePair* pair : byPattern) {
         if (pair->IsValid(true, true))
             CollectBothSides(*pair, true, 15276, 15278);
         else
@@ -338,7 +365,7 @@ bool PatternEditor::ValidateAndBuildSeams()
                 s->PointCount = static_cast<uint32_t>(s->Entries.size() - 2);
         });
     }
-    UpdateSeamLineEnds(work, true);
+    UpdateSeamLineEnds(byPattern, true);
     DropOffClothSegments();
     MarkSeamValidationStep(SeamValidationStep::Remesh, true);
     for (Pattern* p : patterns)

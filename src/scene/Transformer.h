@@ -17,6 +17,7 @@
 namespace Sartorine {
 
 class Camera;
+class Transformer2D;
 
 class Transformer : public SceneObject {
 public:
@@ -24,6 +25,10 @@ public:
     Transformer(const Transformer& other);
     Transformer& operator=(const Transformer& other);
     ~Transformer() override;
+
+    // This node as a 2D node, or null: every world matrix asks it of each
+    // parent up the chain, where a cast searched all the parent's bases.
+    virtual const Transformer2D* AsTransformer2D() const { return nullptr; }
 
     Element* FindById(int id) override;
     void CollectSelected(std::vector<Element*>& out) override;

@@ -21,7 +21,7 @@ void Transformer2D::DrawOverlayPainter(QPainter* painter, int mode)
 
 Matrix3 Transformer2D::GetWorldMatrix() const
 {
-    if (const auto* up = dynamic_cast<const Transformer2D*>(parent))
+    if (const Transformer2D* up = parent ? parent->AsTransformer2D() : nullptr)
         return up->GetWorldMatrix().Multiply(matrix);
     return matrix;
 }

@@ -16,6 +16,7 @@ namespace Sartorine {
 class Transformer2D : public Transformer {
 public:
     Transformer2D();
+    const Transformer2D* AsTransformer2D() const override { return this; }
 
     virtual void DrawOverlayGL(int mode);
     virtual void DrawOverlayPainter(QPainter* painter, int mode);

@@ -113,12 +113,29 @@ void SeamLinePair::ReleaseData()
     }
 }
 
+namespace {
+
+bool AcceptableLengths(float a, float b)
+{
+    const float ratio = a > b ? a / b : b / a;
+    // Written so that a ratio that is not a number fails too.
+    return ratio <= 30.0f;
+}
+
+} // namespace
+
 bool SeamLinePair::IsValid(bool useCached, bool checkRatio)
 {
     if (rejected) return false;
-    if (!firstLine.IsValid(useCached) || !secondLine.IsValid(useCached)) return false;
+    // The lengths of the ratio test reuse what the validity tests read.
+    ParametricLine::Reading first, second;
+    if (!firstLine.IsValid(useCached, first) || !secondLine.IsValid(useCached, second))
+        return false;
     if (firstLine.Overlaps(&secondLine, useCached)) return false;
-    return HasAcceptableLengthRatio(checkRatio);
+    if (!checkRatio) return true;
+    const float a = firstLine.LengthAfter(first);
+    const float b = secondLine.LengthAfter(second);
+    return AcceptableLengths(a, b);
 }
 
 bool SeamLinePair::HasAcceptableLengthRatio(bool check) const
@@ -126,9 +143,7 @@ bool SeamLinePair::HasAcceptableLengthRatio(bool check) const
     if (!check) return true;
     const float a = firstLine.GetLength(false);
     const float b = secondLine.GetLength(false);
-    const float ratio = a > b ? a / b : b / a;
-    // Written so that a ratio that is not a number fails too.
-    return ratio <= 30.0f;
+    return AcceptableLengths(a, b);
 }
 
 bool SeamLinePair::ConnectsPatterns() const

@@ -108,6 +108,50 @@ TEST(Voxel, AllocateAndReleaseStates)
     EXPECT_EQ(grid.Capacity(), 0u);
 }
 
+// A grid refilled through AllocateKept lists in every cell what a freshly
+// allocated grid lists, through fills that overfill cells, shrink and
+// regrow the cell count, change the capacity and pack.
+TEST(Voxel, KeptAllocationFilesAsAFreshOne)
+{
+    struct Step {
+        uint32_t items, cells, capacity;
+        bool pack;
+    };
+    const Step steps[] = {{400, 800, 4, false},  {60, 120, 4, false},  {400, 300, 4, false},
+                          {900, 1800, 4, false}, {100, 200, 8, false}, {300, 600, 8, true},
+                          {50, 100, 8, false},   {300, 600, 8, false}};
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> at(0.0f, 50.0f), size(0.0f, 6.0f);
+    Voxel kept;
+    for (const Step& step : steps) {
+        std::vector<Vector2> lo, hi;
+        std::vector<Vector3> lo3, hi3;
+        for (uint32_t i = 0; i < step.items; ++i) {
+            lo.emplace_back(at(random), at(random));
+            hi.push_back(lo.back() + Vector2(size(random), size(random)));
+            lo3.emplace_back(lo.back().x, lo.back().y, 0.0f);
+            hi3.emplace_back(hi.back().x, hi.back().y, 1.0f);
+        }
+        Voxel fresh;
+        fresh.Allocate(step.cells, step.capacity);
+        kept.AllocateKept(step.cells, step.capacity);
+        for (Voxel* grid : {&fresh, &kept}) {
+            grid->cellSize = 2.0f;
+            if (step.pack)
+                grid->PackStridedBoxes3D(Voxel::EdgeItems, step.items, lo3.data(), hi3.data(),
+                                         sizeof(Vector3));
+            else
+                grid->InsertBoxes2D(step.items, lo, hi);
+        }
+        ASSERT_EQ(kept.CellCount(), fresh.CellCount());
+        EXPECT_EQ(kept.Capacity(), fresh.Capacity());
+        for (uint32_t c = 0; c < fresh.CellCount(); ++c)
+            ASSERT_EQ(std::vector<uint32_t>(kept.Items(c), kept.Items(c) + kept.Count(c)),
+                      std::vector<uint32_t>(fresh.Items(c), fresh.Items(c) + fresh.Count(c)))
+                << "cell " << c << " of " << step.items << " items";
+    }
+}
+
 TEST(Voxel, ZeroCapacityIsAFailedCheckAndActsAsOne)
 {
     VstTest::AssertRecorder recorder;

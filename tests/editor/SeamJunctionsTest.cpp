@@ -228,6 +228,43 @@ TEST(SeamJunctions, SeamEndsAndCoveringSeamLines)
     EXPECT_TRUE(p.virtualSeamPointPairs.empty());
 }
 
+// Sides of several pairs on a few shapes, the shapes met in no particular
+// order: every line lists the sides covering its ends in pair order, as
+// each side's own scan of its shape gives them side after side. Backward,
+// wrapping and whole-outline sides among them.
+TEST(SeamJunctions, CoveringSeamLinesInPairOrderAcrossShapes)
+{
+    EditorGarment g;
+    Pattern& p = g.AddPattern(Rectangle(0, 0, 100, 100));
+    Pattern& q = g.AddPattern(Rectangle(200, 0, 100, 100));
+    Shape2D& inner = g.AddInner(p, Rectangle(20, 20, 40, 40), {}, true, false);
+    SeamLinePairList pairs;
+    pairs.push_back(g.Sew(q, 0, 0.5f, 1, 0.5f, true, p, 2, 0.5f, 1, 0.5f, false));
+    pairs.push_back(g.Sew(p, 3, 0.5f, 0, 0.5f, true, inner, 0, 0.25f, 3, 0.75f, true));
+    pairs.push_back(g.Sew(inner, 1, 0.2f, 2, 0.8f, true, q, 3, 0.5f, 2, 0.2f, false));
+    pairs.push_back(g.Sew(p, 0, 0.0f, 0, 0.0f, true, q, 2, 0.0f, 2, 1.0f, true));
+    pairs.push_back(g.Sew(q, 1, 0.0f, 1, 1.0f, true, p, 1, 0.0f, 2, 1.0f, true));
+    g.editor.BuildVirtualSeamPoints(pairs);
+
+    std::vector<Line*> lines;
+    for (Shape2D* s : {static_cast<Shape2D*>(&p), static_cast<Shape2D*>(&q), &inner})
+        for (Line* l : s->Lines) lines.push_back(l);
+    std::vector<std::vector<ParametricLine*>> listed;
+    size_t most = 0;
+    for (Line* l : lines) {
+        listed.push_back(l->coveringSeamLines);
+        most = std::max(most, l->coveringSeamLines.size());
+        l->coveringSeamLines.clear();
+    }
+    for (SeamLinePair* pair : pairs) {
+        pair->firstLine.AttachToLines();
+        pair->secondLine.AttachToLines();
+    }
+    for (size_t k = 0; k < lines.size(); ++k)
+        EXPECT_EQ(lines[k]->coveringSeamLines, listed[k]) << "line " << k;
+    EXPECT_GE(most, 3u); // some line lists sides of three pairs
+}
+
 TEST(SeamJunctions, PreviousEdgeStartOnlyAcrossOneSharedPoint)
 {
     Point a(Vector2(0, 0)), b(Vector2(1, 0)), c(Vector2(2, 0));

@@ -64,6 +64,47 @@ TEST(Transformer2D, WorldMatrixIsTheProductAlongTheTwoDimensionalParents)
     EXPECT_EQ(pattern.GetWorldMatrix(), pattern.matrix);
 }
 
+namespace {
+
+// A 2D node whose Transformer2D part does not start the object.
+struct Tagged {
+    virtual ~Tagged() = default;
+    int tag = 7;
+};
+struct TaggedNode : Tagged, Transformer2D {};
+
+} // namespace
+
+// Every parent's own matrix counts, whatever its kind: two parents whose 2D
+// part does not start the object, a 3D parent and a plain 2D parent, taken
+// by turns.
+TEST(Transformer2D, WorldMatrixFollowsEachParentWhateverItsKind)
+{
+    TaggedNode first, second;
+    Transformer2D plain;
+    Transformer3D node;
+    first.matrix = Affine(90.0f, 10.0f, 0.0f);
+    second.matrix = Affine(0.0f, -4.0f, 3.0f);
+    plain.matrix = Affine(180.0f, 0.0f, 1.0f);
+    Transformer2D child;
+    child.matrix = Affine(0.0f, 5.0f, 0.0f);
+    struct Case {
+        Transformer* parent;
+        Matrix3 world;
+    };
+    const Case cases[] = {{&first, first.matrix.Multiply(child.matrix)},
+                          {&node, child.matrix},
+                          {&second, second.matrix.Multiply(child.matrix)},
+                          {&plain, plain.matrix.Multiply(child.matrix)}};
+    for (int round = 0; round < 3; ++round)
+        for (const Case& c : cases) {
+            child.DetachFromParent();
+            c.parent->AddChild(&child);
+            EXPECT_EQ(child.GetWorldMatrix(), c.world) << "round " << round;
+        }
+    child.DetachFromParent();
+}
+
 TEST(Transformer2D, WorldRotationOfTheYAxis)
 {
     struct Case {

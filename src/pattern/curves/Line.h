@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/Element.h"
+#include "core/Failure.h"
 #include "core/Matrix3.h"
 #include "core/Vector2.h"
 #include "core/Vector3.h"
@@ -118,7 +119,14 @@ public:
     float GetLength(const Matrix3& transform) const;
     Vector2 GetPointAt(float t) const;
     unsigned FindSampleSegment(float t) const;
-    float ToListParameter(float t) const;
+    // Inline: the seam steps read both ends of every seam line many times.
+    float ToListParameter(float t) const
+    {
+        if (!(listEnd >= listStart)) stAssert(false, __FILE__, __LINE__);
+        if (t == 0.0f) return listStart;
+        if (t == 1.0f) return listEnd;
+        return (1.0f - t) * listStart + t * listEnd;
+    }
     // The local parameter of a list parameter within the line's range.
     float FromListParameter(float u) const;
     // lo..hi lies within the list range, or with `second` the range kept

@@ -393,14 +393,6 @@ Vector2 Line::GetPointAt(float t) const
     return samples[i].position * (1.0f - u) + samples[i + 1].position * u;
 }
 
-float Line::ToListParameter(float t) const
-{
-    ST_ASSERT(listEnd >= listStart);
-    if (t == 0.0f) return listStart;
-    if (t == 1.0f) return listEnd;
-    return (1.0f - t) * listStart + t * listEnd;
-}
-
 float Line::FromListParameter(float u) const
 {
     if (!(listStart <= u && u <= listEnd)) stAssert(false, "Line", 1433);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace Sartorine {
 
@@ -223,7 +224,12 @@ void ParametricLine::SetCachedEnd(float x)
 Pattern* ParametricLine::GetPattern() const
 {
     if (!OwnerShape) return nullptr;
-    if (OwnerShape->kind == KindPattern) return dynamic_cast<Pattern*>(OwnerShape);
+    if (OwnerShape->kind == KindPattern) {
+        // Nearly every owner is a plain pattern, which its exact type tells
+        // without the cast's search through the bases.
+        if (typeid(*OwnerShape) == typeid(Pattern)) return static_cast<Pattern*>(OwnerShape);
+        return dynamic_cast<Pattern*>(OwnerShape);
+    }
     Element* from = OwnerShape->parent ? static_cast<Element*>(OwnerShape->parent)
                                        : static_cast<Element*>(OwnerShape->owner);
     if (!from) return nullptr;
@@ -257,11 +263,38 @@ bool ParametricLine::IsValid(bool useCached) const
 
 bool ParametricLine::IsValidBetween(float s, float e, bool closed) const
 {
-    if (s == e && !WholeLoop) return false;
-    const bool spans = closed ? !(IsZeroOne(s, e) && !WholeLoop) : s != e;
     // The owner pattern's search (casts up the parents) comes last: it only
     // ever refuses.
-    return spans && GetPattern();
+    return SpansBetween(s, e, closed) && GetPattern();
+}
+
+bool ParametricLine::SpansBetween(float s, float e, bool closed) const
+{
+    if (s == e && !WholeLoop) return false;
+    return closed ? !(IsZeroOne(s, e) && !WholeLoop) : s != e;
+}
+
+bool ParametricLine::IsValid(bool useCached, Reading& reading) const
+{
+    if (!OwnerShape || !StartLine || !EndLine || OwnerShape->Lines.empty()) return false;
+    reading.closed = OwnerShape->Lines.IsClosed();
+    reading.onLines = !useCached;
+    GetEnds(useCached, reading.s, reading.e);
+    return IsValidBetween(reading.s, reading.e, reading.closed);
+}
+
+float ParametricLine::LengthAfter(const Reading& reading) const
+{
+    // GetFraction(false) on what the reading holds; the owner pattern was
+    // found by IsValid.
+    float s = reading.s, e = reading.e;
+    if (!reading.onLines) GetEnds(false, s, e);
+    float fraction = 0.0f;
+    if (SpansBetween(s, e, reading.closed))
+        fraction = reading.closed && (s == e || IsZeroOne(s, e)) && WholeLoop
+                       ? 1.0f
+                       : ParameterSpan(s, e, Forward);
+    return fraction * OwnerShape->Lines.totalLength;
 }
 
 bool ParametricLine::IsWholeOutline(bool useCached) const
@@ -358,24 +391,6 @@ ParametricLine::Span ParametricLine::GetSpan(bool useCached) const
     span.closed = IsOutlineClosed();
     span.whole = span.closed && (span.s == span.e || IsZeroOne(span.s, span.e)) && WholeLoop;
     return span;
-}
-
-bool ParametricLine::Span::Contains(float x, bool inclusive) const
-{
-    if (whole) return true;
-    auto test = [&](float v) {
-        if (inclusive) {
-            if (forward) return s > e ? (v >= s || v <= e) : (s <= v && v <= e);
-            return s < e ? (v >= e || v <= s) : (e <= v && v <= s);
-        }
-        if (forward) return s > e ? (v > s || v < e) : (s < v && v < e);
-        return s < e ? (v > e || v < s) : (e < v && v < s);
-    };
-    if (test(x)) return true;
-    if (!inclusive || !closed) return false;
-    if (x == 0.0f) return test(1.0f);
-    if (x == 1.0f) return test(0.0f);
-    return false;
 }
 
 bool ParametricLine::GetPoint3DAt(float listParameter, Vector3& outPosition, uint32_t& outVertexA,

@@ -68,6 +68,16 @@ public:
     // pipeline are read instead of those of the lines.
     Pattern* GetPattern() const;
     bool IsValid(bool useCached = false) const;
+    // What IsValid read, kept for a GetLength(false) after it: the pair
+    // checks ask for both on every side.
+    struct Reading {
+        float s = 0.0f, e = 0.0f; // the ends IsValid took
+        bool closed = false;
+        bool onLines = false; // the ends are those on the lines, not the cached ones
+    };
+    bool IsValid(bool useCached, Reading& reading) const;
+    // GetLength(false) of a stretch IsValid found valid with this reading.
+    float LengthAfter(const Reading& reading) const;
     bool IsWholeOutline(bool useCached = false) const;
     // Share of the outline covered, 0..1.
     float GetFraction(bool useCached = false) const;
@@ -84,7 +94,28 @@ public:
     struct Span {
         float s = 0.0f, e = 0.0f;
         bool forward = true, closed = false, whole = false;
-        bool Contains(float listParameter, bool inclusive) const;
+        // Inline: every segment of a seam walk and every line of a shape
+        // under a seam are tested.
+        bool Contains(float listParameter, bool inclusive) const
+        {
+            if (whole) return true;
+            if (Within(listParameter, inclusive)) return true;
+            if (!inclusive || !closed) return false;
+            if (listParameter == 0.0f) return Within(1.0f, inclusive);
+            if (listParameter == 1.0f) return Within(0.0f, inclusive);
+            return false;
+        }
+        // The test on the parameter as it stands, 0 and 1 of a closed outline
+        // not taken for each other.
+        bool Within(float v, bool inclusive) const
+        {
+            if (inclusive) {
+                if (forward) return s > e ? (v >= s || v <= e) : (s <= v && v <= e);
+                return s < e ? (v >= e || v <= s) : (e <= v && v <= s);
+            }
+            if (forward) return s > e ? (v > s || v < e) : (s < v && v < e);
+            return s < e ? (v > e || v < s) : (e < v && v < s);
+        }
     };
     Span GetSpan(bool useCached = false) const;
     // Overlap tests of the seam checks, ends excluded; false across shapes.
@@ -158,6 +189,8 @@ protected:
     bool IsOutlineClosed() const;
     // IsValid on ends already read; closed: the owner's outline is closed.
     bool IsValidBetween(float s, float e, bool closed) const;
+    // IsValidBetween but for the owner pattern's search.
+    bool SpansBetween(float s, float e, bool closed) const;
 };
 
 // The editor's selection toggle: a selected stretch is deselected, another
