@@ -358,11 +358,23 @@ private:
                                                    Setter set);
 
     // Per-element outputs of the assembly, gathered in a fixed order: three
-    // edge blocks and three corner forces per triangle, then five slot blocks
-    // and four vertex forces per wing.
+    // edge blocks and three corner forces per triangle; a wing's five slot
+    // blocks and four vertex forces are multiples of its two normals' outer
+    // products and of the normals, so it keeps only those and the multiples
+    // (96 bytes instead of 288), and the gathers form each block and force
+    // with the same operations the wing would have used.
+    struct WingTerms {
+        Vector3 normalA, normalB;
+        float stiffness[6] = {}; // nA nA^T on slots 0, 1, 2, then nB nB^T on slots 2, 3, 4
+        float damping[6] = {};
+        float force[6] = {}; // tip0 along nA, tip1 along nB, hinges along nA and nB
+    };
+    static Block6 WingBlock(const WingTerms& w, const float* scale, uint32_t slot);
+    static Vector3 WingForce(const WingTerms& w, uint32_t role);
     std::vector<Block6> elementSystemBlocks;
     std::vector<Block6> elementDampingBlocks;
     std::vector<Vector3> elementForces;
+    std::vector<WingTerms> wingTerms;
     // Per entry: the force on its vertexA (vertexB takes the opposite).
     std::vector<Vector3> springForces;
     // Per entry, the element blocks that add to it; per cloth vertex, the

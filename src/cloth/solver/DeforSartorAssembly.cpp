@@ -171,16 +171,28 @@ void DeforSartor::ComputeTriangleElement(uint32_t t)
     }
 }
 
+Block6 DeforSartor::WingBlock(const WingTerms& w, const float* scale, uint32_t slot)
+{
+    // As the wing's own loops built it: from zero, nA's part before nB's.
+    Block6 b;
+    if (slot < 3) b.AddScaled(Outer(1.0f, w.normalA), scale[slot]);
+    if (slot >= 2) b.AddScaled(Outer(1.0f, w.normalB), scale[slot + 1]);
+    return b;
+}
+
+Vector3 DeforSartor::WingForce(const WingTerms& w, uint32_t role)
+{
+    switch (role) {
+    case 0: return w.normalA * w.force[0];                            // tip0
+    case 1: return w.normalB * w.force[1];                            // tip1
+    case 2: return w.normalA * w.force[2] + w.normalB * w.force[3]; // hinge0
+    default: return w.normalA * w.force[4] + w.normalB * w.force[5]; // hinge1
+    }
+}
+
 void DeforSartor::ComputeBendingElement(uint32_t index)
 {
-    const size_t blockBase = 3 * size_t(clothTriangleCount) + 5 * size_t(index);
-    const size_t forceBase = 3 * size_t(clothTriangleCount) + 4 * size_t(index);
-    Block6* K = &elementSystemBlocks[blockBase];
-    Block6* C = &elementDampingBlocks[blockBase];
-    Vector3* F = &elementForces[forceBase];
-    for (int k = 0; k < 5; ++k) K[k] = C[k] = Block6();
-    for (int k = 0; k < 4; ++k) F[k] = Vector3();
-
+    WingTerms& out = wingTerms[index];
     const BendingWing& wing = bendingWings[index];
     const DeforSartorTriangle& T0 = triangles[size_t(wing.triangle0)];
     const DeforSartorTriangle& T1 = triangles[size_t(wing.triangle1)];
@@ -217,24 +229,15 @@ void DeforSartor::ComputeBendingElement(uint32_t index)
     // the fold is -delta along them. Taken as +delta it drove every fold
     // further, and a hanging drape drew itself up with no input.
     const float f = -delta * kPi * kb;
-    const float* fw = wing.forceWeights;
-    F[0] = nA * (f * fw[0]);                   // tip0
-    F[1] = nB * (f * fw[1]);                   // tip1
-    F[2] = nA * (f * fw[2]) + nB * (f * fw[3]); // hinge0
-    F[3] = nA * (f * fw[4]) + nB * (f * fw[5]); // hinge1
-
     const float h = timeStep;
     const float sigma = (kC1 * h * mu + kC2 * h * h) * kb;
     const float damp = mu * kb;
-    const float* bw = wing.blockWeights;
-    const Block6 outerA = Outer(1.0f, nA), outerB = Outer(1.0f, nB);
-    for (int j = 0; j < 3; ++j) {
-        K[j].AddScaled(outerA, sigma * bw[j]);
-        C[j].AddScaled(outerA, damp * bw[j]);
-    }
-    for (int j = 0; j < 3; ++j) {
-        K[2 + j].AddScaled(outerB, sigma * bw[3 + j]);
-        C[2 + j].AddScaled(outerB, damp * bw[3 + j]);
+    out.normalA = nA;
+    out.normalB = nB;
+    for (int j = 0; j < 6; ++j) {
+        out.force[j] = f * wing.forceWeights[j];
+        out.stiffness[j] = sigma * wing.blockWeights[j];
+        out.damping[j] = damp * wing.blockWeights[j];
     }
 }
 
@@ -245,9 +248,18 @@ void DeforSartor::ReduceEntry(uint32_t e, float h)
     Block6 K, C;
     springForces[e] = Vector3();
     ApplySpringForce(e, K, C);
+    const uint32_t triangleBlocks = 3 * uint32_t(clothTriangleCount);
     for (uint32_t k = entryBlockStart[e], end = entryBlockStart[e + 1]; k < end; ++k) {
-        K += elementSystemBlocks[entryBlocks[k]];
-        C += elementDampingBlocks[entryBlocks[k]];
+        const uint32_t b = entryBlocks[k];
+        if (b < triangleBlocks) {
+            K += elementSystemBlocks[b];
+            C += elementDampingBlocks[b];
+        } else {
+            const uint32_t w = (b - triangleBlocks) / 5, slot = b - triangleBlocks - 5 * w;
+            const WingTerms& terms = wingTerms[w];
+            K += WingBlock(terms, terms.stiffness, slot);
+            C += WingBlock(terms, terms.damping, slot);
+        }
     }
     dampingBlocks[e] = C;
     systemMatrix.SetEntry(e, K);
@@ -261,8 +273,16 @@ void DeforSartor::ReduceEntry(uint32_t e, float h)
 void DeforSartor::GatherVertex(uint32_t v, float scale)
 {
     Vector3 f = rightHandSide[v];
-    for (uint32_t k = vertexForceStart[v], end = vertexForceStart[v + 1]; k < end; ++k)
-        f += elementForces[vertexForces[k]];
+    const uint32_t triangleForces = 3 * uint32_t(clothTriangleCount);
+    for (uint32_t k = vertexForceStart[v], end = vertexForceStart[v + 1]; k < end; ++k) {
+        const uint32_t i = vertexForces[k];
+        if (i < triangleForces) {
+            f += elementForces[i];
+        } else {
+            const uint32_t w = (i - triangleForces) / 4;
+            f += WingForce(wingTerms[w], i - triangleForces - 4 * w);
+        }
+    }
     const BlockSparseMatrix& A = systemMatrix;
     // The force on the second end is the opposite: told by the position's
     // mark, without reading the spring.
@@ -341,16 +361,10 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
         for (int64_t t = 0; t < int64_t(T); ++t) ComputeTriangleElement(uint32_t(t));
 #pragma omp for schedule(static) nowait
         for (int64_t w = 0; w < int64_t(W); ++w) {
-            if (includeBending) {
+            if (includeBending)
                 ComputeBendingElement(uint32_t(w));
-            } else {
-                const size_t b = 3 * size_t(T) + 5 * size_t(w), f = 3 * size_t(T) + 4 * size_t(w);
-                std::fill(elementSystemBlocks.begin() + b, elementSystemBlocks.begin() + b + 5,
-                          Block6());
-                std::fill(elementDampingBlocks.begin() + b, elementDampingBlocks.begin() + b + 5,
-                          Block6());
-                std::fill(elementForces.begin() + f, elementForces.begin() + f + 4, Vector3());
-            }
+            else
+                wingTerms[size_t(w)] = WingTerms();
         }
         if (!contactForces) {
             // The reduction's result is known after the barrier.
