@@ -249,14 +249,20 @@ public:
     void MultiplySystemMatrix(const Vector3* v);
     // Mode 0 a fixed iteration count, 1 a relative tolerance. The step's
     // main solve judges the thread team (SolverTeam); a recheck's does not.
+    // With thenUpdateContacts, UpdateContactStates(true) follows in the
+    // solve's region.
     void SolveConjugateGradient(int iterationCount, float tolerance, int mode,
-                                bool judgesTeam = false);
+                                bool judgesTeam = false, bool thenUpdateContacts = false);
     // Positions and velocities from the solved displacements.
     void Integrate();
     // Residual force b - A x, then the Coulomb stick, slide and release tests;
     // with integrateFirst, in the same parallel region, Integrate and the
     // hand-on of velocities and displacements as the next step's history.
     void UpdateContactStates(bool integrateFirst = false);
+    // Its serial part before a region, and its loops, shared by the threads
+    // of the region; they end without a barrier.
+    void PrepareContactStates();
+    void UpdateContactStatesShared(bool integrateFirst);
 
     // Sized to the thread-count setting.
     void ReleaseCollisionBuffers() override;

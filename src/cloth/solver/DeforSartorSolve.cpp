@@ -25,7 +25,7 @@ void DeforSartor::MultiplySystemMatrix(const Vector3* v)
 }
 
 void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, int mode,
-                                         bool judgesTeam)
+                                         bool judgesTeam, bool thenUpdateContacts)
 {
     const uint32_t n = uint32_t(clothVertexCount);
     const uint32_t N = vertexCount;
@@ -45,6 +45,7 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
     int iterations = 0;
     int team = 1;
     const auto start = std::chrono::steady_clock::now();
+    auto end = start;
     // A team of one has nothing to judge, and the usage is a file read.
     const bool measure = judgesTeam && solverTeam.adapts && RunsInParallel();
 
@@ -53,6 +54,8 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
         for (int64_t k = 0; k < count; ++k) s += partial[k].value;
         return s;
     };
+
+    if (thenUpdateContacts) PrepareContactStates();
 
     // One region for the whole solve: every thread sums the same partials in
     // the same order, so all take the same decisions without a single section.
@@ -177,12 +180,16 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
         {
             iterations = i;
             team = omp_get_num_threads();
+            if (measure) end = std::chrono::steady_clock::now();
         }
+        // Every thread left the iterations after a barrier that followed its
+        // last write of x, and no thread reads another's q, r or p after it.
+        if (thenUpdateContacts) UpdateContactStatesShared(true);
     }
     lastIterationCount = iterations;
     if (measure)
         solverTeam.Finish(
-            team, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            team, std::chrono::duration<double>(end - start).count());
 }
 
 } // namespace Sartorine
