@@ -360,6 +360,16 @@ private:
             u -= m * u.Dot(m);
         }
     }
+    // FilterPlane on lanes.
+    BlockLanes::Lane FilterPlaneLanes(uint32_t v, BlockLanes::Lane u) const
+    {
+        using namespace BlockLanes;
+        if (constraintKinds[v] == SlidingConstraint) {
+            const Lane m = Load(constraintNormals[v]);
+            u = Sub(u, Mul(m, Dot(u, m)));
+        }
+        return u;
+    }
     template <class Setter> void SetTriangleValues(uint32_t count, const uint32_t* indices,
                                                    Setter set);
 

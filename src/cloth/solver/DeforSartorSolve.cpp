@@ -118,6 +118,9 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
             rz[k].value = s;
         }
 #pragma omp barrier
+        // The iterations work on lanes (BlockLanes): the same operations in
+        // the same order as on Vector3.
+        using namespace BlockLanes;
         const float delta0 = sum(rz, blocks);
         float delta = delta0;
         int i = 0;
@@ -141,15 +144,19 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
                 const uint32_t end = std::min<uint32_t>(n, uint32_t(k + 1) * ReductionBlock);
                 for (uint32_t v = uint32_t(k) * ReductionBlock; v < end; ++v) {
                     if (IsHeld(v)) continue;
-                    Vector3 w = D[v].Apply(z[v]) + systemMatrix.CouplingProduct(v, z);
-                    FilterPlane(v, w);
+                    const Lane zv = Load(z[v]);
+                    Lane w = FilterPlaneLanes(
+                        v, Add(Apply(D[v], zv), systemMatrix.CouplingLanes(v, z, zv)));
+                    Lane pv;
                     if (i >= 1) {
-                        p[v] = z[v] + p[v] * beta;
-                        FilterPlane(v, p[v]);
-                        w += q[v] * beta;
+                        pv = FilterPlaneLanes(v, Add(zv, Mul(Load(p[v]), beta)));
+                        Store(p[v], pv);
+                        w = Add(w, Mul(Load(q[v]), beta));
+                    } else {
+                        pv = Load(p[v]);
                     }
-                    q[v] = w;
-                    s += p[v].Dot(w);
+                    Store(q[v], w);
+                    s += Dot(pv, w);
                 }
                 pq[k].value = s;
             }
@@ -160,11 +167,13 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
                 const uint32_t end = std::min<uint32_t>(n, uint32_t(k + 1) * ReductionBlock);
                 for (uint32_t v = uint32_t(k) * ReductionBlock; v < end; ++v) {
                     if (IsHeld(v)) continue;
-                    x[v] += p[v] * alpha;
-                    r[v] -= q[v] * alpha;
-                    z[v] = P[v].Apply(r[v]);
-                    FilterPlane(v, z[v]); // A z stands for A p in the next product
-                    s += r[v].Dot(z[v]);
+                    Store(x[v], Add(Load(x[v]), Mul(Load(p[v]), alpha)));
+                    const Lane rv = Sub(Load(r[v]), Mul(Load(q[v]), alpha));
+                    Store(r[v], rv);
+                    // A z stands for A p in the next product.
+                    const Lane zv = FilterPlaneLanes(v, Apply(P[v], rv));
+                    Store(z[v], zv);
+                    s += Dot(rv, zv);
                 }
                 rz[k].value = s;
             }
