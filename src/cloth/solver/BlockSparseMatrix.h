@@ -144,6 +144,70 @@ inline float Dot(Lane a, Lane b) { return a.Dot(b); }
 inline Lane Apply(const Block6& b, Lane d) { return b.Apply(d); }
 #endif
 
+// A Block6 as lanes: (xx xy xz yy) and (yz zz) where there are registers.
+#if defined(__SSE2__)
+struct Block {
+    __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
+};
+
+inline Block Load(const Block6& b)
+{
+    double yz;
+    std::memcpy(&yz, &b.yz, sizeof(yz));
+    return {_mm_loadu_ps(&b.xx), _mm_castpd_ps(_mm_set_sd(yz))};
+}
+inline void Store(Block6& b, const Block& a)
+{
+    _mm_storeu_ps(&b.xx, a.lo);
+    const double yz = _mm_cvtsd_f64(_mm_castps_pd(a.hi));
+    std::memcpy(&b.yz, &yz, sizeof(yz));
+}
+inline Block Add(const Block& a, const Block& b)
+{
+    return {_mm_add_ps(a.lo, b.lo), _mm_add_ps(a.hi, b.hi)};
+}
+// Block6::AddScaled: a + s o.
+inline Block AddScaled(const Block& a, const Block& o, float s)
+{
+    const __m128 k = _mm_set1_ps(s);
+    return {_mm_add_ps(a.lo, _mm_mul_ps(k, o.lo)), _mm_add_ps(a.hi, _mm_mul_ps(k, o.hi))};
+}
+// Block6().AddOuter(s, n): 0 + (s n_i) n_j.
+inline Block Outer(float s, Lane n)
+{
+    const __m128 sn = _mm_mul_ps(_mm_set1_ps(s), n);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 lo = _mm_mul_ps(_mm_shuffle_ps(sn, sn, _MM_SHUFFLE(1, 0, 0, 0)),
+                                 _mm_shuffle_ps(n, n, _MM_SHUFFLE(1, 2, 1, 0)));
+    const __m128 hi = _mm_mul_ps(_mm_shuffle_ps(sn, sn, _MM_SHUFFLE(3, 3, 2, 1)),
+                                 _mm_shuffle_ps(n, n, _MM_SHUFFLE(3, 3, 2, 2)));
+    return {_mm_add_ps(zero, lo), _mm_movelh_ps(_mm_add_ps(zero, hi), zero)};
+}
+#else
+using Block = Block6;
+
+inline Block Load(const Block6& b) { return b; }
+inline void Store(Block6& b, const Block& a) { b = a; }
+inline Block Add(const Block& a, const Block& b)
+{
+    Block s = a;
+    s += b;
+    return s;
+}
+inline Block AddScaled(const Block& a, const Block& o, float s)
+{
+    Block r = a;
+    r.AddScaled(o, s);
+    return r;
+}
+inline Block Outer(float s, Lane n)
+{
+    Block b;
+    b.AddOuter(s, n);
+    return b;
+}
+#endif
+
 } // namespace BlockLanes
 
 class BlockSparseMatrix {

@@ -385,7 +385,6 @@ private:
         float damping[6] = {};
         float force[6] = {}; // tip0 along nA, tip1 along nB, hinges along nA and nB
     };
-    static Block6 WingBlock(const WingTerms& w, const float* scale, uint32_t slot);
     static Vector3 WingForce(const WingTerms& w, uint32_t role);
     std::vector<Block6> elementSystemBlocks;
     std::vector<Block6> elementDampingBlocks;

@@ -171,15 +171,6 @@ void DeforSartor::ComputeTriangleElement(uint32_t t)
     }
 }
 
-Block6 DeforSartor::WingBlock(const WingTerms& w, const float* scale, uint32_t slot)
-{
-    // As the wing's own loops built it: from zero, nA's part before nB's.
-    Block6 b;
-    if (slot < 3) b.AddScaled(Outer(1.0f, w.normalA), scale[slot]);
-    if (slot >= 2) b.AddScaled(Outer(1.0f, w.normalB), scale[slot + 1]);
-    return b;
-}
-
 Vector3 DeforSartor::WingForce(const WingTerms& w, uint32_t role)
 {
     switch (role) {
@@ -248,19 +239,37 @@ void DeforSartor::ReduceEntry(uint32_t e, float h)
     Block6 K, C;
     springForces[e] = Vector3();
     ApplySpringForce(e, K, C);
+    // The sums on lanes (BlockLanes), in the order and with the operations
+    // of Block6. A wing's slot block is formed as its own loops built it:
+    // from zero, nA's part before nB's.
+    using namespace BlockLanes;
+    Block k = Load(K), c = Load(C);
     const uint32_t triangleBlocks = 3 * uint32_t(clothTriangleCount);
-    for (uint32_t k = entryBlockStart[e], end = entryBlockStart[e + 1]; k < end; ++k) {
-        const uint32_t b = entryBlocks[k];
+    for (uint32_t i = entryBlockStart[e], end = entryBlockStart[e + 1]; i < end; ++i) {
+        const uint32_t b = entryBlocks[i];
         if (b < triangleBlocks) {
-            K += elementSystemBlocks[b];
-            C += elementDampingBlocks[b];
-        } else {
-            const uint32_t w = (b - triangleBlocks) / 5, slot = b - triangleBlocks - 5 * w;
-            const WingTerms& terms = wingTerms[w];
-            K += WingBlock(terms, terms.stiffness, slot);
-            C += WingBlock(terms, terms.damping, slot);
+            k = Add(k, Load(elementSystemBlocks[b]));
+            c = Add(c, Load(elementDampingBlocks[b]));
+            continue;
         }
+        const uint32_t w = (b - triangleBlocks) / 5, slot = b - triangleBlocks - 5 * w;
+        const WingTerms& terms = wingTerms[w];
+        Block ks, cs;
+        if (slot < 3) {
+            const Block outerA = Outer(1.0f, Load(terms.normalA));
+            ks = AddScaled(ks, outerA, terms.stiffness[slot]);
+            cs = AddScaled(cs, outerA, terms.damping[slot]);
+        }
+        if (slot >= 2) {
+            const Block outerB = Outer(1.0f, Load(terms.normalB));
+            ks = AddScaled(ks, outerB, terms.stiffness[slot + 1]);
+            cs = AddScaled(cs, outerB, terms.damping[slot + 1]);
+        }
+        k = Add(k, ks);
+        c = Add(c, cs);
     }
+    Store(K, k);
+    Store(C, c);
     dampingBlocks[e] = C;
     systemMatrix.SetEntry(e, K);
     // Known part of the damping force, from the previous step's displacement.

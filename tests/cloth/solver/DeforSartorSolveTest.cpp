@@ -165,6 +165,24 @@ TEST(DeforSartorSolve, LanesGiveTheBitsOfTheScalarProducts)
             }
         }
 
+    // The blocks' sums and outer products of the assembly.
+    auto sameBlock = [](const Block6& a, const Block6& b) {
+        return std::memcmp(&a, &b, sizeof(Block6)) == 0;
+    };
+    for (size_t b = 0; b < std::size(blocks); ++b)
+        for (size_t i = 0; i < std::size(vectors); ++i) {
+            Block6 outer, sum, got;
+            outer.AddOuter(-0.3f, vectors[i]);
+            Store(got, Outer(-0.3f, Load(vectors[i])));
+            EXPECT_TRUE(sameBlock(got, outer)) << b << " " << i;
+            sum = blocks[b];
+            sum.AddScaled(outer, 1.7f);
+            sum += blocks[(b + 1) % std::size(blocks)];
+            Store(got, Add(AddScaled(Load(blocks[b]), Outer(-0.3f, Load(vectors[i])), 1.7f),
+                           Load(blocks[(b + 1) % std::size(blocks)])));
+            EXPECT_TRUE(sameBlock(got, sum)) << b << " " << i;
+        }
+
     // A row's coupling product against its sum written out on Vector3.
     AssembledSheet a;
     const BlockSparseMatrix& M = a.s.systemMatrix;
