@@ -172,16 +172,30 @@ inline Block AddScaled(const Block& a, const Block& o, float s)
     const __m128 k = _mm_set1_ps(s);
     return {_mm_add_ps(a.lo, _mm_mul_ps(k, o.lo)), _mm_add_ps(a.hi, _mm_mul_ps(k, o.hi))};
 }
-// Block6().AddOuter(s, n): 0 + (s n_i) n_j.
-inline Block Outer(float s, Lane n)
+// Block6::AddOuter: a + (s n_i) n_j.
+inline Block AddOuter(const Block& a, float s, Lane n)
 {
     const __m128 sn = _mm_mul_ps(_mm_set1_ps(s), n);
-    const __m128 zero = _mm_setzero_ps();
     const __m128 lo = _mm_mul_ps(_mm_shuffle_ps(sn, sn, _MM_SHUFFLE(1, 0, 0, 0)),
                                  _mm_shuffle_ps(n, n, _MM_SHUFFLE(1, 2, 1, 0)));
     const __m128 hi = _mm_mul_ps(_mm_shuffle_ps(sn, sn, _MM_SHUFFLE(3, 3, 2, 1)),
                                  _mm_shuffle_ps(n, n, _MM_SHUFFLE(3, 3, 2, 2)));
-    return {_mm_add_ps(zero, lo), _mm_movelh_ps(_mm_add_ps(zero, hi), zero)};
+    return {_mm_add_ps(a.lo, lo), _mm_movelh_ps(_mm_add_ps(a.hi, hi), _mm_setzero_ps())};
+}
+// Block6().AddOuter(s, n): 0 + (s n_i) n_j.
+inline Block Outer(float s, Lane n) { return AddOuter(Block(), s, n); }
+// Block6::AddIdentity: -0 leaves the other entries as they are, signed
+// zeros included.
+inline Block AddIdentity(const Block& a, float s)
+{
+    return {_mm_add_ps(a.lo, _mm_set_ps(s, -0.0f, -0.0f, s)),
+            _mm_add_ps(a.hi, _mm_set_ps(-0.0f, -0.0f, s, -0.0f))};
+}
+// Block6::Scaled
+inline Block Scaled(const Block& a, float s)
+{
+    const __m128 k = _mm_set1_ps(s);
+    return {_mm_mul_ps(a.lo, k), _mm_mul_ps(a.hi, k)};
 }
 #else
 using Block = Block6;
@@ -200,12 +214,20 @@ inline Block AddScaled(const Block& a, const Block& o, float s)
     r.AddScaled(o, s);
     return r;
 }
-inline Block Outer(float s, Lane n)
+inline Block AddOuter(const Block& a, float s, Lane n)
 {
-    Block b;
+    Block b = a;
     b.AddOuter(s, n);
     return b;
 }
+inline Block Outer(float s, Lane n) { return AddOuter(Block(), s, n); }
+inline Block AddIdentity(const Block& a, float s)
+{
+    Block b = a;
+    b.AddIdentity(s);
+    return b;
+}
+inline Block Scaled(const Block& a, float s) { return a.Scaled(s); }
 #endif
 
 } // namespace BlockLanes

@@ -120,10 +120,21 @@ void DeforSartor::ComputeTriangleElement(uint32_t t)
     Block6* K = &elementSystemBlocks[3 * size_t(t)];
     Block6* C = &elementDampingBlocks[3 * size_t(t)];
     Vector3* F = &elementForces[3 * size_t(t)];
-    for (int k = 0; k < 3; ++k) K[k] = C[k] = Block6(), F[k] = Vector3();
+    // The blocks and forces are summed on lanes (BlockLanes) with the
+    // operations of Block6 and Vector3, from zero.
+    using namespace BlockLanes;
+    Block k3[3], c3[3];
+    Lane f3[3] = {Load(Vector3()), Load(Vector3()), Load(Vector3())};
+    auto store = [&] {
+        for (int p = 0; p < 3; ++p) {
+            Store(K[p], k3[p]);
+            Store(C[p], c3[p]);
+            Store(F[p], f3[p]);
+        }
+    };
     const DeforSartorTriangle& tri = triangles[t];
     const float A = tri.restArea;
-    if (A < 1e-6f) return;
+    if (A < 1e-6f) return store();
     const float w = float(tri.presenceWeight);
     const uint32_t* c = &indices[3 * size_t(t)];
     const Vector3 x0 = previousPositions[c[0]], x1 = previousPositions[c[1]],
@@ -153,22 +164,28 @@ void DeforSartor::ComputeTriangleElement(uint32_t t)
             k = std::sqrt(1.0f - q * q) * w * w * w * tri.bendingWeft / A;
         }
         const float s = k * A * (1.0f - L0 / L);
-        F[0] -= v * (s * a);
-        F[1] -= v * (s * e);
-        F[2] -= v * (s * d);
-        const Vector3 n = v / L;
+        const Lane vl = Load(v);
+        f3[0] = Sub(f3[0], Mul(vl, s * a));
+        f3[1] = Sub(f3[1], Mul(vl, s * e));
+        f3[2] = Sub(f3[2], Mul(vl, s * d));
+        const Lane n = Load(v / L);
         const float sigma = kC2 * h * h * A * k;
         const float delta = k * A * tri.internalDamping;
-        // sigma G + c1 h delta n n^T and delta n n^T, then one multiple per pair.
-        Block6 stiffness = DirectionMatrix(n, L0 > L, L0 / L).Scaled(sigma);
-        stiffness.AddOuter(kC1 * h * delta, n);
-        const Block6 damping = Outer(delta, n);
+        // sigma G + c1 h delta n n^T and delta n n^T, then one multiple per
+        // pair; G = n n^T when compressed, else r n n^T + (1 - r) I with
+        // r = L0 / L (DirectionMatrix).
+        const bool compressed = L0 > L;
+        const float ratio = L0 / L;
+        const Block G = compressed ? Outer(1.0f, n) : AddIdentity(Outer(ratio, n), 1.0f - ratio);
+        const Block stiffness = AddOuter(Scaled(G, sigma), kC1 * h * delta, n);
+        const Block damping = Outer(delta, n);
         const float pair[3] = {-a * e, -e * d, -a * d};
         for (int p = 0; p < 3; ++p) {
-            K[p].AddScaled(stiffness, pair[p]);
-            C[p].AddScaled(damping, pair[p]);
+            k3[p] = AddScaled(k3[p], stiffness, pair[p]);
+            c3[p] = AddScaled(c3[p], damping, pair[p]);
         }
     }
+    store();
 }
 
 Vector3 DeforSartor::WingForce(const WingTerms& w, uint32_t role)

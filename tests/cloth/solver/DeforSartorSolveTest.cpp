@@ -181,6 +181,13 @@ TEST(DeforSartorSolve, LanesGiveTheBitsOfTheScalarProducts)
             Store(got, Add(AddScaled(Load(blocks[b]), Outer(-0.3f, Load(vectors[i])), 1.7f),
                            Load(blocks[(b + 1) % std::size(blocks)])));
             EXPECT_TRUE(sameBlock(got, sum)) << b << " " << i;
+            // -0 entries off the diagonal stay -0 when the identity is added.
+            Block6 shifted = blocks[b].Scaled(0.9f);
+            shifted.AddIdentity(0.25f);
+            shifted.AddOuter(2.5f, vectors[i]);
+            Store(got, AddOuter(AddIdentity(Scaled(Load(blocks[b]), 0.9f), 0.25f), 2.5f,
+                                Load(vectors[i])));
+            EXPECT_TRUE(sameBlock(got, shifted)) << b << " " << i;
         }
 
     // A row's coupling product against its sum written out on Vector3.
