@@ -385,7 +385,6 @@ private:
         float damping[6] = {};
         float force[6] = {}; // tip0 along nA, tip1 along nB, hinges along nA and nB
     };
-    static Vector3 WingForce(const WingTerms& w, uint32_t role);
     std::vector<Block6> elementSystemBlocks;
     std::vector<Block6> elementDampingBlocks;
     std::vector<Vector3> elementForces;

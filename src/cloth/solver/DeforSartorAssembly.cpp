@@ -188,16 +188,6 @@ void DeforSartor::ComputeTriangleElement(uint32_t t)
     store();
 }
 
-Vector3 DeforSartor::WingForce(const WingTerms& w, uint32_t role)
-{
-    switch (role) {
-    case 0: return w.normalA * w.force[0];                            // tip0
-    case 1: return w.normalB * w.force[1];                            // tip1
-    case 2: return w.normalA * w.force[2] + w.normalB * w.force[3]; // hinge0
-    default: return w.normalA * w.force[4] + w.normalB * w.force[5]; // hinge1
-    }
-}
-
 void DeforSartor::ComputeBendingElement(uint32_t index)
 {
     WingTerms& out = wingTerms[index];
@@ -298,30 +288,49 @@ void DeforSartor::ReduceEntry(uint32_t e, float h)
 
 void DeforSartor::GatherVertex(uint32_t v, float scale)
 {
-    Vector3 f = rightHandSide[v];
+    // On lanes (BlockLanes), with the operations of Vector3 and
+    // BlockSparseMatrix::WholeDiagonal in their order; a wing's force on a
+    // tip is along its own normal, on a hinge nA's part plus nB's, as the
+    // wing's own loop built it.
+    using namespace BlockLanes;
+    Lane f = Load(rightHandSide[v]);
     const uint32_t triangleForces = 3 * uint32_t(clothTriangleCount);
     for (uint32_t k = vertexForceStart[v], end = vertexForceStart[v + 1]; k < end; ++k) {
         const uint32_t i = vertexForces[k];
         if (i < triangleForces) {
-            f += elementForces[i];
-        } else {
-            const uint32_t w = (i - triangleForces) / 4;
-            f += WingForce(wingTerms[w], i - triangleForces - 4 * w);
+            f = Add(f, Load(elementForces[i]));
+            continue;
         }
+        const uint32_t w = (i - triangleForces) / 4, role = i - triangleForces - 4 * w;
+        const WingTerms& t = wingTerms[w];
+        const Lane nA = Load(t.normalA), nB = Load(t.normalB);
+        if (role == 0)
+            f = Add(f, Mul(nA, t.force[0]));
+        else if (role == 1)
+            f = Add(f, Mul(nB, t.force[1]));
+        else
+            f = Add(f, Add(Mul(nA, t.force[2 * role - 2]), Mul(nB, t.force[2 * role - 1])));
     }
     const BlockSparseMatrix& A = systemMatrix;
     // The force on the second end is the opposite: told by the position's
     // mark, without reading the spring.
+    Block diagonal = Load(diagonalBlocks[v]);
     for (uint32_t k = A.rowStart[v], end = A.rowStart[v + 1]; k < end; ++k) {
         const uint32_t e = A.entries[k];
         if (e & BlockSparseMatrix::SecondEnd)
-            f -= springForces[e & ~BlockSparseMatrix::SecondEnd];
+            f = Sub(f, Load(springForces[e & ~BlockSparseMatrix::SecondEnd]));
         else
-            f += springForces[e];
+            f = Add(f, Load(springForces[e]));
+        diagonal = Add(diagonal, Load(A.values[k]));
     }
-    rightHandSide[v] = f * scale;
-    preconditionerBlocks[v] =
-        Block6::FromMatrix3(InvertMatrix3(A.WholeDiagonal(v, diagonalBlocks[v]).ToMatrix3()));
+    if (A.dynamicCount) {
+        for (uint32_t k = A.dynamicRowStart[v], end = A.dynamicRowStart[v + 1]; k < end; ++k)
+            diagonal = Add(diagonal, Load(A.dynamicValues[A.dynamicEntries[k]]));
+    }
+    Store(rightHandSide[v], Mul(f, scale));
+    Block6 whole;
+    Store(whole, diagonal);
+    preconditionerBlocks[v] = Block6::FromMatrix3(InvertMatrix3(whole.ToMatrix3()));
 }
 
 void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bool initialize,
