@@ -404,6 +404,19 @@ private:
         float value = 0.0f;
     };
     std::vector<PartialSum> partialSums;
+    // The main solve's split of its blocks among the team: each thread's
+    // share of the work from the speed it showed in the last solves, so a
+    // thread on a CPU that is slower for a while (shared with other work)
+    // gets less. Only the split follows the timing; the sums are per block
+    // in block order, so the bits do not.
+    struct SolveSplit {
+        int team = 0; // the team the shares are for; another team splits equally
+        double share[SolverTeam::MaxThreads] = {};
+        double seconds[SolverTeam::MaxThreads] = {}; // the last solve's, per thread
+        int64_t work[SolverTeam::MaxThreads] = {};
+    };
+    SolveSplit solveSplit_;
+    void UpdateSolveSplit(int team);
     bool systemPressed_ = false; // some triangle has a pressure
 };
 
