@@ -29,13 +29,6 @@ Block6 DirectionMatrix(const Vector3& n, bool compressed, float ratio)
     return g;
 }
 
-Block6 Outer(float s, const Vector3& n)
-{
-    Block6 b;
-    b.AddOuter(s, n);
-    return b;
-}
-
 } // namespace
 
 void DeforSartor::ApplySpringForce(uint32_t e, Block6& K, Block6& C)
