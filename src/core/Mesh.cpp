@@ -117,24 +117,38 @@ void Mesh::RebuildTriangleAdjacency()
 
 void Mesh::ComputeNormals()
 {
+    if (!PrepareNormals()) return;
+    // Small meshes (the ground) are not worth waking the thread team for.
+#pragma omp parallel if (int64_t(triangleCount) >= ParallelLightLoopCount || \
+                         int64_t(vertexCount) >= ParallelLightLoopCount)
+    ComputeNormalsShared();
+}
+
+bool Mesh::PrepareNormals()
+{
     if (positions.size() < vertexCount || vertexNormals.size() < vertexCount ||
         indices.size() < 3 * static_cast<size_t>(triangleCount) ||
         faceNormals.size() < triangleCount) {
         ST_ASSERT(false);
-        return;
+        return false;
     }
     if (!adjacencyCurrent_ || adjacencyVertexCount_ != vertexCount ||
         adjacencyTriangleCount_ != triangleCount)
         RebuildTriangleAdjacency();
+    return true;
+}
 
+void Mesh::ComputeNormalsShared()
+{
     const uint32_t vertices = vertexCount;
     const Vector3* p = positions.data();
     const uint32_t* corners = indices.data();
     Vector3* crosses = faceCrosses_.data();
     Vector3* faces = faceNormals.data();
     const int64_t triangles = triangleCount;
-    // Small meshes (the ground) are not worth waking the thread team for.
-#pragma omp parallel for schedule(static) if (triangles >= ParallelLightLoopCount)
+    // The vertex sums read the crosses of every thread: the barrier of this
+    // loop stays.
+#pragma omp for schedule(static)
     for (int64_t t = 0; t < triangles; ++t) {
         const uint32_t a = corners[3 * t], b = corners[3 * t + 1], c = corners[3 * t + 2];
         if (a == b || b == c || a == c || a >= vertices || b >= vertices || c >= vertices) {
@@ -152,7 +166,7 @@ void Mesh::ComputeNormals()
     const uint32_t* around = vertexTriangles_.data();
     Vector3* normals = vertexNormals.data();
     const int64_t count = vertexCount;
-#pragma omp parallel for schedule(static) if (count >= ParallelLightLoopCount)
+#pragma omp for schedule(static) nowait
     for (int64_t v = 0; v < count; ++v) {
         // From zero, as the serial scatter starts from cleared normals.
         Vector3 sum;

@@ -91,6 +91,13 @@ public:
     // Unit face normals and unit area-weighted vertex normals. Each vertex
     // sums its triangles in triangle order, as a serial scatter would.
     void ComputeNormals();
+    // ComputeNormals in two parts, for a caller whose parallel region has
+    // other work: PrepareNormals on one thread before the region (false: the
+    // arrays do not fit the counts, and there is nothing to do), then
+    // ComputeNormalsShared on every thread of the region. Its loops share
+    // the work among the region's threads and end without a barrier.
+    bool PrepareNormals();
+    void ComputeNormalsShared();
     // Code that rewrites indices or triangleCount in place must call this;
     // Setup, Read, AllocateNormals and Release call it themselves.
     void InvalidateTriangleAdjacency() { adjacencyCurrent_ = false; }

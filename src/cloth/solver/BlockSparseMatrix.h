@@ -11,8 +11,13 @@
 #include "core/Vector3.h"
 
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Sartorine {
 
@@ -79,6 +84,153 @@ struct Block6 {
 };
 
 static_assert(std::is_trivially_copyable_v<Block6>);
+static_assert(sizeof(Block6) == 6 * sizeof(float) && sizeof(Vector3) == 3 * sizeof(float));
+
+// The vectors of the solve's loops as lanes: x, y and z in lanes 0 to 2 of
+// an SSE register where there is one. Each lane does the operations of the
+// scalar code (Vector3, Block6::Apply, Dot) in its order, so the bits are
+// the same; the scalar code stands in elsewhere.
+namespace BlockLanes {
+
+#if defined(__SSE2__)
+using Lane = __m128;
+
+// Lane 3 is 0; nothing past the vector is read. x and y move as one
+// 8-byte word (copied, as a Vector3 is aligned to 4 bytes only).
+inline Lane Load(const Vector3& v)
+{
+    double xy;
+    std::memcpy(&xy, &v.x, sizeof(xy));
+    return _mm_movelh_ps(_mm_castpd_ps(_mm_set_sd(xy)), _mm_set_ss(v.z));
+}
+inline void Store(Vector3& v, Lane a)
+{
+    const double xy = _mm_cvtsd_f64(_mm_castps_pd(a));
+    std::memcpy(&v.x, &xy, sizeof(xy));
+    v.z = _mm_cvtss_f32(_mm_movehl_ps(a, a));
+}
+inline Lane Add(Lane a, Lane b) { return _mm_add_ps(a, b); }
+inline Lane Sub(Lane a, Lane b) { return _mm_sub_ps(a, b); }
+inline Lane Mul(Lane a, float s) { return _mm_mul_ps(a, _mm_set1_ps(s)); }
+// (ax bx + ay by) + az bz
+inline float Dot(Lane a, Lane b)
+{
+    const __m128 p = _mm_mul_ps(a, b);
+    const __m128 xy = _mm_add_ss(p, _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 1, 1)));
+    return _mm_cvtss_f32(_mm_add_ss(xy, _mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 2, 2))));
+}
+// Block6::Apply: lane i is (r0 dx + r1 dy) + r2 dz with row i = (r0, r1, r2).
+inline Lane Apply(const Block6& b, Lane d)
+{
+    const float* k = reinterpret_cast<const float*>(&b);
+    const __m128 c0 = _mm_loadu_ps(k);                    // xx xy xz (yy)
+    const __m128 k1 = _mm_loadu_ps(k + 1), k2 = _mm_loadu_ps(k + 2);
+    const __m128 c1 = _mm_shuffle_ps(k1, k1, _MM_SHUFFLE(3, 3, 2, 0)); // xy yy yz
+    const __m128 c2 = _mm_shuffle_ps(k2, k2, _MM_SHUFFLE(3, 3, 2, 0)); // xz yz zz
+    const __m128 x = _mm_shuffle_ps(d, d, _MM_SHUFFLE(0, 0, 0, 0));
+    const __m128 y = _mm_shuffle_ps(d, d, _MM_SHUFFLE(1, 1, 1, 1));
+    const __m128 z = _mm_shuffle_ps(d, d, _MM_SHUFFLE(2, 2, 2, 2));
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, x), _mm_mul_ps(c1, y)), _mm_mul_ps(c2, z));
+}
+#else
+using Lane = Vector3;
+
+inline Lane Load(const Vector3& v) { return v; }
+inline void Store(Vector3& v, Lane a) { v = a; }
+inline Lane Add(Lane a, Lane b) { return a + b; }
+inline Lane Sub(Lane a, Lane b) { return a - b; }
+inline Lane Mul(Lane a, float s) { return a * s; }
+inline float Dot(Lane a, Lane b) { return a.Dot(b); }
+inline Lane Apply(const Block6& b, Lane d) { return b.Apply(d); }
+#endif
+
+// A Block6 as lanes: (xx xy xz yy) and (yz zz) where there are registers.
+#if defined(__SSE2__)
+struct Block {
+    __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
+};
+
+inline Block Load(const Block6& b)
+{
+    double yz;
+    std::memcpy(&yz, &b.yz, sizeof(yz));
+    return {_mm_loadu_ps(&b.xx), _mm_castpd_ps(_mm_set_sd(yz))};
+}
+inline void Store(Block6& b, const Block& a)
+{
+    _mm_storeu_ps(&b.xx, a.lo);
+    const double yz = _mm_cvtsd_f64(_mm_castps_pd(a.hi));
+    std::memcpy(&b.yz, &yz, sizeof(yz));
+}
+inline Block Add(const Block& a, const Block& b)
+{
+    return {_mm_add_ps(a.lo, b.lo), _mm_add_ps(a.hi, b.hi)};
+}
+// Block6::AddScaled: a + s o.
+inline Block AddScaled(const Block& a, const Block& o, float s)
+{
+    const __m128 k = _mm_set1_ps(s);
+    return {_mm_add_ps(a.lo, _mm_mul_ps(k, o.lo)), _mm_add_ps(a.hi, _mm_mul_ps(k, o.hi))};
+}
+// Block6::AddOuter: a + (s n_i) n_j.
+inline Block AddOuter(const Block& a, float s, Lane n)
+{
+    const __m128 sn = _mm_mul_ps(_mm_set1_ps(s), n);
+    const __m128 lo = _mm_mul_ps(_mm_shuffle_ps(sn, sn, _MM_SHUFFLE(1, 0, 0, 0)),
+                                 _mm_shuffle_ps(n, n, _MM_SHUFFLE(1, 2, 1, 0)));
+    const __m128 hi = _mm_mul_ps(_mm_shuffle_ps(sn, sn, _MM_SHUFFLE(3, 3, 2, 1)),
+                                 _mm_shuffle_ps(n, n, _MM_SHUFFLE(3, 3, 2, 2)));
+    return {_mm_add_ps(a.lo, lo), _mm_movelh_ps(_mm_add_ps(a.hi, hi), _mm_setzero_ps())};
+}
+// Block6().AddOuter(s, n): 0 + (s n_i) n_j.
+inline Block Outer(float s, Lane n) { return AddOuter(Block(), s, n); }
+// Block6::AddIdentity: -0 leaves the other entries as they are, signed
+// zeros included.
+inline Block AddIdentity(const Block& a, float s)
+{
+    return {_mm_add_ps(a.lo, _mm_set_ps(s, -0.0f, -0.0f, s)),
+            _mm_add_ps(a.hi, _mm_set_ps(-0.0f, -0.0f, s, -0.0f))};
+}
+// Block6::Scaled
+inline Block Scaled(const Block& a, float s)
+{
+    const __m128 k = _mm_set1_ps(s);
+    return {_mm_mul_ps(a.lo, k), _mm_mul_ps(a.hi, k)};
+}
+#else
+using Block = Block6;
+
+inline Block Load(const Block6& b) { return b; }
+inline void Store(Block6& b, const Block& a) { b = a; }
+inline Block Add(const Block& a, const Block& b)
+{
+    Block s = a;
+    s += b;
+    return s;
+}
+inline Block AddScaled(const Block& a, const Block& o, float s)
+{
+    Block r = a;
+    r.AddScaled(o, s);
+    return r;
+}
+inline Block AddOuter(const Block& a, float s, Lane n)
+{
+    Block b = a;
+    b.AddOuter(s, n);
+    return b;
+}
+inline Block Outer(float s, Lane n) { return AddOuter(Block(), s, n); }
+inline Block AddIdentity(const Block& a, float s)
+{
+    Block b = a;
+    b.AddIdentity(s);
+    return b;
+}
+inline Block Scaled(const Block& a, float s) { return a.Scaled(s); }
+#endif
+
+} // namespace BlockLanes
 
 class BlockSparseMatrix {
 public:
@@ -98,14 +250,22 @@ public:
     // sum over the row's couplings of K (v_row - v_column).
     __attribute__((always_inline)) Vector3 CouplingProduct(uint32_t row, const Vector3* v) const
     {
-        const Vector3 va = v[row];
         Vector3 w;
+        BlockLanes::Store(w, CouplingLanes(row, v, BlockLanes::Load(v[row])));
+        return w;
+    }
+    // The same with v[row] given as lanes.
+    __attribute__((always_inline)) BlockLanes::Lane CouplingLanes(uint32_t row, const Vector3* v,
+                                                                  BlockLanes::Lane va) const
+    {
+        using namespace BlockLanes;
+        Lane w = Load(Vector3());
         for (uint32_t k = rowStart[row], e = rowStart[row + 1]; k < e; ++k)
-            w += values[k].Apply(va - v[columns[k]]);
+            w = Add(w, Apply(values[k], Sub(va, Load(v[columns[k]]))));
         if (dynamicCount) {
             for (uint32_t k = dynamicRowStart[row], e = dynamicRowStart[row + 1]; k < e; ++k) {
                 const uint32_t s = dynamicEntries[k];
-                w += dynamicValues[s].Apply(va - v[dynamicColumns[k]]);
+                w = Add(w, Apply(dynamicValues[s], Sub(va, Load(v[dynamicColumns[k]]))));
             }
         }
         return w;

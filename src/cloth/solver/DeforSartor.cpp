@@ -55,6 +55,7 @@ void DeforSartor::ClearState()
     elementSystemBlocks.clear();
     elementDampingBlocks.clear();
     elementForces.clear();
+    wingTerms.clear();
     springForces.clear();
     entryBlockStart.clear();
     entryBlocks.clear();

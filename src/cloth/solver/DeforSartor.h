@@ -249,14 +249,20 @@ public:
     void MultiplySystemMatrix(const Vector3* v);
     // Mode 0 a fixed iteration count, 1 a relative tolerance. The step's
     // main solve judges the thread team (SolverTeam); a recheck's does not.
+    // With thenUpdateContacts, UpdateContactStates(true) follows in the
+    // solve's region.
     void SolveConjugateGradient(int iterationCount, float tolerance, int mode,
-                                bool judgesTeam = false);
+                                bool judgesTeam = false, bool thenUpdateContacts = false);
     // Positions and velocities from the solved displacements.
     void Integrate();
     // Residual force b - A x, then the Coulomb stick, slide and release tests;
     // with integrateFirst, in the same parallel region, Integrate and the
     // hand-on of velocities and displacements as the next step's history.
     void UpdateContactStates(bool integrateFirst = false);
+    // Its serial part before a region, and its loops, shared by the threads
+    // of the region; they end without a barrier.
+    void PrepareContactStates();
+    void UpdateContactStatesShared(bool integrateFirst);
 
     // Sized to the thread-count setting.
     void ReleaseCollisionBuffers() override;
@@ -354,15 +360,35 @@ private:
             u -= m * u.Dot(m);
         }
     }
+    // FilterPlane on lanes.
+    BlockLanes::Lane FilterPlaneLanes(uint32_t v, BlockLanes::Lane u) const
+    {
+        using namespace BlockLanes;
+        if (constraintKinds[v] == SlidingConstraint) {
+            const Lane m = Load(constraintNormals[v]);
+            u = Sub(u, Mul(m, Dot(u, m)));
+        }
+        return u;
+    }
     template <class Setter> void SetTriangleValues(uint32_t count, const uint32_t* indices,
                                                    Setter set);
 
     // Per-element outputs of the assembly, gathered in a fixed order: three
-    // edge blocks and three corner forces per triangle, then five slot blocks
-    // and four vertex forces per wing.
+    // edge blocks and three corner forces per triangle; a wing's five slot
+    // blocks and four vertex forces are multiples of its two normals' outer
+    // products and of the normals, so it keeps only those and the multiples
+    // (96 bytes instead of 288), and the gathers form each block and force
+    // with the same operations the wing would have used.
+    struct WingTerms {
+        Vector3 normalA, normalB;
+        float stiffness[6] = {}; // nA nA^T on slots 0, 1, 2, then nB nB^T on slots 2, 3, 4
+        float damping[6] = {};
+        float force[6] = {}; // tip0 along nA, tip1 along nB, hinges along nA and nB
+    };
     std::vector<Block6> elementSystemBlocks;
     std::vector<Block6> elementDampingBlocks;
     std::vector<Vector3> elementForces;
+    std::vector<WingTerms> wingTerms;
     // Per entry: the force on its vertexA (vertexB takes the opposite).
     std::vector<Vector3> springForces;
     // Per entry, the element blocks that add to it; per cloth vertex, the
@@ -378,6 +404,19 @@ private:
         float value = 0.0f;
     };
     std::vector<PartialSum> partialSums;
+    // The main solve's split of its blocks among the team: each thread's
+    // share of the work from the speed it showed in the last solves, so a
+    // thread on a CPU that is slower for a while (shared with other work)
+    // gets less. Only the split follows the timing; the sums are per block
+    // in block order, so the bits do not.
+    struct SolveSplit {
+        int team = 0; // the team the shares are for; another team splits equally
+        double share[SolverTeam::MaxThreads] = {};
+        double seconds[SolverTeam::MaxThreads] = {}; // the last solve's, per thread
+        int64_t work[SolverTeam::MaxThreads] = {};
+    };
+    SolveSplit solveSplit_;
+    void UpdateSolveSplit(int team);
     bool systemPressed_ = false; // some triangle has a pressure
 };
 

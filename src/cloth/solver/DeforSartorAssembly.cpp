@@ -29,13 +29,6 @@ Block6 DirectionMatrix(const Vector3& n, bool compressed, float ratio)
     return g;
 }
 
-Block6 Outer(float s, const Vector3& n)
-{
-    Block6 b;
-    b.AddOuter(s, n);
-    return b;
-}
-
 } // namespace
 
 void DeforSartor::ApplySpringForce(uint32_t e, Block6& K, Block6& C)
@@ -120,10 +113,21 @@ void DeforSartor::ComputeTriangleElement(uint32_t t)
     Block6* K = &elementSystemBlocks[3 * size_t(t)];
     Block6* C = &elementDampingBlocks[3 * size_t(t)];
     Vector3* F = &elementForces[3 * size_t(t)];
-    for (int k = 0; k < 3; ++k) K[k] = C[k] = Block6(), F[k] = Vector3();
+    // The blocks and forces are summed on lanes (BlockLanes) with the
+    // operations of Block6 and Vector3, from zero.
+    using namespace BlockLanes;
+    Block k3[3], c3[3];
+    Lane f3[3] = {Load(Vector3()), Load(Vector3()), Load(Vector3())};
+    auto store = [&] {
+        for (int p = 0; p < 3; ++p) {
+            Store(K[p], k3[p]);
+            Store(C[p], c3[p]);
+            Store(F[p], f3[p]);
+        }
+    };
     const DeforSartorTriangle& tri = triangles[t];
     const float A = tri.restArea;
-    if (A < 1e-6f) return;
+    if (A < 1e-6f) return store();
     const float w = float(tri.presenceWeight);
     const uint32_t* c = &indices[3 * size_t(t)];
     const Vector3 x0 = previousPositions[c[0]], x1 = previousPositions[c[1]],
@@ -153,34 +157,33 @@ void DeforSartor::ComputeTriangleElement(uint32_t t)
             k = std::sqrt(1.0f - q * q) * w * w * w * tri.bendingWeft / A;
         }
         const float s = k * A * (1.0f - L0 / L);
-        F[0] -= v * (s * a);
-        F[1] -= v * (s * e);
-        F[2] -= v * (s * d);
-        const Vector3 n = v / L;
+        const Lane vl = Load(v);
+        f3[0] = Sub(f3[0], Mul(vl, s * a));
+        f3[1] = Sub(f3[1], Mul(vl, s * e));
+        f3[2] = Sub(f3[2], Mul(vl, s * d));
+        const Lane n = Load(v / L);
         const float sigma = kC2 * h * h * A * k;
         const float delta = k * A * tri.internalDamping;
-        // sigma G + c1 h delta n n^T and delta n n^T, then one multiple per pair.
-        Block6 stiffness = DirectionMatrix(n, L0 > L, L0 / L).Scaled(sigma);
-        stiffness.AddOuter(kC1 * h * delta, n);
-        const Block6 damping = Outer(delta, n);
+        // sigma G + c1 h delta n n^T and delta n n^T, then one multiple per
+        // pair; G = n n^T when compressed, else r n n^T + (1 - r) I with
+        // r = L0 / L (DirectionMatrix).
+        const bool compressed = L0 > L;
+        const float ratio = L0 / L;
+        const Block G = compressed ? Outer(1.0f, n) : AddIdentity(Outer(ratio, n), 1.0f - ratio);
+        const Block stiffness = AddOuter(Scaled(G, sigma), kC1 * h * delta, n);
+        const Block damping = Outer(delta, n);
         const float pair[3] = {-a * e, -e * d, -a * d};
         for (int p = 0; p < 3; ++p) {
-            K[p].AddScaled(stiffness, pair[p]);
-            C[p].AddScaled(damping, pair[p]);
+            k3[p] = AddScaled(k3[p], stiffness, pair[p]);
+            c3[p] = AddScaled(c3[p], damping, pair[p]);
         }
     }
+    store();
 }
 
 void DeforSartor::ComputeBendingElement(uint32_t index)
 {
-    const size_t blockBase = 3 * size_t(clothTriangleCount) + 5 * size_t(index);
-    const size_t forceBase = 3 * size_t(clothTriangleCount) + 4 * size_t(index);
-    Block6* K = &elementSystemBlocks[blockBase];
-    Block6* C = &elementDampingBlocks[blockBase];
-    Vector3* F = &elementForces[forceBase];
-    for (int k = 0; k < 5; ++k) K[k] = C[k] = Block6();
-    for (int k = 0; k < 4; ++k) F[k] = Vector3();
-
+    WingTerms& out = wingTerms[index];
     const BendingWing& wing = bendingWings[index];
     const DeforSartorTriangle& T0 = triangles[size_t(wing.triangle0)];
     const DeforSartorTriangle& T1 = triangles[size_t(wing.triangle1)];
@@ -217,24 +220,15 @@ void DeforSartor::ComputeBendingElement(uint32_t index)
     // the fold is -delta along them. Taken as +delta it drove every fold
     // further, and a hanging drape drew itself up with no input.
     const float f = -delta * kPi * kb;
-    const float* fw = wing.forceWeights;
-    F[0] = nA * (f * fw[0]);                   // tip0
-    F[1] = nB * (f * fw[1]);                   // tip1
-    F[2] = nA * (f * fw[2]) + nB * (f * fw[3]); // hinge0
-    F[3] = nA * (f * fw[4]) + nB * (f * fw[5]); // hinge1
-
     const float h = timeStep;
     const float sigma = (kC1 * h * mu + kC2 * h * h) * kb;
     const float damp = mu * kb;
-    const float* bw = wing.blockWeights;
-    const Block6 outerA = Outer(1.0f, nA), outerB = Outer(1.0f, nB);
-    for (int j = 0; j < 3; ++j) {
-        K[j].AddScaled(outerA, sigma * bw[j]);
-        C[j].AddScaled(outerA, damp * bw[j]);
-    }
-    for (int j = 0; j < 3; ++j) {
-        K[2 + j].AddScaled(outerB, sigma * bw[3 + j]);
-        C[2 + j].AddScaled(outerB, damp * bw[3 + j]);
+    out.normalA = nA;
+    out.normalB = nB;
+    for (int j = 0; j < 6; ++j) {
+        out.force[j] = f * wing.forceWeights[j];
+        out.stiffness[j] = sigma * wing.blockWeights[j];
+        out.damping[j] = damp * wing.blockWeights[j];
     }
 }
 
@@ -245,10 +239,37 @@ void DeforSartor::ReduceEntry(uint32_t e, float h)
     Block6 K, C;
     springForces[e] = Vector3();
     ApplySpringForce(e, K, C);
-    for (uint32_t k = entryBlockStart[e], end = entryBlockStart[e + 1]; k < end; ++k) {
-        K += elementSystemBlocks[entryBlocks[k]];
-        C += elementDampingBlocks[entryBlocks[k]];
+    // The sums on lanes (BlockLanes), in the order and with the operations
+    // of Block6. A wing's slot block is formed as its own loops built it:
+    // from zero, nA's part before nB's.
+    using namespace BlockLanes;
+    Block k = Load(K), c = Load(C);
+    const uint32_t triangleBlocks = 3 * uint32_t(clothTriangleCount);
+    for (uint32_t i = entryBlockStart[e], end = entryBlockStart[e + 1]; i < end; ++i) {
+        const uint32_t b = entryBlocks[i];
+        if (b < triangleBlocks) {
+            k = Add(k, Load(elementSystemBlocks[b]));
+            c = Add(c, Load(elementDampingBlocks[b]));
+            continue;
+        }
+        const uint32_t w = (b - triangleBlocks) / 5, slot = b - triangleBlocks - 5 * w;
+        const WingTerms& terms = wingTerms[w];
+        Block ks, cs;
+        if (slot < 3) {
+            const Block outerA = Outer(1.0f, Load(terms.normalA));
+            ks = AddScaled(ks, outerA, terms.stiffness[slot]);
+            cs = AddScaled(cs, outerA, terms.damping[slot]);
+        }
+        if (slot >= 2) {
+            const Block outerB = Outer(1.0f, Load(terms.normalB));
+            ks = AddScaled(ks, outerB, terms.stiffness[slot + 1]);
+            cs = AddScaled(cs, outerB, terms.damping[slot + 1]);
+        }
+        k = Add(k, ks);
+        c = Add(c, cs);
     }
+    Store(K, k);
+    Store(C, c);
     dampingBlocks[e] = C;
     systemMatrix.SetEntry(e, K);
     // Known part of the damping force, from the previous step's displacement.
@@ -260,22 +281,49 @@ void DeforSartor::ReduceEntry(uint32_t e, float h)
 
 void DeforSartor::GatherVertex(uint32_t v, float scale)
 {
-    Vector3 f = rightHandSide[v];
-    for (uint32_t k = vertexForceStart[v], end = vertexForceStart[v + 1]; k < end; ++k)
-        f += elementForces[vertexForces[k]];
+    // On lanes (BlockLanes), with the operations of Vector3 and
+    // BlockSparseMatrix::WholeDiagonal in their order; a wing's force on a
+    // tip is along its own normal, on a hinge nA's part plus nB's, as the
+    // wing's own loop built it.
+    using namespace BlockLanes;
+    Lane f = Load(rightHandSide[v]);
+    const uint32_t triangleForces = 3 * uint32_t(clothTriangleCount);
+    for (uint32_t k = vertexForceStart[v], end = vertexForceStart[v + 1]; k < end; ++k) {
+        const uint32_t i = vertexForces[k];
+        if (i < triangleForces) {
+            f = Add(f, Load(elementForces[i]));
+            continue;
+        }
+        const uint32_t w = (i - triangleForces) / 4, role = i - triangleForces - 4 * w;
+        const WingTerms& t = wingTerms[w];
+        const Lane nA = Load(t.normalA), nB = Load(t.normalB);
+        if (role == 0)
+            f = Add(f, Mul(nA, t.force[0]));
+        else if (role == 1)
+            f = Add(f, Mul(nB, t.force[1]));
+        else
+            f = Add(f, Add(Mul(nA, t.force[2 * role - 2]), Mul(nB, t.force[2 * role - 1])));
+    }
     const BlockSparseMatrix& A = systemMatrix;
     // The force on the second end is the opposite: told by the position's
     // mark, without reading the spring.
+    Block diagonal = Load(diagonalBlocks[v]);
     for (uint32_t k = A.rowStart[v], end = A.rowStart[v + 1]; k < end; ++k) {
         const uint32_t e = A.entries[k];
         if (e & BlockSparseMatrix::SecondEnd)
-            f -= springForces[e & ~BlockSparseMatrix::SecondEnd];
+            f = Sub(f, Load(springForces[e & ~BlockSparseMatrix::SecondEnd]));
         else
-            f += springForces[e];
+            f = Add(f, Load(springForces[e]));
+        diagonal = Add(diagonal, Load(A.values[k]));
     }
-    rightHandSide[v] = f * scale;
-    preconditionerBlocks[v] =
-        Block6::FromMatrix3(InvertMatrix3(A.WholeDiagonal(v, diagonalBlocks[v]).ToMatrix3()));
+    if (A.dynamicCount) {
+        for (uint32_t k = A.dynamicRowStart[v], end = A.dynamicRowStart[v + 1]; k < end; ++k)
+            diagonal = Add(diagonal, Load(A.dynamicValues[A.dynamicEntries[k]]));
+    }
+    Store(rightHandSide[v], Mul(f, scale));
+    Block6 whole;
+    Store(whole, diagonal);
+    preconditionerBlocks[v] = Block6::FromMatrix3(InvertMatrix3(whole.ToMatrix3()));
 }
 
 void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bool initialize,
@@ -341,16 +389,10 @@ void DeforSartor::AssembleSystem(bool identityJacobians, bool includeBending, bo
         for (int64_t t = 0; t < int64_t(T); ++t) ComputeTriangleElement(uint32_t(t));
 #pragma omp for schedule(static) nowait
         for (int64_t w = 0; w < int64_t(W); ++w) {
-            if (includeBending) {
+            if (includeBending)
                 ComputeBendingElement(uint32_t(w));
-            } else {
-                const size_t b = 3 * size_t(T) + 5 * size_t(w), f = 3 * size_t(T) + 4 * size_t(w);
-                std::fill(elementSystemBlocks.begin() + b, elementSystemBlocks.begin() + b + 5,
-                          Block6());
-                std::fill(elementDampingBlocks.begin() + b, elementDampingBlocks.begin() + b + 5,
-                          Block6());
-                std::fill(elementForces.begin() + f, elementForces.begin() + f + 4, Vector3());
-            }
+            else
+                wingTerms[size_t(w)] = WingTerms();
         }
         if (!contactForces) {
             // The reduction's result is known after the barrier.

@@ -31,10 +31,9 @@ void DeforSartor::Step(int mode)
     phaseTimes[0] = phaseTimer.Lap();
 
     if (cgFinishCondition == 0)
-        SolveConjugateGradient(cgIterationCount, 0.0f, 0, true);
+        SolveConjugateGradient(cgIterationCount, 0.0f, 0, true, true);
     else
-        SolveConjugateGradient(0, cgResidual, 1, true);
-    UpdateContactStates(true);
+        SolveConjugateGradient(0, cgResidual, 1, true, true);
     phaseTimes[1] = phaseTimer.Lap();
 
     CorrectSolidContacts();
@@ -50,10 +49,15 @@ void DeforSartor::Step(int mode)
     if (intersectionRecheck) RecheckIntersections();
     phaseTimes[2] = phaseTimer.Lap();
 
+    // The copy and the normals share a region: the normals read positions only.
     const int64_t N = vertexCount;
-#pragma omp parallel for schedule(static) if (RunsInParallel())
-    for (int64_t i = 0; i < N; ++i) previousPositions[size_t(i)] = positions[size_t(i)];
-    ComputeNormals();
+    const bool normals = PrepareNormals();
+#pragma omp parallel if (RunsInParallel())
+    {
+#pragma omp for schedule(static) nowait
+        for (int64_t i = 0; i < N; ++i) previousPositions[size_t(i)] = positions[size_t(i)];
+        if (normals) ComputeNormalsShared();
+    }
     if (team != requested) omp_set_num_threads(requested);
 }
 

@@ -337,9 +337,10 @@ void DeforSartor::BuildAssemblySlots()
     BuildMatrixStructure();
     dampingBlocks.assign(springCount, Block6());
     springForces.assign(springCount, Vector3());
-    elementSystemBlocks.assign(3 * size_t(T) + 5 * size_t(W), Block6());
+    elementSystemBlocks.assign(3 * size_t(T), Block6());
     elementDampingBlocks.assign(elementSystemBlocks.size(), Block6());
-    elementForces.assign(3 * size_t(T) + 4 * size_t(W), Vector3());
+    elementForces.assign(3 * size_t(T), Vector3());
+    wingTerms.assign(W, WingTerms());
 
     // Element blocks per entry, triangles then wings; a block whose pair the
     // entry does not join (an edge without a slot) is left out. Both tables

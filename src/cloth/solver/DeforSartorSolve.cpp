@@ -1,13 +1,15 @@
 // DeforSartor solve: the block-Jacobi preconditioned conjugate gradient,
 // filtered for sliding and held vertices. The whole solve is one parallel
-// region over runs of vertex blocks of about equal work with two barriers per
-// iteration, one after each dot product; the dot products are summed per block
-// of ReductionBlock vertices and then in block order, so the solve gives the
-// same bits on any thread count.
+// region over runs of vertex blocks, each about its thread's share of the work
+// (the main solve's shares follow the threads' speed in the last solves), with
+// two barriers per iteration, one after each dot product; the dot products are
+// summed per block of ReductionBlock vertices and then in block order, so the
+// solve gives the same bits on any thread count and any split.
 #include "cloth/solver/DeforSartor.h"
 
 #include "cloth/solver/SolverThreads.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <omp.h>
@@ -24,8 +26,36 @@ void DeforSartor::MultiplySystemMatrix(const Vector3* v)
     }
 }
 
+void DeforSartor::UpdateSolveSplit(int team)
+{
+    SolveSplit& split = solveSplit_;
+    if (team < 2 || team > SolverTeam::MaxThreads) {
+        split.team = 0;
+        return;
+    }
+    // Work per second of each thread; a thread without work or time leaves
+    // the shares as they were.
+    double speed[SolverTeam::MaxThreads], sum = 0.0;
+    for (int t = 0; t < team; ++t) {
+        if (split.work[t] <= 0 || !(split.seconds[t] > 0.0)) return;
+        speed[t] = double(split.work[t]) / split.seconds[t];
+        sum += speed[t];
+    }
+    // Half the old shares and half the new, each within half and one and a
+    // half of an equal share, so one slow solve moves the split only a little.
+    const double equal = 1.0 / double(team);
+    double total = 0.0;
+    for (int t = 0; t < team; ++t) {
+        const double measured = std::min(1.5 * equal, std::max(0.5 * equal, speed[t] / sum));
+        split.share[t] = split.team == team ? 0.5 * (split.share[t] + measured) : measured;
+        total += split.share[t];
+    }
+    for (int t = 0; t < team; ++t) split.share[t] /= total;
+    split.team = team;
+}
+
 void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, int mode,
-                                         bool judgesTeam)
+                                         bool judgesTeam, bool thenUpdateContacts)
 {
     const uint32_t n = uint32_t(clothVertexCount);
     const uint32_t N = vertexCount;
@@ -45,6 +75,7 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
     int iterations = 0;
     int team = 1;
     const auto start = std::chrono::steady_clock::now();
+    auto end = start;
     // A team of one has nothing to judge, and the usage is a file read.
     const bool measure = judgesTeam && solverTeam.adapts && RunsInParallel();
 
@@ -54,15 +85,17 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
         return s;
     };
 
+    if (thenUpdateContacts) PrepareContactStates();
+
     // One region for the whole solve: every thread sums the same partials in
     // the same order, so all take the same decisions without a single section.
 #pragma omp parallel if (RunsInParallel())
     {
         // Which threads shared their CPU with another process (SolverTeam).
         const ThreadUsage usage = measure ? ThreadUsage::Now() : ThreadUsage();
-        // Each thread takes a run of blocks of about equal work: held vertices
-        // skip the products, and a sheet on a collider holds them in a few
-        // ranges. The work of a block goes into pq until the first product.
+        // Each thread takes a run of blocks of about its share of the work:
+        // held vertices skip the products, and a sheet on a collider holds
+        // them in a few ranges. The work of a block goes into pq until the first product.
 #pragma omp for schedule(static)
         for (int64_t k = 0; k < blocks; ++k) {
             uint32_t work = 0;
@@ -73,24 +106,46 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
                             (constraintKinds[v] == SlidingConstraint ? 2 : 0);
             pq[k].value = float(work);
         }
-        int64_t first = 0, last = blocks;
+        int64_t first = 0, last = blocks, ownWork = 0;
+        const int64_t threads = omp_get_num_threads(), thread = omp_get_thread_num();
         {
-            const int64_t threads = omp_get_num_threads(), thread = omp_get_thread_num();
             int64_t total = 0;
             for (int64_t k = 0; k < blocks; ++k) total += int64_t(pq[k].value);
+            // The fraction of the work before this thread's run and before
+            // the next one's: equal shares, or those of the last solves. The
+            // next thread sums the same shares in the same order, so every
+            // thread finds the same bounds.
+            const bool split = judgesTeam && solveSplit_.team == threads;
+            double from = double(thread) / double(threads);
+            double to = double(thread + 1) / double(threads);
+            if (split) {
+                double c = 0.0;
+                for (int64_t t = 0; t < thread; ++t) c += solveSplit_.share[t];
+                from = c;
+                to = c + solveSplit_.share[thread];
+            }
             // A thread's run starts at the first block whose preceding work
-            // reaches its share; every thread finds the same bounds.
-            int64_t before = 0;
+            // reaches its share.
+            int64_t before = 0, beforeFirst = 0, beforeLast = total;
             first = last = -1;
             for (int64_t k = 0; k <= blocks && last < 0; ++k) {
-                if (first < 0 && before * threads >= thread * total) first = k;
-                if (thread + 1 < threads && before * threads >= (thread + 1) * total) last = k;
+                const bool reachesFrom = split ? double(before) >= from * double(total)
+                                               : before * threads >= thread * total;
+                const bool reachesTo = split ? double(before) >= to * double(total)
+                                             : before * threads >= (thread + 1) * total;
+                if (first < 0 && reachesFrom) first = k, beforeFirst = before;
+                if (thread + 1 < threads && reachesTo) last = k, beforeLast = before;
                 if (k < blocks) before += int64_t(pq[k].value);
             }
-            if (first < 0) first = blocks;
+            if (first < 0) first = blocks, beforeFirst = total;
             if (last < 0) last = blocks;
             first = std::min(first, last);
+            ownWork = std::max<int64_t>(0, beforeLast - beforeFirst);
         }
+        // The time this thread spends in the iterations' loops, without the
+        // waits at their barriers.
+        using Clock = std::chrono::steady_clock;
+        Clock::duration busy{};
         const int64_t clothFirst = std::min(first, clothBlocks), clothLast = std::min(last, clothBlocks);
         const uint32_t vertexFirst = std::min<uint32_t>(n, uint32_t(first) * ReductionBlock);
         const uint32_t vertexLast = std::min<uint32_t>(n, uint32_t(last) * ReductionBlock);
@@ -115,6 +170,9 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
             rz[k].value = s;
         }
 #pragma omp barrier
+        // The iterations work on lanes (BlockLanes): the same operations in
+        // the same order as on Vector3.
+        using namespace BlockLanes;
         const float delta0 = sum(rz, blocks);
         float delta = delta0;
         int i = 0;
@@ -130,6 +188,7 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
             } else {
                 break;
             }
+            const auto productStart = Clock::now();
             // q = A p from A z: p = z + beta p gives A p = A z + beta A p, so
             // no thread reads a p another is writing and the step from the
             // direction update to the product needs no barrier of its own.
@@ -138,33 +197,42 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
                 const uint32_t end = std::min<uint32_t>(n, uint32_t(k + 1) * ReductionBlock);
                 for (uint32_t v = uint32_t(k) * ReductionBlock; v < end; ++v) {
                     if (IsHeld(v)) continue;
-                    Vector3 w = D[v].Apply(z[v]) + systemMatrix.CouplingProduct(v, z);
-                    FilterPlane(v, w);
+                    const Lane zv = Load(z[v]);
+                    Lane w = FilterPlaneLanes(
+                        v, Add(Apply(D[v], zv), systemMatrix.CouplingLanes(v, z, zv)));
+                    Lane pv;
                     if (i >= 1) {
-                        p[v] = z[v] + p[v] * beta;
-                        FilterPlane(v, p[v]);
-                        w += q[v] * beta;
+                        pv = FilterPlaneLanes(v, Add(zv, Mul(Load(p[v]), beta)));
+                        Store(p[v], pv);
+                        w = Add(w, Mul(Load(q[v]), beta));
+                    } else {
+                        pv = Load(p[v]);
                     }
-                    q[v] = w;
-                    s += p[v].Dot(w);
+                    Store(q[v], w);
+                    s += Dot(pv, w);
                 }
                 pq[k].value = s;
             }
+            busy += Clock::now() - productStart;
 #pragma omp barrier
+            const auto updateStart = Clock::now();
             const float alpha = delta / sum(pq, clothBlocks);
             for (int64_t k = clothFirst; k < clothLast; ++k) {
                 float s = 0.0f;
                 const uint32_t end = std::min<uint32_t>(n, uint32_t(k + 1) * ReductionBlock);
                 for (uint32_t v = uint32_t(k) * ReductionBlock; v < end; ++v) {
                     if (IsHeld(v)) continue;
-                    x[v] += p[v] * alpha;
-                    r[v] -= q[v] * alpha;
-                    z[v] = P[v].Apply(r[v]);
-                    FilterPlane(v, z[v]); // A z stands for A p in the next product
-                    s += r[v].Dot(z[v]);
+                    Store(x[v], Add(Load(x[v]), Mul(Load(p[v]), alpha)));
+                    const Lane rv = Sub(Load(r[v]), Mul(Load(q[v]), alpha));
+                    Store(r[v], rv);
+                    // A z stands for A p in the next product.
+                    const Lane zv = FilterPlaneLanes(v, Apply(P[v], rv));
+                    Store(z[v], zv);
+                    s += Dot(rv, zv);
                 }
                 rz[k].value = s;
             }
+            busy += Clock::now() - updateStart;
 #pragma omp barrier
             const float deltaOld = delta;
             delta = sum(rz, clothBlocks);
@@ -173,16 +241,25 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
             if (delta < delta0 * 1e-7f) break;
         }
         if (measure) solverTeam.Record(omp_get_thread_num(), ThreadUsage::Now() - usage);
+        if (judgesTeam && thread < SolverTeam::MaxThreads) {
+            solveSplit_.seconds[thread] = std::chrono::duration<double>(busy).count();
+            solveSplit_.work[thread] = ownWork;
+        }
 #pragma omp master
         {
             iterations = i;
             team = omp_get_num_threads();
+            if (measure) end = std::chrono::steady_clock::now();
         }
+        // Every thread left the iterations after a barrier that followed its
+        // last write of x, and no thread reads another's q, r or p after it.
+        if (thenUpdateContacts) UpdateContactStatesShared(true);
     }
     lastIterationCount = iterations;
+    if (judgesTeam) UpdateSolveSplit(team);
     if (measure)
         solverTeam.Finish(
-            team, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            team, std::chrono::duration<double>(end - start).count());
 }
 
 } // namespace Sartorine

@@ -164,61 +164,70 @@ void DeforSartor::Integrate()
 
 void DeforSartor::UpdateContactStates(bool integrateFirst)
 {
+    PrepareContactStates();
+#pragma omp parallel if (RunsInParallel())
+    UpdateContactStatesShared(integrateFirst);
+}
+
+void DeforSartor::PrepareContactStates()
+{
+    for (uint32_t v = uint32_t(clothVertexCount); v < vertexCount; ++v)
+        matrixProducts[v] = rightHandSide[v];
+}
+
+void DeforSartor::UpdateContactStatesShared(bool integrateFirst)
+{
     const int64_t n = clothVertexCount;
     const int64_t N = vertexCount;
     const int64_t T = clothTriangleCount;
     const float h = timeStep;
     const Vector3* x = displacements.data();
-    for (uint32_t v = uint32_t(n); v < vertexCount; ++v) matrixProducts[v] = rightHandSide[v];
-#pragma omp parallel if (RunsInParallel())
-    {
-        // The tests below read neither positions nor velocities nor the
-        // history: no barrier after the integration.
-        if (integrateFirst) {
+    // The tests below read neither positions nor velocities nor the
+    // history: no barrier after the integration.
+    if (integrateFirst) {
 #pragma omp for schedule(static) nowait
-            for (int64_t i = 0; i < N; ++i) {
-                if (i < n) IntegrateVertex(*this, i, h);
-                previousVelocities[size_t(i)] = velocities[size_t(i)];
-                previousDisplacements[size_t(i)] = displacements[size_t(i)];
-            }
+        for (int64_t i = 0; i < N; ++i) {
+            if (i < n) IntegrateVertex(*this, i, h);
+            previousVelocities[size_t(i)] = velocities[size_t(i)];
+            previousDisplacements[size_t(i)] = displacements[size_t(i)];
         }
-        // A vertex's test reads only its own residual, and no product reads
-        // the states: one loop.
+    }
+    // A vertex's test reads only its own residual, and no product reads
+    // the states: one loop.
 #pragma omp for schedule(static)
-        for (int64_t i = 0; i < n; ++i) {
-            matrixProducts[i] = rightHandSide[i] - diagonalBlocks[i].Apply(x[i]) -
-                                systemMatrix.CouplingProduct(uint32_t(i), x);
-            const int32_t kind = constraintKinds[i];
-            if (kind == FixedConstraint) continue;
-            DeforSartorVertex& record = vertices[i];
-            const Vector3& m = constraintNormals[i];
-            const Vector3& b = rightHandSide[i];
-            const Vector3& q = matrixProducts[i];
-            if (kind & HeldConstraintBit) {
-                if (!record.solid) continue;
+    for (int64_t i = 0; i < n; ++i) {
+        matrixProducts[i] = rightHandSide[i] - diagonalBlocks[i].Apply(x[i]) -
+                            systemMatrix.CouplingProduct(uint32_t(i), x);
+        const int32_t kind = constraintKinds[i];
+        if (kind == FixedConstraint) continue;
+        DeforSartorVertex& record = vertices[i];
+        const Vector3& m = constraintNormals[i];
+        const Vector3& b = rightHandSide[i];
+        const Vector3& q = matrixProducts[i];
+        if (kind & HeldConstraintBit) {
+            if (!record.solid) continue;
+            const Vector3 t = b - m * b.Dot(m);
+            if (t.Length() > -q.Dot(m) * record.solid->staticFriction)
+                constraintKinds[i] = SlidingConstraint;
+        } else if (kind == SlidingConstraint) {
+            const float f = q.Dot(m);
+            if (f > 0.0f) {
+                record.solid = nullptr;
+                constraintKinds[i] = 0;
+            } else if (record.solid && !vertexRecords[i].incidentTriangles.empty()) {
                 const Vector3 t = b - m * b.Dot(m);
-                if (t.Length() > -q.Dot(m) * record.solid->staticFriction)
-                    constraintKinds[i] = SlidingConstraint;
-            } else if (kind == SlidingConstraint) {
-                const float f = q.Dot(m);
-                if (f > 0.0f) {
-                    record.solid = nullptr;
-                    constraintKinds[i] = 0;
-                } else if (record.solid && !vertexRecords[i].incidentTriangles.empty()) {
-                    const Vector3 t = b - m * b.Dot(m);
-                    const float mu = (triangles[vertexRecords[i].incidentTriangles[0]].friction +
-                                      record.solid->kineticFriction) * 0.5f;
-                    if (t.Length() < -f * mu) constraintKinds[i] = StickingConstraint;
-                }
+                const float mu = (triangles[vertexRecords[i].incidentTriangles[0]].friction +
+                                  record.solid->kineticFriction) * 0.5f;
+                if (t.Length() < -f * mu) constraintKinds[i] = StickingConstraint;
             }
         }
-#pragma omp for schedule(static)
-        for (int64_t t = 0; t < T; ++t) {
-            if (!triangles[t].touchesCollider) continue;
-            const uint32_t* c = &indices[3 * t];
-            if (constraintKinds[c[0]] == 0 || constraintKinds[c[1]] == 0 || constraintKinds[c[2]] == 0)
-                triangles[t].touchesCollider = false;
-        }
+    }
+#pragma omp for schedule(static) nowait
+    for (int64_t t = 0; t < T; ++t) {
+        if (!triangles[t].touchesCollider) continue;
+        const uint32_t* c = &indices[3 * t];
+        if (constraintKinds[c[0]] == 0 || constraintKinds[c[1]] == 0 || constraintKinds[c[2]] == 0)
+            triangles[t].touchesCollider = false;
     }
 }
 

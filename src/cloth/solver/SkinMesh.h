@@ -79,18 +79,6 @@ public:
 
 private:
     void Rebuild();
-
-    // Findings of one thread, merged in the order of a one-thread run.
-    struct alignas(64) HitBuffer {
-        std::vector<std::pair<uint32_t, VertexSolidTriangleCollision>> vertexHits;
-        std::vector<std::pair<uint32_t, TriangleSolidVertexCollision>> triangleHits;
-    };
-    struct HitChunk {
-        int thread = 0;
-        size_t vertexBegin = 0, vertexEnd = 0, triangleBegin = 0, triangleEnd = 0;
-    };
-    std::vector<HitBuffer> hitBuffers_;
-    std::vector<HitChunk> hitChunks_;
 };
 
 // Point moving from start to end against the triangle moving from (a0, b0,

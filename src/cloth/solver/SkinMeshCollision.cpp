@@ -1,7 +1,9 @@
 // SkinMesh: the swept tests of the cloth against the moving skin surface and
 // the skin's answers about points and velocities on it. The cloth test runs
-// in parallel over the cloth triangles; its findings enter the contact lists
-// in the order of a one-thread run, so no result depends on the thread count.
+// in parallel over the cloth triangles; a cloth vertex is tested only with
+// the one triangle that owns it and a triangle's list takes only its own
+// findings, so every list is filled by one thread in the order of a
+// one-thread run and no result depends on the thread count.
 #include "cloth/solver/SkinMesh.h"
 
 #include "core/ParallelLoops.h"
@@ -167,34 +169,15 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                        threadContactIds[0].size() >= triangleCount;
     if (!sized) InteractiveMesh::ReleaseCollisionBuffers();
     const int threads = std::max(1, std::min(omp_get_max_threads(), threadBufferCount));
-    if (hitBuffers_.size() < size_t(threads)) hitBuffers_.resize(size_t(threads));
-    // Room for a hit per cloth vertex in each buffer, so a drape does not
-    // grow them step after step as it settles, nor a smaller team (whose
-    // threads take larger shares) when other processes hold CPUs. Only the
-    // pages written are ever touched.
-    const size_t room = size_t(cloth->clothVertexCount) + kTrianglesPerChunk;
-    for (int i = 0; i < threads; ++i) {
-        hitBuffers_[size_t(i)].vertexHits.reserve(room);
-        hitBuffers_[size_t(i)].triangleHits.reserve(room);
-    }
     const int64_t T = cloth->clothTriangleCount;
     const int64_t chunks = (T + kTrianglesPerChunk - 1) / kTrianglesPerChunk;
-    if (hitChunks_.size() < size_t(chunks)) hitChunks_.resize(size_t(chunks));
     const bool parallel = T >= ParallelCollisionTriangleCount;
 
 #pragma omp parallel num_threads(threads) if (parallel)
     {
-        const int thread = omp_get_thread_num();
-        HitBuffer& buffer = hitBuffers_[size_t(thread)];
-        buffer.vertexHits.clear();
-        buffer.triangleHits.clear();
-        uint32_t* stamps = threadContactIds[size_t(thread)].data();
-#pragma omp for schedule(dynamic, 1)
+        uint32_t* stamps = threadContactIds[size_t(omp_get_thread_num())].data();
+#pragma omp for schedule(dynamic, 1) nowait
         for (int64_t chunk = 0; chunk < chunks; ++chunk) {
-            HitChunk& block = hitChunks_[size_t(chunk)];
-            block.thread = thread;
-            block.vertexBegin = buffer.vertexHits.size();
-            block.triangleBegin = buffer.triangleHits.size();
             const int64_t last = std::min(T, (chunk + 1) * kTrianglesPerChunk);
             for (int64_t tq = chunk * kTrianglesPerChunk; tq < last; ++tq) {
                 const uint32_t t = uint32_t(tq);
@@ -225,7 +208,8 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                                                      cloth->previousPositions[v],
                                                      initialTest || kind != 0, vr.halfThickness, r))
                                     continue;
-                                buffer.vertexHits.emplace_back(v, SweptVertexHit(s, r));
+                                InsertEarliestFirst(cloth->vertexRecords[v].solidContacts,
+                                                    SweptVertexHit(s, r));
                             }
                         }
                         if (testSkinVertices) {
@@ -255,26 +239,14 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
                                 hit.time = r.z;
                                 hit.normal = vertexNormals[q];
                                 hit.collider = this;
-                                buffer.triangleHits.emplace_back(t, hit);
+                                InsertEarliestFirst(
+                                    cloth->triangleRecords[t].solidContacts, hit);
                             }
                         }
                     }
                 });
             }
-            block.vertexEnd = buffer.vertexHits.size();
-            block.triangleEnd = buffer.triangleHits.size();
         }
-    }
-    for (int64_t chunk = 0; chunk < chunks; ++chunk) {
-        const HitChunk& block = hitChunks_[size_t(chunk)];
-        const HitBuffer& buffer = hitBuffers_[size_t(block.thread)];
-        for (size_t i = block.vertexBegin; i < block.vertexEnd; ++i)
-            InsertEarliestFirst(cloth->vertexRecords[buffer.vertexHits[i].first].solidContacts,
-                                buffer.vertexHits[i].second);
-        for (size_t i = block.triangleBegin; i < block.triangleEnd; ++i)
-            InsertEarliestFirst(
-                cloth->triangleRecords[buffer.triangleHits[i].first].solidContacts,
-                buffer.triangleHits[i].second);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 using namespace Sartorine;
 using VstTest::Sheet;
@@ -129,6 +131,78 @@ TEST(DeforSartorSolve, MatchesADenseSolveWithHeldAndSlidingVertices)
             EXPECT_NEAR(s.displacements[v][j], expected[3 * v + j], 1e-4 * scale) << v << " " << j;
     EXPECT_EQ(s.displacements[0], Vector3(0.1f, 0.2f, 0.3f));
     EXPECT_EQ(s.displacements[1].z, 0.5f);
+}
+
+// The solve's lanes must give the scalar code's bits, signed zeros and
+// subnormals included: a lane that summed in another order, or a shuffle
+// that took a wrong block entry, would pass every thread-count comparison.
+TEST(DeforSartorSolve, LanesGiveTheBitsOfTheScalarProducts)
+{
+    using namespace BlockLanes;
+    auto same = [](const Vector3& a, const Vector3& b) {
+        return std::memcmp(&a, &b, sizeof(Vector3)) == 0;
+    };
+    const float tiny = 1e-39f; // subnormal
+    const Block6 blocks[] = {
+        {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f},
+        {0.1f, -0.7f, 1e-3f, 3.3f, -2.9f, 1e7f},
+        {-0.0f, 0.0f, -0.0f, -0.0f, 0.0f, -0.0f},
+        {tiny, -tiny, 1e30f, 7.0f, -1e-30f, 0.3f},
+    };
+    const Vector3 vectors[] = {{0.3f, -1.7f, 2.9f}, {-0.0f, 0.0f, -0.0f}, {1e20f, -1e20f, 3.0f},
+                               {tiny, 1.0f, -tiny}, {0.1f, 0.2f, 0.3f}};
+    for (size_t b = 0; b < std::size(blocks); ++b)
+        for (size_t i = 0; i < std::size(vectors); ++i) {
+            Vector3 got;
+            Store(got, Apply(blocks[b], Load(vectors[i])));
+            EXPECT_TRUE(same(got, blocks[b].Apply(vectors[i]))) << b << " " << i;
+            for (size_t j = 0; j < std::size(vectors); ++j) {
+                const float dot = Dot(Load(vectors[i]), Load(vectors[j]));
+                const float scalar = vectors[i].Dot(vectors[j]);
+                EXPECT_EQ(std::memcmp(&dot, &scalar, sizeof(float)), 0) << i << " " << j;
+                Store(got, Sub(Load(vectors[i]), Mul(Load(vectors[j]), 0.7f)));
+                EXPECT_TRUE(same(got, vectors[i] - vectors[j] * 0.7f)) << i << " " << j;
+            }
+        }
+
+    // The blocks' sums and outer products of the assembly.
+    auto sameBlock = [](const Block6& a, const Block6& b) {
+        return std::memcmp(&a, &b, sizeof(Block6)) == 0;
+    };
+    for (size_t b = 0; b < std::size(blocks); ++b)
+        for (size_t i = 0; i < std::size(vectors); ++i) {
+            Block6 outer, sum, got;
+            outer.AddOuter(-0.3f, vectors[i]);
+            Store(got, Outer(-0.3f, Load(vectors[i])));
+            EXPECT_TRUE(sameBlock(got, outer)) << b << " " << i;
+            sum = blocks[b];
+            sum.AddScaled(outer, 1.7f);
+            sum += blocks[(b + 1) % std::size(blocks)];
+            Store(got, Add(AddScaled(Load(blocks[b]), Outer(-0.3f, Load(vectors[i])), 1.7f),
+                           Load(blocks[(b + 1) % std::size(blocks)])));
+            EXPECT_TRUE(sameBlock(got, sum)) << b << " " << i;
+            // -0 entries off the diagonal stay -0 when the identity is added.
+            Block6 shifted = blocks[b].Scaled(0.9f);
+            shifted.AddIdentity(0.25f);
+            shifted.AddOuter(2.5f, vectors[i]);
+            Store(got, AddOuter(AddIdentity(Scaled(Load(blocks[b]), 0.9f), 0.25f), 2.5f,
+                                Load(vectors[i])));
+            EXPECT_TRUE(sameBlock(got, shifted)) << b << " " << i;
+        }
+
+    // A row's coupling product against its sum written out on Vector3.
+    AssembledSheet a;
+    const BlockSparseMatrix& M = a.s.systemMatrix;
+    std::vector<Vector3> v(a.s.vertexCount);
+    for (size_t k = 0; k < v.size(); ++k)
+        v[k] = vectors[k % std::size(vectors)] * (1.0f + 0.01f * float(k));
+    for (uint32_t row = 0; row < uint32_t(a.s.clothVertexCount); ++row) {
+        ASSERT_GT(M.RowLength(row), 0u);
+        Vector3 expected;
+        for (uint32_t k = M.rowStart[row]; k < M.rowStart[row + 1]; ++k)
+            expected += M.values[k].Apply(v[row] - v[M.columns[k]]);
+        EXPECT_TRUE(same(M.CouplingProduct(row, v.data()), expected)) << row;
+    }
 }
 
 TEST(DeforSartorSolve, StopRules)
