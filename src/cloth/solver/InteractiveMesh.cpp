@@ -88,6 +88,7 @@ void InteractiveMesh::BuildCollisionData()
     BuildAdjacency();
     for (InteractiveTriangle& t : triangleRecords) t.intersectionSteps = 1;
     AssignOwnership();
+    ForgetFlatCopies();
     ReleaseCollisionBuffers();
 }
 
@@ -186,6 +187,7 @@ void InteractiveMesh::ReleaseCollisionData(bool all)
     vertexProximityLists_.Release();
     edgeProximityLists_.Release();
     intersectionLists_.Release();
+    ForgetFlatCopies();
     if (all) {
         std::vector<IntersectionPath>().swap(intersectionPaths);
         std::vector<IntersectionPath>().swap(spareIntersectionPaths_);
@@ -222,6 +224,7 @@ void InteractiveMesh::SetTriangleIntersections(uint32_t triangle,
 
 void InteractiveMesh::SetUniformHalfThickness(float h)
 {
+    ForgetFlatCopies();
     for (uint32_t t = 0; t < triangleCount && t < triangleRecords.size(); ++t) {
         InteractiveTriangle& record = triangleRecords[t];
         record.halfThickness = h;
@@ -291,6 +294,7 @@ void InteractiveMesh::UpdateSweptVertexBoxesForGrid(float margin)
     const Vector3* p = positions.data();
     const Vector3* q = previousPositions.data();
     InteractiveVertex* records = vertexRecords.data();
+    Box* flat = VertexCopiesSized() ? vertexBoxes_.data() : nullptr;
 #pragma omp parallel for schedule(static) if (n >= ParallelLightLoopCount)
     for (int64_t i = 0; i < n; ++i) {
         Vector3 lo = p[i], hi = p[i];
@@ -298,7 +302,9 @@ void InteractiveMesh::UpdateSweptVertexBoxesForGrid(float margin)
         Expand(lo, hi, margin);
         records[i].boxMin = lo;
         records[i].boxMax = hi;
+        if (flat) flat[i] = {lo, hi};
     }
+    vertexFlat_ = flat ? Flat::Swept : Flat::None;
 }
 
 float InteractiveMesh::UpdateSweptTriangleBoxesForGrid(float margin)
@@ -309,6 +315,7 @@ float InteractiveMesh::UpdateSweptTriangleBoxesForGrid(float margin)
     const Vector3* q = previousPositions.data();
     const uint32_t* c = indices.data();
     InteractiveTriangle* records = triangleRecords.data();
+    Box* flat = TriangleCopiesSized() ? triangleBoxes_.data() : nullptr;
     const float extent = SumInFixedChunks(n, extentSums_, [&](int64_t t) {
         Vector3 lo = p[c[3 * t]], hi = lo;
         for (int k = 0; k < 3; ++k) {
@@ -318,8 +325,10 @@ float InteractiveMesh::UpdateSweptTriangleBoxesForGrid(float margin)
         Expand(lo, hi, margin);
         records[t].boxMin = lo;
         records[t].boxMax = hi;
+        if (flat) flat[t] = {lo, hi};
         return (hi.x - lo.x) + (hi.y - lo.y) + (hi.z - lo.z);
     });
+    triangleFlat_ = flat ? Flat::Swept : Flat::None;
     return n == 0 ? 10.0f : extent / (3.0f * static_cast<float>(n));
 }
 
@@ -331,6 +340,7 @@ uint32_t InteractiveMesh::OtherEndOfIncidentEdge(uint32_t vertex, uint32_t k) co
 
 void InteractiveMesh::SetThickness(uint32_t count, const uint32_t* triangles, float thickness)
 {
+    ForgetFlatCopies();
     const float h = thickness * 0.5f;
     for (uint32_t k = 0; k < count; ++k) {
         const uint32_t t = triangles[k];
@@ -435,13 +445,21 @@ void InteractiveMesh::UpdateVertexBoxes(float margin)
     const int64_t n = std::min<int64_t>(vertexCount, static_cast<int64_t>(vertexRecords.size()));
     const Vector3* p = positions.data();
     InteractiveVertex* records = vertexRecords.data();
+    Box* flat = VertexCopiesSized() ? vertexBoxes_.data() : nullptr;
+    float* half = vertexHalfThickness_.data();
 #pragma omp parallel for schedule(static) if (n >= ParallelLightLoopCount)
     for (int64_t i = 0; i < n; ++i) {
         Vector3 lo = p[i], hi = p[i];
-        Expand(lo, hi, margin + records[i].halfThickness);
+        const float h = records[i].halfThickness;
+        Expand(lo, hi, margin + h);
         records[i].boxMin = lo;
         records[i].boxMax = hi;
+        if (flat) {
+            flat[i] = {lo, hi};
+            half[i] = h;
+        }
     }
+    vertexFlat_ = flat ? Flat::Static : Flat::None;
 }
 
 void InteractiveMesh::UpdateEdgeBoxes(float margin)
@@ -449,14 +467,26 @@ void InteractiveMesh::UpdateEdgeBoxes(float margin)
     const int64_t n = std::min<int64_t>(edgeCount, static_cast<int64_t>(edgeRecords.size()));
     const Vector3* p = positions.data();
     InteractiveEdge* records = edgeRecords.data();
+    Box* flat = EdgeCopiesSized() ? edgeBoxes_.data() : nullptr;
+    uint32_t* ends = edgeEnds_.data();
+    float* half = edgeHalfThickness_.data();
 #pragma omp parallel for schedule(static) if (n >= ParallelLightLoopCount)
     for (int64_t i = 0; i < n; ++i) {
-        Vector3 lo = p[records[i].vertex0], hi = lo;
-        GrowBox(lo, hi, p[records[i].vertex1]);
-        Expand(lo, hi, margin + records[i].halfThickness);
+        const uint32_t a = records[i].vertex0, b = records[i].vertex1;
+        const float h = records[i].halfThickness;
+        Vector3 lo = p[a], hi = lo;
+        GrowBox(lo, hi, p[b]);
+        Expand(lo, hi, margin + h);
         records[i].boxMin = lo;
         records[i].boxMax = hi;
+        if (flat) {
+            flat[i] = {lo, hi};
+            ends[2 * i] = a;
+            ends[2 * i + 1] = b;
+            half[i] = h;
+        }
     }
+    edgeFlat_ = flat ? Flat::Static : Flat::None;
 }
 
 namespace {
@@ -480,6 +510,7 @@ float InteractiveMesh::UpdateTriangleBoxes(float margin)
     const Vector3* p = positions.data();
     const uint32_t* c = indices.data();
     InteractiveTriangle* records = triangleRecords.data();
+    Box* flat = TriangleCopiesSized() ? triangleBoxes_.data() : nullptr;
     const float extent = SumInFixedChunks(n, extentSums_, [&](int64_t t) {
         Vector3 lo = p[c[3 * t]], hi = lo;
         GrowBox(lo, hi, p[c[3 * t + 1]]);
@@ -487,8 +518,13 @@ float InteractiveMesh::UpdateTriangleBoxes(float margin)
         Expand(lo, hi, margin + records[t].halfThickness);
         records[t].boxMin = lo;
         records[t].boxMax = hi;
+        if (flat) {
+            flat[t] = {lo, hi};
+            GatherTriangleInfo(t);
+        }
         return Extent(lo, hi);
     });
+    triangleFlat_ = flat ? Flat::Static : Flat::None;
     return MeanExtent(extent, n);
 }
 
@@ -498,6 +534,8 @@ float InteractiveMesh::UpdateSweptEdgeBoxes(float margin, uint8_t* included)
     const Vector3* p = positions.data();
     const Vector3* q = previousPositions.data();
     InteractiveEdge* records = edgeRecords.data();
+    Box* flat = EdgeCopiesSized() ? edgeBoxes_.data() : nullptr;
+    uint32_t* ends = edgeEnds_.data();
     const float extent = SumInFixedChunks(n, extentSums_, [&](int64_t i) {
         const uint32_t a = records[i].vertex0, b = records[i].vertex1;
         Vector3 lo = p[a], hi = lo;
@@ -507,14 +545,21 @@ float InteractiveMesh::UpdateSweptEdgeBoxes(float margin, uint8_t* included)
         Expand(lo, hi, margin);
         records[i].boxMin = lo;
         records[i].boxMax = hi;
+        if (flat) {
+            flat[i] = {lo, hi};
+            ends[2 * i] = a;
+            ends[2 * i + 1] = b;
+        }
         if (included) included[i] = (p[b] - p[a]).Length() >= 1e-5f;
         return Extent(lo, hi);
     });
+    edgeFlat_ = flat ? Flat::Swept : Flat::None;
     return MeanExtent(extent, n);
 }
 
 void InteractiveMesh::UpdateSweptVertexBoxes(uint32_t count, float margin)
 {
+    vertexFlat_ = Flat::None;
     const int64_t n = std::min<int64_t>(count, static_cast<int64_t>(vertexRecords.size()));
     const Vector3* p = positions.data();
     const Vector3* q = previousPositions.data();
@@ -531,6 +576,7 @@ void InteractiveMesh::UpdateSweptVertexBoxes(uint32_t count, float margin)
 
 void InteractiveMesh::UpdateSweptTriangleBoxes(uint32_t count, float margin)
 {
+    triangleFlat_ = Flat::None;
     const int64_t n = std::min<int64_t>(count, static_cast<int64_t>(triangleRecords.size()));
     const Vector3* p = positions.data();
     const Vector3* q = previousPositions.data();
@@ -555,8 +601,32 @@ void InteractiveMesh::FillSweptEdgeGrid()
     edgeIncluded_.resize(edgeCount);
     const float extent = UpdateSweptEdgeBoxes(0.1f, edgeIncluded_.data());
     sweptEdgeGrid.cellSize = 2.0f * extent;
-    InsertCollisionEdges(sweptEdgeGrid, std::min<uint32_t>(edgeCount, uint32_t(edgeRecords.size())),
-                         edgeRecords.data(), edgeIncluded_.data());
+    const uint32_t n = std::min<uint32_t>(edgeCount, uint32_t(edgeRecords.size()));
+    if (edgeFlat_ == Flat::Swept && n > 0)
+        sweptEdgeGrid.PackStridedBoxes3D(Voxel::EdgeItems, n, &edgeBoxes_[0].lo, &edgeBoxes_[0].hi,
+                                         sizeof(Box), edgeIncluded_.data());
+    else
+        InsertCollisionEdges(sweptEdgeGrid, n, edgeRecords.data(), edgeIncluded_.data());
+}
+
+void InteractiveMesh::FillTriangleGrid()
+{
+    const uint32_t n = std::min<uint32_t>(triangleCount, uint32_t(triangleRecords.size()));
+    if (triangleFlat_ == Flat::Static && n > 0)
+        triangleGrid.PackStridedBoxes3D(Voxel::TriangleItems, n, &triangleBoxes_[0].lo,
+                                        &triangleBoxes_[0].hi, sizeof(Box));
+    else
+        InsertCollisionTriangles(triangleGrid, n, triangleRecords.data());
+}
+
+void InteractiveMesh::FillSweptVertexGrid()
+{
+    const uint32_t n = std::min<uint32_t>(vertexCount, uint32_t(vertexRecords.size()));
+    if (vertexFlat_ == Flat::Swept && n > 0)
+        sweptGrid.PackStridedBoxes3D(Voxel::VertexItems, n, &vertexBoxes_[0].lo,
+                                     &vertexBoxes_[0].hi, sizeof(Box));
+    else
+        InsertCollisionVertices(sweptGrid, n, vertexRecords.data());
 }
 
 void InteractiveMesh::MarkIncludedEdges(uint32_t count)
@@ -590,6 +660,24 @@ void InteractiveMesh::ListPairedRecords()
     });
 }
 
+bool InteractiveMesh::VertexCopiesSized() const
+{
+    const size_t n = vertexRecords.size();
+    return vertexBoxes_.size() == n && vertexHalfThickness_.size() == n;
+}
+
+bool InteractiveMesh::EdgeCopiesSized() const
+{
+    const size_t n = edgeRecords.size();
+    return edgeBoxes_.size() == n && edgeEnds_.size() == 2 * n && edgeHalfThickness_.size() == n;
+}
+
+bool InteractiveMesh::TriangleCopiesSized() const
+{
+    const size_t n = triangleRecords.size();
+    return triangleBoxes_.size() == n && triangleInfo_.size() == n;
+}
+
 int InteractiveMesh::SearchThreadCount()
 {
     const size_t length = std::max<size_t>({vertexCount, edgeCount, triangleCount});
@@ -608,6 +696,10 @@ int InteractiveMesh::SearchThreadCount()
     vertexProximityLists_.Reserve(vertexRecords.size());
     edgeProximityLists_.Reserve(edgeRecords.size());
     intersectionLists_.Reserve(triangleRecords.size());
+    // Copies that change size hold nothing yet.
+    if (!VertexCopiesSized()) vertexFlat_ = Flat::None;
+    if (!EdgeCopiesSized()) edgeFlat_ = Flat::None;
+    if (!TriangleCopiesSized()) triangleFlat_ = Flat::None;
     vertexBoxes_.resize(vertexRecords.size());
     edgeBoxes_.resize(edgeRecords.size());
     edgeEnds_.resize(2 * edgeRecords.size());

@@ -158,6 +158,10 @@ public:
     // Boxes of the records; "expanded by r" moves every side out by r. The
     // ones that give a mean extent return (sum of x, y and z sides) / (3
     // items), 10 without items; callers make the grid cells twice that.
+    // The static ones and the swept ones of the grids also leave flat
+    // copies of what their search reads (boxes, edge ends, half thickness,
+    // triangle edges and ownership) once the search storage is sized: the
+    // searches and grid fills after them read those instead of the records.
     // Static boxes, grown by the margin and the half thickness:
     void UpdateVertexBoxes(float margin);
     void UpdateEdgeBoxes(float margin);
@@ -175,6 +179,11 @@ public:
     // Swept edge boxes (margin 0.1) into sweptEdgeGrid, edges shorter than
     // 1e-5 left out.
     void FillSweptEdgeGrid();
+    // The grids filed with the boxes of the last update of their kind:
+    // triangleGrid with the static triangle boxes, sweptGrid with the swept
+    // vertex boxes (the ones for the grid).
+    void FillTriangleGrid();
+    void FillSweptVertexGrid();
 
     // Sizes the step's work storage before the first step: the search
     // buffers, the region walk lists, a pool of intersection paths and the
@@ -329,11 +338,21 @@ private:
     void FindVertexTriangleCrossings();
     void FindEdgeEdgeCrossings();
 
-    // Flat copies of the records' boxes and edge ends, gathered at the start
-    // of each search: the pair loops read them for every candidate.
+    // Flat copies of the records' boxes and edge ends: the pair loops read
+    // them for every candidate. The box updates write them beside the
+    // records; a search gathers them from the records only when the last
+    // update of a kind left none (storage not sized yet, or an update that
+    // writes the records only).
     struct Box {
         Vector3 lo, hi;
     };
+    enum class Flat : uint8_t { None, Static, Swept };
+    Flat vertexFlat_ = Flat::None, edgeFlat_ = Flat::None, triangleFlat_ = Flat::None;
+    void ForgetFlatCopies() { vertexFlat_ = edgeFlat_ = triangleFlat_ = Flat::None; }
+    // The copies have a slot per record (SearchThreadCount sizes them).
+    bool VertexCopiesSized() const;
+    bool EdgeCopiesSized() const;
+    bool TriangleCopiesSized() const;
     void GatherVertexBoxes(int64_t begin, int64_t end);
     void GatherEdgeBoxes(int64_t begin, int64_t end);
     void GatherTriangleBoxes(int64_t begin, int64_t end);

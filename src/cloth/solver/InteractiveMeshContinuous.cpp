@@ -38,6 +38,7 @@ void InteractiveMesh::FindVertexTriangleCrossings()
     const int64_t clothTriangles = std::max(clothTriangleCount, 0);
     const Vector3* now = positions.data();
     const Vector3* before = previousPositions.data();
+    const bool gather = vertexFlat_ != Flat::Swept || triangleFlat_ != Flat::Swept;
 
 #pragma omp parallel num_threads(threads)
     {
@@ -52,10 +53,14 @@ void InteractiveMesh::FindVertexTriangleCrossings()
 #pragma omp for schedule(static) nowait
         for (int64_t i = 0; i < int64_t(triangleRecords.size()); ++i)
             triangleRecords[size_t(i)].earliestCollision.time = kNoCollisionTime;
+        // The swept box updates for the grid leave the flat boxes; without
+        // them the records' are gathered, and the pair loop waits for them.
+        if (gather) {
+#pragma omp for schedule(static) nowait
+            for (int64_t i = 0; i < nv; ++i) GatherVertexBoxes(i, i + 1);
 #pragma omp for schedule(static)
-        for (int64_t i = 0; i < nv; ++i) GatherVertexBoxes(i, i + 1);
-#pragma omp for schedule(static)
-        for (int64_t i = 0; i < nt; ++i) GatherTriangleBoxes(i, i + 1);
+            for (int64_t i = 0; i < nt; ++i) GatherTriangleBoxes(i, i + 1);
+        }
 #pragma omp for schedule(dynamic, 1)
         for (int64_t chunk = 0; chunk < chunks; ++chunk) {
             SearchChunk& block = searchChunks_[size_t(chunk)];
@@ -151,20 +156,26 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
     const Vector3* now = positions.data();
     const Vector3* before = previousPositions.data();
 
+    const bool gather = edgeFlat_ != Flat::Swept;
+
     // Only the query edge's own record is written, by the thread that runs
-    // the query, so the result does not depend on the thread count.
+    // the query, so the result does not depend on the thread count. That
+    // thread also clears it first: no other query reads it.
 #pragma omp parallel num_threads(threads)
     {
         uint32_t* stamps = ClearedStamps(omp_get_thread_num(), edgeCount);
 #pragma omp for schedule(static) nowait
-        for (int64_t i = 0; i < int64_t(edgeRecords.size()); ++i)
+        for (int64_t i = ne; i < int64_t(edgeRecords.size()); ++i)
             edgeRecords[size_t(i)].earliestCollision.time = kNoCollisionTime;
+        if (gather) {
 #pragma omp for schedule(static)
-        for (int64_t i = 0; i < ne; ++i) GatherEdgeBoxes(i, i + 1);
+            for (int64_t i = 0; i < ne; ++i) GatherEdgeBoxes(i, i + 1);
+        }
 #pragma omp for schedule(dynamic, kQueriesPerChunk)
         for (int64_t aq = 0; aq < ne; ++aq) {
             const uint32_t a = static_cast<uint32_t>(aq);
             InteractiveEdge& ea = edgeRecords[a];
+            ea.earliestCollision.time = kNoCollisionTime;
             const uint32_t va = edgeEnds_[2 * aq], vb = edgeEnds_[2 * aq + 1];
             const bool clothA = va < clothVertices && vb < clothVertices;
             const Box ab = edgeBoxes_[a];

@@ -256,7 +256,11 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
     const int64_t chunks = (nt + kQueriesPerChunk - 1) / kQueriesPerChunk;
     if (searchChunks_.size() < size_t(chunks)) searchChunks_.resize(size_t(chunks));
     const uint32_t clothTriangles = static_cast<uint32_t>(std::max(clothTriangleCount, 0));
-
+    // The static box updates leave the copies the pair loop reads; they are
+    // gathered here only when an update of a kind left none.
+    const bool gatherVertices = vertexFlat_ != Flat::Static;
+    const bool gatherEdges = edgeFlat_ != Flat::Static;
+    const bool gatherTriangles = triangleFlat_ != Flat::Static;
 
 #pragma omp parallel num_threads(threads)
     {
@@ -264,27 +268,33 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
         SearchBuffer& buffer = searchBuffers_[thread];
         buffer.Clear();
         uint32_t* stamps = ClearedStamps(thread, triangleCount);
-#pragma omp for schedule(static)
-        for (int64_t i = 0; i < nv; ++i) {
-            GatherVertexBoxes(i, i + 1);
-            vertexHalfThickness_[i] = vertexRecords[i].halfThickness;
+        if (gatherVertices) {
+#pragma omp for schedule(static) nowait
+            for (int64_t i = 0; i < nv; ++i) {
+                GatherVertexBoxes(i, i + 1);
+                vertexHalfThickness_[i] = vertexRecords[i].halfThickness;
+            }
         }
-#pragma omp for schedule(static)
-        for (int64_t i = 0; i < ne; ++i) {
-            GatherEdgeBoxes(i, i + 1);
-            edgeHalfThickness_[i] = edgeRecords[i].halfThickness;
+        if (gatherEdges) {
+#pragma omp for schedule(static) nowait
+            for (int64_t i = 0; i < ne; ++i) {
+                GatherEdgeBoxes(i, i + 1);
+                edgeHalfThickness_[i] = edgeRecords[i].halfThickness;
+            }
         }
 #pragma omp for schedule(static)
         for (int64_t t = 0; t < nt; ++t) {
             const uint32_t* c = &indices[3 * t];
             InteractiveTriangle& record = triangleRecords[t];
-            GatherTriangleBoxes(t, t + 1);
-            GatherTriangleInfo(t);
+            if (gatherTriangles) {
+                GatherTriangleBoxes(t, t + 1);
+                GatherTriangleInfo(t);
+            }
             record.ComputeProjectionCoefficients(positions[c[0]], positions[c[1]],
                                                  positions[c[2]], vertexNormals[c[0]],
                                                  vertexNormals[c[1]], vertexNormals[c[2]]);
         }
-        // The implicit barriers of the loops above separate the set-up from
+        // The barrier of the triangle loop separates the whole set-up from
         // the pair loop.
 #pragma omp for schedule(dynamic, 1)
         for (int64_t chunk = 0; chunk < chunks; ++chunk) {
