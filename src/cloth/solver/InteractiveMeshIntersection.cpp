@@ -89,7 +89,7 @@ void InteractiveMesh::BuildIntersectionPaths()
     intersectionLists_.ForEachEntry([](TriangleEdgeIntersection& r) { r.visited = false; });
     ClearPaths();
     const uint32_t nt = std::min<uint32_t>(triangleCount, uint32_t(triangleRecords.size()));
-    // The triangles with crossings, in order: a walk of the list offsets.
+    // The triangles with crossings, in order, as the lists keep them.
     intersectionLists_.ForEachFilled([&](size_t filled) {
         if (filled >= nt) return;
         const uint32_t t = uint32_t(filled);
