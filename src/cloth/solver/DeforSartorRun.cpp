@@ -39,11 +39,7 @@ void DeforSartor::Step(int mode)
     phaseTimes[4] = phaseTimer.Lap();
 
     if (selfCollisionTriangleVertex || selfCollisionEdgeEdge) {
-        for (uint32_t pass = 0; pass < uint32_t(collisionPassCount); ++pass) {
-            DetectContinuousCollisions();
-            MarkCollisionsInIntersections();
-            RespondToCollisions();
-        }
+        for (uint32_t pass = 0; pass < uint32_t(collisionPassCount); ++pass) CollisionPass();
     }
     if (intersectionRecheck) RecheckIntersections();
     phaseTimes[2] = phaseTimer.Lap();

@@ -89,6 +89,10 @@ void InteractiveMesh::BuildCollisionData()
     for (InteractiveTriangle& t : triangleRecords) t.intersectionSteps = 1;
     AssignOwnership();
     ForgetFlatCopies();
+    // New records hold no collision.
+    collidedVertices_.clear();
+    collidedTriangles_.clear();
+    collidedEdges_.clear();
     ReleaseCollisionBuffers();
 }
 
@@ -188,6 +192,9 @@ void InteractiveMesh::ReleaseCollisionData(bool all)
     edgeProximityLists_.Release();
     intersectionLists_.Release();
     ForgetFlatCopies();
+    std::vector<uint32_t>().swap(collidedVertices_);
+    std::vector<uint32_t>().swap(collidedTriangles_);
+    std::vector<uint32_t>().swap(collidedEdges_);
     if (all) {
         std::vector<IntersectionPath>().swap(intersectionPaths);
         std::vector<IntersectionPath>().swap(spareIntersectionPaths_);
@@ -678,6 +685,23 @@ bool InteractiveMesh::TriangleCopiesSized() const
     return triangleBoxes_.size() == n && triangleInfo_.size() == n;
 }
 
+void InteractiveMesh::ListCollisions()
+{
+    using CollisionSearch::ListItems;
+    ListItems(
+        int64_t(vertexRecords.size()),
+        [this](int64_t v) { return vertexRecords[size_t(v)].earliestCollision.time <= 1.0f; },
+        collidedVertices_, listChunks_);
+    ListItems(
+        int64_t(triangleRecords.size()),
+        [this](int64_t t) { return !(triangleRecords[size_t(t)].earliestCollision.time > 1.0f); },
+        collidedTriangles_, listChunks_);
+    ListItems(
+        int64_t(edgeRecords.size()),
+        [this](int64_t e) { return !(edgeRecords[size_t(e)].earliestCollision.time > 1.0f); },
+        collidedEdges_, listChunks_);
+}
+
 int InteractiveMesh::SearchThreadCount()
 {
     const size_t length = std::max<size_t>({vertexCount, edgeCount, triangleCount});
@@ -798,8 +822,10 @@ void InteractiveMesh::ReserveStepStorage(bool proximity, bool sweptVertices, boo
     const uint32_t nv = std::min<uint32_t>(vertexCount, uint32_t(vertexRecords.size()));
     if (proximity || sweptVertices || sweptEdges) {
         listedVertices_.reserve(vertexRecords.size());
-        listedTriangles_.reserve(triangleRecords.size());
         listedEdges_.reserve(edgeRecords.size());
+        collidedVertices_.reserve(vertexRecords.size());
+        collidedTriangles_.reserve(triangleRecords.size());
+        collidedEdges_.reserve(edgeRecords.size());
         listChunks_.reserve(
             std::max({vertexRecords.size(), triangleRecords.size(), edgeRecords.size()}) / 1024 + 1);
     }

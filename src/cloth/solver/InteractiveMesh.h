@@ -255,16 +255,26 @@ public:
     int threadBufferCount = -1;
 
 protected:
-    // The items of the passes whose order fixes their result, listed in
-    // parallel (CollisionSearch::ListItems), with room for every record from
+    // The items of the passes whose order fixes their result: the records
+    // with close pairs (ListPairedRecords) and the chunk scratch of
+    // CollisionSearch::ListItems, with room for every record from
     // ReserveStepStorage so a step does not allocate.
-    std::vector<uint32_t> listedVertices_, listedTriangles_, listedEdges_;
+    std::vector<uint32_t> listedVertices_, listedEdges_;
     std::vector<size_t> listChunks_;
     // Marks the edges long enough for the edge grids in edgeIncluded_.
     void MarkIncludedEdges(uint32_t count);
     // The vertices and edges with triangles and close pairs, in index order,
     // into the listed vertices and edges.
     void ListPairedRecords();
+    // The records holding a collision, ascending: vertices with a time of at
+    // most 1, triangles and edges with none above 1. Each continuous search
+    // refills the lists of its kinds from what it found, so they stay what
+    // the records hold as long as only the searches set collisions;
+    // ListCollisions refills all three from the records.
+    std::vector<uint32_t> collidedVertices_, collidedTriangles_, collidedEdges_;
+    void ListCollisions();
+    // MarkCollisionsInIntersections over the listed collisions.
+    void MarkListedCollisionsInIntersections();
 
 private:
     // Findings of one thread, merged in the order a one-thread run would
@@ -280,12 +290,14 @@ private:
             bool frontSide;
         };
         std::vector<Crossing> crossings;
+        std::vector<uint32_t> collidedEdges; // query edges left with a collision, ascending
         void Reserve(size_t n)
         {
             vertexProximities.reserve(n);
             edgeProximities.reserve(n);
             intersections.reserve(n);
             crossings.reserve(n);
+            collidedEdges.reserve(n);
         }
         void Clear()
         {
@@ -293,6 +305,7 @@ private:
             edgeProximities.clear();
             intersections.clear();
             crossings.clear();
+            collidedEdges.clear();
         }
     };
     // One block of query items: the thread that ran it and where its

@@ -118,7 +118,12 @@ void InteractiveMesh::FindVertexTriangleCrossings()
     }
 
     // The one-to-one pairing, in query order: an earlier crossing takes the
-    // pair from a later one, whose time goes back to none.
+    // pair from a later one, whose time goes back to none. Every record it
+    // sets is listed, to be kept if it still holds a collision at the end;
+    // lists with no room left give way to a walk of the records.
+    collidedVertices_.clear();
+    collidedTriangles_.clear();
+    bool listed = true;
     for (int64_t chunk = 0; chunk < chunks; ++chunk) {
         const SearchChunk& block = searchChunks_[size_t(chunk)];
         const SearchBuffer& buffer = searchBuffers_[block.thread];
@@ -142,8 +147,27 @@ void InteractiveMesh::FindVertexTriangleCrossings()
             std::copy(weights, weights + 3, tc.weights);
             tc.time = hit.time;
             tc.normal = -hit.normal;
+            if (collidedVertices_.size() == collidedVertices_.capacity() ||
+                collidedTriangles_.size() == collidedTriangles_.capacity())
+                listed = false;
+            if (!listed) continue;
+            collidedVertices_.push_back(hit.vertex);
+            collidedTriangles_.push_back(hit.triangle);
         }
     }
+    if (!listed) {
+        ListCollisions();
+        return;
+    }
+    const auto keep = [](std::vector<uint32_t>& list, auto&& lost) {
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+        list.erase(std::remove_if(list.begin(), list.end(), lost), list.end());
+    };
+    keep(collidedVertices_,
+         [this](uint32_t v) { return !(vertexRecords[v].earliestCollision.time <= 1.0f); });
+    keep(collidedTriangles_,
+         [this](uint32_t t) { return triangleRecords[t].earliestCollision.time > 1.0f; });
 }
 
 void InteractiveMesh::FindEdgeEdgeCrossings()
@@ -163,7 +187,10 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
     // thread also clears it first: no other query reads it.
 #pragma omp parallel num_threads(threads)
     {
-        uint32_t* stamps = ClearedStamps(omp_get_thread_num(), edgeCount);
+        const int thread = omp_get_thread_num();
+        std::vector<uint32_t>& collided = searchBuffers_[thread].collidedEdges;
+        collided.clear();
+        uint32_t* stamps = ClearedStamps(thread, edgeCount);
 #pragma omp for schedule(static) nowait
         for (int64_t i = ne; i < int64_t(edgeRecords.size()); ++i)
             edgeRecords[size_t(i)].earliestCollision.time = kNoCollisionTime;
@@ -231,8 +258,17 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
                     hit.handled = false;
                 }
             });
+            // A thread takes its blocks of queries in order: its list ascends.
+            if (!(ea.earliestCollision.time > 1.0f)) collided.push_back(a);
         }
     }
+    // Each edge is the query of one thread: the lists are disjoint.
+    collidedEdges_.clear();
+    for (int k = 0; k < threads; ++k) {
+        const std::vector<uint32_t>& collided = searchBuffers_[size_t(k)].collidedEdges;
+        collidedEdges_.insert(collidedEdges_.end(), collided.begin(), collided.end());
+    }
+    std::sort(collidedEdges_.begin(), collidedEdges_.end());
 }
 
 } // namespace Sartorine
