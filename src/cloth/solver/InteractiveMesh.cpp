@@ -297,18 +297,26 @@ void InteractiveMesh::SetVertexLerp(uint32_t i, const Vector3& a, const Vector3&
 
 void InteractiveMesh::UpdateSweptVertexBoxesForGrid(float margin)
 {
+    SweptVertexBoxesForGrid(margin, true);
+}
+
+void InteractiveMesh::SweptVertexBoxesForGrid(float margin, bool records)
+{
     const int64_t n = std::min<int64_t>(vertexCount, static_cast<int64_t>(vertexRecords.size()));
     const Vector3* p = positions.data();
     const Vector3* q = previousPositions.data();
-    InteractiveVertex* records = vertexRecords.data();
+    InteractiveVertex* record = vertexRecords.data();
     Box* flat = VertexCopiesSized() ? vertexBoxes_.data() : nullptr;
+    records = records || !flat;
 #pragma omp parallel for schedule(static) if (n >= ParallelLightLoopCount)
     for (int64_t i = 0; i < n; ++i) {
         Vector3 lo = p[i], hi = p[i];
         GrowBox(lo, hi, q[i]);
         Expand(lo, hi, margin);
-        records[i].boxMin = lo;
-        records[i].boxMax = hi;
+        if (records) {
+            record[i].boxMin = lo;
+            record[i].boxMax = hi;
+        }
         if (flat) flat[i] = {lo, hi};
     }
     vertexFlat_ = flat ? Flat::Swept : Flat::None;
@@ -316,13 +324,19 @@ void InteractiveMesh::UpdateSweptVertexBoxesForGrid(float margin)
 
 float InteractiveMesh::UpdateSweptTriangleBoxesForGrid(float margin)
 {
+    return SweptTriangleBoxesForGrid(margin, true);
+}
+
+float InteractiveMesh::SweptTriangleBoxesForGrid(float margin, bool records)
+{
     const int64_t n =
         std::min<int64_t>(triangleCount, static_cast<int64_t>(triangleRecords.size()));
     const Vector3* p = positions.data();
     const Vector3* q = previousPositions.data();
     const uint32_t* c = indices.data();
-    InteractiveTriangle* records = triangleRecords.data();
+    InteractiveTriangle* record = triangleRecords.data();
     Box* flat = TriangleCopiesSized() ? triangleBoxes_.data() : nullptr;
+    records = records || !flat;
     const float extent = SumInFixedChunks(n, extentSums_, [&](int64_t t) {
         Vector3 lo = p[c[3 * t]], hi = lo;
         for (int k = 0; k < 3; ++k) {
@@ -330,8 +344,10 @@ float InteractiveMesh::UpdateSweptTriangleBoxesForGrid(float margin)
             GrowBox(lo, hi, q[c[3 * t + k]]);
         }
         Expand(lo, hi, margin);
-        records[t].boxMin = lo;
-        records[t].boxMax = hi;
+        if (records) {
+            record[t].boxMin = lo;
+            record[t].boxMax = hi;
+        }
         if (flat) flat[t] = {lo, hi};
         return (hi.x - lo.x) + (hi.y - lo.y) + (hi.z - lo.z);
     });
@@ -449,18 +465,26 @@ void InteractiveTriangle::ComputeProjectionCoefficients(const Vector3& x0, const
 
 void InteractiveMesh::UpdateVertexBoxes(float margin)
 {
+    VertexBoxes(margin, true);
+}
+
+void InteractiveMesh::VertexBoxes(float margin, bool records)
+{
     const int64_t n = std::min<int64_t>(vertexCount, static_cast<int64_t>(vertexRecords.size()));
     const Vector3* p = positions.data();
-    InteractiveVertex* records = vertexRecords.data();
+    InteractiveVertex* record = vertexRecords.data();
     Box* flat = VertexCopiesSized() ? vertexBoxes_.data() : nullptr;
     float* half = vertexHalfThickness_.data();
+    records = records || !flat;
 #pragma omp parallel for schedule(static) if (n >= ParallelLightLoopCount)
     for (int64_t i = 0; i < n; ++i) {
         Vector3 lo = p[i], hi = p[i];
-        const float h = records[i].halfThickness;
+        const float h = record[i].halfThickness;
         Expand(lo, hi, margin + h);
-        records[i].boxMin = lo;
-        records[i].boxMax = hi;
+        if (records) {
+            record[i].boxMin = lo;
+            record[i].boxMax = hi;
+        }
         if (flat) {
             flat[i] = {lo, hi};
             half[i] = h;
@@ -471,21 +495,29 @@ void InteractiveMesh::UpdateVertexBoxes(float margin)
 
 void InteractiveMesh::UpdateEdgeBoxes(float margin)
 {
+    EdgeBoxes(margin, true);
+}
+
+void InteractiveMesh::EdgeBoxes(float margin, bool records)
+{
     const int64_t n = std::min<int64_t>(edgeCount, static_cast<int64_t>(edgeRecords.size()));
     const Vector3* p = positions.data();
-    InteractiveEdge* records = edgeRecords.data();
+    InteractiveEdge* record = edgeRecords.data();
     Box* flat = EdgeCopiesSized() ? edgeBoxes_.data() : nullptr;
     uint32_t* ends = edgeEnds_.data();
     float* half = edgeHalfThickness_.data();
+    records = records || !flat;
 #pragma omp parallel for schedule(static) if (n >= ParallelLightLoopCount)
     for (int64_t i = 0; i < n; ++i) {
-        const uint32_t a = records[i].vertex0, b = records[i].vertex1;
-        const float h = records[i].halfThickness;
+        const uint32_t a = record[i].vertex0, b = record[i].vertex1;
+        const float h = record[i].halfThickness;
         Vector3 lo = p[a], hi = lo;
         GrowBox(lo, hi, p[b]);
         Expand(lo, hi, margin + h);
-        records[i].boxMin = lo;
-        records[i].boxMax = hi;
+        if (records) {
+            record[i].boxMin = lo;
+            record[i].boxMax = hi;
+        }
         if (flat) {
             flat[i] = {lo, hi};
             ends[2 * i] = a;
@@ -512,19 +544,27 @@ float Extent(const Vector3& lo, const Vector3& hi)
 
 float InteractiveMesh::UpdateTriangleBoxes(float margin)
 {
+    return TriangleBoxes(margin, true);
+}
+
+float InteractiveMesh::TriangleBoxes(float margin, bool records)
+{
     const int64_t n =
         std::min<int64_t>(triangleCount, static_cast<int64_t>(triangleRecords.size()));
     const Vector3* p = positions.data();
     const uint32_t* c = indices.data();
-    InteractiveTriangle* records = triangleRecords.data();
+    InteractiveTriangle* record = triangleRecords.data();
     Box* flat = TriangleCopiesSized() ? triangleBoxes_.data() : nullptr;
+    records = records || !flat;
     const float extent = SumInFixedChunks(n, extentSums_, [&](int64_t t) {
         Vector3 lo = p[c[3 * t]], hi = lo;
         GrowBox(lo, hi, p[c[3 * t + 1]]);
         GrowBox(lo, hi, p[c[3 * t + 2]]);
-        Expand(lo, hi, margin + records[t].halfThickness);
-        records[t].boxMin = lo;
-        records[t].boxMax = hi;
+        Expand(lo, hi, margin + record[t].halfThickness);
+        if (records) {
+            record[t].boxMin = lo;
+            record[t].boxMax = hi;
+        }
         if (flat) {
             flat[t] = {lo, hi};
             GatherTriangleInfo(t);
@@ -537,21 +577,29 @@ float InteractiveMesh::UpdateTriangleBoxes(float margin)
 
 float InteractiveMesh::UpdateSweptEdgeBoxes(float margin, uint8_t* included)
 {
+    return SweptEdgeBoxes(margin, included, true);
+}
+
+float InteractiveMesh::SweptEdgeBoxes(float margin, uint8_t* included, bool records)
+{
     const int64_t n = std::min<int64_t>(edgeCount, static_cast<int64_t>(edgeRecords.size()));
     const Vector3* p = positions.data();
     const Vector3* q = previousPositions.data();
-    InteractiveEdge* records = edgeRecords.data();
+    InteractiveEdge* record = edgeRecords.data();
     Box* flat = EdgeCopiesSized() ? edgeBoxes_.data() : nullptr;
     uint32_t* ends = edgeEnds_.data();
+    records = records || !flat;
     const float extent = SumInFixedChunks(n, extentSums_, [&](int64_t i) {
-        const uint32_t a = records[i].vertex0, b = records[i].vertex1;
+        const uint32_t a = record[i].vertex0, b = record[i].vertex1;
         Vector3 lo = p[a], hi = lo;
         GrowBox(lo, hi, p[b]);
         GrowBox(lo, hi, q[a]);
         GrowBox(lo, hi, q[b]);
         Expand(lo, hi, margin);
-        records[i].boxMin = lo;
-        records[i].boxMax = hi;
+        if (records) {
+            record[i].boxMin = lo;
+            record[i].boxMax = hi;
+        }
         if (flat) {
             flat[i] = {lo, hi};
             ends[2 * i] = a;
@@ -604,9 +652,14 @@ void InteractiveMesh::UpdateSweptTriangleBoxes(uint32_t count, float margin)
 
 void InteractiveMesh::FillSweptEdgeGrid()
 {
+    FillSweptEdgeGrid(true);
+}
+
+void InteractiveMesh::FillSweptEdgeGrid(bool records)
+{
     // One pass over the edges for the boxes and the marks.
     edgeIncluded_.resize(edgeCount);
-    const float extent = UpdateSweptEdgeBoxes(0.1f, edgeIncluded_.data());
+    const float extent = SweptEdgeBoxes(0.1f, edgeIncluded_.data(), records);
     sweptEdgeGrid.cellSize = 2.0f * extent;
     const uint32_t n = std::min<uint32_t>(edgeCount, uint32_t(edgeRecords.size()));
     if (edgeFlat_ == Flat::Swept && n > 0)
@@ -614,6 +667,20 @@ void InteractiveMesh::FillSweptEdgeGrid()
                                          sizeof(Box), edgeIncluded_.data());
     else
         InsertCollisionEdges(sweptEdgeGrid, n, edgeRecords.data(), edgeIncluded_.data());
+}
+
+float InteractiveMesh::UpdateProximityBoxes(float margin)
+{
+    VertexBoxes(margin, false);
+    EdgeBoxes(margin, false);
+    return TriangleBoxes(margin, false);
+}
+
+float InteractiveMesh::UpdateSweptGridBoxes(float margin)
+{
+    const float extent = SweptTriangleBoxesForGrid(margin, false);
+    SweptVertexBoxesForGrid(margin, false);
+    return extent;
 }
 
 void InteractiveMesh::FillTriangleGrid()

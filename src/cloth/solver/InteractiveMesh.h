@@ -266,6 +266,15 @@ protected:
     // The vertices and edges with triangles and close pairs, in index order,
     // into the listed vertices and edges.
     void ListPairedRecords();
+    // The box updates of the step's searches: as UpdateVertexBoxes,
+    // UpdateEdgeBoxes and UpdateTriangleBoxes, then as the swept triangle
+    // and vertex updates for the grid, and FillSweptEdgeGrid, but once the
+    // search storage is sized they leave the flat copies only: the searches
+    // and grid fills after them read nothing else, and the records' boxes
+    // are the solid contacts' (which set their own).
+    float UpdateProximityBoxes(float margin);
+    float UpdateSweptGridBoxes(float margin);
+    void FillSweptEdgeGrid(bool records);
     // The records holding a collision, ascending: vertices with a time of at
     // most 1, triangles and edges with none above 1. Each continuous search
     // refills the lists of its kinds from what it found, so they stay what
@@ -366,6 +375,14 @@ private:
     bool VertexCopiesSized() const;
     bool EdgeCopiesSized() const;
     bool TriangleCopiesSized() const;
+    // The box updates; records false leaves the records' boxes alone when
+    // the copies are sized.
+    void VertexBoxes(float margin, bool records);
+    void EdgeBoxes(float margin, bool records);
+    float TriangleBoxes(float margin, bool records);
+    float SweptEdgeBoxes(float margin, uint8_t* included, bool records);
+    void SweptVertexBoxesForGrid(float margin, bool records);
+    float SweptTriangleBoxesForGrid(float margin, bool records);
     void GatherVertexBoxes(int64_t begin, int64_t end);
     void GatherEdgeBoxes(int64_t begin, int64_t end);
     void GatherTriangleBoxes(int64_t begin, int64_t end);
