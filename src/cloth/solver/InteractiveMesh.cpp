@@ -589,8 +589,12 @@ float InteractiveMesh::SweptEdgeBoxes(float margin, uint8_t* included, bool reco
     Box* flat = EdgeCopiesSized() ? edgeBoxes_.data() : nullptr;
     uint32_t* ends = edgeEnds_.data();
     records = records || !flat;
+    // The ends change only with the records, which forget the copies: once
+    // an update left them, a pass that keeps to the copies reads no record.
+    const bool endsKept = !records && edgeFlat_ != Flat::None;
     const float extent = SumInFixedChunks(n, extentSums_, [&](int64_t i) {
-        const uint32_t a = record[i].vertex0, b = record[i].vertex1;
+        const uint32_t a = endsKept ? ends[2 * i] : record[i].vertex0;
+        const uint32_t b = endsKept ? ends[2 * i + 1] : record[i].vertex1;
         Vector3 lo = p[a], hi = lo;
         GrowBox(lo, hi, p[b]);
         GrowBox(lo, hi, q[a]);
