@@ -442,14 +442,12 @@ void InteractiveEdge::DisableProximityWith(uint32_t otherEdge)
         }
 }
 
-void InteractiveTriangle::ComputeProjectionCoefficients(const Vector3& x0, const Vector3& x1,
-                                                        const Vector3& x2, const Vector3& n0,
-                                                        const Vector3& n1, const Vector3& n2)
+void ProjectionCoefficients(const Vector3& x0, const Vector3& x1, const Vector3& x2,
+                            const Vector3& n0, const Vector3& n1, const Vector3& n2, float c[15])
 {
     const Vector3 e1 = x1 - x0, e2 = x2 - x0, m1 = n1 - n0, m2 = n2 - n0;
     const Vector3 e1m2 = e1.Cross(m2), e1e2 = e1.Cross(e2), m1m2 = m1.Cross(m2),
                   m1e2 = m1.Cross(e2);
-    float* c = projectionCoefficients;
     c[0] = -n0.Dot(m1m2);
     c[1] = -n0.Dot(m1e2) - n0.Dot(e1m2);
     c[2] = -n0.Dot(e1e2);

@@ -83,13 +83,13 @@ public:
     ItemList<TriangleEdgeIntersection> intersections; // edges that pass through it
     TriangleVertexCollision earliestCollision;
     std::vector<TriangleSolidVertexCollision> solidContacts; // earliest first
-    // c3, k2, k1, then e1 x m2, e1 x e2, m1 x m2, m1 x e2 of the cubic whose
-    // roots place a point along the normal interpolated from the corners.
-    float projectionCoefficients[15] = {};
-
-    void ComputeProjectionCoefficients(const Vector3& x0, const Vector3& x1, const Vector3& x2,
-                                       const Vector3& n0, const Vector3& n1, const Vector3& n2);
 };
+
+// Of triangle x0-x1-x2 with corner normals n0-n2: c3, k2, k1, then e1 x m2,
+// e1 x e2, m1 x m2, m1 x e2 of the cubic whose roots place a point along
+// the normal interpolated from the corners, into k.
+void ProjectionCoefficients(const Vector3& x0, const Vector3& x1, const Vector3& x2,
+                            const Vector3& n0, const Vector3& n1, const Vector3& n2, float k[15]);
 
 // Closest points of the segments p0-p1 and q0-q1: params (on p, on q, 0 to
 // 1), the unit separation from q's point to p's and the distance. False for

@@ -159,11 +159,14 @@ inline bool InteractiveMesh::MayCross(uint32_t e, uint32_t g, const uint32_t* c,
 void InteractiveMesh::TestVertexTriangle(uint32_t w, uint32_t g, SearchBuffer& out) const
 {
     const uint32_t* c = &indices[3 * size_t(g)];
-    const InteractiveTriangle& triangle = triangleRecords[g];
     const float a = vertexHalfThickness_[w] + triangleInfo_[g].halfThickness + 0.04f;
     const float shift = 2.0f * a + 1.0f;
 
-    const float* k = triangle.projectionCoefficients;
+    // Made for each test: there are fewer tests than triangles, and no
+    // pass over all of them before the pair loop.
+    float k[15];
+    ProjectionCoefficients(positions[c[0]], positions[c[1]], positions[c[2]], vertexNormals[c[0]],
+                           vertexNormals[c[1]], vertexNormals[c[2]], k);
     const Vector3 q = positions[w] - positions[c[0]];
     const Vector3 e1m2(k[3], k[4], k[5]), e1e2(k[6], k[7], k[8]), m1m2(k[9], k[10], k[11]),
         m1e2(k[12], k[13], k[14]);
@@ -282,20 +285,18 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
                 edgeHalfThickness_[i] = edgeRecords[i].halfThickness;
             }
         }
-#pragma omp for schedule(static)
-        for (int64_t t = 0; t < nt; ++t) {
-            const uint32_t* c = &indices[3 * t];
-            InteractiveTriangle& record = triangleRecords[t];
-            if (gatherTriangles) {
+        if (gatherTriangles) {
+#pragma omp for schedule(static) nowait
+            for (int64_t t = 0; t < nt; ++t) {
                 GatherTriangleBoxes(t, t + 1);
                 GatherTriangleInfo(t);
             }
-            record.ComputeProjectionCoefficients(positions[c[0]], positions[c[1]],
-                                                 positions[c[2]], vertexNormals[c[0]],
-                                                 vertexNormals[c[1]], vertexNormals[c[2]]);
         }
-        // The barrier of the triangle loop separates the whole set-up from
-        // the pair loop.
+        // A gathered set-up is done before the pair loop reads it; without
+        // one each thread starts on its blocks at once.
+        if (gatherVertices || gatherEdges || gatherTriangles) {
+#pragma omp barrier
+        }
 #pragma omp for schedule(dynamic, 1)
         for (int64_t chunk = 0; chunk < chunks; ++chunk) {
             SearchChunk& block = searchChunks_[size_t(chunk)];
