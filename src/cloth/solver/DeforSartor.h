@@ -214,8 +214,13 @@ public:
     void ClearSolidContacts();
     // The choice and placement half of the correction.
     void ApplySolidContacts();
-    // The self-collision response of one collision pass.
+    // The self-collision response of one collision pass, to the collisions
+    // the records hold.
     void RespondToCollisions();
+    // One collision pass as the step runs it: the detection, the marks of
+    // the collisions inside intersections and the response, over the
+    // records the searches left a collision in.
+    void CollisionPass();
     // Takes the approach speed out of the active close pairs.
     void FilterProximityVelocities();
     // Skips the paths held between contacts that press from opposite sides.
@@ -341,6 +346,8 @@ private:
     std::vector<Vector3> recheckRightHandSide_;
     // Kind 0 and no collider, unless fixed or not cloth.
     void ReleaseVertex(uint32_t v);
+    // RespondToCollisions over the listed collisions.
+    void RespondToListedCollisions();
     Vector3 PositionAtTime(uint32_t v, float t) const;
     Vector3 TriangleNormalAtTime(uint32_t triangle, float t) const;
     bool MatchLayerOrder(const uint32_t* gx, size_t nx, const uint32_t* gy, size_t ny,

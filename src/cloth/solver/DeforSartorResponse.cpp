@@ -2,10 +2,8 @@
 // vertices back onto the colliders they reached, and the response of one
 // self-collision pass, which undoes crossings as inelastic collisions. The
 // correction runs over the elements in parallel; the response on the
-// calling thread, in index order, over the collisions listed in parallel.
+// calling thread, in index order, over the records listed with a collision.
 #include "cloth/solver/DeforSartor.h"
-
-#include "cloth/solver/CollisionSearch.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -209,28 +207,45 @@ void DeforSartor::ReleaseVertex(uint32_t v)
 
 void DeforSartor::RespondToCollisions()
 {
+    ListCollisions();
+    RespondToListedCollisions();
+}
+
+void DeforSartor::CollisionPass()
+{
+    DetectContinuousCollisions();
+    MarkListedCollisionsInIntersections();
+    RespondToListedCollisions();
+}
+
+void DeforSartor::RespondToListedCollisions()
+{
     const uint32_t n = uint32_t(clothVertexCount);
     auto constrained = [&](uint32_t v) {
         return constraintKinds[v] != 0 && constraintKinds[v] != FixedConstraint;
     };
-    // Each pass visits, in index order, only the records with a collision.
-    // Neither pass changes a collision, so the lists hold for all of them.
-    CollisionSearch::ListItems(
-        vertexCount, [this](int64_t v) { return vertexRecords[size_t(v)].earliestCollision.time <= 1.0f; },
-        listedVertices_, listChunks_);
-    CollisionSearch::ListItems(
-        std::max(clothTriangleCount, 0),
-        [this](int64_t t) { return !(triangleRecords[size_t(t)].earliestCollision.time > 1.0f); },
-        listedTriangles_, listChunks_);
-    CollisionSearch::ListItems(
-        edgeCount, [this](int64_t e) { return !(edgeRecords[size_t(e)].earliestCollision.time > 1.0f); },
-        listedEdges_, listChunks_);
+    // Each pass visits, in index order, only the records with a collision:
+    // the listed ones below the counts. Neither pass changes a collision.
+    const auto below = [](const std::vector<uint32_t>& list, int64_t count) {
+        const uint32_t limit = uint32_t(std::max<int64_t>(count, 0));
+        const auto end = std::lower_bound(list.begin(), list.end(), limit);
+        return std::make_pair(list.begin(), end);
+    };
+    const auto listedVertices = below(collidedVertices_, vertexCount);
+    const auto listedTriangles = below(collidedTriangles_, clothTriangleCount);
+    const auto listedEdges = below(collidedEdges_, edgeCount);
+    // Without a collision there is nothing to answer, nor masses to weigh.
+    if (listedVertices.first == listedVertices.second &&
+        listedTriangles.first == listedTriangles.second && listedEdges.first == listedEdges.second)
+        return;
     // Constraints the crossings contradict go first.
-    for (const uint32_t v : listedVertices_) {
+    for (auto it = listedVertices.first; it != listedVertices.second; ++it) {
+        const uint32_t v = *it;
         const VertexTriangleCollision& c = vertexRecords[v].earliestCollision;
         if (v < n && constrained(v) && constraintNormals[v].Dot(c.normal) > 0.0f) ReleaseVertex(v);
     }
-    for (const uint32_t t : listedTriangles_) {
+    for (auto it = listedTriangles.first; it != listedTriangles.second; ++it) {
+        const uint32_t t = *it;
         const TriangleVertexCollision& c = triangleRecords[t].earliestCollision;
         const uint32_t* k = &indices[3 * size_t(t)];
         bool release = false;
@@ -239,7 +254,8 @@ void DeforSartor::RespondToCollisions()
         if (release)
             for (int i = 0; i < 3; ++i) ReleaseVertex(k[i]);
     }
-    for (const uint32_t e : listedEdges_) {
+    for (auto it = listedEdges.first; it != listedEdges.second; ++it) {
+        const uint32_t e = *it;
         const EdgeEdgeCollision& c = edgeRecords[e].earliestCollision;
         const InteractiveEdge& E = edgeRecords[e];
         const InteractiveEdge& O = edgeRecords[c.otherEdge];
@@ -265,7 +281,8 @@ void DeforSartor::RespondToCollisions()
     // place: its mass only nearly cancels its share, and placing it on the
     // triangle it met would carry it along with corners answered earlier.
     auto movable = [&](uint32_t v) { return !IsHeld(v); };
-    for (const uint32_t a : listedVertices_) {
+    for (auto it = listedVertices.first; it != listedVertices.second; ++it) {
+        const uint32_t a = *it;
         const VertexTriangleCollision& c = vertexRecords[a].earliestCollision;
         if (c.handled) continue;
         const float t = c.time;
@@ -330,7 +347,8 @@ void DeforSartor::RespondToCollisions()
             vertices[ck[k]].earliestResponseTime = std::min(vertices[ck[k]].earliestResponseTime, t);
     }
 
-    for (const uint32_t e : listedEdges_) {
+    for (auto it = listedEdges.first; it != listedEdges.second; ++it) {
+        const uint32_t e = *it;
         const InteractiveEdge& E = edgeRecords[e];
         const EdgeEdgeCollision& c = E.earliestCollision;
         if (!(c.time <= 1.0f) || c.handled || E.adjacentTriangles.empty()) continue;

@@ -3,8 +3,6 @@
 // set-up before a run and the edge pick of the cloth drawing.
 #include "cloth/solver/DeforSartor.h"
 
-#include "cloth/solver/CollisionGridInserts.h"
-
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -40,11 +38,7 @@ void DeforSartor::Step(int mode)
     phaseTimes[4] = phaseTimer.Lap();
 
     if (selfCollisionTriangleVertex || selfCollisionEdgeEdge) {
-        for (uint32_t pass = 0; pass < uint32_t(collisionPassCount); ++pass) {
-            DetectContinuousCollisions();
-            MarkCollisionsInIntersections();
-            RespondToCollisions();
-        }
+        for (uint32_t pass = 0; pass < uint32_t(collisionPassCount); ++pass) CollisionPass();
     }
     if (intersectionRecheck) RecheckIntersections();
     phaseTimes[2] = phaseTimer.Lap();
@@ -84,9 +78,7 @@ void DeforSartor::DetectProximity()
     const float extent = UpdateTriangleBoxes(0.02f);
     if (triangleGrid.CellCount() == 0) triangleGrid.Allocate(2 * triangleCount, 20);
     triangleGrid.cellSize = 2.0f * extent;
-    InsertCollisionTriangles(triangleGrid,
-                             std::min<uint32_t>(triangleCount, uint32_t(triangleRecords.size())),
-                             triangleRecords.data());
+    FillTriangleGrid();
     FindCandidatePairs(this, proximityVertexTriangle, proximityEdgeEdge, intersectionResolution);
 }
 

@@ -88,6 +88,11 @@ void InteractiveMesh::BuildCollisionData()
     BuildAdjacency();
     for (InteractiveTriangle& t : triangleRecords) t.intersectionSteps = 1;
     AssignOwnership();
+    ForgetFlatCopies();
+    // New records hold no collision.
+    collidedVertices_.clear();
+    collidedTriangles_.clear();
+    collidedEdges_.clear();
     ReleaseCollisionBuffers();
 }
 
@@ -186,6 +191,10 @@ void InteractiveMesh::ReleaseCollisionData(bool all)
     vertexProximityLists_.Release();
     edgeProximityLists_.Release();
     intersectionLists_.Release();
+    ForgetFlatCopies();
+    std::vector<uint32_t>().swap(collidedVertices_);
+    std::vector<uint32_t>().swap(collidedTriangles_);
+    std::vector<uint32_t>().swap(collidedEdges_);
     if (all) {
         std::vector<IntersectionPath>().swap(intersectionPaths);
         std::vector<IntersectionPath>().swap(spareIntersectionPaths_);
@@ -222,6 +231,7 @@ void InteractiveMesh::SetTriangleIntersections(uint32_t triangle,
 
 void InteractiveMesh::SetUniformHalfThickness(float h)
 {
+    ForgetFlatCopies();
     for (uint32_t t = 0; t < triangleCount && t < triangleRecords.size(); ++t) {
         InteractiveTriangle& record = triangleRecords[t];
         record.halfThickness = h;
@@ -287,28 +297,46 @@ void InteractiveMesh::SetVertexLerp(uint32_t i, const Vector3& a, const Vector3&
 
 void InteractiveMesh::UpdateSweptVertexBoxesForGrid(float margin)
 {
+    SweptVertexBoxesForGrid(margin, true);
+}
+
+void InteractiveMesh::SweptVertexBoxesForGrid(float margin, bool records)
+{
     const int64_t n = std::min<int64_t>(vertexCount, static_cast<int64_t>(vertexRecords.size()));
     const Vector3* p = positions.data();
     const Vector3* q = previousPositions.data();
-    InteractiveVertex* records = vertexRecords.data();
+    InteractiveVertex* record = vertexRecords.data();
+    Box* flat = VertexCopiesSized() ? vertexBoxes_.data() : nullptr;
+    records = records || !flat;
 #pragma omp parallel for schedule(static) if (n >= ParallelLightLoopCount)
     for (int64_t i = 0; i < n; ++i) {
         Vector3 lo = p[i], hi = p[i];
         GrowBox(lo, hi, q[i]);
         Expand(lo, hi, margin);
-        records[i].boxMin = lo;
-        records[i].boxMax = hi;
+        if (records) {
+            record[i].boxMin = lo;
+            record[i].boxMax = hi;
+        }
+        if (flat) flat[i] = {lo, hi};
     }
+    vertexFlat_ = flat ? Flat::Swept : Flat::None;
 }
 
 float InteractiveMesh::UpdateSweptTriangleBoxesForGrid(float margin)
+{
+    return SweptTriangleBoxesForGrid(margin, true);
+}
+
+float InteractiveMesh::SweptTriangleBoxesForGrid(float margin, bool records)
 {
     const int64_t n =
         std::min<int64_t>(triangleCount, static_cast<int64_t>(triangleRecords.size()));
     const Vector3* p = positions.data();
     const Vector3* q = previousPositions.data();
     const uint32_t* c = indices.data();
-    InteractiveTriangle* records = triangleRecords.data();
+    InteractiveTriangle* record = triangleRecords.data();
+    Box* flat = TriangleCopiesSized() ? triangleBoxes_.data() : nullptr;
+    records = records || !flat;
     const float extent = SumInFixedChunks(n, extentSums_, [&](int64_t t) {
         Vector3 lo = p[c[3 * t]], hi = lo;
         for (int k = 0; k < 3; ++k) {
@@ -316,10 +344,14 @@ float InteractiveMesh::UpdateSweptTriangleBoxesForGrid(float margin)
             GrowBox(lo, hi, q[c[3 * t + k]]);
         }
         Expand(lo, hi, margin);
-        records[t].boxMin = lo;
-        records[t].boxMax = hi;
+        if (records) {
+            record[t].boxMin = lo;
+            record[t].boxMax = hi;
+        }
+        if (flat) flat[t] = {lo, hi};
         return (hi.x - lo.x) + (hi.y - lo.y) + (hi.z - lo.z);
     });
+    triangleFlat_ = flat ? Flat::Swept : Flat::None;
     return n == 0 ? 10.0f : extent / (3.0f * static_cast<float>(n));
 }
 
@@ -331,6 +363,7 @@ uint32_t InteractiveMesh::OtherEndOfIncidentEdge(uint32_t vertex, uint32_t k) co
 
 void InteractiveMesh::SetThickness(uint32_t count, const uint32_t* triangles, float thickness)
 {
+    ForgetFlatCopies();
     const float h = thickness * 0.5f;
     for (uint32_t k = 0; k < count; ++k) {
         const uint32_t t = triangles[k];
@@ -409,14 +442,12 @@ void InteractiveEdge::DisableProximityWith(uint32_t otherEdge)
         }
 }
 
-void InteractiveTriangle::ComputeProjectionCoefficients(const Vector3& x0, const Vector3& x1,
-                                                        const Vector3& x2, const Vector3& n0,
-                                                        const Vector3& n1, const Vector3& n2)
+void ProjectionCoefficients(const Vector3& x0, const Vector3& x1, const Vector3& x2,
+                            const Vector3& n0, const Vector3& n1, const Vector3& n2, float c[15])
 {
     const Vector3 e1 = x1 - x0, e2 = x2 - x0, m1 = n1 - n0, m2 = n2 - n0;
     const Vector3 e1m2 = e1.Cross(m2), e1e2 = e1.Cross(e2), m1m2 = m1.Cross(m2),
                   m1e2 = m1.Cross(e2);
-    float* c = projectionCoefficients;
     c[0] = -n0.Dot(m1m2);
     c[1] = -n0.Dot(m1e2) - n0.Dot(e1m2);
     c[2] = -n0.Dot(e1e2);
@@ -432,31 +463,67 @@ void InteractiveTriangle::ComputeProjectionCoefficients(const Vector3& x0, const
 
 void InteractiveMesh::UpdateVertexBoxes(float margin)
 {
+    VertexBoxes(margin, true);
+}
+
+void InteractiveMesh::VertexBoxes(float margin, bool records)
+{
     const int64_t n = std::min<int64_t>(vertexCount, static_cast<int64_t>(vertexRecords.size()));
     const Vector3* p = positions.data();
-    InteractiveVertex* records = vertexRecords.data();
+    InteractiveVertex* record = vertexRecords.data();
+    Box* flat = VertexCopiesSized() ? vertexBoxes_.data() : nullptr;
+    float* half = vertexHalfThickness_.data();
+    records = records || !flat;
 #pragma omp parallel for schedule(static) if (n >= ParallelLightLoopCount)
     for (int64_t i = 0; i < n; ++i) {
         Vector3 lo = p[i], hi = p[i];
-        Expand(lo, hi, margin + records[i].halfThickness);
-        records[i].boxMin = lo;
-        records[i].boxMax = hi;
+        const float h = record[i].halfThickness;
+        Expand(lo, hi, margin + h);
+        if (records) {
+            record[i].boxMin = lo;
+            record[i].boxMax = hi;
+        }
+        if (flat) {
+            flat[i] = {lo, hi};
+            half[i] = h;
+        }
     }
+    vertexFlat_ = flat ? Flat::Static : Flat::None;
 }
 
 void InteractiveMesh::UpdateEdgeBoxes(float margin)
 {
+    EdgeBoxes(margin, true);
+}
+
+void InteractiveMesh::EdgeBoxes(float margin, bool records)
+{
     const int64_t n = std::min<int64_t>(edgeCount, static_cast<int64_t>(edgeRecords.size()));
     const Vector3* p = positions.data();
-    InteractiveEdge* records = edgeRecords.data();
+    InteractiveEdge* record = edgeRecords.data();
+    Box* flat = EdgeCopiesSized() ? edgeBoxes_.data() : nullptr;
+    uint32_t* ends = edgeEnds_.data();
+    float* half = edgeHalfThickness_.data();
+    records = records || !flat;
 #pragma omp parallel for schedule(static) if (n >= ParallelLightLoopCount)
     for (int64_t i = 0; i < n; ++i) {
-        Vector3 lo = p[records[i].vertex0], hi = lo;
-        GrowBox(lo, hi, p[records[i].vertex1]);
-        Expand(lo, hi, margin + records[i].halfThickness);
-        records[i].boxMin = lo;
-        records[i].boxMax = hi;
+        const uint32_t a = record[i].vertex0, b = record[i].vertex1;
+        const float h = record[i].halfThickness;
+        Vector3 lo = p[a], hi = lo;
+        GrowBox(lo, hi, p[b]);
+        Expand(lo, hi, margin + h);
+        if (records) {
+            record[i].boxMin = lo;
+            record[i].boxMax = hi;
+        }
+        if (flat) {
+            flat[i] = {lo, hi};
+            ends[2 * i] = a;
+            ends[2 * i + 1] = b;
+            half[i] = h;
+        }
     }
+    edgeFlat_ = flat ? Flat::Static : Flat::None;
 }
 
 namespace {
@@ -475,46 +542,81 @@ float Extent(const Vector3& lo, const Vector3& hi)
 
 float InteractiveMesh::UpdateTriangleBoxes(float margin)
 {
+    return TriangleBoxes(margin, true);
+}
+
+float InteractiveMesh::TriangleBoxes(float margin, bool records)
+{
     const int64_t n =
         std::min<int64_t>(triangleCount, static_cast<int64_t>(triangleRecords.size()));
     const Vector3* p = positions.data();
     const uint32_t* c = indices.data();
-    InteractiveTriangle* records = triangleRecords.data();
+    InteractiveTriangle* record = triangleRecords.data();
+    Box* flat = TriangleCopiesSized() ? triangleBoxes_.data() : nullptr;
+    records = records || !flat;
     const float extent = SumInFixedChunks(n, extentSums_, [&](int64_t t) {
         Vector3 lo = p[c[3 * t]], hi = lo;
         GrowBox(lo, hi, p[c[3 * t + 1]]);
         GrowBox(lo, hi, p[c[3 * t + 2]]);
-        Expand(lo, hi, margin + records[t].halfThickness);
-        records[t].boxMin = lo;
-        records[t].boxMax = hi;
+        Expand(lo, hi, margin + record[t].halfThickness);
+        if (records) {
+            record[t].boxMin = lo;
+            record[t].boxMax = hi;
+        }
+        if (flat) {
+            flat[t] = {lo, hi};
+            GatherTriangleInfo(t);
+        }
         return Extent(lo, hi);
     });
+    triangleFlat_ = flat ? Flat::Static : Flat::None;
     return MeanExtent(extent, n);
 }
 
 float InteractiveMesh::UpdateSweptEdgeBoxes(float margin, uint8_t* included)
 {
+    return SweptEdgeBoxes(margin, included, true);
+}
+
+float InteractiveMesh::SweptEdgeBoxes(float margin, uint8_t* included, bool records)
+{
     const int64_t n = std::min<int64_t>(edgeCount, static_cast<int64_t>(edgeRecords.size()));
     const Vector3* p = positions.data();
     const Vector3* q = previousPositions.data();
-    InteractiveEdge* records = edgeRecords.data();
+    InteractiveEdge* record = edgeRecords.data();
+    Box* flat = EdgeCopiesSized() ? edgeBoxes_.data() : nullptr;
+    uint32_t* ends = edgeEnds_.data();
+    records = records || !flat;
+    // The ends change only with the records, which forget the copies: once
+    // an update left them, a pass that keeps to the copies reads no record.
+    const bool endsKept = !records && edgeFlat_ != Flat::None;
     const float extent = SumInFixedChunks(n, extentSums_, [&](int64_t i) {
-        const uint32_t a = records[i].vertex0, b = records[i].vertex1;
+        const uint32_t a = endsKept ? ends[2 * i] : record[i].vertex0;
+        const uint32_t b = endsKept ? ends[2 * i + 1] : record[i].vertex1;
         Vector3 lo = p[a], hi = lo;
         GrowBox(lo, hi, p[b]);
         GrowBox(lo, hi, q[a]);
         GrowBox(lo, hi, q[b]);
         Expand(lo, hi, margin);
-        records[i].boxMin = lo;
-        records[i].boxMax = hi;
+        if (records) {
+            record[i].boxMin = lo;
+            record[i].boxMax = hi;
+        }
+        if (flat) {
+            flat[i] = {lo, hi};
+            ends[2 * i] = a;
+            ends[2 * i + 1] = b;
+        }
         if (included) included[i] = (p[b] - p[a]).Length() >= 1e-5f;
         return Extent(lo, hi);
     });
+    edgeFlat_ = flat ? Flat::Swept : Flat::None;
     return MeanExtent(extent, n);
 }
 
 void InteractiveMesh::UpdateSweptVertexBoxes(uint32_t count, float margin)
 {
+    vertexFlat_ = Flat::None;
     const int64_t n = std::min<int64_t>(count, static_cast<int64_t>(vertexRecords.size()));
     const Vector3* p = positions.data();
     const Vector3* q = previousPositions.data();
@@ -531,6 +633,7 @@ void InteractiveMesh::UpdateSweptVertexBoxes(uint32_t count, float margin)
 
 void InteractiveMesh::UpdateSweptTriangleBoxes(uint32_t count, float margin)
 {
+    triangleFlat_ = Flat::None;
     const int64_t n = std::min<int64_t>(count, static_cast<int64_t>(triangleRecords.size()));
     const Vector3* p = positions.data();
     const Vector3* q = previousPositions.data();
@@ -551,12 +654,55 @@ void InteractiveMesh::UpdateSweptTriangleBoxes(uint32_t count, float margin)
 
 void InteractiveMesh::FillSweptEdgeGrid()
 {
+    FillSweptEdgeGrid(true);
+}
+
+void InteractiveMesh::FillSweptEdgeGrid(bool records)
+{
     // One pass over the edges for the boxes and the marks.
     edgeIncluded_.resize(edgeCount);
-    const float extent = UpdateSweptEdgeBoxes(0.1f, edgeIncluded_.data());
+    const float extent = SweptEdgeBoxes(0.1f, edgeIncluded_.data(), records);
     sweptEdgeGrid.cellSize = 2.0f * extent;
-    InsertCollisionEdges(sweptEdgeGrid, std::min<uint32_t>(edgeCount, uint32_t(edgeRecords.size())),
-                         edgeRecords.data(), edgeIncluded_.data());
+    const uint32_t n = std::min<uint32_t>(edgeCount, uint32_t(edgeRecords.size()));
+    if (edgeFlat_ == Flat::Swept && n > 0)
+        sweptEdgeGrid.PackStridedBoxes3D(Voxel::EdgeItems, n, &edgeBoxes_[0].lo, &edgeBoxes_[0].hi,
+                                         sizeof(Box), edgeIncluded_.data());
+    else
+        InsertCollisionEdges(sweptEdgeGrid, n, edgeRecords.data(), edgeIncluded_.data());
+}
+
+float InteractiveMesh::UpdateProximityBoxes(float margin)
+{
+    VertexBoxes(margin, false);
+    EdgeBoxes(margin, false);
+    return TriangleBoxes(margin, false);
+}
+
+float InteractiveMesh::UpdateSweptGridBoxes(float margin)
+{
+    const float extent = SweptTriangleBoxesForGrid(margin, false);
+    SweptVertexBoxesForGrid(margin, false);
+    return extent;
+}
+
+void InteractiveMesh::FillTriangleGrid()
+{
+    const uint32_t n = std::min<uint32_t>(triangleCount, uint32_t(triangleRecords.size()));
+    if (triangleFlat_ == Flat::Static && n > 0)
+        triangleGrid.PackStridedBoxes3D(Voxel::TriangleItems, n, &triangleBoxes_[0].lo,
+                                        &triangleBoxes_[0].hi, sizeof(Box));
+    else
+        InsertCollisionTriangles(triangleGrid, n, triangleRecords.data());
+}
+
+void InteractiveMesh::FillSweptVertexGrid()
+{
+    const uint32_t n = std::min<uint32_t>(vertexCount, uint32_t(vertexRecords.size()));
+    if (vertexFlat_ == Flat::Swept && n > 0)
+        sweptGrid.PackStridedBoxes3D(Voxel::VertexItems, n, &vertexBoxes_[0].lo,
+                                     &vertexBoxes_[0].hi, sizeof(Box));
+    else
+        InsertCollisionVertices(sweptGrid, n, vertexRecords.data());
 }
 
 void InteractiveMesh::MarkIncludedEdges(uint32_t count)
@@ -590,6 +736,41 @@ void InteractiveMesh::ListPairedRecords()
     });
 }
 
+bool InteractiveMesh::VertexCopiesSized() const
+{
+    const size_t n = vertexRecords.size();
+    return vertexBoxes_.size() == n && vertexHalfThickness_.size() == n;
+}
+
+bool InteractiveMesh::EdgeCopiesSized() const
+{
+    const size_t n = edgeRecords.size();
+    return edgeBoxes_.size() == n && edgeEnds_.size() == 2 * n && edgeHalfThickness_.size() == n;
+}
+
+bool InteractiveMesh::TriangleCopiesSized() const
+{
+    const size_t n = triangleRecords.size();
+    return triangleBoxes_.size() == n && triangleInfo_.size() == n;
+}
+
+void InteractiveMesh::ListCollisions()
+{
+    using CollisionSearch::ListItems;
+    ListItems(
+        int64_t(vertexRecords.size()),
+        [this](int64_t v) { return vertexRecords[size_t(v)].earliestCollision.time <= 1.0f; },
+        collidedVertices_, listChunks_);
+    ListItems(
+        int64_t(triangleRecords.size()),
+        [this](int64_t t) { return !(triangleRecords[size_t(t)].earliestCollision.time > 1.0f); },
+        collidedTriangles_, listChunks_);
+    ListItems(
+        int64_t(edgeRecords.size()),
+        [this](int64_t e) { return !(edgeRecords[size_t(e)].earliestCollision.time > 1.0f); },
+        collidedEdges_, listChunks_);
+}
+
 int InteractiveMesh::SearchThreadCount()
 {
     const size_t length = std::max<size_t>({vertexCount, edgeCount, triangleCount});
@@ -608,6 +789,10 @@ int InteractiveMesh::SearchThreadCount()
     vertexProximityLists_.Reserve(vertexRecords.size());
     edgeProximityLists_.Reserve(edgeRecords.size());
     intersectionLists_.Reserve(triangleRecords.size());
+    // Copies that change size hold nothing yet.
+    if (!VertexCopiesSized()) vertexFlat_ = Flat::None;
+    if (!EdgeCopiesSized()) edgeFlat_ = Flat::None;
+    if (!TriangleCopiesSized()) triangleFlat_ = Flat::None;
     vertexBoxes_.resize(vertexRecords.size());
     edgeBoxes_.resize(edgeRecords.size());
     edgeEnds_.resize(2 * edgeRecords.size());
@@ -706,8 +891,10 @@ void InteractiveMesh::ReserveStepStorage(bool proximity, bool sweptVertices, boo
     const uint32_t nv = std::min<uint32_t>(vertexCount, uint32_t(vertexRecords.size()));
     if (proximity || sweptVertices || sweptEdges) {
         listedVertices_.reserve(vertexRecords.size());
-        listedTriangles_.reserve(triangleRecords.size());
         listedEdges_.reserve(edgeRecords.size());
+        collidedVertices_.reserve(vertexRecords.size());
+        collidedTriangles_.reserve(triangleRecords.size());
+        collidedEdges_.reserve(edgeRecords.size());
         listChunks_.reserve(
             std::max({vertexRecords.size(), triangleRecords.size(), edgeRecords.size()}) / 1024 + 1);
     }

@@ -83,13 +83,13 @@ public:
     ItemList<TriangleEdgeIntersection> intersections; // edges that pass through it
     TriangleVertexCollision earliestCollision;
     std::vector<TriangleSolidVertexCollision> solidContacts; // earliest first
-    // c3, k2, k1, then e1 x m2, e1 x e2, m1 x m2, m1 x e2 of the cubic whose
-    // roots place a point along the normal interpolated from the corners.
-    float projectionCoefficients[15] = {};
-
-    void ComputeProjectionCoefficients(const Vector3& x0, const Vector3& x1, const Vector3& x2,
-                                       const Vector3& n0, const Vector3& n1, const Vector3& n2);
 };
+
+// Of triangle x0-x1-x2 with corner normals n0-n2: c3, k2, k1, then e1 x m2,
+// e1 x e2, m1 x m2, m1 x e2 of the cubic whose roots place a point along
+// the normal interpolated from the corners, into k.
+void ProjectionCoefficients(const Vector3& x0, const Vector3& x1, const Vector3& x2,
+                            const Vector3& n0, const Vector3& n1, const Vector3& n2, float k[15]);
 
 // Closest points of the segments p0-p1 and q0-q1: params (on p, on q, 0 to
 // 1), the unit separation from q's point to p's and the distance. False for
@@ -158,6 +158,10 @@ public:
     // Boxes of the records; "expanded by r" moves every side out by r. The
     // ones that give a mean extent return (sum of x, y and z sides) / (3
     // items), 10 without items; callers make the grid cells twice that.
+    // The static ones and the swept ones of the grids also leave flat
+    // copies of what their search reads (boxes, edge ends, half thickness,
+    // triangle edges and ownership) once the search storage is sized: the
+    // searches and grid fills after them read those instead of the records.
     // Static boxes, grown by the margin and the half thickness:
     void UpdateVertexBoxes(float margin);
     void UpdateEdgeBoxes(float margin);
@@ -175,6 +179,11 @@ public:
     // Swept edge boxes (margin 0.1) into sweptEdgeGrid, edges shorter than
     // 1e-5 left out.
     void FillSweptEdgeGrid();
+    // The grids filed with the boxes of the last update of their kind:
+    // triangleGrid with the static triangle boxes, sweptGrid with the swept
+    // vertex boxes (the ones for the grid).
+    void FillTriangleGrid();
+    void FillSweptVertexGrid();
 
     // Sizes the step's work storage before the first step: the search
     // buffers, the region walk lists, a pool of intersection paths and the
@@ -246,16 +255,35 @@ public:
     int threadBufferCount = -1;
 
 protected:
-    // The items of the passes whose order fixes their result, listed in
-    // parallel (CollisionSearch::ListItems), with room for every record from
+    // The items of the passes whose order fixes their result: the records
+    // with close pairs (ListPairedRecords) and the chunk scratch of
+    // CollisionSearch::ListItems, with room for every record from
     // ReserveStepStorage so a step does not allocate.
-    std::vector<uint32_t> listedVertices_, listedTriangles_, listedEdges_;
+    std::vector<uint32_t> listedVertices_, listedEdges_;
     std::vector<size_t> listChunks_;
     // Marks the edges long enough for the edge grids in edgeIncluded_.
     void MarkIncludedEdges(uint32_t count);
     // The vertices and edges with triangles and close pairs, in index order,
     // into the listed vertices and edges.
     void ListPairedRecords();
+    // The box updates of the step's searches: as UpdateVertexBoxes,
+    // UpdateEdgeBoxes and UpdateTriangleBoxes, then as the swept triangle
+    // and vertex updates for the grid, and FillSweptEdgeGrid, but once the
+    // search storage is sized they leave the flat copies only: the searches
+    // and grid fills after them read nothing else, and the records' boxes
+    // are the solid contacts' (which set their own).
+    float UpdateProximityBoxes(float margin);
+    float UpdateSweptGridBoxes(float margin);
+    void FillSweptEdgeGrid(bool records);
+    // The records holding a collision, ascending: vertices with a time of at
+    // most 1, triangles and edges with none above 1. Each continuous search
+    // refills the lists of its kinds from what it found, so they stay what
+    // the records hold as long as only the searches set collisions;
+    // ListCollisions refills all three from the records.
+    std::vector<uint32_t> collidedVertices_, collidedTriangles_, collidedEdges_;
+    void ListCollisions();
+    // MarkCollisionsInIntersections over the listed collisions.
+    void MarkListedCollisionsInIntersections();
 
 private:
     // Findings of one thread, merged in the order a one-thread run would
@@ -271,12 +299,14 @@ private:
             bool frontSide;
         };
         std::vector<Crossing> crossings;
+        std::vector<uint32_t> collidedEdges; // query edges left with a collision, ascending
         void Reserve(size_t n)
         {
             vertexProximities.reserve(n);
             edgeProximities.reserve(n);
             intersections.reserve(n);
             crossings.reserve(n);
+            collidedEdges.reserve(n);
         }
         void Clear()
         {
@@ -284,6 +314,7 @@ private:
             edgeProximities.clear();
             intersections.clear();
             crossings.clear();
+            collidedEdges.clear();
         }
     };
     // One block of query items: the thread that ran it and where its
@@ -329,11 +360,29 @@ private:
     void FindVertexTriangleCrossings();
     void FindEdgeEdgeCrossings();
 
-    // Flat copies of the records' boxes and edge ends, gathered at the start
-    // of each search: the pair loops read them for every candidate.
+    // Flat copies of the records' boxes and edge ends: the pair loops read
+    // them for every candidate. The box updates write them beside the
+    // records; a search gathers them from the records only when the last
+    // update of a kind left none (storage not sized yet, or an update that
+    // writes the records only).
     struct Box {
         Vector3 lo, hi;
     };
+    enum class Flat : uint8_t { None, Static, Swept };
+    Flat vertexFlat_ = Flat::None, edgeFlat_ = Flat::None, triangleFlat_ = Flat::None;
+    void ForgetFlatCopies() { vertexFlat_ = edgeFlat_ = triangleFlat_ = Flat::None; }
+    // The copies have a slot per record (SearchThreadCount sizes them).
+    bool VertexCopiesSized() const;
+    bool EdgeCopiesSized() const;
+    bool TriangleCopiesSized() const;
+    // The box updates; records false leaves the records' boxes alone when
+    // the copies are sized.
+    void VertexBoxes(float margin, bool records);
+    void EdgeBoxes(float margin, bool records);
+    float TriangleBoxes(float margin, bool records);
+    float SweptEdgeBoxes(float margin, uint8_t* included, bool records);
+    void SweptVertexBoxesForGrid(float margin, bool records);
+    float SweptTriangleBoxesForGrid(float margin, bool records);
     void GatherVertexBoxes(int64_t begin, int64_t end);
     void GatherEdgeBoxes(int64_t begin, int64_t end);
     void GatherTriangleBoxes(int64_t begin, int64_t end);

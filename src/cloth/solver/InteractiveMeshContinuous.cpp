@@ -38,6 +38,7 @@ void InteractiveMesh::FindVertexTriangleCrossings()
     const int64_t clothTriangles = std::max(clothTriangleCount, 0);
     const Vector3* now = positions.data();
     const Vector3* before = previousPositions.data();
+    const bool gather = vertexFlat_ != Flat::Swept || triangleFlat_ != Flat::Swept;
 
 #pragma omp parallel num_threads(threads)
     {
@@ -52,10 +53,14 @@ void InteractiveMesh::FindVertexTriangleCrossings()
 #pragma omp for schedule(static) nowait
         for (int64_t i = 0; i < int64_t(triangleRecords.size()); ++i)
             triangleRecords[size_t(i)].earliestCollision.time = kNoCollisionTime;
+        // The swept box updates for the grid leave the flat boxes; without
+        // them the records' are gathered, and the pair loop waits for them.
+        if (gather) {
+#pragma omp for schedule(static) nowait
+            for (int64_t i = 0; i < nv; ++i) GatherVertexBoxes(i, i + 1);
 #pragma omp for schedule(static)
-        for (int64_t i = 0; i < nv; ++i) GatherVertexBoxes(i, i + 1);
-#pragma omp for schedule(static)
-        for (int64_t i = 0; i < nt; ++i) GatherTriangleBoxes(i, i + 1);
+            for (int64_t i = 0; i < nt; ++i) GatherTriangleBoxes(i, i + 1);
+        }
 #pragma omp for schedule(dynamic, 1)
         for (int64_t chunk = 0; chunk < chunks; ++chunk) {
             SearchChunk& block = searchChunks_[size_t(chunk)];
@@ -113,7 +118,12 @@ void InteractiveMesh::FindVertexTriangleCrossings()
     }
 
     // The one-to-one pairing, in query order: an earlier crossing takes the
-    // pair from a later one, whose time goes back to none.
+    // pair from a later one, whose time goes back to none. Every record it
+    // sets is listed, to be kept if it still holds a collision at the end;
+    // lists with no room left give way to a walk of the records.
+    collidedVertices_.clear();
+    collidedTriangles_.clear();
+    bool listed = true;
     for (int64_t chunk = 0; chunk < chunks; ++chunk) {
         const SearchChunk& block = searchChunks_[size_t(chunk)];
         const SearchBuffer& buffer = searchBuffers_[block.thread];
@@ -137,8 +147,27 @@ void InteractiveMesh::FindVertexTriangleCrossings()
             std::copy(weights, weights + 3, tc.weights);
             tc.time = hit.time;
             tc.normal = -hit.normal;
+            if (collidedVertices_.size() == collidedVertices_.capacity() ||
+                collidedTriangles_.size() == collidedTriangles_.capacity())
+                listed = false;
+            if (!listed) continue;
+            collidedVertices_.push_back(hit.vertex);
+            collidedTriangles_.push_back(hit.triangle);
         }
     }
+    if (!listed) {
+        ListCollisions();
+        return;
+    }
+    const auto keep = [](std::vector<uint32_t>& list, auto&& lost) {
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+        list.erase(std::remove_if(list.begin(), list.end(), lost), list.end());
+    };
+    keep(collidedVertices_,
+         [this](uint32_t v) { return !(vertexRecords[v].earliestCollision.time <= 1.0f); });
+    keep(collidedTriangles_,
+         [this](uint32_t t) { return triangleRecords[t].earliestCollision.time > 1.0f; });
 }
 
 void InteractiveMesh::FindEdgeEdgeCrossings()
@@ -151,20 +180,29 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
     const Vector3* now = positions.data();
     const Vector3* before = previousPositions.data();
 
+    const bool gather = edgeFlat_ != Flat::Swept;
+
     // Only the query edge's own record is written, by the thread that runs
-    // the query, so the result does not depend on the thread count.
+    // the query, so the result does not depend on the thread count. That
+    // thread also clears it first: no other query reads it.
 #pragma omp parallel num_threads(threads)
     {
-        uint32_t* stamps = ClearedStamps(omp_get_thread_num(), edgeCount);
+        const int thread = omp_get_thread_num();
+        std::vector<uint32_t>& collided = searchBuffers_[thread].collidedEdges;
+        collided.clear();
+        uint32_t* stamps = ClearedStamps(thread, edgeCount);
 #pragma omp for schedule(static) nowait
-        for (int64_t i = 0; i < int64_t(edgeRecords.size()); ++i)
+        for (int64_t i = ne; i < int64_t(edgeRecords.size()); ++i)
             edgeRecords[size_t(i)].earliestCollision.time = kNoCollisionTime;
+        if (gather) {
 #pragma omp for schedule(static)
-        for (int64_t i = 0; i < ne; ++i) GatherEdgeBoxes(i, i + 1);
+            for (int64_t i = 0; i < ne; ++i) GatherEdgeBoxes(i, i + 1);
+        }
 #pragma omp for schedule(dynamic, kQueriesPerChunk)
         for (int64_t aq = 0; aq < ne; ++aq) {
             const uint32_t a = static_cast<uint32_t>(aq);
             InteractiveEdge& ea = edgeRecords[a];
+            ea.earliestCollision.time = kNoCollisionTime;
             const uint32_t va = edgeEnds_[2 * aq], vb = edgeEnds_[2 * aq + 1];
             const bool clothA = va < clothVertices && vb < clothVertices;
             const Box ab = edgeBoxes_[a];
@@ -220,8 +258,17 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
                     hit.handled = false;
                 }
             });
+            // A thread takes its blocks of queries in order: its list ascends.
+            if (!(ea.earliestCollision.time > 1.0f)) collided.push_back(a);
         }
     }
+    // Each edge is the query of one thread: the lists are disjoint.
+    collidedEdges_.clear();
+    for (int k = 0; k < threads; ++k) {
+        const std::vector<uint32_t>& collided = searchBuffers_[size_t(k)].collidedEdges;
+        collidedEdges_.insert(collidedEdges_.end(), collided.begin(), collided.end());
+    }
+    std::sort(collidedEdges_.begin(), collidedEdges_.end());
 }
 
 } // namespace Sartorine

@@ -1,12 +1,10 @@
 // InteractiveMesh: the intersection re-check, the tracing of crossings into
 // intersection paths, their weights, directions and enclosed regions, and
-// the marks they leave on proximities and collisions. Calling thread only,
-// but for the collision marks.
+// the marks they leave on proximities and collisions. Calling thread only.
 #include "cloth/solver/InteractiveMesh.h"
 
 #include "cloth/solver/CollisionGridInserts.h"
 #include "cloth/solver/CollisionSearch.h"
-#include "core/ParallelLoops.h"
 
 #include <algorithm>
 
@@ -89,7 +87,7 @@ void InteractiveMesh::BuildIntersectionPaths()
     intersectionLists_.ForEachEntry([](TriangleEdgeIntersection& r) { r.visited = false; });
     ClearPaths();
     const uint32_t nt = std::min<uint32_t>(triangleCount, uint32_t(triangleRecords.size()));
-    // The triangles with crossings, in order: a walk of the list offsets.
+    // The triangles with crossings, in order, as the lists keep them.
     intersectionLists_.ForEachFilled([&](size_t filled) {
         if (filled >= nt) return;
         const uint32_t t = uint32_t(filled);
@@ -398,44 +396,57 @@ void InteractiveMesh::WalkRegion(uint32_t l)
     }
 }
 
+namespace {
+
+bool NamesTheSame(const VertexTriangleProximity& p, const VertexTriangleCollision& hit)
+{
+    return p.triangle == hit.triangle;
+}
+
+bool NamesTheSame(const EdgeEdgeProximity& p, const EdgeEdgeCollision& hit)
+{
+    return p.otherEdge == hit.otherEdge;
+}
+
+// A listed record's earliest collision is handled when one of its
+// proximities inside an intersection region names the same triangle or edge.
+template <class Record>
+void MarkInsideRegions(std::vector<Record>& records, const std::vector<uint32_t>& listed)
+{
+    for (const uint32_t i : listed) {
+        Record& record = records[i];
+        auto& hit = record.earliestCollision;
+        if (!Found(hit.time)) continue;
+        hit.handled = std::any_of(
+            record.proximities.begin(), record.proximities.end(),
+            [&hit](const auto& p) { return p.insideRegion && NamesTheSame(p, hit); });
+    }
+}
+
+} // namespace
+
 void InteractiveMesh::MarkCollisionsInIntersections()
 {
-    const int64_t nv = int64_t(vertexRecords.size()), ne = int64_t(edgeRecords.size());
-    const int64_t nt = std::min<int64_t>(triangleCount, int64_t(triangleRecords.size()));
-    // Each pass writes only the marks of its own records, or of the crossing
-    // edge's ends whose collision names its triangle: one writer per mark.
-#pragma omp parallel if (std::max(nv, ne) >= ParallelLightLoopCount)
-    {
-#pragma omp for schedule(static) nowait
-        for (int64_t i = 0; i < nv; ++i) {
-            InteractiveVertex& v = vertexRecords[size_t(i)];
-            VertexTriangleCollision& hit = v.earliestCollision;
-            if (!Found(hit.time)) continue;
-            hit.handled = std::any_of(v.proximities.begin(), v.proximities.end(),
-                                      [&hit](const VertexTriangleProximity& p) {
-                                          return p.insideRegion && p.triangle == hit.triangle;
-                                      });
-        }
-#pragma omp for schedule(static)
-        for (int64_t i = 0; i < ne; ++i) {
-            InteractiveEdge& e = edgeRecords[size_t(i)];
-            EdgeEdgeCollision& hit = e.earliestCollision;
-            if (!Found(hit.time)) continue;
-            hit.handled = std::any_of(e.proximities.begin(), e.proximities.end(),
-                                      [&hit](const EdgeEdgeProximity& p) {
-                                          return p.insideRegion && p.otherEdge == hit.otherEdge;
-                                      });
-        }
-#pragma omp for schedule(static)
-        for (int64_t t = 0; t < nt; ++t)
-            for (const TriangleEdgeIntersection& r : triangleRecords[size_t(t)].intersections) {
-                const InteractiveEdge& edge = edgeRecords[r.edge];
-                for (uint32_t v : {edge.vertex0, edge.vertex1}) {
-                    VertexTriangleCollision& hit = vertexRecords[v].earliestCollision;
-                    if (Found(hit.time) && hit.triangle == uint32_t(t)) hit.handled = true;
-                }
+    ListCollisions();
+    MarkListedCollisionsInIntersections();
+}
+
+void InteractiveMesh::MarkListedCollisionsInIntersections()
+{
+    MarkInsideRegions(vertexRecords, collidedVertices_);
+    MarkInsideRegions(edgeRecords, collidedEdges_);
+    // Then a crossing edge's ends whose collision names the crossed triangle.
+    const uint32_t nt = std::min<uint32_t>(triangleCount, uint32_t(triangleRecords.size()));
+    intersectionLists_.ForEachFilled([&](size_t t) {
+        if (t >= nt) return;
+        for (const TriangleEdgeIntersection& r : triangleRecords[t].intersections) {
+            const InteractiveEdge& edge = edgeRecords[r.edge];
+            for (uint32_t v : {edge.vertex0, edge.vertex1}) {
+                VertexTriangleCollision& hit = vertexRecords[v].earliestCollision;
+                if (Found(hit.time) && hit.triangle == uint32_t(t)) hit.handled = true;
             }
-    }
+        }
+    });
     for (const IntersectionPath& path : intersectionPaths)
         for (const auto& item : path.items) {
             const uint32_t crossing = triangleRecords[item.first].intersections[item.second].edge;

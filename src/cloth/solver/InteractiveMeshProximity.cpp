@@ -159,11 +159,14 @@ inline bool InteractiveMesh::MayCross(uint32_t e, uint32_t g, const uint32_t* c,
 void InteractiveMesh::TestVertexTriangle(uint32_t w, uint32_t g, SearchBuffer& out) const
 {
     const uint32_t* c = &indices[3 * size_t(g)];
-    const InteractiveTriangle& triangle = triangleRecords[g];
     const float a = vertexHalfThickness_[w] + triangleInfo_[g].halfThickness + 0.04f;
     const float shift = 2.0f * a + 1.0f;
 
-    const float* k = triangle.projectionCoefficients;
+    // Made for each test: there are fewer tests than triangles, and no
+    // pass over all of them before the pair loop.
+    float k[15];
+    ProjectionCoefficients(positions[c[0]], positions[c[1]], positions[c[2]], vertexNormals[c[0]],
+                           vertexNormals[c[1]], vertexNormals[c[2]], k);
     const Vector3 q = positions[w] - positions[c[0]];
     const Vector3 e1m2(k[3], k[4], k[5]), e1e2(k[6], k[7], k[8]), m1m2(k[9], k[10], k[11]),
         m1e2(k[12], k[13], k[14]);
@@ -256,7 +259,11 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
     const int64_t chunks = (nt + kQueriesPerChunk - 1) / kQueriesPerChunk;
     if (searchChunks_.size() < size_t(chunks)) searchChunks_.resize(size_t(chunks));
     const uint32_t clothTriangles = static_cast<uint32_t>(std::max(clothTriangleCount, 0));
-
+    // The static box updates leave the copies the pair loop reads; they are
+    // gathered here only when an update of a kind left none.
+    const bool gatherVertices = vertexFlat_ != Flat::Static;
+    const bool gatherEdges = edgeFlat_ != Flat::Static;
+    const bool gatherTriangles = triangleFlat_ != Flat::Static;
 
 #pragma omp parallel num_threads(threads)
     {
@@ -264,28 +271,32 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
         SearchBuffer& buffer = searchBuffers_[thread];
         buffer.Clear();
         uint32_t* stamps = ClearedStamps(thread, triangleCount);
-#pragma omp for schedule(static)
-        for (int64_t i = 0; i < nv; ++i) {
-            GatherVertexBoxes(i, i + 1);
-            vertexHalfThickness_[i] = vertexRecords[i].halfThickness;
+        if (gatherVertices) {
+#pragma omp for schedule(static) nowait
+            for (int64_t i = 0; i < nv; ++i) {
+                GatherVertexBoxes(i, i + 1);
+                vertexHalfThickness_[i] = vertexRecords[i].halfThickness;
+            }
         }
-#pragma omp for schedule(static)
-        for (int64_t i = 0; i < ne; ++i) {
-            GatherEdgeBoxes(i, i + 1);
-            edgeHalfThickness_[i] = edgeRecords[i].halfThickness;
+        if (gatherEdges) {
+#pragma omp for schedule(static) nowait
+            for (int64_t i = 0; i < ne; ++i) {
+                GatherEdgeBoxes(i, i + 1);
+                edgeHalfThickness_[i] = edgeRecords[i].halfThickness;
+            }
         }
-#pragma omp for schedule(static)
-        for (int64_t t = 0; t < nt; ++t) {
-            const uint32_t* c = &indices[3 * t];
-            InteractiveTriangle& record = triangleRecords[t];
-            GatherTriangleBoxes(t, t + 1);
-            GatherTriangleInfo(t);
-            record.ComputeProjectionCoefficients(positions[c[0]], positions[c[1]],
-                                                 positions[c[2]], vertexNormals[c[0]],
-                                                 vertexNormals[c[1]], vertexNormals[c[2]]);
+        if (gatherTriangles) {
+#pragma omp for schedule(static) nowait
+            for (int64_t t = 0; t < nt; ++t) {
+                GatherTriangleBoxes(t, t + 1);
+                GatherTriangleInfo(t);
+            }
         }
-        // The implicit barriers of the loops above separate the set-up from
-        // the pair loop.
+        // A gathered set-up is done before the pair loop reads it; without
+        // one each thread starts on its blocks at once.
+        if (gatherVertices || gatherEdges || gatherTriangles) {
+#pragma omp barrier
+        }
 #pragma omp for schedule(dynamic, 1)
         for (int64_t chunk = 0; chunk < chunks; ++chunk) {
             SearchChunk& block = searchChunks_[size_t(chunk)];

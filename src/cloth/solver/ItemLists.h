@@ -4,8 +4,7 @@
 // outgrows every earlier one.
 #pragma once
 
-#include "core/ParallelLoops.h"
-
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -37,38 +36,55 @@ public:
     // visit(item, entry) for every entry, the same way each time it is
     // called (it is called twice); each item's run keeps the entries in
     // that order. view(item) is the item's ItemList.
+    // A search finds few entries among many items: only the views of the
+    // items filled by this refill or the last one are written, and the
+    // items are counted in a sorted list of the filled ones unless that
+    // list is long, when a walk of all items costs less than its sort.
     template <class ForEach, class View> void Build(size_t itemCount, ForEach&& forEach, View&& view)
     {
-        offsets_.assign(itemCount + 1, 0);
+        // Every count is 0 but those of the last refill's items.
+        for (uint32_t item : filled_) {
+            if (item < counts_.size()) counts_[item] = 0;
+            if (item < itemCount) view(item) = ItemList<T>();
+        }
+        filled_.clear();
+        if (counts_.size() != itemCount) counts_.assign(itemCount, 0);
         forEach([this, itemCount](size_t item, const T&) {
-            if (item < itemCount) ++offsets_[item + 1];
+            if (item >= itemCount) return;
+            if (counts_[item]++ == 0) filled_.push_back(uint32_t(item));
         });
-        for (size_t i = 0; i < itemCount; ++i) offsets_[i + 1] += offsets_[i];
-        entries_.resize(offsets_[itemCount]);
+        if (filled_.size() * kSortedShare < itemCount) {
+            std::sort(filled_.begin(), filled_.end());
+        } else {
+            filled_.clear();
+            for (size_t i = 0; i < itemCount; ++i)
+                if (counts_[i] != 0) filled_.push_back(uint32_t(i));
+        }
+        // Each filled item's count becomes its run's start, then its end.
+        uint32_t total = 0;
+        for (uint32_t item : filled_) {
+            const uint32_t count = counts_[item];
+            counts_[item] = total;
+            total += count;
+        }
+        entries_.resize(total);
         forEach([this, itemCount](size_t item, const T& entry) {
-            if (item < itemCount) entries_[offsets_[item]++] = entry;
+            if (item < itemCount) entries_[counts_[item]++] = entry;
         });
-        // Each offset now stands at its item's end, the start of the next.
-        // One record per item, far apart: the views are set in parallel.
-        const int64_t n = int64_t(itemCount);
-#pragma omp parallel for schedule(static) if (n >= ParallelLightLoopCount)
-        for (int64_t i = 0; i < n; ++i) {
-            const uint32_t begin = i == 0 ? 0u : offsets_[size_t(i) - 1];
-            ItemList<T>& list = view(size_t(i));
+        uint32_t begin = 0;
+        for (uint32_t item : filled_) {
+            ItemList<T>& list = view(item);
             list.first_ = entries_.data() + begin;
-            list.count_ = offsets_[size_t(i)] - begin;
+            list.count_ = counts_[item] - begin;
+            begin = counts_[item];
         }
     }
 
     // Calls visit(item), in item order, for every item whose run of the
-    // last refill holds entries: a walk of the offsets, not of the records.
+    // last refill holds entries.
     template <class Visit> void ForEachFilled(Visit&& visit) const
     {
-        uint32_t begin = 0;
-        for (size_t i = 0; i + 1 < offsets_.size(); ++i) {
-            if (offsets_[i] != begin) visit(i);
-            begin = offsets_[i];
-        }
+        for (uint32_t item : filled_) visit(size_t(item));
     }
 
     // Calls visit(entry) for every entry of every run.
@@ -98,23 +114,28 @@ public:
             view);
     }
 
-    // Frees the array; for owners that drop the records with their views.
+    // Frees the arrays; for owners that drop the records with their views.
     void Release()
     {
         std::vector<T>().swap(entries_);
-        std::vector<uint32_t>().swap(offsets_);
+        std::vector<uint32_t>().swap(counts_);
+        std::vector<uint32_t>().swap(filled_);
     }
 
     // Room for n entries and n items without growing.
     void Reserve(size_t n)
     {
         entries_.reserve(n);
-        offsets_.reserve(n + 1);
+        counts_.reserve(n);
+        filled_.reserve(n);
     }
 
 private:
+    // Below one filled item in this many, the filled ones are sorted.
+    static constexpr size_t kSortedShare = 32;
     std::vector<T> entries_;
-    std::vector<uint32_t> offsets_;
+    std::vector<uint32_t> counts_; // per item; between refills its run's end
+    std::vector<uint32_t> filled_; // the items with entries, ascending
 };
 
 } // namespace Sartorine

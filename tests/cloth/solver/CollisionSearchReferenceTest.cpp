@@ -2,6 +2,7 @@
 // (a grid of one cell), and the same searches on one and on eight threads.
 #include "cloth/solver/DeforSartor.h"
 
+#include "ClothDropScene.h"
 #include "CollisionScenes.h"
 
 #include <gtest/gtest.h>
@@ -219,6 +220,49 @@ TEST_F(CollisionSearchReference, PackedTriangleGridListsInTheOrderOfAnAppendedOn
         ASSERT_GT(EdgeProximities(packed).size(), 100u);
         ASSERT_GT(Crossings(packed).size(), 10u);
         ExpectSameLists(packed, appended);
+    }
+}
+
+TEST_F(CollisionSearchReference, ACollisionPassAnswersWhatTheRecordsHold)
+{
+    // The step's pass answers the collisions its searches listed, the
+    // public calls list them again from the records: on a solver sheet
+    // crumpled through itself, with many crossings of both kinds, both move
+    // every vertex alike, on one thread and on several.
+    const CollisionScenes::Sheets crumpled = CollisionScenes::CrumpledSheet(24, 5);
+    for (int threads : {1, 4}) {
+        omp_set_num_threads(threads);
+        std::unique_ptr<VstTest::ClothDropScene> scenes[2];
+        for (auto& scene : scenes) {
+            scene = std::make_unique<VstTest::ClothDropScene>(24, 1.0f / 120.0f, true);
+            DeforSartor& cloth = scene->cloth;
+            ASSERT_EQ(cloth.vertexCount, crumpled.positions.size());
+            std::copy(crumpled.positions.begin(), crumpled.positions.end(),
+                      cloth.positions.begin());
+            cloth.ComputeNormals();
+            CollisionScenes::RunProximitySearch(cloth, false);
+            std::mt19937 random(9);
+            std::uniform_real_distribution<float> shake(-0.6f, 0.6f);
+            for (uint32_t v = 0; v < cloth.vertexCount; ++v) {
+                const Vector3 p = cloth.positions[v];
+                cloth.previousPositions[v] = p;
+                const float down = p.y > 0.5f ? -1.8f : 0.3f;
+                cloth.positions[v] =
+                    p + Vector3(shake(random), down + shake(random), shake(random));
+            }
+        }
+        DeforSartor& pass = scenes[0]->cloth;
+        DeforSartor& calls = scenes[1]->cloth;
+        pass.CollisionPass();
+        calls.DetectContinuousCollisions();
+        ASSERT_GT(VertexCollisions(calls).size(), 10u);
+        ASSERT_GT(EdgeCollisions(calls).size(), 10u);
+        calls.MarkCollisionsInIntersections();
+        calls.RespondToCollisions();
+        ExpectSameLists(pass, calls);
+        EXPECT_EQ(pass.positions, calls.positions) << threads << " threads";
+        EXPECT_EQ(pass.velocities, calls.velocities) << threads << " threads";
+        EXPECT_EQ(pass.constraintKinds, calls.constraintKinds) << threads << " threads";
     }
 }
 

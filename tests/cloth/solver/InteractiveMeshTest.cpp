@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
+#include <utility>
 #include <vector>
 
 using namespace Sartorine;
@@ -216,6 +218,45 @@ TEST(InteractiveMesh, EdgeProximityIsDisabledOnceForTheFirstMatch)
     EXPECT_FALSE(edge.proximities[1].active);
     EXPECT_TRUE(edge.proximities[2].active);
     edge.DisableProximityWith(9);
+}
+
+TEST(InteractiveMesh, ItemListRefillsKeepVisitOrderAndEmptyTheLastRuns)
+{
+    // Refills onto the same views, as the searches refill the records':
+    // few filled items (sorted) and most items filled (a walk of all), in
+    // turn, also after the records shrank and grew. Each run holds its
+    // entries in visit order, a run the last refill filled is empty unless
+    // this one fills it again, and entries past the item count are dropped.
+    const struct {
+        size_t items, entries, spread;
+    } refills[] = {{300, 6, 300}, {300, 900, 300}, {300, 5, 40},  {120, 400, 300},
+                   {300, 4, 300}, {300, 0, 300},   {300, 250, 8}, {300, 2, 300}};
+    std::vector<ItemList<uint32_t>> views;
+    ItemLists<uint32_t> lists;
+    std::mt19937 random(5);
+    for (const auto& r : refills) {
+        views.resize(r.items);
+        std::uniform_int_distribution<size_t> item(0, r.spread - 1);
+        std::vector<std::pair<size_t, uint32_t>> found;
+        for (size_t k = 0; k < r.entries; ++k) found.emplace_back(item(random), uint32_t(k));
+        lists.Build(
+            r.items,
+            [&found](auto&& visit) {
+                for (const auto& f : found) visit(f.first, f.second);
+            },
+            [&views](size_t i) -> auto& { return views[i]; });
+        std::vector<std::vector<uint32_t>> expected(r.items);
+        for (const auto& f : found)
+            if (f.first < r.items) expected[f.first].push_back(f.second);
+        std::vector<size_t> filled, visited;
+        for (size_t i = 0; i < r.items; ++i) {
+            EXPECT_EQ(std::vector<uint32_t>(views[i].begin(), views[i].end()), expected[i])
+                << r.entries << " entries, item " << i;
+            if (!expected[i].empty()) filled.push_back(i);
+        }
+        lists.ForEachFilled([&visited](size_t i) { visited.push_back(i); });
+        EXPECT_EQ(visited, filled) << r.entries << " entries";
+    }
 }
 
 } // namespace
