@@ -36,6 +36,19 @@ float SumInFixedChunks(int64_t n, std::vector<float>& sums, BoxOf boxOf)
     return total;
 }
 
+// A box update's box where its pass keeps it: in the record when asked, in
+// the flat copy the searches read when there is one.
+template <class Record, class FlatBox>
+void KeepBox(bool records, Record* record, FlatBox* flat, int64_t i, const Vector3& lo,
+             const Vector3& hi)
+{
+    if (records) {
+        record[i].boxMin = lo;
+        record[i].boxMax = hi;
+    }
+    if (flat) flat[i] = {lo, hi};
+}
+
 uint64_t PairKey(uint32_t a, uint32_t b)
 {
     if (a > b) std::swap(a, b);
@@ -313,11 +326,7 @@ void InteractiveMesh::SweptVertexBoxesForGrid(float margin, bool records)
         Vector3 lo = p[i], hi = p[i];
         GrowBox(lo, hi, q[i]);
         Expand(lo, hi, margin);
-        if (records) {
-            record[i].boxMin = lo;
-            record[i].boxMax = hi;
-        }
-        if (flat) flat[i] = {lo, hi};
+        KeepBox(records, record, flat, i, lo, hi);
     }
     vertexFlat_ = flat ? Flat::Swept : Flat::None;
 }
@@ -344,11 +353,7 @@ float InteractiveMesh::SweptTriangleBoxesForGrid(float margin, bool records)
             GrowBox(lo, hi, q[c[3 * t + k]]);
         }
         Expand(lo, hi, margin);
-        if (records) {
-            record[t].boxMin = lo;
-            record[t].boxMax = hi;
-        }
-        if (flat) flat[t] = {lo, hi};
+        KeepBox(records, record, flat, t, lo, hi);
         return (hi.x - lo.x) + (hi.y - lo.y) + (hi.z - lo.z);
     });
     triangleFlat_ = flat ? Flat::Swept : Flat::None;
@@ -479,12 +484,8 @@ void InteractiveMesh::VertexBoxes(float margin, bool records)
         Vector3 lo = p[i], hi = p[i];
         const float h = record[i].halfThickness;
         Expand(lo, hi, margin + h);
-        if (records) {
-            record[i].boxMin = lo;
-            record[i].boxMax = hi;
-        }
+        KeepBox(records, record, flat, i, lo, hi);
         if (flat) {
-            flat[i] = {lo, hi};
             half[i] = h;
         }
     }
@@ -512,12 +513,8 @@ void InteractiveMesh::EdgeBoxes(float margin, bool records)
         Vector3 lo = p[a], hi = lo;
         GrowBox(lo, hi, p[b]);
         Expand(lo, hi, margin + h);
-        if (records) {
-            record[i].boxMin = lo;
-            record[i].boxMax = hi;
-        }
+        KeepBox(records, record, flat, i, lo, hi);
         if (flat) {
-            flat[i] = {lo, hi};
             ends[2 * i] = a;
             ends[2 * i + 1] = b;
             half[i] = h;
@@ -559,12 +556,8 @@ float InteractiveMesh::TriangleBoxes(float margin, bool records)
         GrowBox(lo, hi, p[c[3 * t + 1]]);
         GrowBox(lo, hi, p[c[3 * t + 2]]);
         Expand(lo, hi, margin + record[t].halfThickness);
-        if (records) {
-            record[t].boxMin = lo;
-            record[t].boxMax = hi;
-        }
+        KeepBox(records, record, flat, t, lo, hi);
         if (flat) {
-            flat[t] = {lo, hi};
             GatherTriangleInfo(t);
         }
         return Extent(lo, hi);
@@ -598,12 +591,8 @@ float InteractiveMesh::SweptEdgeBoxes(float margin, uint8_t* included, bool reco
         GrowBox(lo, hi, q[a]);
         GrowBox(lo, hi, q[b]);
         Expand(lo, hi, margin);
-        if (records) {
-            record[i].boxMin = lo;
-            record[i].boxMax = hi;
-        }
+        KeepBox(records, record, flat, i, lo, hi);
         if (flat) {
-            flat[i] = {lo, hi};
             ends[2 * i] = a;
             ends[2 * i + 1] = b;
         }
