@@ -414,13 +414,16 @@ private:
     // The main solve's split of its blocks among the team: each thread's
     // share of the work from the speed it showed in the last solves, so a
     // thread on a CPU that is slower for a while (shared with other work)
-    // gets less. Only the split follows the timing; the sums are per block
-    // in block order, so the bits do not.
+    // gets less. The product and the update each have a barrier after them
+    // and cost differently along the sheet (couplings against sliding
+    // vertices), so each loop has its own split. Only the split follows the
+    // timing; the sums are per block in block order, so the bits do not.
+    enum SolveLoop { ProductLoop, UpdateLoop, SolveLoops };
     struct SolveSplit {
         int team = 0; // the team the shares are for; another team splits equally
-        double share[SolverTeam::MaxThreads] = {};
-        double seconds[SolverTeam::MaxThreads] = {}; // the last solve's, per thread
-        int64_t work[SolverTeam::MaxThreads] = {};
+        double share[SolveLoops][SolverTeam::MaxThreads] = {};
+        double seconds[SolveLoops][SolverTeam::MaxThreads] = {}; // the last solve's
+        int64_t work[SolveLoops][SolverTeam::MaxThreads] = {};
     };
     SolveSplit solveSplit_;
     void UpdateSolveSplit(int team);

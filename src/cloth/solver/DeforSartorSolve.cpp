@@ -33,24 +33,35 @@ void DeforSartor::UpdateSolveSplit(int team)
         split.team = 0;
         return;
     }
-    // Work per second of each thread; a thread without work or time leaves
-    // the shares as they were.
-    double speed[SolverTeam::MaxThreads], sum = 0.0;
-    for (int t = 0; t < team; ++t) {
-        if (split.work[t] <= 0 || !(split.seconds[t] > 0.0)) return;
-        speed[t] = double(split.work[t]) / split.seconds[t];
-        sum += speed[t];
-    }
-    // Half the old shares and half the new, each within half and one and a
-    // half of an equal share, so one slow solve moves the split only a little.
+    const bool kept = split.team == team;
     const double equal = 1.0 / double(team);
-    double total = 0.0;
-    for (int t = 0; t < team; ++t) {
-        const double measured = std::min(1.5 * equal, std::max(0.5 * equal, speed[t] / sum));
-        split.share[t] = split.team == team ? 0.5 * (split.share[t] + measured) : measured;
-        total += split.share[t];
+    for (int loop = 0; loop < SolveLoops; ++loop) {
+        double* share = split.share[loop];
+        // Work per second of each thread in this loop; a thread without work
+        // or time leaves the loop's shares as they were (equal on a new team).
+        double speed[SolverTeam::MaxThreads], sum = 0.0;
+        bool measured = true;
+        for (int t = 0; t < team && measured; ++t) {
+            measured = split.work[loop][t] > 0 && split.seconds[loop][t] > 0.0;
+            if (measured) {
+                speed[t] = double(split.work[loop][t]) / split.seconds[loop][t];
+                sum += speed[t];
+            }
+        }
+        if (!measured) {
+            if (!kept) std::fill(share, share + team, equal);
+            continue;
+        }
+        // Half the old shares and half the new, each within half and one and a
+        // half of an equal share, so one slow solve moves the split only a little.
+        double total = 0.0;
+        for (int t = 0; t < team; ++t) {
+            const double fresh = std::min(1.5 * equal, std::max(0.5 * equal, speed[t] / sum));
+            share[t] = kept ? 0.5 * (share[t] + fresh) : fresh;
+            total += share[t];
+        }
+        for (int t = 0; t < team; ++t) share[t] /= total;
     }
-    for (int t = 0; t < team; ++t) split.share[t] /= total;
     split.team = team;
 }
 
@@ -70,8 +81,10 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
     const Block6* P = preconditionerBlocks.data();
     const Block6* D = diagonalBlocks.data();
     // Two arrays: a thread may still read one sum while others fill the next.
+    // The third holds the update's work per block while the runs are found.
     PartialSum* rz = partialSums.data();
-    PartialSum* pq = partialSums.data() + partialSums.size() / 2;
+    PartialSum* pq = partialSums.data() + partialSums.size() / 3;
+    PartialSum* updateWork = partialSums.data() + 2 * (partialSums.size() / 3);
     int iterations = 0;
     int team = 1;
     const auto start = std::chrono::steady_clock::now();
@@ -93,24 +106,29 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
     {
         // Which threads shared their CPU with another process (SolverTeam).
         const ThreadUsage usage = measure ? ThreadUsage::Now() : ThreadUsage();
-        // Each thread takes a run of blocks of about its share of the work:
-        // held vertices skip the products, and a sheet on a collider holds
-        // them in a few ranges. The work of a block goes into pq until the first product.
+        // Each thread takes a run of blocks of about its share of each loop's
+        // work: held vertices skip the loops, and a sheet on a collider holds
+        // them in a few ranges; a sliding vertex is filtered in both loops,
+        // and only the product reads the couplings. The product's work of a
+        // block goes into pq until the first product.
 #pragma omp for schedule(static)
         for (int64_t k = 0; k < blocks; ++k) {
-            uint32_t work = 0;
+            uint32_t product = 0, update = 0;
             const uint32_t end = std::min<uint32_t>(N, uint32_t(k + 1) * ReductionBlock);
-            for (uint32_t v = uint32_t(k) * ReductionBlock; v < end; ++v)
-                if (v < n && !IsHeld(v))
-                    work += 4 + systemMatrix.RowLength(v) +
-                            (constraintKinds[v] == SlidingConstraint ? 2 : 0);
-            pq[k].value = float(work);
+            for (uint32_t v = uint32_t(k) * ReductionBlock; v < end; ++v) {
+                if (v >= n || IsHeld(v)) continue;
+                const uint32_t sliding = constraintKinds[v] == SlidingConstraint ? 1 : 0;
+                product += 4 + systemMatrix.RowLength(v) + 2 * sliding;
+                update += 4 + sliding;
+            }
+            pq[k].value = float(product);
+            updateWork[k].value = float(update);
         }
-        int64_t first = 0, last = blocks, ownWork = 0;
         const int64_t threads = omp_get_num_threads(), thread = omp_get_thread_num();
-        {
+        // A thread's run of blocks for one loop and the work in it.
+        auto findRun = [&](const PartialSum* weight, int loop, int64_t& first, int64_t& last) {
             int64_t total = 0;
-            for (int64_t k = 0; k < blocks; ++k) total += int64_t(pq[k].value);
+            for (int64_t k = 0; k < blocks; ++k) total += int64_t(weight[k].value);
             // The fraction of the work before this thread's run and before
             // the next one's: equal shares, or those of the last solves. The
             // next thread sums the same shares in the same order, so every
@@ -119,10 +137,11 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
             double from = double(thread) / double(threads);
             double to = double(thread + 1) / double(threads);
             if (split) {
+                const double* share = solveSplit_.share[loop];
                 double c = 0.0;
-                for (int64_t t = 0; t < thread; ++t) c += solveSplit_.share[t];
+                for (int64_t t = 0; t < thread; ++t) c += share[t];
                 from = c;
-                to = c + solveSplit_.share[thread];
+                to = c + share[thread];
             }
             // A thread's run starts at the first block whose preceding work
             // reaches its share.
@@ -135,18 +154,25 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
                                              : before * threads >= (thread + 1) * total;
                 if (first < 0 && reachesFrom) first = k, beforeFirst = before;
                 if (thread + 1 < threads && reachesTo) last = k, beforeLast = before;
-                if (k < blocks) before += int64_t(pq[k].value);
+                if (k < blocks) before += int64_t(weight[k].value);
             }
             if (first < 0) first = blocks, beforeFirst = total;
             if (last < 0) last = blocks;
             first = std::min(first, last);
-            ownWork = std::max<int64_t>(0, beforeLast - beforeFirst);
-        }
-        // The time this thread spends in the iterations' loops, without the
-        // waits at their barriers.
+            return std::max<int64_t>(0, beforeLast - beforeFirst);
+        };
+        // The product's run serves the residual before the iterations too.
+        int64_t first = 0, last = blocks, updateFirst = 0, updateLast = blocks;
+        int64_t ownWork[SolveLoops];
+        ownWork[ProductLoop] = findRun(pq, ProductLoop, first, last);
+        ownWork[UpdateLoop] = findRun(updateWork, UpdateLoop, updateFirst, updateLast);
+        // The time this thread spends in each of the iterations' loops,
+        // without the waits at their barriers.
         using Clock = std::chrono::steady_clock;
-        Clock::duration busy{};
+        Clock::duration busy[SolveLoops] = {};
         const int64_t clothFirst = std::min(first, clothBlocks), clothLast = std::min(last, clothBlocks);
+        const int64_t updateClothFirst = std::min(updateFirst, clothBlocks);
+        const int64_t updateClothLast = std::min(updateLast, clothBlocks);
         const uint32_t vertexFirst = std::min<uint32_t>(n, uint32_t(first) * ReductionBlock);
         const uint32_t vertexLast = std::min<uint32_t>(n, uint32_t(last) * ReductionBlock);
         // The residual of a vertex reads only its own product: no barrier.
@@ -213,11 +239,11 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
                 }
                 pq[k].value = s;
             }
-            busy += Clock::now() - productStart;
+            busy[ProductLoop] += Clock::now() - productStart;
 #pragma omp barrier
             const auto updateStart = Clock::now();
             const float alpha = delta / sum(pq, clothBlocks);
-            for (int64_t k = clothFirst; k < clothLast; ++k) {
+            for (int64_t k = updateClothFirst; k < updateClothLast; ++k) {
                 float s = 0.0f;
                 const uint32_t end = std::min<uint32_t>(n, uint32_t(k + 1) * ReductionBlock);
                 for (uint32_t v = uint32_t(k) * ReductionBlock; v < end; ++v) {
@@ -232,7 +258,7 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
                 }
                 rz[k].value = s;
             }
-            busy += Clock::now() - updateStart;
+            busy[UpdateLoop] += Clock::now() - updateStart;
 #pragma omp barrier
             const float deltaOld = delta;
             delta = sum(rz, clothBlocks);
@@ -242,8 +268,11 @@ void DeforSartor::SolveConjugateGradient(int iterationCount, float tolerance, in
         }
         if (measure) solverTeam.Record(omp_get_thread_num(), ThreadUsage::Now() - usage);
         if (judgesTeam && thread < SolverTeam::MaxThreads) {
-            solveSplit_.seconds[thread] = std::chrono::duration<double>(busy).count();
-            solveSplit_.work[thread] = ownWork;
+            for (int loop = 0; loop < SolveLoops; ++loop) {
+                solveSplit_.seconds[loop][thread] =
+                    std::chrono::duration<double>(busy[loop]).count();
+                solveSplit_.work[loop][thread] = ownWork[loop];
+            }
         }
 #pragma omp master
         {

@@ -163,10 +163,9 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
     if (!cloth || cloth->vertexCount == 0 || cloth->triangleCount == 0 || vertexCount == 0 ||
         triangleCount == 0 || sweptGrid.CellCount() == 0)
         return;
-    ResetContactIds();
-    const bool sized = threadBufferCount >= 1 &&
-                       threadContactIds.size() >= size_t(threadBufferCount) &&
-                       threadContactIds[0].size() >= triangleCount;
+    bool sized = threadBufferCount >= 1 && threadContactIds.size() >= size_t(threadBufferCount);
+    for (size_t k = 0; sized && k < threadContactIds.size(); ++k)
+        sized = threadContactIds[k].size() >= triangleCount;
     if (!sized) InteractiveMesh::ReleaseCollisionBuffers();
     const int threads = std::max(1, std::min(omp_get_max_threads(), threadBufferCount));
     const int64_t T = cloth->clothTriangleCount;
@@ -175,7 +174,10 @@ void SkinMesh::CollideCloth(DeforSartor* cloth, bool testClothVertices, bool tes
 
 #pragma omp parallel num_threads(threads) if (parallel)
     {
+        // Each thread clears the stamps it is about to use, in its own cache,
+        // instead of one thread clearing every thread's.
         uint32_t* stamps = threadContactIds[size_t(omp_get_thread_num())].data();
+        std::fill(stamps, stamps + triangleCount, UINT32_MAX);
 #pragma omp for schedule(dynamic, 1) nowait
         for (int64_t chunk = 0; chunk < chunks; ++chunk) {
             const int64_t last = std::min(T, (chunk + 1) * kTrianglesPerChunk);
