@@ -124,6 +124,21 @@ inline bool PackedBoxesOverlap(const float* a, const float* b)
 #endif
 }
 
+// std::upper_bound over an ascending cell list without a branch per step: the
+// pair loops start every cell past their query item, and the outcome of each
+// step of the search is as irregular as the lists are short.
+inline const uint32_t* FirstAbove(const uint32_t* items, uint32_t count, uint32_t item)
+{
+    if (count == 0) return items;
+    const uint32_t* base = items;
+    while (count > 1) {
+        const uint32_t half = count / 2;
+        base = base[half] <= item ? base + half : base;
+        count -= half;
+    }
+    return base + (*base <= item ? 1 : 0);
+}
+
 inline Vector3 UnitOr(Vector3 v)
 {
     NormalizeVec3(v);

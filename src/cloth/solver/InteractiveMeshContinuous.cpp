@@ -14,6 +14,7 @@
 namespace Sartorine {
 
 using CollisionSearch::BoxQuery;
+using CollisionSearch::FirstAbove;
 using CollisionSearch::kQueriesPerChunk;
 using CollisionSearch::UnitOr;
 
@@ -213,7 +214,7 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
                                                           uint32_t count) {
                 // A cell lists its items in ascending order: start past a,
                 // stop at the first unsearched one.
-                for (const uint32_t* it = std::upper_bound(items, items + count, a);
+                for (const uint32_t* it = FirstAbove(items, count, a);
                      it != items + count; ++it) {
                     const uint32_t b = *it;
                     if (b >= ne) break;

@@ -14,6 +14,7 @@
 namespace Sartorine {
 
 using CollisionSearch::BoxQuery;
+using CollisionSearch::FirstAbove;
 using CollisionSearch::kQueriesPerChunk;
 using CollisionSearch::PackedBoxesOverlap;
 using CollisionSearch::UnitOr;
@@ -359,7 +360,7 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
                     // second copy in the grid's entry order cost more to
                     // make on many threads (other cores wrote the boxes just
                     // before) than its packed test saved.
-                    const uint32_t* first = std::upper_bound(items, items + count, h);
+                    const uint32_t* first = FirstAbove(items, count, h);
                     for (const uint32_t* it = first; it != items + count; ++it) {
                         if (*it >= nt) break;
                         if (!query.Overlaps(&triangleBoxes_[*it].lo.x)) continue;
