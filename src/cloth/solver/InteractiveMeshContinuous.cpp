@@ -210,6 +210,13 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
             const bool clothA = va < clothVertices && vb < clothVertices;
             const Box ab = edgeBoxes_[a];
             const BoxQuery query(ab.lo, ab.hi);
+            // Set up once per query: every field a test reads it sets first.
+            MovingEdge moving;
+            moving.tolerance = 1e-6;
+            moving.x0 = before[va];
+            moving.x1 = before[vb];
+            moving.dx0 = now[va] - before[va];
+            moving.dx1 = now[vb] - before[vb];
             sweptEdgeGrid.ForEachCell3D(ab.lo, ab.hi, [&](const uint32_t* items,
                                                           uint32_t count) {
                 // A cell lists its items in ascending order: start past a,
@@ -227,14 +234,8 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
                     if (va == vc || va == ve || vb == vc || vb == ve) continue;
                     if (stamps[b] == a) continue;
                     stamps[b] = a;
-                    MovingEdge moving;
-                    moving.tolerance = 1e-6;
-                    moving.x0 = before[va];
-                    moving.x1 = before[vb];
                     moving.x2 = before[vc];
                     moving.p = before[ve];
-                    moving.dx0 = now[va] - before[va];
-                    moving.dx1 = now[vb] - before[vb];
                     moving.dx2 = now[vc] - before[vc];
                     moving.dp = now[ve] - before[ve];
                     moving.SetEdgeCoplanarityCubic();
