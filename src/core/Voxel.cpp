@@ -111,6 +111,7 @@ void Voxel::Release()
     std::vector<size_t>().swap(blockChunkEntries_);
     std::vector<size_t>().swap(cellChunkEntries_);
     std::vector<uint64_t>().swap(packPairs_);
+    std::vector<int32_t>().swap(packRanges_);
     packed_ = false;
     packedEntries_ = nullptr;
     packedCount_ = 0;
@@ -140,7 +141,8 @@ namespace {
 // A box with a NaN or infinite side has no cell range: filing it would walk
 // some four billion cells per axis, and its minimum would move the origin so
 // far that the other boxes' ranges wrap and vanish.
-template <int Dims, class Box> bool TakeBox(Box& box, uint32_t i, float* lo, float* hi)
+template <int Dims, class Box>
+inline __attribute__((always_inline)) bool TakeBox(Box& box, uint32_t i, float* lo, float* hi)
 {
     if (!box(i, lo, hi)) return false;
     for (int a = 0; a < Dims; ++a)
@@ -226,18 +228,30 @@ template <class Box> void Voxel::Pack(uint32_t count, Box box)
     blockChunkEntries_.resize(size_t(blocks * cellChunks));
     uint32_t* base = slab_;
     size_t total = 0;
-    // Calls file(cell, item) for the filings of the items of block b, in order.
-    const auto walkBlock = [&](int64_t b, auto&& file) {
+    packRanges_.resize(6 * size_t(count));
+    int32_t* ranges = packRanges_.data();
+    // Calls file(cell, item) for the filings of the items of block b, in
+    // order. The first walk keeps each item's cell range (an item left out
+    // gets an empty one) for the second, which reads no box.
+    const auto walkBlock = [&](int64_t b, bool first, auto&& file) {
         float lo[3], hi[3];
-        const int64_t first = int64_t(count) * b / blocks, last = int64_t(count) * (b + 1) / blocks;
-        for (uint32_t i = uint32_t(first); i < uint32_t(last); ++i) {
-            if (!take(i, lo, hi)) continue;
-            const int64_t x0 = CellCoordinate(lo[0], 0), x1 = CellCoordinate(hi[0], 0);
-            const int64_t y0 = CellCoordinate(lo[1], 1), y1 = CellCoordinate(hi[1], 1);
-            const int64_t z0 = CellCoordinate(lo[2], 2), z1 = CellCoordinate(hi[2], 2);
-            for (int64_t cx = x0; cx <= x1; ++cx)
-                for (int64_t cy = y0; cy <= y1; ++cy)
-                    for (int64_t cz = z0; cz <= z1; ++cz)
+        const int64_t begin = int64_t(count) * b / blocks, end = int64_t(count) * (b + 1) / blocks;
+        for (uint32_t i = uint32_t(begin); i < uint32_t(end); ++i) {
+            int32_t* r = ranges + 6 * size_t(i);
+            if (first) {
+                if (take(i, lo, hi)) {
+                    for (int a = 0; a < 3; ++a) {
+                        r[2 * a] = CellCoordinate(lo[a], a);
+                        r[2 * a + 1] = CellCoordinate(hi[a], a);
+                    }
+                } else {
+                    r[0] = 1;
+                    r[1] = 0;
+                }
+            }
+            for (int64_t cx = r[0]; cx <= r[1]; ++cx)
+                for (int64_t cy = r[2]; cy <= r[3]; ++cy)
+                    for (int64_t cz = r[4]; cz <= r[5]; ++cz)
                         file(HashCoordinates3D(int32_t(cx), int32_t(cy), int32_t(cz)), i);
         }
     };
@@ -270,7 +284,8 @@ template <class Box> void Voxel::Pack(uint32_t count, Box box)
         for (int64_t b = 0; b < blocks; ++b) {
             size_t* counts = blockChunkEntries_.data() + size_t(b * cellChunks);
             std::fill(counts, counts + cellChunks, size_t(0));
-            walkBlock(b, [counts](uint32_t cell, uint32_t) { ++counts[cell / kPackCellChunk]; });
+            walkBlock(b, true,
+                      [counts](uint32_t cell, uint32_t) { ++counts[cell / kPackCellChunk]; });
         }
 #pragma omp single
         {
@@ -299,7 +314,7 @@ template <class Box> void Voxel::Pack(uint32_t count, Box box)
         for (int64_t b = 0; b < blocks; ++b) {
             size_t* next = blockChunkEntries_.data() + size_t(b * cellChunks);
             uint64_t* pairs = packPairs_.data();
-            walkBlock(b, [next, pairs](uint32_t cell, uint32_t item) {
+            walkBlock(b, false, [next, pairs](uint32_t cell, uint32_t item) {
                 pairs[next[cell / kPackCellChunk]++] = uint64_t(cell) << 32 | item;
             });
         }

@@ -217,11 +217,12 @@ private:
     // Scratch of the packed fill, kept so a refill allocates nothing: per
     // item chunk its smallest corner, per block of items and cell chunk the
     // block's count and then its next place, per cell chunk its first entry,
-    // and the (cell, item) pairs sorted by cell chunk.
+    // the (cell, item) pairs sorted by cell chunk and each item's cell range.
     std::vector<float> chunkMinimum_;
     std::vector<size_t> blockChunkEntries_;
     std::vector<size_t> cellChunkEntries_;
     std::vector<uint64_t> packPairs_;
+    std::vector<int32_t> packRanges_; // per item its cell range, x y z lowest and highest
 };
 
 template <class Visit>

@@ -9,9 +9,14 @@
 #include "core/Vector3.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Sartorine {
 namespace CollisionSearch {
@@ -62,6 +67,76 @@ void ListItems(int64_t n, Keep keep, std::vector<uint32_t>& list, std::vector<si
                 if (keep(i)) *out++ = uint32_t(i);
         }
     }
+}
+
+// The six comparisons of BoxesOverlap for boxes kept as six floats (lo x y z,
+// hi x y z) in two SSE compares per side, against a query box set up once:
+// the pair loops test every entry of a cell against the same box. Each lane
+// is one of BoxesOverlap's comparisons (a NaN compares false there too); the
+// padding lanes compare against infinities and are always false.
+class BoxQuery {
+public:
+    BoxQuery(const Vector3& lo, const Vector3& hi)
+#if defined(__SSE2__)
+        : hi_(_mm_setr_ps(hi.x, hi.y, hi.z, INFINITY)),
+          lo_(_mm_setr_ps(-INFINITY, lo.x, lo.y, lo.z))
+#else
+        : lo_(lo), hi_(hi)
+#endif
+    {
+    }
+    // box: six contiguous floats, the minimum corner then the maximum.
+    bool Overlaps(const float* box) const
+    {
+#if defined(__SSE2__)
+        const __m128 low = _mm_loadu_ps(box);      // lo x, y, z, hi x
+        const __m128 high = _mm_loadu_ps(box + 2); // lo z, hi x, y, z
+        const __m128 apart = _mm_or_ps(_mm_cmpgt_ps(low, hi_), _mm_cmpgt_ps(lo_, high));
+        return _mm_movemask_ps(apart) == 0;
+#else
+        return BoxesOverlap(lo_, hi_, Vector3(box[0], box[1], box[2]),
+                            Vector3(box[3], box[4], box[5]));
+#endif
+    }
+
+private:
+#if defined(__SSE2__)
+    __m128 hi_, lo_;
+#else
+    Vector3 lo_, hi_;
+#endif
+};
+
+// BoxesOverlap of two boxes kept as six floats each.
+inline bool PackedBoxesOverlap(const float* a, const float* b)
+{
+#if defined(__SSE2__)
+    // Lanes 0-2 of each compare are BoxesOverlap's; lane 3 is masked off.
+    const __m128 aLow = _mm_loadu_ps(a), bLow = _mm_loadu_ps(b);
+    const __m128 aHigh = _mm_loadu_ps(a + 2), bHigh = _mm_loadu_ps(b + 2);
+    const __m128 aMax = _mm_shuffle_ps(aHigh, aHigh, _MM_SHUFFLE(3, 3, 2, 1));
+    const __m128 bMax = _mm_shuffle_ps(bHigh, bHigh, _MM_SHUFFLE(3, 3, 2, 1));
+    const __m128 apart = _mm_or_ps(_mm_cmpgt_ps(bLow, aMax), _mm_cmpgt_ps(aLow, bMax));
+    return (_mm_movemask_ps(apart) & 7) == 0;
+#else
+    return BoxesOverlap(Vector3(a[0], a[1], a[2]), Vector3(a[3], a[4], a[5]),
+                        Vector3(b[0], b[1], b[2]), Vector3(b[3], b[4], b[5]));
+#endif
+}
+
+// std::upper_bound over an ascending cell list without a branch per step: the
+// pair loops start every cell past their query item, and the outcome of each
+// step of the search is as irregular as the lists are short.
+inline const uint32_t* FirstAbove(const uint32_t* items, uint32_t count, uint32_t item)
+{
+    if (count == 0) return items;
+    const uint32_t* base = items;
+    while (count > 1) {
+        const uint32_t half = count / 2;
+        base = base[half] <= item ? base + half : base;
+        count -= half;
+    }
+    return base + (*base <= item ? 1 : 0);
 }
 
 inline Vector3 UnitOr(Vector3 v)

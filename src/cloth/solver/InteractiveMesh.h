@@ -365,9 +365,11 @@ private:
     // records; a search gathers them from the records only when the last
     // update of a kind left none (storage not sized yet, or an update that
     // writes the records only).
+    // Read as six floats by the packed box tests.
     struct Box {
         Vector3 lo, hi;
     };
+    static_assert(sizeof(Vector3) == 3 * sizeof(float), "a box is six floats");
     enum class Flat : uint8_t { None, Static, Swept };
     Flat vertexFlat_ = Flat::None, edgeFlat_ = Flat::None, triangleFlat_ = Flat::None;
     void ForgetFlatCopies() { vertexFlat_ = edgeFlat_ = triangleFlat_ = Flat::None; }

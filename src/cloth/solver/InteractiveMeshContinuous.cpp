@@ -13,7 +13,8 @@
 
 namespace Sartorine {
 
-using CollisionSearch::BoxesOverlap;
+using CollisionSearch::BoxQuery;
+using CollisionSearch::FirstAbove;
 using CollisionSearch::kQueriesPerChunk;
 using CollisionSearch::UnitOr;
 
@@ -71,6 +72,7 @@ void InteractiveMesh::FindVertexTriangleCrossings()
                 const uint32_t t = static_cast<uint32_t>(tq);
                 const uint32_t* c = &indices[3 * size_t(t)];
                 const Box tb = triangleBoxes_[t];
+                const BoxQuery query(tb.lo, tb.hi);
                 MovingTriangle moving;
                 moving.tolerance = 1e-6;
                 moving.x0 = before[c[0]];
@@ -84,12 +86,13 @@ void InteractiveMesh::FindVertexTriangleCrossings()
                     for (uint32_t k = 0; k < count; ++k) {
                         const uint32_t p = items[k];
                         if (p >= nv) break; // ascending: no later item is searched
+                        // Every test before the stamp holds for the pair in
+                        // any cell: only pairs that pass them all are stamped.
                         if (tq >= clothTriangles && int64_t(p) >= clothVertices) continue;
+                        if (!query.Overlaps(&vertexBoxes_[p].lo.x)) continue;
+                        if (p == c[0] || p == c[1] || p == c[2]) continue;
                         if (stamps[p] == t) continue;
                         stamps[p] = t;
-                        if (p == c[0] || p == c[1] || p == c[2]) continue;
-                        const Box& pb = vertexBoxes_[p];
-                        if (!BoxesOverlap(pb.lo, pb.hi, tb.lo, tb.hi)) continue;
                         moving.p = before[p];
                         moving.dp = now[p] - before[p];
                         moving.SetCoplanarityCubic();
@@ -206,29 +209,33 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
             const uint32_t va = edgeEnds_[2 * aq], vb = edgeEnds_[2 * aq + 1];
             const bool clothA = va < clothVertices && vb < clothVertices;
             const Box ab = edgeBoxes_[a];
+            const BoxQuery query(ab.lo, ab.hi);
+            // Set up once per query: every field a test reads it sets first.
+            MovingEdge moving;
+            moving.tolerance = 1e-6;
+            moving.x0 = before[va];
+            moving.x1 = before[vb];
+            moving.dx0 = now[va] - before[va];
+            moving.dx1 = now[vb] - before[vb];
             sweptEdgeGrid.ForEachCell3D(ab.lo, ab.hi, [&](const uint32_t* items,
                                                           uint32_t count) {
                 // A cell lists its items in ascending order: start past a,
                 // stop at the first unsearched one.
-                for (const uint32_t* it = std::upper_bound(items, items + count, a);
+                for (const uint32_t* it = FirstAbove(items, count, a);
                      it != items + count; ++it) {
                     const uint32_t b = *it;
                     if (b >= ne) break;
+                    // The box first: most candidates fail it, and like the
+                    // other pair tests it fails in every cell, so only pairs
+                    // that pass them all need the visit stamp.
+                    if (!query.Overlaps(&edgeBoxes_[b].lo.x)) continue;
                     const uint32_t vc = edgeEnds_[2 * size_t(b)], ve = edgeEnds_[2 * size_t(b) + 1];
                     if (!clothA && !(vc < clothVertices && ve < clothVertices)) continue;
+                    if (va == vc || va == ve || vb == vc || vb == ve) continue;
                     if (stamps[b] == a) continue;
                     stamps[b] = a;
-                    if (va == vc || va == ve || vb == vc || vb == ve) continue;
-                    const Box& bb = edgeBoxes_[b];
-                    if (!BoxesOverlap(ab.lo, ab.hi, bb.lo, bb.hi)) continue;
-                    MovingEdge moving;
-                    moving.tolerance = 1e-6;
-                    moving.x0 = before[va];
-                    moving.x1 = before[vb];
                     moving.x2 = before[vc];
                     moving.p = before[ve];
-                    moving.dx0 = now[va] - before[va];
-                    moving.dx1 = now[vb] - before[vb];
                     moving.dx2 = now[vc] - before[vc];
                     moving.dp = now[ve] - before[ve];
                     moving.SetEdgeCoplanarityCubic();

@@ -13,8 +13,10 @@
 
 namespace Sartorine {
 
-using CollisionSearch::BoxesOverlap;
+using CollisionSearch::BoxQuery;
+using CollisionSearch::FirstAbove;
 using CollisionSearch::kQueriesPerChunk;
+using CollisionSearch::PackedBoxesOverlap;
 using CollisionSearch::UnitOr;
 
 bool SegmentSegmentClosestPoints(const Vector3& p0, const Vector3& p1, const Vector3& q0,
@@ -131,8 +133,7 @@ inline bool InteractiveMesh::MayTouchVertexTriangle(uint32_t w, const uint32_t* 
                                                     const Box& tb) const
 {
     if (c[0] == w || c[1] == w || c[2] == w) return false;
-    const Box& vb = vertexBoxes_[w];
-    return BoxesOverlap(vb.lo, vb.hi, tb.lo, tb.hi);
+    return PackedBoxesOverlap(&vertexBoxes_[w].lo.x, &tb.lo.x);
 }
 
 inline bool InteractiveMesh::MayTouchEdgeEdge(uint32_t e, uint32_t f) const
@@ -140,7 +141,7 @@ inline bool InteractiveMesh::MayTouchEdgeEdge(uint32_t e, uint32_t f) const
     const uint32_t e0 = edgeEnds_[2 * size_t(e)], e1 = edgeEnds_[2 * size_t(e) + 1];
     const uint32_t f0 = edgeEnds_[2 * size_t(f)], f1 = edgeEnds_[2 * size_t(f) + 1];
     if (e0 == f0 || e0 == f1 || e1 == f0 || e1 == f1) return false;
-    return BoxesOverlap(edgeBoxes_[e].lo, edgeBoxes_[e].hi, edgeBoxes_[f].lo, edgeBoxes_[f].hi);
+    return PackedBoxesOverlap(&edgeBoxes_[e].lo.x, &edgeBoxes_[f].lo.x);
 }
 
 inline bool InteractiveMesh::MayCross(uint32_t e, uint32_t g, const uint32_t* c,
@@ -310,6 +311,7 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
                 const TriangleInfo& ih = triangleInfo_[h];
                 const uint32_t* ch = &indices[3 * size_t(h)];
                 const Box hb = triangleBoxes_[h];
+                const BoxQuery query(hb.lo, hb.hi);
                 const auto pair = [&](uint32_t g, const Box& gb) {
                     const TriangleInfo& ig = triangleInfo_[g];
                     const uint32_t* cg = &indices[3 * size_t(g)];
@@ -358,11 +360,10 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
                     // second copy in the grid's entry order cost more to
                     // make on many threads (other cores wrote the boxes just
                     // before) than its packed test saved.
-                    const uint32_t* first = std::upper_bound(items, items + count, h);
+                    const uint32_t* first = FirstAbove(items, count, h);
                     for (const uint32_t* it = first; it != items + count; ++it) {
                         if (*it >= nt) break;
-                        const Box& gb = triangleBoxes_[*it];
-                        if (!BoxesOverlap(hb.lo, hb.hi, gb.lo, gb.hi)) continue;
+                        if (!query.Overlaps(&triangleBoxes_[*it].lo.x)) continue;
                         if (!candidate(*it)) break;
                     }
                 });

@@ -1,5 +1,6 @@
 // The grid searches against a reference that tests every pair of triangles
 // (a grid of one cell), and the same searches on one and on eight threads.
+#include "cloth/solver/CollisionSearch.h"
 #include "cloth/solver/DeforSartor.h"
 
 #include "ClothDropScene.h"
@@ -9,7 +10,9 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
+#include <random>
 #include <tuple>
 #include <vector>
 
@@ -282,4 +285,78 @@ TEST_F(CollisionSearchReference, SearchesOnGridsThatWereNeverAllocatedFindNothin
         EXPECT_GT(v.earliestCollision.time, 1.0f);
     }
     for (const InteractiveEdge& e : cloth.edgeRecords) EXPECT_GT(e.earliestCollision.time, 1.0f);
+}
+
+// The vector box tests of the pair loops against the scalar one: boxes apart
+// on each axis either way, touching, nested, and with a NaN or an infinity in
+// every slot; then many boxes on a coarse lattice, where equal coordinates
+// are the rule.
+TEST(CollisionSearchBoxes, PackedTestsAgreeWithTheScalarOne)
+{
+    using CollisionSearch::BoxesOverlap;
+    using CollisionSearch::BoxQuery;
+    using CollisionSearch::PackedBoxesOverlap;
+    struct Box6 {
+        float f[6];
+    };
+    std::vector<Box6> boxes = {{{0, 0, 0, 1, 1, 1}},     {{1, 1, 1, 2, 2, 2}},
+                               {{0.5f, 0.5f, 0.5f, 0.6f, 0.6f, 0.6f}},
+                               {{-3, -3, -3, 3, 3, 3}}, {{2, 0, 0, 3, 1, 1}},
+                               {{0, 2, 0, 1, 3, 1}},    {{0, 0, 2, 1, 1, 3}},
+                               {{-1, 0, 0, -0.5f, 1, 1}}, {{0, -1, 0, 1, -0.5f, 1}},
+                               {{0, 0, -1, 1, 1, -0.5f}}, {{-0.0f, -0.0f, -0.0f, 0, 0, 0}}};
+    const float odd[3] = {std::numeric_limits<float>::quiet_NaN(),
+                          std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity()};
+    for (int slot = 0; slot < 6; ++slot)
+        for (float v : odd) {
+            Box6 b{{0, 0, 0, 1, 1, 1}};
+            b.f[slot] = v;
+            boxes.push_back(b);
+        }
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> lattice(0, 4);
+    for (int k = 0; k < 300; ++k) {
+        Box6 b;
+        for (int a = 0; a < 3; ++a) {
+            const int lo = lattice(random), hi = lattice(random);
+            b.f[a] = float(std::min(lo, hi));
+            b.f[3 + a] = float(std::max(lo, hi));
+        }
+        boxes.push_back(b);
+    }
+    int overlapping = 0, apart = 0;
+    for (const Box6& a : boxes)
+        for (const Box6& b : boxes) {
+            const bool expected =
+                BoxesOverlap(Vector3(a.f[0], a.f[1], a.f[2]), Vector3(a.f[3], a.f[4], a.f[5]),
+                             Vector3(b.f[0], b.f[1], b.f[2]), Vector3(b.f[3], b.f[4], b.f[5]));
+            (expected ? overlapping : apart)++;
+            const BoxQuery query(Vector3(a.f[0], a.f[1], a.f[2]), Vector3(a.f[3], a.f[4], a.f[5]));
+            ASSERT_EQ(query.Overlaps(b.f), expected)
+                << a.f[0] << ' ' << a.f[3] << " / " << b.f[0] << ' ' << b.f[3];
+            ASSERT_EQ(PackedBoxesOverlap(a.f, b.f), expected)
+                << a.f[0] << ' ' << a.f[3] << " / " << b.f[0] << ' ' << b.f[3];
+        }
+    EXPECT_GT(overlapping, 1000);
+    EXPECT_GT(apart, 1000);
+}
+
+// The cell lists' start past the query item: std::upper_bound on every list
+// length up to 40, runs of equal items included, for every item around them.
+TEST(CollisionSearchBoxes, FirstAboveIsTheUpperBound)
+{
+    std::mt19937 random(11);
+    std::uniform_int_distribution<uint32_t> step(0, 2);
+    for (uint32_t count = 0; count <= 40; ++count) {
+        std::vector<uint32_t> items(count);
+        uint32_t v = 0;
+        for (uint32_t& item : items) item = v += step(random);
+        for (uint32_t item = 0; item <= v + 1; ++item)
+            ASSERT_EQ(CollisionSearch::FirstAbove(items.data(), count, item),
+                      std::upper_bound(items.data(), items.data() + count, item))
+                << count << " items, " << item;
+    }
+    const uint32_t top[2] = {5, UINT32_MAX};
+    EXPECT_EQ(CollisionSearch::FirstAbove(top, 2, UINT32_MAX), top + 2);
 }
