@@ -23,7 +23,8 @@ function(vst_test_executable target folder)
   file(RELATIVE_PATH _resources "${CMAKE_CURRENT_BINARY_DIR}" "${PROJECT_SOURCE_DIR}/resources")
   target_compile_definitions(${target} PRIVATE
     VST_TEST_DATA_REL="${_data}" VST_RESOURCES_REL="${_resources}")
-  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF
+                        UNITY_BUILD ${VST_UNITY_BUILD})
   target_precompile_headers(${target} REUSE_FROM vst_test_pch)
 endfunction()
 

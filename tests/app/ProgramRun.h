@@ -1,8 +1,9 @@
 // What the suites that start the built program share: its path, the
-// report's rectangles, a colour tolerance, and the runs of the program in one
-// settings folder, temporary folder and report, ended by the test.
+// report's rectangles, and the runs of the program in one settings folder,
+// temporary folder and report, ended by the test.
 #pragma once
 
+#include "WidgetPictureColours.h"
 #include "support/TestSeams.h"
 
 #include <QColor>
@@ -35,13 +36,6 @@ inline QRect RectOf(const QJsonObject& part)
 {
     return QRect(part["x"].toInt(), part["y"].toInt(), part["width"].toInt(),
                  part["height"].toInt());
-}
-
-inline bool Near(const QColor& a, const QColor& b, int tolerance = 8)
-{
-    return std::abs(a.red() - b.red()) <= tolerance &&
-           std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 // Every process the test starts shares one settings folder, one private

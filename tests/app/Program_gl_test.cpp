@@ -87,7 +87,7 @@ TEST(Program, StartsIntoTheTitleFrameAndSecondStartsHandOverTheirArguments)
     QTest::qWaitFor(
         [&] {
             screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-            return Near(screen.pixelColor(logo.left() + 3, logo.center().y()), logoColour);
+            return Near(screen.pixelColor(logo.left() + 3, logo.center().y()), logoColour, 8);
         },
         5000);
     const QColor black(0, 0, 0);
@@ -95,9 +95,9 @@ TEST(Program, StartsIntoTheTitleFrameAndSecondStartsHandOverTheirArguments)
          {QPoint(frame.left() + 2, frame.center().y()), QPoint(frame.center().x(), frame.top() + 2),
           QPoint(frame.right() - 2, frame.center().y()),
           QPoint(frame.center().x(), frame.bottom() - 2)})
-        EXPECT_TRUE(Near(screen.pixelColor(p), black)) << p.x() << "," << p.y();
-    EXPECT_FALSE(Near(screen.pixelColor(frame.left() + 6, frame.center().y()), black));
-    EXPECT_TRUE(Near(screen.pixelColor(logo.left() + 3, logo.center().y()), logoColour));
+        EXPECT_TRUE(Near(screen.pixelColor(p), black, 8)) << p.x() << "," << p.y();
+    EXPECT_FALSE(Near(screen.pixelColor(frame.left() + 6, frame.center().y()), black, 8));
+    EXPECT_TRUE(Near(screen.pixelColor(logo.left() + 3, logo.center().y()), logoColour, 8));
 
     // The main window's parts: the menu titles in the title bar's second row,
     // the 3D window left of the 2D window with their views, the library, the
@@ -164,11 +164,11 @@ TEST(Program, StartsIntoTheTitleFrameAndSecondStartsHandOverTheirArguments)
     QTest::qWaitFor(
         [&] {
             shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-            return !Near(shot.pixelColor(sky), shot.pixelColor(floor));
+            return !Near(shot.pixelColor(sky), shot.pixelColor(floor), 8);
         },
         5000);
-    EXPECT_FALSE(Near(shot.pixelColor(sky), shot.pixelColor(floor)));
-    EXPECT_FALSE(Near(shot.pixelColor(floor), QColor(128, 128, 128))) << "no placeholder";
+    EXPECT_FALSE(Near(shot.pixelColor(sky), shot.pixelColor(floor), 8));
+    EXPECT_FALSE(Near(shot.pixelColor(floor), QColor(128, 128, 128), 8)) << "no placeholder";
     // The start-up project's avatar stands in the middle of the 3D view: at
     // its waist the lit skin, warmer than the sky beside it.
     const QPoint waist = view3D.center();
