@@ -88,7 +88,8 @@ template <class Visit> bool SeamLine::WalkCovered(bool pointMode, int line, Visi
         return false;
     }
     const SegmentList& segments = OwnerShape->Segments;
-    const int first = FindSegmentStartingAt(segments, WalkStart(pointMode), pointMode, walkHint_[pointMode]);
+    const int first =
+        FindSegmentStartingAt(segments, WalkStart(pointMode), pointMode, walkHint_[pointMode]);
     if (first < 0) {
         stAssert(false, "SeamLine", line);
         return false;
@@ -193,7 +194,8 @@ void SeamLine::CollectSegmentStartPositions(std::vector<float>& positions, bool 
 
 bool SeamLine::StartsAtSegmentBoundary() const
 {
-    return OwnerShape && FindSegmentStartingAt(OwnerShape->Segments, WalkStart(true), true, walkHint_[1]) >= 0;
+    return OwnerShape &&
+           FindSegmentStartingAt(OwnerShape->Segments, WalkStart(true), true, walkHint_[1]) >= 0;
 }
 
 void SeamLine::SnapEndsToSegments()

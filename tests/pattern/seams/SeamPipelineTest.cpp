@@ -111,8 +111,9 @@ TEST(SeamPipeline, WalkAfterTheListChanged)
          [](Shape2D& shape) {
              Segment* first = shape.Segments[0];
              const float middle = 0.5f * (first->StartListParameter + first->EndListParameter);
-             Segment* piece = shape.Segments.Make(middle, first->EndListParameter, first->Orientation,
-                                                  first->OwnerPattern, &shape, false, false, 0.1f);
+             Segment* piece =
+                 shape.Segments.Make(middle, first->EndListParameter, first->Orientation,
+                                     first->OwnerPattern, &shape, false, false, 0.1f);
              first->EndListParameter = middle;
              shape.Segments.insert(1, piece);
          },
