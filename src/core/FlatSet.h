@@ -77,14 +77,11 @@ private:
 };
 
 // A set of objects by their Serial, in made order. The numbers are kept
-// beside the pointers, so a search reads one array, not every member. A set
-// of one member (most of them: a point alone in its class, a segment alone
-// in its set) holds it in place, so reading or refilling it touches no other
-// memory; two or more live in the arrays.
+// beside the pointers, so a search reads one array, not every member.
 template <typename T> class SerialSet {
 public:
     using value_type = T*;
-    using const_iterator = T* const*;
+    using const_iterator = typename std::vector<T*>::const_iterator;
     using iterator = const_iterator;
 
     SerialSet() = default;
@@ -92,21 +89,9 @@ public:
 
     bool insert(T* v)
     {
-        const uint64_t key = v->Serial;
-        if (items_.empty()) {
-            if (!one_) {
-                one_ = v;
-                oneKey_ = key;
-                return true;
-            }
-            if (oneKey_ == key) return false;
-            keys_.push_back(oneKey_);
-            items_.push_back(one_);
-            one_ = nullptr;
-        }
-        const size_t at = LowerBound(key);
-        if (at < keys_.size() && keys_[at] == key) return false;
-        keys_.insert(keys_.begin() + ptrdiff_t(at), key);
+        const size_t at = LowerBound(v->Serial);
+        if (at < keys_.size() && keys_[at] == v->Serial) return false;
+        keys_.insert(keys_.begin() + ptrdiff_t(at), v->Serial);
         items_.insert(items_.begin() + ptrdiff_t(at), v);
         return true;
     }
@@ -116,47 +101,30 @@ public:
     }
     size_t erase(T* v)
     {
-        const uint64_t key = v->Serial;
-        if (items_.empty()) {
-            if (!one_ || oneKey_ != key) return 0;
-            one_ = nullptr;
-            return 1;
-        }
-        const size_t at = LowerBound(key);
-        if (at == keys_.size() || keys_[at] != key) return 0;
+        const size_t at = LowerBound(v->Serial);
+        if (at == keys_.size() || keys_[at] != v->Serial) return 0;
         keys_.erase(keys_.begin() + ptrdiff_t(at));
         items_.erase(items_.begin() + ptrdiff_t(at));
-        if (items_.size() == 1) {
-            one_ = items_[0];
-            oneKey_ = keys_[0];
-            keys_.clear();
-            items_.clear();
-        }
         return 1;
     }
     size_t count(const T* v) const
     {
-        if (items_.empty()) return one_ && oneKey_ == v->Serial ? 1 : 0;
         const size_t at = LowerBound(v->Serial);
         return at < keys_.size() && keys_[at] == v->Serial ? 1 : 0;
     }
     void clear()
     {
-        one_ = nullptr;
         keys_.clear();
         items_.clear();
     }
 
-    const_iterator begin() const { return items_.empty() ? &one_ : items_.data(); }
-    const_iterator end() const { return begin() + size(); }
-    size_t size() const { return items_.empty() ? (one_ ? 1 : 0) : items_.size(); }
-    bool empty() const { return items_.empty() && !one_; }
+    const_iterator begin() const { return items_.begin(); }
+    const_iterator end() const { return items_.end(); }
+    size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
 
-    bool operator==(const SerialSet& other) const
-    {
-        return std::equal(begin(), end(), other.begin(), other.end());
-    }
-    bool operator!=(const SerialSet& other) const { return !(*this == other); }
+    bool operator==(const SerialSet& other) const { return items_ == other.items_; }
+    bool operator!=(const SerialSet& other) const { return items_ != other.items_; }
 
 private:
     size_t LowerBound(uint64_t key) const
@@ -164,9 +132,6 @@ private:
         return size_t(std::lower_bound(keys_.begin(), keys_.end(), key) - keys_.begin());
     }
 
-    // The member while there is one only (the arrays then empty).
-    T* one_ = nullptr;
-    uint64_t oneKey_ = 0;
     std::vector<uint64_t> keys_;
     std::vector<T*> items_;
 };

@@ -15,9 +15,9 @@ struct Item {
 };
 
 // The set against a map by serial after every step of a fixed sequence of
-// inserts, erases and clears over a few items: answers, size, members in
-// serial order and membership, through the moves between one member held in
-// place and several in the arrays, and in copies taken on the way.
+// inserts, erases and clears over a few items (one of them sharing another's
+// serial): answers, size, members in serial order and membership, also in
+// copies taken on the way.
 TEST(SerialSet, FollowsAMapBySerial)
 {
     std::vector<Item> items(6);
