@@ -163,6 +163,11 @@ void PatternEditor::CollectMergedStretchPairs(Pattern& pattern, SeamLinePairList
     index.Clear();
     std::set<std::pair<const UBP*, const UBP*>> joined;
     ForEachShape(pattern, [&](Shape2D& s) { s.IndexSegmentBoundaryPoints(index, &roots); });
+    // A stretch pairs only with points of the pattern merged into its ends'
+    // representatives; most are merged with other patterns' points alone,
+    // and a pattern without any such point makes no pair.
+    index.DropUnmergedRoots();
+    if (index.size() == 0) return;
     index.Sort();
     ForEachShape(pattern, [&](Shape2D& s) { s.BuildMergedStretchPairs(index, joined, out); });
 }

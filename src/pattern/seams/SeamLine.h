@@ -111,6 +111,9 @@ private:
     template <class Visit> bool WalkCovered(bool pointMode, int line, Visit visit) const;
     // The line colour by drawing state.
     Vector3 LineColor(int state, bool ownColor) const;
+    // Where the walk started last, by mode: checked before the search, as
+    // the walks of one build mostly start at the same segment again.
+    mutable int32_t walkHint_[2] = {-1, -1};
     // Representatives along the seam: every entry in seam direction but each
     // segment's trailing one, then the last segment's trailing entry.
     void CollectRepresentatives(std::vector<UBP*>& out) const;

@@ -30,22 +30,28 @@ float ExtentEnd(const Segment& s, bool pointMode)
 
 // The first segment whose extent starts exactly at `start`, or -1. The list
 // runs in outline order, so a binary search finds it; a list out of order
-// (edited by hand) falls back to the scan.
-int FindSegmentStartingAt(const SegmentList& segments, float start, bool pointMode)
+// (edited by hand) falls back to the scan. The hint (the last answer) is
+// taken when it starts there and the segment before it starts earlier,
+// which in outline order is where the search would land; the search would
+// otherwise chase a segment and its first entry at every probe.
+int FindSegmentStartingAt(const SegmentList& segments, float start, bool pointMode, int32_t& hint)
 {
     const auto startOf = [pointMode](const Segment* s) {
         return pointMode ? (s->Entries.empty() ? -1.0f : s->Entries[0]->ListParameter)
                          : s->StartListParameter;
     };
+    if (hint >= 0 && size_t(hint) < segments.size() && startOf(segments[size_t(hint)]) == start &&
+        (hint == 0 || startOf(segments[size_t(hint) - 1]) < start))
+        return hint;
     const auto at = std::lower_bound(
         segments.begin(), segments.end(), start,
         [&](const Segment* s, float v) { return startOf(s) < v; });
     if (at != segments.end() && startOf(*at) == start) {
         // Earlier equal starts (empty segments) come first in outline order.
-        return static_cast<int>(at - segments.begin());
+        return hint = static_cast<int>(at - segments.begin());
     }
     for (size_t i = 0; i < segments.size(); ++i)
-        if (startOf(segments[i]) == start) return static_cast<int>(i);
+        if (startOf(segments[i]) == start) return hint = static_cast<int>(i);
     return -1;
 }
 
@@ -82,7 +88,8 @@ template <class Visit> bool SeamLine::WalkCovered(bool pointMode, int line, Visi
         return false;
     }
     const SegmentList& segments = OwnerShape->Segments;
-    const int first = FindSegmentStartingAt(segments, WalkStart(pointMode), pointMode);
+    const int first =
+        FindSegmentStartingAt(segments, WalkStart(pointMode), pointMode, walkHint_[pointMode]);
     if (first < 0) {
         stAssert(false, "SeamLine", line);
         return false;
@@ -157,7 +164,7 @@ void SeamLine::ComputeSegmentStartPositions(std::vector<float>& positions)
     positions.clear();
     const float a = GetFraction(false);
     const float b = WalkStart(false);
-    if (!OwnerShape || FindSegmentStartingAt(OwnerShape->Segments, b, false) < 0) {
+    if (!OwnerShape || FindSegmentStartingAt(OwnerShape->Segments, b, false, walkHint_[0]) < 0) {
         stAssert(false, "SeamLine", 944);
         return;
     }
@@ -187,7 +194,8 @@ void SeamLine::CollectSegmentStartPositions(std::vector<float>& positions, bool 
 
 bool SeamLine::StartsAtSegmentBoundary() const
 {
-    return OwnerShape && FindSegmentStartingAt(OwnerShape->Segments, WalkStart(true), true) >= 0;
+    return OwnerShape &&
+           FindSegmentStartingAt(OwnerShape->Segments, WalkStart(true), true, walkHint_[1]) >= 0;
 }
 
 void SeamLine::SnapEndsToSegments()

@@ -36,6 +36,11 @@ public:
     {
         items_.push_back({root, uint32_t(items_.size()), entry, segment});
     }
+    // Before Sort: drops the items of every representative whose entries
+    // all name the representative itself, since no other point of the
+    // indexed shapes was merged into it; the others keep theirs in the order
+    // added.
+    void DropUnmergedRoots();
     // Call once after the last Add: the items by representative, each
     // representative's in the order added.
     void Sort()
@@ -64,6 +69,8 @@ public:
 
 private:
     std::vector<Item> items_;
+    // Scratch of DropUnmergedRoots, kept with the table.
+    std::vector<const UBP*> merged_;
 };
 
 } // namespace Sartorine

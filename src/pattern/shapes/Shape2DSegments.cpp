@@ -352,6 +352,19 @@ void Shape2D::IndexSegmentBoundaryPoints(BoundaryEntryIndex& index,
     }
 }
 
+void BoundaryEntryIndex::DropUnmergedRoots()
+{
+    merged_.clear();
+    for (const Item& i : items_)
+        if (i.entry->Point != i.root) merged_.push_back(i.root);
+    std::sort(merged_.begin(), merged_.end());
+    merged_.erase(std::unique(merged_.begin(), merged_.end()), merged_.end());
+    size_t kept = 0;
+    for (const Item& i : items_)
+        if (std::binary_search(merged_.begin(), merged_.end(), i.root)) items_[kept++] = i;
+    items_.resize(kept);
+}
+
 void Shape2D::AssignSegmentVerticesToLines(bool useSamples)
 {
     const size_t count = Segments.size();

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace Sartorine;
 using VstTest::Garment;
 
@@ -90,6 +93,57 @@ TEST(SeamPipeline, SegmentWalkInSeamDirection)
     std::vector<float> positions;
     inside.ComputeSegmentStartPositions(positions);
     EXPECT_TRUE(recorder.Failed("SeamLine", 944));
+}
+
+// A walk after the shape's list changed before the seam line (a segment
+// cut, two merged) starts at the segment that starts at the seam now,
+// wherever the last walk found it: one that started later would miss the
+// seam's first segment.
+TEST(SeamPipeline, WalkAfterTheListChanged)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Shape2D&)> change;
+        int coveredFrom;
+    };
+    const Case cases[] = {
+        {"a cut before the seam",
+         [](Shape2D& shape) {
+             Segment* first = shape.Segments[0];
+             const float middle = 0.5f * (first->StartListParameter + first->EndListParameter);
+             Segment* piece =
+                 shape.Segments.Make(middle, first->EndListParameter, first->Orientation,
+                                     first->OwnerPattern, &shape, false, false, 0.1f);
+             first->EndListParameter = middle;
+             shape.Segments.insert(1, piece);
+         },
+         3},
+        {"two merged before the seam",
+         [](Shape2D& shape) {
+             Segment* second = shape.Segments[1];
+             shape.Segments[0]->EndListParameter = second->EndListParameter;
+             shape.Segments.elements.erase(shape.Segments.elements.begin() + 1);
+             shape.Segments.Drop(second);
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pieces m;
+        m.Prepare();
+        SeamLine s = On(m.p, 2, 0.0f, 3, 1.0f, true);
+        s.CollectSegments(false);
+        ASSERT_EQ(s.CoveredSegments, SegmentsOf(m.p, {2, 3}));
+        std::vector<float> before, after;
+        s.ComputeSegmentStartPositions(before);
+        c.change(m.p);
+        VstTest::AssertRecorder recorder;
+        s.CollectSegments(false);
+        EXPECT_EQ(s.CoveredSegments, SegmentsOf(m.p, {c.coveredFrom, c.coveredFrom + 1}));
+        s.ComputeSegmentStartPositions(after);
+        EXPECT_EQ(after, before);
+        EXPECT_TRUE(recorder.Failures().empty());
+    }
 }
 
 TEST(SeamPipeline, SegmentStartPositionsInSegmentMode)

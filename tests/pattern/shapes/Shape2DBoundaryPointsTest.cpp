@@ -194,6 +194,29 @@ TEST(Shape2DBoundaryPoints, IndexListsEntriesByRepresentative)
         EXPECT_EQ(only.At(root).first[k].entry, atRoot.first[k].entry);
         EXPECT_EQ(only.At(root).first[k].segment, atRoot.first[k].segment);
     }
+
+    // Merged points only: the representative of the merge keeps its entries,
+    // in the same order, as long as an entry of another point is indexed;
+    // every other point's entries go.
+    ASSERT_EQ(root, pa);
+    BoundaryEntryIndex merged;
+    a.IndexSegmentBoundaryPoints(merged);
+    b.IndexSegmentBoundaryPoints(merged);
+    merged.DropUnmergedRoots();
+    merged.Sort();
+    ASSERT_EQ(merged.RootCount(), 1u);
+    ASSERT_EQ(merged.At(root).size(), 2u);
+    for (size_t k = 0; k < 2; ++k) EXPECT_EQ(merged.At(root).first[k].entry, atRoot.first[k].entry);
+    BoundaryEntryIndex ownOnly;
+    a.IndexSegmentBoundaryPoints(ownOnly);
+    ownOnly.DropUnmergedRoots();
+    EXPECT_EQ(ownOnly.size(), 0u);
+    BoundaryEntryIndex otherOnly;
+    b.IndexSegmentBoundaryPoints(otherOnly);
+    otherOnly.DropUnmergedRoots();
+    otherOnly.Sort();
+    ASSERT_EQ(otherOnly.size(), 1u);
+    EXPECT_EQ(otherOnly.At(root).first[0].entry, b.Segments[0]->Entries[1]);
 }
 
 TEST(Shape2DBoundaryPoints, LinesListTheirSegments)
