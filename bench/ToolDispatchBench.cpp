@@ -30,7 +30,7 @@ void BM_MouseMoveDispatch(benchmark::State& state)
     camera.SetViewport(0, 0, 800, 600);
     camera.SetLocalMatrix(
         InvertRigidMatrix4(MakeLookAtMatrix(Vector3(0, 0, 3000), Vector3(), Vector3(0, 1, 0))));
-    AvatarWindowMoveObjectAction tool(&camera);
+    AvatarWindowMoveObjectAction tool(&camera, nullptr, 1);
     int cursor = 0;
     const AvatarWindowAction::Points points = {400, 300, 400, 300};
     HeldKeyState = 0;
