@@ -535,6 +535,18 @@ float Extent(const Vector3& lo, const Vector3& hi)
     return (hi.x - lo.x) + (hi.y - lo.y) + (hi.z - lo.z);
 }
 
+// Packs a grid from the flat boxes when the last box update of their kind
+// left them (flat), else files the records.
+template <class Box, class FileRecords>
+void PackFlatBoxesOr(Voxel& grid, Voxel::ItemKind kind, uint32_t n, bool flat,
+                     const std::vector<Box>& boxes, const uint8_t* include, FileRecords fileRecords)
+{
+    if (flat && n > 0)
+        grid.PackStridedBoxes3D(kind, n, &boxes[0].lo, &boxes[0].hi, sizeof(Box), include);
+    else
+        fileRecords();
+}
+
 } // namespace
 
 float InteractiveMesh::UpdateTriangleBoxes(float margin)
@@ -653,11 +665,11 @@ void InteractiveMesh::FillSweptEdgeGrid(bool records)
     const float extent = SweptEdgeBoxes(0.1f, edgeIncluded_.data(), records);
     sweptEdgeGrid.cellSize = 2.0f * extent;
     const uint32_t n = std::min<uint32_t>(edgeCount, uint32_t(edgeRecords.size()));
-    if (edgeFlat_ == Flat::Swept && n > 0)
-        sweptEdgeGrid.PackStridedBoxes3D(Voxel::EdgeItems, n, &edgeBoxes_[0].lo, &edgeBoxes_[0].hi,
-                                         sizeof(Box), edgeIncluded_.data());
-    else
-        InsertCollisionEdges(sweptEdgeGrid, n, edgeRecords.data(), edgeIncluded_.data());
+    PackFlatBoxesOr(sweptEdgeGrid, Voxel::EdgeItems, n, edgeFlat_ == Flat::Swept, edgeBoxes_,
+                    edgeIncluded_.data(), [&] {
+                        InsertCollisionEdges(sweptEdgeGrid, n, edgeRecords.data(),
+                                             edgeIncluded_.data());
+                    });
 }
 
 float InteractiveMesh::UpdateProximityBoxes(float margin)
@@ -677,21 +689,16 @@ float InteractiveMesh::UpdateSweptGridBoxes(float margin)
 void InteractiveMesh::FillTriangleGrid()
 {
     const uint32_t n = std::min<uint32_t>(triangleCount, uint32_t(triangleRecords.size()));
-    if (triangleFlat_ == Flat::Static && n > 0)
-        triangleGrid.PackStridedBoxes3D(Voxel::TriangleItems, n, &triangleBoxes_[0].lo,
-                                        &triangleBoxes_[0].hi, sizeof(Box));
-    else
-        InsertCollisionTriangles(triangleGrid, n, triangleRecords.data());
+    PackFlatBoxesOr(triangleGrid, Voxel::TriangleItems, n, triangleFlat_ == Flat::Static,
+                    triangleBoxes_, nullptr,
+                    [&] { InsertCollisionTriangles(triangleGrid, n, triangleRecords.data()); });
 }
 
 void InteractiveMesh::FillSweptVertexGrid()
 {
     const uint32_t n = std::min<uint32_t>(vertexCount, uint32_t(vertexRecords.size()));
-    if (vertexFlat_ == Flat::Swept && n > 0)
-        sweptGrid.PackStridedBoxes3D(Voxel::VertexItems, n, &vertexBoxes_[0].lo,
-                                     &vertexBoxes_[0].hi, sizeof(Box));
-    else
-        InsertCollisionVertices(sweptGrid, n, vertexRecords.data());
+    PackFlatBoxesOr(sweptGrid, Voxel::VertexItems, n, vertexFlat_ == Flat::Swept, vertexBoxes_,
+                    nullptr, [&] { InsertCollisionVertices(sweptGrid, n, vertexRecords.data()); });
 }
 
 void InteractiveMesh::MarkIncludedEdges(uint32_t count)
