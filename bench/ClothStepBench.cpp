@@ -174,6 +174,7 @@ BENCHMARK(BM_ClothDrapeRest)
     ->ArgNames({"vertices", "threads", "self"})
     ->Args({10000, 8, 0})
     ->Args({22500, 8, 0})
+    ->Args({10000, 8, 1})
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Iterations(1);

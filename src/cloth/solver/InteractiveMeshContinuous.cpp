@@ -117,6 +117,14 @@ void InteractiveMesh::FindVertexTriangleCrossings()
                 });
             }
             block.end[3] = buffer.crossings.size();
+            // Each query's crossings by vertex, not in the order the cells
+            // gave them: the pairing below depends on this order only.
+            std::sort(buffer.crossings.begin() + ptrdiff_t(block.begin[3]),
+                      buffer.crossings.end(),
+                      [](const SearchBuffer::Crossing& x, const SearchBuffer::Crossing& y) {
+                          return x.triangle != y.triangle ? x.triangle < y.triangle
+                                                          : x.vertex < y.vertex;
+                      });
         }
     }
 
@@ -245,11 +253,15 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
                     const Vector3 pb = moving.x1 + moving.dx1 * time;
                     const Vector3 pc = moving.x2 + moving.dx2 * time;
                     const Vector3 pe = moving.p + moving.dp * time;
-                    const float current =
-                        std::min({ea.earliestCollision.time,
-                                  vertexRecords[va].earliestCollision.time,
-                                  vertexRecords[vb].earliestCollision.time});
-                    if (!(time < current)) continue;
+                    // The earliest crossing, of equal times the one with
+                    // the lowest other edge: the cells' order decides none.
+                    const EdgeEdgeCollision& held = ea.earliestCollision;
+                    const float vertexTime = std::min(vertexRecords[va].earliestCollision.time,
+                                                      vertexRecords[vb].earliestCollision.time);
+                    if (!(time < vertexTime)) continue;
+                    if (!(time < held.time) &&
+                        !(time == held.time && held.time < kNoCollisionTime && b < held.otherEdge))
+                        continue;
                     float s = 0.0f, r = 0.0f;
                     if (!Vector3::ClosestSegmentParameters(pa, pb, pc, pe, s, r)) continue;
                     Vector3 n = UnitOr((pb - pa).Cross(pe - pc));

@@ -374,8 +374,10 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
         }
     }
 
-    // Findings go to their lists in the order of a one-thread run: block by
-    // block, and within a block as found. Every record's list is refilled.
+    // Findings go to their lists block by block, then each list is sorted by
+    // the other item: the order a pair is found in depends on the grid's
+    // cells, the order of a list on nothing but the pairs it holds. Every
+    // record's list is refilled.
     auto inBlockOrder = [this, chunks](auto found, int kind, auto&& visit) {
         for (int64_t chunk = 0; chunk < chunks; ++chunk) {
             const SearchChunk& block = searchChunks_[size_t(chunk)];
@@ -396,6 +398,18 @@ void InteractiveMesh::FindCandidatePairs(InteractiveMesh* other, bool vertexTria
         triangleRecords.size(),
         [&](auto&& visit) { inBlockOrder(&SearchBuffer::intersections, 2, visit); },
         [this](size_t i) -> auto& { return triangleRecords[i].intersections; });
+    vertexProximityLists_.SortRuns(threads, [](const VertexTriangleProximity& a,
+                                               const VertexTriangleProximity& b) {
+        return a.triangle < b.triangle;
+    });
+    edgeProximityLists_.SortRuns(
+        threads, [](const EdgeEdgeProximity& a, const EdgeEdgeProximity& b) {
+            return a.otherEdge < b.otherEdge;
+        });
+    intersectionLists_.SortRuns(threads, [](const TriangleEdgeIntersection& a,
+                                            const TriangleEdgeIntersection& b) {
+        return a.edge < b.edge;
+    });
 
     BuildIntersectionPaths();
     SmoothPathDirections();

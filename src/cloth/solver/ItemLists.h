@@ -80,6 +80,21 @@ public:
         }
     }
 
+    // Sorts every run by less, the runs shared out over up to threads
+    // threads: a run's order is then that of its entries alone, whatever
+    // order the refill got them in. The runs are short; the keys within a
+    // run are expected to differ, so no sort needs to be stable.
+    template <class Less> void SortRuns(int threads, Less less)
+    {
+        const int64_t items = int64_t(filled_.size());
+#pragma omp parallel for num_threads(threads) schedule(static) if (items >= kParallelSortItems)
+        for (int64_t k = 0; k < items; ++k) {
+            const uint32_t begin = k == 0 ? 0 : counts_[filled_[size_t(k - 1)]];
+            const uint32_t end = counts_[filled_[size_t(k)]];
+            std::sort(entries_.begin() + begin, entries_.begin() + end, less);
+        }
+    }
+
     // Calls visit(item), in item order, for every item whose run of the
     // last refill holds entries.
     template <class Visit> void ForEachFilled(Visit&& visit) const
@@ -133,6 +148,8 @@ public:
 private:
     // Below one filled item in this many, the filled ones are sorted.
     static constexpr size_t kSortedShare = 32;
+    // Fewer filled items than this sort their runs on the calling thread.
+    static constexpr int64_t kParallelSortItems = 512;
     std::vector<T> entries_;
     std::vector<uint32_t> counts_; // per item; between refills its run's end
     std::vector<uint32_t> filled_; // the items with entries, ascending

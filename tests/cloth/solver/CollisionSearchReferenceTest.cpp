@@ -187,6 +187,56 @@ TEST_F(CollisionSearchReference, GridFindsWhatEveryPairGives)
     EXPECT_EQ(Sorted(Crossings(*grid)), Sorted(Crossings(*every)));
     EXPECT_EQ(Sorted(VertexCollisions(*grid)), Sorted(VertexCollisions(*every)));
     EXPECT_EQ(Sorted(EdgeCollisions(*grid)), Sorted(EdgeCollisions(*every)));
+    // One cell meets the pairs in another order than many: the lists, the
+    // pairing of crossings and the paths built from them must not follow it.
+    ExpectSameLists(*grid, *every);
+}
+
+TEST_F(CollisionSearchReference, SteppingAsWhenEveryPairIsTested)
+{
+    // A sheet crumpled through itself, stepped on the solver's grids and on
+    // grids of one cell: every step must find the same pairs in the same
+    // order, so the two runs agree bit for bit, lists and motion alike.
+    const CollisionScenes::Sheets crumpled = CollisionScenes::CrumpledSheet(24, 5);
+    omp_set_num_threads(4);
+    std::unique_ptr<VstTest::ClothDropScene> scenes[2];
+    for (int k = 0; k < 2; ++k) {
+        scenes[k] = std::make_unique<VstTest::ClothDropScene>(24, 1.0f / 120.0f, true);
+        DeforSartor& cloth = scenes[k]->cloth;
+        ASSERT_EQ(cloth.vertexCount, crumpled.positions.size());
+        std::copy(crumpled.positions.begin(), crumpled.positions.end(), cloth.positions.begin());
+        std::copy(crumpled.positions.begin(), crumpled.positions.end(),
+                  cloth.previousPositions.begin());
+        cloth.ComputeNormals();
+        if (k == 1) {
+            for (Voxel* grid : {&cloth.triangleGrid, &cloth.sweptGrid, &cloth.sweptEdgeGrid}) {
+                const uint32_t capacity = grid == &cloth.triangleGrid ? 20 : 40;
+                grid->Release();
+                grid->Allocate(1, capacity);
+            }
+        }
+    }
+    DeforSartor& grid = scenes[0]->cloth;
+    DeforSartor& every = scenes[1]->cloth;
+    size_t vertexProximities = 0, edgeProximities = 0, crossings = 0, collisions = 0;
+    for (int step = 0; step < 30; ++step) {
+        grid.Step(2);
+        every.Step(2);
+        ASSERT_EQ(every.triangleGrid.CellCount(), 1u);
+        ASSERT_EQ(every.sweptEdgeGrid.CellCount(), 1u);
+        ExpectSameLists(grid, every);
+        ASSERT_EQ(grid.positions, every.positions) << "step " << step;
+        ASSERT_EQ(grid.velocities, every.velocities) << "step " << step;
+        vertexProximities += VertexProximities(grid).size();
+        edgeProximities += EdgeProximities(grid).size();
+        crossings += Crossings(grid).size();
+        collisions += VertexCollisions(grid).size() + EdgeCollisions(grid).size();
+    }
+    // The run must meet every kind of record, or it shows nothing.
+    EXPECT_GT(vertexProximities, 1000u);
+    EXPECT_GT(edgeProximities, 1000u);
+    EXPECT_GT(crossings, 10u);
+    EXPECT_GT(collisions, 10u);
 }
 
 TEST_F(CollisionSearchReference, ResultsDoNotDependOnTheThreadCount)
