@@ -663,7 +663,10 @@ void InteractiveMesh::FillSweptEdgeGrid(bool records)
     // One pass over the edges for the boxes and the marks.
     edgeIncluded_.resize(edgeCount);
     const float extent = SweptEdgeBoxes(0.1f, edgeIncluded_.data(), records);
-    sweptEdgeGrid.cellSize = 2.0f * extent;
+    // Three mean extents: the cell-by-cell pair loop tests more pairs per
+    // cell in larger cells but files and walks fewer entries; on a draped
+    // sheet three cost least.
+    sweptEdgeGrid.cellSize = 3.0f * extent;
     const uint32_t n = std::min<uint32_t>(edgeCount, uint32_t(edgeRecords.size()));
     PackFlatBoxesOr(sweptEdgeGrid, Voxel::EdgeItems, n, edgeFlat_ == Flat::Swept, edgeBoxes_,
                     edgeIncluded_.data(), [&] {

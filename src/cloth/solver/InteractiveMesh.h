@@ -299,14 +299,15 @@ private:
             bool frontSide;
         };
         std::vector<Crossing> crossings;
-        std::vector<uint32_t> collidedEdges; // query edges left with a collision, ascending
+        // Edge-edge crossings in the order met, the lower edge first.
+        std::vector<std::pair<uint32_t, EdgeEdgeCollision>> edgeCollisions;
         void Reserve(size_t n)
         {
             vertexProximities.reserve(n);
             edgeProximities.reserve(n);
             intersections.reserve(n);
             crossings.reserve(n);
-            collidedEdges.reserve(n);
+            edgeCollisions.reserve(n);
         }
         void Clear()
         {
@@ -314,7 +315,7 @@ private:
             edgeProximities.clear();
             intersections.clear();
             crossings.clear();
-            collidedEdges.clear();
+            edgeCollisions.clear();
         }
     };
     // One block of query items: the thread that ran it and where its

@@ -18,6 +18,13 @@ using CollisionSearch::FirstAbove;
 using CollisionSearch::kQueriesPerChunk;
 using CollisionSearch::UnitOr;
 
+namespace {
+
+// Cells per block of the cell-by-cell loop: most cells are empty.
+constexpr int64_t kCellsPerChunk = 256;
+
+} // namespace
+
 void InteractiveMesh::FindContinuousCollisions(int kind)
 {
     if (kind == 2)
@@ -190,58 +197,75 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
     const uint32_t clothVertices = static_cast<uint32_t>(std::max(clothVertexCount, 0));
     const Vector3* now = positions.data();
     const Vector3* before = previousPositions.data();
+    const Voxel& grid = sweptEdgeGrid;
+    const int64_t cells = grid.CellCount();
 
     const bool gather = edgeFlat_ != Flat::Swept;
 
-    // Only the query edge's own record is written, by the thread that runs
-    // the query, so the result does not depend on the thread count. That
-    // thread also clears it first: no other query reads it.
+    // Cell by cell: every pair of a cell's edges, each pair tested in one
+    // cell only, the one holding the lowest corner of the pair's shared
+    // cell range, so no visit stamps are needed; the cells' entries are read
+    // in storage order, not through the hash of every query's cells. A pair
+    // is the lower edge's; its crossings are kept per thread and each edge
+    // takes the earliest, of equal times the one with the lower other edge,
+    // which no order of the cells or threads changes.
 #pragma omp parallel num_threads(threads)
     {
         const int thread = omp_get_thread_num();
-        std::vector<uint32_t>& collided = searchBuffers_[thread].collidedEdges;
-        collided.clear();
-        uint32_t* stamps = ClearedStamps(thread, edgeCount);
+        std::vector<std::pair<uint32_t, EdgeEdgeCollision>>& found =
+            searchBuffers_[thread].edgeCollisions;
+        found.clear();
+        // Set up per edge and cell before its first test: every field a
+        // test reads is set first, so it is made once per thread.
+        MovingEdge moving;
+        moving.tolerance = 1e-6;
 #pragma omp for schedule(static) nowait
-        for (int64_t i = ne; i < int64_t(edgeRecords.size()); ++i)
+        for (int64_t i = 0; i < int64_t(edgeRecords.size()); ++i)
             edgeRecords[size_t(i)].earliestCollision.time = kNoCollisionTime;
         if (gather) {
 #pragma omp for schedule(static)
             for (int64_t i = 0; i < ne; ++i) GatherEdgeBoxes(i, i + 1);
         }
-#pragma omp for schedule(dynamic, kQueriesPerChunk)
-        for (int64_t aq = 0; aq < ne; ++aq) {
-            const uint32_t a = static_cast<uint32_t>(aq);
-            InteractiveEdge& ea = edgeRecords[a];
-            ea.earliestCollision.time = kNoCollisionTime;
-            const uint32_t va = edgeEnds_[2 * aq], vb = edgeEnds_[2 * aq + 1];
-            const bool clothA = va < clothVertices && vb < clothVertices;
-            const Box ab = edgeBoxes_[a];
-            const BoxQuery query(ab.lo, ab.hi);
-            // Set up once per query: every field a test reads it sets first.
-            MovingEdge moving;
-            moving.tolerance = 1e-6;
-            moving.x0 = before[va];
-            moving.x1 = before[vb];
-            moving.dx0 = now[va] - before[va];
-            moving.dx1 = now[vb] - before[vb];
-            sweptEdgeGrid.ForEachCell3D(ab.lo, ab.hi, [&](const uint32_t* items,
-                                                          uint32_t count) {
-                // A cell lists its items in ascending order: start past a,
-                // stop at the first unsearched one.
-                for (const uint32_t* it = FirstAbove(items, count, a);
-                     it != items + count; ++it) {
-                    const uint32_t b = *it;
+#pragma omp for schedule(dynamic, kCellsPerChunk)
+        for (int64_t cell = 0; cell < cells; ++cell) {
+            const uint32_t count = grid.Count(uint32_t(cell));
+            if (count < 2) continue;
+            const uint32_t* items = grid.Items(uint32_t(cell));
+            for (uint32_t i = 0; i + 1 < count; ++i) {
+                const uint32_t a = items[i];
+                if (a >= ne) break; // ascending: no later item is searched
+                // An edge whose cells meet in the hash is listed twice.
+                if (i > 0 && items[i - 1] == a) continue;
+                const uint32_t va = edgeEnds_[2 * size_t(a)], vb = edgeEnds_[2 * size_t(a) + 1];
+                const bool clothA = va < clothVertices && vb < clothVertices;
+                const Box& ab = edgeBoxes_[a];
+                const BoxQuery query(ab.lo, ab.hi);
+                bool ready = false;
+                float vertexTime = 0.0f;
+                for (uint32_t j = i + 1; j < count; ++j) {
+                    const uint32_t b = items[j];
                     if (b >= ne) break;
-                    // The box first: most candidates fail it, and like the
-                    // other pair tests it fails in every cell, so only pairs
-                    // that pass them all need the visit stamp.
+                    if (b == items[j - 1]) continue;
+                    // The box first: most candidates fail it.
                     if (!query.Overlaps(&edgeBoxes_[b].lo.x)) continue;
                     const uint32_t vc = edgeEnds_[2 * size_t(b)], ve = edgeEnds_[2 * size_t(b) + 1];
                     if (!clothA && !(vc < clothVertices && ve < clothVertices)) continue;
                     if (va == vc || va == ve || vb == vc || vb == ve) continue;
-                    if (stamps[b] == a) continue;
-                    stamps[b] = a;
+                    const Box& bb = edgeBoxes_[b];
+                    const uint32_t first = grid.HashCoordinates3D(
+                        grid.CellCoordinate(std::max(ab.lo.x, bb.lo.x), 0),
+                        grid.CellCoordinate(std::max(ab.lo.y, bb.lo.y), 1),
+                        grid.CellCoordinate(std::max(ab.lo.z, bb.lo.z), 2));
+                    if (first != uint32_t(cell)) continue;
+                    if (!ready) {
+                        moving.x0 = before[va];
+                        moving.x1 = before[vb];
+                        moving.dx0 = now[va] - before[va];
+                        moving.dx1 = now[vb] - before[vb];
+                        vertexTime = std::min(vertexRecords[va].earliestCollision.time,
+                                              vertexRecords[vb].earliestCollision.time);
+                        ready = true;
+                    }
                     moving.x2 = before[vc];
                     moving.p = before[ve];
                     moving.dx2 = now[vc] - before[vc];
@@ -249,43 +273,38 @@ void InteractiveMesh::FindEdgeEdgeCrossings()
                     moving.SetEdgeCoplanarityCubic();
                     float time = 0.0f;
                     if (!moving.FindEarliestRoot(0.0, double(kNoCollisionTime), time)) continue;
+                    if (!(time < vertexTime)) continue;
                     const Vector3 pa = moving.x0 + moving.dx0 * time;
                     const Vector3 pb = moving.x1 + moving.dx1 * time;
                     const Vector3 pc = moving.x2 + moving.dx2 * time;
                     const Vector3 pe = moving.p + moving.dp * time;
-                    // The earliest crossing, of equal times the one with
-                    // the lowest other edge: the cells' order decides none.
-                    const EdgeEdgeCollision& held = ea.earliestCollision;
-                    const float vertexTime = std::min(vertexRecords[va].earliestCollision.time,
-                                                      vertexRecords[vb].earliestCollision.time);
-                    if (!(time < vertexTime)) continue;
-                    if (!(time < held.time) &&
-                        !(time == held.time && held.time < kNoCollisionTime && b < held.otherEdge))
-                        continue;
                     float s = 0.0f, r = 0.0f;
                     if (!Vector3::ClosestSegmentParameters(pa, pb, pc, pe, s, r)) continue;
                     Vector3 n = UnitOr((pb - pa).Cross(pe - pc));
                     const Vector3 relative = (moving.dx0 * (1.0f - s) + moving.dx1 * s) -
                                              (moving.dx2 * (1.0f - r) + moving.dp * r);
                     if (n.Dot(relative) > 0.0f) n = -n;
-                    EdgeEdgeCollision& hit = ea.earliestCollision;
+                    EdgeEdgeCollision hit;
                     hit.otherEdge = b;
                     hit.edgeParameter = s;
                     hit.otherParameter = r;
                     hit.time = time;
                     hit.normal = n;
                     hit.handled = false;
+                    found.emplace_back(a, hit);
                 }
-            });
-            // A thread takes its blocks of queries in order: its list ascends.
-            if (!(ea.earliestCollision.time > 1.0f)) collided.push_back(a);
+            }
         }
     }
-    // Each edge is the query of one thread: the lists are disjoint.
+    // The earliest crossing of each edge: a minimum, the same in any order.
     collidedEdges_.clear();
     for (int k = 0; k < threads; ++k) {
-        const std::vector<uint32_t>& collided = searchBuffers_[size_t(k)].collidedEdges;
-        collidedEdges_.insert(collidedEdges_.end(), collided.begin(), collided.end());
+        for (const auto& [a, hit] : searchBuffers_[size_t(k)].edgeCollisions) {
+            EdgeEdgeCollision& held = edgeRecords[a].earliestCollision;
+            if (held.time > 1.0f && hit.time <= 1.0f) collidedEdges_.push_back(a);
+            if (hit.time < held.time || (hit.time == held.time && hit.otherEdge < held.otherEdge))
+                held = hit;
+        }
     }
     std::sort(collidedEdges_.begin(), collidedEdges_.end());
 }
