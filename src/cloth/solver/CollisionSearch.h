@@ -25,6 +25,9 @@ namespace CollisionSearch {
 // dense regions, large enough that the block table stays small.
 constexpr int64_t kQueriesPerChunk = 64;
 
+// Grid cells per block of a cell-by-cell pair loop: most cells are empty.
+constexpr int64_t kCellsPerChunk = 256;
+
 // All six comparisons, without early exits: the pair loops run this on
 // every candidate and its outcome is too irregular for branches.
 inline bool BoxesOverlap(const Vector3& aMin, const Vector3& aMax, const Vector3& bMin,

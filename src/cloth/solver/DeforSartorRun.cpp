@@ -77,7 +77,10 @@ void DeforSartor::DetectProximity()
     UpdateEdgeBoxes(0.02f);
     const float extent = UpdateTriangleBoxes(0.02f);
     if (triangleGrid.CellCount() == 0) triangleGrid.Allocate(2 * triangleCount, 20);
-    triangleGrid.cellSize = 2.0f * extent;
+    // Three mean extents: larger cells file fewer entries and each query
+    // hashes fewer of them, while the box test still turns most of the
+    // extra candidates away; the lists' order does not depend on it.
+    triangleGrid.cellSize = 3.0f * extent;
     FillTriangleGrid();
     FindCandidatePairs(this, proximityVertexTriangle, proximityEdgeEdge, intersectionResolution);
 }

@@ -14,16 +14,9 @@
 namespace Sartorine {
 
 using CollisionSearch::BoxQuery;
-using CollisionSearch::FirstAbove;
+using CollisionSearch::kCellsPerChunk;
 using CollisionSearch::kQueriesPerChunk;
 using CollisionSearch::UnitOr;
-
-namespace {
-
-// Cells per block of the cell-by-cell loop: most cells are empty.
-constexpr int64_t kCellsPerChunk = 256;
-
-} // namespace
 
 void InteractiveMesh::FindContinuousCollisions(int kind)
 {
