@@ -82,13 +82,21 @@ protected:
         for (Pattern* p : editor.patterns) {
             std::vector<Shape2D*> shapes{p};
             for (Shape2D* s : p->innerShapes) shapes.push_back(s);
-            for (Shape2D* shape : shapes)
+            for (Shape2D* shape : shapes) {
+                // The segments follow one another along their shape.
+                for (size_t k = 0; k < shape->Segments.size(); ++k) {
+                    const Segment* s = shape->Segments[k];
+                    EXPECT_LE(s->StartListParameter, s->EndListParameter);
+                    if (k > 0)
+                        EXPECT_EQ(shape->Segments[k - 1]->EndListParameter, s->StartListParameter);
+                }
                 for (const Segment* s : shape->Segments) {
                     ASSERT_GE(s->Entries.size(), 2u);
                     EXPECT_EQ(s->PointCount + 2, s->Entries.size());
                     for (size_t k = 0; k + 1 < s->Entries.size(); ++k)
                         EXPECT_NE(s->Entries[k]->GetRoot(), s->Entries[k + 1]->GetRoot());
                 }
+            }
             EXPECT_GT(p->Mesh2D::vertexCount, 0u) << p->name.toStdString();
         }
         for (SeamLinePair* pair : editor.seamLinePairs) {
@@ -265,6 +273,39 @@ TEST_F(SeamValidation, InnerLineAlongTheOutlineIsSewnToIt)
         for (const Segment* o : p->Segments) shared = shared || o->ContainingSet == s->ContainingSet;
         EXPECT_TRUE(shared);
         for (const UBPOnSegment* e : s->Entries) EXPECT_NEAR(e->GetRoot()->Position.y, 0.0f, 1e-4f);
+    }
+}
+
+// The run walks the garment pattern by pattern; a seam is cut, marked and
+// measured on both its patterns whichever of them comes first in the list
+// and whichever side it names first.
+TEST_F(SeamValidation, SeamsAcrossPatternsInEitherListOrder)
+{
+    Pattern* a = Piece(Rect(0, 0, 100, 100), "A");
+    Pattern* b = Piece(Rect(150, 0, 100, 60), "B");
+    Pattern* c = Piece(Rect(300, 0, 80, 80), "C");
+    // First sides on a later pattern than their second sides, on an earlier
+    // one, and a pattern in the middle sewn to both others.
+    const std::vector<SeamLinePair*> seams = {Sew(c, 0, a, 2), Sew(b, 1, a, 3), Sew(a, 1, c, 3),
+                                              Sew(c, 2, b, 0)};
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(editor.ValidateAndBuildSeams());
+        ExpectInvariants();
+        for (SeamLinePair* seam : seams) {
+            for (const SeamLine* side : {&seam->firstLine, &seam->secondLine}) {
+                ASSERT_FALSE(side->CoveredSegments.empty());
+                for (const Segment* s : side->CoveredSegments) {
+                    EXPECT_EQ(s->OwnerPattern, side->GetPattern());
+                    for (const UBPOnSegment* e : s->Entries) EXPECT_TRUE(e->GetRoot()->Sewn);
+                }
+            }
+            const auto& first = seam->firstLine.CoveredSegments;
+            const auto& second = seam->secondLine.CoveredSegments;
+            for (size_t k = 0; k < first.size() && k < second.size(); ++k)
+                EXPECT_EQ(first[k]->MeshPointIndices.size(), second[k]->MeshPointIndices.size());
+        }
+        for (Pattern* p : {a, b, c}) EXPECT_TRUE(MeshHoldsEveryPoint(p));
     }
 }
 
