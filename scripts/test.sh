@@ -17,18 +17,19 @@ cd "$BUILD_DIR"
 # Suites run side by side, each with its own OpenMP team: threads that spin
 # while they wait would starve the other suites of the cores.
 export OMP_WAIT_POLICY="${OMP_WAIT_POLICY:-PASSIVE}"
-# No GL driver threads and no shader disk cache: the leak checker's stop of
-# every thread at the end of a GL suite crashed now and then ("Tracer caught
-# signal 11") with Mesa's rasterizer or cache threads about: 5 runs in 90 of
-# a small GL suite with two rasterizer threads, none in 150 with none (the
-# rasterizer then draws on the calling thread, as fast for these small
-# pictures). The crash's cause, the sanitizer runtime's dynamic-TLS hook
-# misreading a heap block, is off in the executables' own defaults; fewer
-# threads still make fewer blocks for it to misread. The cache would also write into the home folder. Without it
-# every GL process compiles the driver's shaders afresh: half the CPU time
-# of a GL suite and 10 s of each start of the program, but with it (in a
-# folder of the build) a started program's leak check crashed so again.
+# No GL driver threads: the leak checker's stop of every thread at the end
+# of a GL suite crashed now and then ("Tracer caught signal 11") with Mesa's
+# rasterizer threads about: 5 runs in 90 of a small GL suite with two
+# rasterizer threads, none in 150 with none (the rasterizer then draws on
+# the calling thread, as fast for these small pictures). The crash's cause,
+# the sanitizer runtime's dynamic-TLS hook misreading a heap block, is off
+# in the executables' own defaults and in the started programs; fewer
+# threads still make fewer blocks for it to misread.
 export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
-export MESA_SHADER_CACHE_DISABLE="${MESA_SHADER_CACHE_DISABLE:-true}"
+# Mesa's shader cache, in the build folder (not the home folder): without it
+# every GL context compiles the driver's shaders afresh, half the CPU time
+# of a GL suite and seconds of every start of the program. A fresh build
+# folder starts it empty; the first GL processes fill it for the rest.
+export MESA_SHADER_CACHE_DIR="${MESA_SHADER_CACHE_DIR:-$BUILD_DIR/mesa-shader-cache}"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --output-on-failure -j "${VST_JOBS:-$(nproc)}" --timeout 600

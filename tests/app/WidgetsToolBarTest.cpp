@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -29,17 +30,34 @@ TEST(WidgetsToolBar, ButtonsLineUpBetweenTheCapsInCallOrder)
     EXPECT_EQ(bar.LeftCap()->objectName(), "dummyLeftButton");
     EXPECT_EQ(bar.RightCap()->objectName(), "dummyRightButton");
     EXPECT_FALSE(bar.LeftCap()->isEnabled());
-    QAction* expected[] = {&first, &second, &third};
-    for (int i = 0; i < 3; ++i) {
-        auto* button = qobject_cast<STToolButton*>(bar.widgetForAction(actions[i + 1]));
+    EXPECT_TRUE(bar.LeftCap()->styleSheet().contains("toolbar_bg_left.png"));
+    EXPECT_TRUE(bar.RightCap()->styleSheet().contains("toolbar_bg_right.png"));
+    // Every button wears the look, whether the bar made it or took it in.
+    QToolButton look;
+    Sartorine::ApplyToolButtonStyle(&look);
+    ASSERT_TRUE(look.styleSheet().contains("toolbar_bg_middle_on.png"));
+    QAction fourth("fourth"), fifth("fifth");
+    auto* made = new STToolButton(&bar);
+    made->setDefaultAction(&fourth);
+    bar.InsertBeforeRightCap(made);
+    auto* loose = new STToolButton(&window);
+    EXPECT_EQ(loose->styleSheet(), look.styleSheet()) << "off any bar it is styled at once";
+    loose->setDefaultAction(&fifth);
+    bar.InsertBeforeRightCap(loose);
+    const QList<QAction*> all = bar.actions();
+    ASSERT_EQ(all.size(), 7);
+    QAction* expected[] = {&first, &second, &third, &fourth, &fifth};
+    for (int i = 0; i < 5; ++i) {
+        auto* button = qobject_cast<STToolButton*>(bar.widgetForAction(all[i + 1]));
         ASSERT_NE(button, nullptr) << i;
         EXPECT_EQ(button->defaultAction(), expected[i]);
         EXPECT_EQ(button->objectName(), "STToolButton");
         EXPECT_EQ(button->minimumSize(), QSize(36, 30));
+        EXPECT_EQ(button->styleSheet(), look.styleSheet()) << i;
     }
     // A widget put in front of the right cap also ends before it.
     QLineEdit field;
-    bar.insertWidget(actions.back(), &field);
+    bar.insertWidget(all.back(), &field);
     EXPECT_EQ(bar.widgetForAction(bar.actions().back()), bar.RightCap());
 }
 

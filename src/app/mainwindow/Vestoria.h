@@ -34,8 +34,10 @@
 #include <QStringList>
 #include <QSurfaceFormat>
 
+#include <cstddef>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 class QActionGroup;
 namespace Sartorine {
@@ -59,6 +61,7 @@ namespace Sartorine {
 
 class AnimationEditor;
 class AppMessageRunner;
+class CommandNameIndex;
 struct CommandRow;
 class View2DBase;
 class View3DBase;
@@ -729,7 +732,9 @@ protected:
 
 private:
     void ShowNotAvailable();
-    QStringList commandsSkippedHere;
+    QObject* CommandSender(const CommandRow& row, const CommandNameIndex& names) const;
+    // The table rows ConnectCommandActions left out, by index, in order.
+    std::vector<std::size_t> rowsSkippedHere;
     bool forwardingToEditor = false;
     QStringList commandFailures;
 

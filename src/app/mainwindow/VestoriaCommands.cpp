@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDebug>
+#include <QHash>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -48,13 +49,57 @@ void Vestoria::InstallSceneStandIns(QObject* scene3D, QObject* scene2D)
 
 QObject* Vestoria::SceneStandIn(bool threeD) { return threeD ? standIn3DScene : standIn2DScene; }
 
+// The window's objects by name, from one walk of its tree, for the hundreds
+// of rows looked up at once (a search of the whole tree per row cost a tenth
+// of building the window). A name only one object bears answers with it, of
+// the asked type or not at all, as a search would; a name several bear is
+// searched for as before, in Qt's order.
+class CommandNameIndex {
+public:
+    explicit CommandNameIndex(const QObject* root) : root(root)
+    {
+        const QList<QObject*> all = root->findChildren<QObject*>();
+        named.reserve(all.size());
+        for (QObject* object : all) {
+            const QString name = object->objectName();
+            if (name.isEmpty()) continue;
+            auto it = named.find(name);
+            if (it == named.end())
+                named.insert(name, Entry{object, false});
+            else
+                it->shared = true;
+        }
+    }
+    template <typename T> T* Find(const char* name) const
+    {
+        const QString key = QLatin1String(name);
+        const auto it = named.constFind(key);
+        if (it == named.constEnd()) return nullptr;
+        if (it->shared) return root->findChild<T*>(key);
+        return qobject_cast<T*>(it->object);
+    }
+
+private:
+    struct Entry {
+        QObject* object;
+        bool shared;
+    };
+    const QObject* root;
+    QHash<QString, Entry> named;
+};
+
 QObject* Vestoria::CommandSender(const CommandRow& row) const
+{
+    return CommandSender(row, CommandNameIndex(this));
+}
+
+QObject* Vestoria::CommandSender(const CommandRow& row, const CommandNameIndex& names) const
 {
     const QLatin1String name(row.sender);
     switch (row.senderKind) {
-    case CommandRow::Sender::Action: return FormAction(row.sender);
+    case CommandRow::Sender::Action: return names.Find<QAction>(row.sender);
     case CommandRow::Sender::GroupOf: {
-        QAction* action = FormAction(row.sender);
+        QAction* action = names.Find<QAction>(row.sender);
         return action ? action->actionGroup() : nullptr;
     }
     case CommandRow::Sender::Menu:
@@ -62,9 +107,9 @@ QObject* Vestoria::CommandSender(const CommandRow& row) const
         // window's own tree.
         if (myMenuBar)
             if (QMenu* menu = myMenuBar->findChild<QMenu*>(name)) return menu;
-        return findChild<QMenu*>(name);
-    case CommandRow::Sender::Dock: return findChild<QDockWidget*>(name);
-    case CommandRow::Sender::Button: return findChild<QPushButton*>(name);
+        return names.Find<QMenu>(row.sender);
+    case CommandRow::Sender::Dock: return names.Find<QDockWidget>(row.sender);
+    case CommandRow::Sender::Button: return names.Find<QPushButton>(row.sender);
     case CommandRow::Sender::SizeCombo: return changeSizeCombo;
     case CommandRow::Sender::Application: return application;
     }
@@ -118,16 +163,17 @@ QString Vestoria::DescribeCommand(const CommandRow& row)
 // window stands.
 void Vestoria::ConnectCommandActions()
 {
-    commandsSkippedHere.clear();
+    rowsSkippedHere.clear();
     std::size_t count = 0;
     const CommandRow* rows = CommandRows(&count);
+    const CommandNameIndex names(this);
     for (std::size_t i = 0; i < count; ++i) {
         const CommandRow& row = rows[i];
         if (row.made != CommandRow::Made::Here) continue;
-        QObject* sender = CommandSender(row);
+        QObject* sender = CommandSender(row, names);
         QObject* receiver = CommandReceiver(row);
         if (!sender || !receiver) {
-            commandsSkippedHere << DescribeCommand(row);
+            rowsSkippedHere.push_back(i);
             continue;
         }
         const bool made = connect(sender, Coded('2', row.signal), receiver, Coded('1', row.slot),
@@ -149,14 +195,19 @@ QStringList Vestoria::SkippedCommands() const
     QStringList skipped;
     std::size_t count = 0;
     const CommandRow* rows = CommandRows(&count);
+    const CommandNameIndex names(this);
+    // Both walk the rows in order: the next row left out at the connect.
+    auto nextHere = rowsSkippedHere.cbegin();
     for (std::size_t i = 0; i < count; ++i) {
         const CommandRow& row = rows[i];
-        const QString text = DescribeCommand(row);
+        bool left = false;
         if (row.made == CommandRow::Made::Here) {
-            if (commandsSkippedHere.contains(text)) skipped << text;
-        } else if (!CommandSender(row) || !CommandReceiver(row)) {
-            skipped << text;
+            left = nextHere != rowsSkippedHere.cend() && *nextHere == i;
+            if (left) ++nextHere;
+        } else {
+            left = !CommandSender(row, names) || !CommandReceiver(row);
         }
+        if (left) skipped << DescribeCommand(row);
     }
     return skipped;
 }

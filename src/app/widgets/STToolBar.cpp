@@ -52,14 +52,21 @@ const char* const kButtonStyle =
 // end of its picture, whose rest its negative margin pushes outside.
 constexpr int kCapWidth = 6;
 
-QToolButton* MakeCap(QWidget* parent, const char* name, const char* style)
+QToolButton* MakeCap(QWidget* parent, const char* name)
 {
     auto* cap = new QToolButton(parent);
     cap->setFixedWidth(kCapWidth);
     cap->setObjectName(QLatin1String(name));
-    cap->setStyleSheet(QLatin1String(style));
     cap->setEnabled(false);
     return cap;
+}
+
+// Everything of the button look but its style sheet.
+void ShapeToolButton(QToolButton* button)
+{
+    button->setObjectName(QStringLiteral("STToolButton"));
+    button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+    button->setMinimumSize(36, 30);
 }
 
 } // namespace
@@ -79,10 +86,14 @@ STToolBar::STToolBar(const QString& title, QWidget* parent, int tag) : QToolBar(
     setIconSize(QSize(36, 30));
     setStyleSheet(ToolBarStyle(true));
     setFloatable(false);
-    leftCap = MakeCap(this, "dummyLeftButton", kLeftCapStyle);
-    rightCap = MakeCap(this, "dummyRightButton", kRightCapStyle);
+    leftCap = MakeCap(this, "dummyLeftButton");
+    rightCap = MakeCap(this, "dummyRightButton");
     leftCapAction = addWidget(leftCap);
     rightCapAction = addWidget(rightCap);
+    // Styled once in place: Qt parses a widget's own style sheet again at
+    // every move between parents, and placing a widget moves it twice.
+    leftCap->setStyleSheet(QLatin1String(kLeftCapStyle));
+    rightCap->setStyleSheet(QLatin1String(kRightCapStyle));
     connect(this, &QToolBar::orientationChanged, this, &STToolBar::OnToolBarOrientationChanged);
 }
 
@@ -106,9 +117,16 @@ QAction* STToolBar::InsertBeforeRightCap(QWidget* widget)
 {
     // Taking the cap out and back in released and polished its widget again
     // for every button.
-    if (actions().contains(rightCapAction)) return insertWidget(rightCapAction, widget);
-    QAction* placed = addWidget(widget);
-    addAction(rightCapAction);
+    QAction* placed = nullptr;
+    if (actions().contains(rightCapAction)) {
+        placed = insertWidget(rightCapAction, widget);
+    } else {
+        placed = addWidget(widget);
+        addAction(rightCapAction);
+    }
+    // A button made on this bar takes its look here, once in place.
+    auto* button = qobject_cast<STToolButton*>(widget);
+    if (button && button->styleSheet().isEmpty()) button->setStyleSheet(QLatin1String(kButtonStyle));
     return placed;
 }
 
@@ -130,15 +148,18 @@ void STToolBar::OnShowAndHideToolBar(bool visible)
 
 void ApplyToolButtonStyle(QToolButton* button)
 {
-    button->setObjectName(QStringLiteral("STToolButton"));
+    ShapeToolButton(button);
     button->setStyleSheet(QLatin1String(kButtonStyle));
-    button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
-    button->setMinimumSize(36, 30);
 }
 
 STToolButton::STToolButton(QWidget* toolBar) : QToolButton(toolBar)
 {
-    ApplyToolButtonStyle(this);
+    // Made on a bar, its style sheet waits for InsertBeforeRightCap: parsed
+    // once there rather than at every move on the way in.
+    if (qobject_cast<STToolBar*>(toolBar))
+        ShapeToolButton(this);
+    else
+        ApplyToolButtonStyle(this);
     connect(this, &QToolButton::triggered, this, &STToolButton::OnActionTriggered);
 }
 

@@ -48,6 +48,8 @@ private:
 class STToolButton : public QToolButton {
     Q_OBJECT
 public:
+    // Made on an STToolBar, the button takes its look when the bar's
+    // InsertBeforeRightCap places it; on any other parent at once.
     explicit STToolButton(QWidget* toolBar);
 
 private Q_SLOTS:
