@@ -18,8 +18,6 @@ namespace Sartorine {
 
 namespace {
 
-constexpr float kEpsilon = 1e-5f;
-
 const ArticulatedBodyAnimation* AsArticulated(const Animation* a)
 {
     return dynamic_cast<const ArticulatedBodyAnimation*>(a);

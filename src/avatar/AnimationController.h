@@ -152,6 +152,9 @@ public:
                     int32_t option);
 
 private:
+    // Times this close are one time.
+    static constexpr float kEpsilon = 1e-5f;
+
     // currentTime + dt snapped onto the end, or past it back to the start
     // when looping.
     float AdvancedTime(double dt) const;

@@ -24,7 +24,6 @@ namespace Sartorine {
 namespace {
 
 constexpr int32_t kAnimationFileVersion = 11;
-constexpr float kEpsilon = 1e-5f;
 enum : int32_t { KindArticulated = 0, KindDeformable = 1 };
 // An instance record is at least its start and its kind.
 constexpr uint64_t kInstanceRecordBytes = 8;
@@ -35,7 +34,7 @@ void ReportProgress(const char* text, int percent)
         progress->SetProgressText(QString::fromLatin1(text), percent);
 }
 
-int Percent(size_t i, size_t count, float span)
+int InstancePercent(size_t i, size_t count, float span)
 {
     return static_cast<int>(static_cast<float>(i) / static_cast<float>(count) * span + 5.0f);
 }
@@ -97,7 +96,7 @@ bool AnimationController::WriteAnimation(FILE* file, bool whole)
                 animation->Save(file, startTime - instance.startOffset,
                                 endTime - instance.startOffset);
         }
-        ReportProgress("Save Animation", Percent(i, instances.size(), 90.0f));
+        ReportProgress("Save Animation", InstancePercent(i, instances.size(), 90.0f));
     }
     ReportProgress("Complete", 100);
     return w.Ok() && !std::ferror(file);
@@ -170,7 +169,7 @@ bool AnimationController::ReadAnimation(FILE* file, const std::map<QString, Tran
                 break;
             }
         }
-        ReportProgress("Loading Animation", Percent(i, count, 85.0f));
+        ReportProgress("Loading Animation", InstancePercent(i, count, 85.0f));
     }
     if (failed) {
         // Everything this read added goes, the last first, and the play

@@ -18,13 +18,12 @@ namespace Sartorine {
 
 namespace {
 
-constexpr float kEpsilon = 1e-5f;
 // An instance: its start and the smallest motion block (count and range).
 constexpr uint64_t kInstanceBytes = 4 + 12;
 // The text form: "AnimationInstanceStartTime: " and one digit.
 constexpr uint64_t kTextInstanceBytes = 29;
 
-void Report(const char* text, int percent)
+void ReportMotionProgress(const char* text, int percent)
 {
     if (STProgressManager* progress = StoreProgress())
         progress->SetProgressText(QString::fromLatin1(text), percent);
@@ -63,7 +62,7 @@ bool AnimationController::ReadMotion(FILE* file, const QString& name, uint32_t v
                                      const std::map<QString, Transformer*>& nodes,
                                      const Vector3& rootOffset, int32_t option)
 {
-    Report("Loding Motion", 5);
+    ReportMotionProgress("Loding Motion", 5);
     RecordReader r(file);
     int32_t flag = 0;
     uint32_t count = 0;
@@ -116,7 +115,7 @@ bool AnimationController::ReadMotion(FILE* file, const QString& name, uint32_t v
         UpdatePlayRange();
         currentTime = startTime;
     }
-    Report("Complete Loading", 100);
+    ReportMotionProgress("Complete Loading", 100);
     return loaded;
 }
 

@@ -1,6 +1,8 @@
 // Avatar: defaults and clearing, display mode and X-ray, the skin box centre,
 // skin offset and friction, and the avatar's part of loading a model (first
 // joint, rest pose, main skin).
+#include <GL/glew.h>
+
 #include "avatar/Avatar.h"
 
 #include "avatar/SkinController.h"

@@ -30,12 +30,12 @@ constexpr int32_t kMaxTransformIndex = 1024;
 // Element k of the row-by-row order.
 inline int RowOrder(int k) { return (k % 4) * 4 + k / 4; }
 
-void WriteMatrix(RecordWriter& w, const Matrix4& m, bool rowOrder)
+void WriteTransformMatrix(RecordWriter& w, const Matrix4& m, bool rowOrder)
 {
     for (int k = 0; k < 16; ++k) w.WriteFloat(m[rowOrder ? RowOrder(k) : k]);
 }
 
-bool ReadMatrix(RecordReader& r, Matrix4& m, bool rowOrder)
+bool ReadTransformMatrix(RecordReader& r, Matrix4& m, bool rowOrder)
 {
     for (int k = 0; k < 16; ++k)
         if (!r.ReadFloat(m[rowOrder ? RowOrder(k) : k])) return false;
@@ -82,7 +82,7 @@ bool WriteKey(FILE* f, float time, const Matrix4& m, bool rowOrder)
     return std::fwrite(block, 1, sizeof(block), f) == sizeof(block);
 }
 
-bool ScanMatrix(FILE* f, Matrix4& m)
+bool ScanTransformMatrix(FILE* f, Matrix4& m)
 {
     for (int k = 0; k < 16; ++k)
         if (std::fscanf(f, "%f", &m[RowOrder(k)]) != 1 || !std::isfinite(m[RowOrder(k)]))
@@ -141,7 +141,7 @@ struct RecordFields {
         for (int32_t& v : ints)
             if (!r.ReadI32(v)) return false;
         return r.ReadFloat(reserved) && r.ReadFloat(baseVector.x) && r.ReadFloat(baseVector.y) &&
-               r.ReadFloat(baseVector.z) && ReadMatrix(r, baseMatrix, rowOrder);
+               r.ReadFloat(baseVector.z) && ReadTransformMatrix(r, baseMatrix, rowOrder);
     }
     bool Scan(FILE* f)
     {
@@ -150,7 +150,8 @@ struct RecordFields {
             return false;
         return std::fscanf(f, "%f %f %f %f", &reserved, &baseVector.x, &baseVector.y,
                            &baseVector.z) == 4 &&
-               AllFinite({baseVector.x, baseVector.y, baseVector.z}) && ScanMatrix(f, baseMatrix);
+               AllFinite({baseVector.x, baseVector.y, baseVector.z}) &&
+               ScanTransformMatrix(f, baseMatrix);
     }
     void From(const TransformerAnimation& a)
     {
@@ -167,7 +168,7 @@ struct RecordFields {
         w.WriteFloat(baseVector.x);
         w.WriteFloat(baseVector.y);
         w.WriteFloat(baseVector.z);
-        WriteMatrix(w, baseMatrix, rowOrder);
+        WriteTransformMatrix(w, baseMatrix, rowOrder);
     }
     void Into(TransformerAnimation& a) const
     {
@@ -231,7 +232,7 @@ bool KeyPose::LoadMotion(FILE* file, unsigned version)
     if (version > 3) {
         if (!ReadKey(file, read, true)) return false;
     } else if (std::fscanf(file, "%f", &read.time) != 1 || !std::isfinite(read.time) ||
-               !ScanMatrix(file, read.matrix) || !ScanMotionSeparator(file, version)) {
+               !ScanTransformMatrix(file, read.matrix) || !ScanMotionSeparator(file, version)) {
         return false;
     }
     time = read.time;

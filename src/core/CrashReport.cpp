@@ -1,3 +1,5 @@
+#include <GL/glew.h>
+
 #include "core/CrashReport.h"
 
 #include "core/Failure.h"

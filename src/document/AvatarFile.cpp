@@ -36,7 +36,7 @@ using namespace AvatarLoadingSupport;
 
 namespace {
 
-QString Tr(const char* text) { return QCoreApplication::translate("AvatarFile", text); }
+QString AvatarFileTr(const char* text) { return QCoreApplication::translate("AvatarFile", text); }
 
 const QString kNull = QStringLiteral("NULL");
 
@@ -48,9 +48,9 @@ constexpr qint64 kMaxRecordFileBytes = 1 << 20;
 
 // Sequential matching of the record text, as a scanf format would: a blank
 // of the format matches any run of white space, also none.
-class RecordReader {
+class RecordTextReader {
 public:
-    explicit RecordReader(const QByteArray& text) : text_(text) {}
+    explicit RecordTextReader(const QByteArray& text) : text_(text) {}
 
     enum Result { Ok, Missing, TooLong };
 
@@ -269,15 +269,15 @@ QByteArray FormatAvatarRecord(const AvatarRecord& r)
 
 bool ParseAvatarRecord(const QByteArray& text, AvatarRecord& r, QString& message, int& kind)
 {
-    RecordReader in(text);
-    const QString damaged = Tr("Failed to load AVT file");
+    RecordTextReader in(text);
+    const QString damaged = AvatarFileTr("Failed to load AVT file");
     kind = 2;
     message = damaged;
     if (in.Key("Version:")) {
         if (!in.Int(r.version) || !in.Separator()) return false;
     }
     if (r.version > kAvatarRecordVersion) {
-        message = Tr("Failed to load because this file was created in a higher version.");
+        message = AvatarFileTr("Failed to load because this file was created in a higher version.");
         kind = 0;
         return false;
     }
@@ -287,7 +287,7 @@ bool ParseAvatarRecord(const QByteArray& text, AvatarRecord& r, QString& message
         r.exportObj = flag != 0;
     }
     auto name = [&in](const char* key, QString& out) {
-        return in.Key(key) && in.Name(out) == RecordReader::Ok;
+        return in.Key(key) && in.Name(out) == RecordTextReader::Ok;
     };
     if (!name("Model:", r.model)) return false;
     if (!in.Key("ModelParameter:") || !ModelParameter::FromText(in.UpToBar(), r.parameter)) {
@@ -305,7 +305,7 @@ bool ParseAvatarRecord(const QByteArray& text, AvatarRecord& r, QString& message
     for (int i = 0; i < 3; ++i) {
         int index = -1;
         if (!in.Key("Accessory:") || !in.Int(index) || index != i ||
-            in.Name(r.accessory[i]) != RecordReader::Ok)
+            in.Name(r.accessory[i]) != RecordTextReader::Ok)
             return false;
     }
     if (r.version >= 2 && !name("Measure:", r.measure)) return false;
@@ -321,7 +321,7 @@ bool SaveAvatarFile(const QString& path, bool exportObj, QString* writtenPath)
     const QString model = gLibrary.avatarModelFile.path;
     // A record file without its model loads nowhere: nothing is written.
     if (model == kNull || !QFileInfo(model).isFile()) {
-        ShowMessageBoxOfKind(Tr("Failed to save AVT file"), 2);
+        ShowMessageBoxOfKind(AvatarFileTr("Failed to save AVT file"), 2);
         return false;
     }
 
@@ -391,7 +391,7 @@ bool SaveAvatarFile(const QString& path, bool exportObj, QString* writtenPath)
     for (const QString& f : sideFiles) QFile::remove(f);
     // The side files' folder goes unless the avatar file itself lives there.
     if (avtPath == path) DeleteFolderRecursively(GetDirectoryPath(temp));
-    if (!saved) ShowMessageBoxOfKind(Tr("Failed to save AVT file"), 2);
+    if (!saved) ShowMessageBoxOfKind(AvatarFileTr("Failed to save AVT file"), 2);
     if (saved && writtenPath) *writtenPath = avtPath;
     return saved;
 }
@@ -413,7 +413,7 @@ bool LoadAvatarFile(SceneGraph& scene, const QString& path, bool addToWorkplace,
             ShowMessageBoxOfKind(text, kind);
         return finish(false);
     };
-    const QString damaged = Tr("Failed to load AVT file");
+    const QString damaged = AvatarFileTr("Failed to load AVT file");
 
     // Container payload, zip archive or plain record text.
     QString zipPath = P;
@@ -460,7 +460,7 @@ bool LoadAvatarFile(SceneGraph& scene, const QString& path, bool addToWorkplace,
     }
     // A model that is itself an avatar file would read this file again.
     if (r.model != kNull && HasExtension(r.model, ".avt"))
-        return refuse(Tr("Invalid Avatar file path."), 0);
+        return refuse(AvatarFileTr("Invalid Avatar file path."), 0);
 
     // The names as paths inside the unpacked folder, each tested.
     struct Named {
@@ -487,12 +487,12 @@ bool LoadAvatarFile(SceneGraph& scene, const QString& path, bool addToWorkplace,
                                          n.name->contains(QLatin1Char('\\')));
         *n.name = folder + *n.name;
         if (escapes) {
-            ShowMessageBox(Tr(n.message));
+            ShowMessageBox(AvatarFileTr(n.message));
             *n.name = kNull;
             continue;
         }
         if (!LocateFileUnderApplicationFolder(*n.name)) {
-            ShowMessageBox(Tr(n.message));
+            ShowMessageBox(AvatarFileTr(n.message));
             if (n.dropWhenMissing) *n.name = kNull;
             continue;
         }
@@ -507,10 +507,10 @@ bool LoadAvatarFile(SceneGraph& scene, const QString& path, bool addToWorkplace,
     }
     if (!QFileInfo(r.model).isFile() ||
         gLibrary.avatarModelFile.IsSameFile(QFileInfo(r.model)))
-        return refuse(Tr("No Avatar!!!"), 2);
+        return refuse(AvatarFileTr("No Avatar!!!"), 2);
     if (!outside.empty() &&
-        ShowMessageBoxOfKind(Tr("This avatar file names files outside its folder:\n") +
-                                 outside.front() + Tr("\nLoad them?"),
+        ShowMessageBoxOfKind(AvatarFileTr("This avatar file names files outside its folder:\n") +
+                                 outside.front() + AvatarFileTr("\nLoad them?"),
                              3) != MessageResultOk)
         return finish(false);
 
@@ -556,8 +556,9 @@ bool LoadAvatarFile(SceneGraph& scene, const QString& path, bool addToWorkplace,
         gLibrary.poseFile.SetFilePath(r.pose);
     }
     if (r.version >= 2 && r.measure != kNull)
-        ShowMessageBox(Tr("Measures in this avatar file were skipped: measure files are not "
-                          "supported yet."));
+        ShowMessageBox(
+            AvatarFileTr("Measures in this avatar file were skipped: measure files are not "
+                         "supported yet."));
 
     gLibrary.avatarFile.SetFilePath(path);
     if (scene.camera) scene.camera->ResetToDefaultView(3000.0f);

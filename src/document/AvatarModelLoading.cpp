@@ -91,7 +91,7 @@ using namespace AvatarLoadingSupport;
 
 namespace {
 
-QString Tr(const char* text) { return QCoreApplication::translate("AvatarLoading", text); }
+QString LoadingTr(const char* text) { return QCoreApplication::translate("AvatarLoading", text); }
 
 void SetProgressText(const QString& text, int percent)
 {
@@ -163,10 +163,10 @@ Transformer3D* BuildBody(const BodyRead& read)
     Transformer3D* node = nullptr;
     if (read.obj) {
         node = MakeShapeNode(new MatShape(*read.obj, 0), QStringLiteral("Obj_Avatar_Shape"));
-        SetProgressText(Tr("Loading OBJ"), 90);
+        SetProgressText(LoadingTr("Loading OBJ"), 90);
     } else {
         node = MakeShapeNode(new MatShape(read.stl->mesh), QStringLiteral("Stl_Avatar_Shape"));
-        SetProgressText(Tr("Loading STL"), 90);
+        SetProgressText(LoadingTr("Loading STL"), 90);
     }
     MakeRigidSkins(node);
     return node;
@@ -174,8 +174,8 @@ Transformer3D* BuildBody(const BodyRead& read)
 
 void ShowBodyFailure()
 {
-    ShowMessageBoxOfKind(Tr("Failed to Load Avatar. In order to solve this problem quickly, "
-                            "please send us the file at ") +
+    ShowMessageBoxOfKind(LoadingTr("Failed to Load Avatar. In order to solve this problem quickly, "
+                                   "please send us the file at ") +
                              SupportAddress(),
                          2);
 }
@@ -281,7 +281,7 @@ bool LoadAvatarModel(SceneGraph& scene, const QString& path, float scale, bool a
 
 bool LoadFbxAvatar(SceneGraph& scene, const QString& path, float scale, bool autoScale)
 {
-    SetProgressText(Tr("Load Fbx File"), 2);
+    SetProgressText(LoadingTr("Load Fbx File"), 2);
     FBXLoader loader(path);
     QStringList messages;
     const bool read = loader.CreateImporter(messages) && loader.ImportScene(messages);
@@ -290,12 +290,14 @@ bool LoadFbxAvatar(SceneGraph& scene, const QString& path, float scale, bool aut
     // leaves it in place.
     if (!read) {
         // The failure; a version warning before it does not matter now.
-        if (!messages.isEmpty()) ShowMessageBoxOfKind(Tr(messages.back().toUtf8().constData()), 2);
+        if (!messages.isEmpty())
+            ShowMessageBoxOfKind(LoadingTr(messages.back().toUtf8().constData()), 2);
         if (STProgressManager* progress = StoreProgress()) progress->SetProgress(100);
         return false;
     }
     loader.ConvertAxisAndUnit(autoScale, scale);
-    for (const QString& text : messages) ShowMessageBoxOfKind(Tr(text.toUtf8().constData()), 0);
+    for (const QString& text : messages)
+        ShowMessageBoxOfKind(LoadingTr(text.toUtf8().constData()), 0);
     if (!loader.StartNode()) return false;
 
     if (MainFrameBase* frame = gLibrary.mainFrame) frame->RemoveAvatar();
@@ -347,7 +349,7 @@ void LoadMorphTarget(const QString& path, float scale, unsigned frameCount, bool
     auto* skin = target && target->shape ? dynamic_cast<SkinController*>(target->shape->controller)
                                          : nullptr;
     if (!skin) {
-        ShowMessageBoxOfKind(Tr("Not compatible with the current Avatar."), 2);
+        ShowMessageBoxOfKind(LoadingTr("Not compatible with the current Avatar."), 2);
         return;
     }
     const float duration = float(frameCount) / 30.0f;

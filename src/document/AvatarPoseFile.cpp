@@ -32,7 +32,7 @@ namespace {
 
 constexpr int32_t kPoseVersion = 16;
 // Room of a name in the text forms, and the longest name of the binary one.
-constexpr int kMaxNameBytes = 2047;
+constexpr int kMaxPoseNameBytes = 2047;
 // Far above any pose (a few hundred nodes); a larger file is not read.
 constexpr qint64 kMaxPoseFileBytes = qint64(1) << 28;
 // The fewest bytes a binary record takes: two ids, a name length, a matrix.
@@ -40,7 +40,7 @@ constexpr qint64 kMinBinaryRecord = 4 + 4 + 4 + 16 * 4;
 // The fewest characters a record of the text form with ids takes.
 constexpr qint64 kMinTextRecord = 9 + 16 * 2 + 4;
 
-QString Tr(const char* text) { return QCoreApplication::translate("Avatar", text); }
+QString PoseTr(const char* text) { return QCoreApplication::translate("Avatar", text); }
 
 struct PoseRecord {
     int32_t parent = 0;
@@ -90,7 +90,7 @@ public:
     bool String(QString& out)
     {
         int32_t n = 0;
-        if (!Int(n) || n < 0 || n > kMaxNameBytes || n > Left()) return false;
+        if (!Int(n) || n < 0 || n > kMaxPoseNameBytes || n > Left()) return false;
         out = QString::fromLocal8Bit(b_.constData() + at_, n);
         at_ += n;
         return true;
@@ -173,7 +173,7 @@ private:
     {
         SkipSpace();
         const qint64 start = at_;
-        while (at_ < t_.size() && at_ - start < kMaxNameBytes && take(t_[int(at_)])) ++at_;
+        while (at_ < t_.size() && at_ - start < kMaxPoseNameBytes && take(t_[int(at_)])) ++at_;
         if (at_ == start) return false;
         out = QString::fromLocal8Bit(t_.constData() + start, int(at_ - start));
         return true;
@@ -194,7 +194,7 @@ public:
 private:
     ReadResult Refuse(const char* message)
     {
-        if (!quiet_) ShowMessageBox(Tr(message));
+        if (!quiet_) ShowMessageBox(PoseTr(message));
         return ReadResult::Refused;
     }
     ReadResult Damaged() { return Refuse("Failed to load - corrupted File."); }
@@ -614,7 +614,7 @@ ArticulatedBodyAnimation* ApplyPoseBytes(Avatar& avatar, const QByteArray& bytes
     // A singular rest matrix would carry a NaN onto the avatar.
     for (const Matrix4& m : targets.matrices)
         if (!IsFinite(m)) {
-            ShowMessageBox(Tr("Failed to load - corrupted File."));
+            ShowMessageBox(PoseTr("Failed to load - corrupted File."));
             ok = false;
             return nullptr;
         }
@@ -678,7 +678,7 @@ ArticulatedBodyAnimation* Avatar::ApplyPoseFromFile(FILE* stream, bool asTransit
         return nullptr;
     }
     if (!ReadRest(stream, bytes)) {
-        ShowMessageBox(Tr("Failed to load - corrupted File."));
+        ShowMessageBox(PoseTr("Failed to load - corrupted File."));
         ok = false;
         return nullptr;
     }
@@ -696,7 +696,9 @@ ArticulatedBodyAnimation* Avatar::LoadPoseFile(const QString& path, bool asTrans
     bool text = false;
     switch (OpenPoseBytes(path, bytes, text)) {
     case Opened::No: return nullptr;
-    case Opened::Damaged: ShowMessageBox(Tr("Failed to load - corrupted File.")); return nullptr;
+    case Opened::Damaged:
+        ShowMessageBox(PoseTr("Failed to load - corrupted File."));
+        return nullptr;
     case Opened::Yes: break;
     }
     bool applied = true;

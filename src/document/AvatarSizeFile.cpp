@@ -17,14 +17,17 @@ namespace Sartorine {
 
 namespace {
 
-QString Tr(const char* text) { return QCoreApplication::translate("AvatarSizeFile", text); }
+QString SizeFileTr(const char* text) { return QCoreApplication::translate("AvatarSizeFile", text); }
 
 constexpr int32_t kAvatarSizeFileVersion = 1;
 constexpr int kWaistFatness = 5;
 // A body record's name, joint, length, fatness and vertex counts.
 constexpr uint64_t kMinBodyBytes = 20;
 
-QString InvalidPathText() { return Tr("Failed to load the Avatar Size file. Invalid file path."); }
+QString InvalidPathText()
+{
+    return SizeFileTr("Failed to load the Avatar Size file. Invalid file path.");
+}
 
 bool WriteFatness(FILE* f, const BodyFatness& fatness)
 {
@@ -106,12 +109,12 @@ void CorrectVersion0(SizingModel& m)
 bool Avatar::SaveAvatarSizeFile(const QString& path)
 {
     if (bodyMatrix.empty() || bodyMatrix[0].empty()) {
-        ShowMessageBox(Tr("Failed to save the Avatar Size file. No Body Space Data."));
+        ShowMessageBox(SizeFileTr("Failed to save the Avatar Size file. No Body Space Data."));
         return false;
     }
     if (!mainSkinController) {
-        ShowMessageBox(
-            Tr("Failed to save the Avatar Size file. Main Skin Controller are not specified."));
+        ShowMessageBox(SizeFileTr(
+            "Failed to save the Avatar Size file. Main Skin Controller are not specified."));
         return false;
     }
     // Written beside the path and put in its place only when complete.
@@ -165,14 +168,15 @@ bool Avatar::ReadAvatarSizeFile(FILE* file, bool applySizing)
 {
     RecordReader in(file);
     uint32_t version = 0;
-    const QString invalid = Tr("Invalid Avatar size data.");
+    const QString invalid = SizeFileTr("Invalid Avatar size data.");
     if (!in.ReadU32(version)) {
         ShowMessageBox(invalid);
         return false;
     }
     if (version > 1) {
-        ShowMessageBox(Tr("Failed to load the Avatar Size file because this file was created by "
-                          "higher version."));
+        ShowMessageBox(
+            SizeFileTr("Failed to load the Avatar Size file because this file was created by "
+                       "higher version."));
         return false;
     }
     // Without a model there is no joint count to read the entries against.

@@ -1,5 +1,7 @@
 // ColladaLoader: materials from the common profile of their effects, the
 // textures of their image maps, and the binding of materials to meshes.
+#include <GL/glew.h>
+
 #include "core/Utility.h"
 #include "document/ColladaLoaderDom.h"
 #include "graphics/IndexedMesh.h"

@@ -1,3 +1,5 @@
+#include <GL/glew.h>
+
 #include "document/Library.h"
 
 #include "graphics/glShader.h"

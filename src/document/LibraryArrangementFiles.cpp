@@ -31,9 +31,9 @@ constexpr int32_t kPanFileVersion = 3;
 // The arrangement point file carries the garment file's version.
 constexpr int32_t kArrangementFileVersion = 241;
 
-QString Tr(const char* text) { return QCoreApplication::translate("Library", text); }
+QString ArrangementTr(const char* text) { return QCoreApplication::translate("Library", text); }
 
-QString CorruptedFileText() { return Tr("Failed to load - corrupted File."); }
+QString CorruptedFileText() { return ArrangementTr("Failed to load - corrupted File."); }
 
 void ShowProgress(const QString& text, int percent)
 {
@@ -180,8 +180,9 @@ bool SavePanFile(const QString& path)
 
 bool LoadPanFile(const QString& path, bool withUndo)
 {
-    const QString progressText = Tr("Load Arrangement Bounding Volume");
-    const QString newerText = Tr("Failed to load because this file was created in a higher version.");
+    const QString progressText = ArrangementTr("Load Arrangement Bounding Volume");
+    const QString newerText =
+        ArrangementTr("Failed to load because this file was created in a higher version.");
     ShowProgress(progressText, 5);
 
     SideFileStream in(path, FileKindPan);
@@ -233,8 +234,8 @@ bool SaveArrangementFile(const QString& path)
 
 bool LoadArrangementFile(const QString& path, bool withUndo)
 {
-    const QString progressText = Tr("Load Arrangement Point");
-    const QString newerText = Tr(
+    const QString progressText = ArrangementTr("Load Arrangement Point");
+    const QString newerText = ArrangementTr(
         "Failed to load the Arrangement file because this file was created by higher version.");
     ShowProgress(progressText, 5);
 

@@ -35,7 +35,7 @@ constexpr int32_t kMotionVersion = 4;
 // The most keys a BVH motion may make (joints x frames).
 constexpr uint64_t kMaxBvhKeys = uint64_t(1) << 24;
 
-void Progress(const char* text, int percent)
+void MotionProgress(const char* text, int percent)
 {
     if (STProgressManager* p = StoreProgress())
         p->SetProgressText(QCoreApplication::translate("Motion", text), percent);
@@ -147,7 +147,7 @@ bool Avatar::SaveMotionFile(const QString& path, bool whole)
     ProjectFileSession* s = ProjectSession();
     if (!s) return false;
     AnimationController& controller = s->Animations();
-    Progress("Saving Motion", 5);
+    MotionProgress("Saving Motion", 5);
     if (!controller.HasArticulatedAnimation()) {
         ShowMessageBox(QCoreApplication::translate("Motion", "No Avatar Motion Data."));
         return false;
@@ -163,12 +163,12 @@ bool Avatar::SaveMotionFile(const QString& path, bool whole)
             const float p[3] = {pelvis.x, pelvis.y, pelvis.z};
             std::fwrite(&kMotionVersion, sizeof kMotionVersion, 1, f);
             std::fwrite(p, sizeof(float), 3, f);
-            Progress("Saving Motion", 10);
+            MotionProgress("Saving Motion", 10);
             controller.WriteMotion(f, whole);
             written = container.FinishPayload(f);
         }
     }
-    Progress("Complete", 100);
+    MotionProgress("Complete", 100);
     return written;
 }
 

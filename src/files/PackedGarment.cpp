@@ -32,7 +32,7 @@ namespace Sartorine {
 
 namespace {
 
-QString Tr(const char* text) { return QCoreApplication::translate("Garment", text); }
+QString GarmentTr(const char* text) { return QCoreApplication::translate("Garment", text); }
 
 // The texture files of the items' fabrics and stitches that exist now.
 void CollectTextureFiles(const ClothItems& items, std::set<QString>& out)
@@ -76,7 +76,7 @@ bool MainFrameBase::SaveZpacFile(const QString& path, const QString&)
     const QString garment = ReplaceFileExtension(work, QStringLiteral("pac"));
     if (!SaveGarmentFile(garment)) {
         QFile::remove(garment);
-        ShowMessageBox(Tr("Failed to save Pac file"));
+        ShowMessageBox(GarmentTr("Failed to save Pac file"));
         return false;
     }
     // The avatar's pose always goes along; writing it for the archive does
@@ -104,7 +104,7 @@ bool MainFrameBase::SaveZpacFile(const QString& path, const QString&)
     }
     QFile::remove(zip);
     DeleteFolderRecursively(QFileInfo(zip).absolutePath());
-    if (!packed) ShowMessageBox(Tr("Failed to save ZPac file\n"));
+    if (!packed) ShowMessageBox(GarmentTr("Failed to save ZPac file\n"));
 
     // A failed save leaves no picture of a garment that was never written.
     View3DBase* view3D = packed ? GetView3D() : nullptr;
@@ -112,7 +112,8 @@ bool MainFrameBase::SaveZpacFile(const QString& path, const QString&)
         auto* widget = static_cast<QWidget*>(view3D->GetWidget());
         const QSize size = widget ? widget->size() : QSize(300, 400);
         if (!SaveSideThumbnail(*this, path, size.width(), size.height())) {
-            DialogMessageBox box(Tr("Failed to save thumbnail image file"), 2, nullptr, QString());
+            DialogMessageBox box(GarmentTr("Failed to save thumbnail image file"), 2, nullptr,
+                                 QString());
             box.exec();
         }
     }
@@ -123,7 +124,7 @@ bool MainFrameBase::SaveZpacFile(const QString& path, const QString&)
             QFile::remove(f);
     }
     if (STProgressManager* progress = StoreProgress())
-        progress->SetProgressText(Tr("Completed"), 100);
+        progress->SetProgressText(GarmentTr("Completed"), 100);
     return packed;
 }
 

@@ -35,7 +35,10 @@ constexpr int kDxfSource = 1;
 constexpr int kAmxSource = 2;
 constexpr int kPacxSource = 3;
 
-QString Tr(const char* text) { return QCoreApplication::translate("PatternEditor", text); }
+QString PatternEditorTr(const char* text)
+{
+    return QCoreApplication::translate("PatternEditor", text);
+}
 
 void SetLoadProgress(int percent)
 {
@@ -75,8 +78,8 @@ bool PatternEditor::ReadGarmentBody(FILE* stream, unsigned version, bool merge, 
     (void)askSize;
     (void)basePath;
     if (type == kAmxSource || type == kPacxSource) {
-        ShowMessageBox(type == kAmxSource ? Tr("AMX files cannot be imported yet.")
-                                          : Tr("PACX files cannot be imported yet."));
+        ShowMessageBox(type == kAmxSource ? PatternEditorTr("AMX files cannot be imported yet.")
+                                          : PatternEditorTr("PACX files cannot be imported yet."));
         return false;
     }
     // The garment file's own body is read by the garment reader.
@@ -85,9 +88,10 @@ bool PatternEditor::ReadGarmentBody(FILE* stream, unsigned version, bool merge, 
     DxfPatternBuilder builder(importScale, importFlag, importValue);
     if (!PreReadDxf(builder, path)) {
         builder.Release();
-        ShowMessageBox(Tr("Failed to Load DXF File. Please send us the file to quickly solve "
-                          "this problem at ") +
-                       SupportAddress());
+        ShowMessageBox(
+            PatternEditorTr("Failed to Load DXF File. Please send us the file to quickly solve "
+                            "this problem at ") +
+            SupportAddress());
         if (MainFrameBase* frame = MainFrame()) frame->RefreshSceneTree(nullptr);
         return false;
     }
@@ -276,7 +280,8 @@ bool MainFrameBase::ImportPatternCadFile(const QString& path, bool merge, float 
     auto* editor = view2D ? dynamic_cast<PatternEditor*>(view2D->editor) : nullptr;
     if (!editor) return false;
     if (STProgressManager* progress = StoreProgress()) {
-        progress->SetProgressText(amxWording ? Tr("Importing AMX") : Tr("Importing DXF"), 0);
+        progress->SetProgressText(
+            amxWording ? PatternEditorTr("Importing AMX") : PatternEditorTr("Importing DXF"), 0);
         progress->SetProgress(20);
     }
     // The garment and its cloth go only once the file has been read.

@@ -34,7 +34,7 @@ namespace {
 
 ProjectFileSession* gProjectSession = nullptr;
 
-QString Tr(const char* text) { return QCoreApplication::translate("Project", text); }
+QString ProjectTr(const char* text) { return QCoreApplication::translate("Project", text); }
 
 const QString kNull = QStringLiteral("NULL");
 
@@ -352,8 +352,9 @@ bool ParseProjectText(const QByteArray& bytes, const QString& textPath, ProjectT
     }
     in.Key("|^^|");
     if (t.version >= 7) {
-        message = Tr("Failed to load the Project file because this file was created by higher "
-                     "version.");
+        message =
+            ProjectTr("Failed to load the Project file because this file was created by higher "
+                      "version.");
         return false;
     }
     if (t.version < 5) in.SkipBlanks();
@@ -388,8 +389,8 @@ public:
             if (IsUnder(path, f)) return true;
         if (answer < 0) {
             const QString q =
-                Tr("This project refers to a file outside its folder:\n%1\nLoad the files "
-                   "it names outside its folder?")
+                ProjectTr("This project refers to a file outside its folder:\n%1\nLoad the files "
+                          "it names outside its folder?")
                     .arg(QDir::toNativeSeparators(path));
             answer = ShowMessageBoxOfKind(q, 3) == 0 ? 1 : 0;
         }
@@ -424,7 +425,7 @@ bool ResolveValue(QString& value, bool linked, const QStringList& members, const
         return true;
     }
     if (IsNull(value) || LocateFileUnderApplicationFolder(value)) return true;
-    ShowMessageBox(Tr(message));
+    ShowMessageBox(ProjectTr(message));
     return false;
 }
 
@@ -620,7 +621,7 @@ bool SaveProject(MainFrameBase& frame, const QString& projectPath,
     QFile::remove(zip);
     DeleteFolderRecursively(QFileInfo(zip).absolutePath());
     if (!saved) {
-        DialogMessageBox box(Tr("Failed to save ZPrj file"), 2, nullptr, QString());
+        DialogMessageBox box(ProjectTr("Failed to save ZPrj file"), 2, nullptr, QString());
         box.exec();
         result = false;
     }
@@ -628,7 +629,8 @@ bool SaveProject(MainFrameBase& frame, const QString& projectPath,
         auto* widget = static_cast<QWidget*>(view3D->GetWidget());
         const QSize size = widget ? widget->size() : QSize(300, 400);
         if (!SaveSideThumbnail(frame, projectPath, size.width(), size.height())) {
-            DialogMessageBox box(Tr("Failed to save thumbnail image file"), 2, nullptr, QString());
+            DialogMessageBox box(ProjectTr("Failed to save thumbnail image file"), 2, nullptr,
+                                 QString());
             box.exec();
         }
     }

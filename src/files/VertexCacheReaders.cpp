@@ -31,13 +31,13 @@ namespace {
 
 static_assert(sizeof(Vector3) == 3 * sizeof(float), "frames are read straight into Vector3 arrays");
 
-QString Tr(const char* text) { return QCoreApplication::translate("VertexCache", text); }
+QString VertexCacheTr(const char* text) { return QCoreApplication::translate("VertexCache", text); }
 
-void Progress(const QString& text, int percent)
+void CacheProgress(const QString& text, int percent)
 {
     if (STProgressManager* p = StoreProgress()) p->SetProgressText(text, percent);
 }
-void Progress(int percent)
+void CacheProgress(int percent)
 {
     if (STProgressManager* p = StoreProgress()) p->SetProgress(percent);
 }
@@ -164,12 +164,13 @@ void Finish(SceneGraph& scene, const QString& path, InteractiveMesh* target, Cac
 {
     ProjectFileSession* s = ProjectSession();
     if (read.outcome == CacheRead::Unopenable || read.frames.frames.empty()) {
-        ShowMessageBox(Tr("Failed to load file"));
-        Progress(Tr("Complete"), 100);
+        ShowMessageBox(VertexCacheTr("Failed to load file"));
+        CacheProgress(VertexCacheTr("Complete"), 100);
         return;
     }
     if (read.countsDiffer || target->GetVertexCount() != read.vertexCount) {
-        ShowMessageBox(Tr("Failed to load - different vertex count. Please check if the vertex "
+        ShowMessageBox(
+            VertexCacheTr("Failed to load - different vertex count. Please check if the vertex "
                           "counts of Object and Vertex Cache are same."));
     } else if (s) {
         std::unique_ptr<DeformableBodyAnimation> animation =
@@ -180,7 +181,7 @@ void Finish(SceneGraph& scene, const QString& path, InteractiveMesh* target, Cac
         controller.AddAnimation(animation.release(), 0.0f, true);
         controller.SetTime(AnimationController::AllAnimations, controller.startTime, 0.0);
         if (scene.camera) scene.camera->ResetToDefaultView(3000.0f);
-        Progress(95);
+        CacheProgress(95);
     }
     if (s) {
         s->Record(ProjectRecord::AnimationFile).SetFilePath(path);
@@ -198,7 +199,7 @@ void Finish(SceneGraph& scene, const QString& path, InteractiveMesh* target, Cac
         s->SetAnimation(p);
     }
     read.frames.Clear();
-    Progress(Tr("Complete"), 100);
+    CacheProgress(VertexCacheTr("Complete"), 100);
 }
 
 bool ToInt(const QString& text, long long& out)
@@ -217,11 +218,12 @@ void ImportMayaCache(SceneGraph& scene, const QString& path, InteractiveMesh* ta
 {
     if (!target) return;
     const Options o = MakeOptions(scale, axisX, axisY, axisZ, negateX, negateY, negateZ);
-    Progress(Tr("Import Maya Cache"), 5);
+    CacheProgress(VertexCacheTr("Import Maya Cache"), 5);
 
     QFile description(ReplaceFileExtension(path, QStringLiteral("xml")));
     if (!description.open(QIODevice::ReadOnly | QIODevice::Text))
-        ShowMessageBox(Tr("XML file not found. Animation data could not be loaded properly."));
+        ShowMessageBox(
+            VertexCacheTr("XML file not found. Animation data could not be loaded properly."));
     QDomDocument document;
     bool valid = description.isOpen() && document.setContent(&description);
     long long start = 0, end = 0, ticks = 0;
@@ -229,7 +231,7 @@ void ImportMayaCache(SceneGraph& scene, const QString& path, InteractiveMesh* ta
     const QDomElement root = document.documentElement();
     const QDomNodeList children = root.childNodes();
     for (int i = 0; valid && i < children.count(); ++i) {
-        Progress(5 + 10 * i / children.count());
+        CacheProgress(5 + 10 * i / children.count());
         const QDomElement e = children.at(i).toElement();
         if (e.isNull()) continue;
         if (e.tagName() == QLatin1String("time")) {
@@ -267,17 +269,18 @@ void ImportMayaCache(SceneGraph& scene, const QString& path, InteractiveMesh* ta
         valid = false;
     if (valid && negative) {
         const int answer = ShowMessageBoxOfKind(
-            Tr("Start or end time includes negative value.\nWe only provides non-negative value "
-               "for those time values.\nSo if you want to shift the values to non-negatives, "
-               "press YES button.\nIf not, press NO button and the import process will be "
-               "aborted."),
+            VertexCacheTr(
+                "Start or end time includes negative value.\nWe only provides non-negative value "
+                "for those time values.\nSo if you want to shift the values to non-negatives, "
+                "press YES button.\nIf not, press NO button and the import process will be "
+                "aborted."),
             3);
         if (answer != 0) return;
         end -= start;
         start = 0;
     }
     if (!valid) {
-        ShowMessageBox(Tr("XML File load failed! The input data is not valid."));
+        ShowMessageBox(VertexCacheTr("XML File load failed! The input data is not valid."));
         return;
     }
     const uint32_t tpf = uint32_t(ticks);
@@ -299,8 +302,8 @@ void ImportMayaCache(SceneGraph& scene, const QString& path, InteractiveMesh* ta
                             f.U32(u, true) && f.I32(t, true) && f.Read(tag, 4) && f.U32(u, true) &&
                             f.I32(t, true);
         if (startFrame == endFrame)
-            ShowMessageBox(
-                Tr("Failed to load cache data because it has the same start and end frame."));
+            ShowMessageBox(VertexCacheTr(
+                "Failed to load cache data because it has the same start and end frame."));
         int32_t offset = 0;
         for (uint64_t i = startFrame; header && i <= endFrame; ++i) {
             int32_t time = 0;
@@ -322,7 +325,7 @@ void ImportMayaCache(SceneGraph& scene, const QString& path, InteractiveMesh* ta
             read.times.push_back((float(time) + float(offset)) / float(tpf) * secondsPerFrame *
                                  timeScale);
             const uint32_t span = endFrame > startFrame ? endFrame - startFrame : 1;
-            Progress(int(15 + 75.0 * double(i - startFrame) / double(span)));
+            CacheProgress(int(15 + 75.0 * double(i - startFrame) / double(span)));
         }
     }
     Finish(scene, path, target, read, o, 0.0f, timeScale, false);
@@ -334,7 +337,7 @@ void ImportPointCache2(SceneGraph& scene, const QString& path, InteractiveMesh* 
 {
     if (!target) return;
     const Options o = MakeOptions(scale, axisX, axisY, axisZ, negateX, negateY, negateZ);
-    Progress(Tr("Import Point Cache"), 5);
+    CacheProgress(VertexCacheTr("Import Point Cache"), 5);
     CacheRead read;
     read.build = &BuildStepped;
     CacheFile f(path);
@@ -355,7 +358,7 @@ void ImportPointCache2(SceneGraph& scene, const QString& path, InteractiveMesh* 
                 Vector3* frame = f.Frame(uint32_t(points), false, o, false);
                 if (!frame) break;
                 read.frames.frames.push_back(frame);
-                Progress(int(5 + 85.0 * i / samples));
+                CacheProgress(int(5 + 85.0 * i / samples));
             }
             const float rate = frameRate < 1e-5f ? 30.0f : frameRate;
             read.step = sampleRate / rate;
@@ -374,7 +377,7 @@ void ImportMddCache(SceneGraph& scene, const QString& path, InteractiveMesh* tar
 {
     if (!target) return;
     const Options o = MakeOptions(scale, axisX, axisY, axisZ, negateX, negateY, negateZ);
-    Progress(Tr("Import MDD Cache"), 5);
+    CacheProgress(VertexCacheTr("Import MDD Cache"), 5);
     CacheRead read;
     read.build = &BuildTimed;
     CacheFile f(path);
@@ -394,13 +397,13 @@ void ImportMddCache(SceneGraph& scene, const QString& path, InteractiveMesh* tar
                 times[size_t(i)] *= timeScale;
                 if (!std::isfinite(times[size_t(i)])) timesRead = false;
             }
-            Progress(40);
+            CacheProgress(40);
             const int32_t stored = frames + (extraFirstFrame ? 1 : 0);
             for (int32_t i = 0; timesRead && i < stored; ++i) {
                 Vector3* frame = f.Frame(uint32_t(points), true, o, true);
                 if (!frame) break;
                 read.frames.frames.push_back(frame);
-                Progress(int(40 + 50.0 * i / frames));
+                CacheProgress(int(40 + 50.0 * i / frames));
             }
             if (extraFirstFrame && !read.frames.frames.empty()) {
                 delete[] read.frames.frames.front();

@@ -135,7 +135,7 @@ bool UsableDepth(unsigned depth) { return depth == 8 || depth == 16 || depth == 
 
 // 8- and 16-bit pictures are used at 24 bits; the others as they are (an
 // empty owner when the conversion fails).
-FreeImageBitmap At24Or32Bits(FreeImageBitmap bitmap)
+FreeImageBitmap PalettedTo24Bits(FreeImageBitmap bitmap)
 {
     const unsigned depth = FreeImage_GetBPP(bitmap.Get());
     if (depth == 8 || depth == 16) return FreeImageBitmap(FreeImage_ConvertTo24Bits(bitmap.Get()));
@@ -282,7 +282,7 @@ bool Image::SetTextureColor(int newIntensity, int newGrayCoefficient)
         std::fprintf(stderr, "Image::SetTextureColor: m_BPP(=%u) is not applicable !!\n", depth);
         return false;
     }
-    const FreeImageBitmap used = At24Or32Bits(std::move(loaded));
+    const FreeImageBitmap used = PalettedTo24Bits(std::move(loaded));
     if (!used) return false;
     const int w = static_cast<int>(FreeImage_GetWidth(used.Get()));
     const int h = static_cast<int>(FreeImage_GetHeight(used.Get()));

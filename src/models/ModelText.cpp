@@ -152,7 +152,7 @@ const char* ParseInt(const char* p, const char* end, long long& value)
 
 namespace {
 
-bool IsUtf8(const unsigned char* p, const unsigned char* end)
+bool IsUtf8Bytes(const unsigned char* p, const unsigned char* end)
 {
     while (p < end) {
         const unsigned c = *p;
@@ -187,8 +187,8 @@ bool IsUtf8(const unsigned char* p, const unsigned char* end)
 QString DecodeName(const char* begin, const char* end)
 {
     const int n = static_cast<int>(end - begin);
-    if (IsUtf8(reinterpret_cast<const unsigned char*>(begin),
-               reinterpret_cast<const unsigned char*>(end)))
+    if (IsUtf8Bytes(reinterpret_cast<const unsigned char*>(begin),
+                    reinterpret_cast<const unsigned char*>(end)))
         return QString::fromUtf8(begin, n);
     return QString::fromLatin1(begin, n);
 }

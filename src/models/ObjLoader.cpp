@@ -26,7 +26,7 @@ const char kTexCoordWarning[] = "Warning: Mismatched position and texcoord indic
                                 "images might not be loaded properly.";
 const char kBadIndexMessage[] =
     "Failed to load the OBJ file: Invalid face index. Please check out the OBJ file.";
-const char kBadNumberMessage[] =
+const char kBadObjNumberMessage[] =
     "Failed to load the OBJ file: Invalid number. Please check out the OBJ file.";
 constexpr int kMessageKind = 2;
 
@@ -365,7 +365,7 @@ ObjLoader::ObjLoader(const QString& path, float scale, bool loadMaterials, bool 
                             return std::isfinite(t.x) && std::isfinite(t.y);
                         });
     if (!finite) {
-        ShowMessageBoxOfKind(QString::fromLatin1(kBadNumberMessage), kMessageKind);
+        ShowMessageBoxOfKind(QString::fromLatin1(kBadObjNumberMessage), kMessageKind);
         return;
     }
     if (mtlLoader.loaded)

@@ -19,7 +19,7 @@ namespace {
 using namespace ModelText;
 
 const char kBinaryMessage[] = "Error code : W14004 - Failed to Load - Binary STL is not supported.";
-const char kBadNumberMessage[] =
+const char kBadStlNumberMessage[] =
     "Failed to load the STL file: Invalid number. Please check out the STL file.";
 
 enum class Statement { End, Vertex, Normal, EndLoop, Unknown, Binary };
@@ -221,7 +221,7 @@ StlLoader::StlLoader(const QString& path, float scale, bool keepUnscaled, int xS
         }
         const Vector3 v = mapped(in, statement == Statement::Vertex ? factor : 1.0f);
         if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
-            refuse(kBadNumberMessage, 2);
+            refuse(kBadStlNumberMessage, 2);
             return;
         }
         if (statement == Statement::Normal) {

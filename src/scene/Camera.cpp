@@ -1,3 +1,5 @@
+#include <GL/glew.h>
+
 #include "scene/Camera.h"
 
 #include "core/PerfCounter.h"
@@ -15,8 +17,6 @@
 namespace Sartorine {
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 // Cameras are also set up by models built before their view has a context.
 bool HasCurrentGLContext() { return QOpenGLContext::currentContext() != nullptr; }

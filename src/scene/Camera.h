@@ -183,6 +183,8 @@ public:
     bool transitionRestart = false;
 
 private:
+    static constexpr float kPi = 3.14159265358979f;
+
     void UpdateHalfExtents(int width, int height);
     // Depth of the target point along the viewing direction (negative
     // behind the eye).

@@ -16,9 +16,8 @@ namespace Sartorine {
 namespace {
 
 constexpr char kSeparator[] = "|^^|";
-constexpr float kPi = 3.14159265358979f;
 
-void Progress(const char* text, int percent)
+void CameraProgress(const char* text, int percent)
 {
     if (STProgressManager* p = StoreProgress())
         p->SetProgressText(QCoreApplication::translate("Camera", text), percent);
@@ -91,9 +90,9 @@ bool WriteWhole(const QString& path, const QByteArray& bytes)
 // With the progress texts of a save.
 bool SaveText(const QString& path, const char* progress, const QByteArray& bytes)
 {
-    Progress(progress, 10);
+    CameraProgress(progress, 10);
     const bool written = WriteWhole(path, bytes);
-    Progress("Complete", 100);
+    CameraProgress("Complete", 100);
     return written;
 }
 
@@ -170,12 +169,12 @@ bool Camera::SaveProjection(const QString& path)
 
 bool Camera::LoadProjection(const QString& path)
 {
-    Progress("Loading Camera Projection", 10);
+    CameraProgress("Loading Camera Projection", 10);
     QByteArray text;
     ProjectionRecord record;
     const bool read = ReadWhole(path, text) && ParseProjection(text, record);
     if (read) SetProjection(record);
-    Progress("Complete", 100);
+    CameraProgress("Complete", 100);
     return read;
 }
 
@@ -211,12 +210,12 @@ bool Camera::SaveTransformation(const QString& path)
 
 bool Camera::LoadTransformation(const QString& path)
 {
-    Progress("Loading Camera Transformation", 10);
+    CameraProgress("Loading Camera Transformation", 10);
     QByteArray text;
     Matrix4 view;
     const bool read = ReadWhole(path, text) && ParseTransformation(text, view);
     if (read) SetLocalMatrix(view);
-    Progress("Complete", 100);
+    CameraProgress("Complete", 100);
     return read;
 }
 

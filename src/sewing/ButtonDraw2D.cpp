@@ -12,7 +12,7 @@ namespace Sartorine {
 
 namespace {
 
-bool WindowPosition(const ParametricPoint& p, Vector2& out)
+bool ButtonWindowPosition(const ParametricPoint& p, Vector2& out)
 {
     if (!p.pattern) return false;
     out = TransformPoint2D(p.pattern->GetWorldMatrix(), Vector2(p.position[0], p.position[1]));
@@ -24,7 +24,7 @@ bool WindowPosition(const ParametricPoint& p, Vector2& out)
 void ButtonBase::DrawMarker2D(const Vector3& colour, float halfWidth, float halfHeight) const
 {
     Vector2 centre;
-    if (attachments.empty() || !WindowPosition(attachments[0].mainPoint, centre)) return;
+    if (attachments.empty() || !ButtonWindowPosition(attachments[0].mainPoint, centre)) return;
     glPushAttrib(GL_CURRENT_BIT | GL_POINT_BIT | GL_LINE_BIT);
     glLineWidth(2.0f);
     glColor3f(colour.x, colour.y, colour.z);
@@ -37,7 +37,7 @@ void ButtonBase::DrawMarker2D(const Vector3& colour, float halfWidth, float half
     glBegin(GL_LINES);
     for (size_t i = 1; i < attachments.size(); ++i) {
         Vector2 c;
-        if (!attachments[i].linked || !WindowPosition(attachments[i].mainPoint, c)) continue;
+        if (!attachments[i].linked || !ButtonWindowPosition(attachments[i].mainPoint, c)) continue;
         glVertex2f(c.x - 5.0f, c.y - 5.0f);
         glVertex2f(c.x + 5.0f, c.y + 5.0f);
         glVertex2f(c.x - 5.0f, c.y + 5.0f);

@@ -14,7 +14,10 @@ namespace Sartorine {
 
 namespace {
 
-QString Tr(const char* text) { return QCoreApplication::translate("PuckeringProperty", text); }
+QString PuckeringTr(const char* text)
+{
+    return QCoreApplication::translate("PuckeringProperty", text);
+}
 
 const char* const kSeamLinePictures[] = {
     "Model/Cloth/NormalMap/inner_puckering/cotton_inner_puckering.jpg",
@@ -175,15 +178,15 @@ Texture* PuckeringProperty::GetTexture() const
 QStringList PuckeringProperty::GetSideLabels() const
 {
     if (kind != KindPuckeringProperty) return {};
-    QStringList labels{Tr("Both"), Tr("Seam Side"), Tr("Opposite Side")};
-    if (lineCount > 1) labels << Tr("Inside") << Tr("Outside");
+    QStringList labels{PuckeringTr("Both"), PuckeringTr("Seam Side"), PuckeringTr("Opposite Side")};
+    if (lineCount > 1) labels << PuckeringTr("Inside") << PuckeringTr("Outside");
     return labels;
 }
 
 QStringList PuckeringProperty::GetPresetLabels()
 {
-    return {Tr("None"), Tr("Cotton"), Tr("Denim"), Tr("Leather"), Tr("Windbreaker"),
-            Tr("Polyester (Padding)")};
+    return {PuckeringTr("None"),    PuckeringTr("Cotton"),      PuckeringTr("Denim"),
+            PuckeringTr("Leather"), PuckeringTr("Windbreaker"), PuckeringTr("Polyester (Padding)")};
 }
 
 bool PuckeringProperty::Write(FILE* file) const

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "core/frame/AvatarWindowAction.h"
+#include "tools/AvatarActionSupport.h"
 
 #include "cloth/ClothController.h"
 #include "core/SelectionSnapshot.h"
@@ -19,13 +20,6 @@
 #include <vector>
 
 namespace Sartorine {
-
-namespace {
-
-constexpr int kThickMode = 0;
-constexpr int kTextureMode = 1;
-
-} // namespace
 
 bool AvatarWindowAction::OnDelete()
 {
@@ -80,7 +74,10 @@ bool AvatarWindowAction::KeyRelease(QKeyEvent*, int&)
     return false;
 }
 
-void AvatarWindowAction::ApplyToolRenderMode() { ApplyRenderModeOfTool(kTextureMode); }
+void AvatarWindowAction::ApplyToolRenderMode()
+{
+    ApplyRenderModeOfTool(AvatarActions::kTextureMode);
+}
 
 void AvatarWindowAction::ApplyRenderModeOfTool(int mode)
 {
@@ -89,7 +86,7 @@ void AvatarWindowAction::ApplyRenderModeOfTool(int mode)
     View3DBase* view = frame ? frame->GetView3D() : nullptr;
     if (!cloth || !view) return;
     // A thick cloth has slab shapes: they are rebuilt flat first.
-    if (cloth->displayMode == kThickMode) view->SetClothRenderMode(mode);
+    if (cloth->displayMode == AvatarActions::kThickMode) view->SetClothRenderMode(mode);
     // The rebuild may have replaced the garment.
     cloth = SessionCloth();
     if (!cloth) return;

@@ -4,6 +4,7 @@
 #include <GL/glew.h>
 
 #include "tools/AvatarWindowEditClothWindowAction.h"
+#include "tools/AvatarActionSupport.h"
 
 #include "avatar/Avatar.h"
 #include "cloth/ClothController.h"
@@ -33,27 +34,7 @@ namespace Sartorine {
 
 namespace {
 
-constexpr int kKeyQ = 0x51;
 constexpr int kUntexturedFill = 9;
-
-void CollectSelection(std::vector<SelectionSnapshot>& out)
-{
-    out.clear();
-    if (GarmentStore* store = DocumentStore()) store->CollectSelection(out);
-}
-
-PatternEditor* DocumentEditorOfStore()
-{
-    GarmentStore* store = DocumentStore();
-    return store ? store->DocumentEditor() : nullptr;
-}
-
-Transformer3D* ShownAvatarRoot()
-{
-    ViewSession* session = Session();
-    Transformer3D* root = session ? session->SceneAvatar().root : nullptr;
-    return root && root->shown ? root : nullptr;
-}
 
 // Window x, y and depth of a world point as gluProject gives them; false
 // for a point on the eye plane.
@@ -107,7 +88,7 @@ bool AvatarWindowEditClothAction::KeyPress(QKeyEvent* event, int& cursor)
 {
     // The gizmo tool's press hides the gizmo on Ctrl+Z.
     const bool result = AvatarWindowGizmoAction::KeyPress(event, cursor);
-    if (handled || !event || event->key() != kKeyQ) return result;
+    if (handled || !event || event->key() != AvatarActions::kKeyQ) return result;
     handled = true;
     ClothController* cloth = SessionCloth();
     if (!cloth) return result;
@@ -131,7 +112,7 @@ bool AvatarWindowEditClothAction::KeyPress(QKeyEvent* event, int& cursor)
 bool AvatarWindowEditClothAction::KeyRelease(QKeyEvent* event, int& cursor)
 {
     const bool result = AvatarWindowGizmoAction::KeyRelease(event, cursor);
-    if (event && event->key() == kKeyQ) handled = true;
+    if (event && event->key() == AvatarActions::kKeyQ) handled = true;
     return result;
 }
 
@@ -253,7 +234,7 @@ void AvatarWindowEditClothWindowAction::ApplyBand(ClothController& cloth)
 {
     const bool selecting = pinMode == SelectParticles;
     std::vector<SelectionSnapshot> before, after;
-    if (selecting) CollectSelection(before);
+    if (selecting) AvatarActions::CollectSelection(before);
     std::set<Particle> particles;
     if (!band.IsEmpty() && camera) {
         MainFrameBase* frame = MainFrame();
@@ -295,8 +276,8 @@ void AvatarWindowEditClothWindowAction::ApplyBand(ClothController& cloth)
         }
     }
     if (selecting) {
-        CollectSelection(after);
-        PatternEditor* editor = DocumentEditorOfStore();
+        AvatarActions::CollectSelection(after);
+        PatternEditor* editor = AvatarActions::DocumentEditorOfStore();
         if (editor && !IsSameSelection(before, after))
             editor->AddUndo(new UnReSelection(editor, before, after));
     }
@@ -320,7 +301,7 @@ bool AvatarWindowEditClothWindowAction::KeyRelease(QKeyEvent* event, int& cursor
 {
     AvatarWindowAction::KeyRelease(event, cursor);
     if (handled || !event) return false;
-    if (event->key() == kKeyQ) {
+    if (event->key() == AvatarActions::kKeyQ) {
         handled = true;
         return false;
     }
@@ -346,7 +327,7 @@ void AvatarWindowEditClothWindowAction::DrawDepthPasses(ClothController& cloth,
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     forShownPatterns([](MatShape& render) { render.DrawPlainGeometry(false); });
-    if (Transformer3D* avatar = ShownAvatarRoot()) avatar->DrawForPicking(false);
+    if (Transformer3D* avatar = AvatarActions::ShownAvatarRoot()) avatar->DrawForPicking(false);
     glPopAttrib();
     // Particles on a silhouette find their own depth on the edges: front
     // faces as lines, back faces filled as the frame's state leaves them.

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "tools/AvatarWindowGizmoAction.h"
+#include "tools/AvatarActionSupport.h"
 
 #include "avatar/AnimationController.h"
 #include "cloth/ClothController.h"
@@ -28,17 +29,8 @@ namespace Sartorine {
 
 namespace {
 
-constexpr int kKeyW = 0x57;
 constexpr int kKeyZ = 0x5a;
 constexpr float kClickDistance = 0.1f;
-
-bool IsEditClothMode(int mode) { return mode >= 13 && mode <= 16; }
-
-PatternEditor* DocumentEditorOfStore()
-{
-    GarmentStore* store = DocumentStore();
-    return store ? store->DocumentEditor() : nullptr;
-}
 
 // The cursor a handle shows while hovered or dragged.
 int CursorOfHandle(int handle)
@@ -153,7 +145,8 @@ bool AvatarWindowGizmoAction::IsGizmoTarget()
     const int mode = Drawing().actionMode3D;
     const bool pattern = dynamic_cast<Pattern*>(e) != nullptr;
     if (mode == 0 && cloth && !cloth->IsSimulating() && pattern) return true;
-    if (IsEditClothMode(mode) && cloth && cloth->HasSelectedParticles() && pattern) return true;
+    if (AvatarActions::IsEditClothMode(mode) && cloth && cloth->HasSelectedParticles() && pattern)
+        return true;
     if (auto* mesh = dynamic_cast<MatMesh*>(e)) return mesh->IsFreeObject();
     return dynamic_cast<Light*>(e) || dynamic_cast<WindController*>(e) ||
            dynamic_cast<Gizmo*>(e) || dynamic_cast<Pin*>(e) || dynamic_cast<Transformer3D*>(e);
@@ -236,19 +229,19 @@ float AvatarWindowGizmoAction::WholeTurnAngle(const Vector2& pos) const
 
 void AvatarWindowGizmoAction::RecordClothRotateUndo(const Vector2& pos, Element* e)
 {
-    PatternEditor* editor = DocumentEditorOfStore();
+    PatternEditor* editor = AvatarActions::DocumentEditorOfStore();
     if (!editor || !e) return;
     std::vector<Element*> elements;
     e->CollectSelected3D(elements);
     const bool particles = (Drawing().workMode == 1 && simulatingAtPress) ||
-                           IsEditClothMode(Drawing().actionMode3D);
+                           AvatarActions::IsEditClothMode(Drawing().actionMode3D);
     editor->AddUndo(new UnReRotateCloth(editor, elements, rotationAxis, WholeTurnAngle(pos),
                                         dragAnchor, particles));
 }
 
 void AvatarWindowGizmoAction::RecordAvatarRotateUndo(const Vector2& pos, Element* e)
 {
-    PatternEditor* editor = DocumentEditorOfStore();
+    PatternEditor* editor = AvatarActions::DocumentEditorOfStore();
     if (!editor || !e) return;
     std::vector<Element*> elements;
     e->CollectSelected3D(elements);
@@ -274,7 +267,7 @@ bool AvatarWindowGizmoAction::MouseRelease(const Vector2& pos, const Points& poi
     const Vector2 moved = lastPoint - pressPoint;
     const bool click = std::sqrt(moved.Dot(moved)) < kClickDistance;
     if (held || (IsGizmoTarget() && click)) {
-        ShowGizmo(!HeldKeys.IsHeld(kKeyW) && !shiftHeld && !ctrlHeld);
+        ShowGizmo(!HeldKeys.IsHeld(AvatarActions::kKeyW) && !shiftHeld && !ctrlHeld);
         handled = true;
         result = true;
     } else {
@@ -287,7 +280,7 @@ bool AvatarWindowGizmoAction::MouseRelease(const Vector2& pos, const Points& poi
     ClothController* cloth = SessionCloth();
     Element* e = GetPickedElement();
     const bool movedAtAll = pos.x != pressPoint.x || pos.y != pressPoint.y;
-    if (movedAtAll && cloth && DocumentEditorOfStore() &&
+    if (movedAtAll && cloth && AvatarActions::DocumentEditorOfStore() &&
         (dynamic_cast<Pattern*>(e) || dynamic_cast<Pin*>(e))) {
         if (gizmo.IsRingHandle()) RecordClothRotateUndo(pos, e);
         if (gizmo.IsMoveHandle()) RecordClothMoveUndo(pos, e);

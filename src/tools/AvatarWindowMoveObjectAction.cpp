@@ -4,6 +4,7 @@
 #include <GL/glew.h>
 
 #include "tools/AvatarWindowMoveObjectAction.h"
+#include "tools/AvatarActionSupport.h"
 
 #include "cloth/ClothController.h"
 #include "core/frame/MainFrameBase.h"
@@ -18,16 +19,6 @@
 #include <set>
 
 namespace Sartorine {
-
-namespace {
-
-constexpr int kThickMode = 0;
-constexpr int kPressureMode = 5;
-constexpr int kStrainMode = 6;
-constexpr int kFitMode = 7;
-constexpr int kKeyQ = 0x51;
-
-} // namespace
 
 AvatarWindowMoveObjectAction::AvatarWindowMoveObjectAction(Camera* viewCamera, SceneGraph* scene,
                                                            int gizmoMode)
@@ -54,16 +45,16 @@ void AvatarWindowMoveObjectAction::SetClothRenderMode(int mode)
     MainFrameBase* frame = MainFrame();
     View3DBase* view = frame ? frame->GetView3D() : nullptr;
     if (!cloth || !view) return;
-    if (mode != kThickMode) {
+    if (mode != AvatarActions::kThickMode) {
         // Leaving thick rebuilds the slabs flat.
-        if (cloth->displayMode == kThickMode) view->SetClothRenderMode(mode);
+        if (cloth->displayMode == AvatarActions::kThickMode) view->SetClothRenderMode(mode);
         if (DrawContext* drawing = InstalledDrawing()) {
-            if (mode == kPressureMode) drawing->mapDisplay.mapKind = 0;
-            if (mode == kStrainMode) drawing->mapDisplay.mapKind = 1;
-            if (mode == kFitMode) drawing->mapDisplay.mapKind = 2;
+            if (mode == AvatarActions::kPressureMode) drawing->mapDisplay.mapKind = 0;
+            if (mode == AvatarActions::kStrainMode) drawing->mapDisplay.mapKind = 1;
+            if (mode == AvatarActions::kFitMode) drawing->mapDisplay.mapKind = 2;
         }
-    } else if (cloth->displayMode != kThickMode) {
-        view->SetClothRenderMode(kThickMode);
+    } else if (cloth->displayMode != AvatarActions::kThickMode) {
+        view->SetClothRenderMode(AvatarActions::kThickMode);
     }
     // The view's rebuild may have replaced the garment.
     cloth = SessionCloth();
@@ -104,7 +95,7 @@ bool AvatarWindowMoveObjectAction::KeyPress(QKeyEvent* event, int& cursor)
 {
     const bool used = AvatarWindowGizmoAction::KeyPress(event, cursor);
     if (handled || !event) return used;
-    if (event->key() != kKeyQ) return false;
+    if (event->key() != AvatarActions::kKeyQ) return false;
     handled = true;
     ClothController* cloth = SessionCloth();
     if (!cloth) return false;

@@ -2,6 +2,7 @@
 // the drag parallel to the screen, the move record at the release and the
 // context menus.
 #include "tools/AvatarWindowPickingAction.h"
+#include "tools/AvatarActionSupport.h"
 
 #include "avatar/Arrangement.h"
 #include "cloth/ClothController.h"
@@ -33,24 +34,12 @@ namespace Sartorine {
 
 namespace {
 
-constexpr int kKeyW = 0x57; // Qt::Key_W
-constexpr int kTextureEditMode = 6;
 constexpr int kPrintEditMode = 12;
 constexpr int kStillMode = 2; // 3D mode 2 drags nothing
 
-bool IsEditClothMode(int mode) { return mode >= 13 && mode <= 16; }
-bool IsTextureMode(int mode) { return mode == kTextureEditMode || mode == kPrintEditMode; }
-
-PatternEditor* DocumentEditorOfStore()
+bool IsTextureMode(int mode)
 {
-    GarmentStore* store = DocumentStore();
-    return store ? store->DocumentEditor() : nullptr;
-}
-
-void CollectSelection(std::vector<SelectionSnapshot>& out)
-{
-    out.clear();
-    if (GarmentStore* store = DocumentStore()) store->CollectSelection(out);
+    return mode == AvatarActions::kTextureEditMode || mode == kPrintEditMode;
 }
 
 void DeselectAll()
@@ -89,7 +78,7 @@ void AvatarWindowPickingAction::ClearPick() { AvatarWindowPickingBase::ClearPick
 void AvatarWindowPickingAction::PickFirstSelected()
 {
     std::vector<SelectionSnapshot> selected;
-    CollectSelection(selected);
+    AvatarActions::CollectSelection(selected);
     Element* first = selected.empty() ? nullptr : selected.front().GetElement();
     if (first) {
         SetPickedId(first->id);
@@ -109,13 +98,13 @@ void AvatarWindowPickingAction::PickAndSelect(const Vector2& pos, int flags, boo
     Element* r = PickElement(pos, flags, region, camera);
     Element* s = GetPickedElement();
     std::vector<SelectionSnapshot> before, after;
-    CollectSelection(before);
+    AvatarActions::CollectSelection(before);
     const int mode = Drawing().actionMode3D;
     const bool mod = shiftHeld || ctrlHeld;
     const bool hover = hoverFlag;
     // 2.
     ClothController* cloth = SessionCloth();
-    dragWithSimulation = cloth && (simulatingAtPress || IsEditClothMode(mode));
+    dragWithSimulation = cloth && (simulatingAtPress || AvatarActions::IsEditClothMode(mode));
     Vector3 eye, dir;
     if (camera) EyeRay(*camera, pos, eye, dir);
     const Vector3 rayEnd = eye + dir * (camera ? camera->farDistance : 1.0f);
@@ -159,7 +148,7 @@ void AvatarWindowPickingAction::PickAndSelect(const Vector2& pos, int flags, boo
         }
         sel = r;
     } else if (auto* pattern = dynamic_cast<Pattern*>(r)) {
-        PatternEditor* editor = DocumentEditorOfStore();
+        PatternEditor* editor = AvatarActions::DocumentEditorOfStore();
         if (!editor) {
             stAssert(false, "AvatarWindowPickingAction", 241);
             return;
@@ -167,8 +156,8 @@ void AvatarWindowPickingAction::PickAndSelect(const Vector2& pos, int flags, boo
         bool particles = false;
         for (Pattern* p : editor->patterns)
             if (p && !p->selectedParticles.empty()) particles = true;
-        if (particles && !IsEditClothMode(mode)) DeselectAll();
-        if (IsEditClothMode(mode)) {
+        if (particles && !AvatarActions::IsEditClothMode(mode)) DeselectAll();
+        if (AvatarActions::IsEditClothMode(mode)) {
             if (pattern->IsParticleUnderRaySelected(eye, rayEnd))
                 handled = true;
             else
@@ -204,13 +193,13 @@ void AvatarWindowPickingAction::PickAndSelect(const Vector2& pos, int flags, boo
     }
     // 6.
     CaptureDragAnchor();
-    CollectSelection(after);
+    AvatarActions::CollectSelection(after);
     // 7.
-    if (HeldKeys.IsHeld(kKeyW) || IsSameSelection(before, after)) {
+    if (HeldKeys.IsHeld(AvatarActions::kKeyW) || IsSameSelection(before, after)) {
         MainFrameBase* frame = MainFrame();
         Element* first = after.empty() ? nullptr : after.front().GetElement();
         if (frame && first) frame->RefreshObjectBrowser(first);
-    } else if (PatternEditor* editor = DocumentEditorOfStore()) {
+    } else if (PatternEditor* editor = AvatarActions::DocumentEditorOfStore()) {
         editor->AddUndo(new UnReSelection(editor, before, after));
     }
     *result = true;
@@ -227,8 +216,10 @@ bool AvatarWindowPickingAction::MousePress(const Vector2& pos, const Points& poi
     // 3. Pins made from here on form a new group.
     if (SessionCloth() && !shiftHeld && !ctrlHeld) PinGroupCounter += 1;
     // 4.
-    PickAndSelect(pos, IsEditClothMode(Drawing().actionMode3D) ? PickEditCloth : PickEverything, &r,
-                  doubleClick);
+    PickAndSelect(pos,
+                  AvatarActions::IsEditClothMode(Drawing().actionMode3D) ? PickEditCloth
+                                                                         : PickEverything,
+                  &r, doubleClick);
     return r;
 }
 
@@ -248,8 +239,8 @@ bool AvatarWindowPickingAction::MouseMove(const Vector2& pos, bool shift, bool c
     // 2.
     ShowGizmo(false);
     Element* e = GetPickedElement();
-    if (!e || shiftHeld || ctrlHeld || mode == kTextureEditMode || mode == kPrintEditMode ||
-        mode == kStillMode || !camera) {
+    if (!e || shiftHeld || ctrlHeld || mode == AvatarActions::kTextureEditMode ||
+        mode == kPrintEditMode || mode == kStillMode || !camera) {
         cursor = 0;
         return r;
     }
@@ -293,7 +284,7 @@ bool AvatarWindowPickingAction::MouseRelease(const Vector2& pos, const Points& p
         const bool pinsOnly = !cloth || simulatingAtPress;
         e->SyncFromController();
         const bool clothItem = dynamic_cast<Pattern*>(e) || dynamic_cast<Pin*>(e);
-        if (cloth && DocumentEditorOfStore() && clothItem) {
+        if (cloth && AvatarActions::DocumentEditorOfStore() && clothItem) {
             if (arrangementPicked || !HasPickMoved() || (pinsOnly && !dynamic_cast<Pin*>(e)))
                 return r;
             RecordClothMoveUndo(pos, e);
@@ -308,7 +299,7 @@ bool AvatarWindowPickingAction::MouseRelease(const Vector2& pos, const Points& p
     }
     // 3.
     if (PopupBindingHeld() && (pressPoint - lastPoint).Length() < kClickDistance) {
-        if (IsEditClothMode(mode)) {
+        if (AvatarActions::IsEditClothMode(mode)) {
             PickAndSelect(pos, PickEditCloth, &r, doubleClicked);
             ShowEditClothContextMenu(pos, points);
         } else {
@@ -345,7 +336,7 @@ bool AvatarWindowPickingAction::HasPickMoved()
 void AvatarWindowPickingAction::RecordClothMoveUndo(const Vector2& pos, Element* e)
 {
     (void)pos;
-    PatternEditor* editor = DocumentEditorOfStore();
+    PatternEditor* editor = AvatarActions::DocumentEditorOfStore();
     if (!editor || !e) return;
     std::vector<Element*> items;
     e->CollectSelected3D(items);
@@ -381,7 +372,7 @@ void AvatarWindowPickingAction::RecordClothMoveUndo(const Vector2& pos, Element*
 void AvatarWindowPickingAction::RecordAvatarMoveUndo(const Vector2& pos, Element* e)
 {
     (void)pos;
-    PatternEditor* editor = DocumentEditorOfStore();
+    PatternEditor* editor = AvatarActions::DocumentEditorOfStore();
     if (!editor || !e) return;
     std::vector<Element*> items;
     e->CollectSelected3D(items);

@@ -4,6 +4,7 @@
 #include <GL/glew.h>
 
 #include "tools/AvatarWindowPickingBase.h"
+#include "tools/AvatarActionSupport.h"
 
 #include "avatar/Avatar.h"
 #include "cloth/ClothController.h"
@@ -31,16 +32,9 @@ namespace Sartorine {
 
 namespace {
 
-constexpr int kTextureEditMode = 6;
 constexpr float kHoverPixels = 6.0f;
 constexpr float kShortRay = 1e-5f;
 constexpr float kWeightTie = 1e-6f;
-
-PatternEditor* DocumentEditorOfStore()
-{
-    GarmentStore* store = DocumentStore();
-    return store ? store->DocumentEditor() : nullptr;
-}
 
 bool IsHandleName(uint32_t name)
 {
@@ -49,13 +43,6 @@ bool IsHandleName(uint32_t name)
 }
 
 // The avatar's root when it is shown, else null.
-Transformer3D* ShownAvatarRoot()
-{
-    ViewSession* session = Session();
-    Transformer3D* root = session ? session->SceneAvatar().root : nullptr;
-    return root && root->shown ? root : nullptr;
-}
-
 // Walks count records of a selection buffer (name count, minimum depth,
 // maximum depth, names), bounded by the buffer.
 template <typename F> void ForEachRecord(int count, const uint32_t* buffer, F&& f)
@@ -192,7 +179,7 @@ void AvatarWindowPickingBase::DrawKinds(int flags, int x, int y)
 {
     ClothController* cloth = SessionCloth();
     ViewSession* session = Session();
-    Transformer3D* avatar = ShownAvatarRoot();
+    Transformer3D* avatar = AvatarActions::ShownAvatarRoot();
     const bool clothShown = cloth && cloth->HasRenderShapes();
     if ((flags & PickCloth) && clothShown && cloth->renderNode) cloth->renderNode->DrawForPicking(false);
     if ((flags & PickAvatar) && avatar) avatar->DrawForPicking(false);
@@ -207,7 +194,7 @@ void AvatarWindowPickingBase::DrawKinds(int flags, int x, int y)
     }
     if (flags & PickGizmo) DrawGizmoForPicking(x, y);
     if ((flags & PickTextureManipulator) &&
-        (Drawing().actionMode3D == kTextureEditMode || Drawing().actionMode3D == 12))
+        (Drawing().actionMode3D == AvatarActions::kTextureEditMode || Drawing().actionMode3D == 12))
         DrawTextureManipulatorForPicking(x, y);
     if ((flags & PickPins) && clothShown) cloth->DrawPins(&cloth->patterns);
     if ((flags & PickTacksAndBastings) && cloth) {
@@ -254,7 +241,7 @@ int AvatarWindowPickingBase::ChooseHit(int count, const uint32_t* buffer)
     bool have = false;
     // The X-ray avatar wins over what lies in front of it, unless the
     // cursor is on a tool handle.
-    Transformer3D* avatar = ShownAvatarRoot();
+    Transformer3D* avatar = AvatarActions::ShownAvatarRoot();
     ViewSession* session = Session();
     if (avatar && session && session->SceneAvatar().IsXRay()) {
         bool handle = false;
@@ -274,7 +261,7 @@ int AvatarWindowPickingBase::ChooseHit(int count, const uint32_t* buffer)
         });
         if (!handle && have) return chosen;
     }
-    const bool printMode = Drawing().actionMode3D == kTextureEditMode;
+    const bool printMode = Drawing().actionMode3D == AvatarActions::kTextureEditMode;
     bool printFound = false;
     ForEachRecord(count, buffer, [&](uint32_t depth, uint32_t name) {
         if (printFound) return;
@@ -315,7 +302,7 @@ Element* AvatarWindowPickingBase::PickElement(const Vector2& pos, int flags, con
         }
     }
     if (auto* piping = dynamic_cast<PipingPattern*>(result)) {
-        PatternEditor* editor = DocumentEditorOfStore();
+        PatternEditor* editor = AvatarActions::DocumentEditorOfStore();
         if (!editor) {
             stAssert(false, "AvatarWindowPickingBase", 273);
             return nullptr;
@@ -342,7 +329,7 @@ Element* AvatarWindowPickingBase::GetPickedElement()
 void AvatarWindowPickingBase::UpdatePickCenter(Element* e)
 {
     pickCenter = Vector3();
-    if (Drawing().actionMode3D == kTextureEditMode) return;
+    if (Drawing().actionMode3D == AvatarActions::kTextureEditMode) return;
     if (!e) e = GetPickedElement();
     if (ClothController* cloth = SessionCloth()) {
         if (dynamic_cast<Pattern*>(e) && cloth->pickedPattern >= 0 && cloth->pickedTriangle >= 0) {

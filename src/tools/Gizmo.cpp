@@ -25,9 +25,9 @@ constexpr float kHeadStart = 70.0f;
 constexpr float kHeadRadius = 5.0f;
 constexpr float kHeadLength = 10.0f;
 constexpr float kPlaneSide = 40.0f;
-constexpr float kPickRegion = 8.0f;
+constexpr float kHandlePickRegion = 8.0f;
 constexpr float kEdgeOnCosine = 0.05f;
-constexpr float kPi = 3.14159265358979f;
+constexpr float kHalfTurnRadians = 3.14159265358979f;
 // The XY square of every layout but Scale; its outer edges as start, end and
 // colour index (0 red, 1 green, 2 blue).
 constexpr float kXYCorners[4][3] = {
@@ -49,7 +49,7 @@ GLUquadric* Quadric()
 void DrawRing(float degrees)
 {
     const int count = int(std::floor(degrees / 5.0f)) + 2;
-    const float step = degrees / float(count - 1) * kPi / 180.0f;
+    const float step = degrees / float(count - 1) * kHalfTurnRadians / 180.0f;
     glBegin(GL_LINE_STRIP);
     for (int i = 0; i < count; ++i)
         glVertex3f(kRingRadius * std::cos(step * float(i)), kRingRadius * std::sin(step * float(i)),
@@ -176,7 +176,7 @@ void Gizmo::Draw(bool select, float x, float y)
     glLoadIdentity();
     if (select) {
         GLint viewport[4] = {vp[0], vp[1], vp[2], vp[3]};
-        gluPickMatrix(x, y, kPickRegion, kPickRegion, viewport);
+        gluPickMatrix(x, y, kHandlePickRegion, kHandlePickRegion, viewport);
     }
     glOrtho(vp[0], vp[0] + vp[2], vp[1], vp[1] + vp[3], -1000.0, 1000.0);
     glMatrixMode(GL_MODELVIEW);

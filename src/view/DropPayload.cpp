@@ -1,4 +1,5 @@
 #include "view/DropPayload.h"
+#include "view/ViewShared.h"
 
 #include "core/Failure.h"
 #include "core/FreeImageBitmap.h"
@@ -52,8 +53,8 @@ bool DropPayload::IsImageFile() const { return kind == File && FreeImageFileType
 
 bool DropPayload::RefusedInPlacement(const char* context) const
 {
-    constexpr int kPlacementWorkMode = 3;
-    if (Drawing().workMode != kPlacementWorkMode || !(IsFabricFile() || IsImageFile())) return false;
+    if (Drawing().workMode != ViewShared::kPlacementWorkMode || !(IsFabricFile() || IsImageFile()))
+        return false;
     ShowMessageBoxOfKind(QCoreApplication::translate(context, "Insert Message."), 0);
     return true;
 }

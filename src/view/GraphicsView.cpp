@@ -1,3 +1,5 @@
+#include <GL/glew.h>
+
 #include "view/GraphicsView.h"
 
 #include <QOpenGLWidget>

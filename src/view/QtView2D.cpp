@@ -4,6 +4,7 @@
 #include <GL/glew.h>
 
 #include "view/QtView2D.h"
+#include "view/ViewShared.h"
 
 #include "core/Failure.h"
 #include "core/Utility.h"
@@ -35,12 +36,8 @@ namespace Sartorine {
 
 namespace {
 
-constexpr int kAnimationWorkMode = 0;
-constexpr int kSimulationWorkMode = 1;
-constexpr int kPlacementWorkMode = 3;
 constexpr int kEditTextureMode = 11;
 constexpr int kEditPatternMode = 7;
-constexpr int kPrintTextureMode = 13;
 constexpr int kEditSeamTapingMode = 41;
 constexpr unsigned kGrainLineBit = 0x100;
 // The transform kind of a mirror.
@@ -150,7 +147,7 @@ void QtView2D::SelectAll()
     const int mode = patternEditor->toolMode;
     // Placement on fabric selects the patterns of the fabric its tool shows
     // (textured or not); without that tool nothing is selected.
-    if (Drawing().workMode == kPlacementWorkMode) {
+    if (Drawing().workMode == ViewShared::kPlacementWorkMode) {
         if (PlacementOnFabricAction* tool = patternEditor->placementAction)
             if (Fabric* fabric = tool->CurrentFabric())
                 for (Pattern* pattern : patternEditor->patterns)
@@ -178,7 +175,7 @@ void QtView2D::SelectAll()
 void QtView2D::OnDeletePattern()
 {
     const int mode = Drawing().workMode;
-    if (mode != kAnimationWorkMode && mode != kSimulationWorkMode) return;
+    if (mode != ViewShared::kAnimationWorkMode && mode != ViewShared::kSimulationWorkMode) return;
     if (!patternEditor) return;
     patternEditor->DeleteSelection();
     RequestRedraw();
@@ -522,7 +519,7 @@ void QtView2D::OnInsertPrintTexture()
     settings.setValue(QStringLiteral("LastImageFilePath"),
                       QFileInfo(path).absolutePath() + QLatin1Char('/'));
     printTextureFile = path;
-    patternEditor->SetToolMode(kPrintTextureMode);
+    patternEditor->SetToolMode(ViewShared::kPrintTextureMode);
     StartTimer();
     RequestRedraw();
 }

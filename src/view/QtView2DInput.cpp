@@ -4,6 +4,7 @@
 #include <GL/glew.h>
 
 #include "view/QtView2D.h"
+#include "view/ViewShared.h"
 
 #include "cloth/ClothController.h"
 #include "core/Failure.h"
@@ -40,7 +41,6 @@ namespace Sartorine {
 
 namespace {
 
-constexpr int kPlacementWorkMode = 3;
 constexpr int kRectangleMode = 1;
 constexpr int kDartMode = 2;
 constexpr int kInnerRectangleMode = 4;
@@ -48,7 +48,6 @@ constexpr int kSegmentSewingMode = 5;
 constexpr int kFreeSewingMode = 6;
 constexpr int kPointAddMode = 8;
 constexpr int kSeamModifyMode = 9;
-constexpr int kPrintTextureMode = 13;
 constexpr int kCirclePatternMode = 15;
 constexpr int kInnerCircleMode = 16;
 constexpr int kMemoMode = 18;
@@ -58,11 +57,10 @@ constexpr int kSeamTapingMode = 41;
 constexpr int kMemoPickKind = 20;
 constexpr int kPrintPickKind = 21;
 // Click or drag: a rectangle or dart drag must pass 1 mm in both axes, a
-// circle's radius 2 mm; the move filter after a left press is 2 pixels.
+// circle's radius 2 mm (the move filter after a left press is the views'
+// click distance).
 constexpr float kRectangleDragMinimum = 1.0f;
 constexpr float kCircleDragMinimum = 2.0f;
-constexpr double kClickPixels = 2.0;
-constexpr double kSamePosition = 1e-12;
 constexpr float kRectanglePreset = 500.0f;      // mm
 constexpr float kInnerRectanglePreset = 100.0f; // mm
 constexpr float kCirclePreset = 20.0f;          // mm, diameter
@@ -88,22 +86,6 @@ static_assert(int(Qt::LeftButton) == ViewButtonLeft && int(Qt::RightButton) == V
               "button bits");
 
 bool PopupBindingHeld() { return Editor2D::IsContextBindingPressed(); }
-
-int ModifierBits(Qt::KeyboardModifiers modifiers)
-{
-    return int(modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier));
-}
-
-int ButtonBits(Qt::MouseButtons buttons)
-{
-    return int(buttons & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton));
-}
-
-void CaptureModifiers(Qt::KeyboardModifiers modifiers)
-{
-    HeldKeyState = ModifierBits(modifiers);
-    if (HeldKeys.IsHeld(Qt::Key_Space)) HeldKeyState |= ViewKeySpace;
-}
 
 bool IsCreationMode(int mode)
 {
@@ -131,8 +113,8 @@ void QtView2D::mousePressEvent(QGraphicsSceneMouseEvent* event)
     if (!BeginMouse(event, true)) return;
     // 1. and 2.
     isClick = true;
-    CaptureModifiers(event->modifiers());
-    HeldButtonState = ButtonBits(event->button());
+    ViewShared::CaptureModifiers(event->modifiers());
+    HeldButtonState = ViewShared::ButtonBits(event->button());
     pressedButtons = unsigned(HeldButtonState);
     // 3.
     const Vector2 point = PixelToPattern(event->scenePos(), true);
@@ -220,7 +202,7 @@ void QtView2D::PressFollowUps(QGraphicsSceneMouseEvent* event, const Vector2& po
         StartTimer();
         return;
     }
-    if (mode == kPrintTextureMode && button == Qt::LeftButton) {
+    if (mode == ViewShared::kPrintTextureMode && button == Qt::LeftButton) {
         auto* shape = dynamic_cast<Shape2D*>(
             e.PickShape(point, PickTolerance(), false, kPrintPickKind, &e.camera));
         if (!shape) return;
@@ -279,8 +261,8 @@ void QtView2D::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
 {
     QGraphicsScene::mouseDoubleClickEvent(event);
     if (!BeginMouse(event, true)) return;
-    CaptureModifiers(event->modifiers());
-    HeldButtonState = ButtonBits(event->button());
+    ViewShared::CaptureModifiers(event->modifiers());
+    HeldButtonState = ViewShared::ButtonBits(event->button());
     pressedButtons = unsigned(HeldButtonState);
     const Vector2 point = PixelToPattern(event->scenePos(), true);
     const float screen[2] = {float(event->screenPos().x()), float(event->screenPos().y())};
@@ -296,19 +278,19 @@ void QtView2D::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
     QGraphicsScene::mouseMoveEvent(event);
     if (!BeginMouse(event, true)) return;
     const QPointF now = event->scenePos(), before = event->lastScenePos();
-    if (std::abs(now.x() - before.x()) <= kSamePosition &&
-        std::abs(now.y() - before.y()) <= kSamePosition)
+    if (std::abs(now.x() - before.x()) <= ViewShared::kSamePosition &&
+        std::abs(now.y() - before.y()) <= ViewShared::kSamePosition)
         return;
     if (isClick && (event->buttons() & Qt::LeftButton)) {
         const QPointF down = event->buttonDownScreenPos(Qt::LeftButton);
         const QPointF screen = event->screenPos();
-        if (std::abs(screen.x() - down.x()) <= kClickPixels &&
-            std::abs(screen.y() - down.y()) <= kClickPixels)
+        if (std::abs(screen.x() - down.x()) <= ViewShared::kClickPixels &&
+            std::abs(screen.y() - down.y()) <= ViewShared::kClickPixels)
             return;
         isClick = false;
     }
-    CaptureModifiers(event->modifiers());
-    HeldButtonState = ButtonBits(event->buttons());
+    ViewShared::CaptureModifiers(event->modifiers());
+    HeldButtonState = ViewShared::ButtonBits(event->buttons());
     const Vector2 point = PixelToPattern(now, false);
     const Vector2 delta = point - PixelToPattern(before, false);
     const bool anyButton =
@@ -421,13 +403,14 @@ void QtView2D::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
     // 5. and 6.
     if (code != 0) {
         UpdateCursor();
-        const unsigned held = unsigned(ButtonBits(event->buttons())) | unsigned(HeldButtonState);
+        const unsigned held =
+            unsigned(ViewShared::ButtonBits(event->buttons())) | unsigned(HeldButtonState);
         if (PopupBindingHeld() && held == pressedButtons)
             PopupMenu(code, event->screenPos(), point);
     }
     // 7. Bit toggles, kept as the window has always had them.
-    HeldButtonState ^= ButtonBits(event->button());
-    HeldKeyState ^= ModifierBits(event->modifiers());
+    HeldButtonState ^= ViewShared::ButtonBits(event->button());
+    HeldKeyState ^= ViewShared::ModifierBits(event->modifiers());
     if (HeldKeys.IsHeld(Qt::Key_Space)) HeldKeyState ^= ViewKeySpace;
 }
 
@@ -439,7 +422,7 @@ void QtView2D::PopupMenu(int code, const QPoint& screen, const Vector2&)
     const bool textureTool = patternEditor->toolMode == 11;
     switch (code) {
     case 1:
-        if (Drawing().workMode == kPlacementWorkMode)
+        if (Drawing().workMode == ViewShared::kPlacementWorkMode)
             f.PopupMenu2DPlacement(x, y);
         else
             f.PopupMenu2DBackground(x, y);
@@ -476,7 +459,7 @@ void QtView2D::wheelEvent(QGraphicsSceneWheelEvent* event)
 {
     QGraphicsScene::wheelEvent(event);
     if (!BeginMouse(event, false)) return;
-    CaptureModifiers(event->modifiers());
+    ViewShared::CaptureModifiers(event->modifiers());
     if (!patternEditor) return;
     const Vector2 pixel(float(event->scenePos().x()),
                         float(double(paintedHeight) - event->scenePos().y()));
@@ -497,7 +480,7 @@ void QtView2D::keyPressEvent(QKeyEvent* event)
 {
     QGraphicsScene::keyPressEvent(event);
     if (event->isAccepted()) return;
-    CaptureModifiers(event->modifiers());
+    ViewShared::CaptureModifiers(event->modifiers());
     if (!patternEditor) return;
     PatternEditor& e = *patternEditor;
     const int key = event->key();
@@ -567,7 +550,7 @@ void QtView2D::keyPressEvent(QKeyEvent* event)
 
 void QtView2D::keyReleaseEvent(QKeyEvent* event)
 {
-    CaptureModifiers(event->modifiers());
+    ViewShared::CaptureModifiers(event->modifiers());
     if (!patternEditor) return;
     const int key = event->key();
     if (IsClothToolMode(patternEditor->toolMode) && patternEditor->action)
@@ -615,7 +598,7 @@ void QtView2D::dropEvent(QGraphicsSceneDragDropEvent* event)
     if ((progress && progress->IsActive()) || !event->mimeData()) return;
     const DropPayload payload = DropPayload::Read(*event->mimeData());
     if (payload.kind == DropPayload::None) return;
-    const bool placement = Drawing().workMode == kPlacementWorkMode;
+    const bool placement = Drawing().workMode == ViewShared::kPlacementWorkMode;
     const Vector2 point = PixelToPattern(event->scenePos(), false);
     ViewSession* session = Session();
     if (payload.kind == DropPayload::File) {

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "view/QtView3D.h"
+#include "view/ViewShared.h"
 
 #include "avatar/AnimationController.h"
 #include "avatar/Avatar.h"
@@ -35,8 +36,6 @@ namespace Sartorine {
 
 namespace {
 
-constexpr int kAnimationMode = 0;
-constexpr int kSimulationMode = 1;
 constexpr float kPresetDistance = 3000.0f;
 constexpr int kTickMilliseconds = 15;
 
@@ -110,7 +109,7 @@ bool QtView3D::Checked(const QAction* action) const { return action && action->i
 void QtView3D::OnPlaySimulationAndAnimation()
 {
     if (!form) return;
-    if (Drawing().workMode != kAnimationMode) {
+    if (Drawing().workMode != ViewShared::kAnimationWorkMode) {
         SetSimulating(Checked(form->action_SimStop), false);
         return;
     }
@@ -132,11 +131,11 @@ void QtView3D::OnClickedPlayButton()
 void QtView3D::OnPlayAnimation()
 {
     if (!mainFrame) return;
-    if (Drawing().workMode == kAnimationMode) {
-        mainFrame->SetWorkMode(kSimulationMode, false);
+    if (Drawing().workMode == ViewShared::kAnimationWorkMode) {
+        mainFrame->SetWorkMode(ViewShared::kSimulationWorkMode, false);
         return;
     }
-    mainFrame->SetWorkMode(kAnimationMode, false);
+    mainFrame->SetWorkMode(ViewShared::kAnimationWorkMode, false);
     if (ViewSession* session = Session()) session->MainAnimation().SetRunning(true);
     RequestRedraw(false);
 }
@@ -189,7 +188,7 @@ void QtView3D::OnToggleMotionPlay()
         }
     }
     motion.SetRunning(on);
-    if (!on || Drawing().workMode != kSimulationMode) return;
+    if (!on || Drawing().workMode != ViewShared::kSimulationWorkMode) return;
     ClothController* cloth = session->CurrentCloth();
     if (!cloth || !cloth->running)
         SetSimulating(AskYesNo("The garment simulation is off. Do you want to Simulate?"), false);

@@ -5,6 +5,7 @@
 // which has no mouse operations yet: there only the navigation bindings
 // reach the view.
 #include "view/QtView3D.h"
+#include "view/ViewShared.h"
 
 #include "core/Failure.h"
 #include "view/ValueDialogs.h"
@@ -44,25 +45,8 @@ namespace Sartorine {
 
 namespace {
 
-constexpr int kSketchWorkMode = 2;
-constexpr int kPlacementWorkMode = 3;
-constexpr int kEditorPrintTextureMode = 13;
 constexpr int kEditorTransformMode = 19;
-constexpr int kPickCloth = 0x1; // the cloth's render shapes
-constexpr double kClickPixels = 2.0;
-constexpr double kSamePosition = 1e-12;
 constexpr int kThreeModifiers = ViewKeyCtrl | ViewKeyShift | ViewKeyAlt;
-
-int ModifierBits(Qt::KeyboardModifiers modifiers)
-{
-    return int(modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier));
-}
-
-void CaptureKeys(Qt::KeyboardModifiers modifiers)
-{
-    HeldKeyState = ModifierBits(modifiers);
-    if (HeldKeys.IsHeld(Qt::Key_Space)) HeldKeyState |= ViewKeySpace;
-}
 
 int ButtonBit(Qt::MouseButton button)
 {
@@ -72,11 +56,6 @@ int ButtonBit(Qt::MouseButton button)
     case Qt::RightButton: return ViewButtonRight;
     default: return 0;
     }
-}
-
-int ButtonBits(Qt::MouseButtons buttons)
-{
-    return int(buttons & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton));
 }
 
 bool NavigationBindingHeld()
@@ -89,7 +68,7 @@ bool NavigationBindingHeld()
            IsInputBindingPressed(b->zoomKey1 | b->zoomKey2, b->zoomMouse);
 }
 
-bool SketchMode() { return Drawing().workMode == kSketchWorkMode; }
+bool SketchMode() { return Drawing().workMode == ViewShared::kSketchWorkMode; }
 
 Editor2D* CurrentSketch()
 {
@@ -102,12 +81,6 @@ bool IsSketchHeldKey(int key)
 {
     return key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down ||
            key == Qt::Key_Shift || key == Qt::Key_Control;
-}
-
-PatternEditor* DocumentEditorOfStore()
-{
-    GarmentStore* store = DocumentStore();
-    return store ? store->DocumentEditor() : nullptr;
 }
 
 void MakePoints(const QGraphicsSceneMouseEvent* event, AvatarWindowAction::Points& points)
@@ -136,8 +109,8 @@ void QtView3D::Redraw2D()
 
 bool QtView3D::GraphicWaiting() const
 {
-    PatternEditor* editor = DocumentEditorOfStore();
-    if (!editor || editor->toolMode != kEditorPrintTextureMode || !mainFrame) return false;
+    PatternEditor* editor = ViewShared::DocumentEditorOfStore();
+    if (!editor || editor->toolMode != ViewShared::kPrintTextureMode || !mainFrame) return false;
     auto* view2D = dynamic_cast<QtView2D*>(mainFrame->GetView2D());
     return view2D && !view2D->PrintTextureFile().isEmpty();
 }
@@ -150,9 +123,10 @@ void QtView3D::MakeContextCurrent()
 void QtView3D::PlaceWaitingGraphic(const Vector2& pos)
 {
     ToolFactory* factory = GetToolFactory();
-    Element* picked = currentAction && factory ? factory->PickElement(currentAction, pos, kPickCloth)
-                                               : nullptr;
-    PatternEditor* editor = DocumentEditorOfStore();
+    Element* picked = currentAction && factory
+                          ? factory->PickElement(currentAction, pos, ViewShared::kPickCloth)
+                          : nullptr;
+    PatternEditor* editor = ViewShared::DocumentEditorOfStore();
     auto* view2D = mainFrame ? dynamic_cast<QtView2D*>(mainFrame->GetView2D()) : nullptr;
     auto* shape = dynamic_cast<Shape2D*>(picked);
     if (!shape || !editor || !view2D) return;
@@ -196,7 +170,7 @@ void QtView3D::mousePressEvent(QGraphicsSceneMouseEvent* event)
     if (event->button() == Qt::LeftButton) leftButtonDown = true;
     if (event->button() == Qt::MiddleButton) middleButtonDown = true;
     if (event->button() == Qt::RightButton) rightButtonDown = true;
-    CaptureKeys(event->modifiers());
+    ViewShared::CaptureModifiers(event->modifiers());
     AvatarWindowAction::Points points;
     MakePoints(event, points);
     const Vector2 pos = WindowPoint(event->scenePos());
@@ -219,7 +193,7 @@ void QtView3D::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
     QGraphicsScene::mouseDoubleClickEvent(event);
     if (SceneTookEvent(event)) return;
     HeldButtonState = ButtonBit(event->button());
-    CaptureKeys(event->modifiers());
+    ViewShared::CaptureModifiers(event->modifiers());
     // Sketch mode's double click belongs to the sketch editor.
     if (SketchMode()) return;
     MakeContextCurrent();
@@ -234,26 +208,26 @@ void QtView3D::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
     QGraphicsScene::mouseMoveEvent(event);
     if (SceneTookEvent(event)) return;
     const QPointF now = event->scenePos(), before = event->lastScenePos();
-    if (std::abs(now.x() - before.x()) <= kSamePosition &&
-        std::abs(now.y() - before.y()) <= kSamePosition)
+    if (std::abs(now.x() - before.x()) <= ViewShared::kSamePosition &&
+        std::abs(now.y() - before.y()) <= ViewShared::kSamePosition)
         return;
     // Hand jitter after a click never reaches the tool.
     if (pressPending && (event->buttons() & Qt::LeftButton)) {
         const QPointF down = event->buttonDownScreenPos(Qt::LeftButton);
         const QPointF screen = event->screenPos();
-        if (std::abs(screen.x() - down.x()) <= kClickPixels &&
-            std::abs(screen.y() - down.y()) <= kClickPixels)
+        if (std::abs(screen.x() - down.x()) <= ViewShared::kClickPixels &&
+            std::abs(screen.y() - down.y()) <= ViewShared::kClickPixels)
             return;
         pressPending = false;
     }
     // A button whose press the view did not take, or whose drag Escape or a
     // dialog ended, drags nothing.
-    int held = ButtonBits(event->buttons());
+    int held = ViewShared::ButtonBits(event->buttons());
     if (!leftButtonDown && !doubleClicked) held &= ~ViewButtonLeft;
     if (!middleButtonDown) held &= ~ViewButtonMiddle;
     if (!rightButtonDown) held &= ~ViewButtonRight;
     HeldButtonState = held;
-    CaptureKeys(event->modifiers());
+    ViewShared::CaptureModifiers(event->modifiers());
     if (SketchMode() && !NavigationBindingHeld()) {
         cursorKind = 0;
         UpdateCursor();
@@ -286,7 +260,7 @@ void QtView3D::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
     if (button == Qt::LeftButton) leftButtonDown = doubleClicked = false;
     if (button == Qt::MiddleButton) middleButtonDown = false;
     if (button == Qt::RightButton) rightButtonDown = false;
-    int released = ModifierBits(event->modifiers());
+    int released = ViewShared::ModifierBits(event->modifiers());
     if (HeldKeys.IsHeld(Qt::Key_Space)) released |= ViewKeySpace;
     HeldKeyState &= ~released;
 }
@@ -295,7 +269,7 @@ void QtView3D::wheelEvent(QGraphicsSceneWheelEvent* event)
 {
     QGraphicsScene::wheelEvent(event);
     if (SceneTookEvent(event)) return;
-    CaptureKeys(event->modifiers());
+    ViewShared::CaptureModifiers(event->modifiers());
     Wheel(float(event->delta()));
 }
 
@@ -333,7 +307,7 @@ void QtView3D::keyPressEvent(QKeyEvent* event)
     event->ignore();
     QGraphicsScene::keyPressEvent(event);
     if (event->isAccepted()) return;
-    CaptureKeys(event->modifiers());
+    ViewShared::CaptureModifiers(event->modifiers());
     if (SketchMode()) {
         SketchKeyPress(event);
         return;
@@ -351,7 +325,8 @@ void QtView3D::keyPressEvent(QKeyEvent* event)
     if (key == Qt::Key_Escape) {
         event->accept();
         ClearMouseButtons();
-        if (PatternEditor* editor = DocumentEditorOfStore()) editor->CancelCurrentTool();
+        if (PatternEditor* editor = ViewShared::DocumentEditorOfStore())
+            editor->CancelCurrentTool();
         RequestRedraw(false);
         Redraw2D();
     } else if ((HeldKeyState & kThreeModifiers) == kThreeModifiers && mainFrame) {
@@ -371,7 +346,7 @@ void QtView3D::keyReleaseEvent(QKeyEvent* event)
     event->ignore();
     QGraphicsScene::keyReleaseEvent(event);
     if (event->isAccepted()) return;
-    CaptureKeys(event->modifiers());
+    ViewShared::CaptureModifiers(event->modifiers());
     if (SketchMode()) {
         Editor2D* sketch = CurrentSketch();
         if (sketch && IsSketchHeldKey(event->key())) {
@@ -381,7 +356,7 @@ void QtView3D::keyReleaseEvent(QKeyEvent* event)
         }
         return;
     }
-    PatternEditor* editor = DocumentEditorOfStore();
+    PatternEditor* editor = ViewShared::DocumentEditorOfStore();
     if (event->key() == Qt::Key_Shift && editor &&
         (editor->toolMode == 5 || editor->toolMode == 6)) {
         event->accept();
@@ -426,7 +401,7 @@ void QtView3D::dropEvent(QGraphicsSceneDragDropEvent* event)
     if (payload.kind == DropPayload::None || payload.kind == DropPayload::SewingStyleNumber) return;
     MakeContextCurrent();
     Element* target = PickDropTarget(float(event->scenePos().x()), float(event->scenePos().y()));
-    const bool placement = Drawing().workMode == kPlacementWorkMode;
+    const bool placement = Drawing().workMode == ViewShared::kPlacementWorkMode;
     const bool printTarget = dynamic_cast<PrintTexture*>(target) != nullptr;
     ViewSession* session = Session();
 
@@ -437,7 +412,7 @@ void QtView3D::dropEvent(QGraphicsSceneDragDropEvent* event)
         if (payload.RefusedInPlacement("QtView3D")) return;
         if (payload.IsFabricFile()) {
             if (printTarget) return;
-            PatternEditor* editor = DocumentEditorOfStore();
+            PatternEditor* editor = ViewShared::DocumentEditorOfStore();
             // A file the reader refuses has said why and changed nothing.
             if (target && editor && editor->LoadFabricFileOntoSelection(target, path)) {
                 RequestRedraw(false);
@@ -453,7 +428,7 @@ void QtView3D::dropEvent(QGraphicsSceneDragDropEvent* event)
         // A number outside the store's fabrics is ignored, not looked up.
         const bool known = payload.fabric >= 0 && payload.fabric < session->FabricCount();
         Fabric* fabric = known ? session->GetFabric(payload.fabric) : nullptr;
-        PatternEditor* editor = DocumentEditorOfStore();
+        PatternEditor* editor = ViewShared::DocumentEditorOfStore();
         if (fabric && target && !printTarget && editor) {
             editor->AssignFabricToSelection(target, fabric);
             RequestRedraw(false);

@@ -1,6 +1,7 @@
 // The 3D view's tick, its simulation step with the pre-stages, and the
 // simulation switch.
 #include "view/View3D.h"
+#include "view/ViewShared.h"
 
 #include "avatar/AnimationController.h"
 #include "avatar/Avatar.h"
@@ -28,8 +29,6 @@ namespace Sartorine {
 
 namespace {
 
-constexpr int kSimulationMode = 1;
-constexpr int kAnimationMode = 0;
 constexpr int kSkinControllerKind = 7;
 // The re-skin step of frame-stepped playback, whatever the time step.
 constexpr float kPlaybackSkinStep = 0.0333333f;
@@ -89,7 +88,7 @@ void View3D::ScheduleEndSnapshot(const QString& folder, int width, int height, f
 void View3D::SetAnimationRecording(bool on)
 {
     ViewSession* session = Session();
-    if (!session || Drawing().workMode != kAnimationMode) return;
+    if (!session || Drawing().workMode != ViewShared::kAnimationWorkMode) return;
     AnimationController& motion = session->MainAnimation();
     AnimationController& recorder = session->RecordingAnimation();
     if (on && !motion.recording) {
@@ -155,7 +154,7 @@ void View3D::Tick()
     SimulationProperties& settings = session->SimulationSettings();
     ClothController* cloth = session->CurrentCloth();
     const bool simulating = cloth && cloth->running;
-    if (Drawing().workMode == kSimulationMode) {
+    if (Drawing().workMode == ViewShared::kSimulationWorkMode) {
         if (simulating) {
             const int64_t start = PerfCounter::Now();
             const float before = motion.currentTime;
@@ -256,7 +255,8 @@ void View3D::WriteStatusTexts(double period)
                   (period - double(simulationTime)) * 10000.0, period * 10000.0);
 
     const AnimationController& motion = session.MainAnimation();
-    if (Drawing().workMode != kAnimationMode || !motion.recording || !motion.HasAvatarAnimation())
+    if (Drawing().workMode != ViewShared::kAnimationWorkMode || !motion.recording ||
+        !motion.HasAvatarAnimation())
         return;
     // The frames left, at the time this tick took per frame. A time past the
     // end, or beyond the int range, shows as 0 rather than wrapping.

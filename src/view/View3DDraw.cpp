@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "view/View3D.h"
+#include "view/ViewShared.h"
 
 #include "cloth/ClothController.h"
 #include "core/StoreHooks.h"
@@ -52,7 +53,6 @@ struct GridLines {
     static constexpr int kGridVertices = 2 * kGridLines * 2;
 };
 
-constexpr int kAnimationMode = 0;
 constexpr int kHudFont = 1;
 // kPa to gf/cm2 and to mmHg.
 constexpr float kUnitFactors[3] = {1.0f, 10.204082f, 7.510204f};
@@ -161,7 +161,7 @@ void View3D::DrawHud()
         const float at[2] = {x, y};
         font.DrawAt2D(at, line);
     };
-    const bool animation = Drawing().workMode == kAnimationMode;
+    const bool animation = Drawing().workMode == ViewShared::kAnimationWorkMode;
     ViewSession* session = Session();
     ClothController* cloth = session ? session->CurrentCloth() : nullptr;
     glColor3f(0.0f, 0.0f, 0.0f);

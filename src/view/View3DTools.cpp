@@ -3,6 +3,7 @@
 // and commands share (the cloth's render mode, the picked pattern,
 // deselection with undo).
 #include "view/View3D.h"
+#include "view/ViewShared.h"
 
 #include "cloth/ClothController.h"
 #include "core/Element.h"
@@ -32,19 +33,11 @@ constexpr int kTextureEditMode = 6;
 constexpr int kZoomCursor = 2;
 constexpr int kEditorEditPatternMode = 7;
 constexpr int kEditorClothModeOffset = 20; // 3D modes 13 to 16 pair with 33 to 36
-constexpr int kSketchWorkMode = 2;
-constexpr int kPickCloth = 0x1; // the cloth's render shapes
 
 // The modes whose tools work on the cloth as the 2D patterns make it.
 bool IsSyncMode(int mode) { return mode == 18 || (mode >= 20 && mode <= 22); }
 // The box and lasso modes, whose 2D companion lives in editor modes 33 to 36.
 bool IsEditClothWindowMode(int mode) { return mode >= 13 && mode <= 16; }
-
-PatternEditor* DocumentEditorOfStore()
-{
-    GarmentStore* store = DocumentStore();
-    return store ? store->DocumentEditor() : nullptr;
-}
 
 } // namespace
 
@@ -156,7 +149,7 @@ bool View3D::DeleteSelected()
 
 void View3D::SelectAll()
 {
-    if (Drawing().workMode != kSketchWorkMode) {
+    if (Drawing().workMode != ViewShared::kSketchWorkMode) {
         if (currentAction) currentAction->SelectAll();
         return;
     }
@@ -168,7 +161,7 @@ void View3D::SelectAll()
 void View3D::SetClothRenderMode(int mode, ClothController** out)
 {
     ViewSession* session = Session();
-    PatternEditor* editor = DocumentEditorOfStore();
+    PatternEditor* editor = ViewShared::DocumentEditorOfStore();
     if (session && editor && !editor->syncFlag) session->StartSync(false, true, true);
     ClearMouseButtons();
     ClothController* cloth = session ? session->CurrentCloth() : nullptr;
@@ -205,9 +198,10 @@ void View3D::UpdatePickCenter()
 
 Element* View3D::PickDropTarget(float x, float y)
 {
-    Element* picked = currentAction && toolFactory
-                          ? toolFactory->PickElement(currentAction, Vector2(x, y), kPickCloth)
-                          : nullptr;
+    Element* picked =
+        currentAction && toolFactory
+            ? toolFactory->PickElement(currentAction, Vector2(x, y), ViewShared::kPickCloth)
+            : nullptr;
     ClothController* cloth = SessionCloth();
     GarmentStore* store = DocumentStore();
     if (!picked || !cloth || !store) return nullptr;

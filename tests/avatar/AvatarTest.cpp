@@ -1,6 +1,8 @@
 // The avatar model: defaults and clearing, display mode and X-ray, the skin
 // box centre, the main-skin choice and the loader's steps (first joint, rest
 // pose) on the skinned test body.
+#include <GL/glew.h>
+
 #include "avatar/Avatar.h"
 #include "avatar/Pan.h"
 #include "avatar/SkinController.h"
@@ -24,7 +26,7 @@ using VstTest::SkinnedBody;
 
 namespace {
 
-bool IsAlive(int id) { return ElementIdMap().count(static_cast<unsigned>(id)) != 0; }
+bool IsElementAlive(int id) { return ElementIdMap().count(static_cast<unsigned>(id)) != 0; }
 
 std::vector<QString> NamesOf(Transformer3D* node)
 {
@@ -334,8 +336,8 @@ TEST_F(LoadedAvatar, ClearRemovesTheAvatarAndEverythingItLoaded)
     avatar.Clear();
     EXPECT_TRUE(cloth->colliders.empty());
     cloth->MinusRefer();
-    for (int id : ids) EXPECT_FALSE(IsAlive(id)) << id;
-    EXPECT_FALSE(IsAlive(panId));
+    for (int id : ids) EXPECT_FALSE(IsElementAlive(id)) << id;
+    EXPECT_FALSE(IsElementAlive(panId));
     EXPECT_TRUE(gLibrary.pans.empty());
     EXPECT_EQ(avatar.root, nullptr);
     EXPECT_EQ(avatar.restPose, nullptr);

@@ -5,6 +5,7 @@
 #include "avatar/BodySegment.h"
 #include "support/SkinnedBody.h"
 #include "support/TestSeams.h"
+#include "support/VectorNear.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,7 @@ namespace {
 
 Vector3 PositionOf(const Body& body, int joint) { return body.joints[size_t(joint)].matrix.GetTranslation(); }
 
-void ExpectNear(const Vector3& got, const Vector3& want)
-{
-    EXPECT_NEAR(got.x, want.x, 1e-3f);
-    EXPECT_NEAR(got.y, want.y, 1e-3f);
-    EXPECT_NEAR(got.z, want.z, 1e-3f);
-}
+using VstTest::ExpectNear;
 
 TEST(Body, NewBodiesAndSegmentsAndTheFixedIndexAccessors)
 {
@@ -103,14 +99,15 @@ TEST_F(BlendJoints, PerJointModeFollowsTheWantedLengthWithinFiveCells)
         entries[Body::ToNeck].jointIndices = {Neck, Spine};
         Blend();
         for (int j : {int(Neck), int(Spine)})
-            ExpectNear(PositionOf(target, j), Grid(0, 0, j) + (Grid(1, 0, j) - Grid(0, 0, j)) * c.t);
-        ExpectNear(PositionOf(target, VstTest::SkinnedBody::Pelvis), {-1, -1, -1});
+            ExpectNear(PositionOf(target, j), Grid(0, 0, j) + (Grid(1, 0, j) - Grid(0, 0, j)) * c.t,
+                       1e-3f);
+        ExpectNear(PositionOf(target, VstTest::SkinnedBody::Pelvis), {-1, -1, -1}, 1e-3f);
     }
     // Grid lengths closer than 1e-6 blend with t = 0: body00's matrices.
     grid[1][0].lengthValues[Body::ToNeck] = grid[0][0].lengthValues[Body::ToNeck];
     target.lengthValues[Body::ToNeck] = 2000;
     Blend();
-    ExpectNear(PositionOf(target, Neck), Grid(0, 0, Neck));
+    ExpectNear(PositionOf(target, Neck), Grid(0, 0, Neck), 1e-3f);
     EXPECT_TRUE(messages.Shown().empty());
 }
 
@@ -124,8 +121,8 @@ TEST_F(BlendJoints, PivotModeKeepsTheJointsRelativeToThePivotAsPlaced)
     Blend();
     const Vector3 rel00 = Grid(0, 0, Left) - Grid(0, 0, Pelvis);
     const Vector3 rel10 = Grid(1, 0, Left) - Grid(1, 0, Pelvis);
-    ExpectNear(PositionOf(target, Left), Vector3(10, 20, 30) + (rel00 + rel10) * 0.5f);
-    ExpectNear(PositionOf(target, Pelvis), {10, 20, 30}); // the pivot itself stays
+    ExpectNear(PositionOf(target, Left), Vector3(10, 20, 30) + (rel00 + rel10) * 0.5f, 1e-3f);
+    ExpectNear(PositionOf(target, Pelvis), {10, 20, 30}, 1e-3f); // the pivot itself stays
 }
 
 TEST_F(BlendJoints, ShoulderWidthBlendsAlongBothAxesWithTheGivenParameters)
@@ -138,7 +135,7 @@ TEST_F(BlendJoints, ShoulderWidthBlendsAlongBothAxesWithTheGivenParameters)
     const auto rel = [&](int row, int column) { return Grid(row, column, Right) - Grid(row, column, Pelvis); };
     const Vector3 x = rel(0, 0) + (rel(1, 0) - rel(0, 0)) * 0.25f;
     const Vector3 y = rel(0, 1) + (rel(1, 1) - rel(0, 1)) * 0.25f;
-    ExpectNear(PositionOf(target, Right), x + (y - x) * 0.5f);
+    ExpectNear(PositionOf(target, Right), x + (y - x) * 0.5f, 1e-3f);
 }
 
 TEST_F(BlendJoints, InvalidIndicesAreReportedAndSkipped)
@@ -183,7 +180,7 @@ TEST_F(BlendJoints, InvalidIndicesAreReportedAndSkipped)
 // A record written by its writer and read back, and every shortened or
 // damaged form of it refused without touching what it was read into.
 template <class T>
-std::string Bytes(const T& value)
+std::string ObjectBytes(const T& value)
 {
     FILE* f = std::tmpfile();
     EXPECT_TRUE(value.Write(f));
@@ -212,7 +209,7 @@ void ExpectEveryTruncationRefused(const std::string& bytes, const T& sentinel,
     for (size_t n = 0; n < bytes.size(); ++n) {
         T into = sentinel;
         EXPECT_FALSE(ReadBytes(bytes.substr(0, n), [&](FILE* f) { return read(into, f); })) << n;
-        EXPECT_EQ(Bytes(into), Bytes(sentinel)) << n;
+        EXPECT_EQ(ObjectBytes(into), ObjectBytes(sentinel)) << n;
     }
 }
 
@@ -223,10 +220,10 @@ TEST(BodyRecords, RoundTripsAndDamagedRecords)
     VstTest::SkinnedBody fixture;
     Body body = fixture.MakeBodyGrid()[1][1];
     body.vertexPositions.resize(3);
-    const std::string bytes = Bytes(body);
+    const std::string bytes = ObjectBytes(body);
     Body back;
     ASSERT_TRUE(ReadBytes(bytes, [&](FILE* f) { return back.Read(f); }));
-    EXPECT_EQ(Bytes(back), bytes);
+    EXPECT_EQ(ObjectBytes(back), bytes);
     EXPECT_EQ(back.name, "Body11");
     EXPECT_EQ(back.joints[2].name, "neck");
     EXPECT_EQ(back.joints[2].matrix, body.joints[2].matrix);
@@ -254,11 +251,11 @@ TEST(BodyRecords, SegmentsRoundTripAndTellOfNegativeJoints)
     segment.vertexWeights = {0.5f, 1.0f, 0.25f};
     segment.jointIndex0 = 3;
     segment.fatnessIndex = 12;
-    const std::string bytes = Bytes(segment);
+    const std::string bytes = ObjectBytes(segment);
     VstTest::ScriptedMessages messages;
     BodySegment back;
     ASSERT_TRUE(ReadBytes(bytes, [&](FILE* f) { return back.Read(f); }));
-    EXPECT_EQ(Bytes(back), bytes);
+    EXPECT_EQ(ObjectBytes(back), bytes);
     ASSERT_EQ(messages.Shown().size(), 1u); // a one-joint segment
     EXPECT_EQ(messages.Shown()[0].text, "Joint Index 1 is less than zero.");
 
@@ -279,7 +276,7 @@ TEST(BodyRecords, LengthEntriesKeepOnlyTheSkeletonsJoints)
     BodyLength entry("To Knee", 320, 580);
     entry.jointIndices = {4, 9, 1, 3};
     entry.fixFirstJoint = true;
-    const std::string bytes = Bytes(entry);
+    const std::string bytes = ObjectBytes(entry);
     BodyLength back;
     ASSERT_TRUE(ReadBytes(bytes, [&](FILE* f) { return back.Read(f, 4); }));
     EXPECT_EQ(back.name, "To Knee");
@@ -287,7 +284,7 @@ TEST(BodyRecords, LengthEntriesKeepOnlyTheSkeletonsJoints)
     EXPECT_TRUE(back.fixFirstJoint);
     EXPECT_EQ(back.lengthMax, 580.0f);
     ASSERT_TRUE(ReadBytes(bytes, [&](FILE* f) { return back.Read(f, 100); }));
-    EXPECT_EQ(Bytes(back), bytes);
+    EXPECT_EQ(ObjectBytes(back), bytes);
 
     const BodyLength sentinel("kept", 1, 2);
     ExpectEveryTruncationRefused<BodyLength>(

@@ -9,6 +9,7 @@
 #include "scene/Joint.h"
 #include "support/SkinnedBody.h"
 #include "support/TestSeams.h"
+#include "support/VectorNear.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,12 +27,7 @@ using VstTest::SkinnedBody;
 
 namespace {
 
-void ExpectNear(const Vector3& got, const Vector3& want, float tolerance = 1e-3f)
-{
-    EXPECT_NEAR(got.x, want.x, tolerance);
-    EXPECT_NEAR(got.y, want.y, tolerance);
-    EXPECT_NEAR(got.z, want.z, tolerance);
-}
+using VstTest::ExpectNear;
 
 Vector3 ShapePoint(Shape* shape, uint32_t v)
 {
@@ -73,13 +69,14 @@ TEST(SkinBinding, InitFromShapeTakesTheShapeAsBindPoseAndTheJointsMoveIt)
 
     // At rest the skin is its bind shape; a moved leg takes its own side.
     skin.ApplySkinning(true, 0.0f);
-    for (uint32_t v = 0; v < skin.vertexCount; ++v) ExpectNear(skin.positions[v], body.restPositions[v]);
+    for (uint32_t v = 0; v < skin.vertexCount; ++v)
+        ExpectNear(skin.positions[v], body.restPositions[v], 1e-3f);
     body.joints[SkinnedBody::LeftLeg]->SetLocalMatrix(Matrix4::Translation({90, -50, 40}));
     skin.ApplySkinning(false, 0.0f);
     const uint32_t outerLeft = 0; // (r, 0, 0) on the sole: all left leg
-    ExpectNear(skin.positions[outerLeft], body.restPositions[outerLeft] + Vector3(0, 0, 40));
+    ExpectNear(skin.positions[outerLeft], body.restPositions[outerLeft] + Vector3(0, 0, 40), 1e-3f);
     const uint32_t top = skin.vertexCount - 1;
-    ExpectNear(skin.positions[top], body.restPositions[top]);
+    ExpectNear(skin.positions[top], body.restPositions[top], 1e-3f);
     // The render shape shows the skin, normals included.
     for (uint32_t v : {outerLeft, top, uint32_t(body.segments / 2)}) {
         ExpectNear(ShapePoint(body.shape, v), skin.positions[v], 0.0f);
@@ -125,7 +122,7 @@ TEST(SkinBinding, ARigidPropFollowsItsNodeAndIsReskinnedOncePerMove)
     EXPECT_EQ(skin.jointNodes, std::vector<Transformer3D*>{&node});
     EXPECT_EQ(skin.skeletonRoots, std::vector<Transformer3D*>{&node});
     // Bound in world space, the shape with it.
-    ExpectNear(skin.bindPositions[0], body.restPositions[0] + Vector3(100, 0, 0));
+    ExpectNear(skin.bindPositions[0], body.restPositions[0] + Vector3(100, 0, 0), 1e-3f);
     ExpectNear(ShapePoint(body.shape, 0), skin.bindPositions[0], 0.0f);
     EXPECT_EQ(skin.boundsMin.x, 100.0f - SkinnedBody::kRadius);
 
@@ -133,7 +130,7 @@ TEST(SkinBinding, ARigidPropFollowsItsNodeAndIsReskinnedOncePerMove)
     EXPECT_FALSE(LibraryStep(skin));
     node.SetLocalMatrix(Matrix4::Translation({100, 0, 25}));
     EXPECT_TRUE(LibraryStep(skin));
-    ExpectNear(skin.positions[0], body.restPositions[0] + Vector3(100, 0, 25));
+    ExpectNear(skin.positions[0], body.restPositions[0] + Vector3(100, 0, 25), 1e-3f);
     ExpectNear(ShapePoint(body.shape, 0), skin.positions[0], 0.0f);
     EXPECT_FALSE(LibraryStep(skin));
     node.ReleaseAttachments();

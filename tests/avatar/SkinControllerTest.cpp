@@ -6,6 +6,7 @@
 #include "document/Library.h"
 #include "scene/SceneGraph.h"
 #include "scene/Transformer3D.h"
+#include "support/VectorNear.h"
 
 #include <gtest/gtest.h>
 
@@ -40,12 +41,7 @@ void Bind(SkinController& skin, const std::vector<Transformer3D*>& joints,
     skin.ready = true;
 }
 
-void ExpectNear(const Vector3& got, const Vector3& want)
-{
-    EXPECT_NEAR(got.x, want.x, 1e-5f);
-    EXPECT_NEAR(got.y, want.y, 1e-5f);
-    EXPECT_NEAR(got.z, want.z, 1e-5f);
-}
+using VstTest::ExpectNear;
 
 TEST(SkinController, LinearBlendOfTheJointsAsWeighted)
 {
@@ -71,7 +67,7 @@ TEST(SkinController, LinearBlendOfTheJointsAsWeighted)
         SkinController skin;
         Bind(skin, joints, c.weights);
         skin.ApplySkinning(true, 0.0f);
-        ExpectNear(skin.positions[0], c.first);
+        ExpectNear(skin.positions[0], c.first, 1e-5f);
         EXPECT_TRUE(skin.moved);
     }
 }
@@ -95,7 +91,7 @@ TEST(SkinController, ReskinsOnceAfterItsNodeOrAnAncestorMoved)
     parent.SetLocalMatrix(Matrix4::Translation({10, 0, 0}));
     EXPECT_TRUE(skin.NeedsReskin());
     EXPECT_TRUE(step());
-    ExpectNear(skin.positions[0], {11, 2, 3});
+    ExpectNear(skin.positions[0], {11, 2, 3}, 1e-5f);
     EXPECT_FALSE(step());
     EXPECT_FALSE(parent.localChanged); // the flags of the ancestors are cleared too
     skin.SetSkinOffset(4.0f);
@@ -119,14 +115,14 @@ TEST(SkinController, ASkinThatIsNotReadyOrSwitchedOffNeverDeforms)
         skin.running = c.running;
         skin.suspended = c.suspended;
         EXPECT_FALSE(skin.Step(0.01f, nullptr));
-        ExpectNear(skin.positions[0], {1, 2, 3});
+        ExpectNear(skin.positions[0], {1, 2, 3}, 1e-5f);
     }
     // Ready but with a joint left unresolved: nothing is skinned either.
     SkinController skin;
     Bind(skin, {&joint}, {1.0f});
     skin.jointNodes[0] = nullptr;
     skin.ApplySkinning(true, 0.0f);
-    ExpectNear(skin.positions[0], {1, 2, 3});
+    ExpectNear(skin.positions[0], {1, 2, 3}, 1e-5f);
 }
 
 TEST(SkinController, BoundsAndFramesOfVertexCaches)
@@ -217,8 +213,8 @@ TEST_F(AvatarSkins, AccessoryFollowsTheSkinNearItAndItsJointFarFromIt)
     const Vector3 p0(1, 2, 3), e1 = Vector3(4, 0, 0) - p0, e2 = Vector3(0, 4, 0) - p0;
     Vector3 n = e1.Cross(e2);
     NormalizeVec3(n);
-    ExpectNear(shoe->positions[0], p0 + e1 * 0.5f + n * 10.0f);
-    ExpectNear(shoe->positions[1], {1, 1, 101});
+    ExpectNear(shoe->positions[0], p0 + e1 * 0.5f + n * 10.0f, 1e-5f);
+    ExpectNear(shoe->positions[1], {1, 1, 101}, 1e-5f);
     EXPECT_TRUE(shoe->moved);
 
     // A target that is gone stops the pass at its vertex.

@@ -10,7 +10,7 @@ namespace {
 
 constexpr float kEps = 1e-5f;
 
-void ExpectNear(const Vector2& got, const Vector2& want, float eps = kEps)
+void ExpectNear2D(const Vector2& got, const Vector2& want, float eps = kEps)
 {
     EXPECT_NEAR(got.x, want.x, eps);
     EXPECT_NEAR(got.y, want.y, eps);
@@ -30,7 +30,7 @@ TEST(NormalizeVector2D, ZeroLengthThresholdIsExclusive)
     for (const Case& c : cases) {
         Vector2 v = c.in;
         EXPECT_FLOAT_EQ(NormalizeVector2D(v), c.length) << c.in.x << "," << c.in.y;
-        ExpectNear(v, c.out);
+        ExpectNear2D(v, c.out);
     }
 }
 
@@ -88,7 +88,7 @@ TEST(ClosestPointOnSegment2D, ClampsToEndsAndHandlesZeroLength)
     };
     for (const Case& c : cases) {
         float t = -1;
-        ExpectNear(ClosestPointOnSegment2D(c.a, c.b, c.p, t), c.point);
+        ExpectNear2D(ClosestPointOnSegment2D(c.a, c.b, c.p, t), c.point);
         EXPECT_FLOAT_EQ(t, c.t);
     }
     EXPECT_FLOAT_EQ(DistancePointToSegment2D({0, 0}, {4, 0}, {7, 4}), 5);
@@ -142,7 +142,7 @@ TEST(Vector2IntersectSegments, InclusiveToleranceWindow)
     for (const Case& c : cases) {
         Vector2 p(-9, -9);
         EXPECT_EQ(Vector2(0, 0).IntersectSegments({1, 0}, c.c, c.d, p), c.hit) << c.name;
-        if (c.hit) ExpectNear(p, {c.c.x, 0});
+        if (c.hit) ExpectNear2D(p, {c.c.x, 0});
     }
 }
 
@@ -231,7 +231,7 @@ TEST(FindRightAngleCorner2D, ObtuseKeepsCornerAcuteMovesToThalesCircle)
     };
     for (const Case& c : cases) {
         const Vector2 q = FindRightAngleCorner2D(c.p0, {-1, 0}, {1, 0});
-        ExpectNear(q, c.expected);
+        ExpectNear2D(q, c.expected);
         EXPECT_NEAR((Vector2(-1, 0) - q).Dot(Vector2(1, 0) - q), 0.0f, 1e-5f);
     }
 }

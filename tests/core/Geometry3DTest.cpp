@@ -1,4 +1,5 @@
 #include "core/Geometry3D.h"
+#include "support/VectorNear.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,7 @@ using namespace Sartorine;
 
 namespace {
 
-void ExpectNear(const Vector3& got, const Vector3& want, float eps = 1e-5f)
-{
-    EXPECT_NEAR(got.x, want.x, eps);
-    EXPECT_NEAR(got.y, want.y, eps);
-    EXPECT_NEAR(got.z, want.z, eps);
-}
+using VstTest::ExpectNear;
 
 } // namespace
 
@@ -58,9 +54,9 @@ TEST(TrianglePoints, CrossAndPointOnTriangle)
 {
     const Vector3 a(1, 1, 1), b(3, 1, 1), c(1, 3, 1);
     EXPECT_EQ(ComputeTriangleCross(a, b, c), Vector3(0, 0, 4));
-    ExpectNear(GetPointOnTriangle(a, b, c, 0.25f, 0.5f, 3), {1.5f, 2, 4});
+    ExpectNear(GetPointOnTriangle(a, b, c, 0.25f, 0.5f, 3), {1.5f, 2, 4}, 1e-5f);
     // Degenerate triangle: the offset goes along (1, 0, 0).
-    ExpectNear(GetPointOnTriangle(a, b, {5, 1, 1}, 0.5f, 0, 2), {4, 1, 1});
+    ExpectNear(GetPointOnTriangle(a, b, {5, 1, 1}, 0.5f, 0, 2), {4, 1, 1}, 1e-5f);
 }
 
 TEST(Vector3GetBarycentricInside, NoToleranceAtEdges)

@@ -31,17 +31,17 @@ Matrix4 MakeTRS(const Quaternion& q, const Vector3& scale, const Vector3& t)
     return m;
 }
 
-void ExpectNear(const Matrix4& got, const Matrix4& want, float eps = 1e-5f)
+void ExpectEntriesNear(const Matrix4& got, const Matrix4& want, float eps = 1e-5f)
 {
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(got[i], want[i], eps) << "index " << i;
 }
 
-void ExpectNear(const Matrix3& got, const Matrix3& want, float eps = 1e-5f)
+void ExpectEntriesNear(const Matrix3& got, const Matrix3& want, float eps = 1e-5f)
 {
     for (int i = 0; i < 9; ++i) EXPECT_NEAR(got[i], want[i], eps) << "index " << i;
 }
 
-void ExpectNear(const Vector3& got, const Vector3& want, float eps = 1e-5f)
+void ExpectEntriesNear(const Vector3& got, const Vector3& want, float eps = 1e-5f)
 {
     EXPECT_NEAR(got.x, want.x, eps);
     EXPECT_NEAR(got.y, want.y, eps);
@@ -62,8 +62,8 @@ TEST(Matrix4, MultiplyOrderAndTransformPoint)
     const Matrix4 translate = Matrix4::Translation({1, 2, 3});
     const Matrix4 rotate = MakeTRS(AxisAngle({0, 0, 1}, 90), {1, 1, 1}, {0, 0, 0});
     // translate x rotate applies the rotation first.
-    ExpectNear(translate.Multiply(rotate).TransformPoint({1, 0, 0}), {1, 3, 3});
-    ExpectNear(rotate.Multiply(translate).TransformPoint({1, 0, 0}), {-2, 2, 3});
+    ExpectEntriesNear(translate.Multiply(rotate).TransformPoint({1, 0, 0}), {1, 3, 3});
+    ExpectEntriesNear(rotate.Multiply(translate).TransformPoint({1, 0, 0}), {-2, 2, 3});
     // Column-major storage: the translation lands at 12, 13, 14.
     EXPECT_FLOAT_EQ(translate.Multiply(rotate)[13], 2);
 }
@@ -73,10 +73,10 @@ TEST(Matrix4, TransformPointDividesByWUnlessNearZero)
     Matrix4 m;
     m(3, 2) = -1;  // w = -z
     m(3, 3) = 0;
-    ExpectNear(m.TransformPoint({2, 4, -2}), {1, 2, -1});
+    ExpectEntriesNear(m.TransformPoint({2, 4, -2}), {1, 2, -1});
     // w = 0: undivided rather than infinite.
-    ExpectNear(m.TransformPoint({2, 4, 0}), {2, 4, 0});
-    ExpectNear(m.TransformPoint({2, 4, 5e-6f}), {2, 4, 5e-6f});
+    ExpectEntriesNear(m.TransformPoint({2, 4, 0}), {2, 4, 0});
+    ExpectEntriesNear(m.TransformPoint({2, 4, 5e-6f}), {2, 4, 5e-6f});
 }
 
 TEST(Matrix3, MultiplyIsRowByColumn)
@@ -99,18 +99,18 @@ TEST(MatrixInverse, GeneralAndRigidInversesGiveIdentity)
     Matrix4 general = MakeTRS(AxisAngle({1, 2, 3}, 40), {2, 0.5f, 3}, {4, -5, 6});
     general(3, 0) = 0.1f;  // projective row too
     general(3, 2) = -0.2f;
-    ExpectNear(general.Multiply(InvertMatrix4(general)), Matrix4::Identity(), 1e-5f);
-    ExpectNear(InvertMatrix4(general).Multiply(general), Matrix4::Identity(), 1e-5f);
+    ExpectEntriesNear(general.Multiply(InvertMatrix4(general)), Matrix4::Identity(), 1e-5f);
+    ExpectEntriesNear(InvertMatrix4(general).Multiply(general), Matrix4::Identity(), 1e-5f);
 
     const Matrix4 rigid = MakeTRS(AxisAngle({-1, 0.5f, 2}, 130), {1, 1, 1}, {10, 20, -30});
     const Matrix4 inv = InvertRigidMatrix4(rigid);
-    ExpectNear(inv.Multiply(rigid), Matrix4::Identity(), 1e-4f);
-    ExpectNear(inv, InvertMatrix4(rigid), 1e-4f);
+    ExpectEntriesNear(inv.Multiply(rigid), Matrix4::Identity(), 1e-4f);
+    ExpectEntriesNear(inv, InvertMatrix4(rigid), 1e-4f);
 
     Matrix3 m3;
     const float values[9] = {2, 1, 0, -1, 3, 2, 0.5f, 0, 4};
     for (int i = 0; i < 9; ++i) m3[i] = values[i];
-    ExpectNear(m3.Multiply(InvertMatrix3(m3)), Matrix3::Identity());
+    ExpectEntriesNear(m3.Multiply(InvertMatrix3(m3)), Matrix3::Identity());
 }
 
 TEST(Quaternion, ToMatrix3Convention)
@@ -141,7 +141,7 @@ TEST(Quaternion, FromMatrix3RoundTripThroughEveryBranch)
         const Quaternion q = AxisAngle(c.axis, c.degrees);
         const Quaternion back = Quaternion::FromMatrix3(q.ToMatrix3());
         ExpectSameRotation(back, q);
-        ExpectNear(back.ToMatrix3(), q.ToMatrix3());
+        ExpectEntriesNear(back.ToMatrix3(), q.ToMatrix3());
     }
 }
 
@@ -185,8 +185,8 @@ TEST(Matrix4, InterpolateEndsAndShortArc)
         SCOPED_TRACE(c.name);
         const Matrix4 m0 = MakeTRS(c.q0, c.s0, c.t0);
         const Matrix4 m1 = MakeTRS(c.q1, c.s1, c.t1);
-        ExpectNear(m0.Interpolate(m1, 0), m0, 1e-5f);
-        ExpectNear(m0.Interpolate(m1, 1), m1, 1e-5f);
+        ExpectEntriesNear(m0.Interpolate(m1, 0), m0, 1e-5f);
+        ExpectEntriesNear(m0.Interpolate(m1, 1), m1, 1e-5f);
     }
     EXPECT_LT(AxisAngle({0, 0, 1}, 10).Dot(AxisAngle({0, 0, 1}, 200)), 0);
     // Halfway from 10 to 200 degrees the short way is -75, not 105.
@@ -194,8 +194,8 @@ TEST(Matrix4, InterpolateEndsAndShortArc)
     const Matrix4 m1 = MakeTRS(AxisAngle({0, 0, 1}, 200), {3, 3, 3}, {4, 6, 8});
     const Matrix4 mid = m0.Interpolate(m1, 0.5f);
     const float a = -75 * kPi / 180;
-    ExpectNear(mid.TransformPoint({1, 0, 0}), Vector3(2 * std::cos(a) + 2, 2 * std::sin(a) + 3, 4),
-               1e-4f);
+    ExpectEntriesNear(mid.TransformPoint({1, 0, 0}),
+                      Vector3(2 * std::cos(a) + 2, 2 * std::sin(a) + 3, 4), 1e-4f);
     EXPECT_EQ(mid[3], 0);
     EXPECT_EQ(mid[7], 0);
     EXPECT_EQ(mid[11], 0);
@@ -224,16 +224,16 @@ TEST(MakeLookAtMatrix, OrthonormalFrameAlsoWithParallelUp)
         EXPECT_NEAR(x.Dot(u), 0, 1e-5f);
         EXPECT_NEAR(x.Dot(z), 0, 1e-5f);
         EXPECT_NEAR(u.Dot(z), 0, 1e-5f);
-        ExpectNear(x.Cross(u), z);  // right-handed
+        ExpectEntriesNear(x.Cross(u), z); // right-handed
         Vector3 back = c.eye - c.target;
         NormalizeVec3(back);
-        ExpectNear(z, back);  // the camera looks along -z
-        ExpectNear(Vector3(m(0, 3), m(1, 3), m(2, 3)), c.eye);
+        ExpectEntriesNear(z, back); // the camera looks along -z
+        ExpectEntriesNear(Vector3(m(0, 3), m(1, 3), m(2, 3)), c.eye);
         EXPECT_EQ(m[3], 0);
         EXPECT_EQ(m[15], 1);
         EXPECT_GE(u.Dot(c.up), -1e-5f);
     }
     const Matrix4 plain = MakeLookAtMatrix({0, 0, 10}, {0, 0, 0}, {0, 1, 0});
-    ExpectNear(Vector3(plain(0, 0), plain(1, 0), plain(2, 0)), {1, 0, 0});
-    ExpectNear(Vector3(plain(0, 1), plain(1, 1), plain(2, 1)), {0, 1, 0});
+    ExpectEntriesNear(Vector3(plain(0, 0), plain(1, 0), plain(2, 0)), {1, 0, 0});
+    ExpectEntriesNear(Vector3(plain(0, 1), plain(1, 1), plain(2, 1)), {0, 1, 0});
 }

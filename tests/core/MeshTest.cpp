@@ -3,6 +3,7 @@
 #include "core/Geometry3D.h"
 
 #include "support/MemoryFile.h"
+#include "support/VectorNear.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,7 @@ using VstTest::MemoryFile;
 
 namespace {
 
-void ExpectNear(const Vector3& got, const Vector3& want, float eps = 1e-5f)
-{
-    EXPECT_NEAR(got.x, want.x, eps);
-    EXPECT_NEAR(got.y, want.y, eps);
-    EXPECT_NEAR(got.z, want.z, eps);
-}
+using VstTest::ExpectNear;
 
 Mesh MakeTriangle(const Vector3& a, const Vector3& b, const Vector3& c)
 {
@@ -74,22 +70,22 @@ TEST(MeshComputeNormals, AreaWeightedWithDegenerateAndUnusedVertices)
     // vertex 0, a triangle with a repeated index, and vertex 4 used by none.
     const uint32_t idx[9] = {0, 1, 2, 0, 3, 1, 1, 1, 2};
     Mesh mesh(5, p, 3, idx);
-    ExpectNear(mesh.faceNormals[0], {0, 0, 1});
-    ExpectNear(mesh.faceNormals[1], {0, 1, 0});
+    ExpectNear(mesh.faceNormals[0], {0, 0, 1}, 1e-5f);
+    ExpectNear(mesh.faceNormals[1], {0, 1, 0}, 1e-5f);
     EXPECT_EQ(mesh.faceNormals[2], Vector3(0, 0, 1));
     // Cross products 16 (0, 0, 1) and 4 (0, 1, 0): the larger one weighs more.
     Vector3 shared(0, 4, 16);
     shared /= shared.Length();
-    ExpectNear(mesh.vertexNormals[0], shared);
-    ExpectNear(mesh.vertexNormals[1], shared);
-    ExpectNear(mesh.vertexNormals[2], {0, 0, 1}); // the repeated-index triangle adds nothing
-    ExpectNear(mesh.vertexNormals[3], {0, 1, 0});
+    ExpectNear(mesh.vertexNormals[0], shared, 1e-5f);
+    ExpectNear(mesh.vertexNormals[1], shared, 1e-5f);
+    ExpectNear(mesh.vertexNormals[2], {0, 0, 1}, 1e-5f); // the repeated-index triangle adds nothing
+    ExpectNear(mesh.vertexNormals[3], {0, 1, 0}, 1e-5f);
     EXPECT_EQ(mesh.vertexNormals[4], Vector3(1, 0, 0));
 
     // Moving a vertex and recomputing follows the new shape.
     mesh.SetVertexPosition(2, {0, 0, -4});
     mesh.ComputeNormals();
-    ExpectNear(mesh.faceNormals[0], {0, 1, 0});
+    ExpectNear(mesh.faceNormals[0], {0, 1, 0}, 1e-5f);
 }
 
 TEST(MeshComputeNormals, LargeMeshMatchesPerVertexSums)
@@ -346,14 +342,14 @@ TEST(MeshIntersectRay, NearestHitWins)
 TEST(MeshPoints, PointsOnTrianglesAndPlaneProjections)
 {
     const Mesh mesh = MakeTriangle({0, 0, 0}, {4, 0, 0}, {0, 4, 0});
-    ExpectNear(mesh.GetPointOnTriangle(0, 0.5f, 0.25f, 0.25f), {1, 1, 0});
-    ExpectNear(mesh.PointOnTriangle(0, 0.5f, 0.25f, 0.25f, 2.0f), {1, 1, 2});
+    ExpectNear(mesh.GetPointOnTriangle(0, 0.5f, 0.25f, 0.25f), {1, 1, 0}, 1e-5f);
+    ExpectNear(mesh.PointOnTriangle(0, 0.5f, 0.25f, 0.25f, 2.0f), {1, 1, 2}, 1e-5f);
     Vector3 v(1, 2, 3);
     mesh.ProjectOntoTrianglePlane(v, 0);
-    ExpectNear(v, {1, 2, 0});
+    ExpectNear(v, {1, 2, 0}, 1e-5f);
     Vector3 w(1, 2, 3);
     mesh.ProjectOntoVertexPlane(w, 1);
-    ExpectNear(w, {1, 2, 0});
+    ExpectNear(w, {1, 2, 0}, 1e-5f);
     EXPECT_EQ(mesh.GetCollisionPosition(1), Vector3(4, 0, 0));
     EXPECT_EQ(mesh.GetVertexDisplacement(1), Vector3());
     EXPECT_EQ(mesh.InterpolateTriangleVelocity(0, 0.2f, 0.3f, 0.5f), Vector3());
@@ -408,8 +404,8 @@ void ExpectQuad(const Mesh& mesh)
     ASSERT_EQ(mesh.faceNormals.size(), 2u);
     ASSERT_EQ(mesh.vertexNormals.size(), 4u);
     Vector3 n = (kQuad[1] - kQuad[0]).Cross(kQuad[2] - kQuad[0]);
-    ExpectNear(mesh.faceNormals[0], n / n.Length());
-    ExpectNear(mesh.vertexNormals[3], n / n.Length());
+    ExpectNear(mesh.faceNormals[0], n / n.Length(), 1e-5f);
+    ExpectNear(mesh.vertexNormals[3], n / n.Length(), 1e-5f);
     EXPECT_FALSE(mesh.built);
     EXPECT_FLOAT_EQ(mesh.staticFriction, 0.8f);
     EXPECT_FLOAT_EQ(mesh.kineticFriction, 0.05f);

@@ -23,7 +23,7 @@ using namespace Sartorine;
 
 namespace {
 
-QString WriteImage(const QString& folder, const QString& name, int w, int h)
+QString WriteImageFile(const QString& folder, const QString& name, int w, int h)
 {
     QImage image(w, h, QImage::Format_ARGB32);
     image.fill(QColor(10, 200, 30, 255));
@@ -63,7 +63,7 @@ TEST_F(GLDocument, InitializeLoadsTheSharedFontsAndClearAllDropsTheSphereList)
 
 TEST_F(GLDocument, AddTextureFromFileSharesImagesAndRemembersTheFolder)
 {
-    const QString path = WriteImage(folder, "cloth.png", 8, 4);
+    const QString path = WriteImageFile(folder, "cloth.png", 8, 4);
     Texture* first = gLibrary.AddTextureFromFile(path, "");
     ASSERT_NE(first, nullptr);
     ASSERT_NE(first->image, nullptr);
@@ -105,9 +105,9 @@ TEST_F(GLDocument, CreateMaterialWithTextureTypesItsTexturesAndHoldsThem)
     MtlMaterial record;
     record.name = "skin";
     record.material.diffuse = Vec4{0.1f, 0.2f, 0.3f, 0.5f};
-    record.textureFiles[0] = WriteImage(folder, "ka.png", 4, 4);
-    record.textureFiles[1] = WriteImage(folder, "kd.png", 4, 4);
-    record.textureFiles[3] = WriteImage(folder, "d.png", 4, 4);
+    record.textureFiles[0] = WriteImageFile(folder, "ka.png", 4, 4);
+    record.textureFiles[1] = WriteImageFile(folder, "kd.png", 4, 4);
+    record.textureFiles[3] = WriteImageFile(folder, "d.png", 4, 4);
     record.folder = folder + "/";
 
     struct Case {

@@ -11,6 +11,7 @@
 #include "graphics/MatShape.h"
 #include "graphics/Shape.h"
 #include "support/AvatarScene.h"
+#include "support/RecordFiles.h"
 
 #include <QFile>
 
@@ -21,12 +22,6 @@ using namespace Sartorine;
 using namespace VstTest;
 
 namespace {
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Entry names of the archive inside an avatar file.
 QStringList ArchiveEntries(const QString& avt)
@@ -386,13 +381,13 @@ TEST_F(AvatarFiles, SavesThatCouldNotBeLoadedFailAndOddNamesArePackedReadably)
 
     // A save that fails (here: no view gives the container its picture)
     // keeps the earlier file byte for byte.
-    const QByteArray earlier = ReadBytes(avt);
+    const QByteArray earlier = ReadAll(avt);
     RecordingFrame pictureless;
     gLibrary.mainFrame = &pictureless;
     EXPECT_FALSE(SaveAvatarFile(avt, true));
     gLibrary.mainFrame = &frame;
     EXPECT_EQ(messages.Shown().back().text, "Failed to save AVT file");
-    EXPECT_EQ(ReadBytes(avt), earlier);
+    EXPECT_EQ(ReadAll(avt), earlier);
 
     // Under a project path the avatar file goes into a fresh work folder.
     QString written;

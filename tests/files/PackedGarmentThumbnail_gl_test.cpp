@@ -2,6 +2,8 @@
 // coloured halves is saved with the garment; the container's thumbnail is
 // that picture fitted into 300 x 400, the side picture shows it at the
 // view's size.
+#include <GL/glew.h>
+
 #include "core/FileContainer.h"
 #include "core/Utility.h"
 #include "support/DocumentFixture.h"

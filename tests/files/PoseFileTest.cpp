@@ -8,6 +8,7 @@
 #include "core/Utility.h"
 #include "document/AvatarFile.h"
 #include "support/AvatarScene.h"
+#include "support/RecordFiles.h"
 
 #include <QFile>
 
@@ -45,12 +46,6 @@ bool Near(const Matrix4& a, const Matrix4& b, float tolerance = 1e-4f)
     for (int i = 0; i < 16; ++i)
         if (std::fabs(a.m[i] - b.m[i]) > tolerance) return false;
     return true;
-}
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The payload of a pose container: the binary form as a plain file has it.
@@ -407,7 +402,7 @@ TEST_F(PoseFiles, DamagedOrForeignFilesAreRefusedAndChangeNothing)
             EXPECT_EQ(texts.size() == shown + 1 ? texts.back() : QString(), c.message) << c.what;
     }
     // A container of another kind, and no file at all.
-    const QByteArray foreign = ReadBytes(good).replace(" POS ", " PAN ");
+    const QByteArray foreign = ReadAll(good).replace(" POS ", " PAN ");
     const QString other = Write("other.pos", foreign.toStdString());
     EXPECT_EQ(A().LoadPoseFile(other, false, true, 0, false), nullptr);
     EXPECT_EQ(Texts().back(), corrupted);
@@ -420,14 +415,14 @@ TEST_F(PoseFiles, DamagedOrForeignFilesAreRefusedAndChangeNothing)
 TEST_F(PoseFiles, ASaveThatFailsKeepsThePreviousFile)
 {
     const QString path = Save("kept.pos");
-    const QByteArray earlier = ReadBytes(path);
+    const QByteArray earlier = ReadAll(path);
     Turn(40.0f);
     // No view to give the container its picture: nothing is written.
     RecordingFrame pictureless;
     gLibrary.mainFrame = &pictureless;
     EXPECT_FALSE(A().SavePoseFile(path));
     gLibrary.mainFrame = &poseFrame;
-    EXPECT_EQ(ReadBytes(path), earlier);
+    EXPECT_EQ(ReadAll(path), earlier);
     EXPECT_EQ(QDir(dir.path()).entryList({"kept.pos*"}, QDir::Files), QStringList{"kept.pos"});
 }
 

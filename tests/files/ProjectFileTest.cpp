@@ -9,6 +9,7 @@
 #include "document/AvatarFile.h"
 #include "files/ProjectFile.h"
 #include "support/AvatarScene.h"
+#include "support/RecordFiles.h"
 #include "support/RecordingProjectSession.h"
 
 #include <QFile>
@@ -27,12 +28,6 @@ const char kEmptyProject[] =
     "ScenePropModelParameter: 1.000000 0 0 1 2 0 0 0|^^|Animation link: 1|^^|Animation: NULL|^^|"
     "AnimationParameter: 1.000000 0 1 2 0 0 0 0 30.000000 1.000000|^^|"
     "PointCacheShapeName: NULL|^^|";
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // As the open command does: a container's payload goes to a temporary file
 // whose members are extracted beside it.
@@ -376,7 +371,7 @@ TEST_F(ProjectSaveTest, AnEmptySceneSavesOnlyTheProjectTextAndLoadsBack)
     const QStringList members = Members(project);
     ASSERT_EQ(members.size(), 1);
     EXPECT_EQ(GetFileName(members[0]), QStringLiteral("empty.osw"));
-    EXPECT_EQ(ReadBytes(members[0]), QByteArray(kEmptyProject));
+    EXPECT_EQ(ReadAll(members[0]), QByteArray(kEmptyProject));
     EXPECT_EQ(QSettings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Path"))
                   .value(QStringLiteral("CurrentProjectFilePath"))
                   .toString(),
@@ -443,7 +438,7 @@ TEST_F(ProjectSaveTest, AnAvatarWithPropsSavedClearedAndOpenedGivesTheSameScene)
     QByteArray text;
     for (const QString& m : Members(project)) {
         names << GetFileName(m);
-        if (m.endsWith(QLatin1String(".osw"))) text = ReadBytes(m);
+        if (m.endsWith(QLatin1String(".osw"))) text = ReadAll(m);
     }
     EXPECT_TRUE(text.contains("|^^|AvatarModel: shirt.avt|^^|")) << text.toStdString();
     EXPECT_TRUE(text.contains("|^^|ScenePropModel: a grid_ flat.obj, tetra.stl|^^|"));

@@ -20,7 +20,7 @@ using namespace Sartorine;
 
 namespace {
 
-QString WriteImage(const QString& path, QColor colour, int w, int h)
+QString WriteImageAt(const QString& path, QColor colour, int w, int h)
 {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(colour);
@@ -51,8 +51,8 @@ using ImageLibraryGL = VstTest::GLDocument;
 
 TEST_F(ImageLibraryGL, ChangedFilesAreReloadedInPlace)
 {
-    const QString a = WriteImage(folder + "/a.png", Qt::red, 8, 4);
-    const QString b = WriteImage(folder + "/b.png", Qt::blue, 8, 4);
+    const QString a = WriteImageAt(folder + "/a.png", Qt::red, 8, 4);
+    const QString b = WriteImageAt(folder + "/b.png", Qt::blue, 8, 4);
     ImageLibrary& images = gLibrary.images;
     Image* plain = images[static_cast<size_t>(images.Load(a, false))];
     Image* variant = images[static_cast<size_t>(images.Load(a, true))];
@@ -60,7 +60,7 @@ TEST_F(ImageLibraryGL, ChangedFilesAreReloadedInPlace)
     Image* other = images[static_cast<size_t>(images.Load(b, false))];
     const size_t count = images.size();
 
-    WriteImage(a, Qt::green, 16, 8);
+    WriteImageAt(a, Qt::green, 16, 8);
     Touch(a, 10);
     std::vector<Image*> reloaded;
     images.ReloadChangedImages(reloaded);
@@ -84,7 +84,7 @@ TEST_F(ImageLibraryGL, ChangedFilesAreReloadedInPlace)
 
 TEST_F(ImageLibraryGL, UploadsCarryEveryMipmapLevelOfOddSizes)
 {
-    const QString path = WriteImage(folder + "/odd.png", Qt::red, 5, 3);
+    const QString path = WriteImageAt(folder + "/odd.png", Qt::red, 5, 3);
     const int at = gLibrary.images.Load(path, false);
     ASSERT_GE(at, 0);
     const Image* image = gLibrary.images[static_cast<size_t>(at)];
@@ -103,7 +103,8 @@ TEST_F(ImageLibraryGL, PicturesBeyondTheLimitAreRefusedAndListNothing)
     } cases[] = {{15, true}, {14, false}, {1, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.limit);
-        const QString path = WriteImage(folder + "/fifteen-" + QString::number(c.limit) + ".png", Qt::blue, 5, 3);
+        const QString path =
+            WriteImageAt(folder + "/fifteen-" + QString::number(c.limit) + ".png", Qt::blue, 5, 3);
         const uint64_t kept = SetPictureLimit(c.limit);
         const size_t listed = gLibrary.images.size();
         const int at = gLibrary.images.Load(path, true);
@@ -128,7 +129,8 @@ TEST_F(ImageLibraryGL, PuckeringPicturesGoIntoTheColourTextureOnce)
     ASSERT_TRUE(templ.save(templatePath, "PNG"));
 
     Material m;
-    Texture* colour = gLibrary.AddTextureFromFile(WriteImage(folder + "/c.png", Qt::red, 8, 4), QString());
+    Texture* colour =
+        gLibrary.AddTextureFromFile(WriteImageAt(folder + "/c.png", Qt::red, 8, 4), QString());
     ASSERT_NE(colour, nullptr);
     m.AddOrReplaceTexture(colour);
 

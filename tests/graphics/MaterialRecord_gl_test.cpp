@@ -1,5 +1,6 @@
 #include <GL/glew.h>
 
+#include "ImageFiles.h"
 #include "graphics/Image.h"
 #include "graphics/Material.h"
 #include "graphics/Texture.h"
@@ -25,14 +26,7 @@ using namespace Sartorine;
 
 namespace {
 
-QString WriteImage(const QString& folder, const QString& name, QColor colour, int w = 8, int h = 4)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(colour);
-    const QString path = folder + "/" + name;
-    EXPECT_TRUE(image.save(path, "PNG"));
-    return path;
-}
+using GraphicsTest::WriteImage;
 
 using VstTest::Stream;
 using VstTest::Written;

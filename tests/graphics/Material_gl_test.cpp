@@ -1,5 +1,6 @@
 #include <GL/glew.h>
 
+#include "ImageFiles.h"
 #include "graphics/Image.h"
 #include "graphics/Material.h"
 #include "graphics/Texture.h"
@@ -24,14 +25,7 @@ namespace {
 
 using Colour = std::array<float, 4>;
 
-QString WriteImage(const QString& folder, const QString& name, QColor colour, int w = 8, int h = 4)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(colour);
-    const QString path = folder + "/" + name;
-    EXPECT_TRUE(image.save(path, "PNG"));
-    return path;
-}
+using GraphicsTest::WriteImage;
 
 constexpr float kSentinel = 0.123f;
 constexpr int kUnits = 10;

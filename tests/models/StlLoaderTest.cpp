@@ -10,8 +10,8 @@ using namespace Sartorine;
 
 namespace {
 
-StlLoader Load(const QByteArray& text, float scale = 1.0f, bool keepUnscaled = false, int x = 0,
-               int y = 1, int z = 2)
+StlLoader LoadStl(const QByteArray& text, float scale = 1.0f, bool keepUnscaled = false, int x = 0,
+                  int y = 1, int z = 2)
 {
     return StlLoader(VstTest::WriteScratchFile("model.stl", text), scale, keepUnscaled, x, y, z,
                      false, false, false);
@@ -56,7 +56,7 @@ TEST(StlLoader, OutsideStyleFilesLoad)
     };
     for (const Case& c : cases) {
         VstTest::ScriptedMessages messages;
-        const StlLoader stl = Load(c.text);
+        const StlLoader stl = LoadStl(c.text);
         ASSERT_TRUE(stl.success) << c.name;
         EXPECT_FALSE(stl.refused);
         EXPECT_TRUE(messages.Shown().empty()) << c.name;
@@ -71,9 +71,9 @@ TEST(StlLoader, OutsideStyleFilesLoad)
 // keep the order in which they first appear.
 TEST(StlLoader, WeldsExactPositionsInOrderOfFirstAppearance)
 {
-    const StlLoader stl =
-        Load("solid w\n" + Facet("1 0 0", "0 0 0", "0 1 0") + Facet("-0 0 -0", "1 0 0", "0 1 1") +
-             Facet("0 1 1", "1.0000001 0 0", "0 1 0") + "endsolid w\n");
+    const StlLoader stl = LoadStl("solid w\n" + Facet("1 0 0", "0 0 0", "0 1 0") +
+                                  Facet("-0 0 -0", "1 0 0", "0 1 1") +
+                                  Facet("0 1 1", "1.0000001 0 0", "0 1 0") + "endsolid w\n");
     ASSERT_TRUE(stl.success);
     ASSERT_EQ(stl.mesh.positions.size(), 5u);
     EXPECT_EQ(stl.mesh.groups[0].corners, (std::vector<uint32_t>{0, 1, 2, 1, 0, 3, 3, 4, 2}));
@@ -84,14 +84,14 @@ TEST(StlLoader, WeldsExactPositionsInOrderOfFirstAppearance)
 TEST(StlLoader, AxesFlipsAndScale)
 {
     const QByteArray text = "solid a\n" + Facet("1 2 3", "4 5 6", "7 8 9") + "endsolid a\n";
-    const StlLoader scaled = Load(text, 10.0f);
+    const StlLoader scaled = LoadStl(text, 10.0f);
     EXPECT_FLOAT_EQ(scaled.mesh.positions[0].z, 30.0f);
     EXPECT_FLOAT_EQ(scaled.normals[0].z, 1.0f);
     EXPECT_EQ(scaled.mesh.groups[0].corners, (std::vector<uint32_t>{0, 1, 2}));
-    const StlLoader unscaled = Load(text, 10.0f, true);
+    const StlLoader unscaled = LoadStl(text, 10.0f, true);
     EXPECT_FLOAT_EQ(unscaled.mesh.positions[0].z, 3.0f);
     // (0, 2, 1) mirrors: A, B, C becomes C, B, A.
-    const StlLoader swapped = Load(text, 1.0f, false, 0, 2, 1);
+    const StlLoader swapped = LoadStl(text, 1.0f, false, 0, 2, 1);
     EXPECT_FLOAT_EQ(swapped.mesh.positions[0].y, 3.0f);
     EXPECT_FLOAT_EQ(swapped.normals[0].y, 1.0f);
     EXPECT_EQ(swapped.mesh.groups[0].corners, (std::vector<uint32_t>{2, 1, 0}));
@@ -126,7 +126,7 @@ TEST(StlLoader, BinaryAndBrokenFilesAreRefused)
     };
     for (const Case& c : cases) {
         VstTest::ScriptedMessages messages;
-        const StlLoader stl = Load(c.text);
+        const StlLoader stl = LoadStl(c.text);
         EXPECT_FALSE(stl.success) << c.name;
         EXPECT_TRUE(stl.refused) << c.name;
         ASSERT_EQ(messages.Shown().size(), 1u) << c.name;

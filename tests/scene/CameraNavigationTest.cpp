@@ -4,6 +4,7 @@
 #include "core/PerfCounter.h"
 #include "scene/Camera.h"
 #include "support/VectorNear.h"
+#include "CameraDirections.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,10 @@
 namespace {
 
 using namespace Sartorine;
+using CameraDirections::kPi;
+using CameraDirections::UpDirection;
+using CameraDirections::ViewDirection;
 using VstTest::ExpectNear;
-
-constexpr float kPi = 3.14159265358979f;
-
-Vector3 ViewDirection(const Camera& c) { return c.ViewToWorldDirection(Vector3(0, 0, -1)); }
-Vector3 UpDirection(const Camera& c) { return c.ViewToWorldDirection(Vector3(0, 1, 0)); }
 
 int64_t gTicks = 0;
 int64_t FakeTicks() { return gTicks; }

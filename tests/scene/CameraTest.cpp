@@ -1,4 +1,6 @@
 #include "scene/Camera.h"
+#include "support/VectorNear.h"
+#include "CameraDirections.h"
 
 #include <gtest/gtest.h>
 
@@ -8,18 +10,10 @@ namespace {
 
 using namespace Sartorine;
 
-constexpr float kPi = 3.14159265358979f;
-
-void ExpectNear(const Vector3& got, const Vector3& want, float tolerance = 1e-3f)
-{
-    EXPECT_NEAR(got.x, want.x, tolerance);
-    EXPECT_NEAR(got.y, want.y, tolerance);
-    EXPECT_NEAR(got.z, want.z, tolerance);
-}
-
-// The direction the camera looks along, in world coordinates.
-Vector3 ViewDirection(const Camera& c) { return c.ViewToWorldDirection(Vector3(0, 0, -1)); }
-Vector3 UpDirection(const Camera& c) { return c.ViewToWorldDirection(Vector3(0, 1, 0)); }
+using CameraDirections::kPi;
+using CameraDirections::UpDirection;
+using CameraDirections::ViewDirection;
+using VstTest::ExpectNear;
 
 TEST(Camera, NewCameraLooksDownMinusZFromTheOrigin)
 {
@@ -35,7 +29,7 @@ TEST(Camera, NewCameraLooksDownMinusZFromTheOrigin)
     const int viewport[4] = {0, 0, 100, 100};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(c.viewport[i], viewport[i]);
     EXPECT_GT(c.counterFrequency, 0);
-    ExpectNear(c.GetEyePosition(), Vector3());
+    ExpectNear(c.GetEyePosition(), Vector3(), 1e-3f);
     ExpectNear(c.WindowToNearPlane(0.0f, 0.0f), Vector3(0.0f, 0.0f, -10.0001f), 1e-6f);
 }
 
@@ -174,23 +168,23 @@ TEST(Camera, PlacementKeepsWhatItDoesNotSet)
     c.RotateAroundPoint(0.7f, Vector3(), Vector3(0, 1, 0));
     const Vector3 turned = ViewDirection(c);
     c.SetEyePosition(Vector3(10, 20, 30));
-    ExpectNear(c.GetEyePosition(), Vector3(10, 20, 30));
+    ExpectNear(c.GetEyePosition(), Vector3(10, 20, 30), 1e-3f);
     ExpectNear(ViewDirection(c), turned, 1e-6f);
 
     c.SetOrientation(Vector3(0, 1, 0), 0.0f);
-    ExpectNear(c.GetEyePosition(), Vector3(10, 20, 30));
+    ExpectNear(c.GetEyePosition(), Vector3(10, 20, 30), 1e-3f);
     ExpectNear(ViewDirection(c), Vector3(0, 0, -1), 1e-6f);
     ExpectNear(UpDirection(c), Vector3(0, 1, 0), 1e-6f);
 
     c.TranslateEye(Vector3(-10, 5, 0));
-    ExpectNear(c.GetEyePosition(), Vector3(0, 25, 30));
+    ExpectNear(c.GetEyePosition(), Vector3(0, 25, 30), 1e-3f);
     ExpectNear(ViewDirection(c), Vector3(0, 0, -1), 1e-6f);
 
     // A quarter turn about +y through the origin takes an eye on +z to +x,
     // still looking at the origin.
     c.SetEyePosition(Vector3(0, 0, 100));
     c.RotateAroundPoint(kPi / 2, Vector3(), Vector3(0, 1, 0));
-    ExpectNear(c.GetEyePosition(), Vector3(100, 0, 0));
+    ExpectNear(c.GetEyePosition(), Vector3(100, 0, 0), 1e-3f);
     ExpectNear(ViewDirection(c), Vector3(-1, 0, 0), 1e-5f);
 }
 
@@ -207,13 +201,14 @@ TEST(Camera, DefaultViewTakesTheHeightOffsetAndTilt)
         c.defaultViewAngles = Vector3(k.tilt, 0, 0);
         c.ResetToDefaultView(3000);
         const float t = k.tilt * kPi / 180.0f;
-        ExpectNear(c.GetEyePosition(), Vector3(0, k.height - 3000 * std::sin(t), 3000 * std::cos(t)));
+        ExpectNear(c.GetEyePosition(),
+                   Vector3(0, k.height - 3000 * std::sin(t), 3000 * std::cos(t)), 1e-3f);
         // Tilted about the raised centre: still looking at it, no roll.
         Vector3 toCentre = Vector3(0, k.height, 0) - c.GetEyePosition();
         NormalizeVec3(toCentre);
         ExpectNear(ViewDirection(c), toCentre, 1e-5f);
         EXPECT_NEAR(c.ViewToWorldDirection(Vector3(1, 0, 0)).x, 1.0f, 1e-6f);
-        ExpectNear(c.targetPoint, Vector3());
+        ExpectNear(c.targetPoint, Vector3(), 1e-3f);
     }
 }
 

@@ -23,7 +23,7 @@ Matrix4 RotationZ(float degrees)
     return m;
 }
 
-void ExpectNear(const Matrix4& a, const Matrix4& b)
+void ExpectMatrixNear(const Matrix4& a, const Matrix4& b)
 {
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(a[i], b[i], 1e-4f) << "element " << i;
 }
@@ -85,8 +85,8 @@ TEST(Transformer3D, TranslateUnderARotatedParentMovesOnlyTheWorldTranslation)
     expected[12] += 1;
     expected[13] += 2;
     expected[14] += 3;
-    ExpectNear(node.worldMatrix, expected);
-    ExpectNear(node.localMatrix, InvertMatrix4(parent.worldMatrix).Multiply(expected));
+    ExpectMatrixNear(node.worldMatrix, expected);
+    ExpectMatrixNear(node.localMatrix, InvertMatrix4(parent.worldMatrix).Multiply(expected));
     EXPECT_TRUE(node.localChanged);
 }
 
@@ -108,7 +108,7 @@ TEST(Transformer3D, ScaleAlongOneAxisOfTheFrame)
         expected(0, 0) = c.diagonal.x;
         expected(1, 1) = c.diagonal.y;
         expected(2, 2) = c.diagonal.z;
-        ExpectNear(node.worldMatrix, expected);
+        ExpectMatrixNear(node.worldMatrix, expected);
     }
 }
 
@@ -210,7 +210,7 @@ TEST(Transformer3D, PoseRequests)
     EXPECT_EQ(node.poseLayers[0], Matrix4::Identity());
     EXPECT_EQ(node.poseLayers[3], Matrix4::Translation({0, 2, 0}));
     node.RequestPose(0, Matrix4::Translation({5, 0, 0}), false, 8, 1.0f);
-    ExpectNear(node.TakePoseMatrix(), Matrix4::Translation({5, 2, 0}));
+    ExpectMatrixNear(node.TakePoseMatrix(), Matrix4::Translation({5, 2, 0}));
     EXPECT_FALSE(node.posePending);
     EXPECT_EQ(node.posePriority, FLT_MAX);
     EXPECT_EQ(node.poseSource, 0);

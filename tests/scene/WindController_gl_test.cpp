@@ -10,7 +10,7 @@ using namespace Sartorine;
 
 namespace {
 
-bool IsBlack(const QColor& c) { return c.red() < 20 && c.green() < 20 && c.blue() < 20; }
+bool IsDark(const QColor& c) { return c.red() < 20 && c.green() < 20 && c.blue() < 20; }
 
 } // namespace
 
@@ -40,8 +40,8 @@ TEST(WindControllerDrawing, HiddenWindDrawsNothingAlsoWhenPicking)
             wind.DrawForPicking(false);
         else
             wind.Draw(c.pass, nullptr);
-        EXPECT_EQ(!IsBlack(gl.PixelAt(80, 80)), c.drawn);
+        EXPECT_EQ(!IsDark(gl.PixelAt(80, 80)), c.drawn);
         // Outside the disk's radius of 70 nothing is drawn either way.
-        EXPECT_TRUE(IsBlack(gl.PixelAt(2, 2)));
+        EXPECT_TRUE(IsDark(gl.PixelAt(2, 2)));
     }
 }

@@ -32,8 +32,8 @@ void Square(Shape2D& shape, float x)
 
 // A garment body of `lead` patterns and pairs of an earlier garment, then a
 // square pattern and a piping strip, then three seam pairs.
-struct Body {
-    explicit Body(int lead = 0)
+struct RecordBody {
+    explicit RecordBody(int lead = 0)
     {
         editor.kind = KindPatternEditor;
         for (int k = 0; k < lead; ++k) Add(std::make_unique<Pattern>(), float(400 + 200 * k));
@@ -46,7 +46,7 @@ struct Body {
             ownedPairs.back()->listIndex = k - lead;
         }
     }
-    ~Body()
+    ~RecordBody()
     {
         for (Pattern* p : list) p->DetachFromParent();
     }
@@ -70,7 +70,7 @@ struct Body {
 };
 
 // Along the square's first side (100 mm), then round the other three.
-std::string WrittenPiping(Body& body, float width = 4.0f)
+std::string WrittenPiping(RecordBody& body, float width = 4.0f)
 {
     Piping piping;
     for (auto [from, to] : {std::pair<int, int>{0, 0}, {1, 3}}) {
@@ -90,11 +90,11 @@ std::string WrittenPiping(Body& body, float width = 4.0f)
 
 TEST(PipingRecord, ReadsBackWithItsStripPairsAndFractions)
 {
-    Body written;
+    RecordBody written;
     const std::string bytes = WrittenPiping(written);
     for (int lead : {0, 2}) {
         SCOPED_TRACE(lead);
-        Body body(lead);
+        RecordBody body(lead);
         MemoryFile file(bytes);
         Piping piping;
         ASSERT_TRUE(piping.Read(file.Open(), 241, body.list, body.pairs, &body.editor, lead, lead));
@@ -119,7 +119,7 @@ TEST(PipingRecord, ReadsBackWithItsStripPairsAndFractions)
         EXPECT_EQ(piping.FindLineIndex(1.0f), 1u);
     }
     // Going, the piping gave its references back.
-    Body body;
+    RecordBody body;
     {
         MemoryFile file(bytes);
         Piping piping;
@@ -131,7 +131,7 @@ TEST(PipingRecord, ReadsBackWithItsStripPairsAndFractions)
 
 TEST(PipingRecord, WrongStripsAndPairsAreRefused)
 {
-    Body written;
+    RecordBody written;
     const std::string good = WrittenPiping(written);
     // The strip index follows the two stretches; the pair indices follow it.
     const size_t stripAt = good.size() - 4 * 6;
@@ -154,7 +154,7 @@ TEST(PipingRecord, WrongStripsAndPairsAreRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Body body;
+        RecordBody body;
         MemoryFile file(c.bytes);
         Piping piping;
         EXPECT_FALSE(piping.Read(file.Open(), 241, body.list, body.pairs, &body.editor, 0, 0));
@@ -165,7 +165,7 @@ TEST(PipingRecord, WrongStripsAndPairsAreRefused)
         EXPECT_EQ(body.pairs[2]->referenceCount, 0);
     }
     // Files before 235 carry no piping at all.
-    Body body;
+    RecordBody body;
     MemoryFile file(good);
     Piping piping;
     EXPECT_TRUE(piping.Read(file.Open(), 234, body.list, body.pairs, &body.editor, 0, 0));

@@ -49,7 +49,7 @@ GLint AttribDepth()
     return d;
 }
 
-bool IsLit(const QColor& c) { return c.red() > 40 || c.green() > 40 || c.blue() > 40; }
+bool IsStitchLit(const QColor& c) { return c.red() > 40 || c.green() > 40 || c.blue() > 40; }
 
 // Two patterns at a fifth of their size at (4.5, 10.5); a stitch along a's
 // bottom line with a two-edge path.
@@ -110,15 +110,15 @@ TEST_F(StitchDrawing, CellsAreDrawnTexturedExceptFlatOnes)
     gl.BeginFrame();
     glColor3f(1, 1, 1);
     stitch.DrawCells(false);
-    EXPECT_FALSE(IsLit(gl.PixelAt(8, 14))) << "untextured: nothing";
+    EXPECT_FALSE(IsStitchLit(gl.PixelAt(8, 14))) << "untextured: nothing";
     stitch.DrawCells(true);
-    EXPECT_TRUE(IsLit(gl.PixelAt(8, 14)));
-    EXPECT_FALSE(IsLit(gl.PixelAt(38, 14))) << "equal v of the first two corners";
+    EXPECT_TRUE(IsStitchLit(gl.PixelAt(8, 14)));
+    EXPECT_FALSE(IsStitchLit(gl.PixelAt(38, 14))) << "equal v of the first two corners";
     StitchShape2D noShape;
     noShape.cells = {shown};
     gl.BeginFrame();
     noShape.DrawCells(true);
-    EXPECT_FALSE(IsLit(gl.PixelAt(8, 14)));
+    EXPECT_FALSE(IsStitchLit(gl.PixelAt(8, 14)));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

@@ -59,8 +59,8 @@ extern "C" void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GL
 
 namespace {
 
-constexpr int kWidth = 240;
-constexpr int kHeight = 180;
+constexpr int kEditWidth = 240;
+constexpr int kEditHeight = 180;
 using Key = AvatarWindowEditClothWindowAction::Particle;
 
 // A quad of the avatar in the plane z = -120, x and y within +-60 about
@@ -126,7 +126,7 @@ protected:
         avatarRoot->AddSceneObject(&quad);
         gLibrary.avatar.root = avatarRoot;
 
-        OpenSceneWindow(frame, kWidth, kHeight);
+        OpenSceneWindow(frame, kEditWidth, kEditHeight);
         gLibrary.mainFrame = &frame;
         scene->root->AddChild(cloth->renderNode);
         // The garment's own draws (pins, marks) come from its controller.
@@ -139,8 +139,8 @@ protected:
             MakeLookAtMatrix(Vector3(0, 0, 600), Vector3(), Vector3(0, 1, 0))));
         scene->camera->targetPoint = Vector3();
         Frame();
-        ASSERT_EQ(scene->camera->viewport[2], kWidth);
-        ASSERT_EQ(scene->camera->viewport[3], kHeight);
+        ASSERT_EQ(scene->camera->viewport[2], kEditWidth);
+        ASSERT_EQ(scene->camera->viewport[3], kEditHeight);
         PinPreset();
     }
     void TearDown() override
@@ -193,7 +193,7 @@ protected:
     QPoint WidgetPoint(const Vector3& p) const
     {
         const Vector2 w = Win(p);
-        return QPoint(int(std::lround(w.x)), int(std::lround(kHeight - w.y)));
+        return QPoint(int(std::lround(w.x)), int(std::lround(kEditHeight - w.y)));
     }
     AvatarWindowEditClothWindowAction* Enter(int mode)
     {
@@ -214,11 +214,11 @@ protected:
         tool->shiftHeld = shift;
         tool->ctrlHeld = ctrl;
         // A drag, not a click.
-        tool->pressPoint = Vector2(a.x, float(kHeight) - a.y);
-        tool->lastPoint = Vector2(b.x, float(kHeight) - b.y);
+        tool->pressPoint = Vector2(a.x, float(kEditHeight) - a.y);
+        tool->lastPoint = Vector2(b.x, float(kEditHeight) - b.y);
         HeldButtonState = ViewButtonLeft;
         HeldKeyState = (shift ? ViewKeyShift : 0) | (ctrl ? ViewKeyCtrl : 0);
-        const Vector2 at(b.x, float(kHeight) - b.y);
+        const Vector2 at(b.x, float(kEditHeight) - b.y);
         const AvatarWindowAction::Points points = {at.x, at.y, at.x, at.y};
         int cursor = 0;
         AvatarWindowAction::DispatchMouseRelease(tool, at, points, cursor);
@@ -286,19 +286,19 @@ TEST_F(EditClothGL, OnlyParticlesThatCanBeSeenStayInTheBand)
         Key particle;
         bool kept;
     } cases[] = {
-        {"front layer", {0, 0}, {kWidth, kHeight}, true, {f, F(5, 5)}, true},
-        {"back layer at the same pixel", {0, 0}, {kWidth, kHeight}, true, {b, backCentre}, false},
-        {"back layer beside the front", {0, 0}, {kWidth, kHeight}, true, {b, backBeside}, true},
-        {"behind the avatar", {0, 0}, {kWidth, kHeight}, true, {h, 4}, false},
-        {"the avatar hidden", {0, 0}, {kWidth, kHeight}, false, {h, 4}, true},
-        {"a silhouette only", {0, 0}, {kWidth, kHeight}, true, {s, 9}, true},
-        {"outside the viewport, band beyond it", {kWidth / 2.0f, -50}, {kWidth + 200.0f, kHeight + 50.0f}, true, {b, backOut}, false},
-        {"inside, band half beyond the viewport", {kWidth / 2.0f, -50}, {kWidth + 200.0f, kHeight + 50.0f}, true, {b, backBeside}, true},
-        {"outside the band's bounds", {kWidth / 2.0f, -50}, {kWidth + 200.0f, kHeight + 50.0f}, true, {f, F(1, 5)}, false},
+        {"front layer", {0, 0}, {kEditWidth, kEditHeight}, true, {f, F(5, 5)}, true},
+        {"back layer at the same pixel", {0, 0}, {kEditWidth, kEditHeight}, true, {b, backCentre}, false},
+        {"back layer beside the front", {0, 0}, {kEditWidth, kEditHeight}, true, {b, backBeside}, true},
+        {"behind the avatar", {0, 0}, {kEditWidth, kEditHeight}, true, {h, 4}, false},
+        {"the avatar hidden", {0, 0}, {kEditWidth, kEditHeight}, false, {h, 4}, true},
+        {"a silhouette only", {0, 0}, {kEditWidth, kEditHeight}, true, {s, 9}, true},
+        {"outside the viewport, band beyond it", {kEditWidth / 2.0f, -50}, {kEditWidth + 200.0f, kEditHeight + 50.0f}, true, {b, backOut}, false},
+        {"inside, band half beyond the viewport", {kEditWidth / 2.0f, -50}, {kEditWidth + 200.0f, kEditHeight + 50.0f}, true, {b, backBeside}, true},
+        {"outside the band's bounds", {kEditWidth / 2.0f, -50}, {kEditWidth + 200.0f, kEditHeight + 50.0f}, true, {f, F(1, 5)}, false},
     };
     const Vector2 stripAt = Win(strip->Mesh3D::vertices[9]);
     ASSERT_GT(stripAt.y, 2.0f) << "the strip is in view";
-    ASSERT_GT(Win(back->Mesh3D::vertices[backOut]).x, float(kWidth)) << "the back layer runs out of view";
+    ASSERT_GT(Win(back->Mesh3D::vertices[backOut]).x, float(kEditWidth)) << "the back layer runs out of view";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         avatarRoot->shown = c.avatarShown;
@@ -345,10 +345,10 @@ TEST_F(EditClothGL, OneDepthReadServesAWholeRelease)
     gDepthReads = 0;
     HeldButtonState = ViewButtonLeft;
     tool->pressPoint = Vector2(0, 0);
-    tool->lastPoint = Vector2(end.x, float(kHeight) - end.y);
+    tool->lastPoint = Vector2(end.x, float(kEditHeight) - end.y);
     tool->bandDrag = true;
     tool->hoverFlag = false;
-    const Vector2 at(end.x, float(kHeight) - end.y);
+    const Vector2 at(end.x, float(kEditHeight) - end.y);
     const AvatarWindowAction::Points points = {at.x, at.y, at.x, at.y};
     int cursor = 0;
     EXPECT_TRUE(AvatarWindowAction::DispatchMouseRelease(tool, at, points, cursor));

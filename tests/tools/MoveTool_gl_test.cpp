@@ -33,13 +33,13 @@ using namespace Sartorine;
 
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
+constexpr int kMoveWidth = 800;
+constexpr int kMoveHeight = 600;
 
 using VstTest::Compare;
 using VstTest::Coverage;
 
-bool IsRed(const QColor& c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
+bool IsHandleRed(const QColor& c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
 bool IsYellow(const QColor& c) { return c.red() > 200 && c.green() > 200 && c.blue() < 60; }
 
 class MoveToolGL : public VstTest::GarmentSceneWindow {
@@ -62,7 +62,7 @@ protected:
         edge->listStart = 0.0f;
         edge->listEnd = 1.0f;
         pattern->Lines.push_back(edge.get());
-        OpenGarmentWindow(kWidth, kHeight);
+        OpenGarmentWindow(kMoveWidth, kMoveHeight);
         if (HasFatalFailure()) return;
         ASSERT_NE(dynamic_cast<AvatarWindowMoveObjectAction*>(scene->currentAction), nullptr);
         scene->camera->SetLocalMatrix(InvertRigidMatrix4(
@@ -89,7 +89,7 @@ protected:
     QPoint Centre() const
     {
         const Vector2 w = scene->camera->WorldToWindow(pattern->GetPosition());
-        return QPoint(int(std::lround(w.x)), int(std::lround(kHeight - w.y)));
+        return QPoint(int(std::lround(w.x)), int(std::lround(kMoveHeight - w.y)));
     }
     template <class Record> int Count() const
     {
@@ -132,7 +132,7 @@ TEST_F(MoveToolGL, AClickSelectsTheGizmoArrowDragsAlongTheScreenAndUndoPutsItBac
     int redLeft = 1000, redRight = -1;
     for (int x = centre.x() + 10; x < centre.x() + 120; ++x)
         for (int y = centre.y() - 2; y <= centre.y() + 2; ++y)
-            if (IsRed(clicked.pixelColor(x, y))) {
+            if (IsHandleRed(clicked.pixelColor(x, y))) {
                 redLeft = std::min(redLeft, x - centre.x());
                 redRight = std::max(redRight, x - centre.x());
             }
@@ -141,7 +141,7 @@ TEST_F(MoveToolGL, AClickSelectsTheGizmoArrowDragsAlongTheScreenAndUndoPutsItBac
     EXPECT_GE(redRight, 75);
     bool arrowBetween40And80 = false;
     for (int x = centre.x() + 40; x <= centre.x() + 80; ++x)
-        arrowBetween40And80 = arrowBetween40And80 || IsRed(clicked.pixelColor(x, centre.y()));
+        arrowBetween40And80 = arrowBetween40And80 || IsHandleRed(clicked.pixelColor(x, centre.y()));
     EXPECT_TRUE(arrowBetween40And80);
 
     // The X arrow dragged 100 pixels to the right.
@@ -174,7 +174,7 @@ TEST_F(MoveToolGL, AClickSelectsTheGizmoArrowDragsAlongTheScreenAndUndoPutsItBac
     auto redPixels = [](const QImage& image) {
         int n = 0;
         for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) n += IsRed(image.pixelColor(x, y));
+            for (int x = 0; x < image.width(); ++x) n += IsHandleRed(image.pixelColor(x, y));
         return n;
     };
     EXPECT_GT(redPixels(Frame()), 50);

@@ -42,8 +42,8 @@ using namespace Sartorine;
 
 namespace {
 
-constexpr int kWidth = 400;
-constexpr int kHeight = 400;
+constexpr int kNavigationWidth = 400;
+constexpr int kNavigationHeight = 400;
 
 using VstTest::Compare;
 using VstTest::Coverage;
@@ -71,7 +71,7 @@ protected:
         savedMode = gLibrary.actionMode3D;
         gLibrary.actionMode3D = 0;
 
-        OpenSceneWindow(frame, kWidth, kHeight);
+        OpenSceneWindow(frame, kNavigationWidth, kNavigationHeight);
         gLibrary.avatar.root->DetachFromParent();
         scene->root->AddChild(gLibrary.avatar.root);
         scene->root->AddChild(drape->garment->renderNode);

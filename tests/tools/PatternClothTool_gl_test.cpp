@@ -19,7 +19,7 @@ using namespace Sartorine;
 namespace {
 
 using Tool = PatternWindowEditClothWindowAction;
-constexpr int kSize = 200;
+constexpr int kClothViewSize = 200;
 
 // Patterns around the origin at one millimetre per pixel: a, 2 x 2 cells of
 // 60 mm from (-90, -90); dense, 2 x 2 cells of 10 mm from (40, 40).
@@ -37,10 +37,10 @@ protected:
         BuildCurrentGarment();
         gLibrary.actionMode3D = 13;
         Camera& camera = editor.camera;
-        camera.SetViewport(0, 0, kSize, kSize);
+        camera.SetViewport(0, 0, kClothViewSize, kClothViewSize);
         camera.projectionMode = ProjectionOrthoKeepWidth;
         camera.localMatrix = Matrix4();
-        camera.halfWidth = camera.halfHeight = kSize / 2.0f;
+        camera.halfWidth = camera.halfHeight = kClothViewSize / 2.0f;
     }
     // The frame as the pattern window sets it up, with the tool's drawing.
     QImage DrawTool(Tool& tool)
@@ -55,10 +55,11 @@ protected:
     // Pixel of a pattern point in a grab (top row first).
     static QColor At(const QImage& image, const Vector2& p)
     {
-        return image.pixelColor(int(p.x) + kSize / 2, kSize - 1 - (int(p.y) + kSize / 2));
+        return image.pixelColor(int(p.x) + kClothViewSize / 2,
+                                kClothViewSize - 1 - (int(p.y) + kClothViewSize / 2));
     }
 
-    VstTest::GLTestContext context{kSize, kSize};
+    VstTest::GLTestContext context{kClothViewSize, kClothViewSize};
     Pattern* a = nullptr;
     Pattern* dense = nullptr;
 };

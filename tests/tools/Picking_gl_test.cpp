@@ -60,7 +60,7 @@ using namespace Sartorine;
 
 namespace {
 
-constexpr int kSize = 320;
+constexpr int kPickViewSize = 320;
 constexpr int kKeyW = 0x57;
 
 // A picking tool whose handle pass draws a small square at the cursor under
@@ -111,7 +111,7 @@ protected:
         savedMode = gLibrary.actionMode3D;
         gLibrary.actionMode3D = 0;
 
-        OpenSceneWindow(frame, kSize, kSize);
+        OpenSceneWindow(frame, kPickViewSize, kPickViewSize);
         gLibrary.avatar.root->DetachFromParent();
         scene->root->AddChild(gLibrary.avatar.root);
         scene->root->AddChild(drape->garment->renderNode);
@@ -349,8 +349,8 @@ TEST_F(PickingGL, PicksResolveToTheirElements)
     // arrangement points somewhere on it.
     EXPECT_EQ(Pick(FrontPoint(), PickBoundingVolumes), drape->torso.get());
     std::set<Element*> points;
-    for (int y = 4; y < kSize; y += 6)
-        for (int x = 4; x < kSize; x += 6)
+    for (int y = 4; y < kPickViewSize; y += 6)
+        for (int x = 4; x < kPickViewSize; x += 6)
             if (Element* e = Pick(Vector2(float(x), float(y)), PickArrangementPoints)) points.insert(e);
     EXPECT_EQ(points, (std::set<Element*>{drape->front}));
     drape->editor.pipings.clear();

@@ -17,7 +17,7 @@ using namespace Sartorine;
 
 namespace {
 
-constexpr int kSize = 200;
+constexpr int kSelectViewSize = 200;
 const Vector3 kLight(0.8f, 0.8f, 0.8f);
 const Vector3 kDark(0.2f, 0.2f, 0.2f);
 constexpr int kLightGrey = 204;
@@ -33,14 +33,14 @@ protected:
     // Grey level of pixel (x, y), GL coordinates; -1 for neither colour.
     int Shade(const QImage& image, int x, int y) const
     {
-        const QColor c = image.pixelColor(x, kSize - 1 - y);
+        const QColor c = image.pixelColor(x, kSelectViewSize - 1 - y);
         if (VstTest::PixelNear(c, kLightGrey, kLightGrey, kLightGrey, 6)) return kLightGrey;
         if (VstTest::PixelNear(c, kDarkGrey, kDarkGrey, kDarkGrey, 6)) return kDarkGrey;
         if (VstTest::PixelNear(c, 0, 0, 0, 6)) return 0;
         return -1;
     }
 
-    VstTest::GLTestContext context{kSize, kSize};
+    VstTest::GLTestContext context{kSelectViewSize, kSelectViewSize};
 };
 
 } // namespace

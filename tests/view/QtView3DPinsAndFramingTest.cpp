@@ -51,10 +51,10 @@ public:
     std::vector<bool>& calls;
 };
 
-std::vector<std::pair<const char*, int>>* gFailedChecks = nullptr;
-void RecordFailedCheck(const char* file, int line)
+std::vector<std::pair<const char*, int>>* gPinFailedChecks = nullptr;
+void RecordPinFailedCheck(const char* file, int line)
 {
-    if (gFailedChecks) gFailedChecks->push_back({file, line});
+    if (gPinFailedChecks) gPinFailedChecks->push_back({file, line});
 }
 
 class SceneGarment : public VstTest::ClothGarment {
@@ -248,8 +248,8 @@ TEST_F(SceneGarment, RemovePinKeysEachPinByItsPatternsPlaceNow)
 TEST_F(SceneGarment, RemovePinChecksThatEachPinNamesAPattern)
 {
     std::vector<std::pair<const char*, int>> failed;
-    gFailedChecks = &failed;
-    const AssertHandler kept = SetAssertHandler(&RecordFailedCheck);
+    gPinFailedChecks = &failed;
+    const AssertHandler kept = SetAssertHandler(&RecordPinFailedCheck);
     PinWithoutStep({{0, 2}, {1, 6}});
     SelectPinsAt({{0, 2}, {1, 6}});
     Pin* lost = nullptr;
@@ -262,7 +262,7 @@ TEST_F(SceneGarment, RemovePinChecksThatEachPinNamesAPattern)
     scene->OnRemovePin();
 
     SetAssertHandler(kept);
-    gFailedChecks = nullptr;
+    gPinFailedChecks = nullptr;
     lost->patternId = patternId;
     EXPECT_EQ(failed.size(), 1u);
     EXPECT_FALSE(a->IsVertexPinned(2));

@@ -46,8 +46,8 @@ using namespace Sartorine;
 
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
+constexpr int kWidgetWidth = 800;
+constexpr int kWidgetHeight = 600;
 constexpr int kClearGrey = 102; // the view's clear colour, 0.4
 
 // Native GL inside a graphics scene's background, on a GL viewport.
@@ -85,12 +85,12 @@ void ReleaseCurrentContext()
     if (QOpenGLContext* current = QOpenGLContext::currentContext()) current->doneCurrent();
 }
 
-int Distance(const QColor& a, int r, int g, int b)
+int ColourDistance(const QColor& a, int r, int g, int b)
 {
     return std::max({std::abs(a.red() - r), std::abs(a.green() - g), std::abs(a.blue() - b)});
 }
 
-bool IsClear(const QColor& c) { return Distance(c, kClearGrey, kClearGrey, kClearGrey) <= 2; }
+bool IsClear(const QColor& c) { return ColourDistance(c, kClearGrey, kClearGrey, kClearGrey) <= 2; }
 
 // The real widget of the main window in a small window of its own, with
 // the drape fixture's garment and body hung under the view's root.
@@ -100,7 +100,7 @@ protected:
     {
         ReleaseCurrentContext();
         form.setupUi(&formOwner);
-        window.resize(kWidth, kHeight);
+        window.resize(kWidgetWidth, kWidgetHeight);
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         widget = new View3DWidget(QSurfaceFormat::defaultFormat(), &window, nullptr, &form, 0, 0);
@@ -158,7 +158,8 @@ protected:
         int best = 255;
         for (int dy = -2; dy <= 2; ++dy)
             for (int dx = -2; dx <= 2; ++dx)
-                best = std::min(best, Distance(image.pixelColor(at + QPoint(dx, dy)), r, g, b));
+                best =
+                    std::min(best, ColourDistance(image.pixelColor(at + QPoint(dx, dy)), r, g, b));
         return best;
     }
 
@@ -192,8 +193,8 @@ TEST(GraphicsSceneGL, NativePaintingInTheBackgroundReachesTheGLViewport)
     ASSERT_TRUE(QTest::qWaitFor([&] { return reader->reads > 0; }));
     const QImage image = reader->frame;
     const QPoint middle(image.width() / 2, image.height() / 2);
-    EXPECT_LE(Distance(image.pixelColor(middle), 255, 0, 0), 2);
-    EXPECT_LE(Distance(image.pixelColor(3, 3), 0, 0, 255), 2);
+    EXPECT_LE(ColourDistance(image.pixelColor(middle), 255, 0, 0), 2);
+    EXPECT_LE(ColourDistance(image.pixelColor(3, 3), 0, 0, 255), 2);
 }
 
 TEST(View3DWidgetProbe, ReportsOpenGL13UnderXvfb)
@@ -391,16 +392,16 @@ TEST_F(View3DWidgetGL, LegendOfTheMapModesAndStatisticsLines)
     cloth->displayMode = 5;
     map.mapKind = 0;
     QImage frame = Frame();
-    EXPECT_LE(Distance(frame.pixelColor(barBottom), 0, 255, 0), 12);
-    EXPECT_LE(Distance(frame.pixelColor(barYellow), 255, 255, 0), 12);
-    EXPECT_LE(Distance(frame.pixelColor(barTop), 255, 0, 0), 12);
+    EXPECT_LE(ColourDistance(frame.pixelColor(barBottom), 0, 255, 0), 12);
+    EXPECT_LE(ColourDistance(frame.pixelColor(barYellow), 255, 255, 0), 12);
+    EXPECT_LE(ColourDistance(frame.pixelColor(barTop), 255, 0, 0), 12);
 
     // The fit map's two swatches instead of the bar.
     cloth->displayMode = 7;
     map.mapKind = 2;
     frame = Frame();
-    EXPECT_LE(Distance(frame.pixelColor(at(w - 110 - 20, h - 240 + 140)), 255, 228, 0), 6);
-    EXPECT_LE(Distance(frame.pixelColor(at(w - 110 - 20, h - 240 + 200)), 254, 17, 0), 6);
+    EXPECT_LE(ColourDistance(frame.pixelColor(at(w - 110 - 20, h - 240 + 140)), 255, 228, 0), 6);
+    EXPECT_LE(ColourDistance(frame.pixelColor(at(w - 110 - 20, h - 240 + 200)), 254, 17, 0), 6);
     EXPECT_TRUE(IsClear(frame.pixelColor(barBottom)));
 
     cloth->displayMode = 1;
@@ -514,8 +515,9 @@ TEST_F(View3DWidgetGL, PatternAddedWithSyncOnIsDrawnInTheNextFrame)
         int all = 0, changed = 0;
         for (int y = r.top(); y <= r.bottom(); y += 3)
             for (int x = r.left(); x <= r.right(); x += 3, ++all)
-                changed += Distance(a.pixelColor(x, y), b.pixelColor(x, y).red(),
-                                    b.pixelColor(x, y).green(), b.pixelColor(x, y).blue()) > 8;
+                changed +=
+                    ColourDistance(a.pixelColor(x, y), b.pixelColor(x, y).red(),
+                                   b.pixelColor(x, y).green(), b.pixelColor(x, y).blue()) > 8;
         return all ? double(changed) / all : 0.0;
     };
     const QRect core = box.adjusted(box.width() / 5, box.height() / 5, -box.width() / 5,
@@ -557,7 +559,7 @@ TEST_F(View3DWidgetGL, OverlayIconsAppearOverThePictureAndHide)
             for (int x = box.left(); x <= box.right(); ++x) {
                 const QColor c = frame.pixelColor(x, y);
                 const QColor b = bare.pixelColor(x, y);
-                differ += Distance(c, b.red(), b.green(), b.blue()) > 8;
+                differ += ColourDistance(c, b.red(), b.green(), b.blue()) > 8;
             }
         return double(differ) / (side * side);
     };
