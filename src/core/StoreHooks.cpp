@@ -1,5 +1,6 @@
 #include "core/StoreHooks.h"
 
+#include "core/STProgressManager.h"
 #include "core/frame/MainFrameBase.h"
 #include "core/frame/View3DBase.h"
 
@@ -37,5 +38,15 @@ void RestoreDrawingEnabled(bool enabled)
 }
 
 STProgressManager* StoreProgress() { return hooks.progress ? *hooks.progress : nullptr; }
+
+void ShowStoreProgress(const QString& text, int percent)
+{
+    if (STProgressManager* p = StoreProgress()) p->SetProgressText(text, percent);
+}
+
+void ShowStoreProgress(int percent)
+{
+    if (STProgressManager* p = StoreProgress()) p->SetProgress(percent);
+}
 
 } // namespace Sartorine

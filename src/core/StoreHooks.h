@@ -28,5 +28,9 @@ void SetDrawingEnabled(bool enabled);
 // one while drawing was off waits for a painted frame that never came.
 void RestoreDrawingEnabled(bool enabled);
 STProgressManager* StoreProgress();
+// The progress display's text and share, or its share alone; nothing
+// without a display.
+void ShowStoreProgress(const QString& text, int percent);
+void ShowStoreProgress(int percent);
 
 } // namespace Sartorine

@@ -93,11 +93,6 @@ namespace {
 
 QString LoadingTr(const char* text) { return QCoreApplication::translate("AvatarLoading", text); }
 
-void SetProgressText(const QString& text, int percent)
-{
-    if (STProgressManager* progress = StoreProgress()) progress->SetProgressText(text, percent);
-}
-
 // A node holding one render shape of the store, under the avatar root.
 Transformer3D* MakeShapeNode(MatShape* shape, const QString& shapeName)
 {
@@ -163,10 +158,10 @@ Transformer3D* BuildBody(const BodyRead& read)
     Transformer3D* node = nullptr;
     if (read.obj) {
         node = MakeShapeNode(new MatShape(*read.obj, 0), QStringLiteral("Obj_Avatar_Shape"));
-        SetProgressText(LoadingTr("Loading OBJ"), 90);
+        ShowStoreProgress(LoadingTr("Loading OBJ"), 90);
     } else {
         node = MakeShapeNode(new MatShape(read.stl->mesh), QStringLiteral("Stl_Avatar_Shape"));
-        SetProgressText(LoadingTr("Loading STL"), 90);
+        ShowStoreProgress(LoadingTr("Loading STL"), 90);
     }
     MakeRigidSkins(node);
     return node;
@@ -281,7 +276,7 @@ bool LoadAvatarModel(SceneGraph& scene, const QString& path, float scale, bool a
 
 bool LoadFbxAvatar(SceneGraph& scene, const QString& path, float scale, bool autoScale)
 {
-    SetProgressText(LoadingTr("Load Fbx File"), 2);
+    ShowStoreProgress(LoadingTr("Load Fbx File"), 2);
     FBXLoader loader(path);
     QStringList messages;
     const bool read = loader.CreateImporter(messages) && loader.ImportScene(messages);

@@ -201,16 +201,6 @@ void MakeViewContextCurrent(MainFrameBase& frame)
             widget->makeCurrent();
 }
 
-void SetExportProgressText(const QString& text, int percent)
-{
-    if (STProgressManager* progress = StoreProgress()) progress->SetProgressText(text, percent);
-}
-
-void SetExportProgress(int percent)
-{
-    if (STProgressManager* progress = StoreProgress()) progress->SetProgress(percent);
-}
-
 } // namespace
 
 bool MainFrameBase::IsExportingObj() { return gExportingObj; }
@@ -502,7 +492,7 @@ bool MainFrameBase::ExportObj(const QString& path, std::vector<MatShape*> object
     }
     if (objects.empty()) return true;
 
-    SetExportProgressText("Exporting OBJ", 0);
+    ShowStoreProgress("Exporting OBJ", 0);
     const QString mtlPath = ReplaceFileExtension(path, "mtl");
     const QString mtlName = QFileInfo(mtlPath).fileName();
     std::vector<Material*> materials;
@@ -513,7 +503,7 @@ bool MainFrameBase::ExportObj(const QString& path, std::vector<MatShape*> object
     std::vector<QString> frames;
     bool ok = true;
     if (!animation) {
-        SetExportProgress(90);
+        ShowStoreProgress(90);
         ok = WriteObjFile(staged.Stage(path), mtlName, objects, nullptr, scale, weldMode,
                           thickness, unifiedUV, axisX, axisY, axisZ, invertX, invertY, invertZ,
                           singleObject);
@@ -531,7 +521,7 @@ bool MainFrameBase::ExportObj(const QString& path, std::vector<MatShape*> object
         for (int i = firstFrame; ok && i <= last; ++i) {
             const QString framePath = path.left(path.size() - 4) +
                                       QString("_%1").arg(i + 1, 7, 10, QChar('0')) + path.right(4);
-            SetExportProgress((i - firstFrame) * 90 / (last - firstFrame + 1));
+            ShowStoreProgress((i - firstFrame) * 90 / (last - firstFrame + 1));
             const off_t at = off_t(i) * off_t(vertexCount) * 12;
             ok = fseeko(animation->tempStream, at, SEEK_SET) == 0 &&
                  std::fread(frame.data(), 12, frame.size(), animation->tempStream) == frame.size();
@@ -546,7 +536,7 @@ bool MainFrameBase::ExportObj(const QString& path, std::vector<MatShape*> object
     std::set<QString> textures;
     std::vector<QString> pictures;
     if (ok) {
-        SetExportProgressText("Exporting MTL", 90);
+        ShowStoreProgress("Exporting MTL", 90);
         ok = WriteMtlAndPictures(staged.Stage(mtlPath), materials, zipWithTextures, textures,
                                  pictures);
     }

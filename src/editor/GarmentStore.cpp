@@ -11,6 +11,10 @@ GarmentStore* gGarmentStore = nullptr;
 
 void SetGarmentStore(GarmentStore* store) { gGarmentStore = store; }
 GarmentStore* DocumentStore() { return gGarmentStore; }
+PatternEditor* DocumentEditorOfStore()
+{
+    return gGarmentStore ? gGarmentStore->DocumentEditor() : nullptr;
+}
 
 void CopyShownLists(GarmentStore* store, FabricLibrary& fabrics, SewingStylePropertyLibrary& styles)
 {

@@ -99,6 +99,8 @@ protected:
 
 void SetGarmentStore(GarmentStore* store);
 GarmentStore* DocumentStore();
+// The store's editor; null without a store.
+PatternEditor* DocumentEditorOfStore();
 
 // The store's shown fabric and sewing-style lists as they stand (pointers,
 // owning flags, the styles' linked library): the before-state of a

@@ -20,11 +20,6 @@ namespace Sartorine {
 
 namespace {
 
-void SetImportProgress(int percent)
-{
-    if (STProgressManager* progress = StoreProgress()) progress->SetProgress(percent);
-}
-
 // Every line of the shape gets (path, first, the next counter value).
 void NumberLines(Shape2D& shape, const QString& path, int first, int& counter)
 {
@@ -98,7 +93,7 @@ void PatternList::ImportDxfPieces(PatternEditor* editor, const QString& path,
             "formatted in DXF-AAMA. Therefore, all lines will be loaded as base lines."));
         baseLinesOnly = true;
     }
-    SetImportProgress(60);
+    ShowStoreProgress(60);
     const std::vector<DxfPiece>& pieces = builder.GetPieces();
     if (pieces.empty()) return;
     const int step = pieces.size() > 30 ? 0 : 30 / static_cast<int>(pieces.size());
@@ -114,7 +109,7 @@ void PatternList::ImportDxfPieces(PatternEditor* editor, const QString& path,
 
     for (size_t i = 0; i < pieces.size(); ++i) {
         percent += step;
-        SetImportProgress(percent);
+        ShowStoreProgress(percent);
         const DxfPiece& piece = pieces[i];
         const DxfPolyline& boundary = piece.outline;
         const int pieceIndex = static_cast<int>(i);
@@ -151,7 +146,7 @@ void PatternList::ImportDxfPieces(PatternEditor* editor, const QString& path,
                                path, counter);
         }
     }
-    SetImportProgress(90);
+    ShowStoreProgress(90);
     if (!refused.isEmpty()) ShowMessageBox(RefusedPiecesText(refused, pieces.size()));
 
     if (firstIndex < 0) firstIndex = 0;

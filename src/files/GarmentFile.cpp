@@ -57,16 +57,6 @@ constexpr uint64_t kHistoryRecordMinimum = 4;
 
 QString Tr(const char* text) { return QCoreApplication::translate("Garment", text); }
 
-void GarmentProgress(const QString& text, int percent)
-{
-    if (STProgressManager* p = StoreProgress()) p->SetProgressText(text, percent);
-}
-
-void GarmentProgress(int percent)
-{
-    if (STProgressManager* p = StoreProgress()) p->SetProgress(percent);
-}
-
 PatternEditor* EditorOf(MainFrameBase& frame)
 {
     View2DBase* view = frame.GetView2D();
@@ -338,7 +328,7 @@ bool MainFrameBase::SaveGarmentFile(const QString& path)
     if (!editor || !session) return false;
     FILE* f = std::fopen(QFile::encodeName(path).constData(), "wb+");
     if (!f) return false;
-    GarmentProgress(Tr("Saving Cloth File"), 1);
+    ShowStoreProgress(Tr("Saving Cloth File"), 1);
     RecordWriter out(f);
     out.WriteI32(kGarmentFileVersion);
     out.WriteI32(editor->editorFileValue);
@@ -351,7 +341,7 @@ bool MainFrameBase::SaveGarmentFile(const QString& path)
 
     ok = ok && out.Ok() && session->WriteFabrics(f) && session->WriteSewingStyles(f);
     ok = ok && editor->WriteGarmentBody(f, path);
-    GarmentProgress(50);
+    ShowStoreProgress(50);
 
     Avatar* avatar = CurrentAvatar();
     const bool sized = avatar && avatar->HasValidBodySpaceData();
@@ -378,7 +368,7 @@ bool LoadGarmentFile(SceneGraph* scene, const QString& path, PatternEditor* edit
     if (!editor || !session) return false;
     GarmentSource src;
     if (!OpenSource(path, src)) return false;
-    GarmentProgress(Tr("Loading Cloth"), 1);
+    ShowStoreProgress(Tr("Loading Cloth"), 1);
 
     FILE* f = std::fopen(QFile::encodeName(src.stream).constData(), "rb");
     if (!f) return false;
@@ -399,7 +389,7 @@ bool LoadGarmentFile(SceneGraph* scene, const QString& path, PatternEditor* edit
 
     GarmentBodyRead body(editor, merge);
     if (!body.Read(f, unsigned(header.version), src.bodyPath)) return RefuseCorruptedGarment();
-    GarmentProgress(40);
+    ShowStoreProgress(40);
 
     // A merge adds to the garment as 3D shows it: an open garment not in
     // step with its cloth (or without one) is synchronised first.
@@ -437,7 +427,7 @@ bool LoadGarmentFile(SceneGraph* scene, const QString& path, PatternEditor* edit
             built->renderNode = nullptr;
             return RefuseCorruptedGarment();
         }
-        GarmentProgress(70);
+        ShowStoreProgress(70);
         const bool sketches = header.version < kFirstSketchVersion ||
                               session->ReadSketchEditors(f, unsigned(header.version),
                                                          SceneCamera(scene), merge);
@@ -490,7 +480,7 @@ bool LoadGarmentFile(SceneGraph* scene, const QString& path, PatternEditor* edit
         ShowMessageBox(Tr("Can't fit the garment to the avatar since the Avatar Size Data is not "
                           "loaded. Please load the Avatar Size Data first to fit the garment."));
 
-    GarmentProgress(90);
+    ShowStoreProgress(90);
     if (header.version <= kLastUnalignedSeamVersion) editor->UpgradeLegacySeamLinePairs();
     if (!merge)
         session->GarmentFileRecord().SetFilePath(keepGarmentPathUnrecorded ? QStringLiteral("NULL") : path);
@@ -501,7 +491,7 @@ bool LoadGarmentFile(SceneGraph* scene, const QString& path, PatternEditor* edit
 
     LoadExtractedPose(src, loadPoseAndSize, poseWithoutAsking);
     if (MainFrameBase* frame = MainFrame()) frame->RefreshFabricList();
-    GarmentProgress(Tr("Completed"), 100);
+    ShowStoreProgress(Tr("Completed"), 100);
     return true;
 }
 

@@ -40,18 +40,13 @@ QString PatternEditorTr(const char* text)
     return QCoreApplication::translate("PatternEditor", text);
 }
 
-void SetLoadProgress(int percent)
-{
-    if (STProgressManager* progress = StoreProgress()) progress->SetProgress(percent);
-}
-
 // The file's pieces, built before anything of the garment changes; false
 // (nothing built) for a file that cannot be read or draws nothing.
 bool PreReadDxf(DxfPatternBuilder& builder, const QString& path)
 {
-    SetLoadProgress(30);
+    ShowStoreProgress(30);
     if (!LoadDxfFile(builder.GetLoader(), path.toLocal8Bit().constData())) return false;
-    SetLoadProgress(50);
+    ShowStoreProgress(50);
     builder.BuildPieces();
     const std::vector<DxfPiece>& pieces = builder.GetPieces();
     return std::any_of(pieces.begin(), pieces.end(),

@@ -33,15 +33,6 @@ static_assert(sizeof(Vector3) == 3 * sizeof(float), "frames are read straight in
 
 QString VertexCacheTr(const char* text) { return QCoreApplication::translate("VertexCache", text); }
 
-void CacheProgress(const QString& text, int percent)
-{
-    if (STProgressManager* p = StoreProgress()) p->SetProgressText(text, percent);
-}
-void CacheProgress(int percent)
-{
-    if (STProgressManager* p = StoreProgress()) p->SetProgress(percent);
-}
-
 struct Options {
     float scale;
     int axes[3];
@@ -165,7 +156,7 @@ void Finish(SceneGraph& scene, const QString& path, InteractiveMesh* target, Cac
     ProjectFileSession* s = ProjectSession();
     if (read.outcome == CacheRead::Unopenable || read.frames.frames.empty()) {
         ShowMessageBox(VertexCacheTr("Failed to load file"));
-        CacheProgress(VertexCacheTr("Complete"), 100);
+        ShowStoreProgress(VertexCacheTr("Complete"), 100);
         return;
     }
     if (read.countsDiffer || target->GetVertexCount() != read.vertexCount) {
@@ -181,7 +172,7 @@ void Finish(SceneGraph& scene, const QString& path, InteractiveMesh* target, Cac
         controller.AddAnimation(animation.release(), 0.0f, true);
         controller.SetTime(AnimationController::AllAnimations, controller.startTime, 0.0);
         if (scene.camera) scene.camera->ResetToDefaultView(3000.0f);
-        CacheProgress(95);
+        ShowStoreProgress(95);
     }
     if (s) {
         s->Record(ProjectRecord::AnimationFile).SetFilePath(path);
@@ -199,7 +190,7 @@ void Finish(SceneGraph& scene, const QString& path, InteractiveMesh* target, Cac
         s->SetAnimation(p);
     }
     read.frames.Clear();
-    CacheProgress(VertexCacheTr("Complete"), 100);
+    ShowStoreProgress(VertexCacheTr("Complete"), 100);
 }
 
 bool ToInt(const QString& text, long long& out)
@@ -218,7 +209,7 @@ void ImportMayaCache(SceneGraph& scene, const QString& path, InteractiveMesh* ta
 {
     if (!target) return;
     const Options o = MakeOptions(scale, axisX, axisY, axisZ, negateX, negateY, negateZ);
-    CacheProgress(VertexCacheTr("Import Maya Cache"), 5);
+    ShowStoreProgress(VertexCacheTr("Import Maya Cache"), 5);
 
     QFile description(ReplaceFileExtension(path, QStringLiteral("xml")));
     if (!description.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -231,7 +222,7 @@ void ImportMayaCache(SceneGraph& scene, const QString& path, InteractiveMesh* ta
     const QDomElement root = document.documentElement();
     const QDomNodeList children = root.childNodes();
     for (int i = 0; valid && i < children.count(); ++i) {
-        CacheProgress(5 + 10 * i / children.count());
+        ShowStoreProgress(5 + 10 * i / children.count());
         const QDomElement e = children.at(i).toElement();
         if (e.isNull()) continue;
         if (e.tagName() == QLatin1String("time")) {
@@ -325,7 +316,7 @@ void ImportMayaCache(SceneGraph& scene, const QString& path, InteractiveMesh* ta
             read.times.push_back((float(time) + float(offset)) / float(tpf) * secondsPerFrame *
                                  timeScale);
             const uint32_t span = endFrame > startFrame ? endFrame - startFrame : 1;
-            CacheProgress(int(15 + 75.0 * double(i - startFrame) / double(span)));
+            ShowStoreProgress(int(15 + 75.0 * double(i - startFrame) / double(span)));
         }
     }
     Finish(scene, path, target, read, o, 0.0f, timeScale, false);
@@ -337,7 +328,7 @@ void ImportPointCache2(SceneGraph& scene, const QString& path, InteractiveMesh* 
 {
     if (!target) return;
     const Options o = MakeOptions(scale, axisX, axisY, axisZ, negateX, negateY, negateZ);
-    CacheProgress(VertexCacheTr("Import Point Cache"), 5);
+    ShowStoreProgress(VertexCacheTr("Import Point Cache"), 5);
     CacheRead read;
     read.build = &BuildStepped;
     CacheFile f(path);
@@ -358,7 +349,7 @@ void ImportPointCache2(SceneGraph& scene, const QString& path, InteractiveMesh* 
                 Vector3* frame = f.Frame(uint32_t(points), false, o, false);
                 if (!frame) break;
                 read.frames.frames.push_back(frame);
-                CacheProgress(int(5 + 85.0 * i / samples));
+                ShowStoreProgress(int(5 + 85.0 * i / samples));
             }
             const float rate = frameRate < 1e-5f ? 30.0f : frameRate;
             read.step = sampleRate / rate;
@@ -377,7 +368,7 @@ void ImportMddCache(SceneGraph& scene, const QString& path, InteractiveMesh* tar
 {
     if (!target) return;
     const Options o = MakeOptions(scale, axisX, axisY, axisZ, negateX, negateY, negateZ);
-    CacheProgress(VertexCacheTr("Import MDD Cache"), 5);
+    ShowStoreProgress(VertexCacheTr("Import MDD Cache"), 5);
     CacheRead read;
     read.build = &BuildTimed;
     CacheFile f(path);
@@ -397,13 +388,13 @@ void ImportMddCache(SceneGraph& scene, const QString& path, InteractiveMesh* tar
                 times[size_t(i)] *= timeScale;
                 if (!std::isfinite(times[size_t(i)])) timesRead = false;
             }
-            CacheProgress(40);
+            ShowStoreProgress(40);
             const int32_t stored = frames + (extraFirstFrame ? 1 : 0);
             for (int32_t i = 0; timesRead && i < stored; ++i) {
                 Vector3* frame = f.Frame(uint32_t(points), true, o, true);
                 if (!frame) break;
                 read.frames.frames.push_back(frame);
-                CacheProgress(int(40 + 50.0 * i / frames));
+                ShowStoreProgress(int(40 + 50.0 * i / frames));
             }
             if (extraFirstFrame && !read.frames.frames.empty()) {
                 delete[] read.frames.frames.front();

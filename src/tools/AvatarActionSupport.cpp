@@ -9,12 +9,6 @@
 namespace Sartorine {
 namespace AvatarActions {
 
-PatternEditor* DocumentEditorOfStore()
-{
-    GarmentStore* store = DocumentStore();
-    return store ? store->DocumentEditor() : nullptr;
-}
-
 Transformer3D* ShownAvatarRoot()
 {
     ViewSession* session = Session();

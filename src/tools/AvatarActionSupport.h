@@ -1,12 +1,11 @@
-// What the 3D window's actions share: the garment store's editor, selection
-// and shown avatar they act on, and the key and mode numbers they test.
+// What the 3D window's actions share: the garment store's selection and
+// the shown avatar they act on, and the key and mode numbers they test.
 #pragma once
 
 #include <vector>
 
 namespace Sartorine {
 
-class PatternEditor;
 class SelectionSnapshot;
 class Transformer3D;
 
@@ -24,8 +23,6 @@ constexpr int kFitMode = 7;
 
 // The 3D modes of the edit-cloth tools.
 inline bool IsEditClothMode(int mode) { return mode >= 13 && mode <= 16; }
-// The garment store's editor; null without a store.
-PatternEditor* DocumentEditorOfStore();
 // The scene's avatar root while it is shown, else null.
 Transformer3D* ShownAvatarRoot();
 // The garment store's selection; empty without a store.

@@ -277,7 +277,7 @@ void AvatarWindowEditClothWindowAction::ApplyBand(ClothController& cloth)
     }
     if (selecting) {
         AvatarActions::CollectSelection(after);
-        PatternEditor* editor = AvatarActions::DocumentEditorOfStore();
+        PatternEditor* editor = DocumentEditorOfStore();
         if (editor && !IsSameSelection(before, after))
             editor->AddUndo(new UnReSelection(editor, before, after));
     }

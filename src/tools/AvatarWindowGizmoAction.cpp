@@ -229,7 +229,7 @@ float AvatarWindowGizmoAction::WholeTurnAngle(const Vector2& pos) const
 
 void AvatarWindowGizmoAction::RecordClothRotateUndo(const Vector2& pos, Element* e)
 {
-    PatternEditor* editor = AvatarActions::DocumentEditorOfStore();
+    PatternEditor* editor = DocumentEditorOfStore();
     if (!editor || !e) return;
     std::vector<Element*> elements;
     e->CollectSelected3D(elements);
@@ -241,7 +241,7 @@ void AvatarWindowGizmoAction::RecordClothRotateUndo(const Vector2& pos, Element*
 
 void AvatarWindowGizmoAction::RecordAvatarRotateUndo(const Vector2& pos, Element* e)
 {
-    PatternEditor* editor = AvatarActions::DocumentEditorOfStore();
+    PatternEditor* editor = DocumentEditorOfStore();
     if (!editor || !e) return;
     std::vector<Element*> elements;
     e->CollectSelected3D(elements);
@@ -280,7 +280,7 @@ bool AvatarWindowGizmoAction::MouseRelease(const Vector2& pos, const Points& poi
     ClothController* cloth = SessionCloth();
     Element* e = GetPickedElement();
     const bool movedAtAll = pos.x != pressPoint.x || pos.y != pressPoint.y;
-    if (movedAtAll && cloth && AvatarActions::DocumentEditorOfStore() &&
+    if (movedAtAll && cloth && DocumentEditorOfStore() &&
         (dynamic_cast<Pattern*>(e) || dynamic_cast<Pin*>(e))) {
         if (gizmo.IsRingHandle()) RecordClothRotateUndo(pos, e);
         if (gizmo.IsMoveHandle()) RecordClothMoveUndo(pos, e);

@@ -148,7 +148,7 @@ void AvatarWindowPickingAction::PickAndSelect(const Vector2& pos, int flags, boo
         }
         sel = r;
     } else if (auto* pattern = dynamic_cast<Pattern*>(r)) {
-        PatternEditor* editor = AvatarActions::DocumentEditorOfStore();
+        PatternEditor* editor = DocumentEditorOfStore();
         if (!editor) {
             stAssert(false, "AvatarWindowPickingAction", 241);
             return;
@@ -199,7 +199,7 @@ void AvatarWindowPickingAction::PickAndSelect(const Vector2& pos, int flags, boo
         MainFrameBase* frame = MainFrame();
         Element* first = after.empty() ? nullptr : after.front().GetElement();
         if (frame && first) frame->RefreshObjectBrowser(first);
-    } else if (PatternEditor* editor = AvatarActions::DocumentEditorOfStore()) {
+    } else if (PatternEditor* editor = DocumentEditorOfStore()) {
         editor->AddUndo(new UnReSelection(editor, before, after));
     }
     *result = true;
@@ -284,7 +284,7 @@ bool AvatarWindowPickingAction::MouseRelease(const Vector2& pos, const Points& p
         const bool pinsOnly = !cloth || simulatingAtPress;
         e->SyncFromController();
         const bool clothItem = dynamic_cast<Pattern*>(e) || dynamic_cast<Pin*>(e);
-        if (cloth && AvatarActions::DocumentEditorOfStore() && clothItem) {
+        if (cloth && DocumentEditorOfStore() && clothItem) {
             if (arrangementPicked || !HasPickMoved() || (pinsOnly && !dynamic_cast<Pin*>(e)))
                 return r;
             RecordClothMoveUndo(pos, e);
@@ -336,7 +336,7 @@ bool AvatarWindowPickingAction::HasPickMoved()
 void AvatarWindowPickingAction::RecordClothMoveUndo(const Vector2& pos, Element* e)
 {
     (void)pos;
-    PatternEditor* editor = AvatarActions::DocumentEditorOfStore();
+    PatternEditor* editor = DocumentEditorOfStore();
     if (!editor || !e) return;
     std::vector<Element*> items;
     e->CollectSelected3D(items);
@@ -372,7 +372,7 @@ void AvatarWindowPickingAction::RecordClothMoveUndo(const Vector2& pos, Element*
 void AvatarWindowPickingAction::RecordAvatarMoveUndo(const Vector2& pos, Element* e)
 {
     (void)pos;
-    PatternEditor* editor = AvatarActions::DocumentEditorOfStore();
+    PatternEditor* editor = DocumentEditorOfStore();
     if (!editor || !e) return;
     std::vector<Element*> items;
     e->CollectSelected3D(items);

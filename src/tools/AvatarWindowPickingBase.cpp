@@ -302,7 +302,7 @@ Element* AvatarWindowPickingBase::PickElement(const Vector2& pos, int flags, con
         }
     }
     if (auto* piping = dynamic_cast<PipingPattern*>(result)) {
-        PatternEditor* editor = AvatarActions::DocumentEditorOfStore();
+        PatternEditor* editor = DocumentEditorOfStore();
         if (!editor) {
             stAssert(false, "AvatarWindowPickingBase", 273);
             return nullptr;

@@ -109,7 +109,7 @@ void QtView3D::Redraw2D()
 
 bool QtView3D::GraphicWaiting() const
 {
-    PatternEditor* editor = ViewShared::DocumentEditorOfStore();
+    PatternEditor* editor = DocumentEditorOfStore();
     if (!editor || editor->toolMode != ViewShared::kPrintTextureMode || !mainFrame) return false;
     auto* view2D = dynamic_cast<QtView2D*>(mainFrame->GetView2D());
     return view2D && !view2D->PrintTextureFile().isEmpty();
@@ -126,7 +126,7 @@ void QtView3D::PlaceWaitingGraphic(const Vector2& pos)
     Element* picked = currentAction && factory
                           ? factory->PickElement(currentAction, pos, ViewShared::kPickCloth)
                           : nullptr;
-    PatternEditor* editor = ViewShared::DocumentEditorOfStore();
+    PatternEditor* editor = DocumentEditorOfStore();
     auto* view2D = mainFrame ? dynamic_cast<QtView2D*>(mainFrame->GetView2D()) : nullptr;
     auto* shape = dynamic_cast<Shape2D*>(picked);
     if (!shape || !editor || !view2D) return;
@@ -325,8 +325,7 @@ void QtView3D::keyPressEvent(QKeyEvent* event)
     if (key == Qt::Key_Escape) {
         event->accept();
         ClearMouseButtons();
-        if (PatternEditor* editor = ViewShared::DocumentEditorOfStore())
-            editor->CancelCurrentTool();
+        if (PatternEditor* editor = DocumentEditorOfStore()) editor->CancelCurrentTool();
         RequestRedraw(false);
         Redraw2D();
     } else if ((HeldKeyState & kThreeModifiers) == kThreeModifiers && mainFrame) {
@@ -356,7 +355,7 @@ void QtView3D::keyReleaseEvent(QKeyEvent* event)
         }
         return;
     }
-    PatternEditor* editor = ViewShared::DocumentEditorOfStore();
+    PatternEditor* editor = DocumentEditorOfStore();
     if (event->key() == Qt::Key_Shift && editor &&
         (editor->toolMode == 5 || editor->toolMode == 6)) {
         event->accept();
@@ -412,7 +411,7 @@ void QtView3D::dropEvent(QGraphicsSceneDragDropEvent* event)
         if (payload.RefusedInPlacement("QtView3D")) return;
         if (payload.IsFabricFile()) {
             if (printTarget) return;
-            PatternEditor* editor = ViewShared::DocumentEditorOfStore();
+            PatternEditor* editor = DocumentEditorOfStore();
             // A file the reader refuses has said why and changed nothing.
             if (target && editor && editor->LoadFabricFileOntoSelection(target, path)) {
                 RequestRedraw(false);
@@ -428,7 +427,7 @@ void QtView3D::dropEvent(QGraphicsSceneDragDropEvent* event)
         // A number outside the store's fabrics is ignored, not looked up.
         const bool known = payload.fabric >= 0 && payload.fabric < session->FabricCount();
         Fabric* fabric = known ? session->GetFabric(payload.fabric) : nullptr;
-        PatternEditor* editor = ViewShared::DocumentEditorOfStore();
+        PatternEditor* editor = DocumentEditorOfStore();
         if (fabric && target && !printTarget && editor) {
             editor->AssignFabricToSelection(target, fabric);
             RequestRedraw(false);

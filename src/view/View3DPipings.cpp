@@ -12,20 +12,10 @@
 
 namespace Sartorine {
 
-namespace {
-
-PatternEditor* DocumentPatternEditor()
-{
-    GarmentStore* store = DocumentStore();
-    return store ? store->DocumentEditor() : nullptr;
-}
-
-} // namespace
-
 void View3D::SetAllPipingHidden(bool hidden)
 {
     pipingsHidden = hidden;
-    PatternEditor* editor = DocumentPatternEditor();
+    PatternEditor* editor = DocumentEditorOfStore();
     if (!editor) {
         stAssert(false, "View3DBase", 1180);
         return;
@@ -39,7 +29,7 @@ void View3D::SetAllPipingHidden(bool hidden)
 
 void View3D::HideSelectedPiping()
 {
-    PatternEditor* editor = DocumentPatternEditor();
+    PatternEditor* editor = DocumentEditorOfStore();
     if (!editor) return;
     std::vector<Piping*> selected;
     std::vector<bool> before;

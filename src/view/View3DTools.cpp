@@ -161,7 +161,7 @@ void View3D::SelectAll()
 void View3D::SetClothRenderMode(int mode, ClothController** out)
 {
     ViewSession* session = Session();
-    PatternEditor* editor = ViewShared::DocumentEditorOfStore();
+    PatternEditor* editor = DocumentEditorOfStore();
     if (session && editor && !editor->syncFlag) session->StartSync(false, true, true);
     ClearMouseButtons();
     ClothController* cloth = session ? session->CurrentCloth() : nullptr;

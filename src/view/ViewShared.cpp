@@ -2,7 +2,6 @@
 
 #include "core/HeldKeys.h"
 #include "core/ViewControlSettings.h"
-#include "editor/GarmentStore.h"
 
 namespace Sartorine {
 namespace ViewShared {
@@ -11,12 +10,6 @@ void CaptureModifiers(Qt::KeyboardModifiers modifiers)
 {
     HeldKeyState = ModifierBits(modifiers);
     if (HeldKeys.IsHeld(Qt::Key_Space)) HeldKeyState |= ViewKeySpace;
-}
-
-PatternEditor* DocumentEditorOfStore()
-{
-    GarmentStore* store = DocumentStore();
-    return store ? store->DocumentEditor() : nullptr;
 }
 
 } // namespace ViewShared

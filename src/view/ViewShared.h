@@ -1,13 +1,11 @@
 // What the 2D and 3D views share: the work and editor mode numbers they
 // test, the click tolerances of their mouse input, the reading of Qt's
-// modifier and button state, and the garment store's editor.
+// modifier and button state.
 #pragma once
 
 #include <Qt>
 
 namespace Sartorine {
-
-class PatternEditor;
 
 namespace ViewShared {
 
@@ -36,8 +34,6 @@ inline int ButtonBits(Qt::MouseButtons buttons)
 
 // The held key state from the event's modifiers and the held space bar.
 void CaptureModifiers(Qt::KeyboardModifiers modifiers);
-// The garment store's editor; null without a store.
-PatternEditor* DocumentEditorOfStore();
 
 } // namespace ViewShared
 } // namespace Sartorine
