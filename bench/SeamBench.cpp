@@ -24,6 +24,7 @@
 #include "sewing/SeamLinePair.h"
 
 #include <benchmark/benchmark.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -124,7 +125,9 @@ BENCHMARK(BM_CheckSewingOverlap)->RangeMultiplier(2)->Range(10, 160)->Unit(bench
 // The gate of every sync that rebuilds the cloth, on the same garment with
 // an inner line and a hole in every pattern: the whole validation, with the
 // seam build on the mesh points and the re-mesh of every pattern timed
-// inside it; and the re-mesh alone on a validated garment.
+// inside it; and the re-mesh alone on a validated garment, one pattern after
+// another. The validation meshes the patterns on the OpenMP team (the
+// simulation's thread count, at most the processors the run may use).
 // The store with one fabric, for the meshes; made before the garment and
 // cleared after it.
 struct BenchFabric {
@@ -151,8 +154,8 @@ struct ValidatedGarment : BenchFabric, GeneratedGarment {
     }
 };
 
-// The thread's processor time in ms: the timing core is shared, and wall
-// time would count what else ran on it.
+// The thread's processor time in ms: the steps before the re-mesh run on
+// this thread alone, and the timing core may be shared.
 double ThreadMs()
 {
     timespec t{};
@@ -160,18 +163,30 @@ double ThreadMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// The seam build on the mesh points and the re-mesh, timed inside the run
-// they belong to, on the state the steps before them left.
+// Wall time in ms: the re-mesh meshes the patterns on the whole OpenMP team.
+double WallMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The seam build on the mesh points (thread time) and the re-mesh (wall
+// time), timed inside the run they belong to, on the state the steps before
+// them left.
 struct StepClock {
     double began[2] = {};
     double ms[2] = {};
+    double threadAtRemesh = 0;
 };
 StepClock gSteps;
 
 void WatchSteps(SeamValidationStep step, bool begins)
 {
-    const double now = ThreadMs();
     const int i = int(step);
+    const bool remesh = step == SeamValidationStep::Remesh;
+    if (remesh && begins) gSteps.threadAtRemesh = ThreadMs();
+    const double now = remesh ? WallMs() : ThreadMs();
     if (begins)
         gSteps.began[i] = now;
     else
@@ -186,26 +201,41 @@ void BM_ValidateAndBuildSeams(benchmark::State& state)
     gSeamValidationWatcher = WatchSteps;
     double whole = 0, beforeRemesh = 0;
     for (auto _ : state) {
-        const double start = ThreadMs();
+        const double start = ThreadMs(), wallStart = WallMs();
         benchmark::DoNotOptimize(ok = garment.g.editor.ValidateAndBuildSeams());
-        whole += ThreadMs() - start;
-        beforeRemesh += gSteps.began[int(SeamValidationStep::Remesh)] - start;
+        whole += WallMs() - wallStart;
+        beforeRemesh += gSteps.threadAtRemesh - start;
     }
     gSeamValidationWatcher = nullptr;
     if (!ok) state.SkipWithError("the generated garment was refused");
+    // The sum of the patterns' BuildMesh times: the same re-mesh, one
+    // pattern after another on this thread, over the validated garment.
+    double meshSum = 0;
+    constexpr int kMeshRounds = 3;
+    for (int round = 0; round < kMeshRounds; ++round) {
+        const double at = ThreadMs();
+        for (Pattern* p : garment.g.editor.patterns) p->BuildMesh(true, false);
+        meshSum += ThreadMs() - at;
+    }
+    meshSum /= kMeshRounds;
     state.SetItemsProcessed(state.iterations() * int64_t(garment.pairs.size()));
     state.counters["patterns"] = double(state.range(0));
-    // Per run, ms of thread time: steps 1 to 24, the seam build of step 18
-    // among them, and the re-mesh of step 25; the two ratios the targets
-    // bound (1.2 each).
+    state.counters["threads"] = double(omp_get_max_threads());
+    // Per run, ms: steps 1 to 24 (thread time), the seam build of step 18
+    // among them, the re-mesh of step 25 inside the run (wall time), the
+    // whole run (wall time) and the sum of the BuildMesh times; the two
+    // ratios the targets bound (1.2 each), and the steps' share of the
+    // meshing on one thread.
     const double runs = double(state.iterations());
     const double build = gSteps.ms[int(SeamValidationStep::SeamBuild)];
-    const double remesh = gSteps.ms[int(SeamValidationStep::Remesh)];
     state.counters["steps1_24_ms"] = beforeRemesh / runs;
     state.counters["build_ms"] = build / runs;
-    state.counters["remesh_ms"] = remesh / runs;
+    state.counters["remesh_ms"] = gSteps.ms[int(SeamValidationStep::Remesh)] / runs;
+    state.counters["whole_ms"] = whole / runs;
+    state.counters["mesh_sum_ms"] = meshSum;
     state.counters["steps_per_build"] = beforeRemesh / build;
-    state.counters["whole_per_remesh"] = whole / remesh;
+    state.counters["whole_per_remesh"] = whole / runs / meshSum;
+    state.counters["steps_per_mesh_sum"] = beforeRemesh / runs / meshSum;
     // Of one more run over the storage the timed runs left.
     state.counters["allocations"] = double(
         VstBench::CountAllocations([&] { ok = garment.g.editor.ValidateAndBuildSeams(); }));

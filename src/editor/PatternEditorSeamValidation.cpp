@@ -12,6 +12,7 @@
 #include "pattern/curves/VirtualSeamPoint.h"
 #include "pattern/pieces/CurvedPattern.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PatternMeshBuild.h"
 #include "pattern/seams/ParametricBasePolyline.h"
 #include "pattern/seams/SeamLine.h"
 #include "pattern/seams/SegmentSet.h"
@@ -373,8 +374,7 @@ bool PatternEditor::ValidateAndBuildSeams()
     UpdateSeamLineEnds(byPattern, true);
     DropOffClothSegments();
     MarkSeamValidationStep(SeamValidationStep::Remesh, true);
-    for (Pattern* p : patterns)
-        if (p) p->BuildMesh(true, false);
+    BuildPatternMeshes(patterns, true, false);
     MarkSeamValidationStep(SeamValidationStep::Remesh, false);
     for (Basting* b : bastings)
         if (b) b->RelocateEnds();

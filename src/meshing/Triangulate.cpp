@@ -168,28 +168,18 @@ void WriteOutput(Cdt& cdt, const triangulateio& in, triangulateio& out)
         }
 }
 
-} // namespace
-
-void triangulate(const char* switches, triangulateio* in, triangulateio* out, triangulateio* vorout)
+void MeshPlanarGraph(const Switches& s, const triangulateio& in, triangulateio& out)
 {
-    (void)vorout; // no Voronoi output is asked for
-    const Switches s = ParseSwitches(switches);
-    ST_ASSERT(s.valid);
-    ST_ASSERT(in && out);
-    if (!s.valid || !in || !out) return;
-    ST_ASSERT(InputIsSound(*in));
-    if (!InputIsSound(*in)) return;
-
     Cdt cdt;
     std::vector<VertexHandle> handles;
-    InsertPoints(cdt, *in, handles);
-    for (int k = 0; k < in->numberofsegments; ++k) {
-        const VertexHandle a = handles[size_t(in->segmentlist[2 * k])];
-        const VertexHandle b = handles[size_t(in->segmentlist[2 * k + 1])];
+    InsertPoints(cdt, in, handles);
+    for (int k = 0; k < in.numberofsegments; ++k) {
+        const VertexHandle a = handles[size_t(in.segmentlist[2 * k])];
+        const VertexHandle b = handles[size_t(in.segmentlist[2 * k + 1])];
         if (a != b) cdt.insert_constraint(a, b);
     }
 
-    MarkDomain(cdt, *in);
+    MarkDomain(cdt, in);
     if (s.maxArea > 0.0 && cdt.dimension() == 2) {
         Criteria criteria(s.maxArea);
         CGAL::Null_mesher_level none;
@@ -200,7 +190,37 @@ void triangulate(const char* switches, triangulateio* in, triangulateio* out, tr
         faces.scan_triangulation();
         faces.refine(visitor);
     }
-    WriteOutput(cdt, *in, *out);
+    WriteOutput(cdt, in, out);
+}
+
+bool AcceptsInput(const Switches& s, const triangulateio* in, const triangulateio* out)
+{
+    return s.valid && in && out && InputIsSound(*in);
+}
+
+} // namespace
+
+bool TriangulationAccepts(const char* switches, const triangulateio* in, const triangulateio* out)
+{
+    return AcceptsInput(ParseSwitches(switches), in, out);
+}
+
+void TriangulateAccepted(const char* switches, triangulateio* in, triangulateio* out)
+{
+    const Switches s = ParseSwitches(switches);
+    if (AcceptsInput(s, in, out)) MeshPlanarGraph(s, *in, *out);
+}
+
+void triangulate(const char* switches, triangulateio* in, triangulateio* out, triangulateio* vorout)
+{
+    (void)vorout; // no Voronoi output is asked for
+    const Switches s = ParseSwitches(switches);
+    ST_ASSERT(s.valid);
+    ST_ASSERT(in && out);
+    if (!s.valid || !in || !out) return;
+    ST_ASSERT(InputIsSound(*in));
+    if (!InputIsSound(*in)) return;
+    MeshPlanarGraph(s, *in, *out);
 }
 
 } // namespace Sartorine

@@ -54,4 +54,13 @@ void FreeTriangulation(triangulateio& record);
 // vorout is not used.
 void triangulate(const char* switches, triangulateio* in, triangulateio* out, triangulateio* vorout);
 
+// Whether triangulate() takes these switches and this input. It checks
+// nothing else and asserts nothing, so any thread may ask.
+bool TriangulationAccepts(const char* switches, const triangulateio* in, const triangulateio* out);
+// triangulate() without its internal checks, for a caller that asked
+// TriangulationAccepts on the GUI thread: input it would refuse leaves out
+// untouched. It reads and writes only the two records, so the patterns of
+// a garment can be meshed on several threads at once.
+void TriangulateAccepted(const char* switches, triangulateio* in, triangulateio* out);
+
 } // namespace Sartorine

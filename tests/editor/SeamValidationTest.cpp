@@ -1,15 +1,20 @@
 #include "editor/PatternEditor.h"
 #include "pattern/curves/Segment.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PatternMeshBuild.h"
 #include "pattern/seams/SegmentSet.h"
 #include "pattern/seams/UBP.h"
+#include "sewing/Pin.h"
 #include "sewing/SeamLinePair.h"
 #include "support/DocumentFixture.h"
 #include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -434,4 +439,77 @@ TEST_F(SeamValidation, RunsOverUsedStorageEqualTheFirstRun)
         ExpectInvariants();
         EXPECT_EQ(Snapshot(editor), first);
     }
+}
+
+// The re-mesh meshes the patterns side by side on the OpenMP team: it leaves
+// what BuildMesh called on one pattern after another leaves, with a draped
+// shape carried over, pins rebound and the seams' mesh points.
+TEST_F(SeamValidation, PatternsMeshedSideBySideAsOneAfterAnother)
+{
+    std::vector<std::unique_ptr<Pin>> pins;
+    const auto build = [&] {
+        Pattern* a = Piece(Rect(0, 0, 100, 100), "A");
+        Pattern* b = Piece(Rect(150, 0, 100, 60), "B");
+        Pattern* c = Piece(Rect(300, 0, 80, 80), "C");
+        Inner(a, {{50, 50}, {50, 0}}, false, false);
+        Inner(a, Rect(60, 60, 20, 20), true, true);
+        Inner(c, {{310, 10}, {370, 70}}, false, false);
+        Sew(c, 0, a, 2);
+        Sew(b, 1, a, 3);
+        Sew(a, 1, c, 3);
+        const bool valid = editor.ValidateAndBuildSeams();
+        EXPECT_TRUE(valid);
+        for (Pattern* p : editor.patterns) {
+            for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v) {
+                const Vector2 at = p->positions[v];
+                p->Mesh3D::vertices[v] = Vector3(at.x, 0.5f * at.y, 30.0f * std::sin(0.05f * at.x));
+            }
+            pins.push_back(std::make_unique<Pin>());
+            pins.back()->vertex = 3;
+            pins.back()->patternId = p->id;
+            p->pins.push_back(pins.back().get());
+        }
+    };
+    const auto state = [&] {
+        std::vector<std::string> out = Snapshot(editor);
+        char text[64];
+        for (Pattern* p : editor.patterns) {
+            std::string mesh = p->name.toStdString() + ":";
+            for (uint32_t corner : p->triangles) mesh += " " + std::to_string(corner);
+            for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v) {
+                const Vector3& at = p->Mesh3D::vertices[v];
+                std::snprintf(text, sizeof text, " %.4f,%.4f,%.4f", at.x, at.y, at.z);
+                mesh += text;
+            }
+            for (const Pin* pin : p->pins) mesh += " pin " + std::to_string(pin->vertex);
+            for (const Segment* s : p->Segments)
+                for (int32_t i : s->MeshPointIndices) mesh += " s" + std::to_string(i);
+            for (const Line* line : p->Lines)
+                for (uint32_t v : line->meshVertices) mesh += " l" + std::to_string(v);
+            out.push_back(mesh);
+        }
+        return out;
+    };
+    const auto clear = [&] {
+        for (Pattern* p : editor.patterns) p->pins.Clear(false);
+        pins.clear();
+        TearDown();
+        SetUp();
+    };
+
+    build();
+    for (Pattern* p : editor.patterns) p->BuildMesh(true, false);
+    const std::vector<std::string> serial = state();
+    clear();
+
+    const int team = omp_get_max_threads();
+    omp_set_num_threads(3);
+    build();
+    BuildPatternMeshes(editor.patterns, true, false);
+    omp_set_num_threads(team);
+    EXPECT_EQ(state(), serial);
+    // The carry-over moved the vertices off the flat layout.
+    EXPECT_NE(editor.patterns[0]->Mesh3D::vertices[1].z, 0.0f);
+    EXPECT_TRUE(recorder.Failures().empty());
+    for (Pattern* p : editor.patterns) p->pins.Clear(false);
 }

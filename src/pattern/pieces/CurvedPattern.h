@@ -31,7 +31,7 @@ public:
 
     // The model's mesh is never remeshed, laid out or textured from the
     // fabric, and carries no line lists, pins or decorations to rebind.
-    void BuildMesh(bool, bool) override {}
+    bool BeginMeshBuild(PatternMeshBuild&, bool) override { return false; }
     void ResetLinesWithHoles(bool) override {}
     void ApplyArrangement(bool) override {}
     void RebindPinsToMesh(const Matrix3&) override {}

@@ -46,6 +46,7 @@ class ShapeGeometrySnapshot;
 class Texture;
 class UndoPatternAndShape;
 class Voxel;
+struct PatternMeshBuild;
 
 class Pattern : public FabricShape2D, public PatternDynamicsProperties {
 public:
@@ -309,7 +310,12 @@ public:
     // Meshes the closed outline with its holes and inner lines at the
     // particle distance; the boundary points keep their indices as vertices.
     // keepDrapedShape carries the present 3D shape over to the new vertices.
-    virtual void BuildMesh(bool keepDrapedShape, bool resetArrangement);
+    void BuildMesh(bool keepDrapedShape, bool resetArrangement);
+    // BuildMesh in its parts (PatternMeshBuild.h): the mesher input and the
+    // old mesh taken, false when there is nothing to mesh; and, after the
+    // build's Run, the new mesh put in place.
+    virtual bool BeginMeshBuild(PatternMeshBuild& build, bool keepDrapedShape);
+    void EndMeshBuild(PatternMeshBuild& build, bool resetArrangement);
     // "pa<area>zenYY" with the area of the equilateral triangle of the side
     // in single precision, written as "%f" in the C numeric locale.
     static void FormatMeshSwitches(float particleDistance, char (&switches)[512]);

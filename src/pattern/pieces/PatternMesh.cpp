@@ -2,6 +2,7 @@
 // segments, the mesh build, the carry-over of a draped 3D shape onto a new
 // mesh, and the rebuild that every remesh ends with.
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PatternMeshBuild.h"
 
 #include "core/Failure.h"
 #include "core/Voxel.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <memory>
 
@@ -156,10 +158,29 @@ void Pattern::FillMesherInput(int& pointCount, int& segmentCount, double* points
 
 void Pattern::BuildMesh(bool keepDrapedShape, bool resetArrangement)
 {
-    if (Lines.empty() || !Lines.IsClosed() || boundaryPoints.size() < 3) return;
-    const Matrix3 world = GetWorldMatrix();
+    PatternMeshBuild build;
+    if (!BeginMeshBuild(build, keepDrapedShape)) return;
+    build.Run();
+    if (build.failure) std::rethrow_exception(build.failure);
+    EndMeshBuild(build, resetArrangement);
+}
+
+void PatternMeshBuild::Run()
+{
+    try {
+        TriangulateAccepted(switches, &in, &out);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+}
+
+bool Pattern::BeginMeshBuild(PatternMeshBuild& build, bool keepDrapedShape)
+{
+    if (Lines.empty() || !Lines.IsClosed() || boundaryPoints.size() < 3) return false;
+    build.world = GetWorldMatrix();
     const uint32_t oldCount = std::min(Mesh2D::vertexCount, HeldVertexCount());
     const bool keep = keepDrapedShape && oldCount > 0 && Mesh3D::vertices && Mesh3D::vertexCount >= oldCount;
+    build.keep = keep;
 
     ForEachPin(*this, [&](Pin& pin, Line*) {
         pin.pending = keep;
@@ -168,14 +189,11 @@ void Pattern::BuildMesh(bool keepDrapedShape, bool resetArrangement)
     });
 
     // The old mesh, filed by triangle boxes, for the draped transfer.
-    std::vector<Vector3> oldPositions;
-    std::vector<Vector2> oldVertices2D;
-    std::vector<MeshTriangleRecord> oldTriangles;
-    Voxel grid;
     if (keep) {
-        oldPositions.assign(Mesh3D::vertices.get(), Mesh3D::vertices.get() + oldCount);
-        oldVertices2D.assign(positions.begin(), positions.begin() + oldCount);
+        build.oldPositions.assign(Mesh3D::vertices.get(), Mesh3D::vertices.get() + oldCount);
+        build.oldVertices2D.assign(positions.begin(), positions.begin() + oldCount);
         const uint32_t oldTriangleCount = HeldTriangleCount();
+        std::vector<MeshTriangleRecord>& oldTriangles = build.oldTriangles;
         oldTriangles.resize(oldTriangleCount);
         for (uint32_t t = 0; t < oldTriangleCount; ++t) {
             MeshTriangleRecord& r = oldTriangles[t];
@@ -186,12 +204,12 @@ void Pattern::BuildMesh(bool keepDrapedShape, bool resetArrangement)
         float cellSize = 0.0f;
         const uint32_t savedCount = Mesh2D::triangleCount;
         Mesh2D::triangleCount = oldTriangleCount;
-        ComputeTriangleBoxes(oldVertices2D, oldTriangles, cellSize);
+        ComputeTriangleBoxes(build.oldVertices2D, oldTriangles, cellSize);
         Mesh2D::triangleCount = savedCount;
         if (oldTriangleCount > 0) {
-            grid.Allocate(2 * oldTriangleCount, 10);
-            grid.cellSize = cellSize > 0.0f ? cellSize : 1.0f;
-            grid.InsertTriangles2D(oldTriangles);
+            build.grid.Allocate(2 * oldTriangleCount, 10);
+            build.grid.cellSize = cellSize > 0.0f ? cellSize : 1.0f;
+            build.grid.InsertTriangles2D(oldTriangles);
         }
     }
 
@@ -211,24 +229,23 @@ void Pattern::BuildMesh(bool keepDrapedShape, bool resetArrangement)
 
     unsigned segmentTotal = 0;
     ForEachShape(*this, [&](Shape2D& shape) { shape.CountMeshSegments(segmentTotal); });
-    triangulateio in, out;
+    triangulateio& in = build.in;
     in.pointlist = AllocateArray<double>(2 * size_t(fed));
     in.segmentlist = AllocateArray<int>(2 * size_t(segmentTotal));
     in.segmentmarkerlist = AllocateArray<int>(segmentTotal);
     if (!in.pointlist || !in.segmentlist || !in.segmentmarkerlist) {
         ST_ASSERT(false);
-        FreeTriangulation(in);
-        return;
+        return false;
     }
     int pointCount = 0, segmentCount = 0, marker = 1;
     FillMesherInput(pointCount, segmentCount, in.pointlist, in.segmentlist, in.segmentmarkerlist, marker);
     if (pointCount != fed || segmentCount != int(segmentTotal)) {
         ST_ASSERT(false);
-        FreeTriangulation(in);
-        return;
+        return false;
     }
     in.numberofpoints = pointCount;
     in.numberofsegments = segmentCount;
+    build.pointCount = pointCount;
 
     std::vector<Vector2> holes;
     for (Shape2D* inner : innerShapes) {
@@ -246,16 +263,21 @@ void Pattern::BuildMesh(bool keepDrapedShape, bool resetArrangement)
         in.numberofholes = int(holes.size());
     }
 
-    char switches[512];
-    FormatMeshSwitches(GetMeshingDistance(), switches);
-    triangulate(switches, &in, &out, nullptr);
+    FormatMeshSwitches(GetMeshingDistance(), build.switches);
+    // The mesher's own checks, asked here: its run may be on another thread.
+    ST_ASSERT(TriangulationAccepts(build.switches, &build.in, &build.out));
+    return true;
+}
 
+void Pattern::EndMeshBuild(PatternMeshBuild& build, bool resetArrangement)
+{
+    const triangulateio& out = build.out;
     // A mesher that gave nothing (it refused the input) keeps the mesh
     // there is: an empty mesh would lose the pattern's cloth.
-    if (out.numberofpoints < pointCount || out.numberoftriangles <= 0 || !out.pointlist || !out.trianglelist) {
+    if (out.numberofpoints < build.pointCount || out.numberoftriangles <= 0 || !out.pointlist || !out.trianglelist) {
         ST_ASSERT(false);
-        FreeTriangulation(in);
-        FreeTriangulation(out);
+        FreeTriangulation(build.in);
+        FreeTriangulation(build.out);
         return;
     }
 
@@ -280,8 +302,8 @@ void Pattern::BuildMesh(bool keepDrapedShape, bool resetArrangement)
     edgeTriangles.clear();
     triangleNeighbours.clear();
 
-    FreeTriangulation(in);
-    FreeTriangulation(out);
+    FreeTriangulation(build.in);
+    FreeTriangulation(build.out);
 
     if (firstMeshing || resetArrangement) {
         if (arrangement.boundingVolumeName.isEmpty() || resetArrangement) {
@@ -294,11 +316,38 @@ void Pattern::BuildMesh(bool keepDrapedShape, bool resetArrangement)
     Mesh3D::vertices.reset(new Vector3[n]);
     Mesh3D::vertexCount = n;
     Mesh3D::MarkChanged();
-    if (keep)
-        TransferDrapedShape(oldPositions, oldVertices2D, oldTriangles, grid);
+    if (build.keep)
+        TransferDrapedShape(build.oldPositions, build.oldVertices2D, build.oldTriangles, build.grid);
     else
         ApplyArrangement(false);
-    Rebuild(world);
+    Rebuild(build.world);
+}
+
+void BuildPatternMeshes(PatternList& patterns, bool keepDrapedShape, bool resetArrangement)
+{
+    const size_t count = patterns.size();
+    std::vector<std::unique_ptr<PatternMeshBuild>> builds(count);
+    std::vector<int32_t> started;
+    started.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        Pattern* p = patterns[i];
+        if (!p) continue;
+        builds[i] = std::make_unique<PatternMeshBuild>();
+        if (p->BeginMeshBuild(*builds[i], keepDrapedShape))
+            started.push_back(int32_t(i));
+        else
+            builds[i].reset();
+    }
+    const int64_t jobs = int64_t(started.size());
+#pragma omp parallel for schedule(dynamic, 1) if (jobs > 1)
+    for (int64_t k = 0; k < jobs; ++k) builds[size_t(started[size_t(k)])]->Run();
+    for (int32_t i : started) {
+        PatternMeshBuild& build = *builds[size_t(i)];
+        // As from the calls one after another: those before are done.
+        if (build.failure) std::rethrow_exception(build.failure);
+        patterns[size_t(i)]->EndMeshBuild(build, resetArrangement);
+        builds[size_t(i)].reset();
+    }
 }
 
 bool Pattern::ExtrapolateFromTriangle(Vector3& out, const std::vector<Vector3>& oldPositions,
