@@ -14,6 +14,8 @@
 #include "pattern/seams/ThickParametricLine.h"
 #include "pattern/seams/ThickRegion.h"
 
+#include <omp.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -326,6 +328,12 @@ void Pattern::EndMeshBuild(PatternMeshBuild& build, bool resetArrangement)
 void BuildPatternMeshes(PatternList& patterns, bool keepDrapedShape, bool resetArrangement)
 {
     const size_t count = patterns.size();
+    // Alone, each pattern is built while its input is still in the cache.
+    if (count < 2 || omp_get_max_threads() < 2) {
+        for (Pattern* p : patterns)
+            if (p) p->BuildMesh(keepDrapedShape, resetArrangement);
+        return;
+    }
     std::vector<std::unique_ptr<PatternMeshBuild>> builds(count);
     std::vector<int32_t> started;
     started.reserve(count);
