@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 using namespace Sartorine;
@@ -54,9 +55,20 @@ TEST(SerialSet, FollowsAMapBySerial)
         EXPECT_EQ(std::vector<Item*>(set.begin(), set.end()), expected);
         for (const Item& i : items) EXPECT_EQ(set.count(&i), model.count(i.Serial));
         if (step % 97 == 0) {
+            // Copies into a set holding members in place and into one
+            // grown past them, and a move out of a copy.
             const SerialSet<Item> copy = set;
             EXPECT_TRUE(copy == set);
             EXPECT_EQ(std::vector<Item*>(copy.begin(), copy.end()), expected);
+            SerialSet<Item> small{&items[0]}, large{&items[0], &items[1], &items[3], &items[4]};
+            small = set;
+            large = set;
+            EXPECT_EQ(std::vector<Item*>(small.begin(), small.end()), expected);
+            EXPECT_EQ(std::vector<Item*>(large.begin(), large.end()), expected);
+            SerialSet<Item> moved = std::move(small);
+            EXPECT_EQ(std::vector<Item*>(moved.begin(), moved.end()), expected);
+            large = std::move(moved);
+            EXPECT_EQ(std::vector<Item*>(large.begin(), large.end()), expected);
         }
     }
 }
