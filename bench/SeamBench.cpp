@@ -199,25 +199,23 @@ void BM_ValidateAndBuildSeams(benchmark::State& state)
     bool ok = true;
     gSteps = {};
     gSeamValidationWatcher = WatchSteps;
-    double whole = 0, beforeRemesh = 0;
+    double whole = 0, beforeRemesh = 0, meshSum = 0;
     for (auto _ : state) {
         const double start = ThreadMs(), wallStart = WallMs();
         benchmark::DoNotOptimize(ok = garment.g.editor.ValidateAndBuildSeams());
         whole += WallMs() - wallStart;
         beforeRemesh += gSteps.threadAtRemesh - start;
-    }
-    gSeamValidationWatcher = nullptr;
-    if (!ok) state.SkipWithError("the generated garment was refused");
-    // The sum of the patterns' BuildMesh times: the same re-mesh, one
-    // pattern after another on this thread, over the validated garment.
-    double meshSum = 0;
-    constexpr int kMeshRounds = 3;
-    for (int round = 0; round < kMeshRounds; ++round) {
+        // The sum of the patterns' BuildMesh times, beside every run so
+        // that both see the same machine: the same re-mesh, one pattern
+        // after another on this thread, building the meshes the run built.
+        state.PauseTiming();
         const double at = ThreadMs();
         for (Pattern* p : garment.g.editor.patterns) p->BuildMesh(true, false);
         meshSum += ThreadMs() - at;
+        state.ResumeTiming();
     }
-    meshSum /= kMeshRounds;
+    gSeamValidationWatcher = nullptr;
+    if (!ok) state.SkipWithError("the generated garment was refused");
     state.SetItemsProcessed(state.iterations() * int64_t(garment.pairs.size()));
     state.counters["patterns"] = double(state.range(0));
     state.counters["threads"] = double(omp_get_max_threads());
@@ -232,10 +230,10 @@ void BM_ValidateAndBuildSeams(benchmark::State& state)
     state.counters["build_ms"] = build / runs;
     state.counters["remesh_ms"] = gSteps.ms[int(SeamValidationStep::Remesh)] / runs;
     state.counters["whole_ms"] = whole / runs;
-    state.counters["mesh_sum_ms"] = meshSum;
+    state.counters["mesh_sum_ms"] = meshSum / runs;
     state.counters["steps_per_build"] = beforeRemesh / build;
-    state.counters["whole_per_remesh"] = whole / runs / meshSum;
-    state.counters["steps_per_mesh_sum"] = beforeRemesh / runs / meshSum;
+    state.counters["whole_per_remesh"] = whole / meshSum;
+    state.counters["steps_per_mesh_sum"] = beforeRemesh / meshSum;
     // Of one more run over the storage the timed runs left.
     state.counters["allocations"] = double(
         VstBench::CountAllocations([&] { ok = garment.g.editor.ValidateAndBuildSeams(); }));
