@@ -4,11 +4,14 @@
 #include "graphics/Texture.h"
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/Pattern.h"
+#include "pattern/pieces/PatternMeshBuild.h"
 #include "support/DocumentFixture.h"
 #include "support/PatternMeshing.h"
 #include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
+
+#include <omp.h>
 
 #include <cmath>
 #include <cstring>
@@ -220,21 +223,48 @@ TEST_F(PatternMesh, HoleIsLeftOutAndBoundaryPointsAreTheFirstVertices)
     }
 }
 
+// Alone, and between two sound patterns meshed side by side on a team of
+// three, whose meshes are made again.
 TEST_F(PatternMesh, InputTheMesherRefusesKeepsTheMeshThereIs)
 {
-    Pattern* p = NewPiece(kRectangle, 20.0f);
-    Prepare(p);
-    p->BuildMesh(false, false);
-    const std::vector<Vector2> before = p->positions;
-    const std::vector<uint32_t> triangles = p->triangles;
-    ASSERT_FALSE(triangles.empty());
-    p->boundaryPoints[1]->Position.x = std::nanf("");
-    VstTest::AssertRecorder checks;
-    p->BuildMesh(false, false);
-    EXPECT_FALSE(checks.Failures().empty());
-    EXPECT_EQ(p->triangles, triangles);
-    ASSERT_EQ(p->positions.size(), before.size());
-    EXPECT_EQ(p->Mesh3D::vertexCount, before.size());
+    // The side-by-side case comes first: the garment's list then holds its
+    // three patterns only.
+    for (const bool sideBySide : {true, false}) {
+        SCOPED_TRACE(sideBySide ? "side by side" : "alone");
+        Pattern* first = sideBySide ? NewPiece(kRectangle, 20.0f) : nullptr;
+        Pattern* p = NewPiece(kRectangle, 20.0f);
+        Pattern* last = sideBySide ? NewPiece(kRectangle, 25.0f) : nullptr;
+        for (Pattern* q : {first, p, last})
+            if (q) {
+                Prepare(q);
+                q->BuildMesh(false, false);
+            }
+        const std::vector<Vector2> before = p->positions;
+        const std::vector<uint32_t> triangles = p->triangles;
+        ASSERT_FALSE(triangles.empty());
+        std::vector<std::vector<uint32_t>> others;
+        for (Pattern* q : {first, last})
+            if (q) {
+                others.push_back(q->triangles);
+                q->triangles.clear();
+            }
+        p->boundaryPoints[1]->Position.x = std::nanf("");
+        VstTest::AssertRecorder checks;
+        if (sideBySide) {
+            const int team = omp_get_max_threads();
+            omp_set_num_threads(3);
+            BuildPatternMeshes(editor.patterns, false, false);
+            omp_set_num_threads(team);
+            EXPECT_EQ(first->triangles, others[0]);
+            EXPECT_EQ(last->triangles, others[1]);
+        } else {
+            p->BuildMesh(false, false);
+        }
+        EXPECT_FALSE(checks.Failures().empty());
+        EXPECT_EQ(p->triangles, triangles);
+        ASSERT_EQ(p->positions.size(), before.size());
+        EXPECT_EQ(p->Mesh3D::vertexCount, before.size());
+    }
 }
 
 TEST_F(PatternMesh, TextureSizedFromTheImageAndCentredOnTheOrigin)
