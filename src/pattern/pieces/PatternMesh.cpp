@@ -25,6 +25,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace Sartorine {
 
@@ -247,7 +248,6 @@ bool Pattern::BeginMeshBuild(PatternMeshBuild& build, bool keepDrapedShape)
     }
     in.numberofpoints = pointCount;
     in.numberofsegments = segmentCount;
-    build.pointCount = pointCount;
 
     std::vector<Vector2> holes;
     for (Shape2D* inner : innerShapes) {
@@ -276,7 +276,7 @@ void Pattern::EndMeshBuild(PatternMeshBuild& build, bool resetArrangement)
     const triangulateio& out = build.out;
     // A mesher that gave nothing (it refused the input) keeps the mesh
     // there is: an empty mesh would lose the pattern's cloth.
-    if (out.numberofpoints < build.pointCount || out.numberoftriangles <= 0 || !out.pointlist || !out.trianglelist) {
+    if (out.numberofpoints < build.in.numberofpoints || out.numberoftriangles <= 0 || !out.pointlist || !out.trianglelist) {
         ST_ASSERT(false);
         FreeTriangulation(build.in);
         FreeTriangulation(build.out);
@@ -334,27 +334,22 @@ void BuildPatternMeshes(PatternList& patterns, bool keepDrapedShape, bool resetA
             if (p) p->BuildMesh(keepDrapedShape, resetArrangement);
         return;
     }
-    std::vector<std::unique_ptr<PatternMeshBuild>> builds(count);
-    std::vector<int32_t> started;
+    // The builds that started, in list order.
+    std::vector<std::pair<Pattern*, std::unique_ptr<PatternMeshBuild>>> started;
     started.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        Pattern* p = patterns[i];
+    for (Pattern* p : patterns) {
         if (!p) continue;
-        builds[i] = std::make_unique<PatternMeshBuild>();
-        if (p->BeginMeshBuild(*builds[i], keepDrapedShape))
-            started.push_back(int32_t(i));
-        else
-            builds[i].reset();
+        auto build = std::make_unique<PatternMeshBuild>();
+        if (p->BeginMeshBuild(*build, keepDrapedShape)) started.emplace_back(p, std::move(build));
     }
     const int64_t jobs = int64_t(started.size());
 #pragma omp parallel for schedule(dynamic, 1) if (jobs > 1)
-    for (int64_t k = 0; k < jobs; ++k) builds[size_t(started[size_t(k)])]->Run();
-    for (int32_t i : started) {
-        PatternMeshBuild& build = *builds[size_t(i)];
+    for (int64_t k = 0; k < jobs; ++k) started[size_t(k)].second->Run();
+    for (auto& [p, build] : started) {
         // As from the calls one after another: those before are done.
-        if (build.failure) std::rethrow_exception(build.failure);
-        patterns[size_t(i)]->EndMeshBuild(build, resetArrangement);
-        builds[size_t(i)].reset();
+        if (build->failure) std::rethrow_exception(build->failure);
+        p->EndMeshBuild(*build, resetArrangement);
+        build.reset();
     }
 }
 

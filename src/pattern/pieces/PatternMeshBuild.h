@@ -40,7 +40,6 @@ struct PatternMeshBuild {
     Matrix3 world;
     // The present 3D shape is carried over to the new vertices.
     bool keep = false;
-    int pointCount = 0;
     std::vector<Vector3> oldPositions;
     std::vector<Vector2> oldVertices2D;
     std::vector<MeshTriangleRecord> oldTriangles;
