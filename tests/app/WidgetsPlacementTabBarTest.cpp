@@ -72,6 +72,12 @@ protected:
         for (int i = 0; i < bar->count(); ++i) names << bar->tabText(i);
         return names;
     }
+    std::vector<Fabric*> TabFabrics() const
+    {
+        std::vector<Fabric*> fabrics;
+        for (int i = 0; i < bar->count(); ++i) fabrics.push_back(bar->FabricAt(i));
+        return fabrics;
+    }
 
     std::unique_ptr<QMainWindow> window;
     QDockWidget* dock = nullptr;
@@ -84,7 +90,7 @@ TEST_F(PlacementTabs, OnlyUsedTexturedFabricsGetTabsNumberedLikeTheMap)
 {
     bar->Refresh(0);
     EXPECT_EQ(Tabs(), (QStringList{"Denim", "Silk"}));
-    EXPECT_EQ(bar->fabrics, (QMap<int, Fabric*>{{0, denim}, {1, silk}}));
+    EXPECT_EQ(TabFabrics(), (std::vector<Fabric*>{denim, silk}));
     EXPECT_FALSE(bar->tabIcon(1).isNull());
     EXPECT_EQ(bar->tabIcon(1).availableSizes().value(0), QSize(600, 500));
 }
@@ -100,7 +106,7 @@ TEST_F(PlacementTabs, ADeletedFabricCostsNoLaterFabricItsTab)
     ASSERT_LT(gLibrary.fabricList.size(), gLibrary.fabricLibrary.size());
     bar->Refresh(0);
     EXPECT_EQ(Tabs(), (QStringList{"Denim", "Silk"}));
-    EXPECT_EQ(bar->fabrics, (QMap<int, Fabric*>{{0, denim}, {1, silk}}));
+    EXPECT_EQ(TabFabrics(), (std::vector<Fabric*>{denim, silk}));
 }
 
 TEST_F(PlacementTabs, TheIndexChoosesTheTabOrHidesTheDockAndNothingIsSent)
@@ -121,7 +127,7 @@ TEST_F(PlacementTabs, TheIndexChoosesTheTabOrHidesTheDockAndNothingIsSent)
     denim->inUse = silk->inUse = false;
     bar->Refresh(0);
     EXPECT_EQ(bar->count(), 0);
-    EXPECT_TRUE(bar->fabrics.isEmpty());
+    EXPECT_TRUE(TabFabrics().empty());
     EXPECT_TRUE(dock->isHidden());
     EXPECT_TRUE(frame.changes.empty());
 }
@@ -137,6 +143,23 @@ TEST_F(PlacementTabs, AUserClickSendsTheTabOnce)
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(0).center());
     EXPECT_EQ(bar->currentIndex(), 0);
     EXPECT_EQ(frame.changes, std::vector<int>{1});
+}
+
+// A fabric the document frees after the refresh leaves its tab reading null,
+// not a dangling fabric; the other tabs keep theirs.
+TEST_F(PlacementTabs, ATabOfAFreedFabricReadsNoFabric)
+{
+    bar->Refresh(0);
+    Fabric* lost = NewFabric("Lost");
+    lost->inUse = true;
+    VstTest::GiveColourTexture(lost);
+    bar->Refresh(0);
+    ASSERT_EQ(TabFabrics(), (std::vector<Fabric*>{denim, silk, lost}));
+    for (auto* list : {&gLibrary.fabricLibrary.elements, &gLibrary.fabricList.elements})
+        list->erase(std::remove(list->begin(), list->end(), lost), list->end());
+    delete lost;
+    EXPECT_EQ(TabFabrics(), (std::vector<Fabric*>{denim, silk, nullptr}));
+    EXPECT_EQ(bar->TabOf(silk), 1);
 }
 
 } // namespace

@@ -4,22 +4,34 @@
 
 namespace Sartorine::ElementRows {
 
+namespace {
+
+int IdAt(const QListWidget* list, int row)
+{
+    const QListWidgetItem* item = list->item(row);
+    return item ? item->data(ElementRole).toInt() : 0;
+}
+
+} // namespace
+
 void Add(QListWidget* list, Element* element)
 {
     auto* row = new QListWidgetItem(element->name, list);
-    row->setData(ElementRole, QVariant::fromValue(reinterpret_cast<quintptr>(element)));
+    row->setData(ElementRole, element->GetId());
 }
 
 Element* At(const QListWidget* list, int row)
 {
-    const QListWidgetItem* item = list->item(row);
-    return item ? reinterpret_cast<Element*>(item->data(ElementRole).value<quintptr>()) : nullptr;
+    const int id = IdAt(list, row);
+    return id > 0 ? FindElementById(unsigned(id)) : nullptr;
 }
 
 int RowOf(const QListWidget* list, const Element* element)
 {
-    for (int row = 0; element && row < list->count(); ++row)
-        if (At(list, row) == element) return row;
+    if (!element) return -1;
+    const int id = element->GetId();
+    for (int row = 0; row < list->count(); ++row)
+        if (IdAt(list, row) == id) return row;
     return -1;
 }
 
@@ -41,9 +53,10 @@ std::vector<Element*> SyncSelected(QListWidget* list, const Element* clicked)
 {
     std::vector<Element*> selected;
     const bool blocked = list->blockSignals(true);
+    for (int row = list->count() - 1; row >= 0; --row)
+        if (!At(list, row)) delete list->takeItem(row);
     for (int row = 0; row < list->count(); ++row) {
         Element* element = At(list, row);
-        if (!element) continue;
         const bool on = element->IsSelected();
         if (list->item(row)->isSelected() != on) list->item(row)->setSelected(on);
         if (on) selected.push_back(element);

@@ -14,8 +14,7 @@ namespace {
 QTreeWidgetItem* MakeItem(Element* element)
 {
     auto* item = new QTreeWidgetItem(QStringList(element->name));
-    item->setData(0, SelectTreeCtrl::ElementRole,
-                  QVariant::fromValue(reinterpret_cast<quintptr>(element)));
+    item->setData(0, SelectTreeCtrl::ElementRole, element->GetId());
     return item;
 }
 
@@ -55,8 +54,38 @@ SelectTreeCtrl::~SelectTreeCtrl()
 
 Element* SelectTreeCtrl::ElementOf(const QTreeWidgetItem* item)
 {
-    return item ? reinterpret_cast<Element*>(item->data(0, ElementRole).value<quintptr>())
-                : nullptr;
+    const int id = item ? item->data(0, ElementRole).toInt() : 0;
+    return id > 0 ? FindElementById(unsigned(id)) : nullptr;
+}
+
+void SelectTreeCtrl::Index()
+{
+    itemOfElement.clear();
+    for (QTreeWidgetItemIterator it(this); *it; ++it)
+        itemOfElement.insert((*it)->data(0, ElementRole).toInt(), *it);
+}
+
+void SelectTreeCtrl::DropVanishedItems()
+{
+    std::vector<QTreeWidgetItem*> vanished;
+    for (QTreeWidgetItemIterator it(this); *it; ++it)
+        if (!ElementOf(*it)) vanished.push_back(*it);
+    if (vanished.empty()) return;
+    // Deepest first, so a vanished child is gone before its parent hands
+    // its children on.
+    for (auto it = vanished.rbegin(); it != vanished.rend(); ++it) {
+        QTreeWidgetItem* item = *it;
+        QTreeWidgetItem* parent = item->parent();
+        const int at = parent ? parent->indexOfChild(item) : indexOfTopLevelItem(item);
+        const QList<QTreeWidgetItem*> children = item->takeChildren();
+        if (parent) {
+            parent->insertChildren(at + 1, children);
+        } else {
+            insertTopLevelItems(at + 1, children);
+        }
+        delete item;
+    }
+    Index();
 }
 
 void SelectTreeCtrl::Rebuild(const std::vector<Element*>& elements, Transformer* root,
@@ -75,10 +104,9 @@ void SelectTreeCtrl::Rebuild(const std::vector<Element*>& elements, Transformer*
     }
     for (Element* element : elements)
         if (element) addTopLevelItem(MakeItem(element));
-    itemOfElement.clear();
+    Index();
     for (QTreeWidgetItemIterator it(this); *it; ++it) {
         Element* element = ElementOf(*it);
-        itemOfElement.insert(element, *it);
         (*it)->setSelected(element->IsSelected());
         if (mark && element == mark) setCurrentItem(*it, 0, QItemSelectionModel::NoUpdate);
     }
@@ -107,13 +135,14 @@ void SelectTreeCtrl::RebuildMeasureTree(const std::vector<Measure*>& measures, E
 
 QTreeWidgetItem* SelectTreeCtrl::ItemOf(const Element* element) const
 {
-    return element ? itemOfElement.value(element, nullptr) : nullptr;
+    return element ? itemOfElement.value(element->GetId(), nullptr) : nullptr;
 }
 
 std::vector<Element*> SelectTreeCtrl::SyncAndCollectSelected(Element* clicked)
 {
     std::vector<Element*> selected;
     const bool blocked = blockSignals(true);
+    DropVanishedItems();
     for (QTreeWidgetItemIterator it(this); *it; ++it) {
         Element* element = ElementOf(*it);
         const bool on = element->IsSelected();

@@ -1,9 +1,12 @@
 // SelectTreeCtrl: a tree of the object browser (scene, arrangement points,
 // bounding volumes) or the measure tree. For now the widget, the slots the
 // main window connects and the rebuild, selection and look-up operations it
-// calls, over plain items that hold their element under ElementRole; the
+// calls, over plain items that hold their element's id under ElementRole; the
 // browsers' own code gives the items their columns and the slots their work.
-// GUI thread only.
+// An item never keeps the element itself: the document may free it at any
+// change (an avatar replaced, a garment closed, an undo), so every read looks
+// the id up in the element id map and an item whose element is gone is
+// dropped at the next selection sync. GUI thread only.
 #pragma once
 
 #include <QHash>
@@ -33,7 +36,8 @@ public:
     void RebuildBoundingVolumeTree(const std::vector<Pan*>& volumes, Element* mark);
     void RebuildArrangementPointTree(const std::vector<Arrangement*>& points, Element* mark);
     void RebuildMeasureTree(const std::vector<Measure*>& measures, Element* mark);
-    // Item selection brought in line with the elements'; the clicked
+    // Items whose element is gone dropped (their children take their
+    // place); item selection brought in line with the elements'; the clicked
     // element's item made current unless the tree has the focus. Returns the
     // selected elements in item order.
     std::vector<Element*> SyncAndCollectSelected(Element* clicked);
@@ -43,6 +47,7 @@ public:
     void FindElementItem(Element* element, std::vector<Element*>& out) const;
 
     int RebuildCount() const { return rebuilds; }
+    // The item's live element; null for none or when it is gone.
     static Element* ElementOf(const QTreeWidgetItem* item);
 
 public Q_SLOTS:
@@ -64,11 +69,13 @@ public Q_SLOTS:
 private:
     void Rebuild(const std::vector<Element*>& elements, Transformer* root, Element* mark);
     QTreeWidgetItem* ItemOf(const Element* element) const;
+    void DropVanishedItems();
+    void Index();
 
     QWidget* mainWindow = nullptr;
     int rebuilds = 0;
-    // Element to item, made with the items.
-    QHash<const Element*, QTreeWidgetItem*> itemOfElement;
+    // Element id to item, made with the items.
+    QHash<int, QTreeWidgetItem*> itemOfElement;
 };
 
 } // namespace Sartorine

@@ -411,7 +411,8 @@ public:
     static int SelectPropertyPageIndex(const std::vector<Element*>& elements);
     // Appends the selected patterns of the work mode's editors (duplicates kept).
     void CollectSelectedPatterns(std::vector<Element*>& out);
-    const std::vector<Element*>& CurrentPropertyElements() const { return currentPropertyElements; }
+    // The panel's elements still alive.
+    std::vector<Element*> CurrentPropertyElements() const;
     PropertyEditorUtil* PropertyPage(int index) const;
     bool Is3DViewFocused() const;
     void SetEditingActionsEnabled(bool on);
@@ -503,7 +504,8 @@ public Q_SLOTS:
     void OnSwichingWindow();
 
 public:
-    std::vector<Element*> currentPropertyElements;
+    // The panel's elements by id: the document may free them meanwhile.
+    std::vector<int> currentPropertyIds;
     QString currentFileName;
 
     // ---- The command line and a second start's messages

@@ -46,7 +46,7 @@ void Vestoria::UndoOrRedo(bool undo)
         editor->Undo();
     else
         editor->Redo();
-    ShowPropertiesAndRedraw(currentPropertyElements);
+    ShowPropertiesAndRedraw(CurrentPropertyElements());
     view2D->RequestRedraw();
     view3D->RequestRedraw(false);
     // The gizmo would stand where the undone move left it.

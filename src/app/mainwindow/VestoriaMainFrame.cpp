@@ -84,7 +84,7 @@ void Vestoria::ShowElementProperties(Element* element)
 
 void Vestoria::RefreshPropertyPanel()
 {
-    ChangePropertyWidget(currentPropertyElements, Is2DSceneFocused());
+    ChangePropertyWidget(CurrentPropertyElements(), Is2DSceneFocused());
 }
 
 Fabric* Vestoria::GetFabricAt(int index)

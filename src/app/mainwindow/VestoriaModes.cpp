@@ -71,7 +71,7 @@ void Vestoria::SetWorkMode(int mode, bool recordUndo)
         if (placementOnFabricTabBar) {
             placementOnFabricTabBar->Refresh(0);
             if (placementOnFabricTabBar->count() > 0) {
-                Fabric* fabric = placementOnFabricTabBar->fabrics.value(0);
+                Fabric* fabric = placementOnFabricTabBar->FabricAt(0);
                 ST_ASSERT(fabric);
                 if (fabric) fabric->Select();
             }
@@ -141,7 +141,7 @@ void Vestoria::EnterEditingMode(int mode, bool recordUndo)
         if (PlacementOnFabricAction* tool = PlacementTool()) tool->SelectFirstTexturedFabric();
     gLibrary.ApplyQualityPreset(unsigned(qualityOutsideAnimation));
     if (PropertyEditorUtil* page = PropertyPage(kGeneralPage))
-        page->SetPageElements(currentPropertyElements);
+        page->SetPageElements(CurrentPropertyElements());
     SetVisible(ToolBar(QStringLiteral("Measure ToolBar")), false);
     if (HasSavedLayoutForMode(mode)) {
         RestoreLayoutForMode(mode);
@@ -243,7 +243,7 @@ void Vestoria::OnChangeToAnimationMode(bool recordUndo)
     gLibrary.ApplyQualityPreset(unsigned(qualityInAnimation));
     gLibrary.avatarMotion.loop = savedRepeat;
     if (PropertyEditorUtil* page = PropertyPage(kGeneralPage))
-        page->SetPageElements(currentPropertyElements);
+        page->SetPageElements(CurrentPropertyElements());
     if (firstAnimation) {
         const QString text =
             tr("Simulation Quality changed to \"Complete\" for high quality animation.");

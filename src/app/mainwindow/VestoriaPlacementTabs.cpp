@@ -13,6 +13,8 @@
 #include "pattern/pieces/PlacementOnFabricAction.h"
 #include "undo/UnReModeRecords.h"
 
+#include <algorithm>
+
 namespace Sartorine {
 
 PlacementOnFabricAction* Vestoria::PlacementTool()
@@ -27,7 +29,7 @@ void Vestoria::SetPlacementTab(int index)
     PlacementOnFabricTabBar* bar = placementOnFabricTabBar;
     disconnect(bar, &QTabBar::currentChanged, bar, &PlacementOnFabricTabBar::SetCurrentTab);
     bar->setCurrentIndex(index);
-    Fabric* fabric = bar->fabrics.value(index);
+    Fabric* fabric = bar->FabricAt(index);
     if (PlacementOnFabricAction* tool = PlacementTool(); tool && fabric)
         tool->fabricIndex = gLibrary.fabricLibrary.IndexOf(fabric);
     connect(bar, &QTabBar::currentChanged, bar, &PlacementOnFabricTabBar::SetCurrentTab);
@@ -48,15 +50,9 @@ void Vestoria::ChangePlacementTab(int index)
     int tabBefore = 0;
     if (PlacementOnFabricAction* tool = editor->placementAction) {
         const Fabric* current = tool->CurrentFabric();
-        if (placementOnFabricTabBar && current) {
-            const QMap<int, Fabric*>& tabs = placementOnFabricTabBar->fabrics;
-            for (auto it = tabs.cbegin(); it != tabs.cend(); ++it)
-                if (it.value() == current) {
-                    tabBefore = it.key();
-                    break;
-                }
-        }
-        Fabric* chosen = placementOnFabricTabBar ? placementOnFabricTabBar->fabrics.value(index)
+        if (placementOnFabricTabBar && current)
+            tabBefore = std::max(0, placementOnFabricTabBar->TabOf(current));
+        Fabric* chosen = placementOnFabricTabBar ? placementOnFabricTabBar->FabricAt(index)
                                                  : nullptr;
         if (chosen) {
             chosen->Select();

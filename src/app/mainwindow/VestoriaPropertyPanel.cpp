@@ -1,6 +1,7 @@
 // Vestoria: the property editor dock with its stack of pages, and the choice
 // of the page that shows a list of elements.
 #include "app/mainwindow/Vestoria.h"
+#include "app/browsers/ElementIds.h"
 
 #include "app/properties/AvatarPropertyWidget.h"
 #include "app/properties/FabricPropertyWidget.h"
@@ -136,19 +137,17 @@ void Vestoria::ChangePropertyWidget(std::vector<Element*> elements, bool /*flag*
 {
     if (!propertyStack) return;
     const int workMode = gLibrary.workMode;
-    if (workMode == kPlacementOnFabricMode)
-        currentPropertyElements.clear();
-    else
-        currentPropertyElements = std::move(elements);
+    std::vector<Element*> shown;
+    if (workMode != kPlacementOnFabricMode) shown = std::move(elements);
 
     for (int index = 1; index <= kLastPage; ++index)
         if (QWidget* page = propertyStack->widget(index)) page->hide();
     if (QWidget* blank = propertyStack->widget(0)) blank->show();
 
     int index = 0;
-    Element* first = currentPropertyElements.empty() ? nullptr : currentPropertyElements.front();
+    Element* first = shown.empty() ? nullptr : shown.front();
     if (!first)
-        index = SelectPropertyPageIndex(currentPropertyElements);
+        index = SelectPropertyPageIndex(shown);
     else if (dynamic_cast<Fabric*>(first))
         index = 3;
     else if (workMode == kSketchMode)
@@ -162,17 +161,23 @@ void Vestoria::ChangePropertyWidget(std::vector<Element*> elements, bool /*flag*
             for (Piping* piping : editor->pipings)
                 if (piping && piping->pattern && piping->pattern->IsSelected())
                     pipings.push_back(piping);
-        currentPropertyElements = std::move(pipings);
-        index = currentPropertyElements.empty() ? 0 : 8;
+        shown = std::move(pipings);
+        index = shown.empty() ? 0 : 8;
     } else
-        index = SelectPropertyPageIndex(currentPropertyElements);
+        index = SelectPropertyPageIndex(shown);
 
     propertyStack->setCurrentIndex(index);
+    currentPropertyIds = ElementIds::Of(shown);
     PropertyEditorUtil* page = PropertyPage(index);
     if (page)
-        page->SetPageElements(currentPropertyElements);
+        page->SetPageElements(shown);
     else if (QWidget* blank = propertyStack->widget(0))
         blank->show();
+}
+
+std::vector<Element*> Vestoria::CurrentPropertyElements() const
+{
+    return ElementIds::Live(currentPropertyIds);
 }
 
 } // namespace Sartorine

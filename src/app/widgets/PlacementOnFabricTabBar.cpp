@@ -28,15 +28,15 @@ void PlacementOnFabricTabBar::Refresh(int index)
 {
     disconnect(this, &QTabBar::currentChanged, this, &PlacementOnFabricTabBar::SetCurrentTab);
     while (count() > 0) removeTab(count() - 1);
-    fabrics.clear();
+    fabricIds.clear();
     const int fabricCount = gLibrary.FabricCount();
     for (int i = 0; i < fabricCount; ++i) {
         Fabric* fabric = gLibrary.GetFabric(i);
         if (!fabric || !fabric->inUse) continue;
         const Material* front = fabric->GetMaterial(0);
         if (!front || !front->FindTextureByType(kColourTexture)) continue;
-        const int tab = fabrics.size();
-        fabrics.insert(tab, fabric);
+        const int tab = fabricIds.size();
+        fabricIds.insert(tab, fabric->GetId());
         const QPixmap picture = QPixmap::fromImage(fabric->thumbnail)
                                     .scaled(600, 500, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         addTab(QIcon(picture), fabric->GetFabricName());
@@ -50,6 +50,20 @@ void PlacementOnFabricTabBar::Refresh(int index)
         if (inside) setCurrentIndex(index);
     }
     connect(this, &QTabBar::currentChanged, this, &PlacementOnFabricTabBar::SetCurrentTab);
+}
+
+Fabric* PlacementOnFabricTabBar::FabricAt(int tab) const
+{
+    const int id = fabricIds.value(tab, 0);
+    return id > 0 ? dynamic_cast<Fabric*>(FindElementById(unsigned(id))) : nullptr;
+}
+
+int PlacementOnFabricTabBar::TabOf(const Fabric* fabric) const
+{
+    if (!fabric) return -1;
+    for (auto it = fabricIds.cbegin(); it != fabricIds.cend(); ++it)
+        if (it.value() == fabric->GetId()) return it.key();
+    return -1;
 }
 
 void PlacementOnFabricTabBar::SetCurrentTab(int index)

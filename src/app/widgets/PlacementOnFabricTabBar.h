@@ -1,8 +1,9 @@
 // PlacementOnFabricTabBar: the tabs that choose the fabric patterns are laid
 // out on in placement-on-fabric mode, one per fabric in use with a colour
-// texture. Tab index and map key are equal after every refresh. The fabrics
-// belong to the document store; the main window owns the bar, which shows
-// or hides the dock that holds it. GUI thread only.
+// texture. The fabrics belong to the document store, which may free one at
+// any change, so a tab keeps its fabric's id and looks it up when read; the
+// main window owns the bar, which shows or hides the dock that holds it. GUI
+// thread only.
 #pragma once
 
 #include <QMap>
@@ -21,8 +22,10 @@ public:
     // an index outside the tabs hides the dock. Tells the main frame nothing.
     void Refresh(int index);
 
-    // Tab index to fabric (not owned).
-    QMap<int, Fabric*> fabrics;
+    // The tab's fabric while it lives; null outside the tabs or once freed.
+    Fabric* FabricAt(int tab) const;
+    // -1 for a fabric without a tab.
+    int TabOf(const Fabric* fabric) const;
 
 public Q_SLOTS:
     // A user's change of tab, for the main frame to record.
@@ -30,6 +33,8 @@ public Q_SLOTS:
 
 private:
     QWidget* mainWindow;
+    // Tab index to fabric id; equal keys and tab indices after every refresh.
+    QMap<int, int> fabricIds;
 };
 
 } // namespace Sartorine
