@@ -50,8 +50,25 @@ void AvatarWindowAction::SelectAll()
 
 void AvatarWindowAction::DrawScene(View3DBase* view, int width, int height)
 {
+    if (!view) return;
     // The view's stereo choice holds for every tool's frame.
-    if (view) view->RenderScene(unsigned(width), unsigned(height), view->StereoShown());
+    view->RenderScene(unsigned(width), unsigned(height), view->StereoShown());
+    ViewSession* session = Session();
+    if (!session) return;
+    // The placement aids over the scene, in its view matrix: the points
+    // first, then the translucent volumes, which write no depth so that
+    // the body and the points stay visible through them.
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_CURRENT_BIT);
+    glUseProgram(0);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    session->DrawArrangementPoints();
+    glDepthMask(GL_FALSE);
+    session->DrawBoundingVolumes();
+    glPopAttrib();
 }
 
 bool AvatarWindowAction::MousePress(const Vector2&, const Points&, bool, bool, bool, int&)

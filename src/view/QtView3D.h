@@ -47,8 +47,6 @@ class View3DWidget;
     X(OnHide3DPattern) X(OnShowAll3DPattern) X(OnActivate3DPattern)                                \
     X(OnActivatePatternWithSeamLine) X(OnPatternStrengthen) X(OnSuperimposeOver)                   \
     X(OnSuperimposeUnder) X(OnSetFreezePattern) X(OnSetUnFreezePattern) X(OnArrangePlane)          \
-    X(OnResetTo2DArrangementForAllPatterns) X(OnRearrangeAllPatterns)                              \
-    X(OnResetTo2DArrangementForSelectedPatterns) X(OnRearrangeSelectedPatterns)                    \
     X(OnFlipWrapDirection) X(OnSolidifySelectedPatterns) X(OnActivateWind) X(OnShowWind)           \
     X(OnDeleteMeasure) X(OnCancelWholeGhostMeasure) X(OnInsertPrintTexture3D)                      \
     X(OnQuadrangulateSelected) X(OnTriangulateSelected) X(OnCreateBaseLine) X(OnEditBaseLine)      \
@@ -222,10 +220,14 @@ public Q_SLOTS:
     void OnClothFixedpoint();
     void OnShowBackgroundTexture();
     void OnShowWindowSize();
-    void OnResetTo2DArrangementForAllPatterns();  // later
-    void OnRearrangeAllPatterns();  // later
-    void OnResetTo2DArrangementForSelectedPatterns();  // later
-    void OnRearrangeSelectedPatterns();  // later
+    // The garment's patterns (or its selected ones) laid out flat in front
+    // of the avatar again, their arrangement points dropped, or placed on
+    // their arrangement points again; frozen and inactive ones stay. One
+    // cloth-shape undo step; the simulation stops.
+    void OnResetTo2DArrangementForAllPatterns();
+    void OnRearrangeAllPatterns();
+    void OnResetTo2DArrangementForSelectedPatterns();
+    void OnRearrangeSelectedPatterns();
     void OnFlipWrapDirection();  // later
     void OnShowLineLength();
     void OnShowMemo();
@@ -323,6 +325,8 @@ private:
     void LightPreset(int preset);
     void QualityPreset(const char* name);
     void SetAvatarMode(const QAction* action, int mode);
+    // The body of the four reset and re-place commands.
+    void RearrangePatterns(bool selectedOnly, bool resetTo2D);
 
     Ui::VestoriaClass* form = nullptr; // not owned
     View3DWidget* widget = nullptr;    // the widget that owns the scene
