@@ -46,6 +46,8 @@ TEST(EarClipper, CutsAnyPolygonIntoTrianglesThatCoverItOnce)
         {"convex hexagon", hexagon},
         {"star of 66 corners", VstTest::StarPolygon(66)},
         {"comb of 66 corners", VstTest::CombPolygon(16)},
+        {"star of 2000 corners", VstTest::StarPolygon(2000)},
+        {"comb of 2002 corners", VstTest::CombPolygon(500)},
         {"clockwise star", clockwise},
         {"repeated corner", repeated},
         {"concave pentagon in the plane z = 0",
@@ -84,8 +86,16 @@ TEST(EarClipper, DegenerateAndCrossingPolygonsStillGiveNMinusTwoTriangles)
         // A bow tie with a tail.
         {{0, 0, 0}, {4, 4, 0}, {4, 0, 0}, {0, 4, 0}, {-2, 2, 0}, {-1, 1, 0}},
     };
+    // A polygon of random corners crosses itself everywhere: the cut still
+    // ends, in far less than cubic time.
+    std::vector<Vector3> random;
+    uint32_t seed = 7;
+    for (int i = 0; i < 1000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        random.emplace_back(float(seed >> 22), float((seed >> 12) & 1023), 0.0f);
+    }
     EarClipper clipper;
-    for (const auto& corners : cases) {
+    for (const auto& corners : {cases[0], cases[1], cases[2], random}) {
         std::vector<uint32_t> triangles;
         clipper.Cut(uint32_t(corners.size()), [&](uint32_t i) { return corners[i]; }, triangles);
         ASSERT_EQ(triangles.size(), 3 * (corners.size() - 2));
