@@ -47,6 +47,10 @@ void VstFuzz::WriteSeeds()
     using VstTest::FloatSource;
     Seed("body", VstTest::ColladaBody(5, 6, 4, 4, 3).Text());
     Seed("body-z-up", VstTest::ColladaBody(4, 5, 3, 2, 0).Text("Z_UP"));
+    // UTF-16 by its mark, and by its first '<' without one.
+    const std::string small = VstTest::ColladaBody(2, 3, 2, 2, 0).Text();
+    Seed("body-utf16le", Utf16WithMark(small, true));
+    Seed("body-utf16be-unmarked", Utf16WithMark(small, false).substr(2));
     const std::string triangle =
         "<library_geometries><geometry id=\"g\"><mesh>" + FloatSource("pos", {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0}, 3) +
         FloatSource("uv", {0, 0, 1, 0, 0, 1, 1, 1}, 2) +

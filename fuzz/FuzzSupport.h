@@ -331,6 +331,18 @@ inline void Seed(const std::string& name, const std::string& bytes)
     std::fclose(out);
 }
 
+// UTF-8 text as UTF-16 with its byte-order mark (for the text readers'
+// seeds).
+inline std::string Utf16WithMark(const std::string& utf8, bool littleEndian)
+{
+    std::string out = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    for (const QChar c : QString::fromStdString(utf8)) {
+        const char low = char(c.unicode() & 0xFF), high = char(c.unicode() >> 8);
+        out += littleEndian ? std::string{low, high} : std::string{high, low};
+    }
+    return out;
+}
+
 // A whole file's bytes (for seeds a writer puts on disk).
 inline std::string FileBytes(const QString& path)
 {

@@ -18,6 +18,13 @@ void VstFuzz::WriteSeeds()
          "Tr 0.25\r\nTf 0 0 0\r\nNs 500\r\nNi 1.5\r\nnewmtl R\xC3\xBC"
          "cken\r\nNs 0\r\n");
     Seed("short.mtl", "newmtl a\nKd 0.5 0.5\n");
+    // One-value colours, and lines whose values do not read among good ones.
+    const std::string oneValue =
+        "newmtl a\nKs 0\nKa 0.25 # grey\nKd 1e39\nTf 0\nNs high\nd\nKd 0.5 0.5\nd 0.5\n"
+        "newmtl b\nKd 0.1\n";
+    Seed("one-value.mtl", oneValue);
+    Seed("utf16le.mtl", Utf16WithMark(oneValue, true));
+    Seed("utf16be.mtl", Utf16WithMark(oneValue, false));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

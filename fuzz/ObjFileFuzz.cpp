@@ -12,6 +12,7 @@
 
 #include <QFile>
 
+#include <cmath>
 #include <cstdio>
 #include <set>
 
@@ -85,6 +86,21 @@ void VstFuzz::WriteSeeds()
                            "g  shown\r\nf 1//1 2//1 \\\r\n3//1\r\nvp 1 1\no x\nl 1 2\n");
     Seed("ngon-cr.txt", "v 0 0 0\rv 1 0 0\rv 2 1 0\rv 1 2 0\rv 0 1 0\rf 1 2 3 4 5\rf 1 1 2 3");
     Seed("refused.txt", kQuad + "f 1 2 9\n");
+    // UTF-16 by its mark, the OBJ and its MTL alike.
+    const std::string obj16 = "mtllib input.mtl\r\n" + kQuad +
+                              "vt 0 0\r\nusemtl R\xC3\xBC\x63ken\r\nf 1/1 2/1 3/1 4/1\r\n";
+    const std::string mtl16 = "newmtl R\xC3\xBC\x63ken\r\nKd 1 0.5 0\r\nKs 0\r\n";
+    Seed("utf16le.txt", WithMtl(Utf16WithMark(obj16, true), Utf16WithMark(mtl16, true)));
+    Seed("utf16be.txt", WithMtl(Utf16WithMark(obj16, false), Utf16WithMark(mtl16, false)));
+    // A concave face of many corners, cut within its outline.
+    std::string star, face = "f";
+    for (int i = 0; i < 24; ++i) {
+        const double angle = 6.283185307 * i / 24, r = i % 2 ? 30.0 : 100.0;
+        star += "v " + std::to_string(r * std::cos(angle)) + " 5 " +
+                std::to_string(r * std::sin(angle)) + "\n";
+        face += " " + std::to_string(i + 1);
+    }
+    Seed("concave.txt", star + face + "\nf 1 3 5 7 9 9 11 1\n");
     Seed("exported.txt", ExportedProp());
 }
 

@@ -1,5 +1,5 @@
-// ASCII STL files: any input must load or be refused with a message, without
-// a crash or a failed check; a loaded mesh must be one the shape builder
+// STL files, ASCII or binary (told by their size) or neither: any input must
+// load or be refused with a message, without a crash or a failed check; a loaded mesh must be one the shape builder
 // takes, with finite positions.
 #include "FuzzSupport.h"
 
@@ -32,6 +32,20 @@ void VstFuzz::WriteSeeds()
                                    Facet("5 5 5", "6 5 5", "5 6 5", "\r\n") + "endsolid b\r\n");
     Seed("binary.stl", std::string("solid binary") + std::string(68, '\0') +
                            std::string("\x01\0\0\0", 4) + std::string(50, '\0'));
+    // Told binary by their size, whatever the header says.
+    std::string header = "Binary STL output from a modeller";
+    header.resize(80, ' ');
+    Seed("binary-text-header.stl",
+         header + std::string("\x02\0\0\0", 4) + std::string(100, '\x3f'));
+    std::string solidHeader = "solid part " + Facet("0 0 0", "1 0 0", "0 1 0");
+    solidHeader.resize(80);
+    Seed("binary-solid-header.stl", solidHeader + std::string(4, '\0'));
+    const std::string two =
+        "solid u\r\n" + Facet("0 0 0", "1 0 0", "0 1 0", "\r\n") + "endsolid u\r\n";
+    Seed("utf16le.stl", Utf16WithMark(two, true));
+    Seed("utf16be.stl", Utf16WithMark(two, false));
+    Seed("no-solid.stl", Facet("0 0 0", "1 0 0", "0 1 0"));
+    Seed("no-facet.stl", "solid empty\nendsolid empty\n");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

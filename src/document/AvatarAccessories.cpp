@@ -258,9 +258,11 @@ void LoadAccessory(SceneGraph& scene, const QString& path, float scale, bool aut
 
 Transformer3D* LoadSceneProp(SceneGraph& scene, const QString& path, float scale, bool autoScale,
                              int axisX, int axisY, int axisZ, bool negateX, bool negateY,
-                             bool negateZ)
+                             bool negateZ, MeshChoice choice)
 {
     Transformer3D* node = nullptr;
+    const MeshReader reader =
+        HasExtension(path, ".dae") ? MeshReader::None : MeshReaderFor(path, choice);
     if (HasExtension(path, ".dae")) {
         node = new Transformer3D;
         SetPropName(node);
@@ -269,14 +271,14 @@ Transformer3D* LoadSceneProp(SceneGraph& scene, const QString& path, float scale
             return nullptr;
         }
         scene.root->AddChild(node);
-    } else if (HasExtension(path, ".obj")) {
+    } else if (reader == MeshReader::Obj) {
         const QString objPath = FindObjFile(path);
         if (objPath.isEmpty()) return nullptr;
         ObjLoader obj(objPath, scale, true, autoScale, axisX, axisY, axisZ, negateX, negateY,
                       negateZ, false);
         if (!obj.success || !Shape::IsBuildable(obj, false)) return nullptr;
         node = MakeShapeProp(scene, new MatShape(obj, 0));
-    } else if (HasExtension(path, ".stl")) {
+    } else if (reader == MeshReader::Stl) {
         StlLoader stl(path, scale, autoScale, axisX, axisY, axisZ, negateX, negateY, negateZ);
         if (!stl.success || !Shape::IsBuildable(stl.mesh)) return nullptr;
         node = MakeShapeProp(scene, new MatShape(stl.mesh));

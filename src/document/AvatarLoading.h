@@ -12,13 +12,22 @@ namespace Sartorine {
 class SceneGraph;
 class Transformer3D;
 
+// How a loader picks the reader of a mesh file: by the path's extension, or
+// by the file's content where the command knows the file is an OBJ or an
+// STL (so that a file without extension loads). Whatever does not show
+// itself as STL goes to the OBJ reader (`ContentOrObj`) or, unless it is
+// named ".obj" or ".zip", to the STL reader, which says why it refuses it
+// (`ContentOrStl`). COLLADA and avatar files go by their extension always.
+enum class MeshChoice { ByExtension, ContentOrObj, ContentOrStl };
+
 // The body model of the avatar, replacing the current one (through the main
 // window's avatar removal) or, with addToWorkplace, added beside it. True
 // when a model node was built or, for an ".avt" path, the avatar file
 // loaded.
 bool LoadAvatarModel(SceneGraph& scene, const QString& path, float scale, bool autoScale,
                      int axisX, int axisY, int axisZ, bool negateX, bool negateY, bool negateZ,
-                     bool addToWorkplace, bool exportObj);
+                     bool addToWorkplace, bool exportObj,
+                     MeshChoice choice = MeshChoice::ByExtension);
 
 // An FBX body model, replacing the current avatar once the file's scene
 // was read (a refused file leaves the avatar as it was and shows why). The
@@ -29,7 +38,8 @@ bool LoadFbxAvatar(SceneGraph& scene, const QString& path, float scale, bool aut
 // An OBJ or STL mesh with the vertex count of one of the avatar's shapes,
 // played as a morph of that shape over frameCount frames at 30 per second.
 void LoadMorphTarget(const QString& path, float scale, unsigned frameCount, bool autoScale,
-                     int axisX, int axisY, int axisZ, bool negateX, bool negateY, bool negateZ);
+                     int axisX, int axisY, int axisZ, bool negateX, bool negateY, bool negateZ,
+                     MeshChoice choice = MeshChoice::ByExtension);
 
 // Reads a COLLADA file; without asAccessory its tree hangs under parent,
 // with it the file's first accessory node is hung on its joint and the tree
@@ -53,7 +63,7 @@ void RemoveAccessory(Transformer3D* accessory);
 // read.
 Transformer3D* LoadSceneProp(SceneGraph& scene, const QString& path, float scale, bool autoScale,
                              int axisX, int axisY, int axisZ, bool negateX, bool negateY,
-                             bool negateZ);
+                             bool negateZ, MeshChoice choice = MeshChoice::ByExtension);
 
 // A pose file onto the avatar (document/AvatarPoseFile.cpp). Unless the
 // pose type is known (then the file's matrices are taken as stored), the

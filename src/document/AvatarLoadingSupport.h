@@ -1,6 +1,8 @@
 // Helpers the model, accessory and avatar-file loaders share.
 #pragma once
 
+#include "document/AvatarLoading.h"
+
 #include <QString>
 
 namespace Sartorine {
@@ -13,8 +15,12 @@ namespace AvatarLoadingSupport {
 // in any case.
 bool HasExtension(const QString& path, const char* dotExtension);
 // The node name of a model file: the text after the last '/' without its
-// last four characters.
+// last four characters when they are a dot and a three-letter extension.
 QString ModelNodeName(const QString& path);
+// The reader a mesh file goes to under the loader's choice (AvatarLoading.h);
+// none for a path the extension names no mesh reader for.
+enum class MeshReader { None, Obj, Stl };
+MeshReader MeshReaderFor(const QString& path, MeshChoice choice);
 // The OBJ file behind a path: the last ".obj" extracted from it when it is
 // a zip archive (empty when the archive holds none), else the path itself.
 QString FindObjFile(const QString& path);

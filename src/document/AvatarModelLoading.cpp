@@ -45,7 +45,18 @@ bool HasExtension(const QString& path, const char* dotExtension)
 QString ModelNodeName(const QString& path)
 {
     const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    return name.left(std::max(0, int(name.size()) - 4));
+    // A file chosen by its content may have no extension to drop.
+    if (name.size() < 4 || name[name.size() - 4] != QLatin1Char('.')) return name;
+    return name.left(name.size() - 4);
+}
+
+MeshReader MeshReaderFor(const QString& path, MeshChoice choice)
+{
+    const bool obj = HasExtension(path, ".obj") || HasExtension(path, ".zip");
+    if (choice == MeshChoice::ByExtension)
+        return obj ? MeshReader::Obj : HasExtension(path, ".stl") ? MeshReader::Stl : MeshReader::None;
+    if (StlLoader::IsStlFile(path)) return MeshReader::Stl;
+    return choice == MeshChoice::ContentOrObj || obj ? MeshReader::Obj : MeshReader::Stl;
 }
 
 QString FindObjFile(const QString& path)
@@ -134,17 +145,18 @@ struct BodyRead {
     bool quiet = false;
 };
 
-BodyRead ReadBody(const QString& path, const ModelParameter& p)
+BodyRead ReadBody(const QString& path, const ModelParameter& p, MeshChoice choice)
 {
     BodyRead read;
-    if (HasExtension(path, ".obj") || HasExtension(path, ".zip")) {
+    const MeshReader reader = MeshReaderFor(path, choice);
+    if (reader == MeshReader::Obj) {
         const QString objPath = FindObjFile(path);
         if (objPath.isEmpty()) return read;
         read.obj = std::make_unique<ObjLoader>(objPath, p.scale, true, p.autoScale, p.axes[0],
                                                p.axes[1], p.axes[2], p.negate[0], p.negate[1],
                                                p.negate[2], false);
         read.readable = read.obj->success && Shape::IsBuildable(*read.obj, false);
-    } else if (HasExtension(path, ".stl")) {
+    } else if (reader == MeshReader::Stl) {
         read.stl = std::make_unique<StlLoader>(path, p.scale, p.autoScale, p.axes[0], p.axes[1],
                                                p.axes[2], p.negate[0], p.negate[1], p.negate[2]);
         read.quiet = read.stl->refused;
@@ -209,7 +221,7 @@ void AdoptModelNode(SceneGraph& scene, Transformer3D* model, const QString& path
 
 bool LoadAvatarModel(SceneGraph& scene, const QString& path, float scale, bool autoScale,
                      int axisX, int axisY, int axisZ, bool negateX, bool negateY, bool negateZ,
-                     bool addToWorkplace, bool exportObj)
+                     bool addToWorkplace, bool exportObj, MeshChoice choice)
 {
     MainFrameBase* frame = gLibrary.mainFrame;
     if (frame)
@@ -225,7 +237,7 @@ bool LoadAvatarModel(SceneGraph& scene, const QString& path, float scale, bool a
     const bool avatarFile = HasExtension(path, ".avt");
     BodyRead read;
     if (!collada && !avatarFile) {
-        read = ReadBody(path, p);
+        read = ReadBody(path, p, choice);
         if (!read.readable) {
             if (!read.quiet) ShowBodyFailure();
             RebuildAvatarOutline();
@@ -321,11 +333,13 @@ bool LoadFbxAvatar(SceneGraph& scene, const QString& path, float scale, bool aut
 }
 
 void LoadMorphTarget(const QString& path, float scale, unsigned frameCount, bool autoScale,
-                     int axisX, int axisY, int axisZ, bool negateX, bool negateY, bool negateZ)
+                     int axisX, int axisY, int axisZ, bool negateX, bool negateY, bool negateZ,
+                     MeshChoice choice)
 {
     std::vector<Vector3> positions;
     bool read = false;
-    if (HasExtension(path, ".obj")) {
+    const MeshReader reader = MeshReaderFor(path, choice);
+    if (reader == MeshReader::Obj) {
         const QString objPath = FindObjFile(path);
         if (objPath.isEmpty()) return;
         ObjLoader obj(objPath, scale, false, autoScale, axisX, axisY, axisZ, negateX, negateY,
@@ -333,7 +347,7 @@ void LoadMorphTarget(const QString& path, float scale, unsigned frameCount, bool
         if (!obj.success) return;
         positions = std::move(obj.vertices);
         read = true;
-    } else if (HasExtension(path, ".stl")) {
+    } else if (reader == MeshReader::Stl) {
         StlLoader stl(path, scale, autoScale, axisX, axisY, axisZ, negateX, negateY, negateZ);
         if (!stl.success) return;
         positions = std::move(stl.mesh.positions);

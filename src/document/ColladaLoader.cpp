@@ -16,6 +16,7 @@
 #include "graphics/ResourceLibrary.h"
 #include "graphics/Shape.h"
 #include "graphics/Texture.h"
+#include "models/ModelText.h"
 #include "scene/Camera.h"
 #include "scene/Joint.h"
 
@@ -23,7 +24,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTextCodec>
 #include <QXmlStreamReader>
 #include <QLoggingCategory>
 
@@ -111,15 +111,9 @@ QByteArray Utf8OfUtf16Document(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return QByteArray();
-    const QByteArray head = file.peek(4);
-    if (head.size() < 2) return QByteArray();
-    const auto b0 = uchar(head[0]), b1 = uchar(head[1]);
-    const bool little = (b0 == 0xFF && b1 == 0xFE) || (b0 == '<' && b1 == 0);
-    const bool big = (b0 == 0xFE && b1 == 0xFF) || (b0 == 0 && b1 == '<');
-    if (!little && !big) return QByteArray();
-    QTextCodec* codec = QTextCodec::codecForName(little ? "UTF-16LE" : "UTF-16BE");
-    QString text = codec->toUnicode(file.readAll());
-    if (!text.isEmpty() && text[0] == QChar(0xFEFF)) text.remove(0, 1);
+    const ModelText::Utf16Order order = ModelText::Utf16OrderOf(file.peek(2), '<');
+    if (order == ModelText::Utf16Order::None) return QByteArray();
+    QString text = ModelText::Utf16Text(file.readAll(), order);
     static const QRegularExpression declared(QStringLiteral("encoding\\s*=\\s*[\"'][^\"']*[\"']"));
     const int end = text.indexOf(QLatin1String("?>"));
     if (text.startsWith(QLatin1String("<?xml")) && end > 0) {

@@ -1,5 +1,6 @@
 #include "graphics/IndexedMesh.h"
 
+#include "core/EarClipping.h"
 #include "core/Failure.h"
 #include "core/Matrix3.h"
 #include "core/Matrix4.h"
@@ -359,8 +360,32 @@ bool IndexedMesh::Triangulate()
 
     // The corner pattern shared by every attribute.
     std::vector<uint32_t> pattern;
+    // Polygons of more than four corners are cut in their plane, so that a
+    // concave one keeps its outline; their corners must name positions.
+    const Source* positions = positionSource >= 0 && owner &&
+                                      size_t(positionSource) < owner->sources.size()
+                                  ? owner->sources[size_t(positionSource)]
+                                  : nullptr;
+    const bool cutPolygons = mode == POLYGON && positionIndices && positions &&
+                             positions->data && positions->stride >= 3;
+    EarClipper clipper;
+    std::vector<uint32_t> ears;
     ForEachPrimitive([&](uint32_t s, uint32_t n) {
         if (n < 3) return;
+        if (n > 4 && cutPolygons &&
+            std::all_of(positionIndices + s, positionIndices + s + n,
+                        [positions](uint32_t i) { return i < positions->count; })) {
+            ears.clear();
+            clipper.Cut(
+                n,
+                [&](uint32_t k) {
+                    const float* p = positions->data + size_t(positions->stride) * positionIndices[s + k];
+                    return Vector3(p[0], p[1], p[2]);
+                },
+                ears);
+            for (uint32_t k : ears) pattern.push_back(s + k);
+            return;
+        }
         for (uint32_t k = 0; k + 2 < n; ++k) {
             if (mode == TRIANGLE_STRIP) {
                 const uint32_t i = s + k;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTextCodec>
 
 #include <charconv>
 #include <cstdint>
@@ -11,7 +12,27 @@
 namespace Sartorine {
 namespace ModelText {
 
-bool FileText::Open(const QString& path)
+Utf16Order Utf16OrderOf(const QByteArray& head, char firstCharacter)
+{
+    if (head.size() < 2) return Utf16Order::None;
+    const auto b0 = uchar(head[0]), b1 = uchar(head[1]);
+    const auto first = uchar(firstCharacter);
+    if ((b0 == 0xFF && b1 == 0xFE) || (first && b0 == first && b1 == 0)) return Utf16Order::Little;
+    if ((b0 == 0xFE && b1 == 0xFF) || (first && b0 == 0 && b1 == first)) return Utf16Order::Big;
+    return Utf16Order::None;
+}
+
+QString Utf16Text(const QByteArray& bytes, Utf16Order order)
+{
+    if (order == Utf16Order::None) return QString();
+    QTextCodec* codec =
+        QTextCodec::codecForName(order == Utf16Order::Little ? "UTF-16LE" : "UTF-16BE");
+    QString text = codec->toUnicode(bytes);
+    if (!text.isEmpty() && text[0] == QChar(0xFEFF)) text.remove(0, 1);
+    return text;
+}
+
+bool FileText::Open(const QString& path, bool decodeByMark)
 {
     file_.setFileName(path);
     if (!file_.open(QIODevice::ReadOnly)) return false;
@@ -21,8 +42,23 @@ bool FileText::Open(const QString& path)
     if (file_.error() != QFileDevice::NoError) return false;
     begin_ = copy_.constData();
     end_ = begin_ + copy_.size();
-    if (end_ - begin_ >= 3 && std::memcmp(begin_, "\xEF\xBB\xBF", 3) == 0) begin_ += 3;
+    if (decodeByMark) DecodeByMark();
     return true;
+}
+
+void FileText::DecodeByMark()
+{
+    if (end_ - begin_ >= 3 && std::memcmp(begin_, "\xEF\xBB\xBF", 3) == 0) {
+        begin_ += 3;
+        return;
+    }
+    // Only a mark tells UTF-16 text here: these formats start with no fixed
+    // character.
+    const Utf16Order order = Utf16OrderOf(QByteArray::fromRawData(begin_, int(end_ - begin_)));
+    if (order == Utf16Order::None) return;
+    copy_ = Utf16Text(QByteArray::fromRawData(begin_, int(end_ - begin_)), order).toUtf8();
+    begin_ = copy_.constData();
+    end_ = begin_ + copy_.size();
 }
 
 void FileText::JoinContinuedLines()

@@ -18,12 +18,24 @@ inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == 
 inline bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 inline bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// The byte order of UTF-16 text: by its byte-order mark, or, where
+// `firstCharacter` is given, by that ASCII character as the first code unit
+// (a '<' opens an XML document). None for any other bytes.
+enum class Utf16Order { None, Little, Big };
+Utf16Order Utf16OrderOf(const QByteArray& head, char firstCharacter = 0);
+// UTF-16 bytes of that order as text, a leading byte-order mark dropped.
+QString Utf16Text(const QByteArray& bytes, Utf16Order order);
+
 // The bytes of a whole file, read through Qt's file functions. A UTF-8
-// byte-order mark is passed over.
+// byte-order mark is passed over; UTF-16 text with its byte-order mark
+// becomes UTF-8.
 class FileText {
 public:
-    // False when the file cannot be opened or read.
-    bool Open(const QString& path);
+    // False when the file cannot be opened or read. Without `decodeByMark`
+    // the bytes stay as the file holds them until `DecodeByMark`.
+    bool Open(const QString& path, bool decodeByMark = true);
+    // Passes over a UTF-8 mark and converts UTF-16 with its mark.
+    void DecodeByMark();
     // Joins lines continued with a backslash (the backslash and its line end
     // become a blank unless one is there) into a copy of the text.
     void JoinContinuedLines();

@@ -3,9 +3,13 @@
 #include "models/ModelText.h"
 
 #include <QFileInfo>
+#include <QLoggingCategory>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+
+Q_LOGGING_CATEGORY(lcMtl, "vestoria.mtl", QtWarningMsg)
 
 namespace Sartorine {
 
@@ -45,6 +49,17 @@ struct MtlScan {
             p = next;
         }
         return true;
+    }
+    // A colour of three values, or of one that stands for all three.
+    bool Colour(float* values)
+    {
+        if (!Numbers(values, 1)) return false;
+        SkipBlanks();
+        if (p >= end || IsLineEnd(*p) || *p == '#') {
+            values[1] = values[2] = values[0];
+            return true;
+        }
+        return Numbers(values + 1, 2);
     }
     // "Kd spectral file" and "Kd xyz x y z": colour forms this reader does not
     // take; their line is skipped.
@@ -95,6 +110,16 @@ void StripMapOptions(const char*& b, const char* e)
             b = ve;
         }
     }
+}
+
+// A statement whose values do not read is passed over with its line; the
+// rest of the library still counts.
+void SkipUnreadable(const char* statement, MtlScan& s)
+{
+    s.SkipLine();
+    const int length = int(std::min<std::ptrdiff_t>(s.p - statement, 120));
+    qCWarning(lcMtl, "MTL line skipped, its values do not read: %s",
+              DecodeName(statement, statement + length).toUtf8().constData());
 }
 
 bool WordIs(const char* b, const char* e, const char* word)
@@ -157,7 +182,10 @@ void MtlLoader::ReadFile(const QString& path)
                 s.SkipLine();
                 continue;
             }
-            if (!s.Numbers(v, 3)) return;
+            if (!s.Colour(v)) {
+                SkipUnreadable(w, s);
+                continue;
+            }
             if (w[1] == 'a') {
                 m.ambient = m.backAmbient = Vec4{v[0], v[1], v[2], 1.0f};
             } else if (w[1] == 'd') {
@@ -171,7 +199,10 @@ void MtlLoader::ReadFile(const QString& path)
                 current->opacitySet = true;
             }
         } else if (WordIs(w, we, "Ns") || WordIs(w, we, "d") || WordIs(w, we, "Tr")) {
-            if (!s.Numbers(v, 1)) return;
+            if (!s.Numbers(v, 1)) {
+                SkipUnreadable(w, s);
+                continue;
+            }
             if (*w == 'N') {
                 const float shininess = v[0] <= 0.0f ? 1.0f : (v[0] >= 128.0f ? 128.0f : v[0]);
                 m.shininess = m.backShininess = shininess;

@@ -19,9 +19,9 @@ public:
     MtlLoader& operator=(const MtlLoader&) = default;
 
     // Reads one MTL file and appends its materials. The loaded flag is set
-    // only when the file was read to its end; a malformed number ends the
-    // read with the flag clear. Texture names are kept inside the file's
-    // folder.
+    // once the file was read; a colour takes three values or one for all
+    // three, and a statement whose values do not read is skipped with a log
+    // line. Texture names are kept inside the file's folder.
     void Load(const QString& path);
 
     bool loaded = false;

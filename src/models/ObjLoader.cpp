@@ -1,5 +1,6 @@
 #include "models/ObjLoader.h"
 
+#include "core/EarClipping.h"
 #include "core/Failure.h"
 #include "core/STProgressManager.h"
 #include "core/StoreHooks.h"
@@ -390,7 +391,7 @@ ObjLoader::ObjLoader(const QString& path, float scale, bool loadMaterials, bool 
 bool ObjLoader::FinishMeshes()
 {
     for (ObjMesh& g : groups)
-        if (!g.Triangulate()) return false;
+        if (!g.Triangulate(vertices)) return false;
     return true;
 }
 
@@ -403,7 +404,7 @@ unsigned ObjLoader::CountFaces(bool simulationOnly) const
     return count;
 }
 
-bool ObjMesh::Triangulate()
+bool ObjMesh::Triangulate(const std::vector<Vector3>& positions)
 {
     if (indices.empty()) return false;
     const bool withTex = texCoordIndices.size() == indices.size();
@@ -411,12 +412,29 @@ bool ObjMesh::Triangulate()
     std::vector<int> p, t, n;
     std::vector<ObjFace> triangles;
     p.reserve(indices.size() * 2);
+    EarClipper clipper;
+    std::vector<uint32_t> cut;
     size_t b = 0;
     for (const ObjFace& f : faces) {
         const size_t count = static_cast<size_t>(std::max(f.cornerCount, 0));
         if (b + count > indices.size()) break;
-        for (size_t k = 0; count >= 3 && k + 2 < count; ++k) {
-            const size_t c[3] = {b, b + k + 1, b + k + 2};
+        cut.clear();
+        // Beyond quads the face is cut in its plane, so that a concave one
+        // keeps its outline; a quad is split from its first corner.
+        const bool inPlane =
+            count > 4 &&
+            std::all_of(indices.begin() + std::ptrdiff_t(b),
+                        indices.begin() + std::ptrdiff_t(b + count),
+                        [&positions](int i) { return i >= 0 && size_t(i) < positions.size(); });
+        if (inPlane)
+            clipper.Cut(
+                uint32_t(count), [&](uint32_t k) { return positions[size_t(indices[b + k])]; },
+                cut);
+        else
+            for (uint32_t k = 0; count >= 3 && k + 2 < count; ++k)
+                cut.insert(cut.end(), {0u, k + 1, k + 2});
+        for (size_t k = 0; k + 2 < cut.size(); k += 3) {
+            const size_t c[3] = {b + cut[k], b + cut[k + 1], b + cut[k + 2]};
             const int i0 = indices[c[0]], i1 = indices[c[1]], i2 = indices[c[2]];
             if (i0 == i1 || i1 == i2 || i0 == i2) continue;
             for (size_t at : c) {

@@ -25,10 +25,11 @@ struct ObjFace {
 struct ObjMesh {
     enum Role : int { SimulationRole = 0, BindingRole = 1, DisplayRole = 2 };
 
-    // Fans every face of three or more corners into triangles, dropping the
-    // triangles whose positions repeat; faces of fewer corners go. False only
-    // for a mesh without any position index.
-    bool Triangulate();
+    // Cuts every face of three or more corners into triangles (a quad from
+    // its first corner, a larger face by ear clipping in its plane over
+    // `positions`), dropping the triangles whose positions repeat; faces of
+    // fewer corners go. False only for a mesh without any position index.
+    bool Triangulate(const std::vector<Vector3>& positions);
 
     // The material name in force when the group began.
     QString name;

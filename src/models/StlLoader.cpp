@@ -6,6 +6,8 @@
 #include "models/ModelText.h"
 #include "models/ObjLoader.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -21,6 +23,31 @@ using namespace ModelText;
 const char kBinaryMessage[] = "Error code : W14004 - Failed to Load - Binary STL is not supported.";
 const char kBadStlNumberMessage[] =
     "Failed to load the STL file: Invalid number. Please check out the STL file.";
+const char kNotStlMessage[] =
+    "Failed to load the STL file: It is not an STL file: it does not begin with \"solid\", and "
+    "its size does not fit the facet count of a binary STL. Please check out the STL file.";
+const char kNoFacetMessage[] =
+    "Failed to load the STL file: No facet data. Please check out the STL file.";
+
+constexpr qint64 kBinaryHeader = 84;
+constexpr qint64 kBinaryFacet = 50;
+
+// A binary STL holds an 80-byte header, a facet count and 50 bytes per
+// facet; whatever the header says, its size tells it.
+bool IsBinaryStl(const char* begin, qint64 size)
+{
+    if (size < kBinaryHeader) return false;
+    const auto* c = reinterpret_cast<const unsigned char*>(begin + 80);
+    const qint64 count = qint64(c[0]) | qint64(c[1]) << 8 | qint64(c[2]) << 16 | qint64(c[3]) << 24;
+    return size == kBinaryHeader + kBinaryFacet * count;
+}
+
+// ASCII STL begins with "solid" (blanks before it are let pass).
+bool BeginsAsAsciiStl(const char* p, const char* end)
+{
+    while (p < end && (IsBlank(*p) || IsLineEnd(*p))) ++p;
+    return end - p >= 5 && std::memcmp(p, "solid", 5) == 0;
+}
 
 enum class Statement { End, Vertex, Normal, EndLoop, Unknown, Binary };
 
@@ -162,11 +189,23 @@ private:
 
 } // namespace
 
+bool StlLoader::IsStlFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = file.read(kBinaryHeader);
+    if (IsBinaryStl(head.constData(), file.size())) return true;
+    const Utf16Order order = Utf16OrderOf(head);
+    const QByteArray text = order == Utf16Order::None ? head : Utf16Text(head, order).toUtf8();
+    const int mark = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    return BeginsAsAsciiStl(text.constData() + mark, text.constData() + text.size());
+}
+
 StlLoader::StlLoader(const QString& path, float scale, bool keepUnscaled, int xSource, int ySource,
                      int zSource, bool negateX, bool negateY, bool negateZ)
 {
     FileText bytes;
-    if (!bytes.Open(path)) {
+    if (!bytes.Open(path, false)) {
         ShowMessageBox(QStringLiteral("Faild file open"));
         return;
     }
@@ -186,6 +225,17 @@ StlLoader::StlLoader(const QString& path, float scale, bool keepUnscaled, int xS
         ShowMessageBoxOfKind(QString::fromLatin1(text), kind);
         refused = true;
     };
+    // Told apart by content: a binary file's header may begin with "solid"
+    // or any other text.
+    if (IsBinaryStl(bytes.begin(), bytes.size())) {
+        refuse(kBinaryMessage, 8);
+        return;
+    }
+    bytes.DecodeByMark();
+    if (!BeginsAsAsciiStl(bytes.begin(), bytes.end())) {
+        refuse(kNotStlMessage, 2);
+        return;
+    }
 
     // A facet takes about 250 bytes and brings about half a new position.
     WeldTable weld(static_cast<size_t>(bytes.size() / 500));
@@ -237,6 +287,10 @@ StlLoader::StlLoader(const QString& path, float scale, bool keepUnscaled, int xS
     size_t closed = 0;
     for (uint32_t n : group.polygonSizes) closed += n;
     group.corners.resize(std::min(closed, group.corners.size()));
+    if (closed == 0) {
+        refuse(kNoFacetMessage, 2);
+        return;
+    }
     if (progress) progress->SetProgressText(QStringLiteral("Loading STL"), 80);
     if (ObjLoader::Mirrors(xSource, ySource, zSource, negateX, negateY, negateZ)) {
         size_t b = 0;

@@ -1,8 +1,9 @@
 // StlLoader: an ASCII STL file read into one welded triangle mesh (distinct
 // positions in the order of first appearance, one facet group) and the facet
-// normals as written. Binary files are refused with a message. The whole read
-// happens in the constructor; lengths in millimetres after scale. Owned by
-// whoever loads it; GUI thread.
+// normals as written. Binary files (told by their size, whatever their
+// header says) are refused with a message, and so are files that are no STL
+// or hold no facet. The whole read happens in the constructor; lengths in
+// millimetres after scale. Owned by whoever loads it; GUI thread.
 #pragma once
 
 #include "core/Vector3.h"
@@ -27,8 +28,12 @@ public:
     // One per "facet normal", mapped and flipped, not scaled; no face names them.
     std::vector<Vector3> normals;
     bool success = false;
-    // Set when the file was refused as binary (or unreadable as text).
+    // Set when the file was refused with a message that says why.
     bool refused = false;
+
+    // Whether the file's content is STL, ASCII or binary: the binary size
+    // for its facet count, or "solid" at its start (also in UTF-16).
+    static bool IsStlFile(const QString& path);
 };
 
 } // namespace Sartorine

@@ -366,6 +366,34 @@ TEST_F(ModelRowsTest, ListsComeInNaturalNameOrderAndACacheTakesTheOneCheckedMesh
     EXPECT_TRUE(selected.exportObjects.empty());
 }
 
+// The STL and OBJ commands know what they import: a file without extension
+// is read by its content.
+TEST_F(ModelRowsTest, MeshCommandsReadAFileWithoutExtensionByItsContent)
+{
+    answerOptions = [](DialogImportOBJ& d) {
+        d.ui_Option2->setChecked(true);
+        return true;
+    };
+    const int before = Texts().size();
+    auto vertexCounts = [] {
+        std::vector<uint32_t> counts;
+        for (const auto& entry : gLibrary.sceneProps) {
+            std::map<int, MatShape*> shapes;
+            if (auto* node = dynamic_cast<Transformer3D*>(entry.second->node))
+                node->CollectMatShapes(shapes, false);
+            for (const auto& s : shapes) counts.push_back(s.second->shape->GetVertexCount());
+        }
+        return counts;
+    };
+    dialogs.Choose(Write("scan", QByteArray::fromStdString(VstTest::StlTetrahedron())));
+    window->OnImportSTL();
+    EXPECT_EQ(vertexCounts(), std::vector<uint32_t>{4});
+    dialogs.Choose(Write("grid", QByteArray::fromStdString(VstTest::ObjGrid(3))));
+    window->OnImportOBJ();
+    EXPECT_EQ(vertexCounts(), (std::vector<uint32_t>{4, 9}));
+    EXPECT_EQ(Texts().size(), before);
+}
+
 TEST_F(ModelRowsTest, ModelsOpenWithTheirOptionsAndCancelledOrDamagedOnesChangeNothing)
 {
     const QString grid = Write("grid.obj", QByteArray::fromStdString(VstTest::ObjGrid(3)));

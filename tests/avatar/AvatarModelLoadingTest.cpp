@@ -1,4 +1,4 @@
-// The avatar's body model by extension, adding to the workplace, morph
+// The avatar's body model by extension or content, adding to the workplace, morph
 // targets, accessories on their joints and scene props.
 #include "avatar/AnimationController.h"
 #include "avatar/DeformableBodyAnimation.h"
@@ -45,9 +45,86 @@ std::vector<Transformer3D*> AccessoriesUnder(Transformer3D* node)
     return out;
 }
 
+// A binary STL of `facets` facets under a text header.
+std::string BinaryStl(uint32_t facets)
+{
+    std::string b = "Binary STL output from a modeller";
+    b.resize(80, ' ');
+    for (int i = 0; i < 4; ++i) b += char((facets >> (8 * i)) & 0xFF);
+    return b + std::string(50 * size_t(facets), '\0');
+}
+
 } // namespace
 
 using AvatarModel = AvatarScene;
+
+// The OBJ and STL import commands know the file is a mesh: its content picks
+// the reader, so a file without extension (or with another one) loads, and
+// one that is neither says why. Loads by extension stay as they were.
+TEST_F(AvatarModel, MeshCommandsPickTheReaderByContent)
+{
+    const std::string tetra = StlTetrahedron(), grid = ObjGrid(3);
+    struct Case {
+        const char* what;
+        const char* name;
+        const std::string* bytes;
+        MeshChoice choice;
+        const char* shapeName; // null: refused
+        const char* message;   // the start of the one message a refusal shows
+    };
+    const Case cases[] = {
+        {"STL without extension", "mesh", &tetra, MeshChoice::ContentOrStl, "Stl_Avatar_Shape", ""},
+        {"STL without extension, OBJ command", "mesh2", &tetra, MeshChoice::ContentOrObj,
+         "Stl_Avatar_Shape", ""},
+        {"STL named .obj", "tetra.obj", &tetra, MeshChoice::ContentOrObj, "Stl_Avatar_Shape", ""},
+        {"OBJ without extension", "grid", &grid, MeshChoice::ContentOrObj, "Obj_Avatar_Shape", ""},
+        {"OBJ named .obj, STL command", "grid.obj", &grid, MeshChoice::ContentOrStl,
+         "Obj_Avatar_Shape", ""},
+        {"OBJ without extension, STL command", "grid2", &grid, MeshChoice::ContentOrStl, nullptr,
+         "Failed to load the STL file: It is not an STL file"},
+        {"STL without extension, by extension", "mesh3", &tetra, MeshChoice::ByExtension, nullptr,
+         "Failed to Load Avatar."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t shown = messages.Shown().size();
+        const QString path = Write(c.name, *c.bytes);
+        const bool loaded = LoadAvatarModel(*scene, path, 1.0f, false, 0, 1, 2, false, false, false,
+                                            false, true, c.choice);
+        ASSERT_EQ(loaded, c.shapeName != nullptr);
+        if (!loaded) {
+            ASSERT_EQ(messages.Shown().size(), shown + 1);
+            EXPECT_TRUE(messages.Shown().back().text.startsWith(c.message))
+                << messages.Shown().back().text.toStdString();
+            continue;
+        }
+        EXPECT_EQ(messages.Shown().size(), shown);
+        ASSERT_TRUE(gLibrary.avatar.root);
+        ASSERT_EQ(gLibrary.avatar.root->children.size(), 1u);
+        auto* model = dynamic_cast<Transformer3D*>(gLibrary.avatar.root->children[0]);
+        ASSERT_TRUE(model);
+        // A name without extension is kept whole.
+        EXPECT_EQ(model->name, QFileInfo(c.name).suffix() == "obj" ? QFileInfo(c.name).baseName()
+                                                                   : QString(c.name));
+        const std::vector<MatShape*> shapes = ShapesOf(model);
+        ASSERT_EQ(shapes.size(), 1u);
+        EXPECT_EQ(shapes[0]->name, c.shapeName);
+        EXPECT_EQ(shapes[0]->shape->GetVertexCount(), *c.bytes == tetra ? 4u : 9u);
+    }
+
+    // A scene prop and a morph target without extension, by content.
+    const QString prop = Write("prop", tetra);
+    EXPECT_FALSE(LoadSceneProp(*scene, prop, 1.0f, false, 0, 1, 2, false, false, false));
+    Transformer3D* node = LoadSceneProp(*scene, prop, 1.0f, false, 0, 1, 2, false, false, false,
+                                        MeshChoice::ContentOrStl);
+    ASSERT_TRUE(node);
+    ASSERT_EQ(ShapesOf(node).size(), 1u);
+    EXPECT_EQ(ShapesOf(node)[0]->shape->GetVertexCount(), 4u);
+    ASSERT_TRUE(LoadModel(Write("grid.obj", grid)));
+    LoadMorphTarget(Write("morph", grid), 1.0f, 10, false, 0, 1, 2, false, false, false,
+                    MeshChoice::ContentOrObj);
+    EXPECT_EQ(gLibrary.avatarMotion.instances.size(), 1u);
+}
 
 TEST_F(AvatarModel, BodiesLoadByTheirExtensionInAnyCaseAndAFailureKeepsTheAvatar)
 {
@@ -75,8 +152,10 @@ TEST_F(AvatarModel, BodiesLoadByTheirExtensionInAnyCaseAndAFailureKeepsTheAvatar
          true, "two", "Obj_Avatar_Shape"},
         {"zip without OBJ", [&] { return zipOf("none.zip", {{"a.txt", "x"}}); }, false, "", ""},
         {"STL", [&] { return Write("t.stl", StlTetrahedron()); }, true, "t", "Stl_Avatar_Shape"},
-        {"binary STL: the reader's message alone", [&] { return Write("b.stl", std::string(84, '\x80') + "bin"); },
+        {"binary STL: the reader's message alone", [&] { return Write("b.stl", BinaryStl(1)); },
          false, "", ""},
+        {"foreign bytes as STL: the reader's message alone",
+         [&] { return Write("x.stl", std::string(84, '\x80') + "bin"); }, false, "", ""},
         {"unknown extension", [&] { return Write("body.xyz", grid); }, false, "", ""},
         {"FBX", [&] { return Write("body.fbx", grid); }, false, "", ""},
     };
@@ -90,7 +169,7 @@ TEST_F(AvatarModel, BodiesLoadByTheirExtensionInAnyCaseAndAFailureKeepsTheAvatar
         if (!c.loads) {
             ASSERT_EQ(messages.Shown().size(), shown + 1);
             EXPECT_EQ(messages.Shown().back().text.startsWith(kFailure),
-                      !QString(c.what).startsWith("binary STL"));
+                      !QString(c.what).endsWith("the reader's message alone"));
             EXPECT_EQ(messages.Shown().back().kind, QString(c.what).startsWith("binary STL") ? 8 : 2);
             // The body loaded before is still the avatar's, whole.
             ASSERT_TRUE(avatar.root);

@@ -2,6 +2,7 @@
 #include "graphics/IndexedMesh.h"
 #include "graphics/Shape.h"
 #include "graphics/Source.h"
+#include "support/ConcavePolygon.h"
 #include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,32 @@ TEST(IndexedMesh, TriangulatesEachPrimitiveByMode)
         EXPECT_EQ(Indices(m->positionIndices, m->cornerCount), expected);
         EXPECT_TRUE(m->primitiveCounts.empty());
     }
+}
+
+// A polygon of more than four corners is cut in its plane: its triangles
+// cover it once (a fan from its first corner covers a concave one up to
+// many times over); a quad is split from its first corner as before.
+TEST(IndexedMesh, TriangulationCutsLargePolygonsWithinTheirOutline)
+{
+    std::vector<Vector3> points = VstTest::StarPolygon(66);
+    const std::vector<Vector3> comb = VstTest::CombPolygon(16);
+    points.insert(points.end(), comb.begin(), comb.end());
+    const std::vector<Vector3> quad = {{0, 0, 0}, {2, 0, 0}, {0.5f, 0.5f, 0}, {0, 2, 0}};
+    points.insert(points.end(), quad.begin(), quad.end());
+    MeshShape s(points);
+    IndexedMesh* m = s.Mesh(IndexedMesh::POLYGON, 66 + 66 + 4, {66, 66, 4});
+    m->ShareNormalIndices(1);
+    ASSERT_TRUE(m->Triangulate());
+    ASSERT_EQ(m->cornerCount, 3u * (64 + 64 + 2));
+    EXPECT_EQ(m->normalIndices, m->positionIndices);
+    const std::vector<Vector3> star(points.begin(), points.begin() + 66);
+    const uint32_t* t = m->positionIndices;
+    for (uint32_t k = 0; k < 3 * 64; ++k) ASSERT_LT(t[k], 66u);
+    for (uint32_t k = 3 * 64; k < 3 * 128; ++k) ASSERT_TRUE(t[k] >= 66 && t[k] < 132);
+    const double starArea = VstTest::PolygonArea(star);
+    EXPECT_NEAR(VstTest::TrianglesArea(points, t, 3 * 64), starArea, starArea * 1e-5);
+    EXPECT_NEAR(VstTest::TrianglesArea(points, t + 3 * 64, 3 * 64), 600.0 * 16, 600.0 * 16 * 1e-5);
+    EXPECT_EQ(Indices(t + 3 * 128, 6), (std::vector<uint32_t>{132, 133, 134, 132, 134, 135}));
 }
 
 TEST(IndexedMesh, TriangulateLeavesTrianglesAndRefusesLines)

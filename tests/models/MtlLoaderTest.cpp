@@ -1,6 +1,7 @@
 // The MTL reader and the materials an OBJ file takes from it: values and
-// their rules, statements other programs write, map options, where texture
-// names may lead, and names in UTF-8 or Latin-1.
+// their rules (one-value colours, unreadable lines skipped), statements
+// other programs write, map options, where texture names may lead, and
+// names in UTF-8 or Latin-1.
 #include "models/MtlLoader.h"
 #include "models/ObjLoader.h"
 
@@ -63,7 +64,7 @@ TEST(MtlLoader, ReadsColoursAndTheirRules)
     EXPECT_FLOAT_EQ(mtl.materials[2].material.diffuse.a, 0.8f);
 }
 
-TEST(MtlLoader, OtherStatementsAreSkippedAndBadNumbersEndTheRead)
+TEST(MtlLoader, OtherStatementsAndUnreadableValuesAreSkipped)
 {
     const MtlLoader other = LoadMtl(
         "newmtl pbr\nKe 1 1 1\nPr 0.5\nPm 0\nPs 0\nPc 0\naniso 0\nnorm n.png\nmap_Bump b.png\n"
@@ -75,11 +76,63 @@ TEST(MtlLoader, OtherStatementsAreSkippedAndBadNumbersEndTheRead)
     for (const QString& f : other.materials[0].textureFiles)
         EXPECT_TRUE(f.isEmpty()) << f.toStdString();
 
-    for (const char* bad :
-         {"newmtl a\nKd 0.5 0.5\nnewmtl b\n", "newmtl a\nNs high\n", "newmtl a\nd nan\n"}) {
-        const MtlLoader mtl = LoadMtl(bad);
-        EXPECT_FALSE(mtl.loaded) << bad;
+    // A line whose values do not read is passed over; the material keeps
+    // what it had and the lines after it still count.
+    struct Case {
+        const char* line;
+        float diffuseG, alpha, shininess;
+    };
+    const Case cases[] = {
+        {"Kd 0.5 0.5", 0.2f, 1.0f, 7.0f},   {"Kd 0.5 x 0.5", 0.2f, 1.0f, 7.0f},
+        {"Kd", 0.2f, 1.0f, 7.0f},           {"Kd nan", 0.2f, 1.0f, 7.0f},
+        {"Ns high", 0.2f, 1.0f, 7.0f},      {"d nan", 0.2f, 1.0f, 7.0f},
+        {"Tr", 0.2f, 1.0f, 7.0f},           {"Kd 0.5 # one value", 0.5f, 1.0f, 7.0f},
+        {"Kd 0.5 0.6 0.7 0.8", 0.6f, 1.0f, 7.0f},
+    };
+    for (const Case& c : cases) {
+        const MtlLoader mtl = LoadMtl(QByteArray("newmtl a\nKd 0.2 0.2 0.2\nNs 7\n") + c.line +
+                                      "\nKs 0.3\nnewmtl b\nKa 1\n");
+        ASSERT_TRUE(mtl.loaded) << c.line;
+        ASSERT_EQ(mtl.materials.size(), 2u) << c.line;
+        const Material& a = mtl.materials[0].material;
+        EXPECT_FLOAT_EQ(a.diffuse.g, c.diffuseG) << c.line;
+        EXPECT_FLOAT_EQ(a.diffuse.a, c.alpha) << c.line;
+        EXPECT_FLOAT_EQ(a.shininess, c.shininess) << c.line;
+        EXPECT_FLOAT_EQ(a.specular.b, 0.3f) << c.line;
+        EXPECT_FLOAT_EQ(mtl.materials[1].material.ambient.g, 1.0f) << c.line;
     }
+}
+
+// A colour of one value stands for all three, and every group of the OBJ
+// keeps the material it names.
+TEST(MtlLoader, OneValueColoursKeepTheLibrary)
+{
+    const QString folder = VstTest::MakeScratchFolder();
+    Write(folder + "/lib.mtl", "newmtl skin\nKa 0.25\nKd 0.8 0.6 0.5\nKs 0\nTf 1\n"
+                               "newmtl cloth\nKd  0.5\t\r\nKs 0.1 0.1 0.1\nTf 0\n");
+    Write(folder + "/m.obj", "mtllib lib.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
+                             "g a\nusemtl skin\nf 1 2 3\ng b\nusemtl cloth\nf 1 3 4\n"
+                             "g c\nusemtl none\nf 1 2 4\n");
+    const ObjLoader obj(folder + "/m.obj", 1, true, false, 0, 1, 2, false, false, false, false);
+    ASSERT_TRUE(obj.success);
+    ASSERT_TRUE(obj.mtlLoader.loaded);
+    ASSERT_EQ(obj.mtlLoader.materials.size(), 2u);
+    ASSERT_EQ(obj.groups.size(), 3u);
+    EXPECT_EQ(obj.groups[0].materialIndex, 0);
+    EXPECT_EQ(obj.groups[1].materialIndex, 1);
+    EXPECT_EQ(obj.groups[2].materialIndex, -1);
+    const Material& skin = obj.mtlLoader.materials[0].material;
+    EXPECT_FLOAT_EQ(skin.ambient.r, 0.25f);
+    EXPECT_FLOAT_EQ(skin.ambient.b, 0.25f);
+    EXPECT_FLOAT_EQ(skin.diffuse.g, 0.6f);
+    EXPECT_FLOAT_EQ(skin.specular.g, 0.0f);
+    EXPECT_FLOAT_EQ(skin.diffuse.a, 1.0f);
+    const Material& cloth = obj.mtlLoader.materials[1].material;
+    EXPECT_FLOAT_EQ(cloth.diffuse.r, 0.5f);
+    EXPECT_FLOAT_EQ(cloth.diffuse.b, 0.5f);
+    EXPECT_FLOAT_EQ(cloth.specular.g, 0.1f);
+    // "Tf 0" is a black filter as "Tf 0 0 0" is.
+    EXPECT_FLOAT_EQ(cloth.diffuse.a, 0.0f);
 }
 
 TEST(MtlLoader, MapNamesLoseTheirOptionsAndStayInTheFolder)
@@ -145,10 +198,10 @@ TEST(MtlLoader, ObjMaterialsMatchByExactNameInEitherEncoding)
     const ObjLoader lone(folder + "/lone.obj", 1, true, false, 0, 1, 2, false, false, false, false);
     ASSERT_TRUE(lone.success);
     EXPECT_EQ(lone.groups[0].materialIndex, -1);
-    // A malformed library leaves the indices unassigned too.
+    // An unreadable line costs the library nothing.
     Write(folder + "/bad.mtl", "newmtl plain\nKd 0.5 0.5\n");
     Write(folder + "/bad.obj", "mtllib bad.mtl\nusemtl plain\n" + quad + "f 1 2 3\n");
     const ObjLoader bad(folder + "/bad.obj", 1, true, false, 0, 1, 2, false, false, false, false);
     ASSERT_TRUE(bad.success);
-    EXPECT_EQ(bad.groups[0].materialIndex, -1);
+    EXPECT_EQ(bad.groups[0].materialIndex, 0);
 }

@@ -1,10 +1,12 @@
 // The OBJ reader: what files of other programs hold and must load, the
 // statements and their quirks, the refusals with their messages, the mirror
-// and unit rules, and the fan triangulation.
+// and unit rules, and the triangulation.
 #include "models/ObjLoader.h"
 
 #include "support/CommaLocale.h"
+#include "support/ConcavePolygon.h"
 #include "support/TestSeams.h"
+#include "support/Utf16Text.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,6 +40,7 @@ std::vector<int> Corners(const ObjMesh& m)
 }
 
 const QByteArray kQuad = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
+
 
 } // namespace
 
@@ -143,6 +146,42 @@ TEST(ObjLoader, OutsideStyleFilesLoad)
         ASSERT_EQ(obj.groups.size(), c.meshes) << c.name;
         EXPECT_EQ(Corners(obj.groups[0]), c.corners) << c.name;
         EXPECT_EQ(obj.groups[0].indices, c.positions) << c.name;
+    }
+}
+
+// UTF-16 files (as some exporters on other systems write them) read by
+// their byte-order mark, the OBJ and its MTL alike, names included.
+TEST(ObjLoader, Utf16FilesReadByTheirMark)
+{
+    const QByteArray obj = "# \xC3\xA9t\xC3\xA9\r\nmtllib lib.mtl\r\n" + kQuad +
+                           "vt 0.5 0.25\r\nusemtl R\xC3\xBC\x63ken\r\nf 1/1 2/1 3/1 4/1\r\n"
+                           "usemtl plain\r\nf 1 3 4\r\n";
+    const QByteArray mtl = "newmtl plain\r\nKd 0 0 1\r\nnewmtl R\xC3\xBC\x63ken\r\nKd 1 0.5 0\r\n";
+    for (const bool little : {true, false}) {
+        SCOPED_TRACE(little ? "little-endian" : "big-endian");
+        const QString folder = VstTest::MakeScratchFolder();
+        QFile objFile(folder + "/m.obj"), mtlFile(folder + "/lib.mtl");
+        ASSERT_TRUE(objFile.open(QIODevice::WriteOnly) && mtlFile.open(QIODevice::WriteOnly));
+        objFile.write(VstTest::Utf16WithMark(obj, little));
+        mtlFile.write(VstTest::Utf16WithMark(mtl, little));
+        objFile.close();
+        mtlFile.close();
+        VstTest::ScriptedMessages messages;
+        const ObjLoader loaded(folder + "/m.obj", 1, true, false, 0, 1, 2, false, false, false,
+                               false);
+        ASSERT_TRUE(loaded.success);
+        EXPECT_TRUE(messages.Shown().empty());
+        ASSERT_EQ(loaded.vertices.size(), 4u);
+        EXPECT_FLOAT_EQ(loaded.vertices[2].y, 1.0f);
+        ASSERT_EQ(loaded.texCoords.size(), 1u);
+        EXPECT_FLOAT_EQ(loaded.texCoords[0].y, 0.25f);
+        ASSERT_EQ(loaded.groups.size(), 2u);
+        EXPECT_EQ(Corners(loaded.groups[0]), std::vector<int>{4});
+        EXPECT_EQ(loaded.groups[0].name, QString::fromUtf8("R\xC3\xBC\x63ken"));
+        ASSERT_EQ(loaded.mtlLoader.materials.size(), 2u);
+        EXPECT_EQ(loaded.groups[0].materialIndex, 1);
+        EXPECT_EQ(loaded.groups[1].materialIndex, 0);
+        EXPECT_FLOAT_EQ(loaded.mtlLoader.materials[1].material.diffuse.g, 0.5f);
     }
 }
 
@@ -416,6 +455,38 @@ TEST(ObjLoader, TriangulateFansAndDropsRepeatedPositions)
     EXPECT_TRUE(empty.FinishMeshes());
     empty.groups.resize(2);
     EXPECT_FALSE(empty.FinishMeshes());
+}
+
+// A concave face of many corners (as modellers export a cap or an outline)
+// is cut within its outline, plain or mirrored, its attributes in step.
+TEST(ObjLoader, TriangulateCutsLargeConcaveFacesWithinTheirOutline)
+{
+    const std::vector<Vector3> star = VstTest::StarPolygon(66);
+    QByteArray text, face = "f";
+    for (const Vector3& v : star)
+        text += "v " + QByteArray::number(v.x, 'g', 9) + " " + QByteArray::number(v.y, 'g', 9) +
+                " " + QByteArray::number(v.z, 'g', 9) + "\n";
+    for (int i = 1; i <= 66; ++i) {
+        text += "vt " + QByteArray::number(i) + " 0\n";
+        face += " " + QByteArray::number(i) + "/" + QByteArray::number(i);
+    }
+    text += face + "\nf 1/1 2/2 3/3 4/4 5/5 5/5\n";
+    for (const Axes axes : {Axes{}, Axes{0, 2, 1}}) {
+        SCOPED_TRACE(axes.y);
+        ObjLoader obj = Load(text, 1.0f, false, axes);
+        ASSERT_TRUE(obj.success);
+        ASSERT_TRUE(obj.FinishMeshes());
+        const ObjMesh& m = obj.groups[0];
+        // 64 triangles of the star, 4 of the hexagon less the one whose
+        // corners repeat a position.
+        ASSERT_EQ(m.faces.size(), 64u + 3u);
+        ASSERT_EQ(m.texCoordIndices.size(), m.indices.size());
+        for (size_t k = 0; k < m.indices.size(); ++k)
+            ASSERT_EQ(obj.texCoords[size_t(m.texCoordIndices[k])].x, float(m.indices[k] + 1));
+        const double area = VstTest::PolygonArea(obj.vertices);
+        EXPECT_NEAR(VstTest::TrianglesArea(obj.vertices, m.indices.data(), 3 * 64), area,
+                    area * 1e-5);
+    }
 }
 
 // Numbers do not follow the process locale: under a decimal comma "1.5" is

@@ -1,8 +1,10 @@
 // The ASCII STL reader: files as other programs write them, the exact weld,
-// the axis options, and the refusal of binary or broken files.
+// the axis options, binary files told by their size, and the refusal of
+// binary, broken or foreign files with a message that says why.
 #include "models/StlLoader.h"
 
 #include "support/TestSeams.h"
+#include "support/Utf16Text.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,20 @@ QByteArray Facet(const char* a, const char* b, const char* c, const char* lineEn
     QByteArray f = QByteArray("facet normal 0 0 1") + lineEnd + "  outer loop" + lineEnd;
     for (const char* v : {a, b, c}) f += QByteArray("    vertex ") + v + lineEnd;
     return f + "  endloop" + lineEnd + "endfacet" + lineEnd;
+}
+
+// A binary STL: the header text padded to 80 bytes, the facet count, and
+// 50 bytes per facet (normal, three corners, attribute), plus `extra` bytes.
+QByteArray BinaryStl(const QByteArray& header, uint32_t facets, int extra = 0)
+{
+    QByteArray b = header.leftJustified(80, ' ', true);
+    for (int i = 0; i < 4; ++i) b += char((facets >> (8 * i)) & 0xFF);
+    for (uint32_t f = 0; f < facets; ++f) {
+        const float values[12] = {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0};
+        b += QByteArray(reinterpret_cast<const char*>(values), sizeof values);
+        b += QByteArray(2, '\0');
+    }
+    return b + QByteArray(extra, 'x');
 }
 
 } // namespace
@@ -48,6 +64,10 @@ TEST(StlLoader, OutsideStyleFilesLoad)
              "endsolid b\n",
          7, 3},
         {"ends in a number", "solid a\n" + Facet("0 0 0", "1 0 0", "0 1 0") + "endsolid 12", 3, 1},
+        {"UTF-16, little-endian", VstTest::Utf16WithMark("solid u\r\n" + two + "endsolid u\r\n", true), 4, 2},
+        {"UTF-16, big-endian", VstTest::Utf16WithMark("solid u\n" + two + "endsolid u\n", false), 4, 2},
+        {"UTF-8 mark", "\xEF\xBB\xBFsolid u\n" + two + "endsolid u\n", 4, 2},
+        {"blank lines before solid", "\n  \r\nsolid u\n" + two, 4, 2},
         {"four vertices in a loop",
          "solid q\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 1 1 "
          "0\nvertex 0 1 0\n"
@@ -111,7 +131,26 @@ TEST(StlLoader, BinaryAndBrokenFilesAreRefused)
         const char* message;
         int kind;
     };
+    const char notStl[] = "Failed to load the STL file: It is not an STL file: it does not begin "
+                          "with \"solid\", and its size does not fit the facet count of a binary "
+                          "STL. Please check out the STL file.";
+    const char noFacet[] = "Failed to load the STL file: No facet data. Please check out the STL file.";
     const Case cases[] = {
+        // Binary by size, whatever the header holds.
+        {"binary, text header", BinaryStl("Binary STL output from a modeller", 3), binary, 8},
+        {"binary, solid header", BinaryStl("solid part facet normal 0 0 1 vertex 0 0 0", 2), binary,
+         8},
+        {"binary, no facet", BinaryStl("solid", 0), binary, 8},
+        {"binary, 50 bytes short", BinaryStl("solid x", 2).left(84 + 50), binary, 8},
+        {"binary cut short, text header", BinaryStl("Exported", 2).left(120), notStl, 2},
+        {"binary with a byte more, text header", BinaryStl("Exported", 2, 1), notStl, 2},
+        {"random bytes", QByteArray(84, '\x80') + "bin", notStl, 2},
+        {"empty file", QByteArray(), notStl, 2},
+        {"OBJ text", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", notStl, 2},
+        {"facets without solid", good, notStl, 2},
+        {"solid without facets", "solid empty\nendsolid empty\n", noFacet, 2},
+        {"solid cut in its first facet", "solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\n",
+         noFacet, 2},
         {"binary after solid", QByteArray("solid binary header") + QByteArray(60, '\0') + good,
          binary, 8},
         {"high byte", "solid a\n" + good + "\x80\x81", binary, 8},
@@ -139,4 +178,31 @@ TEST(StlLoader, BinaryAndBrokenFilesAreRefused)
     EXPECT_FALSE(missing.success);
     ASSERT_EQ(messages.Shown().size(), 1u);
     EXPECT_EQ(messages.Shown()[0].text, "Faild file open");
+}
+
+// The reader choice of the import commands asks the content: binary by its
+// size, ASCII by its "solid" (also in UTF-16).
+TEST(StlLoader, TellsStlFilesByTheirContent)
+{
+    const QByteArray ascii = "solid a\n" + Facet("0 0 0", "1 0 0", "0 1 0") + "endsolid a\n";
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool stl;
+    };
+    const Case cases[] = {
+        {"ASCII", ascii, true},
+        {"ASCII after blanks", "\n " + ascii, true},
+        {"ASCII in UTF-16", VstTest::Utf16WithMark(ascii, true), true},
+        {"ASCII in UTF-16, big-endian", VstTest::Utf16WithMark(ascii, false), true},
+        {"binary, text header", BinaryStl("Binary STL output", 2), true},
+        {"binary, no facet", BinaryStl("", 0), true},
+        {"OBJ", "# solid\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", false},
+        {"OBJ in UTF-16", VstTest::Utf16WithMark("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", true), false},
+        {"binary cut short", BinaryStl("Binary STL output", 2).left(100), false},
+        {"empty", QByteArray(), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StlLoader::IsStlFile(VstTest::WriteScratchFile("model", c.bytes)), c.stl) << c.name;
+    EXPECT_FALSE(StlLoader::IsStlFile(VstTest::MakeScratchFolder() + "/none"));
 }

@@ -459,6 +459,12 @@ bool Vestoria::LoadModelStep(int kind, const QString& path, bool add, bool& canc
         cancelled = true;
         return false;
     }
+    // The OBJ, STL and morph-target commands know the file is a mesh: its
+    // content picks the reader, so a file without extension loads.
+    const MeshChoice choice = kind == int(FK::Stl) ? MeshChoice::ContentOrStl
+                              : kind == int(FK::Obj) || kind == int(FK::MorphTarget)
+                                  ? MeshChoice::ContentOrObj
+                                  : MeshChoice::ByExtension;
     int as = o.loadAs;
     if (kind == int(FK::Environment)) as = 1;
     if (kind == int(FK::MorphTarget)) as = 2;
@@ -467,18 +473,18 @@ bool Vestoria::LoadModelStep(int kind, const QString& path, bool add, bool& canc
     case 0: {
         const bool loaded = LoadAvatarModel(*scene, path, o.scale, o.autoScale, o.axes[0],
                                             o.axes[1], o.axes[2], o.invert[0], o.invert[1],
-                                            o.invert[2], add, true);
+                                            o.invert[2], add, true, choice);
         if (avatarEditor && avatarEditor->isVisible()) ResetAvatarEditor();
         return loaded;
     }
     case 1:
         return LoadSceneProp(*scene, path, o.scale, o.autoScale, o.axes[0], o.axes[1], o.axes[2],
-                             o.invert[0], o.invert[1], o.invert[2]) != nullptr;
+                             o.invert[0], o.invert[1], o.invert[2], choice) != nullptr;
     default: {
         // The morph reports its own refusals; a taken one adds an animation.
         const size_t before = gLibrary.avatarMotion.instances.size();
         LoadMorphTarget(path, o.scale, unsigned(std::max(o.frameCount, 0)), o.autoScale, o.axes[0],
-                        o.axes[1], o.axes[2], o.invert[0], o.invert[1], o.invert[2]);
+                        o.axes[1], o.axes[2], o.invert[0], o.invert[1], o.invert[2], choice);
         return gLibrary.avatarMotion.instances.size() != before;
     }
     }
