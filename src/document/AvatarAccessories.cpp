@@ -122,10 +122,11 @@ bool AccessoryJointName(const QString& accessoryName, QString& joint)
 }
 
 Transformer3D* LoadColladaModel(SceneGraph& scene, Transformer3D* parent, const QString& path,
-                                bool asAvatar, float scale, bool asAccessory)
+                                bool asAvatar, float scale, bool asAccessory, bool* reported)
 {
     ColladaLoader loader;
     Transformer3D* root = loader.Load(path, asAvatar, scale, asAccessory);
+    if (reported) *reported = !root && !loader.failure.isEmpty();
     if (parent && root) {
         if (asAccessory) {
             std::vector<Transformer*> nodes;
@@ -230,15 +231,16 @@ void LoadAccessory(SceneGraph& scene, const QString& path, float scale, bool aut
         return;
     }
     const AvatarDisplay display;
+    bool reported = false;
     Transformer3D* root =
-        HasExtension(path, ".dae") ? LoadColladaModel(scene, avatar.root, path, true, scale, true)
+        HasExtension(path, ".dae") ? LoadColladaModel(scene, avatar.root, path, true, scale, true, &reported)
                                    : nullptr;
-    if (!root) {
+    if (!root && !reported) {
         ShowMessageBoxOfKind(Tr("Failed to Load Accessory. In order to solve this problem quickly, "
                                 "please send us the file at ") +
                                  SupportAddress(),
                              2);
-    } else {
+    } else if (root) {
         // The attached accessory leaves the file's tree; the rest of it goes.
         std::vector<Transformer3D*> attached;
         UnlistAttachedNodes(root, attached);

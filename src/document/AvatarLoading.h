@@ -43,9 +43,12 @@ void LoadMorphTarget(const QString& path, float scale, unsigned frameCount, bool
 
 // Reads a COLLADA file; without asAccessory its tree hangs under parent,
 // with it the file's first accessory node is hung on its joint and the tree
-// is left to the caller. The tree's root, or null.
+// is left to the caller. The tree's root, or null; reported (when given)
+// tells whether the reader has already shown the user why it refused the
+// file.
 Transformer3D* LoadColladaModel(SceneGraph& scene, Transformer3D* parent, const QString& path,
-                                bool asAvatar, float scale, bool asAccessory);
+                                bool asAvatar, float scale, bool asAccessory,
+                                bool* reported = nullptr);
 
 // One COLLADA accessory onto the avatar; only the scale reaches the reader,
 // the eight values become the store's avatar import values on success.

@@ -266,8 +266,10 @@ bool LoadAvatarModel(SceneGraph& scene, const QString& path, float scale, bool a
 
     Transformer3D* model = nullptr;
     bool result = false;
+    // The COLLADA reader names what is wrong with a document it refuses.
+    bool reported = false;
     if (collada)
-        model = LoadColladaModel(scene, avatar.root, path, true, scale, false);
+        model = LoadColladaModel(scene, avatar.root, path, true, scale, false, &reported);
     else if (avatarFile)
         result = LoadAvatarFile(scene, path, addToWorkplace, false);
     else
@@ -277,7 +279,7 @@ bool LoadAvatarModel(SceneGraph& scene, const QString& path, float scale, bool a
         AdoptModelNode(scene, model, path, p, addToWorkplace, exportObj);
         result = true;
     } else if (!result) {
-        ShowBodyFailure();
+        if (!reported) ShowBodyFailure();
         if (!addToWorkplace && frame) frame->RemoveAvatar();
     }
     RebuildAvatarOutline();

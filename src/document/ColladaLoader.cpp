@@ -60,7 +60,40 @@ daeElement* Child(daeElement* element, const char* name)
     return nullptr;
 }
 
-daeElement* Resolve(const daeURI& uri) { return uri.getElement(); }
+namespace {
+
+// The load in progress (one at a time, GUI thread): the references the DOM
+// does not resolve are looked up again in its document.
+ColladaLoader::Impl* activeLoad = nullptr;
+
+bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+} // namespace
+
+daeElement* Resolve(const daeURI& uri)
+{
+    if (daeElement* e = uri.getElement()) return e;
+    // A reference within the document to an id holding blanks (exporters
+    // write such ids): the DOM escapes the reference, and keeps of the id
+    // only its first word.
+    const std::string& text = uri.originalStr();
+    DAE* dae = uri.getDAE();
+    daeElement* container = uri.getContainer();
+    if (!activeLoad || text.size() < 2 || text[0] != '#' || !dae || !container) return nullptr;
+    const std::string id = QByteArray::fromPercentEncoding(QByteArray::fromStdString(text.substr(1))).toStdString();
+    const size_t blank = std::find_if(id.begin(), id.end(), IsXmlBlank) - id.begin();
+    daeDocument* document = container->getDocument();
+    if (blank == id.size()) return id == text.substr(1) ? nullptr : dae->getDatabase()->idLookup(id, document);
+    std::vector<daeElement*> found;
+    for (daeElement* e : dae->getDatabase()->idLookup(id.substr(0, blank)))
+        if (e->getDocument() == document) found.push_back(e);
+    // The elements of that first word, in document order, against the ids
+    // the file writes for them.
+    const std::vector<std::string>& written = activeLoad->WrittenIds(id.substr(0, blank));
+    if (found.size() != written.size()) return nullptr;
+    const auto at = std::find(written.begin(), written.end(), id);
+    return at == written.end() ? nullptr : found[size_t(at - written.begin())];
+}
 
 } // namespace Collada
 
@@ -124,25 +157,29 @@ QByteArray Utf8OfUtf16Document(const QString& path)
     return text.toUtf8();
 }
 
+QString ColladaTr(const char* text) { return QCoreApplication::translate("ColladaLoader", text); }
+
 // The DOM's XML reader does not come back from some documents that are not
-// well-formed: those are refused before it sees them.
-bool IsWellFormedXml(QXmlStreamReader& xml)
+// well-formed: those are refused before it sees them. Empty when the text
+// is well-formed, else what is wrong with it.
+QString XmlFault(QXmlStreamReader& xml)
 {
     while (!xml.atEnd()) xml.readNext();
-    if (xml.hasError()) Log("%s", xml.errorString().toLocal8Bit().constData());
-    return !xml.hasError();
+    if (!xml.hasError()) return QString();
+    Log("%s", xml.errorString().toLocal8Bit().constData());
+    return ColladaTr("The file is not well-formed XML (line %1: %2).").arg(xml.lineNumber()).arg(xml.errorString());
 }
 
-bool IsWellFormedXml(const QString& path, const QByteArray& text)
+QString XmlFault(const QString& path, const QByteArray& text)
 {
     if (!text.isEmpty()) {
         QXmlStreamReader xml(text);
-        return IsWellFormedXml(xml);
+        return XmlFault(xml);
     }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    if (!file.open(QIODevice::ReadOnly)) return ColladaTr("The file cannot be read.");
     QXmlStreamReader xml(&file);
-    return IsWellFormedXml(xml);
+    return XmlFault(xml);
 }
 
 void DeleteTree(Transformer3D* root)
@@ -177,6 +214,8 @@ void ColladaLoader::Impl::ClearTables()
     sourceIndexTable.clear();
     shapeTable.clear();
     nodeTable.clear();
+    childTable.clear();
+    placedShapes.clear();
     controllerTable.clear();
     materialTable.clear();
     nodesByName.clear();
@@ -189,6 +228,30 @@ void ColladaLoader::Impl::ClearTables()
     nodeVisits = instanceVisits = 0;
     rawImagesScanned = false;
     rawImageReferences.clear();
+    writtenIdsScanned = false;
+    writtenIds.clear();
+}
+
+const std::vector<std::string>& ColladaLoader::Impl::WrittenIds(const std::string& firstWord)
+{
+    if (!writtenIdsScanned) {
+        writtenIdsScanned = true;
+        QFile in(path);
+        if (in.open(QIODevice::ReadOnly)) {
+            QXmlStreamReader xml(&in);
+            while (!xml.atEnd()) {
+                if (!xml.readNextStartElement()) continue;
+                const QStringRef id = xml.attributes().value(QLatin1String("id"));
+                if (id.isNull()) continue;
+                const std::string text = id.toString().toStdString();
+                const size_t blank = std::find_if(text.begin(), text.end(), IsXmlBlank) - text.begin();
+                writtenIds[text.substr(0, blank)].push_back(text);
+            }
+        }
+    }
+    static const std::vector<std::string> none;
+    const auto it = writtenIds.find(firstWord);
+    return it == writtenIds.end() ? none : it->second;
 }
 
 Transformer3D* ColladaLoader::Load(const QString& path, bool createSkins, float scaleFactor,
@@ -202,14 +265,20 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool createSkins, float 
     upAxis = 1;
     parseSeconds = buildSeconds = 0.0;
     d.path = path;
+    d.createSkins = createSkins;
     folder = QFileInfo(path).absolutePath() + "/";
     Log("Start Collada File (%s) Loading\n", path.toLocal8Bit().constData());
     Progress("Reading Collada .dae File", 2);
 
     const ListSizes before = ListSizes::Now();
+    failure.clear();
+    struct Active {
+        explicit Active(Impl* d) { activeLoad = d; }
+        ~Active() { activeLoad = nullptr; }
+    } active(&d);
     // A refusal: the document and the tables go, and so does everything the
-    // load listed.
-    auto refuse = [&](Transformer3D* tree) -> Transformer3D* {
+    // load listed. A document refused for what it holds says why.
+    auto refuse = [&](Transformer3D* tree, const QString& reason = QString()) -> Transformer3D* {
         DeleteTree(tree);
         delete d.animation;
         d.animation = nullptr;
@@ -218,6 +287,12 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool createSkins, float 
         d.document = nullptr;
         d.ClearTables();
         root = nullptr;
+        if (!reason.isEmpty()) {
+            failure = ColladaTr("Failed to load the COLLADA file. ") + reason +
+                      ColladaTr(" In order to solve this problem quickly, please send us the file at ") +
+                      QStringLiteral("support@vestoria.example") + QStringLiteral(".");
+            ShowMessageBoxOfKind(failure, 2);
+        }
         return nullptr;
     };
 
@@ -227,9 +302,10 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool createSkins, float 
     d.document = d.dae.getRoot141(file);
     if (!d.document) {
         const QByteArray utf8 = Utf8OfUtf16Document(path);
-        if (!IsWellFormedXml(path, utf8)) {
+        const QString fault = XmlFault(path, utf8);
+        if (!fault.isEmpty()) {
             Log("Load failed in COLLADA DOM\n");
-            return refuse(nullptr);
+            return refuse(nullptr, fault);
         }
         d.document = utf8.isEmpty() ? d.dae.open141(file) : d.dae.openFromMemory141(file, utf8.constData());
     }
@@ -237,13 +313,13 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool createSkins, float 
     Progress("Reading Collada .dae File", 20);
     if (!d.document) {
         Log("Load failed in COLLADA DOM\n");
-        return refuse(nullptr);
+        return refuse(nullptr, ColladaTr("The file is not a COLLADA 1.4 document."));
     }
     domCOLLADA* dom = d.document;
     domCOLLADA::domSceneRef scene = dom->getScene();
     if (!scene || !scene->getInstance_visual_scene()) {
         Log("No scene found! \n");
-        return refuse(nullptr);
+        return refuse(nullptr, ColladaTr("The document names no visual scene to show."));
     }
 
     if (domAssetRef asset = dom->getAsset()) {
@@ -260,10 +336,12 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool createSkins, float 
     scale *= scaleFactor;
     d.unitFactor = scale * 1000.0f;
 
-    d.visualScene = ResolveAs<domVisual_scene>(scene->getInstance_visual_scene()->getUrl());
+    const daeURI& sceneUrl = scene->getInstance_visual_scene()->getUrl();
+    d.visualScene = ResolveAs<domVisual_scene>(sceneUrl);
     if (!d.visualScene) {
         Log("Unable to locate visual scene!");
-        return refuse(nullptr);
+        return refuse(nullptr, ColladaTr("The visual scene \"%1\" the document shows is not in it.")
+                                   .arg(QString::fromUtf8(sceneUrl.originalStr().c_str())));
     }
 
     Progress("Loading Materials", 40);
@@ -311,16 +389,8 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool createSkins, float 
     }
     if (root && createSkins && !d.SkinStep(accessoryMode)) return refuse(root);
     if (!root) {
-        // A scene without nodes: the one message the user gets, and the
-        // library as it was.
-        refuse(nullptr);
-        ShowMessageBoxOfKind(
-            QCoreApplication::translate("ColladaLoader",
-                                        "Failed to load the COLLADA file. In order to solve this "
-                                        "problem quickly, please send us the file at ") +
-                QStringLiteral("support@vestoria.example") + QStringLiteral("."),
-            2);
-        return nullptr;
+        // A scene without nodes: the library as it was.
+        return refuse(nullptr, ColladaTr("Its visual scene holds no node."));
     }
 
     Progress("Optimizing Geometry", 0);
@@ -361,6 +431,19 @@ Transformer3D* ColladaLoader::Impl::NodeOf(const daeElement* node) const
     return it == nodeTable.end() ? nullptr : it->second;
 }
 
+void ColladaLoader::Impl::AddChildNode(Transformer3D* parent, const daeElement* element, Transformer3D* child)
+{
+    if (!child) return;
+    parent->AddChild(child);
+    childTable[{parent, element}] = child;
+}
+
+Transformer3D* ColladaLoader::Impl::ChildNode(const Transformer3D* parent, const daeElement* element) const
+{
+    const auto it = childTable.find({parent, element});
+    return it == childTable.end() ? nullptr : it->second;
+}
+
 Transformer3D* ColladaLoader::Impl::CreateTransformerHierarchy(domVisual_scene* scene)
 {
     Log("#Start Transformer Hierarchy Creation\n");
@@ -370,7 +453,7 @@ Transformer3D* ColladaLoader::Impl::CreateTransformerHierarchy(domVisual_scene* 
     }
     auto* top = new Transformer3D(QStringLiteral("Collada Root"));
     for (size_t i = 0; i < scene->getNode_array().getCount(); ++i)
-        top->AddChild(CreateTransformer(scene->getNode_array()[i]));
+        AddChildNode(top, scene->getNode_array()[i], CreateTransformer(scene->getNode_array()[i]));
     Log("#Finish Transformer Hierarchy Creation\n");
     return top;
 }
@@ -460,9 +543,9 @@ Transformer3D* ColladaLoader::Impl::CreateTransformer(domNode* node)
             else if (std::find(nodePath.begin(), nodePath.end(), target) != nodePath.end())
                 Log(" A node instanced inside itself\n");
             else
-                t->AddChild(CreateTransformer(target));
+                AddChildNode(t, e, CreateTransformer(target));
         } else if (type == domNode::ID()) {
-            t->AddChild(CreateTransformer(static_cast<domNode*>(e)));
+            AddChildNode(t, e, CreateTransformer(static_cast<domNode*>(e)));
         }
         if (transform) {
             t->poseLayers.push_back(m);
@@ -476,25 +559,21 @@ Transformer3D* ColladaLoader::Impl::CreateTransformer(domNode* node)
 void ColladaLoader::Impl::CreateVisualScene(domVisual_scene* scene)
 {
     Log("#Start Visual Scene Creation\n");
-    for (size_t i = 0; i < scene->getNode_array().getCount(); ++i)
-        CreateNodeInstances(scene->getNode_array()[i], 0);
+    for (size_t i = 0; i < scene->getNode_array().getCount(); ++i) {
+        domNode* node = scene->getNode_array()[i];
+        CreateNodeInstances(node, loader.root ? ChildNode(loader.root, node) : nullptr, 0);
+    }
     Log("#Finish Visual Scene Creation\n");
 }
 
-void ColladaLoader::Impl::CreateNodeInstances(domNode* node, int depth)
+void ColladaLoader::Impl::CreateNodeInstances(domNode* node, Transformer3D* t, int depth)
 {
     if (depth >= kMaxNodeDepth || instanceVisits >= kMaxNodeVisits) return;
     ++instanceVisits;
-    Transformer3D* t = NodeOf(node);
     if (!t) {
         Log("Transformer not found in TransforerMap\n");
         return;
     }
-    nodePath.push_back(node);
-    struct Leave {
-        std::vector<const domNode*>& path;
-        ~Leave() { path.pop_back(); }
-    } leave{nodePath};
     const QString shapeName = QString::fromLocal8Bit(node->getName() ? node->getName() : "") +
                               QStringLiteral("_Shape");
     ResourceLibrary& resources = Resources();
@@ -506,6 +585,14 @@ void ColladaLoader::Impl::CreateNodeInstances(domNode* node, int depth)
             auto* instance = static_cast<domInstance_geometry*>(e);
             Shape* shape = FindGeometryShape(instance);
             if (!shape) continue;
+            // With skins every placement collides where its node is and
+            // draws its own bound positions: a geometry placed again gets a
+            // shape of its own.
+            if (createSkins && !placedShapes.insert(shape).second) {
+                shape = CreateShape(ResolveAs<domGeometry>(instance->getUrl()));
+                if (!shape) continue;
+                placedShapes.insert(shape);
+            }
             auto* object = new MatShape(false, false, shape);
             object->name = shapeName;
             if (instance->getBind_material()) BindMaterial(instance->getBind_material(), object);
@@ -515,6 +602,7 @@ void ColladaLoader::Impl::CreateNodeInstances(domNode* node, int depth)
             auto* instance = static_cast<domInstance_controller*>(e);
             SkinController* skin = FindController(instance);
             if (!skin || skin->GetKind() != 7 || !skin->renderShape) continue;
+            placedShapes.insert(skin->renderShape);
             auto* object = new MatShape(false, false, skin->renderShape);
             object->name = shapeName;
             if (instance->getBind_material()) BindMaterial(instance->getBind_material(), object);
@@ -523,11 +611,13 @@ void ColladaLoader::Impl::CreateNodeInstances(domNode* node, int depth)
             resources.matShapes.push_back(object);
             BindJoints(instance, skin, visualScene);
         } else if (type == domInstance_node::ID()) {
+            // Each instance is a copy of its own, built under this node.
             auto* target = ResolveAs<domNode>(static_cast<domInstance_node*>(e)->getUrl());
-            if (target && std::find(nodePath.begin(), nodePath.end(), target) == nodePath.end())
-                CreateNodeInstances(target, depth + 1);
+            if (Transformer3D* copy = target ? ChildNode(t, e) : nullptr)
+                CreateNodeInstances(target, copy, depth + 1);
         } else if (type == domNode::ID()) {
-            CreateNodeInstances(static_cast<domNode*>(e), depth + 1);
+            if (Transformer3D* child = ChildNode(t, e))
+                CreateNodeInstances(static_cast<domNode*>(e), child, depth + 1);
         }
     }
 }

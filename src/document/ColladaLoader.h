@@ -4,7 +4,7 @@
 // controllers bound to joints and the document's animation, registered with
 // the avatar motion. One object per file read; the returned tree belongs to
 // the caller. A refused document (null) leaves the library's lists as they
-// were. GUI thread only.
+// were and is reported to the user with its reason. GUI thread only.
 #pragma once
 
 #include <QString>
@@ -30,6 +30,10 @@ public:
     // Of the last load: the DOM's parse and our build, in seconds.
     double parseSeconds = 0.0;
     double buildSeconds = 0.0;
+    // Of the last load: the message the user was shown when the document
+    // itself was refused (what is wrong with it); empty otherwise, also for
+    // an accessory the avatar cannot take.
+    QString failure;
 
     QString folder;
     QString unitName = QStringLiteral("meter");

@@ -69,6 +69,7 @@
 #include <cstdarg>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Sartorine {
@@ -111,7 +112,27 @@ struct ColladaLoader::Impl {
     std::unordered_map<const daeElement*, Source*> sourceTable;
     std::unordered_map<const daeElement*, int> sourceIndexTable;
     std::unordered_map<const daeElement*, Shape*> shapeTable;
+    // A node's transformer: the one built last for a node instanced more
+    // than once (joints and animation channels find their node here).
     std::unordered_map<const daeElement*, Transformer3D*> nodeTable;
+    // The transformer built under a transformer for its <node> or
+    // <instance_node> element: every instance of a node is a copy of its
+    // own, and the instances its content makes go onto that copy.
+    struct ChildKey {
+        const Transformer3D* parent;
+        const daeElement* element;
+        bool operator==(const ChildKey& o) const { return parent == o.parent && element == o.element; }
+    };
+    struct ChildKeyHash {
+        size_t operator()(const ChildKey& k) const
+        {
+            return std::hash<const void*>()(k.parent) * 31u ^ std::hash<const void*>()(k.element);
+        }
+    };
+    std::unordered_map<ChildKey, Transformer3D*, ChildKeyHash> childTable;
+    // Shapes already placed on a render shape of this load.
+    std::unordered_set<const Shape*> placedShapes;
+    bool createSkins = false;
     std::unordered_map<const daeElement*, SkinController*> controllerTable;
     std::unordered_map<const daeElement*, Material*> materialTable;
     // Node names to nodes, made when a joint is first looked up by name.
@@ -128,8 +149,10 @@ struct ColladaLoader::Impl {
     Transformer3D* CreateTransformerHierarchy(ColladaDOM141::domVisual_scene* scene);
     Transformer3D* CreateTransformer(ColladaDOM141::domNode* node);
     void CreateVisualScene(ColladaDOM141::domVisual_scene* scene);
-    void CreateNodeInstances(ColladaDOM141::domNode* node, int depth);
+    void CreateNodeInstances(ColladaDOM141::domNode* node, Transformer3D* transformer, int depth);
     Transformer3D* NodeOf(const daeElement* node) const;
+    void AddChildNode(Transformer3D* parent, const daeElement* element, Transformer3D* child);
+    Transformer3D* ChildNode(const Transformer3D* parent, const daeElement* element) const;
     // Row-major values to a column-major matrix, translation in millimetres.
     Matrix4 ReadMatrix(const double* values) const;
 
@@ -155,6 +178,11 @@ struct ColladaLoader::Impl {
     std::string RawImageReference(const std::string& id);
     bool rawImagesScanned = false;
     std::map<std::string, std::string> rawImageReferences;
+    // The ids the file writes whose first word is that word, in document
+    // order (the DOM keeps only the first word of an id with blanks).
+    const std::vector<std::string>& WrittenIds(const std::string& firstWord);
+    bool writtenIdsScanned = false;
+    std::unordered_map<std::string, std::vector<std::string>> writtenIds;
 
     // Skins (ColladaSkins.cpp).
     SkinController* CreateController(ColladaDOM141::domController* controller);

@@ -117,7 +117,10 @@ Material* ColladaLoader::Impl::LoadMaterial(domMaterial* element)
         return nullptr;
     }
     auto* material = new Material;
-    material->name = QString::fromUtf8(element->getName() ? element->getName() : "");
+    // Named as a node is: by its name, else by its id.
+    const char* name = element->getName();
+    if (!name || !*name) name = element->getId();
+    material->name = QString::fromUtf8(name ? name : "");
     bool common = false;
     for (size_t i = 0; i < currentEffect->getFx_profile_abstract_array().getCount(); ++i) {
         auto* profile = daeSafeCast<domProfile_COMMON>(currentEffect->getFx_profile_abstract_array()[i]);
@@ -455,6 +458,9 @@ void ColladaLoader::Impl::BindMaterial(domBind_material* binding, MatShape* obje
     Shape* shape = object->shape;
     if (!shape) return;
     const domInstance_material_Array& instances = technique->getInstance_material_array();
+    // A primitive that names no symbol takes the one material bound, if
+    // only one is.
+    const bool single = instances.getCount() == 1;
     for (size_t i = 0; i < instances.getCount(); ++i) {
         domInstance_material* instance = instances[i];
         auto* element = ResolveAs<domMaterial>(instance->getTarget());
@@ -467,7 +473,7 @@ void ColladaLoader::Impl::BindMaterial(domBind_material* binding, MatShape* obje
         const QString symbol = QString::fromUtf8(instance->getSymbol() ? instance->getSymbol() : "");
         for (size_t m = 0; m < shape->meshes.size(); ++m) {
             IndexedMesh* mesh = shape->meshes[m];
-            if (mesh->materialName != symbol) continue;
+            if (mesh->materialName != symbol && !(single && mesh->materialName.isEmpty())) continue;
             unsigned index = unsigned(m);
             MatMesh* target = object->GetMatMesh(&index);
             if (!target || target->mesh != mesh) continue;

@@ -209,6 +209,58 @@ TEST_F(ColladaGeometry, ShadingValuesFollowTheirModel)
     EXPECT_FLOAT_EQ(l->shininess, 5.0f);
 }
 
+TEST_F(ColladaGeometry, APrimitiveWithoutSymbolTakesTheOnlyMaterialBoundAndMaterialsAreNamed)
+{
+    // "red" has an id and no name; "blue" both.
+    const std::string materials =
+        "<library_effects><effect id=\"red-fx\"><profile_COMMON><technique sid=\"t\"><lambert><diffuse>"
+        "<color>1 0 0 1</color></diffuse></lambert></technique></profile_COMMON></effect>"
+        "<effect id=\"blue-fx\"><profile_COMMON><technique sid=\"t\"><lambert><diffuse><color>0 0 1 1</color>"
+        "</diffuse></lambert></technique></profile_COMMON></effect></library_effects><library_materials>"
+        "<material id=\"red\"><instance_effect url=\"#red-fx\"/></material>"
+        "<material id=\"blue\" name=\"Blue\"><instance_effect url=\"#blue-fx\"/></material></library_materials>";
+    const std::string v1 = "<input semantic=\"VERTEX\" source=\"#vtx\" offset=\"0\"/>";
+    // Mesh 0 names no symbol, mesh 1 names "sB".
+    const std::string geometry = Geometry("<triangles count=\"1\">" + v1 + "<p>0 1 2</p></triangles>"
+                                          "<triangles count=\"1\" material=\"sB\">" + v1 + "<p>1 3 2</p></triangles>");
+    auto binding = [](const std::string& instances) {
+        return "<node name=\"n\"><instance_geometry url=\"#g\"><bind_material><technique_common>" + instances +
+               "</technique_common></bind_material></instance_geometry></node>";
+    };
+    const std::string red = "<instance_material symbol=\"sA\" target=\"#red\"/>";
+    const std::string blue = "<instance_material symbol=\"sB\" target=\"#blue\"/>";
+    const struct {
+        const char* what;
+        std::string instances;
+        const char* mesh0; // the material's name, null for the mesh's default
+        const char* mesh1;
+    } cases[] = {
+        {"one binding: the unnamed primitive takes it", red, "red", nullptr},
+        {"one binding of a named symbol: both take it", blue, "Blue", "Blue"},
+        {"two bindings: the unnamed primitive takes none", red + blue, nullptr, "Blue"},
+        {"no binding", "", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        MatShape* object = RenderShape(Load(ColladaDocument(materials + geometry, binding(c.instances))));
+        ASSERT_TRUE(object);
+        ASSERT_TRUE(MaterialNamed("red"));
+        ASSERT_TRUE(MaterialNamed("Blue"));
+        const char* expected[] = {c.mesh0, c.mesh1};
+        for (unsigned i = 0; i < 2; ++i) {
+            unsigned index = i;
+            MatMesh* mesh = object->GetMatMesh(&index);
+            ASSERT_TRUE(mesh && mesh->material);
+            if (expected[i])
+                EXPECT_EQ(mesh->material, MaterialNamed(expected[i])) << "mesh " << i;
+            else
+                EXPECT_TRUE(mesh->material != MaterialNamed("red") && mesh->material != MaterialNamed("Blue"))
+                    << "mesh " << i;
+        }
+    }
+}
+
 TEST_F(ColladaGeometry, TransparencyFollowsItsModeAndTheAuthoringTool)
 {
     const struct {

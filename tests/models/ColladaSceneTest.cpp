@@ -2,6 +2,7 @@
 // transform list, the authoring-tool flag, encodings, and the refusals that
 // must leave the library as it was.
 #include "graphics/MatShape.h"
+#include "graphics/Shape.h"
 #include "models/ColladaTestSupport.h"
 #include "scene/Camera.h"
 #include "scene/Joint.h"
@@ -10,7 +11,9 @@
 #include <QFile>
 #include <QTextCodec>
 
+#include <array>
 #include <cmath>
+#include <set>
 
 using namespace Sartorine;
 using namespace VstTest;
@@ -178,46 +181,155 @@ TEST_F(ColladaScene, ByteOrderMarksUtf16AndUtf8NamesLoad)
     }
 }
 
-TEST_F(ColladaScene, RefusedDocumentsReturnNullAndLeaveTheLibraryAsItWas)
+TEST_F(ColladaScene, RefusedDocumentsSayWhyAndLeaveTheLibraryAsItWas)
 {
     const std::string libraries = kTriangle + TexturedMaterial("m", "none.png");
+    auto withSceneUrl = [&](const std::string& url) {
+        std::string t = ColladaDocument(libraries, "<node name=\"n\"/>");
+        t.replace(t.find("url=\"#Scene\""), 12, "url=\"" + url + "\"");
+        return t;
+    };
     const struct {
         const char* what;
         std::string text;
-        size_t messages;
+        QString reason; // ending in "(line " when only the start is the reader's
     } cases[] = {
-        {"not XML", "this is not a document", 0},
-        {"truncated", ColladaDocument(libraries, "<node name=\"n\"/>").substr(0, 300), 0},
+        {"not XML", "this is not a document", "The file is not well-formed XML (line 1: "},
+        {"truncated", ColladaDocument(libraries, "<node name=\"n\"/>").substr(0, 300),
+         "The file is not well-formed XML (line "},
+        {"not COLLADA", "<?xml version=\"1.0\"?><mesh><source/></mesh>", "The file is not a COLLADA 1.4 document."},
         {"no scene", "<?xml version=\"1.0\"?><COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
-                     "version=\"1.4.1\">" + libraries + "</COLLADA>", 0},
-        {"scene URL of no visual scene",
-         [&] {
-             std::string t = ColladaDocument(libraries, "<node name=\"n\"/>");
-             t.replace(t.find("url=\"#Scene\""), 12, "url=\"#g\"");
-             return t;
-         }(),
-         0},
-        {"visual scene without nodes", ColladaDocument(libraries, ""), 1},
+                     "version=\"1.4.1\">" + libraries + "</COLLADA>",
+         "The document names no visual scene to show."},
+        {"scene URL of no visual scene", withSceneUrl("#g"), "The visual scene \"#g\" the document shows is not in it."},
+        {"scene URL of nothing, with blanks", withSceneUrl("#No Such Scene"),
+         "The visual scene \"#No%20Such%20Scene\" the document shows is not in it."},
+        {"visual scene without nodes", ColladaDocument(libraries, ""), "Its visual scene holds no node."},
         // The DOM's reader never came back from this one.
         {"unclosed tags around an unknown library",
          [] {
              QFile f(DataFile("collada-unclosed-unknown-library.dae"));
              return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
          }(),
-         0},
+         "The file is not well-formed XML (line "},
     };
+    const QString head = "Failed to load the COLLADA file. ";
+    const QString tail = " In order to solve this problem quickly, please send us the file at support@vestoria.example.";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const size_t shownBefore = messages.Shown().size();
         const LibraryLists before = LibraryLists::Now();
         EXPECT_FALSE(Load(c.text));
         EXPECT_TRUE(LibraryLists::Now() == before);
-        ASSERT_EQ(messages.Shown().size() - shownBefore, c.messages);
-        if (c.messages) {
-            EXPECT_TRUE(messages.Shown().back().text.startsWith("Failed to load the COLLADA file."));
-            EXPECT_EQ(messages.Shown().back().kind, 2);
+        ASSERT_EQ(messages.Shown().size() - shownBefore, 1u);
+        const QString shown = messages.Shown().back().text;
+        EXPECT_EQ(messages.Shown().back().kind, 2);
+        EXPECT_EQ(loader.failure, shown);
+        if (c.reason.endsWith("(line ") || c.reason.endsWith("line 1: ")) {
+            EXPECT_TRUE(shown.startsWith(head + c.reason)) << shown.toStdString();
+            EXPECT_TRUE(shown.endsWith(")." + tail)) << shown.toStdString();
+        } else {
+            EXPECT_EQ(shown.toStdString(), (head + c.reason + tail).toStdString());
         }
     }
-    // The same loader reads a sound document afterwards.
+    // The same loader reads a sound document afterwards, and says nothing.
     EXPECT_TRUE(Load(ColladaDocument(kTriangle, "<node name=\"n\"><instance_geometry url=\"#g\"/></node>")));
+    EXPECT_TRUE(loader.failure.isEmpty());
+}
+
+TEST_F(ColladaScene, IdsWithBlanksAreFoundByTheirReferences)
+{
+    // Exporters write ids with blanks (no valid XML ids): the scene, a
+    // geometry and two nodes of the library whose ids begin alike,
+    // referenced as written or escaped.
+    auto document = [](const std::string& sceneUrl, const std::string& geometryUrl, const std::string& nodeUrl) {
+        std::string geometry = kTriangle;
+        geometry.replace(geometry.find("id=\"g\""), 6, "id=\"my body\"");
+        std::string t = ColladaDocument(
+            geometry + "<library_nodes><node id=\"shared node 1\" name=\"first copy\"><translate>1 0 0</translate>"
+                       "</node><node id=\"shared node 2\" name=\"second copy\"><instance_geometry url=\"" +
+                geometryUrl + "\"/></node></library_nodes>",
+            "<node name=\"n\"><instance_geometry url=\"" + geometryUrl + "\"/><instance_node url=\"" + nodeUrl +
+                "\"/></node>");
+        t.replace(t.find("id=\"Scene\""), 10, "id=\"Array Test 001\"");
+        t.replace(t.find("url=\"#Scene\""), 12, "url=\"" + sceneUrl + "\"");
+        return t;
+    };
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"as written", document("#Array Test 001", "#my body", "#shared node 2")},
+        {"escaped", document("#Array%20Test%20001", "#my%20body", "#shared%20node%202")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Transformer3D* root = Load(c.text);
+        ASSERT_TRUE(root) << loader.failure.toStdString();
+        EXPECT_TRUE(messages.Shown().empty());
+        Transformer3D* n = FindNode(root, "n");
+        ASSERT_TRUE(n);
+        EXPECT_EQ(n->sceneObjects.size(), 1u);
+        // The second of the alike ids: no translation, a triangle.
+        ASSERT_EQ(n->children.size(), 1u);
+        auto* copy = dynamic_cast<Transformer3D*>(n->children[0]);
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->sceneObjects.size(), 1u);
+        EXPECT_FLOAT_EQ(copy->localMatrix[12], 0.0f);
+    }
+}
+
+TEST_F(ColladaScene, EveryInstanceOfANodeIsACopyOfItsOwnWithItsShapes)
+{
+    // A leaf of one triangle; a pair of leaves 10 apart along x; the scene
+    // two pairs 100 apart along y: four copies of the triangle.
+    const std::string library =
+        kTriangle + "<library_nodes><node id=\"leaf\" name=\"leaf\"><instance_geometry url=\"#g\"/></node>"
+                    "<node id=\"pair\" name=\"pair\"><node name=\"left\"><instance_node url=\"#leaf\"/></node>"
+                    "<node name=\"right\"><translate>10 0 0</translate><instance_node url=\"#leaf\"/></node>"
+                    "</node></library_nodes>";
+    const std::string nodes = "<node name=\"low\"><instance_node url=\"#pair\"/></node>"
+                              "<node name=\"high\"><translate>0 100 0</translate><instance_node url=\"#pair\"/>"
+                              "</node>";
+    for (const bool skins : {false, true}) {
+        SCOPED_TRACE(skins ? "with skins" : "without skins");
+        Reset();
+        Transformer3D* root = Load(ColladaDocument(library, nodes), skins);
+        ASSERT_TRUE(root);
+        std::vector<Transformer*> all;
+        Transformer::CollectSubtree(root, all);
+        std::set<std::array<long, 3>> positions;
+        std::set<const Shape*> shapes;
+        std::set<const Controller*> controllers;
+        int leaves = 0;
+        for (Transformer* t : all) {
+            if (t->name != "leaf") continue;
+            ++leaves;
+            auto* leaf = dynamic_cast<Transformer3D*>(t);
+            ASSERT_EQ(leaf->sceneObjects.size(), 1u);
+            auto* object = dynamic_cast<MatShape*>(leaf->sceneObjects[0]);
+            ASSERT_TRUE(object && object->shape);
+            shapes.insert(object->shape);
+            leaf->ComputeWorldFromRoot();
+            // A rigid skin binds its shape where the node places it.
+            const Matrix4 place = skins ? Matrix4() : leaf->worldMatrix;
+            if (skins) {
+                ASSERT_TRUE(object->shape->controller);
+                controllers.insert(object->shape->controller);
+            }
+            const float* p = object->shape->GetPositions();
+            for (uint32_t v = 0; v < object->shape->GetVertexCount(); ++v) {
+                const Vector3 w = place.TransformPoint(Vector3(p[3 * v], p[3 * v + 1], p[3 * v + 2]));
+                positions.insert({std::lround(w.x), std::lround(w.y), std::lround(w.z)});
+            }
+        }
+        EXPECT_EQ(leaves, 4);
+        EXPECT_EQ(positions.size(), 12u);
+        EXPECT_TRUE(positions.count({10000 + 1000, 100000, 0}));
+        EXPECT_TRUE(positions.count({0, 1000, 0}));
+        // Without skins the copies share the one shape; with them each
+        // collides as a body of its own.
+        EXPECT_EQ(shapes.size(), skins ? 4u : 1u);
+        EXPECT_EQ(controllers.size(), skins ? 4u : 0u);
+    }
 }

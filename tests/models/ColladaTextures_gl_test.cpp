@@ -164,3 +164,37 @@ TEST_F(ColladaTextures, SamplersDirectImagesAndBindingsChooseTheTextureAndItsSet
     EXPECT_EQ(unbound->texCoordSlots, (std::vector<unsigned>{0, 0, 0}));
     for (unsigned i = 0; i < 3; ++i) EXPECT_NE(meshOf("nomatch", i)->material, m);
 }
+
+TEST_F(ColladaTextures, ABodyWhosePrimitivesNameNoSymbolWearsItsOneBoundTexture)
+{
+    QImage picture(2, 2, QImage::Format_RGB32);
+    picture.fill(Qt::yellow);
+    ASSERT_TRUE(picture.save(dir.filePath("skinA.png")));
+    ASSERT_TRUE(picture.save(dir.filePath("skinB.png")));
+    // The builder's body with its primitives' symbols taken out and only
+    // the first material bound, as some exporters write a body.
+    std::string text = ColladaBody(6, 8, 3, 2, 0).Text();
+    for (const std::string symbol : {" material=\"symA\"", " material=\"symB\""})
+        text.erase(text.find(symbol), symbol.size());
+    const size_t second = text.find("<instance_material symbol=\"symB\"");
+    ASSERT_NE(second, std::string::npos);
+    text.erase(second, text.find("</instance_material>", second) + 20 - second);
+
+    Transformer3D* root = Load(text, true);
+    ASSERT_TRUE(root);
+    Material* m = MaterialNamed("matA");
+    ASSERT_TRUE(m);
+    ASSERT_FALSE(m->textures.empty());
+    ASSERT_TRUE(m->textures[0]->image);
+    EXPECT_EQ(QFileInfo(m->textures[0]->GetFilePath()).fileName(), "skinA.png");
+    auto* object = dynamic_cast<MatShape*>(FindNode(root, "BodyNode")->sceneObjects.at(0));
+    ASSERT_TRUE(object);
+    ASSERT_EQ(object->shape->meshes.size(), 2u);
+    for (unsigned i = 0; i < 2; ++i) {
+        unsigned index = i;
+        MatMesh* mesh = object->GetMatMesh(&index);
+        ASSERT_TRUE(mesh);
+        EXPECT_EQ(mesh->material, m) << "mesh " << i;
+        EXPECT_EQ(mesh->texCoordSlots.size(), m->textures.size()) << "mesh " << i;
+    }
+}
