@@ -2,7 +2,8 @@
 # Installs what is missing, configures and builds. Extra arguments go to
 # CMake (for example -DVST_SANITIZE=ON). BUILD_DIR picks the build folder,
 # VST_JOBS the number of parallel jobs (the core count by default);
-# VST_CONFIGURE_ONLY=1 stops after configuring.
+# VST_CONFIGURE_ONLY=1 stops after configuring; VST_TARGETS (targets apart
+# by spaces) builds only those instead of everything.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$ROOT/scripts/deps.sh"
@@ -16,7 +17,9 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
 if command -v ccache >/dev/null; then ccache -z >/dev/null; fi
 cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja "$@" >/dev/null
 if [ "${VST_CONFIGURE_ONLY:-0}" = 1 ]; then exit 0; fi
-cmake --build "$BUILD_DIR" -j "$JOBS"
+targets=()
+for t in ${VST_TARGETS:-}; do targets+=(--target "$t"); done
+cmake --build "$BUILD_DIR" -j "$JOBS" "${targets[@]}"
 if command -v ccache >/dev/null; then
   ccache -s | grep -Ei '^ *(hits|misses|cache hit)|hit rate' || true
 fi

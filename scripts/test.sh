@@ -10,8 +10,9 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 export BUILD_DIR
 if [ "${VST_SKIP_BUILD:-0}" != 1 ]; then
-  # The suites check the automation commands too.
-  bash "$ROOT/scripts/build.sh" -DVST_AUTOMATION=ON "$@"
+  # The suites check the automation commands too. No benchmarks (the
+  # arguments can turn them on again: -DVST_BUILD_BENCH=ON).
+  bash "$ROOT/scripts/build.sh" -DVST_AUTOMATION=ON -DVST_BUILD_BENCH=OFF "$@"
 fi
 cd "$BUILD_DIR"
 # Suites run side by side, each with its own OpenMP team: threads that spin

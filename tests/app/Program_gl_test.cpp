@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 using VstTest::Near;
@@ -56,10 +58,23 @@ TEST(Program, StartsIntoTheTitleFrameAndSecondStartsHandOverTheirArguments)
 {
     ASSERT_TRUE(QFileInfo(ProgramPath()).isExecutable()) << ProgramPath().toStdString();
     ProgramRun run;
+    // Without OpenMP settings of its own the program starts itself again
+    // with the solver's; it still shows by its name in the process list.
+    const char* ompVariables[] = {"OMP_WAIT_POLICY", "GOMP_SPINCOUNT", "KMP_BLOCKTIME"};
+    std::map<const char*, QByteArray> kept;
+    for (const char* v : ompVariables)
+        if (qEnvironmentVariableIsSet(v)) kept[v] = qgetenv(v);
+    for (const char* v : ompVariables) qunsetenv(v);
     QProcess* first = run.Start({});
+    for (const auto& [name, value] : kept) qputenv(name, value);
     ASSERT_TRUE(first->waitForStarted(10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !run.Report().isEmpty(); }, 60000));
     const QJsonObject report = run.Report();
+    {
+        QFile comm(QString("/proc/%1/comm").arg(first->processId()));
+        ASSERT_TRUE(comm.open(QIODevice::ReadOnly));
+        EXPECT_EQ(comm.readAll().trimmed(), QByteArray("vestoria"));
+    }
 
     const QRect frame = RectOf(report["titleFrame"].toObject());
     const QRect bar = RectOf(report["titleBar"].toObject());

@@ -23,7 +23,22 @@ void SetSolverThreadWaitPolicy(char** argv)
     // GCC's runtime counts spins, LLVM's milliseconds.
     setenv("GOMP_SPINCOUNT", SolverSpinCount, 1);
     setenv("KMP_BLOCKTIME", "3", 1);
+    // The process list names a process by the file it was started from: by
+    // "/proc/self/exe" it would show as "exe".
+    const std::string path = OwnExecutablePath();
+    if (!path.empty()) execv(path.c_str(), argv);
     execv("/proc/self/exe", argv);
+}
+
+std::string OwnExecutablePath()
+{
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (n <= 0 || size_t(n) >= sizeof(path) - 1) return {};
+    path[n] = 0;
+    // A file replaced since the start (a rebuild) has no name any more.
+    if (access(path, X_OK) != 0) return {};
+    return path;
 }
 
 std::string SolverThreadWaitPolicy()

@@ -20,6 +20,9 @@ inline constexpr const char* SolverSpinCount = "100000";
 // time, starts the program again with the bounded spin. If the new start
 // fails the program runs on with the runtime's default.
 void SetSolverThreadWaitPolicy(char** argv);
+// The running executable's file by its own name, or empty when it has none
+// (replaced or deleted since the start).
+std::string OwnExecutablePath();
 // The wait in force, as "wait=<policy> spin=<count>", for reports.
 std::string SolverThreadWaitPolicy();
 
