@@ -1,4 +1,5 @@
-// A COLLADA document read with skins, as the avatar loaders read bodies. A
+// A COLLADA document read with skins, as the avatar loaders read bodies, and
+// the unit its head states, as the import options read it. A
 // refused document leaves the library's lists (render shapes, shapes,
 // materials, textures, images, controllers, the motion's animations) and the
 // document as they were; a taken one yields finite skins, and its tree and
@@ -13,6 +14,7 @@
 #include "scene/Transformer3D.h"
 #include "support/ColladaBuilder.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,10 @@ void VstFuzz::WriteSeeds()
     Seed("polylist-strips", ColladaDocument(triangle, "<node name=\"n\"><translate>0 1 0</translate>"
                                                       "<rotate>0 0 1 30</rotate><instance_geometry url=\"#g\"/></node>",
                                             "X_UP", 0.0254));
+    Seed("unit-centimetre", ColladaDocument(triangle, "<node name=\"n\"><instance_geometry url=\"#g\"/></node>",
+                                            "Y_UP", 0.01));
+    Seed("unit-negative", ColladaDocument(triangle, "<node name=\"n\"><instance_geometry url=\"#g\"/></node>",
+                                          "Y_UP", -2.5));
     Seed("material", ColladaDocument(VstTest::TexturedMaterial("m", "file:///C:/tex%20a.png") + triangle,
                                      "<node name=\"n\"><instance_geometry url=\"#g\"><bind_material><technique_common>"
                                      "<instance_material symbol=\"s\" target=\"#m\"/></technique_common></bind_material>"
@@ -90,6 +96,9 @@ void VstFuzz::WriteSeeds()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString path = WriteInput("body.dae", data, size);
+    // The unit the import options start at, read from the document's head.
+    const double meter = ColladaLoader::ReadUnitMeter(path);
+    Require(std::isfinite(meter) && meter >= 0.0, "the document's unit is a usable number");
     const DocumentSnapshot before = TakeSnapshot(Lists());
     {
         ColladaLoader loader;

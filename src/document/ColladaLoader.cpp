@@ -27,6 +27,7 @@
 #include <QXmlStreamReader>
 #include <QLoggingCategory>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <algorithm>
@@ -620,6 +621,39 @@ void ColladaLoader::Impl::CreateNodeInstances(domNode* node, Transformer3D* t, i
                 CreateNodeInstances(static_cast<domNode*>(e), child, depth + 1);
         }
     }
+}
+
+double ColladaLoader::ReadUnitMeter(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return 0.0;
+    QXmlStreamReader xml(&file);
+    // The unit stands in the asset, the root's first child, or nowhere.
+    int depth = 0;
+    bool inAsset = false;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            const QStringRef name = xml.name();
+            if (depth == 1 && name != QLatin1String("COLLADA")) return 0.0;
+            if (depth == 2) {
+                if (name != QLatin1String("asset")) return 1.0;
+                inAsset = true;
+            }
+            if (inAsset && depth == 3 && name == QLatin1String("unit")) {
+                const QStringRef meter = xml.attributes().value(QLatin1String("meter"));
+                if (meter.isEmpty()) return 1.0;
+                bool ok = false;
+                const double m = meter.toDouble(&ok);
+                return ok && std::isfinite(m) && m > 0.0 ? m : 0.0;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (depth == 2 && inAsset) return 1.0;
+            --depth;
+        }
+    }
+    return 0.0;
 }
 
 } // namespace Sartorine

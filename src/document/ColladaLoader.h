@@ -26,6 +26,11 @@ public:
     // accessoryMode binds the model to the current avatar (hair and the
     // like rigidly, shoes through their accessory map).
     Transformer3D* Load(const QString& path, bool createSkins, float scale, bool accessoryMode);
+    // The metres of one unit of the document as Load takes it: its asset's
+    // unit, 1 when it states none; 0 when the file cannot be read or states
+    // a unit no reader could use (not a positive finite number). Reads the
+    // document's head only.
+    static double ReadUnitMeter(const QString& path);
 
     // Of the last load: the DOM's parse and our build, in seconds.
     double parseSeconds = 0.0;

@@ -400,7 +400,12 @@ void PatternEditor::FitShapesInView(const std::vector<Shape2D*>& shapes)
     camera.SetEyePosition(Vector3(centre.x, centre.y, 0.0f));
     const float spanX = box.Max.x - box.Min.x;
     const float spanY = box.Max.y - box.Min.y;
-    const float aspect = camera.halfWidth > 0.0f ? camera.halfHeight / camera.halfWidth : 1.0f;
+    // The window's own shape where it has been drawn: the frame keeps the
+    // width and takes the height from it.
+    const int* v = camera.viewport;
+    const float aspect = v[2] > 0 && v[3] > 0       ? float(v[3]) / float(v[2])
+                         : camera.halfWidth > 0.0f ? camera.halfHeight / camera.halfWidth
+                                                   : 1.0f;
     // A zero-width box counts as taller than any aspect only when it has
     // height; a point gives the bare margin.
     const bool taller = spanX > 0.0f ? spanY / spanX > aspect : spanY > 0.0f;

@@ -182,7 +182,15 @@ bool PatternEditor::ReadGarmentBody(FILE* stream, unsigned version, bool merge, 
     syncFlag = keptSync;
     if (syncFlag && documentEditor) gLibrary.StartSync(true, false, false);
     displayFlags |= ShowDummyShapesA | ShowDummyShapesB;
-    FitAllInView();
+    // The view shows what the file brought: its patterns and, for a file
+    // read as base lines only, the editor's new base lines.
+    std::vector<Shape2D*> imported(added.patterns.begin(), added.patterns.end());
+    const std::unordered_set<const void*> oldBaseLines(baseLinesBefore.begin(), baseLinesBefore.end());
+    for (DummyShape2D* line : dummyShapes)
+        if (line && !oldBaseLines.count(line)) imported.push_back(line);
+    for (Shape2D* shape : imported)
+        if (shape) shape->UpdateBoundingBox(true);
+    FitShapesInView(imported);
 
     for (Fabric* f : gLibrary.fabricLibrary)
         if (f) f->UpdateThumbnail();

@@ -20,6 +20,7 @@
 #include "core/frame/View3DBase.h"
 #include "graphics/MatShape.h"
 #include "graphics/Shape.h"
+#include "models/ColladaText.h"
 #include "scene/Camera.h"
 #include "support/AvatarScene.h"
 #include "support/SceneView3D.h"
@@ -321,6 +322,90 @@ TEST_F(ModelRowsTest, AxesStayAPermutationUnitsGiveTheirScaleAndOKRemembersPerDi
     e.radioButtonThick->click();
     EXPECT_EQ(e.ReadExportOptions().weld, 0);
     EXPECT_EQ(e.ReadExportOptions().thickness, 1);
+}
+
+// A COLLADA prop opens its options at the unit the document states (the
+// schema's metre when it states none), over the unit remembered from the
+// last import, and comes in at its size; a unit the user picks instead
+// says what one document unit is. An OBJ states none: the remembered unit
+// stays.
+TEST_F(ModelRowsTest, TheOptionsStartAtTheUnitAColladaFileStates)
+{
+    using namespace ColladaText;
+    // A square 100 document units wide, as one triangle strip.
+    const auto document = [&](double meter, bool withUnit) {
+        std::string text = ColladaDocument(
+            "<library_geometries><geometry id=\"g\"><mesh>" +
+                FloatSource("pos", {0, 0, 0, 100, 0, 0, 0, 100, 0, 100, 100, 0}, 3) +
+                "<vertices id=\"vtx\"><input semantic=\"POSITION\" source=\"#pos\"/></vertices>"
+                "<tristrips count=\"1\"><input semantic=\"VERTEX\" source=\"#vtx\" offset=\"0\"/>"
+                "<p>0 1 2 3</p></tristrips></mesh></geometry></library_geometries>",
+            "<node name=\"n\"><instance_geometry url=\"#g\"/></node>", "Y_UP", meter);
+        if (!withUnit) {
+            const size_t at = text.find("<unit");
+            text.erase(at, text.find("/>", at) + 2 - at);
+        }
+        return text;
+    };
+    const auto largest = [] {
+        float out = 0.0f;
+        for (const auto& entry : gLibrary.sceneProps) {
+            std::map<int, MatShape*> shapes;
+            if (auto* node = dynamic_cast<Transformer3D*>(entry.second->node)) node->CollectMatShapes(shapes, false);
+            for (const auto& s : shapes)
+                for (uint32_t i = 0; i < s.second->shape->GetVertexCount() * 3; ++i)
+                    out = std::max(out, s.second->shape->GetPositions()[i]);
+        }
+        return out;
+    };
+    struct Case {
+        const char* name;
+        QString path;
+        QRadioButton* DialogImportOBJ::*started; // the unit checked at the start
+        double percent;                          // the scale field at the start
+        QRadioButton* DialogImportOBJ::*picked;  // the user's choice, or null
+        float width;                             // the square's width, mm
+    } cases[] = {
+        {"centimetres", Write("cm.dae", QByteArray::fromStdString(document(0.01, true))), &DialogImportOBJ::rb_cm,
+         1000.0, nullptr, 1000.0f},
+        {"inches", Write("in.dae", QByteArray::fromStdString(document(0.0254, true))), &DialogImportOBJ::rb_inch,
+         2540.0, nullptr, 2540.0f},
+        {"half metres", Write("half.dae", QByteArray::fromStdString(document(0.5, true))),
+         &DialogImportOBJ::rb_scale, 50000.0, nullptr, 50000.0f},
+        {"no unit: metres", Write("none.dae", QByteArray::fromStdString(document(1.0, false))),
+         &DialogImportOBJ::rb_m, 100000.0, nullptr, 100000.0f},
+        {"centimetres read as millimetres", Write("cm2.dae", QByteArray::fromStdString(document(0.01, true))),
+         &DialogImportOBJ::rb_cm, 1000.0, &DialogImportOBJ::rb_mm, 100.0f},
+        {"OBJ: the remembered unit", Write("square.obj", "v 0 0 0\nv 100 0 0\nv 0 100 0\nf 1 2 3\n"),
+         &DialogImportOBJ::rb_feet, 30480.0, nullptr, 30480.0f},
+    };
+    // The last import remembered feet.
+    {
+        DialogImportOBJ remembered(nullptr, DialogImportOBJ::PropCollada, nullptr);
+        remembered.rb_feet->click();
+        remembered.okButton->click();
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gLibrary.ClearSceneProps();
+        bool asked = false;
+        answerOptions = [&](DialogImportOBJ& d) {
+            asked = true;
+            EXPECT_TRUE((d.*c.started)->isChecked());
+            EXPECT_NEAR(d.scaleSpin->value(), c.percent, 1e-6 * c.percent);
+            if (c.picked) (d.*c.picked)->click();
+            return true;
+        };
+        dialogs.Choose(c.path);
+        window->OnFileLoadEnvironment();
+        ASSERT_TRUE(asked);
+        ASSERT_EQ(gLibrary.sceneProps.size(), 1u);
+        EXPECT_NEAR(largest(), c.width, 1e-3f * c.width);
+        // Feet remembered again for the next file.
+        DialogImportOBJ again(nullptr, DialogImportOBJ::PropObj, nullptr);
+        again.rb_feet->click();
+        again.okButton->click();
+    }
 }
 
 TEST_F(ModelRowsTest, ListsComeInNaturalNameOrderAndACacheTakesTheOneCheckedMesh)

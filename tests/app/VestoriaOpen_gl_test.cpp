@@ -1,12 +1,16 @@
 // A packed garment opened by its path in the real main window on screen: the
 // 3D view's scene takes the garment inside the camera's view, the real
 // pattern window draws its patterns, and the pattern window's dock is titled
-// with the file's name.
+// with the file's name; DXF/AAMA files imported there are framed in the
+// pattern window and stand above the floor in 3D.
 #include "app/mainwindow/ConverterRunner.h"
 #include "app/mainwindow/Vestoria.h"
+#include "scene/SimulationProperties.h"
 #include "core/Utility.h"
 #include "core/VersionInfo.h"
 #include "core/frame/View2DBase.h"
+#include "exchange/DxfText.h"
+#include "pattern/curves/DummyShape2D.h"
 #include "support/DocumentFixture.h"
 #include "support/LoadedGarment.h"
 #include "support/MannequinFiles.h"
@@ -619,4 +623,79 @@ TEST_F(RealPatternWindowTest, ZoomToSelectedActsOnThePatternWindowOnlyWithItsFoc
     EXPECT_NEAR(eye().x, 2050.0f, 5.0f);
     EXPECT_NEAR(eye().y, 1550.0f, 5.0f);
     EXPECT_LT(editor->camera.halfWidth, halfWidthBefore);
+}
+
+// DXF/AAMA files imported through the window with the generated avatar on:
+// pieces the file puts far off and below the floor, a tall one among them,
+// and a flat drawing read as base lines. After each import the pattern
+// window frames everything the file brought; synchronised to 3D, every
+// vertex of the pieces stands above the floor.
+TEST_F(RealPatternWindowTest, AnImportedDxfIsFramedAndStandsAboveTheFloor)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(window->OpenFilePath(
+        VstTest::MannequinFile(QStringLiteral("Model/Avatar/AVT/woman_west_V0_2_7.avt"))));
+    ASSERT_TRUE(gLibrary.avatar.root);
+    const QString folder = VstTest::MakeScratchFolder();
+    const auto write = [&](const QString& name, const std::string& text) {
+        QFile f(folder + "/" + name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString(text));
+        return f.fileName();
+    };
+    VstTest::DxfText pieces;
+    pieces.Header("AC1009").Section("BLOCKS");
+    pieces.Block("FRONT").Polyline("1", VstTest::Rectangle(0, 0, 500, 1400), true).Text("Piece Name: Front").EndBlock();
+    pieces.Block("BACK").Polyline("1", VstTest::Rectangle(0, 0, 480, 600), true).Text("Piece Name: Back").EndBlock();
+    pieces.EndSection().Section("ENTITIES").Insert("FRONT", 3000, -2600).Insert("BACK", 3700, -2000);
+    pieces.EndSection().End();
+    VstTest::DxfText flat;
+    flat.Section("BLOCKS").Block("X").Polyline("8", {{-4000, 900}, {-3000, 900}, {-3000, 1700}}, false).EndBlock();
+    flat.EndSection().End();
+
+    PatternEditor* editor = gLibrary.GetPatternEditor();
+    ASSERT_NE(editor, nullptr);
+    struct Case {
+        const char* name;
+        QString path;
+        size_t patterns;
+    } cases[] = {
+        {"AAMA pieces", write("pieces.dxf", pieces.str()), 2},
+        {"flat drawing as base lines", write("flat.dxf", flat.str()), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The garment of the first file is not kept.
+        if (!editor->patterns.empty()) messages.Answer("NO");
+        ASSERT_TRUE(window->OpenFilePath(c.path));
+        QStringList said;
+        for (const VstTest::ShownMessage& m : messages.Shown()) said << m.text;
+        ASSERT_EQ(editor->patterns.size(), c.patterns) << said.join("|").toStdString();
+        std::vector<Shape2D*> shown(editor->patterns.begin(), editor->patterns.end());
+        for (DummyShape2D* line : editor->dummyShapes) shown.push_back(line);
+        ASSERT_FALSE(shown.empty());
+        // The picture the window paints: every corner of every box inside it.
+        NextFrame();
+        const QSize size = window->view2D->size();
+        for (Shape2D* shape : shown) {
+            shape->UpdateBoundingBox(true);
+            for (const Vector2& corner : {shape->Box.Min, shape->Box.Max}) {
+                const QPoint at = Pixel(corner);
+                EXPECT_GE(at.x(), 0) << shape->name.toStdString();
+                EXPECT_LT(at.x(), size.width()) << shape->name.toStdString();
+                EXPECT_GE(at.y(), 0) << shape->name.toStdString();
+                EXPECT_LT(at.y(), size.height()) << shape->name.toStdString();
+            }
+        }
+        if (c.patterns == 0) continue;
+        ASSERT_TRUE(gLibrary.StartSync(true, false, false));
+        ASSERT_NE(gLibrary.currentClothController, nullptr);
+        const float ground = gLibrary.simulationProperties.solver.groundHeight;
+        for (Pattern* p : editor->patterns) {
+            ASSERT_GT(p->Mesh3D::vertexCount, 0u);
+            uint32_t below = 0;
+            for (uint32_t v = 0; v < p->Mesh3D::vertexCount; ++v) below += p->Mesh3D::vertices[v].y <= ground;
+            EXPECT_EQ(below, 0u) << p->name.toStdString();
+        }
+    }
 }

@@ -75,6 +75,46 @@ TEST_F(ColladaScene, UnitsAndUpAxisGiveMillimetresAndAnUprightRoot)
     EXPECT_NEAR(up.z, 0.0f, 1e-6f);
 }
 
+// The unit the import options start at is the one the reader applies: the
+// document's head read alone, without the DOM.
+TEST_F(ColladaScene, TheUnitReadFromTheHeadIsTheOneTheReaderApplies)
+{
+    const std::string node = "<node name=\"n\"><translate>0 0 1</translate></node>";
+    std::string noUnit = ColladaDocument("", node);
+    noUnit.erase(noUnit.find("<unit"), noUnit.find("/>", noUnit.find("<unit")) + 2 - noUnit.find("<unit"));
+    std::string noAsset = noUnit;
+    noAsset.erase(noAsset.find("<asset>"), noAsset.find("</asset>") + 8 - noAsset.find("<asset>"));
+    struct Case {
+        const char* name;
+        std::string text;
+        double meter; // 0: none the options could start at
+    };
+    const Case cases[] = {
+        {"centimetres", ColladaDocument("", node, "Y_UP", 0.01), 0.01},
+        {"inches, Z up", ColladaDocument("", node, "Z_UP", 0.0254), 0.0254},
+        {"no unit", noUnit, 1.0},
+        {"no asset", noAsset, 1.0},
+        {"a zero unit", ColladaDocument("", node, "Y_UP", 0.0), 0.0},
+        {"a negative unit", ColladaDocument("", node, "Y_UP", -2.0), 0.0},
+        {"not COLLADA", "<?xml version=\"1.0\"?><svg><asset><unit meter=\"2\"/></asset></svg>", 0.0},
+        {"cut in the head", ColladaDocument("", node, "Y_UP", 0.01).substr(0, 120), 0.0},
+        {"not XML", "\x01\x02 binary", 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Write(c.text, QStringLiteral("unit.dae"));
+        EXPECT_DOUBLE_EQ(ColladaLoader::ReadUnitMeter(path), c.meter);
+        if (c.meter <= 0.0) continue;
+        Transformer3D* root = Load(c.text);
+        ASSERT_TRUE(root);
+        Transformer3D* n = FindNode(root, "n");
+        ASSERT_TRUE(n);
+        const Vector3 at = n->localMatrix.GetTranslation();
+        EXPECT_NEAR(at.Length(), float(c.meter * 1000.0), 1e-3f);
+    }
+    EXPECT_EQ(ColladaLoader::ReadUnitMeter(dir.path() + "/missing.dae"), 0.0);
+}
+
 TEST_F(ColladaScene, NodesTakeTheirNamesKindsAndTransformsInDocumentOrder)
 {
     const std::string nodes =

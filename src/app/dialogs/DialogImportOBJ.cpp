@@ -566,6 +566,20 @@ void DialogImportOBJ::OnSelectMeasureUnit()
     scaleSpin->setEnabled(false);
 }
 
+void DialogImportOBJ::StartAtFileUnit(double millimetres)
+{
+    if (!isImport || !std::isfinite(millimetres) || millimetres <= 0.0 || checkBoxAutoScale->isChecked())
+        return;
+    const double percent = millimetres * 100.0;
+    for (int id = 0; id < kUserScale; ++id)
+        if (std::fabs(kUnits[id].importValue - percent) <= 1e-6 * percent) {
+            unitGroup->button(id)->click();
+            return;
+        }
+    rb_scale->click();
+    scaleSpin->setValue(std::min(percent, scaleSpin->maximum()));
+}
+
 void DialogImportOBJ::OnCheckAutoScale()
 {
     const bool on = checkBoxAutoScale->isChecked();

@@ -88,6 +88,10 @@ public:
     DialogImportOBJ(QWidget* parent, int operation, Transformer3D* sceneRoot);
 
     int OperationCode() const { return operation; }
+    // An import of a file that states its unit (millimetres per file unit)
+    // starts at that unit, or at the user scale that gives it, unless Auto
+    // Scale is on.
+    void StartAtFileUnit(double millimetres);
     // The scale the readers and writers take: the percentage times 0.01.
     float ScaleFactor() const;
     // The results of an accepted dialog.

@@ -183,8 +183,10 @@ private:
     bool LoadGarmentStep(QSettings& settings, QString& path, bool add, const QString& folder);
     bool LoadAvatarStep(const QString& path, bool add, bool& cancelled);
     // The options dialog of an import mode, unattended under the automated
-    // test flag; false when cancelled.
-    bool AskImportOptions(int mode, ImportOptions& options);
+    // test flag; false when cancelled. A COLLADA file's dialog starts at the
+    // unit the document states, and the scale handed back is then relative
+    // to that unit (the reader applies the document's own unit itself).
+    bool AskImportOptions(int mode, ImportOptions& options, const QString& path = QString());
     // The model rows (scene props, morph targets, COLLADA, OBJ, STL): true
     // when the file was loaded; cancelled tells that the options dialog was.
     bool LoadModelStep(int kind, const QString& path, bool add, bool& cancelled);

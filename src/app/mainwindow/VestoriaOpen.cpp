@@ -19,6 +19,7 @@
 #include "document/AvatarFile.h"
 #include "document/AvatarLoading.h"
 #include "document/AvatarLoadingSupport.h"
+#include "document/ColladaLoader.h"
 #include "document/Library.h"
 #include "document/LibraryArrangementFiles.h"
 #include "editor/ClothItems.h"
@@ -39,6 +40,7 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace Sartorine {
@@ -395,12 +397,17 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
     }
     if (loaded) settings.setValue(QLatin1String(LastFilePathKey), folder);
     if (progress) progress->End();
+    // What was read shows at once, not at the next input that repaints.
+    if (loaded) {
+        if (View3DBase* view = GetView3D()) view->RequestRedraw(true);
+        if (View2DBase* view = GetView2D()) view->RequestRedraw();
+    }
     // A cancelled options dialog opened nothing to name.
     if (success && !cancelled && !m_isAddingFile) ShowLoadedFileName(kind, path);
     return true;
 }
 
-bool Vestoria::AskImportOptions(int mode, ImportOptions& options)
+bool Vestoria::AskImportOptions(int mode, ImportOptions& options, const QString& path)
 {
     // The lists need the scene: the cache targets and the FBX import.
     auto* scene = dynamic_cast<SceneGraph*>(GetView3D());
@@ -408,9 +415,19 @@ bool Vestoria::AskImportOptions(int mode, ImportOptions& options)
                          mode <= DialogImportOBJ::MddCacheImport) ||
                         mode == DialogImportOBJ::Fbx;
     DialogImportOBJ dialog(this, mode, listed && scene ? scene->root : nullptr);
+    const bool collada = mode == DialogImportOBJ::AvatarCollada ||
+                         mode == DialogImportOBJ::PropCollada || mode == DialogImportOBJ::Collada;
+    const double meter = collada && !path.isEmpty() ? ColladaLoader::ReadUnitMeter(path) : 0.0;
+    if (meter > 0.0) dialog.StartAtFileUnit(meter * 1000.0);
     if (automatedTest) dialog.SetAutoAccept(true);
     if (dialog.exec() != QDialog::Accepted) return false;
     options = dialog.ReadImportOptions();
+    if (meter > 0.0 && !options.autoScale) {
+        // The reader scales by the document's unit already: what it is
+        // handed is the chosen unit relative to that one.
+        const double relative = double(options.scale) / (meter * 1000.0);
+        options.scale = std::fabs(relative - 1.0) < 1e-4 ? 1.0f : float(relative);
+    }
     return true;
 }
 
@@ -426,7 +443,7 @@ bool Vestoria::LoadAvatarStep(const QString& path, bool add, bool& cancelled)
                          : EndsWith(path, ".obj") ? DialogImportOBJ::AvatarObj
                                                   : DialogImportOBJ::AvatarStl;
         ImportOptions o;
-        if (!AskImportOptions(mode, o)) {
+        if (!AskImportOptions(mode, o, path)) {
             cancelled = true;
             return false;
         }
@@ -455,7 +472,7 @@ bool Vestoria::LoadModelStep(int kind, const QString& path, bool add, bool& canc
     default: break;
     }
     ImportOptions o;
-    if (!AskImportOptions(mode, o)) {
+    if (!AskImportOptions(mode, o, path)) {
         cancelled = true;
         return false;
     }

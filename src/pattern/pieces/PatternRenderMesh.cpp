@@ -16,6 +16,7 @@
 #include "pattern/curves/Line.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/PrintTexture.h"
+#include "scene/SimulationProperties.h"
 #include "pattern/seams/ThickParametricLine.h"
 #include "sewing/OuterLineStitchShape2D.h"
 
@@ -24,6 +25,9 @@
 namespace Sartorine {
 
 namespace {
+
+// How far above the floor a piece laid out in front of the avatar starts.
+constexpr float kFloorClearance = 10.0f;
 
 void AppendSideEntries(const LineList& lines, std::vector<uint32_t>& out)
 {
@@ -113,8 +117,13 @@ float Pattern::ResetPlacementInFrontOfAvatar()
     const Vector3 c = gLibrary.avatar.GetBoundingBoxCenter();
     UpdateBoundingBox(true);
     const float depth = c.z + 200.0f;
-    placement = Matrix4::Translation(Vector3(c.x + (Box.OutlineMax.x + Box.OutlineMin.x) * 0.5f,
-                                             (Box.OutlineMax.y + Box.OutlineMin.y) * 0.5f, depth));
+    // A piece whose 2D place lies below the floor stands on it instead:
+    // there it would start the simulation inside the ground.
+    const float half = (Box.OutlineMax.y - Box.OutlineMin.y) * 0.5f;
+    float y = (Box.OutlineMax.y + Box.OutlineMin.y) * 0.5f;
+    const float ground = gLibrary.simulationProperties.solver.groundHeight + kFloorClearance;
+    if (std::isfinite(ground) && std::isfinite(half) && y - half < ground) y = ground + half;
+    placement = Matrix4::Translation(Vector3(c.x + (Box.OutlineMax.x + Box.OutlineMin.x) * 0.5f, y, depth));
     return depth;
 }
 
