@@ -9,6 +9,7 @@
 #include "avatar/Avatar.h"
 #include "cloth/ClothController.h"
 #include "core/DialogMessageBox.h"
+#include "core/Failure.h"
 #include "core/VersionInfo.h"
 #include "core/form/VestoriaClass.h"
 #include "core/frame/MainFrameBase.h"
@@ -488,11 +489,29 @@ void QtView3D::OnClothSeamline()
     RequestRedraw(false);
 }
 
-void QtView3D::OnMeasureHide()
+void QtView3D::NotAvailableYet()
 {
-    measuresShown = form && Checked(form->actionShow_Measure);
-    RequestRedraw(false);
+    auto* action = qobject_cast<QAction*>(sender());
+    if (action && action->isCheckable() && !action->actionGroup())
+        action->setChecked(!action->isChecked());
+    ShowMessageBox(tr("This command is not available yet."));
 }
+
+// No measurement is drawn in the 3D window yet.
+void QtView3D::OnMeasureHide() { NotAvailableYet(); }
+// No wind arrow, press, mesh selection, pin or measuring tool yet.
+void QtView3D::OnShowWind() { NotAvailableYet(); }
+void QtView3D::OnPress() { NotAvailableYet(); }
+void QtView3D::OnBoxSelection() { NotAvailableYet(); }
+void QtView3D::OnLassoSelection() { NotAvailableYet(); }
+void QtView3D::OnBoxPinning() { NotAvailableYet(); }
+void QtView3D::OnLassoPinning() { NotAvailableYet(); }
+void QtView3D::OnMeasureEdit() { NotAvailableYet(); }
+void QtView3D::OnCreateBasicTapeMeasure() { NotAvailableYet(); }
+void QtView3D::OnCreateSurfaceTapeMeasure() { NotAvailableYet(); }
+void QtView3D::OnCreateBasicCircumMeasure() { NotAvailableYet(); }
+void QtView3D::OnCreateSurfaceCircumMeasure() { NotAvailableYet(); }
+void QtView3D::OnCreateHeightMeasure() { NotAvailableYet(); }
 
 void QtView3D::OnAvatarHide()
 {

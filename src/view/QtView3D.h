@@ -36,24 +36,22 @@ class View3DWidget;
 
 // The commands defined empty: those marked later among the slots, whose
 // tools, panels or pattern operations come later, and those with no effect
-// in the scene.
+// in the scene. The menu's switches and tools whose drawing or tool is still
+// to come are not among them: they say so (NotAvailableYet).
 #define VST_VIEW3D_LATER_SLOTS(X)                                                                  \
-    X(OnPress) X(OnEditBasting) X(OnTack) X(OnTackOnAvatar) X(OnMultipleSelection)                 \
-    X(OnMultiplePinning) X(OnBoxSelection) X(OnLassoSelection) X(OnBoxPinning) X(OnLassoPinning)   \
+    X(OnEditBasting) X(OnTack) X(OnTackOnAvatar) X(OnMultipleSelection) X(OnMultiplePinning)       \
     X(OnCreatePiping) X(OnCreateButton) X(OnCreateButtonHole) X(OnEditTexture3D)                   \
-    X(OnAttachAllPinsToAvatar)                                                                     \
-    X(OnDetachAllPinsFromAvatar) X(OnAttachToAvatar) X(OnDetachFromAvatar) X(OnShowMeasure)        \
-    X(OnHideMeasure) X(OnReverseX) X(OnReverseY) X(OnFlipNormal) X(OnRollUpX) X(OnRollUpY)         \
-    X(OnHide3DPattern) X(OnShowAll3DPattern) X(OnActivate3DPattern)                                \
-    X(OnActivatePatternWithSeamLine) X(OnPatternStrengthen) X(OnSuperimposeOver)                   \
-    X(OnSuperimposeUnder) X(OnSetFreezePattern) X(OnSetUnFreezePattern) X(OnArrangePlane)          \
-    X(OnFlipWrapDirection) X(OnSolidifySelectedPatterns) X(OnActivateWind) X(OnShowWind)           \
-    X(OnDeleteMeasure) X(OnCancelWholeGhostMeasure) X(OnInsertPrintTexture3D)                      \
-    X(OnQuadrangulateSelected) X(OnTriangulateSelected) X(OnCreateBaseLine) X(OnEditBaseLine)      \
-    X(OnMeasureEdit) X(OnCreateBasicTapeMeasure) X(OnCreateSurfaceTapeMeasure)                     \
-    X(OnCreateBasicCircumMeasure) X(OnCreateSurfaceCircumMeasure) X(OnCreateHeightMeasure)         \
-    X(OnCreateTapeMeasure) X(OnCreateCircumMeasure) X(OnCutAvatar) X(OnFreePen) X(OnPolyPen)       \
-    X(OnComment) X(OnSketchEdit) X(OnDeleteSketchShape) X(OnDeletePiping)
+    X(OnAttachAllPinsToAvatar) X(OnDetachAllPinsFromAvatar) X(OnAttachToAvatar)                    \
+    X(OnDetachFromAvatar) X(OnShowMeasure) X(OnHideMeasure) X(OnReverseX) X(OnReverseY)            \
+    X(OnFlipNormal) X(OnRollUpX) X(OnRollUpY) X(OnHide3DPattern) X(OnShowAll3DPattern)             \
+    X(OnActivate3DPattern) X(OnActivatePatternWithSeamLine) X(OnPatternStrengthen)                 \
+    X(OnSuperimposeOver) X(OnSuperimposeUnder) X(OnSetFreezePattern) X(OnSetUnFreezePattern)       \
+    X(OnArrangePlane)                                                                              \
+    X(OnFlipWrapDirection) X(OnSolidifySelectedPatterns) X(OnActivateWind) X(OnDeleteMeasure)      \
+    X(OnCancelWholeGhostMeasure) X(OnInsertPrintTexture3D) X(OnQuadrangulateSelected)              \
+    X(OnTriangulateSelected) X(OnCreateBaseLine) X(OnEditBaseLine) X(OnCreateTapeMeasure)          \
+    X(OnCreateCircumMeasure) X(OnCutAvatar) X(OnFreePen) X(OnPolyPen) X(OnComment)                 \
+    X(OnSketchEdit) X(OnDeleteSketchShape) X(OnDeletePiping)
 
 class QtView3D : public QGraphicsScene, public View3D {
     Q_OBJECT
@@ -94,7 +92,6 @@ public:
     std::array<QPointer<BasePanel>, 4> overlayPanels;
 
     bool windowSizeShown = false;
-    bool measuresShown = false;
     // Frames painted by the widget, drawing disabled or not.
     int paintedFrames = 0;
 
@@ -108,7 +105,7 @@ public Q_SLOTS:
     void OnPlayAnimation();
     // Tool mode 0, the move tool.
     void OnMovePattern();
-    void OnPress();  // later
+    void OnPress();  // not available yet
     void OnEditBasting();  // later
     void OnTack();  // later
     void OnTackOnAvatar();  // later
@@ -118,10 +115,10 @@ public Q_SLOTS:
     void OnEditPatternIn3D();
     void OnMultipleSelection();  // later
     void OnMultiplePinning();  // later
-    void OnBoxSelection();  // later
-    void OnLassoSelection();  // later
-    void OnBoxPinning();  // later
-    void OnLassoPinning();  // later
+    void OnBoxSelection();  // not available yet
+    void OnLassoSelection();  // not available yet
+    void OnBoxPinning();  // not available yet
+    void OnLassoPinning();  // not available yet
     void OnEditSeamLinesIn3D();
     void OnFreeSewingIn3D();
     void OnSegmentSewingIn3D();
@@ -164,7 +161,7 @@ public Q_SLOTS:
     // when they come on. Nothing without a garment or an avatar.
     void OnClothSeamline();
     void OnClothHide();
-    void OnMeasureHide();
+    void OnMeasureHide();  // not available yet
     // The pipings' strips in 3D: all of them (with the pattern editor), or
     // the selected pipings hidden as one undo step.
     void OnHideAllPiping();
@@ -239,7 +236,7 @@ public Q_SLOTS:
     void OnSetScreenGizmoMode();
     void OnSetScaleGizmoMode();
     void OnActivateWind();  // later
-    void OnShowWind();  // later
+    void OnShowWind();  // not available yet
     // The scene's wind source selected alone and shown in the properties.
     void OnSetWindProperty();
     void OnShowPatternName();
@@ -258,12 +255,12 @@ public Q_SLOTS:
     void OnCreateBaseLine();  // later
     void OnEditBaseLine();  // later
     // Declared by the scene, with no effect in it.
-    void OnMeasureEdit();
-    void OnCreateBasicTapeMeasure();
-    void OnCreateSurfaceTapeMeasure();
-    void OnCreateBasicCircumMeasure();
-    void OnCreateSurfaceCircumMeasure();
-    void OnCreateHeightMeasure();
+    void OnMeasureEdit();  // not available yet
+    void OnCreateBasicTapeMeasure();  // not available yet
+    void OnCreateSurfaceTapeMeasure();  // not available yet
+    void OnCreateBasicCircumMeasure();  // not available yet
+    void OnCreateSurfaceCircumMeasure();  // not available yet
+    void OnCreateHeightMeasure();  // not available yet
     void OnCreateTapeMeasure();
     void OnCreateCircumMeasure();
     void OnCutAvatar();
@@ -300,6 +297,10 @@ private:
     // A display flag of the garment set from its action, with a repaint;
     // nothing without a garment.
     void SetClothFlag(bool ClothControllerDisplayState::*flag, const QAction* action);
+    // A command whose drawing or tool is still to come says so; a switch
+    // of its own it would have flipped goes back, so the menu claims
+    // nothing (a member of a group keeps the group's choice).
+    void NotAvailableYet();
     // The common start of the input events: true when a graphics item took
     // the event; otherwise the scene accepts it itself.
     static bool SceneTookEvent(QEvent* event);

@@ -146,7 +146,6 @@ public:
     QString snapshotName;
     int snapshotExtra[2] = {0, 0};
     float recordingStartTime = 0.0f; // the main controller's time a recording began at
-    bool showStatistics = false;
     float phaseTimes[5] = {0, 0, 0, 0, 0}; // seconds: F, I, P, S, O of the speed line
     PreStages preStages;
     char speedText[256] = {};
@@ -154,7 +153,6 @@ public:
     int cursorKind = 0;
     int gizmoMode = 1;
     bool frameDrawn = true;
-    bool gridShown = true;
     uint8_t gridGrey = 160;
     uint8_t axisGrey = 80;
     uint8_t gridAlpha = 100;

@@ -78,7 +78,7 @@ void View3D::Draw(float width, float height)
     } else {
         RenderScene(unsigned(width), unsigned(height), stereo);
     }
-    if (gridShown) DrawGroundGrid();
+    if (showGrid) DrawGroundGrid();
     DrawHud();
     glPopAttrib();
     frameDrawn = true;
@@ -165,7 +165,7 @@ void View3D::DrawHud()
     ViewSession* session = Session();
     ClothController* cloth = session ? session->CurrentCloth() : nullptr;
     glColor3f(0.0f, 0.0f, 0.0f);
-    if (showStatistics) {
+    if (showFrameRate) {
         if (cloth) {
             uint32_t triangles = 0;
             for (const Pattern* p : cloth->patterns)

@@ -160,3 +160,36 @@ TEST(ProgramRestart, TheCloseButtonWritesTheStateAndTheNextStartComesBackAsItWas
     ASSERT_TRUE(CloseByButton(second, p)) << "the window did not close";
     EXPECT_EQ(p->exitCode(), 0);
 }
+
+// A first start on an empty settings folder: the preview notice stands at
+// the main window's top right and covers a small part of it, and the avatar
+// editor opens; the next start opens the notice again (it was not ticked
+// away) but not the editor.
+TEST(ProgramRestart, AFirstStartShowsTheNoticeBesideTheWindowAndTheAvatarEditorOnce)
+{
+    ASSERT_TRUE(QFileInfo(ProgramPath()).isExecutable()) << ProgramPath().toStdString();
+    ProgramRun run;
+    for (const char* store : {"Beta Preview Notice", "AvatarEditor"})
+        ASSERT_TRUE(QFile::remove(run.folder + "/config/Vestoria 4 Dorozuro/" + store + ".conf"));
+
+    struct Start {
+        bool editorShown;
+    };
+    for (const Start& s : {Start{true}, Start{false}}) {
+        SCOPED_TRACE(s.editorShown ? "first start" : "second start");
+        QJsonObject report;
+        QProcess* p = StartUntilReady(run, report);
+        ASSERT_NE(p, nullptr);
+        const QJsonObject notice = report["previewNotice"].toObject();
+        ASSERT_TRUE(notice["visible"].toBool());
+        const QRect frame = RectOf(report["titleFrame"].toObject());
+        const QRect panel = RectOf(notice);
+        EXPECT_TRUE(frame.contains(panel));
+        EXPECT_LT(panel.width() * panel.height(), frame.width() * frame.height() / 4);
+        EXPECT_EQ(panel.right(), frame.right() - 20);
+        EXPECT_FALSE(panel.intersects(RectOf(report["widget3d"].toObject())));
+        EXPECT_EQ(report["avatarEditor"].toObject()["visible"].toBool(), s.editorShown);
+        p->kill();
+        p->waitForFinished(10000);
+    }
+}

@@ -6,6 +6,7 @@
 #include "core/VersionInfo.h"
 #include "support/TestSeams.h"
 
+#include <QImage>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -117,14 +118,53 @@ TEST(STDialogAutoAccept, AcceptsItselfAfterItIsActivatedOnlyWithTheFlag)
     manual.close();
 }
 
-TEST_F(PreviewNotice, AClickStoresShowFalseAndClosesIt)
+// The notice sits at the main window's top right and covers only its own
+// panel: the rest of the main window stays in view. Ticking and closing
+// stores "show" false; closing without the tick (or after ticking twice)
+// leaves the notice for the next start; a click elsewhere does nothing.
+TEST_F(PreviewNotice, ItCoversOnlyItsPanelAndATickedCloseKeepsItAway)
 {
-    const QRect area(40, 50, 300, 200);
-    PreviewNoticeWindow notice(nullptr, area);
-    notice.show();
-    EXPECT_EQ(notice.geometry(), area);
-    EXPECT_TRUE(QSettings(org, "Beta Preview Notice").value("show", true).toBool());
-    QTest::mouseClick(notice.openButton, Qt::LeftButton);
-    EXPECT_FALSE(notice.isVisible());
-    EXPECT_EQ(QSettings(org, "Beta Preview Notice").value("show").toString(), QString("false"));
+    const QRect mainWindow(40, 50, 1000, 700);
+    {
+        PreviewNoticeWindow notice(nullptr, mainWindow);
+        EXPECT_EQ(notice.geometry(), QRect(40 + 1000 - 552 - 20, 90, 552, 301));
+        EXPECT_TRUE(mainWindow.contains(notice.geometry()));
+        EXPECT_LT(notice.width() * notice.height(), mainWindow.width() * mainWindow.height() / 4);
+        EXPECT_FALSE(notice.isModal());
+        // A main window narrower than the panel keeps it inside on the left.
+        PreviewNoticeWindow narrow(nullptr, QRect(10, 10, 400, 300));
+        EXPECT_EQ(narrow.geometry().left(), 10);
+    }
+    struct Case {
+        const char* name;
+        std::vector<QPoint> clicks;
+        bool open;     // still shown after the clicks
+        QString store; // "show" after, empty for unset
+    };
+    const QPoint tick(200, 288), close(500, 50), edge(552 - 1, 100), beside(446, 288);
+    const Case cases[] = {
+        {"closed", {close}, false, ""},
+        {"ticked, closed", {tick, close}, false, "false"},
+        {"ticked twice, closed", {tick, tick, close}, false, ""},
+        {"ticked, closed on the area's edge", {tick, edge}, false, "false"},
+        {"ticked, a click beside the box", {tick, beside}, true, ""},
+        {"a click in the text", {QPoint(200, 150)}, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSettings(org, "Beta Preview Notice").clear();
+        PreviewNoticeWindow notice(nullptr, mainWindow);
+        notice.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&notice));
+        for (const QPoint& at : c.clicks) QTest::mouseClick(&notice, Qt::LeftButton, {}, at);
+        EXPECT_EQ(notice.isVisible(), c.open);
+        EXPECT_EQ(QSettings(org, "Beta Preview Notice").value("show").toString(), c.store);
+        notice.close();
+    }
+    // The ticked box is drawn.
+    PreviewNoticeWindow notice(nullptr, mainWindow);
+    const QImage before = notice.grab().toImage();
+    QTest::mouseClick(&notice, Qt::LeftButton, {}, tick);
+    EXPECT_TRUE(notice.DoNotShowAgain());
+    EXPECT_NE(notice.grab().toImage(), before);
 }

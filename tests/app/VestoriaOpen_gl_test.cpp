@@ -26,12 +26,14 @@
 #include "scene/SceneGraph.h"
 #include "scene/Transformer3D.h"
 #include "core/frame/View3DBase.h"
+#include "graphics/Text.h"
 #include "editor/PatternEditor.h"
 #include "view/QtView2D.h"
 #include "view/View2DWidget.h"
 #include "pattern/pieces/Fabric.h"
 #include "pattern/pieces/PlacementOnFabricAction.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QGraphicsItem>
@@ -39,6 +41,7 @@
 #include <QScreen>
 #include <QImage>
 #include <QMouseEvent>
+#include <QOpenGLWidget>
 #include <QSettings>
 #include <QStackedLayout>
 #include <QStandardPaths>
@@ -162,6 +165,72 @@ TEST_F(OpenScreenTest,
     right = std::min(right, shown.width() - 1), bottom = std::min(bottom, shown.height() - 1);
     ASSERT_GT(right - left, 10) << "the garment lies in the view";
     ASSERT_GT(bottom - top, 10);
+}
+
+// Display > Show 3D Grid and Show Frame Rate, chosen in the real window,
+// change the real 3D view's picture: the floor grid's pixels go and come
+// back; the head-up lines (the poly count and the speed line) appear over
+// the lower left corner and go again. The menu's checks follow.
+TEST_F(OpenScreenTest, ShowThreeDGridAndShowFrameRateChangeTheThreeDPicture)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // On the right, clear of the head-up corner.
+    AddPanel(150);
+    editor.syncFlag = true;
+    const QString path = VstTest::MakeScratchFolder() + "/Panel.zpac";
+    ASSERT_TRUE(window->SaveZpacFile(path, ReplaceFileExtension(path, "png")));
+    editor.ClearAll();
+    ASSERT_TRUE(window->OpenFilePath(path));
+    ASSERT_TRUE(gLibrary.currentClothController);
+    QAction* grid = window->action_Show_3D_Grid;
+    QAction* rate = window->actionShow_Frame_Rate;
+    ASSERT_TRUE(grid && rate && grid->isCheckable() && rate->isCheckable());
+    ASSERT_TRUE(grid->isChecked());
+    ASSERT_FALSE(rate->isChecked());
+
+    // The grid: pixels that change when it goes and are background then.
+    const QImage withGrid = window->GrabView3D(false);
+    ASSERT_FALSE(withGrid.isNull());
+    grid->trigger();
+    EXPECT_FALSE(grid->isChecked());
+    const QImage noGrid = window->GrabView3D(false);
+    ASSERT_EQ(noGrid.size(), withGrid.size());
+    const QColor background = noGrid.pixelColor(2, 2);
+    int gone = 0;
+    for (int y = 0; y < noGrid.height(); ++y)
+        for (int x = 0; x < noGrid.width(); ++x)
+            gone += !VstTest::PixelNear(withGrid.pixelColor(x, y), background.red(),
+                                        background.green(), background.blue(), 6) &&
+                    VstTest::PixelNear(noGrid.pixelColor(x, y), background.red(),
+                                       background.green(), background.blue(), 6);
+    EXPECT_GT(gone, 500) << "the grid's lines left the picture";
+    grid->trigger();
+    EXPECT_TRUE(grid->isChecked());
+    EXPECT_EQ(window->GrabView3D(false), withGrid);
+
+    // The head-up lines: dark text over the lower left corner, in the font
+    // the document store loads once a GL context is current (here the
+    // store was set up before the window had one).
+    if (auto* gl = qobject_cast<QOpenGLWidget*>(static_cast<QWidget*>(window->GetView3D()->GetWidget()))) {
+        gl->makeCurrent();
+        Text& hud = SharedTextFonts()[1];
+        if (!hud.font) hud.Init(QStringLiteral("nanumgothic.ttf"), 12);
+        gl->doneCurrent();
+    }
+    const auto darkInCorner = [](const QImage& image) {
+        int dark = 0;
+        for (int y = image.height() - 50; y < image.height() - 5; ++y)
+            for (int x = 5; x < image.width() / 2; ++x)
+                dark += image.pixelColor(x, y).lightness() < 40;
+        return dark;
+    };
+    const int before = darkInCorner(withGrid);
+    rate->trigger();
+    EXPECT_TRUE(rate->isChecked());
+    EXPECT_GT(darkInCorner(window->GrabView3D(false)), before + 50);
+    rate->trigger();
+    EXPECT_FALSE(rate->isChecked());
+    EXPECT_EQ(darkInCorner(window->GrabView3D(false)), before);
 }
 
 // The avatar file the build generates, opened by its path: the body stands

@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <typeinfo>
 
@@ -203,14 +204,84 @@ TEST_F(SaveTest, TheSaveQuestionAnswersByTheSavesOutcome)
         EXPECT_EQ(QFile::exists(chosen), !overwrite && c.fileChanges);
         if (QLatin1String(c.button ? c.button : "") == QLatin1String("SAVE AS") && !files.Shown().empty()) {
             EXPECT_EQ(files.Shown().front().filter, "Garment File (*.zpac *.png)");
+            // Above the garment's folder; without a file, the user's documents.
             EXPECT_EQ(files.Shown().front().folder,
-                      QFileInfo(QFileInfo(gLibrary.garmentFile.path).absolutePath()).absolutePath() + "/");
+                      c.hasFile ? QFileInfo(folder).absolutePath() + "/"
+                                : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/");
         }
         EXPECT_EQ(window->IsDocumentModified(), c.stillModified);
         EXPECT_FALSE(QFile::exists(folder + "/chosen.png") && !c.fileChanges);
         if (c.result == MessageResultSaveAs) {
             EXPECT_EQ(editor.editorFileValue, 7) << "kept";
         }
+    }
+}
+
+// The program's own files (the start-up project, a shipped avatar) are never
+// saved over: a save over such a garment goes through the dialog, which
+// starts in the user's documents while nothing is remembered, and a dialog
+// answer naming such a file is refused with a message and asked again.
+TEST_F(SaveTest, TheProgramsOwnFilesAreNotSavedOverAndDialogsStartInTheDocuments)
+{
+    const QString program = VstTest::MakeScratchFolder();
+    struct Back {
+        ~Back() { SetApplicationFolderForTests(kept); }
+        QString kept = GetApplicationFolder();
+    } back;
+    SetApplicationFolderForTests(program);
+    ASSERT_TRUE(QDir().mkpath(program + "/Model/Avatar/AVT"));
+    const QString startup = program + "/Sartorine.zpac";
+    const QString avatar = program + "/Model/Avatar/AVT/woman.avt";
+    for (const QString& f : {startup, avatar}) ASSERT_TRUE(WriteAll(f, "shipped"));
+    const QString documents =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/";
+    const QString refused = "This file belongs to the program and is not overwritten. Save "
+                            "under another name or in another folder.";
+    MakeGarment();
+    const QString mine = folder + "/mine.zpac";
+
+    struct Case {
+        const char* name;
+        std::function<void()> save;
+        QString garmentFile;
+        QStringList chosen; // the dialog's answers in turn
+        QStringList shownFolders;
+        QStringList messages;
+        bool savedMine;
+        const char* answer = nullptr; // to the question before replacing
+    };
+    const Case cases[] = {
+        {"save over the start-up garment", [&] { window->OnFileSaveover(); }, startup, {mine},
+         {documents}, {}, true},
+        {"save as, the start-up garment chosen, then mine",
+         [&] { window->SaveFileOfKind(int(MainFrameBase::FileKind::PackedGarment), 0, QString(), true); },
+         "NULL", {startup, mine}, {documents, documents}, {refused}, true},
+        {"avatar save, the shipped avatar chosen, then cancelled",
+         [&] { window->SaveFileOfKind(int(MainFrameBase::FileKind::Avatar), 0, QString(), false); }, "NULL",
+         {avatar}, {documents, documents}, {refused}, false},
+        {"the question's save as beside the start-up garment", [&] { window->AskSave(); },
+         startup, {mine}, {documents}, {"File not saved. Do you want to save?"}, true,
+         "SAVE AS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(mine);
+        QSettings(VersionInfo::Instance().GetOrganizationName(), "Path").clear();
+        gLibrary.garmentFile.SetFilePath(c.garmentFile);
+        window->documentModified = true;
+        VstTest::ScriptedMessages boxes;
+        if (c.answer) boxes.Answer(c.answer);
+        VstTest::ScriptedFileDialogs files;
+        for (const QString& path : c.chosen) files.Choose(path);
+        c.save();
+        QStringList folders, texts;
+        for (const FileDialog::Request& r : files.Shown()) folders << r.folder;
+        for (const VstTest::ShownMessage& m : boxes.Shown()) texts << m.text;
+        EXPECT_EQ(folders, c.shownFolders);
+        EXPECT_EQ(texts, c.messages);
+        EXPECT_EQ(QFile::exists(mine), c.savedMine);
+        EXPECT_EQ(ReadAll(startup), "shipped");
+        EXPECT_EQ(ReadAll(avatar), "shipped");
     }
 }
 

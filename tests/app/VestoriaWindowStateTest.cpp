@@ -18,6 +18,7 @@
 #include "SaveFixture.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -452,25 +454,47 @@ TEST_F(WindowStateTest, TheStartupProjectGivesNewThickLinesTheDefaultSewingStyle
     EXPECT_EQ(style->referenceCount, 1u);
 }
 
-TEST_F(WindowStateTest, TheAvatarEditorOpensOnItsFirstTabUnlessTheStoreSaysNo)
+// The editor opens at start on its first tab unless "Don't show again" is
+// stored; with nothing (or nothing readable) stored it opens this once and
+// the store and its box then say "Don't show again", so the next start
+// leaves it closed. The box always shows what the next start does.
+TEST_F(WindowStateTest, TheAvatarEditorOpensAtStartOnceUnlessTheStoreSaysNo)
 {
     const struct Case {
         QVariant stored;
         bool shown;
-    } cases[] = {{true, false}, {false, true}, {QVariant(), true}, {QString("damaged"), true}};
+        QString storedAfter;
+    } cases[] = {{true, false, "true"},
+                 {false, true, "false"},
+                 {QVariant(), true, "true"},
+                 {QString("damaged"), true, "true"}};
     QTabWidget* pages = window->avatarEditor->avatarEditor;
+    QCheckBox* box = window->avatarEditor->DialogOpenCheckBox;
     pages->setCurrentIndex(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.toString().toStdString());
         QSettings store(Org(), "AvatarEditor");
         store.clear();
         if (c.stored.isValid()) store.setValue("dialogOpenCheckBox", c.stored);
+        {
+            // As the editor is built: its box unticked, nothing written.
+            const QSignalBlocker quiet(box);
+            box->setChecked(false);
+        }
         window->avatarEditor->hide();
         window->action_AvatarStyle->setChecked(!c.shown);
         window->ShowAvatarEditorAtStart();
         EXPECT_EQ(window->avatarEditor->isVisible(), c.shown);
         if (c.shown) EXPECT_TRUE(window->action_AvatarStyle->isChecked());
         if (c.shown) EXPECT_EQ(pages->currentIndex(), 0);
+        EXPECT_EQ(QSettings(Org(), "AvatarEditor").value("dialogOpenCheckBox").toString(),
+                  c.storedAfter);
+        EXPECT_EQ(box->isChecked(), c.storedAfter == "true");
+        window->avatarEditor->hide();
+        pages->setCurrentIndex(1);
+        // The next start.
+        window->ShowAvatarEditorAtStart();
+        EXPECT_EQ(window->avatarEditor->isVisible(), c.storedAfter == "false");
         window->avatarEditor->hide();
         pages->setCurrentIndex(1);
     }

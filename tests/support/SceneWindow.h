@@ -40,7 +40,7 @@ protected:
         scene->addItem(reader);
         scene->floorShown = false;
         scene->backgroundShown = false;
-        scene->gridShown = false;
+        scene->showGrid = false;
         scene->SetLightPreset(0);
     }
     bool ShowSceneWindow()

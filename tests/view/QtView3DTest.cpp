@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QSignalSpy>
 #include <QMainWindow>
 
@@ -401,10 +402,58 @@ TEST_F(QtView3DTest, TheSyncSwitchFollowsTheEditor)
     frame.view2D = nullptr;
 }
 
-TEST_F(QtView3DTest, SeamLinesMeasuresAndAvatarFollowTheirActions)
+// Menu commands whose drawing or tool is still to come say so when chosen;
+// a switch of their own is set back, so the menu does not claim it, and a
+// member of a tool group keeps the group's choice.
+TEST_F(QtView3DTest, CommandsStillToComeSaySoAndLeaveTheirSwitchOff)
 {
-    for (QAction* a :
-         {form.action_ShowClothSeamLine, form.actionShow_Measure, form.action_AvatarHide})
+    const struct {
+        QAction* action;
+        void (QtView3D::*slot)();
+        bool grouped;
+    } cases[] = {
+        {form.actionShow_Measure, &QtView3D::OnMeasureHide, false},
+        {form.actionShow_Wind, &QtView3D::OnShowWind, false},
+        {form.actionPress, &QtView3D::OnPress, false},
+        {form.actionBox_Selecting_Tool, &QtView3D::OnBoxSelection, true},
+        {form.actionLasso_Selecting_Tool, &QtView3D::OnLassoSelection, true},
+        {form.actionBox_Pinning_Tool, &QtView3D::OnBoxPinning, true},
+        {form.actionLasso_Pinning_Tool, &QtView3D::OnLassoPinning, true},
+        {form.actionEdit_Measure_Line, &QtView3D::OnMeasureEdit, false},
+        {form.actionBasic_Tape_Measure, &QtView3D::OnCreateBasicTapeMeasure, false},
+        {form.actionSurface_Tape_Measure, &QtView3D::OnCreateSurfaceTapeMeasure, false},
+        {form.actionBasic_Height_Measure, &QtView3D::OnCreateHeightMeasure, false},
+        {form.actionBasic_Circumference_Measure, &QtView3D::OnCreateBasicCircumMeasure, false},
+        {form.actionSurface_Circumference_Measure, &QtView3D::OnCreateSurfaceCircumMeasure,
+         false},
+    };
+    QStringList said;
+    const DialogMessageBox::Presenter kept =
+        DialogMessageBox::SetPresenter([&](DialogMessageBox& box) { said << box.GetText(); });
+    for (const auto& c : cases) {
+        ASSERT_NE(c.action, nullptr);
+        SCOPED_TRACE(c.action->objectName().toStdString());
+        c.action->setCheckable(true);
+        c.action->setChecked(false);
+        QActionGroup group(nullptr);
+        QAction other(&group);
+        other.setCheckable(true);
+        if (c.grouped) group.addAction(c.action);
+        said.clear();
+        const QMetaObject::Connection link =
+            QObject::connect(c.action, &QAction::triggered, scene.get(), c.slot);
+        c.action->trigger();
+        QObject::disconnect(link);
+        EXPECT_EQ(said, QStringList{"This command is not available yet."});
+        EXPECT_EQ(c.action->isChecked(), c.grouped);
+        if (c.grouped) group.removeAction(c.action);
+    }
+    DialogMessageBox::SetPresenter(kept);
+}
+
+TEST_F(QtView3DTest, SeamLinesAndAvatarFollowTheirActions)
+{
+    for (QAction* a : {form.action_ShowClothSeamLine, form.action_AvatarHide})
         a->setCheckable(true);
     QSignalSpy repaints(scene.get(), &QGraphicsScene::changed);
     const auto repainted = [&] {
@@ -434,10 +483,6 @@ TEST_F(QtView3DTest, SeamLinesMeasuresAndAvatarFollowTheirActions)
         form.action_ShowClothSeamLine->setChecked(on);
         scene->OnClothSeamline();
         EXPECT_EQ(cloth.seamLinesShown, on);
-        EXPECT_TRUE(repainted());
-        form.actionShow_Measure->setChecked(on);
-        scene->OnMeasureHide();
-        EXPECT_EQ(scene->measuresShown, on);
         EXPECT_TRUE(repainted());
         form.action_AvatarHide->setChecked(on);
         scene->OnAvatarHide();

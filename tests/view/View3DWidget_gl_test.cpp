@@ -417,9 +417,9 @@ TEST_F(View3DWidgetGL, LegendOfTheMapModesAndStatisticsLines)
         return dark;
     };
     EXPECT_EQ(darkPixels(frame), 0);
-    scene->showStatistics = true;
+    scene->showFrameRate = true;
     frame = Frame();
-    scene->showStatistics = false;
+    scene->showFrameRate = false;
     EXPECT_GT(darkPixels(frame), 50);
     map = savedMap;
 }

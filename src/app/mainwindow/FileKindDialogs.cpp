@@ -1,6 +1,11 @@
 #include "app/mainwindow/FileKindDialogs.h"
 
+#include "core/Utility.h"
 #include "core/frame/MainFrameBase.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace Sartorine {
 
@@ -122,6 +127,29 @@ QString DefaultOpenFolderOfKind(int kind)
 {
     const FileKindDialog* row = FindFileKindDialog(kind);
     return row ? Text(row->openFolder) : QString();
+}
+
+QString UnrememberedDialogFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty()) folder = QDir::homePath();
+    return folder.endsWith('/') ? folder : folder + '/';
+}
+
+bool IsInProgramFolder(const QString& path)
+{
+    if (path.isEmpty()) return false;
+    const QString program = QFileInfo(GetApplicationFolder()).canonicalFilePath();
+    // The folder holding the path, resolved as far as it exists (links and
+    // ".." included), so another spelling of the same place is caught.
+    QFileInfo folder(QFileInfo(path).absolutePath());
+    QString tail;
+    while (!folder.exists() && !folder.isRoot()) {
+        tail = '/' + folder.fileName() + tail;
+        folder = QFileInfo(folder.absolutePath());
+    }
+    const QString target = folder.canonicalFilePath() + tail + '/';
+    return !program.isEmpty() && target.startsWith(program + '/');
 }
 
 } // namespace Sartorine

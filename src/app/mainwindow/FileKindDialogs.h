@@ -35,6 +35,14 @@ extern const char GeneralSaveFilter[];
 extern const char GeneralOpenFirstFilter[];
 extern const char GeneralSaveFirstFilter[];
 
+// Where a dialog starts while nothing is remembered: the user's documents
+// folder (with a slash), never the program's own folder.
+QString UnrememberedDialogFolder();
+// Whether the path lies inside the program's own folder (the start-up
+// project, the shipped avatars live there): a save never writes over a file
+// there.
+bool IsInProgramFolder(const QString& path);
+
 // The key under which every open and save remembers its folder.
 inline constexpr const char LastFilePathKey[] = "LastFilePath";
 

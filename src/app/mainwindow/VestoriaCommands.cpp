@@ -298,10 +298,14 @@ void Vestoria::OnShow3DWindow()
     ShowToolBarsForMode(gLibrary.workMode);
 }
 
+// The 3D view's frame reads the flag for its poly count and speed line; the
+// menu's check follows the flag.
 void Vestoria::OnShowFrameRate()
 {
     if (View3DBase* view = GetView3D()) {
         view->showFrameRate = !view->showFrameRate;
+        if (actionShow_Frame_Rate && actionShow_Frame_Rate->isCheckable())
+            actionShow_Frame_Rate->setChecked(view->showFrameRate);
         view->RequestRedraw(false);
     }
 }

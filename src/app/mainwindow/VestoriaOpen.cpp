@@ -84,14 +84,14 @@ bool NeedsAvatar(int kind)
 }
 
 // The open dialog's start: the kind's remembered folder, else its default,
-// else the program's folder; nothing for a kind without an open dialog.
+// else the user's documents; nothing for a kind without an open dialog.
 QString StartFolder(QSettings& settings, int kind)
 {
     if (kind != kGeneral && OpenFilterOfKind(kind).isEmpty()) return QString();
     const QString stored = settings.value(OpenKeyOfKind(kind)).toString();
     if (!stored.isEmpty()) return stored;
     const QString fallback = DefaultOpenFolderOfKind(kind);
-    return fallback.isEmpty() ? GetApplicationFolder() : fallback;
+    return fallback.isEmpty() ? UnrememberedDialogFolder() : fallback;
 }
 
 void Log(const char* line)

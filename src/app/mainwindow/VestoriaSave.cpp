@@ -6,6 +6,7 @@
 #include "app/mainwindow/Vestoria.h"
 
 #include "app/dialogs/FileDialog.h"
+#include "app/mainwindow/FileKindDialogs.h"
 #include "app/widgets/STDockWidget.h"
 #include "app/widgets/STMainDockWidget.h"
 #include "cloth/ClothController.h"
@@ -125,6 +126,17 @@ QString Vestoria::AskWritableSavePath(QString& folder, const QString& nameHint,
     for (;;) {
         const QString path = FileDialog::GetSaveFileName(this, tr("Save File"), folder + nameHint,
                                                          filter, selectedFilter);
+        // The program's own files (the start-up project, the shipped
+        // avatars) are never written over; the dialog comes back.
+        if (!path.isEmpty() && QFileInfo::exists(path) && IsInProgramFolder(path)) {
+            DialogMessageBox refused(
+                tr("This file belongs to the program and is not overwritten. Save under "
+                   "another name or in another folder."),
+                0, this, QString());
+            refused.exec();
+            folder = UnrememberedDialogFolder();
+            continue;
+        }
         if (path.isEmpty() || CanOpenReadWrite(path)) return path;
         const QString home = QDir::homePath();
         DialogMessageBox box(
@@ -161,7 +173,12 @@ int Vestoria::AskSave()
             if (!SaveFileOfKind(int(FileKind::PackedGarment), saveOver, QString(), true))
                 answer = MessageResultCancel;
         } else if (answer == MessageResultSaveAs) {
-            QString folder = QFileInfo(QFileInfo(current).absolutePath()).absolutePath() + "/";
+            // Above the garment's own folder; a garment without a file, or
+            // with one of the program's own, starts in the user's documents.
+            QString folder =
+                hasFile && !current.isEmpty() && !IsInProgramFolder(current)
+                    ? QFileInfo(QFileInfo(current).absolutePath()).absolutePath() + "/"
+                    : UnrememberedDialogFolder();
             QString name =
                 AskWritableSavePath(folder, QString(), tr("Garment File (*.zpac *.png)"), nullptr);
             if (HasSuffix(name, "png")) name = ReplaceFileExtension(name, QStringLiteral("zpac"));

@@ -101,6 +101,16 @@ bool EndsWithCaseless(const QString& path, const char* tail)
     return path.endsWith(QLatin1String(tail), Qt::CaseInsensitive);
 }
 
+// The file a save over the garment's own writes: a picture, a plain garment
+// or a DXF is saved as the packed garment beside it.
+QString OverPath(QString path)
+{
+    if (EndsWithCaseless(path, ".png") || EndsWithCaseless(path, ".pac") ||
+        EndsWithCaseless(path, ".dxf"))
+        path = ReplaceFileExtension(path, QStringLiteral("zpac"));
+    return path;
+}
+
 QString FolderWithSlash(const QString& path)
 {
     QString folder;
@@ -432,10 +442,12 @@ bool Vestoria::SaveFileOfKind(int kind, int saveOver, const QString& nameHint, b
 {
     View3DBase* view3D = GetView3D();
     if (!view3D) return false;
-    // A garment without a file of its own goes through the dialog.
+    // A garment without a file of its own goes through the dialog, and so
+    // does one whose file is the program's own (the start-up project, a
+    // shipped garment): saving over it would change every later start.
     const QString& current = gLibrary.garmentFile.path;
     const bool over = saveOver && kind == int(FileKind::PackedGarment) && !current.isEmpty() &&
-                      current != QLatin1String("NULL");
+                      current != QLatin1String("NULL") && !IsInProgramFolder(current);
     if (!HasWriter(kind)) {
         ShowMessageBox(tr("Files of this kind cannot be saved yet."));
         m_keepFileTitle = false;
@@ -450,7 +462,7 @@ bool Vestoria::SaveFileOfKind(int kind, int saveOver, const QString& nameHint, b
     QSettings folders(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Path"));
     const QString key = SaveKeyOfKind(kind);
     QString startFolder = key.isEmpty() ? QString() : folders.value(key).toString();
-    if (startFolder.isEmpty()) startFolder = GetApplicationFolder();
+    if (startFolder.isEmpty()) startFolder = UnrememberedDialogFolder();
     const QString filter =
         kind == int(FileKind::AsPicked) ? m_generalFilter : SaveFilterOfKind(kind);
 
@@ -460,10 +472,7 @@ bool Vestoria::SaveFileOfKind(int kind, int saveOver, const QString& nameHint, b
     bool thumbnailExisted = true;
     bool reported = false;
     if (over) {
-        path = gLibrary.garmentFile.path;
-        if (EndsWithCaseless(path, ".png") || EndsWithCaseless(path, ".pac") ||
-            EndsWithCaseless(path, ".dxf"))
-            path = ReplaceFileExtension(path, QStringLiteral("zpac"));
+        path = OverPath(gLibrary.garmentFile.path);
         existed = QFileInfo::exists(path);
         thumbnailExisted = QFileInfo::exists(ReplaceFileExtension(path, QStringLiteral("png")));
         reported = true;

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QTabWidget>
 
 namespace Sartorine {
@@ -78,18 +79,33 @@ void Vestoria::OpenStartupProject()
 void Vestoria::ShowAvatarEditorAtStart()
 {
     if (!avatarEditor) return;
-    const QCheckBox* own = avatarEditor->DialogOpenCheckBox;
-    const QSettings store(VersionInfo::Instance().GetOrganizationName(),
-                          QStringLiteral("AvatarEditor"));
+    QCheckBox* own = avatarEditor->DialogOpenCheckBox;
+    QSettings store(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("AvatarEditor"));
     const QVariant stored = store.value(QStringLiteral("dialogOpenCheckBox"));
     // A value of another kind counts as absent.
     const QString text = stored.toString();
     const bool known = stored.type() == QVariant::Bool || text == QLatin1String("true") ||
                        text == QLatin1String("false");
     const bool hidden = known ? stored.toBool() : (own && own->isChecked());
+    // The box shows what the next start will do.
+    avatarEditor->dontShowAtStart = hidden;
+    if (own) {
+        const QSignalBlocker quiet(own);
+        own->setChecked(hidden);
+    }
     if (hidden) {
         avatarEditor->hide();
         return;
+    }
+    // Shown by itself once: from then on only when the user unticks "Don't
+    // show again", so it does not come up over the window at every start.
+    if (!known) {
+        store.setValue(QStringLiteral("dialogOpenCheckBox"), true);
+        avatarEditor->dontShowAtStart = true;
+        if (own) {
+            const QSignalBlocker quiet(own);
+            own->setChecked(true);
+        }
     }
     avatarEditor->avatarEditor->setCurrentIndex(0);
     avatarEditor->show();

@@ -1,27 +1,38 @@
-// PreviewNoticeWindow: the frameless preview notice shown over the title
-// frame at start. A click on it stores "show" false in the settings store
-// "Beta Preview Notice" and closes it. Owned by the start-up object. GUI
+// PreviewNoticeWindow: the preview notice start-up shows at the top right of
+// the main window: a frameless panel asking for feedback, with a close mark
+// and a "Do not show again" tick box drawn on it and found by fixed click
+// areas. It covers only its own panel and takes no input from the rest of
+// the program, so the main window stays seen and usable beside it. Closing
+// it with the box ticked stores "show" false in the settings store "Beta
+// Preview Notice"; closing only hides it. Owned by the start-up object. GUI
 // thread only.
 #pragma once
 
 #include <QWidget>
-
-class QPushButton;
 
 namespace Sartorine {
 
 class PreviewNoticeWindow : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kWidth = 552;
+    static constexpr int kHeight = 301;
+
+    // area: the main window's frame; the panel goes 20 pixels in from its
+    // right edge and 40 down from its top, kept inside it on the left.
     PreviewNoticeWindow(QWidget* parent, const QRect& area);
 
-    QPushButton* openButton = nullptr;
-
-public Q_SLOTS:
-    void OnClicked();
+    // In the panel's own coordinates.
+    static QRect CloseArea() { return QRect(QPoint(452, 0), QPoint(552, 100)); }
+    static QRect TickArea() { return QRect(QPoint(60, 275), QPoint(445, 301)); }
+    bool DoNotShowAgain() const { return doNotShowAgain; }
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool doNotShowAgain = false;
 };
 
 } // namespace Sartorine

@@ -1,6 +1,7 @@
 #include "app/startup/InitializeApplication.h"
 
 #include "app/mainwindow/Vestoria.h"
+#include "app/avatareditor/DialogAvatarEditor.h"
 #include "app/notices/PreviewNoticeWindow.h"
 #include "app/preferences/DialogGraphicOption.h"
 #include "app/startup/AppMessageRunner.h"
@@ -101,6 +102,7 @@ void DescribeWindowParts(Vestoria* window, QJsonObject& report)
     report["leftDockingBar"] = Describe(window->leftDockingBar);
     report["ObjectBrowser"] = Describe(window->objectBrowser);
     report["PropertyEditor"] = Describe(window->propertyDock);
+    report["avatarEditor"] = Describe(window->avatarEditor);
     report["leftDockingBar"] = Describe(window->leftDockingBar);
     report["rightDockingBar"] = Describe(window->rightDockingBar);
     QJsonObject bars;
@@ -337,6 +339,7 @@ void InitializeApplication::WriteTestReport()
     report["dialogsShown"] = QJsonArray::fromStringList(dialogsShown);
     report["messageBoxes"] = QJsonArray::fromStringList(messageBoxesShown);
     report["startupTickDone"] = startupTickDone;
+    report["previewNotice"] = Describe(previewNotice);
     // Written whole under another name first, so a reader never sees half.
     QFile file(testReportPath + ".part");
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;

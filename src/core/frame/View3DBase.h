@@ -80,7 +80,8 @@ public:
     // frame (red, green, blue, alpha, 0 to 1). The title frame keeps both in
     // the window settings.
     bool showBackgroundTexture = true;
-    // The frame-rate text and the floor grid (the Display menu's switches).
+    // The frame-rate text (the poly count and the speed line) and the floor
+    // grid: the Display menu's switches, which the 3D view's frame reads.
     bool showFrameRate = false;
     bool showGrid = true;
     float backgroundColor[4] = {0.4f, 0.4f, 0.4f, 1.0f};
