@@ -233,6 +233,8 @@ TEST_F(PatternEditorFrame, FitsAddTheMarginToTheHalfWidth)
         shape->Box.Max = Vector2(20 + c.w, 30 + c.h);
         editor.camera.halfWidth = float(c.viewportW);
         editor.camera.halfHeight = float(c.viewportH);
+        editor.camera.viewport[2] = c.viewportW;
+        editor.camera.viewport[3] = c.viewportH;
         const float aspect = float(c.viewportH) / float(c.viewportW);
         editor.FitShapesInView({shape.get()});
         EXPECT_FLOAT_EQ(editor.camera.halfWidth, c.halfWidth);

@@ -215,11 +215,12 @@ TEST_F(PatternMesh, HoleIsLeftOutAndBoundaryPointsAreTheFirstVertices)
     EXPECT_EQ(p->vertexTriangles.size(), n);
     EXPECT_EQ(p->firstMeshing, 0);
     // No avatar: its centre is the origin, so the piece stands at its own
-    // 2D place, 200 mm in front.
+    // 2D place, 200 mm in front; its lower edge lies on the floor (y = 0),
+    // so it is lifted to stand 10 mm above it.
     for (size_t v = 0; v < n; ++v) {
         EXPECT_FLOAT_EQ(p->Mesh3D::vertices[v].z, 200.0f);
         EXPECT_NEAR(p->Mesh3D::vertices[v].x, p->positions[v].x, 1e-3f);
-        EXPECT_NEAR(p->Mesh3D::vertices[v].y, p->positions[v].y, 1e-3f);
+        EXPECT_NEAR(p->Mesh3D::vertices[v].y, p->positions[v].y + 10.0f, 1e-3f);
     }
 }
 
