@@ -136,6 +136,7 @@ void ClothController::InitNew(ClothItems& source, const std::vector<Mesh*>& coll
     RebuildVertexJoins(false);
     sewnBoundaryGraph.Clear();
     sewnBoundaryGraph.Build(patterns, seamLinePairs);
+    MarkCrossedSeams();
 }
 
 void ClothController::TakeOverItems(ClothItems& source)

@@ -196,6 +196,9 @@ public:
     // The run flag.
     void SetRunning(bool run) override { SetSimulating(run); }
     void SetSimulating(bool on);
+    // Flags the pairs not yet sewn whose sides run against each other as
+    // placed (SeamLinePair::crossed); the build and the start of a run ask.
+    void MarkCrossedSeams();
     // Collision structures of the cloth and of each collider before stepping.
     void PrepareCollision();
 
@@ -501,6 +504,8 @@ public:
     // The seam the editor's sewing tools are building, with the lines
     // joining its sides' ends once its first side is placed.
     void DrawEditorSeamLines(int mode, EditingState* editor);
+    // The connectors of the crossed pairs not yet sewn, in the warning look.
+    void DrawCrossedSeamConnectors();
     void DrawShownSeamLines();
     void DrawTacksAndButtons();
     void DrawBasePolylines();

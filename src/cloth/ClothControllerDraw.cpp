@@ -177,6 +177,9 @@ void ClothController::Draw(bool outline, const float* viewMatrix, bool shaderPas
     glDisable(GL_DEPTH_TEST);
     if (editor && (tool == 5 || tool == 9 || tool == 10))
         DrawEditorSeamLines((HeldKeyState & ViewKeyShift) ? 2 : 1, editor);
+    // Moved by the gizmo since the build: the flags follow the placement.
+    if (!running) MarkCrossedSeams();
+    DrawCrossedSeamConnectors();
 
     if (patternNamesShown)
         for (Pattern* p : patterns)
@@ -424,6 +427,12 @@ void ClothController::DrawShownSeamLines()
         pair->firstLine.DrawOnPattern3D(state, true);
         pair->secondLine.DrawOnPattern3D(state, true);
     }
+}
+
+void ClothController::DrawCrossedSeamConnectors()
+{
+    for (SeamLinePair* pair : seamLinePairs)
+        if (pair && pair->crossed && !pair->sewn) pair->DrawConnectors3D(SeamLinePair::kCrossedMode);
 }
 
 void ClothController::DrawEditorSeamLines(int mode, EditingState* editor)

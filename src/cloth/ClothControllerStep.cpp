@@ -93,10 +93,18 @@ void ClothController::SetSimulating(bool on)
 {
     if (on == running) return;
     running = on;
-    if (on)
+    if (on) {
+        MarkCrossedSeams();
         PushClothShapeUndo();
-    else
+    } else {
         RestoreSavedActivation();
+    }
+}
+
+void ClothController::MarkCrossedSeams()
+{
+    for (SeamLinePair* pair : seamLinePairs)
+        if (pair) pair->crossed = !pair->sewn && pair->activate && pair->SidesRunOpposite();
 }
 
 void ClothController::PushClothShapeUndo()

@@ -214,6 +214,24 @@ void SeamLinePair::Deselect()
 
 Pattern* SeamLinePair::OwningPattern(const SeamLine& line) { return line.GetPattern(); }
 
+bool SeamLinePair::SidesRunOpposite() const
+{
+    const Pattern* a = OwningPattern(firstLine);
+    const Pattern* b = OwningPattern(secondLine);
+    const std::vector<uint32_t>& u = firstLine.MeshVertexIndices;
+    const std::vector<uint32_t>& v = secondLine.MeshVertexIndices;
+    if (!a || !b || !a->vertices || !b->vertices || u.size() < 2 || v.size() < 2) return false;
+    for (uint32_t i : {u.front(), u.back()})
+        if (i >= a->Mesh3D::vertexCount) return false;
+    for (uint32_t i : {v.front(), v.back()})
+        if (i >= b->Mesh3D::vertexCount) return false;
+    const Vector3 a0 = a->vertices[u.front()], a1 = a->vertices[u.back()];
+    const Vector3 b0 = b->vertices[v.front()], b1 = b->vertices[v.back()];
+    const float straight = (a0 - b0).Length() + (a1 - b1).Length();
+    const float opposite = (a0 - b1).Length() + (a1 - b0).Length();
+    return opposite < straight;
+}
+
 bool SeamLinePair::LiesOnPattern(const Pattern* pattern) const
 {
     return OwningPattern(firstLine) == pattern || OwningPattern(secondLine) == pattern;

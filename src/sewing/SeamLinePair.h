@@ -104,6 +104,11 @@ public:
     bool LiesOnPattern(const Pattern* pattern) const;
     bool SharesPatternWith(Element* element) const;
     bool LiesWithinPatterns(const std::vector<Pattern*>& patterns) const;
+    // The two sides as placed in 3D run against each other: each side's
+    // first seam vertex lies nearer the other side's last one than its
+    // first, so sewing them would twist the garment. False without mesh
+    // vertices on both sides.
+    bool SidesRunOpposite() const;
 
     // Ribbon and drawing (SeamLinePairDraw.cpp). The ribbon arrays hold two
     // points per seam vertex and are sized once per simulation build.
@@ -121,8 +126,10 @@ public:
     void DrawConnectors3D(int mode);
     // Fold +1 or -1 by the vote of the draped seam edges.
     void AutoSetFoldDirection();
-    // The connector colour of the drawing mode.
+    // The connector colour of the drawing mode; kCrossedMode is the warning
+    // look of a crossed pair.
     Vector3 ConnectorColor(int mode) const;
+    static constexpr int kCrossedMode = 3;
 
     // Stitch shape pairs along the seam (SeamLinePairStitches.cpp). Each
     // pair is reset and fitted again to its range on this seam.
@@ -162,6 +169,10 @@ public:
     bool rejected = false;
     bool seamShown = false;
     bool highlighted = false;
+    // Set by the garment before it sews the pair (SidesRunOpposite): the 3D
+    // view then draws the pair's connectors, which cross, in the warning
+    // colour until it is sewn.
+    bool crossed = false;
     bool interactive = true;
     bool activate = true;
     float foldStrength = 1.0f;

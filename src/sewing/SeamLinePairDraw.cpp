@@ -155,6 +155,7 @@ void SeamLinePair::DrawRibbon(Texture* texture)
 
 Vector3 SeamLinePair::ConnectorColor(int mode) const
 {
+    if (mode == kCrossedMode) return kShortPart;
     if (mode == 2) return firstLine.Marked ? kShortPart : kSegmentSewing;
     return activate ? firstLine.Color : kInactive;
 }
@@ -177,11 +178,13 @@ void SeamLinePair::Draw(int mode, int lineState, bool forceConnectors, const Cam
 void SeamLinePair::DrawConnectors2D(int mode, bool force)
 {
     const bool picked = IsSelected();
-    if (!force && !highlighted && !picked) return;
+    // A crossed pair shows its connectors unasked, until it is sewn.
+    const bool warn = crossed && !sewn && !force && !highlighted && !picked;
+    if (!force && !highlighted && !picked && !warn) return;
     glEnable(GL_LINE_STIPPLE);
     glLineStipple(4, 0xAAAA);
-    glLineWidth(picked ? 3.0f : 1.0f);
-    const Vector3 color = ConnectorColor(mode);
+    glLineWidth(picked || warn ? 3.0f : 1.0f);
+    const Vector3 color = ConnectorColor(warn ? kCrossedMode : mode);
     glColor4f(color.x, color.y, color.z, 1.0f);
     if (!BothHaveEnds(firstLine, secondLine)) return;
     const Matrix3 m1 = firstLine.OwnerShape->GetWorldMatrix();
@@ -211,7 +214,7 @@ void SeamLinePair::DrawConnectors3D(int mode)
     }
     const Vector3 color = ConnectorColor(mode);
     glColor4f(color.x, color.y, color.z, 1.0f);
-    glLineWidth(1.0f);
+    glLineWidth(mode == kCrossedMode ? 3.0f : 1.0f);
     glBegin(GL_LINES);
     for (int end : {0, 1}) {
         Vector3 p, q;

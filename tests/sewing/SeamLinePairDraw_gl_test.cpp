@@ -129,6 +129,23 @@ TEST_F(SeamDrawing, Connectors2DStateByModeAndPairState)
     glDisable(GL_LINE_STIPPLE);
     pair->DrawConnectors2D(0, false);
     EXPECT_FALSE(glIsEnabled(GL_LINE_STIPPLE));
+
+    // Crossed and not yet sewn, it shows them unasked, wide and red; sewn,
+    // no longer.
+    pair->crossed = true;
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    pair->DrawConnectors2D(0, false);
+    EXPECT_TRUE(glIsEnabled(GL_LINE_STIPPLE));
+    EXPECT_FLOAT_EQ(LineWidth(), 3.0f);
+    const Vector3 warning = CurrentColor();
+    EXPECT_NEAR(warning.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(warning.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(warning.z, 0.0f, 1e-5f);
+    glPopAttrib();
+    pair->sewn = true;
+    glDisable(GL_LINE_STIPPLE);
+    pair->DrawConnectors2D(0, false);
+    EXPECT_FALSE(glIsEnabled(GL_LINE_STIPPLE));
 }
 
 TEST_F(SeamDrawing, Connectors2DAreDashedEndToEnd)
@@ -192,6 +209,13 @@ TEST_F(SeamDrawing, Connectors3DMoveOneUnitTowardTheViewer)
     EXPECT_FLOAT_EQ(LineWidth(), 1.0f);
     const Vector3 color = CurrentColor();
     EXPECT_NEAR(color.x, 182 / 255.0f, 1e-5f);
+    // The warning look of a crossed pair: the same lines, wide and red.
+    ExpectNear(FeedbackLines([&] { pair->DrawConnectors3D(SeamLinePair::kCrossedMode); }),
+               {11, 10, 11, 40, 21, 10, 21, 40});
+    EXPECT_FLOAT_EQ(LineWidth(), 3.0f);
+    const Vector3 warning = CurrentColor();
+    EXPECT_NEAR(warning.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(warning.y, 0.0f, 1e-5f);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     scene.DetachFromParent();
     camera.DetachFromParent();
