@@ -1,5 +1,6 @@
-// ModelText: the byte-level helpers the OBJ, MTL and STL readers share:
-// whole-file reading through Qt's file functions, numbers parsed without the
+// ModelText: the byte-level helpers the OBJ, MTL and STL readers share (the
+// UTF-16 conversion also the COLLADA reader's): whole-file reading through
+// Qt's file functions, UTF-16 text by its mark, numbers parsed without the
 // process locale, names decoded as UTF-8 with a Latin-1 fallback, and the
 // confinement of file names a model names to the model's own folder.
 // Free functions, no state; any thread.
