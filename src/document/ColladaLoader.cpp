@@ -241,6 +241,9 @@ void ColladaLoader::Impl::ClearTables()
     shadowFloats.clear();
     shadowUInts.clear();
     shadowInts.clear();
+    writtenNames.clear();
+    namesWithBlanks.clear();
+    domOrder.clear();
 }
 
 const std::vector<std::string>& ColladaLoader::Impl::WrittenIds(const std::string& firstWord)
@@ -265,6 +268,47 @@ const std::vector<std::string>& ColladaLoader::Impl::WrittenIds(const std::strin
     return it == writtenIds.end() ? none : it->second;
 }
 
+QString ColladaLoader::Impl::WrittenName(const daeElement* element, const char* domName)
+{
+    if (!domName) return QString();
+    const QString fallback = QString::fromUtf8(domName);
+    const std::string tag = element->getElementName();
+    const auto written = writtenNames.find(tag);
+    if (written == writtenNames.end()) return fallback;
+    const std::vector<std::string>& names = written->second;
+    auto blanks = namesWithBlanks.find(tag);
+    if (blanks == namesWithBlanks.end())
+        blanks = namesWithBlanks
+                     .emplace(tag, std::any_of(names.begin(), names.end(),
+                                               [](const std::string& name) {
+                                                   return std::find_if(name.begin(), name.end(),
+                                                                       IsXmlBlank) != name.end();
+                                               }))
+                     .first;
+    if (!blanks->second) return fallback;
+    std::unordered_map<const daeElement*, size_t>& order = domOrder[tag];
+    if (order.empty()) {
+        // The DOM's elements of that tag in document order, as the file
+        // writes them.
+        const daeInt type = element->typeID();
+        std::vector<daeElement*> pending{document};
+        while (!pending.empty()) {
+            daeElement* e = pending.back();
+            pending.pop_back();
+            if (e->typeID() == type) order.emplace(e, order.size());
+            const daeTArray<daeElementRef> children = e->getChildren();
+            for (size_t i = children.getCount(); i-- > 0;) pending.push_back(children[i]);
+        }
+    }
+    const auto at = order.find(element);
+    if (order.size() != names.size() || at == order.end()) return fallback;
+    const std::string& name = names[at->second];
+    // The DOM keeps the first word.
+    const size_t blank = size_t(std::find_if(name.begin(), name.end(), IsXmlBlank) - name.begin());
+    return name.compare(0, blank, domName) == 0 && std::strlen(domName) == blank ? QString::fromUtf8(name.c_str())
+                                                                                  : fallback;
+}
+
 namespace {
 
 // What the DOM reads in place of a list read by the loader: this mark, then
@@ -272,6 +316,31 @@ namespace {
 constexpr unsigned long long kShadowMark = 999999999999999989ull;
 // Shorter lists are left to the DOM.
 constexpr size_t kShadowLeast = 16;
+
+// The value of the name attribute among a start tag's attributes; "\x01"
+// for one that is not there or holds references (the DOM's name stands
+// then).
+std::string NameAttribute(const char* begin, const char* end)
+{
+    static const std::string none("\x01");
+    for (const char* p = begin; p < end;) {
+        while (p < end && (IsXmlBlank(*p) || *p == '/')) ++p;
+        const char* attribute = p;
+        while (p < end && *p != '=' && !IsXmlBlank(*p)) ++p;
+        const std::string key(attribute, size_t(p - attribute));
+        while (p < end && (IsXmlBlank(*p) || *p == '=')) ++p;
+        if (p >= end || (*p != '"' && *p != '\'')) return none;
+        const char quote = *p++;
+        const char* value = p;
+        while (p < end && *p != quote) ++p;
+        if (key == "name") {
+            const std::string text(value, size_t(p - value));
+            return text.find('&') == std::string::npos ? text : none;
+        }
+        ++p;
+    }
+    return none;
+}
 
 bool Starts(const char* s, size_t n, size_t at, const char* text)
 {
@@ -336,7 +405,10 @@ QByteArray ColladaLoader::Impl::ShadowNumberLists(const QByteArray& text)
             continue;
         }
         // A document type may declare entities: such a document is the DOM's.
-        if (Starts(s, n, i, "<!")) return QByteArray();
+        if (Starts(s, n, i, "<!")) {
+            writtenNames.clear();
+            return QByteArray();
+        }
         const bool closing = i + 1 < n && s[i + 1] == '/';
         const size_t nameStart = i + 1 + (closing ? 1 : 0);
         size_t nameEnd = nameStart;
@@ -356,6 +428,8 @@ QByteArray ColladaLoader::Impl::ShadowNumberLists(const QByteArray& text)
         const std::string name(s + nameStart, nameEnd - nameStart);
         const bool empty = s[e - 1] == '/';
         at = e + 1;
+        if (!closing && (name == "node" || name == "material"))
+            writtenNames[name].push_back(NameAttribute(s + nameEnd, s + e));
         if (name == "library_geometries" || name == "library_controllers") {
             if (closing && libraries > 0) --libraries;
             if (!closing && !empty) ++libraries;
@@ -666,7 +740,7 @@ Transformer3D* ColladaLoader::Impl::CreateTransformer(domNode* node)
     Transformer3D* t =
         node->getType() == NODETYPE_JOINT ? new Joint() : new Transformer3D();
     if (node->getName())
-        t->name = QString::fromUtf8(node->getName());
+        t->name = WrittenName(node, node->getName());
     else if (node->getId())
         t->name = QString::fromUtf8(node->getId());
     else if (node->getSid())
@@ -754,8 +828,7 @@ void ColladaLoader::Impl::CreateNodeInstances(domNode* node, Transformer3D* t, i
         Log("Transformer not found in TransforerMap\n");
         return;
     }
-    const QString shapeName = QString::fromLocal8Bit(node->getName() ? node->getName() : "") +
-                              QStringLiteral("_Shape");
+    const QString shapeName = WrittenName(node, node->getName()) + QStringLiteral("_Shape");
     ResourceLibrary& resources = Resources();
     const daeElementRefArray& contents = node->getContents();
     for (size_t i = 0; i < contents.getCount(); ++i) {

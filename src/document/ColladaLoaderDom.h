@@ -207,6 +207,14 @@ struct ColladaLoader::Impl {
     const std::vector<std::string>& WrittenIds(const std::string& firstWord);
     bool writtenIdsScanned = false;
     std::unordered_map<std::string, std::vector<std::string>> writtenIds;
+    // The name the file writes for a node or material (the DOM keeps only
+    // the first word of a name with blanks); the DOM's name when the two
+    // cannot be matched. The written names come from the number-list pass,
+    // by tag in document order (a name not read there: "\x01").
+    QString WrittenName(const daeElement* element, const char* domName);
+    std::unordered_map<std::string, std::vector<std::string>> writtenNames;
+    std::unordered_map<std::string, bool> namesWithBlanks;
+    std::unordered_map<std::string, std::unordered_map<const daeElement*, size_t>> domOrder;
 
     // Skins (ColladaSkins.cpp).
     SkinController* CreateController(ColladaDOM141::domController* controller);
