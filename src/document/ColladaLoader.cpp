@@ -380,7 +380,7 @@ QByteArray ColladaLoader::Impl::ShadowNumberLists(const QByteArray& text)
     const size_t n = size_t(text.size());
     QByteArray out;
     size_t copied = 0;  // text before this is in out
-    int libraries = 0;  // depth in <library_geometries> and <library_controllers>
+    int libraries = 0;  // depth in the geometry, controller and animation libraries
     std::vector<domFloat> floats;
     std::vector<domUint> uints;
     std::vector<domInt> ints;
@@ -430,7 +430,7 @@ QByteArray ColladaLoader::Impl::ShadowNumberLists(const QByteArray& text)
         at = e + 1;
         if (!closing && (name == "node" || name == "material"))
             writtenNames[name].push_back(NameAttribute(s + nameEnd, s + e));
-        if (name == "library_geometries" || name == "library_controllers") {
+        if (name == "library_geometries" || name == "library_controllers" || name == "library_animations") {
             if (closing && libraries > 0) --libraries;
             if (!closing && !empty) ++libraries;
             continue;

@@ -158,9 +158,9 @@ struct ColladaLoader::Impl {
     void ClearTables();
 
     // The DOM reads every number with a formatted scan of its own; the long
-    // number lists of geometries and controllers (<float_array>, <p>,
-    // <vcount>, <v>) are read here before it sees the text, and the DOM is
-    // handed a mark and the list's place in these copies instead.
+    // number lists of geometries, controllers and animations (<float_array>,
+    // <p>, <vcount>, <v>) are read here before it sees the text, and the DOM
+    // is handed a mark and the list's place in these copies instead.
     std::vector<std::vector<ColladaDOM141::domFloat>> shadowFloats;
     std::vector<std::vector<ColladaDOM141::domUint>> shadowUInts;
     std::vector<std::vector<ColladaDOM141::domInt>> shadowInts;
