@@ -126,12 +126,14 @@ Shape* ColladaLoader::Impl::CreateShape(domGeometry* geometry)
         const daeInt type = e->typeID();
         if (type == domTriangles::ID()) {
             auto* p = static_cast<domTriangles*>(e);
-            if (p->getP()) ReadPrimitive("TRIANGLES", IndexedMesh::TRIANGLE, p->getInput_array(),
-                                         {UIntsOf(p->getP()->getValue())}, nullptr, p->getMaterial(), shape);
+            if (p->getP())
+                ReadPrimitive("TRIANGLES", IndexedMesh::TRIANGLE, p->getInput_array(),
+                              {UIntsOf(p->getP()->getValue())}, nullptr, p->getMaterial(), shape);
         } else if (type == domLines::ID()) {
             auto* p = static_cast<domLines*>(e);
-            if (p->getP()) ReadPrimitive("LINES", IndexedMesh::LINE, p->getInput_array(),
-                                         {UIntsOf(p->getP()->getValue())}, nullptr, p->getMaterial(), shape);
+            if (p->getP())
+                ReadPrimitive("LINES", IndexedMesh::LINE, p->getInput_array(),
+                              {UIntsOf(p->getP()->getValue())}, nullptr, p->getMaterial(), shape);
         } else if (type == domTristrips::ID() || type == domTrifans::ID() ||
                    type == domLinestrips::ID() || type == domPolygons::ID()) {
             std::vector<UIntSpan> lists;
@@ -157,7 +159,8 @@ Shape* ColladaLoader::Impl::CreateShape(domGeometry* geometry)
                 ps = &p->getP_array(), inputs = &p->getInput_array(), material = p->getMaterial();
                 kind = "POLYGONS", mode = IndexedMesh::POLYGON;
             }
-            for (size_t k = 0; k < ps->getCount(); ++k) lists.push_back(UIntsOf((*ps)[k]->getValue()));
+            for (size_t k = 0; k < ps->getCount(); ++k)
+                lists.push_back(UIntsOf((*ps)[k]->getValue()));
             ReadPrimitive(kind, mode, *inputs, lists, nullptr, material, shape);
         } else if (type == domPolylist::ID()) {
             auto* p = static_cast<domPolylist*>(e);
@@ -186,8 +189,7 @@ Shape* ColladaLoader::Impl::CreateShape(domGeometry* geometry)
 void ColladaLoader::Impl::ReadPrimitive(const char* kind, int mode,
                                         const domInputLocalOffset_Array& inputs,
                                         const std::vector<UIntSpan>& lists, const UIntSpan* vcount,
-                                        daeString material,
-                                        Shape* shape)
+                                        daeString material, Shape* shape)
 {
     Log("Create %s IndexedMesh\n", kind);
     domUint largest = 0;

@@ -82,10 +82,12 @@ daeElement* Resolve(const daeURI& uri)
     DAE* dae = uri.getDAE();
     daeElement* container = uri.getContainer();
     if (!activeLoad || text.size() < 2 || text[0] != '#' || !dae || !container) return nullptr;
-    const std::string id = QByteArray::fromPercentEncoding(QByteArray::fromStdString(text.substr(1))).toStdString();
+    const std::string id =
+        QByteArray::fromPercentEncoding(QByteArray::fromStdString(text.substr(1))).toStdString();
     const size_t blank = std::find_if(id.begin(), id.end(), IsXmlBlank) - id.begin();
     daeDocument* document = container->getDocument();
-    if (blank == id.size()) return id == text.substr(1) ? nullptr : dae->getDatabase()->idLookup(id, document);
+    if (blank == id.size())
+        return id == text.substr(1) ? nullptr : dae->getDatabase()->idLookup(id, document);
     std::vector<daeElement*> found;
     for (daeElement* e : dae->getDatabase()->idLookup(id.substr(0, blank)))
         if (e->getDocument() == document) found.push_back(e);
@@ -175,7 +177,9 @@ QString XmlFault(QXmlStreamReader& xml)
     while (!xml.atEnd()) xml.readNext();
     if (!xml.hasError()) return QString();
     Log("%s", xml.errorString().toLocal8Bit().constData());
-    return ColladaTr("The file is not well-formed XML (line %1: %2).").arg(xml.lineNumber()).arg(xml.errorString());
+    return ColladaTr("The file is not well-formed XML (line %1: %2).")
+        .arg(xml.lineNumber())
+        .arg(xml.errorString());
 }
 
 QString XmlFault(const QString& path, const QByteArray& text)
@@ -258,7 +262,8 @@ const std::vector<std::string>& ColladaLoader::Impl::WrittenIds(const std::strin
                 const QStringRef id = xml.attributes().value(QLatin1String("id"));
                 if (id.isNull()) continue;
                 const std::string text = id.toString().toStdString();
-                const size_t blank = std::find_if(text.begin(), text.end(), IsXmlBlank) - text.begin();
+                const size_t blank =
+                    std::find_if(text.begin(), text.end(), IsXmlBlank) - text.begin();
                 writtenIds[text.substr(0, blank)].push_back(text);
             }
         }
@@ -305,8 +310,9 @@ QString ColladaLoader::Impl::WrittenName(const daeElement* element, const char* 
     const std::string& name = names[at->second];
     // The DOM keeps the first word.
     const size_t blank = size_t(std::find_if(name.begin(), name.end(), IsXmlBlank) - name.begin());
-    return name.compare(0, blank, domName) == 0 && std::strlen(domName) == blank ? QString::fromUtf8(name.c_str())
-                                                                                  : fallback;
+    return name.compare(0, blank, domName) == 0 && std::strlen(domName) == blank
+               ? QString::fromUtf8(name.c_str())
+               : fallback;
 }
 
 namespace {
@@ -378,9 +384,16 @@ QByteArray ColladaLoader::Impl::ShadowNumberLists(const QByteArray& text)
 {
     const char* s = text.constData();
     const size_t n = size_t(text.size());
+    // Names are taken as written only from documents in UTF-8, the DOM's
+    // own encoding.
+    static const QRegularExpression declared(QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"']([^\"']*)"));
+    const QRegularExpressionMatch encoding =
+        declared.match(QString::fromLatin1(text.left(200)));
+    const bool utf8 = !encoding.hasMatch() ||
+                      encoding.captured(1).compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0;
     QByteArray out;
-    size_t copied = 0;  // text before this is in out
-    int libraries = 0;  // depth in the geometry, controller and animation libraries
+    size_t copied = 0; // text before this is in out
+    int libraries = 0; // depth in the geometry, controller and animation libraries
     std::vector<domFloat> floats;
     std::vector<domUint> uints;
     std::vector<domInt> ints;
@@ -412,7 +425,8 @@ QByteArray ColladaLoader::Impl::ShadowNumberLists(const QByteArray& text)
         const bool closing = i + 1 < n && s[i + 1] == '/';
         const size_t nameStart = i + 1 + (closing ? 1 : 0);
         size_t nameEnd = nameStart;
-        while (nameEnd < n && !IsXmlBlank(s[nameEnd]) && s[nameEnd] != '>' && s[nameEnd] != '/') ++nameEnd;
+        while (nameEnd < n && !IsXmlBlank(s[nameEnd]) && s[nameEnd] != '>' && s[nameEnd] != '/')
+            ++nameEnd;
         size_t e = nameEnd;
         for (char quote = 0; e < n; ++e) {
             const char c = s[e];
@@ -428,15 +442,19 @@ QByteArray ColladaLoader::Impl::ShadowNumberLists(const QByteArray& text)
         const std::string name(s + nameStart, nameEnd - nameStart);
         const bool empty = s[e - 1] == '/';
         at = e + 1;
-        if (!closing && (name == "node" || name == "material"))
+        if (utf8 && !closing && (name == "node" || name == "material"))
             writtenNames[name].push_back(NameAttribute(s + nameEnd, s + e));
-        if (name == "library_geometries" || name == "library_controllers" || name == "library_animations") {
+        if (name == "library_geometries" || name == "library_controllers" ||
+            name == "library_animations") {
             if (closing && libraries > 0) --libraries;
             if (!closing && !empty) ++libraries;
             continue;
         }
         if (closing || empty || libraries == 0) continue;
-        const int kind = name == "float_array" ? 0 : name == "p" || name == "vcount" ? 1 : name == "v" ? 2 : -1;
+        const int kind = name == "float_array"             ? 0
+                         : name == "p" || name == "vcount" ? 1
+                         : name == "v"                     ? 2
+                                                           : -1;
         if (kind < 0) continue;
         const void* next = std::memchr(s + at, '<', n - at);
         if (!next) break;
@@ -455,7 +473,9 @@ QByteArray ColladaLoader::Impl::ShadowNumberLists(const QByteArray& text)
         if (kind == 2) place = shadowInts.size(), shadowInts.push_back(ints);
         if (out.isEmpty()) out.reserve(text.size() / 2);
         out.append(s + copied, int(at - copied));
-        out.append(QByteArray::number(kShadowMark)).append(' ').append(QByteArray::number(qulonglong(place)));
+        out.append(QByteArray::number(kShadowMark))
+            .append(' ')
+            .append(QByteArray::number(qulonglong(place)));
         // The lines stay where they were for the XML reader's messages.
         out.append(QByteArray(int(std::count(s + at, s + end, '\n')), '\n'));
         copied = end;
@@ -472,7 +492,8 @@ namespace {
 template <class List> long long ShadowPlace(const List& list, size_t copies)
 {
     if (list.getCount() != 2) return -1;
-    if (list[0] != static_cast<typename std::decay<decltype(list[0])>::type>(kShadowMark)) return -1;
+    if (list[0] != static_cast<typename std::decay<decltype(list[0])>::type>(kShadowMark))
+        return -1;
     const double place = double(list[1]);
     if (place < 0 || place >= double(copies) || place != double((long long)place)) return -1;
     return (long long)place;
@@ -536,9 +557,10 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool createSkins, float 
         d.ClearTables();
         root = nullptr;
         if (!reason.isEmpty()) {
-            failure = ColladaTr("Failed to load the COLLADA file. ") + reason +
-                      ColladaTr(" In order to solve this problem quickly, please send us the file at ") +
-                      QStringLiteral("support@vestoria.example") + QStringLiteral(".");
+            failure =
+                ColladaTr("Failed to load the COLLADA file. ") + reason +
+                ColladaTr(" In order to solve this problem quickly, please send us the file at ") +
+                QStringLiteral("support@vestoria.example") + QStringLiteral(".");
             ShowMessageBoxOfKind(failure, 2);
         }
         return nullptr;
@@ -685,14 +707,16 @@ Transformer3D* ColladaLoader::Impl::NodeOf(const daeElement* node) const
     return it == nodeTable.end() ? nullptr : it->second;
 }
 
-void ColladaLoader::Impl::AddChildNode(Transformer3D* parent, const daeElement* element, Transformer3D* child)
+void ColladaLoader::Impl::AddChildNode(Transformer3D* parent, const daeElement* element,
+                                       Transformer3D* child)
 {
     if (!child) return;
     parent->AddChild(child);
     childTable[{parent, element}] = child;
 }
 
-Transformer3D* ColladaLoader::Impl::ChildNode(const Transformer3D* parent, const daeElement* element) const
+Transformer3D* ColladaLoader::Impl::ChildNode(const Transformer3D* parent,
+                                              const daeElement* element) const
 {
     const auto it = childTable.find({parent, element});
     return it == childTable.end() ? nullptr : it->second;

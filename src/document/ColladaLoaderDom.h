@@ -133,7 +133,10 @@ struct ColladaLoader::Impl {
     struct ChildKey {
         const Transformer3D* parent;
         const daeElement* element;
-        bool operator==(const ChildKey& o) const { return parent == o.parent && element == o.element; }
+        bool operator==(const ChildKey& o) const
+        {
+            return parent == o.parent && element == o.element;
+        }
     };
     struct ChildKeyHash {
         size_t operator()(const ChildKey& k) const
@@ -185,9 +188,10 @@ struct ColladaLoader::Impl {
     Source* ReadSource(ColladaDOM141::domSource* source);
     Shape* FindGeometryShape(ColladaDOM141::domInstance_geometry* instance);
     struct PrimitiveInput;
-    void ReadPrimitive(const char* kind, int mode, const ColladaDOM141::domInputLocalOffset_Array& inputs,
-                       const std::vector<UIntSpan>& lists, const UIntSpan* vcount, daeString material,
-                       Shape* shape);
+    void ReadPrimitive(const char* kind, int mode,
+                       const ColladaDOM141::domInputLocalOffset_Array& inputs,
+                       const std::vector<UIntSpan>& lists, const UIntSpan* vcount,
+                       daeString material, Shape* shape);
 
     // Materials (ColladaMaterials.cpp).
     Material* LoadMaterial(ColladaDOM141::domMaterial* material);

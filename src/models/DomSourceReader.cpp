@@ -30,7 +30,8 @@ static_assert(std::is_same<domFloat, double>::value, "the DOM's floats are doubl
 
 DomSourceReader::DomSourceReader(const domSource* source) : DomSourceReader(source, nullptr, 0) {}
 
-DomSourceReader::DomSourceReader(const domSource* source, const double* floatValues, size_t floatCount)
+DomSourceReader::DomSourceReader(const domSource* source, const double* floatValues,
+                                 size_t floatCount)
 {
     if (!source) return;
     const domSource::domTechnique_commonRef technique = source->getTechnique_common();

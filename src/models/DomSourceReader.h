@@ -36,7 +36,8 @@ public:
     explicit DomSourceReader(const ColladaDOM141::domSource* source);
     // With the values of its <float_array> as the caller read them (when
     // values is not null).
-    DomSourceReader(const ColladaDOM141::domSource* source, const double* values, size_t valueCount);
+    DomSourceReader(const ColladaDOM141::domSource* source, const double* values,
+                    size_t valueCount);
     virtual ~DomSourceReader() = default;
     DomSourceReader(const DomSourceReader&) = default;
     DomSourceReader& operator=(const DomSourceReader&) = default;
