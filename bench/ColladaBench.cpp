@@ -2,7 +2,9 @@
 // influences a vertex, two textured materials, 100 keys on every joint),
 // written by the tests' document builder: our reader with skins (the DOM's
 // parse and our build reported apart) against assimp's import of the same
-// file with triangulation, vertex joining and the bone-weight limit.
+// file with triangulation, vertex joining and the bone-weight limit. With
+// VST_COLLADA_FILE set (the generated mannequin, say) that file is timed the
+// same way as argument 1.
 #include "avatar/AnimationController.h"
 #include "document/ColladaLoader.h"
 #include "document/Library.h"
