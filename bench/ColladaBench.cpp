@@ -2,7 +2,9 @@
 // influences a vertex, two textured materials, 100 keys on every joint),
 // written by the tests' document builder: our reader with skins (the DOM's
 // parse and our build reported apart) against assimp's import of the same
-// file with triangulation, vertex joining and the bone-weight limit.
+// file with triangulation, vertex joining and the bone-weight limit. With
+// VST_COLLADA_FILE set (the generated mannequin, say) that file is timed the
+// same way as argument 1.
 #include "avatar/AnimationController.h"
 #include "document/ColladaLoader.h"
 #include "document/Library.h"
@@ -18,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 
 using namespace Sartorine;
@@ -41,9 +44,23 @@ const std::string& BodyFile()
     return path;
 }
 
+// A document of one's own (VST_COLLADA_FILE, for example the generated
+// mannequin), timed beside the builder's body.
+std::string OwnFile()
+{
+    const char* file = std::getenv("VST_COLLADA_FILE");
+    return file ? std::string(file) : std::string();
+}
+
+const std::string& FileOf(const benchmark::State& state)
+{
+    static const std::string own = OwnFile();
+    return state.range(0) == 0 ? BodyFile() : own;
+}
+
 void BM_ColladaLoad(benchmark::State& state)
 {
-    const QString path = QString::fromStdString(BodyFile());
+    const QString path = QString::fromStdString(FileOf(state));
     gLibrary.Initialize();
     double parse = 0.0, build = 0.0;
     for (auto _ : state) {
@@ -68,11 +85,9 @@ void BM_ColladaLoad(benchmark::State& state)
     state.counters["our_build_ms"] = benchmark::Counter(build * 1e3, benchmark::Counter::kAvgIterations);
     gLibrary.ClearAll();
 }
-BENCHMARK(BM_ColladaLoad)->Unit(benchmark::kMillisecond);
-
 void BM_AssimpImport(benchmark::State& state)
 {
-    const std::string& path = BodyFile();
+    const std::string& path = FileOf(state);
     for (auto _ : state) {
         Assimp::Importer importer;
         const aiScene* scene = importer.ReadFile(
@@ -84,7 +99,15 @@ void BM_AssimpImport(benchmark::State& state)
         benchmark::DoNotOptimize(scene->mNumMeshes);
     }
 }
-BENCHMARK(BM_AssimpImport)->Unit(benchmark::kMillisecond);
+
+// Argument 0: the builder's body; 1: the file of VST_COLLADA_FILE.
+void Files(benchmark::internal::Benchmark* b)
+{
+    b->Arg(0);
+    if (!OwnFile().empty()) b->Arg(1);
+}
+BENCHMARK(BM_ColladaLoad)->Apply(Files)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssimpImport)->Apply(Files)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -78,16 +78,20 @@ void VstFuzz::WriteSeeds()
     std::string unnamed = VstTest::TexturedMaterial("m", "t.png") + triangle;
     unnamed.replace(unnamed.find(" name=\"m\""), 9, "");
     Seed("unnamed-symbol-material",
-         ColladaDocument(unnamed, "<node name=\"n\"><instance_geometry url=\"#g\"><bind_material><technique_common>"
-                                  "<instance_material symbol=\"s\" target=\"#m\"/></technique_common>"
-                                  "</bind_material></instance_geometry></node>"));
+         ColladaDocument(
+             unnamed,
+             "<node name=\"n\"><instance_geometry url=\"#g\"><bind_material><technique_common>"
+             "<instance_material symbol=\"s\" target=\"#m\"/></technique_common>"
+             "</bind_material></instance_geometry></node>"));
     // Ids with blanks, referenced as written and escaped; a node instanced
     // twice, each copy placed apart.
-    std::string spaced = ColladaDocument(
-        triangle + "<library_nodes><node id=\"leaf a\" name=\"leaf\"><instance_geometry url=\"#g\"/></node>"
-                   "<node id=\"leaf b\"/></library_nodes>",
-        "<node name=\"one\"><instance_node url=\"#leaf a\"/></node><node name=\"two\"><translate>1 0 0</translate>"
-        "<instance_node url=\"#leaf%20a\"/></node>");
+    std::string spaced =
+        ColladaDocument(triangle + "<library_nodes><node id=\"leaf a\" "
+                                   "name=\"leaf\"><instance_geometry url=\"#g\"/></node>"
+                                   "<node id=\"leaf b\"/></library_nodes>",
+                        "<node name=\"one\"><instance_node url=\"#leaf a\"/></node><node "
+                        "name=\"two\"><translate>1 0 0</translate>"
+                        "<instance_node url=\"#leaf%20a\"/></node>");
     spaced.replace(spaced.find("id=\"Scene\""), 10, "id=\"Array Test 001\"");
     spaced.replace(spaced.find("url=\"#Scene\""), 12, "url=\"#Array Test 001\"");
     Seed("spaced-ids-instances", spaced);

@@ -233,8 +233,9 @@ void LoadAccessory(SceneGraph& scene, const QString& path, float scale, bool aut
     const AvatarDisplay display;
     bool reported = false;
     Transformer3D* root =
-        HasExtension(path, ".dae") ? LoadColladaModel(scene, avatar.root, path, true, scale, true, &reported)
-                                   : nullptr;
+        HasExtension(path, ".dae")
+            ? LoadColladaModel(scene, avatar.root, path, true, scale, true, &reported)
+            : nullptr;
     if (!root && !reported) {
         ShowMessageBoxOfKind(Tr("Failed to Load Accessory. In order to solve this problem quickly, "
                                 "please send us the file at ") +

@@ -121,7 +121,11 @@ TransformerAnimation* ColladaLoader::Impl::CreateTransformerAnimation(domChannel
     }
     for (size_t i = 0; i < sampler->getInput_array().getCount(); ++i) {
         domInputLocal* input = sampler->getInput_array()[i];
-        const DomSourceReader reader(ResolveAs<domSource>(input->getSource()));
+        auto* source = ResolveAs<domSource>(input->getSource());
+        const FloatSpan values = source && source->getFloat_array()
+                                     ? FloatsOf(source->getFloat_array()->getValue())
+                                     : FloatSpan();
+        const DomSourceReader reader(source, values.values, values.count);
         if (i == 0) a->AppendIdentityKeys(reader.count);
         if (!a->SetKeyData(QString::fromUtf8(input->getSemantic() ? input->getSemantic() : ""), reader,
                            unitFactor)) {

@@ -46,10 +46,10 @@ auto FindInput(const Inputs& inputs, const char* semantic, size_t n, daeElement*
     return nullptr;
 }
 
-size_t ValueCount(const std::vector<const domListOfUInts*>& lists)
+size_t ValueCount(const std::vector<UIntSpan>& lists)
 {
     size_t n = 0;
-    for (const domListOfUInts* list : lists) n += list->getCount();
+    for (const UIntSpan& list : lists) n += list.getCount();
     return n;
 }
 
@@ -73,7 +73,7 @@ Source* ColladaLoader::Impl::ReadSource(domSource* source)
         Log("No float array found\n");
         return nullptr;
     }
-    const domListOfFloats& values = array->getValue();
+    const FloatSpan values = FloatsOf(array->getValue());
     const domUint count = accessor->getCount();
     if (count == 0 || values.getCount() == 0) {
         Log("Zero Array Count\n");
@@ -126,15 +126,17 @@ Shape* ColladaLoader::Impl::CreateShape(domGeometry* geometry)
         const daeInt type = e->typeID();
         if (type == domTriangles::ID()) {
             auto* p = static_cast<domTriangles*>(e);
-            if (p->getP()) ReadPrimitive("TRIANGLES", IndexedMesh::TRIANGLE, p->getInput_array(),
-                                         {&p->getP()->getValue()}, nullptr, p->getMaterial(), shape);
+            if (p->getP())
+                ReadPrimitive("TRIANGLES", IndexedMesh::TRIANGLE, p->getInput_array(),
+                              {UIntsOf(p->getP()->getValue())}, nullptr, p->getMaterial(), shape);
         } else if (type == domLines::ID()) {
             auto* p = static_cast<domLines*>(e);
-            if (p->getP()) ReadPrimitive("LINES", IndexedMesh::LINE, p->getInput_array(),
-                                         {&p->getP()->getValue()}, nullptr, p->getMaterial(), shape);
+            if (p->getP())
+                ReadPrimitive("LINES", IndexedMesh::LINE, p->getInput_array(),
+                              {UIntsOf(p->getP()->getValue())}, nullptr, p->getMaterial(), shape);
         } else if (type == domTristrips::ID() || type == domTrifans::ID() ||
                    type == domLinestrips::ID() || type == domPolygons::ID()) {
-            std::vector<const domListOfUInts*> lists;
+            std::vector<UIntSpan> lists;
             const domP_Array* ps = nullptr;
             const domInputLocalOffset_Array* inputs = nullptr;
             daeString material = nullptr;
@@ -157,14 +159,16 @@ Shape* ColladaLoader::Impl::CreateShape(domGeometry* geometry)
                 ps = &p->getP_array(), inputs = &p->getInput_array(), material = p->getMaterial();
                 kind = "POLYGONS", mode = IndexedMesh::POLYGON;
             }
-            for (size_t k = 0; k < ps->getCount(); ++k) lists.push_back(&(*ps)[k]->getValue());
+            for (size_t k = 0; k < ps->getCount(); ++k)
+                lists.push_back(UIntsOf((*ps)[k]->getValue()));
             ReadPrimitive(kind, mode, *inputs, lists, nullptr, material, shape);
         } else if (type == domPolylist::ID()) {
             auto* p = static_cast<domPolylist*>(e);
-            if (p->getP() && p->getVcount())
+            if (p->getP() && p->getVcount()) {
+                const UIntSpan vcount = UIntsOf(p->getVcount()->getValue());
                 ReadPrimitive("POLYLIST", IndexedMesh::POLYGON, p->getInput_array(),
-                              {&p->getP()->getValue()}, &p->getVcount()->getValue(),
-                              p->getMaterial(), shape);
+                              {UIntsOf(p->getP()->getValue())}, &vcount, p->getMaterial(), shape);
+            }
         } else if (type != domSource::ID() && type != domVertices::ID()) {
             Log(" Unsupported primitive type\n");
         }
@@ -184,9 +188,8 @@ Shape* ColladaLoader::Impl::CreateShape(domGeometry* geometry)
 
 void ColladaLoader::Impl::ReadPrimitive(const char* kind, int mode,
                                         const domInputLocalOffset_Array& inputs,
-                                        const std::vector<const domListOfUInts*>& lists,
-                                        const domListOfUInts* vcount, daeString material,
-                                        Shape* shape)
+                                        const std::vector<UIntSpan>& lists, const UIntSpan* vcount,
+                                        daeString material, Shape* shape)
 {
     Log("Create %s IndexedMesh\n", kind);
     domUint largest = 0;
@@ -202,8 +205,8 @@ void ColladaLoader::Impl::ReadPrimitive(const char* kind, int mode,
         Log("Inconsistent P and Offset\n");
         return;
     }
-    for (const domListOfUInts* list : lists)
-        if (list->getCount() % stride != 0) {
+    for (const UIntSpan& list : lists)
+        if (list.getCount() % stride != 0) {
             Log("Inconsistent P element size with offset\n");
             Log("Error in resolving P\n");
             return;
@@ -322,10 +325,10 @@ void ColladaLoader::Impl::ReadPrimitive(const char* kind, int mode,
     // <p> straight into the channels; one index past its source refuses the
     // whole element, as the weld would read past the source.
     size_t first = 0;
-    auto read = [&](const domListOfUInts& list, size_t begin, size_t corners) {
+    auto read = [&](const UIntSpan& list, size_t begin, size_t corners) {
         for (const Channel& c : channels) {
             uint32_t* out = c.indices + first;
-            const domUint* in = &list[0] + begin * stride + c.offset;
+            const domUint* in = list.values + begin * stride + c.offset;
             for (size_t i = 0; i < corners; ++i, in += stride) {
                 const domUint v = *in;
                 if (v >= c.limit) return false;
@@ -345,12 +348,12 @@ void ColladaLoader::Impl::ReadPrimitive(const char* kind, int mode,
                 mesh->primitiveCounts.push_back(0);
                 continue;
             }
-            ok = read(*lists[0], begin, corners);
+            ok = read(lists[0], begin, corners);
             begin += corners;
         }
     } else {
-        for (const domListOfUInts* list : lists)
-            if (list->getCount() != 0 && !(ok = read(*list, 0, list->getCount() / stride))) break;
+        for (const UIntSpan& list : lists)
+            if (list.getCount() != 0 && !(ok = read(list, 0, list.getCount() / stride))) break;
     }
     if (!ok) {
         Log("Index beyond its source in P\n");

@@ -27,11 +27,13 @@
 #include <QXmlStreamReader>
 #include <QLoggingCategory>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace Sartorine {
 
@@ -81,10 +83,12 @@ daeElement* Resolve(const daeURI& uri)
     DAE* dae = uri.getDAE();
     daeElement* container = uri.getContainer();
     if (!activeLoad || text.size() < 2 || text[0] != '#' || !dae || !container) return nullptr;
-    const std::string id = QByteArray::fromPercentEncoding(QByteArray::fromStdString(text.substr(1))).toStdString();
+    const std::string id =
+        QByteArray::fromPercentEncoding(QByteArray::fromStdString(text.substr(1))).toStdString();
     const size_t blank = std::find_if(id.begin(), id.end(), IsXmlBlank) - id.begin();
     daeDocument* document = container->getDocument();
-    if (blank == id.size()) return id == text.substr(1) ? nullptr : dae->getDatabase()->idLookup(id, document);
+    if (blank == id.size())
+        return id == text.substr(1) ? nullptr : dae->getDatabase()->idLookup(id, document);
     std::vector<daeElement*> found;
     for (daeElement* e : dae->getDatabase()->idLookup(id.substr(0, blank)))
         if (e->getDocument() == document) found.push_back(e);
@@ -168,7 +172,9 @@ QString XmlFault(QXmlStreamReader& xml)
     while (!xml.atEnd()) xml.readNext();
     if (!xml.hasError()) return QString();
     Log("%s", xml.errorString().toLocal8Bit().constData());
-    return ColladaTr("The file is not well-formed XML (line %1: %2).").arg(xml.lineNumber()).arg(xml.errorString());
+    return ColladaTr("The file is not well-formed XML (line %1: %2).")
+        .arg(xml.lineNumber())
+        .arg(xml.errorString());
 }
 
 QString XmlFault(const QString& path, const QByteArray& text)
@@ -231,6 +237,12 @@ void ColladaLoader::Impl::ClearTables()
     rawImageReferences.clear();
     writtenIdsScanned = false;
     writtenIds.clear();
+    shadowFloats.clear();
+    shadowUInts.clear();
+    shadowInts.clear();
+    writtenNames.clear();
+    namesWithBlanks.clear();
+    domOrder.clear();
 }
 
 const std::vector<std::string>& ColladaLoader::Impl::WrittenIds(const std::string& firstWord)
@@ -245,7 +257,8 @@ const std::vector<std::string>& ColladaLoader::Impl::WrittenIds(const std::strin
                 const QStringRef id = xml.attributes().value(QLatin1String("id"));
                 if (id.isNull()) continue;
                 const std::string text = id.toString().toStdString();
-                const size_t blank = std::find_if(text.begin(), text.end(), IsXmlBlank) - text.begin();
+                const size_t blank =
+                    std::find_if(text.begin(), text.end(), IsXmlBlank) - text.begin();
                 writtenIds[text.substr(0, blank)].push_back(text);
             }
         }
@@ -253,6 +266,256 @@ const std::vector<std::string>& ColladaLoader::Impl::WrittenIds(const std::strin
     static const std::vector<std::string> none;
     const auto it = writtenIds.find(firstWord);
     return it == writtenIds.end() ? none : it->second;
+}
+
+QString ColladaLoader::Impl::WrittenName(const daeElement* element, const char* domName)
+{
+    if (!domName) return QString();
+    const QString fallback = QString::fromUtf8(domName);
+    const std::string tag = element->getElementName();
+    const auto written = writtenNames.find(tag);
+    if (written == writtenNames.end()) return fallback;
+    const std::vector<std::string>& names = written->second;
+    auto blanks = namesWithBlanks.find(tag);
+    if (blanks == namesWithBlanks.end())
+        blanks = namesWithBlanks
+                     .emplace(tag, std::any_of(names.begin(), names.end(),
+                                               [](const std::string& name) {
+                                                   return std::find_if(name.begin(), name.end(),
+                                                                       IsXmlBlank) != name.end();
+                                               }))
+                     .first;
+    if (!blanks->second) return fallback;
+    std::unordered_map<const daeElement*, size_t>& order = domOrder[tag];
+    if (order.empty()) {
+        // The DOM's elements of that tag in document order, as the file
+        // writes them.
+        const daeInt type = element->typeID();
+        std::vector<daeElement*> pending{document};
+        while (!pending.empty()) {
+            daeElement* e = pending.back();
+            pending.pop_back();
+            if (e->typeID() == type) order.emplace(e, order.size());
+            const daeTArray<daeElementRef> children = e->getChildren();
+            for (size_t i = children.getCount(); i-- > 0;) pending.push_back(children[i]);
+        }
+    }
+    const auto at = order.find(element);
+    if (order.size() != names.size() || at == order.end()) return fallback;
+    const std::string& name = names[at->second];
+    // The DOM keeps the first word.
+    const size_t blank = size_t(std::find_if(name.begin(), name.end(), IsXmlBlank) - name.begin());
+    return name.compare(0, blank, domName) == 0 && std::strlen(domName) == blank
+               ? QString::fromUtf8(name.c_str())
+               : fallback;
+}
+
+namespace {
+
+// What the DOM reads in place of a list read by the loader: this mark, then
+// the list's place among the loader's copies.
+constexpr unsigned long long kShadowMark = 999999999999999989ull;
+// Shorter lists are left to the DOM.
+constexpr size_t kShadowLeast = 16;
+
+// The value of the name attribute among a start tag's attributes; "\x01"
+// for one that is not there or holds references (the DOM's name stands
+// then).
+std::string NameAttribute(const char* begin, const char* end)
+{
+    static const std::string none("\x01");
+    for (const char* p = begin; p < end;) {
+        while (p < end && (IsXmlBlank(*p) || *p == '/')) ++p;
+        const char* attribute = p;
+        while (p < end && *p != '=' && !IsXmlBlank(*p)) ++p;
+        const std::string key(attribute, size_t(p - attribute));
+        while (p < end && (IsXmlBlank(*p) || *p == '=')) ++p;
+        if (p >= end || (*p != '"' && *p != '\'')) return none;
+        const char quote = *p++;
+        const char* value = p;
+        while (p < end && *p != quote) ++p;
+        if (key == "name") {
+            const std::string text(value, size_t(p - value));
+            return text.find('&') == std::string::npos ? text : none;
+        }
+        ++p;
+    }
+    return none;
+}
+
+bool Starts(const char* s, size_t n, size_t at, const char* text)
+{
+    const size_t length = std::strlen(text);
+    return at + length <= n && std::memcmp(s + at, text, length) == 0;
+}
+
+// The numbers of [begin, end) into out, when every one of them reads whole
+// as the DOM would read it; false (out undefined) otherwise: such a list is
+// left to the DOM.
+template <class T> bool ReadNumbers(const char* begin, const char* end, std::vector<T>& out)
+{
+    out.clear();
+    for (const char* p = begin;;) {
+        while (p < end && IsXmlBlank(*p)) ++p;
+        if (p == end) return true;
+        const char* token = p;
+        while (p < end && !IsXmlBlank(*p)) ++p;
+        // Only plain decimal numbers: infinities, NaN and hexadecimal floats
+        // stay the DOM's.
+        for (const char* c = token; c < p; ++c)
+            if (!((*c >= '0' && *c <= '9') || *c == '-' || *c == '.' || *c == 'e' || *c == 'E' ||
+                  (*c == '+' && c > token)))
+                return false;
+        T value{};
+        const std::from_chars_result r = std::from_chars(token, p, value);
+        if (r.ec != std::errc() || r.ptr != p) return false;
+        out.push_back(value);
+    }
+}
+
+} // namespace
+
+QByteArray ColladaLoader::Impl::ShadowNumberLists(const QByteArray& text)
+{
+    const char* s = text.constData();
+    const size_t n = size_t(text.size());
+    // Names are taken as written only from documents in UTF-8, the DOM's
+    // own encoding.
+    static const QRegularExpression declared(QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"']([^\"']*)"));
+    const QRegularExpressionMatch encoding =
+        declared.match(QString::fromLatin1(text.left(200)));
+    const bool utf8 = !encoding.hasMatch() ||
+                      encoding.captured(1).compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0;
+    QByteArray out;
+    size_t copied = 0; // text before this is in out
+    int libraries = 0; // depth in the geometry, controller and animation libraries
+    std::vector<domFloat> floats;
+    std::vector<domUint> uints;
+    std::vector<domInt> ints;
+    auto skipTo = [&](size_t from, const char* end) -> size_t {
+        const char* found = std::search(s + from, s + n, end, end + std::strlen(end));
+        return found == s + n ? n : size_t(found - s) + std::strlen(end);
+    };
+    for (size_t at = 0; at < n;) {
+        const void* lt = std::memchr(s + at, '<', n - at);
+        if (!lt) break;
+        const size_t i = size_t(static_cast<const char*>(lt) - s);
+        if (Starts(s, n, i, "<!--")) {
+            at = skipTo(i + 4, "-->");
+            continue;
+        }
+        if (Starts(s, n, i, "<![CDATA[")) {
+            at = skipTo(i + 9, "]]>");
+            continue;
+        }
+        if (Starts(s, n, i, "<?")) {
+            at = skipTo(i + 2, "?>");
+            continue;
+        }
+        // A document type may declare entities: such a document is the DOM's.
+        if (Starts(s, n, i, "<!")) {
+            writtenNames.clear();
+            return QByteArray();
+        }
+        const bool closing = i + 1 < n && s[i + 1] == '/';
+        const size_t nameStart = i + 1 + (closing ? 1 : 0);
+        size_t nameEnd = nameStart;
+        while (nameEnd < n && !IsXmlBlank(s[nameEnd]) && s[nameEnd] != '>' && s[nameEnd] != '/')
+            ++nameEnd;
+        size_t e = nameEnd;
+        for (char quote = 0; e < n; ++e) {
+            const char c = s[e];
+            if (quote) {
+                if (c == quote) quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                break;
+            }
+        }
+        if (e >= n) break;
+        const std::string name(s + nameStart, nameEnd - nameStart);
+        const bool empty = s[e - 1] == '/';
+        at = e + 1;
+        if (utf8 && !closing && (name == "node" || name == "material"))
+            writtenNames[name].push_back(NameAttribute(s + nameEnd, s + e));
+        if (name == "library_geometries" || name == "library_controllers" ||
+            name == "library_animations") {
+            if (closing && libraries > 0) --libraries;
+            if (!closing && !empty) ++libraries;
+            continue;
+        }
+        if (closing || empty || libraries == 0) continue;
+        const int kind = name == "float_array"             ? 0
+                         : name == "p" || name == "vcount" ? 1
+                         : name == "v"                     ? 2
+                                                           : -1;
+        if (kind < 0) continue;
+        const void* next = std::memchr(s + at, '<', n - at);
+        if (!next) break;
+        const size_t end = size_t(static_cast<const char*>(next) - s);
+        // Text alone up to the element's own end tag.
+        if (!Starts(s, n, end, ("</" + name + ">").c_str())) continue;
+        bool read = false;
+        size_t count = 0;
+        if (kind == 0) read = ReadNumbers(s + at, s + end, floats), count = floats.size();
+        if (kind == 1) read = ReadNumbers(s + at, s + end, uints), count = uints.size();
+        if (kind == 2) read = ReadNumbers(s + at, s + end, ints), count = ints.size();
+        if (!read || count < kShadowLeast) continue;
+        size_t place = 0;
+        if (kind == 0) place = shadowFloats.size(), shadowFloats.push_back(floats);
+        if (kind == 1) place = shadowUInts.size(), shadowUInts.push_back(uints);
+        if (kind == 2) place = shadowInts.size(), shadowInts.push_back(ints);
+        if (out.isEmpty()) out.reserve(text.size() / 2);
+        out.append(s + copied, int(at - copied));
+        out.append(QByteArray::number(kShadowMark))
+            .append(' ')
+            .append(QByteArray::number(qulonglong(place)));
+        // The lines stay where they were for the XML reader's messages.
+        out.append(QByteArray(int(std::count(s + at, s + end, '\n')), '\n'));
+        copied = end;
+        at = end;
+    }
+    if (copied == 0) return QByteArray();
+    out.append(s + copied, int(n - copied));
+    return out;
+}
+
+namespace {
+
+// The place a list holding only the mark and a place names, or -1.
+template <class List> long long ShadowPlace(const List& list, size_t copies)
+{
+    if (list.getCount() != 2) return -1;
+    if (list[0] != static_cast<typename std::decay<decltype(list[0])>::type>(kShadowMark))
+        return -1;
+    const double place = double(list[1]);
+    if (place < 0 || place >= double(copies) || place != double((long long)place)) return -1;
+    return (long long)place;
+}
+
+template <class Span, class List, class Copies> Span SpanOf(const List& list, const Copies& copies)
+{
+    const long long place = ShadowPlace(list, copies.size());
+    if (place >= 0) return {copies[size_t(place)].data(), copies[size_t(place)].size()};
+    return {list.getCount() ? &list[0] : nullptr, list.getCount()};
+}
+
+} // namespace
+
+FloatSpan ColladaLoader::Impl::FloatsOf(const domListOfFloats& list) const
+{
+    return SpanOf<FloatSpan>(list, shadowFloats);
+}
+
+UIntSpan ColladaLoader::Impl::UIntsOf(const domListOfUInts& list) const
+{
+    return SpanOf<UIntSpan>(list, shadowUInts);
+}
+
+IntSpan ColladaLoader::Impl::IntsOf(const domListOfInts& list) const
+{
+    return SpanOf<IntSpan>(list, shadowInts);
 }
 
 Transformer3D* ColladaLoader::Load(const QString& path, bool createSkins, float scaleFactor,
@@ -289,9 +552,10 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool createSkins, float 
         d.ClearTables();
         root = nullptr;
         if (!reason.isEmpty()) {
-            failure = ColladaTr("Failed to load the COLLADA file. ") + reason +
-                      ColladaTr(" In order to solve this problem quickly, please send us the file at ") +
-                      QStringLiteral("support@vestoria.example") + QStringLiteral(".");
+            failure =
+                ColladaTr("Failed to load the COLLADA file. ") + reason +
+                ColladaTr(" In order to solve this problem quickly, please send us the file at ") +
+                QStringLiteral("support@vestoria.example") + QStringLiteral(".");
             ShowMessageBoxOfKind(failure, 2);
         }
         return nullptr;
@@ -302,13 +566,19 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool createSkins, float 
     // A document this loader holds already is used as it is.
     d.document = d.dae.getRoot141(file);
     if (!d.document) {
-        const QByteArray utf8 = Utf8OfUtf16Document(path);
-        const QString fault = XmlFault(path, utf8);
+        QByteArray text = Utf8OfUtf16Document(path);
+        if (text.isEmpty()) {
+            QFile in(path);
+            if (in.open(QIODevice::ReadOnly)) text = in.readAll();
+        }
+        const QByteArray shadowed = d.ShadowNumberLists(text);
+        if (!shadowed.isEmpty()) text = shadowed;
+        const QString fault = XmlFault(path, text);
         if (!fault.isEmpty()) {
             Log("Load failed in COLLADA DOM\n");
             return refuse(nullptr, fault);
         }
-        d.document = utf8.isEmpty() ? d.dae.open141(file) : d.dae.openFromMemory141(file, utf8.constData());
+        d.document = d.dae.openFromMemory141(file, text.constData());
     }
     parseSeconds = clock.Lap();
     Progress("Reading Collada .dae File", 20);
@@ -432,14 +702,16 @@ Transformer3D* ColladaLoader::Impl::NodeOf(const daeElement* node) const
     return it == nodeTable.end() ? nullptr : it->second;
 }
 
-void ColladaLoader::Impl::AddChildNode(Transformer3D* parent, const daeElement* element, Transformer3D* child)
+void ColladaLoader::Impl::AddChildNode(Transformer3D* parent, const daeElement* element,
+                                       Transformer3D* child)
 {
     if (!child) return;
     parent->AddChild(child);
     childTable[{parent, element}] = child;
 }
 
-Transformer3D* ColladaLoader::Impl::ChildNode(const Transformer3D* parent, const daeElement* element) const
+Transformer3D* ColladaLoader::Impl::ChildNode(const Transformer3D* parent,
+                                              const daeElement* element) const
 {
     const auto it = childTable.find({parent, element});
     return it == childTable.end() ? nullptr : it->second;
@@ -487,7 +759,7 @@ Transformer3D* ColladaLoader::Impl::CreateTransformer(domNode* node)
     Transformer3D* t =
         node->getType() == NODETYPE_JOINT ? new Joint() : new Transformer3D();
     if (node->getName())
-        t->name = QString::fromUtf8(node->getName());
+        t->name = WrittenName(node, node->getName());
     else if (node->getId())
         t->name = QString::fromUtf8(node->getId());
     else if (node->getSid())
@@ -575,8 +847,7 @@ void ColladaLoader::Impl::CreateNodeInstances(domNode* node, Transformer3D* t, i
         Log("Transformer not found in TransforerMap\n");
         return;
     }
-    const QString shapeName = QString::fromLocal8Bit(node->getName() ? node->getName() : "") +
-                              QStringLiteral("_Shape");
+    const QString shapeName = WrittenName(node, node->getName()) + QStringLiteral("_Shape");
     ResourceLibrary& resources = Resources();
     const daeElementRefArray& contents = node->getContents();
     for (size_t i = 0; i < contents.getCount(); ++i) {

@@ -100,6 +100,18 @@ template <class T> T* ResolveAs(const daeURI& uri) { return daeSafeCast<T>(Resol
 
 } // namespace Collada
 
+// The values of a DOM number list, or of the copy the loader read in its
+// place (see ColladaLoader::Impl::shadowFloats).
+template <class T> struct ValueSpan {
+    const T* values = nullptr;
+    size_t count = 0;
+    size_t getCount() const { return count; }
+    const T& operator[](size_t i) const { return values[i]; }
+};
+using FloatSpan = ValueSpan<ColladaDOM141::domFloat>;
+using UIntSpan = ValueSpan<ColladaDOM141::domUint>;
+using IntSpan = ValueSpan<ColladaDOM141::domInt>;
+
 struct ColladaLoader::Impl {
     explicit Impl(ColladaLoader& owner) : loader(owner), dae(nullptr, nullptr, "1.4.1") {}
 
@@ -121,7 +133,10 @@ struct ColladaLoader::Impl {
     struct ChildKey {
         const Transformer3D* parent;
         const daeElement* element;
-        bool operator==(const ChildKey& o) const { return parent == o.parent && element == o.element; }
+        bool operator==(const ChildKey& o) const
+        {
+            return parent == o.parent && element == o.element;
+        }
     };
     struct ChildKeyHash {
         size_t operator()(const ChildKey& k) const
@@ -145,6 +160,18 @@ struct ColladaLoader::Impl {
 
     void ClearTables();
 
+    // The DOM reads every number with a formatted scan of its own; the long
+    // number lists of geometries, controllers and animations (<float_array>,
+    // <p>, <vcount>, <v>) are read here before it sees the text, and the DOM
+    // is handed a mark and the list's place in these copies instead.
+    std::vector<std::vector<ColladaDOM141::domFloat>> shadowFloats;
+    std::vector<std::vector<ColladaDOM141::domUint>> shadowUInts;
+    std::vector<std::vector<ColladaDOM141::domInt>> shadowInts;
+    QByteArray ShadowNumberLists(const QByteArray& text);
+    FloatSpan FloatsOf(const ColladaDOM141::domListOfFloats& list) const;
+    UIntSpan UIntsOf(const ColladaDOM141::domListOfUInts& list) const;
+    IntSpan IntsOf(const ColladaDOM141::domListOfInts& list) const;
+
     // Scene (ColladaLoader.cpp).
     Transformer3D* CreateTransformerHierarchy(ColladaDOM141::domVisual_scene* scene);
     Transformer3D* CreateTransformer(ColladaDOM141::domNode* node);
@@ -161,9 +188,10 @@ struct ColladaLoader::Impl {
     Source* ReadSource(ColladaDOM141::domSource* source);
     Shape* FindGeometryShape(ColladaDOM141::domInstance_geometry* instance);
     struct PrimitiveInput;
-    void ReadPrimitive(const char* kind, int mode, const ColladaDOM141::domInputLocalOffset_Array& inputs,
-                       const std::vector<const ColladaDOM141::domListOfUInts*>& lists,
-                       const ColladaDOM141::domListOfUInts* vcount, daeString material, Shape* shape);
+    void ReadPrimitive(const char* kind, int mode,
+                       const ColladaDOM141::domInputLocalOffset_Array& inputs,
+                       const std::vector<UIntSpan>& lists, const UIntSpan* vcount,
+                       daeString material, Shape* shape);
 
     // Materials (ColladaMaterials.cpp).
     Material* LoadMaterial(ColladaDOM141::domMaterial* material);
@@ -183,6 +211,14 @@ struct ColladaLoader::Impl {
     const std::vector<std::string>& WrittenIds(const std::string& firstWord);
     bool writtenIdsScanned = false;
     std::unordered_map<std::string, std::vector<std::string>> writtenIds;
+    // The name the file writes for a node or material (the DOM keeps only
+    // the first word of a name with blanks); the DOM's name when the two
+    // cannot be matched. The written names come from the number-list pass,
+    // by tag in document order (a name not read there: "\x01").
+    QString WrittenName(const daeElement* element, const char* domName);
+    std::unordered_map<std::string, std::vector<std::string>> writtenNames;
+    std::unordered_map<std::string, bool> namesWithBlanks;
+    std::unordered_map<std::string, std::unordered_map<const daeElement*, size_t>> domOrder;
 
     // Skins (ColladaSkins.cpp).
     SkinController* CreateController(ColladaDOM141::domController* controller);

@@ -118,9 +118,9 @@ Material* ColladaLoader::Impl::LoadMaterial(domMaterial* element)
     }
     auto* material = new Material;
     // Named as a node is: by its name, else by its id.
-    const char* name = element->getName();
-    if (!name || !*name) name = element->getId();
-    material->name = QString::fromUtf8(name ? name : "");
+    material->name = WrittenName(element, element->getName());
+    if (material->name.isEmpty())
+        material->name = QString::fromUtf8(element->getId() ? element->getId() : "");
     bool common = false;
     for (size_t i = 0; i < currentEffect->getFx_profile_abstract_array().getCount(); ++i) {
         auto* profile = daeSafeCast<domProfile_COMMON>(currentEffect->getFx_profile_abstract_array()[i]);

@@ -112,11 +112,12 @@ SkinController* ColladaLoader::Impl::CreateSkinController(domController* control
     if (s->jointCount == 0) return fail("Error: Wrong Skin Controller Joint Count\n");
 
     domFloat_array* matrices = matrixSource->getFloat_array();
-    if (!matrices || matrices->getValue().getCount() / 16 != s->jointCount)
+    const FloatSpan matrixValues = matrices ? FloatsOf(matrices->getValue()) : FloatSpan();
+    if (!matrices || matrixValues.getCount() / 16 != s->jointCount)
         return fail("Wrong InverseBindMatrix Count in Skin Controller\n");
     s->inverseBindMatrices.resize(s->jointCount);
     for (uint32_t j = 0; j < s->jointCount; ++j)
-        s->inverseBindMatrices[j] = ReadMatrix(&matrices->getValue()[size_t(j) * 16]);
+        s->inverseBindMatrices[j] = ReadMatrix(&matrixValues[size_t(j) * 16]);
 
     if (weights->getCount() != s->vertexCount)
         return fail("Inconsistent vertex count between Skin Controller and Shape\n");
@@ -133,9 +134,9 @@ SkinController* ColladaLoader::Impl::CreateSkinController(domController* control
     const size_t stride = size_t(std::min<domUint>(largest, 64)) + 1;
     const size_t jointAt = jointOffsetInput ? size_t(std::min<domUint>(jointOffsetInput->getOffset(), 64)) : 0;
     const size_t weightAt = size_t(std::min<domUint>(weightInput->getOffset(), 64));
-    const domListOfUInts& vcount = weights->getVcount()->getValue();
-    const domListOfInts& v = weights->getV()->getValue();
-    const domListOfFloats& w = weightArray->getValue();
+    const UIntSpan vcount = UIntsOf(weights->getVcount()->getValue());
+    const IntSpan v = IntsOf(weights->getV()->getValue());
+    const FloatSpan w = FloatsOf(weightArray->getValue());
 
     s->jointWeights.clear();
     s->jointInfluences.clear();

@@ -6,6 +6,8 @@
 
 #include <QLoggingCategory>
 
+#include <type_traits>
+
 namespace Sartorine {
 
 using namespace ColladaDOM141;
@@ -24,7 +26,12 @@ int DomSourceReader::FloatComponents() const
     }
 }
 
-DomSourceReader::DomSourceReader(const domSource* source)
+static_assert(std::is_same<domFloat, double>::value, "the DOM's floats are doubles");
+
+DomSourceReader::DomSourceReader(const domSource* source) : DomSourceReader(source, nullptr, 0) {}
+
+DomSourceReader::DomSourceReader(const domSource* source, const double* floatValues,
+                                 size_t floatCount)
 {
     if (!source) return;
     const domSource::domTechnique_commonRef technique = source->getTechnique_common();
@@ -46,8 +53,10 @@ DomSourceReader::DomSourceReader(const domSource* source)
         case 16: k = Matrices; break;
         default: qCDebug(lcColladaSource, "   Unsupported stride: %d", int(stride)); return;
         }
-        const domListOfFloats& values = array->getValue();
-        if (n * stride > values.getCount()) return;
+        const domListOfFloats& list = array->getValue();
+        const double* values = floatValues ? floatValues : (list.getCount() ? &list[0] : nullptr);
+        const size_t valueCount = floatValues ? floatCount : list.getCount();
+        if (n * stride > valueCount) return;
         count = uint32_t(n);
         kind = k;
         if (k == Matrices) {

@@ -34,6 +34,10 @@ public:
     // Nothing is read without a source or its common technique, or for an
     // array shorter than count x stride.
     explicit DomSourceReader(const ColladaDOM141::domSource* source);
+    // With the values of its <float_array> as the caller read them (when
+    // values is not null).
+    DomSourceReader(const ColladaDOM141::domSource* source, const double* values,
+                    size_t valueCount);
     virtual ~DomSourceReader() = default;
     DomSourceReader(const DomSourceReader&) = default;
     DomSourceReader& operator=(const DomSourceReader&) = default;

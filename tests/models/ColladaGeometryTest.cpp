@@ -261,6 +261,54 @@ TEST_F(ColladaGeometry, APrimitiveWithoutSymbolTakesTheOnlyMaterialBoundAndMater
     }
 }
 
+TEST_F(ColladaGeometry, LongNumberListsReadTheSameInEveryWrittenForm)
+{
+    // Six points, six triangles. Lists of 16 values and more in plain
+    // decimal forms are read before the DOM sees them, the others by the
+    // DOM: the corners come out the same.
+    const struct {
+        const char* what;
+        const char* positions;
+        const char* p;
+    } cases[] = {
+        {"plain", "0 0 0 1 0 0 0 1 0 1 1 0 2 0 0 2 1 0", "0 1 2 1 3 2 1 4 3 4 5 3 0 1 3 2 3 4"},
+        {"exponents, signs, points, leading zeros, line breaks",
+         "0.0 -0 0e0 1e0 0 0\n0 1.0E+0 0 1. 10E-1 .0\r\n2 0 0 20e-1 1 -0.0",
+         "00 1 2\n1 3 2 1 4 3 4 5 3 0 1 3 2 3 004"},
+        {"a leading plus: the DOM's", "+0 0 0 1 0 0 0 1 0 1 1 0 2 0 0 2 1 0", "+0 1 2 1 3 2 1 4 3 4 5 3 0 1 3 2 3 4"},
+        {"short lists: the DOM's", "0 0 0 1 0 0 0 1 0 1 1 0 2 0 0 2 1 0", "0 1 2 1 3 2"},
+    };
+    std::vector<std::vector<float>> first;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        const std::string geometry =
+            std::string("<library_geometries><geometry id=\"g\"><mesh><source id=\"pos\"><float_array id=\"pos-a\" "
+                        "count=\"18\">") + c.positions + "</float_array><technique_common><accessor source=\"#pos-a\" "
+                        "count=\"6\" stride=\"3\"/></technique_common></source><vertices id=\"vtx\"><input "
+                        "semantic=\"POSITION\" source=\"#pos\"/></vertices><triangles count=\"6\"><input "
+                        "semantic=\"VERTEX\" source=\"#vtx\" offset=\"0\"/><p>" + c.p +
+            "</p></triangles></mesh></geometry></library_geometries>";
+        MatShape* object = RenderShape(Load(ColladaDocument(geometry, kInstance)));
+        ASSERT_TRUE(object);
+        ASSERT_EQ(object->shape->meshes.size(), 1u);
+        const IndexedMesh* mesh = object->shape->meshes[0];
+        std::vector<std::vector<float>> corners;
+        for (uint32_t k = 0; k < mesh->cornerCount; ++k)
+            corners.push_back(CornerValue(object->shape, object->shape->positionSource, mesh->positionIndices, k));
+        if (first.empty()) {
+            first = corners;
+            ASSERT_EQ(first.size(), 18u);
+            EXPECT_EQ(first[4], (std::vector<float>{1000, 1000, 0}));
+            EXPECT_EQ(first[17], (std::vector<float>{2000, 0, 0}));
+            continue;
+        }
+        const size_t n = std::min(first.size(), corners.size());
+        EXPECT_EQ(corners.size(), std::string(c.what).rfind("short", 0) == 0 ? 6u : 18u);
+        for (size_t k = 0; k < n; ++k) EXPECT_EQ(corners[k], first[k]) << "corner " << k;
+    }
+}
+
 TEST_F(ColladaGeometry, TransparencyFollowsItsModeAndTheAuthoringTool)
 {
     const struct {

@@ -2,6 +2,7 @@
 // transform list, the authoring-tool flag, encodings, and the refusals that
 // must leave the library as it was.
 #include "graphics/MatShape.h"
+#include "graphics/Material.h"
 #include "graphics/Shape.h"
 #include "models/ColladaTestSupport.h"
 #include "scene/Camera.h"
@@ -310,13 +311,32 @@ TEST_F(ColladaScene, IdsWithBlanksAreFoundByTheirReferences)
         Transformer3D* n = FindNode(root, "n");
         ASSERT_TRUE(n);
         EXPECT_EQ(n->sceneObjects.size(), 1u);
-        // The second of the alike ids: no translation, a triangle.
+        // The second of the alike ids: no translation, a triangle, its name
+        // as written.
         ASSERT_EQ(n->children.size(), 1u);
         auto* copy = dynamic_cast<Transformer3D*>(n->children[0]);
         ASSERT_TRUE(copy);
         EXPECT_EQ(copy->sceneObjects.size(), 1u);
         EXPECT_FLOAT_EQ(copy->localMatrix[12], 0.0f);
+        EXPECT_EQ(copy->name.toStdString(), "second copy");
+        EXPECT_EQ(copy->sceneObjects[0]->name.toStdString(), "second copy_Shape");
     }
+}
+
+TEST_F(ColladaScene, NamesWithBlanksAreKeptAsWritten)
+{
+    std::string material = TexturedMaterial("m", "none.png");
+    material.replace(material.find("name=\"m\""), 8, "name=\"Material #25\"");
+    const std::string nodes = "<node name=\"Body Root\"><node name=\"Left Arm\"><node name=\"Left  Hand\"/>"
+                              "</node><node name=\"Right Arm\"/><node name=\"plain\"/><node/></node>"
+                              "<node name=\"Left Leg\"/>";
+    Transformer3D* root = Load(ColladaDocument(material, nodes));
+    ASSERT_TRUE(root);
+    for (const char* name : {"Body Root", "Left Arm", "Left  Hand", "Right Arm", "plain", "Left Leg"})
+        EXPECT_TRUE(FindNode(root, name)) << name;
+    EXPECT_EQ(FindNode(root, "Left Arm")->children.size(), 1u);
+    ASSERT_FALSE(Resources().materials.empty());
+    EXPECT_EQ(Resources().materials[Resources().materials.size() - 1]->name.toStdString(), "Material #25");
 }
 
 TEST_F(ColladaScene, EveryInstanceOfANodeIsACopyOfItsOwnWithItsShapes)
