@@ -9,6 +9,7 @@
 #include "cloth/solver/PerformanceTimer.h"
 #include "core/STProgressManager.h"
 #include "core/StoreHooks.h"
+#include "core/Utility.h"
 #include "document/ColladaLoaderDom.h"
 #include "document/Library.h"
 #include "graphics/MatShape.h"
@@ -320,11 +321,17 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool createSkins, float 
         // A scene without nodes: the one message the user gets, and the
         // library as it was.
         refuse(nullptr);
+        // The address is the setting's, as for every other request for a file.
+        const auto tr = [](const char* text) {
+            return QCoreApplication::translate("ColladaLoader", text);
+        };
+        const QString address = SupportAddress().trimmed();
         ShowMessageBoxOfKind(
-            QCoreApplication::translate("ColladaLoader",
-                                        "Failed to load the COLLADA file. In order to solve this "
-                                        "problem quickly, please send us the file at ") +
-                QStringLiteral("support@vestoria.example") + QStringLiteral("."),
+            SupportRequestMessage(tr("Failed to load the COLLADA file."),
+                                  tr(" In order to solve this problem quickly, please send us the "
+                                     "file at "),
+                                  tr("The file holds no scene with nodes.")) +
+                (address.isEmpty() ? QString() : QStringLiteral(".")),
             2);
         return nullptr;
     }

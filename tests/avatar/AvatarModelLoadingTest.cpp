@@ -6,14 +6,17 @@
 #include "avatar/SkinController.h"
 #include "cloth/ClothController.h"
 #include "core/Utility.h"
+#include "core/VersionInfo.h"
 #include "document/AvatarLoading.h"
 #include "document/LibraryArrangementFiles.h"
 #include "editor/PatternEditor.h"
 #include "graphics/MatShape.h"
 #include "graphics/Shape.h"
 #include "support/AvatarScene.h"
+#include "support/TestSeams.h"
 
 #include <QFile>
+#include <QSettings>
 
 #include <functional>
 #include <map>
@@ -89,8 +92,10 @@ TEST_F(AvatarModel, BodiesLoadByTheirExtensionInAnyCaseAndAFailureKeepsTheAvatar
         Avatar& avatar = gLibrary.avatar;
         if (!c.loads) {
             ASSERT_EQ(messages.Shown().size(), shown + 1);
-            EXPECT_EQ(messages.Shown().back().text.startsWith(kFailure),
-                      !QString(c.what).startsWith("binary STL"));
+            // No support address is set: the message says what was wrong.
+            if (!QString(c.what).startsWith("binary STL"))
+                EXPECT_EQ(messages.Shown().back().text,
+                          "Failed to Load Avatar. The file holds no OBJ, STL or COLLADA model.");
             EXPECT_EQ(messages.Shown().back().kind, QString(c.what).startsWith("binary STL") ? 8 : 2);
             // The body loaded before is still the avatar's, whole.
             ASSERT_TRUE(avatar.root);
@@ -122,6 +127,13 @@ TEST_F(AvatarModel, BodiesLoadByTheirExtensionInAnyCaseAndAFailureKeepsTheAvatar
         if (QString(c.what).startsWith("zip with two"))
             EXPECT_EQ(shapes[0]->shape->GetVertexCount(), 9u);
     }
+    // With an address to send the file to, the message asks for it.
+    const KeptSettings kept(VersionInfo::Instance().GetOrganizationName(),
+                            QStringLiteral("preference"));
+    QSettings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("preference"))
+        .setValue(QStringLiteral("SupportAddress"), QStringLiteral("help@example.org"));
+    EXPECT_FALSE(LoadModel(Write("other.xyz", grid)));
+    EXPECT_EQ(messages.Shown().back().text, kFailure + "help@example.org");
 }
 
 TEST_F(AvatarModel, AColladaBodyKeepsItsSkinJointsTheAvatarsDisplayAndItsBoundingVolumes)
