@@ -4,7 +4,8 @@
 // assimp (FbxFuzzScene.h says why); the raw bytes go to the importer's own
 // header reading. A refused file leaves the library's lists (render shapes,
 // shapes, materials, textures, controllers) as they were; a taken one yields
-// finite skins, and its tree is removed again.
+// finite skins, and its tree is removed again. The raw bytes also go
+// through the cut of spoiled embedded pictures.
 #include "FuzzSupport.h"
 
 #include "avatar/SkinController.h"
@@ -67,10 +68,21 @@ void VstFuzz::WriteSeeds()
         Seed("scene-" + std::to_string(k), bytes);
     }
     Seed("all-ones", std::string(256, '\x01'));
+    // Embedded pictures as the ASCII form carries them, whole and spoiled.
+    const std::string video = "\tVideo: 1, \"Video::\", \"Clip\" {\n\t\tContent: ";
+    Seed("content", video + "\"AAECAw==\", \"BAUG\"\n\t}\n");
+    Seed("content-spoiled", video + "\"AAECAwQF====\"\n\t}\n");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    {
+        // The pictures the text carries: once cut, nothing is left to cut.
+        std::string text(reinterpret_cast<const char*>(data), size);
+        const size_t length = text.size();
+        if (CutMalformedContent(text)) Require(text.size() < length, "a cut that removed nothing");
+        Require(!CutMalformedContent(text), "a second cut");
+    }
     {
         // The header reading sees the raw bytes.
         const QString raw = WriteInput("raw.fbx", data, size);

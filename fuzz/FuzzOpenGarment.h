@@ -86,19 +86,22 @@ struct OpenGarment {
 
     // Loads the file; a refusal must leave the garment and the document as
     // they were.
-    void Check(const QString& path)
+    // True when the file was loaded.
+    bool Check(const QString& path)
     {
         using namespace Sartorine;
         Reset();
         const std::string before = State();
         const DocumentSnapshot document = TakeSnapshot(before);
         if (!LoadGarmentFile(nullptr, path, &editor, false, &GarmentHistory(), &GarmentIdText(),
-                             false, true, false, false))
+                             false, true, false, false)) {
             RequireUnchanged(document, State());
-        else
-            // Without a scene nothing holds the loaded cloth: it goes with
-            // the garment before the input's clean-up could take it alone.
-            editor.ClearAll();
+            return false;
+        }
+        // Without a scene nothing holds the loaded cloth: it goes with
+        // the garment before the input's clean-up could take it alone.
+        editor.ClearAll();
+        return true;
     }
 };
 

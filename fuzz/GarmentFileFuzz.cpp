@@ -1,8 +1,10 @@
 // A plain garment file loaded into a small open garment: a refused file
-// leaves the garment, the history, the ID and the document as they were.
+// leaves the garment, the history, the ID and the document as they were, and
+// the check before the pose question passes every file the load takes.
 #include "FuzzOpenGarment.h"
 #include "support/OldGarmentBytes.h"
 
+#include "files/GarmentFile.h"
 #include "pattern/pieces/CurvedPattern.h"
 
 using namespace Sartorine;
@@ -28,7 +30,13 @@ void VstFuzz::WriteSeeds()
     gLibrary.patterns.push_back(curved);
     g.editor.patterns.AddPattern(curved, &g.editor);
     const QString path = Folder() + "/Seed.pac";
-    if (g.frame.SaveGarmentFile(path)) Seed("garment-241", FileBytes(path));
+    if (g.frame.SaveGarmentFile(path)) {
+        std::string bytes = FileBytes(path);
+        Seed("garment-241", bytes);
+        // The same header under a version above the program's.
+        bytes[0] = char(242);
+        Seed("garment-newer", bytes);
+    }
     g.Reset();
     // The old fabric clean-up and pressure.
     Seed("garment-205", VstTest::OldGarmentFile(205));
@@ -36,7 +44,10 @@ void VstFuzz::WriteSeeds()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    TheGarment().Check(WriteInput("Input.pac", data, size));
+    const QString path = WriteInput("Input.pac", data, size);
+    // The check before the pose question refuses nothing the load takes.
+    const bool checked = CheckGarmentFile(path);
+    if (TheGarment().Check(path)) Require(checked, "a loaded garment the check refused");
     EndInput();
     return 0;
 }

@@ -1,11 +1,13 @@
 // The unpacking path of a packed garment: the input is the payload of a
 // ZPAC container (a zip of the garment file and its pictures), loaded into
 // a small open garment. A refused file changes nothing and no entry is
-// written outside the unpacking folder.
+// written outside the unpacking folder, and the check before the pose
+// question passes every file the load takes.
 #include "FuzzOpenGarment.h"
 
 #include "core/FileContainer.h"
 #include "core/Utility.h"
+#include "files/GarmentFile.h"
 
 #include <QPixmap>
 
@@ -45,7 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0) return 0;
     const QString path = Packed(WriteInput("Payload.zip", data, size));
-    if (!path.isEmpty()) TheGarment().Check(path);
+    // The check before the pose question refuses nothing the load takes.
+    if (!path.isEmpty()) {
+        const bool checked = CheckGarmentFile(path);
+        if (TheGarment().Check(path)) Require(checked, "a loaded garment the check refused");
+    }
     Require(!QFile::exists(Folder() + "/../x.pac"), "an entry was written outside");
     EndInput();
     return 0;

@@ -217,6 +217,13 @@ QString SupportAddress()
         .toString();
 }
 
+QString SupportRequestMessage(const QString& failure, const QString& request, const QString& reason)
+{
+    const QString address = SupportAddress().trimmed();
+    if (!address.isEmpty()) return failure + request + address;
+    return reason.isEmpty() ? failure : failure + QLatin1Char(' ') + reason;
+}
+
 QString GetWorkingStatusFilePath()
 {
     const QString chosen =

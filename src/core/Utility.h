@@ -71,6 +71,12 @@ QString GetWorkingStatusFilePath();
 // Where users send the files the readers could not take (the setting
 // "preference/SupportAddress"); empty until set.
 QString SupportAddress();
+// A failure sentence that asks for the file: failure + request + the support
+// address when one is set; without one the request, which would end on
+// nothing, is left out and the reason says what was wrong:
+// failure + " " + reason. The request ends where the address goes ("...at ").
+QString SupportRequestMessage(const QString& failure, const QString& request,
+                              const QString& reason);
 // Work folder + running number + "/", created; the number grows by one per call.
 QString MakeUniqueTempFolder();
 // The document store restarts the numbers when it builds its default scene.

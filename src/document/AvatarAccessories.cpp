@@ -237,10 +237,15 @@ void LoadAccessory(SceneGraph& scene, const QString& path, float scale, bool aut
             ? LoadColladaModel(scene, avatar.root, path, true, scale, true, &reported)
             : nullptr;
     if (!root && !reported) {
-        ShowMessageBoxOfKind(Tr("Failed to Load Accessory. In order to solve this problem quickly, "
-                                "please send us the file at ") +
-                                 SupportAddress(),
-                             2);
+        ShowMessageBoxOfKind(
+            SupportRequestMessage(
+                Tr("Failed to Load Accessory."),
+                Tr(" In order to solve this problem quickly, please send us "
+                   "the file at "),
+                HasExtension(path, ".dae")
+                    ? Tr("The COLLADA file holds no accessory that can be loaded.")
+                    : Tr("Only COLLADA files (.dae) can be loaded as accessories.")),
+            2);
     } else if (root) {
         // The attached accessory leaves the file's tree; the rest of it goes.
         std::vector<Transformer3D*> attached;

@@ -179,12 +179,21 @@ Transformer3D* BuildBody(const BodyRead& read)
     return node;
 }
 
-void ShowBodyFailure()
+// The failure, with the request for the file when there is an address to
+// send it to, else with what was wrong.
+void ShowBodyFailure(const char* reason)
 {
-    ShowMessageBoxOfKind(LoadingTr("Failed to Load Avatar. In order to solve this problem quickly, "
-                                   "please send us the file at ") +
-                             SupportAddress(),
+    ShowMessageBoxOfKind(SupportRequestMessage(LoadingTr("Failed to Load Avatar."),
+                                               LoadingTr(" In order to solve this problem quickly, "
+                                                         "please send us the file at "),
+                                               LoadingTr(reason)),
                          2);
+}
+
+const char* BodyFailureReason(const BodyRead& read)
+{
+    if (!read.obj && !read.stl) return "The file holds no OBJ, STL or COLLADA model.";
+    return "The file holds no mesh that can be built.";
 }
 
 template <class T>
@@ -239,7 +248,7 @@ bool LoadAvatarModel(SceneGraph& scene, const QString& path, float scale, bool a
     if (!collada && !avatarFile) {
         read = ReadBody(path, p, choice);
         if (!read.readable) {
-            if (!read.quiet) ShowBodyFailure();
+            if (!read.quiet) ShowBodyFailure(BodyFailureReason(read));
             RebuildAvatarOutline();
             display.Restore();
             if (STProgressManager* progress = StoreProgress()) progress->SetProgress(100);
@@ -279,7 +288,9 @@ bool LoadAvatarModel(SceneGraph& scene, const QString& path, float scale, bool a
         AdoptModelNode(scene, model, path, p, addToWorkplace, exportObj);
         result = true;
     } else if (!result) {
-        if (!reported) ShowBodyFailure();
+        if (!reported)
+            ShowBodyFailure(collada ? "The COLLADA file holds no scene that can be loaded."
+                                    : "The avatar file could not be loaded.");
         if (!addToWorkplace && frame) frame->RemoveAvatar();
     }
     RebuildAvatarOutline();

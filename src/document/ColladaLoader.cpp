@@ -9,6 +9,7 @@
 #include "cloth/solver/PerformanceTimer.h"
 #include "core/STProgressManager.h"
 #include "core/StoreHooks.h"
+#include "core/Utility.h"
 #include "document/ColladaLoaderDom.h"
 #include "document/Library.h"
 #include "graphics/MatShape.h"
@@ -552,10 +553,12 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool createSkins, float 
         d.ClearTables();
         root = nullptr;
         if (!reason.isEmpty()) {
-            failure =
-                ColladaTr("Failed to load the COLLADA file. ") + reason +
-                ColladaTr(" In order to solve this problem quickly, please send us the file at ") +
-                QStringLiteral("support@vestoria.example") + QStringLiteral(".");
+            // The request for the file only where an address is set.
+            const QString address = SupportAddress().trimmed();
+            failure = ColladaTr("Failed to load the COLLADA file. ") + reason;
+            if (!address.isEmpty())
+                failure += ColladaTr(" In order to solve this problem quickly, please send us the file at ") +
+                           address + QStringLiteral(".");
             ShowMessageBoxOfKind(failure, 2);
         }
         return nullptr;

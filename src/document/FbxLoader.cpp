@@ -6,6 +6,7 @@
 #include "avatar/SkinController.h"
 #include "core/STProgressManager.h"
 #include "core/StoreHooks.h"
+#include "core/Utility.h"
 #include "document/Library.h"
 #include "graphics/IndexedMesh.h"
 #include "graphics/MatShape.h"
@@ -19,7 +20,9 @@
 #include "scene/Transformer3D.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
 
 #include <algorithm>
 #include <cmath>
@@ -74,6 +77,32 @@ int ElementIndex(const Element& e, int controlPoint, int corner)
     int i = e.GetMappingMode() == FbxLayerElement::eByControlPoint ? controlPoint : corner;
     if (e.GetReferenceMode() != FbxLayerElement::eDirect) i = e.GetIndexArray().GetAt(i);
     return i;
+}
+
+// A picture the FBX file carries, written to a fresh work folder under its
+// own name so that the image list (and a later save) finds it as a file;
+// empty when the texture has none or it cannot be written.
+QString WriteEmbeddedPicture(const FbxFileTexture& texture, QString name)
+{
+    const std::vector<unsigned char>& data = texture.GetEmbeddedData();
+    if (data.empty()) return QString();
+    const bool texels = texture.embeddedWidth > 0 && texture.embeddedHeight > 0;
+    if (name.isEmpty() || name.startsWith(QLatin1Char('*'))) name = QStringLiteral("embedded.png");
+    if (texels && !name.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        name += QStringLiteral(".png");
+    const QString target = MakeUniqueTempFolder() + name;
+    if (texels) {
+        // Four bytes b, g, r, a per texel: QImage's ARGB32 on a little-endian machine.
+        const QImage image(data.data(), texture.embeddedWidth, texture.embeddedHeight,
+                           texture.embeddedWidth * 4, QImage::Format_ARGB32);
+        return image.save(target, "PNG") ? target : QString();
+    }
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly)) return QString();
+    const qint64 size = qint64(data.size());
+    const bool written = file.write(reinterpret_cast<const char*>(data.data()), size) == size;
+    file.close();
+    return written ? target : QString();
 }
 
 } // namespace
@@ -201,11 +230,7 @@ void FBXLoader::ReleaseSdkObjects()
 
 void FBXLoader::GetMeshBakeMatrix(FbxNode* node, double out[16])
 {
-    FbxAMatrix g;
-    g.SetT(node->GetGeometricTranslation());
-    g.SetR(node->GetGeometricRotation());
-    g.SetS(node->GetGeometricScaling());
-    const FbxAMatrix m = node->EvaluateLocalTransform() * g;
+    const FbxAMatrix m = node->EvaluateLocalTransform() * node->GetGeometricTransform();
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) out[4 * c + r] = m.Get(c, r);
 }
@@ -477,7 +502,11 @@ void ZDFbxSkeletonMesh::LoadFileTexture(const FbxFileTexture* o, Material* mater
     const QString fileName = name.mid(std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))) + 1);
     const QString folder = QFileInfo(path).absolutePath();
     auto* texture = new Texture;
-    texture->LoadImage(folder + QLatin1Char('/') + fileName, folder);
+    const QString embedded = WriteEmbeddedPicture(*o, fileName);
+    if (!embedded.isEmpty())
+        texture->LoadImage(embedded, folder);
+    else
+        texture->LoadImage(folder + QLatin1Char('/') + fileName, folder);
     texture->wrapS = o->GetWrapModeU() == FbxFileTexture::eRepeat ? 0x2901 : 0x2900;
     texture->wrapT = o->GetWrapModeV() == FbxFileTexture::eRepeat ? 0x2901 : 0x2900;
     texture->sizeU = float(o->GetScaleU());

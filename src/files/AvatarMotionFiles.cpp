@@ -241,9 +241,28 @@ bool Avatar::LoadBvhFile(const QString& path, bool createTransition, float scale
         ShowMessageBox(QStringLiteral("Failed to Load BVH!!!"));
         return false;
     }
-    ResetSkinCollisionState();
     std::map<QString, Transformer*> nodes;
     Transformer::BuildNameMap(root, nodes);
+    // A joint moves the avatar's node of its name; a motion of another
+    // skeleton would move nothing, so it is not added at all.
+    const size_t matched =
+        size_t(std::count_if(motion.joints.begin(), motion.joints.end(), [&](const BvhJoint* j) {
+            const auto found = nodes.find(QString::fromLocal8Bit(j->name));
+            return found != nodes.end() && dynamic_cast<Transformer3D*>(found->second);
+        }));
+    if (matched == 0) {
+        ShowMessageBox(QCoreApplication::translate(
+            "Motion", "None of the motion's joints matches the avatar."));
+        return false;
+    }
+    if (matched < motion.joints.size())
+        ShowMessageBoxOfKind(QCoreApplication::translate("Motion",
+                                                         "%1 of the motion's %2 joints match the "
+                                                         "avatar; the others move nothing.")
+                                 .arg(matched)
+                                 .arg(motion.joints.size()),
+                             0);
+    ResetSkinCollisionState();
     AnimationController& controller = s->Animations();
     controller.RemoveAvatarAnimations();
     controller.AddAnimation(new ArticulatedBodyAnimation(GetFileName(path), motion, scale, axisX,

@@ -54,6 +54,8 @@ constexpr int32_t kLastTextSolverVersion = 49;
 constexpr int32_t kLastUnalignedSeamVersion = 83;
 // The least a history record takes, to weigh the count.
 constexpr uint64_t kHistoryRecordMinimum = 4;
+// Above this a binary header's version is taken for damage.
+constexpr int32_t kMostPlausibleVersion = 100000;
 
 QString Tr(const char* text) { return QCoreApplication::translate("Garment", text); }
 
@@ -102,13 +104,30 @@ bool ReadHeader(FILE* f, bool gzip, GarmentHeader& h)
     } else if (!in.ReadI32(h.version)) {
         return RefuseCorruptedGarment();
     }
-    if (h.version > kGarmentFileVersion) {
-        ShowMessageBox(Tr("Failed to load because this file was created in a higher version."));
+    if (h.version < 0) return RefuseCorruptedGarment();
+    // A version above this program's is believed only of a header that reads
+    // as one: four bytes of anything else (text, noise) make a number far
+    // above any version, and such a file is damaged, not newer.
+    const bool newer = h.version > kGarmentFileVersion;
+    const QString higher = Tr("Failed to load because this file was created in a higher version.");
+    if (newer && gzip) {
+        // The old form's text line named the kind already.
+        ShowMessageBox(higher);
         return false;
     }
-    if (h.version < 0) return RefuseCorruptedGarment();
-    if (h.version >= kFirstEditorValueVersion && !in.ReadI32(h.editorValue)) return RefuseCorruptedGarment();
-    if (h.version >= kFirstIdVersion && !ReadStringFromFile(f, h.id)) return RefuseCorruptedGarment();
+    if (newer && h.version > kMostPlausibleVersion) return RefuseCorruptedGarment();
+    const int32_t layout = newer ? kGarmentFileVersion : h.version;
+    if (layout >= kFirstEditorValueVersion && !in.ReadI32(h.editorValue))
+        return RefuseCorruptedGarment();
+    if (layout >= kFirstIdVersion && !ReadStringFromFile(f, h.id)) return RefuseCorruptedGarment();
+    if (newer) {
+        int32_t count = -1;
+        if (!in.ReadI32(count) || count < 0 ||
+            uint64_t(count) * kHistoryRecordMinimum > StreamBytesLeft(f))
+            return RefuseCorruptedGarment();
+        ShowMessageBox(higher);
+        return false;
+    }
     if (h.version < kFirstHistoryVersion) {
         ClothFileInfo first;
         first.author = QStringLiteral("TAV");
@@ -126,10 +145,7 @@ bool ReadHeader(FILE* f, bool gzip, GarmentHeader& h)
         return RefuseCorruptedGarment();
     for (int32_t i = 0; i < count; ++i) {
         ClothFileInfo record;
-        if (!record.Read(f, unsigned(h.version))) {
-            ShowMessageBox(Tr("corrupted File."));
-            return false;
-        }
+        if (!record.Read(f, unsigned(h.version))) return RefuseCorruptedGarment();
         if (!record.author.isEmpty()) h.history.push_back(record);
     }
     return true;
@@ -493,6 +509,17 @@ bool LoadGarmentFile(SceneGraph* scene, const QString& path, PatternEditor* edit
     if (MainFrameBase* frame = MainFrame()) frame->RefreshFabricList();
     ShowStoreProgress(Tr("Completed"), 100);
     return true;
+}
+
+bool CheckGarmentFile(const QString& path)
+{
+    GarmentSource src;
+    if (!OpenSource(path, src)) return false;
+    FILE* f = std::fopen(QFile::encodeName(src.stream).constData(), "rb");
+    if (!f) return RefuseCorruptedGarment();
+    std::unique_ptr<FILE, int (*)(FILE*)> closer(f, &std::fclose);
+    GarmentHeader header;
+    return ReadHeader(f, src.kind == ContainerGzip, header);
 }
 
 bool MainFrameBase::LoadGarmentFile(const QString& path, bool merge, bool loadPoseAndSize,

@@ -31,6 +31,12 @@ QString& ApplicationUserName();
 // skin controller under the avatar's root; returns the list.
 std::vector<Mesh*>& CollectColliders(SceneGraph* scene, std::vector<Mesh*>& list);
 
+// The garment's container and header (kind, version, history) checked
+// before anything asks about the file or changes: false after the message
+// that says what is wrong ("Failed to load - corrupted File." for a damaged
+// one, the higher-version refusal only for a well-formed newer one).
+bool CheckGarmentFile(const QString& path);
+
 // Reads a plain, old gzip or packed garment into the editor, replacing its
 // garment or, with merge, adding to it. A refused file (with its message)
 // gives false and leaves the open garment, the library's fabric and

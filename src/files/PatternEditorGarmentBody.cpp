@@ -16,6 +16,7 @@
 #include "editor/UnReChangePatternAndRelatedToPattern.h"
 #include "exchange/DxfLoader.h"
 #include "exchange/DxfPatternBuilder.h"
+#include "exchange/DxfReader.h"
 #include "scene/HierarchyDeposit.h"
 #include "core/Matrix3.h"
 #include "pattern/seams/SeamLine.h"
@@ -25,6 +26,7 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <memory>
 #include <unordered_set>
 
 namespace Sartorine {
@@ -40,17 +42,26 @@ QString PatternEditorTr(const char* text)
     return QCoreApplication::translate("PatternEditor", text);
 }
 
-// The file's pieces, built before anything of the garment changes; false
-// (nothing built) for a file that cannot be read or draws nothing.
-bool PreReadDxf(DxfPatternBuilder& builder, const QString& path)
+// The file's pieces, built before anything of the garment changes; null, or
+// what was wrong (nothing built) for a file that cannot be read or draws
+// nothing.
+const char* PreReadDxf(DxfPatternBuilder& builder, const QString& path)
 {
     ShowStoreProgress(30);
-    if (!LoadDxfFile(builder.GetLoader(), path.toLocal8Bit().constData())) return false;
+    const QByteArray local = path.toLocal8Bit();
+    if (!LoadDxfFile(builder.GetLoader(), local.constData())) {
+        const std::unique_ptr<DxfReader> reader = DxfReader::Open(local.constData());
+        if (!reader) return "The file cannot be opened.";
+        return reader->IsBinary()
+                   ? "Binary DXF files cannot be read; save the drawing as ASCII DXF."
+                   : "The file is not a DXF drawing that can be read.";
+    }
     ShowStoreProgress(50);
     builder.BuildPieces();
     const std::vector<DxfPiece>& pieces = builder.GetPieces();
-    return std::any_of(pieces.begin(), pieces.end(),
-                       [](const DxfPiece& piece) { return piece.HasLines(); });
+    const bool drawn = std::any_of(pieces.begin(), pieces.end(),
+                                   [](const DxfPiece& piece) { return piece.HasLines(); });
+    return drawn ? nullptr : "The drawing holds no pattern piece.";
 }
 
 // The entries of now that before does not hold, in now's order.
@@ -81,12 +92,12 @@ bool PatternEditor::ReadGarmentBody(FILE* stream, unsigned version, bool merge, 
     if (type != kDxfSource) return false;
 
     DxfPatternBuilder builder(importScale, importFlag, importValue);
-    if (!PreReadDxf(builder, path)) {
+    if (const char* wrong = PreReadDxf(builder, path)) {
         builder.Release();
-        ShowMessageBox(
-            PatternEditorTr("Failed to Load DXF File. Please send us the file to quickly solve "
-                            "this problem at ") +
-            SupportAddress());
+        ShowMessageBox(SupportRequestMessage(
+            PatternEditorTr("Failed to Load DXF File."),
+            PatternEditorTr(" Please send us the file to quickly solve this problem at "),
+            PatternEditorTr(wrong)));
         if (MainFrameBase* frame = MainFrame()) frame->RefreshSceneTree(nullptr);
         return false;
     }

@@ -9,12 +9,18 @@
 #include <assimp/material.h>
 #include <assimp/scene.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryFile>
+
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -529,6 +535,7 @@ private:
                         continue;
                     FbxFileTexture t;
                     t.fileName = file.C_Str();
+                    ReadEmbedded(file, t);
                     t.wrapU = modes[0] == aiTextureMapMode_Wrap ? FbxFileTexture::eRepeat : FbxFileTexture::eClamp;
                     t.wrapV = modes[1] == aiTextureMapMode_Wrap ? FbxFileTexture::eRepeat : FbxFileTexture::eClamp;
                     aiUVTransform uv;
@@ -547,11 +554,36 @@ private:
         }
     }
 
-    // assimp's pivot helpers ("<name>_$AssimpFbx$_<part>") fold into the
-    // node below them.
-    static bool IsHelper(const aiNode& n)
+    // The picture of a texture the file carries (named "*<index>" or by its
+    // file name); a size that does not add up leaves the texture a file name.
+    void ReadEmbedded(const aiString& file, FbxFileTexture& t) const
     {
-        return std::strstr(n.mName.C_Str(), "_$AssimpFbx$_") && n.mNumChildren == 1 && n.mNumMeshes == 0;
+        const aiTexture* picture = ai_.GetEmbeddedTexture(file.C_Str());
+        if (!picture || !picture->pcData || picture->mWidth == 0) return;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(picture->pcData);
+        if (picture->mHeight == 0) {
+            t.embedded.assign(bytes, bytes + picture->mWidth);
+        } else {
+            // Texels only as many as fit in memory the picture could hold.
+            const uint64_t texels = uint64_t(picture->mWidth) * picture->mHeight;
+            if (texels > (uint64_t(1) << 28)) return;
+            t.embedded.assign(bytes, bytes + texels * sizeof(aiTexel));
+            t.embeddedWidth = int(picture->mWidth);
+            t.embeddedHeight = int(picture->mHeight);
+        }
+        if (picture->mFilename.length > 0 && t.fileName.size() > 0 && t.fileName[0] == '*')
+            t.fileName = picture->mFilename.C_Str();
+    }
+
+    // assimp's pivot helpers ("<name>_$AssimpFbx$_<part>", in the order the
+    // format composes them) fold into the node below them; null for any
+    // other node.
+    static const char* HelperPart(const aiNode& n)
+    {
+        static const char kMark[] = "_$AssimpFbx$_";
+        const char* at = std::strstr(n.mName.C_Str(), kMark);
+        if (!at || n.mNumChildren != 1 || n.mNumMeshes != 0) return nullptr;
+        return at + sizeof kMark - 1;
     }
 
     void ConvertChildren(const aiNode* from, FbxNode* to, const FbxAMatrix& carried, int depth)
@@ -560,14 +592,22 @@ private:
         for (unsigned i = 0; i < from->mNumChildren; ++i) {
             const aiNode* child = from->mChildren[i];
             if (!child) continue;
-            FbxAMatrix above = carried;
-            while (IsHelper(*child) && child->mChildren[0]) {
-                above = above * Matrix(child->mTransformation);
+            FbxAMatrix above = carried, geometric;
+            while (const char* part = HelperPart(*child)) {
+                if (!child->mChildren[0]) break;
+                // The geometric parts move the node's own mesh only; their
+                // inverses, which assimp hangs between the mesh and the
+                // node's children, are then not needed.
+                if (std::strncmp(part, "Geometric", 9) != 0)
+                    above = above * Matrix(child->mTransformation);
+                else if (!std::strstr(part, "Inverse"))
+                    geometric = geometric * Matrix(child->mTransformation);
                 child = child->mChildren[0];
             }
             FbxNode* node = scene_.NewNode();
             node->name = child->mName.C_Str();
             node->parent = to;
+            node->geometric = geometric;
             node->local = above * Matrix(child->mTransformation);
             node->isCamera = cameras_.count(node->name) != 0;
             node->isLight = lights_.count(node->name) != 0;
@@ -787,14 +827,71 @@ private:
     std::unordered_set<const FbxNode*> linked_;
 };
 
+// Strict base64: whole groups of four, the alphabet, at most two '=' at the
+// end.
+bool IsStrictBase64(const char* begin, const char* end)
+{
+    const size_t n = size_t(end - begin);
+    if (n == 0 || n % 4 != 0) return false;
+    size_t padding = 0;
+    while (padding < 2 && end[-1 - ptrdiff_t(padding)] == '=') ++padding;
+    for (const char* c = begin; c < end - padding; ++c)
+        if (!std::isalnum(static_cast<unsigned char>(*c)) && *c != '+' && *c != '/') return false;
+    return true;
+}
+
 } // namespace
+
+bool CutMalformedContent(std::string& text)
+{
+    static const char kBinary[] = "Kaydara FBX Binary";
+    if (text.compare(0, sizeof kBinary - 1, kBinary) == 0) return false;
+    static const char kKey[] = "Content:";
+    bool cut = false;
+    size_t at = 0;
+    while ((at = text.find(kKey, at)) != std::string::npos) {
+        // A key starts its line.
+        size_t line = at;
+        while (line > 0 && (text[line - 1] == ' ' || text[line - 1] == '\t')) --line;
+        if (line > 0 && text[line - 1] != '\n' && text[line - 1] != '\r') {
+            at += sizeof kKey - 1;
+            continue;
+        }
+        size_t p = at + sizeof kKey - 1;
+        bool valid = true, any = false;
+        for (;;) {
+            while (p < text.size() && std::strchr(" \t\r\n,", text[p])) ++p;
+            if (p >= text.size() || text[p] != '"') break;
+            const size_t close = text.find('"', p + 1);
+            if (close == std::string::npos) {
+                p = text.size();
+                valid = false;
+                break;
+            }
+            valid = valid && IsStrictBase64(text.data() + p + 1, text.data() + close);
+            any = true;
+            p = close + 1;
+        }
+        if (any && !valid) {
+            text.erase(at, p - at);
+            cut = true;
+        } else {
+            at = p;
+        }
+    }
+    return cut;
+}
 
 bool FbxImporter::Import(FbxScene* scene)
 {
     error_.clear();
     if (!scene || path_.empty()) return false;
     Assimp::Importer importer;
-    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
+    // Pivots, offsets, pre- and post-rotations and the geometric transforms
+    // come as helper nodes, composed here as the format defines them (folded
+    // into one matrix, assimp would apply the geometric ones to the node's
+    // children too).
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, true);
     importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_READ_ANIMATIONS, false);
     // The FBX reader alone: a file of another format is no FBX scene.
     Assimp::BaseImporter* reader = importer.GetImporter("fbx");
@@ -802,7 +899,33 @@ bool FbxImporter::Import(FbxScene* scene)
         error_ = "assimp has no FBX reader";
         return false;
     }
-    std::unique_ptr<aiScene> ai(reader->ReadFile(&importer, path_, importer.GetIOHandler()));
+    // A file whose embedded pictures assimp cannot take is read from a copy
+    // without them.
+    std::string source = path_;
+    QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/vst-fbx-XXXXXX.fbx"));
+    {
+        std::ifstream file(path_, std::ios::binary);
+        char head[18] = {};
+        file.read(head, sizeof head);
+        // Only the ASCII form carries its pictures as text.
+        const bool binary = file.gcount() == sizeof head &&
+                            std::memcmp(head, "Kaydara FBX Binary", sizeof head) == 0;
+        file.clear();
+        file.seekg(0);
+        std::string text;
+        if (!binary)
+            text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        if (!binary && CutMalformedContent(text)) {
+            if (!copy.open() ||
+                copy.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
+                !copy.flush()) {
+                error_ = "no room for a copy of the file";
+                return false;
+            }
+            source = QFile::encodeName(copy.fileName()).toStdString();
+        }
+    }
+    std::unique_ptr<aiScene> ai(reader->ReadFile(&importer, source, importer.GetIOHandler()));
     if (!ai || !ai->mRootNode) {
         error_ = reader->GetErrorText();
         return false;

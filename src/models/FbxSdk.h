@@ -183,7 +183,14 @@ public:
     double GetTranslationV() const { return translationV; }
     double GetRotationU() const { return rotationU; }
 
+    // A picture the file carries itself: its encoded bytes (PNG, JPEG...),
+    // or, when width and height are set, width x height texels of four
+    // bytes (b, g, r, a).
+    const std::vector<unsigned char>& GetEmbeddedData() const { return embedded; }
+
     std::string fileName;
+    std::vector<unsigned char> embedded;
+    int embeddedWidth = 0, embeddedHeight = 0;
     EWrapMode wrapU = eRepeat, wrapV = eRepeat;
     double scaleU = 1.0, scaleV = 1.0, translationU = 0.0, translationV = 0.0, rotationU = 0.0;
 };
@@ -230,10 +237,9 @@ public:
     // transforms from the scene root down to it.
     FbxAMatrix EvaluateLocalTransform() const { return local; }
     FbxAMatrix EvaluateGlobalTransform() const;
-    // assimp folds the geometric transforms into the node's own.
-    FbxVector4 GetGeometricTranslation() const { return {}; }
-    FbxVector4 GetGeometricRotation() const { return {}; }
-    FbxVector4 GetGeometricScaling() const { return {1.0, 1.0, 1.0, 0.0}; }
+    // The geometric translation, rotation and scaling as one matrix: they
+    // move the node's own geometry and nothing below it.
+    const FbxAMatrix& GetGeometricTransform() const { return geometric; }
     int GetMaterialCount() const { return int(materials.size()); }
     const FbxSurfaceMaterial* GetMaterial(int i) const
     {
@@ -249,6 +255,7 @@ public:
     bool isCamera = false;
     bool isLight = false;
     FbxAMatrix local;
+    FbxAMatrix geometric;
     std::vector<const FbxSurfaceMaterial*> materials;
 };
 
@@ -342,6 +349,12 @@ private:
     int version_[3] = {0, 0, 0};
     std::string error_;
 };
+
+// An ASCII file's embedded pictures ("Content:" and its quoted base64
+// pieces) that are not strict base64 are cut out of the text: assimp 5.2
+// frees such a picture twice. False when nothing was cut (a binary file is
+// left alone). The import reads a file through it.
+bool CutMalformedContent(std::string& text);
 
 class FbxGeometryConverter {
 public:

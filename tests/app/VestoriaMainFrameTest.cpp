@@ -37,6 +37,8 @@
 #include "support/TestSeams.h"
 
 #include <QAction>
+#include <QRadioButton>
+#include <QTest>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -498,6 +500,46 @@ TEST_F(MainFrameTest, ThePoseTypeQuestionGivesTwoWhenCancelledAndDialogsRunOverT
     W().OpenButtonPresetMaker();
     STDialog::SetPresenter(previous);
     EXPECT_EQ(parent, &W());
+}
+
+// The load-type question shows its two choices and YES/NO under the
+// caller's title; YES gives the last choice clicked, NO gives 2.
+TEST_F(MainFrameTest, TheLoadTypeQuestionShowsItsChoicesAndGivesTheLastOneClicked)
+{
+    enum Click { All, JointsOnly };
+    struct Case {
+        std::vector<Click> clicks;
+        bool yes;
+        int result;
+    };
+    const Case cases[] = {
+        {{}, true, 0},
+        {{JointsOnly}, true, 1},
+        {{JointsOnly, All}, true, 0},
+        {{JointsOnly}, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        QStringList texts;
+        bool buttonsShown = false;
+        auto previous = STDialog::SetPresenter([&](STDialog& d) {
+            auto& dialog = static_cast<DialogPosFileLoad2&>(d);
+            dialog.show();
+            for (QRadioButton* r : dialog.findChildren<QRadioButton*>())
+                if (r->isVisible()) texts << r->text();
+            buttonsShown = dialog.okButton->isVisible() && dialog.cancelButton->isVisible() &&
+                           dialog.okButton->text() == "YES" && dialog.cancelButton->text() == "NO";
+            for (Click k : c.clicks)
+                QTest::mouseClick(k == All ? dialog.ui_Load_Pos_All : dialog.ui_Load_Pos_Joint_Rotation_Only,
+                                  Qt::LeftButton);
+            QTest::mouseClick(c.yes ? dialog.okButton : dialog.cancelButton, Qt::LeftButton);
+            return dialog.result();
+        });
+        EXPECT_EQ(W().AskPoseType("Load Motion Type"), c.result);
+        STDialog::SetPresenter(previous);
+        EXPECT_EQ(texts, (QStringList{"Avatar Size + Joint Rotation && Position", "Joint Rotation && Position"}));
+        EXPECT_TRUE(buttonsShown);
+    }
 }
 
 TEST_F(MainFrameTest, SwitchingWindowsShowsOneAloneAndTheTwoDStopsTheSimulation)

@@ -3,8 +3,9 @@
 // (its groups per operation, axes, units, remembered options and lists), the
 // model and vertex-cache imports through the open dispatcher with their
 // options, and the save rows of poses, motions, avatars, animations and the
-// cloth OBJ export through the save dispatcher. Refused or cancelled rows
-// write nothing and leave the scene as it was.
+// cloth OBJ export through the save dispatcher, the FBX import, and damaged
+// files of the program's own kinds. Refused or cancelled rows write nothing
+// and leave the scene as it was.
 #include "app/avatareditor/AvatarEditorLists.h"
 #include "app/avatareditor/DialogAvatarEditor.h"
 #include "app/dialogs/DialogImportOBJ.h"
@@ -23,6 +24,7 @@
 #include "models/ColladaText.h"
 #include "scene/Camera.h"
 #include "support/AvatarScene.h"
+#include "support/FbxBody.h"
 #include "support/SceneView3D.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/TestSeams.h"
@@ -44,7 +46,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
+#include <random>
+#include <tuple>
 
 using namespace Sartorine;
 
@@ -123,6 +128,10 @@ protected:
         gLibrary.ClearAll();
     }
 
+    QString Write(const QString& name, const char* bytes, int size)
+    {
+        return Write(name, QByteArray(bytes, size));
+    }
     QString Write(const QString& name, const QByteArray& bytes)
     {
         const QString path = folder + "/" + name;
@@ -899,4 +908,100 @@ TEST_F(ModelRowsTest, AColladaBodyClearsTheOpenAvatarEditorsChoice)
     EXPECT_EQ(QSettings(Org(), "AvatarEditor").value("AvatarStyle/ST_Shoes_Index").toInt(), -1);
     EXPECT_EQ(editor.shoesIndex, DialogAvatarEditor::NoRow);
     editor.hide();
+}
+
+// The FBX import: its options dialog, then the body in the avatar's place;
+// the row remembers the file itself whether the options were cancelled or
+// the reader refused it, and a refused file keeps the avatar.
+TEST_F(ModelRowsTest, AnFbxBodyOpensThroughItsOptionsAndTheRowRemembersTheFile)
+{
+    const QString path = folder + "/body.fbx";
+    ASSERT_TRUE(VstTest::FbxBody().Write(path, VstTest::kFbxFormat));
+    // The avatar's models by name, with their shapes' vertex counts.
+    const auto bodyShapes = [] {
+        std::vector<std::pair<QString, uint32_t>> out;
+        for (Transformer* child : gLibrary.avatar.root->children) {
+            auto* model = dynamic_cast<Transformer3D*>(child);
+            if (!model) continue;
+            std::map<int, MatShape*> shapes;
+            model->CollectMatShapes(shapes, false);
+            for (const auto& entry : shapes)
+                out.emplace_back(model->name, entry.second->shape->GetVertexCount());
+        }
+        return out;
+    };
+    const auto before = bodyShapes();
+    ASSERT_FALSE(before.empty());
+
+    dialogs.Choose(path);
+    window->OnImportFBX();
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].filter, "Fbx File(*.fbx)");
+    EXPECT_EQ(titles, QStringList{"Load FBX"});
+    EXPECT_EQ(Key("CurrentFbxFilePath"), path);
+    EXPECT_EQ(bodyShapes(), before);
+
+    QSettings(Org(), "Path").clear();
+    answerOptions = [](DialogImportOBJ&) { return true; };
+    dialogs.Choose(path);
+    window->OnImportFBX();
+    // The grid body (four quads, a corner each per triangle) in place of
+    // the avatar.
+    const auto fbx = bodyShapes();
+    EXPECT_EQ(fbx, (std::vector<std::pair<QString, uint32_t>>{{"body", 24u}}));
+    EXPECT_EQ(Key("CurrentFbxFilePath"), path);
+    EXPECT_EQ(Key("LastFilePath"), folder + "/");
+    EXPECT_TRUE(window->view.running);
+    EXPECT_FALSE(progress.IsActive());
+
+    QSettings(Org(), "Path").clear();
+    const QString bad = Write("bad.fbx", "Kaydara FBX Binary  \0 not really", 32);
+    const int shown = Texts().size();
+    dialogs.Choose(bad);
+    window->OnImportFBX();
+    EXPECT_EQ(Texts().mid(shown), QStringList{"Faild Loaded Fbx Scene"});
+    EXPECT_EQ(bodyShapes(), fbx);
+    EXPECT_EQ(Keys(), QStringList{"CurrentFbxFilePath"});
+    EXPECT_EQ(Key("CurrentFbxFilePath"), bad);
+}
+
+// Noise and text under the extensions of the program's own files, opened
+// while an avatar is loaded: each is reported as damaged before any
+// question about it, and nothing else happens.
+TEST_F(ModelRowsTest, DamagedFilesOfTheProgramsKindsSaySoBeforeAnyQuestion)
+{
+    std::mt19937 random(7);
+    QByteArray noise(4096, '\0');
+    for (char& c : noise) c = char(random() & 0xFF);
+    const QByteArray text = "This is not a file of the program.\nNor is this line.\n";
+    const QString corrupted = "Failed to load - corrupted File.";
+    struct Case {
+        const char* extension;
+        QString noiseMessage, textMessage; // %1: the file's path
+    };
+    const Case cases[] = {
+        {"pac", corrupted, corrupted},
+        {"zpac", corrupted, corrupted},
+        {"zprj", "Failed to read ZPrj File Version - %1", "Failed to read ZPrj File Version - %1"},
+        {"avt", "Failed to load AVT file", "Failed to load AVT file"},
+    };
+    Transformer3D* avatar = gLibrary.avatar.root;
+    const std::vector<Matrix4> locals = Locals();
+    for (const Case& c : cases)
+        for (const auto& [what, bytes, message] : {std::tuple{"noise", noise, c.noiseMessage},
+                                                   std::tuple{"text", text, c.textMessage}}) {
+            SCOPED_TRACE(std::string(c.extension) + ", " + what);
+            const QString path = Write(QString("damaged.") + c.extension, bytes);
+            const int before = Texts().size();
+            shown.clear();
+            EXPECT_TRUE(window->OpenFilePath(path));
+            EXPECT_TRUE(shown.isEmpty()) << shown.join(",").toStdString();
+            const QStringList said = Texts().mid(before);
+            ASSERT_EQ(said.size(), 1) << said.join("|").toStdString();
+            EXPECT_EQ(said[0], QString(message).replace("%1", path));
+            EXPECT_EQ(gLibrary.avatar.root, avatar);
+            EXPECT_EQ(Locals(), locals);
+            EXPECT_TRUE(window->view.running);
+            EXPECT_FALSE(progress.IsActive());
+        }
 }

@@ -19,8 +19,7 @@ TEST_F(AvatarColladaRefusal, TheReadersReasonIsTheOneMessage)
     text.replace(text.find("url=\"#Scene\""), 12, "url=\"#Lost Scene\"");
     const QString path = Write("lost.dae", text);
     const QString expected = "Failed to load the COLLADA file. The visual scene \"#Lost%20Scene\" the document shows "
-                             "is not in it. In order to solve this problem quickly, please send us the file at "
-                             "support@vestoria.example.";
+                             "is not in it.";
     const struct {
         const char* what;
         std::function<bool()> load;

@@ -6,14 +6,17 @@
 #include "avatar/SkinController.h"
 #include "cloth/ClothController.h"
 #include "core/Utility.h"
+#include "core/VersionInfo.h"
 #include "document/AvatarLoading.h"
 #include "document/LibraryArrangementFiles.h"
 #include "editor/PatternEditor.h"
 #include "graphics/MatShape.h"
 #include "graphics/Shape.h"
 #include "support/AvatarScene.h"
+#include "support/TestSeams.h"
 
 #include <QFile>
+#include <QSettings>
 
 #include <functional>
 #include <map>
@@ -168,8 +171,13 @@ TEST_F(AvatarModel, BodiesLoadByTheirExtensionInAnyCaseAndAFailureKeepsTheAvatar
         Avatar& avatar = gLibrary.avatar;
         if (!c.loads) {
             ASSERT_EQ(messages.Shown().size(), shown + 1);
-            EXPECT_EQ(messages.Shown().back().text.startsWith(kFailure),
-                      !QString(c.what).endsWith("the reader's message alone"));
+            // No support address is set: the message says what was wrong.
+            const QString text = messages.Shown().back().text;
+            if (QString(c.what).endsWith("the reader's message alone"))
+                EXPECT_FALSE(text.startsWith("Failed to Load Avatar.")) << text.toStdString();
+            else
+                EXPECT_TRUE(text.startsWith("Failed to Load Avatar. The file holds no ")) << text.toStdString();
+            EXPECT_FALSE(text.contains("please send us")) << text.toStdString();
             EXPECT_EQ(messages.Shown().back().kind, QString(c.what).startsWith("binary STL") ? 8 : 2);
             // The body loaded before is still the avatar's, whole.
             ASSERT_TRUE(avatar.root);
@@ -201,6 +209,13 @@ TEST_F(AvatarModel, BodiesLoadByTheirExtensionInAnyCaseAndAFailureKeepsTheAvatar
         if (QString(c.what).startsWith("zip with two"))
             EXPECT_EQ(shapes[0]->shape->GetVertexCount(), 9u);
     }
+    // With an address to send the file to, the message asks for it.
+    const KeptSettings kept(VersionInfo::Instance().GetOrganizationName(),
+                            QStringLiteral("preference"));
+    QSettings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("preference"))
+        .setValue(QStringLiteral("SupportAddress"), QStringLiteral("help@example.org"));
+    EXPECT_FALSE(LoadModel(Write("other.xyz", grid)));
+    EXPECT_EQ(messages.Shown().back().text, kFailure + "help@example.org");
 }
 
 TEST_F(AvatarModel, AColladaBodyKeepsItsSkinJointsTheAvatarsDisplayAndItsBoundingVolumes)

@@ -22,6 +22,8 @@
 #include <functional>
 #include <cstring>
 #include <map>
+#include <set>
+#include <tuple>
 
 using namespace Sartorine;
 using namespace VstTest;
@@ -153,6 +155,40 @@ TEST_F(FbxAvatar, TheFilesUnitOrTheCallersScaleSizesTheBody)
         // The previous body went first.
         EXPECT_EQ(gLibrary.avatar.root->children.size(), 1u);
     }
+}
+
+// A body moved by a rotation pivot and offset and by geometric transforms
+// lies where the format puts it: the positions the window shows are the
+// file's corners through T * Roff * Rp * R * Rp^-1 * Gt * Gs.
+TEST_F(FbxAvatar, ABodyWithPivotsAndGeometricTransformsLiesWhereTheFileSays)
+{
+    FbxBody body;
+    body.n = 2;
+    body.skinned = false;
+    const QString path = dir.filePath("pivoted.fbx");
+    ASSERT_TRUE(body.Write(path, kFbxFormat));
+    ASSERT_TRUE(AddModelProperties(
+        path, "body",
+        "\t\t\tP: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\", 100, 0, 0\n"
+        "\t\t\tP: \"Lcl Rotation\", \"Lcl Rotation\", \"\", \"A\", 0, 0, 90\n"
+        "\t\t\tP: \"RotationPivot\", \"Vector3D\", \"Vector\", \"\", 10, 0, 0\n"
+        "\t\t\tP: \"RotationOffset\", \"Vector3D\", \"Vector\", \"\", 0, 0, 7\n"
+        "\t\t\tP: \"GeometricTranslation\", \"Vector3D\", \"Vector\", \"\", 0, 0, 5\n"
+        "\t\t\tP: \"GeometricScaling\", \"Vector3D\", \"Vector\", \"\", 2, 1, 1\n"));
+    ASSERT_TRUE(LoadFbx(path));
+    const std::vector<MatShape*> shapes = ShapesOf(Model());
+    ASSERT_EQ(shapes.size(), 1u);
+    const Shape* shape = shapes[0]->shape;
+    // Corner (x, y, 0) scaled to (2x, y, 5), turned by 90 degrees about
+    // z round (10, 0): (10 - y, 2x - 10, 5), then moved by (100, 0, 7).
+    std::set<std::tuple<int, int, int>> got, want;
+    for (int y : {0, 10})
+        for (int x : {0, 10}) want.insert({110 - y, 2 * x - 10, 12});
+    for (uint32_t v = 0; v < shape->GetVertexCount(); ++v) {
+        const float* p = shape->GetPositions() + 3 * v;
+        got.insert({int(std::lround(p[0])), int(std::lround(p[1])), int(std::lround(p[2]))});
+    }
+    EXPECT_EQ(got, want);
 }
 
 // A body without clusters is bound rigidly to its node; its material is

@@ -1,8 +1,10 @@
 // An FBX body's texture, looked up beside the file by its name alone
 // whatever folder the file gives, with the file texture's wrapping; a
-// texture whose picture is missing is dropped. Textures need GL.
+// texture whose picture is missing is dropped; a picture the file carries
+// is the texture. Textures need GL.
 #include "document/AvatarLoading.h"
 #include "graphics/MatShape.h"
+#include "graphics/Image.h"
 #include "graphics/Material.h"
 #include "graphics/Shape.h"
 #include "graphics/Texture.h"
@@ -10,7 +12,9 @@
 #include "support/FbxBody.h"
 #include "support/GLTestContext.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImage>
 
 #include <map>
 
@@ -52,4 +56,40 @@ TEST_F(FbxAvatarTexture, TheTextureIsTakenFromBesideTheFile)
         EXPECT_EQ(texture->wrapT, 0x2901);
         EXPECT_TRUE(shape->shape->meshes[0]->HasTexCoordSets());
     }
+}
+
+// A picture the file carries is the texture, with no file beside the FBX.
+TEST_F(FbxAvatarTexture, AnEmbeddedPictureIsTheTexture)
+{
+    GLTestContext gl(16, 16);
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    FbxBody body;
+    body.texture = "skin.png";
+    // assimp's ASCII writer spoils the text of a picture whose size is a
+    // multiple of three; a byte after the picture's end is passed over.
+    if (png.size() % 3 == 0) png.append('\0');
+    body.embedded = png.toStdString();
+    const QString path = dir.filePath("embedded.fbx");
+    ASSERT_TRUE(body.Write(path, kFbxFormat));
+    ASSERT_FALSE(QFileInfo::exists(dir.filePath("skin.png")));
+    ASSERT_TRUE(LoadFbxAvatar(*scene, path, 1.0f, false));
+    std::map<int, MatShape*> shapes;
+    gLibrary.avatar.root->CollectMatShapes(shapes, false);
+    ASSERT_EQ(shapes.size(), 1u);
+    Material* material = shapes.begin()->second->meshes[0]->material;
+    ASSERT_TRUE(material);
+    ASSERT_GE(material->textures.size(), 1u);
+    const Texture* texture = material->textures[0];
+    ASSERT_TRUE(texture->image);
+    EXPECT_EQ(texture->image->width, 3);
+    EXPECT_EQ(texture->image->height, 2);
+    EXPECT_EQ(QFileInfo(texture->GetFilePath()).fileName(), "skin.png");
+    const QImage read(texture->GetFilePath());
+    ASSERT_FALSE(read.isNull());
+    EXPECT_EQ(read.pixelColor(1, 1), QColor(Qt::green));
 }

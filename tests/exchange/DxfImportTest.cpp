@@ -464,24 +464,41 @@ TEST_F(DxfImport, EditorRefusesABinaryFileAndKeepsTheGarment)
     }
 }
 
-TEST_F(DxfImport, EditorReportsAFileItCannotReadWithTheSupportAddress)
+// With a support address the message asks for the file; without one it
+// says what was wrong with it instead of ending on nothing.
+TEST_F(DxfImport, EditorReportsAFileItCannotReadWithTheSupportAddressOrWhatWasWrong)
 {
-    const QString prefix =
-        "Failed to Load DXF File. Please send us the file to quickly solve this problem at ";
+    const QString failed = "Failed to Load DXF File.";
+    const QString request = " Please send us the file to quickly solve this problem at ";
     const VstTest::KeptSettings kept(VersionInfo::Instance().GetOrganizationName(),
                                      QStringLiteral("preference"));
     QSettings settings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("preference"));
-    for (const QString& address : {QString(), QStringLiteral("help@example.org")}) {
-        if (address.isEmpty())
-            settings.remove(QStringLiteral("SupportAddress"));
-        else
-            settings.setValue(QStringLiteral("SupportAddress"), address);
-        settings.sync();
-        const size_t before = messages.Shown().size();
-        editor.ReadGarmentBody(nullptr, 241, false, QStringLiteral("/nonexistent/none.dxf"), 1.0f,
-                               0.0f, false, 1, false, false, QString());
-        ASSERT_EQ(messages.Shown().size(), before + 1);
-        EXPECT_EQ(messages.Shown().back().text, prefix + address);
-        EXPECT_TRUE(editor.patterns.empty());
-    }
+    const VstTest::DxfTestFile binary(std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) +
+                                      std::string(64, '\0'));
+    const VstTest::DxfTestFile empty("0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+    const struct {
+        const char* what;
+        QString path, reason;
+    } cases[] = {
+        {"missing", QStringLiteral("/nonexistent/none.dxf"), "The file cannot be opened."},
+        {"binary", QFile::decodeName(binary.Path()),
+         "Binary DXF files cannot be read; save the drawing as ASCII DXF."},
+        {"no pieces", QFile::decodeName(empty.Path()), "The drawing holds no pattern piece."},
+    };
+    for (const auto& c : cases)
+        for (const QString& address : {QString(), QStringLiteral("help@example.org")}) {
+            SCOPED_TRACE(std::string(c.what) + (address.isEmpty() ? ", no address" : ", address"));
+            if (address.isEmpty())
+                settings.remove(QStringLiteral("SupportAddress"));
+            else
+                settings.setValue(QStringLiteral("SupportAddress"), address);
+            settings.sync();
+            const size_t before = messages.Shown().size();
+            editor.ReadGarmentBody(nullptr, 241, false, c.path, 1.0f, 0.0f, false, 1, false, false,
+                                   QString());
+            ASSERT_EQ(messages.Shown().size(), before + 1);
+            EXPECT_EQ(messages.Shown().back().text,
+                      address.isEmpty() ? failed + " " + c.reason : failed + request + address);
+            EXPECT_TRUE(editor.patterns.empty());
+        }
 }

@@ -359,7 +359,13 @@ TEST_F(GarmentFileTest, RefusedFilesLeaveTheOpenGarmentAsItWas)
         {"zip garbage", "PK" + QByteArray("garbage garbage"), "Failed to load ZPac file"},
         {"two bytes", "ab", corrupted},
         {"bad history record", I32(241) + I32(0) + Text("x") + I32(1) + Text("nonsense") + I32(5),
-         "corrupted File."},
+         corrupted},
+        // A higher version is believed only of a header that reads as one.
+        {"higher version, header cut", I32(242) + I32(0), corrupted},
+        {"higher version, history past the file", I32(242) + I32(0) + Text("x") + I32(1 << 30),
+         corrupted},
+        {"a version no file has", I32(1 << 30) + bytes.mid(4), corrupted},
+        {"text", "This is not a garment.\nNor is this line.\n", corrupted},
         {"history count past the file", I32(241) + I32(0) + Text("x") + I32(1 << 30), corrupted},
     };
     // Cut at many places through every section, the body and the tail.
@@ -377,7 +383,7 @@ TEST_F(GarmentFileTest, RefusedFilesLeaveTheOpenGarmentAsItWas)
         ASSERT_GT(messages.Shown().size(), shown) << c.what.toStdString();
         const QString text = messages.Shown().back().text;
         if (c.message.isEmpty())
-            EXPECT_TRUE(text == corrupted || text == "corrupted File.") << c.what.toStdString();
+            EXPECT_EQ(text, corrupted) << c.what.toStdString();
         else
             EXPECT_EQ(text, c.message) << c.what.toStdString();
         EXPECT_EQ(Now().Differences(before), "") << c.what.toStdString();

@@ -99,6 +99,39 @@ TEST_F(MotionFileTest, ABvhMotionReplacesTheMotionWithItsJointsMatched)
     EXPECT_EQ(Controller().instances.size(), before);
 }
 
+// A motion of another skeleton (its joints name no node of the avatar) is
+// refused with a word and adds nothing; one that matches in part loads and
+// says how much of it moves the avatar.
+TEST_F(MotionFileTest, AMotionOfAnotherSkeletonIsRefusedAndAPartlyMatchingOneSaysHowMuchMatches)
+{
+    const auto skeleton = [](const char* root, const char* child) {
+        return std::string("HIERARCHY\nROOT ") + root +
+               "\n{\n OFFSET 0 0 0\n CHANNELS 6 Xposition Yposition Zposition Zrotation "
+               "Xrotation Yrotation\n JOINT " +
+               child +
+               "\n {\n  OFFSET 0 10 0\n  CHANNELS 3 Zrotation Xrotation Yrotation\n  End "
+               "Site\n  {\n   OFFSET 0 5 0\n  }\n }\n}\nMOTION\nFrames: 2\nFrame Time: "
+               "0.5\n0 0 0 0 0 0 0 0 0\n0 10 0 0 0 10 0 20 0\n";
+    };
+    gLibrary.avatar.LoadBvhFile(WriteBvh(), false, 1, 0, 1, 2, false, false, false);
+    const auto kept = Motions();
+    ASSERT_EQ(kept.size(), 1u);
+    const QString file = gLibrary.motionFile.fileName;
+
+    gLibrary.avatar.LoadBvhFile(Write(QStringLiteral("mocap.bvh"), skeleton("Hips", "LHipJoint")),
+                                true, 1, 0, 1, 2, false, false, false);
+    EXPECT_EQ(Texts(), std::vector<QString>{"None of the motion's joints matches the avatar."});
+    EXPECT_EQ(Motions(), kept);
+    EXPECT_EQ(gLibrary.motionFile.fileName, file);
+
+    gLibrary.avatar.LoadBvhFile(Write(QStringLiteral("half.bvh"), skeleton("J0", "LHipJoint")),
+                                false, 1, 0, 1, 2, false, false, false);
+    ASSERT_EQ(Texts().size(), 2u);
+    EXPECT_EQ(Texts().back(),
+              "1 of the motion's 2 joints match the avatar; the others move nothing.");
+    EXPECT_EQ(Motions(), (std::vector<std::pair<QString, float>>{{"half.bvh", 0.0f}}));
+}
+
 TEST_F(MotionFileTest, AMotionFileLoadsWithTheTransitionAndThePelvisOffset)
 {
     const QString mtn = dir.filePath(QStringLiteral("walk.mtn"));

@@ -255,7 +255,8 @@ TEST_F(ColladaScene, RefusedDocumentsSayWhyAndLeaveTheLibraryAsItWas)
          "The file is not well-formed XML (line "},
     };
     const QString head = "Failed to load the COLLADA file. ";
-    const QString tail = " In order to solve this problem quickly, please send us the file at support@vestoria.example.";
+    // No support address is set: the reason ends the message.
+    const QString tail;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const size_t shownBefore = messages.Shown().size();

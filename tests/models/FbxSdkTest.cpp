@@ -1,13 +1,16 @@
 // The FBX scene layer on its own: the fan triangulation with the layer
-// elements following their corners and polygons, the axis conversion and
-// the file version read from either header.
+// elements following their corners and polygons, the axis conversion, the
+// file version read from either header, the pivot and geometric transforms
+// and the pictures a file carries.
 #include "models/FbxSdk.h"
+#include "support/FbxBody.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,5 +109,175 @@ TEST(FbxLayer, TheFileVersionComesFromEitherHeader)
         int v[3];
         importer.GetFileVersion(v[0], v[1], v[2]);
         EXPECT_EQ(std::vector<int>(v, v + 3), std::vector<int>(c.version, c.version + 3));
+    }
+}
+
+namespace {
+
+FbxAMatrix FbxTranslation(double x, double y, double z)
+{
+    FbxAMatrix m;
+    m.SetT({x, y, z, 0.0});
+    return m;
+}
+
+FbxAMatrix FbxRotation(double x, double y, double z)
+{
+    FbxAMatrix m;
+    m.SetR({x, y, z, 0.0});
+    return m;
+}
+
+FbxAMatrix FbxScaling(double x, double y, double z)
+{
+    FbxAMatrix m;
+    m.SetS({x, y, z, 0.0});
+    return m;
+}
+
+FbxNode* FbxNodeNamed(FbxNode* node, const std::string& name)
+{
+    if (!node || node->name == name) return node;
+    for (FbxNode* child : node->children)
+        if (FbxNode* found = FbxNodeNamed(child, name)) return found;
+    return nullptr;
+}
+
+void ExpectSamePoint(const FbxVector4& a, const FbxVector4& b, const char* what)
+{
+    EXPECT_NEAR(a.x, b.x, 1e-4) << what;
+    EXPECT_NEAR(a.y, b.y, 1e-4) << what;
+    EXPECT_NEAR(a.z, b.z, 1e-4) << what;
+}
+
+// Every transform property a model may carry, with values that tell the
+// steps apart.
+const char kPivots[] =
+    "\t\t\tP: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\", 10, 0, 0\n"
+    "\t\t\tP: \"Lcl Rotation\", \"Lcl Rotation\", \"\", \"A\", 0, 0, 90\n"
+    "\t\t\tP: \"Lcl Scaling\", \"Lcl Scaling\", \"\", \"A\", 2, 3, 4\n"
+    "\t\t\tP: \"RotationPivot\", \"Vector3D\", \"Vector\", \"\", 1, 0, 0\n"
+    "\t\t\tP: \"RotationOffset\", \"Vector3D\", \"Vector\", \"\", 0, 2, 0\n"
+    "\t\t\tP: \"PreRotation\", \"Vector3D\", \"Vector\", \"\", 90, 0, 0\n"
+    "\t\t\tP: \"PostRotation\", \"Vector3D\", \"Vector\", \"\", 0, 30, 0\n"
+    "\t\t\tP: \"ScalingPivot\", \"Vector3D\", \"Vector\", \"\", 0, 1, 0\n"
+    "\t\t\tP: \"ScalingOffset\", \"Vector3D\", \"Vector\", \"\", 0, 0, 3\n"
+    "\t\t\tP: \"GeometricTranslation\", \"Vector3D\", \"Vector\", \"\", 0, 0, 5\n"
+    "\t\t\tP: \"GeometricRotation\", \"Vector3D\", \"Vector\", \"\", 0, 90, 0\n"
+    "\t\t\tP: \"GeometricScaling\", \"Vector3D\", \"Vector\", \"\", 1, 2, 1\n";
+
+} // namespace
+
+// Pivots, offsets, pre- and post-rotation compose into a node's transform in
+// the format's order, and the geometric transform moves the node's own mesh
+// but nothing below the node.
+TEST(FbxLayer, PivotsAndGeometricTransformsComposeAsTheFormatDefines)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pivots.fbx");
+    VstTest::FbxBody body;
+    body.n = 2;
+    body.skinned = false;
+    ASSERT_TRUE(body.Write(path, VstTest::kFbxFormat));
+    // The mesh node and the joint above "knee" get the same properties.
+    ASSERT_TRUE(VstTest::AddModelProperties(path, "body", kPivots));
+    ASSERT_TRUE(VstTest::AddModelProperties(path, "hips", kPivots));
+
+    FbxImporter importer;
+    ASSERT_TRUE(importer.Initialize(path.toLocal8Bit().constData(), -1, nullptr));
+    FbxScene scene;
+    ASSERT_TRUE(importer.Import(&scene)) << importer.GetErrorString();
+
+    // T * Roff * Rp * Rpre * R * Rpost^-1 * Rp^-1 * Soff * Sp * S * Sp^-1,
+    // and the geometric Gt * Gr * Gs after it for the mesh alone.
+    const FbxAMatrix local =
+        FbxTranslation(10, 0, 0) * FbxTranslation(0, 2, 0) * FbxTranslation(1, 0, 0) *
+        FbxRotation(90, 0, 0) * FbxRotation(0, 0, 90) * FbxRotation(0, 30, 0).Inverse() *
+        FbxTranslation(-1, 0, 0) * FbxTranslation(0, 0, 3) * FbxTranslation(0, 1, 0) *
+        FbxScaling(2, 3, 4) * FbxTranslation(0, -1, 0);
+    const FbxAMatrix geometric =
+        FbxTranslation(0, 0, 5) * FbxRotation(0, 90, 0) * FbxScaling(1, 2, 1);
+
+    FbxNode* mesh = FbxNodeNamed(scene.root, "body");
+    ASSERT_TRUE(mesh && mesh->GetMesh());
+    const FbxAMatrix baked = mesh->EvaluateGlobalTransform() * mesh->GetGeometricTransform();
+    ASSERT_EQ(mesh->GetMesh()->GetControlPointsCount(), 4);
+    for (const FbxVector4& p : mesh->GetMesh()->controlPoints) {
+        const FbxVector4 point{p.x, p.y, p.z, 1.0};
+        ExpectSamePoint(baked.MultT(point), (local * geometric).MultT(point), "mesh corner");
+    }
+    // No helper node of the reader is left in the tree.
+    EXPECT_EQ(mesh->parent, scene.root);
+
+    FbxNode* knee = FbxNodeNamed(scene.root, "knee");
+    ASSERT_TRUE(knee && knee->parent && knee->parent->name == "hips");
+    ExpectSamePoint(knee->EvaluateGlobalTransform().MultT({0, 0, 0, 1}), local.MultT({0, 10, 0, 1}),
+                    "the joint below, without the geometric transform");
+    ExpectSamePoint(knee->GetGeometricTransform().MultT({1, 2, 3, 1}), {1, 2, 3, 1},
+                    "none of its own");
+}
+
+// A picture the file carries comes with the material's texture: its bytes
+// and the name it was stored under. One whose text is not base64 (which
+// assimp 5.2 would free twice) is left out, and the rest of the file reads.
+TEST(FbxLayer, AnEmbeddedPictureComesWithItsTextureAndAMalformedOneIsLeftOut)
+{
+    const std::string picture("\x89PNG\r\n\x1a\n-some-picture-bytes!", 28);
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> edit;
+        bool embedded;
+    };
+    const Case cases[] = {
+        {"as written", [](std::string&) {}, true},
+        {"padding past its end",
+         [](std::string& text) {
+             text.insert(text.find("\"", text.find("Content: \"") + 10), "==");
+         },
+         false},
+        {"in pieces, one not base64",
+         [](std::string& text) {
+             text.insert(text.find("\"", text.find("Content: \"") + 10) + 1,
+                         ",\n\t\t\t\"#not base64#\"");
+         },
+         false},
+        {"in pieces",
+         [](std::string& text) {
+             const size_t open = text.find("Content: \"") + 9;
+             text.insert(open + 1 + 12, "\", \"");
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("embedded.fbx");
+        VstTest::FbxBody body;
+        body.skinned = false;
+        body.texture = "skin.png";
+        body.embedded = picture;
+        ASSERT_TRUE(body.Write(path, VstTest::kFbxFormat));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        std::string text = file.readAll().toStdString();
+        file.close();
+        ASSERT_NE(text.find("Content: \""), std::string::npos);
+        c.edit(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.data(), qint64(text.size()));
+        file.close();
+
+        FbxImporter importer;
+        ASSERT_TRUE(importer.Initialize(path.toLocal8Bit().constData(), -1, nullptr));
+        FbxScene scene;
+        ASSERT_TRUE(importer.Import(&scene)) << importer.GetErrorString();
+        ASSERT_TRUE(FbxNodeNamed(scene.root, "body") &&
+                    FbxNodeNamed(scene.root, "body")->GetMesh());
+        ASSERT_EQ(scene.materials.size(), 1u);
+        const FbxFileTexture* texture = scene.materials[0]->GetSrcTexture("DiffuseColor", 0);
+        ASSERT_TRUE(texture);
+        const std::vector<unsigned char>& data = texture->GetEmbeddedData();
+        EXPECT_EQ(std::string(data.begin(), data.end()), c.embedded ? picture : std::string());
+        if (c.embedded) EXPECT_EQ(texture->fileName, "skin.png");
     }
 }

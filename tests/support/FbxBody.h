@@ -6,6 +6,7 @@
 #include <assimp/material.h>
 #include <assimp/scene.h>
 
+#include <QFile>
 #include <QString>
 
 #include <algorithm>
@@ -28,6 +29,7 @@ struct FbxBody {
     int n = 3;
     bool skinned = true;
     std::string texture;          // diffuse texture file name, when set
+    std::string embedded;         // the texture's encoded picture carried in the file, when set
     aiColor3D diffuse{0.8f, 0.2f, 0.1f};
 
     static float HipsWeight(int j, int n) { return 1.0f - float(j) / float(n - 1); }
@@ -43,10 +45,22 @@ struct FbxBody {
         material->AddProperty(&name, AI_MATKEY_NAME);
         material->AddProperty(&diffuse, 1, AI_MATKEY_COLOR_DIFFUSE);
         if (!texture.empty()) {
-            aiString file(texture);
+            aiString file(embedded.empty() ? texture : std::string("*0"));
             material->AddProperty(&file, AI_MATKEY_TEXTURE_DIFFUSE(0));
         }
         scene->mMaterials[0] = material;
+        if (!embedded.empty()) {
+            auto* picture = new aiTexture;
+            picture->mWidth = unsigned(embedded.size());
+            picture->mHeight = 0;
+            std::strcpy(picture->achFormatHint, "png");
+            auto* bytes = new unsigned char[embedded.size()];
+            std::memcpy(bytes, embedded.data(), embedded.size());
+            picture->pcData = reinterpret_cast<aiTexel*>(bytes);
+            picture->mFilename = texture;
+            scene->mNumTextures = 1;
+            scene->mTextures = new aiTexture* [1] { picture };
+        }
 
         auto* mesh = new aiMesh;
         mesh->mName = "bodymesh";
@@ -111,5 +125,24 @@ struct FbxBody {
         return exporter.Export(scene.get(), format, path.toLocal8Bit().toStdString()) == AI_SUCCESS;
     }
 };
+
+// Adds property lines ("P: ..." as the ASCII form writes them) to the
+// Properties70 block of the model of that name in an ASCII FBX file.
+inline bool AddModelProperties(const QString& path, const std::string& model,
+                               const std::string& lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    std::string text = file.readAll().toStdString();
+    file.close();
+    const size_t at = text.find("\"Model::" + model + "\"");
+    if (at == std::string::npos) return false;
+    const std::string block = "Properties70:  {\n";
+    const size_t open = text.find(block, at);
+    if (open == std::string::npos) return false;
+    text.insert(open + block.size(), lines);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    return file.write(text.data(), qint64(text.size())) == qint64(text.size());
+}
 
 } // namespace VstTest

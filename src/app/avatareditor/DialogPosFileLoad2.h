@@ -1,9 +1,17 @@
-// DialogPosFileLoad2: asks how a pose file is to be taken (type 0 or 1). For
-// now only the title and the choice; the avatar editor dialogs' own code
-// builds its page. GUI thread only.
+// DialogPosFileLoad2: asks how a pose or motion file is to be taken, under
+// the caller's title: avatar size with the joints (type 0) or the joints
+// alone (type 1); YES takes the last choice clicked, any other way out
+// rejects. GUI thread only.
 #pragma once
 
 #include "app/widgets/STDialog.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
 namespace Sartorine {
 
@@ -11,10 +19,56 @@ class DialogPosFileLoad2 : public STDialog {
 public:
     DialogPosFileLoad2(QWidget* parent, const QString& title) : STDialog(parent)
     {
+        setObjectName(QStringLiteral("DialogPosFileLoad2"));
         setWindowTitle(title);
+        auto* layout = new QVBoxLayout(this);
+        layout->setSpacing(10);
+        layout->setContentsMargins(4, 4, 4, 10);
+        groupBox = new QGroupBox(this);
+        auto* choices = new QVBoxLayout(groupBox);
+        ui_Load_Pos_All =
+            new QRadioButton(tr("Avatar Size + Joint Rotation && Position"), groupBox);
+        ui_Load_Pos_Joint_Rotation_Only =
+            new QRadioButton(tr("Joint Rotation && Position"), groupBox);
+        ui_Load_Pos_All->setChecked(true);
+        choices->addWidget(ui_Load_Pos_All);
+        choices->addWidget(ui_Load_Pos_Joint_Rotation_Only);
+        layout->addWidget(groupBox);
+        auto* buttons = new QHBoxLayout;
+        buttons->setSpacing(1);
+        okButton = new QPushButton(
+            QIcon(QStringLiteral(":/Vestoria/Resources/Popup/pop_txtbtn1_icon_ok_none.png")),
+            tr("YES"), this);
+        cancelButton = new QPushButton(
+            QIcon(QStringLiteral(":/Vestoria/Resources/Popup/pop_txtbtn1_icon_cancel_none.png")),
+            tr("NO"), this);
+        okButton->setMinimumSize(73, 29);
+        cancelButton->setMinimumSize(73, 29);
+        buttons->addStretch();
+        buttons->addWidget(okButton);
+        buttons->addWidget(cancelButton);
+        buttons->addStretch();
+        layout->addLayout(buttons);
+        connect(ui_Load_Pos_All, &QRadioButton::clicked, this, [this] { choice = 0; });
+        connect(ui_Load_Pos_Joint_Rotation_Only, &QRadioButton::clicked, this,
+                [this] { choice = 1; });
+        connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+        connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+        resize(minimumSizeHint());
     }
     int Choice() const { return choice; }
-    void SetChoice(int type) { choice = type; }
+    // As though the user had clicked the choice's button.
+    void SetChoice(int type)
+    {
+        (type == 1 ? ui_Load_Pos_Joint_Rotation_Only : ui_Load_Pos_All)->setChecked(true);
+        choice = type;
+    }
+
+    QGroupBox* groupBox = nullptr;
+    QRadioButton* ui_Load_Pos_All = nullptr;
+    QRadioButton* ui_Load_Pos_Joint_Rotation_Only = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
 
 private:
     int choice = 0;

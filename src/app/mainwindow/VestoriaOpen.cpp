@@ -132,6 +132,7 @@ bool Vestoria::CanOpenKind(int kind)
     case FK::Pose:
     case FK::Animation:
     case FK::Image:
+    case FK::Fbx:
     case FK::Project: return true;
     default: return false;
     }
@@ -388,6 +389,18 @@ bool Vestoria::LoadFileOfKind(int kind, bool add, QSettings& settings, QString f
         if (loaded) settings.setValue(OpenKeyOfKind(kind), folder);
         break;
     }
+    case FK::Fbx:
+        // The row remembers the file and refreshes the tree also when the
+        // options were cancelled or the reader refused the file.
+        loaded = false;
+        if (auto* scene = dynamic_cast<SceneGraph*>(view3D)) {
+            ImportOptions o;
+            cancelled = !AskImportOptions(DialogImportOBJ::Fbx, o);
+            if (!cancelled) loaded = LoadFbxAvatar(*scene, path, o.scale, o.autoScale);
+            settings.setValue(OpenKeyOfKind(kind), path);
+            RefreshSceneTreeFromSelection();
+        }
+        break;
     case FK::Image:
         if (auto* scene = dynamic_cast<SceneGraph*>(view3D)) scene->SetBackgroundImage(path);
         settings.setValue(QStringLiteral("LastImageFilePath"), folder);
@@ -608,6 +621,8 @@ bool Vestoria::LoadGarmentStep(QSettings& settings, QString& path, bool add, con
         ShowMessageBox(tr("File not found - ") + path);
         return false;
     }
+    // A damaged file says so before any question about it.
+    if (!CheckGarmentFile(path)) return false;
     const bool packed = EndsWith(path, ".zpac");
     bool applyPose = false;
     if (!add && gLibrary.avatar.root &&
