@@ -20,6 +20,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool libgl1-mesa-dri mesa-utils
   desktop-file-utils libxml2-utils shared-mime-info
+  python3 librsvg2-bin lld
 )
 
 if [ "${1:-}" = "--fuzz" ] || [ "${VST_FUZZ:-0}" = "1" ]; then

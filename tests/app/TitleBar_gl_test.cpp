@@ -18,7 +18,7 @@ using VstTest::TitleFrameTest;
 
 namespace {
 
-// Colours of the placeholder pictures' states (scripts/form_pictures.py).
+// Colours of the flat pictures of the title bar's mode buttons and logo, by state.
 const QColor kNone(210, 30, 30);
 const QColor kOn(30, 170, 30);
 const QColor kLogo(170, 120, 210);

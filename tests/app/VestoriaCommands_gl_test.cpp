@@ -1,4 +1,5 @@
-// The main window's commands on screen: a tool bar's Display-menu entry takes
+// The main window's commands on screen: its tool bars' buttons show pictures
+// of their own, a tool bar's Display-menu entry takes
 // its band away and brings it back, the focused view host shows the orange
 // focus frame and gets the keys the held-key table records, and zoom to the
 // selection goes to the focused window.
@@ -14,6 +15,9 @@
 #include "WidgetPictureColours.h"
 
 #include <QAction>
+#include <QSet>
+#include <QToolBar>
+#include <QToolButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QSignalSpy>
@@ -72,6 +76,50 @@ protected:
 };
 
 } // namespace
+
+TEST_F(CommandsScreenTest, ToolBarButtonsShowPicturesOfTheirOwn)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // The cloth tools beside the bars shown at the start.
+    STToolBar* cloth = window->ToolBar("Cloth ToolBar");
+    ASSERT_TRUE(cloth);
+    window->action_ToolBar3DCloth->setChecked(true);
+    QTRY_VERIFY(cloth->isVisible() && cloth->width() > 10);
+    // Wide enough that the bars keep most of their tools out of the
+    // extension menus.
+    window->resize(1270, 900);
+    const auto shown = [&] {
+        int n = 0;
+        for (QToolButton* b : window->findChildren<QToolButton*>(QStringLiteral("STToolButton")))
+            n += b->isVisibleTo(window.get());
+        return n;
+    };
+    QTRY_VERIFY(shown() >= 16);
+    const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int buttons = 0;
+    QSet<QByteArray> pictures;
+    for (QToolButton* button : window->findChildren<QToolButton*>()) {
+        // The tools of the bars; the bars' end caps show no icon.
+        QWidget* holder = button->parentWidget();
+        while (holder && !qobject_cast<QToolBar*>(holder)) holder = holder->parentWidget();
+        if (!holder || !button->isVisibleTo(window.get()) || button->icon().isNull()) continue;
+        const QRect place(button->mapTo(window.get(), QPoint(0, 0)), button->size());
+        if (!shot.rect().contains(place)) continue;
+        const QImage picture = shot.copy(place);
+        QSet<QRgb> colours;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) colours.insert(picture.pixel(x, y));
+        // A flat frame with a mark, or a flat colour, holds a few colours.
+        EXPECT_GE(colours.size(), 6)
+            << (button->defaultAction() ? button->defaultAction()->objectName().toStdString() : "")
+            << " at " << place.x() << "," << place.y();
+        pictures.insert(QByteArray(reinterpret_cast<const char*>(picture.constBits()),
+                                   int(picture.sizeInBytes())));
+        ++buttons;
+    }
+    ASSERT_GE(buttons, 16);
+    EXPECT_GE(pictures.size(), buttons * 9 / 10);
+}
 
 TEST_F(CommandsScreenTest, DisplayMenuEntryTakesTheClothBandAwayAndBack)
 {

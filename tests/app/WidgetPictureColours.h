@@ -1,5 +1,5 @@
-// Colours of the placeholder pictures the widget screen tests look for; kept
-// in step with scripts/widget_pictures.py.
+// Colours of the flat background pictures (resources/Resources/) the widget
+// screen tests look for.
 #pragma once
 
 #include <QColor>

@@ -1,7 +1,7 @@
 // The main window's form on screen (xcb): tool buttons of a toolbar tool and
 // of an overlay show-switch show the picture of each state, and the menu bar
 // draws its 13 titles.
-#include "core/form/FormPictureColours.h"
+#include "core/form/FormPictures.h"
 #include "core/form/VestoriaClass.h"
 
 #include <QAction>
@@ -13,9 +13,8 @@
 
 #include <gtest/gtest.h>
 
-using VstTest::CountColour;
-using VstTest::PictureColour;
-using VstTest::PictureSuffix;
+using VstTest::ResourcePicture;
+using VstTest::ShownDifference;
 
 namespace {
 
@@ -54,14 +53,18 @@ protected:
         return button;
     }
 
-    // The button shows the expected picture and none of the others of its set.
-    static void ExpectShows(QToolButton* button, PictureSuffix expected,
-                            std::initializer_list<PictureSuffix> others)
+    // The button shows the expected picture of its set, and every other
+    // picture of the set clearly less well.
+    static void ExpectShows(QToolButton* button, const QString& stem, const char* expected,
+                            std::initializer_list<const char*> set)
     {
         const QImage shot = button->grab().toImage();
-        EXPECT_GT(CountColour(shot, PictureColour(expected)), 150);
-        for (PictureSuffix other : others)
-            if (other != expected) EXPECT_EQ(CountColour(shot, PictureColour(other)), 0);
+        const double shown = ShownDifference(shot, ResourcePicture(stem + expected));
+        EXPECT_LT(shown, 6.0) << expected;
+        for (const char* other : set)
+            if (QString(other) != expected)
+                EXPECT_GT(ShownDifference(shot, ResourcePicture(stem + other)), shown + 15.0)
+                    << expected << " shows like " << other;
     }
 
     // The pointer may already stand where it is sent (a window of an earlier
@@ -85,34 +88,36 @@ protected:
 
 TEST_F(VestoriaClassScreen, ToolbarToolShowsItsPictureOfEachState)
 {
-    const auto t3 = {PictureSuffix::None, PictureSuffix::On, PictureSuffix::Over};
-    ExpectShows(toolButton, PictureSuffix::None, t3);
+    const QString stem = "ToolBar/toolbar_3d_sel";
+    const auto t3 = {"_none.png", "_on.png", "_over.png"};
+    ExpectShows(toolButton, stem, "_none.png", t3);
     ui.actionMove_Pattern->setChecked(true);
-    ExpectShows(toolButton, PictureSuffix::On, t3);
+    ExpectShows(toolButton, stem, "_on.png", t3);
     ui.actionMove_Pattern->setChecked(false);
     ASSERT_TRUE(Hover(toolButton));
-    ExpectShows(toolButton, PictureSuffix::Over, t3);
+    ExpectShows(toolButton, stem, "_over.png", t3);
 }
 
 TEST_F(VestoriaClassScreen, ShowSwitchShowsItsPictureOfEachState)
 {
-    const auto v6 = {PictureSuffix::Off,       PictureSuffix::OnCap,    PictureSuffix::OffOver,
-                     PictureSuffix::OnOverCap, PictureSuffix::OffPress, PictureSuffix::OnPress};
-    ExpectShows(showButton, PictureSuffix::Off, v6);
+    const QString stem = "IconIn3D/CLT_02Pressure";
+    const auto v6 = {"_Off.png",     "_On.png",       "_Off_Over.png",
+                     "_On_Over.png", "_Off_Press.png", "_On_Press.png"};
+    ExpectShows(showButton, stem, "_Off.png", v6);
     ui.action_ShowContactPoint->setChecked(true);
-    ExpectShows(showButton, PictureSuffix::OnCap, v6);
+    ExpectShows(showButton, stem, "_On.png", v6);
     ui.action_ShowContactPoint->setChecked(false);
 
     ASSERT_TRUE(Hover(showButton));
-    ExpectShows(showButton, PictureSuffix::OffOver, v6);
+    ExpectShows(showButton, stem, "_Off_Over.png", v6);
     // A tool button keeps the pointer's picture while pressed; the click
     // turns the switch on under the pointer.
     QTest::mousePress(showButton, Qt::LeftButton, Qt::NoModifier, showButton->rect().center());
     EXPECT_TRUE(showButton->isDown());
-    ExpectShows(showButton, PictureSuffix::OffOver, v6);
+    ExpectShows(showButton, stem, "_Off_Over.png", v6);
     QTest::mouseRelease(showButton, Qt::LeftButton, Qt::NoModifier, showButton->rect().center());
     EXPECT_TRUE(ui.action_ShowContactPoint->isChecked());
-    ExpectShows(showButton, PictureSuffix::OnOverCap, v6);
+    ExpectShows(showButton, stem, "_On_Over.png", v6);
 }
 
 TEST_F(VestoriaClassScreen, MenuBarDrawsItsThirteenTitles)

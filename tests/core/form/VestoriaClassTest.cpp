@@ -3,7 +3,7 @@
 // icons and their pictures, and the translation of every text.
 #include "core/form/FormTables.h"
 #include "core/form/VestoriaClass.h"
-#include "core/form/FormPictureColours.h"
+#include "core/form/FormPictures.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -16,10 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
-using VstTest::PictureColour;
-using VstTest::PictureSuffix;
+using VstTest::DistinctColours;
+using VstTest::ResourcePicture;
 
 namespace {
 
@@ -370,11 +371,17 @@ TEST(VestoriaClass, ActionsAndMenusThatShowTheSameFilesShareOneIcon)
     EXPECT_EQ(keys.size(), 103);
 }
 
-// The frame of a placeholder picture tells its file's state suffix.
-QColor FrameColour(const QIcon& icon, QIcon::Mode mode, QIcon::State state)
+QImage IconPicture(const QIcon& icon, QIcon::Mode mode, QIcon::State state)
 {
-    const QImage image = icon.pixmap(QSize(24, 24), mode, state).toImage();
-    return image.isNull() ? QColor() : image.pixelColor(1, 1);
+    return icon.pixmap(QSize(24, 24), mode, state)
+        .toImage()
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// As a pixmap holds it: an icon's pixmap keeps its colours premultiplied.
+QImage FilePicture(const char* file)
+{
+    return ResourcePicture(file).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 TEST(VestoriaClass, IconsHoldTheirFilesByModeAndState)
@@ -383,54 +390,102 @@ TEST(VestoriaClass, IconsHoldTheirFilesByModeAndState)
         const char* action;
         QIcon::Mode mode;
         QIcon::State state;
-        PictureSuffix suffix;
+        const char* file;
     };
     const Case cases[] = {
         // T3
-        {"actionMove_Pattern", QIcon::Normal, QIcon::Off, PictureSuffix::None},
-        {"actionMove_Pattern", QIcon::Normal, QIcon::On, PictureSuffix::On},
-        {"actionMove_Pattern", QIcon::Active, QIcon::Off, PictureSuffix::Over},
+        {"actionMove_Pattern", QIcon::Normal, QIcon::Off, "ToolBar/toolbar_3d_sel_none.png"},
+        {"actionMove_Pattern", QIcon::Normal, QIcon::On, "ToolBar/toolbar_3d_sel_on.png"},
+        {"actionMove_Pattern", QIcon::Active, QIcon::Off, "ToolBar/toolbar_3d_sel_over.png"},
         // T4, and its exception
-        {"action_SyncOption", QIcon::Active, QIcon::On, PictureSuffix::OnOver},
-        {"action_SimStop", QIcon::Normal, QIcon::On, PictureSuffix::On},
-        {"action_SimStop", QIcon::Active, QIcon::On, PictureSuffix::OnUnderOver},
+        {"action_SyncOption", QIcon::Active, QIcon::On, "ToolBar/toolbar_2d_sync_onover.png"},
+        {"action_SimStop", QIcon::Normal, QIcon::On, "ToolBar/toolbar_3d_simul_on.png"},
+        {"action_SimStop", QIcon::Active, QIcon::On, "ToolBar/toolbar_3d_simul_on_over.png"},
         // V6
-        {"action_ShowClothSeamLine", QIcon::Normal, QIcon::Off, PictureSuffix::Off},
-        {"action_ShowClothSeamLine", QIcon::Normal, QIcon::On, PictureSuffix::OnCap},
-        {"action_ShowClothSeamLine", QIcon::Active, QIcon::Off, PictureSuffix::OffOver},
-        {"action_ShowClothSeamLine", QIcon::Active, QIcon::On, PictureSuffix::OnOverCap},
-        {"action_ShowClothSeamLine", QIcon::Selected, QIcon::Off, PictureSuffix::OffPress},
-        {"action_ShowClothSeamLine", QIcon::Selected, QIcon::On, PictureSuffix::OnPress},
+        {"action_ShowClothSeamLine", QIcon::Normal, QIcon::Off, "IconIn3D/CLT_04Sim_Off.png"},
+        {"action_ShowClothSeamLine", QIcon::Normal, QIcon::On, "IconIn3D/CLT_04Sim_On.png"},
+        {"action_ShowClothSeamLine", QIcon::Active, QIcon::Off, "IconIn3D/CLT_04Sim_Off_Over.png"},
+        {"action_ShowClothSeamLine", QIcon::Active, QIcon::On, "IconIn3D/CLT_04Sim_On_Over.png"},
+        {"action_ShowClothSeamLine", QIcon::Selected, QIcon::Off, "IconIn3D/CLT_04Sim_Off_Press.png"},
+        {"action_ShowClothSeamLine", QIcon::Selected, QIcon::On, "IconIn3D/CLT_04Sim_On_Press.png"},
         // G6: the Selected mode repeats the over pictures
-        {"action_ClothThick", QIcon::Normal, QIcon::On, PictureSuffix::Selected},
-        {"action_ClothThick", QIcon::Selected, QIcon::Off, PictureSuffix::NormalOver},
-        {"action_ClothThick", QIcon::Selected, QIcon::On, PictureSuffix::SelectedOver},
+        {"action_ClothThick", QIcon::Normal, QIcon::On, "IconIn3D/CLT_Grouup_01Thick_Selected.png"},
+        {"action_ClothThick", QIcon::Selected, QIcon::Off,
+         "IconIn3D/CLT_Grouup_01Thick_Normal_Over.png"},
+        {"action_ClothThick", QIcon::Selected, QIcon::On,
+         "IconIn3D/CLT_Grouup_01Thick_Selected_Over.png"},
         // given file by file
-        {"action_MotionStart", QIcon::Disabled, QIcon::On, PictureSuffix::None},
-        {"action_MotionStart", QIcon::Active, QIcon::On, PictureSuffix::Over},
-        {"actionAnimation_Play", QIcon::Active, QIcon::Off, PictureSuffix::On},
-        {"actionRefresh_Pattern", QIcon::Selected, QIcon::On, PictureSuffix::Over},
-        {"action_ClothPressure", QIcon::Selected, QIcon::Off, PictureSuffix::SelectedOver},
-        {"actionSet_Gizmo_Mode", QIcon::Normal, QIcon::On, PictureSuffix::Plain},
+        {"action_MotionStart", QIcon::Disabled, QIcon::On, "ToolBar/toolbar_3d_avt_01motion_none.png"},
+        {"action_MotionStart", QIcon::Active, QIcon::On,
+         "ToolBar/toolbar_3d_avt_01motion_stop_over.png"},
+        {"actionAnimation_Play", QIcon::Active, QIcon::Off, "Animation/ani_btn_play_on.png"},
+        {"actionRefresh_Pattern", QIcon::Selected, QIcon::On,
+         "ToolBar/toolbar_2d_sync_02refresh_over.png"},
+        {"action_ClothPressure", QIcon::Selected, QIcon::Off,
+         "IconIn3D/CLT_Grouup_05Stress_Selected_Over.png"},
+        {"actionSet_Gizmo_Mode", QIcon::Normal, QIcon::On, "Sartorine_icon_32.png"},
         // S1
-        {"action_NewFile", QIcon::Normal, QIcon::Off, PictureSuffix::Plain},
+        {"action_NewFile", QIcon::Normal, QIcon::Off, "TitleBar/titlebar_menu_new.png"},
     };
     FormWindow form;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.action << " mode " << c.mode << " state " << c.state);
         QAction* action = form.Action(c.action);
         ASSERT_NE(action, nullptr);
-        EXPECT_EQ(FrameColour(action->icon(), c.mode, c.state), PictureColour(c.suffix));
+        const QImage expected = FilePicture(c.file);
+        ASSERT_FALSE(expected.isNull()) << c.file;
+        EXPECT_EQ(IconPicture(action->icon(), c.mode, c.state), expected) << c.file;
     }
-    // The mark tells the pictures of two actions apart.
-    const QImage play = form.ui.action_NewFile->icon().pixmap(24).toImage();
-    const QImage print = form.ui.action_FilePrint->icon().pixmap(24).toImage();
-    EXPECT_EQ(play.pixelColor(1, 1), print.pixelColor(1, 1));
-    EXPECT_NE(play.copy(6, 6, 12, 12), print.copy(6, 6, 12, 12));
-    // The stop pictures of the playback icon differ from its play pictures.
+    // Two actions' pictures differ, and so do the states of one.
+    EXPECT_NE(IconPicture(form.ui.action_NewFile->icon(), QIcon::Normal, QIcon::Off),
+              IconPicture(form.ui.action_FilePrint->icon(), QIcon::Normal, QIcon::Off));
     const QIcon& playback = form.ui.actionAnimation_Play->icon();
-    EXPECT_NE(playback.pixmap(24, QIcon::Normal, QIcon::Off).toImage().copy(6, 6, 12, 12),
-              playback.pixmap(24, QIcon::Normal, QIcon::On).toImage().copy(6, 6, 12, 12));
+    EXPECT_NE(IconPicture(playback, QIcon::Normal, QIcon::Off),
+              IconPicture(playback, QIcon::Normal, QIcon::On));
+    const QIcon& move = form.ui.actionMove_Pattern->icon();
+    EXPECT_NE(IconPicture(move, QIcon::Normal, QIcon::Off), IconPicture(move, QIcon::Active, QIcon::Off));
+    EXPECT_NE(IconPicture(move, QIcon::Normal, QIcon::On), IconPicture(move, QIcon::Active, QIcon::Off));
+}
+
+// Every file the form's icons name is a picture of the resources, drawn
+// (a flat frame or the old placeholder's frame and mark hold three colours
+// at most), and the pictures of different commands differ.
+TEST(VestoriaClass, EveryFileTheIconsNameIsADrawnPicture)
+{
+    using Sartorine::FormIconSet;
+    const std::map<FormIconSet, QStringList> suffixes = {
+        {FormIconSet::S1, {""}},
+        {FormIconSet::T3, {"_none.png", "_on.png", "_over.png"}},
+        {FormIconSet::T4, {"_none.png", "_on.png", "_over.png", "_onover.png"}},
+        {FormIconSet::V6,
+         {"_Off.png", "_On.png", "_Off_Over.png", "_On_Over.png", "_Off_Press.png", "_On_Press.png"}},
+        {FormIconSet::G6, {"_Normal.png", "_Selected.png", "_Normal_Over.png", "_Selected_Over.png"}},
+        {FormIconSet::Files, {}}};
+    QSet<QString> files;
+    for (int i = 0; i < Sartorine::kFormIconFileCount; ++i)
+        files.insert(Sartorine::gFormIconFiles[i].file);
+    for (int i = 0; i < Sartorine::kFormIconCount; ++i) {
+        const Sartorine::FormIcon& icon = Sartorine::gFormIcons[i];
+        QStringList own = suffixes.at(icon.set);
+        if (icon.fourthFile) {
+            own.removeAll("_onover.png");
+            files.insert(icon.fourthFile);
+        }
+        for (const QString& suffix : own) files.insert(icon.stem + suffix);
+    }
+    ASSERT_GT(files.size(), 300);
+    QHash<QByteArray, QString> seen;
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const QImage picture = ResourcePicture(file);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_GE(DistinctColours(picture), 4);
+        const QByteArray bytes(reinterpret_cast<const char*>(picture.constBits()),
+                               int(picture.sizeInBytes()));
+        seen.insert(bytes, file);
+    }
+    // Files of one picture (the same command in a menu and on a bar) are few.
+    EXPECT_GT(seen.size(), files.size() * 9 / 10);
 }
 
 TEST(VestoriaClass, ConnectsNoActionSignal)
