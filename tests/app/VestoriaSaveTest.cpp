@@ -20,6 +20,7 @@
 #include "scene/SceneGraph.h"
 #include "sewing/SewingStyleProperty.h"
 #include "SaveFixture.h"
+#include "support/FileSizeLimit.h"
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
 
@@ -36,6 +37,8 @@
 
 #include <memory>
 #include <typeinfo>
+
+#include <sys/stat.h>
 
 using namespace Sartorine;
 using VstTest::ReadAll;
@@ -373,6 +376,54 @@ TEST_F(SaveTest, AFailedSaveKeepsThePreviousFileAndSaysWhy)
     EXPECT_FALSE(window->SaveFileOfKind(29, false, QString(), true));
     EXPECT_EQ(window->failingPictures, 0);
     EXPECT_EQ(Listing(), QStringList{"coat.zpac"});
+}
+
+// The plain and the packed garment: a write that the full disk stops once the
+// new file is open keeps the previous file (for root too), and a save gives
+// a new file the umask's mode and a replaced one its old mode.
+TEST_F(SaveTest, GarmentSavesKeepThePreviousFileWhenStoppedMidwayAndKeepItsMode)
+{
+    MakeGarment();
+    auto mode = [](const QString& path) {
+        struct stat st;
+        return stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    struct KeptUmask {
+        mode_t mask;
+        ~KeptUmask() { umask(mask); }
+    } kept{umask(027)};
+    for (const char* name : {"coat.pac", "coat.zpac"}) {
+        SCOPED_TRACE(name);
+        const QString target = folder + "/" + name;
+        const QString picture = ReplaceFileExtension(target, "png");
+        QFile::remove(target);
+        QFile::remove(picture);
+
+        ASSERT_TRUE(window->SaveGarmentAs(target, 29, true));
+        EXPECT_EQ(mode(target), 0640u) << "a new file takes the umask";
+
+        ASSERT_EQ(chmod(QFile::encodeName(target).constData(), 0604), 0);
+        window->documentModified = true;
+        ASSERT_TRUE(window->SaveGarmentAs(target, 29, true));
+        EXPECT_EQ(mode(target), 0604u) << "a replaced file keeps its mode";
+
+        const QByteArray before = ReadAll(target);
+        const QByteArray pictureBefore = ReadAll(picture);
+        const QStringList listing = Listing();
+        window->documentModified = true;
+        {
+            VstTest::FileSizeLimit full(64);
+            ASSERT_TRUE(full.Active());
+            EXPECT_FALSE(window->SaveGarmentAs(target, 29, true));
+        }
+        EXPECT_EQ(ReadAll(target), before);
+        EXPECT_EQ(ReadAll(picture), pictureBefore);
+        EXPECT_EQ(mode(target), 0604u);
+        EXPECT_EQ(Listing(), listing) << "no temporary file stays";
+        EXPECT_TRUE(window->IsDocumentModified());
+        ASSERT_FALSE(messages.Shown().empty());
+        EXPECT_TRUE(messages.Shown().back().text.startsWith("Failed to save"));
+    }
 }
 
 TEST_F(SaveTest, RefusedCancelledAndUnwritableSavesCreateNothing)
