@@ -73,6 +73,17 @@ public:
             --failingPictures;
             return nullptr;
         }
+        if (noisyPicture) {
+            // A picture that does not pack: the container outweighs its garment.
+            QImage noise(size, QImage::Format_RGB32);
+            uint32_t state = 12345u;
+            for (int y = 0; y < noise.height(); ++y)
+                for (int x = 0; x < noise.width(); ++x) {
+                    state = state * 1664525u + 1013904223u;
+                    noise.setPixel(x, y, state >> 8);
+                }
+            return new QPixmap(QPixmap::fromImage(noise));
+        }
         QImage image(20, 10, QImage::Format_RGB32);
         image.fill(QColor(200, 30, 30));
         return new QPixmap(QPixmap::fromImage(image).scaled(size, Qt::KeepAspectRatio));
@@ -81,6 +92,7 @@ public:
     VstTest::RecordingView2D recording2D;
     bool withView2D = true;
     bool picture = true;
+    bool noisyPicture = false;
     int failingPictures = 0; // the next pictures asked for fail
 };
 
@@ -392,8 +404,17 @@ TEST_F(SaveTest, GarmentSavesKeepThePreviousFileWhenStoppedMidwayAndKeepItsMode)
         mode_t mask;
         ~KeptUmask() { umask(mask); }
     } kept{umask(027)};
-    for (const char* name : {"coat.pac", "coat.zpac"}) {
+    // The packed file's garment and archive are written before the container:
+    // its noisy picture makes the container the one write the limit stops.
+    const struct {
+        const char* name;
+        bool noisy;
+        rlim_t limit;
+    } cases[] = {{"coat.pac", false, 64}, {"coat.zpac", true, 100 * 1024}};
+    for (const auto& c : cases) {
+        const char* name = c.name;
         SCOPED_TRACE(name);
+        window->noisyPicture = c.noisy;
         const QString target = folder + "/" + name;
         const QString picture = ReplaceFileExtension(target, "png");
         QFile::remove(target);
@@ -409,10 +430,11 @@ TEST_F(SaveTest, GarmentSavesKeepThePreviousFileWhenStoppedMidwayAndKeepItsMode)
 
         const QByteArray before = ReadAll(target);
         const QByteArray pictureBefore = ReadAll(picture);
+        if (c.noisy) ASSERT_GT(rlim_t(before.size()), c.limit);
         const QStringList listing = Listing();
         window->documentModified = true;
         {
-            VstTest::FileSizeLimit full(64);
+            VstTest::FileSizeLimit full(c.limit);
             ASSERT_TRUE(full.Active());
             EXPECT_FALSE(window->SaveGarmentAs(target, 29, true));
         }
@@ -424,6 +446,7 @@ TEST_F(SaveTest, GarmentSavesKeepThePreviousFileWhenStoppedMidwayAndKeepItsMode)
         ASSERT_FALSE(messages.Shown().empty());
         EXPECT_TRUE(messages.Shown().back().text.startsWith("Failed to save"));
     }
+    window->noisyPicture = false;
 }
 
 TEST_F(SaveTest, RefusedCancelledAndUnwritableSavesCreateNothing)

@@ -202,6 +202,11 @@ TEST_F(GizmoTools, UndoAfterTurningAnAvatarNodeWithTheRingPutsItBack)
     Transformer3D node;
     node.selected = true;
     gLibrary.root.AddChild(&node);
+    // Out of the scene again on every way out, a failed check's too.
+    struct Leave {
+        Transformer3D& node;
+        ~Leave() { gLibrary.root.RemoveChild(&node); }
+    } leave{node};
     node.SetLocalMatrix(Matrix4::Translation(Vector3(30, -20, 5)));
     node.UpdateWorldMatrix();
     const Matrix4 before = node.GetMatrix();
@@ -236,7 +241,6 @@ TEST_F(GizmoTools, UndoAfterTurningAnAvatarNodeWithTheRingPutsItBack)
     editor.Redo();
     EXPECT_LT(near(node.GetMatrix(), turned), 1e-4f);
     editor.ClearUndoStack();
-    gLibrary.root.RemoveChild(&node);
 }
 
 // A whole pattern moved along the gizmo's arrow, grabbed by a particle or
