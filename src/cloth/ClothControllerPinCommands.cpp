@@ -299,8 +299,9 @@ void ClothController::RemovePinsOfSelection(const std::set<VertexPair>& particle
     for (Pattern* p : patterns)
         if (p) removal.Sweep(*p, p->pinnedMarks, recording);
     CollectSelection(after);
-    // Nothing removed: no step that would undo nothing.
-    if (PinSteps* steps = PinStepsPort(); steps && !recording.Empty())
+    // Recorded also when nothing was removed: Undo after the command takes
+    // back this command, not the one before it.
+    if (PinSteps* steps = PinStepsPort())
         steps->RecordPinListChange(recording.change, before, after, PinList());
     ClearClothSelection();
 }

@@ -215,16 +215,7 @@ FILE* FileContainer::OpenPendingStream()
     QByteArray name = QFile::encodeName(path) + ".XXXXXX";
     const int fd = mkstemp(name.data());
     if (fd < 0) return nullptr;
-    struct stat st;
-    mode_t mode = 0;
-    if (stat(QFile::encodeName(path).constData(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    fchmod(fd, mode);
+    fchmod(fd, static_cast<mode_t>(ModeForReplacing(path)));
     FILE* stream = fdopen(fd, "wb");
     if (!stream) {
         ::close(fd);
@@ -414,7 +405,7 @@ bool FileContainer::Save()
     QByteArray bytes = BuildHeaderBytes();
     bytes.append(thumbnailPng);
     if (payload) bytes.append(*payload);
-    if (out.write(bytes) != bytes.size() || !out.commit()) return false;
+    if (out.write(bytes) != bytes.size() || !CommitWhole(out)) return false;
     headerValid = true;
     return true;
 }
@@ -450,7 +441,9 @@ bool FileContainer::FinishPayload(FILE* stream)
         ok = std::fseek(file, kPayloadSizeOffset, SEEK_SET) == 0 &&
              std::fwrite(word.constData(), 1, 4, file) == 4;
     }
-    ok = ok && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+    // A write that failed on the way (a full disk) leaves its error on the
+    // stream even when the flush has nothing left to write.
+    ok = ok && std::fflush(file) == 0 && !std::ferror(file) && fsync(fileno(file)) == 0;
     const bool closed = std::fclose(file) == 0;
     file = nullptr;
     const QByteArray pending = QFile::encodeName(pendingPath);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -257,6 +258,24 @@ void MakeWorkFilePath(const QString& path, QString& out)
 QString MakeUniqueTempFilePath(const QString& path)
 {
     return MakeUniqueTempFolder() + QFileInfo(path).fileName();
+}
+
+bool CommitWhole(QSaveFile& file)
+{
+    if (!file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+unsigned ModeForReplacing(const QString& target)
+{
+    struct stat st;
+    if (stat(QFile::encodeName(target).constData(), &st) == 0) return st.st_mode & 07777;
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
 }
 
 bool CreateTemporaryFolder(const QString& path)

@@ -12,6 +12,7 @@
 #include <set>
 
 class QPixmap;
+class QSaveFile;
 struct gzFile_s; // zlib's gzFile
 
 namespace Sartorine {
@@ -92,6 +93,14 @@ QString MakeUniqueTempFilePath(const QString& path);
 bool CreateTemporaryFolder(const QString& path);
 // True when the file existed and was removed.
 bool RemoveFile(const QString& path);
+// The permission bits for a file written beside target and renamed over it:
+// the target's own when it exists, else what a new file gets under the
+// user's umask.
+unsigned ModeForReplacing(const QString& target);
+// Writes out what the file still buffers, then renames it over its target.
+// A failure of that last write (a full disk) cancels the file: the plain
+// commit would rename the cut file over the target.
+bool CommitWhole(QSaveFile& file);
 // Entries below the folder (no hidden entries), name order ignoring case, each
 // folder after its whole content. A link is listed, never entered (a dangling
 // one, like other system entries, is not listed).

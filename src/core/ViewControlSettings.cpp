@@ -6,6 +6,9 @@
 #include <QSettings>
 #include <QVariant>
 
+#include <cstring>
+#include <vector>
+
 namespace Sartorine {
 
 int HeldKeyState = 0;
@@ -20,16 +23,22 @@ struct StoredDefault {
 };
 
 // Stored forms (indices, a float and ints), in the order the store lists them.
-const StoredDefault kDefaults[] = {
-    {"AVPanning_key1", 0},      {"AVPanning_key2", 0},     {"AVPanning_mouse", 2},
-    {"AVPanning_sub_mouse", 2}, {"AxisMovementKey", 3},    {"AVPopupMenu_key1", 0},
-    {"AVPopupMenu_key2", 0},    {"AVPopupMenu_mouse", 1},  {"AVRotation_key1", 0},
-    {"AVRotation_key2", 0},     {"AVRotation_mouse", 1},   {"AVSelect_key1", 0},
-    {"AVSelect_key2", 0},       {"AVSelect_mouse", 0},     {"AVMultiSelect_key1", 3},
-    {"AVMultiSelect_key2", 1},  {"AVZoom_key1", 0},        {"AVZoom_key2", 0},
-    {"AVZoom_mouse", 3},        {"ZoomIncrement", 1.0f},   {"ZoomDirection", 1},
-    {"AVPreset", 0},
-};
+// Built on first use: the document store asks for them while the program's
+// statics are still being made.
+const std::vector<StoredDefault>& Defaults()
+{
+    static const std::vector<StoredDefault> defaults = {
+        {"AVPanning_key1", 0},      {"AVPanning_key2", 0},     {"AVPanning_mouse", 2},
+        {"AVPanning_sub_mouse", 2}, {"AxisMovementKey", 3},    {"AVPopupMenu_key1", 0},
+        {"AVPopupMenu_key2", 0},    {"AVPopupMenu_mouse", 1},  {"AVRotation_key1", 0},
+        {"AVRotation_key2", 0},     {"AVRotation_mouse", 1},   {"AVSelect_key1", 0},
+        {"AVSelect_key2", 0},       {"AVSelect_mouse", 0},     {"AVMultiSelect_key1", 3},
+        {"AVMultiSelect_key2", 1},  {"AVZoom_key1", 0},        {"AVZoom_key2", 0},
+        {"AVZoom_mouse", 3},        {"ZoomIncrement", 1.0f},   {"ZoomDirection", 1},
+        {"AVPreset", 0},
+    };
+    return defaults;
+}
 
 void EnterViewControlGroups(QSettings& settings)
 {
@@ -111,7 +120,7 @@ void StoreMissingViewControlDefaults()
 void StoreMissingViewControlDefaults(QSettings& settings)
 {
     EnterViewControlGroups(settings);
-    for (const StoredDefault& d : kDefaults) {
+    for (const StoredDefault& d : Defaults()) {
         const QString key = QString::fromLatin1(d.key);
         if (!settings.contains(key)) settings.setValue(key, d.value);
     }
@@ -119,16 +128,15 @@ void StoreMissingViewControlDefaults(QSettings& settings)
     settings.endGroup();
 }
 
-void LoadViewControlSettings(ViewControlSettings& r)
+namespace {
+
+// The record from the stored forms, each read through value (by key).
+template <class Value>
+void FillViewControlRecord(ViewControlSettings& r, const Value& value)
 {
-    QSettings settings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("preference"));
-    EnterViewControlGroups(settings);
-    auto index = [&settings](const char* key) {
-        return settings.value(QString::fromLatin1(key)).toInt();
-    };
+    auto index = [&value](const char* k) { return value(k).toInt(); };
     auto key = [&index](const char* k) { return ViewControlKeyFromIndex(index(k)); };
     auto mouse = [&index](const char* k) { return ViewControlMouseFromIndex(index(k)); };
-
     r.panningKey1 = key("AVPanning_key1");
     r.panningKey2 = key("AVPanning_key2");
     r.panningMouse = ViewControlPanningMouseFromIndex(index("AVPanning_mouse"));
@@ -148,10 +156,32 @@ void LoadViewControlSettings(ViewControlSettings& r)
     r.zoomKey1 = key("AVZoom_key1");
     r.zoomKey2 = key("AVZoom_key2");
     r.zoomMouse = mouse("AVZoom_mouse");
-    r.zoomIncrement = settings.value(QStringLiteral("ZoomIncrement")).toFloat();
+    r.zoomIncrement = value("ZoomIncrement").toFloat();
     r.zoomDirection = index("ZoomDirection");
+}
+
+} // namespace
+
+void LoadViewControlSettings(ViewControlSettings& r)
+{
+    QSettings settings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("preference"));
+    EnterViewControlGroups(settings);
+    FillViewControlRecord(r, [&settings](const char* key) {
+        return settings.value(QString::fromLatin1(key));
+    });
     settings.endGroup();
     settings.endGroup();
+}
+
+ViewControlSettings DefaultViewControlSettings()
+{
+    ViewControlSettings r;
+    FillViewControlRecord(r, [](const char* key) {
+        for (const StoredDefault& d : Defaults())
+            if (std::strcmp(d.key, key) == 0) return d.value;
+        return QVariant();
+    });
+    return r;
 }
 
 } // namespace Sartorine

@@ -97,5 +97,8 @@ void StoreMissingViewControlDefaults();
 void StoreMissingViewControlDefaults(QSettings& preference);
 // Reads the stored bindings into the record; missing keys read as 0.
 void LoadViewControlSettings(ViewControlSettings& record);
+// The bindings the defaults above give, without reading the store: what a
+// fresh or cleared document store navigates with until the user's are read.
+ViewControlSettings DefaultViewControlSettings();
 
 } // namespace Sartorine

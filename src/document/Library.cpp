@@ -174,6 +174,8 @@ Library::~Library()
         SetAssertHandler(previous);
     }
     if (this == &gLibrary) SetGarmentPurge(nullptr);
+    delete viewControl;
+    viewControl = nullptr;
     // The heap-held members, in the reverse order of their construction.
     delete &seamLinePairs;
     delete &patterns;
@@ -263,7 +265,7 @@ void Library::InitializeMembers()
     pointCacheShapeName = none;
     garmentInfoText = QStringLiteral("Default");
 
-    viewControl = new ViewControlSettings;
+    viewControl = new ViewControlSettings(DefaultViewControlSettings());
 }
 
 void Library::Initialize()
@@ -368,8 +370,10 @@ void Library::ClearAll()
 
     delete progress;
     progress = nullptr;
-    delete viewControl;
-    viewControl = nullptr;
+    // Left as a fresh store has them: with all-zero bindings a plain left
+    // press would count as navigation.
+    if (!viewControl) viewControl = new ViewControlSettings;
+    *viewControl = DefaultViewControlSettings();
 
     if (sphereList != 0 && HasCurrentGLContext()) glDeleteLists(sphereList, 1);
     sphereList = 0;

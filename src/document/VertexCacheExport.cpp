@@ -200,7 +200,7 @@ bool Commit(QSaveFile& file, bool written)
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return CommitWhole(file);
 }
 
 QByteArray MayaDescription(int start, int end, int ticksPerFrame, const QString& channel)

@@ -93,8 +93,10 @@ public:
         const int size = sizeBefore;
         std::swap(sizeBefore, sizeAfter);
         auto* owner = dynamic_cast<PatternEditor*>(editor);
-        if (!owner || !owner->mainFrame) return;
+        if (!owner) return;
         owner->SetCurrentSize(size, false);
+        // Only the refresh needs the window.
+        if (!owner->mainFrame) return;
         owner->RedrawView2D();
         owner->mainFrame->RefreshObjectBrowser(nullptr);
     }

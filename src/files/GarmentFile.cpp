@@ -372,7 +372,7 @@ bool MainFrameBase::SaveGarmentFile(const QString& path)
         UpdateSketchThumbnail(sketch);
     ok = ok && out.Ok() && session->WriteSketchEditors(f);
     // A full disk shows at the flush of the last bytes.
-    ok = std::fflush(f) == 0 && ok;
+    ok = std::fflush(f) == 0 && !std::ferror(f) && ok;
     return std::fclose(f) == 0 && ok;
 }
 

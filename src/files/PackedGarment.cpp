@@ -60,7 +60,7 @@ bool SaveSideThumbnail(MainFrameBase& frame, const QString& path, int width, int
     std::unique_ptr<QPixmap> picture(frame.RenderThumbnail(QSize(width, height)));
     if (!picture || picture->isNull()) return false;
     QSaveFile out(ReplaceFileExtension(path, QStringLiteral("png")));
-    return out.open(QIODevice::WriteOnly) && picture->save(&out, "PNG") && out.commit();
+    return out.open(QIODevice::WriteOnly) && picture->save(&out, "PNG") && CommitWhole(out);
 }
 
 bool MainFrameBase::SaveZpacFile(const QString& path, const QString&)

@@ -522,7 +522,7 @@ ProjectFileSession* SetProjectFileSession(ProjectFileSession* session)
 
 ProjectFileSession* ProjectSession() { return gProjectSession; }
 
-void WriteProjectText(const QString& textPath, const QString& avatarPath,
+bool WriteProjectText(const QString& textPath, const QString& avatarPath,
                       const QString& garmentPath, const QString& animationPath,
                       const QString& scenePropNames)
 {
@@ -530,7 +530,7 @@ void WriteProjectText(const QString& textPath, const QString& avatarPath,
     QFile file(textPath);
     if (!s || !file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
         ShowMessageBox(QStringLiteral("Failed to save ZPrj file - ") + textPath);
-        return;
+        return false;
     }
     auto name = [](const QString& path) { return IsNull(path) ? kNull : GetFileName(path); };
     const AnimationParameter a = s->Animation();
@@ -554,8 +554,11 @@ void WriteProjectText(const QString& textPath, const QString& avatarPath,
     text += QStringLiteral("PointCacheShapeName: ") + s->PointCacheShapeName() +
             QStringLiteral("|^^|");
     const QByteArray bytes = text.toLocal8Bit();
-    if (file.write(bytes) != bytes.size())
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         ShowMessageBox(QStringLiteral("Failed to save ZPrj file - ") + textPath);
+        return false;
+    }
+    return true;
 }
 
 bool SaveProject(MainFrameBase& frame, const QString& projectPath,
@@ -594,7 +597,7 @@ bool SaveProject(MainFrameBase& frame, const QString& projectPath,
     AnimationController& animations = s->Animations();
     if (!animations.instances.empty()) {
         animationPath = base + QStringLiteral("anm");
-        OpenAnimationFileForWriting(animations, animationPath, true);
+        result = OpenAnimationFileForWriting(animations, animationPath, true) && result;
         members.insert(animationPath);
     }
     QStringList propNames;
@@ -606,24 +609,25 @@ bool SaveProject(MainFrameBase& frame, const QString& projectPath,
         AddMaterialLibraries(prop, members);
         propNames << GetFileName(stored);
     }
-    WriteProjectText(textPath, avatarPath, garmentPath, animationPath,
-                     propNames.isEmpty() ? kNull : propNames.join(QStringLiteral(", ")));
+    result = WriteProjectText(textPath, avatarPath, garmentPath, animationPath,
+                              propNames.isEmpty() ? kNull : propNames.join(QStringLiteral(", "))) &&
+             result;
 
-    // Built in the work folder: the previous project stays until the
-    // container has saved the new one whole.
+    // Built in the work folder: the previous project stays until every
+    // member was written and the container has saved the new one whole.
     const QString zip = MakeUniqueTempFilePath(projectPath);
-    result = CreateZipArchive(zip, members) && result;
+    result = result && CreateZipArchive(zip, members);
     {
         QSettings settings(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("Path"));
         settings.setValue(QStringLiteral("CurrentProjectFilePath"), folderToRemember);
     }
-    const bool saved = container->TakePayloadFromFile(zip) && container->Save();
+    const bool saved = result && container->TakePayloadFromFile(zip) && container->Save();
     QFile::remove(zip);
     DeleteFolderRecursively(QFileInfo(zip).absolutePath());
     if (!saved) {
         DialogMessageBox box(ProjectTr("Failed to save ZPrj file"), 2, nullptr, QString());
         box.exec();
-        result = false;
+        return false;
     }
     if (View3DBase* view3D = frame.GetView3D()) {
         auto* widget = static_cast<QWidget*>(view3D->GetWidget());

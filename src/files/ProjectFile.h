@@ -19,14 +19,16 @@ class SceneGraph;
 
 // Writes the whole scene as a project at projectPath; folderToRemember
 // becomes the "CurrentProjectFilePath" setting whatever the outcome. True
-// when the avatar (if any) and the garment (if any) were written and the
-// container was saved; a failed save keeps the previous file.
+// when every member (text, avatar, garment, motion) was written and the
+// container was saved; a save where any of them failed keeps the previous
+// file byte for byte, and its side picture.
 bool SaveProject(MainFrameBase& frame, const QString& projectPath,
                  const QString& folderToRemember);
 
 // The project text of version 6; the three paths are reduced to their file
-// names ("NULL" stays), scenePropNames is written as given.
-void WriteProjectText(const QString& textPath, const QString& avatarPath,
+// names ("NULL" stays), scenePropNames is written as given. False (with the
+// message shown) when the text was not written whole.
+bool WriteProjectText(const QString& textPath, const QString& avatarPath,
                       const QString& garmentPath, const QString& animationPath,
                       const QString& scenePropNames);
 

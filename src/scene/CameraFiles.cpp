@@ -2,6 +2,7 @@
 #include "scene/Camera.h"
 
 #include "core/STProgressManager.h"
+#include "core/Utility.h"
 #include "core/StoreHooks.h"
 
 #include <QCoreApplication>
@@ -84,7 +85,7 @@ bool WriteWhole(const QString& path, const QByteArray& bytes)
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return CommitWhole(file);
 }
 
 // With the progress texts of a save.

@@ -1,5 +1,7 @@
 #include "undo/UnReStartSync.h"
 
+#include <cstdio>
+
 namespace Sartorine {
 
 UnReStartSync::UnReStartSync(Editor2D* editor, const PatternList& list, std::vector<int> counts,
@@ -10,6 +12,12 @@ UnReStartSync::UnReStartSync(Editor2D* editor, const PatternList& list, std::vec
       positions(std::move(vertexPositions)),
       lastSyncStackPos(lastSync)
 {
+}
+
+void UnReStartSync::Dump(FILE* file)
+{
+    UnReFunction::Dump(file);
+    std::fprintf(file, "- m_LastSyncStackPos : %d\n", lastSyncStackPos);
 }
 
 } // namespace Sartorine

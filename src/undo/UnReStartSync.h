@@ -7,6 +7,7 @@
 #include "pattern/pieces/Pattern.h"
 #include "editor/UnReFunction.h"
 
+#include <cstdio>
 #include <vector>
 
 namespace Sartorine {
@@ -17,6 +18,8 @@ public:
     bool IsSyncStart() const override { return true; }
     UnReStartSync(Editor2D* editor, const PatternList& patterns, std::vector<int> vertexCounts,
                   std::vector<std::vector<float>> positions, int lastSyncStackPos);
+    // The base line, then the stored index.
+    void Dump(FILE* file) override;
 
     PatternList patterns;
     std::vector<int> vertexCounts;

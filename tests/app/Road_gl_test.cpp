@@ -11,6 +11,7 @@
 #include "support/BodyDrape.h"
 #include "support/MannequinFiles.h"
 #include "support/PixelNear.h"
+#include "view/View3DWidget.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -83,6 +84,13 @@ void WriteRoadGarment(const QString& path)
         window->resize(320, 240);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // The packed file's picture is drawn by the 3D view, whose GL context
+        // comes with its first resize after the window was shown: on a busy
+        // machine that may come after the exposure, and a save without it
+        // has no picture and fails.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->view3D && window->view3D->isValid(); },
+                                    20000))
+            << "the 3D view has its GL context";
         // Green, to tell the garment from the skin, the sky and the floor.
         drape.fabric->front->SetColor(Vector3(0.2f, 0.8f, 0.2f));
         drape.patterns[1]->TranslateLinked(Vector2(BodyDrape::kPatternWidth + 400.0f, 0.0f));

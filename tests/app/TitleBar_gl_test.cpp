@@ -271,8 +271,13 @@ TEST_F(FeedbackPost, NoServiceAddressSendsNothingAndSaysSo)
         ASSERT_EQ(messages.Shown().size(), shown + 1);
         EXPECT_EQ(messages.Shown().back().text, QString("Feedback is not set up."));
     }
-    QTest::qWait(50);
-    EXPECT_EQ(server.connections, 0);
+    // A feedback that may go follows them: once it arrived, any that went
+    // before it would have arrived too.
+    SetServiceAddress(server.Base());
+    ClickFeedback();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests.empty(); }, 5000));
+    EXPECT_EQ(server.connections, 1);
+    EXPECT_EQ(server.requests.size(), 1u);
 }
 
 TEST_F(FeedbackPost, AnAnswerOnAnotherHostOrSchemeOpensNothing)
@@ -286,8 +291,11 @@ TEST_F(FeedbackPost, AnAnswerOnAnotherHostOrSchemeOpensNothing)
         const size_t before = server.requests.size();
         ClickFeedback();
         ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests.size() > before; }, 5000));
-        // The reply is handled once the manager has gone.
-        QTest::qWait(100);
     }
-    EXPECT_TRUE(opened.urls.isEmpty());
+    // An answer that may be opened comes last: once it was, the answers
+    // before it were handled too.
+    server.answer = (server.Base() + "/last").toLatin1();
+    ClickFeedback();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.urls.empty(); }, 5000));
+    EXPECT_EQ(opened.urls, QList<QUrl>{QUrl(server.Base() + "/last")});
 }

@@ -541,6 +541,65 @@ TEST_F(CommandsTest, EverySignalRunsItsRowsSlotsOnceInRowOrder)
     }
 }
 
+// The commands a user uses most, written out here and not read from the
+// table: each action runs its own slot and none of the others of the list
+// (Redo never runs Undo, a tool never enters another's).
+TEST_F(CommandsTest, TheMostUsedCommandsRunTheirOwnSlotAndNoOther)
+{
+    Vestoria& w = Make();
+    struct Row {
+        const char* action;
+        QObject* receiver;
+        const char* slot;
+    };
+    const Row rows[] = {
+        {"action_EditUndo", &w, "OnEditUndo()"},
+        {"action_EditRedo", &w, "OnEditRedo()"},
+        {"actionSave_Over", &w, "OnFileSaveover()"},
+        {"action_FileSaveCloth", &w, "OnFileSaveCloth()"},
+        {"actionSave_Project", &w, "OnFileSaveProject()"},
+        {"action_FileOpen", &w, "OnFileLoad()"},
+        {"action_FileLoadCloth", &w, "OnFileLoadCloth()"},
+        {"action_EditCopy", &w, "OnEditCopy()"},
+        {"action_EditPaste", &w, "OnEditPaste()"},
+        {"actionDelete", &w, "OnDelete()"},
+        {"action_Select_All", &w, "OnSelectAll()"},
+        {"action_PatternEdit", &scene2D, "OnPatternEdit()"},
+        {"action_TransformShape", &scene2D, "OnTransformShape()"},
+        {"action_PatternCreate", &scene2D, "OnPatternCreate()"},
+        {"action_CreateRectanglePattern", &scene2D, "OnCreateRectanglePattern()"},
+        {"actionCreate_Circle_Pattern", &scene2D, "OnCreateCirclePattern()"},
+        {"action_CreateInnerPolygon", &scene2D, "OnCreateInnerPolygon()"},
+        {"action_CreateInnerRectangle", &scene2D, "OnCreateInnerRectangle()"},
+        {"actionCreate_Inner_Circle", &scene2D, "OnCreateInnerCircle()"},
+        {"action_CreateDart", &scene2D, "OnCreateDart()"},
+        {"action_PointAdd", &scene2D, "OnPointAdd()"},
+        {"action_ChangeToCurve", &scene2D, "OnChangeToCurve()"},
+        {"action_Edit_Curve_Point", &scene2D, "OnEditCurvePoint()"},
+        {"action_SeamAdd", &scene2D, "OnSegmentSewing()"},
+        {"actionFree_Sewing", &scene2D, "OnFreeSewing()"},
+        {"action_SeamModify", &scene2D, "OnSeamModify()"},
+        {"action_EditTexture", &scene2D, "OnEditTexture()"},
+    };
+    SlotLog log;
+    log.watched = {&w, &scene2D, &scene3D};
+    for (const Row& r : rows) log.wanted.insert({r.receiver, QByteArray(r.slot)});
+    SlotHook hook(log);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.action);
+        auto* action = w.findChild<QAction*>(QLatin1String(r.action));
+        ASSERT_NE(action, nullptr);
+        // Wiring, whatever the work mode leaves enabled.
+        action->setEnabled(true);
+        log.calls.clear();
+        action->trigger();
+        const std::vector<std::pair<QObject*, QByteArray>> expected{{r.receiver, r.slot}};
+        std::vector<std::string> got;
+        for (const auto& call : log.calls) got.push_back(call.second.toStdString());
+        EXPECT_TRUE(log.calls == expected) << ::testing::PrintToString(got);
+    }
+}
+
 TEST_F(CommandsTest, NamedRowsOfTheTable)
 {
     std::map<std::string, std::vector<std::string>> slotsOf;

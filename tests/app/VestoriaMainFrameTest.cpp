@@ -1131,12 +1131,19 @@ TEST_F(MainFrameTest, TheTimelineFieldsShowAndEditThePlayRange)
     EXPECT_DOUBLE_EQ(start->value(), 45);
     EXPECT_FLOAT_EQ(motion.startTime, 1.5f);
 
-    // In seconds the accepted end keeps its fraction.
+    // In seconds, with 1.5 to 3.25 accepted, a refused end of 1 gives back
+    // the last accepted end as a whole number, in the field and the motion;
+    // so does a refused start.
     timeline.DisplayUnitBox()->setCurrentIndex(1);
     finish(end, 3.25);
+    EXPECT_FLOAT_EQ(motion.startTime, 1.5f);
     EXPECT_FLOAT_EQ(motion.endTime, 3.25f);
-    finish(end, 0.5);
+    finish(end, 1);
     ASSERT_EQ(boxes.Shown().size(), 3u);
-    EXPECT_DOUBLE_EQ(end->value(), 3.25);
-    EXPECT_FLOAT_EQ(motion.endTime, 3.25f);
+    EXPECT_DOUBLE_EQ(end->value(), 3);
+    EXPECT_FLOAT_EQ(motion.endTime, 3.0f);
+    finish(start, 3.5);
+    ASSERT_EQ(boxes.Shown().size(), 4u);
+    EXPECT_DOUBLE_EQ(start->value(), 1);
+    EXPECT_FLOAT_EQ(motion.startTime, 1.0f);
 }

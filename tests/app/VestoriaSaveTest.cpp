@@ -20,6 +20,7 @@
 #include "scene/SceneGraph.h"
 #include "sewing/SewingStyleProperty.h"
 #include "SaveFixture.h"
+#include "support/FileSizeLimit.h"
 #include "view/QtView3D.h"
 #include "view/View3DWidget.h"
 
@@ -37,6 +38,8 @@
 #include <functional>
 #include <memory>
 #include <typeinfo>
+
+#include <sys/stat.h>
 
 using namespace Sartorine;
 using VstTest::ReadAll;
@@ -71,6 +74,17 @@ public:
             --failingPictures;
             return nullptr;
         }
+        if (noisyPicture) {
+            // A picture that does not pack: the container outweighs its garment.
+            QImage noise(size, QImage::Format_RGB32);
+            uint32_t state = 12345u;
+            for (int y = 0; y < noise.height(); ++y)
+                for (int x = 0; x < noise.width(); ++x) {
+                    state = state * 1664525u + 1013904223u;
+                    noise.setPixel(x, y, state >> 8);
+                }
+            return new QPixmap(QPixmap::fromImage(noise));
+        }
         QImage image(20, 10, QImage::Format_RGB32);
         image.fill(QColor(200, 30, 30));
         return new QPixmap(QPixmap::fromImage(image).scaled(size, Qt::KeepAspectRatio));
@@ -79,6 +93,7 @@ public:
     VstTest::RecordingView2D recording2D;
     bool withView2D = true;
     bool picture = true;
+    bool noisyPicture = false;
     int failingPictures = 0; // the next pictures asked for fail
 };
 
@@ -444,6 +459,65 @@ TEST_F(SaveTest, AFailedSaveKeepsThePreviousFileAndSaysWhy)
     EXPECT_FALSE(window->SaveFileOfKind(29, false, QString(), true));
     EXPECT_EQ(window->failingPictures, 0);
     EXPECT_EQ(Listing(), QStringList{"coat.zpac"});
+}
+
+// The plain and the packed garment: a write that the full disk stops once the
+// new file is open keeps the previous file (for root too), and a save gives
+// a new file the umask's mode and a replaced one its old mode.
+TEST_F(SaveTest, GarmentSavesKeepThePreviousFileWhenStoppedMidwayAndKeepItsMode)
+{
+    MakeGarment();
+    auto mode = [](const QString& path) {
+        struct stat st;
+        return stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    struct KeptUmask {
+        mode_t mask;
+        ~KeptUmask() { umask(mask); }
+    } kept{umask(027)};
+    // The packed file's garment and archive are written before the container:
+    // its noisy picture makes the container the one write the limit stops.
+    const struct {
+        const char* name;
+        bool noisy;
+        rlim_t limit;
+    } cases[] = {{"coat.pac", false, 64}, {"coat.zpac", true, 100 * 1024}};
+    for (const auto& c : cases) {
+        const char* name = c.name;
+        SCOPED_TRACE(name);
+        window->noisyPicture = c.noisy;
+        const QString target = folder + "/" + name;
+        const QString picture = ReplaceFileExtension(target, "png");
+        QFile::remove(target);
+        QFile::remove(picture);
+
+        ASSERT_TRUE(window->SaveGarmentAs(target, 29, true));
+        EXPECT_EQ(mode(target), 0640u) << "a new file takes the umask";
+
+        ASSERT_EQ(chmod(QFile::encodeName(target).constData(), 0604), 0);
+        window->documentModified = true;
+        ASSERT_TRUE(window->SaveGarmentAs(target, 29, true));
+        EXPECT_EQ(mode(target), 0604u) << "a replaced file keeps its mode";
+
+        const QByteArray before = ReadAll(target);
+        const QByteArray pictureBefore = ReadAll(picture);
+        if (c.noisy) ASSERT_GT(rlim_t(before.size()), c.limit);
+        const QStringList listing = Listing();
+        window->documentModified = true;
+        {
+            VstTest::FileSizeLimit full(c.limit);
+            ASSERT_TRUE(full.Active());
+            EXPECT_FALSE(window->SaveGarmentAs(target, 29, true));
+        }
+        EXPECT_EQ(ReadAll(target), before);
+        EXPECT_EQ(ReadAll(picture), pictureBefore);
+        EXPECT_EQ(mode(target), 0604u);
+        EXPECT_EQ(Listing(), listing) << "no temporary file stays";
+        EXPECT_TRUE(window->IsDocumentModified());
+        ASSERT_FALSE(messages.Shown().empty());
+        EXPECT_TRUE(messages.Shown().back().text.startsWith("Failed to save"));
+    }
+    window->noisyPicture = false;
 }
 
 TEST_F(SaveTest, RefusedCancelledAndUnwritableSavesCreateNothing)

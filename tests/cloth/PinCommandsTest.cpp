@@ -392,14 +392,22 @@ TEST_F(PinCommands, RemovingTwoPinsOnOneVertexIsUndoneWhole)
     EXPECT_TRUE(a->IsVertexPinned(1));
     EXPECT_EQ(Kind(0, 1), 12);
 
-    // A remove that finds nothing records nothing (undo still undoes the
-    // last real removal), and clears the pick all the same.
+    // A remove that finds nothing records its own empty step and clears
+    // the pick all the same: the first undo takes back that command and
+    // changes nothing, the next one the real removal.
     editor.Redo();
     const size_t steps = Steps();
     cloth->pickedParticle = {1, 4};
     cloth->RemovePinsOfSelection({{1, 7}});
-    EXPECT_EQ(Steps(), steps);
+    EXPECT_EQ(Steps(), steps + 1);
     EXPECT_EQ(cloth->pickedParticle, std::make_pair(-1, -1));
+    auto* empty = Last<UnReChangePinList>();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->change.patterns.empty());
+    EXPECT_TRUE(empty->change.lines.empty());
+    editor.Undo();
+    EXPECT_TRUE(a->pins.empty());
+    EXPECT_TRUE(edge->pins.empty());
     editor.Undo();
     EXPECT_EQ(a->pins.elements, std::vector<Pin*>{extra});
     EXPECT_EQ(edge->pins.elements, std::vector<Pin*>{onLine});
@@ -546,8 +554,11 @@ TEST_F(PinCommands, PinningToolClicks)
     EXPECT_TRUE(a->IsVertexPinned(4));
     EXPECT_EQ(Steps(), 1u);
 
-    Click(a, 20, 20); // Ctrl on a free vertex removes nothing, records nothing
-    EXPECT_EQ(Steps(), 1u);
+    // Ctrl on a free vertex removes nothing but is a command of its own:
+    // its empty step is what the next undo takes back.
+    Click(a, 20, 20);
+    EXPECT_FALSE(a->IsVertexPinned(8));
+    EXPECT_EQ(Steps(), 2u);
     HeldKeyState = ViewKeyShift;
     Click(a, 20, 20);
     EXPECT_TRUE(a->IsVertexPinned(8));

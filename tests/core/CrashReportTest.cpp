@@ -184,8 +184,15 @@ TEST_F(CrashReportPost, NothingSentWithoutAnHttpsServiceAddress)
         EXPECT_TRUE(CrashReportServiceUrl().isEmpty());
         EXPECT_FALSE(SendCrashReport(nullptr, "Error code : E11000 - x", QString()));
     }
-    QTest::qWait(200);
-    EXPECT_EQ(server.connections, 0);
+    // A report that may go follows them: once it arrived, any that went
+    // before it would have arrived too.
+    SetServiceAddress(server.Base());
+    SetCrashReportPlainLoopbackAllowed(true);
+    ASSERT_TRUE(SendCrashReport(nullptr, "Error code : E11000 - last", QString()));
+    ASSERT_TRUE(WaitForRequests(1));
+    EXPECT_EQ(server.connections, 1);
+    ASSERT_EQ(server.requests.size(), 1u);
+    EXPECT_EQ(Field(server.requests[0], "ErrorMessage"), QString("last"));
 
     SetServiceAddress("https://reports.example/base");
     SetCrashReportPlainLoopbackAllowed(false);

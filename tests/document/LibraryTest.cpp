@@ -61,9 +61,32 @@ TEST(LibraryConstruction, FreshStoreHasItsDefaultsAndClearsHarmlessly)
     EXPECT_GT(lib.counterFrequency, 0);
     EXPECT_EQ(lib.clothAnimation.kind, KindAnimationController);
 
-    lib.ClearAll();
-    lib.ClearAll();
-    EXPECT_EQ(lib.viewControl, nullptr);
+    // A fresh store navigates with the default bindings, and a cleared one
+    // as a fresh one: a plain left press is no navigation (it draws, picks
+    // or selects), the middle button pans, the right one turns.
+    const auto navigation = [&lib](int buttons, int keys) {
+        const int keptButtons = HeldButtonState, keptKeys = HeldKeyState;
+        HeldButtonState = buttons;
+        HeldKeyState = keys;
+        const ViewControlSettings& b = *lib.viewControl;
+        std::string held;
+        if (b.IsPanningBindingPressed()) held += "pan ";
+        if (IsInputBindingPressed(b.rotationKey1 | b.rotationKey2, b.rotationMouse)) held += "turn ";
+        if (IsInputBindingPressed(b.zoomKey1 | b.zoomKey2, b.zoomMouse)) held += "zoom ";
+        HeldButtonState = keptButtons;
+        HeldKeyState = keptKeys;
+        return held;
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round == 0 ? "fresh" : "cleared");
+        ASSERT_NE(lib.viewControl, nullptr);
+        EXPECT_EQ(navigation(ViewButtonLeft, 0), "");
+        EXPECT_EQ(navigation(ViewButtonMiddle, 0), "pan ");
+        EXPECT_EQ(navigation(ViewButtonRight, 0), "turn ");
+        EXPECT_EQ(lib.viewControl->axisMovementKey, ViewKeyShift);
+        EXPECT_FLOAT_EQ(lib.viewControl->zoomIncrement, 1.0f);
+        lib.ClearAll();
+    }
     EXPECT_EQ(lib.sewingStyles, nullptr);
     EXPECT_EQ(lib.sphereList, 0u);
     EXPECT_TRUE(lib.root.children.empty());

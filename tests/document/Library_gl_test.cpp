@@ -67,7 +67,8 @@ TEST_F(GLDocument, AddTextureFromFileSharesImagesAndRemembersTheFolder)
     Texture* first = gLibrary.AddTextureFromFile(path, "");
     ASSERT_NE(first, nullptr);
     ASSERT_NE(first->image, nullptr);
-    EXPECT_GE(first->image->textureName, 0);
+    EXPECT_GT(first->image->textureName, 0);
+    EXPECT_TRUE(glIsTexture(GLuint(first->image->textureName)));
     EXPECT_EQ(first->image->width, 8);
     EXPECT_EQ(first->image->height, 4);
     EXPECT_EQ(first->image->bitsPerPixel, 32);

@@ -684,3 +684,35 @@ TEST_F(PatternEditorFrame, SeamPairAndThickLineUnderTheHover)
 }
 
 } // namespace
+
+// A size switch is one step whose undo and redo switch the garment back and
+// forth, with or without the window; only the refresh needs the window.
+TEST_F(PatternEditorFrame, UndoAndRedoOfASizeSwitchSwitchWithOrWithoutTheWindow)
+{
+    Pattern* p = GarmentPattern(0, 0, 100, 50);
+    // Size 1 is twice as wide as size 0.
+    for (Point* point : p->Points)
+        point->sizePositions = {point->position, Vector2(point->position.x * 2, point->position.y)};
+    editor.patterns.sizeNames = {"S", "L"};
+    const auto width = [p] { return p->Points[1]->position.x - p->Points[0]->position.x; };
+    for (bool withWindow : {true, false}) {
+        SCOPED_TRACE(withWindow ? "with the window" : "without");
+        editor.mainFrame = &frame;
+        editor.ClearUndoStack();
+        editor.SetCurrentSize(0, false);
+        frame.browsed.clear();
+        editor.SetCurrentSize(1, true);
+        ASSERT_EQ(editor.undoStack.size(), 1u);
+        EXPECT_FLOAT_EQ(width(), 200.0f);
+        if (!withWindow) editor.mainFrame = nullptr;
+        editor.Undo();
+        EXPECT_EQ(editor.patterns.currentSize, 0);
+        EXPECT_FLOAT_EQ(width(), 100.0f);
+        editor.Redo();
+        EXPECT_EQ(editor.patterns.currentSize, 1);
+        EXPECT_FLOAT_EQ(width(), 200.0f);
+        EXPECT_EQ(editor.undoStack.size(), 1u) << "neither pushes a step";
+        EXPECT_EQ(frame.browsed.size(), withWindow ? 2u : 0u);
+    }
+    editor.mainFrame = &frame;
+}

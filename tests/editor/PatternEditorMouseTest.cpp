@@ -445,6 +445,41 @@ TEST_F(PatternEditorMouse, InnerToolsOutsideAPatternRefuseTheClick)
     }
 }
 
+// A circle pattern as the circle tool makes it, small or large, seen from
+// near or far (pick radius below or above its size): the inner tools take a
+// click at its centre as inside.
+TEST_F(PatternEditorMouse, InnerToolsTakeTheCentreOfASmallCirclePatternAsInside)
+{
+    struct Case {
+        float diameter;
+        float halfWidth; // the pick radius is 8 view pixels
+    };
+    const Case cases[] = {{10, 500}, {10, 50}, {10, 5000}, {100, 500}, {4, 500}};
+    for (const Case& c : cases) {
+        for (int mode : {2, 3, 4, 16}) {
+            SCOPED_TRACE(testing::Message() << c.diameter << " mm at " << c.halfWidth << ", mode " << mode);
+            TearDown();
+            SetUp();
+            editor.camera.halfWidth = editor.camera.halfHeight = c.halfWidth;
+            const Vector2 centre(37.3f, -12.9f);
+            std::vector<Vector2> points;
+            std::vector<int> kinds;
+            BuildCirclePoints(centre, c.diameter / 2, points, kinds);
+            PatternList added;
+            added.push_back(new Pattern(points, kinds));
+            editor.AddPatternsWithUndo(added);
+            ASSERT_EQ(editor.patterns.size(), 1u);
+            editor.SetToolMode(mode);
+            const size_t shown = messages.Shown().size();
+            Press(centre);
+            EXPECT_EQ(messages.Shown().size(), shown)
+                << (messages.Shown().empty() ? "" : messages.Shown().back().text.toStdString());
+            EXPECT_FALSE(editor.drawnPoints.empty());
+            Release(centre);
+        }
+    }
+}
+
 TEST_F(PatternEditorMouse, InnerPolygonClosedByClicksBecomesOneStep)
 {
     Pattern* p = GarmentPattern(0, 0);
@@ -635,9 +670,18 @@ TEST_F(PatternEditorMouse, RubberBandSelectsWhatItCatches)
         std::vector<int> points; // selected afterwards
         std::vector<int> lines;
         size_t steps;
+        int pressKeys = 0; // held at the press; the move and release have releaseKeys
+        int releaseKeys = 0;
     };
     const Case cases[] = {
         {"around the pattern", 7, {-10, -10}, {110, 110}, false, {0, 1, 2, 3}, {0, 1, 2, 3}, 1},
+        // The old selection goes when Shift is not held at the press or not
+        // at the release: either alone clears it.
+        {"Shift let go during the drag", 7, {90, -10}, {110, 110}, true, {1, 2}, {1}, 1, kShift,
+         0},
+        // (the press's deselection is a step of its own)
+        {"Shift taken during the drag", 7, {90, -10}, {110, 110}, true, {1, 2}, {1}, 2, 0,
+         kShift},
         {"over the right side", 7, {90, -10}, {110, 110}, false, {1, 2}, {1}, 1},
         {"points on the border stay out, the line comes in", 7, {100, -10}, {120, 110}, false,
          {}, {1}, 1},
@@ -648,9 +692,9 @@ TEST_F(PatternEditorMouse, RubberBandSelectsWhatItCatches)
         SCOPED_TRACE(c.label);
         Pattern* p = FreshPattern(c.mode);
         if (c.preselect) p->SelectPicked(false, false);
-        Press(c.from);
-        Move(c.to);
-        Release(c.to);
+        Press(c.from, L, c.pressKeys);
+        Move(c.to, L, c.releaseKeys);
+        Release(c.to, L, c.releaseKeys);
         std::vector<int> points, lines;
         for (size_t i = 0; i < p->Points.size(); ++i)
             if (p->Points[i]->selected) points.push_back(int(i));

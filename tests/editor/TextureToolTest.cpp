@@ -234,15 +234,25 @@ TEST_F(TextureTool, TheRubberBandTakesPatternsWithinSixPixelsOfItsEdge)
         {{-10, -10}, {50, 110}, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from.x << " to " << c.to.x);
         editor.DeselectEverything();
         editor.pickedShape = nullptr;
+        const size_t steps = editor.undoStack.size();
         Press(c.from + Vector2(-200, 0)); // off the pattern: the band starts
         editor.rubberBandStart = c.from;
         Move(c.to);
         EXPECT_TRUE(editor.rubberBand);
         Release(c.to);
-        EXPECT_EQ(pattern->IsSelected(), c.selected) << c.from.x << " to " << c.to.x;
+        EXPECT_EQ(pattern->IsSelected(), c.selected);
         EXPECT_FALSE(editor.rubberBand);
+        // A band that changed the selection is one step, undone and redone
+        // as a user sees it; one that changed nothing is none.
+        ASSERT_EQ(editor.undoStack.size(), steps + (c.selected ? 1 : 0));
+        if (!c.selected) continue;
+        editor.Undo();
+        EXPECT_FALSE(pattern->IsSelected());
+        editor.Redo();
+        EXPECT_TRUE(pattern->IsSelected());
     }
 }
 

@@ -433,11 +433,16 @@ TEST_F(UndoStack, DumpTextOfTheStackAndEachBase)
     editor.AddUndo(new UnReFunctionCloth(&editor));
     editor.AddUndo(new UnReFunctionAvatar(&editor));
     editor.AddUndo(new UnReSetParameter<Element, QString>(&editor, {}, {}, nullptr, nullptr));
-    EXPECT_EQ(DumpOf(editor), "stack size: 4, curStackPos: 3\n"
+    // A sync start made when the last synchronised index was 3.
+    editor.syncFlag = false;
+    editor.undoStack.push_back(new UnReStartSync(&editor, PatternList(), {}, {}, 3));
+    editor.currentUndoIndex = 4;
+    EXPECT_EQ(DumpOf(editor), "stack size: 5, curStackPos: 4\n"
                               "[0] X UnReFunction\n"
                               "[1] O UnReFunctionCloth\n"
                               "[2] O UnReFunctionAvatar\n- Avatar\n"
-                              "[3] O UnReSetParameter\n");
+                              "[3] O UnReSetParameter\n"
+                              "[4] X UnReStartSync\n- m_LastSyncStackPos : 3\n");
 }
 
 TEST_F(UndoStack, EmptyParameterRecordStampsNothingWithoutFailing)

@@ -1,5 +1,6 @@
 #include "core/FileContainer.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/RecordFiles.h"
 #include "support/TestSeams.h"
 
@@ -303,6 +304,8 @@ TEST_F(FileContainerTest, FailedWritesKeepThePreviousFileByteForByte)
         return QDir(folder).entryList(QDir::Files | QDir::Hidden).size();
     };
 
+    const QByteArray big(64 * 1024, 'm');
+
     struct Case {
         const char* what;
         std::function<void()> write;
@@ -325,6 +328,28 @@ TEST_F(FileContainerTest, FailedWritesKeepThePreviousFileByteForByte)
              ASSERT_TRUE(c.GetPayloadFile(&f));
              std::fputs("half a motion", f);
              EXPECT_EQ(ReadAll(path), before) << "the target waits for the end";
+         }},
+        // The disk fills once the new file is open and half written (for
+        // root too, whom a read-only folder does not stop).
+        {"whole-file save that stops midway",
+         [&] {
+             FileContainer c(path, StorageWholeFile, FileKindMtn, "w");
+             const QString source = folder + "/payload.tmp";
+             WriteAll(source, big);
+             ASSERT_TRUE(c.TakePayloadFromFile(source));
+             VstTest::FileSizeLimit full(4096);
+             ASSERT_TRUE(full.Active());
+             EXPECT_FALSE(c.Save());
+         }},
+        {"stream write that stops midway",
+         [&] {
+             VstTest::FileSizeLimit full(4096);
+             ASSERT_TRUE(full.Active());
+             FileContainer c(path, StorageStream, FileKindMtn, "w");
+             FILE* f = nullptr;
+             ASSERT_TRUE(c.GetPayloadFile(&f));
+             std::fwrite(big.constData(), 1, static_cast<size_t>(big.size()), f);
+             EXPECT_FALSE(c.FinishPayload(f));
          }},
     };
     for (const Case& c : cases) {

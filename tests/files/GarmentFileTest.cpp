@@ -16,6 +16,10 @@
 #include "pattern/pieces/CurvedPattern.h"
 #include "pattern/seams/SegmentSet.h"
 #include "scene/SceneGraph.h"
+#include "sewing/Tack.h"
+#include "graphics/Image.h"
+#include "graphics/Material.h"
+#include "graphics/Texture.h"
 #include "support/DocumentFixture.h"
 #include "support/LoadedGarment.h"
 #include "support/OldGarmentBytes.h"
@@ -341,9 +345,16 @@ TEST_F(GarmentFileTest, RefusedFilesLeaveTheOpenGarmentAsItWas)
 {
     MakeGarment();
     const QString good = Save("good.pac");
-    const QByteArray bytes = ReadAll(good);
+    // The refused files are cut from another garment's, whose history and
+    // ID differ from the open one's: a reader that took them early shows.
+    Sartorine::ApplicationUserName() = QStringLiteral("mira");
+    GarmentIdText() = QStringLiteral("shirt-2");
+    const QByteArray bytes = ReadAll(Save("other.pac"));
+    Sartorine::ApplicationUserName().clear();
     ASSERT_TRUE(Load(good));
     ASSERT_NE(gLibrary.currentClothController, nullptr);
+    ASSERT_EQ(GarmentIdText(), "coat-7");
+    ASSERT_EQ(GarmentHistory().size(), 1u);
 
     const QString corrupted = "Failed to load - corrupted File.";
     struct Case {
@@ -772,6 +783,87 @@ TEST_F(GarmentFileTest, AReplacedGarmentIsReleasedWhenTheEditorIsEmptied)
     editor.ClearAll();
     for (Pattern* p : gLibrary.patterns) EXPECT_EQ(std::count(read.begin(), read.end(), p->id), 0);
     EXPECT_EQ(std::count(gLibrary.seamLinePairs.begin(), gLibrary.seamLinePairs.end(), pair), 0);
+}
+
+// A packed garment carries what opens it elsewhere: the pictures of its
+// fabrics (byte for byte, beside the garment file in the archive) and its
+// tacks, which read back end for end onto the read patterns.
+TEST_F(GarmentFileTest, APackedGarmentCarriesItsFabricPicturesAndTacks)
+{
+    EmptyWorkFolders clean;
+    MakeGarment();
+    editor.syncFlag = true;
+    Pattern* left = editor.patterns[0];
+    Pattern* right = editor.patterns[1];
+    // The first fabric's colour texture read from a picture file.
+    const QString picture = folder + "/weave.png";
+    QImage weave(4, 4, QImage::Format_RGB32);
+    weave.fill(Qt::blue);
+    ASSERT_TRUE(weave.save(picture));
+    auto* image = new Sartorine::Image;
+    gLibrary.images.push_back(image);
+    image->filePath = picture;
+    image->width = image->height = 4;
+    auto* texture = new Sartorine::Texture;
+    gLibrary.textures.push_back(texture);
+    texture->SetImage(image);
+    left->GetFabric()->GetMaterial(0)->textures.push_back(texture);
+    ++texture->referenceCount;
+    // A tack of two lines between the panels.
+    const auto at = [](Pattern* p, float x, float y, int triangle) {
+        Sartorine::ParametricPoint point;
+        point.pattern = p;
+        point.position[0] = x;
+        point.position[1] = y;
+        point.triangle = triangle;
+        point.weights[0] = 0.25f;
+        point.weights[1] = 0.5f;
+        point.weights[2] = 0.25f;
+        return point;
+    };
+    auto* tack = new Sartorine::Tack(at(left, 110, 40, 1), at(right, 10, 40, 2));
+    tack->firstEnds.push_back(at(left, 100, 120, 3));
+    tack->secondEnds.push_back(at(right, 5, 110, 0));
+    editor.bastings.push_back(tack);
+    const auto ends = [](const Sartorine::Tack& t, const Sartorine::PatternList& patterns) {
+        std::string text;
+        for (const auto* list : {&t.firstEnds, &t.secondEnds})
+            for (const Sartorine::ParametricPoint& e : *list) {
+                const auto found = std::find(patterns.begin(), patterns.end(), e.pattern);
+                text += std::to_string(found - patterns.begin()) + " " +
+                        QString("%1 %2 ").arg(e.position[0]).arg(e.position[1]).toStdString() +
+                        std::to_string(e.triangle) + " " +
+                        QString("%1 %2 %3; ").arg(e.weights[0]).arg(e.weights[1]).arg(e.weights[2]).toStdString();
+            }
+        return text;
+    };
+    const std::string tackBefore = ends(*tack, editor.patterns);
+
+    const QString zpac = folder + "/coat.zpac";
+    ASSERT_TRUE(frame.SaveZpacFile(zpac, ReplaceFileExtension(zpac, "png")));
+    Sartorine::FileContainer container(zpac);
+    QByteArray payload;
+    ASSERT_TRUE(container.ReadPayload(payload));
+    const QString zip = folder + "/payload.zip";
+    WriteAll(zip, payload);
+    QStringList members;
+    QString extracted;
+    ASSERT_TRUE(Sartorine::ExtractZipEntries(zip, members, extracted, true));
+    QStringList names;
+    for (const QString& m : members) names << QFileInfo(m).fileName();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"coat.pac", "weave.png"}));
+    for (const QString& m : members)
+        if (m.endsWith("weave.png")) EXPECT_EQ(ReadAll(m), ReadAll(picture));
+    Sartorine::DeleteFolderRecursively(extracted);
+
+    EmptyEditor();
+    ASSERT_TRUE(Load(zpac));
+    ASSERT_EQ(editor.patterns.size(), 2u);
+    ASSERT_EQ(editor.bastings.size(), 1u);
+    auto* read = dynamic_cast<Sartorine::Tack*>(editor.bastings[0]);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(ends(*read, editor.patterns), tackBefore);
 }
 
 // The packed garment: the container with the view's picture around a zip

@@ -9,6 +9,7 @@
 #include "document/AvatarFile.h"
 #include "files/ProjectFile.h"
 #include "support/AvatarScene.h"
+#include "support/FileSizeLimit.h"
 #include "support/RecordFiles.h"
 #include "support/RecordingProjectSession.h"
 
@@ -463,6 +464,79 @@ TEST_F(ProjectSaveTest, AnAvatarWithPropsSavedClearedAndOpenedGivesTheSameScene)
     after.props = before.props;
     EXPECT_TRUE(after == before);
     EXPECT_TRUE(Texts().empty()) << Texts().front().toStdString();
+}
+
+// A window whose garment save writes half a file and fails, as in a full
+// work folder, and whose picture has the colour given.
+class FailingGarmentFrame : public ThumbnailFrame {
+public:
+    bool SaveZpacFile(const QString& path, const QString&) override
+    {
+        QFile out(path);
+        if (out.open(QIODevice::WriteOnly)) out.write("half a garment");
+        return false;
+    }
+    QPixmap* RenderThumbnail(const QSize& size) override
+    {
+        auto* picture = new QPixmap(size);
+        picture->fill(colour);
+        return picture;
+    }
+    Qt::GlobalColor colour = Qt::red;
+};
+
+TEST_F(ProjectSaveTest, ASaveThatFailsKeepsThePreviousProjectAndItsPictureByteForByte)
+{
+    RecordingProjectSession recording;
+    FailingGarmentFrame failing;
+    RecordingView2D view2D;
+    RecordingView3D view3D;
+    failing.view2D = &view2D;
+    failing.view3D = &view3D;
+    gLibrary.mainFrame = &failing;
+    const QString project = dir.filePath(QStringLiteral("kept.zprj"));
+    const QString picture = dir.filePath(QStringLiteral("kept.png"));
+    ASSERT_TRUE(SaveProject(failing, project, dir.path()));
+    const QByteArray before = ReadAll(project);
+    const QByteArray pictureBefore = ReadAll(picture);
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_FALSE(pictureBefore.isEmpty());
+
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+    };
+    std::unique_ptr<FileSizeLimit> limit;
+    const Case cases[] = {
+        {"the avatar cannot be written", [&] { recording.hasAvatar = true; }},
+        {"the garment cannot be written", [&] { recording.patternCount = 1; }},
+        // Every member written, the container's own write stops just short
+        // of its end (its members are far smaller; the same picture keeps
+        // its size).
+        {"the container stops midway",
+         [&] {
+             failing.colour = Qt::red;
+             limit = std::make_unique<FileSizeLimit>(before.size() - 8);
+         }},
+    };
+    for (const Case& c : cases) {
+        recording.hasAvatar = false;
+        recording.patternCount = 0;
+        failing.colour = Qt::blue;
+        c.arrange();
+        if (limit) ASSERT_TRUE(limit->Active());
+        const size_t shown = messages.Shown().size();
+        EXPECT_FALSE(SaveProject(failing, project, dir.path())) << c.what;
+        limit.reset();
+        EXPECT_EQ(ReadAll(project), before) << c.what << " " << ReadAll(project).size() << " vs " << before.size();
+        EXPECT_EQ(ReadAll(picture), pictureBefore) << c.what;
+        ASSERT_GT(messages.Shown().size(), shown) << c.what;
+        EXPECT_EQ(messages.Shown().back().text, QStringLiteral("Failed to save ZPrj file")) << c.what;
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("kept*")}, QDir::Files | QDir::Hidden),
+              (QStringList{"kept.png", "kept.zprj"}))
+        << "no temporary file stays beside the project";
+    gLibrary.mainFrame = &frame;
 }
 
 } // namespace

@@ -49,11 +49,14 @@ struct SkinParts {
     std::string skeletons = "<skeleton>#B0</skeleton>";
     std::string weights = FloatSource("w", {1.0f, 0.25f, 0.75f}, 1);
     int jointCount = 3;
+    std::string bindShape; // the 16 values of <bind_shape_matrix>, none when empty
 
     std::string Document() const
     {
+        const std::string bind =
+            bindShape.empty() ? std::string() : "<bind_shape_matrix>" + bindShape + "</bind_shape_matrix>";
         const std::string controller =
-            "<library_controllers><controller id=\"skin\"><skin source=\"#g\">" + joints +
+            "<library_controllers><controller id=\"skin\"><skin source=\"#g\">" + bind + joints +
             FloatSource("ibm", InverseBinds(jointCount, inverseValues), 16) + weights +
             "<joints><input semantic=\"JOINT\" source=\"#jn\"/><input semantic=\"INV_BIND_MATRIX\" source=\"#ibm\"/>"
             "</joints>" + vertexWeights + "</skin></controller></library_controllers>";
@@ -216,6 +219,27 @@ TEST_F(ColladaSkin, TheBindShapeShareOfAVertexStaysWhereItWasBound)
     // Half stays at the bind position, half follows joint 0.
     ExpectNear(skin->positions[0], Vector3(0, 0, 50), 1e-3f);
     ExpectNear(skin->positions[1], Vector3(1000, 0, 100), 1e-3f);
+}
+
+// The bind shape matrix places the mesh before the joints take it: twice as
+// wide and lifted a quarter unit, against the same skin without one.
+TEST_F(ColladaSkin, TheBindShapeMatrixPlacesTheMeshBeforeTheJointsTakeIt)
+{
+    std::vector<Vector3> rest[2];
+    for (int k = 0; k < 2; ++k) {
+        SkinParts parts;
+        if (k == 1) parts.bindShape = "2 0 0 0 0 1 0 0 0 0 1 0.25 0 0 0 1";
+        Transformer3D* root = Load(parts.Document());
+        SkinController* skin = SkinOf(root);
+        ASSERT_TRUE(skin && skin->ready) << k;
+        ASSERT_EQ(skin->vertexCount, 3u);
+        skin->ApplySkinning(true, 0.0f);
+        rest[k].assign(skin->positions.begin(), skin->positions.begin() + 3);
+    }
+    const float unit = rest[0][1].x - rest[0][0].x; // the document's unit, one apart
+    ASSERT_GT(unit, 0.0f);
+    const Vector3 wanted[3] = {{0, 0, 0.25f * unit}, {unit, 0, 0.25f * unit}, {0, 0, 0.25f * unit}};
+    for (int v = 0; v < 3; ++v) ExpectNear(rest[1][v] - rest[0][v], wanted[v], 1e-3f * unit);
 }
 
 TEST_F(ColladaSkin, TheBuildersBodyBlendsItsBindMatricesWhenAJointMoves)

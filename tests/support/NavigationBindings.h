@@ -1,8 +1,8 @@
 // NavigationBindings: the program's default navigation bindings in the
 // store's record for one test (pan middle, rotate right, zoom left and
 // right, axis key Shift, zoom increment 1, the given zoom direction), and
-// the record and the held input as they were afterwards. A cleared store has
-// no record: one is made for the test and removed again.
+// the record and the held input as they were afterwards. A store without a
+// record (a test's own) gets one for the test, removed again.
 #pragma once
 
 #include "core/ViewControlSettings.h"
@@ -27,7 +27,7 @@ public:
         b.zoomDirection = zoomDirection;
         HeldKeyState = HeldButtonState = 0;
     }
-    // Before the store is cleared, which deletes its record.
+    // Before the store is cleared, which resets its record.
     void Restore()
     {
         using namespace Sartorine;

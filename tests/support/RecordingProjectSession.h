@@ -7,6 +7,7 @@
 #include "core/STFileInfo.h"
 #include "files/ProjectFileSession.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -23,9 +24,15 @@ public:
     RecordingProjectSession(const RecordingProjectSession&) = delete;
     RecordingProjectSession& operator=(const RecordingProjectSession&) = delete;
 
-    bool HasAvatar() override { return false; }
-    bool SaveAvatar(const QString&) override { return false; }
-    int PatternCount() override { return 0; }
+    bool HasAvatar() override { return hasAvatar; }
+    // An avatar that cannot be written: half a file, then the failure.
+    bool SaveAvatar(const QString& path) override
+    {
+        QFile out(path);
+        if (out.open(QIODevice::WriteOnly)) out.write("half an avatar");
+        return false;
+    }
+    int PatternCount() override { return patternCount; }
     Sartorine::AnimationController& Animations() override { return animations; }
     std::vector<QString> ScenePropPaths() override { return propPaths; }
     Sartorine::ModelParameter AvatarModelParameter() override { return {}; }
@@ -75,6 +82,8 @@ public:
     void StepSkins(float) override {}
 
     QStringList calls;
+    bool hasAvatar = false;
+    int patternCount = 0;
     bool links[Sartorine::LinkCount] = {};
     Sartorine::STFileInfo records[8];
     std::vector<QString> propPaths;

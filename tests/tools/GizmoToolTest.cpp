@@ -195,6 +195,104 @@ TEST_F(GizmoTools, AReleaseShowsTheGizmoAndRecordsTheWholeTurn)
     HeldKeys.Clear();
 }
 
+// A turn of an avatar-side node with the gizmo's ring is one step: undo
+// puts the node back exactly, redo turns it again.
+TEST_F(GizmoTools, UndoAfterTurningAnAvatarNodeWithTheRingPutsItBack)
+{
+    Transformer3D node;
+    node.selected = true;
+    gLibrary.root.AddChild(&node);
+    // Out of the scene again on every way out, a failed check's too.
+    struct Leave {
+        Transformer3D& node;
+        ~Leave() { gLibrary.root.RemoveChild(&node); }
+    } leave{node};
+    node.SetLocalMatrix(Matrix4::Translation(Vector3(30, -20, 5)));
+    node.UpdateWorldMatrix();
+    const Matrix4 before = node.GetMatrix();
+    editor.ClearUndoStack();
+    {
+        AvatarWindowGizmoAction tool(&camera, nullptr, Gizmo::ModeScreen);
+        const Vector2 press(400, 300), release(400, 350);
+        tool.SetPickedId(node.id);
+        tool.SetPickCenter(node.GetPosition());
+        tool.gizmo.handle = Gizmo::HandleXRing;
+        tool.pressPoint = tool.lastPoint = press;
+        tool.dragClaimed = true;
+        tool.CaptureDragAnchor();
+        HeldButtonState = ViewButtonLeft;
+        int cursor = 0;
+        AvatarWindowAction::DispatchMouseMove(&tool, release, false, false, cursor);
+        const float points[4] = {release.x, release.y, release.x, release.y};
+        AvatarWindowAction::DispatchMouseRelease(&tool, release, points, cursor);
+        HeldButtonState = 0;
+    }
+    const Matrix4 turned = node.GetMatrix();
+    const auto near = [](const Matrix4& a, const Matrix4& b) {
+        float worst = 0.0f;
+        for (int i = 0; i < 16; ++i) worst = std::max(worst, std::fabs(a[i] - b[i]));
+        return worst;
+    };
+    ASSERT_GT(near(turned, before), 0.1f) << "the ring turned the node";
+    ASSERT_EQ(editor.undoStack.size(), 1u);
+    EXPECT_NE(dynamic_cast<UnReRotateAvatar*>(editor.undoStack.back()), nullptr);
+    editor.Undo();
+    EXPECT_LT(near(node.GetMatrix(), before), 1e-4f);
+    editor.Redo();
+    EXPECT_LT(near(node.GetMatrix(), turned), 1e-4f);
+    editor.ClearUndoStack();
+}
+
+// A whole pattern moved along the gizmo's arrow, grabbed by a particle or
+// by the gizmo alone: undo puts every 3D vertex back exactly, redo moves it
+// again.
+TEST_F(GizmoTools, UndoAfterMovingAWholePatternWithTheArrowPutsItBack)
+{
+    const auto positions = [this] {
+        const Mesh3D& mesh = *pattern;
+        return std::vector<Vector3>(mesh.vertices.get(), mesh.vertices.get() + mesh.vertexCount);
+    };
+    const auto farthest = [](const std::vector<Vector3>& a, const std::vector<Vector3>& b) {
+        float worst = 0.0f;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            worst = std::max(worst, (a[i] - b[i]).Length());
+        return worst;
+    };
+    for (const VertexPair grabbed : {VertexPair{-1, -1}, VertexPair{0, 4}}) {
+        SCOPED_TRACE(grabbed.first < 0 ? "by the gizmo" : "by a particle");
+        editor.ClearUndoStack();
+        const std::vector<Vector3> before = positions();
+        {
+            AvatarWindowGizmoAction tool(&camera, nullptr, Gizmo::ModeScreen);
+            const Vector2 press(400, 300), release(460, 300);
+            pattern->selected = true;
+            cloth->pickedParticle = grabbed;
+            tool.SetPickedId(pattern->id);
+            tool.SetPickCenter(pattern->GetPosition());
+            tool.gizmo.handle = Gizmo::HandleXArrow;
+            tool.pressPoint = tool.lastPoint = press;
+            tool.dragClaimed = true;
+            tool.CaptureDragAnchor();
+            HeldButtonState = ViewButtonLeft;
+            int cursor = 0;
+            AvatarWindowAction::DispatchMouseMove(&tool, release, false, false, cursor);
+            const float points[4] = {release.x, release.y, release.x, release.y};
+            AvatarWindowAction::DispatchMouseRelease(&tool, release, points, cursor);
+            HeldButtonState = 0;
+        }
+        const std::vector<Vector3> moved = positions();
+        ASSERT_GT(farthest(moved, before), 1.0f) << "the arrow moved the pattern";
+        ASSERT_EQ(editor.undoStack.size(), 1u);
+        editor.Undo();
+        EXPECT_LT(farthest(positions(), before), 1e-3f);
+        editor.Redo();
+        EXPECT_LT(farthest(positions(), moved), 1e-3f);
+        editor.Undo();
+    }
+    cloth->pickedParticle = {-1, -1};
+    editor.ClearUndoStack();
+}
+
 TEST_F(GizmoTools, WhatCarriesTheGizmo)
 {
     MatMesh* clothMesh = pattern->GetMatShape(0);

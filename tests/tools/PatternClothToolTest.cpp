@@ -126,8 +126,9 @@ TEST_F(PatternClothTool, PinReleaseByKeys)
         EXPECT_EQ(PinnedOf(a), c.pinnedAfter);
         EXPECT_TRUE(PinnedOf(b).empty());
         // Each pin command that changed the pins records its own step; one
-        // that changed nothing records none.
-        const size_t steps = c.pinnedAfter != c.pinnedBefore ? 1u : 0u;
+        // that changed nothing records none, but a removal is always one
+        // (empty when it found no pin), so that undo takes back that command.
+        const size_t steps = c.pinnedAfter != c.pinnedBefore || c.keys == kCtrl ? 1u : 0u;
         EXPECT_EQ(Count("UnReChangePinList"), steps);
         EXPECT_EQ(editor.undoStack.size(), steps);
         EXPECT_TRUE(tool.band.IsEmpty());

@@ -470,6 +470,35 @@ TEST_F(View2D, CircleDialogOnlyUpToTwoMillimetresOfDrag)
     EXPECT_NEAR(Span(*host->innerShapes[0]), 5.0f, 1e-3);
 }
 
+// A small circle pattern made by the circle tool takes a click of every
+// inner tool at its centre as a click inside it.
+TEST_F(View2D, TheCentreOfASmallCirclePatternIsInsideForTheInnerTools)
+{
+    for (float diameter : {10.0f, 4.0f}) {
+        for (int mode : {16, 4, 2, 3}) {
+            SCOPED_TRACE(testing::Message() << diameter << " mm, mode " << mode);
+            editor->ClearAll();
+            dialogs.diameter = diameter;
+            editor->SetToolMode(15);
+            const Vector2 centre(100, 50);
+            Press(centre);
+            Release(centre);
+            ASSERT_EQ(editor->patterns.size(), 1u);
+            Pattern* circle = editor->patterns[0];
+            ASSERT_NEAR(Span(*circle), diameter, 1e-3);
+            messages.clear();
+            dialogs.diameter = diameter / 4;
+            editor->SetToolMode(mode);
+            Press(centre);
+            Release(centre);
+            editor->ResetEditState(); // the polygon waits for more clicks
+            EXPECT_FALSE(messages.contains("Please click on the inside of a Pattern."))
+                << messages.join('|').toStdString();
+            if (mode == 16) EXPECT_EQ(circle->innerShapes.size(), 1u);
+        }
+    }
+}
+
 TEST_F(View2D, CancelledCreationAddsNothingAndRestartsTheTimer)
 {
     dialogs.accept = false;
@@ -542,8 +571,22 @@ TEST_F(View2D, ToolSlotsFollowTheirActions)
         int mode;
         bool redraws3D;
     } cases[] = {
+        // Every tool command of the pattern window and the mode it enters.
+        {form.action_PatternCreate, &QtView2D::OnPatternCreate, 0, true},
         {form.action_CreateRectanglePattern, &QtView2D::OnCreateRectanglePattern, 1, true},
+        {form.action_CreateDart, &QtView2D::OnCreateDart, 2, true},
+        {form.action_CreateInnerPolygon, &QtView2D::OnCreateInnerPolygon, 3, true},
+        {form.action_CreateInnerRectangle, &QtView2D::OnCreateInnerRectangle, 4, true},
         {form.action_SeamAdd, &QtView2D::OnSegmentSewing, 5, true},
+        {form.actionFree_Sewing, &QtView2D::OnFreeSewing, 6, true},
+        {form.action_PointAdd, &QtView2D::OnPointAdd, 8, true},
+        {form.action_SeamModify, &QtView2D::OnSeamModify, 9, true},
+        {form.action_ChangeToCurve, &QtView2D::OnChangeToCurve, 10, true},
+        {form.action_EditTexture, &QtView2D::OnEditTexture, 11, true},
+        {form.action_Edit_Curve_Point, &QtView2D::OnEditCurvePoint, 14, true},
+        {form.actionCreate_Circle_Pattern, &QtView2D::OnCreateCirclePattern, 15, true},
+        {form.actionCreate_Inner_Circle, &QtView2D::OnCreateInnerCircle, 16, true},
+        {form.action_Insert_Memo, &QtView2D::OnInsertMemo, 18, true},
         {form.action_TransformShape, &QtView2D::OnTransformShape, 19, true},
         {form.action_Edit_Seam_Taping, &QtView2D::OnEditSeamTaping, 41, false},
     };

@@ -191,10 +191,9 @@ void AnimationEditor::OnSetEndTime(double)
 void AnimationEditor::OnAdjustStartAndEndValue()
 {
     if (startField->value() <= endField->value()) {
-        // Kept as shown, fractions of seconds included, so a refused edit
-        // gives back what was there.
-        lastStart = startField->value();
-        lastEnd = endField->value();
+        // Kept whole (toward zero): a refused edit gives back 3 for 3.25.
+        lastStart = static_cast<int>(startField->value());
+        lastEnd = static_cast<int>(endField->value());
         return;
     }
     auto* field = qobject_cast<QDoubleSpinBox*>(sender());

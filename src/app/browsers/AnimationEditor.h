@@ -70,9 +70,10 @@ private:
     QLabel* endLabel = nullptr;
     QDoubleSpinBox* startField = nullptr;
     QDoubleSpinBox* endField = nullptr;
-    // The values the order check last let through, put back when it refuses.
-    double lastStart = 0.0;
-    double lastEnd = 0.0;
+    // The values the order check last let through, truncated to whole
+    // numbers; put back when it refuses.
+    int lastStart = 0;
+    int lastEnd = 0;
     // The animation's range as the fields show it: the 3D view refreshes the
     // timeline on every played frame, and an unchanged range formats no text.
     float shownStart = 0.0f;

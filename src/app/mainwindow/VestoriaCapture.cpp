@@ -107,7 +107,7 @@ bool SaveImageWhole(const QImage& image, const QString& path)
     QSaveFile out(path);
     const QByteArray format = QFileInfo(path).suffix().toLatin1();
     return out.open(QIODevice::WriteOnly) &&
-           image.save(&out, format.isEmpty() ? nullptr : format.constData()) && out.commit();
+           image.save(&out, format.isEmpty() ? nullptr : format.constData()) && CommitWhole(out);
 }
 
 // The current 3D tool when it carries a gizmo.
@@ -299,7 +299,7 @@ void Vestoria::SaveSnapshotImages(QString path, int width, int height, float ang
     QSaveFile status(GetWorkingStatusFilePath());
     if (status.open(QIODevice::WriteOnly | QIODevice::Text)) {
         status.write(written == shots ? "completed" : "Failed");
-        status.commit();
+        CommitWhole(status);
     }
     if (scene) {
         scene->snapshotPending = false;

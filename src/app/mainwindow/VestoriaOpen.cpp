@@ -636,7 +636,7 @@ bool Vestoria::LoadGarmentStep(QSettings& settings, QString& path, bool add, con
             applyPose = question.exec() == QDialog::Accepted;
         }
     }
-    GarmentHistory().clear();
+    // The reader replaces the history only with a file it took whole.
     const bool loaded = LoadGarmentFile(path, add, applyPose, true);
     if (PatternEditor* editor = gLibrary.GetPatternEditor()) {
         QStringList names;

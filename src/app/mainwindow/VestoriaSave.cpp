@@ -33,6 +33,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
 
 namespace Sartorine {
 
@@ -64,13 +65,14 @@ bool SaveThumbnailPicture(MainFrameBase& frame, View3DBase* view, const QString&
     std::unique_ptr<QPixmap> picture(frame.RenderThumbnail(size));
     if (!picture || picture->isNull()) return false;
     QSaveFile out(pngPath);
-    return out.open(QIODevice::WriteOnly) && picture->save(&out, "PNG") && out.commit();
+    return out.open(QIODevice::WriteOnly) && picture->save(&out, "PNG") && CommitWhole(out);
 }
 
 } // namespace
 
 // The plain garment file: written to a temporary file in the target's folder
-// and renamed over the target only when complete.
+// and renamed over the target only when complete, with the target's mode (a
+// new file's under the umask), not the temporary file's private one.
 bool Vestoria::SavePlainGarmentFile(const QString& path)
 {
     if (GarmentFileSession* session = FileSession()) session->SyncWithUndoMarker(true);
@@ -81,6 +83,10 @@ bool Vestoria::SavePlainGarmentFile(const QString& path)
     const QString temporaryPath = temporary.fileName();
     temporary.close();
     if (!SaveGarmentFile(temporaryPath)) return false;
+    if (!QFile::exists(temporaryPath) ||
+        chmod(QFile::encodeName(temporaryPath).constData(),
+              static_cast<mode_t>(ModeForReplacing(target.absoluteFilePath()))) != 0)
+        return false;
     if (std::rename(QFile::encodeName(temporaryPath).constData(),
                     QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
         return false;

@@ -146,7 +146,7 @@ bool SaveTextureImages(const QString& folder, const std::set<Image*>& images)
         QFile in(image->filePath);
         QSaveFile out(target);
         if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) ||
-            out.write(in.readAll()) != in.size() || !out.commit())
+            out.write(in.readAll()) != in.size() || !CommitWhole(out))
             ok = false;
     }
     return ok;

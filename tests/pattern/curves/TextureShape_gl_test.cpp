@@ -30,7 +30,8 @@ TEST(TextureShapeGL, HoldsTheShippedCheckImage)
         ASSERT_NE(shape.texture, nullptr);
         EXPECT_EQ(shape.texture->referenceCount, 1u);
         ASSERT_NE(shape.texture->image, nullptr);
-        EXPECT_GE(shape.texture->image->textureName, 0);
+        EXPECT_GT(shape.texture->image->textureName, 0);
+        EXPECT_TRUE(glIsTexture(GLuint(shape.texture->image->textureName)));
         EXPECT_GT(shape.texture->image->width, 0);
         EXPECT_TRUE(gLibrary.textures.Contains(shape.texture));
         EXPECT_EQ(gLibrary.images.size(), images + 1);

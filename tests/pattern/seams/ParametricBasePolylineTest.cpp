@@ -85,6 +85,43 @@ TEST(ParametricBasePolyline, SurfaceOffsetIsHalfTheTriangleNormal)
     }
 }
 
+// As the draw sees a line's points (plain points): a bound one gives its
+// place through its pattern's world matrix and on its pattern's 3D face, a
+// plain one has no owner and no world place.
+TEST(ParametricBasePolyline, BoundPointsGiveTheirWorldPlacesThroughTheirPattern)
+{
+    Patterns ps;
+    Pattern& host = ps.p[0];
+    Mesh3D& mesh = host;
+    mesh.vertexCount = 3;
+    mesh.vertices.reset(new Vector3[3]{{0, 0, 0}, {2, 0, 0}, {0, 3, 0}});
+    mesh.triangleCount = 1;
+    mesh.triangleIndices.reset(new int32_t[3]{0, 1, 2});
+    host.Shape2D::Translate(Vector2(30, -5));
+
+    ParametricBasePoint bound(At(&host, 4, 6, 0));
+    const Point& point = bound;
+    ASSERT_TRUE(point.IsBound());
+    EXPECT_EQ(point.GetOwner(), &host);
+    const Vector2 flat = point.GetWorldPosition2D();
+    EXPECT_FLOAT_EQ(flat.x, 34.0f);
+    EXPECT_FLOAT_EQ(flat.y, 1.0f);
+    // 0.2, 0.3 and 0.5 of the three corners, lifted by half the normal.
+    const Vector3 placed = point.GetWorldPosition3D();
+    EXPECT_FLOAT_EQ(placed.x, 0.6f);
+    EXPECT_FLOAT_EQ(placed.y, 1.5f);
+    EXPECT_FLOAT_EQ(placed.z, 0.5f);
+    // Turned a quarter about the origin as well.
+    host.Shape2D::Rotate(90.0f, Vector2(0, 0));
+    const Vector2 turned = point.GetWorldPosition2D();
+    EXPECT_NEAR(turned.x, -1.0f, 1e-4f);
+    EXPECT_NEAR(turned.y, 34.0f, 1e-4f);
+
+    const Point plain(Vector2(4, 6));
+    EXPECT_FALSE(plain.IsBound());
+    EXPECT_EQ(plain.GetOwner(), nullptr);
+}
+
 TEST(ParametricBasePolyline, RecordRoundTripsAndOffsetsPatternNumbers)
 {
     Patterns ps;
