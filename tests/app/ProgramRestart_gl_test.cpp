@@ -163,9 +163,8 @@ TEST(ProgramRestart, TheCloseButtonWritesTheStateAndTheNextStartComesBackAsItWas
 
 // A first start on an empty settings folder: the preview notice stands at
 // the main window's top right and covers a small part of it, and the avatar
-// editor opens; the next start opens the notice again (it was not ticked
-// away) but not the editor.
-TEST(ProgramRestart, AFirstStartShowsTheNoticeBesideTheWindowAndTheAvatarEditorOnce)
+// editor opens; the next start opens both again (neither was ticked away).
+TEST(ProgramRestart, AFirstStartShowsTheNoticeBesideTheWindowAndTheAvatarEditor)
 {
     ASSERT_TRUE(QFileInfo(ProgramPath()).isExecutable()) << ProgramPath().toStdString();
     ProgramRun run;
@@ -175,8 +174,9 @@ TEST(ProgramRestart, AFirstStartShowsTheNoticeBesideTheWindowAndTheAvatarEditorO
     struct Start {
         bool editorShown;
     };
-    for (const Start& s : {Start{true}, Start{false}}) {
-        SCOPED_TRACE(s.editorShown ? "first start" : "second start");
+    int started = 0;
+    for (const Start& s : {Start{true}, Start{true}}) {
+        SCOPED_TRACE(started++ == 0 ? "first start" : "second start");
         QJsonObject report;
         QProcess* p = StartUntilReady(run, report);
         ASSERT_NE(p, nullptr);

@@ -455,10 +455,10 @@ TEST_F(WindowStateTest, TheStartupProjectGivesNewThickLinesTheDefaultSewingStyle
 }
 
 // The editor opens at start on its first tab unless "Don't show again" is
-// stored; with nothing (or nothing readable) stored it opens this once and
-// the store and its box then say "Don't show again", so the next start
-// leaves it closed. The box always shows what the next start does.
-TEST_F(WindowStateTest, TheAvatarEditorOpensAtStartOnceUnlessTheStoreSaysNo)
+// stored; nothing (or nothing readable) stored opens it and writes nothing,
+// so the next start opens it again. The box always shows what the next
+// start does.
+TEST_F(WindowStateTest, TheAvatarEditorOpensAtStartUnlessTheStoreSaysNo)
 {
     const struct Case {
         QVariant stored;
@@ -466,8 +466,8 @@ TEST_F(WindowStateTest, TheAvatarEditorOpensAtStartOnceUnlessTheStoreSaysNo)
         QString storedAfter;
     } cases[] = {{true, false, "true"},
                  {false, true, "false"},
-                 {QVariant(), true, "true"},
-                 {QString("damaged"), true, "true"}};
+                 {QVariant(), true, ""},
+                 {QString("damaged"), true, "damaged"}};
     QTabWidget* pages = window->avatarEditor->avatarEditor;
     QCheckBox* box = window->avatarEditor->DialogOpenCheckBox;
     pages->setCurrentIndex(1);
@@ -494,7 +494,7 @@ TEST_F(WindowStateTest, TheAvatarEditorOpensAtStartOnceUnlessTheStoreSaysNo)
         pages->setCurrentIndex(1);
         // The next start.
         window->ShowAvatarEditorAtStart();
-        EXPECT_EQ(window->avatarEditor->isVisible(), c.storedAfter == "false");
+        EXPECT_EQ(window->avatarEditor->isVisible(), c.storedAfter != "true");
         window->avatarEditor->hide();
         pages->setCurrentIndex(1);
     }

@@ -80,7 +80,7 @@ void Vestoria::ShowAvatarEditorAtStart()
 {
     if (!avatarEditor) return;
     QCheckBox* own = avatarEditor->DialogOpenCheckBox;
-    QSettings store(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("AvatarEditor"));
+    const QSettings store(VersionInfo::Instance().GetOrganizationName(), QStringLiteral("AvatarEditor"));
     const QVariant stored = store.value(QStringLiteral("dialogOpenCheckBox"));
     // A value of another kind counts as absent.
     const QString text = stored.toString();
@@ -96,16 +96,6 @@ void Vestoria::ShowAvatarEditorAtStart()
     if (hidden) {
         avatarEditor->hide();
         return;
-    }
-    // Shown by itself once: from then on only when the user unticks "Don't
-    // show again", so it does not come up over the window at every start.
-    if (!known) {
-        store.setValue(QStringLiteral("dialogOpenCheckBox"), true);
-        avatarEditor->dontShowAtStart = true;
-        if (own) {
-            const QSignalBlocker quiet(own);
-            own->setChecked(true);
-        }
     }
     avatarEditor->avatarEditor->setCurrentIndex(0);
     avatarEditor->show();
