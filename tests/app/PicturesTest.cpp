@@ -32,6 +32,7 @@ int DistinctColours(const QImage& image)
 struct Listed {
     QString name;
     QSize size;
+    bool background; // drawn in its own colours, may be one colour
 };
 
 std::vector<Listed> RenderedPictures()
@@ -43,7 +44,8 @@ std::vector<Listed> RenderedPictures()
         const QStringList words = line.split(' ', Qt::SkipEmptyParts);
         if (words.size() < 3 || words[0].startsWith('#')) continue;
         const QStringList size = words[1].split('x');
-        all.push_back({words[0], QSize(size.value(0).toInt(), size.value(1).toInt())});
+        all.push_back({words[0], QSize(size.value(0).toInt(), size.value(1).toInt()),
+                       words.contains("raw")});
     }
     return all;
 }
@@ -60,7 +62,7 @@ TEST(Pictures, EveryRenderedPictureIsThereAtItsSizeAndDrawn)
         const QImage image = Picture(p.name);
         ASSERT_FALSE(image.isNull());
         EXPECT_EQ(image.size(), p.size);
-        EXPECT_GE(DistinctColours(image), 4);
+        if (!p.background) EXPECT_GE(DistinctColours(image), 4);
         byName.insert(p.name, image);
     }
     // A control's states look different: its normal, pointed-at, on and

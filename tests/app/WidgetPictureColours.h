@@ -1,4 +1,4 @@
-// Colours of the flat background pictures (resources/Resources/) the widget
+// Colours of the background pictures (resources/pictures/own/) the widget
 // screen tests look for.
 #pragma once
 
@@ -6,11 +6,11 @@
 
 namespace VstTest {
 
-inline const QColor kLeftCapColour(250, 40, 200);
-inline const QColor kRightCapColour(40, 220, 250);
-inline const QColor kToolButtonColour(90, 90, 200);
-inline const QColor kDockTitleColour(240, 200, 20);
-inline const QColor kDockingBarColour(20, 200, 60);
+inline const QColor kLeftCapColour(0x3a, 0x3c, 0x43);
+inline const QColor kRightCapColour(0x2c, 0x2e, 0x34);
+inline const QColor kToolButtonColour(0x25, 0x27, 0x2c);
+inline const QColor kDockTitleColour(0x33, 0x35, 0x3b);
+inline const QColor kDockingBarColour(0x26, 0x28, 0x2d);
 inline const QColor kToolBarBandColour(0x13, 0x13, 0x14);
 
 // Whether a colour is within tolerance of another in every channel.
