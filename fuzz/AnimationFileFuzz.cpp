@@ -85,6 +85,10 @@ void VstFuzz::WriteSeeds()
     controller.AddAnimation(garment.Recording({0.0f, 1.0f}), 2.0f, true);
     const std::string whole = PayloadOf(controller, true);
     Seed("plain-whole", whole);
+    // The same header under a version above the reader's.
+    std::string newer = whole;
+    newer[0] = char(12);
+    Seed("plain-newer", newer);
     controller.startTime = 0.25f;
     controller.endTime = 1.25f;
     Seed("plain-play-range", PayloadOf(controller, false));

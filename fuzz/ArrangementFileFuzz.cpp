@@ -57,6 +57,8 @@ void VstFuzz::WriteSeeds()
     std::unique_ptr<Arrangement> point(NewPoint("Binary point", 1));
     const std::string plain = U32(241) + U32(1) + Written([&](FILE* f) { return point->WriteBinary(f); });
     Seed("plain-241", plain);
+    // The same header under a version above the reader's.
+    Seed("plain-newer", U32(242) + plain.substr(4));
     Seed("gzip-plain-241", Gzipped(plain));
     Seed("text-39", U32(39) + U32(2) + "\"Left\" \"Torso\"\n1 0.250000 0 0 0\n" +
                         "\"Right\" \"Torso\"\n1 -0.250000 0 0 0\n");

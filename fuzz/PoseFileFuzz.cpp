@@ -104,6 +104,13 @@ void VstFuzz::WriteSeeds()
     Seed("container-stored", std::string(1, '\1') + payload);
     Seed("container-relative", std::string(1, '\3') + payload);
     Seed("plain-binary-transition", std::string(1, '\6') + payload);
+    // The same header under a version above the reader's.
+    if (payload.size() >= 4) {
+        std::string newer = payload;
+        newer[0] = char(17);
+        newer[1] = newer[2] = newer[3] = '\0';
+        Seed("plain-binary-newer", std::string(1, '\6') + newer);
+    }
     const std::string m = "1 0 0 0.1 0 1 0 0.3 0 0 1 0 0 0 0 1\n";
     Seed("text-v10",
          std::string(1, '\0') + "Version: 1.0\nJointCount: 2\nspine\n" + m + "LeftFinger\n" + m);

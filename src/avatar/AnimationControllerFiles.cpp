@@ -24,6 +24,8 @@ namespace Sartorine {
 namespace {
 
 constexpr int32_t kAnimationFileVersion = 11;
+// Above this an animation file's version is taken for damage.
+constexpr int32_t kMostPlausibleAnimationVersion = 100000;
 enum : int32_t { KindArticulated = 0, KindDeformable = 1 };
 // An instance record is at least its start and its kind.
 constexpr uint64_t kInstanceRecordBytes = 8;
@@ -110,12 +112,15 @@ bool AnimationController::ReadAnimation(FILE* file, const std::map<QString, Tran
         ShowMessageBox(CorruptedText());
         return false;
     }
-    if (version > kAnimationFileVersion) {
-        ShowMessageBox(
-            QObject::tr("Failed to load because this file was created in a higher version."));
+    // A version above this reader's is believed only of a header that reads
+    // as one (in this version's layout): four bytes of text or noise make a
+    // number far above any version, and such a file is damaged, not newer.
+    const bool newer = version > kAnimationFileVersion;
+    if (newer && version > kMostPlausibleAnimationVersion) {
+        ShowMessageBox(CorruptedText());
         return false;
     }
-    const unsigned v = static_cast<unsigned>(version);
+    const unsigned v = static_cast<unsigned>(newer ? kAnimationFileVersion : version);
 
     // The header is read whole before anything changes.
     AnimationControllerStatus read = *this;
@@ -129,6 +134,11 @@ bool AnimationController::ReadAnimation(FILE* file, const std::map<QString, Tran
     if (headerRead && v >= 6) headerRead = r.ReadU32(read.framesPerSecond);
     if (!headerRead || !r.ReadCount(count, kInstanceRecordBytes)) {
         ShowMessageBox(CorruptedText());
+        return false;
+    }
+    if (newer) {
+        ShowMessageBox(
+            QObject::tr("Failed to load because this file was created in a higher version."));
         return false;
     }
 

@@ -125,6 +125,11 @@ public:
     // the avatar; a refused file keeps the current motion. True when the
     // motion was loaded.
     bool LoadMotionFile(const QString& path, bool createTransition);
+    // The motion file's container and header, or the BVH file's text and
+    // joints, checked before anything asks about the file: false after the
+    // message that says what is wrong.
+    bool CheckMotionFile(const QString& path);
+    bool CheckBvhFile(const QString& path);
     // A BVH file onto the avatar, replacing its motion; the import values
     // go to the BVH motion constructor. True when it was loaded.
     bool LoadBvhFile(const QString& path, bool createTransition, float scale, int axisX,

@@ -31,6 +31,8 @@ namespace Sartorine {
 namespace {
 
 constexpr int32_t kPoseVersion = 16;
+// Above this a binary pose's version is taken for damage.
+constexpr int32_t kMostPlausiblePoseVersion = 100000;
 // Room of a name in the text forms, and the longest name of the binary one.
 constexpr int kMaxPoseNameBytes = 2047;
 // Far above any pose (a few hundred nodes); a larger file is not read.
@@ -213,6 +215,17 @@ private:
         BinaryIn in(bytes_);
         int32_t version = 0, n = 0, p = 0;
         if (!in.Int(version)) return Damaged();
+        // A version above this reader's is believed only of a header that
+        // reads as one: four bytes of text or noise make a number far above
+        // any version, and such a file is damaged, not newer.
+        if (version < 0) return Damaged();
+        if (version > kPoseVersion) {
+            int32_t count = 0, roots = 0;
+            if (version > kMostPlausiblePoseVersion || !in.Int(count) || !in.Int(roots) ||
+                count < 0 || roots < 0 ||
+                2 * qint64(count) * kMinBinaryRecord + 8 * qint64(roots) > in.Left())
+                return Damaged();
+        }
         if (CheckVersion(version) != ReadResult::Ok) return ReadResult::Refused;
         // The binary form has always had the ids.
         if (version < 14) return Damaged();
@@ -527,7 +540,7 @@ bool ReadRest(FILE* stream, QByteArray& out)
 }
 
 // The file's bytes and form: a container's payload is binary; a plain file
-// is text while its "Version:" header is below 16, else binary.
+// is text while its "Version:" header is other than 16, else binary.
 enum class Opened { Yes, Damaged, No };
 Opened OpenPoseBytes(const QString& path, QByteArray& bytes, bool& text)
 {
@@ -539,8 +552,10 @@ Opened OpenPoseBytes(const QString& path, QByteArray& bytes, bool& text)
     if (!in.inContainer) {
         TextIn header(bytes);
         int32_t major = 0, minor = 0;
+        // A text header of a version above the reader's is read as text too,
+        // so that it is refused as newer rather than as damaged binary.
         text = header.Literal("Version:") && header.Int(major) && header.Literal(".") &&
-               header.Int(minor) && int64_t(major) * 10 + minor < kPoseVersion;
+               header.Int(minor) && int64_t(major) * 10 + minor != kPoseVersion;
     }
     return Opened::Yes;
 }

@@ -30,6 +30,8 @@ namespace {
 constexpr int32_t kPanFileVersion = 3;
 // The arrangement point file carries the garment file's version.
 constexpr int32_t kArrangementFileVersion = 241;
+// Above this a side file's version is taken for damage.
+constexpr uint32_t kMostPlausibleVersion = 100000;
 
 QString ArrangementTr(const char* text) { return QCoreApplication::translate("Library", text); }
 
@@ -253,7 +255,12 @@ bool LoadArrangementFile(const QString& path, bool withUndo)
     if (!r.ReadU32(version))
         header = HeaderResult::Corrupted;
     else if (version > static_cast<uint32_t>(kArrangementFileVersion))
-        header = HeaderResult::Newer;
+        // Newer only with a header that reads as one: four bytes of text or
+        // noise make a number far above any version.
+        header = version <= kMostPlausibleVersion && r.ReadU32(count) &&
+                         r.CanHold(count, Arrangement::MinRecordBytes(kArrangementFileVersion))
+                     ? HeaderResult::Newer
+                     : HeaderResult::Corrupted;
     else if (!r.ReadU32(count) ||
              !r.CanHold(count, Arrangement::MinRecordBytes(static_cast<int32_t>(version))))
         header = HeaderResult::Corrupted;

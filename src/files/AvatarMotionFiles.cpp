@@ -106,6 +106,16 @@ bool ReadTextHeader(FILE* f, int32_t& version, Vector3& pelvis, bool& hasPelvis)
     return true;
 }
 
+// A joint moves the avatar's node of its name; a motion of another skeleton
+// would move nothing, so it is not added at all.
+size_t MatchedJoints(const BvhMotion& motion, const std::map<QString, Transformer*>& nodes)
+{
+    return size_t(std::count_if(motion.joints.begin(), motion.joints.end(), [&](const BvhJoint* j) {
+        const auto found = nodes.find(QString::fromLocal8Bit(j->name));
+        return found != nodes.end() && dynamic_cast<Transformer3D*>(found->second);
+    }));
+}
+
 // After a motion was loaded: the transition before it when asked, the time
 // at the play start, the motion file and the transition flag remembered.
 void FinishMotionLoad(Avatar& avatar, ProjectFileSession& s, const QString& path,
@@ -172,10 +182,29 @@ bool Avatar::SaveMotionFile(const QString& path, bool whole)
     return written;
 }
 
+bool Avatar::CheckMotionFile(const QString& path)
+{
+    SideFileStream in(path, FileKindMtn);
+    if (in.status != SideFileStream::Opened) {
+        ShowMessageBox(QCoreApplication::translate("Motion", "No Avatar Motion Data."));
+        return false;
+    }
+    int32_t version = -1;
+    Vector3 pelvis(0, 0, 0);
+    bool hasPelvis = false;
+    const bool read = in.inContainer
+                          ? std::fread(&version, sizeof version, 1, in.stream) == 1 && version >= 0
+                          : ReadTextHeader(in.stream, version, pelvis, hasPelvis);
+    if (!read) ShowMessageBox(QCoreApplication::translate("Motion", "No Avatar Motion Data."));
+    return read;
+}
+
 bool Avatar::LoadMotionFile(const QString& path, bool createTransition)
 {
     ProjectFileSession* s = ProjectSession();
     if (!root || !s) return false;
+    // A damaged file says so before the question about it.
+    if (!CheckMotionFile(path)) return false;
     MainFrameBase* frame = MainFrame();
     const int type = frame ? frame->AskPoseType(QStringLiteral("Load Motion Type")) : 0;
     if (type == 2) return false;
@@ -230,6 +259,23 @@ bool Avatar::LoadMotionFile(const QString& path, bool createTransition)
     return true;
 }
 
+bool Avatar::CheckBvhFile(const QString& path)
+{
+    if (!root) return false;
+    const BvhMotion motion(path.toLocal8Bit());
+    const uint64_t keys = uint64_t(motion.joints.size()) * uint64_t(std::max(motion.frameCount, 0));
+    if (!motion.success || keys > kMaxBvhKeys) {
+        ShowMessageBox(QStringLiteral("Failed to Load BVH!!!"));
+        return false;
+    }
+    std::map<QString, Transformer*> nodes;
+    Transformer::BuildNameMap(root, nodes);
+    if (MatchedJoints(motion, nodes) > 0) return true;
+    ShowMessageBox(
+        QCoreApplication::translate("Motion", "None of the motion's joints matches the avatar."));
+    return false;
+}
+
 bool Avatar::LoadBvhFile(const QString& path, bool createTransition, float scale, int axisX,
                          int axisY, int axisZ, bool negateX, bool negateY, bool negateZ)
 {
@@ -243,13 +289,7 @@ bool Avatar::LoadBvhFile(const QString& path, bool createTransition, float scale
     }
     std::map<QString, Transformer*> nodes;
     Transformer::BuildNameMap(root, nodes);
-    // A joint moves the avatar's node of its name; a motion of another
-    // skeleton would move nothing, so it is not added at all.
-    const size_t matched =
-        size_t(std::count_if(motion.joints.begin(), motion.joints.end(), [&](const BvhJoint* j) {
-            const auto found = nodes.find(QString::fromLocal8Bit(j->name));
-            return found != nodes.end() && dynamic_cast<Transformer3D*>(found->second);
-        }));
+    const size_t matched = MatchedJoints(motion, nodes);
     if (matched == 0) {
         ShowMessageBox(QCoreApplication::translate(
             "Motion", "None of the motion's joints matches the avatar."));

@@ -984,6 +984,11 @@ TEST_F(ModelRowsTest, DamagedFilesOfTheProgramsKindsSaySoBeforeAnyQuestion)
         {"zpac", corrupted, corrupted},
         {"zprj", "Failed to read ZPrj File Version - %1", "Failed to read ZPrj File Version - %1"},
         {"avt", "Failed to load AVT file", "Failed to load AVT file"},
+        {"pos", corrupted, corrupted},
+        {"mtn", "No Avatar Motion Data.", "No Avatar Motion Data."},
+        {"anm", corrupted, corrupted},
+        {"pan", corrupted, corrupted},
+        {"arr", corrupted, corrupted},
     };
     Transformer3D* avatar = gLibrary.avatar.root;
     const std::vector<Matrix4> locals = Locals();
@@ -998,7 +1003,7 @@ TEST_F(ModelRowsTest, DamagedFilesOfTheProgramsKindsSaySoBeforeAnyQuestion)
             EXPECT_TRUE(shown.isEmpty()) << shown.join(",").toStdString();
             const QStringList said = Texts().mid(before);
             ASSERT_EQ(said.size(), 1) << said.join("|").toStdString();
-            EXPECT_EQ(said[0], QString(message).replace("%1", path));
+            EXPECT_EQ(said[0].toStdString(), QString(message).replace("%1", path).toStdString());
             EXPECT_EQ(gLibrary.avatar.root, avatar);
             EXPECT_EQ(Locals(), locals);
             EXPECT_TRUE(window->view.running);

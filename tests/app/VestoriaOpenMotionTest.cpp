@@ -239,9 +239,15 @@ TEST_F(OpenMotionTest, RefusedMotionsPosesAndAnimationsChangeNothing)
         QString answer; // to the transition question, when it is asked
         QString message; // after the question, when one is asked
     } cases[] = {
-        {"BVH", Write("bad.bvh", "HIERARCHY\nROOT J0\n"), "NO", "Failed to Load BVH!!!"},
-        {"motion", Write("bad.mtn", "Sartorine Motion File Format 9"), "NO", "No Avatar Motion Data."},
-        {"pose", Write("bad.pos", QByteArray("\x10\0\0\0\x05\0\0\0", 8)), "", "Failed to load - corrupted File."},
+        // A motion that cannot be taken says so before the transition question.
+        {"BVH", Write("bad.bvh", "HIERARCHY\nROOT J0\n"), "", "Failed to Load BVH!!!"},
+        {"motion", Write("bad.mtn", "Sartorine Motion File Format 9"), "",
+         "No Avatar Motion Data."},
+        {"BVH of another skeleton",
+         Write("other.bvh", QByteArray(kBvh).replace("J0", "Hips").replace("J2", "LHipJoint")), "",
+         "None of the motion's joints matches the avatar."},
+        {"pose", Write("bad.pos", QByteArray("\x10\0\0\0\x05\0\0\0", 8)), "",
+         "Failed to load - corrupted File."},
         {"animation", Write("bad.anm", "not an animation"), "", ""},
         {"empty pose", Write("empty.pos", ""), "", "Failed to load - corrupted File."},
     };

@@ -322,6 +322,10 @@ TEST_F(AnimationFile, RefusedPayloadsLeaveTheControllerAsItWas)
          "Failed to load because this file was created in a "
          "higher version."},
         {"version zero", HandPayload(0, {}), kCorrupted},
+        // Newer only with a header that reads as one.
+        {"higher version, header cut", HandPayload(12, {}).substr(0, 10), kCorrupted},
+        {"a version no file has", HandPayload(1 << 30, {}), kCorrupted},
+        {"text", "This is not an animation.\n", kCorrupted},
         {"inflated instance count",
          Bytes().I32(11).F32(0).F32(1).F32(0).U8(0).U32(30).I32(1 << 30).data, kCorrupted},
         {"other vertex count", HandPayload(11, {{0.0f, Block(11, "Cloth", {0, 1}, true, 4)}}),

@@ -358,7 +358,16 @@ TEST_F(PoseFiles, DamagedOrForeignFilesAreRefusedAndChangeNothing)
         {"cut in the current section", payload.left(payload.size() / 2 + 40), corrupted, 0},
         {"cut before the skeleton ids", payload.left(payload.size() - 4), corrupted, 0},
         {"version 17", edited([](QByteArray& b) { PutInt(b, 0, 17); }), higher, 0},
-        {"negative version", edited([](QByteArray& b) { PutInt(b, 0, -1); }), higher, 0},
+        // Above this reader's version only with a header that reads as one.
+        {"negative version", edited([](QByteArray& b) { PutInt(b, 0, -1); }), corrupted, 0},
+        {"a version no file has", edited([](QByteArray& b) { PutInt(b, 0, 1 << 30); }), corrupted,
+         0},
+        {"version 17, counts past the file", edited([](QByteArray& b) {
+             PutInt(b, 0, 17);
+             PutInt(b, 4, 1 << 28);
+         }),
+         corrupted, 0},
+        {"text", "This is not a pose.\nNor is this line.\n", corrupted, 0},
         {"version 13", edited([](QByteArray& b) { PutInt(b, 0, 13); }),
          "Failed to load the Pose file because this file is an invalid version.", 0},
         {"binary version 12", edited([](QByteArray& b) { PutInt(b, 0, 12); }), corrupted, 0},

@@ -590,12 +590,15 @@ bool Vestoria::LoadCacheStep(int kind, const QString& path, bool& cancelled)
 
 bool Vestoria::LoadMotionStep(int kind, const QString& path)
 {
+    Avatar& avatar = gLibrary.avatar;
+    // A file that cannot be taken says so before the question about it.
+    if (!(kind == int(FK::Motion) ? avatar.CheckMotionFile(path) : avatar.CheckBvhFile(path)))
+        return false;
     DialogMessageBox question(tr("Do you want to create transition animation from the current "
                                  "pose to the start of the motion file?"),
                               3, this, QString());
     question.exec();
     const bool transition = question.GetResultCode() == MessageResultOk;
-    Avatar& avatar = gLibrary.avatar;
     if (kind == int(FK::Motion)) return avatar.LoadMotionFile(path, transition);
     // A BVH file takes the animation import values.
     const AnimationParameter p = gLibrary.GetAnimationParameter();
