@@ -30,6 +30,9 @@ void VstFuzz::WriteSeeds()
     std::string matrix = "HIERARCHY\nROOT M\n{\nOFFSET 0 0 0\nCHANNELS 16\n}\nMOTION\nFrames: 1\n"
                          "Frame Time: 0.5\n1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n";
     Seed("matrix", matrix);
+    Seed("utf8-mark", "\xEF\xBB\xBF" + matrix);
+    Seed("utf16le", Utf16WithMark(kSeed, true));
+    Seed("utf16be", Utf16WithMark(matrix, false));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -1,6 +1,8 @@
 // The BVH reader: hierarchy, channel list and frame table.
 #include "models/BvhMotion.h"
 
+#include "models/ModelText.h"
+
 #include <QFile>
 
 #include <charconv>
@@ -114,8 +116,16 @@ void BvhMotion::Reset()
     frameTime = 0.0;
 }
 
-bool BvhMotion::ReadText(const QByteArray& text)
+bool BvhMotion::ReadText(const QByteArray& bytes)
 {
+    // Text of other systems' exporters: a UTF-8 mark passed over, UTF-16
+    // converted by its mark.
+    QByteArray text = bytes;
+    const ModelText::Utf16Order order = ModelText::Utf16OrderOf(text);
+    if (order != ModelText::Utf16Order::None)
+        text = ModelText::Utf16Text(text, order).toUtf8();
+    else if (text.startsWith("\xEF\xBB\xBF"))
+        text.remove(0, 3);
     {
         const QByteArray keepPath = path, keepName = name;
         Reset();

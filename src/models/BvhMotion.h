@@ -44,8 +44,9 @@ public:
     BvhMotion& operator=(const BvhMotion&) = delete;
 
     void Reset();
-    // Reads BVH text; what was read before a fault stays until the next
-    // reset. The result is the success flag.
+    // Reads BVH text (a UTF-8 mark passed over, UTF-16 converted by its
+    // mark); what was read before a fault stays until the next reset. The
+    // result is the success flag.
     bool ReadText(const QByteArray& text);
 
     // The value of channel j in frame i.

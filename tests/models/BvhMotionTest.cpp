@@ -3,6 +3,8 @@
 // the counts that the bytes cannot hold.
 #include "models/BvhMotion.h"
 
+#include "support/Utf16Text.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -112,6 +114,32 @@ TEST(BvhMotionTest, TheFileNameGivesTheMotionItsName)
     EXPECT_TRUE(motion.success);
     EXPECT_EQ(motion.name, QByteArray("walk.cycle"));
     EXPECT_FALSE(BvhMotion(dir.filePath("missing.bvh").toLocal8Bit()).success);
+}
+
+// A file with a UTF-8 mark or in UTF-16 (by its mark) reads as the plain one.
+TEST(BvhMotionTest, MarkedFilesReadByTheirMark)
+{
+    QTemporaryDir dir;
+    const QByteArray crlf = QByteArray(NineChannels()).replace("\n", "\r\n");
+    const std::pair<const char*, QByteArray> files[] = {
+        {"utf8", "\xEF\xBB\xBF" + NineChannels()},
+        {"utf16le", VstTest::Utf16WithMark(crlf, true)},
+        {"utf16be", VstTest::Utf16WithMark(NineChannels(), false)},
+    };
+    for (const auto& f : files) {
+        const QString path = dir.filePath(QString(f.first) + ".bvh");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(f.second);
+        file.close();
+        const BvhMotion motion(path.toLocal8Bit());
+        ASSERT_TRUE(motion.success) << f.first;
+        EXPECT_EQ(motion.channelCount, 9) << f.first;
+        ASSERT_EQ(motion.joints.size(), 2u) << f.first;
+        EXPECT_EQ(motion.joints[0]->name, QByteArray("Hips")) << f.first;
+        EXPECT_EQ(motion.frameCount, 2) << f.first;
+        EXPECT_DOUBLE_EQ(motion.Value(1, 8), 1.0) << f.first;
+    }
 }
 
 } // namespace
