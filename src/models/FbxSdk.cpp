@@ -1,7 +1,10 @@
 // The FBX scene layer: matrices, axis systems, the import through assimp's
-// FBX reader with the corners welded back to control points, and the fan
-// triangulation.
+// FBX reader with the corners welded back to control points, and the
+// triangulation of polygons.
 #include "models/FbxSdk.h"
+
+#include "core/EarClipping.h"
+#include "core/Vector3.h"
 
 #include <assimp/BaseImporter.h>
 #include <assimp/Importer.hpp>
@@ -974,13 +977,32 @@ FbxNodeAttribute* FbxGeometryConverter::Triangulate(FbxNodeAttribute* attribute,
     auto out = std::make_unique<FbxMesh>();
     out->controlPoints = mesh->controlPoints;
     std::vector<int> corners, polygons;
+    // Polygons of more than four corners are cut within their outline, as
+    // the other readers cut theirs; triangles and quads fan as before.
+    EarClipper clipper;
+    std::vector<uint32_t> cut;
+    const auto& points = mesh->controlPoints;
     for (int p = 0; p < mesh->GetPolygonCount(); ++p) {
         const int first = mesh->polygonStarts[size_t(p)];
         const int n = mesh->GetPolygonSize(p);
-        for (int i = 1; i + 1 < n; ++i) {
+        cut.clear();
+        if (n > 4) {
+            clipper.Cut(uint32_t(n),
+                        [&](uint32_t i) {
+                            const int point = mesh->polygonVertices[size_t(first) + i];
+                            if (point < 0 || size_t(point) >= points.size()) return Vector3();
+                            const FbxVector4& v = points[size_t(point)];
+                            return Vector3(float(v.x), float(v.y), float(v.z));
+                        },
+                        cut);
+        } else {
+            for (int i = 1; i + 1 < n; ++i) cut.insert(cut.end(), {0u, uint32_t(i), uint32_t(i + 1)});
+        }
+        for (size_t t = 0; t + 2 < cut.size(); t += 3) {
             out->polygonStarts.push_back(int(out->polygonVertices.size()));
             polygons.push_back(p);
-            for (int c : {0, i, i + 1}) {
+            for (size_t k = t; k < t + 3; ++k) {
+                const int c = int(cut[k]);
                 corners.push_back(first + c);
                 out->polygonVertices.push_back(mesh->polygonVertices[size_t(first + c)]);
             }

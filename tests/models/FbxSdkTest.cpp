@@ -3,6 +3,7 @@
 // file version read from either header, the pivot and geometric transforms
 // and the pictures a file carries.
 #include "models/FbxSdk.h"
+#include "support/ConcavePolygon.h"
 #include "support/FbxBody.h"
 
 #include <QFile>
@@ -49,6 +50,34 @@ TEST(FbxLayer, TriangulationFansPolygonsWithTheirCornersAndSlots)
     EXPECT_EQ(triangles->layer.GetMaterials()->GetIndexArray().values, (std::vector<int>{2, 2, 2}));
     // Reads past an array give the initial value.
     EXPECT_EQ(triangles->layer.GetNormals()->GetDirectArray().GetAt(99).z, 0.0);
+}
+
+// A concave polygon of 66 corners is cut within its outline: 64 triangles
+// whose areas add up to the polygon's own (a fan from its first corner
+// covers far more), each corner's slot following its triangle.
+TEST(FbxLayer, TriangulationCutsAConcavePolygonWithinItsOutline)
+{
+    for (const auto& outline : {VstTest::CombPolygon(16), VstTest::StarPolygon(66)}) {
+        FbxScene scene;
+        FbxNode* node = scene.NewNode();
+        auto mesh = std::make_unique<FbxMesh>();
+        mesh->polygonStarts = {0};
+        for (size_t i = 0; i < outline.size(); ++i) {
+            mesh->controlPoints.push_back({outline[i].x, outline[i].y, outline[i].z, 1.0});
+            mesh->polygonVertices.push_back(int(i));
+        }
+        node->SetNodeAttribute(std::move(mesh));
+        FbxGeometryConverter converter(nullptr);
+        ASSERT_TRUE(converter.Triangulate(node->GetMesh(), true));
+        const FbxMesh* triangles = node->GetMesh();
+        ASSERT_EQ(triangles->GetPolygonCount(), int(outline.size()) - 2);
+        double area = 0.0;
+        const std::vector<int>& v = triangles->polygonVertices;
+        for (size_t t = 0; t + 2 < v.size(); t += 3)
+            area += VstTest::TriangleArea(outline[size_t(v[t])], outline[size_t(v[t + 1])],
+                                          outline[size_t(v[t + 2])]);
+        EXPECT_NEAR(area, VstTest::PolygonArea(outline), 1e-3 * VstTest::PolygonArea(outline));
+    }
 }
 
 // Axis systems: a Z-up file's top-level nodes are turned to Y up.
