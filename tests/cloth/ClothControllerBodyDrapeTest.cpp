@@ -6,6 +6,7 @@
 // down the torso's sides, at rest, on the skin and not in it, round the
 // torso, pins held, finite and never too fast on any tick.
 #include "support/BodyDrape.h"
+#include "support/TriangleQueries.h"
 #include "support/DrapeTicks.h"
 #include "support/TickingView.h"
 #include "scene/SimulationProperties.h"
@@ -22,44 +23,9 @@ using namespace Sartorine;
 
 namespace {
 
+using VstTest::ClosestOnTriangle;
 using VstTest::IsFinite;
-
-// Nearest point of a triangle (Ericson's regions).
-Vector3 ClosestOnTriangle(const Vector3& p, const Vector3& a, const Vector3& b, const Vector3& c)
-{
-    const Vector3 ab = b - a, ac = c - a, ap = p - a;
-    const float d1 = ab.Dot(ap), d2 = ac.Dot(ap);
-    if (d1 <= 0 && d2 <= 0) return a;
-    const Vector3 bp = p - b;
-    const float d3 = ab.Dot(bp), d4 = ac.Dot(bp);
-    if (d3 >= 0 && d4 <= d3) return b;
-    const float vc = d1 * d4 - d3 * d2;
-    if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
-    const Vector3 cp = p - c;
-    const float d5 = ab.Dot(cp), d6 = ac.Dot(cp);
-    if (d6 >= 0 && d5 <= d6) return c;
-    const float vb = d5 * d2 - d1 * d6;
-    if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
-    const float va = d3 * d6 - d5 * d4;
-    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
-    const float denom = 1.0f / (va + vb + vc);
-    return a + ab * (vb * denom) + ac * (vc * denom);
-}
-
-// The ray p + t d (t > 0) crosses the triangle.
-bool RayCrosses(const Vector3& p, const Vector3& d, const Vector3& a, const Vector3& b, const Vector3& c)
-{
-    const Vector3 e1 = b - a, e2 = c - a, h = d.Cross(e2);
-    const float det = e1.Dot(h);
-    if (std::fabs(det) < 1e-12f) return false;
-    const Vector3 s = p - a;
-    const float u = s.Dot(h) / det;
-    if (u < 0 || u > 1) return false;
-    const Vector3 q = s.Cross(e1);
-    const float v = d.Dot(q) / det;
-    if (v < 0 || u + v > 1) return false;
-    return e2.Dot(q) / det > 0;
-}
+using VstTest::RayCrosses;
 
 // The drape's measures: a seam counts as closed when its two sides are this
 // close (mm); resting is a mean speed below kRestSpeed (mm/s) over ten ticks;

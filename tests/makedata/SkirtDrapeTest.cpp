@@ -11,6 +11,7 @@
 #include "support/NamedNode.h"
 #include "support/TestSeams.h"
 #include "support/TickingView.h"
+#include "support/TriangleQueries.h"
 
 #include "cloth/ClothController.h"
 #include "editor/PatternEditor.h"
@@ -37,27 +38,6 @@ namespace {
 constexpr float kWidth = 300.0f, kHeight = 500.0f; // mm, each panel
 constexpr float kTop = 1000.0f;                    // the panels' upper edges
 constexpr float kOffBody = 30.0f;                  // off the skin, front and back
-
-Vector3 NearestOnTriangle(const Vector3& p, const Vector3& a, const Vector3& b, const Vector3& c)
-{
-    const Vector3 ab = b - a, ac = c - a, ap = p - a;
-    const float d1 = ab.Dot(ap), d2 = ac.Dot(ap);
-    if (d1 <= 0 && d2 <= 0) return a;
-    const Vector3 bp = p - b;
-    const float d3 = ab.Dot(bp), d4 = ac.Dot(bp);
-    if (d3 >= 0 && d4 <= d3) return b;
-    const float vc = d1 * d4 - d3 * d2;
-    if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
-    const Vector3 cp = p - c;
-    const float d5 = ab.Dot(cp), d6 = ac.Dot(cp);
-    if (d6 >= 0 && d5 <= d6) return c;
-    const float vb = d5 * d2 - d1 * d6;
-    if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
-    const float va = d3 * d6 - d5 * d4;
-    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
-    const float denom = 1.0f / (va + vb + vc);
-    return a + ab * (vb * denom) + ac * (vc * denom);
-}
 
 // The skin as it stands, with a box per triangle so that the brute-force
 // distance skips the far ones.
@@ -86,7 +66,7 @@ struct Skin {
             const float gz = std::max({low[k].z - q.z, q.z - high[k].z, 0.0f});
             if (gx * gx + gy * gy + gz * gz >= best * best) continue;
             const uint32_t* t = &triangles[3 * k];
-            best = std::min(best, (NearestOnTriangle(q, points[t[0]], points[t[1]], points[t[2]]) - q).Length());
+            best = std::min(best, (ClosestOnTriangle(q, points[t[0]], points[t[1]], points[t[2]]) - q).Length());
         }
         return best;
     }
@@ -102,17 +82,7 @@ struct Skin {
                 q.z > high[k].z + 20.0f)
                 continue;
             const uint32_t* t = &triangles[3 * k];
-            const Vector3 &a = points[t[0]], &b = points[t[1]], &c = points[t[2]];
-            const Vector3 e1 = b - a, e2 = c - a, h = d.Cross(e2);
-            const float det = e1.Dot(h);
-            if (std::fabs(det) < 1e-12f) continue;
-            const Vector3 s = q - a;
-            const float u = s.Dot(h) / det;
-            if (u < 0 || u > 1) continue;
-            const Vector3 r = s.Cross(e1);
-            const float v = d.Dot(r) / det;
-            if (v < 0 || u + v > 1) continue;
-            if (e2.Dot(r) / det > 0) ++crossings;
+            crossings += RayCrosses(q, d, points[t[0]], points[t[1]], points[t[2]]);
         }
         return crossings % 2 == 1;
     }
