@@ -14,6 +14,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -394,8 +395,12 @@ TEST(MeshQuadHeap, PopsInFrontOrder)
     }
     ASSERT_EQ(CheckQuadMesh(*mesh), "");
     std::vector<uint32_t> expected = pushed;
-    std::sort(expected.begin(), expected.end(),
-              [&](uint32_t a, uint32_t b) { return mesh->FrontPrecedes(a, b); });
+    // Level ascending, state descending, index ascending.
+    std::sort(expected.begin(), expected.end(), [&](uint32_t a, uint32_t b) {
+        const QuadEdge &x = mesh->edges[a], &y = mesh->edges[b];
+        return std::make_tuple(x.level, -x.state, a) < std::make_tuple(y.level, -y.state, b);
+    });
+    for (size_t k = 1; k < expected.size(); ++k) EXPECT_TRUE(mesh->FrontPrecedes(expected[k - 1], expected[k]));
     // A key set to NoIndex leaves from the middle of the heap.
     const uint32_t leaving = mesh->front[mesh->front.size() / 2];
     mesh->edges[leaving].level = NoIndex;
