@@ -14,6 +14,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -212,6 +213,23 @@ TEST(MeshQuadElements, AccessorsAndGeometryHelpers)
         EXPECT_EQ(QuadSnapshot(*mesh), before) << b.name;
     }
     EXPECT_EQ(CheckQuadMesh(*mesh), "");
+}
+
+TEST(MeshQuadElements, AFailedCheckOnAWorkerThreadLeavesThroughTheError)
+{
+    // The mesh build runs pieces side by side: the error reaches the
+    // worker's catcher, the program goes on.
+    std::string caught;
+    std::thread worker([&] {
+        auto mesh = TwoTriangles();
+        try {
+            mesh->GetFace(9);
+        } catch (const QuadMeshError& error) {
+            caught = error.what();
+        }
+    });
+    worker.join();
+    EXPECT_NE(caught.find("MeshQuad.cpp:"), std::string::npos) << caught;
 }
 
 // --- Building from triangles ------------------------------------------------
