@@ -401,6 +401,123 @@ bool MeshQuad::IntersectEdge(const float p[2], const float q[2], uint32_t e, flo
                                            GetVertex(edge.vertex[1]).position, out);
 }
 
+// --- Move limits -----------------------------------------------------------
+
+namespace {
+constexpr float kOpenLimit = 10000000.0f;
+
+float QuadDistance(const float a[2], const float b[2]) { return std::hypot(a[0] - b[0], a[1] - b[1]); }
+
+// A direction divided by its length, unless that length is at most 1e-5.
+void QuadNormalise(float z[2], float* length = nullptr)
+{
+    const float h = std::hypot(z[0], z[1]);
+    if (h > 1e-5f) z[0] /= h, z[1] /= h;
+    if (length) *length = h > 1e-5f ? h : 0.0f;
+}
+
+// The segment from p - reach u to p + reach u.
+void QuadLongLine(const float p[2], const float u[2], float reach, float a[2], float b[2])
+{
+    a[0] = p[0] - reach * u[0], a[1] = p[1] - reach * u[1];
+    b[0] = p[0] + reach * u[0], b[1] = p[1] + reach * u[1];
+}
+} // namespace
+
+void MeshQuad::MoveLimits(uint32_t v, const float u[2], float out[2]) const
+{
+    out[0] = -kOpenLimit;
+    out[1] = kOpenLimit;
+    for (uint32_t f : GetVertex(v).faces) {
+        const QuadFace& face = GetFace(f);
+        float limits[2];
+        if (face.IsTriangle())
+            MoveLimitsInTriangle(v, f, u, limits);
+        else if (face.IsQuad())
+            MoveLimitsInQuad(v, f, u, limits);
+        else
+            continue;
+        out[0] = std::max(out[0], limits[0]);
+        out[1] = std::min(out[1], limits[1]);
+    }
+}
+
+void MeshQuad::MoveLimitsInTriangle(uint32_t v, uint32_t f, const float d[2], float out[2]) const
+{
+    out[0] = -kOpenLimit;
+    out[1] = kOpenLimit;
+    const QuadFace& face = GetFace(f);
+    const uint32_t i = SlotOf(face.vertex, v);
+    QUAD_CHECK(i != NoIndex);
+    if (!face.IsTriangle()) return;
+    const float* at = GetVertex(v).position;
+    const float* p = GetVertex(face.vertex[(i + 1) % 3]).position;
+    const float* q = GetVertex(face.vertex[(i + 2) % 3]).position;
+    float u[2] = {q[0] - p[0], q[1] - p[1]};
+    QuadNormalise(u);
+    const float reach = 100.0f * meanBoundaryLength;
+    float s0[2], s1[2], o0[2], o1[2], x[2];
+    QuadLongLine(at, d, reach, s0, s1);
+    QuadLongLine(p, u, reach, o0, o1);
+    if (!QuadGeometry::IntersectSegments(s0, s1, o0, o1, x)) return;
+    const float r = QuadDistance(at, x);
+    const float to0 = QuadDistance(x, s0), to1 = QuadDistance(x, s1);
+    if (to1 < to0)
+        out[1] = r;
+    else if (to0 < to1)
+        out[0] = -r;
+}
+
+void MeshQuad::MoveLimitsInQuad(uint32_t v, uint32_t f, const float d[2], float out[2]) const
+{
+    out[0] = -kOpenLimit;
+    out[1] = kOpenLimit;
+    const QuadFace& face = GetFace(f);
+    const uint32_t i = SlotOf(face.vertex, v);
+    QUAD_CHECK(i != NoIndex);
+    if (!face.IsQuad()) return;
+    const float* k[4];
+    for (uint32_t j = 0; j < 4; ++j) k[j] = GetVertex(face.vertex[(i + j) % 4]).position;
+    const bool convex =
+        (k[2][0] - k[1][0]) * (k[3][1] - k[1][1]) - (k[2][1] - k[1][1]) * (k[3][0] - k[1][0]) > 0.0f;
+    const float reach = 100.0f * meanBoundaryLength;
+    float s0[2], s1[2], x[2];
+    QuadLongLine(k[0], d, reach, s0, s1);
+    const auto limitAt = [&](const float crossing[2], bool onlyNearer) {
+        const float r = QuadDistance(k[0], crossing);
+        const float to0 = QuadDistance(crossing, s0), to1 = QuadDistance(crossing, s1);
+        if (to0 < to1 && (!onlyNearer || r < std::fabs(out[0])))
+            out[0] = -r;
+        else if (to1 < to0 && (!onlyNearer || r < out[1]))
+            out[1] = r;
+    };
+    if (convex) {
+        float w[2] = {k[3][0] - k[1][0], k[3][1] - k[1][1]};
+        float h = 0.0f;
+        QuadNormalise(w, &h);
+        float o0[2], o1[2];
+        QuadLongLine(k[1], w, reach, o0, o1);
+        if (QuadGeometry::IntersectSegments(s0, s1, o0, o1, x)) {
+            const float t = (x[0] - k[1][0]) * w[0] + (x[1] - k[1][1]) * w[1];
+            // Beyond the diagonal K1-K3 the vertex would leave the quad's hull.
+            if (t < 0.0f || t > h) {
+                limitAt(x, false);
+                return;
+            }
+        }
+    }
+    for (uint32_t side = 1; side <= 2; ++side) {
+        const float* a = k[side];
+        const float* b = k[side + 1];
+        float z[2] = {b[0] - a[0], b[1] - a[1]};
+        QuadNormalise(z);
+        float o0[2] = {a[0], a[1]}, o1[2] = {b[0], b[1]};
+        // A reflex far corner: its sides' long lines bound the move.
+        if (!convex) QuadLongLine(a, z, reach, o0, o1);
+        if (QuadGeometry::IntersectSegments(s0, s1, o0, o1, x)) limitAt(x, true);
+    }
+}
+
 // --- Front heap ------------------------------------------------------------
 
 bool MeshQuad::FrontPrecedes(uint32_t a, uint32_t b) const

@@ -72,6 +72,14 @@ public:
     float TriangleArea(uint32_t face) const;
     bool IntersectEdge(const float p[2], const float q[2], uint32_t e, float out[2]) const;
 
+    // --- Move limits ------------------------------------------------------
+    // How far v may go along the unit direction u, as signed distances
+    // (lowest, highest), before a face round it folds over; +-10000000 where
+    // nothing limits it.
+    void MoveLimits(uint32_t v, const float u[2], float out[2]) const;
+    void MoveLimitsInTriangle(uint32_t v, uint32_t f, const float d[2], float out[2]) const;
+    void MoveLimitsInQuad(uint32_t v, uint32_t f, const float d[2], float out[2]) const;
+
     // --- Front heap --------------------------------------------------------
     bool FrontPrecedes(uint32_t a, uint32_t b) const;
     void PushFront(uint32_t e);

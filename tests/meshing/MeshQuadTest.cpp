@@ -397,6 +397,65 @@ TEST(MeshQuadQueries, WalkingTheFrontComesBackToItsStart)
     EXPECT_EQ(CheckQuadMesh(*mesh), "");
 }
 
+// --- Move limits -------------------------------------------------------------
+
+TEST(MeshQuadMoves, LimitsInTrianglesAndQuads)
+{
+    auto mesh = HandMesh({{0, 0}, {10, 0}, {0, 10}}, {{0, 1, 2}}, {0, 1, 1, 2, 2, 0});
+    const float s = std::sqrt(0.5f);
+    struct Case {
+        const char* name;
+        float d[2];
+        float lower, upper;
+    };
+    const Case cases[] = {
+        {"towards the far side", {s, s}, -10000000.0f, std::sqrt(50.0f)},
+        {"away from it", {-s, -s}, -std::sqrt(50.0f), 10000000.0f},
+        {"parallel to it", {-s, s}, -10000000.0f, 10000000.0f},
+    };
+    for (const Case& c : cases) {
+        float limits[2] = {0, 0};
+        mesh->MoveLimitsInTriangle(0, 0, c.d, limits);
+        EXPECT_NEAR(limits[0], c.lower, 1e-4f) << c.name;
+        EXPECT_NEAR(limits[1], c.upper, 1e-4f) << c.name;
+    }
+    float limits[2];
+    EXPECT_THROW(mesh->MoveLimitsInTriangle(3, 0, cases[0].d, limits), QuadMeshError);
+
+    // Round a vertex: the tightest face wins; a face parallel to the move leaves it open.
+    auto square = TwoTriangles();
+    const float east[2] = {1, 0};
+    square->MoveLimits(0, east, limits);
+    EXPECT_EQ(limits[0], -10000000.0f);
+    EXPECT_NEAR(limits[1], 10.0f, 1e-4f);
+
+    // A dart whose corner opposite the moving vertex is reflex: the long line
+    // through its far side 0-1 stops the move before the side itself would.
+    const float r = 10.0f, a = 100.0f * 3.14159265f / 180.0f;
+    MeshQuad dart;
+    dart.AddVertex(0, 0);
+    dart.AddVertex(r * std::cos(-a), r * std::sin(-a));
+    dart.AddVertex(20, 0);
+    dart.AddVertex(r * std::cos(a), r * std::sin(a));
+    dart.faces.emplace_back();
+    for (uint32_t k = 0; k < 4; ++k) {
+        dart.faces[0].vertex[k] = k;
+        dart.vertices[k].AddFace(0);
+    }
+    const int outline[8] = {0, 1, 1, 2, 2, 3, 3, 0};
+    dart.BuildEdges(4, outline);
+    const float len = std::hypot(1.0f, 0.2f);
+    const float d[2] = {-1.0f / len, 0.2f / len};
+    dart.MoveLimitsInQuad(2, 0, d, limits);
+    // Where the move's line meets the line through corners 0 and 1.
+    const double k = double(dart.vertices[1].position[1]) / dart.vertices[1].position[0];
+    const double x = 4.0 / (k + 0.2), y = k * x;
+    EXPECT_NEAR(limits[1], std::hypot(20.0 - x, y), 1e-3);
+    EXPECT_EQ(limits[0], -10000000.0f);
+    EXPECT_EQ(CheckQuadMesh(dart), "");
+    EXPECT_EQ(CheckQuadMesh(*mesh), "");
+}
+
 // --- Front heap ---------------------------------------------------------------
 
 TEST(MeshQuadHeap, PopsInFrontOrder)
